@@ -38,6 +38,7 @@
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "ZSM/WorkItem.h"
+#include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/present/post.h"
 #include "sysMath.h"
 #include "systemFrameTime.h"
@@ -673,6 +674,8 @@ void ZukanState::prepareSpecimen() {
         }
     }
     worldFreeSize = worldHeap ? int(worldHeap->getFreeSize()) : 0;
+    pc_os_report("\n");
+    pc_os_report("FreeSizeA :%d \n", worldFreeSize);
     specimenHeap = heapOverFreeSpace(worldHeap);
     // The carrots' pool lives with the specimen.
     if (zibbiMgr && specimenHeap) {
@@ -694,7 +697,9 @@ void ZukanState::loadCreature() {
     }
     if (kind > 101) QUTException::panic(kSource, __LINE__, "P2Assert");
     if (kind == IllustratedBook::kKindPelplant && pelletMgr) {
+        pc_os_report("free:%d \n", int(QKRHeap::getCurrentHeap()->getFreeSize()));
         if (BasePelletMgr* numbers = pelletMgr->getMgrByKind(kNumberPellets)) numbers->loadResources();
+        pc_os_report("free:%d \n", int(QKRHeap::getCurrentHeap()->getFreeSize()));
     }
     if (!game_zukan_creature_entry(parms, kind, e)) return;
     GameZukanBirth birth;
@@ -706,6 +711,7 @@ void ZukanState::loadCreature() {
     birth.range = e.range;
     birth.spacing = e.spacing;
     birth.swarm = IllustratedBook::bringsButterflies(kind, defeatedOf(kind));
+    pc_os_report("敵をアロック %d匹　free:%d \n", int(uint8_t(e.count)), int(QKRHeap::getCurrentHeap()->getFreeSize()));
     creatureSpecimen = game_zukan_birth_creatures(birth);
     if (!camera) return;
     if (creatureSpecimen) {

@@ -364,7 +364,14 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             for (int i = 0; i < 5; i++) v.frame();
             auto* born = static_cast<enemymgrtest::TestObj*>(z.creatureSpecimen);
             HCHECK(born && born->bornAt.y == kGround);
-            v.screens.enemyReport = Game2DZukan::kClosed;
+            // Its shadow goes with it when the treasure list opens.
+            if (born) Game::shadowMgr->addShadow(born);
+            HCHECK_EQ(Game::shadowMgr->getActiveCount(), 1);
+            v.frame(ZukanState::kButtonR);
+            for (int i = 0; i < 8; i++) v.frame();
+            HCHECK_EQ(z.mode, 6);
+            HCHECK_EQ(Game::shadowMgr->getActiveCount(), 0);
+            v.screens.itemReport = Game2DZukan::kClosed;
             v.frame();
             HCHECK_EQ(v.stateId(), int(Game::SingleGame::SGS_Select));
             HCHECK(!Game::cameraMgr && !Game::shadowMgr && !Game::mapMgr && !Game::cellPyramid && !ZSM::objMgr);
