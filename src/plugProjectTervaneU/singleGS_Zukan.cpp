@@ -6,6 +6,7 @@
 #include "Camera.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
+#include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/IllustratedBook/ZukanView.h"
@@ -95,8 +96,7 @@ Zibbi* newCarrot(const Vector3f& at, float face) {
 
 // Every live pellet of the specimen is killed; more than the list holds
 // stops the game.
-void killSpecimenPellets() {
-    if (!pelletMgr) return;
+void killLivePellets() {
     Pellet* live[IllustratedBook::kMaxSpecimenPellets];
     int count = 0;
     for (uint8_t kind = 0; kind < 5; kind++) {
@@ -111,9 +111,25 @@ void killSpecimenPellets() {
         if (live[i]) live[i]->kill(nullptr);
 }
 
+// The pellets, then the dynamic particles they were carried by.
+void killSpecimenPellets() {
+    if (pelletMgr) killLivePellets();
+    if (dynParticleMgr) dynParticleMgr->resetMgr();
+}
+
 int defeatedOf(int kind) {
     TekiStat::Info* info = playData().mTekiStatMgr.getTekiInfo(kind);
     return info ? info->defeated : 0;
+}
+
+// A manager of the world leaves the section's tree and goes.
+template <typename T>
+void dropNode(T*& node) {
+    if (node) {
+        node->removeFromParent();
+        delete node;
+    }
+    node = nullptr;
 }
 
 bool loaderBusy() { return sys && sys->dvdThread && sys->getPendingLoadCount() != 0; }
@@ -202,13 +218,7 @@ void ZukanState::cleanup(SingleGameSection*) {
 
 void ZukanState::teardown() {
     if (zibbiMgr) zibbiMgr->resetManager(); // its pool lies in the specimen heap
-    if (game_zukan_has_creatures()) {
-        clearCreatureSpecimen();
-    } else if (treasureSpecimen) {
-        clearTreasureSpecimen();
-    } else {
-        releaseSpecimen();
-    }
+    clearSpecimen();
     if (!ZSSystem::sceneMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
     ZSSystem::sceneMgr->deleteCurrentScene();
     delete ZSM::objMgr;
@@ -235,21 +245,9 @@ void ZukanState::releaseWorld() {
     if (section) section->mLightMgr = nullptr; // the section made it in the world heap
     delete camera;
     camera = nullptr;
-    if (cameraMgr) {
-        cameraMgr->removeFromParent();
-        delete cameraMgr;
-    }
-    cameraMgr = nullptr;
-    if (shadowMgr) {
-        shadowMgr->removeFromParent();
-        delete shadowMgr;
-    }
-    shadowMgr = nullptr;
-    if (rumble) {
-        rumble->removeFromParent();
-        delete rumble;
-    }
-    rumble = nullptr;
+    dropNode(cameraMgr);
+    dropNode(shadowMgr);
+    dropNode(rumble);
     if (Graphics* g = sys ? sys->currentGraphics : nullptr) g->clearViewports();
     cellPyramid = nullptr;
     if (naviMgr) naviMgr->resetObjects(); // its two captains lie in the world heap
@@ -662,17 +660,20 @@ void ZukanState::clearTreasureSpecimen() {
     if (worldHeap) worldHeap->becomeCurrentHeap();
 }
 
-void ZukanState::prepareSpecimen() {
-    if (specimenHeap) {
-        if (game_zukan_has_creatures()) {
-            clearCreatureSpecimen();
-        } else if (treasureSpecimen) {
-            clearTreasureSpecimen();
-        } else {
-            releaseSpecimen();
-            if (worldHeap) worldHeap->becomeCurrentHeap();
-        }
+// Whichever specimen stands goes, and the world heap is current again.
+void ZukanState::clearSpecimen() {
+    if (game_zukan_has_creatures()) {
+        clearCreatureSpecimen();
+    } else if (treasureSpecimen) {
+        clearTreasureSpecimen();
+    } else {
+        releaseSpecimen();
+        if (worldHeap) worldHeap->becomeCurrentHeap();
     }
+}
+
+void ZukanState::prepareSpecimen() {
+    if (specimenHeap) clearSpecimen();
     worldFreeSize = worldHeap ? int(worldHeap->getFreeSize()) : 0;
     pc_os_report("\n");
     pc_os_report("FreeSizeA :%d \n", worldFreeSize);

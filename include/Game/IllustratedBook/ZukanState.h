@@ -69,6 +69,7 @@ public:
     void clearCreatureSpecimen();
     void clearTreasureSpecimen();
     void releaseSpecimen();
+    void clearSpecimen();
     void teardown();
     void drawPicture(SingleGameSection* section, Graphics& g);
     // The specimen's world into the picture rectangle (the section's 3D

@@ -12,6 +12,7 @@
 
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
+#include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/RumbleMgr.h"
@@ -39,8 +40,8 @@
 #include "tests/support/collision_files.h"
 #include "tests/support/course_files.h"
 #include "tests/support/map_grid_fixture.h"
-#include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/stage_parm_files.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/yaz_writer.h"
 #include "tests/support/zukan_setting_writer.h"
@@ -77,16 +78,7 @@ void writeWorldFiles(zbtest::AssetsTree& tree) {
     both.file("2p.bmd", std::string(32, 'w'));
     both.file("2p.btk", std::string(32, 'k'));
     tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(split.build()));
-    tree.write("user/Brassel/Camera/groundCameraParms.txt", zbtest::ParamTextWriter()
-                                                                .begin("CameraParms")
-                                                                .end()
-                                                                .begin("CameraParms")
-                                                                .end()
-                                                                .begin("VibrationParms")
-                                                                .end()
-                                                                .str());
-    tree.write("user/Brassel/Rumble/rumbleParms.txt", zbtest::ParamTextWriter().begin("RumbleParms").end().str());
-    tree.write("user/Brassel/Rumble/rumbleData.txt", "0\n");
+    zbtest::writeShortCameraAndRumbleFiles(tree);
     zbtest::RarcWriter icons("arc");
     icons.root().dir("zzdummy", "ZZDU").file("texture.bti", std::string(32, 'd'));
     tree.write("user/Corvale/enemyTex/arc.szs", zbtest::yaz0_compress(icons.build()));
@@ -325,6 +317,7 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
         Game::playData();
         // The story's game system, which the viewer puts in its own mode.
         Game::gameSystem = new Game::GameSystem(nullptr);
+        Game::gameSystem->startup();
         const uint32_t before = root->getFreeSize();
         {
             Viewer v(1);
@@ -364,13 +357,16 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             for (int i = 0; i < 5; i++) v.frame();
             auto* born = static_cast<enemymgrtest::TestObj*>(z.creatureSpecimen);
             HCHECK(born && born->bornAt.y == kGround);
-            // Its shadow goes with it when the treasure list opens.
+            // Its shadow and the dynamic particles go with it when the
+            // treasure list opens.
             if (born) Game::shadowMgr->addShadow(born);
             HCHECK_EQ(Game::shadowMgr->getActiveCount(), 1);
+            HCHECK(Game::dynParticleMgr && Game::dynParticleMgr->take() != nullptr);
             v.frame(ZukanState::kButtonR);
             for (int i = 0; i < 8; i++) v.frame();
             HCHECK_EQ(z.mode, 6);
             HCHECK_EQ(Game::shadowMgr->getActiveCount(), 0);
+            HCHECK(Game::dynParticleMgr && Game::dynParticleMgr->liveCount == 0);
             v.screens.itemReport = Game2DZukan::kClosed;
             v.frame();
             HCHECK_EQ(v.stateId(), int(Game::SingleGame::SGS_Select));
