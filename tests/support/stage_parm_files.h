@@ -10,14 +10,9 @@
 namespace zbtest {
 
 inline void writeShortCameraAndRumbleFiles(const AssetsTree& tree) {
-    tree.write("user/Brassel/Camera/groundCameraParms.txt", ParamTextWriter()
-                                                                .begin("CameraParms")
-                                                                .end()
-                                                                .begin("CameraParms")
-                                                                .end()
-                                                                .begin("VibrationParms")
-                                                                .end()
-                                                                .str());
+    tree.write(
+        "user/Brassel/Camera/groundCameraParms.txt",
+        ParamTextWriter().begin("CameraParms").end().begin("CameraParms").end().begin("VibrationParms").end().str());
     tree.write("user/Brassel/Rumble/rumbleParms.txt", ParamTextWriter().begin("RumbleParms").end().str());
     tree.write("user/Brassel/Rumble/rumbleData.txt", "0\n");
 }

@@ -13,6 +13,7 @@
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
 #include "Game/DynParticle.h"
+#include "Game/Farm.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/RumbleMgr.h"
@@ -342,6 +343,7 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             HCHECK(v.sounds.lastScene.boxMin[1] == -1000.0f && v.sounds.lastScene.boxMax[2] == 1000.0f);
             HCHECK(Game::mapMgr && Game::mapMgr->getMinY(Vector3f(300.0f, 0.0f, 30.0f)) == kGround);
             HCHECK(Game::cellPyramid != nullptr);
+            HCHECK(Game::Farm::farmMgr != nullptr); // the map's, in the world heap
             // The lists are handed both icon sets.
             HCHECK(z.creatureIcons && z.creatureIcons->count() == 102);
             HCHECK(z.treasureIcons && z.treasureIcons->loads == 1);
@@ -371,7 +373,7 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             v.frame();
             HCHECK_EQ(v.stateId(), int(Game::SingleGame::SGS_Select));
             HCHECK(!Game::cameraMgr && !Game::shadowMgr && !Game::mapMgr && !Game::cellPyramid && !ZSM::objMgr);
-            HCHECK(!Game::RumbleMgr::current() && !Game::generalEnemyMgr);
+            HCHECK(!Game::RumbleMgr::current() && !Game::generalEnemyMgr && !Game::Farm::farmMgr);
             HCHECK_EQ(graphics.viewportCount, 0);
             HCHECK_EQ(v.sounds.deletedScenes, 1);
         }
