@@ -32,3 +32,9 @@ bool game_farm_mgr_leave_stage() {
     if (Game::gameSystem) Game::gameSystem->detachObjectMgr(farms);
     return true;
 }
+
+void game_farm_mgr_clean_up() {
+    if (Game::Farm::farmMgr) Game::Farm::farmMgr->clearObjectsAll();
+}
+
+void game_farm_mgr_forget() { Game::Farm::farmMgr = nullptr; }

@@ -221,6 +221,11 @@ void GeneralEnemyMgr::createEnemyMgrs(uint8_t viewCount, int32_t heapSize_) {
     heapSize = int32_t(chooseHeapSize(heapSize_));
     QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
     enemyHeap = QKRSolidHeap::create(uint32_t(heapSize), sectionHeap, true);
+    // A section heap without room for the enemies cannot hold the stage: stop
+    // with the sizes rather than fill a heap that is not there.
+    if (!enemyHeap)
+        QUTException::panic(kSource, __LINE__, "no room for the enemy heap: %u bytes asked, %u free\n",
+                            unsigned(heapSize), unsigned(sectionHeap ? sectionHeap->getFreeSize() : 0));
     enemyHeap->becomeCurrentHeap();
     stoneMgr.loadResource();
     EnemyStone::stoneMgr = &stoneMgr;

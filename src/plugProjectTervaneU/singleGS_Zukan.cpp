@@ -3,29 +3,43 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Camera.h"
 #include "Game/CameraMgr.h"
+#include "Game/CellPyramid.h"
+#include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/IllustratedBook/ZukanView.h"
 #include "Game/MapMgr.h"
+#include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
+#include "Game/PelletList.h"
 #include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
+#include "Game/RumbleMgr.h"
+#include "Game/ShadowMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/TimeMgr.h"
+#include "Game/gameStages.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "Graphics.h"
 #include "Screen/Game2DMgr.h"
+#include "Stream.h"
 #include "System.h"
+#include "Viewport.h"
 #include "Wipe.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SoundSingletons.h"
 #include "ZSM/WorkItem.h"
+#include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/present/post.h"
 #include "sysMath.h"
 #include "systemFrameTime.h"
@@ -41,6 +55,11 @@ constexpr float kNightSpeed = 9.0f;
 constexpr int kFrameWidth = 640;
 constexpr uint32_t kRgb565 = 4;
 constexpr int kZibbiPool = 500;
+constexpr int kViews = 2;
+constexpr float kCellSize = 64.0f;
+constexpr float kSoundBox = 1000.0f;
+constexpr unsigned kSceneFlagBit1 = 0x2;
+constexpr uint8_t kNumberPellets = 0;
 
 TimeMgr* dayClock() { return gameSystem ? gameSystem->mTimeMgr : nullptr; }
 
@@ -77,8 +96,7 @@ Zibbi* newCarrot(const Vector3f& at, float face) {
 
 // Every live pellet of the specimen is killed; more than the list holds
 // stops the game.
-void killSpecimenPellets() {
-    if (!pelletMgr) return;
+void killLivePellets() {
     Pellet* live[IllustratedBook::kMaxSpecimenPellets];
     int count = 0;
     for (uint8_t kind = 0; kind < 5; kind++) {
@@ -93,9 +111,25 @@ void killSpecimenPellets() {
         if (live[i]) live[i]->kill(nullptr);
 }
 
+// The pellets, then the dynamic particles they were carried by.
+void killSpecimenPellets() {
+    if (pelletMgr) killLivePellets();
+    if (dynParticleMgr) dynParticleMgr->resetMgr();
+}
+
 int defeatedOf(int kind) {
     TekiStat::Info* info = playData().mTekiStatMgr.getTekiInfo(kind);
     return info ? info->defeated : 0;
+}
+
+// A manager of the world leaves the section's tree and goes.
+template <typename T>
+void dropNode(T*& node) {
+    if (node) {
+        node->removeFromParent();
+        delete node;
+    }
+    node = nullptr;
 }
 
 bool loaderBusy() { return sys && sys->dvdThread && sys->getPendingLoadCount() != 0; }
@@ -184,21 +218,12 @@ void ZukanState::cleanup(SingleGameSection*) {
 
 void ZukanState::teardown() {
     if (zibbiMgr) zibbiMgr->resetManager(); // its pool lies in the specimen heap
-    if (worldHeap) {
-        if (specimenHeap) releaseSpecimen();
-        if (cameraMgr && gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) cameraMgr->setZukanCamera(nullptr);
-        if (section) section->restoreFBTexture();
-        delete camera;
-        camera = nullptr;
-        delete captureTexture;
-        delete halfTexture;
-        captureTexture = halfTexture = nullptr;
-        if (parms) game_zukan_parms_delete(parms);
-        parms = nullptr;
-        if (archive) archive->unmount();
-        archive = nullptr;
-        worldHeap->destroy();
-    }
+    clearSpecimen();
+    if (!ZSSystem::sceneMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
+    ZSSystem::sceneMgr->deleteCurrentScene();
+    delete ZSM::objMgr;
+    ZSM::objMgr = nullptr;
+    if (worldHeap) releaseWorld();
     if (viewerHeap) {
         if (heap2D) heap2D->destroy();
         viewerHeap->destroy();
@@ -207,6 +232,37 @@ void ZukanState::teardown() {
     viewerHeap = nullptr;
     worldHeap = nullptr;
     specimenHeap = nullptr;
+}
+
+// What the world job made leaves its lists and globals before its heap goes.
+void ZukanState::releaseWorld() {
+    if (section) section->restoreFBTexture();
+    if (mapMgr) {
+        if (gameSystem) gameSystem->detachObjectMgr(mapMgr);
+        mapMgr = nullptr;
+    }
+    game_farm_mgr_forget();
+    if (section) section->mLightMgr = nullptr; // the section made it in the world heap
+    delete camera;
+    camera = nullptr;
+    dropNode(cameraMgr);
+    dropNode(shadowMgr);
+    dropNode(rumble);
+    if (Graphics* g = sys ? sys->currentGraphics : nullptr) g->clearViewports();
+    cellPyramid = nullptr;
+    if (naviMgr) naviMgr->resetObjects(); // its two captains lie in the world heap
+    delete course;
+    course = nullptr;
+    treasureIcons = nullptr; // the world heap takes them
+    creatureIcons = nullptr;
+    delete captureTexture;
+    delete halfTexture;
+    captureTexture = halfTexture = nullptr;
+    if (parms) game_zukan_parms_delete(parms);
+    parms = nullptr;
+    if (archive) archive->unmount();
+    archive = nullptr;
+    worldHeap->destroy();
 }
 
 void ZukanState::leave(SingleGameSection* section_) {
@@ -301,6 +357,8 @@ void ZukanState::openCreatureList() {
     member.heap2D = heap2D;
     member.captureTexture = captureTexture;
     member.lastEntry = &lastCreatureEntry;
+    member.treasureIcons = treasureIcons;
+    member.creatureIcons = creatureIcons;
     if (Screen::game2DMgr) Screen::game2DMgr->openZukanEnemy(member);
 }
 
@@ -309,6 +367,8 @@ void ZukanState::openTreasureList() {
     member.heap2D = heap2D;
     member.captureTexture = captureTexture;
     member.lastEntry = &lastTreasureEntry;
+    member.treasureIcons = treasureIcons;
+    member.creatureIcons = creatureIcons;
     if (Screen::game2DMgr) Screen::game2DMgr->openZukanItem(member);
 }
 
@@ -440,20 +500,139 @@ void ZukanState::updateTreasureLoad(SingleGameSection* section_) {
 
 void ZukanState::loadWorld() {
     worldHeap = heapOverFreeSpace(viewerHeap);
+    mountArea();
+    parms = game_zukan_parms_read(archive);
+    if (ZSM::objMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
+    ZSM::objMgr = new ZSM::ObjMgr();
+    captureTexture = new QUTTexture(captureWidth, captureHeight, kRgb565);
+    halfTexture = new QUTTexture(captureWidth / 2, captureHeight / 2, kRgb565);
+    if (section) {
+        section->useSpecificFBTexture(halfTexture);
+        section->mFbCaptureX = section->mFbCaptureY = 0;
+    }
+    camera = new IllustratedBook::Camera(&controller);
+    makeCameraManager();
+    splitViewports();
+    makeShadowsLightsAndRumble();
+    startSoundScene();
+    loadCourse();
+    if (naviMgr) {
+        naviMgr->alloc(NaviMgr::kCaptainCount);
+        naviMgr->onAlloc();
+    }
+    loadIcons();
+    archive->unmount();
+    archive = nullptr;
+}
+
+void ZukanState::loadIcons() {
+    treasureIcons = new ResultTexMgr::Mgr();
+    ResultTexMgr::Arg arg;
+    if (PelletList::mgr) {
+        arg.treasures = PelletList::mgr->getConfigList(PelletList::kTreasure);
+        arg.items = PelletList::mgr->getConfigList(PelletList::kItem);
+    }
+    arg.heap = QKRHeap::getCurrentHeap();
+    treasureIcons->load(arg);
+    creatureIcons = game_zukan_load_creature_icons();
+}
+
+void ZukanState::mountArea() {
     char path[128];
     std::snprintf(path, sizeof(path), "user/Corvale/zukan/%s/%s/arc.szs", "us", areaFolder(areaIndex));
     archive = QKRArchive::mount(path, 1, worldHeap, QKRArchive::kMountTail);
     if (!archive) QUTException::panic(kSource, __LINE__, "P2Assert");
-    parms = game_zukan_parms_read(archive);
-    captureTexture = new QUTTexture(captureWidth, captureHeight, kRgb565);
-    halfTexture = new QUTTexture(captureWidth / 2, captureHeight / 2, kRgb565);
-    if (section) section->useSpecificFBTexture(halfTexture);
-    camera = new IllustratedBook::Camera(&controller);
-    if (cameraMgr && gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) cameraMgr->setZukanCamera(camera);
 }
 
+// The viewer's camera is the camera manager's encyclopedia camera, so that
+// the game's camera shakes reach it.
+void ZukanState::makeCameraManager() {
+    cameraMgr = new CameraMgr();
+    cameraMgr->init();
+    if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) cameraMgr->setZukanCamera(camera);
+    if (section) section->addGenNode(cameraMgr);
+}
+
+// Both viewports film through the viewer's camera; the first one draws into
+// the picture rectangle at the frame's corner, where it is captured.
+void ZukanState::splitViewports() {
+    Graphics* g = sys ? sys->currentGraphics : nullptr;
+    if (!g) return;
+    auto* splitter = new HorizonalSplitter(g);
+    splitter->split(1.0f);
+    for (int i = 0; i < kViews; i++) {
+        Viewport* viewport = g->getViewport(i);
+        viewport->camera = camera;
+        viewport->updateCameraAspect();
+    }
+    Viewport* picture = g->getViewport(0);
+    picture->offset = Vector2<float>(0.0f, 0.0f);
+    picture->scale = Vector2<float>(1.0f, 1.0f);
+    picture->setRect(Rectf(0.0f, 0.0f, float(captureWidth), float(captureHeight)));
+}
+
+void ZukanState::makeShadowsLightsAndRumble() {
+    Graphics* g = sys ? sys->currentGraphics : nullptr;
+    shadowMgr = new ShadowMgr(kViews);
+    for (int i = 0; g && i < kViews && i < g->viewportCount; i++) shadowMgr->setViewport(g->getViewport(i), i);
+    if (section) {
+        section->addGenNode(shadowMgr);
+        section->createLightMgr();
+    }
+    if (RumbleMgr::current()) return;
+    rumble = new RumbleMgr();
+    rumble->create();
+    rumble->init();
+    rumble->reset();
+    if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) rumble->setZukanTarget(&controller, &camera->mPosition);
+    if (section) section->addGenNode(rumble);
+}
+
+// The encyclopedia's scene hears everything within a box round the
+// specimens, from the viewer's camera.
+void ZukanState::startSoundScene() {
+    if (!ZSSystem::sceneMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
+    ZSGame::SceneInfo info;
+    info.kind = ZSGame::SceneInfo::kEncyclopedia;
+    info.flags &= ~kSceneFlagBit1;
+    info.listenerPosition = camera->getListenerPosition();
+    info.listenerMatrix = camera->getListenerMatrix();
+    for (int i = 0; i < 3; i++) {
+        info.boxMin[i] = -kSoundBox;
+        info.boxMax[i] = kSoundBox;
+    }
+    ZSSystem::sceneMgr->createNewScene(info);
+    ZSSystem::sceneMgr->startCurrentScene();
+}
+
+// The area's course names the map the specimens stand on; the creatures'
+// cells cover its ground.
+void ZukanState::loadCourse() {
+    void* file = archive->getResource("course.txt");
+    if (!file) QUTException::panic(kSource, __LINE__, "P2Assert");
+    RamStream stream(file, archive->getResSize(file));
+    stream.mode = STREAM_MODE_TEXT;
+    course = new CourseInfo();
+    course->read(stream);
+    course->createMapMgr();
+    BoundBox box;
+    mapMgr->getBoundBox(box);
+    cellPyramid = new CellPyramid();
+    cellPyramid->create(Rectf(box.min.x, box.min.z, box.max.x, box.max.z), kCellSize);
+    if (gameSystem) gameSystem->addObjectMgr(mapMgr);
+}
+
+// Nothing that outlives the specimen may keep a pointer into its heap: the
+// farms' plants, the cells' filings, the shadows and the rumbles go first.
 void ZukanState::releaseSpecimen() {
     if (!specimenHeap) return;
+    game_farm_mgr_clean_up();
+    if (cellPyramid) cellPyramid->clear();
+    if (shadowMgr) shadowMgr->clearLists();
+    if (RumbleMgr* current = RumbleMgr::current()) {
+        current->stopAll(0);
+        current->stopAll(1);
+    }
     specimenHeap->freeAll();
     specimenHeap->destroy();
     specimenHeap = nullptr;
@@ -481,18 +660,23 @@ void ZukanState::clearTreasureSpecimen() {
     if (worldHeap) worldHeap->becomeCurrentHeap();
 }
 
-void ZukanState::prepareSpecimen() {
-    if (specimenHeap) {
-        if (game_zukan_has_creatures()) {
-            clearCreatureSpecimen();
-        } else if (treasureSpecimen) {
-            clearTreasureSpecimen();
-        } else {
-            releaseSpecimen();
-            if (worldHeap) worldHeap->becomeCurrentHeap();
-        }
+// Whichever specimen stands goes, and the world heap is current again.
+void ZukanState::clearSpecimen() {
+    if (game_zukan_has_creatures()) {
+        clearCreatureSpecimen();
+    } else if (treasureSpecimen) {
+        clearTreasureSpecimen();
+    } else {
+        releaseSpecimen();
+        if (worldHeap) worldHeap->becomeCurrentHeap();
     }
+}
+
+void ZukanState::prepareSpecimen() {
+    if (specimenHeap) clearSpecimen();
     worldFreeSize = worldHeap ? int(worldHeap->getFreeSize()) : 0;
+    pc_os_report("\n");
+    pc_os_report("FreeSizeA :%d \n", worldFreeSize);
     specimenHeap = heapOverFreeSpace(worldHeap);
     // The carrots' pool lives with the specimen.
     if (zibbiMgr && specimenHeap) {
@@ -513,6 +697,11 @@ void ZukanState::loadCreature() {
         return;
     }
     if (kind > 101) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (kind == IllustratedBook::kKindPelplant && pelletMgr) {
+        pc_os_report("free:%d \n", int(QKRHeap::getCurrentHeap()->getFreeSize()));
+        if (BasePelletMgr* numbers = pelletMgr->getMgrByKind(kNumberPellets)) numbers->loadResources();
+        pc_os_report("free:%d \n", int(QKRHeap::getCurrentHeap()->getFreeSize()));
+    }
     if (!game_zukan_creature_entry(parms, kind, e)) return;
     GameZukanBirth birth;
     birth.kind = kind;
@@ -523,6 +712,7 @@ void ZukanState::loadCreature() {
     birth.range = e.range;
     birth.spacing = e.spacing;
     birth.swarm = IllustratedBook::bringsButterflies(kind, defeatedOf(kind));
+    pc_os_report("敵をアロック %d匹　free:%d \n", int(uint8_t(e.count)), int(QKRHeap::getCurrentHeap()->getFreeSize()));
     creatureSpecimen = game_zukan_birth_creatures(birth);
     if (!camera) return;
     if (creatureSpecimen) {

@@ -1,7 +1,8 @@
 // Writers of a course's text data and of the generator cache's saved form,
 // built from the formats' descriptions:
 //
-// Course list ("stages.txt"): a course count, then per course optional keyed
+// Course list ("stages.txt"): a course count, then per course (a course
+// record, which an encyclopedia area's "course.txt" holds alone) optional keyed
 // text fields ("name value"), optional "start x y z", optional
 // "startangle a", one closing word, then the non-repeating and repeating
 // day-range files (count, then name first last limit each), the caves (count,
@@ -93,22 +94,31 @@ struct CourseRecord {
     int counterLimit = 0;
 };
 
+inline void courseRecordText(TextFileWriter& w, const CourseRecord& c) {
+    for (const auto& [key, value] : c.keys) w.word(key).word(value).eol();
+    if (c.hasStart) w.word("start").real(c.start[0]).real(c.start[1]).real(c.start[2]).eol();
+    if (c.hasAngle) w.word("startangle").real(c.angle).eol();
+    w.word(c.closing).eol();
+    for (const auto* files : {&c.nonloop, &c.loop}) {
+        w.num(long(files->size())).eol();
+        for (const DayRangeFile& f : *files) w.word(f.name).num(f.first).num(f.last).num(f.limit).eol();
+    }
+    w.num(long(c.caves.size())).eol();
+    for (const CaveEntry& cave : c.caves) w.word(cave.id).num(cave.treasures).word(cave.file).eol();
+    w.num(c.counterLimit).comment("counter limit");
+}
+
 inline std::string stagesText(const std::vector<CourseRecord>& courses) {
     TextFileWriter w;
     w.num(long(courses.size())).comment("courses");
-    for (const CourseRecord& c : courses) {
-        for (const auto& [key, value] : c.keys) w.word(key).word(value).eol();
-        if (c.hasStart) w.word("start").real(c.start[0]).real(c.start[1]).real(c.start[2]).eol();
-        if (c.hasAngle) w.word("startangle").real(c.angle).eol();
-        w.word(c.closing).eol();
-        for (const auto* files : {&c.nonloop, &c.loop}) {
-            w.num(long(files->size())).eol();
-            for (const DayRangeFile& f : *files) w.word(f.name).num(f.first).num(f.last).num(f.limit).eol();
-        }
-        w.num(long(c.caves.size())).eol();
-        for (const CaveEntry& cave : c.caves) w.word(cave.id).num(cave.treasures).word(cave.file).eol();
-        w.num(c.counterLimit).comment("counter limit");
-    }
+    for (const CourseRecord& c : courses) courseRecordText(w, c);
+    return w.str();
+}
+
+// One course record on its own (an encyclopedia area's "course.txt").
+inline std::string courseText(const CourseRecord& course) {
+    TextFileWriter w;
+    courseRecordText(w, course);
     return w.str();
 }
 

@@ -16,13 +16,20 @@
 #include "Delegate.h"
 #include "Game/IllustratedBook/ZukanView.h"
 #include "Game/SingleGameSection.h"
+#include "Screen/IconTexture.h"
 
 class QKRArchive;
 class QKRHeap;
 class QUTTexture;
 
+namespace Game {
+class CourseInfo;
+class RumbleMgr;
+} // namespace Game
+
 namespace Game::IllustratedBook {
 class Camera;
+class EnemyTexMgr;
 struct EntrySetting;
 class Parms;
 } // namespace Game::IllustratedBook
@@ -62,6 +69,7 @@ public:
     void clearCreatureSpecimen();
     void clearTreasureSpecimen();
     void releaseSpecimen();
+    void clearSpecimen();
     void teardown();
     void drawPicture(SingleGameSection* section, Graphics& g);
     // The specimen's world into the picture rectangle (the section's 3D
@@ -104,7 +112,11 @@ public:
     Controller controller;
     IllustratedBook::Camera* camera = nullptr;
     IllustratedBook::Parms* parms = nullptr;
-    QKRArchive* archive = nullptr;
+    QKRArchive* archive = nullptr; // the area's, while the world job runs
+    CourseInfo* course = nullptr;
+    RumbleMgr* rumble = nullptr; // only one the viewer made
+    ResultTexMgr::Mgr* treasureIcons = nullptr;
+    IllustratedBook::EnemyTexMgr* creatureIcons = nullptr;
     QUTTexture* captureTexture = nullptr;
     QUTTexture* halfTexture = nullptr;
     DvdThreadCommand loaderCommand;
@@ -137,6 +149,15 @@ private:
     Creature* bornTreasure(const IllustratedBook::EntrySetting& entry, int index);
     void dropCarrots();
     void leave(SingleGameSection* section);
+    // The world job's steps.
+    void mountArea();
+    void makeCameraManager();
+    void splitViewports();
+    void makeShadowsLightsAndRumble();
+    void startSoundScene();
+    void loadCourse();
+    void loadIcons();
+    void releaseWorld();
 };
 
 } // namespace Game::SingleGame

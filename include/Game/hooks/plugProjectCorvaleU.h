@@ -129,6 +129,11 @@ void game_farm_mgr_add_farm(void* resource, uint32_t size);
 // is no farm manager.
 void game_farm_mgr_join_stage(bool inCave);
 bool game_farm_mgr_leave_stage();
+// The encyclopedia's specimens go with their heap: the farms drop every
+// plant and obstacle first. Its world heap takes the farm manager its map
+// made, which the game then forgets.
+void game_farm_mgr_clean_up();
+void game_farm_mgr_forget();
 // A plant joins the nearest farm, whose ground withers and revives it;
 // nothing without farms.
 void game_farm_add_plant(Game::Creature* plant);
@@ -157,6 +162,7 @@ bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float pow
 // archive's "setting.ini" (a null archive or a missing file stops the game),
 // and its deletion.
 namespace Game::IllustratedBook {
+class EnemyTexMgr;
 class Parms;
 struct EntrySetting;
 struct SkyColours;
@@ -191,6 +197,9 @@ Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& birth);
 bool game_zukan_has_creatures();
 void game_zukan_clear_creatures();
 void game_zukan_spray_creatures();
+// The creature icons of the encyclopedia's lists, made and loaded in the
+// current heap (a missing icon archive or dummy icon stops the game).
+Game::IllustratedBook::EnemyTexMgr* game_zukan_load_creature_icons();
 
 // The stage's managers of the enemy framework, made in the stage's heap by
 // the section's memory set-up: the life gauges and the carry-count pop-ups

@@ -15,6 +15,7 @@
 #include "Game/PlayData.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
@@ -181,6 +182,19 @@ TEST(GeneralEnemyMgr, AParentHeapThatDoesNotExpandStops) {
             enemies->createEnemyMgrs(1, -1);
         },
         "Z2Assert in \"src/plugProjectCorvaleU/generalEnemyMgr\" on line 1844"));
+}
+
+// The encyclopedia's specimen heap may be smaller than the enemy heap it
+// asks for.
+TEST(GeneralEnemyMgr, AParentHeapWithoutRoomStopsWithTheSizes) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            GeneralEnemyMgr* enemies = section(-1);
+            QKRHeap* small = QKRExpHeap::create(1u << 20, QKRHeap::getCurrentHeap(), false);
+            small->becomeCurrentHeap();
+            enemies->createEnemyMgrs(1, 0xfa000);
+        },
+        "no room for the enemy heap: 3072000 bytes asked"));
 }
 
 TEST(GeneralEnemyMgr, OneManagerPerManagingTypeSizedToItsReservations) {

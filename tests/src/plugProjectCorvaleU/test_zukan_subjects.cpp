@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/EnemyInfo.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/IllustratedBook/EnemyTexMgr.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/ShijimiChou.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/yaz_writer.h"
 
 namespace {
 
@@ -99,6 +104,54 @@ TEST(ZukanSubjects, AFailedBirthStopsTheGame) {
         game_zukan_birth_creatures(group(3, 1, 0.0f));
     });
     EXPECT_NE((r.out + r.err).find("BIRTH FAILED !! ID:3"), std::string::npos) << r.out << r.err;
+}
+
+// The icon archive (its member names lower-cased, as archives keep them):
+// Derede's own icon, and the dummy unless `withDummy` is clear.
+void writeIcons(zbtest::AssetsTree& tree, bool withDummy) {
+    zbtest::RarcWriter arc("arc");
+    if (withDummy) arc.root().dir("zzdummy", "ZZDU").file("texture.bti", std::string(32, 'd'));
+    arc.root().dir("derede", "DERE").file("texture.bti", std::string(32, 'e'));
+    tree.write("user/Corvale/enemyTex/arc.szs", zbtest::yaz0_compress(arc.build()));
+}
+
+bool filledWith(void* image, char c) { return image && static_cast<const char*>(image)[0] == c; }
+
+// Every kind id has an icon: its own where the archive has one under its
+// name, the dummy for the others and for ids the table has no name for.
+class ZukanIcons : public zbtest::AssetsTreeTest {};
+
+TEST_F(ZukanIcons, EveryKindGetsItsOwnIconOrTheDummy) {
+    writeIcons(tree, true);
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Game::IllustratedBook::EnemyTexMgr* icons = game_zukan_load_creature_icons();
+        HCHECK(icons != nullptr);
+        if (!icons) return;
+        HCHECK_EQ(icons->count(), 102);
+        HCHECK(filledWith(icons->getTexture(2), 'e'));
+        HCHECK(filledWith(icons->getTexture(0), 'd')); // Pelplant has none of its own
+        HCHECK(Game::EnemyInfoFunc::getEnemyNameById(39, Game::kEnemyInfoAny) == nullptr);
+        HCHECK(filledWith(icons->getTexture(39), 'd'));
+        HCHECK(filledWith(icons->getTexture(101), 'd'));
+    }));
+}
+
+TEST_F(ZukanIcons, AMissingArchiveOrDummyStopsTheGame) {
+    const zbtest::ChildResult noArchive = heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        game_zukan_load_creature_icons();
+    });
+    EXPECT_NE((noArchive.out + noArchive.err).find("failed to open [/user/Corvale/enemyTex/arc.szs]"),
+              std::string::npos)
+        << noArchive.out << noArchive.err;
+    writeIcons(tree, false);
+    const zbtest::ChildResult noDummy = heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        game_zukan_load_creature_icons();
+    });
+    EXPECT_TRUE(noDummy.aborted()) << noDummy.out << noDummy.err;
+    EXPECT_NE((noDummy.out + noDummy.err).find("singleGS_Zukan"), std::string::npos) << noDummy.err;
 }
 
 } // namespace

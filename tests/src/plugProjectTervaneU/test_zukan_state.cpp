@@ -10,23 +10,40 @@
 
 #include "Game/PlayData.h"
 
+#include "Game/CameraMgr.h"
+#include "Game/CellPyramid.h"
+#include "Game/DynParticle.h"
+#include "Game/Farm.h"
 #include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/RumbleMgr.h"
+#include "Game/ShadowMgr.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/IllustratedBook/EnemyTexMgr.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/IllustratedBook/ZukanState.h"
 #include "Game/SingleGameSection.h"
+#include "Graphics.h"
+#include "Viewport.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Game/ZibbiMgr.h"
 #include "Screen/Game2DMgr.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SoundSingletons.h"
 #include "ZSM/WorkItem.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/collision_files.h"
+#include "tests/support/course_files.h"
+#include "tests/support/map_grid_fixture.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/stage_parm_files.h"
+#include "tests/support/stand_in_system.h"
 #include "tests/support/yaz_writer.h"
 #include "tests/support/zukan_setting_writer.h"
 
@@ -36,9 +53,47 @@ using Game::SingleGame::ZukanArg;
 using Game::SingleGame::ZukanState;
 using Screen::Game2DZukan;
 
+constexpr float kGround = 25.0f;
+
+// The world files every area needs: the map its "course.txt" names (a flat
+// ground at height 25 over x and z in -1000..1000, a model file the map
+// refuses), the water, camera and rumble files and the creature icons.
+void writeWorldFiles(zbtest::AssetsTree& tree) {
+    std::vector<zbtest::coll::Vec> v = {
+        {-1000, kGround, -1000}, {1000, kGround, -1000}, {-1000, kGround, 1000}, {1000, kGround, 1000}};
+    zbtest::RarcWriter texts("texts");
+    texts.root().file("grid.bin", zbtest::mapgrid::oneCellGrid(
+                                      v, {zbtest::coll::triangle(v, 0, 1, 2), zbtest::coll::triangle(v, 1, 3, 2)}));
+    tree.write("zukanmap/texts.szs", zbtest::yaz0_compress(texts.build()));
+    zbtest::RarcWriter map("arc");
+    map.root().file("model.bmd", std::string(64, 'm'));
+    tree.write("zukanmap/arc.szs", zbtest::yaz0_compress(map.build()));
+    // Both waters: the map takes the split-screen one without a game system.
+    zbtest::RarcWriter water("waterbox");
+    auto& folder = water.root().dir("100x100", "100x");
+    folder.file("mizu100x100.bmd", std::string(32, 'w'));
+    folder.file("mizu100x100.btk", std::string(32, 'k'));
+    tree.write("user/Tervane/map/waterbox.szs", zbtest::yaz0_compress(water.build()));
+    zbtest::RarcWriter split("waterbox2p");
+    auto& both = split.root().dir("2p", "2P  ");
+    both.file("2p.bmd", std::string(32, 'w'));
+    both.file("2p.btk", std::string(32, 'k'));
+    tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(split.build()));
+    zbtest::writeShortCameraAndRumbleFiles(tree);
+    zbtest::RarcWriter icons("arc");
+    icons.root().dir("zzdummy", "ZZDU").file("texture.bti", std::string(32, 'd'));
+    tree.write("user/Corvale/enemyTex/arc.szs", zbtest::yaz0_compress(icons.build()));
+}
+
+std::string areaCourse() {
+    zbtest::CourseRecord course;
+    course.keys = {{"name", "zukan"}, {"folder", "/zukanmap"}};
+    return zbtest::courseText(course);
+}
+
 // Position 0 at (100, 0, -50), position 3 at (300, 0, 30); creature kind 1
 // stands on position 3 with a radius of 600.
-void writeArea(zbtest::AssetsTree& tree, const char* area) {
+void writeArea(zbtest::AssetsTree& tree, const char* area, bool withCourse = true) {
     zbtest::ZukanSettingWriter w;
     w.colours(zbtest::ZukanSettingWriter::someColours());
     w.position("p0", {{"f000", "100.0"}, {"f002", "-50.0"}});
@@ -49,7 +104,9 @@ void writeArea(zbtest::AssetsTree& tree, const char* area) {
     for (int kind = 2; kind < 13; kind++) w.entry(0, {}, {});
     zbtest::RarcWriter arc("arc");
     arc.root().file("setting.ini", w.str());
+    if (withCourse) arc.root().file("course.txt", areaCourse());
     tree.write(std::string("user/Corvale/zukan/us/") + area + "/arc.szs", zbtest::yaz0_compress(arc.build()));
+    writeWorldFiles(tree);
 }
 
 // Creature kinds are test species whose births are only recorded.
@@ -68,10 +125,13 @@ QKRHeap* sectionHeap(QKRHeap* root, uint32_t size = 6u << 20) {
 struct Viewer {
     Game::SingleGameSection section;
     Screen::Game2DMgr screens;
+    ZSSystem::SceneMgr sounds;
     ZukanState* state = nullptr;
 
     explicit Viewer(uint8_t selector) {
         Game::GeneralEnemyMgr::setMgrFactory(testSpecies);
+        ZSSystem::sceneMgr = &sounds;
+        section.initHIO(nullptr);
         Screen::game2DMgr = &screens;
         section.mFbTexture = new QUTTexture(8, 8, 4); // the section's own, lent out and given back
         section.mFsm = new Game::SingleGame::FSM;
@@ -81,6 +141,7 @@ struct Viewer {
         section.mFsm->start(&section, Game::SingleGame::SGS_Zukan, &arg);
     }
     ~Viewer() {
+        ZSSystem::sceneMgr = nullptr;
         delete section.mFbTexture;
         section.mFbTexture = nullptr;
     }
@@ -121,6 +182,9 @@ TEST_F(ZukanStateTest, SelectorChoosesTheFirstListAndTheOpeningPlacesNothing) {
             HCHECK_EQ(int(v.state->camera->radius), 200);
             for (int i = 0; i < 3; i++) v.frame();
             HCHECK_EQ(v.state->mode, 3);
+            // The next visit makes its world anew.
+            v.state->teardown();
+            v.state->cleanup(&v.section);
         }
         {
             Viewer v(0);
@@ -237,6 +301,120 @@ TEST_F(ZukanStateTest, CarrotsDropForTheirEatersAndStopWhenThePoolIsFull) {
         HCHECK_EQ(Game::zibbiMgr->liveCount, 0);
         HCHECK(Game::generalEnemyMgr == nullptr);
     }));
+}
+
+// The world job in the encyclopedia's game mode, with the system's graphics
+// object: the camera manager and the rumble manager hear the viewer's camera,
+// both viewports film through it (the first into the picture rectangle), the
+// shadows take both viewports, the sound scene is the encyclopedia's, the
+// course's map and its cells stand, and the area archive is closed again.
+// Leaving takes every one of them away.
+TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        QKRHeap* root = sectionHeap(heaptest::makeRoot(24u << 20), 20u << 20);
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Graphics graphics;
+        sys->currentGraphics = &graphics;
+        Game::playData();
+        // The story's game system, which the viewer puts in its own mode.
+        Game::gameSystem = new Game::GameSystem(nullptr);
+        Game::gameSystem->startup();
+        const uint32_t before = root->getFreeSize();
+        {
+            Viewer v(1);
+            ZukanState& z = *v.state;
+            HCHECK(z.archive == nullptr);
+            HCHECK(Game::cameraMgr && Game::cameraMgr->parent == v.section.hioRoot);
+            HCHECK(Game::cameraMgr && Game::cameraMgr->mZukanCamera == z.camera);
+            HCHECK(z.rumble && Game::RumbleMgr::current() == z.rumble && z.rumble->parent == v.section.hioRoot);
+            HCHECK(z.rumble && z.rumble->mZukanTarget == &z.controller &&
+                   z.rumble->mZukanPosition == &z.camera->mPosition);
+            HCHECK_EQ(graphics.viewportCount, 2);
+            Viewport* picture = graphics.getViewport(0);
+            HCHECK(picture->camera == z.camera && graphics.getViewport(1)->camera == z.camera);
+            HCHECK(picture->box.p2.x == float(z.captureWidth) && picture->box.p2.y == float(z.captureHeight));
+            HCHECK(Game::shadowMgr && Game::shadowMgr->parent == v.section.hioRoot);
+            HCHECK(Game::shadowMgr && Game::shadowMgr->mViewports[1] == graphics.getViewport(1));
+            HCHECK(ZSM::objMgr != nullptr);
+            HCHECK_EQ(v.sounds.createdScenes, 1);
+            HCHECK_EQ(v.sounds.startedScenes, 1);
+            HCHECK_EQ(v.sounds.lastScene.kind, 13);
+            HCHECK(v.sounds.lastScene.listenerPosition == z.camera->getListenerPosition());
+            HCHECK(v.sounds.lastScene.boxMin[1] == -1000.0f && v.sounds.lastScene.boxMax[2] == 1000.0f);
+            HCHECK(Game::mapMgr && Game::mapMgr->getMinY(Vector3f(300.0f, 0.0f, 30.0f)) == kGround);
+            HCHECK(Game::cellPyramid != nullptr);
+            HCHECK(Game::Farm::farmMgr != nullptr); // the map's, in the world heap
+            // The lists are handed both icon sets.
+            HCHECK(z.creatureIcons && z.creatureIcons->count() == 102);
+            HCHECK(z.treasureIcons && z.treasureIcons->loads == 1);
+            v.frame();
+            HCHECK(v.screens.enemyMember.creatureIcons == z.creatureIcons);
+            HCHECK(v.screens.enemyMember.treasureIcons == z.treasureIcons);
+            // The specimen stands on the course's ground.
+            for (int i = 0; i < 7; i++) v.frame();
+            v.screens.enemyReport = Game2DZukan::kPicked;
+            v.screens.enemyEntry = 1;
+            v.frame();
+            v.screens.enemyReport = Game2DZukan::kNothing;
+            for (int i = 0; i < 5; i++) v.frame();
+            auto* born = static_cast<enemymgrtest::TestObj*>(z.creatureSpecimen);
+            HCHECK(born && born->bornAt.y == kGround);
+            // Its shadow and the dynamic particles go with it when the
+            // treasure list opens.
+            if (born) Game::shadowMgr->addShadow(born);
+            HCHECK_EQ(Game::shadowMgr->getActiveCount(), 1);
+            HCHECK(Game::dynParticleMgr && Game::dynParticleMgr->take() != nullptr);
+            v.frame(ZukanState::kButtonR);
+            for (int i = 0; i < 8; i++) v.frame();
+            HCHECK_EQ(z.mode, 6);
+            HCHECK_EQ(Game::shadowMgr->getActiveCount(), 0);
+            HCHECK(Game::dynParticleMgr && Game::dynParticleMgr->liveCount == 0);
+            v.screens.itemReport = Game2DZukan::kClosed;
+            v.frame();
+            HCHECK_EQ(v.stateId(), int(Game::SingleGame::SGS_Select));
+            HCHECK(!Game::cameraMgr && !Game::shadowMgr && !Game::mapMgr && !Game::cellPyramid && !ZSM::objMgr);
+            HCHECK(!Game::RumbleMgr::current() && !Game::generalEnemyMgr && !Game::Farm::farmMgr);
+            HCHECK_EQ(graphics.viewportCount, 0);
+            HCHECK_EQ(v.sounds.deletedScenes, 1);
+        }
+        HCHECK_EQ(root->getFreeSize(), before);
+        HCHECK_EQ(Game::gameSystem->mMode, int(Game::GAME_MODE_STORY));
+    }));
+}
+
+// A rumble manager the game already has stays the one that rumbles, and the
+// viewer leaves it there.
+TEST_F(ZukanStateTest, AnExistingRumbleManagerIsKept) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        sectionHeap(heaptest::makeRoot(8u << 20));
+        Game::RumbleMgr game;
+        {
+            Viewer v(1);
+            HCHECK(v.state->rumble == nullptr);
+            HCHECK(Game::RumbleMgr::current() == &game);
+            v.state->teardown();
+        }
+        HCHECK(Game::RumbleMgr::current() == &game);
+    }));
+}
+
+TEST_F(ZukanStateTest, AMissingCourseOrALeftSoundObjectStopsTheWorldJob) {
+    const zbtest::ChildResult noCourse = heaptest::inChild([this] {
+        writeArea(tree, "forest", false);
+        sectionHeap(heaptest::makeRoot(8u << 20));
+        Viewer v(1);
+    });
+    EXPECT_TRUE(noCourse.aborted()) << noCourse.out << noCourse.err;
+    EXPECT_NE(noCourse.err.find("P2Assert in \"singleGS_Zukan\""), std::string::npos) << noCourse.err;
+    EXPECT_EQ(noCourse.out.find("[Map]"), std::string::npos) << noCourse.out; // no map was loaded
+    const zbtest::ChildResult leftOver = heaptest::inChild([] {
+        sectionHeap(heaptest::makeRoot(8u << 20));
+        ZSM::objMgr = new ZSM::ObjMgr();
+        Viewer v(1);
+    });
+    EXPECT_TRUE(leftOver.aborted()) << leftOver.out << leftOver.err;
+    EXPECT_NE(leftOver.err.find("P2Assert in \"singleGS_Zukan\""), std::string::npos) << leftOver.err;
+    EXPECT_EQ(leftOver.out.find("shadowParms"), std::string::npos) << leftOver.out; // stopped before the shadows
 }
 
 TEST_F(ZukanStateTest, UnknownModeAndLeakStopTheGame) {

@@ -24,7 +24,7 @@
 #include "Game/CameraMgr.h"
 #include "Game/RumbleMgr.h"
 #include "tests/support/assets_tree.h"
-#include "tests/support/param_file_writer.h"
+#include "tests/support/stage_parm_files.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -599,16 +599,7 @@ void writeStageFiles(zbtest::AssetsTree& tree) {
     zbtest::RarcWriter casters("texCaster");
     casters.root().file("tex.bti", zbtest::write_timg({}, std::vector<uint8_t>(64, 0x80)));
     tree.write("user/Tervane/texCaster/arc.szs", zbtest::yaz0_compress(casters.build()));
-    tree.write("user/Brassel/Camera/groundCameraParms.txt", zbtest::ParamTextWriter()
-                                                                .begin("CameraParms")
-                                                                .end()
-                                                                .begin("CameraParms")
-                                                                .end()
-                                                                .begin("VibrationParms")
-                                                                .end()
-                                                                .str());
-    tree.write("user/Brassel/Rumble/rumbleParms.txt", zbtest::ParamTextWriter().begin("RumbleParms").end().str());
-    tree.write("user/Brassel/Rumble/rumbleData.txt", "0\n");
+    zbtest::writeShortCameraAndRumbleFiles(tree);
 }
 
 bool stageSingletonsClear() {

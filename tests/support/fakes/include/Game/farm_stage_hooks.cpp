@@ -11,3 +11,6 @@ bool game_farm_mgr_leave_stage() {
     zbtest::fake::game::farms().stageCalls.push_back(3);
     return zbtest::fake::game::farms().present;
 }
+
+void game_farm_mgr_clean_up() { ++zbtest::fake::game::farms().cleanUps; }
+void game_farm_mgr_forget() { ++zbtest::fake::game::farms().forgets; }

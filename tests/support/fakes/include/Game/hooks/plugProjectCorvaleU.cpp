@@ -149,6 +149,7 @@ Game::Creature* game_zukan_birth_creatures(const GameZukanBirth&) { return nullp
 bool game_zukan_has_creatures() { return false; }
 void game_zukan_clear_creatures() {}
 void game_zukan_spray_creatures() {}
+Game::IllustratedBook::EnemyTexMgr* game_zukan_load_creature_icons() { return nullptr; }
 
 void game_life_gauge_mgr_create() {
     auto& fake = zbtest::fake::game::stageMgrs();

@@ -74,6 +74,10 @@ struct Farms {
     // joins (1 surface, 2 cave) and leaves asked, in order.
     bool present = false;
     std::vector<int> stageCalls; // 1 surface join, 2 cave join, 3 leave
+    // The encyclopedia's clean-ups of the farms' objects and forgettings of
+    // the manager.
+    int cleanUps = 0;
+    int forgets = 0;
 };
 Farms& farms();
 
