@@ -21,12 +21,12 @@ using eyemath::V3;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = 180.0f / kPi;
-constexpr float kCasterRadius = 24.0f;  // game units round the captain
-constexpr float kCasterAbove = 14.0f;   // the sphere's centre above the feet
+constexpr float kCasterRadius = 24.0f; // game units round the captain
+constexpr float kCasterAbove = 14.0f;  // the sphere's centre above the feet
 constexpr float kCos26 = 0.8987941f;
 constexpr float kSin26 = 0.4383712f;
-constexpr float kWalkTurn = 3.0f * kPi; // 540 degrees a second toward the game's facing
-constexpr float kHeadTurn = 6.981317f;  // 400 degrees a second toward the head
+constexpr float kWalkTurn = 3.0f * kPi;  // 540 degrees a second toward the game's facing
+constexpr float kHeadTurn = 6.981317f;   // 400 degrees a second toward the head
 constexpr float kTurnStart = 0.6108652f; // 35 degrees off the head
 constexpr float kTurnDone = 0.08726646f; // within 5 degrees
 constexpr double kTurnHold = 0.25;
@@ -225,9 +225,10 @@ void store_values(OwnShadowState& s, float strength, const OwnShadowLight& light
     s.values.frame = f.frameNumber;
     if (s.logged) return;
     s.logged = true;
-    std::printf("[VR shadow] your own shadow: the sun %.0f degrees up, strength %.2f, the hidden captain's model "
-                "drawn into it\n",
-                static_cast<double>(light.elevationDegrees), static_cast<double>(strength));
+    std::printf(
+        "[VR shadow] your own shadow: the sun %.0f degrees up, strength %.2f, the hidden captain's model "
+        "drawn into it\n",
+        static_cast<double>(light.elevationDegrees), static_cast<double>(strength));
     std::fflush(stdout);
 }
 
@@ -240,18 +241,18 @@ void trace(OwnShadowState& s, V3 feet, const HeadInWorld& h, const float sun[3],
     float facing = 0.0f;
     const bool known = bw_render_neighbours().activeCaptainFacing(&facing);
     const BodyYaw& b = s.body;
-    std::printf("[VR shadow trace] f=%llu begin: feet (%.1f %.1f %.1f) eye (%.1f %.1f %.1f) eye-feet xz %.2f m, face "
-                "%s%.0f deg, head yaw %.0f pitch %.0f, sun head (%.2f %.2f %.2f) box (%.1f %.1f %.1f) body %.0f "
-                "deg%s\n",
-                static_cast<unsigned long long>(f.frameNumber), static_cast<double>(feet.x),
-                static_cast<double>(feet.y), static_cast<double>(feet.z), static_cast<double>(eye.x),
-                static_cast<double>(eye.y), static_cast<double>(eye.z),
-                static_cast<double>(std::hypot(eye.x - feet.x, eye.z - feet.z) / upm), known ? "" : "?",
-                static_cast<double>(facing * kDegrees), static_cast<double>(head_yaw(h, b.lastHeadYaw) * kDegrees),
-                static_cast<double>(head_pitch(h) * kDegrees), static_cast<double>(sun[0]),
-                static_cast<double>(sun[1]), static_cast<double>(sun[2]), static_cast<double>(sphere[0]),
-                static_cast<double>(sphere[1]), static_cast<double>(sphere[2]),
-                static_cast<double>((b.gameFacing + b.offset) * kDegrees), b.walking ? " (walking)" : "");
+    std::printf(
+        "[VR shadow trace] f=%llu begin: feet (%.1f %.1f %.1f) eye (%.1f %.1f %.1f) eye-feet xz %.2f m, face "
+        "%s%.0f deg, head yaw %.0f pitch %.0f, sun head (%.2f %.2f %.2f) box (%.1f %.1f %.1f) body %.0f "
+        "deg%s\n",
+        static_cast<unsigned long long>(f.frameNumber), static_cast<double>(feet.x), static_cast<double>(feet.y),
+        static_cast<double>(feet.z), static_cast<double>(eye.x), static_cast<double>(eye.y), static_cast<double>(eye.z),
+        static_cast<double>(std::hypot(eye.x - feet.x, eye.z - feet.z) / upm), known ? "" : "?",
+        static_cast<double>(facing * kDegrees), static_cast<double>(head_yaw(h, b.lastHeadYaw) * kDegrees),
+        static_cast<double>(head_pitch(h) * kDegrees), static_cast<double>(sun[0]), static_cast<double>(sun[1]),
+        static_cast<double>(sun[2]), static_cast<double>(sphere[0]), static_cast<double>(sphere[1]),
+        static_cast<double>(sphere[2]), static_cast<double>((b.gameFacing + b.offset) * kDegrees),
+        b.walking ? " (walking)" : "");
     std::fflush(stdout);
 }
 

@@ -99,8 +99,8 @@ bool invert(const float m[16], float out[16]) {
              a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
     inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
               a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
-              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+              a[8] * a[2] * a[5];
     const double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (!(std::fabs(det) > 1e-30)) return false;
     for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(inv[i] / det);
@@ -137,8 +137,7 @@ constexpr PcGxTextureFormat kDepthFormat{GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONEN
 // attachment of its framebuffer.
 bool make_map(PlayerShadowState& s) {
     if (s.map.complete) return true;
-    if (!pc_gx_post_ensure_target(s.map, kPlayerShadowMapSize, kPlayerShadowMapSize, kDepthFormat,
-                                  "player shadow map"))
+    if (!pc_gx_post_ensure_target(s.map, kPlayerShadowMapSize, kPlayerShadowMapSize, kDepthFormat, "player shadow map"))
         return false;
     pc_gl.glBindTexture(GL_TEXTURE_2D, s.map.texture);
     pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -234,10 +233,11 @@ void restore_translator() {
 }
 
 void log_first_map(const PlayerShadowState& s, const float light[3]) {
-    std::printf("[VR shadow] the player's shadow: %d draws of his model, %.0f units round him, the sun at (%.2f %.2f "
-                "%.2f) in head space\n",
-                s.result.draws, static_cast<double>(2.0f * s.sphere[3]), static_cast<double>(light[0]),
-                static_cast<double>(light[1]), static_cast<double>(light[2]));
+    std::printf(
+        "[VR shadow] the player's shadow: %d draws of his model, %.0f units round him, the sun at (%.2f %.2f "
+        "%.2f) in head space\n",
+        s.result.draws, static_cast<double>(2.0f * s.sphere[3]), static_cast<double>(light[0]),
+        static_cast<double>(light[1]), static_cast<double>(light[2]));
     std::fflush(stdout);
 }
 
@@ -302,10 +302,10 @@ bool bw_render_player_shadow_light(const float sun[3], const float sphere[4], fl
     // Depth runs along -L: the near plane at L.P = d + m, the far one at
     // L.P = d - 400.
     const float range = m + kPlayerShadowDepthReach;
-    const float rows[3][4] = {{R[0] / m, R[1] / m, R[2] / m, -x0 / m},
-                              {U[0] / m, U[1] / m, U[2] / m, -y0 / m},
-                              {-2.0f * L[0] / range, -2.0f * L[1] / range, -2.0f * L[2] / range,
-                               2.0f * (d + m) / range - 1.0f}};
+    const float rows[3][4] = {
+        {R[0] / m, R[1] / m, R[2] / m, -x0 / m},
+        {U[0] / m, U[1] / m, U[2] / m, -y0 / m},
+        {-2.0f * L[0] / range, -2.0f * L[1] / range, -2.0f * L[2] / range, 2.0f * (d + m) / range - 1.0f}};
     for (int c = 0; c < 4; ++c) {
         for (int row = 0; row < 3; ++row) out[c * 4 + row] = rows[row][c];
         out[c * 4 + 3] = c == 3 ? 1.0f : 0.0f;

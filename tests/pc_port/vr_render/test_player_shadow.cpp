@@ -4,11 +4,15 @@
 // says he blocks the sun.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Game/hooks/vr_render.h"
+#include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
@@ -158,10 +162,8 @@ protected:
     // The game's projection with tangent `tan` each way, 1 to 10000 units.
     static void perspective(float tan) {
         const float n = 1.0f, f = 10000.0f;
-        const float m[4][4] = {{1.0f / tan, 0, 0, 0},
-                               {0, 1.0f / tan, 0, 0},
-                               {0, 0, -n / (f - n), -f * n / (f - n)},
-                               {0, 0, -1, 0}};
+        const float m[4][4] = {
+            {1.0f / tan, 0, 0, 0}, {0, 1.0f / tan, 0, 0}, {0, 0, -n / (f - n), -f * n / (f - n)}, {0, 0, -1, 0}};
         pc_gx_set_projection(m, 0);
     }
     static void orthographic() {
@@ -360,4 +362,168 @@ TEST_F(PlayerShadowTest, ComposeDarkensTheShadowOfACasterOnALitPlane) {
         EXPECT_GE(between, 1) << "a soft edge";
         EXPECT_TRUE(rising);
     }
+}
+
+namespace {
+
+float g_facing = 3.14159265f;
+bool g_has_facing = true;
+bool g_cave = false;
+bool captain_facing(const void*, float* yaw) {
+    if (!g_has_facing) return false;
+    *yaw = g_facing;
+    return true;
+}
+bool in_cave() { return g_cave; }
+
+// The player's own shadow from its hook: a mapped world at noon, the captain
+// facing the way the head looks (-z), one call a headset frame.
+class OwnShadowTest : public PlayerShadowTest {
+protected:
+    void SetUp() override {
+        PlayerShadowTest::SetUp();
+        g_hour = 12.0f;
+        g_facing = 3.14159265f;
+        g_has_facing = true;
+        g_cave = false;
+        VrRenderNeighbours n{};
+        n.dayTime = day_time;
+        n.captainFacing = captain_facing;
+        n.inCave = in_cave;
+        bw_render_set_neighbours(&n);
+        pcvr::WorldMapping& m = vrfake::runtime().mapping;
+        m.mapped = 1;
+        m.unitsPerMetre = 10.0f;
+        m.yaw = 0.0f;
+        head_yaw(0.0f);
+        vrfake::runtime().settings.playerShadow = true;
+    }
+    // The head turned by `degrees` about the vertical from looking along -z.
+    static void head_yaw(float degrees) {
+        const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+        pcvr::Mat34& p = vrfake::runtime().frame.head.pose;
+        p = pcvr::kIdentity34;
+        p.m[0][0] = c;
+        p.m[0][2] = s;
+        p.m[2][0] = -s;
+        p.m[2][2] = c;
+        p.m[1][3] = 1.6f;
+    }
+    // One headset frame `dt` later with the captain's shadow begun in it;
+    // answers whether the capture opened.
+    bool frame(double dt) {
+        vrfake::advance(dt);
+        open_pass();
+        testing::internal::CaptureStdout();
+        const bool opened = bw_render_begin_captain_shadow(&captain_, 0.0f, 0.0f, -30.0f);
+        log_ = testing::internal::GetCapturedStdout();
+        if (opened) record_square(5, -40, false);
+        bw_render_end_shadow_capture();
+        end_pass();
+        return opened;
+    }
+    static float offset_degrees() { return bw_render_own_shadow_body_offset() * 180.0f / 3.14159265f; }
+    int captain_ = 0;
+    std::string log_; // what the last frame's begin logged
+};
+
+} // namespace
+
+TEST_F(OwnShadowTest, TheSunTheCaveAndTheHookDecideWhetherThereIsAShadow) {
+    EXPECT_TRUE(frame(0.0));
+    EXPECT_NE(log_.find("[VR shadow] your own shadow: the sun 76 degrees up, strength 1.00, the hidden captain's model "
+                        "drawn into it\n"),
+              std::string::npos)
+        << log_;
+    EXPECT_TRUE(bw_render_player_shadow_result().valid);
+    OwnShadow own;
+    bw_render_own_shadow_values(&own);
+    EXPECT_FLOAT_EQ(own.strength, 1.0f);
+    EXPECT_EQ(own.frame, vrfake::runtime().frame.frameNumber);
+    const SkyState sky = bw_render_sky_at_hour();
+    const float top = std::max({sky.zenith[0], sky.zenith[1], sky.zenith[2]});
+    EXPECT_NEAR(own.tint[2], 0.34f + 0.3f * sky.zenith[2] / top, 1e-6f);
+
+    g_hour = 5.5f;
+    EXPECT_FALSE(frame(1.0 / 90.0)) << "before six";
+    EXPECT_FALSE(bw_render_player_shadow_result().valid);
+    g_hour = 12.0f;
+    g_cave = true;
+    EXPECT_FALSE(frame(1.0 / 90.0)) << "in a cave";
+    g_cave = false;
+    vrfake::runtime().mapping.mapped = 0;
+    EXPECT_FALSE(frame(1.0 / 90.0)) << "an unmapped world";
+    vrfake::runtime().mapping.mapped = 1;
+    vrfake::runtime().settings.playerShadow = false;
+    EXPECT_FALSE(frame(1.0 / 90.0)) << "the setting off";
+    vrfake::runtime().settings.playerShadow = true;
+    EXPECT_FALSE(bw_render_begin_captain_shadow(nullptr, 0, 0, 0)) << "no captain";
+    EXPECT_FALSE(bw_render_begin_captain_shadow(&captain_, 0, 0, 0)) << "no pass open";
+}
+
+TEST_F(OwnShadowTest, TheRoundShadowGivesWayOnlyInAFrameTheOwnShadowBegan) {
+    const Q3DModel* model = reinterpret_cast<const Q3DModel*>(uintptr_t{0x3000});
+    const Game::Creature* captain = reinterpret_cast<const Game::Creature*>(&captain_);
+    vrfake::advance(1.0 / 90.0);
+    open_pass();
+    bw_render_mark_player_model(&captain_, model, 0, 0, -30, true);
+    EXPECT_FALSE(bw_render_is_player_captain(captain)) << "marked, not begun";
+    ASSERT_TRUE(bw_render_begin_player_shadow(model));
+    EXPECT_TRUE(bw_render_capture_mode_on());
+    EXPECT_TRUE(bw_render_is_player_captain(captain));
+    EXPECT_FALSE(bw_render_is_player_captain(reinterpret_cast<const Game::Creature*>(&g_hour)));
+    bw_render_end_player_shadow();
+    EXPECT_FALSE(bw_render_capture_mode_on());
+    EXPECT_FALSE(bw_render_begin_player_shadow(reinterpret_cast<const Q3DModel*>(uintptr_t{0x4000})))
+        << "not the marked model";
+    end_pass();
+    EXPECT_FALSE(bw_render_is_player_captain(captain)) << "outside the pass";
+    vrfake::advance(1.0 / 90.0);
+    open_pass();
+    EXPECT_FALSE(bw_render_is_player_captain(captain)) << "a frame later";
+}
+
+// The hidden body: it keeps its place in the room through a snap turn, turns
+// toward the head only once it has looked away for a quarter second, follows
+// the game's facing while walking, and never walks under teleport.
+TEST_F(OwnShadowTest, TheBodyTurnsWithTheRoomTheHeadAndTheWalk) {
+    ASSERT_TRUE(frame(0.0));
+    EXPECT_FLOAT_EQ(offset_degrees(), 0.0f);
+    vrfake::runtime().mapping.yaw = 0.5f;
+    frame(1.0 / 90.0);
+    EXPECT_NEAR(bw_render_own_shadow_body_offset(), 0.5f, 1e-5f) << "a snap turn of the world";
+
+    bw_render_own_shadow_reset_for_tests();
+    vrfake::runtime().mapping.yaw = 0.0f;
+    frame(1.0 / 90.0);
+    head_yaw(40.0f);
+    for (int i = 0; i < 18; ++i) frame(1.0 / 90.0); // 0.2 s
+    EXPECT_FLOAT_EQ(offset_degrees(), 0.0f) << "looking away for 0.2 s";
+    for (int i = 0; i < 9; ++i) frame(1.0 / 90.0); // 0.3 s
+    const float started = offset_degrees();
+    frame(1.0 / 90.0);
+    EXPECT_NEAR(offset_degrees() - started, 400.0f / 90.0f, 0.01f) << "400 degrees a second";
+    for (int i = 0; i < 30; ++i) frame(1.0 / 90.0);
+    EXPECT_GT(offset_degrees(), 35.0f);
+    EXPECT_LE(offset_degrees(), 40.0f + 1e-3f) << "stops within 5 degrees of the head";
+    const float settled = offset_degrees();
+    frame(1.0 / 90.0);
+    EXPECT_FLOAT_EQ(offset_degrees(), settled);
+
+    // Walking with the left stick pushed to 0.2: back toward the game's
+    // facing at 540 degrees a second.
+    pcvr::HandState& left = vrfake::runtime().frame.hands[0];
+    left.connected = true;
+    left.stick[0] = 0.2f;
+    vrfake::runtime().settings.locomotion = 1;
+    frame(1.0 / 90.0);
+    EXPECT_FLOAT_EQ(offset_degrees(), settled) << "teleport: never walking";
+    vrfake::runtime().settings.locomotion = 0;
+    frame(1.0 / 90.0);
+    EXPECT_NEAR(settled - offset_degrees(), 6.0f, 0.01f);
+
+    // No facing from the game: the model keeps it, no turn.
+    g_has_facing = false;
+    frame(1.0 / 90.0);
+    EXPECT_FLOAT_EQ(offset_degrees(), 0.0f);
 }
