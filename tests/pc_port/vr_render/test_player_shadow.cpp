@@ -95,6 +95,9 @@ TEST(PlayerShadowLight, BasisTexelSnapAndDepthRange) {
     float m[16];
     ASSERT_TRUE(bw_render_player_shadow_light(steep, sphere, m));
     for (float v : m) EXPECT_TRUE(std::isfinite(v));
+    // Its right axis is (1, 0, 0) x L: no x part, nearly all z.
+    EXPECT_FLOAT_EQ(m[0], 0.0f);
+    EXPECT_NEAR(m[8], 1.0f / 24.0f, 1e-4f);
     float c[3];
     apply(m, sphere, c);
     const float texel = 2.0f / kPlayerShadowMapSize; // in the map's -1..1
