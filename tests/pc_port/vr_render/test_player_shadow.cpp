@@ -126,8 +126,11 @@ TEST(PlayerShadowLight, BasisTexelSnapAndDepthRange) {
     const float s = std::sqrt(0.09f + 0.64f + 0.25f);
     const float b[4] = {a[0] + 0.5f * 0.3f / s, 0.5f * 0.8f / s, 0.5f * 0.5f / s, 24.0f};
     ASSERT_TRUE(bw_render_player_shadow_light(sun, b, mb));
-    for (int i = 0; i < 12; ++i)
-        if (i % 4 != 2) EXPECT_FLOAT_EQ(ma[i], mb[i]) << i;
+    for (int i = 0; i < 12; ++i) {
+        if (i % 4 != 2) {
+            EXPECT_FLOAT_EQ(ma[i], mb[i]) << i;
+        }
+    }
     EXPECT_FLOAT_EQ(ma[12], mb[12]);
     EXPECT_FLOAT_EQ(ma[13], mb[13]);
     const float e[4] = {a[0] + 3.0f * t, 0.0f, 0.0f, 24.0f};
