@@ -108,18 +108,7 @@ bool view_shadowed(const ShadowView& v) {
 }
 
 void depth_pass(int view_index, const float light_vp[16], int32_t size) {
-    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, g_pass.map.framebuffer);
-    pc_gl.glViewport(0, 0, size, size);
-    pc_gl.glDisable(GL_SCISSOR_TEST);
-    pc_gl.glEnable(GL_DEPTH_TEST);
-    pc_gl.glDepthFunc(GL_LEQUAL);
-    pc_gl.glDepthMask(GL_TRUE);
-    pc_gl.glDisable(GL_BLEND);
-    pc_gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    pc_gl.glEnable(GL_POLYGON_OFFSET_FILL);
-    if (pc_gl.glPolygonOffset) pc_gl.glPolygonOffset(2.0f, 4.0f);
-    pc_gl.glClearDepth(1.0);
-    pc_gl.glClear(GL_DEPTH_BUFFER_BIT);
+    pc_gx_shadow_begin_depth_pass(g_pass.map.framebuffer, size, 2.0f, 4.0f);
     const PcGxShadowDepthProgram& p = g_pass.depth;
     pc_gx_post_use_program(p.id);
     pc_gx_uniform_mat4(p.light_vp, light_vp);
@@ -231,6 +220,21 @@ void pc_gx_shadow_make_caster_arrays(PcGxCasterArrays& a) {
         attribute(7, 1, 80, 72);
     }
     pc_gl.glBindVertexArray(0);
+}
+
+void pc_gx_shadow_begin_depth_pass(uint32_t framebuffer, int32_t size, float offset_factor, float offset_units) {
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    pc_gl.glViewport(0, 0, size, size);
+    pc_gl.glDisable(GL_SCISSOR_TEST);
+    pc_gl.glEnable(GL_DEPTH_TEST);
+    pc_gl.glDepthFunc(GL_LEQUAL);
+    pc_gl.glDepthMask(GL_TRUE);
+    pc_gl.glDisable(GL_BLEND);
+    pc_gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    pc_gl.glEnable(GL_POLYGON_OFFSET_FILL);
+    if (pc_gl.glPolygonOffset) pc_gl.glPolygonOffset(offset_factor, offset_units);
+    pc_gl.glClearDepth(1.0);
+    pc_gl.glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void pc_gx_shadow_draw_caster(const ShadowCasterDraw& d, const PcGxShadowDepthProgram& p, const PcGxCasterArrays& a,

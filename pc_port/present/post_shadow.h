@@ -35,6 +35,10 @@ struct PcGxCasterState {
     int alpha_test = -1;
     uint32_t texture = UINT32_MAX;
 };
+// Binds a depth map's framebuffer and clears it for casters: the whole
+// `size` square, depth test LEQUAL with writes, no blending, no colour, the
+// polygon offset pushing the casters back by the factor and units given.
+void pc_gx_shadow_begin_depth_pass(uint32_t framebuffer, int32_t size, float offset_factor, float offset_units);
 // Draws one recorded caster with the program in use (its light matrix set);
 // a resident caster is skipped while there is no resident array.
 void pc_gx_shadow_draw_caster(const ShadowCasterDraw& draw, const PcGxShadowDepthProgram& program,

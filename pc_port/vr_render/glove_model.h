@@ -74,10 +74,11 @@ struct GloveHand {
     float anchor[3] = {0, 0, 0};
     std::vector<GloveVertex, GloveUnsetAllocator<GloveVertex>> vertices;
     std::vector<uint16_t, GloveUnsetAllocator<uint16_t>> indices;
-    std::vector<uint16_t, GloveUnsetAllocator<uint16_t>> triangles[kGloveMaxMaterials]; // by the first vertex's material
-    int fingerJoints[4][4] = {};                         // Index..Little x Proximal..Tip
-    int thumbJoints[4] = {};                             // metacarpal, proximal, distal, tip
-    float bend[4][4][3] = {};                            // set x finger x Proximal..Distal, radians
+    std::vector<uint16_t, GloveUnsetAllocator<uint16_t>>
+        triangles[kGloveMaxMaterials]; // by the first vertex's material
+    int fingerJoints[4][4] = {};       // Index..Little x Proximal..Tip
+    int thumbJoints[4] = {};           // metacarpal, proximal, distal, tip
+    float bend[4][4][3] = {};          // set x finger x Proximal..Distal, radians
 };
 
 struct GloveModel {

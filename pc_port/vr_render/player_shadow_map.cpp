@@ -167,21 +167,6 @@ bool eye_matrices(PlayerShadowState& s, const float light[16]) {
     return true;
 }
 
-void depth_state() {
-    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, state().map.framebuffer);
-    pc_gl.glViewport(0, 0, kPlayerShadowMapSize, kPlayerShadowMapSize);
-    pc_gl.glDisable(GL_SCISSOR_TEST);
-    pc_gl.glEnable(GL_DEPTH_TEST);
-    pc_gl.glDepthFunc(GL_LEQUAL);
-    pc_gl.glDepthMask(GL_TRUE);
-    pc_gl.glDisable(GL_BLEND);
-    pc_gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    pc_gl.glEnable(GL_POLYGON_OFFSET_FILL);
-    if (pc_gl.glPolygonOffset) pc_gl.glPolygonOffset(1.5f, 3.0f);
-    pc_gl.glClearDepth(1.0);
-    pc_gl.glClear(GL_DEPTH_BUFFER_BIT);
-}
-
 // Blended casters count only while nothing opaque casts: a see-through part
 // should not darken the shadow of a solid body.
 bool opaque_caster_exists(const PcGxShadowCasters& c) {
@@ -326,7 +311,7 @@ void bw_render_draw_player_shadow_map() {
     if (!bw_render_player_shadow_light(s.sun, s.sphere, light) || !eye_matrices(s, light)) return;
     float lightVp[16];
     multiply(light, s.casterSpace, lightVp);
-    depth_state();
+    pc_gx_shadow_begin_depth_pass(s.map.framebuffer, kPlayerShadowMapSize, 1.5f, 3.0f);
     r.draws = draw_casters(s, lightVp);
     restore_translator();
     r.valid = r.draws > 0;

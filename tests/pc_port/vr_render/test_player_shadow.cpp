@@ -176,13 +176,6 @@ protected:
         const float m[4][4] = {{0.01f, 0, 0, 0}, {0, 0.01f, 0, 0}, {0, 0, -0.001f, -0.5f}, {0, 0, 0, 1}};
         pc_gx_set_projection(m, 1);
     }
-    static void open_pass() {
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(bw_render_ensure_eye_targets());
-        bw_render_begin_world_pass();
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(bw_render_in_world_pass());
-    }
     // A square of half size `h` at depth z (head space), recorded as one
     // batch: opaque, or blended without an alpha test.
     static void record_square(float h, float z, bool blended) {
