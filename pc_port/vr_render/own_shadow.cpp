@@ -103,12 +103,12 @@ HeadInWorld head_in_world() { return {eyemath::world_map().pose(bw_vr_frame()->h
 float head_yaw(const HeadInWorld& h, float last) {
     const V3 f = eyemath::axis(h.pose, 2) * -1.0f;
     if (std::sqrt(f.x * f.x + f.z * f.z) < 1e-4f) return last;
-    return std::atan2(f.x, f.z);
+    return wrap(std::atan2(f.x, f.z));
 }
 
 float head_pitch(const HeadInWorld& h) {
     const V3 f = eyemath::axis(h.pose, 2) * -1.0f;
-    return std::asin(std::clamp(f.y, -1.0f, 1.0f));
+    return std::asin(std::clamp(f.y, -1.0f, 1.0f)) + 0.0f; // level reads 0, not -0
 }
 
 bool walking_now() {
@@ -163,11 +163,12 @@ void update_body(OwnShadowState& s, const void* captain, const HeadInWorld& head
     b.lastFrame = f.frameNumber;
     b.offset = 0.0f;
     float g = 0.0f;
-    if (s.gameFacingTest || !bw_render_neighbours().captainFacing(captain, &g)) {
+    const bool known = bw_render_neighbours().captainFacing(captain, &g);
+    b.gameFacing = known ? g : 0.0f; // the trace's body yaw is the game's then
+    if (s.gameFacingTest || !known) {
         b.ready = false;
         return;
     }
-    b.gameFacing = g;
     const double now = f.time;
     const float dt = b.lastTime < 0.0 ? 0.0f : static_cast<float>(std::clamp(now - b.lastTime, 0.0, 0.1));
     const bool gap = b.lastTime >= 0.0 && now - b.lastTime > kRestartGap;

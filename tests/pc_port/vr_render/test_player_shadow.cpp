@@ -31,6 +31,7 @@
 #include "pc_port/vr_render/world_hooks.h"
 #include "pc_port/vr_render/world_pass.h"
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -525,4 +526,31 @@ TEST_F(OwnShadowTest, TheBodyTurnsWithTheRoomTheHeadAndTheWalk) {
     g_has_facing = false;
     frame(1.0 / 90.0);
     EXPECT_FLOAT_EQ(offset_degrees(), 0.0f);
+}
+
+// The own shadow's test switches: the trace line of each frame it begins,
+// the game's facing kept, and the first caster draws listed.
+TEST_F(OwnShadowTest, TheSwitchesTraceKeepTheFacingAndListTheCasters) {
+    zbtest::ScopedEnv trace("BRIMWATER_TEST_SHADOW_LOG", "1");
+    zbtest::ScopedEnv facing("BRIMWATER_TEST_SHADOW_GAME_FACING", "1");
+    zbtest::ScopedEnv casters("BRIMWATER_DEBUG_CASTER", "1");
+    open_pass();
+    testing::internal::CaptureStdout();
+    const bool opened = bw_render_begin_captain_shadow(&captain_, 0.0f, 0.0f, -30.0f);
+    record_square(5, -40, false);
+    bw_render_end_shadow_capture();
+    bw_render_end_world_pass();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(opened);
+    EXPECT_NE(log.find("[VR shadow trace] f=" + std::to_string(vrfake::runtime().frame.frameNumber) +
+                       " begin: feet (0.0 0.0 -30.0) eye (0.0 16.0 0.0) eye-feet xz 3.00 m, face ?0 deg, head yaw "
+                       "180 pitch 0, sun head ("),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(") box (0.0 -2.0 -30.0) body 180 deg\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[VR shadow] draw 0: stream, 6 verts, palette 0, alpha test 0, cull 2\n"), std::string::npos)
+        << log;
+    head_yaw(60.0f);
+    for (int i = 0; i < 60; ++i) frame(1.0 / 90.0);
+    EXPECT_FLOAT_EQ(offset_degrees(), 0.0f) << "the game's facing kept";
 }
