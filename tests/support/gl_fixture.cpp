@@ -13,15 +13,6 @@
 
 #include "pc_port/platform/platform.h"
 
-#if defined(ZB_ASAN)
-// The leak checker follows every block the driver's dynamic thread-local
-// storage hands out; with the software rasteriser loaded it now and then reads
-// a slot the C library has already given back and dies at exit before it has
-// checked anything, failing a program that leaked nothing. GL test programs
-// leave those blocks to the driver: the program's own memory is still checked.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
-#endif
-
 namespace zbtest {
 namespace {
 
