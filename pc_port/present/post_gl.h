@@ -29,7 +29,7 @@ constexpr PcGxTextureFormat kPcGxRgba8Linear{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE
 // label names the target for the test seam below.
 bool pc_gx_post_ensure_target(PcGxPostTarget& t, int32_t w, int32_t h, const PcGxTextureFormat& f, const char* label);
 // Test seam: every framebuffer made under `label` ("output", "occlusion",
-// "bloom", "depth of field", "shadow map", "shadow mask", "kept sides")
+// "bloom", "depth of field", "shadow map", "shadow mask", "kept sides", "player shadow map")
 // reports itself incomplete, as a driver refusing the attachment would. Null
 // clears it.
 void pc_gx_post_break_target(const char* label);

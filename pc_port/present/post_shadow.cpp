@@ -22,11 +22,6 @@
 
 namespace {
 
-struct DepthProgram {
-    uint32_t id = 0;
-    int32_t light_vp = -1, pos_mtx = -1, use_palette = -1, pos_palette = -1, tex = -1, alpha_test = -1, alpha_ref = -1;
-};
-
 struct MaskProgram {
     uint32_t id = 0;
     int32_t depth = -1, shadow_map = -1, proj_info = -1, light_vp = -1, params = -1, view_rect = -1, proj_off = -1,
@@ -37,10 +32,8 @@ struct ShadowPass {
     PcGxPostTarget map;
     PcGxPostTarget mask;
     int32_t compare_set_for = 0; // the map texture the compare mode was set on
-    uint32_t caster_buffer = 0;
-    uint32_t caster_vao = 0;
-    uint32_t arena_vao = 0;
-    DepthProgram depth;
+    PcGxCasterArrays arrays;
+    PcGxShadowDepthProgram depth;
     MaskProgram mask_program;
     float map_scale = 1.0f;
     bool depth_pass_active = false;
@@ -67,19 +60,7 @@ bool ready_for_step(const PcGxPostSettings& s) {
 }
 
 bool link_programs() {
-    DepthProgram& d = g_pass.depth;
-    if (!d.id) {
-        d.id =
-            pc_gx_shadow_link_program(pc_gx_shadow_depth_vs_source(), pc_gx_shadow_depth_fs_source(), "shadow depth");
-        if (!d.id) return false;
-        d.light_vp = pc_gl.glGetUniformLocation(d.id, "uLightVP");
-        d.pos_mtx = pc_gl.glGetUniformLocation(d.id, "uPosMtx");
-        d.use_palette = pc_gl.glGetUniformLocation(d.id, "uUsePalette");
-        d.pos_palette = pc_gl.glGetUniformLocation(d.id, "uPosPalette");
-        d.tex = pc_gl.glGetUniformLocation(d.id, "uTex");
-        d.alpha_test = pc_gl.glGetUniformLocation(d.id, "uAlphaTest");
-        d.alpha_ref = pc_gl.glGetUniformLocation(d.id, "uAlphaRef");
-    }
+    if (!pc_gx_shadow_build_depth_program(g_pass.depth)) return false;
     MaskProgram& m = g_pass.mask_program;
     if (!m.id) {
         const std::string fs = pc_gx_shadow_mask_fs_source();
@@ -95,32 +76,6 @@ bool link_programs() {
         m.map_scale = pc_gl.glGetUniformLocation(m.id, "uMapScale");
     }
     return true;
-}
-
-void attribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
-    pc_gl.glEnableVertexAttribArray(index);
-    pc_gl.glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-}
-
-void make_vertex_arrays() {
-    if (!g_pass.caster_vao) {
-        pc_gl.glGenBuffers(1, &g_pass.caster_buffer);
-        pc_gl.glGenVertexArrays(1, &g_pass.caster_vao);
-        pc_gl.glBindVertexArray(g_pass.caster_vao);
-        pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_pass.caster_buffer);
-        attribute(0, 3, 24, 0);
-        attribute(3, 2, 24, 12);
-        attribute(7, 1, 24, 20);
-    }
-    if (!g_pass.arena_vao && g_gx_backend.arena_buffer) {
-        pc_gl.glGenVertexArrays(1, &g_pass.arena_vao);
-        pc_gl.glBindVertexArray(g_pass.arena_vao);
-        pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.arena_buffer);
-        attribute(0, 3, 80, 0);
-        attribute(3, 2, 80, 40);
-        attribute(7, 1, 80, 72);
-    }
-    pc_gl.glBindVertexArray(0);
 }
 
 bool make_targets(const PcGxPostSettings& s) {
@@ -152,79 +107,16 @@ bool view_shadowed(const ShadowView& v) {
     return v.light_known && v.best_run > 0 && v.viewport[2] > 0 && v.viewport[3] > 0;
 }
 
-void apply_cull(int32_t mode) {
-    if (mode == 0) {
-        pc_gl.glDisable(GL_CULL_FACE);
-        return;
-    }
-    pc_gl.glEnable(GL_CULL_FACE);
-    pc_gl.glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
-}
-
-// The per-caster state last applied, so only changes reach GL.
-struct CasterState {
-    uint32_t vao = UINT32_MAX;
-    int32_t cull = -1;
-    int alpha_test = -1;
-    uint32_t texture = UINT32_MAX;
-};
-
-void draw_caster(const ShadowCasterDraw& d, CasterState& st) {
-    const DepthProgram& p = g_pass.depth;
-    const uint32_t vao = d.resident ? g_pass.arena_vao : g_pass.caster_vao;
-    if (!vao) return;
-    if (vao != st.vao) {
-        pc_gl.glBindVertexArray(vao);
-        st.vao = vao;
-    }
-    if (d.cull != st.cull) {
-        apply_cull(d.cull);
-        st.cull = d.cull;
-    }
-    pc_gx_uniform1i(p.use_palette, d.palette ? 1 : 0);
-    const ShadowList<float>& pal = pc_gx_shadow_casters().palette;
-    const size_t floats = static_cast<size_t>(d.palette_count) * 12;
-    if (d.palette && d.palette_first >= 0 && static_cast<size_t>(d.palette_first) + floats <= pal.size()) {
-        pc_gl.glUniform4fv(p.pos_palette, 3 * d.palette_count, pal.data() + d.palette_first);
-    } else if (!d.palette) {
-        pc_gx_uniform_mat4(p.pos_mtx, d.matrix);
-    }
-    const int alpha = d.alpha_test ? 1 : 0;
-    if (alpha != st.alpha_test) {
-        pc_gx_uniform1i(p.alpha_test, alpha);
-        st.alpha_test = alpha;
-    }
-    if (alpha) {
-        pc_gx_uniform1f(p.alpha_ref, d.alpha_ref);
-        if (d.texture != st.texture) {
-            pc_gx_post_bind_unit(0, d.texture);
-            st.texture = d.texture;
-        }
-    }
-    pc_gl.glDrawArrays(static_cast<GLenum>(d.gl_mode), d.first, d.count);
-}
-
 void depth_pass(int view_index, const float light_vp[16], int32_t size) {
-    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, g_pass.map.framebuffer);
-    pc_gl.glViewport(0, 0, size, size);
-    pc_gl.glDisable(GL_SCISSOR_TEST);
-    pc_gl.glEnable(GL_DEPTH_TEST);
-    pc_gl.glDepthFunc(GL_LEQUAL);
-    pc_gl.glDepthMask(GL_TRUE);
-    pc_gl.glDisable(GL_BLEND);
-    pc_gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    pc_gl.glEnable(GL_POLYGON_OFFSET_FILL);
-    if (pc_gl.glPolygonOffset) pc_gl.glPolygonOffset(2.0f, 4.0f);
-    pc_gl.glClearDepth(1.0);
-    pc_gl.glClear(GL_DEPTH_BUFFER_BIT);
-    const DepthProgram& p = g_pass.depth;
+    pc_gx_shadow_begin_depth_pass(g_pass.map.framebuffer, size, 2.0f, 4.0f);
+    const PcGxShadowDepthProgram& p = g_pass.depth;
     pc_gx_post_use_program(p.id);
     pc_gx_uniform_mat4(p.light_vp, light_vp);
     pc_gx_uniform1i(p.tex, 0);
     g_pass.depth_pass_active = true;
-    CasterState st;
+    PcGxCasterState st;
     for (const ShadowCasterDraw& d : pc_gx_shadow_casters().draws)
-        if (d.view == view_index) draw_caster(d, st);
+        if (d.view == view_index) pc_gx_shadow_draw_caster(d, p, g_pass.arrays, st);
     g_pass.depth_pass_active = false;
     pc_gl.glDisable(GL_POLYGON_OFFSET_FILL);
     pc_gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -268,6 +160,20 @@ void finish_step() {
     for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
 }
 
+void attribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
+    pc_gl.glEnableVertexAttribArray(index);
+    pc_gl.glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+void apply_cull(int32_t mode) {
+    if (mode == 0) {
+        pc_gl.glDisable(GL_CULL_FACE);
+        return;
+    }
+    pc_gl.glEnable(GL_CULL_FACE);
+    pc_gl.glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
+}
+
 } // namespace
 
 uint32_t pc_gx_shadow_link_program(const char* vertex_source, const char* fragment_source, const char* label) {
@@ -279,6 +185,91 @@ uint32_t pc_gx_shadow_link_program(const char* vertex_source, const char* fragme
         std::fflush(stdout);
     }
     return program;
+}
+
+bool pc_gx_shadow_build_depth_program(PcGxShadowDepthProgram& d) {
+    if (d.id) return true;
+    d.id = pc_gx_shadow_link_program(pc_gx_shadow_depth_vs_source(), pc_gx_shadow_depth_fs_source(), "shadow depth");
+    if (!d.id) return false;
+    d.light_vp = pc_gl.glGetUniformLocation(d.id, "uLightVP");
+    d.pos_mtx = pc_gl.glGetUniformLocation(d.id, "uPosMtx");
+    d.use_palette = pc_gl.glGetUniformLocation(d.id, "uUsePalette");
+    d.pos_palette = pc_gl.glGetUniformLocation(d.id, "uPosPalette");
+    d.tex = pc_gl.glGetUniformLocation(d.id, "uTex");
+    d.alpha_test = pc_gl.glGetUniformLocation(d.id, "uAlphaTest");
+    d.alpha_ref = pc_gl.glGetUniformLocation(d.id, "uAlphaRef");
+    return true;
+}
+
+void pc_gx_shadow_make_caster_arrays(PcGxCasterArrays& a) {
+    if (!a.stream) {
+        pc_gl.glGenBuffers(1, &a.buffer);
+        pc_gl.glGenVertexArrays(1, &a.stream);
+        pc_gl.glBindVertexArray(a.stream);
+        pc_gl.glBindBuffer(GL_ARRAY_BUFFER, a.buffer);
+        attribute(0, 3, 24, 0);
+        attribute(3, 2, 24, 12);
+        attribute(7, 1, 24, 20);
+    }
+    if (!a.resident && g_gx_backend.arena_buffer) {
+        pc_gl.glGenVertexArrays(1, &a.resident);
+        pc_gl.glBindVertexArray(a.resident);
+        pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.arena_buffer);
+        attribute(0, 3, 80, 0);
+        attribute(3, 2, 80, 40);
+        attribute(7, 1, 80, 72);
+    }
+    pc_gl.glBindVertexArray(0);
+}
+
+void pc_gx_shadow_begin_depth_pass(uint32_t framebuffer, int32_t size, float offset_factor, float offset_units) {
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    pc_gl.glViewport(0, 0, size, size);
+    pc_gl.glDisable(GL_SCISSOR_TEST);
+    pc_gl.glEnable(GL_DEPTH_TEST);
+    pc_gl.glDepthFunc(GL_LEQUAL);
+    pc_gl.glDepthMask(GL_TRUE);
+    pc_gl.glDisable(GL_BLEND);
+    pc_gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    pc_gl.glEnable(GL_POLYGON_OFFSET_FILL);
+    if (pc_gl.glPolygonOffset) pc_gl.glPolygonOffset(offset_factor, offset_units);
+    pc_gl.glClearDepth(1.0);
+    pc_gl.glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void pc_gx_shadow_draw_caster(const ShadowCasterDraw& d, const PcGxShadowDepthProgram& p, const PcGxCasterArrays& a,
+                              PcGxCasterState& st) {
+    const uint32_t vao = d.resident ? a.resident : a.stream;
+    if (!vao) return;
+    if (vao != st.vao) {
+        pc_gl.glBindVertexArray(vao);
+        st.vao = vao;
+    }
+    if (d.cull != st.cull) {
+        apply_cull(d.cull);
+        st.cull = d.cull;
+    }
+    pc_gx_uniform1i(p.use_palette, d.palette ? 1 : 0);
+    const ShadowList<float>& pal = pc_gx_shadow_casters().palette;
+    const size_t floats = static_cast<size_t>(d.palette_count) * 12;
+    if (d.palette && d.palette_first >= 0 && static_cast<size_t>(d.palette_first) + floats <= pal.size()) {
+        pc_gl.glUniform4fv(p.pos_palette, 3 * d.palette_count, pal.data() + d.palette_first);
+    } else if (!d.palette) {
+        pc_gx_uniform_mat4(p.pos_mtx, d.matrix);
+    }
+    const int alpha = d.alpha_test ? 1 : 0;
+    if (alpha != st.alpha_test) {
+        pc_gx_uniform1i(p.alpha_test, alpha);
+        st.alpha_test = alpha;
+    }
+    if (alpha) {
+        pc_gx_uniform1f(p.alpha_ref, d.alpha_ref);
+        if (d.texture != st.texture) {
+            pc_gx_post_bind_unit(0, d.texture);
+            st.texture = d.texture;
+        }
+    }
+    pc_gl.glDrawArrays(static_cast<GLenum>(d.gl_mode), d.first, d.count);
 }
 
 void pc_gx_shadow_light_matrix(const ShadowView& v, float shadow_distance, int32_t edge, float map_scale,
@@ -325,11 +316,11 @@ void pc_gx_shadow_light_matrix(const ShadowView& v, float shadow_distance, int32
 bool pc_gx_shadow_run(const PcGxPostSettings& s, uint32_t empty_vao) {
     if (!ready_for_step(s) || !link_programs()) return false;
     if (!make_targets(s)) return false;
-    make_vertex_arrays();
+    pc_gx_shadow_make_caster_arrays(g_pass.arrays);
     clear_mask_white();
     const PcGxShadowCasters& c = pc_gx_shadow_casters();
     if (!c.vertices.empty()) {
-        pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_pass.caster_buffer);
+        pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_pass.arrays.buffer);
         pc_gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size() * sizeof(ShadowCasterVertex)),
                            c.vertices.data(), GL_STREAM_DRAW);
     }

@@ -8,6 +8,41 @@
 
 struct PcGxPostSettings;
 struct ShadowView;
+struct ShadowCasterDraw;
+
+// The "shadow depth" program and its uniform locations. The sun shadows and
+// the headset's own shadow of the player both draw their casters with it.
+struct PcGxShadowDepthProgram {
+    uint32_t id = 0;
+    int32_t light_vp = -1, pos_mtx = -1, use_palette = -1, pos_palette = -1, tex = -1, alpha_test = -1, alpha_ref = -1;
+};
+// Links the program on first use; false (tried again on the next call) when
+// it does not link.
+bool pc_gx_shadow_build_depth_program(PcGxShadowDepthProgram& program);
+
+// The vertex arrays the casters are drawn from: the streamed casters' buffer
+// and array (24 bytes a vertex), and the resident mesh arena's array (made
+// once the arena exists, 80 bytes a vertex).
+struct PcGxCasterArrays {
+    uint32_t buffer = 0, stream = 0, resident = 0;
+};
+void pc_gx_shadow_make_caster_arrays(PcGxCasterArrays& arrays);
+// What the last caster left applied, so a run of casters changes only what
+// differs (vertex array, culling, alpha test, texture).
+struct PcGxCasterState {
+    uint32_t vao = UINT32_MAX;
+    int32_t cull = -1;
+    int alpha_test = -1;
+    uint32_t texture = UINT32_MAX;
+};
+// Binds a depth map's framebuffer and clears it for casters: the whole
+// `size` square, depth test LEQUAL with writes, no blending, no colour, the
+// polygon offset pushing the casters back by the factor and units given.
+void pc_gx_shadow_begin_depth_pass(uint32_t framebuffer, int32_t size, float offset_factor, float offset_units);
+// Draws one recorded caster with the program in use (its light matrix set);
+// a resident caster is skipped while there is no resident array.
+void pc_gx_shadow_draw_caster(const ShadowCasterDraw& draw, const PcGxShadowDepthProgram& program,
+                              const PcGxCasterArrays& arrays, PcGxCasterState& state);
 
 // Links a vertex and a fragment source with the translator's attribute
 // locations; 0 with "[PC Port] <label> failed to link; shadows are off".

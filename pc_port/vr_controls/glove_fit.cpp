@@ -299,6 +299,11 @@ void bw_play_start_glove_fit() {
 
 bool bw_play_glove_fit_running() { return state().running; }
 
+int32_t bw_play_glove_fit_mode_filter(int32_t mode, bool settingsOpen) {
+    bw_play_glove_fit_step(bw_vr_active() && mode == 2 && !settingsOpen);
+    return mode == 2 && state().running ? 4 : mode;
+}
+
 const char* bw_play_glove_fit_label() { return state().running ? "Fitting..." : ""; }
 
 void bw_play_glove_fit_step(bool playRunning) {

@@ -27,5 +27,10 @@ const char* bw_play_glove_fit_label();
 // The per-frame step; `playRunning` while VR is active, the game in play and
 // the settings menu closed.
 void bw_play_glove_fit_step(bool playRunning);
+// The settings page's part of the play frame's mode: steps the fit each
+// frame (play running while VR is active, the mode 2 and `settingsOpen`
+// false) and, while a fit runs, hands back 4 where it would hand back 2, so
+// hand play rests while the player holds the pose.
+int32_t bw_play_glove_fit_mode_filter(int32_t mode, bool settingsOpen);
 // The fit back to idle, the test switch read again (tests only).
 void bw_play_glove_fit_reset_for_tests();

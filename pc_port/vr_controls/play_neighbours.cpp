@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "pc_port/vr_controls/glove_fit.h"
+
 namespace {
 
 // The least each neighbour answers until its subsystem does (docs/stand-ins.md).
@@ -65,6 +67,9 @@ void noProbe(float) {}
 bool noNearHand(int, const float*, float, float, float*) { return false; }
 bool noTouch(float, float, float, float) { return false; }
 int32_t sameMode(int32_t mode) { return mode; }
+// Until the headset settings page filters the mode, its glove fit step runs
+// here, so a fit started by its test switch goes on frame by frame.
+int32_t fitModeFilter(int32_t mode) { return bw_play_glove_fit_mode_filter(mode, bw_play_neighbours().settingsOpen()); }
 bool noTabletopFrame(int32_t, bool) { return false; }
 void noTabletopPad(uint16_t*) {}
 void tabletopHere(float x, float, float z, float* outX, float* outZ) {
@@ -162,7 +167,7 @@ PlayNeighbours bw_play_standin_neighbours() {
     t.lookAround = no;
     t.poseFrame = noPoseFrame;
     t.immersiveCutscene = no;
-    t.modeFilter = sameMode;
+    t.modeFilter = fitModeFilter;
     t.settingsOpen = no;
     t.requestSettingsOpen = nothing;
     t.overlayTookInput = no;

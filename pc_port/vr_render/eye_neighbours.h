@@ -2,8 +2,9 @@
 // headset frame's own table (neighbours.h) does not carry: the settings
 // page's HUD claims, the VR cards' dead zone, the peek view, the hand play's
 // glove frame and glove offset, the glove draw's back heights, the runtime's
-// controller render models, the watch's mark icons and the player's own
-// shadow, and the display fader. One table, so that tests can script a frame. Main thread only.
+// controller render models, the watch's mark icons, the player's own shadow
+// (the renderer's own, unless a test scripts it) and the display fader. One
+// table, so that tests can script a frame. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // themselves: the settings page's two HUD rules as the settings read them,
 // no claim on the placement, no card, no peek view, the glove frame on the
 // controller itself without an offset, the glove draw's back height, no render
-// model (the box shows), a plain disc for a mark icon, no own shadow, the display fader clear.
+// model (the box shows), a plain disc for a mark icon, the own shadow as it was drawn, the display fader clear.
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +10,7 @@
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/glove_draw.h"
 #include "pc_port/vr_render/overlays.h"
+#include "pc_port/vr_render/own_shadow.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ void plain_disc(uint32_t colour, uint8_t* pixels) {
         }
 }
 
-void no_shadow(OwnShadow* out) { *out = OwnShadow{}; }
 float no_fader() { return 0.0f; }
 
 VrEyeNeighbours& table() {
@@ -63,7 +63,7 @@ VrEyeNeighbours bw_render_default_eye_neighbours() {
     n.gloveBackHeight = bw_render_glove_back_height;
     n.handRenderModel = no_model;
     n.drawMarkIcon = plain_disc;
-    n.ownShadow = no_shadow;
+    n.ownShadow = bw_render_own_shadow_values;
     n.fadeLevel = no_fader;
     return n;
 }

@@ -89,14 +89,15 @@ static_assert(sizeof(GloveVertex) == kVertexBytes && offsetof(GloveVertex, joint
 void read_vertices(const uint8_t* p, size_t jointCount, size_t materialCount,
                    std::vector<GloveVertex, GloveUnsetAllocator<GloveVertex>>* out) {
     std::memcpy(out->data(), p, out->size() * kVertexBytes);
-    // Sound files need no change: find the largest joint and material first.
-    uint32_t topJoint = 0, topMaterial = 0;
-    for (const GloveVertex& v : *out) {
-        topJoint = std::max(
-            {topJoint, uint32_t(v.joints[0]), uint32_t(v.joints[1]), uint32_t(v.joints[2]), uint32_t(v.joints[3])});
-        topMaterial = std::max(topMaterial, v.material);
-    }
-    if (topJoint < jointCount && topMaterial < materialCount) return;
+    // Sound files need no change: look for a value out of range first. Each
+    // vertex is tested on its own (no running maximum to wait on), so the
+    // scan keeps pace with the copy before it.
+    uint32_t outOfRange = 0;
+    for (const GloveVertex& v : *out)
+        outOfRange |= uint32_t(v.joints[0] >= jointCount) | uint32_t(v.joints[1] >= jointCount) |
+                      uint32_t(v.joints[2] >= jointCount) | uint32_t(v.joints[3] >= jointCount) |
+                      uint32_t(v.material >= materialCount);
+    if (!outOfRange) return;
     for (GloveVertex& v : *out) {
         for (uint8_t& j : v.joints) j = j < jointCount ? j : 0;
         v.material = v.material < materialCount ? v.material : 0;
@@ -180,7 +181,10 @@ GloveParse read_hand(Reader& r, size_t materialCount, GloveHand* h) {
     if (!indices) return GloveParse::Damaged;
     h->indices.resize(indexCount);
     std::memcpy(h->indices.data(), indices, size_t(indexCount) * 2);
-    if (*std::max_element(h->indices.begin(), h->indices.end()) >= vertexCount) return GloveParse::Framing;
+    // A plain maximum, which the compiler runs many indices at a time.
+    uint16_t topIndex = 0;
+    for (const uint16_t i : h->indices) topIndex = std::max(topIndex, i);
+    if (topIndex >= vertexCount) return GloveParse::Framing;
     if ((indexCount & 1) && !r.block(1, 2)) return GloveParse::Damaged;
     sort_triangles(h);
     return GloveParse::Loaded;

@@ -47,8 +47,8 @@ struct GloveVertex {
 };
 
 // An allocator whose resize leaves plain records unset: the reader fills
-// every vertex it makes at once from the file, and zeroing them first would
-// cost as much as the copy.
+// every vertex and index it makes at once from the file, and zeroing them
+// first would cost as much as the copy.
 template <class T>
 struct GloveUnsetAllocator : std::allocator<T> {
     template <class U>
@@ -73,11 +73,12 @@ struct GloveHand {
     float poses[4][kGloveMaxJoints][4] = {}; // per set and joint: a unit quaternion
     float anchor[3] = {0, 0, 0};
     std::vector<GloveVertex, GloveUnsetAllocator<GloveVertex>> vertices;
-    std::vector<uint16_t> indices;
-    std::vector<uint16_t> triangles[kGloveMaxMaterials]; // by the material of the first vertex
-    int fingerJoints[4][4] = {};                         // Index..Little x Proximal..Tip
-    int thumbJoints[4] = {};                             // metacarpal, proximal, distal, tip
-    float bend[4][4][3] = {};                            // set x finger x Proximal..Distal, radians
+    std::vector<uint16_t, GloveUnsetAllocator<uint16_t>> indices;
+    std::vector<uint16_t, GloveUnsetAllocator<uint16_t>>
+        triangles[kGloveMaxMaterials]; // by the first vertex's material
+    int fingerJoints[4][4] = {};       // Index..Little x Proximal..Tip
+    int thumbJoints[4] = {};           // metacarpal, proximal, distal, tip
+    float bend[4][4][3] = {};          // set x finger x Proximal..Distal, radians
 };
 
 struct GloveModel {

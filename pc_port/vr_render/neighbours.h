@@ -73,6 +73,12 @@ struct VrRenderNeighbours {
     bool (*largeCanvas)(int32_t* width, int32_t* height);
     // The runtime's own GPU frame time in ms (0 or below: it reports none).
     float (*runtimeGpuFrameMs)();
+    // The player's own shadow: a captain's facing yaw as the game holds it
+    // (radians; false when it gives none), the controlled captain's, and
+    // whether an immersive cutscene views through the scene's camera.
+    bool (*captainFacing)(const void* captain, float* yaw);
+    bool (*activeCaptainFacing)(float* yaw);
+    bool (*sceneCamera)();
 };
 
 // The table in use. Never null; its entries are never null.

@@ -36,6 +36,8 @@ uint64_t no_section_frame() { return 0; }
 float no_tick_fraction() { return 1.0f; }
 bool no_large_canvas(int32_t*, int32_t*) { return false; }
 float no_runtime_gpu_time() { return -1.0f; }
+bool no_facing(const void*, float*) { return false; }
+bool no_active_facing(float*) { return false; }
 
 void eye_image_size(int32_t* width, int32_t* height) {
     const double w = std::max<int32_t>(*width, 1), h = std::max<int32_t>(*height, 1);
@@ -91,6 +93,9 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.tickFraction = no_tick_fraction;
     n.largeCanvas = no_large_canvas;
     n.runtimeGpuFrameMs = no_runtime_gpu_time;
+    n.captainFacing = no_facing;
+    n.activeCaptainFacing = no_active_facing;
+    n.sceneCamera = never;
     return n;
 }
 
@@ -135,6 +140,9 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.tickFraction, table->tickFraction);
         keep(n.largeCanvas, table->largeCanvas);
         keep(n.runtimeGpuFrameMs, table->runtimeGpuFrameMs);
+        keep(n.captainFacing, table->captainFacing);
+        keep(n.activeCaptainFacing, table->activeCaptainFacing);
+        keep(n.sceneCamera, table->sceneCamera);
     }
     state().table = n;
 }

@@ -8,6 +8,8 @@
 #include "pc_port/vr_render/hud_placement.h"
 #include "pc_port/vr_render/marks.h"
 #include "pc_port/vr_render/overlays.h"
+#include "pc_port/vr_render/own_shadow.h"
+#include "pc_port/vr_render/player_shadow_map.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/multiview.h"
@@ -56,5 +58,7 @@ void bw_render_reset_for_tests() {
     bw_render_glove_draw_reset_for_tests();
     bw_play_glove_model_reset_for_tests();
     bw_play_set_glove_calls(nullptr);
+    bw_render_own_shadow_reset_for_tests();
+    bw_render_player_shadow_map_reset_for_tests();
     bw_render_gl_reset_for_tests();
 }

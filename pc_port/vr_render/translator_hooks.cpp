@@ -10,10 +10,6 @@
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/world_pass.h"
 
-// The player-shadow capture arrives with the player's shadow map; until then
-// flushed batches always draw.
-bool bw_render_capture_mode_on() { return false; }
-
 bool bw_render_stereo_world_pass_on() { return bw_render_stereo_multiview(); }
 
 void bw_render_eye_params(PcGxEyeParams* out) {

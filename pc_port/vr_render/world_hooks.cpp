@@ -21,6 +21,8 @@
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/own_shadow.h"
+#include "pc_port/vr_render/player_shadow_map.h"
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/sky.h"
 #include "pc_port/vr_render/vr_gl.h"
@@ -402,11 +404,31 @@ bool bw_render_is_player_model(const Q3DModel* model) {
     return model && model == m.model && m.frame == static_cast<int64_t>(frame_number());
 }
 
-// The player's own shadow is drawn from the shadow map, which does not
-// exist yet: nothing is captured into it.
-bool bw_render_begin_player_shadow(const Q3DModel*) { return false; }
-void bw_render_end_player_shadow() {}
-bool bw_render_begin_captain_shadow(const void*, float, float, float) { return false; }
+// The hidden captain's packets go into his own shadow only where the shadow
+// can be seen: in the headset, in a mapped world, while a pass is open.
+bool bw_render_begin_captain_shadow(const void* captain, float x, float y, float z) {
+    if (!captain || !bw_vr_active() || bw_render_player_shadow_off() || !mapped() || !bw_render_in_world_pass())
+        return false;
+    return bw_render_own_shadow(captain, x, y, z);
+}
+
+bool bw_render_begin_player_shadow(const Q3DModel* model) {
+    const PlayerMark& m = state().mark;
+    if (!bw_render_is_player_model(model)) return false;
+    return bw_render_begin_captain_shadow(m.captain, m.feet[0], m.feet[1], m.feet[2]);
+}
+
+void bw_render_end_player_shadow() { bw_render_end_shadow_capture(); }
+
+// The round shadow gives way to the player's own only in a frame whose own
+// shadow was begun, and only inside the pass it darkens.
+bool bw_render_is_player_captain(const Game::Creature* captain) {
+    const PlayerMark& m = state().mark;
+    if (!captain || static_cast<const void*>(captain) != m.captain) return false;
+    if (m.frame != static_cast<int64_t>(frame_number()) || bw_render_own_shadow_begun_frame() != frame_number())
+        return false;
+    return bw_render_in_world_pass();
+}
 
 void bw_render_place_enemy_gauge(const void* enemy, float bodyRadius, bool isEnemy, float position[3], float* scale) {
     if (!position || !scale || !bw_vr_active() || !bw_render_in_world_pass() || !mapped()) return;

@@ -17,6 +17,7 @@
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/vr_render/multiview.h"
+#include "pc_port/vr_render/player_shadow_map.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ void bw_render_gx_begin_world_pass(const VrWorldPass& pass) {
     g_gx_backend.render_target_framebuffer = pass.eyeFramebuffer;
     s.inWorldPass = s.worldPassThisFrame = true;
     s.stereoMultiview = pass.multiview != 0 && bw_render_multiview_ready();
+    bw_render_reset_shadow_capture();
     s.flags.groundDetail = false;
     bind_detail_texture(s);
     const PcGxCopyClear& clear = pc_gx_copy_clear();
@@ -170,7 +172,9 @@ void bw_render_gx_begin_world_pass(const VrWorldPass& pass) {
 void bw_render_end_world_pass() {
     WorldPassState& s = state();
     if (!s.inWorldPass) return;
+    bw_render_end_shadow_capture();
     pc_gx_flush_batch();
+    bw_render_draw_player_shadow_map();
     g_gx_backend.render_target_framebuffer = s.savedFramebuffer;
     s.flags.groundDetail = false;
     s.inWorldPass = s.stereoMultiview = false;

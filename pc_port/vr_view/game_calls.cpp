@@ -277,6 +277,14 @@ void setClock(float hours) {
     Game::gameSystem->mTimeMgr->setTime(hours);
 }
 
+// The player's own shadow turns the hidden body from the facing the game
+// holds for the captain it was drawn for (the mark passes the creature on).
+bool captainFacing(const void* captain, float* yaw) {
+    if (!captain || !yaw) return false;
+    *yaw = static_cast<Game::Creature*>(const_cast<void*>(captain))->getFaceDir();
+    return true;
+}
+
 // The headset frame's table, like the hand play's, may be replaced whole by
 // a later start-up: ours goes in again whenever it is missing.
 void installRenderAnswers() {
@@ -286,6 +294,9 @@ void installRenderAnswers() {
     n.keepWorldImage = bw_view_keep_world_image;
     n.leadInActive = bw_view_lead_in_running;
     n.headsetOffHold = bw_view_headset_off_hold;
+    n.captainFacing = captainFacing;
+    n.activeCaptainFacing = bw_view_captain_facing;
+    n.sceneCamera = bw_view_scene_camera_active;
     if (n.drawLayer != drawLayer) g_layers.previous = n.drawLayer;
     n.drawLayer = drawLayer;
     bw_render_set_neighbours(&n);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/vr_controls/glove_fit.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_controls/play_frame.h"
@@ -36,6 +37,32 @@ TEST_F(PlayFrameTest, TheModeWordFollowsTheGameAndEachChangeIsLogged) {
     const std::string log = output();
     EXPECT_NE(log.find("[VR] mode 0 -> 2\n"), std::string::npos);
     EXPECT_NE(log.find("[VR] mode 2 -> 3\n"), std::string::npos);
+}
+
+// The play frame steps the glove fit: its test switch starts one after a
+// second of play, hand play rests (mode 4) while it runs, and opening the
+// settings menu stops it.
+TEST_F(PlayFrameTest, ThePlayFrameRunsTheGloveFitAndRestsHandPlayMeanwhile) {
+    ScopedEnv env("ZIBBET_VR_TEST_FIT", "1");
+    bw_play_glove_fit_reset_for_tests();
+    double t = 0.0;
+    for (int i = 0; i < 8; ++i) step({t += 0.1, {}, {}});
+    EXPECT_FALSE(bw_play_glove_fit_running());
+    EXPECT_EQ(zbtest::vrfake::runtime().mode, 2);
+    for (int i = 0; i < 4; ++i) step({t += 0.1, {}, {}});
+    EXPECT_TRUE(bw_play_glove_fit_running());
+    EXPECT_EQ(zbtest::vrfake::runtime().mode, 4) << "hand play rests during the fit";
+    std::string log = output();
+    EXPECT_NE(log.find("[VR] glove fit: started"), std::string::npos) << log;
+    recorder().settingsOpen = true;
+    step({t += 0.1, {}, {}});
+    EXPECT_FALSE(bw_play_glove_fit_running());
+    log = output();
+    EXPECT_NE(log.find("[VR] glove fit: stopped (play stopped)\n"), std::string::npos) << log;
+    recorder().settingsOpen = false;
+    step({t += 0.1, {}, {}});
+    EXPECT_EQ(zbtest::vrfake::runtime().mode, 2);
+    bw_play_glove_fit_reset_for_tests();
 }
 
 TEST_F(PlayFrameTest, TestSettingsLogEveryPairAndSetOnlyKnownNames) {

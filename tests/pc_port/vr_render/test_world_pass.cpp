@@ -35,19 +35,12 @@ protected:
         if (!pc_gl_loaded()) pc_gx_load_gl_entry_points();
         load_table();
     }
-    // A record as the begin hook fills it, and the pass opened in the eye
-    // target.
+    // A record as the begin hook fills it (the fixture's open_pass opens
+    // the pass in the eye target).
     static VrWorldPass filled() {
         VrWorldPass p;
         EXPECT_TRUE(bw_render_fill_world_pass(&p));
         return p;
-    }
-    static void open_pass() {
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(bw_render_ensure_eye_targets());
-        bw_render_begin_world_pass();
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(bw_render_in_world_pass());
     }
 };
 

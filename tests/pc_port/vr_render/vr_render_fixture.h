@@ -7,8 +7,11 @@
 #include <string>
 
 #include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_render_testing.h"
+#include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_render/world_pass.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/vr_gl_counter.h"
 #include "tests/support/vr_runtime_fake.h"
@@ -35,6 +38,15 @@ protected:
         r.worldDrawn = 1;
         r.farDistance = 10000.0f;
         return r;
+    }
+    // The world pass opened in the eye targets by the begin hook, what it
+    // logs dropped.
+    static void open_pass() {
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(bw_render_ensure_eye_targets());
+        bw_render_begin_world_pass();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bw_render_in_world_pass());
     }
     // Resolves the table now, capturing what it logs.
     static std::string load_table() {

@@ -1,0 +1,345 @@
+// The player's shadow map: the capture the own shadow opens around the hidden
+// captain's draws, and the depth map drawn from them at the pass's end.
+#include "pc_port/vr_render/player_shadow_map.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_fixed.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_shaders.h"
+#include "pc_port/gx/gx_shadow.h"
+#include "pc_port/gx/gx_uniforms.h"
+#include "pc_port/gx/hooks/present.h"
+#include "pc_port/gx/hooks/vr_render.h"
+#include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/present/post_gl.h"
+#include "pc_port/present/post_shadow.h"
+#include "pc_port/vr_render/world_pass.h"
+
+namespace {
+
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr int kDebugDraws = 40;
+
+struct PlayerShadowState {
+    // The capture of this pass.
+    bool capture = false;
+    float sun[3] = {0, 1, 0};
+    float sphere[4] = {};
+    bool multiview = false;
+    float projection[16] = {}; // column-major, as the translator keeps it
+    float casterSpace[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // column-major
+    uint64_t capturedBefore = 0; // the translator's capture count at the pass's begin
+    // The map and what draws into it, made on first use.
+    PcGxPostTarget map;
+    PcGxShadowDepthProgram program;
+    PcGxCasterArrays arrays;
+    PlayerShadowResult result;
+    bool firstMapLogged = false;
+    bool debugRead = false, debugOn = false;
+    int debugLogged = 0;
+};
+
+PlayerShadowState& state() {
+    static PlayerShadowState s;
+    return s;
+}
+
+// Column-major 4x4: element (row r, column c) at c * 4 + r.
+void multiply(const float a[16], const float b[16], float out[16]) {
+    float r[16];
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float v = 0.0f;
+            for (int k = 0; k < 4; ++k) v += a[k * 4 + row] * b[c * 4 + k];
+            r[c * 4 + row] = v;
+        }
+    std::memcpy(out, r, sizeof r);
+}
+
+// The inverse by cofactors; false when the absolute determinant is 1e-30 or
+// less. The layout does not matter: the inverse of the transpose is the
+// transpose of the inverse.
+bool invert(const float m[16], float out[16]) {
+    double a[16];
+    for (int i = 0; i < 16; ++i) a[i] = m[i];
+    double inv[16];
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
+             a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
+             a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
+             a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
+              a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
+             a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
+             a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
+             a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
+              a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
+             a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
+              a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
+              a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
+             a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+              a[8] * a[2] * a[5];
+    const double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    if (!(std::fabs(det) > 1e-30)) return false;
+    for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(inv[i] / det);
+    return true;
+}
+
+float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void cross3(const float a[3], const float b[3], float out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+bool debug_casters() {
+    PlayerShadowState& s = state();
+    if (!s.debugRead) {
+        s.debugRead = true;
+        const char* v = std::getenv("BRIMWATER_DEBUG_CASTER");
+        s.debugOn = v && *v;
+    }
+    return s.debugOn;
+}
+
+bool gl_ready() {
+    return pc_gl.glGenFramebuffers && pc_gl.glFramebufferTexture2D && pc_gl.glGenVertexArrays &&
+           pc_gl.glBindVertexArray;
+}
+
+constexpr PcGxTextureFormat kDepthFormat{GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR,
+                                         GL_DEPTH_ATTACHMENT};
+
+// A 24-bit depth texture clamped to its edge that compares LEQUAL, the only
+// attachment of its framebuffer.
+bool make_map(PlayerShadowState& s) {
+    if (s.map.complete) return true;
+    if (!pc_gx_post_ensure_target(s.map, kPlayerShadowMapSize, kPlayerShadowMapSize, kDepthFormat, "player shadow map"))
+        return false;
+    pc_gl.glBindTexture(GL_TEXTURE_2D, s.map.texture);
+    pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    pc_gl.glBindTexture(GL_TEXTURE_2D, 0);
+    std::printf("[VR shadow] the player's shadow map: %dx%d\n", kPlayerShadowMapSize, kPlayerShadowMapSize);
+    std::fflush(stdout);
+    return true;
+}
+
+// Per eye: the inverse of the eye's projection, and the light (without the
+// caster space) times it, so the compose goes from the eye's clip space to
+// the light's.
+bool eye_matrices(PlayerShadowState& s, const float light[16]) {
+    float eyes[2][16];
+    if (s.multiview) {
+        pc_gx_eye_projections(s.projection, eyes);
+    } else {
+        std::memcpy(eyes[0], s.projection, sizeof eyes[0]);
+        std::memcpy(eyes[1], s.projection, sizeof eyes[1]);
+    }
+    PlayerShadowResult& r = s.result;
+    for (int eye = 0; eye < 2; ++eye) {
+        if (!invert(eyes[eye], r.eyeInverseProjection[eye])) return false;
+        multiply(light, r.eyeInverseProjection[eye], r.eyeClipToLight[eye]);
+    }
+    return true;
+}
+
+// Blended casters count only while nothing opaque casts: a see-through part
+// should not darken the shadow of a solid body.
+bool opaque_caster_exists(const PcGxShadowCasters& c) {
+    for (const ShadowCasterDraw& d : c.draws)
+        if (d.view == -1 && !d.translucent) return true;
+    return false;
+}
+
+void log_caster(const ShadowCasterDraw& d, int number) {
+    PlayerShadowState& s = state();
+    if (!debug_casters() || s.debugLogged >= kDebugDraws) return;
+    ++s.debugLogged;
+    std::printf("[VR shadow] draw %d: %s, %d verts, palette %d, alpha test %d, cull %d\n", number,
+                d.resident ? "resident" : "stream", d.count, d.palette ? 1 : 0, d.alpha_test ? 1 : 0, d.cull);
+    std::fflush(stdout);
+}
+
+int draw_casters(PlayerShadowState& s, const float lightVp[16]) {
+    const PcGxShadowCasters& c = pc_gx_shadow_casters();
+    if (!c.vertices.empty()) {
+        pc_gl.glBindBuffer(GL_ARRAY_BUFFER, s.arrays.buffer);
+        pc_gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size() * sizeof(ShadowCasterVertex)),
+                           c.vertices.data(), GL_STREAM_DRAW);
+    }
+    pc_gx_post_use_program(s.program.id);
+    pc_gx_uniform_mat4(s.program.light_vp, lightVp);
+    pc_gx_uniform1i(s.program.tex, 0);
+    if (pc_gl.glActiveTexture) pc_gl.glActiveTexture(GL_TEXTURE0);
+    const bool opaque = opaque_caster_exists(c);
+    PcGxCasterState st;
+    int drawn = 0;
+    for (const ShadowCasterDraw& d : c.draws) {
+        if (d.view != -1 || (opaque && d.translucent)) continue;
+        if (d.resident && !s.arrays.resident) continue;
+        pc_gx_shadow_draw_caster(d, s.program, s.arrays, st);
+        log_caster(d, drawn);
+        ++drawn;
+    }
+    return drawn;
+}
+
+void restore_translator() {
+    pc_gl.glDisable(GL_POLYGON_OFFSET_FILL);
+    pc_gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    pc_gl.glDisable(GL_CULL_FACE);
+    pc_gx_post_rebind_batch();
+    pc_gl.glBindTexture(GL_TEXTURE_2D, 0);
+    pc_gx_post_invalidate_translator_state();
+}
+
+void log_first_map(const PlayerShadowState& s, const float light[3]) {
+    std::printf(
+        "[VR shadow] the player's shadow: %d draws of his model, %.0f units round him, the sun at (%.2f %.2f "
+        "%.2f) in head space\n",
+        s.result.draws, static_cast<double>(2.0f * s.sphere[3]), static_cast<double>(light[0]),
+        static_cast<double>(light[1]), static_cast<double>(light[2]));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+bool bw_render_capture_mode_on() { return state().capture; }
+
+bool bw_render_begin_shadow_capture(const float sunDirection[3], const float sphere[4]) {
+    PlayerShadowState& s = state();
+    if (!bw_render_in_world_pass() || s.capture || !sunDirection || !sphere || !(sphere[3] > 0.0f)) return false;
+    const PcGxProjection& p = pc_gx_projection();
+    if (p.m[11] == 0.0f) return false;
+    pc_gx_flush_batch();
+    std::memcpy(s.sun, sunDirection, sizeof s.sun);
+    std::memcpy(s.sphere, sphere, sizeof s.sphere);
+    s.multiview = bw_render_stereo_multiview();
+    std::memcpy(s.projection, p.m, sizeof s.projection);
+    s.capture = true;
+    return true;
+}
+
+void bw_render_end_shadow_capture() {
+    PlayerShadowState& s = state();
+    if (!s.capture) return;
+    pc_gx_flush_batch();
+    s.capture = false;
+}
+
+void bw_render_set_caster_space(const float m[16]) {
+    if (!m) return;
+    float* out = state().casterSpace;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out[c * 4 + r] = m[r * 4 + c];
+}
+
+void bw_render_reset_shadow_capture() {
+    PlayerShadowState& s = state();
+    pc_gx_clear_shadow_casters();
+    std::memcpy(s.casterSpace, kIdentity, sizeof kIdentity);
+    s.capture = false;
+    s.result.valid = false;
+    s.result.draws = 0;
+    s.capturedBefore = pc_gx_shadow_casters().captured_draws;
+}
+
+bool bw_render_player_shadow_light(const float sun[3], const float sphere[4], float out[16]) {
+    const float length = std::sqrt(dot3(sun, sun));
+    if (!(length > 0.0001f)) return false;
+    const float L[3] = {sun[0] / length, sun[1] / length, sun[2] / length};
+    const bool steep = std::fabs(L[1]) > 0.9f;
+    const float up[3] = {steep ? 1.0f : 0.0f, steep ? 0.0f : 1.0f, 0.0f};
+    float R[3], U[3];
+    cross3(up, L, R);
+    float r = std::sqrt(dot3(R, R));
+    if (!(r > 0.00001f)) r = 1.0f;
+    for (float& v : R) v /= r;
+    cross3(L, R, U);
+    const float m = sphere[3], texel = 2.0f * m / static_cast<float>(kPlayerShadowMapSize);
+    const float x0 = texel * std::floor(dot3(R, sphere) / texel);
+    const float y0 = texel * std::floor(dot3(U, sphere) / texel);
+    const float d = dot3(L, sphere);
+    // Depth runs along -L: the near plane at L.P = d + m, the far one at
+    // L.P = d - 400.
+    const float range = m + kPlayerShadowDepthReach;
+    const float rows[3][4] = {
+        {R[0] / m, R[1] / m, R[2] / m, -x0 / m},
+        {U[0] / m, U[1] / m, U[2] / m, -y0 / m},
+        {-2.0f * L[0] / range, -2.0f * L[1] / range, -2.0f * L[2] / range, 2.0f * (d + m) / range - 1.0f}};
+    for (int c = 0; c < 4; ++c) {
+        for (int row = 0; row < 3; ++row) out[c * 4 + row] = rows[row][c];
+        out[c * 4 + 3] = c == 3 ? 1.0f : 0.0f;
+    }
+    return true;
+}
+
+void bw_render_draw_player_shadow_map() {
+    PlayerShadowState& s = state();
+    PlayerShadowResult& r = s.result;
+    r.valid = false;
+    r.draws = 0;
+    const PcGxShadowCasters& c = pc_gx_shadow_casters();
+    if (c.captured_draws <= s.capturedBefore || c.draws.empty() || !(s.sphere[3] > 0.0f) || !gl_ready()) return;
+    if (!pc_gx_shadow_build_depth_program(s.program) || !make_map(s)) return;
+    pc_gx_shadow_make_caster_arrays(s.arrays);
+    float light[16];
+    if (!bw_render_player_shadow_light(s.sun, s.sphere, light) || !eye_matrices(s, light)) return;
+    float lightVp[16];
+    multiply(light, s.casterSpace, lightVp);
+    pc_gx_shadow_begin_depth_pass(s.map.framebuffer, kPlayerShadowMapSize, 1.5f, 3.0f);
+    r.draws = draw_casters(s, lightVp);
+    restore_translator();
+    r.valid = r.draws > 0;
+    r.texture = s.map.texture;
+    r.bias = 0.3f / (s.sphere[3] + kPlayerShadowDepthReach);
+    if (!r.valid || s.firstMapLogged) return;
+    s.firstMapLogged = true;
+    const float n = std::sqrt(dot3(s.sun, s.sun));
+    const float L[3] = {s.sun[0] / n, s.sun[1] / n, s.sun[2] / n};
+    log_first_map(s, L);
+}
+
+const PlayerShadowResult& bw_render_player_shadow_result() { return state().result; }
+
+void bw_render_player_shadow(PcVrPlayerShadow* out) {
+    if (!out) return;
+    *out = PcVrPlayerShadow{};
+    const PlayerShadowResult& r = state().result;
+    if (!r.valid) return;
+    out->drawn = true;
+    out->texture = r.texture;
+    out->value = r.bias;
+    static_assert(sizeof out->data1 == sizeof r.eyeClipToLight && sizeof out->data2 == sizeof r.eyeInverseProjection);
+    std::memcpy(out->data1, r.eyeClipToLight, sizeof out->data1);
+    std::memcpy(out->data2, r.eyeInverseProjection, sizeof out->data2);
+    const VrWorldPass& p = bw_render_stored_world_pass();
+    out->near_fade_start = p.nearFadeStart;
+    out->near_fade_end = p.nearFadeEnd;
+}
+
+void bw_render_player_shadow_map_reset_for_tests() { state() = PlayerShadowState{}; }
