@@ -122,6 +122,9 @@ public:
     void allocCollision(int poolSize, int parts);
     void releaseCollision();
     Q3DModelData* getModelData(int configIndex);
+    // The views each pellet model is made for: two while the section shows
+    // two players.
+    static uint32_t modelViewCount();
     // Forgets the configs' model data, motions, collision and use flags.
     void clearConfigTables();
 
