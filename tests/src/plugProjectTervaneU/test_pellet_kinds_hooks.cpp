@@ -2,14 +2,16 @@
 // and equipment's carry sounds through lifting, dropping and the battle's
 // team changes (with the onion a battle treasure's sound heads for), the
 // treasures' battle roles, the number pellets' glitter and the rotten fruit's
-// effect.
+// effect; and the battle's notices of every pellet born and dead.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "Game/BaseGameSection.h"
 #include "Game/ItemOnyon.h"
 #include "Game/ItemPlant.h"
 #include "Game/Pellet.h"
+#include "Game/VsGameSection.h"
 #include "Matrix34f.h"
 #include "ZSM/PelletSound.h"
 #include "efx/TSimple.h"
@@ -97,8 +99,8 @@ TEST_F(KindHooks, ASoundObjectOfAnotherKindStopsTheGame) {
 
 TEST_F(KindHooksInBattle, TreasuresTakeTheirRolesAndTheBattleFlag) {
     const std::tuple<const char*, int, int, int> cases[] = {
-        {"gem", 0, 0, 255},         {"be_dama_red_l", 1, 2, 1},    {"be_dama_blue_l", 2, 3, 0},
-        {"be_dama_yellow_l", 3, 4, 2}, {"flower_red", 4, 1, 2},
+        {"gem", 0, 0, 255},      {"be_dama_red_l", 1, 2, 1}, {"be_dama_blue_l", 2, 3, 0}, {"be_dama_yellow_l", 3, 4, 2},
+        {"flower_red", 4, 1, 2},
     };
     for (const auto& [name, index, role, team] : cases) {
         Pellet* p = birth(3, name, index);
@@ -122,10 +124,10 @@ TEST_F(KindHooksInBattle, ATeamIsHeardLiftingOnlyWhatItsOnionScores) {
         bool heard;
         Onyon* target;
     } cases[] = {
-        {"be_dama_red_l", 1, 0, true, &blue},     {"flower_red", 4, 0, true, &blue},
-        {"be_dama_yellow_l", 3, 0, true, &blue},  {"be_dama_blue_l", 2, 0, false, nullptr},
-        {"gem", 0, 0, false, nullptr},            {"be_dama_blue_l", 2, 1, false, nullptr}, // onion 1 not born
-        {"be_dama_red_l", 1, 1, false, nullptr},  {"be_dama_red_l", 1, 2, false, &stale}, // no team: untouched
+        {"be_dama_red_l", 1, 0, true, &blue},    {"flower_red", 4, 0, true, &blue},
+        {"be_dama_yellow_l", 3, 0, true, &blue}, {"be_dama_blue_l", 2, 0, false, nullptr},
+        {"gem", 0, 0, false, nullptr},           {"be_dama_blue_l", 2, 1, false, nullptr}, // onion 1 not born
+        {"be_dama_red_l", 1, 1, false, nullptr}, {"be_dama_red_l", 1, 2, false, &stale},   // no team: untouched
     };
     for (const Case& c : cases) {
         Pellet* p = birth(3, c.name, c.index);
@@ -153,6 +155,32 @@ TEST_F(KindHooksInBattle, ATeamIsHeardLiftingOnlyWhatItsOnionScores) {
     }
 }
 
+// The section a birth or death reports to: which pellet, born or dead.
+struct NoticeSection final : BaseGameSection {
+    bool sendMessage(GameMessage& message) override {
+        if (auto* born = dynamic_cast<GameMessagePelletBorn*>(&message)) notices.emplace_back(true, born->pellet);
+        if (auto* dead = dynamic_cast<GameMessagePelletDead*>(&message)) notices.emplace_back(false, dead->pellet);
+        return true;
+    }
+    std::vector<std::pair<bool, Pellet*>> notices;
+};
+
+TEST_F(KindHooksInBattle, EveryPelletBornOrDeadIsReportedToTheSection) {
+    NoticeSection section;
+    system.mSection = &section;
+    Pellet* marble = birth(3, "be_dama_yellow_l", 3);
+    Pellet* number = birth(0, "number1", 0);
+    marble->kill(nullptr);
+    const std::vector<std::pair<bool, Pellet*>> heard = {{true, marble}, {true, number}, {false, marble}};
+    EXPECT_EQ(section.notices, heard);
+    // Outside the battle nothing is reported.
+    setMode(GAME_MODE_STORY);
+    section.notices.clear();
+    birth(3, "be_dama_yellow_l", 3)->kill(nullptr);
+    EXPECT_TRUE(section.notices.empty());
+    system.mSection = nullptr;
+}
+
 TEST_F(KindHooks, ANumberPelletsGlitterFollowsItAndStartsAgainWhenLetGo) {
     auto* p = static_cast<PelletNumber::Object*>(birth(0, "number10", 2));
     ASSERT_NE(p, nullptr);
@@ -170,8 +198,8 @@ TEST_F(KindHooks, ANumberPelletsGlitterFollowsItAndStartsAgainWhenLetGo) {
 }
 
 TEST_F(KindHooks, ARottenFruitFallsApartInTheEffectOfItsColour) {
-    for (const auto& [colour, effect] : {std::pair{0, "TFruitsDownR"}, std::pair{1, "TFruitsDownP"},
-                                         std::pair{3, "TFruitsDownP"}}) {
+    for (const auto& [colour, effect] :
+         {std::pair{0, "TFruitsDownR"}, std::pair{1, "TFruitsDownP"}, std::pair{3, "TFruitsDownP"}}) {
         auto* fruit = static_cast<PelletFruit::Object*>(birth(2, "berry", 0));
         fruit->mColour = colour;
         fruit->setPosition(Vector3f(5.0f, 0.0f, 7.0f), false);
