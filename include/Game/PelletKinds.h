@@ -245,6 +245,15 @@ public:
     // "indirect_tex" and the index of its texture "fbtex", which the screen
     // copy replaces; every other treasure has neither.
     void onModelCreated() override;
+    // A refracting treasure shows the picture already drawn behind it: its
+    // material's texture matrix takes the view camera's screen-point matrix
+    // and the screen copy takes the place of its "fbtex" texture (not in
+    // the two-player modes, nor while two captains share the story).
+    void changeMaterial() override;
+    // Drawn after the rest of the world, into the section's draw buffer 8,
+    // unless it is the cutscene's own creature.
+    void entryModel() override;
+    static constexpr int kRefractDrawBuffer = 8;
     Q3DMaterial* mIndirectMaterial = nullptr;
     int16_t mFbTexIndex = -1;
     uint8_t mTeam = kNoTeam;

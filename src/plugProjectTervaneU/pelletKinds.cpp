@@ -6,24 +6,31 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemOnyon.h"
 #include "Game/ItemPlant.h"
 #include "Game/MapMgr.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
+#include "Game/ScreenPicture.h"
 #include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
+#include "QSystem/Q3D/Q3DTexGenBlock.h"
+#include "QSystem/Q3D/Q3DTexMatrix.h"
+#include "QSystem/Q3D/Q3DTexture.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "SysShape/Model.h"
 #include "Stream.h"
 #include "ZSM/PelletSound.h"
 #include "efx/TPellet.h"
+#include "hooks/modes.h"
 
 namespace Game {
 
@@ -352,6 +359,51 @@ void PelletZudarur::Object::onModelCreated() {
     const int material = materials.getIndex("indirect_tex");
     if (material >= 0) mIndirectMaterial = data->materialTable.getMaterial(uint32_t(material));
     mFbTexIndex = int16_t(textureIndexOf(*data, "fbtex"));
+}
+
+namespace {
+
+// Said once: the treasures are entered every frame.
+struct RefractState {
+    bool reportedOutOfReach = false;
+};
+RefractState gRefract;
+
+// The game system's screen copy over the model's "fbtex" entry. Its header
+// lies in host order once converted; one out of the entry's reach leaves
+// the model's own texture.
+void putScreenCopy(const Q3DModelData& data, int16_t fbTexIndex) {
+    QUTTexture* copy = gameSystem ? gameSystem->mFrameBufferTexture : nullptr;
+    if (!copy || !copy->getHeader() || fbTexIndex < 0 || !data.materialTable.texture) return;
+    const Q3DTexHeader* slot = data.materialTable.texture->getHeader(uint32_t(fbTexIndex));
+    if (!slot) return;
+    QUTTexture::convertHeader(const_cast<QUTImageHeader*>(copy->getHeader()));
+    // The entry lies in the loaded model file, which is ours.
+    if (putPictureHeader(const_cast<Q3DTexHeader*>(slot), *copy) || gRefract.reportedOutOfReach) return;
+    std::printf("[PelletMgr] the screen copy lies out of a treasure texture's reach; the treasure keeps its own\n");
+    gRefract.reportedOutOfReach = true;
+}
+
+} // namespace
+
+void PelletZudarur::Object::changeMaterial() {
+    if (!mIndirectMaterial || !gameSystem || gameSystem->isTwoPlayer() || rules_coop_two_captains()) return;
+    Q3DTexGenBlock* block = mIndirectMaterial->texGenBlock;
+    Q3DTexMatrix* matrix = block ? block->getMatrix(0) : nullptr;
+    if (Camera* camera = currentViewCamera(); camera && matrix) screenPointMatrix(camera, matrix->info.effect);
+    if (model && model->q3dModel && model->q3dModel->modelData) putScreenCopy(*model->q3dModel->modelData, mFbTexIndex);
+}
+
+void PelletZudarur::Object::entryModel() {
+    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
+    const bool refracting = mConfig && mConfig->indirectMode == PelletConfig::kIndirectYes;
+    if (!refracting || !section || section->mZoomTarget == this) {
+        Pellet::entryModel();
+        return;
+    }
+    section->setDrawBuffer(kRefractDrawBuffer);
+    Pellet::entryModel();
+    section->setDrawBuffer(0);
 }
 
 void PelletItem::Object::postConstruct() {
