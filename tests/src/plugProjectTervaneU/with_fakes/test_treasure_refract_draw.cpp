@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
-#include <new>
+#include <memory>
 
 #include "Camera.h"
 #include "Game/BaseGameSection.h"
@@ -29,6 +28,7 @@
 #include "Viewport.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/screen_picture_draw.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 #include "tests/support/gx_recorder.h"
@@ -37,37 +37,39 @@
 
 namespace {
 
-using Matrix44 = std::array<std::array<float, 4>, 4>;
+using picturetest::drawLoadsImage;
+using picturetest::effectOf;
+using picturetest::kLoadedDiagonal;
+using picturetest::Matrix44;
 
-constexpr float kLoadedDiagonal = 2.0f;
-
-// One material "indirect_tex" showing its second texture, "fbtex", through
-// generator 0 on texture matrix 0 (a mapping that is its effect matrix
-// alone, so the matrix reaches the draw unchanged).
+// One material "indirect_tex" showing its second texture, "fbtex".
 zbtest::ModelFileContents prismModel() {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    s.textures.assign(2, zbtest::ModelTexture{});
-    s.textureNames = {"sand", "fbtex"};
-    zbtest::MaterialTables& t = s.materials;
-    t.names = {"indirect_tex"};
-    zbtest::MaterialRecord& r = t.records[0];
-    t.texGenNums = {1};
-    t.texCoords = {{0, 0, 30}};
-    zbtest::TexMtxEntry tm;
-    tm.projection = 0;
-    tm.mode = 4;
-    for (int i = 0; i < 4; i++) tm.effect[i * 5] = kLoadedDiagonal;
-    t.texMtxs = {tm};
-    t.texNos = {1};
-    t.tevOrders = {{0, 0, 4}};
-    t.tevStageNums = {1};
-    r.texGenNum = 0;
-    r.texCoord[0] = 0;
-    r.texMtx[0] = 0;
-    r.texNo[0] = 0;
-    r.tevOrder[0] = 0;
-    r.tevStageNum = 0;
+    zbtest::ModelFileContents s = picturetest::pictureModel({"sand", "fbtex"});
+    s.materials.names = {"indirect_tex"};
     return s;
+}
+
+// A treasure pellet of a config refracting or not, wearing its own model of
+// the prism's data.
+struct Prism {
+    Prism(Q3DModelData* data_, bool refracting) : data(data_), model(data_, 0, 1) {
+        config.indirectMode = refracting ? Game::PelletConfig::kIndirectYes : Game::PelletConfig::kIndirectNone;
+        pellet.mConfig = &config;
+        pellet.model = &model;
+        pellet.lodFlags = Game::Creature::kLODVisible;
+    }
+    ~Prism() { pellet.model = nullptr; }
+    Q3DModelData* data;
+    SysShape::Model model;
+    Game::PelletConfig config;
+    Game::PelletZudarur::Object pellet;
+};
+
+// Null (and the case failed) when the model does not load.
+std::unique_ptr<Prism> loadPrism(bool refracting) {
+    Q3DModelData* data = gcutest::loadModelData(prismModel());
+    HCHECK(data != nullptr);
+    return data ? std::make_unique<Prism>(data, refracting) : nullptr;
 }
 
 struct Section final : Game::BaseGameSection {};
@@ -92,41 +94,11 @@ const Case kCases[] = {
     {"a plain treasure", Game::GAME_MODE_STORY, false, false, true, false, false},
 };
 
-Matrix44 effectOf(const Q3DModelData& d) {
-    Matrix44 m{};
-    const Q3DTexMatrix* tm = d.materialTable.getMaterial(0)->texGenBlock->getMatrix(0);
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 4; c++) m[size_t(r)][size_t(c)] = tm->info.effect[r][c];
-    return m;
-}
-
-// Whether some display list the draw called loads `image` on map 0.
-bool drawLoadsImage(const void* image) {
-    const uint32_t a = pc_host_to_vt_phys(image) >> 5;
-    const uint8_t want[5] = {0x61, GD_TEX_IMAGE_ADDR, uint8_t(a >> 16), uint8_t(a >> 8), uint8_t(a)};
-    for (const gxrec::Call& c : gxrec::calls()) {
-        if (c.fn != gxrec::Fn::GXCallDisplayList || !c.p) continue;
-        const auto* b = static_cast<const uint8_t*>(c.p);
-        for (int64_t i = 0; i + 5 <= c.i[0]; i++)
-            if (std::memcmp(b + i, want, 5) == 0) return true;
-    }
-    return false;
-}
-
 TEST(TreasureRefractDraw, ScreenCopyAndScreenMatrixByGameMode) {
     for (const Case& c : kCases) {
         EXPECT_CHILD_OK(heaptest::inChild([&c] {
             heaptest::makeRoot(16u << 20);
-            alignas(System) static unsigned char storage[sizeof(System)] = {};
-            sys = std::launder(reinterpret_cast<System*>(storage));
-            Graphics gfx;
-            Viewport view;
-            Camera camera;
-            for (int r = 0; r < 4; r++)
-                for (int k = 0; k < 4; k++) camera.mProjection[r][k] = float(10 * r + k + 1);
-            view.camera = &camera;
-            gfx.currentViewport = c.camera ? &view : nullptr;
-            sys->currentGraphics = &gfx;
+            picturetest::DrawView view(c.camera);
             zbtest::fake::sysVTU::modes().coopTwoCaptains = c.coop;
 
             QUTTexture frame(64, 32, 4);
@@ -136,16 +108,11 @@ TEST(TreasureRefractDraw, ScreenCopyAndScreenMatrixByGameMode) {
             system.mFrameBufferTexture = &frame;
             Game::gameSystem = &system;
 
-            Q3DModelData* data = gcutest::loadModelData(prismModel());
-            HCHECK(data != nullptr);
-            if (!data) return;
-            SysShape::Model model(data, 0, 1);
-            Game::PelletConfig config;
-            config.indirectMode = c.refracting ? Game::PelletConfig::kIndirectYes : Game::PelletConfig::kIndirectNone;
-            Game::PelletZudarur::Object prism;
-            prism.mConfig = &config;
-            prism.model = &model;
-            prism.lodFlags = Game::Creature::kLODVisible;
+            std::unique_ptr<Prism> treasure = loadPrism(c.refracting);
+            if (!treasure) return;
+            Q3DModelData* data = treasure->data;
+            SysShape::Model& model = treasure->model;
+            Game::PelletZudarur::Object& prism = treasure->pellet;
             prism.onModelCreated();
             HCHECK_EQ(prism.mFbTexIndex, c.refracting ? 1 : -1);
             const Q3DTexHeader* slot = data->materialTable.texture->getHeader(1);
@@ -161,20 +128,11 @@ TEST(TreasureRefractDraw, ScreenCopyAndScreenMatrixByGameMode) {
             HCHECK(Q3DTexHeaderData(*slot, slot->imageOffset) == image);
             HCHECK_EQ(slot->width, c.showsFrame ? uint16_t(64) : uint16_t(zbtest::ModelTexture{}.width));
             HCHECK(drawLoadsImage(image));
-            Matrix44 want{};
-            for (int i = 0; i < 4; i++) want[size_t(i)][size_t(i)] = c.screenMatrix ? 1.0f : kLoadedDiagonal;
-            if (c.screenMatrix)
-                for (int k = 0; k < 4; k++) {
-                    want[0][size_t(k)] = camera.mProjection[0][k];
-                    want[1][size_t(k)] = camera.mProjection[1][k];
-                    want[2][size_t(k)] = camera.mProjection[3][k];
-                    want[3][size_t(k)] = k == 3 ? 1.0f : 0.0f;
-                }
-            HCHECK(effectOf(*data) == want);
-            prism.model = nullptr;
+            Matrix44 loaded{};
+            for (int i = 0; i < 4; i++) loaded[size_t(i)][size_t(i)] = kLoadedDiagonal;
+            HCHECK(effectOf(*data) == (c.screenMatrix ? view.screenMatrix() : loaded));
             zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
             Game::gameSystem = nullptr;
-            sys->currentGraphics = nullptr;
         })) << c.what;
     }
 }
@@ -201,19 +159,11 @@ TEST(TreasureRefractDraw, ARefractingTreasureIsDrawnAfterTheWorldUnlessItIsTheCu
             section.initDrawBuffers();
             Game::GameSystem system(&section);
             Game::gameSystem = &system;
-            Q3DModelData* data = gcutest::loadModelData(prismModel());
-            HCHECK(data != nullptr);
-            if (!data) return;
-            SysShape::Model model(data, 0, 1);
-            Game::PelletConfig config;
-            config.indirectMode = c.refracting ? Game::PelletConfig::kIndirectYes : Game::PelletConfig::kIndirectNone;
-            Game::PelletZudarur::Object prism;
-            prism.mConfig = &config;
-            prism.model = &model;
-            prism.lodFlags = Game::Creature::kLODVisible;
-            if (c.zoomed) section.mZoomTarget = &prism;
-            model.q3dModel->calc();
-            prism.entryModel();
+            std::unique_ptr<Prism> treasure = loadPrism(c.refracting);
+            if (!treasure) return;
+            if (c.zoomed) section.mZoomTarget = &treasure->pellet;
+            treasure->model.q3dModel->calc();
+            treasure->pellet.entryModel();
             // Buffer 0 is current again afterwards.
             HCHECK(q3dSys.drawBuffers[0] == section.mOpaqueDrawBuffers->get(0)->buffer);
             for (int i : {0, 8}) {
@@ -222,7 +172,6 @@ TEST(TreasureRefractDraw, ARefractingTreasureIsDrawnAfterTheWorldUnlessItIsTheCu
                 HCHECK_EQ(lists > 0, i == c.buffer);
             }
             section.mZoomTarget = nullptr;
-            prism.model = nullptr;
             Game::gameSystem = nullptr;
         })) << c.what;
 }
