@@ -23,6 +23,7 @@ class Stream;
 namespace Game {
 
 class PelletInitArg;
+struct PelletViewArg;
 struct PelletConfig;
 struct PelletConfigList;
 
@@ -308,8 +309,10 @@ class PelletMgr : public GenericObjectMgr {
 public:
     static constexpr int kKindCount = 5;
 
+    // While it lives the manager births the body pellets (`PelletView::birth`).
     PelletMgr();
     virtual ~PelletMgr();
+    static Creature* birthBodyPellet(const PelletViewArg& arg);
     PelletMgr(const PelletMgr&) = delete;
     PelletMgr& operator=(const PelletMgr&) = delete;
 

@@ -2,7 +2,8 @@
 // and equipment's carry sounds through lifting, dropping and the battle's
 // team changes (with the onion a battle treasure's sound heads for), the
 // treasures' battle roles, the number pellets' glitter and the rotten fruit's
-// effect; and the battle's notices of every pellet born and dead.
+// effect; the battle's notices of every pellet born and dead; and a body
+// carried as a carcass pellet.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Game/ItemOnyon.h"
 #include "Game/ItemPlant.h"
 #include "Game/Pellet.h"
+#include "Game/PelletView.h"
 #include "Game/VsGameSection.h"
 #include "Matrix34f.h"
 #include "ZSM/PelletSound.h"
@@ -224,6 +226,44 @@ TEST_F(KindHooks, FruitTakesItsRotTimeFromThePlants) {
     ItemPlant::mgr = nullptr;
     ASSERT_NE(fruit, nullptr);
     EXPECT_EQ(fruit->mLifeTime, 12.5f);
+}
+
+// A body turned up on its side: its up axis lies along the world's x.
+TEST_F(KindHooks, ABodyBecomesACarcassPelletRaisedByItsOffsetInTheBodysAxes) {
+    ASSERT_EQ(PelletView::birth, &PelletMgr::birthBodyPellet);
+    lists->lists[1].configs[0].offset = Vector3f(0.0f, 10.0f, 0.0f);
+    Matrix34f onItsSide;
+    onItsSide.makeIdentity();
+    onItsSide.m[0][0] = 0.0f, onItsSide.m[0][1] = 1.0f;
+    onItsSide.m[1][0] = -1.0f, onItsSide.m[1][1] = 0.0f;
+    Creature enemy;
+    PelletView view;
+    PelletViewArg arg;
+    arg.name = "beetle";
+    arg.position = Vector3f(100.0f, 0.0f, 50.0f);
+    arg.matrix = &onItsSide;
+    arg.creature = &enemy;
+    arg.scale = Vector3f(2.0f, 2.0f, 2.0f);
+    view.becomePellet(arg);
+    auto* p = static_cast<Pellet*>(view.getCarrier());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getKind(), PelletCarcass::Object::kKind);
+    EXPECT_EQ(p->mBody, &view);
+    EXPECT_EQ(view.owner, &enemy);
+    EXPECT_EQ(p->getPosition(), Vector3f(110.0f, 4.0f, 50.0f)); // half the config's height of 8 up
+    EXPECT_TRUE(p->mLanded);
+    EXPECT_EQ(p->scale, Vector3f(2.0f, 2.0f, 2.0f));
+    EXPECT_EQ(p->lodFlags & 0x34, 0x34);
+    // A name no carcass config has: no pellet, and the view owns nothing.
+    PelletView none;
+    arg.name = "nothing";
+    none.becomePellet(arg);
+    EXPECT_EQ(none.getCarrier(), nullptr);
+    EXPECT_EQ(none.owner, nullptr);
+    // A body pellet must have its creature.
+    arg.name = "beetle";
+    arg.creature = nullptr;
+    EXPECT_TRUE(panicsWith([&] { PelletView().becomePellet(arg); }, "Z2Assert"));
 }
 
 } // namespace
