@@ -9,6 +9,7 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Stream.h"
+#include "TexCaster.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/WorkItem.h"
 #include "efx/TSimple.h"
@@ -177,7 +178,8 @@ TEST_F(BuriedTreasure, AnItemWithoutAPelletHasDigRadiusTenAndReachFifteen) {
 
 // The first blow starts the work sound, a pause without blows pauses it, the
 // next blow resumes it and the release finishes it; the treasure comes out
-// in its appear effect, scaled by its carry radius.
+// in its appear effect, scaled by its carry radius, and its ground texture
+// fades back in.
 TEST_F(BuriedTreasure, TheWorkSoundFollowsTheDiggingAndTheTreasureAppears) {
     Pellet* p = place(1, Vector3f(20.0f, 0.0f, 30.0f));
     ItemTreasure::Item* item = onlyItem();
@@ -198,8 +200,13 @@ TEST_F(BuriedTreasure, TheWorkSoundFollowsTheDiggingAndTheTreasureAppears) {
     item->interactAttack(blow);
     EXPECT_EQ(work.joins, 2);
     efx::resetEffectLogForTest();
+    TexCaster::Caster caster; // its ground texture comes back over half a second
+    p->mTexCaster = &caster;
     InteractAttack last(nullptr, 600.0f, nullptr);
     item->interactAttack(last);
+    p->mTexCaster = nullptr;
+    EXPECT_EQ(caster.fadeState, TexCaster::Caster::kFadingIn);
+    EXPECT_EQ(caster.fadeRate, 2.0f);
     ASSERT_EQ(item->getPellet(), nullptr);
     EXPECT_FALSE(work.inWorkEvent);
     EXPECT_EQ(work.leaves, 2);
