@@ -6,11 +6,14 @@
 
 #include <cstdint>
 
+#include "Delegate.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
 #include "pc_port/gx/gx.h"
 #include "ZSM/ObjMgr.h"
+#include "efx/TPelkira.h"
 
+class ModelMgr;
 class Q3DMaterial;
 
 namespace Game {
@@ -35,6 +38,41 @@ public:
 // material is left as it is.
 void setPelletMaterialColour(SysShape::Model* model, int materialIndex, const GXColorS10& colour);
 
+// The models of the number and fruit managers: the leading configs' model
+// data draw from display lists they share, and their pellets' models are made
+// and remade on a pool of 64 heaps (one per pool slot), so that pellets coming
+// and going never fragment the section's heap. `prepare` readies each model
+// made there.
+class SharedPelletModels {
+public:
+    static constexpr int kModels = 64;
+    static constexpr uint32_t kSharedListFlags = 0x40000;
+    static constexpr uint32_t kModelFlags = 0x80000;
+
+    using Prepare = void (*)(SysShape::Model* model);
+    explicit SharedPelletModels(Prepare prepare_) : prepare(prepare_), onCreate(this, &SharedPelletModels::created) {}
+    SharedPelletModels(const SharedPelletModels&) = delete;
+    SharedPelletModels& operator=(const SharedPelletModels&) = delete;
+    ~SharedPelletModels() { drop(); }
+
+    // Over the first `dataCount` configs' model data; nothing while none of
+    // them has a model.
+    void build(BasePelletMgr& mgr, int dataCount, uint32_t views);
+    // The pool's model of the config for the pool slot; null when the config
+    // is not one of the shared ones (or has no model data), for the caller's
+    // own model.
+    SysShape::Model* create(int configIndex, int poolIndex);
+    // The heaps go with the section; only the pool's table is given back.
+    void drop();
+
+    ModelMgr* models = nullptr;
+
+private:
+    void created(SysShape::Model* model) { prepare(model); }
+    Prepare prepare;
+    Delegate1<SharedPelletModels, SysShape::Model*> onCreate;
+};
+
 // Sound kinds of the pellets' sound objects.
 constexpr int kPelletEventSound = 2;
 constexpr int kTreasureSound = 12;
@@ -51,9 +89,14 @@ constexpr GXColorS10 kMaterialColours[kColours] = {{0, 51, 255, 255}, {251, 17, 
 
 class Object : public KindPellet<0, kPelletEventSound> {
 public:
+    // The sound object, then the glitter, which follows the pellet.
+    void postConstruct() override;
     // A colour index outside the table keeps the model's own colour (the
     // pellet's own kColours counts the carriers' colours, not these).
     void changeMaterial() override;
+    // The glitter starts again where the pellet is, sized by its config.
+    void onReleased(const Vector3f& at) override;
+    efx::TPelkira_ver01 mGlitter;
 };
 
 // A generator entry: the value is what is written, the config index what it
@@ -79,6 +122,13 @@ public:
     const char* getMgrName() override { return "number"; }
     uint8_t getMgrID() override { return Object::kKind; }
     void allocPool() override;
+    void resetMgrAndConfigs() override;
+    // The four values' models come from the shared pool.
+    SysShape::Model* createModel(int configIndex, int poolIndex) override;
+    // Shape texture matrices and the shape display lists (flags 0x1000200),
+    // calculated once, made and locked.
+    static void onCreateModel(SysShape::Model* model);
+    SharedPelletModels mShared{&Mgr::onCreateModel};
     Pellet* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenPelletParm* parm) override;
     void generatorWrite(Stream& stream, GenPelletParm* parm) override;
     // Stops the program for a value other than 1, 5, 10 and 20.
@@ -114,9 +164,10 @@ constexpr int kColours = 4;
 constexpr GXColorS10 kMaterialColours[kColours] = {
     {192, 68, 68, 255}, {92, 68, 116, 255}, {150, 110, 0, 255}, {20, 0, 40, 255}};
 
-// Berries rot after the plants' rot time on a course in story play, else
-// after 100 s, unless they stick to a creature or reach their goal first.
-constexpr float kRotTime = 40.0f;
+// Berries rot after the plants' rot time (their parameter file's, 40 s
+// without one) on a course in story play, else after 100 s, unless they
+// stick to a creature or reach their goal first; a rotten berry falls apart
+// in the fall effect of its colour.
 constexpr float kRotTimeElsewhere = 100.0f;
 constexpr uint32_t kRotSound = 14402;
 
@@ -136,6 +187,13 @@ public:
     const char* getMgrName() override { return "fruit"; }
     uint8_t getMgrID() override { return Object::kKind; }
     void allocPool() override;
+    void resetMgrAndConfigs() override;
+    // The first config's models come from the shared pool.
+    SysShape::Model* createModel(int configIndex, int poolIndex) override;
+    // The shape display lists (flags 0x1000000), calculated once, made and
+    // locked.
+    static void onCreateModel(SysShape::Model* model);
+    SharedPelletModels mShared{&Mgr::onCreateModel};
 };
 extern Mgr* mgr;
 
@@ -169,14 +227,33 @@ namespace PelletZudarur {
 class Object : public KindPellet<3, kTreasureSound> {
 public:
     static constexpr uint8_t kNoTeam = 255;
+    // Its sound object knows whether it sounds in the battle.
+    void postConstruct() override;
     // In the battle the marbles and the red flower belong to a team: red
-    // marble 1, blue marble 0, yellow marble and the flower 2.
+    // marble 1, blue marble 0, yellow marble and the flower 2; each gives
+    // its sound object a role of its own (every other treasure role 0).
     void onInitKind(PelletInitArg* arg) override;
+    // In the battle a team's carriers are heard lifting only what their
+    // onion scores: team 0 the red marble, team 1 the blue one, either the
+    // flower and the yellow marble; the sound heads for that onion.
+    void onFirstLift() override;
+    void onLiftAgain() override;
+    void onDrop() override;
+    void onCarryStop() override;
     int getBattleTeam() override { return mTeam; }
     // A refracting treasure (config "indirect" yes) keeps its material
     // "indirect_tex" and the index of its texture "fbtex", which the screen
     // copy replaces; every other treasure has neither.
     void onModelCreated() override;
+    // A refracting treasure shows the picture already drawn behind it: its
+    // material's texture matrix takes the view camera's screen-point matrix
+    // and the screen copy takes the place of its "fbtex" texture (not in
+    // the two-player modes, nor while two captains share the story).
+    void changeMaterial() override;
+    // Drawn after the rest of the world, into the section's draw buffer 8,
+    // unless it is the cutscene's own creature.
+    void entryModel() override;
+    static constexpr int kRefractDrawBuffer = 8;
     Q3DMaterial* mIndirectMaterial = nullptr;
     int16_t mFbTexIndex = -1;
     uint8_t mTeam = kNoTeam;
@@ -200,8 +277,13 @@ constexpr uint32_t kKeyLandingSound = 14384;
 
 class Object : public KindPellet<4, kEquipmentSound> {
 public:
+    void postConstruct() override;
     // The "key" is heard landing.
     void onLanded() override;
+    void onFirstLift() override;
+    void onLiftAgain() override;
+    void onDrop() override;
+    void onCarryStop() override;
 };
 
 class Mgr : public IndexedPelletMgr<Object> {

@@ -23,6 +23,7 @@ class Stream;
 namespace Game {
 
 class PelletInitArg;
+struct PelletViewArg;
 struct PelletConfig;
 struct PelletConfigList;
 
@@ -122,6 +123,9 @@ public:
     void allocCollision(int poolSize, int parts);
     void releaseCollision();
     Q3DModelData* getModelData(int configIndex);
+    // The views each pellet model is made for: two while the section shows
+    // two players.
+    static uint32_t modelViewCount();
     // Forgets the configs' model data, motions, collision and use flags.
     void clearConfigTables();
 
@@ -305,8 +309,10 @@ class PelletMgr : public GenericObjectMgr {
 public:
     static constexpr int kKindCount = 5;
 
+    // While it lives the manager births the body pellets (`PelletView::birth`).
     PelletMgr();
     virtual ~PelletMgr();
+    static Creature* birthBodyPellet(const PelletViewArg& arg);
     PelletMgr(const PelletMgr&) = delete;
     PelletMgr& operator=(const PelletMgr&) = delete;
 

@@ -11,12 +11,17 @@ namespace Game {
 
 class Creature;
 
+class PelletView;
+
 struct PelletViewArg {
     const char* name = nullptr;
     Vector3f position;
     Matrix34f* matrix = nullptr;
     Creature* creature = nullptr;
     Vector3f scale{1.0f, 1.0f, 1.0f};
+    // The view asking, which the pellet carries as its body; `becomePellet`
+    // fills it in.
+    PelletView* view = nullptr;
 };
 
 class PelletView {
@@ -26,10 +31,13 @@ public:
     using Birth = Creature* (*)(const PelletViewArg& arg);
     static Birth birth;
 
-    // Without a birth the view stays without a pellet.
+    // Without a birth (or a pellet from it) the view stays without a pellet
+    // and without an owner.
     void becomePellet(const PelletViewArg& arg) {
-        owner = arg.creature;
-        carrier = birth ? birth(arg) : nullptr;
+        PelletViewArg mine = arg;
+        mine.view = this;
+        carrier = birth ? birth(mine) : nullptr;
+        owner = carrier ? arg.creature : nullptr;
     }
     Creature* getCarrier() const { return carrier; }
     void clearCarrier() { carrier = nullptr; }

@@ -6,8 +6,8 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
+#include "Game/ScreenPicture.h"
 #include "Game/seaMgr.h"
-#include "Graphics.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -23,8 +23,6 @@
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
 #include "System.h"
-#include "Viewport.h"
-#include "hooks/sysGCU.h"
 #include "systemFrameTime.h"
 
 namespace Game {
@@ -105,12 +103,6 @@ void setWaterDrawBuffer() {
     if (gameSystem) gameSystem->setDrawBuffer(kWaterDrawBuffer);
 }
 
-Camera* currentCamera() {
-    Graphics* g = sys ? sys->currentGraphics : nullptr;
-    Viewport* v = g ? g->currentViewport : nullptr;
-    return v ? v->camera : nullptr;
-}
-
 // Every water material whose generator 0 reads a texture matrix takes the
 // matrix as that texture matrix's effect matrix, which the projection
 // mappings multiply in; a generator on the identity matrix takes none.
@@ -128,32 +120,12 @@ void setGenerator0Matrix(Q3DModelData& data, const float (&m)[4][4]) {
     }
 }
 
-// The offset from `from` that reaches `to`, as a header holds it (wrapping
-// at 32 bits); false when the two lie further apart than that reaches.
-bool offsetBetween(const void* from, const void* to, uint32_t& out) {
-    const intptr_t d = reinterpret_cast<intptr_t>(to) - reinterpret_cast<intptr_t>(from);
-    if (d < INT32_MIN || d > INT32_MAX) return false;
-    out = uint32_t(int32_t(d));
-    return true;
-}
-
-// The picture's header (in host order, as its texture keeps it) put into the
-// placeholder's slot, its offsets rebased from the picture's header to the
-// slot. A picture out of an offset's reach leaves the slot as it was.
-void putPictureHeader(Q3DTexHeader* slot, const QUTTexture& picture) {
-    const QUTImageHeader* h = picture.getHeader();
-    uint32_t image = 0, palette = 0;
-    if (!offsetBetween(slot, picture.getImage(), image) ||
-        !offsetBetween(slot, reinterpret_cast<const uint8_t*>(h) + h->paletteOffset, palette)) {
-        if (!gDraw.reportedOutOfReach)
-            std::printf("[Water] the water's picture lies out of its texture's reach; the water keeps its own\n");
-        gDraw.reportedOutOfReach = true;
-        return;
-    }
-    static_assert(sizeof(Q3DTexHeader) == sizeof(QUTImageHeader));
-    std::memcpy(slot, h, sizeof *slot);
-    slot->imageOffset = image;
-    slot->paletteOffset = palette;
+// The picture put into the placeholder's slot; one out of an offset's reach
+// leaves the slot as it was, said once.
+void putWaterPicture(Q3DTexHeader* slot, const QUTTexture& picture) {
+    if (putPictureHeader(slot, picture) || gDraw.reportedOutOfReach) return;
+    std::printf("[Water] the water's picture lies out of its texture's reach; the water keeps its own\n");
+    gDraw.reportedOutOfReach = true;
 }
 
 } // namespace
@@ -251,7 +223,7 @@ void AABBWaterBox::doEntry() {
         break;
     }
     case WaterLook::BehindIt: {
-        Camera* camera = currentCamera();
+        Camera* camera = currentViewCamera();
         if (!camera) {
             setWaterDrawBuffer();
             q.calcMaterial();
@@ -260,11 +232,8 @@ void AABBWaterBox::doEntry() {
         // The projection's rows 0, 1 and 3 make the coordinates of the
         // screen point each vertex falls on: the water samples the picture
         // already drawn behind it.
-        const float(*p)[4] = camera_projection(camera);
-        const float m[4][4] = {{p[0][0], p[0][1], p[0][2], p[0][3]},
-                               {p[1][0], p[1][1], p[1][2], p[1][3]},
-                               {p[3][0], p[3][1], p[3][2], p[3][3]},
-                               {0, 0, 0, 1}};
+        float m[4][4];
+        screenPointMatrix(camera, m);
         setGenerator0Matrix(*q.modelData, m);
         setWaterDrawBuffer();
         q.calcMaterial();
@@ -280,7 +249,7 @@ void AABBWaterBox::takePicture(const QUTTexture* picture) {
     const Q3DTexture* table = model->q3dModel->modelData->materialTable.texture;
     const Q3DTexHeader* slot = table ? table->getHeader(uint32_t(dummyTextureIndex)) : nullptr;
     // The placeholder's header lies in the loaded model file, which is ours.
-    if (slot) putPictureHeader(const_cast<Q3DTexHeader*>(slot), *picture);
+    if (slot) putWaterPicture(const_cast<Q3DTexHeader*>(slot), *picture);
 }
 
 void AABBWaterBox::doSetView(int viewNo) {

@@ -28,13 +28,14 @@
 #include "System.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/Tsuyukusa.h"
+#include "efx/TPellet.h"
 #include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "sysMath.h"
 
 namespace efx {
-// The plant's growth and revival, and a berry picked off by an eater.
+// The plant's growth and revival.
 struct TTsuyuGrow0 : TSimple1 {
     TTsuyuGrow0() : TSimple1("TTsuyuGrow0", 444) {}
 };
@@ -43,12 +44,6 @@ struct TTsuyuGrow1 : TSimple1 {
 };
 struct TTsuyuGrow2 : TSimple1 {
     TTsuyuGrow2() : TSimple1("TTsuyuGrow2", 447) {}
-};
-struct TFruitsDownP : TSimple1 {
-    TFruitsDownP() : TSimple1("TFruitsDownP", 99) {}
-};
-struct TFruitsDownR : TSimple1 {
-    TFruitsDownR() : TSimple1("TFruitsDownR", 101) {}
 };
 } // namespace efx
 

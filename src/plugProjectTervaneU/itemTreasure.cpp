@@ -17,7 +17,10 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/BaseGameSection.h"
-#include "ZSM/ObjMgr.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "TexCaster.h"
+#include "ZSM/WorkItem.h"
+#include "efx/TPellet.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -26,11 +29,21 @@ namespace ItemTreasure {
 
 namespace {
 
+constexpr const char* kSource = "plugProjectTervaneU/itemTreasure";
 constexpr const char* kParmsFile = "user/Yovan/item/treasureParms.txt";
-// The work item's sound kind.
-constexpr int kWorkItemSoundKind = 10;
 constexpr float kReleaseLift = 150.0f;
 constexpr float kReleaseSpread = 10.0f;
+// The released pellet's ground texture comes back over this long.
+constexpr float kCasterFadeIn = 0.5f;
+
+// The work sound object; none before the item is built. One of another kind
+// is a broken item: the program stops.
+ZSM::WorkItem* workSound(Item& item, int line) {
+    ZSM::CreatureObj* sound = item.mSoundCreature;
+    if (!sound) return nullptr;
+    if (sound->kind != ZSM::WorkItem::kSoundKind) QUTException::panic(kSource, line, "Z2Assert");
+    return static_cast<ZSM::WorkItem*>(sound);
+}
 
 bool isWhiteZibbi(Creature* creature) {
     return creature && creature->isZibbi() && static_cast<Zibbi*>(creature)->mKind == Zibbi::White;
@@ -66,7 +79,7 @@ void NormalState::onDamage(Item* item, float damage) { item->dig(damage); }
 
 Item::Item() : WorkItem(kTypeTreasure), mDummyShape(&baseMatrix.m) { mFsm->init(this); }
 
-void Item::postConstruct() { mSoundCreature = new ZSM::CreatureObj(this, kWorkItemSoundKind); }
+void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
 
 void Item::onInit(CreatureInitArg*) {
     model = nullptr;
@@ -126,14 +139,18 @@ void Item::doAI() {
         mPellet->updateCapture(lowered);
         if (mDepth >= depthMax()) mPellet->lodFlags &= uint8_t(~BaseItem::kLODEveryView);
     }
-    if (isAlive()) mWorkDelay.update();
+    if (isAlive() && mWorkDelay.update() == WorkDelayRecord::kWorkPause)
+        if (ZSM::WorkItem* sound = workSound(*this, __LINE__)) sound->leaveWorkEvent();
 }
 
+// A blow that starts or resumes the work joins the work sound.
 bool Item::interactAttack(InteractAttack& attack) {
-    if (State* state = getCurrState()) {
-        state->onDamage(this, attack.mDamage);
-        mWorkDelay.hit();
-    }
+    State* state = getCurrState();
+    if (!state) return true;
+    state->onDamage(this, attack.mDamage);
+    const int answer = mWorkDelay.hit();
+    if (answer == WorkDelayRecord::kWorkStart || answer == WorkDelayRecord::kWorkResume)
+        if (ZSM::WorkItem* sound = workSound(*this, __LINE__)) sound->joinWorkEvent();
     return true;
 }
 
@@ -199,6 +216,8 @@ void Item::dig(float damage) {
 void Item::releasePellet() {
     Pellet* pellet = mPellet;
     pellet->endCapture();
+    if (pellet->mTexCaster) pellet->mTexCaster->fadeIn(kCasterFadeIn);
+    efx::TZudarurAp::create(efx::ArgScale(position, pellet->getPRadius()));
     playSound(kReleaseSound, 0);
     const float r1 = pc_rand_fraction();
     const float r2 = pc_rand_fraction();
@@ -208,6 +227,7 @@ void Item::releasePellet() {
         gameSystem->mSection->sendMessage(message);
     }
     mWorkDelay.finish();
+    if (ZSM::WorkItem* sound = workSound(*this, __LINE__)) sound->leaveWorkEvent();
     setAlive(false);
     mPellet = nullptr;
     refreshRatio();

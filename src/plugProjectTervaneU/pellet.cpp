@@ -11,6 +11,7 @@
 #include "Game/PelletInitArg.h"
 #include "Game/PelletState.h"
 #include "Game/PelletView.h"
+#include "Game/VsGameSection.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/Q3D/Q3DModel.h"
@@ -168,6 +169,11 @@ void Pellet::onInit(CreatureInitArg* arg) {
     if (getKind() == KindTreasure) Radar::Mgr::attach(this, kRadarTreasure, 0);
     if (getKind() == KindItem) Radar::Mgr::attach(this, kRadarItem, 0);
     setAlive(true);
+    // The battle keeps its yellow marbles by these two notices.
+    if (gameSystemMode() == GAME_MODE_VERSUS) {
+        GameMessagePelletBorn born(this);
+        sendToCurrentSection(born);
+    }
 }
 
 void Pellet::startAnimations() {
@@ -211,6 +217,10 @@ void Pellet::onKill(CreatureKillArg* arg) {
     }
     setAlive(false);
     delShadow();
+    if (gameSystemMode() == GAME_MODE_VERSUS) {
+        GameMessagePelletDead dead(this);
+        sendToCurrentSection(dead);
+    }
     baseMatrix.makeIdentity();
     if (model) {
         scale = Vector3f(1.0f, 1.0f, 1.0f);

@@ -2,21 +2,35 @@
 // generator entries of numbers, treasures and equipment.
 #include "Game/PelletKinds.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemOnyon.h"
+#include "Game/ItemPlant.h"
 #include "Game/MapMgr.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
+#include "Game/ScreenPicture.h"
+#include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
+#include "QSystem/Q3D/Q3DTexGenBlock.h"
+#include "QSystem/Q3D/Q3DTexMatrix.h"
+#include "QSystem/Q3D/Q3DTexture.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "SysShape/Model.h"
 #include "Stream.h"
+#include "ZSM/PelletSound.h"
+#include "efx/TPellet.h"
+#include "hooks/modes.h"
 
 namespace Game {
 
@@ -47,6 +61,25 @@ void markAllUsed(BasePelletMgr& m) {
     for (int i = 0; i < m.getConfigCount(); ++i) m.setUse(i);
 }
 
+// The pellet's sound object as the kind's own; none while no sound layer
+// runs. One of another kind is a broken pellet: the program stops.
+template <class Sound>
+Sound* kindSound(Pellet& pellet, int line) {
+    ZSM::CreatureObj* sound = pellet.mSoundObj;
+    if (!sound) return nullptr;
+    if (sound->kind != Sound::kSoundKind) QUTException::panic(kSource, line, "Z2Assert");
+    return static_cast<Sound*>(sound);
+}
+
+void startCarrySound(ZSM::PelletCarrySounds& sound, ZSM::CarrySound which) {
+    switch (which) {
+    case ZSM::CarrySound::Lift: sound.startLiftSound(); break;
+    case ZSM::CarrySound::LiftAgain: sound.startLiftAgainSound(); break;
+    case ZSM::CarrySound::Drop: sound.startDropSound(); break;
+    case ZSM::CarrySound::Stop: sound.startStopSound(); break;
+    }
+}
+
 } // namespace
 
 void setPelletMaterialColour(SysShape::Model* model, int materialIndex, const GXColorS10& colour) {
@@ -58,6 +91,53 @@ void setPelletMaterialColour(SysShape::Model* model, int materialIndex, const GX
     q3d->calc();
     q3d->updateDisplayLists();
 }
+
+void SharedPelletModels::build(BasePelletMgr& mgr, int dataCount, uint32_t views) {
+    drop();
+    const int count = std::min(dataCount, int(mgr.mModelData.size()));
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        Q3DModelData* data = mgr.mModelData[size_t(i)];
+        if (!data) continue;
+        data->createSharedDisplayLists(kSharedListFlags);
+        data->makeSharedDisplayLists();
+        any = true;
+    }
+    if (!any) return;
+    // Making the pool's heaps makes the last of them current; the rest of
+    // the section belongs on the heap the pool was made from.
+    QKRHeap* heap = QKRHeap::getCurrentHeap();
+    models = new ModelMgr(count, mgr.mModelData.data(), kModels, kModelFlags, int(views), &onCreate);
+    if (heap) heap->becomeCurrentHeap();
+}
+
+SysShape::Model* SharedPelletModels::create(int configIndex, int poolIndex) {
+    if (!models || configIndex < 0 || configIndex >= models->modelDataCount || poolIndex < 0 || poolIndex >= kModels)
+        return nullptr;
+    return models->createModel(configIndex, poolIndex);
+}
+
+void SharedPelletModels::drop() {
+    delete models;
+    models = nullptr;
+}
+
+namespace {
+
+// A pool model: calculated once, its lists made and locked so that its
+// material colour is all that changes (display-list flag 0x1000000; number
+// pellets add 0x200 for their texture matrices).
+void prepareSharedModel(SysShape::Model* model, bool texMatrices, uint32_t listFlags) {
+    Q3DModel* q3d = model ? model->q3dModel : nullptr;
+    if (!q3d) return;
+    if (texMatrices) q3d->createShapeTexMatrices(0);
+    q3d->createShapeDisplayLists(listFlags);
+    q3d->calc();
+    q3d->makeDisplayLists();
+    q3d->lock();
+}
+
+} // namespace
 
 Pellet* placeGeneratorPellet(Pellet* pellet, Vector3f& position, Vector3f& rotation) {
     if (!pellet || !mapMgr) return pellet;
@@ -86,7 +166,27 @@ void Mgr::allocPool() {
     // it has.
     for (int i = 0; i < 4 && i < getConfigCount(); ++i) setUse(i);
     loadUsedResources("pellet_texts.szs");
+    mShared.build(*this, 4, modelViewCount());
 }
+
+void Mgr::resetMgrAndConfigs() {
+    FixedSizePelletMgr::resetMgrAndConfigs();
+    mShared.drop();
+}
+
+SysShape::Model* Mgr::createModel(int configIndex, int poolIndex) {
+    if (SysShape::Model* shared = mShared.create(configIndex, poolIndex)) return shared;
+    return FixedSizePelletMgr::createModel(configIndex, poolIndex);
+}
+
+void Mgr::onCreateModel(SysShape::Model* model) { prepareSharedModel(model, true, 0x1000200); }
+
+void Object::postConstruct() {
+    KindPellet::postConstruct();
+    mGlitter.setPosPtr(&mPosition);
+}
+
+void Object::onReleased(const Vector3f& at) { mGlitter.create(efx::ArgPelType(at, mConfigIndex)); }
 
 // The colour is painted on the model's "bpel1" material.
 void Object::changeMaterial() {
@@ -131,7 +231,8 @@ void PelletCarcass::Mgr::allocPool() {
 }
 
 void PelletFruit::Object::onInitKind(PelletInitArg*) {
-    mLifeTime = gameSystemMode() == GAME_MODE_STORY && !gameSystemInCave() ? kRotTime : kRotTimeElsewhere;
+    const bool onCourse = gameSystemMode() == GAME_MODE_STORY && !gameSystemInCave();
+    mLifeTime = onCourse ? ItemPlant::plantParms().rotTime.value : kRotTimeElsewhere;
 }
 
 // Carried fruit rots too; only sticking to a creature (being eaten, held)
@@ -140,6 +241,11 @@ void PelletFruit::Object::updateKind() {
     if (isStickTo() || captureMatrix || mStateID == 1) return;
     mLifeTime -= frameTime();
     if (mLifeTime > 0.0f) return;
+    efx::Arg at(mPosition);
+    if (mColour == 0)
+        efx::TFruitsDownR().create(&at);
+    else
+        efx::TFruitsDownP().create(&at);
     if (mSoundObj) mSoundObj->startSound(kRotSound, 0);
     kill(nullptr);
 }
@@ -153,20 +259,81 @@ void PelletFruit::Mgr::allocPool() {
     allocCollision(kPoolSize, kCollParts);
     markAllUsed(*this);
     loadAllResources();
+    mShared.build(*this, 1, modelViewCount());
 }
+
+void PelletFruit::Mgr::resetMgrAndConfigs() {
+    FixedSizePelletMgr::resetMgrAndConfigs();
+    mShared.drop();
+}
+
+SysShape::Model* PelletFruit::Mgr::createModel(int configIndex, int poolIndex) {
+    if (SysShape::Model* shared = mShared.create(configIndex, poolIndex)) return shared;
+    return FixedSizePelletMgr::createModel(configIndex, poolIndex);
+}
+
+void PelletFruit::Mgr::onCreateModel(SysShape::Model* model) { prepareSharedModel(model, false, 0x1000000); }
 
 // --- treasures and equipment: what a floor marks used ---------------------------
 
+void PelletZudarur::Object::postConstruct() {
+    if (ZSM::objMgr) mSoundObj = new ZSM::PelletZudarur(this, gameSystemMode() == GAME_MODE_VERSUS);
+}
+
 void PelletZudarur::Object::onInitKind(PelletInitArg*) {
+    ZSM::PelletZudarur* sound = kindSound<ZSM::PelletZudarur>(*this, __LINE__);
+    if (sound) sound->role = 0;
     mTeam = kNoTeam;
     if (gameSystemMode() != GAME_MODE_VERSUS) return;
+    struct Battle {
+        uint8_t role, team;
+    } battle{0, kNoTeam};
     switch (mSpecialType) {
-    case SpecialMarbleRed: mTeam = 1; break;
-    case SpecialMarbleBlue: mTeam = 0; break;
-    case SpecialMarbleYellow:
-    case SpecialFlowerRed: mTeam = 2; break;
-    default: break;
+    case SpecialMarbleRed: battle = {2, 1}; break;
+    case SpecialMarbleBlue: battle = {3, 0}; break;
+    case SpecialMarbleYellow: battle = {4, 2}; break;
+    case SpecialFlowerRed: battle = {1, 2}; break;
+    default: return;
     }
+    mTeam = battle.team;
+    if (sound) sound->role = battle.role;
+}
+
+namespace {
+
+// In the battle a team hears its carriers lift only what its onion scores;
+// the sound heads for that onion and is heard only while it stands.
+void treasureLiftSound(PelletZudarur::Object& pellet, ZSM::CarrySound which, int line) {
+    ZSM::PelletZudarur* sound = kindSound<ZSM::PelletZudarur>(pellet, line);
+    if (!sound) return;
+    if (gameSystemMode() != GAME_MODE_VERSUS) {
+        startCarrySound(*sound, which);
+        return;
+    }
+    const int team = pellet.mCarryTeam;
+    if (team != 0 && team != 1) return;
+    const uint8_t ownMarble = team == 0 ? Pellet::SpecialMarbleRed : Pellet::SpecialMarbleBlue;
+    const uint8_t type = pellet.mSpecialType;
+    if (type != ownMarble && type != Pellet::SpecialFlowerRed && type != Pellet::SpecialMarbleYellow) {
+        sound->setTargetOnyon(nullptr);
+        return;
+    }
+    Onyon* onyon = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(team) : nullptr;
+    sound->setTargetOnyon(onyon);
+    if (onyon) startCarrySound(*sound, which);
+}
+
+} // namespace
+
+void PelletZudarur::Object::onFirstLift() { treasureLiftSound(*this, ZSM::CarrySound::Lift, __LINE__); }
+void PelletZudarur::Object::onLiftAgain() { treasureLiftSound(*this, ZSM::CarrySound::LiftAgain, __LINE__); }
+
+void PelletZudarur::Object::onDrop() {
+    if (auto* sound = kindSound<ZSM::PelletZudarur>(*this, __LINE__)) sound->startDropSound();
+}
+
+void PelletZudarur::Object::onCarryStop() {
+    if (auto* sound = kindSound<ZSM::PelletZudarur>(*this, __LINE__)) sound->startStopSound();
 }
 
 namespace {
@@ -192,6 +359,71 @@ void PelletZudarur::Object::onModelCreated() {
     const int material = materials.getIndex("indirect_tex");
     if (material >= 0) mIndirectMaterial = data->materialTable.getMaterial(uint32_t(material));
     mFbTexIndex = int16_t(textureIndexOf(*data, "fbtex"));
+}
+
+namespace {
+
+// Said once: the treasures are entered every frame.
+struct RefractState {
+    bool reportedOutOfReach = false;
+};
+RefractState gRefract;
+
+// The game system's screen copy over the model's "fbtex" entry. Its header
+// lies in host order once converted; one out of the entry's reach leaves
+// the model's own texture.
+void putScreenCopy(const Q3DModelData& data, int16_t fbTexIndex) {
+    QUTTexture* copy = gameSystem ? gameSystem->mFrameBufferTexture : nullptr;
+    if (!copy || !copy->getHeader() || fbTexIndex < 0 || !data.materialTable.texture) return;
+    const Q3DTexHeader* slot = data.materialTable.texture->getHeader(uint32_t(fbTexIndex));
+    if (!slot) return;
+    QUTTexture::convertHeader(const_cast<QUTImageHeader*>(copy->getHeader()));
+    // The entry lies in the loaded model file, which is ours.
+    if (putPictureHeader(const_cast<Q3DTexHeader*>(slot), *copy) || gRefract.reportedOutOfReach) return;
+    std::printf("[PelletMgr] the screen copy lies out of a treasure texture's reach; the treasure keeps its own\n");
+    gRefract.reportedOutOfReach = true;
+}
+
+} // namespace
+
+void PelletZudarur::Object::changeMaterial() {
+    if (!mIndirectMaterial || !gameSystem || gameSystem->isTwoPlayer() || rules_coop_two_captains()) return;
+    Q3DTexGenBlock* block = mIndirectMaterial->texGenBlock;
+    Q3DTexMatrix* matrix = block ? block->getMatrix(0) : nullptr;
+    if (Camera* camera = currentViewCamera(); camera && matrix) screenPointMatrix(camera, matrix->info.effect);
+    if (model && model->q3dModel && model->q3dModel->modelData) putScreenCopy(*model->q3dModel->modelData, mFbTexIndex);
+}
+
+void PelletZudarur::Object::entryModel() {
+    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
+    const bool refracting = mConfig && mConfig->indirectMode == PelletConfig::kIndirectYes;
+    if (!refracting || !section || section->mZoomTarget == this) {
+        Pellet::entryModel();
+        return;
+    }
+    section->setDrawBuffer(kRefractDrawBuffer);
+    Pellet::entryModel();
+    section->setDrawBuffer(0);
+}
+
+void PelletItem::Object::postConstruct() {
+    if (ZSM::objMgr) mSoundObj = new ZSM::PelletItem(this);
+}
+
+void PelletItem::Object::onFirstLift() {
+    if (auto* sound = kindSound<ZSM::PelletItem>(*this, __LINE__)) sound->startLiftSound();
+}
+
+void PelletItem::Object::onLiftAgain() {
+    if (auto* sound = kindSound<ZSM::PelletItem>(*this, __LINE__)) sound->startLiftAgainSound();
+}
+
+void PelletItem::Object::onDrop() {
+    if (auto* sound = kindSound<ZSM::PelletItem>(*this, __LINE__)) sound->startDropSound();
+}
+
+void PelletItem::Object::onCarryStop() {
+    if (auto* sound = kindSound<ZSM::PelletItem>(*this, __LINE__)) sound->startStopSound();
 }
 
 void PelletItem::Object::onLanded() {

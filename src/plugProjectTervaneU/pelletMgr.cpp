@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Game/BaseItem.h"
 #include "Game/GameSystem.h"
 #include "Game/Pellet.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletKinds.h"
 #include "Game/PelletList.h"
+#include "Game/PelletView.h"
 #include "Game/PlayData.h"
+#include "Matrix34f.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
@@ -127,7 +130,10 @@ void BasePelletMgr::clearConfigTables() {
 
 // --- manager of managers -----------------------------------------------------
 
-PelletMgr::PelletMgr() { pelletMgr = this; }
+PelletMgr::PelletMgr() {
+    pelletMgr = this;
+    PelletView::birth = &birthBodyPellet;
+}
 
 PelletMgr::~PelletMgr() {
     for (int i = 0; i < mMgrCount; ++i) delete mMgrs[i];
@@ -137,6 +143,37 @@ PelletMgr::~PelletMgr() {
     PelletZudarur::mgr = nullptr;
     PelletItem::mgr = nullptr;
     if (pelletMgr == this) pelletMgr = nullptr;
+    if (PelletView::birth == &birthBodyPellet) PelletView::birth = nullptr;
+}
+
+// A dead enemy or a downed captain carried as a carcass-kind pellet of the
+// named config: raised by the config's offset in the body's axes and half
+// its height, landed already (no landing sound), facing as the body, at the
+// body's scale and seen in every view.
+Creature* PelletMgr::birthBodyPellet(const PelletViewArg& arg) {
+    if (!pelletMgr) return nullptr;
+    PelletInitArg init;
+    init.name = arg.name;
+    init.kind = PelletCarcass::Object::kKind;
+    init.configIndex = -1;
+    init.body = arg.view;
+    Pellet* pellet = pelletMgr->birth(&init);
+    if (!pellet) return nullptr;
+    const Vector3f offset = pellet->mConfig ? pellet->mConfig->offset : Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f turned = offset;
+    if (arg.matrix) {
+        const auto& m = arg.matrix->m;
+        turned = Vector3f(m[0][0] * offset.x + m[0][1] * offset.y + m[0][2] * offset.z,
+                          m[1][0] * offset.x + m[1][1] * offset.y + m[1][2] * offset.z,
+                          m[2][0] * offset.x + m[2][1] * offset.y + m[2][2] * offset.z);
+    }
+    pellet->setPosition(arg.position + turned + Vector3f(0.0f, 0.5f * pellet->getHeight(), 0.0f), false);
+    pellet->mLanded = true;
+    if (arg.matrix) pellet->setOrientation(*arg.matrix);
+    pellet->scale = arg.scale;
+    pellet->lodFlags |= BaseItem::kLODEveryView;
+    if (!arg.creature) z2assert(__LINE__);
+    return pellet;
 }
 
 void PelletMgr::createManagers() {

@@ -120,6 +120,8 @@ void BasePelletMgr::loadUsedResources(const char* textsName) {
     delete texts;
 }
 
+uint32_t BasePelletMgr::modelViewCount() { return viewCount(); }
+
 Q3DModelData* BasePelletMgr::getModelData(int configIndex) {
     return configIndex >= 0 && configIndex < mConfigCount ? mModelData[size_t(configIndex)] : nullptr;
 }

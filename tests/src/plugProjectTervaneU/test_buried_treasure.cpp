@@ -4,13 +4,18 @@
 // white-dig cutscene once per save; the parameter file; the treasure light.
 #include <gtest/gtest.h>
 
+#include "Game/Interaction.h"
 #include "Game/ItemTreasure.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Stream.h"
+#include "TexCaster.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSM/WorkItem.h"
+#include "efx/TSimple.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/param_file_writer.h"
 
@@ -169,6 +174,62 @@ TEST_F(BuriedTreasure, AnItemWithoutAPelletHasDigRadiusTenAndReachFifteen) {
     EXPECT_TRUE(item->ignoresCollisionWith(&other));
     item->dig(1000.0f); // nothing to dig
     EXPECT_TRUE(item->isAlive());
+}
+
+// The first blow starts the work sound, a pause without blows pauses it, the
+// next blow resumes it and the release finishes it; the treasure comes out
+// in its appear effect, scaled by its carry radius, and its ground texture
+// fades back in.
+TEST_F(BuriedTreasure, TheWorkSoundFollowsTheDiggingAndTheTreasureAppears) {
+    Pellet* p = place(1, Vector3f(20.0f, 0.0f, 30.0f));
+    ItemTreasure::Item* item = onlyItem();
+    ASSERT_EQ(soundOf(*item).kind, ZSM::WorkItem::kSoundKind);
+    auto& work = static_cast<ZSM::WorkItem&>(soundOf(*item));
+    InteractAttack blow(nullptr, 10.0f, nullptr);
+    item->interactAttack(blow);
+    EXPECT_TRUE(work.inWorkEvent);
+    EXPECT_EQ(work.joins, 1);
+    item->interactAttack(blow); // still working: nothing new
+    EXPECT_EQ(work.joins, 1);
+    item->mWorkDelay.pauseLength = -1; // the pause is over at the next frame
+    item->doAI();
+    EXPECT_FALSE(work.inWorkEvent);
+    EXPECT_EQ(work.leaves, 1);
+    item->doAI(); // paused once only
+    EXPECT_EQ(work.leaves, 1);
+    item->interactAttack(blow);
+    EXPECT_EQ(work.joins, 2);
+    efx::resetEffectLogForTest();
+    TexCaster::Caster caster; // its ground texture comes back over half a second
+    p->mTexCaster = &caster;
+    InteractAttack last(nullptr, 600.0f, nullptr);
+    item->interactAttack(last);
+    p->mTexCaster = nullptr;
+    EXPECT_EQ(caster.fadeState, TexCaster::Caster::kFadingIn);
+    EXPECT_EQ(caster.fadeRate, 2.0f);
+    ASSERT_EQ(item->getPellet(), nullptr);
+    EXPECT_FALSE(work.inWorkEvent);
+    EXPECT_EQ(work.leaves, 2);
+    ASSERT_NE(efx::effectLog().last, nullptr);
+    EXPECT_STREQ(efx::effectLog().last, "TZudarurAp");
+    EXPECT_EQ(efx::effectLog().position, item->getPosition());
+    EXPECT_EQ(efx::effectLog().scale, p->getPRadius());
+    // A blow after the release finds no work to resume.
+    item->doAI();
+    item->interactAttack(blow);
+    EXPECT_EQ(work.leaves, 2);
+}
+
+// Another kind of sound object on the item is a broken item.
+TEST_F(BuriedTreasure, AWorkSoundOfAnotherKindStopsTheGame) {
+    place(1);
+    ItemTreasure::Item* item = onlyItem();
+    ZSM::CreatureObj* own = item->mSoundCreature;
+    ZSM::CreatureObj stray(item, 2);
+    item->mSoundCreature = &stray;
+    InteractAttack blow(nullptr, 10.0f, nullptr);
+    EXPECT_TRUE(panicsWith([&] { item->interactAttack(blow); }, "Z2Assert"));
+    item->mSoundCreature = own;
 }
 
 TEST_F(BuriedTreasure, TheWhiteDigCutscenePlaysOncePerSave) {

@@ -7,8 +7,13 @@
 #include "Game/PelletKinds.h"
 #include "Game/PelletList.h"
 #include "LoadResource.h"
+#include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DPacket.h"
+#include "SysShape/Model.h"
+#include "System.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -45,8 +50,9 @@ void writeFolder(zbtest::AssetsTree& tree, const Folder& f) {
 // The managers over lists whose first number config has a model, on a
 // section heap with its loader.
 PelletMgr* loadManagers(const std::vector<Block>& numbers) {
-    heaptest::makeRoot(16u << 20);
-    LoadResource::Mgr::create();
+    heaptest::makeRoot(48u << 20);
+    new System(); // the system heap and the current-heap stack of the number and fruit model pools
+    if (!LoadResource::mgr) LoadResource::Mgr::create();
     auto* lists = new PelletList::Mgr(PelletList::Mgr::Empty{});
     pellettest::readConfigs(lists->lists[0], numbers);
     PelletList::mgr = lists;
@@ -124,6 +130,36 @@ TEST_F(PelletMgrLoad, CodeBitOneSetsTheMaterialsDrawMode) {
             }
         })) << "code "
             << code;
+}
+
+// The four values' models come from a pool of 64 heaps, one per pool slot:
+// each made ready once (its lists made and locked), remade on its slot's
+// heap at every birth; the pool goes with the configs.
+TEST_F(PelletMgrLoad, NumberModelsComeReadyFromTheSharedPool) {
+    writeFolder(tree, {});
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        PelletMgr* mgr = loadManagers(numbers());
+        const SharedPelletModels& shared = PelletNumber::mgr->mShared;
+        HCHECK(shared.models != nullptr);
+        HCHECK_EQ(shared.models ? shared.models->heapCount : 0, 64);
+        HCHECK(PelletFruit::mgr->mShared.models == nullptr); // no fruit has a model
+        PelletNumberInitArg one(1, 0), five(5, 0);
+        Pellet* p = mgr->birth(&one);
+        HCHECK(p && p->model && p->model->q3dModel);
+        if (!p || !p->model || !p->model->q3dModel) return;
+        Q3DModel* q3d = p->model->q3dModel;
+        HCHECK_EQ(q3d->displayListFlags, 0x1000200u);
+        HCHECK((q3d->matPackets[0].flags & Q3DPacket::kLocked) != 0);
+        HCHECK(mgr->birth(&five)->model == nullptr);
+        // A pellet born again in its slot gets a fresh model on the same heap.
+        const int slot = p->mPoolIndex;
+        p->kill(nullptr);
+        Pellet* again = mgr->birth(&one);
+        HCHECK_EQ(again->mPoolIndex, slot);
+        HCHECK(again->model != nullptr);
+        PelletNumber::mgr->resetMgrAndConfigs();
+        HCHECK(PelletNumber::mgr->mShared.models == nullptr);
+    }));
 }
 
 TEST_F(PelletMgrLoad, MissingPiecesStopWithTheirLines) {

@@ -26,6 +26,7 @@
 #include "Viewport.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/screen_picture_draw.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/model_file_writer.h"
@@ -34,38 +35,12 @@
 
 namespace {
 
-using Matrix44 = std::array<std::array<float, 4>, 4>;
+using picturetest::drawLoadsImage;
+using picturetest::effectOf;
+using picturetest::kLoadedDiagonal;
+using picturetest::Matrix44;
 
-// The loaded effect matrix: unlike the identity and any projection here.
-constexpr float kLoadedDiagonal = 2.0f;
-
-// A water model whose one material shows its second texture, the
-// placeholder, through generator 0 on texture matrix 0 (a mapping that is
-// its effect matrix alone, so the matrix reaches the draw unchanged).
-zbtest::ModelFileContents waterModel() {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    s.textures.assign(2, zbtest::ModelTexture{});
-    s.textureNames = {"mizu", "fbtex_dummy"};
-    zbtest::MaterialTables& t = s.materials;
-    zbtest::MaterialRecord& r = t.records[0];
-    t.texGenNums = {1};
-    t.texCoords = {{0, 0, 30}}; // 3x4 matrix, from the position, texture matrix 0
-    zbtest::TexMtxEntry tm;
-    tm.projection = 0;
-    tm.mode = 4;
-    for (int i = 0; i < 4; i++) tm.effect[i * 5] = kLoadedDiagonal;
-    t.texMtxs = {tm};
-    t.texNos = {1};
-    t.tevOrders = {{0, 0, 4}};
-    t.tevStageNums = {1};
-    r.texGenNum = 0;
-    r.texCoord[0] = 0;
-    r.texMtx[0] = 0;
-    r.texNo[0] = 0;
-    r.tevOrder[0] = 0;
-    r.tevStageNum = 0;
-    return s;
-}
+zbtest::ModelFileContents waterModel() { return picturetest::pictureModel({"mizu", "fbtex_dummy"}); }
 
 struct Section final : Game::BaseGameSection {};
 
@@ -92,27 +67,6 @@ const Case kCases[] = {
     {"story without a camera", Game::GAME_MODE_STORY, 0, false, true, kAsLoaded, kLoadedMatrix},
 };
 
-Matrix44 effectOf(const Q3DModelData& d) {
-    Matrix44 m{};
-    const Q3DTexMatrix* tm = d.materialTable.getMaterial(0)->texGenBlock->getMatrix(0);
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 4; c++) m[r][c] = tm->info.effect[r][c];
-    return m;
-}
-
-// Whether some display list the draw called loads `image` on map 0.
-bool drawLoadsImage(const void* image) {
-    const uint32_t a = pc_host_to_vt_phys(image) >> 5;
-    const uint8_t want[5] = {0x61, GD_TEX_IMAGE_ADDR, uint8_t(a >> 16), uint8_t(a >> 8), uint8_t(a)};
-    for (const gxrec::Call& c : gxrec::calls()) {
-        if (c.fn != gxrec::Fn::GXCallDisplayList || !c.p) continue;
-        const auto* b = static_cast<const uint8_t*>(c.p);
-        for (int64_t i = 0; i + 5 <= c.i[0]; i++)
-            if (std::memcmp(b + i, want, 5) == 0) return true;
-    }
-    return false;
-}
-
 // Whether the draw loaded texture matrix 0 (12 words at 120) as the first
 // three rows of `m`.
 bool drawLoadsTexMatrix(const Matrix44& m) {
@@ -135,16 +89,7 @@ TEST(WaterDraw, PictureAndGeneratorMatrixByGameMode) {
     for (const Case& c : kCases) {
         EXPECT_CHILD_OK(heaptest::inChild([&c] {
             heaptest::makeRoot(16u << 20);
-            alignas(System) static unsigned char storage[sizeof(System)] = {};
-            sys = std::launder(reinterpret_cast<System*>(storage));
-            Graphics gfx;
-            Viewport view;
-            Camera camera;
-            for (int r = 0; r < 4; r++)
-                for (int k = 0; k < 4; k++) camera.mProjection[r][k] = float(10 * r + k + 1);
-            view.camera = &camera;
-            gfx.currentViewport = c.camera ? &view : nullptr;
-            sys->currentGraphics = &gfx;
+            picturetest::DrawView view(c.camera);
 
             QUTTexture still(32, 16, 4), frame(64, 32, 4);
             Section section;
@@ -183,17 +128,10 @@ TEST(WaterDraw, PictureAndGeneratorMatrixByGameMode) {
 
             Matrix44 want{};
             for (int i = 0; i < 4; i++) want[size_t(i)][size_t(i)] = c.matrix == kLoadedMatrix ? kLoadedDiagonal : 1;
-            if (c.matrix == kProjection)
-                for (int k = 0; k < 4; k++) {
-                    want[0][size_t(k)] = camera.mProjection[0][k];
-                    want[1][size_t(k)] = camera.mProjection[1][k];
-                    want[2][size_t(k)] = camera.mProjection[3][k];
-                    want[3][size_t(k)] = k == 3 ? 1.0f : 0.0f;
-                }
+            if (c.matrix == kProjection) want = view.screenMatrix();
             HCHECK(effectOf(*sea.waterModel) == want);
             HCHECK(drawLoadsTexMatrix(want));
             Game::gameSystem = nullptr;
-            sys->currentGraphics = nullptr;
         })) << c.what;
     }
 }
