@@ -72,8 +72,7 @@ void blendOver() {
 void texCoordGens(uint8_t count) {
     GXSetTexCoordGenCount(count);
     for (uint32_t i = 0; i < count; ++i)
-        GXSetTexCoordGen(GX_TEXCOORD0 + i, GX_TG_MTX2x4, GX_TG_SRC_TEX0 + i, GX_IDENTITY_MTX, 0,
-                         GX_POSTMTX_IDENTITY);
+        GXSetTexCoordGen(GX_TEXCOORD0 + i, GX_TG_MTX2x4, GX_TG_SRC_TEX0 + i, GX_IDENTITY_MTX, 0, GX_POSTMTX_IDENTITY);
 }
 
 // The drum: one lit colour channel (the spot light, ambient and material
