@@ -37,7 +37,8 @@ inline constexpr tex::Rgba kCardColours[12] = {
 inline constexpr tex::Rgba kPressY = {250, 250, 250, 255};
 inline constexpr tex::Rgba kLampOn = {255, 220, 40, 255};
 inline constexpr tex::Rgba kLampOff = {40, 40, 110, 255};
-inline constexpr tex::Rgba kHighlight = {255, 255, 255, 255};
+// Dim, so that the shown card keeps its own colour under the highlight.
+inline constexpr tex::Rgba kHighlight = {40, 40, 40, 255};
 
 inline std::vector<uint8_t> flatPicture(tex::Rgba colour, bool repeatU = false) {
     TimgFields f;

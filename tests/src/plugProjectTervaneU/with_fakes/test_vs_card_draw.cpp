@@ -31,11 +31,16 @@ struct CardDraw : testing::Test {
         Game::gameConfig.parms.vsY.value = 0;
         for (auto& [name, bytes] : files) {
             QUTTexture* t = new QUTTexture(reinterpret_cast<const QUTImageHeader*>(bytes.data()));
-            if (name == "press_y.bti") cards.pressYTexture = t;
-            else if (name == "lamp_on.bti") cards.lampOnTexture = t;
-            else if (name == "lamp_off.bti") cards.lampOffTexture = t;
-            else if (name == "hl.bti") cards.highlightTexture = t;
-            else cards.cardTextures[index(name)] = t;
+            if (name == "press_y.bti")
+                cards.pressYTexture = t;
+            else if (name == "lamp_on.bti")
+                cards.lampOnTexture = t;
+            else if (name == "lamp_off.bti")
+                cards.lampOffTexture = t;
+            else if (name == "hl.bti")
+                cards.highlightTexture = t;
+            else
+                cards.cardTextures[index(name)] = t;
         }
         gxrec::reset();
     }
@@ -155,8 +160,8 @@ TEST_F(CardDraw, TheWindowShowsTheCardTheAngleSays) {
         // halves, one run each.
         EXPECT_EQ(d.strips, 7) << k;
         EXPECT_EQ(d.vertices, 2 * (192 + 7)) << k;
-        const std::set<int> expect = {k, (k + 1) % 12, (k + 2) % 12, (k + 3) % 12, (k + 9) % 12, (k + 10) % 12,
-                                      (k + 11) % 12};
+        const std::set<int> expect = {
+            k, (k + 1) % 12, (k + 2) % 12, (k + 3) % 12, (k + 9) % 12, (k + 10) % 12, (k + 11) % 12};
         EXPECT_EQ(d.cards, expect) << k;
         EXPECT_FLOAT_EQ(d.matrix[0][3], 514.0f);
         EXPECT_FLOAT_EQ(d.matrix[1][3], 115.0f);
