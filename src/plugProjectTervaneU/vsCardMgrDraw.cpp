@@ -100,42 +100,36 @@ void drumState(LightObj& light) {
     blendOver();
 }
 
-// Flat pictures: the texture as it is, unlit.
-void pictureState() {
+// Unlit pictures: positions and `coordSets` texture coordinate sets sent
+// with each vertex, the channel the plain white material.
+void unlitVertices(uint8_t coordSets) {
     GXClearVertexDesc();
     GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
-    GXSetVertexDesc(GX_ATTR_TEX0, GX_SEND_DIRECT);
     GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_TEX0, GX_TEX_ST, GX_COMP_F32, 0);
+    for (uint32_t i = 0; i < coordSets; ++i) {
+        GXSetVertexDesc(GX_ATTR_TEX0 + i, GX_SEND_DIRECT);
+        GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_TEX0 + i, GX_TEX_ST, GX_COMP_F32, 0);
+    }
     GXSetColorChannelCount(1);
     GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
     GXSetChannelMaterialColor(GX_CHAN_COLOR0A0, GXColor{255, 255, 255, 255});
-    texCoordGens(1);
-    GXSetTevStageCount(1);
-    GXSetTevDirect(0);
+    texCoordGens(coordSets);
+    GXSetTevStageCount(coordSets);
+    for (uint32_t i = 0; i < coordSets; ++i) GXSetTevDirect(i);
     GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_CHAN_COLOR0A0);
-    GXSetTevPresetOp(0, GX_PRESET_REPLACE);
     blendOver();
+}
+
+// Flat pictures: the texture as it is.
+void pictureState() {
+    unlitVertices(1);
+    GXSetTevPresetOp(0, GX_PRESET_REPLACE);
 }
 
 // The shown card: its picture, plus the highlight picture (second
 // coordinate set) scaled by konst colour 0.
 void highlightedState(uint8_t strength) {
-    GXClearVertexDesc();
-    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
-    GXSetVertexDesc(GX_ATTR_TEX0, GX_SEND_DIRECT);
-    GXSetVertexDesc(GX_ATTR_TEX1, GX_SEND_DIRECT);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_TEX0, GX_TEX_ST, GX_COMP_F32, 0);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_TEX1, GX_TEX_ST, GX_COMP_F32, 0);
-    GXSetColorChannelCount(1);
-    GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetChannelMaterialColor(GX_CHAN_COLOR0A0, GXColor{255, 255, 255, 255});
-    texCoordGens(2);
-    GXSetTevStageCount(2);
-    GXSetTevDirect(0);
-    GXSetTevDirect(1);
-    GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_CHAN_COLOR0A0);
+    unlitVertices(2);
     GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_TEX);
     GXSetTevAlphaInputs(0, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_TEX);
     GXSetTevColorOp(0, GX_TEV_ADD, GX_TEV_BIAS_ZERO, GX_TEV_SCALE_1, 1, GX_TEVREG_PREV);
@@ -148,7 +142,6 @@ void highlightedState(uint8_t strength) {
     GXSetTevAlphaInputs(1, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_PREV);
     GXSetTevColorOp(1, GX_TEV_ADD, GX_TEV_BIAS_ZERO, GX_TEV_SCALE_1, 1, GX_TEVREG_PREV);
     GXSetTevAlphaOp(1, GX_TEV_ADD, GX_TEV_BIAS_ZERO, GX_TEV_SCALE_1, 1, GX_TEVREG_PREV);
-    blendOver();
 }
 
 // A rectangle from (x0, y0) to (x1, y1) in the current matrix's space; with

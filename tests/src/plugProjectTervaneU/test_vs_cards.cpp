@@ -12,6 +12,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "ZSM/WorkItem.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/scripted_rand.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/vs_card_archive.h"
@@ -22,14 +23,7 @@ namespace {
 using Game::VsGame::CardMgr;
 using Game::VsGame::CardOdds;
 
-// The seed whose next pc_rand answers `value` (the generator's step
-// inverted: its multiplier is odd, so it has an inverse modulo 2^32).
-void scriptNextRand(int value) {
-    const std::uint32_t a = 1103515245u;
-    std::uint32_t inverse = a;
-    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-    pc_srand(((std::uint32_t(value) << 16) - 12345u) * inverse);
-}
+using zbtest::scriptNextRand;
 
 int drawFor(float r) { return int(r * 32768.0f); }
 

@@ -20,6 +20,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/present/screen_map.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/scripted_rand.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/gx_translator.h"
 #include "tests/support/temp_dir.h"
@@ -100,14 +101,7 @@ float drawPicking(const int weights[12], int card) {
     return (float(before) + 0.5f * float(weights[card])) / float(total);
 }
 
-// The seed whose next pc_rand answers `value` (the generator's step inverted
-// by its odd multiplier's inverse modulo 2^32).
-void scriptNextRand(int value) {
-    const uint32_t a = 1103515245u;
-    uint32_t inverse = a;
-    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-    pc_srand(((uint32_t(value) << 16) - 12345u) * inverse);
-}
+using zbtest::scriptNextRand;
 
 void spinTo(CardMgr& cards, int player, int card) {
     int weights[12];

@@ -24,6 +24,16 @@ using gxrec::Fn;
 
 constexpr float kPi = 3.14159265f;
 
+// A matrix as GXLoadPositionMatrix's record carries it, row by row.
+struct Matrix {
+    float m[3][4] = {};
+    static Matrix of(const Call& c) {
+        Matrix out;
+        for (int i = 0; i < 12; ++i) out.m[i / 4][i % 4] = c.f[i];
+        return out;
+    }
+};
+
 // The manager with the writer's flat pictures as its textures; the files'
 // bytes stay for the textures' life.
 struct CardDraw : testing::Test {
@@ -70,28 +80,27 @@ struct CardDraw : testing::Test {
     struct Drum {
         int strips = 0, vertices = 0, windowCard = -1;
         std::set<int> cards;
-        float matrix[3][4] = {}; // the drum's
+        Matrix drum;
     };
     Drum recordedDrum() const {
         Drum d;
         int texture = -1;
         bool inDrum = false;
         float bestZ = -1e9f;
-        float loaded[3][4] = {};
+        Matrix loaded;
         for (const Call& c : gxrec::calls()) {
             if (c.fn == Fn::GXLoadPositionMatrix) {
-                for (int i = 0; i < 12; ++i) loaded[i / 4][i % 4] = c.f[i];
+                loaded = Matrix::of(c);
             } else if (c.fn == Fn::GXLoadTexObj) {
                 texture = cardOf(c);
             } else if (c.fn == Fn::GXBegin && c.i[0] == 0x98) {
-                if (d.strips == 0)
-                    for (int i = 0; i < 12; ++i) d.matrix[i / 4][i % 4] = loaded[i / 4][i % 4];
+                if (d.strips == 0) d.drum = loaded;
                 inDrum = true;
                 ++d.strips;
                 d.vertices += int(c.i[2]);
                 d.cards.insert(texture);
             } else if (c.fn == Fn::GXPosition3f && inDrum) {
-                const float* m[3] = {d.matrix[0], d.matrix[1], d.matrix[2]};
+                const auto& m = d.drum.m;
                 const float y = m[1][0] * c.f[0] + m[1][1] * c.f[1] + m[1][2] * c.f[2] + m[1][3];
                 const float z = m[2][0] * c.f[0] + m[2][1] * c.f[1] + m[2][2] * c.f[2] + m[2][3];
                 if (std::fabs(y - 115.0f) < 2.0f && z > bestZ) {
@@ -163,8 +172,8 @@ TEST_F(CardDraw, TheWindowShowsTheCardTheAngleSays) {
         const std::set<int> expect = {
             k, (k + 1) % 12, (k + 2) % 12, (k + 3) % 12, (k + 9) % 12, (k + 10) % 12, (k + 11) % 12};
         EXPECT_EQ(d.cards, expect) << k;
-        EXPECT_FLOAT_EQ(d.matrix[0][3], 514.0f);
-        EXPECT_FLOAT_EQ(d.matrix[1][3], 115.0f);
+        EXPECT_FLOAT_EQ(d.drum.m[0][3], 514.0f);
+        EXPECT_FLOAT_EQ(d.drum.m[1][3], 115.0f);
     }
     const Call* spot = gxrec::find(Fn::GXInitLightSpot);
     ASSERT_NE(spot, nullptr);
@@ -197,24 +206,24 @@ TEST_F(CardDraw, TheSecondPlayersDrumStandsLowerAndSlides) {
     m.slideOffset = 60.0f;
     cards.draw(graphics);
     const Drum d = recordedDrum();
-    EXPECT_FLOAT_EQ(d.matrix[0][3], 574.0f);
-    EXPECT_FLOAT_EQ(d.matrix[1][3], 315.0f);
+    EXPECT_FLOAT_EQ(d.drum.m[0][3], 574.0f);
+    EXPECT_FLOAT_EQ(d.drum.m[1][3], 315.0f);
 }
 
 struct Quad {
     float x[4], y[4], u1[4];
     int texture = -1; // card index, or -2 press-Y, -3 lamp on, -4 lamp off, -5 other
-    float matrix[3][4];
+    Matrix matrix;
 };
 
 std::vector<Quad> recordedQuads(const CardMgr& cards) {
     std::vector<Quad> out;
     int texture = -1;
-    float matrix[3][4] = {};
+    Matrix matrix;
     int corner = -1, coord = 0;
     for (const Call& c : gxrec::calls()) {
         if (c.fn == Fn::GXLoadPositionMatrix) {
-            for (int i = 0; i < 12; ++i) matrix[i / 4][i % 4] = c.f[i];
+            matrix = Matrix::of(c);
         } else if (c.fn == Fn::GXLoadTexObj && c.i[0] == 0) {
             texture = -5;
             for (int k = 0; k < 12; ++k)
@@ -225,7 +234,7 @@ std::vector<Quad> recordedQuads(const CardMgr& cards) {
         } else if (c.fn == Fn::GXBegin && c.i[0] == 0x80) {
             out.push_back({});
             out.back().texture = texture;
-            for (int i = 0; i < 12; ++i) out.back().matrix[i / 4][i % 4] = matrix[i / 4][i % 4];
+            out.back().matrix = matrix;
             corner = -1;
         } else if (c.fn == Fn::GXPosition3f && !out.empty() && corner < 3) {
             ++corner;
@@ -267,9 +276,9 @@ TEST_F(CardDraw, TheShownCardItsPromptAndTheLamps) {
     EXPECT_FLOAT_EQ(card.y[2], 30.0f);
     EXPECT_FLOAT_EQ(card.u1[0], 0.25f);
     EXPECT_FLOAT_EQ(card.u1[1], 1.25f);
-    EXPECT_FLOAT_EQ(card.matrix[0][3], 514.0f);
-    EXPECT_FLOAT_EQ(card.matrix[1][3], 115.0f);
-    EXPECT_NEAR(card.matrix[1][0], std::sin(0.1f), 1e-6f);
+    EXPECT_FLOAT_EQ(card.matrix.m[0][3], 514.0f);
+    EXPECT_FLOAT_EQ(card.matrix.m[1][3], 115.0f);
+    EXPECT_NEAR(card.matrix.m[1][0], std::sin(0.1f), 1e-6f);
     // (1 - cos(pi / 2)) x 127.5 on all four channels.
     const Call* konst = gxrec::last(Fn::GXSetTevKonstColor);
     ASSERT_NE(konst, nullptr);
@@ -281,14 +290,14 @@ TEST_F(CardDraw, TheShownCardItsPromptAndTheLamps) {
     EXPECT_FLOAT_EQ(prompt.x[1], 53.0f);
     EXPECT_FLOAT_EQ(prompt.y[0], 18.0f);
     EXPECT_FLOAT_EQ(prompt.y[2], 60.0f);
-    EXPECT_FLOAT_EQ(prompt.matrix[0][3], 514.0f);
+    EXPECT_FLOAT_EQ(prompt.matrix.m[0][3], 514.0f);
     for (int i = 0; i < 4; ++i) {
         const Quad& lamp = quads[size_t(2 + i)];
         EXPECT_EQ(lamp.texture, i < 3 ? -3 : -4) << i;
         EXPECT_FLOAT_EQ(0.5f * (lamp.x[0] + lamp.x[1]), CardMgr::lampX(i));
         EXPECT_FLOAT_EQ(0.5f * (lamp.y[0] + lamp.y[2]), 35.0f);
         EXPECT_NEAR(lamp.x[1] - lamp.x[0], 16.0f, 1e-3f);
-        EXPECT_FLOAT_EQ(lamp.matrix[0][3], 0.0f);
+        EXPECT_FLOAT_EQ(lamp.matrix.m[0][3], 0.0f);
     }
 }
 
@@ -308,8 +317,8 @@ TEST_F(CardDraw, UnderVsYTheCardSlidesHalfAndHasNoPrompt) {
     const std::vector<Quad> quads = recordedQuads(cards);
     ASSERT_EQ(quads.size(), 5u); // card, four lamps
     EXPECT_EQ(quads[0].texture, 2);
-    EXPECT_FLOAT_EQ(quads[0].matrix[0][3], 534.0f);
-    EXPECT_FLOAT_EQ(quads[0].matrix[1][3], 315.0f);
+    EXPECT_FLOAT_EQ(quads[0].matrix.m[0][3], 534.0f);
+    EXPECT_FLOAT_EQ(quads[0].matrix.m[1][3], 315.0f);
     EXPECT_FLOAT_EQ(0.5f * (quads[1].y[0] + quads[1].y[2]), 235.0f);
 }
 
