@@ -13,6 +13,7 @@
 #include "Vector3.h"
 
 class Graphics;
+class QKRArchive;
 class QUTTexture;
 
 namespace Game {
@@ -122,6 +123,8 @@ public:
     // prompt, lamp and highlight pictures from it; any missing stops the
     // program.
     void loadResources();
+    // The pictures from the mounted archive, each checked against its file.
+    void loadPictures(QKRArchive& arc);
 
     // A player picked up a card item.
     void gotPlayerCard(int player);

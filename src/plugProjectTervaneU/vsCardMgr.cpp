@@ -95,9 +95,11 @@ constexpr const char* kCardPictures[kCardCount] = {
 
 // A picture the cards cannot be drawn without: a card's stops with
 // "<name> not found !", the others with their name alone. One whose image
-// or palette lies outside its file is as good as missing.
+// or palette lies outside its file, or whose header does not lie 4-byte
+// aligned as an archive keeps its files, is as good as missing.
 QUTTexture* picture(QKRArchive& arc, const char* name, bool card) {
-    auto* header = static_cast<QUTImageHeader*>(arc.getResource(name));
+    void* found = arc.getResource(name);
+    auto* header = reinterpret_cast<uintptr_t>(found) % 4 == 0 ? static_cast<QUTImageHeader*>(found) : nullptr;
     auto* texture = new QUTTexture();
     if (!header || !texture->storeImage(header, uint32_t(arc.getResSize(header)), 0))
         QUTException::panic(kSource, __LINE__, card ? "%s not found !\n" : "%s", name);
@@ -341,11 +343,15 @@ CardMgr::~CardMgr() {
 void CardMgr::loadResources() {
     QKRArchive* arc = QKRArchive::mount(kArchive, 1, nullptr, QKRArchive::kMountHead);
     if (!arc) QUTException::panic(kSource, __LINE__, "vstex/arc.szs not found !\n");
-    for (int i = 0; i < kCardCount; ++i) cardTextures[i] = picture(*arc, kCardPictures[i], true);
-    pressYTexture = picture(*arc, "press_y.bti", false);
-    lampOnTexture = picture(*arc, "lamp_on.bti", false);
-    lampOffTexture = picture(*arc, "lamp_off.bti", false);
-    highlightTexture = picture(*arc, "hl.bti", false);
+    loadPictures(*arc);
+}
+
+void CardMgr::loadPictures(QKRArchive& arc) {
+    for (int i = 0; i < kCardCount; ++i) cardTextures[i] = picture(arc, kCardPictures[i], true);
+    pressYTexture = picture(arc, "press_y.bti", false);
+    lampOnTexture = picture(arc, "lamp_on.bti", false);
+    lampOffTexture = picture(arc, "lamp_off.bti", false);
+    highlightTexture = picture(arc, "hl.bti", false);
 }
 
 CardOdds CardMgr::oddsFor(int player, int lastCard) const {

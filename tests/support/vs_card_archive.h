@@ -59,11 +59,19 @@ inline Files files() {
     return out;
 }
 
-inline std::vector<uint8_t> pack(const Files& list) {
+// The archive as it lies in memory once read, and as the disc holds it.
+// With `misaligned` that file's entry points one byte past its data, where
+// no archive puts a file.
+inline std::vector<uint8_t> archive(const Files& list, const std::string& misaligned = "") {
     RarcWriter arc("vstex");
     for (const auto& [name, bytes] : list) arc.root().file(name, bytes);
-    return yaz0_compress(arc.build());
+    std::vector<uint8_t> out = arc.build();
+    const auto entry = arc.layout().entry_index.find(misaligned);
+    if (entry != arc.layout().entry_index.end()) ++out[arc.layout().entries + 20 * entry->second + 11];
+    return out;
 }
+
+inline std::vector<uint8_t> pack(const Files& list) { return yaz0_compress(archive(list)); }
 
 inline std::vector<uint8_t>& bytesOf(Files& list, const std::string& name) {
     for (auto& entry : list)

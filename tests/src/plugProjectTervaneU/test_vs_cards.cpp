@@ -272,6 +272,11 @@ TEST(VsCardsLoad, AMissingCutOrSpoiltPictureStopsWithItsName) {
          nullptr, "zibbet_10.bti not found !"},
         {"highlight claims a larger image", [](Files& f) { zbtest::vscards::bytesOf(f, "hl.bti")[2] = 0x40; }, nullptr,
          "hl.bti"},
+        {"card off its alignment", nullptr,
+         [](std::vector<uint8_t>& a) {
+             a = zbtest::yaz0_compress(zbtest::vscards::archive(zbtest::vscards::files(), "dope_red.bti"));
+         },
+         "dope_red.bti not found !"},
         {"archive cut", nullptr, [](std::vector<uint8_t>& a) { a.resize(a.size() / 2); }, "vstex/arc.szs not found !"},
         {"archive spoilt", nullptr,
          [](std::vector<uint8_t>& a) {
