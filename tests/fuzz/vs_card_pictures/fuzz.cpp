@@ -17,8 +17,8 @@ namespace {
 // The first and last bytes of a taken picture's image.
 unsigned touch(const QUTTexture* t) {
     if (!t || !t->getImage()) return 0;
-    const uint64_t bytes = QUTTexture::imageBytes(uint16_t(t->getWidth()), uint16_t(t->getHeight()),
-                                                  uint32_t(t->getFormat()), 0, 1);
+    const uint64_t bytes =
+        QUTTexture::imageBytes(uint16_t(t->getWidth()), uint16_t(t->getHeight()), uint32_t(t->getFormat()), 0, 1);
     if (bytes == 0 || bytes == QUTTexture::kTooLarge) return 0;
     const auto* image = static_cast<const uint8_t*>(t->getImage());
     return unsigned(image[0]) + unsigned(image[bytes - 1]);
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return;
         }
         for (const QUTTexture* t : cards.cardTextures) sink += touch(t);
-        for (const QUTTexture* t : {cards.pressYTexture, cards.lampOnTexture, cards.lampOffTexture,
-                                    cards.highlightTexture})
+        for (const QUTTexture* t :
+             {cards.pressYTexture, cards.lampOnTexture, cards.lampOffTexture, cards.highlightTexture})
             sink += touch(t);
     });
     return sink == 0xFFFFFFFFu ? 1 : 0;

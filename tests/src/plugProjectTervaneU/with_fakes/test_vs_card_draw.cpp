@@ -75,6 +75,20 @@ struct CardDraw : testing::Test {
         m.angle = angle;
         return m;
     }
+    // A machine stopped on `card`, its card shown at half-size `size` with
+    // the prompt at 30.
+    CardMgr::SlotMachine& showing(int player, int card, float slide, float size) {
+        CardMgr::SlotMachine& m = cards.machines[player];
+        m.state = CardMgr::kStopped;
+        m.slideState = CardMgr::kShown;
+        m.slideOffset = slide;
+        m.ready = 1;
+        m.showState = 1;
+        m.resultCard = card;
+        m.showSize = size;
+        m.promptSize = 30.0f;
+        return m;
+    }
     // Which card's strip passes closest to the window's centre line, in
     // front: the position matrix loaded before the strips maps them.
     struct Drum {
@@ -254,16 +268,8 @@ std::vector<Quad> recordedQuads(const CardMgr& cards) {
 // with the highlight shifted by its scroll and pulsing by its phase, the
 // prompt below it and the lamps of its banked spins.
 TEST_F(CardDraw, TheShownCardItsPromptAndTheLamps) {
-    CardMgr::SlotMachine& m = cards.machines[0];
-    m.state = CardMgr::kStopped;
-    m.slideState = CardMgr::kShown;
-    m.slideOffset = 0.0f;
-    m.ready = 1;
-    m.showState = 1;
-    m.resultCard = 5;
-    m.showSize = 30.0f;
+    CardMgr::SlotMachine& m = showing(0, 5, 0.0f, 30.0f);
     m.showAngle = 0.1f;
-    m.promptSize = 30.0f;
     m.hlScroll = 0.25f;
     m.hlPulse = 0.25f;
     m.banked = 3;
@@ -305,14 +311,7 @@ TEST_F(CardDraw, TheShownCardItsPromptAndTheLamps) {
 // the machine's offset.
 TEST_F(CardDraw, UnderVsYTheCardSlidesHalfAndHasNoPrompt) {
     Game::gameConfig.parms.vsY.value = 1;
-    CardMgr::SlotMachine& m = cards.machines[1];
-    m.state = CardMgr::kStopped;
-    m.slideOffset = 40.0f;
-    m.ready = 1;
-    m.showState = 1;
-    m.resultCard = 2;
-    m.showSize = 25.0f;
-    m.promptSize = 30.0f;
+    showing(1, 2, 40.0f, 25.0f);
     cards.draw(graphics);
     const std::vector<Quad> quads = recordedQuads(cards);
     ASSERT_EQ(quads.size(), 5u); // card, four lamps
