@@ -183,6 +183,34 @@ TEST_F(CardsTest, ACoastOfThreeSecondsStopsOnTheNextAlignedFace) {
     EXPECT_EQ(ZSM::systemSeLog().back(), 0x1800u);
 }
 
+// The shown card grows from half-size 20 to 30 in a quarter second, then
+// pulses; its prompt appears with the pulse; the highlight scrolls a whole
+// texture a second and pulses every two, both wrapping.
+TEST_F(CardsTest, TheShownCardGrowsThenPulsesUnderAMovingHighlight) {
+    CardMgr::SlotMachine& m = cards.machines[0];
+    m.slideState = CardMgr::kShown;
+    m.chosen = 4;
+    m.stop();
+    const float dt = 1.0f / 30.0f;
+    for (int i = 0; i < 7; ++i) cards.update(dt);
+    EXPECT_EQ(m.showSteady, 0);
+    EXPECT_NEAR(m.showSize, 20.0f + 10.0f * 28.0f / 30.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(m.promptSize, 0.0f);
+    cards.update(dt);
+    ASSERT_EQ(m.showSteady, 1);
+    EXPECT_FLOAT_EQ(m.showTime, 0.0f);
+    for (int i = 0; i < 37; ++i) cards.update(dt); // 45 frames since the stop
+    const float t = 37.0f / 30.0f - 1.0f;
+    const float twoPi = 6.2831853f;
+    EXPECT_NEAR(m.showTime, t, 1e-3f);
+    EXPECT_NEAR(m.showSize, 30.0f + 5.0f * std::sin(twoPi * t), 1e-2f);
+    EXPECT_NEAR(m.promptSize, 30.0f + 5.0f * std::sin(2.0f * twoPi * t), 1e-2f);
+    EXPECT_NEAR(m.showAngle, twoPi / 36.0f * std::cos(twoPi * t), 1e-3f);
+    EXPECT_NEAR(m.hlScroll, 0.5f, 1e-3f);
+    EXPECT_NEAR(m.hlPulse, 0.75f, 1e-3f);
+    EXPECT_EQ(m.readyCard, 4);
+}
+
 TEST_F(CardsTest, UsingWithoutACardRefusesAndUsingTheLastSlidesOutAndLocks) {
     EXPECT_FALSE(cards.usePlayerCard(0, nullptr));
     EXPECT_EQ(ZSM::systemSeLog().back(), 0x1807u);
