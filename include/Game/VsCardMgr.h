@@ -9,9 +9,12 @@
 
 #include <cstdint>
 
+#include "Light.h"
 #include "Vector3.h"
 
-struct QUTImageHeader;
+class Graphics;
+class QKRArchive;
+class QUTTexture;
 
 namespace Game {
 
@@ -57,6 +60,10 @@ public:
     static constexpr int kNoCard = 0xffff;
     static constexpr int kMaxBanked = 4;
     static constexpr float kTickSpeedLimit = 40.0f;
+    // The drum's vertices: 384 strips around its axis (32 a card), each
+    // boundary a pair of points on its two rims.
+    static constexpr int kDrumStrips = 384;
+    static constexpr int kDrumVertexCount = 2 * kDrumStrips;
 
     // Drum states.
     enum { kIdle = 0, kWindUp = 1, kSpinUp = 2, kFullSpin = 3, kSlowDown = 4, kCoast = 5, kStopped = 10 };
@@ -68,6 +75,8 @@ public:
         void clear();
         void start();
         void update(float dt);
+        // One step of the drum's states and motion.
+        void turn(float dt);
         void updateShow(float dt);
         void stop();
         bool busy() const { return state != kIdle && state != kStopped; }
@@ -105,12 +114,17 @@ public:
     };
 
     CardMgr(VsGameSection* section, TekiList* enemies);
+    ~CardMgr();
+    CardMgr(const CardMgr&) = delete;
+    CardMgr& operator=(const CardMgr&) = delete;
 
     static constexpr const char* kArchive = "user/Tervane/vstex/arc.szs";
     // Mounts the card archive and takes the twelve card pictures and the
     // prompt, lamp and highlight pictures from it; any missing stops the
     // program.
     void loadResources();
+    // The pictures from the mounted archive, each checked against its file.
+    void loadPictures(QKRArchive& arc);
 
     // A player picked up a card item.
     void gotPlayerCard(int player);
@@ -123,6 +137,15 @@ public:
     // Both machines, each frame (not while the game is fully paused).
     void update();
     void update(float dt);
+    // Both machines that are not idle, in the 2D view after the 3D pass: the
+    // lit drum, the shown card with its prompt, the banked spins' lamps. Not
+    // while a cutscene plays.
+    void draw(Graphics& g);
+    void drawMachine(SlotMachine& m);
+    // The drum's rims and normals, and the light, as the constructor makes
+    // them.
+    void buildDrum();
+    void makeLight();
 
     // The section's questions: whether a drum is turning, its ready card.
     bool isBusy(int player) const { return machines[player & 1].busy(); }
@@ -139,12 +162,19 @@ public:
     CardOdds oddsFor(int player, int lastCard) const;
     void applyCard(int player, int card, TekiList* enemies);
 
-    const QUTImageHeader* cardTextures[kCardCount] = {};
-    const QUTImageHeader* pressYTexture = nullptr;
-    const QUTImageHeader* lampOnTexture = nullptr;
-    const QUTImageHeader* lampOffTexture = nullptr;
-    const QUTImageHeader* highlightTexture = nullptr;
+    int cardCount = kCardCount;
+    QUTTexture* cardTextures[kCardCount] = {};
+    QUTTexture* pressYTexture = nullptr;
+    QUTTexture* lampOnTexture = nullptr;
+    QUTTexture* lampOffTexture = nullptr;
+    QUTTexture* highlightTexture = nullptr;
     SlotMachine machines[2];
+    int drumVertexCount = kDrumVertexCount;
+    float drumPositions[kDrumVertexCount][3] = {};
+    float drumNormals[kDrumVertexCount][3] = {};
+    float tickSpeedLimit = kTickSpeedLimit;
+    // The spot light that shades the drum, in the 2D view's space.
+    LightObj light;
     VsGameSection* section;
     TekiList* enemyList;
     // The effects asked of neighbours not built yet, by card.

@@ -2,6 +2,7 @@
 // the stop on the chosen card, banking, and the twelve effects.
 #include "Game/VsCardMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRLog.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -35,6 +37,14 @@ constexpr float kCoastLimit = 3.0f;
 constexpr float kSlideSpeed = 300.0f;
 constexpr float kSlideOutEnd = 150.0f;
 constexpr float kCoastSpeed = -1.3823f;
+// The longest step of a turning drum's motion. Taken a whole frame of 1/30 s
+// at a time, the slow-down runs about a face past the target (each frame
+// moves the drum before its speed changes, and every change of state waits
+// for the next frame), so the coast would go round once more and its 3 s
+// would run out first: the drum would stop on whatever face it met, not the
+// chosen card. In steps of 1/240 s the coast starts at least 0.15 face short
+// of the target at any frame rate.
+constexpr float kDrumStep = 1.0f / 240.0f;
 constexpr float kTranslucentSeconds = 60.0f;
 constexpr float kMarbleNear = 30.0f;
 
@@ -84,11 +94,16 @@ constexpr const char* kCardPictures[kCardCount] = {
 };
 
 // A picture the cards cannot be drawn without: a card's stops with
-// "<name> not found !", the others with their name alone.
-const QUTImageHeader* picture(QKRArchive& arc, const char* name, bool card) {
+// "<name> not found !", the others with their name alone. One whose image
+// or palette lies outside its file, or whose header does not lie 4-byte
+// aligned as an archive keeps its files, is as good as missing.
+QUTTexture* picture(QKRArchive& arc, const char* name, bool card) {
     void* found = arc.getResource(name);
-    if (!found) QUTException::panic(kSource, __LINE__, card ? "%s not found !\n" : "%s", name);
-    return static_cast<const QUTImageHeader*>(found);
+    auto* header = reinterpret_cast<uintptr_t>(found) % 4 == 0 ? static_cast<QUTImageHeader*>(found) : nullptr;
+    auto* texture = new QUTTexture();
+    if (!header || !texture->storeImage(header, uint32_t(arc.getResSize(header)), 0))
+        QUTException::panic(kSource, __LINE__, card ? "%s not found !\n" : "%s", name);
+    return texture;
 }
 
 } // namespace
@@ -226,6 +241,23 @@ void CardMgr::SlotMachine::update(float dt) {
     default: clear(); return;
     }
 
+    // A turning drum moves in steps of at most kDrumStep, so that its
+    // slow-down ends short of the target face at any frame rate; the state
+    // it stops in waits for the next frame, as a stop always has.
+    const int frameFace = face;
+    if (busy()) {
+        const int steps = std::max(1, int(std::ceil(dt / kDrumStep)));
+        for (int i = 0; i < steps && busy(); ++i) turn(dt / float(steps));
+    } else {
+        turn(dt);
+    }
+    prevFace = frameFace;
+    if (state != kIdle && state != kStopped && speed <= owner->tickSpeedLimit && face != prevFace)
+        ZSM::playSystemSe(kSeTick);
+    if (showState != 0) updateShow(dt);
+}
+
+void CardMgr::SlotMachine::turn(float dt) {
     const float hard = vsY() ? 3.0f : 1.0f;
     switch (state) {
     case kWindUp:
@@ -284,33 +316,42 @@ void CardMgr::SlotMachine::update(float dt) {
     }
 
     angle = wrapAngle(angle + dt * speed);
-    prevFace = face;
     speed += dt * accel;
     facePos = wrapAngle(angle + kFaceAngle) / kFaceAngle;
     face = int(facePos);
-    if (state != kIdle && state != kStopped && speed <= kTickSpeedLimit && face != prevFace) ZSM::playSystemSe(kSeTick);
-    if (showState != 0) updateShow(dt);
 }
 
 // --- the manager ---------------------------------------------------------------------
 
-CardMgr::CardMgr(VsGameSection* section_, TekiList* enemies) : section(section_), enemyList(enemies) {
+CardMgr::CardMgr(VsGameSection* section_, TekiList* enemies)
+    : light("test", 1, LightObj::Spot, 0xffffffffu), section(section_), enemyList(enemies) {
     for (int i = 0; i < 2; ++i) {
         machines[i].player = i;
         machines[i].owner = this;
         machines[i].clear();
         machines[i].lastCard = kNoCard;
     }
+    buildDrum();
+    makeLight();
+}
+
+CardMgr::~CardMgr() {
+    for (QUTTexture* t : cardTextures) delete t;
+    for (QUTTexture* t : {pressYTexture, lampOnTexture, lampOffTexture, highlightTexture}) delete t;
 }
 
 void CardMgr::loadResources() {
     QKRArchive* arc = QKRArchive::mount(kArchive, 1, nullptr, QKRArchive::kMountHead);
     if (!arc) QUTException::panic(kSource, __LINE__, "vstex/arc.szs not found !\n");
-    for (int i = 0; i < kCardCount; ++i) cardTextures[i] = picture(*arc, kCardPictures[i], true);
-    pressYTexture = picture(*arc, "press_y.bti", false);
-    lampOnTexture = picture(*arc, "lamp_on.bti", false);
-    lampOffTexture = picture(*arc, "lamp_off.bti", false);
-    highlightTexture = picture(*arc, "hl.bti", false);
+    loadPictures(*arc);
+}
+
+void CardMgr::loadPictures(QKRArchive& arc) {
+    for (int i = 0; i < kCardCount; ++i) cardTextures[i] = picture(arc, kCardPictures[i], true);
+    pressYTexture = picture(arc, "press_y.bti", false);
+    lampOnTexture = picture(arc, "lamp_on.bti", false);
+    lampOffTexture = picture(arc, "lamp_off.bti", false);
+    highlightTexture = picture(arc, "hl.bti", false);
 }
 
 CardOdds CardMgr::oddsFor(int player, int lastCard) const {

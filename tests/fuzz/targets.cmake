@@ -257,3 +257,6 @@ zb_fuzz_target(vr_glove_model LIBS vr_render present texture gx host vr_runtime_
 # The challenge and ending records' save stream (versions 1 and 2) and the
 # speedrun's challenge copy: a cut stream leaves new records, never mixed.
 zb_fuzz_target(challenge_records LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)
+# The battle cards' pictures read from their archive, each checked against its
+# file, with a throwing assertion sink (fuzz.cpp).
+zb_fuzz_target(vs_card_pictures LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -1,5 +1,6 @@
 #include "QSystem/QUtility/QUTTexture.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -103,7 +104,10 @@ bool QUTTexture::fitsResource(const QUTImageHeader* header, std::uint32_t size) 
     if (!header || size < kHeaderSize) return false;
     QUTImageHeader h = *header; // judged in host order without touching the resource
     convertHeader(&h);
-    const std::uint64_t image = imageBytes(h.width, h.height, h.format, h.mipmap, h.mipmap ? h.imageCount : 0);
+    // A mipmapped header counting no images still has its first level taken
+    // by the graphics layer: at least that level is counted.
+    const std::uint8_t levels = h.mipmap ? std::max<std::uint8_t>(h.imageCount, 1) : 0;
+    const std::uint64_t image = imageBytes(h.width, h.height, h.format, h.mipmap, levels);
     if (image == kTooLarge || std::uint64_t(imageOffsetOf(&h)) + image > size) return false;
     if (h.paletteCount && std::uint64_t(h.paletteOffset) + std::uint64_t(h.paletteCount) * 2 > size) return false;
     return true;

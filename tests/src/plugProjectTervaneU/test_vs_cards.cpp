@@ -9,8 +9,13 @@
 
 #include "Game/GameConfig.h"
 #include "Game/VsCardMgr.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "ZSM/WorkItem.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/scripted_rand.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/vs_card_archive.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace {
@@ -18,14 +23,7 @@ namespace {
 using Game::VsGame::CardMgr;
 using Game::VsGame::CardOdds;
 
-// The seed whose next pc_rand answers `value` (the generator's step
-// inverted: its multiplier is odd, so it has an inverse modulo 2^32).
-void scriptNextRand(int value) {
-    const std::uint32_t a = 1103515245u;
-    std::uint32_t inverse = a;
-    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-    pc_srand(((std::uint32_t(value) << 16) - 12345u) * inverse);
-}
+using zbtest::scriptNextRand;
 
 int drawFor(float r) { return int(r * 32768.0f); }
 
@@ -114,13 +112,45 @@ TEST_F(CardsTest, ACardItemSpinsTheDrumWhichStopsOnTheChosenCard) {
     EXPECT_EQ(m.state, CardMgr::kWindUp);
     EXPECT_EQ(ZSM::systemSeLog().front(), 0x183au);
     EXPECT_GT(runToStop(1), 0);
-    // The card handed out is the one under the window: the chosen one, or
-    // after a coast of 3 s the face the drum aligned with.
+    // The card handed out is the chosen one, under the window.
+    EXPECT_EQ(m.readyCard, 7);
     EXPECT_EQ(m.readyCard, m.resultCard);
     EXPECT_EQ(m.readyCard, (int(std::lround(m.facePos)) + 11) % 12);
     EXPECT_EQ(m.state, CardMgr::kStopped);
     EXPECT_EQ(m.slideState, CardMgr::kShown);
     EXPECT_EQ(cards.machines[0].state, CardMgr::kIdle);
+}
+
+// At any frame rate the slow-down ends short of the target face and the
+// coast reaches it well inside its 3 s: the drum stops on the chosen card,
+// whatever face the full spin began on and however long it ran.
+TEST_F(CardsTest, TheDrumStopsOnTheChosenCardAtEveryFrameRate) {
+    for (int fps : {20, 30, 60, 144}) {
+        for (int card = 0; card < Game::VsGame::kCardCount; ++card) {
+            for (float start : {0.05f, 2.0f, 4.4f}) {
+                for (float spin : {0.7f, 0.93f, 1.1f}) {
+                    CardMgr::SlotMachine& m = cards.machines[0];
+                    m.clear();
+                    m.slideState = CardMgr::kShown;
+                    m.state = CardMgr::kFullSpin;
+                    m.chosen = card;
+                    m.speed = -4.0f * 3.14159265f;
+                    m.timer = spin;
+                    m.angle = start;
+                    float longestCoast = 0.0f;
+                    int frames = 0;
+                    for (; frames < 20 * fps && m.readyCard == CardMgr::kNoCard; ++frames) {
+                        cards.update(1.0f / float(fps));
+                        if (m.state == CardMgr::kCoast) longestCoast = m.stopWait;
+                    }
+                    ASSERT_EQ(m.readyCard, card) << fps << " fps, start " << start << ", spin " << spin;
+                    EXPECT_LT(longestCoast, 1.0f) << fps << " fps, card " << card;
+                    const float off = std::fmod(m.facePos - float(card + 1) + 18.0f, 12.0f) - 6.0f;
+                    EXPECT_LT(std::fabs(off), 0.07f) << fps << " fps, card " << card;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(CardsTest, AFifthCardWithFourBankedIsLost) {
@@ -151,6 +181,34 @@ TEST_F(CardsTest, ACoastOfThreeSecondsStopsOnTheNextAlignedFace) {
     cards.update(1.0f / 30.0f);
     EXPECT_EQ(m.readyCard, 6);
     EXPECT_EQ(ZSM::systemSeLog().back(), 0x1800u);
+}
+
+// The shown card grows from half-size 20 to 30 in a quarter second, then
+// pulses; its prompt appears with the pulse; the highlight scrolls a whole
+// texture a second and pulses every two, both wrapping.
+TEST_F(CardsTest, TheShownCardGrowsThenPulsesUnderAMovingHighlight) {
+    CardMgr::SlotMachine& m = cards.machines[0];
+    m.slideState = CardMgr::kShown;
+    m.chosen = 4;
+    m.stop();
+    const float dt = 1.0f / 30.0f;
+    for (int i = 0; i < 7; ++i) cards.update(dt);
+    EXPECT_EQ(m.showSteady, 0);
+    EXPECT_NEAR(m.showSize, 20.0f + 10.0f * 28.0f / 30.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(m.promptSize, 0.0f);
+    cards.update(dt);
+    ASSERT_EQ(m.showSteady, 1);
+    EXPECT_FLOAT_EQ(m.showTime, 0.0f);
+    for (int i = 0; i < 37; ++i) cards.update(dt); // 45 frames since the stop
+    const float t = 37.0f / 30.0f - 1.0f;
+    const float twoPi = 6.2831853f;
+    EXPECT_NEAR(m.showTime, t, 1e-3f);
+    EXPECT_NEAR(m.showSize, 30.0f + 5.0f * std::sin(twoPi * t), 1e-2f);
+    EXPECT_NEAR(m.promptSize, 30.0f + 5.0f * std::sin(2.0f * twoPi * t), 1e-2f);
+    EXPECT_NEAR(m.showAngle, twoPi / 36.0f * std::cos(twoPi * t), 1e-3f);
+    EXPECT_NEAR(m.hlScroll, 0.5f, 1e-3f);
+    EXPECT_NEAR(m.hlPulse, 0.75f, 1e-3f);
+    EXPECT_EQ(m.readyCard, 4);
 }
 
 TEST_F(CardsTest, UsingWithoutACardRefusesAndUsingTheLastSlidesOutAndLocks) {
@@ -207,6 +265,69 @@ TEST_F(CardsTest, ABankedSpinAtTheEndOfTheSlideOutSlidesBackIn) {
 
 TEST_F(CardsTest, AMissingCardArchiveStops) {
     EXPECT_TRUE(panicsWith([&] { cards.loadResources(); }, "vstex/arc.szs not found !"));
+}
+
+// The archive written by the card archive's writer: every picture is taken,
+// each its file's 8 x 8 image.
+TEST(VsCardsLoad, ThePicturesComeFromTheArchive) {
+    zbtest::AssetsTree tree;
+    tree.write(zbtest::vscards::kArchivePath, zbtest::vscards::pack(zbtest::vscards::files()));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        CardMgr cards(nullptr, nullptr);
+        cards.loadResources();
+        for (QUTTexture* t : cards.cardTextures) HCHECK(t && t->getWidth() == 8 && t->getHeight() == 8);
+        for (QUTTexture* t : {cards.pressYTexture, cards.lampOnTexture, cards.lampOffTexture, cards.highlightTexture})
+            HCHECK(t && t->getWidth() == 8);
+    }));
+}
+
+// A picture missing, cut inside its image or with a header that claims more
+// than its file holds stops the program with its name; a card's with
+// " not found !" after it. A cut or spoilt archive is no archive.
+TEST(VsCardsLoad, AMissingCutOrSpoiltPictureStopsWithItsName) {
+    using zbtest::vscards::Files;
+    struct Case {
+        const char* name;
+        void (*spoilFiles)(Files&);
+        void (*spoilArchive)(std::vector<uint8_t>&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"card missing", [](Files& f) { f.erase(f.begin() + 9); }, nullptr, "teki_rock.bti not found !"},
+        {"lamp missing", [](Files& f) { f.erase(f.begin() + 13); }, nullptr, "lamp_on.bti"},
+        {"card cut inside its image", [](Files& f) { zbtest::vscards::bytesOf(f, "zibbet_10.bti").resize(100); },
+         nullptr, "zibbet_10.bti not found !"},
+        {"highlight claims a larger image", [](Files& f) { zbtest::vscards::bytesOf(f, "hl.bti")[2] = 0x40; }, nullptr,
+         "hl.bti"},
+        {"card off its alignment", nullptr,
+         [](std::vector<uint8_t>& a) {
+             a = zbtest::yaz0_compress(zbtest::vscards::archive(zbtest::vscards::files(), "dope_red.bti"));
+         },
+         "dope_red.bti not found !"},
+        {"archive cut", nullptr, [](std::vector<uint8_t>& a) { a.resize(a.size() / 2); }, "vstex/arc.szs not found !"},
+        {"archive spoilt", nullptr,
+         [](std::vector<uint8_t>& a) {
+             for (size_t i = 0; i < a.size() && i < 64; ++i) a[i] = uint8_t(a[i] ^ 0x5a);
+         },
+         "vstex/arc.szs not found !"},
+    };
+    for (const Case& c : cases) {
+        zbtest::AssetsTree tree;
+        Files list = zbtest::vscards::files();
+        if (c.spoilFiles) c.spoilFiles(list);
+        std::vector<uint8_t> packed = zbtest::vscards::pack(list);
+        if (c.spoilArchive) c.spoilArchive(packed);
+        tree.write(zbtest::vscards::kArchivePath, packed);
+        EXPECT_TRUE(panicsWith(
+            [] {
+                heaptest::makeRoot(4u << 20);
+                CardMgr cards(nullptr, nullptr);
+                cards.loadResources();
+            },
+            c.message))
+            << c.name;
+    }
 }
 
 TEST_F(CardsTest, TheTwoMembersNothingCallsStopWithTheirSignatures) {

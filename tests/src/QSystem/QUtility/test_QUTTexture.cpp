@@ -262,6 +262,19 @@ TEST(QUTTexture, SizedFormsRefuseImagesAndPalettesOutsideTheResource) {
     EXPECT_EQ(QUTTexture::imageBytes(0xFFFF, 0xFFFF, GX_TF_RGBA8, 0, 0), QUTTexture::kTooLarge);
     EXPECT_EQ(QUTTexture::imageBytes(64, 32, GX_TF_RGBA8, 0, 0), 8192u);
 
+    // A mipmapped header that counts no images: the graphics layer still
+    // takes its first level, which must lie inside.
+    TimgFields noLevels = f;
+    noLevels.mipmap = 1;
+    noLevels.image_count = 0;
+    for (std::uint32_t size : {32u, 95u, 96u}) {
+        Image mip(zbtest::write_timg(noLevels, Bytes(64, 1)));
+        QUTTexture levels;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(levels.storeImage(mip.header(), size, std::uint8_t(0)), size == 96u) << size;
+        testing::internal::GetCapturedStdout();
+    }
+
     // The same check for a converted header, and the palette form.
     Image img(file);
     QUTTexture t(img.header());
