@@ -132,8 +132,9 @@ void (*GameState::battleStart)(VsGameSection*) = [](VsGameSection* section) { se
 void (*GameState::worldDraw)(VsGameSection*, Graphics&) = [](VsGameSection* section, Graphics& g) {
     section->BaseGameSection::doDraw(g);
 };
-// The card manager has no drawing of its own yet.
-void (*GameState::cardsDraw)(VsGameSection*, Graphics&) = [](VsGameSection*, Graphics&) {};
+void (*GameState::cardsDraw)(VsGameSection*, Graphics&) = [](VsGameSection* section, Graphics& g) {
+    section->cards->draw(g);
+};
 
 void GameState::draw(VsGameSection* section, Graphics& g) {
     if (!(flags & kHalted)) worldDraw(section, g);

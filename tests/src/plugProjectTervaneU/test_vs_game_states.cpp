@@ -822,6 +822,8 @@ int g_cardDraws = 0;
 // leaving section draws nothing.
 TEST_F(PlayCase, PlayDrawsTheWorldAndTheBattlesCards) {
     g_worldDraws = g_cardDraws = 0;
+    auto* const worldDraw = Game::VsGame::GameState::worldDraw;
+    auto* const cardsDraw = Game::VsGame::GameState::cardsDraw;
     Game::VsGame::GameState::worldDraw = [](VsGameSection* s, Graphics& g) {
         ++g_worldDraws;
         s->onDraw3DDone(g);
@@ -852,8 +854,8 @@ TEST_F(PlayCase, PlayDrawsTheWorldAndTheBattlesCards) {
     section.leaving = true;
     section.doDraw(g);
     EXPECT_EQ(g_worldDraws, 3);
-    Game::VsGame::GameState::worldDraw = [](VsGameSection* s, Graphics& gr) { s->BaseGameSection::doDraw(gr); };
-    Game::VsGame::GameState::cardsDraw = [](VsGameSection*, Graphics&) {};
+    Game::VsGame::GameState::worldDraw = worldDraw;
+    Game::VsGame::GameState::cardsDraw = cardsDraw;
 }
 
 } // namespace
