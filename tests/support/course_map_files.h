@@ -24,7 +24,7 @@
 namespace zbtest {
 
 struct CourseMapLook {
-    float half = 400.0f;        // the ground spans x and z in [-half, half]
+    float half = 400.0f;         // the ground spans x and z in [-half, half]
     float backdropDepth = 60.0f; // the backdrop band beyond the far edge
     std::array<uint8_t, 4> ground{60, 160, 60, 255};
     std::array<uint8_t, 4> backdrop{120, 60, 200, 255};
@@ -60,7 +60,7 @@ inline std::vector<uint8_t> groundGrid(float half) {
 
 // The files by path below the disc root (no leading '/').
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> courseMapFiles(const std::string& folder,
-                                                                                 const CourseMapLook& look = {}) {
+                                                                                const CourseMapLook& look = {}) {
     RarcWriter arc("arc");
     arc.root().file("model.bmd", buildModelFile(courseMapModel(look.half, look.ground, look.backdropDepth,
                                                                look.backdrop, look.backdropMaterial))

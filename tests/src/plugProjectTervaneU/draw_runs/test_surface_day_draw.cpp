@@ -3,14 +3,16 @@
 // from the course folder (the ground and one backdrop shape), the main play
 // state begins the day with its cutscene, which is skipped (the ground HUD
 // opens), and the day's first frames run and draw through the section's own
-// frame. The onions stand where their generator entries put them and the
-// captain at his place, as boxes of their colours (their bodies are the
-// models' modules' own). The day's picture is the map as those frames left
-// it, with the flat play's backdrop shown, and the bodies, drawn from above
-// into the picture's own buffers; kept as a PNG and read back: the ground,
-// the backdrop, the onions and the captain at their places.
+// frame, its draw passes and the real translator, seen from straight above
+// through its viewport. The onions stand where their generator entries put
+// them and the captain at his place, as boxes of their colours (their bodies
+// are the models' modules' own). The last frame is kept as a PNG and read
+// back: the ground, the backdrop flat play shows, the onions and the captain
+// at their places, nothing beside the ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,14 +88,28 @@ void loadCourse(Game::SingleGameSection* section) {
 }
 
 // Each frame from the translator's reset projection, which the view from
-// above is made for; the last frame's 2D port set its own.
+// above is made for (the last frame's 2D port set its own), its target
+// cleared through the translator's own frame set-up: a clear made before
+// the translator binds its target leaves the last frame's depth there, and
+// nothing of the new frame passes it.
 void clearFrame() {
     float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     GXSetProjection(identity, GX_PROJ_ORTHOGRAPHIC);
+    zbtest::topview::beginDrawing();
     drawrun::frameSizedWindow();
-    pc_gl.glDisable(GL_SCISSOR_TEST);
-    pc_gl.glClearColor(0, 0, 0, 0);
-    pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The section's viewport is the render mode's frame buffer (608 x 448 of
+// the console's 640 x 480), from the frame's top-left corner: the picture's
+// colour over a world point seen through it.
+std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
+    const pc_render_mode* mode = System::getRenderMode();
+    const float w = float(p.width) * float(mode->fb_width) / 640.0f;
+    const float h = float(p.height) * float(mode->efb_height) / 480.0f;
+    const float x = (world.x - kView.centre.x) / kView.halfView;
+    const float z = (world.z - kView.centre.z) / kView.halfView;
+    return p.at(std::clamp(int((x + 1.0f) * 0.5f * w), 0, p.width - 1),
+                std::clamp(int((1.0f - (z + 1.0f) * 0.5f) * h), 0, p.height - 1));
 }
 
 class SurfaceDayDraw : public zbtest::AssetsTreeTest {};
@@ -139,8 +155,11 @@ TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndThe
         load.skip = 1;
         load.type = 0;
         section.mFsm->transit(&section, Game::SingleGame::SGS_Load, &load);
+        // The load is queued once its title was drawn; the title frames after
+        // that draw nothing of the world.
         for (int frame = 0; frame < 400 && section.currState()->mId == Game::SingleGame::SGS_Load; frame++) {
             section.doUpdate();
+            if (frame > 0) continue;
             clearFrame();
             section.doDraw(g);
         }
@@ -187,35 +206,19 @@ TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndThe
             section.doDraw(g);
         }
         HCHECK_EQ(section.currState()->mId, Game::SingleGame::SGS_Game);
-        // The day's picture: the map as the frames left it (flat play showed
-        // its backdrop) and the bodies, drawn from above into buffers of the
-        // picture's own, without the game system's buffer choice.
-        Game::gameSystem = nullptr;
-        zbtest::Q3DDrawBuffers buffers(64);
-        clearFrame();
-        zbtest::topview::beginPicture(kView);
-        drawrun::frameSizedWindow();
-        buffers.frameInit();
-        map->doEntry();
-        map->doSetView(0);
-        map->doViewCalc();
-        bodies.doEntry();
-        bodies.doViewCalc();
-        buffers.draw();
         zbtest::topview::endPicture();
         zbtest::Picture seen;
         HCHECK(zbtest::topview::savePng(png, drawrun::framePicture()) && zbtest::topview::loadPng(png, seen));
         if (seen.width == 0) return;
         const Colour ground = kLook.ground, backdrop = kLook.backdrop;
-        HCHECK(is(kView.colourAt(seen, Vector3f(-300, 0, 300)), ground));
-        HCHECK(is(kView.colourAt(seen, Vector3f(300, 0, -350)), ground));
+        HCHECK(is(colourAt(seen, Vector3f(-300, 0, 300)), ground));
+        HCHECK(is(colourAt(seen, Vector3f(300, 0, -350)), ground));
         // The backdrop band beyond the far edge shows in flat play.
-        HCHECK(is(kView.colourAt(seen, Vector3f(-200, 0, kLook.half + kLook.backdropDepth / 2)), backdrop));
-        HCHECK(is(kView.colourAt(seen, Vector3f(250, 0, kLook.half + kLook.backdropDepth / 2)), backdrop));
-        for (int colour = 0; colour < 3; ++colour)
-            HCHECK(is(kView.colourAt(seen, kOnionAt[colour]), kOnionColours[colour]));
-        HCHECK(is(kView.colourAt(seen, kCaptainAt), kCaptain));
-        Game::gameSystem = &system;
+        HCHECK(is(colourAt(seen, Vector3f(-200, 0, kLook.half + kLook.backdropDepth / 2)), backdrop));
+        HCHECK(is(colourAt(seen, Vector3f(250, 0, kLook.half + kLook.backdropDepth / 2)), backdrop));
+        for (int colour = 0; colour < 3; ++colour) HCHECK(is(colourAt(seen, kOnionAt[colour]), kOnionColours[colour]));
+        HCHECK(is(colourAt(seen, kCaptainAt), kCaptain));
+        HCHECK(is(colourAt(seen, Vector3f(-450, 0, 0)), Colour{0, 0, 0, 255}));
         system.detachObjectMgr(&bodies);
         Screen::game2DMgr = nullptr;
         Game::gameSystem = nullptr;
