@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Game/FakeZibbi.h"
+#include "Game/ItemOnyon.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
@@ -67,19 +68,34 @@ inline void frameSizedWindow() {
     pc_gl.glViewport(0, 0, kFrameW, kFrameH);
 }
 
-// The frame read back, top row first.
-inline zbtest::Picture framePicture() {
+// The frame (or the first `w` x `h` of the target) read back, top row
+// first.
+inline zbtest::Picture framePicture(int w = kFrameW, int h = kFrameH) {
     zbtest::Picture p;
-    p.width = kFrameW;
-    p.height = kFrameH;
-    std::vector<uint8_t> rgba(size_t(kFrameW * kFrameH * 4));
-    pc_gl.glReadPixels(0, 0, kFrameW, kFrameH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    p.rgb.resize(size_t(kFrameW * kFrameH * 3));
-    for (int y = 0; y < kFrameH; y++)
-        for (int x = 0; x < kFrameW; x++)
+    p.width = w;
+    p.height = h;
+    std::vector<uint8_t> rgba(size_t(w * h * 4));
+    pc_gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    p.rgb.resize(size_t(w * h * 3));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
             for (int c = 0; c < 3; c++)
-                p.rgb[size_t(((kFrameH - 1 - y) * kFrameW + x) * 3 + c)] = rgba[size_t((y * kFrameW + x) * 4 + c)];
+                p.rgb[size_t(((h - 1 - y) * w + x) * 3 + c)] = rgba[size_t((y * w + x) * 4 + c)];
     return p;
+}
+
+// The three onions born from generator entries of their colours (0 blue,
+// 1 red, 2 yellow), before boot, at the points; false when one was not.
+inline bool birthOnyons(Game::ItemOnyon::Mgr& onyons, const Vector3f (&at)[3]) {
+    bool born = true;
+    for (int colour = 0; colour < 3; ++colour) {
+        Game::ItemOnyon::GenOnyonParm entry;
+        entry.type = colour;
+        entry.afterBoot = false;
+        Vector3f where = at[colour], rotation;
+        born = onyons.birthFromGenerator(where, rotation, &entry) != nullptr && born;
+    }
+    return born;
 }
 
 // A box `half` wide each way from its centre and `height` tall, one joint,

@@ -178,13 +178,7 @@ TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndThe
 
         // The onions from their generator entries, the captain at his place.
         Game::ItemOnyon::Mgr onyons;
-        for (int colour = 0; colour < 3; ++colour) {
-            Game::ItemOnyon::GenOnyonParm entry;
-            entry.type = colour;
-            entry.afterBoot = false;
-            Vector3f at = kOnionAt[colour], rotation;
-            HCHECK(onyons.birthFromGenerator(at, rotation, &entry) != nullptr);
-        }
+        HCHECK(drawrun::birthOnyons(onyons, kOnionAt));
         Game::Navi captain{0};
         captain.setPosition(kCaptainAt, false);
 

@@ -53,20 +53,6 @@ void windowOf(int w, int h) {
     screen.efb_h = float(mode->efb_height);
 }
 
-zbtest::Picture framePicture(int w, int h) {
-    zbtest::Picture p;
-    p.width = w;
-    p.height = h;
-    std::vector<uint8_t> rgba(size_t(w * h * 4));
-    pc_gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    p.rgb.resize(size_t(w * h * 3));
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            for (int c = 0; c < 3; c++)
-                p.rgb[size_t(((h - 1 - y) * w + x) * 3 + c)] = rgba[size_t((y * w + x) * 4 + c)];
-    return p;
-}
-
 // The state's picture on a window of that size: set up, loaded, given the
 // background, drawn once over a black frame.
 zbtest::Picture drawMap(int w, int h, const std::string& png) {
@@ -96,7 +82,7 @@ zbtest::Picture drawMap(int w, int h, const std::string& png) {
     heap->destroy();
     // Read back on the root heap, which outlives the picture.
     zbtest::Picture seen;
-    HCHECK(zbtest::topview::savePng(png, framePicture(w, h)) && zbtest::topview::loadPng(png, seen));
+    HCHECK(zbtest::topview::savePng(png, drawrun::framePicture(w, h)) && zbtest::topview::loadPng(png, seen));
     return seen;
 }
 
