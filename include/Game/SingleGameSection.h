@@ -161,7 +161,7 @@ public:
     float mTimer = 0.0f;
 };
 
-// The encyclopedia viewer's id until its own state is registered there.
+// A state under an id that does nothing in any of its steps.
 class StandInState : public State {
 public:
     explicit StandInState(int id) : State(id) {}
