@@ -161,7 +161,7 @@ public:
     float mTimer = 0.0f;
 };
 
-// The encyclopedia viewer's id until its own state is registered there.
+// A state under an id that does nothing in any of its steps.
 class StandInState : public State {
 public:
     explicit StandInState(int id) : State(id) {}
@@ -233,7 +233,8 @@ public:
     int checkCaveMenus();
     // Stage set-up hooks, in the order the stage set-up calls them.
     void beginStageSetup() { mIsLeaving = false; }
-    // On the surface the course's map joins the game system's managers.
+    // On the surface the course loads its map, which joins the game
+    // system's managers.
     void setupStageObjects();
     // The stage's sound scene: stage number course + 1 (20 for the first
     // course's first day on the surface).

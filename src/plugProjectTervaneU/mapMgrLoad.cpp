@@ -102,11 +102,13 @@ public:
     int showBackdrop(bool shown) override {
         static constexpr const char* kBackdropMaterials[] = {"tex_back_v", "a_BackWall_Tev1_v", "z_enkei_v_x"};
         const Q3DMaterialTable& table = model_->q3dModel->modelData->materialTable;
-        const auto* names = static_cast<const QUTNameTab*>(table.names);
-        if (!names) return 0;
+        // The material table keeps the file's own name table: read through
+        // a name table over those bytes.
+        if (!table.names) return 0;
+        const QUTNameTab names(table.names);
         int touched = 0;
-        for (uint16_t i = 0; i < table.count && i < names->getNameCount(); i++) {
-            const char* name = names->getName(i);
+        for (uint16_t i = 0; i < table.count && i < names.getNameCount(); i++) {
+            const char* name = names.getName(i);
             Q3DMaterial* material = table.getMaterial(i);
             if (!name || !material || !material->shape) continue;
             bool backdrop = false;

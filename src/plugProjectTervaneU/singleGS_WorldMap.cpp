@@ -9,6 +9,7 @@
 #include "Game/SingleGameStates.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/settings.h"
+#include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -47,6 +48,13 @@ void drawSideBars(Graphics& g) {
     const float h = g.orthoGraph.orthoBox().height();
     const SideBars bars = worldMapSideBars(w, pc_gx_get_aspect() / kConsoleAspect);
     if (!view.background || !bars.shown) return;
+    // The bars lie left and right of the logical screen: an orthographic
+    // port over the whole wide span, kept off the 4:3 mapping (which would
+    // confine it to the middle of the screen and cut the bars away).
+    Q2DOrthoGraph wide(0.0f, 0.0f, w, h, -1.0f, 1.0f);
+    wide.setOrthoBox(Q2DBox{bars.leftFrom, 0.0f, bars.rightTo, h}, -1.0f, 1.0f);
+    pc_gx_hold_unmapped_ortho(true);
+    wide.setPort();
     pc_gx_hold_full_scissor(true);
     GXSetScissor(0, 0, uint32_t(w), uint32_t(h));
     GXSetZMode(0, GX_CMP_ALWAYS, 0);
@@ -56,6 +64,8 @@ void drawSideBars(Graphics& g) {
     view.background->setCornerColor(kBarLight, kBarDark, kBarLight, kBarDark);
     view.background->draw(bars.rightFrom, 0.0f, bars.rightTo - bars.rightFrom, h, false, false, false);
     pc_gx_hold_full_scissor(false);
+    pc_gx_hold_unmapped_ortho(false);
+    g.orthoGraph.setPort();
 }
 
 // The save's courses as the cheats and the story left them.

@@ -216,6 +216,9 @@ void SingleGameSection::setupStageObjects() {
     if (!mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
     delete mAmbientEffect;
     mAmbientEffect = makeAmbientEffect(mCurrentCourse->courseIndex);
+    // The course's own stage set-up: its map, from the course's folder; a
+    // course record that names no folder has no map to load.
+    if (!mCurrentCourse->folder.empty()) mCurrentCourse->createMapMgr();
     if (gameSystem && mapMgr) gameSystem->addObjectMgr(mapMgr);
     game_farm_mgr_join_stage(false);
 }

@@ -458,6 +458,47 @@ inline ModelFileContents boxModel(std::array<uint8_t, 4> colour) {
     return s;
 }
 
+// A course's map model as the map manager loads it: one joint carrying two
+// named materials, each over its own shape in one unlit colour. The ground
+// is a square `half` wide each way at height 0; the backdrop is a band
+// beyond the ground's far edge (z from `half` to `half` + `depth`), the
+// course's painted far scenery, under a material of a name the map treats
+// as backdrop ("tex_back_v" and its kin).
+inline ModelFileContents courseMapModel(float half, std::array<uint8_t, 4> ground, float depth,
+                                        std::array<uint8_t, 4> backdrop, const char* backdropMaterial) {
+    ModelFileContents s;
+    s.vertexCount = 8;
+    const float far = half + depth;
+    s.arrays[0] = ModelArray::floats({-half, 0, -half, half, 0, -half, -half, 0, half, half, 0, half, //
+                                      -half, 0, half,  half, 0, half,  -half, 0, far,  half, 0, far});
+    // Joint 0; material 0 over shape 0, then material 1 over shape 1.
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0},
+                   {0x11, 1}, {1, 0}, {0x12, 1}, {2, 0}, {2, 0}};
+    for (uint8_t first : {uint8_t(0), uint8_t(4)}) {
+        ModelShapeGroup g;
+        g.displayList = {0x90, 0x00, 0x06};
+        for (uint8_t corner : {0, 1, 2, 1, 3, 2}) {
+            g.displayList.push_back(0);
+            g.displayList.push_back(uint8_t(first + corner));
+        }
+        ModelShape sh;
+        sh.groups.push_back(g);
+        sh.radius = far * 1.5f;
+        sh.boundsMin[0] = sh.boundsMin[2] = -far;
+        sh.boundsMax[0] = sh.boundsMax[2] = far;
+        s.shapes.push_back(sh);
+    }
+    s.materials = oneMaterial();
+    makeUnlitColoured(s, ground);
+    MaterialTables& t = s.materials;
+    t.matColors.push_back(backdrop);
+    t.records.push_back(t.records[0]);
+    t.records[1].matColor[0] = 1;
+    t.index = {0, 1};
+    t.names = {"ground", backdropMaterial};
+    return s;
+}
+
 // The box worn as a Zibbi's model: its root draws it, and three childless
 // joints below carry the names a Zibbi's model must have.
 inline ModelFileContents zibbiBoxModel(std::array<uint8_t, 4> colour) {

@@ -7,6 +7,7 @@
 
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/console_texture_writer.h"
+#include "tests/support/course_map_files.h"
 #include "tests/support/disc_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
@@ -242,18 +243,25 @@ void write_replacing(const fs::path& path, const std::vector<uint8_t>& bytes) {
 } // namespace
 
 std::vector<SampleDiscFile> sample_disc_files() {
-    return {
+    std::vector<SampleDiscFile> files = {
         {"AudioRes/ZSound.aaf", sound_init_data()},
         {"data/timg/warning.bti", warning_picture()},
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
-        {"user/Tervane/onyon/arc.szs", onion_archive()},
-        {"user/Tervane/zibbi/zibbis.szs", creature_archive()},
-        {"user/Yovan/Pellet/us/pelletlist_us.szs", pellet_archive()},
-        {"user/Yovan/stages.txt", bytes_of(kCourseList)},
-        {"user/corvale/arc/boot_us.szs", boot_archive()},
     };
+    // The course's map (the ground and its backdrop) and the surface water,
+    // which the story section opens as the course loads.
+    for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/sample")) files.push_back({path, std::move(bytes)});
+    for (SampleDiscFile& f : std::vector<SampleDiscFile>{
+             {"user/Tervane/onyon/arc.szs", onion_archive()},
+             {"user/Tervane/zibbi/zibbis.szs", creature_archive()},
+             {"user/Yovan/Pellet/us/pelletlist_us.szs", pellet_archive()},
+             {"user/Yovan/stages.txt", bytes_of(kCourseList)},
+             {"user/corvale/arc/boot_us.szs", boot_archive()},
+         })
+        files.push_back(std::move(f));
+    return files;
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The sample disc: a small copy of the game's disc written from the console
 // formats by the fixture writers, holding every file the boot and title
-// sections open, each small but valid in its format and drawn so that a person
-// (and a test) can tell it in a screenshot. The same bytes every run.
+// sections open and the course map the story section loads, each small but
+// valid in its format and drawn so that a person (and a test) can tell it in
+// a screenshot. The same bytes every run.
 //
 // What the pictures show, on the 608 x 448 layout of the boot section:
 //  - the warning screen: dark blue, "SAMPLE DISC" in white letters, and the

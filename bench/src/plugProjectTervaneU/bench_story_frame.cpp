@@ -58,12 +58,17 @@ void BM_StoryFrame(benchmark::State& state) {
     }
 }
 
-// The peer: the same machine's exec on one of its stand-in states.
+// The peer: the same machine's exec on a state that does nothing, in the
+// encyclopedia's slot (the encyclopedia itself needs its world).
 void BM_MachineExec(benchmark::State& state) {
     static Game::SingleGameSection* bare = [] {
         auto* section = new Game::SingleGameSection;
         section->mFsm = new Game::SingleGame::FSM;
         section->mFsm->init(section);
+        auto* idle = new Game::SingleGame::StandInState(Game::SingleGame::SGS_Zukan);
+        delete section->mFsm->mStates[Game::SingleGame::SGS_Zukan];
+        section->mFsm->mStates[Game::SingleGame::SGS_Zukan] = idle;
+        idle->mStateMachine = section->mFsm;
         section->mFsm->start(section, Game::SingleGame::SGS_Zukan, nullptr);
         return section;
     }();

@@ -27,6 +27,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
+#include "tests/support/course_map_files.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/gx_translator.h"
 #include "tests/support/model_file_writer.h"
@@ -53,28 +54,6 @@ constexpr float kHalf = 100;
 const Vector3f kCasterCentre(-50, 20, -50);
 constexpr float kCasterRadius = 40;
 
-// A square of side 2 * half in the x-z plane at height 0, in one flat colour.
-std::vector<uint8_t> squareModel(float half, Colour colour) {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    s.arrays[0] = zbtest::ModelArray::floats({-half, 0, -half, half, 0, -half, -half, 0, half, half, 0, half});
-    s.shapes[0].groups[0].displayList = {0x90, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x00,
-                                         0x02, 0x00, 0x01, 0x00, 0x03, 0x00, 0x02};
-    zbtest::makeUnlitColoured(s, colour);
-    return zbtest::buildModelFile(s).bytes;
-}
-
-// The ground grid: the same square as two upward triangles in one cell.
-std::vector<uint8_t> groundGrid() {
-    coll::GridFile g;
-    g.vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {-kHalf, 0, kHalf}, {kHalf, 0, kHalf}};
-    g.triangles = {coll::triangle(g.vertices, 0, 1, 2), coll::triangle(g.vertices, 1, 3, 2)};
-    g.min = {-kHalf, -10, -kHalf};
-    g.max = {kHalf, 10, kHalf};
-    g.cellsX = g.cellsZ = 1;
-    g.cells = {{0, 1}};
-    return coll::writeGrid(g);
-}
-
 // The casters' shadow: 8 x 8 of intensity, full in the middle 4 x 4 and
 // nothing at the border, so that coordinates clamped outside the sphere
 // leave the ground as it is. Intensity texels are laid out 8 x 4 per tile:
@@ -93,17 +72,17 @@ std::vector<uint8_t> shadowTexture() {
 void writeCourse(const zbtest::AssetsTree& tree) {
     zbtest::RarcWriter water("waterbox2p");
     auto& folder = water.root().dir("2p", "2P  ");
-    folder.file("2p.bmd", squareModel(50, kWater)); // the boxes' model is 100 across
+    folder.file("2p.bmd", zbtest::coursemap::squareModel(50, kWater)); // the boxes' model is 100 across
     folder.file("2p.btk", std::string(32, 'k'));
     tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(water.build()));
     zbtest::RarcWriter caster("texCaster");
     caster.root().file("tex.bti", shadowTexture());
     tree.write("user/Tervane/texCaster/arc.szs", zbtest::yaz0_compress(caster.build()));
     zbtest::RarcWriter arc("arc");
-    arc.root().file("model.bmd", squareModel(kHalf, kGround));
+    arc.root().file("model.bmd", zbtest::coursemap::squareModel(kHalf, kGround));
     tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
     zbtest::RarcWriter texts("texts");
-    texts.root().file("grid.bin", groundGrid());
+    texts.root().file("grid.bin", zbtest::coursemap::groundGrid(kHalf));
     texts.root().file("waterbox.txt", zbtest::writeWaterBoxes({{20, -10, 20, 100, 30, 100}}));
     tree.write("course/texts.szs", zbtest::yaz0_compress(texts.build()));
 }

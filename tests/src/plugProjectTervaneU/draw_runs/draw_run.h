@@ -5,16 +5,21 @@
 // view's (tests/support/top_view.h).
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "Game/FakeZibbi.h"
+#include "Game/ItemOnyon.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
+#include "System.h"
+#include "pc_port/present/screen_map.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -35,6 +40,62 @@ inline bool readyToDraw(uint32_t heapBytes) {
     const bool ready = zbtest::gx_translator_ready();
     heaptest::makeRoot(heapBytes)->becomeCurrentHeap();
     return ready;
+}
+
+// The presentation's screen made to match the test's window once the frame
+// has begun (which sizes the render target at 160 x 120 at least): the
+// console's frame buffer (the render mode's) mapped onto the window's whole
+// drawable, as on a square monitor, so that the section's viewports land in
+// the corner of the target the picture is read from.
+inline void screenIsTheWindow() {
+    PcGxScreenState& screen = pc_gx_screen();
+    const pc_render_mode* mode = System::getRenderMode();
+    screen.efb_w = float(mode->fb_width);
+    screen.efb_h = float(mode->efb_height);
+    screen.drawable_w = screen.render_w = zbtest::gl_width();
+    screen.drawable_h = screen.render_h = zbtest::gl_height();
+    screen.display_aspect = 1.0f;
+}
+
+// The translator draws the console's frame into its render target at the
+// render size it chose when the frame began (160 x 120 here): the window is
+// made that size, and the picture is read back from the target whole.
+constexpr int kFrameW = 160;
+constexpr int kFrameH = 120;
+
+inline void frameSizedWindow() {
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(window, kFrameW, kFrameH);
+    pc_gl.glViewport(0, 0, kFrameW, kFrameH);
+}
+
+// The frame (or the first `w` x `h` of the target) read back, top row
+// first.
+inline zbtest::Picture framePicture(int w = kFrameW, int h = kFrameH) {
+    zbtest::Picture p;
+    p.width = w;
+    p.height = h;
+    std::vector<uint8_t> rgba(size_t(w * h * 4));
+    pc_gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    p.rgb.resize(size_t(w * h * 3));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < 3; c++)
+                p.rgb[size_t(((h - 1 - y) * w + x) * 3 + c)] = rgba[size_t((y * w + x) * 4 + c)];
+    return p;
+}
+
+// The three onions born from generator entries of their colours (0 blue,
+// 1 red, 2 yellow), before boot, at the points; false when one was not.
+inline bool birthOnyons(Game::ItemOnyon::Mgr& onyons, const Vector3f (&at)[3]) {
+    bool born = true;
+    for (int colour = 0; colour < 3; ++colour) {
+        Game::ItemOnyon::GenOnyonParm entry;
+        entry.type = colour;
+        entry.afterBoot = false;
+        Vector3f where = at[colour], rotation;
+        born = onyons.birthFromGenerator(where, rotation, &entry) != nullptr && born;
+    }
+    return born;
 }
 
 // A box `half` wide each way from its centre and `height` tall, one joint,

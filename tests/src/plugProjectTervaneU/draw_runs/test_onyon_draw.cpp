@@ -63,13 +63,7 @@ TEST(OnyonDraw, TheOnionsAndTheShipStandWhereTheirEntriesPutThem) {
         Game::playData().setDemoFlag(49); // the first number pellet's cutscene was seen
 
         Game::ItemOnyon::Mgr onyons;
-        for (int colour = 0; colour < 3; ++colour) {
-            Game::ItemOnyon::GenOnyonParm entry;
-            entry.type = colour;
-            entry.afterBoot = false;
-            Vector3f at = kOnionAt[colour], rotation;
-            HCHECK(onyons.birthFromGenerator(at, rotation, &entry) != nullptr);
-        }
+        HCHECK(drawrun::birthOnyons(onyons, kOnionAt));
         Game::ItemOnyon::GenOnyonParm shipEntry;
         shipEntry.type = 4;
         Vector3f shipAt = kShipAt, shipRotation(0, 3.1415927f, 0);

@@ -14,7 +14,6 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "System.h"
 #include "Viewport.h"
-#include "pc_port/present/screen_map.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/support/temp_dir.h"
@@ -31,21 +30,6 @@ const Vector3f kFirstAt(-50, 0, -40);
 const Vector3f kSecondAt(60, 0, 70);
 constexpr float kCaptainSize = 12;
 constexpr float kHalfView = 40;
-
-// The presentation's screen made to match the test's window once the frame
-// has begun (which sizes the render target at 160 x 120 at least): the
-// console's frame buffer (the render mode's) mapped onto the window's whole
-// drawable, as on a square monitor, so that the section's viewports land in
-// the corner of the target the picture is read from.
-void screenIsTheWindow() {
-    PcGxScreenState& screen = pc_gx_screen();
-    const pc_render_mode* mode = System::getRenderMode();
-    screen.efb_w = float(mode->fb_width);
-    screen.efb_h = float(mode->efb_height);
-    screen.drawable_w = screen.render_w = zbtest::gl_width();
-    screen.drawable_h = screen.render_h = zbtest::gl_height();
-    screen.display_aspect = 1.0f;
-}
 
 // The first view's centre lies a little beyond its captain, whose box thus
 // reaches over the view's lower edge: it must be cut at the split line,
@@ -78,7 +62,7 @@ TEST(SplitViewDraw, EachCaptainShowsInHisOwnHalf) {
 
         zbtest::Q3DDrawBuffers buffers(64);
         Q3DSys::initDrawState();
-        screenIsTheWindow();
+        drawrun::screenIsTheWindow();
         pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
         pc_gl.glDisable(GL_SCISSOR_TEST);
         pc_gl.glClearColor(0, 0, 0, 0);

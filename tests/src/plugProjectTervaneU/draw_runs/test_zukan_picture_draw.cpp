@@ -53,29 +53,8 @@ struct BoxViewer : Game::SingleGame::ZukanState {
     Q3DModel* box = nullptr;
 };
 
-// The translator maps the console's frame onto its render size; the window
-// is made that size so that the whole frame can be read back.
-constexpr int kFrameW = 160;
-constexpr int kFrameH = 120;
-
-void frameSizedWindow() {
-    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(window, kFrameW, kFrameH);
-    pc_gl.glViewport(0, 0, kFrameW, kFrameH);
-}
-
-zbtest::Picture framePicture() {
-    zbtest::Picture p;
-    p.width = kFrameW;
-    p.height = kFrameH;
-    std::vector<uint8_t> rgba(size_t(kFrameW * kFrameH * 4));
-    pc_gl.glReadPixels(0, 0, kFrameW, kFrameH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    p.rgb.resize(size_t(kFrameW * kFrameH * 3));
-    for (int y = 0; y < kFrameH; y++)
-        for (int x = 0; x < kFrameW; x++)
-            for (int c = 0; c < 3; c++)
-                p.rgb[size_t(((kFrameH - 1 - y) * kFrameW + x) * 3 + c)] = rgba[size_t((y * kFrameW + x) * 4 + c)];
-    return p;
-}
+using drawrun::framePicture;
+using drawrun::frameSizedWindow;
 
 Game::IllustratedBook::Parms* nightArea() {
     zbtest::ZukanSettingWriter w;

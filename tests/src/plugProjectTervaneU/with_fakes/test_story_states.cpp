@@ -4,10 +4,15 @@
 // child on a section heap of a size the test chooses.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "DvdThread.h"
 #include "Game/SingleGameStates.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Stream.h"
@@ -23,6 +28,7 @@
 #include "tests/support/fakes/include/hooks/modes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/fakes/pc_port/host/hooks/modes.h"
+#include "tests/support/stand_in_system.h"
 
 using namespace Game;
 using namespace Game::SingleGame;
@@ -456,6 +462,81 @@ TEST_F(StoryStates, TheLoadWaitsForItsTitleAndShowsItFiveSeconds) {
     frames(400);
     EXPECT_EQ(stateId(), SGS_Cave);
     EXPECT_EQ(cave.inits, 1);
+    LoadState::stageLoader = [](SingleGameSection* s) { s->setupFloatMemory(); };
+}
+
+// A stage load held on the loader thread until the test opens it.
+struct HeldLoad {
+    void run() {
+        ++runs;
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait(lock, [this] { return open; });
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> runs{0};
+};
+HeldLoad* heldLoad = nullptr;
+
+// The stage takes a second of the section's clock on the loader thread
+// (frames go on meanwhile); the title still stays its five seconds in all,
+// not five after the load.
+TEST_F(StoryStates, ALoadOfOneSecondStillShowsTheTitleFiveSeconds) {
+    Capture& game = captureAt(SGS_Game);
+    auto r = inChild([&] {
+        heaptest::makeRoot(8u << 20)->becomeCurrentHeap();
+        constexpr float kFrame = 1.0f / 30.0f;
+        sys = zbtest::standInSystem(kFrame);
+        sys->dvdThread = new DvdThread(0x8000, 16, 29);
+        HeldLoad held;
+        heldLoad = &held;
+        LoadState::stageLoader = [](SingleGameSection*) { heldLoad->run(); };
+        LoadArg arg;
+        arg.inCave = 0;
+        arg.skip = 1;
+        arg.type = 1;
+        enter(SGS_Load, &arg);
+        frames(1);
+        Graphics g;
+        stateOf<LoadState>(SGS_Load).draw(&section, g);
+        int n = 1;
+        // Queued on the next frame; held for a second of frames.
+        while (stateOf<LoadState>(SGS_Load).mElapsed < 1.0f && n < 100) {
+            frames(1);
+            ++n;
+        }
+        HCHECK(stateOf<LoadState>(SGS_Load).mQueued);
+        HCHECK(!sys->isLoadJobDone(&section.mLoadCommand));
+        HCHECK_EQ(stateId(), SGS_Load);
+        HCHECK(stateOf<LoadState>(SGS_Load).mElapsed >= 1.0f);
+        const float loadedAt = float(n) * kFrame;
+        held.release();
+        HCHECK(sys->dvdThread->sync(&section.mLoadCommand, false));
+        HCHECK_EQ(held.runs.load(), 1);
+        while (stateId() == SGS_Load && n < 1000) {
+            frames(1);
+            ++n;
+        }
+        HCHECK_EQ(stateId(), SGS_Game);
+        HCHECK_EQ(game.gameType, 1);
+        // The title's time runs from its first frame: 5.0 s to the frame,
+        // the second of loading inside them.
+        const float shown = stateOf<LoadState>(SGS_Load).mElapsed;
+        HCHECK(loadedAt >= 1.0f && loadedAt < 1.0f + 2 * kFrame);
+        HCHECK(shown >= 4.999f && shown < 5.0f + kFrame);
+        HCHECK(n >= 150 && n <= 152);
+        if (shown < 4.999f || shown >= 5.0f + kFrame) std::fprintf(stderr, "shown %f\n", double(shown));
+        sys = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
     LoadState::stageLoader = [](SingleGameSection* s) { s->setupFloatMemory(); };
 }
 
