@@ -11,6 +11,7 @@
 #include "DvdThread.h"
 #include "FrameLoopServices.h"
 #include "Game/BaseHIOSection.h"
+#include "Rect.h"
 #include "Vector3.h"
 
 class BlackFader;
@@ -23,8 +24,6 @@ class Viewport;
 class WipeInFader;
 class WipeOutFader;
 class WipeOutInFader;
-template <typename T>
-struct Rect;
 
 namespace Sys {
 struct DrawBuffers;
@@ -33,7 +32,12 @@ struct DrawBuffers;
 namespace Game {
 
 class BaseItem;
+class CellPyramid;
 class CourseInfo;
+class RoomMapMgr;
+namespace Cave {
+class EditMapSet;
+}
 class SectionGenerators;
 class Creature;
 class GameLightMgr;
@@ -365,7 +369,14 @@ private:
     void makeCaptainPool();
     void loadCaptainModels();
     void makeZibbiPool();
-    void setupStageMap();
+    void buildCaveFloor();
+    void generateFloor(RoomMapMgr& rooms, const char* caveFile, int floor, Cave::EditMapSet* editMap);
+    void addVsEnemies();
+    void makeRoomCells(RoomMapMgr& rooms);
+    static CellPyramid* makePyramid(const char* label, const Rectf& plan, float cellSize);
+    Rectf mapPlan();
+    void setupRoutes();
+    void makeCreatureCells(bool newMap);
     void startStageCameras();
     void killStageObjects();
     void setupFixParticles();

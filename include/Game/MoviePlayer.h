@@ -19,6 +19,9 @@ namespace Game {
 
 class Creature;
 class Navi;
+namespace Z2QST {
+class ObjectSystem;
+}
 
 // What the cutscene callbacks tell of a cutscene: its name.
 struct MovieConfig {
@@ -138,6 +141,9 @@ public:
     static constexpr uint32_t kCutscene = 0x1;
     static constexpr uint32_t kNoZibbiJoin = 0x2;
     uint32_t mFlags = 0;
+    // The loaded cutscene's objects; none while no cutscene is loaded. The
+    // player makes none yet (a test hands one over and keeps it).
+    Z2QST::ObjectSystem* mObjectSystem = nullptr;
 };
 
 // The section's player; null outside one.

@@ -311,6 +311,8 @@ public:
     std::vector<BitFlagArray> mLimitGens[2];
     std::int32_t mMoney = 0;
     std::int32_t mCaveMoney = 0;
+    // Set when a cave's first floor (floor 0) has been built.
+    bool mCaveFirstFloor = false;
     std::uint16_t mRepayFlags = 0;
     std::vector<std::uint8_t> mOldCourseCounters;
     std::vector<std::vector<CaveRecord>> mOldCaves;

@@ -3,6 +3,7 @@
 // its fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -62,6 +63,10 @@
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
 #include "tests/support/null_map.h"
+#include "tests/support/cave_unit_files.h"
+#include "tests/support/fakes/fixed_log.h"
+#include "Game/Cave/CaveInfo.h"
+#include "Game/VsGameSection.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -611,6 +616,41 @@ void writeStageFiles(zbtest::AssetsTree& tree) {
     tree.write("user/Brassel/Rumble/rumbleData.txt", "0\n");
 }
 
+// A cave of ten floors alike on the disc: its definition and a unit list of one
+// 2 x 2 room with a short route; the fake generator places that room.
+void writeCaveFloor(zbtest::AssetsTree& tree) {
+    zbtest::CaveFloorRec floor;
+    floor.ints = {{"f000", 0}, {"f001", 9}, {"f002", 0}, {"f003", 0}, {"f004", 0}, {"f005", 1}, {"f014", 0}};
+    floor.floats = {{"f006", 0.0f}};
+    floor.strings = {{"f008", "units.txt"}};
+    tree.write("user/Dorrit/mapunits/caveinfo/caveinfo.txt", zbtest::writeCaveInfo(10, {floor}));
+    // The pellet kinds' texts, empty: the lists name no pellet.
+    for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
+        tree.write(std::string("user/Yovan/Pellet/us/") + texts, zbtest::RarcWriter("texts").build());
+    tree.write("user/Dorrit/mapunits/units/units.txt", zbtest::writeUnitList({{"room_s", 2, 2, 1, 0, {0, 0}, {}}}));
+    zbtest::CaveUnitFolder room;
+    room.name = "room_s";
+    room.sizeX = room.sizeZ = 2;
+    room.route = {{0, {1}, 0, 0, -85, 20}, {1, {0}, 0, 0, 0, 20}};
+    zbtest::writeCaveUnit(tree, room);
+}
+
+// A section on a cave's first floor.
+struct FloorSection final : RecordingSection {
+    explicit FloorSection(QKRHeap* heap_) : RecordingSection(heap_) {}
+    int getCurrFloor() override { return 0; }
+};
+
+void placeOneRoom() {
+    auto& gen = zbtest::fake::game::caveGen();
+    gen.create = [](Game::CaveFloorReceiver& rooms) { rooms.useUnit("room_s"); };
+    gen.setupRooms = [](Game::CaveFloorReceiver& rooms) {
+        rooms.allocRooms(1);
+        rooms.receiveRoom(0, "room_s", 1.0f, 1.0f, 0, nullptr, nullptr);
+        rooms.receiveStartPositions(Vector3f(170.0f, 0.0f, 170.0f), Vector3f(170.0f, 0.0f, 170.0f));
+    };
+}
+
 bool stageSingletonsClear() {
     return !ZSM::objMgr && !ZSM::BossBgmFader::mgr && !Game::platMgr && !Game::shadowMgr && !Game::itemMgr &&
            !Game::mapMgr && !Game::pathfinder && !Game::cellPyramid && !Game::platCellMgr && !Game::cameraMgr &&
@@ -630,9 +670,11 @@ ZSSystem::SceneMgr& startStageSystem() {
 TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
+    writeCaveFloor(tree);
     auto r = inChild([] {
         ZSSystem::SceneMgr& scenes = startStageSystem();
-        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        placeOneRoom();
+        auto* section = new FloorSection(QKRHeap::getCurrentHeap());
         QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
         for (int stage = 0; stage < 2; stage++) {
             section->setupFloatMemory();
@@ -645,8 +687,12 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
             HCHECK(section->mPlayCameras[0] && section->mPlayCameras[1]);
             HCHECK(lifeGaugeMgr && carryInfoMgr && TexCaster::Mgr::instance);
             HCHECK(Game::generalEnemyMgr && Game::generalEnemyMgr->parent == section->hioRoot);
+            // Without a map from the section the stage is a cave floor.
+            HCHECK(Game::mapMgr && Game::mapRoomCellMgr && Game::cellPyramid && Game::platCellMgr);
+            HCHECK(Game::generalEnemyMgr->enemyHeap != nullptr);
             section->clearHeap();
             HCHECK(stageSingletonsClear());
+            HCHECK_EQ(zbtest::fake::game::caveGen().destroys, stage + 1);
             HCHECK(section->mFloatHeap == nullptr);
             HCHECK(section->mControllers[0] == nullptr && section->mControllers[1] == nullptr);
             HCHECK(QKRHeap::getCurrentHeap() == sectionHeap);
@@ -737,16 +783,143 @@ TEST(BaseGameSection, StageMemoryTwiceOrClearedWithoutSoundStops) {
     };
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
+    writeCaveFloor(tree);
     for (const Case& c : cases) {
         auto r = inChild([&] {
             systest::startSystem(false);
-            auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+            placeOneRoom();
+            auto* section = new FloorSection(QKRHeap::getCurrentHeap());
             section->setupFloatMemory();
             if (c.twice) section->setupFloatMemory();
             section->clearHeap();
         });
         EXPECT_FALSE(r.exited_with(0)) << c.where;
         EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
+    }
+}
+
+// A cave section that notes its hooks in the order they come, and what
+// stood when each came (in fixed storage: the hooks run with the stage's
+// heap current).
+struct CaveSection final : Game::BaseGameSection {
+    explicit CaveSection(QKRHeap* heap_) : Game::BaseGameSection(heap_) {}
+    void onFloatHeapCreated() override { log.add(Game::mapMgr ? "heap+map" : "heap"); }
+    void createSectionObjects() override {
+        log.add(Game::itemMgr && Game::generalEnemyMgr && !Game::mapMgr ? "objects" : "objects?");
+    }
+    bool sendMessage(Game::GameMessage& message) override {
+        if (auto* add = dynamic_cast<Game::GameMessageVsAddEnemy*>(&message)) {
+            // The floor exists, its cells and enemy heap not yet.
+            const bool early =
+                Game::mapMgr && !Game::mapRoomCellMgr && Game::generalEnemyMgr && !Game::generalEnemyMgr->enemyHeap;
+            log.add(early ? "vsEnemy %d %d" : "vsEnemy? %d %d", add->type, add->count);
+        }
+        return true;
+    }
+    void createMapObjects() override {
+        const bool ready = Game::mapRoomCellMgr && Game::cellPyramid && Game::platCellMgr && Game::pathfinder &&
+                           Game::generalEnemyMgr->enemyHeap && TexCaster::Mgr::instance;
+        log.add(ready ? "mapObjects" : "mapObjects?");
+        Game::BaseGameSection::createMapObjects();
+    }
+    void postSetupFloatMemory() override { log.add(Game::gameSystem->mFlags & 1 ? "post?" : "post"); }
+    int getCurrFloor() override { return floor; }
+    const char* getEditFilename() override { return edit; }
+    int getVsEditNumber() override { return 3; }
+    zbtest::fake::FixedLog log;
+    int floor = 0;
+    const char* edit = "random";
+};
+
+// A cave floor comes in its order: the section's hooks, the floor made and
+// registered, its cells, routes and enemy heap before the map objects, the
+// world marked ready only after the last hook; it goes whole, its generator
+// with it, and the next floor is made again.
+TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    writeCaveFloor(tree);
+    auto r = inChild([] {
+        startStageSystem();
+        placeOneRoom();
+        Game::playData();
+        auto* section = new CaveSection(QKRHeap::getCurrentHeap());
+        section->initHIO(nullptr);
+        Graphics g;
+        section->graphics = &g;
+        Game::GameSystem system(section);
+        Game::gameSystem = &system;
+        section->setupFixMemory();
+        system.detachObjectMgr(Game::naviMgr);
+        Game::naviMgr = nullptr;
+        for (int stage = 0; stage < 2; stage++) {
+            section->log = zbtest::fake::FixedLog{};
+            section->floor = stage;
+            Game::playData().mCaveFirstFloor = false;
+            section->setupFloatMemory();
+            HCHECK(std::string(section->log.text) == "heap\nobjects\nmapObjects\npost\n");
+            HCHECK(system.mFlags & 1);
+            HCHECK(Game::mapMgr && dynamic_cast<Game::RoomMapMgr*>(Game::mapMgr));
+            HCHECK_EQ(static_cast<Game::RoomMapMgr*>(Game::mapMgr)->mRoomCount, 1);
+            HCHECK(Game::mapRoomCellMgr && Game::mapRoomCellMgr->mCellSize == 170.0f);
+            HCHECK(Game::platCellMgr && Game::platCellMgr->mCellSize == 128.0f);
+            HCHECK(Game::cellPyramid && Game::cellPyramid->mCellSize == 108.0f);
+            HCHECK(Game::pathfinder && Game::Pathfinder::routeMgr == Game::mapMgr->route);
+            // The floor's pellet pools are made with it.
+            HCHECK(Game::pelletMgr && Game::pelletMgr->mMgrs[0]->getPoolEnd() > 0);
+            HCHECK(particleMgr && particleMgr->viewCount == g.viewportCount);
+            // Only the cave's first floor marks the play data.
+            HCHECK_EQ(Game::playData().mCaveFirstFloor, stage == 0);
+            HCHECK_EQ(zbtest::fake::game::caveGen().creates, stage + 1);
+            HCHECK(zbtest::fake::game::caveGen().editPath.empty());
+            section->clearHeap();
+            HCHECK(stageSingletonsClear());
+            HCHECK_EQ(Game::pelletMgr->mMgrs[0]->getPoolEnd(), 0);
+            HCHECK_EQ(zbtest::fake::game::caveGen().destroys, stage + 1);
+        }
+        Game::gameSystem = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A two-player battle names its edit map and its own enemies before the
+// floor's cells; "random" reads no edit file. With a randomizer seed the
+// floor is generated from the seed's sequence.
+TEST(BaseGameSection, BattleFloorTakesItsEditMapAndEnemiesAndItsSeed) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    writeCaveFloor(tree);
+    for (const char* edit : {"arena.txt", "random"}) {
+        auto r = inChild([edit] {
+            startStageSystem();
+            placeOneRoom();
+            pc_srand(555);
+            static const int seeded = pc_rand();
+            static int firstDraw = -1;
+            zbtest::fake::game::caveGen().create = [](Game::CaveFloorReceiver& rooms) {
+                firstDraw = pc_rand();
+                rooms.useUnit("room_s");
+            };
+            zbtest::fake::sysVTU::modes().floorSeed = 555;
+            auto* section = new CaveSection(QKRHeap::getCurrentHeap());
+            section->edit = edit;
+            Game::GameSystem system(section);
+            Game::gameSystem = &system;
+            system.mMode = Game::GAME_MODE_VERSUS;
+            pc_srand(1);
+            section->setupFloatMemory();
+            HCHECK_EQ(firstDraw, seeded);
+            HCHECK_EQ(zbtest::fake::sysVTU::modes().caveFloorsApplied, 1);
+            const auto& gen = zbtest::fake::game::caveGen();
+            const bool named = std::string(edit) != "random";
+            HCHECK(gen.editPath == (named ? std::string("user/Yovan/vs/arena.txt") : std::string()));
+            if (named) HCHECK_EQ(gen.editNumber, 3);
+            HCHECK(std::string(section->log.text) ==
+                   "heap\nobjects\nvsEnemy 55 4\nvsEnemy 23 4\nvsEnemy 19 12\nvsEnemy 93 2\nvsEnemy 24 4\n"
+                   "vsEnemy 25 4\nvsEnemy 14 20\nmapObjects\npost\n");
+            Game::gameSystem = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << edit;
     }
 }
 
