@@ -28,6 +28,9 @@ class WipeOutInFader;
 namespace Sys {
 struct DrawBuffers;
 }
+namespace TreasureLight {
+class Mgr;
+}
 
 namespace Game {
 
@@ -252,7 +255,8 @@ public:
     float mSplitSpeed = 0.0f;
     bool mSplitFlag = false;
     QUTTexture* mWaterTexture = nullptr;
-    void* mTreasureLightMgr = nullptr;
+    // The zoom's own lights, made by `init`.
+    TreasureLight::Mgr* mTreasureLightMgr = nullptr;
     QKRExpHeap* mFloatHeap = nullptr;
     QKRHeap* mHeapBeforeFloat = nullptr;
     PlayCamera* mPlayCameras[2] = {};
@@ -383,6 +387,12 @@ private:
     void setupFixManagers();
     void forgetFixManagers();
     bool zoomOnPellet();
+    // The zoom's drawing steps: the object at the origin in the zoom's
+    // view, the "2d" buffers drawn in the zoom's viewport, and the debug
+    // line.
+    void enterZoomTarget();
+    void drawZoomBuffers();
+    void logZoom();
     // The records the zoom's screens keep reading while they are open.
     struct ZoomScreens;
     ZoomScreens* mZoomScreens = nullptr;

@@ -116,6 +116,16 @@ public:
     }
     int mStops = 0;
     int mQueueClears = 0;
+    // The suspended cutscene goes on that many steps (advancing at once with
+    // the flag); nothing plays, so the resumes are only counted.
+    void resume(int count, bool advance) {
+        ++mResumes;
+        mLastResumeCount = count;
+        mLastResumeAdvance = advance;
+    }
+    int mResumes = 0;
+    int mLastResumeCount = 0;
+    bool mLastResumeAdvance = false;
     char mLastObjectName[32] = {};
     uint32_t mLastMessageId = 0;
     uint32_t mLastUserValue = 0;

@@ -65,6 +65,10 @@
 #include "tests/support/null_map.h"
 #include "tests/support/cave_unit_files.h"
 #include "tests/support/fakes/fixed_log.h"
+#include "tests/support/fakes/include/Game/hooks/vr_render.h"
+#include "Game/ItemTreasure.h"
+#include "Game/MovieObjects.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "Game/Cave/CaveInfo.h"
 #include "Game/VsGameSection.h"
 #include "ZSM/ObjMgr.h"
@@ -1084,6 +1088,7 @@ TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
             pellet.mConfig = &config;
             RecordingSection section;
             Graphics g;
+            Game::MoviePlayer movies;
             section.initViewports(g);
             section.mControllers[0] = new Controller(0);
             section.setZoomTarget(&pellet);
@@ -1121,10 +1126,172 @@ TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
             section.drawZoom(g);
             HCHECK_EQ(section.mZoomState, c.appraised ? 4u : 2u);
             HCHECK_EQ(section.mZoomScale, 1.0f);
+            // The appraisal's end lets the cutscene go on one step.
+            HCHECK_EQ(movies.mResumes, c.appraised ? 1 : 0);
+            if (c.appraised) HCHECK(movies.mLastResumeCount == 1 && !movies.mLastResumeAdvance);
             section.setZoomTarget(nullptr);
             Screen::game2DMgr = nullptr;
         });
         EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+// The zoomed object as the zoom draws it: what it is asked, in order, and
+// whether the zoom's "2d" pair was current when it entered itself (fixed
+// storage: nothing here may grow in a game heap).
+struct ZoomProbe final : Game::Creature {
+    void setupViewport(int viewport) override { log.add("setup %d", viewport); }
+    void calcViewMatrices() override { log.add("viewCalc"); }
+    void enterDrawLists() override {
+        const bool twoD = q3dSys.drawBuffers[0] == opaque2d && q3dSys.drawBuffers[1] == translucent2d;
+        log.add(twoD ? "enter 2d" : "enter ?");
+    }
+    Q3DDrawBuffer* opaque2d = nullptr;
+    Q3DDrawBuffer* translucent2d = nullptr;
+    zbtest::fake::FixedLog log;
+};
+
+// An idle zoom draws nothing though its object is set. A growing one lights
+// its object, stands it at the origin in every view, asks it for its view
+// and its entries into the "2d" pair, draws that pair with the headset's
+// solid phases around each, and leaves the view and the default pair as it
+// found them.
+TEST(BaseGameSection, ZoomDrawsItsObjectAtTheOriginUnderItsOwnLights) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        RecordingSection section;
+        Graphics g;
+        section.initDrawBuffers();
+        section.initViewports(g);
+        section.mControllers[0] = new Controller(0);
+        auto* lights = new TreasureLight::Mgr();
+        section.mTreasureLightMgr = lights;
+        ZoomProbe object;
+        object.opaque2d = section.mOpaqueDrawBuffers->get(5)->buffer;
+        object.translucent2d = section.mTranslucentDrawBuffers->get(5)->buffer;
+        object.placeAt(Vector3f(500.0f, 20.0f, -300.0f));
+        object.lodFlags = 0;
+        section.setZoomTarget(&object);
+        auto& vr = zbtest::fake::game::gameVr();
+        section.drawZoom(g);
+        HCHECK_EQ(vr.treasureSolidCount, 0);
+        HCHECK_EQ(object.log.length, size_t(0));
+        HCHECK(lights->mMainLight.position.y == 1000.0f); // never placed
+
+        section.frameZoom(10.0f, 5.0f, 0);
+        sys->deltaTime = 0.1f;
+        q3dSys.viewMatrix[0][3] = 7.0f;
+        pc_mtx34 before;
+        pc_mtx_copy(q3dSys.viewMatrix, before);
+        section.drawZoom(g);
+        HCHECK(std::string(object.log.text) == "setup 0\nviewCalc\nviewCalc\nenter 2d\n");
+        HCHECK_EQ(int(object.lodFlags & 0x34), 0x34);
+        const Vector3f at = object.getPosition();
+        HCHECK(at.x == 0.0f && at.y == 0.0f && at.z == 0.0f);
+        HCHECK_EQ(vr.treasureSolidCount, 3);
+        HCHECK(vr.treasureSolid[0] == 1 && vr.treasureSolid[1] == 2 && vr.treasureSolid[2] == 0);
+        HCHECK(std::memcmp(before, q3dSys.viewMatrix, sizeof before) == 0);
+        HCHECK(q3dSys.drawBuffers[0] == section.mOpaqueDrawBuffers->get(0)->buffer);
+        HCHECK(std::fabs(lights->mMainLight.position.length() - TreasureLight::Mgr::kDistance) < 1.0f);
+        HCHECK(std::fabs(section.mZoomScale - 0.2f) < 1e-6f);
+        section.setZoomTarget(nullptr);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The switch is read once per process: this case runs again in a fresh
+// process with it set. The first drawn frame logs, then every 30th.
+TEST(BaseGameSection, ZoomDebugLineEveryThirtiethFrame) {
+    if (zbtest::is_child()) {
+        systest::startSystem(false);
+        RecordingSection section;
+        Graphics g;
+        section.initDrawBuffers();
+        section.initViewports(g);
+        section.frameZoom(10.0f, 5.0f, 0);
+        sys->deltaTime = 0.0f;
+        for (int i = 0; i < 31; i++) section.drawZoom(g);
+        return;
+    }
+    for (bool on : {true, false}) {
+        zbtest::ChildOptions opt;
+        if (on)
+            opt.env["ZIBBET_ZUDARUR_DEBUG"] = "";
+        else
+            opt.unset_env.push_back("ZIBBET_ZUDARUR_DEBUG");
+        auto r = zbtest::run_self("BaseGameSection.ZoomDebugLineEveryThirtiethFrame", opt);
+        ASSERT_TRUE(r.exited_with(0)) << r.err;
+        size_t lines = 0;
+        for (size_t at = 0; (at = r.err.find("[ZUDARUR] state=1 scale=0.000 creature=", at)) != std::string::npos; at++)
+            lines++;
+        EXPECT_EQ(lines, on ? 2u : 0u) << r.err;
+        if (on) EXPECT_NE(r.err.find("vis=-1 vp=("), std::string::npos) << r.err;
+    }
+}
+
+// A cutscene actor that counts what the object system asks of it.
+struct CountingActor final : Game::Z2QST::ObjectActor {
+    CountingActor() : Game::Z2QST::ObjectActor("bg") {}
+    void entryActor() override { entries++; }
+    void drawMarker(Graphics&) override { markers++; }
+    int entries = 0;
+    int markers = 0;
+};
+
+// Each switch is read once per process: every set runs this case again in a
+// fresh process. Held frames enter the cutscene's objects after the world's
+// unless held back; the markers are drawn only with their switch and only
+// while the cutscene plays, with the depth test off around them.
+TEST(BaseGameSection, CutsceneObjectsByTheirSwitches) {
+    if (zbtest::is_child()) {
+        systest::startSystem(false);
+        World world;
+        world.section.initDrawBuffers();
+        auto* actor = new CountingActor();
+        Game::Z2QST::ObjectSystem objects(&world.movies);
+        objects.append(actor);
+        world.movies.mObjectSystem = &objects;
+        Game::BaseGameSection::countDrawPass();
+        Game::BaseGameSection::entryCurrentIfNewFrame();
+        Graphics g;
+        ScreenView view;
+        world.movies.mState = 1; // loaded, not playing yet
+        world.section.drawViewportPost(g, &view.viewport);
+        const int markersBefore = actor->markers;
+        world.movies.mState = Game::MoviePlayer::kStatePlaying;
+        gxrec::reset();
+        world.section.drawViewportPost(g, &view.viewport);
+        std::string zmodes;
+        for (const gxrec::Call& call : gxrec::calls())
+            if (call.fn == gxrec::Fn::GXSetZMode)
+                zmodes += std::to_string(call.i[0]) + std::to_string(call.i[1]) + std::to_string(call.i[2]) + " ";
+        std::printf("world=%d entries=%d markers=%d/%d zmodes=%s\n", int(world.has("entry")), actor->entries,
+                    markersBefore, actor->markers, zmodes.c_str());
+        world.movies.mObjectSystem = nullptr;
+        return;
+    }
+    struct Case {
+        const char* hold;
+        const char* markers;
+        const char* line;
+    } cases[] = {
+        // The first depth mode is the primitives' own set-up.
+        {nullptr, nullptr, "world=1 entries=1 markers=0/0 zmodes=111 \n"},
+        {"1", nullptr, "world=1 entries=0 markers=0/0 zmodes=111 \n"},
+        {nullptr, "", "world=1 entries=1 markers=0/1 zmodes=111 070 111 \n"},
+    };
+    for (const Case& c : cases) {
+        zbtest::ChildOptions opt;
+        for (auto [name, value] :
+             {std::pair{"ZIBBET_HOLD_NO_MOVIE_ENTRY", c.hold}, {"ZIBBET_MOVIE_MARKERS", c.markers}}) {
+            if (value)
+                opt.env[name] = value;
+            else
+                opt.unset_env.push_back(name);
+        }
+        auto r = zbtest::run_self("BaseGameSection.CutsceneObjectsByTheirSwitches", opt);
+        ASSERT_TRUE(r.exited_with(0)) << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.line << r.out;
     }
 }
 
