@@ -39,8 +39,9 @@ class CellPyramid;
 class CourseInfo;
 class RoomMapMgr;
 namespace Cave {
+class CaveInfo;
 class EditMapSet;
-}
+} // namespace Cave
 class SectionGenerators;
 class Creature;
 class GameLightMgr;
@@ -374,6 +375,11 @@ private:
     void loadCaptainModels();
     void makeZibbiPool();
     void buildCaveFloor();
+    Cave::CaveInfo* readCaveDefinition(const char* caveFile, int floor);
+    // The two-player battle: its floors may use a pre-made layout and get
+    // the battle's own enemies.
+    bool editMapMode();
+    Cave::EditMapSet* readEditMap();
     void generateFloor(RoomMapMgr& rooms, const char* caveFile, int floor, Cave::EditMapSet* editMap);
     void addVsEnemies();
     void makeRoomCells(RoomMapMgr& rooms);

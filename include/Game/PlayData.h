@@ -311,8 +311,6 @@ public:
     std::vector<BitFlagArray> mLimitGens[2];
     std::int32_t mMoney = 0;
     std::int32_t mCaveMoney = 0;
-    // Set when a cave's first floor (floor 0) has been built.
-    bool mCaveFirstFloor = false;
     std::uint16_t mRepayFlags = 0;
     std::vector<std::uint8_t> mOldCourseCounters;
     std::vector<std::vector<CaveRecord>> mOldCaves;
@@ -320,6 +318,8 @@ public:
     std::int32_t mDayEndPrevious[6] = {};
     std::int32_t mDayEndCurrent[6] = {};
     std::unique_ptr<GeneratorCache> mGeneratorCache;
+    // Set when a cave's first floor (floor 0) has been built.
+    bool mCaveFirstFloor = false;
 
 private:
     void checkCourse(int course) const;

@@ -204,29 +204,41 @@ void BaseGameSection::makeZibbiPool() {
 void BaseGameSection::buildCaveFloor() {
     const char* caveFile = getCaveFilename();
     const int floor = getCurrFloor();
-    char path[256];
-    std::snprintf(path, sizeof path, kCaveFolder, caveFile);
-    Cave::CaveInfo* cave = Cave::CaveInfo::loadFromFile(path);
-    rnd_apply_cave_floor(caveFile, cave, floor);
-    const bool battle = gameSystem && gameSystem->isVersusMode();
-    Cave::EditMapSet* editMap = nullptr;
-    if (battle && std::strcmp(getEditFilename(), "random") != 0) {
-        std::snprintf(path, sizeof path, kEditMapFolder, getEditFilename());
-        editMap = cave_gen_load_edit_map(path, getVsEditNumber());
-    }
+    Cave::CaveInfo* cave = readCaveDefinition(caveFile, floor);
+    Cave::EditMapSet* editMap = readEditMap();
     if (cave && adjustCaveEntries()) cave->zeroPelplantWeights();
 
     auto* rooms = new RoomMapMgr(cave);
     mapMgr = rooms;
     generateFloor(*rooms, caveFile, floor, editMap);
     if (gameSystem) gameSystem->addObjectMgr(rooms);
-    if (battle) addVsEnemies();
+    if (editMapMode()) addVsEnemies();
     makeRoomCells(*rooms);
     game_stage_enemy_heap_create(uint8_t(mMapMode));
     if (pelletMgr) pelletMgr->allocAll();
     if (floor == 0 && PlayData::hasGlobal()) playData().mCaveFirstFloor = true;
     TexCaster::Mgr::create();
     if (rooms->route) rooms->route->closeAll();
+}
+
+// A refused definition has said so; the floor then finds no unit list and
+// stops with its name.
+Cave::CaveInfo* BaseGameSection::readCaveDefinition(const char* caveFile, int floor) {
+    char path[256];
+    std::snprintf(path, sizeof path, kCaveFolder, caveFile);
+    Cave::CaveInfo* cave = Cave::CaveInfo::loadFromFile(path);
+    if (cave) rnd_apply_cave_floor(caveFile, cave, floor);
+    return cave;
+}
+
+bool BaseGameSection::editMapMode() { return gameSystem && gameSystem->isVersusMode(); }
+
+// Only a two-player battle on a named layout reads one.
+Cave::EditMapSet* BaseGameSection::readEditMap() {
+    if (!editMapMode() || std::strcmp(getEditFilename(), "random") == 0) return nullptr;
+    char path[256];
+    std::snprintf(path, sizeof path, kEditMapFolder, getEditFilename());
+    return cave_gen_load_edit_map(path, getVsEditNumber());
 }
 
 void BaseGameSection::generateFloor(RoomMapMgr& rooms, const char* caveFile, int floor, Cave::EditMapSet* editMap) {

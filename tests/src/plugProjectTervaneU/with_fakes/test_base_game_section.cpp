@@ -68,6 +68,8 @@
 #include "tests/support/fakes/include/Game/hooks/vr_render.h"
 #include "Game/ItemTreasure.h"
 #include "Game/MovieObjects.h"
+#include "SysShape/Model.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "Game/Cave/CaveInfo.h"
 #include "Game/VsGameSection.h"
@@ -1293,6 +1295,37 @@ TEST(BaseGameSection, CutsceneObjectsByTheirSwitches) {
         ASSERT_TRUE(r.exited_with(0)) << r.err;
         EXPECT_NE(r.out.find(c.line), std::string::npos) << c.line << r.out;
     }
+}
+
+// A game actor's markers: red at the joint the script read last, then, for
+// a captain, orange-yellow at his feet; nothing without a model.
+TEST(BaseGameSection, GameActorMarksItsJointAndACaptain) {
+    auto r = inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Graphics g;
+        crtest::Probe captain(Game::Creature::kTypeNavi);
+        Game::Z2QST::ObjectGameActor actor("*theKesto", &captain);
+        actor.lastNodeIndex = 0;
+        gxrec::reset();
+        actor.drawMarker(g);
+        HCHECK_EQ(gxrec::count(gxrec::Fn::GXBegin), size_t(0));
+        captain.model = new SysShape::Model(gcutest::loadModelData(zbtest::oneTriangleModel()), 0, 1);
+        for (bool isCaptain : {true, false}) {
+            captain.typeID = isCaptain ? Game::Creature::kTypeNavi : Game::Creature::kTypeUndefined;
+            gxrec::reset();
+            actor.drawMarker(g);
+            std::vector<std::vector<int64_t>> colours;
+            for (const gxrec::Call& call : gxrec::calls()) {
+                if (call.fn != gxrec::Fn::GXColor4u8) continue;
+                const std::vector<int64_t> colour(call.i, call.i + 4);
+                if (colours.empty() || colours.back() != colour) colours.push_back(colour);
+            }
+            std::vector<std::vector<int64_t>> expected = {{255, 0, 0, 255}};
+            if (isCaptain) expected.push_back({255, 255, 80, 0});
+            HCHECK(colours == expected);
+        }
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 TEST(BaseGameSection, ZoomCameraStaysInItsBand) {
