@@ -9,6 +9,7 @@
 #include "Game/TimeMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "Wipe.h"
 
@@ -52,13 +53,18 @@ void BaseGameSection::startFadewhite() {
     startFader("startFadewhite", mBlackFader, kHoldSeconds);
 }
 
-// A cutscene that ends while a creature is zoomed takes the creature along.
+// A cutscene that ends while a creature is zoomed takes the creature along,
+// and the zoom's screen with it.
 void BaseGameSection::onMovieDoneCallback(MovieConfig* config, uint32_t a, uint32_t b) {
     onMovieDone(config, a, b);
     if (!mZoomTarget) return;
     mZoomTarget->endMovie(1);
     mZoomTarget->kill(nullptr);
     mZoomTarget = nullptr;
+    if (Screen::game2DMgr) {
+        Screen::game2DMgr->closeKanteiDemo();
+        Screen::game2DMgr->closeSpecialItemDemo();
+    }
     mZoomState = 0;
 }
 

@@ -1009,9 +1009,16 @@ struct MovieDoneSection : RecordingSection {
     int doneWith = -1;
 };
 
-// A cutscene that ends while a creature is zoomed takes the creature along.
+// A cutscene that ends while a creature is zoomed takes the creature along,
+// and the screen open for it: the scene before it is current again.
 TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
     MovieDoneSection section;
+    Screen::Game2DMgr screens;
+    Screen::game2DMgr = &screens;
+    screens.currentScene = 7;
+    dr::Screen::DispMemberKantei appraisal;
+    ASSERT_TRUE(screens.openKantei(appraisal));
+    EXPECT_EQ(screens.currentScene, Screen::Game2DMgr::kKanteiScene);
     crtest::Probe shown;
     shown.setAlive(true);
     section.mZoomTarget = &shown;
@@ -1021,6 +1028,10 @@ TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
     EXPECT_FALSE(shown.isAlive());
     EXPECT_EQ(section.mZoomTarget, nullptr);
     EXPECT_EQ(section.mZoomState, 0u);
+    EXPECT_EQ(screens.kantei, nullptr);
+    EXPECT_EQ(screens.currentScene, 7);
+    EXPECT_EQ(screens.zoomScreensClosed, 1);
+    Screen::game2DMgr = nullptr;
     // Without a zoom only the hook hears of it.
     section.onMovieDoneCallback(nullptr, 8, 0);
     EXPECT_EQ(section.doneWith, 8);
