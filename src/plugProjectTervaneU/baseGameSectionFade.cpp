@@ -22,6 +22,13 @@ constexpr uint8_t kBlack = 1;
 constexpr uint8_t kWhite = 0;
 constexpr int kZibbisJoinCommand = 2;
 constexpr int kSendHomeCommand = 3;
+// The Zibbis' voice as they join a cutscene.
+constexpr uint32_t kJoinMovieSound = 10295;
+
+void joinMovie(Zibbi& zibbi) {
+    zibbi.startMovie(false);
+    zibbi.startSound(kJoinMovieSound, true);
+}
 
 // Read on every call, so that a developer can switch it on while the game
 // runs.
@@ -72,7 +79,7 @@ void BaseGameSection::onMovieCommand(int command) {
     if (command == kZibbisJoinCommand) {
         if (!moviePlayer || (moviePlayer->mFlags & MoviePlayer::kNoZibbiJoin) || !zibbiMgr) return;
         for (int i = 0; i < zibbiMgr->capacity; i++)
-            if (!zibbiMgr->freeFlags[i]) zibbiMgr->objects[i].startMovie(0);
+            if (!zibbiMgr->freeFlags[i]) joinMovie(zibbiMgr->objects[i]);
         return;
     }
     if (command == kSendHomeCommand) {

@@ -44,6 +44,7 @@
 #include "Game/WayPoint.h"
 #include "Game/gameStages.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
+#include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/PelletMgr.h"
 #include "Game/Creature.h"
@@ -1039,6 +1040,52 @@ TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
 
 // The first completed hand-over of a story game with flag 37 and not 38
 // plays the second captain's arrival, once.
+// Command 2 takes every Zibbi on the field into the cutscene unless the
+// player's flags keep them out; command 3 counts them into the Onions and
+// removes them, but only in the story on its first day.
+TEST(BaseGameSection, CutsceneCommandsTakeTheZibbisInOrHome) {
+    struct Case {
+        const char* what;
+        int command;
+        uint32_t flags;
+        int mode;
+        int day;
+        bool inMovie;
+        bool home;
+    } cases[] = {
+        {"join", 2, 0, Game::GAME_MODE_STORY, 0, true, false},
+        {"join kept out", 2, Game::MoviePlayer::kNoZibbiJoin, Game::GAME_MODE_STORY, 0, false, false},
+        {"home on day 0", 3, 0, Game::GAME_MODE_STORY, 0, false, true},
+        {"home on day 1", 3, 0, Game::GAME_MODE_STORY, 1, false, false},
+        {"home in a battle", 3, 0, Game::GAME_MODE_VERSUS, 0, false, false},
+        {"another command", 4, 0, Game::GAME_MODE_STORY, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            RecordingSection section;
+            Game::GameSystem system(&section);
+            Game::gameSystem = &system;
+            system.mMode = c.mode;
+            system.mTimeMgr = new Game::TimeMgr();
+            system.mTimeMgr->mDayCount = c.day;
+            Game::MoviePlayer movies;
+            movies.mFlags = c.flags;
+            auto* zibbis = new Game::ZibbiMgr();
+            zibbis->allocPool(3);
+            for (int i = 0; i < 2; i++) zibbis->MonoObjectMgr<Game::Zibbi>::birth()->setAlive(true);
+            section.onMovieCommand(c.command);
+            int inMovie = 0;
+            for (int i = 0; i < 2; i++) inMovie += zibbis->objects[i].isMovieActor();
+            HCHECK_EQ(inMovie, c.inMovie ? 2 : 0);
+            HCHECK_EQ(zibbis->liveCount, c.home ? 0 : 2);
+            HCHECK_EQ(Game::playData().mZibbiContainer.getTotalSum(), c.home ? 2 : 0);
+            Game::gameSystem = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
 TEST(BaseGameSection, SecondCaptainsArrivalPlaysOnce) {
     auto r = inChild([] {
         RecordingSection section;
