@@ -38,6 +38,9 @@ public:
     // stage; it has no heap of its own yet, so that step changes nothing.
     virtual void setViewports(Graphics& g);
     virtual void endHeapUse() {}
+    // The stage's effects go with its heap: the manager forgets every one
+    // without destroying it.
+    virtual void killAll() { modelEffects.resetObjects(); }
     int viewCount = 0;
 
     // The first registered kind with that tag; null when none has it.

@@ -389,6 +389,7 @@ private:
     void makeCreatureCells(bool newMap);
     void startStageCameras();
     void killStageObjects();
+    void forgetStageEntries();
     void setupFixParticles();
     void setupFixManagers();
     void forgetFixManagers();

@@ -37,6 +37,7 @@
 #include "Game/CellPyramid.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Sys/DrawBuffer.h"
 #include "System.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
@@ -361,6 +362,7 @@ void BaseGameSection::clearHeap() {
     ItemMgr::clearGlobalPointers();
     cellPyramid = nullptr;
     platCellMgr = nullptr;
+    forgetStageEntries();
     if (shadowMgr) shadowMgr->removeFromParent();
     killStageObjects();
     game_stage_enemy_mgrs_release();
@@ -371,6 +373,7 @@ void BaseGameSection::clearHeap() {
         for (GeneratorMgr* mgr : sectionGenerators->roots()) mgr->removeFromParent();
         sectionGenerators = nullptr;
     }
+    if (particleMgr) particleMgr->killAll();
     // The stage's generators go with its heap; the cache only lets go of them.
     if (generatorCache)
         while (CNode* node = generatorCache->generatorList.child) node->removeFromParent();
@@ -393,6 +396,14 @@ void BaseGameSection::clearHeap() {
     mFloatHeap->destroy();
     mFloatHeap = nullptr;
     mHeapBeforeFloat->becomeCurrentHeap();
+}
+
+// The buffers hold the packets of the stage's objects: emptied, and the
+// next frame drawn without an update enters the world again.
+void BaseGameSection::forgetStageEntries() {
+    if (mOpaqueDrawBuffers) mOpaqueDrawBuffers->frameInitAll();
+    if (mTranslucentDrawBuffers) mTranslucentDrawBuffers->frameInitAll();
+    countDrawPass();
 }
 
 // The fixed managers outlive the stage; what they hold of it dies now, and

@@ -805,6 +805,11 @@ TEST(BaseGameSection, StageMemoryTwiceOrClearedWithoutSoundStops) {
     }
 }
 
+// An effect a stage made.
+struct StageEffect final : ModelEffect {
+    void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(Vector3f(), 1.0f); }
+};
+
 // A cave section that notes its hooks in the order they come, and what
 // stood when each came (in fixed storage: the hooks run with the stage's
 // heap current).
@@ -857,6 +862,7 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
         Game::GameSystem system(section);
         Game::gameSystem = &system;
         section->setupFixMemory();
+        section->initDrawBuffers();
         system.detachObjectMgr(Game::naviMgr);
         Game::naviMgr = nullptr;
         for (int stage = 0; stage < 2; stage++) {
@@ -879,7 +885,16 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
             HCHECK_EQ(Game::playData().mCaveFirstFloor, stage == 0);
             HCHECK_EQ(zbtest::fake::game::caveGen().creates, stage + 1);
             HCHECK(zbtest::fake::game::caveGen().editPath.empty());
+            // An effect of the stage lives in its heap and is forgotten with it,
+            // and the draw buffers keep no packet of the stage.
+            particleMgr->modelEffects.add(new StageEffect());
+            Sys::DrawBuffer* normal = section->mOpaqueDrawBuffers->get(0);
+            normal->buffer->buckets[3] = reinterpret_cast<Q3DPacket*>(normal); // stands for a stage packet
+            const uint32_t passes = Game::BaseGameSection::drawPassCount();
             section->clearHeap();
+            HCHECK(particleMgr->modelEffects.root.child == nullptr);
+            HCHECK(normal->buffer->buckets[3] == nullptr);
+            HCHECK_EQ(Game::BaseGameSection::drawPassCount(), passes + 1);
             HCHECK(stageSingletonsClear());
             HCHECK_EQ(Game::pelletMgr->mMgrs[0]->getPoolEnd(), 0);
             HCHECK_EQ(zbtest::fake::game::caveGen().destroys, stage + 1);
