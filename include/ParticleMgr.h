@@ -9,6 +9,7 @@
 #include "ModelEffect.h"
 #include "ObjectMgr.h"
 
+class Graphics;
 class Viewport;
 
 class ParticleMgr : public CNode {
@@ -31,6 +32,16 @@ public:
         (void)group;
         (void)viewport;
     }
+
+    // A stage's views: the graphics object's viewports are the ones the
+    // effects are drawn for. The manager then stops taking memory for the
+    // stage; it has no heap of its own yet, so that step changes nothing.
+    virtual void setViewports(Graphics& g);
+    virtual void endHeapUse() {}
+    // The stage's effects go with its heap: the manager forgets every one
+    // without destroying it.
+    virtual void killAll() { modelEffects.resetObjects(); }
+    int viewCount = 0;
 
     // The first registered kind with that tag; null when none has it.
     ModelEffectData* getModelEffectData(uint64_t id);

@@ -11,6 +11,7 @@
 #include "DvdThread.h"
 #include "FrameLoopServices.h"
 #include "Game/BaseHIOSection.h"
+#include "Rect.h"
 #include "Vector3.h"
 
 class BlackFader;
@@ -23,17 +24,24 @@ class Viewport;
 class WipeInFader;
 class WipeOutFader;
 class WipeOutInFader;
-template <typename T>
-struct Rect;
 
 namespace Sys {
 struct DrawBuffers;
+}
+namespace TreasureLight {
+class Mgr;
 }
 
 namespace Game {
 
 class BaseItem;
+class CellPyramid;
 class CourseInfo;
+class RoomMapMgr;
+namespace Cave {
+class CaveInfo;
+class EditMapSet;
+} // namespace Cave
 class SectionGenerators;
 class Creature;
 class GameLightMgr;
@@ -248,7 +256,8 @@ public:
     float mSplitSpeed = 0.0f;
     bool mSplitFlag = false;
     QUTTexture* mWaterTexture = nullptr;
-    void* mTreasureLightMgr = nullptr;
+    // The zoom's own lights, made by `init`.
+    TreasureLight::Mgr* mTreasureLightMgr = nullptr;
     QKRExpHeap* mFloatHeap = nullptr;
     QKRHeap* mHeapBeforeFloat = nullptr;
     PlayCamera* mPlayCameras[2] = {};
@@ -365,13 +374,32 @@ private:
     void makeCaptainPool();
     void loadCaptainModels();
     void makeZibbiPool();
-    void setupStageMap();
+    void buildCaveFloor();
+    Cave::CaveInfo* readCaveDefinition(const char* caveFile, int floor);
+    // The two-player battle: its floors may use a pre-made layout and get
+    // the battle's own enemies.
+    bool editMapMode();
+    Cave::EditMapSet* readEditMap();
+    void generateFloor(RoomMapMgr& rooms, const char* caveFile, int floor, Cave::EditMapSet* editMap);
+    void addVsEnemies();
+    void makeRoomCells(RoomMapMgr& rooms);
+    static CellPyramid* makePyramid(const char* label, const Rectf& plan, float cellSize);
+    Rectf mapPlan();
+    void setupRoutes();
+    void makeCreatureCells(bool newMap);
     void startStageCameras();
     void killStageObjects();
+    void forgetStageEntries();
     void setupFixParticles();
     void setupFixManagers();
     void forgetFixManagers();
     bool zoomOnPellet();
+    // The zoom's drawing steps: the object at the origin in the zoom's
+    // view, the "2d" buffers drawn in the zoom's viewport, and the debug
+    // line.
+    void enterZoomTarget();
+    void drawZoomBuffers();
+    void logZoom();
     // The records the zoom's screens keep reading while they are open.
     struct ZoomScreens;
     ZoomScreens* mZoomScreens = nullptr;

@@ -19,6 +19,9 @@ namespace Game {
 
 class Creature;
 class Navi;
+namespace Z2QST {
+class ObjectSystem;
+}
 
 // What the cutscene callbacks tell of a cutscene: its name.
 struct MovieConfig {
@@ -113,6 +116,16 @@ public:
     }
     int mStops = 0;
     int mQueueClears = 0;
+    // The suspended cutscene goes on that many steps (advancing at once with
+    // the flag); nothing plays, so the resumes are only counted.
+    void resume(int count, bool advance) {
+        ++mResumes;
+        mLastResumeCount = count;
+        mLastResumeAdvance = advance;
+    }
+    int mResumes = 0;
+    int mLastResumeCount = 0;
+    bool mLastResumeAdvance = false;
     char mLastObjectName[32] = {};
     uint32_t mLastMessageId = 0;
     uint32_t mLastUserValue = 0;
@@ -138,6 +151,9 @@ public:
     static constexpr uint32_t kCutscene = 0x1;
     static constexpr uint32_t kNoZibbiJoin = 0x2;
     uint32_t mFlags = 0;
+    // The loaded cutscene's objects; none while no cutscene is loaded. The
+    // player makes none yet (a test hands one over and keeps it).
+    Z2QST::ObjectSystem* mObjectSystem = nullptr;
 };
 
 // The section's player; null outside one.

@@ -178,12 +178,15 @@ public:
         forAlive([&gfx](T& p) { p.drawDirect(gfx); });
     }
 
+    // The pool may live in a stage's heap that goes right after: nothing of
+    // its memory is kept, so the next pool never writes into that heap.
     void resetMgr() override {
         mPool.reset();
         mPoolSize = 0;
         mUsedCount = 0;
-        mStates.clear();
-        mSlotConfigs.clear();
+        std::vector<uint8_t>().swap(mStates);
+        std::vector<const PelletConfig*>().swap(mSlotConfigs);
+        releaseCollision();
     }
     void resetMgrAndConfigs() override {
         resetMgr();

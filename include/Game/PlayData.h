@@ -318,6 +318,8 @@ public:
     std::int32_t mDayEndPrevious[6] = {};
     std::int32_t mDayEndCurrent[6] = {};
     std::unique_ptr<GeneratorCache> mGeneratorCache;
+    // Set when a cave's first floor (floor 0) has been built.
+    bool mCaveFirstFloor = false;
 
 private:
     void checkCourse(int course) const;

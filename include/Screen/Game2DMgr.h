@@ -378,15 +378,29 @@ public:
     // record is done.
     static constexpr int kKanteiScene = 10018;
     static constexpr int kSpecialItemScene = 10019;
+    // While one of them is open it is the current scene; its close puts the
+    // scene before it back.
     bool openKantei(dr::Screen::DispMemberKantei& record) {
         kantei = &record;
-        return open();
+        return openZoomScene(kKanteiScene);
     }
     bool openSpecialItem(dr::Screen::DispMemberSpecialItem& record) {
         specialItem = &record;
-        return open();
+        return openZoomScene(kSpecialItemScene);
+    }
+    void closeKanteiDemo() {
+        if (currentScene != kKanteiScene) return;
+        kantei = nullptr;
+        closeZoomScene();
+    }
+    void closeSpecialItemDemo() {
+        if (currentScene != kSpecialItemScene) return;
+        specialItem = nullptr;
+        closeZoomScene();
     }
     bool isKanteiPending() const { return kantei && !kantei->done; }
+    int sceneBeforeZoom = 0;
+    int zoomScreensClosed = 0;
     dr::Screen::DispMemberKantei* kantei = nullptr;
     dr::Screen::DispMemberSpecialItem* specialItem = nullptr;
 
@@ -395,6 +409,16 @@ private:
         if (refuses) return false;
         ++opened;
         return true;
+    }
+    bool openZoomScene(int scene) {
+        if (!open()) return false;
+        if (currentScene != kKanteiScene && currentScene != kSpecialItemScene) sceneBeforeZoom = currentScene;
+        currentScene = scene;
+        return true;
+    }
+    void closeZoomScene() {
+        currentScene = sceneBeforeZoom;
+        ++zoomScreensClosed;
     }
 };
 

@@ -424,3 +424,9 @@ void cave_gen_bind_textures(Game::CaveFloorReceiver& roomMap) {
 }
 
 void cave_gen_destroy() { delete Game::Cave::randMapMgr; }
+
+Game::Cave::EditMapSet* cave_gen_load_edit_map(const char* path, int number) {
+    Game::Cave::EditMapSet* set = Game::Cave::loadEditMapSet(path);
+    Game::Cave::selectEditMap(*set, number);
+    return set;
+}

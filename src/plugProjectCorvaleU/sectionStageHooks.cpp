@@ -37,6 +37,13 @@ void game_stage_enemy_mgrs_release() {
     carryInfoMgr = nullptr;
 }
 
+void game_stage_enemy_heap_create(uint8_t viewCount) {
+    Game::GeneralEnemyMgr* enemies = Game::generalEnemyMgr;
+    if (!enemies) return;
+    enemies->createEnemyMgrs(viewCount, -1);
+    enemies->setupTypeResources();
+}
+
 void game_stage_overlays_draw(Graphics& g) {
     if (lifeGaugeMgr) lifeGaugeMgr->draw(g);
     if (carryInfoMgr) carryInfoMgr->draw(g);

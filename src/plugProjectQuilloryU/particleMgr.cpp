@@ -1,6 +1,8 @@
 // The particle manager's model-effect side.
 #include "ParticleMgr.h"
 
+#include "Graphics.h"
+
 ParticleMgr* particleMgr = nullptr;
 TParticle2dMgr* particle2dMgr = nullptr;
 
@@ -16,6 +18,8 @@ void ParticleMgr::deleteInstance() {
 ParticleMgr::ParticleMgr() { name = "ParticleMgr"; }
 
 ParticleMgr::~ParticleMgr() {}
+
+void ParticleMgr::setViewports(Graphics& g) { viewCount = g.viewportCount; }
 
 ModelEffectData* ParticleMgr::getModelEffectData(uint64_t id) {
     for (CNode* n = dataRoot.child; n; n = n->next) {

@@ -9,6 +9,7 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
+#include "Game/ItemTreasure.h"
 #include "Game/PlatMgr.h"
 #include "Game/CameraMgr.h"
 #include "Game/RumbleMgr.h"
@@ -163,6 +164,7 @@ void BaseGameSection::init() {
     mMovieDoneCallback =
         new Delegate3<BaseGameSection, MovieConfig*, uint32_t, uint32_t>(this, &BaseGameSection::onMovieDoneCallback);
     mMovieStartCallback = new MovieStartHook(this);
+    mTreasureLightMgr = new TreasureLight::Mgr();
     System::setFrameRate(kInGameFrameRate);
     initDrawBuffers();
     mapMgr = nullptr;

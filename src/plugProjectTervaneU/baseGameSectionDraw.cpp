@@ -3,6 +3,9 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
+#include "Game/MovieObjects.h"
+#include "pc_port/gx/gx.h"
+#include <cstdlib>
 #include "Game/NaviMgr.h"
 #include "Game/SectionDrawPasses.h"
 #include "Game/SectionGenerators.h"
@@ -82,6 +85,26 @@ bool splitOrTwoPlayer(uint32_t playerMode) {
 
 bool cutscenePlays() { return moviePlayer && (moviePlayer->mFlags & MoviePlayer::kCutscene); }
 
+// Both switches are read once per process.
+bool holdNoMovieEntry() {
+    static const bool hold = std::getenv("ZIBBET_HOLD_NO_MOVIE_ENTRY") != nullptr;
+    return hold;
+}
+
+bool movieMarkers() {
+    static const bool markers = std::getenv("ZIBBET_MOVIE_MARKERS") != nullptr;
+    return markers;
+}
+
+// Markers are drawn over everything, so they show through the actors.
+void drawMovieMarkers(Graphics& g) {
+    if (!movieMarkers() || !moviePlayer || !moviePlayer->mObjectSystem) return;
+    if (moviePlayer->mState != MoviePlayer::kStatePlaying) return;
+    GXSetZMode(0, GX_CMP_ALWAYS, 0);
+    moviePlayer->mObjectSystem->drawMarkers(g);
+    GXSetZMode(1, GX_CMP_LESS, 1);
+}
+
 } // namespace
 
 void BaseGameSection::initDrawBuffers() {
@@ -118,6 +141,8 @@ void BaseGameSection::entryCurrentIfNewFrame() {
     if (!gameSystem || !gameSystem->mSection) return;
     if (sEntryMark.passes == sEntryMark.atLastEntry) return;
     gameSystem->mSection->doEntry();
+    if (holdNoMovieEntry()) return;
+    if (moviePlayer && moviePlayer->mObjectSystem) moviePlayer->mObjectSystem->entryObjects();
 }
 
 void BaseGameSection::doSetView(int viewport) {
@@ -164,6 +189,7 @@ void BaseGameSection::drawViewportPost(Graphics& g, Viewport* viewport) {
     viewport->setViewport();
     viewport->setProjection();
     g.initPrimDraw(viewport->getMatrix(true));
+    drawMovieMarkers(g);
     game_stage_overlays_draw(g);
 }
 

@@ -9,6 +9,7 @@
 #include "Game/TimeMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "Wipe.h"
 
@@ -21,6 +22,13 @@ constexpr uint8_t kBlack = 1;
 constexpr uint8_t kWhite = 0;
 constexpr int kZibbisJoinCommand = 2;
 constexpr int kSendHomeCommand = 3;
+// The Zibbis' voice as they join a cutscene.
+constexpr uint32_t kJoinMovieSound = 10295;
+
+void joinMovie(Zibbi& zibbi) {
+    zibbi.startMovie(false);
+    zibbi.startSound(kJoinMovieSound, true);
+}
 
 // Read on every call, so that a developer can switch it on while the game
 // runs.
@@ -52,13 +60,18 @@ void BaseGameSection::startFadewhite() {
     startFader("startFadewhite", mBlackFader, kHoldSeconds);
 }
 
-// A cutscene that ends while a creature is zoomed takes the creature along.
+// A cutscene that ends while a creature is zoomed takes the creature along,
+// and the zoom's screen with it.
 void BaseGameSection::onMovieDoneCallback(MovieConfig* config, uint32_t a, uint32_t b) {
     onMovieDone(config, a, b);
     if (!mZoomTarget) return;
     mZoomTarget->endMovie(1);
     mZoomTarget->kill(nullptr);
     mZoomTarget = nullptr;
+    if (Screen::game2DMgr) {
+        Screen::game2DMgr->closeKanteiDemo();
+        Screen::game2DMgr->closeSpecialItemDemo();
+    }
     mZoomState = 0;
 }
 
@@ -66,7 +79,7 @@ void BaseGameSection::onMovieCommand(int command) {
     if (command == kZibbisJoinCommand) {
         if (!moviePlayer || (moviePlayer->mFlags & MoviePlayer::kNoZibbiJoin) || !zibbiMgr) return;
         for (int i = 0; i < zibbiMgr->capacity; i++)
-            if (!zibbiMgr->freeFlags[i]) zibbiMgr->objects[i].startMovie(0);
+            if (!zibbiMgr->freeFlags[i]) joinMovie(zibbiMgr->objects[i]);
         return;
     }
     if (command == kSendHomeCommand) {

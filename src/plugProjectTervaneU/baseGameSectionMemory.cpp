@@ -2,6 +2,7 @@
 // section on the loader thread, and the floating one made for each course,
 // floor or stage in one expanding heap and thrown away in one step.
 #include <cstdio>
+#include <cstring>
 
 #include "Controller.h"
 #include "Game/BaseGameSection.h"
@@ -36,10 +37,17 @@
 #include "Game/CellPyramid.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Sys/DrawBuffer.h"
 #include "System.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
+#include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "Game/Cave/CaveInfo.h"
+#include "Game/VsGameSection.h"
+#include "Game/PelletInitArg.h"
+#include "Game/PlayData.h"
+#include "hooks/modes.h"
 
 namespace Game {
 
@@ -58,6 +66,16 @@ constexpr int kOtherPopUps = 64;
 constexpr int kSearchContexts = 100;
 constexpr float kCreatureCellSize = 108.0f;
 constexpr float kPlatformCellSize = 128.0f;
+constexpr float kRoomCellSize = 170.0f;
+constexpr const char* kCaveFolder = "user/Dorrit/mapunits/caveinfo/%s";
+constexpr const char* kEditMapFolder = "user/Yovan/vs/%s";
+// A two-player floor's enemies beside what its generators reserve: the
+// battle's own types by their info-table ids.
+struct VsEnemy {
+    int typeID;
+    int count;
+};
+constexpr VsEnemy kVsEnemies[] = {{55, 4}, {23, 4}, {19, 12}, {93, 2}, {24, 4}, {25, 4}, {14, 20}};
 // The box a map manager widens to its ground plan.
 constexpr float kEmptyBoxCorner = 12800000.0f;
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
@@ -128,13 +146,30 @@ void BaseGameSection::setupFloatMemory() {
     makeZibbiPool();
     game_general_enemy_mgr_create(hioRoot);
     createSectionObjects();
-    setupStageMap();
-    if (graphics) initViewports(*graphics);
+    // Without a map from the derived section the stage is a cave floor.
+    const bool newMap = !mapMgr;
+    if (newMap)
+        buildCaveFloor();
+    else
+        TexCaster::Mgr::create();
+    setupRoutes();
+    makeCreatureCells(newMap);
+    if (graphics) {
+        initViewports(*graphics);
+        if (particleMgr) {
+            particleMgr->setViewports(*graphics);
+            particleMgr->endHeapUse();
+        }
+    }
     createMapObjects();
     startStageCameras();
+    // The post-load hooks of the Zibbi and captain managers do nothing.
     completeItemManagers();
+    PelletBirthBuffer::birthAll();
     postSetupFloatMemory();
     if (gameSystem) gameSystem->mFlags |= kWorldReady;
+    // The farm manager's post-load hook does nothing.
+    pc_os_report("<float> Done\n");
 }
 
 // The captains' parameters, archives, motions and cursor models, and the
@@ -164,27 +199,118 @@ void BaseGameSection::makeZibbiPool() {
     if (zibbiMgr) zibbiMgr->allocPool(kZibbiPool);
 }
 
-// A map the derived section made: the projected shadows, the routes and the
-// creature and platform cells over its ground plan.
-void BaseGameSection::setupStageMap() {
+// A new cave floor: the definition read and adjusted, the floor generated
+// from its own seed where the randomizer gives one, its rooms in their cells
+// and collision, the enemy heap and the pellets' resources.
+void BaseGameSection::buildCaveFloor() {
+    const char* caveFile = getCaveFilename();
+    const int floor = getCurrFloor();
+    Cave::CaveInfo* cave = readCaveDefinition(caveFile, floor);
+    Cave::EditMapSet* editMap = readEditMap();
+    if (cave && adjustCaveEntries()) cave->zeroPelplantWeights();
+
+    auto* rooms = new RoomMapMgr(cave);
+    mapMgr = rooms;
+    generateFloor(*rooms, caveFile, floor, editMap);
+    if (gameSystem) gameSystem->addObjectMgr(rooms);
+    if (editMapMode()) addVsEnemies();
+    makeRoomCells(*rooms);
+    game_stage_enemy_heap_create(uint8_t(mMapMode));
+    if (pelletMgr) pelletMgr->allocAll();
+    if (floor == 0 && PlayData::hasGlobal()) playData().mCaveFirstFloor = true;
     TexCaster::Mgr::create();
-    pathfinder = nullptr;
-    if (mapMgr && mapMgr->route) {
-        pathfinder = new Pathfinder();
-        pathfinder->create(kSearchContexts, mapMgr->route);
+    if (rooms->route) rooms->route->closeAll();
+}
+
+// A refused definition has said so; the floor then finds no unit list and
+// stops with its name.
+Cave::CaveInfo* BaseGameSection::readCaveDefinition(const char* caveFile, int floor) {
+    char path[256];
+    std::snprintf(path, sizeof path, kCaveFolder, caveFile);
+    Cave::CaveInfo* cave = Cave::CaveInfo::loadFromFile(path);
+    if (cave) rnd_apply_cave_floor(caveFile, cave, floor);
+    return cave;
+}
+
+bool BaseGameSection::editMapMode() { return gameSystem && gameSystem->isVersusMode(); }
+
+// Only a two-player battle on a named layout reads one.
+Cave::EditMapSet* BaseGameSection::readEditMap() {
+    if (!editMapMode() || std::strcmp(getEditFilename(), "random") == 0) return nullptr;
+    char path[256];
+    std::snprintf(path, sizeof path, kEditMapFolder, getEditFilename());
+    return cave_gen_load_edit_map(path, getVsEditNumber());
+}
+
+void BaseGameSection::generateFloor(RoomMapMgr& rooms, const char* caveFile, int floor, Cave::EditMapSet* editMap) {
+    if (sys) sys->heapStatusStart("mapMgr", nullptr);
+    struct Generate final : IDelegate {
+        Generate(RoomMapMgr& rooms_, int floor_, Cave::EditMapSet* editMap_)
+            : rooms(rooms_), floor(floor_), editMap(editMap_) {}
+        void invoke() override { rooms.createRandomMap(floor, editMap); }
+        RoomMapMgr& rooms;
+        int floor;
+        Cave::EditMapSet* editMap;
+    } generate(rooms, floor, editMap);
+    if (const int seed = rnd_floor_seed(caveFile, floor))
+        seedFloorGeneration(uint32_t(seed), generate);
+    else
+        generate.invoke();
+    if (sys) sys->heapStatusEnd("mapMgr");
+}
+
+void BaseGameSection::addVsEnemies() {
+    for (const VsEnemy& enemy : kVsEnemies) {
+        GameMessageVsAddEnemy message(enemy.typeID, enemy.count);
+        sendMessage(message);
     }
-    if (!mapMgr) return;
+}
+
+// The platform and room cells over the floor's plan (each pyramid in the
+// heap probe of its name); the rooms enter theirs and the floor's collision
+// is made from them.
+void BaseGameSection::makeRoomCells(RoomMapMgr& rooms) {
+    const Rectf plan = mapPlan();
+    platCellMgr = makePyramid("PlatCellMgr", plan, kPlatformCellSize);
+    mapRoomCellMgr = makePyramid("MapRoomCellMgr", plan, kRoomCellSize);
+    rooms.entryRoomsToCells();
+    rooms.createGlobalCollision();
+}
+
+CellPyramid* BaseGameSection::makePyramid(const char* label, const Rectf& plan, float cellSize) {
+    if (sys) sys->heapStatusStart(label, nullptr);
+    auto* pyramid = new CellPyramid();
+    pyramid->create(plan, cellSize);
+    if (sys) sys->heapStatusEnd(label);
+    return pyramid;
+}
+
+// The map's ground plan, widened from an empty box.
+Rectf BaseGameSection::mapPlan() {
     BoundBox2d box{kEmptyBoxCorner, kEmptyBoxCorner, -kEmptyBoxCorner, -kEmptyBoxCorner};
-    mapMgr->getBoundBox2d(box);
-    const Rectf plan(box.minX, box.minZ, box.maxX, box.maxZ);
-    if (sys) sys->heapStatusStart("CellMgr", nullptr);
-    cellPyramid = new CellPyramid();
-    cellPyramid->create(plan, kCreatureCellSize);
-    if (sys) sys->heapStatusEnd("CellMgr");
-    if (sys) sys->heapStatusStart("PlatCellMgr", nullptr);
-    platCellMgr = new CellPyramid();
-    platCellMgr->create(plan, kPlatformCellSize);
-    if (sys) sys->heapStatusEnd("PlatCellMgr");
+    if (mapMgr) mapMgr->getBoundBox2d(box);
+    return Rectf(box.minX, box.minZ, box.maxX, box.maxZ);
+}
+
+void BaseGameSection::setupRoutes() {
+    pathfinder = nullptr;
+    if (!mapMgr || !mapMgr->route) return;
+    pathfinder = new Pathfinder();
+    pathfinder->create(kSearchContexts, mapMgr->route);
+    mapMgr->route->refreshWaterFlags();
+}
+
+// The creatures' cells; a new floor then places its rooms' objects, a map
+// of the derived section gets its platform cells.
+void BaseGameSection::makeCreatureCells(bool newMap) {
+    if (!mapMgr) return;
+    const Rectf plan = mapPlan();
+    cellPyramid = makePyramid("CellMgr", plan, kCreatureCellSize);
+    if (newMap) {
+        static_cast<RoomMapMgr*>(mapMgr)->placeObjects();
+        return;
+    }
+    platCellMgr = makePyramid("PlatCellMgr", plan, kPlatformCellSize);
 }
 
 // Both cameras start behind the captains at the course's angle.
@@ -236,6 +362,7 @@ void BaseGameSection::clearHeap() {
     ItemMgr::clearGlobalPointers();
     cellPyramid = nullptr;
     platCellMgr = nullptr;
+    forgetStageEntries();
     if (shadowMgr) shadowMgr->removeFromParent();
     killStageObjects();
     game_stage_enemy_mgrs_release();
@@ -246,6 +373,7 @@ void BaseGameSection::clearHeap() {
         for (GeneratorMgr* mgr : sectionGenerators->roots()) mgr->removeFromParent();
         sectionGenerators = nullptr;
     }
+    if (particleMgr) particleMgr->killAll();
     // The stage's generators go with its heap; the cache only lets go of them.
     if (generatorCache)
         while (CNode* node = generatorCache->generatorList.child) node->removeFromParent();
@@ -270,6 +398,14 @@ void BaseGameSection::clearHeap() {
     mHeapBeforeFloat->becomeCurrentHeap();
 }
 
+// The buffers hold the packets of the stage's objects: emptied, and the
+// next frame drawn without an update enters the world again.
+void BaseGameSection::forgetStageEntries() {
+    if (mOpaqueDrawBuffers) mOpaqueDrawBuffers->frameInitAll();
+    if (mTranslucentDrawBuffers) mTranslucentDrawBuffers->frameInitAll();
+    countDrawPass();
+}
+
 // The fixed managers outlive the stage; what they hold of it dies now, and
 // the captains' and Zibbis' pools, which were the stage heap's, are
 // forgotten with it.
@@ -278,6 +414,11 @@ void BaseGameSection::killStageObjects() {
     if (zibbiMgr && zibbiMgr->objects) zibbiMgr->killAllZibbis();
     if (naviMgr) naviMgr->resetObjects();
     if (zibbiMgr) zibbiMgr->resetManager();
+    // The pellets' pools and a floor's generator are the stage heap's: they
+    // go now, while it still stands, or the next floor would free them
+    // again inside the heap that replaced it.
+    if (pelletMgr) pelletMgr->resetAll();
+    cave_gen_destroy();
 }
 
 // The fixed memory's particles and managers; each one a derived section or

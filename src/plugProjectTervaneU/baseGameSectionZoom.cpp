@@ -1,6 +1,8 @@
 // The treasure zoom: a collected object grows in a viewport of its own and
 // the player may turn the camera around it.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Controller.h"
 #include "Delegate.h"
@@ -11,6 +13,14 @@
 #include "Game/PelletList.h"
 #include "Game/PlayData.h"
 #include "Game/ZoomCamera.h"
+#include "Game/ItemTreasure.h"
+#include "Game/MoviePlayer.h"
+#include "Game/hooks/vr_render.h"
+#include "QSystem/Q3D/Q3DDrawBuffer.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "Sys/DrawBuffer.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "pc_port/gx/gx.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Rect.h"
@@ -35,6 +45,9 @@ constexpr float kStartPolar = kPi / 4.0f;
 constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
 constexpr float kGrowthPerSecond = 2.0f;
 enum ZoomState : uint32_t { kZoomIdle = 0, kZoomGrowing = 1, kZoomFull = 2, kZoomAppraised = 4 };
+// Visible, and in the first two viewports.
+constexpr uint8_t kZoomLodFlags = 0x34;
+constexpr uint32_t kZoomLogEvery = 30;
 
 } // namespace
 
@@ -170,11 +183,15 @@ void BaseGameSection::drawZoom(Graphics& g) {
 }
 
 // The zoom's state: growing over half a second, then full size; an
-// appraisal's end lets the cutscene go on.
+// appraisal's end lets the cutscene go on. Only a growing or full zoom is
+// drawn.
 void BaseGameSection::drawTreasureZoom(Graphics&) {
     if (gameSystem && gameSystem->mMode == GAME_MODE_ENCYCLOPEDIA) return;
-    if (zoomOnPellet() && mZoomState == kZoomFull && Screen::game2DMgr && !Screen::game2DMgr->isKanteiPending())
+    if (zoomOnPellet() && mZoomState == kZoomFull && Screen::game2DMgr && !Screen::game2DMgr->isKanteiPending()) {
         mZoomState = kZoomAppraised;
+        if (moviePlayer) moviePlayer->resume(1, false);
+    }
+    if (mZoomState == kZoomIdle) return;
     if (mZoomState == kZoomGrowing) {
         mZoomScale += kGrowthPerSecond * (sys ? sys->deltaTime : 0.0f);
         if (mZoomScale >= 1.0f) {
@@ -182,6 +199,105 @@ void BaseGameSection::drawTreasureZoom(Graphics&) {
             mZoomState = kZoomFull;
         }
     }
+    if (mTreasureLightMgr) {
+        mTreasureLightMgr->updateLights();
+        Matrix34f identity;
+        mTreasureLightMgr->applyWithViewMatrix(identity);
+    }
+    if (mZoomCamera) mZoomCamera->update();
+    const pc_render_mode* mode = System::getRenderMode();
+    GXSetViewport(0.0f, 0.0f, float(mode->fb_width), float(mode->efb_height), 0.0f, 1.0f);
+    GXSetScissor(0, 0, mode->fb_width, mode->efb_height);
+    pc_mtx34 savedView;
+    pc_mtx_copy(q3dSys.viewMatrix, savedView);
+    if (mZoomTarget) enterZoomTarget();
+    if (mZoomViewport) {
+        mZoomViewport->setViewport();
+        mZoomViewport->setProjection();
+    }
+    logZoom();
+    drawZoomBuffers();
+    pc_mtx_copy(savedView, q3dSys.viewMatrix);
+    Q3DSys::reinitDrawState();
+}
+
+// The object stands at the origin, in every view, at its growth's scale.
+void BaseGameSection::enterZoomTarget() {
+    if (mZoomViewport) mZoomViewport->setViewMatrix(false);
+    if (mZoomCamera) {
+        mZoomCamera->setProjection();
+        if (Matrix34f* view = mZoomCamera->getViewMatrix(false)) pc_mtx_copy(view->m, q3dSys.viewMatrix);
+    }
+    Creature& target = *mZoomTarget;
+    target.lodFlags |= kZoomLodFlags;
+    target.baseMatrix = Matrix34f();
+    SysShape::Model* model = target.model;
+    if (model && model->q3dModel) pc_mtx_identity(model->q3dModel->baseMatrix);
+    target.setupViewport(0);
+    if (model && model->q3dModel) {
+        const float scale = mZoomScale * mZoomScale;
+        for (float& axis : model->q3dModel->scale) axis = scale;
+        model->q3dModel->calc();
+    }
+    SysShape::Model::setViewCalcPassBuffered();
+    target.calcViewMatrices();
+    SysShape::Model::setViewCalcPassImmediate();
+    target.calcViewMatrices();
+    setDrawBuffer(k2dBuffer);
+    target.enterDrawLists();
+    setDrawBuffer(kNormalBuffer);
+}
+
+// The headset's HUD canvas keeps the zoom's surfaces solid while the two
+// buffers draw; both are empty again after.
+void BaseGameSection::drawZoomBuffers() {
+    Sys::DrawBuffer* opaque = mOpaqueDrawBuffers ? mOpaqueDrawBuffers->get(k2dBuffer) : nullptr;
+    Sys::DrawBuffer* translucent = mTranslucentDrawBuffers ? mTranslucentDrawBuffers->get(k2dBuffer) : nullptr;
+    bw_hud_treasure_solid(1);
+    if (opaque) opaque->draw();
+    bw_hud_treasure_solid(2);
+    if (translucent) translucent->draw();
+    bw_hud_treasure_solid(0);
+    if (opaque) opaque->frameInit();
+    if (translucent) translucent->frameInit();
+}
+
+namespace {
+
+// Read once per process.
+bool zoomDebug() {
+    static const bool on = std::getenv("ZIBBET_ZUDARUR_DEBUG") != nullptr;
+    return on;
+}
+
+int occupiedHeads(Sys::DrawBuffers* set) {
+    Sys::DrawBuffer* buffer = set ? set->get(BaseGameSection::k2dBuffer) : nullptr;
+    if (!buffer || !buffer->buffer || !buffer->buffer->buckets) return 0;
+    int occupied = 0;
+    for (uint32_t i = 0; i < buffer->buffer->bucketCount; i++) occupied += buffer->buffer->buckets[i] != nullptr;
+    return occupied;
+}
+
+// The calls counted for the debug line, process-wide like its switch.
+uint32_t sZoomDraws = 0;
+
+} // namespace
+
+void BaseGameSection::logZoom() {
+    if (!zoomDebug()) return;
+    if (sZoomDraws++ % kZoomLogEvery != 0) return;
+    const Rectf box = mZoomViewport ? mZoomViewport->box : Rectf();
+    const Vector3f eye = mZoomCamera ? mZoomCamera->mPosition : Vector3f();
+    std::fprintf(stderr,
+                 "[ZUDARUR] state=%d scale=%.3f creature=%p vis=%d vp=(%.0f,%.0f)-(%.0f,%.0f) eye=(%.1f %.1f %.1f) "
+                 "dist=%.1f near=%.1f far=%.1f dt=%.4f opaque=%d xlu=%d\n",
+                 int(mZoomState), double(mZoomScale), static_cast<void*>(mZoomTarget),
+                 mZoomTarget ? int((mZoomTarget->lodFlags & Creature::kLODVisible) != 0) : -1, double(box.p1.x),
+                 double(box.p1.y), double(box.p2.x), double(box.p2.y), double(eye.x), double(eye.y), double(eye.z),
+                 double(mZoomCamera ? mZoomCamera->mDistance : 0.0f),
+                 double(mZoomCamera ? mZoomCamera->getNear() : 0.0f),
+                 double(mZoomCamera ? mZoomCamera->getFar() : 0.0f), double(sys ? sys->deltaTime : 0.0f),
+                 occupiedHeads(mOpaqueDrawBuffers), occupiedHeads(mTranslucentDrawBuffers));
 }
 
 } // namespace Game

@@ -63,6 +63,10 @@ void cave_gen_setup_rooms(Game::CaveFloorReceiver& roomMap);
 void cave_gen_bind_textures(Game::CaveFloorReceiver& roomMap);
 // Ends the current generator (nothing when none runs).
 void cave_gen_destroy();
+// A two-player battle's pre-made layouts: the set read from `path` (a
+// missing file stops the game, a refused one gives an empty set) with entry
+// `number` selected (clamped to its layouts; -1 for none).
+Game::Cave::EditMapSet* cave_gen_load_edit_map(const char* path, int number);
 
 // A new shadow-volume drawer of that kind (0 counts through a half-size
 // alpha copy, 1 with two depth tests) over the manager's parameters and

@@ -212,6 +212,11 @@ void game_life_gauge_mgr_create();
 void game_carry_info_mgr_create(int popUps);
 void game_general_enemy_mgr_create(CNode* hioRoot);
 void game_stage_enemy_mgrs_release();
+// A new cave floor's enemy heap: the general enemy manager makes the species
+// managers of what the floor reserved in a heap of the game mode's size for
+// that many views, with their parameter archive, and each sets up its type
+// resources; nothing without a manager.
+void game_stage_enemy_heap_create(uint8_t viewCount);
 
 // The light manager's fog for the camera of the graphics object's current
 // viewport, and the fog off (its colour kept): the section switches it

@@ -65,3 +65,8 @@ int bw_render_section_viewport_stage(int viewport, int stage);
 // this frame (in the headset the world pass ends on its own: nothing).
 void bw_render_section_focus(float distance);
 void bw_render_section_post();
+
+// The treasure zoom's two "2d" buffer draws: 1 before the opaque one, 2
+// before the translucent one, 0 after both; the headset's HUD canvas keeps
+// the zoom's surfaces solid between them.
+void bw_hud_treasure_solid(int phase);

@@ -3,6 +3,7 @@
 // its fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -43,6 +44,7 @@
 #include "Game/WayPoint.h"
 #include "Game/gameStages.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
+#include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/PelletMgr.h"
 #include "Game/Creature.h"
@@ -62,6 +64,16 @@
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
 #include "tests/support/null_map.h"
+#include "tests/support/cave_unit_files.h"
+#include "tests/support/fakes/fixed_log.h"
+#include "tests/support/fakes/include/Game/hooks/vr_render.h"
+#include "Game/ItemTreasure.h"
+#include "Game/MovieObjects.h"
+#include "SysShape/Model.h"
+#include "tests/src/sysGCU/model_data.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "Game/Cave/CaveInfo.h"
+#include "Game/VsGameSection.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -602,6 +614,41 @@ void writeStageFiles(zbtest::AssetsTree& tree) {
     zbtest::writeShortCameraAndRumbleFiles(tree);
 }
 
+// A cave of ten floors alike on the disc: its definition and a unit list of one
+// 2 x 2 room with a short route; the fake generator places that room.
+void writeCaveFloor(zbtest::AssetsTree& tree) {
+    zbtest::CaveFloorRec floor;
+    floor.ints = {{"f000", 0}, {"f001", 9}, {"f002", 0}, {"f003", 0}, {"f004", 0}, {"f005", 1}, {"f014", 0}};
+    floor.floats = {{"f006", 0.0f}};
+    floor.strings = {{"f008", "units.txt"}};
+    tree.write("user/Dorrit/mapunits/caveinfo/caveinfo.txt", zbtest::writeCaveInfo(10, {floor}));
+    // The pellet kinds' texts, empty: the lists name no pellet.
+    for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
+        tree.write(std::string("user/Yovan/Pellet/us/") + texts, zbtest::RarcWriter("texts").build());
+    tree.write("user/Dorrit/mapunits/units/units.txt", zbtest::writeUnitList({{"room_s", 2, 2, 1, 0, {0, 0}, {}}}));
+    zbtest::CaveUnitFolder room;
+    room.name = "room_s";
+    room.sizeX = room.sizeZ = 2;
+    room.route = {{0, {1}, 0, 0, -85, 20}, {1, {0}, 0, 0, 0, 20}};
+    zbtest::writeCaveUnit(tree, room);
+}
+
+// A section on a cave's first floor.
+struct FloorSection final : RecordingSection {
+    explicit FloorSection(QKRHeap* heap_) : RecordingSection(heap_) {}
+    int getCurrFloor() override { return 0; }
+};
+
+void placeOneRoom() {
+    auto& gen = zbtest::fake::game::caveGen();
+    gen.create = [](Game::CaveFloorReceiver& rooms) { rooms.useUnit("room_s"); };
+    gen.setupRooms = [](Game::CaveFloorReceiver& rooms) {
+        rooms.allocRooms(1);
+        rooms.receiveRoom(0, "room_s", 1.0f, 1.0f, 0, nullptr, nullptr);
+        rooms.receiveStartPositions(Vector3f(170.0f, 0.0f, 170.0f), Vector3f(170.0f, 0.0f, 170.0f));
+    };
+}
+
 bool stageSingletonsClear() {
     return !ZSM::objMgr && !ZSM::BossBgmFader::mgr && !Game::platMgr && !Game::shadowMgr && !Game::itemMgr &&
            !Game::mapMgr && !Game::pathfinder && !Game::cellPyramid && !Game::platCellMgr && !Game::cameraMgr &&
@@ -621,9 +668,11 @@ ZSSystem::SceneMgr& startStageSystem() {
 TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
+    writeCaveFloor(tree);
     auto r = inChild([] {
         ZSSystem::SceneMgr& scenes = startStageSystem();
-        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        placeOneRoom();
+        auto* section = new FloorSection(QKRHeap::getCurrentHeap());
         QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
         for (int stage = 0; stage < 2; stage++) {
             section->setupFloatMemory();
@@ -636,8 +685,12 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
             HCHECK(section->mPlayCameras[0] && section->mPlayCameras[1]);
             HCHECK(lifeGaugeMgr && carryInfoMgr && TexCaster::Mgr::instance);
             HCHECK(Game::generalEnemyMgr && Game::generalEnemyMgr->parent == section->hioRoot);
+            // Without a map from the section the stage is a cave floor.
+            HCHECK(Game::mapMgr && Game::mapRoomCellMgr && Game::cellPyramid && Game::platCellMgr);
+            HCHECK(Game::generalEnemyMgr->enemyHeap != nullptr);
             section->clearHeap();
             HCHECK(stageSingletonsClear());
+            HCHECK_EQ(zbtest::fake::game::caveGen().destroys, stage + 1);
             HCHECK(section->mFloatHeap == nullptr);
             HCHECK(section->mControllers[0] == nullptr && section->mControllers[1] == nullptr);
             HCHECK(QKRHeap::getCurrentHeap() == sectionHeap);
@@ -728,16 +781,158 @@ TEST(BaseGameSection, StageMemoryTwiceOrClearedWithoutSoundStops) {
     };
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
+    writeCaveFloor(tree);
     for (const Case& c : cases) {
         auto r = inChild([&] {
             systest::startSystem(false);
-            auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+            placeOneRoom();
+            auto* section = new FloorSection(QKRHeap::getCurrentHeap());
             section->setupFloatMemory();
             if (c.twice) section->setupFloatMemory();
             section->clearHeap();
         });
         EXPECT_FALSE(r.exited_with(0)) << c.where;
         EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
+    }
+}
+
+// An effect a stage made.
+struct StageEffect final : ModelEffect {
+    void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(Vector3f(), 1.0f); }
+};
+
+// A cave section that notes its hooks in the order they come, and what
+// stood when each came (in fixed storage: the hooks run with the stage's
+// heap current).
+struct CaveSection final : Game::BaseGameSection {
+    explicit CaveSection(QKRHeap* heap_) : Game::BaseGameSection(heap_) {}
+    void onFloatHeapCreated() override { log.add(Game::mapMgr ? "heap+map" : "heap"); }
+    void createSectionObjects() override {
+        log.add(Game::itemMgr && Game::generalEnemyMgr && !Game::mapMgr ? "objects" : "objects?");
+    }
+    bool sendMessage(Game::GameMessage& message) override {
+        if (auto* add = dynamic_cast<Game::GameMessageVsAddEnemy*>(&message)) {
+            // The floor exists, its cells and enemy heap not yet.
+            const bool early =
+                Game::mapMgr && !Game::mapRoomCellMgr && Game::generalEnemyMgr && !Game::generalEnemyMgr->enemyHeap;
+            log.add(early ? "vsEnemy %d %d" : "vsEnemy? %d %d", add->type, add->count);
+        }
+        return true;
+    }
+    void createMapObjects() override {
+        const bool ready = Game::mapRoomCellMgr && Game::cellPyramid && Game::platCellMgr && Game::pathfinder &&
+                           Game::generalEnemyMgr->enemyHeap && TexCaster::Mgr::instance;
+        log.add(ready ? "mapObjects" : "mapObjects?");
+        Game::BaseGameSection::createMapObjects();
+    }
+    void postSetupFloatMemory() override { log.add(Game::gameSystem->mFlags & 1 ? "post?" : "post"); }
+    int getCurrFloor() override { return floor; }
+    const char* getEditFilename() override { return edit; }
+    int getVsEditNumber() override { return 3; }
+    zbtest::fake::FixedLog log;
+    int floor = 0;
+    const char* edit = "random";
+};
+
+// A cave floor comes in its order: the section's hooks, the floor made and
+// registered, its cells, routes and enemy heap before the map objects, the
+// world marked ready only after the last hook; it goes whole, its generator
+// with it, and the next floor is made again.
+TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    writeCaveFloor(tree);
+    auto r = inChild([] {
+        startStageSystem();
+        placeOneRoom();
+        Game::playData();
+        auto* section = new CaveSection(QKRHeap::getCurrentHeap());
+        section->initHIO(nullptr);
+        Graphics g;
+        section->graphics = &g;
+        Game::GameSystem system(section);
+        Game::gameSystem = &system;
+        section->setupFixMemory();
+        section->initDrawBuffers();
+        system.detachObjectMgr(Game::naviMgr);
+        Game::naviMgr = nullptr;
+        for (int stage = 0; stage < 2; stage++) {
+            section->log = zbtest::fake::FixedLog{};
+            section->floor = stage;
+            Game::playData().mCaveFirstFloor = false;
+            section->setupFloatMemory();
+            HCHECK(std::string(section->log.text) == "heap\nobjects\nmapObjects\npost\n");
+            HCHECK(system.mFlags & 1);
+            HCHECK(Game::mapMgr && dynamic_cast<Game::RoomMapMgr*>(Game::mapMgr));
+            HCHECK_EQ(static_cast<Game::RoomMapMgr*>(Game::mapMgr)->mRoomCount, 1);
+            HCHECK(Game::mapRoomCellMgr && Game::mapRoomCellMgr->mCellSize == 170.0f);
+            HCHECK(Game::platCellMgr && Game::platCellMgr->mCellSize == 128.0f);
+            HCHECK(Game::cellPyramid && Game::cellPyramid->mCellSize == 108.0f);
+            HCHECK(Game::pathfinder && Game::Pathfinder::routeMgr == Game::mapMgr->route);
+            // The floor's pellet pools are made with it.
+            HCHECK(Game::pelletMgr && Game::pelletMgr->mMgrs[0]->getPoolEnd() > 0);
+            HCHECK(particleMgr && particleMgr->viewCount == g.viewportCount);
+            // Only the cave's first floor marks the play data.
+            HCHECK_EQ(Game::playData().mCaveFirstFloor, stage == 0);
+            HCHECK_EQ(zbtest::fake::game::caveGen().creates, stage + 1);
+            HCHECK(zbtest::fake::game::caveGen().editPath.empty());
+            // An effect of the stage lives in its heap and is forgotten with it,
+            // and the draw buffers keep no packet of the stage.
+            particleMgr->modelEffects.add(new StageEffect());
+            Sys::DrawBuffer* normal = section->mOpaqueDrawBuffers->get(0);
+            normal->buffer->buckets[3] = reinterpret_cast<Q3DPacket*>(normal); // stands for a stage packet
+            const uint32_t passes = Game::BaseGameSection::drawPassCount();
+            section->clearHeap();
+            HCHECK(particleMgr->modelEffects.root.child == nullptr);
+            HCHECK(normal->buffer->buckets[3] == nullptr);
+            HCHECK_EQ(Game::BaseGameSection::drawPassCount(), passes + 1);
+            HCHECK(stageSingletonsClear());
+            HCHECK_EQ(Game::pelletMgr->mMgrs[0]->getPoolEnd(), 0);
+            HCHECK_EQ(zbtest::fake::game::caveGen().destroys, stage + 1);
+        }
+        Game::gameSystem = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A two-player battle names its edit map and its own enemies before the
+// floor's cells; "random" reads no edit file. With a randomizer seed the
+// floor is generated from the seed's sequence.
+TEST(BaseGameSection, BattleFloorTakesItsEditMapAndEnemiesAndItsSeed) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    writeCaveFloor(tree);
+    for (const char* edit : {"arena.txt", "random"}) {
+        auto r = inChild([edit] {
+            startStageSystem();
+            placeOneRoom();
+            pc_srand(555);
+            static const int seeded = pc_rand();
+            static int firstDraw = -1;
+            zbtest::fake::game::caveGen().create = [](Game::CaveFloorReceiver& rooms) {
+                firstDraw = pc_rand();
+                rooms.useUnit("room_s");
+            };
+            zbtest::fake::sysVTU::modes().floorSeed = 555;
+            auto* section = new CaveSection(QKRHeap::getCurrentHeap());
+            section->edit = edit;
+            Game::GameSystem system(section);
+            Game::gameSystem = &system;
+            system.mMode = Game::GAME_MODE_VERSUS;
+            pc_srand(1);
+            section->setupFloatMemory();
+            HCHECK_EQ(firstDraw, seeded);
+            HCHECK_EQ(zbtest::fake::sysVTU::modes().caveFloorsApplied, 1);
+            const auto& gen = zbtest::fake::game::caveGen();
+            const bool named = std::string(edit) != "random";
+            HCHECK(gen.editPath == (named ? std::string("user/Yovan/vs/arena.txt") : std::string()));
+            if (named) HCHECK_EQ(gen.editNumber, 3);
+            HCHECK(std::string(section->log.text) ==
+                   "heap\nobjects\nvsEnemy 55 4\nvsEnemy 23 4\nvsEnemy 19 12\nvsEnemy 93 2\nvsEnemy 24 4\n"
+                   "vsEnemy 25 4\nvsEnemy 14 20\nmapObjects\npost\n");
+            Game::gameSystem = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << edit;
     }
 }
 
@@ -821,9 +1016,16 @@ struct MovieDoneSection : RecordingSection {
     int doneWith = -1;
 };
 
-// A cutscene that ends while a creature is zoomed takes the creature along.
+// A cutscene that ends while a creature is zoomed takes the creature along,
+// and the screen open for it: the scene before it is current again.
 TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
     MovieDoneSection section;
+    Screen::Game2DMgr screens;
+    Screen::game2DMgr = &screens;
+    screens.currentScene = 7;
+    dr::Screen::DispMemberKantei appraisal;
+    ASSERT_TRUE(screens.openKantei(appraisal));
+    EXPECT_EQ(screens.currentScene, Screen::Game2DMgr::kKanteiScene);
     crtest::Probe shown;
     shown.setAlive(true);
     section.mZoomTarget = &shown;
@@ -833,6 +1035,10 @@ TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
     EXPECT_FALSE(shown.isAlive());
     EXPECT_EQ(section.mZoomTarget, nullptr);
     EXPECT_EQ(section.mZoomState, 0u);
+    EXPECT_EQ(screens.kantei, nullptr);
+    EXPECT_EQ(screens.currentScene, 7);
+    EXPECT_EQ(screens.zoomScreensClosed, 1);
+    Screen::game2DMgr = nullptr;
     // Without a zoom only the hook hears of it.
     section.onMovieDoneCallback(nullptr, 8, 0);
     EXPECT_EQ(section.doneWith, 8);
@@ -840,6 +1046,52 @@ TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
 
 // The first completed hand-over of a story game with flag 37 and not 38
 // plays the second captain's arrival, once.
+// Command 2 takes every Zibbi on the field into the cutscene unless the
+// player's flags keep them out; command 3 counts them into the Onions and
+// removes them, but only in the story on its first day.
+TEST(BaseGameSection, CutsceneCommandsTakeTheZibbisInOrHome) {
+    struct Case {
+        const char* what;
+        int command;
+        uint32_t flags;
+        int mode;
+        int day;
+        bool inMovie;
+        bool home;
+    } cases[] = {
+        {"join", 2, 0, Game::GAME_MODE_STORY, 0, true, false},
+        {"join kept out", 2, Game::MoviePlayer::kNoZibbiJoin, Game::GAME_MODE_STORY, 0, false, false},
+        {"home on day 0", 3, 0, Game::GAME_MODE_STORY, 0, false, true},
+        {"home on day 1", 3, 0, Game::GAME_MODE_STORY, 1, false, false},
+        {"home in a battle", 3, 0, Game::GAME_MODE_VERSUS, 0, false, false},
+        {"another command", 4, 0, Game::GAME_MODE_STORY, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            RecordingSection section;
+            Game::GameSystem system(&section);
+            Game::gameSystem = &system;
+            system.mMode = c.mode;
+            system.mTimeMgr = new Game::TimeMgr();
+            system.mTimeMgr->mDayCount = c.day;
+            Game::MoviePlayer movies;
+            movies.mFlags = c.flags;
+            auto* zibbis = new Game::ZibbiMgr();
+            zibbis->allocPool(3);
+            for (int i = 0; i < 2; i++) zibbis->MonoObjectMgr<Game::Zibbi>::birth()->setAlive(true);
+            section.onMovieCommand(c.command);
+            int inMovie = 0;
+            for (int i = 0; i < 2; i++) inMovie += zibbis->objects[i].isMovieActor();
+            HCHECK_EQ(inMovie, c.inMovie ? 2 : 0);
+            HCHECK_EQ(zibbis->liveCount, c.home ? 0 : 2);
+            HCHECK_EQ(Game::playData().mZibbiContainer.getTotalSum(), c.home ? 2 : 0);
+            Game::gameSystem = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
 TEST(BaseGameSection, SecondCaptainsArrivalPlaysOnce) {
     auto r = inChild([] {
         RecordingSection section;
@@ -902,6 +1154,7 @@ TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
             pellet.mConfig = &config;
             RecordingSection section;
             Graphics g;
+            Game::MoviePlayer movies;
             section.initViewports(g);
             section.mControllers[0] = new Controller(0);
             section.setZoomTarget(&pellet);
@@ -939,11 +1192,204 @@ TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
             section.drawZoom(g);
             HCHECK_EQ(section.mZoomState, c.appraised ? 4u : 2u);
             HCHECK_EQ(section.mZoomScale, 1.0f);
+            // The appraisal's end lets the cutscene go on one step.
+            HCHECK_EQ(movies.mResumes, c.appraised ? 1 : 0);
+            if (c.appraised) HCHECK(movies.mLastResumeCount == 1 && !movies.mLastResumeAdvance);
             section.setZoomTarget(nullptr);
             Screen::game2DMgr = nullptr;
         });
         EXPECT_CHILD_OK(r) << c.what;
     }
+}
+
+// The zoomed object as the zoom draws it: what it is asked, in order, and
+// whether the zoom's "2d" pair was current when it entered itself (fixed
+// storage: nothing here may grow in a game heap).
+struct ZoomProbe final : Game::Creature {
+    void setupViewport(int viewport) override { log.add("setup %d", viewport); }
+    void calcViewMatrices() override { log.add("viewCalc"); }
+    void enterDrawLists() override {
+        const bool twoD = q3dSys.drawBuffers[0] == opaque2d && q3dSys.drawBuffers[1] == translucent2d;
+        log.add(twoD ? "enter 2d" : "enter ?");
+    }
+    Q3DDrawBuffer* opaque2d = nullptr;
+    Q3DDrawBuffer* translucent2d = nullptr;
+    zbtest::fake::FixedLog log;
+};
+
+// An idle zoom draws nothing though its object is set. A growing one lights
+// its object, stands it at the origin in every view, asks it for its view
+// and its entries into the "2d" pair, draws that pair with the headset's
+// solid phases around each, and leaves the view and the default pair as it
+// found them.
+TEST(BaseGameSection, ZoomDrawsItsObjectAtTheOriginUnderItsOwnLights) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        RecordingSection section;
+        Graphics g;
+        section.initDrawBuffers();
+        section.initViewports(g);
+        section.mControllers[0] = new Controller(0);
+        auto* lights = new TreasureLight::Mgr();
+        section.mTreasureLightMgr = lights;
+        ZoomProbe object;
+        object.opaque2d = section.mOpaqueDrawBuffers->get(5)->buffer;
+        object.translucent2d = section.mTranslucentDrawBuffers->get(5)->buffer;
+        object.placeAt(Vector3f(500.0f, 20.0f, -300.0f));
+        object.lodFlags = 0;
+        section.setZoomTarget(&object);
+        auto& vr = zbtest::fake::game::gameVr();
+        section.drawZoom(g);
+        HCHECK_EQ(vr.treasureSolidCount, 0);
+        HCHECK_EQ(object.log.length, size_t(0));
+        HCHECK(lights->mMainLight.position.y == 1000.0f); // never placed
+
+        section.frameZoom(10.0f, 5.0f, 0);
+        sys->deltaTime = 0.1f;
+        q3dSys.viewMatrix[0][3] = 7.0f;
+        pc_mtx34 before;
+        pc_mtx_copy(q3dSys.viewMatrix, before);
+        section.drawZoom(g);
+        HCHECK(std::string(object.log.text) == "setup 0\nviewCalc\nviewCalc\nenter 2d\n");
+        HCHECK_EQ(int(object.lodFlags & 0x34), 0x34);
+        const Vector3f at = object.getPosition();
+        HCHECK(at.x == 0.0f && at.y == 0.0f && at.z == 0.0f);
+        HCHECK_EQ(vr.treasureSolidCount, 3);
+        HCHECK(vr.treasureSolid[0] == 1 && vr.treasureSolid[1] == 2 && vr.treasureSolid[2] == 0);
+        HCHECK(std::memcmp(before, q3dSys.viewMatrix, sizeof before) == 0);
+        HCHECK(q3dSys.drawBuffers[0] == section.mOpaqueDrawBuffers->get(0)->buffer);
+        HCHECK(std::fabs(lights->mMainLight.position.length() - TreasureLight::Mgr::kDistance) < 1.0f);
+        HCHECK(std::fabs(section.mZoomScale - 0.2f) < 1e-6f);
+        section.setZoomTarget(nullptr);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The switch is read once per process: this case runs again in a fresh
+// process with it set. The first drawn frame logs, then every 30th.
+TEST(BaseGameSection, ZoomDebugLineEveryThirtiethFrame) {
+    if (zbtest::is_child()) {
+        systest::startSystem(false);
+        RecordingSection section;
+        Graphics g;
+        section.initDrawBuffers();
+        section.initViewports(g);
+        section.frameZoom(10.0f, 5.0f, 0);
+        sys->deltaTime = 0.0f;
+        for (int i = 0; i < 31; i++) section.drawZoom(g);
+        return;
+    }
+    for (bool on : {true, false}) {
+        zbtest::ChildOptions opt;
+        if (on)
+            opt.env["ZIBBET_ZUDARUR_DEBUG"] = "";
+        else
+            opt.unset_env.push_back("ZIBBET_ZUDARUR_DEBUG");
+        auto r = zbtest::run_self("BaseGameSection.ZoomDebugLineEveryThirtiethFrame", opt);
+        ASSERT_TRUE(r.exited_with(0)) << r.err;
+        size_t lines = 0;
+        for (size_t at = 0; (at = r.err.find("[ZUDARUR] state=1 scale=0.000 creature=", at)) != std::string::npos; at++)
+            lines++;
+        EXPECT_EQ(lines, on ? 2u : 0u) << r.err;
+        if (on) EXPECT_NE(r.err.find("vis=-1 vp=("), std::string::npos) << r.err;
+    }
+}
+
+// A cutscene actor that counts what the object system asks of it.
+struct CountingActor final : Game::Z2QST::ObjectActor {
+    CountingActor() : Game::Z2QST::ObjectActor("bg") {}
+    void entryActor() override { entries++; }
+    void drawMarker(Graphics&) override { markers++; }
+    int entries = 0;
+    int markers = 0;
+};
+
+// Each switch is read once per process: every set runs this case again in a
+// fresh process. Held frames enter the cutscene's objects after the world's
+// unless held back; the markers are drawn only with their switch and only
+// while the cutscene plays, with the depth test off around them.
+TEST(BaseGameSection, CutsceneObjectsByTheirSwitches) {
+    if (zbtest::is_child()) {
+        systest::startSystem(false);
+        World world;
+        world.section.initDrawBuffers();
+        auto* actor = new CountingActor();
+        Game::Z2QST::ObjectSystem objects(&world.movies);
+        objects.append(actor);
+        world.movies.mObjectSystem = &objects;
+        Game::BaseGameSection::countDrawPass();
+        Game::BaseGameSection::entryCurrentIfNewFrame();
+        Graphics g;
+        ScreenView view;
+        world.movies.mState = 1; // loaded, not playing yet
+        world.section.drawViewportPost(g, &view.viewport);
+        const int markersBefore = actor->markers;
+        world.movies.mState = Game::MoviePlayer::kStatePlaying;
+        gxrec::reset();
+        world.section.drawViewportPost(g, &view.viewport);
+        std::string zmodes;
+        for (const gxrec::Call& call : gxrec::calls())
+            if (call.fn == gxrec::Fn::GXSetZMode)
+                zmodes += std::to_string(call.i[0]) + std::to_string(call.i[1]) + std::to_string(call.i[2]) + " ";
+        std::printf("world=%d entries=%d markers=%d/%d zmodes=%s\n", int(world.has("entry")), actor->entries,
+                    markersBefore, actor->markers, zmodes.c_str());
+        world.movies.mObjectSystem = nullptr;
+        return;
+    }
+    struct Case {
+        const char* hold;
+        const char* markers;
+        const char* line;
+    } cases[] = {
+        // The first depth mode is the primitives' own set-up.
+        {nullptr, nullptr, "world=1 entries=1 markers=0/0 zmodes=111 \n"},
+        {"1", nullptr, "world=1 entries=0 markers=0/0 zmodes=111 \n"},
+        {nullptr, "", "world=1 entries=1 markers=0/1 zmodes=111 070 111 \n"},
+    };
+    for (const Case& c : cases) {
+        zbtest::ChildOptions opt;
+        for (auto [name, value] :
+             {std::pair{"ZIBBET_HOLD_NO_MOVIE_ENTRY", c.hold}, {"ZIBBET_MOVIE_MARKERS", c.markers}}) {
+            if (value)
+                opt.env[name] = value;
+            else
+                opt.unset_env.push_back(name);
+        }
+        auto r = zbtest::run_self("BaseGameSection.CutsceneObjectsByTheirSwitches", opt);
+        ASSERT_TRUE(r.exited_with(0)) << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.line << r.out;
+    }
+}
+
+// A game actor's markers: red at the joint the script read last, then, for
+// a captain, orange-yellow at his feet; nothing without a model.
+TEST(BaseGameSection, GameActorMarksItsJointAndACaptain) {
+    auto r = inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Graphics g;
+        crtest::Probe captain(Game::Creature::kTypeNavi);
+        Game::Z2QST::ObjectGameActor actor("*theKesto", &captain);
+        actor.lastNodeIndex = 0;
+        gxrec::reset();
+        actor.drawMarker(g);
+        HCHECK_EQ(gxrec::count(gxrec::Fn::GXBegin), size_t(0));
+        captain.model = new SysShape::Model(gcutest::loadModelData(zbtest::oneTriangleModel()), 0, 1);
+        for (bool isCaptain : {true, false}) {
+            captain.typeID = isCaptain ? Game::Creature::kTypeNavi : Game::Creature::kTypeUndefined;
+            gxrec::reset();
+            actor.drawMarker(g);
+            std::vector<std::vector<int64_t>> colours;
+            for (const gxrec::Call& call : gxrec::calls()) {
+                if (call.fn != gxrec::Fn::GXColor4u8) continue;
+                const std::vector<int64_t> colour(call.i, call.i + 4);
+                if (colours.empty() || colours.back() != colour) colours.push_back(colour);
+            }
+            std::vector<std::vector<int64_t>> expected = {{255, 0, 0, 255}};
+            if (isCaptain) expected.push_back({255, 255, 80, 0});
+            HCHECK(colours == expected);
+        }
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 TEST(BaseGameSection, ZoomCameraStaysInItsBand) {

@@ -31,6 +31,13 @@ void cave_gen_bind_textures(Game::CaveFloorReceiver&) { ++zbtest::fake::game::ca
 
 void cave_gen_destroy() { ++zbtest::fake::game::caveGen().destroys; }
 
+Game::Cave::EditMapSet* cave_gen_load_edit_map(const char* path, int number) {
+    auto& fake = zbtest::fake::game::caveGen();
+    fake.editPath = path;
+    fake.editNumber = number;
+    return nullptr;
+}
+
 // The shadow manager keeps its recording drawers.
 Game::CylinderBase* game_make_shadow_cylinder(int, Game::ShadowParms*, const uint8_t*) { return nullptr; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "Camera.h"
 
@@ -26,6 +27,9 @@ struct CaveGen {
     bool lastFloor = false;
     std::function<void(Game::CaveFloorReceiver&)> create;     // after the counts; may be empty
     std::function<void(Game::CaveFloorReceiver&)> setupRooms; // may be empty
+    // The last edit map asked for (empty when none) and its entry.
+    std::string editPath;
+    int editNumber = -3;
 };
 CaveGen& caveGen();
 

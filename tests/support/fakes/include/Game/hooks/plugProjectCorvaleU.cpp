@@ -171,6 +171,11 @@ void game_stage_enemy_mgrs_release() {
     fake.calls.push_back("release");
     fake.standing = false;
 }
+void game_stage_enemy_heap_create(uint8_t viewCount) {
+    auto& fake = zbtest::fake::game::stageMgrs();
+    fake.calls.push_back("enemyHeap");
+    fake.enemyViews = viewCount;
+}
 void game_light_fog_set(Game::GameLightMgr&, Graphics&) { zbtest::fake::game::stageMgrs().fog.push_back("set"); }
 void game_light_fog_off(Game::GameLightMgr&) { zbtest::fake::game::stageMgrs().fog.push_back("off"); }
 void game_stage_overlays_draw(Graphics&) { ++zbtest::fake::game::stageMgrs().overlayDraws; }

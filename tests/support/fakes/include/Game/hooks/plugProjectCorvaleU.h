@@ -106,6 +106,7 @@ struct StageMgrs {
     // viewports' overlay draws.
     std::vector<const char*> fog;
     int overlayDraws = 0;
+    int enemyViews = -1;
 };
 StageMgrs& stageMgrs();
 

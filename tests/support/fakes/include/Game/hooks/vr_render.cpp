@@ -74,4 +74,8 @@ int bw_render_section_viewport_stage(int viewport, int stage) {
     return viewport == vr.claimViewport && stage == vr.claimStage;
 }
 
+void bw_hud_treasure_solid(int phase) {
+    auto& fake = zbtest::fake::game::gameVr();
+    if (fake.treasureSolidCount < 8) fake.treasureSolid[fake.treasureSolidCount++] = phase;
+}
 void bw_render_popin_camera(Camera* camera) { zbtest::fake::game::gameVr().popinCameras.push_back(camera); }

@@ -36,6 +36,10 @@ struct GameVr {
     std::vector<float> focus; // each viewport's focus distance
     // The cameras the section's view hook handed the pop-in culling.
     std::vector<const void*> popinCameras;
+    // The treasure zoom's solid phases in order (fixed storage: the zoom
+    // draws with a game heap current).
+    int treasureSolid[8] = {};
+    int treasureSolidCount = 0;
 };
 GameVr& gameVr();
 // The frame captures asked for, in order.
