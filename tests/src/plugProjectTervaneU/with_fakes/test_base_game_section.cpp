@@ -875,7 +875,7 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
             // Only the cave's first floor marks the play data.
             HCHECK_EQ(Game::playData().mCaveFirstFloor, stage == 0);
             HCHECK_EQ(zbtest::fake::game::caveGen().creates, stage + 1);
-            HCHECK(zbtest::fake::game::caveGen().editPath.empty());
+            HCHECK(zbtest::fake::game::caveGen().editPath[0] == 0);
             // An effect of the stage lives in its heap and is forgotten with it,
             // and the draw buffers keep no packet of the stage.
             particleMgr->modelEffects.add(new StageEffect());
@@ -925,7 +925,7 @@ TEST(BaseGameSection, BattleFloorTakesItsEditMapAndEnemiesAndItsSeed) {
             HCHECK_EQ(zbtest::fake::sysVTU::modes().caveFloorsApplied, 1);
             const auto& gen = zbtest::fake::game::caveGen();
             const bool named = std::string(edit) != "random";
-            HCHECK(gen.editPath == (named ? std::string("user/Yovan/vs/arena.txt") : std::string()));
+            HCHECK(std::string(gen.editPath) == (named ? "user/Yovan/vs/arena.txt" : ""));
             if (named) HCHECK_EQ(gen.editNumber, 3);
             HCHECK(std::string(section->log.text) ==
                    "heap\nobjects\nvsEnemy 55 4\nvsEnemy 23 4\nvsEnemy 19 12\nvsEnemy 93 2\nvsEnemy 24 4\n"

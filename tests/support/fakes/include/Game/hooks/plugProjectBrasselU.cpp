@@ -1,5 +1,7 @@
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 
+#include <cstdio>
+
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "tests/support/fakes/fakes.h"
 
@@ -33,7 +35,7 @@ void cave_gen_destroy() { ++zbtest::fake::game::caveGen().destroys; }
 
 Game::Cave::EditMapSet* cave_gen_load_edit_map(const char* path, int number) {
     auto& fake = zbtest::fake::game::caveGen();
-    fake.editPath = path;
+    std::snprintf(fake.editPath, sizeof fake.editPath, "%s", path ? path : "");
     fake.editNumber = number;
     return nullptr;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "Camera.h"
 
@@ -27,8 +26,10 @@ struct CaveGen {
     bool lastFloor = false;
     std::function<void(Game::CaveFloorReceiver&)> create;     // after the counts; may be empty
     std::function<void(Game::CaveFloorReceiver&)> setupRooms; // may be empty
-    // The last edit map asked for (empty when none) and its entry.
-    std::string editPath;
+    // The last edit map asked for (empty when none) and its entry. A plain
+    // buffer: a string's members here would be taken by the test framework's
+    // own references and drag this whole file into every program.
+    char editPath[96] = {};
     int editNumber = -3;
 };
 CaveGen& caveGen();
