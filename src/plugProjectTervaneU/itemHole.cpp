@@ -3,9 +3,16 @@
 // barrel on it) keeps the captain off until the barrel is gone.
 #include "Game/ItemHole.h"
 
+#include "Game/DebugShapes.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
+#include "Graphics.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTRomFont.h"
 #include "Radar.h"
+#include "SysShape/Model.h"
+#include "System.h"
 
 namespace Game {
 namespace ItemHole {
@@ -15,6 +22,13 @@ Mgr* mgr = nullptr;
 namespace {
 
 constexpr const char* kAppearMovie = "g2F_appear_hole";
+constexpr uint32_t kModelLoadFlags = 0x20000;
+constexpr uint32_t kSharedListFlags = 0x40000;
+// The cap is slippery to stand on, and so, less, is its side wall.
+constexpr int kCapSlip = 2;
+constexpr int kSideSlip = 1;
+constexpr float kDebugRing = 50.0f;
+constexpr float kDebugLabelHeight = 40.0f;
 
 Item* hole(CFSMItem* item) { return static_cast<Item*>(item); }
 
@@ -96,6 +110,18 @@ void Item::makeTrMatrix() {
     baseMatrix.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, faceDir, 0.0f), at);
 }
 
+void Item::onEntryModel() {
+    SysShape::Joint* flag = model ? model->getJoint("flag") : nullptr;
+    if (flag) model->jointVisible(false, flag);
+}
+
+void Item::drawDirect(Graphics& gfx) {
+    drawGroundCircle(gfx, baseMatrix.getTranslation(), kDebugRing);
+    WorldTextInfo info;
+    info.font = sys ? sys->romFont : nullptr;
+    gfx.printWorldText(info, position + Vector3f(0.0f, kDebugLabelHeight, 0.0f), "%s", getCreatureName());
+}
+
 void Item::setLODParm(CreatureLODParm& parm) {
     parm.nearThreshold = 0.075f;
     parm.middleThreshold = 0.0425f;
@@ -107,7 +133,11 @@ void Item::onPositionSet() {
     mBoundingSphere.center = position;
     mBoundingSphere.radius = kWorkRadius;
     warpZone.create();
-    makeTrMatrix();
+    poseWayModel(*this);
+    auto* kind = static_cast<Mgr*>(mMgr);
+    if (!kind) return;
+    addWayPlatform(*this, capInstance, makeID32("futa"), kind->capPlatform, kWayPlatformCellRadius);
+    addWayPlatform(*this, sideInstance, makeID32("side"), kind->sidePlatform, kWayPlatformCellRadius);
 }
 
 void Item::doAI() {
@@ -140,6 +170,22 @@ BaseItem* Mgr::createItem() {
     auto* made = new Item;
     items.push_back(made);
     return made;
+}
+
+void Mgr::doLoadResources() {
+    allocModelData(1);
+    if (!openArchive("arc.szs")) return;
+    loadModelData("dungeon_hole.bmd", 0, kModelLoadFlags);
+    mModelData[0]->createSharedDisplayLists(kSharedListFlags);
+    mModelData[0]->makeSharedDisplayLists();
+    QKRArchive* texts = openTextArchive("texts.szs");
+    capPlatform = loadWayPlatform(*this, texts, "cap_platform.bin", kCapSlip);
+    sidePlatform = loadWayPlatform(*this, texts, "side_platform.bin", kSideSlip);
+    closeTextArchive();
+}
+
+void Mgr::setup(BaseItem* item) {
+    if (!item->model) item->model = makeWayModel(this);
 }
 
 } // namespace ItemHole

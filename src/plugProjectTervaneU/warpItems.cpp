@@ -7,7 +7,12 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
+#include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
+#include "Game/itemMgr.h"
+#include "MapCode/MapCode.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
 
 namespace Game {
@@ -60,6 +65,46 @@ bool openingSkipped(const Vector3f& at, float depth) {
     if (!moviePlayer || !moviePlayer->isSkipping()) return false;
     if (depth != 0.0f) ZSM::playSystemSe(kOpenSystemSound);
     return true;
+}
+
+SysShape::Model* makeWayModel(BaseItemMgr* mgr) {
+    Q3DModelData* data = mgr && mgr->mModelDataCount > 0 ? mgr->mModelData[0] : nullptr;
+    if (!data) return nullptr;
+    auto* model = new SysShape::Model(data, kWayModelFlags, 2);
+    Q3DModel* q3d = model->q3dModel;
+    q3d->calc();
+    q3d->calcMaterial();
+    q3d->makeDisplayLists();
+    q3d->lock();
+    return model;
+}
+
+Platform* loadWayPlatform(BaseItemMgr& mgr, QKRFileLoader* archive, const char* fileName, int slipCode) {
+    Platform* platform = mgr.createPlatform(archive, fileName);
+    MapCode::Code code;
+    code.setCode(1, slipCode, 1);
+    platform->setMapCode(code.code);
+    return platform;
+}
+
+void poseWayModel(BaseItem& way) {
+    way.makeTrMatrix();
+    if (!way.model || !way.model->q3dModel) return;
+    pc_mtx_copy(way.baseMatrix.m, way.model->q3dModel->baseMatrix);
+    way.model->q3dModel->calc();
+}
+
+void addWayPlatform(BaseItem& way, PlatInstance*& held, uint32_t tag, Platform* platform, float cellRadius) {
+    if (held || !platMgr || !platform || !way.model || way.model->jointCount < 1) return;
+    PlatInstanceArg arg;
+    arg.owner = &way;
+    arg.tag = ID32(tag);
+    arg.platform = platform;
+    arg.matrix = reinterpret_cast<Matrix34f*>(way.model->joints[0].getWorldMatrix());
+    arg.makeWorldCopy = 0;
+    arg.cellRadius = cellRadius;
+    held = platMgr->addInstance(arg);
+    if (held) held->setEnabled(true);
 }
 
 } // namespace Game
