@@ -260,7 +260,8 @@ TEST_F(CaveWayResources, WithoutTheirFoldersTheWaysHaveNoModelOrPlatform) {
         geysers.loadResources();
         Game::ItemCave::GenCaveParm entry;
         Vector3f at(0, 0, 0), none(0, 0, 0);
-        Game::BaseItem* ways[] = {caves.birthFromGenerator(at, none, &entry), holes.birthFromGenerator(at, none, nullptr),
+        Game::BaseItem* ways[] = {caves.birthFromGenerator(at, none, &entry),
+                                  holes.birthFromGenerator(at, none, nullptr),
                                   geysers.birthFromGenerator(at, none, nullptr)};
         for (Game::BaseItem* way : ways) HCHECK(way->model == nullptr);
         HCHECK_EQ(placedPlatforms(), 0);
