@@ -113,9 +113,7 @@ public:
     int radarType = -1;
     // The "flag" joint is hidden while treasures remain.
     bool flagHidden = false;
-    // The walkable cap over the hole ("futa") and its side wall ("side").
-    PlatInstance* capInstance = nullptr;
-    PlatInstance* sideInstance = nullptr;
+    PlacedCapAndSide platforms;
 
 private:
     void updateFog();
@@ -146,8 +144,7 @@ public:
 
     // The area's entrances in birth order; null where there are none.
     std::vector<Item*> items;
-    Platform* capPlatform = nullptr;
-    Platform* sidePlatform = nullptr;
+    CapAndSide platforms;
 };
 extern Mgr* mgr;
 

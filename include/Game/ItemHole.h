@@ -78,9 +78,7 @@ public:
     float depth = 0.0f;
     float riseTimer = 0.0f;
     bool open = true;
-    // The walkable cap ("futa") and the side wall ("side").
-    PlatInstance* capInstance = nullptr;
-    PlatInstance* sideInstance = nullptr;
+    PlacedCapAndSide platforms;
 };
 
 // The floor's holes in birth order; null outside a cave floor.
@@ -106,8 +104,7 @@ public:
     void setup(BaseItem* item) override;
 
     std::vector<Item*> items;
-    Platform* capPlatform = nullptr;
-    Platform* sidePlatform = nullptr;
+    CapAndSide platforms;
 };
 extern Mgr* mgr;
 

@@ -73,6 +73,27 @@ void poseWayModel(BaseItem& way);
 // it is already placed.
 void addWayPlatform(BaseItem& way, PlatInstance*& held, uint32_t tag, Platform* platform, float cellRadius);
 
+// The entrance's and the hole's shared folder: the walkable cap over the
+// hole and its side wall.
+struct CapAndSide {
+    Platform* cap = nullptr;
+    Platform* side = nullptr;
+};
+struct PlacedCapAndSide {
+    PlatInstance* cap = nullptr;  // "futa"
+    PlatInstance* side = nullptr; // "side"
+};
+
+// The hole's model "dungeon_hole.bmd" from "arc.szs" (its display lists
+// shared by every model of it when asked) and the platforms from
+// "texts.szs": the cap slippery (slip code 2), the side as given. Without
+// the archive (a section built for a test) nothing is loaded.
+void loadDungeonHole(BaseItemMgr& mgr, bool sharedLists, int sideSlip, CapAndSide& out);
+
+// Both platforms on the way's root joint, entered into the cell pyramid
+// with the cave ways' radius.
+void placeCapAndSide(BaseItem& way, const CapAndSide& platforms, PlacedCapAndSide& placed);
+
 // The swirl over an open way: created with the way's placement, started at
 // the way, given its visibility bits every frame.
 struct WarpZone {

@@ -431,8 +431,8 @@ void GenObjectEnemy::render(Graphics& gfx, Generator* generator) {
 }
 
 void GenObjectEnemy::debugLabel(char (&out)[kLabelBytes]) {
-    const char* name = GeneralEnemyMgr::getEnemyName(enemyType, kEnemyInfoAny);
-    std::snprintf(out, sizeof out, "%s x %d", name ? name : "?", int(count));
+    const char* typeName = GeneralEnemyMgr::getEnemyName(enemyType, kEnemyInfoAny);
+    std::snprintf(out, sizeof out, "%s x %d", typeName ? typeName : "?", int(count));
 }
 
 Q3DModelData* GenObjectEnemy::getShape() {

@@ -15,7 +15,6 @@
 #include "Game/gameStages.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Graphics.h"
-#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTRomFont.h"
 #include "Radar.h"
@@ -33,9 +32,7 @@ namespace {
 constexpr const char* kSource = "itemCave";
 constexpr uint32_t kFirstWithId = makeID32("0000");
 constexpr uint32_t kFirstWithFog = makeID32("0001");
-constexpr uint32_t kModelLoadFlags = 0x20000;
-// The cap is slippery to stand on; its side wall is not.
-constexpr int kCapSlip = 2;
+// The entrance's side wall is not slippery.
 constexpr int kSideSlip = 0;
 constexpr float kDebugRing = 50.0f;
 constexpr float kDebugLabelHeight = 60.0f;
@@ -204,10 +201,7 @@ void Item::onPositionSet() {
         Radar::Mgr::attach(this, radarType, int(caveCode));
     }
     poseWayModel(*this);
-    auto* kind = static_cast<Mgr*>(mMgr);
-    if (!kind) return;
-    addWayPlatform(*this, capInstance, makeID32("futa"), kind->capPlatform, kWayPlatformCellRadius);
-    addWayPlatform(*this, sideInstance, makeID32("side"), kind->sidePlatform, kWayPlatformCellRadius);
+    if (mMgr) placeCapAndSide(*this, static_cast<Mgr*>(mMgr)->platforms, platforms);
 }
 
 void Item::doAI() {
@@ -256,15 +250,7 @@ BaseItem* Mgr::createItem() {
     return made;
 }
 
-void Mgr::doLoadResources() {
-    allocModelData(1);
-    if (!openArchive("arc.szs")) return;
-    loadModelData("dungeon_hole.bmd", 0, kModelLoadFlags);
-    QKRArchive* texts = openTextArchive("texts.szs");
-    capPlatform = loadWayPlatform(*this, texts, "cap_platform.bin", kCapSlip);
-    sidePlatform = loadWayPlatform(*this, texts, "side_platform.bin", kSideSlip);
-    closeTextArchive();
-}
+void Mgr::doLoadResources() { loadDungeonHole(*this, false, kSideSlip, platforms); }
 
 void Mgr::setup(BaseItem* item) {
     if (!item->model) item->model = makeWayModel(this);

@@ -7,8 +7,6 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Graphics.h"
-#include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTRomFont.h"
 #include "Radar.h"
 #include "SysShape/Model.h"
@@ -22,10 +20,7 @@ Mgr* mgr = nullptr;
 namespace {
 
 constexpr const char* kAppearMovie = "g2F_appear_hole";
-constexpr uint32_t kModelLoadFlags = 0x20000;
-constexpr uint32_t kSharedListFlags = 0x40000;
-// The cap is slippery to stand on, and so, less, is its side wall.
-constexpr int kCapSlip = 2;
+// The hole's side wall is slippery, less than its cap.
 constexpr int kSideSlip = 1;
 constexpr float kDebugRing = 50.0f;
 constexpr float kDebugLabelHeight = 40.0f;
@@ -134,10 +129,7 @@ void Item::onPositionSet() {
     mBoundingSphere.radius = kWorkRadius;
     warpZone.create();
     poseWayModel(*this);
-    auto* kind = static_cast<Mgr*>(mMgr);
-    if (!kind) return;
-    addWayPlatform(*this, capInstance, makeID32("futa"), kind->capPlatform, kWayPlatformCellRadius);
-    addWayPlatform(*this, sideInstance, makeID32("side"), kind->sidePlatform, kWayPlatformCellRadius);
+    if (mMgr) placeCapAndSide(*this, static_cast<Mgr*>(mMgr)->platforms, platforms);
 }
 
 void Item::doAI() {
@@ -172,17 +164,7 @@ BaseItem* Mgr::createItem() {
     return made;
 }
 
-void Mgr::doLoadResources() {
-    allocModelData(1);
-    if (!openArchive("arc.szs")) return;
-    loadModelData("dungeon_hole.bmd", 0, kModelLoadFlags);
-    mModelData[0]->createSharedDisplayLists(kSharedListFlags);
-    mModelData[0]->makeSharedDisplayLists();
-    QKRArchive* texts = openTextArchive("texts.szs");
-    capPlatform = loadWayPlatform(*this, texts, "cap_platform.bin", kCapSlip);
-    sidePlatform = loadWayPlatform(*this, texts, "side_platform.bin", kSideSlip);
-    closeTextArchive();
-}
+void Mgr::doLoadResources() { loadDungeonHole(*this, true, kSideSlip, platforms); }
 
 void Mgr::setup(BaseItem* item) {
     if (!item->model) item->model = makeWayModel(this);

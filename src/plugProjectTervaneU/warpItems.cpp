@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Game/ItemBarrel.h"
+#include "Game/ModelSetUp.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
@@ -12,6 +13,8 @@
 #include "Game/itemMgr.h"
 #include "MapCode/MapCode.h"
 #include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
 
@@ -70,13 +73,7 @@ bool openingSkipped(const Vector3f& at, float depth) {
 SysShape::Model* makeWayModel(BaseItemMgr* mgr) {
     Q3DModelData* data = mgr && mgr->mModelDataCount > 0 ? mgr->mModelData[0] : nullptr;
     if (!data) return nullptr;
-    auto* model = new SysShape::Model(data, kWayModelFlags, 2);
-    Q3DModel* q3d = model->q3dModel;
-    q3d->calc();
-    q3d->calcMaterial();
-    q3d->makeDisplayLists();
-    q3d->lock();
-    return model;
+    return calcAndLockModel(new SysShape::Model(data, kWayModelFlags, 2));
 }
 
 Platform* loadWayPlatform(BaseItemMgr& mgr, QKRFileLoader* archive, const char* fileName, int slipCode) {
@@ -105,6 +102,31 @@ void addWayPlatform(BaseItem& way, PlatInstance*& held, uint32_t tag, Platform* 
     arg.cellRadius = cellRadius;
     held = platMgr->addInstance(arg);
     if (held) held->setEnabled(true);
+}
+
+namespace {
+constexpr uint32_t kDungeonHoleLoadFlags = 0x20000;
+constexpr uint32_t kSharedListFlags = 0x40000;
+constexpr int kCapSlip = 2;
+} // namespace
+
+void loadDungeonHole(BaseItemMgr& mgr, bool sharedLists, int sideSlip, CapAndSide& out) {
+    mgr.allocModelData(1);
+    if (!mgr.openArchive("arc.szs")) return;
+    mgr.loadModelData("dungeon_hole.bmd", 0, kDungeonHoleLoadFlags);
+    if (sharedLists) {
+        mgr.mModelData[0]->createSharedDisplayLists(kSharedListFlags);
+        mgr.mModelData[0]->makeSharedDisplayLists();
+    }
+    QKRArchive* texts = mgr.openTextArchive("texts.szs");
+    out.cap = loadWayPlatform(mgr, texts, "cap_platform.bin", kCapSlip);
+    out.side = loadWayPlatform(mgr, texts, "side_platform.bin", sideSlip);
+    mgr.closeTextArchive();
+}
+
+void placeCapAndSide(BaseItem& way, const CapAndSide& platforms, PlacedCapAndSide& placed) {
+    addWayPlatform(way, placed.cap, makeID32("futa"), platforms.cap, kWayPlatformCellRadius);
+    addWayPlatform(way, placed.side, makeID32("side"), platforms.side, kWayPlatformCellRadius);
 }
 
 } // namespace Game

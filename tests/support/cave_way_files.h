@@ -75,4 +75,14 @@ inline std::vector<uint8_t> kanketusenTextsSzs(const CaveWayFiles& f) {
     return yaz0_compress(w.build());
 }
 
+// Both folders, each archive handed to `write(path below the disc root,
+// bytes)` (an assets tree's write, say).
+template <typename Write>
+void writeCaveWayFolders(Write write, const CaveWayFiles& hole, const CaveWayFiles& geyser) {
+    write(std::string(kDungeonHoleFolder) + "/arc.szs", dungeonHoleMainSzs(hole));
+    write(std::string(kDungeonHoleFolder) + "/texts.szs", dungeonHoleTextsSzs(hole));
+    write(std::string(kKanketusenFolder) + "/arc.szs", kanketusenMainSzs(geyser));
+    write(std::string(kKanketusenFolder) + "/texts.szs", kanketusenTextsSzs(geyser));
+}
+
 } // namespace zbtest

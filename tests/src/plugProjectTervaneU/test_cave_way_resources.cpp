@@ -38,14 +38,17 @@ namespace {
 
 using zbtest::CaveWayFiles;
 
+// The hole's folder as given and the geyser's with every file.
 void writeHoleFolder(zbtest::AssetsTree& tree, const CaveWayFiles& f) {
-    tree.write(std::string(zbtest::kDungeonHoleFolder) + "/arc.szs", zbtest::dungeonHoleMainSzs(f));
-    tree.write(std::string(zbtest::kDungeonHoleFolder) + "/texts.szs", zbtest::dungeonHoleTextsSzs(f));
+    zbtest::writeCaveWayFolders(
+        [&](const std::string& path, const std::vector<uint8_t>& bytes) { tree.write(path, bytes); }, f,
+        CaveWayFiles{});
 }
 
 void writeGeyserFolder(zbtest::AssetsTree& tree, const CaveWayFiles& f) {
-    tree.write(std::string(zbtest::kKanketusenFolder) + "/arc.szs", zbtest::kanketusenMainSzs(f));
-    tree.write(std::string(zbtest::kKanketusenFolder) + "/texts.szs", zbtest::kanketusenTextsSzs(f));
+    zbtest::writeCaveWayFolders(
+        [&](const std::string& path, const std::vector<uint8_t>& bytes) { tree.write(path, bytes); }, CaveWayFiles{},
+        f);
 }
 
 // The loader, the sound objects and the platform manager on a section
@@ -95,18 +98,18 @@ TEST_F(CaveWayResources, AnEntranceStandsOnItsCapAndSideOnItsRootJoint) {
         caves.loadResources();
         HCHECK(caves.getModelData(0) != nullptr);
         HCHECK(caves.mTextArchiveNode == nullptr);
-        HCHECK(codedAs(caves.capPlatform, 2));
-        HCHECK(codedAs(caves.sidePlatform, 0));
+        HCHECK(codedAs(caves.platforms.cap, 2));
+        HCHECK(codedAs(caves.platforms.side, 0));
         Game::ItemCave::GenCaveParm entry;
         Vector3f at(30, 0, 40), rotation(0, 1.0f, 0);
         auto* cave = static_cast<Game::ItemCave::Item*>(caves.birthFromGenerator(at, rotation, &entry));
         HCHECK(cave->model != nullptr);
-        HCHECK(onRootJoint(cave->capInstance, *cave, "futa"));
-        HCHECK(onRootJoint(cave->sideInstance, *cave, "side"));
+        HCHECK(onRootJoint(cave->platforms.cap, *cave, "futa"));
+        HCHECK(onRootJoint(cave->platforms.side, *cave, "side"));
         HCHECK_EQ(placedPlatforms(), 2);
         cave->setPosition(Vector3f(60, 0, 40), false); // moved: the same two follow it
         HCHECK_EQ(placedPlatforms(), 2);
-        HCHECK(onRootJoint(cave->capInstance, *cave, "futa"));
+        HCHECK(onRootJoint(cave->platforms.cap, *cave, "futa"));
     }));
 }
 
@@ -116,13 +119,13 @@ TEST_F(CaveWayResources, AHoleSharesTheEntrancesFolderAndHidesTheFlag) {
         sectionLoader();
         Game::ItemHole::Mgr holes;
         holes.loadResources();
-        HCHECK(codedAs(holes.capPlatform, 2));
-        HCHECK(codedAs(holes.sidePlatform, 1));
+        HCHECK(codedAs(holes.platforms.cap, 2));
+        HCHECK(codedAs(holes.platforms.side, 1));
         Vector3f at(-20, 0, 10), none(0, 0, 0);
         auto* hole = static_cast<Game::ItemHole::Item*>(holes.birthFromGenerator(at, none, nullptr));
         HCHECK(hole->model != nullptr);
-        HCHECK(onRootJoint(hole->capInstance, *hole, "futa"));
-        HCHECK(onRootJoint(hole->sideInstance, *hole, "side"));
+        HCHECK(onRootJoint(hole->platforms.cap, *hole, "futa"));
+        HCHECK(onRootJoint(hole->platforms.side, *hole, "side"));
         HCHECK(flagShown(*hole));
         hole->onEntryModel();
         HCHECK(!flagShown(*hole));

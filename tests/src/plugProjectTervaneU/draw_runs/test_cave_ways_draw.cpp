@@ -103,10 +103,9 @@ TEST(CaveWaysDraw, TheWaysOwnModelsShowWhereTheyStandAndAClosedHoleDoesNot) {
     zbtest::CaveWayFiles holeFiles, geyserFiles;
     holeFiles.model = zbtest::buildModelFile(drawrun::box(kWayColour, 25, 10)).bytes;
     geyserFiles.model = zbtest::buildModelFile(drawrun::box(kGeyserColour, 32, 10)).bytes;
-    tree.write(std::string(zbtest::kDungeonHoleFolder) + "/arc.szs", zbtest::dungeonHoleMainSzs(holeFiles));
-    tree.write(std::string(zbtest::kDungeonHoleFolder) + "/texts.szs", zbtest::dungeonHoleTextsSzs(holeFiles));
-    tree.write(std::string(zbtest::kKanketusenFolder) + "/arc.szs", zbtest::kanketusenMainSzs(geyserFiles));
-    tree.write(std::string(zbtest::kKanketusenFolder) + "/texts.szs", zbtest::kanketusenTextsSzs(geyserFiles));
+    zbtest::writeCaveWayFolders(
+        [&](const std::string& path, const std::vector<uint8_t>& bytes) { tree.write(path, bytes); }, holeFiles,
+        geyserFiles);
     EXPECT_CHILD_OK(heaptest::inChild([&] {
         HCHECK(drawrun::readyToDraw(1 << 24));
         LoadResource::Mgr::create();
