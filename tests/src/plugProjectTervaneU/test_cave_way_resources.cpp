@@ -28,6 +28,7 @@
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 #include "ZSM/ObjMgr.h"
+#include "cave_ways_fixture.h"
 #include "play_data_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
@@ -255,17 +256,12 @@ TEST_F(CaveWayResources, AMissingOrDamagedPieceIsAnsweredByItsReader) {
 TEST_F(CaveWayResources, WithoutTheirFoldersTheWaysHaveNoModelOrPlatform) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         sectionLoader();
-        Game::ItemCave::Mgr caves;
-        Game::ItemHole::Mgr holes;
-        Game::ItemBigFountain::Mgr geysers;
-        caves.loadResources();
-        holes.loadResources();
-        geysers.loadResources();
+        itemtest::LoadedWays loaded;
         Game::ItemCave::GenCaveParm entry;
         Vector3f at(0, 0, 0), none(0, 0, 0);
-        Game::BaseItem* ways[] = {caves.birthFromGenerator(at, none, &entry),
-                                  holes.birthFromGenerator(at, none, nullptr),
-                                  geysers.birthFromGenerator(at, none, nullptr)};
+        Game::BaseItem* ways[] = {loaded.caves.birthFromGenerator(at, none, &entry),
+                                  loaded.holes.birthFromGenerator(at, none, nullptr),
+                                  loaded.geysers.birthFromGenerator(at, none, nullptr)};
         for (Game::BaseItem* way : ways) HCHECK(way->model == nullptr);
         HCHECK_EQ(placedPlatforms(), 0);
         HCHECK(static_cast<Game::ItemHole::Item*>(ways[1])->isOpen());

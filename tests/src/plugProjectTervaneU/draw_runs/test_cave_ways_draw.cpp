@@ -21,6 +21,7 @@
 #include "SysShape/Model.h"
 #include "ZSM/ObjMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/cave_ways_fixture.h"
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/cave_way_files.h"
@@ -114,21 +115,17 @@ TEST(CaveWaysDraw, TheWaysOwnModelsShowWhereTheyStandAndAClosedHoleDoesNot) {
         frame_timing::setForTest(1.0f, true);
         Game::gameSystem = new Game::GameSystem(nullptr);
 
-        Game::ItemCave::Mgr caves;
-        Game::ItemHole::Mgr holes;
-        Game::ItemBigFountain::Mgr geysers;
-        caves.loadResources();
-        holes.loadResources();
-        geysers.loadResources();
+        itemtest::LoadedWays loaded;
         Game::ItemCave::GenCaveParm entry;
         Vector3f caveAt = kCaveAt, holeAt = kHoleAt, geyserAt = kGeyserAt, facing(0, 0, 0);
-        Game::BaseItem* cave = caves.birthFromGenerator(caveAt, facing, &entry);
-        Game::BaseItem* hole = holes.birthFromGenerator(holeAt, facing, nullptr);
-        auto* closed = static_cast<Game::ItemHole::Item*>(holes.birth());
+        Game::BaseItem* cave = loaded.caves.birthFromGenerator(caveAt, facing, &entry);
+        Game::BaseItem* hole = loaded.holes.birthFromGenerator(holeAt, facing, nullptr);
+        auto* closed = static_cast<Game::ItemHole::Item*>(loaded.holes.birth());
         Game::ItemHole::InitArg closedArg(Game::ItemHole::FSM::kClose);
         closed->init(&closedArg);
         closed->setPosition(kClosedHoleAt, false);
-        auto* geyser = static_cast<Game::ItemBigFountain::Item*>(geysers.birthFromGenerator(geyserAt, facing, nullptr));
+        auto* geyser =
+            static_cast<Game::ItemBigFountain::Item*>(loaded.geysers.birthFromGenerator(geyserAt, facing, nullptr));
         Game::InteractAttack attack(nullptr, 1000.0f, nullptr);
         geyser->interactAttack(attack);
         HCHECK(geyser->isOpen());
