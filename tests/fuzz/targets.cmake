@@ -257,3 +257,8 @@ zb_fuzz_target(vr_glove_model LIBS vr_render present texture gx host vr_runtime_
 # The challenge and ending records' save stream (versions 1 and 2) and the
 # speedrun's challenge copy: a cut stream leaves new records, never mixed.
 zb_fuzz_target(challenge_records LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)
+# The cave ways' texts archives (the entrance's and hole's cap and side
+# platforms, the geyser's motion list and platform) through the kind's
+# loading beside a sound model archive, the way born on its platforms and
+# entered once.
+zb_fuzz_target(cave_way_resources LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
