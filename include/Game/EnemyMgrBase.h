@@ -30,6 +30,7 @@ namespace Game {
 
 class CreatureKillArg;
 class EnemyParmsBase;
+class Generator;
 
 // A species' generator record: a named node with an identifier; species
 // records answer the settings a birth hands the enemy.
@@ -40,6 +41,8 @@ public:
     virtual void doWrite(Stream&) {}
     virtual void doRead(Stream&) {}
     virtual uint32_t getLatestVersion() { return kVersion; }
+    // The species' own debug marks beside its generator's; none by default.
+    virtual void render(Graphics&, Generator*) {}
     virtual void* getInitialParam() { return nullptr; }
 
     static constexpr uint32_t kVersion = 0x3f3f3f3f; // '????'

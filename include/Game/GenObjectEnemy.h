@@ -65,6 +65,9 @@ public:
     // The push-apart distance of an entry whose enemy size is not above 0.
     static constexpr float kDefaultSpacing = 35.0f;
     static constexpr int kPushRounds = 5;
+    static constexpr uint8_t kDrawMarks = 1; // drawFlags bit
+    // The placement whose spread circle the debug marks draw.
+    static constexpr uint8_t kCirclePlacement = 2;
 
     // A species whose generator payload its own module reads enters its
     // record's maker here (before any entry is read); the others get the
@@ -87,6 +90,15 @@ public:
     // Count less the generator's deaths, all of them placed.
     Creature* generate(Generator* generator) override;
     Creature* birth(GenArg& arg) override;
+    // Debug marks while the draw flag is set: the generator's arrow along the
+    // enemies' facing, the spread circle for placement 2, the type's name and
+    // count; then the species data's own.
+    void render(Graphics& gfx, Generator* generator);
+    // The marks' text: the type's name and the count.
+    static constexpr int kLabelBytes = 64;
+    void debugLabel(char (&out)[kLabelBytes]);
+    // The model data the enemy manager keeps for the type; none without it.
+    Q3DModelData* getShape();
 
     // The group's points round `base`: drawn (or all on the base with
     // placement 1), then pushed apart.
@@ -104,10 +116,11 @@ public:
     uint16_t treasure = 0;
     EnemyPelletInfo pelletInfo;
     EnemyGeneratorBase* species = nullptr;
-    uint8_t drawFlags = 1;
+    uint8_t drawFlags = kDrawMarks;
 
 private:
     bool readFields(Stream& stream, int layout);
+    void offerToRandomizer();
     void reserveTreasure();
 };
 

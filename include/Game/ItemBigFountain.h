@@ -9,6 +9,7 @@
 
 #include "Game/CreatureProperty.h"
 #include "Game/ItemFSM.h"
+#include "Game/WarpItems.h"
 #include "Game/itemMgr.h"
 #include "Parameters.h"
 
@@ -84,6 +85,8 @@ public:
     void onPositionSet() override;
     void onMovieCommand(int command);
     void fadeEffects() { spouting = false; }
+    // The work sphere and the text of its visibility and life.
+    void drawDirect(Graphics& gfx) override;
 
     // --- what the states do ------------------------------------------------
     void startMotion(int index, bool keyed);
@@ -103,6 +106,11 @@ public:
     int motionIndex = -1;
     bool motionKeyed = false;
     int shakeStarts = 0;
+    // The geyser's walkable shape ('foun'), following its root joint.
+    PlatInstance* platformInstance = nullptr;
+
+private:
+    void buildModel();
 };
 
 class Mgr : public TNodeItemMgr {
@@ -119,9 +127,15 @@ public:
         items.clear();
     }
 
+    // The model with its display lists shared by the geysers and its
+    // motions; its walkable shape. Without the folder's archive (a section
+    // built for a test) geysers have no model, motions or platform.
+    void doLoadResources() override;
+
     FountainParms parms;
     // The area's geysers in birth order.
     std::vector<Item*> items;
+    Platform* platform = nullptr;
 };
 extern Mgr* mgr;
 

@@ -98,6 +98,8 @@ public:
     bool treasuresRemain();
     bool fogOn() const { return fogHandle != nullptr; }
 
+    void drawDirect(Graphics& gfx) override;
+
     char caveId[4] = {};
     uint32_t caveCode = 0;
     // The cave definition file the story section loads for this cave.
@@ -111,6 +113,7 @@ public:
     int radarType = -1;
     // The "flag" joint is hidden while treasures remain.
     bool flagHidden = false;
+    PlacedCapAndSide platforms;
 
 private:
     void updateFog();
@@ -133,9 +136,15 @@ public:
     void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
     uint32_t generatorLocalVersion() override { return makeID32("0002"); }
     GenItemParm* generatorNewItemParm() override { return new GenCaveParm; }
+    // The hole's model from "arc.szs" and its cap and side platforms from
+    // "texts.szs"; without the folder's archive (a section built for a
+    // test) the entrances have no model and no platforms.
+    void doLoadResources() override;
+    void setup(BaseItem* item) override;
 
     // The area's entrances in birth order; null where there are none.
     std::vector<Item*> items;
+    CapAndSide platforms;
 };
 extern Mgr* mgr;
 

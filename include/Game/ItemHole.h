@@ -58,7 +58,10 @@ public:
     void setupDependencies() override;
     void makeTrMatrix() override;
     void doAI() override;
-    void onEntryModel() override {}
+    // The joint "flag" (the entrance's treasure flag, in the same model) is
+    // never shown on a hole.
+    void onEntryModel() override;
+    void drawDirect(Graphics& gfx) override;
     void setLODParm(CreatureLODParm& parm) override;
     bool interactGotKey(InteractGotKey&) override;
     void onPositionSet() override;
@@ -75,12 +78,16 @@ public:
     float depth = 0.0f;
     float riseTimer = 0.0f;
     bool open = true;
+    PlacedCapAndSide platforms;
 };
 
 // The floor's holes in birth order; null outside a cave floor.
 class Mgr : public TNodeItemMgr {
 public:
-    Mgr() { mName = "Hole"; }
+    Mgr() {
+        mName = "Hole";
+        mObjectPathName = "user/Tervane/objects/dungeon_hole";
+    }
     uint32_t getItemID() override { return makeID32("hole"); }
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) override { return birthAt(position); }
     BaseItem* createItem() override;
@@ -89,7 +96,15 @@ public:
         TNodeItemMgr::killAll();
         items.clear();
     }
+    // The entrance's model (its display lists shared by the holes) from
+    // "arc.szs" and the cap and side platforms from "texts.szs"; without
+    // the archive (a section built for a test) holes have no model and no
+    // platforms.
+    void doLoadResources() override;
+    void setup(BaseItem* item) override;
+
     std::vector<Item*> items;
+    CapAndSide platforms;
 };
 extern Mgr* mgr;
 

@@ -56,6 +56,10 @@ void rnd_note_generator_file(const char* path);
 // A pellet generator entry just read, as (manager id, config index): the
 // randomizer may name another pair in their place.
 void rnd_rewrite_pellet_entry(std::uint8_t& mgrId, int& configIndex);
+// An enemy generator entry just read (from layout "0004" on), as (enemy
+// type, carried treasure code): in story play the randomizer may name
+// another enemy or treasure in their place; the treasure is reserved after.
+void rnd_rewrite_generator_entry(int& enemyType, int& treasureCode);
 
 // A count the story needs (the spray berries per spray), doubled while the
 // running save is a Hard run.

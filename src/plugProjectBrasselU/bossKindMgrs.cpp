@@ -2,6 +2,7 @@
 // model flags and material animations.
 #include "Game/BossMgrs.h"
 #include "Game/DangoMushi.h"
+#include "Game/ModelSetUp.h"
 #include "Game/Queen.h"
 #include "Game/SnakeCrow.h"
 #include "Game/SnakeWhole.h"
@@ -19,14 +20,7 @@ constexpr uint32_t kBodyListFlags = 0x1000000;
 const BossKindInfo& row(int typeID) { return *findBossKind(typeID); }
 
 // The base model's set-up after its construction.
-SysShape::Model* setUpModel(SysShape::Model* model) {
-    Q3DModel* q3d = model->q3dModel;
-    q3d->calc();
-    q3d->calcMaterial();
-    q3d->makeDisplayLists();
-    q3d->lock();
-    return model;
-}
+SysShape::Model* setUpModel(SysShape::Model* model) { return calcAndLockModel(model); }
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/ModelSetUp.h"
 #include "LoadResource.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -144,13 +145,7 @@ void EnemyMgrBase::initParms() {
 void EnemyMgrBase::loadParmsFrom(const char* path) { readParmsFile(path); }
 
 SysShape::Model* EnemyMgrBase::createModel() {
-    auto* model = new SysShape::Model(modelData, kModelFlags, viewCount);
-    Q3DModel* q3d = model->q3dModel;
-    q3d->calc();
-    q3d->calcMaterial();
-    q3d->makeDisplayLists();
-    q3d->lock();
-    return model;
+    return calcAndLockModel(new SysShape::Model(modelData, kModelFlags, viewCount));
 }
 
 void EnemyMgrBase::initObjects() {

@@ -5,12 +5,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Game/DebugShapes.h"
+#include "Game/EnemyInfo.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/MapMgr.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
+#include "Graphics.h"
+#include "QSystem/QUtility/QUTRomFont.h"
 #include "Stream.h"
+#include "System.h"
+#include "hooks/modes.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -24,6 +30,9 @@ constexpr int kLastNamedType = 101;
 constexpr int kTypeQurione = 16;
 constexpr int kTypeFallingRock = 19;
 constexpr const char* kUnregistered = "未登録";
+// The debug marks: the facing line's length and the label's height.
+constexpr float kMarkLength = 40.0f;
+constexpr float kLabelHeight = 70.0f;
 
 // The species' debug names by type id; null where the type has a record of
 // its own or none registered.
@@ -328,8 +337,19 @@ bool GenObjectEnemy::readFields(Stream& stream, int layout) {
     species->doRead(stream);
     if (layout <= 3 && generalEnemyMgr)
         generalEnemyMgr->addEnemyNum(enemyType, uint32_t(count < 0 ? 0 : count), nullptr);
+    // The randomizer sees the entries that carry pellet drops; the species
+    // data stays that of the type as read. What it names is reserved.
+    if (layout >= 4) offerToRandomizer();
     if (layout >= 3) reserveTreasure();
     return true;
+}
+
+void GenObjectEnemy::offerToRandomizer() {
+    int type = enemyType;
+    int code = treasure;
+    rnd_rewrite_generator_entry(type, code);
+    enemyType = type;
+    treasure = uint16_t(code);
 }
 
 // A treasure the pellets cannot make (none, or a unique one collected)
@@ -395,6 +415,28 @@ Creature* GenObjectEnemy::generate(Generator* generator) {
         }
     }
     return last;
+}
+
+void GenObjectEnemy::render(Graphics& gfx, Generator* generator) {
+    if (!(drawFlags & kDrawMarks) || !generator) return;
+    const Vector3f at = generator->getBirthPosition();
+    drawFacingArrow(gfx, at, faceDirection * kDegrees, kMarkLength);
+    if (placement == kCirclePlacement) drawGroundCircle(gfx, at, appearRadius);
+    char label[kLabelBytes];
+    debugLabel(label);
+    WorldTextInfo info;
+    info.font = sys ? sys->romFont : nullptr;
+    gfx.printWorldText(info, at + Vector3f(0.0f, kLabelHeight, 0.0f), "%s", label);
+    if (species) species->render(gfx, generator);
+}
+
+void GenObjectEnemy::debugLabel(char (&out)[kLabelBytes]) {
+    const char* typeName = GeneralEnemyMgr::getEnemyName(enemyType, kEnemyInfoAny);
+    std::snprintf(out, sizeof out, "%s x %d", typeName ? typeName : "?", int(count));
+}
+
+Q3DModelData* GenObjectEnemy::getShape() {
+    return generalEnemyMgr ? generalEnemyMgr->getModelData(enemyType) : nullptr;
 }
 
 Creature* GenObjectEnemy::birth(GenArg& arg) {

@@ -4,13 +4,20 @@
 // alive, the skipped cutscene's too.
 #include "Game/ItemBigFountain.h"
 
+#include "CollInfo.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/MapMgr.h"
 #include "Game/TextFileLoad.h"
 #include "Game/WarpItems.h"
+#include "Graphics.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTRomFont.h"
 #include "Radar.h"
+#include "SysShape/Model.h"
+#include "System.h"
 #include "ZSM/WorkItem.h"
 
 namespace Game {
@@ -25,6 +32,10 @@ constexpr const char* kParmsFile = "user/Yovan/item/fountainParms.txt";
 constexpr const char* kAppearMovie = "g30_appear_fountain";
 // The game system's flag once the floor's objects are set up.
 constexpr int kSetUpDone = 0x1;
+constexpr uint32_t kModelLoadFlags = 0x20020000;
+constexpr uint32_t kSharedListFlags = 0x40000;
+constexpr int kPlatformSlip = 2;
+constexpr float kDebugLabelHeight = 120.0f;
 
 class WaitState : public State {
 public:
@@ -127,8 +138,20 @@ Item::Item() : WorkItem(kTypeBigFountain) { mFsm->init(this); }
 
 void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
 
+// The model, its one collision sphere and its motions, when the kind has
+// its files; a kind that has its model and no motions cannot shake.
+void Item::buildModel() {
+    if (!model) model = makeWayModel(mMgr);
+    if (!model) return;
+    collTree->createSingleSphere(model, 0, Sys::Sphere(Vector3f(0.0f, 0.0f, 0.0f), kWorkRadius), nullptr);
+    if (!mMgr->mAnimMgr) QUTException::panic(kSource, 364, "animMgr null @ big fountain\n");
+    mAnimator.manager = mMgr->mAnimMgr;
+}
+
 void Item::onInit(CreatureInitArg* arg) {
     mBoundingSphere.radius = kWorkRadius;
+    if (!collTree->root) buildModel();
+    setPushable(false);
     mAnimSpeed = 0.0f;
     startMotion(kShakeAnim, true);
     auto* kindMgr = static_cast<Mgr*>(mMgr);
@@ -142,6 +165,7 @@ void Item::onInit(CreatureInitArg* arg) {
     } else {
         mFsm->start(this, FSM::kOut, nullptr);
     }
+    inverseMass = 0.0f; // not moved by the creatures that bump into it
     faceDir = 0.0f;
 }
 
@@ -239,7 +263,17 @@ void Item::doUpdateState() {
 void Item::onPositionSet() {
     if (mapMgr) position.y = mapMgr->getMinY(position);
     Radar::Mgr::attach(this, kRadarType, 0);
-    makeTrMatrix();
+    poseWayModel(*this);
+    auto* kind = static_cast<Mgr*>(mMgr);
+    if (kind) addWayPlatform(*this, platformInstance, makeID32("foun"), kind->platform, 0.0f);
+}
+
+void Item::drawDirect(Graphics& gfx) {
+    gfx.drawSphere(mBoundingSphere.center, mBoundingSphere.radius);
+    WorldTextInfo info;
+    info.font = sys ? sys->romFont : nullptr;
+    gfx.printWorldText(info, position + Vector3f(0.0f, kDebugLabelHeight, 0.0f), "%s %s",
+                       (lodFlags & kLODVisible) ? "vis" : "x", isAlive() ? "alv" : "ded");
 }
 
 Mgr::Mgr() {
@@ -252,6 +286,18 @@ BaseItem* Mgr::createItem() {
     auto* made = new Item;
     items.push_back(made);
     return made;
+}
+
+void Mgr::doLoadResources() {
+    allocModelData(1);
+    if (!openArchive("arc.szs")) return;
+    loadModelData("kanketusen.bmd", 0, kModelLoadFlags);
+    mModelData[0]->createSharedDisplayLists(kSharedListFlags);
+    mModelData[0]->makeSharedDisplayLists();
+    QKRArchive* texts = openTextArchive("texts.szs");
+    loadAnimMgr(texts, "animmgr.txt");
+    platform = loadWayPlatform(*this, texts, "platform.bin", kPlatformSlip);
+    closeTextArchive();
 }
 
 } // namespace ItemBigFountain

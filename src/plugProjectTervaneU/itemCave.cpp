@@ -11,11 +11,16 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "Game/DebugShapes.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
+#include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTRomFont.h"
 #include "Radar.h"
 #include "Stream.h"
+#include "SysShape/Model.h"
+#include "System.h"
 
 namespace Game {
 namespace ItemCave {
@@ -27,6 +32,10 @@ namespace {
 constexpr const char* kSource = "itemCave";
 constexpr uint32_t kFirstWithId = makeID32("0000");
 constexpr uint32_t kFirstWithFog = makeID32("0001");
+// The entrance's side wall is not slippery.
+constexpr int kSideSlip = 0;
+constexpr float kDebugRing = 50.0f;
+constexpr float kDebugLabelHeight = 60.0f;
 
 class NormalState : public State {
 public:
@@ -153,9 +162,24 @@ void Item::setupDependencies() {
 
 void Item::makeTrMatrix() { baseMatrix.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, faceDir, 0.0f), position); }
 
+// The entrances share the model data whose shapes the flag's hiding marks:
+// each one sets its own state just before its model is entered.
 void Item::onEntryModel() {
     if (currentCourse() < 0) return;
     flagHidden = treasuresRemain();
+    SysShape::Joint* flag = model ? model->getJoint("flag") : nullptr;
+    if (flag) model->jointVisible(!flagHidden, flag);
+}
+
+void Item::drawDirect(Graphics& gfx) {
+    drawGroundCircle(gfx, baseMatrix.getTranslation(), kDebugRing);
+    int collected = 0, total = 0;
+    treasureCounts(collected, total);
+    char id[5] = {};
+    std::memcpy(id, caveId, sizeof caveId);
+    WorldTextInfo info;
+    info.font = sys ? sys->romFont : nullptr;
+    gfx.printWorldText(info, position + Vector3f(0.0f, kDebugLabelHeight, 0.0f), "%s %d/%d", id, collected, total);
 }
 
 void Item::setLODParm(CreatureLODParm& parm) {
@@ -176,7 +200,8 @@ void Item::onPositionSet() {
             radarType = collected < total ? kRadarTreasuresLeft : kRadarAllCollected;
         Radar::Mgr::attach(this, radarType, int(caveCode));
     }
-    makeTrMatrix();
+    poseWayModel(*this);
+    if (mMgr) placeCapAndSide(*this, static_cast<Mgr*>(mMgr)->platforms, platforms);
 }
 
 void Item::doAI() {
@@ -223,6 +248,12 @@ BaseItem* Mgr::createItem() {
     auto* made = new Item;
     items.push_back(made);
     return made;
+}
+
+void Mgr::doLoadResources() { loadDungeonHole(*this, false, kSideSlip, platforms); }
+
+void Mgr::setup(BaseItem* item) {
+    if (!item->model) item->model = makeWayModel(this);
 }
 
 BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) {

@@ -3,9 +3,14 @@
 // barrel on it) keeps the captain off until the barrel is gone.
 #include "Game/ItemHole.h"
 
+#include "Game/DebugShapes.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
+#include "Graphics.h"
+#include "QSystem/QUtility/QUTRomFont.h"
 #include "Radar.h"
+#include "SysShape/Model.h"
+#include "System.h"
 
 namespace Game {
 namespace ItemHole {
@@ -15,6 +20,10 @@ Mgr* mgr = nullptr;
 namespace {
 
 constexpr const char* kAppearMovie = "g2F_appear_hole";
+// The hole's side wall is slippery, less than its cap.
+constexpr int kSideSlip = 1;
+constexpr float kDebugRing = 50.0f;
+constexpr float kDebugLabelHeight = 40.0f;
 
 Item* hole(CFSMItem* item) { return static_cast<Item*>(item); }
 
@@ -96,6 +105,18 @@ void Item::makeTrMatrix() {
     baseMatrix.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, faceDir, 0.0f), at);
 }
 
+void Item::onEntryModel() {
+    SysShape::Joint* flag = model ? model->getJoint("flag") : nullptr;
+    if (flag) model->jointVisible(false, flag);
+}
+
+void Item::drawDirect(Graphics& gfx) {
+    drawGroundCircle(gfx, baseMatrix.getTranslation(), kDebugRing);
+    WorldTextInfo info;
+    info.font = sys ? sys->romFont : nullptr;
+    gfx.printWorldText(info, position + Vector3f(0.0f, kDebugLabelHeight, 0.0f), "%s", getCreatureName());
+}
+
 void Item::setLODParm(CreatureLODParm& parm) {
     parm.nearThreshold = 0.075f;
     parm.middleThreshold = 0.0425f;
@@ -107,7 +128,8 @@ void Item::onPositionSet() {
     mBoundingSphere.center = position;
     mBoundingSphere.radius = kWorkRadius;
     warpZone.create();
-    makeTrMatrix();
+    poseWayModel(*this);
+    if (mMgr) placeCapAndSide(*this, static_cast<Mgr*>(mMgr)->platforms, platforms);
 }
 
 void Item::doAI() {
@@ -140,6 +162,12 @@ BaseItem* Mgr::createItem() {
     auto* made = new Item;
     items.push_back(made);
     return made;
+}
+
+void Mgr::doLoadResources() { loadDungeonHole(*this, true, kSideSlip, platforms); }
+
+void Mgr::setup(BaseItem* item) {
+    if (!item->model) item->model = makeWayModel(this);
 }
 
 } // namespace ItemHole

@@ -2,6 +2,7 @@
 
 #include "Game/AIConstants.h"
 #include "Game/Interaction.h"
+#include "Game/ModelSetUp.h"
 #include "Game/Navi.h"
 #include "Game/PelletKinds.h"
 #include "Game/NaviSound.h"
@@ -325,13 +326,6 @@ Item* throwDrop(InitArg* arg, const Vector3f& at, const Vector3f& velocity) {
     return drop;
 }
 
-void Mgr::onCreateModel(SysShape::Model* model) {
-    Q3DModel* q3d = model ? model->q3dModel : nullptr;
-    if (!q3d) return;
-    q3d->calc();
-    q3d->calcMaterial();
-    q3d->makeDisplayLists();
-    q3d->lock();
-}
+void Mgr::onCreateModel(SysShape::Model* model) { calcAndLockModel(model); }
 
 } // namespace Game::ItemHoney

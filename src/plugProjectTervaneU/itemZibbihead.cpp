@@ -11,6 +11,7 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/ModelSetUp.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/PelletKinds.h"
@@ -501,10 +502,7 @@ void Mgr::onCreateModel(SysShape::Model* model) {
     Q3DModel* q3d = model ? model->q3dModel : nullptr;
     if (!q3d) return;
     q3d->createShapeDisplayLists(kPatchableDisplayLists);
-    q3d->calc();
-    q3d->calcMaterial();
-    q3d->makeDisplayLists();
-    q3d->lock();
+    calcAndLockModel(model);
 }
 
 void Mgr::refreshLeaves() {

@@ -4,10 +4,18 @@
 #include <cstdint>
 
 #include "Game/ItemBarrel.h"
+#include "Game/ModelSetUp.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
+#include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
+#include "Game/itemMgr.h"
+#include "MapCode/MapCode.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
 
 namespace Game {
@@ -60,6 +68,65 @@ bool openingSkipped(const Vector3f& at, float depth) {
     if (!moviePlayer || !moviePlayer->isSkipping()) return false;
     if (depth != 0.0f) ZSM::playSystemSe(kOpenSystemSound);
     return true;
+}
+
+SysShape::Model* makeWayModel(BaseItemMgr* mgr) {
+    Q3DModelData* data = mgr && mgr->mModelDataCount > 0 ? mgr->mModelData[0] : nullptr;
+    if (!data) return nullptr;
+    return calcAndLockModel(new SysShape::Model(data, kWayModelFlags, 2));
+}
+
+Platform* loadWayPlatform(BaseItemMgr& mgr, QKRFileLoader* archive, const char* fileName, int slipCode) {
+    Platform* platform = mgr.createPlatform(archive, fileName);
+    MapCode::Code code;
+    code.setCode(1, slipCode, 1);
+    platform->setMapCode(code.code);
+    return platform;
+}
+
+void poseWayModel(BaseItem& way) {
+    way.makeTrMatrix();
+    if (!way.model || !way.model->q3dModel) return;
+    pc_mtx_copy(way.baseMatrix.m, way.model->q3dModel->baseMatrix);
+    way.model->q3dModel->calc();
+}
+
+void addWayPlatform(BaseItem& way, PlatInstance*& held, uint32_t tag, Platform* platform, float cellRadius) {
+    if (held || !platMgr || !platform || !way.model || way.model->jointCount < 1) return;
+    PlatInstanceArg arg;
+    arg.owner = &way;
+    arg.tag = ID32(tag);
+    arg.platform = platform;
+    arg.matrix = reinterpret_cast<Matrix34f*>(way.model->joints[0].getWorldMatrix());
+    arg.makeWorldCopy = 0;
+    arg.cellRadius = cellRadius;
+    held = platMgr->addInstance(arg);
+    if (held) held->setEnabled(true);
+}
+
+namespace {
+constexpr uint32_t kDungeonHoleLoadFlags = 0x20000;
+constexpr uint32_t kSharedListFlags = 0x40000;
+constexpr int kCapSlip = 2;
+} // namespace
+
+void loadDungeonHole(BaseItemMgr& mgr, bool sharedLists, int sideSlip, CapAndSide& out) {
+    mgr.allocModelData(1);
+    if (!mgr.openArchive("arc.szs")) return;
+    mgr.loadModelData("dungeon_hole.bmd", 0, kDungeonHoleLoadFlags);
+    if (sharedLists) {
+        mgr.mModelData[0]->createSharedDisplayLists(kSharedListFlags);
+        mgr.mModelData[0]->makeSharedDisplayLists();
+    }
+    QKRArchive* texts = mgr.openTextArchive("texts.szs");
+    out.cap = loadWayPlatform(mgr, texts, "cap_platform.bin", kCapSlip);
+    out.side = loadWayPlatform(mgr, texts, "side_platform.bin", sideSlip);
+    mgr.closeTextArchive();
+}
+
+void placeCapAndSide(BaseItem& way, const CapAndSide& platforms, PlacedCapAndSide& placed) {
+    addWayPlatform(way, placed.cap, makeID32("futa"), platforms.cap, kWayPlatformCellRadius);
+    addWayPlatform(way, placed.side, makeID32("side"), platforms.side, kWayPlatformCellRadius);
 }
 
 } // namespace Game

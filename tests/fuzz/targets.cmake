@@ -260,3 +260,8 @@ zb_fuzz_target(challenge_records LIBS plugProjectTervaneU hook_providers RUN_SEC
 # The battle cards' pictures read from their archive, each checked against its
 # file, with a throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(vs_card_pictures LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The cave ways' texts archives (the entrance's and hole's cap and side
+# platforms, the geyser's motion list and platform) through the kind's
+# loading beside a sound model archive, the way born on its platforms and
+# entered once.
+zb_fuzz_target(cave_way_resources LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -170,6 +170,20 @@ bool drawAndKeep(const AnyView& view, Q3DModel* models, int count, const std::st
     return savePng(png, gl_read_picture()) && loadPng(png, seen);
 }
 
+// The same picture of what `enter` puts in the draw buffers (items that
+// enter their own models, say): `enter` runs between the frame's start and
+// the draw.
+template <typename AnyView, typename Enter>
+bool drawEntriesAndKeep(const AnyView& view, Enter enter, const std::string& png, Picture& seen) {
+    Q3DDrawBuffers buffers(64);
+    beginPicture(view);
+    buffers.frameInit();
+    enter();
+    buffers.draw();
+    endPicture();
+    return savePng(png, gl_read_picture()) && loadPng(png, seen);
+}
+
 // Some pixel within `radius` of the point shows the colour.
 inline bool shownNear(const View& view, const Picture& p, const Vector3f& point, float radius, const Colour& colour) {
     for (float dx = -radius; dx <= radius; dx += 1)

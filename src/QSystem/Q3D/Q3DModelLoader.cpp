@@ -280,6 +280,9 @@ bool Q3DModelLoader::readDRW1(const uint8_t* b, uint32_t size) {
     if (total && (!fits(size, kinds, total, 1) || !fits(size, indices, total, 2)))
         return fail("the draw-matrix tables do not fit DRW1");
     if (total < t.envelopeCount) return fail("DRW1 holds fewer entries than there are envelopes");
+    // The indices are read in place, so they must start on their alignment.
+    if (total && reinterpret_cast<uintptr_t>(b + indices) % alignof(uint16_t) != 0)
+        return fail("DRW1's indices do not start on a 2-byte boundary");
     Q3DDrawMtxData& d = t.drawMtxData;
     d.count = uint16_t(total - t.envelopeCount);
     d.kinds = total ? b + kinds : nullptr;

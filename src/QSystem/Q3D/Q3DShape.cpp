@@ -388,8 +388,11 @@ void discard(Q3DShape* s, uint32_t groups) {
 Q3DShape* Q3DShapeBuilder::create(uint16_t index, uint32_t flags) const {
     const uint8_t* r = record(index);
     if (!r || index >= mVertexSetupCount || !mDescs) return nullptr;
-    // The descriptor list must end inside its table.
+    // The descriptor list must end inside its table, and lie on the grain
+    // of the pairs the shape reads in place (a list off it is a damaged
+    // file).
     uint32_t descAt = Q3DRead16(r + 4);
+    if (reinterpret_cast<uintptr_t>(mDescs + descAt) % alignof(GDAttrDesc) != 0) return nullptr;
     bool ended = false;
     for (uint64_t at = descAt; at + 8 <= mDescBytes; at += 8) {
         if (Q3DRead32(mDescs + at) == GD_ATTR_END) {

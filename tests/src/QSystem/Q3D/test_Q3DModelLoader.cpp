@@ -299,6 +299,26 @@ TEST(Q3DModelLoader, AHierarchyOffItsAlignmentIsRefused) {
         << r.out;
 }
 
+// The draw-matrix indices moved one byte on inside DRW1 (the table and the
+// offset that names it): in place they would be read off their alignment.
+TEST(Q3DModelLoader, DrawMatrixIndicesOffTheirAlignmentAreRefused) {
+    const zbtest::ModelFile file = zbtest::buildModelFile(twoJointModel());
+    std::vector<uint8_t> odd = file.bytes;
+    const uint32_t drw1 = file.blockAt.at("DRW1");
+    const uint32_t count = uint32_t(odd[drw1 + 8]) << 8 | odd[drw1 + 9];
+    const uint32_t indices = uint32_t(odd[drw1 + 18]) << 8 | odd[drw1 + 19];
+    std::memmove(&odd[drw1 + indices + 1], &odd[drw1 + indices], 2 * count);
+    odd[drw1 + 19] = uint8_t(indices + 1); // the big-endian offset's low byte
+    auto r = heaptest::inChild([&] {
+        heaptest::makeRoot(1 << 23)->becomeCurrentHeap();
+        HCHECK(Q3DModelLoader::load(odd.data(), uint32_t(odd.size()), 0) == nullptr);
+        std::vector<uint8_t> whole = file.bytes;
+        HCHECK(Q3DModelLoader::load(whole.data(), uint32_t(whole.size()), 0) != nullptr);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("DRW1's indices do not start on a 2-byte boundary; not loaded"), std::string::npos) << r.out;
+}
+
 // Display-list loads run on the loader thread while the main thread draws:
 // the stored texture numbers of the file's lists are resolved against the
 // model's own table, and the main thread's table and size records stay as

@@ -253,6 +253,35 @@ TEST_F(Q3DShapeTest, ShapesWhoseRecordsDoNotFitAreNotMade) {
     EXPECT_FALSE(none.init(blk, 20));
 }
 
+// A list whose pairs would end where its offset, two bytes off their grain,
+// points: the file is damaged and the shape is not made; the list where it
+// was written is.
+TEST_F(Q3DShapeTest, ADescriptorListOffItsGrainIsRefused) {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    s.shapes = {shapeOf(0, {{0x00FF0000, 0}})}; // read two bytes on: an end mark
+    zbtest::ModelFile f = zbtest::buildModelFile(s);
+    ASSERT_TRUE(Q3DConvertModelFile(f.bytes.data(), uint32_t(f.bytes.size())));
+    uint8_t* blk = f.bytes.data() + f.blockAt.at("SHP1");
+    uint8_t* rec = blk + Q3DRead32(blk + 12);
+    for (uint16_t shift : {uint16_t(0), uint16_t(2)}) {
+        uint16_t at = uint16_t(Q3DRead16(rec + 4) + shift);
+        std::memcpy(rec + 4, &at, 2);
+        Q3DShapeBuilder b;
+        ASSERT_TRUE(b.init(blk, Q3DRead32(blk + 4)));
+        b.allocVertexSetups(1);
+        Q3DShape* made = b.create(0, 0);
+        EXPECT_EQ(made == nullptr, shift != 0) << shift;
+        if (made) {
+            delete made->shapeMtx[0];
+            delete made->draws[0];
+            delete[] made->shapeMtx;
+            delete[] made->draws;
+            delete made;
+        }
+        ::operator delete[](b.vertexSetupArea(), std::align_val_t(32));
+    }
+}
+
 TEST(Q3DBillboard, FlatAndFacing) {
     zbtest::fake::reset_all();
     pc_mtx_identity(q3dSys.viewMatrix);

@@ -57,6 +57,13 @@ void rnd_rewrite_pellet_entry(std::uint8_t& mgrId, int& configIndex) {
     if (modes().pelletRewriteMgrId >= 0) mgrId = std::uint8_t(modes().pelletRewriteMgrId);
     if (modes().pelletRewriteIndex >= 0) configIndex = modes().pelletRewriteIndex;
 }
+void rnd_rewrite_generator_entry(int& enemyType, int& treasureCode) {
+    ++modes().enemyRewrites;
+    modes().enemyRewriteSeenType = enemyType;
+    modes().enemyRewriteSeenTreasure = treasureCode;
+    if (modes().enemyRewriteType >= 0) enemyType = modes().enemyRewriteType;
+    if (modes().enemyRewriteTreasure >= 0) treasureCode = modes().enemyRewriteTreasure;
+}
 int rules_hard_scale_count(int count) { return count * modes().hardScale; }
 int rnd_floor_seed(const char*, int) { return modes().floorSeed; }
 void rnd_apply_cave_floor(const char*, Game::Cave::CaveInfo*, int) { modes().caveFloorsApplied++; }

@@ -24,6 +24,13 @@ struct Modes {
     int pelletRewriteMgrId = -1;
     int pelletRewriteIndex = -1;
     int pelletRewrites = 0;
+    // What rnd_rewrite_generator_entry puts in place of the enemy entry's
+    // type and treasure (-1 keeps each), and what it was handed last.
+    int enemyRewriteType = -1;
+    int enemyRewriteTreasure = -1;
+    int enemyRewrites = 0;
+    int enemyRewriteSeenType = -1;
+    int enemyRewriteSeenTreasure = -1;
 };
 Modes& modes();
 
