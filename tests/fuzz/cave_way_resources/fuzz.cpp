@@ -52,12 +52,8 @@ void run(int which) {
         loadAndPlace(*caves, &entry);
         break;
     }
-    case 1:
-        loadAndPlace(*new Game::ItemHole::Mgr, nullptr);
-        break;
-    default:
-        loadAndPlace(*new Game::ItemBigFountain::Mgr, nullptr);
-        break;
+    case 1: loadAndPlace(*new Game::ItemHole::Mgr, nullptr); break;
+    default: loadAndPlace(*new Game::ItemBigFountain::Mgr, nullptr); break;
     }
 }
 
