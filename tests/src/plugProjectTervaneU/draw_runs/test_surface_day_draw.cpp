@@ -223,7 +223,9 @@ TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndThe
     const std::string line = "[VR] course backdrop: 1 shape(s), left out in the headset\n";
     const size_t at = r.out.find(line);
     EXPECT_NE(at, std::string::npos) << r.out;
-    if (at != std::string::npos) EXPECT_EQ(r.out.find(line, at + 1), std::string::npos);
+    if (at != std::string::npos) {
+        EXPECT_EQ(r.out.find(line, at + 1), std::string::npos);
+    }
 }
 
 } // namespace

@@ -1291,7 +1291,9 @@ TEST(BaseGameSection, ZoomDebugLineEveryThirtiethFrame) {
         for (size_t at = 0; (at = r.err.find("[ZUDARUR] state=1 scale=0.000 creature=", at)) != std::string::npos; at++)
             lines++;
         EXPECT_EQ(lines, on ? 2u : 0u) << r.err;
-        if (on) EXPECT_NE(r.err.find("vis=-1 vp=("), std::string::npos) << r.err;
+        if (on) {
+            EXPECT_NE(r.err.find("vis=-1 vp=("), std::string::npos) << r.err;
+        }
     }
 }
 
