@@ -66,6 +66,8 @@ public:
         (void)group;
         (void)camera;
     }
+    // Every 2D emitter goes at once, as a screen state ends.
+    virtual void killAll() {}
 };
 
 // Null while no manager exists.

@@ -60,6 +60,17 @@ public:
         ++activeLightFades;
         fadeCursor();
     }
+    // Every effect of his goes at once: the ripples, the antenna and
+    // active lights, the cursor and the whistle, the whistle rings and the
+    // effects chasing him. The flag word stays: he is still in the water
+    // he was in, and his light is still his to have.
+    void removeAll() {
+        ++rippleFades;
+        fadeLights();
+        fadeCursor();
+        ++ringKills;
+        ++chaseKills;
+    }
     void update() { ++frames; }
 
     uint32_t flags = 0;
@@ -74,6 +85,8 @@ public:
     int rippleFades = 0;
     int rippleStarts = 0;
     int splashes = 0;
+    int ringKills = 0;
+    int chaseKills = 0;
     int frames = 0;
 };
 

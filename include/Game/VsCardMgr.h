@@ -177,8 +177,6 @@ public:
     LightObj light;
     VsGameSection* section;
     TekiList* enemyList;
-    // The effects asked of neighbours not built yet, by card.
-    int effectsAsked[kCardCount] = {};
 };
 
 } // namespace VsGame

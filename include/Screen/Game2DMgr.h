@@ -192,6 +192,9 @@ public:
     void drawScreen(Graphics&) {}
     void drawKantei(Graphics&) {}
     int frames = 0;
+    // The scene manager ends every 2D scene; counted.
+    void resetSceneMgr() { ++sceneResets; }
+    int sceneResets = 0;
 
     static constexpr int kNoMenu = -1;
     static constexpr int kOpen = 0;

@@ -61,5 +61,9 @@ struct TStoneAttack : TSimple1 {
 struct TKestopunch : TSimple1 {
     TKestopunch() : TSimple1("TKestopunch", 621) {}
 };
+// The glow on a Zibbi's head that the battle's all-flower card lights.
+struct TPkGlow2 : TSimple1 {
+    TPkGlow2() : TSimple1("TPkGlow2", -1) {}
+};
 
 } // namespace efx

@@ -13,14 +13,21 @@
 #include "Game/ItemOnyon.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/NaviEffect.h"
 #include "Game/Pellet.h"
+#include "Game/PelletState.h"
 #include "Game/VsGameSection.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/gameCPlate.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRLog.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
+#include "efx/T2DSprayset.h"
+#include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
@@ -54,6 +61,9 @@ constexpr uint32_t kSeTick = 0x1802;
 constexpr uint32_t kSeNoCard = 0x1807;
 constexpr uint32_t kSeUse = 0x183c;
 constexpr uint32_t kSeBank = 0x188a;
+constexpr uint32_t kVoiceFlower = 10309;
+constexpr float kLampSprayScale = 0.4f;
+constexpr Color4 kLampSprayColours[2] = {Color4(255, 150, 100, 255), Color4(255, 70, 70, 255)};
 
 float wrapAngle(float a) {
     a = std::fmod(a, kTwoPi);
@@ -84,6 +94,38 @@ Vector3f aroundOnion(const Vector3f& at, const float* facing) {
     const float dir = facing ? *facing : kTwoPi * pc_rand_fraction();
     const float dist = 50.0f + 100.0f * pc_rand_fraction();
     return Vector3f(at.x + dist * std::sin(dir), at.y, at.z + dist * std::cos(dir));
+}
+
+// Every living Zibbi of the colour whose head is not yet a flower blooms
+// with a glow on its head and its voice; a squad member's plate counts
+// follow its head, as they do for a flower grown in the field.
+void flowerAll(int colour) {
+    if (!zibbiMgr) return;
+    for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c)) {
+        Zibbi* zibbi = zibbiMgr->getObject(c);
+        if (!zibbi->isAlive() || zibbi->mKind != colour || zibbi->mHappa == Zibbi::Flower) continue;
+        const int before = zibbi->mHappa;
+        zibbi->changeHappa(Zibbi::Flower);
+        efx::Arg head(zibbi->mHappaTop);
+        efx::TPkGlow2().create(&head);
+        zibbi->startSound(kVoiceFlower, true);
+        Navi* captain = zibbi->mCaptain;
+        if (captain && captain->mPlate && zibbi->isInFormationAction())
+            captain->mPlate->countHeadStageUp(before, Zibbi::Flower);
+    }
+}
+
+// The player's marble lets go of its carriers and, when it lies away from
+// the front of the player's onion, hops back there (raised by half its
+// height, as a marble sits on the ground); one already there stays.
+void returnMarble(Pellet* marble, Onyon* own) {
+    if (!marble || !marble->isAlive()) return;
+    marble->releaseAllStickers();
+    if (!own) return;
+    const Vector3f front = own->getFrontPosition();
+    if (horizontal(marble->getPosition(), front) <= kMarbleNear) return;
+    PelletReturnStateArg arg(Vector3f(front.x, front.y + 0.5f * marble->getHeight(), front.z));
+    marble->transitState(PelletState::Return, &arg);
 }
 
 constexpr const char* kSource = "plugProjectTervaneU/vsCardMgr";
@@ -378,6 +420,9 @@ void CardMgr::gotPlayerCard(int player) {
     }
     // With four spins banked the card is lost.
     if (m.banked >= kMaxBanked) return;
+    // The lamp about to light bursts.
+    efx2d::T2DSprayset_forVS(kLampSprayColours[0], kLampSprayColours[1])
+        .create(lampX(m.banked), lampY(m.player), kLampSprayScale);
     ZSM::playSystemSe(kSeBank);
     ++m.banked;
 }
@@ -439,11 +484,12 @@ void CardMgr::applyCard(int player, int card, TekiList* enemies) {
     case kCardSprouts10:
         for (int i = card == kCardSprouts5 ? 5 : 10; i > 0 && own; --i) own->addVsSeed();
         break;
+    case kCardAllFlower: flowerAll(colourOf(player)); break;
     case kCardTranslucent:
-        // Clearing the captain's effects only when the timer was not running
-        // is asked of the effects, not built yet.
+        // A translucent captain shows none of his effects; a timer already
+        // running has removed them.
         if (section) {
-            if (section->stateTimers[player] <= 0.0f) ++effectsAsked[card];
+            if (section->stateTimers[player] <= 0.0f && captain && captain->effects) captain->effects->removeAll();
             section->stateTimers[player] = kTranslucentSeconds;
         }
         break;
@@ -454,13 +500,7 @@ void CardMgr::applyCard(int player, int card, TekiList* enemies) {
         if (section) ++section->sprayPickups[player][kind];
         break;
     }
-    case kCardResetMarble: {
-        // A marble already at the onion's front is used up without moving.
-        Pellet* marble = section ? section->teamMarbles[player] : nullptr;
-        if (!marble || !marble->isAlive() || !own) break;
-        if (horizontal(marble->getPosition(), own->getFrontPosition()) > kMarbleNear) ++effectsAsked[card];
-        break;
-    }
+    case kCardResetMarble: returnMarble(section ? section->teamMarbles[player] : nullptr, own); break;
     case kCardEnemy0:
     case kCardEnemy1:
         if (enemies && theirs) enemies->birth(card - kCardEnemy0, aroundOnion(theirs->getPosition(), nullptr), false);
@@ -482,7 +522,7 @@ void CardMgr::applyCard(int player, int card, TekiList* enemies) {
             enemies->birth(player == 0 ? 4 : 5, aroundOnion(theirs->getPosition(), &facing), false);
         }
         break;
-    default: ++effectsAsked[card]; break;
+    default: break;
     }
 }
 

@@ -14,12 +14,14 @@
 #include "Game/PlayData.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
+#include "ParticleMgr.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Radar.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/present/post.h"
 #include "ZSM/WorkItem.h"
 #include "systemFrameTime.h"
 
@@ -44,6 +46,21 @@ void floorLoaderDefault(VsGameSection* section) { section->setupFloatMemory(); }
 // Only a world that was built is torn down.
 void tearDownWorld(VsGameSection* section) {
     if (section->mFloatHeap) section->clearHeap();
+}
+
+// The screens and the 2D particles over them move together each frame.
+void update2D() {
+    if (Screen::game2DMgr) Screen::game2DMgr->update();
+    if (particle2dMgr) particle2dMgr->update();
+}
+
+// A screen state's 2D scenes end with it or begin afresh.
+void reset2DScenes() {
+    if (Screen::game2DMgr) Screen::game2DMgr->resetSceneMgr();
+}
+
+void kill2DParticles() {
+    if (particle2dMgr) particle2dMgr->killAll();
 }
 
 // The co-op captains screen's step before the select screen (0 to 3).
@@ -99,6 +116,8 @@ bool sectionJobDone(VsGameSection* section) {
 // --- the stage select ----------------------------------------------------------------
 
 void TitleState::init(VsGameSection* s, StateArg* argument) {
+    // The select screens are drawn as they are made, not post-processed.
+    pc_gx_set_post_allowed(0);
     section = s;
     const TitleArg arg = argument ? *static_cast<TitleArg*>(argument) : TitleArg();
     s->stateTimers[0] = 0.0f;
@@ -112,6 +131,7 @@ void TitleState::init(VsGameSection* s, StateArg* argument) {
     s->battleStage = nullptr;
     g_captainsStep = 0;
     battleStageCount = s->battleStages ? s->battleStages->count() : 0;
+    reset2DScenes();
     phase = 0;
     // A challenge run's records start fresh; the copy comes back at the title.
     if (speedrun_challenge_armed())
@@ -199,6 +219,7 @@ void TitleState::exec(VsGameSection* s) {
         }
         return;
     }
+    update2D();
     if (s->isBattle()) {
         const auto& stick = pad1.getMainStick();
         s->layoutIndex = editNumberFromStick(stick.x, stick.y, stick.value);
@@ -257,12 +278,14 @@ void TitleState::chooseBattle(VsGameSection* s) {
 }
 
 void TitleState::cleanup(VsGameSection*) {
+    pc_gx_set_post_allowed(1);
     ZSGame::ZibSceneMgr::deleteScene();
+    kill2DParticles();
     screenHeap.close();
 }
 
-void TitleState::draw(VsGameSection*, Graphics& g) {
-    if (phase == 2 && Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
+void TitleState::draw(VsGameSection* s, Graphics& g) {
+    if (phase == 2) s->draw2DScreens(g);
 }
 
 // --- the floor load -------------------------------------------------------------------
@@ -270,6 +293,7 @@ void TitleState::draw(VsGameSection*, Graphics& g) {
 // A floor starts with no radar points and no Zibbi counted.
 void LoadState::init(VsGameSection* s, StateArg* argument) {
     if (Radar::mgr) Radar::mgr->reset();
+    reset2DScenes();
     section = s;
     GameStat::clearAll();
     arg = argument ? *static_cast<LoadArg*>(argument) : LoadArg();
@@ -298,7 +322,7 @@ void LoadState::exec(VsGameSection* s) {
         queueSectionJob(s, &floorLoad);
         return;
     }
-    if (Screen::game2DMgr) Screen::game2DMgr->update();
+    update2D();
     const bool done = sectionJobDone(s);
     if (s->isBattle() && timer > 0.0f) {
         // A press counts only once loading is over.
@@ -318,9 +342,7 @@ void LoadState::exec(VsGameSection* s) {
     transit(s, arg.directStart ? FSM::kVS : FSM::kGame, nullptr);
 }
 
-void LoadState::draw(VsGameSection*, Graphics& g) {
-    if (Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
-}
+void LoadState::draw(VsGameSection* s, Graphics& g) { s->draw2DScreens(g); }
 
 // --- the challenge result -------------------------------------------------------------
 
@@ -388,18 +410,19 @@ void ResultState::exec(VsGameSection* s) {
         vs.resultClosed = false;
         return;
     }
-    if (Screen::game2DMgr) Screen::game2DMgr->update();
+    update2D();
     if (vs.resultClosed) transit(s, FSM::kTitle, nullptr);
 }
 
 void ResultState::cleanup(VsGameSection* s) {
     ZSGame::ZibSceneMgr::deleteScene();
+    kill2DParticles();
     screenHeap.close();
     s->score = 0;
 }
 
-void ResultState::draw(VsGameSection*, Graphics& g) {
-    if (phase == 2 && Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
+void ResultState::draw(VsGameSection* s, Graphics& g) {
+    if (phase == 2) s->draw2DScreens(g);
 }
 
 } // namespace Game::VsGame

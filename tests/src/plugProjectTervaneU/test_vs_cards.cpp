@@ -8,9 +8,24 @@
 #include <vector>
 
 #include "Game/GameConfig.h"
+#include "Game/ItemOnyon.h"
+#include "Game/Navi.h"
+#include "Game/NaviEffect.h"
+#include "Game/NaviMgr.h"
+#include "Game/PelletState.h"
 #include "Game/VsCardMgr.h"
+#include "Game/VsGameSection.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "System.h"
 #include "ZSM/WorkItem.h"
+#include "efx/T2DSprayset.h"
+#include "efx/TSimple.h"
+#include "pellet_fixture.h"
+#include "pellet_mgr_fixture.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/stand_in_system.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/scripted_rand.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -335,6 +350,172 @@ TEST_F(CardsTest, TheTwoMembersNothingCallsStopWithTheirSignatures) {
                            "function reached: Vector3f Game::VsGame::CardMgr::getPlayerCard(int)"));
     EXPECT_TRUE(
         panicsWith([&] { cards.machines[0].goodPlace(); }, "bool Game::VsGame::CardMgr::SlotMachine::goodPlace()"));
+}
+
+} // namespace
+
+namespace {
+
+// The effects through a battle section: both onions, both captains and the
+// pellet managers. Player 0 is red (captain 0, onion 1), player 1 blue.
+class CardEffects : public pellettest::PelletMgrFixture {
+protected:
+    void SetUp() override {
+        PelletMgrFixture::SetUp();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        setMode(Game::GAME_MODE_VERSUS);
+        onyons.onyons[0] = &blue;
+        onyons.onyons[1] = &red;
+        Game::ItemOnyon::mgr = &onyons;
+        navis.alloc(2);
+        Game::naviMgr = &navis;
+        for (int i = 0; i < 2; ++i) navis.birth()->init(nullptr);
+        efx::resetEffectLogForTest();
+        efx2d::resetSprayLogForTest();
+        ZSM::systemSeLog().clear();
+    }
+    void TearDown() override {
+        Game::naviMgr = nullptr;
+        delete[] navis.objects;
+        delete[] navis.freeFlags;
+        Game::ItemOnyon::mgr = nullptr;
+        sys = nullptr;
+        PelletMgrFixture::TearDown();
+    }
+    bool use(int player, int card) {
+        cards.machines[player].state = CardMgr::kStopped;
+        cards.machines[player].readyCard = card;
+        cards.machines[player].locked = 0;
+        return cards.usePlayerCard(player, nullptr);
+    }
+    Game::Pellet* marble() {
+        Game::PelletInitArg arg = argOf(3, "be_dama_yellow_l", 1);
+        return mgr->birth(&arg);
+    }
+    Game::VsGameSection section{true};
+    Game::ItemOnyon::Mgr onyons;
+    Game::Onyon blue, red;
+    Game::NaviMgr navis;
+    CardMgr cards{&section, nullptr};
+};
+
+// Every living Zibbi of the player's colour that is not yet a flower
+// blooms with a glow on its head; the other colour, the dead and the
+// flowers already stay as they were.
+TEST_F(CardEffects, TheAllFlowerCardBloomsThePlayersLivingZibbis) {
+    zbtest::Anims anims;
+    for (int i = 0; i < 57; i++) anims.add(40);
+    Game::FakeZibbi::animMgr = &anims.mgr;
+    {
+        struct Case {
+            int kind, head;
+            bool alive;
+            int after;
+        } cases[] = {
+            {Game::Zibbi::Red, Game::Zibbi::Leaf, true, Game::Zibbi::Flower},
+            {Game::Zibbi::Red, Game::Zibbi::Bud, true, Game::Zibbi::Flower},
+            {Game::Zibbi::Red, Game::Zibbi::Flower, true, Game::Zibbi::Flower},
+            {Game::Zibbi::Blue, Game::Zibbi::Leaf, true, Game::Zibbi::Leaf},
+            {Game::Zibbi::Red, Game::Zibbi::Bud, false, Game::Zibbi::Bud},
+        };
+        constexpr int kCases = int(sizeof cases / sizeof cases[0]);
+        Game::ZibbiMgr zibbis(kCases);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Game::Zibbi* made[kCases];
+        for (int i = 0; i < kCases; ++i) {
+            made[i] = zibbis.birth();
+            Game::ZibbiInitArg arg(Game::Zibbi::kStateTane);
+            made[i]->init(&arg);
+            made[i]->changeShape(cases[i].kind);
+            made[i]->changeHappa(cases[i].head);
+            made[i]->setAlive(cases[i].alive);
+        }
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        EXPECT_TRUE(use(0, Game::VsGame::kCardAllFlower));
+        for (int i = 0; i < kCases; ++i) EXPECT_EQ(made[i]->mHappa, cases[i].after) << "Zibbi " << i;
+        EXPECT_EQ(efx::effectLog().count, 2); // one glow for each that bloomed
+        EXPECT_STREQ(efx::effectLog().last, "TPkGlow2");
+    }
+    Game::zibbiMgr = nullptr;
+    Game::FakeZibbi::animMgr = nullptr;
+}
+
+// The translucence card removes the captain's effects only when his timer
+// was not running; it sets the timer to 60 s either way.
+TEST_F(CardEffects, TranslucenceRemovesTheCaptainsEffectsWhenItStarts) {
+    struct Case {
+        float timerBefore;
+        int removals;
+    } cases[] = {{0.0f, 1}, {10.0f, 0}};
+    for (const Case& c : cases) {
+        efx::TNaviEffect& own = *navis.getAt(1)->effects;
+        efx::TNaviEffect& other = *navis.getAt(0)->effects;
+        own = efx::TNaviEffect();
+        other = efx::TNaviEffect();
+        section.stateTimers[1] = c.timerBefore;
+        EXPECT_TRUE(use(1, Game::VsGame::kCardTranslucent));
+        EXPECT_FLOAT_EQ(section.stateTimers[1], 60.0f);
+        EXPECT_EQ(own.ringKills, c.removals) << c.timerBefore;
+        EXPECT_EQ(own.chaseKills, c.removals) << c.timerBefore;
+        EXPECT_EQ(own.rippleFades, c.removals) << c.timerBefore;
+        EXPECT_EQ(own.lightFades, 2 * c.removals) << c.timerBefore;
+        EXPECT_EQ(own.cursorFades, 2 * c.removals) << c.timerBefore;
+        EXPECT_EQ(other.ringKills, 0);
+    }
+}
+
+// The reset-marble card: the carriers let go of the player's marble, and a
+// marble more than 30 units from the onion's front hops back there, the
+// target raised by half the marble's height; within 30 it stays.
+TEST_F(CardEffects, TheResetMarbleCardLetsGoAndSendsAFarMarbleHome) {
+    carrytest::RouteWorld world(carrytest::straightRoute());
+    ASSERT_TRUE(world.loaded);
+    struct Case {
+        float away;
+        bool sent;
+    } cases[] = {{29.0f, false}, {31.0f, true}};
+    for (const Case& c : cases) {
+        Game::Pellet* own = marble();
+        ASSERT_NE(own, nullptr);
+        section.teamMarbles[0] = own;
+        const Vector3f front = red.getFrontPosition();
+        own->setPosition(front + Vector3f(c.away, 0.0f, 0.0f), false);
+        carrytest::Goal carrier;
+        ASSERT_TRUE(carrier.startStick(own, nullptr));
+        EXPECT_TRUE(use(0, Game::VsGame::kCardResetMarble));
+        EXPECT_FALSE(carrier.isStickTo()) << c.away;
+        EXPECT_EQ(own->getStateID() == Game::PelletState::Return, c.sent) << c.away;
+        if (c.sent) {
+            const Vector3f target = static_cast<Game::PelletReturnState*>(own->mCurrentState)->mTarget;
+            EXPECT_FLOAT_EQ(target.x, front.x);
+            EXPECT_FLOAT_EQ(target.y, front.y + 0.5f * own->getHeight());
+            EXPECT_FLOAT_EQ(target.z, front.z);
+            own->transitState(Game::PelletState::Normal);
+        }
+    }
+    // No marble, or a dead one: nothing, but the card is still used.
+    section.teamMarbles[0] = nullptr;
+    EXPECT_TRUE(use(0, Game::VsGame::kCardResetMarble));
+}
+
+// A banked card bursts a 2D spray at the lamp about to light, in the
+// battle's two colours; a lost fifth card bursts nothing.
+TEST_F(CardEffects, ABankedCardSpraysAtItsLamp) {
+    cards.gotPlayerCard(1);
+    EXPECT_EQ(efx2d::sprayLog().count, 0); // the spin itself, nothing banked
+    for (int i = 0; i < 5; ++i) cards.gotPlayerCard(1);
+    const efx2d::SprayLog& log = efx2d::sprayLog();
+    EXPECT_EQ(log.count, 4);
+    EXPECT_FLOAT_EQ(log.x, 492.6f + 16.0f * 3.0f);
+    EXPECT_FLOAT_EQ(log.y, 235.0f);
+    EXPECT_FLOAT_EQ(log.scale, 0.4f);
+    EXPECT_EQ(log.colours[0], Color4(255, 150, 100, 255));
+    EXPECT_EQ(log.colours[1], Color4(255, 70, 70, 255));
+    cards.gotPlayerCard(0);
+    cards.gotPlayerCard(0);
+    EXPECT_EQ(log.count, 5);
+    EXPECT_FLOAT_EQ(log.x, 492.6f);
+    EXPECT_FLOAT_EQ(log.y, 35.0f);
 }
 
 } // namespace

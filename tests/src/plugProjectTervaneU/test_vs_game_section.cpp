@@ -396,17 +396,13 @@ TEST_F(VsSection, CardsActOnThePlayersOwnOnionSpraysTimerAndMarble) {
     EXPECT_EQ(*section.getSprayPickup(1, 1), 1);
     EXPECT_TRUE(use(1, Game::VsGame::kCardTranslucent));
     EXPECT_FLOAT_EQ(section.stateTimers[1], 60.0f);
-    EXPECT_EQ(cards.effectsAsked[Game::VsGame::kCardTranslucent], 1);
     EXPECT_TRUE(use(1, Game::VsGame::kCardTranslucent)); // already running
-    EXPECT_EQ(cards.effectsAsked[Game::VsGame::kCardTranslucent], 1);
     Game::Pellet* marble = yellow();
     section.teamMarbles[0] = marble;
     marble->setPosition(red.getFrontPosition() + Vector3f(29.0f, 0.0f, 0.0f), false);
     EXPECT_TRUE(use(0, Game::VsGame::kCardResetMarble));
-    EXPECT_EQ(cards.effectsAsked[Game::VsGame::kCardResetMarble], 0);
     marble->setPosition(red.getFrontPosition() + Vector3f(31.0f, 0.0f, 0.0f), false);
     EXPECT_TRUE(use(0, Game::VsGame::kCardResetMarble));
-    EXPECT_EQ(cards.effectsAsked[Game::VsGame::kCardResetMarble], 1);
     Game::ItemOnyon::mgr = nullptr;
 }
 

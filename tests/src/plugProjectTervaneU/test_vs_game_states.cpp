@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "Game/BirthDeathMgr.h"
 #include "Graphics.h"
@@ -19,10 +20,12 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "ParticleMgr.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
+#include "pc_port/present/post.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -856,6 +859,73 @@ TEST_F(PlayCase, PlayDrawsTheWorldAndTheBattlesCards) {
     EXPECT_EQ(g_worldDraws, 3);
     Game::VsGame::GameState::worldDraw = worldDraw;
     Game::VsGame::GameState::cardsDraw = cardsDraw;
+}
+
+} // namespace
+
+namespace {
+
+// The 2D particles as a screen state runs them: updates and kills counted,
+// the groups of each draw in order.
+struct Particles2D : TParticle2dMgr {
+    void update() override { ++updates; }
+    void draw(int group, int) override { groups.push_back(group); }
+    void killAll() override { ++kills; }
+    int updates = 0;
+    int kills = 0;
+    std::vector<int> groups;
+};
+
+// The stage select bans post-processing while it runs. Each screen state
+// moves its 2D particles with its screens once they show, draws them on
+// both sides of the screens and kills them as it ends; the select and the
+// load begin with the 2D scenes reset.
+TEST_F(VsStates, TheScreenStatesRunTheir2DParticlesAndResetTheScenes) {
+    Particles2D particles;
+    particle2dMgr = &particles;
+    Graphics g;
+    VsGameSection section(false);
+    addChallengeStages(section, 3);
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    pc_gx_set_post_allowed(1);
+    startIn(section);
+    EXPECT_FALSE(pc_gx_post_allowed());
+    EXPECT_EQ(screens.sceneResets, 1);
+    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    ASSERT_EQ(Game::VsGame::vsScreens().selectOpens, 1);
+    EXPECT_EQ(particles.updates, 0); // nothing shown before the select
+    section.fsm->exec(&section);
+    EXPECT_EQ(particles.updates, 1);
+    static_cast<Game::VsGame::State*>(section.mCurrentState)->draw(&section, g);
+    EXPECT_EQ(particles.groups, (std::vector<int>{1, 0}));
+    Game::VsGame::vsScreens().selectStage = 0;
+    Game::VsGame::vsScreens().selectResult = 3;
+    section.fsm->exec(&section);
+    ASSERT_EQ(stateOf(section), FSM::kLoad);
+    EXPECT_EQ(particles.updates, 2);
+    EXPECT_EQ(particles.kills, 1);
+    EXPECT_TRUE(pc_gx_post_allowed());
+    EXPECT_EQ(screens.sceneResets, 2);
+    section.fsm->exec(&section); // queues the floor
+    static_cast<Game::VsGame::State*>(section.mCurrentState)->draw(&section, g);
+    EXPECT_EQ(particles.groups, (std::vector<int>{1, 0, 1, 0}));
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kGame);
+    EXPECT_EQ(particles.updates, 3);
+    EXPECT_EQ(particles.kills, 1); // the load kills none
+
+    Game::VsGame::ResultState result;
+    Game::VsGame::ResultArg arg(true);
+    result.init(&section, &arg);
+    for (int i = 0; i < 2; ++i) result.exec(&section);
+    result.draw(&section, g);
+    EXPECT_EQ(particles.updates, 3);
+    result.exec(&section);
+    EXPECT_EQ(particles.updates, 4);
+    EXPECT_EQ(particles.groups, (std::vector<int>{1, 0, 1, 0, 1, 0}));
+    result.cleanup(&section);
+    EXPECT_EQ(particles.kills, 2);
+    particle2dMgr = nullptr;
 }
 
 } // namespace
