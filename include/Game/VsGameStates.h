@@ -145,6 +145,12 @@ struct VsScreens {
     // intro ends.
     bool floorIntro = false;
     int floorCloses = 0;
+    // The floor screen told that a battle's play begins; the 2D scene
+    // manager's in-cave mark (set at every stage start) and its resets (at
+    // the give-up's start).
+    int floorPlayBegins = 0;
+    bool sceneInCave = false;
+    int sceneResets = 0;
     // The challenge result: the record shown; closed when set.
     int resultOpens = 0;
     ChallengeResult result;

@@ -193,6 +193,7 @@ void GameState::init(VsGameSection* section, StateArg*) {
     if (battle()) {
         section->setPlayerMode(BaseGameSection::kSplitView);
         lost[0] = lost[1] = 0;
+        ++vsScreens().floorPlayBegins;
     } else if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_1P) {
         section->setPlayerMode(BaseGameSection::kFirstView);
     }
@@ -213,6 +214,7 @@ void GameState::init(VsGameSection* section, StateArg*) {
 
 void GameState::startStage(VsGameSection* section) {
     flags = 0;
+    vsScreens().sceneInCave = true;
     if (battle()) {
         if (gameSystem) gameSystem->setPause(false, "vs-readygo", 6);
         readyGoStart(1, "vs readygo");
@@ -640,6 +642,7 @@ void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_
         return;
     }
     if (movie->is("s12_cv_giveup")) {
+        ++vs.sceneResets;
         giveUpJoins();
         return;
     }

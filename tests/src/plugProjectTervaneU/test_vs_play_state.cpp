@@ -292,4 +292,26 @@ TEST_F(PlayState, AppearCutscenesAndTheColouredMarbleTellTheMusic) {
     EXPECT_EQ(scene.fadeInPairStarts, 1); // not in the battle
 }
 
+// Every stage start marks the 2D scenes as in a cave; the battle tells the
+// floor screen that play begins, the challenge shows its intro over it; the
+// give-up's start resets the 2D scenes.
+TEST_F(PlayState, TheStageStartsAndTheGiveUpTellTheScreens) {
+    VsScreens& vs = Game::VsGame::vsScreens();
+    VsGameSection battle(true);
+    enterBattle(battle);
+    EXPECT_TRUE(vs.sceneInCave);
+    EXPECT_EQ(vs.floorPlayBegins, 1);
+    EXPECT_FALSE(vs.floorIntro);
+    vs = VsScreens{};
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    enterPlay(section);
+    EXPECT_TRUE(vs.sceneInCave);
+    EXPECT_TRUE(vs.floorIntro);
+    EXPECT_EQ(vs.floorPlayBegins, 0);
+    Game::MovieConfig giveup = movie("s12_cv_giveup");
+    section.onMovieStart(&giveup, 0, 0);
+    EXPECT_EQ(vs.sceneResets, 1);
+}
+
 } // namespace
