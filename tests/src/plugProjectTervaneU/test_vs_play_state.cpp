@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "Controller.h"
-#include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemBigFountain.h"
@@ -22,11 +21,9 @@
 #include "Game/hooks/modes.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
-#include "System.h"
-#include "pellet_mgr_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/anim_list_fixture.h"
-#include "tests/support/stand_in_system.h"
+#include "vs_states_fixture.h"
 
 namespace {
 
@@ -35,18 +32,12 @@ using Game::VsGame::FSM;
 using Game::VsGame::GameState;
 using Game::VsGame::VsScreens;
 
-// The play state entered straight, with the world's update and the battle's
-// start left out, two captains and the cutscene player.
-class PlayState : public pellettest::PelletMgrFixture {
+// The play state entered straight, with two captains and the cutscene
+// player.
+class PlayState : public vstest::VsStates {
 protected:
     void SetUp() override {
-        PelletMgrFixture::SetUp();
-        sys = zbtest::standInSystem(1.0f / 30.0f);
-        sys->commonSaveData = &common;
-        Screen::game2DMgr = &screens;
-        Game::VsGame::vsScreens() = VsScreens{};
-        GameState::worldUpdate = [](VsGameSection*) {};
-        GameState::battleStart = [](VsGameSection*) {};
+        VsStates::SetUp();
         GameState::resetWinTalliesForTest();
         ZSGame::ZibSceneMgr::resetForTest();
         navis.alloc(2);
@@ -62,12 +53,8 @@ protected:
         Game::naviMgr = nullptr;
         delete[] navis.objects;
         delete[] navis.freeFlags;
-        GameState::worldUpdate = [](VsGameSection* s) { s->BaseGameSection::doUpdate(); };
-        GameState::battleStart = [](VsGameSection* s) { s->setupVsStart(); };
         Game::GameStat::clearAll();
-        Screen::game2DMgr = nullptr;
-        sys = nullptr;
-        PelletMgrFixture::TearDown();
+        VsStates::TearDown();
     }
     GameState* enterPlay(VsGameSection& section) {
         section.fsm = new FSM;
@@ -75,7 +62,6 @@ protected:
         section.fsm->start(&section, FSM::kGame, nullptr);
         return static_cast<GameState*>(section.mCurrentState);
     }
-    int stateOf(VsGameSection& section) { return section.mCurrentState ? section.mCurrentState->mId : -1; }
     static Game::MovieConfig movie(const char* name) {
         Game::MovieConfig config;
         std::snprintf(config.name, sizeof config.name, "%s", name);
@@ -91,8 +77,6 @@ protected:
         return play;
     }
 
-    Game::CommonSaveData common;
-    Screen::Game2DMgr screens;
     Game::NaviMgr navis;
     Game::Navi* captains[2] = {};
     Game::MoviePlayer movies;
