@@ -14,6 +14,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviEffect.h"
 #include "Game/NaviMgr.h"
+#include "Game/Pellet.h"
 #include "Game/VsGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
@@ -274,6 +275,20 @@ TEST_F(PlayState, AppearCutscenesAndTheColouredMarbleTellTheMusic) {
     EXPECT_EQ(scene.mainSeqCommands, 1);
     EXPECT_EQ(scene.lastMainSeqCommand, 15);
     EXPECT_EQ(scene.fadeInPairStarts, 1); // not in the battle
+}
+
+// Going down the hole, a captain lets go of what he holds on to.
+TEST_F(PlayState, TheHolesStartFreesAStuckCaptain) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    enterPlay(section);
+    Game::PelletInitArg arg = argOf(3, "be_dama_yellow_l", 1);
+    Game::Pellet* marble = mgr->birth(&arg);
+    ASSERT_NE(marble, nullptr);
+    ASSERT_TRUE(captains[1]->startStickSlot(marble, 0));
+    Game::MovieConfig holein = movie("s09_holein");
+    section.onMovieStart(&holein, 0, 0);
+    EXPECT_FALSE(captains[1]->isStickTo());
 }
 
 // Every stage start marks the 2D scenes as in a cave; the battle tells the
