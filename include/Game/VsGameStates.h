@@ -141,6 +141,16 @@ struct VsScreens {
     int floorNumber = 0;
     char floorTag[5] = {};
     bool floorLoaded = false;
+    // In play: the challenge's intro shown over it, then closed when the
+    // intro ends.
+    bool floorIntro = false;
+    int floorCloses = 0;
+    // The floor screen told that a battle's play begins; the 2D scene
+    // manager's in-cave mark (set at every stage start) and its resets (at
+    // the give-up's start).
+    int floorPlayBegins = 0;
+    bool sceneInCave = false;
+    int sceneResets = 0;
     // The challenge result: the record shown; closed when set.
     int resultOpens = 0;
     ChallengeResult result;
@@ -329,6 +339,14 @@ public:
 
 private:
     void readyGoStart(int kind, const char* sound);
+    // A battle player's translucence: its timer runs down, the captain's
+    // antenna light comes back when it ends, and the opponent's view shows
+    // the player's Zibbis only while it is not running.
+    void updateTranslucence(VsGameSection* section, int player);
+    // The geyser question's answer; true while the frame stops there.
+    bool finishMenu(VsGameSection* section);
+    void captainDownStarts(VsGameSection* section, int captain);
+    void captainDownEnds(VsGameSection* section, int captain);
     // The battle's end screens; true when the frame stops there.
     bool battleEnd(VsGameSection* section);
     bool challengeTimer(VsGameSection* section);

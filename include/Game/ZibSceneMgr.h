@@ -33,6 +33,15 @@ struct ZibScene {
     // challenge select, 19 the battle select (0: the story's).
     int kind = 0;
     bool twoPlayer = false;
+    // The cave scene's paired fade-in sounds started; the commands sent to
+    // the main sequence, the last of them.
+    int fadeInPairStarts = 0;
+    int mainSeqCommands = 0;
+    int lastMainSeqCommand = -1;
+    void sendMainSeqCommand(int command) {
+        ++mainSeqCommands;
+        lastMainSeqCommand = command;
+    }
 };
 
 class ZibSceneMgr {

@@ -1,7 +1,10 @@
 // The play state of the battle and the challenge: the world's update, the
 // ready-go wait, the challenge timer (half the frame time a frame) and its
 // time-up, the battle's decision from the players' lost bits with its
-// reason and win/lose screens, and the cutscene endings that move on.
+// reason and win/lose screens, the battle's translucence, marble scoring
+// and cherries, the geyser question's hold on the frame, and the cutscenes'
+// starts and endings that move play on.
+#include <algorithm>
 #include <cstdio>
 
 #include "Game/BirthDeathMgr.h"
@@ -14,6 +17,7 @@
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/NaviEffect.h"
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
@@ -63,15 +67,46 @@ void pause(bool on, const char* reason, int kind) {
 bool paused() { return gameSystem && gameSystem->isPaused(); }
 
 // A cutscene at a creature, facing as it faces, with the creature as its
-// target; at the origin without one.
-void playAt(const char* name, Creature* at) {
+// target; at the origin without one. The value comes back to the section's
+// cutscene hooks.
+void playAt(const char* name, Creature* at, uint32_t value = 0) {
     if (!moviePlayer) return;
-    if (!at) {
-        moviePlayer->play(MoviePlayArg(name, Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
-        return;
+    MoviePlayArg arg(name, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+    arg.userValue = value;
+    if (at) {
+        moviePlayer->mTargetObject = at;
+        arg.origin = at->getPosition();
+        arg.angle = at->getFaceDir();
     }
-    moviePlayer->mTargetObject = at;
-    moviePlayer->play(MoviePlayArg(name, at->getPosition(), at->getFaceDir()));
+    moviePlayer->play(arg);
+}
+
+// The ending of a floor forgets the Zibbis counted walking on it.
+void resetZibbiCounters() { GameStat::mFieldZibbis.clear(); }
+
+// Each captain lets go of whatever he sticks to.
+void freeCaptains() {
+    for (int i = 0; i < 2; ++i)
+        if (Navi* captain = SingleGame::naviByIndex(i); captain && captain->isStickTo()) captain->endStick();
+}
+
+// The captain-down screen of the captain's model: 1 the first captain's,
+// 2 the second's, 3 the president's, 4 any creature's.
+int captainDownScreen(int captain) { return std::min(captains_current_model(captain) + 1, 4); }
+
+// The Zibbis on the map stand where the intro left them, on the ground and
+// still.
+void groundZibbis() {
+    if (!zibbiMgr) return;
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive()) continue;
+        Vector3f at = zibbi.getPosition();
+        if (mapMgr) at.y = mapMgr->getMinY(at);
+        zibbi.setPosition(at, false);
+        zibbi.setVelocity(Vector3f(0.0f, 0.0f, 0.0f));
+        zibbi.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    }
 }
 
 Onyon* ship() { return ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr; }
@@ -158,6 +193,7 @@ void GameState::init(VsGameSection* section, StateArg*) {
     if (battle()) {
         section->setPlayerMode(BaseGameSection::kSplitView);
         lost[0] = lost[1] = 0;
+        ++vsScreens().floorPlayBegins;
     } else if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_1P) {
         section->setPlayerMode(BaseGameSection::kFirstView);
     }
@@ -178,13 +214,16 @@ void GameState::init(VsGameSection* section, StateArg*) {
 
 void GameState::startStage(VsGameSection* section) {
     flags = 0;
+    vsScreens().sceneInCave = true;
     if (battle()) {
         if (gameSystem) gameSystem->setPause(false, "vs-readygo", 6);
         readyGoStart(1, "vs readygo");
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+        section->setCamController();
         battleStart(section);
         return;
     }
+    vsScreens().floorIntro = true;
     // The intro starts at the map's start on its ground, facing as the ship.
     Vector3f start(0.0f, 0.0f, 0.0f);
     if (mapMgr) {
@@ -229,9 +268,14 @@ bool GameState::lastFloor(VsGameSection* section) {
 // The floor's intro has ended: the timer may run. The first floor of a
 // challenge whose key cutscene was never seen shows it before ready-go.
 void GameState::courseInDone(VsGameSection* section) {
+    groundZibbis();
+    VsScreens& vs = vsScreens();
+    vs.floorIntro = false;
+    ++vs.floorCloses;
     flags |= kStarted;
     if (section->currentFloor > 0) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+        section->setCamController();
         if (lastFloor(section)) {
             openHud(2);
             return;
@@ -333,10 +377,11 @@ void GameState::exec(VsGameSection* section) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
     }
     if (battle() && !paused()) {
-        for (int p = 0; p < 2; ++p)
-            if (section->stateTimers[p] > 0.0f) section->stateTimers[p] -= systemFrameTime();
+        for (int p = 0; p < 2; ++p) updateTranslucence(section, p);
+        // The marbles' progress and threats every unpaused frame; the
+        // cherries and the cards only while play is not fully paused.
+        section->updateBattleBalance();
         if (!(gameSystem && gameSystem->isFullyPaused())) {
-            section->updateBattleBalance();
             section->updateCherries();
             if (section->cards) section->cards->update();
         }
@@ -354,6 +399,7 @@ void GameState::exec(VsGameSection* section) {
     }
     if (challenge() && challengeTimer(section)) return;
     if (goDownAnswered(section)) return;
+    if (finishMenu(section)) return;
     feedHud(section);
     if (!finished && pauseMenu(section)) return;
     if (battle() && !(flags & (kReasonShown | kWinLoseShown)) && finished != 1 && (lost[0] || lost[1])) {
@@ -370,6 +416,24 @@ void GameState::exec(VsGameSection* section) {
             for (int p = 0; p < 2; ++p) vs.reasons[p] = (lost[p] & kLostCaptain) ? 1 : (lost[p] & kLostZibbis) ? 2 : -1;
         }
     }
+}
+
+void GameState::updateTranslucence(VsGameSection* section, int player) {
+    float& timer = section->stateTimers[player];
+    if (timer > 0.0f) {
+        timer -= systemFrameTime();
+        Navi* captain = SingleGame::naviByIndex(player);
+        if (timer <= 0.0f && captain && captain->effects) captain->effects->createLight();
+    }
+    // Red (colour 1) is player 1's, blue (colour 0) player 2's.
+    if (zibbiMgr) zibbiMgr->setBattleHidden(player == 0 ? 1 : 0, !(timer > 0.0f));
+}
+
+// A "yes" starts the escape; while no answer came play waits for one.
+bool GameState::finishMenu(VsGameSection* section) {
+    if (!(section->questionFlags & VsGameSection::kGeyserQuestion)) return false;
+    if (section->checkKanketuMenu()) return true;
+    return (section->questionFlags & VsGameSection::kGeyserQuestion) != 0;
 }
 
 // The key treasure (pellet config 12) coming within 100 units of its edge
@@ -443,6 +507,7 @@ bool GameState::pauseMenu(VsGameSection* section) {
     Onyon* ship = ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr;
     if (!ship) QUTException::panic(kSource, __LINE__, "no pod demo 12");
     if (moviePlayer) moviePlayer->play(MoviePlayArg("s12_cv_giveup", ship->getPosition(), ship->getFaceDir()));
+    freeCaptains();
     return false;
 }
 
@@ -487,6 +552,7 @@ bool GameState::challengeTimer(VsGameSection* section) {
     VsScreens& vs = vsScreens();
     if (flags & kTimeUp) {
         if (vs.winLoseAnswer != 3) return true;
+        resetZibbiCounters();
         ResultArg arg(false);
         transit(section, FSM::kResult, &arg);
         return true;
@@ -514,7 +580,24 @@ void GameState::onNaviDown(VsGameSection*, int captain) {
         if (!finished) lost[captain] |= kLostCaptain;
         return;
     }
-    playAt("s03_kestodown", SingleGame::naviByIndex(captain));
+    playAt("s03_kestodown", SingleGame::naviByIndex(captain), uint32_t(captain));
+}
+
+// The one-player challenge looks at the captain who went down; his model's
+// captain-down screen shows over the cutscene.
+void GameState::captainDownStarts(VsGameSection* section, int captain) {
+    if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_1P)
+        section->setPlayerMode(captain == 1 ? BaseGameSection::kSecondView : BaseGameSection::kFirstView);
+    if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(captainDownScreen(captain));
+}
+
+void GameState::captainDownEnds(VsGameSection* section, int captain) {
+    if (battle()) QUTException::panic(kSource, __LINE__, "cannot happen !\n");
+    if (naviMgr) naviMgr->informDownNavi(captain);
+    if (Screen::game2DMgr) Screen::game2DMgr->close_GameOver();
+    resetZibbiCounters();
+    ResultArg arg(false);
+    transit(section, FSM::kResult, &arg);
 }
 
 // The hole's cutscene plays at the hole, which it takes as its target.
@@ -549,12 +632,17 @@ void GameState::onMarbleSucked(VsGameSection* section, int player, bool yellow) 
 
 // The Zibbis following a captain into the hole come along to the next
 // floor; the hole is forgotten.
-void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
+void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t value) {
     if (!movie) return;
     VsScreens& vs = vsScreens();
     if (movie->is("g2F_appear_hole") || movie->is("g30_appear_fountain")) ++vs.hudHides;
     ++vs.floorMovies;
+    if (movie->is("s03_kestodown")) {
+        captainDownStarts(section, int(value & 1));
+        return;
+    }
     if (movie->is("s12_cv_giveup")) {
+        ++vs.sceneResets;
         giveUpJoins();
         return;
     }
@@ -566,16 +654,24 @@ void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_
                 ++section->floorZibbis.getCount(zibbi);
         }
     }
+    freeCaptains();
     section->recordedHole = nullptr;
 }
 
-void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
+void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t value) {
     if (!movie) return;
     if (gameSystem && gameSystem->isTwoPlayer()) section->setPlayerMode(BaseGameSection::kSplitView);
+    ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+    // The last treasure found, the way on appears to the sound of the cave.
+    const bool appear = movie->is("g2F_appear_hole") || movie->is("g30_appear_fountain");
+    if (scene && challenge() && appear && (!Radar::mgr || Radar::mgr->getNumZudarur() == 0)) ++scene->fadeInPairStarts;
+    // A coloured marble's win plays the main sequence's winning phrase.
+    if (scene && movie->is("x19_vs_bedama") && ((lost[0] | lost[1]) & kLostMarble)) scene->sendMainSeqCommand(15);
     if (movie->is("s0B_cv_coursein")) {
         courseInDone(section);
     } else if (movie->is("e00_E3_cavestart")) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+        section->setCamController();
         readyGoStart(lastFloor(section) ? 3 : 1, "readygo");
     } else if (movie->is("s09_holein")) {
         resetSequenceMarks();
@@ -585,16 +681,16 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
         transit(section, FSM::kLoad, &arg);
     } else if (movie->is("s12_cv_giveup")) {
         resetSequenceMarks();
+        resetZibbiCounters();
         if (moviePlayer) moviePlayer->clearQueue();
         TitleArg arg(true);
         transit(section, FSM::kTitle, &arg);
     } else if (movie->is("s03_kestodown")) {
         resetSequenceMarks();
-        if (battle()) QUTException::panic(kSource, __LINE__, "cannot happen !\n");
-        ResultArg arg(false);
-        transit(section, FSM::kResult, &arg);
+        captainDownEnds(section, int(value & 1));
     } else if (movie->is("s05_zibbetzero")) {
         resetSequenceMarks();
+        if (Screen::game2DMgr) Screen::game2DMgr->close_GameOver();
         ResultArg arg(false);
         transit(section, FSM::kResult, &arg);
     } else if (movie->is("s0C_cv_escape")) {

@@ -31,6 +31,7 @@
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
+#include "vs_states_fixture.h"
 
 namespace {
 
@@ -38,51 +39,8 @@ using Game::VsGameSection;
 using Game::VsGame::FSM;
 using Game::VsGame::VsScreens;
 
-int g_floorLoads = 0;
-void countFloorLoad(VsGameSection*) { ++g_floorLoads; }
-
-class VsStates : public pellettest::PelletMgrFixture {
-protected:
-    void SetUp() override {
-        PelletMgrFixture::SetUp();
-        sys = zbtest::standInSystem(1.0f / 30.0f);
-        sys->commonSaveData = &common;
-        Screen::game2DMgr = &screens;
-        Game::VsGame::vsScreens() = VsScreens{};
-        Game::VsGame::LoadState::floorLoader = countFloorLoad;
-        g_floorLoads = 0;
-        Game::VsGame::GameState::worldUpdate = [](VsGameSection*) {};
-        Game::VsGame::GameState::battleStart = [](VsGameSection*) {};
-    }
-    void TearDown() override {
-        Game::VsGame::LoadState::floorLoader = [](VsGameSection* s) { s->setupFloatMemory(); };
-        Game::VsGame::GameState::worldUpdate = [](VsGameSection* s) { s->BaseGameSection::doUpdate(); };
-        Game::VsGame::GameState::battleStart = [](VsGameSection* s) { s->setupVsStart(); };
-        ZSGame::ZibSceneMgr::resetForTest();
-        Screen::game2DMgr = nullptr;
-        sys = nullptr;
-        PelletMgrFixture::TearDown();
-    }
-    // A section whose machine is started in the title state.
-    void startIn(VsGameSection& section) {
-        section.fsm = new FSM;
-        section.fsm->init(&section);
-        section.fsm->start(&section, FSM::kTitle, nullptr);
-    }
-    int stateOf(VsGameSection& section) { return section.mCurrentState ? section.mCurrentState->mId : -1; }
-    // Stage records for the lists: `count` of them, stage numbers from 1.
-    void addChallengeStages(VsGameSection& section, int count) {
-        section.challengeStages = new Game::ChallengeGame::StageList;
-        for (int i = 0; i < count; ++i) {
-            auto* stage = new Game::ChallengeGame::StageData;
-            stage->stageNumber = i + 1;
-            stage->sprayCount0 = 2;
-            section.challengeStages->root.add(stage);
-        }
-    }
-    Game::CommonSaveData common;
-    Screen::Game2DMgr screens;
-};
+using vstest::g_floorLoads;
+using VsStates = vstest::VsStates;
 
 TEST_F(VsStates, ABackedOutCaptainsScreenQuitsWithoutTheStageSelect) {
     VsGameSection section(false);

@@ -1,0 +1,316 @@
+// The play state of the battle and the challenge, the parts that reach its
+// neighbours: the battle's translucence and marble scoring, the geyser
+// question, a downed captain's view and screen, the captains' pads after
+// the intros, the appear cutscenes' sounds and the coloured marble's phrase.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "Controller.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/ItemBigFountain.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviEffect.h"
+#include "Game/NaviMgr.h"
+#include "Game/Pellet.h"
+#include "Game/VsGameStates.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/hooks/modes.h"
+#include "Radar.h"
+#include "Screen/Game2DMgr.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/anim_list_fixture.h"
+#include "vs_states_fixture.h"
+
+namespace {
+
+using Game::VsGameSection;
+using Game::VsGame::FSM;
+using Game::VsGame::GameState;
+using Game::VsGame::VsScreens;
+
+// The play state entered straight, with two captains and the cutscene
+// player.
+class PlayState : public vstest::VsStates {
+protected:
+    void SetUp() override {
+        VsStates::SetUp();
+        GameState::resetWinTalliesForTest();
+        ZSGame::ZibSceneMgr::resetForTest();
+        navis.alloc(2);
+        Game::naviMgr = &navis;
+        for (Game::Navi*& captain : captains) {
+            captain = navis.birth();
+            captain->init(nullptr);
+        }
+        Game::moviePlayer = &movies;
+    }
+    void TearDown() override {
+        Game::moviePlayer = nullptr;
+        Game::naviMgr = nullptr;
+        delete[] navis.objects;
+        delete[] navis.freeFlags;
+        Game::GameStat::clearAll();
+        VsStates::TearDown();
+    }
+    GameState* enterPlay(VsGameSection& section) {
+        section.fsm = new FSM;
+        section.fsm->init(&section);
+        section.fsm->start(&section, FSM::kGame, nullptr);
+        return static_cast<GameState*>(section.mCurrentState);
+    }
+    static Game::MovieConfig movie(const char* name) {
+        Game::MovieConfig config;
+        std::snprintf(config.name, sizeof config.name, "%s", name);
+        return config;
+    }
+    // A battle past its ready-go, with Zibbis of both colours walking.
+    GameState* enterBattle(VsGameSection& section) {
+        setMode(Game::GAME_MODE_VERSUS);
+        GameState* play = enterPlay(section);
+        Game::VsGame::vsScreens().readyGoAnswer = 1;
+        Game::GameStat::mFieldZibbis.incColour(0);
+        Game::GameStat::mFieldZibbis.incColour(1);
+        return play;
+    }
+
+    Game::NaviMgr navis;
+    Game::Navi* captains[2] = {};
+    Game::MoviePlayer movies;
+};
+
+// A player's translucence runs down with play, not while paused; while it
+// runs the opponent's view leaves the player's Zibbis out, and its end
+// brings the captain's antenna light back.
+TEST_F(PlayState, TranslucenceHidesThePlayersZibbisUntilItEndsWithTheLight) {
+    Game::ZibbiMgr zibbis(0);
+    VsGameSection section(true);
+    enterBattle(section);
+    section.stateTimers[0] = 2.5f / 30.0f; // three frames
+    const int lights = captains[0]->effects->lightStarts;
+    section.fsm->exec(&section);
+    EXPECT_EQ(zibbis.mBattleHideBits, 0x2); // red, out of the second view
+    system.setPause(true, "test", 3);
+    for (int i = 0; i < 5; ++i) section.fsm->exec(&section);
+    EXPECT_NEAR(section.stateTimers[0], 1.5f / 30.0f, 1e-6f);
+    system.setPause(false, "test", 3);
+    section.fsm->exec(&section);
+    EXPECT_EQ(zibbis.mBattleHideBits, 0x2);
+    EXPECT_EQ(captains[0]->effects->lightStarts, lights);
+    section.stateTimers[1] = 1.0f;
+    section.fsm->exec(&section);
+    EXPECT_LE(section.stateTimers[0], 0.0f);
+    EXPECT_EQ(zibbis.mBattleHideBits, 0x1); // red seen again, blue now hidden
+    EXPECT_EQ(captains[0]->effects->lightStarts, lights + 1);
+    EXPECT_TRUE(captains[0]->effects->flags & efx::TNaviEffect::kLight);
+    section.fsm->exec(&section);
+    EXPECT_EQ(captains[0]->effects->lightStarts, lights + 1); // once
+    Game::zibbiMgr = nullptr;
+}
+
+// Each unpaused battle frame scores the marbles (the yellow ones taken in
+// count a quarter each) and runs the cherries' timer.
+TEST_F(PlayState, ABattleFrameScoresTheMarblesAndRunsTheCherries) {
+    VsGameSection section(true);
+    enterBattle(section);
+    section.fsm->exec(&section); // past the ready-go
+    section.yellowSucked[1] = 3;
+    section.cherryTimer = 25.0f;
+    system.setPause(true, "test", 3);
+    section.fsm->exec(&section);
+    EXPECT_FLOAT_EQ(section.progress[1], 0.0f);
+    EXPECT_FLOAT_EQ(section.cherryTimer, 25.0f);
+    system.setPause(false, "test", 3);
+    section.fsm->exec(&section);
+    EXPECT_FLOAT_EQ(section.progress[1], 0.75f);
+    EXPECT_FLOAT_EQ(section.progress[0], 0.0f);
+    EXPECT_LT(section.cherryTimer, 25.0f);
+}
+
+// The geyser question holds the frame until it is answered: "no" lets play
+// go on, "yes" starts the escape at the geyser.
+TEST_F(PlayState, TheGeyserQuestionHoldsPlayUntilAnswered) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    VsGameSection section(false);
+    enterPlay(section);
+    Game::ItemBigFountain::Item geyser;
+    section.recordedGeyser = &geyser;
+    section.questionFlags = VsGameSection::kGeyserQuestion;
+    VsScreens& vs = Game::VsGame::vsScreens();
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.hudRecords, 0); // waiting for the answer
+    screens.kanketuAnswer = Screen::Game2DMgr::kNo;
+    section.fsm->exec(&section);
+    EXPECT_EQ(section.questionFlags, 0);
+    EXPECT_EQ(vs.hudRecords, 1);
+    EXPECT_EQ(movies.countRequests("s0C_cv_escape"), 0);
+    section.questionFlags = VsGameSection::kGeyserQuestion;
+    screens.kanketuAnswer = Screen::Game2DMgr::kYes;
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.hudRecords, 1);
+    EXPECT_EQ(movies.countRequests("s0C_cv_escape"), 1);
+    EXPECT_EQ(movies.mTargetObject, &geyser);
+    screens.kanketuAnswer = Screen::Game2DMgr::kUndecided;
+}
+
+// A downed captain: the one-player challenge looks at him, the screen of
+// his model shows over his cutscene, and its end lists him down, closes the
+// screen and forgets the walking Zibbis on the way to the result.
+TEST_F(PlayState, ADownedCaptainIsShownWithHisModelsScreenThenListed) {
+    struct Case {
+        int model;
+        int screen;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{5, 4}}) {
+        captains_set_current_model(1, c.model);
+        setMode(Game::GAME_MODE_CHALLENGE_1P);
+        VsGameSection section(false);
+        GameState* play = enterPlay(section);
+        play->onNaviDown(&section, 1);
+        EXPECT_EQ(movies.mLastUserValue, 1u);
+        EXPECT_EQ(movies.mTargetObject, captains[1]);
+        Game::MovieConfig down = movie("s03_kestodown");
+        section.onMovieStart(&down, 0, movies.mLastUserValue);
+        EXPECT_EQ(section.mPlayerMode, uint32_t(Game::BaseGameSection::kSecondView));
+        EXPECT_EQ(screens.gameOver, c.screen) << c.model;
+        Game::GameStat::mFieldZibbis.incColour(2);
+        section.onMovieDone(&down, 0, 1);
+        EXPECT_TRUE(navis.isListedDown(1));
+        EXPECT_EQ(screens.gameOver, -1);
+        EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 0);
+        EXPECT_EQ(stateOf(section), FSM::kResult);
+        navis.clearDownNavis();
+    }
+    captains_set_current_model(1, 1);
+    setMode(Game::GAME_MODE_CHALLENGE_2P);
+    VsGameSection both(false);
+    enterPlay(both);
+    both.setPlayerMode(Game::BaseGameSection::kSplitView);
+    Game::MovieConfig down = movie("s03_kestodown");
+    both.onMovieStart(&down, 0, 0);
+    EXPECT_EQ(both.mPlayerMode, uint32_t(Game::BaseGameSection::kSplitView)); // both stay in view
+    EXPECT_EQ(screens.gameOver, 1);
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection battle(true);
+    enterPlay(battle);
+    EXPECT_TRUE(panicsWith([&] { battle.onMovieDone(&down, 0, 0); }, "cannot happen"));
+}
+
+// The captains get their pads and cameras back when a later floor's intro
+// or the cave start ends, and the intro's end puts the Zibbis down still.
+TEST_F(PlayState, TheIntrosEndGivesTheCaptainsTheirPadsAndGroundsTheZibbis) {
+    zbtest::Anims anims;
+    for (int i = 0; i < 57; i++) anims.add(40);
+    Game::FakeZibbi::animMgr = &anims.mgr;
+    {
+        Game::ZibbiMgr zibbis(2);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Game::Zibbi* zibbi = zibbis.birth();
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        Game::ZibbiInitArg arg(Game::Zibbi::kStateTane);
+        zibbi->init(&arg);
+        zibbi->setAlive(true);
+        zibbi->setVelocity(Vector3f(3.0f, -40.0f, 1.0f));
+        setMode(Game::GAME_MODE_CHALLENGE_1P);
+        VsGameSection section(false);
+        Controller pad(0);
+        section.mControllers[0] = &pad;
+        GameState* play = enterPlay(section);
+        captains[0]->mController = nullptr;
+        section.currentFloor = 1;
+        Game::MovieConfig coursein = movie("s0B_cv_coursein");
+        play->onMovieDone(&section, &coursein, 0, 0);
+        EXPECT_EQ(captains[0]->mController, &pad);
+        EXPECT_FLOAT_EQ(zibbi->getVelocity().y, 0.0f);
+        EXPECT_EQ(Game::VsGame::vsScreens().floorCloses, 1);
+        EXPECT_FALSE(Game::VsGame::vsScreens().floorIntro);
+        captains[0]->mController = nullptr;
+        Game::MovieConfig cavestart = movie("e00_E3_cavestart");
+        play->onMovieDone(&section, &cavestart, 0, 0);
+        EXPECT_EQ(captains[0]->mController, &pad);
+        EXPECT_EQ(captains[1]->mController, nullptr); // the one view is the first captain's
+    }
+    Game::zibbiMgr = nullptr;
+    Game::FakeZibbi::animMgr = nullptr;
+}
+
+// The way on appearing after the last treasure starts the cave's fade-in
+// sounds; a coloured marble's win sends the main sequence its phrase, a
+// yellow one's does not.
+TEST_F(PlayState, AppearCutscenesAndTheColouredMarbleTellTheMusic) {
+    ZSGame::ZibScene& scene = *ZSGame::ZibSceneMgr::getCurrentScene();
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    GameState* play = enterPlay(section);
+    Radar::Mgr radar;
+    Radar::mgr = &radar;
+    struct Spot final : Game::TPositionObject {
+        Vector3f getPosition() override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    } point;
+    radar.attachPoint(&point, 16, 0); // a treasure's
+    Game::MovieConfig hole = movie("g2F_appear_hole");
+    play->onMovieDone(&section, &hole, 0, 0);
+    EXPECT_EQ(scene.fadeInPairStarts, 0); // a treasure is left
+    radar.detachPoint(&point);
+    Game::MovieConfig fountain = movie("g30_appear_fountain");
+    play->onMovieDone(&section, &fountain, 0, 0);
+    EXPECT_EQ(scene.fadeInPairStarts, 1);
+    Radar::mgr = nullptr;
+
+    VsGameSection battle(true);
+    GameState* fight = enterBattle(battle);
+    Game::MovieConfig bedama = movie("x19_vs_bedama");
+    for (int i = 0; i < 4; ++i) fight->onMarbleSucked(&battle, 0, true);
+    fight->onMovieDone(&battle, &bedama, 0, 0);
+    EXPECT_EQ(scene.mainSeqCommands, 0);
+    VsGameSection again(true);
+    GameState* second = enterBattle(again);
+    second->onMarbleSucked(&again, 1, false);
+    second->onMovieDone(&again, &bedama, 0, 0);
+    EXPECT_EQ(scene.mainSeqCommands, 1);
+    EXPECT_EQ(scene.lastMainSeqCommand, 15);
+    EXPECT_EQ(scene.fadeInPairStarts, 1); // not in the battle
+}
+
+// Going down the hole, a captain lets go of what he holds on to.
+TEST_F(PlayState, TheHolesStartFreesAStuckCaptain) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    enterPlay(section);
+    Game::PelletInitArg arg = argOf(3, "be_dama_yellow_l", 1);
+    Game::Pellet* marble = mgr->birth(&arg);
+    ASSERT_NE(marble, nullptr);
+    ASSERT_TRUE(captains[1]->startStickSlot(marble, 0));
+    Game::MovieConfig holein = movie("s09_holein");
+    section.onMovieStart(&holein, 0, 0);
+    EXPECT_FALSE(captains[1]->isStickTo());
+}
+
+// Every stage start marks the 2D scenes as in a cave; the battle tells the
+// floor screen that play begins, the challenge shows its intro over it; the
+// give-up's start resets the 2D scenes.
+TEST_F(PlayState, TheStageStartsAndTheGiveUpTellTheScreens) {
+    VsScreens& vs = Game::VsGame::vsScreens();
+    VsGameSection battle(true);
+    enterBattle(battle);
+    EXPECT_TRUE(vs.sceneInCave);
+    EXPECT_EQ(vs.floorPlayBegins, 1);
+    EXPECT_FALSE(vs.floorIntro);
+    vs = VsScreens{};
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    enterPlay(section);
+    EXPECT_TRUE(vs.sceneInCave);
+    EXPECT_TRUE(vs.floorIntro);
+    EXPECT_EQ(vs.floorPlayBegins, 0);
+    Game::MovieConfig giveup = movie("s12_cv_giveup");
+    section.onMovieStart(&giveup, 0, 0);
+    EXPECT_EQ(vs.sceneResets, 1);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// The fixture of the two-player and challenge section's states' tests.
+#pragma once
+
+#include "Game/CommonSaveData.h"
+#include "Game/VsGameStates.h"
+#include "Game/ZibSceneMgr.h"
+#include "Screen/Game2DMgr.h"
+#include "System.h"
+#include "pellet_mgr_fixture.h"
+#include "tests/support/stand_in_system.h"
+
+namespace vstest {
+
+using Game::VsGameSection;
+using Game::VsGame::FSM;
+using Game::VsGame::VsScreens;
+
+// The floors the load state was asked to build.
+inline int g_floorLoads = 0;
+inline void countFloorLoad(Game::VsGameSection*) { ++g_floorLoads; }
+
+// The two-player and challenge section's states over the pellet lists, with
+// the stand-in system, the common save data, the scripted 2D manager and the
+// world's update and the battle's start left out.
+class VsStates : public pellettest::PelletMgrFixture {
+protected:
+    void SetUp() override {
+        PelletMgrFixture::SetUp();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        sys->commonSaveData = &common;
+        Screen::game2DMgr = &screens;
+        Game::VsGame::vsScreens() = VsScreens{};
+        Game::VsGame::LoadState::floorLoader = countFloorLoad;
+        g_floorLoads = 0;
+        Game::VsGame::GameState::worldUpdate = [](VsGameSection*) {};
+        Game::VsGame::GameState::battleStart = [](VsGameSection*) {};
+    }
+    void TearDown() override {
+        Game::VsGame::LoadState::floorLoader = [](VsGameSection* s) { s->setupFloatMemory(); };
+        Game::VsGame::GameState::worldUpdate = [](VsGameSection* s) { s->BaseGameSection::doUpdate(); };
+        Game::VsGame::GameState::battleStart = [](VsGameSection* s) { s->setupVsStart(); };
+        ZSGame::ZibSceneMgr::resetForTest();
+        Screen::game2DMgr = nullptr;
+        sys = nullptr;
+        PelletMgrFixture::TearDown();
+    }
+    // A section whose machine is started in the title state.
+    void startIn(VsGameSection& section) {
+        section.fsm = new FSM;
+        section.fsm->init(&section);
+        section.fsm->start(&section, FSM::kTitle, nullptr);
+    }
+    int stateOf(VsGameSection& section) { return section.mCurrentState ? section.mCurrentState->mId : -1; }
+    // Stage records for the lists: `count` of them, stage numbers from 1.
+    void addChallengeStages(VsGameSection& section, int count) {
+        section.challengeStages = new Game::ChallengeGame::StageList;
+        for (int i = 0; i < count; ++i) {
+            auto* stage = new Game::ChallengeGame::StageData;
+            stage->stageNumber = i + 1;
+            stage->sprayCount0 = 2;
+            section.challengeStages->root.add(stage);
+        }
+    }
+    Game::CommonSaveData common;
+    Screen::Game2DMgr screens;
+};
+
+} // namespace vstest
