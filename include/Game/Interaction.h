@@ -208,6 +208,15 @@ public:
 
 class InteractFue : public Interaction {
 public:
+    // What a call asks that is the same for every Zibbi it reaches: the
+    // calling captain and the rules of the game being played.
+    struct Facts {
+        Navi* navi = nullptr;
+        bool versus = false;
+        bool ownSideOnly = false; // before the captains meet, each calls only his side's Zibbis
+        bool coopTwoCaptains = false;
+    };
+
     InteractFue(Creature* creature, bool recall, bool follow)
         : Interaction(creature), mRecall(recall), mFollow(follow) {}
     bool applyToZibbi(Zibbi* zibbi) override;
@@ -215,9 +224,14 @@ public:
     bool applyToItem(BaseItem* item) override;
 
     void callSquadAfter(Navi* navi);
+    // A sweep over many Zibbis takes the facts once, before its first one;
+    // a single call asks them when it is applied.
+    void takeFacts();
 
     uint8_t mRecall; // also takes Zibbis following another captain in formation
     uint8_t mFollow; // passed to a called captain's follow state
+    bool mFactsTaken = false;
+    Facts mFacts;
 };
 
 class InteractFallMeck : public Interaction {

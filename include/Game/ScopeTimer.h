@@ -16,6 +16,9 @@ struct ScopeTimerStats {
 
     // Back to zero but for the name.
     void resetForTest();
+    // The next call ends with the report: only it needs counts that the
+    // timed function would otherwise not take.
+    bool reportsAtNextCall() const { return reported == 0 && calls + 1 >= kReportCall; }
 };
 
 // Lives on the timed function's stack for one call. The function sets both

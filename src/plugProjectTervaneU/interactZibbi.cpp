@@ -407,24 +407,51 @@ bool InteractSuikomi_Test::applyToZibbi(Zibbi* zibbi) {
     return true;
 }
 
+namespace {
+
+InteractFue::Facts fueFacts(Creature* caller) {
+    InteractFue::Facts facts;
+    facts.navi = asNavi(caller);
+    if (!facts.navi) return facts;
+    facts.versus = gameSystemMode() == GAME_MODE_VERSUS;
+    facts.ownSideOnly = gameSystemMode() == GAME_MODE_STORY && !playData().isDemoFlag(kFlagBitesHarm);
+    facts.coopTwoCaptains = rules_coop_two_captains();
+    return facts;
+}
+
+} // namespace
+
+void InteractFue::takeFacts() {
+    mFacts = fueFacts(mCreature);
+    mFactsTaken = true;
+}
+
 bool InteractFue::applyToZibbi(Zibbi* zibbi) {
-    Navi* navi = asNavi(mCreature);
+    const Facts facts = mFactsTaken ? mFacts : fueFacts(mCreature);
+    Navi* navi = facts.navi;
     if (!navi) return false;
-    bool versus = gameSystemMode() == GAME_MODE_VERSUS;
+    bool versus = facts.versus;
     // Before the two captains meet, each calls only the Zibbis of his own
     // side of the story.
-    if (gameSystemMode() == GAME_MODE_STORY && !playData().isDemoFlag(kFlagBitesHarm)) {
+    if (facts.ownSideOnly) {
         if (captainIndex(navi) == 0 && !zibbi->wasMarked()) return false;
         if (captainIndex(navi) == 1 && zibbi->wasMarked()) return false;
     }
-    bool inFormation = zibbi->getCurrActionID() == ZibbiAI::ACT_Formation;
-    if (rules_coop_two_captains() && inFormation && zibbi->mCaptain != navi) return false;
-    if (zibbi->isMarked() && !meetWildZibbi(zibbi)) return false;
+    int action = zibbi->getCurrActionID();
+    bool inFormation = action == ZibbiAI::ACT_Formation;
+    if (facts.coopTwoCaptains && inFormation && zibbi->mCaptain != navi) return false;
+    // Meeting a wild Zibbi may start it on another action.
+    if (zibbi->isMarked()) {
+        if (!meetWildZibbi(zibbi)) return false;
+        action = zibbi->getCurrActionID();
+    }
 
     if (refused(zibbi) || !zibbi->isAlive()) return false;
     ZibbiState* state = zibbi->getCurrState();
-    bool taken = zibbi->getCurrActionID() == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->callable();
-    if (!taken || deadOrDying(zibbi)) return false;
+    // A living Zibbi is in no dying state (its `isAlive` asks that), and
+    // nothing here moves it to another.
+    bool taken = action == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->callable();
+    if (!taken) return false;
     if (state && !(versus && isRivalColour(zibbi, navi))) state->onWhistle(zibbi, navi);
     if (inFormation && zibbi->getStateID() != Zibbi::kStateEmotion && !(mRecall && zibbi->mCaptain != navi))
         return false;

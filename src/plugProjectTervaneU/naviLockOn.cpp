@@ -160,13 +160,16 @@ void resetForTest() {
 Creature* Navi::findLockTarget(const NaviLockOn& record, const Vector3f& aim) {
     Creature* best = nullptr;
     float bestDistance2 = 0.0f;
-    lockables::walk([&](Creature& object) {
-        if (&object == record.released) return true;
+    float d2 = 0.0f; // of the object `under` last let through
+    const auto under = [&](Creature& object) {
+        if (&object == record.released) return false;
         const Vector3f p = object.getPosition();
         const float dx = p.x - aim.x, dz = p.z - aim.z;
-        const float d2 = dx * dx + dz * dz;
+        d2 = dx * dx + dz * dz;
         const float reach = getTargetRadius(&object) + lock_on::kCursorReach;
-        if (d2 > reach * reach) return true;
+        return !(d2 > reach * reach);
+    };
+    lockables::walkNear(under, [&](Creature& object) {
         if (!best || d2 < bestDistance2) {
             best = &object;
             bestDistance2 = d2;

@@ -69,6 +69,9 @@ struct LaserSearch {
     float hitRadius = 0.0f;
     int32_t lockables = 0;
     int32_t near = 0;
+    // The object `laserNear` last measured.
+    Vector3f position;
+    float radius = 0.0f;
 };
 
 // Whether a part at the point would stop the laser before the best so far.
@@ -79,16 +82,25 @@ bool beatsBest(const LaserSearch& s, const Vector3f& point, float radius) {
     return (point - (s.start + s.delta * f)).sqrLength() <= slack * slack;
 }
 
-bool laserVisit(LaserSearch& s, Creature& object) {
-    s.lockables += 1;
+// Whether the object stands near enough to the laser to be looked at
+// closely; keeps its position and radius for the closer look.
+bool laserNear(LaserSearch& s, Creature& object) {
     const Vector3f p = object.getPosition();
     float t = (p - s.start).dot(s.delta) / s.length2;
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     const Vector3f closest = s.start + s.delta * t;
     const float radius = Navi::getTargetRadius(&object);
     const float reach = radius + kLaserNear;
-    if ((closest - p).sqrLength() > reach * reach) return true;
+    s.position = p;
+    s.radius = radius;
+    return !((closest - p).sqrLength() > reach * reach);
+}
+
+// The closer look at a near object.
+bool laserLook(LaserSearch& s, Creature& object) {
     s.near += 1;
+    const Vector3f p = s.position;
+    const float radius = s.radius;
     // Only a held pellet aims elsewhere than where it stands: any other
     // object that cannot beat the best is passed by before its ground is
     // asked.
@@ -139,7 +151,16 @@ bool Navi::testLaserParts(const Vector3f& start, const Vector3f& end, float out[
     if (s.length2 < kShortestLaser2) return false;
     {
         ScopeTimer timer(&quickThrowLaserPartsStats, s.lockables, s.near);
-        lockables::walk([&s](Creature& object) { return laserVisit(s, object); });
+        // Only the reported call needs every lockable counted; the others
+        // pass the far objects by before asking whether they are lockable.
+        if (quickThrowLaserPartsStats.reportsAtNextCall())
+            lockables::walk([&s](Creature& object) {
+                s.lockables += 1;
+                return !laserNear(s, object) || laserLook(s, object);
+            });
+        else
+            lockables::walkNear([&s](Creature& object) { return laserNear(s, object); },
+                                [&s](Creature& object) { return laserLook(s, object); });
     }
     if (s.bestFraction > 1.0f) return false;
     out[0] = s.hit.x;

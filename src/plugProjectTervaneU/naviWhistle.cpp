@@ -171,6 +171,8 @@ bool Navi::whistleSweep() {
     CellIterator it(arg);
     CellObject* last = nullptr;
     int visited = 0;
+    InteractFue fue(this, false, true);
+    fue.takeFacts();
     for (it.first(); !it.isDone(); it.next()) {
         CellObject* object = *it;
         if (object == last) {
@@ -187,7 +189,6 @@ bool Navi::whistleSweep() {
             return true;
         }
         if (object == this) continue;
-        InteractFue fue(this, false, true);
         static_cast<Creature*>(object)->stimulate(fue);
     }
     return it.isDone();
