@@ -224,6 +224,12 @@ public:
     void togglePlayer();
     void updateSplitter();
     void onCameraChangeDone(CameraArg* arg);
+    // Control and the camera to the captain of that index.
+    void changeNavi(int index);
+    // The captains as a day (or a floor, or a cutscene) starts them: a
+    // captain the play data keeps up gets his stored health, and outside
+    // co-op and the two-player modes the second captain follows the first.
+    void setupNavisForDay();
 
     // The cutscene's done callback: the derived section's hook, then the
     // treasure zoom's creature goes with the cutscene.
@@ -234,6 +240,10 @@ public:
     // job made only after that.
     void startSyncLoad(IDelegate* job, bool quiet);
     void waitSyncLoad(bool quiet);
+    // A state's loader job in the same slot, not waited for: the state polls
+    // the slot once a frame. True when it went to the loader thread, false
+    // when it has already run here.
+    bool queueLoadJob(IDelegate* job);
 
     // The four letters "none".
     static constexpr uint32_t kNoCaveId = 0x6E6F6E65;

@@ -147,6 +147,8 @@ public:
     // The floor's sound scene: kind 6 in the challenge (floor, stage index),
     // 7 in the battle (the battle stage index as its floor, stage 255).
     void initSoundScene();
+    // The current cave floor's ground material, 0 on any other map.
+    static int floorGroundMaterial();
     // A challenge floor's start: the container's Zibbis fall as seeds round
     // the first captain's place (the start index does not change it); the
     // container is emptied. A Zibbi the manager cannot give is skipped.

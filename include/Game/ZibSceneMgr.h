@@ -33,6 +33,9 @@ struct ZibScene {
     // challenge select, 19 the battle select (0: the story's).
     int kind = 0;
     bool twoPlayer = false;
+    // A cave floor's value of its map: its ground material (0-5), which the
+    // cave scene hears as its echo.
+    int mapValue = 0;
 };
 
 class ZibSceneMgr {

@@ -75,6 +75,7 @@ void BaseGameSection::startCaptains() {
         navi->mController = mControllers[index];
         navi->mCamera = mPlayCameras[index];
     }
+    setupNavisForDay();
 }
 
 Vector3f BaseGameSection::captainStart(int index) {
