@@ -15,7 +15,9 @@
 #include "System.h"
 #include "pc_port/host/pc_vi.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "Game/gameStages.h"
 #include "navi_fixture.h"
+#include "tests/support/null_map.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/timg_writer.h"
 
@@ -147,6 +149,32 @@ TEST_F(SectionCaptains, ADaysCaptainsTakeTheirStoredHealthAndTheSecondFollows) {
         EXPECT_FLOAT_EQ(second->health, c.health[1]) << c.mode << " down " << int(c.down);
         EXPECT_EQ(second->getStateID() == Game::Navi::kStateFollow, c.follows) << c.mode << " down " << int(c.down);
     }
+}
+
+// Captains placed anew on a course turned by a quarter face its start and
+// stand still, and take the health the play data kept for them.
+TEST_F(SectionCaptains, CaptainsPlacedAnewFaceTheStartStillAndWithTheirHealth) {
+    zbtest::NullMap map;
+    Game::CourseInfo course;
+    course.startAngle = 270.0f;
+    map.courseInfo = &course;
+    Game::mapMgr = &map;
+    system.mMode = Game::GAME_MODE_VERSUS;
+    Game::playData().mKestorDownPos[0] = 30.0f;
+    Game::playData().mKestorDownPos[1] = 35.0f;
+    first->faceDir = second->faceDir = 1.0f;
+    first->setVelocity(Vector3f(5.0f, 0.0f, 5.0f));
+    mgr.freeAll(); // the stage has no captain yet
+    section.startCaptains();
+    ASSERT_EQ(mgr.liveCount, 2);
+    for (Game::Navi* navi : {first, second}) {
+        EXPECT_NEAR(navi->faceDir, 3.0f * 3.1415927f / 2.0f, 1e-5f);
+        EXPECT_EQ(navi->getVelocity().x, 0.0f);
+        EXPECT_EQ(navi->getVelocity().z, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(first->health, 30.0f);
+    EXPECT_FLOAT_EQ(second->health, 35.0f);
+    Game::mapMgr = nullptr;
 }
 
 // Without a loader thread a state's job is the caller's own step: it runs
