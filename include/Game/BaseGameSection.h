@@ -183,9 +183,12 @@ public:
     // shown for `value`.
     virtual int getCurrentHintKind() { return 0; }
     virtual void startHint(int, float) {}
-    // The menus a captain opens with A beside a hole or a geyser, with his pad.
-    virtual void openHoleMenu(ItemHole::Item*, Controller*) {}
-    virtual void openGeyserMenu(ItemBigFountain::Item*, Controller*) {}
+    // The menus a captain opens with A beside a hole or a geyser, with his
+    // pad: the section's questions, told which of its pads asked (-1: none
+    // of them).
+    virtual void openHoleMenu(ItemHole::Item* hole, Controller* pad);
+    virtual void openGeyserMenu(ItemBigFountain::Item* geyser, Controller* pad);
+    int padIndex(const Controller* pad) const;
     // A plucked Zibbi of a colour not met yet has joined its captain's squad.
     virtual void onNewColourJoined(Zibbi*) {}
 

@@ -116,6 +116,9 @@ public:
     int getVsEditNumber() override { return layoutIndex; }
     void openCaveMoreMenu(BaseItem* hole, int controller) override;
     void openKanketuMenu(BaseItem* geyser, int controller) override;
+    // The pad the question screens read: the asking player's in the
+    // two-player modes, else the first.
+    void giveQuestionPad(int controller);
     void onInit() override;
     // Handed to the current state (nothing without one).
     void onHoleIn(ItemHole::Item* hole) override;

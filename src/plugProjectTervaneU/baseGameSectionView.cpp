@@ -12,6 +12,8 @@
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Interaction.h"
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemHole.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
@@ -188,6 +190,18 @@ void BaseGameSection::onCameraChangeDone(CameraArg*) {
         moviePlayer->play(MoviePlayArg("x05_wemmetstart", second->getPosition(), second->getFaceDir()));
     }
     data.setDemoFlag(kWemmetStartedFlag);
+}
+
+int BaseGameSection::padIndex(const Controller* pad) const {
+    for (int i = 0; i < 2; i++)
+        if (pad && pad == mControllers[i]) return i;
+    return -1;
+}
+
+void BaseGameSection::openHoleMenu(ItemHole::Item* hole, Controller* pad) { openCaveMoreMenu(hole, padIndex(pad)); }
+
+void BaseGameSection::openGeyserMenu(ItemBigFountain::Item* geyser, Controller* pad) {
+    openKanketuMenu(geyser, padIndex(pad));
 }
 
 void BaseGameSection::changeNavi(int index) {

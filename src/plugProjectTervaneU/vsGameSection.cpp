@@ -418,12 +418,18 @@ void VsGameSection::clearQuestions() {
     recordedGeyser = nullptr;
 }
 
+// In the two-player modes the player who asked answers with his own pad.
+void VsGameSection::giveQuestionPad(int controller) {
+    const bool own = isTwoPlayer() && (controller == 0 || controller == 1) && mControllers[controller];
+    Screen::game2DMgr->setGamePad(own ? mControllers[controller] : mControllers[0]);
+}
+
 void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
     if (VsGame::State* state = currentState(); state && state->refusesCaveMore(this)) return;
     if (!Screen::game2DMgr) return;
+    giveQuestionPad(controller);
     dr::Screen::DispMemberCaveMore record;
     markWalking(record);
-    (void)controller;
     if (!Screen::game2DMgr->open_CaveMoreMenu(record)) return;
     recordedHole = static_cast<ItemHole::Item*>(hole);
     pause(true, "op-c-more");
@@ -431,9 +437,9 @@ void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
 
 void VsGameSection::openKanketuMenu(BaseItem* geyser, int controller) {
     if (!Screen::game2DMgr) return;
+    giveQuestionPad(controller);
     dr::Screen::DispMemberKanketuMenu record;
     markWalking(record);
-    (void)controller;
     if (!Screen::game2DMgr->open_KanketuMenu(record)) return;
     questionFlags |= kGeyserQuestion;
     recordedGeyser = static_cast<ItemBigFountain::Item*>(geyser);

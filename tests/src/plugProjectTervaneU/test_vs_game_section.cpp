@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Controller.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
@@ -284,6 +285,42 @@ TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
     EXPECT_TRUE(section.checkKanketuMenu());
     EXPECT_EQ(section.questionFlags, 0);
     EXPECT_STREQ(movies.mLastName, "s0C_cv_escape");
+}
+
+// A captain's A beside a hole or a geyser opens the section's question; in
+// the two-player modes it is answered with the asking player's pad, in the
+// one-player challenge (and with a pad not the section's) with the first.
+TEST_F(VsSection, ACaptainsPromptOpensTheQuestionForHisPad) {
+    Controller pads[2] = {Controller(0), Controller(1)};
+    Controller stranger(2);
+    section.mControllers[0] = &pads[0];
+    section.mControllers[1] = &pads[1];
+    Game::ItemHole::Item hole;
+    Game::ItemBigFountain::Item geyser;
+    const struct {
+        int mode;
+        Controller* asking;
+        Controller* answers;
+    } cases[] = {
+        {Game::GAME_MODE_VERSUS, &pads[1], &pads[1]},
+        {Game::GAME_MODE_CHALLENGE_2P, &pads[1], &pads[1]},
+        {Game::GAME_MODE_VERSUS, &stranger, &pads[0]},
+        {Game::GAME_MODE_CHALLENGE_1P, &pads[1], &pads[0]},
+    };
+    for (const auto& c : cases) {
+        setMode(c.mode);
+        section.clearQuestions();
+        screens.gamePad = nullptr;
+        section.openGeyserMenu(&geyser, c.asking);
+        EXPECT_EQ(screens.gamePad, c.answers) << c.mode;
+        EXPECT_EQ(section.questionFlags, VsGameSection::kGeyserQuestion);
+        EXPECT_EQ(section.recordedGeyser, &geyser);
+        screens.gamePad = nullptr;
+        section.openHoleMenu(&hole, c.asking);
+        EXPECT_EQ(screens.gamePad, c.answers) << c.mode;
+        EXPECT_EQ(section.recordedHole, &hole);
+    }
+    section.mControllers[0] = section.mControllers[1] = nullptr;
 }
 
 TEST_F(VsSection, TheCherryPoolStartsDeadAndACherryComesBackFromIt) {
