@@ -455,7 +455,10 @@ bool VsGameSection::checkKanketuMenu() {
         if (moviePlayer && recordedGeyser) {
             recordedGeyser->startMovie(false);
             moviePlayer->mTargetObject = recordedGeyser;
-            moviePlayer->play(MoviePlayArg(kEscapeMovie, recordedGeyser->getPosition(), recordedGeyser->getFaceDir()));
+            MoviePlayArg escape(kEscapeMovie, recordedGeyser->getPosition(), recordedGeyser->getFaceDir());
+            // The section hears of the start: the cutscene's captain takes the view.
+            escape.startCallback = mMovieStartCallback;
+            moviePlayer->play(escape);
         }
         return true;
     case 2:

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Controller.h"
+#include "Delegate.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
@@ -263,6 +264,11 @@ TEST_F(VsSection, CardsSpraysAndLostZibbisAreCounted) {
     EXPECT_FALSE(section.noLoss);
 }
 
+struct NoStart {
+    void run() {}
+} noStart;
+Delegate<NoStart> escapeStart(&noStart, &NoStart::run);
+
 TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
     Game::ItemHole::Item hole;
     Game::ItemBigFountain::Item geyser;
@@ -282,9 +288,13 @@ TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
     EXPECT_EQ(section.questionFlags, 0);
     section.openKanketuMenu(&geyser, 0);
     screens.kanketuAnswer = 1;
+    section.mMovieStartCallback = &escapeStart;
     EXPECT_TRUE(section.checkKanketuMenu());
     EXPECT_EQ(section.questionFlags, 0);
     EXPECT_STREQ(movies.mLastName, "s0C_cv_escape");
+    // The section hears of the escape's start.
+    EXPECT_EQ(movies.mLastStartCallback, section.mMovieStartCallback);
+    section.mMovieStartCallback = nullptr;
 }
 
 // A captain's A beside a hole or a geyser opens the section's question; in
