@@ -11,6 +11,9 @@
 
 class Graphics;
 class Viewport;
+namespace Game {
+class GameLightMgr;
+}
 
 class ParticleMgr : public CNode {
 public:
@@ -41,6 +44,12 @@ public:
     // The stage's effects go with its heap: the manager forgets every one
     // without destroying it.
     virtual void killAll() { modelEffects.resetObjects(); }
+    // What lights the particles: the section's light manager while a stage
+    // stands. A stage torn down leaves none, so no later frame reaches the
+    // lights that went with its heap.
+    void setLightSource(Game::GameLightMgr* lights) { lightSource = lights; }
+    virtual void reset() { lightSource = nullptr; }
+    Game::GameLightMgr* lightSource = nullptr;
     int viewCount = 0;
 
     // The first registered kind with that tag; null when none has it.

@@ -183,9 +183,12 @@ public:
     // shown for `value`.
     virtual int getCurrentHintKind() { return 0; }
     virtual void startHint(int, float) {}
-    // The menus a captain opens with A beside a hole or a geyser, with his pad.
-    virtual void openHoleMenu(ItemHole::Item*, Controller*) {}
-    virtual void openGeyserMenu(ItemBigFountain::Item*, Controller*) {}
+    // The menus a captain opens with A beside a hole or a geyser, with his
+    // pad: the section's questions, told which of its pads asked (-1: none
+    // of them).
+    virtual void openHoleMenu(ItemHole::Item* hole, Controller* pad);
+    virtual void openGeyserMenu(ItemBigFountain::Item* geyser, Controller* pad);
+    int padIndex(const Controller* pad) const;
     // A plucked Zibbi of a colour not met yet has joined its captain's squad.
     virtual void onNewColourJoined(Zibbi*) {}
 
@@ -224,6 +227,12 @@ public:
     void togglePlayer();
     void updateSplitter();
     void onCameraChangeDone(CameraArg* arg);
+    // Control and the camera to the captain of that index.
+    void changeNavi(int index);
+    // The captains as a day (or a floor, or a cutscene) starts them: a
+    // captain the play data keeps up gets his stored health, and outside
+    // co-op and the two-player modes the second captain follows the first.
+    void setupNavisForDay();
 
     // The cutscene's done callback: the derived section's hook, then the
     // treasure zoom's creature goes with the cutscene.
@@ -234,6 +243,10 @@ public:
     // job made only after that.
     void startSyncLoad(IDelegate* job, bool quiet);
     void waitSyncLoad(bool quiet);
+    // A state's loader job in the same slot, not waited for: the state polls
+    // the slot once a frame. True when it went to the loader thread, false
+    // when it has already run here.
+    bool queueLoadJob(IDelegate* job);
 
     // The four letters "none".
     static constexpr uint32_t kNoCaveId = 0x6E6F6E65;

@@ -223,11 +223,6 @@ public:
     void goNextFloor(ItemHole::Item* hole) { onHoleIn(hole); }
     void goBackToGround(ItemBigFountain::Item* geyser) { onGeyserEscape(geyser); }
     void requestExit() { mExitRequested = true; }
-    // Control and the camera to the captain of that index.
-    void changeNavi(int index) {
-        setPlayerMode(index);
-        setCamController();
-    }
     void clearCaveMenus();
     // 1: play may go on this frame; 0: the state stops here.
     int checkCaveMenus();

@@ -116,6 +116,9 @@ public:
     int getVsEditNumber() override { return layoutIndex; }
     void openCaveMoreMenu(BaseItem* hole, int controller) override;
     void openKanketuMenu(BaseItem* geyser, int controller) override;
+    // The pad the question screens read: the asking player's in the
+    // two-player modes, else the first.
+    void giveQuestionPad(int controller);
     void onInit() override;
     // Handed to the current state (nothing without one).
     void onHoleIn(ItemHole::Item* hole) override;
@@ -147,6 +150,8 @@ public:
     // The floor's sound scene: kind 6 in the challenge (floor, stage index),
     // 7 in the battle (the battle stage index as its floor, stage 255).
     void initSoundScene();
+    // The current cave floor's ground material, 0 on any other map.
+    static int floorGroundMaterial();
     // A challenge floor's start: the container's Zibbis fall as seeds round
     // the first captain's place (the start index does not change it); the
     // container is emptied. A Zibbi the manager cannot give is skipped.

@@ -42,6 +42,9 @@ struct ZibScene {
         ++mainSeqCommands;
         lastMainSeqCommand = command;
     }
+    // A cave floor's value of its map: its ground material (0-5), which the
+    // cave scene hears as its echo.
+    int mapValue = 0;
 };
 
 class ZibSceneMgr {

@@ -189,6 +189,17 @@ void BaseGameSection::startSyncLoad(IDelegate* job, bool quiet) {
     waitSyncLoad(quiet);
 }
 
+// Without a loader thread (a tool, a test) the job is the caller's own
+// step and runs at once.
+bool BaseGameSection::queueLoadJob(IDelegate* job) {
+    if (sys && sys->dvdThread) {
+        sys->queueDvdThreadCommand(&mLoadCommand, job);
+        return true;
+    }
+    job->invoke();
+    return false;
+}
+
 void BaseGameSection::waitSyncLoad(bool quiet) {
     sys->endFrame();
     if (!quiet && gameSystem) gameSystem->setPause(true, "waitSyncLoad", 3);

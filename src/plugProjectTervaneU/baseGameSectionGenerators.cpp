@@ -4,6 +4,7 @@
 #include "BitFlagArray.h"
 #include "Controller.h"
 #include "Game/BaseGameSection.h"
+#include "sysMath.h"
 #include "Game/GameSystem.h"
 #include "Game/GeneratorCache.h"
 #include "Game/MapMgr.h"
@@ -71,10 +72,14 @@ void BaseGameSection::startCaptains() {
         Navi* navi = naviMgr->birth();
         if (!navi) continue;
         navi->init(nullptr);
+        // Both face the way the course's start looks, standing still.
+        navi->faceDir = normalizeAngle(mapMgr ? mapMgr->getMapRotation() : 0.0f);
         navi->setPosition(captainStart(index), false);
+        navi->setVelocity(Vector3f(0.0f, 0.0f, 0.0f));
         navi->mController = mControllers[index];
         navi->mCamera = mPlayCameras[index];
     }
+    setupNavisForDay();
 }
 
 Vector3f BaseGameSection::captainStart(int index) {

@@ -35,6 +35,7 @@
 #include "Game/itemMgr.h"
 #include "Game/pathfinder.h"
 #include "Game/CellPyramid.h"
+#include "Game/DynParticle.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/DrawBuffer.h"
@@ -373,7 +374,10 @@ void BaseGameSection::clearHeap() {
         for (GeneratorMgr* mgr : sectionGenerators->roots()) mgr->removeFromParent();
         sectionGenerators = nullptr;
     }
-    if (particleMgr) particleMgr->killAll();
+    if (particleMgr) {
+        particleMgr->killAll();
+        particleMgr->reset();
+    }
     // The stage's generators go with its heap; the cache only lets go of them.
     if (generatorCache)
         while (CNode* node = generatorCache->generatorList.child) node->removeFromParent();
@@ -418,6 +422,9 @@ void BaseGameSection::killStageObjects() {
     // go now, while it still stands, or the next floor would free them
     // again inside the heap that replaced it.
     if (pelletMgr) pelletMgr->resetAll();
+    // The pool outlives the stage, but every particle it lent went to a
+    // pellet of the stage.
+    if (dynParticleMgr) dynParticleMgr->resetMgr();
     cave_gen_destroy();
 }
 

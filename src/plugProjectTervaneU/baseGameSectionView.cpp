@@ -11,6 +11,9 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
+#include "Game/Interaction.h"
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemHole.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
@@ -187,6 +190,41 @@ void BaseGameSection::onCameraChangeDone(CameraArg*) {
         moviePlayer->play(MoviePlayArg("x05_wemmetstart", second->getPosition(), second->getFaceDir()));
     }
     data.setDemoFlag(kWemmetStartedFlag);
+}
+
+int BaseGameSection::padIndex(const Controller* pad) const {
+    for (int i = 0; i < 2; i++)
+        if (pad && pad == mControllers[i]) return i;
+    return -1;
+}
+
+void BaseGameSection::openHoleMenu(ItemHole::Item* hole, Controller* pad) { openCaveMoreMenu(hole, padIndex(pad)); }
+
+void BaseGameSection::openGeyserMenu(ItemBigFountain::Item* geyser, Controller* pad) {
+    openKanketuMenu(geyser, padIndex(pad));
+}
+
+void BaseGameSection::changeNavi(int index) {
+    setPlayerMode(index);
+    setCamController();
+}
+
+// A stored health of nothing is a play data never told one (a fresh reset):
+// the captain keeps his own rather than standing up with none.
+void BaseGameSection::setupNavisForDay() {
+    PlayData& data = playData();
+    for (int i = 0; i < 2; i++) {
+        Navi* navi = captain(i);
+        if (!navi || (data.mKestorDown & (1 << i)) || !(data.mKestorDownPos[i] > 0.0f)) continue;
+        navi->health = data.mKestorDownPos[i];
+    }
+    if (data.mKestorDown & 3) return;
+    if (rules_coop_two_captains() || (gameSystem && gameSystem->isTwoPlayer())) return;
+    Navi* first = captain(0);
+    Navi* second = captain(1);
+    if (!first || !second) return;
+    InteractFue follow(first, false, true);
+    second->stimulate(follow);
 }
 
 // The split view has no other captain to switch to; the derived section

@@ -168,13 +168,7 @@ void restoreDayClock() {
     if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->setTime(playData().mCaveSaveData.mTime);
 }
 
-void queueStateJob(SingleGameSection* section, IDelegate* job) {
-    if (sys && sys->dvdThread) {
-        sys->queueDvdThreadCommand(&section->mLoadCommand, job);
-        return;
-    }
-    job->invoke();
-}
+void queueStateJob(SingleGameSection* section, IDelegate* job) { section->queueLoadJob(job); }
 
 void setRetracesPerFrame(int retraces) {
     if (sys && sys->display) System::setFrameRate(retraces);

@@ -17,6 +17,10 @@
 #include "Game/PelletList.h"
 #include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
+#include "Game/RoomMapMgr.h"
+#include "Game/Cave/CaveInfo.h"
+#include "Game/NaviMgr.h"
+#include "Game/NaviParms.h"
 #include "Game/TextFileLoad.h"
 #include "Game/VsFifo.h"
 #include "Game/ZibSceneMgr.h"
@@ -201,6 +205,9 @@ VsGameSection::~VsGameSection() {
         Radar::mgr = nullptr;
     }
     delete fsm;
+    // The lists hang in the section's node tree, which outlives them here.
+    for (CNode* list : {static_cast<CNode*>(challengeStages), static_cast<CNode*>(battleStages)})
+        if (list) list->removeFromParent();
     delete challengeStages;
     delete battleStages;
     delete tekiList;
@@ -225,6 +232,8 @@ void VsGameSection::onInit() {
     std::snprintf(layoutName, sizeof layoutName, "random");
     challengeStages = new ChallengeGame::StageList;
     battleStages = new VsGame::StageList;
+    addGenNode(challengeStages);
+    addGenNode(battleStages);
     loadChallengeStageList();
     loadVsStageList();
     fsm = new VsGame::FSM;
@@ -250,9 +259,18 @@ void VsGameSection::initSoundScene() {
         scene.floor = getCurrFloor();
         scene.stage = challengeStageIndex;
     }
+    scene.mapValue = floorGroundMaterial();
     scene.isCave = true;
     scene.twoPlayer = isTwoPlayer();
     scene.started = true;
+}
+
+// The cave scene's echo follows the floor's ground: what the cave floor map
+// was built from says which.
+int VsGameSection::floorGroundMaterial() {
+    auto* rooms = dynamic_cast<RoomMapMgr*>(mapMgr);
+    Cave::FloorInfo* floor = rooms ? rooms->mFloorInfo : nullptr;
+    return floor ? floor->mParms.mGroundMaterial.value : 0;
 }
 
 void VsGameSection::startMainBgm() {
@@ -265,6 +283,9 @@ void VsGameSection::resetPlayData() {
     PlayData& data = playData();
     data.reset();
     data.setAllOpen(true, true);
+    // Every floor's cutscene start sets the captains up from these.
+    if (naviMgr && naviMgr->parms)
+        data.mKestorDownPos[0] = data.mKestorDownPos[1] = naviMgr->parms->naviParms.p050.value;
 }
 
 void VsGameSection::loadChallengeStageList() {
@@ -305,7 +326,10 @@ void VsGameSection::onHoleIn(ItemHole::Item* hole) {
     if (VsGame::State* state = currentState()) state->onGoNextFloor(this, hole);
 }
 
+// In the two-player modes the cutscene is the view of the player it names.
 void VsGameSection::onMovieStart(MovieConfig* config, uint32_t word, uint32_t player) {
+    if (isTwoPlayer()) changeNavi(player == 1 ? 1 : 0);
+    setupNavisForDay();
     if (VsGame::State* state = currentState()) state->onMovieStart(this, config, word, player);
 }
 
@@ -394,12 +418,18 @@ void VsGameSection::clearQuestions() {
     recordedGeyser = nullptr;
 }
 
+// In the two-player modes the player who asked answers with his own pad.
+void VsGameSection::giveQuestionPad(int controller) {
+    const bool own = isTwoPlayer() && (controller == 0 || controller == 1) && mControllers[controller];
+    Screen::game2DMgr->setGamePad(own ? mControllers[controller] : mControllers[0]);
+}
+
 void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
     if (VsGame::State* state = currentState(); state && state->refusesCaveMore(this)) return;
     if (!Screen::game2DMgr) return;
+    giveQuestionPad(controller);
     dr::Screen::DispMemberCaveMore record;
     markWalking(record);
-    (void)controller;
     if (!Screen::game2DMgr->open_CaveMoreMenu(record)) return;
     recordedHole = static_cast<ItemHole::Item*>(hole);
     pause(true, "op-c-more");
@@ -407,9 +437,9 @@ void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
 
 void VsGameSection::openKanketuMenu(BaseItem* geyser, int controller) {
     if (!Screen::game2DMgr) return;
+    giveQuestionPad(controller);
     dr::Screen::DispMemberKanketuMenu record;
     markWalking(record);
-    (void)controller;
     if (!Screen::game2DMgr->open_KanketuMenu(record)) return;
     questionFlags |= kGeyserQuestion;
     recordedGeyser = static_cast<ItemBigFountain::Item*>(geyser);
@@ -425,7 +455,10 @@ bool VsGameSection::checkKanketuMenu() {
         if (moviePlayer && recordedGeyser) {
             recordedGeyser->startMovie(false);
             moviePlayer->mTargetObject = recordedGeyser;
-            moviePlayer->play(MoviePlayArg(kEscapeMovie, recordedGeyser->getPosition(), recordedGeyser->getFaceDir()));
+            MoviePlayArg escape(kEscapeMovie, recordedGeyser->getPosition(), recordedGeyser->getFaceDir());
+            // The section hears of the start: the cutscene's captain takes the view.
+            escape.startCallback = mMovieStartCallback;
+            moviePlayer->play(escape);
         }
         return true;
     case 2:

@@ -100,13 +100,9 @@ int editNumberFromStick(float x, float y, float deflection) {
     return y > 0.0f ? 1 : -1;
 }
 
+// The section waits for a queued job before it goes.
 void queueSectionJob(VsGameSection* section, IDelegate* job) {
-    if (sys && sys->dvdThread) {
-        section->loadJobSent = true;
-        sys->queueDvdThreadCommand(&section->mLoadCommand, job);
-        return;
-    }
-    job->invoke();
+    if (section->queueLoadJob(job)) section->loadJobSent = true;
 }
 
 bool sectionJobDone(VsGameSection* section) {

@@ -6,11 +6,18 @@
 #include <vector>
 
 #include "Game/BaseGameSection.h"
+#include "Controller.h"
+#include "Delegate.h"
 #include "Game/GameSystem.h"
+#include "Game/Navi.h"
+#include "Game/PlayData.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
 #include "pc_port/host/pc_vi.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "Game/gameStages.h"
+#include "navi_fixture.h"
+#include "tests/support/null_map.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/timg_writer.h"
 
@@ -72,6 +79,118 @@ TEST_F(SectionFixMemory, MissingOrCutShortPictureLeavesNoWaterTexture) {
             HCHECK(section.mFbTexture != nullptr);
         })) << (present ? "cut short" : "missing");
     }
+}
+
+} // namespace
+
+namespace {
+
+class SectionCaptains : public zbtest::NaviPoolTest {
+protected:
+    void SetUp() override {
+        NaviPoolTest::SetUp();
+        Game::gameSystem = &system;
+    }
+    void TearDown() override {
+        Game::PlayData& data = Game::playData();
+        data.mKestorDown = 0;
+        data.mKestorDownPos[0] = data.mKestorDownPos[1] = 0.0f;
+        Game::gameSystem = nullptr;
+        NaviPoolTest::TearDown();
+    }
+    Section section;
+    Game::GameSystem system{&section};
+};
+
+// Control goes to the captain named: the first pad drives him, and the
+// other is left without one.
+TEST_F(SectionCaptains, ChangeNaviGivesTheFirstPadToTheCaptainNamed) {
+    section.mControllers[0] = &pad;
+    system.mMode = Game::GAME_MODE_VERSUS;
+    section.changeNavi(1);
+    EXPECT_EQ(section.mPlayerMode, uint32_t(Game::BaseGameSection::kSecondView));
+    EXPECT_EQ(second->mController, &pad);
+    EXPECT_EQ(first->mController, nullptr);
+    section.changeNavi(0);
+    EXPECT_EQ(section.mPlayerMode, uint32_t(Game::BaseGameSection::kFirstView));
+    EXPECT_EQ(first->mController, &pad);
+    EXPECT_EQ(second->mController, nullptr);
+    section.mControllers[0] = nullptr;
+}
+
+// A day's captains: each one the play data keeps up takes his stored health
+// (none stored keeps his own); with nobody down, and outside the two-player
+// modes, the second captain, steered by nobody, follows the first.
+TEST_F(SectionCaptains, ADaysCaptainsTakeTheirStoredHealthAndTheSecondFollows) {
+    const struct {
+        int mode;
+        uint8_t down;
+        float stored[2];
+        float health[2];
+        bool follows;
+    } cases[] = {
+        {Game::GAME_MODE_CHALLENGE_1P, 0, {40.0f, 50.0f}, {40.0f, 50.0f}, true},
+        {Game::GAME_MODE_CHALLENGE_1P, 2, {40.0f, 50.0f}, {40.0f, 77.0f}, false},
+        {Game::GAME_MODE_CHALLENGE_1P, 1, {40.0f, 50.0f}, {77.0f, 50.0f}, false},
+        {Game::GAME_MODE_CHALLENGE_1P, 0, {0.0f, 0.0f}, {77.0f, 77.0f}, true},
+        {Game::GAME_MODE_VERSUS, 0, {40.0f, 50.0f}, {40.0f, 50.0f}, false},
+        {Game::GAME_MODE_CHALLENGE_2P, 0, {40.0f, 50.0f}, {40.0f, 50.0f}, false},
+    };
+    Game::PlayData& data = Game::playData();
+    for (const auto& c : cases) {
+        system.mMode = c.mode;
+        data.mKestorDown = c.down;
+        data.mKestorDownPos[0] = c.stored[0];
+        data.mKestorDownPos[1] = c.stored[1];
+        first->health = second->health = 77.0f;
+        second->transit(Game::NSID_Walk, nullptr);
+        section.setupNavisForDay();
+        EXPECT_FLOAT_EQ(first->health, c.health[0]) << c.mode << " down " << int(c.down);
+        EXPECT_FLOAT_EQ(second->health, c.health[1]) << c.mode << " down " << int(c.down);
+        EXPECT_EQ(second->getStateID() == Game::Navi::kStateFollow, c.follows) << c.mode << " down " << int(c.down);
+    }
+}
+
+// Captains placed anew on a course turned by a quarter face its start and
+// stand still, and take the health the play data kept for them.
+TEST_F(SectionCaptains, CaptainsPlacedAnewFaceTheStartStillAndWithTheirHealth) {
+    zbtest::NullMap map;
+    Game::CourseInfo course;
+    course.startAngle = 270.0f;
+    map.courseInfo = &course;
+    Game::mapMgr = &map;
+    system.mMode = Game::GAME_MODE_VERSUS;
+    Game::playData().mKestorDownPos[0] = 30.0f;
+    Game::playData().mKestorDownPos[1] = 35.0f;
+    first->faceDir = second->faceDir = 1.0f;
+    first->setVelocity(Vector3f(5.0f, 0.0f, 5.0f));
+    mgr.freeAll(); // the stage has no captain yet
+    section.startCaptains();
+    ASSERT_EQ(mgr.liveCount, 2);
+    for (Game::Navi* navi : {first, second}) {
+        EXPECT_NEAR(navi->faceDir, 3.0f * 3.1415927f / 2.0f, 1e-5f);
+        EXPECT_EQ(navi->getVelocity().x, 0.0f);
+        EXPECT_EQ(navi->getVelocity().z, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(first->health, 30.0f);
+    EXPECT_FLOAT_EQ(second->health, 35.0f);
+    Game::mapMgr = nullptr;
+}
+
+// Without a loader thread a state's job is the caller's own step: it runs
+// at once, and the caller learns that nothing waits in the slot.
+TEST(SectionLoadJob, WithoutALoaderThreadTheJobRunsAtOnce) {
+    struct Counter {
+        void run() { ++runs; }
+        int runs = 0;
+    } counter;
+    Delegate<Counter> job(&counter, &Counter::run);
+    Section section;
+    System* before = sys;
+    sys = nullptr;
+    EXPECT_FALSE(section.queueLoadJob(&job));
+    EXPECT_EQ(counter.runs, 1);
+    sys = before;
 }
 
 } // namespace

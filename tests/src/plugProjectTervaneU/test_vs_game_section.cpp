@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "Controller.h"
+#include "Delegate.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
@@ -15,12 +17,17 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/Cave/CaveInfo.h"
+#include "Game/NaviMgr.h"
+#include "Game/RoomMapMgr.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pellet_mgr_fixture.h"
 #include "play_data_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "navi_fixture.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
 
@@ -39,6 +46,12 @@ struct RecordingState : Game::VsGame::State {
     bool refusesCaveMore(VsGameSection*) override { return refuse; }
     void onGoNextFloor(VsGameSection*, Game::ItemHole::Item* hole) override { nextFloor = hole; }
     void onNaviDown(VsGameSection*, int player) override { down = player; }
+    void onMovieStart(VsGameSection* section, Game::MovieConfig*, uint32_t, uint32_t player) override {
+        movieStartedIn = int(section->mPlayerMode);
+        movieStartedFor = int(player);
+    }
+    int movieStartedIn = -1;
+    int movieStartedFor = -1;
     Game::ItemHole::Item* nextFloor = nullptr;
     int down = -1;
     int finishes = 0;
@@ -251,6 +264,11 @@ TEST_F(VsSection, CardsSpraysAndLostZibbisAreCounted) {
     EXPECT_FALSE(section.noLoss);
 }
 
+struct NoStart {
+    void run() {}
+} noStart;
+Delegate<NoStart> escapeStart(&noStart, &NoStart::run);
+
 TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
     Game::ItemHole::Item hole;
     Game::ItemBigFountain::Item geyser;
@@ -270,9 +288,49 @@ TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
     EXPECT_EQ(section.questionFlags, 0);
     section.openKanketuMenu(&geyser, 0);
     screens.kanketuAnswer = 1;
+    section.mMovieStartCallback = &escapeStart;
     EXPECT_TRUE(section.checkKanketuMenu());
     EXPECT_EQ(section.questionFlags, 0);
     EXPECT_STREQ(movies.mLastName, "s0C_cv_escape");
+    // The section hears of the escape's start.
+    EXPECT_EQ(movies.mLastStartCallback, section.mMovieStartCallback);
+    section.mMovieStartCallback = nullptr;
+}
+
+// A captain's A beside a hole or a geyser opens the section's question; in
+// the two-player modes it is answered with the asking player's pad, in the
+// one-player challenge (and with a pad not the section's) with the first.
+TEST_F(VsSection, ACaptainsPromptOpensTheQuestionForHisPad) {
+    Controller pads[2] = {Controller(0), Controller(1)};
+    Controller stranger(2);
+    section.mControllers[0] = &pads[0];
+    section.mControllers[1] = &pads[1];
+    Game::ItemHole::Item hole;
+    Game::ItemBigFountain::Item geyser;
+    const struct {
+        int mode;
+        Controller* asking;
+        Controller* answers;
+    } cases[] = {
+        {Game::GAME_MODE_VERSUS, &pads[1], &pads[1]},
+        {Game::GAME_MODE_CHALLENGE_2P, &pads[1], &pads[1]},
+        {Game::GAME_MODE_VERSUS, &stranger, &pads[0]},
+        {Game::GAME_MODE_CHALLENGE_1P, &pads[1], &pads[0]},
+    };
+    for (const auto& c : cases) {
+        setMode(c.mode);
+        section.clearQuestions();
+        screens.gamePad = nullptr;
+        section.openGeyserMenu(&geyser, c.asking);
+        EXPECT_EQ(screens.gamePad, c.answers) << c.mode;
+        EXPECT_EQ(section.questionFlags, VsGameSection::kGeyserQuestion);
+        EXPECT_EQ(section.recordedGeyser, &geyser);
+        screens.gamePad = nullptr;
+        section.openHoleMenu(&hole, c.asking);
+        EXPECT_EQ(screens.gamePad, c.answers) << c.mode;
+        EXPECT_EQ(section.recordedHole, &hole);
+    }
+    section.mControllers[0] = section.mControllers[1] = nullptr;
 }
 
 TEST_F(VsSection, TheCherryPoolStartsDeadAndACherryComesBackFromIt) {
@@ -487,6 +545,133 @@ TEST_F(VsSection, TheFloorsEnemyListAndCardsGoBeforeItsHeap) {
         EXPECT_EQ(floor.tekiList, nullptr) << battle;
         EXPECT_EQ(floor.cards, nullptr) << battle;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The section's two captains as the pool's, each with a health of its own.
+struct CaptainPool : zbtest::NaviPoolTest {
+    void TestBody() override {}
+    using NaviPoolTest::first;
+    using NaviPoolTest::second;
+    using NaviPoolTest::SetUp;
+    using NaviPoolTest::TearDown;
+};
+
+// A cutscene starts in the view of the player it names in the two-player
+// modes (any word but 1 is the first player's), and in one's own view in the
+// one-player challenge; in every mode the captains stand up with the run's
+// stored health before the state hears of it.
+TEST_F(VsSection, ACutsceneStartsInItsPlayersViewWithTheCaptainsSetUp) {
+    CaptainPool pool;
+    pool.SetUp();
+    Game::PlayData& data = Game::playData();
+    const struct {
+        int mode;
+        uint32_t player;
+        int view;
+    } cases[] = {
+        {Game::GAME_MODE_VERSUS, 1, 1},       {Game::GAME_MODE_VERSUS, 0, 0},
+        {Game::GAME_MODE_CHALLENGE_2P, 1, 1}, {Game::GAME_MODE_CHALLENGE_2P, 7, 0},
+        {Game::GAME_MODE_CHALLENGE_1P, 1, 2},
+    };
+    for (const auto& c : cases) {
+        setMode(c.mode);
+        section.mPlayerMode = Game::BaseGameSection::kSplitView;
+        data.mKestorDown = 0;
+        data.mKestorDownPos[0] = 60.0f;
+        data.mKestorDownPos[1] = 70.0f;
+        pool.first->health = pool.second->health = 5.0f;
+        section.onMovieStart(nullptr, 0, c.player);
+        EXPECT_EQ(state.movieStartedIn, c.view) << c.mode << " " << c.player;
+        EXPECT_EQ(state.movieStartedFor, int(c.player));
+        EXPECT_FLOAT_EQ(pool.first->health, 60.0f) << c.mode;
+        EXPECT_FLOAT_EQ(pool.second->health, 70.0f) << c.mode;
+    }
+    data.mKestorDownPos[0] = data.mKestorDownPos[1] = 0.0f;
+    section.mPlayerMode = Game::BaseGameSection::kFirstView;
+    pool.TearDown();
+}
+
+// The run's reset stores full health for both captains: the first cutscene
+// of a floor does not lay them down with none.
+TEST(VsSectionStart, ARunsResetStoresFullHealthForBothCaptains) {
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = playtest::smallShape();
+    Game::NaviMgr captains;
+    Game::naviMgr = &captains;
+    ASSERT_NE(captains.parms, nullptr);
+    const float full = captains.parms->naviParms.p050.value;
+    VsGameSection section(true);
+    Game::playData().mKestorDownPos[0] = 3.0f;
+    section.resetPlayData();
+    EXPECT_FLOAT_EQ(Game::playData().mKestorDownPos[0], full);
+    EXPECT_FLOAT_EQ(Game::playData().mKestorDownPos[1], full);
+    Game::naviMgr = nullptr;
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = Game::PlayDataShape{};
+}
+
+// Both stage lists hang in the section's node tree, beside nothing else the
+// start made, and leave it with the section.
+TEST(VsSectionStart, TheStageListsJoinTheSectionsNodeTree) {
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = playtest::smallShape();
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    CNode outside;
+    {
+        VsGameSection section(true);
+        section.initHIO(nullptr);
+        section.onInit();
+        ASSERT_NE(section.hioRoot, nullptr);
+        EXPECT_EQ(section.challengeStages->parent, section.hioRoot);
+        EXPECT_EQ(section.battleStages->parent, section.hioRoot);
+        int children = 0;
+        for (CNode* node = section.hioRoot->child; node; node = node->next) ++children;
+        EXPECT_EQ(children, 2);
+        section.mCurrentState = nullptr;
+        // A tree a list was moved to keeps no dangling child either.
+        section.challengeStages->removeFromParent();
+        outside.add(section.challengeStages);
+    }
+    EXPECT_EQ(outside.child, nullptr);
+    Game::gameSystem = nullptr;
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = Game::PlayDataShape{};
+    ZSGame::ZibSceneMgr::resetForTest();
+}
+
+// The floor's sound scene carries the cave floor's ground material, which
+// the scene hears as its echo; a map that is no cave floor gives 0.
+TEST(VsSectionStart, TheFloorsSoundSceneCarriesItsGroundMaterial) {
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Game::GameSystem system(nullptr);
+        Game::gameSystem = &system;
+        system.mMode = Game::GAME_MODE_VERSUS;
+        auto* rooms = new Game::RoomMapMgr(nullptr);
+        Game::Cave::FloorInfo floor;
+        rooms->mFloorInfo = &floor;
+        Game::mapMgr = rooms;
+        VsGameSection section(true);
+        for (const int material : {5, 2, 0}) {
+            floor.mParms.mGroundMaterial.value = material;
+            section.postSetupFloatMemory();
+            HCHECK(ZSGame::ZibSceneMgr::getCurrentScene() != nullptr);
+            HCHECK_EQ(ZSGame::ZibSceneMgr::getCurrentScene()->mapValue, material);
+        }
+        rooms->mFloorInfo = nullptr;
+        floor.mParms.mGroundMaterial.value = 4;
+        section.postSetupFloatMemory();
+        HCHECK_EQ(ZSGame::ZibSceneMgr::getCurrentScene()->mapValue, 0);
+        Game::mapMgr = nullptr;
+        delete rooms;
+        Game::gameSystem = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Game/BaseGameSection.h"
+#include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Controller.h"
@@ -856,6 +857,8 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
         section->initDrawBuffers();
         system.detachObjectMgr(Game::naviMgr);
         Game::naviMgr = nullptr;
+        Game::DynParticleMgr dynamics(4);
+        Game::dynParticleMgr = &dynamics;
         for (int stage = 0; stage < 2; stage++) {
             section->log = zbtest::fake::FixedLog{};
             section->floor = stage;
@@ -882,7 +885,16 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
             Sys::DrawBuffer* normal = section->mOpaqueDrawBuffers->get(0);
             normal->buffer->buckets[3] = reinterpret_cast<Q3DPacket*>(normal); // stands for a stage packet
             const uint32_t passes = Game::BaseGameSection::drawPassCount();
+            // The stage's lights light the particles, and its pellets hold
+            // dynamics particles: neither outlives the stage.
+            particleMgr->setLightSource(reinterpret_cast<Game::GameLightMgr*>(&g));
+            dynamics.take();
+            dynamics.take();
             section->clearHeap();
+            HCHECK(particleMgr->lightSource == nullptr);
+            HCHECK_EQ(dynamics.freeCount(), 4);
+            HCHECK(dynamics.take() == &dynamics.objects[0]);
+            dynamics.resetMgr();
             HCHECK(particleMgr->modelEffects.root.child == nullptr);
             HCHECK(normal->buffer->buckets[3] == nullptr);
             HCHECK_EQ(Game::BaseGameSection::drawPassCount(), passes + 1);
@@ -890,6 +902,7 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
             HCHECK_EQ(Game::pelletMgr->mMgrs[0]->getPoolEnd(), 0);
             HCHECK_EQ(zbtest::fake::game::caveGen().destroys, stage + 1);
         }
+        Game::dynParticleMgr = nullptr;
         Game::gameSystem = nullptr;
     });
     EXPECT_CHILD_OK(r);
