@@ -189,10 +189,12 @@ TEST_F(PlayState, ADownedCaptainIsShownWithHisModelsScreenThenListed) {
     captains_set_current_model(1, 1);
     setMode(Game::GAME_MODE_CHALLENGE_2P);
     VsGameSection both(false);
-    enterPlay(both);
+    GameState* bothPlay = enterPlay(both);
     both.setPlayerMode(Game::BaseGameSection::kSplitView);
     Game::MovieConfig down = movie("s03_kestodown");
-    both.onMovieStart(&down, 0, 0);
+    // The state turns no view here (the section's own cutscene start gives
+    // the view to the player the cutscene names).
+    bothPlay->onMovieStart(&both, &down, 0, 0);
     EXPECT_EQ(both.mPlayerMode, uint32_t(Game::BaseGameSection::kSplitView)); // both stay in view
     EXPECT_EQ(screens.gameOver, 1);
     setMode(Game::GAME_MODE_VERSUS);
