@@ -167,8 +167,10 @@ struct SideBars {
 };
 SideBars worldMapSideBars(float width, float wideFactor);
 // The world map's background picture (the state deletes it on leaving);
-// none draws no bars.
+// none draws no bars. The set-up reads it from the localised extras archive
+// ("omake.szs"); a missing or damaged file leaves none, with a log line.
 void setWorldMapBackground(Q2DPicture* picture);
+Q2DPicture* worldMapBackground();
 
 // ---- a cave floor ----
 
