@@ -15,6 +15,7 @@
 #include "Game/SingleGameSection.h"
 
 class Q2DPicture;
+class QUTTexture;
 
 namespace Game {
 
@@ -171,6 +172,10 @@ SideBars worldMapSideBars(float width, float wideFactor);
 // ("omake.szs"); a missing or damaged file leaves none, with a log line.
 void setWorldMapBackground(Q2DPicture* picture);
 Q2DPicture* worldMapBackground();
+// The pattern's texture over the file's copy (`size` bytes, 32-byte
+// aligned), its header put in host order; null when the file does not hold
+// a whole image. The texture points into the copy.
+QUTTexture* worldMapPatternTexture(uint8_t* image, uint32_t size);
 
 // ---- a cave floor ----
 

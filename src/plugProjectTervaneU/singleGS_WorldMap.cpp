@@ -80,24 +80,12 @@ uint8_t* copyBackgroundFile(uint32_t& size) {
     return copy;
 }
 
-// A texture over the copied file, its header in host order; null when the
-// image does not fit the file.
-QUTTexture* textureOver(uint8_t* image, uint32_t size) {
-    if (size < sizeof(QUTImageHeader)) return nullptr;
-    auto* header = reinterpret_cast<QUTImageHeader*>(image);
-    QUTTexture::convertHeader(header);
-    auto* texture = new QUTTexture();
-    if (texture->storeImage(header, size, 0)) return texture;
-    delete texture;
-    return nullptr;
-}
-
 // The tinted pattern; none when the file does not hold a whole image.
 void loadBackground() {
     uint32_t size = 0;
     uint8_t* image = copyBackgroundFile(size);
     if (!image) return;
-    QUTTexture* texture = textureOver(image, size);
+    QUTTexture* texture = worldMapPatternTexture(image, size);
     if (!texture) {
         noBackground(kBackgroundFile, "is cut short or not an image");
         delete[] image;
@@ -158,6 +146,16 @@ uint8_t courseBitsOf() {
 }
 
 } // namespace
+
+QUTTexture* worldMapPatternTexture(uint8_t* image, uint32_t size) {
+    if (size < sizeof(QUTImageHeader)) return nullptr;
+    auto* header = reinterpret_cast<QUTImageHeader*>(image);
+    QUTTexture::convertHeader(header);
+    auto* texture = new QUTTexture();
+    if (texture->storeImage(header, size, 0)) return texture;
+    delete texture;
+    return nullptr;
+}
 
 SideBars worldMapSideBars(float width, float wideFactor) {
     SideBars bars;
