@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (QUTTexture* texture = Game::SingleGame::worldMapPatternTexture(copy, uint32_t(size))) {
         const QUTImageHeader* h = texture->getHeader();
         const auto* image = static_cast<const uint8_t*>(texture->getImage());
-        const uint64_t n = QUTTexture::imageBytes(h->width, h->height, h->format, h->mipmap,
-                                                  h->mipmap ? h->imageCount : 0);
+        const uint64_t n =
+            QUTTexture::imageBytes(h->width, h->height, h->format, h->mipmap, h->mipmap ? h->imageCount : 0);
         volatile uint8_t sink = 0;
         for (uint64_t i = 0; i < n; ++i) sink = uint8_t(sink + image[i]);
         if (h->paletteCount) {
