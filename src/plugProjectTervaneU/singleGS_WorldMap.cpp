@@ -15,6 +15,7 @@
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/Game2DMgr.h"
@@ -72,11 +73,12 @@ uint8_t* copyBackgroundFile(uint32_t& size) {
     uint8_t* copy = nullptr;
     if (length > 0) {
         size = uint32_t(length);
-        copy = new (32) uint8_t[size];
-        std::memcpy(copy, file, size);
+        // The current heap answers null when it has no room.
+        copy = static_cast<uint8_t*>(QKRHeap::alloc(size, 32, nullptr));
+        if (copy) std::memcpy(copy, file, size);
     }
     archive->unmount();
-    if (!copy) noBackground(kBackgroundFile, "is not in the extras archive");
+    if (!copy) noBackground(kBackgroundFile, length > 0 ? "finds no room" : "is not in the extras archive");
     return copy;
 }
 
@@ -88,7 +90,7 @@ void loadBackground() {
     QUTTexture* texture = worldMapPatternTexture(image, size);
     if (!texture) {
         noBackground(kBackgroundFile, "is cut short or not an image");
-        delete[] image;
+        QKRHeap::free(image, nullptr);
         return;
     }
     auto* picture = new Q2DPicture(texture);
@@ -265,7 +267,7 @@ void SelectState::cleanup(SingleGameSection* section) {
 void setWorldMapBackground(Q2DPicture* picture) {
     delete view.background;
     delete view.texture;
-    delete[] view.image;
+    if (view.image) QKRHeap::free(view.image, nullptr);
     view = WorldMapView{};
     view.background = picture;
 }
