@@ -66,6 +66,9 @@ public:
 
     virtual void resetMgr() = 0;
     virtual void resetMgrAndConfigs() = 0;
+    // Every slot free again (alive, reserved and removed ones alike), the
+    // pool itself kept.
+    virtual void emptyLists() = 0;
     // A free pellet of the pool, now alive; null when the pool is full.
     virtual Pellet* birth() = 0;
     // The pellet's slot becomes free; a pellet of another pool is ignored.
@@ -191,6 +194,11 @@ public:
     void resetMgrAndConfigs() override {
         resetMgr();
         clearConfigTables();
+    }
+    void emptyLists() override {
+        mStates.assign(mStates.size(), kPelletSlotFree);
+        mSlotConfigs.assign(mSlotConfigs.size(), nullptr);
+        mUsedCount = 0;
     }
     Pellet* birth() override {
         for (int i = 0; i < mPoolSize; ++i)
@@ -327,6 +335,9 @@ public:
     // equipment forget their configs' use as well, since a floor loads
     // what it uses.
     void resetAll();
+    // Every kind's pellets leave their lists while the pools stay, for a
+    // scene that is rebuilt on the pools it already has.
+    void emptyLists();
 
     void doAnimation() override;
     void doEntry() override;

@@ -15,6 +15,7 @@
 #include "Game/SingleGameSection.h"
 
 class Q2DPicture;
+class QUTTexture;
 
 namespace Game {
 
@@ -167,8 +168,14 @@ struct SideBars {
 };
 SideBars worldMapSideBars(float width, float wideFactor);
 // The world map's background picture (the state deletes it on leaving);
-// none draws no bars.
+// none draws no bars. The set-up reads it from the localised extras archive
+// ("omake.szs"); a missing or damaged file leaves none, with a log line.
 void setWorldMapBackground(Q2DPicture* picture);
+Q2DPicture* worldMapBackground();
+// The pattern's texture over the file's copy (`size` bytes, 32-byte
+// aligned), its header put in host order; null when the file does not hold
+// a whole image. The texture points into the copy.
+QUTTexture* worldMapPatternTexture(uint8_t* image, uint32_t size);
 
 // ---- a cave floor ----
 

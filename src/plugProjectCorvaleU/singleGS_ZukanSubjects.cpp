@@ -36,11 +36,16 @@ Game::EnemyBase* birthOne(int kind, const Vector3f& at, float face) {
 
 } // namespace
 
-Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& b) {
+void game_zukan_open_creatures() {
     using namespace Game;
     if (generalEnemyMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
     generalEnemyMgr = new GeneralEnemyMgr;
     if (gameSystem) gameSystem->addObjectMgr(generalEnemyMgr);
+}
+
+Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& b) {
+    using namespace Game;
+    if (!generalEnemyMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
     const int n = uint8_t(b.count);
     if (b.swarm) generalEnemyMgr->addEnemyNum(IllustratedBook::kKindShijimiChou, IllustratedBook::kSwarmSize, nullptr);
     generalEnemyMgr->addEnemyNum(b.kind, uint32_t(n), nullptr);

@@ -203,6 +203,10 @@ void PelletMgr::resetAll() {
     }
 }
 
+void PelletMgr::emptyLists() {
+    for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->emptyLists();
+}
+
 void PelletMgr::doAnimation() {
     for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->doAnimation();
 }

@@ -1,6 +1,7 @@
 // The world map between days: the next course, the encyclopedia or the end
 // of the story; on leaving, the section heap must have all its memory back.
 #include <cstdio>
+#include <cstring>
 
 #include "Game/GameSystem.h"
 #include "Graphics.h"
@@ -8,11 +9,15 @@
 #include "Game/PlayData.h"
 #include "Game/SingleGameStates.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/plugProjectDremmetU.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pc_port/gx/gx.h"
@@ -32,11 +37,68 @@ constexpr int kNoCourse = 2; // the encyclopedia's page without a chosen course
 uint32_t freeOf(QKRHeap* heap) { return heap ? heap->getFreeSize() : 0; }
 
 // The picture drawn into the side bars of a wide screen; the state's own
-// while it runs.
+// while it runs. A picture read from the extras archive draws from its own
+// copy of the file, which the texture points into.
 struct WorldMapView {
     Q2DPicture* background = nullptr;
+    QUTTexture* texture = nullptr;
+    uint8_t* image = nullptr;
 };
 WorldMapView view;
+
+constexpr const char* kExtrasArchive = "omake.szs";
+constexpr const char* kBackgroundFile = "timg/back_pattern00.bti";
+// The pattern's tint: its light texels a dark olive, its dark ones brown.
+constexpr GXColor kTintWhite = {0x2d, 0x26, 0x07, 0xff};
+constexpr GXColor kTintBlack = {0x20, 0x09, 0x00, 0xff};
+
+void noBackground(const char* what, const char* why) {
+    std::printf("[Brimwater] world map: %s %s; the side bars stay empty\n", what, why);
+    std::fflush(stdout);
+}
+
+// The pattern file copied out of the mounted archive into a buffer of the
+// graphics' alignment, so that the archive can go at once; null when the
+// archive or the file is missing.
+uint8_t* copyBackgroundFile(uint32_t& size) {
+    char path[128];
+    game_screen_language_res_name(path, sizeof path, kExtrasArchive);
+    QKRArchive* archive = QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead);
+    if (!archive) {
+        noBackground(path, "is missing or not an archive");
+        return nullptr;
+    }
+    void* file = archive->getResource(kBackgroundFile);
+    const int32_t length = file ? archive->getResSize(file) : 0;
+    uint8_t* copy = nullptr;
+    if (length > 0) {
+        size = uint32_t(length);
+        // The current heap answers null when it has no room.
+        copy = static_cast<uint8_t*>(QKRHeap::alloc(size, 32, nullptr));
+        if (copy) std::memcpy(copy, file, size);
+    }
+    archive->unmount();
+    if (!copy) noBackground(kBackgroundFile, length > 0 ? "finds no room" : "is not in the extras archive");
+    return copy;
+}
+
+// The tinted pattern; none when the file does not hold a whole image.
+void loadBackground() {
+    uint32_t size = 0;
+    uint8_t* image = copyBackgroundFile(size);
+    if (!image) return;
+    QUTTexture* texture = worldMapPatternTexture(image, size);
+    if (!texture) {
+        noBackground(kBackgroundFile, "is cut short or not an image");
+        QKRHeap::free(image, nullptr);
+        return;
+    }
+    auto* picture = new Q2DPicture(texture);
+    picture->setBlackWhite(kTintBlack, kTintWhite);
+    setWorldMapBackground(picture);
+    view.texture = texture;
+    view.image = image;
+}
 
 constexpr float kConsoleAspect = 4.0f / 3.0f;
 constexpr GXColor kBarLight = {150, 150, 150, 255};
@@ -87,6 +149,16 @@ uint8_t courseBitsOf() {
 
 } // namespace
 
+QUTTexture* worldMapPatternTexture(uint8_t* image, uint32_t size) {
+    if (size < sizeof(QUTImageHeader)) return nullptr;
+    auto* header = reinterpret_cast<QUTImageHeader*>(image);
+    QUTTexture::convertHeader(header);
+    auto* texture = new QUTTexture();
+    if (texture->storeImage(header, size, 0)) return texture;
+    delete texture;
+    return nullptr;
+}
+
 SideBars worldMapSideBars(float width, float wideFactor) {
     SideBars bars;
     if (wideFactor <= 1.0f) return bars;
@@ -112,9 +184,8 @@ void SelectState::setUp(SingleGameSection* section) {
     mPhase = 1;
     mFreeAtSetup = freeOf(section->heap);
     mHeap.take(section->heap);
-    // The background picture comes from the localised extras archive with
-    // the front end's archives; until then the bars stay empty.
     setWorldMapBackground(nullptr);
+    loadBackground();
     openStoryCourses();
     mCourseBits = courseBitsOf();
     if (Screen::Game2DMgr* screens = Screen::game2DMgr) {
@@ -195,8 +266,13 @@ void SelectState::cleanup(SingleGameSection* section) {
 
 void setWorldMapBackground(Q2DPicture* picture) {
     delete view.background;
+    delete view.texture;
+    if (view.image) QKRHeap::free(view.image, nullptr);
+    view = WorldMapView{};
     view.background = picture;
 }
+
+Q2DPicture* worldMapBackground() { return view.background; }
 
 // The map's own layers and its 2D effects come with the world map screen;
 // the side bars are the state's.

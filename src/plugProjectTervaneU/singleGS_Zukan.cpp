@@ -9,6 +9,7 @@
 #include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
+#include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/IllustratedBook/ZukanView.h"
 #include "Game/MapMgr.h"
 #include "Game/NaviMgr.h"
@@ -111,9 +112,13 @@ void killLivePellets() {
         if (live[i]) live[i]->kill(nullptr);
 }
 
-// The pellets, then the dynamic particles they were carried by.
+// The pellets, then the dynamic particles they were carried by. The pools
+// stay for the next specimen.
 void killSpecimenPellets() {
-    if (pelletMgr) killLivePellets();
+    if (pelletMgr) {
+        killLivePellets();
+        pelletMgr->emptyLists();
+    }
     if (dynParticleMgr) dynParticleMgr->resetMgr();
 }
 
@@ -135,6 +140,20 @@ void dropNode(T*& node) {
 bool loaderBusy() { return sys && sys->dvdThread && sys->getPendingLoadCount() != 0; }
 
 } // namespace
+
+} // namespace Game::SingleGame
+
+void Game::IllustratedBook::DebugParms::setDefaults() {
+    flags = 0;
+    glowBlend = 0.05f;
+    carrotSide = 40.0f;
+    carrotDrop = -100.0f;
+    throwScale = 1.0f;
+    throwLift = 300.0f;
+    throwLiftRandom = 100.0f;
+}
+
+namespace Game::SingleGame {
 
 ZukanState::ZukanState()
     : State(SGS_Zukan),
@@ -184,6 +203,9 @@ void ZukanState::init(SingleGameSection* section_, StateArg* arg) {
     heap2D = viewerHeap ? QKRExpHeap::create(k2DHeapSize, viewerHeap, false) : nullptr;
     if (viewerHeap && !heap2D) QUTException::panic(kSource, __LINE__, "ExtraHeapFor2D null\n");
     if (viewerHeap) viewerHeap->becomeCurrentHeap();
+    debugParms.setDefaults();
+    debugParms.removeFromParent(); // a visit left without its teardown
+    if (section_) section_->addGenNode(&debugParms);
     if (section_ && section_->mBlackFader) { // the world comes up out of black
         section_->wipe = section_->mBlackFader;
         section_->mBlackFader->start(1.0f);
@@ -224,6 +246,7 @@ void ZukanState::teardown() {
     delete ZSM::objMgr;
     ZSM::objMgr = nullptr;
     if (worldHeap) releaseWorld();
+    debugParms.removeFromParent();
     if (viewerHeap) {
         if (heap2D) heap2D->destroy();
         viewerHeap->destroy();
@@ -243,6 +266,7 @@ void ZukanState::releaseWorld() {
     }
     game_farm_mgr_forget();
     if (section) section->mLightMgr = nullptr; // the section made it in the world heap
+    if (camera) camera->removeFromParent();
     delete camera;
     camera = nullptr;
     dropNode(cameraMgr);
@@ -258,7 +282,10 @@ void ZukanState::releaseWorld() {
     delete captureTexture;
     delete halfTexture;
     captureTexture = halfTexture = nullptr;
-    if (parms) game_zukan_parms_delete(parms);
+    if (parms) {
+        parms->removeFromParent();
+        game_zukan_parms_delete(parms);
+    }
     parms = nullptr;
     if (archive) archive->unmount();
     archive = nullptr;
@@ -325,7 +352,7 @@ void ZukanState::syncScreen() {
     const bool treasureInStep = mode == 6 && treasureIndex >= 0 &&
                                 treasureIndex < IllustratedBook::getTreasureEntryCount() && ready &&
                                 treasureIndex == screens->getZukanItemIndex();
-    if ((debugFlags & kHoldSpecimen) || creatureInStep || treasureInStep) {
+    if ((debugParms.flags & kHoldSpecimen) || creatureInStep || treasureInStep) {
         screens->setZukanInSync();
     } else {
         screens->resendZukanSelection();
@@ -410,11 +437,12 @@ void ZukanState::throwCarrot() {
     const float a = IllustratedBook::random() * kTwoPi;
     const float d = IllustratedBook::random() * 100.0f;
     const Vector3f aim = target + Vector3f(tableSin(a) * d, 0.0f, tableCos(a) * d);
-    Vector3f velocity = (aim - eye) * throwScale;
-    velocity.y += IllustratedBook::random() * throwLiftRandom + throwLift;
+    Vector3f velocity = (aim - eye) * debugParms.throwScale;
+    velocity.y += IllustratedBook::random() * debugParms.throwLiftRandom + debugParms.throwLift;
     const float length = velocity.length();
     const Vector3f dir = length > 0.0f ? velocity * (1.0f / length) : velocity;
-    Vector3f start = eye + Vector3f(-dir.z * carrotSide, carrotDrop, dir.x * carrotSide);
+    Vector3f start =
+        eye + Vector3f(-dir.z * debugParms.carrotSide, debugParms.carrotDrop, dir.x * debugParms.carrotSide);
     if (mapMgr) start.y = std::fmax(start.y, mapMgr->getMinY(start) + 10.0f);
     Zibbi* carrot = newCarrot(start, 0.0f);
     if (!carrot) return;
@@ -431,7 +459,8 @@ void ZukanState::updateCreatureView(SingleGameSection* section_) {
     if ((presses & kButtonZ) && !quit) game_zukan_spray_creatures();
     int entry = -1;
     const int report = screens ? screens->checkZukanEnemy(entry) : 0;
-    if (report == Screen::Game2DZukan::kPicked && entry != creatureId && !(debugFlags & kHoldSpecimen) && mode == 3) {
+    if (report == Screen::Game2DZukan::kPicked && entry != creatureId && !(debugParms.flags & kHoldSpecimen) &&
+        mode == 3) {
         creatureId = entry;
         mode = 4;
         step = 0;
@@ -448,7 +477,7 @@ void ZukanState::updateTreasureView(SingleGameSection* section_) {
         leave(section_);
         return;
     }
-    if (report == Screen::Game2DZukan::kPicked && entry != treasureIndex && !(debugFlags & kHoldSpecimen) &&
+    if (report == Screen::Game2DZukan::kPicked && entry != treasureIndex && !(debugParms.flags & kHoldSpecimen) &&
         mode == 6) {
         treasureIndex = entry;
         mode = 7;
@@ -502,6 +531,7 @@ void ZukanState::loadWorld() {
     worldHeap = heapOverFreeSpace(viewerHeap);
     mountArea();
     parms = game_zukan_parms_read(archive);
+    if (section) section->addGenNode(parms);
     if (ZSM::objMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
     ZSM::objMgr = new ZSM::ObjMgr();
     captureTexture = new QUTTexture(captureWidth, captureHeight, kRgb565);
@@ -511,6 +541,7 @@ void ZukanState::loadWorld() {
         section->mFbCaptureX = section->mFbCaptureY = 0;
     }
     camera = new IllustratedBook::Camera(&controller);
+    debugParms.add(camera);
     makeCameraManager();
     splitViewports();
     makeShadowsLightsAndRumble();
@@ -627,6 +658,7 @@ void ZukanState::loadCourse() {
 void ZukanState::releaseSpecimen() {
     if (!specimenHeap) return;
     game_farm_mgr_clean_up();
+    if (pelletMgr) pelletMgr->emptyLists();
     if (cellPyramid) cellPyramid->clear();
     if (shadowMgr) shadowMgr->clearLists();
     if (RumbleMgr* current = RumbleMgr::current()) {
@@ -689,6 +721,14 @@ void ZukanState::loadCreature() {
     prepareSpecimen();
     const int kind = creatureId;
     IllustratedBook::EntrySetting e;
+    if (kind == IllustratedBook::kKindPelplant && pelletMgr) {
+        pc_os_report("free:%d \n", int(QKRHeap::getCurrentHeap()->getFreeSize()));
+        if (BasePelletMgr* numbers = pelletMgr->getMgrByKind(kNumberPellets)) numbers->loadResources();
+        pc_os_report("free:%d \n", int(QKRHeap::getCurrentHeap()->getFreeSize()));
+    }
+    // The enemy manager stands even before anything is chosen, so that the
+    // next specimen finds a creature specimen to clear.
+    game_zukan_open_creatures();
     if (kind < 0) {
         // Nothing chosen yet: the camera looks at the first position.
         if (!game_zukan_creature_entry(parms, 0, e) || !camera) return;
@@ -697,11 +737,6 @@ void ZukanState::loadCreature() {
         return;
     }
     if (kind > 101) QUTException::panic(kSource, __LINE__, "P2Assert");
-    if (kind == IllustratedBook::kKindPelplant && pelletMgr) {
-        pc_os_report("free:%d \n", int(QKRHeap::getCurrentHeap()->getFreeSize()));
-        if (BasePelletMgr* numbers = pelletMgr->getMgrByKind(kNumberPellets)) numbers->loadResources();
-        pc_os_report("free:%d \n", int(QKRHeap::getCurrentHeap()->getFreeSize()));
-    }
     if (!game_zukan_creature_entry(parms, kind, e)) return;
     GameZukanBirth birth;
     birth.kind = kind;

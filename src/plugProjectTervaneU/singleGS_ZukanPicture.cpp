@@ -99,7 +99,7 @@ void ZukanState::drawSkyGlow(Graphics& g) {
     Vector3f view = camera->mTarget - camera->mPosition;
     const float length = view.length();
     const float dy = length > 0.0f ? view.y / length : 0.0f;
-    glowLevel += (IllustratedBook::glowTarget(dy, mode == 6) - glowLevel) * glowBlend;
+    glowLevel += (IllustratedBook::glowTarget(dy, mode == 6) - glowLevel) * debugParms.glowBlend;
     if (glowLevel <= 0.0f) return;
     halfTexture->load(GX_TEXMAP0);
     setGlowState();

@@ -93,6 +93,9 @@ zb_fuzz_target(play_data_stream LIBS plugProjectTervaneU hook_providers RUN_SECO
 # The speedrun practice point the file state applies: refused unless whole
 # and readable, the play data then unchanged.
 zb_fuzz_target(practice_point LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)
+# The world map's background pattern copied out of the extras archive: a
+# texture only over a whole image, none for a short or damaged file.
+zb_fuzz_target(world_map_pattern LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The 2D library's readers: the pane records of layout files (PAN1, PAN2,
 # PIC1, PIC2) read block after block over a memory stream and drawn, and the text
 # printer's layout pass over fuzzed text with a font of fixed metrics.

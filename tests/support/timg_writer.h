@@ -31,6 +31,20 @@ struct TimgFields {
     uint32_t image_offset = 32;
 };
 
+// An 8 x 8 CI8 image (64 index bytes at 32) with 16 RGB5A3 palette entries
+// at 96.
+inline TimgFields ci8_fields() {
+    TimgFields ci;
+    ci.format = 9;
+    ci.width = ci.height = 8;
+    ci.palette_flag = 1;
+    ci.palette_format = 1;
+    ci.palette_count = 16;
+    ci.palette_offset = 96;
+    ci.image_offset = 32;
+    return ci;
+}
+
 // The header, then the image bytes at image_offset and the palette entries at
 // palette_offset (the file grows to hold both).
 inline std::vector<uint8_t> write_timg(const TimgFields& f, const std::vector<uint8_t>& image,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "CNode.h"
 #include "Controller.h"
 #include "DvdThread.h"
 #include "Delegate.h"
@@ -32,6 +33,27 @@ class Camera;
 class EnemyTexMgr;
 struct EntrySetting;
 class Parms;
+
+// The viewer's tuning, under the section's debug root while the viewer runs
+// (the viewer's camera hangs below it).
+class DebugParms : public CNode {
+public:
+    // Held in flags: selection changes are ignored and the screen is always
+    // told the view is in step.
+    static constexpr uint16_t kHoldSpecimen = 0x2;
+
+    DebugParms() { name = "図鑑デバッグ"; }
+    // The values a visit starts with; the node's links stay.
+    void setDefaults();
+
+    uint16_t flags = 0;
+    float glowBlend = 0.05f;  // per-frame blend of the sky glow level
+    float carrotSide = 40.0f; // a thrown carrot's sideways start distance
+    float carrotDrop = -100.0f;
+    float throwScale = 1.0f; // aim vector to velocity
+    float throwLift = 300.0f;
+    float throwLiftRandom = 100.0f;
+};
 } // namespace Game::IllustratedBook
 
 namespace Game::SingleGame {
@@ -49,9 +71,7 @@ public:
     static constexpr uint32_t kSoundRefused = 0x1807;
     static constexpr uint32_t kSoundThrow = 0x3858;
     static constexpr uint32_t k2DHeapSize = 614400;
-    // Held in debugFlags: selection changes are ignored and the screen is
-    // always told the view is in step.
-    static constexpr uint16_t kHoldSpecimen = 0x2;
+    static constexpr uint16_t kHoldSpecimen = IllustratedBook::DebugParms::kHoldSpecimen;
 
     ZukanState();
     ~ZukanState() override;
@@ -96,13 +116,7 @@ public:
     int lastCreatureEntry = -1;
     int lastTreasureEntry = -1;
     float glowLevel = 0.0f;
-    uint16_t debugFlags = 0;
-    float glowBlend = 0.05f;
-    float carrotSide = 40.0f;
-    float carrotDrop = -100.0f;
-    float throwScale = 1.0f;
-    float throwLift = 300.0f;
-    float throwLiftRandom = 100.0f;
+    IllustratedBook::DebugParms debugParms;
     int captureWidth = 0;
     int captureHeight = 0;
     uint32_t scriptedPresses = 0; // ORed into the pad's presses

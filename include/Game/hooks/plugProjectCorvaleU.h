@@ -178,9 +178,9 @@ bool game_zukan_creature_entry(Game::IllustratedBook::Parms* parms, int kind, Ga
 bool game_zukan_treasure_entry(Game::IllustratedBook::Parms* parms, int entry,
                                Game::IllustratedBook::EntrySetting& out);
 
-// The encyclopedia's creature specimen (the viewer state asks): a new
-// general enemy manager becomes the section's, `count` (8 bits) of the kind
-// are reserved, with five butterflies when `swarm` is set, their managers
+// The encyclopedia's creature specimen (the viewer state asks): opening
+// makes a new general enemy manager the section's (one already there stops
+// the game); a birth on it reserves `count` (8 bits) of the kind, with five butterflies when `swarm` is set, their managers
 // made on an enemy heap of 1024000 bytes, and the group born in its disc
 // round `at` (range and spacing as the area's entry gives them). The first
 // creature is answered; a failed birth stops the game. Clearing kills them
@@ -193,6 +193,7 @@ struct GameZukanBirth {
     float spacing = 35.0f;
     bool swarm = false;
 };
+void game_zukan_open_creatures();
 Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& birth);
 bool game_zukan_has_creatures();
 void game_zukan_clear_creatures();

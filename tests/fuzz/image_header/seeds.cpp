@@ -12,15 +12,7 @@ int main(int argc, char** argv) {
     if (!folder.open(argc, argv)) return 2;
     TimgFields plain;
     folder.put("rgba8.bti", write_timg(plain, std::vector<uint8_t>(64, 0x7F)));
-    TimgFields ci;
-    ci.format = 9;
-    ci.width = ci.height = 8;
-    ci.palette_flag = 1;
-    ci.palette_format = 1;
-    ci.palette_count = 16;
-    ci.palette_offset = 96;
-    ci.image_offset = 32;
-    const auto paletted = write_timg(ci, std::vector<uint8_t>(64, 3), std::vector<uint16_t>(16, 0xF800));
+    const auto paletted = write_timg(ci8_fields(), std::vector<uint8_t>(64, 3), std::vector<uint16_t>(16, 0xF800));
     folder.put("ci8.bti", paletted);
     TimgFields mip;
     mip.format = 0;

@@ -54,6 +54,8 @@ GameZukanBirth group(int kind, int count, float range) {
 TEST(ZukanSubjects, OneCreatureStandsOnItsPositionAndClearingTakesTheManager) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         setUp();
+        game_zukan_open_creatures();
+        HCHECK(game_zukan_has_creatures()); // the manager stands before any birth
         auto* first = static_cast<enemymgrtest::TestObj*>(game_zukan_birth_creatures(group(2, 1, 300.0f)));
         HCHECK(first != nullptr);
         HCHECK(first && first->bornAt.x == 120.0f && first->bornAt.z == -40.0f);
@@ -72,6 +74,7 @@ TEST(ZukanSubjects, AGroupIsBornInItsDiscWithButterfliesWhenAsked) {
         Game::ShijimiChou::Mgr::births().reserve(4);
         GameZukanBirth b = group(2, 4, 200.0f);
         b.swarm = true;
+        game_zukan_open_creatures();
         game_zukan_birth_creatures(b);
         Mgr* dereds = static_cast<Mgr*>(Game::generalEnemyMgr->getEnemyMgr(2));
         HCHECK(dereds != nullptr);
@@ -91,6 +94,7 @@ TEST(ZukanSubjects, AGroupIsBornInItsDiscWithButterfliesWhenAsked) {
         HCHECK_EQ(alive, 4);
         game_zukan_clear_creatures();
         // Without the swarm no butterfly manager is made.
+        game_zukan_open_creatures();
         game_zukan_birth_creatures(group(2, 1, 0.0f));
         HCHECK(Game::generalEnemyMgr->getEnemyMgr(77) == nullptr);
         game_zukan_clear_creatures();
@@ -101,9 +105,28 @@ TEST(ZukanSubjects, AFailedBirthStopsTheGame) {
     const zbtest::ChildResult r = heaptest::inChild([] {
         setUp();
         g_refuse = true;
+        game_zukan_open_creatures();
         game_zukan_birth_creatures(group(3, 1, 0.0f));
     });
     EXPECT_NE((r.out + r.err).find("BIRTH FAILED !! ID:3"), std::string::npos) << r.out << r.err;
+}
+
+// A specimen's manager is opened once: a second one, or a birth without
+// one, stops the game.
+TEST(ZukanSubjects, TheManagerIsOpenedExactlyOnce) {
+    for (bool twice : {true, false}) {
+        const zbtest::ChildResult r = heaptest::inChild([twice] {
+            setUp();
+            if (twice) {
+                game_zukan_open_creatures();
+                game_zukan_open_creatures();
+            } else {
+                game_zukan_birth_creatures(group(2, 1, 0.0f));
+            }
+        });
+        EXPECT_TRUE(r.aborted()) << twice;
+        EXPECT_NE(r.err.find("P2Assert in \"singleGS_Zukan\""), std::string::npos) << r.out << r.err;
+    }
 }
 
 // The icon archive (its member names lower-cased, as archives keep them):

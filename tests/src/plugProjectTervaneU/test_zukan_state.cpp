@@ -37,6 +37,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
 #include "tests/support/course_files.h"
@@ -180,14 +181,34 @@ TEST_F(ZukanStateTest, SelectorChoosesTheFirstListAndTheOpeningPlacesNothing) {
             HCHECK(v.state->camera != nullptr);
             HCHECK_EQ(int(v.state->camera->anchor.x), 100);
             HCHECK_EQ(int(v.state->camera->radius), 200);
+            // ... but its enemy manager stands, empty, for the next pick to
+            // clear.
+            HCHECK(Game::generalEnemyMgr != nullptr);
+            HCHECK(Game::generalEnemyMgr && Game::generalEnemyMgr->getEnemyMgr(1) == nullptr);
             for (int i = 0; i < 3; i++) v.frame();
             HCHECK_EQ(v.state->mode, 3);
-            // The next visit makes its world anew.
+            // The tuning, the area's parameters and the camera hang in the
+            // section's debug tree while the viewer runs.
+            Game::IllustratedBook::DebugParms& debug = v.state->debugParms;
+            HCHECK(debug.parent == v.section.hioRoot);
+            HCHECK(std::string(debug.name) == "図鑑デバッグ");
+            HCHECK(v.state->parms && v.state->parms->parent == v.section.hioRoot);
+            HCHECK(v.state->camera && v.state->camera->parent == &debug);
+            debug.glowBlend = 1.0f;
+            debug.flags = ZukanState::kHoldSpecimen;
+            // The next visit makes its world anew; the tree is as it was.
             v.state->teardown();
             v.state->cleanup(&v.section);
+            HCHECK(debug.parent == nullptr);
+            for (CNode* n = v.section.hioRoot->child; n; n = n->next) HCHECK(n != &debug);
+            HCHECK(Game::generalEnemyMgr == nullptr);
         }
         {
             Viewer v(0);
+            // A new visit starts from the tuning's defaults.
+            HCHECK_EQ(v.state->debugParms.glowBlend, 0.05f);
+            HCHECK_EQ(int(v.state->debugParms.flags), 0);
+            HCHECK(v.state->debugParms.parent == v.section.hioRoot);
             v.frame();
             HCHECK_EQ(v.state->mode, 5);
             HCHECK(v.screens.isZukanItemScene());
@@ -435,6 +456,41 @@ TEST_F(ZukanStateTest, UnknownModeAndLeakStopTheGame) {
         v.state->cleanup(&v.section);
     });
     EXPECT_NE((leak.out + leak.err).find("damek"), std::string::npos) << leak.out << leak.err;
+}
+
+// A specimen's end empties every kind's pellet lists (alive, reserved and
+// removed slots all free again) while the pools, which the story's memory
+// set-up made outside the specimen heap, stay where they are.
+class ZukanSpecimenPellets : public pellettest::PelletMgrFixture {};
+
+TEST_F(ZukanSpecimenPellets, AnEndedSpecimenEmptiesThePelletListsAndKeepsThePools) {
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        QKRHeap* root = heaptest::makeRoot(4u << 20);
+        ZukanState state;
+        state.worldHeap = QKRExpHeap::create(1u << 20, root, false);
+        state.specimenHeap = QKRExpHeap::create(256u << 10, state.worldHeap, false);
+        Game::BasePelletMgr* treasures = mgr->getMgrByKind(3);
+        Game::BasePelletMgr* numbers = mgr->getMgrByKind(0);
+        const int pool = treasures->getPoolEnd();
+        Game::Pellet* first = treasures->getPelletAt(0);
+        Game::Pellet* alive = treasures->birth();
+        Game::Pellet* reserved = treasures->birth();
+        Game::Pellet* removed = treasures->birth();
+        treasures->markReserved(reserved);
+        treasures->markRemoved(removed);
+        numbers->birth();
+        HCHECK(alive && reserved && removed);
+        state.releaseSpecimen();
+        HCHECK(state.specimenHeap == nullptr);
+        HCHECK_EQ(treasures->getPoolEnd(), pool);
+        HCHECK(treasures->getPelletAt(0) == first);
+        for (Game::Pellet* p : {alive, reserved, removed})
+            HCHECK_EQ(treasures->getSlotState(p), int(Game::kPelletSlotFree));
+        HCHECK_EQ(numbers->getNextAlive(0), numbers->getPoolEnd());
+        HCHECK(treasures->findReserved(nullptr) == nullptr);
+        // The pool hands its first slot out again.
+        HCHECK(treasures->birth() == first);
+    }));
 }
 
 } // namespace

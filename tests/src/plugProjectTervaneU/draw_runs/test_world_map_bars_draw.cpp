@@ -4,7 +4,9 @@
 // middle, each fading from grey by the middle to black at the screen's
 // edge; the middle itself is the map screen's, and stays as it was. Drawn
 // through the real translator on a 16:9 window and on a 4:3 one (no bars),
-// kept as PNGs and read back.
+// kept as PNGs and read back. Then the same white pattern read by the set-up
+// itself from the English extras archive, as in play: the bars show it in
+// the state's olive tint.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,9 +25,12 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/rarc_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/top_view.h"
+#include "tests/support/yaz_writer.h"
 
 namespace {
 
@@ -54,8 +59,9 @@ void windowOf(int w, int h) {
 }
 
 // The state's picture on a window of that size: set up, loaded, given the
-// background, drawn once over a black frame.
-zbtest::Picture drawMap(int w, int h, const std::string& png) {
+// background (unless the set-up is to read its own), drawn once over a black
+// frame.
+zbtest::Picture drawMap(int w, int h, const std::string& png, bool givePicture = true) {
     static std::vector<uint8_t> picture = whitePicture();
     QKRHeap* root = QKRHeap::getCurrentHeap();
     Graphics g;
@@ -65,7 +71,10 @@ zbtest::Picture drawMap(int w, int h, const std::string& png) {
     state.init(&section, nullptr);
     state.exec(&section); // set up
     state.exec(&section); // loaded
-    Game::SingleGame::setWorldMapBackground(new Q2DPicture(reinterpret_cast<const QUTImageHeader*>(picture.data())));
+    if (givePicture)
+        Game::SingleGame::setWorldMapBackground(
+            new Q2DPicture(reinterpret_cast<const QUTImageHeader*>(picture.data())));
+    HCHECK(Game::SingleGame::worldMapBackground() != nullptr);
     // A new frame takes the window's size as the target's.
     windowOf(w, h);
     GXInvalidateVertexCache();
@@ -119,6 +128,41 @@ TEST(WorldMapBarsDraw, AWideScreenShowsTheBackgroundInBothBarsAndA43OneNone) {
         HCHECK(square.width == 160 && square.height == 120);
         if (square.width != 160) return;
         for (int x : {1, 20, 80, 140, 158}) HCHECK(grey(square.at(x, 60)) < 10);
+    }));
+}
+
+class WorldMapBackgroundDraw : public zbtest::AssetsTreeTest {};
+
+TEST_F(WorldMapBackgroundDraw, ThePatternFromTheExtrasArchiveShowsTintedInTheBars) {
+    zbtest::RarcWriter arc("omake");
+    arc.root().dir("timg", "TIMG").file("back_pattern00.bti", whitePicture());
+    tree.write("new_screen/eng/omake.szs", zbtest::yaz0_compress(arc.build()));
+    zbtest::TempDir tmp;
+    const std::string wide = (tmp / "world_map_pattern.png").string();
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        HCHECK(drawrun::readyToDraw(1 << 24));
+        if (sys) sys->language = 0; // English
+        // The disc layer reads through the system heap, the root's first
+        // child; the rest stays on the root.
+        QKRHeap* root = QKRHeap::getCurrentHeap();
+        QKRExpHeap::create(1u << 20, root, false);
+        root->becomeCurrentHeap();
+        playtest::resetWorld();
+        Game::playDataShape() = playtest::smallShape();
+        Game::playData();
+        const zbtest::Picture seen = drawMap(320, 180, wide, false);
+        HCHECK(seen.width == 320 && seen.height == 180);
+        if (seen.width != 320 || seen.height != 180) return;
+        // White texels take the tint's light colour, a dark olive, times
+        // the bar's grey by the middle: red over green over blue.
+        for (int x : {37, 282}) {
+            const std::array<int, 3> c = seen.at(x, 90);
+            HCHECK(c[0] > 15 && c[0] < 40);
+            HCHECK(c[1] > 10 && c[1] < c[0]);
+            HCHECK(c[2] < c[1] - 8);
+        }
+        // Black by the screen's edges and in the map's middle.
+        for (int x : {1, 160, 318}) HCHECK(grey(seen.at(x, 90)) < 6);
     }));
 }
 

@@ -1,6 +1,7 @@
-// The encyclopedia viewer's picture on an area whose "setting.ini" gives a
-// dark sky top and a light sky bottom at night: the viewer's camera films a
-// box standing where the creature entry's position is, over the sky
+// The encyclopedia viewer's picture on a synthesized area archive whose
+// "setting.ini" gives a dark sky top and a light sky bottom at night (one
+// creature entry): the viewer's camera films a box standing where the
+// creature entry's position is, over the sky
 // gradient, through the glow and the soft focus, into the picture rectangle
 // of the frame. Kept as a PNG and read back: the top rows carry the top
 // colour, the bottom rows the bottom colour, and the box shows at the
@@ -20,12 +21,14 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Stream.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/support/q3d_draw_buffers.h"
+#include "tests/support/rarc_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/top_view.h"
 #include "tests/support/zukan_setting_writer.h"
@@ -65,10 +68,15 @@ Game::IllustratedBook::Parms* nightArea() {
     w.position("spot", {{"f000", "60.0"}, {"f002", "-30.0"}});
     for (int i = 1; i < 10; i++) w.position("p" + std::to_string(i), {});
     w.count(1).entry(0, {}, {});
-    std::string text = w.str();
-    RamStream stream(text.data(), int(text.size()));
-    auto* parms = new Game::IllustratedBook::Parms;
-    parms->read(stream);
+    // Read as the world job reads it: from the area archive's "setting.ini".
+    zbtest::RarcWriter arc("arc");
+    arc.root().file("setting.ini", w.str());
+    std::vector<uint8_t> image = arc.build();
+    QKRArchive* archive = QKRArchive::mount(image.data(), uint32_t(image.size()), nullptr, QKRArchive::kMountHead);
+    HCHECK(archive != nullptr);
+    if (!archive) return new Game::IllustratedBook::Parms;
+    Game::IllustratedBook::Parms* parms = game_zukan_parms_read(archive);
+    archive->unmount();
     parms->colours.update(0, 0.0f);
     return parms;
 }

@@ -14,21 +14,27 @@
 
 #include "DvdThread.h"
 #include "Game/SingleGameStates.h"
+#include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "src/plugProjectTervaneU/systemFrameTime.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/course_files.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectDremmetU.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/fakes/pc_port/host/hooks/modes.h"
 #include "tests/support/stand_in_system.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/timg_writer.h"
+#include "tests/support/yaz_writer.h"
 
 using namespace Game;
 using namespace Game::SingleGame;
@@ -699,6 +705,93 @@ TEST(StoryWorldMap, SideBarsOnlyOnAWideScreen) {
     EXPECT_FLOAT_EQ(wide.rightFrom, 640.0f);
     EXPECT_NEAR(wide.rightTo, 746.66f, 0.1f);
     EXPECT_FALSE(worldMapSideBars(640.0f, 1.0f).shown);
+}
+
+// ---- the world map's background picture ----
+
+// The extras archive in the language folder "/new_screen/fra/" (the screen
+// framework's fake is told so), with the pattern file when `pattern` holds
+// bytes; `raw` in place of an archive when given.
+void writeExtras(const zbtest::AssetsTree& tree, const std::vector<uint8_t>& pattern, const std::string& raw) {
+    if (!raw.empty()) {
+        tree.write("new_screen/fra/omake.szs", raw);
+        return;
+    }
+    zbtest::RarcWriter arc("omake");
+    auto& timg = arc.root().dir("timg", "TIMG");
+    if (pattern.empty())
+        timg.file("other.bti", std::string(8, 'x'));
+    else
+        timg.file("back_pattern00.bti", pattern);
+    tree.write("new_screen/fra/omake.szs", zbtest::yaz0_compress(arc.build()));
+}
+
+TEST_F(StoryStates, TheWorldMapReadsItsBackgroundFromTheLanguagesExtrasArchive) {
+    zbtest::AssetsTree tree;
+    const std::vector<uint8_t> whole = zbtest::write_timg({}, std::vector<uint8_t>(64, 0x80));
+    std::vector<uint8_t> cut = whole;
+    cut.resize(whole.size() - 8);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> pattern;
+        std::string raw;
+        bool archive;
+        const char* line; // null: the picture is shown
+    };
+    const char* const kCutShort = "timg/back_pattern00.bti is cut short or not an image";
+    const Case cases[] = {
+        {"whole", whole, "", true, nullptr},
+        {"image cut short", cut, "", true, kCutShort},
+        {"shorter than its header", std::vector<uint8_t>(12, 0x20), "", true, kCutShort},
+        {"no pattern file", {}, "", true, "timg/back_pattern00.bti is not in the extras archive"},
+        {"no archive", {}, "", false, "/new_screen/fra/omake.szs is missing or not an archive"},
+        {"not an archive",
+         {},
+         "RARC but nothing after it",
+         true,
+         "/new_screen/fra/omake.szs is missing or not an archive"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(tree.assets());
+        tree.mkdir("new_screen");
+        if (c.archive) writeExtras(tree, c.pattern, c.raw);
+        auto r = inChild([&] {
+            zbtest::fake::game::screenPaths().folder = "/new_screen/fra/";
+            // The disc layer reads through the system heap, the root's first
+            // child; the section heap comes after it.
+            QKRExpHeap* root = heaptest::makeRoot(8u << 20);
+            QKRExpHeap::create(1u << 20, root, false);
+            section.heap = QKRExpHeap::create(1u << 20, root, false);
+            section.heap->becomeCurrentHeap();
+            captureAt(SGS_Load);
+            const uint32_t before = section.heap->getFreeSize();
+            enter(SGS_Select);
+            frames(1); // the set-up
+            const std::vector<std::string>& asked = zbtest::fake::game::screenPaths().asked;
+            HCHECK(asked.size() == 1 && asked[0] == "omake.szs");
+            Q2DPicture* picture = worldMapBackground();
+            HCHECK_EQ(picture != nullptr, c.line == nullptr);
+            if (picture) {
+                // Tinted: its light texels olive, its dark ones brown.
+                const GXColor white = picture->getWhite(), black = picture->getBlack();
+                HCHECK(white.r == 0x2d && white.g == 0x26 && white.b == 0x07 && white.a == 0xff);
+                HCHECK(black.r == 0x20 && black.g == 0x09 && black.b == 0x00 && black.a == 0xff);
+                HCHECK_EQ(int(picture->getTextureCount()), 1);
+            }
+            // Leaving gives every byte back to the section heap.
+            stateOf<SelectState>(SGS_Select).cleanup(&section);
+            HCHECK(worldMapBackground() == nullptr);
+            HCHECK_EQ(section.heap->getFreeSize(), before);
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+        if (c.line) {
+            EXPECT_NE(r.out.find(std::string("[Brimwater] world map: ") + c.line + "; the side bars stay empty\n"),
+                      std::string::npos)
+                << c.what << r.out;
+        } else {
+            EXPECT_EQ(r.out.find("[Brimwater] world map:"), std::string::npos) << c.what << r.out;
+        }
+    }
 }
 
 // ---- a cave floor ----

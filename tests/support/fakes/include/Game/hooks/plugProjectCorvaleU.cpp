@@ -145,6 +145,7 @@ bool game_zukan_creature_entry(Game::IllustratedBook::Parms*, int, Game::Illustr
 bool game_zukan_treasure_entry(Game::IllustratedBook::Parms*, int, Game::IllustratedBook::EntrySetting&) {
     return false;
 }
+void game_zukan_open_creatures() {}
 Game::Creature* game_zukan_birth_creatures(const GameZukanBirth&) { return nullptr; }
 bool game_zukan_has_creatures() { return false; }
 void game_zukan_clear_creatures() {}
