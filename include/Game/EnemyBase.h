@@ -244,6 +244,13 @@ public:
     virtual void startViewMotionB(SysShape::AnimInfo* info);
     virtual void restartMotion();
     virtual void onPelletViewKilled();
+    // As a carcass's body: the enemy's model carries the pellet's collision
+    // sphere; lifting lets its animation run on, putting down stops it; the
+    // carcass pellet's death is the end of the enemy.
+    SysShape::Model* viewGetShape() override { return model; }
+    void viewStartCarryMotion() override { restartMotion(); }
+    void viewEndCarryMotion() override { stopMotion(); }
+    void viewOnPelletKilled() override { onPelletViewKilled(); }
     virtual Vector3f getCollisionOffset() { return Vector3f(0.0f, 0.0f, 0.0f); }
     virtual void setParameters();
     virtual void initMouthSlots() {}

@@ -232,7 +232,7 @@ void Pellet::onKill(CreatureKillArg* arg) {
                          (gameSystemMode() == GAME_MODE_VERSUS && mSpecialType == SpecialFlowerRed);
     if (removed && mMgr) mMgr->markRemoved(*this);
     releaseCarryInfo();
-    mBody = nullptr;
+    forgetBody();
     if (getKind() == KindTreasure || getKind() == KindItem) Radar::Mgr::detach(this);
 }
 
@@ -251,7 +251,9 @@ void moveParticleHeights(Pellet& p, float dy) {
 void Pellet::startLift() {
     if (isLifted()) return;
     if (parms().code & 1) addShadow();
-    if (mAnimMgr && (mAnimFlags & AnimRestartOnLift) == 0) {
+    if (!mAnimMgr) {
+        if (mBody) mBody->viewStartCarryMotion();
+    } else if ((mAnimFlags & AnimRestartOnLift) == 0) {
         mAnimator.startAnim(0, this);
         mAnimStep = kAnimFrameRate * systemFrameTime();
     }
@@ -276,7 +278,7 @@ void Pellet::endLift(bool keepMotion) {
     mCarryTeam = kNeutralTeam;
     onDrop();
     if (!keepMotion) {
-        if (mAnimMgr) mAnimFlags |= AnimRestartOnLift;
+        stopCarryMotion();
         if (parms().code & 1) delShadow();
     }
     mLiftFlags &= uint8_t(~LiftNow);
@@ -285,7 +287,20 @@ void Pellet::endLift(bool keepMotion) {
 }
 
 void Pellet::stopCarryMotion() {
-    if (mAnimMgr) mAnimFlags |= AnimRestartOnLift;
+    if (mAnimMgr)
+        mAnimFlags |= AnimRestartOnLift;
+    else if (mBody)
+        mBody->viewEndCarryMotion();
+}
+
+// The body hears first, while both still know each other; a pellet born
+// again in this slot must not be the old body's any more.
+void Pellet::forgetBody() {
+    PelletView* body = mBody;
+    if (!body) return;
+    body->viewOnPelletKilled();
+    if (body->getCarrier() == this) body->clearCarrier();
+    mBody = nullptr;
 }
 
 void Pellet::onKeyEvent(const SysShape::KeyEvent& event) {
