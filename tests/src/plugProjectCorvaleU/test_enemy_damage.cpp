@@ -1,6 +1,6 @@
 // Damage gathered during a frame and taken once, the wobble of a hit, and
-// what a death leaves: a carcass, honey drops from a stone, treasure and
-// number pellets, and the statistics.
+// what a death leaves: a carcass (carried by its pellet until that dies),
+// honey drops from a stone, treasure and number pellets, and the statistics.
 #include <gtest/gtest.h>
 
 #include "Game/EnemyMgrBase.h"
@@ -316,6 +316,34 @@ TEST(EnemyDamage, WithThePelletManagersTheDropsArePellets) {
         }
     EXPECT_EQ(numbers, 2);
     Radar::mgr = nullptr;
+}
+
+// The whole road with the pellet managers: the dead enemy is the carcass
+// pellet's body, its model is the one the pellet's sphere rides on, and the
+// carcass's death is the end of the enemy.
+TEST(EnemyDamage, TheCarcassPelletCarriesTheEnemyUntilItDies) {
+    struct Pellets : pellettest::PelletMgrFixture {
+        void TestBody() override {}
+        Pellets() { SetUp(); }
+        ~Pellets() override { TearDown(); }
+    } pellets;
+    LifeWorld world;
+    LifeEnemy enemy;
+    Game::PelletList::mgr->lists[1].configs[0].name = enemy.getCreatureName();
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.kill(nullptr);
+    ASSERT_TRUE(enemy.isCarcass());
+    auto* carcass = static_cast<Game::Pellet*>(enemy.getCarrier());
+    EXPECT_EQ(carcass->getKind(), Game::Pellet::KindCarcass);
+    EXPECT_EQ(carcass->mBody, static_cast<Game::PelletView*>(&enemy));
+    Game::PelletView& view = enemy;
+    EXPECT_EQ(view.owner, &enemy);
+    EXPECT_EQ(view.viewGetShape(), enemy.model);
+    EXPECT_NE(enemy.statusFlags & EnemyBase::Alive, 0u);
+    carcass->kill(nullptr);
+    EXPECT_FALSE(enemy.isCarcass());
+    EXPECT_EQ(carcass->mBody, nullptr);
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Alive, 0u) << "the enemy left its managers with its carcass";
 }
 
 TEST(EnemyDamage, AWhiteZibbiPoisonsOnce) {
