@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CollInfo.h"
 #include "Game/GameSystem.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
@@ -227,6 +228,7 @@ void Pellet::onKill(CreatureKillArg* arg) {
         mBoundingSphere = Sys::Sphere(Vector3f(), 128000.0f);
     }
     freeParticles();
+    releaseCollision();
     if (mMgr) mMgr->kill(*this);
     const bool removed = (arg && std::strcmp(arg->getName(), "PelletKillArg") == 0) ||
                          (gameSystemMode() == GAME_MODE_VERSUS && mSpecialType == SpecialFlowerRed);
@@ -291,6 +293,13 @@ void Pellet::stopCarryMotion() {
         mAnimFlags |= AnimRestartOnLift;
     else if (mBody)
         mBody->viewEndCarryMotion();
+}
+
+// A body pellet's parts ride on its body's model, which outlives the pellet
+// only until the body hears of the death: the parts go back to the pool now.
+void Pellet::releaseCollision() {
+    if (collTree) collTree->release();
+    collTree = nullptr;
 }
 
 // The body hears first, while both still know each other; a pellet born

@@ -339,6 +339,8 @@ TEST_F(KindHooks, ABodyPelletRidesOnTheBodysJointAndItsDeathLetsGoOfTheBody) {
         p->kill(nullptr);
         HCHECK(view.killed == 1 && view.carrierWhenKilled == p);
         HCHECK(view.getCarrier() == nullptr && p->mBody == nullptr);
+        HCHECK(p->collTree == nullptr); // its parts are back in the pool
+        HCHECK(PelletCarcass::mgr->mCollParts.liveCount == 0);
         // The slot born again as a plain carcass is nobody's body and tells
         // the old one nothing more.
         PelletInitArg plain = argOf(1, "beetle", 0);
