@@ -277,11 +277,7 @@ TEST(EnemyDamage, ACarriedTreasureIsDroppedAndHeld) {
 // treasure from the pellet the birth buffer prepared for it, held by the
 // enemy and gone from the radar; the number pellets of the enemy's size.
 TEST(EnemyDamage, WithThePelletManagersTheDropsArePellets) {
-    struct Pellets : pellettest::PelletMgrFixture {
-        void TestBody() override {}
-        Pellets() { SetUp(); }
-        ~Pellets() override { TearDown(); }
-    } pellets;
+    pellettest::ScopedPelletMgrs pellets;
     LifeWorld world;
     Radar::Mgr radar;
     Radar::mgr = &radar;
@@ -322,11 +318,7 @@ TEST(EnemyDamage, WithThePelletManagersTheDropsArePellets) {
 // pellet's body, its model is the one the pellet's sphere rides on, and the
 // carcass's death is the end of the enemy.
 TEST(EnemyDamage, TheCarcassPelletCarriesTheEnemyUntilItDies) {
-    struct Pellets : pellettest::PelletMgrFixture {
-        void TestBody() override {}
-        Pellets() { SetUp(); }
-        ~Pellets() override { TearDown(); }
-    } pellets;
+    pellettest::ScopedPelletMgrs pellets;
     LifeWorld world;
     LifeEnemy enemy;
     Game::PelletList::mgr->lists[1].configs[0].name = enemy.getCreatureName();
