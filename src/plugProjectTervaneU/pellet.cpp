@@ -303,12 +303,15 @@ void Pellet::releaseCollision() {
 }
 
 // The body hears first, while both still know each other; a pellet born
-// again in this slot must not be the old body's any more.
+// again in this slot must not be the old body's any more. A body that let go
+// of this pellet first (an enemy that vanished while carried, perhaps born
+// again since) is not this pellet's to tell.
 void Pellet::forgetBody() {
     PelletView* body = mBody;
-    if (!body) return;
-    body->viewOnPelletKilled();
-    if (body->getCarrier() == this) body->clearCarrier();
+    if (body && body->getCarrier() == this) {
+        body->viewOnPelletKilled();
+        if (body->getCarrier() == this) body->clearCarrier();
+    }
     mBody = nullptr;
 }
 

@@ -353,9 +353,9 @@ TEST_F(KindHooks, ABodyPelletRidesOnTheBodysJointAndItsDeathLetsGoOfTheBody) {
     }));
 }
 
-// A body that gives no model gets no collision, and a body pellet that can
-// not be made tells the body nothing.
-TEST_F(KindHooks, ABodyWithoutAShapeGetsNoSphereAndAFailedBirthTellsNothing) {
+// A body that gives no model gets no collision; a body that let go first,
+// or whose pellet could not be made, is told nothing.
+TEST_F(KindHooks, ABodyWithoutAShapeGetsNoSphereAndOnlyTheCarryingBodyIsTold) {
     Creature enemy;
     RecordingBody view;
     PelletViewArg arg;
@@ -366,6 +366,15 @@ TEST_F(KindHooks, ABodyWithoutAShapeGetsNoSphereAndAFailedBirthTellsNothing) {
     EXPECT_EQ(p->collTree, nullptr);
     p->kill(nullptr);
     EXPECT_EQ(view.killed, 1);
+    // A body that let go of its pellet first (an enemy gone while carried)
+    // hears nothing of its death.
+    RecordingBody gone;
+    auto* left = static_cast<Pellet*>(gone.becomePellet(arg));
+    ASSERT_NE(left, nullptr);
+    gone.clearCarrier();
+    left->kill(nullptr);
+    EXPECT_EQ(gone.killed, 0);
+    EXPECT_EQ(left->mBody, nullptr);
     RecordingBody none;
     arg.name = "nothing";
     EXPECT_EQ(none.becomePellet(arg), nullptr);
