@@ -327,6 +327,9 @@ public:
     bool isCulled() { return (statusFlags & CullWhenUnseen) && !isSeenInSomeView(); }
     // Carried as the body of a carcass pellet.
     bool isCarcass() const { return getCarrier() != nullptr; }
+    // While carried as a carcass the base matrix follows the pellet; false
+    // otherwise.
+    bool followCarcassPellet();
     void startMotion(int index, SysShape::MotionListener* listener);
     // A blend from animation index1 to index2 on a blend animator (the
     // linear curve over 30 frames unless told), heard by the listener or the

@@ -58,6 +58,10 @@ public:
     }
     Creature* getCarrier() const { return carrier; }
     void clearCarrier() { carrier = nullptr; }
+    // The body's world matrix while a pellet carries it: the pellet's,
+    // lowered by half its config's height at the pellet's model scale.
+    // False, `out` untouched, while no pellet carries it.
+    bool makeViewMatrix(Matrix34f& out);
 
     // The body's own scale, which a pellet drawn up into its goal shrinks
     // from: 1 unless the body's creature says otherwise (a captain, his

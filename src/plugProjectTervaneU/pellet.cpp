@@ -444,4 +444,11 @@ void Pellet::makeViewMatrix(Matrix34f& out) {
     pc_mtx_concat(baseMatrix.m, local.m, out.m);
 }
 
+bool PelletView::makeViewMatrix(Matrix34f& out) {
+    auto* pellet = dynamic_cast<Pellet*>(carrier);
+    if (!pellet) return false;
+    pellet->makeViewMatrix(out);
+    return true;
+}
+
 } // namespace Game

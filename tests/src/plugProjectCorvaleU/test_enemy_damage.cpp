@@ -332,6 +332,11 @@ TEST(EnemyDamage, TheCarcassPelletCarriesTheEnemyUntilItDies) {
     EXPECT_EQ(view.owner, &enemy);
     EXPECT_EQ(view.viewGetShape(), enemy.model);
     EXPECT_NE(enemy.statusFlags & EnemyBase::Alive, 0u);
+    // Drawn where the pellet is: lowered by half the config's height of 8.
+    carcass->baseMatrix.makeT(Vector3f(100.0f, 50.0f, -20.0f));
+    enemy.calcModelMatrix();
+    EXPECT_EQ(enemy.position, Vector3f(100.0f, 46.0f, -20.0f));
+    EXPECT_EQ(enemy.baseMatrix.getTranslation(), Vector3f(100.0f, 46.0f, -20.0f));
     carcass->kill(nullptr);
     EXPECT_FALSE(enemy.isCarcass());
     EXPECT_EQ(carcass->mBody, nullptr);

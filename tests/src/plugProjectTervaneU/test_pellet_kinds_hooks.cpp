@@ -325,6 +325,10 @@ TEST_F(KindHooks, ABodyPelletRidesOnTheBodysJointAndItsDeathLetsGoOfTheBody) {
         joint[0][3] = 10.0f, joint[1][3] = 20.0f, joint[2][3] = 30.0f;
         p->collTree->update();
         HCHECK(root->center == Vector3f(11.0f, 22.0f, 33.0f));
+        // The body is drawn at the pellet, lowered by half the height of 8.
+        p->baseMatrix.makeT(Vector3f(5.0f, 6.0f, 7.0f));
+        Matrix34f drawn;
+        HCHECK(view.makeViewMatrix(drawn) && drawn.getTranslation() == Vector3f(5.0f, 2.0f, 7.0f));
         // The carcass has no motions of its own: lifting and putting down
         // start and end the body's.
         p->startLift();
@@ -340,6 +344,7 @@ TEST_F(KindHooks, ABodyPelletRidesOnTheBodysJointAndItsDeathLetsGoOfTheBody) {
         HCHECK(view.killed == 1 && view.carrierWhenKilled == p);
         HCHECK(view.getCarrier() == nullptr && p->mBody == nullptr);
         HCHECK(p->collTree == nullptr); // its parts are back in the pool
+        HCHECK(!view.makeViewMatrix(drawn));
         HCHECK(PelletCarcass::mgr->mCollParts.liveCount == 0);
         // The slot born again as a plain carcass is nobody's body and tells
         // the old one nothing more.
