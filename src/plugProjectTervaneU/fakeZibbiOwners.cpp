@@ -13,8 +13,10 @@ bool zibbiBoosted(FakeZibbi&) { return false; }
 void zibbiFallVoice(FakeZibbi&) {}
 int captainIndex(FakeZibbi&) { return 0; }
 // Asked for captains only: while lying as a pellet he is drawn where it is.
+// A walker that only calls itself a captain has no pellet view.
 bool captainPelletView(FakeZibbi& captain, Matrix34f& out) {
-    return static_cast<Navi&>(captain).pelletView.makeViewMatrix(out);
+    auto* navi = dynamic_cast<Navi*>(&captain);
+    return navi && navi->pelletView.makeViewMatrix(out);
 }
 
 } // namespace Game::moverOwners

@@ -307,10 +307,10 @@ void Pellet::releaseCollision() {
 // of this pellet first (an enemy that vanished while carried, perhaps born
 // again since) is not this pellet's to tell.
 void Pellet::forgetBody() {
-    PelletView* body = mBody;
-    if (body && body->getCarrier() == this) {
-        body->viewOnPelletKilled();
-        if (body->getCarrier() == this) body->clearCarrier();
+    PelletView* view = mBody;
+    if (view && view->getCarrier() == this) {
+        view->viewOnPelletKilled();
+        if (view->getCarrier() == this) view->clearCarrier();
     }
     mBody = nullptr;
 }
