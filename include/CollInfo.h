@@ -17,6 +17,7 @@
 #include "ObjectMgr.h"
 #include "Sys/Sphere.h"
 #include "Sys/Tube.h"
+#include "SysShape/Model.h"
 #include "Vector3.h"
 
 class Graphics;
@@ -27,11 +28,6 @@ class QKRFileLoader;
 namespace Game {
 class Creature;
 }
-
-namespace SysShape {
-class Model;
-struct Joint;
-} // namespace SysShape
 
 // What a part is: a sphere, or a tube to its first child (both tube kinds
 // collide alike; they differ only in how a sticker is posed on them).
@@ -122,7 +118,9 @@ public:
     int16_t code;    // carried from the template, read by the creatures
     Vector3f center; // world centre, written by update
     uint8_t type;    // CollPartType
-    SysShape::Model* model;
+    // The model whose joints carry the part, or a shape that stands in for
+    // one (an item without a model answers its own matrix for every joint).
+    SysShape::MtxObject* model;
     uint32_t extraWord; // copied from the template
 };
 
@@ -198,7 +196,7 @@ public:
     CollTree();
 
     // root := one sphere tagged "root" on the joint, radius from the sphere.
-    void createSingleSphere(SysShape::Model* model, int jointIndex, const Sys::Sphere& sphere, CollPartMgr* mgr);
+    void createSingleSphere(SysShape::MtxObject* model, int jointIndex, const Sys::Sphere& sphere, CollPartMgr* mgr);
     // root := a copy of the template (none without one); the parts come from
     // the manager when one is given, else from the heap.
     void createFromFactory(SysShape::Model* model, CollPartFactory* factory, CollPartMgr* mgr);

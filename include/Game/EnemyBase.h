@@ -244,6 +244,13 @@ public:
     virtual void startViewMotionB(SysShape::AnimInfo* info);
     virtual void restartMotion();
     virtual void onPelletViewKilled();
+    // As a carcass's body: the enemy's model carries the pellet's collision
+    // sphere; lifting lets its animation run on, putting down stops it; the
+    // carcass pellet's death is the end of the enemy.
+    SysShape::Model* viewGetShape() override { return model; }
+    void viewStartCarryMotion() override { restartMotion(); }
+    void viewEndCarryMotion() override { stopMotion(); }
+    void viewOnPelletKilled() override { onPelletViewKilled(); }
     virtual Vector3f getCollisionOffset() { return Vector3f(0.0f, 0.0f, 0.0f); }
     virtual void setParameters();
     virtual void initMouthSlots() {}
@@ -320,6 +327,9 @@ public:
     bool isCulled() { return (statusFlags & CullWhenUnseen) && !isSeenInSomeView(); }
     // Carried as the body of a carcass pellet.
     bool isCarcass() const { return getCarrier() != nullptr; }
+    // While carried as a carcass the base matrix follows the pellet; false
+    // otherwise.
+    bool followCarcassPellet();
     void startMotion(int index, SysShape::MotionListener* listener);
     // A blend from animation index1 to index2 on a blend animator (the
     // linear curve over 30 frames unless told), heard by the listener or the

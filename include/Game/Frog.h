@@ -83,6 +83,8 @@ public:
     void doStartDrop() override { hidePotaEffect(); }
     void startStationaryMode() override;
     float getDownSmokeScale() override { return 0.62f; }
+    // Carried dead, the sphere sits ahead of the body and below its root.
+    Vector3f viewGetCollTreeOffset() override { return Vector3f(20.0f, -15.0f, 0.0f); }
     void doStartMovie() override { hidePotaEffect(); }
     void doEndMovie() override { showPotaEffect(); }
 

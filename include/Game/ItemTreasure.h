@@ -71,6 +71,7 @@ public:
     static constexpr float kMarbleDepth = 20.0f;
 
     Item();
+    ~Item() override;
 
     // Stands in for a model where a shape is needed: every joint is the
     // matrix it was made with.
@@ -125,6 +126,8 @@ public:
     float buriedRatio = 1.0f;
 
 private:
+    void makeCollision();
+    void releaseCollision();
     float depthMax() const;
     void refreshRatio();
     void startWhiteDig();

@@ -330,8 +330,17 @@ public:
     // One motion on both animators, he himself listening or nobody; none
     // before his animation manager is set up.
     void startStateMotion(int id, bool listens);
-    // What he becomes while he lies as a load for his Zibbis.
-    PelletView pelletView;
+    // What he becomes while he lies as a load for his Zibbis: his own model
+    // carries the pellet's collision sphere.
+    class BodyView final : public PelletView {
+    public:
+        explicit BodyView(Navi& navi_) : navi(navi_) {}
+        SysShape::Model* viewGetShape() override { return navi.model; }
+
+    private:
+        Navi& navi;
+    };
+    BodyView pelletView{*this};
 
     // --- his view and draw (naviDraw.cpp) -----------------------------------
     // Where his cursor stands on the ground and the ground's normal there.

@@ -197,6 +197,10 @@ public:
     void startLift();
     void endLift(bool keepMotion);
     void stopCarryMotion();
+    // Tells the body (if any) that its pellet is dead and parts the two.
+    void forgetBody();
+    // The collision tree's parts go back to the kind's pool.
+    void releaseCollision();
     void setCarryTeam(int team);
 
     // --- slots: on a circle of "p_radius" round the pellet, slot k at

@@ -122,6 +122,8 @@ public:
     // one sphere of the config's "radius" on joint 0; its parts come from the
     // kind's pool and go back to it at the pellet's next birth.
     void setupCollision(Pellet& pellet) override;
+    // A body pellet's one sphere of "p_radius" on its body's model.
+    void setupBodyCollision(Pellet& pellet, const PelletConfig& config, CollTree& tree);
     // A collision tree per pool slot and the pool of `parts` parts.
     void allocCollision(int poolSize, int parts);
     void releaseCollision();

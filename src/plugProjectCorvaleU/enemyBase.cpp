@@ -193,10 +193,23 @@ void EnemyBase::showOrHideModel() {
         model->show();
 }
 
+// A carcass is drawn where its pellet is: the pellet's view matrix at the
+// enemy's own scale, and the enemy stands at its translation.
+bool EnemyBase::followCarcassPellet() {
+    Matrix34f view;
+    if (!isCarcass() || !makeViewMatrix(view)) return false;
+    Matrix34f scaled;
+    scaled.makeST(scale, Vector3f(0.0f, 0.0f, 0.0f));
+    pc_mtx_concat(view.m, scaled.m, baseMatrix.m);
+    onSetPosition(baseMatrix.getTranslation());
+    onSetPositionPost();
+    return true;
+}
+
 void EnemyBase::calcModelMatrix() {
     animKeyEvent->pending = 0;
     updateAnimation();
-    calcBaseMatrix();
+    if (!followCarcassPellet()) calcBaseMatrix();
     if (model && model->q3dModel) {
         pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
         model->q3dModel->calc();

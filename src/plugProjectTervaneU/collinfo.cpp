@@ -70,10 +70,12 @@ int collectParts(CollPart* root, CollPart** out, int capacity) {
 }
 
 // The joint's world matrix of a part; none without a model or a joint the
-// model has (an index from a file may name any joint).
-pc_mtx34* jointMatrix(SysShape::Model* model, int jointIndex) {
-    if (!model || jointIndex < 0 || jointIndex >= model->jointCount) return nullptr;
-    return model->getMatrix(jointIndex);
+// model has (an index from a file may name any joint). A shape that is no
+// model answers its one matrix for any joint.
+pc_mtx34* jointMatrix(SysShape::MtxObject* shape, int jointIndex) {
+    if (!shape || jointIndex < 0) return nullptr;
+    if (shape->isModel() && jointIndex >= static_cast<SysShape::Model*>(shape)->jointCount) return nullptr;
+    return shape->getMatrix(jointIndex);
 }
 
 // A fresh part as the pool or the heap hands it over: the pool does not
@@ -522,7 +524,7 @@ bool CollPartFactory::read(Stream& stream) {
 
 CollTree::CollTree() : root(nullptr), mgr(nullptr) {}
 
-void CollTree::createSingleSphere(SysShape::Model* model, int jointIndex, const Sys::Sphere& sphere,
+void CollTree::createSingleSphere(SysShape::MtxObject* model, int jointIndex, const Sys::Sphere& sphere,
                                   CollPartMgr* mgr_) {
     CollPart* part = takePart(mgr_, 446, "collpart birth failed : single sphere\n");
     part->model = model;

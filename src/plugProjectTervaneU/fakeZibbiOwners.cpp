@@ -1,8 +1,10 @@
 // The owners' answers to the walking body, until the Zibbi and the captain
-// units give their own: no captain is held, nothing boosts or carries a body,
-// a Zibbi's fall call has no sound system to reach, and every captain is the
+// units give their own: no captain is held, nothing boosts a Zibbi, a
+// Zibbi's fall call has no sound system to reach, and every captain is the
 // first. The Zibbi manager answers for its hold flag (zibbiMgrServices.cpp).
+// A captain lying as a pellet follows it through his pellet view.
 #include "Game/FakeZibbi.h"
+#include "Game/Navi.h"
 
 namespace Game::moverOwners {
 
@@ -10,6 +12,11 @@ bool captainsHeld() { return false; }
 bool zibbiBoosted(FakeZibbi&) { return false; }
 void zibbiFallVoice(FakeZibbi&) {}
 int captainIndex(FakeZibbi&) { return 0; }
-bool captainPelletView(FakeZibbi&, Matrix34f&) { return false; }
+// Asked for captains only: while lying as a pellet he is drawn where it is.
+// A walker that only calls itself a captain has no pellet view.
+bool captainPelletView(FakeZibbi& captain, Matrix34f& out) {
+    auto* navi = dynamic_cast<Navi*>(&captain);
+    return navi && navi->pelletView.makeViewMatrix(out);
+}
 
 } // namespace Game::moverOwners

@@ -79,6 +79,23 @@ void NormalState::onDamage(Item* item, float damage) { item->dig(damage); }
 
 Item::Item() : WorkItem(kTypeTreasure), mDummyShape(&baseMatrix.m) { mFsm->init(this); }
 
+Item::~Item() { releaseCollision(); }
+
+// The one sphere is the item's own, from the heap: the tree has no pool to
+// give it back to.
+void Item::releaseCollision() {
+    delete mOwnCollTree.root;
+    mOwnCollTree.root = nullptr;
+}
+
+// The item has no model: its sphere rides on the dummy shape, which answers
+// the item's matrix, with the work sphere's radius.
+void Item::makeCollision() {
+    releaseCollision();
+    collTree = &mOwnCollTree;
+    collTree->createSingleSphere(&mDummyShape, 0, mBoundingSphere, nullptr);
+}
+
 void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
 
 void Item::onInit(CreatureInitArg*) {
@@ -91,6 +108,7 @@ void Item::onInit(CreatureInitArg*) {
     mFsm->start(this, 0, nullptr);
     setAlive(true);
     updateWorkPosition();
+    makeCollision();
 }
 
 float Item::depthMax() const { return mPellet ? mPellet->getBuryDepthMax() : 0.0f; }
@@ -133,6 +151,10 @@ void Item::setPellet(Pellet* pellet) {
 void Item::doAI() {
     mFsm->exec(this);
     updateWorkPosition();
+    if (collTree && collTree->root) {
+        collTree->update();
+        collTree->root->radius = getDigRadius();
+    }
     if (mPellet) {
         Matrix34f lowered;
         lowered.makeT(Vector3f(0.0f, -(mDepth - 0.5f * depthMax()), 0.0f));

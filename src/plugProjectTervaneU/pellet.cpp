@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CollInfo.h"
 #include "Game/GameSystem.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
@@ -227,12 +228,13 @@ void Pellet::onKill(CreatureKillArg* arg) {
         mBoundingSphere = Sys::Sphere(Vector3f(), 128000.0f);
     }
     freeParticles();
+    releaseCollision();
     if (mMgr) mMgr->kill(*this);
     const bool removed = (arg && std::strcmp(arg->getName(), "PelletKillArg") == 0) ||
                          (gameSystemMode() == GAME_MODE_VERSUS && mSpecialType == SpecialFlowerRed);
     if (removed && mMgr) mMgr->markRemoved(*this);
     releaseCarryInfo();
-    mBody = nullptr;
+    forgetBody();
     if (getKind() == KindTreasure || getKind() == KindItem) Radar::Mgr::detach(this);
 }
 
@@ -251,7 +253,9 @@ void moveParticleHeights(Pellet& p, float dy) {
 void Pellet::startLift() {
     if (isLifted()) return;
     if (parms().code & 1) addShadow();
-    if (mAnimMgr && (mAnimFlags & AnimRestartOnLift) == 0) {
+    if (!mAnimMgr) {
+        if (mBody) mBody->viewStartCarryMotion();
+    } else if ((mAnimFlags & AnimRestartOnLift) == 0) {
         mAnimator.startAnim(0, this);
         mAnimStep = kAnimFrameRate * systemFrameTime();
     }
@@ -276,7 +280,7 @@ void Pellet::endLift(bool keepMotion) {
     mCarryTeam = kNeutralTeam;
     onDrop();
     if (!keepMotion) {
-        if (mAnimMgr) mAnimFlags |= AnimRestartOnLift;
+        stopCarryMotion();
         if (parms().code & 1) delShadow();
     }
     mLiftFlags &= uint8_t(~LiftNow);
@@ -285,7 +289,30 @@ void Pellet::endLift(bool keepMotion) {
 }
 
 void Pellet::stopCarryMotion() {
-    if (mAnimMgr) mAnimFlags |= AnimRestartOnLift;
+    if (mAnimMgr)
+        mAnimFlags |= AnimRestartOnLift;
+    else if (mBody)
+        mBody->viewEndCarryMotion();
+}
+
+// A body pellet's parts ride on its body's model, which outlives the pellet
+// only until the body hears of the death: the parts go back to the pool now.
+void Pellet::releaseCollision() {
+    if (collTree) collTree->release();
+    collTree = nullptr;
+}
+
+// The body hears first, while both still know each other; a pellet born
+// again in this slot must not be the old body's any more. A body that let go
+// of this pellet first (an enemy that vanished while carried, perhaps born
+// again since) is not this pellet's to tell.
+void Pellet::forgetBody() {
+    PelletView* view = mBody;
+    if (view && view->getCarrier() == this) {
+        view->viewOnPelletKilled();
+        if (view->getCarrier() == this) view->clearCarrier();
+    }
+    mBody = nullptr;
 }
 
 void Pellet::onKeyEvent(const SysShape::KeyEvent& event) {
@@ -415,6 +442,13 @@ void Pellet::makeViewMatrix(Matrix34f& out) {
     Matrix34f local;
     local.makeST(scale, Vector3f(0.0f, -0.5f * mConfigHeight, 0.0f));
     pc_mtx_concat(baseMatrix.m, local.m, out.m);
+}
+
+bool PelletView::makeViewMatrix(Matrix34f& out) {
+    auto* pellet = dynamic_cast<Pellet*>(carrier);
+    if (!pellet) return false;
+    pellet->makeViewMatrix(out);
+    return true;
 }
 
 } // namespace Game

@@ -130,6 +130,10 @@ void BasePelletMgr::clearConfigTables() {
 
 // --- manager of managers -----------------------------------------------------
 
+// A view asks for its pellet through this: the pellet manager answers while
+// it lives, and without one the view stays without a pellet.
+PelletView::Birth PelletView::birth = nullptr;
+
 PelletMgr::PelletMgr() {
     pelletMgr = this;
     PelletView::birth = &birthBodyPellet;

@@ -10,6 +10,7 @@
 #include "Game/Pellet.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletMgr.h"
+#include "Game/PelletView.h"
 #include "LoadResource.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -157,11 +158,27 @@ void BasePelletMgr::setupCollision(Pellet& pellet) {
     tree.release();
     pellet.collTree = nullptr;
     PelletConfig* config = getPelletConfig(pellet.mConfigIndex);
-    if (!config || !pellet.model) return;
+    if (!config) return;
+    if (!pellet.model) {
+        setupBodyCollision(pellet, *config, tree);
+        return;
+    }
     if (CollPartFactory* factory = mCollFactories[size_t(pellet.mConfigIndex)])
         tree.createFromFactory(pellet.model, factory, &mCollParts);
     else
         tree.createSingleSphere(pellet.model, 0, Sys::Sphere(Vector3f(0.0f, 0.0f, 0.0f), config->radius), &mCollParts);
+    pellet.collTree = &tree;
+}
+
+// A body pellet has no model of its own: its sphere rides on the body's,
+// where the body says.
+void BasePelletMgr::setupBodyCollision(Pellet& pellet, const PelletConfig& config, CollTree& tree) {
+    PelletView* body = pellet.mBody;
+    SysShape::Model* shape = body ? body->viewGetShape() : nullptr;
+    if (!shape) return;
+    tree.createSingleSphere(shape, body->viewGetCollTreeJointIndex(), Sys::Sphere(Vector3f(), config.pRadius),
+                            &mCollParts);
+    tree.root->offset = body->viewGetCollTreeOffset();
     pellet.collTree = &tree;
 }
 

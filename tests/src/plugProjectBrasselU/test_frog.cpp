@@ -283,3 +283,14 @@ TEST(Frog, TheDripRunsFromTakeOffUntilLandingKillOrStone) {
     f.startStationaryMode();
     EXPECT_FALSE(f.potaHidden);
 }
+
+// Carried dead, the frog's carcass sphere sits off its root; the rest of the
+// body's answers are every enemy's.
+TEST(Frog, TheCarcassSphereSitsAheadAndBelowTheRoot) {
+    BossWorld world(kFrame90);
+    zbtest::TestFrog f;
+    PelletView& view = f;
+    EXPECT_EQ(view.viewGetCollTreeOffset(), Vector3f(20.0f, -15.0f, 0.0f));
+    EXPECT_EQ(view.viewGetCollTreeJointIndex(), 0);
+    EXPECT_EQ(view.viewGetShape(), f.model);
+}

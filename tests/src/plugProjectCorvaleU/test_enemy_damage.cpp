@@ -1,6 +1,6 @@
 // Damage gathered during a frame and taken once, the wobble of a hit, and
-// what a death leaves: a carcass, honey drops from a stone, treasure and
-// number pellets, and the statistics.
+// what a death leaves: a carcass (carried by its pellet until that dies),
+// honey drops from a stone, treasure and number pellets, and the statistics.
 #include <gtest/gtest.h>
 
 #include "Game/EnemyMgrBase.h"
@@ -277,11 +277,7 @@ TEST(EnemyDamage, ACarriedTreasureIsDroppedAndHeld) {
 // treasure from the pellet the birth buffer prepared for it, held by the
 // enemy and gone from the radar; the number pellets of the enemy's size.
 TEST(EnemyDamage, WithThePelletManagersTheDropsArePellets) {
-    struct Pellets : pellettest::PelletMgrFixture {
-        void TestBody() override {}
-        Pellets() { SetUp(); }
-        ~Pellets() override { TearDown(); }
-    } pellets;
+    pellettest::ScopedPelletMgrs pellets;
     LifeWorld world;
     Radar::Mgr radar;
     Radar::mgr = &radar;
@@ -316,6 +312,35 @@ TEST(EnemyDamage, WithThePelletManagersTheDropsArePellets) {
         }
     EXPECT_EQ(numbers, 2);
     Radar::mgr = nullptr;
+}
+
+// The whole road with the pellet managers: the dead enemy is the carcass
+// pellet's body, its model is the one the pellet's sphere rides on, and the
+// carcass's death is the end of the enemy.
+TEST(EnemyDamage, TheCarcassPelletCarriesTheEnemyUntilItDies) {
+    pellettest::ScopedPelletMgrs pellets;
+    LifeWorld world;
+    LifeEnemy enemy;
+    Game::PelletList::mgr->lists[1].configs[0].name = enemy.getCreatureName();
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.kill(nullptr);
+    ASSERT_TRUE(enemy.isCarcass());
+    auto* carcass = static_cast<Game::Pellet*>(enemy.getCarrier());
+    EXPECT_EQ(carcass->getKind(), Game::Pellet::KindCarcass);
+    EXPECT_EQ(carcass->mBody, static_cast<Game::PelletView*>(&enemy));
+    Game::PelletView& view = enemy;
+    EXPECT_EQ(view.owner, &enemy);
+    EXPECT_EQ(view.viewGetShape(), enemy.model);
+    EXPECT_NE(enemy.statusFlags & EnemyBase::Alive, 0u);
+    // Drawn where the pellet is: lowered by half the config's height of 8.
+    carcass->baseMatrix.makeT(Vector3f(100.0f, 50.0f, -20.0f));
+    enemy.calcModelMatrix();
+    EXPECT_EQ(enemy.position, Vector3f(100.0f, 46.0f, -20.0f));
+    EXPECT_EQ(enemy.baseMatrix.getTranslation(), Vector3f(100.0f, 46.0f, -20.0f));
+    carcass->kill(nullptr);
+    EXPECT_FALSE(enemy.isCarcass());
+    EXPECT_EQ(carcass->mBody, nullptr);
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Alive, 0u) << "the enemy left its managers with its carcass";
 }
 
 TEST(EnemyDamage, AWhiteZibbiPoisonsOnce) {

@@ -80,4 +80,12 @@ protected:
     Game::PelletMgr* mgr = nullptr;
 };
 
+// The same managers for a plain test of another module: set up while it
+// lives.
+struct ScopedPelletMgrs : PelletMgrFixture {
+    ScopedPelletMgrs() { SetUp(); }
+    ~ScopedPelletMgrs() override { TearDown(); }
+    void TestBody() override {}
+};
+
 } // namespace pellettest

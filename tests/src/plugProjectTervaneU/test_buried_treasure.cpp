@@ -176,6 +176,48 @@ TEST_F(BuriedTreasure, AnItemWithoutAPelletHasDigRadiusTenAndReachFifteen) {
     EXPECT_TRUE(item->isAlive());
 }
 
+// The item has no model: its one sphere rides on the dummy shape (the
+// item's own matrix), follows the item and takes the dig radius each frame.
+TEST_F(BuriedTreasure, TheCollisionSphereSitsOnTheItemWithTheDigRadius) {
+    place(1, Vector3f(30.0f, 0.0f, -4.0f));
+    ItemTreasure::Item* item = onlyItem();
+    ASSERT_NE(item->collTree, nullptr);
+    CollPart* root = item->collTree->root;
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->model, &item->mDummyShape);
+    EXPECT_FALSE(root->model->isModel());
+    EXPECT_EQ(root->getNext(), nullptr);
+    EXPECT_FALSE(root->hasChild());
+    item->doAI();
+    EXPECT_EQ(root->center, Vector3f(30.0f, 0.0f, -4.0f));
+    EXPECT_EQ(root->radius, item->getDigRadius());
+    Sys::Sphere bounds;
+    EXPECT_EQ(item->collTree->getBoundingSphere(bounds), root);
+    EXPECT_EQ(bounds.center, Vector3f(30.0f, 0.0f, -4.0f));
+    // Dug deeper out, the sphere widens with the depth curve and moves with
+    // the item.
+    item->mDepth = 2.0f;
+    item->setPosition(Vector3f(-8.0f, 1.0f, 2.0f), false);
+    item->doAI();
+    EXPECT_EQ(root->center, Vector3f(-8.0f, 1.0f, 2.0f));
+    EXPECT_EQ(root->radius, item->getDigRadius());
+}
+
+TEST_F(BuriedTreasure, AnItemWithoutAPelletCollidesWithRadiusTenAndIsBuiltAfreshAtEachBirth) {
+    Vector3f at(5.0f, 0.0f, 6.0f), rotation(0.0f, 0.0f, 0.0f);
+    auto* item = static_cast<ItemTreasure::Item*>(treasures->birthFromGenerator(at, rotation, nullptr));
+    ASSERT_NE(item, nullptr);
+    item->doAI();
+    ASSERT_NE(item->collTree->root, nullptr);
+    EXPECT_EQ(item->collTree->root->radius, 10.0f);
+    EXPECT_EQ(item->collTree->root->center, at);
+    // Born again, the item has one sphere, not one more.
+    item->init(nullptr);
+    ASSERT_NE(item->collTree->root, nullptr);
+    EXPECT_EQ(item->collTree->root->getNext(), nullptr);
+    EXPECT_EQ(item->collTree->root->model, &item->mDummyShape);
+}
+
 // The first blow starts the work sound, a pause without blows pauses it, the
 // next blow resumes it and the release finishes it; the treasure comes out
 // in its appear effect, scaled by its carry radius, and its ground texture

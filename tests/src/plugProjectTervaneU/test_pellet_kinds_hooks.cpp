@@ -3,7 +3,8 @@
 // team changes (with the onion a battle treasure's sound heads for), the
 // treasures' battle roles, the number pellets' glitter and the rotten fruit's
 // effect; the battle's notices of every pellet born and dead; and a body
-// carried as a carcass pellet.
+// carried as a carcass pellet: its birth, its collision sphere on the body's
+// joint, its carry motions and its death letting go of the body.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,7 +18,10 @@
 #include "Matrix34f.h"
 #include "ZSM/PelletSound.h"
 #include "efx/TSimple.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
 using namespace Game;
@@ -264,6 +268,123 @@ TEST_F(KindHooks, ABodyBecomesACarcassPelletRaisedByItsOffsetInTheBodysAxes) {
     arg.name = "beetle";
     arg.creature = nullptr;
     EXPECT_TRUE(panicsWith([&] { PelletView().becomePellet(arg); }, "Z2Assert"));
+}
+
+// A body that says where its sphere sits and notes what it is told.
+class RecordingBody : public PelletView {
+public:
+    SysShape::Model* viewGetShape() override { return shape; }
+    int viewGetCollTreeJointIndex() override { return 2; }
+    Vector3f viewGetCollTreeOffset() override { return Vector3f(1.0f, 2.0f, 3.0f); }
+    void viewStartCarryMotion() override { ++started; }
+    void viewEndCarryMotion() override { ++ended; }
+    void viewOnBecomePellet() override {
+        ++became;
+        ownerWhenTold = owner;
+    }
+    void viewOnPelletKilled() override {
+        ++killed;
+        carrierWhenKilled = getCarrier();
+    }
+
+    SysShape::Model* shape = nullptr;
+    int started = 0, ended = 0, became = 0, killed = 0;
+    Creature* ownerWhenTold = reinterpret_cast<Creature*>(1);
+    Creature* carrierWhenKilled = nullptr;
+};
+
+// Models come from the kernel's allocator: the road runs in a child.
+TEST_F(KindHooks, ABodyPelletRidesOnTheBodysJointAndItsDeathLetsGoOfTheBody) {
+    lists->lists[1].configs[0].pRadius = 7.0f;
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        SysShape::Model model(gcutest::loadModelData(gcutest::rootWithJoints(2)), 0, 1);
+        Creature enemy;
+        RecordingBody view;
+        view.shape = &model;
+        PelletViewArg arg;
+        arg.name = "beetle";
+        arg.creature = &enemy;
+        auto* p = static_cast<Pellet*>(view.becomePellet(arg));
+        HCHECK(p != nullptr);
+        if (!p) return;
+        HCHECK(view.became == 1);
+        HCHECK(view.ownerWhenTold == nullptr); // told before it learns whose body it is
+        HCHECK(view.owner == &enemy);
+        HCHECK(p->model == nullptr);
+        // One sphere of "p_radius" on the body's joint 2, moved by its offset.
+        HCHECK(p->collTree != nullptr);
+        if (!p->collTree) return;
+        CollPart* root = p->collTree->root;
+        HCHECK(root && root->model == &model && root->jointIndex == 2);
+        if (!root) return;
+        HCHECK(root->radius == 7.0f && root->offset == Vector3f(1.0f, 2.0f, 3.0f));
+        HCHECK(root->getNext() == nullptr && !root->hasChild());
+        pc_mtx34& joint = *model.getMatrix(2);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) joint[r][c] = r == c ? 1.0f : 0.0f;
+        joint[0][3] = 10.0f, joint[1][3] = 20.0f, joint[2][3] = 30.0f;
+        p->collTree->update();
+        HCHECK(root->center == Vector3f(11.0f, 22.0f, 33.0f));
+        // The body is drawn at the pellet, lowered by half the height of 8.
+        p->baseMatrix.makeT(Vector3f(5.0f, 6.0f, 7.0f));
+        Matrix34f drawn;
+        HCHECK(view.makeViewMatrix(drawn) && drawn.getTranslation() == Vector3f(5.0f, 2.0f, 7.0f));
+        // The carcass has no motions of its own: lifting and putting down
+        // start and end the body's.
+        p->startLift();
+        HCHECK(view.started == 1 && view.ended == 0);
+        p->endLift(false);
+        HCHECK(view.ended == 1);
+        p->startLift();
+        p->endLift(true); // a put-down that keeps the motion
+        HCHECK(view.started == 2 && view.ended == 1);
+        // Death: the body hears while it still holds the pellet; then the two
+        // part.
+        p->kill(nullptr);
+        HCHECK(view.killed == 1 && view.carrierWhenKilled == p);
+        HCHECK(view.getCarrier() == nullptr && p->mBody == nullptr);
+        HCHECK(p->collTree == nullptr); // its parts are back in the pool
+        HCHECK(!view.makeViewMatrix(drawn));
+        HCHECK(PelletCarcass::mgr->mCollParts.liveCount == 0);
+        // The slot born again as a plain carcass is nobody's body and tells
+        // the old one nothing more.
+        PelletInitArg plain = argOf(1, "beetle", 0);
+        Pellet* again = mgr->birth(&plain);
+        HCHECK(again == p);
+        if (!again) return;
+        HCHECK(again->mBody == nullptr && again->collTree == nullptr);
+        again->kill(nullptr);
+        HCHECK(view.killed == 1);
+    }));
+}
+
+// A body that gives no model gets no collision; a body that let go first,
+// or whose pellet could not be made, is told nothing.
+TEST_F(KindHooks, ABodyWithoutAShapeGetsNoSphereAndOnlyTheCarryingBodyIsTold) {
+    Creature enemy;
+    RecordingBody view;
+    PelletViewArg arg;
+    arg.name = "beetle";
+    arg.creature = &enemy;
+    auto* p = static_cast<Pellet*>(view.becomePellet(arg));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->collTree, nullptr);
+    p->kill(nullptr);
+    EXPECT_EQ(view.killed, 1);
+    // A body that let go of its pellet first (an enemy gone while carried)
+    // hears nothing of its death.
+    RecordingBody gone;
+    auto* left = static_cast<Pellet*>(gone.becomePellet(arg));
+    ASSERT_NE(left, nullptr);
+    gone.clearCarrier();
+    left->kill(nullptr);
+    EXPECT_EQ(gone.killed, 0);
+    EXPECT_EQ(left->mBody, nullptr);
+    RecordingBody none;
+    arg.name = "nothing";
+    EXPECT_EQ(none.becomePellet(arg), nullptr);
+    EXPECT_EQ(none.became, 0);
+    EXPECT_EQ(none.owner, nullptr);
 }
 
 } // namespace

@@ -378,6 +378,18 @@ TEST_F(LyingAsPellet, AButtonGetsHimUpAndTheCarrierDies) {
     EXPECT_TRUE(navi->isCollisionActive());
 }
 
+// The pellet carries him as its body: his own model for its sphere, his
+// model's scale to shrink from, himself as the owner.
+TEST_F(LyingAsPellet, HeIsThePelletsBodyWithHisOwnModelAndScale) {
+    navi->transit(NSID_Pellet, nullptr);
+    PelletView& view = navi->pelletView;
+    EXPECT_EQ(view.getCarrier(), &carrier);
+    EXPECT_EQ(view.owner, navi);
+    EXPECT_EQ(view.viewGetShape(), navi->model);
+    EXPECT_EQ(view.viewGetBaseScale(), navi->getModelScale());
+    EXPECT_EQ(view.viewGetCollTreeJointIndex(), 0);
+}
+
 TEST_F(LyingAsPellet, WithoutABodyPelletHeWalksOn) {
     PelletView::birth = nullptr;
     navi->transit(NSID_Pellet, nullptr);
