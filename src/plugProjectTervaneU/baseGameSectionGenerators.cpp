@@ -7,6 +7,7 @@
 #include "sysMath.h"
 #include "Game/GameSystem.h"
 #include "Game/GeneratorCache.h"
+#include "Game/ItemOnyon.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
 constexpr int kOneCaptainLine = 2853;
+// In the battle the first captain starts at the onion of index 1, the second
+// at the onion of index 0.
+constexpr int kBattleOnyonLine[2] = {2739, 2791};
 constexpr int kNoCourseLine = 2923;
 constexpr int kRound = 30;
 constexpr int kLoopCourses = 4;
@@ -83,6 +87,11 @@ void BaseGameSection::startCaptains() {
 }
 
 Vector3f BaseGameSection::captainStart(int index) {
+    if (gameSystem && gameSystem->isVersusMode()) {
+        Onyon* onyon = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(index == 0 ? 1 : 0) : nullptr;
+        if (!onyon) QUTException::panic(kSource, kBattleOnyonLine[index], "Z2Assert");
+        return onyon->getPosition();
+    }
     if (!mapMgr) return Vector3f(0.0f, 0.0f, 0.0f);
     if (const Matrix34f* frame = mapMgr->getStartMatrix()) {
         Vector3f position = frame->mtxMult(index == 0 ? kFirstOffset : kSecondOffset);

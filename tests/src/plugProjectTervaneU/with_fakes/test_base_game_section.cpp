@@ -12,6 +12,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
 #include "Controller.h"
 #include "Graphics.h"
@@ -1022,6 +1023,34 @@ TEST(BaseGameSection, CaptainsStartBesideTheStartOrInItsFrame) {
     EXPECT_FLOAT_EQ(framed.y, 3.0f);
     EXPECT_FLOAT_EQ(framed.z, 20.0f + 40.0f);
     Game::mapMgr = nullptr;
+}
+
+// In the battle each captain starts on an onion (the first on the onion of
+// index 1, the second on index 0); a missing one stops the game.
+TEST(BaseGameSection, BattleCaptainsStartAtTheOnions) {
+    auto r = inChild([] {
+        RecordingSection section;
+        Game::GameSystem system{&section};
+        Game::gameSystem = &system;
+        system.mMode = Game::GAME_MODE_VERSUS;
+        Game::Onyon blue, red;
+        blue.setPosition(Vector3f(-300.0f, 4.0f, 10.0f), false);
+        red.setPosition(Vector3f(250.0f, 6.0f, -40.0f), false);
+        Game::ItemOnyon::Mgr onyons;
+        onyons.onyons[0] = &blue;
+        onyons.onyons[1] = &red;
+        Game::ItemOnyon::mgr = &onyons;
+        const Vector3f first = section.captainStart(0);
+        const Vector3f second = section.captainStart(1);
+        HCHECK(first.x == 250.0f && first.y == 6.0f && first.z == -40.0f);
+        HCHECK(second.x == -300.0f && second.y == 4.0f && second.z == 10.0f);
+        onyons.onyons[0] = nullptr;
+        section.captainStart(1);
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE(r.err.find("PANIC: Z2Assert in \"src/plugProjectTervaneU/baseGameSection\" on line 2791"),
+              std::string::npos)
+        << r.err;
 }
 
 struct MovieDoneSection : RecordingSection {
