@@ -28,6 +28,9 @@ class WipeOutInFader;
 namespace Sys {
 struct DrawBuffers;
 }
+namespace ZSGame {
+struct SceneInfo;
+}
 namespace TreasureLight {
 class Mgr;
 }
@@ -229,6 +232,8 @@ public:
     void onCameraChangeDone(CameraArg* arg);
     // Control and the camera to the captain of that index.
     void changeNavi(int index);
+    // Describes both play cameras as a sound scene's listeners, boxed by the map.
+    void fillCameraInfo(ZSGame::SceneInfo& info);
     // The captains as a day (or a floor, or a cutscene) starts them: a
     // captain the play data keeps up gets his stored health, and outside
     // co-op and the two-player modes the second captain follows the first.

@@ -64,6 +64,14 @@ struct SceneInfo {
     const Matrix34f* listenerMatrix = nullptr;
     float boxMin[3] = {0.0f, 0.0f, 0.0f};
     float boxMax[3] = {0.0f, 0.0f, 0.0f};
+    // A scene heard through several cameras (a game section's two play
+    // cameras): per camera its first listener vector, the same again, and
+    // its second, as the cameras hand them out.
+    static constexpr int kMaxCameras = 2;
+    int cameraCount = 0;
+    const Vector3<float>* cameraFirst[kMaxCameras] = {};
+    const Vector3<float>* cameraFirstAgain[kMaxCameras] = {};
+    const Matrix34f* cameraSecond[kMaxCameras] = {};
 };
 
 } // namespace ZSGame

@@ -14,6 +14,7 @@
 #include "Game/Interaction.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
+#include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
 constexpr int kWemmetLine = 3088;
+constexpr int kCameraInfoLines[2] = {3197, 3198};
 constexpr int kFirstHandOverFlag = 37;
 constexpr int kWemmetStartedFlag = 38;
 
@@ -202,6 +204,29 @@ void BaseGameSection::openHoleMenu(ItemHole::Item* hole, Controller* pad) { open
 
 void BaseGameSection::openGeyserMenu(ItemBigFountain::Item* geyser, Controller* pad) {
     openKanketuMenu(geyser, padIndex(pad));
+}
+
+// The sound scene hears the stage through both play cameras; its box starts
+// empty and the map widens it to the map's bounds.
+void BaseGameSection::fillCameraInfo(ZSGame::SceneInfo& info) {
+    for (int i = 0; i < 2; i++)
+        if (!mPlayCameras[i]) QUTException::panic(kSource, kCameraInfoLines[i], "Z2Assert");
+    info.cameraCount = 2;
+    for (int i = 0; i < 2; i++) {
+        LookAtCamera* view = game_play_camera_view(mPlayCameras[i]);
+        if (!view) continue;
+        info.cameraFirst[i] = view->getListenerPosition();
+        info.cameraFirstAgain[i] = view->getListenerPosition();
+        info.cameraSecond[i] = view->getListenerMatrix();
+    }
+    BoundBox box;
+    if (mapMgr) mapMgr->getBoundBox(box);
+    const float lo[3] = {box.min.x, box.min.y, box.min.z};
+    const float hi[3] = {box.max.x, box.max.y, box.max.z};
+    for (int axis = 0; axis < 3; axis++) {
+        info.boxMin[axis] = lo[axis];
+        info.boxMax[axis] = hi[axis];
+    }
 }
 
 void BaseGameSection::changeNavi(int index) {

@@ -12,6 +12,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
+#include "Game/hooks/plugProjectBrasselU.h"
 #include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
 #include "Controller.h"
@@ -1049,6 +1050,46 @@ TEST(BaseGameSection, BattleCaptainsStartAtTheOnions) {
     });
     EXPECT_FALSE(r.exited_with(0));
     EXPECT_NE(r.err.find("PANIC: Z2Assert in \"src/plugProjectTervaneU/baseGameSection\" on line 2791"),
+              std::string::npos)
+        << r.err;
+}
+
+// A sound scene hears the stage through both play cameras (the first
+// listener vector twice, then the second) and is boxed by the map; without
+// both cameras the game stops.
+struct BoxedMap : zbtest::NullMap {
+    void getBoundBox(BoundBox& out) override {
+        out = BoundBox(Vector3f(-500.0f, -20.0f, -300.0f), Vector3f(400.0f, 80.0f, 600.0f));
+    }
+};
+
+TEST(BaseGameSection, CameraInfoNamesBothPlayCamerasAndTheMapsBox) {
+    auto r = inChild([] {
+        RecordingSection section;
+        BoxedMap map;
+        for (int i = 0; i < 2; i++) section.mPlayCameras[i] = game_play_camera_make(nullptr);
+        ZSGame::SceneInfo info;
+        Game::mapMgr = &map;
+        section.fillCameraInfo(info);
+        HCHECK_EQ(info.cameraCount, 2);
+        for (int i = 0; i < 2; i++) {
+            LookAtCamera* view = game_play_camera_view(section.mPlayCameras[i]);
+            HCHECK(info.cameraFirst[i] == view->getListenerPosition());
+            HCHECK(info.cameraFirstAgain[i] == view->getListenerPosition());
+            HCHECK(info.cameraSecond[i] == view->getListenerMatrix());
+        }
+        HCHECK(info.boxMin[0] == -500.0f && info.boxMin[1] == -20.0f && info.boxMin[2] == -300.0f);
+        HCHECK(info.boxMax[0] == 400.0f && info.boxMax[1] == 80.0f && info.boxMax[2] == 600.0f);
+        // Without a map the box stays empty.
+        Game::mapMgr = nullptr;
+        section.fillCameraInfo(info);
+        HCHECK(info.boxMin[0] == BoundBox::kEmptyBound && info.boxMax[0] == -BoundBox::kEmptyBound);
+        delete game_play_camera_view(section.mPlayCameras[1]);
+        section.mPlayCameras[1] = nullptr;
+        section.fillCameraInfo(info);
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE(r.err.find("PANIC: Z2Assert in \"src/plugProjectTervaneU/baseGameSection\" on line 3198"),
               std::string::npos)
         << r.err;
 }
