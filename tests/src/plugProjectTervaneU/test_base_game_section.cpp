@@ -159,7 +159,7 @@ TEST_F(SectionCaptains, CaptainsPlacedAnewFaceTheStartStillAndWithTheirHealth) {
     course.startAngle = 270.0f;
     map.courseInfo = &course;
     Game::mapMgr = &map;
-    system.mMode = Game::GAME_MODE_VERSUS;
+    system.mMode = Game::GAME_MODE_CHALLENGE_2P; // no whistle, and no onions to stand on
     Game::playData().mKestorDownPos[0] = 30.0f;
     Game::playData().mKestorDownPos[1] = 35.0f;
     first->faceDir = second->faceDir = 1.0f;
