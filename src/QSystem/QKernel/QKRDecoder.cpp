@@ -366,17 +366,29 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, Out& out) {
     for (uint32_t i = 0; i < len; ++i) o[i] = from[i];
 }
 
-// One reference at p, either form, in place: a copy from 32 or more bytes
-// back, or one that does not overlap itself within 16 bytes, in whole
-// steps (the bytes taken along past the copy's end are rewritten later), a
-// period under 16 bytes as its pattern; the rare rest goes out of line.
-// False, with p after its bytes, on one before `base`.
-[[gnu::always_inline]] inline bool reference(const uint8_t*& p, uint8_t*& o, const uint8_t* base) {
+// One reference of a group, decoded ahead of its copy: what it copies, and
+// where its bytes end in the input.
+struct Item {
+    uint32_t dist, len;
+    const uint8_t* after;
+};
+
+// The reference at p, either form; p moves past its bytes.
+[[gnu::always_inline]] inline void decodeReference(const uint8_t*& p, Item& item) {
     const uint32_t code = pcplat::read_be16(p);
     const uint32_t n = code >> 12;
-    const uint32_t dist = (code & 0x0FFF) + 1;
-    const uint32_t len = n ? n + 2 : uint32_t(p[2]) + 18;
+    item.dist = (code & 0x0FFF) + 1;
+    item.len = n ? n + 2 : uint32_t(p[2]) + 18;
     p += n ? 2 : 3;
+    item.after = p;
+}
+
+// One decoded reference, in place: a copy from 32 or more bytes back, or one
+// that does not overlap itself within 16 bytes, in whole steps (the bytes
+// taken along past the copy's end are rewritten later), a period under 16
+// bytes as its pattern; the rare rest goes out of line. False on one before
+// `base`.
+[[gnu::always_inline]] inline bool copyReference(uint8_t*& o, uint32_t dist, uint32_t len, const uint8_t* base) {
     const uint32_t have = uint32_t(o - base);
     if (dist > have) [[unlikely]]
         return false;
@@ -405,11 +417,20 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, Out& out) {
 // a reference before `base`.
 [[gnu::always_inline]] inline bool mixedGroup(const uint8_t*& p, uint8_t*& o, uint32_t header, const uint8_t* base) {
     if (header == 0) {
-        // Eight references, the commonest group of well-compressed data.
+        // Eight references, the commonest group of well-compressed data, each
+        // decoded while the one before it is copied: a mispredicted branch of
+        // that copy then does not throw the next one's decoding away.
+        Item next;
+        decodeReference(p, next);
 #pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i)
-            if (!reference(p, o, base)) [[unlikely]]
+        for (int i = 0; i < 8; ++i) {
+            const Item item = next;
+            if (i < 7) decodeReference(p, next);
+            if (!copyReference(o, item.dist, item.len, base)) [[unlikely]] {
+                p = item.after;
                 return false;
+            }
+        }
         return true;
     }
     // Reference flags at the top of the word; each pass takes the literals
@@ -423,7 +444,9 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, Out& out) {
         p += lits;
         refs <<= lits + 1;
         items += lits + 1;
-        if (!reference(p, o, base)) [[unlikely]]
+        Item item;
+        decodeReference(p, item);
+        if (!copyReference(o, item.dist, item.len, base)) [[unlikely]]
             return false;
     }
     // The literals after the last reference.
