@@ -34,9 +34,14 @@ constexpr float kGatherRadius = 50.0f;
 // The game's random source turned into an angle over a full turn.
 float randomAngle() { return float(pc_rand()) / 32768.0f * kTwoPi; }
 
+// A Zibbi already dead or dying was counted lost when it was struck: sent
+// back to walking it would live on as a loss.
+bool isLost(Zibbi& zibbi) { return !zibbi.isAlive(); }
+
 // A Gloamlet that follows an enemy is none of the player's; one in a
 // creature's mouth stays where it is held.
 bool staysOut(Zibbi& zibbi) {
+    if (isLost(zibbi)) return true;
     if (zibbi.mKind == Zibbi::Gloamlet && !zibbi.isPlayerSide()) return true;
     return zibbi.isStickToMouth();
 }
@@ -109,7 +114,7 @@ void BaseGameSection::callZibbisToPosition(const Vector3f& position) {
         for (int i = 0; i < zibbiMgr->capacity; ++i) {
             if (zibbiMgr->freeFlags[i] != 0) continue;
             Zibbi& zibbi = zibbiMgr->objects[i];
-            if (zibbi.mKind != Zibbi::Gloamlet) {
+            if (zibbi.mKind != Zibbi::Gloamlet && !isLost(zibbi)) {
                 rejoin(zibbi, leader);
                 startFormation(zibbi, leader);
             }

@@ -212,7 +212,8 @@ TEST_F(Gather, SproutsLeftInTheGroundAreCountedOnlyWithTheFlag) {
         else
             section.callZibbisToCaptain(Vector3f(0.0f, 0.0f, 0.0f), c.flag);
         EXPECT_EQ(Game::DeathMgr::getRunningCount(), c.deaths) << c.name;
-        const int killed = Game::DeathMgr::getToday(Game::DeathMgr::Killed) + Game::DeathMgr::getCave(Game::DeathMgr::Killed);
+        const int killed =
+            Game::DeathMgr::getToday(Game::DeathMgr::Killed) + Game::DeathMgr::getCave(Game::DeathMgr::Killed);
         EXPECT_EQ(killed, c.deaths / 2) << c.name;
         EXPECT_EQ(section.lostZibbis, c.told) << c.name;
     }
@@ -249,6 +250,26 @@ TEST_F(Gather, TheGeysersCallGathersAllIntoTheCircle) {
     EXPECT_FALSE(gloamlet->isInFormationAction());
     EXPECT_TRUE(gloamlet->isMovieActor());
     EXPECT_EQ(captains[0]->mGatherSteps, 1);
+}
+
+// A Zibbi already dying was counted lost when struck: neither call sends it
+// back to walking behind the captain.
+TEST_F(Gather, ADyingZibbiIsNotCalledBackToLife) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    for (bool geyser : {false, true}) {
+        Zibbi* dying = zibbiAt(300.0f, 0.0f, Zibbi::Red);
+        dying->mFsm->transit(dying, Zibbi::kStateDying, nullptr);
+        ASSERT_FALSE(dying->isAlive());
+        if (geyser)
+            section.callZibbisToPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        else
+            section.callZibbisToCaptain(Vector3f(0.0f, 0.0f, 0.0f), false);
+        EXPECT_EQ(dying->getStateID(), Zibbi::kStateDying) << geyser;
+        EXPECT_FALSE(dying->isInFormationAction()) << geyser;
+        EXPECT_EQ(dying->mCaptain, nullptr) << geyser;
+        dying->kill(nullptr);
+    }
 }
 
 // Without a captain to lead (both down) the Zibbis still gather and take
