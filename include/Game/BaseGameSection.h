@@ -368,6 +368,13 @@ public:
     // generators' marks of the four courses.
     void advanceDay();
     void saveGeneratorCache(CourseInfo* course);
+    // Before a cutscene at a hole or a geyser: the Zibbis come to the
+    // active captain's squad around the point, marked as taking part; with
+    // the flag the sprouts still in the ground are lost and counted dead.
+    void callZibbisToCaptain(const Vector3f& position, bool countSprouts);
+    // The geyser's form: its spouts stop, the sprouts are always lost, every
+    // Zibbi but the Gloamlets is scattered close around the point.
+    void callZibbisToPosition(const Vector3f& position);
     // Where a captain placed anew stands: in the start matrix's frame, or
     // beside the start position above its ground.
     Vector3f captainStart(int index);

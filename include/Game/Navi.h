@@ -235,6 +235,10 @@ public:
     // state; one whose state refuses is first sent back to walk.
     void sendSquadTo(bool withGloamlets, int state, StateArg* arg);
     void forEachSquadZibbi(bool withGloamlets, void (*visit)(Zibbi& zibbi, void* context), void* context);
+    // The leader's step once the section has gathered the Zibbis around him
+    // for a cutscene. What it does is not built yet: it is only counted.
+    void finishGather() { ++mGatherSteps; }
+    int mGatherSteps = 0;
     // The collision tree from the manager's template, on the body model.
     void buildCollision(CollPartFactory* factory);
     // The captain's frame as far as it is built: the current state's step.

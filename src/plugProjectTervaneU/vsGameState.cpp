@@ -12,6 +12,7 @@
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
 #include "Game/MapMgr.h"
@@ -110,6 +111,13 @@ void groundZibbis() {
 }
 
 Onyon* ship() { return ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr; }
+
+// Where a floor's leaving cutscene plays: the object it was started at, else
+// the hole or geyser the section kept from its question; none without one.
+Creature* leavingPlace(Creature* kept) {
+    if (moviePlayer && moviePlayer->mTargetObject) return moviePlayer->mTargetObject;
+    return kept;
+}
 
 // The give-up: every living Zibbi not stuck to a creature plays along in
 // the cutscene, free.
@@ -630,8 +638,9 @@ void GameState::onMarbleSucked(VsGameSection* section, int player, bool yellow) 
     if (moviePlayer && own) moviePlayer->play(MoviePlayArg("x19_vs_bedama", own->getPosition(), own->getFaceDir()));
 }
 
-// The Zibbis following a captain into the hole come along to the next
-// floor; the hole is forgotten.
+// The Zibbis are called to the hole or the geyser for its cutscene; those
+// following a captain into the hole come along to the next floor, and the
+// hole is forgotten.
 void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t value) {
     if (!movie) return;
     VsScreens& vs = vsScreens();
@@ -646,7 +655,14 @@ void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_
         giveUpJoins();
         return;
     }
+    if (movie->is("s0C_cv_escape")) {
+        if (Creature* geyser = leavingPlace(section->recordedGeyser))
+            section->callZibbisToPosition(geyser->getPosition());
+        return;
+    }
     if (!movie->is("s09_holein")) return;
+    // The sprouts left in the ground stay on the floor that is left: lost.
+    if (Creature* hole = leavingPlace(section->recordedHole)) section->callZibbisToCaptain(hole->getPosition(), true);
     if (zibbiMgr) {
         for (int i = 0; i < zibbiMgr->capacity; ++i) {
             Zibbi& zibbi = zibbiMgr->objects[i];
