@@ -387,6 +387,10 @@ public:
 
     // The fixed memory on the loader thread, waited for with a soft pause.
     void runFixMemorySetup();
+    // What a derived section's start runs as the fixed set-up
+    // (`runFixMemorySetup`); a test of a section's own start without a
+    // system to draw the waiting frames on puts a recorder in its place.
+    static void (*sFixSetup)(BaseGameSection* section);
     // The stage's world in a heap of all the free memory left. A second one
     // before clearHeap stops: the last stage's sound singletons still stand.
     void setupFloatMemory();

@@ -104,6 +104,8 @@ void seedFloorGeneration(uint32_t floorSeed, IDelegate& generate) {
     pc_srand((a << 15) ^ b);
 }
 
+void (*BaseGameSection::sFixSetup)(BaseGameSection*) = [](BaseGameSection* section) { section->runFixMemorySetup(); };
+
 void BaseGameSection::runFixMemorySetup() {
     Delegate<BaseGameSection> job(this, &BaseGameSection::setupFixMemory);
     emptyFrame();

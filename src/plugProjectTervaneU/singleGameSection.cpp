@@ -128,6 +128,7 @@ void SingleGameSection::onInit() {
     mFsm = new SingleGame::FSM;
     mFsm->init(this);
     mFsm->start(this, SingleGame::SGS_File, nullptr);
+    sFixSetup(this);
     mExitRequested = false;
     if (!Radar::mgr) {
         Radar::mgr = new Radar::Mgr;

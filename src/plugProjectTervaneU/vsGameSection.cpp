@@ -230,6 +230,7 @@ void VsGameSection::onInit() {
     }
     std::snprintf(caveFile, sizeof caveFile, "caveinfo.txt");
     std::snprintf(layoutName, sizeof layoutName, "random");
+    sFixSetup(this);
     challengeStages = new ChallengeGame::StageList;
     battleStages = new VsGame::StageList;
     addGenNode(challengeStages);

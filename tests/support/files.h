@@ -35,9 +35,18 @@ inline void writeFile(const std::filesystem::path& path, const std::vector<std::
 }
 
 // What `path` holds now; empty when it cannot be read.
+// Read in one piece: a character at a time through the stream's iterators
+// takes about a minute for the game's program in the sanitizer build.
 inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 } // namespace zbtest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Controller.h"
 #include "Delegate.h"
@@ -34,6 +35,16 @@
 namespace {
 
 using Game::VsGameSection;
+
+// Keeps a section's start from running the fixed set-up, which draws its
+// waiting frames on a system these tests do not make.
+struct WithoutFixSetup {
+    WithoutFixSetup() : before(Game::BaseGameSection::sFixSetup) {
+        Game::BaseGameSection::sFixSetup = [](Game::BaseGameSection*) {};
+    }
+    ~WithoutFixSetup() { Game::BaseGameSection::sFixSetup = before; }
+    void (*before)(Game::BaseGameSection*);
+};
 
 // Keeps what the section hands its state.
 struct RecordingState : Game::VsGame::State {
@@ -78,6 +89,7 @@ protected:
         sys = nullptr;
         PelletMgrFixture::TearDown();
     }
+    WithoutFixSetup noFixSetup;
     Game::Pellet* yellow() {
         Game::PelletInitArg arg = argOf(3, "be_dama_yellow_l", 1);
         Game::Pellet* p = mgr->birth(&arg);
@@ -407,13 +419,28 @@ TEST_F(VsSection, AMissingMarbleConfigOrAFailedCherryBirthStops) {
         "birth failed !\n"));
 }
 
+// The section's start runs the fixed set-up once, after the cave names and
+// before the stage lists.
 TEST(VsSectionStart, TheMachineStartsInTheTitleWithFiveStates) {
     Game::PlayData::destroyGlobalForTest();
     Game::playDataShape() = playtest::smallShape();
     Game::GameSystem system(nullptr);
     Game::gameSystem = &system;
     VsGameSection section(false);
+    static int setups;
+    static bool listsBefore;
+    setups = 0;
+    listsBefore = false;
+    auto* const fixSetupBefore = Game::BaseGameSection::sFixSetup;
+    Game::BaseGameSection::sFixSetup = [](Game::BaseGameSection* s) {
+        auto* vs = static_cast<VsGameSection*>(s);
+        ++setups;
+        listsBefore = vs->challengeStages != nullptr || std::string(vs->getCaveFilename()) != "caveinfo.txt";
+    };
     section.onInit();
+    Game::BaseGameSection::sFixSetup = fixSetupBefore;
+    EXPECT_EQ(setups, 1);
+    EXPECT_FALSE(listsBefore);
     EXPECT_EQ(system.mMode, Game::GAME_MODE_CHALLENGE_1P);
     EXPECT_TRUE(system.mIsInCave);
     ASSERT_NE(section.fsm, nullptr);
@@ -617,6 +644,7 @@ TEST(VsSectionStart, ARunsResetStoresFullHealthForBothCaptains) {
 // Both stage lists hang in the section's node tree, beside nothing else the
 // start made, and leave it with the section.
 TEST(VsSectionStart, TheStageListsJoinTheSectionsNodeTree) {
+    WithoutFixSetup noFixSetup;
     Game::PlayData::destroyGlobalForTest();
     Game::playDataShape() = playtest::smallShape();
     Game::GameSystem system(nullptr);

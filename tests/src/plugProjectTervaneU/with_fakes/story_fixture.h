@@ -50,14 +50,22 @@ protected:
         Game::SingleGame::pauseLog = &pauses;
         course.courseIndex = 0;
         section.mCurrentCourse = &course;
+        // The fixed set-up is counted, not run: these tests build the
+        // managers they use themselves.
+        fixSetupBefore = Game::BaseGameSection::sFixSetup;
+        fixSetups = 0;
+        Game::BaseGameSection::sFixSetup = [](Game::BaseGameSection*) { ++fixSetups; };
         section.onInit();
     }
     void TearDown() override {
+        Game::BaseGameSection::sFixSetup = fixSetupBefore;
         Game::SingleGame::pauseLog = nullptr;
         Screen::game2DMgr = nullptr;
         Game::gameSystem = nullptr;
         playtest::resetWorld();
     }
+    inline static int fixSetups = 0;
+    void (*fixSetupBefore)(Game::BaseGameSection*) = nullptr;
     // The section's machine with a recording state in the slot of that id.
     RecordingState& recordAt(int id) { return install(new RecordingState(id)); }
     // The state in the slot of its id; the machine owns it.

@@ -181,6 +181,7 @@ TEST(StoryMachine, StartCleansNothingAndTransitCleansTheOldStateFirst) {
 }
 
 TEST_F(StoryStates, TheMachineHoldsTheTwelveStatesAndTheStatesThatNeedAnArgumentStopWithout) {
+    EXPECT_EQ(fixSetups, 1); // the start ran the fixed set-up once
     for (int id = 0; id < SGS_StateCount; ++id) {
         ASSERT_NE(section.mFsm->getState(id), nullptr);
         EXPECT_EQ(section.mFsm->getState(id)->mId, id);
