@@ -19,3 +19,17 @@ public:
 private:
     bool prev_;
 };
+
+// The other way round: host code (the VR layer runs on the C heap) calling
+// back into the game for the duration of the call, so what the game
+// allocates lands in its own heaps.
+class PcGameHeapScope {
+public:
+    PcGameHeapScope() : prev_(pc_thread_uses_malloc()) { pc_set_thread_uses_malloc(false); }
+    ~PcGameHeapScope() { pc_set_thread_uses_malloc(prev_); }
+    PcGameHeapScope(const PcGameHeapScope&) = delete;
+    PcGameHeapScope& operator=(const PcGameHeapScope&) = delete;
+
+private:
+    bool prev_;
+};

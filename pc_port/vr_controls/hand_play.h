@@ -255,13 +255,4 @@ uint32_t bw_play_colour_rgba(int colour);
 
 // VR work runs on the C heap; a call into the game goes back to its heaps.
 using PlayHeapScope = PcHostHeapScope;
-class GameHeapCall {
-public:
-    GameHeapCall() : prev_(pc_thread_uses_malloc()) { pc_set_thread_uses_malloc(false); }
-    ~GameHeapCall() { pc_set_thread_uses_malloc(prev_); }
-    GameHeapCall(const GameHeapCall&) = delete;
-    GameHeapCall& operator=(const GameHeapCall&) = delete;
-
-private:
-    bool prev_;
-};
+using GameHeapCall = PcGameHeapScope;

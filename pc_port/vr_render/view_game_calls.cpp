@@ -17,18 +17,6 @@
 
 namespace {
 
-// Calls into the game allocate on its heaps, not the C runtime's.
-class GameHeaps {
-public:
-    GameHeaps() : prev_(pc_thread_uses_malloc()) { pc_set_thread_uses_malloc(false); }
-    ~GameHeaps() { pc_set_thread_uses_malloc(prev_); }
-    GameHeaps(const GameHeaps&) = delete;
-    GameHeaps& operator=(const GameHeaps&) = delete;
-
-private:
-    bool prev_;
-};
-
 Graphics* graphics() { return sys ? sys->currentGraphics : nullptr; }
 
 int32_t viewport_count() {
@@ -45,7 +33,7 @@ Viewport* viewport_at(int32_t index) {
 bool viewport_visible(const Viewport* v) { return v && v->isVisible(); }
 
 void update_bounds(Viewport* v) {
-    GameHeaps heaps;
+    PcGameHeapScope heaps;
     if (v) v->updateBounds();
 }
 
@@ -55,7 +43,7 @@ bool cutscene_drives(Camera* camera) {
 }
 
 bool active_captain(float feet[3], float* facing) {
-    GameHeaps heaps;
+    PcGameHeapScope heaps;
     Game::Navi* navi = Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr;
     if (!navi) return false;
     const Vector3f p = navi->getPosition();
@@ -67,12 +55,12 @@ bool active_captain(float feet[3], float* facing) {
 }
 
 float ground_height(float x, float y, float z) {
-    GameHeaps heaps;
+    PcGameHeapScope heaps;
     return Game::mapMgr ? Game::mapMgr->getMinY(Vector3f(x, y, z)) : NAN;
 }
 
 bool segment_hit(const float from[3], const float to[3], float hit[3]) {
-    GameHeaps heaps;
+    PcGameHeapScope heaps;
     if (!Game::mapMgr) return false;
     Game::RayIntersectInfo info;
     info.start = Vector3f(from[0], from[1], from[2]);

@@ -45,18 +45,6 @@
 
 namespace {
 
-// VR work runs on the C heap; a call into the game goes back to its heaps.
-class OnGameHeaps {
-public:
-    OnGameHeaps() : prev_(pc_thread_uses_malloc()) { pc_set_thread_uses_malloc(false); }
-    ~OnGameHeaps() { pc_set_thread_uses_malloc(prev_); }
-    OnGameHeaps(const OnGameHeaps&) = delete;
-    OnGameHeaps& operator=(const OnGameHeaps&) = delete;
-
-private:
-    bool prev_;
-};
-
 Game::Navi* activeNavi() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
 
 bool running() { return Game::gameSystem != nullptr; }
@@ -99,12 +87,17 @@ bool groundRange(float x, float z, float top, float bottom, float* low, float* h
     return true;
 }
 
-int mapSegment(const float from[3], const float to[3], float hits[][3], int max) {
-    if (!Game::mapMgr || max < 1) return 0;
-    Game::RayIntersectInfo info;
+// The map's first hit on the segment, when there is a map and a hit.
+bool mapRay(const float from[3], const float to[3], Game::RayIntersectInfo& info) {
+    if (!Game::mapMgr) return false;
     info.start = Vector3f(from[0], from[1], from[2]);
     info.end = Vector3f(to[0], to[1], to[2]);
-    if (!Game::mapMgr->findRayIntersection(info)) return 0;
+    return Game::mapMgr->findRayIntersection(info);
+}
+
+int mapSegment(const float from[3], const float to[3], float hits[][3], int max) {
+    Game::RayIntersectInfo info;
+    if (max < 1 || !mapRay(from, to, info)) return 0;
     hits[0][0] = info.hitPoint.x;
     hits[0][1] = info.hitPoint.y;
     hits[0][2] = info.hitPoint.z;
@@ -112,11 +105,8 @@ int mapSegment(const float from[3], const float to[3], float hits[][3], int max)
 }
 
 bool mapFloor(const float from[3], const float to[3], float* y, float* normalY) {
-    if (!Game::mapMgr) return false;
     Game::RayIntersectInfo info;
-    info.start = Vector3f(from[0], from[1], from[2]);
-    info.end = Vector3f(to[0], to[1], to[2]);
-    if (!Game::mapMgr->findRayIntersection(info)) return false;
+    if (!mapRay(from, to, info)) return false;
     *y = info.hitPoint.y;
     *normalY = info.hitNormalY;
     return true;
@@ -215,7 +205,7 @@ bool copyListener(int index, const float position[3], const float matrix[3][4], 
 void knockBack(float vx, float vz) {
     Game::Navi* navi = activeNavi();
     if (!navi) return;
-    OnGameHeaps heaps;
+    PcGameHeapScope heaps;
     Game::InteractWind push(navi, 0.0f, Vector3f(vx, 0.0f, vz));
     navi->stimulate(push);
 }
@@ -223,7 +213,7 @@ void knockBack(float vx, float vz) {
 bool placeCaptain(const float position[3], float facing) {
     Game::Navi* navi = activeNavi();
     if (!navi) return false;
-    OnGameHeaps heaps;
+    PcGameHeapScope heaps;
     navi->setPosition(Vector3f(position[0], position[1], position[2]), false);
     navi->movieSetFaceDir(facing);
     return true;
@@ -273,7 +263,7 @@ void drawLayer(int layer, int eye, const float* viewProjection) {
 // The game's clock for the headset hold's log and the clock test.
 void setClock(float hours) {
     if (!Game::gameSystem || !Game::gameSystem->mTimeMgr) return;
-    OnGameHeaps heaps;
+    PcGameHeapScope heaps;
     Game::gameSystem->mTimeMgr->setTime(hours);
 }
 
