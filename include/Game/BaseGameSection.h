@@ -161,7 +161,7 @@ public:
     virtual void initViewports(Graphics& g);
     virtual void setupFixAndFloatMemory();
     virtual void createMapObjects();
-    virtual void createLightMgr() {}
+    virtual void createLightMgr();
     virtual void draw3D(Graphics& g);
     virtual void draw2D(Graphics& g);
     virtual void drawParticles(Graphics& g, int viewport);
@@ -400,6 +400,7 @@ public:
 
 private:
     void makeCameras();
+    void makeSplitBlendCamera();
     void makeCaptainPool();
     void loadCaptainModels();
     void makeZibbiPool();
@@ -422,6 +423,9 @@ private:
     void setupFixParticles();
     void setupFixManagers();
     void forgetFixManagers();
+    // The sound scene manager must be there at a stage's or the section's
+    // end; its current scene goes.
+    static void endSoundScene();
     bool zoomOnPellet();
     // The zoom's drawing steps: the object at the origin in the zoom's
     // view, the "2d" buffers drawn in the zoom's viewport, and the debug

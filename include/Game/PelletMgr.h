@@ -326,6 +326,8 @@ public:
     PelletMgr();
     virtual ~PelletMgr();
     static Creature* birthBodyPellet(const PelletViewArg& arg);
+    // The five kinds' globals forgotten (their managers go with their heap).
+    static void forgetKindManagers();
     PelletMgr(const PelletMgr&) = delete;
     PelletMgr& operator=(const PelletMgr&) = delete;
 

@@ -43,6 +43,7 @@ constexpr const char* kWaterPicture = "user/Tervane/mizu.bti";
 constexpr uint32_t kFbTextureFormat = 4; // 16-bit RGB 5-6-5
 constexpr int kInGameFrameRate = 2;      // two retraces a frame
 constexpr int kFlatFrameRate = 1;
+constexpr int kLoadWaitRetraces = 480;
 
 // The still water picture, its image inside the file it came in; none when
 // the file is missing or its image does not fit it, so that the water keeps
@@ -116,6 +117,7 @@ BaseGameSection::~BaseGameSection() {
     ItemMgr::clearGlobalPointers();
     closeZoomScreens();
     if (!heap) return;
+    endSoundScene();
     delete particle2dMgr;
     particle2dMgr = nullptr;
     if (particleMgr) particleMgr->removeFromParent();
@@ -146,9 +148,12 @@ void BaseGameSection::createGameSystem() {
     made->startup();
 }
 
+// A frame may take up to eight seconds of retraces while the game starts
+// loading; the watchdog halts one that takes longer.
 void BaseGameSection::init() {
     mFbCaptureFlags = 0;
     mZoomTarget = nullptr;
+    sys->setCpuLockCount(kLoadWaitRetraces);
     emptyFrame();
     Delegate<BaseGameSection> job(this, &BaseGameSection::createGameSystem);
     sys->queueDvdThreadCommand(&mLoadCommand, &job);

@@ -89,11 +89,6 @@ void makeSoundSingleton(T*& singleton) {
     singleton = new T();
 }
 
-void requireSoundScene() {
-    if (!ZSSystem::sceneMgr) QUTException::panic(kSoundGameSource, kSoundSceneLine, "Z2Assert");
-    ZSSystem::sceneMgr->deleteCurrentScene();
-}
-
 } // namespace
 
 void seedFloorGeneration(uint32_t floorSeed, IDelegate& generate) {
@@ -102,6 +97,11 @@ void seedFloorGeneration(uint32_t floorSeed, IDelegate& generate) {
     pc_srand(floorSeed);
     generate.invoke();
     pc_srand((a << 15) ^ b);
+}
+
+void BaseGameSection::endSoundScene() {
+    if (!ZSSystem::sceneMgr) QUTException::panic(kSoundGameSource, kSoundSceneLine, "Z2Assert");
+    ZSSystem::sceneMgr->deleteCurrentScene();
 }
 
 void (*BaseGameSection::sFixSetup)(BaseGameSection*) = [](BaseGameSection* section) { section->runFixMemorySetup(); };
@@ -139,8 +139,7 @@ void BaseGameSection::setupFloatMemory() {
     mControllers[0] = new Controller(0);
     mControllers[1] = new Controller(1);
     makeCameras();
-    mSplitBlendCamera = nullptr;
-    mSplitBlending = false;
+    makeSplitBlendCamera();
     auto* rumble = new RumbleMgr();
     rumble->create();
     rumble->init();
@@ -325,6 +324,25 @@ void BaseGameSection::startStageCameras() {
     cameraMgr->controlOn(CameraMgr::kBoth);
 }
 
+// The stage's lights live in its heap: named for the debug tree, timed by
+// the day's clock, and lighting the particles as well.
+void BaseGameSection::createLightMgr() {
+    mLightMgr = game_light_create("ゲームライトマネージャ", gameSystem ? gameSystem->mTimeMgr : nullptr, hioRoot);
+    if (particleMgr) particleMgr->setLightSource(mLightMgr);
+}
+
+// A blend over both play cameras, which no step of the game starts; the
+// first camera weights the lights' events bound to a distance.
+void BaseGameSection::makeSplitBlendCamera() {
+    mSplitBlendCamera = nullptr;
+    mSplitBlending = false;
+    Camera* cameras[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; i++)
+        if (mPlayCameras[i]) cameras[i] = game_play_camera_view(mPlayCameras[i]);
+    if (cameras[0] && cameras[1]) mSplitBlendCamera = new BlendCamera(2, cameras);
+    if (mLightMgr) game_light_set_camera(*mLightMgr, cameras[0]);
+}
+
 // Each captain of the pool gets his play camera; the manager reads its
 // parameter file and hands the cameras their sets.
 void BaseGameSection::makeCameras() {
@@ -361,12 +379,14 @@ void BaseGameSection::releaseCameras() {
 
 void BaseGameSection::clearHeap() {
     TexCaster::Mgr::deleteInstance();
-    requireSoundScene();
+    endSoundScene();
     ItemMgr::clearGlobalPointers();
     cellPyramid = nullptr;
     platCellMgr = nullptr;
     forgetStageEntries();
     if (shadowMgr) shadowMgr->removeFromParent();
+    if (mLightMgr) game_light_detach(*mLightMgr);
+    mLightMgr = nullptr;
     killStageObjects();
     game_stage_enemy_mgrs_release();
     releaseItemManagers();
@@ -390,6 +410,7 @@ void BaseGameSection::clearHeap() {
     Pathfinder::routeMgr = nullptr;
     mapRoomCellMgr = nullptr;
     if (firstNaviCallback == mFirstNaviCallback) firstNaviCallback = nullptr;
+    delete mSplitBlendCamera;
     mSplitBlendCamera = nullptr;
     delete mControllers[0];
     delete mControllers[1];
@@ -473,6 +494,7 @@ void BaseGameSection::forgetFixManagers() {
     naviMgr = nullptr;
     zibbiMgr = nullptr;
     pelletMgr = nullptr;
+    PelletMgr::forgetKindManagers();
     collisionUpdateMgr = nullptr;
 }
 

@@ -141,13 +141,17 @@ PelletMgr::PelletMgr() {
 
 PelletMgr::~PelletMgr() {
     for (int i = 0; i < mMgrCount; ++i) delete mMgrs[i];
+    forgetKindManagers();
+    if (pelletMgr == this) pelletMgr = nullptr;
+    if (PelletView::birth == &birthBodyPellet) PelletView::birth = nullptr;
+}
+
+void PelletMgr::forgetKindManagers() {
     PelletNumber::mgr = nullptr;
     PelletCarcass::mgr = nullptr;
     PelletFruit::mgr = nullptr;
     PelletZudarur::mgr = nullptr;
     PelletItem::mgr = nullptr;
-    if (pelletMgr == this) pelletMgr = nullptr;
-    if (PelletView::birth == &birthBodyPellet) PelletView::birth = nullptr;
 }
 
 // A dead enemy or a downed captain carried as a carcass-kind pellet of the

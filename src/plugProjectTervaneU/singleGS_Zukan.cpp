@@ -32,6 +32,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Graphics.h"
+#include "ParticleMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "Stream.h"
 #include "System.h"
@@ -265,7 +266,12 @@ void ZukanState::releaseWorld() {
         mapMgr = nullptr;
     }
     game_farm_mgr_forget();
-    if (section) section->mLightMgr = nullptr; // the section made it in the world heap
+    // The section made its lights in the world heap.
+    if (section && section->mLightMgr) {
+        game_light_detach(*section->mLightMgr);
+        if (particleMgr && particleMgr->lightSource == section->mLightMgr) particleMgr->setLightSource(nullptr);
+        section->mLightMgr = nullptr;
+    }
     if (camera) camera->removeFromParent();
     delete camera;
     camera = nullptr;

@@ -27,6 +27,7 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/ZibbiAI/Action.h"
 #include "Game/hooks/modes.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
@@ -44,6 +45,8 @@ constexpr const char* kSource = "plugProjectTervaneU/vsGS_Game";
 // Both play cameras' planes on a cave floor.
 constexpr float kNear = 1.0f;
 constexpr float kFar = 12800.0f;
+// The Zibbis' emotion of a success.
+constexpr int kCheerEmotion = 1;
 
 void worldUpdateDefault(VsGameSection* section) { section->BaseGameSection::doUpdate(); }
 
@@ -129,6 +132,17 @@ void giveUpJoins() {
         zibbi.startMovie(false);
         zibbi.endStick();
         zibbiBrainStartFree(zibbi);
+    }
+}
+
+// The floor's intro: every Zibbi standing on the field cheers. The seeds
+// still falling at the start land first; they have no cheer to break off.
+void cheerAll() {
+    if (!zibbiMgr) return;
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive() || zibbi.getStateID() != Zibbi::kStateWalk) continue;
+        ZibbiAI::startZibbiEmotion(&zibbi, kCheerEmotion);
     }
 }
 
@@ -645,6 +659,7 @@ void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_
     if (!movie) return;
     VsScreens& vs = vsScreens();
     if (movie->is("g2F_appear_hole") || movie->is("g30_appear_fountain")) ++vs.hudHides;
+    if (movie->is("s0B_cv_coursein")) cheerAll();
     ++vs.floorMovies;
     if (movie->is("s03_kestodown")) {
         captainDownStarts(section, int(value & 1));

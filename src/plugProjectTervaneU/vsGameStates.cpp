@@ -128,6 +128,9 @@ void TitleState::init(VsGameSection* s, StateArg* argument) {
     g_captainsStep = 0;
     battleStageCount = s->battleStages ? s->battleStages->count() : 0;
     reset2DScenes();
+    // The sprays are the chosen stage's alone.
+    playData().setDopeCount(0, 0);
+    playData().setDopeCount(1, 0);
     phase = 0;
     // A challenge run's records start fresh; the copy comes back at the title.
     if (speedrun_challenge_armed())

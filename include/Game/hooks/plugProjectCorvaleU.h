@@ -16,9 +16,11 @@ class CNode;
 class Graphics;
 class Stream;
 
+class Camera;
 class Viewport;
 
 namespace Game {
+class TimeMgr;
 class Creature;
 class EnemyBase;
 class GameLightMgr;
@@ -50,6 +52,14 @@ namespace Game::ItemDownFloor {
 class Item;
 }
 class CarryInfoList;
+
+// The section's light manager, made in the current heap with its name and
+// the time manager as its clock, and hung under `parent` (none without one).
+// Its camera weights the events bound to a distance; it leaves the debug tree
+// before its heap goes.
+Game::GameLightMgr* game_light_create(const char* name, Game::TimeMgr* clock, CNode* parent);
+void game_light_set_camera(Game::GameLightMgr& lights, Camera* camera);
+void game_light_detach(Game::GameLightMgr& lights);
 
 // False when the file was refused (one log line; the lights keep what they
 // had).

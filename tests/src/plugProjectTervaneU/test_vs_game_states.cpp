@@ -16,6 +16,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
+#include "Game/PlayData.h"
 #include "Game/VsGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
@@ -57,7 +58,9 @@ TEST_F(VsStates, AChosenChallengeStageLoadsAndPlayStartsWhenLoadingEnds) {
     VsGameSection section(false);
     addChallengeStages(section, 3);
     setMode(Game::GAME_MODE_CHALLENGE_1P);
+    Game::playData().setDopeCount(0, 9); // the story's, or a stage before
     startIn(section);
+    EXPECT_EQ(Game::playData().getDopeCount(0), 0);
     for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
     VsScreens& vs = Game::VsGame::vsScreens();
     ASSERT_EQ(vs.selectOpens, 1);
@@ -68,6 +71,7 @@ TEST_F(VsStates, AChosenChallengeStageLoadsAndPlayStartsWhenLoadingEnds) {
     EXPECT_EQ(stateOf(section), FSM::kLoad);
     EXPECT_EQ(section.challengeStageIndex, 2);
     EXPECT_EQ(system.mMode, Game::GAME_MODE_CHALLENGE_2P);
+    EXPECT_EQ(Game::playData().getDopeCount(0), 2);
     section.fsm->exec(&section);
     EXPECT_EQ(g_floorLoads, 1);
     EXPECT_STREQ(vs.floorTag, "c_03");

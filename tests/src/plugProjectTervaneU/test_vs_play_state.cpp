@@ -19,6 +19,7 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/ZibbiStates/Reaction.h"
 #include "Game/hooks/modes.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
@@ -236,6 +237,38 @@ TEST_F(PlayState, TheIntrosEndGivesTheCaptainsTheirPadsAndGroundsTheZibbis) {
         play->onMovieDone(&section, &cavestart, 0, 0);
         EXPECT_EQ(captains[0]->mController, &pad);
         EXPECT_EQ(captains[1]->mController, nullptr); // the one view is the first captain's
+    }
+    Game::zibbiMgr = nullptr;
+    Game::FakeZibbi::animMgr = nullptr;
+}
+
+// The floor's intro starts with a cheer from every Zibbi standing on the
+// field; a seed still falling lands undisturbed, a dead one stays dead.
+TEST_F(PlayState, TheIntroCheersTheStandingZibbis) {
+    zbtest::Anims anims;
+    for (int i = 0; i < 57; i++) anims.add(40);
+    Game::FakeZibbi::animMgr = &anims.mgr;
+    {
+        Game::ZibbiMgr zibbis(3);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Game::Zibbi* made[3] = {zibbis.birth(), zibbis.birth(), zibbis.birth()};
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        const int states[3] = {Game::Zibbi::kStateWalk, Game::Zibbi::kStateTane, Game::Zibbi::kStateWalk};
+        for (int i = 0; i < 3; i++) {
+            ASSERT_NE(made[i], nullptr);
+            Game::ZibbiInitArg arg(states[i]);
+            made[i]->init(&arg);
+            made[i]->setAlive(i != 2);
+        }
+        setMode(Game::GAME_MODE_CHALLENGE_1P);
+        VsGameSection section(false);
+        enterPlay(section);
+        Game::MovieConfig coursein = movie("s0B_cv_coursein");
+        section.onMovieStart(&coursein, 0, 0);
+        EXPECT_EQ(made[0]->getStateID(), Game::Zibbi::kStateEmotion);
+        EXPECT_EQ(static_cast<Game::ZibbiEmotionState*>(made[0]->getCurrState())->mKind, 1); // a success's
+        EXPECT_EQ(made[1]->getStateID(), Game::Zibbi::kStateTane);
+        EXPECT_EQ(made[2]->getStateID(), Game::Zibbi::kStateWalk);
     }
     Game::zibbiMgr = nullptr;
     Game::FakeZibbi::animMgr = nullptr;

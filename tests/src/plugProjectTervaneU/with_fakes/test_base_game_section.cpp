@@ -525,11 +525,16 @@ TEST(BaseGameSection, InitWaitsForTheGameSystem) {
     auto r = inChild([] {
         systest::useFakeFrameClocks();
         systest::startSystem(false);
+        static ZSSystem::SceneMgr scenes; // the section's end deletes its scene
+        ZSSystem::sceneMgr = &scenes;
         auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
         HCHECK(section->display != nullptr);
         HCHECK(section->mBlackFader && section->mWipeInFader && section->mWipeOutFader && section->mWipeOutInFader);
         HCHECK_EQ(section->mMapMode, 2u);
         section->init();
+        // A start frame may take eight seconds of retraces before the
+        // watchdog halts it.
+        HCHECK_EQ(sys->cpuLockCount.load(), 480);
         HCHECK(Game::gameSystem != nullptr);
         HCHECK(section->systemAtInit == Game::gameSystem);
         HCHECK(Game::gameSystem->mSection == section);
@@ -676,6 +681,7 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
         ZSSystem::SceneMgr& scenes = startStageSystem();
         placeOneRoom();
         auto* section = new FloorSection(QKRHeap::getCurrentHeap());
+        section->initHIO(nullptr);
         QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
         for (int stage = 0; stage < 2; stage++) {
             section->setupFloatMemory();
@@ -691,7 +697,17 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
             // Without a map from the section the stage is a cave floor.
             HCHECK(Game::mapMgr && Game::mapRoomCellMgr && Game::cellPyramid && Game::platCellMgr);
             HCHECK(Game::generalEnemyMgr->enemyHeap != nullptr);
+            // The stage's lights under the debug root, weighted from the first
+            // play camera; the blend camera over both.
+            Game::GameLightMgr* lights = section->mLightMgr;
+            HCHECK(lights && std::strcmp(lights->name, "ゲームライトマネージャ") == 0);
+            HCHECK(lights->parent == section->hioRoot);
+            HCHECK(lights->mCamera == game_play_camera_view(section->mPlayCameras[0]) && lights->mCamera != nullptr);
+            HCHECK(section->mSplitBlendCamera && section->mSplitBlendCamera->mCameraCount == 2);
+            HCHECK(!section->mSplitBlending);
             section->clearHeap();
+            HCHECK(section->mLightMgr == nullptr && section->mSplitBlendCamera == nullptr);
+            for (CNode* n = section->hioRoot->child; n; n = n->next) HCHECK(n != lights);
             HCHECK(stageSingletonsClear());
             HCHECK_EQ(zbtest::fake::game::caveGen().destroys, stage + 1);
             HCHECK(section->mFloatHeap == nullptr);
@@ -775,12 +791,14 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
 }
 
 TEST(BaseGameSection, StageMemoryTwiceOrClearedWithoutSoundStops) {
+    enum End { kTwice, kCleared, kSectionGone };
     struct Case {
-        bool twice;
+        End end;
         const char* where;
     } cases[] = {
-        {true, "Z2Assert in \"include/ZSSystem/ZSCommon\" on line 118"},
-        {false, "Z2Assert in \"include/ZSSystem/ZSGame\" on line 467"},
+        {kTwice, "Z2Assert in \"include/ZSSystem/ZSCommon\" on line 118"},
+        {kCleared, "Z2Assert in \"include/ZSSystem/ZSGame\" on line 467"},
+        {kSectionGone, "Z2Assert in \"include/ZSSystem/ZSGame\" on line 467"},
     };
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
@@ -790,8 +808,12 @@ TEST(BaseGameSection, StageMemoryTwiceOrClearedWithoutSoundStops) {
             systest::startSystem(false);
             placeOneRoom();
             auto* section = new FloorSection(QKRHeap::getCurrentHeap());
+            if (c.end == kSectionGone) {
+                delete section;
+                return;
+            }
             section->setupFloatMemory();
-            if (c.twice) section->setupFloatMemory();
+            if (c.end == kTwice) section->setupFloatMemory();
             section->clearHeap();
         });
         EXPECT_FALSE(r.exited_with(0)) << c.where;
@@ -861,6 +883,8 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
         Game::naviMgr = nullptr;
         Game::DynParticleMgr dynamics(4);
         Game::dynParticleMgr = &dynamics;
+        Game::TimeMgr clock;
+        system.mTimeMgr = &clock;
         for (int stage = 0; stage < 2; stage++) {
             section->log = zbtest::fake::FixedLog{};
             section->floor = stage;
@@ -889,7 +913,8 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
             const uint32_t passes = Game::BaseGameSection::drawPassCount();
             // The stage's lights light the particles, and its pellets hold
             // dynamics particles: neither outlives the stage.
-            particleMgr->setLightSource(reinterpret_cast<Game::GameLightMgr*>(&g));
+            HCHECK(section->mLightMgr && particleMgr->lightSource == section->mLightMgr);
+            HCHECK(section->mLightMgr->mTimeMgr == &clock); // timed by the day's clock
             dynamics.take();
             dynamics.take();
             section->clearHeap();
@@ -905,6 +930,7 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
             HCHECK_EQ(zbtest::fake::game::caveGen().destroys, stage + 1);
         }
         Game::dynParticleMgr = nullptr;
+        system.mTimeMgr = nullptr; // the test's own
         Game::gameSystem = nullptr;
     });
     EXPECT_CHILD_OK(r);

@@ -76,6 +76,14 @@ Game::Creature* game_enemy_held_pellet(Game::Creature&) { return zbtest::fake::g
 int game_enemy_pom_colour(Game::Creature&) { return zbtest::fake::game::enemies().pomColour; }
 bool game_enemy_idle_watchable(Game::Creature&) { return zbtest::fake::game::enemies().idleWatchable; }
 bool game_enemy_circled_when_watched(Game::Creature&) { return zbtest::fake::game::enemies().circledWhenWatched; }
+// A record only its address stands for: the fakes' light hooks take none of
+// it.
+Game::GameLightMgr* game_light_create(const char*, Game::TimeMgr*, CNode*) {
+    static char record;
+    return reinterpret_cast<Game::GameLightMgr*>(&record);
+}
+void game_light_set_camera(Game::GameLightMgr&, Camera*) {}
+void game_light_detach(Game::GameLightMgr&) {}
 void game_light_update(Game::GameLightMgr&) {}
 void game_light_set_view(Game::GameLightMgr&, Viewport*) {}
 bool game_light_main_position(Game::GameLightMgr&, float* out) {
