@@ -42,6 +42,9 @@ TEST(CellParms, FourSwitchesInOrder) {
 // defaults, not the changed values of the old.
 TEST(CellParms, HeapDestroyClearsTheInstanceAndTheNextIsFresh) {
     auto r = heaptest::inChild([] {
+        // A game system an earlier test of the process made may have left
+        // its set; this child starts without one.
+        CellMgrParms::sInstance = nullptr;
         QKRExpHeap* root = heaptest::makeRoot();
         QKRExpHeap* section = QKRExpHeap::create(0x10000, root, false);
         HCHECK(section != nullptr);
