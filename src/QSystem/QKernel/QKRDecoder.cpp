@@ -5,6 +5,13 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+// Short periods can be spread by a byte shuffle on processors that have one,
+// chosen once at run time: the build itself assumes only the baseline set.
+#define QKR_DECODER_SHUFFLE 1
+#endif
+
 #include "QSystem/QKernel/QKRLog.h"
 #include "pc_port/platform/bytes.h"
 
@@ -34,11 +41,13 @@ uint64_t load64(const uint8_t* p) {
 
 void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
+// Sixteen bytes in one register, stored with one move.
+typedef uint64_t Bytes16 __attribute__((vector_size(16)));
+
 // Two words, `lo` first, as one 16-byte store: a run of literal groups is
 // bound by its stores, not by its loads.
 void store64x2(uint8_t* p, uint64_t lo, uint64_t hi) {
-    typedef uint64_t Pair __attribute__((vector_size(16)));
-    const Pair both = {lo, hi};
+    const Bytes16 both = {lo, hi};
     std::memcpy(p, &both, 16);
 }
 
@@ -91,15 +100,47 @@ void move16(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, bytes, 16);
 }
 
+#if QKR_DECODER_SHUFFLE
+// For each period under 16 bytes, which byte of the period each of 16 takes.
+struct PeriodPicks {
+    alignas(16) uint8_t at[16][16];
+};
+
+constexpr PeriodPicks periodPicks() {
+    PeriodPicks t{};
+    for (uint32_t dist = 1; dist < 16; ++dist)
+        for (uint32_t i = 0; i < 16; ++i) t.at[dist][i] = uint8_t(i % dist);
+    return t;
+}
+
+// The same 16 bytes as patternOf, by one shuffle of the bytes from `dist`
+// back: byte i takes byte i % dist of the period.
+[[gnu::target("ssse3")]] inline Bytes16 shuffledPattern(const uint8_t* at, uint32_t dist) {
+    static constexpr PeriodPicks kPicks = periodPicks();
+    const __m128i period = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - dist));
+    const __m128i picks = _mm_load_si128(reinterpret_cast<const __m128i*>(kPicks.at[dist]));
+    return Bytes16(_mm_shuffle_epi8(period, picks));
+}
+#endif
+
 // `len` bytes repeating the `dist` (1 to 15) bytes before `at`, as a
 // byte-by-byte back-reference copy would produce them, in 16-byte stores that
-// may pass the end by up to 31 bytes. The 16 bytes before `at` are read.
+// may pass the end by up to 31 bytes. The 16 bytes before `at` are read, and
+// with `kShuffle` (a byte shuffle, only where the processor has one) up to 15
+// from `at` on, which do not count.
+template <bool kShuffle = false>
 [[gnu::always_inline]] inline void fillPattern(uint8_t* at, uint32_t dist, uint32_t len) {
     if constexpr (std::endian::native == std::endian::little) {
-        const Pattern pattern = patternOf(at, dist);
-        uint8_t bytes[16];
-        store64(bytes, pattern.lo);
-        store64(bytes + 8, pattern.hi);
+        Bytes16 bytes;
+#if QKR_DECODER_SHUFFLE
+        if constexpr (kShuffle) {
+            bytes = shuffledPattern(at, dist);
+        } else
+#endif
+        {
+            const Pattern pattern = patternOf(at, dist);
+            bytes = Bytes16{pattern.lo, pattern.hi};
+        }
         // A whole number of periods per store, so that each store starts in
         // phase (from a table: a division costs more than the stores).
         static constexpr uint8_t kSteps[16] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
@@ -107,8 +148,8 @@ void move16(uint8_t* to, const uint8_t* from) {
         // Two stores a pass: half the passes, and the second store of the
         // last one ends at most 31 bytes past the end.
         for (uint32_t i = 0; i < len; i += 2 * step) {
-            std::memcpy(at + i, bytes, 16);
-            std::memcpy(at + i + step, bytes, 16);
+            std::memcpy(at + i, &bytes, 16);
+            std::memcpy(at + i + step, &bytes, 16);
         }
     } else {
         const uint8_t* from = at - dist;
@@ -388,6 +429,7 @@ struct Item {
 // taken along past the copy's end are rewritten later), a period under 16
 // bytes as its pattern; the rare rest goes out of line. False on one before
 // `base`.
+template <bool kShuffle>
 [[gnu::always_inline]] inline bool copyReference(uint8_t*& o, uint32_t dist, uint32_t len, const uint8_t* base) {
     const uint32_t have = uint32_t(o - base);
     if (dist > have) [[unlikely]]
@@ -404,7 +446,7 @@ struct Item {
     } else if (len <= 16 && dist >= len) {
         move16(o, from);
     } else if (dist < 16 && have >= 16) [[likely]] {
-        fillPattern(o, dist, len);
+        fillPattern<kShuffle>(o, dist, len);
     } else {
         rareReference(o, dist, len);
     }
@@ -415,6 +457,7 @@ struct Item {
 // The items of a group that is not all literals, from its header byte and
 // the item bytes at p. False, with p after the failed reference's bytes, on
 // a reference before `base`.
+template <bool kShuffle>
 [[gnu::always_inline]] inline bool mixedGroup(const uint8_t*& p, uint8_t*& o, uint32_t header, const uint8_t* base) {
     if (header == 0) {
         // Eight references, the commonest group of well-compressed data, each
@@ -426,7 +469,7 @@ struct Item {
         for (int i = 0; i < 8; ++i) {
             const Item item = next;
             if (i < 7) decodeReference(p, next);
-            if (!copyReference(o, item.dist, item.len, base)) [[unlikely]] {
+            if (!copyReference<kShuffle>(o, item.dist, item.len, base)) [[unlikely]] {
                 p = item.after;
                 return false;
             }
@@ -446,7 +489,7 @@ struct Item {
         items += lits + 1;
         Item item;
         decodeReference(p, item);
-        if (!copyReference(o, item.dist, item.len, base)) [[unlikely]]
+        if (!copyReference<kShuffle>(o, item.dist, item.len, base)) [[unlikely]]
             return false;
     }
     // The literals after the last reference.
@@ -492,8 +535,8 @@ constexpr uint32_t kOctetIn = 63; // from the first group's header to the eighth
 
 // The same as the generic wideGroups for a block, with the positions in
 // registers and the bounds as fixed limits.
-Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
-    if (uint32_t(end - pos) < kWideGroupIn || !out.roomForGroup()) return kOk;
+template <bool kShuffle>
+[[gnu::always_inline]] inline Status blockGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
     const uint8_t* const lastIn = end - kWideGroupIn;
     uint8_t* const lastOut = out.end - (8 * kMaxRun + kWideSlack);
     const uint8_t* const base = out.base;
@@ -509,7 +552,7 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
             header = *p;
         }
         ++p;
-        if (!mixedGroup(p, o, header, base)) [[unlikely]] {
+        if (!mixedGroup<kShuffle>(p, o, header, base)) [[unlikely]] {
             status = kBadReference;
             break;
         }
@@ -517,6 +560,24 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
     pos = p;
     out.cur = o;
     return status;
+}
+
+#if QKR_DECODER_SHUFFLE
+// The loop compiled for processors with a byte shuffle; everything it calls
+// is folded in, so that the shuffle's helper lands inside it.
+[[gnu::target("ssse3"), gnu::flatten]] Status blockGroupsShuffled(const uint8_t*& pos, const uint8_t* end,
+                                                                  DirectOut& out) {
+    return blockGroups<true>(pos, end, out);
+}
+#endif
+
+Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
+    if (uint32_t(end - pos) < kWideGroupIn || !out.roomForGroup()) return kOk;
+#if QKR_DECODER_SHUFFLE
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle) return blockGroupsShuffled(pos, end, out);
+#endif
+    return blockGroups<false>(pos, end, out);
 }
 
 // One group item by item, checking every read against `end` and stopping
