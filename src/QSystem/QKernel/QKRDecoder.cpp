@@ -100,62 +100,63 @@ void move16(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, bytes, 16);
 }
 
-#if QKR_DECODER_SHUFFLE
-// For each period under 16 bytes, which byte of the period each of 16 takes.
-struct PeriodPicks {
-    alignas(16) uint8_t at[16][16];
-};
+// A whole number of periods of a pattern under 16 bytes per 16-byte store,
+// so that each store starts in phase (from a table: a division costs more
+// than the stores).
+constexpr uint8_t kPatternSteps[16] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
 
-constexpr PeriodPicks periodPicks() {
-    PeriodPicks t{};
-    for (uint32_t dist = 1; dist < 16; ++dist)
-        for (uint32_t i = 0; i < 16; ++i) t.at[dist][i] = uint8_t(i % dist);
-    return t;
+// `pattern` (16 bytes of a period of `dist`, 1 to 15) stored from `start`, a
+// whole number of periods into the copy, until `len` bytes are covered. Two
+// stores a pass: half the passes, and the second store of the last one ends
+// at most 31 bytes past the end.
+[[gnu::always_inline]] inline void storePattern(uint8_t* at, uint32_t dist, Bytes16 pattern, uint32_t start,
+                                                uint32_t len) {
+    const uint32_t step = kPatternSteps[dist];
+    for (uint32_t i = start; i < len; i += 2 * step) {
+        std::memcpy(at + i, &pattern, 16);
+        std::memcpy(at + i + step, &pattern, 16);
+    }
 }
-
-// The same 16 bytes as patternOf, by one shuffle of the bytes from `dist`
-// back: byte i takes byte i % dist of the period.
-[[gnu::target("ssse3")]] inline Bytes16 shuffledPattern(const uint8_t* at, uint32_t dist) {
-    static constexpr PeriodPicks kPicks = periodPicks();
-    const __m128i period = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - dist));
-    const __m128i picks = _mm_load_si128(reinterpret_cast<const __m128i*>(kPicks.at[dist]));
-    return Bytes16(_mm_shuffle_epi8(period, picks));
-}
-#endif
 
 // `len` bytes repeating the `dist` (1 to 15) bytes before `at`, as a
 // byte-by-byte back-reference copy would produce them, in 16-byte stores that
-// may pass the end by up to 31 bytes. The 16 bytes before `at` are read, and
-// with `kShuffle` (a byte shuffle, only where the processor has one) up to 15
-// from `at` on, which do not count.
-template <bool kShuffle = false>
+// may pass the end by up to 31 bytes. The 16 bytes before `at` are read.
 [[gnu::always_inline]] inline void fillPattern(uint8_t* at, uint32_t dist, uint32_t len) {
     if constexpr (std::endian::native == std::endian::little) {
-        Bytes16 bytes;
-#if QKR_DECODER_SHUFFLE
-        if constexpr (kShuffle) {
-            bytes = shuffledPattern(at, dist);
-        } else
-#endif
-        {
-            const Pattern pattern = patternOf(at, dist);
-            bytes = Bytes16{pattern.lo, pattern.hi};
-        }
-        // A whole number of periods per store, so that each store starts in
-        // phase (from a table: a division costs more than the stores).
-        static constexpr uint8_t kSteps[16] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
-        const uint32_t step = kSteps[dist];
-        // Two stores a pass: half the passes, and the second store of the
-        // last one ends at most 31 bytes past the end.
-        for (uint32_t i = 0; i < len; i += 2 * step) {
-            std::memcpy(at + i, &bytes, 16);
-            std::memcpy(at + i + step, &bytes, 16);
-        }
+        const Pattern pattern = patternOf(at, dist);
+        storePattern(at, dist, Bytes16{pattern.lo, pattern.hi}, 0, len);
     } else {
         const uint8_t* from = at - dist;
         for (uint32_t i = 0; i < len; ++i) at[i] = from[i];
     }
 }
+
+#if QKR_DECODER_SHUFFLE
+// For each distance, which of the 16 bytes from `dist` back each of the first
+// 16 bytes of the copy takes: byte i % dist of a period under 16 bytes, byte i
+// itself (row 16) from 16 bytes back on.
+struct CopyPicks {
+    alignas(16) uint8_t at[17][16];
+};
+
+constexpr CopyPicks copyPicks() {
+    CopyPicks t{};
+    for (uint32_t dist = 1; dist <= 16; ++dist)
+        for (uint32_t i = 0; i < 16; ++i) t.at[dist][i] = uint8_t(i % dist);
+    return t;
+}
+
+// The first 16 bytes of a copy from `dist` (1 to 4096) back of at least 16
+// bytes, as a byte-by-byte copy would make them, by one shuffle of the 16
+// bytes from `dist` back (those from `at` on do not count): the same for
+// every distance, without a branch.
+[[gnu::target("ssse3")]] inline Bytes16 firstOfCopy(const uint8_t* at, uint32_t dist) {
+    static constexpr CopyPicks kPicks = copyPicks();
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - dist));
+    const __m128i picks = _mm_load_si128(reinterpret_cast<const __m128i*>(kPicks.at[std::min(dist, 16u)]));
+    return Bytes16(_mm_shuffle_epi8(bytes, picks));
+}
+#endif
 
 // ---- outputs ----
 
@@ -424,16 +425,50 @@ struct Item {
     item.after = p;
 }
 
+#if QKR_DECODER_SHUFFLE
+// The rest of a reference of more than 16 bytes whose first 16 bytes,
+// `first`, are stored: from 32 bytes back on in 32-byte steps, a period under
+// 16 bytes as more stores of `first`, a copy from 16 to 31 back that does not
+// overlap itself as one more move; the rare rest goes out of line.
+[[gnu::always_inline]] inline void restOfCopy(uint8_t* o, uint32_t dist, uint32_t len, Bytes16 first) {
+    const uint8_t* from = o - dist;
+    if (dist >= 32) {
+        // Each 32-byte step reads only bytes written before it.
+        move16(o + 16, from + 16);
+        for (uint32_t i = 32; i < len; i += 32) {
+            move16(o + i, from + i);
+            move16(o + i + 16, from + i + 16);
+        }
+    } else if (dist < 16) {
+        storePattern(o, dist, first, kPatternSteps[dist], len);
+    } else if (len <= dist) {
+        move16(o + 16, from + 16);
+    } else {
+        rareReference(o, dist, len);
+    }
+}
+#endif
+
 // One decoded reference, in place: a copy from 32 or more bytes back, or one
 // that does not overlap itself within 16 bytes, in whole steps (the bytes
 // taken along past the copy's end are rewritten later), a period under 16
-// bytes as its pattern; the rare rest goes out of line. False on one before
-// `base`.
+// bytes as its pattern; the rare rest goes out of line. With `kShuffle` the
+// first 16 bytes of every reference come from one shuffle, and only longer
+// ones branch on their distance. False on one before `base`.
 template <bool kShuffle>
 [[gnu::always_inline]] inline bool copyReference(uint8_t*& o, uint32_t dist, uint32_t len, const uint8_t* base) {
     const uint32_t have = uint32_t(o - base);
     if (dist > have) [[unlikely]]
         return false;
+#if QKR_DECODER_SHUFFLE
+    if constexpr (kShuffle) {
+        const Bytes16 first = firstOfCopy(o, dist);
+        std::memcpy(o, &first, 16);
+        if (len > 16) restOfCopy(o, dist, len, first);
+        o += len;
+        return true;
+    }
+#endif
     const uint8_t* from = o - dist;
     if (dist >= 32) {
         // Each 32-byte step reads only bytes written before it.
@@ -446,7 +481,7 @@ template <bool kShuffle>
     } else if (len <= 16 && dist >= len) {
         move16(o, from);
     } else if (dist < 16 && have >= 16) [[likely]] {
-        fillPattern<kShuffle>(o, dist, len);
+        fillPattern(o, dist, len);
     } else {
         rareReference(o, dist, len);
     }
