@@ -330,6 +330,28 @@ TEST(Decoder, ShortDistancesLengthsAndOutputEnds) {
     }
 }
 
+// Copies from 16 to 33 bytes back of more than 16 bytes: those that overlap
+// themselves and those that do not, with lengths around one and two steps of
+// 16, at the start of the output and after history.
+TEST(Decoder, NearDistancesLongerThanOneStep) {
+    const uint32_t lens[] = {17, 20, 24, 31, 32, 33, 47, 48, 49, 64, 100, 273};
+    for (uint32_t dist = 16; dist <= 33; ++dist) {
+        for (uint32_t len : lens) {
+            for (uint32_t lead : {dist, 64u}) {
+                zbtest::Yaz0Writer w;
+                const Bytes src = distanceCase(w, lead, dist, len);
+                const Bytes& plain = w.plain();
+                const uint32_t n = uint32_t(plain.size());
+                SCOPED_TRACE(testing::Message() << "distance " << dist << " length " << len << " lead " << lead);
+                Bytes out;
+                ASSERT_TRUE(expand(kSZS, src, out, n).ok());
+                ASSERT_EQ(out, plain);
+                ASSERT_EQ(stream(src, n).out, plain);
+            }
+        }
+    }
+}
+
 // Runs of literals of every length up to 25 groups, each ended by one
 // reference, so that runs of all-literal groups stop at every group of a
 // block of eight and at every item of a group.
