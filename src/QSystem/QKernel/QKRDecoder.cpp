@@ -5,6 +5,13 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+// Short periods can be spread by a byte shuffle on processors that have one,
+// chosen once at run time: the build itself assumes only the baseline set.
+#define QKR_DECODER_SHUFFLE 1
+#endif
+
 #include "QSystem/QKernel/QKRLog.h"
 #include "pc_port/platform/bytes.h"
 
@@ -34,11 +41,13 @@ uint64_t load64(const uint8_t* p) {
 
 void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
+// Sixteen bytes in one register, stored with one move.
+typedef uint64_t Bytes16 __attribute__((vector_size(16)));
+
 // Two words, `lo` first, as one 16-byte store: a run of literal groups is
 // bound by its stores, not by its loads.
 void store64x2(uint8_t* p, uint64_t lo, uint64_t hi) {
-    typedef uint64_t Pair __attribute__((vector_size(16)));
-    const Pair both = {lo, hi};
+    const Bytes16 both = {lo, hi};
     std::memcpy(p, &both, 16);
 }
 
@@ -91,30 +100,63 @@ void move16(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, bytes, 16);
 }
 
+// A whole number of periods of a pattern under 16 bytes per 16-byte store,
+// so that each store starts in phase (from a table: a division costs more
+// than the stores).
+constexpr uint8_t kPatternSteps[16] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
+
+// `pattern` (16 bytes of a period of `dist`, 1 to 15) stored from `start`, a
+// whole number of periods into the copy, until `len` bytes are covered. Two
+// stores a pass: half the passes, and the second store of the last one ends
+// at most 31 bytes past the end.
+[[gnu::always_inline]] inline void storePattern(uint8_t* at, uint32_t dist, Bytes16 pattern, uint32_t start,
+                                                uint32_t len) {
+    const uint32_t step = kPatternSteps[dist];
+    for (uint32_t i = start; i < len; i += 2 * step) {
+        std::memcpy(at + i, &pattern, 16);
+        std::memcpy(at + i + step, &pattern, 16);
+    }
+}
+
 // `len` bytes repeating the `dist` (1 to 15) bytes before `at`, as a
 // byte-by-byte back-reference copy would produce them, in 16-byte stores that
 // may pass the end by up to 31 bytes. The 16 bytes before `at` are read.
 [[gnu::always_inline]] inline void fillPattern(uint8_t* at, uint32_t dist, uint32_t len) {
     if constexpr (std::endian::native == std::endian::little) {
         const Pattern pattern = patternOf(at, dist);
-        uint8_t bytes[16];
-        store64(bytes, pattern.lo);
-        store64(bytes + 8, pattern.hi);
-        // A whole number of periods per store, so that each store starts in
-        // phase (from a table: a division costs more than the stores).
-        static constexpr uint8_t kSteps[16] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
-        const uint32_t step = kSteps[dist];
-        // Two stores a pass: half the passes, and the second store of the
-        // last one ends at most 31 bytes past the end.
-        for (uint32_t i = 0; i < len; i += 2 * step) {
-            std::memcpy(at + i, bytes, 16);
-            std::memcpy(at + i + step, bytes, 16);
-        }
+        storePattern(at, dist, Bytes16{pattern.lo, pattern.hi}, 0, len);
     } else {
         const uint8_t* from = at - dist;
         for (uint32_t i = 0; i < len; ++i) at[i] = from[i];
     }
 }
+
+#if QKR_DECODER_SHUFFLE
+// For each distance, which of the 16 bytes from `dist` back each of the first
+// 16 bytes of the copy takes: byte i % dist of a period under 16 bytes, byte i
+// itself (row 16) from 16 bytes back on.
+struct CopyPicks {
+    alignas(16) uint8_t at[17][16];
+};
+
+constexpr CopyPicks copyPicks() {
+    CopyPicks t{};
+    for (uint32_t dist = 1; dist <= 16; ++dist)
+        for (uint32_t i = 0; i < 16; ++i) t.at[dist][i] = uint8_t(i % dist);
+    return t;
+}
+
+// The first 16 bytes of a copy from `dist` (1 to 4096) back of at least 16
+// bytes, as a byte-by-byte copy would make them, by one shuffle of the 16
+// bytes from `dist` back (those from `at` on do not count): the same for
+// every distance, without a branch.
+[[gnu::target("ssse3")]] inline Bytes16 firstOfCopy(const uint8_t* at, uint32_t dist) {
+    static constexpr CopyPicks kPicks = copyPicks();
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - dist));
+    const __m128i picks = _mm_load_si128(reinterpret_cast<const __m128i*>(kPicks.at[std::min(dist, 16u)]));
+    return Bytes16(_mm_shuffle_epi8(bytes, picks));
+}
+#endif
 
 // ---- outputs ----
 
@@ -383,15 +425,50 @@ struct Item {
     item.after = p;
 }
 
+#if QKR_DECODER_SHUFFLE
+// The rest of a reference of more than 16 bytes whose first 16 bytes,
+// `first`, are stored: from 32 bytes back on in 32-byte steps, a period under
+// 16 bytes as more stores of `first`, a copy from 16 to 31 back that does not
+// overlap itself as one more move; the rare rest goes out of line.
+[[gnu::always_inline]] inline void restOfCopy(uint8_t* o, uint32_t dist, uint32_t len, Bytes16 first) {
+    const uint8_t* from = o - dist;
+    if (dist >= 32) {
+        // Each 32-byte step reads only bytes written before it.
+        move16(o + 16, from + 16);
+        for (uint32_t i = 32; i < len; i += 32) {
+            move16(o + i, from + i);
+            move16(o + i + 16, from + i + 16);
+        }
+    } else if (dist < 16) {
+        storePattern(o, dist, first, kPatternSteps[dist], len);
+    } else if (len <= dist) {
+        move16(o + 16, from + 16);
+    } else {
+        rareReference(o, dist, len);
+    }
+}
+#endif
+
 // One decoded reference, in place: a copy from 32 or more bytes back, or one
 // that does not overlap itself within 16 bytes, in whole steps (the bytes
 // taken along past the copy's end are rewritten later), a period under 16
-// bytes as its pattern; the rare rest goes out of line. False on one before
-// `base`.
+// bytes as its pattern; the rare rest goes out of line. With `kShuffle` the
+// first 16 bytes of every reference come from one shuffle, and only longer
+// ones branch on their distance. False on one before `base`.
+template <bool kShuffle>
 [[gnu::always_inline]] inline bool copyReference(uint8_t*& o, uint32_t dist, uint32_t len, const uint8_t* base) {
     const uint32_t have = uint32_t(o - base);
     if (dist > have) [[unlikely]]
         return false;
+#if QKR_DECODER_SHUFFLE
+    if constexpr (kShuffle) {
+        const Bytes16 first = firstOfCopy(o, dist);
+        std::memcpy(o, &first, 16);
+        if (len > 16) restOfCopy(o, dist, len, first);
+        o += len;
+        return true;
+    }
+#endif
     const uint8_t* from = o - dist;
     if (dist >= 32) {
         // Each 32-byte step reads only bytes written before it.
@@ -415,6 +492,7 @@ struct Item {
 // The items of a group that is not all literals, from its header byte and
 // the item bytes at p. False, with p after the failed reference's bytes, on
 // a reference before `base`.
+template <bool kShuffle>
 [[gnu::always_inline]] inline bool mixedGroup(const uint8_t*& p, uint8_t*& o, uint32_t header, const uint8_t* base) {
     if (header == 0) {
         // Eight references, the commonest group of well-compressed data, each
@@ -426,7 +504,7 @@ struct Item {
         for (int i = 0; i < 8; ++i) {
             const Item item = next;
             if (i < 7) decodeReference(p, next);
-            if (!copyReference(o, item.dist, item.len, base)) [[unlikely]] {
+            if (!copyReference<kShuffle>(o, item.dist, item.len, base)) [[unlikely]] {
                 p = item.after;
                 return false;
             }
@@ -446,7 +524,7 @@ struct Item {
         items += lits + 1;
         Item item;
         decodeReference(p, item);
-        if (!copyReference(o, item.dist, item.len, base)) [[unlikely]]
+        if (!copyReference<kShuffle>(o, item.dist, item.len, base)) [[unlikely]]
             return false;
     }
     // The literals after the last reference.
@@ -492,8 +570,8 @@ constexpr uint32_t kOctetIn = 63; // from the first group's header to the eighth
 
 // The same as the generic wideGroups for a block, with the positions in
 // registers and the bounds as fixed limits.
-Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
-    if (uint32_t(end - pos) < kWideGroupIn || !out.roomForGroup()) return kOk;
+template <bool kShuffle>
+[[gnu::always_inline]] inline Status blockGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
     const uint8_t* const lastIn = end - kWideGroupIn;
     uint8_t* const lastOut = out.end - (8 * kMaxRun + kWideSlack);
     const uint8_t* const base = out.base;
@@ -509,7 +587,7 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
             header = *p;
         }
         ++p;
-        if (!mixedGroup(p, o, header, base)) [[unlikely]] {
+        if (!mixedGroup<kShuffle>(p, o, header, base)) [[unlikely]] {
             status = kBadReference;
             break;
         }
@@ -517,6 +595,24 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
     pos = p;
     out.cur = o;
     return status;
+}
+
+#if QKR_DECODER_SHUFFLE
+// The loop compiled for processors with a byte shuffle; everything it calls
+// is folded in, so that the shuffle's helper lands inside it.
+[[gnu::target("ssse3"), gnu::flatten]] Status blockGroupsShuffled(const uint8_t*& pos, const uint8_t* end,
+                                                                  DirectOut& out) {
+    return blockGroups<true>(pos, end, out);
+}
+#endif
+
+Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
+    if (uint32_t(end - pos) < kWideGroupIn || !out.roomForGroup()) return kOk;
+#if QKR_DECODER_SHUFFLE
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle) return blockGroupsShuffled(pos, end, out);
+#endif
+    return blockGroups<false>(pos, end, out);
 }
 
 // One group item by item, checking every read against `end` and stopping

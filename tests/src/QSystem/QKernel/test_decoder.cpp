@@ -300,34 +300,43 @@ Bytes distanceCase(zbtest::Yaz0Writer& w, uint32_t lead, uint32_t dist, uint32_t
 }
 
 TEST(Decoder, ShortDistancesLengthsAndOutputEnds) {
-    const uint32_t lens[] = {3, 4, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 100, 273};
-    for (uint32_t dist = 1; dist <= 17; ++dist) {
-        for (uint32_t len : lens) {
-            // A lead of `dist` bytes puts the first reference at the start of
-            // the output; one of 64 leaves history behind it.
-            for (uint32_t lead : {dist, 64u}) {
-                zbtest::Yaz0Writer w;
-                const Bytes src = distanceCase(w, lead, dist, len);
-                const Bytes& plain = w.plain();
-                const uint32_t n = uint32_t(plain.size());
-                SCOPED_TRACE(testing::Message() << "distance " << dist << " length " << len << " lead " << lead);
-                // Limits that end the output inside the last references.
-                for (uint32_t cut : {0u, 1u, 5u, 16u, len, len + 1}) {
-                    Bytes out;
-                    const Result r = expand(kSZS, src, out, n - cut);
-                    ASSERT_TRUE(r.ok());
-                    ASSERT_EQ(r.written, n - cut);
-                    ASSERT_EQ(out, Bytes(plain.begin(), plain.end() - cut));
+    // Every length class from 1 to 17 bytes back; from 18 to 33 back, the
+    // copies of more than 16 bytes, overlapping themselves or not, around one
+    // and two 16-byte steps.
+    struct Sweep {
+        uint32_t firstDist, lastDist;
+        std::vector<uint32_t> lens;
+    };
+    const Sweep sweeps[] = {{1, 17, {3, 4, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 100, 273}},
+                            {18, 33, {17, 20, 24, 31, 32, 33, 47, 48, 49, 64, 100, 273}}};
+    for (const Sweep& sweep : sweeps)
+        for (uint32_t dist = sweep.firstDist; dist <= sweep.lastDist; ++dist) {
+            for (uint32_t len : sweep.lens) {
+                // A lead of `dist` bytes puts the first reference at the start of
+                // the output; one of 64 leaves history behind it.
+                for (uint32_t lead : {dist, 64u}) {
+                    zbtest::Yaz0Writer w;
+                    const Bytes src = distanceCase(w, lead, dist, len);
+                    const Bytes& plain = w.plain();
+                    const uint32_t n = uint32_t(plain.size());
+                    SCOPED_TRACE(testing::Message() << "distance " << dist << " length " << len << " lead " << lead);
+                    // Limits that end the output inside the last references.
+                    for (uint32_t cut : {0u, 1u, 5u, 16u, len, len + 1}) {
+                        Bytes out;
+                        const Result r = expand(kSZS, src, out, n - cut);
+                        ASSERT_TRUE(r.ok());
+                        ASSERT_EQ(r.written, n - cut);
+                        ASSERT_EQ(out, Bytes(plain.begin(), plain.end() - cut));
+                    }
+                    Streamed s = stream(src, n);
+                    ASSERT_TRUE(s.result.ok());
+                    ASSERT_EQ(s.out, plain);
+                    s = stream(src, n - 7, 7);
+                    ASSERT_TRUE(s.result.ok());
+                    ASSERT_EQ(s.out, Bytes(plain.begin() + 7, plain.end()));
                 }
-                Streamed s = stream(src, n);
-                ASSERT_TRUE(s.result.ok());
-                ASSERT_EQ(s.out, plain);
-                s = stream(src, n - 7, 7);
-                ASSERT_TRUE(s.result.ok());
-                ASSERT_EQ(s.out, Bytes(plain.begin() + 7, plain.end()));
             }
         }
-    }
 }
 
 // Runs of literals of every length up to 25 groups, each ended by one
