@@ -101,11 +101,25 @@ public:
     void doSimulation(float frameTime) override;
     void doDirectDraw(Graphics& gfx) override;
 
-    // Cookies are pool indices.
-    EnemyBase* getObject(void* index) override;
-    void* getNext(void* index) override;
-    void* getStart() override;
-    void* getEnd() override;
+    // Cookies are pool indices. No species walks its pool otherwise, so that
+    // `visitAlive` can take the same steps without a virtual call each.
+    EnemyBase* getObject(void* index) final;
+    void* getNext(void* index) final;
+    void* getStart() final;
+    void* getEnd() final;
+
+    // The living pool entries in the order getStart and getNext give them,
+    // each as getObject answers it (the pool never changes once filled);
+    // `visit` answers false to stop, and then so does this. The per-frame
+    // searches walk every enemy this way.
+    template <class F>
+    bool visitAlive(F&& visit) {
+        for (int i = 0; i < maxObjects; ++i) {
+            EnemyBase* enemy = entry(i);
+            if ((enemy->statusFlags & EnemyBase::Alive) != 0 && !visit(*enemy)) return false;
+        }
+        return true;
+    }
 
     virtual void alloc();
     virtual EnemyBase* birth(EnemyBirthArg& arg);
@@ -118,7 +132,8 @@ public:
     virtual int getMaxObjects() { return maxObjects; }
     virtual void onMovieStart();
     virtual void onMovieEnd();
-    virtual EnemyBase* getObjectAt(int index) { return getEnemy(index); }
+    // The pool entry itself: `visitAlive` hands on the entries it checks.
+    virtual EnemyBase* getObjectAt(int index) final { return getEnemy(index); }
     virtual bool isAlwaysMovieActor() { return false; }
     virtual void createObj(int count) = 0;
     virtual EnemyBase* getEnemy(int index) = 0;

@@ -12,9 +12,7 @@ bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {
     for (CNode* node = enemies->mgrNodes.child; node; node = node->next) {
         auto* mgrNode = static_cast<Game::EnemyMgrNode*>(node);
         if (mgrType != -1 && mgrNode->typeID != mgrType) continue;
-        Game::EnemyMgrBase& mgr = *mgrNode->mgr;
-        for (void* i = mgr.getStart(); i != mgr.getEnd(); i = mgr.getNext(i))
-            if (!visit(*mgr.getObject(i), context)) return false;
+        if (!mgrNode->mgr->visitAlive([&](Game::EnemyBase& enemy) { return visit(enemy, context); })) return false;
     }
     return true;
 }

@@ -69,9 +69,12 @@ struct LaserSearch {
     float hitRadius = 0.0f;
     int32_t lockables = 0;
     int32_t near = 0;
-    // The object `laserNear` last measured.
+    // The object `laserNear` last measured: where along the laser it
+    // stands (not held to the laser's ends) and how far from the laser.
     Vector3f position;
     float radius = 0.0f;
+    float fraction = 0.0f;
+    float distance2 = 0.0f;
 };
 
 // Whether a part at the point would stop the laser before the best so far.
@@ -83,29 +86,45 @@ bool beatsBest(const LaserSearch& s, const Vector3f& point, float radius) {
 }
 
 // Whether the object stands near enough to the laser to be looked at
-// closely; keeps its position and radius for the closer look.
+// closely; keeps what it measured for the closer look.
 bool laserNear(LaserSearch& s, Creature& object) {
     const Vector3f p = object.getPosition();
-    float t = (p - s.start).dot(s.delta) / s.length2;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const float f = (p - s.start).dot(s.delta) / s.length2;
+    const float t = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
     const Vector3f closest = s.start + s.delta * t;
     const float radius = Navi::getTargetRadius(&object);
     const float reach = radius + kLaserNear;
     s.position = p;
     s.radius = radius;
-    return !((closest - p).sqrLength() > reach * reach);
+    s.fraction = f;
+    s.distance2 = (closest - p).sqrLength();
+    return !(s.distance2 > reach * reach);
+}
+
+// `beatsBest` at the object `laserNear` measured, from its measures: within
+// the laser's ends its nearest point on the laser is the one beatsBest
+// finds, so the answer is the same.
+bool measuredBeatsBest(const LaserSearch& s) {
+    const float f = s.fraction;
+    if (f < 0.0f || f > 1.0f || f >= s.bestFraction) return false;
+    const float slack = s.radius + kLaserPartSlack;
+    return s.distance2 <= slack * slack;
+}
+
+// Only a held pellet aims elsewhere than where it stands: any other object
+// that cannot beat the best is passed by before its ground is asked.
+bool aimsElsewhere(const Creature& object) { return object.typeID == Creature::kTypePellet && object.captureMatrix; }
+
+// Whether the closer look at an object `laserNear` let through may change
+// the search.
+bool worthLooking(const LaserSearch& s, const Creature& object) {
+    return aimsElsewhere(object) || measuredBeatsBest(s);
 }
 
 // The closer look at a near object.
 bool laserLook(LaserSearch& s, Creature& object) {
     s.near += 1;
-    const Vector3f p = s.position;
-    const float radius = s.radius;
-    // Only a held pellet aims elsewhere than where it stands: any other
-    // object that cannot beat the best is passed by before its ground is
-    // asked.
-    const bool aimsElsewhere = object.typeID == Creature::kTypePellet && object.captureMatrix;
-    if (!aimsElsewhere && !beatsBest(s, p, radius)) return true;
+    if (!worthLooking(s, object)) return true;
     const NaviAimPart part = Navi::getAimPart(&object);
     if (!part.upInAir || !beatsBest(s, part.position, part.radius)) return true;
     const float f = (part.position - s.start).dot(s.delta) / s.length2;
@@ -159,7 +178,7 @@ bool Navi::testLaserParts(const Vector3f& start, const Vector3f& end, float out[
                 return !laserNear(s, object) || laserLook(s, object);
             });
         else
-            lockables::walkNear([&s](Creature& object) { return laserNear(s, object); },
+            lockables::walkNear([&s](Creature& object) { return laserNear(s, object) && worthLooking(s, object); },
                                 [&s](Creature& object) { return laserLook(s, object); });
     }
     if (s.bestFraction > 1.0f) return false;

@@ -187,15 +187,21 @@ void Navi::makePluckApproach(ItemZibbihead::Item* sprout, NaviNukuAdjustStateArg
     arg.followAfter = false;
 }
 
+// The per-frame searches ask this of every lockable, so the bounds are
+// comparisons rather than calls of the library's fmax and fmin: a radius
+// that is not a number fails each comparison and takes the other side, as
+// fmax and fmin answer.
 float Navi::getTargetRadius(Creature* creature) {
     float r = creature->getCellRadius();
     if (creature->typeID != kTypeTeki) {
         Sys::Sphere bounds;
         creature->getBoundingSphere(bounds);
-        r = std::fmax(r, std::fmin(kBoundingShare * bounds.radius, kTargetRadiusCap));
-        r = std::fmin(r, kTargetRadiusCap);
+        const float share = kBoundingShare * bounds.radius;
+        const float body = share < kTargetRadiusCap ? share : kTargetRadiusCap;
+        r = r > body ? r : body;
+        r = r < kTargetRadiusCap ? r : kTargetRadiusCap;
     }
-    return std::fmax(r, kTargetRadiusMin);
+    return r > kTargetRadiusMin ? r : kTargetRadiusMin;
 }
 
 } // namespace Game

@@ -107,6 +107,38 @@ TEST_F(Lockables, TheLaserStopsAtTheNearerAerialPartNeverAtOneOnTheGround) {
     EXPECT_EQ(untouched[0], 7.0f);
 }
 
+// Of two at one distance both searches keep the first walked: the managers
+// in their order, each one's pool in its order, the dead passed by.
+TEST_F(Lockables, OfTwoAtOneDistanceTheSearchesKeepTheFirstWalked) {
+    const int other = enemies->addMgr(6);
+    auto listed = [&](int mgr, const Vector3f& at, float radius) -> enemytest::FakeEnemy& {
+        auto& e = fakeEnemies.emplace_back(5, radius);
+        e.putAt(at);
+        e.setAlive(true);
+        enemies->add(mgr, &e);
+        return e;
+    };
+    struct Case {
+        int mgrA, mgrB;
+        bool aFirst;
+    } cases[] = {{0, 0, true}, {0, other, true}, {other, 0, false}, {other, other, true}};
+    for (const Case& c : cases) {
+        enemies->clear(0);
+        enemies->clear(other);
+        fakeEnemies.clear();
+        auto& dead = listed(c.mgrA, {0, 30, 60}, 12.0f); // nearer both searches than either
+        dead.setAlive(false);
+        dead.statusFlags &= ~EnemyBase::Alive;
+        auto& a = listed(c.mgrA, {-5, 30, 60}, 10.0f);
+        auto& b = listed(c.mgrB, {5, 30, 60}, 8.0f);
+        const Creature* winner = c.aFirst ? &a : &b;
+        EXPECT_EQ(Navi::findLockTarget(NaviLockOn{}, {0, 0, 60}), winner) << c.mgrA << c.mgrB;
+        float out[4] = {};
+        ASSERT_TRUE(Navi::testLaserParts({0, 30, 0}, {0, 30, 300}, out));
+        EXPECT_EQ(Vector3f(out[0], out[1], out[2]), winner->baseMatrix.getTranslation()) << c.mgrA << c.mgrB;
+    }
+}
+
 // The held pellet stands off the laser, its flower on it.
 TEST_F(Lockables, TheLaserStopsAtAHeldPelletsFlower) {
     auto& blossom = enemy({100, 0, 60}, lockables::kPelletBlossom);

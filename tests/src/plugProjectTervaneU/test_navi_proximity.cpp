@@ -2,6 +2,7 @@
 // managers' order, the Onions and the ship, the hand glyph's context action,
 // the sprout to pluck and the way to it, and a target's radius.
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,24 @@ TEST(NaviTargetRadius, EnemiesKeepTheirCellRadiusAndOthersAreCappedAt45) {
         {Creature::kTypePellet, 10.0f, 20.0f, 16.0f}, // 0.8 of its bounds
         {Creature::kTypePellet, 60.0f, 0.0f, 45.0f},
         {Creature::kTypePellet, 1.0f, 2.0f, 4.0f},
+    };
+    for (const Case& c : cases) {
+        Sized s(c.type, c.cell, c.bounds);
+        EXPECT_FLOAT_EQ(Navi::getTargetRadius(&s), c.want) << c.type << " " << c.cell << " " << c.bounds;
+    }
+}
+
+// A radius that is not a number gives way to the bound it is held to.
+TEST(NaviTargetRadius, ARadiusNotANumberTakesTheBound) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int16_t type;
+        float cell, bounds, want;
+    } cases[] = {
+        {Creature::kTypeTeki, nan, 10.0f, 4.0f},
+        {Creature::kTypePellet, nan, 20.0f, 16.0f},
+        {Creature::kTypePellet, 10.0f, nan, 45.0f},
+        {Creature::kTypePellet, nan, nan, 45.0f},
     };
     for (const Case& c : cases) {
         Sized s(c.type, c.cell, c.bounds);
