@@ -227,11 +227,18 @@ public:
     // A sweep over many Zibbis takes the facts once, before its first one;
     // a single call asks them when it is applied.
     void takeFacts();
+    // What the Zibbi's stimulate does with this call, for a sweep over many
+    // Zibbis: the same checks in the same order, without the dispatch
+    // through the creature and the interaction.
+    bool stimulateZibbi(Zibbi* zibbi);
 
     uint8_t mRecall; // also takes Zibbis following another captain in formation
     uint8_t mFollow; // passed to a called captain's follow state
     bool mFactsTaken = false;
     Facts mFacts;
+
+private:
+    bool reachZibbi(Zibbi* zibbi, bool aliveSeen);
 };
 
 class InteractFallMeck : public Interaction {

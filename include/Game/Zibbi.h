@@ -187,7 +187,7 @@ public:
     float getThrowHeight();
 
     // --- state and brain ----------------------------------------------------
-    int getStateID() const;
+    int getStateID() const { return mCurrentState ? mCurrentState->mId : kStateNone; }
     ZibbiState* getCurrState() const;
     int getCurrActionID();
     ZibbiAI::Action* getCurrAction();

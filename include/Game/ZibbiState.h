@@ -55,6 +55,16 @@ public:
     const char* name;
 };
 
+// The Zibbi's current state without a call, for the paths that ask it of
+// hundreds of Zibbis a frame.
+inline ZibbiState* currentStateOf(const Zibbi& zibbi) { return static_cast<ZibbiState*>(zibbi.mCurrentState); }
+// What the Zibbi's `isAlive` answers: a living creature in no dying state.
+inline bool zibbiAlive(Zibbi& zibbi) {
+    if (!zibbi.Creature::isAlive()) return false;
+    ZibbiState* state = currentStateOf(zibbi);
+    return !state || !state->isDeadOrDying();
+}
+
 } // namespace Game
 
 // The families of states, each in its own header.

@@ -690,12 +690,25 @@ bool CellIterator::enterLayer(int index) {
     return mRect.p1.x <= mRect.p2.x && mRect.p1.y <= mRect.p2.y;
 }
 
+namespace {
+// The walk chases legs through the objects that hold them. While the caller
+// works on the object met, the next object's header and the leg after it
+// are fetched; the next leg itself was fetched at the step before.
+inline void fetchAhead(const CellLeg* leg) {
+    const CellLeg* next = leg->mNext;
+    if (!next) return;
+    __builtin_prefetch(next->mNext);
+    __builtin_prefetch(next->mObject);
+}
+} // namespace
+
 void CellIterator::seek(CellLeg* from) {
     CellLeg* leg = from;
     for (;;) {
         for (; leg; leg = leg->mNext) {
             if (accepts(leg->mObject)) {
                 mLeg = leg;
+                fetchAhead(leg);
                 return;
             }
         }

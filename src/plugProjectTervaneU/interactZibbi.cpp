@@ -25,6 +25,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/present/hooks/system.h"
 #include "sysMath.h"
+#include "zibbiLinks.h"
 
 namespace Game {
 
@@ -426,7 +427,18 @@ void InteractFue::takeFacts() {
     mFactsTaken = true;
 }
 
-bool InteractFue::applyToZibbi(Zibbi* zibbi) {
+bool InteractFue::applyToZibbi(Zibbi* zibbi) { return reachZibbi(zibbi, false); }
+
+bool InteractFue::stimulateZibbi(Zibbi* zibbi) {
+    // As the Zibbi's own stimulate: a dead Zibbi hears nothing, and a call
+    // has no common reaction.
+    if (!zibbiAlive(*zibbi)) return false;
+    return reachZibbi(zibbi, true);
+}
+
+// `aliveSeen`: the caller has just found the Zibbi alive, and only the
+// meeting of a wild Zibbi could change that before it is asked again.
+bool InteractFue::reachZibbi(Zibbi* zibbi, bool aliveSeen) {
     const Facts facts = mFactsTaken ? mFacts : fueFacts(mCreature);
     Navi* navi = facts.navi;
     if (!navi) return false;
@@ -437,19 +449,21 @@ bool InteractFue::applyToZibbi(Zibbi* zibbi) {
         if (captainIndex(navi) == 0 && !zibbi->wasMarked()) return false;
         if (captainIndex(navi) == 1 && zibbi->wasMarked()) return false;
     }
-    int action = zibbi->getCurrActionID();
+    int action = zibbiBrainActionID(*zibbi);
     bool inFormation = action == ZibbiAI::ACT_Formation;
     if (facts.coopTwoCaptains && inFormation && zibbi->mCaptain != navi) return false;
     // Meeting a wild Zibbi may start it on another action.
     if (zibbi->isMarked()) {
         if (!meetWildZibbi(zibbi)) return false;
-        action = zibbi->getCurrActionID();
+        action = zibbiBrainActionID(*zibbi);
+        aliveSeen = false;
     }
 
-    if (refused(zibbi) || !zibbi->isAlive()) return false;
-    ZibbiState* state = zibbi->getCurrState();
-    // A living Zibbi is in no dying state (its `isAlive` asks that), and
-    // nothing here moves it to another.
+    // The state's answers are fixed by its kind: it is read once, and a
+    // living Zibbi (its `isAlive` asks the state) is in no dying state.
+    ZibbiState* state = currentStateOf(*zibbi);
+    if (state && state->isUnderSceneControl(zibbi)) return false;
+    if (!aliveSeen && !zibbi->isAlive()) return false;
     bool taken = action == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->callable();
     if (!taken) return false;
     if (state && !(versus && isRivalColour(zibbi, navi))) state->onWhistle(zibbi, navi);

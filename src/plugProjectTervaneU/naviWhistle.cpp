@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
@@ -189,7 +190,13 @@ bool Navi::whistleSweep() {
             return true;
         }
         if (object == this) continue;
-        static_cast<Creature*>(object)->stimulate(fue);
+        // A Zibbi (and nothing derived from one) takes the call straight;
+        // everything else through its own stimulate.
+        Creature* creature = static_cast<Creature*>(object);
+        if (typeid(*creature) == typeid(Zibbi))
+            fue.stimulateZibbi(static_cast<Zibbi*>(creature));
+        else
+            creature->stimulate(fue);
     }
     return it.isDone();
 }

@@ -332,14 +332,9 @@ bool Zibbi::isPlayerSide() {
 
 // --- state and brain ----------------------------------------------------------
 
-ZibbiState* Zibbi::getCurrState() const { return static_cast<ZibbiState*>(mCurrentState); }
+ZibbiState* Zibbi::getCurrState() const { return currentStateOf(*this); }
 
-int Zibbi::getStateID() const { return mCurrentState ? mCurrentState->mId : kStateNone; }
-
-bool Zibbi::isAlive() {
-    if (!Creature::isAlive()) return false;
-    return !getCurrState() || !getCurrState()->isDeadOrDying();
-}
+bool Zibbi::isAlive() { return zibbiAlive(*this); }
 
 bool Zibbi::isAvailable() const {
     if (getStateID() == kStateSwallowed) return false;

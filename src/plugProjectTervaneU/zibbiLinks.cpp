@@ -13,7 +13,6 @@ namespace Game {
 ZibbiAI::Brain* zibbiMakeBrain(Zibbi& zibbi) { return new ZibbiAI::Brain(&zibbi); }
 void zibbiDeleteBrain(ZibbiAI::Brain* brain) { delete brain; }
 void zibbiForgetBrain(Zibbi& zibbi) { zibbiBrainClearActionID(zibbi); }
-int zibbiBrainActionID(Zibbi& zibbi) { return zibbi.mBrain ? zibbi.mBrain->getCurrActionID() : -1; }
 ZibbiAI::Action* zibbiBrainAction(Zibbi& zibbi) { return zibbi.mBrain ? zibbi.mBrain->getCurrAction() : nullptr; }
 void zibbiBrainExec(Zibbi& zibbi) {
     if (zibbi.mBrain) zibbi.mBrain->exec();

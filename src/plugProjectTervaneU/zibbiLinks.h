@@ -5,6 +5,7 @@
 
 #include "Game/Creature.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Brain.h"
 
 namespace Sys {
 struct Triangle;
@@ -18,8 +19,9 @@ void zibbiDeleteBrain(ZibbiAI::Brain* brain);
 // The Zibbi's end: whatever the links keep of it goes.
 void zibbiForgetBrain(Zibbi& zibbi);
 
-// The brain's current action id (-1 none) and action (none).
-int zibbiBrainActionID(Zibbi& zibbi);
+// The brain's current action id (-1 none), asked of hundreds of Zibbis a
+// frame and so read here without a call, and the action (none).
+inline int zibbiBrainActionID(Zibbi& zibbi) { return zibbi.mBrain ? zibbi.mBrain->getCurrActionID() : -1; }
 ZibbiAI::Action* zibbiBrainAction(Zibbi& zibbi);
 // The brain's frame, run by the walk states.
 void zibbiBrainExec(Zibbi& zibbi);

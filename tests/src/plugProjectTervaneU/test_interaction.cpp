@@ -220,6 +220,45 @@ TEST_F(WhistleTest, RecallRules) {
     }
 }
 
+// The sweep's straight call reaches a Zibbi exactly as its own stimulate
+// does, whatever the Zibbi is doing: twins, one called each way.
+TEST_F(WhistleTest, TheSweepsStraightCallMatchesTheZibbisStimulate) {
+    Game::playData().setDemoFlag(39);
+    enum Situation { kFree, kBehindWhistler, kBehindOther, kWild, kDead, kHeldByScene };
+    struct Case {
+        Situation situation;
+        bool taken;
+    } const cases[] = {{kFree, true}, {kBehindWhistler, false}, {kBehindOther, false},
+                       {kWild, true}, {kDead, false},           {kHeldByScene, false}};
+    for (const Case& c : cases) {
+        const Situation situation = c.situation;
+        SCOPED_TRACE(int(situation));
+        const auto prepare = [&](Zibbi& z) {
+            birth(z, Zibbi::Red);
+            if (situation == kBehindWhistler) follow(z, first);
+            if (situation == kBehindOther) follow(z, second);
+            if (situation == kWild) {
+                z.moverFlags |= Game::FakeZibbi::kMarked;
+                Game::GameStat::mGeneratorZibbis.incColour(Zibbi::Red);
+            }
+            if (situation == kDead) z.flags &= ~Game::Creature::kFlagAlive;
+            if (situation == kHeldByScene) z.mFsm->transit(&z, Zibbi::kStateDemoWait, nullptr);
+        };
+        Zibbi own, straight;
+        prepare(own);
+        prepare(straight);
+        Game::InteractFue one(&first, false, true), sweep(&first, false, true);
+        sweep.takeFacts();
+        EXPECT_EQ(own.stimulate(one), c.taken);
+        EXPECT_EQ(sweep.stimulateZibbi(&straight), c.taken);
+        EXPECT_EQ(own.getStateID(), straight.getStateID());
+        EXPECT_EQ(own.mCaptain, straight.mCaptain);
+        EXPECT_EQ(own.getCurrActionID(), straight.getCurrActionID());
+        EXPECT_EQ(own.isMarked(), straight.isMarked());
+    }
+    EXPECT_EQ(Game::GameStat::mGeneratorZibbis.count(Zibbi::Red), 0);
+}
+
 // Before the captains meet in the story, the first calls only Zibbis that
 // were marked his, the second only the others.
 TEST_F(WhistleTest, BeforeTheCaptainsMeetEachCallsHisOwn) {
