@@ -190,8 +190,10 @@ bool Navi::whistleSweep() {
             return true;
         }
         if (object == this) continue;
-        // A Zibbi (and nothing derived from one) takes the call straight;
-        // everything else through its own stimulate.
+        // The sweep meets hundreds of Zibbis a frame: a Zibbi (and nothing
+        // derived from one, which may answer otherwise) takes the call
+        // straight, with its own stimulate's checks; everything else goes
+        // through its own stimulate.
         Creature* creature = static_cast<Creature*>(object);
         if (typeid(*creature) == typeid(Zibbi))
             fue.stimulateZibbi(static_cast<Zibbi*>(creature));

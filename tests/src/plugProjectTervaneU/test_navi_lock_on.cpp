@@ -111,11 +111,11 @@ TEST_F(Lockables, TheLaserStopsAtTheNearerAerialPartNeverAtOneOnTheGround) {
 // in their order, each one's pool in its order, the dead passed by.
 TEST_F(Lockables, OfTwoAtOneDistanceTheSearchesKeepTheFirstWalked) {
     const int other = enemies->addMgr(6);
-    auto listed = [&](int mgr, const Vector3f& at, float radius) -> enemytest::FakeEnemy& {
+    auto listed = [&](int mgrIndex, const Vector3f& at, float radius) -> enemytest::FakeEnemy& {
         auto& e = fakeEnemies.emplace_back(5, radius);
         e.putAt(at);
         e.setAlive(true);
-        enemies->add(mgr, &e);
+        enemies->add(mgrIndex, &e);
         return e;
     };
     struct Case {
