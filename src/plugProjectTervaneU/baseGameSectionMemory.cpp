@@ -336,9 +336,7 @@ void BaseGameSection::createLightMgr() {
 void BaseGameSection::makeSplitBlendCamera() {
     mSplitBlendCamera = nullptr;
     mSplitBlending = false;
-    Camera* cameras[2] = {nullptr, nullptr};
-    for (int i = 0; i < 2; i++)
-        if (mPlayCameras[i]) cameras[i] = game_play_camera_view(mPlayCameras[i]);
+    Camera* cameras[2] = {game_play_camera_view(mPlayCameras[0]), game_play_camera_view(mPlayCameras[1])};
     if (cameras[0] && cameras[1]) mSplitBlendCamera = new BlendCamera(2, cameras);
     if (mLightMgr) game_light_set_camera(*mLightMgr, cameras[0]);
 }

@@ -86,8 +86,8 @@ class VibrationParms;
 
 // A camera following that captain (its parameter sets come later).
 Game::PlayCamera* game_play_camera_make(Game::Navi* captain);
-// The camera as the view it is, and back: null for a view that is not a
-// play camera.
+// The camera as the view it is (none for none), and back: null for a view
+// that is not a play camera.
 LookAtCamera* game_play_camera_view(Game::PlayCamera* camera);
 Game::PlayCamera* game_play_camera_of(Camera* view);
 void game_play_camera_set_parms(Game::PlayCamera* camera, Game::CameraParms* parms, Game::VibrationParms* shakes);

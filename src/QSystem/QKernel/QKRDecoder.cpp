@@ -425,6 +425,16 @@ struct Item {
     item.after = p;
 }
 
+// A copy from 32 or more bytes back after its first 16 bytes, in 32-byte
+// steps: each step reads only bytes written before it.
+[[gnu::always_inline]] inline void farCopyAfterFirst(uint8_t* o, const uint8_t* from, uint32_t len) {
+    move16(o + 16, from + 16);
+    for (uint32_t i = 32; i < len; i += 32) {
+        move16(o + i, from + i);
+        move16(o + i + 16, from + i + 16);
+    }
+}
+
 #if QKR_DECODER_SHUFFLE
 // The rest of a reference of more than 16 bytes whose first 16 bytes,
 // `first`, are stored: from 32 bytes back on in 32-byte steps, a period under
@@ -433,12 +443,7 @@ struct Item {
 [[gnu::always_inline]] inline void restOfCopy(uint8_t* o, uint32_t dist, uint32_t len, Bytes16 first) {
     const uint8_t* from = o - dist;
     if (dist >= 32) {
-        // Each 32-byte step reads only bytes written before it.
-        move16(o + 16, from + 16);
-        for (uint32_t i = 32; i < len; i += 32) {
-            move16(o + i, from + i);
-            move16(o + i + 16, from + i + 16);
-        }
+        farCopyAfterFirst(o, from, len);
     } else if (dist < 16) {
         storePattern(o, dist, first, kPatternSteps[dist], len);
     } else if (len <= dist) {
@@ -471,13 +476,8 @@ template <bool kShuffle>
 #endif
     const uint8_t* from = o - dist;
     if (dist >= 32) {
-        // Each 32-byte step reads only bytes written before it.
         move16(o, from);
-        move16(o + 16, from + 16);
-        for (uint32_t i = 32; i < len; i += 32) {
-            move16(o + i, from + i);
-            move16(o + i + 16, from + i + 16);
-        }
+        farCopyAfterFirst(o, from, len);
     } else if (len <= 16 && dist >= len) {
         move16(o, from);
     } else if (dist < 16 && have >= 16) [[likely]] {
