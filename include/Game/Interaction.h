@@ -11,6 +11,10 @@
 
 class CollPart;
 
+namespace Sys {
+struct Sphere;
+}
+
 namespace Game {
 
 class BaseItem;
@@ -231,6 +235,15 @@ public:
     // Zibbis: the same checks in the same order, without the dispatch
     // through the creature and the interaction.
     bool stimulateZibbi(Zibbi* zibbi);
+    // The call to every creature in a circle but the caller, in the cells'
+    // order, up to `bound` of them, with the facts taken once first; a Zibbi
+    // takes it as `stimulateZibbi` does. What the walk met:
+    struct CircleCall {
+        int visited = 0;
+        bool stopped = false;  // more than the bound: the rest were not called
+        bool repeated = false; // the walk met the same creature twice in a row and stopped there
+    };
+    CircleCall callCircle(const Sys::Sphere& circle, int bound);
 
     uint8_t mRecall; // also takes Zibbis following another captain in formation
     uint8_t mFollow; // passed to a called captain's follow state
@@ -238,7 +251,10 @@ public:
     Facts mFacts;
 
 private:
-    bool reachZibbi(Zibbi* zibbi, bool aliveSeen);
+    template <bool kZibbiItself>
+    bool callZibbi(Zibbi* zibbi, const Facts& facts);
+    template <bool kZibbiItself>
+    bool reachZibbi(Zibbi* zibbi, bool aliveSeen, const Facts& facts);
 };
 
 class InteractFallMeck : public Interaction {

@@ -52,7 +52,22 @@ public:
 
     bool isWalkState() const { return mId == Zibbi::kStateWalk; }
 
+    // What `isDeadOrDying` and `callable` answer: a state's class answers
+    // them without a Zibbi, so each object is asked once and the answer
+    // kept, for the paths that ask them of hundreds of Zibbis a frame.
+    bool keptDeadOrDying() { return kept(mDeadOrDying, &ZibbiState::isDeadOrDying); }
+    bool keptCallable() { return kept(mCallable, &ZibbiState::callable); }
+
     const char* name;
+
+private:
+    bool kept(int8_t& answer, bool (ZibbiState::*ask)()) {
+        if (answer < 0) answer = (this->*ask)() ? 1 : 0;
+        return answer == 1;
+    }
+
+    int8_t mDeadOrDying = -1; // -1 until asked
+    int8_t mCallable = -1;
 };
 
 // The Zibbi's current state without a call, for the paths that ask it of
@@ -62,7 +77,7 @@ inline ZibbiState* currentStateOf(const Zibbi& zibbi) { return static_cast<Zibbi
 inline bool zibbiAlive(Zibbi& zibbi) {
     if (!zibbi.Creature::isAlive()) return false;
     ZibbiState* state = currentStateOf(zibbi);
-    return !state || !state->isDeadOrDying();
+    return !state || !state->keptDeadOrDying();
 }
 
 } // namespace Game

@@ -1,5 +1,7 @@
 // The Zibbi's reactions to interactions, and the common reactions that every
 // receiver runs first.
+#include <typeinfo>
+
 #include "Game/BaseGameSection.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/CellPyramid.h"
@@ -427,33 +429,41 @@ void InteractFue::takeFacts() {
     mFactsTaken = true;
 }
 
-bool InteractFue::applyToZibbi(Zibbi* zibbi) { return reachZibbi(zibbi, false); }
+bool InteractFue::applyToZibbi(Zibbi* zibbi) {
+    return reachZibbi<false>(zibbi, false, mFactsTaken ? mFacts : fueFacts(mCreature));
+}
 
-bool InteractFue::stimulateZibbi(Zibbi* zibbi) {
-    // As the Zibbi's own stimulate: a dead Zibbi hears nothing, and a call
-    // has no common reaction.
+// As the Zibbi's own stimulate: a dead Zibbi hears nothing, and a call has
+// no common reaction. Made in place in the whistle's loop, where it runs for
+// hundreds of Zibbis a frame.
+template <bool kZibbiItself>
+[[gnu::always_inline]] inline bool InteractFue::callZibbi(Zibbi* zibbi, const Facts& facts) {
     if (!zibbiAlive(*zibbi)) return false;
-    return reachZibbi(zibbi, true);
+    return reachZibbi<kZibbiItself>(zibbi, true, facts);
 }
 
 // `aliveSeen`: the caller has just found the Zibbi alive, and only the
 // meeting of a wild Zibbi could change that before it is asked again.
-bool InteractFue::reachZibbi(Zibbi* zibbi, bool aliveSeen) {
-    const Facts facts = mFactsTaken ? mFacts : fueFacts(mCreature);
+// `kZibbiItself`: the caller has seen that the object is a Zibbi and
+// nothing derived from one, so its own answers are asked without the
+// dispatch.
+template <bool kZibbiItself>
+[[gnu::always_inline]] inline bool InteractFue::reachZibbi(Zibbi* zibbi, bool aliveSeen, const Facts& facts) {
     Navi* navi = facts.navi;
     if (!navi) return false;
     bool versus = facts.versus;
     // Before the two captains meet, each calls only the Zibbis of his own
     // side of the story.
     if (facts.ownSideOnly) {
-        if (captainIndex(navi) == 0 && !zibbi->wasMarked()) return false;
-        if (captainIndex(navi) == 1 && zibbi->wasMarked()) return false;
+        const bool wasMarked = kZibbiItself ? zibbi->Zibbi::wasMarked() : zibbi->wasMarked();
+        if (captainIndex(navi) == 0 && !wasMarked) return false;
+        if (captainIndex(navi) == 1 && wasMarked) return false;
     }
     int action = zibbiBrainActionID(*zibbi);
     bool inFormation = action == ZibbiAI::ACT_Formation;
     if (facts.coopTwoCaptains && inFormation && zibbi->mCaptain != navi) return false;
     // Meeting a wild Zibbi may start it on another action.
-    if (zibbi->isMarked()) {
+    if (kZibbiItself ? zibbi->Zibbi::isMarked() : zibbi->isMarked()) {
         if (!meetWildZibbi(zibbi)) return false;
         action = zibbiBrainActionID(*zibbi);
         aliveSeen = false;
@@ -464,7 +474,7 @@ bool InteractFue::reachZibbi(Zibbi* zibbi, bool aliveSeen) {
     ZibbiState* state = currentStateOf(*zibbi);
     if (state && state->isUnderSceneControl(zibbi)) return false;
     if (!aliveSeen && !zibbi->isAlive()) return false;
-    bool taken = action == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->callable();
+    bool taken = action == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->keptCallable();
     if (!taken) return false;
     if (state && !(versus && isRivalColour(zibbi, navi))) state->onWhistle(zibbi, navi);
     if (inFormation && zibbi->getStateID() != Zibbi::kStateEmotion && !(mRecall && zibbi->mCaptain != navi))
@@ -479,6 +489,44 @@ bool InteractFue::reachZibbi(Zibbi* zibbi, bool aliveSeen) {
     if (zibbi->mKind == Zibbi::Gloamlet && !playData().isDemoFlag(kFlagMetGloamlet))
         playData().setDemoFlag(kFlagMetGloamlet);
     return true;
+}
+
+bool InteractFue::stimulateZibbi(Zibbi* zibbi) {
+    return callZibbi<false>(zibbi, mFactsTaken ? mFacts : fueFacts(mCreature));
+}
+
+// The walk and the calls are one loop here, so that the call to each of
+// the hundreds of Zibbis met is made in place.
+InteractFue::CircleCall InteractFue::callCircle(const Sys::Sphere& circle, int bound) {
+    CircleCall result;
+    takeFacts();
+    // A copy no call can change, kept at hand through the loop.
+    const Facts facts = mFacts;
+    CellIteratorArg arg(circle);
+    CellIterator it(arg);
+    CellObject* last = nullptr;
+    for (it.first(); !it.isDone(); it.next()) {
+        CellObject* object = *it;
+        if (object == last) {
+            result.repeated = true;
+            return result;
+        }
+        last = object;
+        if (++result.visited > bound) {
+            result.stopped = true;
+            return result;
+        }
+        if (object == mCreature) continue;
+        // A Zibbi itself takes the call straight; everything else,
+        // anything derived from a Zibbi too, goes through its own
+        // stimulate.
+        Creature* creature = static_cast<Creature*>(object);
+        if (typeid(*creature) == typeid(Zibbi))
+            callZibbi<true>(static_cast<Zibbi*>(creature), facts);
+        else
+            creature->stimulate(*this);
+    }
+    return result;
 }
 
 } // namespace Game

@@ -2,9 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <typeinfo>
 
-#include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
 #include "Game/Navi.h"
 #include "Game/NaviWhistle.h"
@@ -13,6 +11,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Sys/Sphere.h"
 #include "naviPeers.h"
 #include "systemFrameTime.h"
 
@@ -168,39 +167,20 @@ SweepExtent extentOf(const Sys::Sphere& circle) {
 
 bool Navi::whistleSweep() {
     const Sys::Sphere circle(whistle.worldPos, whistle.radius);
-    CellIteratorArg arg(circle);
-    CellIterator it(arg);
-    CellObject* last = nullptr;
-    int visited = 0;
     InteractFue fue(this, false, true);
-    fue.takeFacts();
-    for (it.first(); !it.isDone(); it.next()) {
-        CellObject* object = *it;
-        if (object == last) {
-            const SweepExtent e = extentOf(circle);
-            QUTException::panic(kSource, __LINE__, "infloop %d,%d:%d\n%d,%d-%d,%d\n", visited, int(circle.radius),
-                                mIndex, e.left, e.top, e.right, e.bottom);
-        }
-        last = object;
-        // A crowd beyond any the field allows ends the sweep rather than
-        // the game.
-        if (++visited > kWhistleSweepBound) {
-            std::printf("[Brimwater] whistle: the sweep stopped after %d creatures\n", kWhistleSweepBound);
-            std::fflush(stdout);
-            return true;
-        }
-        if (object == this) continue;
-        // The sweep meets hundreds of Zibbis a frame: a Zibbi (and nothing
-        // derived from one, which may answer otherwise) takes the call
-        // straight, with its own stimulate's checks; everything else goes
-        // through its own stimulate.
-        Creature* creature = static_cast<Creature*>(object);
-        if (typeid(*creature) == typeid(Zibbi))
-            fue.stimulateZibbi(static_cast<Zibbi*>(creature));
-        else
-            creature->stimulate(fue);
+    const InteractFue::CircleCall call = fue.callCircle(circle, kWhistleSweepBound);
+    if (call.repeated) {
+        const SweepExtent e = extentOf(circle);
+        QUTException::panic(kSource, __LINE__, "infloop %d,%d:%d\n%d,%d-%d,%d\n", call.visited, int(circle.radius),
+                            mIndex, e.left, e.top, e.right, e.bottom);
     }
-    return it.isDone();
+    // A crowd beyond any the field allows ends the sweep rather than the
+    // game.
+    if (call.stopped) {
+        std::printf("[Brimwater] whistle: the sweep stopped after %d creatures\n", kWhistleSweepBound);
+        std::fflush(stdout);
+    }
+    return true;
 }
 
 } // namespace Game

@@ -7,6 +7,8 @@
 #include "Game/BirthDeathMgr.h"
 #include "Game/EnemyBase.h"
 #include "tests/support/test_enemy.h"
+#include "tests/support/cell_filing.h"
+#include "Sys/Sphere.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
@@ -220,8 +222,9 @@ TEST_F(WhistleTest, RecallRules) {
     }
 }
 
-// The sweep's straight call reaches a Zibbi exactly as its own stimulate
-// does, whatever the Zibbi is doing: twins, one called each way.
+// The sweep's straight call, and the whistle's loop over a circle, reach a
+// Zibbi exactly as its own stimulate does, whatever the Zibbi is doing:
+// triplets, one called each way.
 TEST_F(WhistleTest, TheSweepsStraightCallMatchesTheZibbisStimulate) {
     Game::playData().setDemoFlag(39);
     enum Situation { kFree, kBehindWhistler, kBehindOther, kWild, kDead, kHeldByScene };
@@ -244,17 +247,26 @@ TEST_F(WhistleTest, TheSweepsStraightCallMatchesTheZibbisStimulate) {
             if (situation == kDead) z.flags &= ~Game::Creature::kFlagAlive;
             if (situation == kHeldByScene) z.mFsm->transit(&z, Zibbi::kStateDemoWait, nullptr);
         };
-        Zibbi own, straight;
+        zbtest::InstalledPyramid cells; // outlives the Zibbis filed in it
+        Zibbi own, straight, circled;
         prepare(own);
         prepare(straight);
-        Game::InteractFue one(&first, false, true), sweep(&first, false, true);
+        prepare(circled);
+        Game::InteractFue one(&first, false, true), sweep(&first, false, true), circle(&first, false, true);
         sweep.takeFacts();
         EXPECT_EQ(own.stimulate(one), c.taken);
         EXPECT_EQ(sweep.stimulateZibbi(&straight), c.taken);
-        EXPECT_EQ(own.getStateID(), straight.getStateID());
-        EXPECT_EQ(own.mCaptain, straight.mCaptain);
-        EXPECT_EQ(own.getCurrActionID(), straight.getCurrActionID());
-        EXPECT_EQ(own.isMarked(), straight.isMarked());
+        // The whistle's own loop, alone in its circle.
+        circled.setPosition(Vector3f(0, 0, 0), false);
+        circled.boundingSphere.center = circled.position;
+        zbtest::fileInPyramid(cells.pyramid, circled, 5.0f);
+        EXPECT_EQ(circle.callCircle(Sys::Sphere(Vector3f(0, 0, 0), 20.0f), 900).visited, 1);
+        for (Zibbi* z : {&straight, &circled}) {
+            EXPECT_EQ(own.getStateID(), z->getStateID());
+            EXPECT_EQ(own.mCaptain, z->mCaptain);
+            EXPECT_EQ(own.getCurrActionID(), z->getCurrActionID());
+            EXPECT_EQ(own.isMarked(), z->isMarked());
+        }
     }
     EXPECT_EQ(Game::GameStat::mGeneratorZibbis.count(Zibbi::Red), 0);
 }
