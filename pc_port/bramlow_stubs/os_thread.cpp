@@ -326,8 +326,11 @@ void pc_os_cancel_thread(pc_os_thread_record* thread) {
 void pc_os_exit_thread(void* value) {
     pc_os_thread_record* rec = pc_os_get_current_thread();
     rec->exit_value = value;
-    state_of(rec).store(kPcOsThreadEnded);
+    // A host thread is reported ended by its early-end clean-up, once it
+    // has written the record for the last time: whoever sees it ended may
+    // reuse the record at once.
     if (t_self) throw PcThreadUnwind{};
+    state_of(rec).store(kPcOsThreadEnded);
     std::fprintf(stderr, "[PC OS] pc_os_exit_thread on a thread the host did not start; it carries on\n");
 }
 

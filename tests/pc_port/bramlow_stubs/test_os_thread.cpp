@@ -264,6 +264,24 @@ TEST(GuestThread, ExitEndsTheThreadWithItsValueAndReleasesInterrupts) {
     EXPECT_TRUE(eventually(interrupt_lock_is_free));
 }
 
+// Its owner may reuse a record it sees ended, so a thread leaving through
+// exit is not reported ended while it still unwinds and cleans up.
+TEST(GuestThread, AnExitingThreadIsNotEndedUntilItsCleanUpIsDone) {
+    static pc_os_thread_record t;
+    static std::atomic<int> endedWhileUnwinding{-1};
+    struct Witness {
+        ~Witness() { endedWhileUnwinding = pc_os_is_thread_terminated(&t); }
+    };
+    ASSERT_TRUE(start(t, [](void*) -> void* {
+        Witness w;
+        pc_os_exit_thread(nullptr);
+        return nullptr;
+    }));
+    ASSERT_TRUE(ends(t));
+    EXPECT_EQ(endedWhileUnwinding.load(), 0);
+    EXPECT_EQ(t.start_record, nullptr);
+}
+
 TEST(GuestThread, ThreadReturningWithInterruptsOffLetsOthersIn) {
     pc_os_thread_record t;
     ASSERT_TRUE(start(t, [](void*) -> void* {
