@@ -57,7 +57,7 @@ bool invincible() { return settings_get_zibbiInvincible(); }
 
 // The Zibbi's state holds it for a scene and refuses interactions.
 bool refused(Zibbi* zibbi) {
-    ZibbiState* state = zibbi->getCurrState();
+    ZibbiState* state = currentStateOf(*zibbi);
     return state && state->isUnderSceneControl(zibbi);
 }
 
@@ -469,11 +469,10 @@ template <bool kZibbiItself>
         aliveSeen = false;
     }
 
-    // The state's answers are fixed by its kind: it is read once, and a
-    // living Zibbi (its `isAlive` asks the state) is in no dying state.
-    ZibbiState* state = currentStateOf(*zibbi);
-    if (state && state->isUnderSceneControl(zibbi)) return false;
+    if (refused(zibbi)) return false;
     if (!aliveSeen && !zibbi->isAlive()) return false;
+    // A living Zibbi (its `isAlive` asks the state) is in no dying state.
+    ZibbiState* state = currentStateOf(*zibbi);
     bool taken = action == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->keptCallable();
     if (!taken) return false;
     if (state && !(versus && isRivalColour(zibbi, navi))) state->onWhistle(zibbi, navi);
