@@ -30,7 +30,6 @@
 #include "pellet_mgr_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
-#include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
 #include "vs_states_fixture.h"
 
@@ -753,26 +752,13 @@ namespace {
 
 // At the give-up's start every living Zibbi plays along in the cutscene.
 TEST_F(HoleCase, TheGiveUpsZibbisPlayAlong) {
-    zbtest::Anims anims;
-    for (int i = 0; i < 57; i++) anims.add(40);
-    Game::FakeZibbi::animMgr = &anims.mgr;
     {
-        Game::ZibbiMgr zibbis(3);
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
-        Game::Zibbi* walking[2] = {zibbis.birth(), zibbis.birth()};
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
-        for (Game::Zibbi* z : walking) {
-            Game::ZibbiInitArg arg(Game::Zibbi::kStateTane);
-            z->init(&arg);
-            z->setAlive(true);
-        }
+        vstest::FieldZibbis field({Game::Zibbi::kStateTane, Game::Zibbi::kStateTane});
         Game::MovieConfig giveup;
         std::snprintf(giveup.name, sizeof giveup.name, "s12_cv_giveup");
         section.onMovieStart(&giveup, 0, 0);
-        for (Game::Zibbi* z : walking) EXPECT_TRUE(z->isMovieActor());
+        for (Game::Zibbi* z : field.born) EXPECT_TRUE(z->isMovieActor());
     }
-    Game::zibbiMgr = nullptr;
-    Game::FakeZibbi::animMgr = nullptr;
 }
 
 } // namespace

@@ -24,7 +24,6 @@
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "tests/src/sysCommonU/panic_expect.h"
-#include "tests/support/anim_list_fixture.h"
 #include "vs_states_fixture.h"
 
 namespace {
@@ -207,17 +206,10 @@ TEST_F(PlayState, ADownedCaptainIsShownWithHisModelsScreenThenListed) {
 // The captains get their pads and cameras back when a later floor's intro
 // or the cave start ends, and the intro's end puts the Zibbis down still.
 TEST_F(PlayState, TheIntrosEndGivesTheCaptainsTheirPadsAndGroundsTheZibbis) {
-    zbtest::Anims anims;
-    for (int i = 0; i < 57; i++) anims.add(40);
-    Game::FakeZibbi::animMgr = &anims.mgr;
     {
-        Game::ZibbiMgr zibbis(2);
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
-        Game::Zibbi* zibbi = zibbis.birth();
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
-        Game::ZibbiInitArg arg(Game::Zibbi::kStateTane);
-        zibbi->init(&arg);
-        zibbi->setAlive(true);
+        vstest::FieldZibbis field({Game::Zibbi::kStateTane});
+        Game::Zibbi* zibbi = field.born[0];
+        ASSERT_NE(zibbi, nullptr);
         zibbi->setVelocity(Vector3f(3.0f, -40.0f, 1.0f));
         setMode(Game::GAME_MODE_CHALLENGE_1P);
         VsGameSection section(false);
@@ -238,28 +230,16 @@ TEST_F(PlayState, TheIntrosEndGivesTheCaptainsTheirPadsAndGroundsTheZibbis) {
         EXPECT_EQ(captains[0]->mController, &pad);
         EXPECT_EQ(captains[1]->mController, nullptr); // the one view is the first captain's
     }
-    Game::zibbiMgr = nullptr;
-    Game::FakeZibbi::animMgr = nullptr;
 }
 
 // The floor's intro starts with a cheer from every Zibbi standing on the
 // field; a seed still falling lands undisturbed, a dead one stays dead.
 TEST_F(PlayState, TheIntroCheersTheStandingZibbis) {
-    zbtest::Anims anims;
-    for (int i = 0; i < 57; i++) anims.add(40);
-    Game::FakeZibbi::animMgr = &anims.mgr;
     {
-        Game::ZibbiMgr zibbis(3);
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
-        Game::Zibbi* made[3] = {zibbis.birth(), zibbis.birth(), zibbis.birth()};
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
-        const int states[3] = {Game::Zibbi::kStateWalk, Game::Zibbi::kStateTane, Game::Zibbi::kStateWalk};
-        for (int i = 0; i < 3; i++) {
-            ASSERT_NE(made[i], nullptr);
-            Game::ZibbiInitArg arg(states[i]);
-            made[i]->init(&arg);
-            made[i]->setAlive(i != 2);
-        }
+        vstest::FieldZibbis field({Game::Zibbi::kStateWalk, Game::Zibbi::kStateTane, Game::Zibbi::kStateWalk});
+        const std::vector<Game::Zibbi*>& made = field.born;
+        for (Game::Zibbi* z : made) ASSERT_NE(z, nullptr);
+        made[2]->setAlive(false);
         setMode(Game::GAME_MODE_CHALLENGE_1P);
         VsGameSection section(false);
         enterPlay(section);
@@ -270,8 +250,6 @@ TEST_F(PlayState, TheIntroCheersTheStandingZibbis) {
         EXPECT_EQ(made[1]->getStateID(), Game::Zibbi::kStateTane);
         EXPECT_EQ(made[2]->getStateID(), Game::Zibbi::kStateWalk);
     }
-    Game::zibbiMgr = nullptr;
-    Game::FakeZibbi::animMgr = nullptr;
 }
 
 // The way on appearing after the last treasure starts the cave's fade-in

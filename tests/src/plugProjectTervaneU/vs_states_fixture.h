@@ -1,12 +1,19 @@
 // The fixture of the two-player and challenge section's states' tests.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
 #include "Game/CommonSaveData.h"
 #include "Game/VsGameStates.h"
 #include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pellet_mgr_fixture.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
 
 namespace vstest {
@@ -18,6 +25,36 @@ using Game::VsGame::VsScreens;
 // The floors the load state was asked to build.
 inline int g_floorLoads = 0;
 inline void countFloorLoad(Game::VsGameSection*) { ++g_floorLoads; }
+
+// Zibbis on the field: born into a pool of their own, each started in its
+// state and alive, with the motions their states play. The pool and the
+// motions are the game's while the object lives.
+struct FieldZibbis {
+    struct Motions {
+        Motions() {
+            for (int i = 0; i < 57; i++) anims.add(40);
+            Game::FakeZibbi::animMgr = &anims.mgr;
+        }
+        ~Motions() { Game::FakeZibbi::animMgr = nullptr; }
+        zbtest::Anims anims;
+    };
+
+    explicit FieldZibbis(std::initializer_list<int> states) : pool(int(states.size())) {
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        for (std::size_t i = 0; i < states.size(); ++i) born.push_back(pool.birth());
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        auto state = states.begin();
+        for (Game::Zibbi* zibbi : born) {
+            Game::ZibbiInitArg arg(*state++);
+            zibbi->init(&arg);
+            zibbi->setAlive(true);
+        }
+    }
+
+    Motions motions; // outlives the pool, whose Zibbis hold them
+    Game::ZibbiMgr pool;
+    std::vector<Game::Zibbi*> born;
+};
 
 // The two-player and challenge section's states over the pellet lists, with
 // the stand-in system, the common save data, the scripted 2D manager and the
