@@ -261,4 +261,15 @@ private:
 // The manager of the running section; null outside one.
 extern ZibbiMgr* zibbiMgr;
 
+// Calls `each` with every Zibbi of the running section's pool that is in
+// use and alive, in pool order; nothing outside a section. (`Pool` is named
+// so that the Zibbi's class need be complete only where this is used.)
+template <typename Each, typename Pool = ZibbiMgr>
+void eachLivingZibbi(Each each) {
+    Pool* pool = zibbiMgr;
+    if (!pool) return;
+    for (int i = 0; i < pool->capacity; ++i)
+        if (!pool->freeFlags[i] && pool->objects[i].isAlive()) each(pool->objects[i]);
+}
+
 } // namespace Game

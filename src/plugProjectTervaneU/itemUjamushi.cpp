@@ -74,13 +74,6 @@ float wrapTurn(float a) {
 }
 
 template <typename Each>
-void eachLivingZibbi(Each each) {
-    if (!zibbiMgr) return;
-    for (int i = 0; i < zibbiMgr->capacity; ++i)
-        if (!zibbiMgr->freeFlags[i] && zibbiMgr->objects[i].isAlive()) each(zibbiMgr->objects[i]);
-}
-
-template <typename Each>
 void eachLivingCaptain(Each each) {
     if (!naviMgr) return;
     for (int i = 0; i < naviMgr->capacity; ++i)

@@ -101,16 +101,13 @@ int captainDownScreen(int captain) { return std::min(captains_current_model(capt
 // The Zibbis on the map stand where the intro left them, on the ground and
 // still.
 void groundZibbis() {
-    if (!zibbiMgr) return;
-    for (int i = 0; i < zibbiMgr->capacity; ++i) {
-        Zibbi& zibbi = zibbiMgr->objects[i];
-        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive()) continue;
+    eachLivingZibbi([](Zibbi& zibbi) {
         Vector3f at = zibbi.getPosition();
         if (mapMgr) at.y = mapMgr->getMinY(at);
         zibbi.setPosition(at, false);
         zibbi.setVelocity(Vector3f(0.0f, 0.0f, 0.0f));
         zibbi.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    }
+    });
 }
 
 Onyon* ship() { return ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr; }
@@ -125,25 +122,20 @@ Creature* leavingPlace(Creature* kept) {
 // The give-up: every living Zibbi not stuck to a creature plays along in
 // the cutscene, free.
 void giveUpJoins() {
-    if (!zibbiMgr) return;
-    for (int i = 0; i < zibbiMgr->capacity; ++i) {
-        Zibbi& zibbi = zibbiMgr->objects[i];
-        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive() || zibbi.isStickTo()) continue;
+    eachLivingZibbi([](Zibbi& zibbi) {
+        if (zibbi.isStickTo()) return;
         zibbi.startMovie(false);
         zibbi.endStick();
         zibbiBrainStartFree(zibbi);
-    }
+    });
 }
 
 // The floor's intro: every Zibbi standing on the field cheers. The seeds
 // still falling at the start land first; they have no cheer to break off.
 void cheerAll() {
-    if (!zibbiMgr) return;
-    for (int i = 0; i < zibbiMgr->capacity; ++i) {
-        Zibbi& zibbi = zibbiMgr->objects[i];
-        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive() || zibbi.getStateID() != Zibbi::kStateWalk) continue;
-        ZibbiAI::startZibbiEmotion(&zibbi, kCheerEmotion);
-    }
+    eachLivingZibbi([](Zibbi& zibbi) {
+        if (zibbi.getStateID() == Zibbi::kStateWalk) ZibbiAI::startZibbiEmotion(&zibbi, kCheerEmotion);
+    });
 }
 
 // Each way a floor ends starts the next scene's music from its beginning.
@@ -678,13 +670,9 @@ void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_
     if (!movie->is("s09_holein")) return;
     // The sprouts left in the ground stay on the floor that is left: lost.
     if (Creature* hole = leavingPlace(section->recordedHole)) section->callZibbisToCaptain(hole->getPosition(), true);
-    if (zibbiMgr) {
-        for (int i = 0; i < zibbiMgr->capacity; ++i) {
-            Zibbi& zibbi = zibbiMgr->objects[i];
-            if (zibbiMgr->freeFlags[i] == 0 && zibbi.isAlive() && zibbi.isInFormationAction())
-                ++section->floorZibbis.getCount(zibbi);
-        }
-    }
+    eachLivingZibbi([section](Zibbi& zibbi) {
+        if (zibbi.isInFormationAction()) ++section->floorZibbis.getCount(zibbi);
+    });
     freeCaptains();
     section->recordedHole = nullptr;
 }
