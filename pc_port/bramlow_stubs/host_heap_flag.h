@@ -9,27 +9,23 @@
 bool pc_thread_uses_malloc();
 void pc_set_thread_uses_malloc(bool on);
 
-class PcHostHeapScope {
+// Sets the calling thread's switch for the duration of a scope and puts back
+// what it was.
+template <bool kUsesMalloc>
+class PcThreadHeapScope {
 public:
-    PcHostHeapScope() : prev_(pc_thread_uses_malloc()) { pc_set_thread_uses_malloc(true); }
-    ~PcHostHeapScope() { pc_set_thread_uses_malloc(prev_); }
-    PcHostHeapScope(const PcHostHeapScope&) = delete;
-    PcHostHeapScope& operator=(const PcHostHeapScope&) = delete;
+    PcThreadHeapScope() : prev_(pc_thread_uses_malloc()) { pc_set_thread_uses_malloc(kUsesMalloc); }
+    ~PcThreadHeapScope() { pc_set_thread_uses_malloc(prev_); }
+    PcThreadHeapScope(const PcThreadHeapScope&) = delete;
+    PcThreadHeapScope& operator=(const PcThreadHeapScope&) = delete;
 
 private:
     bool prev_;
 };
+
+using PcHostHeapScope = PcThreadHeapScope<true>;
 
 // The other way round: host code (the VR layer runs on the C heap) calling
 // back into the game for the duration of the call, so what the game
 // allocates lands in its own heaps.
-class PcGameHeapScope {
-public:
-    PcGameHeapScope() : prev_(pc_thread_uses_malloc()) { pc_set_thread_uses_malloc(false); }
-    ~PcGameHeapScope() { pc_set_thread_uses_malloc(prev_); }
-    PcGameHeapScope(const PcGameHeapScope&) = delete;
-    PcGameHeapScope& operator=(const PcGameHeapScope&) = delete;
-
-private:
-    bool prev_;
-};
+using PcGameHeapScope = PcThreadHeapScope<false>;
