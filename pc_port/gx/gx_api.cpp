@@ -76,9 +76,12 @@ void GXSetProjection(const float matrix[4][4], uint32_t type) {
     pc_gx_set_projection(matrix, type);
 }
 
+// The game starts a pass at the frame's start and again at many drawing
+// set-ups (each primitive set-up, each 3D draw state); the frame begin, with
+// its statistics, render size and fresh vertex store, belongs to the frame
+// and runs at its first.
 void GXInvalidateVertexCache() {
-    pc_gx_count_pass_start();
-    pc_gx_frame_begin();
+    if (pc_gx_count_pass_start()) pc_gx_frame_begin();
 }
 
 void GXSetTevPresetOp(uint32_t stage, uint32_t mode) {

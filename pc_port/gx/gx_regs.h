@@ -51,7 +51,9 @@ size_t pc_gx_bp_texture_objects();
 void pc_gx_note_projection(const float matrix[4][4], uint32_t type);
 
 // The number of drawing-pass starts (GXInvalidateVertexCache) so far.
-void pc_gx_count_pass_start();
+// Counting one answers whether it is the frame's first: none since the last
+// present (or ever).
+bool pc_gx_count_pass_start();
 uint64_t pc_gx_pass_starts();
 
 // Back to program start (tests): all register shadows, then the CP and XF

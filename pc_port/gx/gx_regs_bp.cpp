@@ -13,6 +13,7 @@
 #include "pc_port/gx/gx_host_alloc.h"
 #include "pc_port/gx/gx_regs.h"
 #include "pc_port/gx/gx_state.h"
+#include "pc_port/gx/hooks/present.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ struct BpState {
     bool palette_clamp_logged = false;
     float near_z = 1.0f, far_z = 10000.0f; // of the last perspective projection
     uint64_t pass_starts = 0;
+    // The presented-frame number the last frame begin ran in, once one has.
+    bool frame_begun = false;
+    uint64_t frame_begun_in = 0;
 };
 
 BpState g_bp;
@@ -475,7 +479,14 @@ void pc_gx_note_projection(const float m[4][4], uint32_t type) {
     g_bp.far_z = f;
 }
 
-void pc_gx_count_pass_start() { ++g_bp.pass_starts; }
+bool pc_gx_count_pass_start() {
+    ++g_bp.pass_starts;
+    const uint64_t frame = pc_gx_frame_number();
+    if (g_bp.frame_begun && g_bp.frame_begun_in == frame) return false;
+    g_bp.frame_begun = true;
+    g_bp.frame_begun_in = frame;
+    return true;
+}
 uint64_t pc_gx_pass_starts() { return g_bp.pass_starts; }
 
 void pc_gx_reset_bp() { g_bp = BpState{}; }

@@ -9,6 +9,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_regs.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "tests/pc_port/gx/gx_draw_test.h"
 #include "tests/support/child_process.h"
@@ -97,6 +98,21 @@ TEST_F(GxBatch, CaptureModeDrawsNothingAndKeepsTheRing) {
 
 // Each pair differs in one input the key once left out: both primitives are
 // drawn, each with its own uniforms.
+// The game starts a pass at every primitive and 3D draw set-up: the frame
+// begin, with its fresh vertex store, runs at a frame's first pass start
+// only, and every pass start is counted.
+TEST_F(GxBatch, OnlyAFramesFirstPassStartBeginsIt) {
+    zbtest::fake::gx::Present& fake = zbtest::fake::gx::present();
+    const uint64_t passes = pc_gx_pass_starts();
+    for (int frame = 1; frame <= 2; ++frame) {
+        ++fake.frame_number;
+        for (int pass = 0; pass < 3; ++pass) GXInvalidateVertexCache();
+        EXPECT_EQ(fake.frame_starts, uint64_t(frame));
+        EXPECT_EQ(gltest::count("glBufferData"), size_t(frame));
+    }
+    EXPECT_EQ(pc_gx_pass_starts(), passes + 6);
+}
+
 TEST_F(GxBatch, PairsDifferingInSelectorFogOrTintAreTwoDraws) {
     struct Pair {
         const char* what;
@@ -242,10 +258,11 @@ TEST(GxRingChild, Run) {
     pc_gl.glClientWaitSync = [](GLsync sync, GLbitfield flags, GLuint64 timeout) -> GLenum {
         return timeout == 0 ? GL_TIMEOUT_EXPIRED : realWait(sync, flags, timeout);
     };
-    // A small batch, then a pass start: with mapped writing a fence now
-    // guards it.
+    // A small batch, then the next frame's first pass start: with mapped
+    // writing a fence now guards it.
     fill_batch(6);
     pc_gx_flush_batch();
+    ++zbtest::fake::gx::present().frame_number;
     GXInvalidateVertexCache();
     std::printf("[test] mapped=%d fences=%zu\n", mapped, r.fences.size());
     pc_gl.glClientWaitSync = realWait;
@@ -265,6 +282,7 @@ TEST(GxRingChild, Run) {
         // A fence that never signals: waited for a bounded time, then the
         // store is replaced instead of written over.
         pc_gl.glClientWaitSync = [](GLsync, GLbitfield, GLuint64) -> GLenum { return GL_TIMEOUT_EXPIRED; };
+        ++zbtest::fake::gx::present().frame_number;
         GXInvalidateVertexCache(); // fences the last batch: it never signals now
         r.write_offset = 0;
         fill_batch(6);

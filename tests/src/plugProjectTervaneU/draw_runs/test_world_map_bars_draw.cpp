@@ -21,6 +21,7 @@
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "System.h"
+#include "pc_port/present/present.h"
 #include "pc_port/present/screen_map.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
@@ -75,8 +76,10 @@ zbtest::Picture drawMap(int w, int h, const std::string& png, bool givePicture =
         Game::SingleGame::setWorldMapBackground(
             new Q2DPicture(reinterpret_cast<const QUTImageHeader*>(picture.data())));
     HCHECK(Game::SingleGame::worldMapBackground() != nullptr);
-    // A new frame takes the window's size as the target's.
+    // A new frame (the last one counts as presented) takes the window's size
+    // as the target's at its first pass start.
     windowOf(w, h);
+    pc_gx_count_frame();
     GXInvalidateVertexCache();
     zbtest::topview::beginDrawing();
     pc_gl.glViewport(0, 0, w, h);
