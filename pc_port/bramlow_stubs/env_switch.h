@@ -4,6 +4,8 @@
 // reader applies the same test.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 enum class PcEnvRule {
@@ -30,17 +32,23 @@ public:
     PcEnvSwitch(const PcEnvSwitch&) = delete;
     PcEnvSwitch& operator=(const PcEnvSwitch&) = delete;
 
+    // The draw path asks several switches for every primitive: once read,
+    // the answer is one load.
     bool on() const {
-        std::call_once(once_, [this] { on_ = pc_env_switch_now(name_, rule_); });
-        return on_;
+        const uint8_t known = known_.load(std::memory_order_acquire);
+        if (known != kUnread) return known == kOn;
+        std::call_once(
+            once_, [this] { known_.store(pc_env_switch_now(name_, rule_) ? kOn : kOff, std::memory_order_release); });
+        return known_.load(std::memory_order_acquire) == kOn;
     }
     const char* name() const { return name_; }
 
 private:
+    static constexpr uint8_t kUnread = 0, kOff = 1, kOn = 2;
     const char* name_;
     PcEnvRule rule_;
     mutable std::once_flag once_;
-    mutable bool on_ = false;
+    mutable std::atomic<uint8_t> known_{kUnread};
 };
 
 // A variable whose value matters (a number, a script), read once on the first
