@@ -1,7 +1,8 @@
 // The captain's per-frame target searches over 300 lockable enemies: the
 // Quick Throw laser's part test and the lock-on's nearest target under the
 // cursor, each held against a plain linear scan of 300 positions (at most
-// three times its time); and one lock-on ring's draw through the translator
+// three times its time), with the two questions every lockable is asked
+// printed beside them; and one lock-on ring's draw through the translator
 // (the locked enemy first in its manager) held against its 160 ground
 // height queries alone (at most twice their time). The ring needs a GL
 // context: run under xvfb-run.
@@ -71,6 +72,32 @@ void BM_LinearScan(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zbbench::nearestOnGround(w.positions, aim));
 }
 BENCHMARK(BM_LinearScan);
+
+// Beside the peer: the two questions the searches must ask every lockable
+// through its creature's dispatch (species answer both their own way),
+// without the walk over the managers: the least either search can cost.
+void BM_AskEachLockable(benchmark::State& state) {
+    World& w = world();
+    std::vector<Game::Creature*> lockables;
+    for (Enemy& e : w.bodies) lockables.push_back(&e);
+    const Vector3f aim(101, 0, 57);
+    constexpr float kCursorReach = 12.0f; // the lock target's, beyond the target radius
+    for (auto _ : state) {
+        Game::Creature* best = nullptr;
+        float bestD2 = 0.0f;
+        for (Game::Creature* c : lockables) {
+            const Vector3f p = c->getPosition();
+            const float dx = p.x - aim.x, dz = p.z - aim.z, d2 = dx * dx + dz * dz;
+            const float reach = Game::Navi::getTargetRadius(c) + kCursorReach;
+            if (!(d2 > reach * reach) && (!best || d2 < bestD2)) {
+                best = c;
+                bestD2 = d2;
+            }
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK(BM_AskEachLockable);
 
 bool glStarted() {
     if (!zbtest::gl_context()) return false;
@@ -144,6 +171,8 @@ int main(int argc, char** argv) {
              "BM_LinearScan", 3.0},
             {"the lock target search over 300 lockables against a linear scan of 300", "BM_FindLockTarget",
              "BM_LinearScan", 3.0},
+            {"asking each of the 300 its position and target radius alone against the same scan", "BM_AskEachLockable",
+             "BM_LinearScan", 0.0},
             {"one lock-on ring's draw against its 160 ground height queries alone", "BM_RingDraw",
              "BM_RingGroundQueries", 2.0},
         };
