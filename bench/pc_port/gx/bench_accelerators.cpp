@@ -36,6 +36,7 @@
 #include "pc_port/gx/gx_tev_key.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "tests/support/bench_ratios.h"
+#include "tests/support/fakes/pc_port/gx/hooks/present.h"
 #include "tests/support/gl_fixture.h"
 
 namespace {
@@ -180,6 +181,7 @@ void run_big_list(benchmark::State& state, bool cached) {
         if (++n % 32 == 0) {
             state.PauseTiming();
             pc_gl.glFinish();
+            ++zbtest::fake::gx::present().frame_number; // a new frame's first pass start
             GXInvalidateVertexCache();
             state.ResumeTiming();
         }

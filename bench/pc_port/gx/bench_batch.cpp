@@ -24,6 +24,7 @@
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "tests/support/bench_ratios.h"
+#include "tests/support/fakes/pc_port/gx/hooks/present.h"
 #include "tests/support/gl_fixture.h"
 
 namespace {
@@ -108,6 +109,8 @@ void flush_big_batch(benchmark::State& state, bool upload_only) {
     if (upload_only) pc_gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
     const std::vector<BatchVertex> bytes(kBigBatchVertices, BatchVertex{});
     for (auto _ : state) {
+        // Each flush is a frame's: its first pass start renews the store.
+        ++zbtest::fake::gx::present().frame_number;
         GXInvalidateVertexCache();
         b.open = true;
         b.gl_mode = 4;

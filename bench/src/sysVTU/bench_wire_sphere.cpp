@@ -7,11 +7,10 @@
 // Three pairs, and the set-up alone: the whole sphere as a section draws it;
 // its segments with their GL draws but without the set-up; and the segments
 // with the draw call left out of both sides, which is the translator's own
-// cost and what the target is held to. The set-up starts a pass, and without
-// mapped writing (ZIBBET_VBO_MAP) a pass start re-creates the 16 MiB vertex
-// store: on the software rasteriser, whose old store the last draws still
-// use, that allocation and its clearing are nearly all of the first pair's
-// time.
+// cost and what the target is held to. The set-up starts a pass; only a
+// frame's first pass start runs the frame begin (with its fresh vertex
+// store), so within the frame these spheres are drawn in, the set-up is the
+// translator's state alone.
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +43,8 @@ Graphics& graphics() {
     return *g;
 }
 
-// The line drawing's set-up, which starts a pass of the translator (its
-// vertex cache invalidated, the vertex ring prepared).
+// The line drawing's set-up, which starts a pass of the translator (the
+// frame's first prepares the vertex ring).
 void primDrawSetup() {
     Matrix34f identity;
     graphics().initPrimDraw(&identity);
