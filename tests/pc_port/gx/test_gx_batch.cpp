@@ -96,8 +96,6 @@ TEST_F(GxBatch, CaptureModeDrawsNothingAndKeepsTheRing) {
     EXPECT_TRUE(pc_gx_batch().vertices.empty());
 }
 
-// Each pair differs in one input the key once left out: both primitives are
-// drawn, each with its own uniforms.
 // The game starts a pass at every primitive and 3D draw set-up: the frame
 // begin, with its fresh vertex store, runs at a frame's first pass start
 // only, and every pass start is counted.
@@ -113,6 +111,8 @@ TEST_F(GxBatch, OnlyAFramesFirstPassStartBeginsIt) {
     EXPECT_EQ(pc_gx_pass_starts(), passes + 6);
 }
 
+// Each pair differs in one input the key once left out: both primitives are
+// drawn, each with its own uniforms.
 TEST_F(GxBatch, PairsDifferingInSelectorFogOrTintAreTwoDraws) {
     struct Pair {
         const char* what;
