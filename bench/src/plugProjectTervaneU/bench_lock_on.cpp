@@ -24,6 +24,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/present/present.h"
 #include "pc_port/settings/navi_settings_standin.h"
 #include "tests/support/bench_enemy_spiral.h"
 #include "tests/support/bench_nearest_scan.h"
@@ -35,6 +36,8 @@
 namespace {
 
 constexpr int kLockables = 300;
+// 64 rings' vertices are 1.2 MB of the 16 MiB vertex store.
+constexpr int kRingsAFrame = 64;
 
 struct Enemy : zbtest::TestEnemy {
     Enemy() : TestEnemy(5) {}
@@ -143,7 +146,18 @@ void BM_RingDraw(benchmark::State& state) {
     // The translator's own work: everything reaches GL but the draw call.
     const auto glDraw = pc_gl.glDrawArrays;
     pc_gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
+    // The ring is drawn once a frame among the frame's other drawing; the
+    // frame's begin (and with it a fresh vertex store) is the frame's work,
+    // so a new frame starts every few rings outside the timing, before the
+    // rings could fill a store no frame of play fills.
+    int rings = 0;
     for (auto _ : state) {
+        if (++rings % kRingsAFrame == 0) {
+            state.PauseTiming();
+            pc_gx_count_frame();
+            GXInvalidateVertexCache();
+            state.ResumeTiming();
+        }
         Game::Navi::drawLockOnRings(r.gfx, &r.viewport);
         pc_gx_flush_batch();
     }
