@@ -47,8 +47,13 @@ Creature* blossomHolding(Creature* pellet) {
     return found;
 }
 
+// Only a held pellet aims elsewhere than where it stands (at its Pellet
+// Blossom's flower): the laser passes by any other object that cannot beat
+// the best before its ground is asked.
+bool aimsElsewhere(const Creature& object) { return object.typeID == Creature::kTypePellet && object.captureMatrix; }
+
 bool takeFlower(Creature& object, NaviAimPart& part) {
-    if (object.typeID != Creature::kTypePellet || !object.captureMatrix) return false;
+    if (!aimsElsewhere(object)) return false;
     Creature* blossom = blossomHolding(&object);
     CollPart* head = blossom ? blossom->collTree->getCollPart(tag("head")) : nullptr;
     if (!head) return false;
@@ -69,9 +74,8 @@ struct LaserSearch {
     float hitRadius = 0.0f;
     int32_t lockables = 0;
     int32_t near = 0;
-    // The object `laserNear` last measured: where along the laser it
-    // stands (not held to the laser's ends) and how far from the laser.
-    Vector3f position;
+    // The object `laserNear` last measured: its radius, where along the
+    // laser it stands (not held to the laser's ends) and how far from it.
     float radius = 0.0f;
     float fraction = 0.0f;
     float distance2 = 0.0f;
@@ -94,7 +98,6 @@ bool laserNear(LaserSearch& s, Creature& object) {
     const Vector3f closest = s.start + s.delta * t;
     const float radius = Navi::getTargetRadius(&object);
     const float reach = radius + kLaserNear;
-    s.position = p;
     s.radius = radius;
     s.fraction = f;
     s.distance2 = (closest - p).sqrLength();
@@ -110,10 +113,6 @@ bool measuredBeatsBest(const LaserSearch& s) {
     const float slack = s.radius + kLaserPartSlack;
     return s.distance2 <= slack * slack;
 }
-
-// Only a held pellet aims elsewhere than where it stands: any other object
-// that cannot beat the best is passed by before its ground is asked.
-bool aimsElsewhere(const Creature& object) { return object.typeID == Creature::kTypePellet && object.captureMatrix; }
 
 // Whether the closer look at an object `laserNear` let through may change
 // the search.
