@@ -51,9 +51,9 @@ struct BpState {
     bool palette_clamp_logged = false;
     float near_z = 1.0f, far_z = 10000.0f; // of the last perspective projection
     uint64_t pass_starts = 0;
-    // The presented-frame number the last frame begin ran in, once one has.
-    bool frame_begun = false;
-    uint64_t frame_begun_in = 0;
+    // The presented-frame number the last frame begin ran in (none yet: a
+    // number no frame reaches).
+    uint64_t frame_begun_in = ~uint64_t{0};
 };
 
 BpState g_bp;
@@ -482,8 +482,7 @@ void pc_gx_note_projection(const float m[4][4], uint32_t type) {
 bool pc_gx_count_pass_start() {
     ++g_bp.pass_starts;
     const uint64_t frame = pc_gx_frame_number();
-    if (g_bp.frame_begun && g_bp.frame_begun_in == frame) return false;
-    g_bp.frame_begun = true;
+    if (g_bp.frame_begun_in == frame) return false;
     g_bp.frame_begun_in = frame;
     return true;
 }
