@@ -138,7 +138,7 @@ void giveTestSprays() {
 }
 
 void bornTestSquad(Navi& navi) {
-    int squad = test_boot_take_squad();
+    int squad = test_boot_make_room_for_squad();
     if (squad <= 0) return;
     bornForCaptain(navi, squad);
     std::printf("[Brimwater] test squad: %d Zibbet for the captain%c", squad, '\n');

@@ -149,7 +149,7 @@ void CaveState::exec(SingleGameSection* section) {
     section->BaseGameSection::doUpdate();
     if (section->mCurrentState != this) return;
     test_boot_frame();
-    story_test_frame();
+    storytest_frame();
     if (speedrun_take_leave_cave_key()) {
         resetSoundMarks();
         if (moviePlayer) moviePlayer->clearQueue();

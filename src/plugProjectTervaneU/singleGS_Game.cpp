@@ -265,7 +265,7 @@ void GameState::update(SingleGameSection* section) {
     section->BaseGameSection::doUpdate();
     if (section->mCurrentState != this) return;
     test_boot_frame();
-    story_test_frame();
+    storytest_frame();
     if (!takeSpeedrunRequests(section)) return;
     section->updateGroundHud();
 

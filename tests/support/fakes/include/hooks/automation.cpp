@@ -12,10 +12,10 @@ Automation& automation() { return g_automation; }
 } // namespace zbtest::fake::sysVTU
 
 int test_boot_get_area() { return zbtest::fake::sysVTU::automation().testBootArea; }
-int test_boot_take_squad() {
+int test_boot_make_room_for_squad() {
     int squad = zbtest::fake::sysVTU::automation().testBootSquad;
     zbtest::fake::sysVTU::automation().testBootSquad = 0;
     return squad;
 }
-void story_test_frame() { ++zbtest::fake::sysVTU::automation().storyFrames; }
+void storytest_frame() { ++zbtest::fake::sysVTU::automation().storyFrames; }
 void test_boot_frame() { ++zbtest::fake::sysVTU::automation().testBootFrames; }
