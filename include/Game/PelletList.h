@@ -32,8 +32,9 @@ public:
     virtual ~Mgr();
 
     void load();
-    // Reads each kind's config file from a mounted archive.
-    void loadFromArchive(QKRFileLoader& archive);
+    // Reads each kind's config file from a mounted archive, the one at
+    // `path` on the disc: a stop while reading names it to the player.
+    void loadFromArchive(QKRFileLoader& archive, const char* path);
 
     PelletConfigList* getConfigList(int kind);
     int getConfigCount(int kind);

@@ -3,9 +3,16 @@
 // the reader and freed again. A missing file is skipped silently.
 #pragma once
 
+#include <cstddef>
+
 #include "Stream.h"
 
 namespace Game {
+
+// The parse of a loaded file's `size` bytes (the text ends at the first zero
+// byte): a stop inside it names `path` to the player as a damaged file.
+void readTextFile(const char* path, const void* text, std::size_t size, void (*reader)(Stream& stream, void* user),
+                  void* user);
 
 // False when the file could not be loaded (the reader is not called).
 bool loadTextFile(const char* path, void (*reader)(Stream& stream, void* user), void* user);

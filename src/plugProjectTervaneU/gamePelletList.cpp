@@ -50,12 +50,13 @@ void Mgr::load() {
     char path[128];
     archivePath(sys ? sys->language : 0, path);
     QKRArchive* archive = QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead);
-    if (!archive) QUTException::panic(kSource, 154, "no pelletlist.szs\n");
-    loadFromArchive(*archive);
+    if (!archive) QUTException::panicMissingFile(kSource, 154, path, "no pelletlist.szs\n");
+    loadFromArchive(*archive, path);
     archive->unmount();
 }
 
-void Mgr::loadFromArchive(QKRFileLoader& archive) {
+void Mgr::loadFromArchive(QKRFileLoader& archive, const char* path) {
+    QUTException::ReadingGameFile reading(path);
     for (int kind = 0; kind < kKindCount; ++kind) {
         void* file = archive.getResource(0, kConfigFiles[kind]);
         if (!file) QUTException::panic(kSource, 168, "no config file [%s]\n", kConfigFiles[kind]);

@@ -5,20 +5,28 @@
 #include <cstring>
 
 #include "QSystem/QKernel/QKRDvdRipper.h"
+#include "QSystem/QUtility/QUTException.h"
 
 namespace Game {
+
+void readTextFile(const char* path, const void* text, std::size_t size, void (*reader)(Stream& stream, void* user),
+                  void* user) {
+    // A stop inside the parse names the file it came from.
+    QUTException::ReadingGameFile reading(path);
+    // The loader rounds the buffer up and pads it with zero bytes, which no
+    // text holds: the text ends at the first of them, so that a cut file
+    // ends in "Reached EOF" instead of reading the padding as tokens.
+    RamStream stream(const_cast<void*>(text), int(strnlen(static_cast<const char*>(text), size)));
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    reader(stream, user);
+}
 
 bool loadTextFile(const char* path, void (*reader)(Stream& stream, void* user), void* user) {
     uint32_t size = 0;
     void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 2, 0, nullptr, &size);
     if (!file) return false;
-    // The loader rounds the buffer up and pads it with zero bytes, which no
-    // text holds: the text ends at the first of them, so that a cut file
-    // ends in "Reached EOF" instead of reading the padding as tokens.
-    RamStream stream(file, int(strnlen(static_cast<const char*>(file), size)));
-    stream.mode = STREAM_MODE_TEXT;
-    stream.tabDepth = 0;
-    reader(stream, user);
+    readTextFile(path, file, size, reader, user);
     operator delete(file);
     return true;
 }

@@ -11,11 +11,26 @@
 
 namespace zbfuzz {
 
-struct Panic {};
+// A stop, and whether the game would have named a file to the player with
+// it: one was being read (QUTException::ReadingGameFile), or the stop names a
+// missing one itself.
+struct Panic {
+    bool named = false;
+};
+
+inline Panic stop_here(bool names_file = false) {
+    return Panic{names_file || QUTException::ReadingGameFile::current() != nullptr};
+}
+
+// For a reader the game runs on a file of the disc: a refusal that would
+// stop the game without telling the player which file is a finding.
+inline void require_named(const Panic& stop) {
+    if (!stop.named) __builtin_trap();
+}
 
 } // namespace zbfuzz
 
-void QUTException::panic(const char*, int, const char*, ...) { throw zbfuzz::Panic{}; }
-void QUTException::panicVa(const char*, int, const char*, va_list) { throw zbfuzz::Panic{}; }
-void QUTException::panicMissingFile(const char*, int, const char*, const char*, ...) { throw zbfuzz::Panic{}; }
-void QUTPanicf(const char*, int, const char*, ...) { throw zbfuzz::Panic{}; }
+void QUTException::panic(const char*, int, const char*, ...) { throw zbfuzz::stop_here(); }
+void QUTException::panicVa(const char*, int, const char*, va_list) { throw zbfuzz::stop_here(); }
+void QUTException::panicMissingFile(const char*, int, const char*, const char*, ...) { throw zbfuzz::stop_here(true); }
+void QUTPanicf(const char*, int, const char*, ...) { throw zbfuzz::stop_here(); }

@@ -69,6 +69,25 @@ public:
     [[noreturn]] static void panicMissingFile(const char* file, int line, const char* discPath, const char* format, ...)
         QUT_PRINTF(4, 5);
 
+    // While one lives on a thread, a stop on that thread happens while that
+    // game file is read: after the panic lines the player is told which file
+    // it is and that installing again from the disc repairs it, as for a
+    // missing file. The readers of the disc's data files open one around
+    // their parse, so that a damaged file never stops the game unnamed.
+    class ReadingGameFile {
+    public:
+        explicit ReadingGameFile(const char* discPath) : mOuter(sCurrent) { sCurrent = discPath; }
+        ~ReadingGameFile() { sCurrent = mOuter; }
+        ReadingGameFile(const ReadingGameFile&) = delete;
+        ReadingGameFile& operator=(const ReadingGameFile&) = delete;
+        // The innermost file being read on this thread, or none.
+        static const char* current() { return sCurrent; }
+
+    private:
+        const char* mOuter;
+        static inline thread_local const char* sCurrent = nullptr;
+    };
+
     // The one halt screen on the current heap, its thread started; once.
     static QUTException* create(QUTFrameBufferPrinter* printer);
     static QUTException* getManager() { return sManager; }

@@ -32,6 +32,7 @@ void printPanic(const char* file, int line, const char* format, va_list args) {
 
 void QUTException::panicVa(const char* file, int line, const char* format, va_list args) {
     printPanic(file, line, format, args);
+    if (const char* reading = ReadingGameFile::current()) pc_tell_missing_game_file(reading);
     std::abort();
 }
 

@@ -41,9 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (arc && arc->isMounted()) {
         Game::PelletList::Mgr mgr{Game::PelletList::Mgr::Empty{}};
         try {
-            mgr.loadFromArchive(*arc);
+            char path[128];
+            Game::PelletList::Mgr::archivePath(0, path);
+            mgr.loadFromArchive(*arc, path);
             lookUps(mgr);
-        } catch (const zbfuzz::Panic&) {}
+        } catch (const zbfuzz::Panic& stop) {
+            // The game stops there too: it must name the archive.
+            zbfuzz::require_named(stop);
+        }
     }
     if (arc) arc->unmount();
     std::free(image);

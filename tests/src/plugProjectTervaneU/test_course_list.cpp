@@ -150,18 +150,37 @@ TEST(CourseList, ListFileOnDiscIsReadAtStartUp) {
     }));
 }
 
-TEST(CourseList, CutFileEndsInReachedEof) {
+// A damaged list stops the start-up, and the player is told which file it
+// is and how to repair it (ZIBBET_TEST_HIDDEN keeps the message box away).
+TEST(CourseList, DamagedFileStopsInReachedEofNamingTheFile) {
     const std::string whole = stagesText({fullCourse()});
-    for (size_t keep : {size_t(2), whole.size() / 2, whole.rfind("12 #")}) {
+    const std::string count = "2147483647" + whole.substr(whole.find_first_of(" \r\n#"));
+    std::string nul = whole;
+    nul[whole.size() / 3] = '\0';
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"two bytes", whole.substr(0, 2)},
+        {"half", whole.substr(0, whole.size() / 2)},
+        {"before the last count", whole.substr(0, whole.rfind("12 #"))},
+        {"a count of 2147483647", count},
+        {"a NUL in the middle", nul},
+    };
+    for (const auto& c : cases) {
         AssetsTree tree;
-        tree.write(Game::Stages::kPath, whole.substr(0, keep));
-        EXPECT_TRUE(panicsWith(
-            [] {
-                heaptest::makeRoot(4u << 20);
-                Game::Stages list;
-            },
-            "Reached EOF"))
-            << keep;
+        tree.write(Game::Stages::kPath, c.text);
+        const ChildResult r = run_forked([] {
+            heaptest::makeRoot(4u << 20);
+            Game::Stages list;
+            return 0;
+        });
+        EXPECT_TRUE(r.aborted()) << c.name;
+        EXPECT_NE(r.err.find("Reached EOF"), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("the game file "), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("user/Yovan/stages.txt is damaged"), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("Installing the game again from your disc repairs it."), std::string::npos) << c.name;
     }
 }
 

@@ -119,23 +119,25 @@ TEST(PelletList, BadArchivesStopWithTheirMessage) {
         std::vector<uint8_t> image;
         bool multiLang;
         const char* message;
+        const char* told; // what the player is told of the archive, or none
     } cases[] = {
-        {archive(texts, 2), true, "no config file [fruit_config.txt]"},
-        {archive(cutTexts), true, "Reached EOF"},
-        {{}, true, "no pelletlist.szs"},
-        {archive(texts), false, "don't use this !"},
+        {archive(texts, 2), true, "no config file [fruit_config.txt]", "pelletlist_us.szs is damaged"},
+        {archive(cutTexts), true, "Reached EOF", "pelletlist_us.szs is damaged"},
+        {{}, true, "no pelletlist.szs", "assets/user/Yovan/Pellet/us/pelletlist_us.szs is missing"},
+        {archive(texts), false, "don't use this !", nullptr},
     };
     for (const Case& c : cases) {
         AssetsTree tree;
         if (!c.image.empty()) installArchive(tree, c.image);
-        EXPECT_TRUE(panicsWith(
-            [&] {
-                heaptest::makeRoot(8u << 20);
-                Game::gameConfig.parms.pelletMultiLang.value = c.multiLang ? 1 : 0;
-                Mgr::create();
-            },
-            c.message))
-            << c.message;
+        const auto load = [&] {
+            heaptest::makeRoot(8u << 20);
+            Game::gameConfig.parms.pelletMultiLang.value = c.multiLang ? 1 : 0;
+            Mgr::create();
+        };
+        EXPECT_TRUE(panicsWith(load, c.message)) << c.message;
+        if (c.told) {
+            EXPECT_TRUE(panicsWith(load, c.told)) << c.message;
+        }
     }
 }
 
