@@ -23,6 +23,23 @@ namespace Game::MemoryCard {
 namespace {
 
 constexpr const char* kSource = "sysVTU/memoryCardMgr";
+constexpr const char* kHeaderArchive = "/memoryCard/memoryCardHeader.szs";
+// What a save's header block takes of the two pictures.
+constexpr std::uint32_t kBannerBytes = 3584;
+constexpr std::uint32_t kIconBytes = 1536;
+
+// A member of the header archive, when it holds at least `least` bytes; one
+// line names a short one.
+const std::uint8_t* member(QKRArchive& archive, const char* name, std::uint32_t least) {
+    void* r = archive.getResource(name);
+    if (!r) return nullptr;
+    const std::uint32_t size = std::uint32_t(archive.getResSize(r));
+    if (size >= least) return static_cast<const std::uint8_t*>(r);
+    std::printf("[PC Port] %s in %s holds %u bytes, less than the %u a save's header takes\n", name, kHeaderArchive,
+                unsigned(size), unsigned(least));
+    std::fflush(stdout);
+    return nullptr;
+}
 constexpr std::uint32_t kStatusOfCheck[4] = {2, 12, 13, 14};
 
 std::uint32_t swap32(std::uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24); }
@@ -228,11 +245,14 @@ bool Mgr::getPlayerHeaders(PlayerInfoHeader* entries) {
 
 void Mgr::loadHeaderResources(QKRHeap* heap) {
     new (heap, 0) Resource(this);
-    QKRArchive* archive = QKRArchive::mount("/memoryCard/memoryCardHeader.szs", 1, heap, 1);
-    if (!archive) QUTException::panic(kSource, __LINE__, "Z2Assert");
-    auto* b = static_cast<const std::uint8_t*>(archive->getResource("banner.dat"));
-    auto* i = static_cast<const std::uint8_t*>(archive->getResource("icon.dat"));
-    if (!b || !i) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    QKRArchive* archive = QKRArchive::mount(kHeaderArchive, 1, heap, 1);
+    if (!archive) QUTException::panicMissingFile(kSource, __LINE__, kHeaderArchive, "Z2Assert");
+    // makeHeader copies the banner's whole picture and palette and the
+    // icon's two frames and palette from these: a shorter member would be
+    // read past its end.
+    const std::uint8_t* b = member(*archive, "banner.dat", kBannerBytes);
+    const std::uint8_t* i = member(*archive, "icon.dat", kIconBytes);
+    if (!b || !i) QUTException::panicMissingFile(kSource, __LINE__, kHeaderArchive, "Z2Assert");
     banner = b;
     icon = i;
 }
@@ -261,10 +281,10 @@ void Mgr::makeHeader(void* buffer) {
     const std::uint8_t* bannerData = banner.load();
     const std::uint8_t* iconData = icon.load();
     if (bannerData && iconData) {
-        std::memcpy(b, bannerData, 3584);
+        std::memcpy(b, bannerData, kBannerBytes);
         std::memcpy(b + 3584, iconData, 1024);
         std::memcpy(b + 4608, iconData, 1024);
-        std::memcpy(b + 5632, iconData + 1024, 512);
+        std::memcpy(b + 5632, iconData + 1024, kIconBytes - 1024);
     } else {
         std::memset(b, 0, 3072);
         std::memset(b + 3072, 0xFF, 512);

@@ -12,9 +12,13 @@
 #include "Game/CommonSaveData.h"
 #include "Game/MemoryCard.h"
 #include "Game/PlayData.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/card_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/memory_card_image.h"
+#include "tests/support/rarc_writer.h"
 #include "tests/support/save_image.h"
 
 namespace mc = Game::MemoryCard;
@@ -587,3 +591,58 @@ TEST_F(HostCardSave, AForeignFileIsCopiedAsideBeforeItsReformat) {
 }
 
 } // namespace
+
+// ---- The header pictures ----------------------------------------------------
+
+namespace {
+
+// The header archive with a banner and an icon of the given sizes, each byte
+// its offset's low byte plus `mark`.
+std::vector<std::uint8_t> headerArchive(std::size_t bannerBytes, std::size_t iconBytes) {
+    auto picture = [](std::size_t n, std::uint8_t mark) {
+        std::vector<std::uint8_t> bytes(n);
+        for (std::size_t i = 0; i < n; ++i) bytes[i] = std::uint8_t(i + mark);
+        return bytes;
+    };
+    zbtest::RarcWriter w("memoryCardHeader");
+    w.root().file("banner.dat", picture(bannerBytes, 1)).file("icon.dat", picture(iconBytes, 7));
+    return w.build();
+}
+
+} // namespace
+
+// A save's header block takes the banner's 3584 bytes and the icon's 1536
+// (its first 1024 twice, then its palette); a shorter member is refused with a
+// line naming it, and the game stops telling the player the archive is damaged.
+TEST(CardHeaderPictures, WholeMembersFillTheHeaderAndShortOnesAreRefused) {
+    const struct {
+        std::size_t banner, icon;
+        bool used;
+    } cases[] = {{3584, 1536, true}, {4096, 2048, true}, {3583, 1536, false}, {3584, 1535, false}, {0, 0, false}};
+    for (const auto& c : cases) {
+        zbtest::AssetsTree tree;
+        tree.write("memoryCard/memoryCardHeader.szs", headerArchive(c.banner, c.icon));
+        const zbtest::ChildResult r = heaptest::inChild([] {
+            heaptest::makeRoot(4u << 20);
+            mc::Mgr mgr;
+            mgr.loadHeaderResources(QKRHeap::getCurrentHeap());
+            std::vector<std::uint8_t> block(mc::kBlockSize, 0xEE);
+            mgr.makeHeader(block.data());
+            HCHECK_EQ(block[0], 1);
+            HCHECK_EQ(block[3583], std::uint8_t(3583 + 1));
+            HCHECK_EQ(block[3584], 7);
+            HCHECK_EQ(block[4608], 7);
+            HCHECK_EQ(block[5632], std::uint8_t(1024 + 7));
+            HCHECK_EQ(block[6143], std::uint8_t(1535 + 7));
+        });
+        if (c.used) {
+            EXPECT_CHILD_OK(r) << c.banner << " " << c.icon;
+            continue;
+        }
+        EXPECT_TRUE(r.aborted()) << c.banner << " " << c.icon;
+        EXPECT_NE(r.err.find("assets/memoryCard/memoryCardHeader.szs is damaged"), std::string::npos) << r.err;
+        if (c.banner) {
+            EXPECT_NE(r.out.find("less than the"), std::string::npos) << r.out;
+        }
+    }
+}
