@@ -74,6 +74,8 @@ private:
 // it, /proc/<pid>/comm) equals `name` without regard to ASCII case, in
 // ascending order; empty when none runs or the list cannot be read.
 std::vector<int> processes_named(std::string_view name);
+// The same over a folder laid out as /proc (tests give one of their own).
+std::vector<int> processes_named_in(const std::filesystem::path& proc, std::string_view name);
 
 // The first regular, executable file called `name` in the folders of PATH;
 // empty when there is none. A name holding a "/" is not searched.

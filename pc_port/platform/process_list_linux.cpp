@@ -22,15 +22,18 @@ int pidOfEntry(const std::string& entry) {
 
 } // namespace
 
-std::vector<int> processes_named(std::string_view name) {
+std::vector<int> processes_named(std::string_view name) { return processes_named_in("/proc", name); }
+
+std::vector<int> processes_named_in(const std::filesystem::path& proc, std::string_view name) {
     std::vector<int> pids;
     std::error_code error;
-    std::filesystem::directory_iterator it("/proc", error);
-    if (error) return pids;
-    for (const std::filesystem::directory_entry& entry : it) {
-        const int pid = pidOfEntry(entry.path().filename().string());
+    std::filesystem::directory_iterator it(proc, error);
+    // Stepped with an error code: a ranged loop would throw when the listing
+    // fails half way.
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const int pid = pidOfEntry(it->path().filename().string());
         if (pid <= 0) continue;
-        std::ifstream comm(entry.path() / "comm");
+        std::ifstream comm(it->path() / "comm");
         std::string program;
         if (!comm || !std::getline(comm, program)) continue; // it ended meanwhile
         if (ascii_lower(program) == ascii_lower(name)) pids.push_back(pid);

@@ -129,6 +129,10 @@ __attribute__((constructor(101))) void apply_own_handover() {
 
 int bw_vr_is_elevated(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    return bw_vr_elevated_from_status(status);
+}
+
+int bw_vr_elevated_from_status(std::istream& status) {
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("Uid:", 0) != 0) continue;

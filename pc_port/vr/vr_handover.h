@@ -4,6 +4,7 @@
 // the elevation test and the elevated-Steam question.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ struct HandoverLines {
 
 // 1 elevated, 0 not, -1 unknown (Linux: an effective uid of 0).
 int bw_vr_is_elevated(int pid);
+// The same answer from a process's status text (/proc/<pid>/status): its
+// "Uid:" line's effective id; -1 without a readable one.
+int bw_vr_elevated_from_status(std::istream& status);
 int bw_vr_is_elevated_self();
 // The first elevated Steam or SteamVR process's name, or empty.
 std::string bw_vr_find_elevated_steam();

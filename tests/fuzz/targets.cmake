@@ -271,3 +271,6 @@ zb_fuzz_target(cave_way_resources LIBS plugProjectTervaneU hook_providers RUN_SE
 # The save header's banner and icon, mounted from the disc and copied into a
 # header block.
 zb_fuzz_target(memory_card_header LIBS sysVTU gx hook_providers RUN_SECONDS 5)
+# The readers of the system's process folder: a process's status text (its
+# rights, for the VR start) and the processes of a name.
+zb_fuzz_target(proc_readers LIBS vr hook_fakes RUN_SECONDS 3)

@@ -6,6 +6,7 @@
 
 #include "pc_port/platform/platform.h"
 #include "pc_port/platform/process.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -52,4 +53,21 @@ TEST_F(TempDirTest, ProcessesAreFoundByNameWithoutRegardToCase) {
     child.kill();
     ASSERT_TRUE(child.wait());
     EXPECT_FALSE(contains(pcplat::processes_named("vrserver.exe"), child.id()));
+}
+
+// A process folder of odd entries: only numeric entries with a readable
+// "comm" whose first line is the name count, in ascending order.
+TEST_F(TempDirTest, ProcessFolderEntriesThatAreNoProcessesAreLeftOut) {
+    const fs::path proc = tmp / "proc";
+    const struct {
+        const char* entry;
+        const char* comm; // none: the entry has no comm file
+    } entries[] = {{"12", "vrserver\n"},         {"7", "VRSERVER"}, {"self", "vrserver\n"}, {"0", "vrserver\n"},
+                   {"1234567890", "vrserver\n"}, {"30", nullptr},   {"41", "steam\n"},      {"5x", "vrserver\n"}};
+    for (const auto& e : entries) {
+        fs::create_directories(proc / e.entry);
+        if (e.comm) writeFile(proc / e.entry / "comm", e.comm);
+    }
+    EXPECT_EQ(pcplat::processes_named_in(proc, "vrserver"), (std::vector<int>{7, 12}));
+    EXPECT_TRUE(pcplat::processes_named_in(tmp / "no-such-folder", "vrserver").empty());
 }

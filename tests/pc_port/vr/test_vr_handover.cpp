@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "pc_port/platform/platform.h"
 #include "pc_port/vr/vr_handover.h"
@@ -153,6 +154,24 @@ TEST_F(VrHandover, AnElevatedSteamIsOnlySimulatedHere) {
     EXPECT_EQ(bw_vr_find_elevated_steam(), "");
     EXPECT_EQ(bw_vr_is_elevated(int(getpid())), bw_vr_is_elevated_self());
     EXPECT_EQ(bw_vr_is_elevated(-5), -1);
+}
+
+TEST(VrElevation, TheStatusTextsUidLineDecides) {
+    const struct {
+        const char* text;
+        int answer;
+    } cases[] = {
+        {"Name:\tvrserver\nUid:\t1000\t0\t0\t0\n", 1}, // the effective id counts
+        {"Uid:\t0\t1000\t1000\t1000\n", 0},
+        {"Name:\tsteam\nState:\tS\n", -1}, // no Uid line
+        {"Uid:\tnone\n", -1},
+        {"Uid:\t5\n", -1}, // one id only
+        {"", -1},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_EQ(bw_vr_elevated_from_status(in), c.answer) << c.text;
+    }
 }
 
 TEST_F(VrHandover, TheQuestionLoopAsksAtMostFourTimes) {
