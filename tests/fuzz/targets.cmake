@@ -274,3 +274,5 @@ zb_fuzz_target(memory_card_header LIBS sysVTU gx hook_providers RUN_SECONDS 5)
 # The readers of the system's process folder: a process's status text (its
 # rights, for the VR start) and the processes of a name.
 zb_fuzz_target(proc_readers LIBS vr hook_fakes RUN_SECONDS 3)
+# Whole-file loads from the disc into auxiliary RAM, expanded on the way.
+zb_fuzz_target(dvd_to_aram LIBS QKernel hook_fakes RUN_SECONDS 5)
