@@ -107,8 +107,12 @@ public:
 
     // Converts a header to host order unless its mark says it was.
     static void convertHeader(QUTImageHeader* header);
-    // Whether the image and palette of a header lie inside `size` bytes.
+    // Whether the image and palette of a header lie inside `size` bytes and
+    // describe a picture the graphics layer can take: some texels, a format
+    // picture files hold, no more mipmaps than the size has levels.
     static bool fitsResource(const QUTImageHeader* header, std::uint32_t size);
+    // Why not, in a few words; none when it does.
+    static const char* unusableBecause(const QUTImageHeader* header, std::uint32_t size);
     // The bytes of an image as the graphics layer counts them (all levels
     // with mipmaps), or kTooLarge for one whose count could pass 32 bits.
     static std::uint64_t imageBytes(std::uint16_t width, std::uint16_t height, std::uint32_t format,

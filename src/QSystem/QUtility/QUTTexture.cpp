@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -100,18 +101,72 @@ std::uint64_t QUTTexture::imageBytes(std::uint16_t width, std::uint16_t height, 
     return GXGetTextureBufferSize(width, height, format, mipmap, levels);
 }
 
-bool QUTTexture::fitsResource(const QUTImageHeader* header, std::uint32_t size) {
-    if (!header || size < kHeaderSize) return false;
+namespace {
+
+// The image formats a picture file may hold (the depth formats only ever come
+// from copies of the frame, never from a file).
+bool fileFormat(std::uint8_t format) {
+    switch (format) {
+    case GX_TF_INT4:
+    case GX_TF_INT8:
+    case GX_TF_INT4A4:
+    case GX_TF_INT8A8:
+    case GX_TF_RGB565:
+    case GX_TF_RGB555_ARGB3444:
+    case GX_TF_RGBA8:
+    case GX_TF_INDEX4:
+    case GX_TF_INDEX8:
+    case GX_TF_INDEX14:
+    case GX_TF_BC1_TILED: return true;
+    default: return false;
+    }
+}
+
+// The levels a chain of mipmaps can have below a picture of that size.
+std::uint8_t levelsOfSize(std::uint16_t width, std::uint16_t height) {
+    std::uint8_t levels = 1;
+    for (std::uint32_t side = std::max(width, height); side > 1; side >>= 1) ++levels;
+    return levels;
+}
+
+} // namespace
+
+const char* QUTTexture::unusableBecause(const QUTImageHeader* header, std::uint32_t size) {
+    constexpr const char* kOutside = "image or palette outside its resource";
+    if (!header || size < kHeaderSize) return kOutside;
     QUTImageHeader h = *header; // judged in host order without touching the resource
     convertHeader(&h);
+    // The graphics layer would never upload these: the file is damaged.
+    if (h.width == 0 || h.height == 0) return "a picture of no texels";
+    if (!fileFormat(h.format)) return "an image format no picture file holds";
+    if (h.imageCount > levelsOfSize(h.width, h.height)) return "more mipmaps than its size has levels";
     // A mipmapped header counting no images still has its first level taken
     // by the graphics layer: at least that level is counted.
     const std::uint8_t levels = h.mipmap ? std::max<std::uint8_t>(h.imageCount, 1) : 0;
     const std::uint64_t image = imageBytes(h.width, h.height, h.format, h.mipmap, levels);
-    if (image == kTooLarge || std::uint64_t(imageOffsetOf(&h)) + image > size) return false;
-    if (h.paletteCount && std::uint64_t(h.paletteOffset) + std::uint64_t(h.paletteCount) * 2 > size) return false;
-    return true;
+    if (image == kTooLarge || std::uint64_t(imageOffsetOf(&h)) + image > size) return kOutside;
+    if (h.paletteCount && std::uint64_t(h.paletteOffset) + std::uint64_t(h.paletteCount) * 2 > size) return kOutside;
+    return nullptr;
 }
+
+bool QUTTexture::fitsResource(const QUTImageHeader* header, std::uint32_t size) {
+    return unusableBecause(header, size) == nullptr;
+}
+
+namespace {
+
+// The sized forms' check, with one line saying why a picture is refused.
+bool usable(const QUTImageHeader* header, std::uint32_t size) {
+    const char* why = QUTTexture::unusableBecause(header, size);
+    if (why) {
+        char line[96];
+        std::snprintf(line, sizeof line, "QUTTexture: %s\n", why);
+        QUTWarningString(line);
+    }
+    return why == nullptr;
+}
+
+} // namespace
 
 // Converts the header and takes its image and sampling settings.
 void QUTTexture::takeHeader(const QUTImageHeader* header) {
@@ -200,19 +255,13 @@ void QUTTexture::storeImage(const QUTImageHeader* header, QUTPalette* palette) {
 
 bool QUTTexture::storeImage(const QUTImageHeader* header, std::uint32_t size, std::uint8_t paletteNumber) {
     if (paletteNumber > 15) return false; // refused as the unsized form refuses it
-    if (!fitsResource(header, size)) {
-        QUTWarningString("QUTTexture: image or palette outside its resource\n");
-        return false;
-    }
+    if (!usable(header, size)) return false;
     storeImage(header, paletteNumber);
     return true;
 }
 
 bool QUTTexture::storeImage(const QUTImageHeader* header, std::uint32_t size, QUTPalette* palette, int paletteNumber) {
-    if (!fitsResource(header, size)) {
-        QUTWarningString("QUTTexture: image or palette outside its resource\n");
-        return false;
-    }
+    if (!usable(header, size)) return false;
     storeImage(header, palette, paletteNumber);
     return true;
 }

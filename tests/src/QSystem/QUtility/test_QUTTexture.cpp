@@ -275,6 +275,35 @@ TEST(QUTTexture, SizedFormsRefuseImagesAndPalettesOutsideTheResource) {
         testing::internal::GetCapturedStdout();
     }
 
+    // Headers that describe no picture the graphics layer could upload are
+    // refused whatever room the resource has, each with its reason.
+    const struct {
+        const char* what;
+        void (*damage)(TimgFields&);
+        const char* line; // none: the picture is used
+    } damaged[] = {
+        {"no width", [](TimgFields& g) { g.width = 0; }, "QUTTexture: a picture of no texels\n"},
+        {"no height", [](TimgFields& g) { g.height = 0; }, "QUTTexture: a picture of no texels\n"},
+        {"format 7", [](TimgFields& g) { g.format = 7; }, "QUTTexture: an image format no picture file holds\n"},
+        {"a depth format", [](TimgFields& g) { g.format = GX_TF_DEPTH24; },
+         "QUTTexture: an image format no picture file holds\n"},
+        {"255 images", [](TimgFields& g) { g.image_count = 255; },
+         "QUTTexture: more mipmaps than its size has levels\n"},
+        {"4 images of a 4 x 4 picture", [](TimgFields& g) { g.image_count = 4; },
+         "QUTTexture: more mipmaps than its size has levels\n"},
+        {"3 images of a 4 x 4 picture", [](TimgFields& g) { g.image_count = 3; }, nullptr},
+    };
+    for (const auto& d : damaged) {
+        TimgFields g = f;
+        d.damage(g);
+        Image picture(zbtest::write_timg(g, Bytes(64, 1)));
+        QUTTexture t;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(t.storeImage(picture.header(), 4096, std::uint8_t(0)), d.line == nullptr) << d.what;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, d.line ? d.line : "") << d.what;
+    }
+
     // The same check for a converted header, and the palette form.
     Image img(file);
     QUTTexture t(img.header());
