@@ -20,7 +20,8 @@ struct PresetText {
 // By preset number from 1.
 constexpr PresetText kPresets[] = {
     {"debt", "debt: the Brasks one short of the debt, the Longing Heath not open yet, the President not met"},
-    {"longing", "longing: after the debt, the Longing Heath opening on the area select's map, its first landing unseen"},
+    {"longing",
+     "longing: after the debt, the Longing Heath opening on the area select's map, its first landing unseen"},
     {"slumberhollow", "slumberhollow: after the debt, the Grand Hoardmite and Wemmet not found yet (g36, g37)"},
     {"ending", "ending: after the debt, every treasure but one (marked in play) - its beam-up completes the hoard"},
     {"postgame", "postgame: after the final ending - the debt paid, Wemmet rescued, every treasure"},
@@ -54,9 +55,10 @@ int readPreset() {
     if (!value) return kNoPreset;
     for (int i = 0; i < kPresetCount; i++)
         if (std::strcmp(value, kPresets[i].word) == 0) return i + 1;
-    test_boot_log("[story state] BRIMWATER_STORY_STATE=%s: unknown (debt, longing, slumberhollow, ending, postgame) - "
-                  "none\n",
-                  value);
+    test_boot_log(
+        "[story state] BRIMWATER_STORY_STATE=%s: unknown (debt, longing, slumberhollow, ending, postgame) - "
+        "none\n",
+        value);
     return kNoPreset;
 }
 

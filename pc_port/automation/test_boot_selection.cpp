@@ -25,10 +25,10 @@ struct TestBootCave {
 };
 // Selected by the boot values from kFirstCaveValue on, row by row.
 constexpr TestBootCave kCaves[] = {
-    {"t_01", 0, 2, "Sprouting Grotto"},  {"t_02", 0, 9, "Buried Works"},       {"t_03", 0, 8, "Edgeland Grotto"},
-    {"f_01", 1, 5, "Pit of Fangs"},      {"f_02", 1, 5, "Pale Bloom Bower"},   {"f_03", 1, 7, "Gulpmaw Realm"},
-    {"f_04", 1, 7, "Hookbeak Burrow"},   {"y_01", 2, 5, "Keep of Weavers"},    {"y_02", 2, 6, "Gorger's Larder"},
-    {"y_03", 2, 7, "Drizzle Chamber"},   {"y_04", 2, 5, "Sunken Fortress"},    {"l_01", 3, 10, "Grotto of Turmoil"},
+    {"t_01", 0, 2, "Sprouting Grotto"},  {"t_02", 0, 9, "Buried Works"},     {"t_03", 0, 8, "Edgeland Grotto"},
+    {"f_01", 1, 5, "Pit of Fangs"},      {"f_02", 1, 5, "Pale Bloom Bower"}, {"f_03", 1, 7, "Gulpmaw Realm"},
+    {"f_04", 1, 7, "Hookbeak Burrow"},   {"y_01", 2, 5, "Keep of Weavers"},  {"y_02", 2, 6, "Gorger's Larder"},
+    {"y_03", 2, 7, "Drizzle Chamber"},   {"y_04", 2, 5, "Sunken Fortress"},  {"l_01", 3, 10, "Grotto of Turmoil"},
     {"l_02", 3, 15, "Pit of Champions"}, {"l_03", 3, 14, "Slumber Hollow"},
 };
 constexpr unsigned kFirstCaveValue = 10;
@@ -130,9 +130,10 @@ bool decideForbidsSaving() {
     // The ending preset's save is made up (its last treasure is only marked
     // in play), so it never reaches a card whatever the switch says.
     if (!save || test_boot_env_number(save) == 0 || storytest_state_preset() == kPresetEnding) return true;
-    test_boot_log("[Brimwater] test boot saves (BRIMWATER_BOOT_SAVE=1): a game without a card of its own, so it saves "
-                  "only onto a card whose Zibbet 2 file holds no saved game (else choose Don't Save)%c",
-                  '\n');
+    test_boot_log(
+        "[Brimwater] test boot saves (BRIMWATER_BOOT_SAVE=1): a game without a card of its own, so it saves "
+        "only onto a card whose Zibbet 2 file holds no saved game (else choose Don't Save)%c",
+        '\n');
     return false;
 }
 
