@@ -12,8 +12,8 @@ namespace boottest {
 
 inline Game::PlayData& freshSave(int open = 4) {
     Game::PlayDataShape shape;
-    shape.courses = {{"Tutorial", {}, 3, 0, 0}, {"Forest", {}, 3, 0, 0}, {"Yakushima", {}, 3, 0, 0},
-                     {"Last", {}, 3, 0, 0}};
+    shape.courses = {
+        {"Tutorial", {}, 3, 0, 0}, {"Forest", {}, 3, 0, 0}, {"Yakushima", {}, 3, 0, 0}, {"Last", {}, 3, 0, 0}};
     Game::playDataShape() = shape;
     Game::PlayData& play = Game::playData();
     for (int course = 0; course < open; course++)

@@ -45,18 +45,17 @@ const PresetCase kCases[] = {
     {"every item",
      {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ITEMS", "all"}},
      "= items=fff field=1 reds=0 courses=3333 flags=111",
-     {kBootLine, "[Brimwater] test boot: the Wayfarer Satchel's knuckles, dream, amp, noise, globe, alloy, courage, "
-                 "boots, detector, dozebag, atlas, projection from the start (BRIMWATER_BOOT_ITEMS)\n"}},
+     {kBootLine,
+      "[Brimwater] test boot: the Wayfarer Satchel's knuckles, dream, amp, noise, globe, alloy, courage, "
+      "boots, detector, dozebag, atlas, projection from the start (BRIMWATER_BOOT_ITEMS)\n"}},
     {"a number, a word and nothing",
      {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ITEMS", "3,boots,zz"}},
      "= items=088 field=1 reds=0 courses=3333 flags=111",
-     {kBootLine,
-      "[Brimwater] test boot: the Wayfarer Satchel's noise, boots from the start (BRIMWATER_BOOT_ITEMS)\n"}},
+     {kBootLine, "[Brimwater] test boot: the Wayfarer Satchel's noise, boots from the start (BRIMWATER_BOOT_ITEMS)\n"}},
     {"one item twice",
      {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ITEMS", "atlas,,10"}},
      "= items=400 field=1 reds=0 courses=3333 flags=111",
-     {kBootLine,
-      "[Brimwater] test boot: the Wayfarer Satchel's atlas, atlas from the start (BRIMWATER_BOOT_ITEMS)\n"}},
+     {kBootLine, "[Brimwater] test boot: the Wayfarer Satchel's atlas, atlas from the start (BRIMWATER_BOOT_ITEMS)\n"}},
     {"no item matches",
      {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ITEMS", "bootsbootsbootsbootsboots,07"}},
      kUntouched,
@@ -78,19 +77,19 @@ const PresetCase kCases[] = {
     {"story flags up to a word",
      {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_DEMOS_OFF", "12,57,x,3"}},
      "= items=000 field=1 reds=0 courses=3333 flags=101",
-     {kBootLine, "[Brimwater] test boot: DemoFlags 12 unseen again (BRIMWATER_BOOT_DEMOS_OFF): their first-time "
-                 "scenes play\n"}},
+     {kBootLine,
+      "[Brimwater] test boot: DemoFlags 12 unseen again (BRIMWATER_BOOT_DEMOS_OFF): their first-time "
+      "scenes play\n"}},
     {"no story flag",
      {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_DEMOS_OFF", "x"}},
      kUntouched,
-     {kBootLine, "[Brimwater] test boot: DemoFlags  unseen again (BRIMWATER_BOOT_DEMOS_OFF): their first-time scenes "
-                 "play\n"}},
+     {kBootLine,
+      "[Brimwater] test boot: DemoFlags  unseen again (BRIMWATER_BOOT_DEMOS_OFF): their first-time scenes "
+      "play\n"}},
     // The areas close before the story preset looks at them, and the story
     // flags open after it sets its own.
     {"the presets' order",
-     {{"BRIMWATER_STORY_STATE", "longing"},
-      {"BRIMWATER_BOOT_COURSES", "2"},
-      {"BRIMWATER_BOOT_DEMOS_OFF", "22,3"}},
+     {{"BRIMWATER_STORY_STATE", "longing"}, {"BRIMWATER_BOOT_COURSES", "2"}, {"BRIMWATER_BOOT_DEMOS_OFF", "22,3"}},
      "= items=000 field=1 reds=0 courses=3300 flags=010",
      {"[Brimwater] test boot: the area select (BRIMWATER_STORY_STATE's boot)\n",
       "[Brimwater] test boot: only the first 2 area(s) open (BRIMWATER_BOOT_COURSES)\n",
@@ -128,12 +127,11 @@ TEST(TestBootPresets, WriteTheFreshSave) {
 }
 
 TEST(TestBootPresets, WithoutPlayDataApplyNothing) {
-    const zbtest::ChildResult r =
-        boottest::runWith({{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_ITEMS", "all"}}, [] {
-            test_boot_apply_presets();
-            test_boot_fill_cave_squad();
-            return Game::PlayData::hasGlobal() ? 1 : 0;
-        });
+    const zbtest::ChildResult r = boottest::runWith({{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_ITEMS", "all"}}, [] {
+        test_boot_apply_presets();
+        test_boot_fill_cave_squad();
+        return Game::PlayData::hasGlobal() ? 1 : 0;
+    });
     EXPECT_TRUE(r.exited_with(0)) << r.err;
     EXPECT_EQ(presetLines(r.out).size(), 1u) << r.out; // the boot's own line
 }
@@ -164,19 +162,32 @@ struct SquadCase {
 const char* const kDropped = " health=100,100 clock=9 lead=0";
 
 const SquadCase kSquadCases[] = {
-    {"the default squad", {{"BRIMWATER_BOOT", "10"}}, "= squad=4,4,4,4,4,0 total=20",
+    {"the default squad",
+     {{"BRIMWATER_BOOT", "10"}},
+     "= squad=4,4,4,4,4,0 total=20",
      {"[Brimwater] test boot: 20 Zibbet drop in with the captains\n"}},
-    {"the colour cycle", {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "7"}}, "= squad=1,2,2,1,1,0 total=7",
+    {"the colour cycle",
+     {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "7"}},
+     "= squad=1,2,2,1,1,0 total=7",
      {"[Brimwater] test boot: 7 Zibbet drop in with the captains\n"}},
-    {"the blue cave", {{"BRIMWATER_BOOT", "20"}}, "= squad=20,0,0,0,0,0 total=20",
+    {"the blue cave",
+     {{"BRIMWATER_BOOT", "20"}},
+     "= squad=20,0,0,0,0,0 total=20",
      {"[Brimwater] test boot: 20 Zibbet drop in with the captains\n"}},
-    {"no squad", {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "0"}}, "= squad=0,0,0,0,0,0 total=0",
+    {"no squad",
+     {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "0"}},
+     "= squad=0,0,0,0,0,0 total=0",
      {"[Brimwater] test boot: 0 Zibbet drop in with the captains\n"}},
-    {"a negative squad", {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "-4"}}, "= squad=0,0,0,0,0,0 total=0",
+    {"a negative squad",
+     {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "-4"}},
+     "= squad=0,0,0,0,0,0 total=0",
      {"[Brimwater] test boot: 0 Zibbet drop in with the captains\n"}},
-    {"too large a squad", {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "250"}},
-     "= squad=20,20,20,20,20,0 total=100", {"[Brimwater] test boot: 100 Zibbet drop in with the captains\n"}},
-    {"Gloamlets, held to 50", {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "0"}, {"BRIMWATER_BOOT_GLOAMLET", "80"}},
+    {"too large a squad",
+     {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "250"}},
+     "= squad=20,20,20,20,20,0 total=100",
+     {"[Brimwater] test boot: 100 Zibbet drop in with the captains\n"}},
+    {"Gloamlets, held to 50",
+     {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_BOOT_SQUAD", "0"}, {"BRIMWATER_BOOT_GLOAMLET", "80"}},
      "= squad=0,0,0,0,0,50 total=50",
      {"[Brimwater] test boot: and 50 Gloamlet\n", "[Brimwater] test boot: 0 Zibbet drop in with the captains\n"}},
 };

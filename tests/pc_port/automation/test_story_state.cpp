@@ -18,8 +18,8 @@ using boottest::Env;
 struct ApplyCase {
     const char* name;
     const char* word; // BRIMWATER_STORY_STATE
-    bool thirdShut; // the third area not open yet (the fourth is)
-    int day; // -1: no game system
+    bool thirdShut;   // the third area not open yet (the fourth is)
+    int day;          // -1: no game system
     const char* report;
     const char* line; // null: nothing printed
 };
