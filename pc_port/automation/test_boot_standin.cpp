@@ -1,5 +1,6 @@
 // No test boot exists yet.
 #include "hooks/automation.h"
+#include "pc_port/automation/test_boot_warp.h"
 
 const TestBootSelection& test_boot_get_selection() {
     static const TestBootSelection none;
@@ -15,5 +16,6 @@ void test_boot_apply_presets() {}
 void test_boot_fill_cave_squad() {}
 int test_boot_make_room_for_squad() { return 0; }
 void storytest_frame() {}
-void test_boot_frame() {}
 int storytest_state_preset() { return 0; }
+// The surface squad is never resolved yet: the carry warps wait their 30 s.
+bool test_boot_squad_resolved() { return false; }
