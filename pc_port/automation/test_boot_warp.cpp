@@ -151,7 +151,7 @@ void nearestCave(Nearest& nearest, std::uint32_t tag) {
     if (!Game::ItemCave::mgr) return;
     for (Game::ItemCave::Item* cave : Game::ItemCave::mgr->items) {
         if (!cave || !cave->isAlive() || cave->link) continue;
-        if (tag != 0 && tagOf(cave->caveId) != tag) continue;
+        if (tag != 0 && cave->caveCode != tag) continue;
         nearest.offer(cave->getPosition());
     }
 }
@@ -342,6 +342,8 @@ const TestBootWarp& test_boot_get_warp() {
     }
     return g_warp.warp;
 }
+
+void test_boot_warp_reset_for_tests() { g_warp = WarpState{}; }
 
 bool test_boot_is_boss(int typeID) {
     for (int boss : kBossTypes)

@@ -61,5 +61,8 @@ void test_boot_place_captain(Game::Navi* captain, const Vector3f& point, float d
 // nothing to do), false to try again next frame.
 bool test_boot_warp_step(float stageClock);
 
+// Tests only: BRIMWATER_WARP is read again on next use.
+void test_boot_warp_reset_for_tests();
+
 // Set once the surface squad's size is final (the carry warps wait for it).
 bool test_boot_squad_resolved();
