@@ -26,10 +26,10 @@
 #include "hooks/automation.h"
 #include "hooks/sound.h"
 #include "pc_port/automation/boot_env.h"
+#include "pc_port/automation/boot_log.h"
 #include "pc_port/automation/cavetest.h"
 #include "pc_port/automation/test_boot_warp.h"
 #include "pc_port/vr_view/headset_hold.h"
-#include "pc_port/vr_view/tabletop.h"
 
 namespace {
 
@@ -97,15 +97,6 @@ const TestBootFrameCalls kDefaultCalls = {steadyNowNs, test_boot_get_kind, bw_vi
                                           startCurrentSceneMusic};
 TestBootFrameCalls g_calls = kDefaultCalls;
 
-void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
-
 void readSettings() {
     if (g_settings.read) return;
     g_settings.read = true;
@@ -148,7 +139,8 @@ void caveMoneyStep(bool inCave) {
     g_driver.brasksKey = g_driver.stageKey;
     Game::PlayData& data = Game::playData();
     data.mCaveMoney += g_settings.caveBrasks;
-    log("[Brimwater] test cave brasks: +%d (the cave's haul now %d)%c", g_settings.caveBrasks, data.mCaveMoney, '\n');
+    boot_log("[Brimwater] test cave brasks: +%d (the cave's haul now %d)%c", g_settings.caveBrasks, data.mCaveMoney,
+             '\n');
 }
 
 // A new game's first day has day counter 0, which the time preset makes
@@ -166,8 +158,8 @@ void timeOfDayStep(bool inCave) {
     const float sundown = clock.mParms.mEndTime.value;
     const float hours = g_settings.time < start ? start : std::fmin(g_settings.time, sundown - kBeforeSundown);
     clock.setTime(hours);
-    log("[Brimwater] test time: the clock set to %.2f h, running (day %d; sundown at %.2f h)%c", double(hours),
-        clock.mDayCount + 1, double(sundown), '\n');
+    boot_log("[Brimwater] test time: the clock set to %.2f h, running (day %d; sundown at %.2f h)%c", double(hours),
+             clock.mDayCount + 1, double(sundown), '\n');
 }
 
 void caveLightStep(bool inCave) {
@@ -180,7 +172,8 @@ void caveLightStep(bool inCave) {
     const LightObj& spot = lights->mMainLight;
     Vector3f captain(0.0f, 0.0f, 0.0f);
     if (Game::Navi* navi = activeCaptain()) captain = navi->getPosition();
-    log("[Brimwater] test cave light: the Lantern Globe's share %.2f; the main spot light (%d %d %d), its cone %.1f "
+    boot_log(
+        "[Brimwater] test cave light: the Lantern Globe's share %.2f; the main spot light (%d %d %d), its cone %.1f "
         "deg, %.0f units over (%.0f %.0f); the captain at (%.0f %.0f)%c",
         double(lights->mFlashlight), spot.color[0], spot.color[1], spot.color[2], double(spot.cutoff),
         double(spot.position.y - captain.y), double(spot.position.x), double(spot.position.z), double(captain.x),
@@ -190,7 +183,7 @@ void caveLightStep(bool inCave) {
 void surfaceClockLine() {
     if (g_settings.time < 0.0f || !timeMgr() || g_driver.stageClock < g_driver.nextTimeLog) return;
     g_driver.nextTimeLog = g_driver.stageClock + kTimeLogEvery;
-    log("[Brimwater] test time: %.2f h%c", double(timeMgr()->mTime), '\n');
+    boot_log("[Brimwater] test time: %.2f h%c", double(timeMgr()->mTime), '\n');
 }
 
 // The stage's first sequence, started once per stage when it is silent. A
@@ -207,11 +200,11 @@ void musicStep(MusicPlace place) {
     if (!first.exists || first.playing) return;
     g_calls.startSceneMusic();
     if (place == MusicPlace::Surface)
-        log("[Brimwater] test boot: the stage's music started (%s; a new game's day 1 has none on the surface)%c",
-            first.name ? first.name : "?", '\n');
+        boot_log("[Brimwater] test boot: the stage's music started (%s; a new game's day 1 has none on the surface)%c",
+                 first.name ? first.name : "?", '\n');
     else
-        log("[Brimwater] test boot: the floor's music started (%s; a test boot skips the floor's own start)%c",
-            first.name ? first.name : "?", '\n');
+        boot_log("[Brimwater] test boot: the floor's music started (%s; a test boot skips the floor's own start)%c",
+                 first.name ? first.name : "?", '\n');
 }
 
 Game::EnemyBase* firstLivePhantom() {
@@ -230,9 +223,8 @@ Game::EnemyBase* firstLivePhantom() {
 // ground there as it was over the ground below it; its companion moves with
 // it.
 void hangPhantomAhead(Game::BlackMan::Obj& phantom, Game::Navi& captain) {
-    float hx = 0.0f, hz = -1.0f;
-    float headX = 0.0f, headZ = 0.0f;
-    if (bw_view_head_heading(&headX, &headZ)) hx = headX, hz = headZ;
+    float hx = 0.0f, hz = 0.0f;
+    test_boot_heading(&hx, &hz);
     const Vector3f was = phantom.getPosition();
     const float over = was.y - Game::mapMgr->getMinY(was);
     const Vector3f c = captain.getPosition();
@@ -243,18 +235,18 @@ void hangPhantomAhead(Game::BlackMan::Obj& phantom, Game::Navi& captain) {
         const Vector3f moved = to - was;
         companion->setPosition(companion->getPosition() + moved, false);
     }
-    log("[Brimwater] test Drench Phantom: hung 140 units ahead (%.0f above the ground)%c", double(over), '\n');
+    boot_log("[Brimwater] test Drench Phantom: hung 140 units ahead (%.0f above the ground)%c", double(over), '\n');
 }
 
 void phantomStep(bool inCave) {
     if (g_settings.phantom < 0.0f || !inCave || !Game::generalEnemyMgr || !Game::PlayData::hasGlobal()) return;
     Game::EnemyBase* enemy = firstLivePhantom();
     if (!enemy) {
-        log("[Brimwater] test Drench Phantom: none on this floor%c", '\n');
+        boot_log("[Brimwater] test Drench Phantom: none on this floor%c", '\n');
     } else {
         auto& phantom = static_cast<Game::BlackMan::Obj&>(*enemy);
-        log("[Brimwater] test Drench Phantom: drops in %.0f s (the floor's timer had %.0f s left)%c",
-            double(g_settings.phantom), double(phantom.getFallTimer()), '\n');
+        boot_log("[Brimwater] test Drench Phantom: drops in %.0f s (the floor's timer had %.0f s left)%c",
+                 double(g_settings.phantom), double(phantom.getFallTimer()), '\n');
         phantom.setFallTimer(g_settings.phantom);
         Game::Navi* captain = activeCaptain();
         if (captain && !Game::BlackMan::isFinalFloor() && Game::mapMgr) hangPhantomAhead(phantom, *captain);
@@ -284,8 +276,8 @@ void dayEndStep(bool inCave, float dt) {
     const float sundown = clock.mParms.mEndTime.value;
     const float hours = sundown - kDayEndLead / std::fmax(1.0f, clock.mParms.mDaySeconds.value / 24.0f);
     clock.setTime(hours);
-    log("[Brimwater] test day end: the clock jumps to %.2f h (sundown at %.2f h)%c", double(hours), double(sundown),
-        '\n');
+    boot_log("[Brimwater] test day end: the clock jumps to %.2f h (sundown at %.2f h)%c", double(hours),
+             double(sundown), '\n');
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "pc_port/automation/test_boot_warp.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "CNode.h"
@@ -26,6 +25,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Sys/Sphere.h"
 #include "pc_port/automation/boot_env.h"
+#include "pc_port/automation/boot_log.h"
 #include "pc_port/vr_view/tabletop.h"
 
 namespace {
@@ -98,11 +98,10 @@ TestBootWarp parseWarp(const char* text) {
     } else if (startsWith(text, "boss")) {
         warp.kind = kWarpBoss;
     } else {
-        std::printf(
+        boot_log(
             "[Brimwater] BRIMWATER_WARP=%s: unknown (hole, geyser, cave, cave:<id>, ship, onion, treasure, "
             "pellet, enemy, boss)%c",
             text, '\n');
-        std::fflush(stdout);
     }
     return warp;
 }
@@ -185,9 +184,8 @@ bool nearestFoe(Nearest& nearest, WarpFoe foe, float* distance) {
     Sys::Sphere sphere;
     chosen->getBoundingSphere(sphere);
     *distance = test_boot_warp_foe_distance(foe, sphere.radius);
-    std::printf("[Brimwater] warp: %s (type %d, %.0f units across)%c", foe == WarpFoe::Boss ? "boss" : "enemy",
-                chosen->getEnemyTypeID(), double(sphere.radius * 2.0f), '\n');
-    std::fflush(stdout);
+    boot_log("[Brimwater] warp: %s (type %d, %.0f units across)%c", foe == WarpFoe::Boss ? "boss" : "enemy",
+             chosen->getEnemyTypeID(), double(sphere.radius * 2.0f), '\n');
     return true;
 }
 
@@ -263,22 +261,20 @@ Game::Pellet* birthNumberPellet(const PelletSurvey& survey) {
     Game::PelletNumberInitArg arg(1, 1);
     Game::Pellet* pellet = Game::pelletMgr->birth(&arg);
     if (!pellet) return nullptr;
-    std::printf(
+    boot_log(
         "[Brimwater] warp pellet: no loose number pellet on this stage (%d on Pellet Blossoms): a \"1\" "
         "pellet made%c",
         survey.buried, '\n');
-    std::fflush(stdout);
     return pellet;
 }
 
 void logNoLoosePellet(int warpKind, const PelletSurvey& s) {
     const CarryWords w = wordsOf(warpKind);
-    std::printf(
+    boot_log(
         "[Brimwater] warp %s: no loose %s on this stage (pellets by kind %d %d %d %d %d; %s %d, buried %d, "
         "too heavy %d)%c",
         w.kind, w.one, s.byKind[0], s.byKind[1], s.byKind[2], s.byKind[3], s.byKind[4], w.plural, s.candidates,
         s.buried, s.heavy, '\n');
-    std::fflush(stdout);
 }
 
 // The captain's formation Zibbis, up to `needed`, take the pellet up.
@@ -326,9 +322,8 @@ bool carryWarp(int warpKind, float stageClock, Game::Navi* captain) {
     const int carriers = startCarriers(captain, pellet, at, needed);
     if (carriers == 0 && !patienceOver) return false;
     const CarryWords w = wordsOf(warpKind);
-    std::printf("[Brimwater] warp %s: a %s (needs %d) beside the ship, %d Zibbet carry it%c", w.kind, w.one, needed,
-                carriers, '\n');
-    std::fflush(stdout);
+    boot_log("[Brimwater] warp %s: a %s (needs %d) beside the ship, %d Zibbet carry it%c", w.kind, w.one, needed,
+             carriers, '\n');
     return true;
 }
 
@@ -377,13 +372,21 @@ bool test_boot_find_warp_target(int kind, Vector3f* point, float* distance) {
     return true;
 }
 
+void test_boot_heading(float* x, float* z) {
+    *x = 0.0f;
+    *z = -1.0f;
+    float headX = 0.0f, headZ = 0.0f;
+    if (!bw_view_head_heading(&headX, &headZ)) return;
+    *x = headX;
+    *z = headZ;
+}
+
 void test_boot_place_captain(Game::Navi* captain, const Vector3f& point, float distance) {
     if (!captain) return;
-    // Without a headset the captain looks along -z; in the headset he looks
-    // where the player's head does, so the target is in front of the player.
-    float hx = 0.0f, hz = -1.0f;
-    float headX = 0.0f, headZ = 0.0f;
-    if (bw_view_head_heading(&headX, &headZ)) hx = headX, hz = headZ;
+    // In the headset he looks where the player's head does, so the target
+    // is in front of the player.
+    float hx = 0.0f, hz = 0.0f;
+    test_boot_heading(&hx, &hz);
 
     Vector3f at(point.x - distance * hx, point.y, point.z - distance * hz);
     at.y = groundHeight(at, at.y);
@@ -411,13 +414,11 @@ bool test_boot_warp_step(float stageClock) {
     float distance = tableDistance(kind);
     Vector3f point(0.0f, 0.0f, 0.0f);
     if (!test_boot_find_warp_target(kind, &point, &distance)) {
-        std::printf("[Brimwater] warp: nothing of that kind on this stage%c", '\n');
-        std::fflush(stdout);
+        boot_log("[Brimwater] warp: nothing of that kind on this stage%c", '\n');
         return true;
     }
     test_boot_place_captain(captain, point, distance);
-    std::printf("[Brimwater] warp: the captain stands %.0f units from it (%.0f %.0f %.0f)%c", double(distance),
-                double(point.x), double(point.y), double(point.z), '\n');
-    std::fflush(stdout);
+    boot_log("[Brimwater] warp: the captain stands %.0f units from it (%.0f %.0f %.0f)%c", double(distance),
+             double(point.x), double(point.y), double(point.z), '\n');
     return true;
 }

@@ -52,6 +52,10 @@ float test_boot_warp_foe_distance(WarpFoe foe, float radius);
 // distance with test_boot_warp_foe_distance's.
 bool test_boot_find_warp_target(int kind, Vector3f* point, float* distance);
 
+// The heading the test boot places things along: the head's on the ground
+// plane (a unit vector) while VR maps play, else (0, -1), along -z.
+void test_boot_heading(float* x, float* z);
+
 // Puts the captain `distance` from the point, looking at it along the head's
 // heading (along -z without VR), and his formation squad behind him.
 void test_boot_place_captain(Game::Navi* captain, const Vector3f& point, float distance);
