@@ -26,6 +26,10 @@
 #include "Game/ZibbiMgr.h"
 #include "ID32.h"
 #include "pc_port/automation/test_boot_warp.h"
+#include "Game/EnemyBase.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/child_process.h"
@@ -289,6 +293,56 @@ TEST(TestBootWarpStep, AKindWithoutATargetSaysSoAndIsDone) {
         &out);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "[Brimwater] warp: nothing of that kind on this stage\n");
+}
+
+// A boss of radius `radius` 300 units off and a plain enemy nearer: the boss
+// warp takes the boss and stands off by its size. The species' pools live in
+// a heap, so the stage runs in a child with one.
+std::string bossWarpInChild(float radius) {
+    zbtest::ChildOptions options;
+    options.env["BRIMWATER_WARP"] = "boss";
+    const zbtest::ChildResult child = heaptest::inChild(
+        [radius] {
+            heaptest::makeRoot(4u << 20);
+            test_boot_warp_reset_for_tests();
+            Stage stage;
+            enemymgrtest::NoFilesMgr bosses(1, 73), others(1, 1);
+            bosses.alloc();
+            others.alloc();
+            Game::EnemyBirthArg bossArg, otherArg; // a birth writes its type into the argument
+            Game::EnemyBase* boss = bosses.birth(bossArg);
+            Game::EnemyBase* other = others.birth(otherArg);
+            HCHECK(boss && other);
+            if (!boss || !other) return;
+            boss->position = Vector3f(0.0f, 0.0f, -300.0f);
+            boss->boundingSphere.radius = radius;
+            other->position = Vector3f(0.0f, 0.0f, -20.0f);
+            Game::GeneralEnemyMgr general;
+            Game::EnemyMgrNode enemyNode(1, "others", &others), bossNode(73, "bosses", &bosses);
+            general.mgrNodes.add(&enemyNode);
+            general.mgrNodes.add(&bossNode);
+            Game::generalEnemyMgr = &general;
+            HCHECK(test_boot_warp_step(2.5f));
+            std::printf("captain z %.1f\n", double(stage.captain->getPosition().z));
+            std::fflush(stdout);
+            enemyNode.removeFromParent();
+            bossNode.removeFromParent();
+            Game::generalEnemyMgr = nullptr;
+            delete[] general.enemyNum;
+        },
+        options);
+    EXPECT_TRUE(child.exited_with(0)) << child.err;
+    return child.out;
+}
+
+TEST(TestBootWarpStep, TheBossWarpStandsOffByTheBossesSize) {
+    std::string out = bossWarpInChild(200.0f);
+    EXPECT_NE(out.find("[Brimwater] warp: boss (type 73, 400 units across)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[Brimwater] warp: the captain stands 160 units from it (0 0 -300)\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("captain z -140.0"), std::string::npos) << out;
+    out = bossWarpInChild(50.0f);
+    EXPECT_NE(out.find("the captain stands 110 units from it"), std::string::npos) << out;
 }
 
 // The carry warps over the pellet fixture's managers (number pellets need
