@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/BaseGameSection.h"
+#include "Game/BlackMan.h"
+#include "Game/EnemyMgrBase.h"
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/MoviePlayer.h"
@@ -235,6 +237,38 @@ TEST_F(TestBootFrame, WithoutAWarpThePhantomStepStillRunsAtTheWarpTimeOncePerSta
     EXPECT_EQ(framesLogged(10).find("Drench Phantom"), std::string::npos) << "a stall does not repeat it";
     enterCave(3);
     EXPECT_EQ(framesLogged(5), line) << "a new floor does";
+    Game::generalEnemyMgr = nullptr;
+    delete[] enemies.enemyNum; // the section heap's in the game
+}
+
+// One Drench Phantom, alive, as its species' only pool entry.
+struct Phantom : Game::BlackMan::Obj {
+    void setInitialSetting(void*) override {}
+    void doUpdate() override {}
+    int getEnemyTypeID() override { return kTypeID; }
+};
+struct PhantomMgr : Game::EnemyMgrBase {
+    PhantomMgr() : EnemyMgrBase(1, 1) { phantom.statusFlags |= Game::EnemyBase::Alive; }
+    void createObj(int) override {}
+    Game::EnemyBase* getEnemy(int) override { return &phantom; }
+    int getEnemyTypeID() override { return Game::BlackMan::Obj::kTypeID; }
+    Phantom phantom;
+};
+
+TEST_F(TestBootFrame, ThePhantomsDropTimerIsSetAtTheWarpTime) {
+    zbtest::ScopedEnv drop("BRIMWATER_PHANTOM", "20");
+    Game::GeneralEnemyMgr enemies;
+    PhantomMgr species;
+    species.phantom.setFallTimer(90.0f);
+    Game::EnemyMgrNode node(Game::BlackMan::Obj::kTypeID, "phantom", &species);
+    enemies.mgrNodes.add(&node);
+    Game::generalEnemyMgr = &enemies;
+    enterCave(0);
+    // Without a map it is not moved.
+    EXPECT_EQ(framesLogged(5), "[Brimwater] test Drench Phantom: drops in 20 s (the floor's timer had 90 s left)\n");
+    EXPECT_FLOAT_EQ(species.phantom.getFallTimer(), 20.0f);
+    EXPECT_TRUE(Game::playData().isDemoFlag(50));
+    node.removeFromParent();
     Game::generalEnemyMgr = nullptr;
     delete[] enemies.enemyNum; // the section heap's in the game
 }
