@@ -28,6 +28,11 @@ const char* test_boot_env_text(const char* name);
 // The switches' numbers: the leading decimal number of the text (a sign
 // allowed), 0 when the text does not start with one, held to the int range.
 int test_boot_env_number(const char* text);
+// A switch's number, or `fallback` when it is unset or empty.
+int test_boot_env_integer(const char* name, int fallback);
+// A switch's decimal number (seconds, hours), or `fallback` when it is unset
+// or empty; a text that starts with no number reads as 0.
+float test_boot_env_decimal(const char* name, float fallback);
 // One line to standard output, flushed at once so that a test run's log
 // shows it even if the game stops right after.
 void test_boot_log(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -20,6 +20,16 @@ int test_boot_env_number(const char* text) {
     return int(value);
 }
 
+int test_boot_env_integer(const char* name, int fallback) {
+    const char* text = test_boot_env_text(name);
+    return text ? test_boot_env_number(text) : fallback;
+}
+
+float test_boot_env_decimal(const char* name, float fallback) {
+    const char* text = test_boot_env_text(name);
+    return text ? std::strtof(text, nullptr) : fallback;
+}
+
 void test_boot_log(const char* format, ...) {
     va_list args;
     va_start(args, format);

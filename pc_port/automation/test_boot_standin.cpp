@@ -1,5 +1,4 @@
-// The per-frame steps of the test boot and the story test do nothing yet.
+// The story test's per-frame step does nothing yet.
 #include "hooks/automation.h"
 
 void storytest_frame() {}
-void test_boot_frame() {}

@@ -17,10 +17,13 @@ using boottest::Env;
 // and two calls of the one-time start.
 int reportSelection() {
     const TestBootSelection& s = test_boot_get_selection();
+    // Asked in this order: the arguments of one call have none.
+    const bool forbids = test_boot_forbids_saving();
+    const bool first = test_boot_take_start();
+    const bool second = test_boot_take_start();
     std::printf("= %d %d %d %d tag=%08x floor=%d kind=%d area=%d forbids=%d start=%d,%d\n", s.kind, s.area, s.cave,
                 s.sublevel, unsigned(test_boot_get_cave_id()), test_boot_get_sublevel(), test_boot_get_kind(),
-                test_boot_get_area(), int(test_boot_forbids_saving()), int(test_boot_take_start()),
-                int(test_boot_take_start()));
+                test_boot_get_area(), int(forbids), int(first), int(second));
     return 0;
 }
 
@@ -113,7 +116,9 @@ TEST(TestBootSelection, ChoosesByTheSwitchesAndThePreset) {
         ASSERT_TRUE(r.exited_with(0)) << r.err;
         EXPECT_NE(r.out.find(c.report), std::string::npos) << r.out;
         EXPECT_EQ(countLines(r.out, "[Brimwater]"), c.line ? 1 : 0) << r.out;
-        if (c.line) EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        if (c.line) {
+            EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        }
     }
 }
 

@@ -1,0 +1,340 @@
+// The test boot's frame driver (test_boot_frame.h).
+#include "pc_port/automation/test_boot_frame.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cmath>
+#include <cstdio>
+
+#include "CNode.h"
+#include "Game/BaseGameSection.h"
+#include "Game/BlackMan.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/GameLightMgr.h"
+#include "Game/GameSystem.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/TimeMgr.h"
+#include "Game/ZibSceneMgr.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "System.h"
+#include "hooks/automation.h"
+#include "hooks/sound.h"
+#include "pc_port/automation/test_boot.h"
+#include "pc_port/automation/cavetest.h"
+#include "pc_port/automation/test_boot_warp.h"
+#include "pc_port/vr_view/headset_hold.h"
+
+namespace {
+
+constexpr char kSourceFile[] = "test_boot_frame.cpp";
+
+constexpr int kNoKey = -1000;
+constexpr int kCaveKeyBase = 1000;
+// A gap longer than this between two calls (a load, the program held) is a
+// stall: the stage's clock starts again.
+constexpr std::int64_t kStallNs = 750'000'000;
+constexpr float kBrasksAfter = 16.0f;   // seconds into a cave floor
+constexpr float kLightLogAfter = 5.0f;  // seconds into a cave floor
+constexpr float kMusicAfter = 0.5f;     // seconds into a stage
+constexpr float kTimeLogEvery = 20.0f;  // seconds of a stage between clock lines
+constexpr float kBeforeSundown = 0.05f; // hours: the preset never ends the day
+constexpr float kDayEndLead = 12.0f;    // seconds of play left after the day-end jump
+constexpr float kPhantomAhead = 140.0f; // units ahead of the captain
+constexpr int kPhantomDemoFlag = 50;    // the Drench Phantom's first-time scene
+
+// The switches, read once on the first frame that runs.
+struct Settings {
+    bool read = false;
+    int caveBrasks = 0;
+    float time = -1.0f;
+    bool logCaveLight = false;
+    float warpAt = 2.5f;
+    float phantom = -1.0f;
+    float dayEnd = -1.0f;
+};
+
+// The run-long state: the current stage's clock and which stage each
+// once-per-stage step last ran on.
+struct DriverState {
+    int stageKey = kNoKey;
+    float stageClock = 0.0f;
+    bool warpDone = false;
+    bool timeSet = false;
+    bool called = false;
+    std::int64_t lastCall = 0;
+    int brasksKey = kNoKey;
+    int lightKey = kNoKey;
+    int surfaceMusicKey = kNoKey;
+    int floorMusicKey = kNoKey;
+    int warpKey = kNoKey;
+    float nextTimeLog = 0.0f;
+    float dayEndClock = 0.0f;
+    bool dayEndDone = false;
+};
+
+Settings g_settings;
+DriverState g_driver;
+
+std::int64_t steadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The sound layer keeps no child scene with a sequence list yet: the chain
+// is missing, and the music step waits.
+bool noSceneSequence(StageMusic*) { return false; }
+
+void startCurrentSceneMusic() { test_boot_start_scene_music(ZSGame::ZibSceneMgr::getCurrentScene()); }
+
+const TestBootFrameCalls kDefaultCalls = {steadyNowNs, test_boot_get_kind, bw_view_headset_just_back, noSceneSequence,
+                                          startCurrentSceneMusic};
+TestBootFrameCalls g_calls = kDefaultCalls;
+
+void readSettings() {
+    if (g_settings.read) return;
+    g_settings.read = true;
+    g_settings.caveBrasks = test_boot_env_integer("BRIMWATER_TEST_CAVE_BRASKS", 0);
+    g_settings.time = test_boot_env_decimal("BRIMWATER_TIME", -1.0f);
+    g_settings.logCaveLight = test_boot_env_text("BRIMWATER_LOG_CAVE_LIGHT") != nullptr;
+    g_settings.warpAt = test_boot_env_decimal("BRIMWATER_WARP_AT", 2.5f);
+    g_settings.phantom = test_boot_env_decimal("BRIMWATER_PHANTOM", -1.0f);
+    g_settings.dayEnd = test_boot_env_decimal("BRIMWATER_DAYEND", -1.0f);
+}
+
+Game::Navi* activeCaptain() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
+
+Game::TimeMgr* timeMgr() { return Game::gameSystem->mTimeMgr; }
+
+// A cave floor counts from 1000, the surface from its own floor (-1 for a
+// section without floors).
+int stageKeyNow() {
+    const int floor = Game::gameSystem->mSection->getCurrFloor();
+    return Game::gameSystemInCave() ? kCaveKeyBase + floor : floor;
+}
+
+// A new stage, or a stall that is not the headset coming back, starts the
+// stage's clock and its presets again.
+void restartOnNewStage(std::int64_t gapNs) {
+    const int key = stageKeyNow();
+    const bool stalled = gapNs > kStallNs && !g_calls.headsetJustBack();
+    if (key == g_driver.stageKey && !stalled) return;
+    g_driver.stageKey = key;
+    g_driver.stageClock = 0.0f;
+    g_driver.warpDone = false;
+    g_driver.timeSet = false;
+}
+
+bool playRuns() { return Game::gameSystemInPlay() && Game::moviePlayer->isIdle() && !Game::gameSystem->isPaused(); }
+
+void caveMoneyStep(bool inCave) {
+    if (g_settings.caveBrasks <= 0 || !inCave || !Game::PlayData::hasGlobal()) return;
+    if (g_driver.stageClock <= kBrasksAfter || g_driver.brasksKey == g_driver.stageKey) return;
+    g_driver.brasksKey = g_driver.stageKey;
+    Game::PlayData& data = Game::playData();
+    data.mCaveMoney += g_settings.caveBrasks;
+    test_boot_log("[Brimwater] test cave brasks: +%d (the cave's haul now %d)%c", g_settings.caveBrasks,
+                  data.mCaveMoney, '\n');
+}
+
+// A new game's first day has day counter 0, which the time preset makes
+// day 1, as a day the clock runs on.
+void leaveFirstDay(Game::TimeMgr& clock) {
+    if (clock.mDayCount == 0) clock.mDayCount = 1;
+}
+
+void timeOfDayStep(bool inCave) {
+    if (g_settings.time < 0.0f || g_driver.timeSet || inCave || !timeMgr()) return;
+    g_driver.timeSet = true;
+    Game::TimeMgr& clock = *timeMgr();
+    leaveFirstDay(clock);
+    const float start = clock.mParms.mStartTime.value;
+    const float sundown = clock.mParms.mEndTime.value;
+    const float hours = g_settings.time < start ? start : std::fmin(g_settings.time, sundown - kBeforeSundown);
+    clock.setTime(hours);
+    test_boot_log("[Brimwater] test time: the clock set to %.2f h, running (day %d; sundown at %.2f h)%c",
+                  double(hours), clock.mDayCount + 1, double(sundown), '\n');
+}
+
+void caveLightStep(bool inCave) {
+    if (!g_settings.logCaveLight || !inCave || g_driver.stageClock <= kLightLogAfter) return;
+    if (g_driver.lightKey == g_driver.stageKey) return;
+    // Marked before the checks: a floor without a light is not asked again.
+    g_driver.lightKey = g_driver.stageKey;
+    Game::GameLightMgr* lights = Game::gameSystem->getLightMgr();
+    if (!lights) return;
+    const LightObj& spot = lights->mMainLight;
+    Vector3f captain(0.0f, 0.0f, 0.0f);
+    if (Game::Navi* navi = activeCaptain()) captain = navi->getPosition();
+    test_boot_log(
+        "[Brimwater] test cave light: the Lantern Globe's share %.2f; the main spot light (%d %d %d), its cone %.1f "
+        "deg, %.0f units over (%.0f %.0f); the captain at (%.0f %.0f)%c",
+        double(lights->mFlashlight), spot.color[0], spot.color[1], spot.color[2], double(spot.cutoff),
+        double(spot.position.y - captain.y), double(spot.position.x), double(spot.position.z), double(captain.x),
+        double(captain.z), '\n');
+}
+
+void surfaceClockLine() {
+    if (g_settings.time < 0.0f || !timeMgr() || g_driver.stageClock < g_driver.nextTimeLog) return;
+    g_driver.nextTimeLog = g_driver.stageClock + kTimeLogEvery;
+    test_boot_log("[Brimwater] test time: %.2f h%c", double(timeMgr()->mTime), '\n');
+}
+
+// The stage's first sequence, started once per stage when it is silent. A
+// new game's first day above ground has no music of its own, and a cave
+// test boot skips the floor's own start.
+enum class MusicPlace { Surface, Floor };
+void musicStep(MusicPlace place) {
+    int& key = place == MusicPlace::Surface ? g_driver.surfaceMusicKey : g_driver.floorMusicKey;
+    if (key == g_driver.stageKey || g_driver.stageClock < kMusicAfter) return;
+    if (place == MusicPlace::Surface && (!timeMgr() || timeMgr()->mDayCount != 0)) return;
+    StageMusic first;
+    if (!g_calls.firstSceneSequence(&first)) return;
+    key = g_driver.stageKey;
+    if (!first.exists || first.playing) return;
+    g_calls.startSceneMusic();
+    if (place == MusicPlace::Surface)
+        test_boot_log(
+            "[Brimwater] test boot: the stage's music started (%s; a new game's day 1 has none on the surface)%c",
+            first.name ? first.name : "?", '\n');
+    else
+        test_boot_log(
+            "[Brimwater] test boot: the floor's music started (%s; a test boot skips the floor's own start)%c",
+            first.name ? first.name : "?", '\n');
+}
+
+Game::EnemyBase* firstLivePhantom() {
+    Game::EnemyBase* found = nullptr;
+    for (CNode* node = Game::generalEnemyMgr->mgrNodes.child; node && !found; node = node->next) {
+        static_cast<Game::EnemyMgrNode*>(node)->mgr->visitAlive([&](Game::EnemyBase& enemy) {
+            if (enemy.getEnemyTypeID() != Game::BlackMan::Obj::kTypeID) return true;
+            found = &enemy;
+            return false;
+        });
+    }
+    return found;
+}
+
+// The Phantom hangs 140 units ahead of the captain, as high over the
+// ground there as it was over the ground below it; its companion moves with
+// it.
+void hangPhantomAhead(Game::BlackMan::Obj& phantom, Game::Navi& captain) {
+    float hx = 0.0f, hz = 0.0f;
+    test_boot_heading(&hx, &hz);
+    const Vector3f was = phantom.getPosition();
+    const float over = was.y - Game::mapMgr->getMinY(was);
+    const Vector3f c = captain.getPosition();
+    Vector3f to(c.x + kPhantomAhead * hx, 0.0f, c.z + kPhantomAhead * hz);
+    to.y = Game::mapMgr->getMinY(to) + over;
+    phantom.setPosition(to, false);
+    if (Game::EnemyBase* companion = phantom.mCompanion) {
+        const Vector3f moved = to - was;
+        companion->setPosition(companion->getPosition() + moved, false);
+    }
+    test_boot_log("[Brimwater] test Drench Phantom: hung 140 units ahead (%.0f above the ground)%c", double(over),
+                  '\n');
+}
+
+void phantomStep(bool inCave) {
+    if (g_settings.phantom < 0.0f || !inCave || !Game::generalEnemyMgr || !Game::PlayData::hasGlobal()) return;
+    Game::EnemyBase* enemy = firstLivePhantom();
+    if (!enemy) {
+        test_boot_log("[Brimwater] test Drench Phantom: none on this floor%c", '\n');
+    } else {
+        auto& phantom = static_cast<Game::BlackMan::Obj&>(*enemy);
+        test_boot_log("[Brimwater] test Drench Phantom: drops in %.0f s (the floor's timer had %.0f s left)%c",
+                      double(g_settings.phantom), double(phantom.getFallTimer()), '\n');
+        phantom.setFallTimer(g_settings.phantom);
+        Game::Navi* captain = activeCaptain();
+        if (captain && !Game::BlackMan::isFinalFloor() && Game::mapMgr) hangPhantomAhead(phantom, *captain);
+    }
+    Game::playData().setDemoFlag(kPhantomDemoFlag);
+}
+
+// The warp runs until it says it is done; the Drench Phantom step only at
+// the stage's first warp attempt, so a stall restart does not repeat it.
+void warpStep(bool inCave) {
+    if (g_driver.warpDone || g_driver.stageClock < g_settings.warpAt) return;
+    const bool triedHere = g_driver.warpKey == g_driver.stageKey;
+    g_driver.warpKey = g_driver.stageKey;
+    g_driver.warpDone = test_boot_warp_step(g_driver.stageClock);
+    if (!triedHere) phantomStep(inCave);
+}
+
+void dayEndStep(bool inCave, float dt) {
+    if (g_settings.dayEnd < 0.0f || g_driver.dayEndDone || inCave || !timeMgr()) return;
+    g_driver.dayEndClock += dt;
+    if (g_driver.dayEndClock < g_settings.dayEnd) return;
+    g_driver.dayEndDone = true;
+    Game::TimeMgr& clock = *timeMgr();
+    leaveFirstDay(clock);
+    // The clock's advance of 12 s of play: a day length of 1560 s per 24 h
+    // moves it 65 s an hour.
+    const float sundown = clock.mParms.mEndTime.value;
+    const float hours = sundown - kDayEndLead / std::fmax(1.0f, clock.mParms.mDaySeconds.value / 24.0f);
+    clock.setTime(hours);
+    test_boot_log("[Brimwater] test day end: the clock jumps to %.2f h (sundown at %.2f h)%c", double(hours),
+                  double(sundown), '\n');
+}
+
+} // namespace
+
+void test_boot_frame() {
+    if (g_calls.bootKind() < 0) return;
+    if (!Game::gameSystem || !Game::moviePlayer || !sys || !Game::gameSystem->mSection) return;
+
+    const std::int64_t now = g_calls.nowNs();
+    const std::int64_t gap = g_driver.called ? now - g_driver.lastCall : 0;
+    g_driver.called = true;
+    g_driver.lastCall = now;
+    restartOnNewStage(gap);
+    if (!playRuns()) return;
+
+    readSettings();
+    const float dt = sys->deltaTime;
+    g_driver.stageClock += dt;
+    cavetest_caves_update(g_driver.stageClock, g_driver.stageKey);
+
+    const bool inCave = Game::gameSystemInCave();
+    caveMoneyStep(inCave);
+    timeOfDayStep(inCave);
+    caveLightStep(inCave);
+    if (!inCave) {
+        surfaceClockLine();
+        musicStep(MusicPlace::Surface);
+    } else {
+        musicStep(MusicPlace::Floor);
+    }
+    warpStep(inCave);
+    cavetest_update(g_driver.stageClock);
+    dayEndStep(inCave, dt);
+}
+
+void test_boot_start_scene_music(ZSGame::ZibScene* root) {
+    if (!root) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    zs_seq_start(0);
+}
+
+const TestBootFrameCalls& test_boot_frame_calls() { return g_calls; }
+
+void test_boot_set_frame_calls(const TestBootFrameCalls* table) {
+    g_calls = table ? *table : kDefaultCalls;
+    if (!g_calls.nowNs) g_calls.nowNs = kDefaultCalls.nowNs;
+    if (!g_calls.bootKind) g_calls.bootKind = kDefaultCalls.bootKind;
+    if (!g_calls.headsetJustBack) g_calls.headsetJustBack = kDefaultCalls.headsetJustBack;
+    if (!g_calls.firstSceneSequence) g_calls.firstSceneSequence = kDefaultCalls.firstSceneSequence;
+    if (!g_calls.startSceneMusic) g_calls.startSceneMusic = kDefaultCalls.startSceneMusic;
+}
+
+float test_boot_stage_clock() { return g_driver.stageClock; }
+int test_boot_stage_key() { return g_driver.stageKey; }
+
+void test_boot_frame_reset_for_tests() {
+    g_driver = DriverState{};
+    g_settings = Settings{};
+}
