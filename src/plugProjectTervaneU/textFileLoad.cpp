@@ -16,7 +16,8 @@ void readTextFile(const char* path, const void* text, std::size_t size, void (*r
     // The loader rounds the buffer up and pads it with zero bytes, which no
     // text holds: the text ends at the first of them, so that a cut file
     // ends in "Reached EOF" instead of reading the padding as tokens.
-    RamStream stream(const_cast<void*>(text), int(strnlen(static_cast<const char*>(text), size)));
+    const std::size_t length = size ? strnlen(static_cast<const char*>(text), size) : 0;
+    RamStream stream(const_cast<void*>(text), int(length));
     stream.mode = STREAM_MODE_TEXT;
     stream.tabDepth = 0;
     reader(stream, user);

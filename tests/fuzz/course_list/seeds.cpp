@@ -32,5 +32,12 @@ int main(int argc, char** argv) {
     folder.put("backwards.txt", stagesText({backwards, full}));
     const std::string whole = stagesText({full});
     folder.put("cut.txt", whole.substr(0, whole.size() / 2));
+    // The damaged lists a player's installation may hold: each stops the
+    // start-up naming the file.
+    folder.put("empty.txt", "");
+    folder.put("huge-count.txt", "2147483647" + whole.substr(whole.find_first_of(" \r\n#")));
+    std::string nul = whole;
+    nul[whole.size() / 3] = '\0';
+    folder.put("nul.txt", nul);
     return 0;
 }

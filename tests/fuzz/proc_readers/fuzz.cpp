@@ -43,6 +43,21 @@ std::string lower(std::string s) {
     return s;
 }
 
+// Whether an entry the input made names that process: digits only (leading
+// zeros read as the same number), with a "comm" whose first line is the name.
+bool madeEntryFor(const fs::path& proc, int pid, const std::string& query) {
+    std::error_code ec;
+    for (fs::directory_iterator it(proc, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.size() > 18 || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (std::stoll(name) != pid) continue;
+        std::ifstream comm(it->path() / "comm");
+        std::string program;
+        if (std::getline(comm, program) && lower(program) == lower(query)) return true;
+    }
+    return false;
+}
+
 void listing(zbfuzz::PartsReader& in) {
     static const zbfuzz::ScratchFolder scratch("proc");
     const fs::path proc = scratch.root() / "proc";
@@ -58,11 +73,8 @@ void listing(zbfuzz::PartsReader& in) {
     }
     const std::vector<int> pids = pcplat::processes_named_in(proc, query);
     if (!std::is_sorted(pids.begin(), pids.end())) __builtin_trap();
-    for (int pid : pids) {
-        std::ifstream comm(proc / std::to_string(pid) / "comm");
-        std::string program;
-        if (pid <= 0 || !std::getline(comm, program) || lower(program) != lower(query)) __builtin_trap();
-    }
+    for (int pid : pids)
+        if (pid <= 0 || !madeEntryFor(proc, pid, query)) __builtin_trap();
 }
 
 } // namespace
