@@ -265,10 +265,12 @@ void AABBWaterBox::doViewCalc() {
 void SeaMgr::loadResources(bool twoPlayer) {
     const char* archive = twoPlayer ? "user/Tervane/map/waterbox2p.szs" : "user/Tervane/map/waterbox.szs";
     QKRArchive* arc = QKRArchive::mount(archive, 1, nullptr, QKRArchive::kMountHead);
-    if (!arc) QUTException::panic(kSource, 527, "Z2Assert");
+    if (!arc) QUTException::panicMissingFile(kSource, 527, archive, "Z2Assert");
+    // A stop while the water is read names its archive.
+    QUTException::ReadingGameFile reading(archive);
     modelData = arc->getResource(twoPlayer ? "2p/2p.bmd" : "100x100/mizu100x100.bmd");
     void* animationFile = arc->getResource(twoPlayer ? "2p/2p.btk" : "100x100/mizu100x100.btk");
-    if (!modelData || !animationFile) QUTException::panic(kSource, 567, "Z2Assert");
+    if (!modelData || !animationFile) QUTException::panicMissingFile(kSource, 567, archive, "Z2Assert");
     waterModel =
         Q3DModelLoader::load(modelData, uint32_t(arc->getResSize(modelData)),
                              gameSystem && gameSystem->isTwoPlayer() ? kTwoPlayerWaterLoadFlags : kWaterLoadFlags);

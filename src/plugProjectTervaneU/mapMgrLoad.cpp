@@ -28,10 +28,19 @@ namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/mapMgr";
 
-QKRArchive* mountInMemory(const char* format, const char* folder, int direction) {
-    char path[512];
-    std::snprintf(path, sizeof path, format, folder);
-    return QKRArchive::mount(path, 1, nullptr, direction);
+// A course archive's path on the disc.
+struct CoursePath {
+    char text[512];
+};
+
+CoursePath coursePath(const char* format, const char* folder) {
+    CoursePath path;
+    std::snprintf(path.text, sizeof path.text, format, folder);
+    return path;
+}
+
+QKRArchive* mountInMemory(const CoursePath& path, int direction) {
+    return QKRArchive::mount(path.text, 1, nullptr, direction);
 }
 
 // A course file read whole; null when missing.
@@ -190,13 +199,23 @@ void readStageLights(void* file, uint32_t size) {
 }
 
 void ShapeMapMgr::load(const LoadArg& arg) {
-    QKRArchive* arc = mountInMemory("%s/arc.szs", arg.folder, QKRArchive::kMountHead);
-    if (!arc) arc = mountInMemory("%s/arc.arc", arg.folder, QKRArchive::kMountHead);
-    if (!arc) QUTException::panic(kSource, 720, "Z2Assert");
-    modelData = arc->getResource("model.bmd");
-    if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
-    model = buildMapModel(*arc, modelData, arc->getResSize(modelData));
-    loadFarms(*arc);
+    const CoursePath packed = coursePath("%s/arc.szs", arg.folder);
+    CoursePath arcPath = packed;
+    QKRArchive* arc = mountInMemory(arcPath, QKRArchive::kMountHead);
+    if (!arc) {
+        arcPath = coursePath("%s/arc.arc", arg.folder);
+        arc = mountInMemory(arcPath, QKRArchive::kMountHead);
+    }
+    // The disc holds the packed one: it is the file a player's copy lacks.
+    if (!arc) QUTException::panicMissingFile(kSource, 720, packed.text, "Z2Assert");
+    {
+        // A stop inside the model or the farms names the archive.
+        QUTException::ReadingGameFile reading(arcPath.text);
+        modelData = arc->getResource("model.bmd");
+        if (!modelData) QUTException::panicMissingFile(kSource, 729, arcPath.text, "Z2Assert");
+        model = buildMapModel(*arc, modelData, arc->getResSize(modelData));
+        loadFarms(*arc);
+    }
     loadLights(arg.dataFolder);
     // Two-player modes, and tools without a game system, use the split-screen water.
     seaMgr->loadResources(!gameSystem || gameSystem->isTwoPlayer());
@@ -221,10 +240,12 @@ void ShapeMapMgr::loadRoute(const char* path) {
 }
 
 void ShapeMapMgr::loadTexts(const LoadArg& arg) {
-    QKRArchive* texts = mountInMemory("%s/texts.szs", arg.folder, QKRArchive::kMountTail);
+    const CoursePath textsPath = coursePath("%s/texts.szs", arg.folder);
+    QKRArchive* texts = mountInMemory(textsPath, QKRArchive::kMountTail);
     if (texts) {
+        QUTException::ReadingGameFile reading(textsPath.text);
         void* grid = texts->getResource("grid.bin");
-        if (!grid) QUTException::panic(kSource, 887, "Z2Assert");
+        if (!grid) QUTException::panicMissingFile(kSource, 887, textsPath.text, "Z2Assert");
         readCollision(grid, texts->getResSize(grid));
         if (void* water = texts->getResource("waterbox.txt")) readWaterBoxes(water, texts->getResSize(water));
         if (void* codes = texts->getResource("mapcode.bin")) readMapCodes(codes, texts->getResSize(codes));
@@ -235,8 +256,12 @@ void ShapeMapMgr::loadTexts(const LoadArg& arg) {
     // is still required.
     uint32_t size = 0;
     void* grid = loadWhole(arg.collisionPath, size);
+    if (!grid && arg.collisionPath) QUTException::panicMissingFile(kSource, 887, arg.collisionPath, "Z2Assert");
     if (!grid) QUTException::panic(kSource, 887, "Z2Assert");
-    readCollision(grid, int(size));
+    {
+        QUTException::ReadingGameFile reading(arg.collisionPath);
+        readCollision(grid, int(size));
+    }
     QKRHeap::free(grid, nullptr);
     if (void* water = loadWhole(arg.waterboxPath, size)) {
         readWaterBoxes(water, int(size));

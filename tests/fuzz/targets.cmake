@@ -276,3 +276,6 @@ zb_fuzz_target(memory_card_header LIBS sysVTU gx hook_providers RUN_SECONDS 5)
 zb_fuzz_target(proc_readers LIBS vr hook_fakes RUN_SECONDS 3)
 # Whole-file loads from the disc into auxiliary RAM, expanded on the way.
 zb_fuzz_target(dvd_to_aram LIBS QKernel hook_fakes RUN_SECONDS 5)
+# A course's whole map load from its folder: map and text archives, the water's
+# archive and the route, one of them from the input.
+zb_fuzz_target(course_map LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

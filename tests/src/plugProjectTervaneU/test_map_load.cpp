@@ -201,14 +201,20 @@ TEST_F(MapLoad, BadTextsLeaveTheirPartEmpty) {
 }
 
 TEST_F(MapLoad, MissingArchiveModelOrGridStops) {
+    // Each stop tells the player which file is missing or damaged.
     struct Case {
         bool archive, model, grid, water;
         const char* where;
+        const char* told;
     };
-    for (Case c : {Case{false, true, true, true, "\"plugProjectTervaneU/mapMgr\" on line 720"},
-                   Case{true, false, true, true, "\"plugProjectTervaneU/mapMgr\" on line 729"},
-                   Case{true, true, false, true, "\"plugProjectTervaneU/mapMgr\" on line 887"},
-                   Case{true, true, true, false, "\"plugProjectTervaneU/gameSeaMgr\" on line 567"}}) {
+    for (Case c : {Case{false, true, true, true, "\"plugProjectTervaneU/mapMgr\" on line 720",
+                        "assets/course/arc.szs is missing"},
+                   Case{true, false, true, true, "\"plugProjectTervaneU/mapMgr\" on line 729",
+                        "assets/course/arc.szs is damaged"},
+                   Case{true, true, false, true, "\"plugProjectTervaneU/mapMgr\" on line 887",
+                        "assets/course/texts.szs is damaged"},
+                   Case{true, true, true, false, "\"plugProjectTervaneU/gameSeaMgr\" on line 567",
+                        "assets/user/Tervane/map/waterbox2p.szs is damaged"}}) {
         std::filesystem::remove_all(tree.assets());
         Course course;
         course.withModel = c.model;
@@ -222,6 +228,7 @@ TEST_F(MapLoad, MissingArchiveModelOrGridStops) {
         EXPECT_FALSE(r.exited_with(0)) << c.where;
         EXPECT_NE((r.out + r.err).find("Z2Assert"), std::string::npos) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.where), std::string::npos) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
     }
 }
 
