@@ -1,6 +1,7 @@
 // The halt screen's report, read from its console and from the pixels of the
 // frame memory; the trace through the emulated address space; map-file
 // lookups; scrolling by pad and by itself (bounded by the loop limit).
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -342,11 +343,15 @@ namespace {
 
 // The whole path on the halt thread: a message on the halt queue, the
 // before-print callback, the report into the console and the frame memory.
-// In a child: the thread never ends, and its stack comes from a heap.
-int g_beforeCalls = 0;
+// In a child: the thread never ends, and its stack comes from a heap. The
+// halt thread's callbacks are the test's only news from it: atomics, so that
+// what the thread wrote before them is seen.
+std::atomic<int> g_beforeCalls{0};
+std::atomic<bool> g_printed{false};
 void beforePrint(std::uint16_t kind, QUTException::Context*, std::uint32_t, std::uint32_t) {
     if (kind == QUTException::kUserHalt) ++g_beforeCalls;
 }
+void afterPrint(std::uint16_t, QUTException::Context*, std::uint32_t, std::uint32_t) { g_printed = true; }
 
 TEST(HaltThread, ReportsAMessageFromItsQueue) {
     auto r = zbtest::run_forked([] {
@@ -363,14 +368,19 @@ TEST(HaltThread, ReportsAMessageFromItsQueue) {
         halt->setPadPort(0);
         QUTException::setLoopLimit(1);
         QUTException::setBeforePrintCallback(beforePrint);
-        // The thread makes its queue when it starts.
-        for (int i = 0; i < 200 && QUTException::getHaltQueue()->capacity == 0; ++i) QUTException::busyWaitMs(5);
+        QUTException::setAfterPrintCallback(afterPrint);
+        // The thread makes its queue when it starts: until then a send that
+        // does not wait is refused.
         static QUTException::Context context{};
         static QUTException::HaltMessage message{beforePrint, QUTException::kUserHalt, &context, 0, 0};
-        pc_os_send_message(QUTException::getHaltQueue(), &message, kPcOsMessageBlock);
-        for (int i = 0; i < 400 && QUTException::getConsole()->getLineCount() < 6; ++i) QUTException::busyWaitMs(5);
-        QUTException::busyWaitMs(200);
-        if (g_beforeCalls != 1) return 2;
+        bool sent = false;
+        for (int i = 0; i < 2000 && !sent; ++i) {
+            sent = pc_os_send_message(QUTException::getHaltQueue(), &message, 0) != 0;
+            if (!sent) QUTException::busyWaitMs(1);
+        }
+        if (!sent) return 5;
+        for (int i = 0; i < 5000 && !g_printed; ++i) QUTException::busyWaitMs(1);
+        if (!g_printed || g_beforeCalls != 1) return 2;
         // The report went into a frame memory the screen made for itself.
         if (!halt->getFrameMemory() || !printer->getFrameBuffer()) return 3;
         const auto* pixels = static_cast<const std::uint16_t*>(printer->getFrameBuffer());
