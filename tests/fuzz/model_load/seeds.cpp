@@ -53,5 +53,21 @@ int main(int argc, char** argv) {
     std::memmove(&odd[inf1 + 25], &odd[inf1 + 24], 32);
     odd[inf1 + 23] = 25;
     folder.put("odd-hierarchy.bmd", odd);
+    // Kept: a block of another tag 0xFF bytes long before EVP1, which leaves
+    // the envelope tables on odd addresses.
+    zbtest::ModelFileContents shifted = rich;
+    shifted.order = {"INF1", "VTX1", "VTX0", "EVP1", "DRW1", "JNT1", "SHP1", "MAT3", "TEX1"};
+    shifted.rawBlocks["VTX0"] = std::vector<uint8_t>(0xFF - 8, 0);
+    const zbtest::ModelFile padded = zbtest::buildModelFile(shifted);
+    auto odd255 = padded.bytes;
+    const uint32_t vtx0 = padded.blockAt.at("VTX0");
+    // The writer rounds blocks up to 32 bytes: 256 here, one byte to drop.
+    const uint32_t padding = (uint32_t(odd255[vtx0 + 6]) << 8 | odd255[vtx0 + 7]) - 0xFF;
+    odd255.erase(odd255.begin() + vtx0 + 0xFF, odd255.begin() + vtx0 + 0xFF + padding);
+    odd255[vtx0 + 6] = 0;
+    odd255[vtx0 + 7] = 0xFF;
+    const uint32_t total = uint32_t(odd255.size());
+    for (int i = 0; i < 4; i++) odd255[8 + i] = uint8_t(total >> (24 - 8 * i));
+    folder.put("odd-envelopes.bmd", odd255);
     return 0;
 }
