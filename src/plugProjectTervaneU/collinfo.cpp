@@ -162,7 +162,7 @@ using PairDelegate = IDelegate3<CollPart*, CollPart*, Vector3f&>;
 // searcher's frame, so the searches of every frame take nothing from the heap.
 class PairSearch {
 public:
-    PairSearch(CollTree* one, CollTree* other, PairDelegate* delegate) : delegate(delegate) {
+    PairSearch(CollTree* one, CollTree* other, PairDelegate* onPair) : delegate(onPair) {
         const int own = countParts(one->root);
         const bool self = one == other;
         count = own + (self ? 0 : countParts(other->root));
