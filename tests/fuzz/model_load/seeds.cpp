@@ -54,20 +54,26 @@ int main(int argc, char** argv) {
     odd[inf1 + 23] = 25;
     folder.put("odd-hierarchy.bmd", odd);
     // Kept: a block of another tag 0xFF bytes long before EVP1, which leaves
-    // the envelope tables on odd addresses.
+    // the envelope tables on odd addresses, and one 0x101 long after it, which
+    // puts the blocks after it back on their boundaries.
     zbtest::ModelFileContents shifted = rich;
-    shifted.order = {"INF1", "VTX1", "VTX0", "EVP1", "DRW1", "JNT1", "SHP1", "MAT3", "TEX1"};
+    shifted.order = {"INF1", "VTX1", "VTX0", "EVP1", "VTX2", "DRW1", "JNT1", "SHP1", "MAT3", "TEX1"};
     shifted.rawBlocks["VTX0"] = std::vector<uint8_t>(0xFF - 8, 0);
+    shifted.rawBlocks["VTX2"] = std::vector<uint8_t>(0x101 - 8, 0);
     const zbtest::ModelFile padded = zbtest::buildModelFile(shifted);
-    auto odd255 = padded.bytes;
-    const uint32_t vtx0 = padded.blockAt.at("VTX0");
-    // The writer rounds blocks up to 32 bytes: 256 here, one byte to drop.
-    const uint32_t padding = (uint32_t(odd255[vtx0 + 6]) << 8 | odd255[vtx0 + 7]) - 0xFF;
-    odd255.erase(odd255.begin() + vtx0 + 0xFF, odd255.begin() + vtx0 + 0xFF + padding);
-    odd255[vtx0 + 6] = 0;
-    odd255[vtx0 + 7] = 0xFF;
-    const uint32_t total = uint32_t(odd255.size());
-    for (int i = 0; i < 4; i++) odd255[8 + i] = uint8_t(total >> (24 - 8 * i));
-    folder.put("odd-envelopes.bmd", odd255);
+    auto oddEnvelopes = padded.bytes;
+    // The writer rounds blocks up to 32 bytes: each is cut back to its length
+    // (the later one first, so that the earlier one's offset still holds).
+    for (const char* tag : {"VTX2", "VTX0"}) {
+        const uint32_t at = padded.blockAt.at(tag);
+        const uint32_t wanted = uint32_t(shifted.rawBlocks[tag].size()) + 8;
+        const uint32_t written = uint32_t(oddEnvelopes[at + 6]) << 8 | oddEnvelopes[at + 7];
+        oddEnvelopes.erase(oddEnvelopes.begin() + at + wanted, oddEnvelopes.begin() + at + written);
+        oddEnvelopes[at + 6] = uint8_t(wanted >> 8);
+        oddEnvelopes[at + 7] = uint8_t(wanted);
+    }
+    const uint32_t total = uint32_t(oddEnvelopes.size());
+    for (int i = 0; i < 4; i++) oddEnvelopes[8 + i] = uint8_t(total >> (24 - 8 * i));
+    folder.put("odd-envelopes.bmd", oddEnvelopes);
     return 0;
 }
