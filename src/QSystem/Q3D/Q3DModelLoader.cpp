@@ -226,6 +226,8 @@ bool Q3DModelLoader::readVTX1(const uint8_t* b, uint32_t size) {
     }
     if (off[0]) {
         if (!endsWithin(b + off[0], b + size, 16)) return fail("the vertex format list has no end");
+        if (!startsAligned<GDAttrFormat>(b + off[0]))
+            return fail("VTX1's vertex format list does not start on a 4-byte boundary");
         v.formats = reinterpret_cast<const GDAttrFormat*>(b + off[0]);
     }
     auto at = [&](int i) -> const void* { return off[i] ? b + off[i] : nullptr; };
