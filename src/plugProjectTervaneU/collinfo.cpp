@@ -1,5 +1,6 @@
 #include "CollInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -144,53 +145,164 @@ bool pairTest(CollPart* a, CollPart* b, Vector3f& push) {
 
 using PairDelegate = IDelegate3<CollPart*, CollPart*, Vector3f&>;
 
-// Chains against chains below the roots; see CollTree::checkCollisionMulti.
-void visitPairs(CollPart* chainA, CollPart* chainB, PairDelegate* delegate) {
-    for (CollPart* a = chainA; a; a = a->getNext()) {
-        for (CollPart* b = chainB; b; b = b->getNext()) {
-            if (a->isTube() && !b->isSphere()) {
-                visitPairs(b, a->getChild(), delegate);
-                continue;
-            }
-            if (a->type > COLLTYPE_TUBETREE) {
-                if (b->isTube()) visitPairs(a, b->getChild(), delegate);
-                continue;
-            }
-            if (a->isSphere() && b->type > COLLTYPE_TUBETREE) continue;
-            Vector3f push;
-            if (!pairTest(a, b, push)) {
-                if (a->isTube()) {
-                    visitPairs(b, a->getChild(), delegate);
-                } else if (b->isTube()) {
-                    visitPairs(a, b->getChild(), delegate);
-                }
-                continue;
-            }
-            if (a->isGroup()) {
-                if (b->hasChild()) {
-                    visitPairs(a->getChild(), b, delegate);
-                } else {
-                    visitPairs(b, a->getChild(), delegate);
-                }
-                continue;
-            }
-            if (a->isTube() && a->hasChild() && b->isGroup()) {
-                visitPairs(a->getChild(), b, delegate);
-                continue;
-            }
-            if (!a->hasChild() && b->isGroup()) {
-                visitPairs(a, b->getChild(), delegate);
-                continue;
-            }
-            delegate->invoke(a, b, push);
-            if (b->hasChild()) {
-                visitPairs(a, b->getChild(), delegate);
-            } else if (a->hasChild()) {
-                visitPairs(b, a->getChild(), delegate);
+// One search of a tree against another (or against itself), below the roots;
+// see CollTree::checkCollisionMulti. Each visit of a chain against a chain
+// walks the whole rest of both chains, and the calls that put the other
+// tree's chain first walk it again from every later part, so the same pairs
+// come round by many paths, more of them with every level of depth. What a
+// pair of parts does (its test, its call, the visits it makes) depends on
+// the two parts alone, which a search does not move, and a pair's visits
+// only reach pairs deeper than itself: so a pair taken again, or a chain
+// visited against a chain again, would only repeat calls already made. Each
+// is taken once; the delegate sees the first calls in their order.
+//
+// The parts are numbered for the search, each chain's parts in a row, with
+// their links as numbers; the pairs and chain visits taken are bits of two
+// square tables. Trees of up to kInline parts in all keep everything on the
+// searcher's frame, so the searches of every frame take nothing from the heap.
+class PairSearch {
+public:
+    PairSearch(CollTree* one, CollTree* other, PairDelegate* onPair) : delegate(onPair) {
+        const int own = countParts(one->root);
+        const bool self = one == other;
+        count = own + (self ? 0 : countParts(other->root));
+        reserve();
+        otherRoot = self ? 0 : own;
+        number(one->root);
+        if (!self) number(other->root);
+    }
+
+    // The root chain's parts of either tree by number: this tree's first.
+    int ownRoot() const { return 0; }
+    int otherRootNumber() const { return otherRoot; }
+    int nextOf(int part) const { return nodes[part].next; }
+    int childOf(int part) const { return nodes[part].child; }
+    CollPart* partOf(int part) const { return nodes[part].part; }
+
+    // Each part of chain A against each part of chain B, in order.
+    void visit(int chainA, int chainB) {
+        if (chainA < 0 || chainB < 0 || !takeOnce(visited, chainA, chainB)) return;
+        for (int a = chainA; a >= 0; a = nextOf(a)) {
+            for (int b = chainB; b >= 0; b = nextOf(b)) {
+                if (takeOnce(taken, a, b)) takePair(a, b);
             }
         }
     }
-}
+
+private:
+    static constexpr int kInline = 64;
+
+    struct Node {
+        CollPart* part;
+        int next;  // -1: the chain's last
+        int child; // -1: none
+    };
+
+    static int countParts(CollPart* root) {
+        int n = 0;
+        for (PartWalk walk(root); walk.next();) ++n;
+        return n;
+    }
+
+    void reserve() {
+        rowWords = (count + 63) / 64;
+        const size_t words = size_t(count) * size_t(rowWords);
+        if (count <= kInline) {
+            nodes = inlineNodes;
+            taken = inlineTaken;
+            visited = inlineVisited;
+            std::fill(taken, taken + words, 0);
+            std::fill(visited, visited + words, 0);
+            return;
+        }
+        heapNodes.resize(size_t(count));
+        heapBits.assign(2 * words, 0);
+        nodes = heapNodes.data();
+        taken = heapBits.data();
+        visited = heapBits.data() + words;
+    }
+
+    // Numbers a tree: its root chain in a row, then, part by part in number
+    // order, the chain of each part's children in a row after all numbered
+    // so far.
+    void number(CollPart* root) {
+        const int first = numbered;
+        appendChain(root);
+        for (int at = first; at < numbered; ++at) {
+            if (CollPart* children = nodes[at].part->getChild()) {
+                nodes[at].child = numbered;
+                appendChain(children);
+            }
+        }
+    }
+
+    void appendChain(CollPart* chain) {
+        for (CollPart* part = chain; part; part = part->getNext()) {
+            nodes[numbered] = {part, part->next ? numbered + 1 : -1, -1};
+            ++numbered;
+        }
+    }
+
+    // False when (a, b) was taken before; marks it taken.
+    bool takeOnce(uint64_t* table, int a, int b) {
+        uint64_t& word = table[size_t(a) * size_t(rowWords) + size_t(b / 64)];
+        const uint64_t bit = uint64_t(1) << (b % 64);
+        if (word & bit) return false;
+        word |= bit;
+        return true;
+    }
+
+    // One pair: where its test leads, or the call.
+    void takePair(int ia, int ib) {
+        CollPart* a = partOf(ia);
+        CollPart* b = partOf(ib);
+        if (a->isTube() && !b->isSphere()) return visit(ib, childOf(ia));
+        if (a->type > COLLTYPE_TUBETREE) {
+            if (b->isTube()) visit(ia, childOf(ib));
+            return;
+        }
+        if (a->isSphere() && b->type > COLLTYPE_TUBETREE) return;
+        Vector3f push;
+        if (!pairTest(a, b, push)) {
+            if (a->isTube()) {
+                visit(ib, childOf(ia));
+            } else if (b->isTube()) {
+                visit(ia, childOf(ib));
+            }
+            return;
+        }
+        if (a->isGroup()) {
+            if (b->hasChild()) {
+                visit(childOf(ia), ib);
+            } else {
+                visit(ib, childOf(ia));
+            }
+            return;
+        }
+        if (a->isTube() && a->hasChild() && b->isGroup()) return visit(childOf(ia), ib);
+        if (!a->hasChild() && b->isGroup()) return visit(ia, childOf(ib));
+        delegate->invoke(a, b, push);
+        if (b->hasChild()) {
+            visit(ia, childOf(ib));
+        } else if (a->hasChild()) {
+            visit(ib, childOf(ia));
+        }
+    }
+
+    PairDelegate* delegate;
+    int count = 0;
+    int numbered = 0;
+    int otherRoot = 0;
+    int rowWords = 0;
+    Node* nodes = nullptr;
+    uint64_t* taken = nullptr;   // pairs of parts
+    uint64_t* visited = nullptr; // chains against chains, by their first parts
+    Node inlineNodes[kInline];
+    uint64_t inlineTaken[kInline];
+    uint64_t inlineVisited[kInline];
+    std::vector<Node> heapNodes;
+    std::vector<uint64_t> heapBits;
+};
 
 void sphereAgainstChain(CollPart* chain, const Sys::Sphere& sphere, IDelegate1<CollPart*>* delegate) {
     for (CollPart* part = chain; part; part = part->getNext()) {
@@ -583,22 +695,26 @@ void CollTree::checkCollision(const Sys::Sphere& sphere, IDelegate1<CollPart*>* 
 }
 
 void CollTree::checkCollisionMulti(CollTree* other, PairDelegate* delegate) {
-    for (CollPart* a = root; a; a = a->getNext()) {
-        for (CollPart* b = other->root; b; b = b->getNext()) {
+    if (!root || !other->root) return;
+    PairSearch search(this, other, delegate);
+    for (int ia = search.ownRoot(); ia >= 0; ia = search.nextOf(ia)) {
+        for (int ib = search.otherRootNumber(); ib >= 0; ib = search.nextOf(ib)) {
+            CollPart* a = search.partOf(ia);
+            CollPart* b = search.partOf(ib);
             if (!(a->isSphere() || b->isSphere())) continue;
             if (a->type > COLLTYPE_TUBETREE || b->type > COLLTYPE_TUBETREE) continue;
             Vector3f push;
             if (!pairTest(a, b, push)) continue;
             if (a->isGroup() || (a->isTube() && b->isGroup())) {
-                visitPairs(a->getChild(), b, delegate);
+                search.visit(search.childOf(ia), ib);
             } else if (b->isGroup()) {
-                visitPairs(a, b->getChild(), delegate);
+                search.visit(ia, search.childOf(ib));
             } else {
                 delegate->invoke(a, b, push);
                 if (a->hasChild()) {
-                    visitPairs(a->getChild(), b, delegate);
+                    search.visit(search.childOf(ia), ib);
                 } else {
-                    visitPairs(a, b->getChild(), delegate);
+                    search.visit(ia, search.childOf(ib));
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "Game/MapUnitInterface.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -49,6 +50,14 @@ bool fitsTables(CaveTextReader& r, UnitList& list) {
     return true;
 }
 
+// The generator's catalogue keeps a link's distance as a whole number of
+// tens (an int): a distance whose tens lie beyond an int, or that is no
+// number at all, cannot be kept.
+bool distanceFitsCatalogue(float distance) {
+    constexpr float kTensLimit = 2147483648.0f; // 2^31
+    return std::isfinite(distance) && std::fabs(distance / 10.0f) < kTensLimit;
+}
+
 } // namespace
 
 // --- door links -------------------------------------------------------------
@@ -56,6 +65,7 @@ bool fitsTables(CaveTextReader& r, UnitList& list) {
 bool DoorLink::read(CaveTextReader& r) {
     int flag = 0;
     if (!r.readFloat(mDistance) || !r.readInt(mDoorId) || !r.readInt(flag)) return false;
+    if (!distanceFitsCatalogue(mDistance)) return r.refuse("a door link distance that is not a number or too far");
     mEnemyFlag = flag != 0;
     return true;
 }

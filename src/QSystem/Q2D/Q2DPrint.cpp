@@ -280,8 +280,11 @@ void Q2DPrint::applyControlChar(int code) {
     case 9:
         if (mTabWidth > 0) {
             // The cursor's integer part saturates: a cursor escape may have
-            // moved it beyond 32 bits; the next stop is reckoned in 64.
-            const float x = float(int64_t(mTabWidth) * (GDTruncToS32(mCursorX) / mTabWidth + 1));
+            // moved it beyond 32 bits; the next stop is reckoned in 64, the
+            // step past the cursor too (at the top a one-wide stop is one
+            // past the largest integer).
+            const int64_t stops = int64_t(GDTruncToS32(mCursorX)) / mTabWidth + 1;
+            const float x = float(int64_t(mTabWidth) * stops);
             mLastAdvance = x - mCursorX;
             mCursorX = x;
         }

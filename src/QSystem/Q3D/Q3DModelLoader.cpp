@@ -53,13 +53,19 @@ bool endsWithin(const uint8_t* at, const uint8_t* end, uint32_t stride) {
 
 uint16_t* newU16(uint32_t n) { return new uint16_t[n ? n : 1](); }
 
+// Tables read in place must start on their element's alignment; a block
+// after one of odd length can leave them anywhere.
+template <typename T>
+bool startsAligned(const uint8_t* at) {
+    return reinterpret_cast<uintptr_t>(at) % alignof(T) == 0;
+}
+
 // Why the hierarchy at `hier` of an INF1 block cannot be used, or null. The
 // entries are read in place as records, so they must start on a record's
 // alignment as well as inside the block.
 const char* hierarchyFault(const uint8_t* b, uint32_t size, uint32_t hier) {
     if (!hier || hier >= size) return "INF1's hierarchy lies outside it";
-    if (reinterpret_cast<uintptr_t>(b + hier) % alignof(Q3DHierarchyEntry) != 0)
-        return "INF1's hierarchy does not start on a 2-byte boundary";
+    if (!startsAligned<Q3DHierarchyEntry>(b + hier)) return "INF1's hierarchy does not start on a 2-byte boundary";
     return nullptr;
 }
 
@@ -220,6 +226,8 @@ bool Q3DModelLoader::readVTX1(const uint8_t* b, uint32_t size) {
     }
     if (off[0]) {
         if (!endsWithin(b + off[0], b + size, 16)) return fail("the vertex format list has no end");
+        if (!startsAligned<GDAttrFormat>(b + off[0]))
+            return fail("VTX1's vertex format list does not start on a 4-byte boundary");
         v.formats = reinterpret_cast<const GDAttrFormat*>(b + off[0]);
     }
     auto at = [&](int i) -> const void* { return off[i] ? b + off[i] : nullptr; };
@@ -259,13 +267,18 @@ bool Q3DModelLoader::readEVP1(const uint8_t* b, uint32_t size) {
         for (uint32_t i = 0; i < e; i++) s += b[off[0] + i];
         if (s && (!fits(size, off[1], s, 2) || !fits(size, off[2], s, 4)))
             return fail("the envelope joints or weights do not fit EVP1");
+        if (s && (!startsAligned<uint16_t>(b + off[1]) || !startsAligned<float>(b + off[2])))
+            return fail("EVP1's joints or weights do not start on their boundaries");
     }
+    const bool hasInverseBinds = off[3] && off[3] <= size;
+    if (hasInverseBinds && !startsAligned<pc_mtx34>(b + off[3]))
+        return fail("EVP1's inverse bind matrices do not start on a 4-byte boundary");
     t.envelopeCount = e;
     t.envelopeSizes = e ? b + off[0] : nullptr;
     t.envelopeJoints = s ? reinterpret_cast<const uint16_t*>(b + off[1]) : nullptr;
     t.envelopeWeights = s ? reinterpret_cast<const float*>(b + off[2]) : nullptr;
     t.envelopeEntryCount = uint32_t(s);
-    if (off[3] && off[3] <= size) {
+    if (hasInverseBinds) {
         t.inverseBinds = reinterpret_cast<const pc_mtx34*>(b + off[3]);
         t.inverseBindCount = (size - off[3]) / 48;
     }
@@ -281,8 +294,7 @@ bool Q3DModelLoader::readDRW1(const uint8_t* b, uint32_t size) {
         return fail("the draw-matrix tables do not fit DRW1");
     if (total < t.envelopeCount) return fail("DRW1 holds fewer entries than there are envelopes");
     // The indices are read in place, so they must start on their alignment.
-    if (total && reinterpret_cast<uintptr_t>(b + indices) % alignof(uint16_t) != 0)
-        return fail("DRW1's indices do not start on a 2-byte boundary");
+    if (total && !startsAligned<uint16_t>(b + indices)) return fail("DRW1's indices do not start on a 2-byte boundary");
     Q3DDrawMtxData& d = t.drawMtxData;
     d.count = uint16_t(total - t.envelopeCount);
     d.kinds = total ? b + kinds : nullptr;

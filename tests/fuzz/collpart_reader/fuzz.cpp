@@ -2,6 +2,8 @@
 // archive member read within its length), then a tree copied from the
 // template into a pool and the searches over it.
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "CollInfo.h"
@@ -10,9 +12,9 @@
 
 namespace {
 
-// Two-tree searches may visit a pair more than once; small trees keep each
-// input quick.
-constexpr int kPairSearchParts = 24;
+// The two-tree search takes each pair of parts once, so its work grows with
+// the square of the parts; trees past 64 parts keep its tables on the heap.
+constexpr int kPairSearchParts = 80;
 
 void searchCopy(CollPartFactory* factory, int partCount) {
     CollPartMgr pool;
@@ -22,10 +24,14 @@ void searchCopy(CollPartFactory* factory, int partCount) {
     tree.update();
     tree.root->setScale(1.5f);
     Sys::Sphere probe({1, 2, 3}, 40);
+    // A pair handed over twice in one search is a fault.
     struct Hits {
         int parts = 0;
+        std::set<std::pair<CollPart*, CollPart*>> pairs;
         void onPart(CollPart*) { ++parts; }
-        void onPair(CollPart*, CollPart*, Vector3f&) { ++parts; }
+        void onPair(CollPart* a, CollPart* b, Vector3f&) {
+            if (!pairs.emplace(a, b).second) __builtin_trap();
+        }
     } hits;
     Delegate1<Hits, CollPart*> onPart(&hits, &Hits::onPart);
     Delegate3<Hits, CollPart*, CollPart*, Vector3f&> onPair(&hits, &Hits::onPair);
@@ -36,7 +42,10 @@ void searchCopy(CollPartFactory* factory, int partCount) {
         CollPart *a = nullptr, *b = nullptr;
         Vector3f push;
         tree.findFirstContact(&tree, a, b, push);
-        if (partCount <= kPairSearchParts) tree.checkCollisionMulti(&tree, &onPair);
+        if (partCount <= kPairSearchParts) {
+            hits.pairs.clear();
+            tree.checkCollisionMulti(&tree, &onPair);
+        }
         tree.root->makeTubeTree();
     }
     tree.release();

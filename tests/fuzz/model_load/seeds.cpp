@@ -7,6 +7,32 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/seed_folder.h"
 
+namespace {
+
+// The file with its blocks of other tags cut back to their own lengths
+// (the writer rounds every block up to 32 bytes), so that the blocks after
+// them may start anywhere.
+std::vector<uint8_t> withExactRawBlocks(const zbtest::ModelFileContents& s) {
+    const zbtest::ModelFile padded = zbtest::buildModelFile(s);
+    std::vector<uint8_t> bytes = padded.bytes;
+    // The last first, so that the offsets of the earlier ones still hold.
+    for (auto it = s.order.rbegin(); it != s.order.rend(); ++it) {
+        auto raw = s.rawBlocks.find(*it);
+        if (raw == s.rawBlocks.end()) continue;
+        const uint32_t at = padded.blockAt.at(*it);
+        const uint32_t wanted = uint32_t(raw->second.size()) + 8;
+        const uint32_t written = uint32_t(bytes[at + 6]) << 8 | bytes[at + 7];
+        bytes.erase(bytes.begin() + at + wanted, bytes.begin() + at + written);
+        bytes[at + 6] = uint8_t(wanted >> 8);
+        bytes[at + 7] = uint8_t(wanted);
+    }
+    const uint32_t total = uint32_t(bytes.size());
+    for (int i = 0; i < 4; i++) bytes[8 + i] = uint8_t(total >> (24 - 8 * i));
+    return bytes;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
@@ -53,5 +79,19 @@ int main(int argc, char** argv) {
     std::memmove(&odd[inf1 + 25], &odd[inf1 + 24], 32);
     odd[inf1 + 23] = 25;
     folder.put("odd-hierarchy.bmd", odd);
+    // Kept: a block of another tag 0xFF bytes long before EVP1, which leaves
+    // the envelope tables on odd addresses, and one 0x101 long after it, which
+    // puts the blocks after it back on their boundaries.
+    zbtest::ModelFileContents shifted = rich;
+    shifted.order = {"INF1", "VTX1", "VTX0", "EVP1", "VTX2", "DRW1", "JNT1", "SHP1", "MAT3", "TEX1"};
+    shifted.rawBlocks["VTX0"] = std::vector<uint8_t>(0xFF - 8, 0);
+    shifted.rawBlocks["VTX2"] = std::vector<uint8_t>(0x101 - 8, 0);
+    folder.put("odd-envelopes.bmd", withExactRawBlocks(shifted));
+    // Kept: a block 0xFF bytes long before VTX1, which leaves its vertex
+    // format list on an odd address.
+    zbtest::ModelFileContents oddFormats = rich;
+    oddFormats.order = {"INF1", "VTX0", "VTX1", "EVP1", "DRW1", "JNT1", "SHP1", "MAT3", "TEX1"};
+    oddFormats.rawBlocks["VTX0"] = std::vector<uint8_t>(0xFF - 8, 0);
+    folder.put("odd-formats.bmd", withExactRawBlocks(oddFormats));
     return 0;
 }

@@ -32,5 +32,8 @@ int main(int argc, char** argv) {
     // Kept: a cursor moved right by 22221222122, then a tab, whose stop was
     // taken from the cursor's integer part out of range.
     folder.put("far-tab.txt", seed(20, 60, 5, char(0xFF), esc + "CR[22221222122]\t"));
+    // Kept: stops one wide, then a tab after the cursor saturated, whose
+    // step past the largest integer was reckoned in 32 bits.
+    folder.put("far-tab-one-wide.txt", seed(20, 60, 5, char(0xFF), esc + "ST[1]" + esc + "CR[2222122212]\t"));
     return 0;
 }

@@ -1,5 +1,7 @@
 // Writes the seed corpus of the unit list harness into the folder given as the
 // only argument.
+#include <cmath>
+
 #include "tests/support/cave_text_writer.h"
 #include "tests/support/seed_folder.h"
 
@@ -17,5 +19,10 @@ int main(int argc, char** argv) {
                    {"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}},
                }));
     folder.put("one_room.txt", zbtest::writeUnitList({{"room", 1, 1, 1, 0, {0, 0}, {unitDoor(3, 0)}}}));
+    // Kept: a door link of infinite distance, which the catalogue took for a
+    // whole number of tens.
+    folder.put(
+        "far_link.txt",
+        zbtest::writeUnitList({{"room", 2, 1, 1, 0, {0, 0}, {unitDoor(0, 0, {{INFINITY, 1, 0}}), unitDoor(2, 0)}}}));
     return 0;
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,82 @@ TEST(CollTree, PairsFoundPastAMissedTubeComeSwapped) {
     body.checkCollisionMulti(&ball, &d);
     ASSERT_EQ(rec.parts, (std::vector<std::string>{"ball/hand"}));
     expectNear(rec.pushes[0], {0, 0.5f, 0});
+}
+
+// Grouping parts nested `levels` deep, each group holding `width` - 1 leaves
+// and then the next group (the last holding `width` leaves); every part
+// touches every other. Tags are the prefix and a running number.
+CollPart* nestedGroups(Parts& ps, char prefix, int levels, int width) {
+    int made = 0;
+    auto part = [&] {
+        char tag[5];
+        std::snprintf(tag, sizeof tag, "%c%03d", prefix, made);
+        const float z = 0.1f * float(made++);
+        return ps.make(tag, {0, 0, z}, 10);
+    };
+    CollPart* root = part();
+    CollPart* group = root;
+    for (int level = 0; level <= levels; ++level) {
+        const bool last = level == levels;
+        for (int i = 0; i < (last ? width : width - 1); ++i) group->add(part());
+        if (last) break;
+        CollPart* inner = part();
+        group->add(inner);
+        group = inner;
+    }
+    return root;
+}
+
+// Below a grouping root the visits of chains against chains come round by
+// many paths (each walks the rest of both chains, and swapped sides walk the
+// other tree's chain again), more with every level. Each pair reaches the
+// delegate once, in the order of its first visit, swapped where the visit
+// found it from the other tree's side.
+TEST(CollTree, EachPairOfADeepSearchComesOnce) {
+    Parts ps;
+    auto tree = [&](char p) {
+        CollPart* root = ps.make((std::string(1, p) + "r__").c_str(), {0, 0, 0}, 10);
+        root->add(ps.make((std::string(1, p) + "l1_").c_str(), {0, 0, 1}, 10));
+        CollPart* g1 = ps.make((std::string(1, p) + "g1_").c_str(), {0, 0, 2}, 10);
+        root->add(g1);
+        g1->add(ps.make((std::string(1, p) + "l2_").c_str(), {0, 0, 3}, 10));
+        CollPart* g2 = ps.make((std::string(1, p) + "g2_").c_str(), {0, 0, 4}, 10);
+        g1->add(g2);
+        g2->add(ps.make((std::string(1, p) + "l3_").c_str(), {0, 0, 5}, 10));
+        g2->add(ps.make((std::string(1, p) + "l4_").c_str(), {0, 0, 6}, 10));
+        return root;
+    };
+    CollTree one, two;
+    one.root = tree('a');
+    two.root = tree('b');
+    Recorder rec;
+    Delegate3<Recorder, CollPart*, CollPart*, Vector3f&> d(&rec, &Recorder::onPair);
+    one.checkCollisionMulti(&two, &d);
+    const std::vector<std::string> firstVisits = {
+        "al1_/bl1_", "al1_/bl2_", "al1_/bl3_", "al1_/bl4_", "bl3_/al2_", "bl3_/al3_", "bl3_/al4_",
+        "bl4_/al3_", "bl4_/al4_", "bl4_/al2_", "bl2_/al2_", "bl2_/al3_", "bl2_/al4_", "al3_/bl3_",
+        "al3_/bl4_", "al4_/bl3_", "al4_/bl4_", "al2_/bl3_", "al2_/bl4_", "bl1_/al2_", "bl1_/al3_",
+        "bl1_/al4_", "al3_/bl2_", "al4_/bl2_", "al2_/bl2_", "al2_/bl1_", "al3_/bl1_", "al4_/bl1_",
+    };
+    EXPECT_EQ(rec.parts, firstVisits);
+
+    // Deeper and wider, against another tree and against itself: no pair
+    // twice.
+    for (int levels : {1, 4, 8}) {
+        for (int width : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << levels << " levels of " << width);
+            CollTree deep, other;
+            deep.root = nestedGroups(ps, 'x', levels, width);
+            other.root = nestedGroups(ps, 'y', levels, width);
+            for (CollTree* against : {&other, &deep}) {
+                rec = {};
+                deep.checkCollisionMulti(against, &d);
+                std::set<std::string> distinct(rec.parts.begin(), rec.parts.end());
+                EXPECT_FALSE(rec.parts.empty());
+                EXPECT_EQ(distinct.size(), rec.parts.size());
+            }
+        }
+    }
 }
 
 TEST(CollTree, FirstContactNeverRestartsTheFirstChain) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ TEST(UnitList, RefusesWhatTheTablesCannotHold) {
     };
     UnitRec oddKind{"cap", 1, 1, 3, 0, {0, 0}, {zbtest::unitDoor(0, 0)}};
     UnitRec strayLink{"cap", 1, 1, 0, 0, {0, 0}, {{0, 0, -1, {{10, 3, 0}}}}};
+    // The catalogue keeps a link's distance in whole tens, as an int.
+    auto linkOf = [](float distance) {
+        return UnitRec{"room", 2, 1, 1, 0, {0, 0}, {{0, 0, -1, {{distance, 1, 0}}}, zbtest::unitDoor(2, 0)}};
+    };
     struct Case {
         const char* what;
         std::vector<UnitRec> units;
@@ -98,6 +103,13 @@ TEST(UnitList, RefusesWhatTheTablesCannotHold) {
         {"offset -1", {offsetAt(1, -1)}, false},
         {"kind 3", {oddKind}, false},
         {"link to a door the unit lacks", {strayLink}, false},
+        {"link distance 2.1e10", {linkOf(2.1e10f)}, true},
+        {"link distance -2.1e10", {linkOf(-2.1e10f)}, true},
+        {"link distance 2.2e10", {linkOf(2.2e10f)}, false},
+        {"link distance -2.2e10", {linkOf(-2.2e10f)}, false},
+        {"link distance infinite", {linkOf(INFINITY)}, false},
+        {"link distance -infinite", {linkOf(-INFINITY)}, false},
+        {"link distance not a number", {linkOf(NAN)}, false},
         {"128 rooms", many(128, room), true},
         {"129 rooms", many(129, room), false},
         {"16 straight 1 x 1", many(16, shortWay), true},

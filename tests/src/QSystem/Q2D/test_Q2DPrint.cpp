@@ -344,6 +344,11 @@ TEST_F(Q2DPrintTest, FarEscapesSaturateWhereTheLayoutTakesIntegers) {
         {"\x1b"
          "FX[99999999999]x",
          0, float(INT32_MAX)},
+        // Stops one wide: the stop after the largest integer lies past it.
+        {"\x1b"
+         "ST[1]\x1b"
+         "CR[22221222122]\tx",
+         float(int64_t(INT32_MAX) + 1), 16},
     };
     for (const auto& c : cases) {
         font.glyphs.clear();

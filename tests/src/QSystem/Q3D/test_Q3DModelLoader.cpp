@@ -319,6 +319,59 @@ TEST(Q3DModelLoader, DrawMatrixIndicesOffTheirAlignmentAreRefused) {
     EXPECT_NE(r.out.find("DRW1's indices do not start on a 2-byte boundary; not loaded"), std::string::npos) << r.out;
 }
 
+// Tables moved on inside their block (the table named by one of the block
+// header's offsets and everything after it, and the offsets that name them):
+// a VTX1 format list off four bytes, EVP1 joints off two or weights and
+// inverse bind matrices off four would be read off their alignment, so the
+// load is refused with its line; moved four bytes on they load.
+TEST(Q3DModelLoader, TablesOffTheirAlignmentAreRefused) {
+    ModelFileContents s = twoJointModel();
+    s.envelopes = {{{1, 0.5f}, {0, 0.5f}}};
+    s.inverseBinds.assign(2, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0});
+    s.drawMatrices = {{0, 0}, {1, 0}, {1, 0}};
+    const zbtest::ModelFile file = zbtest::buildModelFile(s);
+    struct Case {
+        const char* block;
+        uint32_t offsets; // where the block's table offsets start
+        int offsetCount;
+        int table; // the first table moved
+        uint32_t by;
+        const char* line; // none: it loads
+    };
+    const char* formats = "VTX1's vertex format list does not start on a 4-byte boundary; not loaded";
+    const char* joints = "EVP1's joints or weights do not start on their boundaries; not loaded";
+    const char* binds = "EVP1's inverse bind matrices do not start on a 4-byte boundary; not loaded";
+    const Case cases[] = {
+        {"VTX1", 8, 14, 0, 1, formats}, {"VTX1", 8, 14, 0, 4, nullptr}, {"EVP1", 12, 4, 1, 1, joints},
+        {"EVP1", 12, 4, 1, 4, nullptr}, {"EVP1", 12, 4, 2, 2, joints},  {"EVP1", 12, 4, 2, 4, nullptr},
+        {"EVP1", 12, 4, 3, 1, binds},   {"EVP1", 12, 4, 3, 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.block << " table " << c.table << " by " << c.by);
+        std::vector<uint8_t> moved = file.bytes;
+        const uint32_t block = file.blockAt.at(c.block);
+        auto offsetAt = [&](int i) { return block + c.offsets + 4 * uint32_t(i); };
+        auto read32 = [&](uint32_t at) {
+            return uint32_t(moved[at]) << 24 | uint32_t(moved[at + 1]) << 16 | uint32_t(moved[at + 2]) << 8 |
+                   moved[at + 3];
+        };
+        const uint32_t blockEnd = block + read32(block + 4);
+        const uint32_t from = read32(offsetAt(c.table));
+        std::memmove(&moved[block + from + c.by], &moved[block + from], blockEnd - (block + from) - c.by);
+        for (int i = 0; i < c.offsetCount; i++) {
+            const uint32_t off = read32(offsetAt(i));
+            if (off < from) continue;
+            for (int k = 0; k < 4; k++) moved[offsetAt(i) + uint32_t(k)] = uint8_t((off + c.by) >> (24 - 8 * k));
+        }
+        auto r = heaptest::inChild([&] {
+            heaptest::makeRoot(1 << 23)->becomeCurrentHeap();
+            HCHECK((Q3DModelLoader::load(moved.data(), uint32_t(moved.size()), 0) == nullptr) == (c.line != nullptr));
+        });
+        EXPECT_CHILD_OK(r);
+        if (c.line) EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    }
+}
+
 // Display-list loads run on the loader thread while the main thread draws:
 // the stored texture numbers of the file's lists are resolved against the
 // model's own table, and the main thread's table and size records stay as
