@@ -368,7 +368,9 @@ TEST(Q3DModelLoader, TablesOffTheirAlignmentAreRefused) {
             HCHECK((Q3DModelLoader::load(moved.data(), uint32_t(moved.size()), 0) == nullptr) == (c.line != nullptr));
         });
         EXPECT_CHILD_OK(r);
-        if (c.line) EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        if (c.line) {
+            EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        }
     }
 }
 
