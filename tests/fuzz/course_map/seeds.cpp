@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string seed(uint8_t which, const std::string& bytes) { return zbfuzz::PartsWriter().byte(which).rest(bytes).str(); }
+std::string seed(uint8_t which, const std::string& bytes) {
+    return zbfuzz::PartsWriter().byte(which).rest(bytes).str();
+}
 
 } // namespace
 
