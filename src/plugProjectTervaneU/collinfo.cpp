@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    static constexpr int kInline = 64;
+    static constexpr int kInline = 128;
 
     void push(CollPart* part) {
         if (count < kInline) {
@@ -190,7 +190,7 @@ public:
     }
 
 private:
-    static constexpr int kInline = 64;
+    static constexpr int kInline = 128;
 
     struct Node {
         CollPart* part;
@@ -298,8 +298,10 @@ private:
     uint64_t* taken = nullptr;   // pairs of parts
     uint64_t* visited = nullptr; // chains against chains, by their first parts
     Node inlineNodes[kInline];
-    uint64_t inlineTaken[kInline];
-    uint64_t inlineVisited[kInline];
+    // A row of bits per part, as many words a row as kInline parts take.
+    static constexpr int kInlineWords = kInline * ((kInline + 63) / 64);
+    uint64_t inlineTaken[kInlineWords];
+    uint64_t inlineVisited[kInlineWords];
     std::vector<Node> heapNodes;
     std::vector<uint64_t> heapBits;
 };
