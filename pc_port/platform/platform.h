@@ -25,6 +25,16 @@ std::filesystem::path temp_dir();
 // The running program's own file, from /proc/self/exe; empty if unknown.
 std::filesystem::path executable_path();
 
+// What identifies the person and the machine in a text the user may hand to
+// others (a log, a crash report): taken out before such a text is written.
+// Each field is empty when unknown.
+struct PersonalNames {
+    std::string home;     // $HOME as set (not looked up elsewhere)
+    std::string user;     // $USER, else $LOGNAME, else the password entry's name
+    std::string computer; // the host name as the system reports it
+};
+PersonalNames personal_names();
+
 // A shared library loaded from exactly this file: a path without a folder is
 // refused (null) rather than searched for along the loader's paths. Null with
 // `error` set on failure.

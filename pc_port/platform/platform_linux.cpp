@@ -32,6 +32,21 @@ std::filesystem::path home_dir() {
     return {};
 }
 
+PersonalNames personal_names() {
+    PersonalNames names;
+    if (const char* h = std::getenv("HOME")) names.home = h;
+    const char* user = std::getenv("USER");
+    if (!user || !*user) user = std::getenv("LOGNAME");
+    if (user && *user) {
+        names.user = user;
+    } else if (passwd* pw = getpwuid(getuid()); pw && pw->pw_name) {
+        names.user = pw->pw_name;
+    }
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) names.computer = host;
+    return names;
+}
+
 std::filesystem::path local_data_dir() { return xdg_or("XDG_DATA_HOME", ".local/share"); }
 std::filesystem::path roaming_data_dir() { return xdg_or("XDG_CONFIG_HOME", ".config"); }
 std::filesystem::path cache_dir() { return xdg_or("XDG_CACHE_HOME", ".cache"); }
