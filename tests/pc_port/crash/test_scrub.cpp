@@ -72,10 +72,8 @@ TEST_F(Scrub, ShortNamesAndShortOrRootHomesStay) {
         const char* in;
     };
     const Case cases[] = {
-        {{"", "bo", ""}, "bo went"},
-        {{"", "b", ""}, "b"},
-        {{"/ho/", "", ""}, "/ho/x"},
-        {{"/root", "", ""}, "/root/x"},
+        {{"", "bo", ""}, "bo went"},     {{"", "b", ""}, "b"},
+        {{"/ho/", "", ""}, "/ho/x"},     {{"/root", "", ""}, "/root/x"},
         {{"/root/", "", ""}, "/root/x"},
     };
     for (const Case& c : cases) {
