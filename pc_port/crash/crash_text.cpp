@@ -119,8 +119,7 @@ uint64_t crash_clock_ms() {
 
 void crash_sleep_ms(unsigned ms) {
     timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
 }
 
 void crash_time_prefix(char (&out)[kTimePrefixChars + 1]) {

@@ -54,7 +54,8 @@ void write_banner(GameLogState& s, const char* commit) {
 // Standard output and standard error go to one place: one capture for both
 // keeps their lines in the order they were printed.
 bool streams_together() {
-    struct stat out {}, err {};
+    struct stat out {
+    }, err{};
     if (fstat(1, &out) != 0 || fstat(2, &err) != 0) return false;
     if (out.st_dev == err.st_dev && out.st_ino == err.st_ino) return true;
     return isatty(1) && isatty(2);
@@ -68,9 +69,9 @@ void close_if_open(int& fd) {
 // What is left of a read once its whole lines are processed: where the piece
 // to process ends and where scrubbing must stop inside it.
 struct PieceCut {
-    size_t process;   // bytes taken now; the rest stays as the unfinished line
-    size_t stop;      // no match starts at or after this
-    bool keep_scrub;  // the scrub decides how much of the piece it took
+    size_t process;  // bytes taken now; the rest stays as the unfinished line
+    size_t stop;     // no match starts at or after this
+    bool keep_scrub; // the scrub decides how much of the piece it took
 };
 
 PieceCut cut_piece(const std::string& text) {

@@ -96,10 +96,24 @@ void raise_open_file_limit(int count);
 // the system already gives that, nothing happens.
 void prefer_precise_timers();
 
+// What the filter learns of a fatal fault: the signal, its code and address
+// (si_code, si_addr) and the interrupted thread's register context (a
+// ucontext_t; null when the fault came without one).
+struct CrashSignal {
+    int signal_number;
+    int code;
+    void* address;
+    void* context;
+};
+
 // The filter called when the process hits a fatal fault (invalid memory
-// access, illegal instruction, arithmetic fault). It runs once, then the
-// fault takes its ordinary course (the previous handler, or the default).
-using CrashFilter = void (*)(int signal_number);
+// access, bus error, illegal instruction, arithmetic fault, trap). It runs
+// once, on a stack of its own on the installing thread (so that a stack
+// overflow there is still reported), then the fault takes its ordinary
+// course (the previous handler, or the default). A later call replaces the
+// filter. The stack walker is primed here, outside any handler, since its
+// first use loads what it needs.
+using CrashFilter = void (*)(const CrashSignal& fault);
 void install_crash_filter(CrashFilter filter);
 
 // Call once a GL context exists: in sanitizer builds the loaded libraries

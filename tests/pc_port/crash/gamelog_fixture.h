@@ -55,8 +55,9 @@ inline bool hasLine(const std::vector<std::string>& lines, const std::string& wa
 // The crash tests' children: the sanitizers leave the fault signals to the
 // game's own handling.
 inline void leaveFaultsToTheGame(zbtest::ChildOptions& o) {
-    const char* off = "handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:handle_abort=0:"
-                      "detect_leaks=0:use_sigaltstack=0";
+    const char* off =
+        "handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:handle_abort=0:"
+        "detect_leaks=0:use_sigaltstack=0";
     o.env["ASAN_OPTIONS"] = off;
     o.env["UBSAN_OPTIONS"] = "handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:handle_abort=0";
     const char* tsan = std::getenv("TSAN_OPTIONS");

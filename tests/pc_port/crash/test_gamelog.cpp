@@ -51,7 +51,10 @@ TEST_F(GameLog, BothStreamsAreStampedScrubbedAndEchoedRaw) {
     auto lines = logLines();
     ASSERT_GE(lines.size(), 4u) << log();
     std::string banner = unstamped(lines[0]);
-    EXPECT_TRUE(std::regex_match(banner, std::regex(R"(\[game-log\] Project Brimwater 2 0\.1\.0 preview \(Open Sapphel 1\.0\.4 base\), commit abcd1234, Linux x86-64 - \d{4}-\d\d-\d\d, process \d+: everything the game prints, each line written through to the disk \(the last run's: game-log-previous\.txt\))")))
+    EXPECT_TRUE(std::regex_match(
+        banner,
+        std::regex(
+            R"(\[game-log\] Project Brimwater 2 0\.1\.0 preview \(Open Sapphel 1\.0\.4 base\), commit abcd1234, Linux x86-64 - \d{4}-\d\d-\d\d, process \d+: everything the game prints, each line written through to the disk \(the last run's: game-log-previous\.txt\))")))
         << banner;
     EXPECT_TRUE(hasLine(lines, "[game-log] this run's output also goes to game-log.txt beside the game")) << log();
     EXPECT_TRUE(hasLine(lines, "out <user> at <address>")) << log();
@@ -78,8 +81,9 @@ TEST_F(GameLog, StreamsOnOneFileAreOneCaptureInOrder) {
     EXPECT_EQ(raw.find("[game-log] Project"), std::string::npos) << "the banner goes to the file only";
 
     auto lines = logLines();
-    EXPECT_TRUE(hasLine(lines, "[game-log] this run's output also goes to game-log.txt beside the game (stdout and "
-                               "stderr together, in order)"))
+    EXPECT_TRUE(hasLine(lines,
+                        "[game-log] this run's output also goes to game-log.txt beside the game (stdout and "
+                        "stderr together, in order)"))
         << log();
     std::string ordered;
     for (const auto& l : lines) {
