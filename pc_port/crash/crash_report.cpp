@@ -41,9 +41,7 @@ constexpr int kPageFaultWriteBit = 2; // bit 1 of the page fault's error code
 // ---- what happened ----
 
 uintptr_t instruction_of(const ucontext_t* uc) { return uc ? uintptr_t(uc->uc_mcontext.gregs[REG_RIP]) : 0; }
-bool fault_was_write(const ucontext_t* uc) {
-    return uc && (uc->uc_mcontext.gregs[REG_ERR] & kPageFaultWriteBit) != 0;
-}
+bool fault_was_write(const ucontext_t* uc) { return uc && (uc->uc_mcontext.gregs[REG_ERR] & kPageFaultWriteBit) != 0; }
 
 bool in_main_stack_gap(uintptr_t address) {
     const CrashState& s = g_state;
@@ -53,10 +51,8 @@ bool in_main_stack_gap(uintptr_t address) {
 
 const char* fault_name(const pcplat::CrashSignal& f) {
     switch (f.signal_number) {
-    case SIGSEGV:
-        return in_main_stack_gap(uintptr_t(f.address)) ? "a stack overflow" : "an access violation";
-    case SIGBUS:
-        return f.code == BUS_ADRALN ? "misaligned data" : "an in-page error (a file or disk read failed)";
+    case SIGSEGV: return in_main_stack_gap(uintptr_t(f.address)) ? "a stack overflow" : "an access violation";
+    case SIGBUS: return f.code == BUS_ADRALN ? "misaligned data" : "an in-page error (a file or disk read failed)";
     case SIGILL:
         return (f.code == ILL_PRVOPC || f.code == ILL_PRVREG) ? "a privileged instruction" : "an illegal instruction";
     case SIGFPE:
@@ -65,10 +61,8 @@ const char* fault_name(const pcplat::CrashSignal& f) {
         if (f.code == FPE_FLTINV || f.code == FPE_FLTOVF || f.code == FPE_FLTUND || f.code == FPE_FLTRES)
             return "an invalid float operation";
         return "an exception";
-    case SIGTRAP:
-        return "a breakpoint";
-    default:
-        return "an exception";
+    case SIGTRAP: return "a breakpoint";
+    default: return "an exception";
     }
 }
 
@@ -135,8 +129,8 @@ void flush_unfinished_lines() {
             crash_time_prefix(prefix);
             crash_text_add(t, prefix);
         }
-        t.length += gamelog_scrub_fixed(c.unfinished.data(), c.unfinished.size(), t.data + t.length,
-                                        t.capacity - t.length);
+        t.length +=
+            gamelog_scrub_fixed(c.unfinished.data(), c.unfinished.size(), t.data + t.length, t.capacity - t.length);
         crash_text_add_char(t, '\n');
         c.unfinished.clear(); // keeps its memory: no heap call in here
         crash_write_all(log->file.load(), t.data, t.length);
@@ -265,8 +259,9 @@ void add_developer_lines(CrashText& t, const pcplat::CrashSignal* f, const char*
     crash_append_backtrace(t, uc, "\n");
     line(t, "=== end backtrace ===");
     if (g_state.dump.ready.load())
-        line(t, "Minidump: zibbet2_crash.dmp, beside this file (the game's own format: registers, memory map and "
-                "stack; written after this report)");
+        line(t,
+             "Minidump: zibbet2_crash.dmp, beside this file (the game's own format: registers, memory map and "
+             "stack; written after this report)");
     else
         line(t, "Minidump: none (the dump thread could not be started)");
     line(t, "");
@@ -286,8 +281,9 @@ void add_log_tail(CrashText& t) {
 
 void add_closing(CrashText& t) {
     line(t, "Nothing was sent anywhere. Your user name, home folder and computer name were taken out of this");
-    line(t, "report; have a look before you send it. The minidump (the game's own format) is part of the game's "
-            "memory at the");
+    line(t,
+         "report; have a look before you send it. The minidump (the game's own format) is part of the game's "
+         "memory at the");
     line(t, "crash and can hold anything the game had loaded, such as file paths: send it only if we ask for it.");
 }
 
@@ -324,8 +320,8 @@ bool request_dump(const pcplat::CrashSignal* f) {
     return d.result.load() != 0;
 }
 
-const char* const kRegisterNames[NGREG] = {"r8",  "r9",  "r10", "r11", "r12", "r13",    "r14", "r15",
-                                           "rdi", "rsi", "rbp", "rbx", "rdx", "rax",    "rcx", "rsp",
+const char* const kRegisterNames[NGREG] = {"r8",  "r9",  "r10",    "r11", "r12",    "r13",     "r14", "r15",
+                                           "rdi", "rsi", "rbp",    "rbx", "rdx",    "rax",     "rcx", "rsp",
                                            "rip", "efl", "csgsfs", "err", "trapno", "oldmask", "cr2"};
 
 char g_dump_text[8192];
@@ -391,11 +387,8 @@ void dump_stack(int fd, const DumpRequest& d) {
 void* dump_thread(void*) {
     pc_set_thread_uses_malloc(true);
     DumpRequest& d = g_state.dump;
-    while (sem_wait(&d.start) != 0) {
-    }
-    int fd = g_state.dump_path[0]
-                 ? open(g_state.dump_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
-                 : -1;
+    while (sem_wait(&d.start) != 0) {}
+    int fd = g_state.dump_path[0] ? open(g_state.dump_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
     if (fd >= 0) {
         dump_header(fd, d);
         dump_maps(fd);
@@ -478,11 +471,10 @@ void crash_write_report(const pcplat::CrashSignal* fault, const char* reason) {
     write_file(g_state.marker_path, "", 0);
 
     bool dumped = request_dump(fault);
-    gamelog_write_line_now(dumped
-                               ? "[crash] zibbet2_crash.log and zibbet2_crash.dmp written beside the game (nothing "
-                                 "was sent anywhere)"
-                               : "[crash] zibbet2_crash.log written beside the game (no minidump; nothing was sent "
-                                 "anywhere)");
+    gamelog_write_line_now(dumped ? "[crash] zibbet2_crash.log and zibbet2_crash.dmp written beside the game (nothing "
+                                    "was sent anywhere)"
+                                  : "[crash] zibbet2_crash.log written beside the game (no minidump; nothing was sent "
+                                    "anywhere)");
     crash_start_launcher(g_state.launcher, g_state.report_path);
 }
 
@@ -512,8 +504,8 @@ void crash_start_launcher(const char* launcher, const char* report) {
     if (syscall(SYS_close_range, 3u, ~0u, 0u) != 0) {
         for (int fd = 3; fd < 4096; ++fd) close(fd);
     }
-    char* const argv[] = {const_cast<char*>(launcher), const_cast<char*>("--crash-report"),
-                          const_cast<char*>(report), nullptr};
+    char* const argv[] = {const_cast<char*>(launcher), const_cast<char*>("--crash-report"), const_cast<char*>(report),
+                          nullptr};
     execv(launcher, argv);
     _exit(127);
 }

@@ -81,8 +81,7 @@ void start_notice() {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Project Brimwater 2", text.c_str(), nullptr);
         }).detach();
         g_startup.notice_started = true;
-    } catch (const std::system_error&) {
-    }
+    } catch (const std::system_error&) {}
 }
 
 void tell_of_last_crash() {
@@ -90,8 +89,9 @@ void tell_of_last_crash() {
     if (!marker[0] || access(marker, F_OK) != 0) return;
     unlink(marker);
     g_startup.last_run_crashed = true;
-    std::printf("[crash] the last run crashed: zibbet2_crash.log and game-log-previous.txt are beside the game "
-                "(nothing was sent anywhere; F1 > Data > Copy the Log copies the report)\n");
+    std::printf(
+        "[crash] the last run crashed: zibbet2_crash.log and game-log-previous.txt are beside the game "
+        "(nothing was sent anywhere; F1 > Data > Copy the Log copies the report)\n");
     if (!notice_hidden()) start_notice();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -173,9 +174,17 @@ void print_capture_note(bool together, bool first_ok, bool second_ok) {
                 first_ok ? "" : " (stdout could not be captured)", second_ok ? "" : " (stderr could not be captured)");
 }
 
+// Bytes printed but not yet read count as work left: the last line before
+// a crash (a failed check's message, say) is the one the report needs most.
+bool pipe_holds_bytes(int pipe) {
+    int waiting = 0;
+    return ioctl(pipe, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
 bool idle_now(GameLogState& s) {
     for (LogCapture& c : s.capture) {
-        if (c.pipe >= 0 && c.reads.load() != c.processed.load()) return false;
+        if (c.pipe < 0) continue;
+        if (c.reads.load() != c.processed.load() || pipe_holds_bytes(c.pipe)) return false;
     }
     if (!s.lock.try_lock()) return false;
     bool idle = s.queue.empty() && !s.writer_busy;

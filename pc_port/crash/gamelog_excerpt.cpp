@@ -37,7 +37,8 @@ struct Source {
 };
 
 Source choose_source(const fs::path& folder) {
-    if (crash_startup().last_run_crashed && is_file(folder / kCrashReportName)) return {folder / kCrashReportName, true};
+    if (crash_startup().last_run_crashed && is_file(folder / kCrashReportName))
+        return {folder / kCrashReportName, true};
     if (is_file(folder / kGameLogName)) return {folder / kGameLogName, false};
     return {};
 }
@@ -162,6 +163,5 @@ void gamelog_start_excerpt_test() {
             pc_set_thread_uses_malloc(true);
             gamelog_excerpt_test_run(delay);
         }).detach();
-    } catch (const std::system_error&) {
-    }
+    } catch (const std::system_error&) {}
 }

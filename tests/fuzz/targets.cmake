@@ -276,3 +276,5 @@ zb_fuzz_target(memory_card_header LIBS sysVTU gx hook_providers RUN_SECONDS 5)
 zb_fuzz_target(proc_readers LIBS vr hook_fakes RUN_SECONDS 3)
 # Whole-file loads from the disc into auxiliary RAM, expanded on the way.
 zb_fuzz_target(dvd_to_aram LIBS QKernel hook_fakes RUN_SECONDS 5)
+# Arbitrary output through both copies of the log scrubber, which must agree.
+zb_fuzz_target(log_scrub LIBS crash hook_fakes RUN_SECONDS 5)

@@ -61,8 +61,9 @@ protected:
     bool exists(const char* name) const { return fs::exists(dir / name); }
     // A launcher that writes down what it was given.
     std::string recordingLauncher() const {
-        fs::path script = dir.write("launcher.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" "
-                                                   "\"$0.args\"\n");
+        fs::path script = dir.write("launcher.sh",
+                                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" "
+                                    "\"$0.args\"\n");
         fs::permissions(script, fs::perms::owner_all);
         return script.string();
     }
@@ -88,8 +89,9 @@ TEST_F(CrashReport, TestCrashesLeaveReportMarkerDumpAndStartTheLauncher) {
     const Case cases[] = {
         {"0", "av", "What happened: an access violation (signal 11, code 1), writing address 0x8 in test_crash+0x",
          true},
-        {"2,abort", "abort", "What happened: abort() was called (the game stopped itself: a failed check), 2 s into "
-                             "the game.",
+        {"2,abort", "abort",
+         "What happened: abort() was called (the game stopped itself: a failed check), 2 s into "
+         "the game.",
          false},
         {"1,throw", "throw", "What happened: std::terminate (an error nothing caught), 1 s into the game.", false},
     };
@@ -109,9 +111,12 @@ TEST_F(CrashReport, TestCrashesLeaveReportMarkerDumpAndStartTheLauncher) {
         ASSERT_GT(lines.size(), 30u) << report;
         EXPECT_EQ(lines[0], "Project Brimwater 2 crashed - sorry about that.");
         EXPECT_EQ(lines[8].rfind(c.what, 0), 0u) << lines[8];
-        EXPECT_EQ(lines[9], "Version: Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base), commit abcd1234, "
-                            "Linux x86-64");
-        EXPECT_TRUE(std::regex_match(lines[11], std::regex(R"(When: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \(this computer's time\), process \d+, thread \d+)")))
+        EXPECT_EQ(lines[9],
+                  "Version: Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base), commit abcd1234, "
+                  "Linux x86-64");
+        EXPECT_TRUE(std::regex_match(
+            lines[11],
+            std::regex(R"(When: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \(this computer's time\), process \d+, thread \d+)")))
             << lines[11];
         EXPECT_EQ(lines[13], "--- For the developers ---");
         EXPECT_NE(report.find("\nversion: 1.0.4 (commit abcd1234)\nplatform: Linux x86-64\n"), std::string::npos);
@@ -125,8 +130,9 @@ TEST_F(CrashReport, TestCrashesLeaveReportMarkerDumpAndStartTheLauncher) {
         ASSERT_NE(tail, std::string::npos);
         EXPECT_NE(report.find(std::string("[crash] test: crashing on purpose (") + c.kind + ")\n", tail),
                   std::string::npos);
-        EXPECT_EQ(lines.back(), "crash and can hold anything the game had loaded, such as file paths: send it only if "
-                                "we ask for it.");
+        EXPECT_EQ(lines.back(),
+                  "crash and can hold anything the game had loaded, such as file paths: send it only if "
+                  "we ask for it.");
         EXPECT_EQ(report.find("bob"), std::string::npos);
 
         EXPECT_TRUE(exists("zibbet2_crash.unseen"));
@@ -180,7 +186,8 @@ TEST_F(CrashReport, TheNextStartTellsOfTheCrashOnce) {
     }
 }
 
-void faultAgain() { raise(SIGSEGV); }
+// A fault of the processor's, delivered at once under every sanitizer.
+void faultAgain() { *reinterpret_cast<volatile int*>(uintptr_t(8)) = 0; }
 
 TEST_F(CrashReport, ASecondFaultWhileReportingEndsTheProcess) {
     if (is_child()) {
@@ -255,8 +262,8 @@ TEST_F(CrashReport, AFiveLineLogIsTheWholeTailAndNoLogSaysSo) {
         std::abort();
     }
     dir.write("game-log.txt", "one\ntwo\nthree\nfour\nfive\n");
-    ChildResult r = run_self("CrashReport.AFiveLineLogIsTheWholeTailAndNoLogSaysSo",
-                             options({{"ZIBBET_GAME_LOG", "0"}}));
+    ChildResult r =
+        run_self("CrashReport.AFiveLineLogIsTheWholeTailAndNoLogSaysSo", options({{"ZIBBET_GAME_LOG", "0"}}));
     EXPECT_TRUE(r.exited_with(3));
     EXPECT_NE(read("zibbet2_crash.log")
                   .find("--- The last 200 lines of the game's log (game-log.txt) ---\none\ntwo\nthree\nfour\nfive\n\n"

@@ -85,8 +85,9 @@ TEST_F(Excerpt, ALongCrashReportKeepsItsHeadAndTail) {
         elsewhere.path().string());
     EXPECT_NE(r.out.find("|1|2|"), std::string::npos) << r.out;
     std::string e = TempDir::read(out);
-    std::string header = "Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base), commit abcd1234, Linux "
-                         "x86-64: the last run's crash report\n";
+    std::string header =
+        "Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base), commit abcd1234, Linux "
+        "x86-64: the last run's crash report\n";
     EXPECT_EQ(e, header + report.substr(0, 12000) + "\n[...]\n" + report.substr(30000 - 11936));
 }
 
@@ -114,8 +115,9 @@ TEST_F(Excerpt, ALogGivesItsLastLinesFromALineStart) {
     std::string both = TempDir::read(out);
     size_t hash = both.find('#');
     ASSERT_NE(hash, std::string::npos);
-    std::string header = "Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base), commit abcd1234, Linux "
-                         "x86-64: the end of this session's log\n";
+    std::string header =
+        "Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base), commit abcd1234, Linux "
+        "x86-64: the end of this session's log\n";
     std::string want;
     for (int i = 850; i < 1000; ++i) want += "line " + std::to_string(i) + " of <user>\n";
     EXPECT_EQ(both.substr(0, hash), header + want);

@@ -122,6 +122,20 @@ TEST_F(GameLog, ALongPieceWithoutLineEndKeepsANameAcrossTheCutWhole) {
     EXPECT_TRUE(found) << "one line, one stamp";
 }
 
+TEST_F(GameLog, WaitingForIdleCoversWhatIsStillInThePipe) {
+    std::string log_path = (dir / "game-log.txt").string();
+    ChildResult r = runGame(folder(), [&] {
+        for (int round = 0; round < 20; ++round) {
+            std::string last = "last line of round " + std::to_string(round) + "\n";
+            std::printf("%s", last.c_str());
+            gamelog_wait_idle(5000);
+            if (TempDir::read(log_path).find(last) == std::string::npos) std::printf("|missing %d|", round);
+        }
+    });
+    ASSERT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_EQ(r.out.find("|missing"), std::string::npos) << r.out;
+}
+
 TEST(GameLogQueue, HoldsEightMebibytesAndCountsWhatItRefuses) {
     GameLogState s;
     std::string big(kGameLogQueueLimit - 5, 'a');
@@ -162,16 +176,19 @@ TEST_F(GameLog, AFolderThatCannotTakeTheFileStartsNothing) {
     // folder that is a file stops everyone.
     dir.write("not-a-folder", "");
     std::string bad = (dir / "not-a-folder").string();
+    auto threads = [] {
+        return int(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+    };
     ChildResult r = run_forked([&] {
+        int before = threads();
         bool ok = gamelog_start(bad, "abcd1234");
-        int threads = int(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
-        std::printf("|%d|%d|%d", ok, gamelog_state() != nullptr, threads);
+        std::printf("|%d|%d|%d", ok, gamelog_state() != nullptr, threads() - before);
         return 0;
     });
     EXPECT_NE(r.out.find("[game-log] cannot write game-log.txt beside the game (error 20): no game log this run\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("|0|0|1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("|0|0|0"), std::string::npos) << r.out;
 }
 
 } // namespace
