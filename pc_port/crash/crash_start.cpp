@@ -98,7 +98,9 @@ void tell_of_last_crash() {
 [[noreturn]] void crash_on_purpose(const char* kind) {
     if (std::strcmp(kind, "abort") == 0) std::abort();
     if (std::strcmp(kind, "throw") == 0) throw std::runtime_error("a test crash nothing catches");
-    *reinterpret_cast<volatile int*>(uintptr_t(8)) = 0;
+    // Through a volatile value, so that no compiler sees the bad address.
+    volatile uintptr_t invalid = 8;
+    *reinterpret_cast<volatile int*>(invalid) = 0;
     std::abort();
 }
 

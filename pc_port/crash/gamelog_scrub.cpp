@@ -1,12 +1,22 @@
 #include "pc_port/crash/gamelog_scrub.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 
 namespace {
 
-ScrubList g_list = {};
+// The list, and for each byte the entries whose first byte it is in either
+// case (bit i: entry i). Runs of bytes that begin nothing are copied whole,
+// and at a byte that may, only its own entries are tried.
+struct ScrubFileState {
+    ScrubList list;
+    uint8_t starts[256];
+};
+static_assert(kScrubEntries <= 8, "an entry's bit must fit a byte");
+ScrubFileState g_scrub = {};
+ScrubList& g_list = g_scrub.list;
 
 constexpr size_t kMinHomeLength = 4;
 constexpr size_t kMinNameLength = 3;
@@ -44,9 +54,31 @@ struct ScrubStep {
     size_t advance;
 };
 
-ScrubStep scrub_step(const char* bytes, size_t pos, size_t end) {
+void mark_starts() {
+    uint8_t* starts = g_scrub.starts;
+    for (int c = 0; c < 256; ++c) starts[c] = 0;
     for (int i = 0; i < g_list.count; ++i) {
-        const ScrubEntry& e = g_list.entries[i];
+        unsigned char first = lower((unsigned char)g_list.entries[i].text[0]);
+        starts[first] |= uint8_t(1u << i);
+        if (first >= 'a' && first <= 'z') starts[first - ('a' - 'A')] |= uint8_t(1u << i);
+    }
+}
+
+// How many bytes from `pos` (before `stop`) no match can begin at. Digits
+// are looked at even before a list is built: addresses need no list.
+size_t plain_run(const char* bytes, size_t pos, size_t stop) {
+    size_t p = pos;
+    while (p < stop) {
+        unsigned char b = (unsigned char)bytes[p];
+        if (g_scrub.starts[b] || is_digit(b)) break;
+        ++p;
+    }
+    return p - pos;
+}
+
+ScrubStep scrub_step(const char* bytes, size_t pos, size_t end) {
+    for (unsigned mask = g_scrub.starts[(unsigned char)bytes[pos]]; mask != 0; mask &= mask - 1) {
+        const ScrubEntry& e = g_list.entries[__builtin_ctz(mask)];
         if (entry_matches(e, bytes, pos, end)) return {replacement_or_empty(e), size_t(e.length)};
     }
     if (is_digit(bytes[pos])) {
@@ -99,6 +131,7 @@ void gamelog_scrub_add(const char* text, const char* replacement, size_t min_len
     e.length = n;
     e.replacement = replacement;
     e.whole_word = n <= kWholeWordLength;
+    mark_starts();
 }
 
 void gamelog_scrub_build(const pcplat::PersonalNames& names) {
@@ -109,6 +142,7 @@ void gamelog_scrub_build(const pcplat::PersonalNames& names) {
     if (!names.user.empty()) gamelog_scrub_add(names.user.c_str(), kScrubUser, kMinNameLength);
     if (!names.computer.empty()) add_computer(names.computer);
     sort_longest_first();
+    mark_starts();
 }
 
 void gamelog_scrub_init() {
@@ -117,7 +151,10 @@ void gamelog_scrub_init() {
     gamelog_scrub_build(pcplat::personal_names());
 }
 
-void gamelog_scrub_reset_for_test() { g_list = ScrubList{}; }
+void gamelog_scrub_reset_for_test() {
+    g_list = ScrubList{};
+    mark_starts();
+}
 
 const ScrubList& gamelog_scrub_list() { return g_list; }
 
@@ -151,6 +188,11 @@ size_t gamelog_scrub_match_address(const char* bytes, size_t pos, size_t end) {
 size_t gamelog_scrub_append_until(const char* bytes, size_t length, size_t stop, std::string& out) {
     size_t p = 0;
     while (p < length && p < stop) {
+        if (size_t run = plain_run(bytes, p, std::min(length, stop))) {
+            out.append(bytes + p, run);
+            p += run;
+            continue;
+        }
         ScrubStep s = scrub_step(bytes, p, length);
         if (s.replacement)
             out.append(s.replacement);
@@ -177,6 +219,13 @@ std::string gamelog_scrub_text(const std::string& text) {
 size_t gamelog_scrub_fixed(const char* bytes, size_t length, char* out, size_t capacity) {
     size_t p = 0, written = 0;
     while (p < length) {
+        if (size_t run = std::min(plain_run(bytes, p, length), capacity - written)) {
+            std::memcpy(out + written, bytes + p, run);
+            written += run;
+            p += run;
+            continue;
+        }
+        if (written == capacity) break;
         ScrubStep s = scrub_step(bytes, p, length);
         const char* piece = s.replacement ? s.replacement : bytes + p;
         size_t n = s.replacement ? std::strlen(s.replacement) : 1;

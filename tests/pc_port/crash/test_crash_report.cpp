@@ -187,7 +187,11 @@ TEST_F(CrashReport, TheNextStartTellsOfTheCrashOnce) {
 }
 
 // A fault of the processor's, delivered at once under every sanitizer.
-void faultAgain() { *reinterpret_cast<volatile int*>(uintptr_t(8)) = 0; }
+void writeToAddressEight() {
+    volatile uintptr_t invalid = 8;
+    *reinterpret_cast<volatile int*>(invalid) = 0;
+}
+void faultAgain() { writeToAddressEight(); }
 
 TEST_F(CrashReport, ASecondFaultWhileReportingEndsTheProcess) {
     if (is_child()) {
@@ -296,7 +300,7 @@ TEST_F(CrashReport, AFolderThatTakesNoLogStillHandlesCrashes) {
 TEST_F(CrashReport, TheEarlyFilterNamesModulesByTheirBaseNames) {
     if (is_child()) {
         pcplat::install_crash_filter(crash_filter);
-        *reinterpret_cast<volatile int*>(uintptr_t(8)) = 0;
+        writeToAddressEight();
         std::_Exit(0);
     }
     ChildResult r = run_self("CrashReport.TheEarlyFilterNamesModulesByTheirBaseNames", options());
