@@ -34,8 +34,9 @@ enum class Log { Off, On };
 
 std::string line_of(int thread, int i) {
     char line[kLineBytes + 1];
-    std::snprintf(line, sizeof line, "%-79.79s\n",
-                  ("thread " + std::to_string(thread) + " line " + std::to_string(i) + " of the game's output").c_str());
+    std::snprintf(
+        line, sizeof line, "%-79.79s\n",
+        ("thread " + std::to_string(thread) + " line " + std::to_string(i) + " of the game's output").c_str());
     return line;
 }
 
@@ -135,8 +136,11 @@ void BM_Copy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
 }
 
-BENCHMARK_CAPTURE(BM_Print, log_on, Log::On)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK_CAPTURE(BM_Print, log_off, Log::Off)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+void BM_PrintLogOn(benchmark::State& state) { BM_Print(state, Log::On); }
+void BM_PrintLogOff(benchmark::State& state) { BM_Print(state, Log::Off); }
+
+BENCHMARK(BM_PrintLogOn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PrintLogOff)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Scrub)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_Copy)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -147,13 +151,14 @@ int main(int argc, char** argv) {
         argc, argv,
         [] {
             return std::vector<zbbench::Ratio>{
-                {"a million lines from two threads, log on against off", "BM_Print/log_on/iterations:1/real_time",
-                 "BM_Print/log_off/iterations:1/real_time", 2.0},
+                {"a million lines from two threads, log on against off", "BM_PrintLogOn/iterations:1/real_time",
+                 "BM_PrintLogOff/iterations:1/real_time", 2.0},
                 {"scrubbing 1 MiB with 8 entries against copying it", "BM_Scrub", "BM_Copy", 0},
             };
         },
         [] {
             // 200 MB/s: 1 MiB in at most 5.24 ms.
-            return std::vector<zbbench::Limit>{{"scrubbing 1 MiB with 8 entries", "BM_Scrub", double(kScrubBytes) / 200e6}};
+            return std::vector<zbbench::Limit>{
+                {"scrubbing 1 MiB with 8 entries", "BM_Scrub", double(kScrubBytes) / 200e6}};
         });
 }
