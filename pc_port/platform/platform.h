@@ -25,6 +25,16 @@ std::filesystem::path temp_dir();
 // The running program's own file, from /proc/self/exe; empty if unknown.
 std::filesystem::path executable_path();
 
+// What identifies the person and the machine in a text the user may hand to
+// others (a log, a crash report): taken out before such a text is written.
+// Each field is empty when unknown.
+struct PersonalNames {
+    std::string home;     // $HOME as set (not looked up elsewhere)
+    std::string user;     // $USER, else $LOGNAME, else the password entry's name
+    std::string computer; // the host name as the system reports it
+};
+PersonalNames personal_names();
+
 // A shared library loaded from exactly this file: a path without a folder is
 // refused (null) rather than searched for along the loader's paths. Null with
 // `error` set on failure.
@@ -86,10 +96,24 @@ void raise_open_file_limit(int count);
 // the system already gives that, nothing happens.
 void prefer_precise_timers();
 
+// What the filter learns of a fatal fault: the signal, its code and address
+// (si_code, si_addr) and the interrupted thread's register context (a
+// ucontext_t; null when the fault came without one).
+struct CrashSignal {
+    int signal_number;
+    int code;
+    void* address;
+    void* context;
+};
+
 // The filter called when the process hits a fatal fault (invalid memory
-// access, illegal instruction, arithmetic fault). It runs once, then the
-// fault takes its ordinary course (the previous handler, or the default).
-using CrashFilter = void (*)(int signal_number);
+// access, bus error, illegal instruction, arithmetic fault, trap). It runs
+// once, on a stack of its own on the installing thread (so that a stack
+// overflow there is still reported), then the fault takes its ordinary
+// course (the previous handler, or the default). A later call replaces the
+// filter. The stack walker is primed here, outside any handler, since its
+// first use loads what it needs.
+using CrashFilter = void (*)(const CrashSignal& fault);
 void install_crash_filter(CrashFilter filter);
 
 // Call once a GL context exists: in sanitizer builds the loaded libraries

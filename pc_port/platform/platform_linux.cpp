@@ -1,6 +1,9 @@
 #include "pc_port/platform/platform.h"
 
+#include <atomic>
 #include <cerrno>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,21 @@ std::filesystem::path home_dir() {
     if (h && *h) return h;
     if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return {};
+}
+
+PersonalNames personal_names() {
+    PersonalNames names;
+    if (const char* h = std::getenv("HOME")) names.home = h;
+    const char* user = std::getenv("USER");
+    if (!user || !*user) user = std::getenv("LOGNAME");
+    if (user && *user) {
+        names.user = user;
+    } else if (passwd* pw = getpwuid(getuid()); pw && pw->pw_name) {
+        names.user = pw->pw_name;
+    }
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) names.computer = host;
+    return names;
 }
 
 std::filesystem::path local_data_dir() { return xdg_or("XDG_DATA_HOME", ".local/share"); }
@@ -135,35 +153,55 @@ void prefer_precise_timers() {}
 
 namespace {
 
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+constexpr size_t kFilterStackBytes = 0x10000;
 struct sigaction g_previous[sizeof kFaultSignals / sizeof kFaultSignals[0]];
 volatile sig_atomic_t g_in_filter = 0;
-CrashFilter g_filter = nullptr;
+std::atomic<CrashFilter> g_filter{nullptr};
+alignas(16) char g_filter_stack[kFilterStackBytes];
 
-void on_fault(int sig, siginfo_t* info, void*) {
+void on_fault(int sig, siginfo_t* info, void* context) {
     for (size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
         if (kFaultSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
     }
-    if (!g_in_filter && g_filter) {
+    CrashFilter filter = g_filter.load();
+    if (!g_in_filter && filter) {
         g_in_filter = 1;
-        g_filter(sig);
+        CrashSignal fault{sig, info ? info->si_code : 0, info ? info->si_addr : nullptr, context};
+        filter(fault);
     }
     // A fault raised by the processor happens again on return and reaches
     // the previous handler; one sent by another process is raised anew.
     if (!info || info->si_code <= 0) raise(sig);
 }
 
+void use_filter_stack() {
+    stack_t st{};
+    st.ss_sp = g_filter_stack;
+    st.ss_size = sizeof g_filter_stack;
+    sigaltstack(&st, nullptr);
+}
+
+void prime_stack_walker() {
+    void* frames[4];
+    backtrace(frames, 4);
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&prime_stack_walker), &info);
+}
+
 } // namespace
 
 void install_crash_filter(CrashFilter filter) {
-    g_filter = filter;
+    g_filter.store(filter);
     static bool installed = false;
     if (installed) return;
     installed = true;
+    prime_stack_walker();
+    use_filter_stack();
     for (size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
         struct sigaction sa {};
         sa.sa_sigaction = on_fault;
-        sa.sa_flags = SA_SIGINFO;
+        sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&sa.sa_mask);
         sigaction(kFaultSignals[i], &sa, &g_previous[i]);
     }

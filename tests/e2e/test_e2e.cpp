@@ -242,6 +242,13 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_NE(out.find("GameFlow::createSection flag=22"), std::string::npos) << out;
     EXPECT_NE(out.find("[PC Port] Title heap before titleMgr"), std::string::npos) << out;
     EXPECT_EQ(lines_with(out, "PANIC"), "");
+    // The run's log lies beside the game, every line stamped, the player's
+    // home folder taken out.
+    const std::string log = TempDir::read(inst / "game-log.txt");
+    EXPECT_NE(log.find("[game-log] Project Brimwater 2 "), std::string::npos) << log;
+    EXPECT_NE(log.find("[game-log] this run's output also goes to game-log.txt beside the game"), std::string::npos);
+    EXPECT_NE(log.find("GameFlow::createSection flag=22"), std::string::npos);
+    EXPECT_EQ(log.find((tmp / "home").string()), std::string::npos);
 
     // Every file the game asked the disc for was there.
     EXPECT_EQ(lines_with(run.disc_log, "missing "), "") << "the sample disc lacks these files";
@@ -289,8 +296,11 @@ TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
     ASSERT_TRUE(fs::remove(gone));
 
     const GameRun run = play(tmp, inst, "missing");
-    // The game stops as an assertion does; the launcher hands on its status.
-    EXPECT_TRUE(run.result.exited_with(134)) << "signal " << run.result.signal << "\n" << run.result.out;
+    // The game stops as an assertion does: the crash handling writes its
+    // report beside the game and ends with status 3, which the launcher hands on.
+    EXPECT_TRUE(run.result.exited_with(3)) << "signal " << run.result.signal << "\n" << run.result.out;
+    EXPECT_NE(TempDir::read(inst / "zibbet2_crash.log").find("Project Brimwater 2 crashed - sorry about that."),
+              std::string::npos);
     const std::string told = "[PC Port] Zibbet 2 had to stop: the game file " + gone.string() +
                              " is missing.\n"
                              "[PC Port] The installation lacks game files. Installing the game again from your "

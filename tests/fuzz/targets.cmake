@@ -279,3 +279,5 @@ zb_fuzz_target(dvd_to_aram LIBS QKernel hook_fakes RUN_SECONDS 5)
 # A course's whole map load from its folder: map and text archives, the water's
 # archive and the route, one of them from the input.
 zb_fuzz_target(course_map LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# Arbitrary output through both copies of the log scrubber, which must agree.
+zb_fuzz_target(log_scrub LIBS crash hook_fakes RUN_SECONDS 5)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +43,38 @@ TEST(KnownFolders, FollowXdgVariablesAndHomeFallback) {
 TEST(KnownFolders, ExecutablePathIsThisProgram) {
     EXPECT_EQ(pcplat::executable_path().string(), self_exe());
     EXPECT_TRUE(pcplat::executable_path().is_absolute());
+}
+
+TEST(PersonalNames, UserFallsBackFromUserToLognameToThePasswordEntry) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> unset;
+        std::string want_user; // empty: the password entry's name
+    };
+    const Case cases[] = {
+        {{{"USER", "bob"}, {"LOGNAME", "ann"}, {"HOME", "/home/bob"}}, {}, "bob"},
+        {{{"USER", ""}, {"LOGNAME", "ann"}, {"HOME", "/home/bob"}}, {}, "ann"},
+        {{{"HOME", "/home/bob"}}, {"USER", "LOGNAME"}, ""},
+    };
+    for (const auto& c : cases) {
+        ChildOptions o;
+        o.env = c.env;
+        o.unset_env = c.unset;
+        auto r = run_forked(
+            [] {
+                pcplat::PersonalNames n = pcplat::personal_names();
+                std::printf("%s|%s|%d", n.home.c_str(), n.user.c_str(), n.computer.empty() ? 0 : 1);
+                return 0;
+            },
+            o);
+        std::string user = c.want_user;
+        if (user.empty()) {
+            passwd* pw = getpwuid(getuid());
+            ASSERT_NE(pw, nullptr);
+            user = pw->pw_name;
+        }
+        EXPECT_EQ(r.out, "/home/bob|" + user + "|1");
+    }
 }
 
 TEST_F(TempDirTest, SyncedWritesReplaceContentAndReportFailure) {

@@ -15,7 +15,7 @@ Crash& crash() { return g_crash; }
 
 using zbtest::fake::host::crash;
 
-void crash_filter(int) {
+void crash_filter(const pcplat::CrashSignal&) {
     ++crash().crash_filter_calls;
     // Runs in a signal handler: write(2) only.
     static const char line[] = "[fake] crash filter\n";
