@@ -220,7 +220,10 @@ void NaviMgr::reloadModels() {
 }
 
 void NaviMgr::createModels(Navi* navi) {
+    // The body's walk and motion steps read the shared creature record, the
+    // captain's own steps his typed one: both are the manager's set.
     navi->mParms = parms;
+    navi->parms = parms;
     Q3DModelData* body = naviModelData[navi->mIndex == 1 ? 1 : 0];
     if (body) navi->model = new SysShape::Model(body, 0, 2);
     if (cursorModelData) navi->cursorModel = new SysShape::Model(cursorModelData, 0, 2);

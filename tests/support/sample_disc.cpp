@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "tests/support/anm_file_writer.h"
+#include "tests/support/captain_files.h"
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/course_map_files.h"
 #include "tests/support/disc_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/stage_parm_files.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -139,16 +141,21 @@ std::vector<uint8_t> creature_picture(Rgb colour) {
 
 std::vector<uint8_t> triangle_model() { return buildModelFile(oneTriangleModel()).bytes; }
 
-// One joint standing still for two frames.
-std::vector<uint8_t> still_animation() {
-    AnfBlock anf;
-    anf.frames = 2;
-    anf.scales = {1};
-    anf.rotations = {0};
-    anf.translations = {0};
-    anf.table = {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}};
-    return anmFile("bca1", {anf.bytes()});
+// One joint standing still for two frames: each of its nine tracks one
+// value (scale 1, rotation and translation 0).
+template <class Block>
+std::vector<uint8_t> still_joint(const char* kind, typename decltype(Block::table)::value_type track) {
+    Block block;
+    block.frames = 2;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0};
+    block.table.assign(9, track);
+    return anmFile(kind, {block.bytes()});
 }
+
+// As a frame-by-frame animation (the Zibbis' wait).
+std::vector<uint8_t> still_animation() { return still_joint<AnfBlock>("bca1", {1, 0}); }
 
 // A colour-register animation of 30 frames that changes no register: an
 // onion's boot look.
@@ -193,11 +200,24 @@ std::vector<uint8_t> hiscore_archive() {
     return compressed_archive(w);
 }
 
-std::vector<uint8_t> creature_archive() {
-    RarcWriter w("zibbis");
-    w.root().dir("happa_model", "HAPP").file("leaf.bmd", triangle_model());
-    w.root().dir("motion", "MOTI").file("wait.bca", still_animation());
-    return compressed_archive(w);
+// As a key animation (the captain's motions).
+std::vector<uint8_t> still_key_animation() { return still_joint<AnkBlock>("bck1", {1, 0, 0}); }
+
+std::vector<uint8_t> box_model(Rgb colour, float width, float height) {
+    return buildModelFile(boxModel({colour[0], colour[1], colour[2], 255}, width, height)).bytes;
+}
+
+// The captains' archives: each captain a box of the captain's colour, every
+// motion a still one; the Zibbis' leaf and wait motion beside them.
+std::vector<SampleDiscFile> captain_files() {
+    CaptainLook look;
+    look.body = box_model(sample_colours::kCaptain, 10.0f, 14.0f);
+    look.motion = still_key_animation();
+    look.motionCount = 80; // every motion a captain plays, the idle ones up to 67 among them
+    look.moreMotions = {{"wait.bca", still_animation()}};
+    std::vector<SampleDiscFile> files;
+    for (auto& [path, bytes] : captainFiles(look)) files.push_back({path, std::move(bytes)});
+    return files;
 }
 
 std::vector<uint8_t> onion_archive() {
@@ -207,12 +227,22 @@ std::vector<uint8_t> onion_archive() {
     return compressed_archive(w);
 }
 
-// The start-up's course list and pellet lists: one course without caves or
-// day-range files, and five empty config lists.
+// The start-up's course list and pellet lists: two courses without caves or
+// day-range files (a new game with every area open needs a second course to
+// open; only the first is played), and five empty config lists.
 constexpr std::string_view kCourseList =
-    "1 # courses\n"
+    "2 # courses\n"
     "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample end\n"
+    "0 0 0 0 # day-range files, caves, counter limit\n"
+    "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";
+
+// The projected shadows' texture: mid grey.
+std::vector<uint8_t> shadow_texture_archive() {
+    RarcWriter w("texCaster");
+    w.root().file("tex.bti", write_timg({}, std::vector<uint8_t>(64, 0x80)));
+    return compressed_archive(w);
+}
 
 std::vector<uint8_t> pellet_archive() {
     RarcWriter w("pelletlist");
@@ -250,12 +280,15 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
     };
+    // The stage's camera and rumble parameters, at their built-in values.
+    for (auto& [path, text] : shortCameraAndRumbleFiles()) files.push_back({path, bytes_of(text)});
     // The course's map (the ground and its backdrop) and the surface water,
     // which the story section opens as the course loads.
     for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/sample")) files.push_back({path, std::move(bytes)});
+    files.push_back({"user/Tervane/onyon/arc.szs", onion_archive()});
+    files.push_back({"user/Tervane/texCaster/arc.szs", shadow_texture_archive()});
+    for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : std::vector<SampleDiscFile>{
-             {"user/Tervane/onyon/arc.szs", onion_archive()},
-             {"user/Tervane/zibbi/zibbis.szs", creature_archive()},
              {"user/Yovan/Pellet/us/pelletlist_us.szs", pellet_archive()},
              {"user/Yovan/stages.txt", bytes_of(kCourseList)},
              {"user/corvale/arc/boot_us.szs", boot_archive()},

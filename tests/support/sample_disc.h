@@ -45,6 +45,8 @@ inline constexpr Rgb kWarningText = {255, 255, 255};
 inline constexpr Rgb kPressStart = {255, 224, 0};
 inline constexpr Rgb kLogoPlate = {255, 255, 255}; // tinted by the boot section
 inline constexpr Rgb kSoundMark = {0, 160, 64};
+// The story's first area, flat colours each.
+inline constexpr Rgb kCaptain = {255, 128, 0};
 } // namespace sample_colours
 
 } // namespace zbtest
