@@ -150,6 +150,8 @@ struct CaveSaveData {
     float mTimedEnemyTimer = 0.0f;
     int mFloor = 0;
     std::uint8_t mActivePlayer = 0;
+    // Both captains' health, kept from floor to floor of a cave.
+    float mNaviHealth[2] = {};
 };
 
 struct CaveRecord {

@@ -156,6 +156,9 @@ public:
     void allocPool(int count);
     void onAlloc() override;
 
+    // What counts against the Zibbi limit: the live Zibbis and the buried
+    // sprouts.
+    int fieldCount() const;
     // A free Zibbi marked used, by the birth mode; null when none may be
     // born. The caller initialises it.
     Zibbi* birth() override;
@@ -253,7 +256,6 @@ private:
 
     void loadModels(int viewportCount);
     void drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits);
-    int fieldCount() const;
     bool replaceGloamlet();
     bool isSafeAtSunset(Zibbi& zibbi);
 };

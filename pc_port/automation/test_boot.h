@@ -1,0 +1,33 @@
+// What the test boot's own units share inside the developer automation: the
+// squad's marks the warps wait on, the story preset's run-long marks, and the
+// way every unit reads its switches and prints its lines.
+#pragma once
+
+// Set once the captain's squad question has its final answer (the squad size
+// is known and room was made); the carry warps wait for it.
+bool test_boot_squad_resolved();
+// Set once the captain's squad question was answered at all.
+bool test_boot_squad_asked();
+// The test squad's size from BRIMWATER_BOOT_SQUAD: 20 when unset or empty,
+// 0 for a value below 1, at most 100.
+int test_boot_squad_size();
+
+// Rewrites the fresh game's save to the story state preset (nothing without
+// one or without play data). The presets call it once, between their course
+// and story-flag steps.
+void storytest_apply_state_preset();
+// Set when a story state preset was applied to the play data.
+bool storytest_state_preset_applied();
+// Set when applying the preset closed the fourth area, so the area select
+// is expected to show it open again.
+bool storytest_fourth_area_closed();
+
+// A switch's text; null when it is unset or empty, which turns every switch of
+// the automation off.
+const char* test_boot_env_text(const char* name);
+// The switches' numbers: the leading decimal number of the text (a sign
+// allowed), 0 when the text does not start with one, held to the int range.
+int test_boot_env_number(const char* text);
+// One line to standard output, flushed at once so that a test run's log
+// shows it even if the game stops right after.
+void test_boot_log(const char* format, ...) __attribute__((format(printf, 1, 2)));

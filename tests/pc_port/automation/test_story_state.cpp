@@ -1,0 +1,115 @@
+// The story state presets: which word is a preset, what applying one writes
+// into the fresh save (money, repayment, clear flags, story flags, the fourth
+// area, the day) and the line it prints.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "hooks/automation.h"
+#include "pc_port/automation/test_boot.h"
+#include "tests/pc_port/automation/boot_child.h"
+#include "tests/pc_port/automation/fresh_save.h"
+
+namespace {
+
+using boottest::Env;
+
+struct ApplyCase {
+    const char* name;
+    const char* word; // BRIMWATER_STORY_STATE
+    bool thirdShut;   // the third area not open yet (the fourth is)
+    int day;          // -1: no game system
+    const char* report;
+    const char* line; // null: nothing printed
+};
+
+// report: money, repayment bits, clear flags, story flags 22/23/24/34, the
+// fourth area's byte, the two marks and the day count.
+const ApplyCase kCases[] = {
+    {"debt", "debt", false, 0, "money=9999 repay=01ff clear=0 flags=0111 area4=0 applied=1 closed=1 day=1",
+     "[story state] debt: the Brasks one short of the debt, the Longing Heath not open yet, the President not met "
+     "(day 2, 9999 Brasks, debt 10000)\n"},
+    {"debt with the third area shut", "debt", true, 0,
+     "money=9999 repay=01ff clear=0 flags=0111 area4=3 applied=1 closed=0 day=1",
+     "[story state] debt: the Brasks one short of the debt, the Longing Heath not open yet, the President not met "
+     "(day 2, 9999 Brasks, debt 10000)\n"},
+    {"longing", "longing", false, 0, "money=10000 repay=03ff clear=1 flags=1110 area4=0 applied=1 closed=1 day=1",
+     "[story state] longing: after the debt, the Longing Heath opening on the area select's map, its first landing "
+     "unseen (day 2, 10000 Brasks, debt 10000 paid)\n"},
+    {"slumberhollow", "slumberhollow", false, 0,
+     "money=10000 repay=03ff clear=1 flags=1001 area4=3 applied=1 closed=0 day=1",
+     "[story state] slumberhollow: after the debt, the Grand Hoardmite and Wemmet not found yet (g36, g37) (day 2, "
+     "10000 Brasks, debt 10000 paid)\n"},
+    {"ending", "ending", false, 0, "money=10000 repay=03ff clear=1 flags=1111 area4=3 applied=1 closed=0 day=1",
+     "[story state] ending: after the debt, every treasure but one (marked in play) - its beam-up completes the hoard "
+     "(day 2, 10000 Brasks, debt 10000 paid)\n"},
+    {"postgame past day 1", "postgame", false, 5,
+     "money=10000 repay=03ff clear=7 flags=1111 area4=3 applied=1 closed=0 day=5",
+     "[story state] postgame: after the final ending - the debt paid, Wemmet rescued, every treasure (day 6, 10000 "
+     "Brasks, debt 10000 paid)\n"},
+    {"without a day clock", "ending", false, -1, "money=10000 repay=03ff clear=1 flags=1111 area4=3 applied=1 closed=0",
+     "[story state] ending: after the debt, every treasure but one (marked in play) - its beam-up completes the hoard "
+     "(day 0, 10000 Brasks, debt 10000 paid)\n"},
+    {"a capital letter", "Debt", false, 0, "money=0 repay=0000 clear=1 flags=1111 area4=3 applied=0 closed=0 day=0",
+     "[story state] BRIMWATER_STORY_STATE=Debt: unknown (debt, longing, slumberhollow, ending, postgame) - none\n"},
+    {"empty", "", false, 0, "money=0 repay=0000 clear=1 flags=1111 area4=3 applied=0 closed=0 day=0", nullptr},
+};
+
+int applyAndReport(const ApplyCase& c) {
+    Game::PlayData& play = boottest::freshSave();
+    play.mClearFlags = Game::PlayData::kDebtRepaid;
+    if (c.thirdShut) play.mCourseFlags[2] = 0;
+    if (c.day >= 0) boottest::dayClock(c.day);
+    storytest_apply_state_preset();
+    std::printf("money=%d repay=%04x clear=%d flags=%d%d%d%d area4=%d applied=%d closed=%d", play.mMoney,
+                unsigned(play.mRepayFlags), play.mClearFlags, int(play.isDemoFlag(22)), int(play.isDemoFlag(23)),
+                int(play.isDemoFlag(24)), int(play.isDemoFlag(34)), play.mCourseFlags[3],
+                int(storytest_state_preset_applied()), int(storytest_fourth_area_closed()));
+    if (Game::gameSystem) std::printf(" day=%d", Game::gameSystem->mTimeMgr->mDayCount);
+    std::printf("\n");
+    return 0;
+}
+
+TEST(StoryStatePreset, RewritesTheFreshSave) {
+    for (const ApplyCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const zbtest::ChildResult r =
+            boottest::runWith({{"BRIMWATER_STORY_STATE", c.word}}, [&c] { return applyAndReport(c); });
+        ASSERT_TRUE(r.exited_with(0)) << r.err;
+        const std::string line = c.line ? c.line : "";
+        EXPECT_EQ(r.out, line + c.report + "\n");
+    }
+}
+
+TEST(StoryStatePreset, WithoutPlayDataChangesAndPrintsNothing) {
+    const zbtest::ChildResult r = boottest::runWith({{"BRIMWATER_STORY_STATE", "postgame"}}, [] {
+        storytest_apply_state_preset();
+        return Game::PlayData::hasGlobal() || storytest_state_preset_applied() ? 1 : 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(StoryStatePreset, TakesTheDebtFromTheLoadedConstants) {
+    const zbtest::ChildResult r = boottest::runWith({{"BRIMWATER_STORY_STATE", "debt"}}, [] {
+        Game::PlayData& play = boottest::freshSave();
+        Game::aiConstants = new Game::AIConstants("/no/such/aiConstants.txt");
+        Game::aiConstants->mDebt.value = 4321;
+        storytest_apply_state_preset();
+        return play.mMoney == 4320 ? 0 : 1;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_NE(r.out.find("(day 0, 4320 Brasks, debt 4321)\n"), std::string::npos) << r.out;
+}
+
+TEST(StoryStatePreset, IsReadOnceForTheRun) {
+    const zbtest::ChildResult r = boottest::runWith({{"BRIMWATER_STORY_STATE", "longing"}}, [] {
+        const int first = storytest_state_preset();
+        setenv("BRIMWATER_STORY_STATE", "debt", 1);
+        return first == 2 && storytest_state_preset() == 2 ? 0 : 1;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.err;
+}
+
+} // namespace
