@@ -24,10 +24,12 @@ namespace zbtest {
 
 struct CaptainLook {
     std::vector<uint8_t> body = buildModelFile(oneTriangleModel()).bytes; // every captain model
-    std::vector<uint8_t> motion = {'n', 'o', 'n', 'e'};                  // "stand.bck"
+    std::vector<uint8_t> motion = {'n', 'o', 'n', 'e'};                   // "stand.bck"
     int motionCount = 32;                                                 // entries of the motion list
     // Further files of the models archive's folder "motion" (the Zibbis').
     std::vector<std::pair<std::string, std::vector<uint8_t>>> moreMotions;
+    // The Zibbis' body models, by file name in the folder "zibbi_model".
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> zibbiBodies;
 };
 
 // The files by path below the disc root (no leading '/').
@@ -56,6 +58,10 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> captainFiles(co
         .file("wakka_wemmu.brk", colours)
         .file("arrow_kesto.brk", colours)
         .file("arrow_wemmu.brk", colours);
+    if (!look.zibbiBodies.empty()) {
+        RarcWriter::Dir& bodies = models.root().dir("zibbi_model", "ZIBB");
+        for (const auto& [name, bytes] : look.zibbiBodies) bodies.file(name, bytes);
+    }
     RarcWriter::Dir& motions = models.root().dir("motion", "MOTI");
     motions.file("stand.bck", look.motion);
     for (const auto& [name, bytes] : look.moreMotions) motions.file(name, bytes);

@@ -215,6 +215,10 @@ std::vector<SampleDiscFile> captain_files() {
     look.motion = still_key_animation();
     look.motionCount = 80; // every motion a captain plays, the idle ones up to 67 among them
     look.moreMotions = {{"wait.bca", still_animation()}};
+    for (const auto& [name, colour] : sample_colours::kZibbis)
+        look.zibbiBodies.push_back(
+            {std::string(name) + ".bmd",
+             buildModelFile(zibbiBoxModel({colour[0], colour[1], colour[2], 255}, 5.0f, 8.0f)).bytes});
     std::vector<SampleDiscFile> files;
     for (auto& [path, bytes] : captainFiles(look)) files.push_back({path, std::move(bytes)});
     return files;
@@ -284,7 +288,11 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (auto& [path, text] : shortCameraAndRumbleFiles()) files.push_back({path, bytes_of(text)});
     // The course's map (the ground and its backdrop) and the surface water,
     // which the story section opens as the course loads.
-    for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/sample")) files.push_back({path, std::move(bytes)});
+    CourseMapLook look;
+    look.ground = opaque(sample_colours::kGround);
+    look.backdrop = opaque(sample_colours::kBackdrop);
+    for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/sample", look))
+        files.push_back({path, std::move(bytes)});
     files.push_back({"user/Tervane/onyon/arc.szs", onion_archive()});
     files.push_back({"user/Tervane/texCaster/arc.szs", shadow_texture_archive()});
     for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));

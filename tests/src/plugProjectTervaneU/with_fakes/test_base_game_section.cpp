@@ -28,6 +28,7 @@
 #include "Game/CameraMgr.h"
 #include "Game/RumbleMgr.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/captain_files.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/timg_writer.h"
@@ -616,6 +617,8 @@ TEST(BaseGameSection, FloorSeedFoldsTheDrawnNumbersBack) {
 // The stage's camera and rumble files, each as short as a file can be, and
 // the projected shadows' texture.
 void writeStageFiles(zbtest::AssetsTree& tree) {
+    // The captains' and the Zibbis' archives, which the fixed memory loads.
+    for (const auto& [path, bytes] : zbtest::captainFiles()) tree.write(path, bytes);
     zbtest::RarcWriter casters("texCaster");
     casters.root().file("tex.bti", zbtest::write_timg({}, std::vector<uint8_t>(64, 0x80)));
     tree.write("user/Tervane/texCaster/arc.szs", zbtest::yaz0_compress(casters.build()));
