@@ -349,14 +349,14 @@ const std::map<std::string, std::string> kLackedByDesign = {
     {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the course"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Tervane/ufo/arc.szs", "no ship on the course"},
-    {"user/Yovan/sample/defaultgen.txt", "the course places nothing of its own"},
-    {"/user/Yovan/sample/plantsgen.txt", "the course places nothing of its own"},
-    {"user/Yovan/sample/day/0.txt", "the course places nothing of its own"},
+    {"/user/Yovan/sample/plantsgen.txt", "the course grows no plants"},
+    {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
 };
 
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 8); }
 bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
+bool onion_cyan(const Px& c) { return near(c, sample_colours::kOnion, 8); }
 // A Zibbi body of that colour (by the file name of its model).
 auto zibbi_of(std::string_view name) {
     for (const auto& body : sample_colours::kZibbis)
@@ -368,8 +368,9 @@ auto zibbi_of(std::string_view name) {
 
 // BRIMWATER_BOOT=0 goes from the boot straight into the first area: no
 // title, no file select, no save. The captain stands on the sample course
-// with the camera behind him, and 120 frames later the test squad of twenty
-// Zibbis of the five colours stands around him.
+// with the camera behind him, the three Onions in a row beyond him where the
+// course's generators put them, and 120 frames later the test squad of
+// twenty Zibbis of the five colours stands around him.
 TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -399,8 +400,9 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
         const std::string path = line.substr(8);
         EXPECT_TRUE(kLackedByDesign.contains(path)) << "the sample disc lacks " << path;
     }
-    for (const char* found : {"found user/Yovan/stages.txt\n", "found /user/Tervane/zibbi/texts.szs\n",
-                              "found /user/Tervane/zibbi/zibbis.szs\n", "found user/Tervane/map/sample/arc.szs\n"})
+    for (const char* found : {"found user/Yovan/stages.txt\n", "found user/Yovan/sample/defaultgen.txt\n",
+                              "found /user/Tervane/zibbi/texts.szs\n", "found /user/Tervane/zibbi/zibbis.szs\n",
+                              "found user/Tervane/map/sample/arc.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
 
     const std::vector<Shot> shots = read_shots(run.dumps, kStoryFrames);
@@ -419,6 +421,12 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     EXPECT_TRUE(ground_green(at(first->picture, 0.1, 0.5)));
     EXPECT_TRUE(captain_orange(at(first->picture, 0.5, 0.62)));
     EXPECT_GT(share(first->picture, captain_orange), 0.003);
+    // The Onions (blue, red, yellow at x -80, 0 and 80 of the course) stand
+    // left of, behind and right of the captain, further away than he is.
+    EXPECT_GT(share(first->picture, onion_cyan), 0.015);
+    for (const double x : {0.27, 0.43, 0.575}) EXPECT_TRUE(onion_cyan(at(first->picture, x, 0.4))) << x;
+    EXPECT_FALSE(onion_cyan(at(first->picture, 0.35, 0.4)));
+    EXPECT_FALSE(onion_cyan(at(first->picture, 0.5, 0.4)));
 
     // The last frame: the squad around the captain, of every colour the
     // test squad brings.
