@@ -321,8 +321,11 @@ namespace {
 
 // The boot (its warning leaves after half a second in a test boot), the
 // story section's load, and the first area's play: the squad comes 120
-// frames into it.
-constexpr int kStoryFrames = 720;
+// frames into it, and at frame 690 the captain walks left for twelve
+// retraces (in play a retrace a frame).
+constexpr int kStoryFrames = 780;
+constexpr int kSquadFrame = 680;
+constexpr const char* kWalkScript = "690:<,696:<";
 
 // The files the story section asks for in the first area and the disc does
 // not hold, each with the reason the game goes on without it.
@@ -357,6 +360,21 @@ const std::map<std::string, std::string> kLackedByDesign = {
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 8); }
 bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
 bool onion_cyan(const Px& c) { return near(c, sample_colours::kOnion, 8); }
+
+// The mean x (a fraction of the width) of the pixels `test` accepts, -1
+// without any.
+template <class Test>
+double mean_x(const Picture& p, Test test) {
+    double sum = 0;
+    size_t hits = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (test(p.at(x, y))) {
+                sum += x;
+                ++hits;
+            }
+    return hits ? sum / double(hits) / p.width : -1.0;
+}
 // A Zibbi body of that colour (by the file name of its model).
 auto zibbi_of(std::string_view name) {
     for (const auto& body : sample_colours::kZibbis)
@@ -370,7 +388,8 @@ auto zibbi_of(std::string_view name) {
 // title, no file select, no save. The captain stands on the sample course
 // with the camera behind him, the three Onions in a row beyond him where the
 // course's generators put them, and 120 frames later the test squad of
-// twenty Zibbis of the five colours stands around him.
+// twenty Zibbis of the five colours stands around him. A short walk to the
+// left then moves him: the camera follows him, and the Onions move right.
 TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -379,7 +398,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
 
     PlayOptions options;
     options.frames = kStoryFrames;
-    options.padScript = "";
+    options.padScript = kWalkScript;
     options.env = {{"BRIMWATER_BOOT", "0"}};
     const GameRun run = play(tmp, inst, "story", options);
     const std::string& out = run.result.out;
@@ -428,12 +447,21 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     EXPECT_FALSE(onion_cyan(at(first->picture, 0.35, 0.4)));
     EXPECT_FALSE(onion_cyan(at(first->picture, 0.5, 0.4)));
 
-    // The last frame: the squad around the captain, of every colour the
+    // Before the walk: the squad around the captain, of every colour the
     // test squad brings.
-    const Shot& squad = shots.back();
-    EXPECT_GE(squad.frame, first->frame + 150);
-    keep_png(squad, "story_squad");
-    EXPECT_TRUE(captain_orange(at(squad.picture, 0.5, 0.62)));
+    const auto squad = std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return s.frame == kSquadFrame; });
+    ASSERT_NE(squad, shots.end());
+    EXPECT_GE(squad->frame, first->frame + 140);
+    keep_png(*squad, "story_squad");
+    EXPECT_TRUE(captain_orange(at(squad->picture, 0.5, 0.62)));
     for (const char* body : {"zibbi_z2_red", "zibbi_z2_yellow", "zibbi_z2_blue", "zibbi_z2_white", "zibbi_z2_black"})
-        EXPECT_GT(share(squad.picture, zibbi_of(body)), 0.0003) << body;
+        EXPECT_GT(share(squad->picture, zibbi_of(body)), 0.0003) << body;
+
+    // After the walk: the captain is still in the middle of the picture, and
+    // the Onions have moved right.
+    const Shot& walked = shots.back();
+    keep_png(walked, "story_walk");
+    EXPECT_TRUE(captain_orange(at(walked.picture, 0.5, 0.62)));
+    const double before = mean_x(squad->picture, onion_cyan), after = mean_x(walked.picture, onion_cyan);
+    EXPECT_GT(after, before + 0.08) << before << " -> " << after;
 }
