@@ -331,17 +331,9 @@ constexpr const char* kWalkScript = "690:<,696:<";
 // not hold, each with the reason the game goes on without it.
 const std::map<std::string, std::string> kLackedByDesign = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
-    {"user/Yovan/time/time.ini", "the day keeps its built-in length"},
-    {"user/Yovan/zibbi/zibbiParms.txt", "the Zibbis' parameters keep their built-in values"},
-    {"user/Yovan/zibbi/naviParms.txt", "the captains' parameters keep their built-in values"},
     {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
     {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
     {"/user/Corvale/arc/gameTex.szs", "no life gauges or carry counts are shown"},
-    {"user/Yovan/item/barrelParms.txt", "no barrel on the course"},
-    {"user/Yovan/item/bridgeParms.txt", "no bridge on the course"},
-    {"user/Yovan/item/plantParms.txt", "no plant on the course"},
-    {"user/Yovan/item/rockParms.txt", "no rock on the course"},
-    {"user/Yovan/item/treasureParms.txt", "no treasure on the course"},
     {"user/Tervane/objects/dungeon_hole/arc.szs", "no cave hole on the course"},
     {"user/Tervane/objects/honey/arc.szs", "no honey on the course"},
     {"user/Tervane/objects/honey/texts.szs", "no honey on the course"},

@@ -273,6 +273,15 @@ std::string course_generators() {
     return generatorFileText("v0.1", onions);
 }
 
+// A parameter file of `groups` groups, each without an entry: every value
+// at its built-in default (the day's clock; the captains' and the Zibbis'
+// creature, walking and own groups).
+std::string empty_parameter_groups(int groups) {
+    ParamTextWriter w;
+    for (int i = 0; i < groups; ++i) w.begin("parms").end();
+    return w.str();
+}
+
 std::vector<uint8_t> pellet_archive() {
     RarcWriter w("pelletlist");
     for (const char* name :
@@ -324,7 +333,15 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : std::vector<SampleDiscFile>{
              {"user/Yovan/Pellet/us/pelletlist_us.szs", pellet_archive()},
              {"user/Yovan/sample/defaultgen.txt", bytes_of(course_generators())},
+             {"user/Yovan/item/barrelParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/bridgeParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/plantParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/stages.txt", bytes_of(kCourseList)},
+             {"user/Yovan/time/time.ini", bytes_of(empty_parameter_groups(1))},
+             {"user/Yovan/zibbi/naviParms.txt", bytes_of(empty_parameter_groups(3))},
+             {"user/Yovan/zibbi/zibbiParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/corvale/arc/boot_us.szs", boot_archive()},
          })
         files.push_back(std::move(f));
