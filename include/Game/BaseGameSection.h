@@ -402,7 +402,7 @@ private:
     void makeCameras();
     void makeSplitBlendCamera();
     void makeCaptainPool();
-    void loadCaptainModels();
+    bool loadLastingCaptainResources();
     void makeZibbiPool();
     void buildCaveFloor();
     Cave::CaveInfo* readCaveDefinition(const char* caveFile, int floor);

@@ -189,6 +189,10 @@ public:
 
     void reset();
     void setAllOpen(bool on, bool allDemosSeen);
+    // A test boot's new game: every area open, every Onion found and every
+    // story flag set, but the five cutscenes a test still wants to see
+    // unless `keepFlags`.
+    void setupDebugStart(bool on, bool keepFlags) { setAllOpen(on, keepFlags); }
     void setAllOnionAndMeetFlags();
     void clearOnionAndMeetFlags();
 

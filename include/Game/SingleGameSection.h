@@ -196,6 +196,7 @@ public:
     uint32_t getCaveID() override { return mCaveId; }
     void* getCurrentCourseInfo() override { return mCurrentCourse; }
     const char* getCaveFilename() override { return mCaveFilename; }
+    void setCaveFilename(const char* name);
     void onOnyonBoot(BaseItem* onyon) override;
     void onZibbiFirstPluck(Zibbi* zibbi) override;
     uint32_t enableTimer(float seconds, uint32_t type) override;

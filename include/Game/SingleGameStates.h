@@ -98,6 +98,7 @@ public:
 private:
     void firstFrame(SingleGameSection* section);
     bool runTestBoot(SingleGameSection* section);
+    void startTestCave(SingleGameSection* section, int area);
     // False while the state waits on an overlay.
     bool runOverlays(SingleGameSection* section);
     void runSpeedrun(SingleGameSection* section);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QKRHeap;
+class Section;
 class Stream;
 
 namespace Game {
@@ -49,3 +51,10 @@ void game_load_startup_lists();
 // A pending restore of the challenge records (from the saved stream buffer)
 // is done, and its flag cleared.
 void game_restore_pending_play_common_data();
+
+// The game sections the root menu runs as its children.
+enum class GameSectionKind { Story, Challenge, Versus };
+
+// A new game section of that kind, made with `new` on the current heap, with
+// `parentHeap` as the heap its own heap is carved from.
+Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap);

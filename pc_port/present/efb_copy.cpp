@@ -360,6 +360,10 @@ void pc_gx_copy_tex(void* destination, bool clear) {
         return;
     pc_gx_draw_pending();
     pc_gx_flush_batch();
+    // The driver allocates as it compiles its blits (on the first copy of a
+    // kind), through the program's operator new: on the C heap, never in the
+    // game heap current at the copy, which a stage's heap fills to the brim.
+    PcHostHeapScope host_heap;
     ++g_gx.gl_state_changes;
     const bool pair = pc_gx_stereo_pair_copy_on();
     const PcVrEyeTargets eye = eye_targets();

@@ -60,6 +60,7 @@ constexpr const char* kSoundGameSource = "include/ZSSystem/ZSGame";
 constexpr int kSoundSceneLine = 467;
 constexpr int kWorldReady = 0x1;
 constexpr int kShadowViews = 2;
+constexpr int kZibbiViews = 2;
 constexpr int kUpdateSlots = 3;
 constexpr int kZibbiPool = 500;
 constexpr int kStoryPopUps = 48;
@@ -123,12 +124,14 @@ void BaseGameSection::setupFloatMemory() {
     makeSoundSingleton(ZSM::BossBgmFader::mgr);
 
     mHeapBeforeFloat = QKRHeap::getCurrentHeap();
+    // Before the stage's heap takes all the room the section's heap has left.
+    const bool captainsJustLoaded = loadLastingCaptainResources();
     mFloatHeap = QKRExpHeap::create(mHeapBeforeFloat->getFreeSize(), mHeapBeforeFloat, true);
     if (!mFloatHeap) QUTException::panic(kSoundCommonSource, kSoundSingletonLine, "no room for the stage's heap\n");
     mFloatHeap->becomeCurrentHeap();
     onFloatHeapCreated();
 
-    loadCaptainModels();
+    if (naviMgr && !captainsJustLoaded) naviMgr->reloadModels();
     game_life_gauge_mgr_create();
     game_carry_info_mgr_create(gameSystemMode() == GAME_MODE_STORY ? kStoryPopUps : kOtherPopUps);
     platMgr = new PlatMgr();
@@ -176,17 +179,14 @@ void BaseGameSection::setupFloatMemory() {
 
 // The captains' parameters, archives, motions and cursor models, and the
 // first captain's body, serve every stage: the first stage loads them into
-// the section's heap, so that none of them dies with a stage's heap. Each
-// stage then loads the bodies of the captains' current choice.
-void BaseGameSection::loadCaptainModels() {
-    if (!naviMgr) return;
-    if (naviAnimMgr) {
-        naviMgr->reloadModels();
-        return;
-    }
-    mHeapBeforeFloat->becomeCurrentHeap();
+// the section's heap, so that none of them dies with a stage's heap, while
+// that heap still has room. Each later stage loads the bodies of the
+// captains' current choice into its own heap. True when this call loaded
+// them.
+bool BaseGameSection::loadLastingCaptainResources() {
+    if (!naviMgr || naviAnimMgr) return false;
     naviMgr->loadResources();
-    mFloatHeap->becomeCurrentHeap();
+    return true;
 }
 
 // The pools live in the stage's heap and go with it: the managers only
@@ -475,7 +475,9 @@ void BaseGameSection::setupFixManagers() {
         new ZibbiMgr(); // publishes itself
         if (gameSystem) gameSystem->addObjectMgr(zibbiMgr);
         addGenNode(zibbiMgr);
-        zibbiMgr->mParms->load();
+        // Its parameters and models, once for the section's life: every
+        // stage's Zibbis are made from them, in both of the section's views.
+        zibbiMgr->loadResources(kZibbiViews);
         zibbiMgr->resetManager();
     }
     if (sys) sys->heapStatusEnd("navi-zibbi");

@@ -125,16 +125,49 @@ void FileState::firstFrame(SingleGameSection* section) {
     mFirstFrame = false;
 }
 
-// The test boot names a course only; it starts a new game on it once.
+// The test boot's kinds (the automation's selection).
+enum TestBootKind { kBootArea = 0, kBootAreaSelect = 1, kBootCave = 2 };
+
+// A test boot starts a new game once, with every area open and the test's
+// presets, on its course, in the area select or on its cave's floor.
 bool FileState::runTestBoot(SingleGameSection* section) {
     const int area = test_boot_get_area();
     if (area < 0 || overlays.testBootDone) return false;
     overlays.testBootDone = true;
     startNewGame();
+    playData().setupDebugStart(true, false);
+    test_boot_apply_presets();
     section->mCurrentCourse = stageCourse(area);
-    LoadArg arg = makeLoadArg(0, 1, 0, 0);
+    if (!section->mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    switch (test_boot_get_kind()) {
+    case kBootCave: startTestCave(section, area); return true;
+    case kBootAreaSelect:
+        Play::setDay(1);
+        transit(section, SGS_Select, nullptr);
+        return true;
+    default: {
+        LoadArg arg = makeLoadArg(0, 1, 0, 0);
+        transit(section, SGS_Load, &arg);
+        return true;
+    }
+    }
+}
+
+// The cave boot's floor, as a saved game in that cave would resume it.
+void FileState::startTestCave(SingleGameSection* section, int area) {
+    const uint32_t caveId = test_boot_get_cave_id();
+    const int floor = test_boot_get_sublevel();
+    PlayData& data = playData();
+    data.setCurrentCourse(area);
+    data.setCurrentCave(caveId, floor);
+    section->mCurrentFloor = floor;
+    section->mInCave = true;
+    section->mCaveId = caveId;
+    section->setCaveFilename(section->mCurrentCourse->getCaveFileName(ID32(caveId)));
+    test_boot_fill_cave_squad();
+    Play::setDay(1);
+    LoadArg arg = makeLoadArg(1, 1, 0, 0);
     transit(section, SGS_Load, &arg);
-    return true;
 }
 
 bool FileState::runOverlays(SingleGameSection* section) {

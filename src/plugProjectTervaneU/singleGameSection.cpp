@@ -320,11 +320,14 @@ void SingleGameSection::disableTimer(uint32_t type) {
 
 // The cave's name goes into a buffer of 32 bytes with its end; a longer one
 // is cut so that nothing after the buffer is written, and said so.
-void SingleGameSection::onEnterCave(ItemCave::Item* cave) {
-    const std::string& name = cave->fileName;
-    const int written = std::snprintf(mCaveFilename, sizeof mCaveFilename, "%s", name.c_str());
+void SingleGameSection::setCaveFilename(const char* name) {
+    const int written = std::snprintf(mCaveFilename, sizeof mCaveFilename, "%s", name);
     if (written >= int(sizeof mCaveFilename))
-        std::printf("[Story] cave file name \"%s\" cut to \"%s\"\n", name.c_str(), mCaveFilename);
+        std::printf("[Story] cave file name \"%s\" cut to \"%s\"\n", name, mCaveFilename);
+}
+
+void SingleGameSection::onEnterCave(ItemCave::Item* cave) {
+    setCaveFilename(cave->fileName.c_str());
     mCaveId = cave->caveCode;
     mIsLeaving = true;
     mInCave = true;

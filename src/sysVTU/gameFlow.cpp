@@ -1,5 +1,6 @@
 // The game flow: the boot section, then the root menu for good.
 #include "gameFlow.h"
+#include "hooks/automation.h"
 
 #include "BootSection.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
@@ -40,7 +41,8 @@ void GameFlow::createSection() {
         break;
     case RootMenu:
         section = new RootMenuSection(current);
-        sectionFlag = MainTitle;
+        // A test boot goes past the title straight into the story.
+        sectionFlag = test_boot_take_start() ? SingleGame : MainTitle;
         break;
     default: QUTException::panic("src/sysVTU/gameFlow", __LINE__, "Unknown SectionFlag. %d \n", int(sectionFlag));
     }

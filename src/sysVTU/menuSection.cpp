@@ -10,6 +10,29 @@
 #include "System.h"
 #include "TitleSection.h"
 #include "gameFlow.h"
+#include "hooks/game.h"
+#include "pc_port/present/post.h"
+
+namespace {
+
+// The flags of the game sections: only they may post-process their scenes.
+bool isGameFlag(std::int32_t flag) {
+    return flag == GameFlow::SingleGame || flag == GameFlow::Challenge || flag == GameFlow::Versus;
+}
+
+// The demo returns to the title when it ends; any flag that names no section
+// leads to the title.
+Section* makeChild(std::int32_t flag, QKRHeap* childHeap) {
+    switch (flag) {
+    case GameFlow::SingleGame: return game_make_section(GameSectionKind::Story, childHeap);
+    case GameFlow::Challenge: return game_make_section(GameSectionKind::Challenge, childHeap);
+    case GameFlow::Versus: return game_make_section(GameSectionKind::Versus, childHeap);
+    case GameFlow::Demo: return new Demo::Section(childHeap);
+    default: return new Title::Section(childHeap);
+    }
+}
+
+} // namespace
 
 MenuSection::MenuSection(QKRHeap* parentHeap) : Section(nullptr, parentHeap, false) {}
 
@@ -43,11 +66,8 @@ Section* RootMenuSection::createChildSection(QKRHeap* childHeap) {
     std::printf("[PC Port] GameFlow::createSection flag=%d (SingleGame=%d Challenge=%d Vs=%d)\n", flag,
                 GameFlow::SingleGame, GameFlow::Challenge, GameFlow::Versus);
     std::fflush(stdout);
-    // The demo returns to the title when it ends. The story, challenge and
-    // versus games come with their subsystems; until then their flags lead
-    // to the title.
-    Section* made = flag == GameFlow::Demo ? static_cast<Section*>(new Demo::Section(childHeap))
-                                           : static_cast<Section*>(new Title::Section(childHeap));
+    pc_gx_set_post_allowed(isGameFlag(flag) ? 1 : 0);
+    Section* made = makeChild(flag, childHeap);
     GameFlow::sectionFlag = GameFlow::MainTitle;
     return made;
 }

@@ -6,6 +6,8 @@
 // bytes, and the offset of each block to spoil it afterwards.
 #pragma once
 
+#include <algorithm>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -432,15 +434,15 @@ inline void makeUnlitColoured(ModelFileContents& s, std::array<uint8_t, 4> colou
     r.zMode = 0;
 }
 
-// A box of one joint and one shape: x and z from -0.5 to 0.5, y from 0 to 1
-// (its base matrix scales and places it), twelve triangles of eight indexed
-// float corners, in one unlit colour.
-inline ModelFileContents boxModel(std::array<uint8_t, 4> colour) {
+// A box of one joint and one shape: x and z from -width/2 to width/2, y from
+// 0 to `height` (by default 1 and 1: its base matrix scales and places it),
+// twelve triangles of eight indexed float corners, in one unlit colour.
+inline ModelFileContents boxModel(std::array<uint8_t, 4> colour, float width = 1.0f, float height = 1.0f) {
     ModelFileContents s;
     s.vertexCount = 8;
     s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {2, 0}};
-    s.arrays[0] = ModelArray::floats({-0.5f, 0, -0.5f, 0.5f, 0, -0.5f, 0.5f, 0, 0.5f, -0.5f, 0, 0.5f,
-                                      -0.5f, 1, -0.5f, 0.5f, 1, -0.5f, 0.5f, 1, 0.5f, -0.5f, 1, 0.5f});
+    const float w = width / 2, h = height;
+    s.arrays[0] = ModelArray::floats({-w, 0, -w, w, 0, -w, w, 0, w, -w, 0, w, -w, h, -w, w, h, -w, w, h, w, -w, h, w});
     const uint8_t faces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                                   {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
     ModelShapeGroup g;
@@ -452,6 +454,12 @@ inline ModelFileContents boxModel(std::array<uint8_t, 4> colour) {
         }
     ModelShape sh;
     sh.groups.push_back(g);
+    const float reach = std::max({1.0f, w, h});
+    sh.radius = reach;
+    for (int i = 0; i < 3; i++) {
+        sh.boundsMin[i] = -reach;
+        sh.boundsMax[i] = reach;
+    }
     s.shapes.push_back(sh);
     s.materials = oneMaterial();
     makeUnlitColoured(s, colour);
@@ -501,8 +509,8 @@ inline ModelFileContents courseMapModel(float half, std::array<uint8_t, 4> groun
 
 // The box worn as a Zibbi's model: its root draws it, and three childless
 // joints below carry the names a Zibbi's model must have.
-inline ModelFileContents zibbiBoxModel(std::array<uint8_t, 4> colour) {
-    ModelFileContents s = boxModel(colour);
+inline ModelFileContents zibbiBoxModel(std::array<uint8_t, 4> colour, float width = 1.0f, float height = 1.0f) {
+    ModelFileContents s = boxModel(colour, width, height);
     s.joints.assign(4, ModelJoint{});
     s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
     for (uint16_t i = 1; i <= 3; i++) s.hierarchy.push_back({0x10, i});

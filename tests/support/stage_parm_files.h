@@ -4,17 +4,27 @@
 // table of no curves.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/support/assets_tree.h"
 #include "tests/support/param_file_writer.h"
 
 namespace zbtest {
 
+// The files by path below the disc root (no leading '/').
+inline std::vector<std::pair<std::string, std::string>> shortCameraAndRumbleFiles() {
+    return {
+        {"user/Brassel/Camera/groundCameraParms.txt",
+         ParamTextWriter().begin("CameraParms").end().begin("CameraParms").end().begin("VibrationParms").end().str()},
+        {"user/Brassel/Rumble/rumbleData.txt", "0\n"},
+        {"user/Brassel/Rumble/rumbleParms.txt", ParamTextWriter().begin("RumbleParms").end().str()},
+    };
+}
+
 inline void writeShortCameraAndRumbleFiles(const AssetsTree& tree) {
-    tree.write(
-        "user/Brassel/Camera/groundCameraParms.txt",
-        ParamTextWriter().begin("CameraParms").end().begin("CameraParms").end().begin("VibrationParms").end().str());
-    tree.write("user/Brassel/Rumble/rumbleParms.txt", ParamTextWriter().begin("RumbleParms").end().str());
-    tree.write("user/Brassel/Rumble/rumbleData.txt", "0\n");
+    for (const auto& [path, text] : shortCameraAndRumbleFiles()) tree.write(path, text);
 }
 
 } // namespace zbtest

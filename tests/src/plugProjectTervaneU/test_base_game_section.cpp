@@ -19,13 +19,20 @@
 #include "navi_fixture.h"
 #include "tests/support/null_map.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/captain_files.h"
 #include "tests/support/timg_writer.h"
 
 namespace {
 
 struct Section final : Game::BaseGameSection {};
 
-class SectionFixMemory : public zbtest::AssetsTreeTest {};
+// The fixed memory loads the Zibbis' models from their archive.
+class SectionFixMemory : public zbtest::AssetsTreeTest {
+protected:
+    void SetUp() override {
+        for (const auto& [path, bytes] : zbtest::captainFiles()) tree.write(path, bytes);
+    }
+};
 
 std::vector<uint8_t> stillWater() {
     zbtest::TimgFields f;

@@ -13,6 +13,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/captain_files.h"
 #include "tests/support/collpart_file_writer.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/model_file_writer.h"
@@ -216,35 +217,7 @@ TEST_F(NaviArchives, MissingArchiveOrModelStopsNamingTheFile) {
 // joint 9, thirty-two motions that play nothing, every captain model and
 // the cursor's models and colour animations.
 void writeCaptainArchives(zbtest::AssetsTree& tree) {
-    zbtest::CollPartRecord coll;
-    coll.add({}).tag = "rhnd";
-    coll.children[0].joint = 9;
-    // Archives keep their names lower-cased.
-    zbtest::RarcWriter texts("texts");
-    // Thirty-two motions, so that the stand motion (31) is there; they hold
-    // no transform and play nothing.
-    std::string list = "32\n";
-    for (int i = 0; i < 32; ++i) list += "m stand.bck -1\n";
-    texts.root().file("navicoll.txt", zbtest::collPartFile(coll)).file("animmgr.txt", list);
-    tree.write("user/Tervane/zibbi/texts.szs", zbtest::yaz0_compress(texts.build()));
-    const auto model = zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes;
-    zbtest::RarcWriter models("zibbis");
-    models.root()
-        .dir("kesto_model", "KEST")
-        .file("kesto1.bmd", model)
-        .file("kesto3.bmd", model)
-        .file("syatyou.bmd", model);
-    const auto colours = zbtest::tevColourAnimation(20);
-    models.root()
-        .dir("cursor", "CURS")
-        .file("cursor.bmd", model)
-        .file("marker.bmd", model)
-        .file("wakka_kesto.brk", colours)
-        .file("wakka_wemmu.brk", colours)
-        .file("arrow_kesto.brk", colours)
-        .file("arrow_wemmu.brk", colours);
-    models.root().dir("motion", "MOTI").file("stand.bck", std::string("none"));
-    tree.write("user/Tervane/zibbi/zibbis.szs", zbtest::yaz0_compress(models.build()));
+    for (const auto& [path, bytes] : zbtest::captainFiles()) tree.write(path, bytes);
 }
 
 TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
@@ -260,6 +233,8 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         Navi* navi = mgr->birth();
         navi->init(nullptr);
         HCHECK(navi->model != nullptr && navi->cursorModel != nullptr && navi->markerModel != nullptr);
+        // Both of his parameter records are the manager's set.
+        HCHECK(navi->mParms == mgr->parms && navi->parms == mgr->parms);
         HCHECK(navi->collTree->root != nullptr);
         CollPart* hand = navi->collTree->getCollPart(makeID32("rhnd"));
         HCHECK(hand != nullptr && hand->jointIndex == Navi::kHandJoint);
@@ -268,6 +243,7 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         // first captain's voices, at his model's scale, his cursor in the
         // first captain's colours.
         HCHECK(naviAnimMgr != nullptr);
+        HCHECK(FakeZibbi::animMgr == naviAnimMgr); // the Zibbis walk with the same motions
         HCHECK(navi->mainAnimator.animation && navi->mainAnimator.animation->id == FakeZibbi::kMotionWalk);
         HCHECK(navi->lowerAnimator.animation && navi->lowerAnimator.animation->id == FakeZibbi::kMotionWalk);
         HCHECK(navi->soundObj->voiceSet == ZSM::Navi::kVoiceFirst);
@@ -275,7 +251,7 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         HCHECK(navi->ringAnim->animation == &mgr->cursorAnims[NaviMgr::kRingFirst]);
         HCHECK(navi->arrowAnim->animation == &mgr->cursorAnims[NaviMgr::kArrowFirst]);
         delete mgr;
-        HCHECK(naviAnimMgr == nullptr && naviMgr == nullptr);
+        HCHECK(naviAnimMgr == nullptr && naviMgr == nullptr && FakeZibbi::animMgr == nullptr);
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;

@@ -28,6 +28,7 @@
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectDremmetU.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/fakes/include/hooks/automation.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/fakes/pc_port/host/hooks/modes.h"
@@ -196,6 +197,17 @@ TEST_F(StoryStates, TheMachineHoldsTheTwelveStatesAndTheStatesThatNeedAnArgument
 
 // ---- file select ----
 
+// The course list of those records, made the game's.
+void readCourses(Stages& stages, const std::vector<zbtest::CourseRecord>& courses) {
+    std::string text = zbtest::stagesText(courses);
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    RamStream in(bytes.data(), int(bytes.size()));
+    in.mode = STREAM_MODE_TEXT;
+    in.tabDepth = 0;
+    stages.read(in);
+    stageList = &stages;
+}
+
 TEST_F(StoryStates, TheSaveFlagSendsTheStoryOn) {
     auto r = inChild([&] {
         giveHeap();
@@ -249,14 +261,8 @@ TEST_F(StoryStates, AMorningSaveStartsItsCourseWithTheCaptainsState) {
         giveHeap();
         zbtest::CourseRecord record;
         record.keys = {{"name", "forest"}};
-        std::string text = zbtest::stagesText({record, record});
-        std::vector<uint8_t> bytes(text.begin(), text.end());
         Stages stages{Stages::Empty{}};
-        RamStream in(bytes.data(), int(bytes.size()));
-        in.mode = STREAM_MODE_TEXT;
-        in.tabDepth = 0;
-        stages.read(in);
-        stageList = &stages;
+        readCourses(stages, {record, record});
         Capture& load = captureAt(SGS_Load);
         PlayData& data = playData();
         data.setCurrentCourse(1);
@@ -269,6 +275,65 @@ TEST_F(StoryStates, AMorningSaveStartsItsCourseWithTheCaptainsState) {
             HCHECK(section.mCurrentCourse == stages.getCourseInfo(1));
             HCHECK(load.load.inCave == 0 && load.load.skip == 1 && load.load.nextFloor == 0);
             HCHECK_EQ(int(load.load.type), bits == 3 ? 2 : 1);
+        }
+        stageList = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A test boot starts a new game with every area open and the test's presets
+// on its area's course, then goes where its kind says: the course's load,
+// the area select, or the load of its cave's floor.
+TEST_F(StoryStates, ATestBootStartsANewGameWhereItsKindSays) {
+    auto r = inChild([&] {
+        giveHeap();
+        zbtest::CourseRecord course;
+        course.keys = {{"name", "forest"}};
+        zbtest::CourseRecord withCave = course;
+        withCave.caves = {{"tc01", 3, "tc01.txt"}};
+        Stages stages{Stages::Empty{}};
+        readCourses(stages, {course, withCave});
+        Capture& load = captureAt(SGS_Load);
+        Capture& select = captureAt(SGS_Select);
+        struct Case {
+            int kind, area, state;
+            uint8_t inCave;
+        } cases[] = {{0, 0, SGS_Load, 0}, {1, 0, SGS_Select, 0}, {2, 1, SGS_Load, 1}};
+        auto& boot = zbtest::fake::sysVTU::automation();
+        for (const Case& c : cases) {
+            fileOverlays() = FileOverlays{};
+            section.mInCave = false;
+            boot = {};
+            boot.testBootKind = c.kind;
+            boot.testBootArea = c.area;
+            boot.testBootCaveId = makeID32("tc01");
+            boot.testBootSublevel = 2;
+            enter(SGS_File);
+            frames(1); // the first frame takes the heap; no menu opens
+            HCHECK_EQ(screens.captainsOpens, 0);
+            frames(1);
+            HCHECK_EQ(stateId(), c.state);
+            HCHECK_EQ(boot.presetsApplied, 1);
+            HCHECK(section.mCurrentCourse == stages.getCourseInfo(c.area));
+            PlayData& data = playData();
+            HCHECK(data.courseOpen(0) && data.courseOpen(1));
+            HCHECK(data.hasContainer(0) && data.hasBootContainer(2));
+            // Five cutscenes stay unseen for the test to watch.
+            HCHECK(data.isDemoFlag(1) && !data.isDemoFlag(27) && !data.isDemoFlag(50));
+            HCHECK_EQ(boot.caveSquadsFilled, c.kind == 2 ? 1 : 0);
+            HCHECK_EQ(section.mInCave, c.kind == 2);
+            if (c.state == SGS_Select) HCHECK(!select.hadArg);
+            if (c.state != SGS_Load) continue;
+            HCHECK(load.load.inCave == c.inCave && load.load.skip == 1 && load.load.nextFloor == 0);
+            if (c.kind != 2) continue;
+            HCHECK_EQ(section.mCurrentFloor, 2);
+            HCHECK_EQ(section.mCaveId, makeID32("tc01"));
+            HCHECK(std::strcmp(section.getCaveFilename(), "tc01.txt") == 0);
+            uint32_t caveId = 0;
+            int floor = -1;
+            data.getCurrentCave(&caveId, &floor);
+            HCHECK(caveId == makeID32("tc01") && floor == 2);
+            HCHECK_EQ(data.getCurrentCourse(), 1);
         }
         stageList = nullptr;
     });

@@ -11,11 +11,22 @@ const ResetRegistration g_reset([] { g_automation = Automation{}; });
 Automation& automation() { return g_automation; }
 } // namespace zbtest::fake::sysVTU
 
-int test_boot_get_area() { return zbtest::fake::sysVTU::automation().testBootArea; }
+using zbtest::fake::sysVTU::automation;
+
+int test_boot_get_area() { return automation().testBootArea; }
+int test_boot_get_kind() { return automation().testBootArea < 0 ? -1 : automation().testBootKind; }
+std::uint32_t test_boot_get_cave_id() { return automation().testBootCaveId; }
+int test_boot_get_sublevel() { return automation().testBootSublevel; }
+bool test_boot_take_start() {
+    if (automation().startTaken || automation().testBootArea < 0) return false;
+    return automation().startTaken = true;
+}
+void test_boot_apply_presets() { ++automation().presetsApplied; }
+void test_boot_fill_cave_squad() { ++automation().caveSquadsFilled; }
 int test_boot_make_room_for_squad() {
-    int squad = zbtest::fake::sysVTU::automation().testBootSquad;
-    zbtest::fake::sysVTU::automation().testBootSquad = 0;
+    int squad = automation().testBootSquad;
+    automation().testBootSquad = 0;
     return squad;
 }
-void storytest_frame() { ++zbtest::fake::sysVTU::automation().storyFrames; }
-void test_boot_frame() { ++zbtest::fake::sysVTU::automation().testBootFrames; }
+void storytest_frame() { ++automation().storyFrames; }
+void test_boot_frame() { ++automation().testBootFrames; }

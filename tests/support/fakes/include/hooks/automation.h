@@ -1,12 +1,19 @@
-// Fake of include/hooks/automation.h: the test boot's area (-1 none) and the
-// frame steps counted.
+// Fake of include/hooks/automation.h: the test boot's kind, area (-1 none),
+// cave and floor, the presets and the cave squad counted, and the frame
+// steps counted.
 #pragma once
 
 namespace zbtest::fake::sysVTU {
 
 struct Automation {
     int testBootArea = -1;
-    int testBootSquad = 0; // given once
+    int testBootKind = 0; // 0 an area, 1 the area select, 2 a cave (with an area)
+    unsigned testBootCaveId = 0;
+    int testBootSublevel = 0;
+    int presetsApplied = 0;
+    int caveSquadsFilled = 0;
+    bool startTaken = false; // test_boot_take_start answered true once
+    int testBootSquad = 0;   // given once
     // The frame steps the story's main play state runs, counted.
     int storyFrames = 0;
     int testBootFrames = 0;

@@ -35,3 +35,9 @@ void game_play_common_reset(Game::GamePlayCommonData& data) { data.clearAll(); }
 
 void game_restore_pending_play_common_data() { game().restores++; }
 void game_load_startup_lists() { game().startupLoads++; }
+
+Section* game_make_section(GameSectionKind kind, QKRHeap*) {
+    game().sectionsMade++;
+    game().lastSectionKind = kind;
+    return nullptr;
+}

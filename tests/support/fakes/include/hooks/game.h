@@ -15,6 +15,8 @@ struct Figures {
     int resets = 0;
     int restores = 0;
     int startupLoads = 0;
+    int sectionsMade = 0; // game_make_section calls (each answers none)
+    GameSectionKind lastSectionKind = GameSectionKind::Story;
 };
 Figures& game();
 

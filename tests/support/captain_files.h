@@ -1,0 +1,73 @@
+// The captains' two archives as the captain manager opens them:
+// "user/Tervane/zibbi/texts.szs" (the collision template "naviColl.txt" with
+// a right hand on joint 9, and the motion list "animMgr.txt" of thirty-two
+// motions unless a look asks for more, all "stand.bck", so that the stand
+// motion, 31, is there) and
+// "user/Tervane/zibbi/zibbis.szs" (every captain model, the cursor's models
+// and colour animations, the motion, the Zibbis' leaf and bodies). Archives keep
+// their names lower-cased. Written by the fixture writers from the formats'
+// descriptions; by default every model is one triangle and the motion holds
+// no transform; a look gives a body and a motion of its own.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/collpart_file_writer.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+struct CaptainLook {
+    std::vector<uint8_t> body = buildModelFile(oneTriangleModel()).bytes; // every captain model
+    std::vector<uint8_t> motion = {'n', 'o', 'n', 'e'};                   // "stand.bck"
+    int motionCount = 32;                                                 // entries of the motion list
+    // Further files of the models archive's folder "motion" (the Zibbis').
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> moreMotions;
+    // The Zibbis' body models, by file name in the folder "zibbi_model": by
+    // default a blue one, a unit box (the manager's pool of model heaps is
+    // sized by the largest body).
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> zibbiBodies = {
+        {"zibbi_z2_blue.bmd", buildModelFile(zibbiBoxModel({40, 80, 255, 255})).bytes}};
+};
+
+// The files by path below the disc root (no leading '/').
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> captainFiles(const CaptainLook& look = {}) {
+    CollPartRecord coll;
+    coll.add({}).tag = "rhnd";
+    coll.children[0].joint = 9;
+    RarcWriter texts("texts");
+    std::string list = std::to_string(look.motionCount) + "\n";
+    for (int i = 0; i < look.motionCount; ++i) list += "m stand.bck -1\n";
+    texts.root().file("navicoll.txt", collPartFile(coll)).file("animmgr.txt", list);
+    const auto leaf = buildModelFile(oneTriangleModel()).bytes;
+    RarcWriter models("zibbis");
+    models.root().dir("happa_model", "HAPP").file("leaf.bmd", leaf);
+    models.root()
+        .dir("kesto_model", "KEST")
+        .file("kesto1.bmd", look.body)
+        .file("kesto3.bmd", look.body)
+        .file("syatyou.bmd", look.body);
+    const auto colours = tevColourAnimation(20);
+    models.root()
+        .dir("cursor", "CURS")
+        .file("cursor.bmd", leaf)
+        .file("marker.bmd", leaf)
+        .file("wakka_kesto.brk", colours)
+        .file("wakka_wemmu.brk", colours)
+        .file("arrow_kesto.brk", colours)
+        .file("arrow_wemmu.brk", colours);
+    RarcWriter::Dir& bodies = models.root().dir("zibbi_model", "ZIBB");
+    for (const auto& [name, bytes] : look.zibbiBodies) bodies.file(name, bytes);
+    RarcWriter::Dir& motions = models.root().dir("motion", "MOTI");
+    motions.file("stand.bck", look.motion);
+    for (const auto& [name, bytes] : look.moreMotions) motions.file(name, bytes);
+    return {{"user/Tervane/zibbi/texts.szs", yaz0_compress(texts.build())},
+            {"user/Tervane/zibbi/zibbis.szs", yaz0_compress(models.build())}};
+}
+
+} // namespace zbtest
