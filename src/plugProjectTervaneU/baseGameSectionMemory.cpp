@@ -60,6 +60,7 @@ constexpr const char* kSoundGameSource = "include/ZSSystem/ZSGame";
 constexpr int kSoundSceneLine = 467;
 constexpr int kWorldReady = 0x1;
 constexpr int kShadowViews = 2;
+constexpr int kZibbiViews = 2;
 constexpr int kUpdateSlots = 3;
 constexpr int kZibbiPool = 500;
 constexpr int kStoryPopUps = 48;
@@ -481,7 +482,9 @@ void BaseGameSection::setupFixManagers() {
         new ZibbiMgr(); // publishes itself
         if (gameSystem) gameSystem->addObjectMgr(zibbiMgr);
         addGenNode(zibbiMgr);
-        zibbiMgr->mParms->load();
+        // Its parameters and models, once for the section's life: every
+        // stage's Zibbis are made from them, in both of the section's views.
+        zibbiMgr->loadResources(kZibbiViews);
         zibbiMgr->resetManager();
     }
     if (sys) sys->heapStatusEnd("navi-zibbi");

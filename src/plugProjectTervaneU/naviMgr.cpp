@@ -81,6 +81,7 @@ NaviMgr::NaviMgr() : parms(new NaviParms) {}
 
 NaviMgr::~NaviMgr() {
     if (naviMgr == this) naviMgr = nullptr;
+    if (FakeZibbi::animMgr == naviAnimMgr) FakeZibbi::animMgr = nullptr;
     naviAnimMgr = nullptr;
     // The remembered model lives on the section's heap, which goes too.
     g_firstModel = RememberedFirstModel{};
@@ -171,6 +172,9 @@ void NaviMgr::loadArchives() {
         if (!naviAnimMgr)
             QUTException::panicMissingFile(kSource, __LINE__, kTextsArchive, "%s : animMgr.txt not found !!\n",
                                            kTextsArchive);
+        // The Zibbis walk with the captains' motions: one list serves every
+        // walking mover.
+        if (!FakeZibbi::animMgr) FakeZibbi::animMgr = naviAnimMgr;
     }
     const int choice = captains_model_choice(0, 0);
     captains_set_current_model(0, choice);

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,8 +79,17 @@ struct GameRun {
     fs::path dumps;       // frame_NNNNN.ppm every kDumpEvery frames
 };
 
-// The installation's launcher plays the game; the game quits after kFrames.
-GameRun play(const TempDir& tmp, const fs::path& inst, const std::string& name) {
+// What a run plays: its length, its pad script (none when empty) and the
+// switches it adds.
+struct PlayOptions {
+    int frames = kFrames;
+    std::string padScript = kPadScript;
+    std::map<std::string, std::string> env;
+};
+
+// The installation's launcher plays the game; the game quits after the
+// run's frames.
+GameRun play(const TempDir& tmp, const fs::path& inst, const std::string& name, const PlayOptions& options = {}) {
     GameRun run;
     run.dumps = tmp / (name + "-frames");
     fs::create_directories(run.dumps);
@@ -92,11 +103,12 @@ GameRun play(const TempDir& tmp, const fs::path& inst, const std::string& name) 
              {"SAPPHEL_SAVE_DIR", (tmp / (name + "-save")).string()},
              {"HOME", (tmp / "home").string()},
              {"ZIBBET_FPS", "0"}, // unpaced: game time goes by frames, not by the clock
-             {"ZIBBET_TEST_FRAMES", std::to_string(kFrames)},
-             {"ZIBBET_INPUT_SCRIPT", kPadScript},
+             {"ZIBBET_TEST_FRAMES", std::to_string(options.frames)},
              {"ZIBBET_FRAME_DUMP", run.dumps.string()},
              {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kDumpEvery)},
              {"ZIBBET_TEST_DISC_LOG", log.string()}};
+    if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
+    for (const auto& [key, value] : options.env) o.env[key] = value;
     o.cwd = tmp.path().string();
     o.timeout_ms = 240000;
     run.result = run_program({(inst / "ProjectBrimwater2").string(), "--play"}, o);
@@ -134,10 +146,10 @@ bool logo_red(const Px& c) { return c[0] > 150 && c[1] < 40 && c[2] < 40; }
 bool sound_green(const Px& c) { return near(c, sample_colours::kSoundMark, 16); }
 bool black(const Px& c) { return c[0] < 8 && c[1] < 8 && c[2] < 8; }
 
-// Every dumped frame, in order.
-std::vector<Shot> read_shots(const fs::path& dumps) {
+// Every dumped frame of a run of `frames`, in order.
+std::vector<Shot> read_shots(const fs::path& dumps, int frames = kFrames) {
     std::vector<Shot> shots;
-    for (int frame = kDumpEvery; frame <= kFrames; frame += kDumpEvery) {
+    for (int frame = kDumpEvery; frame <= frames; frame += kDumpEvery) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%05d.ppm", frame);
         Shot s;
@@ -301,4 +313,147 @@ TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
     EXPECT_NE(run.result.out.find("\n" + told, panic), std::string::npos) << run.result.out;
     EXPECT_NE(run.result.err.find(told), std::string::npos) << run.result.err;
     EXPECT_EQ(lines_with(run.disc_log, "missing "), "missing /new_screen/eng/res_hiscoreTexture.szs\n");
+}
+
+// ---- The story's first area, by a test boot ----
+
+namespace {
+
+// The boot (its warning leaves after half a second in a test boot), the
+// story section's load, and the first area's play: the squad comes 120
+// frames into it, and at frame 690 the captain walks left for twelve
+// retraces (in play a retrace a frame).
+constexpr int kStoryFrames = 780;
+constexpr int kSquadFrame = 680;
+constexpr const char* kWalkScript = "690:<,696:<";
+
+// The files the story section asks for in the first area and the disc does
+// not hold, each with the reason the game goes on without it.
+const std::map<std::string, std::string> kLackedByDesign = {
+    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
+    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
+    {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
+    {"/user/Corvale/arc/gameTex.szs", "no life gauges or carry counts are shown"},
+    {"user/Tervane/objects/dungeon_hole/arc.szs", "no cave hole on the course"},
+    {"user/Tervane/objects/honey/arc.szs", "no honey on the course"},
+    {"user/Tervane/objects/honey/texts.szs", "no honey on the course"},
+    {"user/Tervane/objects/plants/arc.szs", "no plant on the course"},
+    {"user/Tervane/objects/plants/texts.szs", "no plant on the course"},
+    {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the course"},
+    {"user/Tervane/objects/weed/arc.szs", "no weed on the course"},
+    {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the course"},
+    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
+    {"user/Tervane/ufo/arc.szs", "no ship on the course"},
+    {"/user/Yovan/sample/plantsgen.txt", "the course grows no plants"},
+    {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
+    {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
+};
+
+bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 8); }
+bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
+bool onion_cyan(const Px& c) { return near(c, sample_colours::kOnion, 8); }
+
+// The mean x (a fraction of the width) of the pixels `test` accepts, -1
+// without any.
+template <class Test>
+double mean_x(const Picture& p, Test test) {
+    double sum = 0;
+    size_t hits = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (test(p.at(x, y))) {
+                sum += x;
+                ++hits;
+            }
+    return hits ? sum / double(hits) / p.width : -1.0;
+}
+// A Zibbi body of that colour (by the file name of its model).
+auto zibbi_of(std::string_view name) {
+    for (const auto& body : sample_colours::kZibbis)
+        if (name == body.first) return [want = body.second](const Px& c) { return near(c, want, 8); };
+    throw std::invalid_argument(std::string(name));
+}
+
+} // namespace
+
+// BRIMWATER_BOOT=0 goes from the boot straight into the first area: no
+// title, no file select, no save. The captain stands on the sample course
+// with the camera behind him, the three Onions in a row beyond him where the
+// course's generators put them, and 120 frames later the test squad of
+// twenty Zibbis of the five colours stands around him. A short walk to the
+// left then moves him: the camera follows him, and the Onions move right.
+TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kStoryFrames;
+    options.padScript = kWalkScript;
+    options.env = {{"BRIMWATER_BOOT", "0"}};
+    const GameRun run = play(tmp, inst, "story", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0))
+        << "signal " << run.result.signal << (run.result.timed_out ? " (timed out)" : "") << "\n"
+        << out << run.result.err;
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "[Brimwater] test boot"), "[Brimwater] test boot: Hollow of Quiet (BRIMWATER_BOOT=0)\n");
+    // Past the title: the root menu's first child is the story.
+    EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
+              "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
+    EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
+
+    // Every file the game asked for is on the disc, but those it may lack.
+    std::istringstream asked(run.disc_log);
+    for (std::string line; std::getline(asked, line);) {
+        if (!line.starts_with("missing ")) continue;
+        const std::string path = line.substr(8);
+        EXPECT_TRUE(kLackedByDesign.contains(path)) << "the sample disc lacks " << path;
+    }
+    for (const char* found : {"found user/Yovan/stages.txt\n", "found user/Yovan/sample/defaultgen.txt\n",
+                              "found /user/Tervane/zibbi/texts.szs\n", "found /user/Tervane/zibbi/zibbis.szs\n",
+                              "found user/Tervane/map/sample/arc.szs\n"})
+        EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kStoryFrames);
+    ASSERT_GE(shots.size(), size_t(kStoryFrames / kDumpEvery - 2));
+    // The first frame of play: the ground fills the lower part of the
+    // picture, the captain (an orange box) stands in its middle.
+    const Shot* first = nullptr;
+    for (const Shot& s : shots)
+        if (share(s.picture, ground_green) > 0.5) {
+            first = &s;
+            break;
+        }
+    ASSERT_TRUE(first) << "no frame shows the course's ground";
+    keep_png(*first, "story_first_area");
+    EXPECT_TRUE(ground_green(at(first->picture, 0.5, 0.9)));
+    EXPECT_TRUE(ground_green(at(first->picture, 0.1, 0.5)));
+    EXPECT_TRUE(captain_orange(at(first->picture, 0.5, 0.62)));
+    EXPECT_GT(share(first->picture, captain_orange), 0.003);
+    // The Onions (blue, red, yellow at x -80, 0 and 80 of the course) stand
+    // left of, behind and right of the captain, further away than he is.
+    EXPECT_GT(share(first->picture, onion_cyan), 0.015);
+    for (const double x : {0.27, 0.43, 0.575}) EXPECT_TRUE(onion_cyan(at(first->picture, x, 0.4))) << x;
+    EXPECT_FALSE(onion_cyan(at(first->picture, 0.35, 0.4)));
+    EXPECT_FALSE(onion_cyan(at(first->picture, 0.5, 0.4)));
+
+    // Before the walk: the squad around the captain, of every colour the
+    // test squad brings.
+    const auto squad = std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return s.frame == kSquadFrame; });
+    ASSERT_NE(squad, shots.end());
+    EXPECT_GE(squad->frame, first->frame + 140);
+    keep_png(*squad, "story_squad");
+    EXPECT_TRUE(captain_orange(at(squad->picture, 0.5, 0.62)));
+    for (const char* body : {"zibbi_z2_red", "zibbi_z2_yellow", "zibbi_z2_blue", "zibbi_z2_white", "zibbi_z2_black"})
+        EXPECT_GT(share(squad->picture, zibbi_of(body)), 0.0003) << body;
+
+    // After the walk: the captain is still in the middle of the picture, and
+    // the Onions have moved right.
+    const Shot& walked = shots.back();
+    keep_png(walked, "story_walk");
+    EXPECT_TRUE(captain_orange(at(walked.picture, 0.5, 0.62)));
+    const double before = mean_x(squad->picture, onion_cyan), after = mean_x(walked.picture, onion_cyan);
+    EXPECT_GT(after, before + 0.08) << before << " -> " << after;
 }

@@ -509,8 +509,8 @@ inline ModelFileContents courseMapModel(float half, std::array<uint8_t, 4> groun
 
 // The box worn as a Zibbi's model: its root draws it, and three childless
 // joints below carry the names a Zibbi's model must have.
-inline ModelFileContents zibbiBoxModel(std::array<uint8_t, 4> colour) {
-    ModelFileContents s = boxModel(colour);
+inline ModelFileContents zibbiBoxModel(std::array<uint8_t, 4> colour, float width = 1.0f, float height = 1.0f) {
+    ModelFileContents s = boxModel(colour, width, height);
     s.joints.assign(4, ModelJoint{});
     s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
     for (uint16_t i = 1; i <= 3; i++) s.hierarchy.push_back({0x10, i});

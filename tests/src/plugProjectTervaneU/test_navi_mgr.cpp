@@ -243,6 +243,7 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         // first captain's voices, at his model's scale, his cursor in the
         // first captain's colours.
         HCHECK(naviAnimMgr != nullptr);
+        HCHECK(FakeZibbi::animMgr == naviAnimMgr); // the Zibbis walk with the same motions
         HCHECK(navi->mainAnimator.animation && navi->mainAnimator.animation->id == FakeZibbi::kMotionWalk);
         HCHECK(navi->lowerAnimator.animation && navi->lowerAnimator.animation->id == FakeZibbi::kMotionWalk);
         HCHECK(navi->soundObj->voiceSet == ZSM::Navi::kVoiceFirst);
@@ -250,7 +251,7 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         HCHECK(navi->ringAnim->animation == &mgr->cursorAnims[NaviMgr::kRingFirst]);
         HCHECK(navi->arrowAnim->animation == &mgr->cursorAnims[NaviMgr::kArrowFirst]);
         delete mgr;
-        HCHECK(naviAnimMgr == nullptr && naviMgr == nullptr);
+        HCHECK(naviAnimMgr == nullptr && naviMgr == nullptr && FakeZibbi::animMgr == nullptr);
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
