@@ -18,9 +18,10 @@
 namespace zbtest {
 
 // The cave's definition (named "sprouting_grotto.txt" by the course list's
-// cave row of the first area's course), unit list, units, lights and backdrop, and the
-// folders of the hole and the geyser between floors, by path below the
-// disc root.
+// cave row of the first area's course), unit list, units, lights and
+// backdrop, its camera parameters, the enemies' and the pellets' (empty)
+// archives, and the folders of the hole and the geyser between floors, by
+// path below the disc root.
 std::vector<SampleDiscFile> sample_cave_files();
 
 namespace sample_colours {
