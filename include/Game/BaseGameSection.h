@@ -394,6 +394,11 @@ public:
     // The stage's world in a heap of all the free memory left. A second one
     // before clearHeap stops: the last stage's sound singletons still stand.
     void setupFloatMemory();
+    // Called on the thread that plays the stage once the loader thread has
+    // set it up: the stage's heap becomes that thread's current heap too, so
+    // that what the stage allocates while it runs lands in the stage's heap
+    // (the section's heap gave it all its room) and goes with it.
+    void playOnFloatHeap();
     // The stage's world gone with its heap; every singleton it made is null
     // again. The sound scene manager must exist.
     void clearHeap();

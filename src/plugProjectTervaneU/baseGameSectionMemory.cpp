@@ -177,6 +177,13 @@ void BaseGameSection::setupFloatMemory() {
     pc_os_report("<float> Done\n");
 }
 
+// Each thread has its own current heap: the loader thread's became the
+// stage's heap in setupFloatMemory, the playing thread's is still the
+// section's heap, which has no room left.
+void BaseGameSection::playOnFloatHeap() {
+    if (mFloatHeap) mFloatHeap->becomeCurrentHeap();
+}
+
 // The captains' parameters, archives, motions and cursor models, and the
 // first captain's body, serve every stage: the first stage loads them into
 // the section's heap, so that none of them dies with a stage's heap, while

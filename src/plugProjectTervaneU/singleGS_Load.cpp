@@ -57,6 +57,7 @@ void LoadState::exec(SingleGameSection* section) {
     }
     mElapsed += systemFrameTime();
     if (mQueued && stateJobDone(section) && mElapsed >= kMinSeconds) {
+        section->playOnFloatHeap();
         section->onFloatMemoryReady();
         if (mArg.inCave || mArg.nextFloor) {
             transit(section, SGS_Cave, nullptr);

@@ -336,6 +336,7 @@ void LoadState::exec(VsGameSection* s) {
     }
     if (!done || movedOn) return;
     if (s->isBattle() && timer > 0.0f) return;
+    s->playOnFloatHeap();
     s->onFloatMemoryReady();
     movedOn = 1;
     transit(s, arg.directStart ? FSM::kVS : FSM::kGame, nullptr);

@@ -34,11 +34,11 @@ struct CourseMapLook {
 
 namespace coursemap {
 
-// A square of side 2 * half at height 0 in one unlit colour.
-inline std::vector<uint8_t> squareModel(float half, std::array<uint8_t, 4> colour) {
+// A square of side 2 * half at height y in one unlit colour.
+inline std::vector<uint8_t> squareModel(float half, std::array<uint8_t, 4> colour, float y = 0.0f) {
     ModelFileContents s = oneTriangleModel();
     s.vertexCount = 4;
-    s.arrays[0] = ModelArray::floats({-half, 0, -half, half, 0, -half, -half, 0, half, half, 0, half});
+    s.arrays[0] = ModelArray::floats({-half, y, -half, half, y, -half, -half, y, half, half, y, half});
     s.shapes[0].groups[0].displayList = {0x90, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x00,
                                          0x02, 0x00, 0x01, 0x00, 0x03, 0x00, 0x02};
     makeUnlitColoured(s, colour);

@@ -1,5 +1,6 @@
 #include "tests/support/sample_disc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "tests/support/course_files.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_cave.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -240,7 +242,7 @@ std::vector<uint8_t> onion_archive() {
 constexpr std::string_view kCourseList =
     "2 # courses\n"
     "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample end\n"
-    "0 0 0 0 # day-range files, caves, counter limit\n"
+    "0 0 1 t_01 2 sprouting_grotto.txt 0 # day-range files, caves (id, treasures, definition), counter limit\n"
     "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";
 
@@ -345,6 +347,9 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/corvale/arc/boot_us.szs", boot_archive()},
          })
         files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
+    // The file table's order, in which each folder's files stand together.
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;
 }
 

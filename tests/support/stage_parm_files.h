@@ -13,11 +13,16 @@
 
 namespace zbtest {
 
+// A camera file (the ground's or a cave's): two empty camera sets and an
+// empty vibration set.
+inline std::string shortCameraParms() {
+    return ParamTextWriter().begin("CameraParms").end().begin("CameraParms").end().begin("VibrationParms").end().str();
+}
+
 // The files by path below the disc root (no leading '/').
 inline std::vector<std::pair<std::string, std::string>> shortCameraAndRumbleFiles() {
     return {
-        {"user/Brassel/Camera/groundCameraParms.txt",
-         ParamTextWriter().begin("CameraParms").end().begin("CameraParms").end().begin("VibrationParms").end().str()},
+        {"user/Brassel/Camera/groundCameraParms.txt", shortCameraParms()},
         {"user/Brassel/Rumble/rumbleData.txt", "0\n"},
         {"user/Brassel/Rumble/rumbleParms.txt", ParamTextWriter().begin("RumbleParms").end().str()},
     };

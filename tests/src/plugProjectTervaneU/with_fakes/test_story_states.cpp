@@ -612,6 +612,57 @@ TEST_F(StoryStates, ALoadOfOneSecondStillShowsTheTitleFiveSeconds) {
     LoadState::stageLoader = [](SingleGameSection* s) { s->setupFloatMemory(); };
 }
 
+// The stage's heap, made current on the loader thread where the stage is
+// built, is the playing thread's current heap too once play starts: the
+// section's heap gave it all its room, so what the stage allocates while it
+// runs must land there. Each cave floor's load again.
+TEST_F(StoryStates, PlayGoesOnInTheHeapTheLoaderThreadBuiltTheStageIn) {
+    captureAt(SGS_Game);
+    captureAt(SGS_Cave);
+    auto r = inChild([&] {
+        QKRExpHeap* root = heaptest::makeRoot(8u << 20);
+        root->becomeCurrentHeap();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        sys->dvdThread = new DvdThread(0x8000, 16, 29);
+        static QKRHeap* stageHeap = nullptr;
+        static QKRHeap* loaderHeap = nullptr;
+        // What setupFloatMemory does with the heaps, on the loader thread.
+        LoadState::stageLoader = [](SingleGameSection* s) {
+            s->mFloatHeap = QKRExpHeap::create(1u << 20, QKRHeap::getCurrentHeap(), true);
+            s->mFloatHeap->becomeCurrentHeap();
+            stageHeap = s->mFloatHeap;
+            loaderHeap = QKRHeap::getCurrentHeap();
+        };
+        const struct {
+            uint8_t nextFloor;
+            int state;
+        } loads[] = {{0, SGS_Game}, {1, SGS_Cave}};
+        for (const auto& load : loads) {
+            section.mFloatHeap = nullptr;
+            root->becomeCurrentHeap();
+            LoadArg arg;
+            arg.inCave = 0;
+            arg.skip = 1;
+            arg.nextFloor = load.nextFloor;
+            arg.type = 1;
+            enter(SGS_Load, &arg);
+            frames(1);
+            Graphics g;
+            stateOf<LoadState>(SGS_Load).draw(&section, g);
+            for (int n = 0; stateId() == SGS_Load && n < 1000; ++n) {
+                frames(1);
+                if (stateOf<LoadState>(SGS_Load).mQueued) sys->dvdThread->sync(&section.mLoadCommand, false);
+            }
+            HCHECK_EQ(stateId(), load.state);
+            HCHECK(stageHeap != nullptr && loaderHeap == stageHeap);
+            HCHECK(QKRHeap::getCurrentHeap() == stageHeap);
+        }
+        sys = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+    LoadState::stageLoader = [](SingleGameSection* s) { s->setupFloatMemory(); };
+}
+
 // ---- the day end ----
 
 TEST(StoryDayEnd, TheMusicFollowsTheDaysHaul) {

@@ -1,0 +1,183 @@
+// The end-to-end runs' shared steps: the sample disc installed by the
+// download's launcher, the installed game played for a number of frames
+// with its frames dumped and its disc asks logged, and the dumped pictures
+// read, measured and kept as PNG files in the build tree (e2e/).
+#pragma once
+
+#include <stb_image_write.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/ppm.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/temp_dir.h"
+
+namespace zbtest::e2e {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kDownload = ZB_DOWNLOAD_FOLDER;
+inline const fs::path kOutput = ZB_E2E_OUTPUT;
+
+// Boot (warning, logo, sound mark: about 440 frames of game time) and the
+// first frames of the title section.
+constexpr int kFrames = 540;
+constexpr int kDumpEvery = 10;
+// A over the warning screen from the moment it may leave (1.5 s after its
+// fade-in) until well after it did; the later presses land on screens that
+// take no input.
+constexpr const char* kPadScript = "100:A,130:A,160:A,190:A,220:A";
+
+inline bool has_display() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+inline std::string lines_with(const std::string& text, const std::string& word) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.find(word) != std::string::npos) out += line + "\n";
+    return out;
+}
+
+// The sample disc's image, installed by the download's launcher into `inst`.
+inline ChildResult install_sample_disc(const TempDir& tmp, const fs::path& inst) {
+    const fs::path copy = tmp / "discs/Sample Disc.iso";
+    writeFile(copy, sample_disc_image());
+    ChildOptions o;
+    o.unset_env = {"SAPPHEL_EXECUTABLE_PATH", "ZIBBET_EXECUTABLE_PATH"};
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"},
+             {"SAPPHEL_OFFLINE", "1"},
+             {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()},
+             {"HOME", (tmp / "home").string()}};
+    o.cwd = tmp.path().string();
+    o.timeout_ms = 120000;
+    return run_program({(kDownload / "ProjectBrimwater2").string(), "--game", copy.string(), "--install-dir",
+                        inst.string(), "--extract-only"},
+                       o);
+}
+
+struct GameRun {
+    ChildResult result;
+    std::string disc_log; // the disc layer's report of every ask
+    fs::path dumps;       // frame_NNNNN.ppm every kDumpEvery frames
+};
+
+// What a run plays: its length, its pad script (none when empty) and the
+// switches it adds.
+struct PlayOptions {
+    int frames = kFrames;
+    std::string padScript = kPadScript;
+    std::map<std::string, std::string> env;
+};
+
+// The installation's launcher plays the game; the game quits after the
+// run's frames.
+inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string& name,
+                    const PlayOptions& options = {}) {
+    GameRun run;
+    run.dumps = tmp / (name + "-frames");
+    fs::create_directories(run.dumps);
+    const fs::path log = tmp / (name + "-disc.log");
+    ChildOptions o;
+    o.unset_env = {"SAPPHEL_EXECUTABLE_PATH", "ZIBBET_EXECUTABLE_PATH"};
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"},
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"SAPPHEL_OFFLINE", "1"},
+             {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()},
+             {"SAPPHEL_SAVE_DIR", (tmp / (name + "-save")).string()},
+             {"HOME", (tmp / "home").string()},
+             {"ZIBBET_FPS", "0"}, // unpaced: game time goes by frames, not by the clock
+             {"ZIBBET_TEST_FRAMES", std::to_string(options.frames)},
+             {"ZIBBET_FRAME_DUMP", run.dumps.string()},
+             {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kDumpEvery)},
+             {"ZIBBET_TEST_DISC_LOG", log.string()}};
+    if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
+    for (const auto& [key, value] : options.env) o.env[key] = value;
+    o.cwd = tmp.path().string();
+    o.timeout_ms = 240000;
+    run.result = run_program({(inst / "ProjectBrimwater2").string(), "--play"}, o);
+    run.disc_log = TempDir::read(log);
+    return run;
+}
+
+// ---- Pictures ----
+
+struct Shot {
+    int frame = -1;
+    Picture picture;
+};
+
+// The share of the picture's pixels that `test` accepts.
+template <class Test>
+inline double share(const Picture& p, Test test) {
+    size_t hits = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (test(p.at(x, y))) ++hits;
+    return double(hits) / double(size_t(p.width) * size_t(p.height));
+}
+
+using Px = std::array<int, 3>;
+inline bool near(const Px& c, const sample_colours::Rgb& want, int tolerance) {
+    for (size_t i = 0; i < 3; ++i)
+        if (std::abs(c[i] - int(want[i])) > tolerance) return false;
+    return true;
+}
+
+// Every dumped frame of a run of `frames`, in order.
+inline std::vector<Shot> read_shots(const fs::path& dumps, int frames = kFrames) {
+    std::vector<Shot> shots;
+    for (int frame = kDumpEvery; frame <= frames; frame += kDumpEvery) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05d.ppm", frame);
+        Shot s;
+        s.frame = frame;
+        if (readPpm(dumps / name, s.picture)) shots.push_back(std::move(s));
+    }
+    return shots;
+}
+
+// The frame (after `after`) in which the test holds for the largest share of
+// the pixels, when that share passes `least`.
+template <class Test>
+inline const Shot* best_shot(const std::vector<Shot>& shots, int after, Test test, double least) {
+    const Shot* best = nullptr;
+    double best_share = least;
+    for (const Shot& s : shots) {
+        if (s.frame <= after) continue;
+        const double v = share(s.picture, test);
+        if (v > best_share) {
+            best_share = v;
+            best = &s;
+        }
+    }
+    return best;
+}
+
+inline void keep_png(const Shot& shot, const std::string& name) {
+    fs::create_directories(kOutput);
+    const fs::path file = kOutput / (name + ".png");
+    const fs::path temp = kOutput / (name + ".png.partial");
+    const Picture& p = shot.picture;
+    ASSERT_NE(stbi_write_png(temp.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3), 0) << file;
+    fs::rename(temp, file);
+    std::printf("kept frame %d as %s\n", shot.frame, file.c_str());
+}
+
+// A pixel at (fx, fy) of the picture's size, as fractions.
+inline Px at(const Picture& p, double fx, double fy) { return p.at(int(fx * p.width), int(fy * p.height)); }
+
+} // namespace zbtest::e2e

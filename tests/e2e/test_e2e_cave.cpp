@@ -1,0 +1,118 @@
+// The cave boot on the sample disc: BRIMWATER_BOOT=10 goes from the boot
+// into the story and straight down to the first floor of the first area's
+// cave, "t_01", which the game generates from the disc's map units. The
+// captains and the test squad of twenty Zibbis drop onto it.
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_cave.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+
+namespace {
+
+// The boot, the story section's load with the floor's title (about 540
+// frames in all), then some four seconds on the floor: the squad has landed.
+constexpr int kCaveFrames = 660;
+
+// The files the cave's floor asks for and the disc does not hold, each with
+// the reason the game goes on without it.
+const std::map<std::string, std::string> kCaveLacks = {
+    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
+    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
+    {"user/Tervane/mizu.bti", "the water draws without its texture"},
+    {"/user/Corvale/arc/gameTex.szs", "no life gauges or carry counts are shown"},
+    {"user/Yovan/item/fountainParms.txt", "the geyser keeps its built-in parameters"},
+    {"user/Tervane/objects/honey/arc.szs", "no honey on the floor"},
+    {"user/Tervane/objects/honey/texts.szs", "no honey on the floor"},
+    {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
+    {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the floor"},
+    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
+    {"user/Tervane/pod/arc.szs", "no pod on the floor"},
+    {"user/Tervane/ufo/arc.szs", "no ship on the floor"},
+};
+
+bool room_teal(const Px& c) { return near(c, sample_colours::kCaveRoom, 8); }
+bool corridor_blue(const Px& c) { return near(c, sample_colours::kCaveCorridor, 8); }
+bool cap_red(const Px& c) { return near(c, sample_colours::kCaveCap, 8); }
+bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
+
+// The share of the pixels in the middle of the picture (a third of it each
+// way) that `test` accepts.
+template <class Test>
+double middle_share(const Picture& p, Test test) {
+    size_t hits = 0, all = 0;
+    for (int y = p.height / 3; y < 2 * p.height / 3; ++y)
+        for (int x = p.width / 3; x < 2 * p.width / 3; ++x, ++all)
+            if (test(p.at(x, y))) ++hits;
+    return all ? double(hits) / double(all) : 0.0;
+}
+
+class SampleDiscCave : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kCaveFrames;
+    options.padScript = "";
+    options.env = {{"BRIMWATER_BOOT", "10"}};
+    const GameRun run = play(tmp, inst, "cave", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0))
+        << "signal " << run.result.signal << (run.result.timed_out ? " (timed out)" : "") << "\n"
+        << out << run.result.err;
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "[Brimwater] test boot: S"),
+              "[Brimwater] test boot: Sprouting Grotto (t_01), sublevel 1 of 2 (BRIMWATER_BOOT=10)\n");
+    EXPECT_EQ(lines_with(out, "Zibbet drop in"), "[Brimwater] test boot: 20 Zibbet drop in with the captains\n");
+    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kCaveFrames) + " frames shown; quitting"),
+              std::string::npos)
+        << out;
+
+    // The floor came from the cave's definition and unit list; the rooms and
+    // the cap that closes its open doors were loaded.
+    for (const char* found :
+         {"found user/Yovan/stages.txt\n", "found user/Dorrit/mapunits/caveinfo/sprouting_grotto.txt\n",
+          "found user/Dorrit/mapunits/units/sprouting_units.txt\n", "found user/Yovan/cave/sprouting_light.ini\n",
+          "found /user/Brassel/Camera/caveCameraParms.txt\n", "found user/Dorrit/mapunits/arc/cap_end/arc.szs\n"})
+        EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+    EXPECT_NE(run.disc_log.find("found user/Dorrit/mapunits/arc/room_"), std::string::npos) << run.disc_log;
+    std::istringstream asked(run.disc_log);
+    for (std::string line; std::getline(asked, line);) {
+        if (!line.starts_with("missing ")) continue;
+        const std::string path = line.substr(8);
+        EXPECT_TRUE(kCaveLacks.contains(path)) << "the sample disc lacks " << path;
+    }
+
+    // The last frame: the room the captains start in fills much of the
+    // picture, with corridors or caps beside it; the captains stand in the
+    // middle, the squad of every colour around them.
+    const std::vector<Shot> shots = read_shots(run.dumps, kCaveFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot& floor = shots.back();
+    ASSERT_GE(floor.frame, kCaveFrames - 2 * kDumpEvery);
+    keep_png(floor, "cave_first_floor");
+    const Picture& p = floor.picture;
+    EXPECT_GT(share(p, room_teal), 0.1);
+    EXPECT_GT(share(p, corridor_blue) + share(p, cap_red), 0.005);
+    EXPECT_GT(middle_share(p, captain_orange), 0.01);
+    for (const auto& [body, colour] : sample_colours::kZibbis) {
+        const std::string name = body;
+        if (name == "zibbi_koderede" || name == "zibbi_ninjin") continue; // not in the squad
+        EXPECT_GT(share(p, [want = colour](const Px& c) { return near(c, want, 8); }), 0.0002) << name;
+    }
+}

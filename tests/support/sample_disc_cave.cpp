@@ -1,0 +1,156 @@
+#include "tests/support/sample_disc_cave.h"
+
+#include <string_view>
+#include <utility>
+
+#include "Game/Cave/CaveInfo.h"
+#include "tests/support/cave_text_writer.h"
+#include "tests/support/cave_unit_archives.h"
+#include "tests/support/cave_way_files.h"
+#include "tests/support/course_map_files.h"
+#include "tests/support/light_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/stage_parm_files.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+namespace {
+
+using Game::Cave::BaseGen;
+using sample_colours::Rgb;
+
+constexpr const char* kCaveFile = "sprouting_grotto.txt"; // as the course list names it
+constexpr const char* kUnitList = "sprouting_units.txt";
+constexpr const char* kLightFile = "sprouting_light.ini";
+constexpr const char* kBackdrop = "sprouting";
+constexpr float kBackdropDepth = -400.0f; // well below the floor, seen past its edges
+constexpr int kFloors = 2;
+constexpr int kRoomsPerFloor = 2;
+
+enum UnitKind { kCap = 0, kRoom = 1, kCorridor = 2 };
+
+std::array<uint8_t, 4> opaque(Rgb c) { return {c[0], c[1], c[2], 255}; }
+
+// A unit whose every door reaches every other one, `distance` apart.
+UnitRec unitOf(const std::string& name, int size, UnitKind kind, const std::vector<int>& directions, float distance) {
+    std::vector<UnitDoorRec> doors;
+    for (size_t d = 0; d < directions.size(); ++d) {
+        std::vector<UnitDoorLinkRec> links;
+        for (size_t o = 0; o < directions.size(); ++o)
+            if (o != d) links.push_back({distance, int(o), 0});
+        doors.push_back(unitDoor(directions[d], 0, links));
+    }
+    return {name, size, size, kind, 0, {0, 0}, doors};
+}
+
+SpawnPointRec spawnAt(int kind, float x, float z) {
+    SpawnPointRec p;
+    p.kind = kind;
+    p.x = x;
+    p.z = z;
+    return p;
+}
+
+struct SampleUnit {
+    UnitRec rec;
+    Rgb colour;
+    std::vector<SpawnPointRec> spots;
+};
+
+// Two rooms alike (the floor's start in one, its exit in the other, as the
+// generator chooses), the corridors a floor needs to join any two doors, and
+// the cap.
+std::vector<SampleUnit> sampleUnits() {
+    const std::vector<SpawnPointRec> roomSpots = {spawnAt(BaseGen::kStart, -90.0f, -90.0f),
+                                                  spawnAt(BaseGen::kExit, 90.0f, 90.0f)};
+    return {
+        {unitOf("room_east", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
+        {unitOf("room_west", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
+        {unitOf("way_straight", 1, kCorridor, {0, 2}, 170.0f), sample_colours::kCaveCorridor, {}},
+        {unitOf("way_corner", 1, kCorridor, {0, 1}, 170.0f), sample_colours::kCaveCorridor, {}},
+        {unitOf("way_tee", 1, kCorridor, {0, 1, 3}, 170.0f), sample_colours::kCaveCorridor, {}},
+        {unitOf("way_cross", 1, kCorridor, {0, 1, 2, 3}, 170.0f), sample_colours::kCaveCorridor, {}},
+        {unitOf("cap_end", 1, kCap, {0}, 0.0f), sample_colours::kCaveCap, {}},
+    };
+}
+
+// Both floors alike: two rooms, corridors for about a third of the joins,
+// caps enough for every open door, no enemies, items or gates; the last
+// floor's way out is a geyser.
+std::string caveDefinition() {
+    std::vector<CaveFloorRec> floors;
+    for (int f = 0; f < kFloors; ++f) {
+        CaveFloorRec floor;
+        floor.ints = {{"f000", f},
+                      {"f001", f},
+                      {"f002", 0},
+                      {"f003", 0},
+                      {"f004", 0},
+                      {"f005", kRoomsPerFloor},
+                      {"f007", f == kFloors - 1 ? 1 : 0},
+                      {"f014", 40}};
+        floor.floats = {{"f006", 0.3f}};
+        floor.strings = {{"f008", kUnitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
+        floors.push_back(floor);
+    }
+    return writeCaveInfo(kFloors, floors);
+}
+
+// A cave's lights: spots, with the flashlight and without, soft white.
+std::string caveLights() {
+    LightFileWriter w("0001", 1);
+    w.spotSetting(1000, {155, 155, 155, 255}, 60, 800, {32, 32, 32, 128});
+    w.spotSetting(1000, {155, 155, 155, 255}, 60, 800, {32, 32, 32, 128});
+    return w.str();
+}
+
+std::vector<uint8_t> backdropArchive() {
+    RarcWriter w("arc");
+    w.root().file("model.bmd", coursemap::squareModel(3000.0f, opaque(sample_colours::kCaveBackdrop), kBackdropDepth));
+    return yaz0_compress(w.build());
+}
+
+std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_cave_files() {
+    const std::vector<SampleUnit> units = sampleUnits();
+    std::vector<UnitRec> recs;
+    for (const SampleUnit& u : units) recs.push_back(u.rec);
+    std::vector<SampleDiscFile> files = {
+        {std::string("user/Dorrit/mapunits/caveinfo/") + kCaveFile, bytesOf(caveDefinition())},
+        {std::string("user/Dorrit/mapunits/units/") + kUnitList, bytesOf(writeUnitList(recs))},
+        {std::string("user/Yovan/cave/") + kLightFile, bytesOf(caveLights())},
+        // The camera in a cave, at its built-in values.
+        {"user/Brassel/Camera/caveCameraParms.txt", bytesOf(shortCameraParms())},
+        {std::string("user/Tervane/map/vrbox/") + kBackdrop + ".szs", backdropArchive()},
+    };
+    for (const SampleUnit& u : units) {
+        CaveUnitFolder folder;
+        folder.name = u.rec.name;
+        folder.sizeX = folder.sizeZ = u.rec.sizeX;
+        folder.route = doorRoute(u.rec);
+        folder.spawnPoints = u.spots;
+        const float half = float(u.rec.sizeX) * kUnitCell / 2.0f;
+        folder.view = coursemap::squareModel(half, opaque(u.colour));
+        for (auto& [path, bytes] : caveUnitFiles(folder)) files.push_back({path, std::move(bytes)});
+    }
+    // The enemies' parameters and shared models, empty: the floors hold no
+    // enemy.
+    files.push_back({"enemy/common/enemyCommon.szs", yaz0_compress(RarcWriter("enemyCommon").build())});
+    files.push_back({"enemy/parm/enemyParms.szs", yaz0_compress(RarcWriter("enemyParms").build())});
+    // The pellet kinds' texts a floor's pellets are made from, empty: the
+    // lists name no pellet.
+    for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
+        files.push_back({std::string("user/Yovan/Pellet/us/") + texts, RarcWriter("texts").build()});
+    writeCaveWayFolders(
+        [&](const std::string& path, std::vector<uint8_t> bytes) {
+            files.push_back({path, std::move(bytes)});
+        },
+        CaveWayFiles{}, CaveWayFiles{});
+    return files;
+}
+
+} // namespace zbtest

@@ -1,0 +1,34 @@
+// The sample disc's cave: the story's first area holds one cave, "t_01",
+// of two floors, each generated from the same few map units. Every unit is a
+// flat square in one unlit colour by its kind, so that a screenshot tells
+// the rooms, the corridors and the dead ends apart:
+//  - rooms (2 x 2 cells, a door on each edge, the start and the exit): teal;
+//  - corridors (straight, corner, tee and cross, 1 x 1): light blue;
+//  - caps closing a door that leads nowhere: brick red;
+//  - the backdrop, a wide square below the floor: dark slate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+// The cave's definition (named "sprouting_grotto.txt" by the course list's
+// cave row of the first area's course), unit list, units, lights and
+// backdrop, its camera parameters, the enemies' and the pellets' (empty)
+// archives, and the folders of the hole and the geyser between floors, by
+// path below the disc root.
+std::vector<SampleDiscFile> sample_cave_files();
+
+namespace sample_colours {
+inline constexpr Rgb kCaveRoom = {40, 160, 150};
+inline constexpr Rgb kCaveCorridor = {120, 170, 255};
+inline constexpr Rgb kCaveCap = {170, 50, 40};
+inline constexpr Rgb kCaveBackdrop = {40, 44, 60};
+} // namespace sample_colours
+
+} // namespace zbtest
