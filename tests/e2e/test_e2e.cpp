@@ -321,24 +321,19 @@ namespace {
 
 // The boot (its warning leaves after half a second in a test boot), the
 // story section's load, and the first area's play: the squad comes 120
-// frames into it.
-constexpr int kStoryFrames = 720;
+// frames into it, and at frame 690 the captain walks left for twelve
+// retraces (in play a retrace a frame).
+constexpr int kStoryFrames = 780;
+constexpr int kSquadFrame = 680;
+constexpr const char* kWalkScript = "690:<,696:<";
 
 // The files the story section asks for in the first area and the disc does
 // not hold, each with the reason the game goes on without it.
 const std::map<std::string, std::string> kLackedByDesign = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
-    {"user/Yovan/time/time.ini", "the day keeps its built-in length"},
-    {"user/Yovan/zibbi/zibbiParms.txt", "the Zibbis' parameters keep their built-in values"},
-    {"user/Yovan/zibbi/naviParms.txt", "the captains' parameters keep their built-in values"},
     {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
     {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
     {"/user/Corvale/arc/gameTex.szs", "no life gauges or carry counts are shown"},
-    {"user/Yovan/item/barrelParms.txt", "no barrel on the course"},
-    {"user/Yovan/item/bridgeParms.txt", "no bridge on the course"},
-    {"user/Yovan/item/plantParms.txt", "no plant on the course"},
-    {"user/Yovan/item/rockParms.txt", "no rock on the course"},
-    {"user/Yovan/item/treasureParms.txt", "no treasure on the course"},
     {"user/Tervane/objects/dungeon_hole/arc.szs", "no cave hole on the course"},
     {"user/Tervane/objects/honey/arc.szs", "no honey on the course"},
     {"user/Tervane/objects/honey/texts.szs", "no honey on the course"},
@@ -349,14 +344,29 @@ const std::map<std::string, std::string> kLackedByDesign = {
     {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the course"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Tervane/ufo/arc.szs", "no ship on the course"},
-    {"user/Yovan/sample/defaultgen.txt", "the course places nothing of its own"},
-    {"/user/Yovan/sample/plantsgen.txt", "the course places nothing of its own"},
-    {"user/Yovan/sample/day/0.txt", "the course places nothing of its own"},
+    {"/user/Yovan/sample/plantsgen.txt", "the course grows no plants"},
+    {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
 };
 
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 8); }
 bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
+bool onion_cyan(const Px& c) { return near(c, sample_colours::kOnion, 8); }
+
+// The mean x (a fraction of the width) of the pixels `test` accepts, -1
+// without any.
+template <class Test>
+double mean_x(const Picture& p, Test test) {
+    double sum = 0;
+    size_t hits = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (test(p.at(x, y))) {
+                sum += x;
+                ++hits;
+            }
+    return hits ? sum / double(hits) / p.width : -1.0;
+}
 // A Zibbi body of that colour (by the file name of its model).
 auto zibbi_of(std::string_view name) {
     for (const auto& body : sample_colours::kZibbis)
@@ -368,8 +378,10 @@ auto zibbi_of(std::string_view name) {
 
 // BRIMWATER_BOOT=0 goes from the boot straight into the first area: no
 // title, no file select, no save. The captain stands on the sample course
-// with the camera behind him, and 120 frames later the test squad of twenty
-// Zibbis of the five colours stands around him.
+// with the camera behind him, the three Onions in a row beyond him where the
+// course's generators put them, and 120 frames later the test squad of
+// twenty Zibbis of the five colours stands around him. A short walk to the
+// left then moves him: the camera follows him, and the Onions move right.
 TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -378,7 +390,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
 
     PlayOptions options;
     options.frames = kStoryFrames;
-    options.padScript = "";
+    options.padScript = kWalkScript;
     options.env = {{"BRIMWATER_BOOT", "0"}};
     const GameRun run = play(tmp, inst, "story", options);
     const std::string& out = run.result.out;
@@ -399,8 +411,9 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
         const std::string path = line.substr(8);
         EXPECT_TRUE(kLackedByDesign.contains(path)) << "the sample disc lacks " << path;
     }
-    for (const char* found : {"found user/Yovan/stages.txt\n", "found /user/Tervane/zibbi/texts.szs\n",
-                              "found /user/Tervane/zibbi/zibbis.szs\n", "found user/Tervane/map/sample/arc.szs\n"})
+    for (const char* found : {"found user/Yovan/stages.txt\n", "found user/Yovan/sample/defaultgen.txt\n",
+                              "found /user/Tervane/zibbi/texts.szs\n", "found /user/Tervane/zibbi/zibbis.szs\n",
+                              "found user/Tervane/map/sample/arc.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
 
     const std::vector<Shot> shots = read_shots(run.dumps, kStoryFrames);
@@ -419,13 +432,28 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     EXPECT_TRUE(ground_green(at(first->picture, 0.1, 0.5)));
     EXPECT_TRUE(captain_orange(at(first->picture, 0.5, 0.62)));
     EXPECT_GT(share(first->picture, captain_orange), 0.003);
+    // The Onions (blue, red, yellow at x -80, 0 and 80 of the course) stand
+    // left of, behind and right of the captain, further away than he is.
+    EXPECT_GT(share(first->picture, onion_cyan), 0.015);
+    for (const double x : {0.27, 0.43, 0.575}) EXPECT_TRUE(onion_cyan(at(first->picture, x, 0.4))) << x;
+    EXPECT_FALSE(onion_cyan(at(first->picture, 0.35, 0.4)));
+    EXPECT_FALSE(onion_cyan(at(first->picture, 0.5, 0.4)));
 
-    // The last frame: the squad around the captain, of every colour the
+    // Before the walk: the squad around the captain, of every colour the
     // test squad brings.
-    const Shot& squad = shots.back();
-    EXPECT_GE(squad.frame, first->frame + 150);
-    keep_png(squad, "story_squad");
-    EXPECT_TRUE(captain_orange(at(squad.picture, 0.5, 0.62)));
+    const auto squad = std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return s.frame == kSquadFrame; });
+    ASSERT_NE(squad, shots.end());
+    EXPECT_GE(squad->frame, first->frame + 140);
+    keep_png(*squad, "story_squad");
+    EXPECT_TRUE(captain_orange(at(squad->picture, 0.5, 0.62)));
     for (const char* body : {"zibbi_z2_red", "zibbi_z2_yellow", "zibbi_z2_blue", "zibbi_z2_white", "zibbi_z2_black"})
-        EXPECT_GT(share(squad.picture, zibbi_of(body)), 0.0003) << body;
+        EXPECT_GT(share(squad->picture, zibbi_of(body)), 0.0003) << body;
+
+    // After the walk: the captain is still in the middle of the picture, and
+    // the Onions have moved right.
+    const Shot& walked = shots.back();
+    keep_png(walked, "story_walk");
+    EXPECT_TRUE(captain_orange(at(walked.picture, 0.5, 0.62)));
+    const double before = mean_x(squad->picture, onion_cyan), after = mean_x(walked.picture, onion_cyan);
+    EXPECT_GT(after, before + 0.08) << before << " -> " << after;
 }

@@ -4,7 +4,7 @@
 // motions unless a look asks for more, all "stand.bck", so that the stand
 // motion, 31, is there) and
 // "user/Tervane/zibbi/zibbis.szs" (every captain model, the cursor's models
-// and colour animations, the motion, and the Zibbis' leaf). Archives keep
+// and colour animations, the motion, the Zibbis' leaf and bodies). Archives keep
 // their names lower-cased. Written by the fixture writers from the formats'
 // descriptions; by default every model is one triangle and the motion holds
 // no transform; a look gives a body and a motion of its own.
@@ -28,8 +28,11 @@ struct CaptainLook {
     int motionCount = 32;                                                 // entries of the motion list
     // Further files of the models archive's folder "motion" (the Zibbis').
     std::vector<std::pair<std::string, std::vector<uint8_t>>> moreMotions;
-    // The Zibbis' body models, by file name in the folder "zibbi_model".
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> zibbiBodies;
+    // The Zibbis' body models, by file name in the folder "zibbi_model": by
+    // default a blue one, a unit box (the manager's pool of model heaps is
+    // sized by the largest body).
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> zibbiBodies = {
+        {"zibbi_z2_blue.bmd", buildModelFile(zibbiBoxModel({40, 80, 255, 255})).bytes}};
 };
 
 // The files by path below the disc root (no leading '/').
@@ -58,10 +61,8 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> captainFiles(co
         .file("wakka_wemmu.brk", colours)
         .file("arrow_kesto.brk", colours)
         .file("arrow_wemmu.brk", colours);
-    if (!look.zibbiBodies.empty()) {
-        RarcWriter::Dir& bodies = models.root().dir("zibbi_model", "ZIBB");
-        for (const auto& [name, bytes] : look.zibbiBodies) bodies.file(name, bytes);
-    }
+    RarcWriter::Dir& bodies = models.root().dir("zibbi_model", "ZIBB");
+    for (const auto& [name, bytes] : look.zibbiBodies) bodies.file(name, bytes);
     RarcWriter::Dir& motions = models.root().dir("motion", "MOTI");
     motions.file("stand.bck", look.motion);
     for (const auto& [name, bytes] : look.moreMotions) motions.file(name, bytes);

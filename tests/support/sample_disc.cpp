@@ -10,6 +10,9 @@
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/course_map_files.h"
 #include "tests/support/disc_writer.h"
+#include "tests/support/param_file_writer.h"
+#include "tests/support/onyon_entry_writer.h"
+#include "tests/support/course_files.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/stage_parm_files.h"
@@ -139,8 +142,6 @@ std::vector<uint8_t> creature_picture(Rgb colour) {
 
 // ---- Models, animations, sound ----
 
-std::vector<uint8_t> triangle_model() { return buildModelFile(oneTriangleModel()).bytes; }
-
 // One joint standing still for two frames: each of its nine tracks one
 // value (scale 1, rotation and translation 0).
 template <class Block>
@@ -215,6 +216,7 @@ std::vector<SampleDiscFile> captain_files() {
     look.motion = still_key_animation();
     look.motionCount = 80; // every motion a captain plays, the idle ones up to 67 among them
     look.moreMotions = {{"wait.bca", still_animation()}};
+    look.zibbiBodies.clear();
     for (const auto& [name, colour] : sample_colours::kZibbis)
         look.zibbiBodies.push_back(
             {std::string(name) + ".bmd",
@@ -224,9 +226,10 @@ std::vector<SampleDiscFile> captain_files() {
     return files;
 }
 
+// The Onions' shared model: a tall box of the Onions' colour.
 std::vector<uint8_t> onion_archive() {
     RarcWriter w("arc");
-    w.root().file("goal.bmd", triangle_model());
+    w.root().file("goal.bmd", box_model(sample_colours::kOnion, 20.0f, 40.0f));
     for (const char* look : {"kidou_blue.brk", "kidou_red.brk", "kidou_yellow.brk"}) w.root().file(look, still_look());
     return compressed_archive(w);
 }
@@ -246,6 +249,37 @@ std::vector<uint8_t> shadow_texture_archive() {
     RarcWriter w("texCaster");
     w.root().file("tex.bti", write_timg({}, std::vector<uint8_t>(64, 0x80)));
     return compressed_archive(w);
+}
+
+// The course's own generators: the three Onions (blue, red, yellow, booted)
+// in a row before the captain's start, each an item entry of kind "onyn".
+std::string course_generators() {
+    std::vector<GeneratorRecord> onions;
+    for (int colour = 0; colour < 3; ++colour) {
+        GeneratorRecord g;
+        g.kind = "item";
+        g.payloadVersion = "0002";
+        g.name = "onyon";
+        g.position[0] = sample_onions::kAt[colour][0];
+        g.position[2] = sample_onions::kAt[colour][1];
+        TextFileWriter entry;
+        entry.id("onyn").comment("item id");
+        entry.real(0).real(0).real(0).comment("rotation");
+        entry.id("0001").comment("item local version");
+        g.params =
+            entry.str() + onyonEntryText({colour, true, true}) + ParamTextWriter().begin("object type").end().str();
+        onions.push_back(g);
+    }
+    return generatorFileText("v0.1", onions);
+}
+
+// A parameter file of `groups` groups, each without an entry: every value
+// at its built-in default (the day's clock; the captains' and the Zibbis'
+// creature, walking and own groups).
+std::string empty_parameter_groups(int groups) {
+    ParamTextWriter w;
+    for (int i = 0; i < groups; ++i) w.begin("parms").end();
+    return w.str();
 }
 
 std::vector<uint8_t> pellet_archive() {
@@ -298,7 +332,16 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : std::vector<SampleDiscFile>{
              {"user/Yovan/Pellet/us/pelletlist_us.szs", pellet_archive()},
+             {"user/Yovan/sample/defaultgen.txt", bytes_of(course_generators())},
+             {"user/Yovan/item/barrelParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/bridgeParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/plantParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/stages.txt", bytes_of(kCourseList)},
+             {"user/Yovan/time/time.ini", bytes_of(empty_parameter_groups(1))},
+             {"user/Yovan/zibbi/naviParms.txt", bytes_of(empty_parameter_groups(3))},
+             {"user/Yovan/zibbi/zibbiParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/corvale/arc/boot_us.szs", boot_archive()},
          })
         files.push_back(std::move(f));

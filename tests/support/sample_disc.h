@@ -51,6 +51,7 @@ inline constexpr Rgb kSoundMark = {0, 160, 64};
 inline constexpr Rgb kGround = {60, 160, 60};
 inline constexpr Rgb kBackdrop = {120, 60, 200};
 inline constexpr Rgb kCaptain = {255, 128, 0};
+inline constexpr Rgb kOnion = {0, 220, 220}; // the three Onions share one model
 // The Zibbis' body models by file name: each colour its own.
 inline constexpr std::pair<const char*, Rgb> kZibbis[] = {
     {"zibbi_z2_blue", {40, 80, 255}},    {"zibbi_z2_red", {255, 0, 64}},    {"zibbi_z2_yellow", {255, 255, 0}},
@@ -58,5 +59,10 @@ inline constexpr std::pair<const char*, Rgb> kZibbis[] = {
     {"zibbi_ninjin", {255, 170, 120}},
 };
 } // namespace sample_colours
+
+// Where the course's generators put the three Onions (x, z; on the ground).
+namespace sample_onions {
+inline constexpr float kAt[3][2] = {{-80, 120}, {0, 150}, {80, 120}};
+} // namespace sample_onions
 
 } // namespace zbtest

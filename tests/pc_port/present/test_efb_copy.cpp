@@ -5,6 +5,7 @@
 // size.
 #include <gtest/gtest.h>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/present/efb_copy.h"
@@ -86,6 +87,34 @@ TEST_F(EfbCopy, CopyIsFlippedRegisteredAndReused) {
     EXPECT_EQ(gltest::count("glTexImage2D"), 0u) << "same size: the texture is reused";
     EXPECT_EQ(record(memory_)->texture, texture);
     gltest::uninstall();
+}
+
+// The driver may allocate inside the copy's calls (it compiles its blits
+// there): they run with the thread on the C heap, whatever game heap is
+// current, and the thread's switch is back as it was after the copy.
+namespace blit_heap {
+bool onCHeap = false;
+int blits = 0;
+decltype(pc_gl.glBlitFramebuffer) driver = nullptr;
+void record(GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLint g, GLint h, GLbitfield mask, GLenum filter) {
+    ++blits;
+    onCHeap = pc_thread_uses_malloc();
+    driver(a, b, c, d, e, f, g, h, mask, filter);
+}
+} // namespace blit_heap
+
+TEST_F(EfbCopy, TheCopysDriverCallsAllocateOnTheCHeap) {
+    fillScene(0, 0, 1);
+    pc_gx_set_copy_src(0, 0, 640, 480);
+    pc_gx_set_copy_dst(16, 12, 6);
+    blit_heap::driver = pc_gl.glBlitFramebuffer;
+    pc_gl.glBlitFramebuffer = blit_heap::record;
+    pc_set_thread_uses_malloc(false);
+    pc_gx_copy_tex(memory_, false);
+    pc_gl.glBlitFramebuffer = blit_heap::driver;
+    EXPECT_EQ(blit_heap::blits, 1);
+    EXPECT_TRUE(blit_heap::onCHeap);
+    EXPECT_FALSE(pc_thread_uses_malloc());
 }
 
 TEST_F(EfbCopy, SwizzleByFormat) {

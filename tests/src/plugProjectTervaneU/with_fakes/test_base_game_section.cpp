@@ -742,24 +742,39 @@ struct MapSection final : Game::BaseGameSection {
     int stages = 0;
 };
 
+// In a stage test's child: a map section with its fixed memory set up, the
+// game system's section while it lives.
+struct FixedMapSection {
+    MapSection* section = makeSection();
+    Graphics g;
+    Game::GameSystem system{section};
+    FixedMapSection() {
+        section->graphics = &g;
+        Game::gameSystem = &system;
+        section->setupFixMemory();
+    }
+    ~FixedMapSection() { Game::gameSystem = nullptr; }
+    static MapSection* makeSection() {
+        startStageSystem();
+        auto* made = new MapSection(QKRHeap::getCurrentHeap());
+        made->initHIO(nullptr);
+        return made;
+    }
+};
+
 // The fixed memory's managers stay through every stage; a stage brings the
 // enemy framework's managers, the Zibbis' pool, the projected shadows and
 // the cells over the map's plan, and takes all of it away again (the
-// captains' models need their archives, so this section has no captain
-// manager).
+// captains' resources are the next test's: this section's stages go
+// without a captain manager).
 TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
     auto r = inChild([] {
-        startStageSystem();
-        auto* section = new MapSection(QKRHeap::getCurrentHeap());
-        section->initHIO(nullptr);
+        FixedMapSection fixed;
+        MapSection* section = fixed.section;
+        Game::GameSystem& system = fixed.system;
         HCHECK(section->hioRoot != nullptr);
-        Graphics g;
-        section->graphics = &g;
-        Game::GameSystem system(section);
-        Game::gameSystem = &system;
-        section->setupFixMemory();
         HCHECK(particleMgr && particleMgr->parent == section->hioRoot && particle2dMgr);
         HCHECK(Game::collisionUpdateMgr && Game::collisionUpdateMgr->mSlotCount == 3);
         HCHECK(Game::naviMgr && Game::naviMgr->parent == section->hioRoot);
@@ -789,6 +804,33 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
         }
         HCHECK(particleMgr && Game::zibbiMgr && Game::pelletMgr && Game::collisionUpdateMgr);
         Game::gameSystem = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The fixed memory loads the Zibbis' models; the first stage loads the
+// captains' lasting resources into the section's heap before its own heap
+// takes all the room left, so that they outlive the stage.
+TEST(BaseGameSection, TheCaptainsAndZibbisResourcesOutliveTheStage) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    auto r = inChild([] {
+        FixedMapSection fixed;
+        MapSection* section = fixed.section;
+        HCHECK(Game::zibbiMgr && Game::zibbiMgr->mColourModelData[Game::Zibbi::Blue] != nullptr);
+        HCHECK(Game::zibbiMgr->mColourModelData[Game::Zibbi::Red] == nullptr); // not on this disc
+        HCHECK(Game::naviMgr && !Game::naviAnimMgr);
+        section->setupFloatMemory();
+        HCHECK(Game::naviAnimMgr != nullptr && Game::naviMgr->naviModelData[0] != nullptr);
+        // In the section's heap, not the stage's.
+        for (const void* lasting :
+             {static_cast<const void*>(Game::naviAnimMgr), static_cast<const void*>(Game::naviMgr->naviModelData[0])}) {
+            const auto* at = static_cast<const char*>(lasting);
+            HCHECK(at < static_cast<const char*>(section->mFloatHeap->getStartAddr()) ||
+                   at >= static_cast<const char*>(section->mFloatHeap->getEndAddr()));
+        }
+        section->clearHeap();
+        HCHECK(Game::naviAnimMgr != nullptr);
     });
     EXPECT_CHILD_OK(r);
 }
