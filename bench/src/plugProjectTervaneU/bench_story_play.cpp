@@ -201,8 +201,7 @@ int main(int argc, char** argv) {
         int(args.size()), args.data(),
         [] {
             return std::vector<zbbench::Ratio>{
-                {"the play update at 500 Zibbis against 20 (linear: 25)", "BM_StoryPlay/500", "BM_StoryPlay/20",
-                 25.0},
+                {"the play update at 500 Zibbis against 20 (linear: 25)", "BM_StoryPlay/500", "BM_StoryPlay/20", 25.0},
             };
         },
         [] {
