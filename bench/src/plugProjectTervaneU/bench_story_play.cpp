@@ -31,6 +31,7 @@
 #include "gameFlow.h"
 #include "hooks/game.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/settings/zibbi_settings_standin.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "tests/src/sysVTU/system_child.h"
@@ -48,6 +49,10 @@ using Game::SingleGame::SGS_Load;
 constexpr auto kMaxStartTime = std::chrono::seconds(120);
 // Frames for the newly born to reach the captain's formation and stand.
 constexpr int kSettleFrames = 300;
+// The game seeds its random numbers from the clock, and the load takes as
+// many frames as the loader thread needs: play starts from this seed, so
+// that every run plays the same frames.
+constexpr uint32_t kPlaySeed = 20261230;
 
 struct StoryPlay {
     zbtest::AssetsTree tree;
@@ -123,6 +128,7 @@ bool startStory(StoryPlay& play) {
         std::printf("the story did not reach main play (state %d)\n", stateOf(section));
         return false;
     }
+    pc_srand(kPlaySeed);
     for (int frame = 0; frame < kSettleFrames; ++frame) {
         skipCutscene(section);
         updateFrame(section);
@@ -186,7 +192,7 @@ void BM_StoryPlay(benchmark::State& state) {
 
 // In growing squads: each size's repetitions run before the next size's
 // births (the field only grows).
-BENCHMARK(BM_StoryPlay)->Arg(20)->Arg(100)->Arg(500)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoryPlay)->Arg(20)->Arg(100)->Arg(500)->Repetitions(9)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
