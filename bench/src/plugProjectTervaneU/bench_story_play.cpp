@@ -11,7 +11,9 @@
 // and 500 Zibbis at most 25 times 20 (no worse than linear).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/SingleGameSection.h"
 #include "Game/SingleGameStates.h"
+#include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Section.h"
 #include "Sys/DrawBuffer.h"
@@ -165,6 +168,20 @@ bool standSquad(Game::SingleGameSection& section, int count) {
     return zibbis.fieldCount() == count;
 }
 
+// How far the Zibbis stand from the captain, at most: the crowd's density
+// sets how many share a collision cell.
+double squadRadius() {
+    const Vector3f captain = Game::naviMgr->getActiveNavi()->getPosition();
+    const Game::ZibbiMgr& zibbis = *Game::zibbiMgr;
+    float farthest = 0.0f;
+    for (int i = 0; i < zibbis.capacity; ++i) {
+        if (zibbis.freeFlags[i]) continue;
+        Vector3f at = zibbis.objects[i].getPosition();
+        farthest = std::max(farthest, std::hypot(at.x - captain.x, at.z - captain.z));
+    }
+    return double(farthest);
+}
+
 void BM_StoryPlay(benchmark::State& state) {
     StoryPlay* play = story();
     if (!play->ready) {
@@ -188,6 +205,7 @@ void BM_StoryPlay(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["zibbis"] = double(Game::zibbiMgr->fieldCount());
+    state.counters["radius"] = squadRadius();
 }
 
 // In growing squads: each size's repetitions run before the next size's
