@@ -217,6 +217,8 @@ BENCHMARK(BM_StoryPlay)->Arg(20)->Arg(100)->Arg(500)->Repetitions(9)->Unit(bench
 int main(int argc, char** argv) {
     // The test boot's area, read once at the first question.
     setenv("BRIMWATER_BOOT", "0", 1);
+    // The squad the captain asks for is the smallest size timed.
+    setenv("BRIMWATER_BOOT_SQUAD", "20", 1);
     pc_set_thread_uses_malloc(true);
     std::vector<char*> args(argv, argv + argc);
     static char inOrder[] = "--benchmark_enable_random_interleaving=false";
