@@ -36,6 +36,9 @@ public:
     struct Entry {
         CellObject* mObject = nullptr;
         float mDistance = kEmptyDistance;
+        // The object's kind, asked once as it is filed: an object's kind
+        // never changes, and the kind order asks it of every entry it passes.
+        bool mIsZibbi = false;
     };
     static constexpr float kEmptyDistance = 100000.0f;
 

@@ -42,6 +42,9 @@ struct FrameState {
     PromptReach (*reach)(Navi& navi) = nullptr;
 };
 FrameState& state();
+// Zibbis born around the captain for testing, each joining his squad in a
+// sunflower spiral; the row stops at the first birth the manager refuses.
+void bornForCaptain(Navi& navi, int count);
 // Test-only: the state as at start-up.
 void resetForTest();
 

@@ -174,18 +174,19 @@ int CollisionBuffer::find(CellObject* object) {
 void CollisionBuffer::insert(CellObject* object, float distance) {
     if (!mOwner || find(object) >= 0) return;
     int at = 0;
+    const bool zibbi = object->isZibbi();
     if (!mOwner->sortsCollisionBufferByKind()) {
         while (at < mCount && mEntries[at].mDistance <= distance) ++at;
-    } else if (object->isZibbi()) {
+    } else if (zibbi) {
         // Behind every other kind, and behind the nearer Zibbis.
-        while (at < mCount && (!mEntries[at].mObject->isZibbi() || mEntries[at].mDistance <= distance)) ++at;
+        while (at < mCount && (!mEntries[at].mIsZibbi || mEntries[at].mDistance <= distance)) ++at;
     } else {
-        while (at < mCount && !mEntries[at].mObject->isZibbi() && mEntries[at].mDistance <= distance) ++at;
+        while (at < mCount && !mEntries[at].mIsZibbi && mEntries[at].mDistance <= distance) ++at;
     }
     if (at >= mCapacity) return;
     const int last = mCount < mCapacity ? mCount : mCapacity - 1;
     for (int i = last; i > at; --i) mEntries[i] = mEntries[i - 1];
-    mEntries[at] = Entry{object, distance};
+    mEntries[at] = Entry{object, distance, zibbi};
     if (mCount < mCapacity) ++mCount;
 }
 

@@ -80,22 +80,6 @@ Vector3f spiralPoint(const Navi& navi, int n) {
     return at;
 }
 
-// Zibbis born around the captain for testing, each joining his squad; the
-// row stops at the first birth the manager refuses.
-void bornForCaptain(Navi& navi, int count) {
-    if (!zibbiMgr) return;
-    for (int i = 0; i < count; ++i) {
-        ZibbiInitArg arg(0, nullptr);
-        Zibbi* zibbi = zibbiMgr->birth(&arg);
-        if (!zibbi) return;
-        zibbi->changeShape(kTestSquadColours[i % 5]);
-        zibbi->changeHappa(Zibbi::Leaf);
-        zibbi->setPosition(spiralPoint(navi, g_state.squadSpiral++), false);
-        ZibbiAI::ActFormationInitArg formation(&navi);
-        if (zibbi->mBrain) zibbi->mBrain->start(Zibbi::kActionFormation, &formation);
-    }
-}
-
 // Without the headset's units per metre, the sprouts stand this far ahead.
 constexpr float kSproutDistance = 14.0f;
 constexpr float kSproutSpread = 0.45f; // radians between neighbours
@@ -239,6 +223,20 @@ void offerBattleCard(Navi& navi) {
 } // namespace
 
 FrameState& state() { return g_state; }
+
+void bornForCaptain(Navi& navi, int count) {
+    if (!zibbiMgr) return;
+    for (int i = 0; i < count; ++i) {
+        ZibbiInitArg arg(0, nullptr);
+        Zibbi* zibbi = zibbiMgr->birth(&arg);
+        if (!zibbi) return;
+        zibbi->changeShape(kTestSquadColours[i % 5]);
+        zibbi->changeHappa(Zibbi::Leaf);
+        zibbi->setPosition(spiralPoint(navi, g_state.squadSpiral++), false);
+        ZibbiAI::ActFormationInitArg formation(&navi);
+        if (zibbi->mBrain) zibbi->mBrain->start(Zibbi::kActionFormation, &formation);
+    }
+}
 
 void resetForTest() {
     g_state = FrameState{.reach = captainReach};

@@ -287,12 +287,12 @@ TEST_F(StoryStates, AMorningSaveStartsItsCourseWithTheCaptainsState) {
 TEST_F(StoryStates, ATestBootStartsANewGameWhereItsKindSays) {
     auto r = inChild([&] {
         giveHeap();
-        zbtest::CourseRecord course;
-        course.keys = {{"name", "forest"}};
-        zbtest::CourseRecord withCave = course;
+        zbtest::CourseRecord plain;
+        plain.keys = {{"name", "forest"}};
+        zbtest::CourseRecord withCave = plain;
         withCave.caves = {{"tc01", 3, "tc01.txt"}};
         Stages stages{Stages::Empty{}};
-        readCourses(stages, {course, withCave});
+        readCourses(stages, {plain, withCave});
         Capture& load = captureAt(SGS_Load);
         Capture& select = captureAt(SGS_Select);
         struct Case {

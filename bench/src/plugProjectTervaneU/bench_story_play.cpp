@@ -1,0 +1,242 @@
+// The story section's play update on the sample disc's first area, as the
+// test boot reaches it (BRIMWATER_BOOT=0): the root menu makes the story
+// section, which starts as the game starts it; the file select starts the
+// test boot's new game, the load state loads the area from the sample disc's
+// files, and main play begins. The test squad the captain asks for once the
+// stage has settled stands around him; more are born the same way until 20,
+// 100 or 500 Zibbis stand in the area, they settle, and each iteration is
+// one frame of the section's update, without drawing.
+//
+// The figure: at 100 Zibbis under 2 ms a frame (an eighth of a 60 Hz frame),
+// and 500 Zibbis at most 25 times 20 (no worse than linear).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/NaviFrame.h"
+#include "Game/NaviMgr.h"
+#include "Game/SingleGameSection.h"
+#include "Game/SingleGameStates.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Section.h"
+#include "Sys/DrawBuffer.h"
+#include "System.h"
+#include "gameFlow.h"
+#include "hooks/game.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/settings/zibbi_settings_standin.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "tests/src/sysVTU/system_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/sample_disc.h"
+
+namespace {
+
+using Game::SingleGame::SGS_Game;
+using Game::SingleGame::SGS_Load;
+
+// The load state shows its title five seconds of frames while the loader
+// thread loads the area; the set-up gives that thread this long.
+constexpr auto kMaxStartTime = std::chrono::seconds(120);
+// Frames for the newly born to reach the captain's formation and stand.
+constexpr int kSettleFrames = 300;
+// The game seeds its random numbers from the clock, and the load takes as
+// many frames as the loader thread needs: play starts from this seed, so
+// that every run plays the same frames.
+constexpr uint32_t kPlaySeed = 20261230;
+
+struct StoryPlay {
+    zbtest::AssetsTree tree;
+    RootMenuSection* rootMenu = nullptr;
+    Game::SingleGameSection* section = nullptr;
+    bool ready = false;
+};
+
+int stateOf(Game::SingleGameSection& section) { return section.currState() ? section.currState()->mId : -1; }
+
+// The frame's draw empties the draw buffers the update entered the world
+// into; without a draw the next update would enter the same packets again.
+void emptyDrawBuffers(Game::SingleGameSection& section) {
+    if (section.mOpaqueDrawBuffers) section.mOpaqueDrawBuffers->frameInitAll();
+    if (section.mTranslucentDrawBuffers) section.mTranslucentDrawBuffers->frameInitAll();
+}
+
+// A frame of play without its draw. The game allocates from its own heaps
+// (the benchmark's thread otherwise uses the C heap, so that the library's
+// records never land in a stage's heap that play has filled).
+bool updateFrame(Game::SingleGameSection& section) {
+    PcGameHeapScope gameHeaps;
+    const bool running = section.doUpdate();
+    emptyDrawBuffers(section);
+    return running;
+}
+
+// One frame of the game as the set-up runs it: the update alone, except
+// that the load state's title is drawn once so that the load is queued.
+void startFrame(Game::SingleGameSection& section) {
+    updateFrame(section);
+    if (stateOf(section) == SGS_Load) section.currState()->draw(&section, *section.graphics);
+}
+
+// A cutscene asked for at the day's start is skipped, as a player skips it.
+void skipCutscene(Game::SingleGameSection& section) {
+    if (!Game::moviePlays()) return;
+    Game::MovieConfig config;
+    std::snprintf(config.name, sizeof config.name, "%s", Game::moviePlayer->mLastName);
+    Game::moviePlayer->stop();
+    section.onMovieDone(&config, 0, 0);
+}
+
+// The story made by the root menu and run from its file select into main
+// play, until the test squad has been born for the captain.
+bool startStory(StoryPlay& play) {
+    PcGameHeapScope gameHeaps;
+    systest::useFakeFrameClocks();
+    for (const zbtest::SampleDiscFile& f : zbtest::sample_disc_files()) play.tree.write(f.path, f.bytes);
+    // The memory cards the system opens live in the install folder, not
+    // beside the program.
+    setenv("SAPPHEL_SAVE_DIR", (play.tree.root() / "save").c_str(), 0);
+    systest::startSystem(false);
+    game_load_startup_lists();
+    QKRExpHeap::create(0xFFFFFFFF, nullptr, true)->becomeCurrentHeap();
+    play.rootMenu = new RootMenuSection(QKRHeap::getCurrentHeap());
+    GameFlow::sectionFlag = GameFlow::SingleGame;
+    QKRExpHeap* childHeap = QKRExpHeap::create(0xFFFFFFFF, play.rootMenu->heap, true);
+    childHeap->becomeCurrentHeap();
+    play.section = dynamic_cast<Game::SingleGameSection*>(play.rootMenu->createChildSection(childHeap));
+    if (!play.section) return false;
+    Game::SingleGameSection& section = *play.section;
+    section.init();
+    sys->deltaTime = System::getNominalFrameTime();
+    const auto giveUp = std::chrono::steady_clock::now() + kMaxStartTime;
+    while (stateOf(section) != SGS_Game && std::chrono::steady_clock::now() < giveUp) {
+        startFrame(section);
+        // The frames do not wait for a retrace: the loader thread gets its
+        // time here.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (stateOf(section) != SGS_Game) {
+        std::printf("the story did not reach main play (state %d)\n", stateOf(section));
+        return false;
+    }
+    pc_srand(kPlaySeed);
+    for (int frame = 0; frame < kSettleFrames; ++frame) {
+        skipCutscene(section);
+        updateFrame(section);
+    }
+    return Game::naviMgr && Game::naviMgr->getActiveNavi() && Game::zibbiMgr;
+}
+
+StoryPlay* story() {
+    static StoryPlay* made = [] {
+        auto* play = new StoryPlay;
+        play->ready = startStory(*play);
+        if (play->ready)
+            std::printf("main play on the sample disc's first area, %d Zibbis on the field\n",
+                        Game::zibbiMgr->fieldCount());
+        return play;
+    }();
+    return made;
+}
+
+// The field brought to `count` Zibbis by the captain's own test births, then
+// left to settle. False when the field already holds more, or the births
+// stopped short.
+bool standSquad(Game::SingleGameSection& section, int count) {
+    Game::ZibbiMgr& zibbis = *Game::zibbiMgr;
+    const int missing = count - zibbis.fieldCount();
+    if (missing < 0) return false;
+    if (missing == 0) return true;
+    zibbi_settings_standin().zibbiLimit = std::max(zibbi_settings_standin().zibbiLimit, count);
+    {
+        PcGameHeapScope gameHeaps;
+        Game::navi_frame::bornForCaptain(*Game::naviMgr->getActiveNavi(), missing);
+    }
+    for (int frame = 0; frame < kSettleFrames; ++frame) updateFrame(section);
+    return zibbis.fieldCount() == count;
+}
+
+// How far the Zibbis stand from the captain, at most: the crowd's density
+// sets how many share a collision cell.
+double squadRadius() {
+    const Vector3f captain = Game::naviMgr->getActiveNavi()->getPosition();
+    const Game::ZibbiMgr& zibbis = *Game::zibbiMgr;
+    float farthest = 0.0f;
+    for (int i = 0; i < zibbis.capacity; ++i) {
+        if (zibbis.freeFlags[i]) continue;
+        Vector3f at = zibbis.objects[i].getPosition();
+        farthest = std::max(farthest, std::hypot(at.x - captain.x, at.z - captain.z));
+    }
+    return double(farthest);
+}
+
+void BM_StoryPlay(benchmark::State& state) {
+    StoryPlay* play = story();
+    if (!play->ready) {
+        state.SkipWithError("the story did not start on the sample disc");
+        return;
+    }
+    const int count = int(state.range(0));
+    if (!standSquad(*play->section, count)) {
+        state.SkipWithError("the field does not hold the squad asked for");
+        return;
+    }
+    Game::SingleGameSection& section = *play->section;
+    for (auto _ : state) {
+        {
+            PcGameHeapScope gameHeaps;
+            benchmark::DoNotOptimize(section.doUpdate());
+        }
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        emptyDrawBuffers(section);
+        state.ResumeTiming();
+    }
+    state.counters["zibbis"] = double(Game::zibbiMgr->fieldCount());
+    state.counters["radius"] = squadRadius();
+}
+
+// In growing squads: each size's repetitions run before the next size's
+// births (the field only grows).
+BENCHMARK(BM_StoryPlay)->Arg(20)->Arg(100)->Arg(500)->Repetitions(9)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The test boot's area, read once at the first question.
+    setenv("BRIMWATER_BOOT", "0", 1);
+    // The squad the captain asks for is the smallest size timed.
+    setenv("BRIMWATER_BOOT_SQUAD", "20", 1);
+    pc_set_thread_uses_malloc(true);
+    std::vector<char*> args(argv, argv + argc);
+    static char inOrder[] = "--benchmark_enable_random_interleaving=false";
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), inOrder);
+    const int result = zbbench::run_and_print_ratios(
+        int(args.size()), args.data(),
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"the play update at 500 Zibbis against 20 (linear: 25)", "BM_StoryPlay/500", "BM_StoryPlay/20", 25.0},
+            };
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"the play update at 100 Zibbis", "BM_StoryPlay/100", 2.0e-3},
+            };
+        });
+    // The game's threads and heaps stay as they are to the process's end, as
+    // the game's own do.
+    std::fflush(stdout);
+    std::_Exit(result);
+}
