@@ -110,6 +110,9 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     o.timeout_ms = 240000;
     run.result = run_program({(inst / "ProjectBrimwater2").string(), "--play"}, o);
     run.disc_log = TempDir::read(log);
+    // Every run leaves its log beside the game, headed by the banner.
+    const std::string gameLog = TempDir::read(inst / "game-log.txt");
+    EXPECT_NE(gameLog.find("[game-log] Project Brimwater 2 "), std::string::npos) << name << ": " << gameLog;
     return run;
 }
 

@@ -3,7 +3,7 @@
 // the next start's marker are left beside the game, the program
 // SAPPHEL_LAUNCHER names (here a script that writes down its arguments) is
 // handed the report, and the next start tells of the crash and clears the
-// marker.
+// marker (an area's test boot, as a developer's next run would be).
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -83,6 +83,7 @@ TEST_F(SampleDiscCrash, ATestCrashLeavesItsReportAndTheNextStartTellsOfIt) {
     PlayOptions again;
     again.frames = 60;
     again.padScript.clear();
+    again.env = {{"BRIMWATER_BOOT", "0"}};
     const GameRun next = play(tmp, inst, "after-crash", again);
     EXPECT_TRUE(next.result.exited_with(0)) << next.result.out << next.result.err;
     EXPECT_NE(next.result.out.find("[crash] the last run crashed: zibbet2_crash.log and game-log-previous.txt are "
