@@ -80,9 +80,7 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"BRIMWATER_DEBUG_CAMERA", "1"}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
-    ASSERT_TRUE(run.result.exited_with(0))
-        << "signal " << run.result.signal << (run.result.timed_out ? " (timed out)" : "") << "\n"
-        << out << run.result.err;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "[Brimwater] test boot"), "[Brimwater] test boot: Hollow of Quiet (BRIMWATER_BOOT=0)\n");
 
