@@ -80,7 +80,7 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"BRIMWATER_DEBUG_CAMERA", "1"}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
-    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "[Brimwater] test boot"), "[Brimwater] test boot: Hollow of Quiet (BRIMWATER_BOOT=0)\n");
 
@@ -118,7 +118,11 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
 
     const std::vector<RenderCpu> reports = render_reports(out);
     ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR");
-    // The last report is of play alone.
+    // Every report with a world pass, for the spread; the last is of play alone.
+    for (const RenderCpu& r : reports)
+        if (r.pass > 0.0)
+            std::printf("[VR render] report: cpu %.2f ms (pass %.2f, compositor %.2f)\n", r.frame(), r.pass,
+                        r.compositor);
     const RenderCpu& last = reports.back();
     EXPECT_GT(last.pass, 0.0) << "the last report saw no world pass";
     std::printf("headset frame: cpu %.2f ms (world + 2D pass %.2f, compositor %.2f) against %.1f ms at 90 Hz: %s\n",
