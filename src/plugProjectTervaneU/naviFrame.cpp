@@ -22,8 +22,10 @@
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/hooks/coop.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/settings.h"
+#include "SysShape/hooks/vr_controls.h"
 #include "hooks/automation.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_gyro.h"
@@ -158,12 +160,17 @@ void serveDeveloperKeys(Navi& navi) {
 
 int playerOf(const Navi& navi) { return navi.mController->getPort() == 1 ? 1 : 0; }
 
-// The headset's views stay out of play here, so only the first-person
-// setting puts a player's view into his captain.
+// In VR play the headset player is his captain: the view sits in him and
+// his model is hidden there, through a cutscene too (it plays around him).
+bool headsetEmbodies(int player) { return bw_play_in_play() && bw_coop_headset_owns_captain(player); }
+
+// The first-person setting puts a flat player's view into his captain
+// outside cutscenes; the headset does it for the player who wears it.
 void chooseFirstPerson(Navi& navi) {
     int player = playerOf(navi);
     bool firstPerson = settings_first_person_active(player);
-    firstPersonCaptain[player] = firstPerson && !cutsceneActive() ? &navi : nullptr;
+    const bool embodied = (firstPerson && !cutsceneActive()) || headsetEmbodies(player);
+    firstPersonCaptain[player] = embodied ? &navi : nullptr;
     if (player == 0) hiddenEffects = nullptr;
 }
 

@@ -116,6 +116,11 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     return run;
 }
 
+// How a run that should have quit by itself ended instead, with its output.
+inline std::string exit_report(const ChildResult& r) {
+    return "signal " + std::to_string(r.signal) + (r.timed_out ? " (timed out)" : "") + "\n" + r.out + r.err;
+}
+
 // ---- Pictures ----
 
 struct Shot {

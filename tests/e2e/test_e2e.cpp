@@ -87,9 +87,7 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
 
     const GameRun run = play(tmp, inst, "sample");
     const std::string& out = run.result.out;
-    ASSERT_TRUE(run.result.exited_with(0))
-        << "signal " << run.result.signal << (run.result.timed_out ? " (timed out)" : "") << "\n"
-        << out << run.result.err;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kFrames) + " frames shown; quitting"), std::string::npos)
         << out;
     // Boot found its pictures, and the title section loaded its archives.
@@ -250,9 +248,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     options.env = {{"BRIMWATER_BOOT", "0"}};
     const GameRun run = play(tmp, inst, "story", options);
     const std::string& out = run.result.out;
-    ASSERT_TRUE(run.result.exited_with(0))
-        << "signal " << run.result.signal << (run.result.timed_out ? " (timed out)" : "") << "\n"
-        << out << run.result.err;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "[Brimwater] test boot"), "[Brimwater] test boot: Hollow of Quiet (BRIMWATER_BOOT=0)\n");
     // Past the title: the root menu's first child is the story.

@@ -72,9 +72,7 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     options.env = {{"BRIMWATER_BOOT", "10"}};
     const GameRun run = play(tmp, inst, "cave", options);
     const std::string& out = run.result.out;
-    ASSERT_TRUE(run.result.exited_with(0))
-        << "signal " << run.result.signal << (run.result.timed_out ? " (timed out)" : "") << "\n"
-        << out << run.result.err;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "[Brimwater] test boot: S"),
               "[Brimwater] test boot: Sprouting Grotto (t_01), sublevel 1 of 2 (BRIMWATER_BOOT=10)\n");

@@ -24,6 +24,8 @@
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/coop.h"
+#include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/support/fakes/include/hooks/automation.h"
@@ -214,6 +216,25 @@ TEST_F(NaviFrame, UncontrolledOrBattleCaptainSkipsTheControlledStep) {
     EXPECT_EQ(zbtest::fake::game::devKeySettings().overlayPolls, 1);
     EXPECT_EQ(firstPersonCaptain[0], navi);
     EXPECT_EQ(nf::state().playFrames, 1);
+}
+
+// Whose view sits in the captain: a flat player's by the first-person
+// setting, the headset player's in VR play when the captain is his.
+TEST_F(NaviFrame, TheFirstPersonCaptainIsTheSettingsOrTheHeadsetPlayers) {
+    struct Case {
+        bool firstPerson, inVrPlay, headsetOwns, embodied;
+    };
+    const Case cases[] = {
+        {false, false, false, false}, {true, false, false, true},  {false, true, true, true},
+        {false, true, false, false},  {false, false, true, false}, {true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        zbtest::fake::host::settings().first_person[0] = c.firstPerson;
+        zbtest::fake::sysshape::vr().in_play = c.inVrPlay;
+        zbtest::fake::game::headsetCaptains().owns[0] = c.headsetOwns;
+        frame();
+        EXPECT_EQ(firstPersonCaptain[0], c.embodied ? navi : nullptr) << c.firstPerson << c.inVrPlay << c.headsetOwns;
+    }
 }
 
 // The Zibbi manager of twelve, its Zibbis given the motions the formation
