@@ -89,11 +89,11 @@ TEST_F(CrashReport, TestCrashesLeaveReportMarkerDumpAndStartTheLauncher) {
     const Case cases[] = {
         {"0", "av", "What happened: an access violation (signal 11, code 1), writing address 0x8 in test_crash+0x",
          true},
-        {"2,abort", "abort",
-         "What happened: abort() was called (the game stopped itself: a failed check), 2 s into "
-         "the game.",
-         false},
-        {"1,throw", "throw", "What happened: std::terminate (an error nothing caught), 1 s into the game.", false},
+        // The seconds into the game are the start-up's as well as the test
+        // crash's delay: a loaded machine starts slower, so they are not
+        // compared.
+        {"2,abort", "abort", "What happened: abort() was called (the game stopped itself: a failed check), ", false},
+        {"1,throw", "throw", "What happened: std::terminate (an error nothing caught), ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -111,6 +111,9 @@ TEST_F(CrashReport, TestCrashesLeaveReportMarkerDumpAndStartTheLauncher) {
         ASSERT_GT(lines.size(), 30u) << report;
         EXPECT_EQ(lines[0], "Project Brimwater 2 crashed - sorry about that.");
         EXPECT_EQ(lines[8].rfind(c.what, 0), 0u) << lines[8];
+        if (!c.by_signal) {
+            EXPECT_TRUE(std::regex_search(lines[8], std::regex(R"(, \d+ s into the game\.$)"))) << lines[8];
+        }
         EXPECT_EQ(lines[9],
                   "Version: Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base), commit abcd1234, "
                   "Linux x86-64");
