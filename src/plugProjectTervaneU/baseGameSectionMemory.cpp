@@ -153,10 +153,14 @@ void BaseGameSection::setupFloatMemory() {
     createSectionObjects();
     // Without a map from the derived section the stage is a cave floor.
     const bool newMap = !mapMgr;
-    if (newMap)
+    if (newMap) {
         buildCaveFloor();
-    else
+    } else {
+        // A course's pellets (its number pellets, and those the test boot's
+        // carry warp makes) are born from the same pools as a floor's.
+        if (pelletMgr) pelletMgr->allocAll();
         TexCaster::Mgr::create();
+    }
     setupRoutes();
     makeCreatureCells(newMap);
     if (graphics) {

@@ -240,6 +240,8 @@ void bornForCaptain(Navi& navi, int count) {
         zibbi->changeShape(kTestSquadColours[i % 5]);
         zibbi->changeHappa(Zibbi::Leaf);
         zibbi->setPosition(spiralPoint(navi, g_state.squadSpiral++), false);
+        // His follower, as a whistled Zibbi is, before it takes its place.
+        zibbi->mCaptain = &navi;
         ZibbiAI::ActFormationInitArg formation(&navi);
         if (zibbi->mBrain) zibbi->mBrain->start(Zibbi::kActionFormation, &formation);
     }

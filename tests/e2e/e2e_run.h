@@ -121,6 +121,42 @@ inline std::string exit_report(const ChildResult& r) {
     return "signal " + std::to_string(r.signal) + (r.timed_out ? " (timed out)" : "") + "\n" + r.out + r.err;
 }
 
+// The files the story section asks for in the first area and the disc does
+// not hold, each with the reason the game goes on without it.
+inline const std::map<std::string, std::string> kFirstAreaLacks = {
+    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
+    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
+    {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
+    {"/user/Corvale/arc/gameTex.szs", "no life gauges or carry counts are shown"},
+    {"user/Tervane/objects/dungeon_hole/arc.szs", "no cave hole on the course"},
+    {"user/Tervane/objects/honey/arc.szs", "no honey on the course"},
+    {"user/Tervane/objects/honey/texts.szs", "no honey on the course"},
+    {"user/Tervane/objects/plants/arc.szs", "no plant on the course"},
+    {"user/Tervane/objects/plants/texts.szs", "no plant on the course"},
+    {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the course"},
+    {"user/Tervane/objects/weed/arc.szs", "no weed on the course"},
+    {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the course"},
+    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
+    {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
+    {"/user/Yovan/sample/plantsgen.txt", "the course grows no plants"},
+    {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
+    {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
+};
+
+// The files the disc log reports missing that `lacks` does not name, in the
+// order asked.
+inline std::vector<std::string> missing_beyond(const std::string& disc_log,
+                                               const std::map<std::string, std::string>& lacks) {
+    std::vector<std::string> beyond;
+    std::istringstream asked(disc_log);
+    for (std::string line; std::getline(asked, line);) {
+        if (!line.starts_with("missing ")) continue;
+        std::string path = line.substr(8);
+        if (!lacks.contains(path)) beyond.push_back(std::move(path));
+    }
+    return beyond;
+}
+
 // ---- Pictures ----
 
 struct Shot {

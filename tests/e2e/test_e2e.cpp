@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -181,28 +180,6 @@ constexpr int kStoryFrames = 780;
 constexpr int kSquadFrame = 680;
 constexpr const char* kWalkScript = "690:<,696:<";
 
-// The files the story section asks for in the first area and the disc does
-// not hold, each with the reason the game goes on without it.
-const std::map<std::string, std::string> kLackedByDesign = {
-    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
-    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
-    {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
-    {"/user/Corvale/arc/gameTex.szs", "no life gauges or carry counts are shown"},
-    {"user/Tervane/objects/dungeon_hole/arc.szs", "no cave hole on the course"},
-    {"user/Tervane/objects/honey/arc.szs", "no honey on the course"},
-    {"user/Tervane/objects/honey/texts.szs", "no honey on the course"},
-    {"user/Tervane/objects/plants/arc.szs", "no plant on the course"},
-    {"user/Tervane/objects/plants/texts.szs", "no plant on the course"},
-    {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the course"},
-    {"user/Tervane/objects/weed/arc.szs", "no weed on the course"},
-    {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the course"},
-    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
-    {"user/Tervane/ufo/arc.szs", "no ship on the course"},
-    {"/user/Yovan/sample/plantsgen.txt", "the course grows no plants"},
-    {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
-    {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
-};
-
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 8); }
 bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
 bool onion_cyan(const Px& c) { return near(c, sample_colours::kOnion, 8); }
@@ -257,12 +234,8 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
 
     // Every file the game asked for is on the disc, but those it may lack.
-    std::istringstream asked(run.disc_log);
-    for (std::string line; std::getline(asked, line);) {
-        if (!line.starts_with("missing ")) continue;
-        const std::string path = line.substr(8);
-        EXPECT_TRUE(kLackedByDesign.contains(path)) << "the sample disc lacks " << path;
-    }
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
     for (const char* found : {"found user/Yovan/stages.txt\n", "found user/Yovan/sample/defaultgen.txt\n",
                               "found /user/Tervane/zibbi/texts.szs\n", "found /user/Tervane/zibbi/zibbis.szs\n",
                               "found user/Tervane/map/sample/arc.szs\n"})

@@ -3,7 +3,6 @@
 // cave, "t_01", which the game generates from the disc's map units. The
 // captains and the test squad of twenty Zibbis drop onto it.
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ const std::map<std::string, std::string> kCaveLacks = {
     {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the floor"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Tervane/pod/arc.szs", "no pod on the floor"},
-    {"user/Tervane/ufo/arc.szs", "no ship on the floor"},
+    {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
 };
 
 bool room_teal(const Px& c) { return near(c, sample_colours::kCaveRoom, 8); }
@@ -89,12 +88,7 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
           "found /user/Brassel/Camera/caveCameraParms.txt\n", "found user/Dorrit/mapunits/arc/cap_end/arc.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_NE(run.disc_log.find("found user/Dorrit/mapunits/arc/room_"), std::string::npos) << run.disc_log;
-    std::istringstream asked(run.disc_log);
-    for (std::string line; std::getline(asked, line);) {
-        if (!line.starts_with("missing ")) continue;
-        const std::string path = line.substr(8);
-        EXPECT_TRUE(kCaveLacks.contains(path)) << "the sample disc lacks " << path;
-    }
+    EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
 
     // The last frame: the room the captains start in fills much of the
     // picture, with corridors or caps beside it; the captains stand in the

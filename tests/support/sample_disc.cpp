@@ -17,6 +17,8 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_cave.h"
+#include "tests/support/sample_disc_parts.h"
+#include "tests/support/sample_disc_pellets.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -160,14 +162,6 @@ std::vector<uint8_t> still_joint(const char* kind, typename decltype(Block::tabl
 // As a frame-by-frame animation (the Zibbis' wait).
 std::vector<uint8_t> still_animation() { return still_joint<AnfBlock>("bca1", {1, 0}); }
 
-// A colour-register animation of 30 frames that changes no register: an
-// onion's boot look.
-std::vector<uint8_t> still_look() {
-    TrkBlock trk;
-    trk.frames = 30;
-    return anmFile("brk1", {trk.bytes()});
-}
-
 // The audio init data: an empty bank list, an empty wave-system list, the end.
 std::vector<uint8_t> sound_init_data() {
     BeWriter w;
@@ -178,8 +172,6 @@ std::vector<uint8_t> sound_init_data() {
 std::vector<uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
 
 // ---- Archives ----
-
-std::vector<uint8_t> compressed_archive(RarcWriter& w) { return yaz0_compress(w.build()); }
 
 std::vector<uint8_t> boot_archive() {
     RarcWriter w("boot_us");
@@ -205,10 +197,6 @@ std::vector<uint8_t> hiscore_archive() {
 
 // As a key animation (the captain's motions).
 std::vector<uint8_t> still_key_animation() { return still_joint<AnkBlock>("bck1", {1, 0, 0}); }
-
-std::vector<uint8_t> box_model(Rgb colour, float width, float height) {
-    return buildModelFile(boxModel({colour[0], colour[1], colour[2], 255}, width, height)).bytes;
-}
 
 // The captains' archives: each captain a box of the captain's colour, every
 // motion a still one; the Zibbis' leaf and wait motion beside them.
@@ -236,9 +224,9 @@ std::vector<uint8_t> onion_archive() {
     return compressed_archive(w);
 }
 
-// The start-up's course list and pellet lists: two courses without caves or
-// day-range files (a new game with every area open needs a second course to
-// open; only the first is played), and five empty config lists.
+// The start-up's course list: two courses without caves or day-range files
+// (a new game with every area open needs a second course to open; only the
+// first is played).
 constexpr std::string_view kCourseList =
     "2 # courses\n"
     "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample end\n"
@@ -254,25 +242,14 @@ std::vector<uint8_t> shadow_texture_archive() {
 }
 
 // The course's own generators: the three Onions (blue, red, yellow, booted)
-// in a row before the captain's start, each an item entry of kind "onyn".
+// in a row before the captain's start, each an item entry of kind "onyn",
+// and the ship beside them.
 std::string course_generators() {
-    std::vector<GeneratorRecord> onions;
-    for (int colour = 0; colour < 3; ++colour) {
-        GeneratorRecord g;
-        g.kind = "item";
-        g.payloadVersion = "0002";
-        g.name = "onyon";
-        g.position[0] = sample_onions::kAt[colour][0];
-        g.position[2] = sample_onions::kAt[colour][1];
-        TextFileWriter entry;
-        entry.id("onyn").comment("item id");
-        entry.real(0).real(0).real(0).comment("rotation");
-        entry.id("0001").comment("item local version");
-        g.params =
-            entry.str() + onyonEntryText({colour, true, true}) + ParamTextWriter().begin("object type").end().str();
-        onions.push_back(g);
-    }
-    return generatorFileText("v0.1", onions);
+    std::vector<GeneratorRecord> onyons;
+    for (int colour = 0; colour < 3; ++colour)
+        onyons.push_back(onyon_generator(colour, sample_onions::kAt[colour][0], sample_onions::kAt[colour][1]));
+    onyons.push_back(sample_ship_generator());
+    return generatorFileText("v0.1", onyons);
 }
 
 // A parameter file of `groups` groups, each without an entry: every value
@@ -284,10 +261,12 @@ std::string empty_parameter_groups(int groups) {
     return w.str();
 }
 
+// The pellet lists: the number pellets' configs, the other kinds' lists
+// empty.
 std::vector<uint8_t> pellet_archive() {
     RarcWriter w("pelletlist");
-    for (const char* name :
-         {"numberpellet_config.txt", "carcass_config.txt", "fruit_config.txt", "zudarur_config.txt", "item_config.txt"})
+    w.root().file("numberpellet_config.txt", sample_number_pellet_configs());
+    for (const char* name : {"carcass_config.txt", "fruit_config.txt", "zudarur_config.txt", "item_config.txt"})
         w.root().file(name, std::string_view("0 # configs\n"));
     return compressed_archive(w);
 }
@@ -311,6 +290,35 @@ void write_replacing(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 } // namespace
+
+// ---- Parts shared with the disc's other files ----
+
+std::vector<uint8_t> still_look() {
+    TrkBlock trk;
+    trk.frames = 30;
+    return anmFile("brk1", {trk.bytes()});
+}
+
+std::vector<uint8_t> compressed_archive(RarcWriter& w) { return yaz0_compress(w.build()); }
+
+std::vector<uint8_t> box_model(sample_colours::Rgb colour, float width, float height) {
+    return buildModelFile(boxModel({colour[0], colour[1], colour[2], 255}, width, height)).bytes;
+}
+
+GeneratorRecord onyon_generator(int type, float x, float z) {
+    GeneratorRecord g;
+    g.kind = "item";
+    g.payloadVersion = "0002";
+    g.name = "onyon";
+    g.position[0] = x;
+    g.position[2] = z;
+    TextFileWriter entry;
+    entry.id("onyn").comment("item id");
+    entry.real(0).real(0).real(0).comment("rotation");
+    entry.id("0001").comment("item local version");
+    g.params = entry.str() + onyonEntryText({type, true, true}) + ParamTextWriter().begin("object type").end().str();
+    return g;
+}
 
 std::vector<SampleDiscFile> sample_disc_files() {
     std::vector<SampleDiscFile> files = {
@@ -348,6 +356,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
          })
         files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     // The file table's order, in which each folder's files stand together.
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;

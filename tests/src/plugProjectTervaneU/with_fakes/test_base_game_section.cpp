@@ -615,7 +615,7 @@ TEST(BaseGameSection, FloorSeedFoldsTheDrawnNumbersBack) {
 }
 
 // The stage's camera and rumble files, each as short as a file can be, and
-// the projected shadows' texture.
+// the projected shadows' texture and the pellet kinds' texts.
 void writeStageFiles(zbtest::AssetsTree& tree) {
     // The captains' and the Zibbis' archives, which the fixed memory loads.
     for (const auto& [path, bytes] : zbtest::captainFiles()) tree.write(path, bytes);
@@ -623,6 +623,10 @@ void writeStageFiles(zbtest::AssetsTree& tree) {
     casters.root().file("tex.bti", zbtest::write_timg({}, std::vector<uint8_t>(64, 0x80)));
     tree.write("user/Tervane/texCaster/arc.szs", zbtest::yaz0_compress(casters.build()));
     zbtest::writeShortCameraAndRumbleFiles(tree);
+    // The pellet kinds' texts, empty: the lists name no pellet; every stage
+    // makes the pellet pools.
+    for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
+        tree.write(std::string("user/Yovan/Pellet/us/") + texts, zbtest::RarcWriter("texts").build());
 }
 
 // A cave of ten floors alike on the disc: its definition and a unit list of one
@@ -633,9 +637,6 @@ void writeCaveFloor(zbtest::AssetsTree& tree) {
     floor.floats = {{"f006", 0.0f}};
     floor.strings = {{"f008", "units.txt"}};
     tree.write("user/Dorrit/mapunits/caveinfo/caveinfo.txt", zbtest::writeCaveInfo(10, {floor}));
-    // The pellet kinds' texts, empty: the lists name no pellet.
-    for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
-        tree.write(std::string("user/Yovan/Pellet/us/") + texts, zbtest::RarcWriter("texts").build());
     tree.write("user/Dorrit/mapunits/units/units.txt", zbtest::writeUnitList({{"room_s", 2, 2, 1, 0, {0, 0}, {}}}));
     zbtest::CaveUnitFolder room;
     room.name = "room_s";
@@ -788,6 +789,8 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
             HCHECK(lifeGaugeMgr && carryInfoMgr && carryInfoMgr->mCount == 48);
             HCHECK(Game::generalEnemyMgr && Game::generalEnemyMgr->parent == section->hioRoot);
             HCHECK(TexCaster::Mgr::instance);
+            // The course's pellet pools are made with it, as a floor's are.
+            HCHECK(Game::pelletMgr->mMgrs[0]->getPoolEnd() > 0);
             HCHECK(stage == 1 ? Game::pathfinder && Game::Pathfinder::routeMgr == Game::mapMgr->route
                               : !Game::pathfinder);
             if (Game::pathfinder) HCHECK_EQ(Game::pathfinder->numContexts, 100);
@@ -800,6 +803,7 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
             section->clearHeap();
             HCHECK(stageSingletonsClear());
             HCHECK(Game::zibbiMgr->capacity == 0 && Game::zibbiMgr->objects == nullptr);
+            HCHECK_EQ(Game::pelletMgr->mMgrs[0]->getPoolEnd(), 0);
             HCHECK(Game::generalEnemyMgr == nullptr && Game::Pathfinder::routeMgr == nullptr);
         }
         HCHECK(particleMgr && Game::zibbiMgr && Game::pelletMgr && Game::collisionUpdateMgr);

@@ -271,6 +271,9 @@ TEST_F(NaviFrame, Ctrl6BirthsASpiralSquadUntilTheManagerRefuses) {
         EXPECT_EQ(z.mKind, colours[i % 5]) << i;
         EXPECT_EQ(z.mHappa, Zibbi::Leaf);
         EXPECT_TRUE(z.isInFormationAction()) << i;
+        // His followers: what gathers, dismisses and hands out carry jobs
+        // finds them by their leader.
+        EXPECT_EQ(z.mCaptain, navi) << i;
         EXPECT_NEAR((z.position - navi->position).length(), std::sqrt(float(i)) * 6.0f + 20.0f, 0.01f) << i;
     }
 }

@@ -1,0 +1,29 @@
+// The pieces the sample disc's files are made of, shared by its source files
+// (sample_disc.cpp, sample_disc_pellets.cpp): one home for each.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/course_files.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+// A colour-register animation of 30 frames that changes no register: an
+// onion's boot look, the ship's looks.
+std::vector<uint8_t> still_look();
+
+// The archive packed as the disc keeps its archives.
+std::vector<uint8_t> compressed_archive(RarcWriter& w);
+
+// A model file of one box in one unlit colour, `width` across and `height`
+// tall, standing on its origin.
+std::vector<uint8_t> box_model(sample_colours::Rgb colour, float width, float height);
+
+// The course generators' entry of an onion (type 0-2, its colour) or the
+// ship (type 4) standing at (x, z), there from the start.
+GeneratorRecord onyon_generator(int type, float x, float z);
+
+} // namespace zbtest

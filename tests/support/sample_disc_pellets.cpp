@@ -1,0 +1,74 @@
+#include "tests/support/sample_disc_pellets.h"
+
+#include <string_view>
+
+#include "tests/support/pellet_config_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_parts.h"
+
+namespace zbtest {
+
+namespace {
+
+// The pellet folder of the disc's language ("pelletMultiLang" at its
+// default, English).
+constexpr std::string_view kPelletFolder = "user/Yovan/Pellet/us/";
+constexpr std::string_view kNumberArchive = "number/arc.szs";
+// The ship's entry type among the onion entries.
+constexpr int kShipEntryType = 4;
+
+// One config a value: its model, its carriers (the value at least, twice
+// that at most) and the sprouts it gives an Onion.
+struct NumberPellet {
+    int value;
+    const char* name;
+    const char* model;
+    float size;
+};
+constexpr NumberPellet kNumbers[] = {
+    {1, "number1", "number1.bmd", 6.0f},
+    {5, "number5", "number5.bmd", 10.0f},
+    {10, "number10", "number10.bmd", 14.0f},
+    {20, "number20", "number20.bmd", 20.0f},
+};
+
+// The ship: its model and its two looks, which the onion manager requires.
+std::vector<uint8_t> ship_archive() {
+    RarcWriter w("arc");
+    w.root().file("ufo.bmd", box_model(sample_colours::kShip, 30.0f, 12.0f));
+    for (const char* look : {"ufo.brk", "ufo_2.brk"}) w.root().file(look, still_look());
+    return compressed_archive(w);
+}
+
+std::vector<uint8_t> number_archive() {
+    RarcWriter w("arc");
+    for (const NumberPellet& n : kNumbers) w.root().file(n.model, box_model(sample_colours::kNumberPellet, n.size, n.size));
+    return compressed_archive(w);
+}
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_pellet_files() {
+    const std::string folder(kPelletFolder);
+    return {
+        {"user/Tervane/ufo/arc.szs", ship_archive()},
+        {folder + std::string(kNumberArchive), number_archive()},
+    };
+}
+
+std::string sample_number_pellet_configs() {
+    std::vector<PelletConfigBlock> blocks;
+    for (const NumberPellet& n : kNumbers) {
+        PelletConfigBlock b(n.name);
+        b.set("archive", kNumberArchive).set("bmd", n.model);
+        b.set("radius", n.size / 2).set("p_radius", n.size / 2 + 2).set("height", n.size);
+        b.set("min", n.value).set("max", 2 * n.value);
+        b.set("zibbicountmin", n.value).set("zibbicountmax", 2 * n.value);
+        blocks.push_back(b);
+    }
+    return pelletConfigText(blocks);
+}
+
+GeneratorRecord sample_ship_generator() { return onyon_generator(kShipEntryType, sample_ship::kAt[0], sample_ship::kAt[1]); }
+
+} // namespace zbtest

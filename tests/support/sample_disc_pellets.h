@@ -1,0 +1,37 @@
+// The sample disc's carry: the ship standing on the first area's course and
+// the number pellets its Zibbis take to the Onions. Flat colours each:
+//  - the ship: a wide, low box of light grey beside the Onions;
+//  - the number pellets "1", "5", "10" and "20": dark red boxes, larger by
+//    their value, over one material named as the pellets' paint expects.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/course_files.h"
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+// The ship's archive and the pellet folder's number pellet archive, by path
+// below the disc root (the pellet kinds' texts archives are the cave's).
+std::vector<SampleDiscFile> sample_pellet_files();
+
+// The pellet list's "numberpellet_config.txt": the four values' configs.
+std::string sample_number_pellet_configs();
+
+// The course generators' entry of the ship.
+GeneratorRecord sample_ship_generator();
+
+namespace sample_colours {
+inline constexpr Rgb kShip = {200, 200, 210};
+inline constexpr Rgb kNumberPellet = {150, 0, 0};
+} // namespace sample_colours
+
+// Where the ship stands on the course (x, z; on the ground): right of the
+// Onions, so that a pellet beside it has a way to go to the Red Onion.
+namespace sample_ship {
+inline constexpr float kAt[2] = {120, 0};
+} // namespace sample_ship
+
+} // namespace zbtest
