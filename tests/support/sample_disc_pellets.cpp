@@ -42,7 +42,8 @@ std::vector<uint8_t> ship_archive() {
 
 std::vector<uint8_t> number_archive() {
     RarcWriter w("arc");
-    for (const NumberPellet& n : kNumbers) w.root().file(n.model, box_model(sample_colours::kNumberPellet, n.size, n.size));
+    for (const NumberPellet& n : kNumbers)
+        w.root().file(n.model, box_model(sample_colours::kNumberPellet, n.size, n.size));
     return compressed_archive(w);
 }
 
@@ -69,6 +70,8 @@ std::string sample_number_pellet_configs() {
     return pelletConfigText(blocks);
 }
 
-GeneratorRecord sample_ship_generator() { return onyon_generator(kShipEntryType, sample_ship::kAt[0], sample_ship::kAt[1]); }
+GeneratorRecord sample_ship_generator() {
+    return onyon_generator(kShipEntryType, sample_ship::kAt[0], sample_ship::kAt[1]);
+}
 
 } // namespace zbtest
