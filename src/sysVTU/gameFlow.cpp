@@ -1,12 +1,12 @@
 // The game flow: the boot section, then the root menu for good.
 #include "gameFlow.h"
-#include "hooks/automation.h"
 
 #include "BootSection.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Section.h"
 #include "System.h"
+#include "hooks/automation.h"
 
 std::int32_t GameFlow::sectionFlag = GameFlow::Boot;
 
