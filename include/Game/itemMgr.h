@@ -121,7 +121,15 @@ public:
     QKRArchive* mArchive = nullptr;
 
 private:
-    LoadResource::Node* mountArchive(const char* fileName, int direction);
+    LoadResource::Node* mountArchive(const char* fileName, int direction, char (&path)[256]);
+    // The disc path of `archive` when it is the kind's main or text archive,
+    // or for none the last archive whose mount was refused, so a stop while
+    // its contents are read names the file the player must repair.
+    const char* pathOf(const QKRFileLoader* archive) const;
+
+    char mArchivePath[256] = {};        // the main archive's disc path, once opened
+    char mTextArchivePath[256] = {};    // the text archive's, once opened
+    const char* mRefusedPath = nullptr; // the last of the two that could not be mounted
 };
 
 // A manager whose per-frame calls go to every item its holder keeps, in

@@ -266,7 +266,7 @@ CaveInfo* CaveInfo::loadFromFile(const char* path) {
             l.ok = l.cave->read(stream, l.path);
         },
         &load);
-    if (!found) QUTException::panic(kSource, __LINE__, "%s not found !\n", path);
+    if (!found) QUTException::panicMissingFile(kSource, __LINE__, path, "%s not found !\n", path);
     if (load.ok) return load.cave;
     delete load.cave;
     return nullptr;

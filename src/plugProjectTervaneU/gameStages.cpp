@@ -198,6 +198,9 @@ Stages::~Stages() {
 
 void Stages::read(Stream& stream) {
     courseCount = uint16_t(stream.readShort());
+    // A list on the disc that names no course is a damaged one (its count
+    // unreadable): nothing could be played from it.
+    if (courseCount == 0) QUTException::panic(kSource, __LINE__, "a course list without a course\n");
     for (int i = 0; i < courseCount; ++i) {
         auto* course = new CourseInfo();
         course->courseIndex = i;

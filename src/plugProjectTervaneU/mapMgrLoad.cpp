@@ -257,7 +257,9 @@ void ShapeMapMgr::loadTexts(const LoadArg& arg) {
     uint32_t size = 0;
     void* grid = loadWhole(arg.collisionPath, size);
     if (!grid && arg.collisionPath) QUTException::panicMissingFile(kSource, 887, arg.collisionPath, "Z2Assert");
-    if (!grid) QUTException::panic(kSource, 887, "Z2Assert");
+    // With no file of its own the grid could only have come from the text
+    // archive, missing or refused: that is the file to repair.
+    if (!grid) QUTException::panicMissingFile(kSource, 887, textsPath.text, "Z2Assert");
     {
         QUTException::ReadingGameFile reading(arg.collisionPath);
         readCollision(grid, int(size));

@@ -81,12 +81,18 @@ void Mgr::loadShape(int shape, const char* folder, const char* modelFile, uint32
         std::printf("[Onyon] %s not found: no model\n", path);
         return;
     }
-    shapes[shape] = ItemOnyon::loadShape(archive, modelFile, flags, missing);
+    {
+        // A stop over a missing or damaged model names the archive.
+        QUTException::ReadingGameFile reading(path);
+        shapes[shape] = ItemOnyon::loadShape(archive, modelFile, flags, missing);
+    }
     archives[shape] = archive;
     mObjectPathName = folder;
-    std::snprintf(path, sizeof path, "%s/texts.szs", folder);
+    char textsPath[128];
+    std::snprintf(textsPath, sizeof textsPath, "%s/texts.szs", folder);
     LoadResource::Node* textNode = nullptr;
-    if (QKRArchive* texts = mountWhole(path, textNode, kMountTail)) {
+    if (QKRArchive* texts = mountWhole(textsPath, textNode, kMountTail)) {
+        QUTException::ReadingGameFile reading(textsPath);
         animMgrs[shape] = SysShape::AnimMgr::load(texts, animFile, shapes[shape], archive, nullptr);
         collFactories[shape] = CollPartFactory::load(texts, collFile);
     }

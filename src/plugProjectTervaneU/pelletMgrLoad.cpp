@@ -76,7 +76,9 @@ void BasePelletMgr::loadAllResources() {
         PelletConfig& config = mConfigList->configs[size_t(i)];
         config.index = int16_t(i);
         QKRArchive* archive = mountConfigArchive(config);
+        const std::string archivePath = folder() + config.archive;
         if (named(config.bmd)) {
+            QUTException::ReadingGameFile reading(archivePath.c_str());
             void* file = archive ? archive->getResource(config.bmd.c_str()) : nullptr;
             if (!file) QUTException::panic(kSource, __LINE__, "meck ** %s : is not foun !\n", config.bmd.c_str());
             const uint32_t flags =
@@ -96,13 +98,16 @@ void BasePelletMgr::loadUsedResources(const char* textsName) {
     if (!LoadResource::mgr) return;
     const std::string textsPath = folder() + textsName;
     LoadResource::Node* texts = mount(textsPath, kMountTail);
-    if (!texts || !texts->archive) QUTException::panic(kSource, __LINE__, "%s: not found !\n", textsPath.c_str());
+    if (!texts || !texts->archive)
+        QUTException::panicMissingFile(kSource, __LINE__, textsPath.c_str(), "%s: not found !\n", textsPath.c_str());
     for (int i = 0; i < mConfigCount; ++i) {
         if (!mUseFlags[size_t(i)]) continue;
         PelletConfig& config = mConfigList->configs[size_t(i)];
         config.index = int16_t(i);
         QKRArchive* archive = mountConfigArchive(config);
+        const std::string archivePath = folder() + config.archive;
         if (named(config.bmd)) {
+            QUTException::ReadingGameFile reading(archivePath.c_str());
             if (!archive) QUTException::panic(kSource, __LINE__, "archive not found\n");
             void* file = archive->getResource(config.bmd.c_str());
             if (!file) QUTException::panic(kSource, __LINE__, "%s : is not foun !\n", config.bmd.c_str());
@@ -112,6 +117,7 @@ void BasePelletMgr::loadUsedResources(const char* textsName) {
             setMaterialDrawMode(mModelData[size_t(i)], config);
         }
         const std::string own = config.name + "/";
+        QUTException::ReadingGameFile readingTexts(textsPath.c_str());
         if (named(config.animMgr))
             mAnimMgrs[size_t(i)] = SysShape::AnimMgr::load(texts->archive, (own + config.animMgr).c_str(),
                                                            mModelData[size_t(i)], archive, nullptr);

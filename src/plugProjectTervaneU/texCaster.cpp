@@ -160,8 +160,11 @@ Mgr::~Mgr() {
 }
 
 void Mgr::loadResource() {
-    QKRArchive* arc = QKRArchive::mount("user/Tervane/texCaster/arc.szs", 1, nullptr, QKRArchive::kMountHead);
-    if (!arc) QUTException::panic(kSource, 288, "Z2Assert");
+    static constexpr const char* kArchive = "user/Tervane/texCaster/arc.szs";
+    // Every stop below is over this one archive: it names it to the player.
+    QUTException::ReadingGameFile reading(kArchive);
+    QKRArchive* arc = QKRArchive::mount(kArchive, 1, nullptr, QKRArchive::kMountHead);
+    if (!arc) QUTException::panicMissingFile(kSource, 288, kArchive, "Z2Assert");
     auto* header = static_cast<QUTImageHeader*>(arc->getResource("tex.bti"));
     if (!header) QUTException::panic(kSource, 293, "Z2Assert");
     textureCount = 1;

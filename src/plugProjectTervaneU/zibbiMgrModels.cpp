@@ -56,7 +56,9 @@ SysShape::Model* makeBodyModel(ZibbiMgr& mgr, Zibbi& zibbi) {
 void ZibbiMgr::loadResources(int viewportCount) {
     mParms->load();
     mArchive = QKRArchive::mount(kArchivePath, 1, nullptr, QKRArchive::kMountHead);
-    if (!mArchive) QUTException::panic(kSource, __LINE__, "zibbis.szs not found !\n");
+    if (!mArchive) QUTException::panicMissingFile(kSource, __LINE__, kArchivePath, "zibbis.szs not found !\n");
+    // A stop over a damaged model names the archive.
+    QUTException::ReadingGameFile reading(kArchivePath);
     loadModels(viewportCount);
 }
 

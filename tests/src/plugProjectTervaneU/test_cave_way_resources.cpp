@@ -209,12 +209,18 @@ TEST_F(CaveWayResources, AGeyserWithItsModelAndNoMotionsStopsTheGame) {
 
 // Each missing or damaged piece, through the readers' own answers: a
 // missing file stops the game with its line; a damaged platform is refused
-// and places nothing; a damaged model stops the game.
+// and places nothing; a damaged model stops the game. Every stop names to
+// the player the archive that holds the piece, also when the whole archive
+// is damaged.
 TEST_F(CaveWayResources, AMissingOrDamagedPieceIsAnsweredByItsReader) {
+    constexpr const char* kMain = "user/Tervane/objects/dungeon_hole/arc.szs";
+    constexpr const char* kTexts = "user/Tervane/objects/dungeon_hole/texts.szs";
     struct Case {
         const char* what;
         CaveWayFiles files;
-        const char* stop; // null: the load goes on
+        const char* stop;    // null: the load goes on
+        const char* told;    // the archive the player is told of
+        const char* damaged; // an archive overwritten with bytes that are none
     };
     CaveWayFiles noModel, noCap, noSide, cutCap, cutModel, badSide;
     noModel.withModel = false;
@@ -224,16 +230,19 @@ TEST_F(CaveWayResources, AMissingOrDamagedPieceIsAnsweredByItsReader) {
     cutModel.model.resize(cutModel.model.size() / 3);
     badSide.side.assign(badSide.side.size(), 0xff);
     const Case cases[] = {
-        {"no model", noModel, "fatal error"},
-        {"no cap", noCap, "platform cap_platform.bin not found !"},
-        {"no side", noSide, "platform side_platform.bin not found !"},
-        {"cut model", cutModel, "fatal error"},
-        {"cut cap", cutCap, nullptr},
-        {"corrupt side", badSide, nullptr},
+        {"no model", noModel, "fatal error", kMain, nullptr},
+        {"no cap", noCap, "platform cap_platform.bin not found !", kTexts, nullptr},
+        {"no side", noSide, "platform side_platform.bin not found !", kTexts, nullptr},
+        {"cut model", cutModel, "fatal error", kMain, nullptr},
+        {"cut cap", cutCap, nullptr, nullptr, nullptr},
+        {"corrupt side", badSide, nullptr, nullptr, nullptr},
+        {"damaged main archive", CaveWayFiles{}, "fatal error", kMain, kMain},
+        {"damaged text archive", CaveWayFiles{}, "platform cap_platform.bin not found !", kTexts, kTexts},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeHoleFolder(tree, c.files);
+        if (c.damaged) tree.write(c.damaged, std::string("no archive at all"));
         auto r = heaptest::inChild([] {
             sectionLoader();
             Game::ItemHole::Mgr holes;
@@ -247,6 +256,7 @@ TEST_F(CaveWayResources, AMissingOrDamagedPieceIsAnsweredByItsReader) {
         if (c.stop) {
             EXPECT_FALSE(r.exited_with(0));
             EXPECT_NE(r.out.find(c.stop), std::string::npos) << r.out << r.err;
+            EXPECT_NE(r.err.find(std::string("assets/") + c.told + " is damaged"), std::string::npos) << r.err;
         } else {
             EXPECT_CHILD_OK(r);
         }

@@ -184,6 +184,26 @@ TEST(CourseList, DamagedFileStopsInReachedEofNamingTheFile) {
     }
 }
 
+// A list whose course count cannot be read (damaged bytes where it
+// stands, or none at all) names no course: nothing could be played from
+// it, so it stops the start-up as a damaged file.
+TEST(CourseList, AListWithoutACourseIsDamaged) {
+    const std::string whole = stagesText({fullCourse()});
+    const std::string rest = whole.substr(whole.find_first_of(" \r\n#"));
+    for (const std::string& text : {std::string("\xff\xff\xff\xff") + rest, "0" + rest}) {
+        AssetsTree tree;
+        tree.write(Game::Stages::kPath, text);
+        const ChildResult r = run_forked([] {
+            heaptest::makeRoot(4u << 20);
+            Game::Stages list;
+            return 0;
+        });
+        EXPECT_TRUE(r.aborted()) << text;
+        EXPECT_NE(r.err.find("a course list without a course"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("user/Yovan/stages.txt is damaged"), std::string::npos) << r.err;
+    }
+}
+
 TEST(CourseList, MissingFileStopsTheListButNotTheStartUp) {
     AssetsTree tree;
     EXPECT_TRUE(panicsWith(

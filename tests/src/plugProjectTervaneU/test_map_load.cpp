@@ -232,6 +232,27 @@ TEST_F(MapLoad, MissingArchiveModelOrGridStops) {
     }
 }
 
+// A course with neither a text archive nor a grid file of its own stops
+// naming the text archive: it is where the grid would be, missing or
+// refused alike.
+TEST_F(MapLoad, NoTextArchiveAndNoGridFileNamesTheTextArchive) {
+    for (const bool damaged : {false, true}) {
+        std::filesystem::remove_all(tree.assets());
+        Course course;
+        course.withTexts = false;
+        course.write(tree);
+        if (damaged) tree.write("course/texts.szs", std::string("Yaz0 cut short"));
+        auto r = inChild([] {
+            makeRoot(8u << 20);
+            loadCourse();
+        });
+        EXPECT_FALSE(r.exited_with(0)) << damaged;
+        EXPECT_NE(r.err.find(damaged ? "assets/course/texts.szs is damaged" : "assets/course/texts.szs is missing"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 // The course's light file goes to the section's light manager; one cut short
 // is refused and the lights keep what they had.
 TEST_F(MapLoad, LightFileGoesToTheSectionsLightManager) {
