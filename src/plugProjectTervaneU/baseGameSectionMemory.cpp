@@ -235,12 +235,16 @@ void BaseGameSection::buildCaveFloor() {
     if (rooms->route) rooms->route->closeAll();
 }
 
-// A refused definition has said so; the floor then finds no unit list and
-// stops with its name.
+// A refused definition has said so, and one that holds no such floor is as
+// damaged: no floor can be made without it, so the game stops naming the
+// definition to the player (not the unit list it would have named).
 Cave::CaveInfo* BaseGameSection::readCaveDefinition(const char* caveFile, int floor) {
     char path[256];
     std::snprintf(path, sizeof path, kCaveFolder, caveFile);
     Cave::CaveInfo* cave = Cave::CaveInfo::loadFromFile(path);
+    if (!cave || !cave->getFloorInfo(floor))
+        QUTException::panicMissingFile("plugProjectTervaneU/baseGameSection", __LINE__, path, "%s holds no floor %d\n",
+                                       path, floor);
     if (cave) rnd_apply_cave_floor(caveFile, cave, floor);
     return cave;
 }

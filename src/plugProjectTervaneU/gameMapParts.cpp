@@ -51,8 +51,9 @@ constexpr float kDegreesToRadians = 0.0055555557f * 3.1415927f;
 // degrees carries direction d onto direction (d + r) mod 4.
 const Vector3f kDoorVectors[4] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
 
-QKRArchive* mountFolderArchive(const char* name, const char* folder, int direction) {
-    char path[512];
+// The archive `name` of a unit's folder, its disc path left in `path` so
+// that a stop over it names the file to the player.
+QKRArchive* mountFolderArchive(const char* name, const char* folder, int direction, char (&path)[512]) {
     // A name that does not fit is no archive on the disc.
     if (std::snprintf(path, sizeof path, "%s/%s", folder, name) >= int(sizeof path)) return nullptr;
     return QKRArchive::mount(path, 1, nullptr, direction);
@@ -171,9 +172,11 @@ MapUnit* MapUnitMgr::findUnit(const char* unitName) {
 MapUnit* MapUnitMgr::getAt(int index) { return static_cast<TObjectNode<MapUnit>*>(root.getChildAt(index))->object; }
 
 void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
-    QKRArchive* arc = mountFolderArchive("arc.szs", folder, QKRArchive::kMountHead);
-    if (!arc) QUTException::panic(kSource, 651, "Z2Assert");
+    char arcPath[512];
+    QKRArchive* arc = mountFolderArchive("arc.szs", folder, QKRArchive::kMountHead, arcPath);
+    if (!arc) QUTException::panicMissingFile(kSource, 651, arcPath, "Z2Assert");
     unit->mArchive = arc;
+    QUTException::ReadingGameFile readingArc(arcPath);
     void* view = arc->getResource("view.bmd");
     if (!view) QUTException::panic(kSource, 657, "Z2Assert");
     unit->mModelData = Q3DModelLoader::load(view, uint32_t(arc->getResSize(view)), 0x20000000);
@@ -189,8 +192,10 @@ void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
     const char* last = std::strrchr(folder, '/');
     loadTextureAnimations(*unit, *arc, last ? last + 1 : folder);
 
-    QKRArchive* texts = mountFolderArchive("texts.szs", folder, QKRArchive::kMountTail);
-    if (!texts) QUTException::panic(kSource, 777, "Z2Assert");
+    char textsPath[512];
+    QKRArchive* texts = mountFolderArchive("texts.szs", folder, QKRArchive::kMountTail, textsPath);
+    if (!texts) QUTException::panicMissingFile(kSource, 777, textsPath, "Z2Assert");
+    QUTException::ReadingGameFile readingTexts(textsPath);
     readUnitTexts(*unit, *texts);
     texts->unmount();
 }
@@ -319,7 +324,7 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
     std::snprintf(path, sizeof path, kUnitListFormat, mFloorInfo ? mFloorInfo->mParms.mUnitFile.value : "");
     uint32_t size = 0;
     void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
-    if (!file) QUTException::panic(kSource, 1609, "%s not found !\n", path);
+    if (!file) QUTException::panicMissingFile(kSource, 1609, path, "%s not found !\n", path);
     auto* list = new UnitList();
     mUnitListOwner = list;
     RamStream s(file, int(size));
@@ -332,8 +337,10 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
 
     for (int i = 0; i < mDescriptionCount; ++i) {
         std::snprintf(path, sizeof path, kUnitFolderFormat, mDescriptions[i].mUnitName);
-        QKRArchive* texts = mountFolderArchive("texts.szs", path, QKRArchive::kMountTail);
-        if (!texts) QUTException::panic(kSource, 1687, "no textARc !\n");
+        char textsPath[512];
+        QKRArchive* texts = mountFolderArchive("texts.szs", path, QKRArchive::kMountTail, textsPath);
+        if (!texts) QUTException::panicMissingFile(kSource, 1687, textsPath, "no textARc !\n");
+        QUTException::ReadingGameFile reading(textsPath);
         if (void* layout = texts->getResource("layout.txt")) {
             RamStream ls(layout, texts->getResSize(layout));
             ls.mode = STREAM_MODE_TEXT;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "Game/BaseGameSection.h"
 #include "Game/Cave/CaveInfo.h"
@@ -99,6 +100,40 @@ TEST_F(RoomMapFloor, AGeneratedFloorStartsAboveItsSpotAndJoinsItsDoors) {
     const size_t at = r.out.find("[Cave] user/Dorrit/mapunits/arc/cap/texts.szs/layout.txt refused");
     EXPECT_NE(at, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("[Cave]", at + 1), std::string::npos) << r.out;
+}
+
+// A unit's archive that is damaged, or a unit list the disc lacks, stops
+// the floor and names that file to the player.
+TEST_F(RoomMapFloor, ADamagedUnitArchiveOrAMissingUnitListIsNamed) {
+    const struct {
+        const char* damaged; // overwritten with bytes that are no archive; null: the list removed
+        const char* told;
+    } cases[] = {
+        {"user/Dorrit/mapunits/arc/cap/texts.szs", "user/Dorrit/mapunits/arc/cap/texts.szs is damaged"},
+        {"user/Dorrit/mapunits/arc/room_s/arc.szs", "user/Dorrit/mapunits/arc/room_s/arc.szs is damaged"},
+        {nullptr, "user/Dorrit/mapunits/units/units.txt is missing"},
+    };
+    for (const auto& c : cases) {
+        writeFloor();
+        if (c.damaged)
+            tree.write(c.damaged, std::string("no archive at all"));
+        else
+            std::filesystem::remove(tree.assets() / "user/Dorrit/mapunits/units/units.txt");
+        auto r = inChild([] {
+            makeRoot(32u << 20);
+            std::string text = caveText();
+            RamStream s(text.data(), int(text.size()));
+            s.mode = STREAM_MODE_TEXT;
+            Game::Cave::CaveInfo cave;
+            HCHECK(cave.read(s, "caveinfo.txt"));
+            auto* map = new Game::RoomMapMgr(&cave);
+            Game::mapMgr = map;
+            pc_srand(1);
+            map->createRandomMap(0, nullptr);
+        });
+        EXPECT_FALSE(r.exited_with(0)) << c.told;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    }
 }
 
 // The floor's light file from the cave folder goes to the section's light
