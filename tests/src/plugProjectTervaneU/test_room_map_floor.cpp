@@ -57,19 +57,26 @@ std::string caveText(const char* lightFile = nullptr) {
     return zbtest::writeCaveInfo(1, {floor});
 }
 
+// The first floor of `cave`, read from caveText(), generated from the disc
+// with a fixed seed; the map is the global one.
+Game::RoomMapMgr* generateFirstFloor(Game::Cave::CaveInfo& cave) {
+    std::string text = caveText();
+    RamStream s(text.data(), int(text.size()));
+    s.mode = STREAM_MODE_TEXT;
+    HCHECK(cave.read(s, "caveinfo.txt"));
+    auto* map = new Game::RoomMapMgr(&cave);
+    Game::mapMgr = map;
+    pc_srand(1);
+    map->createRandomMap(0, nullptr);
+    return map;
+}
+
 TEST_F(RoomMapFloor, AGeneratedFloorStartsAboveItsSpotAndJoinsItsDoors) {
     writeFloor();
     auto r = inChild([] {
         makeRoot(32u << 20);
-        std::string text = caveText();
-        RamStream s(text.data(), int(text.size()));
-        s.mode = STREAM_MODE_TEXT;
         Game::Cave::CaveInfo cave;
-        HCHECK(cave.read(s, "caveinfo.txt"));
-        auto* map = new Game::RoomMapMgr(&cave);
-        Game::mapMgr = map;
-        pc_srand(1);
-        map->createRandomMap(0, nullptr);
+        Game::RoomMapMgr* map = generateFirstFloor(cave);
         HCHECK_EQ(map->mRoomCount, 2);
         Vector3f start;
         map->getStartPosition(start, 0);
@@ -121,15 +128,8 @@ TEST_F(RoomMapFloor, ADamagedUnitArchiveOrAMissingUnitListIsNamed) {
             std::filesystem::remove(tree.assets() / "user/Dorrit/mapunits/units/units.txt");
         auto r = inChild([] {
             makeRoot(32u << 20);
-            std::string text = caveText();
-            RamStream s(text.data(), int(text.size()));
-            s.mode = STREAM_MODE_TEXT;
             Game::Cave::CaveInfo cave;
-            HCHECK(cave.read(s, "caveinfo.txt"));
-            auto* map = new Game::RoomMapMgr(&cave);
-            Game::mapMgr = map;
-            pc_srand(1);
-            map->createRandomMap(0, nullptr);
+            generateFirstFloor(cave);
         });
         EXPECT_FALSE(r.exited_with(0)) << c.told;
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
