@@ -88,8 +88,10 @@ public:
     int jamCount = 0;
     int noiseTicks = 0;
 
-private:
+    // The object's point; null without one.
     Point* find(Game::TPositionObject* object);
+
+private:
     void release(Point* point);
 };
 

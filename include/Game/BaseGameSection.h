@@ -39,6 +39,7 @@ namespace Game {
 
 class BaseItem;
 class CellPyramid;
+struct LockableItems;
 class CourseInfo;
 class RoomMapMgr;
 namespace Cave {
@@ -257,6 +258,9 @@ public:
     static constexpr uint32_t kNoCaveId = 0x6E6F6E65;
 
     BlendCamera* mSplitBlendCamera = nullptr;
+    // The stage's lock-on lists, refilled every frame while they are the
+    // ones in use.
+    LockableItems* mLockableItems = nullptr;
     float mSplitBlendProgress = 0.0f;
     bool mSplitBlending = false;
     DvdThreadCommand mLoadCommand;
@@ -407,6 +411,9 @@ private:
     void makeCameras();
     void makeSplitBlendCamera();
     void makeCaptainPool();
+    void makeLockableItems();
+    void refillLockables();
+    void releaseLockableItems();
     bool loadLastingCaptainResources();
     void makeZibbiPool();
     void buildCaveFloor();

@@ -242,11 +242,13 @@ struct ElecNode {
     BossEffect* node = nullptr;
 };
 
-// A flat shadow under a water shot or a discharge node.
+// A flat shadow under a water shot or a discharge node: its node is one of
+// the boss's joint shadows while it follows something.
 struct AttackShadow {
     const Vector3f* follows = nullptr; // none: free
     float radius = 0.0f;
     Vector3f placed{0.0f, 0.0f, 0.0f};
+    JointShadowNode* node = nullptr; // made with the first birth, kept for the boss's life
 };
 
 // The four weapons with their pools of hit units. Pools never grow: an
@@ -260,6 +262,9 @@ public:
     static constexpr int kShadows = 16;
 
     explicit AttackSet(Obj* owner_);
+    ~AttackSet();
+    AttackSet(const AttackSet&) = delete;
+    AttackSet& operator=(const AttackSet&) = delete;
     void reset();
     void update();
     void start(int weapon);
@@ -281,6 +286,8 @@ public:
     void updateWater();
     void updateElec();
     void placeShadows();
+    void makeShadowNodes();
+    void freeShadowSlot(AttackShadow& shadow);
     int takeShadow(const Vector3f* follows, float radius);
     void freeShadow(int& index);
     // How a hit unit treats every creature of the cell sphere that its zone
@@ -316,6 +323,9 @@ public:
     Vector3f elecOrigin{0.0f, 0.0f, 0.0f};
     int soundIndices[3] = {};
     AttackShadow shadows[kShadows];
+    // The attack shadows' own root in the shadow manager, beside the body's:
+    // it is shown and hidden with the boss's other joint shadows.
+    JointShadowRootNode* shadowRoot = nullptr;
     // The nozzle joints: fire, gas, water, electricity; none on a model
     // without them (the boss's position stands in).
     SysShape::Joint* nozzles[kWeaponCount] = {};

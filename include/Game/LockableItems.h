@@ -1,6 +1,7 @@
 // The objects of the item and pellet managers that the captain can lock on
-// to, as lists in each manager's own order, until the managers hand out
-// their iterators. The section fills them; null outside a section.
+// to, as lists in each manager's own order. The section makes the lists with
+// its stage and refills them at the start of every frame, before the
+// captains look for targets; null outside a section.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +24,10 @@ struct LockableItems {
     std::vector<ItemDownFloor::Item*> downFloors;
 };
 extern LockableItems* lockableItems;
+
+// Every pellet alive now and every item of the lockable kinds' managers
+// (those that exist), each list in its manager's order; whether an object
+// is lockable is asked when it is visited.
+void refillLockableItems(LockableItems& items);
 
 } // namespace Game

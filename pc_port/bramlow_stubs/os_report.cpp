@@ -1,5 +1,6 @@
 #include "pc_port/bramlow_stubs/os_report.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,11 @@
 
 namespace {
 constinit PcEnvSwitch g_verbose("ZIBBET_VERBOSE", PcEnvRule::Present);
-}
+// Set on the loader thread, read by whichever thread quits.
+std::atomic<void (*)()> g_quit_note{nullptr};
+} // namespace
+
+void pc_os_set_quit_note(void (*note)()) { g_quit_note.store(note); }
 
 void pc_os_report(const char* format, ...) {
     if (!format || !g_verbose.on()) return;
@@ -41,6 +46,8 @@ void pc_os_reset_system() { pc_os_quit_now(); }
 void pc_os_quit_now() {
     PcHostHeapScope host_heap;
     bw_coop_net_leave();
+    // Taken first, so a note that quits again cannot run twice.
+    if (void (*note)() = g_quit_note.exchange(nullptr)) note();
     std::fflush(nullptr);
     pc_audio_shutdown();
     SDL_Quit();

@@ -28,3 +28,8 @@ void pc_os_report(const char* format, ...) PC_OS_PRINTF(1, 2);
 // output stream is flushed, audio output and SDL shut down, and the process
 // exits without running static destructors or exit handlers. Any thread.
 [[noreturn]] void pc_os_quit_now();
+
+// A line the game wants said at the run's end (its census of what the run
+// made): the quit path calls it once, before the streams are flushed. One
+// note; a later call replaces it, null removes it.
+void pc_os_set_quit_note(void (*note)());

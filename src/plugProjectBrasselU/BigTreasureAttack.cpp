@@ -24,6 +24,9 @@ namespace Game::BigTreasure {
 namespace {
 
 constexpr float kTwoPi = 6.2831853f;
+constexpr int kAttackShadowViews = 2;
+constexpr float kAttackShadowLift = 2.5f;
+constexpr float kAttackShadowDepth = 15.0f;
 constexpr float kQuarterPi = 0.7853982f;
 constexpr float kEmitInterval = 0.1f;
 constexpr float kFireReach = 200.0f;
@@ -201,7 +204,8 @@ void AttackSet::reset() {
     refill(gasPool, gasActive, kGasUnits);
     refill(waterPool, waterActive, kWaterShots);
     refill(elecPool, elecActive, kElecNodes);
-    for (AttackShadow& shadow : shadows) shadow = AttackShadow{};
+    makeShadowNodes();
+    for (AttackShadow& shadow : shadows) freeShadowSlot(shadow);
     SysShape::Model* model = owner->model;
     for (int w = 0; w < kWeaponCount; ++w) nozzles[w] = model ? model->getJoint(kNozzles[w]) : nullptr;
     flame->chase = &fireOrigin;
@@ -699,26 +703,65 @@ void AttackSet::updateElec() {
 
 // --- attack shadows --------------------------------------------------------------------
 
+// Made at the first birth, when the stage's shadow manager exists; the root
+// joins its inactive joint shadows and comes out with the boss's others.
+void AttackSet::makeShadowNodes() {
+    if (shadowRoot) return;
+    shadowRoot = new JointShadowRootNode(owner);
+    for (AttackShadow& shadow : shadows) shadow.node = new JointShadowNode(kAttackShadowViews);
+}
+
+AttackSet::~AttackSet() {
+    if (!shadowRoot) return;
+    shadowRoot->removeFromParent();
+    for (AttackShadow& shadow : shadows) {
+        if (shadow.node) shadow.node->removeFromParent();
+        delete shadow.node;
+    }
+    delete shadowRoot;
+}
+
+// Free again, its node out of the drawn ones.
+void AttackSet::freeShadowSlot(AttackShadow& shadow) {
+    JointShadowNode* node = shadow.node;
+    if (node) node->removeFromParent();
+    shadow = AttackShadow{};
+    shadow.node = node;
+}
+
 int AttackSet::takeShadow(const Vector3f* follows, float radius) {
     for (int i = 0; i < kShadows; ++i)
         if (!shadows[i].follows) {
             shadows[i].follows = follows;
             shadows[i].radius = radius;
+            if (shadowRoot && shadows[i].node) {
+                shadows[i].node->reset();
+                shadowRoot->add(shadows[i].node);
+            }
             return i;
         }
     return -1;
 }
 
 void AttackSet::freeShadow(int& index) {
-    if (index >= 0) shadows[index] = AttackShadow{};
+    if (index >= 0) freeShadowSlot(shadows[index]);
     index = -1;
 }
 
+// Flat on the ground under its point: a volume of its radius standing from
+// just above the ground down through it.
 void AttackSet::placeShadows() {
     for (AttackShadow& shadow : shadows) {
         if (!shadow.follows) continue;
         const Vector3f p = *shadow.follows;
-        shadow.placed = Vector3f(p.x, groundAt(p) + 2.5f, p.z);
+        shadow.placed = Vector3f(p.x, groundAt(p) + kAttackShadowLift, p.z);
+        if (!shadow.node) continue;
+        Matrix34f& m = *shadow.node->mMatrix;
+        m.makeIdentity();
+        m.m[0][0] = shadow.radius;
+        m.m[1][1] = kAttackShadowDepth;
+        m.m[2][2] = shadow.radius;
+        m.setTranslation(shadow.placed);
     }
 }
 

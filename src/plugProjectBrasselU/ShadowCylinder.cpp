@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
+#include "Game/MadeManagers.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
@@ -319,6 +320,10 @@ void ShadowCylinder3::drawFinish() {
 } // namespace Game
 
 Game::CylinderBase* game_make_shadow_cylinder(int kind, Game::ShadowParms* parms, const uint8_t* colour) {
-    if (kind == 0) return new Game::ShadowCylinder2(parms, colour);
+    if (kind == 0) {
+        Game::madeManagers::note("ShadowCylinder2");
+        return new Game::ShadowCylinder2(parms, colour);
+    }
+    Game::madeManagers::note("ShadowCylinder3");
     return new Game::ShadowCylinder3(parms, colour);
 }

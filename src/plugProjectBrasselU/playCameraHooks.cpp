@@ -1,10 +1,14 @@
 // The play cameras as the camera manager below reaches them.
+#include "Game/MadeManagers.h"
 #include "Game/PlayCamera.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 
 using Game::PlayCamera;
 
-PlayCamera* game_play_camera_make(Game::Navi* captain) { return new PlayCamera(captain); }
+PlayCamera* game_play_camera_make(Game::Navi* captain) {
+    Game::madeManagers::note("PlayCamera");
+    return new PlayCamera(captain);
+}
 
 LookAtCamera* game_play_camera_view(PlayCamera* camera) { return camera; }
 

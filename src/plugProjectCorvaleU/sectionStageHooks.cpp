@@ -7,17 +7,20 @@
 #include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/MadeManagers.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "LifeGaugeMgr.h"
 
 void game_life_gauge_mgr_create() {
     auto* gauges = new LifeGaugeMgr();
     gauges->loadResource();
+    Game::madeManagers::note("LifeGaugeMgr");
 }
 
 void game_carry_info_mgr_create(int popUps) {
     auto* popUpMgr = new CarryInfoMgr(popUps);
     popUpMgr->loadResource();
+    Game::madeManagers::note("CarryInfoMgr");
 }
 
 void game_general_enemy_mgr_create(CNode* hioRoot) {

@@ -10,6 +10,7 @@
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/ItemTreasure.h"
+#include "Game/LockableItems.h"
 #include "Game/PlatMgr.h"
 #include "Game/CameraMgr.h"
 #include "Game/RumbleMgr.h"
@@ -116,6 +117,8 @@ BaseGameSection::~BaseGameSection() {
     if (cameraChangeCallback == mCameraChangeCallback) cameraChangeCallback = nullptr;
     ItemMgr::clearGlobalPointers();
     closeZoomScreens();
+    // A stage never cleared leaves its lists to its heap: only the pointer goes.
+    if (mLockableItems && lockableItems == mLockableItems) lockableItems = nullptr;
     if (!heap) return;
     endSoundScene();
     delete particle2dMgr;
@@ -228,6 +231,7 @@ bool BaseGameSection::requestExitAndWait() {
 }
 
 bool BaseGameSection::doUpdate() {
+    refillLockables();
     if (gameSystem) gameSystem->update();
     checkCoopSplit();
     if (Screen::game2DMgr) Screen::game2DMgr->update();
@@ -239,6 +243,12 @@ bool BaseGameSection::doUpdate() {
     onUpdate();
     updateMoviePlayer();
     return running != 0;
+}
+
+// Before the captains' update looks for lock-on targets: what was born or
+// died since the last frame is in the lists.
+void BaseGameSection::refillLockables() {
+    if (mLockableItems && lockableItems == mLockableItems) refillLockableItems(*mLockableItems);
 }
 
 // The managers that follow the world's entries, then each shown view.

@@ -29,6 +29,8 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/GeneratorCache.h"
+#include "Game/LockableItems.h"
+#include "Game/MadeManagers.h"
 #include "Game/PlatMgr.h"
 #include "Game/SectionGenerators.h"
 #include "Game/ShadowMgr.h"
@@ -136,6 +138,7 @@ void BaseGameSection::setupFloatMemory() {
     game_carry_info_mgr_create(gameSystemMode() == GAME_MODE_STORY ? kStoryPopUps : kOtherPopUps);
     platMgr = new PlatMgr();
     shadowMgr = new ShadowMgr(kShadowViews);
+    madeManagers::note("ShadowMgr");
     addGenNode(shadowMgr);
     createLightMgr();
     makeCaptainPool();
@@ -148,6 +151,7 @@ void BaseGameSection::setupFloatMemory() {
     rumble->init();
     addGenNode(rumble);
     setupItemManagers();
+    makeLockableItems();
     makeZibbiPool();
     game_general_enemy_mgr_create(hioRoot);
     createSectionObjects();
@@ -178,6 +182,7 @@ void BaseGameSection::setupFloatMemory() {
     postSetupFloatMemory();
     if (gameSystem) gameSystem->mFlags |= kWorldReady;
     // The farm manager's post-load hook does nothing.
+    madeManagers::writeAtQuit();
     pc_os_report("<float> Done\n");
 }
 
@@ -198,6 +203,23 @@ bool BaseGameSection::loadLastingCaptainResources() {
     if (!naviMgr || naviAnimMgr) return false;
     naviMgr->loadResources();
     return true;
+}
+
+// The lists the captains' lock-on walks, beside the stage's managers they
+// are filled from; a list made elsewhere (a test's) is left as it is.
+void BaseGameSection::makeLockableItems() {
+    if (lockableItems) return;
+    mLockableItems = lockableItems = new LockableItems();
+    madeManagers::note("LockableItems");
+}
+
+// Their storage is the stage heap's, freed before the heap goes so that
+// nothing of it is left to a later stage.
+void BaseGameSection::releaseLockableItems() {
+    if (!mLockableItems) return;
+    if (lockableItems == mLockableItems) lockableItems = nullptr;
+    delete mLockableItems;
+    mLockableItems = nullptr;
 }
 
 // The pools live in the stage's heap and go with it: the managers only
@@ -365,6 +387,7 @@ void BaseGameSection::makeCameras() {
     }
     cameraMgr = new CameraMgr();
     cameraMgr->init();
+    madeManagers::note("CameraMgr");
     addGenNode(cameraMgr);
 }
 
@@ -401,6 +424,7 @@ void BaseGameSection::clearHeap() {
     if (mLightMgr) game_light_detach(*mLightMgr);
     mLightMgr = nullptr;
     killStageObjects();
+    releaseLockableItems();
     game_stage_enemy_mgrs_release();
     releaseItemManagers();
     if (gameSystem && mapMgr) gameSystem->detachObjectMgr(mapMgr);

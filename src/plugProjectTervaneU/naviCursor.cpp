@@ -5,6 +5,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviWhistle.h"
 #include "Game/PlatMgr.h"
+#include "Radar.h"
 #include "Sys/TriDivider.h"
 
 namespace Game {
@@ -73,6 +74,7 @@ namespace Game {
 
 void Navi::onSetPosition(const Vector3f& point) {
     FakeZibbi::onSetPosition(point);
+    Radar::Mgr::attach(this, radarType(), 0);
     whistle.reset();
 }
 

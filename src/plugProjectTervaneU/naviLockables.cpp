@@ -3,6 +3,12 @@
 #include <cstring>
 
 #include "CollInfo.h"
+#include "Game/ItemBarrel.h"
+#include "Game/ItemBridge.h"
+#include "Game/ItemGate.h"
+#include "Game/ItemRock.h"
+#include "Game/ItemTreasure.h"
+#include "Game/PelletMgr.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviLockOn.h"
@@ -186,6 +192,32 @@ bool Navi::testLaserParts(const Vector3f& start, const Vector3f& end, float out[
     out[2] = s.hit.z;
     out[3] = s.hitRadius;
     return true;
+}
+
+namespace {
+
+// A kind manager's items in its list order.
+template <class Holder, class T>
+void collect(Holder* mgr, std::vector<T*>& out) {
+    out.clear();
+    if (!mgr) return;
+    auto& list = mgr->mHolder;
+    for (void* cookie = list.getStart(); cookie != list.getEnd(); cookie = list.getNext(cookie))
+        if (auto* object = list.getObject(cookie)) out.push_back(static_cast<T*>(object));
+}
+
+} // namespace
+
+void refillLockableItems(LockableItems& items) {
+    items.pellets.clear();
+    for (PelletIterator it; !it.isDone(); it.next()) items.pellets.push_back(*it);
+    collect(itemGateMgr, items.gates);
+    collect(ItemDengekiGate::mgr, items.electricGates);
+    collect(ItemBridge::mgr, items.bridges);
+    collect(ItemRock::mgr, items.rocks);
+    collect(ItemBarrel::mgr, items.barrels);
+    collect(ItemTreasure::mgr, items.treasures);
+    collect(ItemDownFloor::mgr, items.downFloors);
 }
 
 } // namespace Game

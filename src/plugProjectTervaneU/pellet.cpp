@@ -16,6 +16,7 @@
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/Q3D/Q3DModel.h"
+#include "Game/ShadowMgr.h"
 #include "Radar.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
@@ -413,9 +414,17 @@ void Pellet::entryModel() {
     if (model->q3dModel) model->q3dModel->entry();
 }
 
-void Pellet::addShadow() {}
+// Registered at the first activation: a pool slot's pellet keeps its node
+// in the manager across its lives.
+void Pellet::addShadow() {
+    if (!shadowMgr) return;
+    shadowMgr->createShadow(this);
+    shadowMgr->addShadow(this);
+}
 
-void Pellet::delShadow() {}
+void Pellet::delShadow() {
+    if (shadowMgr) shadowMgr->delShadow(this);
+}
 
 bool Pellet::needShadow() {
     if (!mMgr || !mMgr->onlyMovieActors()) return true;

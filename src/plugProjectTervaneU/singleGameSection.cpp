@@ -5,6 +5,7 @@
 
 #include "Game/GameSystem.h"
 #include "Game/ItemCave.h"
+#include "Game/MadeManagers.h"
 #include "Game/MapMgr.h"
 #include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
@@ -133,6 +134,7 @@ void SingleGameSection::onInit() {
     if (!Radar::mgr) {
         Radar::mgr = new Radar::Mgr;
         mOwnsRadar = true;
+        madeManagers::note("Radar");
     }
     mTimerActive = false;
     mTimerType = 0;

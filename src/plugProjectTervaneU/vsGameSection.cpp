@@ -11,6 +11,7 @@
 #include "Game/GameSystem.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
+#include "Game/MadeManagers.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
@@ -247,6 +248,7 @@ void VsGameSection::onInit() {
     if (!Radar::mgr) {
         Radar::mgr = new Radar::Mgr;
         ownsRadar = true;
+        madeManagers::note("Radar");
     }
     for (Pellet*& slot : yellowMarbles) slot = nullptr;
 }

@@ -22,6 +22,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Triangle.h"
 #include "QSystem/Q3D/Q3DJoint.h"
+#include "Radar.h"
 #include "SysShape/Model.h"
 #include "Game/ZibbiEffect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -199,6 +200,7 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     if (!(mKind == Gloamlet && !isPlayerSide())) GameStat::mFieldZibbis.dec(*this);
     if (zibbiMgr) zibbiMgr->kill(this);
     mCaptain = nullptr;
+    Radar::Mgr::detach(this);
 }
 
 // --- kind, stage and figures ------------------------------------------------
@@ -221,6 +223,9 @@ void Zibbi::changeShape(int kind) {
     mColourBlend = 1.0f;
     mColour = zibbiBodyColors[mKind];
     if (mKind != Gloamlet || isPlayerSide()) changeKindCounters(oldKind);
+    // Births change the kind after the free state put the Zibbi on the
+    // radar: its point follows, or it would show the kind it was born as.
+    if (Radar::mgr && Radar::mgr->find(this)) attachToRadar();
     mEffect->setFollow(&mHappaTop, &mHappaBase, mKind);
     followHappaJoints();
     // The neck turns the head towards what the Zibbi looks at; the callback
@@ -545,8 +550,16 @@ bool Zibbi::canBeBuried() {
     return true;
 }
 
-// The radar is not built yet: nothing shows the point.
-void Zibbi::attachToRadar() {}
+// A kind the radar does not show leaves it, so a Zibbi that changed into one
+// keeps no point of its old kind.
+void Zibbi::attachToRadar() {
+    const int type = radarPointType(mKind);
+    if (type < 0) {
+        Radar::Mgr::detach(this);
+        return;
+    }
+    Radar::Mgr::attach(this, type, 0);
+}
 
 int Zibbi::radarPointType(int kind) {
     static constexpr int kTypes[kKindCount] = {4, 3, 5, 6, 7, 8, -1};

@@ -179,6 +179,9 @@ namespace {
 constexpr int kStoryFrames = 780;
 constexpr int kSquadFrame = 680;
 constexpr const char* kWalkScript = "690:<,696:<";
+constexpr const char* kStoryManagers =
+    "[Brimwater] managers made: CameraMgr, CarryInfoMgr, LifeGaugeMgr, LockableItems, PlayCamera, Radar, "
+    "ShadowCylinder2, ShadowCylinder3, ShadowMgr";
 
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 8); }
 bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
@@ -232,6 +235,11 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
+    // The run's end names the managers the story section's own set-up made:
+    // the stage's life gauges, carry counts, shadows with both volume kinds,
+    // the two play cameras with their manager, the lock-on lists and the
+    // radar.
+    EXPECT_EQ(lines_with(out, "[Brimwater] managers made"), std::string(kStoryManagers) + "\n");
 
     // Every file the game asked for is on the disc, but those it may lack.
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})

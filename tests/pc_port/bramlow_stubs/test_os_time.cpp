@@ -105,3 +105,26 @@ TEST(QuitPath, FlushesStreamsAndExitsWithoutExitHandlers) {
         EXPECT_EQ(r.out, "pending output") << via_reset;
     }
 }
+
+// The game's closing line is said once, after what was pending and before
+// the streams close; a note removed again says nothing.
+TEST(QuitPath, SaysTheQuitNoteOnceBeforeTheEnd) {
+    struct Case {
+        bool removed;
+        const char* out;
+    };
+    for (const Case c : {Case{false, "pending output|note"}, Case{true, "pending output"}}) {
+        auto r = run_forked([c]() -> int {
+            std::fputs("pending output", stdout);
+            pc_os_set_quit_note([] {
+                std::fputs("|note", stdout);
+                // A note that quits again ends the program without saying itself twice.
+                pc_os_quit_now();
+            });
+            if (c.removed) pc_os_set_quit_note(nullptr);
+            pc_os_quit_now();
+        });
+        EXPECT_TRUE(r.exited_with(0)) << c.removed;
+        EXPECT_EQ(r.out, c.out) << c.removed;
+    }
+}

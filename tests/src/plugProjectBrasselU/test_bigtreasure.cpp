@@ -16,6 +16,7 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
+#include "Game/ShadowMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
@@ -325,6 +326,42 @@ TEST_F(BigTreasureArmed, AWaterShotRisesAt525AndLandsAfterOneAndThreeQuarterSeco
         const Vector3f landed = rig.boss.signals.positional.back().at;
         EXPECT_EQ(landed.y, rig.world.map.getMinY(landed)) << "on the ground";
     }
+}
+
+// A water shot's shadow is one of the boss's joint shadows in the stage's
+// shadow manager while the shot flies: a flat volume of the shot's radius
+// 2.5 above the ground under it, 15 deep, gone from the drawn ones when the
+// shot lands.
+TEST_F(BigTreasureArmed, AWaterShotsShadowIsAJointShadowWhileItFlies) {
+    Game::ShadowMgr shadows(2);
+    Game::shadowMgr = &shadows;
+    {
+        Rig rig;
+        rig.bear();
+        bt::AttackSet& set = rig.boss.attackSet;
+        ASSERT_TRUE(set.shadowRoot != nullptr);
+        EXPECT_EQ(set.shadowRoot->mCreature, &rig.boss);
+        EXPECT_EQ(set.shadowRoot->parent, &shadows.mInactiveJoints) << "shown with the boss's other joint shadows";
+        ScriptedRandom random;
+        random.push({0, 16384, 16384, 16384});
+        set.startWater();
+        set.running[bt::kWater] = false;
+        ASSERT_EQ(set.shadowRoot->getChildCount(), 1);
+        set.update();
+        const bt::AttackShadow& shadow = set.shadows[0];
+        ASSERT_TRUE(shadow.follows && shadow.node);
+        EXPECT_EQ(shadow.node->parent, set.shadowRoot);
+        const Matrix34f& m = *shadow.node->mMatrix;
+        EXPECT_FLOAT_EQ(m.m[0][0], 12.5f);
+        EXPECT_FLOAT_EQ(m.m[2][2], 12.5f);
+        EXPECT_FLOAT_EQ(m.m[1][1], 15.0f);
+        EXPECT_FLOAT_EQ(m.m[1][3], rig.world.map.getMinY(shadow.placed) + 2.5f);
+        EXPECT_FLOAT_EQ(m.m[0][3], shadow.follows->x);
+        for (int frames = 0; !set.waterActive.empty() && frames < 1000; ++frames) set.update();
+        EXPECT_EQ(set.shadowRoot->getChildCount(), 0) << "the landed shot's shadow is freed";
+    }
+    EXPECT_EQ(shadows.mInactiveJoints.getChildCount(), 0) << "the boss takes its shadows along";
+    Game::shadowMgr = nullptr;
 }
 
 // Stepped once per update, not by time: the boss was tuned at 60 updates a

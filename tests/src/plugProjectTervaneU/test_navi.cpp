@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Navi.h"
+#include "Radar.h"
 
 namespace {
 
@@ -62,6 +63,23 @@ TEST(Navi, RadarPointAndThrowHeightsByIndexAndParameters) {
     EXPECT_FLOAT_EQ(first.throwHeightBlack(), 30.0f);
     EXPECT_FLOAT_EQ(first.throwHeightWhite(), 75.0f);
     EXPECT_FLOAT_EQ(first.throwHeightMin(), 75.0f);
+}
+
+// Placed, each captain stands on the radar with his own point, once however
+// often he is placed.
+TEST(Navi, PlacedEachCaptainIsOnTheRadarByHisIndex) {
+    Radar::Mgr radar;
+    Radar::mgr = &radar;
+    Navi first(0), second(1);
+    first.setPosition(Vector3f(10, 0, 20), false);
+    second.setPosition(Vector3f(-5, 0, 7), false);
+    first.setPosition(Vector3f(30, 0, 40), false);
+    ASSERT_EQ(radar.activeCount(), 2);
+    ASSERT_TRUE(radar.find(&first) && radar.find(&second));
+    EXPECT_EQ(radar.find(&first)->type, 14);
+    EXPECT_EQ(radar.find(&second)->type, 13);
+    EXPECT_EQ(radar.find(&first)->getPosition(), Vector2f(30, 40));
+    Radar::mgr = nullptr;
 }
 
 } // namespace

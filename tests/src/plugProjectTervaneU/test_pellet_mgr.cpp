@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/ItemBarrel.h"
+#include "Game/LockableItems.h"
 #include "Game/Pellet.h"
+#include "ZSM/ObjMgr.h"
+#include "tests/src/plugProjectTervaneU/node_items.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/null_map.h"
@@ -284,6 +288,34 @@ TEST_F(PelletMgrTest, IteratorWalksTheLivingPelletsKindByKind) {
     PelletIterator done;
     while (!done.isDone()) done.next();
     EXPECT_TRUE(panicsWith([&] { *done; }, "Z2Assert"));
+}
+
+// Each frame's lock-on lists: the living pellets in the iterator's order and
+// the items of each lockable kind whose manager exists, nothing of the last
+// frame kept.
+TEST_F(PelletMgrTest, LockOnListsTakeTheLivingPelletsAndEachKindsItems) {
+    PelletInitArg fruit = argOf(2, "berry", 0);
+    PelletNumberInitArg one(1, 0);
+    Pellet* f = mgr->birth(&fruit);
+    Pellet* n0 = mgr->birth(&one);
+    Pellet* n1 = mgr->birth(&one);
+    PelletNumber::mgr->kill(n0);
+    ZSM::ObjMgr sounds; // the barrels' sound objects join it
+    ZSM::objMgr = &sounds;
+    Game::ItemBarrel::Mgr barrels;
+    Game::ItemBarrel::mgr = &barrels;
+    Vector3f none(0, 0, 0), far(0, 0, 500);
+    Game::BaseItem* near = barrels.birthFromGenerator(none, none, nullptr);
+    Game::BaseItem* other = barrels.birthFromGenerator(far, none, nullptr);
+    Game::LockableItems items;
+    items.gates.push_back(near);
+    Game::refillLockableItems(items);
+    EXPECT_EQ(items.pellets, (std::vector<Pellet*>{n1, f}));
+    EXPECT_EQ(items.barrels, (std::vector<Game::Creature*>{near, other}));
+    EXPECT_TRUE(items.gates.empty() && items.rocks.empty() && items.downFloors.empty());
+    Game::ItemBarrel::mgr = nullptr;
+    itemtest::freeNodeItems(barrels);
+    ZSM::objMgr = nullptr;
 }
 
 TEST_F(PelletMgrTest, NumberGeneratorEntriesWriteTheValue) {

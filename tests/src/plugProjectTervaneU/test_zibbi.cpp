@@ -19,6 +19,7 @@
 #include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
 #include "QSystem/Q3D/Q3DJoint.h"
+#include "Radar.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -342,6 +343,31 @@ TEST_F(ZibbiTest, FixedAnswers) {
     EXPECT_TRUE(z.isSearchPaused());
     const int radar[] = {4, 3, 5, 6, 7, 8, -1};
     for (int kind = 0; kind < Zibbi::kKindCount; ++kind) EXPECT_EQ(Zibbi::radarPointType(kind), radar[kind]) << kind;
+}
+
+// The radar point a Zibbi has, -1 without one.
+int radarTypeOf(Radar::Mgr& radar, Zibbi& z) {
+    const Radar::Point* point = radar.find(&z);
+    return point ? point->type : -1;
+}
+
+// A Zibbi standing free is on the radar with its kind's point, the kind its
+// birth gave it after the free state began; the kind the radar does not show
+// takes its point away, and death does too.
+TEST_F(ZibbiTest, AFreeZibbiIsOnTheRadarByItsKindUntilItDies) {
+    Radar::Mgr radar;
+    Radar::mgr = &radar;
+    Zibbi red, blue;
+    birth(red, Zibbi::Red);
+    birth(blue);
+    EXPECT_EQ(radarTypeOf(radar, red), 3);
+    EXPECT_EQ(radarTypeOf(radar, blue), 4);
+    red.changeShape(Zibbi::Carrot);
+    EXPECT_EQ(radarTypeOf(radar, red), -1);
+    blue.kill(nullptr);
+    EXPECT_EQ(radarTypeOf(radar, blue), -1);
+    EXPECT_EQ(radar.activeCount(), 0);
+    Radar::mgr = nullptr;
 }
 
 // A Zibbi of kind 0-4 that follows an enemy counts as lost to the player when

@@ -41,7 +41,10 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Camera.h"
 #include "Game/Pellet.h"
+#include "Game/LockableItems.h"
+#include "Game/MadeManagers.h"
 #include "Game/PelletConfig.h"
+#include "Game/PelletInitArg.h"
 #include "Screen/Game2DMgr.h"
 #include "Rect.h"
 #include "Game/RoomMapMgr.h"
@@ -755,6 +758,12 @@ struct FixedMapSection {
         section->setupFixMemory();
     }
     ~FixedMapSection() { Game::gameSystem = nullptr; }
+    // Stages without a captain manager: the captains' resources are another
+    // test's.
+    void dropCaptains() {
+        system.detachObjectMgr(Game::naviMgr);
+        Game::naviMgr = nullptr;
+    }
     static MapSection* makeSection() {
         startStageSystem();
         auto* made = new MapSection(QKRHeap::getCurrentHeap());
@@ -780,8 +789,7 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
         HCHECK(Game::collisionUpdateMgr && Game::collisionUpdateMgr->mSlotCount == 3);
         HCHECK(Game::naviMgr && Game::naviMgr->parent == section->hioRoot);
         HCHECK(Game::zibbiMgr && Game::zibbiMgr->parent == section->hioRoot && Game::pelletMgr);
-        system.detachObjectMgr(Game::naviMgr);
-        Game::naviMgr = nullptr;
+        fixed.dropCaptains();
         for (int stage = 0; stage < 2; stage++) {
             section->setupFloatMemory();
             HCHECK(system.mFlags & 1);
@@ -807,6 +815,42 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
             HCHECK(Game::generalEnemyMgr == nullptr && Game::Pathfinder::routeMgr == nullptr);
         }
         HCHECK(particleMgr && Game::zibbiMgr && Game::pelletMgr && Game::collisionUpdateMgr);
+        Game::gameSystem = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A stage brings the captains' lock-on lists, refilled by each frame's
+// update, and names the managers it made for the run's closing line; the
+// stage's end takes the lists away. Lists a test put in place stay its own.
+TEST(BaseGameSection, TheStageMakesTheLockOnListsAndNamesItsManagers) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    auto r = inChild([] {
+        FixedMapSection fixed;
+        MapSection* section = fixed.section;
+        fixed.dropCaptains();
+        Game::madeManagers::resetForTest();
+        section->setupFloatMemory();
+        HCHECK(Game::lockableItems && Game::lockableItems == section->mLockableItems);
+        // The play cameras' and shadow volumes' makers are this program's fakes.
+        HCHECK(Game::madeManagers::line() ==
+               "[Brimwater] managers made: CameraMgr, CarryInfoMgr, LifeGaugeMgr, LockableItems, ShadowMgr");
+        // What the last frame listed is gone after the next frame's update.
+        Game::Creature gone;
+        Game::lockableItems->gates.push_back(&gone);
+        section->doUpdate();
+        HCHECK(Game::lockableItems->gates.empty());
+        section->clearHeap();
+        HCHECK(Game::lockableItems == nullptr && section->mLockableItems == nullptr);
+
+        Game::LockableItems own;
+        Game::lockableItems = &own;
+        section->setupFloatMemory();
+        HCHECK(Game::lockableItems == &own && section->mLockableItems == nullptr);
+        section->clearHeap();
+        HCHECK(Game::lockableItems == &own);
+        Game::lockableItems = nullptr;
         Game::gameSystem = nullptr;
     });
     EXPECT_CHILD_OK(r);
