@@ -79,20 +79,28 @@ struct Flight {
             node.position = Vector3f(std::sin(a) * 150.0f, 0.0f, std::cos(a) * 150.0f);
             node.linked = i + 1 < kNodes ? set.elecActive[size_t(i + 1)] : -1;
         }
-        saved = std::make_unique<bt::AttackSet>(set);
+        std::copy(std::begin(set.gas), std::end(set.gas), std::begin(saved.gas));
+        std::copy(std::begin(set.water), std::end(set.water), std::begin(saved.water));
+        std::copy(std::begin(set.elec), std::end(set.elec), std::begin(saved.elec));
+        saved.gasActive = set.gasActive;
+        saved.gasPool = set.gasPool;
+        saved.waterActive = set.waterActive;
+        saved.waterPool = set.waterPool;
+        saved.elecActive = set.elecActive;
+        saved.elecPool = set.elecPool;
     }
     // Back to the same flight before each update.
     void restore() {
         bt::AttackSet& set = rig.boss.attackSet;
-        std::copy(std::begin(saved->gas), std::end(saved->gas), std::begin(set.gas));
-        std::copy(std::begin(saved->water), std::end(saved->water), std::begin(set.water));
-        std::copy(std::begin(saved->elec), std::end(saved->elec), std::begin(set.elec));
-        set.gasActive = saved->gasActive;
-        set.gasPool = saved->gasPool;
-        set.waterActive = saved->waterActive;
-        set.waterPool = saved->waterPool;
-        set.elecActive = saved->elecActive;
-        set.elecPool = saved->elecPool;
+        std::copy(std::begin(saved.gas), std::end(saved.gas), std::begin(set.gas));
+        std::copy(std::begin(saved.water), std::end(saved.water), std::begin(set.water));
+        std::copy(std::begin(saved.elec), std::end(saved.elec), std::begin(set.elec));
+        set.gasActive = saved.gasActive;
+        set.gasPool = saved.gasPool;
+        set.waterActive = saved.waterActive;
+        set.waterPool = saved.waterPool;
+        set.elecActive = saved.elecActive;
+        set.elecPool = saved.elecPool;
     }
     // Every unit's point, as the update tests it.
     std::vector<Vector3f> points() const {
@@ -108,7 +116,14 @@ struct Flight {
     zbtest::InstalledPyramid pyramid;
     bttest::Rig rig;
     Target creatures[kCreatures];
-    std::unique_ptr<bt::AttackSet> saved;
+    // The units and their lists as the flight starts (the attack set itself
+    // owns shadow nodes and is not copied).
+    struct Saved {
+        bt::StreamUnit gas[bt::AttackSet::kGasUnits];
+        bt::WaterShot water[bt::AttackSet::kWaterShots];
+        bt::ElecNode elec[bt::AttackSet::kElecNodes];
+        std::vector<int> gasActive, gasPool, waterActive, waterPool, elecActive, elecPool;
+    } saved;
 };
 
 Flight& flight() {
