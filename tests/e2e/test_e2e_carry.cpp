@@ -24,7 +24,7 @@ namespace {
 // the warp 2.5 s into the stage and the carry: the pellet is in the Onion
 // some 800 frames into the run. The bound leaves room for a stall of a
 // loaded machine, which starts the stage's clock (and the warp) again.
-constexpr int kCarryFrames = 2000;
+constexpr int kCarryFrames = 1400;
 
 constexpr const char* kWarpLines =
     "[Brimwater] warp pellet: no loose number pellet on this stage (0 on Pellet Blossoms): a \"1\" pellet made\n"
