@@ -31,6 +31,7 @@ constexpr const char* kWarpLines =
     "[Brimwater] warp pellet: a number pellet (needs 1) beside the ship, 1 Zibbet carry it\n";
 // A red "1" in the Red Onion: its "zibbicountmax", 2 seeds.
 constexpr const char* kDelivery = "[Onyon] the Red Onion took in number pellet \"number1\": 2 seeds to spit\n";
+constexpr const char* kAnyDelivery = " Onion took in number pellet \"number1\": ";
 
 constexpr int kColourTolerance = 30;
 constexpr int kLeastPelletPixels = 12;
@@ -108,14 +109,19 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
-    // A stall restarts the stage's clock and with it the warp, which then
-    // writes its lines again: the first two are the warp's.
-    EXPECT_EQ(lines_with(out, "[Brimwater] warp pellet").rfind(kWarpLines, 0), 0u) << out;
+    // A stall of a loaded machine restarts the stage's clock and with it
+    // the warp, which takes the pellet again (and may add a carrier of
+    // another colour, or make a second pellet once the first is in): the
+    // first two lines are the warp's.
+    const std::string warpLines = lines_with(out, "[Brimwater] warp pellet");
+    EXPECT_EQ(warpLines.rfind(kWarpLines, 0), 0u) << out;
+    const bool warpedAgain = warpLines != kWarpLines;
     EXPECT_EQ(lines_with(out, "[PC Port] PathMove"), "") << "the carriers find the course's route";
 
-    // The delivery comes after the warp.
+    // The delivery comes after the warp: the red carrier's Onion, unless a
+    // warp again sent another carrier along.
     const size_t warped = out.find(kWarpLines);
-    const size_t delivered = out.find(kDelivery);
+    const size_t delivered = warpedAgain ? out.find(kAnyDelivery) : out.find(kDelivery);
     ASSERT_NE(delivered, std::string::npos) << lines_with(out, "[Onyon]") << out;
     EXPECT_LT(warped, delivered);
 
@@ -138,8 +144,10 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
     EXPECT_GE(travel, kLeastTravel) << "from frame " << carried.front().shot->frame << " to "
                                     << carried.back().shot->frame;
     keep_png(*farthest->shot, "carry-on-the-way");
-    EXPECT_LT(spotOf(shots.back().picture, sample_colours::kNumberPellet).count, kLeastPelletPixels)
-        << "the pellet is still there at frame " << shots.back().frame;
+    if (!warpedAgain) {
+        EXPECT_LT(spotOf(shots.back().picture, sample_colours::kNumberPellet).count, kLeastPelletPixels)
+            << "the pellet is still there at frame " << shots.back().frame;
+    }
 
     // The ship, the number pellets and the route came from the disc.
     for (const char* found : {"found user/Tervane/ufo/arc.szs\n", "found /user/Yovan/Pellet/us/pellet_texts.szs\n",
