@@ -157,6 +157,8 @@ public:
     void onMovieEnd();
     bool actSuckArrive(InteractSuckArrive& interaction);
     bool actSuckDone(InteractSuckDone& interaction);
+    bool takeIn(InteractSuckDone& interaction, Pellet& pellet);
+    void logTakeIn(Pellet& pellet);
     void setLights(bool on);
     void setSpotState(int state);
     void setNearEffects(bool on);

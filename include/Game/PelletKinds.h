@@ -96,6 +96,8 @@ public:
     void changeMaterial() override;
     // The glitter starts again where the pellet is, sized by its config.
     void onReleased(const Vector3f& at) override;
+    // The colour it was born in: its own Onion takes it for more seeds.
+    int getPelletColor() override { return mColour; }
     efx::TPelkira_ver01 mGlitter;
 };
 

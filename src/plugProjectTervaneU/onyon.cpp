@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "CollInfo.h"
@@ -406,6 +407,36 @@ bool Onyon::actSuckDone(InteractSuckDone& interaction) {
     Creature* sender = interaction.mCreature;
     if (!sender || !sender->isPellet()) QUTException::panic(kSource, __LINE__, "Z2Assert");
     Pellet& pellet = *static_cast<Pellet*>(sender);
+    const bool answer = takeIn(interaction, pellet);
+    logTakeIn(pellet);
+    return answer;
+}
+
+namespace {
+
+const char* const kOnionNames[] = {"Blue Onion", "Red Onion", "Yellow Onion", "pod", "ship"};
+const char* const kPelletKindNames[] = {"number pellet", "carcass", "fruit", "treasure", "item"};
+
+const char* nameOf(const char* const* names, int count, int index) {
+    return index >= 0 && index < count ? names[index] : "?";
+}
+
+} // namespace
+
+// Each delivery is one line of the game's log: what came home, and for an
+// Onion the seeds it now has to spit, so that a run can be followed.
+void Onyon::logTakeIn(Pellet& pellet) {
+    const char* home = nameOf(kOnionNames, 5, kind);
+    const char* what = nameOf(kPelletKindNames, 5, pellet.getKind());
+    const char* name = pellet.getConfigName() ? pellet.getConfigName() : "?";
+    if (isOnion())
+        std::printf("[Onyon] the %s took in %s \"%s\": %d seeds to spit\n", home, what, name, int(seedsToSpit));
+    else
+        std::printf("[Onyon] the %s took in %s \"%s\"\n", home, what, name);
+    std::fflush(stdout);
+}
+
+bool Onyon::takeIn(InteractSuckDone& interaction, Pellet& pellet) {
     const int money = pelletMoney(pellet);
     const int pelletKind = pellet.getKind();
     if (isOnion()) {

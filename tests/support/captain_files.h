@@ -2,7 +2,7 @@
 // "user/Tervane/zibbi/texts.szs" (the collision template "naviColl.txt" with
 // a right hand on joint 9, and the motion list "animMgr.txt" of thirty-two
 // motions unless a look asks for more, all "stand.bck", so that the stand
-// motion, 31, is there) and
+// motion, 31, is there, with the key events a look gives them) and
 // "user/Tervane/zibbi/zibbis.szs" (every captain model, the cursor's models
 // and colour animations, the motion, the Zibbis' leaf and bodies). Archives keep
 // their names lower-cased. Written by the fixture writers from the formats'
@@ -10,10 +10,12 @@
 // no transform; a look gives a body and a motion of its own.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/anim_list_writer.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/collpart_file_writer.h"
 #include "tests/support/model_file_writer.h"
@@ -26,6 +28,8 @@ struct CaptainLook {
     std::vector<uint8_t> body = buildModelFile(oneTriangleModel()).bytes; // every captain model
     std::vector<uint8_t> motion = {'n', 'o', 'n', 'e'};                   // "stand.bck"
     int motionCount = 32;                                                 // entries of the motion list
+    // Key events of motions by motion number, as (frame, type) pairs.
+    std::map<int, std::vector<std::pair<int, int>>> motionKeys;
     // Further files of the models archive's folder "motion" (the Zibbis').
     std::vector<std::pair<std::string, std::vector<uint8_t>>> moreMotions;
     // The Zibbis' body models, by file name in the folder "zibbi_model": by
@@ -41,9 +45,9 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> captainFiles(co
     coll.add({}).tag = "rhnd";
     coll.children[0].joint = 9;
     RarcWriter texts("texts");
-    std::string list = std::to_string(look.motionCount) + "\n";
-    for (int i = 0; i < look.motionCount; ++i) list += "m stand.bck -1\n";
-    texts.root().file("navicoll.txt", collPartFile(coll)).file("animmgr.txt", list);
+    std::vector<AnimListEntry> list(size_t(look.motionCount), AnimListEntry{"m", "stand.bck", {}});
+    for (const auto& [motion, keys] : look.motionKeys) list.at(size_t(motion)).keys = keys;
+    texts.root().file("navicoll.txt", collPartFile(coll)).file("animmgr.txt", animListText(list));
     const auto leaf = buildModelFile(oneTriangleModel()).bytes;
     RarcWriter models("zibbis");
     models.root().dir("happa_model", "HAPP").file("leaf.bmd", leaf);

@@ -198,6 +198,10 @@ std::vector<uint8_t> hiscore_archive() {
 // As a key animation (the captain's motions).
 std::vector<uint8_t> still_key_animation() { return still_joint<AnkBlock>("bck1", {1, 0, 0}); }
 
+// The Zibbis' lift motion and the key on which a carrier has its grip.
+constexpr int kZibbiLiftMotion = 40;
+constexpr int kZibbiGripKey = 2;
+
 // The captains' archives: each captain a box of the captain's colour, every
 // motion a still one; the Zibbis' leaf and wait motion beside them.
 std::vector<SampleDiscFile> captain_files() {
@@ -206,6 +210,9 @@ std::vector<SampleDiscFile> captain_files() {
     look.motion = still_key_animation();
     look.motionCount = 80; // every motion a captain plays, the idle ones up to 67 among them
     look.moreMotions = {{"wait.bca", still_animation()}};
+    // A carrier takes a pellet up on the lift motion's grip key: without it
+    // the Zibbis grip and grip again and never walk off with the pellet.
+    look.motionKeys[kZibbiLiftMotion] = {{0, kZibbiGripKey}};
     look.zibbiBodies.clear();
     for (const auto& [name, colour] : sample_colours::kZibbis)
         look.zibbiBodies.push_back(
@@ -229,7 +236,7 @@ std::vector<uint8_t> onion_archive() {
 // first is played).
 constexpr std::string_view kCourseList =
     "2 # courses\n"
-    "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample end\n"
+    "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample route route.txt end\n"
     "0 0 1 t_01 2 sprouting_grotto.txt 0 # day-range files, caves (id, treasures, definition), counter limit\n"
     "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";

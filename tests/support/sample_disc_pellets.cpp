@@ -4,6 +4,7 @@
 
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/route_file_writer.h"
 #include "tests/support/sample_disc_parts.h"
 
 namespace zbtest {
@@ -47,6 +48,18 @@ std::vector<uint8_t> number_archive() {
     return compressed_archive(w);
 }
 
+// The course's route, which carriers follow home: from beside the ship
+// west, passing in front of the Yellow Onion, to the Red Onion (sample_onions).
+std::vector<uint8_t> course_route() {
+    constexpr float kWidth = 30.0f;
+    const std::string text = routeFile({
+        {0, {1}, sample_ship::kAt[0], 0.0f, 100.0f, kWidth},
+        {1, {0, 2}, 40.0f, 0.0f, 95.0f, kWidth},
+        {2, {1}, 0.0f, 0.0f, 120.0f, kWidth},
+    });
+    return {text.begin(), text.end()};
+}
+
 } // namespace
 
 std::vector<SampleDiscFile> sample_pellet_files() {
@@ -54,6 +67,7 @@ std::vector<SampleDiscFile> sample_pellet_files() {
     return {
         {"user/Tervane/ufo/arc.szs", ship_archive()},
         {folder + std::string(kNumberArchive), number_archive()},
+        {"user/Yovan/sample/route.txt", course_route()},
     };
 }
 

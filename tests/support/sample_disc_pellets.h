@@ -13,8 +13,9 @@
 
 namespace zbtest {
 
-// The ship's archive and the pellet folder's number pellet archive, by path
-// below the disc root (the pellet kinds' texts archives are the cave's).
+// The ship's archive, the pellet folder's number pellet archive and the
+// course's route the carriers take home, by path below the disc root (the
+// pellet kinds' texts archives are the cave's).
 std::vector<SampleDiscFile> sample_pellet_files();
 
 // The pellet list's "numberpellet_config.txt": the four values' configs.

@@ -142,6 +142,27 @@ TEST_F(OnyonTest, ANumberPelletGivesTheMaxAtItsOwnOnionAndThePodAndTheMinElsewhe
     EXPECT_EQ(red.seedsToSpit, 5);
 }
 
+// Each delivery leaves a line in the game's log: which home took in what,
+// and an Onion's seeds to spit after it.
+TEST_F(OnyonTest, EachDeliveryIsOneLineOfTheLogWithTheOnionsSeeds) {
+    Game::dynParticleMgr = &particles;
+    struct Case {
+        int type, kind, colour;
+        const char* line;
+    } cases[] = {
+        {1, Pellet::KindNumber, 0, "[Onyon] the Red Onion took in number pellet \"number1\": 1 seeds to spit\n"},
+        {0, Pellet::KindNumber, 0, "[Onyon] the Blue Onion took in number pellet \"number1\": 5 seeds to spit\n"},
+        {Onyon::kKindShip, Pellet::KindTreasure, 0, "[Onyon] the ship took in treasure \"number1\"\n"},
+    };
+    for (const Case& c : cases) {
+        Onyon& onyon = onyonOf(c.type);
+        Pellet& pellet = pelletOf(c.kind, c.colour, "number1");
+        testing::internal::CaptureStdout();
+        deliver(onyon, pellet);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << "type " << c.type;
+    }
+}
+
 // A delivery worth money shows its worth in a money pop-up: over the pod
 // for a carcass, treasure or equipment item only, 80 up; over the ship for
 // any, 20 ahead along its facing and 117 up; never while a cutscene plays.

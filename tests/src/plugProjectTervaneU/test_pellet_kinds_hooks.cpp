@@ -13,6 +13,7 @@
 #include "Game/ItemOnyon.h"
 #include "Game/ItemPlant.h"
 #include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
 #include "Game/PelletView.h"
 #include "Game/VsGameSection.h"
 #include "Matrix34f.h"
@@ -201,6 +202,17 @@ TEST_F(KindHooks, ANumberPelletsGlitterFollowsItAndStartsAgainWhenLetGo) {
     EXPECT_TRUE(p->mGlitter.created);
     EXPECT_EQ(p->mGlitter.lastType, 2); // the config index: its size
     EXPECT_EQ(p->mGlitter.lastPosition, p->getPosition());
+}
+
+// An Onion gives more seeds for a number pellet of its own colour, which
+// it asks the pellet for.
+TEST_F(KindHooks, ANumberPelletAnswersTheColourItWasBornIn) {
+    for (int colour : {0, 1, 2}) {
+        PelletNumberInitArg arg(5, colour);
+        Pellet* p = mgr->birth(&arg);
+        ASSERT_NE(p, nullptr) << "colour " << colour;
+        EXPECT_EQ(p->getPelletColor(), colour);
+    }
 }
 
 TEST_F(KindHooks, ARottenFruitFallsApartInTheEffectOfItsColour) {

@@ -1,0 +1,161 @@
+// The carry warp on the sample disc: BRIMWATER_BOOT=0 plays the first area,
+// and BRIMWATER_WARP=pellet, once the test squad stands round the captain,
+// makes a "1" pellet (the course has no loose number pellet) beside the
+// ship, puts the captain 45 units from it and sends his squad to carry it.
+// A red Zibbi lifts it and takes it along the course's route into the Red
+// Onion, which then has the pellet's larger count of seeds to spit.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_pellets.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+
+namespace {
+
+// The boot and the story section's load, the squad 120 frames into play,
+// the warp 2.5 s into the stage and the carry: the pellet is in the Onion
+// some 800 frames into the run. The bound leaves room for a stall of a
+// loaded machine, which starts the stage's clock (and the warp) again.
+constexpr int kCarryFrames = 1400;
+
+constexpr const char* kWarpLines =
+    "[Brimwater] warp pellet: no loose number pellet on this stage (0 on Pellet Blossoms): a \"1\" pellet made\n"
+    "[Brimwater] warp pellet: a number pellet (needs 1) beside the ship, 1 Zibbet carry it\n";
+// A red "1" in the Red Onion: its "zibbicountmax", 2 seeds.
+constexpr const char* kDelivery = "[Onyon] the Red Onion took in number pellet \"number1\": 2 seeds to spit\n";
+constexpr const char* kAnyDelivery = " Onion took in number pellet \"number1\": ";
+
+constexpr int kColourTolerance = 30;
+constexpr int kLeastPelletPixels = 12;
+constexpr double kInPlayGround = 0.3; // share of the ground's green once the course is shown
+constexpr int kCarrierReach = 30;     // pixels from the pellet's middle to its carrier
+constexpr double kLeastTravel = 40.0; // pixels the pellet goes across the picture while carried
+
+const sample_colours::Rgb kRedZibbi = sample_colours::kZibbis[1].second;
+
+struct Spot {
+    int count = 0;
+    double x = 0.0, y = 0.0;
+};
+
+// Where the pixels of one colour are in the picture, and how many.
+Spot spotOf(const Picture& p, const sample_colours::Rgb& colour) {
+    Spot s;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(p.at(x, y), colour, kColourTolerance)) {
+                ++s.count;
+                s.x += x;
+                s.y += y;
+            }
+    if (s.count > 0) {
+        s.x /= s.count;
+        s.y /= s.count;
+    }
+    return s;
+}
+
+bool colourWithin(const Picture& p, const Spot& around, const sample_colours::Rgb& colour, int reach) {
+    for (int y = int(around.y) - reach; y <= int(around.y) + reach; ++y)
+        for (int x = int(around.x) - reach; x <= int(around.x) + reach; ++x)
+            if (x >= 0 && y >= 0 && x < p.width && y < p.height && near(p.at(x, y), colour, kColourTolerance))
+                return true;
+    return false;
+}
+
+// A pellet seen in play with its carrier beside it.
+struct CarriedPellet {
+    const Shot* shot;
+    Spot pellet;
+};
+
+std::vector<CarriedPellet> carriedPellets(const std::vector<Shot>& shots) {
+    std::vector<CarriedPellet> seen;
+    for (const Shot& s : shots) {
+        if (share(s.picture, [](const Px& c) { return near(c, sample_colours::kGround, kColourTolerance); }) <
+            kInPlayGround)
+            continue;
+        const Spot pellet = spotOf(s.picture, sample_colours::kNumberPellet);
+        if (pellet.count < kLeastPelletPixels) continue;
+        if (colourWithin(s.picture, pellet, kRedZibbi, kCarrierReach)) seen.push_back({&s, pellet});
+    }
+    return seen;
+}
+
+class SampleDiscCarry : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarriesItIntoTheRedOnion) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kCarryFrames;
+    options.padScript = "";
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "pellet"}};
+    const GameRun run = play(tmp, inst, "carry", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
+    // A stall of a loaded machine restarts the stage's clock and with it
+    // the warp, which takes the pellet again (and may add a carrier of
+    // another colour, or make a second pellet once the first is in): the
+    // first two lines are the warp's.
+    const std::string warpLines = lines_with(out, "[Brimwater] warp pellet");
+    EXPECT_EQ(warpLines.rfind(kWarpLines, 0), 0u) << out;
+    const bool warpedAgain = warpLines != kWarpLines;
+    EXPECT_EQ(lines_with(out, "[PC Port] PathMove"), "") << "the carriers find the course's route";
+
+    // The delivery comes after the warp: the red carrier's Onion, unless a
+    // warp again sent another carrier along.
+    const size_t warped = out.find(kWarpLines);
+    const size_t delivered = warpedAgain ? out.find(kAnyDelivery) : out.find(kDelivery);
+    ASSERT_NE(delivered, std::string::npos) << lines_with(out, "[Onyon]") << out;
+    EXPECT_LT(warped, delivered);
+
+    // Seen on the way: the pellet with the red Zibbi beside it, in two places
+    // far enough apart that it was carried, not just put down there; gone
+    // from the last picture, taken in.
+    const std::vector<Shot> shots = read_shots(run.dumps, kCarryFrames);
+    ASSERT_FALSE(shots.empty());
+    const std::vector<CarriedPellet> carried = carriedPellets(shots);
+    ASSERT_FALSE(carried.empty()) << "no picture shows the pellet with its carrier";
+    const CarriedPellet* farthest = &carried.front();
+    double travel = 0.0;
+    for (const CarriedPellet& c : carried) {
+        const double d = std::hypot(c.pellet.x - carried.front().pellet.x, c.pellet.y - carried.front().pellet.y);
+        if (d > travel) {
+            travel = d;
+            farthest = &c;
+        }
+    }
+    EXPECT_GE(travel, kLeastTravel) << "from frame " << carried.front().shot->frame << " to "
+                                    << carried.back().shot->frame;
+    keep_png(*farthest->shot, "carry-on-the-way");
+    if (!warpedAgain) {
+        EXPECT_LT(spotOf(shots.back().picture, sample_colours::kNumberPellet).count, kLeastPelletPixels)
+            << "the pellet is still there at frame " << shots.back().frame;
+    }
+
+    // The ship, the number pellets and the route came from the disc.
+    for (const char* found : {"found user/Tervane/ufo/arc.szs\n", "found /user/Yovan/Pellet/us/pellet_texts.szs\n",
+                              "found /user/Yovan/Pellet/us/number/arc.szs\n"})
+        EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+    EXPECT_NE(run.disc_log.find("route.txt"), std::string::npos) << run.disc_log;
+    // The first area's files, the ship's and the pellets' among them, are
+    // on the disc but those it lacks by design.
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
