@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "pc_port/gx/gx_batch.h"
+#include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/mirror_pacing.h"
@@ -78,6 +79,21 @@ TEST_F(PresentTest, WorldChangeFadesFromBlackAtFourPerSecond) {
     EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
     frame(no_world(), 0.05);
     EXPECT_NEAR(bw_render_present_view().presentFade, 0.8f, 1e-5f);
+}
+
+// What a test script's "sync world" waits on: the dark room and the fade
+// into the world do not count.
+TEST_F(PresentTest, WorldFramesShownCountOnlyTheWorldInFull) {
+    frame(no_world(), 0.1);
+    frame(no_world(), 0.1);
+    frame(world(), 0.1);
+    frame(world(), 0.1);
+    EXPECT_EQ(bw_render_world_frames_shown(), 0u) << "still fading in";
+    frame(world(), 0.1);
+    frame(world(), 0.1);
+    EXPECT_EQ(bw_render_world_frames_shown(), 2u);
+    frame(no_world(), 0.1);
+    EXPECT_EQ(bw_render_world_frames_shown(), 2u);
 }
 
 int32_t g_pending = 0;
