@@ -7,7 +7,7 @@
 // the GL driver's) is set against the 11.1 ms of 90 Hz.
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,19 +63,24 @@ std::string headset_script() {
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 16); }
 bool dark(const Px& c) { return c[0] + c[1] + c[2] < 3 * 24; }
 
-// A "[VR render]" report's CPU times of a headset frame: its world and 2D
-// pass and its compositor.
+// A "[VR render]" report's split of a headset frame's CPU time: all of it,
+// the project's own and the GL driver's, each with its world and 2D pass.
 struct RenderCpu {
-    double pass = 0, compositor = 0;
-    double frame() const { return pass + compositor; }
+    double frame = 0, own = 0, ownPass = 0, ownCompositor = 0, driver = 0, driverPass = 0, driverCompositor = 0;
 };
 
 std::vector<RenderCpu> render_reports(const std::string& out) {
-    static const std::regex kReport(
-        R"(\[VR render\] world \+ 2D pass cpu ([0-9.]+) \(max [0-9.]+\) gpu [-0-9.]+ ms \| compositor cpu ([0-9.]+) )");
     std::vector<RenderCpu> reports;
-    for (std::sregex_iterator it(out.begin(), out.end(), kReport), end; it != end; ++it)
-        reports.push_back({std::atof((*it)[1].str().c_str()), std::atof((*it)[2].str().c_str())});
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        RenderCpu r;
+        if (std::sscanf(line.c_str(),
+                        "[VR render] a headset frame's cpu %lf ms: the project's own %lf (world + 2D pass %lf, "
+                        "compositor %lf), inside the GL driver %lf (world + 2D pass %lf, compositor %lf)",
+                        &r.frame, &r.own, &r.ownPass, &r.ownCompositor, &r.driver, &r.driverPass,
+                        &r.driverCompositor) == 7)
+            reports.push_back(r);
+    }
     return reports;
 }
 
@@ -147,15 +152,20 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     for (const double x : {0.25, 0.4}) EXPECT_TRUE(ground_green(at(p, x, 0.8))) << x;
 
     const std::vector<RenderCpu> reports = render_reports(out);
-    ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR");
+    ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR render]");
     // Every report with a world pass, for the spread; the last is of play alone.
     for (const RenderCpu& r : reports)
-        if (r.pass > 0.0)
-            std::printf("[VR render] report: cpu %.2f ms (pass %.2f, compositor %.2f)\n", r.frame(), r.pass,
-                        r.compositor);
+        if (r.ownPass + r.driverPass > 0.0)
+            std::printf("[VR render] report: cpu %.2f ms, own %.2f (pass %.2f, compositor %.2f), GL driver %.2f\n",
+                        r.frame, r.own, r.ownPass, r.ownCompositor, r.driver);
     const RenderCpu& last = reports.back();
-    EXPECT_GT(last.pass, 0.0) << "the last report saw no world pass";
-    std::printf("headset frame: cpu %.2f ms (world + 2D pass %.2f, compositor %.2f) against %.1f ms at 90 Hz: %s\n",
-                last.frame(), last.pass, last.compositor, kFrameBudgetMs,
-                last.frame() <= kFrameBudgetMs ? "met" : "not met");
+    EXPECT_GT(last.ownPass + last.driverPass, 0.0) << "the last report saw no world pass";
+    EXPECT_NEAR(last.frame, last.own + last.driver, 0.02);
+    const auto against = [](double ms) { return ms <= kFrameBudgetMs ? "met" : "not met"; };
+    std::printf("headset frame: cpu %.2f ms against %.1f ms at 90 Hz: %s\n", last.frame, kFrameBudgetMs,
+                against(last.frame));
+    std::printf(
+        "headset frame: the project's own cpu %.2f ms (world + 2D pass %.2f, compositor %.2f), the GL "
+        "driver's %.2f ms left out, against %.1f ms at 90 Hz: %s\n",
+        last.own, last.ownPass, last.ownCompositor, last.driver, kFrameBudgetMs, against(last.own));
 }
