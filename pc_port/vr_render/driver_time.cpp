@@ -28,10 +28,10 @@ struct InsideDriver {
     ~InsideDriver() { t_insideMs += clock() - start; }
 };
 
-#define DRIVER_TIME_TRANSLATOR(ret, name, params, args)   \
-    ret APIENTRY translator_##name params {               \
-        const InsideDriver inside;                        \
-        return state().translator.name args;              \
+#define DRIVER_TIME_TRANSLATOR(ret, name, params, args) \
+    ret APIENTRY translator_##name params {             \
+        const InsideDriver inside;                      \
+        return state().translator.name args;            \
     }
 PC_GL_ENTRY_POINTS(DRIVER_TIME_TRANSLATOR)
 #undef DRIVER_TIME_TRANSLATOR

@@ -29,7 +29,7 @@ constexpr int kVrFrames = 20000;
 constexpr double kFrameBudgetMs = 1000.0 / 90.0;
 
 // Eye captures this many headset frames of play apart, the first on the
-// first frame of play.
+// first frame that shows the world in full.
 constexpr int kCaptures = 4;
 constexpr int kFramesApart = 8;
 // Script seconds of play after the last capture: the renderer reports every
@@ -39,9 +39,10 @@ constexpr double kPlayAfterCaptures = 5.0;
 // Nothing in the script waits on the clock from the start: the script's
 // clock stands at its "sync world" until a headset frame shows the world in
 // full (the load over and the fade into play done), however long the load
-// takes, and at each
-// "frames" wait until that many headset frames went by. The markers between the waits are a hundredth of a second
-// apart, so each runs in the frame its wait ends.
+// takes, and at each "frames" wait until that many headset frames went by.
+// The markers between the waits are a hundredth of a second apart, so each
+// runs in the frame its wait ends. (The mode word cannot be waited on: it
+// says play from the boot on while the game's own mode is not wired.)
 std::string headset_script() {
     std::string script = "at 0\nsync world 900\n";
     double t = 0.0;
@@ -132,21 +133,22 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_GT(hy - oy, 10.0f) << last_cam;
     EXPECT_LT(hy - oy, 30.0f) << last_cam;
 
-    // Both eyes side by side at half size; the left half is eye 0. The first
-    // capture of play that shows the course's green ground from the head,
-    // the captain's own model hidden from his eyes.
-    // Every capture is kept beside the run's output.
-    Shot eye;
+    // Every capture is kept beside the run's output. Both eyes side by side
+    // at half size; the left half is eye 0. The first frame that shows the
+    // world in full shows the course's green ground from the head, the
+    // captain's own model hidden from his eyes.
+    std::vector<Shot> eyes;
     for (int i = 0; i < kCaptures; ++i) {
         Shot s;
         s.frame = i * kFramesApart;
         if (!readPpm(captures / ("eye_" + std::to_string(i) + ".ppm"), s.picture)) continue;
         keep_png(s, "headset_eye_" + std::to_string(i));
-        if (eye.frame < 0 && share(s.picture, ground_green) > 0.3) eye = std::move(s);
+        eyes.push_back(std::move(s));
     }
-    ASSERT_GE(eye.frame, 0) << "no eye capture shows the course\n" << lines_with(out, "[VR] capture");
-    keep_png(eye, "headset_first_area");
-    const Picture& p = eye.picture;
+    ASSERT_EQ(eyes.size(), size_t(kCaptures)) << lines_with(out, "[VR] capture");
+    const Picture& p = eyes.front().picture;
+    keep_png(eyes.front(), "headset_first_area");
+    EXPECT_GT(share(p, ground_green), 0.3);
     EXPECT_LT(share(p, dark), 0.05);
     // Below the horizon, down the view and to either side: ground.
     for (const double x : {0.25, 0.4}) EXPECT_TRUE(ground_green(at(p, x, 0.8))) << x;
