@@ -23,7 +23,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr double kSyncTimeout = 120.0;
 constexpr std::int32_t kModePlay = 2;
-// The word of a "sync" that waits for the world mapping instead of a mode.
+// The word of a "sync" that waits for the world on show instead of a mode.
 constexpr const char* kSyncWorld = "world";
 
 constexpr const char* kMarkerCommands[] = {"capture", "log",      "quit", "present", "drop",    "time",
