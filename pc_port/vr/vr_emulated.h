@@ -42,6 +42,8 @@ struct ScriptMarker {
     std::uint8_t done = 0;
     std::uint8_t started = 0;
     double startValue = 0.0;
+    // "sync world": the renderer's count of world frames when the wait began.
+    std::uint64_t startWorldFrames = 0;
 };
 
 struct HapticLog {

@@ -23,6 +23,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr double kSyncTimeout = 120.0;
 constexpr std::int32_t kModePlay = 2;
+// The word of a "sync" that waits for the world on show instead of a mode.
+constexpr const char* kSyncWorld = "world";
 
 constexpr const char* kMarkerCommands[] = {"capture", "log",      "quit", "present", "drop",    "time",
                                            "skytime", "fogvisor", "sync", "frames",  "restore", "server"};
@@ -132,17 +134,45 @@ bool frames_done(pcvr::ScriptMarker& m) {
     return true;
 }
 
-bool sync_done(pcvr::ScriptMarker& m) {
+// Seconds of the frame state's time since the wait began.
+double sync_elapsed(pcvr::ScriptMarker& m) {
     const pcvr::FrameState& frame = *bw_vr_frame();
-    std::istringstream in(m.argument);
-    double mode = -1.0, timeout = kSyncTimeout;
-    const bool given = bool(in >> mode);
-    if (!(in >> timeout)) timeout = kSyncTimeout;
     if (!m.started) {
         m.started = 1;
         m.startValue = frame.time;
     }
-    const double e = frame.time - m.startValue;
+    return frame.time - m.startValue;
+}
+
+// "sync world [S]": the mode word cannot tell a load from play while the
+// game's own mode is not wired, but the renderer knows the first headset
+// frame that shows the world in full, on whichever frame that comes.
+bool sync_world_done(pcvr::ScriptMarker& m, std::istringstream& in) {
+    double timeout = kSyncTimeout;
+    if (!(in >> timeout)) timeout = kSyncTimeout;
+    if (!m.started) m.startWorldFrames = bw_render_world_frames_shown();
+    const double e = sync_elapsed(m);
+    if (bw_render_world_frames_shown() > m.startWorldFrames) {
+        std::printf("[VR script %.2fs] sync: the world shown after %.1f s\n", m.time, e);
+        return true;
+    }
+    if (e > timeout) {
+        std::printf("[VR script %.2fs] sync: gave up waiting for the world after %.0f s\n", m.time, e);
+        return true;
+    }
+    return false;
+}
+
+bool sync_done(pcvr::ScriptMarker& m) {
+    std::istringstream in(m.argument);
+    std::string word;
+    if (in >> word && lowered(word) == kSyncWorld) return sync_world_done(m, in);
+    in.clear();
+    in.str(m.argument);
+    double mode = -1.0, timeout = kSyncTimeout;
+    const bool given = bool(in >> mode);
+    if (!(in >> timeout)) timeout = kSyncTimeout;
+    const double e = sync_elapsed(m);
     // A mode word no int holds is one the game never reaches.
     const int wanted = given && mode >= 0.0 ? int(std::min(mode, 2147483647.0)) : -1;
     if (wanted >= 0 && bw_vr_mode() == wanted) {

@@ -14,6 +14,7 @@
 #include "pc_port/host/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_frame.h"
+#include "pc_port/vr_render/driver_time.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/vr_gl.h"
@@ -52,6 +53,10 @@ struct PacingState {
     double worldCpuStart = 0.0; // performance counter in ms, 0 = none
     double worldCpuSum = 0, worldCpuMax = 0;
     double compositorCpuSum = 0, compositorCpuMax = 0;
+    // The driver clock at the world pass's and the present's start, and the
+    // driver's share of both CPU sums.
+    double worldDriverStart = 0.0, presentDriverStart = 0.0;
+    double worldDriverSum = 0, compositorDriverSum = 0;
     double gpuWaitSum = 0, gpuWaitMax = 0;
     bool abRead = false, abOn = false;
     int32_t abIndex = 0;
@@ -139,10 +144,27 @@ void report_ab(PacingState& s) {
 void close_world_cpu(PacingState& s) {
     if (s.worldCpuStart == 0.0) return;
     const double ms = bw_vr_now_ms() - s.worldCpuStart;
+    s.worldDriverSum += bw_render_driver_ms() - s.worldDriverStart;
     s.worldCpuSum += ms;
     s.worldCpuMax = std::max(s.worldCpuMax, ms);
     if (s.abOn) s.ab[s.abIndex].worldCpu += ms;
     s.worldCpuStart = 0.0;
+}
+
+// The same period's CPU time of a headset frame split into the project's own
+// work and the time inside the GL driver, against the display's frame.
+void report_own_time(const PacingState& s) {
+    const double n = s.presentCount;
+    const double world = s.worldCpuSum / n, compositor = s.compositorCpuSum / n;
+    const double worldDriver = s.worldDriverSum / n, compositorDriver = s.compositorDriverSum / n;
+    const float hz = bw_vr_frame()->refreshHz;
+    const double rate = hz > 30.0f ? hz : 90.0;
+    std::printf(
+        "[VR render] a headset frame's cpu %.2f ms: the project's own %.2f (world + 2D pass %.2f, compositor %.2f), "
+        "inside the GL driver %.2f (world + 2D pass %.2f, compositor %.2f) | a frame at %.0f Hz is %.2f ms\n",
+        world + compositor, world - worldDriver + compositor - compositorDriver, world - worldDriver,
+        compositor - compositorDriver, worldDriver + compositorDriver, worldDriver, compositorDriver, rate,
+        1000.0 / rate);
 }
 
 void report(PacingState& s) {
@@ -160,6 +182,7 @@ void report(PacingState& s) {
         static_cast<long long>(s.swaps), s.interval, s.interval == 1 ? "" : "s",
         static_cast<long long>(s.busySkipCount), static_cast<long long>(s.slowSwaps), s.gpuWaitSum / n, s.gpuWaitMax,
         t.width, t.height);
+    report_own_time(s);
     std::fflush(stdout);
     if (s.abOn) report_ab(s);
     for (int i = kWorldTimers; i <= kWindowTimers; ++i) {
@@ -168,6 +191,7 @@ void report(PacingState& s) {
     }
     s.worldCpuSum = s.worldCpuMax = 0.0;
     s.compositorCpuSum = s.compositorCpuMax = 0.0;
+    s.worldDriverSum = s.compositorDriverSum = 0.0;
     s.gpuWaitSum = s.gpuWaitMax = 0.0;
     s.presentCount = 0;
     s.swaps = s.busySkipCount = s.slowSwaps = 0;
@@ -300,6 +324,8 @@ void bw_render_end_timer(int which) {
 
 void bw_render_time_world_pass_begin() {
     PacingState& s = state();
+    bw_render_time_driver_calls();
+    s.worldDriverStart = bw_render_driver_ms();
     s.worldCpuStart = bw_vr_now_ms();
     bw_render_end_world_timer();
     if (ab_on(s)) s.abIndex ^= 1;
@@ -318,6 +344,8 @@ void bw_render_note_present_start() {
     PacingState& s = state();
     s.presentStart = bw_vr_now_ms();
     close_world_cpu(s);
+    bw_render_time_driver_calls();
+    s.presentDriverStart = bw_render_driver_ms();
 }
 
 int bw_render_compositor_timer_set() {
@@ -370,6 +398,7 @@ void bw_render_time_present(double ms) {
     }
     s.compositorCpuSum += ms;
     s.compositorCpuMax = std::max(s.compositorCpuMax, ms);
+    s.compositorDriverSum += bw_render_driver_ms() - s.presentDriverStart;
     const double waited = bw_render_take_fence_wait_ms();
     s.gpuWaitSum += waited;
     s.gpuWaitMax = std::max(s.gpuWaitMax, waited);

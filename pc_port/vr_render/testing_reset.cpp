@@ -1,5 +1,6 @@
 #include "pc_port/vr_render/captures.h"
 #include "pc_port/vr_render/coop_target.h"
+#include "pc_port/vr_render/driver_time.h"
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/glove_draw.h"
@@ -30,6 +31,8 @@
 #include "pc_port/vr_render/world_switches.h"
 
 void bw_render_reset_for_tests() {
+    // The tables get their own functions back before anything forgets them.
+    bw_render_driver_time_reset_for_tests();
     if (bw_render_gl().glDeleteFramebuffers && bw_render_gl().glDeleteTextures) bw_render_delete_eye_targets();
     bw_render_programs_reset_for_tests();
     bw_render_present_reset_for_tests();

@@ -14,6 +14,7 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/vr_frame.h"
 #include "pc_port/vr_render/captures.h"
 #include "pc_port/vr_render/eye_pass.h"
@@ -53,6 +54,9 @@ struct PresentState {
     bool leadInNoted = false, leadInKeepCanvas = false, leadInBlack = false;
     int32_t lastMode = 0;
     bool worldLast = false;
+    // Frames whose eyes showed this frame's world in full: not held behind
+    // black, the fade into it over.
+    uint64_t worldFramesShown = 0;
     double lastTime = -1.0, revealStart = -1.0, revealLimit = 3.0;
     bool afterLoad = true;
     float messagePanelYaw = 0.0f;
@@ -226,6 +230,7 @@ void fade(PresentState& s, const PresentRequest& copy, double now, float dt) {
         s.view.presentFade = std::max(s.view.presentFade, toBlack);
     }
     if (s.leadInBlack || bw_render_neighbours().headsetOffHold()) s.view.presentFade = 1.0f;
+    if (world && !held && s.view.presentFade <= 0.0f) ++s.worldFramesShown;
 }
 
 void place_cinema(PresentState& s, const PresentRequest& copy, const pcvr::Mat34& head) {
@@ -562,6 +567,8 @@ void bw_render_present(const PresentRequest* request) {
 }
 
 void bw_render_present_after_loading_frame() { state().afterLoad = true; }
+
+uint64_t bw_render_world_frames_shown() { return state().worldFramesShown; }
 
 void bw_render_present_forget_placements() {
     PresentState& s = state();

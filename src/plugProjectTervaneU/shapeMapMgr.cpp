@@ -2,6 +2,7 @@
 // codes, and the trace every mover runs against the grid.
 #include "Game/MapMgr.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -95,6 +96,19 @@ void classifyContact(MoveInfo& info, Sys::Triangle* t, const Vector3f& n) {
     }
 }
 
+// The map is the global map manager from its making on, while the loader
+// thread still reads its files; the headset's view asks the ground of it on
+// the main thread every frame. So the grid is put in place only once it is
+// read whole, and every query asks for it first: a map without its grid yet
+// has no ground, as one whose grid was refused.
+Sys::TriDivider* readyGrid(MapCollision& collision) {
+    return std::atomic_ref<Sys::TriDivider*>(collision.divider).load(std::memory_order_acquire);
+}
+
+void putGridInPlace(MapCollision& collision, Sys::TriDivider* grid) {
+    std::atomic_ref<Sys::TriDivider*>(collision.divider).store(grid, std::memory_order_release);
+}
+
 } // namespace
 
 void resetTraceLogForTest() { traceLog = TraceLog(); }
@@ -127,16 +141,22 @@ void ShapeMapMgr::animateMap() {
 
 void ShapeMapMgr::getBoundBox2d(BoundBox2d& out) {
     BoundBox box;
-    collision.getBounds(box);
+    getBoundBox(box);
     out.minX = box.min.x;
     out.minZ = box.min.z;
     out.maxX = box.max.x;
     out.maxZ = box.max.z;
 }
 
-void ShapeMapMgr::getBoundBox(BoundBox& out) { collision.getBounds(out); }
+void ShapeMapMgr::getBoundBox(BoundBox& out) {
+    if (readyGrid(collision))
+        collision.getBounds(out);
+    else
+        out = BoundBox();
+}
 
 void ShapeMapMgr::getCurrTri(CurrTriInfo& info) {
+    if (!readyGrid(collision)) return;
     Sys::GroundQuery q;
     q.position = info.position;
     q.pickLowest = info.pickLowest != 0;
@@ -161,6 +181,11 @@ float ShapeMapMgr::getMinY(const Vector3f& position) {
 }
 
 void ShapeMapMgr::createTriangles(CreateTriangleArg& arg) {
+    if (!readyGrid(collision)) {
+        arg.vertices = nullptr;
+        arg.count = 0;
+        return;
+    }
     Sys::TriangleGather g;
     g.position = arg.position;
     g.offset = arg.offset;
@@ -179,7 +204,7 @@ void ShapeMapMgr::frameReset() {
 }
 
 void ShapeMapMgr::drawCollision(Graphics& gfx, Sys::Sphere& sphere) {
-    Sys::TriDivider* d = collision.divider;
+    Sys::TriDivider* d = readyGrid(collision);
     if (!d) return;
     drawCollisionTriangles(gfx, d->gatherTriLists(sphere));
 }
@@ -199,7 +224,7 @@ void ShapeMapMgr::traceMoveStep(MoveInfo& info, float step) {
     const Vector3f oldCenter = s.center;
     s.center += v * step;
 
-    Sys::TriDivider* d = collision.divider;
+    Sys::TriDivider* d = readyGrid(collision);
     if (!d || !d->triangleTable || !d->vertexTable) return;
     Sys::TriangleTable& tt = *d->triangleTable;
     Sys::VertexTable& vt = *d->vertexTable;
@@ -231,7 +256,7 @@ void ShapeMapMgr::traceMoveStep(MoveInfo& info, float step) {
 
 bool ShapeMapMgr::findRayIntersection(RayIntersectInfo& info) {
     info.hitPoint = Vector3f(0, 0, 0);
-    Sys::TriDivider* d = collision.divider;
+    Sys::TriDivider* d = readyGrid(collision);
     if (!d || !d->triangleTable) return false;
     const Vector3f span = info.end - info.start;
     const Sys::Sphere query((info.start + info.end) * 0.5f, span.length());
@@ -259,7 +284,10 @@ bool ShapeMapMgr::findRayIntersection(RayIntersectInfo& info) {
 
 bool ShapeMapMgr::readCollision(void* data, int size) {
     RamStream s(data, size);
-    return collision.read(s);
+    MapCollision building;
+    const bool taken = building.read(s);
+    putGridInPlace(collision, building.divider);
+    return taken;
 }
 
 bool ShapeMapMgr::readWaterBoxes(void* data, int size) {
@@ -269,7 +297,7 @@ bool ShapeMapMgr::readWaterBoxes(void* data, int size) {
 }
 
 bool ShapeMapMgr::readMapCodes(void* data, int size) {
-    Sys::TriDivider* d = collision.divider;
+    Sys::TriDivider* d = readyGrid(collision);
     if (!d || !d->triangleTable) return false;
     RamStream s(data, size);
     MapCode::Mgr::CodeArray codes;

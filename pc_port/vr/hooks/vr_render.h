@@ -5,11 +5,16 @@
 // frame draws flat.
 #pragma once
 
+#include <cstdint>
+
 void bw_render_release_targets();
 void bw_render_reset_window_state();
 void bw_render_idle_hook();
 void bw_render_begin_frame();
 // What the VR test script asks of the renderer: a picture capture under a
-// name, and fog on the helmet visor by an amount.
+// name, fog on the helmet visor by an amount, and how many headset frames
+// so far showed the game's world in the eyes (not the dark room, and not
+// the black the world waits behind), which its "sync world" waits on.
 void bw_render_request_capture(const char* name);
 void bw_render_fog_visor(float amount);
+std::uint64_t bw_render_world_frames_shown();

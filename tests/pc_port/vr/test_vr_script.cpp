@@ -8,6 +8,7 @@
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_frame.h"
 #include "tests/pc_port/vr/vr_test_env.h"
+#include "tests/support/fakes/pc_port/vr/hooks/vr_render.h"
 
 namespace {
 
@@ -124,6 +125,32 @@ TEST_F(VrScript, SyncGivesUpAfterItsTimeOut) {
     const std::string out = frameAt(5.5);
     EXPECT_NE(out.find("sync: gave up waiting for mode 2 after 6 s (mode 0)"), std::string::npos);
     EXPECT_NE(out.find("sync: gave up waiting for mode -1"), std::string::npos);
+}
+
+// The mode word says play through a load too; "sync world" waits for the
+// renderer's next frame that shows the world.
+TEST_F(VrScript, SyncWorldHoldsTheClockUntilTheWorldIsShown) {
+    zbtest::fake::vr::vr_render().world_frames_shown = 3; // an earlier stage's
+    load("at 1\nsync World 900\nat 1.5\nlog after\n");
+    bw_vr_set_mode(2);
+    frameAt(0.0);
+    std::string out;
+    for (double t = 1.0; t < 200.0; t += 1.0) out += frameAt(t);
+    EXPECT_EQ(out.find("after"), std::string::npos) << out;
+    EXPECT_NEAR(emu().previousTime, 1.0, 1e-9);
+    zbtest::fake::vr::vr_render().world_frames_shown = 4;
+    out = frameAt(200.0);
+    EXPECT_NE(out.find("[VR script 1.00s] sync: the world shown after 199.0 s\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[VR script 2.00s] after\n"), std::string::npos) << out;
+}
+
+TEST_F(VrScript, SyncWorldGivesUpAfterItsTimeOut) {
+    load("sync world 5\nat 0.5\nlog after\n");
+    frameAt(0.0);
+    EXPECT_EQ(frameAt(5.0).find("after"), std::string::npos);
+    const std::string out = frameAt(5.5);
+    EXPECT_NE(out.find("[VR script 0.00s] sync: gave up waiting for the world after 6 s\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[VR script 0.50s] after\n"), std::string::npos) << out;
 }
 
 TEST_F(VrScript, FramesHoldsTheClockForItsFrames) {

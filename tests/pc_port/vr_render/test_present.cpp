@@ -8,6 +8,8 @@
 #include <regex>
 
 #include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/mirror_pacing.h"
@@ -78,6 +80,21 @@ TEST_F(PresentTest, WorldChangeFadesFromBlackAtFourPerSecond) {
     EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
     frame(no_world(), 0.05);
     EXPECT_NEAR(bw_render_present_view().presentFade, 0.8f, 1e-5f);
+}
+
+// What a test script's "sync world" waits on: the dark room and the fade
+// into the world do not count.
+TEST_F(PresentTest, WorldFramesShownCountOnlyTheWorldInFull) {
+    frame(no_world(), 0.1);
+    frame(no_world(), 0.1);
+    frame(world(), 0.1);
+    frame(world(), 0.1);
+    EXPECT_EQ(bw_render_world_frames_shown(), 0u) << "still fading in";
+    frame(world(), 0.1);
+    frame(world(), 0.1);
+    EXPECT_EQ(bw_render_world_frames_shown(), 2u);
+    frame(no_world(), 0.1);
+    EXPECT_EQ(bw_render_world_frames_shown(), 2u);
 }
 
 int32_t g_pending = 0;
@@ -417,6 +434,53 @@ TEST_F(PresentTest, TimingReportCarriesTheWorldPassAndTheFenceWaits) {
     EXPECT_LE(cpu, cpuMax);
     EXPECT_GE(gpu, 0.0) << "the world's queries were read back: " << report;
     EXPECT_NE(report.find("| cpu waiting on the gpu 2.50 (max 2.50) ms |"), std::string::npos) << report;
+}
+
+// GL calls that take the fake runtime's clock forward, as a software
+// rasteriser's drawing takes the processor's time inside the driver.
+void APIENTRY slow_flush() { runtime().nowMs += 3.0; }
+void APIENTRY slow_disable(GLenum) { runtime().nowMs += 2.0; }
+
+// The second report line splits the same CPU time into the project's own
+// and the time inside the GL driver, through either table.
+TEST_F(PresentTest, TimingReportSplitsTheDriversTimeFromTheProjectsOwn) {
+    load_table();
+    struct KeepFlush {
+        decltype(pc_gl.glFlush) own = pc_gl.glFlush;
+        ~KeepFlush() { pc_gl.glFlush = own; }
+    } keep;
+    pc_gl.glFlush = slow_flush;
+    bw_render_gl().glDisable = slow_disable;
+    std::string report;
+    for (int i = 0; i < 50 && report.empty(); ++i) {
+        bw_render_time_world_pass_begin();
+        pc_gl.glFlush(); // the translator's call, inside the world pass
+        const std::string out = frame(world(), 0.05);
+        if (out.find("[VR render] a headset frame's cpu ") != std::string::npos) report = out;
+    }
+    ASSERT_FALSE(report.empty());
+    const std::string line = report.substr(report.find("[VR render] a headset frame's cpu "));
+    double cpu = -1, own = -1, ownWorld = -1, ownCompositor = -1, driver = -1, driverWorld = -1, driverCompositor = -1,
+           hz = -1, budget = -1;
+    ASSERT_EQ(
+        std::sscanf(line.c_str(),
+                    "[VR render] a headset frame's cpu %lf ms: the project's own %lf (world + 2D pass %lf, "
+                    "compositor %lf), inside the GL driver %lf (world + 2D pass %lf, compositor %lf) | a frame "
+                    "at %lf Hz is %lf ms",
+                    &cpu, &own, &ownWorld, &ownCompositor, &driver, &driverWorld, &driverCompositor, &hz, &budget),
+        9)
+        << line;
+    // The frame's 50 ms step is the world pass's own time (averaged over
+    // the presents, the first without a pass); every other millisecond went
+    // by inside a GL call.
+    EXPECT_GT(ownWorld, 45.0) << line;
+    EXPECT_LE(ownWorld, 50.0) << line;
+    EXPECT_DOUBLE_EQ(ownCompositor, 0.0) << line;
+    EXPECT_GT(driverWorld, 2.5) << "the translator's 3 ms" << line;
+    EXPECT_GE(driverCompositor, 2.0) << "the present's last call alone" << line;
+    EXPECT_NEAR(cpu, own + driver, 0.011) << line;
+    EXPECT_DOUBLE_EQ(hz, 90.0);
+    EXPECT_DOUBLE_EQ(budget, 11.11);
 }
 
 // The settings page's readout: the runtime's own figure first, else the

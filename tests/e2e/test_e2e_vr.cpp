@@ -1,0 +1,173 @@
+// The area boot in the emulated headset: BRIMWATER_BOOT=0 with
+// ZIBBET_VR=emulate goes from the boot into the first area with the headset
+// on. A headset script waits for play and asks for frame captures of the
+// eyes a number of play frames apart; the eye must show the course's green
+// ground from the captain's head, not a dark room, and the renderer's report
+// of a headset frame's CPU time (all of it, and the project's own without
+// the GL driver's) is set against the 11.1 ms of 90 Hz.
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+
+namespace {
+
+// The game quits by the script; this is only the run's upper bound.
+constexpr int kVrFrames = 20000;
+// A frame of the emulated headset's 90 Hz display.
+constexpr double kFrameBudgetMs = 1000.0 / 90.0;
+
+// Eye captures this many headset frames of play apart, the first on the
+// first frame that shows the world in full.
+constexpr int kCaptures = 4;
+constexpr int kFramesApart = 8;
+// Script seconds of play after the last capture: the renderer reports every
+// two seconds, so the last report is of play alone.
+constexpr double kPlayAfterCaptures = 5.0;
+
+// Nothing in the script waits on the clock from the start: the script's
+// clock stands at its "sync world" until a headset frame shows the world in
+// full (the load over and the fade into play done), however long the load
+// takes, and at each "frames" wait until that many headset frames went by.
+// The markers between the waits are a hundredth of a second apart, so each
+// runs in the frame its wait ends. (The mode word cannot be waited on: it
+// says play from the boot on while the game's own mode is not wired.)
+std::string headset_script() {
+    std::string script = "at 0\nsync world 900\n";
+    double t = 0.0;
+    const auto next = [&t] {
+        t += 0.01;
+        char at[32];
+        std::snprintf(at, sizeof at, "at %.2f\n", t);
+        return std::string(at);
+    };
+    for (int i = 0; i < kCaptures; ++i) {
+        if (i > 0) script += next() + "frames " + std::to_string(kFramesApart) + "\n";
+        script += next() + "capture eye_" + std::to_string(i) + "\n";
+    }
+    char quit[48];
+    std::snprintf(quit, sizeof quit, "at %.2f\nquit\n", t + kPlayAfterCaptures);
+    return script + quit;
+}
+
+bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 16); }
+bool dark(const Px& c) { return c[0] + c[1] + c[2] < 3 * 24; }
+
+// A "[VR render]" report's split of a headset frame's CPU time: all of it,
+// the project's own and the GL driver's, each with its world and 2D pass.
+struct RenderCpu {
+    double frame = 0, own = 0, ownPass = 0, ownCompositor = 0, driver = 0, driverPass = 0, driverCompositor = 0;
+};
+
+std::vector<RenderCpu> render_reports(const std::string& out) {
+    std::vector<RenderCpu> reports;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        RenderCpu r;
+        if (std::sscanf(line.c_str(),
+                        "[VR render] a headset frame's cpu %lf ms: the project's own %lf (world + 2D pass %lf, "
+                        "compositor %lf), inside the GL driver %lf (world + 2D pass %lf, compositor %lf)",
+                        &r.frame, &r.own, &r.ownPass, &r.ownCompositor, &r.driver, &r.driverPass,
+                        &r.driverCompositor) == 7)
+            reports.push_back(r);
+    }
+    return reports;
+}
+
+class SampleDiscHeadset : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCaptainsHead) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    const fs::path script = tmp / "headset.txt";
+    const fs::path captures = tmp / "captures";
+    writeFile(script, headset_script());
+    PlayOptions options;
+    options.frames = kVrFrames;
+    options.padScript = "";
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"ZIBBET_VR", "emulate"},
+                   {"ZIBBET_VR_SCRIPT", script.string()},
+                   {"ZIBBET_VR_CAPTURE_DIR", captures.string()},
+                   {"ZIBBET_FRAME_DUMP_EVERY", "100000"},
+                   {"BRIMWATER_DEBUG_CAMERA", "1"}};
+    const GameRun run = play(tmp, inst, "headset", options);
+    const std::string& out = run.result.out;
+    fs::create_directories(kOutput);
+    writeFile(kOutput / "headset_run.txt", out);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "[Brimwater] test boot"), "[Brimwater] test boot: Hollow of Quiet (BRIMWATER_BOOT=0)\n");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    // The script saw play and did not give up waiting for it.
+    EXPECT_NE(out.find("[VR script 0.00s] sync: the world shown after "), std::string::npos)
+        << lines_with(out, "[VR script");
+
+    // The world is mapped around the captain: the head stands over him at
+    // his eye's height (some 20 units), not at the room's 1.6 m.
+    const std::string cam = lines_with(out, "[VR cam]");
+    ASSERT_FALSE(cam.empty()) << "the world was never mapped around the head\n" << lines_with(out, "[VR");
+    const std::string last_cam = cam.substr(cam.rfind('\n', cam.size() - 2) + 1);
+    float ox = 0, oy = 0, oz = 0, hx = 0, hy = 0, hz = 0;
+    ASSERT_EQ(std::sscanf(last_cam.c_str(), "[VR cam] frame %*u dt %*f origin %f %f %f head %f %f %f", &ox, &oy, &oz,
+                          &hx, &hy, &hz),
+              6)
+        << last_cam;
+    EXPECT_GT(hy - oy, 10.0f) << last_cam;
+    EXPECT_LT(hy - oy, 30.0f) << last_cam;
+
+    // Every capture is kept beside the run's output. Both eyes side by side
+    // at half size; the left half is eye 0. The first frame that shows the
+    // world in full shows the course's green ground from the head, the
+    // captain's own model hidden from his eyes.
+    std::vector<Shot> eyes;
+    for (int i = 0; i < kCaptures; ++i) {
+        Shot s;
+        s.frame = i * kFramesApart;
+        if (!readPpm(captures / ("eye_" + std::to_string(i) + ".ppm"), s.picture)) continue;
+        keep_png(s, "headset_eye_" + std::to_string(i));
+        eyes.push_back(std::move(s));
+    }
+    ASSERT_EQ(eyes.size(), size_t(kCaptures)) << lines_with(out, "[VR] capture");
+    const Picture& p = eyes.front().picture;
+    keep_png(eyes.front(), "headset_first_area");
+    EXPECT_GT(share(p, ground_green), 0.3);
+    EXPECT_LT(share(p, dark), 0.05);
+    // Below the horizon, down the view and to either side: ground.
+    for (const double x : {0.25, 0.4}) EXPECT_TRUE(ground_green(at(p, x, 0.8))) << x;
+
+    const std::vector<RenderCpu> reports = render_reports(out);
+    ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR render]");
+    // Every report with a world pass, for the spread; the last is of play alone.
+    for (const RenderCpu& r : reports)
+        if (r.ownPass + r.driverPass > 0.0)
+            std::printf("[VR render] report: cpu %.2f ms, own %.2f (pass %.2f, compositor %.2f), GL driver %.2f\n",
+                        r.frame, r.own, r.ownPass, r.ownCompositor, r.driver);
+    const RenderCpu& last = reports.back();
+    EXPECT_GT(last.ownPass + last.driverPass, 0.0) << "the last report saw no world pass";
+    EXPECT_NEAR(last.frame, last.own + last.driver, 0.02);
+    const auto against = [](double ms) { return ms <= kFrameBudgetMs ? "met" : "not met"; };
+    std::printf("headset frame: cpu %.2f ms against %.1f ms at 90 Hz: %s\n", last.frame, kFrameBudgetMs,
+                against(last.frame));
+    std::printf(
+        "headset frame: the project's own cpu %.2f ms (world + 2D pass %.2f, compositor %.2f), the GL "
+        "driver's %.2f ms left out, against %.1f ms at 90 Hz: %s\n",
+        last.own, last.ownPass, last.ownCompositor, last.driver, kFrameBudgetMs, against(last.own));
+}
