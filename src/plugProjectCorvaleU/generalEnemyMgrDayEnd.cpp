@@ -146,8 +146,10 @@ void GeneralEnemyMgr::birthDayEndEnemies(const Sys::Sphere& area) {
 
 } // namespace Game
 
-void game_enemies_day_end(const Vector3f& centre, float radius) {
-    if (!Game::generalEnemyMgr) return;
-    Game::generalEnemyMgr->prepareDayEndEnemies();
-    Game::generalEnemyMgr->birthDayEndEnemies(Sys::Sphere(centre, radius));
+void game_enemies_come_out_at_night(const Vector3f& centre, float radius) {
+    if (Game::generalEnemyMgr) Game::generalEnemyMgr->birthDayEndEnemies(Sys::Sphere(centre, radius));
+}
+
+void game_enemies_day_ends() {
+    if (Game::generalEnemyMgr) Game::generalEnemyMgr->prepareDayEndEnemies();
 }

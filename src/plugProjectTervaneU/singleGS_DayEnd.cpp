@@ -149,7 +149,11 @@ void DayEndState::exec(SingleGameSection* section) {
 }
 
 void DayEndState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, uint32_t) {
-    if (!movie || !movie->is("s01_dayend")) return;
+    if (!movie) return;
+    // With the take-off the day ends for the enemies too: the night's kinds
+    // go, and the rest no longer count.
+    if (movie->is("s21_dayend_takeoff")) game_enemies_day_ends();
+    if (!movie->is("s01_dayend")) return;
     // The squad gathers at the ship for the sunset.
     if (zibbiMgr && mapMgr) {
         if (const Matrix34f* start = mapMgr->getStartMatrix()) {
@@ -176,7 +180,7 @@ void DayEndState::onMovieCommand(SingleGameSection*, int command) {
     if (!shipSpot) return;
     Vector3f centre = shipSpot->mtxMult(Vector3f(0.0f, 0.0f, 0.0f));
     centre.y = mapMgr->getMinY(centre);
-    game_enemies_day_end(centre, kNightEnemyRadius);
+    game_enemies_come_out_at_night(centre, kNightEnemyRadius);
     showLeftBehind(centre);
 }
 

@@ -13,6 +13,7 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/GenObjectEnemy.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Graphics.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameStates.h"
@@ -350,12 +351,12 @@ TEST(DayEnd, MetRingTypesStandAroundTheCentreUntilTheirWeightIsFull) {
     }));
 }
 
-// The sunset cutscene's command 1, from the day-end state down to the enemy
-// managers: the night comes out at the ship spot on the ground (a met boss
-// stands at its centre, the day-end type already there is put away, the rest
-// stop counting), and each creature left behind comes back by its colour
-// and head stage on the ring of 30 round it, in the cutscene. Any other
-// command does nothing.
+// From the day-end state down to the enemy managers: the sunset cutscene's
+// command 1 calls the night out at the ship spot on the ground (a met boss
+// stands at its centre) and brings each creature left behind back by its
+// colour and head stage on the ring of 30 round it, in the cutscene; any
+// other command does nothing. The take-off then puts the night's kinds away
+// and the rest stop counting.
 TEST(DayEnd, TheSunsetsCommandOneCallsOutTheNightAndBringsBackTheLost) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         struct ShipMap : zbtest::NullMap {
@@ -376,11 +377,11 @@ TEST(DayEnd, TheSunsetsCommandOneCallsOutTheNightAndBringsBackTheLost) {
         state.mLeftBehind.getCount(Game::Zibbi::White, Game::Zibbi::Leaf) = 1;
         state.onMovieCommand(nullptr, 2);
         HCHECK_EQ(pool.liveCount, 0);
-        HCHECK(entry(*enemies, kUjiA, 0).countsInStats == 1);
-        state.onMovieCommand(nullptr, 1);
-        HCHECK(entry(*enemies, kUjiA, 0).countsInStats == 0);
         HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 1);
-        HCHECK(entry(*enemies, kSnakeCrow, 0).bornAt == Vector3f(100.0f, 7.0f, -40.0f));
+        state.onMovieCommand(nullptr, 1);
+        HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 2);
+        HCHECK(entry(*enemies, kSnakeCrow, 1).bornAt == Vector3f(100.0f, 7.0f, -40.0f));
+        HCHECK(entry(*enemies, kUjiA, 0).countsInStats == 1);
         HCHECK_EQ(pool.liveCount, 3);
         int red = 0, white = 0;
         for (int i = 0; i < pool.capacity; ++i) {
@@ -395,6 +396,11 @@ TEST(DayEnd, TheSunsetsCommandOneCallsOutTheNightAndBringsBackTheLost) {
         }
         HCHECK_EQ(red, 2);
         HCHECK_EQ(white, 1);
+        Game::MovieConfig takeOff;
+        std::strcpy(takeOff.name, "s21_dayend_takeoff");
+        state.onMovieStart(nullptr, &takeOff, 0, 0);
+        HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 0);
+        HCHECK(entry(*enemies, kUjiA, 0).countsInStats == 0);
         Game::zibbiMgr = nullptr;
         Game::mapMgr = nullptr;
     }));

@@ -121,10 +121,10 @@ TEST_F(ItemHoney, OnlyAFastCreatureThatIsNotTheTakerWobblesARestingDrop) {
 TEST_F(ItemHoney, ADropTakesOnlyTheDrinkAndShrinks) {
     Item* drop = resting(1);
     Game::Creature& creature = *drop;
-    Game::InteractGotKey key(nullptr);
+    Game::InteractGotKey gotKey(nullptr);
     Game::InteractBreakBridge blow(nullptr);
     Game::InteractKill kill(nullptr, nullptr);
-    EXPECT_FALSE(creature.stimulate(key));
+    EXPECT_FALSE(creature.stimulate(gotKey));
     EXPECT_FALSE(creature.stimulate(blow));
     EXPECT_FALSE(creature.stimulate(kill));
     EXPECT_FALSE(drop->isShrinking());

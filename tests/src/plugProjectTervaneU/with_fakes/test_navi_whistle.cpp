@@ -156,14 +156,14 @@ TEST_F(NaviWhistleTest, ReleasingBStopsTheWhistleAndHeAndTheRumbleGoBackToWalkin
 // The whistle's rumble runs on his player's channel for as long as he
 // whistles, however the whistle ends.
 TEST_F(NaviWhistleTest, LeavingTheWhistleStopsItsRumble) {
-    Game::RumbleMgr pads; // over the recorder while it lives
+    Game::RumbleMgr channels; // over the recorder while it lives
     const std::string table = zbtest::rumbleCurveTable({{}, {}, {}, {{0.0f, 40.0f}, {1.0f, 1.0f}}});
     RamStream text(const_cast<char*>(table.data()), int(table.size()));
     text.mode = STREAM_MODE_TEXT;
     text.tabDepth = 0;
-    ASSERT_TRUE(pads.readCurveTable(text));
-    pads.reset();
-    Game::RumbleChannel& channel = *pads.mChannels[0];
+    ASSERT_TRUE(channels.readCurveTable(text));
+    channels.reset();
+    Game::RumbleChannel& channel = *channels.mChannels[0];
     for (bool releaseB : {true, false}) {
         first->transit(NSID_Gather, nullptr);
         ASSERT_EQ(channel.activeCount(), 1) << releaseB;
