@@ -39,7 +39,9 @@ public:
     virtual bool actEnemy(EnemyBase*) { return true; }
     virtual bool applyToPellet(Pellet*) { return true; }
     virtual bool applyToOnyon(Onyon*) { return true; }
-    virtual bool applyToItem(BaseItem*) { return true; }
+    // An item answers only the kinds it has an operation for; any other
+    // kind passes it by.
+    virtual bool applyToItem(BaseItem*) { return false; }
 
     Creature* mCreature; // the sender
 };
@@ -375,6 +377,19 @@ public:
     int mResult = -1;
 };
 
+// What an item takes by its kind's operation of the same name: a drop drunk,
+// the key that opens a hole or a geyser, a bridge knocked down.
+#define ZB_ITEM_INTERACTION(name)                  \
+    class name : public Interaction {              \
+    public:                                        \
+        using Interaction::Interaction;            \
+        bool applyToItem(BaseItem* item) override; \
+    }
+ZB_ITEM_INTERACTION(InteractAbsorb);
+ZB_ITEM_INTERACTION(InteractGotKey);
+ZB_ITEM_INTERACTION(InteractBreakBridge);
+#undef ZB_ITEM_INTERACTION
+
 // Messages whose only reactions are other creatures' own.
 #define ZB_PLAIN_INTERACTION(name)      \
     class name : public Interaction {   \
@@ -384,10 +399,7 @@ public:
 ZB_PLAIN_INTERACTION(InteractSuck);
 ZB_PLAIN_INTERACTION(InteractSuckArrive);
 ZB_PLAIN_INTERACTION(InteractSuckFinish);
-ZB_PLAIN_INTERACTION(InteractAbsorb);
-ZB_PLAIN_INTERACTION(InteractGotKey);
 ZB_PLAIN_INTERACTION(InteractMattuan);
-ZB_PLAIN_INTERACTION(InteractBreakBridge);
 ZB_PLAIN_INTERACTION(InteractFuefukiTimerReset);
 #undef ZB_PLAIN_INTERACTION
 

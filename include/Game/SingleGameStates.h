@@ -236,6 +236,9 @@ public:
 
 private:
     void playCauseMovie(SingleGameSection* section);
+    // Each creature counted in mLeftBehind born again round the ship spot
+    // `centre` for the cutscene.
+    void showLeftBehind(const Vector3f& centre);
 };
 
 // ---- the day's results ----

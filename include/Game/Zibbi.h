@@ -331,6 +331,9 @@ private:
     void putAt(const Vector3f& point);
     void checkDrownInWater();
     void endDope();
+    // In the challenge modes a player's Zibbi that dies is reported to the
+    // section.
+    void tellChallengeOfDeath();
     void changeKindCounters(int oldKind);
     void followHappaJoints();
 };

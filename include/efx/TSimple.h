@@ -6,13 +6,9 @@
 #pragma once
 
 #include "Vector3.h"
+#include "efx/Arg.h"
 
 namespace efx {
-
-struct Arg {
-    explicit Arg(const Vector3f& position_) : position(position_) {}
-    Vector3f position;
-};
 
 // The last effect started and how many have been.
 struct EffectLog {

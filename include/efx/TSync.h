@@ -6,13 +6,9 @@
 #include <cstdint>
 
 #include "Matrix34f.h"
+#include "efx/Arg.h"
 
 namespace efx {
-
-// What an effect is made with; the kinds of effect add their own fields.
-struct Arg {
-    virtual ~Arg() = default;
-};
 
 class TSync {
 public:

@@ -1,8 +1,10 @@
 // The run rules a save file carries in its flags byte: hard and permadeath,
 // as the running game has them, as a loaded file sets them, and as each
-// listed file shows them on the file select.
+// listed file shows them on the file select; and what Hard does to a
+// captain's damage.
 #include <cstdio>
 
+#include "Game/hooks/modes.h"
 #include "hooks/modes.h"
 #include "pc_port/modes/rules.h"
 
@@ -34,4 +36,7 @@ void rules_set_slot_flags(int slot, int value) {
 unsigned rules_slot_flags(int slot) { return slot >= 0 && slot <= 2 ? g_rules.slotFlags[slot] : 0u; }
 bool rules_hard_flag() { return g_rules.hard; }
 int rules_hard_scale_count(int count) { return g_rules.hard ? count * 2 : count; }
+// Hard mode's captains take half as much again of every hit; like the other
+// multipliers it follows the stored flag, so it holds in a speedrun too.
+float rules_hard_captain_damage(float damage) { return g_rules.hard ? damage * 1.5f : damage; }
 bool rules_permadeath_flag() { return g_rules.permadeath; }

@@ -33,6 +33,7 @@ EnemyBase::EnemyBase() {
 EnemyBase::~EnemyBase() {
     delete stateMachine;
     delete animKeyEvent;
+    delete rippleNode;
 }
 
 void EnemyBase::postConstruct() {
@@ -277,10 +278,25 @@ void EnemyBase::resumeEffects() {
     doEndMovie();
 }
 
-void EnemyBase::createEffects() {}
-void EnemyBase::updateEffects() {}
-void EnemyBase::startWaterEffect() {}
-void EnemyBase::finishWaterEffect() {}
+// The ripple is the one effect node every enemy has: shown and hidden with
+// the species' own nodes, it follows the enemy while it stands in water.
+void EnemyBase::createEffects() {
+    if (rippleNode) return;
+    rippleNode = new EnemyEffectNodeHamon(this);
+    effectNodes.add(rippleNode);
+}
+
+void EnemyBase::updateEffects() {
+    if (rippleNode) rippleNode->update(this);
+}
+
+void EnemyBase::startWaterEffect() {
+    if (rippleNode) rippleNode->createEffect(this);
+}
+
+void EnemyBase::finishWaterEffect() {
+    if (rippleNode) rippleNode->fadeEffect(this);
+}
 
 } // namespace Game
 

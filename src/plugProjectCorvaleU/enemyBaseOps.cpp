@@ -161,10 +161,11 @@ bool EnemyBase::isNaviOrZibbiNearby() {
         Navi& captain = naviMgr->objects[i];
         if (naviMgr->freeFlags[i] == 0 && captain.isAlive() && near(captain)) return true;
     }
-    // A swallowed Zibbi is hidden from enemies.
+    // The Zibbi says itself whether enemies may target it (not while
+    // swallowed, nor while marked unavailable).
     for (int i = 0; zibbiMgr && i < zibbiMgr->capacity; ++i) {
         Zibbi& zibbi = zibbiMgr->objects[i];
-        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive() || zibbi.getStateID() == Zibbi::kStateSwallowed) continue;
+        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive() || !zibbi.isAvailable()) continue;
         if (near(zibbi)) return true;
     }
     return false;

@@ -9,6 +9,7 @@
 #include "Game/EnemyDrops.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/MapMgr.h"
 #include "Game/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -144,3 +145,11 @@ void GeneralEnemyMgr::birthDayEndEnemies(const Sys::Sphere& area) {
 }
 
 } // namespace Game
+
+void game_enemies_come_out_at_night(const Vector3f& centre, float radius) {
+    if (Game::generalEnemyMgr) Game::generalEnemyMgr->birthDayEndEnemies(Sys::Sphere(centre, radius));
+}
+
+void game_enemies_day_ends() {
+    if (Game::generalEnemyMgr) Game::generalEnemyMgr->prepareDayEndEnemies();
+}

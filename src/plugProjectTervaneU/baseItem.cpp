@@ -70,6 +70,9 @@ bool InteractFue::applyToItem(BaseItem* item) { return item->interactFue(*this);
 bool InteractEat::applyToItem(BaseItem* item) { return item->interactEat(*this); }
 bool InteractFarmKarero::applyToItem(BaseItem* item) { return item->interactFarmKarero(*this); }
 bool InteractFarmHaero::applyToItem(BaseItem* item) { return item->interactFarmHaero(*this); }
+bool InteractAbsorb::applyToItem(BaseItem* item) { return item->interactAbsorb(*this); }
+bool InteractGotKey::applyToItem(BaseItem* item) { return item->interactGotKey(*this); }
+bool InteractBreakBridge::applyToItem(BaseItem* item) { return item->interactBreakBridge(*this); }
 
 void BaseItem::playSound(uint32_t id, uint32_t) {
     if (!mSoundCreature) QUTException::panic(kSource, __LINE__, "(%s) no mSoundCreature\n", getCreatureName());

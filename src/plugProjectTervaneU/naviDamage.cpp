@@ -1,5 +1,6 @@
 // The captain's health: what hurts him, what protects him, and where he is
 // put when he is sent back to his start spot.
+#include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
@@ -15,6 +16,7 @@ namespace Game {
 namespace {
 
 constexpr int kHurtRumble = 1;
+constexpr int kHurtShake = 29;
 // The motion he stands in at his start spot.
 constexpr int kMotionAtStart = 5;
 // The two captains' start spots in the frame of the map's start point.
@@ -38,14 +40,16 @@ float Navi::damageAmount(float raw) {
     return damage;
 }
 
-// The camera's shake, the damage sparks and the sound scene's reaction have
-// no makers yet: the sound and the pad are all of it.
+// The damage sparks and the sound scene's reaction have no makers yet: the
+// sound is all the show.
 void Navi::hurtShow() {
     if (soundObj) soundObj->startSound(kSoundHurt, 0);
 }
 
+// A hit also shakes his player's camera and pad.
 void Navi::hurtReaction() {
     hurtShow();
+    CameraMgr::startVibration(kHurtShake, mIndex);
     RumbleMgr::startRumble(kHurtRumble, mIndex);
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Controller.h"
+#include "Game/CameraMgr.h"
 #include "Game/Interaction.h"
 #include "Game/ItemHoney.h"
 #include "Game/MoviePlayer.h"
@@ -38,6 +39,22 @@ constexpr Voices kVoiceLieDown{2199, 2200, 2205};
 constexpr Voices kVoiceGetUp{2201, 2202, 2206};
 
 void sound(Navi* navi, uint32_t id) { navi->soundObj->startSound(id, 0); }
+
+// While he drinks, his player's camera leaves the pad and takes the close
+// parameter set; afterwards it follows the pad and its zoom again.
+constexpr int kDrinkParmSet = 0;
+
+void holdCameraForDrink(const Navi& navi) {
+    if (!cameraMgr) return;
+    cameraMgr->controlOff(navi.mIndex);
+    cameraMgr->setParmSet(navi.mIndex, kDrinkParmSet);
+}
+
+void releaseCameraAfterDrink(const Navi& navi) {
+    if (!cameraMgr) return;
+    cameraMgr->controlOn(navi.mIndex);
+    cameraMgr->restoreParms(navi.mIndex);
+}
 
 void voice(Navi* navi, const Voices& voices) {
     const int set = navi->soundObj->voiceSet;
@@ -200,6 +217,7 @@ void NaviAbsorbState::init(Navi* navi, StateArg* arg) {
     phase = kBeforeDrink;
     absorbed = 0;
     navi->turnTo(drop->getPosition());
+    holdCameraForDrink(*navi);
 }
 
 void NaviAbsorbState::exec(Navi* navi) {
@@ -228,5 +246,7 @@ void NaviAbsorbState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
         backToWalk(navi);
     }
 }
+
+void NaviAbsorbState::cleanup(Navi* navi) { releaseCameraAfterDrink(*navi); }
 
 } // namespace Game

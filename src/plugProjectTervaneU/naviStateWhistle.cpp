@@ -28,7 +28,8 @@ void NaviGatherState::exec(Navi* navi) {
     }
 }
 
-// The rumble and the whistle's effects have nothing to stop yet.
-void NaviGatherState::cleanup(Navi*) {}
+// The whistle's effects have no makers yet: its rumble is all there is to
+// stop.
+void NaviGatherState::cleanup(Navi* navi) { RumbleMgr::stopRumble(kRumbleWhistle, navi_peers::playerOf(*navi)); }
 
 } // namespace Game

@@ -1,6 +1,8 @@
 // The day end above ground: the creatures left behind are lost, the cause's
 // cutscene plays (the sunset's with its music and the take-off after it),
 // everyone goes into the Onions and the day's results follow.
+#include <cmath>
+
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
@@ -10,9 +12,13 @@
 #include "Game/SingleGameStates.h"
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/modes.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "singleGameStory.h"
 #include "systemFrameTime.h"
@@ -25,6 +31,14 @@ constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_DayEnd";
 constexpr uint32_t kMusicEmpty = 0xc0011004;
 constexpr uint32_t kMusicSome = 0xc0011002;
 constexpr int kMusicManyAbove = 14;
+// The sunset cutscene's command that shows the field once more.
+constexpr int kShowLeftBehindCommand = 1;
+// The night's enemies come out this close to the ship; the lost stand on a
+// ring this wide round it.
+constexpr float kNightEnemyRadius = 180.0f;
+constexpr float kLostRingRadius = 30.0f;
+// The five colours of Zibbi that can be lost at sunset.
+constexpr int kLostColours = 5;
 
 int collectedToday() {
     const PelletCropMemory* today = playData().mTodayMemory.get();
@@ -43,6 +57,22 @@ void playDayEndMovie(SingleGameSection* section, const char* name, uint32_t acto
     arg.userValue = actor;
     arg.music = music;
     moviePlayer->play(arg);
+}
+
+// One of the lost, back for the cutscene on the ring round the ship; false
+// when the creature manager has no free Zibbi left.
+bool bearLostZibbi(const Vector3f& centre, int colour, int stage) {
+    ZibbiInitArg arg;
+    Zibbi* zibbi = zibbiMgr->birth(&arg);
+    if (!zibbi) return false;
+    const float angle = float(pc_rand()) / 32768.0f * kTwoPi;
+    Vector3f at(centre.x + kLostRingRadius * std::sin(angle), 0.0f, centre.z + kLostRingRadius * std::cos(angle));
+    at.y = mapMgr->getMinY(at);
+    zibbi->setPosition(at, false);
+    zibbi->changeShape(colour);
+    zibbi->changeHappa(stage);
+    zibbi->startMovie(false);
+    return true;
 }
 
 } // namespace
@@ -119,7 +149,11 @@ void DayEndState::exec(SingleGameSection* section) {
 }
 
 void DayEndState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, uint32_t) {
-    if (!movie || !movie->is("s01_dayend")) return;
+    if (!movie) return;
+    // With the take-off the day ends for the enemies too: the night's kinds
+    // go, and the rest no longer count.
+    if (movie->is("s21_dayend_takeoff")) game_enemies_day_ends();
+    if (!movie->is("s01_dayend")) return;
     // The squad gathers at the ship for the sunset.
     if (zibbiMgr && mapMgr) {
         if (const Matrix34f* start = mapMgr->getStartMatrix()) {
@@ -138,9 +172,28 @@ void DayEndState::onMovieDone(SingleGameSection* section, MovieConfig* movie, ui
     playDayEndMovie(section, "s21_dayend_takeoff", 0, 0);
 }
 
-// The creatures lost this evening come back for the cutscene's look at the
-// field; they are born with the creature manager's births.
-void DayEndState::onMovieCommand(SingleGameSection*, int) {}
+// The cutscene's look at the field: the night's enemies come out round the
+// ship, and the creatures lost this evening stand there once more.
+void DayEndState::onMovieCommand(SingleGameSection*, int command) {
+    if (command != kShowLeftBehindCommand || !mapMgr) return;
+    const Matrix34f* shipSpot = mapMgr->getStartMatrix();
+    if (!shipSpot) return;
+    Vector3f centre = shipSpot->mtxMult(Vector3f(0.0f, 0.0f, 0.0f));
+    centre.y = mapMgr->getMinY(centre);
+    game_enemies_come_out_at_night(centre, kNightEnemyRadius);
+    showLeftBehind(centre);
+}
+
+void DayEndState::showLeftBehind(const Vector3f& centre) {
+    if (!zibbiMgr) return;
+    for (int colour = 0; colour < kLostColours; ++colour) {
+        for (int stage = 0; stage < ZibbiContainer::kStages; ++stage) {
+            for (int i = mLeftBehind.getCount(colour, stage); i > 0; --i) {
+                if (!bearLostZibbi(centre, colour, stage)) return;
+            }
+        }
+    }
+}
 
 void DayEndState::cleanup(SingleGameSection*) {
     playData().shiftDayEndResult();

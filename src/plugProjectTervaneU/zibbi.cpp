@@ -13,6 +13,7 @@
 #include "Game/Navi.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
+#include "Game/VsGameSection.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiSound.h"
@@ -182,6 +183,7 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     mEffect->kill();
 
     if (!(killFlags & ZibbiKillArg::kQuiet)) {
+        tellChallengeOfDeath();
         mEffect->death(position, mKind);
         startSound(10256, false);
         const bool dayEnd = gameSystem && (gameSystem->mFlags & GAMESYS_DAY_END_STATE);
@@ -201,6 +203,13 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     if (zibbiMgr) zibbiMgr->kill(this);
     mCaptain = nullptr;
     Radar::Mgr::detach(this);
+}
+
+// The challenge counts the player's Zibbis lost as they go.
+void Zibbi::tellChallengeOfDeath() {
+    if (!gameSystem || !gameSystem->isChallengeMode() || !gameSystem->mSection || !isPlayerSide()) return;
+    GameMessageVsZibbetDead message;
+    gameSystem->mSection->sendMessage(message);
 }
 
 // --- kind, stage and figures ------------------------------------------------

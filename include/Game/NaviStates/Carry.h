@@ -66,6 +66,7 @@ public:
     void init(Navi* navi, StateArg* arg) override;
     void exec(Navi* navi) override;
     void onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) override;
+    void cleanup(Navi* navi) override;
     bool invincible(Navi*) override { return true; }
     bool pressable() override { return false; }
     bool vsCardUsable() override { return false; }

@@ -109,6 +109,12 @@ void game_enemy_reserve(int typeID, int count);
 // a lifetime above 0 it leaves once its age passes it. Null without a
 // manager or a free enemy.
 Game::Creature* game_enemy_birth(int typeID, const Vector3f& at, float faceDir, float lifetime);
+// The sunset cutscene's night at the ship: day-end kinds already met come
+// out within `radius` of `centre`. At the take-off the day ends for the
+// enemies: the day-end kinds are put away and the others stop counting in
+// the statistics. Both do nothing without a general enemy manager.
+void game_enemies_come_out_at_night(const Vector3f& centre, float radius);
+void game_enemies_day_ends();
 // A light event (a cave entrance's fog) started with its flags, targets,
 // seven values (colour, fade-in, fade-out, fog start, fog end), the point it
 // follows and its radius; null when all run. A started event is released by

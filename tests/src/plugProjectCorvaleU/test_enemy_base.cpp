@@ -379,20 +379,56 @@ TEST(EnemyBase, ACaptainWithinThePrivateDistanceIsNearby) {
     delete[] captains.freeFlags;
 }
 
-TEST(EnemyBase, ALivingZibbiWithinThePrivateDistanceIsNearby) {
-    Game::ZibbiMgr pool(2);
-    Game::zibbiMgr = &pool;
-    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
-    Game::Zibbi* zibbi = pool.birth(nullptr);
-    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
-    ASSERT_NE(zibbi, nullptr);
+namespace {
+
+// One Zibbi of the section's manager and an enemy at (10, 0, -20) whose
+// private distance is 50.
+struct ZibbiBesideAnEnemy : ::testing::Test {
+    void SetUp() override {
+        Game::zibbiMgr = &pool;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        zibbi = pool.birth(nullptr);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        ASSERT_NE(zibbi, nullptr);
+        enemy.parmSet.general.fp11.value = 50.0f;
+        enemy.bear(Game::kBirthNormal);
+    }
+    void TearDown() override {
+        Game::Zibbi::sUnavailableSwitch = false;
+        Game::zibbiMgr = nullptr;
+    }
+    Game::ZibbiMgr pool{2};
+    Game::Zibbi* zibbi = nullptr;
     CountingEnemy enemy;
-    enemy.parmSet.general.fp11.value = 50.0f;
-    enemy.bear(Game::kBirthNormal); // at (10, 0, -20)
+};
+
+} // namespace
+
+TEST_F(ZibbiBesideAnEnemy, ALivingZibbiWithinThePrivateDistanceIsNearby) {
     zibbi->position = Vector3f(40.0f, 0.0f, -20.0f);
     EXPECT_EQ(zibbi->isAlive(), enemy.isNaviOrZibbiNearby());
     EXPECT_TRUE(enemy.isNaviOrZibbiNearby());
     zibbi->position = Vector3f(70.0f, 0.0f, -20.0f);
     EXPECT_FALSE(enemy.isNaviOrZibbiNearby());
-    Game::zibbiMgr = nullptr;
+}
+
+// Whether enemies may target a Zibbi is the Zibbi's own answer: one marked
+// unavailable while the switch is on is not near, however close it stands.
+TEST_F(ZibbiBesideAnEnemy, AnUnavailableZibbiIsNotNearby) {
+    zibbi->position = Vector3f(20.0f, 0.0f, -20.0f);
+    struct Case {
+        bool switchOn;
+        bool marked;
+        bool near;
+    };
+    const Case cases[] = {{false, false, true}, {false, true, true}, {true, false, true}, {true, true, false}};
+    for (const Case& c : cases) {
+        Game::Zibbi::sUnavailableSwitch = c.switchOn;
+        if (c.marked)
+            zibbi->mZibbiFlags |= Game::Zibbi::kFlagUnavailable;
+        else
+            zibbi->mZibbiFlags &= ~Game::Zibbi::kFlagUnavailable;
+        EXPECT_EQ(zibbi->isAvailable(), c.near);
+        EXPECT_EQ(enemy.isNaviOrZibbiNearby(), c.near) << c.switchOn << " " << c.marked;
+    }
 }

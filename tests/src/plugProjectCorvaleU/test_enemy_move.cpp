@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Game/AIConstants.h"
+#include "Game/EnemyAnimatorBase.h"
 #include "enemy_move_fixture.h"
 
 using elifetest::MovingEnemy;
@@ -177,6 +178,41 @@ TEST_P(EnemyMoveRates, EnteringWaterSplashesOnce) {
     enemy.position = Vector3f(0.0f, 0.0f, 0.0f);
     enemy.updateWater();
     EXPECT_EQ(enemy.waterStarts, 2);
+}
+
+// The enemy's own ripple (no species' hooks): made with its effects, started
+// on entering water, on the surface under the enemy while it wades, faded on
+// leaving.
+TEST(EnemyMove, TheRippleFollowsAnEnemyInWaterAndFadesWhenItLeaves) {
+    World world(1.0f / 60.0f);
+    Game::AABBWaterBox* box =
+        world.map.seaMgr->addBox(BoundBox(Vector3f(-50.0f, -100.0f, -50.0f), Vector3f(50.0f, 20.0f, 50.0f)));
+    box->surface = 20.0f;
+    struct WadingEnemy : zbtest::TestEnemy {
+        WadingEnemy() : TestEnemy(7) {}
+    } enemy;
+    enemy.createEffects();
+    enemy.createEffects(); // once only
+    ASSERT_NE(enemy.rippleNode, nullptr);
+    EXPECT_EQ(enemy.effectNodes.getChildCount(), 1);
+    EXPECT_EQ(enemy.effectNodes.child, static_cast<CNode*>(enemy.rippleNode));
+    enemy.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+    enemy.updateWater();
+    EXPECT_EQ(enemy.waterBox, box);
+    EXPECT_EQ(efx::enemyEffectLog().starts[efx::TEnemyHamon::kID], 1);
+    EXPECT_EQ(enemy.rippleNode->created, 1);
+    enemy.position = Vector3f(12.0f, -5.0f, 7.0f);
+    enemy.updateWater();
+    EXPECT_EQ(efx::enemyEffectLog().starts[efx::TEnemyHamon::kID], 1) << "staying in starts no new ripple";
+    const Vector3f ripple = enemy.rippleNode->effect.position;
+    EXPECT_EQ(ripple.x, 12.0f);
+    EXPECT_EQ(ripple.y, 20.0f) << "on the surface";
+    EXPECT_EQ(ripple.z, 7.0f);
+    enemy.position = Vector3f(200.0f, 0.0f, 0.0f);
+    enemy.updateWater();
+    EXPECT_EQ(enemy.waterBox, nullptr);
+    EXPECT_EQ(efx::enemyEffectLog().fades[efx::TEnemyHamon::kID], 1);
+    EXPECT_EQ(enemy.rippleNode->created, 0);
 }
 
 // Below the world while alive: one line on standard output, killed; a dead

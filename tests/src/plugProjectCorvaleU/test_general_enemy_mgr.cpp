@@ -3,6 +3,7 @@
 // the passes across managers and the cutscene switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -11,8 +12,13 @@
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/GenObjectEnemy.h"
+#include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Graphics.h"
 #include "Game/PlayData.h"
+#include "Game/SingleGameStates.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
@@ -20,6 +26,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/null_map.h"
 
 namespace {
 
@@ -341,6 +348,61 @@ TEST(DayEnd, MetRingTypesStandAroundTheCentreUntilTheirWeightIsFull) {
             HCHECK(away >= 40.0f - 0.01f && away <= 80.0f + 0.01f); // half the radius, up to twice that
             HCHECK(frog.homePosition == frog.position && frog.isMovieActor());
         }
+    }));
+}
+
+// From the day-end state down to the enemy managers: the sunset cutscene's
+// command 1 calls the night out at the ship spot on the ground (a met boss
+// stands at its centre) and brings each creature left behind back by its
+// colour and head stage on the ring of 30 round it, in the cutscene; any
+// other command does nothing. The take-off then puts the night's kinds away
+// and the rest stop counting.
+TEST(DayEnd, TheSunsetsCommandOneCallsOutTheNightAndBringsBackTheLost) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        struct ShipMap : zbtest::NullMap {
+            const Matrix34f* getStartMatrix() override { return &ship; }
+            float getMinY(const Vector3f&) override { return 7.0f; }
+            Matrix34f ship;
+        } map;
+        map.ship.makeT(Vector3f(100.0f, 50.0f, -40.0f));
+        Game::mapMgr = &map;
+        GeneralEnemyMgr* enemies = dayEndSection({{kSnakeCrow, 2}, {kUjiA, 1}}, {kSnakeCrow});
+        Game::EnemyBirthArg arg;
+        HCHECK(enemies->birth(kSnakeCrow, arg) != nullptr);
+        HCHECK(enemies->birth(kUjiA, arg) != nullptr);
+        Game::ZibbiMgr pool(8);
+        Game::zibbiMgr = &pool;
+        Game::SingleGame::DayEndState state;
+        state.mLeftBehind.getCount(Game::Zibbi::Red, Game::Zibbi::Flower) = 2;
+        state.mLeftBehind.getCount(Game::Zibbi::White, Game::Zibbi::Leaf) = 1;
+        state.onMovieCommand(nullptr, 2);
+        HCHECK_EQ(pool.liveCount, 0);
+        HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 1);
+        state.onMovieCommand(nullptr, 1);
+        HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 2);
+        HCHECK(entry(*enemies, kSnakeCrow, 1).bornAt == Vector3f(100.0f, 7.0f, -40.0f));
+        HCHECK(entry(*enemies, kUjiA, 0).countsInStats == 1);
+        HCHECK_EQ(pool.liveCount, 3);
+        int red = 0, white = 0;
+        for (int i = 0; i < pool.capacity; ++i) {
+            if (pool.freeFlags[i] != 0) continue;
+            Game::Zibbi& zibbi = pool.objects[i];
+            const Vector3f at = zibbi.getPosition();
+            HCHECK(zibbi.isAlive() && zibbi.isMovieActor());
+            HCHECK(std::fabs(distance2D(at.x, at.z, 100.0f, -40.0f) - 30.0f) < 1e-3f);
+            HCHECK(at.y == 7.0f);
+            if (zibbi.mKind == Game::Zibbi::Red && zibbi.mHappa == Game::Zibbi::Flower) ++red;
+            if (zibbi.mKind == Game::Zibbi::White && zibbi.mHappa == Game::Zibbi::Leaf) ++white;
+        }
+        HCHECK_EQ(red, 2);
+        HCHECK_EQ(white, 1);
+        Game::MovieConfig takeOff;
+        std::strcpy(takeOff.name, "s21_dayend_takeoff");
+        state.onMovieStart(nullptr, &takeOff, 0, 0);
+        HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 0);
+        HCHECK(entry(*enemies, kUjiA, 0).countsInStats == 0);
+        Game::zibbiMgr = nullptr;
+        Game::mapMgr = nullptr;
     }));
 }
 

@@ -1,7 +1,9 @@
 // The group of five matrix-following effects: every member hears every
-// operation, a failed member does not stop the others.
+// operation, a failed member does not stop the others. And the one effect
+// argument that both the kept and the one-shot effects are made with.
 #include <gtest/gtest.h>
 
+#include "efx/TSimple.h"
 #include "efx/TSync.h"
 
 namespace {
@@ -26,6 +28,23 @@ TEST(ChaseMtx5, FlagOperationsReachEveryMember) {
     group.clearFlag();
     for (const efx::TChaseMtx& item : group.items) EXPECT_EQ(item.flags & 1, 0);
     EXPECT_EQ(group.flags, 0) << "the group's own byte is not the members'";
+}
+
+// The same argument makes a one-shot effect at its position and a kept one;
+// its kind's name is "Arg".
+TEST(EffectArg, OneArgumentServesTheOneShotAndTheKeptEffects) {
+    efx::resetEffectLogForTest();
+    efx::Arg at(Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_STREQ(at.getName(), "Arg");
+    efx::ZibbiDamage spark;
+    EXPECT_TRUE(spark.create(&at));
+    EXPECT_STREQ(efx::effectLog().last, "ZibbiDamage");
+    EXPECT_EQ(efx::effectLog().position, Vector3f(1.0f, 2.0f, 3.0f));
+    Matrix34f m{};
+    efx::TChaseMtx chase(&m);
+    EXPECT_TRUE(chase.create(&at));
+    EXPECT_EQ(efx::Arg().position, Vector3f(0.0f, 0.0f, 0.0f));
+    efx::resetEffectLogForTest();
 }
 
 } // namespace

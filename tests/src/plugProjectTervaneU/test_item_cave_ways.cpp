@@ -85,9 +85,10 @@ protected:
         Game::InteractAttack attack(nullptr, damage, nullptr);
         return item.interactAttack(attack);
     }
+    // The key as its carrier hands it over: through the item's stimulate.
     bool key(Game::BaseItem& item) {
         Game::InteractGotKey got(nullptr);
-        return item.interactGotKey(got);
+        return static_cast<Game::Creature&>(item).stimulate(got);
     }
     void play() { system.mFlags |= Game::GAMESYS_ACTIVE_PLAY; }
 

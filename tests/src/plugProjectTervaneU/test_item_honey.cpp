@@ -55,9 +55,10 @@ protected:
         event.other = &other;
         drop->collisionCallback(event);
     }
+    // Offered as a drinker offers it: through the creature's stimulate.
     static bool absorb(Item* drop) {
         Game::InteractAbsorb absorb(nullptr);
-        return drop->interactAbsorb(absorb);
+        return static_cast<Game::Creature*>(drop)->stimulate(absorb);
     }
 
     ZSM::ObjMgr sounds;
@@ -112,6 +113,24 @@ TEST_F(ItemHoney, OnlyAFastCreatureThatIsNotTheTakerWobblesARestingDrop) {
         EXPECT_EQ(drop->state, c.wobbles ? Item::kTouch : Item::kWait);
         drop->kill(nullptr);
     }
+}
+
+// An item answers only what it has an operation for: a resting drop takes
+// the drink and starts to shrink; the key and the bridge's blow, which a drop
+// has no use for, pass it by, and so does a kind no item takes.
+TEST_F(ItemHoney, ADropTakesOnlyTheDrinkAndShrinks) {
+    Item* drop = resting(1);
+    Game::Creature& creature = *drop;
+    Game::InteractGotKey gotKey(nullptr);
+    Game::InteractBreakBridge blow(nullptr);
+    Game::InteractKill kill(nullptr, nullptr);
+    EXPECT_FALSE(creature.stimulate(gotKey));
+    EXPECT_FALSE(creature.stimulate(blow));
+    EXPECT_FALSE(creature.stimulate(kill));
+    EXPECT_FALSE(drop->isShrinking());
+    Game::InteractAbsorb drink(nullptr);
+    EXPECT_TRUE(creature.stimulate(drink));
+    EXPECT_TRUE(drop->isShrinking());
 }
 
 TEST_F(ItemHoney, AbsorbingIsRefusedWhileTheDropFallsBouncesOrPlaysItsDemo) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/CameraMgr.h"
 #include "Game/MapMgr.h"
 #include "Game/NaviMgr.h"
+#include "hooks/modes.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
 
@@ -35,6 +37,37 @@ TEST_F(NaviDamage, LeavingTheDamagedStateGivesSixtyTicksOfInvincibility) {
     first->addDamage(50.0f, true);
     first->takeHit(50.0f);
     EXPECT_FLOAT_EQ(first->health, 90.0f);
+}
+
+// Hard mode, as a loaded save sets it, makes every hit half as much again.
+TEST_F(NaviDamage, InHardModeAHitTakesHalfAsMuchAgain) {
+    struct Case {
+        int ruleBits;
+        float health;
+    };
+    for (const Case c : {Case{0x20, 85.0f}, Case{0x10, 90.0f}, Case{0, 90.0f}}) {
+        rules_load_flags(c.ruleBits);
+        first->resetHealth();
+        first->addDamage(10.0f, false);
+        EXPECT_FLOAT_EQ(first->health, c.health) << c.ruleBits;
+    }
+    rules_load_flags(0);
+}
+
+// Each hit with its reaction shakes the hit captain's player's camera with
+// type 29; damage without the reaction shakes nothing.
+TEST_F(NaviDamage, AHitShakesHisPlayersCamera) {
+    CameraMgr::resetForTest();
+    first->addDamage(5.0f, false);
+    EXPECT_EQ(CameraMgr::sCount, 0);
+    first->takeHit(5.0f);
+    EXPECT_EQ(CameraMgr::sCount, 1);
+    EXPECT_EQ(CameraMgr::sLast.type, 29);
+    EXPECT_EQ(CameraMgr::sLast.player, 0);
+    second->addDamage(5.0f, true);
+    EXPECT_EQ(CameraMgr::sCount, 2);
+    EXPECT_EQ(CameraMgr::sLast.player, 1);
+    CameraMgr::resetForTest();
 }
 
 // The damaged state also ends when motion 4 stops playing, and a second

@@ -12,6 +12,7 @@
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/PlatMgr.h"
+#include "Game/VsGameSection.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiMgr.h"
@@ -391,6 +392,44 @@ TEST_F(ZibbiTest, DeathOfAnEnemyFollowerIsCounted) {
     Game::ZibbiKillArg quietly(Game::ZibbiKillArg::kQuiet);
     quiet.kill(&quietly);
     EXPECT_EQ(Game::DeathMgr::getRunningCount(), 1);
+    Game::DeathMgr::clear();
+}
+
+// In the challenge modes each of the player's Zibbis that dies is reported
+// to the section; a quiet death, an enemy's follower and the other modes
+// report nothing.
+TEST_F(ZibbiTest, ThePlayersZibbiDeadInTheChallengeIsReportedToTheSection) {
+    struct CountingSection : Game::BaseGameSection {
+        bool sendMessage(Game::GameMessage& message) override {
+            if (dynamic_cast<Game::GameMessageVsZibbetDead*>(&message)) ++deaths;
+            return true;
+        }
+        int deaths = 0;
+    };
+    struct Case {
+        int mode;
+        bool follower;
+        bool quiet;
+        int reported;
+    };
+    const Case cases[] = {
+        {Game::GAME_MODE_CHALLENGE_1P, false, false, 1}, {Game::GAME_MODE_CHALLENGE_2P, false, false, 1},
+        {Game::GAME_MODE_CHALLENGE_1P, true, false, 0},  {Game::GAME_MODE_CHALLENGE_1P, false, true, 0},
+        {Game::GAME_MODE_STORY, false, false, 0},        {Game::GAME_MODE_VERSUS, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        CountingSection section;
+        Game::GameSystem system(&section);
+        system.mMode = c.mode;
+        Game::gameSystem = &system;
+        Zibbi z;
+        birth(z);
+        if (c.follower) z.moverFlags |= Zibbi::kFlagEnemyBorn;
+        Game::ZibbiKillArg quietly(Game::ZibbiKillArg::kQuiet);
+        z.kill(c.quiet ? &quietly : nullptr);
+        EXPECT_EQ(section.deaths, c.reported) << c.mode << " " << c.follower << " " << c.quiet;
+        Game::gameSystem = nullptr;
+    }
     Game::DeathMgr::clear();
 }
 

@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include "Game/BaseGameSection.h"
+#include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemCave.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
 #include "Game/PlayData.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "Viewport.h"
+#include "ZSM/ObjMgr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectTervaneU/navi_situation_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 
 namespace {
 
@@ -456,6 +461,73 @@ TEST_F(Absorb, ADropGoneBeforeTheDrinkIsNeverOfferedAndGivesNoSpray) {
     key(SysShape::KeyEvent::kAnimEnd);
     EXPECT_EQ(state(), NSID_Walk);
     EXPECT_EQ(playData().getDopeCount(0) + playData().getDopeCount(1), 0);
+}
+
+// A real drop, drunk through its own stimulate, starts to shrink, and the
+// drinker's camera (the first player's, of two fakes) leaves the pad and
+// takes its close set until he is done.
+struct AbsorbRealDrop : NaviSituationTest {
+    void SetUp() override {
+        NaviSituationTest::SetUp();
+        PlayData::destroyGlobalForTest();
+        ZSM::objMgr = &sounds;
+        drops.makePool();
+        for (int i = 0; i < 2; ++i) {
+            cameras[i] = game_play_camera_make(nullptr);
+            viewports[i].camera = game_play_camera_view(cameras[i]);
+            cams.setViewport(&viewports[i], i);
+        }
+        cameraMgr = &cams;
+    }
+    void TearDown() override {
+        cameraMgr = nullptr;
+        for (PlayCamera* camera : cameras) delete &cam(camera);
+        delete[] drops.mMonoObjectMgr.objects;
+        delete[] drops.mMonoObjectMgr.freeFlags;
+        ZSM::objMgr = nullptr;
+        NaviSituationTest::TearDown();
+    }
+    static zbtest::fake::game::PlayCameraFake& cam(PlayCamera* camera) {
+        return *reinterpret_cast<zbtest::fake::game::PlayCameraFake*>(camera);
+    }
+    // A red drop that has landed and rests.
+    ItemHoney::Item* restingDrop() {
+        ItemHoney::Item* drop = drops.birth();
+        ItemHoney::InitArg arg(1, false);
+        drop->init(&arg);
+        drop->bounceCallback(nullptr);
+        drop->onKeyEvent(zbtest::keyEvent(SysShape::KeyEvent::kAnimEnd));
+        return drop;
+    }
+
+    ZSM::ObjMgr sounds;
+    ItemHoney::Mgr drops;
+    CameraMgr cams;
+    PlayCamera* cameras[2] = {};
+    Viewport viewports[2];
+};
+
+TEST_F(AbsorbRealDrop, TheDropShrinksAndTheCameraIsHeldWhileHeDrinks) {
+    ItemHoney::Item* drop = restingDrop();
+    ASSERT_EQ(drop->state, ItemHoney::Item::kWait);
+    NaviCreatureArg arg(drop);
+    navi->transit(NSID_Absorb, &arg);
+    EXPECT_FALSE(cam(cameras[0]).control);
+    EXPECT_EQ(cam(cameras[0]).parmSet, 0);
+    EXPECT_TRUE(cam(cameras[1]).control) << "the other player's camera is left alone";
+    EXPECT_EQ(cam(cameras[1]).parmSet, -1);
+    key(0);
+    frame();
+    EXPECT_TRUE(drop->isShrinking());
+    key(1);
+    EXPECT_EQ(static_cast<NaviAbsorbState*>(navi->currState())->phase, NaviAbsorbState::kDrinking)
+        << "a shrinking drop lets the motion play on";
+    key(SysShape::KeyEvent::kAnimEnd);
+    EXPECT_EQ(state(), NSID_Walk);
+    EXPECT_EQ(playData().getDopeCount(0), 1);
+    EXPECT_TRUE(cam(cameras[0]).control);
+    EXPECT_EQ(cam(cameras[0]).restores, 1);
+    EXPECT_EQ(cam(cameras[1]).restores, 0);
 }
 
 TEST_F(Absorb, NoDropOrNoHoneyStopsTheGame) {

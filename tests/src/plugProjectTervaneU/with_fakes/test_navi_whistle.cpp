@@ -10,8 +10,10 @@
 #include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
 #include "Game/NaviState.h"
+#include "tests/support/rumble_curve_writer.h"
 #include "tests/support/rumble_recorder.h"
 #include "Rect.h"
+#include "Stream.h"
 #include "System.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/navi_pad_feed.h"
@@ -149,6 +151,31 @@ TEST_F(NaviWhistleTest, ReleasingBStopsTheWhistleAndHeAndTheRumbleGoBackToWalkin
     EXPECT_EQ(first->getStateID(), NSID_Walk);
     EXPECT_TRUE(first->whistle.whistleEnded);
     EXPECT_EQ(first->whistle.whistleState, NaviWhistle::kFading);
+}
+
+// The whistle's rumble runs on his player's channel for as long as he
+// whistles, however the whistle ends.
+TEST_F(NaviWhistleTest, LeavingTheWhistleStopsItsRumble) {
+    Game::RumbleMgr channels; // over the recorder while it lives
+    const std::string table = zbtest::rumbleCurveTable({{}, {}, {}, {{0.0f, 40.0f}, {1.0f, 1.0f}}});
+    RamStream text(const_cast<char*>(table.data()), int(table.size()));
+    text.mode = STREAM_MODE_TEXT;
+    text.tabDepth = 0;
+    ASSERT_TRUE(channels.readCurveTable(text));
+    channels.reset();
+    Game::RumbleChannel& channel = *channels.mChannels[0];
+    for (bool releaseB : {true, false}) {
+        first->transit(NSID_Gather, nullptr);
+        ASSERT_EQ(channel.activeCount(), 1) << releaseB;
+        if (releaseB) {
+            stateFrame(true);
+            stateFrame(false);
+        } else {
+            first->transit(NSID_Walk, nullptr); // taken out of it by something else
+        }
+        EXPECT_EQ(first->getStateID(), NSID_Walk);
+        EXPECT_EQ(channel.activeCount(), 0) << releaseB;
+    }
 }
 
 TEST_F(NaviWhistleTest, HoldingBWhistlesUntilTheCircleHasFaded) {
