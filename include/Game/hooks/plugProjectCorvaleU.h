@@ -109,6 +109,11 @@ void game_enemy_reserve(int typeID, int count);
 // a lifetime above 0 it leaves once its age passes it. Null without a
 // manager or a free enemy.
 Game::Creature* game_enemy_birth(int typeID, const Vector3f& at, float faceDir, float lifetime);
+// One enemy of a cave room born as game_enemy_birth does, without a
+// lifetime, carrying the treasure or equipment of `treasureCode` (0 none)
+// and dropping it the way `dropType` says.
+Game::Creature* game_enemy_birth_carrying(int typeID, const Vector3f& at, float faceDir, int treasureCode,
+                                          int dropType);
 // A light event (a cave entrance's fog) started with its flags, targets,
 // seven values (colour, fade-in, fade-out, fog start, fog end), the point it
 // follows and its radius; null when all run. A started event is released by

@@ -143,6 +143,7 @@ void game_light_release_event(Game::GameLightEventNode*) {}
 void game_register_enemy_gen_kind(Game::GenObjectFactory&) {}
 void game_enemy_reserve(int, int) {}
 Game::Creature* game_enemy_birth(int, const Vector3f&, float, float) { return nullptr; }
+Game::Creature* game_enemy_birth_carrying(int, const Vector3f&, float, int, int) { return nullptr; }
 // No area parameters without the enemy framework's module.
 Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive*) { return nullptr; }
 void game_zukan_parms_delete(Game::IllustratedBook::Parms*) {}
