@@ -16,6 +16,7 @@
 namespace Game {
 
 struct WayPoint;
+class PlatAttacher;
 
 namespace ItemBridge {
 
@@ -161,9 +162,15 @@ public:
     void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
     BaseItem* createItem() override { return new Item; }
+    // Each kind's model and platform attacher from its own folder, then the
+    // kinds' stage tables from the models' "room" and "final" joints. A kind
+    // whose archive is missing (a section built for a test) keeps no model
+    // and an empty stage table.
+    void doLoadResources() override;
 
     BridgeParms parms;
     StageTable tables[kKindCount];
+    PlatAttacher* attachers[kKindCount] = {};
 };
 extern Mgr* mgr;
 

@@ -28,5 +28,4 @@ TEST(FloatMemoryReady, TheMapFinishesItsLoadOnce) {
     EXPECT_EQ(map.finished, 1);
 }
 
-
 } // namespace
