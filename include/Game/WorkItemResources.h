@@ -26,9 +26,11 @@ constexpr uint32_t kWorkItemSharedListFlags = 0x40000;
 enum class SharedLists : bool { kNone, kMade };
 
 // `archiveName` mounted from the kind's folder (the manager's current
-// archive from then on) and `modelName` loaded from it as model data
-// `index`. False, nothing loaded, when the archive is missing (a section
-// built for a test has no files); a model missing from it stops the game.
+// archive from then on); false when it is missing (a section built for a
+// test has no files), and the kind then makes no model data slots either, so
+// that a manager made outside a section's heap leaves nothing behind. Then
+// `modelName` loaded from it as model data `index`; a model missing from it
+// stops the game.
 bool openKindArchive(BaseItemMgr& mgr, const char* archiveName);
 void loadKindModel(BaseItemMgr& mgr, const char* modelName, int index, uint32_t loadFlags, SharedLists lists);
 

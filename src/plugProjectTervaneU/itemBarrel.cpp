@@ -219,8 +219,8 @@ Mgr::Mgr() {
 }
 
 void Mgr::doLoadResources() {
-    allocModelData(1);
     if (!openKindArchive(*this, "arc.szs")) return;
+    allocModelData(1);
     loadKindModel(*this, "model.bmd", 0, kModelLoadFlags, SharedLists::kMade);
     QKRArchive* texts = openTextArchive("texts.szs");
     loadAnimMgr(texts, "animMgr.txt");

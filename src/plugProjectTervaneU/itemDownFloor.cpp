@@ -406,8 +406,8 @@ void Mgr::generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) {
 Mgr::Mgr() {
     mName = "DownFloor";
     mObjectPathName = "user/Tervane/objects/downfloor";
-    allocModelData(kKindCount);
     if (!openKindArchive(*this, "arc.szs")) return;
+    allocModelData(kKindCount);
     for (int k = 0; k < kKindCount; ++k)
         loadKindModel(*this, kKindFiles[k].model, k, kKindFiles[k].loadFlags, SharedLists::kMade);
     QKRArchive* texts = openTextArchive("texts.szs");

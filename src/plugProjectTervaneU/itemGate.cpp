@@ -58,8 +58,8 @@ constexpr GateFiles kElectricGateFiles = {"e-gate-arc.szs", "e-gate.bmd", 0x2100
 
 void loadGateKind(BaseItemMgr& mgr, const GateFiles& files, GateShapes& shapes) {
     mgr.mObjectPathName = kGateFolder;
-    mgr.allocModelData(1);
     if (!openKindArchive(mgr, files.archive)) return;
+    mgr.allocModelData(1);
     loadKindModel(mgr, files.model, 0, files.loadFlags, SharedLists::kNone);
     QKRArchive* texts = mgr.openTextArchive(files.texts);
     mgr.loadAnimMgr(texts, files.animList);

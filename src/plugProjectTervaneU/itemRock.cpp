@@ -298,8 +298,8 @@ Mgr::Mgr() {
 }
 
 void Mgr::doLoadResources() {
-    allocModelData(1);
     if (!openKindArchive(*this, "arc.szs")) return;
+    allocModelData(1);
     loadKindModel(*this, "rock.bmd", 0, kModelLoadFlags, SharedLists::kMade);
     loadAnimMgr(openTextArchive("texts.szs"), "animmgr.txt");
     closeTextArchive();

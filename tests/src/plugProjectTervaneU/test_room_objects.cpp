@@ -18,6 +18,8 @@
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "Game/Pellet.h"
+#include "pellet_mgr_fixture.h"
 #include "room_map_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
@@ -184,6 +186,34 @@ TEST_F(RoomObjects, TheTimedEnemyIsBornOnlyWhileThePlayDataSaysItLives) {
         });
         EXPECT_CHILD_OK(r) << "alive " << alive;
     }
+}
+
+// A treasure's centre stands half its height (8 in the fixture's lists)
+// above the ground, turned by the node's angle.
+TEST_F(RoomObjects, ATreasureStandsHalfItsHeightAboveTheGroundFacingItsAngle) {
+    zbtest::writeCaveUnit(tree, routedUnit({}));
+    auto r = inChild([] {
+        makeRoot(64u << 20);
+        pellettest::ScopedPelletMgrs pellets;
+        auto* layout = new roomtest::Layout;
+        roomtest::Node treasure;
+        treasure.id = Game::PelletMgr::makeIndexCode(3, 1); // "be_dama_yellow_l"
+        treasure.x = 30;
+        treasure.angle = 1.0f;
+        layout->nodes[1].push_back(treasure);
+        roomtest::Floor floor({{"hall", 1, 1, 1, 0, {0, 0}, {}}});
+        floor.build({{"hall", 0.5f, 0.5f, 0, {}, layout}});
+        floor.map->placeObjects();
+        Game::Pellet* born = nullptr;
+        for (Game::PelletIterator it; !it.isDone(); it.next()) born = *it;
+        HCHECK(born != nullptr);
+        if (!born) return;
+        HCHECK(born->getPosition().x == 30.0f);
+        HCHECK(std::fabs(born->getPosition().y - (15.0f + 4.0f)) < 1e-4f);
+        // Turned through the sine and arc-cosine tables: within their steps.
+        HCHECK(std::fabs(born->getFaceDir() - 1.0f) < 1e-2f);
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 // Two different waypoints are drawn for the walls; a route of one has no

@@ -212,7 +212,8 @@ std::vector<uint8_t> twoStageBridge() {
     m.joints.assign(m.jointNames.size(), zbtest::ModelJoint{});
     m.hierarchy = {{0x10, 0}, {1, 0}};
     for (uint16_t j = 1; j < m.jointNames.size(); ++j) m.hierarchy.push_back({0x10, j});
-    for (const auto& e : std::vector<std::pair<uint16_t, uint16_t>>{{1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {2, 0}, {2, 0}})
+    for (const auto& e :
+         std::vector<std::pair<uint16_t, uint16_t>>{{1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {2, 0}, {2, 0}})
         m.hierarchy.push_back(e);
     return zbtest::buildModelFile(m).bytes;
 }
