@@ -10,6 +10,7 @@
 
 #include "Game/CreatureProperty.h"
 #include "Game/ItemFSM.h"
+#include "Game/PlatMgr.h"
 #include "Game/itemMgr.h"
 #include "Parameters.h"
 
@@ -139,11 +140,16 @@ public:
     // "final" joint's.
     std::vector<bool> jointEnabled;
     bool finalEnabled = false;
+    // The kind's platform attacher placed on the model's joints, switched as
+    // the flags above say; none without a model or an attacher.
+    PlatInstanceGroup jointPlatforms;
     Vector3f xAxis{1.0f, 0.0f, 0.0f};
     Vector3f zAxis{0.0f, 0.0f, 1.0f};
 
 private:
     const StageTable& table();
+    void attachJointPlatforms();
+    void switchJointPlatforms();
     float stageLife();
     void completed();
     void prepareWayPoint(WayPoint* point, const Vector3f& at);

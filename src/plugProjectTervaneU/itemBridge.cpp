@@ -190,6 +190,8 @@ void Item::doUpdateState() {
 
 void Item::onPositionSet() {
     baseMatrix.makeTR(position, Vector3f(0.0f, faceDir, 0.0f));
+    poseItemModel(*this);
+    attachJointPlatforms();
     zAxis = Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir));
     xAxis = Vector3f(zAxis.z, 0.0f, -zAxis.x);
     jointEnabled.assign(size_t(table().jointCount), false);
@@ -204,6 +206,27 @@ void Item::onPositionSet() {
         prepareWayPoint(endWayPoint, end);
     }
     setCurrentStage(0);
+}
+
+// One platform per part of the kind's attacher on its joint, named by what
+// stands there: the building face on the even "room" joints, a finished
+// plank on the odd ones, the whole bridge on "final".
+void Item::attachJointPlatforms() {
+    auto* kindMgr = static_cast<Mgr*>(mMgr);
+    PlatAttacher* attacher = kindMgr ? kindMgr->attachers[kind] : nullptr;
+    if (jointPlatforms.count > 0 || !attacher || !model) return;
+    jointPlatforms.create(this, ID32(makeID32("none")), attacher, 0);
+    const StageTable& t = table();
+    for (int k = 0; k < t.jointCount; ++k)
+        jointPlatforms.setTagByJoint(ID32(makeID32(k % 2 == 0 ? "brbk" : "br__")), t.joints[size_t(k)]);
+    jointPlatforms.setTagByJoint(ID32(makeID32("finl")), t.finalJoint);
+}
+
+void Item::switchJointPlatforms() {
+    const StageTable& t = table();
+    for (size_t i = 0; i < jointEnabled.size() && i < t.joints.size(); ++i)
+        jointPlatforms.setEnabledByJoint(jointEnabled[i], t.joints[i]);
+    jointPlatforms.setEnabledByJoint(finalEnabled, t.finalJoint);
 }
 
 void Item::prepareWayPoint(WayPoint* point, const Vector3f& at) {
@@ -230,6 +253,7 @@ void Item::setCurrentStage(int stage) {
         const int joint = int(i);
         jointEnabled[i] = !whole && ((joint < 2 * stage && joint % 2 == 1) || joint == 2 * stage);
     }
+    switchJointPlatforms();
     currentStage = stage;
     if (startWayPoint) startWayPoint->position = getStagePos(stage) - zAxis * kFrontBack;
 }

@@ -33,6 +33,7 @@
 namespace {
 
 using zbtest::ItemAnim;
+namespace coll = zbtest::coll;
 
 using itemtest::placedPlatforms;
 using itemtest::sectionLoader;
@@ -218,6 +219,25 @@ std::vector<uint8_t> twoStageBridge() {
     return zbtest::buildModelFile(m).bytes;
 }
 
+// One triangle part on each of joints 1..5: "room00" .. "room03", "final".
+std::vector<uint8_t> roomAttacher() {
+    const std::vector<coll::Vec> v = {{0, 0, 0}, {0, 0, 100}, {100, 0, 0}};
+    static const coll::BoxNode leaf = coll::leafAround(v, {0});
+    std::vector<coll::AttachedShape> parts;
+    for (int16_t j = 1; j <= 5; ++j) parts.push_back(coll::AttachedShape{j, {coll::triangle(v, 0, 1, 2)}, &leaf});
+    return coll::writePlatAttacher(v, parts);
+}
+
+const Game::PlatInstance* onJoint(const Game::ItemBridge::Item& bridge, int joint) {
+    for (int i = 0; i < bridge.jointPlatforms.count; ++i)
+        if (bridge.jointPlatforms.attacher->getJointIndex(i) == joint) return bridge.jointPlatforms.instances[i];
+    return nullptr;
+}
+
+bool tagged(const Game::PlatInstance* instance, const char (&tag)[5], bool enabled) {
+    return instance && instance->tag.getID() == makeID32(tag) && instance->isEnabled() == enabled;
+}
+
 TEST_F(WorkItemResources, ABridgeLoadsEachKindsModelAttacherAndStageTable) {
     const char* folders[] = {"user/Tervane/bridge/s_bridge", "user/Tervane/bridge/slope_u",
                              "user/Tervane/bridge/l_bridge"};
@@ -227,7 +247,7 @@ TEST_F(WorkItemResources, ABridgeLoadsEachKindsModelAttacherAndStageTable) {
         bridge.folder = folders[k];
         bridge.models = {models[k]};
         bridge.model = twoStageBridge();
-        bridge.extra = {{"platform.bin", zbtest::itemOnePartAttacher()}};
+        bridge.extra = {{"platform.bin", roomAttacher()}};
         writeFolder(tree, bridge);
     }
     EXPECT_CHILD_OK(heaptest::inChild([] {
@@ -236,8 +256,8 @@ TEST_F(WorkItemResources, ABridgeLoadsEachKindsModelAttacherAndStageTable) {
         bridges.loadResources();
         for (int k = 0; k < Game::ItemBridge::kKindCount; ++k) {
             HCHECK(bridges.getModelData(k) != nullptr);
-            HCHECK(bridges.attachers[k] != nullptr && bridges.attachers[k]->getNumShapes() == 1);
-            if (bridges.attachers[k] && bridges.attachers[k]->getNumShapes() == 1)
+            HCHECK(bridges.attachers[k] != nullptr && bridges.attachers[k]->getNumShapes() == 5);
+            if (bridges.attachers[k] && bridges.attachers[k]->getNumShapes() == 5)
                 HCHECK(workItemCoded(bridges.attachers[k]->getPlatform(0)));
             HCHECK_EQ(bridges.tables[k].stageCount, 2);
         }
@@ -247,6 +267,18 @@ TEST_F(WorkItemResources, ABridgeLoadsEachKindsModelAttacherAndStageTable) {
         auto* bridge = static_cast<Game::ItemBridge::Item*>(bridges.birthFromGenerator(at, rotation, &entry));
         HCHECK(bridge->model != nullptr);
         HCHECK_EQ(bridge->stageCount, 2);
+        // Stage 0 is being built: only its face ("room00") stands; the planks
+        // and the whole bridge wait.
+        HCHECK_EQ(bridge->jointPlatforms.count, 5);
+        HCHECK_EQ(placedPlatforms(), 5);
+        HCHECK(tagged(onJoint(*bridge, 1), "brbk", true));
+        HCHECK(tagged(onJoint(*bridge, 2), "br__", false));
+        HCHECK(tagged(onJoint(*bridge, 3), "brbk", false));
+        HCHECK(tagged(onJoint(*bridge, 5), "finl", false));
+        // Built to the end: the whole bridge alone.
+        bridge->setCurrentStage(2);
+        HCHECK(tagged(onJoint(*bridge, 1), "brbk", false));
+        HCHECK(tagged(onJoint(*bridge, 5), "finl", true));
     }));
 }
 
