@@ -169,7 +169,9 @@ public:
     virtual void draw2DScreens(Graphics& g);
     virtual void drawTreasureZoom(Graphics& g);
     virtual void createSectionObjects() {}
-    virtual void onFloatMemoryReady() {}
+    // The stage's floating memory is set up: the map finishes what needs
+    // the whole floor loaded (a cave floor's radar pictures).
+    virtual void onFloatMemoryReady();
     virtual void postSetupFloatMemory() {}
     virtual void onFloatHeapCreated() {}
     virtual void onClearHeap() {}

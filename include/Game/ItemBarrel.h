@@ -96,6 +96,10 @@ public:
     // Born without argument at the entry's position; the rotation is not used.
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) override { return birthAt(position); }
     BaseItem* createItem() override { return new Item; }
+    // The barrel's model from "arc.szs", its animation list and collision
+    // parts from "texts.szs"; without the archive (a section built for a
+    // test) barrels have no model.
+    void doLoadResources() override;
 
     BarrelParms parms;
 };

@@ -10,12 +10,14 @@
 
 #include "Game/CreatureProperty.h"
 #include "Game/ItemFSM.h"
+#include "Game/PlatMgr.h"
 #include "Game/itemMgr.h"
 #include "Parameters.h"
 
 namespace Game {
 
 struct WayPoint;
+class PlatAttacher;
 
 namespace ItemBridge {
 
@@ -138,11 +140,16 @@ public:
     // "final" joint's.
     std::vector<bool> jointEnabled;
     bool finalEnabled = false;
+    // The kind's platform attacher placed on the model's joints, switched as
+    // the flags above say; none without a model or an attacher.
+    PlatInstanceGroup jointPlatforms;
     Vector3f xAxis{1.0f, 0.0f, 0.0f};
     Vector3f zAxis{0.0f, 0.0f, 1.0f};
 
 private:
     const StageTable& table();
+    void attachJointPlatforms();
+    void switchJointPlatforms();
     float stageLife();
     void completed();
     void prepareWayPoint(WayPoint* point, const Vector3f& at);
@@ -161,9 +168,15 @@ public:
     void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
     BaseItem* createItem() override { return new Item; }
+    // Each kind's model and platform attacher from its own folder, then the
+    // kinds' stage tables from the models' "room" and "final" joints. A kind
+    // whose archive is missing (a section built for a test) keeps no model
+    // and an empty stage table.
+    void doLoadResources() override;
 
     BridgeParms parms;
     StageTable tables[kKindCount];
+    PlatAttacher* attachers[kKindCount] = {};
 };
 extern Mgr* mgr;
 

@@ -13,10 +13,13 @@
 
 class CarryInfoList;
 
+class Platform;
+
 namespace Game {
 
 struct PelletCarryInfo;
 struct WayPoint;
+class PlatInstance;
 
 namespace ItemDownFloor {
 
@@ -118,6 +121,8 @@ public:
     ID32 id;
     uint8_t role = kPlain;
     bool platformOn = true;
+    // Its kind's platform on the model's "move" joint, while placed and up.
+    PlatInstance* platform = nullptr;
     int motionIndex = -1;
 
     // What the last trace line showed.
@@ -135,7 +140,10 @@ private:
 
 class Mgr : public TNodeItemMgr {
 public:
-    Mgr() { mName = "DownFloor"; }
+    // Loads the three kinds' models, the animation list and the platforms
+    // at once; without the archive (a section built for a test) floors have
+    // no model and no platform.
+    Mgr();
     uint32_t getItemID() override { return makeID32("dwfl"); }
     uint32_t generatorLocalVersion() override { return makeID32("0002"); }
     GenItemParm* generatorNewItemParm() override { return new GenDownFloorParm; }
@@ -144,6 +152,9 @@ public:
     void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
     BaseItem* createItem() override { return new Item; }
+
+    // Each kind's platform, by kind.
+    Platform* platforms[kKindCount] = {};
 };
 extern Mgr* mgr;
 

@@ -8,10 +8,25 @@
 #include "Game/itemMgr.h"
 #include "Plane.h"
 
+class Platform;
+
 namespace Game {
 
 struct WayPoint;
 class ItemGate;
+class PlatInstance;
+
+// What a gate kind's manager loads for its gates beside the model data and
+// the animation list: the platforms of the moving part and of the fixed
+// part, and the joints and identifiers they are placed with.
+struct GateShapes {
+    Platform* moving = nullptr;
+    Platform* fixed = nullptr;
+    const char* movingJoint = "move";
+    uint32_t movingTag = 0;
+    const char* fixedJoint = "fix";
+    uint32_t fixedTag = 0;
+};
 
 // A generator entry's parameters of both gate kinds.
 class GenGateParm : public GenItemParm {
@@ -106,6 +121,10 @@ public:
     int segmentsDown = 0;
     int segmentCount = kSegmentCount;
     float faceDir = 0.0f;
+    // Its manager's platforms; none for a gate made without a manager.
+    const GateShapes* shapes = nullptr;
+    PlatInstance* movingInstance = nullptr;
+    PlatInstance* fixedInstance = nullptr;
     // The animation last started and whether the gate listens to it.
     int motionIndex = -1;
     bool motionKeyed = false;
@@ -115,6 +134,7 @@ public:
     Vector3f zAxis{0.0f, 0.0f, 1.0f};
 
 private:
+    void placePlatforms();
     void setUpBox();
     void closeWayPoint();
     void leaveWorkSound();
@@ -124,7 +144,10 @@ private:
 // standing.
 class ItemGateMgr : public HoldingItemMgr<NodeObjectMgr<ItemGate>> {
 public:
-    ItemGateMgr() { mName = "Gate"; }
+    // Loads the gates' model, animation list, collision parts and platforms
+    // at once; without the archive (a section built for a test) gates have
+    // no model and no platforms.
+    ItemGateMgr();
 
     void setupDependencies() override;
     uint32_t getItemID() override { return makeID32("gate"); }
@@ -141,6 +164,7 @@ public:
     static int getGateKind(const char* name);
 
     NodeObjectMgr<ItemGate>& mNodeObjectMgr = mHolder;
+    GateShapes shapes;
 };
 
 extern ItemGateMgr* itemGateMgr;
@@ -151,12 +175,14 @@ public:
 
     class Mgr : public NodeItemMgr<ItemGate> {
     public:
-        Mgr() { mName = "電撃ゲート"; }
+        Mgr();
         uint32_t getItemID() override { return makeID32("dgat"); }
         GenItemParm* generatorNewItemParm() override { return new GenGateParm; }
         void generatorWrite(Stream& stream, GenItemParm* parm) override;
         void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
         BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
+
+        GateShapes shapes;
     };
     static Mgr* mgr;
 };

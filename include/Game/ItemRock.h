@@ -127,6 +127,10 @@ public:
     // Born without argument at the entry's position; the rotation is not used.
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) override { return birthAt(position); }
     BaseItem* createItem() override { return new Item; }
+    // The rock's model from "arc.szs" and its animation list from
+    // "texts.szs"; without the archive (a section built for a test) rocks
+    // have no model.
+    void doLoadResources() override;
 
     RockParms parms;
 };

@@ -36,6 +36,11 @@ public:
         kItems = 1,
         kGates = 2,
         kFixedFirst = 3,
+        kHole = 3,
+        kStart = 4,
+        kGeyser = 5,
+        kVersusStartOne = 6,
+        kVersusStartTwo = 7,
         kKindCount = 8,
     };
 

@@ -35,12 +35,12 @@ class MatLoopAnimator;
 namespace Game {
 
 class CellPyramid;
+class Creature;
 class EditorRouteMgr;
 class MapUnitInterface;
 class ObjectLayoutInfo;
 class RoomLink;
 class SeaMgr;
-class BlackMan;
 
 namespace Cave {
 class CaveInfo;
@@ -244,7 +244,9 @@ public:
     MapUnitInterface* mDescriptions = nullptr;
     int mDescriptionCount = 0;
     void* mUnitListOwner = nullptr; // the unit list read by createRandomMap
-    BlackMan* mTimedEnemy = nullptr;
+    // The floor's timed enemy (enemy type 99) as it was born; none when the
+    // floor has none.
+    Creature* mTimedEnemy = nullptr;
     int mCulledRooms = 0; // of this frame
 
 private:

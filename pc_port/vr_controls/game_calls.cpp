@@ -6,6 +6,7 @@
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviHands.h"
+#include "Game/SingleGameSection.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
 #include "pc_port/host/hooks/settings.h"
@@ -191,6 +192,26 @@ float punchProbe(const float from[3], const float dir[3], float radius, float le
     return d;
 }
 
+// The game's side of the hand play's questions about the world: the captain
+// it controls, a cave and the clock.
+int32_t activeCaptain() {
+    GameHeapCall heaps;
+    return Game::getActiveNaviIndex();
+}
+
+bool inCave() { return Game::isInCave(); }
+
+float timeOfDay() { return Game::getTimeOfDay(); }
+
+// The probe swings with the setting's cone and the along share and pull the
+// hand play's throws use.
+void probeAssist(float cone) {
+    ThrowAssist assist;
+    bw_play_throw_assist(0.0f, &assist);
+    GameHeapCall heaps;
+    Game::Navi::probeAssist(cone, assist.fixed, assist.strength);
+}
+
 void requestSettingsOpen() {
     GameHeapCall heaps;
     f1menu_request_open();
@@ -198,6 +219,10 @@ void requestSettingsOpen() {
 
 const bool g_installed = [] {
     PlayNeighbours t{};
+    t.activeCaptain = activeCaptain;
+    t.inCave = inCave;
+    t.timeOfDay = timeOfDay;
+    t.probeAssist = probeAssist;
     t.contextAction = contextAction;
     t.holdUpkeep = holdUpkeep;
     t.throwReach = throwReach;

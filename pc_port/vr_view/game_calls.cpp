@@ -287,20 +287,49 @@ void installRenderAnswers() {
     n.captainFacing = captainFacing;
     n.activeCaptainFacing = bw_view_captain_facing;
     n.sceneCamera = bw_view_scene_camera_active;
+    // A cave has no sky or surface fog; the surface's sky follows the clock.
+    n.inCave = Game::isInCave;
+    n.dayTime = Game::getTimeOfDay;
     if (n.drawLayer != drawLayer) g_layers.previous = n.drawLayer;
     n.drawLayer = drawLayer;
     bw_render_set_neighbours(&n);
 }
 
-// What the tips read of the game so far: the live captains, the hand glyph
-// of the active captain and the full pause.
+// What the tips read of the game: the live captains, the active captain's
+// squad, the Zibbi in his hand, his sprays and hand glyph, and the full
+// pause.
 int liveCaptains() { return Game::naviMgr ? Game::naviMgr->getAliveCount() : 0; }
+// The squad as the hand play counts it: the Zibbis ready to throw.
+int squadSize() {
+    int32_t counts[Game::Navi::kSquadColourSlots] = {};
+    PcGameHeapScope heaps;
+    Game::Navi::getSquadColourCounts(counts, nullptr);
+    int size = 0;
+    for (int32_t n : counts) size += n;
+    return size;
+}
+bool holdsZibbi() {
+    int32_t counts[Game::Navi::kSquadColourSlots] = {};
+    int held = -1;
+    PcGameHeapScope heaps;
+    Game::Navi::getSquadColourCounts(counts, &held);
+    return held >= 0;
+}
+int sprayCount() {
+    int32_t counts[2] = {};
+    PcGameHeapScope heaps;
+    Game::Navi::getSprayCounts(counts); // the counts whether or not he can spray now
+    return counts[0] + counts[1];
+}
 int contextAction() { return Game::naviMgr ? Game::Navi::getContextAction() : 0; }
 bool fullyPaused() { return Game::gameSystem && Game::gameSystem->isFullyPaused(); }
 
 void installCutsceneCalls() {
     TutorialCalls tips{};
     tips.captainCount = liveCaptains;
+    tips.squadSize = squadSize;
+    tips.holdsZibbi = holdsZibbi;
+    tips.sprayCount = sprayCount;
     tips.contextAction = contextAction;
     tips.paused = fullyPaused;
     bw_view_set_tutorial_calls(&tips);

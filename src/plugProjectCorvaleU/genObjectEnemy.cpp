@@ -463,13 +463,33 @@ void game_enemy_reserve(int typeID, int count) {
     if (Game::generalEnemyMgr && count > 0) Game::generalEnemyMgr->addEnemyNum(typeID, uint32_t(count), nullptr);
 }
 
-Game::Creature* game_enemy_birth(int typeID, const Vector3f& at, float faceDir, float lifetime) {
+namespace {
+
+// Born by the section's manager and initialised without argument; none
+// without a manager or a free enemy.
+Game::Creature* bornEnemy(int typeID, Game::EnemyBirthArg& arg) {
     if (!Game::generalEnemyMgr) return nullptr;
+    Game::EnemyBase* enemy = Game::generalEnemyMgr->birth(typeID, arg);
+    if (enemy) enemy->init(nullptr);
+    return enemy;
+}
+
+} // namespace
+
+Game::Creature* game_enemy_birth(int typeID, const Vector3f& at, float faceDir, float lifetime) {
     Game::EnemyBirthArg arg;
     arg.position = at;
     arg.faceDir = faceDir;
     arg.lifetime = lifetime;
-    Game::EnemyBase* enemy = Game::generalEnemyMgr->birth(typeID, arg);
-    if (enemy) enemy->init(nullptr);
-    return enemy;
+    return bornEnemy(typeID, arg);
+}
+
+Game::Creature* game_enemy_birth_carrying(int typeID, const Vector3f& at, float faceDir, int treasureCode,
+                                          int dropType) {
+    Game::EnemyBirthArg arg;
+    arg.position = at;
+    arg.faceDir = faceDir;
+    arg.treasureCode = uint16_t(treasureCode);
+    arg.birthType = uint8_t(dropType);
+    return bornEnemy(typeID, arg);
 }

@@ -193,6 +193,10 @@ void BaseGameSection::playOnFloatHeap() {
     if (mFloatHeap) mFloatHeap->becomeCurrentHeap();
 }
 
+void BaseGameSection::onFloatMemoryReady() {
+    if (mapMgr) mapMgr->finishLoad();
+}
+
 // The captains' parameters, archives, motions and cursor models, and the
 // first captain's body, serve every stage: the first stage loads them into
 // the section's heap, so that none of them dies with a stage's heap, while

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/CaveObjectBirths.h"
 #include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
 #include "Game/MapUnitInterface.h"
@@ -444,7 +443,6 @@ void RoomMapMgr::allocRooms(int count) {
     mRoomMax = count > 0 ? count : 0;
     mRooms = new MapRoom[size_t(mRoomMax > 0 ? mRoomMax : 1)];
     mRoomCount = 0;
-    caveBirths() = CaveBirths();
     mTimedEnemy = nullptr;
 }
 

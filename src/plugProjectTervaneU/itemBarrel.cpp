@@ -11,7 +11,10 @@
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/TextFileLoad.h"
+#include "Game/WorkItemResources.h"
+#include "SysShape/Model.h"
 #include "Game/seaMgr.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/WorkItem.h"
 
@@ -22,6 +25,7 @@ namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/itemBarrel";
 constexpr const char* kParmsFile = "user/Yovan/item/barrelParms.txt";
+constexpr uint32_t kModelLoadFlags = 0x20000;
 constexpr const char* kDrainMovie = "x12_drain_water";
 
 ZSM::WorkItem* workSound(Item* barrel, int line) {
@@ -95,14 +99,17 @@ void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
 
 void Item::onInit(CreatureInitArg*) {
     static const BarrelParms defaults;
+    if (!model) model = makeKindModel(mMgr, 0);
     mFsm->start(this, FSM::kNormal, nullptr);
     setAlive(true);
     auto* kindMgr = static_cast<Mgr*>(mMgr);
     life = maxLife = (kindMgr ? kindMgr->parms : defaults).parms.life.value;
+    if (model && mMgr) mAnimator.manager = mMgr->mAnimMgr;
     pendingDamage = 0.0f;
     removed = false;
     startMotion(kBurstAnim, true);
     mAnimSpeed = 0.0f;
+    if (model && mMgr && mMgr->mCollPartFactory) collTree->createFromFactory(model, mMgr->mCollPartFactory, nullptr);
 }
 
 void Item::startMotion(int index, bool keyed) {
@@ -207,7 +214,18 @@ void Item::loadState(Stream& stream) {
 
 Mgr::Mgr() {
     mName = "Barrel";
+    mObjectPathName = "user/Tervane/objects/barrel";
     loadCheckedTextFileInto(kParmsFile, parms, "barrelParms");
+}
+
+void Mgr::doLoadResources() {
+    if (!openKindArchive(*this, "arc.szs")) return;
+    allocModelData(1);
+    loadKindModel(*this, "model.bmd", 0, kModelLoadFlags, SharedLists::kMade);
+    QKRArchive* texts = openTextArchive("texts.szs");
+    loadAnimMgr(texts, "animMgr.txt");
+    loadCollPartFactory(texts, "coll.txt");
+    closeTextArchive();
 }
 
 } // namespace ItemBarrel

@@ -11,8 +11,13 @@
 #include "Game/Interaction.h"
 #include "Game/TextFileLoad.h"
 #include "Game/WayPoint.h"
+#include "Game/WorkItemResources.h"
 #include "Game/pathfinder.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTNameTab.h"
+#include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
 #include "sysMath.h"
 
@@ -38,15 +43,28 @@ constexpr float kDeckHalf = 75.0f;
 constexpr float kZoneHalf = 105.0f;
 
 struct KindLook {
+    const char* folder;
+    const char* model;
     float firstOffset;
     float rise;
     Vector3f farEnd;
 };
 constexpr KindLook kKinds[kKindCount] = {
-    {42.5f, 0.0f, {0.0f, 0.0f, 170.0f}},
-    {12.5f, 8.0f, {0.0f, 40.0f, 80.0f}},
-    {42.5f, 0.0f, {0.0f, 0.0f, 360.0f}},
+    {"user/Tervane/bridge/s_bridge", "s_bridge.bmd", 42.5f, 0.0f, {0.0f, 0.0f, 170.0f}},
+    {"user/Tervane/bridge/slope_u", "slope_u.bmd", 12.5f, 8.0f, {0.0f, 40.0f, 80.0f}},
+    {"user/Tervane/bridge/l_bridge", "l_bridge.bmd", 42.5f, 0.0f, {0.0f, 0.0f, 360.0f}},
 };
+constexpr uint32_t kModelLoadFlags = 0x20000;
+
+std::vector<std::string> jointNamesOf(const Q3DModelData& data) {
+    const QUTNameTab names(data.jointTree.jointNames);
+    std::vector<std::string> out;
+    for (uint16_t i = 0; i < names.getNameCount(); ++i) {
+        const char* name = names.getName(i);
+        out.emplace_back(name ? name : "");
+    }
+    return out;
+}
 
 void require(bool ok, int line, const char* message = "Z2Assert") {
     if (!ok) QUTException::panic(kSource, line, "%s", message);
@@ -128,6 +146,7 @@ void Item::onInit(CreatureInitArg* arg) {
     kind = 0;
     if (arg && std::string_view(arg->getName()) == "BridgeInitArg") kind = static_cast<BridgeInitArg*>(arg)->kind;
     require(kind >= 0 && kind < kKindCount, __LINE__);
+    if (!model) model = makeKindModel(mMgr, kind);
     mFsm->start(this, 0, nullptr);
     setAlive(true);
     faceDir = 0.0f;
@@ -171,6 +190,8 @@ void Item::doUpdateState() {
 
 void Item::onPositionSet() {
     baseMatrix.makeTR(position, Vector3f(0.0f, faceDir, 0.0f));
+    poseItemModel(*this);
+    attachJointPlatforms();
     zAxis = Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir));
     xAxis = Vector3f(zAxis.z, 0.0f, -zAxis.x);
     jointEnabled.assign(size_t(table().jointCount), false);
@@ -185,6 +206,27 @@ void Item::onPositionSet() {
         prepareWayPoint(endWayPoint, end);
     }
     setCurrentStage(0);
+}
+
+// One platform per part of the kind's attacher on its joint, named by what
+// stands there: the building face on the even "room" joints, a finished
+// plank on the odd ones, the whole bridge on "final".
+void Item::attachJointPlatforms() {
+    auto* kindMgr = static_cast<Mgr*>(mMgr);
+    PlatAttacher* attacher = kindMgr ? kindMgr->attachers[kind] : nullptr;
+    if (jointPlatforms.count > 0 || !attacher || !model) return;
+    jointPlatforms.create(this, ID32(makeID32("none")), attacher, 0);
+    const StageTable& t = table();
+    for (int k = 0; k < t.jointCount; ++k)
+        jointPlatforms.setTagByJoint(ID32(makeID32(k % 2 == 0 ? "brbk" : "br__")), t.joints[size_t(k)]);
+    jointPlatforms.setTagByJoint(ID32(makeID32("finl")), t.finalJoint);
+}
+
+void Item::switchJointPlatforms() {
+    const StageTable& t = table();
+    for (size_t i = 0; i < jointEnabled.size() && i < t.joints.size(); ++i)
+        jointPlatforms.setEnabledByJoint(jointEnabled[i], t.joints[i]);
+    jointPlatforms.setEnabledByJoint(finalEnabled, t.finalJoint);
 }
 
 void Item::prepareWayPoint(WayPoint* point, const Vector3f& at) {
@@ -211,6 +253,7 @@ void Item::setCurrentStage(int stage) {
         const int joint = int(i);
         jointEnabled[i] = !whole && ((joint < 2 * stage && joint % 2 == 1) || joint == 2 * stage);
     }
+    switchJointPlatforms();
     currentStage = stage;
     if (startWayPoint) startWayPoint->position = getStagePos(stage) - zAxis * kFrontBack;
 }
@@ -375,6 +418,20 @@ Mgr::Mgr() {
         tables[k].lodFarEnd = kKinds[k].farEnd;
     }
     loadCheckedTextFileInto(kParmsFile, parms, "bridgeParms");
+}
+
+void Mgr::doLoadResources() {
+    allocModelData(kKindCount);
+    for (int k = 0; k < kKindCount; ++k) {
+        mObjectPathName = kKinds[k].folder;
+        if (!openKindArchive(*this, "arc.szs")) continue;
+        loadKindModel(*this, kKinds[k].model, k, kModelLoadFlags, SharedLists::kMade);
+        attachers[k] = createPlatAttacher(openTextArchive("texts.szs"), "platform.bin");
+        setWorkItemMapCode(*attachers[k]);
+        closeTextArchive();
+    }
+    for (int k = 0; k < kKindCount; ++k)
+        if (mModelData[k]) tables[k].build(jointNamesOf(*mModelData[k]));
 }
 
 void Mgr::generatorWrite(Stream& stream, GenItemParm* parm) {

@@ -16,10 +16,13 @@
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
+#include "Game/WorkItemResources.h"
 #include "Game/Zibbi.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/pathfinder.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
@@ -33,6 +36,17 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/itemDownFloor";
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kBoundingRadius = 170.0f;
+// The kinds' files by kind: the model, its load flags and the platform.
+struct KindFiles {
+    const char* model;
+    uint32_t loadFlags;
+    const char* platform;
+};
+constexpr KindFiles kKindFiles[kKindCount] = {
+    {"down_floor_1.bmd", 0x20000, "platform.bin"},
+    {"down_floor_2.bmd", 0x20000, "platform_2.bin"},
+    {"down_floor_3.bmd", 0x20020000, "platform_3.bin"},
+};
 
 void require(bool ok, int line) {
     if (!ok) QUTException::panic(kSource, line, "Z2Assert");
@@ -150,6 +164,8 @@ Item::Item() : FSMItem(kTypeDownFloor) {
 void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
 
 void Item::onInit(CreatureInitArg* arg) {
+    if (!model) model = makeKindModel(mMgr, kind >= 0 && kind < kKindCount ? kind : 0);
+    if (model && mMgr) mAnimator.manager = mMgr->mAnimMgr;
     if (mAnimator.manager) mAnimator.startAnim(kAnimUp, nullptr);
     mFsm->start(this, FSM::kWait, nullptr);
     setAlive(true);
@@ -241,6 +257,7 @@ void Item::crush() {
     leaveWorkSound();
     platformOn = false;
     dropCarryInfo();
+    removeJointPlatform(platform);
     ZSM::playSystemSe(kCrushedSystemSound);
     if (wayPoint) wayPoint->setOpen(true);
     PlayData& data = playData();
@@ -284,6 +301,10 @@ void Item::playJoinCutscene() {
 
 void Item::onPositionSet() {
     baseMatrix.makeTR(position, Vector3f(0.0f, faceDir, 0.0f));
+    poseItemModel(*this);
+    auto* kindMgr = static_cast<Mgr*>(mMgr);
+    if (kindMgr && kind >= 0 && kind < kKindCount)
+        addJointPlatform(*this, platform, makeID32("down"), kindMgr->platforms[kind], "move", PlatformCopy::kFollow);
     updateWorkPosition();
     wayPoint = nullptr;
     if (isSeesaw() || !Pathfinder::routeMgr) return;
@@ -338,6 +359,7 @@ void Item::loadState(Stream& stream) {
     isDown = 1;
     mFsm->transit(this, FSM::kDead, nullptr);
     dropCarryInfo();
+    removeJointPlatform(platform);
     if (wayPoint) wayPoint->setOpen(true);
 }
 
@@ -379,6 +401,22 @@ void Mgr::generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) {
     if (version == makeID32("0001") || !streamValueFollows(stream, 5)) return;
     p->seesaw = stream.readByte();
     p->id.read(stream);
+}
+
+Mgr::Mgr() {
+    mName = "DownFloor";
+    mObjectPathName = "user/Tervane/objects/downfloor";
+    if (!openKindArchive(*this, "arc.szs")) return;
+    allocModelData(kKindCount);
+    for (int k = 0; k < kKindCount; ++k)
+        loadKindModel(*this, kKindFiles[k].model, k, kKindFiles[k].loadFlags, SharedLists::kMade);
+    QKRArchive* texts = openTextArchive("texts.szs");
+    loadAnimMgr(texts, "animmgr.txt");
+    for (int k = 0; k < kKindCount; ++k) {
+        platforms[k] = createPlatform(texts, kKindFiles[k].platform);
+        setWorkItemMapCode(*platforms[k]);
+    }
+    closeTextArchive();
 }
 
 BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) {

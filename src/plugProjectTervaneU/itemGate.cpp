@@ -11,10 +11,14 @@
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/MoviePlayer.h"
+#include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
+#include "Game/WorkItemResources.h"
 #include "Game/pathfinder.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -34,6 +38,36 @@ constexpr float kWorkGap = 50.0f;
 constexpr float kWorkSide = 30.0f;
 constexpr float kGaugeHeight = 120.0f;
 constexpr float kGaugeRadius = 10.0f;
+
+// The files of a gate kind, in its folder.
+struct GateFiles {
+    const char* archive;
+    const char* model;
+    uint32_t loadFlags;
+    const char* texts;
+    const char* animList;
+    const char* collParts;
+    const char* movingPlatform;
+    const char* fixedPlatform;
+};
+constexpr const char* kGateFolder = "user/Tervane/objects/gates";
+constexpr GateFiles kPlainGateFiles = {"gate-arc.szs",    "gate_soft.bmd", 0x20000000, "gate-texts.szs",
+                                       "gateAnimMgr.txt", "gateColl.txt",  "cent.pla", "side.pla"};
+constexpr GateFiles kElectricGateFiles = {"e-gate-arc.szs", "e-gate.bmd", 0x21000000,   "e-gate-texts.szs",
+                                          "e-animmgr.txt",  "e-coll.txt", "e-cent.pla", "e-side.pla"};
+
+void loadGateKind(BaseItemMgr& mgr, const GateFiles& files, GateShapes& shapes) {
+    mgr.mObjectPathName = kGateFolder;
+    if (!openKindArchive(mgr, files.archive)) return;
+    mgr.allocModelData(1);
+    loadKindModel(mgr, files.model, 0, files.loadFlags, SharedLists::kNone);
+    QKRArchive* texts = mgr.openTextArchive(files.texts);
+    mgr.loadAnimMgr(texts, files.animList);
+    mgr.loadCollPartFactory(texts, files.collParts);
+    shapes.moving = mgr.createPlatform(texts, files.movingPlatform);
+    shapes.fixed = mgr.createPlatform(texts, files.fixedPlatform);
+    mgr.closeTextArchive();
+}
 
 void requireParm(GenItemParm* parm, int line) {
     if (!parm) QUTException::panic(kSource, line, "Z2Assert");
@@ -111,6 +145,8 @@ ItemGate::ItemGate() : WorkItem(kTypeGate) {
 void ItemGate::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
 
 void ItemGate::onInit(CreatureInitArg* arg) {
+    if (!model) model = makeKindModel(mMgr, 0);
+    if (model && mMgr) mAnimator.manager = mMgr->mAnimMgr;
     if (mAnimator.manager) mAnimator.startAnim(0, nullptr);
     mAnimSpeed = 0.0f;
     mFsm->start(this, GateFSM::kWait, nullptr);
@@ -148,6 +184,7 @@ void ItemGate::onFallEnd() {
     ++segmentsDown;
     if (!isGone()) return;
     movingPlatformOn = false;
+    removeJointPlatform(movingInstance);
     setAlive(false);
     if (wayPoint) wayPoint->setOpen(true);
     mWorkDelay.finish();
@@ -199,8 +236,20 @@ void ItemGate::getLifeGaugeParam(LifeGaugeParam& out) {
 
 void ItemGate::onPositionSet() {
     baseMatrix.makeTR(position, Vector3f(0.0f, faceDir, 0.0f));
+    poseItemModel(*this);
+    placePlatforms();
     setUpBox();
     closeWayPoint();
+}
+
+// The moving part's platform follows its joint and goes when the gate has
+// fallen; the fixed part's stands on a copy of its joint's place for good.
+void ItemGate::placePlatforms() {
+    if (!shapes) return;
+    if (movingPlatformOn)
+        addJointPlatform(*this, movingInstance, shapes->movingTag, shapes->moving, shapes->movingJoint,
+                         PlatformCopy::kFollow);
+    addJointPlatform(*this, fixedInstance, shapes->fixedTag, shapes->fixed, shapes->fixedJoint, PlatformCopy::kClone);
 }
 
 void ItemGate::setUpBox() {
@@ -288,6 +337,7 @@ void ItemGate::loadState(Stream& stream) {
     if (mAnimator.manager) mAnimator.setLastFrame();
     mAnimSpeed = 0.0f;
     movingPlatformOn = false;
+    if (movingInstance) movingInstance->setEnabled(false);
     setAlive(false);
     if (wayPoint) wayPoint->setOpen(true);
 }
@@ -328,9 +378,17 @@ void ItemGateMgr::setupDependencies() {
         static_cast<TObjectNode<ItemGate>*>(n)->object->setupDependencies();
 }
 
+ItemGateMgr::ItemGateMgr() {
+    mName = "Gate";
+    shapes.movingTag = makeID32("gate");
+    shapes.fixedTag = makeID32("none");
+    loadGateKind(*this, kPlainGateFiles, shapes);
+}
+
 ItemGate* ItemGateMgr::birth() {
     auto* gate = new ItemGate;
     gate->mMgr = this;
+    gate->shapes = &shapes;
     mNodeObjectMgr.add(gate);
     gate->postConstruct();
     return gate;
@@ -380,9 +438,19 @@ void ItemDengekiGate::Mgr::generatorRead(Stream& stream, GenItemParm* parm, uint
     readLife(stream, *static_cast<GenGateParm*>(parm));
 }
 
+ItemDengekiGate::Mgr::Mgr() {
+    mName = "電撃ゲート";
+    shapes.movingJoint = "gate";
+    shapes.movingTag = makeID32("elec");
+    shapes.fixedJoint = "pole";
+    shapes.fixedTag = makeID32("side");
+    loadGateKind(*this, kElectricGateFiles, shapes);
+}
+
 BaseItem* ItemDengekiGate::Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) {
     requireParm(parm, __LINE__);
     auto* gate = new ItemDengekiGate;
+    gate->shapes = &shapes;
     entry(gate);
     return placeFromGenerator(gate, position, rotation, *static_cast<GenGateParm*>(parm));
 }

@@ -10,6 +10,9 @@
 #include "FrameTiming.h"
 #include "Game/Interaction.h"
 #include "Game/TextFileLoad.h"
+#include "Game/WorkItemResources.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "SysShape/Model.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
@@ -21,6 +24,7 @@ namespace ItemRock {
 namespace {
 
 constexpr const char* kParmsFile = "user/Yovan/item/rockParms.txt";
+constexpr uint32_t kModelLoadFlags = 0x20020000;
 constexpr float kSecondsPerMinute = 60.0f;
 constexpr float kIdleLevel0Share = 0.8f;
 
@@ -166,6 +170,8 @@ void Item::setUpLevels(const RockParms& given) {
 void Item::onInit(CreatureInitArg*) {
     static const RockParms defaults;
     regrowTimer = 0.0f;
+    if (!model) model = makeKindModel(mMgr, 0);
+    if (model && mMgr) mAnimator.manager = mMgr->mAnimMgr;
     fadeEffects();
     mAnimSpeed = kAnimSpeed;
     startMotion(kIdleLevel0, true);
@@ -173,6 +179,9 @@ void Item::onInit(CreatureInitArg*) {
     setAlive(true);
     auto* kindMgr = static_cast<Mgr*>(mMgr);
     setUpLevels(kindMgr ? kindMgr->parms : defaults);
+    // The Zibbis' blows land on one sphere at the rock's root, as wide as
+    // the level's work radius (the frame keeps it so).
+    if (model) collTree->createSingleSphere(model, 0, Sys::Sphere(Vector3f(0.0f, 0.0f, 0.0f), workRadius()), nullptr);
     pendingDamage = 0.0f;
     damageEffectPause = 0;
 }
@@ -284,7 +293,16 @@ void Item::loadState(Stream& stream) {
 
 Mgr::Mgr() {
     mName = "荒廃オブジェクト";
+    mObjectPathName = "user/Tervane/objects/ojamarock";
     loadCheckedTextFileInto(kParmsFile, parms, "rockParms");
+}
+
+void Mgr::doLoadResources() {
+    if (!openKindArchive(*this, "arc.szs")) return;
+    allocModelData(1);
+    loadKindModel(*this, "rock.bmd", 0, kModelLoadFlags, SharedLists::kMade);
+    loadAnimMgr(openTextArchive("texts.szs"), "animmgr.txt");
+    closeTextArchive();
 }
 
 } // namespace ItemRock

@@ -4,13 +4,23 @@
 #include <cstdio>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/CaveObjectBirths.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemDownFloor.h"
+#include "Game/ItemGate.h"
+#include "Game/ItemHole.h"
+#include "Game/ItemOnyon.h"
+#include "Game/ItemRock.h"
 #include "Game/ObjectLayout.h"
+#include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
 #include "Game/RoomMapMgr.h"
 #include "Game/WayPoint.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "Matrix34f.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -19,19 +29,14 @@ namespace Game {
 namespace {
 
 constexpr int kTimedEnemyId = 99;
-
-CaveBirths g_births;
+// The hole's and the geyser's birth states in the challenge modes.
+constexpr int kChallengeHoleState = 2;
+constexpr int kChallengeGeyserState = 3;
+// A sinking wall: a plain down floor of the second kind that needs twenty.
+constexpr int kSinkingWallWeight = 20;
+constexpr int16_t kSinkingWallKind = 1;
 
 bool challengeMode() { return gameSystem && gameSystem->isChallengeMode(); }
-
-CaveBirth& born(int kind, const Vector3f& position, float angle) {
-    CaveBirth b;
-    b.kind = kind;
-    b.position = position;
-    b.angle = angle;
-    g_births.births.push_back(b);
-    return g_births.births.back();
-}
 
 Vector3f nodePosition(ObjectLayoutNode& node) {
     float x = 0.0f;
@@ -42,27 +47,42 @@ Vector3f nodePosition(ObjectLayoutNode& node) {
 
 float groundBelow(const Vector3f& at) { return mapMgr ? mapMgr->getMinY(at) : 0.0f; }
 
+// A treasure an enemy carries needs its kind's resources loaded.
+void reserveCarried(int code) {
+    PelletInitArg arg;
+    if (pelletMgr && pelletMgr->makeInitArgByCode(arg, PelletCode(uint16_t(code)))) pelletMgr->setUse(&arg);
+}
+
+void reservePelletIndex(int indexCode) {
+    if (!pelletMgr) return;
+    PelletIndexInitArg arg(indexCode);
+    pelletMgr->setUse(&arg);
+}
+
 void placeEnemy(RoomMapMgr* map, ObjectLayoutNode& node, Cave::FloorInfo* floor) {
     Vector3f at = nodePosition(node);
     at.y = groundBelow(at);
     const int id = node.getObjectId();
+    node.getExtraFlag(); // asked, as the layout expects, and of no use here
     if (id == kTimedEnemyId && !playData().mCaveSaveData.mTimedEnemyAlive) return;
-    CaveBirth& b = born(CaveBirth::kEnemy, at, node.getAngle());
-    b.id = id;
-    b.subType = node.getSubType();
-    b.carried = node.getCarriedItem();
-    if (id != kTimedEnemyId) return;
-    g_births.timedEnemy.setTimer(floor ? floor->mParms.mBlackManTimer.value : 0.0f);
-    g_births.timedEnemyBorn = true;
-    if (map) map->mTimedEnemy = &g_births.timedEnemy;
+    Creature* enemy = game_enemy_birth_carrying(id, at, node.getAngle(), node.getCarriedItem(), node.getSubType());
+    if (!enemy || id != kTimedEnemyId) return;
+    game_timed_enemy_set_timer(*enemy, floor ? floor->mParms.mBlackManTimer.value : 0.0f);
+    if (map) map->mTimedEnemy = enemy;
 }
 
-void placeItem(ObjectLayoutNode& node) {
+// The treasure's centre stands half its height above the ground.
+void placePellet(ObjectLayoutNode& node) {
+    if (!pelletMgr) return;
+    PelletIndexInitArg arg(node.getObjectId());
+    Pellet* pellet = pelletMgr->birth(&arg);
+    if (!pellet) return;
     Vector3f at = nodePosition(node);
-    // The pellets' own heights come with the pellet managers: the centre
-    // stands on the ground until then.
-    at.y = mapMgr ? groundBelow(at) : 0.0f;
-    born(CaveBirth::kPellet, at, node.getAngle()).id = node.getObjectId();
+    at.y = mapMgr ? groundBelow(at) + 0.5f * pellet->getHeight() : 0.0f;
+    pellet->setPosition(at, false);
+    Matrix34f turned;
+    turned.makeTR(at, Vector3f(0.0f, node.getAngle(), 0.0f));
+    pellet->setOrientation(turned);
 }
 
 void placeGate(MapRoom& room, ObjectLayoutNode& node) {
@@ -72,54 +92,87 @@ void placeGate(MapRoom& room, ObjectLayoutNode& node) {
         std::printf("[Cave] room %d: a gate names door %d of %d; no gate\n", int(room.mIndex), d, room.mDoorCount);
         return;
     }
+    if (!itemGateMgr) return;
     const MapRoom::DoorRecord& door = room.mDoors[d];
     WayPoint* wp = mapMgr && mapMgr->route ? mapMgr->route->getWayPoint(door.wayPoint) : nullptr;
-    const float angle = tableAtan2(door.outward.x, door.outward.z);
-    CaveBirth& b = born(CaveBirth::kGate, wp ? wp->position : Vector3f(0, 0, 0), angle);
-    b.id = node.getObjectId();
-    b.life = node.getGateLife();
+    ItemGate* gate = itemGateMgr->birth();
+    if (!gate) return;
+    ItemGateInitArg arg(tableAtan2(door.outward.x, door.outward.z));
+    gate->init(&arg);
+    gate->life = gate->maxLife = node.getGateLife();
+    gate->setPosition(wp ? wp->position : Vector3f(0.0f, 0.0f, 0.0f), false);
+}
+
+void placeHole(ObjectLayoutNode& node, Cave::FloorInfo* floor) {
+    Vector3f at = nodePosition(node);
+    CurrTriInfo tri;
+    tri.position = at;
+    if (mapMgr) mapMgr->getCurrTri(tri);
+    at.y = mapMgr ? tri.highestHeight : 0.0f;
+    if (auto* hole = ItemHole::mgr ? static_cast<ItemHole::Item*>(ItemHole::mgr->birth()) : nullptr) {
+        ItemHole::InitArg challenge(kChallengeHoleState);
+        hole->init(challengeMode() ? &challenge : nullptr);
+        hole->faceDir = node.getAngle();
+        hole->setPosition(at, false);
+    }
+    if (!floor || !floor->exitUnderRock() || !ItemRock::mgr) return;
+    if (BaseItem* rock = ItemRock::mgr->birth()) {
+        rock->init(nullptr);
+        rock->setPosition(at, false);
+    }
+}
+
+// Onions are born initialised by their manager.
+void placeOnyon(ObjectLayoutNode& node, int kind, int index) {
+    Onyon* onyon = ItemOnyon::mgr ? ItemOnyon::mgr->birth(kind, index) : nullptr;
+    if (!onyon) return;
+    onyon->faceDir = node.getAngle();
+    onyon->setPosition(nodePosition(node), false);
+}
+
+void placeGeyser(ObjectLayoutNode& node) {
+    auto* geyser = ItemBigFountain::mgr ? static_cast<ItemBigFountain::Item*>(ItemBigFountain::mgr->birth()) : nullptr;
+    if (!geyser) return;
+    ItemBigFountain::InitArg challenge(kChallengeGeyserState);
+    geyser->init(challengeMode() ? &challenge : nullptr);
+    geyser->faceDir = node.getAngle();
+    geyser->setPosition(nodePosition(node), false);
 }
 
 void placeFixed(int kind, ObjectLayoutNode& node, Cave::FloorInfo* floor) {
-    Vector3f at = nodePosition(node);
-    const float angle = node.getAngle();
     switch (kind) {
-    case 3: {
-        CurrTriInfo tri;
-        tri.position = at;
-        if (mapMgr) mapMgr->getCurrTri(tri);
-        at.y = mapMgr ? tri.highestHeight : 0.0f;
-        born(CaveBirth::kHole, at, angle).initValue = challengeMode() ? 2 : 0;
-        if (floor && floor->exitUnderRock()) born(CaveBirth::kRock, at, 0.0f);
+    case ObjectLayoutInfo::kHole: placeHole(node, floor); return;
+    case ObjectLayoutInfo::kStart:
+        if (gameSystemMode() != GAME_MODE_VERSUS) placeOnyon(node, ItemOnyon::Mgr::KindPod, 0);
         return;
-    }
-    case 4:
-        if (gameSystemMode() == GAME_MODE_VERSUS) return;
-        born(CaveBirth::kOnyon, at, angle).id = 1;
-        return;
-    case 5: born(CaveBirth::kGeyser, at, angle).initValue = challengeMode() ? 3 : 0; return;
-    case 6:
-    case 7: {
-        CaveBirth& b = born(CaveBirth::kOnyon, at, angle);
-        b.id = 0;
-        b.subType = kind - 6;
-        return;
-    }
+    case ObjectLayoutInfo::kGeyser: placeGeyser(node); return;
+    case ObjectLayoutInfo::kVersusStartOne: placeOnyon(node, ItemOnyon::Mgr::KindOnion, 0); return;
+    case ObjectLayoutInfo::kVersusStartTwo: placeOnyon(node, ItemOnyon::Mgr::KindOnion, 1); return;
     default: return;
     }
 }
 
-} // namespace
+void placeSinkingWall(const Vector3f& at) {
+    auto* wall = ItemDownFloor::mgr ? static_cast<ItemDownFloor::Item*>(ItemDownFloor::mgr->birth()) : nullptr;
+    if (!wall) return;
+    wall->weightNeeded = kSinkingWallWeight;
+    wall->kind = kSinkingWallKind;
+    wall->role = ItemDownFloor::Item::kPlain;
+    wall->id.setID(makeID32("0000"));
+    wall->init(nullptr);
+    wall->faceDir = 0.0f;
+    wall->setPosition(at, false);
+}
 
-CaveBirths& caveBirths() { return g_births; }
+} // namespace
 
 void MapRoom::reserveEnemies() {
     if (!mLayout) return;
     for (int i = 0; i < mLayout->getCount(ObjectLayoutInfo::kEnemies); ++i) {
         ObjectLayoutNode* node = mLayout->getNode(ObjectLayoutInfo::kEnemies, i);
         if (!node) continue;
-        if (const int code = node->getCarriedItem()) g_births.usedPellets.push_back(code);
-        for (int n = 0; n < node->getCount(); ++n) g_births.reservedEnemies.push_back(node->getObjectId());
+        if (const int code = node->getCarriedItem()) reserveCarried(code);
+        game_enemy_reserve(node->getObjectId(), node->getCount());
     }
 }
 
@@ -127,10 +180,10 @@ void MapRoom::reservePellets() {
     if (!mLayout) return;
     for (int i = 0; i < mLayout->getCount(ObjectLayoutInfo::kItems); ++i)
         if (ObjectLayoutNode* node = mLayout->getNode(ObjectLayoutInfo::kItems, i))
-            g_births.usedPellets.push_back(node->getObjectId());
+            reservePelletIndex(node->getObjectId());
     if (gameSystemMode() == GAME_MODE_VERSUS) {
         const int flower = PelletMgr::getConfigIndexByName("flower_red");
-        if (flower >= 0) g_births.usedPellets.push_back(flower);
+        if (flower >= 0) reservePelletIndex(flower);
     }
 }
 
@@ -145,7 +198,7 @@ void MapRoom::placeObjects(Cave::FloorInfo* floor) {
                 if (kind == ObjectLayoutInfo::kEnemies)
                     placeEnemy(map, *node, floor);
                 else if (kind == ObjectLayoutInfo::kItems)
-                    placeItem(*node);
+                    placePellet(*node);
                 else if (kind == ObjectLayoutInfo::kGates)
                     placeGate(*this, *node);
                 else
@@ -173,9 +226,7 @@ void RoomMapMgr::placeObjects() {
     } while (a == b);
     for (int index : {a, b}) {
         WayPoint* wp = route->getWayPoint(int16_t(index));
-        CaveBirth& wall = born(CaveBirth::kDownFloor, wp ? wp->position : Vector3f(0, 0, 0), 0.0f);
-        wall.id = 20;
-        wall.subType = 1;
+        placeSinkingWall(wp ? wp->position : Vector3f(0, 0, 0));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemOnyon.h"
-#include "Game/CaveObjectBirths.h"
 #include "Game/MapMgr.h"
 #include "Game/RoomMapMgr.h"
 #include "Game/MoviePlayer.h"
@@ -19,6 +18,7 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/modes.h"
+#include "Game/hooks/plugProjectBrasselU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "hooks/automation.h"
@@ -268,14 +268,15 @@ void CaveState::onMovieCommand(SingleGameSection* section, int command) {
     mLossApplied = true;
 }
 
-// The floor's pursuer keeps its timer across the hole; without one the next
-// floor starts without it.
+// The floor's living pursuer keeps its timer across the hole; a dead one,
+// or none, leaves the next floor without it.
 void CaveState::onHoleIn(SingleGameSection*, ItemHole::Item*) {
     CaveSaveData& cave = playData().mCaveSaveData;
     auto* rooms = dynamic_cast<RoomMapMgr*>(mapMgr);
-    if (BlackMan* pursuer = rooms ? rooms->mTimedEnemy : nullptr) {
+    Creature* pursuer = rooms ? rooms->mTimedEnemy : nullptr;
+    if (pursuer && pursuer->isAlive()) {
         cave.mTimedEnemyAlive = true;
-        cave.mTimedEnemyTimer = pursuer->mTimer;
+        cave.mTimedEnemyTimer = game_timed_enemy_timer(*pursuer);
     } else {
         cave.mTimedEnemyAlive = false;
     }

@@ -10,6 +10,7 @@
 #include "Game/PelletMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
+#include "Game/WorkItemResources.h"
 #include "Game/itemMgr.h"
 #include "MapCode/MapCode.h"
 #include "QSystem/Q3D/Q3DModel.h"
@@ -70,11 +71,7 @@ bool openingSkipped(const Vector3f& at, float depth) {
     return true;
 }
 
-SysShape::Model* makeWayModel(BaseItemMgr* mgr) {
-    Q3DModelData* data = mgr && mgr->mModelDataCount > 0 ? mgr->mModelData[0] : nullptr;
-    if (!data) return nullptr;
-    return calcAndLockModel(new SysShape::Model(data, kWayModelFlags, 2));
-}
+SysShape::Model* makeWayModel(BaseItemMgr* mgr) { return makeKindModel(mgr, 0); }
 
 Platform* loadWayPlatform(BaseItemMgr& mgr, QKRFileLoader* archive, const char* fileName, int slipCode) {
     Platform* platform = mgr.createPlatform(archive, fileName);
@@ -86,9 +83,7 @@ Platform* loadWayPlatform(BaseItemMgr& mgr, QKRFileLoader* archive, const char* 
 
 void poseWayModel(BaseItem& way) {
     way.makeTrMatrix();
-    if (!way.model || !way.model->q3dModel) return;
-    pc_mtx_copy(way.baseMatrix.m, way.model->q3dModel->baseMatrix);
-    way.model->q3dModel->calc();
+    poseItemModel(way);
 }
 
 void addWayPlatform(BaseItem& way, PlatInstance*& held, uint32_t tag, Platform* platform, float cellRadius) {

@@ -115,6 +115,11 @@ Game::Creature* game_enemy_birth(int typeID, const Vector3f& at, float faceDir, 
 // the statistics. Both do nothing without a general enemy manager.
 void game_enemies_come_out_at_night(const Vector3f& centre, float radius);
 void game_enemies_day_ends();
+// One enemy of a cave room born as game_enemy_birth does, without a
+// lifetime, carrying the treasure or equipment of `treasureCode` (0 none)
+// and dropping it the way `dropType` says.
+Game::Creature* game_enemy_birth_carrying(int typeID, const Vector3f& at, float faceDir, int treasureCode,
+                                          int dropType);
 // A light event (a cave entrance's fog) started with its flags, targets,
 // seven values (colour, fade-in, fade-out, fog start, fog end), the point it
 // follows and its radius; null when all run. A started event is released by

@@ -3,6 +3,7 @@
 // captain's eyes, the questions asked meanwhile, and the shots left out.
 #include <cmath>
 
+#include "Game/hooks/vr_view.h"
 #include "tests/pc_port/vr_view/cutscene_fixture.h"
 
 namespace zbtest::vrview {
@@ -82,6 +83,27 @@ TEST_F(CutsceneTest, ACameraNotPlacedYetOrNotFiniteDrawsTheGameCamera) {
     camera[0][3] = NAN;
     next();
     EXPECT_FALSE(bw_view_scene_camera_view(camera, out_));
+}
+
+// The section's one shown camera asks its views through the game's hooks:
+// they are the cutscene's own views, and none while no scene phase fits.
+TEST_F(CutsceneTest, TheSectionsCameraTakesTheImmersiveViews) {
+    next();
+    float mine[3][4];
+    ASSERT_TRUE(bw_view_immersive_lead_in_view(out_));
+    ASSERT_TRUE(bw_view_lead_in_view(mine));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(out_[r][c], mine[r][c]) << r << c;
+    EXPECT_FALSE(bw_view_immersive_tail_view(1.0f, 2.0f, 3.0f, 0.0f, out_)); // no camera phase yet
+    float camera[3][4];
+    cameraView(10.0f, 20.0f, 30.0f, 0.5f, camera);
+    next();
+    ASSERT_TRUE(bw_view_immersive_head_view(camera, out_));
+    EXPECT_NEAR(poseOf(out_).m[0][3], 10.0f, 1e-3f);
+    next();
+    ASSERT_TRUE(bw_view_immersive_tail_view(100.0f, 50.0f, 200.0f, 1.0f, out_));
+    EXPECT_NEAR(poseOf(out_).m[0][3], 100.0f, 1e-2f);
+    EXPECT_NEAR(poseOf(out_).m[2][3], 200.0f, 1e-2f);
 }
 
 TEST_F(CutsceneTest, TheLeadInWaitsForTheCinemaAndShowsAMessageWithoutACamera) {

@@ -30,6 +30,7 @@
 #include "ZSM/ObjMgr.h"
 #include "cave_ways_fixture.h"
 #include "play_data_fixture.h"
+#include "item_loader_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/cave_way_files.h"
@@ -52,16 +53,8 @@ void writeGeyserFolder(zbtest::AssetsTree& tree, const CaveWayFiles& f) {
         f);
 }
 
-// The loader, the sound objects and the platform manager on a section
-// heap of their own.
-void sectionLoader() {
-    heaptest::makeRoot(8u << 20);
-    LoadResource::Mgr::create();
-    ZSM::objMgr = new ZSM::ObjMgr;
-    Game::platMgr = new Game::PlatMgr;
-}
-
-int placedPlatforms() { return Game::platMgr->root.getChildCount(); }
+using itemtest::placedPlatforms;
+using itemtest::sectionLoader;
 
 // Every triangle of the platform walkable with `slip`, nothing buried there.
 bool codedAs(const Platform* platform, int slip) {

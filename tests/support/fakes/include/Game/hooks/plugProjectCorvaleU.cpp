@@ -145,6 +145,7 @@ void game_enemy_reserve(int, int) {}
 Game::Creature* game_enemy_birth(int, const Vector3f&, float, float) { return nullptr; }
 void game_enemies_come_out_at_night(const Vector3f&, float) {}
 void game_enemies_day_ends() {}
+Game::Creature* game_enemy_birth_carrying(int, const Vector3f&, float, int, int) { return nullptr; }
 // No area parameters without the enemy framework's module.
 Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive*) { return nullptr; }
 void game_zukan_parms_delete(Game::IllustratedBook::Parms*) {}
