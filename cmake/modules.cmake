@@ -209,12 +209,20 @@ function(zb_test name)
 endfunction()
 
 # zb_bench(<name> LIBS <targets...> SOURCES <files...>)
-# Built with the tree, never run by CTest.
+# Built with the tree. A tree with tests (./check's sanitizer tree) also runs
+# it under CTest (label "bench"): each benchmark for the shortest run it
+# allows, so that a benchmark that dies or trips a sanitizer is seen there;
+# the figures are the Release tree's. The benchmarks build their worlds once
+# and keep them for the program's life, so the leak check is off for them.
 function(zb_bench name)
   cmake_parse_arguments(B "" "" "LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_include_directories(${name} PRIVATE ${ZB_ROOT} ${ZB_ROOT}/include)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  if(ZB_BUILD_TESTS)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0 --benchmark_repetitions=1)
+    set_tests_properties(${name} PROPERTIES LABELS bench ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endfunction()
 
 # zb_link_game_program(<target>)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "CNode.h"
 #include "Game/EnemyMgrBase.h"
@@ -126,7 +127,8 @@ public:
 
     uint8_t movieFlags = 0;
     EnemyMgrNode mgrNodes;
-    EnemyNumInfo* enemyNum = nullptr;
+    // One entry per table row; the manager's own.
+    std::unique_ptr<EnemyNumInfo[]> enemyNum;
     QKRSolidHeap* enemyHeap = nullptr;
     int32_t heapSize = 0;
     int32_t activeFlags = kActiveMove | kActiveDraw;

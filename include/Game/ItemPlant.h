@@ -127,6 +127,7 @@ public:
     static constexpr float kSwayMax = 0.69813174f;
 
     Plant();
+    ~Plant() override;
 
     void onInit(CreatureInitArg* arg) override;
     void onKill(CreatureKillArg* arg) override;
@@ -194,6 +195,7 @@ private:
     void startAnimators();
     void bindColourAnim();
     void makeCollision();
+    void releaseCollision();
     void bindStem();
     void measureStem();
 };

@@ -18,6 +18,7 @@
 
 class Q3DModelData;
 class QKRArchive;
+class QKRHeap;
 class Stream;
 
 namespace Game {
@@ -133,6 +134,10 @@ public:
     static uint32_t modelViewCount();
     // Forgets the configs' model data, motions, collision and use flags.
     void clearConfigTables();
+    // Forgets the model data, motions and collision of every config whose
+    // data lies in the heap, and that config's use, before the heap is freed
+    // (the encyclopedia's specimen heap): the next use loads them again.
+    void forgetResourcesIn(const QKRHeap& heap);
 
     // The config, or null outside the list.
     PelletConfig* getPelletConfig(int index);
@@ -342,6 +347,9 @@ public:
     // Every kind's pellets leave their lists while the pools stay, for a
     // scene that is rebuilt on the pools it already has.
     void emptyLists();
+    // Every kind forgets what it loaded into the heap (see
+    // `BasePelletMgr::forgetResourcesIn`).
+    void forgetResourcesIn(const QKRHeap& heap);
 
     void doAnimation() override;
     void doEntry() override;

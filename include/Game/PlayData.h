@@ -180,8 +180,9 @@ public:
     PlayData(const PlayData&) = delete;
     PlayData& operator=(const PlayData&) = delete;
 
-    // Makes the global instance; a second one stops the program. The start-up
-    // loader runs it; the global is published with release order.
+    // Makes the global instance on the current heap; a second one stops the
+    // program. The start-up loader runs it with the system heap current; the
+    // global is published with release order.
     static void createGlobal();
     static bool hasGlobal();
     // Test-only: drops the global (the next playData() makes a new one).
@@ -333,8 +334,9 @@ private:
     float repayPercent() const;
 };
 
-// The global play data. A program without the start-up loader (a test, a
-// tool) gets one made on first use, sized by playDataShape().
+// The global play data, sized by playDataShape(). Asked for before the
+// start-up loader made it (a test, a tool), it is made on the system heap, or
+// on the current heap without a system.
 PlayData& playData();
 
 } // namespace Game

@@ -94,7 +94,7 @@ void EnemyMgrNode::doDirectDraw(Graphics& gfx) { mgr->doDirectDraw(gfx); }
 
 GeneralEnemyMgr::GeneralEnemyMgr() : mgrNodes(-1, "マネージャノード", nullptr) {
     name = "敵マネージャ";
-    enemyNum = new EnemyNumInfo[EnemyInfoFunc::kRowCount];
+    enemyNum.reset(new EnemyNumInfo[EnemyInfoFunc::kRowCount]);
     const EnemyInfo* rows = EnemyInfoFunc::table();
     for (int i = 0; i < EnemyInfoFunc::kRowCount; ++i) enemyNum[i] = {rows[i].id, 0};
 }

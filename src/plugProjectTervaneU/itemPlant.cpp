@@ -320,6 +320,8 @@ Plant::Plant() {
     fruitParent = &baseMatrix;
 }
 
+Plant::~Plant() { releaseCollision(); }
+
 void Plant::onInit(CreatureInitArg*) {
     setAlive(true);
     stuckCount = 0;
@@ -373,8 +375,10 @@ void Plant::setColourFrame(float frame) {
 }
 
 // The root sphere, the stem's tube chain under it and the sphere the croppers
-// circle, all on the model's joints.
+// circle, all on the model's joints. The parts come from the heap, not from a
+// part pool: every birth gives the last birth's back first.
 void Plant::makeCollision() {
+    releaseCollision();
     if (!model || !collTree) return;
     collTree->createSingleSphere(model, 0, Sys::Sphere{Vector3f(0.0f, 0.0f, 0.0f), 150.0f}, nullptr);
     CollPart* root = collTree->root;
@@ -399,6 +403,26 @@ void Plant::makeCollision() {
     tops->tag.setID(kTopsTag);
     tops->model = model;
     root->add(tops);
+}
+
+namespace {
+
+// A part, its children and its later siblings; the stem chain is only a few
+// parts deep.
+void deleteParts(CollPart* part) {
+    while (part) {
+        CollPart* next = part->getNext();
+        deleteParts(part->getChild());
+        delete part;
+        part = next;
+    }
+}
+
+} // namespace
+
+void Plant::releaseCollision() {
+    deleteParts(mOwnCollTree.root);
+    mOwnCollTree.root = nullptr;
 }
 
 void Plant::bindStem() {

@@ -16,6 +16,7 @@
 #include "Game/PlayData.h"
 #include "Matrix34f.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 
@@ -128,6 +129,26 @@ void BasePelletMgr::clearConfigTables() {
     mCollFactories.assign(size_t(mConfigCount), nullptr);
 }
 
+namespace {
+
+bool inHeap(const void* p, const QKRHeap& heap) {
+    const auto* at = static_cast<const uint8_t*>(p);
+    return at && at >= static_cast<const uint8_t*>(heap.getStartAddr()) &&
+           at < static_cast<const uint8_t*>(heap.getEndAddr());
+}
+
+} // namespace
+
+void BasePelletMgr::forgetResourcesIn(const QKRHeap& heap) {
+    for (size_t i = 0; i < size_t(mConfigCount); ++i) {
+        if (!inHeap(mModelData[i], heap) && !inHeap(mAnimMgrs[i], heap) && !inHeap(mCollFactories[i], heap)) continue;
+        mModelData[i] = nullptr;
+        mAnimMgrs[i] = nullptr;
+        mCollFactories[i] = nullptr;
+        mUseFlags[i] = 0;
+    }
+}
+
 // --- manager of managers -----------------------------------------------------
 
 // A view asks for its pellet through this: the pellet manager answers while
@@ -209,6 +230,10 @@ void PelletMgr::resetAll() {
         else
             mMgrs[i]->resetMgr();
     }
+}
+
+void PelletMgr::forgetResourcesIn(const QKRHeap& heap) {
+    for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->forgetResourcesIn(heap);
 }
 
 void PelletMgr::emptyLists() {

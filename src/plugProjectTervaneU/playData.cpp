@@ -14,8 +14,11 @@
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
 #include "ID32.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
+#include "System.h"
 #include "hooks/game.h"
 #include "hooks/modes.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -278,8 +281,23 @@ bool PlayData::hasGlobal() { return gState.global.load(std::memory_order_acquire
 
 void PlayData::destroyGlobalForTest() { delete gState.global.load(std::memory_order_acquire); }
 
+namespace {
+
+// The play data lives as long as the program, on the system heap, where the
+// start-up job makes it. Asked for before that, it is still made there: on
+// whatever heap is current (a section's), it would go with that heap and the
+// story's progress with it.
+void createOnTheSystemHeap() {
+    QKRHeap* home = sys ? sys->systemHeap : nullptr;
+    QKRHeap* was = home ? home->becomeCurrentHeap() : nullptr;
+    PlayData::createGlobal();
+    if (was) was->becomeCurrentHeap();
+}
+
+} // namespace
+
 PlayData& playData() {
-    if (!gState.global.load(std::memory_order_acquire)) PlayData::createGlobal();
+    if (!gState.global.load(std::memory_order_acquire)) createOnTheSystemHeap();
     return *gState.global.load(std::memory_order_acquire);
 }
 

@@ -660,11 +660,15 @@ void ZukanState::loadCourse() {
 }
 
 // Nothing that outlives the specimen may keep a pointer into its heap: the
-// farms' plants, the cells' filings, the shadows and the rumbles go first.
+// farms' plants, the pellets' lists and the model data loaded for the
+// specimen, the cells' filings, the shadows and the rumbles go first.
 void ZukanState::releaseSpecimen() {
     if (!specimenHeap) return;
     game_farm_mgr_clean_up();
-    if (pelletMgr) pelletMgr->emptyLists();
+    if (pelletMgr) {
+        pelletMgr->emptyLists();
+        pelletMgr->forgetResourcesIn(*specimenHeap);
+    }
     if (cellPyramid) cellPyramid->clear();
     if (shadowMgr) shadowMgr->clearLists();
     if (RumbleMgr* current = RumbleMgr::current()) {

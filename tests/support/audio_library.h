@@ -60,6 +60,13 @@ public:
         cv_.notify_all();
         cv_.wait(lock, [this] { return pending_jobs_ == 0; });
     }
+    // Waits until the audio thread has rendered every DMA buffer asked for so
+    // far and handed it to the output (a condition, not a time: a loaded
+    // machine only makes the wait longer).
+    void wait_idle() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [this] { return messages_ == 0 && !rendering_ && jobs_.empty(); });
+    }
     uint64_t frames_submitted() {
         std::lock_guard<std::mutex> lock(mutex_);
         return frames_;
@@ -119,10 +126,13 @@ private:
             cv_.notify_all();
             if (messages_ == 0) continue;
             --messages_;
+            rendering_ = true;
             lock.unlock();
             dsp_frame();
             lock.lock();
+            rendering_ = false;
             frames_ += kPcAiDmaFrames;
+            cv_.notify_all();
         }
     }
 
@@ -137,7 +147,7 @@ private:
     int pending_jobs_ = 0;
     uint32_t messages_ = 0;
     uint64_t frames_ = 0;
-    bool started_ = false, quit_ = false;
+    bool started_ = false, quit_ = false, rendering_ = false;
     std::thread thread_;
 };
 

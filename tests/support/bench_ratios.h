@@ -14,6 +14,17 @@
 
 namespace zbbench {
 
+// The work of one run of a benchmark whose set-up alone takes long (files on
+// disc, a million log lines): the whole of it where the figures are taken,
+// a hundredth in a sanitizer tree, where CTest only sees that it runs.
+constexpr int scaledWork(int full) {
+#if defined(ZB_SANITIZE)
+    return full / 100 > 0 ? full / 100 : 1;
+#else
+    return full;
+#endif
+}
+
 // Seconds per iteration: the median over the repetitions of each benchmark,
 // by the benchmark's name as the table shows it (without "_median"). The
 // wall-clock time of benchmarks that ask for it (UseRealTime: other threads

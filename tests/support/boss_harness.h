@@ -162,9 +162,6 @@ struct EnemyMgrs {
             n = next;
         }
         general.mgrNodes.child = nullptr;
-        // The enemy heap would take the count table with it; here nothing does.
-        delete[] general.enemyNum;
-        general.enemyNum = nullptr;
     }
     void add(int type, Game::EnemyMgrBase* mgr) { general.mgrNodes.add(new Game::EnemyMgrNode(type, "", mgr)); }
     Game::GeneralEnemyMgr general;

@@ -18,10 +18,7 @@ namespace zbtest {
 class EnemyLists {
 public:
     EnemyLists() { Game::generalEnemyMgr = &general_; }
-    ~EnemyLists() {
-        Game::generalEnemyMgr = nullptr;
-        delete[] general_.enemyNum;
-    }
+    ~EnemyLists() { Game::generalEnemyMgr = nullptr; }
     EnemyLists(const EnemyLists&) = delete;
     EnemyLists& operator=(const EnemyLists&) = delete;
 

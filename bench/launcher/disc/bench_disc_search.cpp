@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "launcher/disc/disc_search.h"
+#include "tests/support/bench_ratios.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFolders = 100;
+constexpr int kFolders = zbbench::scaledWork(100);
 constexpr int kFilesPerFolder = 999;
 
 const fs::path& tree() {

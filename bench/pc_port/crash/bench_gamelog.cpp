@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLines = 1000000;
+constexpr int kLines = zbbench::scaledWork(1000000);
 constexpr int kThreads = 2;
 constexpr size_t kLineBytes = 80;
 constexpr size_t kScrubBytes = 1u << 20;

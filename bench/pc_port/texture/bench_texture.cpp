@@ -18,7 +18,13 @@
 
 namespace {
 
+// The textures' side; a sanitizer tree, where CTest only runs the benchmarks
+// once, takes an eighth of it.
+#if defined(ZB_SANITIZE)
+constexpr uint32_t kSide = 128;
+#else
 constexpr uint32_t kSide = 1024;
+#endif
 
 std::vector<uint8_t> random_bytes(size_t n, uint32_t seed) {
     std::mt19937 rng(seed);

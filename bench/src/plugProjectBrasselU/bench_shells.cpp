@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kCreatures = 100;
 constexpr int kMiniHoudai = 3;
-constexpr int kShells = 25;
 
 // A Zibbi or captain that counts what reaches it and keeps nothing.
 struct CountingTarget : Game::Creature {

@@ -5,6 +5,7 @@
 // exec alone on a state that does nothing.
 #include <benchmark/benchmark.h>
 
+#include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
@@ -30,6 +31,10 @@ struct Story {
         Screen::game2DMgr = &screens;
         ZSGame::ZibSceneMgr::resetForTest();
         section.mCurrentCourse = &course;
+        // The fixed memory's set-up draws empty frames through the section's
+        // graphics, which a section without a display has not: it is left
+        // out, as the story's tests leave it out.
+        Game::BaseGameSection::sFixSetup = [](Game::BaseGameSection*) {};
         section.onInit();
         Game::SingleGame::GameArg arg(0);
         section.mFsm->transit(&section, Game::SingleGame::SGS_Game, &arg);

@@ -46,6 +46,12 @@ struct Q3DHierarchyCursor {
 
 class Q3DJointTree {
 public:
+    // Deeper than any model's hierarchy nests: the joint calculation recurses
+    // once a level, and the loader refuses a file that nests further.
+    static constexpr int kMaxDepth = 256;
+    // The hierarchy's codes.
+    enum : uint16_t { kEnd = 0, kBegin = 1, kClose = 2, kJoint = 0x10, kMaterial = 0x11, kShape = 0x12 };
+
     // Everything zero or null.
     Q3DJointTree();
     virtual void calcMatrices(Q3DMtxBuffer* buffer, const float scale[3], const pc_mtx34 base);

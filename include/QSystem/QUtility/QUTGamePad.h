@@ -112,6 +112,9 @@ public:
     static bool recalibrate(std::uint32_t mask);
 
     static void setResetHoldTime(std::uint64_t ticks);
+    // The OS time base the reset hold is measured on; null restores
+    // pc_os_get_time. For tests that step time by hand.
+    static void setTimeBase(std::uint64_t (*timeBase)());
     static std::uint64_t getResetHoldTime();
     static void setResetCallback(ResetCallback fn, void* argument);
     static bool hasResetOccurred();

@@ -8,11 +8,11 @@
 
 namespace {
 
-// Deeper than any model's hierarchy; a file nesting further is cut off
-// there instead of exhausting the stack.
-constexpr int kMaxDepth = 256;
-
-enum : uint16_t { kEnd = 0, kBegin = 1, kClose = 2, kJoint = 0x10, kMaterial = 0x11, kShape = 0x12 };
+// A hierarchy nesting past the tree's depth is cut off there instead of
+// exhausting the stack (the loader refuses such a file before).
+constexpr int kMaxDepth = Q3DJointTree::kMaxDepth;
+constexpr uint16_t kEnd = Q3DJointTree::kEnd, kBegin = Q3DJointTree::kBegin, kClose = Q3DJointTree::kClose,
+                   kJoint = Q3DJointTree::kJoint, kMaterial = Q3DJointTree::kMaterial, kShape = Q3DJointTree::kShape;
 
 struct Builder {
     Q3DJointTree& tree;

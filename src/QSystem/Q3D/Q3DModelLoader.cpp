@@ -1,6 +1,7 @@
 #include "QSystem/Q3D/Q3DModelLoader.h"
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -60,13 +61,34 @@ bool startsAligned(const uint8_t* at) {
     return reinterpret_cast<uintptr_t>(at) % alignof(T) == 0;
 }
 
+// Why the joints of the entries cannot be linked into a tree, or null: the
+// joint calculation recurses once a level, so a damaged file nesting past the
+// tree's depth, or naming a joint twice (which would link the joint below
+// itself, a loop with no end), would exhaust the stack.
+const char* nestingFault(const Q3DHierarchyEntry* at, const Q3DHierarchyEntry* end) {
+    int depth = 0;
+    // One bit a joint index, on the frame: the check takes nothing from the
+    // heap the model is measured for.
+    std::bitset<65536> placed;
+    for (; at < end && at->type != Q3DJointTree::kEnd; ++at) {
+        if (at->type == Q3DJointTree::kBegin && ++depth > Q3DJointTree::kMaxDepth)
+            return "INF1's hierarchy nests deeper than 256 levels";
+        if (at->type == Q3DJointTree::kClose && depth > 0) --depth;
+        if (at->type != Q3DJointTree::kJoint) continue;
+        if (placed.test(at->index)) return "INF1's hierarchy names a joint twice";
+        placed.set(at->index);
+    }
+    return nullptr;
+}
+
 // Why the hierarchy at `hier` of an INF1 block cannot be used, or null. The
 // entries are read in place as records, so they must start on a record's
 // alignment as well as inside the block.
 const char* hierarchyFault(const uint8_t* b, uint32_t size, uint32_t hier) {
     if (!hier || hier >= size) return "INF1's hierarchy lies outside it";
     if (!startsAligned<Q3DHierarchyEntry>(b + hier)) return "INF1's hierarchy does not start on a 2-byte boundary";
-    return nullptr;
+    return nestingFault(reinterpret_cast<const Q3DHierarchyEntry*>(b + hier),
+                        reinterpret_cast<const Q3DHierarchyEntry*>(b + hier + (size - hier) / 4 * 4));
 }
 
 } // namespace

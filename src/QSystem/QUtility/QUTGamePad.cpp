@@ -45,6 +45,8 @@ struct PadClassState {
     bool resetOccurred = false;
     int resetPort = -1;
     bool resetButtonPushing = false;
+    // The time base the reset hold is measured on.
+    std::uint64_t (*timeBase)() = pc_os_get_time;
 };
 
 PadClassState g_pads;
@@ -561,13 +563,15 @@ void QUTGamePad::runResetCheck() {
         return;
     }
     if (g_pads.resetOccurred) return;
-    const std::uint64_t now = pc_os_get_time();
+    const std::uint64_t now = g_pads.timeBase();
     if (!mResetHeld) {
         mResetHeld = 1;
         mResetHeldSince = now;
     }
     if (now - mResetHeldSince >= g_pads.resetHoldTicks) raiseReset(mPort);
 }
+
+void QUTGamePad::setTimeBase(std::uint64_t (*timeBase)()) { g_pads.timeBase = timeBase ? timeBase : pc_os_get_time; }
 
 // Once a reset has occurred, a combination still held raises no further one
 // until the game's reset handling clears it.

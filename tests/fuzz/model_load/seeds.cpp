@@ -79,6 +79,17 @@ int main(int argc, char** argv) {
     std::memmove(&odd[inf1 + 25], &odd[inf1 + 24], 32);
     odd[inf1 + 23] = 25;
     folder.put("odd-hierarchy.bmd", odd);
+    // Kept: hierarchies the loader refuses, which would otherwise link a
+    // joint tree that exhausts the stack: nested one level past the tree's
+    // depth, and a joint named below itself.
+    zbtest::ModelFileContents deep = zbtest::oneTriangleModel();
+    deep.hierarchy = {{0x10, 0}};
+    deep.hierarchy.insert(deep.hierarchy.end(), 257, {1, 0});
+    deep.hierarchy.insert(deep.hierarchy.end(), 257, {2, 0});
+    folder.put("deep-hierarchy.bmd", zbtest::buildModelFile(deep).bytes);
+    zbtest::ModelFileContents looped = zbtest::oneTriangleModel();
+    looped.hierarchy = {{0x10, 0}, {1, 0}, {0x10, 0}, {0x10, 0}, {0x10, 0}, {2, 0}};
+    folder.put("joint-twice.bmd", zbtest::buildModelFile(looped).bytes);
     // Kept: a block of another tag 0xFF bytes long before EVP1, which leaves
     // the envelope tables on odd addresses, and one 0x101 long after it, which
     // puts the blocks after it back on their boundaries.

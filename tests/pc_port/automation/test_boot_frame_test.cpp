@@ -238,7 +238,6 @@ TEST_F(TestBootFrame, WithoutAWarpThePhantomStepStillRunsAtTheWarpTimeOncePerSta
     enterCave(3);
     EXPECT_EQ(framesLogged(5), line) << "a new floor does";
     Game::generalEnemyMgr = nullptr;
-    delete[] enemies.enemyNum; // the section heap's in the game
 }
 
 // One Drench Phantom, alive, as its species' only pool entry.
@@ -270,7 +269,6 @@ TEST_F(TestBootFrame, ThePhantomsDropTimerIsSetAtTheWarpTime) {
     EXPECT_TRUE(Game::playData().isDemoFlag(50));
     node.removeFromParent();
     Game::generalEnemyMgr = nullptr;
-    delete[] enemies.enemyNum; // the section heap's in the game
 }
 
 TEST_F(TestBootFrame, TheStagesMusicStartsOnceWhenSilentOnANewGamesFirstDay) {

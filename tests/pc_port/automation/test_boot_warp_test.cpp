@@ -328,7 +328,6 @@ std::string bossWarpInChild(float radius) {
             enemyNode.removeFromParent();
             bossNode.removeFromParent();
             Game::generalEnemyMgr = nullptr;
-            delete[] general.enemyNum;
         },
         options);
     EXPECT_TRUE(child.exited_with(0)) << child.err;

@@ -214,27 +214,39 @@ void retraces(double seconds, Each each) {
     }
 }
 
+// The pump tops the device's queue up to its target of four DMA buffers and
+// no further. The device is paused, so nothing drains and the queue shows
+// what the pumps asked for: from empty, the pumps fill it to the target
+// (one retrace's pump may ask for up to eight buffers before the first is
+// rendered), and pumps on a full queue ask for nothing. After each pump the
+// test waits until the library has rendered what was asked, never on the
+// clock.
 TEST(AudioOutput, PumpHoldsTheQueueChild) {
     CHILD_ONLY();
     open_on_this_thread();
     zbtest::FakeAudioLibrary lib;
     ASSERT_TRUE(pc_audio_is_open());
-    std::vector<uint32_t> queued;
-    retraces(5.0, [&](int n, bool onTime) {
-        // The first half second fills the queue.
-        if (n >= 30 && onTime) queued.push_back(pc_audio_frames_queued());
-    });
-    if (queued.size() < 60) GTEST_SKIP() << "too few retraces came on time to judge the queue";
-    const size_t dry = size_t(std::count(queued.begin(), queued.end(), 0u));
-    std::sort(queued.begin(), queued.end());
-    const uint32_t median = queued[queued.size() / 2];
-    // The library's own audio thread may also come late on a loaded machine;
-    // the queue must still sit near its target and seldom run dry.
-    EXPECT_LE(dry, queued.size() / 20) << "ran dry";
-    EXPECT_GT(median, 4 * 560 / 2);
-    EXPECT_LT(median, 3 * 4 * 560);
-    std::printf("queue over 5 s: lowest %u median %u highest %u frames, dry %zu of %zu retraces\n", queued.front(),
-                median, queued.back(), dry, queued.size());
+    pc_audio_pause();
+    lib.wait_idle();
+    constexpr uint32_t kTarget = 4 * kPcAiDmaFrames;
+    const uint32_t empty = pc_audio_frames_queued();
+    ASSERT_LT(empty, kTarget);
+    int pumps = 0;
+    for (; pumps < 8 && pc_audio_frames_queued() < kTarget; ++pumps) {
+        pc_ai_pump(60);
+        lib.wait_idle();
+    }
+    const uint32_t full = pc_audio_frames_queued();
+    EXPECT_EQ(pumps, 1) << "one retrace's pump fills the queue";
+    EXPECT_GE(full, kTarget);
+    EXPECT_LE(full, empty + 8 * kPcAiDmaFrames);
+    const uint64_t rendered = lib.frames_submitted();
+    for (int i = 0; i < 10; ++i) {
+        pc_ai_pump(60);
+        lib.wait_idle();
+    }
+    EXPECT_EQ(lib.frames_submitted(), rendered) << "a full queue asks for nothing";
+    EXPECT_EQ(pc_audio_frames_queued(), full);
     pc_audio_shutdown();
 }
 TEST(AudioOutput, PumpHoldsTheQueue) {

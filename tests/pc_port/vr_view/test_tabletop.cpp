@@ -109,10 +109,14 @@ TEST_F(TableTest, FollowingTheCaptain) {
     // 200 units off: the focus comes to the dead zone's edge, 49.3 units from him.
     tw().captain.position[0] = 200.0f;
     frames(3.0);
-    EXPECT_NEAR(bw_table_render_state().mapping.origin[0] + 0.0f, bw_table_render_state().mapping.origin[0], 0.0f);
     pcvr::WorldMapping m{};
     bw_table_world_mapping(&m);
     const TableRenderRecord& r = bw_table_render_state();
+    // The frame's render record draws under the mapping the world is given.
+    EXPECT_EQ(r.mapping.mapped, m.mapped);
+    EXPECT_FLOAT_EQ(r.mapping.unitsPerMetre, m.unitsPerMetre);
+    EXPECT_FLOAT_EQ(r.mapping.yaw, m.yaw);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(r.mapping.origin[i], m.origin[i]) << i;
     float x = 0.0f, z = 0.0f;
     bw_view_rotate(m.yaw, r.centre[0], r.centre[2], &x, &z);
     const float focusX = m.origin[0] + x * m.unitsPerMetre;

@@ -29,10 +29,7 @@ struct Recording : GenObjectEnemy {
 // The general manager's reservation table alone, as the current manager.
 struct Reservations {
     Reservations() { Game::generalEnemyMgr = &mgr; }
-    ~Reservations() {
-        Game::generalEnemyMgr = nullptr;
-        delete[] mgr.enemyNum;
-    }
+    ~Reservations() { Game::generalEnemyMgr = nullptr; }
     Game::GeneralEnemyMgr mgr;
 };
 

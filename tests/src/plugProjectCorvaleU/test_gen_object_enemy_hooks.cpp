@@ -198,7 +198,6 @@ TEST(EnemyGeneratorShape, TheShapeIsTheEnemyManagersModelOfTheType) {
     EXPECT_EQ(e.getShape(), nullptr);
     node.removeFromParent();
     Game::generalEnemyMgr = nullptr;
-    delete[] general.enemyNum;
 }
 
 } // namespace

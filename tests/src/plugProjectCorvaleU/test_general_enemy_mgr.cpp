@@ -32,9 +32,7 @@ namespace {
 
 using Game::GeneralEnemyMgr;
 
-// The table's rows are reserved on the host heap; given back at the end.
 struct Reservations {
-    ~Reservations() { delete[] mgr.enemyNum; }
     GeneralEnemyMgr mgr;
 };
 

@@ -47,7 +47,11 @@ struct TraceMap final : zbtest::NullMap {
 
 class DynTest : public ::testing::Test {
 protected:
+    // The test's own parameter set stands in for the process-wide one while
+    // it runs; the one an earlier test's game system made is put back after,
+    // not lost.
     void SetUp() override {
+        previous = dynamicsParms;
         parms = new DynamicsParms;
         Game::dynParticleMgr = &pool;
         Game::mapMgr = &map;
@@ -57,6 +61,7 @@ protected:
         Game::mapMgr = nullptr;
         Game::dynParticleMgr = nullptr;
         delete parms;
+        dynamicsParms = previous;
     }
     // A body standing at the origin with one particle at its centre.
     void place(Body& b, int particles = 1) {
@@ -65,6 +70,7 @@ protected:
     }
 
     DynamicsParms* parms = nullptr;
+    DynamicsParms* previous = nullptr;
     Game::DynParticleMgr pool{Game::DynParticleMgr::kDefaultCount};
     TraceMap map;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "Game/Interaction.h"
@@ -556,6 +557,22 @@ void writePlantFolder(zbtest::AssetsTree& tree, bool withColours, size_t keep = 
 
 class PlantColours : public zbtest::AssetsTreeTest {};
 
+// In a child with a heap of its own: the stand-in system, the sounds and the
+// plant kind with thirteen motions, over the leaf model's data.
+struct PlantKind {
+    explicit PlantKind(uint32_t heapSize = 8u << 20) : root(heaptest::makeRoot(heapSize)) {
+        sys = zbtest::standInSystem(kStep);
+        ZSM::objMgr = new ZSM::ObjMgr;
+        for (int i = 0; i < 13; ++i) anims.add(400);
+        plants.mAnimMgr = &anims.mgr;
+        data = gcutest::loadModelData(leafModel());
+    }
+    QKRHeap* root;
+    zbtest::Anims anims;
+    Mgr plants;
+    Q3DModelData* data = nullptr;
+};
+
 } // namespace
 
 // Two plants on one model data, one alive (frame 0) and one withered
@@ -564,14 +581,9 @@ class PlantColours : public zbtest::AssetsTreeTest {};
 // and the material are shared.
 TEST_F(PlantColours, EachPlantsModelIsWrittenWithItsOwnColourFrame) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
-        sys = zbtest::standInSystem(kStep);
-        ZSM::objMgr = new ZSM::ObjMgr;
-        zbtest::Anims anims;
-        for (int i = 0; i < 13; ++i) anims.add(400);
-        Mgr plants;
-        plants.mAnimMgr = &anims.mgr;
-        Q3DModelData* data = gcutest::loadModelData(leafModel());
+        PlantKind kind;
+        Mgr& plants = kind.plants;
+        Q3DModelData* data = kind.data;
         std::vector<uint8_t> bytes = leafColours();
         plants.mColourAnim = loadColours(bytes);
         HCHECK(plants.mColourAnim != nullptr);
@@ -656,4 +668,37 @@ TEST_F(PlantColours, TheKindLoadsModelBpkAndAMissingOrCutOneLeavesThePlantsUncol
         const bool logged = r.out.find("[Plant] no colour animation in \"model.bpk\"") != std::string::npos;
         EXPECT_EQ(logged, !c.loaded) << c.what;
     }
+}
+
+// The plant's collision parts are its own: a plant born again gives the last
+// birth's six parts back before it builds new ones, and a plant that goes
+// takes its parts along. What else a birth keeps (its motions' records) is
+// less than one part.
+TEST_F(PlantColours, ABirthAndTheEndGiveTheCollisionPartsBack) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        PlantKind kind;
+        QKRHeap* root = kind.root;
+        Mgr& plants = kind.plants;
+        auto* model = new SysShape::Model(kind.data, 0, 2);
+        const int64_t unborn = root->getTotalFreeSize();
+        Plant* p = new Plant;
+        p->postConstruct();
+        p->mMgr = &plants;
+        p->model = model;
+        const int64_t before = root->getTotalFreeSize();
+        p->init(nullptr);
+        HCHECK(p->collTree && p->collTree->root && p->collTree->root->getChild());
+        const int64_t born = root->getTotalFreeSize();
+        HCHECK(before - born >= int64_t(6 * sizeof(CollPart)));
+        for (int again = 0; again < 3; ++again) {
+            const int64_t was = root->getTotalFreeSize();
+            p->kill(nullptr);
+            p->init(nullptr);
+            HCHECK(was - root->getTotalFreeSize() < int64_t(sizeof(CollPart)));
+        }
+        const int64_t alive = root->getTotalFreeSize();
+        delete p;
+        HCHECK(root->getTotalFreeSize() - alive >= int64_t(6 * sizeof(CollPart)));
+        HCHECK(unborn - root->getTotalFreeSize() < int64_t(sizeof(CollPart)) * 4);
+    }));
 }

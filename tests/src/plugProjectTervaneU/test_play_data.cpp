@@ -8,6 +8,10 @@
 #include "hooks/game.h"
 #include "hooks/modes.h"
 #include "play_data_fixture.h"
+#include "tests/support/stand_in_system.h"
+#include "System.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
@@ -28,6 +32,28 @@ using playtest::PlayDataTest;
     if (!r.aborted()) return ::testing::AssertionFailure() << "did not stop; output: " << r.err;
     if (r.err.find(message) == std::string::npos) return ::testing::AssertionFailure() << r.err;
     return ::testing::AssertionSuccess();
+}
+
+// The play data lives on the system heap whichever heap is current when it
+// is first asked for: made on a section's heap it would go with the section,
+// and the story's progress with it. The current heap stays the section's.
+TEST_F(PlayDataTest, MadeOnFirstUseItLivesOnTheSystemHeap) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        QKRExpHeap* root = heaptest::makeRoot(8u << 20);
+        System* saved = sys;
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        sys->systemHeap = QKRExpHeap::create(2u << 20, root, false);
+        QKRExpHeap* section = QKRExpHeap::create(2u << 20, root, false);
+        section->becomeCurrentHeap();
+        HCHECK(!Game::PlayData::hasGlobal());
+        Game::PlayData& play = Game::playData();
+        HCHECK(QKRHeap::findFromRoot(&play) == sys->systemHeap);
+        HCHECK(QKRHeap::getCurrentHeap() == section);
+        section->destroy(); // the section goes; the progress stays
+        HCHECK(Game::PlayData::hasGlobal());
+        HCHECK(&Game::playData() == &play);
+        sys = saved;
+    }));
 }
 
 TEST_F(PlayDataTest, ANewGameHasOnlyTheFirstCourseOpenAndVisitedAndTheGloamletMet) {

@@ -72,12 +72,22 @@ TEST_F(ShadowMgrTest, DestroyedShadowsLeaveTheListsForGood) {
     delete n;
 }
 
-// Without a manager a body is born and dies without shadows.
+// Without a manager a body is made, born and dies without shadows: it never
+// registers one, so a manager that comes later holds nothing of it, and the
+// body's next birth has no shadow to move into play.
 TEST(ShadowMgr, BodiesWithoutAManager) {
     Game::shadowMgr = nullptr;
     Body body;
     body.resetForBirth();
     body.releaseShadow();
+    Game::ShadowMgr later{2};
+    Game::shadowMgr = &later;
+    EXPECT_EQ(later.findShadow(later.mInactive, &body), nullptr);
+    EXPECT_EQ(later.findShadow(later.mActive, &body), nullptr);
+    body.resetForBirth();
+    EXPECT_EQ(later.getActiveCount(), 0);
+    EXPECT_EQ(later.getCreatedCount(), 0);
+    Game::shadowMgr = nullptr;
 }
 
 } // namespace

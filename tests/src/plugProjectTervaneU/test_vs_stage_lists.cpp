@@ -128,7 +128,6 @@ TEST(TekiList, EntriesAreNumberedInOrderAndReserveTheirEnemies) {
     EXPECT_EQ(enemies.getEnemyNum(1, false), 4u);
     EXPECT_EQ(list.birth(5, Vector3f(0, 0, 0), true), nullptr);
     Game::generalEnemyMgr = nullptr;
-    delete[] enemies.enemyNum;
 }
 
 } // namespace

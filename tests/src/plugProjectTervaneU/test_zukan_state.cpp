@@ -461,16 +461,27 @@ TEST_F(ZukanStateTest, UnknownModeAndLeakStopTheGame) {
 // A specimen's end empties every kind's pellet lists (alive, reserved and
 // removed slots all free again) while the pools, which the story's memory
 // set-up made outside the specimen heap, stay where they are.
-class ZukanSpecimenPellets : public pellettest::PelletMgrFixture {};
+class ZukanSpecimenPellets : public pellettest::PelletMgrFixture {
+protected:
+    // In the child: a world heap and a specimen heap inside it, as the
+    // viewer's jobs make them.
+    struct Heaps {
+        explicit Heaps(Game::PelletMgr& mgr) : treasures(mgr.getMgrByKind(3)), numbers(mgr.getMgrByKind(0)) {
+            state.worldHeap = QKRExpHeap::create(1u << 20, heaptest::makeRoot(4u << 20), false);
+            state.specimenHeap = QKRExpHeap::create(256u << 10, state.worldHeap, false);
+        }
+        ZukanState state;
+        Game::BasePelletMgr* treasures;
+        Game::BasePelletMgr* numbers;
+    };
+};
 
 TEST_F(ZukanSpecimenPellets, AnEndedSpecimenEmptiesThePelletListsAndKeepsThePools) {
     EXPECT_CHILD_OK(heaptest::inChild([this] {
-        QKRHeap* root = heaptest::makeRoot(4u << 20);
-        ZukanState state;
-        state.worldHeap = QKRExpHeap::create(1u << 20, root, false);
-        state.specimenHeap = QKRExpHeap::create(256u << 10, state.worldHeap, false);
-        Game::BasePelletMgr* treasures = mgr->getMgrByKind(3);
-        Game::BasePelletMgr* numbers = mgr->getMgrByKind(0);
+        Heaps h(*mgr);
+        ZukanState& state = h.state;
+        Game::BasePelletMgr* treasures = h.treasures;
+        Game::BasePelletMgr* numbers = h.numbers;
         const int pool = treasures->getPoolEnd();
         Game::Pellet* first = treasures->getPelletAt(0);
         Game::Pellet* alive = treasures->birth();
@@ -490,6 +501,33 @@ TEST_F(ZukanSpecimenPellets, AnEndedSpecimenEmptiesThePelletListsAndKeepsThePool
         HCHECK(treasures->findReserved(nullptr) == nullptr);
         // The pool hands its first slot out again.
         HCHECK(treasures->birth() == first);
+    }));
+}
+
+// The model data a specimen loaded lies in its heap: the managers forget it
+// (and its config's use) when the heap goes, so that nothing reads it freed;
+// what the world loaded in its own heap stays.
+TEST_F(ZukanSpecimenPellets, AnEndedSpecimenForgetsTheModelDataInItsHeap) {
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        Heaps h(*mgr);
+        auto* specimenData = static_cast<Q3DModelData*>(QKRHeap::alloc(64, 4, h.state.specimenHeap));
+        auto* specimenMotions = static_cast<SysShape::AnimMgr*>(QKRHeap::alloc(64, 4, h.state.specimenHeap));
+        auto* worldData = static_cast<Q3DModelData*>(QKRHeap::alloc(64, 4, h.state.worldHeap));
+        h.treasures->mModelData[0] = specimenData;
+        h.treasures->mAnimMgrs[0] = specimenMotions;
+        h.treasures->setUse(0);
+        h.treasures->mAnimMgrs[1] = specimenMotions; // a config with motions alone
+        h.treasures->setUse(1);
+        h.numbers->mModelData[0] = worldData;
+        h.numbers->setUse(0);
+        h.state.releaseSpecimen();
+        HCHECK(h.state.specimenHeap == nullptr);
+        HCHECK(h.treasures->getModelData(0) == nullptr);
+        HCHECK(h.treasures->getAnimMgr(0) == nullptr);
+        HCHECK(h.treasures->getAnimMgr(1) == nullptr);
+        HCHECK(!h.treasures->isUsed(0) && !h.treasures->isUsed(1));
+        HCHECK(h.numbers->getModelData(0) == worldData);
+        HCHECK(h.numbers->isUsed(0));
     }));
 }
 

@@ -33,8 +33,10 @@ constexpr int kKeys = 4;
 
 // GCC 12 at -O3 sees a one-byte write past a vector being filled in the
 // file writer's inlined copies (a false report: the writer only appends).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 
 // A key animation of kJoints joints, every track with kKeys keys over 40
 // frames, in a file that outlives it.
@@ -72,7 +74,9 @@ struct KeyAnimation {
     Q3DAnmTransformKey* get() const { return static_cast<Q3DAnmTransformKey*>(anm.get()); }
 };
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 struct Chain {
     std::vector<Q3DJoint> joints = std::vector<Q3DJoint>(kJoints);

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "QSystem/Q3D/GDTexture.h"
 #include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DJointTree.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
@@ -297,6 +300,53 @@ TEST(Q3DModelLoader, AHierarchyOffItsAlignmentIsRefused) {
     EXPECT_CHILD_OK(r);
     EXPECT_NE(r.out.find("INF1's hierarchy does not start on a 2-byte boundary; not loaded"), std::string::npos)
         << r.out;
+}
+
+// A damaged hierarchy that nests past the joint tree's depth, or names a
+// joint twice (a joint linked below itself), would exhaust the stack in the
+// joint calculation: loading and measuring refuse it with the loader's line.
+// Nesting right up to the depth still loads.
+TEST(Q3DModelLoader, AHierarchyTooDeepOrWithAJointTwiceIsRefused) {
+    using Entries = std::vector<std::pair<uint16_t, uint16_t>>;
+    auto nested = [](int levels) {
+        Entries e{{0x10, 0}};
+        e.insert(e.end(), size_t(levels), {1, 0});
+        e.insert(e.end(), size_t(levels), {2, 0});
+        return e;
+    };
+    struct Case {
+        const char* what;
+        Entries hierarchy;
+        const char* line; // null: loads
+    } cases[] = {
+        {"at the depth", nested(Q3DJointTree::kMaxDepth), nullptr},
+        {"past the depth", nested(Q3DJointTree::kMaxDepth + 1), "INF1's hierarchy nests deeper than 256 levels"},
+        {"a joint below itself",
+         {{0x10, 0}, {1, 0}, {0x10, 0}, {0x10, 0}, {0x10, 0}, {2, 0}},
+         "INF1's hierarchy names a joint twice"},
+        {"a joint twice at one level",
+         {{0x10, 0}, {1, 0}, {0x10, 1}, {0x10, 1}, {2, 0}},
+         "INF1's hierarchy names a joint twice"},
+    };
+    for (const Case& c : cases) {
+        ModelFileContents s = twoJointModel();
+        s.hierarchy = c.hierarchy;
+        const std::vector<uint8_t> bytes = zbtest::buildModelFile(s).bytes;
+        auto r = heaptest::inChild([&] {
+            heaptest::makeRoot(1 << 23)->becomeCurrentHeap();
+            std::vector<uint8_t> measured = bytes;
+            std::vector<uint8_t> loaded = bytes;
+            const uint32_t size = uint32_t(bytes.size());
+            HCHECK_EQ(Q3DModelLoader_v26().measureModel(measured.data(), size, 0) == 0u, c.line != nullptr);
+            HCHECK_EQ(Q3DModelLoader::load(loaded.data(), size, 0) == nullptr, c.line != nullptr);
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+        if (c.line) {
+            EXPECT_NE(r.out.find(std::string(c.line) + "; not loaded"), std::string::npos) << c.what << r.out;
+        } else {
+            EXPECT_EQ(r.out.find("not loaded"), std::string::npos) << c.what << r.out;
+        }
+    }
 }
 
 // The draw-matrix indices moved one byte on inside DRW1 (the table and the

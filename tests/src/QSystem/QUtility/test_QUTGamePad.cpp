@@ -2,7 +2,6 @@
 // directions, auto-repeat, the reset combination, port assignment and errors.
 #include <cmath>
 #include <cstdint>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -125,33 +124,44 @@ void onReset(int port, void* argument) {
     EXPECT_EQ(argument, &g_resets);
 }
 
-// Holds a combination for the default hold time of real time (0.5 s).
-int holdFor(std::uint16_t buttons) {
+// The pads' time base, stepped by hand: the hold is measured on it, never on
+// the wall clock, which a loaded machine stretches.
+std::uint64_t g_now = 0;
+std::uint64_t steppedTime() { return g_now; }
+
+// Holds a combination for `ticks` of the pads' time base, read at the hold's
+// start and at its end, and answers the resets.
+int holdFor(std::uint16_t buttons, std::uint64_t ticks) {
     g_resets = 0;
     g_resetPort = -2;
     QUTGamePad::clearResetOccurred();
     QUTGamePad::setResetCallback(onReset, &g_resets);
+    QUTGamePad::setTimeBase(steppedTime);
     QUTGamePad pad(1);
     g_nextPads[1].buttons = buttons;
-    // The hold counts from the first read that sees the combination, and the
-    // last read comes after the loop: a loaded machine that stalls this
-    // thread can only make the hold longer, never shorter.
-    QUTGamePad::read();
-    const std::uint64_t start = pc_os_get_time();
-    while (pc_os_get_time() - start < QUTGamePad::kDefaultResetHoldTicks + 4050000) {
-        QUTGamePad::read();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    g_now = 1000;
+    QUTGamePad::read(); // the hold counts from the first read that sees it
+    g_now += ticks;
     QUTGamePad::read();
     return g_resets;
 }
 
 TEST_F(GamePad, ResetCombinationHeldForTheHoldTime) {
     EXPECT_EQ(QUTGamePad::getResetHoldTime(), 20250000u);
-    EXPECT_EQ(holdFor(0x1600), 1);
+    const std::uint64_t hold = QUTGamePad::kDefaultResetHoldTicks;
+    EXPECT_EQ(holdFor(0x1600, hold - 1), 0) << "one tick short";
+    EXPECT_FALSE(QUTGamePad::hasResetOccurred());
+    EXPECT_EQ(holdFor(0x1600, hold), 1);
     EXPECT_EQ(g_resetPort, 1);
     EXPECT_TRUE(QUTGamePad::hasResetOccurred());
-    EXPECT_EQ(holdFor(0x1600 | PC_PAD_A), 0);
+    {
+        QUTGamePad pad(1);
+        g_now += hold; // still held: no second reset
+        QUTGamePad::read();
+        EXPECT_EQ(g_resets, 1);
+    }
+    EXPECT_EQ(holdFor(0x1600 | PC_PAD_A, hold), 0);
+    QUTGamePad::setTimeBase(nullptr);
 }
 
 TEST_F(GamePad, CheckResetByHeldTime) {
