@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/anim_list_writer.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/collpart_file_writer.h"
 #include "tests/support/model_file_writer.h"
@@ -26,6 +27,9 @@ struct CaptainLook {
     std::vector<uint8_t> body = buildModelFile(oneTriangleModel()).bytes; // every captain model
     std::vector<uint8_t> motion = {'n', 'o', 'n', 'e'};                   // "stand.bck"
     int motionCount = 32;                                                 // entries of the motion list
+    // Key events of some motions of the list, by motion index: (frame, type)
+    // pairs, as the states that wait for them need (a throw's release, a hit).
+    std::vector<std::pair<int, std::vector<std::pair<int, int>>>> motionKeys;
     // Further files of the models archive's folder "motion" (the Zibbis').
     std::vector<std::pair<std::string, std::vector<uint8_t>>> moreMotions;
     // The Zibbis' body models, by file name in the folder "zibbi_model": by
@@ -41,8 +45,10 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> captainFiles(co
     coll.add({}).tag = "rhnd";
     coll.children[0].joint = 9;
     RarcWriter texts("texts");
-    std::string list = std::to_string(look.motionCount) + "\n";
-    for (int i = 0; i < look.motionCount; ++i) list += "m stand.bck -1\n";
+    std::vector<AnimListEntry> entries(size_t(look.motionCount), AnimListEntry{"m", "stand.bck", {}});
+    for (const auto& [index, keys] : look.motionKeys)
+        if (index >= 0 && index < look.motionCount) entries[size_t(index)].keys = keys;
+    const std::string list = animListText(entries);
     texts.root().file("navicoll.txt", collPartFile(coll)).file("animmgr.txt", list);
     const auto leaf = buildModelFile(oneTriangleModel()).bytes;
     RarcWriter models("zibbis");
