@@ -60,5 +60,7 @@ struct EnemyDropRecord {
 EnemyDropRecord& enemyDropRecord();
 // Test-only: an empty record.
 void resetEnemyDropRecordForTest();
+// Test-only: BRIMWATER_LOG_ENEMY_LIFE is read again at the next damage.
+void resetEnemyLifeLogForTest();
 
 } // namespace Game

@@ -309,6 +309,7 @@ public:
 
 private:
     void loadMaterialAnims(int shape);
+    void shareDisplayLists(int shape);
     void startMaterialAnims(Onyon& onyon);
     void startPropellers(Onyon& shipObject);
     void loadShape(int shape, const char* folder, const char* modelFile, uint32_t flags, const char* missing,

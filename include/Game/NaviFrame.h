@@ -38,6 +38,8 @@ struct FrameState {
     int squadSpiral = 0;  // Zibbis placed by the test births, never reset
     int testSprays = -1;  // BRIMWATER_TEST_SPRAYS: -1 until read, 0 once used
     int testSprouts = -1; // BRIMWATER_TEST_SPROUTS, the same
+    int squadLog = -1;    // BRIMWATER_LOG_SQUAD: -1 until read, then 1 (set) or 0
+    int squadSize = -1;   // the controlled captain's squad size last logged
     // The captain's reach questions; a test may answer them itself.
     PromptReach (*reach)(Navi& navi) = nullptr;
 };
@@ -45,6 +47,9 @@ FrameState& state();
 // Zibbis born around the captain for testing, each joining his squad in a
 // sunflower spiral; the row stops at the first birth the manager refuses.
 void bornForCaptain(Navi& navi, int count);
+// BRIMWATER_LOG_SQUAD is set (read once): the captain's plucks, throws and
+// squad size are logged.
+bool squadLogOn();
 // Test-only: the state as at start-up.
 void resetForTest();
 

@@ -38,10 +38,15 @@ public:
     // none.
     void read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed,
               BitFlagArray* loopUsed = nullptr);
+    // The files' post-read step: every generator of the five managers that
+    // has not expired reserves what it will make.
+    void reserveResources();
     void generate();
 
     // The section's start on a course: what the cache kept of it comes back
-    // around the generation of the files' generators.
+    // around the generation of the files' generators; between the files'
+    // read and their generation the stage's enemy heap is made for
+    // `enemyViews` views.
     void startCourse(GeneratorCache& cache, CourseInfo& course, uint32_t day, bool firstVisit,
                      BitFlagArray* nonloopUsed, BitFlagArray* loopUsed = nullptr);
 
@@ -54,6 +59,7 @@ public:
     GeneratorMgr limitMgr; // one child manager per day-range file
     GeneratorMgr plantsMgr;
     GeneratorMgr dayMgr;
+    uint8_t enemyViews = 1; // the section's map mode: the views its enemies are drawn in
 
 private:
     bool readFile(GeneratorMgr& mgr, const char* path);

@@ -3,6 +3,8 @@
 // a carcass pellet (the enemy staying alive as the pellet's view), breaks a
 // stone shell into honey drops, or returns the enemy to its pool.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
@@ -59,6 +61,20 @@ constexpr HoneyDrops kHoneyDrops[] = {{1, 0.99f}, {1, 0.9f},  {1, 0.9f},  {3, 0.
 constexpr int kCaveFlaggedTypes[] = {30, 34, 40, 53, 56, 66, 69, 70, 71, 73, 94, 99, 101};
 
 EnemyDropRecord g_drops;
+
+// BRIMWATER_LOG_ENEMY_LIFE: -1 until read, then 1 (set) or 0.
+int g_lifeLog = -1;
+
+// One line per frame an enemy's life falls, for following a fight in the
+// log.
+void logLife(EnemyBase& enemy, float taken) {
+    if (g_lifeLog < 0) g_lifeLog = std::getenv("BRIMWATER_LOG_ENEMY_LIFE") ? 1 : 0;
+    if (g_lifeLog != 1 || !(taken > 0.0f)) return;
+    const char* name = EnemyInfoFunc::getEnemyNameById(enemy.getEnemyTypeID(), kEnemyInfoAny);
+    std::printf("[Enemy] %s: life %.1f of %.1f after %.1f damage\n", name ? name : "?", double(enemy.life),
+                double(enemy.maxLife), double(taken));
+    std::fflush(stdout);
+}
 
 float random01() { return float(pc_rand()) / 32768.0f; }
 
@@ -181,6 +197,8 @@ bool caveFlagged(int type) {
 } // namespace
 
 EnemyDropRecord& enemyDropRecord() { return g_drops; }
+void resetEnemyLifeLogForTest() { g_lifeLog = -1; }
+
 void resetEnemyDropRecordForTest() { g_drops = EnemyDropRecord(); }
 
 // --- gathering ------------------------------------------------------------------------
@@ -239,8 +257,10 @@ bool EnemyBase::eatWhiteZibbiCallBack(Creature*, float damage) {
 bool EnemyBase::applyDamage() {
     if (!(statusFlags & Damaged)) return false;
     if (!(statusFlags & Invincible)) {
-        life -= scaleEnemyDamage(frameDamage);
+        const float taken = scaleEnemyDamage(frameDamage);
+        life -= taken;
         if (life < 0.0f) life = 0.0f;
+        logLife(*this, taken);
     }
     frameDamage = 0.0f;
     statusFlags &= ~uint32_t(Damaged);

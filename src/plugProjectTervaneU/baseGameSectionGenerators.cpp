@@ -58,6 +58,7 @@ void BaseGameSection::createMapObjects() {
         CourseInfo& course = *mapMgr->courseInfo;
         const bool firstVisit = PlayData::hasGlobal() && playData().visitCourse(course.courseIndex);
         const uint32_t day = gameSystem && gameSystem->mTimeMgr ? uint32_t(gameSystem->mTimeMgr->mDayCount) : 0;
+        generators->enemyViews = uint8_t(mMapMode);
         generators->startCourse(*generatorCache, course, day, firstVisit, courseMarks(0, course.courseIndex),
                                 courseMarks(1, course.courseIndex));
     }

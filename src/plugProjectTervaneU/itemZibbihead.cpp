@@ -23,6 +23,7 @@
 #include "Game/hooks/settings.h"
 #include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
@@ -43,6 +44,7 @@ Mgr* mgr = nullptr;
 namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/itemZibbihead";
+constexpr uint32_t kSharedListFlags = 0x40000;
 constexpr int kRadarType = 9;
 // The equipment that lets the whistle pluck.
 constexpr int kPluckWhistleItem = 3;
@@ -485,6 +487,11 @@ void Mgr::doLoadResources() {
     if (openArchive("arc.szs")) {
         allocModelData(1);
         loadModelData("zibbihead.bmd", 0, kModelLoadFlags);
+        // Without the shared lists every sprout's materials had no display
+        // list of their own: they drew in whatever colours the last model
+        // drawn before them left.
+        mModelData[0]->createSharedDisplayLists(kSharedListFlags);
+        mModelData[0]->makeSharedDisplayLists();
         if (QKRArchive* texts = openTextArchive("texts.szs")) {
             loadAnimMgr(texts, "zibbiheadAnimMgr.txt");
             closeTextArchive();

@@ -2,6 +2,7 @@
 // the cursor, the mouse on the cursor, the squad's formation and swarm, the
 // next Zibbi to throw and its arc, and the dismissal.
 #include <cmath>
+#include <cstdio>
 
 #include "Camera.h"
 #include "Controller.h"
@@ -12,6 +13,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviHands.h"
 #include "Game/NaviLockOn.h"
+#include "Game/NaviFrame.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
@@ -445,6 +447,11 @@ void Navi::throwZibbi(Zibbi* zibbi, Vector3f target) {
     if (mIdleTime <= 0.0f && !locked) v = v + Vector3f(targetVelocity.x, 0.0f, targetVelocity.z);
     zibbi->targetVelocity = v;
     zibbi->velocity = v;
+    if (navi_frame::squadLogOn()) {
+        std::printf("[Brimwater] throw: a kind %d Zibbet thrown at (%.0f %.0f %.0f)\n", zibbi->mKind, target.x,
+                    target.y, target.z);
+        std::fflush(stdout);
+    }
 }
 
 bool Navi::disband() {

@@ -27,6 +27,7 @@
 #include "Game/hooks/settings.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "hooks/automation.h"
+#include "naviPeers.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_gyro.h"
 
@@ -123,6 +124,17 @@ void giveTestSprays() {
     std::printf("[Brimwater] test sprays: %d spicy, %d bitter\n", data.getDopeCount(0), data.getDopeCount(1));
 }
 
+// One line each time the squad of the controlled captain grows or shrinks:
+// a pluck, a throw and a whistle can be followed in the log.
+void logSquadSize(Navi& navi) {
+    if (!squadLogOn()) return;
+    const int size = int(navi_peers::squadZibbis(navi).size());
+    if (size == g_state.squadSize) return;
+    g_state.squadSize = size;
+    std::printf("[Brimwater] squad: %d Zibbet follow the captain\n", size);
+    std::fflush(stdout);
+}
+
 void bornTestSquad(Navi& navi) {
     int squad = test_boot_make_room_for_squad();
     if (squad <= 0) return;
@@ -188,6 +200,7 @@ void controlledCaptainStep(Navi& navi) {
     }
     Navi::updateLockOn(&navi);
     chooseFirstPerson(navi);
+    logSquadSize(navi);
 }
 
 void runTimers(Navi& navi) {
@@ -230,6 +243,11 @@ void offerBattleCard(Navi& navi) {
 } // namespace
 
 FrameState& state() { return g_state; }
+
+bool squadLogOn() {
+    if (g_state.squadLog < 0) g_state.squadLog = std::getenv("BRIMWATER_LOG_SQUAD") ? 1 : 0;
+    return g_state.squadLog == 1;
+}
 
 void bornForCaptain(Navi& navi, int count) {
     if (!zibbiMgr) return;

@@ -1,5 +1,8 @@
+#include <cstdio>
+
 #include "Game/ItemZibbihead.h"
 #include "Game/Navi.h"
+#include "Game/NaviFrame.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 
@@ -16,6 +19,11 @@ Zibbi* Navi::pluckSprout(ItemZibbihead::Item* sprout) {
     zibbi->changeShape(sprout->colour);
     zibbi->changeHappa(sprout->headStage);
     zibbi->setPosition(sprout->position, false);
+    if (navi_frame::squadLogOn()) {
+        std::printf("[Brimwater] pluck: a kind %d Zibbet comes out of the ground at (%.0f %.0f %.0f)\n", sprout->colour,
+                    sprout->position.x, sprout->position.y, sprout->position.z);
+        std::fflush(stdout);
+    }
     sprout->kill(nullptr);
     return zibbi;
 }

@@ -9,7 +9,9 @@
 #include "Game/ItemOnyon.h"
 #include "Game/PlayData.h"
 #include "LoadResource.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
@@ -25,6 +27,10 @@ constexpr const char* kSource = "onyonMgr";
 constexpr uint32_t kOnionModelFlags = 0x240000;
 constexpr uint32_t kPodModelFlags = 0x30;
 constexpr uint32_t kShipModelFlags = 0x21020030;
+constexpr uint32_t kSharedListFlags = 0x40000;
+// Matrix-load mode 2 in bits 12 to 15 of every shape's flag word.
+constexpr uint32_t kShapeMtxMask = 0xF000u;
+constexpr uint32_t kShapeMtxMode2 = 0x2000u;
 // Where an archive is mounted on the heap: its head for what stays, its
 // tail for what is read and let go.
 constexpr int kMountHead = 1;
@@ -122,6 +128,19 @@ void Mgr::loadMaterialAnims(int shape) {
     }
 }
 
+// The pod and the ship draw through display lists their model data shares:
+// without them their materials have none, and they drew in the colours the
+// model drawn before them left.
+void Mgr::shareDisplayLists(int shape) {
+    Q3DModelData* data = shapes[shape];
+    if (!data) return;
+    data->createSharedDisplayLists(kSharedListFlags);
+    data->makeSharedDisplayLists();
+    Q3DShapeTable& table = data->shapeTable;
+    for (uint16_t i = 0; i < table.count; ++i)
+        if (Q3DShape* s = table.getShape(i)) s->flags = (s->flags & ~kShapeMtxMask) | kShapeMtxMode2;
+}
+
 void Mgr::loadOnyonResources() {
     if (sys) sys->heapStatusStart("onyon-arc", nullptr);
     loadShape(ShapeOnion, "user/Tervane/onyon", "goal.bmd", kOnionModelFlags, "goal.bmd not found !!\n",
@@ -131,8 +150,10 @@ void Mgr::loadOnyonResources() {
     if (podLoaded)
         loadShape(ShapePod, golden() ? "user/Tervane/pod_gold" : "user/Tervane/pod", "pot.bmd", kPodModelFlags,
                   "pot.bmd not found !!\n", "animMgr.txt", "coll.txt");
+    if (podLoaded) shareDisplayLists(ShapePod);
     loadShape(ShapeShip, golden() ? "user/Tervane/ufo_gold" : "user/Tervane/ufo", "ufo.bmd", kShipModelFlags,
               "ufo.bmd not found!\n", "animmgr.txt", "coll.txt");
+    shareDisplayLists(ShapeShip);
     loadMaterialAnims(ShapeShip);
     mObjectPathName = "user/Tervane/onyon";
     if (sys) sys->heapStatusEnd("onyon-arc");

@@ -7,6 +7,7 @@
 #include "BitFlagArray.h"
 #include "Game/GeneratorCache.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Stream.h"
 #include "hooks/modes.h"
 
@@ -108,6 +109,13 @@ void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, 
     readFile(dayMgr, path);
 }
 
+// The files' post-read step: each kind marks what it will make (an enemy
+// entry reserves its species' pool).
+void SectionGenerators::reserveResources() {
+    for (GeneratorMgr* m : {&defaultMgr, &initMgr, &plantsMgr, &dayMgr}) m->reserveResources();
+    for (GeneratorMgr* m = limitMgr.childMgr; m; m = m->nextMgr) m->reserveResources();
+}
+
 void SectionGenerators::generate() {
     for (GeneratorMgr* m : {&defaultMgr, &initMgr, &plantsMgr, &dayMgr}) m->generate();
     for (GeneratorMgr* m = limitMgr.childMgr; m; m = m->nextMgr) m->generate();
@@ -119,6 +127,11 @@ void SectionGenerators::startCourse(GeneratorCache& cache, CourseInfo& course, u
     cache.loadGenerators(course.courseIndex);
     cache.reserveResources();
     read(course, day, firstVisit, nonloopUsed, loopUsed);
+    reserveResources();
+    // The enemy heap is sized by what the files just read reserved: made
+    // before, it would hold no species manager for the course's enemies, and
+    // their generators would birth nothing.
+    game_stage_enemy_heap_create(enemyViews);
     generate();
     cache.reviveGenerators();
     cache.loadCreatures(course.courseIndex);

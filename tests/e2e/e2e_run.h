@@ -143,7 +143,6 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"user/Tervane/objects/plants/texts.szs", "no plant on the course"},
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the course"},
     {"user/Tervane/objects/weed/arc.szs", "no weed on the course"},
-    {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the course"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
     {"/user/Yovan/sample/plantsgen.txt", "the course grows no plants"},

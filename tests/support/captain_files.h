@@ -28,7 +28,8 @@ struct CaptainLook {
     std::vector<uint8_t> body = buildModelFile(oneTriangleModel()).bytes; // every captain model
     std::vector<uint8_t> motion = {'n', 'o', 'n', 'e'};                   // "stand.bck"
     int motionCount = 32;                                                 // entries of the motion list
-    // Key events of motions by motion number, as (frame, type) pairs.
+    // Key events of motions by motion number, as (frame, type) pairs, as the
+    // states that wait for them need (a carrier's grip, a throw's release, a hit).
     std::map<int, std::vector<std::pair<int, int>>> motionKeys;
     // Further files of the models archive's folder "motion" (the Zibbis').
     std::vector<std::pair<std::string, std::vector<uint8_t>>> moreMotions;

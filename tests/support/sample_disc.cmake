@@ -9,7 +9,7 @@ if(TARGET sample_disc)
 endif()
 set(sample_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}/sample_disc_cave.cpp
-  ${sample_dir}/sample_disc_pellets.cpp)
+  ${sample_dir}/sample_disc_pellets.cpp ${sample_dir}/sample_disc_enemy.cpp)
 target_include_directories(sample_disc_files PUBLIC ${ZB_ROOT} ${ZB_ROOT}/include)
 add_executable(sample_disc ${sample_dir}/sample_disc_main.cpp)
 target_link_libraries(sample_disc PRIVATE sample_disc_files)

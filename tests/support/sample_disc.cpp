@@ -17,6 +17,7 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_cave.h"
+#include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/stage_parm_files.h"
@@ -195,8 +196,14 @@ std::vector<uint8_t> hiscore_archive() {
     return compressed_archive(w);
 }
 
-// As a key animation (the captain's motions).
-std::vector<uint8_t> still_key_animation() { return still_joint<AnkBlock>("bck1", {1, 0, 0}); }
+// The motions whose key events the captains' and the Zibbis' states wait
+// for: the throw lets go of the Zibbi at its action key; a Zibbi's blow, from
+// the ground or clinging, lands between its action and closing keys.
+constexpr int kThrowMotion = 33;
+constexpr int kGroundAttackMotion = 2;
+constexpr int kStickAttackMotion = 27;
+constexpr int kKeyAction = 2;
+constexpr int kKeyClose = 3;
 
 // The Zibbis' lift motion and the key on which a carrier has its grip.
 constexpr int kZibbiLiftMotion = 40;
@@ -213,6 +220,10 @@ std::vector<SampleDiscFile> captain_files() {
     // A carrier takes a pellet up on the lift motion's grip key: without it
     // the Zibbis grip and grip again and never walk off with the pellet.
     look.motionKeys[kZibbiLiftMotion] = {{0, kZibbiGripKey}};
+    const std::vector<std::pair<int, int>> blow = {{0, kKeyAction}, {1, kKeyClose}};
+    look.motionKeys[kThrowMotion] = {{0, kKeyAction}};
+    look.motionKeys[kGroundAttackMotion] = blow;
+    look.motionKeys[kStickAttackMotion] = blow;
     look.zibbiBodies.clear();
     for (const auto& [name, colour] : sample_colours::kZibbis)
         look.zibbiBodies.push_back(
@@ -250,12 +261,13 @@ std::vector<uint8_t> shadow_texture_archive() {
 
 // The course's own generators: the three Onions (blue, red, yellow, booted)
 // in a row before the captain's start, each an item entry of kind "onyn",
-// and the ship beside them.
+// the ship beside them, and the frog and the sprouts.
 std::string course_generators() {
     std::vector<GeneratorRecord> onyons;
     for (int colour = 0; colour < 3; ++colour)
         onyons.push_back(onyon_generator(colour, sample_onions::kAt[colour][0], sample_onions::kAt[colour][1]));
     onyons.push_back(sample_ship_generator());
+    for (GeneratorRecord& creature : sample_creature_generators()) onyons.push_back(std::move(creature));
     return generatorFileText("v0.1", onyons);
 }
 
@@ -307,6 +319,8 @@ std::vector<uint8_t> still_look() {
 }
 
 std::vector<uint8_t> compressed_archive(RarcWriter& w) { return yaz0_compress(w.build()); }
+
+std::vector<uint8_t> still_key_animation() { return still_joint<AnkBlock>("bck1", {1, 0, 0}); }
 
 std::vector<uint8_t> box_model(sample_colours::Rgb colour, float width, float height) {
     return buildModelFile(boxModel({colour[0], colour[1], colour[2], 255}, width, height)).bytes;
@@ -364,6 +378,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
         files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));
     // The file table's order, in which each folder's files stand together.
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;

@@ -137,10 +137,9 @@ std::vector<SampleDiscFile> sample_cave_files() {
         folder.view = coursemap::squareModel(half, opaque(u.colour));
         for (auto& [path, bytes] : caveUnitFiles(folder)) files.push_back({path, std::move(bytes)});
     }
-    // The enemies' parameters and shared models, empty: the floors hold no
-    // enemy.
+    // The enemies' shared models, empty: the floors hold no enemy (the
+    // enemies' parameter archive is the course's, sample_disc_enemy.cpp).
     files.push_back({"enemy/common/enemyCommon.szs", yaz0_compress(RarcWriter("enemyCommon").build())});
-    files.push_back({"enemy/parm/enemyParms.szs", yaz0_compress(RarcWriter("enemyParms").build())});
     // The pellet kinds' texts a floor's pellets are made from, empty: the
     // lists name no pellet.
     for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})

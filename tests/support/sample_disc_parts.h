@@ -1,5 +1,5 @@
 // The pieces the sample disc's files are made of, shared by its source files
-// (sample_disc.cpp, sample_disc_pellets.cpp): one home for each.
+// (sample_disc.cpp, sample_disc_pellets.cpp, sample_disc_enemy.cpp): one home for each.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,10 @@ namespace zbtest {
 // A colour-register animation of 30 frames that changes no register: an
 // onion's boot look, the ship's looks.
 std::vector<uint8_t> still_look();
+
+// One joint standing still for two frames, as a key animation (the
+// captains', the Zibbis' and the course creatures' motions).
+std::vector<uint8_t> still_key_animation();
 
 // The archive packed as the disc keeps its archives.
 std::vector<uint8_t> compressed_archive(RarcWriter& w);

@@ -234,7 +234,7 @@ void game_life_gauge_mgr_create();
 void game_carry_info_mgr_create(int popUps);
 void game_general_enemy_mgr_create(CNode* hioRoot);
 void game_stage_enemy_mgrs_release();
-// A new cave floor's enemy heap: the general enemy manager makes the species
+// A new cave floor's or course's enemy heap: the general enemy manager makes the species
 // managers of what the floor reserved in a heap of the game mode's size for
 // that many views, with their parameter archive, and each sets up its type
 // resources; nothing without a manager.

@@ -177,6 +177,9 @@ void q3dQuatToEuler(const pc_quat& q, int16_t* outX, int16_t* outY, int16_t* out
 // ---- transforms ----
 
 void Q3DAnmTransformFull::getValue(uint16_t joint, Q3DTransformInfo* out) const {
+    // A joint past the animation's own (a model with more joints than the
+    // file animates) keeps the pose it was given: its table is not there.
+    if (joint >= jointCount) return;
     const Q3DAnmChannel* c = jointTable ? jointTable + 9 * joint : nullptr;
     auto ch = [c](int i) { return c ? c + i : nullptr; };
     const float f = frame;
@@ -203,6 +206,8 @@ void Q3DAnmTransformFull::getValue(uint16_t joint, Q3DTransformInfo* out) const 
 }
 
 void Q3DAnmTransformKey::calcTransform(float f, uint16_t joint, Q3DTransformInfo* out) const {
+    // As the full form: a joint the file does not animate keeps its pose.
+    if (joint >= jointCount) return;
     static const Q3DAnmKeyTable kNone = {0, 0, 0};
     const Q3DAnmKeyTable* t = jointTable ? jointTable + 9 * joint : nullptr;
     auto tr = [t](int i) -> const Q3DAnmKeyTable& { return t ? t[i] : kNone; };

@@ -3,6 +3,10 @@
 // honey drops from a stone, treasure and number pellets, and the statistics.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "Game/EnemyDrops.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyStone.h"
 #include "Game/GameStat.h"
@@ -12,6 +16,7 @@
 #include "efx/TEnemy.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "Game/Pellet.h"
@@ -48,6 +53,52 @@ TEST(EnemyDamage, DamageGathersAndIsTakenOnceAFrame) {
     enemy.addDamage(80.0f, 0.0f);
     enemy.update();
     EXPECT_EQ(enemy.life, 0.0f) << "never below 0";
+}
+
+// BRIMWATER_LOG_ENEMY_LIFE is read once, so each case runs in a child: with
+// it set a line tells each frame the life falls (not a frame without a
+// blow), without it nothing is said.
+TEST(EnemyDamage, TheLifeLogTellsEachFrameTheLifeFalls) {
+    for (const bool on : {true, false}) {
+        zbtest::ChildOptions o;
+        if (on)
+            o.env = {{"BRIMWATER_LOG_ENEMY_LIFE", "1"}};
+        else
+            o.unset_env = {"BRIMWATER_LOG_ENEMY_LIFE"};
+        const zbtest::ChildResult r = zbtest::run_forked(
+            [] {
+                // The parent's earlier cases may have read the switch already.
+                Game::resetEnemyLifeLogForTest();
+                LifeWorld world;
+                LifeEnemy enemy;
+                enemy.parmSet.general.fp00.value = 100.0f;
+                enemy.parmSet.general.fp31.value = 0.0f; // no life comes back between the blows
+                enemy.bearAs(Game::kBirthNormal);
+                enemy.addDamage(30.0f, 1.0f);
+                enemy.addDamage(20.0f, 1.0f);
+                enemy.update();
+                enemy.update();
+                enemy.addDamage(10.0f, 1.0f);
+                enemy.update();
+                std::fflush(stdout);
+                return 0;
+            },
+            o);
+        ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+        const size_t first = r.out.find(": life 50.0 of 100.0 after 50.0 damage\n");
+        const size_t second = r.out.find(": life 40.0 of 100.0 after 10.0 damage\n");
+        size_t lines = 0;
+        for (size_t at = r.out.find("[Enemy] "); at != std::string::npos; at = r.out.find("[Enemy] ", at + 1))
+            if (r.out.compare(r.out.find(": ", at), 7, ": life ") == 0) ++lines;
+        if (on) {
+            EXPECT_NE(first, std::string::npos) << r.out;
+            EXPECT_NE(second, std::string::npos) << r.out;
+            EXPECT_LT(first, second) << r.out;
+            EXPECT_EQ(lines, 2u) << r.out;
+        } else {
+            EXPECT_EQ(lines, 0u) << r.out;
+        }
+    }
 }
 
 TEST(EnemyDamage, AnInvincibleEnemyTakesNothing) {

@@ -32,6 +32,7 @@ struct Created {
     std::vector<TestCreature*> creatures;
     int16_t typeID = 2; // enemy, unless a test makes pellets
     int lastDeathCount = -1;
+    std::vector<std::string> steps; // "reserve" and "generate", as the payloads were asked
     ~Created() {
         for (TestCreature* c : creatures) delete c;
     }
@@ -45,7 +46,9 @@ struct TestPayload : Game::GenObject {
     TestPayload()
         : GenObject(kTestKind, "test payload", "creates test creatures"), hp(this, makeID32("p000"), "hp", 5, 0, 99) {}
     Game::Creature* birth(Game::GenArg&) override { return nullptr; }
+    void reserveResources(Game::Generator*, int) override { created().steps.push_back("reserve"); }
     Game::Creature* generate(Game::Generator* g) override {
+        created().steps.push_back("generate");
         created().lastDeathCount = g->deathCount;
         auto* c = new TestCreature();
         c->spot = g->getBirthPosition();
@@ -68,6 +71,7 @@ inline void resetGenerators() {
     Game::Play::setDay(0);
     for (TestCreature* c : created().creatures) delete c;
     created().creatures.clear();
+    created().steps.clear();
     created().typeID = 2;
 }
 

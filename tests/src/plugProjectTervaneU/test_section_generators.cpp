@@ -115,6 +115,30 @@ TEST(SectionGenerators, ACourseReadsItsFilesForTheDayAndGetsItsCacheBack) {
     }));
 }
 
+// Between the read and the generation every generator read reserves what
+// it makes (an enemy entry its species' pool, which the stage's enemy heap
+// is then made for); one whose day limit has passed reserves and makes
+// nothing.
+TEST(SectionGenerators, TheFilesGeneratorsReserveWhatTheyMakeBeforeTheyMakeIt) {
+    AssetsTree tree;
+    tree.write("data/c/defaultgen.txt", oneGenerator(1));
+    tree.write("data/c/nonloop/a.txt", oneGenerator(2));
+    tree.write("data/c/nonloop/b.txt", oneGenerator(3));
+    CourseRecord c;
+    c.keys = {{"name", "c"}, {"yovan_folder", "data/c"}};
+    c.nonloop = {{"a.txt", 0, 9, 20}, {"b.txt", 0, 9, 4}}; // b's generators expire after day 4
+    const std::string list = stagesText({c});
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        OneCourse one(list);
+        Game::GeneratorCache cache(1);
+        Game::SectionGenerators section;
+        gentest::setDay(5);
+        section.startCourse(cache, one.course(), 5, true, nullptr);
+        const std::vector<std::string> want = {"reserve", "reserve", "generate", "generate"};
+        HCHECK(gentest::created().steps == want);
+    }));
+}
+
 // A repeating file spawns once a round: day 29 has no round yet, day 30
 // spawns the files whose days cover place 0, and its mark keeps it from
 // spawning again that round. A missing day-range file is not used up.

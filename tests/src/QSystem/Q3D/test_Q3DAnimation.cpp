@@ -174,6 +174,43 @@ TEST(Q3DAnimation, KeyRotationsShiftAndKeyRegistersClamp) {
     EXPECT_EQ(k.get()->getRegister(0, 0), 1);
 }
 
+namespace {
+bool samePose(const Q3DTransformInfo& a, const Q3DTransformInfo& b) {
+    return a.scaleX == b.scaleX && a.scaleY == b.scaleY && a.scaleZ == b.scaleZ && a.rotX == b.rotX &&
+           a.rotY == b.rotY && a.rotZ == b.rotZ && a.transX == b.transX && a.transY == b.transY && a.transZ == b.transZ;
+}
+} // namespace
+
+// A model may have more joints than its animation carries: those keep the
+// pose they were given, and no table past the file's is read.
+TEST(Q3DAnimation, AJointPastTheAnimationsOwnKeepsItsPose) {
+    AnkBlock key;
+    key.frames = 2;
+    key.scales = {2.0f};
+    key.rotations = {0};
+    key.translations = {0};
+    key.table.assign(9, {1, 0, 0});
+    Loaded<Q3DAnmTransformKey> k(anmFile("bck1", {key.bytes()}));
+    Loaded<Q3DAnmTransformFull> f(anfFile({2.0f, 2.0f}));
+    ASSERT_NE(k.get(), nullptr);
+    ASSERT_NE(f.get(), nullptr);
+    ASSERT_EQ(k.get()->jointCount, 1);
+    ASSERT_EQ(f.get()->jointCount, 1);
+    const Q3DTransformInfo pose{3.0f, 3.0f, 3.0f, 7, 8, 9, 10.0f, 11.0f, 12.0f};
+    Q3DTransformInfo t = pose;
+    k.get()->calcTransform(1.0f, 0, &t);
+    EXPECT_EQ(t.scaleX, 2.0f); // its own joint is animated
+    for (uint16_t joint : {uint16_t(1), uint16_t(3), uint16_t(0xffff)}) {
+        t = pose;
+        k.get()->calcTransform(1.0f, joint, &t);
+        EXPECT_TRUE(samePose(t, pose)) << joint;
+        t = pose;
+        f.get()->frame = 1.0f;
+        f.get()->getValue(joint, &t);
+        EXPECT_TRUE(samePose(t, pose)) << joint;
+    }
+}
+
 // ---- the loader ----
 
 TEST(Q3DAnmLoader, TwoLoadsShareOneConversion) {

@@ -1,9 +1,13 @@
 // Walking up to a sprout and pulling it out, on a scripted pad.
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "Game/NaviFrame.h"
 #include "Game/NaviStates/Nuku.h"
 #include "navi_walk_fixture.h"
 #include "sysMath.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -81,6 +85,32 @@ TEST_F(PluckTest, TheSproutBecomesAZibbiOfItsColourAndStageBeingPulled) {
     EXPECT_EQ(Game::ZibbiMgr::sBirthMode, Game::ZibbiMgr::kBirthLimited);
     EXPECT_TRUE(navi->isMotion(42));
     EXPECT_TRUE(navi->playSounds.played(2051));
+}
+
+// BRIMWATER_LOG_SQUAD, read once (so in a child): the pluck says which kind
+// came out of the ground where; without the switch nothing is said.
+TEST_F(PluckTest, TheSquadLogTellsOfThePluck) {
+    for (const bool on : {true, false}) {
+        zbtest::ChildOptions o;
+        if (on)
+            o.env = {{"BRIMWATER_LOG_SQUAD", "1"}};
+        else
+            o.unset_env = {"BRIMWATER_LOG_SQUAD"};
+        const zbtest::ChildResult r = zbtest::run_forked(
+            [&] {
+                Game::navi_frame::resetForTest(); // the switch is read afresh
+                walkUpTo(sprout({0, 0, 6}, Zibbi::Red, Zibbi::Bud));
+                frame();
+                std::fflush(stdout);
+                return state() == Game::NSID_Nuku ? 0 : 1;
+            },
+            o);
+        ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+        const std::string said = on ? "[Brimwater] pluck: a kind 1 Zibbet comes out of the ground at (0 0 6)\n" : "";
+        const size_t at = r.out.find("[Brimwater] pluck: ");
+        const std::string line = at == std::string::npos ? "" : r.out.substr(at, r.out.find('\n', at) + 1 - at);
+        EXPECT_EQ(line, said) << r.out;
+    }
 }
 
 // The helping captain's pluck answers no A and never chains; he follows

@@ -1,0 +1,210 @@
+// The story's first area played with the pad, as a player plays it: a test
+// boot (BRIMWATER_BOOT=0) puts the captain on the sample course with his
+// squad, a sprout waits in the ground within his reach and the frog sits
+// ahead of him where his cursor rests. The pad script plucks the sprout,
+// throws a Zibbi onto the frog, whose life falls under its blows, and
+// whistles the squad back; the log (its squad, pluck, throw and enemy life
+// lines) and the kept frames show each step.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_enemy.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The squad stands round the captain from frame 680 on, the sprout is in
+// the ground by then. At 800 A plucks it (he walks up to it first); from 860
+// A is held for thirty retraces, which takes a Zibbi in his hand, and let go
+// it throws it at the cursor, on the frog; from 980 B blows the whistle.
+// Every step is counted in retraces (a retrace a frame in play).
+constexpr int kPlayFrames = 1100;
+constexpr const char* kPlayScript = "800:A,860:A,866:A,872:A,878:A,884:A,980:B,986:B,992:B";
+constexpr int kBeforePluck = 790;
+constexpr int kAfterPluck = 850;
+constexpr int kThrowLands = 900; // the thrown Zibbi is on the frog after this
+constexpr int kWhistle = 980;
+
+// How far beside the frog (a share of the picture's width) a Zibbi counts
+// as at it.
+constexpr double kBeside = 0.01;
+
+bool frog_teal(const Px& c) { return near(c, sample_colours::kFrog, 8); }
+bool sprout_pink(const Px& c) { return near(c, sample_colours::kSprout, 8); }
+// The body of any Zibbi of the test squad's colours.
+bool zibbi_body(const Px& c) {
+    return std::any_of(std::begin(sample_colours::kZibbis), std::end(sample_colours::kZibbis),
+                       [&](const auto& body) { return near(c, body.second, 8); });
+}
+
+struct Box {
+    int left = std::numeric_limits<int>::max(), top = std::numeric_limits<int>::max(), right = -1, bottom = -1;
+    bool empty() const { return right < 0; }
+};
+
+// The smallest box round every pixel `test` accepts.
+template <class Test>
+Box bounds(const Picture& p, Test test) {
+    Box b;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (test(p.at(x, y))) {
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y);
+            }
+    return b;
+}
+
+// The pixels `test` accepts in the rows of `box`, from `margin` (a share of
+// the width) left of it to as far right of it.
+template <class Test>
+int count_beside(const Picture& p, const Box& box, double margin, Test test) {
+    const int m = int(margin * p.width);
+    int hits = 0;
+    for (int y = std::max(box.top, 0); y <= std::min(box.bottom, p.height - 1); ++y)
+        for (int x = std::max(box.left - m, 0); x <= std::min(box.right + m, p.width - 1); ++x)
+            if (test(p.at(x, y))) ++hits;
+    return hits;
+}
+
+// The pixels `test` accepts in the middle of the picture, round the captain
+// (a share of the width and height each way).
+template <class Test>
+int count_round_captain(const Picture& p, Test test) {
+    int hits = 0;
+    for (int y = int(0.45 * p.height); y < int(0.8 * p.height); ++y)
+        for (int x = int(0.3 * p.width); x < int(0.7 * p.width); ++x)
+            if (test(p.at(x, y))) ++hits;
+    return hits;
+}
+
+// Whether the lines holding `words` come in this order in `text` (others
+// between them).
+testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& words) {
+    size_t at = 0;
+    for (const std::string& word : words) {
+        const size_t found = text.find(word, at);
+        if (found == std::string::npos) return testing::AssertionFailure() << "no \"" << word << "\" in its place";
+        at = found + word.size();
+    }
+    return testing::AssertionSuccess();
+}
+
+// The frog's life after each blow, from its log lines.
+std::vector<double> frog_lives(const std::string& out) {
+    std::vector<double> lives;
+    std::istringstream in(lines_with(out, "[Enemy] Frog: life "));
+    for (std::string line; std::getline(in, line);) lives.push_back(std::atof(line.c_str() + line.find("life ") + 5));
+    return lives;
+}
+
+const Shot* shot_at(const std::vector<Shot>& shots, int frame) {
+    const auto s = std::find_if(shots.begin(), shots.end(), [&](const Shot& x) { return x.frame == frame; });
+    return s == shots.end() ? nullptr : &*s;
+}
+
+class SampleDiscPlay : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kPlayFrames;
+    options.padScript = kPlayScript;
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"BRIMWATER_LOG_SQUAD", "1"},
+                   {"BRIMWATER_LOG_ENEMY_LIFE", "1"},
+                   {"BRIMWATER_LOG_WHISTLE", "1"}};
+    const GameRun run = play(tmp, inst, "play", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+
+    // The frog's and the sprouts' files are on the disc; nothing else is
+    // asked for that the first area may not lack.
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    for (const char* found : {"found /enemy/parm/enemyParms.szs\n", "found /enemy/data/Frog/model.szs\n",
+                              "found /enemy/data/Frog/anim.szs\n", "found user/Tervane/objects/zibbihead/arc.szs\n",
+                              "found user/Tervane/objects/zibbihead/texts.szs\n"})
+        EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+
+    // The log: the squad of twenty, one more with the plucked Zibbi, one
+    // fewer with the thrown one, and all back after the whistle.
+    EXPECT_TRUE(
+        in_order(out, {"[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] pluck: a kind ",
+                       "[Brimwater] squad: 21 Zibbet follow the captain\n", "[Brimwater] throw: a kind ",
+                       "[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] whistle: the captain blows\n",
+                       "[Brimwater] squad: 21 Zibbet follow the captain\n"}))
+        << lines_with(out, "[Brimwater] ");
+    // One sprout plucked, the one beside the captain; one Zibbi thrown.
+    const std::string plucked = lines_with(out, "[Brimwater] pluck: ");
+    EXPECT_EQ(std::count(plucked.begin(), plucked.end(), '\n'), 1) << plucked;
+    char at[48];
+    std::snprintf(at, sizeof at, "out of the ground at (%.0f 0 %.0f)\n", sample_creatures::kSproutsAt[0][0],
+                  sample_creatures::kSproutsAt[0][1]);
+    EXPECT_NE(plucked.find(at), std::string::npos) << plucked;
+    const std::string thrown = lines_with(out, "[Brimwater] throw: ");
+    EXPECT_EQ(std::count(thrown.begin(), thrown.end(), '\n'), 1) << thrown;
+    // Its life falls with each blow and never comes back.
+    const std::vector<double> lives = frog_lives(out);
+    ASSERT_FALSE(lives.empty()) << "the frog took no blow\n" << lines_with(out, "[Brimwater] ");
+    EXPECT_LT(lives.front(), sample_creatures::kFrogLife);
+    EXPECT_TRUE(std::is_sorted(lives.rbegin(), lives.rend())) << lines_with(out, "[Enemy] Frog");
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kPlayFrames);
+    ASSERT_GE(shots.size(), size_t(kPlayFrames / kDumpEvery - 2));
+
+    // The pluck: the pink sprout beside the captain is gone from the ground.
+    const Shot* before = shot_at(shots, kBeforePluck);
+    const Shot* after = shot_at(shots, kAfterPluck);
+    ASSERT_TRUE(before && after);
+    keep_png(*before, "play_before_pluck");
+    keep_png(*after, "play_after_pluck");
+    EXPECT_GT(count_round_captain(before->picture, sprout_pink), 4);
+    EXPECT_EQ(count_round_captain(after->picture, sprout_pink), 0);
+
+    // The throw: a Zibbi at the frog (a dark teal box ahead of the captain)
+    // in some frame after it landed and before the whistle.
+    const Box frog = bounds(after->picture, frog_teal);
+    ASSERT_FALSE(frog.empty()) << "no frame shows the frog";
+    EXPECT_LT(frog.bottom, int(0.62 * after->picture.height)) << "the frog stands beyond the captain";
+    const Shot* onFrog = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame > kThrowLands && s.frame < kWhistle &&
+            count_beside(s.picture, bounds(s.picture, frog_teal), kBeside, zibbi_body) > 0) {
+            onFrog = &s;
+            break;
+        }
+    ASSERT_TRUE(onFrog) << "no frame shows a Zibbi at the frog";
+    keep_png(*onFrog, "play_throw");
+    // Before the throw none was there.
+    EXPECT_EQ(count_beside(after->picture, frog, kBeside, zibbi_body), 0);
+
+    // The whistle: the frog stands alone again, the squad round the captain.
+    const Shot& whistled = shots.back();
+    keep_png(whistled, "play_whistle");
+    EXPECT_EQ(count_beside(whistled.picture, bounds(whistled.picture, frog_teal), kBeside, zibbi_body), 0);
+    EXPECT_GT(count_round_captain(whistled.picture, zibbi_body), 200);
+}

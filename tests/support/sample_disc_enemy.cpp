@@ -1,0 +1,202 @@
+#include "tests/support/sample_disc_enemy.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tests/support/anim_list_writer.h"
+#include "tests/support/collpart_file_writer.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/param_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_parts.h"
+
+namespace zbtest {
+
+namespace {
+
+// ---- The frog ----
+
+// The enemy info table's name for the frog (type 17): its data folders and
+// its folder in the parameter archive (kept lower-cased there).
+constexpr std::string_view kFrogName = "Frog";
+constexpr int kFrogType = 17;
+constexpr float kFrogWidth = 24.0f;
+constexpr float kFrogHeight = 12.0f;
+constexpr const char* kMotionFile = "still.bck";
+
+// The frog's motions by the index its states start them with.
+constexpr const char* kFrogMotions[] = {"dead",     "wait", "wait_look", "walk", "turn",   "jump",
+                                        "jumpwait", "fall", "attack",    "fail", "carcass"};
+
+std::string frog_folder(std::string_view below) {
+    return "enemy/data/" + std::string(kFrogName) + "/" + std::string(below);
+}
+
+std::string fixed(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", double(value));
+    return text;
+}
+
+// The calm frog: its sight and search reach nothing, its bite does no harm,
+// it shakes off no Zibbi before two hundred blows, and its life is long and
+// does not come back, so that every blow shows. Its collision spheres fit
+// its box.
+std::string frog_parameters() {
+    ParamTextWriter p;
+    p.begin("Creature::Property").end();
+    p.begin("EnemyParmsBase")
+        .entry("fp00", 4, fixed(sample_creatures::kFrogLife), "life")
+        .entry("fp27", 4, fixed(kFrogHeight + 8.0f), "life gauge height")
+        .entry("fp31", 4, fixed(0), "life recovery")
+        .entry("fp01", 4, fixed(kFrogWidth / 2), "map collision")
+        .entry("fp34", 4, fixed(kFrogWidth / 2), "Zibbi collision")
+        .entry("fp32", 4, fixed(kFrogWidth), "level-of-detail radius")
+        .entry("fp12", 4, fixed(0), "sight")
+        .entry("fp14", 4, fixed(0), "search")
+        .entry("fp24", 4, fixed(0), "attack power")
+        .entry("ip01", 4, "200", "shake-off blows A")
+        .entry("ip03", 4, "200", "shake-off blows B")
+        .entry("ip05", 4, "200", "shake-off blows C")
+        .entry("ip07", 4, "200", "shake-off blows D")
+        .end();
+    p.begin("FrogParms").end();
+    return p.str();
+}
+
+std::string frog_motion_list() {
+    std::vector<AnimListEntry> entries;
+    for (const char* token : kFrogMotions) entries.push_back({token, kMotionFile, {}});
+    return animListText(entries);
+}
+
+// One sphere round the body, on the model's root joint, that thrown Zibbis
+// stick to (a special tag beginning with 's').
+std::string frog_collision() {
+    CollPartRecord body;
+    body.tag = "body";
+    body.special = "s___";
+    body.radius = kFrogWidth / 2;
+    body.offset[1] = kFrogHeight / 2;
+    body.joint = 0;
+    return collPartFile(body);
+}
+
+std::vector<uint8_t> frog_model_archive() {
+    RarcWriter w("model");
+    w.root().file("enemy.bmd", box_model(sample_colours::kFrog, kFrogWidth, kFrogHeight));
+    return compressed_archive(w);
+}
+
+std::vector<uint8_t> frog_motion_archive() {
+    RarcWriter w("anim");
+    w.root().file(kMotionFile, still_key_animation());
+    return compressed_archive(w);
+}
+
+// The general enemy manager's parameter archive: a folder per species on
+// the disc, here the frog's alone.
+std::vector<uint8_t> enemy_parameter_archive() {
+    RarcWriter w("enemyparms");
+    w.root()
+        .dir("frog", "FROG")
+        .file("enemyparm.txt", frog_parameters())
+        .file("enemyanimmgr.txt", frog_motion_list())
+        .file("enemycoll.txt", frog_collision());
+    return compressed_archive(w);
+}
+
+// The enemy generator entry of the latest layout: one frog on the point,
+// facing the captain, carrying nothing and dropping no pellet.
+GeneratorRecord frog_generator() {
+    GeneratorRecord g;
+    g.kind = "teki";
+    g.payloadVersion = "0005";
+    g.name = "frog";
+    g.position[0] = sample_creatures::kFrogAt[0];
+    g.position[2] = sample_creatures::kFrogAt[1];
+    TextFileWriter entry;
+    entry.num(kFrogType).comment("teki");
+    entry.num(0).comment("teki_birth_type");
+    entry.num(1).comment("teki_num");
+    entry.real(180).comment("face direction");
+    entry.num(1).comment("0:point 1:circle");
+    entry.real(0).comment("appear radius");
+    entry.real(0).comment("enemy size");
+    entry.num(0).comment("treasure");
+    entry.num(0).num(0).num(0).num(0).real(0).comment("pellet colour, size, fewest, most, chance");
+    // The frog's species data is the plain kind, which reads nothing past
+    // its version; an enemy entry has no parameter list of its own.
+    entry.id("????").comment("species data version");
+    g.params = entry.str();
+    return g;
+}
+
+// ---- The sprouts ----
+
+constexpr const char* kSproutFolder = "user/Tervane/objects/zibbihead/";
+constexpr float kSproutWidth = 4.0f;
+constexpr float kSproutHeight = 6.0f;
+
+// The sprout's motions by the index its states start them with.
+constexpr const char* kSproutMotions[] = {"wait", "hatuga", "siore", "bury", "fall", "tane", "grow"};
+
+// A sprout's model carries the leaf joint the head is drawn at; its box
+// keeps its own colour (the colour register the game paints with the
+// sprout's colour kind is not read by its one stage).
+std::vector<uint8_t> sprout_model() {
+    const auto colour = sample_colours::kSprout;
+    return buildModelFile(zibbiBoxModel({colour[0], colour[1], colour[2], 255}, kSproutWidth, kSproutHeight)).bytes;
+}
+
+std::vector<uint8_t> sprout_archive() {
+    RarcWriter w("arc");
+    w.root().file("zibbihead.bmd", sprout_model()).file(kMotionFile, still_key_animation());
+    return compressed_archive(w);
+}
+
+std::vector<uint8_t> sprout_texts_archive() {
+    std::vector<AnimListEntry> entries;
+    for (const char* token : kSproutMotions) entries.push_back({token, kMotionFile, {}});
+    RarcWriter w("texts");
+    w.root().file("zibbiheadanimmgr.txt", animListText(entries));
+    return compressed_archive(w);
+}
+
+// An item entry of kind "zbhd": a sprout of a random colour is born there
+// and falls into the ground.
+GeneratorRecord sprout_generator(int index) {
+    GeneratorRecord g;
+    g.kind = "item";
+    g.payloadVersion = "0002";
+    g.name = "sprout" + std::to_string(index);
+    g.position[0] = sample_creatures::kSproutsAt[index][0];
+    g.position[2] = sample_creatures::kSproutsAt[index][1];
+    TextFileWriter entry;
+    entry.id("zbhd").comment("item id");
+    entry.real(0).real(0).real(0).comment("rotation");
+    entry.id("0000").comment("item local version");
+    g.params = entry.str() + ParamTextWriter().begin("object type").end().str();
+    return g;
+}
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_enemy_files() {
+    return {
+        {frog_folder("model.szs"), frog_model_archive()},
+        {frog_folder("anim.szs"), frog_motion_archive()},
+        {"enemy/parm/enemyParms.szs", enemy_parameter_archive()},
+        {std::string(kSproutFolder) + "arc.szs", sprout_archive()},
+        {std::string(kSproutFolder) + "texts.szs", sprout_texts_archive()},
+    };
+}
+
+std::vector<GeneratorRecord> sample_creature_generators() {
+    std::vector<GeneratorRecord> records = {frog_generator()};
+    for (int i = 0; i < int(std::size(sample_creatures::kSproutsAt)); ++i) records.push_back(sprout_generator(i));
+    return records;
+}
+
+} // namespace zbtest

@@ -1,0 +1,41 @@
+// The sample disc's creatures of the first area beside the squad: a frog
+// sitting on the course in front of the captain's start, and Zibbi sprouts
+// buried in the ground, one within the captain's reach and two further off.
+// Flat colours each:
+//  - the frog: a wide, low box of dark teal;
+//  - a sprout: a small pink box standing out of the ground, its leaf on top.
+// The frog is a calm one: it sees nothing, shakes off no Zibbi and bites no
+// one, and it lives long, so that the squad's hits can be watched wearing
+// its life down.
+#pragma once
+
+#include <vector>
+
+#include "tests/support/course_files.h"
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+// The frog's model and motions, the enemies' parameter archive (the frog's
+// parameters, motion list and collision) and the sprouts' two archives, by
+// path below the disc root.
+std::vector<SampleDiscFile> sample_enemy_files();
+
+// The course generators' entries of the frog and the sprouts.
+std::vector<GeneratorRecord> sample_creature_generators();
+
+namespace sample_colours {
+inline constexpr Rgb kFrog = {0, 96, 112};
+inline constexpr Rgb kSprout = {255, 110, 200};
+} // namespace sample_colours
+
+// Where the course's generators put them (x, z; on the ground). The
+// captain starts at (-40, 2) facing +z: the first sprout lies within his
+// pluck reach ahead of him, the frog where his cursor rests ahead of him.
+namespace sample_creatures {
+inline constexpr float kFrogAt[2] = {30, 72};
+inline constexpr float kSproutsAt[3][2] = {{-22, 12}, {-150, -120}, {-170, -110}};
+inline constexpr float kFrogLife = 1000.0f;
+} // namespace sample_creatures
+
+} // namespace zbtest
