@@ -33,6 +33,10 @@ struct PyramidState {
 };
 PyramidState g_state;
 
+// What the Parts make the pyramid do, counted for the benchmarks that hold a
+// frame's time against it. Kept by the reset, like the serial numbers.
+CellPyramidWork g_work;
+
 // Not run state, and kept by the reset: numbers already handed out must stay
 // unique, and the pyramids that exist still exist.
 struct PyramidRegistry {
@@ -173,6 +177,10 @@ int CollisionBuffer::find(CellObject* object) {
 
 void CollisionBuffer::insert(CellObject* object, float distance) {
     if (!mOwner || find(object) >= 0) return;
+    place(object, distance);
+}
+
+void CollisionBuffer::place(CellObject* object, float distance) {
     int at = 0;
     const bool zibbi = object->isZibbi();
     if (!mOwner->sortsCollisionBufferByKind()) {
@@ -551,6 +559,7 @@ void markedPairPass(Cell* cell) {
             CellObject* other = b->mObject;
             if (other == self || other->mStamp == mark) return;
             other->mStamp = mark;
+            ++g_work.pairs;
             self->checkCollision(other);
         };
         for (CellLeg* b = a->mNext; b; b = b->mNext) pair(b);
@@ -566,6 +575,15 @@ float sphereGap(CellObject* a, CellObject* b) {
     return sa.center.distance(sb.center) - (sa.radius + sb.radius);
 }
 
+// The pair's entry in the first object's buffer. The gap is only measured
+// when the buffer could take the partner: one without owner, or that already
+// holds it, takes nothing whatever the gap.
+void bufferPair(CellObject* self, CellObject* other) {
+    CollisionBuffer& buffer = self->mCollisionBuffer;
+    if (!buffer.mOwner || buffer.find(other) >= 0) return;
+    buffer.place(other, sphereGap(self, other));
+}
+
 void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
     for (CellLeg* a = cell->mLegs; a; a = a->mNext) {
         CellObject* self = a->mObject;
@@ -578,14 +596,16 @@ void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
                     if (self->mStamp == mark) return;
                     self->mStamp = mark;
                 }
+                ++g_work.pairs;
                 self->checkCollision(other);
-                self->mCollisionBuffer.insert(other, sphereGap(self, other));
+                bufferPair(self, other);
             };
             for (CellLeg* b = a->mNext; b; b = b->mNext) pair(b);
             for (Cell* p = cell->mParent; p; p = p->mParent)
                 for (CellLeg* b = p->mLegs; b; b = b->mNext) pair(b);
         } else if (self->mStamp != stamp) {
             CollisionBuffer& buffer = self->mCollisionBuffer;
+            g_work.pairs += uint64_t(buffer.mCount);
             for (int i = 0; i < buffer.mCount; ++i) self->checkCollision(buffer.mEntries[i].mObject);
             self->mStamp = stamp;
         }
@@ -707,6 +727,7 @@ void CellIterator::seek(CellLeg* from) {
     CellLeg* leg = from;
     for (;;) {
         for (; leg; leg = leg->mNext) {
+            ++g_work.queryLegs;
             if (accepts(leg->mObject)) {
                 mLeg = leg;
                 fetchAhead(leg);
@@ -738,5 +759,7 @@ void CellIterator::seek(CellLeg* from) {
 }
 
 void cellPyramidResetForTest() { g_state = PyramidState{}; }
+
+const CellPyramidWork& cellPyramidWork() { return g_work; }
 
 } // namespace Game
