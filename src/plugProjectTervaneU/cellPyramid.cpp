@@ -584,7 +584,20 @@ void bufferPair(CellObject* self, CellObject* other) {
     buffer.place(other, sphereGap(self, other));
 }
 
+// A cell's coarser cells, parent first. No pass changes the links between
+// layers, so a cell's chain is climbed once, not again for every leg.
+struct Ancestors {
+    // The top layer's scale fits 16 bits: no pyramid has more layers.
+    static constexpr int kMaxLayers = 17;
+    explicit Ancestors(Cell* cell) {
+        for (Cell* p = cell->mParent; p && count < kMaxLayers; p = p->mParent) cells[count++] = p;
+    }
+    Cell* cells[kMaxLayers];
+    int count = 0;
+};
+
 void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
+    const Ancestors up(cell);
     for (CellLeg* a = cell->mLegs; a; a = a->mNext) {
         CellObject* self = a->mObject;
         if (self->isCollisionUpdateFrame()) {
@@ -601,8 +614,8 @@ void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
                 bufferPair(self, other);
             };
             for (CellLeg* b = a->mNext; b; b = b->mNext) pair(b);
-            for (Cell* p = cell->mParent; p; p = p->mParent)
-                for (CellLeg* b = p->mLegs; b; b = b->mNext) pair(b);
+            for (int k = 0; k < up.count; ++k)
+                for (CellLeg* b = up.cells[k]->mLegs; b; b = b->mNext) pair(b);
         } else if (self->mStamp != stamp) {
             CollisionBuffer& buffer = self->mCollisionBuffer;
             g_work.pairs += uint64_t(buffer.mCount);

@@ -287,6 +287,8 @@ std::vector<zbbench::Ratio> ratios() {
         {"queries at 500 against 100 (linear: 5)", "PyramidQueries/500", "PyramidQueries/100", 5.0},
         {"the pass at 500 against 100 (linear: 5)", "PyramidPass/500", "PyramidPass/100", 5.0},
         {"the grid's queries at 500 against 100", "GridQueries/500", "GridQueries/100", 0.0},
+        {"the queries' floor at 500 against 100", "GridQueriesFloor/500", "GridQueriesFloor/100", 0.0},
+        {"the pass's floor at 500 against 100", "GridPairsFloor/500", "GridPairsFloor/100", 0.0},
     };
 }
 
