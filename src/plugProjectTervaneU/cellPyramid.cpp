@@ -738,12 +738,16 @@ inline void fetchAhead(const CellLeg* leg) {
 
 void CellIterator::seek(CellLeg* from) {
     CellLeg* leg = from;
+    // Counted here and added once: a global bumped at every leg would make
+    // each step wait for the last one's store.
+    uint64_t looked = 0;
     for (;;) {
         for (; leg; leg = leg->mNext) {
-            ++g_work.queryLegs;
+            ++looked;
             if (accepts(leg->mObject)) {
                 mLeg = leg;
                 fetchAhead(leg);
+                g_work.queryLegs += looked;
                 return;
             }
         }
@@ -764,6 +768,7 @@ void CellIterator::seek(CellLeg* from) {
         do {
             if (++mLayerIndex >= mArg.mPyramid->mLayerCount) {
                 mLeg = nullptr;
+                g_work.queryLegs += looked;
                 return;
             }
         } while (!enterLayer(mLayerIndex));
