@@ -56,6 +56,9 @@ public:
     // Files the object by distance (and by kind when the owner asks for it);
     // when full the last entry falls off.
     void insert(CellObject* object, float distance);
+    // The same for an object the caller knows the buffer does not hold, with
+    // an owner: the collision pass asks that before it measures the gap.
+    void place(CellObject* object, float distance);
 
     int mCapacity = 0;
     int mCount = 0;

@@ -155,4 +155,14 @@ private:
 // log-once lines. Serial numbers and generations stay unique.
 void cellPyramidResetForTest();
 
+// Counts of the work every pyramid of the process has done since it started:
+// the pairs the collision pass handed to an object (tested or replayed from
+// its buffer) and the legs the iterator's queries looked at. The Parts fix
+// both by the objects' places alone, so a frame's time is read against them.
+struct CellPyramidWork {
+    uint64_t pairs = 0;
+    uint64_t queryLegs = 0;
+};
+const CellPyramidWork& cellPyramidWork();
+
 } // namespace Game

@@ -33,6 +33,10 @@ struct PyramidState {
 };
 PyramidState g_state;
 
+// What the Parts make the pyramid do, counted for the benchmarks that hold a
+// frame's time against it. Kept by the reset, like the serial numbers.
+CellPyramidWork g_work;
+
 // Not run state, and kept by the reset: numbers already handed out must stay
 // unique, and the pyramids that exist still exist.
 struct PyramidRegistry {
@@ -173,6 +177,10 @@ int CollisionBuffer::find(CellObject* object) {
 
 void CollisionBuffer::insert(CellObject* object, float distance) {
     if (!mOwner || find(object) >= 0) return;
+    place(object, distance);
+}
+
+void CollisionBuffer::place(CellObject* object, float distance) {
     int at = 0;
     const bool zibbi = object->isZibbi();
     if (!mOwner->sortsCollisionBufferByKind()) {
@@ -551,6 +559,7 @@ void markedPairPass(Cell* cell) {
             CellObject* other = b->mObject;
             if (other == self || other->mStamp == mark) return;
             other->mStamp = mark;
+            ++g_work.pairs;
             self->checkCollision(other);
         };
         for (CellLeg* b = a->mNext; b; b = b->mNext) pair(b);
@@ -566,7 +575,29 @@ float sphereGap(CellObject* a, CellObject* b) {
     return sa.center.distance(sb.center) - (sa.radius + sb.radius);
 }
 
+// The pair's entry in the first object's buffer. The gap is only measured
+// when the buffer could take the partner: one without owner, or that already
+// holds it, takes nothing whatever the gap.
+void bufferPair(CellObject* self, CellObject* other) {
+    CollisionBuffer& buffer = self->mCollisionBuffer;
+    if (!buffer.mOwner || buffer.find(other) >= 0) return;
+    buffer.place(other, sphereGap(self, other));
+}
+
+// A cell's coarser cells, parent first. No pass changes the links between
+// layers, so a cell's chain is climbed once, not again for every leg.
+struct Ancestors {
+    // The top layer's scale fits 16 bits: no pyramid has more layers.
+    static constexpr int kMaxLayers = 17;
+    explicit Ancestors(Cell* cell) {
+        for (Cell* p = cell->mParent; p && count < kMaxLayers; p = p->mParent) cells[count++] = p;
+    }
+    Cell* cells[kMaxLayers];
+    int count = 0;
+};
+
 void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
+    const Ancestors up(cell);
     for (CellLeg* a = cell->mLegs; a; a = a->mNext) {
         CellObject* self = a->mObject;
         if (self->isCollisionUpdateFrame()) {
@@ -578,14 +609,16 @@ void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
                     if (self->mStamp == mark) return;
                     self->mStamp = mark;
                 }
+                ++g_work.pairs;
                 self->checkCollision(other);
-                self->mCollisionBuffer.insert(other, sphereGap(self, other));
+                bufferPair(self, other);
             };
             for (CellLeg* b = a->mNext; b; b = b->mNext) pair(b);
-            for (Cell* p = cell->mParent; p; p = p->mParent)
-                for (CellLeg* b = p->mLegs; b; b = b->mNext) pair(b);
+            for (int k = 0; k < up.count; ++k)
+                for (CellLeg* b = up.cells[k]->mLegs; b; b = b->mNext) pair(b);
         } else if (self->mStamp != stamp) {
             CollisionBuffer& buffer = self->mCollisionBuffer;
+            g_work.pairs += uint64_t(buffer.mCount);
             for (int i = 0; i < buffer.mCount; ++i) self->checkCollision(buffer.mEntries[i].mObject);
             self->mStamp = stamp;
         }
@@ -705,11 +738,16 @@ inline void fetchAhead(const CellLeg* leg) {
 
 void CellIterator::seek(CellLeg* from) {
     CellLeg* leg = from;
+    // Counted here and added once: a global bumped at every leg would make
+    // each step wait for the last one's store.
+    uint64_t looked = 0;
     for (;;) {
         for (; leg; leg = leg->mNext) {
+            ++looked;
             if (accepts(leg->mObject)) {
                 mLeg = leg;
                 fetchAhead(leg);
+                g_work.queryLegs += looked;
                 return;
             }
         }
@@ -730,6 +768,7 @@ void CellIterator::seek(CellLeg* from) {
         do {
             if (++mLayerIndex >= mArg.mPyramid->mLayerCount) {
                 mLeg = nullptr;
+                g_work.queryLegs += looked;
                 return;
             }
         } while (!enterLayer(mLayerIndex));
@@ -738,5 +777,7 @@ void CellIterator::seek(CellLeg* from) {
 }
 
 void cellPyramidResetForTest() { g_state = PyramidState{}; }
+
+const CellPyramidWork& cellPyramidWork() { return g_work; }
 
 } // namespace Game

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/CellPyramid.h"
+#include "bench_cell_body.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {
@@ -19,24 +20,7 @@ constexpr float kRadius = 15.0f;
 constexpr float kQueryRadius = 300.0f;
 constexpr int kQueries = 64;
 
-class Body final : public Game::CellObject {
-public:
-    Vector3f getPosition() override { return sphere.center; }
-    void getBoundingSphere(Sys::Sphere& out) override { out = sphere; }
-    bool isCollisionUpdateFrame() override { return true; }
-    const char* getTypeName() override { return "body"; }
-    int getTypeID() override { return -2; }
-    void postConstruct() override {}
-    // What a creature's collision starts with: do the two spheres touch.
-    void checkCollision(Game::CellObject* other) override {
-        Sys::Sphere s;
-        other->getBoundingSphere(s);
-        contacts += sphere.intersect(s) ? 1 : 0;
-    }
-
-    Sys::Sphere sphere;
-    int contacts = 0;
-};
+using Body = zbbench::CellBody<0>;
 
 struct World {
     World() : bodies(kObjects) {

@@ -16,10 +16,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Game/NaviFrame.h"
@@ -182,6 +184,17 @@ double squadRadius() {
     return double(farthest);
 }
 
+// The pyramid's work a frame, by squad size: what the Parts make the pass
+// and the queries do for the creatures where they stand.
+struct FrameWork {
+    double pairs = 0;
+    double legs = 0;
+};
+std::map<int, FrameWork>& workBySize() {
+    static std::map<int, FrameWork> made;
+    return made;
+}
+
 void BM_StoryPlay(benchmark::State& state) {
     StoryPlay* play = story();
     if (!play->ready) {
@@ -194,6 +207,7 @@ void BM_StoryPlay(benchmark::State& state) {
         return;
     }
     Game::SingleGameSection& section = *play->section;
+    const Game::CellPyramidWork before = Game::cellPyramidWork();
     for (auto _ : state) {
         {
             PcGameHeapScope gameHeaps;
@@ -204,6 +218,12 @@ void BM_StoryPlay(benchmark::State& state) {
         emptyDrawBuffers(section);
         state.ResumeTiming();
     }
+    const Game::CellPyramidWork& after = Game::cellPyramidWork();
+    const double frames = double(state.iterations());
+    FrameWork work{double(after.pairs - before.pairs) / frames, double(after.queryLegs - before.queryLegs) / frames};
+    workBySize()[count] = work;
+    state.counters["pairs"] = work.pairs;
+    state.counters["legs"] = work.legs;
     state.counters["zibbis"] = double(Game::zibbiMgr->fieldCount());
     state.counters["radius"] = squadRadius();
 }
@@ -211,6 +231,24 @@ void BM_StoryPlay(benchmark::State& state) {
 // In growing squads: each size's repetitions run before the next size's
 // births (the field only grows).
 BENCHMARK(BM_StoryPlay)->Arg(20)->Arg(100)->Arg(500)->Repetitions(9)->Unit(benchmark::kMicrosecond);
+
+// How the work the Parts impose grows from 20 to 500: the squad's births
+// stand the 500 more densely than the 20, so every creature has more
+// partners in its cell and more neighbours in its queries.
+void printWorkFloor() {
+    const auto& work = workBySize();
+    const auto small = work.find(20), large = work.find(500);
+    if (small == work.end() || large == work.end() || small->second.pairs <= 0 || small->second.legs <= 0) return;
+    const FrameWork& a = small->second;
+    const FrameWork& b = large->second;
+    std::printf("the collision pass's pairs a frame: %.0f at 20, %.0f at 500, ratio %.2f (linear: 25)\n", a.pairs,
+                b.pairs, b.pairs / a.pairs);
+    std::printf("the legs the queries look at a frame: %.0f at 20, %.0f at 500, ratio %.2f (linear: 25)\n", a.legs,
+                b.legs, b.legs / a.legs);
+    std::printf("the two together: %.0f at 20, %.0f at 500, ratio %.2f: the floor the frame's ratio is read against\n",
+                a.pairs + a.legs, b.pairs + b.legs, (b.pairs + b.legs) / (a.pairs + a.legs));
+    std::fflush(stdout);
+}
 
 } // namespace
 
@@ -235,6 +273,7 @@ int main(int argc, char** argv) {
                 {"the play update at 100 Zibbis", "BM_StoryPlay/100", 2.0e-3},
             };
         });
+    printWorkFloor();
     // The game's threads and heaps stay as they are to the process's end, as
     // the game's own do.
     std::fflush(stdout);

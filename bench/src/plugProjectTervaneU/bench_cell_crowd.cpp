@@ -1,0 +1,297 @@
+// The creature pyramid in the game's own case: a squad packed as a squad
+// packs, one creature per 25 x 25 units, at 100, 200 and 500 creatures. Each
+// frame every creature asks for its neighbours within 50 units (the
+// iterator, distance test on), and the collision pass runs once; the peers
+// are a uniform grid of the pyramid's cell size rebuilt every frame from the
+// same objects, which checks the same neighbours: the cells the query's
+// rectangle covers, and the pairs of each cell.
+//
+// Two grid peers for the pass: one that only tests the pairs over packed
+// spheres, and one that also does what the pass must do with every pair it
+// hands on (the creature's own pair call and the collision buffer's
+// insertion): the second is the floor the pass cannot go below.
+//
+// The figures: at 100 the queries and the pass within 3 times their grid
+// (or 1.5 times the floor where the floor is above that), and 500 at most 5
+// times 100.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Game/CellPyramid.h"
+#include "bench_cell_body.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+constexpr int kSizes[] = {100, 200, 500};
+constexpr float kSpacing = 25.0f; // one creature per 25 x 25 units
+constexpr float kRadius = 10.0f;
+constexpr float kQueryRadius = 50.0f;
+constexpr float kCellSize = 108.0f;
+constexpr float kBox = 4000.0f;
+
+// A creature's body is much larger than its cell links.
+using Body = zbbench::CellBody<512>;
+
+// The packed copy a uniform grid works on.
+struct Packed {
+    float x, z, r;
+    Body* body;
+};
+
+// A uniform grid of the pyramid's layer-0 cells over the same box, rebuilt
+// from the objects every frame: counting sort by cell.
+struct Grid {
+    int side = int(std::ceil(kBox / kCellSize));
+    std::vector<int> start;
+    std::vector<Packed> items;
+
+    int cellOf(float v) const { return std::clamp(int(v / kCellSize), 0, side - 1); }
+
+    void rebuild(std::vector<Body>& bodies) {
+        start.assign(size_t(side * side) + 1, 0);
+        for (Body& b : bodies) ++start[size_t(cellOf(b.sphere.center.x) + cellOf(b.sphere.center.z) * side) + 1];
+        for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        items.resize(bodies.size());
+        for (Body& b : bodies) {
+            const int c = cellOf(b.sphere.center.x) + cellOf(b.sphere.center.z) * side;
+            items[size_t(fill[size_t(c)]++)] = Packed{b.sphere.center.x, b.sphere.center.z, b.sphere.radius, &b};
+        }
+    }
+
+    // Each packed object of the cells an object within the query's reach
+    // may stand in: the reach widened by the largest radius, as each object
+    // lies in its centre's cell.
+    template <class Visit>
+    void forEachCandidate(const Sys::Sphere& q, Visit visit) const {
+        const float span = q.radius + kRadius;
+        const int x0 = cellOf(q.center.x - span), x1 = cellOf(q.center.x + span);
+        const int z0 = cellOf(q.center.z - span), z1 = cellOf(q.center.z + span);
+        for (int x = x0; x <= x1; ++x) {
+            for (int z = z0; z <= z1; ++z) {
+                const size_t c = size_t(x + z * side);
+                for (int i = start[c]; i < start[c + 1]; ++i) visit(items[size_t(i)]);
+            }
+        }
+    }
+
+    int query(const Sys::Sphere& q) const {
+        int found = 0;
+        forEachCandidate(q, [&](const Packed& p) {
+            const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = q.radius + p.r;
+            found += dx * dx + dz * dz <= reach * reach ? 1 : 0;
+        });
+        return found;
+    }
+
+    // The same cells with the work the Parts ask of each object met: its
+    // stamp read and set, its position and sphere asked of it.
+    int queryAsked(const Sys::Sphere& q, int32_t stamp) const {
+        int found = 0;
+        forEachCandidate(q, [&](const Packed& packed) {
+            Game::CellObject* o = packed.body;
+            if (o->mStamp == stamp) return;
+            Sys::Sphere bound;
+            o->getBoundingSphere(bound);
+            const Vector3f p = o->getPosition();
+            const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = q.radius + bound.radius;
+            if (dx * dx + dz * dz > reach * reach) return;
+            o->mStamp = stamp;
+            ++found;
+        });
+        return found;
+    }
+
+    // Every two objects of a cell, the earlier first.
+    template <class Visit>
+    void forEachPair(Visit visit) const {
+        for (size_t cell = 0; cell + 1 < start.size(); ++cell)
+            for (int i = start[cell]; i < start[cell + 1]; ++i)
+                for (int j = i + 1; j < start[cell + 1]; ++j) visit(items[size_t(i)], items[size_t(j)]);
+    }
+};
+
+struct Crowd {
+    explicit Crowd(int n) : bodies(size_t(n)) {
+        std::mt19937 rng(uint32_t(n) * 7919u);
+        std::uniform_real_distribution<float> jitter(-0.3f * kSpacing, 0.3f * kSpacing);
+        const int across = int(std::ceil(std::sqrt(float(n))));
+        const float origin = 0.5f * kBox - 0.5f * kSpacing * float(across);
+        pyramid.create(Rectf(0, 0, kBox, kBox), kCellSize);
+        for (int i = 0; i < n; ++i) {
+            Body& b = bodies[size_t(i)];
+            const float x = origin + kSpacing * float(i % across) + jitter(rng);
+            const float z = origin + kSpacing * float(i / across) + jitter(rng);
+            b.sphere = Sys::Sphere(Vector3f(x, 0, z), kRadius);
+            b.mCollisionBuffer.alloc(&b, 8);
+            file(b);
+        }
+    }
+    void file(Body& b) {
+        int layer;
+        Rect<int> rect;
+        b.mStamp = -1;
+        pyramid.entry(&b, b.sphere, layer, rect);
+    }
+
+    // A frame's re-filing, as every creature re-files once a frame: the
+    // cells' lists change, and so must be read afresh by the next walks.
+    void refileAll() {
+        for (Body& b : bodies) file(b);
+    }
+
+    Game::CellPyramid pyramid;
+    std::vector<Body> bodies;
+    Grid grid;
+};
+
+Crowd& crowdOf(int n) {
+    static std::vector<Crowd*> made;
+    for (Crowd* c : made)
+        if (int(c->bodies.size()) == n) return *c;
+    made.push_back(new Crowd(n));
+    return *made.back();
+}
+
+void passFirstFrame() { Game::CellPyramid::setFirstPassDone(); }
+
+void PyramidQueries(benchmark::State& state) {
+    Crowd& c = crowdOf(int(state.range(0)));
+    int found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.refileAll();
+        state.ResumeTiming();
+        found = 0;
+        for (Body& b : c.bodies) {
+            Game::CellIteratorArg arg(Sys::Sphere(b.sphere.center, kQueryRadius));
+            arg.mPyramid = &c.pyramid;
+            Game::CellIterator it(arg);
+            for (it.first(); !it.isDone(); it.next()) ++found;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = found;
+}
+
+void GridQueries(benchmark::State& state) {
+    Crowd& c = crowdOf(int(state.range(0)));
+    int found = 0;
+    for (auto _ : state) {
+        c.grid.rebuild(c.bodies);
+        found = 0;
+        for (Body& b : c.bodies) found += c.grid.query(Sys::Sphere(b.sphere.center, kQueryRadius));
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = found;
+}
+
+// The floor of the queries: the grid's cells, with what the Parts ask of
+// every object a query meets.
+void GridQueriesFloor(benchmark::State& state) {
+    Crowd& c = crowdOf(int(state.range(0)));
+    int found = 0;
+    for (auto _ : state) {
+        c.grid.rebuild(c.bodies);
+        found = 0;
+        for (Body& b : c.bodies)
+            found += c.grid.queryAsked(Sys::Sphere(b.sphere.center, kQueryRadius), c.pyramid.nextPassID());
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = found;
+}
+
+void PyramidPass(benchmark::State& state) {
+    Crowd& c = crowdOf(int(state.range(0)));
+    passFirstFrame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.refileAll();
+        state.ResumeTiming();
+        c.pyramid.resolveCollisions();
+    }
+    benchmark::DoNotOptimize(c.bodies[0].contacts);
+}
+
+// Pairs of every cell over the packed spheres.
+void GridPairs(benchmark::State& state) {
+    Crowd& c = crowdOf(int(state.range(0)));
+    for (auto _ : state) {
+        c.grid.rebuild(c.bodies);
+        int contacts = 0;
+        c.grid.forEachPair([&](const Packed& a, const Packed& b) {
+            const float dx = a.x - b.x, dz = a.z - b.z, reach = a.r + b.r;
+            contacts += dx * dx + dz * dz <= reach * reach ? 1 : 0;
+        });
+        benchmark::DoNotOptimize(contacts);
+    }
+}
+
+// The same pairs, each handed on as the pass must: the first object asked
+// whether it tests its pairs this frame, the partner's mark, the pair call,
+// and the collision buffer's insertion by the gap of the two bounding
+// spheres when the buffer does not hold the partner yet.
+void GridPairsFloor(benchmark::State& state) {
+    Crowd& c = crowdOf(int(state.range(0)));
+    for (auto _ : state) {
+        c.grid.rebuild(c.bodies);
+        c.grid.forEachPair([](const Packed& pa, const Packed& pb) {
+            Game::CellObject* a = pa.body;
+            Game::CellObject* b = pb.body;
+            if (!a->isCollisionUpdateFrame() || a->mStamp == b->pairMark()) return;
+            a->mStamp = b->pairMark();
+            a->checkCollision(b);
+            Game::CollisionBuffer& buffer = a->mCollisionBuffer;
+            if (buffer.find(b) >= 0) return;
+            Sys::Sphere sa, sb;
+            a->getBoundingSphere(sa);
+            b->getBoundingSphere(sb);
+            buffer.insert(b, sa.center.distance(sb.center) - (sa.radius + sb.radius));
+        });
+    }
+    benchmark::DoNotOptimize(c.bodies[0].contacts);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : kSizes) b->Arg(n);
+    b->Repetitions(9);
+}
+
+BENCHMARK(PyramidQueries)->Apply(sizes);
+BENCHMARK(GridQueries)->Apply(sizes);
+BENCHMARK(GridQueriesFloor)->Apply(sizes);
+BENCHMARK(PyramidPass)->Apply(sizes);
+BENCHMARK(GridPairs)->Apply(sizes);
+BENCHMARK(GridPairsFloor)->Apply(sizes);
+
+std::vector<zbbench::Ratio> ratios() {
+    return {
+        {"100 in a crowd: each one's neighbour query, pyramid against a uniform grid", "PyramidQueries/100",
+         "GridQueries/100", 3.0},
+        {"100 in a crowd: what the Parts ask of each object met (the floor) against the grid", "GridQueriesFloor/100",
+         "GridQueries/100", 0.0},
+        {"100 in a crowd: each one's neighbour query against 1.5 times its floor", "PyramidQueries/100",
+         "GridQueriesFloor/100", 1.5},
+        {"100 in a crowd: the collision pass against the grid's pairs", "PyramidPass/100", "GridPairs/100", 3.0},
+        {"100 in a crowd: the pairs' own work (the floor) against the grid's pairs", "GridPairsFloor/100",
+         "GridPairs/100", 0.0},
+        {"100 in a crowd: the collision pass against 1.5 times its floor", "PyramidPass/100", "GridPairsFloor/100",
+         1.5},
+        {"queries at 500 against 100 (linear: 5)", "PyramidQueries/500", "PyramidQueries/100", 5.0},
+        {"the pass at 500 against 100 (linear: 5)", "PyramidPass/500", "PyramidPass/100", 5.0},
+        {"the grid's queries at 500 against 100", "GridQueries/500", "GridQueries/100", 0.0},
+        {"the queries' floor at 500 against 100", "GridQueriesFloor/500", "GridQueriesFloor/100", 0.0},
+        {"the pass's floor at 500 against 100", "GridPairsFloor/500", "GridPairsFloor/100", 0.0},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return zbbench::run_and_print_ratios(argc, argv, ratios); }

@@ -1,0 +1,214 @@
+// The pyramid in a crowd: on random squads the collision pass hands on the
+// same pairs in the same order, and leaves the same buffers, as the plain
+// pass that measures every pair's gap and offers it to the buffer; the
+// iterator finds exactly the objects a scan of all of them finds; and the
+// work counts follow what the pass and the queries did.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Game/CellPyramid.h"
+#include "tests/support/test_cell_object.h"
+
+namespace {
+
+using Game::CellLeg;
+using Game::CellObject;
+using Game::CellPyramid;
+using zbtest::TestCellObject;
+
+constexpr float kBox = 1600.0f;
+constexpr float kSpacing = 25.0f;
+
+// Who handed whom to its pair call, by the objects' places in the crowd.
+using CallLog = std::vector<std::pair<int, int>>;
+
+// A squad packed one per 25 x 25 units around the box's middle; some
+// objects are wider and lie in coarser layers; kinds and buffer orders at
+// random.
+struct Crowd {
+    Crowd(uint32_t seed, int n) : rng(seed) {
+        pyramid.create(Rectf(0, 0, kBox, kBox), 108.0f);
+        std::uniform_real_distribution<float> jitter(-8.0f, 8.0f), unit(0.0f, 1.0f);
+        const int across = int(std::ceil(std::sqrt(float(n))));
+        const float origin = 0.5f * kBox - 0.5f * kSpacing * float(across);
+        for (int i = 0; i < n; ++i) {
+            TestCellObject& o = objects.emplace_back();
+            const float roll = unit(rng);
+            const float radius = roll < 0.85f ? 8.5f : (roll < 0.95f ? 70.0f : 150.0f);
+            o.sphere_ = Sys::Sphere(Vector3f(origin + kSpacing * float(i % across) + jitter(rng), 0,
+                                             origin + kSpacing * float(i / across) + jitter(rng)),
+                                    radius);
+            o.zibbi_ = unit(rng) < 0.7f;
+            o.sortsByKind_ = o.zibbi_;
+            o.mCollisionBuffer.alloc(&o, 8);
+            o.onCollision_ = [this, i](CellObject* other) { log.emplace_back(i, indexOf(other)); };
+            file(o);
+        }
+    }
+    int indexOf(const CellObject* o) const {
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (&objects[i] == o) return int(i);
+        return -1;
+    }
+    // As a creature re-files once a frame.
+    void file(TestCellObject& o) {
+        int layer;
+        Rect<int> rect;
+        o.mStamp = -1;
+        pyramid.entry(&o, o.sphere_, layer, rect);
+    }
+    // A frame's moves (the same in every crowd of the seed): a step each,
+    // and which of them test their pairs this frame.
+    void move(std::mt19937& frameRng) {
+        std::uniform_real_distribution<float> step(-6.0f, 6.0f), unit(0.0f, 1.0f);
+        for (TestCellObject& o : objects) {
+            o.sphere_.center.x += step(frameRng);
+            o.sphere_.center.z += step(frameRng);
+            o.updateFrame_ = unit(frameRng) < 0.7f;
+            file(o);
+        }
+    }
+    std::vector<std::vector<std::pair<int, float>>> buffers() const {
+        std::vector<std::vector<std::pair<int, float>>> all;
+        for (const TestCellObject& o : objects) {
+            auto& mine = all.emplace_back();
+            const Game::CollisionBuffer& b = o.mCollisionBuffer;
+            for (int i = 0; i < b.mCount; ++i)
+                mine.emplace_back(indexOf(b.mEntries[i].mObject), b.mEntries[i].mDistance);
+        }
+        return all;
+    }
+
+    std::mt19937 rng;
+    CellPyramid pyramid;
+    std::deque<TestCellObject> objects;
+    CallLog log;
+};
+
+// The buffered pass as its rules read, step by step: every pair's gap is
+// measured and offered to the first object's buffer.
+void plainBufferedPass(CellPyramid& pyramid) {
+    const int32_t stamp = pyramid.nextPassID();
+    for (int i = 0; i < pyramid.mLayerCount; ++i) {
+        for (Game::Cell* cell = pyramid.mLayers[i].mSentinel.mNextActive; cell; cell = cell->mNextActive) {
+            if (cell->mLegCount == 0) continue;
+            for (CellLeg* a = cell->mLegs; a; a = a->mNext) {
+                CellObject* self = a->mObject;
+                if (!self->isCollisionUpdateFrame()) {
+                    if (self->mStamp == stamp) continue;
+                    Game::CollisionBuffer& buffer = self->mCollisionBuffer;
+                    for (int k = 0; k < buffer.mCount; ++k) self->checkCollision(buffer.mEntries[k].mObject);
+                    self->mStamp = stamp;
+                    continue;
+                }
+                const auto pair = [&](CellLeg* b) {
+                    CellObject* other = b->mObject;
+                    if (other == self) return;
+                    const int32_t mark = other->pairMark();
+                    if (self->mStamp == mark) return;
+                    self->mStamp = mark;
+                    self->checkCollision(other);
+                    Sys::Sphere sa, sb;
+                    self->getBoundingSphere(sa);
+                    other->getBoundingSphere(sb);
+                    self->mCollisionBuffer.insert(other, sa.center.distance(sb.center) - (sa.radius + sb.radius));
+                };
+                for (CellLeg* b = a->mNext; b; b = b->mNext) pair(b);
+                for (Game::Cell* p = cell->mParent; p; p = p->mParent)
+                    for (CellLeg* b = p->mLegs; b; b = b->mNext) pair(b);
+            }
+        }
+    }
+}
+
+struct CrowdCase {
+    uint32_t seed;
+    int size;
+};
+constexpr CrowdCase kCrowds[] = {{1, 20}, {2, 100}, {3, 100}, {4, 250}, {5, 500}};
+constexpr int kFrames = 4;
+
+struct CellCrowdTest : ::testing::Test {
+    void SetUp() override {
+        Game::cellPyramidResetForTest();
+        CellPyramid::setFirstPassDone(); // the pass of play
+    }
+    void TearDown() override { Game::cellPyramidResetForTest(); }
+};
+
+TEST_F(CellCrowdTest, ThePassHandsOnThePairsAndFillsTheBuffersAsThePlainPass) {
+    for (const CrowdCase& c : kCrowds) {
+        Crowd ours(c.seed, c.size), plain(c.seed, c.size);
+        std::mt19937 oursFrames(c.seed * 31u), plainFrames(c.seed * 31u);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            ours.pyramid.resolveCollisions();
+            plainBufferedPass(plain.pyramid);
+            ASSERT_EQ(ours.log, plain.log) << "seed " << c.seed << ", " << c.size << " objects, frame " << frame;
+            ASSERT_EQ(ours.buffers(), plain.buffers()) << "seed " << c.seed << ", frame " << frame;
+            ours.move(oursFrames);
+            plain.move(plainFrames);
+        }
+        EXPECT_FALSE(ours.log.empty()) << "seed " << c.seed;
+    }
+}
+
+TEST_F(CellCrowdTest, TheIteratorFindsWhatAScanOfEveryObjectFinds) {
+    constexpr float kRadii[] = {0.0f, 30.0f, 50.0f, 120.0f, 300.0f};
+    for (const CrowdCase& c : kCrowds) {
+        Crowd crowd(c.seed, c.size);
+        for (float r : kRadii) {
+            for (size_t centre = 0; centre < crowd.objects.size(); centre += 7) {
+                const Sys::Sphere q(crowd.objects[centre].sphere_.center, r);
+                Game::CellIteratorArg arg(q);
+                arg.mPyramid = &crowd.pyramid;
+                Game::CellIterator it(arg);
+                std::vector<int> found;
+                for (it.first(); !it.isDone(); it.next()) found.push_back(crowd.indexOf(*it));
+                std::vector<int> scanned;
+                for (size_t i = 0; i < crowd.objects.size(); ++i) {
+                    const Sys::Sphere& s = crowd.objects[i].sphere_;
+                    const float dx = s.center.x - q.center.x, dz = s.center.z - q.center.z, reach = r + s.radius;
+                    if (dx * dx + dz * dz <= reach * reach) scanned.push_back(int(i));
+                }
+                std::sort(found.begin(), found.end());
+                ASSERT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << "an object met twice";
+                ASSERT_EQ(found, scanned) << "seed " << c.seed << ", radius " << r << ", centre " << centre;
+            }
+        }
+    }
+}
+
+TEST_F(CellCrowdTest, TheWorkCountsFollowThePairsAndTheLegsLookedAt) {
+    Crowd crowd(9, 60);
+    const Game::CellPyramidWork before = Game::cellPyramidWork();
+    crowd.pyramid.resolveCollisions();
+    EXPECT_EQ(Game::cellPyramidWork().pairs - before.pairs, crowd.log.size());
+
+    // A query over one cell with two objects looks at both legs, the one
+    // out of reach too.
+    CellPyramid alone;
+    alone.create(Rectf(0, 0, 1080, 1080), 108.0f);
+    TestCellObject a(Vector3f(50, 0, 50), 5), b(Vector3f(60, 0, 50), 5);
+    for (TestCellObject* o : {&a, &b}) {
+        int layer;
+        Rect<int> rect;
+        alone.entry(o, o->sphere_, layer, rect);
+    }
+    Game::CellIteratorArg arg(Sys::Sphere(Vector3f(54, 0, 54), 1));
+    arg.mPyramid = &alone;
+    const uint64_t legsBefore = Game::cellPyramidWork().queryLegs;
+    Game::CellIterator it(arg);
+    int found = 0;
+    for (it.first(); !it.isDone(); it.next()) ++found;
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(Game::cellPyramidWork().queryLegs - legsBefore, 2u);
+}
+
+} // namespace
