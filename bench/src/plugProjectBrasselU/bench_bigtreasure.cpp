@@ -38,6 +38,21 @@ struct Target : Game::Creature {
     long hits = 0;
 };
 
+// The units and their lists of one flight from `from` into `to`: the attack
+// set and the saved copy name them alike.
+template <class From, class To>
+void copyFlight(const From& from, To& to) {
+    std::copy(std::begin(from.gas), std::end(from.gas), std::begin(to.gas));
+    std::copy(std::begin(from.water), std::end(from.water), std::begin(to.water));
+    std::copy(std::begin(from.elec), std::end(from.elec), std::begin(to.elec));
+    to.gasActive = from.gasActive;
+    to.gasPool = from.gasPool;
+    to.waterActive = from.waterActive;
+    to.waterPool = from.waterPool;
+    to.elecActive = from.elecActive;
+    to.elecPool = from.elecPool;
+}
+
 // The boss at the centre of 100 creatures scattered over 1000 x 1000, its
 // units spread round it as a long attack leaves them.
 struct Flight {
@@ -79,28 +94,12 @@ struct Flight {
             node.position = Vector3f(std::sin(a) * 150.0f, 0.0f, std::cos(a) * 150.0f);
             node.linked = i + 1 < kNodes ? set.elecActive[size_t(i + 1)] : -1;
         }
-        std::copy(std::begin(set.gas), std::end(set.gas), std::begin(saved.gas));
-        std::copy(std::begin(set.water), std::end(set.water), std::begin(saved.water));
-        std::copy(std::begin(set.elec), std::end(set.elec), std::begin(saved.elec));
-        saved.gasActive = set.gasActive;
-        saved.gasPool = set.gasPool;
-        saved.waterActive = set.waterActive;
-        saved.waterPool = set.waterPool;
-        saved.elecActive = set.elecActive;
-        saved.elecPool = set.elecPool;
+        copyFlight(set, saved);
     }
     // Back to the same flight before each update.
     void restore() {
         bt::AttackSet& set = rig.boss.attackSet;
-        std::copy(std::begin(saved.gas), std::end(saved.gas), std::begin(set.gas));
-        std::copy(std::begin(saved.water), std::end(saved.water), std::begin(set.water));
-        std::copy(std::begin(saved.elec), std::end(saved.elec), std::begin(set.elec));
-        set.gasActive = saved.gasActive;
-        set.gasPool = saved.gasPool;
-        set.waterActive = saved.waterActive;
-        set.waterPool = saved.waterPool;
-        set.elecActive = saved.elecActive;
-        set.elecPool = saved.elecPool;
+        copyFlight(saved, set);
     }
     // Every unit's point, as the update tests it.
     std::vector<Vector3f> points() const {
