@@ -127,7 +127,6 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
     {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
     {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
-    {"/user/Corvale/arc/gameTex.szs", "no life gauges or carry counts are shown"},
     {"user/Tervane/bridge/l_bridge/arc.szs", "no bridge on the course"},
     {"user/Tervane/bridge/s_bridge/arc.szs", "no bridge on the course"},
     {"user/Tervane/bridge/slope_u/arc.szs", "no bridge on the course"},

@@ -1,6 +1,7 @@
 #include "tests/support/sample_disc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -196,6 +197,38 @@ std::vector<uint8_t> hiscore_archive() {
     return compressed_archive(w);
 }
 
+// The game textures: the life gauge's ring (a band round the pie, which
+// covers its inner part) and the carry count's twelve cells (the digits 0-9,
+// the slash, the money sign), each cell a plain block the count's colour
+// tints. Flat colours no other thing on the course shows.
+std::vector<uint8_t> life_gauge_ring_picture() {
+    constexpr uint32_t kSide = 32;
+    Canvas c(kSide, kSide, kClear);
+    const float middle = float(kSide) / 2.0f;
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x) {
+            const float r = std::hypot(float(x) + 0.5f - middle, float(y) + 0.5f - middle) / middle;
+            if (r > 0.55f && r <= 1.0f) c.put(x, y, opaque(sample_colours::kLifeGaugeRing));
+        }
+    return picture_file(c);
+}
+
+std::vector<uint8_t> carry_count_cells_picture() {
+    constexpr uint32_t kCell = 16, kCells = 12;
+    Canvas c(kCell * kCells, kCell, kClear);
+    for (uint32_t y = 2; y < kCell - 2; ++y)
+        for (uint32_t x = 0; x < kCell * kCells; ++x)
+            if (x % kCell >= 3 && x % kCell < kCell - 3) c.put(x, y, opaque(sample_colours::kCarryCountCells));
+    return picture_file(c);
+}
+
+std::vector<uint8_t> game_textures_archive() {
+    RarcWriter w("gameTex");
+    w.root().file("lifegauge.bti", life_gauge_ring_picture());
+    w.root().file("item_0_9.bti", carry_count_cells_picture());
+    return compressed_archive(w);
+}
+
 // The motions whose key events the captains' and the Zibbis' states wait
 // for: the throw lets go of the Zibbi at its action key; a Zibbi's blow, from
 // the ground or clinging, lands between its action and closing keys.
@@ -374,6 +407,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/zibbi/naviParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/Yovan/zibbi/zibbiParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/corvale/arc/boot_us.szs", boot_archive()},
+             {"user/corvale/arc/gameTex.szs", game_textures_archive()},
          })
         files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
