@@ -116,6 +116,16 @@ std::vector<uint8_t> picture_file(const Canvas& canvas) {
     return write_timg(f, image);
 }
 
+// The same picture as RGBA8, for the pictures the 3D pass draws.
+std::vector<uint8_t> rgba8_picture_file(const Canvas& canvas) {
+    TimgFields f;
+    f.width = uint16_t(canvas.width);
+    f.height = uint16_t(canvas.height);
+    return write_timg(f, tex::tile_rgba8(canvas.width, canvas.height, [&](uint32_t x, uint32_t y) {
+                          return canvas.texels[size_t(y) * canvas.width + x];
+                      }));
+}
+
 std::vector<uint8_t> warning_picture() {
     Canvas c(152, 112, opaque(sample_colours::kWarning));
     c.text("SAMPLE DISC", 2, 42, opaque(sample_colours::kWarningText));
@@ -210,7 +220,7 @@ std::vector<uint8_t> life_gauge_ring_picture() {
             const float r = std::hypot(float(x) + 0.5f - middle, float(y) + 0.5f - middle) / middle;
             if (r > 0.55f && r <= 1.0f) c.put(x, y, opaque(sample_colours::kLifeGaugeRing));
         }
-    return picture_file(c);
+    return rgba8_picture_file(c);
 }
 
 std::vector<uint8_t> carry_count_cells_picture() {
@@ -219,7 +229,7 @@ std::vector<uint8_t> carry_count_cells_picture() {
     for (uint32_t y = 2; y < kCell - 2; ++y)
         for (uint32_t x = 0; x < kCell * kCells; ++x)
             if (x % kCell >= 3 && x % kCell < kCell - 3) c.put(x, y, opaque(sample_colours::kCarryCountCells));
-    return picture_file(c);
+    return rgba8_picture_file(c);
 }
 
 std::vector<uint8_t> game_textures_archive() {
