@@ -47,6 +47,11 @@ void game_stage_enemy_heap_create(uint8_t viewCount) {
     enemies->setupTypeResources();
 }
 
+void game_stage_overlays_update() {
+    if (lifeGaugeMgr) lifeGaugeMgr->update();
+    if (carryInfoMgr) carryInfoMgr->update();
+}
+
 void game_stage_overlays_draw(Graphics& g) {
     if (lifeGaugeMgr) lifeGaugeMgr->draw(g);
     if (carryInfoMgr) carryInfoMgr->draw(g);

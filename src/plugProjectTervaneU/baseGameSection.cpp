@@ -255,6 +255,7 @@ void BaseGameSection::refillLockables() {
 void BaseGameSection::updateWorldPhases() {
     if (RumbleMgr* rumble = RumbleMgr::current()) rumble->update();
     if (shadowMgr) shadowMgr->update();
+    game_stage_overlays_update();
     if (mLightMgr) game_light_update(*mLightMgr);
     if (graphics) {
         for (int i = 0; i < graphics->viewportCount; i++) {

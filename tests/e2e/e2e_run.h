@@ -6,6 +6,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -127,7 +128,6 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
     {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
     {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
-    {"/user/Corvale/arc/gameTex.szs", "no life gauges or carry counts are shown"},
     {"user/Tervane/bridge/l_bridge/arc.szs", "no bridge on the course"},
     {"user/Tervane/bridge/s_bridge/arc.szs", "no bridge on the course"},
     {"user/Tervane/bridge/slope_u/arc.szs", "no bridge on the course"},
@@ -179,6 +179,23 @@ inline double share(const Picture& p, Test test) {
         for (int x = 0; x < p.width; ++x)
             if (test(p.at(x, y))) ++hits;
     return double(hits) / double(size_t(p.width) * size_t(p.height));
+}
+
+// The share of the pixels of the box from (left, top) to (right, bottom),
+// both included and held to the picture, that `test` accepts; 0 for an
+// empty box.
+template <class Test>
+inline double share_in(const Picture& p, int left, int top, int right, int bottom, Test test) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, p.width - 1);
+    bottom = std::min(bottom, p.height - 1);
+    if (right < left || bottom < top) return 0.0;
+    size_t hits = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (test(p.at(x, y))) ++hits;
+    return double(hits) / double(size_t(right - left + 1) * size_t(bottom - top + 1));
 }
 
 using Px = std::array<int, 3>;

@@ -3,7 +3,9 @@
 // makes a "1" pellet (the course has no loose number pellet) beside the
 // ship, puts the captain 45 units from it and sends his squad to carry it.
 // A red Zibbi lifts it and takes it along the course's route into the Red
-// Onion, which then has the pellet's larger count of seeds to spit.
+// Onion, which then has the pellet's larger count of seeds to spit; the
+// carry count stands over the pellet on the way.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,6 +42,16 @@ constexpr int kCarrierReach = 30;     // pixels from the pellet's middle to its 
 constexpr double kLeastTravel = 40.0; // pixels the pellet goes across the picture while carried
 
 const sample_colours::Rgb kRedZibbi = sample_colours::kZibbis[1].second;
+
+// The carry count stands above the pellet it is over: the share of its
+// cells in a box over the pellet's middle (shares of the picture's size).
+constexpr double kCountBeside = 0.06, kCountAbove = 0.3;
+constexpr double kLeastCountShare = 0.01;
+
+// A cell of the count: in the count's colour, or black, as the textured
+// boards (the count's cells, the life gauge's ring) come out in play for
+// now. The course has no black of its own below its backdrop.
+bool count_cell(const Px& c) { return near(c, sample_colours::kCarryCount, 12) || near(c, {0, 0, 0}, 24); }
 
 struct Spot {
     int count = 0;
@@ -88,6 +100,11 @@ std::vector<CarriedPellet> carriedPellets(const std::vector<Shot>& shots) {
         if (colourWithin(s.picture, pellet, kRedZibbi, kCarrierReach)) seen.push_back({&s, pellet});
     }
     return seen;
+}
+
+double count_share_over(const Picture& p, const Spot& pellet) {
+    const int side = int(kCountBeside * p.width), above = int(kCountAbove * p.height);
+    return share_in(p, int(pellet.x) - side, int(pellet.y) - above, int(pellet.x) + side, int(pellet.y), count_cell);
 }
 
 class SampleDiscCarry : public TempDirTest {};
@@ -144,6 +161,15 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
     EXPECT_GE(travel, kLeastTravel) << "from frame " << carried.front().shot->frame << " to "
                                     << carried.back().shot->frame;
     keep_png(*farthest->shot, "carry-on-the-way");
+    // While carried the pellet shows its count over it.
+    const auto counted = std::find_if(carried.begin(), carried.end(), [](const CarriedPellet& c) {
+        return count_share_over(c.shot->picture, c.pellet) >= kLeastCountShare;
+    });
+    EXPECT_NE(counted, carried.end()) << "no picture shows the carry count over the carried pellet\n"
+                                      << lines_with(out, "CarryInfoMgr");
+    if (counted != carried.end()) {
+        keep_png(*counted->shot, "carry-count");
+    }
     if (!warpedAgain) {
         EXPECT_LT(spotOf(shots.back().picture, sample_colours::kNumberPellet).count, kLeastPelletPixels)
             << "the pellet is still there at frame " << shots.back().frame;

@@ -28,7 +28,6 @@ const std::map<std::string, std::string> kCaveLacks = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
     {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
     {"user/Tervane/mizu.bti", "the water draws without its texture"},
-    {"/user/Corvale/arc/gameTex.szs", "no life gauges or carry counts are shown"},
     {"user/Yovan/item/fountainParms.txt", "the geyser keeps its built-in parameters"},
     {"user/Tervane/objects/barrel/arc.szs", "no barrel on the floor"},
     {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},

@@ -2,8 +2,8 @@
 // boot (BRIMWATER_BOOT=0) puts the captain on the sample course with his
 // squad, a sprout waits in the ground within his reach and the frog sits
 // ahead of him where his cursor rests. The pad script plucks the sprout,
-// throws a Zibbi onto the frog, whose life falls under its blows, and
-// whistles the squad back; the log (its squad, pluck, throw and enemy life
+// throws a Zibbi onto the frog, whose life falls under its blows (its life
+// gauge shows over it from then on), and whistles the squad back; the log (its squad, pluck, throw and enemy life
 // lines) and the kept frames show each step.
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +44,10 @@ constexpr int kWhistle = 980;
 constexpr double kBeside = 0.01;
 
 bool frog_teal(const Px& c) { return near(c, sample_colours::kFrog, 8); }
+// The gauge's pie: green while the frog keeps more than half its life.
+// (Its ring, the textured board behind the pie, comes out black in play
+// rather than in the ring's colour, so the pie is what tells the gauge.)
+bool gauge_pie(const Px& c) { return near(c, {0, 255, 0}, 12); }
 bool sprout_pink(const Px& c) { return near(c, sample_colours::kSprout, 8); }
 // The body of any Zibbi of the test squad's colours.
 bool zibbi_body(const Px& c) {
@@ -112,6 +116,15 @@ std::vector<double> frog_lives(const std::string& out) {
     std::istringstream in(lines_with(out, "[Enemy] Frog: life "));
     for (std::string line; std::getline(in, line);) lives.push_back(std::atof(line.c_str() + line.find("life ") + 5));
     return lives;
+}
+
+// The share of the gauge pie's colour round the frog's box and above it,
+// where a hurt creature's gauge stands (shares of the picture's size).
+constexpr double kGaugeBeside = 0.05, kGaugeAbove = 0.15;
+constexpr double kLeastGaugeShare = 0.01;
+double gauge_share_over(const Picture& p, const Box& frog) {
+    const int side = int(kGaugeBeside * p.width), above = int(kGaugeAbove * p.height);
+    return share_in(p, frog.left - side, frog.top - above, frog.right + side, frog.bottom, gauge_pie);
 }
 
 const Shot* shot_at(const std::vector<Shot>& shots, int frame) {
@@ -201,6 +214,23 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     keep_png(*onFrog, "play_throw");
     // Before the throw none was there.
     EXPECT_EQ(count_beside(after->picture, frog, kBeside, zibbi_body), 0);
+
+    // The life gauge: none over the frog before the throw; over it in a
+    // frame after its life fell.
+    EXPECT_LT(gauge_share_over(after->picture, frog), kLeastGaugeShare / 10) << "a gauge before the first blow";
+    const Shot* gauged = nullptr;
+    for (const Shot& s : shots) {
+        const Box f = bounds(s.picture, frog_teal);
+        if (s.frame > kThrowLands && !f.empty() && gauge_share_over(s.picture, f) >= kLeastGaugeShare) {
+            gauged = &s;
+            break;
+        }
+    }
+    EXPECT_TRUE(gauged) << "no frame shows the frog's life gauge\n"
+                        << lines_with(out, "LifeGaugeMgr") << lines_with(out, "[Enemy] Frog");
+    if (gauged) {
+        keep_png(*gauged, "play_life_gauge");
+    }
 
     // The whistle: the frog stands alone again, the squad round the captain.
     const Shot& whistled = shots.back();

@@ -1,6 +1,7 @@
 #include "tests/support/sample_disc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -115,6 +116,16 @@ std::vector<uint8_t> picture_file(const Canvas& canvas) {
     return write_timg(f, image);
 }
 
+// The same picture as RGBA8, for the pictures the 3D pass draws.
+std::vector<uint8_t> rgba8_picture_file(const Canvas& canvas) {
+    TimgFields f;
+    f.width = uint16_t(canvas.width);
+    f.height = uint16_t(canvas.height);
+    return write_timg(f, tex::tile_rgba8(canvas.width, canvas.height, [&](uint32_t x, uint32_t y) {
+                          return canvas.texels[size_t(y) * canvas.width + x];
+                      }));
+}
+
 std::vector<uint8_t> warning_picture() {
     Canvas c(152, 112, opaque(sample_colours::kWarning));
     c.text("SAMPLE DISC", 2, 42, opaque(sample_colours::kWarningText));
@@ -193,6 +204,38 @@ std::vector<uint8_t> hiscore_archive() {
     Canvas back(32, 32, opaque({255, 140, 0}));
     back.text("S", 3, 5, opaque({255, 255, 255}));
     w.root().dir("timg", "TIMG").file("hiscore_back.bti", picture_file(back));
+    return compressed_archive(w);
+}
+
+// The game textures: the life gauge's ring (a band round the pie, which
+// covers its inner part) and the carry count's twelve cells (the digits 0-9,
+// the slash, the money sign), each cell a plain block the count's colour
+// tints. Flat colours no other thing on the course shows.
+std::vector<uint8_t> life_gauge_ring_picture() {
+    constexpr uint32_t kSide = 32;
+    Canvas c(kSide, kSide, kClear);
+    const float middle = float(kSide) / 2.0f;
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x) {
+            const float r = std::hypot(float(x) + 0.5f - middle, float(y) + 0.5f - middle) / middle;
+            if (r > 0.55f && r <= 1.0f) c.put(x, y, opaque(sample_colours::kLifeGaugeRing));
+        }
+    return rgba8_picture_file(c);
+}
+
+std::vector<uint8_t> carry_count_cells_picture() {
+    constexpr uint32_t kCell = 16, kCells = 12;
+    Canvas c(kCell * kCells, kCell, kClear);
+    for (uint32_t y = 2; y < kCell - 2; ++y)
+        for (uint32_t x = 0; x < kCell * kCells; ++x)
+            if (x % kCell >= 3 && x % kCell < kCell - 3) c.put(x, y, opaque(sample_colours::kCarryCountCells));
+    return rgba8_picture_file(c);
+}
+
+std::vector<uint8_t> game_textures_archive() {
+    RarcWriter w("gameTex");
+    w.root().file("lifegauge.bti", life_gauge_ring_picture());
+    w.root().file("item_0_9.bti", carry_count_cells_picture());
     return compressed_archive(w);
 }
 
@@ -374,6 +417,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/zibbi/naviParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/Yovan/zibbi/zibbiParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/corvale/arc/boot_us.szs", boot_archive()},
+             {"user/corvale/arc/gameTex.szs", game_textures_archive()},
          })
         files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));

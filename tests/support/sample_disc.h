@@ -52,6 +52,13 @@ inline constexpr Rgb kGround = {60, 160, 60};
 inline constexpr Rgb kBackdrop = {120, 60, 200};
 inline constexpr Rgb kCaptain = {255, 128, 0};
 inline constexpr Rgb kOnion = {0, 220, 220}; // the three Onions share one model
+// The life gauge's ring over a hurt creature (the pie inside it is green,
+// yellow or red by the life left), and the carry count's cells, which the
+// count's colour tints: a pellet's neutral carry colour makes them
+// kCarryCount on screen.
+inline constexpr Rgb kLifeGaugeRing = {255, 255, 206};
+inline constexpr Rgb kCarryCountCells = {255, 255, 255};
+inline constexpr Rgb kCarryCount = {102, 153, 153};
 // The Zibbis' body models by file name: each colour its own.
 inline constexpr std::pair<const char*, Rgb> kZibbis[] = {
     {"zibbi_z2_blue", {40, 80, 255}},    {"zibbi_z2_red", {255, 0, 64}},    {"zibbi_z2_yellow", {255, 255, 0}},

@@ -245,6 +245,10 @@ void game_stage_enemy_heap_create(uint8_t viewCount);
 // around a viewport's particles and its projected shadows.
 void game_light_fog_set(Game::GameLightMgr& lights, Graphics& g);
 void game_light_fog_off(Game::GameLightMgr& lights);
+// The frame's step of the same overlays, after the shadows': the gauges ask
+// their enemies for their life and run down, the pop-ups rise or sink; each
+// when its manager exists.
+void game_stage_overlays_update();
 // A viewport's overlays after its particles: the enemies' life gauges, then
 // the carry-count pop-ups, each when its manager exists.
 void game_stage_overlays_draw(Graphics& g);

@@ -34,6 +34,7 @@
 #include "tests/support/timg_writer.h"
 #include "tests/support/yaz_writer.h"
 #include "CarryInfoMgr.h"
+#include "FrameTiming.h"
 #include "LifeGaugeMgr.h"
 #include "TexCaster.h"
 #include "Game/GeneralEnemyMgr.h"
@@ -431,6 +432,48 @@ TEST(BaseGameSection, ViewportOverlaysDrawTheStagesGaugesAndPopUps) {
         world.section.drawViewportPost(g, &view.viewport);
         game_stage_enemy_mgrs_release();
         HCHECK(!lifeGaugeMgr && !carryInfoMgr);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The world's frame steps the stage's gauges and pop-ups after the shadows:
+// a hurt enemy's gauge takes its life and runs down from full, a carried
+// pellet's pop-up rises out of it. Without either manager the frame goes on.
+TEST(BaseGameSection, UpdateStepsTheStagesGaugesAndPopUps) {
+    struct Hurt : Game::Creature {
+        void getLifeGaugeParam(Game::LifeGaugeParam& out) override {
+            out = Game::LifeGaugeParam{Vector3f(0.0f, 20.0f, 0.0f), 0.25f, 10.0f, true};
+        }
+    };
+    struct Carried final : CarryInfoOwner {
+        void getCarryInfoParam(CarryInfoParam& p) override {
+            p.riseHeight = 40.0f;
+            p.firstCount = 2;
+            p.secondCount = 1;
+        }
+    };
+    auto r = inChild([] {
+        systest::startSystem(false);
+        World world;
+        frame_timing::setForTest(1.0f, true);
+        world.section.doUpdate(); // neither exists
+        game_life_gauge_mgr_create();
+        game_carry_info_mgr_create(48);
+        HCHECK(lifeGaugeMgr && carryInfoMgr);
+        Hurt enemy;
+        lifeGaugeMgr->regist(&enemy);
+        LifeGaugeList* gauge = lifeGaugeMgr->activate(&enemy, 1.0f);
+        Carried pellet;
+        CarryInfoList* popUp = carryInfoMgr->appear(&pellet);
+        HCHECK(gauge && popUp);
+        for (int frame = 0; frame < 10; frame++) world.section.doUpdate();
+        HCHECK(gauge->param.shown);
+        HCHECK_EQ(gauge->param.ratio, 0.25f);
+        HCHECK(gauge->gauge.shown < LifeGauge::kSegments);
+        HCHECK_EQ(popUp->param.firstCount, 2);
+        HCHECK(popUp->info.height > 0.0f);
+        HCHECK(popUp->info.alpha > 0);
+        game_stage_enemy_mgrs_release();
     });
     EXPECT_CHILD_OK(r);
 }

@@ -190,4 +190,5 @@ void game_stage_enemy_heap_create(uint8_t viewCount) {
 }
 void game_light_fog_set(Game::GameLightMgr&, Graphics&) { zbtest::fake::game::stageMgrs().fog.push_back("set"); }
 void game_light_fog_off(Game::GameLightMgr&) { zbtest::fake::game::stageMgrs().fog.push_back("off"); }
+void game_stage_overlays_update() { ++zbtest::fake::game::stageMgrs().overlayUpdates; }
 void game_stage_overlays_draw(Graphics&) { ++zbtest::fake::game::stageMgrs().overlayDraws; }

@@ -103,9 +103,10 @@ struct StageMgrs {
     CNode* hioRoot = nullptr;
     bool standing = false;
     // The fog switched on and off, in order ("set", "off"), and the
-    // viewports' overlay draws.
+    // viewports' overlay draws; the overlays' frame steps.
     std::vector<const char*> fog;
     int overlayDraws = 0;
+    int overlayUpdates = 0;
     int enemyViews = -1;
 };
 StageMgrs& stageMgrs();
