@@ -22,7 +22,9 @@
 namespace {
 
 constexpr float kHz = 90.0f;
-constexpr int kPeriods = 300;
+// Display periods waited in a run: real time at 90 Hz, so a sanitizer tree,
+// where CTest only sees that the benchmark runs, waits a hundredth of them.
+constexpr int kPeriods = zbbench::scaledWork(300);
 
 double seconds_between(std::uint64_t from, std::uint64_t to) {
     return double(std::int64_t(to - from)) / double(SDL_GetPerformanceFrequency());

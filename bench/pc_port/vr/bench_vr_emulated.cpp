@@ -14,7 +14,9 @@
 namespace {
 
 constexpr double kHz = 90.0;
-constexpr int kPeriods = 300;
+// Display periods waited in a run: real time at 90 Hz, so a sanitizer tree,
+// where CTest only sees that the benchmark runs, waits a hundredth of them.
+constexpr int kPeriods = zbbench::scaledWork(300);
 constexpr double kPeriod = 1.0 / kHz;
 constexpr double kMargin = 0.003;
 

@@ -11,10 +11,13 @@
 
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/support/bench_ratios.h"
 
 namespace {
 
-constexpr int kFrames = 600;
+// Real frames at 60 Hz: a sanitizer tree, where CTest only sees that the
+// benchmark runs, waits a hundredth of them.
+constexpr int kFrames = zbbench::scaledWork(600);
 constexpr std::uint32_t kTicksPerFrame = 675000; // 1/60 s at 40.5 ticks a microsecond
 constexpr std::int64_t kPeriodNs = 16666667;
 
@@ -38,7 +41,7 @@ struct Periods {
 
 // 60 frames of the display's wait, then 60 of the plain loop, ten times:
 // the two share whatever else the machine is doing.
-constexpr int kRounds = 10;
+constexpr int kRounds = kFrames >= 10 ? 10 : 1;
 constexpr int kFramesPerRound = kFrames / kRounds;
 
 void displayFrames(QFWDisplay* display, Periods* periods) {
