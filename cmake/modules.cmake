@@ -152,6 +152,33 @@ function(zb_program_includes target)
   target_include_directories(${target} PRIVATE ${own_root})
 endfunction()
 
+# zb_unity(<target>)
+# ZB_UNITY: the target's sources are compiled in batches of ZB_UNITY_BATCH,
+# each batch one translation unit. The test and benchmark programs' objects
+# are most of a sanitizer tree's build, and most of each object is the code
+# emitted for the headers' inline functions and templates, once per source; a
+# batch emits it once. ./check's sanitizer trees turn it on. A source that
+# cannot share a unit with its neighbours yet (a file-local name another
+# source of its program defines too, a `using namespace` that makes a name
+# ambiguous) is listed in tests/unity_alone.txt and compiled alone; giving
+# the name one home takes it off the list.
+option(ZB_UNITY "Compile test and benchmark programs in batches of sources" OFF)
+set(ZB_UNITY_BATCH 8 CACHE STRING "Sources per batch of a ZB_UNITY target")
+function(zb_unity target)
+  if(NOT ZB_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZB_UNITY_BATCH})
+  file(STRINGS ${ZB_ROOT}/tests/unity_alone.txt alone REGEX "^[^#]")
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    file(RELATIVE_PATH rel ${ZB_ROOT} ${src})
+    if(rel IN_LIST alone)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # _zb_test_pch(<target>)
 # Test programs parse the test framework and the standard library in nearly
 # every source; one precompiled header of them (tests/support/test_pch.h),
@@ -201,6 +228,7 @@ function(zb_test name)
   add_dependencies(zb_tests ${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
   _zb_test_pch(${name})
+  zb_unity(${name})
   set(per_case "")
   if(T_PER_CASE)
     set(per_case PER_CASE)
@@ -219,6 +247,7 @@ function(zb_bench name)
   add_executable(${name} ${B_SOURCES})
   target_include_directories(${name} PRIVATE ${ZB_ROOT} ${ZB_ROOT}/include)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  zb_unity(${name})
   if(ZB_BUILD_TESTS)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0 --benchmark_repetitions=1)
     set_tests_properties(${name} PROPERTIES LABELS bench ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
