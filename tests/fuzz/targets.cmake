@@ -66,11 +66,8 @@ zb_fuzz_target(release_json LIBS launcher_update RUN_SECONDS 5)
 zb_fuzz_target(zip_check LIBS launcher_update RUN_SECONDS 5)
 zb_fuzz_target(tar_listing LIBS launcher_update RUN_SECONDS 5)
 zb_fuzz_target(sha256_file LIBS launcher_update RUN_SECONDS 3)
-if(TARGET fuzz_seeds_zip_check)
-  find_package(ZLIB REQUIRED)
-  target_link_libraries(fuzz_seeds_zip_check PRIVATE ZLIB::ZLIB)
-  target_link_libraries(fuzz_seeds_tar_listing PRIVATE ZLIB::ZLIB)
-endif()
+find_package(ZLIB REQUIRED)
+target_link_libraries(fuzz_seeds PRIVATE ZLIB::ZLIB)
 # Steam's key-value formats: the text reader, and the binary reader whose
 # accepted lists must write back byte for byte.
 zb_fuzz_target(text_vdf LIBS launcher_steam RUN_SECONDS 5)
@@ -137,9 +134,6 @@ zb_fuzz_target(vr_appconfig LIBS launcher_steam RUN_SECONDS 5)
 zb_fuzz_target(programs_merge LIBS launcher_ui RUN_SECONDS 5)
 zb_fuzz_target(disc_peek LIBS launcher_disc RUN_SECONDS 5)
 zb_fuzz_target(update_unpack LIBS launcher_update RUN_SECONDS 5)
-if(TARGET fuzz_seeds_update_unpack)
-  target_link_libraries(fuzz_seeds_update_unpack PRIVATE ZLIB::ZLIB)
-endif()
 # The day clock's settings file, read and then run for a few frames.
 zb_fuzz_target(time_settings LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)
 # The route reader of the maps, both route managers, with an assertion sink

@@ -2,8 +2,9 @@
 // 2D kind with its blocks, and damaged copies (cut short, a block size past
 // the end, a table offset past its block, a block of size 4 first).
 #include "tests/support/anm_seed_files.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(anm2d_load, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     zbtest::put_anm_seeds(folder, /*withClusters=*/false, /*sizeFourBlock=*/true);

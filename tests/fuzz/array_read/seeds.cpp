@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/be_writer.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -25,7 +26,7 @@ std::string bytes(const BeWriter& w) { return std::string(w.data().begin(), w.da
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(array_read, int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
         return 2;

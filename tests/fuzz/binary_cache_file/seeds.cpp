@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::vector<uint8_t> cache_file(const char* magic, uint32_t format, uint32_t len
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(binary_cache_file, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("good.bin", cache_file("NPB1", 0x8E21, 64, 64));

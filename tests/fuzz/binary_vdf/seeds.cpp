@@ -4,8 +4,9 @@
 
 #include "tests/support/seed_folder.h"
 #include "tests/support/vdf_writer.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(binary_vdf, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     zbtest::VdfWriter list;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -17,7 +18,7 @@ std::vector<uint8_t> level(uint8_t format_index, uint8_t w, uint8_t h, size_t by
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(block_decode, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("bc1.bin", level(0, 6, 5, 4 * 8));

@@ -5,6 +5,7 @@
 
 #include "tests/support/param_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -38,7 +39,7 @@ std::string binaryFile() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(boss_parms, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.putParamSeeds(textFile, "{fp02}", binaryFile());

@@ -7,6 +7,7 @@
 #include "tests/support/be_writer.h"
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using zbfuzz::PartsWriter;
 
@@ -42,7 +43,7 @@ void everyCall(PartsWriter& w) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(card_folder, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     {

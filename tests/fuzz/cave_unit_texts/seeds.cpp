@@ -4,8 +4,9 @@
 #include "tests/support/cave_unit_files.h"
 #include "tests/support/seed_folder.h"
 #include "tests/support/waterbox_writer.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(cave_unit_texts, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     zbtest::RarcWriter full("texts");

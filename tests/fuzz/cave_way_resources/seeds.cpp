@@ -8,6 +8,7 @@
 #include "tests/support/cave_way_files.h"
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string seed(uint8_t which, const std::vector<uint8_t>& texts) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(cave_way_resources, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const zbtest::CaveWayFiles whole;

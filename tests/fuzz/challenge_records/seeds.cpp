@@ -7,6 +7,7 @@
 
 #include "tests/support/challenge_records_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::vector<std::uint8_t> withModes(std::uint8_t mode, std::uint8_t copy, const 
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(challenge_records, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     const auto current = zbtest::writeRecordsStream(zbtest::everyRecord(2));

@@ -7,6 +7,7 @@
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/route_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string seed(uint8_t which, const std::string& bytes) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(course_map, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const auto files = zbtest::courseMapFiles("course");

@@ -7,10 +7,11 @@
 
 #include "tests/support/disc_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(disc_peek, int argc, char** argv) {
     SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     const std::vector<uint8_t> disc = DiscBuilder().gameId("KRWE5Q").file("a.bin", "abc").image();

@@ -9,6 +9,7 @@
 #include "tests/support/adpcm_encoder.h"
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using zbfuzz::PartsWriter;
 
@@ -48,7 +49,7 @@ std::string seed(uint8_t frames, const std::vector<Voice>& voices, const std::st
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(dsp_voices, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     zbtest::AdpcmHistory h;

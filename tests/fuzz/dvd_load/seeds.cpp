@@ -8,6 +8,7 @@
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/seed_folder.h"
 #include "tests/support/yaz_writer.h"
+#include "tests/support/seed_writer.h"
 
 using zbfuzz::PartsWriter;
 
@@ -31,7 +32,7 @@ std::string seed(uint8_t choice, uint16_t offsetUnits, uint16_t limit, const std
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(dvd_load, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     zbtest::Yaz0Writer yaz;

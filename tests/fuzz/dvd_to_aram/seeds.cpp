@@ -7,6 +7,7 @@
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/seed_folder.h"
 #include "tests/support/yaz_writer.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string seed(uint8_t expand, uint16_t offset, uint16_t limit, const std::vec
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(dvd_to_aram, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     std::vector<uint8_t> plain(3000);

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(enemy_entry, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 1;
     const std::string texts[] = {

@@ -5,6 +5,7 @@
 
 #include "tests/support/param_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -30,7 +31,7 @@ std::string binaryFile() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(enemy_parms, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.putParamSeeds(textFile, "{fp06}", binaryFile());

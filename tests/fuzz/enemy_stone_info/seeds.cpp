@@ -7,10 +7,11 @@
 #include <string>
 
 #include "tests/support/enemy_stone_info_writer.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(enemy_stone_info, int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
         return 2;

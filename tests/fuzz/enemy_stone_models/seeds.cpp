@@ -5,6 +5,7 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -19,7 +20,7 @@ std::vector<uint8_t> archive(const std::vector<uint8_t>& large, const std::vecto
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(enemy_stone_models, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::vector<uint8_t> large = buildModelFile(boxModel({230, 230, 230, 255})).bytes;

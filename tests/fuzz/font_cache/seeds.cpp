@@ -5,10 +5,11 @@
 
 #include "tests/support/font_fuzz.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using zbtest::FontWriter;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(font_cache, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     int n = 0;

@@ -6,8 +6,9 @@
 
 #include "tests/support/font_fuzz.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(font_parse, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     int n = 0;

@@ -7,6 +7,7 @@
 
 #include "tests/support/be_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -34,7 +35,7 @@ std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t keep) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(gen_entries, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     for (uint8_t version = 0; version < 3; ++version) {

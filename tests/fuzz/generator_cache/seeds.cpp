@@ -7,6 +7,7 @@
 #include "tests/support/course_files.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -46,7 +47,7 @@ CacheEntryFields course(std::vector<uint8_t>& heap, int index, int hp, int sprou
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(generator_cache, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     std::vector<uint8_t> heap;

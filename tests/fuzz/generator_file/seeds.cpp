@@ -6,6 +6,7 @@
 #include "tests/support/course_files.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -22,7 +23,7 @@ GeneratorRecord record(const char* version, int revival) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(generator_file, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::string all =

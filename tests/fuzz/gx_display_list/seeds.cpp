@@ -5,6 +5,7 @@
 
 #include "tests/support/display_list_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -27,7 +28,7 @@ std::vector<uint8_t> cut(const DisplayListWriter& w, size_t drop) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(gx_display_list, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
 

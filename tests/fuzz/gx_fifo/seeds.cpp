@@ -5,6 +5,7 @@
 
 #include "tests/support/display_list_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -29,7 +30,7 @@ std::vector<uint8_t> seed(uint8_t control, uint8_t count, const DisplayListWrite
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(gx_fifo, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/item_files.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::vector<uint8_t> kindArchive(const zbtest::ItemFiles& f, const std::string& 
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(item_resources, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     zbtest::ItemFiles files;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::vector<uint8_t> header(uint16_t width, uint32_t imageOffset, uint8_t mark) 
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(kabuto_texture, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     std::vector<uint8_t> two = header(4, 32, 0);

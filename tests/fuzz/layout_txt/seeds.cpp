@@ -2,8 +2,9 @@
 // the only argument.
 #include "tests/support/cave_text_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(layout_txt, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("spots.txt", zbtest::writeSpawnPoints({

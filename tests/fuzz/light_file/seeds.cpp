@@ -3,10 +3,11 @@
 // inside a set, and the openings alone.
 #include "tests/support/light_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using zbtest::LightFileWriter;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(light_file, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     for (const char* version : {"0000", "0001"}) {

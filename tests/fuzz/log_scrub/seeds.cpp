@@ -3,8 +3,9 @@
 #include <string>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(log_scrub, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     auto seed = [&](const char* file, const std::string& name, const std::string& text) {

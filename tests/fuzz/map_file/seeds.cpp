@@ -5,8 +5,9 @@
 
 #include "tests/support/map_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(map_file, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::string map = zbtest::map_section_header("init") + zbtest::map_symbol_line(0x80003100, 0x40, "__start") +

@@ -6,6 +6,7 @@
 
 #include "tests/support/scrn_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -42,7 +43,7 @@ std::vector<uint8_t> with_flags(uint8_t flags, std::vector<uint8_t> bytes) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(mat1_factory, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::vector<uint8_t> full = every_table();

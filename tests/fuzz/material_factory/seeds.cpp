@@ -8,6 +8,7 @@
 
 #include "tests/support/material_tables.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -96,7 +97,7 @@ MaterialTables tables() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(material_factory, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const MaterialTables t = tables();

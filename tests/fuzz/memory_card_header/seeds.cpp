@@ -7,6 +7,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/seed_folder.h"
 #include "tests/support/yaz_writer.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), byt
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(memory_card_header, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("whole.bin", text(archive(3584, 1536)));

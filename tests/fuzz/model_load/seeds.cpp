@@ -6,6 +6,7 @@
 
 #include "tests/support/model_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<uint8_t> withExactRawBlocks(const zbtest::ModelFileContents& s) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(model_load, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     zbtest::ModelFileContents s = zbtest::oneTriangleModel();

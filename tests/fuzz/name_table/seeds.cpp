@@ -4,8 +4,9 @@
 
 #include "tests/support/name_table_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(name_table, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const auto joints = zbtest::write_name_table({"root", "spine", "head", "arm_l", "arm_r"});

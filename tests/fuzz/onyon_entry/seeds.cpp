@@ -5,10 +5,11 @@
 
 #include "tests/support/onyon_entry_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(onyon_entry, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 1;
     int n = 0;

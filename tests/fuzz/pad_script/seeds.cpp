@@ -2,8 +2,9 @@
 // letter, empty entries, frame numbers far past any retrace count, and text
 // that stops parsing part way.
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(pad_script, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     seeds.put("every-letter", "0:<>UDABXYZSLR,6:A,12:,18:SS");

@@ -4,6 +4,7 @@
 
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ std::vector<uint8_t> with_form(uint8_t form, std::vector<std::vector<uint8_t>> b
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(pane_records, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     zbtest::Pan1Fields a;

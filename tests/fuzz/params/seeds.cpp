@@ -8,6 +8,7 @@
 
 #include "tests/support/param_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -37,7 +38,7 @@ std::string textSet(std::string_view eol, bool reversed, int depth = 0) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(params, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     auto put = [&](const char* name, const std::string& bytes) { folder.put(name, bytes); };

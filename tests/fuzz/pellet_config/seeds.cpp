@@ -3,10 +3,11 @@
 // keys out and one with a count larger than its blocks.
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(pellet_config, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::vector<PelletConfigBlock> blocks = {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -26,7 +27,7 @@ std::vector<uint8_t> text(uint8_t selector, const std::string& body) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(pellet_generator, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("number_binary.bin", entry(0, {2, 10}));

@@ -6,6 +6,7 @@
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -29,7 +30,7 @@ std::vector<uint8_t> archive(const std::vector<std::string>& texts, int leaveOut
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(pellet_list_archive, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     std::vector<std::string> texts = {list({{"one", 0}}), list({{"twin", 0}}), list({{"berry", 0}}),

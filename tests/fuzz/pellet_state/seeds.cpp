@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(pellet_state, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     seeds.put("one_buried", std::vector<std::uint8_t>{0});

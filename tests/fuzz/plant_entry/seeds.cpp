@@ -6,10 +6,11 @@
 
 #include "tests/support/param_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(plant_entry, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 1;
     for (int type = 0; type <= 3; ++type) {

@@ -3,10 +3,11 @@
 // and one stage whose tree has two leaves.
 #include "tests/support/plat_attacher_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace coll = zbtest::coll;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(platform_attacher, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const auto v = coll::seedVertices();

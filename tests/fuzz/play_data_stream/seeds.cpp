@@ -7,6 +7,7 @@
 
 #include "tests/support/play_data_stream_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::vector<std::uint8_t> withMode(std::uint8_t mode, const std::vector<std::uin
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(play_data_stream, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     const auto current = zbtest::writePlayStream(harnessStream('9'));

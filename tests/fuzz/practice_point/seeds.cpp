@@ -6,6 +6,7 @@
 
 #include "tests/support/play_data_stream_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::vector<std::uint8_t> padded(std::vector<std::uint8_t> stream) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(practice_point, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     const std::vector<std::uint8_t> whole = padded(zbtest::writePlayStream(harnessStream()));

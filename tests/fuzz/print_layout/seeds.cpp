@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ std::string seed(char flags, char wrap, char bindings, char limit, const std::st
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(print_layout, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::string esc = "\x1b";

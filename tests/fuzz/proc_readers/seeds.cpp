@@ -5,6 +5,7 @@
 
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ std::string status(const std::string& text) { return zbfuzz::PartsWriter().byte(
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(proc_readers, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("status-root.bin", status("Name:\tvrserver\nUid:\t0\t0\t0\t0\nGid:\t0\t0\t0\t0\n"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(programs_list, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::string good = key_line(1, 15), two = key_line(2, 8);

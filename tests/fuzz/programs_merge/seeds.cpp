@@ -5,10 +5,11 @@
 // repeated lines.
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using zbfuzz::PartsWriter;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(programs_merge, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     seeds.put("overlap", PartsWriter().byte(0).part("blur\nbloom\n").rest("bloom\nmine\nmine\n").str());

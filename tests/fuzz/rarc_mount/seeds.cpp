@@ -7,10 +7,11 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/seed_folder.h"
 #include "tests/support/yaz_writer.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(rarc_mount, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     auto put = [&](const char* name, const std::vector<uint8_t>& bytes) { folder.put(name, bytes); };

@@ -8,10 +8,11 @@
 
 #include "tests/support/route_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(route_reader, int argc, char** argv) {
     SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     auto put = [&](const char* name, const std::string& bytes) { seeds.put(name, bytes); };

@@ -8,6 +8,7 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rumble_curve_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -19,7 +20,7 @@ std::string textFile(const char* eol) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(rumble_parms, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.putParamSeeds(textFile, "{rrdm}", ParamBinaryWriter().entryFloat("rrdm", 600.0f).end().str());

@@ -7,6 +7,7 @@
 
 #include "tests/support/save_image.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using zbtest::SaveImage;
 
@@ -20,7 +21,7 @@ std::vector<std::uint8_t> withMode(std::uint8_t mode, const SaveImage& image, st
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(save_file, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     SaveImage saved = SaveImage::valid();

@@ -8,6 +8,7 @@
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/scrn_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -53,7 +54,7 @@ std::vector<uint8_t> with_flags(uint8_t flags, std::vector<uint8_t> bytes) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(scrn_load, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::vector<uint8_t> full = layout("blo2");

@@ -5,10 +5,11 @@
 
 #include "tests/support/seed_folder.h"
 #include "tests/support/stage_list_writer.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(stage_lists, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 1;
     std::string challenge = "5\r\n";

@@ -7,6 +7,7 @@
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/seed_folder.h"
 #include "tests/support/vdf_writer.h"
+#include "tests/support/seed_writer.h"
 
 using zbfuzz::PartsWriter;
 
@@ -30,7 +31,7 @@ std::string gamesList(const char* exe, const char* index) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(steam_accounts, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     const std::string other = gamesList("\"/usr/games/other\"", "0");

@@ -4,10 +4,11 @@
 
 #include "tests/support/seed_folder.h"
 #include "tests/support/strm_writer.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(strm_load, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     std::vector<int16_t> a(200), b(200);

@@ -9,6 +9,7 @@
 
 #include "tests/support/be_writer.h"
 #include "tests/support/tag_list_writer.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -41,7 +42,7 @@ std::string binaryList() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(tag_params, int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
         return 2;

@@ -2,8 +2,9 @@
 // with files, folders, links and names that would land outside the folder.
 #include "tests/support/seed_folder.h"
 #include "tests/support/tar_writer.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(tar_listing, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     zbtest::TarWriter good;

@@ -5,6 +5,7 @@
 
 #include "tests/support/dds_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -27,7 +28,7 @@ const std::vector<uint8_t> kPng = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(texpack_image, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("dxt1.bin", tagged(0, dds::file("DXT1", 12, 9, 3, 8, 0, pattern)));

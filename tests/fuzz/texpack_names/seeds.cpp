@@ -2,8 +2,9 @@
 // files in both formats, names with "_arb" and odd mip suffixes, folders
 // with dots, names that are no pack texture, and huge mip numbers.
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(texpack_names, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     seeds.put("chain",

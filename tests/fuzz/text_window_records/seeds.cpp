@@ -5,6 +5,7 @@
 
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void putWithCut(zbtest::SeedFolder& folder, const char* name, const char* cutNam
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(text_window_records, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -20,7 +21,7 @@ std::vector<uint8_t> seed(uint8_t format, uint16_t w, uint16_t h, uint8_t entrie
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(texture_decode, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("int4-9x9.bin", seed(0, 9, 9, 0, 128));

@@ -5,10 +5,11 @@
 #include "tests/support/seed_folder.h"
 #include "tests/support/seed_jpeg.h"
 #include "tests/support/thp_writer.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(thp_frame, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::vector<uint8_t> picture = thp_video_from_jpeg(seed_jpeg());

@@ -5,6 +5,7 @@
 
 #include "tests/support/param_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using zbtest::ParamTextWriter;
 
@@ -20,7 +21,7 @@ std::string file(const char* eol, const char* daySeconds, const char* start) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(time_settings, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::string whole = file("\r\n", "1560.000000", "7.000000");

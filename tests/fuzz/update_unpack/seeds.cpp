@@ -7,8 +7,9 @@
 #include "tests/support/seed_folder.h"
 #include "tests/support/tar_writer.h"
 #include "tests/support/zip_writer.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(update_unpack, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     auto put = [&](const char* name, char kind, const std::string& bytes) {

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(user_dirs, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     auto put = [&](const char* name, char choice, const std::string& file) {

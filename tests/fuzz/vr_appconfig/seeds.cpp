@@ -2,8 +2,9 @@
 // file with the game's manifest among others, in another letter case, with
 // the name split across an escape, and without it.
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(vr_appconfig, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     seeds.put("registered",

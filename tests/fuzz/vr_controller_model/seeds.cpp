@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string model(uint16_t vertices, uint8_t flags, const std::vector<uint16_t>&
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(vr_controller_model, int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
         return 2;

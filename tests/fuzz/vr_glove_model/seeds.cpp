@@ -4,10 +4,11 @@
 // count behind a short file, and a wrong version.
 #include "tests/support/glove_file_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace gw = zbtest::glove;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(vr_glove_model, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     gw::Offsets o;

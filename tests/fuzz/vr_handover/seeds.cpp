@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 std::string hex(const std::string& text) {
@@ -16,7 +17,7 @@ std::string hex(const std::string& text) {
 }
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(vr_handover, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::string text =

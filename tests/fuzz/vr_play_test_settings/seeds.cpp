@@ -2,8 +2,9 @@
 // kind of entry, unknown names, pairs that do not parse and numbers no
 // integer holds.
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(vr_play_test_settings, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("mixed.txt", "oneHanded=2;leftHanded=1;foo=3;throwAssist=0.25;quickPluck=0");

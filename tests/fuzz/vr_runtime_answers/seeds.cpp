@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ constexpr std::uint32_t k144Hz = 0x43100000;
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(vr_runtime_answers, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
 

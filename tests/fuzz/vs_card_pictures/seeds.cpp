@@ -7,8 +7,9 @@
 
 #include "tests/support/seed_folder.h"
 #include "tests/support/vs_card_archive.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(vs_card_pictures, int argc, char** argv) {
     using namespace zbtest::vscards;
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;

@@ -7,6 +7,7 @@
 
 #include "tests/support/seed_folder.h"
 #include "tests/support/vtx_colour_model.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -23,7 +24,7 @@ std::vector<uint8_t> seed(uint8_t positions, uint8_t colours, bool eightBit, con
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(vtx_colours, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const auto strip = vtxColourList({false, {{0x98, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}}}, {0}});

@@ -2,8 +2,9 @@
 // the folder given as the only argument.
 #include "tests/support/seed_folder.h"
 #include "tests/support/waterbox_writer.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(waterbox_reader, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     folder.put("one.txt", zbtest::writeWaterBoxes({{0, 0, 0, 100, 30, 100}}));

@@ -10,6 +10,7 @@
 #include "tests/support/gate_entry_writer.h"
 #include "tests/support/rock_save_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
@@ -28,7 +29,7 @@ std::vector<uint8_t> seed(uint8_t selector, std::vector<uint8_t> body) {
 }
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(work_item_state, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 1;
     GateEntry entry;

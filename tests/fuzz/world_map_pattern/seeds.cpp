@@ -5,10 +5,11 @@
 
 #include "tests/support/seed_folder.h"
 #include "tests/support/timg_writer.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(world_map_pattern, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     TimgFields plain;

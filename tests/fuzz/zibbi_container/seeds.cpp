@@ -6,6 +6,7 @@
 
 #include "tests/support/be_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string textCounts() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(zibbi_container, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     const std::string binary = binaryCounts(-1);

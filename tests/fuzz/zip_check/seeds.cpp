@@ -2,8 +2,9 @@
 // each kind the check refuses.
 #include "tests/support/seed_folder.h"
 #include "tests/support/zip_writer.h"
+#include "tests/support/seed_writer.h"
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(zip_check, int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
     using zbtest::ZipWriter;

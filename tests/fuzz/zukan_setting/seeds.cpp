@@ -5,10 +5,11 @@
 
 #include "tests/support/seed_folder.h"
 #include "tests/support/zukan_setting_writer.h"
+#include "tests/support/seed_writer.h"
 
 using zbtest::ZukanSettingWriter;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(zukan_setting, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     ZukanSettingWriter whole;
