@@ -7,7 +7,7 @@
 #include "Game/gameCPlate.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
-#include "naviPeers.h"
+#include "src/plugProjectTervaneU/navi/naviPeers.h"
 
 namespace Game {
 

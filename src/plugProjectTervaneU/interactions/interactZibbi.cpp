@@ -27,7 +27,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/present/hooks/system.h"
 #include "sysMath.h"
-#include "zibbiLinks.h"
+#include "src/plugProjectTervaneU/zibbi/zibbiLinks.h"
 
 namespace Game {
 

@@ -23,7 +23,7 @@
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
 #include "System.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game {
 

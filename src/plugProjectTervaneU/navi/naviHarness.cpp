@@ -13,7 +13,7 @@
 #include "Game/NaviHands.h"
 #include "Game/hooks/vr_controls.h"
 #include "Game/seaMgr.h"
-#include "enemyWalk.h"
+#include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "sysMath.h"
 
 namespace Game {

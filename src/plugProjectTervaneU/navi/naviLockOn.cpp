@@ -18,7 +18,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/host/pc_input.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game {
 namespace lock_on {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "enemyWalk.h"
+#include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "Game/LockableItems.h"
 #include "Game/NaviLockOn.h"
 #include "Game/Pellet.h"

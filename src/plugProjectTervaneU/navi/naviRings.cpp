@@ -13,7 +13,7 @@
 #include "Viewport.h"
 #include "pc_port/gx/gx.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game {
 namespace {

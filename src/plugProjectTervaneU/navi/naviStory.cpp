@@ -6,7 +6,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
-#include "enemyWalk.h"
+#include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemCave.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::navi_time {
 

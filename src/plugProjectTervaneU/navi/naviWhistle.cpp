@@ -13,7 +13,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Sphere.h"
 #include "naviPeers.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game {
 

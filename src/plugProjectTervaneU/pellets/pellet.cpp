@@ -20,8 +20,8 @@
 #include "Radar.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
-#include "modelViews.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/items/modelViews.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game {
 

@@ -25,7 +25,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game {
 

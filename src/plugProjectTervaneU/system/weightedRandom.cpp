@@ -1,6 +1,6 @@
 #include "Game/WeightedRandom.h"
 
-#include "aiRandom.h"
+#include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
 
 namespace Game {
 

@@ -27,7 +27,7 @@
 #include "SysShape/Model.h"
 #include "Game/ZibbiEffect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "zibbiLinks.h"
 
 namespace Game {

@@ -12,7 +12,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/ScopeTimer.h"
 #include "naviHandsRecords.h"
-#include "naviLockablesWalk.h"
+#include "src/plugProjectTervaneU/navi/naviLockablesWalk.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -18,10 +18,10 @@
 #include "Game/hooks/vr_controls.h"
 #include "Game/ZibbiState.h"
 #include "naviHandsRecords.h"
-#include "naviPeers.h"
+#include "src/plugProjectTervaneU/navi/naviPeers.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::hands {
 

@@ -16,9 +16,9 @@
 #include "Game/hooks/vr_controls.h"
 #include "Sys/Sphere.h"
 #include "efx/TSimple.h"
-#include "enemyWalk.h"
+#include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "naviHandsRecords.h"
-#include "naviPeers.h"
+#include "src/plugProjectTervaneU/navi/naviPeers.h"
 #include "sysMath.h"
 
 // The sweep's collision callback: keeps the first part the ball touches.

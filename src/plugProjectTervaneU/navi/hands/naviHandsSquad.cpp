@@ -14,7 +14,7 @@
 #include "Game/hooks/quirks.h"
 #include "Game/ZibbiState.h"
 #include "naviHandsRecords.h"
-#include "naviPeers.h"
+#include "src/plugProjectTervaneU/navi/naviPeers.h"
 
 namespace Game {
 

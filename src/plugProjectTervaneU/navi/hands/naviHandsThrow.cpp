@@ -12,7 +12,7 @@
 #include "naviHandsRecords.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::hands {
 

@@ -9,9 +9,9 @@
 #include "Game/MoviePlayer.h"
 #include "Game/hooks/coop.h"
 #include "Game/Navi.h"
-#include "naviPeers.h"
-#include "naviTime.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/navi/naviPeers.h"
+#include "src/plugProjectTervaneU/navi/naviTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::navi_play {
 

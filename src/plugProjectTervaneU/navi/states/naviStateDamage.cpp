@@ -10,9 +10,9 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
 #include "System.h"
-#include "naviTime.h"
+#include "src/plugProjectTervaneU/navi/naviTime.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game {
 

@@ -7,10 +7,10 @@
 #include "Game/Navi.h"
 #include "SysShape/AnimMgr.h"
 #include "Game/NaviState.h"
-#include "aiRandom.h"
-#include "naviPeers.h"
+#include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
+#include "src/plugProjectTervaneU/navi/naviPeers.h"
 #include "naviPlay.h"
-#include "naviTime.h"
+#include "src/plugProjectTervaneU/navi/naviTime.h"
 
 namespace Game {
 

@@ -2,7 +2,7 @@
 #include "Game/Navi.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
-#include "naviPeers.h"
+#include "src/plugProjectTervaneU/navi/naviPeers.h"
 
 namespace Game {
 

@@ -4,7 +4,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviState.h"
 #include "Game/RumbleMgr.h"
-#include "naviPeers.h"
+#include "src/plugProjectTervaneU/navi/naviPeers.h"
 #include "naviPlay.h"
 
 namespace Game {

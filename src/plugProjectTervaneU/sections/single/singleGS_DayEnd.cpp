@@ -21,7 +21,7 @@
 #include "sysMath.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "singleGameStory.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::SingleGame {
 

@@ -12,7 +12,7 @@
 #include "Screen/Game2DMgr.h"
 #include "Stream.h"
 #include "singleGameStory.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::SingleGame {
 

@@ -44,7 +44,7 @@
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/present/post.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::SingleGame {
 

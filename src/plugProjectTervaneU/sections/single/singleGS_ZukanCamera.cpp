@@ -9,7 +9,7 @@
 #include "Sys/Sphere.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::IllustratedBook {
 

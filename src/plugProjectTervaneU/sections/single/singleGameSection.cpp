@@ -26,7 +26,7 @@
 #include "Radar.h"
 #include "singleGameStory.h"
 #include "gameFlow.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace ZSGame {
 

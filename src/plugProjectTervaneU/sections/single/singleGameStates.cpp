@@ -19,7 +19,7 @@
 #include "System.h"
 #include "Wipe.h"
 #include "singleGameStory.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::SingleGame {
 

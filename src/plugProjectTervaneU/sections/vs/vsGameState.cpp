@@ -33,9 +33,9 @@
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
-#include "singleGameStory.h"
-#include "zibbiLinks.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/sections/single/singleGameStory.h"
+#include "src/plugProjectTervaneU/zibbi/zibbiLinks.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::VsGame {
 

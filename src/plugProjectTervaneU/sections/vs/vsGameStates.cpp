@@ -23,7 +23,7 @@
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/present/post.h"
 #include "ZSM/WorkItem.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace Game::VsGame {
 

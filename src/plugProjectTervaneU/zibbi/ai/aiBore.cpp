@@ -5,7 +5,7 @@
 #include "Game/ZibbiAI/ActBore.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "aiRandom.h"
-#include "zibbiStateSteps.h"
+#include "src/plugProjectTervaneU/zibbi/states/zibbiStateSteps.h"
 
 namespace ZibbiAI {
 

@@ -8,7 +8,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "aiWorkHelpers.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace ZibbiAI {
 

@@ -22,7 +22,7 @@
 #include "hooks/modes.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "aiWorkHelpers.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace ZibbiAI {
 

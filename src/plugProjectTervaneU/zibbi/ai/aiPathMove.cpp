@@ -15,7 +15,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Tube.h"
 #include "aiWorkHelpers.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace ZibbiAI {
 

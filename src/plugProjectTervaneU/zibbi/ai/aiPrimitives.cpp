@@ -7,7 +7,7 @@
 #include "Game/Pellet.h"
 #include "Game/Zibbi.h"
 #include "aiWorkHelpers.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace ZibbiAI {
 

@@ -9,7 +9,7 @@
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace ZibbiAI {
 

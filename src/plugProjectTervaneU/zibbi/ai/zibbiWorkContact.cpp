@@ -15,7 +15,7 @@
 #include "Game/ZibbiStateArgs.h"
 #include "Game/flockMgr.h"
 #include "ID32.h"
-#include "zibbiLinks.h"
+#include "src/plugProjectTervaneU/zibbi/zibbiLinks.h"
 #include "zibbiWork.h"
 
 namespace Game {

@@ -7,8 +7,8 @@
 #include "Game/seaMgr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
-#include "systemFrameTime.h"
-#include "zibbiLinks.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
+#include "src/plugProjectTervaneU/zibbi/zibbiLinks.h"
 #include "zibbiStateSteps.h"
 
 namespace Game {

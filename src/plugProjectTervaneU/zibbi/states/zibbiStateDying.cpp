@@ -1,7 +1,7 @@
 #include "Game/BirthDeathMgr.h"
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "zibbiStateSteps.h"
 
 namespace Game {

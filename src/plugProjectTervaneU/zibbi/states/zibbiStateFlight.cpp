@@ -15,7 +15,7 @@
 #include "Game/hooks/settings.h"
 #include "ID32.h"
 #include "Sys/Sphere.h"
-#include "aiRandom.h"
+#include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
 #include "sysMath.h"
 #include "zibbiStateSteps.h"
 

@@ -8,9 +8,9 @@
 #include "Game/BirthDeathMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/ZibbiState.h"
-#include "aiRandom.h"
-#include "naviTime.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
+#include "src/plugProjectTervaneU/navi/naviTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "zibbiStateSteps.h"
 
 namespace Game::zibbiHurt {

@@ -3,8 +3,8 @@
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "aiRandom.h"
-#include "systemFrameTime.h"
+#include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "zibbiStateSteps.h"
 
 namespace Game {

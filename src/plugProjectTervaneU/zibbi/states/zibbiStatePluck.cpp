@@ -12,7 +12,7 @@
 #include "Game/ZibbiStateArgs.h"
 #include "Game/gameCPlate.h"
 #include "Sys/Sphere.h"
-#include "aiRandom.h"
+#include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
 #include "zibbiStateSteps.h"
 
 namespace Game {

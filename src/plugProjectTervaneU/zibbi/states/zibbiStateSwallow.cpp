@@ -6,8 +6,8 @@
 #include "Game/ZibbiStateArgs.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Tube.h"
-#include "systemFrameTime.h"
-#include "zibbiLinks.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
+#include "src/plugProjectTervaneU/zibbi/zibbiLinks.h"
 #include "zibbiStateSteps.h"
 
 namespace Game {

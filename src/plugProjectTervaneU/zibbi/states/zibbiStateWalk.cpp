@@ -4,8 +4,8 @@
 #include "Game/ZibbiVr.h"
 #include "Game/hooks/settings.h"
 #include "SysShape/hooks/vr_controls.h"
-#include "aiRandom.h"
-#include "zibbiLinks.h"
+#include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
+#include "src/plugProjectTervaneU/zibbi/zibbiLinks.h"
 #include "zibbiStateSteps.h"
 
 namespace Game {

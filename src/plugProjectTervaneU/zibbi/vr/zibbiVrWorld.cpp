@@ -21,7 +21,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "efx/TSimple.h"
-#include "enemyWalk.h"
+#include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "hooks/sound.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
