@@ -77,9 +77,32 @@ function(_zb_module_pch target)
   target_precompile_headers(${target} REUSE_FROM zb_module_pch)
 endfunction()
 
+# _zb_module_sources(<folder> <out_var>)
+# The sources of a module: every .cpp and .c in its folder and in its subject
+# subfolders, down to any depth. A subfolder with a CMakeLists.txt of its own is
+# another module (or a program) and is not descended into, nor are hidden
+# folders. The folder list is globbed with CONFIGURE_DEPENDS too, so that a new
+# subject folder is seen by the next build.
+function(_zb_module_sources folder out_var)
+  file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${folder}/*)
+  foreach(entry IN LISTS entries)
+    get_filename_component(entry_name ${entry} NAME)
+    if(IS_DIRECTORY ${entry} AND NOT entry_name MATCHES "^\\." AND NOT EXISTS ${entry}/CMakeLists.txt)
+      _zb_module_sources(${entry} nested)
+      list(APPEND found ${nested})
+    endif()
+  endforeach()
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
 # zb_module(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>]
 #           [PROVIDES <hooks headers...>])
-# One folder is one library: every .cpp beside the CMakeLists.txt is a source.
+# One module is one folder with its subject subfolders, and one library: every
+# .cpp beside the CMakeLists.txt or below it in a subfolder without a
+# CMakeLists.txt of its own is a source (_zb_module_sources). A source includes
+# a module-local header of another subfolder by its path from the root
+# ("src/<module>/<subfolder>/<header>.h"), one of its own folder by its name.
 # A folder with headers only becomes an interface library. DEPS are the
 # modules whose headers this module's headers or sources include (a module's
 # `<name>_api` for its headers alone). PROVIDES names the hooks headers of
@@ -110,7 +133,7 @@ function(zb_module name)
     list(APPEND public_includes ${ZB_ROOT}/include)
   endif()
 
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  _zb_module_sources(${CMAKE_CURRENT_SOURCE_DIR} sources)
   if(sources)
     add_library(${name} STATIC ${sources})
     # The fuzzers link the same archives as the tests (ZB_FUZZ, root CMakeLists.txt).

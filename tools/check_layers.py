@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks the tree's module structure without building it. Run by ./check.
 
-Every #include of a module is mapped to the module that owns the header, and
-each of these fails with file:line:
+Every #include of a module is mapped to the module that owns the header (a
+file in a subject subfolder of a module belongs to that module: the nearest
+folder above it with a CMakeLists.txt), and each of these fails with file:line:
   - an include of a higher layer (the layers and the owners of the headers
     under include/ are the two tables of docs/layout.md);
   - an include of a module that the including module's CMakeLists.txt does not
@@ -299,6 +300,9 @@ def owner_of(path):
         while folder and folder not in linked_by_folder:
             folder = os.path.dirname(folder)
         return ("test", folder or os.path.dirname(path))
+    # A module is its folder with its subject subfolders: a file belongs to the
+    # nearest folder above it that has a CMakeLists.txt (cmake/modules.cmake
+    # collects a module's sources the same way).
     folder = os.path.dirname(path)
     while folder:
         if folder in modules:

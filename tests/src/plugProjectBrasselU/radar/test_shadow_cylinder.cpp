@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "src/plugProjectBrasselU/ShadowCylinder.h"
+#include "src/plugProjectBrasselU/shadows/ShadowCylinder.h"
 #include "Camera.h"
 #include "sysMath.h"
 #include "tests/support/fakes/fakes.h"

@@ -12,7 +12,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "System.h"
 #include "pc_port/host/pc_vi.h"
-#include "src/plugProjectBrasselU/ShadowCylinder.h"
+#include "src/plugProjectBrasselU/shadows/ShadowCylinder.h"
 #include "tests/src/plugProjectBrasselU/radar_gl/translator_scene.h"
 #include "tests/support/look_down.h"
 

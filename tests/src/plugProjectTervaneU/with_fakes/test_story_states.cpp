@@ -20,7 +20,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
-#include "src/plugProjectTervaneU/systemFrameTime.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/course_files.h"
 #include "tests/support/fakes/fakes.h"

@@ -1,0 +1,56 @@
+// The captain using a spray.
+#include "Game/Navi.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "SysShape/AnimMgr.h"
+#include "src/plugProjectTervaneU/navi/naviPeers.h"
+
+namespace Game {
+
+namespace {
+
+constexpr int kMotionSpray = 19;
+constexpr int kBitter = 1;
+constexpr uint32_t kSoundBitter = 2144;
+constexpr uint32_t kSoundSpicy = 2145;
+// The bitter spray is aimed this far towards the cursor, however far the
+// cursor is.
+constexpr float kBitterAim = 70.0f;
+
+} // namespace
+
+// The smoke has no maker yet, so neither its direction (towards the squad's
+// middle for the spicy spray) nor the headset's place for it is worked out.
+void NaviDopeState::init(Navi* navi, StateArg* arg) {
+    if (!arg) QUTException::panic("src/plugProjectTervaneU/naviState", __LINE__, "Z2Assert");
+    kind = static_cast<NaviDopeArg*>(arg)->kind;
+    sprayed = false;
+    const Vector3f p = navi->position;
+    if (kind != kBitter && navi_peers::squadZibbis(*navi).empty()) return;
+    if (!navi->hasDope(kind)) return;
+    navi->startMotion(kMotionSpray, kMotionSpray, navi, nullptr);
+    navi->resetWalkMotion();
+    Vector3f target = p;
+    if (kind == kBitter) {
+        Vector3f d = navi->cursor.position - p;
+        d.normalise();
+        target = p + d * kBitterAim;
+        if (navi->soundObj) navi->soundObj->startSound(kSoundBitter, 0);
+    } else if (navi->soundObj) {
+        navi->soundObj->startSound(kSoundSpicy, 0);
+    }
+    sprayed = true;
+    navi->applyDope(kind, target);
+    navi->useDope(kind);
+}
+
+void NaviDopeState::exec(Navi* navi) {
+    // He walks on while he sprays.
+    navi->control();
+    if (!sprayed || !navi->isMotion(kMotionSpray)) navi->transit(NSID_Walk, nullptr);
+}
+
+void NaviDopeState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
+    if (sprayed && event.type == SysShape::KeyEvent::kAnimEnd) navi->transit(NSID_Walk, nullptr);
+}
+
+} // namespace Game

@@ -1,0 +1,138 @@
+// The end of a cave expedition: what came out is banked, the cave world
+// goes, the list of treasures (with what the captains lost) shows on the
+// cave result screen, and the surface course loads with the same cause.
+#include "Game/GameSystem.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameStates.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/hooks/modes.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "singleGameStory.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
+
+namespace Game::SingleGame {
+
+namespace {
+
+constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_CaveResult";
+
+// The rows of one list: kinds brought out or lost.
+int listRows(const KindCounter& brought, const KindCounter& lost) {
+    int rows = 0;
+    for (int i = 0; i < brought.length(); ++i) {
+        const int lostCount = i < lost.length() ? lost(i) : 0;
+        rows += brought(i) > 0 || lostCount > 0;
+    }
+    return rows;
+}
+
+void addInto(KindCounter& into, const KindCounter& from) {
+    for (int i = 0; i < from.length() && i < into.length(); ++i) into(i) = uint8_t(into(i) + from(i));
+}
+
+} // namespace
+
+void CaveResultState::init(SingleGameSection* section, StateArg* arg) {
+    speedrun_split_cave(section->mCaveId);
+    setSoftPause(true, "caver-init");
+    if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&mController);
+    mSection = section;
+    if (!arg) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    mCause = static_cast<CaveResultArg*>(arg)->cause;
+    if (PelletCropMemory* cave = playData().mCaveMemory.get()) section->addCaveHaulToPlayData(*cave, true);
+    mListedAny = false;
+    mRows = 0;
+    mComplete = false;
+    mPhase = 0;
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+}
+
+void CaveResultState::exec(SingleGameSection* section) {
+    switch (mPhase) {
+    case 0:
+        if (section->mFloatHeap) section->clearHeap();
+        mHeap.take(section->heap);
+        mPhase = 1;
+        queueStateJob(section, &mLoadJob);
+        return;
+    case 1:
+        if (stateJobDone(section)) openScreen();
+        return;
+    case 2:
+        mTimer -= systemFrameTime();
+        if (mTimer < 0.0f) mPhase = 3;
+        break;
+    default:
+        if (Screen::game2DMgr && Screen::game2DMgr->caveResultDone == 1) {
+            restoreDayClock();
+            LoadArg next = makeLoadArg(0, 1, 0, uint16_t(mCause));
+            transit(section, SGS_Load, &next);
+            return;
+        }
+        break;
+    }
+    if (Screen::game2DMgr) Screen::game2DMgr->update();
+}
+
+// The result textures and the capture texture come with the result screens;
+// the job builds the list.
+void CaveResultState::loadJob() { buildList(); }
+
+void CaveResultState::buildList() {
+    mListedAny = false;
+    PlayData& data = playData();
+    PelletCropMemory* cave = data.mCaveMemory.get();
+    if (!cave || !mSection) return;
+    SingleGameSection& section = *mSection;
+    // A lost expedition leaves its carcasses behind.
+    if (section.mCaveHaulFlag) cave->mCarcass.clear();
+    const std::unique_ptr<PelletCropMemory> brought = cave->clone();
+    if (PelletCropMemory* today = data.mTodayMemory.get()) {
+        addInto(today->mTreasure, cave->mTreasure);
+        addInto(today->mItem, cave->mItem);
+        addInto(today->mCarcass, cave->mCarcass);
+    }
+    cave->clear();
+    mRows =
+        listRows(brought->mItem, section.mCaveItemCounts) + listRows(brought->mTreasure, section.mCaveZudarurCounts);
+    int carcasses = 0;
+    for (int i = 0; i < brought->mCarcass.length(); ++i) carcasses += brought->mCarcass(i);
+    if (carcasses > 0) ++mRows;
+    mListedAny = mRows > 0;
+    section.clearCaveCounters();
+}
+
+void CaveResultState::openScreen() {
+    mPhase = 2;
+    mTimer = 1.0f;
+    mSection->startFadeout(1.0f);
+    PlayData& data = playData();
+    data.leaveCave();
+    data.mSaved = 2;
+    data.mCaveSaveData.mCaveId = 0;
+    data.mCaveSaveData.mFloor = 0;
+    if (!mSection->mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    const int course = mSection->courseIndex();
+    const bool known = course < data.courseCount();
+    const int got = known ? data.getZudarurNum_Cave(course, mSection->mCaveId) : 0;
+    const int max = known ? data.getZudarurMax_Cave(course, mSection->mCaveId) : 0;
+    mComplete = mListedAny && got >= max;
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (!screens || screens->caveResultRefuses) QUTException::panic(kSourceFile, __LINE__, "cannot open caveresult\n");
+    ++screens->caveResultOpens;
+    screens->caveResultRows = mRows;
+    screens->caveResultComplete = mComplete;
+}
+
+void CaveResultState::cleanup(SingleGameSection* section) {
+    if (PelletCropMemory* cave = playData().mCaveMemory.get()) cave->clear();
+    section->mExtraCaptureTexture = nullptr;
+    mHeap.giveBack();
+}
+
+void CaveResultState::draw(SingleGameSection*, Graphics& g) {
+    if (mPhase >= 2 && Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
+}
+
+} // namespace Game::SingleGame

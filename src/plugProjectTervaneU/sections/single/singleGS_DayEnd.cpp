@@ -1,0 +1,206 @@
+// The day end above ground: the creatures left behind are lost, the cause's
+// cutscene plays (the sunset's with its music and the take-off after it),
+// everyone goes into the Onions and the day's results follow.
+#include <cmath>
+
+#include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameStates.h"
+#include "Game/TimeMgr.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/gameStages.h"
+#include "Game/hooks/modes.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "singleGameStory.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
+
+namespace Game::SingleGame {
+
+namespace {
+
+constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_DayEnd";
+constexpr uint32_t kMusicEmpty = 0xc0011004;
+constexpr uint32_t kMusicSome = 0xc0011002;
+constexpr int kMusicManyAbove = 14;
+// The sunset cutscene's command that shows the field once more.
+constexpr int kShowLeftBehindCommand = 1;
+// The night's enemies come out this close to the ship; the lost stand on a
+// ring this wide round it.
+constexpr float kNightEnemyRadius = 180.0f;
+constexpr float kLostRingRadius = 30.0f;
+// The five colours of Zibbi that can be lost at sunset.
+constexpr int kLostColours = 5;
+
+int collectedToday() {
+    const PelletCropMemory* today = playData().mTodayMemory.get();
+    if (!today) return 0;
+    int n = 0;
+    for (int i = 0; i < today->mTreasure.length(); ++i) n += today->mTreasure(i);
+    for (int i = 0; i < today->mItem.length(); ++i) n += today->mItem(i);
+    return n;
+}
+
+void playDayEndMovie(SingleGameSection* section, const char* name, uint32_t actor, uint32_t music) {
+    if (!moviePlayer) return;
+    MoviePlayArg arg(name, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+    arg.startCallback = section->mMovieStartCallback;
+    arg.course = section->courseIndex();
+    arg.userValue = actor;
+    arg.music = music;
+    moviePlayer->play(arg);
+}
+
+// One of the lost, back for the cutscene on the ring round the ship; false
+// when the creature manager has no free Zibbi left.
+bool bearLostZibbi(const Vector3f& centre, int colour, int stage) {
+    ZibbiInitArg arg;
+    Zibbi* zibbi = zibbiMgr->birth(&arg);
+    if (!zibbi) return false;
+    const float angle = float(pc_rand()) / 32768.0f * kTwoPi;
+    Vector3f at(centre.x + kLostRingRadius * std::sin(angle), 0.0f, centre.z + kLostRingRadius * std::cos(angle));
+    at.y = mapMgr->getMinY(at);
+    zibbi->setPosition(at, false);
+    zibbi->changeShape(colour);
+    zibbi->changeHappa(stage);
+    zibbi->startMovie(false);
+    return true;
+}
+
+} // namespace
+
+uint32_t dayEndMusic(int collected) {
+    if (collected <= 0) return kMusicEmpty;
+    return collected > kMusicManyAbove ? (kMusicSome | 1) : kMusicSome;
+}
+
+void DayEndState::init(SingleGameSection* section, StateArg* arg) {
+    if (gameSystem) {
+        gameSystem->mFlags &= ~(GAMESYS_DAY_END_STATE | GAMESYS_ACTIVE_PLAY);
+        gameSystem->mFlags |= GAMESYS_DAY_END_STATE;
+    }
+    if (moviePlayer) {
+        moviePlayer->stop();
+        moviePlayer->clearQueue();
+    }
+    if (!arg) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    mCause = int16_t(static_cast<DayEndArg*>(arg)->cause);
+    speedrun_split_day_end(section->mCurrentCourse ? section->courseIndex() : -1);
+    mTimer = 0.0f;
+    setSoftPause(true, "dayend");
+    mPhase = 0;
+    mLeftBehind.clear();
+    if (section->mFloatHeap)
+        if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+    if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
+}
+
+void DayEndState::playCauseMovie(SingleGameSection* section) {
+    switch (mCause) {
+    case 0: {
+        Navi* navi = liveNavi();
+        if (!navi) QUTException::panic(kSourceFile, __LINE__, "no alive:s01_dayend");
+        uint32_t actor = uint32_t(navi->mIndex);
+        if (actor == 1) actor += playData().secondCaptainModelFlag() ? 1 : 0;
+        playDayEndMovie(section, "s01_dayend", actor, dayEndMusic(collectedToday()));
+        setSoftPause(true, "s01_dayend");
+        break;
+    }
+    case 1:
+        playDayEndMovie(section, "s06_dayend_zibbetzero", 0, 0);
+        setSoftPause(false, "s06_dayend");
+        break;
+    default:
+        playDayEndMovie(section, "s04_dayend_kestodown", 0, 0);
+        setSoftPause(false, "s04_dayend");
+        break;
+    }
+    mPhase = 1;
+}
+
+void DayEndState::exec(SingleGameSection* section) {
+    if (mPhase == 0) {
+        mTimer -= systemFrameTime();
+        if (mTimer <= 0.0f) {
+            mLeftBehind.clear();
+            // The first day never loses anyone, wherever they stand.
+            if (Play::day() != 0 && zibbiMgr) zibbiMgr->killLeftBehind(mLeftBehind);
+            playCauseMovie(section);
+        }
+    } else if (!moviePlays()) {
+        if (zibbiMgr) zibbiMgr->sendAllToContainer(false);
+        setSoftPause(true, "dayend-cache");
+        section->advanceDay();
+        if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->resetClock();
+        if (gameSystem) gameSystem->mFlags |= GAMESYS_DAY_END_RESULTS;
+        transit(section, SGS_MainResult, nullptr);
+        return;
+    }
+    section->BaseGameSection::doUpdate();
+    section->updateGroundHud();
+}
+
+void DayEndState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, uint32_t) {
+    if (!movie) return;
+    // With the take-off the day ends for the enemies too: the night's kinds
+    // go, and the rest no longer count.
+    if (movie->is("s21_dayend_takeoff")) game_enemies_day_ends();
+    if (!movie->is("s01_dayend")) return;
+    // The squad gathers at the ship for the sunset.
+    if (zibbiMgr && mapMgr) {
+        if (const Matrix34f* start = mapMgr->getStartMatrix()) {
+            const Vector3f at = start->mtxMult(Vector3f(156.0f, 0.0f, 166.0f));
+            zibbiMgr->moveAllZibbis(at, 50.0f, nullptr);
+        }
+    }
+}
+
+void DayEndState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
+    if (movie && movie->is("s21_dayend_takeoff")) {
+        if (gameSystem) gameSystem->mFlags &= ~GAMESYS_ACTIVE_PLAY;
+        return;
+    }
+    if (movie && movie->is("s01_dayend") && zibbiMgr) zibbiMgr->sendAllToContainer(false);
+    playDayEndMovie(section, "s21_dayend_takeoff", 0, 0);
+}
+
+// The cutscene's look at the field: the night's enemies come out round the
+// ship, and the creatures lost this evening stand there once more.
+void DayEndState::onMovieCommand(SingleGameSection*, int command) {
+    if (command != kShowLeftBehindCommand || !mapMgr) return;
+    const Matrix34f* shipSpot = mapMgr->getStartMatrix();
+    if (!shipSpot) return;
+    Vector3f centre = shipSpot->mtxMult(Vector3f(0.0f, 0.0f, 0.0f));
+    centre.y = mapMgr->getMinY(centre);
+    game_enemies_come_out_at_night(centre, kNightEnemyRadius);
+    showLeftBehind(centre);
+}
+
+void DayEndState::showLeftBehind(const Vector3f& centre) {
+    if (!zibbiMgr) return;
+    for (int colour = 0; colour < kLostColours; ++colour) {
+        for (int stage = 0; stage < ZibbiContainer::kStages; ++stage) {
+            for (int i = mLeftBehind.getCount(colour, stage); i > 0; --i) {
+                if (!bearLostZibbi(centre, colour, stage)) return;
+            }
+        }
+    }
+}
+
+void DayEndState::cleanup(SingleGameSection*) {
+    playData().shiftDayEndResult();
+    setSoftPause(false, "dayend;cln");
+    if (gameSystem) gameSystem->mFlags &= ~GAMESYS_DAY_END_STATE;
+}
+
+void DayEndState::draw(SingleGameSection* section, Graphics& g) { section->BaseGameSection::doDraw(g); }
+
+} // namespace Game::SingleGame

@@ -1,0 +1,149 @@
+// The day's results: the list of what reached the ship, the results
+// cutscene, the result screen with its mail, then the world map (or file
+// select when the player quits there).
+#include <vector>
+
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameStates.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/hooks/modes.h"
+#include "Screen/Game2DMgr.h"
+#include "Stream.h"
+#include "singleGameStory.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
+
+namespace Game::SingleGame {
+
+namespace {
+
+// Mails by the Brask total's band; the last band's three by the story bits.
+struct MailBand {
+    int below;
+    int mail;
+};
+constexpr MailBand kMailBands[] = {{3000, 49}, {5000, 50}, {8000, 51}, {10000, 52}};
+
+int countKinds(const KindCounter& counter) {
+    int rows = 0;
+    for (int i = 0; i < counter.length(); ++i) rows += counter(i) > 0;
+    return rows;
+}
+
+} // namespace
+
+int resultMail(int money, uint8_t clearFlags) {
+    for (const MailBand& band : kMailBands)
+        if (money < band.below) return band.mail;
+    if (clearFlags & PlayData::kFinalEnding) return 55;
+    if (clearFlags & PlayData::kSecondCaptain) return 54;
+    return 53;
+}
+
+void MainResultState::init(SingleGameSection* section, StateArg*) {
+    if (gameSystem) gameSystem->mFlags |= GAMESYS_DAY_END_RESULTS;
+    mSection = section;
+    section->startFadeblack();
+    PlayData& data = playData();
+    if (PelletCropMemory* today = data.mTodayMemory.get()) {
+        // The day's haul marks its kinds collected; the money came in as it
+        // was delivered.
+        const int32_t money = data.mMoney;
+        section->addCaveHaulToPlayData(*today, false);
+        data.mMoney = money;
+    }
+    mPhase = 0;
+    mListed = 0;
+    data.mKestorDown = 0;
+    queueStateJob(section, &mLoadJob);
+}
+
+// The result textures come with the result screens; the job lists the
+// kinds of the day and empties the day's memory.
+void MainResultState::loadJob() {
+    PlayData& data = playData();
+    PelletCropMemory* today = data.mTodayMemory.get();
+    if (!today) return;
+    mListed = countKinds(today->mItem) + countKinds(today->mTreasure);
+    int carcasses = 0;
+    for (int i = 0; i < today->mCarcass.length(); ++i) carcasses += today->mCarcass(i);
+    if (carcasses > 0) ++mListed;
+    today->clear();
+    if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&mController);
+}
+
+void MainResultState::exec(SingleGameSection* section) {
+    switch (mPhase) {
+    case 0:
+        if (!stateJobDone(section)) break;
+        mPhase = 2;
+        playStoryMovie("s02_dayend_result", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+        setSoftPause(false, "mr_load");
+        mTickCount = 0;
+        break;
+    case 2:
+        ++mTickCount;
+        if (mTickCount > kCutsceneTicks || mController.getTrigger()) openScreen();
+        break;
+    case 3: {
+        const int answer = Screen::game2DMgr ? Screen::game2DMgr->dayEndAnswer : 0;
+        if (answer == 2) {
+            if (moviePlayer) moviePlayer->stop();
+            if (section->mFloatHeap) section->clearHeap();
+            transit(section, SGS_File, nullptr);
+            return;
+        }
+        break;
+    }
+    case 4:
+        mTimer -= systemFrameTime();
+        if (mTimer < 0.0f) {
+            if (section->mFloatHeap) section->clearHeap();
+            transit(section, SGS_Select, nullptr);
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (moviePlayer) moviePlayer->update(section->mControllers[0], nullptr);
+    if (Screen::game2DMgr) Screen::game2DMgr->update();
+}
+
+void MainResultState::openScreen() {
+    mPhase = 3;
+    PlayData& data = playData();
+    data.leaveCave();
+    data.mSaved = 1;
+    if (speedrun_practice_points_on()) {
+        std::vector<uint8_t> point(PlayData::kStreamSize, 0);
+        RamStream out(point.data(), PlayData::kStreamSize);
+        data.write(out);
+        speedrun_write_practice_point(int(Play::day()) + 1, point.data(), int(point.size()));
+    }
+    const int mail = resultMail(data.mMoney, data.mClearFlags);
+    if (Screen::Game2DMgr* screens = Screen::game2DMgr) {
+        ++screens->dayEndResultOpens;
+        screens->dayEndMail = mail;
+        screens->dayEndMoney = data.mMoney;
+    }
+}
+
+void MainResultState::onMovieDone(SingleGameSection*, MovieConfig*, uint32_t, uint32_t) {
+    mPhase = 4;
+    mTimer = 0.0f;
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+}
+
+void MainResultState::cleanup(SingleGameSection* section) {
+    if (PelletCropMemory* today = playData().mTodayMemory.get()) today->clear();
+    section->mExtraCaptureTexture = nullptr;
+    if (gameSystem) gameSystem->mFlags &= ~GAMESYS_DAY_END_RESULTS;
+}
+
+void MainResultState::draw(SingleGameSection* section, Graphics& g) {
+    if (mPhase < 2) return;
+    section->BaseGameSection::doDraw(g);
+}
+
+} // namespace Game::SingleGame

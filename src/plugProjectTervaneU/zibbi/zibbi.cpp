@@ -1,0 +1,838 @@
+#include "Game/Zibbi.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "FrameTiming.h"
+#include "Game/BirthDeathMgr.h"
+#include "Game/CellPyramid.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/PlatMgr.h"
+#include "Game/PlayData.h"
+#include "Game/VsGameSection.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/ZibbiParms.h"
+#include "Game/ZibbiSound.h"
+#include "Game/ZibbiState.h"
+#include "CollInfo.h"
+#include "Game/hooks/settings.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Sys/Triangle.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "Radar.h"
+#include "SysShape/Model.h"
+#include "Game/ZibbiEffect.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "src/plugProjectTervaneU/system/systemFrameTime.h"
+#include "zibbiLinks.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/zibbi";
+
+// The process-wide record of the NaN repair: how many report lines this run
+// has printed.
+struct ZibbiProcessState {
+    int nanReports = 0;
+};
+ZibbiProcessState gProcess;
+
+bool isUsable(float v) { return std::isfinite(v) && std::fabs(v) <= Zibbi::kNaNLimit; }
+bool isUsable(const Vector3f& v) { return isUsable(v.x) && isUsable(v.y) && isUsable(v.z); }
+
+// The states in which a Zibbi is not sent back from water: it is held,
+// flying, drowning or otherwise out of its own control.
+bool keepsWaterState(int state) {
+    switch (state) {
+    case Zibbi::kStateHanged:
+    case Zibbi::kStateWaterHanged:
+    case Zibbi::kStateFlying:
+    case Zibbi::kStateBlow:
+    case Zibbi::kStateFlick:
+    case Zibbi::kStateDrown:
+    case Zibbi::kStateSwallowed:
+    case Zibbi::kStatePressed:
+    case Zibbi::kStateDenkiDying:
+    case Zibbi::kStateFallMeck:
+    case Zibbi::kStateDying:
+    case Zibbi::kStateDead:
+    case Zibbi::kStateSuikomi:
+    case Zibbi::kStateHoleIn:
+    case Zibbi::kStateFountainOn: return true;
+    default: return false;
+    }
+}
+
+// The main motions during which a Zibbi looks around.
+bool looksAroundIn(int motion) {
+    switch (motion) {
+    case 21:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 56: return true;
+    default: return false;
+    }
+}
+
+bool isNotZibbi(CellObject* object) { return !object->isZibbi(); }
+
+} // namespace
+
+constinit bool Zibbi::sUnavailableSwitch = false;
+
+constinit const Color4 zibbiCodeColors[Zibbi::kKindCount] = {
+    {0, 50, 255, 255},    {255, 30, 0, 255},  {255, 210, 0, 255}, {120, 0, 250, 255},
+    {255, 230, 255, 255}, {255, 140, 0, 255}, {255, 255, 255, 0},
+};
+
+constinit const Color4 zibbiBodyColors[Zibbi::kKindCount] = {
+    {0, 50, 255, 255},    {255, 30, 0, 255},  {255, 210, 0, 255}, {28, 0, 52, 255},
+    {255, 230, 255, 255}, {255, 140, 0, 255}, {255, 255, 255, 0},
+};
+
+constinit const char* const zibbiColourNames[Zibbi::kKindCount] = {"blue",  "red",      "yellow", "purple",
+                                                                   "white", "gloamlet", "carrot"};
+
+// --- construction and life ---------------------------------------------------
+
+Zibbi::Zibbi() {
+    mFsm = new ZibbiFSM;
+    mFsm->init(this);
+    mBrain = zibbiMakeBrain(*this);
+    typeID = kTypeZibbi;
+    if (zibbiMgr) parms = zibbiMgr->mParms;
+    mEffect = new efx::TZbkEffect;
+    mSound = new ZSM::Zibbi;
+    boundingSphere.radius = 4.0f;
+}
+
+Zibbi::~Zibbi() {
+    zibbiForgetBrain(*this);
+    zibbiDeleteBrain(mBrain);
+    delete mSound;
+    delete mEffect;
+    delete mFsm;
+}
+
+// The manager's set; a Zibbi without one cannot move or fight.
+ZibbiParms& Zibbi::zibbiParms() {
+    if (!parms && zibbiMgr) parms = zibbiMgr->mParms;
+    if (!parms) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    return *static_cast<ZibbiParms*>(parms);
+}
+
+void Zibbi::onInit(CreatureInitArg* arg) {
+    mSafePointValid = false;
+    mLastGoodValid = false;
+    mStatEnemyIndex = -1;
+    mCaptain = nullptr;
+    mFlatFrames = 0;
+    mReturnCount = 0;
+    mColourBlend = 1.0f;
+    mColour = zibbiBodyColors[mKind];
+
+    resetForBirth();
+    setTurnToTargetVelocity(true);
+    setBuildTransform(true);
+    setEaseVelocityOnFloor(true);
+
+    mSearchPause = 0;
+    mKind = Blue;
+    mHappa = Leaf;
+    if (zibbiMgr) zibbiMgr->setupModel(*this);
+    if (model) initMotions();
+    mEffect->init();
+    mEffect->setFollow(&mHappaTop, &mHappaBase, -1);
+    if (collTree && model) collTree->attachModel(model);
+
+    auto* zibbiArg = static_cast<ZibbiInitArg*>(arg);
+    if (zibbiArg && zibbiArg->leader) {
+        zibbiBrainStartTeki(*this, zibbiArg->leader);
+        changeShape(Gloamlet);
+        moverFlags |= kFlagEnemyBorn;
+    } else {
+        zibbiBrainStartFree(*this);
+        GameStat::mFieldZibbis.inc(*this);
+    }
+
+    const int state = zibbiArg ? zibbiArg->stateID : -1;
+    mFsm->start(this, state != -1 ? state : kStateWalk, nullptr);
+    if (zibbiMgr) mUpdateContext.init(zibbiMgr->mUpdateMgr);
+    followHappaJoints();
+
+    mDopeTimer = 0.0f;
+    mDopeKind = -1;
+    setDopeGlow(false);
+}
+
+void Zibbi::onKill(CreatureKillArg* arg) {
+    const int killFlags = arg ? arg->flags : 0;
+    const int mode = gameSystemMode();
+    // The Onyons of the versus mode are not built yet: their loss count
+    // waits for them.
+    if (isDoped()) endDope();
+    mDopeTimer = 0.0f;
+    mEffect->kill();
+
+    if (!(killFlags & ZibbiKillArg::kQuiet)) {
+        tellChallengeOfDeath();
+        mEffect->death(position, mKind);
+        startSound(10256, false);
+        const bool dayEnd = gameSystem && (gameSystem->mFlags & GAMESYS_DAY_END_STATE);
+        if (!dayEnd) {
+            if (mKind <= White && !isMarked() && !isPlayerSide()) DeathMgr::inc(7);
+            if (mStatEnemyIndex != -1 && mode == GAME_MODE_STORY)
+                playData().mTekiStatMgr.getTekiInfo(mStatEnemyIndex)->countZibbiLost();
+        }
+    }
+
+    releaseShadow();
+    mEffect->mFlags &= ~kEffectLight;
+    mEffect->lightOff();
+    zibbiBrainEndAction(*this);
+    mUpdateContext.exit();
+    if (!(mKind == Gloamlet && !isPlayerSide())) GameStat::mFieldZibbis.dec(*this);
+    if (zibbiMgr) zibbiMgr->kill(this);
+    mCaptain = nullptr;
+    Radar::Mgr::detach(this);
+}
+
+// The challenge counts the player's Zibbis lost as they go.
+void Zibbi::tellChallengeOfDeath() {
+    if (!gameSystem || !gameSystem->isChallengeMode() || !gameSystem->mSection || !isPlayerSide()) return;
+    GameMessageVsZibbetDead message;
+    gameSystem->mSection->sendMessage(message);
+}
+
+// --- kind, stage and figures ------------------------------------------------
+
+float Zibbi::getBaseScale() const {
+    switch (mKind) {
+    case Purple: return 1.2f;
+    case White: return 0.8f;
+    default: return 1.0f;
+    }
+}
+
+void Zibbi::changeShape(int kind) {
+    const int oldKind = mKind;
+    boundingSphere.radius = kind == Gloamlet ? 7.0f : 4.0f;
+    mKind = uint8_t(kind);
+    if (zibbiMgr) zibbiMgr->setupModel(*this);
+    const float s = getBaseScale();
+    scale = Vector3f(s, s, s);
+    mColourBlend = 1.0f;
+    mColour = zibbiBodyColors[mKind];
+    if (mKind != Gloamlet || isPlayerSide()) changeKindCounters(oldKind);
+    // Births change the kind after the free state put the Zibbi on the
+    // radar: its point follows, or it would show the kind it was born as.
+    if (Radar::mgr && Radar::mgr->find(this)) attachToRadar();
+    mEffect->setFollow(&mHappaTop, &mHappaBase, mKind);
+    followHappaJoints();
+    // The neck turns the head towards what the Zibbi looks at; the callback
+    // itself asks the look-at switch.
+    if (model) {
+        if (SysShape::Joint* head = model->getJoint("headjnt"); head && head->q3dJoint)
+            head->q3dJoint->callback = &FakeZibbi::headJointCallback;
+    }
+}
+
+void Zibbi::changeKindCounters(int oldKind) {
+    GameStat::mFieldZibbis.decColour(oldKind);
+    GameStat::mFieldZibbis.incColour(mKind);
+}
+
+// The joints the head effects follow; a model without them cannot be a Zibbi.
+void Zibbi::followHappaJoints() {
+    mHappaTopJoint = nullptr;
+    mHappaBaseJoint = nullptr;
+    if (!model) return;
+    mHappaTopJoint = model->getJoint("happajnt3");
+    if (!mHappaTopJoint) QUTException::panic(kSource, 692, "happajnt3 not found!\n");
+    mHappaBaseJoint = model->getJoint("happajnt1");
+    if (!mHappaBaseJoint) QUTException::panic(kSource, 695, "happajnt1 not found!\n");
+}
+
+float Zibbi::topSpeed() {
+    const ZibbiParmSet& p = zibbiParms().zibbiParms;
+    switch (mHappa) {
+    case Flower: return p.p054.value;
+    case Bud: return p.p065.value;
+    default: return p.p001.value;
+    }
+}
+
+float Zibbi::getSpeed(float factor) {
+    const ZibbiParmSet& p = zibbiParms().zibbiParms;
+    if (isDoped()) return p.P009.value;
+    const float base = p.p000.value;
+    float speed = base + (topSpeed() - base) * factor;
+    if (mKind == White)
+        speed *= p.P001.value;
+    else if (mKind == Purple)
+        speed *= p.P002.value;
+    return speed;
+}
+
+void Zibbi::setSpeed(float factor, const Vector3f& direction) {
+    const float speed = factor >= 0.0f ? getSpeed(factor) : -getSpeed(-factor);
+    targetVelocity = direction * speed;
+}
+
+float Zibbi::getSpeedLimited(float factor, float distance) {
+    const float speed = getSpeed(factor);
+    const float dt = systemFrameTime();
+    if (distance <= dt * speed) return distance / dt;
+    return speed;
+}
+
+void Zibbi::setSpeedLimited(float factor, const Vector3f& direction, float distance) {
+    const float speed = factor >= 0.0f ? getSpeedLimited(factor, distance) : -getSpeedLimited(-factor, distance);
+    targetVelocity = direction * speed;
+}
+
+float Zibbi::getAttackDamage() {
+    const ZibbiParmSet& p = zibbiParms().zibbiParms;
+    if (isDoped()) return p.P008.value;
+    if (gameSystemMode() == GAME_MODE_VERSUS) return p.p012.value;
+    switch (mKind) {
+    case Red: return p.p012.value;
+    case Yellow: return p.p013.value;
+    case Purple: return p.P003.value;
+    case White: return p.P004.value;
+    default: return p.p004.value;
+    }
+}
+
+float Zibbi::getCarryPower() {
+    const ZibbiParmSet& p = zibbiParms().zibbiParms;
+    float power = 1.0f;
+    if (mKind == Purple)
+        power = p.P005.value;
+    else if (mKind == White)
+        power = p.P006.value;
+    if (isDoped() || mHappa == Flower) return power + p.P021.value;
+    if (mHappa == Bud) return power + p.P020.value;
+    return power;
+}
+
+float Zibbi::getThrowHeight() {
+    if (!mCaptain) return 0.0f;
+    switch (mKind) {
+    case Yellow: return mCaptain->throwHeightYellow();
+    case Purple: return mCaptain->throwHeightBlack();
+    case White: return mCaptain->throwHeightWhite();
+    default: return mCaptain->throwHeightMin();
+    }
+}
+
+float Zibbi::getLoadWeight() {
+    if (getStateID() == kStateHanged) return 0.0f;
+    return mKind == Purple ? 10.0f : 1.0f;
+}
+
+bool Zibbi::isPlayerSide() {
+    if (moverFlags & kFlagEnemyBorn) return false;
+    return getCurrActionID() != kActionTeki;
+}
+
+// --- state and brain ----------------------------------------------------------
+
+ZibbiState* Zibbi::getCurrState() const { return currentStateOf(*this); }
+
+bool Zibbi::isAlive() { return zibbiAlive(*this); }
+
+bool Zibbi::isAvailable() const {
+    if (getStateID() == kStateSwallowed) return false;
+    if (sUnavailableSwitch && (mZibbiFlags & kFlagUnavailable)) return false;
+    return true;
+}
+
+int Zibbi::getCurrActionID() { return zibbiBrainActionID(*this); }
+ZibbiAI::Action* Zibbi::getCurrAction() { return zibbiBrainAction(*this); }
+void Zibbi::clearCurrActionID() { zibbiBrainClearActionID(*this); }
+
+int Zibbi::getFormationSlotID() { return isInFormationAction() ? zibbiFormationSlot(*this) : -1; }
+
+Zibbi* Zibbi::getBattleOpponent() { return getCurrActionID() == kActionBattle ? zibbiBattleOpponent(*this) : nullptr; }
+
+bool Zibbi::isFollowingEnemy(Creature* creature) {
+    if (getCurrActionID() != kActionTeki) return false;
+    bool hasAction = false;
+    const bool follows = zibbiTekiFollows(*this, creature, hasAction);
+    if (!hasAction) QUTException::panic(kSource, 1718, "Z2Assert");
+    return follows;
+}
+
+bool Zibbi::isThrowable() { return getCurrState() && getCurrState()->throwable(); }
+bool Zibbi::isWalkState() { return getCurrState() && getCurrState()->isWalkState(); }
+
+bool Zibbi::isMoving() {
+    return isInFormationAction() && zibbiFormationArrived(*this) && targetVelocity.length() > 20.0f;
+}
+
+bool Zibbi::ignoresCollisionWith(Creature* other) {
+    return getCurrState() && getCurrState()->ignoresCollisionWith(this, other);
+}
+
+bool Zibbi::stimulate(Interaction& interaction) {
+    if (!isAlive()) return false;
+    return zibbiStimulate(*this, interaction);
+}
+
+// --- events -------------------------------------------------------------------
+
+void Zibbi::bounceCallback(Sys::Triangle* triangle) {
+    ZibbiState* state = getCurrState();
+    if (!state) return;
+    state->onGroundHit(this, triangle);
+    if (state->passesHitsToAction()) zibbiActionGroundHit(*this, triangle);
+}
+
+void Zibbi::collisionCallback(CollEvent& event) {
+    ZibbiState* state = getCurrState();
+    if (!state) return;
+    state->onCreatureHit(this, event);
+    if (state->passesHitsToAction()) zibbiActionCreatureHit(*this, event);
+}
+
+void Zibbi::platCallback(PlatEvent& event) {
+    if (ZibbiState* state = getCurrState()) {
+        state->onPlatformHit(this, event);
+        if (state->passesHitsToAction()) zibbiActionPlatformHit(*this, event);
+    }
+    // An electric platform shocks every kind but the yellow; the shock is
+    // nobody's attack.
+    if (!isAlive() || getStateID() == kStateDying || !event.instance || mKind == Yellow) return;
+    if (!event.instance->tag.match(makeID32("elec"), '*')) return;
+    setStatEnemy(-1);
+    zibbiElectricHit(*this);
+}
+
+void Zibbi::onWallHit(Vector3f& normal) {
+    ZibbiState* state = getCurrState();
+    if (!state) return;
+    state->onWallHit(this, normal);
+    if (state->passesHitsToAction()) zibbiActionWallHit(*this, normal);
+}
+
+void Zibbi::onKeyEvent(const SysShape::KeyEvent& event) {
+    if (ZibbiState* state = getCurrState()) state->onKeyEvent(this, event);
+}
+
+void Zibbi::onStickEndSelf(Creature*) {
+    if (!mapMgr) return;
+    // Let go below the floor (inside a wall or an enemy), it climbs back
+    // onto it; without a floor the height stays.
+    const float floor = mapMgr->getMinY(position);
+    if (floor > position.y) {
+        Vector3f onFloor = position;
+        onFloor.y = floor;
+        setPosition(onFloor, false);
+    }
+}
+
+// --- sounds and movies --------------------------------------------------------
+
+ZSM::SoundObj* Zibbi::getSoundObject() { return nullptr; }
+ZSM::CreatureObj* Zibbi::getSoundCreatureObj() { return nullptr; }
+
+// Every Zibbi sound starts at level 90, which the sound object holds against
+// its level limit.
+void Zibbi::startSound(uint32_t id, bool direct) {
+    if (!mSound) return;
+    if (direct)
+        mSound->start(id, 0, kSoundLevel);
+    else
+        mSound->startScene(id, kSoundLevel);
+}
+
+void Zibbi::startSoundOnChannel(uint32_t id, int channel) {
+    if (channel < 8 && mSound)
+        mSound->start(id, channel, kSoundLevel);
+    else
+        startSound(id, false);
+}
+
+// The other creature's sound object is the sound layer's: until it is built
+// no creature answers one, so a contact sound has nowhere to play.
+void Zibbi::startContactSound(Creature* other, uint32_t id, bool viaManager) {
+    if (!other || !mSound) return;
+    ZSM::SoundObj* at = other->getSoundObject();
+    if (viaManager) {
+        if (at) mSound->startAt(id, 0, kSoundLevel);
+    } else {
+        mSound->startAt(id, -1, kSoundLevel);
+    }
+}
+
+void Zibbi::startContactSound(Creature* other, uint32_t id, int channel) {
+    if (!other || !other->getSoundObject() || !mSound) return;
+    mSound->startAt(id, channel > 7 ? -1 : channel, kSoundLevel);
+}
+
+void Zibbi::startMotion(int mainId, int lowerId, SysShape::MotionListener* mainListener,
+                        SysShape::MotionListener* lowerListener) {
+    if (mainId == 51)
+        startSoundOnChannel(10298, 0);
+    else if (mainId == 52)
+        startSoundOnChannel(10299, 0);
+    else if (mainId == 50 && pc_rand_fraction() < 0.2f)
+        startSoundOnChannel(10297, 0);
+    FakeZibbi::startMotion(mainId, lowerId, mainListener, lowerListener);
+}
+
+void Zibbi::onEndMovie(bool playStand) {
+    if (playStand) startMotion(kMotionStand, kMotionStand, nullptr, nullptr);
+}
+
+void Zibbi::movieStartAnimation(uint32_t motion) { startMotion(int(motion), int(motion), nullptr, nullptr); }
+
+void Zibbi::movieSetAnimMgr(void* manager) {
+    mainAnimator.manager = static_cast<SysShape::AnimMgr*>(manager);
+    lowerAnimator.manager = static_cast<SysShape::AnimMgr*>(manager);
+}
+
+void Zibbi::movieSetTranslation(const Vector3f& point, float facing) {
+    velocity = Vector3f();
+    targetVelocity = Vector3f();
+    collisionPush = Vector3f();
+    previousPosition = position;
+    setPosition(point, false);
+    faceDir = facing;
+}
+
+void Zibbi::getShadowParam(ShadowParam& out) {
+    out.position = position;
+    // Being plucked, the body hangs from the root part.
+    Sys::Sphere root;
+    if (getStateID() == kStateNukare && collTree && collTree->getBoundingSphere(root)) out.position = root.center;
+    out.position.y += 0.5f;
+    out.radius = 2.0f;
+    out.up = Vector3f(0.0f, 1.0f, 0.0f);
+    out.height = 10.0f;
+}
+
+void Zibbi::getLODSphere(Sys::Sphere& out) {
+    out.center = position;
+    out.radius = 15.0f;
+}
+
+void Zibbi::beforeDrawEntry() {
+    if (!(lodFlags & kLODVisible) || !mHappaTopJoint || !mHappaBaseJoint) {
+        mHappaTop = position;
+        mHappaBase = position;
+        return;
+    }
+    // The leaf tip lies 5 along the top joint's x axis.
+    mHappaTop = reinterpret_cast<const Matrix34f*>(mHappaTopJoint->getWorldMatrix())->mtxMult(Vector3f(5, 0, 0));
+    const pc_mtx34& base = *mHappaBaseJoint->getWorldMatrix();
+    mHappaBase = Vector3f(base[0][3], base[1][3], base[2][3]);
+}
+
+bool Zibbi::canBeBuried() {
+    Sys::Triangle* floor = groundTriangle;
+    if (!floor && mapMgr) {
+        CurrTriInfo info;
+        info.position = position;
+        mapMgr->getCurrTri(info);
+        floor = info.triangle;
+    }
+    if (floor && floor->code.isUnburiable()) return false;
+    if (!cellPyramid) return true;
+    CellIteratorArg query(Sys::Sphere(position, 100.0f));
+    CellIterator it(query);
+    for (it.first(); !it.isDone(); it.next()) {
+        CellObject* object = *it;
+        const int type = object->getTypeID();
+        if (type != kTypeHole && type != kTypeCave && type != kTypeBigFountain) continue;
+        if (object->getPosition().distance(position) < 100.0f) return false;
+    }
+    return true;
+}
+
+// A kind the radar does not show leaves it, so a Zibbi that changed into one
+// keeps no point of its old kind.
+void Zibbi::attachToRadar() {
+    const int type = radarPointType(mKind);
+    if (type < 0) {
+        Radar::Mgr::detach(this);
+        return;
+    }
+    Radar::Mgr::attach(this, type, 0);
+}
+
+int Zibbi::radarPointType(int kind) {
+    static constexpr int kTypes[kKindCount] = {4, 3, 5, 6, 7, 8, -1};
+    return kind >= 0 && kind < kKindCount ? kTypes[kind] : -1;
+}
+
+uint8_t Zibbi::tickSearchPause() {
+    if (mSearchPause != 0 && frame_timing::tickDue()) --mSearchPause;
+    return mSearchPause;
+}
+
+// --- dope, light and colour ----------------------------------------------------
+
+bool Zibbi::startDope(int kind) {
+    if (isDoped()) return false;
+    if (zibbiMgr) zibbiMgr->incDoped();
+    mDopeKind = int16_t(kind);
+    mDopeTimer = zibbiParms().zibbiParms.P007.value;
+    setDopeGlow(true);
+    startSound(10321, false);
+    startSound(10325, false);
+    // The first dope in active play shows its cutscene once per save.
+    if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !playData().isDemoFlag(10)) {
+        if (moviePlayer) {
+            moviePlayer->mTargetObject = this;
+            moviePlayer->play(MoviePlayArg("g1A_red_doping", position, faceDir));
+        }
+        playData().setDemoFlag(10);
+    }
+    return true;
+}
+
+void Zibbi::endDope() {
+    mDopeKind = -1;
+    if (zibbiMgr) zibbiMgr->decDoped();
+    mDopeTimer = 0.0f;
+}
+
+void Zibbi::updateDope() {
+    if (!isDoped() || mDopeTimer <= 0.0f) return;
+    mDopeTimer -= systemFrameTime();
+    if (mDopeTimer > 0.0f) return;
+    startSound(10323, false);
+    endDope();
+    setDopeGlow(false);
+}
+
+void Zibbi::clearDope() {
+    if (!isDoped()) return;
+    endDope();
+    setDopeGlow(false);
+}
+
+void Zibbi::resetDopeTime() { mDopeTimer = zibbiParms().zibbiParms.P007.value; }
+
+void Zibbi::setLight(bool on) {
+    if (on) {
+        mEffect->mFlags |= kEffectLight;
+        if (!(mEffect->mFlags & kEffectDopeGlow)) mEffect->lightOn();
+    } else {
+        mEffect->mFlags &= ~kEffectLight;
+        mEffect->lightOff();
+    }
+}
+
+void Zibbi::setDopeGlow(bool on) {
+    if (on) {
+        mEffect->mFlags |= kEffectDopeGlow;
+        mEffect->dopeGlowOn();
+        mEffect->lightOff();
+    } else {
+        mEffect->mFlags &= ~kEffectDopeGlow;
+        mEffect->dopeGlowOff();
+        if (mEffect->mFlags & kEffectLight) mEffect->lightOn();
+    }
+}
+
+void Zibbi::resetColour() {
+    mColour = zibbiBodyColors[mKind];
+    mColourBlend = 1.0f;
+}
+
+void Zibbi::startColourChange(bool bright) {
+    mColourBlend = 0.0f;
+    mTargetColour = zibbiBodyColors[mKind];
+    if (bright) {
+        auto raise = [](uint8_t c) { return uint8_t(c + 160 > 255 ? 255 : c + 160); };
+        mTargetColour.r = raise(mTargetColour.r);
+        mTargetColour.g = raise(mTargetColour.g);
+        mTargetColour.b = raise(mTargetColour.b);
+    }
+    mStartColour = mColour;
+}
+
+// --- per frame ---------------------------------------------------------------
+
+void Zibbi::doAnimation() {
+    FakeZibbi::doAnimation();
+    updateDope();
+}
+
+void Zibbi::frameUpdate() {
+    mSound->frameStep();
+    tickSearchPause();
+    if (settings_get_allFlowers() && mKind < Gloamlet && mHappa != Flower) mHappa = Flower;
+    updateLook();
+    updateLookCreature();
+    if (!(isMovieActor() && !isMovieMotion())) mFsm->exec(this);
+    if (isAlive()) {
+        mEffect->update();
+        mEffectContext = mHappaTop;
+        if (!waterBox) updateSafePoint();
+    }
+    if (waterBox && !tryWaterReturn()) checkDrownInWater();
+    checkNaN();
+}
+
+void Zibbi::chooseLookTarget() {
+    if (isMovieActor() && !isMovieMotion()) {
+        clearLook();
+        return;
+    }
+    if (!optimiseController || !optimiseController->mZibbiNeck.value) return;
+    if (lookCreature) {
+        mLookAtTimer -= systemFrameTime();
+        if (mLookAtTimer > 0.0f) {
+            if (lookCreature->getPosition().distance(position) > 200.0f) clearLook();
+            return;
+        }
+    }
+    if (!mUpdateContext.updatable()) return;
+    if (!looksAroundIn(motionId(mainAnimator))) {
+        clearLook();
+        return;
+    }
+    if (!cellPyramid) return;
+    Sys::Sphere sphere{position, 200.0f};
+    CellIteratorArg query(sphere);
+    int candidates = 0;
+    CellIterator count(query);
+    for (count.first(); !count.isDone(); count.next())
+        if (isNotZibbi(*count)) ++candidates;
+    if (candidates == 0) return;
+    CellIterator pick(query);
+    for (pick.first(); !pick.isDone(); pick.next()) {
+        if (!isNotZibbi(*pick)) continue;
+        if (1.0f / float(candidates--) >= pc_rand_fraction()) {
+            lookAtRandomPart(static_cast<Creature*>(*pick));
+            mLookAtTimer = 3.0f + 3.0f * pc_rand_fraction();
+            return;
+        }
+    }
+}
+
+void Zibbi::updateSafePoint() {
+    if (!groundTriangle || floorNormal.y < 0.7f) return;
+    if (mSafePointValid && mFlatFrames <= 19) {
+        ++mFlatFrames;
+        return;
+    }
+    mSafePoint = position;
+    mSafePointValid = true;
+    ++mFlatFrames;
+    if (mFlatFrames > 60) mReturnCount = 0;
+}
+
+void Zibbi::putAt(const Vector3f& point) {
+    setPosition(point, false);
+    velocity = Vector3f();
+}
+
+bool Zibbi::tryWaterReturn() {
+    if (!settings_get_bluesOnlyWater() || !isAlive() || canSwim() || keepsWaterState(getStateID())) return false;
+    if (getCurrState() && getCurrState()->isDeadOrDying()) return false;
+    if (mCaptain && mCaptain->inWater()) {
+        if (!mSafePointValid) {
+            mFlatFrames = 0;
+            return false;
+        }
+    } else {
+        ++mReturnCount;
+        if (mReturnCount > 4 || !mSafePointValid) {
+            mSafePointValid = false;
+            mReturnCount = 0;
+            mFlatFrames = 0;
+            if (!mCaptain) return false;
+            putAt(mCaptain->getPosition());
+            return true;
+        }
+    }
+    if (mFlatFrames > 20) {
+        Vector3f away = mSafePoint - position;
+        away.y = 0.0f;
+        const float horizontal = away.length();
+        if (horizontal > 0.001f) mSafePoint += away * (40.0f / horizontal);
+    }
+    mFlatFrames = 0;
+    putAt(mSafePoint);
+    return true;
+}
+
+void Zibbi::checkDrownInWater() {
+    const int state = getStateID();
+    if (state == kStateWaterHanged || state == kStateDrown) return;
+    if (getCurrState() && getCurrState()->isDeadOrDying()) return;
+    if (canSwim() || settings_get_zibbiInvincible() || moviePlays() || velocity.y > 0.1f) return;
+    mFsm->transit(this, kStateDrown, nullptr);
+    mEffect->setWaterBox(waterBox);
+}
+
+void Zibbi::inWaterCallback(WaterBox* box) {
+    if (tryWaterReturn()) return;
+    const int state = getStateID();
+    if (state != kStateWaterHanged && state != kStateDrown) {
+        const bool dying = getCurrState() && getCurrState()->isDeadOrDying();
+        if (!dying && !canSwim() && !settings_get_zibbiInvincible()) {
+            if (moviePlays() || velocity.y > 0.1f) return;
+            mFsm->transit(this, kStateDrown, nullptr);
+        }
+    }
+    mEffect->setWaterBox(box);
+    if (!isAlive()) return;
+    const bool firstEntry = !(mEffect->mFlags & kEffectInWater);
+    mEffect->mFlags |= kEffectInWater;
+    mEffect->rippleOn();
+    if (firstEntry) mEffect->splash();
+    startSoundOnChannel(10257, 6);
+}
+
+void Zibbi::outWaterCallback() {
+    if (ZibbiState* state = getCurrState()) state->onLeaveWater(this);
+    mEffect->mFlags &= ~kEffectInWater;
+    mEffect->rippleOff();
+}
+
+void Zibbi::checkNaN() {
+    if (!isAlive()) return;
+    if (isUsable(position) && isUsable(velocity)) {
+        mLastGoodPosition = position;
+        mLastGoodValid = true;
+        return;
+    }
+    if (gProcess.nanReports < kNaNReportLimit) {
+        ++gProcess.nanReports;
+        std::fprintf(stderr,
+                     "[NAN] Zibbi kind=%d state=%d action=%d pos=(%f,%f,%f) vel=(%f,%f,%f) stuckTo=%s part=%s "
+                     "type=%d\n",
+                     int(mKind), getStateID(), getCurrActionID(), double(position.x), double(position.y),
+                     double(position.z), double(velocity.x), double(velocity.y), double(velocity.z),
+                     stickTarget ? stickTarget->getCreatureName() : "-", stickPart ? "yes" : "-",
+                     stickPart ? int(stickPart->type) : -1);
+        std::fflush(stderr);
+    }
+    if (isStickTo()) endStick();
+    if (mLastGoodValid)
+        putAt(mLastGoodPosition);
+    else if (mCaptain)
+        putAt(mCaptain->getPosition());
+}
+
+void Zibbi::resetProcessState() {
+    gProcess = ZibbiProcessState{};
+    FakeZibbi::resetProcessState();
+}
+int Zibbi::nanReportCount() { return gProcess.nanReports; }
+
+} // namespace Game
