@@ -96,7 +96,8 @@ struct ColorKey {
 inline Block& primaryKeys(Block& b, const std::vector<ColorKey>& keys, uint16_t length, uint8_t kind = 0) {
     const size_t at = b.bytes.size();
     std::vector<uint8_t> table;
-    for (const ColorKey& k : keys) table.insert(table.end(), {uint8_t(k.frame >> 8), uint8_t(k.frame), k.r, k.g, k.b, k.a});
+    for (const ColorKey& k : keys)
+        table.insert(table.end(), {uint8_t(k.frame >> 8), uint8_t(k.frame), k.r, k.g, k.b, k.a});
     b.append(table);
     b.u16(0x0C, uint16_t(at)).u8(0x22, uint8_t(keys.size())).u16(0x24, length);
     return b.u8(0x21, uint8_t(b.bytes[0x21] | 0x02 | (kind << 4)));

@@ -11,7 +11,25 @@ public:
     virtual void calc(QPAWorkRecord* work, QPAFieldBlock* block, QPABaseParticle* particle) = 0;
 
     static float calcFadeFactor(const QPAFieldBlock* block, float lifeRatio);
-    void addForce(const QPAFieldBlock* block, QPABaseParticle* particle);
+    // The force, faded for parents when the block asks for it, added to the
+    // velocity the block names (inline: every particle's field step ends here).
+    void addForce(const QPAFieldBlock* block, QPABaseParticle* particle) {
+        pc_vec3 force = mForce;
+        if ((block->flags() & QPAFieldBlock::kFadeBits) && !(particle->mStatus & QPABaseParticle::kChild)) {
+            const float fade = calcFadeFactor(block, particle->mLifeRatio);
+            force = {force.x * fade, force.y * fade, force.z * fade};
+        }
+        pc_vec3* target = nullptr;
+        switch (block->addTarget()) {
+        case 0: target = &particle->mFieldVelocity; break;
+        case 1: target = &particle->mBaseVelocity; break;
+        case 2: target = &particle->mTickFieldVelocity; break;
+        default: return;
+        }
+        target->x += force.x;
+        target->y += force.y;
+        target->z += force.z;
+    }
 
     // The field object of a kind (0-8); null for any other.
     static QPAFieldBase* make(std::uint32_t kind, QKRHeap* heap);
@@ -80,3 +98,10 @@ public:
     void calc(QPAWorkRecord* work, QPAFieldBlock* block, QPABaseParticle* particle) override;
     float mMatrix[3][3] = {};
 };
+
+inline void QPAResource::calcFields(QPAWorkRecord* work, QPABaseParticle* particle) {
+    for (int i = mFieldCount - 1; i >= 0; --i) {
+        QPAFieldBlock* block = mFields[i];
+        if (block->mField) block->mField->calc(work, block, particle);
+    }
+}

@@ -87,9 +87,9 @@ struct QPABaseShapeBlock {
     enum AnimKind : std::uint8_t { kClamp, kLoop, kBackAndForth, kByLife, kRandom };
 
     const std::uint8_t* mData = nullptr;
-    const float* mTexCoordAnim = nullptr;     // ten values, or null
+    const float* mTexCoordAnim = nullptr;       // ten values, or null
     const std::uint8_t* mTextureAnim = nullptr; // texture index table, or null
-    QPAColor* mPrimaryTable = nullptr;        // animation length + 1 colours, or null
+    QPAColor* mPrimaryTable = nullptr;          // animation length + 1 colours, or null
     QPAColor* mEnvTable = nullptr;
 
     std::uint32_t flags() const { return qpaRead<std::uint32_t>(mData, 0x08); }
@@ -292,10 +292,18 @@ public:
     bool calc(QPAWorkRecord* work, QPABaseEmitter* emitter);
     void calcKeys(QPAWorkRecord* work);
     void calcWorkData(QPAWorkRecord* work);
-    void calcFields(QPAWorkRecord* work, QPABaseParticle* particle);
-    void runParticleCalcList(QPAWorkRecord* work, QPABaseParticle* particle);
-    void runChildCalcList(QPAWorkRecord* work, QPABaseParticle* particle);
+    // Every field of the resource on one particle (defined in QPAField.h).
+    inline void calcFields(QPAWorkRecord* work, QPABaseParticle* particle);
+    // Inline: they run for every particle of every tick.
+    void runParticleCalcList(QPAWorkRecord* work, QPABaseParticle* particle) {
+        for (int i = mListLengths[kParticleCalc] - 1; i >= 0; --i) mParticleCalcList[i](work, particle);
+    }
+    void runChildCalcList(QPAWorkRecord* work, QPABaseParticle* particle) {
+        for (int i = mListLengths[kChildCalc] - 1; i >= 0; --i) mChildCalcList[i](work, particle);
+    }
 
+    // The three calculation lists are chosen here; the four draw lists stay
+    // empty until the drawing chooses its steps.
     QPAEmitterStep* mEmitterCalcList = nullptr;
     void** mParentDrawEmitterList = nullptr;
     void** mChildDrawEmitterList = nullptr;

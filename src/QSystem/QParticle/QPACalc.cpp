@@ -62,14 +62,12 @@ std::uint32_t particleColorFrame(const QPABaseShapeBlock* shape, const QPABasePa
 }
 
 // Entry of the texture index table by the kind, for a time t (tick or age).
-std::uint32_t textureEntry(std::uint8_t kind, std::uint32_t t, std::uint32_t offset, std::uint32_t n,
-                           float lifeRatio) {
+std::uint32_t textureEntry(std::uint8_t kind, std::uint32_t t, std::uint32_t offset, std::uint32_t n, float lifeRatio) {
     switch (kind) {
     case QPABaseShapeBlock::kClamp: return std::min(t, n - 1);
     case QPABaseShapeBlock::kLoop: return (t + offset) % n;
     case QPABaseShapeBlock::kBackAndForth: return n < 2 ? 0 : backAndForth(t + offset, n - 1);
-    case QPABaseShapeBlock::kByLife:
-        return (std::uint32_t(std::max(0, qpaTrunc(float(n) * lifeRatio))) + offset) % n;
+    case QPABaseShapeBlock::kByLife: return (std::uint32_t(std::max(0, qpaTrunc(float(n) * lifeRatio))) + offset) % n;
     case QPABaseShapeBlock::kRandom: return offset % n;
     default: return 0;
     }
@@ -113,7 +111,8 @@ float scaleValue(const QPAExtraShapeBlock* e, float r, float base, float inSlope
 void scaleX(QPAWorkRecord* w, QPABaseParticle* p) {
     const QPAExtraShapeBlock* e = w->mResource->mExtraShape;
     w->mScaleRatio = scaleRatio(e->scaleKindX(), e->cycleX(), p);
-    p->mScaleX = scaleValue(e, w->mScaleRatio, p->mBaseScale, e->mScaleInSlopeX, e->scaleInStartX(), e->mScaleOutSlopeX);
+    p->mScaleX =
+        scaleValue(e, w->mScaleRatio, p->mBaseScale, e->mScaleInSlopeX, e->scaleInStartX(), e->mScaleOutSlopeX);
 }
 void scaleXCopyY(QPAWorkRecord* w, QPABaseParticle* p) {
     scaleX(w, p);
@@ -123,7 +122,8 @@ void scaleXY(QPAWorkRecord* w, QPABaseParticle* p) {
     scaleX(w, p);
     const QPAExtraShapeBlock* e = w->mResource->mExtraShape;
     w->mScaleRatio = scaleRatio(e->scaleKindY(), e->cycleY(), p);
-    p->mScaleY = scaleValue(e, w->mScaleRatio, p->mBaseScale, e->mScaleInSlopeY, e->scaleInStartY(), e->mScaleOutSlopeY);
+    p->mScaleY =
+        scaleValue(e, w->mScaleRatio, p->mBaseScale, e->mScaleInSlopeY, e->scaleInStartY(), e->mScaleOutSlopeY);
 }
 
 void copyEmitterColors(QPAWorkRecord* w, QPABaseParticle* p) {
@@ -140,7 +140,9 @@ void particlePrimaryColor(QPAWorkRecord* w, QPABaseParticle* p) {
     p->mPrimary = w->mResource->mBaseShape->mPrimaryTable[w->mColorFrame];
 }
 
-std::uint8_t clampAlpha(float v) { return std::uint8_t(std::clamp(qpaTrunc(v), 0, 255)); }
+// Clamped before the conversion, so that no value (NaN included) is outside
+// what a byte holds.
+std::uint8_t clampAlpha(float v) { return std::uint8_t(v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f); }
 
 float alphaValue(const QPAExtraShapeBlock* e, float r) {
     if (r < e->alphaInEnd()) return r * e->mAlphaInSlope + e->alphaInStart();
@@ -223,21 +225,6 @@ void QPAResource::init(QKRHeap* heap) {
     mChildCalcList = child.store(heap, mListLengths[kChildCalc]);
 }
 
-void QPAResource::runParticleCalcList(QPAWorkRecord* work, QPABaseParticle* particle) {
-    for (int i = mListLengths[kParticleCalc] - 1; i >= 0; --i) mParticleCalcList[i](work, particle);
-}
-
-void QPAResource::runChildCalcList(QPAWorkRecord* work, QPABaseParticle* particle) {
-    for (int i = mListLengths[kChildCalc] - 1; i >= 0; --i) mChildCalcList[i](work, particle);
-}
-
-void QPAResource::calcFields(QPAWorkRecord* work, QPABaseParticle* particle) {
-    for (int i = mFieldCount - 1; i >= 0; --i) {
-        QPAFieldBlock* block = mFields[i];
-        if (block->mField) block->mField->calc(work, block, particle);
-    }
-}
-
 void QPAResource::calcKeys(QPAWorkRecord* work) {
     QPABaseEmitter* e = work->mEmitter;
     const float time = float(e->mTick);
@@ -293,6 +280,12 @@ void tickList(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList* pool)
     QPAParticleNode* node = list.mFirst;
     while (node) {
         QPAParticleNode* next = node->mNext;
+        // Nodes come back to the pool in any order: fetch the next one (all
+        // of its cache lines) while this one is calculated.
+        if (next) {
+            const char* bytes = reinterpret_cast<const char*>(next);
+            for (std::size_t at = 0; at < sizeof(QPAParticleNode); at += 64) __builtin_prefetch(bytes + at);
+        }
         const bool dies = Child ? node->mParticle.calcChild(work) : node->mParticle.calcParticle(work);
         if (dies) {
             list.remove(node);

@@ -66,7 +66,9 @@ void qpaDirectionMatrix(const pc_vec3& d, pc_mtx34 m) {
 }
 
 namespace {
-float columnLength(const pc_mtx34 m, int c) { return std::sqrt(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]); }
+float columnLength(const pc_mtx34 m, int c) {
+    return std::sqrt(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]);
+}
 } // namespace
 
 void QPAGetRotation(const pc_mtx34 matrix, pc_mtx34 rotation) {
@@ -203,7 +205,9 @@ float radiusOf(QPAWorkRecord* w, bool cubic) {
     return w->mVolumeSize * (w->mVolumeMinRadius + (1.0f - w->mVolumeMinRadius) * spreadOf(w, u, cubic));
 }
 
-std::uint16_t sweepAngle(const QPAWorkRecord* w, float angle) { return std::uint16_t(qpaTrunc(angle * w->mVolumeSweep)); }
+std::uint16_t sweepAngle(const QPAWorkRecord* w, float angle) {
+    return std::uint16_t(qpaTrunc(angle * w->mVolumeSweep));
+}
 
 void volumeCircle(QPAWorkRecord* w) {
     float angle;
@@ -243,8 +247,7 @@ void sphereFixedAngles(QPAWorkRecord* w, std::uint16_t& azimuth, int& elevationR
     const float around =
         points == 1 ? 0.0f : float(std::uint16_t(std::uint64_t(w->mSpherePoint) * 65536u / (points - 1)));
     azimuth = std::uint16_t(qpaTrunc(around * w->mVolumeSweep + 32768.0f));
-    elevationRow =
-        rings <= 1 ? 512 : (std::uint16_t(std::uint64_t(ring) * 32768u / (rings - 1) + 16384u) >> 5);
+    elevationRow = rings <= 1 ? 512 : (std::uint16_t(std::uint64_t(ring) * 32768u / (rings - 1) + 16384u) >> 5);
     if (++w->mSpherePoint >= points) {
         w->mSpherePoint = 0;
         const bool growing = 2 * ring + 2 < rings;
@@ -460,8 +463,7 @@ void QPABaseEmitter::deleteAllParticles() {
 
 QPAEmitterManager::QPAEmitterManager(std::uint32_t particleCount, std::uint32_t emitterCount, QKRHeap* heap,
                                      std::uint8_t groupCount, std::uint8_t slotCount)
-    : mEmitterCapacity(emitterCount), mParticleCapacity(particleCount), mGroupCount(groupCount),
-      mSlotCount(slotCount) {
+    : mEmitterCapacity(emitterCount), mParticleCapacity(particleCount), mGroupCount(groupCount), mSlotCount(slotCount) {
     mEmitters = new (heap, 4) QPABaseEmitter[emitterCount ? emitterCount : 1];
     for (std::uint32_t i = 0; i < emitterCount; ++i) mFree.prepend(&mEmitters[i].mLink);
     mNodes = new (heap, 4) QPAParticleNode[particleCount ? particleCount : 1];

@@ -40,17 +40,6 @@ float QPAFieldBase::calcFadeFactor(const QPAFieldBlock* b, float r) {
     return 1.0f;
 }
 
-void QPAFieldBase::addForce(const QPAFieldBlock* b, QPABaseParticle* p) {
-    pc_vec3 force = mForce;
-    if ((b->flags() & QPAFieldBlock::kFadeBits) && !isChild(p)) force = mul(force, calcFadeFactor(b, p->mLifeRatio));
-    switch (b->addTarget()) {
-    case 0: p->mFieldVelocity = add(p->mFieldVelocity, force); break;
-    case 1: p->mBaseVelocity = add(p->mBaseVelocity, force); break;
-    case 2: p->mTickFieldVelocity = add(p->mTickFieldVelocity, force); break;
-    default: break;
-    }
-}
-
 QPAFieldBase* QPAFieldBase::make(std::uint32_t kind, QKRHeap* heap) {
     switch (kind) {
     case 0: return new (heap, 4) QPAFieldGravity();

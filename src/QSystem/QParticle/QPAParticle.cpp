@@ -52,8 +52,8 @@ void QPABaseParticle::initParticle(QPAWorkRecord* w) {
     mPosition = positionOf(this, w->mGlobalScale);
     mPositionBeforeTick = mPosition;
 
-    pc_vec3 velocity = add(speedAlong(w->mVolumeCentreDir, e->mSpeedFromCentre),
-                           speedAlong(w->mVolumeAxisDir, e->mSpeedFromAxis));
+    pc_vec3 velocity =
+        add(speedAlong(w->mVolumeCentreDir, e->mSpeedFromCentre), speedAlong(w->mVolumeAxisDir, e->mSpeedFromAxis));
     if (e->mSpeedAlongDirection != 0.0f) velocity = add(velocity, mul(spreadDirection(w), e->mSpeedAlongDirection));
     if (e->mRandomSpeed != 0.0f) {
         const float z = rnd.centred(), y = rnd.centred(), x = rnd.centred();
@@ -80,7 +80,8 @@ void QPABaseParticle::initParticle(QPAWorkRecord* w) {
     mBaseScale = mScaleX = mScaleY = scale;
     mAlpha = 255;
     mFlickerFactor = 1.0f;
-    if (espFlags & QPAExtraShapeBlock::kAlphaFlicker) mFlickerFactor = 1.0f + rnd.signedUnit() * esp->flickerRandomRatio();
+    if (espFlags & QPAExtraShapeBlock::kAlphaFlicker)
+        mFlickerFactor = 1.0f + rnd.signedUnit() * esp->flickerRandomRatio();
 
     mRotation = 0;
     mRotationSpeed = 0;

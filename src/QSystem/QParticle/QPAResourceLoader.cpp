@@ -40,9 +40,7 @@ struct Archive {
     std::uint8_t* data;
     std::uint32_t size;
 
-    bool has(std::uint32_t offset, std::uint32_t length) const {
-        return offset <= size && length <= size - offset;
-    }
+    bool has(std::uint32_t offset, std::uint32_t length) const { return offset <= size && length <= size - offset; }
 };
 
 std::uint32_t readBE32(const std::uint8_t* p) {
@@ -261,8 +259,8 @@ bool readBlock(ResourceBuild& build, std::uint32_t blockTag, std::uint8_t* b, st
         if (block->textureAnimated()) block->mTextureAnim = b + next;
         const int last = block->colorAnimLength();
         if (block->primaryAnimated())
-            block->mPrimaryTable = QPABaseShapeBlock::makeColorTable(b + block->primaryKeyOffset(),
-                                                                     block->primaryKeyCount(), last, heap);
+            block->mPrimaryTable =
+                QPABaseShapeBlock::makeColorTable(b + block->primaryKeyOffset(), block->primaryKeyCount(), last, heap);
         if (block->envAnimated())
             block->mEnvTable =
                 QPABaseShapeBlock::makeColorTable(b + block->envKeyOffset(), block->envKeyCount(), last, heap);
@@ -412,9 +410,10 @@ void QPAResourceLoader::loadArchive(QPAResourceManager* manager, std::uint8_t* a
             manager->registerResource(res);
         });
 
-    walkTextures(a, qpaRead<std::uint32_t>(archive, 12), textures, Walk::kRead, [&](std::uint32_t offset, std::uint32_t s) {
-        manager->registerTexture(new (heap, 4) QPATexture(archive + offset, s));
-    });
+    walkTextures(a, qpaRead<std::uint32_t>(archive, 12), textures, Walk::kRead,
+                 [&](std::uint32_t offset, std::uint32_t s) {
+                     manager->registerTexture(new (heap, 4) QPATexture(archive + offset, s));
+                 });
 }
 
 void QPAResourceLoader::load(QPAResourceManager* manager, std::uint8_t* archive, std::uint32_t size) {

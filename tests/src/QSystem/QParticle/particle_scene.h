@@ -24,7 +24,8 @@ struct Scene {
         emitters = new QPAEmitterManager(particles, emitterCount, heap, 1, 1);
         emitters->registerResourceManager(resources, 0);
     }
-    QPABaseEmitter* create(uint16_t id, QPAEmitterCallBack* hooks = nullptr, QPAParticleCallBack* particleHooks = nullptr) {
+    QPABaseEmitter* create(uint16_t id, QPAEmitterCallBack* hooks = nullptr,
+                           QPAParticleCallBack* particleHooks = nullptr) {
         return emitters->createEmitter({0.0f, 0.0f, 0.0f}, id, 0, 0, hooks, particleHooks);
     }
     // The emitter's first parent (the newest), or null.

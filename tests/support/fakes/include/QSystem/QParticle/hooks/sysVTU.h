@@ -5,8 +5,8 @@
 namespace zbtest::fake::qparticle {
 
 struct FrameTiming {
-    bool tickDone = true;       // qpa_game_tick_done's answer
-    float tickFraction = 0.0f;  // qpa_tick_fraction's answer
+    bool tickDone = true;      // qpa_game_tick_done's answer
+    float tickFraction = 0.0f; // qpa_tick_fraction's answer
 };
 FrameTiming& frameTiming();
 
