@@ -26,9 +26,7 @@ public:
         case 2: target = &particle->mTickFieldVelocity; break;
         default: return;
         }
-        target->x += force.x;
-        target->y += force.y;
-        target->z += force.z;
+        *target = {target->x + force.x, target->y + force.y, target->z + force.z};
     }
 
     // The field object of a kind (0-8); null for any other.

@@ -130,14 +130,15 @@ void copyEmitterColors(QPAWorkRecord* w, QPABaseParticle* p) {
     p->mPrimary = w->mEmitter->mPrimary;
     p->mEnv = w->mEmitter->mEnv;
 }
-void particleColorFrameStep(QPAWorkRecord* w, QPABaseParticle* p) {
-    w->mColorFrame = particleColorFrame(w->mResource->mBaseShape, p);
-}
-void particleEnvColor(QPAWorkRecord* w, QPABaseParticle* p) {
-    p->mEnv = w->mResource->mBaseShape->mEnvTable[w->mColorFrame];
-}
-void particlePrimaryColor(QPAWorkRecord* w, QPABaseParticle* p) {
-    p->mPrimary = w->mResource->mBaseShape->mPrimaryTable[w->mColorFrame];
+// The colour frame and the animated colours of a particle, one step per
+// combination, so that a particle pays one call for its colours.
+template <bool Env, bool Primary>
+void particleColors(QPAWorkRecord* w, QPABaseParticle* p) {
+    const QPABaseShapeBlock* shape = w->mResource->mBaseShape;
+    const std::uint32_t frame = particleColorFrame(shape, p);
+    w->mColorFrame = frame;
+    if constexpr (Env) p->mEnv = shape->mEnvTable[frame];
+    if constexpr (Primary) p->mPrimary = shape->mPrimaryTable[frame];
 }
 
 // Clamped before the conversion, so that no value (NaN included) is outside
@@ -208,9 +209,12 @@ void QPAResource::init(QKRHeap* heap) {
     if (colorPerEmitter) {
         particle.add(copyEmitterColors);
     } else if (colorAnimated) {
-        particle.add(particleColorFrameStep);
-        if (shape->envAnimated()) particle.add(particleEnvColor);
-        if (shape->primaryAnimated()) particle.add(particlePrimaryColor);
+        if (shape->envAnimated() && shape->primaryAnimated())
+            particle.add(particleColors<true, true>);
+        else if (shape->envAnimated())
+            particle.add(particleColors<true, false>);
+        else
+            particle.add(particleColors<false, true>);
     }
     if (extra && (extra->flags() & QPAExtraShapeBlock::kAlphaAnim))
         particle.add((extra->flags() & QPAExtraShapeBlock::kAlphaFlicker) ? particleAlphaFlicker : particleAlpha);

@@ -307,8 +307,9 @@ std::vector<uint8_t> bigArchive() {
     // About 480 bytes a resource: 4400 of them and their textures make 2 MB.
     const int count = zbbench::scaledWork(4400);
     for (int i = 0; i < count; ++i) {
-        Resource r = resource(std::uint16_t(i), emitter(), {extraShape(1), childShape(), field(0, 1.0f),
-                                                           keyCurve(0, {{0, 1, 0, 0}, {10, 2, 0, 0}}, true)});
+        Resource r =
+            resource(std::uint16_t(i), emitter(),
+                     {extraShape(1), childShape(), field(0, 1.0f), keyCurve(0, {{0, 1, 0, 0}, {10, 2, 0, 0}}, true)});
         primaryKeys(r.blocks[1], {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}}, 10);
         resources.push_back(std::move(r));
     }
