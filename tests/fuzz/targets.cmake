@@ -275,3 +275,6 @@ zb_fuzz_target(dvd_to_aram LIBS QKernel hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(course_map LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # Arbitrary output through both copies of the log scrubber, which must agree.
 zb_fuzz_target(log_scrub LIBS crash hook_fakes RUN_SECONDS 5)
+# The particle archive: conversion in place, reading, one emitter of every
+# resource and 60 ticks of them.
+zb_fuzz_target(qpc_archive LIBS QParticle QUtility hook_fakes gx_recorder RUN_SECONDS 8)

@@ -1,0 +1,183 @@
+// The field kinds: what each prepares per emitter tick and adds per particle.
+#include <cmath>
+#include <new>
+
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QParticle/QPAField.h"
+
+namespace {
+
+constexpr float kTinySquared = 3.8146973e-6f; // 2^-18
+
+pc_vec3 sub(const pc_vec3& a, const pc_vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+pc_vec3 add(const pc_vec3& a, const pc_vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+pc_vec3 mul(const pc_vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+float dot(const pc_vec3& a, const pc_vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+pc_vec3 cross(const pc_vec3& a, const pc_vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+pc_vec3 turned(const pc_mtx34 m, const pc_vec3& v) {
+    pc_vec3 out;
+    pc_mtx_mult_dir(m, &v, &out);
+    return out;
+}
+pc_vec3 vec(const float (&v)[3]) { return {v[0], v[1], v[2]}; }
+
+bool isChild(const QPABaseParticle* p) { return (p->mStatus & QPABaseParticle::kChild) != 0; }
+
+} // namespace
+
+QPAFieldBase::~QPAFieldBase() = default;
+void QPAFieldBase::prepare(QPAWorkRecord*, QPAFieldBlock*) {}
+
+float QPAFieldBase::calcFadeFactor(const QPAFieldBlock* b, float r) {
+    const std::uint32_t flags = b->flags();
+    if ((flags & QPAFieldBlock::kZeroBeforeEnter) && r < b->enterTime()) return 0.0f;
+    if ((flags & QPAFieldBlock::kZeroFromDisappear) && r >= b->disappearTime()) return 0.0f;
+    if ((flags & QPAFieldBlock::kFadeOut) && r >= b->fadeOutStart())
+        return (b->disappearTime() - r) * b->mFadeOutFactor;
+    if ((flags & QPAFieldBlock::kFadeIn) && r < b->fadeInEnd()) return (r - b->enterTime()) * b->mFadeInFactor;
+    return 1.0f;
+}
+
+QPAFieldBase* QPAFieldBase::make(std::uint32_t kind, QKRHeap* heap) {
+    switch (kind) {
+    case 0: return new (heap, 4) QPAFieldGravity();
+    case 1: return new (heap, 4) QPAFieldAir();
+    case 2: return new (heap, 4) QPAFieldMagnet();
+    case 3: return new (heap, 4) QPAFieldNewton();
+    case 4: return new (heap, 4) QPAFieldVortex();
+    case 5: return new (heap, 4) QPAFieldRandom();
+    case 6: return new (heap, 4) QPAFieldDrag();
+    case 7: return new (heap, 4) QPAFieldConvection();
+    case 8: return new (heap, 4) QPAFieldSpin();
+    default: return nullptr;
+    }
+}
+
+void QPAFieldGravity::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
+    pc_vec3 d = vec(b->mDirection);
+    if (!(b->flags() & QPAFieldBlock::kDirectionAsGiven)) d = turned(w->mGlobalRotation, d);
+    mForce = mul(d, b->mMagnitude);
+}
+void QPAFieldGravity::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) { addForce(b, p); }
+
+void QPAFieldAir::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
+    pc_vec3 d = vec(b->mDirection);
+    if (!qpaNormalize(d)) d = {0.0f, 0.0f, 0.0f};
+    if (!(b->flags() & QPAFieldBlock::kDirectionAsGiven)) d = turned(w->mGlobalRotation, d);
+    mForce = mul(d, b->mMagnitude);
+}
+void QPAFieldAir::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
+    addForce(b, p);
+    if (!(b->flags() & QPAFieldBlock::kAirSpeedLimit)) return;
+    const float limit = b->param2();
+    const float l2 = dot(p->mBaseVelocity, p->mBaseVelocity);
+    if (l2 > limit * limit) p->mBaseVelocity = mul(p->mBaseVelocity, limit / std::sqrt(l2));
+}
+
+void QPAFieldMagnet::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
+    mCentre = turned(w->mGlobalRotation, sub(vec(b->mPosition), w->mLocalTranslation));
+}
+void QPAFieldMagnet::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
+    pc_vec3 c = sub(mCentre, p->mLocalPosition);
+    mForce = qpaNormalize(c) ? mul(c, b->mMagnitude) : c;
+    addForce(b, p);
+}
+
+void QPAFieldNewton::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
+    mCentre = turned(w->mGlobalRotation, sub(vec(b->mPosition), w->mLocalTranslation));
+    mRadiusSq = b->param3() * b->param3();
+}
+void QPAFieldNewton::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
+    const pc_vec3 c = sub(mCentre, p->mLocalPosition);
+    const float l2 = dot(c, c);
+    if (l2 <= kTinySquared) {
+        mForce = c;
+    } else {
+        const float s = 10.0f * b->mMagnitude;
+        const pc_vec3 unit = mul(c, 1.0f / std::sqrt(l2));
+        mForce = l2 <= mRadiusSq ? mul(unit, s) : mul(unit, s * mRadiusSq / l2);
+    }
+    addForce(b, p);
+}
+
+void QPAFieldVortex::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
+    mAxis = turned(w->mEmitterRotation, vec(b->mDirection));
+    qpaNormalize(mAxis);
+    mRadiusSq = b->mPosition[2] * b->mPosition[2];
+    mRadiusSqInv = mRadiusSq != 0.0f ? 1.0f / mRadiusSq : 0.0f;
+}
+void QPAFieldVortex::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
+    pc_vec3 q = sub(p->mLocalPosition, mul(mAxis, dot(mAxis, p->mLocalPosition)));
+    const float l2 = dot(q, q);
+    float speed = b->param2();
+    if (l2 <= mRadiusSq) {
+        const float d = l2 * mRadiusSqInv;
+        speed = b->param2() * d + b->mMagnitude * (1.0f - d);
+    }
+    qpaNormalize(q);
+    mForce = mul(cross(q, mAxis), speed);
+    addForce(b, p);
+}
+
+void QPAFieldRandom::calc(QPAWorkRecord* w, QPAFieldBlock* b, QPABaseParticle* p) {
+    const int cycle = b->cycle();
+    const bool kicks = p->mAge == 0 || (cycle != 0 && p->mAge % cycle == 0);
+    if (!kicks) return;
+    QPARandom& rnd = w->mEmitter->mRandom;
+    const float z = rnd.centred(), y = rnd.centred(), x = rnd.centred();
+    mForce = mul({x, y, z}, b->mMagnitude);
+    addForce(b, p);
+}
+
+void QPAFieldDrag::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
+    if (isChild(p))
+        p->mDrag *= b->mMagnitude;
+    else
+        p->mDrag *= 1.0f - (1.0f - b->mMagnitude) * calcFadeFactor(b, p->mLifeRatio);
+}
+
+void QPAFieldConvection::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
+    const pc_vec3 position = vec(b->mPosition);
+    const pc_vec3 direction = vec(b->mDirection);
+    const pc_vec3 side = cross(position, direction);
+    mU = turned(w->mEmitterRotation, cross(direction, side));
+    mV = turned(w->mEmitterRotation, direction);
+    mW = turned(w->mEmitterRotation, side);
+    qpaNormalize(mU);
+    qpaNormalize(mV);
+    qpaNormalize(mW);
+}
+void QPAFieldConvection::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
+    const pc_vec3& pos = p->mLocalPosition;
+    pc_vec3 q = add(mul(mW, dot(mW, pos)), mul(mU, dot(mU, pos)));
+    pc_vec3 rel = pos;
+    if (qpaNormalize(q)) {
+        q = mul(q, b->param3());
+        rel = sub(pos, q);
+    } else {
+        q = {0.0f, 0.0f, 0.0f};
+    }
+    pc_vec3 force = cross(cross(mV, q), rel);
+    if (qpaNormalize(force)) force = mul(force, b->mMagnitude);
+    mForce = force;
+    addForce(b, p);
+}
+
+void QPAFieldSpin::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
+    pc_vec3 axis = turned(w->mEmitterRotation, vec(b->mDirection));
+    qpaNormalize(axis);
+    pc_mtx34 m;
+    pc_mtx_rotate_about_vector(m, &axis, b->mMagnitude);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) mMatrix[r][c] = m[r][c];
+}
+void QPAFieldSpin::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
+    const pc_vec3& v = p->mLocalPosition;
+    const pc_vec3 spun = {mMatrix[0][0] * v.x + mMatrix[0][1] * v.y + mMatrix[0][2] * v.z,
+                          mMatrix[1][0] * v.x + mMatrix[1][1] * v.y + mMatrix[1][2] * v.z,
+                          mMatrix[2][0] * v.x + mMatrix[2][1] * v.y + mMatrix[2][2] * v.z};
+    mForce = sub(spun, v);
+    addForce(b, p);
+}

@@ -1,0 +1,51 @@
+// Writes the seed corpus of the particle archive harness into the folder
+// given as the only argument: resources of every volume, with children,
+// fields of every kind, key curves and animations, textures, and archives
+// cut inside a block.
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/qpc_writer.h"
+#include "tests/support/seed_folder.h"
+
+using namespace zbtest;
+using namespace zbtest::qpc;
+
+int main(int argc, char** argv) {
+    SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
+    std::vector<Resource> volumes;
+    for (uint32_t kind = 0; kind < 8; ++kind) {
+        Block bem = emitter(kind & 1 ? 0x3 : 0x4, kind);
+        bem.f32(kSpeedFromCentre, 1.0f).f32(kSpeedAlongDirection, 0.5f).f32(0x44, 0.3f).s16(kVolumeSize, 5);
+        bem.s16(kDivision, 2).f32(0x5C, 0.5f).f32(kRandomSpeed, 0.2f);
+        volumes.push_back(resource(uint16_t(kind), std::move(bem)));
+    }
+    folder.put("volumes.qpc", write(volumes));
+
+    std::vector<Block> fields;
+    for (uint32_t kind = 0; kind < 10; ++kind) {
+        Block f = field(kind, 0.5f, kind % 3, 0x7E0000);
+        f.vec(kFieldPosition, 1, 2, 3).vec(kFieldDirection, 0, 1, 0).f32(kFieldParam3, 2.0f).f32(kFadeInEnd, 0.3f);
+        f.f32(kFadeOutStart, 0.7f).f32(kDisappearTime, 0.9f).u8(kRandomCycle, 3);
+        fields.push_back(std::move(f));
+    }
+    fields.push_back(childShape(0x1FF0000));
+    fields.push_back(extraShape(0x1030003));
+    fields.push_back(keyCurve(0, {{0, 1, 0, 0}, {10, 3, 0.1f, 0.1f}}, true));
+    fields.push_back(keyCurve(4, {{0, 20, 0, 0}}, false));
+    fields.push_back(textureTable({0, 1}));
+    Resource rich = resource(20, emitter(0x18, 1), std::move(fields));
+    Block shape = baseShape(1u << 12);
+    primaryKeys(shape, {{0, 0, 0, 0, 0}, {5, 255, 128, 64, 255}}, 8, 2);
+    textureAnimation(shape, {0, 1, 1, 0}, 1);
+    rich.blocks[1] = std::move(shape);
+    const std::vector<uint8_t> full = write({rich, resource(21, emitter())}, {{"one"}, {"two", 0xA5}});
+    folder.put("rich.qpc", full);
+    folder.put("cut.qpc", std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2));
+    std::vector<uint8_t> zero = full;
+    zero[0x10 + 8 + 4] = zero[0x10 + 8 + 5] = zero[0x10 + 8 + 6] = zero[0x10 + 8 + 7] = 0;
+    folder.put("zero_block.qpc", zero);
+    folder.put("other_version.qpc", write({resource(1, emitter())}, {}, "2-11"));
+    return 0;
+}
