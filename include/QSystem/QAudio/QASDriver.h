@@ -88,6 +88,8 @@ public:
     ~QASAudioThread() override;
 
     static QASAudioThread* create(int priority);
+    // The thread kept but not yet resumed: create without the resume.
+    static QASAudioThread* construct(int priority);
     static void stop();
     static void outputRequestCallback();
     static void dspMailCallback(void*) {}

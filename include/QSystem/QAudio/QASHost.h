@@ -34,8 +34,8 @@ inline void beginFrame(QASDsp::TChannel* voices, int16_t* block, uint32_t sample
     pc_dsp_set_output(voices, block, samples, subframes);
 }
 inline void mixSubframe(uint32_t index) { pc_dsp_run_subframe(index); }
-inline void setEffectLine(uint32_t line, bool enabled, uint32_t length, uint16_t busA, uint16_t busB,
-                          int16_t volumeA, int16_t volumeB, const int16_t taps[8]) {
+inline void setEffectLine(uint32_t line, bool enabled, uint32_t length, uint16_t busA, uint16_t busB, int16_t volumeA,
+                          int16_t volumeB, const int16_t taps[8]) {
     pc_dsp_configure_aux_bus(line, enabled ? 1u : 0u, length, busA, busB, volumeA, volumeB, taps);
 }
 inline void setOutputGain(float gain) { pc_dsp_set_output_level(gain); }

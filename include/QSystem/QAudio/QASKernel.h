@@ -47,8 +47,7 @@ public:
     const QSUPtrList& getChildren() const { return mChildren; }
 
     // Helpers of the class that the audio system does not call.
-    static void insertAt(QASHeap* parent, QASHeap* node, QASHeap* before, uint64_t start, uint32_t size,
-                         bool asFirst);
+    static void insertAt(QASHeap* parent, QASHeap* node, QASHeap* before, uint64_t start, uint32_t size, bool asFirst);
     QASHeap* getFirstAfterCursor() const;
     uint32_t getFreeAfterCursor() const;
     uint32_t getUsedToCursor() const;

@@ -63,8 +63,7 @@ int16_t* newClearedBlock() {
 void QASDriver::setupOutputBlocks(void (*requestCallback)()) {
     DriverState& d = driver();
     for (int16_t*& block : d.outputBlocks) block = newClearedBlock();
-    d.dspBlocks = static_cast<int16_t**>(
-        QKRHeap::alloc(sizeof(int16_t*) * kRing, 32, QASKernel::getSystemHeap()));
+    d.dspBlocks = static_cast<int16_t**>(QKRHeap::alloc(sizeof(int16_t*) * kRing, 32, QASKernel::getSystemHeap()));
     for (int i = 0; i < kRing; ++i) d.dspBlocks[i] = newClearedBlock();
     d.dspWrite = 2;
     d.dspRead = 0;
@@ -266,11 +265,16 @@ QASAudioThread::~QASAudioThread() {
     if (driver().thread == this) driver().thread = nullptr;
 }
 
-QASAudioThread* QASAudioThread::create(int priority) {
+QASAudioThread* QASAudioThread::construct(int priority) {
     QKRHeap* heap = QASKernel::getSystemHeap();
     void* memory = QKRHeap::alloc(sizeof(QASAudioThread), 4, heap);
     auto* thread = new (memory) QASAudioThread(heap, kStackSize, kMessageCount, priority);
     driver().thread = thread;
+    return thread;
+}
+
+QASAudioThread* QASAudioThread::create(int priority) {
+    QASAudioThread* thread = construct(priority);
     thread->resume();
     return thread;
 }
@@ -311,8 +315,7 @@ bool QASAudioThread::handleMessage(uintptr_t message) {
 void* QASAudioThread::run() {
     QKRThreadHeapScope heap(getHeap());
     startUp();
-    while (handleMessage(reinterpret_cast<uintptr_t>(waitMessage()))) {
-    }
+    while (handleMessage(reinterpret_cast<uintptr_t>(waitMessage()))) {}
     pc_os_exit_thread(nullptr);
     return nullptr;
 }

@@ -19,8 +19,8 @@ const uint16_t kFormatWords[8] = {9, 5, 8, 16, 1, 1, 1, 1};
 const uint16_t kSamplesPerBlock[8] = {16, 16, 1, 1, 1, 16, 16, 1};
 
 const int16_t kAdpcmCoefficients[32] = {
-    0,    0,     2048, 0,     0,    2048,  1024, 1024,  4096,  -2048, 3584,  -1536, 3072,  -1024, 4608, -2560,
-    4200, -2248, 4800, -2300, 5120, -3072, 2048, -2048, 1024,  -1024, -1024, 1024,  -1024, 0,     -2048, 0,
+    0,    0,     2048, 0,     0,    2048,  1024, 1024,  4096, -2048, 3584,  -1536, 3072,  -1024, 4608,  -2560,
+    4200, -2248, 4800, -2300, 5120, -3072, 2048, -2048, 1024, -1024, -1024, 1024,  -1024, 0,     -2048, 0,
 };
 
 namespace {
@@ -189,11 +189,7 @@ void TChannel::setWave(const QASWaveInfo& wave, uint32_t waveBase, uint32_t star
 
 void TChannel::flush() {}
 
-uint16_t TChannel::getBlockCounter() const {
-    QKRUnimplemented("u16 QASDsp::TChannel::getBlockCounter() const");
-}
-uint16_t TChannel::getRemainSamples() const {
-    QKRUnimplemented("u16 QASDsp::TChannel::getRemainSamples() const");
-}
+uint16_t TChannel::getBlockCounter() const { QKRUnimplemented("u16 QASDsp::TChannel::getBlockCounter() const"); }
+uint16_t TChannel::getRemainSamples() const { QKRUnimplemented("u16 QASDsp::TChannel::getRemainSamples() const"); }
 
 } // namespace QASDsp

@@ -31,7 +31,8 @@ QASLog::Budget gStartTrace{10};
 // The slot of lowest priority not above `priority`, oldest among equals; a
 // later slot wins only when lower, or equal and strictly older. A free slot
 // wins at once.
-template <typename Eligible> QASDspVoiceSlot* search(int priority, bool freeWins, Eligible eligible) {
+template <typename Eligible>
+QASDspVoiceSlot* search(int priority, bool freeWins, Eligible eligible) {
     QASDspVoiceSlot* best = nullptr;
     int bestPriority = kPriorityMax;
     uint32_t bestAge = 0;

@@ -57,8 +57,7 @@ uint32_t QASHeap::getFreeAfterCursor() const {
 
 uint32_t QASHeap::getUsedToCursor() const { return mCursor ? uint32_t(endOf(mCursor) - mStart) : 0; }
 
-void QASHeap::insertAt(QASHeap* parent, QASHeap* node, QASHeap* before, uint64_t start, uint32_t size,
-                       bool asFirst) {
+void QASHeap::insertAt(QASHeap* parent, QASHeap* node, QASHeap* before, uint64_t start, uint32_t size, bool asFirst) {
     node->mStart = start;
     node->mSize = size;
     node->mParent = parent;

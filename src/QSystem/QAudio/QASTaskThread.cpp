@@ -112,7 +112,9 @@ bool QASTaskThread::sendCmdMsg(QASCommandFunc callback, const void* argument, ui
     return queue(allocCallStack(callback, argument, size));
 }
 
-bool QASTaskThread::sendCmdMsg(QASCommandFunc callback, void* pointer) { return queue(allocCallStack(callback, pointer)); }
+bool QASTaskThread::sendCmdMsg(QASCommandFunc callback, void* pointer) {
+    return queue(allocCallStack(callback, pointer));
+}
 
 void QASTaskThread::runRecord(QASCommandRecord* record) {
     if (record->copied) {

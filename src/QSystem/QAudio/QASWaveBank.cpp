@@ -161,7 +161,8 @@ void* parserAlloc(size_t bytes) {
     return p;
 }
 
-template <typename T> T* parserArray(size_t count) {
+template <typename T>
+T* parserArray(size_t count) {
     void* p = parserAlloc(sizeof(T) * (count ? count : 1));
     if (!p) return nullptr;
     T* items = static_cast<T*>(p);
