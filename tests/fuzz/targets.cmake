@@ -281,3 +281,5 @@ zb_fuzz_target(dvd_to_aram LIBS QKernel hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(course_map LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # Arbitrary output through both copies of the log scrubber, which must agree.
 zb_fuzz_target(log_scrub LIBS crash hook_fakes RUN_SECONDS 5)
+# A wave-system file: the parser's checks of every record against the size.
+zb_fuzz_target(wave_system LIBS QAudio QKernel bramlow_stubs hook_fakes RUN_SECONDS 5)

@@ -165,7 +165,7 @@ TEST(QASDriverSettings, MixModesAddSaturated) {
     EXPECT_EQ(out[1], -32768);
 
     std::vector<int16_t> plane(2 * kN, 0);
-    gHookBlock[0] = 3;        // right plane
+    gHookBlock[0] = 3;       // right plane
     gHookBlock[kN + 0] = -4; // left plane, at 560 whatever the count
     QASDriver::mixDspBlock(plane.data(), 10, hookBlock);
     EXPECT_EQ(plane[0], -4);

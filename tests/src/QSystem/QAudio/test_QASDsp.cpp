@@ -27,8 +27,8 @@ TEST(QASDspRecord, StoresAsTheOperationsWriteThem) {
         uint16_t value;
         uint16_t stored;
     };
-    for (const FilterCase c : {FilterCase{0x3f, 0x34}, FilterCase{0x1f, 0x18}, FilterCase{0x25, 0x25},
-                               FilterCase{0x05, 0x05}}) {
+    for (const FilterCase c :
+         {FilterCase{0x3f, 0x34}, FilterCase{0x1f, 0x18}, FilterCase{0x25, 0x25}, FilterCase{0x05, 0x05}}) {
         v.setFilterMode(c.value);
         EXPECT_EQ(v.filter_switch, c.stored) << std::hex << c.value;
     }
@@ -102,9 +102,9 @@ TEST(QASDspRecord, WaveSetUpKeepsTheBaseAndStartsAtTheOffset) {
         uint32_t offset;
         uint32_t position;
     };
-    for (const Case c : {Case{"no offset", false, 0, 0}, Case{"offset 40", false, 40, 40},
-                         Case{"offset 1 on a loop", true, 1, 1600}, Case{"past the end", false, 5000, 0},
-                         Case{"inside a loop", true, 100, 100}}) {
+    for (const Case c :
+         {Case{"no offset", false, 0, 0}, Case{"offset 40", false, 40, 40}, Case{"offset 1 on a loop", true, 1, 1600},
+          Case{"past the end", false, 5000, 0}, Case{"inside a loop", true, 100, 100}}) {
         TChannel v = freshVoice();
         std::memset(v.wave_cleared, 0xCD, sizeof v.wave_cleared);
         v.setWave(adpcmWave(c.looped), 0x8000, c.offset);
