@@ -23,8 +23,8 @@ std::string asText(const std::vector<uint8_t>& v) { return std::string(v.begin()
 int main(int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
-    const auto grouped = asText(zbtest::wave_system_file(
-        {{"a.aw", {seedWave(1, 0, 0), seedWave(7, 960, 1)}}, {"b.aw", {seedWave(7, 0, 0)}}}));
+    const auto grouped = asText(
+        zbtest::wave_system_file({{"a.aw", {seedWave(1, 0, 0), seedWave(7, 960, 1)}}, {"b.aw", {seedWave(7, 0, 0)}}}));
     folder.put("grouped.ws", grouped);
     folder.put("single.ws", asText(zbtest::wave_system_file({{"one.aw", {seedWave(300, 0, 1)}}})));
     folder.put("empty.ws", asText(zbtest::wave_system_file({})));

@@ -20,10 +20,8 @@ int32_t noCallback(void*) { return 0; }
 TEST(QAudioUnimplemented, EachStubStopsWithItsMessage) {
     const Stub stubs[] = {
         {"s16 QASDriver::getDSPLevel()", [] { QASDriver::getDSPLevel(); }},
-        {"u16 QASDsp::TChannel::getBlockCounter() const",
-         [] { QASDsp::TChannel().getBlockCounter(); }},
-        {"u16 QASDsp::TChannel::getRemainSamples() const",
-         [] { QASDsp::TChannel().getRemainSamples(); }},
+        {"u16 QASDsp::TChannel::getBlockCounter() const", [] { QASDsp::TChannel().getBlockCounter(); }},
+        {"u16 QASDsp::TChannel::getRemainSamples() const", [] { QASDsp::TChannel().getRemainSamples(); }},
         {"int QASKernel::getAramFreeSize()", [] { QASKernel::getAramFreeSize(); }},
         {"int QASKernel::getAramSize()", [] { QASKernel::getAramSize(); }},
         {"void* QASHeap::allocAll(QASHeap*)", [] { QASHeap().allocAll(nullptr); }},

@@ -64,8 +64,8 @@ protected:
 TEST_F(WaveBanks, AGroupsWavesHaveHandlesOnlyWhileItIsLoadedAndTheLastLoadedWins) {
     writeArchive("grp_a.aw", 256, 0);
     writeArchive("grp_b.aw", 256, 100);
-    const auto file = zbtest::wave_system_file({WaveGroupSpec{"grp_a.aw", {wave(1, 0), wave(2, 64)}},
-                                                WaveGroupSpec{"grp_b.aw", {wave(2, 128), wave(3, 0)}}});
+    const auto file = zbtest::wave_system_file(
+        {WaveGroupSpec{"grp_a.aw", {wave(1, 0), wave(2, 64)}}, WaveGroupSpec{"grp_b.aw", {wave(2, 128), wave(3, 0)}}});
     ASSERT_TRUE(QASWaveBankMgr::registWaveBankWS(0, file.data(), file.size()));
     QASWaveBank* bank = QASWaveBankMgr::getWaveBank(0);
     ASSERT_NE(bank, nullptr);
@@ -180,8 +180,7 @@ TEST(QASWSParser, TruncatedCorruptAndOversizedFilesAreRefused) {
         bad[d.at + 3] = uint8_t(d.value);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(QASWaveBankMgr::registWaveBankWS(0, bad.data(), bad.size())) << d.name;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("[qaudio] wave-system file refused"),
-                  std::string::npos)
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[qaudio] wave-system file refused"), std::string::npos)
             << d.name;
         EXPECT_EQ(QASWaveBankMgr::getWaveBank(0), nullptr) << d.name;
     }
