@@ -146,7 +146,8 @@ struct TChannel {
         for (int i = 0; i < 4; ++i) iir[i] = coefficients[i];
     }
     void setFilterParam(uint16_t word) { filter_param = word; }
-    void flush();
+    // The record is the DSP's own memory here: nothing to write back.
+    void flush() {}
     uint16_t getBlockCounter() const;
     uint16_t getRemainSamples() const;
 };

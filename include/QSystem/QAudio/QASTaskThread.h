@@ -76,9 +76,9 @@ public:
     using Callback = int32_t (*)(void* userData);
     static constexpr int kEntries = 16;
 
-    bool regist(Callback callback, void* userData);
-    bool reject(Callback callback, void* userData);
-    [[noreturn]] bool reject(Callback callback);
+    bool regist(Callback function, void* userData);
+    bool reject(Callback function, void* userData);
+    [[noreturn]] bool reject(Callback function);
     // Calls every entry; an entry whose callback answers negative is removed.
     void callback();
     void clearAll();

@@ -187,8 +187,6 @@ void TChannel::setWave(const QASWaveInfo& wave, uint32_t waveBase, uint32_t star
     std::memset(wave_cleared, 0, sizeof wave_cleared);
 }
 
-void TChannel::flush() {}
-
 uint16_t TChannel::getBlockCounter() const { QKRUnimplemented("u16 QASDsp::TChannel::getBlockCounter() const"); }
 uint16_t TChannel::getRemainSamples() const { QKRUnimplemented("u16 QASDsp::TChannel::getRemainSamples() const"); }
 

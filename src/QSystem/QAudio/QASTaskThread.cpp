@@ -139,12 +139,12 @@ void* QASTaskThread::run() {
 
 // -------------------------------------------------------------- callbacks
 
-bool QASCallbackMgr::regist(Callback callback, void* userData) {
+bool QASCallbackMgr::regist(Callback function, void* userData) {
     const int level = pc_os_disable_interrupts();
     bool placed = false;
     for (Entry& e : mEntries) {
         if (!e.callback) {
-            e = Entry{callback, userData};
+            e = Entry{function, userData};
             placed = true;
             break;
         }
@@ -153,11 +153,11 @@ bool QASCallbackMgr::regist(Callback callback, void* userData) {
     return placed;
 }
 
-bool QASCallbackMgr::reject(Callback callback, void* userData) {
+bool QASCallbackMgr::reject(Callback function, void* userData) {
     const int level = pc_os_disable_interrupts();
     bool cleared = false;
     for (Entry& e : mEntries) {
-        if (e.callback == callback && e.userData == userData) {
+        if (e.callback == function && e.userData == userData) {
             e = Entry{};
             cleared = true;
         }

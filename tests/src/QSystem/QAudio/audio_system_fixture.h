@@ -13,17 +13,24 @@
 #include "QSystem/QAudio/QASTaskThread.h"
 #include "QSystem/QAudio/QASWaveBank.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 
 namespace qastest {
 
+// The root heap of the process. Its first child becomes the current and the
+// system heap; it stays for the whole process, so that what the program
+// allocates with plain new never lands in a heap a test tears down.
 inline QKRExpHeap* processRoot() {
     static QKRExpHeap* root = [] {
-        constexpr std::uint32_t kArena = 48u << 20;
+        constexpr std::uint32_t kArena = 64u << 20;
+        constexpr std::uint32_t kProcessHeap = 8u << 20;
         void* block = std::aligned_alloc(32, kArena);
         pc_os_set_arena_lo(block);
         pc_os_set_arena_hi(static_cast<char*>(block) + kArena);
-        return QKRExpHeap::createRoot(false);
+        QKRExpHeap* made = QKRExpHeap::createRoot(false);
+        QKRExpHeap::create(kProcessHeap, made, false);
+        return made;
     }();
     return root;
 }

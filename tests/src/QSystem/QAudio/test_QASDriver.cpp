@@ -7,10 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QAudio/QASMem.h"
+#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/platform/platform.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/fakes/pc_port/bramlow_stubs/hooks/vr_audio.h"
 
 namespace {
+
+// The host's output opens SDL's audio, which under X keeps one desktop-bus
+// block for the life of the process; the platform layer names it for the
+// leak checker.
+const bool gBusBlockNamed = (pcplat::keep_gl_libraries_mapped(), true);
 
 using Slot = QASDspVoiceSlot;
 constexpr uint32_t kN = QASDriver::kFrames;
@@ -110,6 +117,8 @@ TEST(QASAudioThread, TheThreadAnswersOutputRequestsAfterItsStartUp) {
     qastest::AudioKernel kernel;
     gRequests.served = 0;
     ASSERT_TRUE(QASDriver::registerOutputCallback(noteServed, nullptr));
+    // The output opens on this thread, as the game's first frame opens it.
+    pc_audio_ensure_started();
     QASAudioThread::create(2);
     for (int i = 0; i < 3; ++i) QASAudioThread::outputRequestCallback();
     std::unique_lock<std::mutex> lock(gRequests.mutex);

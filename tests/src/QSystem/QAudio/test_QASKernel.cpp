@@ -186,28 +186,32 @@ TEST(QASTaskThread, ASpentFullPageIsReusedFromItsStart) {
     QASTaskThread::releaseRecord(next);
 }
 
+// Filled on the task thread, whose allocations go to the audio system heap
+// the test tears down: so nothing here allocates.
 struct TaskLog {
     std::mutex mutex;
     std::condition_variable cv;
-    std::vector<uintptr_t> values;
+    uintptr_t values[4] = {};
+    int count = 0;
 };
 TaskLog gTaskLog;
 
 void noteTask(uintptr_t value) {
     std::lock_guard<std::mutex> lock(gTaskLog.mutex);
-    gTaskLog.values.push_back(value);
+    gTaskLog.values[gTaskLog.count++] = value;
     gTaskLog.cv.notify_all();
 }
 
 TEST(QASTaskThread, SendTaskRunsInOrderOnTheTaskThreadAndStoresTheResult) {
     AudioKernel k(TaskThread::Started);
-    gTaskLog.values.clear();
+    gTaskLog.count = 0;
     uint32_t result = 0;
     ASSERT_TRUE(QASKernel::sendTask(0x100000007ull, &result, noteTask));
     ASSERT_TRUE(QASKernel::sendTask(8, nullptr, noteTask));
     std::unique_lock<std::mutex> lock(gTaskLog.mutex);
-    gTaskLog.cv.wait(lock, [] { return gTaskLog.values.size() == 2; });
-    EXPECT_EQ(gTaskLog.values, (std::vector<uintptr_t>{0x100000007ull, 8}));
+    gTaskLog.cv.wait(lock, [] { return gTaskLog.count == 2; });
+    EXPECT_EQ(gTaskLog.values[0], 0x100000007ull);
+    EXPECT_EQ(gTaskLog.values[1], 8u);
     EXPECT_EQ(result, 7u); // the low 32 bits
 }
 

@@ -109,6 +109,10 @@ TEST(QASTone, ToneOnVoiceZeroThroughTheDiskDriverChild) {
     }
     pc_audio_shutdown();
 
+    // The capture may be large (the device writes silence as fast as it
+    // can while it has nothing): it goes to the host's heap, not the
+    // process's in-house one.
+    QKRHeap::setThreadUsesMalloc(true);
     // The capture: the device's silence, the pushed blocks in one run (the
     // tone still sounds in the last one), the device's silence again.
     const std::vector<int16_t> cap = zbtest::read_capture(std::getenv("SDL_DISKAUDIOFILE"));
