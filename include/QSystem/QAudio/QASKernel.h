@@ -104,3 +104,19 @@ struct QASKernel {
     // audio system more than once in one process.
     static void resetForTests();
 };
+
+class QKRMemArchive;
+
+// Sound resources read out of memory archives by their 16-bit ids.
+struct QASResourceLoader {
+    using Completion = void (*)(uint32_t result, uintptr_t userValue);
+    // The entry's data size, 0 when there is none.
+    static uint32_t getResourceSize(QKRMemArchive* archive, uint16_t id);
+    // At most `size` bytes into the buffer: `size` when something was read,
+    // else 0.
+    static uint32_t loadResource(QKRMemArchive* archive, uint16_t id, void* buffer, uint32_t size);
+    // Reads at once as loadResource does, keeping the archive's count of the
+    // bytes read, then calls the completion; the load is complete on return.
+    static int loadResourceAsync(QKRMemArchive* archive, uint16_t id, void* buffer, uint32_t size,
+                                 Completion completion, uintptr_t userValue);
+};

@@ -1,8 +1,11 @@
 #include "QSystem/QAudio/QASKernel.h"
 
+#include <cstdio>
 #include <new>
 
+#include "QSystem/QAudio/QASLog.h"
 #include "QSystem/QAudio/QASTaskThread.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
@@ -247,4 +250,26 @@ void QASKernel::resetForTests() {
     root.mSize = 0;
     root.mCursor = nullptr;
     k = KernelState{};
+}
+
+// ---------------------------------------------------------- resource loader
+
+uint32_t QASResourceLoader::getResourceSize(QKRMemArchive* archive, uint16_t id) {
+    const QKRArchive::SDIFileEntry* entry = archive ? archive->findEntryById(id) : nullptr;
+    return entry ? entry->dataSize : 0;
+}
+
+uint32_t QASResourceLoader::loadResource(QKRMemArchive* archive, uint16_t id, void* buffer, uint32_t size) {
+    if (!archive) return 0;
+    return archive->readResourceById(buffer, size, id) ? size : 0;
+}
+
+int QASResourceLoader::loadResourceAsync(QKRMemArchive* archive, uint16_t id, void* buffer, uint32_t size,
+                                         Completion completion, uintptr_t userValue) {
+    if (QASLog::on())
+        std::fprintf(stderr, "[qaudio] loadResourceAsync arc=%p id=%u buf=%p size=%u\n", static_cast<void*>(archive),
+                     unsigned(id), buffer, size);
+    const uint32_t result = archive ? archive->readResourceById(buffer, size, id) : 0;
+    if (completion) completion(result, userValue);
+    return 1;
 }

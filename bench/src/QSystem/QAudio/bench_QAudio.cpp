@@ -226,16 +226,15 @@ int main(int argc, char** argv) {
             return std::vector<zbbench::Ratio>{
                 {"library's share of a block against a plain record loop", "BM_LibraryShare", "BM_PlainRecordLoop",
                  2.0},
-                {"256 heap node placements and frees against a std::map of gaps", "BM_AramHeapNodes", "BM_GapMap",
-                 2.0},
+                {"256 heap node placements and frees against a std::map of gaps", "BM_AramHeapNodes", "BM_GapMap", 2.0},
             };
         },
         [] {
             std::vector<zbbench::Limit> limits;
             for (int voices : {8, 32, 64}) {
                 const std::string name = "BM_BlockEndToEnd/" + std::to_string(voices) + "/manual_time";
-                limits.push_back({"block end to end, " + std::to_string(voices) + " voices, median", name,
-                                  0.10 * kBlockSeconds});
+                limits.push_back(
+                    {"block end to end, " + std::to_string(voices) + " voices, median", name, 0.10 * kBlockSeconds});
                 const double worst = gWorst[voices];
                 std::printf("block end to end, %d voices, worst: %s (target at most %s): %s\n", voices,
                             zbbench::human_time(worst).c_str(), zbbench::human_time(0.5 * kBlockSeconds).c_str(),

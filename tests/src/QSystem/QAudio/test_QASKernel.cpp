@@ -3,11 +3,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "QSystem/QKernel/QKRArchive.h"
 #include "pc_port/bramlow_stubs/pc_aram.h"
+#include "tests/support/rarc_writer.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 
 namespace {
@@ -244,6 +247,42 @@ TEST(QASCallbackMgr, ANegativeAnswerRemovesTheEntryAndSixteenFit) {
     list.callback();
     EXPECT_EQ(kept, 16);
     EXPECT_FALSE(list.reject(counts, &kept));
+}
+
+} // namespace
+
+// ---------------------------------------------------------- resource loader
+
+namespace {
+
+uint32_t gLoadedResult = 0;
+uintptr_t gLoadedUser = 0;
+void noteLoaded(uint32_t result, uintptr_t user) {
+    gLoadedResult = result;
+    gLoadedUser = user;
+}
+
+TEST(QASResourceLoader, ReadsEntriesByIdAndAnswersZeroForNone) {
+    AudioKernel k;
+    zbtest::RarcWriter w("snd");
+    w.root().file("first.bin", "0123456789");
+    w.root().file("second.bin", "abcdef");
+    std::vector<uint8_t> image = w.build();
+    QKRMemArchive archive(image.data(), uint32_t(image.size()), false);
+    const auto id = uint16_t(w.layout().entry_index.at("second.bin"));
+
+    EXPECT_EQ(QASResourceLoader::getResourceSize(&archive, id), 6u);
+    EXPECT_EQ(QASResourceLoader::getResourceSize(&archive, 0x7777), 0u);
+    char buffer[32] = {};
+    EXPECT_EQ(QASResourceLoader::loadResource(&archive, id, buffer, 32), 32u); // the size asked
+    EXPECT_STREQ(buffer, "abcdef");
+    EXPECT_EQ(QASResourceLoader::loadResource(&archive, 0x7777, buffer, 32), 0u);
+
+    char async[4] = {};
+    EXPECT_EQ(QASResourceLoader::loadResourceAsync(&archive, id, async, 4, noteLoaded, 99), 1);
+    EXPECT_EQ(gLoadedResult, 4u); // what the archive read
+    EXPECT_EQ(gLoadedUser, 99u);
+    EXPECT_EQ(std::string(async, 4), "abcd");
 }
 
 } // namespace
