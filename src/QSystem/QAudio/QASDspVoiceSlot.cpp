@@ -141,7 +141,7 @@ void QASDspVoiceSlot::updateOne(int index) {
                      mFlags, int(v->done));
     if (v->isFinished()) {
         mFlags &= ~kStopRequest;
-        if (mStatus == kRunning && (!mCallback || tell(kEnded, nullptr) < 0)) mPriority = kFree;
+        if (mStatus == kRunning && (!mCallback || tell(kEnded, nullptr) < 0)) freeSlot();
         mStatus = kStopped;
         v->clearActive();
         v->flush();

@@ -94,6 +94,26 @@ TEST_F(VoiceSlots, ANegativeUpdateEndsTheVoiceAndFreesTheSlot) {
     EXPECT_EQ(s->getVoice()->enabled, 0);
 }
 
+TEST_F(VoiceSlots, AVoiceThatEndsTellsItsOwnerWhoDecidesWhetherTheSlotStaysHis) {
+    SlotEvents keeps, leaves;
+    leaves.answer = -1;
+    Slot* a = Slot::acquire(10, recordEvent, &keeps);
+    Slot* b = Slot::acquire(10, recordEvent, &leaves);
+    for (Slot* s : {a, b}) {
+        s->requestStart();
+        Slot::update(s);
+        s->getVoice()->done = 1; // the host reports the end of the data
+        Slot::update(s);
+        EXPECT_EQ(s->getStatus(), uint32_t(Slot::kStopped));
+        EXPECT_EQ(s->getVoice()->enabled, 0);
+    }
+    EXPECT_EQ(keeps.events.back(), uint32_t(Slot::kEnded));
+    EXPECT_EQ(a->getPriority(), 10);
+    EXPECT_EQ(leaves.events.back(), uint32_t(Slot::kEnded));
+    EXPECT_EQ(b->getPriority(), Slot::kFree);
+    EXPECT_EQ(b->getOwner(), nullptr);
+}
+
 // ---------------------------------------------------------- port commands
 
 struct PortProbe {
