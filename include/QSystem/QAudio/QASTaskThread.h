@@ -59,14 +59,12 @@ public:
 
     void* run() override;
 
-    // A paused thread sleeps once on its queue before the next command runs.
-    void pause(bool on) { mPaused = on ? 1 : 0; }
-    void wake() { pc_os_wakeup_thread(&mIntrQueue); }
-
 private:
     bool queue(QASCommandRecord* record);
     static void runRecord(QASCommandRecord* record);
 
+    // A paused thread sleeps once on this queue before its next command;
+    // nothing in the system pauses it.
     pc_os_thread_queue_record mIntrQueue;
     uint8_t mPaused = 0;
 };
