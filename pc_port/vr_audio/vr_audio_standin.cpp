@@ -10,3 +10,4 @@ void bw_audio_center_pan(int32_t*, int32_t*, int32_t*, int32_t*) {}
 void bw_audio_voice_spatialize(uint32_t, uint32_t, int32_t*, int32_t*) {}
 void bw_audio_after_output_push(const int16_t*, uint32_t, int, uint32_t) {}
 void bw_audio_shutdown() {}
+bool bw_audio_3d_live() { return false; }

@@ -69,7 +69,7 @@ struct DspScene {
             c.start_request = 1;
             c.enabled = 1;
             const uint16_t ids[6] = {0x0D00, 0x0D60, 0x0F40, 0x0CA0, uint16_t(0x0DC0 + 0x60 * (i % 4)), 0};
-            for (int e = 0; e < 6; ++e) c.mix[e] = {ids[e], int16_t(0x2000 + i * 50), int16_t(0x2000 + i * 50), 0};
+            for (int e = 0; e < 6; ++e) c.mix[e] = {ids[e], int16_t(0x2000 + i * 50), int16_t(0x2000 + i * 50), 0, 0};
         }
     }
     void frame() {

@@ -130,6 +130,11 @@ public:
     void* fetchResource(void* buffer, uint32_t bufferSize, SDIFileEntry* entry, uint32_t* size) override;
 
     void* getImage() const { return mImage; }
+    // The audio library's look-ups by a resource's 16-bit id: the file entry
+    // (null when there is none), and a copy of at most `size` bytes of it
+    // (the bytes copied, 0 when there is no such entry).
+    const SDIFileEntry* findEntryById(uint16_t id) const { return findIdxResource(id); }
+    uint32_t readResourceById(void* buffer, uint32_t size, uint16_t id) { return readIdxResource(buffer, size, id); }
 
 private:
     bool dataInside(const SDIFileEntry* entry) const;

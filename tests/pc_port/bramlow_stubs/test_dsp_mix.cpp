@@ -55,7 +55,7 @@ protected:
 
 TEST_F(MixTest, MixEntryRampsOverTheFirstBlockOnly) {
     QASDsp::TChannel& c = constant_voice(0, 0x7FFF);
-    c.mix[0] = {kPcBusLeft, 0x7FFF, 0, 0};
+    c.mix[0] = {kPcBusLeft, 0x7FFF, 0, 0, 0};
     mix(160);
     for (uint32_t k : {0u, 1u, 40u, 79u}) {
         const int32_t gain = 0x3FFF * int32_t(k) / 80;

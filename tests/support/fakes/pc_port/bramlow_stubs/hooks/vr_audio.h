@@ -1,5 +1,6 @@
 // Fake of pc_port/bramlow_stubs/hooks/vr_audio.h: the queue target the test
-// sets, the pushes and the shutdown it counts, and an optional 3D voice.
+// sets, the pushes and the shutdown it counts, an optional 3D voice and
+// whether 3D Sound counts as live.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,8 @@ struct VrAudio {
     int spatial_voice = -1;
     std::vector<int32_t> left, right;
     uint32_t spatialized = 0;
+    // What the 3D-sound-live question answers.
+    std::atomic<bool> spatial_live{false};
 };
 VrAudio& vr_audio();
 

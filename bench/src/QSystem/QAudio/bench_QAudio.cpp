@@ -1,0 +1,245 @@
+// The audio system's costs against their peers in one run:
+// - one output block end to end (the request served, a DSP frame rendered
+//   over the host's software DSP with 8, 32 or 64 looped ADPCM voices and
+//   the four effect lines, no device) against the 17.5 ms the block lasts:
+//   the median at most a tenth of it, the worst at most half;
+// - the library's own share of a block (its sub-frame work over 64 running
+//   voices and the block's interleave, the host's mix left out) against a
+//   plain loop that writes the same 64 records' pitch and volume words and
+//   interleaves a block;
+// - 256 placements and frees of auxiliary-RAM heap nodes against the same
+//   pattern on a std::map of free gaps.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "QSystem/QAudio/QASHost.h"
+#include "QSystem/QAudio/QASMem.h"
+#include "tests/src/QSystem/QAudio/audio_system_fixture.h"
+#include "tests/support/adpcm_encoder.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+constexpr double kBlockSeconds = 0.0175;
+constexpr uint32_t kWaveBase = 0x10000;
+constexpr uint32_t kWaveSamples = 16 * 400;
+constexpr uint32_t kLineUnits = 8;
+
+QASWaveInfo loopedAdpcm() {
+    QASWaveInfo w{};
+    w.format = 0;
+    w.sampleCount = kWaveSamples;
+    w.loopFlag = 1;
+    w.loopStart = 16 * 40;
+    w.loopEnd = kWaveSamples;
+    return w;
+}
+
+// A chord of sines in ARAM as 4-bit ADPCM.
+void writeWave() {
+    std::vector<int16_t> pcm(kWaveSamples);
+    for (uint32_t i = 0; i < kWaveSamples; ++i)
+        pcm[i] = int16_t(6000 * std::sin(i * 0.031) + 3000 * std::sin(i * 0.177));
+    zbtest::AdpcmHistory h;
+    const std::vector<uint8_t> frames = zbtest::encode_adpcm9(pcm, h);
+    std::memcpy(QASHost::aramPointer(kWaveBase, uint32_t(frames.size())), frames.data(), frames.size());
+}
+
+struct VoiceOwner {
+    uint32_t index;
+    uint32_t tick = 0;
+};
+
+// Each voice moves its pitch and volume every sub-frame, as channels do.
+int32_t benchVoice(uint32_t event, QASDsp::TChannel* v, void* owner) {
+    auto* o = static_cast<VoiceOwner*>(owner);
+    if (event == QASDspVoiceSlot::kStarted) {
+        v->setWave(loopedAdpcm(), kWaveBase, 0);
+        v->setDspPan(0x2000, uint8_t(o->index * 2), 0, 40);
+        v->syncDspVolume();
+    }
+    if (event == QASDspVoiceSlot::kUpdate || event == QASDspVoiceSlot::kStarted) {
+        ++o->tick;
+        v->setPitch(3500 + (o->index * 97 + o->tick) % 1200);
+        v->setDspPan(int16_t(0x1800 + (o->tick & 0xff)), uint8_t(o->index * 2), 0, 40);
+    }
+    return 0;
+}
+
+// The audio system with `voices` running and the four effect lines on.
+struct AudioRig {
+    qastest::AudioKernel kernel{qastest::TaskThread::None, 8u << 20};
+    std::vector<VoiceOwner> owners;
+    explicit AudioRig(int voices) : owners(size_t(voices)) {
+        QASAudioThread::startUp();
+        writeWave();
+        for (int line = 0; line < QASDsp::kEffectLineCount; ++line) {
+            auto* buffer = static_cast<int16_t*>(
+                QKRHeap::alloc(kLineUnits * QASDsp::kEffectBytesPerUnit, 32, QASKernel::getSystemHeap()));
+            QASDsp::TEffectConfig config{};
+            config.enable = 1;
+            config.busA = 0;
+            config.busB = 1;
+            config.volumeA = config.volumeB = 0x2000;
+            config.length = kLineUnits;
+            config.taps[0] = 0x4000;
+            QASDsp::setEffectLine(line, buffer, &config);
+        }
+        QASDriver::setOutputGain(1.0f);
+        for (int i = 0; i < voices; ++i) {
+            owners[size_t(i)].index = uint32_t(i);
+            QASDspVoiceSlot::acquireWaiting(10, benchVoice, &owners[size_t(i)])->requestStart();
+        }
+        for (int i = 0; i < 3; ++i) QASDriver::serveOutputRequest(); // every voice running
+    }
+};
+
+std::map<int, double> gWorst;
+
+void BM_BlockEndToEnd(benchmark::State& state) {
+    const int voices = int(state.range(0));
+    AudioRig rig(voices);
+    double worst = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QASDriver::serveOutputRequest();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        worst = std::max(worst, s);
+        state.SetIterationTime(s);
+    }
+    gWorst[voices] = std::max(gWorst[voices], worst);
+    state.counters["voices"] = voices;
+}
+BENCHMARK(BM_BlockEndToEnd)->Arg(8)->Arg(32)->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_LibraryShare(benchmark::State& state) {
+    AudioRig rig(QASDsp::kVoiceCount);
+    std::vector<int16_t> out(2 * QASDriver::kFrames);
+    const int16_t* block = QASDriver::getDspBlock(0);
+    for (auto _ : state) {
+        QASMem::interleave(block + QASDriver::kFrames, block, out.data(), QASDriver::kFrames);
+        for (uint32_t i = 0; i < QASDriver::kSubframes; ++i) QASDriver::runSubframeWork();
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_LibraryShare)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainRecordLoop(benchmark::State& state) {
+    std::vector<QASDsp::TChannel> voices(QASDsp::kVoiceCount);
+    std::vector<int16_t> planes(2 * QASDriver::kFrames), out(2 * QASDriver::kFrames);
+    uint32_t tick = 0;
+    for (auto _ : state) {
+        for (uint32_t sub = 0; sub < QASDriver::kSubframes; ++sub) {
+            ++tick;
+            for (uint32_t i = 0; i < voices.size(); ++i) {
+                voices[i].pitch = uint16_t(3500 + (i * 97 + tick) % 1200);
+                voices[i].target_volume = uint16_t(0x1800 + (tick & 0xff));
+            }
+        }
+        for (uint32_t k = 0; k < QASDriver::kFrames; ++k) {
+            out[2 * k] = planes[QASDriver::kFrames + k];
+            out[2 * k + 1] = planes[k];
+        }
+        benchmark::DoNotOptimize(voices.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_PlainRecordLoop)->Unit(benchmark::kMicrosecond);
+
+// -------------------------------------------------------------- heap nodes
+
+constexpr int kNodes = 256;
+uint32_t nodeSize(int i) { return uint32_t(32 + (i * 37) % 480); }
+
+void BM_AramHeapNodes(benchmark::State& state) {
+    qastest::AudioKernel kernel;
+    std::vector<QASHeap> nodes(kNodes);
+    QASHeap* root = QASKernel::getAramHeap();
+    for (auto _ : state) {
+        for (int i = 0; i < kNodes; ++i) QASHeap::alloc(&nodes[size_t(i)], root, nodeSize(i));
+        for (int i = 0; i < kNodes; i += 2) QASHeap::free(&nodes[size_t(i)]);
+        for (int i = 0; i < kNodes; i += 2) QASHeap::alloc(&nodes[size_t(i)], root, nodeSize(i + 1) / 2);
+        for (QASHeap& n : nodes) QASHeap::free(&n);
+    }
+}
+BENCHMARK(BM_AramHeapNodes)->Unit(benchmark::kMicrosecond);
+
+// The peer: free gaps by start in a std::map, smallest fit, merged on free.
+struct GapMap {
+    std::map<uint64_t, uint32_t> gaps;
+    uint64_t alloc(uint32_t size) {
+        size = (size + 31) & ~31u;
+        auto best = gaps.end();
+        for (auto it = gaps.begin(); it != gaps.end(); ++it)
+            if (it->second >= size && (best == gaps.end() || it->second < best->second)) best = it;
+        if (best == gaps.end()) return 0;
+        const uint64_t start = best->first;
+        const uint32_t rest = best->second - size;
+        gaps.erase(best);
+        if (rest) gaps.emplace(start + size, rest);
+        return start;
+    }
+    void free(uint64_t start, uint32_t size) {
+        size = (size + 31) & ~31u;
+        auto next = gaps.lower_bound(start);
+        if (next != gaps.end() && next->first == start + size) {
+            size += next->second;
+            next = gaps.erase(next);
+        }
+        if (next != gaps.begin()) {
+            auto prev = std::prev(next);
+            if (prev->first + prev->second == start) {
+                prev->second += size;
+                return;
+            }
+        }
+        gaps.emplace(start, size);
+    }
+};
+
+void BM_GapMap(benchmark::State& state) {
+    GapMap heap;
+    heap.gaps.emplace(kQASAramStart, qastest::kTestAramSize);
+    std::vector<uint64_t> at(kNodes);
+    std::vector<uint32_t> size(kNodes);
+    for (auto _ : state) {
+        for (int i = 0; i < kNodes; ++i) at[size_t(i)] = heap.alloc(size[size_t(i)] = nodeSize(i));
+        for (int i = 0; i < kNodes; i += 2) heap.free(at[size_t(i)], size[size_t(i)]);
+        for (int i = 0; i < kNodes; i += 2) at[size_t(i)] = heap.alloc(size[size_t(i)] = nodeSize(i + 1) / 2);
+        for (int i = 0; i < kNodes; ++i) heap.free(at[size_t(i)], size[size_t(i)]);
+    }
+}
+BENCHMARK(BM_GapMap)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // No device: the host runs its output silent.
+    setenv("SDL_AUDIODRIVER", "zb-none", 1);
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"library's share of a block against a plain record loop", "BM_LibraryShare", "BM_PlainRecordLoop",
+                 2.0},
+                {"256 heap node placements and frees against a std::map of gaps", "BM_AramHeapNodes", "BM_GapMap", 2.0},
+            };
+        },
+        [] {
+            std::vector<zbbench::Limit> limits;
+            for (int voices : {8, 32, 64}) {
+                const std::string name = "BM_BlockEndToEnd/" + std::to_string(voices) + "/manual_time";
+                limits.push_back(
+                    {"block end to end, " + std::to_string(voices) + " voices, median", name, 0.10 * kBlockSeconds});
+                const double worst = gWorst[voices];
+                std::printf("block end to end, %d voices, worst: %s (target at most %s): %s\n", voices,
+                            zbbench::human_time(worst).c_str(), zbbench::human_time(0.5 * kBlockSeconds).c_str(),
+                            worst <= 0.5 * kBlockSeconds ? "met" : "NOT met");
+            }
+            return limits;
+        });
+}

@@ -1,0 +1,26 @@
+#include "QSystem/QAudio/QASMem.h"
+
+#include <cstring>
+
+namespace QASMem {
+
+namespace {
+constexpr uint32_t kBlock = 16;
+uint32_t wholeBlocks(uint32_t length) { return length & ~(kBlock - 1); }
+} // namespace
+
+void interleave(const int16_t* left, const int16_t* right, int16_t* out, uint32_t frames) {
+    for (uint32_t k = 0; k < frames; ++k) {
+        out[2 * k] = left[k];
+        out[2 * k + 1] = right[k];
+    }
+}
+
+void copyBlocks(const void* source, void* destination, uint32_t length) {
+    std::memcpy(destination, source, wholeBlocks(length));
+}
+void copy(const void* source, void* destination, uint32_t length) { std::memcpy(destination, source, length); }
+void clearBlocks(void* destination, uint32_t length) { std::memset(destination, 0, wholeBlocks(length)); }
+void clear(void* destination, uint32_t length) { std::memset(destination, 0, length); }
+
+} // namespace QASMem

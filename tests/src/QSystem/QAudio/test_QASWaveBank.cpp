@@ -1,0 +1,189 @@
+// Wave banks from wave-system files, their archives loaded whole into
+// auxiliary RAM on the task thread, and refusals of damaged files.
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "QSystem/QAudio/QASHost.h"
+#include "tests/src/QSystem/QAudio/audio_system_fixture.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/wave_system_writer.h"
+
+namespace {
+
+using zbtest::WaveGroupSpec;
+using zbtest::WaveSpec;
+
+WaveSpec wave(uint16_t id, uint32_t offset) {
+    WaveSpec w;
+    w.id = id;
+    w.offset = offset;
+    w.size = 64;
+    w.sampleCount = 32;
+    return w;
+}
+
+struct Drain {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+};
+Drain gDrain;
+
+void drained(uintptr_t) {
+    std::lock_guard<std::mutex> lock(gDrain.mutex);
+    gDrain.done = true;
+    gDrain.cv.notify_all();
+}
+
+// Commands run in order: once this one has run, every load before it has.
+void waitForTaskThread() {
+    {
+        std::lock_guard<std::mutex> lock(gDrain.mutex);
+        gDrain.done = false;
+    }
+    ASSERT_TRUE(QASKernel::sendTask(0, nullptr, drained));
+    std::unique_lock<std::mutex> lock(gDrain.mutex);
+    gDrain.cv.wait(lock, [] { return gDrain.done; });
+}
+
+class WaveBanks : public zbtest::AssetsTreeTest {
+protected:
+    void SetUp() override { QASWaveBankMgr::init(4); }
+    // An archive file of `bytes` bytes counting up from `first`.
+    void writeArchive(const std::string& name, size_t bytes, uint8_t first) {
+        std::vector<uint8_t> data(bytes);
+        for (size_t i = 0; i < bytes; ++i) data[i] = uint8_t(first + i);
+        tree.write("Banks/" + name, data);
+    }
+    qastest::AudioKernel kernel{qastest::TaskThread::Started};
+};
+
+TEST_F(WaveBanks, AGroupsWavesHaveHandlesOnlyWhileItIsLoadedAndTheLastLoadedWins) {
+    writeArchive("grp_a.aw", 256, 0);
+    writeArchive("grp_b.aw", 256, 100);
+    const auto file = zbtest::wave_system_file(
+        {WaveGroupSpec{"grp_a.aw", {wave(1, 0), wave(2, 64)}}, WaveGroupSpec{"grp_b.aw", {wave(2, 128), wave(3, 0)}}});
+    ASSERT_TRUE(QASWaveBankMgr::registWaveBankWS(0, file.data(), file.size()));
+    QASWaveBank* bank = QASWaveBankMgr::getWaveBank(0);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->getWaveHandle(1), nullptr);
+
+    ASSERT_TRUE(QASWaveBankMgr::loadWave(0, 0, nullptr));
+    EXPECT_FALSE(QASWaveBankMgr::loadWave(0, 0, nullptr)); // loading or loaded
+    waitForTaskThread();
+    QASWaveHandle* one = bank->getWaveHandle(1);
+    ASSERT_NE(one, nullptr);
+    QASWaveHandle* twoOfA = bank->getWaveHandle(2);
+    ASSERT_NE(twoOfA, nullptr);
+    EXPECT_EQ(twoOfA->getWaveInfo()->offset, 64u);
+    EXPECT_EQ(bank->getWaveHandle(3), nullptr);
+    const uint8_t* data = QASHost::aramPointer(twoOfA->getWavePtr(), 64);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data[0], 64);
+    EXPECT_FALSE(QASWaveBankMgr::loadWave(0, 0, nullptr));
+
+    ASSERT_TRUE(QASWaveBankMgr::loadWave(0, 1, nullptr));
+    waitForTaskThread();
+    QASWaveHandle* twoOfB = bank->getWaveHandle(2);
+    ASSERT_NE(twoOfB, nullptr);
+    EXPECT_EQ(twoOfB->getWaveInfo()->offset, 128u);
+    EXPECT_EQ(QASHost::aramPointer(twoOfB->getWavePtr(), 1)[0], 228);
+
+    ASSERT_TRUE(QASWaveBankMgr::eraseWave(0, 1));
+    EXPECT_EQ(bank->getWaveHandle(2), twoOfA); // uncovered again
+    EXPECT_EQ(bank->getWaveHandle(3), nullptr);
+    ASSERT_TRUE(QASWaveBankMgr::eraseWave(0, 0));
+    EXPECT_EQ(bank->getWaveHandle(1), nullptr);
+}
+
+TEST_F(WaveBanks, OneGroupMakesASingleArchiveBankWhoseHandlesExistBeforeLoading) {
+    writeArchive("single.aw", 128, 7);
+    const auto file = zbtest::wave_system_file({WaveGroupSpec{"single.aw", {wave(4, 32)}}});
+    ASSERT_TRUE(QASWaveBankMgr::registWaveBankWS(1, file.data(), file.size()));
+    QASWaveBank* bank = QASWaveBankMgr::getWaveBank(1);
+    ASSERT_NE(dynamic_cast<QASSimpleWaveBank*>(bank), nullptr);
+    QASWaveHandle* h = bank->getWaveHandle(4);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->getWavePtr(), 0u);
+    EXPECT_EQ(bank->getWaveArc(1), nullptr);
+    ASSERT_TRUE(QASWaveBankMgr::loadWave(1, 0, nullptr));
+    waitForTaskThread();
+    ASSERT_NE(h->getWavePtr(), 0u);
+    EXPECT_EQ(QASHost::aramPointer(h->getWavePtr(), 1)[0], 7 + 32);
+    EXPECT_EQ(h->getWavePtr() % 32, 0u); // the archive starts on 32 bytes
+}
+
+TEST_F(WaveBanks, AFailedReadLeavesTheArchiveFreeToLoadAgain) {
+    writeArchive("gone.aw", 96, 0);
+    const auto file = zbtest::wave_system_file({WaveGroupSpec{"gone.aw", {wave(0, 0)}}});
+    ASSERT_TRUE(QASWaveBankMgr::registWaveBankWS(2, file.data(), file.size()));
+    QASWaveArc* arc = QASWaveBankMgr::getWaveArc(2, 0);
+    ASSERT_NE(arc, nullptr);
+    std::filesystem::remove(tree.assets() / "Banks/gone.aw");
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(arc->load(nullptr));
+    waitForTaskThread();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[PC Port] Audio: no se pudo cargar el archivo de ondas"), std::string::npos) << err;
+    EXPECT_EQ(arc->getStatus(), QASWaveArc::kNotLoaded);
+    EXPECT_FALSE(arc->getHeapNode().isPlaced());
+
+    writeArchive("gone.aw", 96, 0);
+    ASSERT_TRUE(arc->load(nullptr));
+    waitForTaskThread();
+    EXPECT_EQ(arc->getStatus(), QASWaveArc::kLoaded);
+}
+
+TEST(QASWaveBankMgr, TheWaveDirectoryGetsItsSlashAndALongOneIsRefused) {
+    QASWaveBankMgr::resetForTests();
+    EXPECT_STREQ(QASWaveBankMgr::getWaveDir(), "/Banks/");
+    EXPECT_TRUE(QASWaveBankMgr::setWaveDir("/AudioRes/Banks"));
+    EXPECT_STREQ(QASWaveBankMgr::getWaveDir(), "/AudioRes/Banks/");
+    const std::string fits(62, 'a'); // with "/" and the terminator: 64
+    EXPECT_TRUE(QASWaveBankMgr::setWaveDir(fits.c_str()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(QASWaveBankMgr::setWaveDir(std::string(63, 'b').c_str()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("wave directory too long"), std::string::npos);
+    EXPECT_EQ(QASWaveBankMgr::getWaveDir(), fits + "/");
+    QASWaveBankMgr::resetForTests();
+}
+
+TEST(QASWSParser, TruncatedCorruptAndOversizedFilesAreRefused) {
+    qastest::AudioKernel kernel;
+    QASWaveBankMgr::init(1);
+    const auto good = zbtest::wave_system_file(
+        {WaveGroupSpec{"x.aw", {wave(1, 0), wave(2, 64)}}, WaveGroupSpec{"y.aw", {wave(3, 0)}}});
+    ASSERT_GE(QASWSParser::getGroupCount(good.data(), good.size()), 2);
+    // Every cut of the file loses a record or the last name's terminator.
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        std::vector<uint8_t> part(good.begin(), good.begin() + long(cut));
+        ASSERT_EQ(QASWSParser::getGroupCount(part.data(), part.size()), -1) << cut;
+    }
+    struct Damage {
+        const char* name;
+        size_t at;
+        uint32_t value;
+    };
+    const uint32_t groupList = uint32_t(good[20]) << 24 | uint32_t(good[21]) << 16 | uint32_t(good[22]) << 8 | good[23];
+    for (const Damage d : {Damage{"archive list past the end", 16, 0xFFFFFFF0u},
+                           Damage{"group list past the end", 20, uint32_t(good.size())},
+                           Damage{"group count huge", groupList + 8, 0x40000000u},
+                           Damage{"a group record outside", groupList + 12, 0x7FFFFFFFu}}) {
+        std::vector<uint8_t> bad = good;
+        bad[d.at] = uint8_t(d.value >> 24);
+        bad[d.at + 1] = uint8_t(d.value >> 16);
+        bad[d.at + 2] = uint8_t(d.value >> 8);
+        bad[d.at + 3] = uint8_t(d.value);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(QASWaveBankMgr::registWaveBankWS(0, bad.data(), bad.size())) << d.name;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[qaudio] wave-system file refused"), std::string::npos)
+            << d.name;
+        EXPECT_EQ(QASWaveBankMgr::getWaveBank(0), nullptr) << d.name;
+    }
+}
+
+} // namespace
