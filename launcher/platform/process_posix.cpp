@@ -203,6 +203,36 @@ void startDetached(const fs::path& program, const std::vector<std::string>& args
     std::exit(0);
 }
 
+namespace {
+
+volatile std::sig_atomic_t g_gameId = 0;
+
+void passStopToGame(int sig) {
+    if (g_gameId > 0) ::kill(pid_t(g_gameId), sig);
+}
+
+// Ctrl-C reaches the game from the terminal by itself: the launcher stays
+// to hand on the game's exit code after the game quit its own way. A
+// SIGTERM sent to the launcher alone is passed on, so no game is left
+// running without its launcher.
+void waitForGame(pcplat::Process& game) {
+    g_gameId = std::sig_atomic_t(game.id());
+    struct sigaction ignore {
+    }, pass{}, oldInt{}, oldTerm{};
+    ignore.sa_handler = SIG_IGN;
+    pass.sa_handler = passStopToGame;
+    sigemptyset(&ignore.sa_mask);
+    sigemptyset(&pass.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGTERM, &pass, &oldTerm);
+    game.wait();
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    g_gameId = 0;
+}
+
+} // namespace
+
 [[noreturn]] void startGame(const fs::path& gameFolder, const fs::path& gameProgram) {
     if (::chdir(gameFolder.c_str()) != 0) {
         int err = errno;
@@ -214,7 +244,7 @@ void startDetached(const fs::path& program, const std::vector<std::string>& args
     options.working_dir = gameFolder;
     int err = game.start(gameProgram, {}, options);
     if (err != 0) gameStartFailed("The game could not be started: " + toUtf8(gameProgram), std::uint32_t(err));
-    game.wait();
+    waitForGame(game);
     int code = game.status().code;
     std::fflush(nullptr);
     std::exit(code < 0 ? 1 : code);

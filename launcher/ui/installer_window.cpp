@@ -141,7 +141,7 @@ void InstallerWindow::Impl::draw() {
     drawButton(installButton, busy ? "Installing" : "Install", installEnabled,
                installEnabled && mouseOver(installButton));
 
-    drawSmallText(279, "VR needs SteamVR. In game, F1 opens the settings");
+    drawSmallText(279, "VR needs SteamVR. README.txt has the controls");
     if (busy) drawProgressBar();
     drawSmallText(400, fitText(statusLine, 670, 1));
     SDL_RenderPresent(renderer);
@@ -314,7 +314,7 @@ void InstallerWindow::showComplete(const std::string& installFolder, bool launch
     if (!statusText.empty()) text += "\n\n" + statusText;
     text +=
         "\n\nFor VR, start SteamVR with your headset connected before you play. Without it the game plays on "
-        "your monitor.\nIn game, F1 (or the left Y button held for a second) opens the settings.\nFrom now on, "
+        "your monitor.\nREADME.txt in that folder has the keys and pad buttons.\nFrom now on, "
         "open ProjectBrimwater2 in that folder to play.";
     if (launcherOpensNext) text += "\n\nThe launcher of that folder opens next: press Play there when you're ready.";
     const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,

@@ -126,7 +126,8 @@ TEST_F(InstallTest, WhatIsInTheWayIsNeverReplaced) {
 
     tmp.write("a file", "x");
     EXPECT_FALSE(installAssets(copy, tmp / "a file" / "inst", error, {}));
-    EXPECT_TRUE(error.starts_with("Could not create the install folder: ")) << error;
+    EXPECT_EQ(error,
+              "Could not create the install folder " + (tmp / "a file" / "inst").string() + ": Not a directory.");
 }
 
 TEST_F(InstallTest, FailedExtractionsLeaveNoPartialFolder) {
@@ -309,7 +310,11 @@ TEST_F(InstallTest, ADifferingCopyIsInstalledAnywayUnlessTheUserChoosesAnother) 
     // A copy that cannot be read fails with the reader's sentence.
     r = withDigest([&] {
         std::string e;
-        return !checkCopy(tmp / "missing.iso", nullptr, {}, e) && e == "Could not open your copy of Zibbet 2." ? 0 : 1;
+        return !checkCopy(tmp / "missing.iso", nullptr, {}, e) && e == "Could not open your copy of Zibbet 2, " +
+                                                                           (tmp / "missing.iso").string() +
+                                                                           ": No such file or directory."
+                   ? 0
+                   : 1;
     });
     EXPECT_TRUE(r.exited_with(0));
 }
