@@ -66,6 +66,8 @@ bool checkInstallFolder(const fs::path& chosen, fs::path& target, std::string& r
     return false;
 }
 
+bool hasInstallMarker(const fs::path& folder) { return isRegularFile(folder / kAssetsFolderName / kInstallMarkerName); }
+
 bool hasInstalledAssets(const fs::path& folder) {
     fs::path assets = folder / kAssetsFolderName;
     return isRegularFile(assets / kInstallMarkerName) && kindOf(assets / "user") == Kind::Folder &&

@@ -24,6 +24,9 @@ bool looksLikeInstallation(const std::filesystem::path& folder);
 // Never changes anything on disk.
 bool checkInstallFolder(const std::filesystem::path& chosen, std::filesystem::path& target, std::string& refusal);
 
+// The folder's "assets" carries the install marker: an installation made by
+// this launcher, whether or not its game files are all there.
+bool hasInstallMarker(const std::filesystem::path& folder);
 // The installation's game files are there: the marker and the assets' "user"
 // folder and "gameConfig.ini".
 bool hasInstalledAssets(const std::filesystem::path& folder);

@@ -116,6 +116,7 @@ TEST_F(Launcher, PlayOutsideAnInstallationSaysWhereToRunIt) {
 
 TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
     fs::path inst = installation("Project Brimwater 2", 7);
+    writeFile(tmp / "copy.iso", gameDiscBuilder().image());
     for (const auto& args : {std::vector<std::string>{"--play"},
                              {"--game", (tmp / "copy.iso").string(), "--install-dir", (tmp / "elsewhere").string()},
                              {}}) {
@@ -123,11 +124,15 @@ TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
         // no window for it the launcher plays as well.
         auto r = run(args, inst, {{"SDL_VIDEODRIVER", "dummy"}});
         EXPECT_TRUE(r.exited_with(7)) << r.err; // the game's exit code
-        const std::string unused = args.size() > 1 ? "installation: " + inst.string() +
-                                                         " is already an installation of the game; the copy " +
-                                                         (tmp / "copy.iso").string() + " was not used.\n"
-                                                   : "";
-        EXPECT_EQ(r.out, unused + "game in " + inst.string() + " with 0 arguments\n");
+        // A copy repairs the installation it is given to, this one.
+        if (args.size() > 1)
+            EXPECT_NE(r.out.find("\nRepaired the installation in " + inst.string() +
+                                 ": 3 of 3 game files restored (missing or changed); the others and the saves were "
+                                 "kept.\nInstalled in: " + inst.string() + "\ngame in " + inst.string() + " with 0 arguments\n"),
+                      std::string::npos)
+                << r.out;
+        else
+            EXPECT_EQ(r.out, "game in " + inst.string() + " with 0 arguments\n");
         if (args.empty()) {
             EXPECT_TRUE(r.err.starts_with("Could not open the launcher window (")) << r.err;
             EXPECT_TRUE(r.err.ends_with("); using the installer.\n")) << r.err;
@@ -231,13 +236,15 @@ TEST_F(Launcher, InstallsADiscImageFromTheCommandLineAndThenPlaysIt) {
         EXPECT_EQ(TempDir::read(inst / program), TempDir::read(dl / program)) << program;
     EXPECT_EQ(TempDir::read(inst / "assets/data.bin"), patternBytes(70000, 7));
 
-    // A second run finds the installation: no copy is read, nothing is
-    // extracted, and the launcher says so.
-    fs::remove(copy);
+    // A second run finds the installation whole: the copy is compared with
+    // it file by file and nothing is restored.
     r = run({"--game", copy.string(), "--install-dir", inst.string(), "--extract-only"}, dl, env);
     EXPECT_TRUE(r.exited_with(0)) << r.err;
-    EXPECT_EQ(r.out, "installation: " + inst.string() + " is already an installation of the game; the copy " +
-                         copy.string() + " was not used.\n");
+    EXPECT_EQ(r.out, "Your copy: ISO image\n" + kNotComparedLine + kExtractingLine + kProgressLines +
+                         "Repaired the installation in " + inst.string() +
+                         ": 0 of 3 game files restored (missing or changed); the others and the saves were kept.\n"
+                         "Installed in: " +
+                         inst.string() + "\n");
     EXPECT_EQ(r.err, "");
 
     // The installation's launcher plays: the game runs in the installation
@@ -333,16 +340,24 @@ TEST_F(Launcher, AnInterruptedExtractionKeepsNothing) {
     }
 }
 
-TEST_F(Launcher, AnInstallationGivenACopyAgainSaysTheCopyWasNotUsed) {
+TEST_F(Launcher, AnInstallationGivenACopyThatCannotRepairItIsLeftAsItWas) {
     const fs::path dl = writeDownload(tmp, "download", 3);
     const fs::path inst = installation("inst", 0);
-    for (const fs::path& copy : {tmp / "missing.iso", dl / "README.txt"}) {
-        auto r = run({"--game", copy.string(), "--install-dir", inst.string()}, dl);
-        EXPECT_TRUE(r.exited_with(3)) << r.err; // the download's game now plays there
-        EXPECT_TRUE(r.out.starts_with("installation: " + inst.string() +
-                                      " is already an installation of the game; the copy " + copy.string() +
-                                      " was not used.\n"))
-            << r.out;
+    const std::vector<std::string> before = listTree(inst);
+    struct Case {
+        fs::path copy;
+        std::string error;
+    } cases[] = {
+        {tmp / "missing.iso",
+         "Could not open your copy of Zibbet 2, " + (tmp / "missing.iso").string() + ": No such file or directory."},
+        {dl / "README.txt", "Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's bramlow-tool."},
+    };
+    for (const Case& c : cases) {
+        auto r = run({"--game", c.copy.string(), "--install-dir", inst.string()}, dl);
+        EXPECT_TRUE(r.exited_with(1)) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.error), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("game in"), std::string::npos) << r.out;
+        EXPECT_EQ(listTree(inst), before);
     }
 }
 
