@@ -128,7 +128,8 @@ TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
         if (args.size() > 1)
             EXPECT_NE(r.out.find("\nRepaired the installation in " + inst.string() +
                                  ": 3 of 3 game files restored (missing or changed); the others and the saves were "
-                                 "kept.\nInstalled in: " + inst.string() + "\ngame in " + inst.string() + " with 0 arguments\n"),
+                                 "kept.\nInstalled in: " +
+                                 inst.string() + "\ngame in " + inst.string() + " with 0 arguments\n"),
                       std::string::npos)
                 << r.out;
         else
@@ -350,7 +351,8 @@ TEST_F(Launcher, AnInstallationGivenACopyThatCannotRepairItIsLeftAsItWas) {
     } cases[] = {
         {tmp / "missing.iso",
          "Could not open your copy of Zibbet 2, " + (tmp / "missing.iso").string() + ": No such file or directory."},
-        {dl / "README.txt", "Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's bramlow-tool."},
+        {dl / "README.txt",
+         "Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's bramlow-tool."},
     };
     for (const Case& c : cases) {
         auto r = run({"--game", c.copy.string(), "--install-dir", inst.string()}, dl);
@@ -434,4 +436,45 @@ TEST_F(Launcher, TheTextInstallerStopsAtTheEndOfInputAtTheFolderQuestion) {
         << r.screen;
     EXPECT_NE(r.screen.find("No copy of Zibbet 2 was chosen."), std::string::npos) << r.screen;
     EXPECT_FALSE(fs::exists(defaultFolder));
+}
+
+// ./play alone opens the launcher's window: without a display it says so at
+// once, before it installs or builds anything.
+TEST_F(Launcher, PlayAloneWithoutADisplaySaysSoAndStops) {
+    ChildOptions o;
+    o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+    o.cwd = tmp.path().string();
+    auto r = run_program({"/bin/bash", std::string(ZB_SOURCE_FOLDER) + "/play"}, o);
+    EXPECT_TRUE(r.exited_with(1)) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "There is no display here, so the launcher's window cannot open. Name your disc\n"
+              "image and the install folder instead:\n"
+              "  ./play --game IMAGE --install-dir DIR\n");
+    EXPECT_TRUE(listTree(tmp.path()).empty());
+}
+
+// The build ./play runs shows no progress lines off a terminal and, when it
+// fails, every other line it printed (the errors) and its exit code.
+TEST_F(Launcher, PlaysBuildKeepsItsProgressQuietAndItsErrorsWhole) {
+    struct Case {
+        const char* build;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"echo '[1/2] Building a.o'; echo '[2/2] Linking b'", 0, ""},
+        {"echo '[1/2] Building a.o'; echo 'FAILED: a.o'; echo 'a.cpp:1:1: error: no' >&2; exit 3", 3,
+         "FAILED: a.o\na.cpp:1:1: error: no\nThe build failed (exit 3): the lines above say why.\n"},
+    };
+    for (const Case& c : cases) {
+        ChildOptions o;
+        o.env = {{"TMPDIR", tmp.path().string()}};
+        const std::string script = "source '" + std::string(ZB_SOURCE_FOLDER) +
+                                   "/tools/quiet_build.sh'; set -e; zb_quiet_build sh -c \"$1\"; echo after";
+        auto r = run_program({"/bin/bash", "-c", script, "build", c.build}, o);
+        EXPECT_TRUE(r.exited_with(c.status)) << c.build << r.out << r.err;
+        EXPECT_EQ(r.out, c.status == 0 ? "after\n" : "") << c.build;
+        EXPECT_EQ(r.err, c.err) << c.build;
+        EXPECT_TRUE(listTree(tmp.path()).empty()) << "the build's log is removed";
+    }
 }

@@ -581,8 +581,7 @@ TEST_F(AttemptTest, AnInstallationGivenItsDiscAgainIsRepaired) {
     EXPECT_EQ(TempDir::read(tmp / "inst/save/card.dat"), "my save");
     EXPECT_EQ(fs::last_write_time(assets / "gameConfig.ini"), unchangedSince) << "an equal file is left alone";
     EXPECT_EQ(TempDir::read(assets / ".zibbet2-assets"), kMarker);
-    for (const std::string& entry : listTree(tmp / "inst"))
-        EXPECT_FALSE(entry.starts_with("assets.partial")) << entry;
+    for (const std::string& entry : listTree(tmp / "inst")) EXPECT_FALSE(entry.starts_with("assets.partial")) << entry;
 
     // An installation whose game files lack gameConfig.ini still carries the
     // marker: the copy repairs it too.
