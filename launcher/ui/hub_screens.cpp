@@ -632,10 +632,12 @@ void HubWindow::Impl::browseFolder(const Chooser& chooseFolder) {
     cardError.clear();
     std::filesystem::path target;
     std::string refusal;
-    if (checkInstallFolder(pathFromUtf8(folder), target, refusal))
+    if (checkInstallFolder(pathFromUtf8(folder), target, refusal)) {
         folderChoice = toUtf8(target);
-    else
+        folderNotice = subfolderNotice(pathFromUtf8(folder), target);
+    } else {
         cardError = refusal;
+    }
 }
 
 bool HubWindow::Impl::acceptInstall(std::string& copyOut, std::string& folderOut) {
@@ -677,7 +679,13 @@ bool HubWindow::runSetup(const Chooser& chooseCopy, const Chooser& chooseFolder,
     for (;;) {
         if (onCard) {
             switch (d.installCard(chooseCopy, chooseFolder, copyPath, installFolder)) {
-            case Impl::CardEnd::Install: return true;
+            case Impl::CardEnd::Install:
+                if (d.folderNotice.empty() ||
+                    ask("Install folder", d.folderNotice, "Install there", "Choose another", false) == 0)
+                    return true;
+                d.folderChoice.clear(); // the card proposes the default folder again
+                d.folderNotice.clear();
+                continue;
             case Impl::CardEnd::Closed: return false;
             case Impl::CardEnd::Home: break;
             }

@@ -281,6 +281,12 @@ bool installAssets(const fs::path& copy, const fs::path& installDir, std::string
     if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return false;
     const fs::path assets = installDir / kAssetsFolderName;
     const fs::path partial = installDir / ("assets.partial." + std::to_string(currentProcessId()));
+    // The folder given on the command line is used as it is; its other files
+    // are neither mixed with nor touched, and the player hears of them.
+    if (holdsOtherFiles(installDir))
+        print(shownPath(installDir) +
+              " holds other files: they stay as they are; the game goes beside them (its assets folder and its "
+              "programs).\n");
     MadeFolders made(installDir);
     if (!prepareInstallFolder(installDir, assets, partial, error)) return false;
     if (!extractIntoWorkFolder(copy, partial, progress, error)) return false;

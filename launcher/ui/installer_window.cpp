@@ -158,10 +158,10 @@ bool InstallerWindow::Impl::release(int x, int y, const Chooser& chooseCopy, con
         if (std::string folder = chooseFolder(); !folder.empty()) {
             std::filesystem::path target;
             std::string refusal;
-            if (checkInstallFolder(pathFromUtf8(folder), target, refusal))
-                folderText = toUtf8(target);
-            else
+            if (!checkInstallFolder(pathFromUtf8(folder), target, refusal))
                 statusLine = refusal;
+            else if (confirmSubfolder(subfolderNotice(pathFromUtf8(folder), target)))
+                folderText = toUtf8(target);
         }
     } else if (inside(installButton, x, y)) {
         if (!copyText.empty() && !folderText.empty()) {
@@ -176,6 +176,18 @@ bool InstallerWindow::Impl::release(int x, int y, const Chooser& chooseCopy, con
     }
     draw();
     return false;
+}
+
+bool InstallerWindow::Impl::confirmSubfolder(const std::string& notice) {
+    if (notice.empty()) return true;
+    enum { kInstallThere = 0, kChooseAnother = 1 };
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kInstallThere, "Install there"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kChooseAnother, "Choose another"},
+    };
+    const bool there = messageBox(SDL_MESSAGEBOX_INFORMATION, "Install folder", notice, buttons, 2) != kChooseAnother;
+    statusLine = there ? notice : "Choose another folder";
+    return there;
 }
 
 int InstallerWindow::Impl::messageBox(Uint32 flags, const char* title, const std::string& message,

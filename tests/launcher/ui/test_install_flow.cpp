@@ -130,6 +130,26 @@ TEST_F(InstallTest, WhatIsInTheWayIsNeverReplaced) {
               "Could not create the install folder " + (tmp / "a file" / "inst").string() + ": Not a directory.");
 }
 
+// A folder given on the command line that holds the user's own files is used
+// as it is; the launcher says so, and those files stay untouched.
+TEST_F(InstallTest, AFolderWithOtherFilesIsSaidSoAndLeftAlone) {
+    fs::path copy = disc(gameDiscBuilder().image());
+    const fs::path inst = tmp / "my files";
+    tmp.write("my files/letter.txt", "the user's own file");
+    auto r = inChild([&] {
+        std::string error;
+        return installAssets(copy, inst, error, {}) ? 0 : 1;
+    });
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with(inst.string() +
+                                  " holds other files: they stay as they are; the game goes beside them (its assets "
+                                  "folder and its programs).\n" +
+                                  kExtracting))
+        << r.out;
+    EXPECT_EQ(TempDir::read(inst / "letter.txt"), "the user's own file");
+    EXPECT_TRUE(hasInstalledAssets(inst));
+}
+
 TEST_F(InstallTest, FailedExtractionsLeaveNoPartialFolder) {
     struct Case {
         const char* what;
