@@ -106,6 +106,11 @@ int launcherMain(int argc, char** argv) {
                           fs::is_regular_file(facts.launcherFolder / gameProgramFileName(), ec);
     if (facts.installedHere) {
         options.play = true;
+    } else if (!options.gameFile.empty() && !options.installDirGiven && hasInstallMarker(facts.launcherFolder)) {
+        // The installation's own launcher given the disc repairs it, also
+        // when the files gone are the ones that make it count as installed.
+        options.installDir = facts.launcherFolder;
+        options.installDirGiven = true;
     } else if (options.play) {
         std::fputs("--play starts the installed game: run the launcher in the folder you installed to.\n", stderr);
         std::fflush(stderr);

@@ -479,3 +479,22 @@ TEST_F(Launcher, PlaysBuildKeepsItsProgressQuietAndItsErrorsWhole) {
         EXPECT_TRUE(listTree(tmp.path()).empty()) << "the build's log is removed";
     }
 }
+
+// The repair the game's message names: the installation's own launcher given
+// the disc, also when the file gone is one that makes it count as installed.
+TEST_F(Launcher, TheInstallationsOwnLauncherRepairsItFromTheDiscAndPlays) {
+    const fs::path inst = installation("inst", 4);
+    fs::remove(inst / "assets/gameConfig.ini");
+    tmp.write("inst/save/card.dat", "my save");
+    const fs::path copy = tmp / "Zibbet 2 (USA).iso";
+    writeFile(copy, gameDiscBuilder().image());
+    auto r = run({"--game", copy.string()}, inst);
+    EXPECT_TRUE(r.exited_with(4)) << r.out << r.err; // the game's exit code
+    EXPECT_NE(r.out.find("Repaired the installation in " + inst.string() +
+                         ": 3 of 3 game files restored (missing or changed); the others and the saves were kept.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("game in " + inst.string() + " with 0 arguments\n")) << r.out;
+    EXPECT_EQ(TempDir::read(inst / "assets/gameConfig.ini"), "config");
+    EXPECT_EQ(TempDir::read(inst / "save/card.dat"), "my save");
+}
