@@ -498,3 +498,31 @@ TEST_F(Launcher, TheInstallationsOwnLauncherRepairsItFromTheDiscAndPlays) {
     EXPECT_EQ(TempDir::read(inst / "assets/gameConfig.ini"), "config");
     EXPECT_EQ(TempDir::read(inst / "save/card.dat"), "my save");
 }
+
+// While the game runs, Ctrl-C is the game's: the terminal sends it to both,
+// and the launcher stays to hand on the game's exit code. A SIGTERM sent to
+// the launcher alone is passed on to the game, which is not left behind.
+TEST_F(Launcher, WhileTheGameRunsStopSignalsAreTheGames) {
+    const fs::path inst = installation("inst", 0);
+    writeScript(tmp, "inst/zibbet2_pc",
+                "trap 'echo game got INT' INT\ntrap 'echo game got TERM; kill $s; exit 9' TERM\necho started\n"
+                "while :; do sleep 60 >/dev/null 2>&1 & s=$!; wait $s; done\n");
+    ChildOptions o;
+    o.env["ZIBBET_TEST_HIDDEN"] = "1";
+    o.env["SAPPHEL_EXECUTABLE_PATH"] = (inst / "ProjectBrimwater2").string();
+    o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "DISPLAY", "WAYLAND_DISPLAY"};
+    o.cwd = tmp.path().string();
+    bool interrupted = false, terminated = false;
+    o.on_output = [&](int pid, const ChildResult& soFar) {
+        if (!interrupted && soFar.out.find("started\n") != std::string::npos) {
+            interrupted = true;
+            ::kill(pid, SIGINT); // the launcher alone: it must not end
+            ::kill(pid, SIGTERM);
+            terminated = true;
+        }
+    };
+    auto r = run_program({ZB_LAUNCHER_PROGRAM, "--play"}, o);
+    EXPECT_TRUE(terminated);
+    EXPECT_TRUE(r.exited_with(9)) << "signal " << r.signal << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out, "started\ngame got TERM\n");
+}
