@@ -84,7 +84,7 @@ std::filesystem::path typedPath(std::string_view answer) {
 
 std::string copyPathProblem(const std::filesystem::path& copy) {
     namespace fs = std::filesystem;
-    const std::string shown = toUtf8(copy);
+    const std::string shown = shownPath(copy);
     std::error_code ec;
     const fs::file_status st = fs::status(copy, ec);
     if (st.type() == fs::file_type::not_found) return "There is no file " + shown + ".";
