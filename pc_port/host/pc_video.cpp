@@ -255,27 +255,13 @@ void pc_video_mark_vsync_failed() {
 
 namespace {
 
-// Set by SIGINT or SIGTERM; the frame loop reads it as a closed window.
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-void on_stop_signal(int sig) {
-    if (g_stop_signal) {
-        // A second signal while the quit has not been reached (a long load,
-        // no frames): the signal's own default ends the process.
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
-        return;
-    }
-    g_stop_signal = sig;
-}
-
 // Said once, from the frame loop (a signal handler may not print).
-void tell_stop_signal() {
+void tell_stop_signal(int sig) {
     static bool told = false;
     if (told) return;
     told = true;
     std::printf("[PC Port] %s received: the game quits as when its window is closed.\n",
-                g_stop_signal == SIGTERM ? "SIGTERM" : "SIGINT");
+                sig == SIGTERM ? "SIGTERM" : "SIGINT");
     std::fflush(stdout);
 }
 
@@ -283,18 +269,14 @@ void tell_stop_signal() {
 
 void pc_video_catch_stop_signals() {
     // The window library would post its own quit event for these; the game's
-    // handler keeps the one road whatever the library does.
+    // flag keeps one road for them whatever the library does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    pcplat::catch_stop_signals();
 }
 
 bool pc_video_quit_requested() {
-    if (g_stop_signal) {
-        tell_stop_signal();
+    if (const int sig = pcplat::stop_signal()) {
+        tell_stop_signal(sig);
         return true;
     }
     return g_quit_requested;
