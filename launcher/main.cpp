@@ -31,6 +31,8 @@ void printUsage() {
         "--game FILE --install-dir DIR installs without the window. FILE is your own copy of\n",
         "  Zibbet 2 (Vantor, USA): an .iso, .gcm or .ciso (NKit) file; .rvz, .wia and .gcz need\n",
         "  Bramlow's bramlow-tool (--bramlow-tool PATH, or beside the launcher or on PATH).\n",
+        "  Into an installation (or by the installation's own launcher, without --install-dir)\n",
+        "  it repairs: each missing or changed game file comes back; the rest and the saves stay.\n",
         "--extract-only installs and stops there (the game doesn't start).\n",
         "--skip-verify skips comparing your copy with the one the project knows (a warning only).\n",
         "--version prints the version.\n",
@@ -106,6 +108,11 @@ int launcherMain(int argc, char** argv) {
                           fs::is_regular_file(facts.launcherFolder / gameProgramFileName(), ec);
     if (facts.installedHere) {
         options.play = true;
+    } else if (!options.gameFile.empty() && !options.installDirGiven && hasInstallMarker(facts.launcherFolder)) {
+        // The installation's own launcher given the disc repairs it, also
+        // when the files gone are the ones that make it count as installed.
+        options.installDir = facts.launcherFolder;
+        options.installDirGiven = true;
     } else if (options.play) {
         std::fputs("--play starts the installed game: run the launcher in the folder you installed to.\n", stderr);
         std::fflush(stderr);

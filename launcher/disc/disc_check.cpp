@@ -1,6 +1,7 @@
 #include "launcher/disc/disc_check.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,13 +9,13 @@
 #include <vector>
 
 #include "launcher/platform/interrupt.h"
+#include "launcher/disc/disc_image.h"
 #include "launcher/platform/platform.h"
 #include "pc_port/platform/bytes.h"
 
 namespace zibbet::launcher {
 namespace {
 
-constexpr const char* kCannotOpen = "Could not open your copy of Zibbet 2.";
 constexpr size_t kHashChunk = 1048576;
 
 #ifndef BRIMWATER2_REFERENCE_SHA256
@@ -51,7 +52,7 @@ bool inspectDiscImage(const std::filesystem::path& path, DiscImageInfo& info, st
     std::error_code ec;
     uint64_t fileSize = std::filesystem::file_size(path, ec);
     if (ec) {
-        error = kCannotOpen;
+        error = cannotOpenCopyMessage(path, ec);
         return false;
     }
     info.fileSize = fileSize;
@@ -155,10 +156,11 @@ bool checkGameId(const DiscHeader& header, std::string& explanation) {
 
 bool hashDiscImage(const std::filesystem::path& path, std::string& hexDigest, std::string& error,
                    const HashProgress& progress) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::streamoff end = in ? std::streamoff(in.tellg()) : -1;
     if (!in || end < 0) {
-        error = kCannotOpen;
+        error = cannotOpenCopyMessage(path);
         return false;
     }
     const uint64_t size = uint64_t(end);

@@ -1,16 +1,17 @@
 #include "launcher/disc/disc_image.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <streambuf>
 
+#include "launcher/platform/platform.h"
 #include "pc_port/platform/bytes.h"
 
 namespace zibbet::launcher {
 namespace {
 
-constexpr const char* kCannotOpen = "Could not open your copy of Zibbet 2.";
 constexpr const char* kHeaderCut = "This CISO image is cut short: its header is incomplete.";
 constexpr size_t kWindowSize = 65536;
 
@@ -22,9 +23,10 @@ public:
 
     // Opens the file and parses its header; false with the sentence otherwise.
     bool open(const std::filesystem::path& path, std::string& error) {
+        errno = 0;
         file_.open(path, std::ios::binary | std::ios::ate);
         if (!file_) {
-            error = kCannotOpen;
+            error = cannotOpenCopyMessage(path);
             return false;
         }
         std::streamoff end = file_.tellg();
@@ -207,6 +209,14 @@ bool parseCisoHeader(const std::vector<uint8_t>& header, CisoBlockMap& map, std:
     return parseCisoHeader(header.data(), map, error);
 }
 
+std::string cannotOpenCopyMessage(const std::filesystem::path& path, std::error_code error) {
+    // A folder opens as a stream on this system and fails only at the read.
+    std::error_code ec;
+    if (!error && std::filesystem::is_directory(path, ec)) error = std::make_error_code(std::errc::is_a_directory);
+    if (!error && errno != 0) error = std::error_code(errno, std::generic_category());
+    return pathError("Could not open your copy of Zibbet 2,", path, error);
+}
+
 std::unique_ptr<std::istream> openDiscImage(const std::filesystem::path& path, uint64_t& discSize, std::string& error) {
     discSize = 0;
     if (isCisoFile(path)) {
@@ -215,9 +225,10 @@ std::unique_ptr<std::istream> openDiscImage(const std::filesystem::path& path, u
         discSize = stream->buf().discSize();
         return stream;
     }
+    errno = 0;
     auto file = std::make_unique<std::ifstream>(path, std::ios::binary | std::ios::ate);
     if (!*file) {
-        error = kCannotOpen;
+        error = cannotOpenCopyMessage(path);
         return nullptr;
     }
     std::streamoff size = file->tellg();

@@ -8,6 +8,8 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <string>
 #include <vector>
 
 namespace zibbet::launcher {
@@ -46,6 +48,10 @@ bool parseCisoHeader(const std::vector<uint8_t>& header, CisoBlockMap& map, std:
 // disc's logical size. Empty (and discSize 0) on failure, with the sentence
 // in `error`.
 std::unique_ptr<std::istream> openDiscImage(const std::filesystem::path& path, uint64_t& discSize, std::string& error);
+
+// "Could not open your copy of Zibbet 2, <path>: <reason>." for the error
+// the failed open left (errno when `error` is empty).
+std::string cannotOpenCopyMessage(const std::filesystem::path& path, std::error_code error = {});
 
 // Reads the game id and revision from the disc's first 8 bytes.
 bool readDiscHeader(const std::filesystem::path& path, DiscHeader& header, std::string& error);

@@ -66,6 +66,19 @@ bool checkInstallFolder(const fs::path& chosen, fs::path& target, std::string& r
     return false;
 }
 
+bool holdsOtherFiles(const fs::path& folder) {
+    return kindOf(folder) == Kind::Folder && !isEmptyFolder(folder) && !looksLikeInstallation(folder);
+}
+
+std::string subfolderNotice(const fs::path& chosen, const fs::path& target) {
+    if (target == chosen) return {};
+    return shownPath(chosen) +
+           " holds other files, so the game goes into a folder of its own inside it: " + shownPath(target) +
+           ". The other files stay as they are.";
+}
+
+bool hasInstallMarker(const fs::path& folder) { return isRegularFile(folder / kAssetsFolderName / kInstallMarkerName); }
+
 bool hasInstalledAssets(const fs::path& folder) {
     fs::path assets = folder / kAssetsFolderName;
     return isRegularFile(assets / kInstallMarkerName) && kindOf(assets / "user") == Kind::Folder &&

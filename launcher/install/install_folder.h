@@ -24,6 +24,17 @@ bool looksLikeInstallation(const std::filesystem::path& folder);
 // Never changes anything on disk.
 bool checkInstallFolder(const std::filesystem::path& chosen, std::filesystem::path& target, std::string& refusal);
 
+// The folder exists and holds something, and is no installation: the
+// user's own files, which an install must neither mix with nor touch.
+bool holdsOtherFiles(const std::filesystem::path& folder);
+// What the choice of `chosen` means when checkInstallFolder put the game in
+// its subfolder `target` because the folder holds other files: the sentence
+// a window or the text installer shows before it asks. Empty otherwise.
+std::string subfolderNotice(const std::filesystem::path& chosen, const std::filesystem::path& target);
+
+// The folder's "assets" carries the install marker: an installation made by
+// this launcher, whether or not its game files are all there.
+bool hasInstallMarker(const std::filesystem::path& folder);
 // The installation's game files are there: the marker and the assets' "user"
 // folder and "gameConfig.ini".
 bool hasInstalledAssets(const std::filesystem::path& folder);

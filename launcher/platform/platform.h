@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace zibbet::launcher {
@@ -53,6 +54,14 @@ std::string escapeBackslashes(std::string_view text);
 // Printable ASCII as it is; every other byte, and the backslash, as "\xNN"
 // (upper-case hex), so that bytes read from a file reach the terminal as text.
 std::string printableAscii(std::string_view bytes);
+// Text for a message: well-formed UTF-8 as it is with its control bytes as
+// "\xNN"; anything else as printableAscii gives it.
+std::string shownText(std::string_view bytes);
+// A path for a message, in shownText's form.
+std::string shownPath(const std::filesystem::path& path);
+// "<what> <path>: <reason>." for a file operation that failed with `error`
+// (no reason part when there is none), the one form of such errors.
+std::string pathError(std::string_view what, const std::filesystem::path& path, const std::error_code& error);
 // Without leading and trailing spaces, tabs and carriage returns.
 std::string trimBlanks(std::string_view text);
 // Without leading and trailing spaces, tabs, carriage returns and line feeds.

@@ -203,6 +203,59 @@ void startDetached(const fs::path& program, const std::vector<std::string>& args
     std::exit(0);
 }
 
+namespace {
+
+volatile std::sig_atomic_t g_gameId = 0;
+volatile std::sig_atomic_t g_stopPending = 0;
+
+void passStopToGame(int sig) {
+    if (g_gameId > 0)
+        ::kill(pid_t(g_gameId), sig);
+    else
+        g_stopPending = sig;
+}
+
+// Not SIG_IGN: a handler is reset by the game's exec, an ignored signal
+// would stay ignored in the game.
+void letGameHaveInterrupt(int) {}
+
+// Ctrl-C reaches the game from the terminal by itself: the launcher stays
+// to hand on the game's exit code after the game quit its own way. A
+// SIGTERM sent to the launcher alone is passed on, so no game is left
+// running without its launcher. Taken before the game starts, so that no
+// signal finds the launcher without them.
+class GameSignals {
+public:
+    GameSignals() {
+        struct sigaction quiet {
+        }, pass{};
+        quiet.sa_handler = letGameHaveInterrupt;
+        pass.sa_handler = passStopToGame;
+        sigemptyset(&quiet.sa_mask);
+        sigemptyset(&pass.sa_mask);
+        quiet.sa_flags = pass.sa_flags = SA_RESTART; // the wait for the game goes on
+        sigaction(SIGINT, &quiet, &oldInt_);
+        sigaction(SIGTERM, &pass, &oldTerm_);
+    }
+    ~GameSignals() {
+        g_gameId = 0;
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    GameSignals(const GameSignals&) = delete;
+    GameSignals& operator=(const GameSignals&) = delete;
+    void started(const pcplat::Process& game) {
+        g_gameId = std::sig_atomic_t(game.id());
+        if (g_stopPending) ::kill(game.id(), int(g_stopPending));
+    }
+
+private:
+    struct sigaction oldInt_ {
+    }, oldTerm_{};
+};
+
+} // namespace
+
 [[noreturn]] void startGame(const fs::path& gameFolder, const fs::path& gameProgram) {
     if (::chdir(gameFolder.c_str()) != 0) {
         int err = errno;
@@ -212,10 +265,15 @@ void startDetached(const fs::path& program, const std::vector<std::string>& args
     pcplat::Process game;
     pcplat::SpawnOptions options;
     options.working_dir = gameFolder;
-    int err = game.start(gameProgram, {}, options);
-    if (err != 0) gameStartFailed("The game could not be started: " + toUtf8(gameProgram), std::uint32_t(err));
-    game.wait();
-    int code = game.status().code;
+    int code = 0;
+    {
+        GameSignals signals;
+        int err = game.start(gameProgram, {}, options);
+        if (err != 0) gameStartFailed("The game could not be started: " + toUtf8(gameProgram), std::uint32_t(err));
+        signals.started(game);
+        game.wait();
+        code = game.status().code;
+    }
     std::fflush(nullptr);
     std::exit(code < 0 ? 1 : code);
 }

@@ -143,6 +143,31 @@ std::string printableAscii(std::string_view bytes) {
     return out;
 }
 
+std::string shownText(std::string_view bytes) {
+    if (!isValidUtf8(bytes)) return printableAscii(bytes);
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : bytes) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+            continue;
+        }
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out;
+}
+
+std::string shownPath(const std::filesystem::path& path) { return shownText(toUtf8(path)); }
+
+std::string pathError(std::string_view what, const std::filesystem::path& path, const std::error_code& error) {
+    std::string text = std::string(what) + " " + shownPath(path);
+    if (error) text += ": " + error.message();
+    return text + ".";
+}
+
 namespace {
 
 template <class Blank>

@@ -2,6 +2,7 @@
 
 #include "launcher/disc/disc_convert.h"
 #include "launcher/disc/disc_image.h"
+#include "launcher/install/install_folder.h"
 #include "launcher/platform/desktop.h"
 #include "launcher/platform/platform.h"
 #include "pc_port/platform/text.h"
@@ -83,7 +84,7 @@ std::filesystem::path typedPath(std::string_view answer) {
 
 std::string copyPathProblem(const std::filesystem::path& copy) {
     namespace fs = std::filesystem;
-    const std::string shown = toUtf8(copy);
+    const std::string shown = shownPath(copy);
     std::error_code ec;
     const fs::file_status st = fs::status(copy, ec);
     if (st.type() == fs::file_type::not_found) return "There is no file " + shown + ".";
@@ -122,9 +123,23 @@ std::filesystem::path textInstallerCopy(std::istream& in, const std::filesystem:
 }
 
 std::optional<std::filesystem::path> textInstallerFolder(std::istream& in, const std::filesystem::path& suggested) {
-    std::optional<std::string> answer = promptAnswer("Install folder [" + toUtf8(suggested) + "]: ", in);
-    if (!answer) return std::nullopt;
-    return answer->empty() ? suggested : typedPath(*answer);
+    for (;;) {
+        std::optional<std::string> answer = promptAnswer("Install folder [" + toUtf8(suggested) + "]: ", in);
+        if (!answer) return std::nullopt;
+        const std::filesystem::path chosen = answer->empty() ? suggested : typedPath(*answer);
+        std::filesystem::path target;
+        std::string refusal;
+        if (!checkInstallFolder(chosen, target, refusal)) {
+            std::fputs((refusal + "\n").c_str(), stdout);
+            continue;
+        }
+        const std::string notice = subfolderNotice(chosen, target);
+        if (notice.empty()) return target;
+        std::optional<std::string> yes = promptAnswer(notice + " Install there? [Y/n]: ", in);
+        if (!yes) return std::nullopt;
+        const std::string reply = pcplat::ascii_lower(trimBlanks(*yes));
+        if (reply.empty() || reply == "y" || reply == "yes") return target;
+    }
 }
 
 std::filesystem::path ownExeName() { return launcherProgramFileName(); }

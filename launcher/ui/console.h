@@ -68,7 +68,10 @@ std::string copyPathProblem(const std::filesystem::path& copy);
 // asked for again. Empty when the user typed nothing or input ended.
 std::filesystem::path textInstallerCopy(std::istream& in = std::cin, const std::filesystem::path& given = {});
 // The question for the install folder: the suggested one for an empty
-// answer, none when input ended (the user stopped the installer).
+// answer, none when input ended (the user stopped the installer). A folder
+// the window would refuse is refused with its sentence and asked for again;
+// one that holds other files is said so, with the folder of its own the game
+// would go into, and the user asked whether to install there.
 std::optional<std::filesystem::path> textInstallerFolder(std::istream& in, const std::filesystem::path& suggested);
 // The file name the launcher has in every download and installation.
 std::filesystem::path ownExeName();

@@ -90,7 +90,7 @@ bool installDownloadPrograms(const fs::path& download, const fs::path& install, 
     }
     fs::create_directories(install, ec);
     if (ec) {
-        error = "Could not create the install folder: " + ec.message();
+        error = pathError("Could not create the install folder", install, ec);
         return false;
     }
     if (!installProgramFile(gameSource, install / gameProgramFileName(), error) ||

@@ -114,6 +114,9 @@ struct HubWindow::Impl {
     bool testUpdatePress = false;
     HubOverlay overlay = HubOverlay::None;
     std::string copyPath, folderChoice, cardError;
+    // Said and asked before an install into the folder of its own that the
+    // chosen folder, which holds other files, gets (empty: nothing to ask).
+    std::string folderNotice;
     InstallCardRequest cardRequest = InstallCardRequest::None;
     unsigned progressPercent = 0; // above 100: no figure
     std::string progressPhase, progressDetail, statusText;

@@ -125,7 +125,7 @@ std::vector<HubCard> cardsFor(bool installedHere, const ReleaseState& release) {
          "SteamVR's library in the headset. On Windows, Steam must be closed meanwhile.",
          2},
         {"Shortcuts", "A desktop shortcut and a Start menu entry (on Linux: the applications menu).", 3},
-        {"Game Folder", "Opens the game's folder: saves, game-log.txt, and the guides.", 4},
+        {"Game Folder", "Opens the game's folder: its saves (save) and its log, zibbet2.log.", 4},
     };
 }
 
@@ -217,8 +217,7 @@ bool bottomLink(HomeScreen& home, const char* id, const std::string& label, floa
 
 void drawLinks(HomeScreen& home, float W, float H, bool interactive) {
     float siteLeft = 0, kofiLeft = 0;
-    if (bottomLink(home, "##site", kSiteHost, W - 24, H, "The project's site: downloads, the guides, and the bug form.",
-                   siteLeft) ||
+    if (bottomLink(home, "##site", kSiteHost, W - 24, H, "The project's site: downloads and the bug form.", siteLeft) ||
         (interactive && takePress(home.pressSite)))
         openUrl("https://" + kSiteHost + "/");
     const std::string tip =
@@ -290,8 +289,8 @@ void drawHome(HomeScreen& home, ImVec2 display, float t, float dt, bool interact
     if (mainPressed) choose(home, installedHere ? HubAction::Play : HubAction::Install);
 
     const char* hint =
-        installedHere ? "For VR, start SteamVR first (on a Quest: Link, Air Link or Virtual Desktop). In the game, F1 "
-                        "opens the settings; in the headset, hold Y (Index: B) for a second."
+        installedHere ? "For VR, start SteamVR first (on a Quest: Link, Air Link or Virtual Desktop). README.txt in "
+                        "the game's folder has the keys and pad buttons."
                       : "You need your own copy of Zibbet 2 (Vantor, USA). The launcher reads it once and installs "
                         "the game from it; nothing is downloaded and nothing is sent anywhere.";
     float hintBottom = centredWrappedText(dl, home.smallFont, 17, hint, W / 2, y2 + 86 + 22, std::min(W - 120, 760.0f),
@@ -633,10 +632,12 @@ void HubWindow::Impl::browseFolder(const Chooser& chooseFolder) {
     cardError.clear();
     std::filesystem::path target;
     std::string refusal;
-    if (checkInstallFolder(pathFromUtf8(folder), target, refusal))
+    if (checkInstallFolder(pathFromUtf8(folder), target, refusal)) {
         folderChoice = toUtf8(target);
-    else
+        folderNotice = subfolderNotice(pathFromUtf8(folder), target);
+    } else {
         cardError = refusal;
+    }
 }
 
 bool HubWindow::Impl::acceptInstall(std::string& copyOut, std::string& folderOut) {
@@ -678,7 +679,13 @@ bool HubWindow::runSetup(const Chooser& chooseCopy, const Chooser& chooseFolder,
     for (;;) {
         if (onCard) {
             switch (d.installCard(chooseCopy, chooseFolder, copyPath, installFolder)) {
-            case Impl::CardEnd::Install: return true;
+            case Impl::CardEnd::Install:
+                if (d.folderNotice.empty() ||
+                    ask("Install folder", d.folderNotice, "Install there", "Choose another", false) == 0)
+                    return true;
+                d.folderChoice.clear(); // the card proposes the default folder again
+                d.folderNotice.clear();
+                continue;
             case Impl::CardEnd::Closed: return false;
             case Impl::CardEnd::Home: break;
             }
@@ -798,7 +805,7 @@ std::string completionText(const std::string& folder, const std::string& statusT
     if (opensLauncherNext) text += "\n\nThe launcher of that folder opens next: press Play there when you're ready.";
     text +=
         "\n\nTo play in VR, connect the headset and start SteamVR before you press Play. Without SteamVR the game "
-        "plays on your monitor. README.txt in that folder has the controls.";
+        "plays on your monitor. README.txt in that folder has the keys and pad buttons.";
     if (withShortcuts)
         text += "\n\nFrom now on, start it from the launcher in that folder, or a shortcut you tick below.";
     return text;

@@ -66,8 +66,11 @@ std::string addInstallationToSteam(const fs::path& installDir) {
 } // namespace
 
 void completeInstall(const fs::path& installDir, bool installedNow, bool extractOnly, InstallerUi* ui, HubWindow* hub) {
+    // Play on an installation installs nothing: it plays, without a
+    // completion to click away first.
+    if (!installedNow) return;
     if (!ui) {
-        if (installedNow) printLine("Installed in: " + toUtf8(installDir));
+        printLine("Installed in: " + toUtf8(installDir));
         return;
     }
     const std::string message =

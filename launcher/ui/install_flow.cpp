@@ -189,7 +189,7 @@ bool prepareInstallFolder(const fs::path& installDir, const fs::path& assets, co
     std::error_code ec;
     fs::create_directories(installDir, ec);
     if (ec) {
-        error = "Could not create the install folder: " + ec.message();
+        error = pathError("Could not create the install folder", installDir, ec);
         return false;
     }
     if (pathExists(assets)) {
@@ -227,15 +227,20 @@ bool extractIntoWorkFolder(const fs::path& copy, const fs::path& partial, const 
     return true;
 }
 
-// The extracted tree is the game's (its "user" folder and "gameConfig.ini")
-// and carries the install marker; otherwise the work folder goes.
+// The extracted tree is the game's (its "user" folder and "gameConfig.ini");
+// otherwise the work folder goes.
+bool checkWorkFolder(const fs::path& partial, std::string& error) {
+    if (pcplat::is_directory(partial / "user") && pcplat::is_regular_file(partial / "gameConfig.ini")) return true;
+    removeTree(partial);
+    error = "This copy doesn't have the files Zibbet 2 has. Choose your copy of Zibbet 2 (Vantor, USA).";
+    return false;
+}
+
+// The extracted tree is the game's and carries the install marker; otherwise
+// the work folder goes.
 bool checkAndMarkWorkFolder(const fs::path& partial, const fs::path& installDir, const DiscHeader& header,
                             std::string& error) {
-    if (!pcplat::is_directory(partial / "user") || !pcplat::is_regular_file(partial / "gameConfig.ini")) {
-        removeTree(partial);
-        error = "This copy doesn't have the files Zibbet 2 has. Choose your copy of Zibbet 2 (Vantor, USA).";
-        return false;
-    }
+    if (!checkWorkFolder(partial, error)) return false;
     // Without its marker the folder would never count as installed: a marker
     // that cannot be written fails the install rather than leaving a dud.
     std::error_code ec;
@@ -276,6 +281,12 @@ bool installAssets(const fs::path& copy, const fs::path& installDir, std::string
     if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return false;
     const fs::path assets = installDir / kAssetsFolderName;
     const fs::path partial = installDir / ("assets.partial." + std::to_string(currentProcessId()));
+    // The folder given on the command line is used as it is; its other files
+    // are neither mixed with nor touched, and the player hears of them.
+    if (holdsOtherFiles(installDir))
+        print(shownPath(installDir) +
+              " holds other files: they stay as they are; the game goes beside them (its assets folder and its "
+              "programs).\n");
     MadeFolders made(installDir);
     if (!prepareInstallFolder(installDir, assets, partial, error)) return false;
     if (!extractIntoWorkFolder(copy, partial, progress, error)) return false;
@@ -292,6 +303,92 @@ bool installAssets(const fs::path& copy, const fs::path& installDir, std::string
     }
     made.keep();
     print("The game's files are installed in " + toUtf8(assets) + "\n");
+    return true;
+}
+
+// --- Repairing an installation from its disc ------------------------------------------
+
+namespace {
+
+// The installation is of another disc than the copy (a marker without a
+// readable id is this launcher's own and is written again).
+bool sameGameAsInstalled(const DiscHeader& header, const fs::path& installDir, std::string& error) {
+    const std::string installed = installedGameId(installDir);
+    if (installed.empty() || installed == header.gameId) return true;
+    error = "This copy is another game than the one installed in " + shownPath(installDir) + ": the copy is " +
+            printableAscii(header.gameId) + ", the installation " + installed +
+            ". Nothing was changed: choose the copy the game was installed from.";
+    return false;
+}
+
+// Moves one extracted file over its installed namesake (missing folders
+// made on the way); the rename replaces a file whole, so a stop in between
+// leaves either the old or the new file.
+bool restoreFile(const fs::path& from, const fs::path& to, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    if (!ec) fs::rename(from, to, ec);
+    if (!ec) return true;
+    error = pathError("The game file could not be restored:", to, ec) +
+            " Close programs that use the install folder, then install again.";
+    return false;
+}
+
+// Each extracted file that the installation lacks or holds with other
+// bytes takes its place; the others, the marker and everything outside the
+// disc's files (the saves) stay as they are.
+bool restoreDifferingFiles(const fs::path& partial, const fs::path& assets, unsigned& restored, unsigned& total,
+                           std::string& error) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(partial, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || ec) continue;
+        const fs::path relative = it->path().lexically_relative(partial);
+        if (relative == fs::path(kInstallMarkerName)) continue;
+        ++total;
+        const fs::path installed = assets / relative;
+        if (sameFileContents(it->path(), installed)) continue;
+        if (!restoreFile(it->path(), installed, error)) return false;
+        ++restored;
+    }
+    if (!ec) return true;
+    error = pathError("The extracted files could not be read in", partial, ec);
+    return false;
+}
+
+} // namespace
+
+bool repairAssets(const fs::path& copy, const fs::path& installDir, std::string& error,
+                  const ProgressCallback& progress) {
+    DiscHeader header;
+    if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return false;
+    if (!sameGameAsInstalled(header, installDir, error)) return false;
+    const fs::path assets = installDir / kAssetsFolderName;
+    const fs::path partial = installDir / ("assets.partial." + std::to_string(currentProcessId()));
+    if (pathExists(partial)) {
+        error =
+            "A half-finished extraction is in the way: " + toUtf8(partial) + ". Remove it by hand if nothing uses it.";
+        return false;
+    }
+    if (!extractIntoWorkFolder(copy, partial, progress, error)) return false;
+    if (!checkWorkFolder(partial, error)) return false;
+    if (interruptRequested()) {
+        removeTree(partial);
+        error = kExtractionCancelled;
+        return false;
+    }
+    if (progress) progress(100, "Restoring the game's files...");
+    unsigned restored = 0, total = 0;
+    const bool ok = restoreDifferingFiles(partial, assets, restored, total, error);
+    removeTree(partial);
+    if (!ok) return false;
+    std::error_code ec;
+    if (installedGameId(installDir).empty() && !writeInstallMarker(assets, header.gameId, header.revision, &ec)) {
+        error = "Could not write the install marker in " + shownPath(installDir) + " (" + ec.message() +
+                "). Check the free space there, then try again.";
+        return false;
+    }
+    print("Repaired the installation in " + toUtf8(installDir) + ": " + std::to_string(restored) + " of " +
+          std::to_string(total) + " game files restored (missing or changed); the others and the saves were kept.\n");
     return true;
 }
 
@@ -454,8 +551,12 @@ StepEnd verifyCopy(const InstallAttempt& in, const fs::path& copy, const DiscIma
     return ended(ui ? AttemptResult::Kind::BackToSetup : AttemptResult::Kind::Stopped);
 }
 
-// From the user's copy to an extracted, marked "assets" folder.
-StepEnd installFromCopy(const InstallAttempt& in, fs::path& bramlowTool, TemporaryIso& temporary) {
+// What the attempt does with the checked copy.
+enum class AssetsWork { Extract, Repair };
+
+// From the user's copy to an extracted, marked "assets" folder, or to an
+// installation whose game files are the copy's again.
+StepEnd installFromCopy(const InstallAttempt& in, fs::path& bramlowTool, TemporaryIso& temporary, AssetsWork work) {
     if (in.ui) in.ui->setStatus("");
     fs::path copy;
     DiscImageInfo facts;
@@ -472,7 +573,9 @@ StepEnd installFromCopy(const InstallAttempt& in, fs::path& bramlowTool, Tempora
     if (StepEnd end = verifyCopy(in, copy, facts)) return end;
     if (StepEnd end = interrupted()) return end;
     std::string error;
-    if (!installAssets(copy, in.installDir, error, extractionProgress(in.ui))) return failed(error);
+    const bool done = work == AssetsWork::Repair ? repairAssets(copy, in.installDir, error, extractionProgress(in.ui))
+                                                 : installAssets(copy, in.installDir, error, extractionProgress(in.ui));
+    if (!done) return failed(error);
     return std::nullopt;
 }
 
@@ -484,14 +587,14 @@ AttemptResult runInstallAttempt(const InstallAttempt& in) {
     TemporaryIso temporary; // removes a converted copy whatever happens below
     AttemptResult result;
     result.kind = AttemptResult::Kind::Installed;
-    if (!hasInstalledAssets(in.installDir)) {
-        if (StepEnd end = installFromCopy(in, bramlowTool, temporary)) return *end;
+    // A copy given for an installation repairs it; an installation whose
+    // game files are incomplete asks for one. Only a folder without the
+    // marker is extracted into afresh.
+    const bool installed = hasInstalledAssets(in.installDir);
+    if (!installed || !in.copy.empty()) {
+        const AssetsWork work = hasInstallMarker(in.installDir) ? AssetsWork::Repair : AssetsWork::Extract;
+        if (StepEnd end = installFromCopy(in, bramlowTool, temporary, work)) return *end;
         result.installedNow = true;
-    } else if (!in.copy.empty()) {
-        // Said, because the user named a copy and would otherwise wonder why
-        // nothing was read.
-        printLine("installation: " + toUtf8(in.installDir) + " is already an installation of the game; the copy " +
-                  toUtf8(in.copy) + " was not used.");
     }
     if (interruptRequested()) return ended(AttemptResult::Kind::Stopped);
     if (in.ui) in.ui->showProgress(100, "Installing the launcher and the game", "Finishing");

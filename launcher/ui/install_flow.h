@@ -50,6 +50,13 @@ std::vector<std::string> readTextLines(const std::filesystem::path& path);
 // in `error`; no partial folder is left behind unless the final rename failed.
 bool installAssets(const std::filesystem::path& copy, const std::filesystem::path& installDir, std::string& error,
                    const ProgressCallback& progress);
+// Repairs the installation from a copy of its disc: extracts the copy into a
+// work folder, puts every game file the installation lacks or holds with
+// other bytes in place, keeps the rest and the saves, and says in one line
+// how many were restored. A copy of another game is refused and nothing
+// changes. False with one sentence in `error`.
+bool repairAssets(const std::filesystem::path& copy, const std::filesystem::path& installDir, std::string& error,
+                  const ProgressCallback& progress);
 // Compares a plain copy with the known copy and decides whether to go on.
 // False with an empty `error` when the user chose to pick another copy.
 bool checkCopy(const std::filesystem::path& copy, InstallerUi* ui, const AskFunction& ask, std::string& error);

@@ -141,7 +141,7 @@ void InstallerWindow::Impl::draw() {
     drawButton(installButton, busy ? "Installing" : "Install", installEnabled,
                installEnabled && mouseOver(installButton));
 
-    drawSmallText(279, "VR needs SteamVR. In game, F1 opens the settings");
+    drawSmallText(279, "VR needs SteamVR. README.txt has the controls");
     if (busy) drawProgressBar();
     drawSmallText(400, fitText(statusLine, 670, 1));
     SDL_RenderPresent(renderer);
@@ -158,10 +158,10 @@ bool InstallerWindow::Impl::release(int x, int y, const Chooser& chooseCopy, con
         if (std::string folder = chooseFolder(); !folder.empty()) {
             std::filesystem::path target;
             std::string refusal;
-            if (checkInstallFolder(pathFromUtf8(folder), target, refusal))
-                folderText = toUtf8(target);
-            else
+            if (!checkInstallFolder(pathFromUtf8(folder), target, refusal))
                 statusLine = refusal;
+            else if (confirmSubfolder(subfolderNotice(pathFromUtf8(folder), target)))
+                folderText = toUtf8(target);
         }
     } else if (inside(installButton, x, y)) {
         if (!copyText.empty() && !folderText.empty()) {
@@ -176,6 +176,18 @@ bool InstallerWindow::Impl::release(int x, int y, const Chooser& chooseCopy, con
     }
     draw();
     return false;
+}
+
+bool InstallerWindow::Impl::confirmSubfolder(const std::string& notice) {
+    if (notice.empty()) return true;
+    enum { kInstallThere = 0, kChooseAnother = 1 };
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kInstallThere, "Install there"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kChooseAnother, "Choose another"},
+    };
+    const bool there = messageBox(SDL_MESSAGEBOX_INFORMATION, "Install folder", notice, buttons, 2) != kChooseAnother;
+    statusLine = there ? notice : "Choose another folder";
+    return there;
 }
 
 int InstallerWindow::Impl::messageBox(Uint32 flags, const char* title, const std::string& message,
@@ -314,7 +326,7 @@ void InstallerWindow::showComplete(const std::string& installFolder, bool launch
     if (!statusText.empty()) text += "\n\n" + statusText;
     text +=
         "\n\nFor VR, start SteamVR with your headset connected before you play. Without it the game plays on "
-        "your monitor.\nIn game, F1 (or the left Y button held for a second) opens the settings.\nFrom now on, "
+        "your monitor.\nREADME.txt in that folder has the keys and pad buttons.\nFrom now on, "
         "open ProjectBrimwater2 in that folder to play.";
     if (launcherOpensNext) text += "\n\nThe launcher of that folder opens next: press Play there when you're ready.";
     const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,

@@ -35,6 +35,10 @@ struct InstallerWindow::Impl {
     // was accepted (the outputs are set).
     bool release(int x, int y, const Chooser& chooseCopy, const Chooser& chooseFolder, std::string& copyPath,
                  std::string& installFolder);
+    // A folder that holds other files puts the game into a folder of its own
+    // inside it: the window says so and asks. True to install there (also
+    // when there is no notice, or no box could ask).
+    bool confirmSubfolder(const std::string& notice);
     // A message box over the window; the pressed button's id, or -1 when no
     // box could be shown.
     int messageBox(Uint32 flags, const char* title, const std::string& message, const SDL_MessageBoxButtonData* buttons,

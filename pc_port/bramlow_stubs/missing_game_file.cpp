@@ -20,16 +20,31 @@ PcMissingGameFile pc_missing_game_file(const char* disc_path) {
     return f;
 }
 
+namespace {
+
+// The command that repairs the installation: its own launcher given the
+// disc, which restores every missing or changed game file.
+std::string repair_sentence(const std::string& install_folder) {
+    const std::string launcher =
+        install_folder.empty() ? std::string("ProjectBrimwater2") : "\"" + install_folder + "/ProjectBrimwater2\"";
+    return "To repair it, install the game again from your disc: " + launcher +
+           " --game YOUR-DISC-IMAGE (the missing and damaged files come back; your saves stay).";
+}
+
+} // namespace
+
 std::string pc_missing_game_file_text(const PcMissingGameFile& file, const std::string& install_folder) {
     PcHostHeapScope heap;
     const std::string where = install_folder.empty() ? file.host_path : install_folder + "/" + file.host_path;
     if (file.present)
         return "Zibbet 2 had to stop: the game file " + where +
                " is damaged.\n"
-               "The installation holds a damaged game file. Installing the game again from your disc repairs it.";
+               "The installation holds a damaged game file. " +
+               repair_sentence(install_folder);
     return "Zibbet 2 had to stop: the game file " + where +
            " is missing.\n"
-           "The installation lacks game files. Installing the game again from your disc repairs it.";
+           "The installation lacks game files. " +
+           repair_sentence(install_folder);
 }
 
 namespace {

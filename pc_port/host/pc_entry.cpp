@@ -80,6 +80,7 @@ int pc_entry_main(int argc, char** argv, const pc_game_entry& game) {
     std::printf("║   Zibbet 2 - Native PC Port              ║\n");
     std::printf("╚══════════════════════════════════════════╝\n\n");
 
+    pc_video_catch_stop_signals(); // before the window library would take them
     std::printf("[PC Port] Initializing SDL2 window and GL context...\n");
     if (!pc_video_init("Open Sapphel 2", 1280, 720)) {
         std::printf("[PC Port Fatal Error] Could not initialize window/OpenGL!\n");

@@ -1,6 +1,7 @@
 #include "pc_port/host/pc_video.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,7 +253,34 @@ void pc_video_mark_vsync_failed() {
     apply_swap_interval();
 }
 
-bool pc_video_quit_requested() { return g_quit_requested; }
+namespace {
+
+// Said once, from the frame loop (a signal handler may not print).
+void tell_stop_signal(int sig) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    std::printf("[PC Port] %s received: the game quits as when its window is closed.\n",
+                sig == SIGTERM ? "SIGTERM" : "SIGINT");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void pc_video_catch_stop_signals() {
+    // The window library would post its own quit event for these; the game's
+    // flag keeps one road for them whatever the library does.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    pcplat::catch_stop_signals();
+}
+
+bool pc_video_quit_requested() {
+    if (const int sig = pcplat::stop_signal()) {
+        tell_stop_signal(sig);
+        return true;
+    }
+    return g_quit_requested;
+}
 const char* pc_video_get_status_text() { return g_status_text; }
 
 int pc_video_desired_swap_interval() {

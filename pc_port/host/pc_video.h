@@ -24,7 +24,12 @@ void pc_video_set_driver_vsync_wanted(bool on);
 void pc_video_reapply_vsync();
 bool pc_video_driver_vsync_active();
 void pc_video_mark_vsync_failed();
+// True once the window was closed or SIGINT or SIGTERM arrived (after
+// pc_video_catch_stop_signals); the frame loop then quits the game.
 bool pc_video_quit_requested();
+// SIGINT and SIGTERM from here on end the game through its quit path at the
+// next frame; a second one before that ends the process at once.
+void pc_video_catch_stop_signals();
 const char* pc_video_get_status_text();
 
 // The swap interval the state asks for now (0 or 1), and the one last applied

@@ -116,6 +116,13 @@ struct CrashSignal {
 using CrashFilter = void (*)(const CrashSignal& fault);
 void install_crash_filter(CrashFilter filter);
 
+// From here on SIGINT and SIGTERM only raise a flag, which the game's loops
+// read to quit their own way; a second one while the flag is up ends the
+// process by the signal's default.
+void catch_stop_signals();
+// The stop signal that arrived (SIGINT or SIGTERM), 0 while none did.
+int stop_signal();
+
 // Call once a GL context exists: in sanitizer builds the loaded libraries
 // stay mapped until the process ends, so the leak check at exit can read
 // their blocks. Nothing in other builds.

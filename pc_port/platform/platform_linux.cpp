@@ -15,6 +15,33 @@
 #include <unistd.h>
 
 namespace pcplat {
+
+namespace {
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void on_stop_signal(int sig) {
+    if (g_stop_signal) {
+        // A second signal while the quit has not been reached (a long load,
+        // no frames): the signal's own default ends the process.
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_stop_signal = sig;
+}
+
+} // namespace
+
+void catch_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int stop_signal() { return int(g_stop_signal); }
 namespace {
 
 // An XDG variable counts only when it holds an absolute path.

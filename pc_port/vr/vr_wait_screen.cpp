@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_port/platform/platform.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_start_internal.h"
 
@@ -213,8 +214,10 @@ bool paint(Wait& wait) {
     return true;
 }
 
-// A quit event, or a window event that closes the window, waiting in the queue.
+// A quit event, or a window event that closes the window, waiting in the
+// queue; or Ctrl-C or SIGTERM from the terminal, which end the wait alike.
 bool closeQueued() {
+    if (pcplat::stop_signal()) return true;
     SDL_Event events[32];
     if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
     const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);

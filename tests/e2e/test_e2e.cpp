@@ -158,8 +158,11 @@ TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
               std::string::npos);
     const std::string told = "[PC Port] Zibbet 2 had to stop: the game file " + gone.string() +
                              " is missing.\n"
-                             "[PC Port] The installation lacks game files. Installing the game again from your "
-                             "disc repairs it.\n";
+                             "[PC Port] The installation lacks game files. To repair it, install the game again "
+                             "from your disc: \"" +
+                             inst.string() +
+                             "/ProjectBrimwater2\" --game YOUR-DISC-IMAGE (the missing and damaged files come back; "
+                             "your saves stay).\n";
     const size_t panic = run.result.out.find(
         "[PC Port] PANIC: arcName = /new_screen/eng/res_hiscoreTexture.szs\n in \"sysVTU/titleSection\" on line ");
     ASSERT_NE(panic, std::string::npos) << run.result.out;

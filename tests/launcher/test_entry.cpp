@@ -27,6 +27,8 @@ const std::string kUsage =
     "--game FILE --install-dir DIR installs without the window. FILE is your own copy of\n"
     "  Zibbet 2 (Vantor, USA): an .iso, .gcm or .ciso (NKit) file; .rvz, .wia and .gcz need\n"
     "  Bramlow's bramlow-tool (--bramlow-tool PATH, or beside the launcher or on PATH).\n"
+    "  Into an installation (or by the installation's own launcher, without --install-dir)\n"
+    "  it repairs: each missing or changed game file comes back; the rest and the saves stay.\n"
     "--extract-only installs and stops there (the game doesn't start).\n"
     "--skip-verify skips comparing your copy with the one the project knows (a warning only).\n"
     "--version prints the version.\n"
@@ -116,6 +118,7 @@ TEST_F(Launcher, PlayOutsideAnInstallationSaysWhereToRunIt) {
 
 TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
     fs::path inst = installation("Project Brimwater 2", 7);
+    writeFile(tmp / "copy.iso", gameDiscBuilder().image());
     for (const auto& args : {std::vector<std::string>{"--play"},
                              {"--game", (tmp / "copy.iso").string(), "--install-dir", (tmp / "elsewhere").string()},
                              {}}) {
@@ -123,11 +126,16 @@ TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
         // no window for it the launcher plays as well.
         auto r = run(args, inst, {{"SDL_VIDEODRIVER", "dummy"}});
         EXPECT_TRUE(r.exited_with(7)) << r.err; // the game's exit code
-        const std::string unused = args.size() > 1 ? "installation: " + inst.string() +
-                                                         " is already an installation of the game; the copy " +
-                                                         (tmp / "copy.iso").string() + " was not used.\n"
-                                                   : "";
-        EXPECT_EQ(r.out, unused + "game in " + inst.string() + " with 0 arguments\n");
+        // A copy repairs the installation it is given to, this one.
+        if (args.size() > 1)
+            EXPECT_NE(r.out.find("\nRepaired the installation in " + inst.string() +
+                                 ": 3 of 3 game files restored (missing or changed); the others and the saves were "
+                                 "kept.\nInstalled in: " +
+                                 inst.string() + "\ngame in " + inst.string() + " with 0 arguments\n"),
+                      std::string::npos)
+                << r.out;
+        else
+            EXPECT_EQ(r.out, "game in " + inst.string() + " with 0 arguments\n");
         if (args.empty()) {
             EXPECT_TRUE(r.err.starts_with("Could not open the launcher window (")) << r.err;
             EXPECT_TRUE(r.err.ends_with("); using the installer.\n")) << r.err;
@@ -151,6 +159,7 @@ TEST(Play, StartsTheDownloadsLauncherInTheCallersFolder) {
     fs::create_directories(tmp / "repo/tools");
     fs::copy_file(fs::path(ZB_SOURCE_FOLDER) / "play", tmp / "repo/play");
     tmp.write("repo/tools/deps.sh", "zb_install_deps() { :; }\n");
+    fs::copy_file(fs::path(ZB_SOURCE_FOLDER) / "tools/quiet_build.sh", tmp / "repo/tools/quiet_build.sh");
     writeScript(tmp, "bin/cmake", "exit 0\n");
     writeScript(tmp, "repo/build/release/download/ProjectBrimwater2", "echo \"launcher in $(pwd):\" \"$@\"\n");
     fs::create_directories(tmp / "caller");
@@ -231,13 +240,15 @@ TEST_F(Launcher, InstallsADiscImageFromTheCommandLineAndThenPlaysIt) {
         EXPECT_EQ(TempDir::read(inst / program), TempDir::read(dl / program)) << program;
     EXPECT_EQ(TempDir::read(inst / "assets/data.bin"), patternBytes(70000, 7));
 
-    // A second run finds the installation: no copy is read, nothing is
-    // extracted, and the launcher says so.
-    fs::remove(copy);
+    // A second run finds the installation whole: the copy is compared with
+    // it file by file and nothing is restored.
     r = run({"--game", copy.string(), "--install-dir", inst.string(), "--extract-only"}, dl, env);
     EXPECT_TRUE(r.exited_with(0)) << r.err;
-    EXPECT_EQ(r.out, "installation: " + inst.string() + " is already an installation of the game; the copy " +
-                         copy.string() + " was not used.\n");
+    EXPECT_EQ(r.out, "Your copy: ISO image\n" + kNotComparedLine + kExtractingLine + kProgressLines +
+                         "Repaired the installation in " + inst.string() +
+                         ": 0 of 3 game files restored (missing or changed); the others and the saves were kept.\n"
+                         "Installed in: " +
+                         inst.string() + "\n");
     EXPECT_EQ(r.err, "");
 
     // The installation's launcher plays: the game runs in the installation
@@ -333,16 +344,25 @@ TEST_F(Launcher, AnInterruptedExtractionKeepsNothing) {
     }
 }
 
-TEST_F(Launcher, AnInstallationGivenACopyAgainSaysTheCopyWasNotUsed) {
+TEST_F(Launcher, AnInstallationGivenACopyThatCannotRepairItIsLeftAsItWas) {
     const fs::path dl = writeDownload(tmp, "download", 3);
     const fs::path inst = installation("inst", 0);
-    for (const fs::path& copy : {tmp / "missing.iso", dl / "README.txt"}) {
-        auto r = run({"--game", copy.string(), "--install-dir", inst.string()}, dl);
-        EXPECT_TRUE(r.exited_with(3)) << r.err; // the download's game now plays there
-        EXPECT_TRUE(r.out.starts_with("installation: " + inst.string() +
-                                      " is already an installation of the game; the copy " + copy.string() +
-                                      " was not used.\n"))
-            << r.out;
+    const std::vector<std::string> before = listTree(inst);
+    struct Case {
+        fs::path copy;
+        std::string error;
+    } cases[] = {
+        {tmp / "missing.iso",
+         "Could not open your copy of Zibbet 2, " + (tmp / "missing.iso").string() + ": No such file or directory."},
+        {dl / "README.txt",
+         "Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's bramlow-tool."},
+    };
+    for (const Case& c : cases) {
+        auto r = run({"--game", c.copy.string(), "--install-dir", inst.string()}, dl);
+        EXPECT_TRUE(r.exited_with(1)) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.error), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("game in"), std::string::npos) << r.out;
+        EXPECT_EQ(listTree(inst), before);
     }
 }
 
@@ -419,4 +439,92 @@ TEST_F(Launcher, TheTextInstallerStopsAtTheEndOfInputAtTheFolderQuestion) {
         << r.screen;
     EXPECT_NE(r.screen.find("No copy of Zibbet 2 was chosen."), std::string::npos) << r.screen;
     EXPECT_FALSE(fs::exists(defaultFolder));
+}
+
+// ./play alone opens the launcher's window: without a display it says so at
+// once, before it installs or builds anything.
+TEST_F(Launcher, PlayAloneWithoutADisplaySaysSoAndStops) {
+    ChildOptions o;
+    o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+    o.cwd = tmp.path().string();
+    auto r = run_program({"/bin/bash", std::string(ZB_SOURCE_FOLDER) + "/play"}, o);
+    EXPECT_TRUE(r.exited_with(1)) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "There is no display here, so the launcher's window cannot open. Name your disc\n"
+              "image and the install folder instead:\n"
+              "  ./play --game IMAGE --install-dir DIR\n");
+    EXPECT_TRUE(listTree(tmp.path()).empty());
+}
+
+// The build ./play runs shows no progress lines off a terminal and, when it
+// fails, every other line it printed (the errors) and its exit code.
+TEST_F(Launcher, PlaysBuildKeepsItsProgressQuietAndItsErrorsWhole) {
+    struct Case {
+        const char* build;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"echo '[1/2] Building a.o'; echo '[2/2] Linking b'", 0, ""},
+        {"echo '[1/2] Building a.o'; echo 'FAILED: a.o'; echo 'a.cpp:1:1: error: no' >&2; exit 3", 3,
+         "FAILED: a.o\na.cpp:1:1: error: no\nThe build failed (exit 3): the lines above say why.\n"},
+    };
+    for (const Case& c : cases) {
+        ChildOptions o;
+        o.env = {{"TMPDIR", tmp.path().string()}};
+        const std::string script = "source '" + std::string(ZB_SOURCE_FOLDER) +
+                                   "/tools/quiet_build.sh'; set -e; zb_quiet_build sh -c \"$1\"; echo after";
+        auto r = run_program({"/bin/bash", "-c", script, "build", c.build}, o);
+        EXPECT_TRUE(r.exited_with(c.status)) << c.build << r.out << r.err;
+        EXPECT_EQ(r.out, c.status == 0 ? "after\n" : "") << c.build;
+        EXPECT_EQ(r.err, c.err) << c.build;
+        EXPECT_TRUE(listTree(tmp.path()).empty()) << "the build's log is removed";
+    }
+}
+
+// The repair the game's message names: the installation's own launcher given
+// the disc, also when the file gone is one that makes it count as installed.
+TEST_F(Launcher, TheInstallationsOwnLauncherRepairsItFromTheDiscAndPlays) {
+    const fs::path inst = installation("inst", 4);
+    fs::remove(inst / "assets/gameConfig.ini");
+    tmp.write("inst/save/card.dat", "my save");
+    const fs::path copy = tmp / "Zibbet 2 (USA).iso";
+    writeFile(copy, gameDiscBuilder().image());
+    auto r = run({"--game", copy.string()}, inst);
+    EXPECT_TRUE(r.exited_with(4)) << r.out << r.err; // the game's exit code
+    EXPECT_NE(r.out.find("Repaired the installation in " + inst.string() +
+                         ": 3 of 3 game files restored (missing or changed); the others and the saves were kept.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("game in " + inst.string() + " with 0 arguments\n")) << r.out;
+    EXPECT_EQ(TempDir::read(inst / "assets/gameConfig.ini"), "config");
+    EXPECT_EQ(TempDir::read(inst / "save/card.dat"), "my save");
+}
+
+// While the game runs, Ctrl-C is the game's: the terminal sends it to both,
+// and the launcher stays to hand on the game's exit code. A SIGTERM sent to
+// the launcher alone is passed on to the game, which is not left behind.
+TEST_F(Launcher, WhileTheGameRunsStopSignalsAreTheGames) {
+    const fs::path inst = installation("inst", 0);
+    writeScript(tmp, "inst/zibbet2_pc",
+                "trap 'echo game got INT' INT\ntrap 'echo game got TERM; kill $s; exit 9' TERM\necho started\n"
+                "while :; do sleep 60 >/dev/null 2>&1 & s=$!; wait $s; done\n");
+    ChildOptions o;
+    o.env["ZIBBET_TEST_HIDDEN"] = "1";
+    o.env["SAPPHEL_EXECUTABLE_PATH"] = (inst / "ProjectBrimwater2").string();
+    o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "DISPLAY", "WAYLAND_DISPLAY"};
+    o.cwd = tmp.path().string();
+    bool interrupted = false, terminated = false;
+    o.on_output = [&](int pid, const ChildResult& soFar) {
+        if (!interrupted && soFar.out.find("started\n") != std::string::npos) {
+            interrupted = true;
+            ::kill(pid, SIGINT); // the launcher alone: it must not end
+            ::kill(pid, SIGTERM);
+            terminated = true;
+        }
+    };
+    auto r = run_program({ZB_LAUNCHER_PROGRAM, "--play"}, o);
+    EXPECT_TRUE(terminated);
+    EXPECT_TRUE(r.exited_with(9)) << "signal " << r.signal << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out, "started\ngame got TERM\n");
 }

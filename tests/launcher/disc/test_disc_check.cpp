@@ -83,7 +83,8 @@ TEST_F(DiscCheckTest, HashingReportsEachNewPercent) {
     }
     std::string hex, err;
     EXPECT_FALSE(hashDiscImage(tmp / "missing", hex, err, {}));
-    EXPECT_EQ(err, "Could not open your copy of Zibbet 2.");
+    EXPECT_EQ(err,
+              "Could not open your copy of Zibbet 2, " + (tmp / "missing").string() + ": No such file or directory.");
 }
 
 TEST_F(DiscCheckTest, DescriptionsAndNotices) {
@@ -158,7 +159,8 @@ TEST_F(DiscCheckTest, InspectionFailuresPassTheReadersSentences) {
     info.kind = 1;
     std::string err;
     EXPECT_FALSE(inspectDiscImage(tmp / "missing.iso", info, err));
-    EXPECT_EQ(err, "Could not open your copy of Zibbet 2.");
+    EXPECT_EQ(err, "Could not open your copy of Zibbet 2, " + (tmp / "missing.iso").string() +
+                       ": No such file or directory.");
     EXPECT_EQ(info.kind, 0);
     auto shortCiso = Ciso::header(2048, {1});
     shortCiso.resize(100);
@@ -273,7 +275,8 @@ TEST_F(DiscCheckTest, ComparingWithTheKnownCopy) {
         EXPECT_FALSE(mismatch);
     }
     EXPECT_FALSE(compareWithKnownCopy(tmp / "missing.iso", message, {}, nullptr));
-    EXPECT_EQ(message, "Could not open your copy of Zibbet 2.");
+    EXPECT_EQ(message, "Could not open your copy of Zibbet 2, " + (tmp / "missing.iso").string() +
+                           ": No such file or directory.");
 
     // The reference copy itself.
     setReferenceDigest(oneShotSha256(usa));

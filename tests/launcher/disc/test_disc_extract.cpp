@@ -467,7 +467,8 @@ TEST_F(ExtractTest, FoldersAndFilesThatCannotBeMade) {
     EXPECT_FALSE(extractDiscFilesFromImage(tmp / "disc.iso", tmp / "blocker" / "assets", err, {}, true));
     EXPECT_EQ(err.rfind("Could not create the game data folder: ", 0), 0u) << err;
     EXPECT_FALSE(extractDiscFilesFromImage(tmp / "nothing.iso", out(), err, {}, true));
-    EXPECT_EQ(err, "Could not open your copy of Zibbet 2.");
+    EXPECT_EQ(err, "Could not open your copy of Zibbet 2, " + (tmp / "nothing.iso").string() +
+                       ": No such file or directory.");
 }
 
 TEST_F(ExtractTest, CisoImagesExtractZerosWhereNothingIsStored) {

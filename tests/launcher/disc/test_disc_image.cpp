@@ -252,7 +252,8 @@ TEST_F(DiscImageTest, OpenFailuresSayWhy) {
     uint64_t size = 0;
     std::string err;
     EXPECT_FALSE(openDiscImage(tmp / "missing.iso", size, err));
-    EXPECT_EQ(err, "Could not open your copy of Zibbet 2.");
+    EXPECT_EQ(err, "Could not open your copy of Zibbet 2, " + (tmp / "missing.iso").string() +
+                       ": No such file or directory.");
 }
 
 TEST_F(DiscImageTest, ReadsGameIdAndRevision) {

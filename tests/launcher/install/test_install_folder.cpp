@@ -134,3 +134,23 @@ TEST_F(TempDirTest, MarkerWrittenByThisRelease) {
     EXPECT_EQ(installMarkerText("KRWP5Q", 12), "KRWP5Q\nrevision=12\ninstalled_by=Project Brimwater 2 0.1.0\n");
     EXPECT_FALSE(writeInstallMarker(tmp / "no such folder", "KRWE5Q", 0));
 }
+
+TEST_F(TempDirTest, OtherFilesAndTheSubfolderNotice) {
+    tmp.write("mine/letter.txt", "x");
+    tmp.write("inst/zibbet2_pc", "game");
+    fs::create_directories(tmp / "empty");
+    struct Case {
+        const char* folder;
+        bool other;
+    } cases[] = {{"mine", true}, {"inst", false}, {"empty", false}, {"absent", false}, {"mine/letter.txt", false}};
+    for (const Case& c : cases) EXPECT_EQ(holdsOtherFiles(tmp / c.folder), c.other) << c.folder;
+
+    fs::path target;
+    std::string refusal;
+    ASSERT_TRUE(checkInstallFolder(tmp / "mine", target, refusal));
+    EXPECT_EQ(subfolderNotice(tmp / "mine", target),
+              (tmp / "mine").string() + " holds other files, so the game goes into a folder of its own inside it: " +
+                  (tmp / "mine/Project Brimwater 2").string() + ". The other files stay as they are.");
+    ASSERT_TRUE(checkInstallFolder(tmp / "inst", target, refusal));
+    EXPECT_EQ(subfolderNotice(tmp / "inst", target), "");
+}

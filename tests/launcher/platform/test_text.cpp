@@ -98,3 +98,22 @@ TEST(ProgramNames, LinuxFileNames) {
     EXPECT_EQ(launcherProgramFileName(), "ProjectBrimwater2");
     EXPECT_EQ(programFileName("bramlow-tool"), "bramlow-tool");
 }
+
+// Messages carry the user's paths and the bytes of the user's files: text
+// stays text, and whatever is not text reaches the terminal escaped.
+TEST(TextHelpers, ShownTextAndPathErrors) {
+    struct Case {
+        std::string bytes, shown;
+    } cases[] = {
+        {"Spiele/Zibbet 2.iso", "Spiele/Zibbet 2.iso"},
+        {"J\xC3\xA9r\xC3\xB4me", "J\xC3\xA9r\xC3\xB4me"}, // well-formed UTF-8 stays
+        {"a\tb\nc\x7f", "a\\x09b\\x0Ac\\x7F"},
+        {std::string("\xCD\x12Z\x00X", 5), "\\xCD\\x12Z\\x00X"}, // not UTF-8: every odd byte escaped
+        {"back\\slash", "back\\slash"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shownText(c.bytes), c.shown) << c.shown;
+    EXPECT_EQ(pathError("Could not create the install folder", "/home/a\nb",
+                        std::make_error_code(std::errc::not_a_directory)),
+              "Could not create the install folder /home/a\\x0Ab: Not a directory.");
+    EXPECT_EQ(pathError("Could not read", "/x", {}), "Could not read /x.");
+}

@@ -210,3 +210,40 @@ TEST(LauncherProblem, ReportedOnTheErrorStream) {
     EXPECT_TRUE(r.exited_with(1));
     EXPECT_EQ(r.err, "The launcher ran into a problem and has to close:\n\nfilesystem error: cannot open\n");
 }
+
+// The text installer follows the windows' folder rules: a file is refused
+// and asked for again; a folder of the user's own files is said so, with the
+// folder of its own the game would get, and the user chooses.
+TEST(TextInstaller, AFolderWithOtherFilesIsSaidSoAndAsked) {
+    TempDir tmp;
+    tmp.write("mine/letter.txt", "the user's own file");
+    tmp.write("a file", "x");
+    tmp.write("taken/Project Brimwater 2/photo.jpg", "y");
+    const std::string mine = (tmp / "mine").string(), own = (tmp / "mine/Project Brimwater 2").string();
+    const std::string notice = mine +
+                               " holds other files, so the game goes into a folder of its own inside it: " + own +
+                               ". The other files stay as they are. Install there? [Y/n]: ";
+    struct Case {
+        std::string answers, result, out;
+    } cases[] = {
+        {mine + "\n\n", own, "Install folder [S]: " + notice},
+        {mine + "\n Yes \n", own, "Install folder [S]: " + notice},
+        {mine + "\nn\n" + (tmp / "new").string() + "\n", (tmp / "new").string(),
+         "Install folder [S]: " + notice + "Install folder [S]: "},
+        {mine + "\n", "-", "Install folder [S]: " + notice + "\n"}, // input ended: no folder
+        {(tmp / "a file").string() + "\n" + (tmp / "taken").string() + "\n\n", "S",
+         "Install folder [S]: That is a file, not a folder. Choose a folder to install to.\nInstall folder [S]: "
+         "That folder already has a \"Project Brimwater 2\" folder with other files in it. Choose another "
+         "folder.\nInstall folder [S]: "},
+    };
+    for (const Case& c : cases) {
+        auto r = runLauncherChild({}, [&] {
+            std::istringstream in(c.answers);
+            std::optional<std::filesystem::path> folder = textInstallerFolder(in, "S");
+            std::fprintf(stderr, "%s", folder.value_or("-").c_str());
+            return 0;
+        });
+        EXPECT_EQ(r.err, c.result) << c.answers;
+        EXPECT_EQ(r.out, c.out) << c.answers;
+    }
+}

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include "launcher/install/install_folder.h"
 #include "launcher/platform/platform.h"
 #include "launcher/ui/hub_impl.h"
 #include "launcher/ui/window_scale.h"
@@ -481,4 +482,52 @@ TEST(HubTasks, WaitingForARunningCheckGivesUpAtItsTimeLimit) {
                             return 0;
                         });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+}
+
+// A folder of the user's own files puts the game into a folder of its own
+// inside it: at Install the card says so and asks. "Install there" goes on;
+// "Choose another" goes back to the card with the default folder.
+TEST(HubWindow, AFolderWithOtherFilesIsSaidSoAndAskedAtInstall) {
+    TempDir tmp;
+    tmp.write("mine/letter.txt", "the user's own file");
+    const std::string notice = (tmp / "mine").string() +
+                               " holds other files, so the game goes into a folder of its own inside it: " +
+                               (tmp / "mine/Project Brimwater 2").string() + ". The other files stay as they are.";
+    for (const char* answer : {"0", "1"}) {
+        auto r = inHubChild({{"SAPPHEL_LAUNCHER_TEST_ANSWER", answer},
+                             {"SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", (tmp / "default").string()}},
+                            [&] {
+                                HubWindow w;
+                                std::string error;
+                                CHILD_CHECK(w.open(download(), error));
+                                auto& d = implOf(w);
+                                d.copyPath = "/discs/Zibbet 2.iso";
+                                d.searchConsumed = true;
+                                // What a browse to the folder leaves.
+                                fs::path target;
+                                std::string refusal;
+                                CHILD_CHECK(checkInstallFolder(tmp / "mine", target, refusal));
+                                d.folderChoice = toUtf8(target);
+                                d.folderNotice = subfolderNotice(tmp / "mine", target);
+                                d.testInstallPress = true;
+                                if (answer[0] == '1') { // the card's second round ends with the test click's close
+                                    d.testClick[0] = d.testClick[1] = 0;
+                                    d.frameCount = 0;
+                                }
+                                std::string copy, folder;
+                                auto nothing = [] { return std::string(); };
+                                const bool go = w.runSetup(nothing, nothing, copy, folder);
+                                if (answer[0] == '0') {
+                                    CHILD_CHECK(go && folder == (tmp / "mine/Project Brimwater 2").string());
+                                } else {
+                                    CHILD_CHECK(!go && d.folderChoice == (tmp / "default").string());
+                                }
+                                return 0;
+                            });
+        EXPECT_TRUE(r.exited_with(0)) << answer << r.out << r.err;
+        EXPECT_NE(r.out.find("ask: Install folder | " + notice + " -> " +
+                             (answer[0] == '0' ? "Install there" : "Choose another")),
+                  std::string::npos)
+            << r.out;
+    }
 }

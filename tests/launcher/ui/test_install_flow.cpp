@@ -126,7 +126,28 @@ TEST_F(InstallTest, WhatIsInTheWayIsNeverReplaced) {
 
     tmp.write("a file", "x");
     EXPECT_FALSE(installAssets(copy, tmp / "a file" / "inst", error, {}));
-    EXPECT_TRUE(error.starts_with("Could not create the install folder: ")) << error;
+    EXPECT_EQ(error,
+              "Could not create the install folder " + (tmp / "a file" / "inst").string() + ": Not a directory.");
+}
+
+// A folder given on the command line that holds the user's own files is used
+// as it is; the launcher says so, and those files stay untouched.
+TEST_F(InstallTest, AFolderWithOtherFilesIsSaidSoAndLeftAlone) {
+    fs::path copy = disc(gameDiscBuilder().image());
+    const fs::path inst = tmp / "my files";
+    tmp.write("my files/letter.txt", "the user's own file");
+    auto r = inChild([&] {
+        std::string error;
+        return installAssets(copy, inst, error, {}) ? 0 : 1;
+    });
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with(inst.string() +
+                                  " holds other files: they stay as they are; the game goes beside them (its assets "
+                                  "folder and its programs).\n" +
+                                  kExtracting))
+        << r.out;
+    EXPECT_EQ(TempDir::read(inst / "letter.txt"), "the user's own file");
+    EXPECT_TRUE(hasInstalledAssets(inst));
 }
 
 TEST_F(InstallTest, FailedExtractionsLeaveNoPartialFolder) {
@@ -309,7 +330,11 @@ TEST_F(InstallTest, ADifferingCopyIsInstalledAnywayUnlessTheUserChoosesAnother) 
     // A copy that cannot be read fails with the reader's sentence.
     r = withDigest([&] {
         std::string e;
-        return !checkCopy(tmp / "missing.iso", nullptr, {}, e) && e == "Could not open your copy of Zibbet 2." ? 0 : 1;
+        return !checkCopy(tmp / "missing.iso", nullptr, {}, e) && e == "Could not open your copy of Zibbet 2, " +
+                                                                           (tmp / "missing.iso").string() +
+                                                                           ": No such file or directory."
+                   ? 0
+                   : 1;
     });
     EXPECT_TRUE(r.exited_with(0));
 }
@@ -536,26 +561,87 @@ TEST_F(AttemptTest, AnIncompleteCisoIsRefusedUnlessVerifyingIsSkipped) {
     EXPECT_EQ(noted(), "installed now||");
 }
 
-TEST_F(AttemptTest, AnInstalledFolderOnlyGetsThePrograms) {
+TEST_F(AttemptTest, AnInstalledFolderWithoutACopyOnlyGetsThePrograms) {
     InstallAttempt a = basic(disc(gameDiscBuilder().image()));
     attempt(a);
     ASSERT_EQ(noted(), "installed now||");
     fs::remove(notes());
-    tmp.write("inst/assets/user/save.dat", "my save");
+    tmp.write("inst/save/card.dat", "my save");
     tmp.write("dl/zibbet2_pc", "#!/bin/sh\necho updated game\n");
-    // A copy given anyway is not read, and the launcher says so.
-    a.copy = tmp / "gone.iso";
-    auto r = attempt(a);
-    EXPECT_EQ(noted(), "installed||");
-    EXPECT_EQ(r.out, "installation: " + (tmp / "inst").string() + " is already an installation of the game; the copy " +
-                         (tmp / "gone.iso").string() + " was not used.\n");
-    fs::remove(notes());
     a.copy.clear(); // no copy needed
-    r = attempt(a);
+    auto r = attempt(a);
     EXPECT_EQ(noted(), "installed||");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(TempDir::read(tmp / "inst/zibbet2_pc"), "#!/bin/sh\necho updated game\n");
-    EXPECT_EQ(TempDir::read(tmp / "inst/assets/user/save.dat"), "my save");
+    EXPECT_EQ(TempDir::read(tmp / "inst/save/card.dat"), "my save");
+}
+
+// Installing the disc again repairs: each game file that is missing or
+// differs comes back from the copy, the others and the saves stay.
+TEST_F(AttemptTest, AnInstallationGivenItsDiscAgainIsRepaired) {
+    InstallAttempt a = basic(disc(gameDiscBuilder().image()));
+    attempt(a);
+    ASSERT_EQ(noted(), "installed now||");
+    fs::remove(notes());
+    const fs::path assets = tmp / "inst/assets";
+    fs::remove(assets / "data.bin");
+    tmp.write("inst/assets/user/note.txt", "damaged");
+    tmp.write("inst/assets/user/mod.txt", "the player's own file");
+    tmp.write("inst/save/card.dat", "my save");
+    const auto unchangedSince = fs::last_write_time(assets / "gameConfig.ini");
+    auto r = attempt(a);
+    EXPECT_EQ(noted(), "installed now||");
+    EXPECT_TRUE(r.out.ends_with("Repaired the installation in " + (tmp / "inst").string() +
+                                ": 2 of 3 game files restored (missing or changed); the others and the saves were "
+                                "kept.\n"))
+        << r.out;
+    EXPECT_EQ(TempDir::read(assets / "data.bin"), patternBytes(70000, 7));
+    EXPECT_EQ(TempDir::read(assets / "user/note.txt"), "hello");
+    EXPECT_EQ(TempDir::read(assets / "user/mod.txt"), "the player's own file");
+    EXPECT_EQ(TempDir::read(tmp / "inst/save/card.dat"), "my save");
+    EXPECT_EQ(fs::last_write_time(assets / "gameConfig.ini"), unchangedSince) << "an equal file is left alone";
+    EXPECT_EQ(TempDir::read(assets / ".zibbet2-assets"), kMarker);
+    for (const std::string& entry : listTree(tmp / "inst")) EXPECT_FALSE(entry.starts_with("assets.partial")) << entry;
+
+    // An installation whose game files lack gameConfig.ini still carries the
+    // marker: the copy repairs it too.
+    fs::remove(assets / "gameConfig.ini");
+    fs::remove(notes());
+    r = attempt(a);
+    EXPECT_EQ(noted(), "installed now||");
+    EXPECT_TRUE(r.out.find(": 1 of 3 game files restored") != std::string::npos) << r.out;
+    EXPECT_TRUE(hasInstalledAssets(tmp / "inst"));
+}
+
+TEST_F(AttemptTest, AnotherGamesCopyRepairsNothing) {
+    InstallAttempt a = basic(disc(gameDiscBuilder().image()));
+    attempt(a);
+    ASSERT_EQ(noted(), "installed now||");
+    fs::remove(tmp / "inst/assets/data.bin");
+    const std::vector<std::string> before = listTree(tmp / "inst");
+    struct Case {
+        const char* what;
+        std::string marker;
+        fs::path copy;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"another disc's installation", "KRWJ5Q\nrevision=0\n", disc(gameDiscBuilder().image()),
+         "failed|This copy is another game than the one installed in " + (tmp / "inst").string() +
+             ": the copy is KRWE5Q, the installation KRWJ5Q. Nothing was changed: choose the copy the game was "
+             "installed from.|"},
+        {"not a Zibbet 2 disc", kMarker, disc(gameDiscBuilder("GZZE01").image(), "other.iso"),
+         "failed|This isn't a Zibbet 2 disc we know (GZZE01, revision 0)."},
+    };
+    for (const Case& c : cases) {
+        tmp.write("inst/assets/.zibbet2-assets", c.marker);
+        fs::remove(notes());
+        a.copy = c.copy;
+        attempt(a);
+        EXPECT_TRUE(noted().starts_with(c.result)) << c.what << ": " << noted();
+        tmp.write("inst/assets/.zibbet2-assets", kMarker);
+        EXPECT_EQ(listTree(tmp / "inst"), before) << c.what;
+    }
 }
 
 TEST_F(AttemptTest, WithoutACopyOrAWindowTheAttemptStops) {

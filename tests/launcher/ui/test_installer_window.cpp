@@ -195,6 +195,13 @@ TEST(FallbackWindow, TheSetUpTakesTheChoicesAndAsksForBoth) {
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    // The window said so in a box before it took the subfolder (a hidden
+    // run shows the box's text on the error stream and installs there).
+    EXPECT_NE(r.err.find("Install folder: " + (tmp / "busy").string() +
+                         " holds other files, so the game goes into a folder of its own inside it: " +
+                         (tmp / "busy/Project Brimwater 2").string() + ". The other files stay as they are.\n"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(FallbackWindow, BytesOutsideTheFontDrawAsQuestionMarks) {

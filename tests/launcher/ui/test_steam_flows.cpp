@@ -299,3 +299,20 @@ TEST(InstallCompletion, SteamOnSteamOSTheStatusAndTheShortcuts) {
               std::string::npos);
     EXPECT_FALSE(fs::exists(listOf(other)));
 }
+
+// Play on an installation installs nothing: no completion screen to click
+// away before the game starts, no Steam or shortcut offers, no line.
+TEST(InstallCompletion, NothingInstalledNowShowsNothing) {
+    TempDir tmp;
+    const fs::path inst = tmp / "inst";
+    fs::create_directories(inst);
+    auto r = runLauncherChild({}, [&] {
+        TickingUi ui;
+        completeInstall(inst, false, false, nullptr, nullptr);
+        completeInstall(inst, false, false, &ui, nullptr);
+        for (const auto& c : ui.calls) std::printf("%s\n", c.c_str());
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_EQ(r.out, "");
+}

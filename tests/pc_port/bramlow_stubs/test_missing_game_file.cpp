@@ -20,11 +20,15 @@ TEST_F(AssetsTreeTest, AMissingOrDamagedGameFileIsNamedWithTheWayToRepairIt) {
     } cases[] = {
         {"/new_screen/eng/res_hiscoreTexture.szs", "assets/new_screen/eng/res_hiscoreTexture.szs", false,
          "Zibbet 2 had to stop: the game file /games/PB2/assets/new_screen/eng/res_hiscoreTexture.szs is missing.\n"
-         "The installation lacks game files. Installing the game again from your disc repairs it."},
+         "The installation lacks game files. To repair it, install the game again from your disc: "
+         "\"/games/PB2/ProjectBrimwater2\" --game YOUR-DISC-IMAGE (the missing and damaged files come back; your saves "
+         "stay)."},
         // Found in another case on the disc's own spelling, but unusable.
         {"/USER/tervane/zibbi/ZIBBIS.szs", "assets/user/Tervane/zibbi/zibbis.szs", true,
          "Zibbet 2 had to stop: the game file /games/PB2/assets/user/Tervane/zibbi/zibbis.szs is damaged.\n"
-         "The installation holds a damaged game file. Installing the game again from your disc repairs it."},
+         "The installation holds a damaged game file. To repair it, install the game again from your disc: "
+         "\"/games/PB2/ProjectBrimwater2\" --game YOUR-DISC-IMAGE (the missing and damaged files come back; your saves "
+         "stay)."},
     };
     for (const Case& c : cases) {
         const PcMissingGameFile f = pc_missing_game_file(c.disc_path);
@@ -44,8 +48,11 @@ TEST_F(AssetsTreeTest, TheTellingGoesToBothStreamsLineByLine) {
     const std::string want = "[PC Port] Zibbet 2 had to stop: the game file " +
                              (std::filesystem::current_path() / "assets/data/timg/warning.bti").string() +
                              " is missing.\n"
-                             "[PC Port] The installation lacks game files. Installing the game again from your disc "
-                             "repairs it.\n";
+                             "[PC Port] The installation lacks game files. To repair it, install the game again "
+                             "from your disc: \"" +
+                             std::filesystem::current_path().string() +
+                             "/ProjectBrimwater2\" --game YOUR-DISC-IMAGE (the missing and damaged files come back; "
+                             "your saves stay).\n";
     EXPECT_EQ(out, want);
     EXPECT_EQ(err, want);
 }

@@ -1,6 +1,7 @@
 // The retrace wait on a fake clock: the order of a frame's work, software
 // pacing, the vsync check, swapping at a fraction of the game rate, the
 // frame-rate title, the VR branch, the quit path and other threads.
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -301,6 +302,37 @@ TEST_F(Retrace, ClosingTheWindowEndsTheProcessWithStatusZero) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+    pc_vi_wait_retrace();
+    std::printf("after quit\n");
+    std::exit(3);
+}
+
+// Ctrl-C in the terminal and a SIGTERM end the game as its window's close
+// does, at the next frame (status 0, the quit note run); a second signal
+// before that frame ends the process by the signal itself.
+TEST_F(Retrace, StopSignalsQuitThroughTheClosedWindowsRoad) {
+    if (!is_child()) {
+        for (const char* sig : {"INT", "TERM"}) {
+            ChildResult r = child({{"ZBTEST_SIGNAL", sig}});
+            EXPECT_TRUE(r.exited_with(0)) << sig << r.out << r.err;
+            EXPECT_NE(r.out.find("still running\n[PC Port] SIG" + std::string(sig) +
+                                 " received: the game quits as when its window is closed.\n"),
+                      std::string::npos)
+                << r.out;
+            EXPECT_EQ(r.out.find("after quit"), std::string::npos) << r.out;
+        }
+        ChildResult twice = child({{"ZBTEST_SIGNAL", "twice"}});
+        EXPECT_TRUE(twice.signaled && twice.signal == SIGINT) << twice.out << twice.err;
+        return;
+    }
+    const std::string which = std::getenv("ZBTEST_SIGNAL");
+    pc_video_catch_stop_signals();
+    const int sig = which == "TERM" ? SIGTERM : SIGINT;
+    std::raise(sig);
+    std::printf("still running\n");
+    std::fflush(stdout);
+    if (which == "twice") std::raise(SIGINT);
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
     pc_vi_wait_retrace();
     std::printf("after quit\n");
     std::exit(3);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "pc_port/platform/platform.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_start_internal.h"
 #include "tests/pc_port/vr/vr_test_env.h"
 #include "tests/support/ppm.h"
 #include "tests/support/temp_dir.h"
@@ -92,3 +96,16 @@ TEST_F(VrWaitScreen, ASmallWindowGetsANarrowBar) {
 }
 
 } // namespace
+
+// Ctrl-C or SIGTERM from the terminal end the wait for SteamVR as a closed
+// window does (in a child: the signal state is the process's).
+TEST_F(VrWaitScreen, AStopSignalEndsTheWaitAsAClosedWindowDoes) {
+    EXPECT_EXIT(
+        {
+            pcplat::catch_stop_signals();
+            std::raise(SIGTERM);
+            std::uint8_t done = 0; // SteamVR never comes
+            std::exit(bw_vr_wait_with_screen(&done, false) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}

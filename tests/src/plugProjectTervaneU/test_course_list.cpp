@@ -180,7 +180,7 @@ TEST(CourseList, DamagedFileStopsInReachedEofNamingTheFile) {
         EXPECT_NE(r.err.find("Reached EOF"), std::string::npos) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find("the game file "), std::string::npos) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find("user/Yovan/stages.txt is damaged"), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_NE(r.err.find("Installing the game again from your disc repairs it."), std::string::npos) << c.name;
+        EXPECT_NE(r.err.find("To repair it, install the game again from your disc: "), std::string::npos) << c.name;
     }
 }
 

@@ -271,8 +271,11 @@ TEST(Title, MissingHighScoreArchiveStops) {
     EXPECT_NE((r.out + r.err).find(std::string("arcName = /") + kHiscorePath), std::string::npos) << r.out << r.err;
     const std::string told = "[PC Port] Zibbet 2 had to stop: the game file " +
                              (std::filesystem::canonical(assets.root()) / "assets").string() + "/" + kHiscorePath +
-                             " is missing.\n[PC Port] The installation lacks game files. Installing the game again "
-                             "from your disc repairs it.\n";
+                             " is missing.\n[PC Port] The installation lacks game files. To repair it, install the "
+                             "game again from your disc: \"" +
+                             std::filesystem::canonical(assets.root()).string() +
+                             "/ProjectBrimwater2\" --game YOUR-DISC-IMAGE (the missing and damaged files come back; "
+                             "your saves stay).\n";
     EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
 }
