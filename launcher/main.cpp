@@ -36,8 +36,9 @@ void printUsage() {
         "--extract-only installs and stops there (the game doesn't start).\n",
         "--skip-verify skips comparing your copy with the one the project knows (a warning only).\n",
         "--version prints the version.\n",
-        "The game plays on the monitor (its VR layer and its settings menu are not built yet). It\n",
-        "  runs its start-up screens, the title and the demo movies: there is no game to play yet.\n",
+        std::string(kVrToday) + "\n",
+        "Its settings menu is not built yet. It runs its start-up screens, the title and the demo movies:\n",
+        "  there is no game to play yet.\n",
     };
     for (const auto& piece : pieces) std::fputs(piece.c_str(), stdout);
     std::fflush(stdout);

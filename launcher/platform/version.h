@@ -13,6 +13,13 @@ inline constexpr std::string_view kLauncherVersion = "0.1.0";
 // the build (the cache variable BRIMWATER2_SITE_HOST, see CMakeLists.txt).
 inline constexpr std::string_view kProjectSiteHost = BRIMWATER2_SITE_HOST;
 
+// How the game meets VR today: one sentence, in the same words wherever a
+// text speaks of VR (the launcher's screens and usage, the download's
+// README.txt, the repository's README.md).
+inline constexpr std::string_view kVrToday =
+    "The game plays on the monitor: the VR runtime library in this download finds no SteamVR and no headset, so "
+    "VR runs only in the emulated headset (ZIBBET_VR=emulate).";
+
 // "Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base)"
 inline std::string versionLine() {
     return std::string(kProductName) + " " + std::string(kLauncherVersion) + " preview (Open Sapphel 1.0.4 base)";

@@ -267,7 +267,8 @@ void drawHome(HomeScreen& home, ImVec2 display, float t, float dt, bool interact
         dl->AddImage(reinterpret_cast<ImTextureID>(std::uintptr_t(banner.texture)), ImVec2((W - bw) / 2, 56),
                      ImVec2((W + bw) / 2, 56 + bh), ImVec2(0, 0), ImVec2(1, 1), uiColour(1, 1, 1, 1));
     float y1 = 56 + bh + 14;
-    const std::string tagline = std::string(kLauncherVersion) + " preview  -  Zibbet 2 in VR, on Open Sapphel 1.0.4";
+    const std::string tagline =
+        std::string(kLauncherVersion) + " preview  -  Zibbet 2 on the PC, on Open Sapphel 1.0.4";
     ImVec2 ts = textSize(home.smallFont, 18, tagline);
     dl->AddText(home.smallFont, 18, ImVec2((W - ts.x) / 2, y1 + 9 - ts.y / 2), uiColour(kAmber), tagline.c_str());
 
@@ -803,9 +804,7 @@ std::string completionText(const std::string& folder, const std::string& statusT
     std::string text = "Project Brimwater 2 is installed in:\n" + folder;
     if (!statusText.empty()) text += "\n\n" + statusText;
     if (opensLauncherNext) text += "\n\nThe launcher of that folder opens next: press Play there when you're ready.";
-    text +=
-        "\n\nTo play in VR, connect the headset and start SteamVR before you press Play. Without SteamVR the game "
-        "plays on your monitor. README.txt in that folder has the keys and pad buttons.";
+    text += "\n\n" + std::string(kVrToday) + " README.txt in that folder has the keys and pad buttons.";
     if (withShortcuts)
         text += "\n\nFrom now on, start it from the launcher in that folder, or a shortcut you tick below.";
     return text;

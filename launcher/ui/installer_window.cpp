@@ -2,6 +2,7 @@
 
 #include "launcher/install/install_folder.h"
 #include "launcher/platform/platform.h"
+#include "launcher/platform/version.h"
 #include "launcher/ui/installer_window_impl.h"
 #include "launcher/ui/pixel_font.h"
 #include "launcher/ui/window_icon.h"
@@ -324,10 +325,9 @@ void InstallerWindow::showComplete(const std::string& installFolder, bool launch
     d.draw();
     std::string text = "Project Brimwater 2 is installed in:\n" + installFolder;
     if (!statusText.empty()) text += "\n\n" + statusText;
-    text +=
-        "\n\nFor VR, start SteamVR with your headset connected before you play. Without it the game plays on "
-        "your monitor.\nREADME.txt in that folder has the keys and pad buttons.\nFrom now on, "
-        "open ProjectBrimwater2 in that folder to play.";
+    text += "\n\n" + std::string(kVrToday) +
+            "\nREADME.txt in that folder has the keys and pad buttons.\nFrom now on, "
+            "open ProjectBrimwater2 in that folder to play.";
     if (launcherOpensNext) text += "\n\nThe launcher of that folder opens next: press Play there when you're ready.";
     const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
                                       0, "OK"};

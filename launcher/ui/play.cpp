@@ -52,8 +52,7 @@ int finishInstall(const fs::path& installDir, bool playing, std::unique_ptr<Inst
     if (playing || !hadWindow) startInstalledGame(installDir);
 
     const fs::path launcher = installDir / ownExeName();
-    const std::string message = "To play, open " + toUtf8(ownExeName()) + " in " + toUtf8(installDir) +
-                                " (to play in VR, start SteamVR first).";
+    const std::string message = "To play, open " + toUtf8(ownExeName()) + " in " + toUtf8(installDir) + ".";
     if (isTestRun() && testPressed("install")) {
         printLine("install: done; would open " + toUtf8(launcher));
         return 0;

@@ -250,7 +250,8 @@ int UpdateFlow::finish() {
         answer = hub_.ask("Project Brimwater 2 updated",
                           "The game in " + toUtf8(installation_) +
                               " is up to date.\nYour saves, settings and texture packs are untouched.\n\nIts launcher "
-                              "opens next: to play in VR, start SteamVR first, then press Play.",
+                              "opens next: press Play there. " +
+                              std::string(kVrToday),
                           "Open the launcher", "Close", false, shown, "");
     if (answer < 0) return 1;
     if (!boxes.empty()) {

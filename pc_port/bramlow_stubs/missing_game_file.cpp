@@ -10,6 +10,7 @@
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "pc_port/platform/paths.h"
+#include "pc_port/platform/platform.h"
 #include "pc_port/platform/text.h"
 
 PcMissingGameFile pc_missing_game_file(const char* disc_path) {
@@ -55,24 +56,34 @@ std::string install_folder() {
     return ec ? std::string() : pcplat::utf8_of(cwd);
 }
 
-void write_lines(std::FILE* stream, const std::string& text) {
+std::string prefixed_lines(const std::string& text) {
+    std::string out;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::fprintf(stream, "[PC Port] %.*s\n", int(end - start), text.c_str() + start);
+        out += "[PC Port] ";
+        out.append(text, start, end - start);
+        out += '\n';
         start = end + 1;
     }
-    std::fflush(stream);
+    return out;
 }
 
 } // namespace
 
+void pc_write_for_player(const char* text) {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+    if (pcplat::stdout_and_stderr_together()) return;
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
 void pc_tell_missing_game_file(const char* disc_path) {
     PcHostHeapScope heap;
     const std::string text = pc_missing_game_file_text(pc_missing_game_file(disc_path), install_folder());
-    write_lines(stderr, text);
-    write_lines(stdout, text);
+    pc_write_for_player(prefixed_lines(text).c_str());
     if (pc_env_switch_now("ZIBBET_TEST_HIDDEN", PcEnvRule::FirstIsOne)) return;
     // The box shows each line as a paragraph of its own.
     std::string box;

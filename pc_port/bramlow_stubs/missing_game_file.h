@@ -18,7 +18,13 @@ PcMissingGameFile pc_missing_game_file(const char* disc_path);
 // game runs in (its assets/ copy of the disc).
 std::string pc_missing_game_file_text(const PcMissingGameFile& file, const std::string& install_folder);
 
-// Writes the text to standard error and standard output (each line after
+// Writes `text` to standard error, and to standard output as well when that
+// goes elsewhere (a caller or a log that reads only one of them), so that a
+// terminal that shows both gets each line once. Allocates nothing: a panic
+// calls it whatever state the heaps are in.
+void pc_write_for_player(const char* text);
+
+// Writes the text for the player (pc_write_for_player, each line after
 // "[PC Port] ") and shows it in an error message box unless ZIBBET_TEST_HIDDEN
 // begins with "1". Returns when the box is closed; the caller stops the game.
 void pc_tell_missing_game_file(const char* disc_path);

@@ -15,6 +15,7 @@
 #include "pc_port/crash/crash_shared.h"
 #include "pc_port/crash/crash_text.h"
 #include "pc_port/crash/gamelog_scrub.h"
+#include "pc_port/platform/platform.h"
 
 namespace {
 
@@ -50,16 +51,6 @@ void write_banner(GameLogState& s, const char* commit) {
     if (n < 0) return;
     size_t len = std::min(size_t(n), sizeof line - 1);
     s.written += crash_write_all(s.file.load(), line, len);
-}
-
-// Standard output and standard error go to one place: one capture for both
-// keeps their lines in the order they were printed.
-bool streams_together() {
-    struct stat out {
-    }, err{};
-    if (fstat(1, &out) != 0 || fstat(2, &err) != 0) return false;
-    if (out.st_dev == err.st_dev && out.st_ino == err.st_ino) return true;
-    return isatty(1) && isatty(2);
 }
 
 void close_if_open(int& fd) {
@@ -294,7 +285,9 @@ bool gamelog_start(const std::string& folder, const char* commit) {
     std::fflush(stdout);
     std::fflush(stderr);
 
-    bool together = streams_together();
+    // One capture for streams that go to one place keeps their lines in the
+    // order they were printed.
+    bool together = pcplat::stdout_and_stderr_together();
     bool first_ok = false, second_ok = false;
     if (together) {
         first_ok = second_ok = gamelog_capture_stream(1, 2, s->capture[0]);

@@ -1,6 +1,9 @@
 // The game program zibbet2_pc: the host's entry with the system layer's
 // entry points.
+#include <cstdio>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "gameFlow.h"
 #include "pc_port/host/pc_entry.h"
@@ -11,8 +14,29 @@ namespace {
 void* construct_system() { return new System(); }
 int run_system(void* system) { return static_cast<System*>(system)->run(); }
 
+// The game reads every file from the installation's copy of the disc,
+// assets/ in the folder it runs in, which the launcher makes and starts it in.
+bool runs_in_an_installation() {
+    std::error_code ec;
+    return std::filesystem::is_directory("assets", ec);
+}
+
+// Started anywhere else (by hand from a build or download folder), the game
+// would show a black window and leave its logs there: it says in one line
+// what to start instead and writes nothing.
+int refuse_outside_an_installation() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    std::fprintf(stderr,
+                 "Zibbet 2 plays from an installation, which this folder (%s) is not: start the launcher, "
+                 "ProjectBrimwater2, which installs the game from your disc and starts it.\n",
+                 ec ? "?" : here.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!runs_in_an_installation()) return refuse_outside_an_installation();
     return pc_entry_main(argc, argv, {&System::initialize, &construct_system, &run_system});
 }

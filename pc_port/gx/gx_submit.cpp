@@ -148,6 +148,9 @@ void log_active_uniforms(GLuint program) {
         pc_gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);
         std::printf("[PC Port] Shader link error: %s\n", log);
     }
+    // The program's uniforms are a developer's look at the driver's answer;
+    // a player's terminal gets only the link error.
+    if (!kVerbose.on()) return;
     pc_gl.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     std::printf("[PC Port] Active uniforms: %d\n", count);
     for (GLint i = 0; i < count && pc_gl.glGetActiveUniform; ++i) {

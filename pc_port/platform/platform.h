@@ -89,6 +89,9 @@ inline bool listing_can_be_kept(const FileStamp& stamp, int64_t settle_ns) {
 // Standard output goes to a disk file, a pipe or a console (a terminal):
 // somewhere a user or a caller reads it.
 bool stdout_is_file_pipe_or_console();
+// Standard output and standard error reach one place (one file, one pipe, or
+// terminals both): a line meant for the player written to both shows twice.
+bool stdout_and_stderr_together();
 // Lets the process keep at least `count` files open at once (as far as the
 // system allows); never lowers the limit.
 void raise_open_file_limit(int count);

@@ -165,6 +165,14 @@ bool stdout_is_file_pipe_or_console() {
     return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode);
 }
 
+bool stdout_and_stderr_together() {
+    struct stat out {
+    }, err{};
+    if (fstat(1, &out) != 0 || fstat(2, &err) != 0) return false;
+    if (out.st_dev == err.st_dev && out.st_ino == err.st_ino) return true;
+    return isatty(1) && isatty(2);
+}
+
 void raise_open_file_limit(int count) {
     rlimit lim{};
     if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc_port/vr/vr_frame.h"
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_status.h"
 
@@ -23,6 +24,8 @@ constexpr double kReportSeconds = 2.0;
 constexpr double kStatusEverySeconds = 0.5;
 constexpr double kFirstLoadingFrameMs = 120.0;
 constexpr int kPerfSlots = 5;
+// The frame reports are a developer's measure, not a player's reading.
+constexpr PcEnvSwitch kPerfLog("BRIMWATER_LOG_VR_PERF", PcEnvRule::Present);
 
 struct SumMax {
     double sum = 0.0;
@@ -228,9 +231,11 @@ void print_dt_line() {
 }
 
 void report(double now) {
-    print_perf_line(now - g_rt.perf.reportStart);
-    print_dt_line();
-    std::fflush(stdout);
+    if (kPerfLog.on()) {
+        print_perf_line(now - g_rt.perf.reportStart);
+        print_dt_line();
+        std::fflush(stdout);
+    }
     g_rt.perf = PerfAccount{};
     g_rt.perf.reportStart = now;
     bw_vr_frame_timing().stats = {};
@@ -242,15 +247,17 @@ void account(double tickMs, double waitMs) {
     LoadingFrames& l = g_rt.loading;
     if (l.sent > 0) {
         const double sinceLast = ticks_to_ms(g_clock->counter() - l.last);
-        std::printf("[VR perf] %.0f ms loading, the last picture resent %d times meanwhile (at most %.0f ms apart)\n",
-                    tickMs, l.sent, std::max(l.largestGapMs, sinceLast));
+        if (kPerfLog.on())
+            std::printf(
+                "[VR perf] %.0f ms loading, the last picture resent %d times meanwhile (at most %.0f ms apart)\n",
+                tickMs, l.sent, std::max(l.largestGapMs, sinceLast));
         std::fflush(stdout);
         l.sent = 0;
         l.largestGapMs = 0.0;
         return;
     }
     if (tickMs > kWithoutAFrameMs) {
-        std::printf("[VR perf] %.0f ms without a frame (loading)\n", tickMs);
+        if (kPerfLog.on()) std::printf("[VR perf] %.0f ms without a frame (loading)\n", tickMs);
         std::fflush(stdout);
         return;
     }

@@ -25,6 +25,9 @@ namespace {
 constexpr PcEnvSwitch kNoFence("BRIMWATER_TEST_MIRROR_NOFENCE", PcEnvRule::Present);
 constexpr PcEnvValue kSlowSwaps("BRIMWATER_TEST_SLOW_SWAPS");
 constexpr PcEnvSwitch kPerfAlternate("BRIMWATER_TEST_PERF_ALTERNATE", PcEnvRule::Present);
+// The frame reports are a developer's measure, not a player's reading (the
+// A/B comparison comes with its reports).
+constexpr PcEnvSwitch kPerfLog("BRIMWATER_LOG_VR_PERF", PcEnvRule::Present);
 
 // Sums of one A/B index over a report period.
 struct AbSums {
@@ -167,12 +170,12 @@ void report_own_time(const PacingState& s) {
         1000.0 / rate);
 }
 
-void report(PacingState& s) {
+// The period's two report lines (and the A/B comparison's when it runs).
+void print_report(PacingState& s, double n) {
     const GpuTimerSet& w = s.sets[kWorldTimers];
     const GpuTimerSet& c = s.sets[kCompositorTimers];
     const GpuTimerSet& win = s.sets[kWindowTimers];
     const EyeTargets& t = bw_render_targets();
-    const double n = s.presentCount;
     std::printf(
         "[VR render] world + 2D pass cpu %.2f (max %.2f) gpu %.2f ms | compositor cpu %.2f (max %.2f) gpu "
         "%.2f ms | desktop window gpu %.2f ms (%s; %lld swaps, every %d frame%s, skipped %lld for a busy gpu, "
@@ -185,6 +188,10 @@ void report(PacingState& s) {
     report_own_time(s);
     std::fflush(stdout);
     if (s.abOn) report_ab(s);
+}
+
+void report(PacingState& s) {
+    if (kPerfLog.on() || ab_on(s)) print_report(s, s.presentCount);
     for (int i = kWorldTimers; i <= kWindowTimers; ++i) {
         s.sets[i].gpuSum = 0.0;
         s.sets[i].gpuCount = 0;

@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kSource = "sysVTU/demoSection";
 constexpr int kCycleLength = 8;
+constexpr const char* kLogoArchive = "/user/corvale/arc/demoMovieLogo_us.szs";
 
 // Opening 1 comes every fourth demo, its logo lower.
 const CycleEntry kCycle[kCycleLength] = {
@@ -61,10 +62,12 @@ void Section::doLoadingStart() {
 }
 
 void Section::loadLogo() {
-    if (!QKRArchive::mount("/user/corvale/arc/demoMovieLogo_us.szs", 1, nullptr, QKRArchive::kMountHead))
-        QUTException::panic(kSource, __LINE__, "Z2Assert");
+    // The player is told of the archive in either case: a logo missing from
+    // it makes the archive a damaged one.
+    if (!QKRArchive::mount(kLogoArchive, 1, nullptr, QKRArchive::kMountHead))
+        QUTException::panicMissingFile(kSource, __LINE__, kLogoArchive, "Z2Assert");
     auto* image = static_cast<QUTImageHeader*>(QKRFileLoader::getGlobalResource("/data/timg/zibbet2_logo.bti"));
-    if (!image) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!image) QUTException::panicMissingFile(kSource, __LINE__, kLogoArchive, "Z2Assert");
     QUTTexture::convertHeader(image);
     logoTexture = new QUTTexture(image, 0);
     // The picture lies in the archive: the texture keeps at most its palette.

@@ -132,14 +132,16 @@ void THPPlayer::loadResource() {
     if (captionPath[0]) {
         std::uint32_t size = 0;
         void* data = QKRDvdRipper::loadToMainRAM(captionPath, nullptr, 1, 0, heap, 1, 0, nullptr, &size);
-        if (!data) QUTException::panic(kSource, __LINE__, "fail to open the caption file\n[%s]\n", captionPath);
+        if (!data)
+            QUTException::panicMissingFile(kSource, __LINE__, captionPath, "fail to open the caption file\n[%s]\n",
+                                           captionPath);
         // Bounded by what was loaded: a file cut short must not be read past.
         RamStream stream(data, int(size));
         stream.mode = STREAM_MODE_TEXT;
         captionMgr->load(stream);
     }
     if (moviePath[0] && !gCalls.open(moviePath, 0))
-        QUTException::panic(kSource, __LINE__, "Fail to open the thp file\n[%s]\n", moviePath);
+        QUTException::panicMissingFile(kSource, __LINE__, moviePath, "Fail to open the thp file\n[%s]\n", moviePath);
 
     gCalls.getVideoInfo(videoInfo);
     gCalls.getAudioInfo(audioInfo);

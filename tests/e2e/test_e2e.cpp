@@ -171,6 +171,68 @@ TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
     EXPECT_EQ(lines_with(run.disc_log, "missing "), "missing /new_screen/eng/res_hiscoreTexture.szs\n");
 }
 
+// ---- The title's demo ----
+
+namespace {
+
+// The title waits 43 s of game time without a button (at 60 frames a second,
+// from about frame 440), then the demo plays its one-second movie and the
+// title comes back. The movie keeps the clock's time: the run is paced at 60
+// frames a second (or slower, on a busy machine), so that the movie ends
+// within some 100 frames. Frames are dumped only around the demo.
+constexpr int kDemoFrames = 3400;
+constexpr const char* kDemoDumpFrom = "2800";
+
+bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24); }
+bool demo_amber(const Px& c) { return near(c, sample_colours::kDemoLogo, 24); }
+bool white(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+
+} // namespace
+
+// Left alone, the title plays its demo: the movie (the demo colour with
+// "DEMO" in white) under the amber logo, from the installation's own files,
+// then the title again. The player's terminal shows no developer lines.
+TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kDemoFrames;
+    options.env = {{"ZIBBET_FRAME_DUMP_FROM", kDemoDumpFrom}, {"ZIBBET_FPS", "60"}};
+    const GameRun run = play(tmp, inst, "demo", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    // Title, demo, title.
+    EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
+              "[PC Port] GameFlow::createSection flag=22 (SingleGame=2 Challenge=3 Vs=30)\n"
+              "[PC Port] GameFlow::createSection flag=23 (SingleGame=2 Challenge=3 Vs=30)\n"
+              "[PC Port] GameFlow::createSection flag=22 (SingleGame=2 Challenge=3 Vs=30)\n");
+    const std::string movie = lines_with(out, "[PC THP] ");
+    EXPECT_NE(movie.find(": 320x240, 30 frames @ 29.97 fps, audio no"), std::string::npos) << movie;
+    EXPECT_EQ(lines_with(run.disc_log, "missing "), "") << "the sample disc lacks these files";
+    EXPECT_NE(run.disc_log.find("found /user/corvale/arc/demoMovieLogo_us.szs\n"), std::string::npos) << run.disc_log;
+    // Only the game's own lines: no program uniforms, texture warnings or
+    // headset reports.
+    for (const char* developer : {"Uniform ", "Active uniforms", "[PC GX Warning]", "[VR perf]", "[VR render]"})
+        EXPECT_EQ(lines_with(out, developer), "") << developer;
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kDemoFrames);
+    const Shot* demo = best_shot(shots, 0, demo_magenta, 0.08);
+    ASSERT_TRUE(demo) << "no frame shows the demo movie";
+    keep_png(*demo, "title_demo");
+    EXPECT_TRUE(demo_magenta(at(demo->picture, 0.5, 0.38)));
+    EXPECT_GT(share(demo->picture, white), 0.005) << "the movie's letters";
+    EXPECT_GT(share(demo->picture, demo_amber), 0.005) << "the demo's logo";
+    // Back on the title, whose front end draws nothing yet.
+    const Shot& title = shots.back();
+    EXPECT_GT(title.frame, demo->frame);
+    keep_png(title, "title_after_demo");
+    EXPECT_GT(share(title.picture, black), 0.99);
+}
+
 // ---- The story's first area, by a test boot ----
 
 namespace {

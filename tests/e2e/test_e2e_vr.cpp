@@ -5,6 +5,7 @@
 // ground from the captain's head, not a dark room, and the renderer's report
 // of a headset frame's CPU time (all of it, and the project's own without
 // the GL driver's) is set against the 11.1 ms of 90 Hz.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -106,7 +107,8 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_SCRIPT", script.string()},
                    {"ZIBBET_VR_CAPTURE_DIR", captures.string()},
                    {"ZIBBET_FRAME_DUMP_EVERY", "100000"},
-                   {"BRIMWATER_DEBUG_CAMERA", "1"}};
+                   {"BRIMWATER_DEBUG_CAMERA", "1"},
+                   {"BRIMWATER_LOG_VR_PERF", "1"}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -170,4 +172,83 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
         "headset frame: the project's own cpu %.2f ms (world + 2D pass %.2f, compositor %.2f), the GL "
         "driver's %.2f ms left out, against %.1f ms at 90 Hz: %s\n",
         last.own, last.ownPass, last.ownCompositor, last.driver, kFrameBudgetMs, against(last.own));
+}
+
+namespace {
+
+// Eye captures through the boot: from headset frame 100 on, every 8 frames.
+constexpr int kBootCaptures = 12;
+std::string boot_script() {
+    std::string script = "at 0\n";
+    double t = 0.0;
+    for (int i = 0; i < kBootCaptures; ++i) {
+        char step[96];
+        std::snprintf(step, sizeof step, "at %.2f\nframes %d\nat %.2f\ncapture boot_%02d\n", t + 0.01, i == 0 ? 100 : 8,
+                      t + 0.02, i);
+        script += step;
+        t += 0.02;
+    }
+    char quit[32];
+    std::snprintf(quit, sizeof quit, "at %.2f\nquit\n", t + 0.01);
+    return script + quit;
+}
+
+// The maker's logo: the white plate tinted red by the boot section.
+bool logo_red(const Px& c) { return c[0] > 150 && c[1] < 60 && c[2] < 60; }
+
+} // namespace
+
+// A normal start in the emulated headset: the boot's screens show on the
+// screen floating before the head as the monitor shows them, the maker's
+// logo red with its letters cut out (not a plain box), and the player's
+// terminal gets no headset reports without their switch.
+TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoes) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    const fs::path script = tmp / "boot.txt";
+    const fs::path captures = tmp / "captures";
+    writeFile(script, boot_script());
+    PlayOptions options;
+    options.frames = kVrFrames;
+    options.env = {{"ZIBBET_VR", "emulate"},
+                   {"ZIBBET_VR_SCRIPT", script.string()},
+                   {"ZIBBET_VR_CAPTURE_DIR", captures.string()},
+                   {"ZIBBET_FRAME_DUMP_EVERY", "100000"}};
+    const GameRun run = play(tmp, inst, "headset-boot", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    for (const char* report : {"[VR perf]", "[VR dt]", "[VR render]"}) EXPECT_EQ(lines_with(out, report), "") << report;
+
+    std::vector<Shot> eyes;
+    for (int i = 0; i < kBootCaptures; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "boot_%02d.ppm", i);
+        Shot s;
+        s.frame = i;
+        if (readPpm(captures / name, s.picture)) eyes.push_back(std::move(s));
+    }
+    ASSERT_EQ(eyes.size(), size_t(kBootCaptures)) << lines_with(out, "[VR] capture");
+    const Shot* logo = best_shot(eyes, -1, logo_red, 0.005);
+    ASSERT_TRUE(logo) << "no eye shows the red logo";
+    keep_png(*logo, "headset_boot_logo");
+    // The plate's letters are cut out of it: dark pixels inside the red
+    // plate's bounds, on the left eye's half.
+    const Picture& p = logo->picture;
+    int left = p.width, right = -1, top = p.height, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width / 2; ++x)
+            if (logo_red(p.at(x, y))) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right);
+    const double red = share_in(p, left, top, right, bottom, logo_red);
+    EXPECT_GT(red, 0.5) << "the plate is red";
+    EXPECT_LT(red, 0.97) << "the plate has its letters";
+    EXPECT_EQ(share_in(p, left, top, right, bottom, [](const Px& c) { return c[0] > 200 && c[1] > 200; }), 0.0)
+        << "no white in the plate";
 }

@@ -32,8 +32,10 @@ const std::string kUsage =
     "--extract-only installs and stops there (the game doesn't start).\n"
     "--skip-verify skips comparing your copy with the one the project knows (a warning only).\n"
     "--version prints the version.\n"
-    "The game plays on the monitor (its VR layer and its settings menu are not built yet). It\n"
-    "  runs its start-up screens, the title and the demo movies: there is no game to play yet.\n";
+    "The game plays on the monitor: the VR runtime library in this download finds no SteamVR and no headset, so "
+    "VR runs only in the emulated headset (ZIBBET_VR=emulate).\n"
+    "Its settings menu is not built yet. It runs its start-up screens, the title and the demo movies:\n"
+    "  there is no game to play yet.\n";
 
 // Runs the launcher as if its program file were `folder`/ProjectBrimwater2.
 class Launcher : public TempDirTest {

@@ -240,7 +240,9 @@ TEST_F(Update, FromADownloadTheInstallationIsChosenAndItsLauncherOpens) {
     EXPECT_TRUE(r.exited_with(3)) << r.out << r.err;
     EXPECT_TRUE(has(r, "ask: Project Brimwater 2 updated | The game in " + inst.string() +
                            " is up to date.\nYour saves, settings and texture packs are untouched.\n\nIts launcher "
-                           "opens next: to play in VR, start SteamVR first, then press Play. -> Open the launcher\n"
+                           "opens next: press Play there. The game plays on the monitor: the VR runtime library "
+                           "in this download finds no SteamVR and no headset, so VR runs only in the emulated "
+                           "headset (ZIBBET_VR=emulate). -> Open the launcher\n"
                            "update: installed; would open " +
                            (inst / "ProjectBrimwater2").string() + "\n"))
         << r.out;

@@ -11,6 +11,8 @@ set(sample_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}/sample_disc_cave.cpp
   ${sample_dir}/sample_disc_pellets.cpp ${sample_dir}/sample_disc_enemy.cpp)
 target_include_directories(sample_disc_files PUBLIC ${ZB_ROOT} ${ZB_ROOT}/include)
+# The demo movie's pictures are JPEG, written by the stb library.
+target_link_libraries(sample_disc_files PRIVATE PkgConfig::STB)
 add_executable(sample_disc ${sample_dir}/sample_disc_main.cpp)
 target_link_libraries(sample_disc PRIVATE sample_disc_files)
 set_target_properties(sample_disc PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/support)

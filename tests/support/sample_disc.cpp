@@ -9,9 +9,11 @@
 
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/captain_files.h"
+#include "tests/support/caption_writer.h"
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/course_map_files.h"
 #include "tests/support/disc_writer.h"
+#include "tests/support/jpeg_fixture.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/onyon_entry_writer.h"
 #include "tests/support/course_files.h"
@@ -22,6 +24,7 @@
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/stage_parm_files.h"
+#include "tests/support/thp_writer.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -47,6 +50,7 @@ constexpr Glyph kGlyphs[] = {
     {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
     {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
     {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
     {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
     {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
@@ -337,6 +341,47 @@ constexpr std::string_view kGameConfig =
     "# The sample disc's game configuration: every switch at its default.\n"
     "language eng\n";
 
+// ---- The demo ----
+
+// The attract movie: a second of plain frames of the movie colour with
+// "DEMO" in white, no audio. Every movie of the demo cycle is this one, so
+// the title's demo plays whichever comes first.
+std::vector<uint8_t> demo_movie() {
+    constexpr int kWidth = 320, kHeight = 240, kFrames = 30;
+    std::vector<uint8_t> rgb = solid_rgb(kWidth, kHeight, sample_colours::kDemoMovie[0], sample_colours::kDemoMovie[1],
+                                         sample_colours::kDemoMovie[2]);
+    Canvas letters(kWidth, kHeight, kClear);
+    letters.text("DEMO", 8, 92, opaque({255, 255, 255}));
+    for (size_t i = 0; i < letters.texels.size(); ++i)
+        if (letters.texels[i][3]) rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = 255;
+    ThpContents movie;
+    movie.width = kWidth;
+    movie.height = kHeight;
+    const std::vector<uint8_t> picture = thp_video_from_jpeg(jpeg_of(rgb, kWidth, kHeight, 60));
+    for (int i = 0; i < kFrames; ++i) movie.frames.push_back({picture, {}});
+    return thp_file(movie);
+}
+
+// The logo the demo draws over its movie, in the logo archive's "data" root.
+std::vector<uint8_t> demo_logo_archive() {
+    Canvas c(200, 40, opaque(sample_colours::kDemoLogo));
+    c.text("SAMPLE", 4, 6, kClear);
+    RarcWriter w("data");
+    w.root().dir("timg", "TIMG").file("zibbet2_logo.bti", picture_file(c));
+    return compressed_archive(w);
+}
+
+std::vector<SampleDiscFile> demo_files() {
+    std::vector<SampleDiscFile> files = {
+        {"thp/opening1.ini", bytes_of(captionFile({{"open_01", 0, 29}}))},
+        {"user/corvale/arc/demoMovieLogo_us.szs", demo_logo_archive()},
+    };
+    const std::vector<uint8_t> movie = demo_movie();
+    for (const char* name : {"opening1", "play1", "play2", "play3", "play4", "play5", "play6"})
+        files.push_back({std::string("thp/") + name + ".thp", movie});
+    return files;
+}
+
 // ---- Writing ----
 
 void write_replacing(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -423,6 +468,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : demo_files()) files.push_back(std::move(f));
     // The file table's order, in which each folder's files stand together.
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;

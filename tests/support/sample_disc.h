@@ -10,7 +10,9 @@
 //  - the maker's logo: a white plate with "SAMPLE DISC" cut out of it, which
 //    the boot section tints red, with five round creature pictures (red,
 //    yellow, blue, white, violet) hopping on it;
-//  - the sound mark: a green plate with "SAMPLE" in white.
+//  - the sound mark: a green plate with "SAMPLE" in white;
+//  - the title's demo: a 320 x 240 movie of the demo colour with "DEMO" in
+//    white, centred, under an amber logo plate with "SAMPLE" cut out of it.
 #pragma once
 
 #include <array>
@@ -46,6 +48,8 @@ inline constexpr Rgb kWarningText = {255, 255, 255};
 inline constexpr Rgb kPressStart = {255, 224, 0};
 inline constexpr Rgb kLogoPlate = {255, 255, 255}; // tinted by the boot section
 inline constexpr Rgb kSoundMark = {0, 160, 64};
+inline constexpr Rgb kDemoMovie = {200, 40, 170};
+inline constexpr Rgb kDemoLogo = {255, 176, 32};
 // The story's first area, flat colours each: the course's ground and the
 // band of its backdrop (course_map_files.h's look), the captains' boxes.
 inline constexpr Rgb kGround = {60, 160, 60};

@@ -22,10 +22,9 @@ void printPanic(const char* file, int line, const char* format, va_list args) {
     message[0] = '\0';
     if (format) std::vsnprintf(message, sizeof message, format, args);
     if (!file) file = "(null)";
-    std::fprintf(stderr, "[PC Port] PANIC: %s in \"%s\" on line %d\n", message, file, line);
-    std::fflush(stderr);
-    std::fprintf(stdout, "[PC Port] PANIC: %s in \"%s\" on line %d\n", message, file, line);
-    std::fflush(stdout);
+    char told[400];
+    std::snprintf(told, sizeof told, "[PC Port] PANIC: %s in \"%s\" on line %d\n", message, file, line);
+    pc_write_for_player(told);
 }
 
 } // namespace

@@ -257,7 +257,9 @@ TEST(FallbackWindow, ProgressFailureAndCompletion) {
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
     EXPECT_NE(r.err.find("Project Brimwater 2 Installer: The copy could not be read.\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Installation complete: Project Brimwater 2 is installed in:\n/games/Project Brimwater 2\n\n"
-                         "A status line.\n\nFor VR, start SteamVR"),
+                         "A status line.\n\nThe game plays on the monitor: the VR runtime library in this "
+                         "download finds no SteamVR and no headset, so VR runs only in the emulated headset "
+                         "(ZIBBET_VR=emulate).\nIn game,"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("open ProjectBrimwater2 in that folder to play.\n\nThe launcher of that folder opens next: "

@@ -2,11 +2,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/child_process.h"
 
 using namespace zbtest;
 
@@ -55,4 +57,23 @@ TEST_F(AssetsTreeTest, TheTellingGoesToBothStreamsLineByLine) {
                              "your saves stay).\n";
     EXPECT_EQ(out, want);
     EXPECT_EQ(err, want);
+}
+
+// Both streams going to one place (a terminal, or a log that takes both) get
+// each line once.
+TEST_F(AssetsTreeTest, StreamsThatGoToOnePlaceGetTheTellingOnce) {
+    ChildOptions o;
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"}};
+    const ChildResult r = run_forked(
+        [] {
+            if (dup2(1, 2) < 0) return 90;
+            pc_tell_missing_game_file("/data/timg/warning.bti");
+            return 0;
+        },
+        o);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    const std::string line = "[PC Port] Zibbet 2 had to stop: the game file ";
+    ASSERT_NE(r.out.find(line), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(line, r.out.find(line) + 1), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
 }

@@ -1,7 +1,9 @@
-// The game program as a player starts it: it opens its window, runs frames
-// until the window is closed and then ends with status 0.
+// The game program as a player starts it: in an installation it opens its
+// window, runs frames until the window is closed and then ends with status 0;
+// anywhere else it says to start the launcher and writes nothing.
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -31,10 +35,14 @@ struct GameRun {
 // same quit event), and collects how it ended.
 GameRun start_and_close(const std::vector<std::string>& env_extra) {
     GameRun run;
+    // An installation of no disc files: the game finds its assets/ folder.
+    TempDir installation;
+    std::filesystem::create_directories(installation / "assets");
     int pipe_fd[2];
     if (pipe(pipe_fd) != 0) return run;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, installation.path().c_str());
     posix_spawn_file_actions_adddup2(&fa, pipe_fd[1], 1);
     posix_spawn_file_actions_addclose(&fa, pipe_fd[0]);
     std::vector<std::string> env;
@@ -97,13 +105,40 @@ TEST(GameProgram, RunsWithoutAnyAudioDevice) {
 }
 
 TEST(GameProgram, AudioSelfTestAndNoDisplay) {
-    ChildResult skip = run_program({ZB_GAME_EXE, "--audio-self-test"});
+    TempDir installation;
+    std::filesystem::create_directories(installation / "assets");
+    ChildOptions in_installation;
+    in_installation.cwd = installation.path().string();
+    ChildResult skip = run_program({ZB_GAME_EXE, "--audio-self-test"}, in_installation);
     EXPECT_TRUE(skip.exited_with(77)) << skip.out << skip.err;
     EXPECT_NE(skip.out.find("[qaudio-test] SKIP"), std::string::npos);
 
-    ChildOptions no_display;
+    ChildOptions no_display = in_installation;
     no_display.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     ChildResult r = run_program({ZB_GAME_EXE}, no_display);
     EXPECT_TRUE(r.exited_with(1)) << r.out << r.err;
     EXPECT_NE(r.out.find("[PC Port Fatal Error] Could not initialize window/OpenGL!"), std::string::npos);
+}
+
+// Outside an installation (a folder without assets/, or with a file of that
+// name) the game says in one line to start the launcher, opens no window and
+// leaves the folder as it was.
+TEST(GameProgram, OutsideAnInstallationItSaysToStartTheLauncher) {
+    for (const bool assetsFile : {false, true}) {
+        TempDir folder;
+        if (assetsFile) writeFile(folder / "assets", "not a folder");
+        ChildOptions o;
+        o.cwd = folder.path().string();
+        o.env = {{"ZIBBET_TEST_HIDDEN", "1"}, {"SDL_AUDIODRIVER", "dummy"}};
+        const ChildResult r = run_program({ZB_GAME_EXE}, o);
+        EXPECT_TRUE(r.exited_with(1)) << r.out << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Zibbet 2 plays from an installation, which this folder (" + folder.path().string() +
+                             ") is not: start the launcher, ProjectBrimwater2, which installs the game from your "
+                             "disc and starts it.\n");
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, assetsFile ? std::vector<std::string>{"assets"} : std::vector<std::string>{});
+    }
 }

@@ -193,26 +193,18 @@ TEST(TextureFormat, IndexedRangesAndPalettes) {
     EXPECT_EQ(texel(out, 1, 0, 0), (Rgba{8, 8, 8, 255}));
 }
 
-TEST(TextureFormat, UndecodedCodesWarnOncePerCode) {
+// Undecoded codes draw neutral (depth) or transparent; the warning of them is
+// a developer's (tests/pc_port/texture/verbose), not a player's.
+TEST(TextureFormat, UndecodedCodesDrawNeutralOrClearAndWarnOnlyVerbose) {
     pc_tex_reset_format_warnings();
     std::vector<uint8_t> src(64, 0), out(4 * 4 * 4);
     std::string log = captured_stdout([&] {
         pc_tex_decode_direct(src.data(), src.size(), 4, 4, PC_TEX_DEPTH16, out.data());
         EXPECT_EQ(texel(out, 4, 3, 3), (Rgba{255, 255, 255, 255}));
-        pc_tex_decode_direct(src.data(), src.size(), 4, 4, PC_TEX_DEPTH16, out.data());
         pc_tex_decode_direct(src.data(), src.size(), 4, 4, PC_TEX_INDEX8, out.data());
         EXPECT_EQ(texel(out, 4, 3, 3), (Rgba{0, 0, 0, 0}));
-        pc_tex_decode_direct(src.data(), src.size(), 4, 4, PC_TEX_INDEX8, out.data());
-        pc_tex_decode_direct(src.data(), src.size(), 4, 4, 40, out.data());
-        pc_tex_decode_direct(src.data(), src.size(), 4, 4, 50, out.data()); // shares the bit of 31 and above
     });
-    EXPECT_EQ(log,
-              "[PC GX Warning] Formato de textura no decodificado 0x13 (4x4): formato Z, su origen (GXCopyTex) es un "
-              "stub; se deja neutro\n"
-              "[PC GX Warning] Formato de textura no decodificado 0x9 (4x4): se dibujará transparente en vez de "
-              "blanco\n"
-              "[PC GX Warning] Formato de textura no decodificado 0x28 (4x4): se dibujará transparente en vez de "
-              "blanco\n");
+    EXPECT_EQ(log, "");
 }
 
 TEST(TextureFormat, ShortSourceStopsAtTheLastWholeBlock) {

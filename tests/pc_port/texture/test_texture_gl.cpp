@@ -141,15 +141,13 @@ TEST_F(TextureGl, LoadDecodesUploadsAndBinds) {
     EXPECT_FALSE(pc_gx_texture_map_loaded(3));
 }
 
-TEST_F(TextureGl, NeverUploadedWarnsAtMostEightTimes) {
+// A texture never uploaded draws transparent; the warning of it is a
+// developer's (tests/pc_port/texture/verbose), not a player's.
+TEST_F(TextureGl, NeverUploadedUnbindsTheMapQuietly) {
     int keys[10];
     testing::internal::CaptureStdout();
     for (int& k : keys) pc_gx_load_tex_obj(&k, 1);
-    const std::string out = log();
-    size_t lines = 0;
-    for (size_t at = out.find("nunca se subió"); at != std::string::npos; at = out.find("nunca se subió", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 8u);
+    EXPECT_EQ(log().find("never uploaded"), std::string::npos);
     EXPECT_FALSE(pc_gx_texture_map_loaded(1));
 }
 

@@ -1,5 +1,6 @@
 // Run with ZIBBET_VERBOSE set (read once, so in a program of its own): the
-// upload log stops after 12 lines, the load log after 20.
+// upload log stops after 12 lines, the load log after 20, and the warnings of
+// undecoded formats and textures never uploaded are written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/hooks/texture.h"
 #include "pc_port/texture/texture_format.h"
+#include "pc_port/texture/texture_upload.h"
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/gl_fixture.h"
 
@@ -33,6 +35,36 @@ TEST(TextureVerbose, UploadAndLoadLogsAreBounded) {
     EXPECT_EQ(count(out, "[PC TexUpload]"), 12u);
     EXPECT_EQ(count(out, "[PC TexLoad]"), 20u);
     EXPECT_EQ(count(out, "[PC TexGen]"), 30u);
+}
+
+TEST(TextureVerbose, UndecodedCodesWarnOncePerCode) {
+    pc_tex_reset_format_warnings();
+    std::vector<uint8_t> src(64, 0), out(4 * 4 * 4);
+    testing::internal::CaptureStdout();
+    pc_tex_decode_direct(src.data(), src.size(), 4, 4, PC_TEX_DEPTH16, out.data());
+    pc_tex_decode_direct(src.data(), src.size(), 4, 4, PC_TEX_DEPTH16, out.data());
+    pc_tex_decode_direct(src.data(), src.size(), 4, 4, PC_TEX_INDEX8, out.data());
+    pc_tex_decode_direct(src.data(), src.size(), 4, 4, PC_TEX_INDEX8, out.data());
+    pc_tex_decode_direct(src.data(), src.size(), 4, 4, 40, out.data());
+    pc_tex_decode_direct(src.data(), src.size(), 4, 4, 50, out.data()); // shares the bit of 31 and above
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[PC GX Warning] texture format 0x13 (4x4) is not decoded: a depth format, whose copy from the frame "
+              "is not made; drawn neutral\n"
+              "[PC GX Warning] texture format 0x9 (4x4) is not decoded: drawn transparent instead of white\n"
+              "[PC GX Warning] texture format 0x28 (4x4) is not decoded: drawn transparent instead of white\n");
+}
+
+TEST(TextureVerbose, NeverUploadedWarnsAtMostEightTimes) {
+    ASSERT_TRUE(zbtest::gl_context());
+    if (!pc_gl_loaded()) pc_gx_load_gl_entry_points();
+    pc_tex_reset_upload();
+    static int keys[10];
+    testing::internal::CaptureStdout();
+    for (int& k : keys) pc_gx_load_tex_obj(&k, 1);
+    EXPECT_EQ(count(testing::internal::GetCapturedStdout(),
+                    "was asked for on map 1 but never uploaded; drawn "
+                    "transparent.\n"),
+              8u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "Controller.h"
@@ -96,6 +97,46 @@ TEST(MoviePlayer, TruncatedCaptionsShowNone) {
     EXPECT_CHILD_OK(r);
     EXPECT_NE(r.out.find("[PC Port] Caption: caption file ends early — no captions shown\n"), std::string::npos)
         << r.out;
+}
+
+int moviesRefuseToOpen(const char*, int) { return 0; }
+
+// A demo's caption or movie file missing from the installation stops the game
+// as every other missing game file does: the panic once, then the player is
+// told which file is missing and how to repair it.
+TEST(MoviePlayer, AMissingDemoFileIsToldToThePlayer) {
+    struct Case {
+        int movie;
+        bool captionsThere;
+        const char* panic;
+        const char* file;
+    } cases[] = {
+        {0, false, "fail to open the caption file\n[/thp/opening1.ini]", "assets/thp/opening1.ini"},
+        {0, true, "Fail to open the thp file\n[/thp/opening1.thp]", "assets/thp/opening1.thp"},
+        {10, false, "Fail to open the thp file\n[/thp/play6.thp]", "assets/thp/play6.thp"},
+    };
+    for (const Case& c : cases) {
+        zbtest::AssetsTree assets;
+        if (c.captionsThere) assets.write("thp/opening1.ini", zbtest::captionFile({{"open_01", 0, 40}}));
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            sectiontest::useMovieHost();
+            Game::THPHostCalls calls = Game::THPPlayer::hostCalls();
+            calls.open = moviesRefuseToOpen; // as the host answers for a file that is not there
+            Game::THPPlayer::setHostCalls(&calls);
+            auto* player = new Game::THPPlayer();
+            player->createHeap(nullptr);
+            player->load(c.movie);
+            sectiontest::waitForLoader();
+        });
+        EXPECT_FALSE(r.exited_with(0)) << c.file;
+        EXPECT_EQ(sectiontest::countOf(r.out, c.panic), 1) << r.out;
+        EXPECT_EQ(sectiontest::countOf(r.out, "[PC Port] PANIC: "), 1) << r.out;
+        const std::string told = "[PC Port] Zibbet 2 had to stop: the game file " +
+                                 (std::filesystem::current_path() / c.file).string() + " is missing.\n";
+        EXPECT_EQ(sectiontest::countOf(r.out, told), 1) << r.out;
+        EXPECT_EQ(sectiontest::countOf(r.err, told), 1) << r.err;
+    }
 }
 
 // The second audio track plays only with two or more tracks and surround.
@@ -374,16 +415,29 @@ TEST(Demo, LogoTextureOwnsOnlyItsPalette) {
     }
 }
 
-// A missing logo archive stops the program.
+// A missing logo archive stops the program, and the player is told of it; an
+// archive without the logo is told as a damaged one.
 TEST(Demo, MissingLogoArchiveStops) {
-    zbtest::AssetsTree assets;
-    auto r = inChild([] {
-        systest::startSystem(false);
-        auto* demo = new Demo::Section(QKRHeap::getCurrentHeap());
-        demo->loadLogo();
-    });
-    EXPECT_FALSE(r.exited_with(0));
-    EXPECT_NE(r.out.find("Z2Assert"), std::string::npos) << r.out << r.err;
+    for (const bool archiveThere : {false, true}) {
+        zbtest::AssetsTree assets;
+        if (archiveThere) {
+            zbtest::RarcWriter w("data");
+            w.root().dir("timg", "TIMG").file("other.bti", std::string_view("x"));
+            assets.write("user/corvale/arc/demoMovieLogo_us.szs", w.build());
+        }
+        auto r = inChild([] {
+            systest::startSystem(false);
+            auto* demo = new Demo::Section(QKRHeap::getCurrentHeap());
+            demo->loadLogo();
+        });
+        EXPECT_FALSE(r.exited_with(0));
+        EXPECT_NE(r.out.find("Z2Assert"), std::string::npos) << r.out << r.err;
+        const std::string told =
+            "[PC Port] Zibbet 2 had to stop: the game file " +
+            (std::filesystem::current_path() / "assets/user/corvale/arc/demoMovieLogo_us.szs").string() +
+            (archiveThere ? " is damaged.\n" : " is missing.\n");
+        EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+    }
 }
 
 } // namespace
