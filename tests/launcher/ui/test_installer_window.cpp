@@ -259,7 +259,7 @@ TEST(FallbackWindow, ProgressFailureAndCompletion) {
     EXPECT_NE(r.err.find("Installation complete: Project Brimwater 2 is installed in:\n/games/Project Brimwater 2\n\n"
                          "A status line.\n\nThe game plays on the monitor: the VR runtime library in this "
                          "download finds no SteamVR and no headset, so VR runs only in the emulated headset "
-                         "(ZIBBET_VR=emulate).\nIn game,"),
+                         "(ZIBBET_VR=emulate).\nREADME.txt in that folder has the keys and pad buttons.\n"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("open ProjectBrimwater2 in that folder to play.\n\nThe launcher of that folder opens next: "
