@@ -163,8 +163,8 @@ void Zibbi::onInit(CreatureInitArg* arg) {
         GameStat::mFieldZibbis.inc(*this);
     }
 
-    const int state = zibbiArg ? zibbiArg->stateID : -1;
-    mFsm->start(this, state != -1 ? state : kStateWalk, nullptr);
+    const StateID state = zibbiArg ? stateIdAt<StateID>(zibbiArg->stateID) : kStateNone;
+    mFsm->start(this, state != kStateNone ? state : kStateWalk, nullptr);
     if (zibbiMgr) mUpdateContext.init(zibbiMgr->mUpdateMgr);
     followHappaJoints();
 
@@ -347,6 +347,14 @@ bool Zibbi::isPlayerSide() {
 // --- state and brain ----------------------------------------------------------
 
 ZibbiState* Zibbi::getCurrState() const { return currentStateOf(*this); }
+
+void Zibbi::changeState(StateID id, StateArg* arg, StateCheck check) {
+    if (check == StateCheck::Unchecked) {
+        mFsm->transitUnchecked(this, id, arg);
+        return;
+    }
+    mFsm->transit(this, id, arg);
+}
 
 bool Zibbi::isAlive() { return zibbiAlive(*this); }
 
@@ -775,7 +783,7 @@ void Zibbi::checkDrownInWater() {
     if (state == kStateWaterHanged || state == kStateDrown) return;
     if (getCurrState() && getCurrState()->isDeadOrDying()) return;
     if (canSwim() || settings_get_zibbiInvincible() || moviePlays() || velocity.y > 0.1f) return;
-    mFsm->transit(this, kStateDrown, nullptr);
+    changeState(kStateDrown);
     mEffect->setWaterBox(waterBox);
 }
 
@@ -786,7 +794,7 @@ void Zibbi::inWaterCallback(WaterBox* box) {
         const bool dying = getCurrState() && getCurrState()->isDeadOrDying();
         if (!dying && !canSwim() && !settings_get_zibbiInvincible()) {
             if (moviePlays() || velocity.y > 0.1f) return;
-            mFsm->transit(this, kStateDrown, nullptr);
+            changeState(kStateDrown);
         }
     }
     mEffect->setWaterBox(box);

@@ -71,7 +71,7 @@ void ZibbiBlowState::exec(Zibbi* zibbi) {
     zibbi->velocity.x *= slowing;
     zibbi->velocity.z *= slowing;
     if (motionEnded(*zibbi, kMotionDown))
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
     else if (zibbi->groundTriangle)
         onGroundHit(zibbi, zibbi->groundTriangle);
 }
@@ -94,13 +94,13 @@ void ZibbiBlowState::onGroundHit(Zibbi* zibbi, Sys::Triangle*) {
         zibbi->startSound(10251, true);
         countDeath(*zibbi, DeathMgr::BlownUp);
         removeZibbi(zibbi);
-        changeState(*zibbi, Zibbi::kStateDead);
+        zibbi->changeState(Zibbi::kStateDead);
         return;
     }
     int16_t flags = int16_t(mFlags);
     if (mWhistled) flags = int16_t(flags | ZibbiKokeDamageState::kWhistled);
     KokeDamageStateArg lying(flags, 1.0f);
-    changeState(*zibbi, Zibbi::kStateKokeDamage, &lying);
+    zibbi->changeState(Zibbi::kStateKokeDamage, &lying);
 }
 
 // --- KOKEDAMAGE ----------------------------------------------------------------
@@ -130,9 +130,9 @@ void ZibbiKokeDamageState::exec(Zibbi* zibbi) {
         if (!motionEnded(*zibbi, kMotionGetUp)) break;
         if (mFlags & kEmotionAfter) {
             EmotionStateArg emotion(kEmotionAfterBlow);
-            changeState(*zibbi, Zibbi::kStateEmotion, &emotion);
+            zibbi->changeState(Zibbi::kStateEmotion, &emotion);
         } else {
-            changeState(*zibbi, Zibbi::kStateWalk);
+            zibbi->changeState(Zibbi::kStateWalk);
         }
         break;
     }
@@ -143,7 +143,7 @@ void ZibbiKokeDamageState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& ev
     if (mPhase == 0)
         mPhase = 1;
     else if (mPhase == 2)
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
 }
 
 void ZibbiKokeDamageState::onWhistle(Zibbi* zibbi, Navi* captain) {
@@ -185,7 +185,7 @@ void ZibbiKokeState::init(Zibbi* zibbi, StateArg*) {
 
 void ZibbiKokeState::exec(Zibbi* zibbi) {
     if (!zibbi->isMotion(kMotionTripShort) && !zibbi->isMotion(kMotionTripLong)) {
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
         return;
     }
     zibbi->targetVelocity = zibbi->targetVelocity * 0.955f;
@@ -196,7 +196,7 @@ void ZibbiKokeState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) {
     case kKeyLoop: struggleLoop(*zibbi, mStruggles); break;
     case kKeyAction: standStill(*zibbi); break;
     case kKeyVoice: zibbi->startSound(mKind == 1 ? 10307 : 10308, true); break;
-    case kKeyEnd: changeState(*zibbi, Zibbi::kStateWalk); break;
+    case kKeyEnd: zibbi->changeState(Zibbi::kStateWalk); break;
     default: break;
     }
 }
@@ -214,7 +214,7 @@ void ZibbiFallMeckState::exec(Zibbi* zibbi) {
     if (zibbi->groundTriangle) onGroundHit(zibbi, zibbi->groundTriangle);
 }
 
-void ZibbiFallMeckState::onPlatformHit(Zibbi* zibbi, PlatEvent&) { changeState(*zibbi, Zibbi::kStateWalk); }
+void ZibbiFallMeckState::onPlatformHit(Zibbi* zibbi, PlatEvent&) { zibbi->changeState(Zibbi::kStateWalk); }
 
 // A fall told to bury (a sprout thrown into the field) does not ask the
 // floor's own burial code.
@@ -242,7 +242,7 @@ bool ZibbiFallMeckState::bury(Zibbi* zibbi) {
 
 void ZibbiFallMeckState::onGroundHit(Zibbi* zibbi, Sys::Triangle* floor) {
     if (mayBury(zibbi, floor) && bury(zibbi)) return;
-    changeState(*zibbi, Zibbi::kStateWalk);
+    zibbi->changeState(Zibbi::kStateWalk);
 }
 
 } // namespace Game

@@ -156,20 +156,20 @@ void ZibbiPanicState::hop(Zibbi* zibbi) {
     if (mPanicTime > 0.0f) return;
     countDeath(*zibbi, DeathMgr::Poisoned);
     DyingStateArg dying(kMotionGasDeath, 0);
-    changeState(*zibbi, Zibbi::kStateDying, &dying);
+    zibbi->changeState(Zibbi::kStateDying, &dying);
 }
 
 // A frightened Zibbi calms down; one lured away by an enemy dies uncounted.
 void ZibbiPanicState::timeUp(Zibbi* zibbi) {
     if (mKind == kFright) {
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
         return;
     }
     if (mKind == kFire)
         countDeath(*zibbi, DeathMgr::Burnt);
     else if (mKind == kBubble)
         countDeath(*zibbi, DeathMgr::Drowned);
-    changeState(*zibbi, Zibbi::kStateDying);
+    zibbi->changeState(Zibbi::kStateDying);
 }
 
 void ZibbiPanicState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent&) {
@@ -180,7 +180,7 @@ void ZibbiPanicState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent&) {
 void ZibbiPanicState::onWhistle(Zibbi* zibbi, Navi*) {
     const int kind = mKind;
     mLeave = true;
-    changeState(*zibbi, Zibbi::kStateWalk);
+    zibbi->changeState(Zibbi::kStateWalk);
     efx::TZbkEffect& effect = *zibbi->mEffect;
     switch (kind) {
     case kBubble: effect.mBubbleOn = false; break;
@@ -200,7 +200,7 @@ void ZibbiPanicState::cleanup(Zibbi* zibbi) {
     stopEffects(*zibbi->mEffect);
 }
 
-bool ZibbiPanicState::transittable(int id) {
+bool ZibbiPanicState::transittable(Zibbi::StateID id) {
     if (mKind == kFright) return true;
     switch (id) {
     case Zibbi::kStateHanged:
@@ -216,7 +216,7 @@ bool ZibbiPanicState::transittable(int id) {
     }
 }
 
-bool ZibbiPanicState::acceptsTransit(Zibbi*, int id) {
+bool ZibbiPanicState::acceptsTransit(Zibbi*, Zibbi::StateID id) {
     return id != Zibbi::kStatePanic && id != Zibbi::kStateFallMeck && id != Zibbi::kStateBlow;
 }
 

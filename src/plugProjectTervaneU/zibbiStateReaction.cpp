@@ -84,7 +84,7 @@ void ZibbiDopeState::finish(Zibbi* zibbi) {
         zibbi->mCaptain = mWhistler;
         joinSquad(*zibbi, mWhistler, 0);
     }
-    changeState(*zibbi, Zibbi::kStateWalk);
+    zibbi->changeState(Zibbi::kStateWalk);
 }
 
 // --- EMOTION -------------------------------------------------------------------
@@ -99,7 +99,7 @@ void ZibbiEmotionState::init(Zibbi* zibbi, StateArg* arg) {
 
 void ZibbiEmotionState::exec(Zibbi* zibbi) {
     zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    if (mMotion < 0 || !zibbi->isMotion(mMotion)) changeState(*zibbi, Zibbi::kStateWalk);
+    if (mMotion < 0 || !zibbi->isMotion(mMotion)) zibbi->changeState(Zibbi::kStateWalk);
 }
 
 void ZibbiEmotionState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) {
@@ -107,7 +107,7 @@ void ZibbiEmotionState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event
         zibbi->startSound(10293, true);
     } else if (event.type == kKeyEnd) {
         mLoops = 0;
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
     }
 }
 
@@ -161,7 +161,7 @@ void ZibbiAbsorbState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event)
     }
 }
 
-void ZibbiAbsorbState::finish(Zibbi* zibbi) { changeState(*zibbi, mDrunk ? Zibbi::kStateGrowUp : Zibbi::kStateWalk); }
+void ZibbiAbsorbState::finish(Zibbi* zibbi) { zibbi->changeState(mDrunk ? Zibbi::kStateGrowUp : Zibbi::kStateWalk); }
 
 // --- CARROT --------------------------------------------------------------------
 
