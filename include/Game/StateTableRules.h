@@ -32,7 +32,7 @@ enum class UnknownStateAnswer : uint8_t { Stop, KeepState };
 
 constexpr UnknownStateAnswer answerUnknownState(UnknownStateRule rule, int id) {
     return rule == UnknownStateRule::NoneKeepsState && id == -1 ? UnknownStateAnswer::KeepState
-                                                               : UnknownStateAnswer::Stop;
+                                                                : UnknownStateAnswer::Stop;
 }
 
 // Whether a state under `id` has an entry in a table of `limit` entries of

@@ -21,6 +21,13 @@ constexpr int kMotionGetUp = 14;
 constexpr int kMotionFall = 9;
 constexpr int kMotionTripLong = 60;
 constexpr int kMotionTripShort = 26;
+// The blown Zibbi's voices: blown with its head, losing it, blown to death,
+// left to itself afterwards, and buried as a sprout.
+constexpr uint32_t kVoiceBlown = 10324;
+constexpr uint32_t kVoiceLoseHead = 10310;
+constexpr uint32_t kVoiceBlownDead = 10251;
+constexpr uint32_t kVoiceLeftAlone = 10303;
+constexpr uint32_t kVoiceBuried = 10263;
 constexpr int kEmotionAfterBlow = 5;
 // A map with this many walking Zibbis makes no more sprouts of falling ones.
 constexpr int kMostWalkingForBurial = 98;
@@ -46,9 +53,9 @@ void ZibbiBlowState::init(Zibbi* zibbi, StateArg* arg) {
     // It faces where the blow came from.
     zibbi->faceDir = normalizeAngle(tableAtan2(mBlow.x, mBlow.z) + kPi);
     if (!(mFlags & kLoseHeadAtOnce)) {
-        zibbi->startSound(10324, true);
+        zibbi->startSound(kVoiceBlown, true);
     } else if (zibbi->mHappa != Zibbi::Leaf) {
-        zibbi->startSound(10310, true);
+        zibbi->startSound(kVoiceLoseHead, true);
         loseHead(*zibbi);
     }
     letGo(*zibbi);
@@ -91,7 +98,7 @@ void ZibbiBlowState::onGroundHit(Zibbi* zibbi, Sys::Triangle*) {
         if (mCause) zibbi->startContactSound(mCause, 10250, -1);
     }
     if (mKills) {
-        zibbi->startSound(10251, true);
+        zibbi->startSound(kVoiceBlownDead, true);
         countDeath(*zibbi, DeathMgr::BlownUp);
         removeZibbi(zibbi);
         zibbi->changeState(Zibbi::kStateDead);
@@ -159,7 +166,7 @@ void ZibbiKokeDamageState::cleanup(Zibbi* zibbi) {
     if (mFlags & kWhistled)
         joinSquad(*zibbi, zibbi->mCaptain, ZibbiAI::ActFormationInitArg::kJoinGrace);
     else if (!(mFlags & kFreeAfter))
-        zibbi->startSound(10303, true);
+        zibbi->startSound(kVoiceLeftAlone, true);
     else if (zibbi->mKind != Zibbi::Gloamlet)
         startFree(*zibbi);
 }
@@ -234,7 +241,7 @@ bool ZibbiFallMeckState::bury(Zibbi* zibbi) {
     ItemZibbihead::Item* born = ItemZibbihead::mgr->birth(sprout);
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
     if (!born) return false;
-    if (!zibbi->inWater()) zibbi->startSound(10263, true);
+    if (!zibbi->inWater()) zibbi->startSound(kVoiceBuried, true);
     ZibbiKillArg quiet(ZibbiKillArg::kQuiet);
     removeZibbi(zibbi, &quiet);
     return true;

@@ -20,6 +20,10 @@ constexpr int kMotionLookUp = 32;
 constexpr int kMotionGasDeath = 62;
 constexpr int kMotionTripShort = 26;
 constexpr int kMotionTripLong = 60;
+// The voices of the gas hop and of the two trips.
+constexpr uint32_t kVoiceGasHop = 10320;
+constexpr uint32_t kVoiceTripShort = 10308;
+constexpr uint32_t kVoiceTripLong = 10307;
 constexpr float kDegree = kPi / 180.0f;
 constexpr float kEscapeRange = 200.0f;
 
@@ -150,7 +154,7 @@ void ZibbiPanicState::hop(Zibbi* zibbi) {
         const float up = 100.0f + 80.0f * randomFraction();
         zibbi->velocity = Vector3f(tableSin(angle) * along, up, tableCos(angle) * along);
         zibbi->faceDir = angle;
-        zibbi->startSound(10320, true);
+        zibbi->startSound(kVoiceGasHop, true);
     }
     mPanicTime -= frameTime();
     if (mPanicTime > 0.0f) return;
@@ -286,7 +290,7 @@ void ZibbiEscapeState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event)
     switch (event.type) {
     case kKeyLoop: struggleLoop(*zibbi, mSide); break;
     case kKeyAction: standStill(*zibbi); break;
-    case kKeyVoice: zibbi->startSound(mTrip == 1 ? 10308 : 10307, true); break;
+    case kKeyVoice: zibbi->startSound(mTrip == 1 ? kVoiceTripShort : kVoiceTripLong, true); break;
     case kKeyEnd:
         mTrip = 0;
         mSide = randomFraction() > 0.5f;
