@@ -243,9 +243,12 @@ public:
     void buildCollision(CollPartFactory* factory);
     // The captain's frame as far as it is built: the current state's step.
     void doAI();
-    // Asks the state machine for the state. A flick's sender is kept here
-    // for the wind's check, through the koke-damage the flick ends in.
-    void transit(NaviStateID id, StateArg* arg);
+    // Asks the state machine for the state: the one way the captain changes
+    // state from outside his states. A flick's sender is kept here for the
+    // wind's check, through the koke-damage the flick ends in. Afresh: the
+    // state he had gets no cleanup, for the scenes that put him down anew.
+    enum class StateEntry : uint8_t { Transit, Afresh };
+    void transit(NaviStateID id, StateArg* arg, StateEntry entry = StateEntry::Transit);
     Creature* mStateSender = nullptr;
 
     // --- health, damage, sprays and the test harnesses (naviDamage.cpp,

@@ -207,8 +207,12 @@ bool Navi::movieGotoPosition(const Vector3f& point) {
     return false;
 }
 
-void Navi::transit(NaviStateID id, StateArg* arg) {
+void Navi::transit(NaviStateID id, StateArg* arg, StateEntry entry) {
     if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickInitArg*>(arg)->source;
+    if (entry == StateEntry::Afresh) {
+        mFsm->start(this, id, arg);
+        return;
+    }
     mFsm->transit(this, id, arg);
 }
 
