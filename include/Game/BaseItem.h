@@ -154,6 +154,14 @@ private:
 // entered into its manager.
 class CItemFSM;
 
+// One machine type serves several kinds, each with its own enum of state
+// ids; the machine's id holds any kind's, converted by `cItemStateID`.
+enum class CItemStateID : int { None = -1 };
+template <typename KindID>
+constexpr CItemStateID cItemStateID(KindID id) {
+    return stateIdAt<CItemStateID>(stateIndexOf(id));
+}
+
 class CFSMItem : public BaseItem {
 public:
     explicit CFSMItem(int type) : BaseItem(type) {}
@@ -168,20 +176,29 @@ public:
     virtual CItemFSM* createFSM() = 0;
     void onKeyEvent(const SysShape::KeyEvent& event) override;
 
-    void setCurrState(FSMState<CFSMItem>* state) { mCurrentState = state; }
-    FSMState<CFSMItem>* getCurrState() { return mCurrentState; }
-    // -1 without a state.
-    int getStateID() { return mCurrentState ? mCurrentState->mId : -1; }
+    void setCurrState(FSMState<CFSMItem, CItemStateID>* state) { mCurrentState = state; }
+    FSMState<CFSMItem, CItemStateID>* getCurrState() { return mCurrentState; }
+    // The kind's id as a number, -1 without a state; each kind reads it as
+    // its own enum.
+    int getStateID() { return mCurrentState ? stateIndexOf(mCurrentState->mId) : -1; }
 
     CItemFSM* mFsm = nullptr;
-    FSMState<CFSMItem>* mCurrentState = nullptr;
+    FSMState<CFSMItem, CItemStateID>* mCurrentState = nullptr;
 };
 
-class CItemFSM : public StateMachine<CFSMItem> {};
+class CItemFSM : public StateMachine<CFSMItem, CItemStateID> {};
 
-class CItemState : public ItemState<CFSMItem> {
+// A kind's states are made and change state with the kind's own ids.
+class CItemState : public ItemState<CFSMItem, CItemStateID> {
 public:
-    explicit CItemState(int id) : ItemState<CFSMItem>(id) {}
+    template <typename KindID>
+    explicit CItemState(KindID id) : ItemState<CFSMItem, CItemStateID>(cItemStateID(id)) {}
+
+    using ItemState<CFSMItem, CItemStateID>::transit;
+    template <typename KindID>
+    void transit(CFSMItem* item, KindID id, StateArg* arg) {
+        ItemState<CFSMItem, CItemStateID>::transit(item, cItemStateID(id), arg);
+    }
 };
 
 // An item of kind T with machine FSM (made here; its init is the kind's)
@@ -207,10 +224,13 @@ public:
     }
 
     State* getCurrState() { return static_cast<State*>(mCurrentState); }
-    int getStateID() { return mCurrentState ? mCurrentState->mId : -1; }
+    // -1 without a state.
+    typename State::StateID getStateID() {
+        return mCurrentState ? mCurrentState->mId : stateIdAt<typename State::StateID>(-1);
+    }
 
     FSM* mFsm;
-    FSMState<T>* mCurrentState = nullptr;
+    FSMState<T, typename State::StateID>* mCurrentState = nullptr;
 
 private:
     T* self() { return static_cast<T*>(this); }

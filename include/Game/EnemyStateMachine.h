@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "Game/StateTableRules.h"
+
 namespace Game {
 
 class EnemyBase;
@@ -50,8 +52,8 @@ public:
 
     // Room for n states (n >= 0), every entry empty.
     void create(int n);
-    // The count registered so far; a state whose id lies outside the table
-    // takes no entry, and one past the table's size is ignored.
+    // The count registered so far; a state the table has no room for is
+    // answered by `overflowRule`.
     int registerState(EnemyFSMState* state);
     void resume(EnemyBase* enemy);
     void restart(EnemyBase* enemy);
@@ -68,7 +70,11 @@ public:
     int32_t* indexToID = nullptr;
     int32_t* idToIndex = nullptr;
     int32_t prevStateID = -1;
-    // A transit to -1 (a species' "no next state") is logged once.
+    // The enemies' options: -1, a species' "no next state", keeps the
+    // current state (logged once per machine), and a state past the table
+    // is left out, so a species may list more than it made room for.
+    UnknownStateRule unknownRule = UnknownStateRule::NoneKeepsState;
+    StateOverflowRule overflowRule = StateOverflowRule::Ignore;
     bool reportedNoState = false;
 };
 

@@ -48,7 +48,7 @@ public:
     ~DrawInfo() override {}
 
     void update(EnemyBase* enemy);
-    int getStateID();
+    StateID getStateID();
     void startExpansion(EnemyBase* enemy, float delay);
     void toFit(EnemyBase* enemy);
     void startShake(EnemyBase* enemy, float delay);
@@ -64,7 +64,7 @@ public:
     void reset();
 
     StateMachine* machine;
-    Game::FSMState<DrawInfo>* mCurrentState = nullptr;
+    Game::FSMState<DrawInfo, StateID>* mCurrentState = nullptr;
     float timer = 0.0f;
     float duration = 0.0f;
     EnemyStoneEntry* piece = nullptr;
@@ -78,13 +78,13 @@ public:
 };
 
 // A piece's state: the generic state with the motion it gives the piece.
-class FSMState : public Game::FSMState<DrawInfo> {
+class FSMState : public Game::FSMState<DrawInfo, StateID> {
 public:
-    explicit FSMState(int id) : Game::FSMState<DrawInfo>(id) {}
+    explicit FSMState(StateID id) : Game::FSMState<DrawInfo, StateID>(id) {}
     virtual void getTransform(DrawInfo*, Matrix34f& out) { out.makeIdentity(); }
 };
 
-class StateMachine : public Game::StateMachine<DrawInfo> {
+class StateMachine : public Game::StateMachine<DrawInfo, StateID> {
 public:
     StateMachine();
     ~StateMachine() override;
@@ -159,8 +159,8 @@ public:
     void breakNow();
 
     void updateAll();
-    void transitAll(int state);
-    bool allInState(int state);
+    void transitAll(StateID state);
+    bool allInState(StateID state);
     template <typename Visit>
     void forEachPiece(Visit visit) {
         for (CNode* list : {&largePieces, &smallPieces})

@@ -16,14 +16,17 @@ namespace ItemBarrel {
 
 class Item;
 
-class State : public ItemState<Item> {
+// The machine's state ids.
+enum StateID { kNormal = 0, kDamaged = 1, kDead = 2, kStateCount };
+
+class State : public ItemState<Item, StateID> {
 public:
-    explicit State(int id) : ItemState<Item>(id) {}
+    explicit State(StateID id) : ItemState<Item, StateID>(id) {}
 };
 
-class FSM : public ItemFSM<Item> {
+class FSM : public ItemFSM<Item, StateID> {
 public:
-    enum StateID { kNormal = 0, kDamaged = 1, kDead = 2, kStateCount };
+    using enum StateID;
     ~FSM() override;
     void init(Item*) override;
 };

@@ -25,15 +25,18 @@ struct InitArg : CreatureInitArg {
     int stateID;
 };
 
-class State : public ItemState<Item> {
+// The machine's state ids.
+enum class StateID : int { kWait = 0, kOut = 1, kAppear = 2, kClose = 3, kStateCount };
+
+class State : public ItemState<Item, StateID> {
 public:
-    explicit State(int id) : ItemState<Item>(id) {}
+    explicit State(StateID id) : ItemState<Item, StateID>(id) {}
     virtual bool isOpen() { return false; }
 };
 
-class FSM : public ItemFSM<Item> {
+class FSM : public ItemFSM<Item, StateID> {
 public:
-    enum StateID { kWait = 0, kOut = 1, kAppear = 2, kClose = 3, kStateCount };
+    using enum StateID;
     ~FSM() override;
     void init(Item*) override;
 };
@@ -48,7 +51,8 @@ class Item : public WorkItem<Item, FSM, State> {
 public:
     // The captain's reach and the story's test rows read the state here:
     // it follows the machine's current state id.
-    enum StateMirror : int { kBuried = FSM::kWait, kOut = FSM::kOut };
+    static constexpr StateID kBuried = StateID::kWait;
+    static constexpr StateID kOut = StateID::kOut;
     static constexpr float kWorkRadius = 65.0f;
     static constexpr float kWorkReach = 50.0f;
     static constexpr float kClosedDepth = 45.0f;
@@ -92,9 +96,9 @@ public:
     void startMotion(int index, bool keyed);
     void joinWorkSound(int line);
     void leaveWorkSound(int line);
-    void transitTo(int id) { mFsm->transit(this, id, nullptr); }
+    void transitTo(StateID id) { mFsm->transit(this, id, nullptr); }
 
-    int state = kBuried;
+    StateID state = kBuried;
     float faceDir = 0.0f;
     float depth = 0.0f;
     float life = 1000.0f;

@@ -37,12 +37,15 @@ public:
     int16_t kind = 0;
 };
 
-class State : public ItemState<Item> {
+// The machine's one state.
+enum StateID : int { kNormal = 0, kStateCount };
+
+class State : public ItemState<Item, StateID> {
 public:
-    explicit State(int id) : ItemState<Item>(id) {}
+    explicit State(StateID id) : ItemState<Item, StateID>(id) {}
 };
 
-class FSM : public ItemFSM<Item> {
+class FSM : public ItemFSM<Item, StateID> {
 public:
     ~FSM() override;
     void init(Item*) override;

@@ -40,16 +40,19 @@ struct FogParm : Parameters {
     Parm<float> exitDist;  // fg09
 };
 
-class State : public ItemState<Item> {
+// Both states carry id 0 (see the machine below).
+enum StateID : int { kOpen = 0, kStateCount };
+
+class State : public ItemState<Item, StateID> {
 public:
-    explicit State(int id) : ItemState<Item>(id) {}
+    explicit State(StateID id) : ItemState<Item, StateID>(id) {}
 };
 
 // Both states carry id 0: the open state, registered second, is the one id
 // 0 names, and every entrance starts and stays in it.
-class FSM : public ItemFSM<Item> {
+class FSM : public ItemFSM<Item, StateID> {
 public:
-    static constexpr int kOpen = 0;
+    using enum StateID;
     ~FSM() override;
     void init(Item*) override;
 };

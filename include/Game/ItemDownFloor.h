@@ -37,15 +37,18 @@ public:
     ID32 id;
 };
 
-class State : public ItemState<Item> {
+// The machine's state ids.
+enum StateID { kWait = 0, kWobble = 1, kDown = 2, kUp = 3, kDead = 4, kStateCount };
+
+class State : public ItemState<Item, StateID> {
 public:
-    explicit State(int id) : ItemState<Item>(id) {}
+    explicit State(StateID id) : ItemState<Item, StateID>(id) {}
     virtual void onWeightIncrease(Item*) {}
 };
 
-class FSM : public ItemFSM<Item> {
+class FSM : public ItemFSM<Item, StateID> {
 public:
-    enum StateID { kWait = 0, kWobble = 1, kDown = 2, kUp = 3, kDead = 4, kStateCount };
+    using enum StateID;
     ~FSM() override;
     void init(Item*) override;
 };

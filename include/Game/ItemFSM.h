@@ -19,13 +19,13 @@ namespace Game {
 struct CollEvent;
 struct PlatEvent;
 
-template <typename T>
-class ItemFSM : public StateMachine<T> {};
+template <typename T, typename ID>
+class ItemFSM : public StateMachine<T, ID> {};
 
-template <typename T>
-class ItemState : public FSMState<T> {
+template <typename T, typename ID>
+class ItemState : public FSMState<T, ID> {
 public:
-    explicit ItemState(int id) : FSMState<T>(id) {}
+    explicit ItemState(ID id) : FSMState<T, ID>(id) {}
 
     virtual void onDamage(T*, float) {}
     virtual void onKeyEvent(T*, const SysShape::KeyEvent&) {}

@@ -42,14 +42,17 @@ public:
     float faceDir;
 };
 
-class GateState : public ItemState<ItemGate> {
+// The machine's state ids.
+enum StateID { kWait = 0, kDamaged = 1, kDown = 2, kStateCount };
+
+class GateState : public ItemState<ItemGate, StateID> {
 public:
-    explicit GateState(int id) : ItemState<ItemGate>(id) {}
+    explicit GateState(StateID id) : ItemState<ItemGate, StateID>(id) {}
 };
 
-class GateFSM : public ItemFSM<ItemGate> {
+class GateFSM : public ItemFSM<ItemGate, StateID> {
 public:
-    enum StateID { kWait = 0, kDamaged = 1, kDown = 2, kStateCount };
+    using enum StateID;
     ~GateFSM() override;
     void init(ItemGate*) override;
 };

@@ -24,7 +24,7 @@ struct InitArg : CreatureInitArg {
 
 class State : public CItemState {
 public:
-    explicit State(int id) : CItemState(id) {}
+    using CItemState::CItemState;
     virtual bool isOpen() { return false; }
 };
 
@@ -70,7 +70,7 @@ public:
     // cutscene is skipped, else by the rise).
     void onMovieCommand(int command);
 
-    void transitTo(int id) { mFsm->transit(this, id, nullptr); }
+    void transitTo(FSM::StateID id) { mFsm->transit(this, cItemStateID(id), nullptr); }
 
     WarpZone warpZone;
     Creature* link = nullptr; // the lid

@@ -29,7 +29,7 @@ public:
 // it, whether it can be taken now.
 class State : public CItemState {
 public:
-    explicit State(int id) : CItemState(id) {}
+    using CItemState::CItemState;
     virtual void onTouched(Item*, CollEvent&) {}
     virtual bool onAbsorb(Item*) { return false; }
     virtual bool isAbsorbable() { return false; }

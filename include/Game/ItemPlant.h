@@ -28,7 +28,7 @@ class Item;
 // requests.
 class State : public CItemState {
 public:
-    explicit State(int id) : CItemState(id) {}
+    using CItemState::CItemState;
     virtual void onFarmKarero(Item*) {}
     virtual void onFarmHaero(Item*) {}
 };

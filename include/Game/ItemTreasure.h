@@ -22,20 +22,23 @@ namespace ItemTreasure {
 
 class Item;
 
-class State : public ItemState<Item> {
+// The machine's one state.
+enum StateID : int { kNormal = 0, kStateCount };
+
+class State : public ItemState<Item, StateID> {
 public:
-    explicit State(int id) : ItemState<Item>(id) {}
+    explicit State(StateID id) : ItemState<Item, StateID>(id) {}
 };
 
 // The one state: each blow digs.
 class NormalState : public State {
 public:
-    NormalState() : State(0) {}
+    NormalState() : State(kNormal) {}
     void init(Item* item, StateArg*) override;
     void onDamage(Item* item, float damage) override;
 };
 
-class FSM : public ItemFSM<Item> {
+class FSM : public ItemFSM<Item, StateID> {
 public:
     ~FSM() override;
     void init(Item* item) override;

@@ -70,14 +70,17 @@ public:
     int16_t count = 50;
 };
 
-class State : public ItemState<Item> {
+// The machine's state ids.
+enum StateID { kWait = 0, kStateCount };
+
+class State : public ItemState<Item, StateID> {
 public:
-    explicit State(int id) : ItemState<Item>(id) {}
+    explicit State(StateID id) : ItemState<Item, StateID>(id) {}
 };
 
-class FSM : public ItemFSM<Item> {
+class FSM : public ItemFSM<Item, StateID> {
 public:
-    enum StateID { kWait = 0, kStateCount };
+    using enum StateID;
     ~FSM() override;
     void init(Item*) override;
 };

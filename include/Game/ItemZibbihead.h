@@ -49,12 +49,12 @@ class Item;
 // The states; their ids are their indices.
 enum StateID : int { kFall = 0, kBury, kWait, kTane, kHatuga, kGrow, kSiore, kStateCount };
 
-class State : public ItemState<Item> {
+class State : public ItemState<Item, StateID> {
 public:
-    explicit State(int id) : ItemState<Item>(id) {}
+    explicit State(StateID id) : ItemState<Item, StateID>(id) {}
 };
 
-class FSM : public ItemFSM<Item> {
+class FSM : public ItemFSM<Item, StateID> {
 public:
     FSM() = default;
     ~FSM() override;
@@ -80,7 +80,7 @@ public:
 // event and moves on to Hatuga when it runs out.
 class CountedState : public State {
 public:
-    CountedState(int id, int anim) : State(id), mAnim(anim) {}
+    CountedState(StateID id, int anim) : State(id), mAnim(anim) {}
     void init(Item* item, StateArg* arg) override;
     void exec(Item* item) override;
     void onKeyEvent(Item*, const SysShape::KeyEvent&) override { mCounting = true; }

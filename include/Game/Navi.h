@@ -70,9 +70,9 @@ struct NaviNukuAdjustStateArg : StateArg {
 // The punch (state 2): started by a following captain (no combo, no call to
 // the other captain), and the state entered when it ends.
 struct NaviPunchInitArg : StateArg {
-    NaviPunchInitArg(uint8_t fromFollow_, int nextState_) : fromFollow(fromFollow_), nextState(nextState_) {}
+    NaviPunchInitArg(uint8_t fromFollow_, NaviStateID nextState_) : fromFollow(fromFollow_), nextState(nextState_) {}
     uint8_t fromFollow;
-    int nextState;
+    NaviStateID nextState;
 };
 
 // Where a punch ball first touched a creature part along its path.
@@ -92,14 +92,14 @@ public:
     static constexpr float kSteeringStick = 0.05f;
     // A new trail point at most every this many game frames.
     static constexpr int kTrailInterval = 10;
-    static constexpr int kStateWalk = NSID_Walk;
-    static constexpr int kStateFollow = NSID_Follow;
-    static constexpr int kStateThrowWait = NSID_ThrowWait;
-    static constexpr int kStateFlick = NSID_Flick;
-    static constexpr int kStatePressed = NSID_Pressed;
-    static constexpr int kStateFallMeck = NSID_FallMeck;
-    static constexpr int kStateKokeDamage = NSID_KokeDamage;
-    static constexpr int kStateSarai = NSID_Sarai;
+    static constexpr NaviStateID kStateWalk = NSID_Walk;
+    static constexpr NaviStateID kStateFollow = NSID_Follow;
+    static constexpr NaviStateID kStateThrowWait = NSID_ThrowWait;
+    static constexpr NaviStateID kStateFlick = NSID_Flick;
+    static constexpr NaviStateID kStatePressed = NSID_Pressed;
+    static constexpr NaviStateID kStateFallMeck = NSID_FallMeck;
+    static constexpr NaviStateID kStateKokeDamage = NSID_KokeDamage;
+    static constexpr NaviStateID kStateSarai = NSID_Sarai;
     // The electric gate's throw: along its normal, upwards.
     static constexpr float kGatePush = 200.0f;
     static constexpr float kGateLift = 150.0f;
@@ -183,7 +183,7 @@ public:
     float getMoveRadius() override { return kRadius; }
 
     NaviState* currState() const { return static_cast<NaviState*>(mCurrentState); }
-    int getStateID() const { return mCurrentState ? mCurrentState->mId : -1; }
+    NaviStateID getStateID() const { return mCurrentState ? mCurrentState->mId : NSID_None; }
     // A captain not born yet answers as the walk state.
     bool isPressable() { return !mCurrentState || currState()->pressable(); }
     bool isCallable() { return !mCurrentState || currState()->callable(); }
@@ -243,9 +243,12 @@ public:
     void buildCollision(CollPartFactory* factory);
     // The captain's frame as far as it is built: the current state's step.
     void doAI();
-    // Asks the state machine for the state. A flick's sender is kept here
-    // for the wind's check, through the koke-damage the flick ends in.
-    void transit(int id, StateArg* arg);
+    // Asks the state machine for the state: the one way the captain changes
+    // state from outside his states. A flick's sender is kept here for the
+    // wind's check, through the koke-damage the flick ends in. Afresh: the
+    // state he had gets no cleanup, for the scenes that put him down anew.
+    enum class StateEntry : uint8_t { Transit, Afresh };
+    void transit(NaviStateID id, StateArg* arg, StateEntry entry = StateEntry::Transit);
     Creature* mStateSender = nullptr;
 
     // --- health, damage, sprays and the test harnesses (naviDamage.cpp,
@@ -302,7 +305,7 @@ public:
     Footmarks* mFootmarks;
     CPlate* mPlate;
     NaviFSM* mFsm;
-    FSMState<Navi>* mCurrentState = nullptr;
+    FSMState<Navi, NaviStateID>* mCurrentState = nullptr;
     ZSM::Navi* soundObj;
     efx::TNaviEffect* effects;
     bool shadowShown = true;

@@ -35,6 +35,7 @@ struct NaviStateStatics {
 extern NaviStateStatics naviStateStatics;
 
 enum NaviStateID : int {
+    NSID_None = -1,
     NSID_Walk = 0,
     NSID_Follow,
     NSID_Punch,
@@ -65,9 +66,9 @@ enum NaviStateID : int {
     NSID_StateCount
 };
 
-class NaviState : public FSMState<Navi> {
+class NaviState : public FSMState<Navi, NaviStateID> {
 public:
-    explicit NaviState(int id) : FSMState<Navi>(id) {}
+    explicit NaviState(NaviStateID id) : FSMState<Navi, NaviStateID>(id) {}
 
     // Damage, hits and the press pass the captain by while this is true.
     virtual bool invincible(Navi*) { return false; }
@@ -91,7 +92,7 @@ public:
     void playChangeVoice(Navi* navi);
 };
 
-class NaviFSM : public StateMachine<Navi> {
+class NaviFSM : public StateMachine<Navi, NaviStateID> {
 public:
     NaviFSM() = default;
     ~NaviFSM() override;
@@ -101,14 +102,14 @@ public:
     // Remembers the walk or follow state left last, cleans up the current
     // state, then enters the new one. An id that names no registered state
     // stops the game with the id rather than switch to nothing.
-    void transit(Navi* navi, int id, StateArg* arg) override;
+    void transit(Navi* navi, NaviStateID id, StateArg* arg) override;
 
-    NaviState* getState(int id) const;
+    NaviState* getState(NaviStateID id) const;
 
     // The id of the state last left, -1 before any.
-    int prevStateId() const { return mPreviousID; }
+    NaviStateID prevStateId() const { return mPreviousID; }
     // The id (0 or 1) of the walk or follow state left last; -1 after init.
-    int lastWalkFollowId = -1;
+    NaviStateID lastWalkFollowId = NSID_None;
 };
 
 } // namespace Game

@@ -31,6 +31,17 @@ namespace Game {
 
 class Pellet;
 class PelletFSM;
+// A pellet's own kill argument: `removes` takes its pool slot out of use
+// for good.
+class PelletKillArg : public CreatureKillArg {
+public:
+    explicit PelletKillArg(bool removes_) : removes(removes_) {}
+    const char* getName() override { return "PelletKillArg"; }
+    bool removes;
+};
+
+// The pellet machine's state ids (Game/PelletState.h).
+enum class PelletStateID : int;
 class PelletInitArg;
 class PelletView;
 struct PelletConfig;
@@ -256,11 +267,11 @@ public:
     float getBuryDepthMax() const { return parms().depthMax; }
     // The depth curve at t, clamped to 0..1.
     float getBuryDepthCurve(float t) const;
-    int getStateID() const { return mStateID; }
-    // Changes the state machine's state (its id 0-8).
-    void transitState(int id, StateArg* arg = nullptr);
+    PelletStateID getStateID() const { return mStateID; }
+    // Changes the state machine's state.
+    void transitState(PelletStateID id, StateArg* arg = nullptr);
     PelletFSM* mFsm = nullptr;
-    FSMState<Pellet>* mCurrentState = nullptr;
+    FSMState<Pellet, PelletStateID>* mCurrentState = nullptr;
     // The config record, or the defaults for a pellet without one.
     const PelletParms& parms() const;
     // Takes the config's record and the values the carriers read.
@@ -338,7 +349,7 @@ public:
     uint8_t mWallPushCount = 0;
     int mStuckCount = 0;
     bool mDugOut = false;
-    int mStateID = -1; // the current state's id; -1 none
+    PelletStateID mStateID = stateIdAt<PelletStateID>(-1); // the current state's id; -1 none
     uint8_t mLiftFlags = 0;
     int mCarryTeam = kNeutralTeam;
     int mMinOverride = -1;

@@ -32,34 +32,38 @@ struct PelletReturnStateArg : StateArg {
     Vector3f target;
 };
 
-class PelletState : public FSMState<Pellet> {
+enum class PelletStateID : int {
+    None = -1,
+    Normal = 0,
+    Goal = 1,
+    Bury = 2,
+    Up = 3,
+    Appear = 4,
+    ScaleAppear = 5,
+    Zukan = 6,
+    GoalWait = 7,
+    Return = 8,
+    Count = 9
+};
+
+class PelletState : public FSMState<Pellet, PelletStateID> {
 public:
-    enum Id : int {
-        Normal = 0,
-        Goal = 1,
-        Bury = 2,
-        Up = 3,
-        Appear = 4,
-        ScaleAppear = 5,
-        Zukan = 6,
-        GoalWait = 7,
-        Return = 8,
-        Count = 9
-    };
-    explicit PelletState(int id) : FSMState<Pellet>(id) {}
+    using Id = PelletStateID;
+    using enum PelletStateID;
+    explicit PelletState(PelletStateID id) : FSMState<Pellet, PelletStateID>(id) {}
 
     virtual bool isInGround() { return false; }
     virtual bool hasAppeared() { return true; }
     virtual bool isIdle() { return false; }
 };
 
-class PelletFSM : public StateMachine<Pellet> {
+class PelletFSM : public StateMachine<Pellet, PelletStateID> {
 public:
     ~PelletFSM() override;
     // The nine states, ids 0-8 in order.
     void init(Pellet* pellet) override;
     // Keeps the pellet's state id with its state.
-    void transit(Pellet* pellet, int id, StateArg* arg) override;
+    void transit(Pellet* pellet, PelletStateID id, StateArg* arg) override;
 };
 
 class PelletNormalState : public PelletState {

@@ -75,7 +75,7 @@ struct LoadArg : StateArg {
     uint16_t type = 100;
 };
 
-class State : public FSMState<SingleGameSection> {
+class State : public FSMState<SingleGameSection, StateID> {
 public:
     using FSMState::FSMState;
 
@@ -92,7 +92,7 @@ public:
 };
 
 // The twelve states under their ids, in id order.
-class FSM : public StateMachine<SingleGameSection> {
+class FSM : public StateMachine<SingleGameSection, StateID> {
 public:
     FSM() = default;
     ~FSM() override;
@@ -164,7 +164,7 @@ public:
 // A state under an id that does nothing in any of its steps.
 class StandInState : public State {
 public:
-    explicit StandInState(int id) : State(id) {}
+    explicit StandInState(StateID id) : State(id) {}
 };
 
 } // namespace SingleGame
@@ -287,7 +287,7 @@ public:
     efx::TChasePos* mAmbientEffect = nullptr;
     int mCurrentFloor = 0;
     SingleGame::FSM* mFsm = nullptr;
-    FSMState<SingleGameSection>* mCurrentState = nullptr;
+    FSMState<SingleGameSection, SingleGame::StateID>* mCurrentState = nullptr;
     KindCounter mCaveZudarurCounts;
     KindCounter mCaveItemCounts;
     KindCounter mCaveZudarurCounts2;

@@ -1,26 +1,41 @@
 // The game's finite-state machine. One machine serves every owner of its type:
-// it holds only the table of states, registered under small integer ids, and
-// each owner keeps a pointer to its own current state. The owner type T has
-// a member `mCurrentState` of type FSMState<T>*.
+// it holds only the table of states, registered under small ids of the
+// machine's own enum ID, and each owner keeps a pointer to its own current
+// state. The owner type T has a member `mCurrentState` of type
+// FSMState<T, ID>*. The ids index the table, so ID is an enum whose values
+// are small numbers from 0 up; -1 stands for "no state".
 #pragma once
 
 #include <cstdint>
 
+#include "Game/StateTableRules.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game {
 
-template <typename T>
+template <typename T, typename ID>
 class StateMachine;
+
+// The table position of an id, and back: the one place an id is a number.
+template <typename ID>
+constexpr int stateIndexOf(ID id) {
+    return static_cast<int>(id);
+}
+template <typename ID>
+constexpr ID stateIdAt(int number) {
+    return static_cast<ID>(number);
+}
 
 // A state argument is an object of a small class of the state's own kind,
 // passed by address; a state that takes none receives null.
 struct StateArg {};
 
-template <typename T>
+template <typename T, typename ID>
 class FSMState {
 public:
-    explicit FSMState(int id) : mId(id), mStateMachine(nullptr) {}
+    using StateID = ID;
+
+    explicit FSMState(ID id) : mId(id), mStateMachine(nullptr) {}
     virtual ~FSMState() {}
 
     virtual void init(T*, StateArg*) {}
@@ -30,15 +45,17 @@ public:
     virtual void restart(T*) {}
     // A state that changes state from its own exec goes through here, so the
     // machine's own transit (which derived machines may override) decides.
-    virtual void transit(T* owner, int id, StateArg* arg) { mStateMachine->transit(owner, id, arg); }
+    virtual void transit(T* owner, ID id, StateArg* arg) { mStateMachine->transit(owner, id, arg); }
 
-    int mId;
-    StateMachine<T>* mStateMachine;
+    ID mId;
+    StateMachine<T, ID>* mStateMachine;
 };
 
-template <typename T>
+template <typename T, typename ID>
 class StateMachine {
 public:
+    using StateType = FSMState<T, ID>;
+
     StateMachine() = default;
     StateMachine(const StateMachine&) = delete;
     StateMachine& operator=(const StateMachine&) = delete;
@@ -53,7 +70,7 @@ public:
 
     // The owner's current state is cleared first, so the state it had (if
     // any) gets no cleanup.
-    virtual void start(T* owner, int id, StateArg* arg) {
+    virtual void start(T* owner, ID id, StateArg* arg) {
         owner->mCurrentState = nullptr;
         transit(owner, id, arg);
     }
@@ -64,12 +81,15 @@ public:
 
     // Cleans up the current state (remembering its id as the previous one)
     // and enters the state registered under `id`. An id outside the table or
-    // never registered has no state to enter: the game stops rather than
-    // switch to nothing.
-    virtual void transit(T* owner, int id, StateArg* arg) {
+    // never registered has no state to enter: `unknownRule` answers it.
+    virtual void transit(T* owner, ID id, StateArg* arg) {
         int index = indexOf(id);
-        if (index < 0) QUTException::panic("plugProjectTervaneU/StateMachine", __LINE__, "Z2Assert");
-        if (FSMState<T>* current = owner->mCurrentState) {
+        if (index < 0) {
+            if (answerUnknownState(unknownRule, stateIndexOf(id)) == UnknownStateAnswer::Stop)
+                QUTException::panic("plugProjectTervaneU/StateMachine", __LINE__, "Z2Assert");
+            return;
+        }
+        if (StateType* current = owner->mCurrentState) {
             current->cleanup(owner);
             mPreviousID = current->mId;
         }
@@ -81,38 +101,47 @@ public:
     void create(int n) {
         mLimit = n;
         mCount = 0;
-        mStates = new FSMState<T>*[n];
-        mIndexToID = new int32_t[n];
+        mStates = new StateType*[n];
+        mIndexToID = new ID[n];
         mIdToIndex = new int32_t[n];
         for (int i = 0; i < n; ++i) {
             mStates[i] = nullptr;
-            mIndexToID[i] = -1;
+            mIndexToID[i] = stateIdAt<ID>(-1);
             mIdToIndex[i] = -1;
         }
     }
 
-    void registerState(FSMState<T>* state) {
-        if (mCount >= mLimit || state->mId < 0 || state->mId >= mLimit)
-            QUTException::panic("plugProjectTervaneU/StateMachine", __LINE__, "Z2Assert");
+    // A state the table has no room for: `overflowRule` answers it.
+    void registerState(StateType* state) {
+        const int number = stateIndexOf(state->mId);
+        if (!stateFits(mCount, mLimit, number)) {
+            if (overflowRule == StateOverflowRule::Stop)
+                QUTException::panic("plugProjectTervaneU/StateMachine", __LINE__, "Z2Assert");
+            return;
+        }
         mStates[mCount] = state;
         mIndexToID[mCount] = state->mId;
-        mIdToIndex[state->mId] = mCount;
+        mIdToIndex[number] = mCount;
         state->mStateMachine = this;
         ++mCount;
     }
 
     // The table index of a registered id, -1 for any other id.
-    int indexOf(int id) const {
-        if (id < 0 || id >= mLimit) return -1;
-        return mIdToIndex[id];
+    int indexOf(ID id) const {
+        const int number = stateIndexOf(id);
+        if (number < 0 || number >= mLimit) return -1;
+        return mIdToIndex[number];
     }
 
-    FSMState<T>** mStates = nullptr;
+    StateType** mStates = nullptr;
     int mCount = 0;
     int mLimit = 0;
-    int32_t* mIndexToID = nullptr;
+    ID* mIndexToID = nullptr;
     int32_t* mIdToIndex = nullptr;
-    int mPreviousID = -1;
+    ID mPreviousID = stateIdAt<ID>(-1);
+    // The game's machines stop on both; a machine may name another option.
+    UnknownStateRule unknownRule = UnknownStateRule::Stop;
+    StateOverflowRule overflowRule = StateOverflowRule::Stop;
 };
 
 } // namespace Game

@@ -29,9 +29,12 @@ class VsGameSection;
 namespace VsGame {
 
 // The section's states add their own hooks to the machine's six.
-class State : public FSMState<VsGameSection> {
+// The section's states.
+enum StateID : int { kTitle = 0, kLoad = 1, kGame = 2, kVS = 3, kResult = 4, kStateCount };
+
+class State : public FSMState<VsGameSection, StateID> {
 public:
-    explicit State(int id) : FSMState<VsGameSection>(id) {}
+    explicit State(StateID id) : FSMState<VsGameSection, StateID>(id) {}
     virtual void draw(VsGameSection*, Graphics&) {}
     virtual void directDraw(VsGameSection*, Graphics&) {}
     // After the 3D pass of the section's draw.
@@ -47,9 +50,9 @@ public:
     virtual bool canUseCard(VsGameSection*) { return false; }
 };
 
-class FSM : public StateMachine<VsGameSection> {
+class FSM : public StateMachine<VsGameSection, StateID> {
 public:
-    enum StateID { kTitle = 0, kLoad = 1, kGame = 2, kVS = 3, kResult = 4, kStateCount };
+    using enum StateID;
     ~FSM() override;
     // Title, load, game, battle and result, in that order.
     void init(VsGameSection*) override;
@@ -187,7 +190,7 @@ public:
     // (`mLoadCommand`) and may not be over.
     bool loadJobSent = false;
     VsGame::FSM* fsm = nullptr;
-    FSMState<VsGameSection>* mCurrentState = nullptr;
+    FSMState<VsGameSection, VsGame::StateID>* mCurrentState = nullptr;
     uint8_t questionFlags = 0;
     ItemHole::Item* recordedHole = nullptr;
     ItemBigFountain::Item* recordedGeyser = nullptr;

@@ -294,7 +294,7 @@ public:
     // Lost bits of a player.
     enum : uint8_t { kLostCaptain = 0x1, kLostZibbis = 0x2, kLostCollected = 0x4, kLostMarble = 0x80 };
 
-    explicit GameState(int id = FSM::kGame) : State(id) {}
+    explicit GameState(StateID id = FSM::kGame) : State(id) {}
     void init(VsGameSection* section, StateArg* arg) override;
     void exec(VsGameSection* section) override;
     void cleanup(VsGameSection* section) override;

@@ -187,7 +187,13 @@ public:
     float getThrowHeight();
 
     // --- state and brain ----------------------------------------------------
-    int getStateID() const { return mCurrentState ? mCurrentState->mId : kStateNone; }
+    StateID getStateID() const { return mCurrentState ? mCurrentState->mId : kStateNone; }
+    // The one way a Zibbi changes state from outside its states. Checked:
+    // the current state may refuse the request (dropped) or forbid it (the
+    // game stops). Unchecked: for the scenes that take the squad back to
+    // WALK whatever it does.
+    enum class StateCheck : uint8_t { Checked, Unchecked };
+    void changeState(StateID id, StateArg* arg = nullptr, StateCheck check = StateCheck::Checked);
     ZibbiState* getCurrState() const;
     int getCurrActionID();
     ZibbiAI::Action* getCurrAction();
@@ -296,7 +302,7 @@ public:
     int16_t mDopeKind = -1;
     float mDopeTimer = 0.0f;
     ZibbiFSM* mFsm = nullptr;
-    FSMState<Zibbi>* mCurrentState = nullptr;
+    FSMState<Zibbi, StateID>* mCurrentState = nullptr;
     ZibbiAI::Brain* mBrain = nullptr;
     UpdateContext mUpdateContext;
     int16_t mStatEnemyIndex = -1;

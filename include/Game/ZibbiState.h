@@ -18,9 +18,9 @@ namespace Game {
 struct CollEvent;
 struct PlatEvent;
 
-class ZibbiState : public FSMState<Zibbi> {
+class ZibbiState : public FSMState<Zibbi, Zibbi::StateID> {
 public:
-    explicit ZibbiState(int id, const char* name_) : FSMState<Zibbi>(id), name(name_) {}
+    explicit ZibbiState(Zibbi::StateID id, const char* name_) : FSMState<Zibbi, Zibbi::StateID>(id), name(name_) {}
 
     virtual bool ignoresCollisionWith(Zibbi*, Creature*) { return false; }
     virtual void onGroundHit(Zibbi*, Sys::Triangle*) {}
@@ -44,9 +44,9 @@ public:
     virtual bool battleable() { return false; }
     virtual bool pressable() { return true; }
     // False: leaving for `id` is a programming error; callers ask first.
-    virtual bool transittable(int) { return true; }
+    virtual bool transittable(Zibbi::StateID) { return true; }
     // False: a request for `id` is dropped without a word.
-    virtual bool acceptsTransit(Zibbi*, int) { return true; }
+    virtual bool acceptsTransit(Zibbi*, Zibbi::StateID) { return true; }
     virtual void onWhistle(Zibbi*, Navi*) {}
     virtual void reservedHook() {}
 
@@ -98,7 +98,7 @@ inline bool zibbiAlive(Zibbi& zibbi) {
 
 namespace Game {
 
-class ZibbiFSM : public StateMachine<Zibbi> {
+class ZibbiFSM : public StateMachine<Zibbi, Zibbi::StateID> {
 public:
     ZibbiFSM() = default;
     ~ZibbiFSM() override;
@@ -107,19 +107,19 @@ public:
     void init(Zibbi* zibbi) override;
     // The checked transit: a request the current state does not accept is
     // dropped, one it cannot leave for stops the program.
-    void transit(Zibbi* zibbi, int id, StateArg* arg) override;
+    void transit(Zibbi* zibbi, Zibbi::StateID id, StateArg* arg) override;
     // Without the current state's two checks; for the scenes that take the
     // squad back to WALK whatever it does.
-    void transitUnchecked(Zibbi* zibbi, int id, StateArg* arg);
+    void transitUnchecked(Zibbi* zibbi, Zibbi::StateID id, StateArg* arg);
     // The name of a registered id; "?" for any other.
-    const char* stateName(int id) const;
+    const char* stateName(Zibbi::StateID id) const;
 
     // The id of the last checked request; PANIC reads it as it leaves.
-    int mRequestedID = -1;
+    Zibbi::StateID mRequestedID = Zibbi::kStateNone;
 
 private:
     bool burstsCarrot(Zibbi* zibbi);
-    int checkedIndex(int id) const;
+    int checkedIndex(Zibbi::StateID id) const;
     void enter(Zibbi* zibbi, int index, StateArg* arg);
 };
 

@@ -1,7 +1,8 @@
 // The state table of the enemies' machines. An id the table does not hold
-// never indexes it: -1, which species leave as "no next state", keeps the
-// current state (one line per machine); any other such id stops the game,
-// since the species asked for a state it never built.
+// never indexes it; what happens instead is the machine's rule
+// (Game/StateTableRules.h): for the enemies -1, which species leave as "no
+// next state", keeps the current state (one line per machine), and any other
+// such id stops the game, since the species asked for a state it never built.
 #include "Game/EnemyStateMachine.h"
 
 #include <cstdio>
@@ -39,10 +40,13 @@ void EnemyStateMachine::create(int n) {
 }
 
 int EnemyStateMachine::registerState(EnemyFSMState* state) {
-    if (registeredCount >= stateLimit) return registeredCount;
-    states[registeredCount] = state;
     const int id = state->stateID;
-    if (id < 0 || id >= stateLimit) return registeredCount;
+    if (!stateFits(registeredCount, stateLimit, id)) {
+        if (overflowRule == StateOverflowRule::Stop)
+            OSPanic(kSource, __LINE__, "%s: no room for state %d", machineName, id);
+        return registeredCount;
+    }
+    states[registeredCount] = state;
     state->machine = this;
     indexToID[registeredCount] = id;
     idToIndex[id] = registeredCount;
@@ -62,7 +66,8 @@ void EnemyStateMachine::start(EnemyBase* enemy, int id, void* arg) {
 void EnemyStateMachine::transit(EnemyBase* enemy, int id, void* arg) {
     const int index = indexOf(id);
     if (index < 0) {
-        if (id != -1) OSPanic(kSource, __LINE__, "%s: no state registered under id %d", machineName, id);
+        if (answerUnknownState(unknownRule, id) == UnknownStateAnswer::Stop)
+            OSPanic(kSource, __LINE__, "%s: no state registered under id %d", machineName, id);
         if (!reportedNoState) std::printf("[Enemy] %s: transit to no state (-1); the state stays\n", machineName);
         reportedNoState = true;
         return;

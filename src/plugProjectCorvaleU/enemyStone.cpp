@@ -158,7 +158,7 @@ public:
 
 class StateBurst final : public FSMState {
 public:
-    explicit StateBurst(int id) : FSMState(id) {}
+    explicit StateBurst(StateID id) : FSMState(id) {}
     void init(DrawInfo* info, StateArg*) override { playPieceEffect(*info, efx::TSekikaLOff(), efx::TSekikaSOff()); }
 };
 
@@ -204,7 +204,7 @@ DrawInfo::DrawInfo(StateMachine* machine_) : machine(machine_) { name = "DrawInf
 
 void DrawInfo::update(EnemyBase*) { machine->exec(this); }
 
-int DrawInfo::getStateID() { return mCurrentState ? mCurrentState->mId : -1; }
+StateID DrawInfo::getStateID() { return mCurrentState ? mCurrentState->mId : stateIdAt<StateID>(-1); }
 
 void DrawInfo::startExpansion(EnemyBase*, float delay) {
     timer = delay;
@@ -341,11 +341,11 @@ void Obj::updateAll() {
     forEachPiece([&](DrawInfo& piece) { piece.update(enemy); });
 }
 
-void Obj::transitAll(int state) {
+void Obj::transitAll(StateID state) {
     forEachPiece([&](DrawInfo& piece) { piece.machine->transit(&piece, state, nullptr); });
 }
 
-bool Obj::allInState(int state) {
+bool Obj::allInState(StateID state) {
     bool all = true;
     forEachPiece([&](DrawInfo& piece) { all = all && piece.getStateID() == state; });
     return all;

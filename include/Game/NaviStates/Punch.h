@@ -33,7 +33,7 @@ public:
     uint8_t comboCount = 0;
     uint8_t endDelay = 0;
     bool fromFollow = false;
-    int nextState = NSID_Walk;
+    NaviStateID nextState = NSID_Walk;
 
 private:
     void startPunchMotion(Navi* captain, int motion);

@@ -199,9 +199,17 @@ struct FollowVectorFieldActionArg : ActionArg {
     Game::Creature* target = nullptr;
 };
 
-// Stops the game ("Z2Assert" from `source`) unless `arg` is there and names
-// itself `expected`: only the game's own code builds arguments.
-void checkActionArg(ActionArg* arg, const char* expected, const char* source, int line);
+// Stops the game ("Z2Assert" from `source`) unless `arg` is there.
+void requireActionArg(const ActionArg* arg, const char* source, int line);
+
+// The argument as the class the action takes; the game stops ("Z2Assert"
+// from `source`) on any other: only the game's own code builds arguments.
+template <typename Arg>
+Arg* checkActionArg(ActionArg* arg, const char* source, int line) {
+    auto* typed = dynamic_cast<Arg*>(arg);
+    requireActionArg(typed, source, line);
+    return typed;
+}
 
 // Changes the Zibbi to its EMOTION state with that emotion kind (1 the
 // cheer after a success).

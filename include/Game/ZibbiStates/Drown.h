@@ -29,7 +29,7 @@ public:
     void init(Zibbi* zibbi, StateArg* arg) override;
     void exec(Zibbi* zibbi) override;
     void onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) override;
-    bool acceptsTransit(Zibbi*, int id) override;
+    bool acceptsTransit(Zibbi*, Zibbi::StateID id) override;
     void onWhistle(Zibbi*, Navi* captain) override {
         mCaller = captain;
         mWhistled = true;

@@ -15,7 +15,7 @@ public:
     using ZibbiState::ZibbiState;
     bool isDeadOrDying() override { return true; }
     bool pressable() override { return false; }
-    bool transittable(int id) override { return id == Zibbi::kStateDead; }
+    bool transittable(Zibbi::StateID id) override { return id == Zibbi::kStateDead; }
 };
 
 // Plays the dying motion and removes the Zibbi at its first key event.
@@ -44,7 +44,7 @@ public:
     ZibbiDenkiDyingState() : ZibbiDyingBaseState(Zibbi::kStateDenkiDying, "DENKI_DYING") {}
     void init(Zibbi* zibbi, StateArg* arg) override;
     void exec(Zibbi* zibbi) override;
-    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateDead; }
+    bool acceptsTransit(Zibbi*, Zibbi::StateID id) override { return id == Zibbi::kStateDead; }
 
     float mCountdown = 0.0f;
 };
@@ -54,7 +54,7 @@ public:
     ZibbiDeadState() : ZibbiState(Zibbi::kStateDead, "DEAD") {}
     bool isDeadOrDying() override { return true; }
     bool pressable() override { return false; }
-    bool transittable(int) override { return false; }
+    bool transittable(Zibbi::StateID) override { return false; }
 };
 
 } // namespace Game

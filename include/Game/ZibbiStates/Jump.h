@@ -14,7 +14,7 @@ public:
 
     using ZibbiState::ZibbiState;
     bool isUnderSceneControl(Zibbi*) override { return true; }
-    bool acceptsTransit(Zibbi*, int) override { return false; }
+    bool acceptsTransit(Zibbi*, Zibbi::StateID) override { return false; }
 
     Vector3f mCentre;
     Vector3f mDirection;

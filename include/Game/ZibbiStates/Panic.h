@@ -23,8 +23,8 @@ public:
     void onGroundHit(Zibbi*, Sys::Triangle*) override { mHop = true; }
     void onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) override;
     void onWhistle(Zibbi* zibbi, Navi* captain) override;
-    bool transittable(int id) override;
-    bool acceptsTransit(Zibbi*, int id) override;
+    bool transittable(Zibbi::StateID id) override;
+    bool acceptsTransit(Zibbi*, Zibbi::StateID id) override;
 
     float mPanicTime = 0.0f;
     float mTurnTimer = 0.0f;

@@ -36,7 +36,7 @@ public:
     void exec(Zibbi* zibbi) override;
     void cleanup(Zibbi* zibbi) override;
     void onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) override;
-    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateWalk; }
+    bool acceptsTransit(Zibbi*, Zibbi::StateID id) override { return id == Zibbi::kStateWalk; }
 
     Navi* mCaptain = nullptr;
     int16_t mMotion = kMotion;

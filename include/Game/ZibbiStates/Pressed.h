@@ -15,7 +15,7 @@ public:
     void init(Zibbi* zibbi, StateArg* arg) override;
     void exec(Zibbi* zibbi) override;
     void cleanup(Zibbi* zibbi) override;
-    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateDead; }
+    bool acceptsTransit(Zibbi*, Zibbi::StateID id) override { return id == Zibbi::kStateDead; }
 
     float mTimer = 0.0f;
 

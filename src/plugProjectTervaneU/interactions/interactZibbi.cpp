@@ -66,7 +66,7 @@ bool deadOrDying(Zibbi* zibbi) {
     return state && state->isDeadOrDying();
 }
 
-bool accepts(Zibbi* zibbi, int stateID) {
+bool accepts(Zibbi* zibbi, Zibbi::StateID stateID) {
     ZibbiState* state = zibbi->getCurrState();
     return state && state->acceptsTransit(zibbi, stateID);
 }
@@ -78,11 +78,9 @@ void recordAttacker(Zibbi* zibbi, Creature* sender) {
     zibbi->setStatEnemy(kind);
 }
 
-void transit(Zibbi* zibbi, int stateID, StateArg* arg) { zibbi->mFsm->transit(zibbi, stateID, arg); }
-
 void panic(Zibbi* zibbi, int kind) {
     PanicStateArg arg(kind);
-    transit(zibbi, Zibbi::kStatePanic, &arg);
+    zibbi->changeState(Zibbi::kStatePanic, &arg);
 }
 
 Navi* asNavi(Creature* creature) { return creature && creature->isNavi() ? static_cast<Navi*>(creature) : nullptr; }
@@ -217,7 +215,7 @@ bool InteractFlick::applyToZibbi(Zibbi* zibbi) {
     Vector3f velocity = velocityFor(zibbi);
     zibbi->startSound(kSoundFlick, true);
     BlowStateArg arg(velocity, 0.1f, 1, mCreature);
-    transit(zibbi, Zibbi::kStateBlow, &arg);
+    zibbi->changeState(Zibbi::kStateBlow, &arg);
     return true;
 }
 
@@ -242,7 +240,7 @@ bool InteractSwallow::applyToZibbi(Zibbi* zibbi) {
     }
     zibbi->startSound(kSoundSwallow, true);
     IntStateArg arg(value);
-    transit(zibbi, Zibbi::kStateSwallowed, &arg);
+    zibbi->changeState(Zibbi::kStateSwallowed, &arg);
     return true;
 }
 
@@ -251,7 +249,7 @@ bool InteractWind::applyToZibbi(Zibbi* zibbi) {
     if (zibbi->mKind == Zibbi::Purple || zibbi->getStateID() == Zibbi::kStateKokeDamage || deadOrDying(zibbi))
         return false;
     BlowStateArg arg(mVelocity, 0.0f, 2, mCreature);
-    transit(zibbi, Zibbi::kStateBlow, &arg);
+    zibbi->changeState(Zibbi::kStateBlow, &arg);
     return true;
 }
 
@@ -267,7 +265,7 @@ bool InteractHanaChirashi::applyToZibbi(Zibbi* zibbi) {
     }
     if (deadOrDying(zibbi)) return false;
     BlowStateArg arg(mVelocity, 1.0f, 6, mCreature);
-    transit(zibbi, Zibbi::kStateBlow, &arg);
+    zibbi->changeState(Zibbi::kStateBlow, &arg);
     return true;
 }
 
@@ -276,7 +274,7 @@ bool InteractBomb::applyToZibbi(Zibbi* zibbi) {
     if (!gameSystemInPlay() || deadOrDying(zibbi)) return false;
     recordAttacker(zibbi, mCreature);
     BlowStateArg arg(mVelocity, 0.0f, 2, mCreature, zibbi->isPlayerSide());
-    transit(zibbi, Zibbi::kStateBlow, &arg);
+    zibbi->changeState(Zibbi::kStateBlow, &arg);
     return true;
 }
 
@@ -320,7 +318,7 @@ bool InteractDenki::applyToZibbi(Zibbi* zibbi) {
     recordAttacker(zibbi, mCreature);
     if (zibbi->mKind == Zibbi::Yellow || zibbi->mKind == Zibbi::Gloamlet || !zibbi->getCurrState()) return false;
     if (!accepts(zibbi, Zibbi::kStateDenkiDying)) return false;
-    transit(zibbi, Zibbi::kStateDenkiDying, nullptr);
+    zibbi->changeState(Zibbi::kStateDenkiDying, nullptr);
     return true;
 }
 
@@ -331,7 +329,7 @@ bool InteractPress::applyToZibbi(Zibbi* zibbi) {
     ZibbiState* state = zibbi->getCurrState();
     if (!state || !state->pressable()) return false;
     recordAttacker(zibbi, mCreature);
-    transit(zibbi, Zibbi::kStatePressed, nullptr);
+    zibbi->changeState(Zibbi::kStatePressed, nullptr);
     zibbi->startSound(kSoundPressed, true);
     return true;
 }
@@ -341,14 +339,14 @@ bool InteractDope::applyToZibbi(Zibbi* zibbi) {
     bool versus = gameSystemMode() == GAME_MODE_VERSUS;
     if (mKind != 1 && state && state->dopable() && !zibbi->isDoped()) {
         IntStateArg arg(mKind);
-        transit(zibbi, Zibbi::kStateDope, &arg);
+        zibbi->changeState(Zibbi::kStateDope, &arg);
         return true;
     }
     if (versus && mKind == 1) {
         Navi* navi = asNavi(mCreature);
         if (navi && captainIndex(navi) == zibbi->mKind && !deadOrDying(zibbi)) {
             IntStateArg arg(1);
-            transit(zibbi, Zibbi::kStateFallMeck, &arg);
+            zibbi->changeState(Zibbi::kStateFallMeck, &arg);
             return true;
         }
         return false;
@@ -366,7 +364,7 @@ bool InteractBury::applyToZibbi(Zibbi* zibbi) {
         zibbi->kill(&arg);
         return true;
     }
-    transit(zibbi, Zibbi::kStateWalk, nullptr);
+    zibbi->changeState(Zibbi::kStateWalk, nullptr);
     return false;
 }
 
@@ -374,7 +372,7 @@ bool InteractFallMeck::applyToZibbi(Zibbi* zibbi) {
     if (invincible() || refused(zibbi)) return false;
     if (!accepts(zibbi, Zibbi::kStateFallMeck)) return false;
     IntStateArg arg(mValue);
-    transit(zibbi, Zibbi::kStateFallMeck, &arg);
+    zibbi->changeState(Zibbi::kStateFallMeck, &arg);
     return true;
 }
 
@@ -406,7 +404,7 @@ bool InteractSuikomi_Test::applyToZibbi(Zibbi* zibbi) {
     if (!suction) return false;
     recordAttacker(zibbi, mCreature);
     SuikomiStateArg arg(mCreature, nullptr, suction);
-    transit(zibbi, Zibbi::kStateSuikomi, &arg);
+    zibbi->changeState(Zibbi::kStateSuikomi, &arg);
     return true;
 }
 
@@ -484,7 +482,7 @@ template <bool kZibbiItself>
         zibbi->mBrain->clearCurrAction();
     }
     zibbi->mCaptain = navi;
-    transit(zibbi, Zibbi::kStateLookAt, nullptr);
+    zibbi->changeState(Zibbi::kStateLookAt, nullptr);
     if (zibbi->mKind == Zibbi::Gloamlet && !playData().isDemoFlag(kFlagMetGloamlet))
         playData().setDemoFlag(kFlagMetGloamlet);
     return true;

@@ -127,7 +127,7 @@ FSM::~FSM() {
 }
 
 void FSM::init(Item*) {
-    create(kStateCount);
+    create(stateIndexOf(StateID::kStateCount));
     registerState(new WaitState);
     registerState(new OutState);
     registerState(new AppearState);
@@ -158,7 +158,7 @@ void Item::onInit(CreatureInitArg* arg) {
     life = kindMgr ? kindMgr->parms.parms.life.value : FountainParmSet().life.value;
     spouting = false;
     if (arg) {
-        mFsm->start(this, static_cast<InitArg*>(arg)->stateID, nullptr);
+        mFsm->start(this, stateIdAt<StateID>(static_cast<InitArg*>(arg)->stateID), nullptr);
     } else if (life > 0.0f) {
         mFsm->start(this, FSM::kWait, nullptr);
         setAlive(true);

@@ -86,7 +86,7 @@ ZSM::WorkItem* workSound(Item* item) { return static_cast<ZSM::WorkItem*>(item->
 
 class NormalState : public State {
 public:
-    NormalState() : State(0) {}
+    NormalState() : State(kNormal) {}
 };
 
 } // namespace
@@ -144,10 +144,10 @@ float Item::stageLife() {
 
 void Item::onInit(CreatureInitArg* arg) {
     kind = 0;
-    if (arg && std::string_view(arg->getName()) == "BridgeInitArg") kind = static_cast<BridgeInitArg*>(arg)->kind;
+    if (auto* bridge = dynamic_cast<BridgeInitArg*>(arg)) kind = bridge->kind;
     require(kind >= 0 && kind < kKindCount, __LINE__);
     if (!model) model = makeKindModel(mMgr, kind);
-    mFsm->start(this, 0, nullptr);
+    mFsm->start(this, kNormal, nullptr);
     setAlive(true);
     faceDir = 0.0f;
     stageCount = table().stageCount;

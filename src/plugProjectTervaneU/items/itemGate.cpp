@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
@@ -151,8 +150,8 @@ void ItemGate::onInit(CreatureInitArg* arg) {
     mAnimSpeed = 0.0f;
     mFsm->start(this, GateFSM::kWait, nullptr);
     setAlive(true);
-    if (arg && std::string_view(arg->getName()) == "ItemGateInitArg")
-        faceDir = static_cast<ItemGateInitArg*>(arg)->faceDir;
+    if (auto* gate = dynamic_cast<ItemGateInitArg*>(arg))
+        faceDir = gate->faceDir;
     else
         faceDir = pc_rand_fraction() * kTwoPi;
 }

@@ -89,7 +89,7 @@ void Item::onInit(CreatureInitArg* arg) {
     if (mMgr) mMgr->setup(this);
     setAlive(true);
     const int start = arg ? static_cast<InitArg*>(arg)->stateID : FSM::kNormal;
-    if (mFsm) mFsm->start(this, start, nullptr);
+    if (mFsm) mFsm->start(this, stateIdAt<CItemStateID>(start), nullptr);
     link = nullptr;
     faceDir = 0.0f;
 }

@@ -69,8 +69,8 @@ const KindLook& lookOf(uint8_t kind) { return kLooks[kind < Item::kKinds ? kind 
 // Each state keeps the drop's plain id so its takers can read it.
 class DropState : public State {
 public:
-    explicit DropState(int id) : State(id) {}
-    void init(CFSMItem* item, StateArg*) override { drop(item)->state = mId; }
+    using State::State;
+    void init(CFSMItem* item, StateArg*) override { drop(item)->state = stateIndexOf(mId); }
     static Item* drop(CFSMItem* item) { return static_cast<Item*>(item); }
 };
 
@@ -218,7 +218,7 @@ void Item::onInit(CreatureInitArg* arg) {
     if (model && collTree) collTree->attachModel(model);
     setPushable(false);
     state = kNoState;
-    mFsm->start(this, init && init->demo ? kDemo : kFall, nullptr);
+    mFsm->start(this, cItemStateID(init && init->demo ? kDemo : kFall), nullptr);
     setAlive(true);
 }
 
@@ -244,7 +244,7 @@ void Item::doAI() {
     if (isAlive()) checkFallOutOfWorld(true);
 }
 
-void Item::onStartCapture() { mFsm->start(this, kFall, nullptr); }
+void Item::onStartCapture() { mFsm->start(this, cItemStateID(kFall), nullptr); }
 
 void Item::onUpdateCapture(Matrix34f& matrix) {
     position = matrix.getTranslation();

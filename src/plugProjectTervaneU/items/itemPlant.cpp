@@ -349,7 +349,7 @@ void Plant::onInit(CreatureInitArg*) {
     measureStem();
     bindColourAnim();
     startColourFade(kFadeDown);
-    mFsm->start(this, kNormal, nullptr);
+    mFsm->start(this, cItemStateID(kNormal), nullptr);
 }
 
 // The records sit on the kind's shared model data: the first plant gives

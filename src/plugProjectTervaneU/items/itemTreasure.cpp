@@ -105,7 +105,7 @@ void Item::onInit(CreatureInitArg*) {
     mDigLife = 0.0f;
     buriedRatio = 1.0f;
     mWorkDelay.reset();
-    mFsm->start(this, 0, nullptr);
+    mFsm->start(this, kNormal, nullptr);
     setAlive(true);
     updateWorkPosition();
     makeCollision();

@@ -360,7 +360,7 @@ Zibbi* Item::popOut(Creature* captain) {
     zibbi->changeHappa(headStage);
     zibbi->mCaptain = captain ? static_cast<Navi*>(captain) : nullptr;
     zibbi->setPosition(position, false);
-    zibbi->mFsm->transit(zibbi, Zibbi::kStateAutoNuki, nullptr);
+    zibbi->changeState(Zibbi::kStateAutoNuki, nullptr);
     kill(nullptr);
     setAlive(false);
     return zibbi;
@@ -383,7 +383,7 @@ bool Item::interactFue(InteractFue& whistle) {
     zibbi->changeHappa(headStage);
     zibbi->mCaptain = static_cast<Navi*>(sender);
     zibbi->setPosition(position, false);
-    zibbi->mFsm->transit(zibbi, Zibbi::kStateAutoNuki, nullptr);
+    zibbi->changeState(Zibbi::kStateAutoNuki, nullptr);
     kill(nullptr);
     setAlive(false);
     return true;

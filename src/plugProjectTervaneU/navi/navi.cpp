@@ -133,18 +133,17 @@ void Navi::forEachSquadZibbi(bool withGloamlets, void (*visit)(Zibbi& zibbi, voi
 
 void Navi::sendSquadTo(bool withGloamlets, int state, StateArg* arg) {
     struct Request {
-        int state;
+        Zibbi::StateID state;
         StateArg* arg;
-    } request{state, arg};
+    } request{stateIdAt<Zibbi::StateID>(state), arg};
     forEachSquadZibbi(
         withGloamlets,
         [](Zibbi& zibbi, void* context) {
             const Request& r = *static_cast<Request*>(context);
             auto* current = static_cast<ZibbiState*>(zibbi.mCurrentState);
             // A state that refuses the request lets go through walking first.
-            if (current && !current->acceptsTransit(&zibbi, r.state))
-                zibbi.mFsm->transit(&zibbi, Zibbi::kStateWalk, nullptr);
-            zibbi.mFsm->transit(&zibbi, r.state, r.arg);
+            if (current && !current->acceptsTransit(&zibbi, r.state)) zibbi.changeState(Zibbi::kStateWalk, nullptr);
+            zibbi.changeState(r.state, r.arg);
         },
         &request);
 }
@@ -208,8 +207,12 @@ bool Navi::movieGotoPosition(const Vector3f& point) {
     return false;
 }
 
-void Navi::transit(int id, StateArg* arg) {
+void Navi::transit(NaviStateID id, StateArg* arg, StateEntry entry) {
     if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickInitArg*>(arg)->source;
+    if (entry == StateEntry::Afresh) {
+        mFsm->start(this, id, arg);
+        return;
+    }
     mFsm->transit(this, id, arg);
 }
 

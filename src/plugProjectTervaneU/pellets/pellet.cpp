@@ -116,8 +116,9 @@ void clearBirthState(Pellet& p) {
 }
 
 void startState(Pellet& p, int selector) {
-    static constexpr int kStateBySelector[] = {0, 4, 5, 6};
-    const int id = selector >= 0 && selector <= 3 ? kStateBySelector[selector] : 5;
+    static constexpr PelletStateID kStateBySelector[] = {PelletStateID::Normal, PelletStateID::Appear,
+                                                         PelletStateID::ScaleAppear, PelletStateID::Zukan};
+    const PelletStateID id = selector >= 0 && selector <= 3 ? kStateBySelector[selector] : PelletStateID::ScaleAppear;
     const float s = selector == 0 ? 1.0f : 0.01f;
     p.scale = Vector3f(s, s, s);
     p.mCurrentState = nullptr;
@@ -205,7 +206,7 @@ void Pellet::setDynamicsMode() {
     }
 }
 
-void Pellet::transitState(int id, StateArg* arg) {
+void Pellet::transitState(PelletStateID id, StateArg* arg) {
     if (mFsm)
         mFsm->transit(this, id, arg);
     else
@@ -231,7 +232,8 @@ void Pellet::onKill(CreatureKillArg* arg) {
     freeParticles();
     releaseCollision();
     if (mMgr) mMgr->kill(*this);
-    const bool removed = (arg && std::strcmp(arg->getName(), "PelletKillArg") == 0) ||
+    auto* pelletKill = dynamic_cast<PelletKillArg*>(arg);
+    const bool removed = (pelletKill && pelletKill->removes) ||
                          (gameSystemMode() == GAME_MODE_VERSUS && mSpecialType == SpecialFlowerRed);
     if (removed && mMgr) mMgr->markRemoved(*this);
     releaseCarryInfo();

@@ -280,7 +280,7 @@ void Pellet::getCarryInfoParam(PelletCarryInfo& param) {
 
 namespace {
 constexpr int kEatenSound = 14402;
-constexpr int kGoalState = 7;
+constexpr PelletStateID kGoalState = PelletStateID::GoalWait;
 } // namespace
 
 bool Pellet::isPickable() const {

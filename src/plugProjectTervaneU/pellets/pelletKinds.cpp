@@ -13,6 +13,7 @@
 #include "Game/MapMgr.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
+#include "Game/PelletState.h"
 #include "Game/ScreenPicture.h"
 #include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
@@ -238,7 +239,7 @@ void PelletFruit::Object::onInitKind(PelletInitArg*) {
 // Carried fruit rots too; only sticking to a creature (being eaten, held)
 // or the goal stops the clock.
 void PelletFruit::Object::updateKind() {
-    if (isStickTo() || captureMatrix || mStateID == 1) return;
+    if (isStickTo() || captureMatrix || mStateID == PelletState::Goal) return;
     mLifeTime -= frameTime();
     if (mLifeTime > 0.0f) return;
     efx::Arg at(mPosition);

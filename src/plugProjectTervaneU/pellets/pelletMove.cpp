@@ -50,7 +50,7 @@ constexpr int kLandingSound = 14344;
 constexpr int kDiveSound = 14347;
 constexpr float kCasterFade = 0.5f;
 constexpr int kTreasureCall = 16386;
-constexpr int kEncyclopediaState = 6;
+constexpr PelletStateID kEncyclopediaState = PelletStateID::Zukan;
 // The level-of-detail bits every cutscene actor keeps: seen in every view.
 constexpr uint8_t kMovieActorDetail = 0x34;
 
@@ -231,8 +231,8 @@ void Pellet::moveAsSphere(float dt) {
 
 bool Pellet::restsOnGround(float dt) {
     const DynBodyState& s = body.states[0];
-    const bool resting = mStateID == 0 && hasContact && !isLifted() && s.velocity.length() < kRestSpeed &&
-                         s.angularVelocity.length() < kRestTurn;
+    const bool resting = mStateID == PelletState::Normal && hasContact && !isLifted() &&
+                         s.velocity.length() < kRestSpeed && s.angularVelocity.length() < kRestTurn;
     if (!resting) return false;
     const float h = 0.5f * mConfigHeight;
     Sys::Sphere probe(Vector3f(mPosition.x, mPosition.y - h, mPosition.z), h);
@@ -357,7 +357,7 @@ bool Pellet::buriesAtPlacement() {
     const float depth = parms().depth;
     const bool buried = depth > 0.0f
                             ? !(versus && (mSpecialType == SpecialMarbleRed || mSpecialType == SpecialMarbleBlue))
-                            : versus && mSpecialType == SpecialMarbleYellow && mStateID != 5;
+                            : versus && mSpecialType == SpecialMarbleYellow && mStateID != PelletState::ScaleAppear;
     if (!buried) return false;
     // The depth curve is read at depth / "depth_max": without a positive
     // maximum there is no curve to read.

@@ -63,7 +63,7 @@ PelletFSM::~PelletFSM() {
 }
 
 void PelletFSM::init(Pellet*) {
-    create(PelletState::Count);
+    create(stateIndexOf(PelletState::Count));
     registerState(new PelletNormalState);
     registerState(new PelletGoalState);
     registerState(new PelletBuryState);
@@ -75,10 +75,10 @@ void PelletFSM::init(Pellet*) {
     registerState(new PelletReturnState);
 }
 
-void PelletFSM::transit(Pellet* pellet, int id, StateArg* arg) {
+void PelletFSM::transit(Pellet* pellet, PelletStateID id, StateArg* arg) {
     // The id is set first: a state's init may change state again.
     pellet->mStateID = id;
-    StateMachine<Pellet>::transit(pellet, id, arg);
+    StateMachine<Pellet, PelletStateID>::transit(pellet, id, arg);
 }
 
 void PelletBuryState::init(Pellet* pellet, StateArg*) { pellet->clearStuckCount(); }

@@ -123,7 +123,8 @@ void BaseGameSection::checkCoopSplit() {
     // In co-op no captain with a pad trails the other.
     for (int index = 0; index < 2; index++) {
         Navi* navi = livingCaptain(index);
-        if (navi && navi->mController && navi->getStateID() == Navi::kStateFollow) navi->transit(0, nullptr);
+        if (navi && navi->mController && navi->getStateID() == Navi::kStateFollow)
+            navi->transit(Navi::kStateWalk, nullptr);
     }
     if (mPlayerMode == kSplitView || (moviePlayer->mFlags & MoviePlayer::kCutscene)) return;
     if (!livingCaptain(0) || !livingCaptain(1)) return;

@@ -49,7 +49,7 @@ bool staysOut(Zibbi& zibbi) {
 // Freed of whatever it sticks to, walking again and the leader's.
 void rejoin(Zibbi& zibbi, Navi* leader) {
     zibbi.endStick();
-    if (zibbi.mFsm) zibbi.mFsm->transitUnchecked(&zibbi, Zibbi::kStateWalk, nullptr);
+    if (zibbi.mFsm) zibbi.changeState(Zibbi::kStateWalk, nullptr, Zibbi::StateCheck::Unchecked);
     zibbi.reservedHook();
     zibbi.mCaptain = leader;
 }

@@ -35,6 +35,11 @@ namespace Game {
 namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/zibbi";
+// The death cry; the dope's two start sounds and its end.
+constexpr uint32_t kSoundDeath = 10256;
+constexpr uint32_t kSoundDopeStart = 10321;
+constexpr uint32_t kSoundDopeGlow = 10325;
+constexpr uint32_t kSoundDopeEnd = 10323;
 
 // The process-wide record of the NaN repair: how many report lines this run
 // has printed.
@@ -163,8 +168,8 @@ void Zibbi::onInit(CreatureInitArg* arg) {
         GameStat::mFieldZibbis.inc(*this);
     }
 
-    const int state = zibbiArg ? zibbiArg->stateID : -1;
-    mFsm->start(this, state != -1 ? state : kStateWalk, nullptr);
+    const StateID state = zibbiArg ? stateIdAt<StateID>(zibbiArg->stateID) : kStateNone;
+    mFsm->start(this, state != kStateNone ? state : kStateWalk, nullptr);
     if (zibbiMgr) mUpdateContext.init(zibbiMgr->mUpdateMgr);
     followHappaJoints();
 
@@ -185,7 +190,7 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     if (!(killFlags & ZibbiKillArg::kQuiet)) {
         tellChallengeOfDeath();
         mEffect->death(position, mKind);
-        startSound(10256, false);
+        startSound(kSoundDeath, false);
         const bool dayEnd = gameSystem && (gameSystem->mFlags & GAMESYS_DAY_END_STATE);
         if (!dayEnd) {
             if (mKind <= White && !isMarked() && !isPlayerSide()) DeathMgr::inc(7);
@@ -347,6 +352,14 @@ bool Zibbi::isPlayerSide() {
 // --- state and brain ----------------------------------------------------------
 
 ZibbiState* Zibbi::getCurrState() const { return currentStateOf(*this); }
+
+void Zibbi::changeState(StateID id, StateArg* arg, StateCheck check) {
+    if (check == StateCheck::Unchecked) {
+        mFsm->transitUnchecked(this, id, arg);
+        return;
+    }
+    mFsm->transit(this, id, arg);
+}
 
 bool Zibbi::isAlive() { return zibbiAlive(*this); }
 
@@ -588,8 +601,8 @@ bool Zibbi::startDope(int kind) {
     mDopeKind = int16_t(kind);
     mDopeTimer = zibbiParms().zibbiParms.P007.value;
     setDopeGlow(true);
-    startSound(10321, false);
-    startSound(10325, false);
+    startSound(kSoundDopeStart, false);
+    startSound(kSoundDopeGlow, false);
     // The first dope in active play shows its cutscene once per save.
     if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !playData().isDemoFlag(10)) {
         if (moviePlayer) {
@@ -611,7 +624,7 @@ void Zibbi::updateDope() {
     if (!isDoped() || mDopeTimer <= 0.0f) return;
     mDopeTimer -= systemFrameTime();
     if (mDopeTimer > 0.0f) return;
-    startSound(10323, false);
+    startSound(kSoundDopeEnd, false);
     endDope();
     setDopeGlow(false);
 }
@@ -775,7 +788,7 @@ void Zibbi::checkDrownInWater() {
     if (state == kStateWaterHanged || state == kStateDrown) return;
     if (getCurrState() && getCurrState()->isDeadOrDying()) return;
     if (canSwim() || settings_get_zibbiInvincible() || moviePlays() || velocity.y > 0.1f) return;
-    mFsm->transit(this, kStateDrown, nullptr);
+    changeState(kStateDrown);
     mEffect->setWaterBox(waterBox);
 }
 
@@ -786,7 +799,7 @@ void Zibbi::inWaterCallback(WaterBox* box) {
         const bool dying = getCurrState() && getCurrState()->isDeadOrDying();
         if (!dying && !canSwim() && !settings_get_zibbiInvincible()) {
             if (moviePlays() || velocity.y > 0.1f) return;
-            mFsm->transit(this, kStateDrown, nullptr);
+            changeState(kStateDrown);
         }
     }
     mEffect->setWaterBox(box);

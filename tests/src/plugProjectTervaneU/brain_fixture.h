@@ -53,7 +53,7 @@ inline Recorder* install(Game::Zibbi& z, int id, Recorder* action) {
 // A state that keeps a copy of the argument it was entered with.
 template <typename Arg>
 struct ArgState : Game::ZibbiState {
-    explicit ArgState(int id) : ZibbiState(id, "probe") {}
+    explicit ArgState(Game::Zibbi::StateID id) : ZibbiState(id, "probe") {}
     void init(Game::Zibbi*, Game::StateArg* arg) override {
         ++entered;
         if (arg) last.emplace(*static_cast<Arg*>(arg));
@@ -93,7 +93,7 @@ protected:
         z.init(nullptr);
         if (kind != Game::Zibbi::Blue) z.changeShape(kind);
     }
-    static void enter(Game::Zibbi& z, int state) { z.mFsm->transit(&z, state, nullptr); }
+    static void enter(Game::Zibbi& z, Game::Zibbi::StateID state) { z.mFsm->transit(&z, state, nullptr); }
 
     zbtest::Anims anims;
     Game::ZibbiMgr mgr;

@@ -73,19 +73,19 @@ TEST_F(RescueTest, TheVictimMustStillBeDrowningAndNotHeldByAnother) {
     Game::WaterHangedStateArg heldByOther(&other);
     const struct {
         const char* what;
-        int state; // -1: stays walking
+        Zibbi::StateID state; // none: stays walking
         Game::StateArg* arg;
         bool inWater;
         int result;
     } cases[] = {
         {"drowning", Zibbi::kStateDrown, nullptr, false, ACTEXEC_Continue},
-        {"walking in water", -1, nullptr, true, ACTEXEC_Continue},
-        {"walking out of the water", -1, nullptr, false, ACTEXEC_Success},
+        {"walking in water", Zibbi::kStateNone, nullptr, true, ACTEXEC_Continue},
+        {"walking out of the water", Zibbi::kStateNone, nullptr, false, ACTEXEC_Success},
         {"held by another Zibbi", Zibbi::kStateWaterHanged, &heldByOther, true, ACTEXEC_Success},
     };
     for (const auto& c : cases) {
         victim.init(nullptr); // born again: walking, whatever the last case left
-        if (c.state != -1) victim.mFsm->transit(&victim, c.state, c.arg);
+        if (c.state != Zibbi::kStateNone) victim.mFsm->transit(&victim, c.state, c.arg);
         victim.waterBox = c.inWater ? &water : nullptr;
         victim.position = {100, 0, 0}; // far: the approach goes on
         start();

@@ -141,7 +141,7 @@ struct World {
 struct ZibbiCase {
     const char* what;
     bool alive;
-    int state;
+    Zibbi::StateID state;
     bool flagged;                   // the unavailable flag set (the switch is on in these cases)
     Game::Creature World::*stickTo; // null: not stuck
     bool onMouth;
@@ -168,15 +168,15 @@ TEST(ZibbiConditions, StickAliveAndAvailableTests) {
     Game::Creature World::*const other = &World::other;
     const ZibbiCase cases[] = {
         // what, alive, state, flagged, stick to, mouth: slot, client, client+item, client+null item, eat
-        {"free and well", true, 0, false, nullptr, false, true, true, true, true, true},
-        {"not alive", false, 0, false, nullptr, false, false, false, false, false, true},
+        {"free and well", true, Zibbi::kStateWalk, false, nullptr, false, true, true, true, true, true},
+        {"not alive", false, Zibbi::kStateWalk, false, nullptr, false, false, false, false, false, true},
         {"dying state", true, Zibbi::kStateDying, false, nullptr, false, false, false, false, false, true},
         {"swallowed", true, Zibbi::kStateSwallowed, false, nullptr, false, false, false, false, false, false},
-        {"flagged aside", true, 0, true, nullptr, false, false, false, false, false, false},
-        {"on the client's body", true, 0, false, client, false, true, false, false, false, true},
-        {"on the item's body", true, 0, false, item, false, true, true, false, true, true},
-        {"in another's mouth", true, 0, false, other, true, false, true, true, true, false},
-        {"in the client's mouth", true, 0, false, client, true, false, false, false, false, false},
+        {"flagged aside", true, Zibbi::kStateWalk, true, nullptr, false, false, false, false, false, false},
+        {"on the client's body", true, Zibbi::kStateWalk, false, client, false, true, false, false, false, true},
+        {"on the item's body", true, Zibbi::kStateWalk, false, item, false, true, true, false, true, true},
+        {"in another's mouth", true, Zibbi::kStateWalk, false, other, true, false, true, true, true, false},
+        {"in the client's mouth", true, Zibbi::kStateWalk, false, client, true, false, false, false, false, false},
     };
     Zibbi::sUnavailableSwitch = true;
     for (const ZibbiCase& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(InteractionTest, FlickUsesTheReceiversFacingBelowMinusTen) {
 }
 
 TEST_F(InteractionTest, NoFlickWhileFlickedPanickingOrDying) {
-    for (int state : {Zibbi::kStateFlick, Zibbi::kStatePanic, Zibbi::kStateDying}) {
+    for (auto state : {Zibbi::kStateFlick, Zibbi::kStatePanic, Zibbi::kStateDying}) {
         SCOPED_TRACE(state);
         Zibbi z;
         birth(z);
@@ -375,7 +375,7 @@ TEST_F(WhistleTest, OnlyAnUnsteeredCallableCaptainFollows) {
     Game::playData().setDemoFlag(39);
     struct Case {
         bool steered;
-        int state;
+        Game::NaviStateID state;
         bool follows;
     } const cases[] = {
         {false, Game::NSID_Walk, true},   {false, Game::NSID_Pellet, true}, {true, Game::NSID_Walk, false},

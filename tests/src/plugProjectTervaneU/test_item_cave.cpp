@@ -149,7 +149,7 @@ TEST_F(CaveEntrance, ItsSoundsAreCulledWithTheNearestCaptain700Away) {
 TEST_F(CaveEntrance, TheOpenStateRegisteredSecondIsTheOneIdZeroNames) {
     Item& c = cave();
     EXPECT_EQ(c.mFsm->mCount, 2);
-    EXPECT_EQ(c.mFsm->indexOf(0), 1);
+    EXPECT_EQ(c.mFsm->indexOf(Game::ItemCave::kOpen), 1);
     EXPECT_EQ(c.mCurrentState, c.mFsm->mStates[1]);
 }
 

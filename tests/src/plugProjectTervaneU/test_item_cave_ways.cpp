@@ -141,7 +141,7 @@ TEST_F(CaveWays, ASkippedCutsceneOpensAtOnceAndLiftsThePelletsOnTheWay) {
             EXPECT_EQ(h.getStateID(), HoleFSM::kNormal) << c.what;
             EXPECT_TRUE(h.isOpen()) << c.what;
         } else {
-            Game::ItemBigFountain::Item& g = geyser(FSM::kClose);
+            Game::ItemBigFountain::Item& g = geyser(Game::stateIndexOf(FSM::kClose));
             g.onMovieCommand(Game::ItemBigFountain::Item::kAppearCommand);
             EXPECT_EQ(g.getStateID(), FSM::kWait) << c.what;
             // The Zibbis work only on a live geyser.
@@ -201,20 +201,20 @@ TEST_F(CaveWays, HitsDuringTheShakeDoNotRestartIt) {
 TEST_F(CaveWays, StoryGeysersAreOpenAfterTheSetUpAndSilent) {
     setMode(Game::GAME_MODE_STORY);
     Game::ItemBigFountain::Item& plain = geyser();
-    Game::ItemBigFountain::Item& closed = geyser(FSM::kClose);
+    Game::ItemBigFountain::Item& closed = geyser(Game::stateIndexOf(FSM::kClose));
     geysers.setupDependencies();
     EXPECT_TRUE(plain.isOpen());
     EXPECT_TRUE(closed.isOpen());
     EXPECT_EQ(systemSounds(0x181C), 0);
     setMode(Game::GAME_MODE_CHALLENGE_1P);
-    Game::ItemBigFountain::Item& challenge = geyser(FSM::kClose);
+    Game::ItemBigFountain::Item& challenge = geyser(Game::stateIndexOf(FSM::kClose));
     challenge.setupDependencies();
     EXPECT_EQ(challenge.getStateID(), FSM::kClose);
 }
 
 TEST_F(CaveWays, AGeyserRisesAfterTheKeyAndSoundsOnceAtTheEnd) {
     setMode(Game::GAME_MODE_CHALLENGE_1P);
-    Game::ItemBigFountain::Item& g = geyser(FSM::kClose);
+    Game::ItemBigFountain::Item& g = geyser(Game::stateIndexOf(FSM::kClose));
     EXPECT_FALSE(g.isAlive());
     play();
     EXPECT_TRUE(key(g));

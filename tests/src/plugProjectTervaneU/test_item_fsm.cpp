@@ -19,23 +19,25 @@ using Log = std::vector<std::string>;
 struct Toy;
 struct ToyFSM;
 
-struct ToyState : Game::ItemState<Toy> {
-    explicit ToyState(int id) : ItemState(id) {}
+enum ToyStateID : int { kToyNone = -1, kToy0, kToy1, kToy2, kToyStates };
+
+struct ToyState : Game::ItemState<Toy, ToyStateID> {
+    explicit ToyState(ToyStateID id) : ItemState(id) {}
     void init(Toy* toy, Game::StateArg* arg) override;
     void exec(Toy* toy) override;
     void cleanup(Toy* toy) override;
     void onBounce(Toy* toy, Sys::Triangle*) override;
     void onKeyEvent(Toy* toy, const SysShape::KeyEvent& event) override;
 
-    int transitOnInit = -1;
+    ToyStateID transitOnInit = kToyNone;
 };
 
-struct ToyFSM : Game::ItemFSM<Toy> {
-    static constexpr int kStates = 3;
+struct ToyFSM : Game::ItemFSM<Toy, ToyStateID> {
+    static constexpr int kStates = kToyStates;
     void init(Toy*) override {
         create(kStates);
         for (ToyState*& s : states) {
-            s = new ToyState(int(&s - states));
+            s = new ToyState(Game::stateIdAt<ToyStateID>(int(&s - states)));
             registerState(s);
         }
     }
@@ -52,7 +54,7 @@ struct Toy : Game::FSMItem<Toy, ToyFSM, ToyState> {
 
 void ToyState::init(Toy* toy, Game::StateArg*) {
     toy->log.push_back("init " + std::to_string(mId) + " previous " + std::to_string(toy->mFsm->mPreviousID));
-    if (transitOnInit >= 0) transit(toy, transitOnInit, nullptr);
+    if (transitOnInit != kToyNone) transit(toy, transitOnInit, nullptr);
 }
 void ToyState::exec(Toy* toy) { toy->log.push_back("exec " + std::to_string(mId)); }
 void ToyState::cleanup(Toy* toy) { toy->log.push_back("cleanup " + std::to_string(mId)); }
@@ -71,17 +73,17 @@ protected:
 TEST_F(ItemFSM, AStateWhoseInitTransitsIsCleanedUpInsideItsOwnInit) {
     Toy toy;
     EXPECT_EQ(toy.mFsm->mPreviousID, -1);
-    toy.mFsm->states[0]->transitOnInit = 1;
-    toy.mFsm->start(&toy, 0, nullptr);
+    toy.mFsm->states[0]->transitOnInit = kToy1;
+    toy.mFsm->start(&toy, kToy0, nullptr);
     EXPECT_EQ(toy.log, (Log{"init 0 previous -1", "cleanup 0", "init 1 previous 0"}));
     EXPECT_EQ(toy.getStateID(), 1);
 }
 
 TEST_F(ItemFSM, StartOverACurrentStateRunsNoCleanup) {
     Toy toy;
-    toy.mFsm->start(&toy, 2, nullptr);
+    toy.mFsm->start(&toy, kToy2, nullptr);
     toy.log.clear();
-    toy.mFsm->start(&toy, 1, nullptr);
+    toy.mFsm->start(&toy, kToy1, nullptr);
     EXPECT_EQ(toy.log, (Log{"init 1 previous -1"}));
 }
 
@@ -95,7 +97,7 @@ TEST_F(ItemFSM, EventsReachTheCurrentStateOnly) {
     toy.bounceCallback(nullptr);
     static_cast<SysShape::MotionListener&>(toy).onKeyEvent(key);
     EXPECT_TRUE(toy.log.empty());
-    toy.mFsm->start(&toy, 2, nullptr);
+    toy.mFsm->start(&toy, kToy2, nullptr);
     toy.log.clear();
     toy.doAI();
     toy.bounceCallback(nullptr);
@@ -106,27 +108,29 @@ TEST_F(ItemFSM, EventsReachTheCurrentStateOnly) {
 TEST(ItemFSMDeathTest, OutOfRangeAndUnregisteredIdsStopTheGame) {
     ZSM::ObjMgr sounds;
     ZSM::objMgr = &sounds;
-    struct Sparse : Game::ItemFSM<Toy> {
+    struct Sparse : Game::ItemFSM<Toy, ToyStateID> {
         void init(Toy*) override {
             create(3);
             registerState(&only);
         }
-        ToyState only{0};
+        ToyState only{kToy0};
     } sparse;
     Toy toy;
     sparse.init(&toy);
-    for (int id : {-1, 3, 1 << 20, 1}) EXPECT_DEATH(sparse.transit(&toy, id, nullptr), "Z2Assert") << id;
+    for (int id : {-1, 3, 1 << 20, 1})
+        EXPECT_DEATH(sparse.transit(&toy, Game::stateIdAt<ToyStateID>(id), nullptr), "Z2Assert") << id;
     ZSM::objMgr = nullptr;
 }
 
 // A CFSMItem makes its machine once entered, then its sound object.
 struct Drop;
+enum DropStateID : int { kDropWait };
 struct DropFSM : Game::CItemFSM {
     void init(Game::CFSMItem*) override {
         create(1);
         registerState(&wait);
     }
-    Game::CItemState wait{0};
+    Game::CItemState wait{kDropWait};
 };
 struct Drop : Game::CFSMItem {
     Drop() : CFSMItem(Game::Creature::kTypeHoney) {}
@@ -143,7 +147,7 @@ TEST_F(ItemFSM, ACFSMItemMakesItsMachineAndSoundWhenEntered) {
     ASSERT_NE(drop.mSoundCreature, nullptr);
     EXPECT_TRUE(sounds.contains(drop.mSoundCreature));
     EXPECT_EQ(drop.mSoundCreature->kind, 2);
-    drop.mFsm->start(&drop, 0, nullptr);
+    drop.mFsm->start(&drop, Game::cItemStateID(kDropWait), nullptr);
     EXPECT_EQ(drop.getStateID(), 0);
 }
 

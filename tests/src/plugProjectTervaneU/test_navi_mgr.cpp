@@ -109,7 +109,8 @@ TEST_F(NaviPool, StuckZibbisAndTheSeesaw) {
     first->onStickStart(second);
     EXPECT_EQ(first->stuckZibbiCount, 1);
     struct Case {
-        int state, held;
+        Game::NaviStateID state;
+        int held;
         uint8_t colour;
         int weight;
     } const cases[] = {

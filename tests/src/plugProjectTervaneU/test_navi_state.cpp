@@ -20,15 +20,16 @@ TEST(NaviFSM, TwentySevenStatesWithTheirAnswers) {
         bool invincible, pressable, callable, changeable, vsCard;
     };
     std::vector<Answers> expected(27, Answers{false, true, false, false, true});
-    for (int id : {NSID_Dope, NSID_Nuku, NSID_Container, NSID_Absorb, NSID_Damaged, NSID_Pressed, NSID_Dead})
+    for (auto id : {NSID_Dope, NSID_Nuku, NSID_Container, NSID_Absorb, NSID_Damaged, NSID_Pressed, NSID_Dead})
         expected[id].invincible = true;
-    for (int id : {NSID_Sarai, NSID_SaraiExit, NSID_Absorb, NSID_Pressed, NSID_FallMeck, NSID_Dead})
+    for (auto id : {NSID_Sarai, NSID_SaraiExit, NSID_Absorb, NSID_Pressed, NSID_FallMeck, NSID_Dead})
         expected[id].pressable = false;
-    for (int id : {NSID_Walk, NSID_Pellet}) expected[id].callable = true;
-    for (int id : {NSID_Walk, NSID_Follow}) expected[id].changeable = true;
-    for (int id : {NSID_Flick, NSID_Damaged, NSID_Pressed, NSID_KokeDamage, NSID_Dead, NSID_Stuck, NSID_Absorb})
+    for (auto id : {NSID_Walk, NSID_Pellet}) expected[id].callable = true;
+    for (auto id : {NSID_Walk, NSID_Follow}) expected[id].changeable = true;
+    for (auto id : {NSID_Flick, NSID_Damaged, NSID_Pressed, NSID_KokeDamage, NSID_Dead, NSID_Stuck, NSID_Absorb})
         expected[id].vsCard = false;
-    for (int id = 0; id < 27; ++id) {
+    for (int number = 0; number < 27; ++number) {
+        const auto id = stateIdAt<NaviStateID>(number);
         NaviState* s = fsm.getState(id);
         ASSERT_NE(s, nullptr) << id;
         EXPECT_EQ(s->mId, id);
@@ -45,7 +46,7 @@ TEST(NaviFSM, TwentySevenStatesWithTheirAnswers) {
 
 // A state that writes down what the machine calls on it.
 struct RecordingState : NaviState {
-    RecordingState(int id, std::string& log_) : NaviState(id), log(log_) {}
+    RecordingState(NaviStateID id, std::string& log_) : NaviState(id), log(log_) {}
     void init(Navi*, StateArg*) override { log += "init" + std::to_string(mId) + " "; }
     void cleanup(Navi*) override { log += "cleanup" + std::to_string(mId) + " "; }
     std::string& log;
@@ -54,7 +55,7 @@ struct RecordingState : NaviState {
 class NaviTransit : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int id : {NSID_Walk, NSID_Follow, NSID_Damaged}) {
+        for (auto id : {NSID_Walk, NSID_Follow, NSID_Damaged}) {
             delete fsm().mStates[id];
             fsm().mStates[id] = new RecordingState(id, log);
         }
@@ -94,10 +95,10 @@ TEST_F(NaviTransit, ToTheCurrentStateRunsCleanupThenInit) {
 // game naming the id rather than switch to garbage.
 TEST(NaviFSMDeath, UnregisteredIdStopsWithTheId) {
     Navi navi;
-    EXPECT_DEATH(navi.transit(27, nullptr), "NaviFSM: no state 27");
-    EXPECT_DEATH(navi.transit(-1, nullptr), "NaviFSM: no state -1");
+    EXPECT_DEATH(navi.transit(NSID_StateCount, nullptr), "NaviFSM: no state 27");
+    EXPECT_DEATH(navi.transit(NSID_None, nullptr), "NaviFSM: no state -1");
     navi.mFsm->mIdToIndex[5] = -1;
-    EXPECT_DEATH(navi.transit(5, nullptr), "NaviFSM: no state 5");
+    EXPECT_DEATH(navi.transit(NSID_Throw, nullptr), "NaviFSM: no state 5");
 }
 
 } // namespace

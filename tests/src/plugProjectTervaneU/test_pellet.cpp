@@ -12,6 +12,7 @@
 #include "Game/ItemOnyon.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
+#include "Game/PelletState.h"
 #include "Game/PlayData.h"
 #include "Radar.h"
 #include "Stream.h"
@@ -413,7 +414,7 @@ TEST(PelletInteractions, OnlyALiveFruitIsEatenAndAGoalTakesAnyPellet) {
         }
         Game::InteractSuck suck(nullptr);
         EXPECT_TRUE(fruit.stimulate(suck));
-        EXPECT_EQ(fruit.getStateID(), 7);
+        EXPECT_EQ(fruit.getStateID(), Game::PelletStateID::GoalWait);
     }
 }
 

@@ -339,7 +339,7 @@ TEST_F(ZibbiTest, FixedAnswers) {
     z.mFsm->transit(&z, Zibbi::kStateFlying, nullptr);
     EXPECT_FALSE(z.isThrowable());
     EXPECT_STREQ(z.mFsm->stateName(Zibbi::kStateCarrot), "CARROT");
-    EXPECT_STREQ(z.mFsm->stateName(29), "?");
+    EXPECT_STREQ(z.mFsm->stateName(Game::stateIdAt<Zibbi::StateID>(29)), "?");
     z.setSearchPause(3);
     EXPECT_TRUE(z.isSearchPaused());
     const int radar[] = {4, 3, 5, 6, 7, 8, -1};

@@ -28,27 +28,35 @@ protected:
 
     // The states that need an argument get a quiet one: a pluck by a
     // captain, a frightened panic, an emotion that plays nothing.
-    Game::StateArg* argFor(int id) {
+    Game::StateArg* argFor(Zibbi::StateID id) {
         if (id == Zibbi::kStateNukare) return &pluck;
         if (id == Zibbi::kStatePanic) return &fright;
         if (id == Zibbi::kStateEmotion) return &noEmotion;
         return nullptr;
     }
     // Straight into the state, as a new birth does.
-    void startIn(int id) { z.mFsm->start(&z, id, argFor(id)); }
-    void request(int id) { z.mFsm->transit(&z, id, argFor(id)); }
+    void startIn(Zibbi::StateID id) { z.mFsm->start(&z, id, argFor(id)); }
+    void request(Zibbi::StateID id) { z.mFsm->transit(&z, id, argFor(id)); }
 
     Game::NukareStateArg pluck{0, &captain};
     Game::PanicStateArg fright{3};
     Game::EmotionStateArg noEmotion{9};
-    ZibbiState& state(int id) { return *static_cast<ZibbiState*>(z.mFsm->mStates[z.mFsm->indexOf(id)]); }
+    ZibbiState& state(Zibbi::StateID id) { return *static_cast<ZibbiState*>(z.mFsm->mStates[z.mFsm->indexOf(id)]); }
 
     Game::Navi captain;
     Zibbi z;
 };
 
-constexpr int kIds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                        16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 32};
+constexpr Zibbi::StateID kIds[] = {
+    Zibbi::kStateWalk,       Zibbi::kStateDemoWait,    Zibbi::kStateLookAt,     Zibbi::kStateGoHang,
+    Zibbi::kStateHanged,     Zibbi::kStateWaterHanged, Zibbi::kStateFlying,     Zibbi::kStateKokeDamage,
+    Zibbi::kStateBlow,       Zibbi::kStateFlick,       Zibbi::kStateDrown,      Zibbi::kStateSwallowed,
+    Zibbi::kStateNukare,     Zibbi::kStateAbsorb,      Zibbi::kStateGrowUp,     Zibbi::kStateTane,
+    Zibbi::kStateDope,       Zibbi::kStateAutoNuki,    Zibbi::kStateHipDrop,    Zibbi::kStateEmotion,
+    Zibbi::kStatePressed,    Zibbi::kStatePanic,       Zibbi::kStateDenkiDying, Zibbi::kStateFallMeck,
+    Zibbi::kStateDying,      Zibbi::kStateDead,        Zibbi::kStateSuikomi,    Zibbi::kStateHoleIn,
+    Zibbi::kStateFountainOn, Zibbi::kStateKoke,        Zibbi::kStateEscape,     Zibbi::kStateCarrot};
+static_assert(kIds[0] == 0 && kIds[28] == 28 && kIds[29] == 30 && kIds[31] == 32, "ids 0 to 32 without 29");
 
 TEST_F(ZibbiFSMTest, ThirtyTwoStatesWithoutIdTwentyNine) {
     EXPECT_EQ(z.mFsm->mCount, 32);
@@ -57,8 +65,8 @@ TEST_F(ZibbiFSMTest, ThirtyTwoStatesWithoutIdTwentyNine) {
         EXPECT_EQ(z.mFsm->mIndexToID[index], kIds[index]);
         EXPECT_EQ(state(kIds[index]).mId, kIds[index]);
     }
-    EXPECT_EQ(z.mFsm->indexOf(29), -1);
-    EXPECT_EQ(z.mFsm->indexOf(30), 29);
+    EXPECT_EQ(z.mFsm->indexOf(Game::stateIdAt<Zibbi::StateID>(29)), -1);
+    EXPECT_EQ(z.mFsm->indexOf(Zibbi::kStateKoke), 29);
     EXPECT_STREQ(z.mFsm->stateName(Zibbi::kStateDenkiDying), "DENKI_DYING");
     char text[8];
     state(Zibbi::kStateWaterHanged).getDebugText(text, sizeof text);
@@ -85,13 +93,14 @@ TEST_F(ZibbiFSMTest, QueryOverridesOverAllStates) {
         {"notPressable", [](ZibbiState& s, Zibbi&) { return !s.pressable(); }, {8, 25, 24, 20, 22, 26, 23}},
     };
     for (const Row& row : rows)
-        for (int id : kIds) EXPECT_EQ(row.ask(state(id), z), row.yes.count(id) == 1) << row.query << " " << id;
+        for (Zibbi::StateID id : kIds)
+            EXPECT_EQ(row.ask(state(id), z), row.yes.count(id) == 1) << row.query << " " << id;
 }
 
 TEST_F(ZibbiFSMTest, HeldAndSwallowedPassThroughCaptainsAndZibbis) {
     Zibbi other;
     Game::Creature thing;
-    for (int id : {Zibbi::kStateFlying, Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
+    for (Zibbi::StateID id : {Zibbi::kStateFlying, Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
         EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &other)) << id;
         EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &captain)) << id;
         EXPECT_FALSE(state(id).ignoresCollisionWith(&z, &thing)) << id;
@@ -102,7 +111,7 @@ TEST_F(ZibbiFSMTest, HeldAndSwallowedPassThroughCaptainsAndZibbis) {
 
 TEST_F(ZibbiFSMTest, RefusedRequestsAreDroppedAcceptedOnesRun) {
     struct Case {
-        int from, to;
+        Zibbi::StateID from, to;
         bool runs;
     };
     const Case cases[] = {
@@ -127,7 +136,7 @@ TEST_F(ZibbiFSMTest, RefusedRequestsAreDroppedAcceptedOnesRun) {
 TEST_F(ZibbiFSMTest, CarrotTakesEveryRequestForItsBurst) {
     startIn(Zibbi::kStateCarrot);
     const int previous = z.mFsm->mPreviousID;
-    for (int id : {Zibbi::kStateWalk, Zibbi::kStateDead, Zibbi::kStateCarrot}) {
+    for (Zibbi::StateID id : {Zibbi::kStateWalk, Zibbi::kStateDead, Zibbi::kStateCarrot}) {
         request(id);
         z.mFsm->transitUnchecked(&z, id, nullptr);
         EXPECT_EQ(z.getStateID(), Zibbi::kStateCarrot);
@@ -149,7 +158,7 @@ TEST_F(ZibbiFSMTest, PreviousIdIsTheStateLeftLast) {
 
 TEST_F(ZibbiFSMTest, DeadLeavesOnlyThroughABirth) {
     startIn(Zibbi::kStateDead);
-    for (int id : kIds) EXPECT_FALSE(state(Zibbi::kStateDead).transittable(id)) << id;
+    for (Zibbi::StateID id : kIds) EXPECT_FALSE(state(Zibbi::kStateDead).transittable(id)) << id;
     startIn(Zibbi::kStateWalk);
     EXPECT_EQ(z.getStateID(), Zibbi::kStateWalk);
 }
@@ -167,7 +176,8 @@ TEST_F(ZibbiFSMTest, LeavingDyingForAnythingButDeadStops) {
 }
 
 TEST_F(ZibbiFSMTest, AnUnregisteredIdStopsWithTheId) {
-    for (int id : {29, 33, -1}) {
+    for (int number : {29, 33, -1}) {
+        const auto id = Game::stateIdAt<Zibbi::StateID>(number);
         EXPECT_TRUE(panicsWith([&] { request(id); }, "unregistered Zibbi state " + std::to_string(id))) << id;
         EXPECT_TRUE(panicsWith([&] { z.mFsm->transitUnchecked(&z, id, nullptr); },
                                "unregistered Zibbi state " + std::to_string(id)))

@@ -200,7 +200,7 @@ TEST_F(DrownTest, OnlyEmotionPressedAndWaterHangedAreTaken) {
     for (int id = 0; id < Zibbi::kStateLimit; ++id) {
         if (id == 29) continue;
         request(Zibbi::kStateDrown);
-        const bool taken = zibbi.getCurrState()->acceptsTransit(&zibbi, id);
+        const bool taken = zibbi.getCurrState()->acceptsTransit(&zibbi, Game::stateIdAt<Zibbi::StateID>(id));
         EXPECT_EQ(taken, id == Zibbi::kStateEmotion || id == Zibbi::kStatePressed || id == Zibbi::kStateWaterHanged)
             << id;
     }

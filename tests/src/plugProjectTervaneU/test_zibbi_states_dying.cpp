@@ -92,7 +92,7 @@ TEST_F(DyingTest, DenkiDyingRemovesAfterPointThreeSecondsWithOneCauseFourDeath) 
 }
 
 TEST_F(DyingTest, DenkiDyingTakesOnlyDeadOthersAreDropped) {
-    for (int id : {Zibbi::kStateWalk, Zibbi::kStatePanic, Zibbi::kStateBlow, Zibbi::kStateDying}) {
+    for (auto id : {Zibbi::kStateWalk, Zibbi::kStatePanic, Zibbi::kStateBlow, Zibbi::kStateDying}) {
         request(Zibbi::kStateDenkiDying);
         request(id);
         EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateDenkiDying) << id;
@@ -106,7 +106,7 @@ TEST_F(DyingTest, DenkiDyingTakesOnlyDeadOthersAreDropped) {
 
 // The manager's mass operations skip what reads as not alive.
 TEST_F(DyingTest, TheThreeStatesReadAsNotAlive) {
-    for (int id : {Zibbi::kStateDying, Zibbi::kStateDenkiDying, Zibbi::kStateDead}) {
+    for (Zibbi::StateID id : {Zibbi::kStateDying, Zibbi::kStateDenkiDying, Zibbi::kStateDead}) {
         zibbi.mFsm->start(&zibbi, id, nullptr);
         EXPECT_FALSE(zibbi.isAlive()) << id;
         EXPECT_TRUE(present()) << id;

@@ -41,11 +41,11 @@ TEST_F(HeldTest, AZibbiRunsToTheHandFasterFromAfar) {
 }
 
 TEST_F(HeldTest, ACaptainWhoStopsWaitingToThrowDropsRunningAndHeldZibbis) {
-    for (int id : {Zibbi::kStateGoHang, Zibbi::kStateHanged}) {
+    for (auto id : {Zibbi::kStateGoHang, Zibbi::kStateHanged}) {
         enter(id);
         frame();
         EXPECT_EQ(zibbi.getStateID(), id);
-        captainIn(Navi::kStateThrowWait + 1);
+        captainIn(Game::NSID_Dope);
         frame();
         EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk) << id;
         captainIn(Navi::kStateThrowWait);
@@ -73,7 +73,7 @@ TEST_F(HeldTest, ARunningZibbiIsUnpushableUntilItLeaves) {
 TEST_F(HeldTest, AHeldZibbisCollisionReturnsWhenItLeaves) {
     Zibbi other;
     Game::Creature thing;
-    for (int id : {Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
+    for (auto id : {Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
         zibbi.velocity = Vector3f(1.0f, 2.0f, 3.0f);
         enter(id);
         EXPECT_FALSE(zibbi.isCollisionActive());
@@ -99,7 +99,7 @@ TEST_F(HeldTest, ARescuedZibbiIsCarriedOnlyWhileItsRescuerRescues) {
     Zibbi rescuer;
     birth(rescuer);
     struct Case {
-        int rescuerState;
+        Zibbi::StateID rescuerState;
         int action;
         bool carried;
     };

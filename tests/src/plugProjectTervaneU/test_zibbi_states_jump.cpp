@@ -155,9 +155,9 @@ TEST_F(JumpTest, ARightOnTheSpotJumpGoesToTheArcsEnd) {
 TEST_F(JumpTest, TheJumpsTakeNoRequest) {
     Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
     Game::FountainOnStateArg target(Vector3f(100.0f, 0.0f, 0.0f));
-    for (int id : {Zibbi::kStateHoleIn, Zibbi::kStateFountainOn}) {
+    for (auto id : {Zibbi::kStateHoleIn, Zibbi::kStateFountainOn}) {
         request(id, id == Zibbi::kStateHoleIn ? static_cast<Game::StateArg*>(&hole) : &target);
-        for (int other : {Zibbi::kStateWalk, Zibbi::kStateDead, Zibbi::kStatePanic}) request(other);
+        for (auto other : {Zibbi::kStateWalk, Zibbi::kStateDead, Zibbi::kStatePanic}) request(other);
         EXPECT_EQ(zibbi.getStateID(), id);
         EXPECT_FALSE(zibbi.getCurrState()->callable());
         EXPECT_TRUE(zibbi.getCurrState()->isUnderSceneControl(&zibbi));

@@ -147,9 +147,14 @@ TEST_F(PanicTest, AGassedZibbiSavedByTheWhistleIsImmuneForNinetyTicks) {
 TEST_F(PanicTest, WhatAPanickingZibbiMayLeaveFor) {
     panic(ZibbiPanicState::kFire);
     ZibbiPanicState& s = panicState();
-    for (int id : {4, 6, 10, 11, 20, 21, 22, 24, 26}) EXPECT_TRUE(s.transittable(id)) << id;
-    for (int id : {0, 7, 8, 19, 25}) EXPECT_FALSE(s.transittable(id)) << id;
-    for (int id : {Zibbi::kStatePanic, Zibbi::kStateFallMeck, Zibbi::kStateBlow})
+    for (Zibbi::StateID id :
+         {Zibbi::kStateHanged, Zibbi::kStateFlying, Zibbi::kStateDrown, Zibbi::kStateSwallowed, Zibbi::kStatePressed,
+          Zibbi::kStatePanic, Zibbi::kStateDenkiDying, Zibbi::kStateDying, Zibbi::kStateSuikomi})
+        EXPECT_TRUE(s.transittable(id)) << id;
+    for (Zibbi::StateID id :
+         {Zibbi::kStateWalk, Zibbi::kStateKokeDamage, Zibbi::kStateBlow, Zibbi::kStateEmotion, Zibbi::kStateDead})
+        EXPECT_FALSE(s.transittable(id)) << id;
+    for (Zibbi::StateID id : {Zibbi::kStatePanic, Zibbi::kStateFallMeck, Zibbi::kStateBlow})
         EXPECT_FALSE(s.acceptsTransit(&zibbi, id)) << id;
     EXPECT_TRUE(s.acceptsTransit(&zibbi, Zibbi::kStateWalk));
     // A frightened Zibbi may leave for anything.

@@ -65,7 +65,7 @@ TEST_F(PressedTest, FlatTwoUnitsAboveTheGroundAndStill) {
 
 TEST_F(PressedTest, RequestsOtherThanDeadAreDropped) {
     press();
-    for (int id : {Zibbi::kStateWalk, Zibbi::kStateBlow, Zibbi::kStatePanic, Zibbi::kStatePressed}) {
+    for (auto id : {Zibbi::kStateWalk, Zibbi::kStateBlow, Zibbi::kStatePanic, Zibbi::kStatePressed}) {
         enter(id);
         EXPECT_EQ(zibbi.getStateID(), Zibbi::kStatePressed) << id;
     }

@@ -177,7 +177,7 @@ TEST_F(CarrotTest, TheFuseRunsOutWithinTenToThirteenSeconds) {
 }
 
 TEST_F(CarrotTest, AnyRequestBurstsTheCarrotOnce) {
-    for (int id : {Zibbi::kStateWalk, Zibbi::kStateDead, Zibbi::kStateBlow}) {
+    for (auto id : {Zibbi::kStateWalk, Zibbi::kStateDead, Zibbi::kStateBlow}) {
         SCOPED_TRACE(id);
         zibbi.mCurrentState = nullptr;
         zibbi.init(nullptr);

@@ -50,9 +50,9 @@ struct HurtTest : actiontest::ZibbiActionTest {
         ZibbiActionTest::TearDown();
     }
 
-    void enter(int id, Game::StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
+    void enter(Game::Zibbi::StateID id, Game::StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
     template <typename State>
-    State& state(int id) {
+    State& state(Game::Zibbi::StateID id) {
         return *static_cast<State*>(zibbi.mFsm->mStates[zibbi.mFsm->indexOf(id)]);
     }
     Game::ZibbiState& current() { return *zibbi.getCurrState(); }

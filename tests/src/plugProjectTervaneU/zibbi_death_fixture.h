@@ -41,7 +41,7 @@ struct ZibbiStateTest : actiontest::ZibbiActionTest {
         ZibbiActionTest::TearDown();
     }
 
-    void request(int id, Game::StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
+    void request(Game::Zibbi::StateID id, Game::StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
     // One frame of the current state.
     void step() { zibbi.mFsm->exec(&zibbi); }
     void steps(int n) {

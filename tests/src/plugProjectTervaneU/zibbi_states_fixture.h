@@ -60,8 +60,8 @@ struct StartProbe : ZibbiAI::Action {
 };
 
 // A captain state that is only an id.
-struct CaptainStateProbe : Game::FSMState<Game::Navi> {
-    explicit CaptainStateProbe(int id) : FSMState<Game::Navi>(id) {}
+struct CaptainStateProbe : Game::FSMState<Game::Navi, Game::NaviStateID> {
+    explicit CaptainStateProbe(Game::NaviStateID id) : FSMState<Game::Navi, Game::NaviStateID>(id) {}
 };
 
 class ZibbiStatesTest : public ::testing::Test {
@@ -108,11 +108,11 @@ protected:
         }
         starts.clear();
     }
-    void enter(int id, Game::StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
+    void enter(Game::Zibbi::StateID id, Game::StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
     void frame() { zibbi.mFsm->exec(&zibbi); }
     Game::ZibbiState& current() { return *zibbi.getCurrState(); }
     void key(int type) { current().onKeyEvent(&zibbi, zbtest::keyEvent(type)); }
-    void captainIn(int id) {
+    void captainIn(Game::NaviStateID id) {
         captainState = std::make_unique<CaptainStateProbe>(id);
         captain.mCurrentState = captainState.get();
     }

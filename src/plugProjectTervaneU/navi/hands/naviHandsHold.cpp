@@ -463,7 +463,7 @@ void putBack(SetDownRecord& record) {
     if (Navi* captain = activeCaptain())
         Navi::setDownZibbi(captain, z, to);
     else
-        z->mFsm->transit(z, Zibbi::kStateWalk, nullptr);
+        z->changeState(Zibbi::kStateWalk, nullptr);
     z->startSound(kSoundPutBack, true);
 }
 
@@ -519,7 +519,7 @@ int bw_hands_take(int hand, int kind, const Vector3f& handPoint, const Vector3f&
         h.gripHeight = kClearedGripHeight * z->getBaseScale();
     if (!z->mCaptain) z->mCaptain = captain;
     if (logHold()) logHoldProbe(kind == 1 ? "taken, as it stood" : "called, as it stood", hand, *z, &handPoint);
-    z->mFsm->transit(z, Zibbi::kStateHanged, nullptr);
+    z->changeState(Zibbi::kStateHanged, nullptr);
     state().records.heldVoicePending = 1;
     h.zibbi = z;
     const float d = (handPoint - gripPoint(h, *z)).length();
@@ -590,7 +590,7 @@ void bw_hands_release(int hand, int gently) {
         startSetDown(hand, *z, bw_hands_keep_on_this_side(captain, z->position));
         return;
     }
-    z->mFsm->transit(z, Zibbi::kStateWalk, nullptr);
+    z->changeState(Zibbi::kStateWalk, nullptr);
 }
 
 bool bw_hands_is_held(Zibbi* zibbi) {

@@ -155,7 +155,7 @@ bool Navi::pluckByHand(Creature* creature, int hand, float handX, float handZ) {
     const float facing = navi->faceDir;
     navi->faceDir = normalizeAngle(tableAtan2(pos.x - handX, pos.z - handZ));
     NukareStateArg arg(0, navi);
-    zibbi->mFsm->transit(zibbi, Zibbi::kStateNukare, &arg);
+    zibbi->changeState(Zibbi::kStateNukare, &arg);
     navi->faceDir = facing;
     bw_hands_track_pluck(zibbi, pos, handX, handZ);
     std::printf(

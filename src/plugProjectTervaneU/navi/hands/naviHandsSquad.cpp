@@ -87,7 +87,7 @@ int Navi::pokeNearbyZibbi(float x, float y, float z, float reach) {
         const Vector3f middle(zibbi.position.x, zibbi.position.y + kPokeLift, zibbi.position.z);
         if ((middle - at).sqrLength() > reach * reach) continue;
         EmotionStateArg arg(kPokeEmotion);
-        zibbi.mFsm->transit(&zibbi, Zibbi::kStateEmotion, &arg);
+        zibbi.changeState(Zibbi::kStateEmotion, &arg);
         return 1;
     }
     return 0;
@@ -99,7 +99,7 @@ void Navi::setDownZibbi(Navi* navi, Zibbi* zibbi, const Vector3f& point) {
     zibbi->setPosition(at, true);
     zibbi->velocity = Vector3f();
     zibbi->targetVelocity = Vector3f();
-    zibbi->mFsm->transit(zibbi, Zibbi::kStateWalk, nullptr);
+    zibbi->changeState(Zibbi::kStateWalk, nullptr);
     zibbi->mCaptain = navi;
     const int before = zibbi->getCurrActionID();
     if (zibbi->startWork(true)) {

@@ -139,7 +139,7 @@ void fly(Zibbi& z, Navi& captain, const Arc& arc, const Launch& l) {
     z.velocity = v;
     z.targetVelocity = v;
     z.faceDir = std::atan2(v.x, v.z);
-    z.mFsm->transit(&z, Zibbi::kStateFlying, nullptr);
+    z.changeState(Zibbi::kStateFlying, nullptr);
 }
 
 void record(int hand, Zibbi& z, const Arc& arc, const BwThrowPlan& plan, float gameApexHeight, float apexFactor) {

@@ -9,7 +9,7 @@ constinit NaviStateStatics naviStateStatics;
 
 namespace {
 
-NaviState* makeState(int id) {
+NaviState* makeState(NaviStateID id) {
     switch (id) {
     case NSID_Walk: return new NaviWalkState;
     case NSID_Follow: return new NaviFollowState;
@@ -49,19 +49,19 @@ NaviFSM::~NaviFSM() {
 
 void NaviFSM::init(Navi*) {
     create(NSID_StateCount);
-    for (int id = 0; id < NSID_StateCount; ++id) registerState(makeState(id));
-    lastWalkFollowId = -1;
+    for (int id = 0; id < NSID_StateCount; ++id) registerState(makeState(stateIdAt<NaviStateID>(id)));
+    lastWalkFollowId = NSID_None;
 }
 
-void NaviFSM::transit(Navi* navi, int id, StateArg* arg) {
+void NaviFSM::transit(Navi* navi, NaviStateID id, StateArg* arg) {
     if (indexOf(id) < 0)
-        QUTException::panic("src/plugProjectTervaneU/naviState", __LINE__, "NaviFSM: no state %d\n", id);
-    if (const FSMState<Navi>* current = navi->mCurrentState)
+        QUTException::panic("src/plugProjectTervaneU/naviState", __LINE__, "NaviFSM: no state %d\n", stateIndexOf(id));
+    if (const StateType* current = navi->mCurrentState)
         if (current->mId == NSID_Walk || current->mId == NSID_Follow) lastWalkFollowId = current->mId;
-    StateMachine<Navi>::transit(navi, id, arg);
+    StateMachine<Navi, NaviStateID>::transit(navi, id, arg);
 }
 
-NaviState* NaviFSM::getState(int id) const {
+NaviState* NaviFSM::getState(NaviStateID id) const {
     const int index = indexOf(id);
     return index < 0 ? nullptr : static_cast<NaviState*>(mStates[index]);
 }

@@ -48,8 +48,8 @@ void backToWalk(Navi* navi) { navi->transit(NSID_Walk, nullptr); }
 
 // The hurt reactions end in the walk or follow state he was in before them.
 void backToWalkOrFollow(Navi* navi) {
-    const int last = navi->mFsm->lastWalkFollowId;
-    navi->transit(last < 0 ? NSID_Walk : last, nullptr);
+    const NaviStateID last = navi->mFsm->lastWalkFollowId;
+    navi->transit(last == NSID_None ? NSID_Walk : last, nullptr);
 }
 
 void holdStill(Navi* navi) { navi->velocity = navi->targetVelocity = Vector3f(); }

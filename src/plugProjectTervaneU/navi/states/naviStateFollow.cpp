@@ -113,7 +113,7 @@ void NaviFollowState::execToPunch(Navi* navi) {
     Vector3f to = bounds.center - navi->position;
     if (to.length() - bounds.radius < kPunchReach) {
         navi->faceDir = std::atan2(to.x, to.z);
-        NaviPunchInitArg punch(1, 1);
+        NaviPunchInitArg punch(1, NSID_Follow);
         navi->transit(NSID_Punch, &punch);
         return;
     }

@@ -86,7 +86,7 @@ bool NaviNukuAdjustState::arrive(Navi* navi) {
     if (!zibbi) return false;
     sprout = nullptr;
     NukareStateArg pull(navi->pluckChain != 0 ? 1 : 0, navi);
-    zibbi->mFsm->transit(zibbi, Zibbi::kStateNukare, &pull);
+    zibbi->changeState(Zibbi::kStateNukare, &pull);
     NaviNukuArg next(followAfter);
     navi->transit(NSID_Nuku, &next);
     return true;

@@ -32,8 +32,6 @@ bool wheelPicksColour(const Navi& navi) {
 
 float throwSpeedRate() { return FakeZibbi::kBaseRate * settings_factor_throwSpeedPct(); }
 
-void changeZibbiState(Zibbi& zibbi, int id) { zibbi.mFsm->transit(&zibbi, id, nullptr); }
-
 } // namespace
 
 // --- throw-wait -------------------------------------------------------------
@@ -67,7 +65,7 @@ void NaviThrowWaitState::takeIntoHand(Zibbi* zibbi) {
     startBoth(*mNavi, kMotionHold, this);
     restartWalk(*mNavi);
     RumbleMgr::startRumble(kRumbleTake, playerOf(*mNavi));
-    changeZibbiState(*zibbi, Zibbi::kStateHanged);
+    zibbi->changeState(Zibbi::kStateHanged);
     holding = true;
 }
 
@@ -91,7 +89,7 @@ void NaviThrowWaitState::init(Navi* captain, StateArg*) {
             takeIntoHand(winner);
         } else {
             called = winner;
-            changeZibbiState(*winner, Zibbi::kStateGoHang);
+            winner->changeState(Zibbi::kStateGoHang);
         }
     }
     chargeLevel = 0;
@@ -159,9 +157,9 @@ void NaviThrowWaitState::regroup() {
 
 void NaviThrowWaitState::swapTo(Zibbi* zibbi) {
     mNavi->stopPlaySound(held->mKind == Zibbi::Gloamlet ? kSoundHoldGloamlet : kSoundHold);
-    changeZibbiState(*held, Zibbi::kStateWalk);
+    held->changeState(Zibbi::kStateWalk);
     held = zibbi;
-    changeZibbiState(*zibbi, Zibbi::kStateHanged);
+    zibbi->changeState(Zibbi::kStateHanged);
     regroup();
     zs_play_system_se(kSoundSwap);
     RumbleMgr::startRumble(kRumbleTake, playerOf(*mNavi));
@@ -245,7 +243,7 @@ void NaviThrowWaitState::exec(Navi* captain) {
         return;
     }
     if (settings_get_throwCancelB() && isPressed(*captain, kButtonB)) {
-        changeZibbiState(*held, Zibbi::kStateWalk);
+        held->changeState(Zibbi::kStateWalk);
         held = nullptr;
         captain->transit(NSID_Walk, nullptr);
         return;
@@ -277,7 +275,7 @@ void NaviThrowState::onKeyEvent(const SysShape::KeyEvent& event) {
     if (event.type == kKeyAction) {
         if (zibbi && zibbi->isThrowable()) {
             mNavi->throwZibbi(zibbi, mNavi->cursor.position);
-            changeZibbiState(*zibbi, Zibbi::kStateFlying);
+            zibbi->changeState(Zibbi::kStateFlying);
         }
         thrown = true;
     } else if (event.type == kKeyEnd) {

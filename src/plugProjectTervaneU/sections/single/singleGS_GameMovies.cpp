@@ -75,7 +75,7 @@ void placeSecondCaptain() {
     float facing = kSecondCaptainFacing;
     while (facing >= kTwoPi) facing -= kTwoPi;
     second->faceDir = facing;
-    if (second->mFsm) second->mFsm->start(second, 0, nullptr);
+    if (second->mFsm) second->transit(NSID_Walk, nullptr, Navi::StateEntry::Afresh);
 }
 
 bool is(MovieConfig* movie, const char* name) { return movie && movie->is(name); }

@@ -12,6 +12,7 @@
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
+#include "Game/PelletState.h"
 #include "Game/VsGameSection.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
@@ -51,7 +52,7 @@ Onyon* onion(int index) { return ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(index
 
 // A pellet's weights for team 0 and team 1; false when it does not count.
 bool teamWeights(Pellet* pellet, float (&w)[2]) {
-    if (!pellet || !pellet->isAlive() || pellet->getStateID() != 0) return false;
+    if (!pellet || !pellet->isAlive() || pellet->getStateID() != PelletState::Normal) return false;
     const float towards1 = VsGameSection::towardsOnion1(pellet->getPosition());
     w[0] = towards1;
     w[1] = 1.0f - towards1;
@@ -233,7 +234,7 @@ void VsGameSection::spawnCherry(float lo, float hi) {
 Pellet* VsGameSection::findDeadCherry() {
     for (int i = 0; i < cherryCapacity; ++i) {
         Pellet* cherry = cherries[i];
-        if (!cherry || cherry->isAlive() || cherry->getStateID() != 0) continue;
+        if (!cherry || cherry->isAlive() || cherry->getStateID() != PelletState::Normal) continue;
         if (BasePelletMgr* owner = pelletMgr ? pelletMgr->getMgrByKind(uint8_t(cherry->getKind())) : nullptr)
             owner->usePellet(cherry);
         PelletInitArg arg;

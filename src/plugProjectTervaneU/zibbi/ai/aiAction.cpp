@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstring>
 
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
@@ -9,8 +8,8 @@
 
 namespace ZibbiAI {
 
-void checkActionArg(ActionArg* arg, const char* expected, const char* source, int line) {
-    if (!arg || std::strcmp(arg->getName(), expected) != 0) QUTException::panic(source, line, "Z2Assert");
+void requireActionArg(const ActionArg* arg, const char* source, int line) {
+    if (!arg) QUTException::panic(source, line, "Z2Assert");
 }
 
 Action::Action(Game::Zibbi* parent) : mParent(parent), mName("Action") {}
@@ -19,7 +18,7 @@ void Action::getDebugText(char* buffer) { std::snprintf(buffer, 64, "%s", mName)
 
 void startZibbiEmotion(Game::Zibbi* zibbi, int kind) {
     Game::EmotionStateArg arg{static_cast<int16_t>(kind)};
-    zibbi->mFsm->transit(zibbi, Game::Zibbi::kStateEmotion, &arg);
+    zibbi->changeState(Game::Zibbi::kStateEmotion, &arg);
 }
 
 } // namespace ZibbiAI

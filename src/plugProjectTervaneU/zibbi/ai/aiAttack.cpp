@@ -70,7 +70,7 @@ void ActAttack::startApproach(uint16_t state) {
 }
 
 void ActAttack::init(ActionArg* arg) {
-    checkActionArg(arg, "ActAttackArg", kSource, kArgLine);
+    checkActionArg<ActAttackArg>(arg, kSource, kArgLine);
     ActAttackArg* a = static_cast<ActAttackArg*>(arg);
     mTarget = a->target;
     mReserved = a->reserved;

@@ -41,7 +41,7 @@ void ActBattle::startApproach() {
 }
 
 void ActBattle::init(ActionArg* arg) {
-    checkActionArg(arg, "ActBattleArg", kSource, kArgLine);
+    checkActionArg<ActBattleArg>(arg, kSource, kArgLine);
     auto* battleArg = static_cast<ActBattleArg*>(arg);
     mOpponent = battleArg->opponent;
     mFlags = 0;
@@ -132,7 +132,7 @@ void ActBattle::onStrikeEnds() {
     if (mHitCount <= kStrikesToWin + int(kStrikeSpread * randomFraction())) return;
     if (mOpponent->getBattleOpponent() == mParent) {
         Game::DyingStateArg dying(-1, 1);
-        mOpponent->mFsm->transit(mOpponent, Game::Zibbi::kStateDying, &dying);
+        mOpponent->changeState(Game::Zibbi::kStateDying, &dying);
     } else {
         mFlags &= uint8_t(~kLeader);
     }

@@ -18,7 +18,7 @@ uint8_t gateEffectType(Game::Creature* target) {
 } // namespace
 
 void ActBreakGate::init(ActionArg* arg) {
-    checkActionArg(arg, "ActBreakGateArg", kSource, 98);
+    checkActionArg<ActBreakGateArg>(arg, kSource, 98);
     mHitFromAbove = false;
     startWork(static_cast<ActBreakGateArg*>(arg)->gate);
 }

@@ -22,7 +22,7 @@ uint8_t ActBreakRock::effectTypeOf(int typeID) {
 }
 
 void ActBreakRock::init(ActionArg* arg) {
-    checkActionArg(arg, "ActBreakRockArg", kSource, 80);
+    checkActionArg<ActBreakRockArg>(arg, kSource, 80);
     startWork(static_cast<ActBreakRockArg*>(arg)->rock);
 }
 

@@ -10,7 +10,7 @@ const char* const kSource = "plugProjectTervaneU/aiBridge";
 } // namespace
 
 void ActBridge::init(ActionArg* arg) {
-    checkActionArg(arg, "ActBridgeArg", kSource, 62);
+    checkActionArg<ActBridgeArg>(arg, kSource, 62);
     mContactFlags &= ~1u;
     startWork(static_cast<ActBridgeArg*>(arg)->bridge);
 }

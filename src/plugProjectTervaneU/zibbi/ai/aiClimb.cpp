@@ -20,7 +20,7 @@ ActClimb::ActClimb(Game::Zibbi* zibbi) : Action(zibbi) { mName = "Climb"; }
 
 void ActClimb::init(ActionArg* arg) {
     mParent->startMotion(kClimbMotion, kClimbMotion, nullptr, nullptr);
-    checkActionArg(arg, "ClimbActionArg", kSource, __LINE__);
+    checkActionArg<ClimbActionArg>(arg, kSource, __LINE__);
     ClimbActionArg* a = static_cast<ClimbActionArg*>(arg);
     mPart = a->tube;
     mSpeed = a->speed;

@@ -28,7 +28,7 @@ ActCrop::ActCrop(Game::Zibbi* parent) : Action(parent), mStickAttack(parent), mG
 void ActCrop::init(ActionArg* arg) {
     Game::Zibbi* z = mParent;
     Game::GameStat::tableInc(Game::GameStat::mWorkTable, *z, workLeader(*z));
-    checkActionArg(arg, "ActCropArg", kSource, kArgLine);
+    checkActionArg<ActCropArg>(arg, kSource, kArgLine);
     mPart = nullptr;
     mTarget = static_cast<Game::ItemPlant::Plant*>(static_cast<ActCropArg*>(arg)->target);
     mReachedTop = false;

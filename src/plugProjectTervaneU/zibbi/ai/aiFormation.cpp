@@ -85,7 +85,7 @@ int ActFormation::startReform() {
 }
 
 void ActFormation::init(ActionArg* arg) {
-    checkActionArg(arg, "CreatureActionArg", kSource, __LINE__);
+    checkActionArg<CreatureActionArg>(arg, kSource, __LINE__);
     auto* formationArg = static_cast<ActFormationInitArg*>(arg);
     Game::Zibbi* z = mParent;
     mFollowUp = FOLLOWUP_Free;
@@ -259,7 +259,7 @@ bool ActFormation::tripped() {
     mWalked = 0.0f;
     if (!(r1 >= 0.99f && r2 > 0.7f)) return false;
     if (z->getStateID() == Game::Zibbi::kStateWalk && !settings_get_noTrip())
-        z->mFsm->transit(z, Game::Zibbi::kStateKoke, nullptr);
+        z->changeState(Game::Zibbi::kStateKoke, nullptr);
     return true;
 }
 

@@ -57,7 +57,7 @@ void ActFree::init(ActionArg* arg) {
 
     bool gathers = false;
     if (arg) {
-        checkActionArg(arg, "ActFreeArg", kSource, kArgLine);
+        checkActionArg<ActFreeArg>(arg, kSource, kArgLine);
         ActFreeArg* a = static_cast<ActFreeArg*>(arg);
         if (a->gatherFirst) {
             gathers = true;

@@ -66,7 +66,7 @@ Game::WayPoint* nearestOpenWayPoint(Game::RouteMgr* routes, const Vector3f& posi
 ActPathMove::ActPathMove(Game::Zibbi* parent) : Action(parent) {}
 
 void ActPathMove::init(ActionArg* arg) {
-    checkActionArg(arg, "PathMoveArg", kSource, 790);
+    checkActionArg<PathMoveArg>(arg, kSource, 790);
     mPellet = static_cast<Game::Pellet*>(static_cast<PathMoveArg*>(arg)->pellet);
     mGoal = nullptr;
     releaseHandle();

@@ -88,7 +88,7 @@ void ActRescue::grab() {
         ApproachPosActionArg approach = approachArg(mWayPoint->position, kShoreRadius);
         mApproach.init(&approach);
         Game::WaterHangedStateArg hang(mParent);
-        mDrowning->mFsm->transit(mDrowning, Game::Zibbi::kStateWaterHanged, &hang);
+        mDrowning->changeState(Game::Zibbi::kStateWaterHanged, &hang);
     }
     mCarryCountdown = kCarryTicks;
 }
@@ -129,7 +129,7 @@ int ActRescue::throwOut() {
 // as it is, goes twice as far on a flatter arc.
 void ActRescue::release() {
     mDrowning->mBrain->start(ACT_Free, nullptr);
-    mDrowning->mFsm->transit(mDrowning, Game::Zibbi::kStateFlying, nullptr);
+    mDrowning->changeState(Game::Zibbi::kStateFlying, nullptr);
     mKeyFlags = 0;
     const Vector3f from = mParent->getPosition();
     const float dx = mWayPoint->position.x - from.x;

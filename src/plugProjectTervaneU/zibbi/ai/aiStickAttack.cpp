@@ -43,7 +43,7 @@ void startEffect(const Vector3f& at) {
 ActStickAttack::ActStickAttack(Game::Zibbi* zibbi) : Action(zibbi) { mName = "StickAttack"; }
 
 void ActStickAttack::init(ActionArg* arg) {
-    checkActionArg(arg, "StickAttackActionArg", kSource, kArgLine);
+    checkActionArg<StickAttackActionArg>(arg, kSource, kArgLine);
     StickAttackActionArg* a = static_cast<StickAttackActionArg*>(arg);
     mTarget = a->target;
     mDamage = a->damage;

@@ -54,7 +54,7 @@ int ActTeki::exec() {
         }
         if (mParent->getStateID() != Game::Zibbi::kStatePanic) {
             Game::PanicStateArg panic(kAstonished);
-            mParent->mFsm->transit(mParent, Game::Zibbi::kStatePanic, &panic);
+            mParent->changeState(Game::Zibbi::kStatePanic, &panic);
         }
         return ACTEXEC_Continue;
     }

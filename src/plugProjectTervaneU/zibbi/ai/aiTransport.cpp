@@ -32,7 +32,7 @@ Game::Pellet* ActTransport::pellet() const { return static_cast<Game::Pellet*>(m
 
 void ActTransport::init(ActionArg* arg) {
     Game::GameStat::tableInc(Game::GameStat::mWorkTable, *mParent, workLeader(*mParent));
-    checkActionArg(arg, "ActTransportArg", kSource, 175);
+    checkActionArg<ActTransportArg>(arg, kSource, 175);
     ActTransportArg* a = static_cast<ActTransportArg*>(arg);
     mPellet = a->pellet;
     mRouteWord = a->word1;

@@ -18,7 +18,7 @@ const char* const kSource = "plugProjectTervaneU/aiWeed";
 ActWeed::ActWeed(Game::Zibbi* parent) : Action(parent), mFlockAttack(parent), mApproach(parent) { mName = "Weed"; }
 
 void ActWeed::init(ActionArg* arg) {
-    checkActionArg(arg, "ActWeedArg", kSource, 120);
+    checkActionArg<ActWeedArg>(arg, kSource, 120);
     mItem = static_cast<ActWeedArg*>(arg)->weed;
     if (!mItem) QUTException::panic(kSource, 127, "ActWeed:no target");
     mFlock = mItem->getFlockMgr();
@@ -87,7 +87,7 @@ void ActWeed::cleanup() {
 void ActWeed::getDebugText(char* buffer) { std::snprintf(buffer, 64, "Weed %s", mState == kAttacking ? "SA" : "AJ"); }
 
 void ActFlockAttack::init(ActionArg* arg) {
-    checkActionArg(arg, "FlockAttackActionArg", kSource, 276);
+    checkActionArg<FlockAttackActionArg>(arg, kSource, 276);
     auto* a = static_cast<FlockAttackActionArg*>(arg);
     mPower = a->attackPower;
     mItem = a->weed;

@@ -36,7 +36,7 @@ bool start(Zibbi& zibbi, int id, Creature* target, CollPart* part = nullptr) {
 bool drinkHoney(Zibbi& zibbi, ItemHoney::Item& drop) {
     if (zibbi.mHappa == Zibbi::Flower || drop.taken || !drop.canTake()) return false;
     AbsorbStateArg arg(&drop);
-    zibbi.mFsm->transit(&zibbi, Zibbi::kStateAbsorb, &arg);
+    zibbi.changeState(Zibbi::kStateAbsorb, &arg);
     return true;
 }
 

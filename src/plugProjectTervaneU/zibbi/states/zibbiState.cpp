@@ -20,7 +20,7 @@ ZibbiFSM::~ZibbiFSM() {
 
 void ZibbiFSM::init(Zibbi*) {
     create(Zibbi::kStateLimit);
-    FSMState<Zibbi>* const states[] = {
+    StateType* const states[] = {
         new ZibbiWalkState,       new ZibbiDemoWaitState,    new ZibbiLookAtState,     new ZibbiGoHangState,
         new ZibbiHangedState,     new ZibbiWaterHangedState, new ZibbiFlyingState,     new ZibbiKokeDamageState,
         new ZibbiBlowState,       new ZibbiFlickState,       new ZibbiDrownState,      new ZibbiSwallowedState,
@@ -30,27 +30,27 @@ void ZibbiFSM::init(Zibbi*) {
         new ZibbiDyingState,      new ZibbiDeadState,        new ZibbiSuikomiState,    new ZibbiHoleinState,
         new ZibbiFountainonState, new ZibbiKokeState,        new ZibbiEscapeState,     new ZibbiCarrotState,
     };
-    for (FSMState<Zibbi>* state : states) registerState(state);
+    for (StateType* state : states) registerState(state);
 }
 
 // A request made in CARROT goes to the carrot's cleanup, which bursts the
 // Zibbi; nothing else happens.
 bool ZibbiFSM::burstsCarrot(Zibbi* zibbi) {
-    FSMState<Zibbi>* current = zibbi->mCurrentState;
+    StateType* current = zibbi->mCurrentState;
     if (!current || current->mId != Zibbi::kStateCarrot) return false;
     current->cleanup(zibbi);
     return true;
 }
 
 // An id no state was registered under would index the table with nothing.
-int ZibbiFSM::checkedIndex(int id) const {
+int ZibbiFSM::checkedIndex(Zibbi::StateID id) const {
     const int index = indexOf(id);
-    if (index < 0) QUTException::panic(kSource, __LINE__, "unregistered Zibbi state %d\n", id);
+    if (index < 0) QUTException::panic(kSource, __LINE__, "unregistered Zibbi state %d\n", stateIndexOf(id));
     return index;
 }
 
 void ZibbiFSM::enter(Zibbi* zibbi, int index, StateArg* arg) {
-    if (FSMState<Zibbi>* current = zibbi->mCurrentState) {
+    if (StateType* current = zibbi->mCurrentState) {
         current->cleanup(zibbi);
         mPreviousID = current->mId;
     }
@@ -59,25 +59,25 @@ void ZibbiFSM::enter(Zibbi* zibbi, int index, StateArg* arg) {
     zibbi->mCurrentState->init(zibbi, arg);
 }
 
-void ZibbiFSM::transit(Zibbi* zibbi, int id, StateArg* arg) {
+void ZibbiFSM::transit(Zibbi* zibbi, Zibbi::StateID id, StateArg* arg) {
     if (burstsCarrot(zibbi)) return;
     const int index = checkedIndex(id);
     if (auto* current = static_cast<ZibbiState*>(zibbi->mCurrentState)) {
         if (!current->acceptsTransit(zibbi, id)) return;
         if (!current->transittable(id))
-            QUTException::panic(kSource, __LINE__, "*Transit(%d)(%d)\n(%s)=>(%s)\n", current->mId, index, current->name,
-                                static_cast<ZibbiState*>(mStates[index])->name);
+            QUTException::panic(kSource, __LINE__, "*Transit(%d)(%d)\n(%s)=>(%s)\n", stateIndexOf(current->mId), index,
+                                current->name, static_cast<ZibbiState*>(mStates[index])->name);
     }
     mRequestedID = id;
     enter(zibbi, index, arg);
 }
 
-void ZibbiFSM::transitUnchecked(Zibbi* zibbi, int id, StateArg* arg) {
+void ZibbiFSM::transitUnchecked(Zibbi* zibbi, Zibbi::StateID id, StateArg* arg) {
     if (burstsCarrot(zibbi)) return;
     enter(zibbi, checkedIndex(id), arg);
 }
 
-const char* ZibbiFSM::stateName(int id) const {
+const char* ZibbiFSM::stateName(Zibbi::StateID id) const {
     const int index = indexOf(id);
     return index < 0 ? "?" : static_cast<ZibbiState*>(mStates[index])->name;
 }

@@ -28,7 +28,7 @@ constexpr int kFirstBeats = 6;
 
 } // namespace
 
-bool ZibbiDrownState::acceptsTransit(Zibbi*, int id) {
+bool ZibbiDrownState::acceptsTransit(Zibbi*, Zibbi::StateID id) {
     return id == Zibbi::kStateEmotion || id == Zibbi::kStatePressed || id == Zibbi::kStateWaterHanged;
 }
 

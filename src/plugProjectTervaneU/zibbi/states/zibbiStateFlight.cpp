@@ -66,7 +66,7 @@ void afterLanding(Zibbi& zibbi) {
 // Back on its feet after a hit: whatever the touched creature gives to do,
 // else idling.
 void afterContact(Zibbi& zibbi, CollEvent& event) {
-    changeState(zibbi, Zibbi::kStateWalk);
+    zibbi.changeState(Zibbi::kStateWalk);
     if (!zibbi.onContactWork(event, true)) startFree(zibbi);
 }
 

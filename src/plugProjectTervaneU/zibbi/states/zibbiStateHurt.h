@@ -15,7 +15,6 @@
 
 namespace Game::zibbiHurt {
 
-using zibbiStates::changeState;
 using zibbiStates::countDeath;
 using zibbiStates::joinSquad;
 using zibbiStates::kSource;

@@ -21,6 +21,13 @@ constexpr int kMotionGetUp = 14;
 constexpr int kMotionFall = 9;
 constexpr int kMotionTripLong = 60;
 constexpr int kMotionTripShort = 26;
+// The blown Zibbi's voices: blown with its head, losing it, blown to death,
+// left to itself afterwards, and buried as a sprout.
+constexpr uint32_t kVoiceBlown = 10324;
+constexpr uint32_t kVoiceLoseHead = 10310;
+constexpr uint32_t kVoiceBlownDead = 10251;
+constexpr uint32_t kVoiceLeftAlone = 10303;
+constexpr uint32_t kVoiceBuried = 10263;
 constexpr int kEmotionAfterBlow = 5;
 // A map with this many walking Zibbis makes no more sprouts of falling ones.
 constexpr int kMostWalkingForBurial = 98;
@@ -46,9 +53,9 @@ void ZibbiBlowState::init(Zibbi* zibbi, StateArg* arg) {
     // It faces where the blow came from.
     zibbi->faceDir = normalizeAngle(tableAtan2(mBlow.x, mBlow.z) + kPi);
     if (!(mFlags & kLoseHeadAtOnce)) {
-        zibbi->startSound(10324, true);
+        zibbi->startSound(kVoiceBlown, true);
     } else if (zibbi->mHappa != Zibbi::Leaf) {
-        zibbi->startSound(10310, true);
+        zibbi->startSound(kVoiceLoseHead, true);
         loseHead(*zibbi);
     }
     letGo(*zibbi);
@@ -71,7 +78,7 @@ void ZibbiBlowState::exec(Zibbi* zibbi) {
     zibbi->velocity.x *= slowing;
     zibbi->velocity.z *= slowing;
     if (motionEnded(*zibbi, kMotionDown))
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
     else if (zibbi->groundTriangle)
         onGroundHit(zibbi, zibbi->groundTriangle);
 }
@@ -91,16 +98,16 @@ void ZibbiBlowState::onGroundHit(Zibbi* zibbi, Sys::Triangle*) {
         if (mCause) zibbi->startContactSound(mCause, 10250, -1);
     }
     if (mKills) {
-        zibbi->startSound(10251, true);
+        zibbi->startSound(kVoiceBlownDead, true);
         countDeath(*zibbi, DeathMgr::BlownUp);
         removeZibbi(zibbi);
-        changeState(*zibbi, Zibbi::kStateDead);
+        zibbi->changeState(Zibbi::kStateDead);
         return;
     }
     int16_t flags = int16_t(mFlags);
     if (mWhistled) flags = int16_t(flags | ZibbiKokeDamageState::kWhistled);
     KokeDamageStateArg lying(flags, 1.0f);
-    changeState(*zibbi, Zibbi::kStateKokeDamage, &lying);
+    zibbi->changeState(Zibbi::kStateKokeDamage, &lying);
 }
 
 // --- KOKEDAMAGE ----------------------------------------------------------------
@@ -130,9 +137,9 @@ void ZibbiKokeDamageState::exec(Zibbi* zibbi) {
         if (!motionEnded(*zibbi, kMotionGetUp)) break;
         if (mFlags & kEmotionAfter) {
             EmotionStateArg emotion(kEmotionAfterBlow);
-            changeState(*zibbi, Zibbi::kStateEmotion, &emotion);
+            zibbi->changeState(Zibbi::kStateEmotion, &emotion);
         } else {
-            changeState(*zibbi, Zibbi::kStateWalk);
+            zibbi->changeState(Zibbi::kStateWalk);
         }
         break;
     }
@@ -143,7 +150,7 @@ void ZibbiKokeDamageState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& ev
     if (mPhase == 0)
         mPhase = 1;
     else if (mPhase == 2)
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
 }
 
 void ZibbiKokeDamageState::onWhistle(Zibbi* zibbi, Navi* captain) {
@@ -159,7 +166,7 @@ void ZibbiKokeDamageState::cleanup(Zibbi* zibbi) {
     if (mFlags & kWhistled)
         joinSquad(*zibbi, zibbi->mCaptain, ZibbiAI::ActFormationInitArg::kJoinGrace);
     else if (!(mFlags & kFreeAfter))
-        zibbi->startSound(10303, true);
+        zibbi->startSound(kVoiceLeftAlone, true);
     else if (zibbi->mKind != Zibbi::Gloamlet)
         startFree(*zibbi);
 }
@@ -185,7 +192,7 @@ void ZibbiKokeState::init(Zibbi* zibbi, StateArg*) {
 
 void ZibbiKokeState::exec(Zibbi* zibbi) {
     if (!zibbi->isMotion(kMotionTripShort) && !zibbi->isMotion(kMotionTripLong)) {
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
         return;
     }
     zibbi->targetVelocity = zibbi->targetVelocity * 0.955f;
@@ -196,7 +203,7 @@ void ZibbiKokeState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) {
     case kKeyLoop: struggleLoop(*zibbi, mStruggles); break;
     case kKeyAction: standStill(*zibbi); break;
     case kKeyVoice: zibbi->startSound(mKind == 1 ? 10307 : 10308, true); break;
-    case kKeyEnd: changeState(*zibbi, Zibbi::kStateWalk); break;
+    case kKeyEnd: zibbi->changeState(Zibbi::kStateWalk); break;
     default: break;
     }
 }
@@ -214,7 +221,7 @@ void ZibbiFallMeckState::exec(Zibbi* zibbi) {
     if (zibbi->groundTriangle) onGroundHit(zibbi, zibbi->groundTriangle);
 }
 
-void ZibbiFallMeckState::onPlatformHit(Zibbi* zibbi, PlatEvent&) { changeState(*zibbi, Zibbi::kStateWalk); }
+void ZibbiFallMeckState::onPlatformHit(Zibbi* zibbi, PlatEvent&) { zibbi->changeState(Zibbi::kStateWalk); }
 
 // A fall told to bury (a sprout thrown into the field) does not ask the
 // floor's own burial code.
@@ -234,7 +241,7 @@ bool ZibbiFallMeckState::bury(Zibbi* zibbi) {
     ItemZibbihead::Item* born = ItemZibbihead::mgr->birth(sprout);
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
     if (!born) return false;
-    if (!zibbi->inWater()) zibbi->startSound(10263, true);
+    if (!zibbi->inWater()) zibbi->startSound(kVoiceBuried, true);
     ZibbiKillArg quiet(ZibbiKillArg::kQuiet);
     removeZibbi(zibbi, &quiet);
     return true;
@@ -242,7 +249,7 @@ bool ZibbiFallMeckState::bury(Zibbi* zibbi) {
 
 void ZibbiFallMeckState::onGroundHit(Zibbi* zibbi, Sys::Triangle* floor) {
     if (mayBury(zibbi, floor) && bury(zibbi)) return;
-    changeState(*zibbi, Zibbi::kStateWalk);
+    zibbi->changeState(Zibbi::kStateWalk);
 }
 
 } // namespace Game

@@ -20,6 +20,10 @@ constexpr int kMotionLookUp = 32;
 constexpr int kMotionGasDeath = 62;
 constexpr int kMotionTripShort = 26;
 constexpr int kMotionTripLong = 60;
+// The voices of the gas hop and of the two trips.
+constexpr uint32_t kVoiceGasHop = 10320;
+constexpr uint32_t kVoiceTripShort = 10308;
+constexpr uint32_t kVoiceTripLong = 10307;
 constexpr float kDegree = kPi / 180.0f;
 constexpr float kEscapeRange = 200.0f;
 
@@ -150,26 +154,26 @@ void ZibbiPanicState::hop(Zibbi* zibbi) {
         const float up = 100.0f + 80.0f * randomFraction();
         zibbi->velocity = Vector3f(tableSin(angle) * along, up, tableCos(angle) * along);
         zibbi->faceDir = angle;
-        zibbi->startSound(10320, true);
+        zibbi->startSound(kVoiceGasHop, true);
     }
     mPanicTime -= frameTime();
     if (mPanicTime > 0.0f) return;
     countDeath(*zibbi, DeathMgr::Poisoned);
     DyingStateArg dying(kMotionGasDeath, 0);
-    changeState(*zibbi, Zibbi::kStateDying, &dying);
+    zibbi->changeState(Zibbi::kStateDying, &dying);
 }
 
 // A frightened Zibbi calms down; one lured away by an enemy dies uncounted.
 void ZibbiPanicState::timeUp(Zibbi* zibbi) {
     if (mKind == kFright) {
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
         return;
     }
     if (mKind == kFire)
         countDeath(*zibbi, DeathMgr::Burnt);
     else if (mKind == kBubble)
         countDeath(*zibbi, DeathMgr::Drowned);
-    changeState(*zibbi, Zibbi::kStateDying);
+    zibbi->changeState(Zibbi::kStateDying);
 }
 
 void ZibbiPanicState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent&) {
@@ -180,7 +184,7 @@ void ZibbiPanicState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent&) {
 void ZibbiPanicState::onWhistle(Zibbi* zibbi, Navi*) {
     const int kind = mKind;
     mLeave = true;
-    changeState(*zibbi, Zibbi::kStateWalk);
+    zibbi->changeState(Zibbi::kStateWalk);
     efx::TZbkEffect& effect = *zibbi->mEffect;
     switch (kind) {
     case kBubble: effect.mBubbleOn = false; break;
@@ -200,7 +204,7 @@ void ZibbiPanicState::cleanup(Zibbi* zibbi) {
     stopEffects(*zibbi->mEffect);
 }
 
-bool ZibbiPanicState::transittable(int id) {
+bool ZibbiPanicState::transittable(Zibbi::StateID id) {
     if (mKind == kFright) return true;
     switch (id) {
     case Zibbi::kStateHanged:
@@ -216,7 +220,7 @@ bool ZibbiPanicState::transittable(int id) {
     }
 }
 
-bool ZibbiPanicState::acceptsTransit(Zibbi*, int id) {
+bool ZibbiPanicState::acceptsTransit(Zibbi*, Zibbi::StateID id) {
     return id != Zibbi::kStatePanic && id != Zibbi::kStateFallMeck && id != Zibbi::kStateBlow;
 }
 
@@ -286,7 +290,7 @@ void ZibbiEscapeState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event)
     switch (event.type) {
     case kKeyLoop: struggleLoop(*zibbi, mSide); break;
     case kKeyAction: standStill(*zibbi); break;
-    case kKeyVoice: zibbi->startSound(mTrip == 1 ? 10308 : 10307, true); break;
+    case kKeyVoice: zibbi->startSound(mTrip == 1 ? kVoiceTripShort : kVoiceTripLong, true); break;
     case kKeyEnd:
         mTrip = 0;
         mSide = randomFraction() > 0.5f;

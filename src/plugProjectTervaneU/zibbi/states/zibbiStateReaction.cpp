@@ -18,6 +18,10 @@ constexpr int kMotionSpray = 18;
 constexpr int kMotionDrink = 55;
 constexpr int kMotionCarrot = 31;
 constexpr int kMotionProud = 49;
+// The proud emotion's voice; the carrot's landing and its burst.
+constexpr uint32_t kVoiceProud = 10293;
+constexpr uint32_t kSoundCarrotLand = 14422;
+constexpr uint32_t kSoundCarrotBurst = 14423;
 
 // The motion of an emotion kind; -1 where none is played.
 int emotionMotion(int kind) {
@@ -84,7 +88,7 @@ void ZibbiDopeState::finish(Zibbi* zibbi) {
         zibbi->mCaptain = mWhistler;
         joinSquad(*zibbi, mWhistler, 0);
     }
-    changeState(*zibbi, Zibbi::kStateWalk);
+    zibbi->changeState(Zibbi::kStateWalk);
 }
 
 // --- EMOTION -------------------------------------------------------------------
@@ -99,15 +103,15 @@ void ZibbiEmotionState::init(Zibbi* zibbi, StateArg* arg) {
 
 void ZibbiEmotionState::exec(Zibbi* zibbi) {
     zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    if (mMotion < 0 || !zibbi->isMotion(mMotion)) changeState(*zibbi, Zibbi::kStateWalk);
+    if (mMotion < 0 || !zibbi->isMotion(mMotion)) zibbi->changeState(Zibbi::kStateWalk);
 }
 
 void ZibbiEmotionState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) {
     if (event.type == kKeyVoice && mMotion == kMotionProud) {
-        zibbi->startSound(10293, true);
+        zibbi->startSound(kVoiceProud, true);
     } else if (event.type == kKeyEnd) {
         mLoops = 0;
-        changeState(*zibbi, Zibbi::kStateWalk);
+        zibbi->changeState(Zibbi::kStateWalk);
     }
 }
 
@@ -161,7 +165,7 @@ void ZibbiAbsorbState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event)
     }
 }
 
-void ZibbiAbsorbState::finish(Zibbi* zibbi) { changeState(*zibbi, mDrunk ? Zibbi::kStateGrowUp : Zibbi::kStateWalk); }
+void ZibbiAbsorbState::finish(Zibbi* zibbi) { zibbi->changeState(mDrunk ? Zibbi::kStateGrowUp : Zibbi::kStateWalk); }
 
 // --- CARROT --------------------------------------------------------------------
 
@@ -182,7 +186,7 @@ void ZibbiCarrotState::onGroundHit(Zibbi* zibbi, Sys::Triangle*) {
     mLanded = true;
     mLandingPoint = zibbi->getPosition();
     if (mapMgr) mLandingPoint.y = mapMgr->getMinY(mLandingPoint) - 8.0f;
-    zibbi->startSound(14422, false);
+    zibbi->startSound(kSoundCarrotLand, false);
 }
 
 void ZibbiCarrotState::exec(Zibbi* zibbi) {
@@ -194,7 +198,7 @@ void ZibbiCarrotState::exec(Zibbi* zibbi) {
         }
         mFuse -= frameTime();
         if (mFuse <= 0.0f) {
-            zibbi->startSound(14423, false);
+            zibbi->startSound(kSoundCarrotBurst, false);
             removeZibbi(zibbi);
         }
     }
@@ -217,7 +221,7 @@ void ZibbiCarrotState::pointTipFirst(Zibbi* zibbi) {
 void ZibbiCarrotState::cleanup(Zibbi* zibbi) {
     zibbi->setBuildTransform(true);
     if (!zibbi->Creature::isAlive()) return;
-    zibbi->startSound(14423, false);
+    zibbi->startSound(kSoundCarrotBurst, false);
     removeZibbi(zibbi);
 }
 

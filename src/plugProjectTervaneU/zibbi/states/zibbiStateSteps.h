@@ -50,8 +50,6 @@ inline void requireArg(const void* arg, int line) {
     if (!arg) QUTException::panic(kSource, line, "Z2Assert");
 }
 
-inline void changeState(Zibbi& zibbi, int id, StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
-
 // A Zibbi lured by a whistling enemy, or born into an enemy's following,
 // is no loss of the player's.
 inline void countDeath(Zibbi& zibbi, int cause) {

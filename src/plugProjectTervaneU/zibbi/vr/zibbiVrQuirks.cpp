@@ -40,8 +40,6 @@ void setEmotionMotion(Zibbi& z, int motion) {
         static_cast<ZibbiEmotionState*>(z.getCurrState())->mMotion = int16_t(motion);
 }
 
-void toWalk(Zibbi& z) { z.mFsm->transit(&z, Zibbi::kStateWalk, nullptr); }
-
 void startOn(Zibbi& z, BwQuirkListener& l, int motion) {
     l.motion = motion;
     setEmotionMotion(z, motion);
@@ -121,7 +119,7 @@ bool ZibbiMgr::startQuirkMotion(int index, int motion, int nextMotion, int mode)
     if (!quirkDriven(*z, index)) {
         if (!mayStart(*z, mode)) return false;
         EmotionStateArg arg(kQuirkEmotion);
-        z->mFsm->transit(z, Zibbi::kStateEmotion, &arg);
+        z->changeState(Zibbi::kStateEmotion, &arg);
         if (z->getStateID() != Zibbi::kStateEmotion) return false;
     }
     l.zibbi = z;
@@ -139,7 +137,7 @@ bool ZibbiMgr::endQuirkMotion(int index, int immediately) {
     if (immediately || l->motion == kMotionStand) {
         l->nextMotion = -1;
         l->hold = 0;
-        toWalk(z);
+        z.changeState(Zibbi::kStateWalk);
     } else if (l->motion == kMotionBow) {
         l->hold = 0;
         if (z.mainAnimator.flags & SysShape::Animator::kEndSent) {
@@ -168,7 +166,7 @@ void ZibbiMgr::releaseAllQuirks() {
         l.nextMotion = -1;
         l.hold = 0;
         if (!z.isMovieActor() || z.isMovieMotion())
-            toWalk(z);
+            z.changeState(Zibbi::kStateWalk);
         else
             setEmotionMotion(z, -1);
     }
@@ -190,7 +188,7 @@ void ZibbiMgr::releaseQuirksNearHand(float radius) {
         BwQuirkListener& l = state().listeners[i];
         l.nextMotion = -1;
         l.hold = 0;
-        toWalk(z);
+        z.changeState(Zibbi::kStateWalk);
         std::printf("[Brimwater] quirks: Zibbet %d (kind %d) let go for the hand closing on it\n", i, int(z.mKind));
     }
 }

@@ -31,35 +31,35 @@ const Vector3f kStartOffset[2] = {{-4.526f, 0.0f, 7.453f}, {18.082f, 0.0f, -11.4
 
 // The captain's state as the blocker names it; null for walk, follow and
 // punch, which may go.
-const char* stateBlocker(int state) {
+const char* stateBlocker(NaviStateID state) {
     switch (state) {
-    case 0:
-    case 1:
-    case 2: return nullptr;
-    case 3: return "the captains are switching";
-    case 4: return "he is whistling";
-    case 5:
-    case 6: return "he is throwing";
-    case 7: return "he is using a spray";
-    case 8:
-    case 9: return "he is plucking";
-    case 10: return "he is at an Onion";
-    case 11: return "he is drinking nectar";
-    case 14: return "he is flattened";
-    case 17:
-    case 18: return "a Grabwing has him";
-    case 19: return "he is knocked out";
-    case 20: return "creatures cling to him - shake them off first";
-    case 21:
-    case 22:
-    case 26: return "a cutscene has him";
-    case 23: return "he lies on the Dozebag";
-    case 24: return "he carries a bomb rock";
-    case 25: return "he is climbing";
-    case 12:
-    case 13:
-    case 15:
-    case 16: return "he is knocked over - try again in a moment";
+    case NSID_Walk:
+    case NSID_Follow:
+    case NSID_Punch: return nullptr;
+    case NSID_Change: return "the captains are switching";
+    case NSID_Gather: return "he is whistling";
+    case NSID_Throw:
+    case NSID_ThrowWait: return "he is throwing";
+    case NSID_Dope: return "he is using a spray";
+    case NSID_Nuku:
+    case NSID_NukuAdjust: return "he is plucking";
+    case NSID_Container: return "he is at an Onion";
+    case NSID_Absorb: return "he is drinking nectar";
+    case NSID_Pressed: return "he is flattened";
+    case NSID_Sarai:
+    case NSID_SaraiExit: return "a Grabwing has him";
+    case NSID_Dead: return "he is knocked out";
+    case NSID_Stuck: return "creatures cling to him - shake them off first";
+    case NSID_Demo_Ufo:
+    case NSID_Demo_HoleIn:
+    case NSID_PathMove: return "a cutscene has him";
+    case NSID_Pellet: return "he lies on the Dozebag";
+    case NSID_CarryBomb: return "he carries a bomb rock";
+    case NSID_Climb: return "he is climbing";
+    case NSID_Flick:
+    case NSID_Damaged:
+    case NSID_FallMeck:
+    case NSID_KokeDamage: return "he is knocked over - try again in a moment";
     default: return "he is busy - try again in a moment";
     }
 }
@@ -139,8 +139,8 @@ bool ZibbiMgr::backToShip(BwBackToShip* out) {
     Navi* c = getPlayerNavi();
     Vector3f to;
     float face = 0.0f;
-    if (!c || gameSystem->mMode == GAME_MODE_VERSUS || moviePlays() || c->isMovieActor() || c->getStateID() > 2 ||
-        !findLandingSite(roleOf(*c), to, face)) {
+    if (!c || gameSystem->mMode == GAME_MODE_VERSUS || moviePlays() || c->isMovieActor() ||
+        c->getStateID() > NSID_Punch || !findLandingSite(roleOf(*c), to, face)) {
         zs_play_system_se(kRefusedSound);
         return false;
     }
@@ -152,7 +152,7 @@ bool ZibbiMgr::backToShip(BwBackToShip* out) {
     if (o && o->isAlive()) {
         Vector3f to2;
         float face2 = 0.0f;
-        if (o->getStateID() == 1 && findLandingSite(roleOf(*o), to2, face2)) {
+        if (o->getStateID() == NSID_Follow && findLandingSite(roleOf(*o), to2, face2)) {
             r.secondSquadMoved = moveSquad(o, to2 - o->position, to2, &r.kind5Moved);
             putDown(*o, to2, face2);
             r.secondCaptain = 1;
@@ -181,8 +181,8 @@ const char* bw_quirks_back_to_ship_blocker() {
     if (gameSystem->mMode == GAME_MODE_VERSUS) return "not in 2-Player Battle";
     if (moviePlays()) return "a cutscene is playing";
     if (c->isMovieActor()) return "a cutscene has him";
-    const int state = c->getStateID();
-    if (state < 0 || state > 2) return stateBlocker(state < 0 ? 27 : state);
+    // Without a state he counts as busy.
+    if (const char* blocker = stateBlocker(c->getStateID())) return blocker;
     Vector3f pos;
     float face;
     return ZibbiMgr::findLandingSite(c->mIndex == 1 ? 1 : 0, pos, face) ? nullptr : "no landing site on this stage";

@@ -113,7 +113,7 @@ SkeletonEntry& entryFor(Q3DModelData* data) {
 // The pool objects are Zibbis exactly, so this is the Zibbi's own liveness.
 bool skeletonLive(const Zibbi& z) {
     if (!(z.flags & Creature::kFlagAlive)) return false;
-    FSMState<Zibbi>* current = z.mCurrentState;
+    FSMState<Zibbi, Zibbi::StateID>* current = z.mCurrentState;
     return !current || current == g_state.livingState || livingState(static_cast<ZibbiState*>(current));
 }
 

@@ -131,7 +131,7 @@ protected:
     }
     int state() const { return navi->getStateID(); }
     template <class T>
-    T& stateObject(int id) {
+    T& stateObject(Game::NaviStateID id) {
         return *static_cast<T*>(navi->mFsm->getState(id));
     }
 

@@ -23,7 +23,7 @@ namespace storytest {
 
 // Records what the section hands its current state.
 struct RecordingState : Game::SingleGame::State {
-    explicit RecordingState(int id) : State(id) {}
+    explicit RecordingState(Game::SingleGame::StateID id) : State(id) {}
     void init(Game::SingleGameSection*, Game::StateArg* arg) override {
         ++inits;
         if (arg) lastCause = static_cast<Game::SingleGame::DayEndArg*>(arg)->cause;
@@ -67,7 +67,7 @@ protected:
     inline static int fixSetups = 0;
     void (*fixSetupBefore)(Game::BaseGameSection*) = nullptr;
     // The section's machine with a recording state in the slot of that id.
-    RecordingState& recordAt(int id) { return install(new RecordingState(id)); }
+    RecordingState& recordAt(Game::SingleGame::StateID id) { return install(new RecordingState(id)); }
     // The state in the slot of its id; the machine owns it.
     template <typename S>
     S& install(S* state) {

@@ -229,7 +229,7 @@ TEST_F(WalkTest, YChangesCaptainOnlyWhenTheOtherIsFree) {
     struct Case {
         const char* what;
         int mode;
-        int otherState;
+        Game::NaviStateID otherState;
         bool changes;
     };
     const Case cases[] = {

@@ -47,7 +47,7 @@ namespace {
 // Keeps what a state was entered with; the records live on the caller's
 // stack, so each is copied at init.
 struct Capture : State {
-    explicit Capture(int id) : State(id) {}
+    explicit Capture(Game::SingleGame::StateID id) : State(id) {}
     void init(SingleGameSection*, StateArg* arg) override {
         ++inits;
         hadArg = arg != nullptr;
@@ -103,7 +103,7 @@ protected:
         StoryTest::TearDown();
         zbtest::fake::reset_all();
     }
-    Capture& captureAt(int id) { return place(new Capture(id)); }
+    Capture& captureAt(Game::SingleGame::StateID id) { return place(new Capture(id)); }
     // The state in the slot of its id, also as the current state when the
     // one it replaces was current.
     template <typename S>
@@ -113,9 +113,9 @@ protected:
         if (current) section.mCurrentState = &placed;
         return placed;
     }
-    void enter(int id, StateArg* arg = nullptr) { section.mFsm->transit(&section, id, arg); }
+    void enter(Game::SingleGame::StateID id, StateArg* arg = nullptr) { section.mFsm->transit(&section, id, arg); }
     template <typename S>
-    S& stateOf(int id) {
+    S& stateOf(Game::SingleGame::StateID id) {
         return *static_cast<S*>(section.mFsm->getState(id));
     }
     // In a child: a root heap and a section heap of `size` bytes in it.
@@ -133,27 +133,29 @@ protected:
 // ---- the machine ----
 
 struct Owner;
-struct Step : FSMState<Owner> {
-    Step(int id, std::vector<std::string>& log_) : FSMState(id), log(log_) {}
+// Two steps; a step with no jump stays.
+enum StepID : int { kNoJump = -1, kStep0 = 0, kStep1 = 1, kPastSteps = 2 };
+struct Step : FSMState<Owner, StepID> {
+    Step(StepID id, std::vector<std::string>& log_) : FSMState(id), log(log_) {}
     void init(Owner*, StateArg*) override { log.push_back("init " + std::to_string(mId)); }
     void cleanup(Owner*) override { log.push_back("cleanup " + std::to_string(mId)); }
     void exec(Owner* owner) override;
     std::vector<std::string>& log;
-    int jumpTo = -1;
+    StepID jumpTo = kNoJump;
 };
 struct Owner {
-    FSMState<Owner>* mCurrentState = nullptr;
+    FSMState<Owner, StepID>* mCurrentState = nullptr;
 };
 void Step::exec(Owner* owner) {
-    if (jumpTo < 0) return;
+    if (jumpTo == kNoJump) return;
     transit(owner, jumpTo, nullptr);
     log.push_back("after transit");
 }
-struct TwoSteps : StateMachine<Owner> {
+struct TwoSteps : StateMachine<Owner, StepID> {
     explicit TwoSteps(std::vector<std::string>& log) {
         create(2);
-        registerState(new Step(0, log));
-        registerState(new Step(1, log));
+        registerState(new Step(kStep0, log));
+        registerState(new Step(kStep1, log));
     }
     ~TwoSteps() override {
         for (int i = 0; i < mCount; ++i) delete mStates[i];
@@ -165,20 +167,20 @@ TEST(StoryMachine, StartCleansNothingAndTransitCleansTheOldStateFirst) {
     TwoSteps machine(log);
     Owner owner;
     owner.mCurrentState = machine.mStates[1]; // what a stale owner might hold
-    machine.start(&owner, 0, nullptr);
+    machine.start(&owner, kStep0, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"init 0"}));
     EXPECT_EQ(machine.mPreviousID, -1);
-    machine.transit(&owner, 0, nullptr); // to the current state: cleanup, then init
+    machine.transit(&owner, kStep0, nullptr); // to the current state: cleanup, then init
     EXPECT_EQ(log, (std::vector<std::string>{"init 0", "cleanup 0", "init 0"}));
     EXPECT_EQ(machine.mPreviousID, 0);
     // A transit from inside a state's exec has run both before it returns.
     log.clear();
-    static_cast<Step*>(machine.mStates[0])->jumpTo = 1;
+    static_cast<Step*>(machine.mStates[0])->jumpTo = kStep1;
     machine.exec(&owner);
     EXPECT_EQ(log, (std::vector<std::string>{"cleanup 0", "init 1", "after transit"}));
     EXPECT_EQ(owner.mCurrentState->mId, 1);
-    EXPECT_DEATH(machine.transit(&owner, 2, nullptr), "Z2Assert");
-    EXPECT_DEATH(machine.transit(&owner, -1, nullptr), "Z2Assert");
+    EXPECT_DEATH(machine.transit(&owner, kPastSteps, nullptr), "Z2Assert");
+    EXPECT_DEATH(machine.transit(&owner, kNoJump, nullptr), "Z2Assert");
 }
 
 TEST_F(StoryStates, TheMachineHoldsTheTwelveStatesAndTheStatesThatNeedAnArgumentStopWithout) {
@@ -189,7 +191,7 @@ TEST_F(StoryStates, TheMachineHoldsTheTwelveStatesAndTheStatesThatNeedAnArgument
     }
     EXPECT_EQ(stateId(), SGS_File);
     EXPECT_EQ(section.mFsm->mPreviousID, -1);
-    for (int id : {int(SGS_Load), int(SGS_DayEnd), int(SGS_CaveResult), int(SGS_Movie)}) {
+    for (auto id : {SGS_Load, SGS_DayEnd, SGS_CaveResult, SGS_Movie}) {
         SCOPED_TRACE(id);
         EXPECT_DEATH(enter(id, nullptr), "Z2Assert");
     }

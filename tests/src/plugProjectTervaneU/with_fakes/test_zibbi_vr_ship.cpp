@@ -15,14 +15,14 @@ using Game::ZibbiMgr;
 using vrtest::ZibbiVrTest;
 
 // A captain state that is only its id.
-struct CaptainStateId : Game::FSMState<Game::Navi> {
-    explicit CaptainStateId(int id) : FSMState<Game::Navi>(id) {}
+struct CaptainStateId : Game::FSMState<Game::Navi, Game::NaviStateID> {
+    explicit CaptainStateId(Game::NaviStateID id) : FSMState<Game::Navi, Game::NaviStateID>(id) {}
 };
 
 class ShipTest : public ZibbiVrTest {
 protected:
     void in(Game::Navi* n, int id) {
-        states.push_back(std::make_unique<CaptainStateId>(id));
+        states.push_back(std::make_unique<CaptainStateId>(Game::stateIdAt<Game::NaviStateID>(id)));
         n->mCurrentState = states.back().get();
     }
     void TearDown() override {

@@ -85,7 +85,7 @@ TEST_F(ZibbiVrTest, OnlyALivingZibbiHasASkeleton) {
         Game::BwZibbiSkeleton s;
         HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(flagless), &s));
         flagless->setAlive(false);
-        for (int state : {int(Game::Zibbi::kStateDying), int(Game::Zibbi::kStateSwallowed)}) {
+        for (auto state : {Game::Zibbi::kStateDying, Game::Zibbi::kStateSwallowed}) {
             gone->mFsm->transitUnchecked(gone, state, nullptr);
             HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(living), &s));
             HCHECK(s.jointMatrices == m1.q3dModel->mtxBuffer->jointMatrices);
