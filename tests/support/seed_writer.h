@@ -24,8 +24,8 @@ inline bool registerSeedWriter(const char* target, SeedWriter writer) {
 
 } // namespace zbtest
 
-#define ZB_SEED_WRITER(target, ...)                                                                      \
-    static int zbSeedWriter_##target(__VA_ARGS__);                                                       \
-    [[maybe_unused]] static const bool zbSeedWriterKept_##target =                                      \
-        zbtest::registerSeedWriter(#target, zbSeedWriter_##target);                                      \
+#define ZB_SEED_WRITER(target, ...)                                 \
+    static int zbSeedWriter_##target(__VA_ARGS__);                  \
+    [[maybe_unused]] static const bool zbSeedWriterKept_##target =  \
+        zbtest::registerSeedWriter(#target, zbSeedWriter_##target); \
     static int zbSeedWriter_##target(__VA_ARGS__)

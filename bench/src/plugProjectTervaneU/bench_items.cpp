@@ -110,13 +110,14 @@ void OneVirtualCallPerItem(benchmark::State& state) {
 // A machine of two states that do nothing: each transit is the table's
 // look-up, one cleanup and one init.
 void Transits(benchmark::State& state) {
-    const std::unique_ptr<Game::StateMachine<Toggling>> machine = benchitems::makeTogglingMachine();
+    const std::unique_ptr<benchitems::TogglingMachine> machine = benchitems::makeTogglingMachine();
     Toggling owner;
-    Game::StateMachine<Toggling>* fsm = machine.get();
+    benchitems::TogglingMachine* fsm = machine.get();
     benchmark::DoNotOptimize(fsm);
-    fsm->start(&owner, 0, nullptr);
+    fsm->start(&owner, benchitems::TogglingStateID::First, nullptr);
     for (auto _ : state) {
-        for (int i = 0; i < kTransits; ++i) fsm->transit(&owner, i & 1, nullptr);
+        for (int i = 0; i < kTransits; ++i)
+            fsm->transit(&owner, static_cast<benchitems::TogglingStateID>(i & 1), nullptr);
         benchmark::ClobberMemory();
     }
 }

@@ -13,25 +13,25 @@ struct TickingDown final : Ticking {
     void tick() override { --ticks; }
 };
 
-struct StillA final : Game::ItemState<Toggling> {
+struct StillA final : Game::ItemState<Toggling, TogglingStateID> {
     using ItemState::ItemState;
     void init(Toggling*, Game::StateArg*) override {}
     void cleanup(Toggling*) override {}
 };
-struct StillB final : Game::ItemState<Toggling> {
+struct StillB final : Game::ItemState<Toggling, TogglingStateID> {
     using ItemState::ItemState;
     void init(Toggling*, Game::StateArg*) override {}
     void cleanup(Toggling*) override {}
 };
 
 template <typename State>
-struct TogglingFSM final : Game::ItemFSM<Toggling> {
+struct TogglingFSM final : Game::ItemFSM<Toggling, TogglingStateID> {
     TogglingFSM() {
         create(2);
         registerState(&a);
         registerState(&b);
     }
-    State a{0}, b{1};
+    State a{TogglingStateID::First}, b{TogglingStateID::Second};
 };
 
 } // namespace
@@ -41,7 +41,7 @@ std::unique_ptr<Ticking> makeTicking() {
     return std::make_unique<TickingUp>();
 }
 
-std::unique_ptr<Game::StateMachine<Toggling>> makeTogglingMachine() {
+std::unique_ptr<TogglingMachine> makeTogglingMachine() {
     if (g_kind) return std::make_unique<TogglingFSM<StillB>>();
     return std::make_unique<TogglingFSM<StillA>>();
 }

@@ -19,9 +19,11 @@ struct Ticking {
 std::unique_ptr<Ticking> makeTicking();
 
 // The owner of a machine of two states that do nothing.
+enum class TogglingStateID { First, Second };
 struct Toggling {
-    Game::FSMState<Toggling>* mCurrentState = nullptr;
+    Game::FSMState<Toggling, TogglingStateID>* mCurrentState = nullptr;
 };
-std::unique_ptr<Game::StateMachine<Toggling>> makeTogglingMachine();
+using TogglingMachine = Game::StateMachine<Toggling, TogglingStateID>;
+std::unique_ptr<TogglingMachine> makeTogglingMachine();
 
 } // namespace benchitems
