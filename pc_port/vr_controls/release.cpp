@@ -63,13 +63,11 @@ void logSwing(const HandPlayState& h, float peakSpeed, float age) {
 // when it points (nearly) straight up or down.
 bool pointingAcross(int hand, float& x, float& z) {
     const pcvr::Mat34& aim = bw_vr_frame()->hands[hand & 1].aim.pose;
-    const float room[3] = {-aim.m[0][2], -aim.m[1][2], -aim.m[2][2]};
-    float world[3];
-    bw_play_room_dir_to_world(room, world);
-    const float len = std::sqrt(world[0] * world[0] + world[2] * world[2]);
+    const pcvr::Vec3 world = bw_play_room_dir_to_world(-pcvr::column(aim, 2));
+    const float len = std::sqrt(world.x * world.x + world.z * world.z);
     if (!(len > 0.001f)) return false;
-    x = world[0] / len;
-    z = world[2] / len;
+    x = world.x / len;
+    z = world.z / len;
     return true;
 }
 
@@ -116,9 +114,8 @@ void setDown(int hand, int colour, const ThrowRequest& r, float releaseSpeed, co
 
 void logThrown(int hand, int colour, const ThrowRequest& r, const float swingWorld[3], const HandThrowResult& out) {
     const float u = bw_play_world_units();
-    float head[3];
-    bw_play_head_world(head);
-    const float tx = out.target[0] - head[0], tz = out.target[2] - head[2];
+    const pcvr::Vec3 head = bw_play_head_world();
+    const float tx = out.target[0] - head.x, tz = out.target[2] - head.z;
     float px = 0.0f, pz = 1.0f;
     pointingAcross(hand, px, pz);
     bw_play_log(
@@ -221,7 +218,7 @@ void bw_play_release(int hand, const char* reason) {
     logSwing(h, length3(peak), age);
     r.releaseSpeed = length3(in.grip.velocity);
     float swing[3];
-    bw_play_room_dir_to_world(peak, swing);
+    bw_play_room_dir_to_world(pcvr::Vec3::of(peak)).store(swing);
     swingRequest(hand, swing, r);
     if (bw_vr_settings()->throwMode == 1 && h.laserValid) bw_play_quick_throw_target(hand, &r);
     if (reason) r.mode = 1;

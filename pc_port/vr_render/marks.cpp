@@ -272,8 +272,7 @@ void bw_render_add_test_marks(bool inWorld) {
         const float y = (static_cast<float>(i) + 0.5f) * strip - r;
         const float half = std::sqrt(std::fmax(r * r - y * y, 0.0f));
         const Vec3 a = o + Y * y - X * half, b = o + Y * y + X * half;
-        const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
-        bw_render_add_line(from, to, 0x101418B0u, strip * 1.04f);
+        bw_render_add_line(a, b, 0x101418B0u, strip * 1.04f);
     }
     struct Dot {
         float degrees;
