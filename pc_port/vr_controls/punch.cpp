@@ -32,8 +32,8 @@ float reachScale() { return clampScale(bw_vr_settings()->reachScale); }
 float restSpeed() { return 0.8f / sensitivity(); }
 float punchSpeed() { return 1.4f / sensitivity(); }
 
-float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-float length(const float a[3]) { return std::sqrt(dot(a, a)); }
+float dot(const float a[3], const float b[3]) { return pcvr::dot(pcvr::Vec3::of(a), pcvr::Vec3::of(b)); }
+float length(const float a[3]) { return pcvr::length(pcvr::Vec3::of(a)); }
 
 void grabRoom(int hand, float out[3]) {
     bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, -0.022f, 0.0f}).store(out);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr/vr_vec3.h"
 #include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_frame.h"
@@ -21,8 +22,6 @@ struct ReleaseState {
 ReleaseState g_release;
 
 const char* side(int hand) { return hand == 0 ? "left" : "right"; }
-
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // Ring samples from the newest back: index k (0 newest) of the ring.
 const SwingSample& sampleAt(const HandPlayState& h, int k) {
@@ -54,7 +53,7 @@ void logSwing(const HandPlayState& h, float peakSpeed, float age) {
     for (int k = 0; k < h.ringCount && k < 16; ++k) {
         const SwingSample& s = sampleAt(h, k);
         const float v[3] = {s.vx, s.vy, s.vz};
-        bw_play_log(" %.0f:%.2f", (newest - s.time) * 1000.0, double(length3(v)));
+        bw_play_log(" %.0f:%.2f", (newest - s.time) * 1000.0, double(pcvr::length(pcvr::Vec3::of(v))));
     }
     bw_play_log(" -> %.2f m/s, %.0f ms before\n", double(peakSpeed), double(age) * 1000.0);
 }
@@ -76,7 +75,7 @@ float degreesOf(float x, float z) { return std::atan2(x, z) * kRadToDeg; }
 // The swing's throw: direction, elevation, distance and arc; a set down for
 // a peak under 1 m/s and for one that is no number (a bad pose).
 void swingRequest(int hand, const float peakWorld[3], ThrowRequest& r) {
-    const float speed = length3(peakWorld);
+    const float speed = pcvr::length(pcvr::Vec3::of(peakWorld));
     r.speed = speed;
     if (!(speed >= 1.0f) || !std::isfinite(speed)) {
         r.mode = 1;
@@ -175,7 +174,7 @@ bool bw_play_swing_peak(const HandPlayState& h, float peak[3], float* age) {
         if (s.time < newest - 0.1) break;
         float mean[3];
         windowMean(h, k, mean);
-        const float len = length3(mean);
+        const float len = pcvr::length(pcvr::Vec3::of(mean));
         // On equal lengths the newer one stays.
         if (len > best) {
             best = len;
@@ -215,8 +214,8 @@ void bw_play_release(int hand, const char* reason) {
     float age = 0.0f;
     bw_play_swing_peak(h, peak, &age);
     r.peakAge = age;
-    logSwing(h, length3(peak), age);
-    r.releaseSpeed = length3(in.grip.velocity);
+    logSwing(h, pcvr::length(pcvr::Vec3::of(peak)), age);
+    r.releaseSpeed = pcvr::length(pcvr::Vec3::of(in.grip.velocity));
     float swing[3];
     bw_play_room_dir_to_world(pcvr::Vec3::of(peak)).store(swing);
     swingRequest(hand, swing, r);
