@@ -15,6 +15,7 @@
 #include "ID32.h"
 #include "Game/JointShadowShapes.h"
 #include "Game/LeggedBoss.h"
+#include "Game/LeggedBossStates.h"
 #include "Matrix34f.h"
 #include "Sys/MatAnimation.h"
 #include "Vector3.h"
@@ -23,7 +24,16 @@ namespace Game {
 
 namespace BigFoot {
 
-enum StateID : int32_t { kDead = 0, kStay = 1, kLand = 2, kWait = 3, kFlick = 4, kWalk = 5, kStateCount = 6 };
+enum StateID : int32_t {
+    kNoState = -1,
+    kDead = 0,
+    kStay = 1,
+    kLand = 2,
+    kWait = 3,
+    kFlick = 4,
+    kWalk = 5,
+    kStateCount = 6
+};
 
 inline constexpr int kLegCount = kBossLegCount;
 inline constexpr int kLegPoints = kBossLegPoints;
@@ -33,8 +43,7 @@ inline constexpr float kWaitTime = 5.0f;
 
 // The leg joints; the foot spheres' and tube roots' tags.
 inline constexpr auto& kLegJoints = kBossLegJoints;
-inline constexpr uint32_t kTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
-                                                  makeID32("rht1")};
+inline constexpr auto& kTubeTags = kBossLegTubeTags;
 
 // A walk's length for the mean time p and a random integer r (0 to 32767):
 // half to one and a half times p.
@@ -65,7 +74,7 @@ public:
     void init(EnemyBase* enemy) override;
 };
 
-class Obj : public BossObj {
+class Obj : public BossObj, public LeggedStateHost {
 public:
     Obj();
     ~Obj() override;
@@ -94,15 +103,15 @@ public:
     void setIKParameter();
     void setupIK();
     void setTargetPosition();
-    void clearTarget();
+    void clearTarget() override;
     void updateFury();
     void startFurySmokes();
     void fadeFurySmokes();
-    void growAppearScale();
+    void growAppearScale() override;
     void updateFurScale();
     void footUp(int leg, WaterBox* water);
-    void footDown(int leg, WaterBox* water);
-    void startDeadEffects();
+    void footDown(int leg, WaterBox* water) override;
+    void startDeadEffects() override;
     void birthEggBugs();
     void updateMaterialAnimation();
     void createOwnEffects();
@@ -118,8 +127,17 @@ public:
     int keyEvent() const;
     bool isDead() const { return life <= 0.0f; }
 
+    // The shared stay, land and dead states' view of BigFoot.
+    IKLegSystem& legSystem() override { return legs; }
+    void clearNextState() override { nextState = kNoState; }
+    void setAppearScale(float to) override { appearScale = to; }
+    void releaseBrood() override { birthEggBugs(); }
+    void startDeathFade() override { deathFade = true; }
+    void updateDeadFrame() override { updateFurScale(); }
+    void announceLanding() override { signals.appear.push_back(true); }
+
     float phaseTimer = 0.0f;
-    int32_t nextState = -1;
+    StateID nextState = kNoState;
     Vector3f targetPosition{0.0f, 0.0f, 0.0f};
     float appearScale = 0.0f;
     float walkTime = 0.0f;
@@ -154,6 +172,7 @@ public:
 struct State : EnemyFSMState {
     using EnemyFSMState::EnemyFSMState;
     static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
+    static LeggedStateHost& host(EnemyBase* enemy) { return boss(enemy); }
 };
 
 } // namespace BigFoot

@@ -14,6 +14,7 @@
 #include "Game/BossSignals.h"
 #include "Game/IKLegSystem.h"
 #include "Game/JointShadowShapes.h"
+#include "Game/LeggedBoss.h"
 #include "ID32.h"
 #include "Matrix34f.h"
 #include "Vector3.h"
@@ -46,8 +47,8 @@ enum StateID : int32_t {
 enum Weapon : int32_t { kNoWeapon = -1, kElec = 0, kFire = 1, kGas = 2, kWater = 3, kWeaponCount = 4 };
 
 inline constexpr int kTypeID = 73;
-inline constexpr int kLegCount = 4;
-inline constexpr int kLegPoints = 4;
+inline constexpr int kLegCount = kBossLegCount;
+inline constexpr int kLegPoints = kBossLegPoints;
 inline constexpr int kTreasureCount = 5; // the four weapons, then the plain one
 inline constexpr int kPlainTreasure = 4;
 inline constexpr float kTreasureLife = 6000.0f;
@@ -59,12 +60,8 @@ inline constexpr const char* kTreasureJoints[kTreasureCount] = {"zudarur_elec", 
                                                                 "zudarur_water", "zudarur_wemsy"};
 inline constexpr uint32_t kTreasurePartTags[kWeaponCount] = {makeID32("elec"), makeID32("fire"), makeID32("gasi"),
                                                              makeID32("mizu")};
-inline constexpr const char* kLegJoints[kLegCount][3] = {{"rhand1jnt", "rhand2jnt", "rhand3jnt"},
-                                                         {"lhand1jnt", "lhand2jnt", "lhand3jnt"},
-                                                         {"rfoot1jnt", "rfoot2jnt", "rfoot3jnt"},
-                                                         {"lfoot1jnt", "lfoot2jnt", "lfoot3jnt"}};
-inline constexpr uint32_t kLegTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
-                                                     makeID32("rht1")};
+inline constexpr auto& kLegJoints = kBossLegJoints;
+inline constexpr auto& kLegTubeTags = kBossLegTubeTags;
 
 // The world place of a model joint.
 Vector3f jointPlace(SysShape::Joint* joint);

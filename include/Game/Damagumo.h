@@ -13,6 +13,7 @@
 #include "Game/BossSignals.h"
 #include "Game/IKLegSystem.h"
 #include "Game/LeggedBoss.h"
+#include "Game/LeggedBossStates.h"
 #include "ID32.h"
 #include "Sys/MatAnimation.h"
 #include "Vector3.h"
@@ -30,8 +31,7 @@ inline constexpr float kWeakRatio = 0.175f;
 inline constexpr int kButterflyType = 77;
 inline constexpr int kButterflyCount = 25;
 // The collision parts of the legs made tube trees, and the lowering feet.
-inline constexpr uint32_t kTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
-                                                  makeID32("rht1")};
+inline constexpr auto& kTubeTags = kBossLegTubeTags;
 // The body sphere 30 below the waist; leg spheres widening to the foot.
 inline constexpr LegShadowShape kShadowShape{
     30.0f, 30.0f, -50.0f, {66.0f, -71.0f}, {10.0f, 10.0f, 17.5f}, {-5.0f, -8.0f, 5.0f}};
@@ -55,7 +55,7 @@ using FSM = OwningFSM<kStateCount>;
 // Registers the six states.
 void makeStates(FSM& machine);
 
-class Obj : public LeggedBoss {
+class Obj : public LeggedBoss, public LeggedStateHost {
 public:
     Obj();
     ~Obj() override;
@@ -90,6 +90,21 @@ public:
     void initLegCollParts();
     void startFlickBossBgm();
 
+    // The shared stay, land and dead states' view of the Damagumo.
+    IKLegSystem& legSystem() override { return ikSystem; }
+    void clearTarget() override { LeggedBoss::clearTarget(); }
+    void clearNextState() override { nextState = -1; }
+    void setAppearScale(float to) override { shadowScale = to; }
+    void growAppearScale() override { updateShadowScale(); }
+    void footDown(int leg, WaterBox* water) override { createFootDownEffect(leg, water); }
+    void startDeadEffects() override { createDeadEffects(); }
+    void releaseBrood() override { releaseShijimiChou(); }
+    void startDeathFade() override { deadFade = true; }
+    void announceLanding() override {
+        checkBossSound();
+        signals.appear.push_back(true);
+    }
+
     float shadowScale = 0.0f;
     bool deadFade = false;
     DamagumoGroundCallBack groundCallBack{this};
@@ -114,6 +129,7 @@ public:
 struct State : EnemyFSMState {
     using EnemyFSMState::EnemyFSMState;
     static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
+    static LeggedStateHost& host(EnemyBase* enemy) { return boss(enemy); }
 };
 
 } // namespace Damagumo

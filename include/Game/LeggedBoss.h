@@ -12,6 +12,7 @@
 #include "Game/OwningFSM.h"
 #include "Game/IKLegSystem.h"
 #include "Game/JointShadowShapes.h"
+#include "ID32.h"
 #include "Vector3.h"
 
 namespace SysShape {
@@ -33,6 +34,10 @@ inline constexpr const char* kBossLegJoints[kBossLegCount][3] = {{"rhand1jnt", "
                                                                  {"lhand1jnt", "lhand2jnt", "lhand3jnt"},
                                                                  {"rfoot1jnt", "rfoot2jnt", "rfoot3jnt"},
                                                                  {"lfoot1jnt", "lfoot2jnt", "lfoot3jnt"}};
+// The collision parts at the legs' roots, legs 0 to 3: each leg's tube tree
+// hangs from one.
+inline constexpr uint32_t kBossLegTubeTags[kBossLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
+                                                             makeID32("rht1")};
 
 // The light the legged bosses' joint shadows fall along.
 inline constexpr float kBossShadowDir[3] = {0.16222142f, 0.97332847f, 0.16222142f};

@@ -261,13 +261,12 @@ bool bw_play_aim_ray(int hand, float origin[3], float ground[3], float* far) {
     const pcvr::HandState& in = bw_vr_frame()->hands[hand & 1];
     if (!present(in)) return false;
     const pcvr::Mat34& aim = in.aim.pose;
-    const float room[3] = {aim.m[0][3], aim.m[1][3], aim.m[2][3]};
-    bw_play_room_to_world(room, origin);
+    bw_play_room_to_world(pcvr::position(aim)).store(origin);
     float d[3] = {-aim.m[0][2], -aim.m[1][2], -aim.m[2][2]};
     bw_play_normalise(d[0], d[1], d[2]);
     smoothPointing(bw_play_hand(hand), d);
     float dir[3];
-    bw_play_room_dir_to_world(d, dir);
+    bw_play_room_dir_to_world(pcvr::Vec3::of(d)).store(dir);
     bw_play_normalise(dir[0], dir[1], dir[2]);
     float hit[3];
     if (bw_play_march_ground(origin, dir, 3.0f, 106, 4.0f, hit)) {

@@ -21,11 +21,11 @@ constexpr double kGiveUpSeconds = 45.0;
 constexpr double kShowSeconds = 4.0;
 constexpr float kMostDegrees = 100.0f;
 
-using eyemath::cross;
-using eyemath::dot;
-using eyemath::length;
-using eyemath::V3;
-V3 column(const pcvr::Mat34& m, int c) { return eyemath::axis(m, c); }
+using pcvr::column;
+using pcvr::cross;
+using pcvr::dot;
+using pcvr::length;
+using pcvr::Vec3;
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
@@ -37,7 +37,7 @@ Quat normalised(Quat q) {
     return {q.x / l, q.y / l, q.z / l, q.w / l};
 }
 // The rotation of three columns, by the trace or the largest diagonal element.
-Quat from_columns(V3 c0, V3 c1, V3 c2) {
+Quat from_columns(Vec3 c0, Vec3 c1, Vec3 c2) {
     const float m00 = c0.x, m11 = c1.y, m22 = c2.z;
     const float trace = m00 + m11 + m22;
     Quat q;
@@ -58,14 +58,14 @@ Quat from_columns(V3 c0, V3 c1, V3 c2) {
 }
 Quat rotation_of(const pcvr::Mat34& m) { return from_columns(column(m, 0), column(m, 1), column(m, 2)); }
 // Rotation matrix columns of a unit quaternion.
-void columns_of(const Quat& q, V3 c[3]) {
+void columns_of(const Quat& q, Vec3 c[3]) {
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     c[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w)};
     c[1] = {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w)};
     c[2] = {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)};
 }
-V3 rotate(const V3 c[3], V3 v) { return c[0] * v.x + c[1] * v.y + c[2] * v.z; }
-V3 rotate_back(const V3 c[3], V3 v) { return {dot(c[0], v), dot(c[1], v), dot(c[2], v)}; }
+Vec3 rotate(const Vec3 c[3], Vec3 v) { return c[0] * v.x + c[1] * v.y + c[2] * v.z; }
+Vec3 rotate_back(const Vec3 c[3], Vec3 v) { return {dot(c[0], v), dot(c[1], v), dot(c[2], v)}; }
 float degrees_between(const Quat& a, const Quat& b) {
     return 2.0f * std::acos(std::min(1.0f, std::fabs(qdot(a, b)))) * 57.29578f;
 }
@@ -79,11 +79,11 @@ struct FitState {
     double startTime = 0.0;
     bool armed = false;
     double holdStart = -1.0;
-    V3 startPosition[2];
+    Vec3 startPosition[2];
     Quat startRotation[2];
     Quat rotationSum[2];
-    V3 positionSum[2];
-    V3 headPositionSum, headForwardSum;
+    Vec3 positionSum[2];
+    Vec3 headPositionSum, headForwardSum;
     uint32_t samples = 0;
     uint32_t tries = 0;
     std::string refusal;
@@ -133,10 +133,10 @@ void refuse(FitState& s, const char* reason, const std::string& detail) {
 void begin_hold(FitState& s, const pcvr::FrameState& f) {
     s.holdStart = f.time;
     s.samples = 0;
-    s.headPositionSum = s.headForwardSum = V3{};
+    s.headPositionSum = s.headForwardSum = Vec3{};
     for (int hand = 0; hand < 2; ++hand) {
         s.rotationSum[hand] = Quat{0, 0, 0, 0};
-        s.positionSum[hand] = V3{};
+        s.positionSum[hand] = Vec3{};
         s.startPosition[hand] = column(f.hands[hand].grip.pose, 3);
         s.startRotation[hand] = rotation_of(f.hands[hand].grip.pose);
         tick(hand, 0.02f, 180.0f, 0.3f);
@@ -167,18 +167,18 @@ void add_sample(FitState& s, const pcvr::FrameState& f) {
 
 // One hand's checks; false after a refusal. `fit` gets the fitted rotation
 // and `angle` its distance from the built-in one.
-bool fit_hand(FitState& s, int hand, V3 E, V3 F, V3 R, Quat* fit, float* angle) {
+bool fit_hand(FitState& s, int hand, Vec3 E, Vec3 F, Vec3 R, Quat* fit, float* angle) {
     const float v = hand ? 1.0f : -1.0f;
     const float n = float(s.samples);
-    V3 rc[3];
+    Vec3 rc[3];
     columns_of(normalised(s.rotationSum[hand]), rc);
-    const V3 C = s.positionSum[hand] * (1.0f / n);
+    const Vec3 C = s.positionSum[hand] * (1.0f / n);
     pcvr::Mat34 B;
     bw_play_set_glove_sampling(true);
     bw_play_glove_frame(B, hand);
     bw_play_set_glove_sampling(false);
-    const V3 G = rotate(rc, column(B, 3)) + C;
-    const V3 d = G - E;
+    const Vec3 G = rotate(rc, column(B, 3)) + C;
+    const Vec3 d = G - E;
     const float ahead = F.x * d.x + F.z * d.z, out = v * dot(R, d), below = -d.y;
     char detail[128];
     std::snprintf(detail, sizeof detail, "%s hand %.2f m ahead of the eyes, %.2f m out, %.2f m below",
@@ -186,14 +186,14 @@ bool fit_hand(FitState& s, int hand, V3 E, V3 F, V3 R, Quat* fit, float* angle) 
     if (ahead < 0.25f) return refuse(s, "Stretch both arms out in front of you.", detail), false;
     if (d.y > 0.05f) return refuse(s, "Keep both hands below your eyes.", detail), false;
     if (out < -0.05f) return refuse(s, "Left controller in the left hand, right in the right.", detail), false;
-    const V3 S = E + R * (0.18f * v) - F * 0.06f - V3{0.0f, 0.24f, 0.0f};
-    const V3 A = S - G;
+    const Vec3 S = E + R * (0.18f * v) - F * 0.06f - Vec3{0.0f, 0.24f, 0.0f};
+    const Vec3 A = S - G;
     if (length(A) < 0.3f) return refuse(s, "Stretch both arms out in front of you.", detail), false;
-    const V3 a = A * (1.0f / length(A));
-    const V3 vr = R * v;
-    const V3 P = vr - a * dot(vr, a);
+    const Vec3 a = A * (1.0f / length(A));
+    const Vec3 vr = R * v;
+    const Vec3 P = vr - a * dot(vr, a);
     if (length(P) < 0.3f) return refuse(s, "Point both arms forward.", detail), false;
-    const V3 p = P * (1.0f / length(P));
+    const Vec3 p = P * (1.0f / length(P));
     *fit = from_columns(rotate_back(rc, cross(p, a)), rotate_back(rc, p), rotate_back(rc, a));
     *angle = degrees_between(*fit, rotation_of(B));
     if (*angle > kMostDegrees) {
@@ -207,11 +207,11 @@ bool fit_hand(FitState& s, int hand, V3 E, V3 F, V3 R, Quat* fit, float* angle) 
 // True when the fit succeeded.
 bool evaluate(FitState& s) {
     ++s.tries;
-    const V3 flat{s.headForwardSum.x, 0.0f, s.headForwardSum.z};
+    const Vec3 flat{s.headForwardSum.x, 0.0f, s.headForwardSum.z};
     if (length(flat) < 0.001f) return refuse(s, "Look straight ahead.", "no level look direction"), false;
-    const V3 E = s.headPositionSum * (1.0f / float(s.samples));
-    const V3 F = flat * (1.0f / length(flat));
-    const V3 R{-F.z, 0.0f, F.x};
+    const Vec3 E = s.headPositionSum * (1.0f / float(s.samples));
+    const Vec3 F = flat * (1.0f / length(flat));
+    const Vec3 R{-F.z, 0.0f, F.x};
     Quat fit[2];
     float angle[2] = {0, 0};
     for (int hand = 0; hand < 2; ++hand)

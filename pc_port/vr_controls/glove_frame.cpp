@@ -6,32 +6,14 @@
 #include <string>
 
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr/vr_vec3.h"
 
 namespace {
 
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator*(float s, Vec3 a) { return {s * a.x, s * a.y, s * a.z}; }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-bool same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-// Zero for lengths not above 1e-8, so a degenerate axis stays visible as one.
-Vec3 normalised(Vec3 a) {
-    const float len = std::sqrt(dot(a, a));
-    return len > 1e-8f ? (1.0f / len) * a : Vec3{0, 0, 0};
-}
-
-Vec3 column(const pcvr::Mat34& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
-void setColumn(pcvr::Mat34& m, int c, Vec3 v) {
-    m.m[0][c] = v.x;
-    m.m[1][c] = v.y;
-    m.m[2][c] = v.z;
-}
+using pcvr::column;
+using pcvr::cross;
+using pcvr::dot;
+using pcvr::Vec3;
 
 // Columns of the rotation of a unit quaternion.
 void quaternionColumns(const float q[4], Vec3 out[3]) {
@@ -156,20 +138,20 @@ pcvr::Mat34& bw_play_apply_glove_fit(pcvr::Mat34& out, int hand, const pcvr::Mat
     }
     const Vec3 handle = e * s0;
     if (s.gloveRollDeg != 0.0f) {
-        const Vec3 axis = normalised(handle);
-        forward = normalised(turn(forward, axis, s.gloveRollDeg, e));
-        up = normalised(turn(up, axis, s.gloveRollDeg, e));
+        const Vec3 axis = pcvr::unit_or_zero(handle);
+        forward = pcvr::unit_or_zero(turn(forward, axis, s.gloveRollDeg, e));
+        up = pcvr::unit_or_zero(turn(up, axis, s.gloveRollDeg, e));
     }
     const bool tilted = s.glovePitchDeg != 0.0f;
-    if (tilted) forward = normalised(turn(forward, normalised(up), s.glovePitchDeg, e));
+    if (tilted) forward = pcvr::unit_or_zero(turn(forward, pcvr::unit_or_zero(up), s.glovePitchDeg, e));
     const float f = std::fmax(-8.0f, std::fmin(8.0f, s.gloveForwardCm)) * 0.01f;
     const float u = std::fmax(-8.0f, std::fmin(8.0f, s.gloveUpCm)) * 0.01f;
-    if (same(up, s1) && f == 0.0f && u == 0.0f && !tilted) return out;
-    const Vec3 z = -1.0f * normalised(forward);
-    setColumn(out, 0, cross(up, z));
-    setColumn(out, 1, up);
-    setColumn(out, 2, z);
-    setColumn(out, 3, t - 0.02f * s1 + (0.02f + u) * up - f * handle);
+    if (up == s1 && f == 0.0f && u == 0.0f && !tilted) return out;
+    const Vec3 z = -1.0f * pcvr::unit_or_zero(forward);
+    pcvr::set_column(out, 0, cross(up, z));
+    pcvr::set_column(out, 1, up);
+    pcvr::set_column(out, 2, z);
+    pcvr::set_column(out, 3, t - 0.02f * s1 + (0.02f + u) * up - f * handle);
     return out;
 }
 
@@ -188,7 +170,7 @@ pcvr::Mat34& buildGloveFrame(pcvr::Mat34& out, int hand) {
     Vec3 cols[3];
     quaternionColumns(q, cols);
     Vec3 c1 = cols[1];
-    Vec3 c2 = normalised(cols[2]);
+    Vec3 c2 = pcvr::unit_or_zero(cols[2]);
     Vec3 offset = {row.offset[0], row.offset[1], row.offset[2]};
     if (!(hand & 1)) {
         // The left glove is the right one mirrored across the controller's x = 0 plane.
@@ -197,10 +179,10 @@ pcvr::Mat34& buildGloveFrame(pcvr::Mat34& out, int hand) {
         offset.x = -offset.x;
     }
     pcvr::Mat34 built{};
-    setColumn(built, 0, cross(c1, c2));
-    setColumn(built, 1, c1);
-    setColumn(built, 2, c2);
-    setColumn(built, 3, offset + 0.02f * c1);
+    pcvr::set_column(built, 0, cross(c1, c2));
+    pcvr::set_column(built, 1, c1);
+    pcvr::set_column(built, 2, c2);
+    pcvr::set_column(built, 3, offset + 0.02f * c1);
     return bw_play_apply_glove_fit(out, hand, built);
 }
 

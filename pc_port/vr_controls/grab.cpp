@@ -14,10 +14,7 @@ namespace {
 const char* side(int hand) { return hand == 0 ? "left" : "right"; }
 
 void worldPalmPoint(int hand, float y, float out[3]) {
-    const float local[3] = {0.0f, y, 0.0f};
-    float room[3];
-    bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, local, room);
-    bw_play_room_to_world(room, out);
+    bw_play_room_to_world(bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, y, 0.0f})).store(out);
 }
 
 // The shoulder a hand reaches from: 0.17 m to its side of the head's
@@ -33,9 +30,9 @@ bool shoulderPoint(int hand, float out[3]) {
     fz /= len;
     // Right of a forward (fx, fz) in a y-up room is (-fz, fx).
     const float sideSign = hand == 1 ? 1.0f : -1.0f;
-    const float room[3] = {head.pose.m[0][3] - sideSign * 0.17f * fz, head.pose.m[1][3] - 0.22f,
-                           head.pose.m[2][3] + sideSign * 0.17f * fx};
-    bw_play_room_to_world(room, out);
+    const pcvr::Vec3 room{head.pose.m[0][3] - sideSign * 0.17f * fz, head.pose.m[1][3] - 0.22f,
+                          head.pose.m[2][3] + sideSign * 0.17f * fx};
+    bw_play_room_to_world(room).store(out);
     return true;
 }
 
@@ -87,8 +84,7 @@ void bw_play_reach_direction(int hand, const float palm[3], float out[3]) {
         }
     }
     const pcvr::Mat34& aim = bw_vr_frame()->hands[hand & 1].aim.pose;
-    const float pointing[3] = {-aim.m[0][2], -aim.m[1][2], -aim.m[2][2]};
-    bw_play_room_dir_to_world(pointing, out);
+    bw_play_room_dir_to_world(-pcvr::column(aim, 2)).store(out);
     bw_play_normalise(out[0], out[1], out[2]);
 }
 

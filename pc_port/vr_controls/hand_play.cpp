@@ -8,6 +8,7 @@
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/eye_math.h"
 
 namespace {
 
@@ -113,50 +114,32 @@ bool bw_play_grab_uses_grip() {
     return s.grabButtons == 1 && s.oneHanded != 1 && s.oneHanded != 2;
 }
 
-void bw_play_hand_point(const pcvr::HandState& hand, int index, const float local[3], float out[3]) {
+pcvr::Vec3 bw_play_hand_point(const pcvr::HandState& hand, int index, pcvr::Vec3 local) {
     pcvr::Mat34 glove;
     bw_play_glove_frame(glove, index);
-    float palm[3];
-    for (int r = 0; r < 3; ++r) {
-        palm[r] = glove.m[r][0] * local[0] + glove.m[r][1] * local[1] + glove.m[r][2] * local[2] + glove.m[r][3];
-    }
-    const pcvr::Mat34& pose = hand.grip.pose;
-    for (int r = 0; r < 3; ++r) {
-        out[r] = pose.m[r][0] * palm[0] + pose.m[r][1] * palm[1] + pose.m[r][2] * palm[2] + pose.m[r][3];
-    }
+    return eyemath::apply(hand.grip.pose, eyemath::apply(glove, local));
 }
 
-void bw_play_room_dir_to_world(const float room[3], float out[3]) {
+pcvr::Vec3 bw_play_room_dir_to_world(pcvr::Vec3 room) {
     const float yaw = bw_vr_world_mapping()->yaw;
     const float c = std::cos(yaw), s = std::sin(yaw);
-    const float x = room[0], y = room[1], z = room[2];
-    out[0] = x * c + z * s;
-    out[1] = y;
-    out[2] = -x * s + z * c;
+    return {room.x * c + room.z * s, room.y, -room.x * s + room.z * c};
 }
 
-void bw_play_room_to_world(const float room[3], float out[3]) {
+pcvr::Vec3 bw_play_room_to_world(pcvr::Vec3 room) {
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    const float units = bw_play_world_units();
-    const float scaled[3] = {room[0] * units, room[1] * units, room[2] * units};
-    bw_play_room_dir_to_world(scaled, out);
-    for (int i = 0; i < 3; ++i) out[i] += m.origin[i];
+    return bw_play_room_dir_to_world(room * bw_play_world_units()) + pcvr::Vec3::of(m.origin);
 }
 
-void bw_play_head_world(float out[3]) {
-    const pcvr::Mat34& p = bw_vr_frame()->head.pose;
-    const float room[3] = {p.m[0][3], p.m[1][3], p.m[2][3]};
-    bw_play_room_to_world(room, out);
-}
+pcvr::Vec3 bw_play_head_world() { return bw_play_room_to_world(pcvr::position(bw_vr_frame()->head.pose)); }
 
-void bw_play_rotate(const float v[3], float qx, float qy, float qz, float qw, float out[3]) {
+pcvr::Vec3 bw_play_rotate(pcvr::Vec3 v, float qx, float qy, float qz, float qw) {
     // v + 2w (q x v) + 2 q x (q x v)
-    const float tx = 2 * (qy * v[2] - qz * v[1]);
-    const float ty = 2 * (qz * v[0] - qx * v[2]);
-    const float tz = 2 * (qx * v[1] - qy * v[0]);
-    out[0] = v[0] + qw * tx + (qy * tz - qz * ty);
-    out[1] = v[1] + qw * ty + (qz * tx - qx * tz);
-    out[2] = v[2] + qw * tz + (qx * ty - qy * tx);
+    const float tx = 2 * (qy * v.z - qz * v.y);
+    const float ty = 2 * (qz * v.x - qx * v.z);
+    const float tz = 2 * (qx * v.y - qy * v.x);
+    return {v.x + qw * tx + (qy * tz - qz * ty), v.y + qw * ty + (qz * tx - qx * tz),
+            v.z + qw * tz + (qx * ty - qy * tx)};
 }
 
 void bw_play_normalise(float& x, float& y, float& z) {
@@ -222,99 +205,81 @@ bool bw_play_quick_throw_target(int hand, ThrowRequest* request) {
     const HandPlayState& h = bw_play_hand(hand);
     const pcvr::FrameState& frame = *bw_vr_frame();
     const float reach = bw_play_state().throwReach;
-    float target[3] = {h.laserTarget[0], h.laserTarget[1], h.laserTarget[2]};
-    float head[3];
-    bw_play_head_world(head);
-    const float dx = target[0] - head[0], dz = target[2] - head[2];
+    pcvr::Vec3 target = pcvr::Vec3::of(h.laserTarget);
+    const pcvr::Vec3 head = bw_play_head_world();
+    const float dx = target.x - head.x, dz = target.z - head.z;
     const float across = std::sqrt(dx * dx + dz * dz);
     const float limit = 1.25f * reach;
     if (across > limit) {
-        target[0] = head[0] + dx * limit / across;
-        target[2] = head[2] + dz * limit / across;
-        target[1] = bw_play_neighbours().groundY(target[0], target[1] + 60.0f, target[2]);
+        target.x = head.x + dx * limit / across;
+        target.z = head.z + dz * limit / across;
+        target.y = bw_play_neighbours().groundY(target.x, target.y + 60.0f, target.z);
     }
-    float grab[3];
-    const float local[3] = {0.0f, -0.022f, 0.0f};
-    float grabRoom[3];
-    bw_play_hand_point(frame.hands[hand & 1], hand, local, grabRoom);
-    bw_play_room_to_world(grabRoom, grab);
-    const float gx = target[0] - grab[0], gz = target[2] - grab[2];
+    const pcvr::Vec3 grab =
+        bw_play_room_to_world(bw_play_hand_point(frame.hands[hand & 1], hand, {0.0f, -0.022f, 0.0f}));
+    const float gx = target.x - grab.x, gz = target.z - grab.z;
     const float units = bw_play_world_units();
     request->quickThrow = 1;
-    for (int i = 0; i < 3; ++i) request->target[i] = target[i];
+    target.store(request->target);
     request->arc = 1.0f;
     request->distance = std::sqrt(gx * gx + gz * gz);
     request->mode = request->distance < 0.9f * units ? 1 : 2;
     return true;
 }
 
-void bw_play_facing_basis(const float point[3], float u[3], float v[3]) {
-    float head[3];
-    bw_play_head_world(head);
-    float dx = head[0] - point[0], dy = head[1] - point[1], dz = head[2] - point[2];
-    bw_play_normalise(dx, dy, dz);
-    u[0] = dz;
-    u[1] = 0.0f;
-    u[2] = -dx;
-    if (std::sqrt(u[0] * u[0] + u[2] * u[2]) < 0.001f) {
-        u[0] = 1.0f;
-        u[2] = 0.0f;
+FacingBasis bw_play_facing_basis(pcvr::Vec3 point) {
+    pcvr::Vec3 d = bw_play_head_world() - point;
+    bw_play_normalise(d.x, d.y, d.z);
+    FacingBasis f;
+    f.u = {d.z, 0.0f, -d.x};
+    if (std::sqrt(f.u.x * f.u.x + f.u.z * f.u.z) < 0.001f) {
+        f.u.x = 1.0f;
+        f.u.z = 0.0f;
     }
-    bw_play_normalise(u[0], u[1], u[2]);
-    // v = d x u
-    v[0] = dy * u[2] - dz * u[1];
-    v[1] = dz * u[0] - dx * u[2];
-    v[2] = dx * u[1] - dy * u[0];
-    bw_play_normalise(v[0], v[1], v[2]);
+    bw_play_normalise(f.u.x, f.u.y, f.u.z);
+    f.v = pcvr::cross(d, f.u);
+    bw_play_normalise(f.v.x, f.v.y, f.v.z);
+    return f;
 }
 
-void bw_play_draw_ring(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                       float width, int count) {
+void bw_play_draw_ring(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, float width,
+                       int count) {
     if (count < 1) return;
-    auto corner = [&](int i, float out[3]) {
+    auto corner = [&](int i) {
         const float a = 2.0f * float(M_PI) * float(i) / float(count);
         const float c = std::cos(a), s = std::sin(a);
-        for (int k = 0; k < 3; ++k) out[k] = centre[k] + radius * (c * u[k] + s * v[k]);
+        return centre + radius * (c * u + s * v);
     };
-    float from[3], to[3];
-    corner(0, from);
+    pcvr::Vec3 from = corner(0);
     for (int i = 1; i <= count; ++i) {
-        corner(i, to);
+        const pcvr::Vec3 to = corner(i);
         bw_play_neighbours().addLine(from, to, colour, width);
-        for (int k = 0; k < 3; ++k) from[k] = to[k];
+        from = to;
     }
 }
 
-void bw_play_draw_ring32(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                         float width) {
+void bw_play_draw_ring32(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, float width) {
     bw_play_draw_ring(centre, u, v, radius, colour, width, 32);
 }
-void bw_play_draw_ring20(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                         float width) {
+void bw_play_draw_ring20(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, float width) {
     bw_play_draw_ring(centre, u, v, radius, colour, width, 20);
 }
-void bw_play_draw_ring24(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                         float width) {
+void bw_play_draw_ring24(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, float width) {
     bw_play_draw_ring(centre, u, v, radius, colour, width, 24);
 }
 
-void bw_play_draw_strips(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                         int count) {
+void bw_play_draw_strips(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, int count) {
     if (count < 1) return;
     const float step = 2.0f * radius / float(count);
     for (int i = 0; i < count; ++i) {
         const float offset = (float(i) + 0.5f) * step - radius;
         const float half = std::sqrt(std::fmax(0.0f, radius * radius - offset * offset));
-        float from[3], to[3];
-        for (int k = 0; k < 3; ++k) {
-            from[k] = centre[k] + offset * v[k] - half * u[k];
-            to[k] = centre[k] + offset * v[k] + half * u[k];
-        }
-        bw_play_neighbours().addLine(from, to, colour, 1.04f * step);
+        const pcvr::Vec3 middle = centre + offset * v;
+        bw_play_neighbours().addLine(middle - half * u, middle + half * u, colour, 1.04f * step);
     }
 }
 
-void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour) {
+void bw_play_draw_disc(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour) {
     bw_play_draw_strips(centre, u, v, radius, colour, 13);
 }
 

@@ -10,6 +10,7 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_vec3.h"
 
 struct SwingSample {
     double time;
@@ -213,14 +214,15 @@ bool bw_play_grab_uses_grip();
 
 // A point given in metres in the glove's palm frame, carried through the
 // controller's grip pose into the room; the grab point is (0, -0.022, 0).
-void bw_play_hand_point(const pcvr::HandState& hand, int index, const float local[3], float out[3]);
+pcvr::Vec3 bw_play_hand_point(const pcvr::HandState& hand, int index, pcvr::Vec3 local);
 // The room's point in the game world, 15.6 units a metre while unmapped.
-void bw_play_room_to_world(const float room[3], float out[3]);
+pcvr::Vec3 bw_play_room_to_world(pcvr::Vec3 room);
 // The head's position in the world, tracked or not.
-void bw_play_head_world(float out[3]);
+pcvr::Vec3 bw_play_head_world();
 // A room direction into the world (the mapping's turn alone).
-void bw_play_room_dir_to_world(const float room[3], float out[3]);
-void bw_play_rotate(const float v[3], float qx, float qy, float qz, float qw, float out[3]);
+pcvr::Vec3 bw_play_room_dir_to_world(pcvr::Vec3 room);
+// v turned by the unit quaternion (qx, qy, qz, qw).
+pcvr::Vec3 bw_play_rotate(pcvr::Vec3 v, float qx, float qy, float qz, float qw);
 void bw_play_normalise(float& x, float& y, float& z);
 
 void bw_play_hold_haptic(int hand, int colour, float seconds, float frequency, float amplitude);
@@ -231,21 +233,20 @@ float bw_play_throw_assist(float distance, ThrowAssist* out);
 bool bw_play_quick_throw_target(int hand, ThrowRequest* request);
 
 // Two unit axes of a circle at a world point that faces the head.
-void bw_play_facing_basis(const float point[3], float u[3], float v[3]);
+struct FacingBasis {
+    pcvr::Vec3 u, v;
+};
+FacingBasis bw_play_facing_basis(pcvr::Vec3 point);
 // A closed ring of `count` segments, and the three sizes the overlays use.
-void bw_play_draw_ring(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                       float width, int count);
-void bw_play_draw_ring32(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                         float width);
-void bw_play_draw_ring20(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                         float width);
-void bw_play_draw_ring24(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                         float width);
+void bw_play_draw_ring(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, float width,
+                       int count);
+void bw_play_draw_ring32(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, float width);
+void bw_play_draw_ring20(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, float width);
+void bw_play_draw_ring24(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, float width);
 // A filled disc of `count` chords parallel to u, each as wide as its share.
-void bw_play_draw_strips(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
-                         int count);
+void bw_play_draw_strips(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour, int count);
 // A filled disc of 13 chords parallel to u.
-void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour);
+void bw_play_draw_disc(pcvr::Vec3 centre, pcvr::Vec3 u, pcvr::Vec3 v, float radius, uint32_t colour);
 // With BRIMWATER_LOG_PUNCH beginning with '2', asks for the frame capture
 // "punch_NN_<name>".
 void bw_play_punch_capture(const char* name);

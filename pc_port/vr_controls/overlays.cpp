@@ -14,8 +14,11 @@
 
 namespace {
 
-constexpr float kFlatU[3] = {1.0f, 0.0f, 0.0f};
-constexpr float kFlatV[3] = {0.0f, 0.0f, 1.0f};
+using pcvr::Vec3;
+
+// The axes of a ring that lies flat on the ground.
+constexpr Vec3 kFlatU{1.0f, 0.0f, 0.0f};
+constexpr Vec3 kFlatV{0.0f, 0.0f, 1.0f};
 
 uint32_t withAlpha(uint32_t rgba, int alpha) {
     const int a = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
@@ -26,9 +29,7 @@ uint32_t rgb(int r, int g, int b, int a) {
     return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a);
 }
 
-void line(const float from[3], const float to[3], uint32_t colour, float width) {
-    bw_play_neighbours().addLine(from, to, colour, width);
-}
+void line(Vec3 from, Vec3 to, uint32_t colour, float width) { bw_play_neighbours().addLine(from, to, colour, width); }
 
 void handMarks(float u) {
     const PlayFrameState& f = bw_play_state();
@@ -37,16 +38,13 @@ void handMarks(float u) {
         const int mark = f.colourMark[hand];
         const pcvr::HandState& in = bw_vr_frame()->hands[hand];
         if (!mark || !bw_play_hand_tracked(in)) continue;
-        const float local[3] = {0.0f, 0.045f, 0.0f};
-        float room[3], point[3], a[3], b[3];
-        bw_play_hand_point(in, hand, local, room);
-        bw_play_room_to_world(room, point);
-        bw_play_facing_basis(point, a, b);
+        const Vec3 point = bw_play_room_to_world(bw_play_hand_point(in, hand, {0.0f, 0.045f, 0.0f}));
+        const FacingBasis axes = bw_play_facing_basis(point);
         if (mark == 1) {
-            bw_play_draw_disc(point, a, b, 0.012f * u, withAlpha(f.colourMarkRGBA, 242));
-            bw_play_draw_ring32(point, a, b, 0.0136f * u, rgb(244, 244, 240, 232), 0.0028f * u);
+            bw_play_draw_disc(point, axes.u, axes.v, 0.012f * u, withAlpha(f.colourMarkRGBA, 242));
+            bw_play_draw_ring32(point, axes.u, axes.v, 0.0136f * u, rgb(244, 244, 240, 232), 0.0028f * u);
         } else {
-            bw_play_draw_ring(point, a, b, 0.0105f * u, withAlpha(f.colourMarkRGBA, 224), 0.003f * u, 28);
+            bw_play_draw_ring(point, axes.u, axes.v, 0.0105f * u, withAlpha(f.colourMarkRGBA, 224), 0.003f * u, 28);
         }
     }
 }
@@ -56,8 +54,7 @@ bool colourPresent(int colour) {
            bw_play_hand(1).heldColour == colour;
 }
 
-void wheelItem(const WheelItem& item, const float at[3], const float a[3], const float b[3], bool lit, int current,
-               float u) {
+void wheelItem(const WheelItem& item, Vec3 at, Vec3 a, Vec3 b, bool lit, int current, float u) {
     const float s = (lit ? 0.022f : 0.016f) * u;
     if (item.item >= 100) {
         const uint32_t colour = item.item == 100 ? rgb(255, 90, 30, 255) : rgb(58, 37, 96, 255);
@@ -80,17 +77,13 @@ void wheel(float u) {
     const int hand = bw_play_throwing_hand();
     const pcvr::HandState& in = bw_vr_frame()->hands[hand];
     if (!w.open || !bw_play_hand_tracked(in)) return;
-    const float local[3] = {0.0f, -0.022f, 0.0f};
-    float room[3], centre[3], head[3];
-    bw_play_hand_point(in, hand, local, room);
-    bw_play_room_to_world(room, centre);
-    centre[1] += 0.15f * u;
-    bw_play_head_world(head);
-    float toHead[3] = {head[0] - centre[0], head[1] - centre[1], head[2] - centre[2]};
-    bw_play_normalise(toHead[0], toHead[1], toHead[2]);
-    for (int i = 0; i < 3; ++i) centre[i] += 0.06f * u * toHead[i];
-    float right[3], up[3];
-    bw_play_facing_basis(centre, right, up);
+    Vec3 centre = bw_play_room_to_world(bw_play_hand_point(in, hand, {0.0f, -0.022f, 0.0f}));
+    centre.y += 0.15f * u;
+    Vec3 toHead = bw_play_head_world() - centre;
+    bw_play_normalise(toHead.x, toHead.y, toHead.z);
+    centre += 0.06f * u * toHead;
+    const FacingBasis axes = bw_play_facing_basis(centre);
+    const Vec3 right = axes.u, up = axes.v;
     // The background: 29 strips across a disc.
     const float r = 0.088f * u;
     bw_play_draw_strips(centre, right, up, r, rgb(16, 20, 24, 176), 29);
@@ -98,9 +91,7 @@ void wheel(float u) {
     const int current = bw_play_current_colour();
     for (int i = 0; i < w.count; ++i) {
         const float a = w.items[i].angle * float(M_PI) / 180.0f;
-        float at[3];
-        for (int k = 0; k < 3; ++k)
-            at[k] = centre[k] + 0.058f * u * (std::cos(a) * right[k] + std::sin(a) * up[k]) + 0.004f * u * toHead[k];
+        const Vec3 at = centre + 0.058f * u * (std::cos(a) * right + std::sin(a) * up) + 0.004f * u * toHead;
         wheelItem(w.items[i], at, right, up, i == w.highlight, current, u);
     }
 }
@@ -108,14 +99,13 @@ void wheel(float u) {
 void laser(const HandPlayState& h, float u) {
     if (!(h.laserShown > 0.0f) || !h.laserValid) return;
     const uint32_t colour = h.laserColour << 8;
-    line(h.laserOrigin, h.laserTarget, withAlpha(colour, int(0.75f * h.laserShown * 255.0f)), 0.01f * u);
+    line(Vec3::of(h.laserOrigin), Vec3::of(h.laserTarget), withAlpha(colour, int(0.75f * h.laserShown * 255.0f)),
+         0.01f * u);
     const uint32_t cross = withAlpha(0xFFFFFF00u, int(0.88f * h.laserShown * 255.0f));
-    const float* p = h.laserTarget;
-    const float half = 0.06f * u;
-    const float x0[3] = {p[0] - half, p[1] + 0.3f, p[2]}, x1[3] = {p[0] + half, p[1] + 0.3f, p[2]};
-    const float z0[3] = {p[0], p[1] + 0.3f, p[2] - half}, z1[3] = {p[0], p[1] + 0.3f, p[2] + half};
-    line(x0, x1, cross, 0.01f * u);
-    line(z0, z1, cross, 0.01f * u);
+    const Vec3 p = Vec3::of(h.laserTarget);
+    const float half = 0.06f * u, y = p.y + 0.3f;
+    line({p.x - half, y, p.z}, {p.x + half, y, p.z}, cross, 0.01f * u);
+    line({p.x, y, p.z - half}, {p.x, y, p.z + half}, cross, 0.01f * u);
 }
 
 void throwArc(const HandPlayState& h, float u) {
@@ -123,19 +113,19 @@ void throwArc(const HandPlayState& h, float u) {
     const uint32_t colour = withAlpha(bw_play_colour_rgba(h.heldColour), 217);
     const float g = bw_play_state().gravity;
     const float t = h.previewFlightTime;
-    float prev[3] = {h.previewStart[0], h.previewStart[1], h.previewStart[2]};
+    Vec3 prev = Vec3::of(h.previewStart);
     for (int i = 1; i <= 24; ++i) {
         const float k = float(i) / 24.0f;
         const float tau = k * t;
-        const float p[3] = {h.previewStart[0] + (h.previewTarget[0] - h.previewStart[0]) * k,
-                            h.previewStart[1] + h.previewLaunchSpeed * tau - g / 2.0f * tau * tau,
-                            h.previewStart[2] + (h.previewTarget[2] - h.previewStart[2]) * k};
+        const Vec3 p{h.previewStart[0] + (h.previewTarget[0] - h.previewStart[0]) * k,
+                     h.previewStart[1] + h.previewLaunchSpeed * tau - g / 2.0f * tau * tau,
+                     h.previewStart[2] + (h.previewTarget[2] - h.previewStart[2]) * k};
         line(prev, p, colour, 0.02f * u);
-        for (int j = 0; j < 3; ++j) prev[j] = p[j];
+        prev = p;
     }
     // Purple ones fall onto their target.
-    if (h.heldColour == 3) line(prev, h.previewTarget, colour, 0.02f * u);
-    bw_play_draw_ring32(h.previewTarget, kFlatU, kFlatV, 0.3f * u, colour, 0.03f * u);
+    if (h.heldColour == 3) line(prev, Vec3::of(h.previewTarget), colour, 0.02f * u);
+    bw_play_draw_ring32(Vec3::of(h.previewTarget), kFlatU, kFlatV, 0.3f * u, colour, 0.03f * u);
 }
 
 } // namespace
@@ -148,11 +138,11 @@ void bw_play_draw_hand_overlays() {
     for (int hand = 0; hand < 2; ++hand) {
         const HandPlayState& h = bw_play_hand(hand);
         if (h.nearSquad) {
-            const float at[3] = {h.nearPoint[0], h.nearPoint[1] + 0.4f, h.nearPoint[2]};
+            const Vec3 at{h.nearPoint[0], h.nearPoint[1] + 0.4f, h.nearPoint[2]};
             bw_play_draw_ring32(at, kFlatU, kFlatV, 0.24f * u, rgb(255, 255, 255, 140), 0.02f * u);
         }
         if (h.stemCandidate && !h.stem) {
-            const float at[3] = {h.candidateGround[0], h.candidateGround[1] + 0.3f, h.candidateGround[2]};
+            const Vec3 at{h.candidateGround[0], h.candidateGround[1] + 0.3f, h.candidateGround[2]};
             bw_play_draw_ring(at, kFlatU, kFlatV, 0.075f * u, rgb(180, 240, 140, 168), 0.007f * u, 28);
         }
         laser(h, u);

@@ -369,13 +369,11 @@ void petting(int hand, const pcvr::HandState& in, double now) {
     if (now < f.nextTouch[hand]) return;
     // 2 cm below and 3 cm in front of the grip pose.
     const pcvr::Mat34& p = in.grip.pose;
-    float room[3];
-    for (int r = 0; r < 3; ++r) room[r] = p.m[r][3] - 0.02f * p.m[r][1] - 0.03f * p.m[r][2];
-    float world[3];
-    bw_play_room_to_world(room, world);
+    const pcvr::Vec3 room = pcvr::position(p) - 0.02f * pcvr::column(p, 1) - 0.03f * pcvr::column(p, 2);
+    const pcvr::Vec3 world = bw_play_room_to_world(room);
     const float units = bw_play_world_units();
     const float reach = std::fmax(0.5f, std::fmin(2.0f, bw_vr_settings()->reachScale)) * 0.2f * units;
-    if (!bw_play_neighbours().touchCreatures(world[0], world[1], world[2], reach)) return;
+    if (!bw_play_neighbours().touchCreatures(world.x, world.y, world.z, reach)) return;
     bw_vr_haptic_pulse(hand, 0.12f, 55.0f, 0.35f);
     f.nextTouch[hand] = now + 0.5;
     const float* v = in.grip.velocity;
@@ -395,10 +393,8 @@ void nearSquadProbe(int hand, const pcvr::FrameState& frame) {
     const float dz = in.grip.pose.m[2][3] - frame.head.pose.m[2][3];
     const float below = frame.head.pose.m[1][3] - in.grip.pose.m[1][3];
     if (std::sqrt(dx * dx + dz * dz) < 0.38f && below < 0.72f) return;
-    const float local[3] = {0.0f, -0.022f, 0.0f};
-    float room[3], point[3];
-    bw_play_hand_point(in, hand, local, room);
-    bw_play_room_to_world(room, point);
+    float point[3];
+    bw_play_room_to_world(bw_play_hand_point(in, hand, {0.0f, -0.022f, 0.0f})).store(point);
     const float units = bw_play_world_units();
     const float reach = std::fmax(0.5f, std::fmin(2.0f, bw_vr_settings()->reachScale)) * 0.08f * units;
     float found[3];

@@ -39,26 +39,21 @@ bool handReady(int hand) { return hand >= 0 && hand <= 1 && bw_play_hand_tracked
 
 // The world point 2.2 cm below the hand's glove centre.
 void grabPoint(int hand, float out[3]) {
-    const float local[3] = {0.0f, -0.022f, 0.0f};
-    float room[3];
-    bw_play_hand_point(bw_vr_frame()->hands[hand], hand, local, room);
-    bw_play_room_to_world(room, out);
+    bw_play_room_to_world(bw_play_hand_point(bw_vr_frame()->hands[hand], hand, {0.0f, -0.022f, 0.0f})).store(out);
 }
 
 // The world horizontal part of a pose's pointing (minus its third axis),
 // with its length.
 float pointingYawPart(const pcvr::Mat34& pose, float& x, float& z) {
-    const float dir[3] = {-pose.m[0][2], -pose.m[1][2], -pose.m[2][2]};
-    float world[3];
-    bw_play_room_dir_to_world(dir, world);
-    x = world[0];
-    z = world[2];
+    const pcvr::Vec3 world = bw_play_room_dir_to_world(-pcvr::column(pose, 2));
+    x = world.x;
+    z = world.z;
     return std::sqrt(x * x + z * z);
 }
 
 bool headWorld(float out[3]) {
     if (!bw_vr_frame()->head.tracked) return false;
-    bw_play_head_world(out);
+    bw_play_head_world().store(out);
     return true;
 }
 

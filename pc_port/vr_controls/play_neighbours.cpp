@@ -95,7 +95,7 @@ void colourFeel(int colour, float* amplitude, float* frequency, float* duration,
     if (holdTime) *holdTime = h;
 }
 void noCapture(const char*) {}
-void noLine(const float*, const float*, uint32_t, float) {}
+void noLine(pcvr::Vec3, pcvr::Vec3, uint32_t, float) {}
 void noFade(bool) {}
 
 struct NeighbourState {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pc_port/vr/vr_vec3.h"
+
 // What the game's hand throw answers (zeros when it refuses).
 struct HandThrowResult {
     float target[3];
@@ -132,7 +134,7 @@ struct PlayNeighbours {
     void (*colourFeel)(int colour, float* amplitude, float* frequency, float* duration, float* holdTime);
     // Renderer: the world pass from the head, a named capture, one line of
     // the line queue (RGBA with red highest).
-    void (*addLine)(const float from[3], const float to[3], uint32_t colour, float width);
+    void (*addLine)(pcvr::Vec3 from, pcvr::Vec3 to, uint32_t colour, float width);
     void (*beginWorldPass)();
     void (*requestCapture)(const char* name);
     // The renderer's near-eye effect fade.

@@ -31,9 +31,9 @@ struct GrabPoint {
 
 GrabPoint grabPoint(int hand) {
     GrabPoint g;
-    const float local[3] = {0.0f, -0.022f, 0.0f};
-    bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, local, g.room);
-    bw_play_room_to_world(g.room, g.world);
+    const pcvr::Vec3 room = bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, -0.022f, 0.0f});
+    room.store(g.room);
+    bw_play_room_to_world(room).store(g.world);
     return g;
 }
 
@@ -115,12 +115,11 @@ void pluckOut(int hand, bool both, float pull) {
         bw_play_hand(1 - hand).stem = nullptr;
         bw_play_hand(1 - hand).stemHeldBy = 0;
     }
-    float e[3];
-    bw_play_head_world(e);
+    const pcvr::Vec3 e = bw_play_head_world();
     bool plucked;
     {
         GameHeapCall heaps;
-        plucked = bw_play_neighbours().pluckByHand(sprout, hand, e[0], e[2]);
+        plucked = bw_play_neighbours().pluckByHand(sprout, hand, e.x, e.z);
     }
     if (!plucked) {
         bw_play_log("[VR] pluck: the game refused it (no room?)\n");
@@ -254,12 +253,10 @@ bool bw_play_quick_pluck(int hand) {
     if (!sprout) {
         // The play-space floor under the head.
         const pcvr::Mat34& head = bw_vr_frame()->head.pose;
-        const float floor[3] = {head.m[0][3], 0.0f, head.m[2][3]};
-        float feet[3];
-        bw_play_room_to_world(floor, feet);
+        const pcvr::Vec3 feet = bw_play_room_to_world({head.m[0][3], 0.0f, head.m[2][3]});
         where = "nearest your feet";
         GameHeapCall heaps;
-        sprout = n.nearestSprout(feet[0], feet[1], feet[2], 2.5f * u, excluded);
+        sprout = n.nearestSprout(feet.x, feet.y, feet.z, 2.5f * u, excluded);
     }
     if (!sprout) {
         f.quickPluckNext = -1.0;
@@ -267,12 +264,11 @@ bool bw_play_quick_pluck(int hand) {
     }
     f.quickPluckArmed = true;
     f.quickPluckNext = now + 0.3;
-    float e[3];
-    bw_play_head_world(e);
+    const pcvr::Vec3 e = bw_play_head_world();
     bool plucked;
     {
         GameHeapCall heaps;
-        plucked = n.pluckByHand(sprout, -1, e[0], e[2]);
+        plucked = n.pluckByHand(sprout, -1, e.x, e.z);
     }
     if (plucked) pulse(hand, 0.05f, 110.0f, 0.45f);
     bw_play_log("[VR] quick pluck: the sprout %s%s\n", where, plucked ? "" : " (refused)");

@@ -32,12 +32,11 @@ float reachScale() { return clampScale(bw_vr_settings()->reachScale); }
 float restSpeed() { return 0.8f / sensitivity(); }
 float punchSpeed() { return 1.4f / sensitivity(); }
 
-float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-float length(const float a[3]) { return std::sqrt(dot(a, a)); }
+float dot(const float a[3], const float b[3]) { return pcvr::dot(pcvr::Vec3::of(a), pcvr::Vec3::of(b)); }
+float length(const float a[3]) { return pcvr::length(pcvr::Vec3::of(a)); }
 
 void grabRoom(int hand, float out[3]) {
-    const float local[3] = {0.0f, -0.022f, 0.0f};
-    bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, local, out);
+    bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, -0.022f, 0.0f}).store(out);
 }
 
 float smoothstep(float x) { return x * x * (3.0f - 2.0f * x); }
@@ -45,7 +44,7 @@ float smoothstep(float x) { return x * x * (3.0f - 2.0f * x); }
 bool busy(const HandPlayState& h) { return h.stem || h.heldColour >= 0 || h.plucking; }
 
 void toWorldDir(const float room[3], float out[3]) {
-    bw_play_room_dir_to_world(room, out);
+    bw_play_room_dir_to_world(pcvr::Vec3::of(room)).store(out);
     bw_play_normalise(out[0], out[1], out[2]);
 }
 
@@ -78,7 +77,7 @@ void endTest(int hand, double now) {
     const float u = bw_play_world_units();
     const float k = reachScale();
     float from[3], dir[3];
-    bw_play_room_to_world(p.stopCentre, from);
+    bw_play_room_to_world(pcvr::Vec3::of(p.stopCentre)).store(from);
     toWorldDir(p.reachDir, dir);
     const FistSphere f = bw_play_fist_sphere(hand, p.reachDir);
     const float radius = k * (0.02f + f.reach) * u;
@@ -135,7 +134,7 @@ void reachOn(int hand, double now) {
     const float k = reachScale();
     const FistSphere f = bw_play_fist_sphere(hand, p.dir);
     float start[3];
-    bw_play_room_to_world(f.centre, start);
+    bw_play_room_to_world(pcvr::Vec3::of(f.centre)).store(start);
     bool onStem = false;
     float touch[3];
     float found;
@@ -245,13 +244,9 @@ void swing(int hand, const float palm[3], const float from[3], float speed, floa
             for (int i = 0; i < 3; ++i) p.tip[i] = palm[i];
         }
         const float offset[3] = {f.centre[0] - palm[0], f.centre[1] - palm[1], f.centre[2] - palm[2]};
-        float a[3], b[3], roomA[3], roomB[3];
-        for (int i = 0; i < 3; ++i) {
-            roomA[i] = from[i] + offset[i];
-            roomB[i] = palm[i] + offset[i];
-        }
-        bw_play_room_to_world(roomA, a);
-        bw_play_room_to_world(roomB, b);
+        float a[3], b[3];
+        bw_play_room_to_world(pcvr::Vec3::of(from) + pcvr::Vec3::of(offset)).store(a);
+        bw_play_room_to_world(pcvr::Vec3::of(palm) + pcvr::Vec3::of(offset)).store(b);
         float path[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
         float len = length(path);
         if (len <= 0.005f * u) {
@@ -288,9 +283,8 @@ void swing(int hand, const float palm[3], const float from[3], float speed, floa
     const float peakSpeed = p.peak;
     landed(hand, now);
     felt(hand, result == 1);
-    float centre[3];
-    bw_play_room_to_world(f.centre, centre);
-    const float gap[3] = {touch[0] - centre[0], touch[1] - centre[1], touch[2] - centre[2]};
+    const pcvr::Vec3 centre = bw_play_room_to_world(pcvr::Vec3::of(f.centre));
+    const float gap[3] = {touch[0] - centre.x, touch[1] - centre.y, touch[2] - centre.z};
     bw_play_log("[VR] punch: %s fist at %.1f m/s %s (%.2f m from the fist's middle)\n", side(hand), double(peakSpeed),
                 result == 1 ? "hits" : "is refused", double(length(gap) / u));
     bw_play_punch_capture("hit");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr/vr_vec3.h"
 #include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_frame.h"
@@ -21,8 +22,6 @@ struct ReleaseState {
 ReleaseState g_release;
 
 const char* side(int hand) { return hand == 0 ? "left" : "right"; }
-
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // Ring samples from the newest back: index k (0 newest) of the ring.
 const SwingSample& sampleAt(const HandPlayState& h, int k) {
@@ -54,7 +53,7 @@ void logSwing(const HandPlayState& h, float peakSpeed, float age) {
     for (int k = 0; k < h.ringCount && k < 16; ++k) {
         const SwingSample& s = sampleAt(h, k);
         const float v[3] = {s.vx, s.vy, s.vz};
-        bw_play_log(" %.0f:%.2f", (newest - s.time) * 1000.0, double(length3(v)));
+        bw_play_log(" %.0f:%.2f", (newest - s.time) * 1000.0, double(pcvr::length(pcvr::Vec3::of(v))));
     }
     bw_play_log(" -> %.2f m/s, %.0f ms before\n", double(peakSpeed), double(age) * 1000.0);
 }
@@ -63,13 +62,11 @@ void logSwing(const HandPlayState& h, float peakSpeed, float age) {
 // when it points (nearly) straight up or down.
 bool pointingAcross(int hand, float& x, float& z) {
     const pcvr::Mat34& aim = bw_vr_frame()->hands[hand & 1].aim.pose;
-    const float room[3] = {-aim.m[0][2], -aim.m[1][2], -aim.m[2][2]};
-    float world[3];
-    bw_play_room_dir_to_world(room, world);
-    const float len = std::sqrt(world[0] * world[0] + world[2] * world[2]);
+    const pcvr::Vec3 world = bw_play_room_dir_to_world(-pcvr::column(aim, 2));
+    const float len = std::sqrt(world.x * world.x + world.z * world.z);
     if (!(len > 0.001f)) return false;
-    x = world[0] / len;
-    z = world[2] / len;
+    x = world.x / len;
+    z = world.z / len;
     return true;
 }
 
@@ -78,7 +75,7 @@ float degreesOf(float x, float z) { return std::atan2(x, z) * kRadToDeg; }
 // The swing's throw: direction, elevation, distance and arc; a set down for
 // a peak under 1 m/s and for one that is no number (a bad pose).
 void swingRequest(int hand, const float peakWorld[3], ThrowRequest& r) {
-    const float speed = length3(peakWorld);
+    const float speed = pcvr::length(pcvr::Vec3::of(peakWorld));
     r.speed = speed;
     if (!(speed >= 1.0f) || !std::isfinite(speed)) {
         r.mode = 1;
@@ -116,9 +113,8 @@ void setDown(int hand, int colour, const ThrowRequest& r, float releaseSpeed, co
 
 void logThrown(int hand, int colour, const ThrowRequest& r, const float swingWorld[3], const HandThrowResult& out) {
     const float u = bw_play_world_units();
-    float head[3];
-    bw_play_head_world(head);
-    const float tx = out.target[0] - head[0], tz = out.target[2] - head[2];
+    const pcvr::Vec3 head = bw_play_head_world();
+    const float tx = out.target[0] - head.x, tz = out.target[2] - head.z;
     float px = 0.0f, pz = 1.0f;
     pointingAcross(hand, px, pz);
     bw_play_log(
@@ -178,7 +174,7 @@ bool bw_play_swing_peak(const HandPlayState& h, float peak[3], float* age) {
         if (s.time < newest - 0.1) break;
         float mean[3];
         windowMean(h, k, mean);
-        const float len = length3(mean);
+        const float len = pcvr::length(pcvr::Vec3::of(mean));
         // On equal lengths the newer one stays.
         if (len > best) {
             best = len;
@@ -218,10 +214,10 @@ void bw_play_release(int hand, const char* reason) {
     float age = 0.0f;
     bw_play_swing_peak(h, peak, &age);
     r.peakAge = age;
-    logSwing(h, length3(peak), age);
-    r.releaseSpeed = length3(in.grip.velocity);
+    logSwing(h, pcvr::length(pcvr::Vec3::of(peak)), age);
+    r.releaseSpeed = pcvr::length(pcvr::Vec3::of(in.grip.velocity));
     float swing[3];
-    bw_play_room_dir_to_world(peak, swing);
+    bw_play_room_dir_to_world(pcvr::Vec3::of(peak)).store(swing);
     swingRequest(hand, swing, r);
     if (bw_vr_settings()->throwMode == 1 && h.laserValid) bw_play_quick_throw_target(hand, &r);
     if (reason) r.mode = 1;

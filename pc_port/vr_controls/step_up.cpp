@@ -114,14 +114,11 @@ const char* endReason(int hand, const float h[3], const float e[3], float quick,
 }
 
 int32_t askGame(int hand, int keep) {
-    float grab[3], room[3];
-    const float local[3] = {0.0f, -0.022f, 0.0f};
-    bw_play_hand_point(bw_vr_frame()->hands[hand], hand, local, room);
-    bw_play_room_to_world(room, grab);
-    float e[3];
-    bw_play_head_world(e);
+    const pcvr::Vec3 grab =
+        bw_play_room_to_world(bw_play_hand_point(bw_vr_frame()->hands[hand], hand, {0.0f, -0.022f, 0.0f}));
+    const pcvr::Vec3 e = bw_play_head_world();
     GameHeapCall heaps;
-    return bw_play_neighbours().stepUp(hand, keep, grab[0], grab[2], e[0], e[2], -1, 3.0f * bw_play_world_units());
+    return bw_play_neighbours().stepUp(hand, keep, grab.x, grab.z, e.x, e.z, -1, 3.0f * bw_play_world_units());
 }
 
 void running(int hand, const float h[3], const float e[3], float quick, double now, bool startedNow) {

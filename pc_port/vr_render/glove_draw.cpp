@@ -39,7 +39,7 @@ GloveDrawState& state() {
     return s;
 }
 
-using eyemath::V3;
+using pcvr::Vec3;
 
 // W: the controller pose x glove frame, with the glove offset.
 pcvr::Mat34 palm_frame(int hand) {
@@ -137,8 +137,8 @@ float bw_render_measure_glove_back(const GloveMesh& mesh, const float frame[3][4
                    mesh.modelToWorld.m[r][2] * v[2] + mesh.modelToWorld.m[r][3] - frame[r][3];
         float local[3];
         for (int c = 0; c < 3; ++c) {
-            const V3 axis{frame[0][c], frame[1][c], frame[2][c]};
-            const float len = eyemath::length(axis);
+            const Vec3 axis{frame[0][c], frame[1][c], frame[2][c]};
+            const float len = pcvr::length(axis);
             local[c] = len > 0.0f ? (w[0] * axis.x + w[1] * axis.y + w[2] * axis.z) / len / k : 0.0f;
         }
         if (std::fabs(local[0]) < kMarkHalf && std::fabs(local[2] + 0.007f) < kMarkHalf && local[1] > best)

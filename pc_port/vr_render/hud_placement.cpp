@@ -17,7 +17,7 @@
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
 
-using eyemath::V3;
+using pcvr::Vec3;
 
 namespace {
 
@@ -132,39 +132,39 @@ float approach(float from, float to, float dt) {
 
 HudPlacement on_wrist(PlacementState& s, float dt, const WalkingHand& hand) {
     const pcvr::Mat34& head = bw_vr_frame()->head.pose;
-    const V3 hp = eyemath::position(head);
+    const Vec3 hp = pcvr::position(head);
     pcvr::Mat34 glove = pcvr::kIdentity34;
     bw_render_eye_neighbours().gloveFrame(hand.index, &glove);
     const pcvr::Mat34 palm = eyemath::compose(hand.pose, glove);
-    const V3 Y = eyemath::axis(palm, 1), Z = eyemath::axis(palm, 2);
-    const V3 T = eyemath::position(palm);
+    const Vec3 Y = pcvr::column(palm, 1), Z = pcvr::column(palm, 2);
+    const Vec3 T = pcvr::position(palm);
     const bool inside = bw_render_eye_neighbours().watchInside();
-    const V3 u = eyemath::unit_or_zero(Y) * (inside ? -1.0f : 1.0f);
+    const Vec3 u = pcvr::unit_or_zero(Y) * (inside ? -1.0f : 1.0f);
     const float c = inside ? -0.022f : 0.025f;
-    const V3 A = T + Y * c + Z * 0.1f;
-    const V3 d = hp - A;
-    const float S = eyemath::length(d);
+    const Vec3 A = T + Y * c + Z * 0.1f;
+    const Vec3 d = hp - A;
+    const float S = pcvr::length(d);
     HudPlacement p;
     p.onWrist = true;
     if (bw_render_present_view().watchFaceReady) {
-        const V3 A2 = A + d * (0.05f / std::max(S, 0.0001f));
-        const V3 n = eyemath::unit_or_zero(hp - A2);
-        const V3 U = eyemath::axis(head, 1);
-        V3 up = U - n * eyemath::dot(U, n);
-        if (eyemath::length(up) < 0.2f) up = Z - n * eyemath::dot(Z, n);
-        up = eyemath::unit_or_zero(up);
-        p.pose = eyemath::from_axes(eyemath::cross(up, n), up, n, A2 - up * 0.020210527f);
+        const Vec3 A2 = A + d * (0.05f / std::max(S, 0.0001f));
+        const Vec3 n = pcvr::unit_or_zero(hp - A2);
+        const Vec3 U = pcvr::column(head, 1);
+        Vec3 up = U - n * pcvr::dot(U, n);
+        if (pcvr::length(up) < 0.2f) up = Z - n * pcvr::dot(Z, n);
+        up = pcvr::unit_or_zero(up);
+        p.pose = eyemath::from_axes(pcvr::cross(up, n), up, n, A2 - up * 0.020210527f);
         p.width = 0.080842108f;
         float target = 0.0f;
-        if (S < 0.9f && A2.y > hp.y - 0.5f) target = std::clamp(4.0f * (eyemath::dot(u, n) - 0.3f), 0.0f, 1.0f);
+        if (S < 0.9f && A2.y > hp.y - 0.5f) target = std::clamp(4.0f * (pcvr::dot(u, n) - 0.3f), 0.0f, 1.0f);
         p.fade = approach(s.watchFade, target, dt);
     } else {
-        V3 v = Z - u * eyemath::dot(u, Z);
+        Vec3 v = Z - u * pcvr::dot(u, Z);
         if (!bw_vr_settings()->leftHanded) v = v * -1.0f;
-        v = eyemath::unit_or_zero(v);
-        p.pose = eyemath::from_axes(v, eyemath::cross(u, v), u, A);
+        v = pcvr::unit_or_zero(v);
+        p.pose = eyemath::from_axes(v, pcvr::cross(u, v), u, A);
         p.width = 0.066f;
-        const bool facing = S > 1e-8f && S < 0.9f && eyemath::dot(d * (1.0f / S), u) > 0.45f && A.y > hp.y - 0.5f;
+        const bool facing = S > 1e-8f && S < 0.9f && pcvr::dot(d * (1.0f / S), u) > 0.45f && A.y > hp.y - 0.5f;
         p.fade = std::clamp(s.watchFade + (facing ? 8.0f : -5.0f) * dt, 0.0f, 1.0f);
     }
     s.watchFade = p.fade;
@@ -227,10 +227,10 @@ void bw_render_draw_watch_face(const float viewProjection[16], const HudPlacemen
         return;
     const eyemath::WorldMap w = eyemath::world_map();
     const pcvr::Mat34 world = w.pose(hud.pose);
-    const V3 x = eyemath::axis(world, 0) * (kWatchHalfWidth * w.k),
-             y = eyemath::axis(world, 1) * (kWatchHalfHeight * w.k);
-    const V3 o = eyemath::position(world);
-    const V3 c[4] = {o - x - y, o + x - y, o + x + y, o - x + y};
+    const Vec3 x = pcvr::column(world, 0) * (kWatchHalfWidth * w.k),
+               y = pcvr::column(world, 1) * (kWatchHalfHeight * w.k);
+    const Vec3 o = pcvr::position(world);
+    const Vec3 c[4] = {o - x - y, o + x - y, o + x + y, o - x + y};
     const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     OverlayVertexList list;
     for (int i : {0, 1, 2, 0, 2, 3}) list.insert(list.end(), {c[i].x, c[i].y, c[i].z, uv[i][0], uv[i][1], 0.0f, 0.0f});

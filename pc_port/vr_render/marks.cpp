@@ -18,7 +18,7 @@
 #include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/world_hooks.h"
 
-using eyemath::V3;
+using pcvr::Vec3;
 
 namespace {
 
@@ -67,27 +67,27 @@ void append(const Mark& m) {
 }
 
 struct Facing {
-    V3 n, up, right;
+    Vec3 n, up, right;
 };
 
-Facing facing(V3 c, V3 eye) {
+Facing facing(Vec3 c, Vec3 eye) {
     Facing f;
-    const V3 to = eye - c;
-    const float dist = eyemath::length(to);
+    const Vec3 to = eye - c;
+    const float dist = pcvr::length(to);
     if (dist <= 1e-8f) {
         f.up = {0.0f, 1.0f, 0.0f};
     } else {
         f.n = to * (1.0f / dist);
-        const V3 up = V3{0.0f, 1.0f, 0.0f} - f.n * f.n.y;
-        const float l = eyemath::length(up);
-        f.up = l < 0.1f ? V3{0.0f, 0.0f, -1.0f} : up * (1.0f / l);
+        const Vec3 up = Vec3{0.0f, 1.0f, 0.0f} - f.n * f.n.y;
+        const float l = pcvr::length(up);
+        f.up = l < 0.1f ? Vec3{0.0f, 0.0f, -1.0f} : up * (1.0f / l);
     }
-    f.right = eyemath::cross(f.up, f.n);
+    f.right = pcvr::cross(f.up, f.n);
     return f;
 }
 
-void add_quad(OverlayVertexList& list, V3 c, V3 a, V3 b) {
-    const V3 corner[4] = {c - a - b, c + a - b, c + a + b, c - a + b};
+void add_quad(OverlayVertexList& list, Vec3 c, Vec3 a, Vec3 b) {
+    const Vec3 corner[4] = {c - a - b, c + a - b, c + a + b, c - a + b};
     const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (int i : {0, 1, 2, 0, 2, 3})
         list.insert(list.end(), {corner[i].x, corner[i].y, corner[i].z, uv[i][0], uv[i][1], 0.0f, 0.0f});
@@ -144,9 +144,9 @@ void draw_textured(const OverlayVertexList& list, GLuint texture) {
     bw_render_draw_vertex_list(list);
 }
 
-V3 eye_in_world(int eye) { return eyemath::world_map().point(eyemath::eye_room_position(eye)); }
+Vec3 eye_in_world(int eye) { return eyemath::world_map().point(eyemath::eye_room_position(eye)); }
 
-void debug_line(const V3& c, const V3& grip, const V3& eye) {
+void debug_line(const Vec3& c, const Vec3& grip, const Vec3& eye) {
     MarksState& s = state();
     if (!kDebugWatch.on() || s.debugLines >= 3) return;
     ++s.debugLines;
@@ -173,7 +173,7 @@ std::vector<Mark> bw_render_marks() { return frame_marks(); }
 
 void bw_render_build_mark_quads(const Mark& m, const float eye[3], float k, OverlayVertexList* icon,
                                 OverlayVertexList* ring) {
-    const V3 c{m.x, m.y, m.z};
+    const Vec3 c{m.x, m.y, m.z};
     const Facing f = facing(c, {eye[0], eye[1], eye[2]});
     const float half = m.size * 0.5f * kIconScale;
     if (icon) add_quad(*icon, c, f.right * half, f.up * half);
@@ -202,7 +202,7 @@ void bw_render_draw_marks(const float viewProjection[16], int eye) {
     const std::vector<Mark>& list = frame_marks();
     if (list.empty() || !bw_render_programs().program[kTexturedQuad]) return;
     quad_state(viewProjection, true);
-    const V3 e = eye_in_world(eye);
+    const Vec3 e = eye_in_world(eye);
     const float eyeAt[3] = {e.x, e.y, e.z};
     const float k = eyemath::world_map().k;
     for (const Mark& m : list) {
@@ -221,9 +221,9 @@ void bw_render_build_glove_mark(int hand, int eye, OverlayVertexList* quad) {
     const eyemath::WorldMap w = eyemath::world_map();
     const float half = kGloveMarkHalf * w.k;
     if (above_controllers()) {
-        const V3 grip = eyemath::position(h.grip.pose);
-        const V3 c = w.point(grip + V3{0.0f, 0.06f, 0.0f});
-        const V3 e = eye_in_world(eye);
+        const Vec3 grip = pcvr::position(h.grip.pose);
+        const Vec3 c = w.point(grip + Vec3{0.0f, 0.06f, 0.0f});
+        const Vec3 e = eye_in_world(eye);
         const Facing f = facing(c, e);
         add_quad(*quad, c, f.right * half, f.up * half);
         if (eye == 0) debug_line(c, w.point(grip), e);
@@ -234,13 +234,13 @@ void bw_render_build_glove_mark(int hand, int eye, OverlayVertexList* quad) {
     pcvr::Mat34 palm = eyemath::compose(h.grip.pose, glove);
     bw_render_eye_neighbours().adjustGlovePose(hand, &palm);
     const pcvr::Mat34 world = w.pose(palm);
-    const V3 X = eyemath::unit_or_zero(eyemath::axis(world, 0), 0.0f);
-    const V3 Y = eyemath::unit_or_zero(eyemath::axis(world, 1), 0.0f);
-    const V3 Z = eyemath::unit_or_zero(eyemath::axis(world, 2), 0.0f);
+    const Vec3 X = pcvr::unit_or_zero(pcvr::column(world, 0), 0.0f);
+    const Vec3 Y = pcvr::unit_or_zero(pcvr::column(world, 1), 0.0f);
+    const Vec3 Z = pcvr::unit_or_zero(pcvr::column(world, 2), 0.0f);
     float measured = 0.0f;
     const float e =
         bw_render_eye_neighbours().gloveBackHeight(hand, &measured) ? measured + 0.003f : kMeasuredBackHeight;
-    const V3 c = eyemath::position(world) + Y * (e * w.k) - Z * (0.007f * w.k);
+    const Vec3 c = pcvr::position(world) + Y * (e * w.k) - Z * (0.007f * w.k);
     add_quad(*quad, c, X * half, Z * half);
 }
 
@@ -262,18 +262,17 @@ void bw_render_add_test_marks(bool inWorld) {
     const pcvr::FrameState* f = bw_vr_frame();
     const eyemath::WorldMap w = eyemath::world_map();
     const pcvr::Mat34 head = w.pose(f->head.pose);
-    const V3 X = eyemath::unit_or_zero(eyemath::axis(head, 0)), Y = eyemath::unit_or_zero(eyemath::axis(head, 1));
-    const V3 Z = eyemath::unit_or_zero(eyemath::axis(head, 2));
+    const Vec3 X = pcvr::unit_or_zero(pcvr::column(head, 0)), Y = pcvr::unit_or_zero(pcvr::column(head, 1));
+    const Vec3 Z = pcvr::unit_or_zero(pcvr::column(head, 2));
     const float k = w.k;
-    const V3 o = eyemath::position(head) - Y * (0.04f * k) - Z * (0.35f * k);
+    const Vec3 o = pcvr::position(head) - Y * (0.04f * k) - Z * (0.35f * k);
     // A dark disc of 29 head-facing strips behind the dots.
     const float r = 0.088f * k, strip = 2.0f * r / 29.0f;
     for (int i = 0; i < 29; ++i) {
         const float y = (static_cast<float>(i) + 0.5f) * strip - r;
         const float half = std::sqrt(std::fmax(r * r - y * y, 0.0f));
-        const V3 a = o + Y * y - X * half, b = o + Y * y + X * half;
-        const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
-        bw_render_add_line(from, to, 0x101418B0u, strip * 1.04f);
+        const Vec3 a = o + Y * y - X * half, b = o + Y * y + X * half;
+        bw_render_add_line(a, b, 0x101418B0u, strip * 1.04f);
     }
     struct Dot {
         float degrees;
@@ -286,7 +285,7 @@ void bw_render_add_test_marks(bool inWorld) {
                                  {18.0f, 0xF4F4F4FFu}};
     for (const Dot& d : kDots) {
         const float a = d.degrees * 0.017453292f;
-        const V3 p = o + X * (0.058f * k * std::cos(a)) + Y * (0.058f * k * std::sin(a)) + Z * (0.004f * k);
+        const Vec3 p = o + X * (0.058f * k * std::cos(a)) + Y * (0.058f * k * std::sin(a)) + Z * (0.004f * k);
         const bool big = d.degrees == 162.0f;
         append(Mark{p.x, p.y, p.z, d.colour, (big ? 0.044f : 0.032f) * k, big ? 1 : 0});
     }

@@ -17,7 +17,7 @@
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
 
-using eyemath::V3;
+using pcvr::Vec3;
 
 namespace {
 
@@ -46,11 +46,11 @@ OverlaysState& state() {
     return s;
 }
 
-void push_vertex(OverlayVertexList& list, V3 p, const float attr[4]) {
+void push_vertex(OverlayVertexList& list, Vec3 p, const float attr[4]) {
     list.insert(list.end(), {p.x, p.y, p.z, attr[0], attr[1], attr[2], attr[3]});
 }
 
-void push_quad(OverlayVertexList& list, const V3 c[4], const float attr[4][4]) {
+void push_quad(OverlayVertexList& list, const Vec3 c[4], const float attr[4][4]) {
     for (int i : {0, 1, 2, 0, 2, 3}) push_vertex(list, c[i], attr[i]);
 }
 
@@ -186,17 +186,17 @@ void bw_render_draw_vertex_list(const float* floats, size_t count) {
 }
 
 void bw_render_add_centred_quad(OverlayVertexList& list, const pcvr::Mat34& pose, float a, float b) {
-    const V3 x = eyemath::axis(pose, 0), y = eyemath::axis(pose, 1), o = eyemath::position(pose);
-    const V3 c[4] = {o - x * a - y * b, o + x * a - y * b, o + x * a + y * b, o - x * a + y * b};
+    const Vec3 x = pcvr::column(pose, 0), y = pcvr::column(pose, 1), o = pcvr::position(pose);
+    const Vec3 c[4] = {o - x * a - y * b, o + x * a - y * b, o + x * a + y * b, o - x * a + y * b};
     const float uv[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
     push_quad(list, c, uv);
 }
 
 void bw_render_add_rect_quad(OverlayVertexList& list, const pcvr::Mat34& pose, float x0, float y0, float x1, float y1,
                              float z, const OverlayTexRect* tex, const float colour[4]) {
-    const V3 x = eyemath::axis(pose, 0), y = eyemath::axis(pose, 1), zz = eyemath::axis(pose, 2) * z;
-    const V3 o = eyemath::position(pose) + zz;
-    const V3 c[4] = {o + x * x0 + y * y0, o + x * x1 + y * y0, o + x * x1 + y * y1, o + x * x0 + y * y1};
+    const Vec3 x = pcvr::column(pose, 0), y = pcvr::column(pose, 1), zz = pcvr::column(pose, 2) * z;
+    const Vec3 o = pcvr::position(pose) + zz;
+    const Vec3 c[4] = {o + x * x0 + y * y0, o + x * x1 + y * y0, o + x * x1 + y * y1, o + x * x0 + y * y1};
     float attr[4][4];
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 4; ++k) attr[i][k] = colour ? colour[k] : 0.0f;

@@ -17,7 +17,7 @@
 
 namespace {
 
-using eyemath::V3;
+using pcvr::Vec3;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = 180.0f / kPi;
@@ -85,14 +85,14 @@ float wrap(float a) {
 // game units) and the inverse, world to head.
 struct HeadInWorld {
     pcvr::Mat34 pose;
-    V3 toHead(V3 p) const {
-        const V3 d = p - eyemath::position(pose);
-        return {eyemath::dot(eyemath::axis(pose, 0), d), eyemath::dot(eyemath::axis(pose, 1), d),
-                eyemath::dot(eyemath::axis(pose, 2), d)};
+    Vec3 toHead(Vec3 p) const {
+        const Vec3 d = p - pcvr::position(pose);
+        return {pcvr::dot(pcvr::column(pose, 0), d), pcvr::dot(pcvr::column(pose, 1), d),
+                pcvr::dot(pcvr::column(pose, 2), d)};
     }
-    V3 directionToHead(V3 v) const {
-        return {eyemath::dot(eyemath::axis(pose, 0), v), eyemath::dot(eyemath::axis(pose, 1), v),
-                eyemath::dot(eyemath::axis(pose, 2), v)};
+    Vec3 directionToHead(Vec3 v) const {
+        return {pcvr::dot(pcvr::column(pose, 0), v), pcvr::dot(pcvr::column(pose, 1), v),
+                pcvr::dot(pcvr::column(pose, 2), v)};
     }
 };
 
@@ -101,13 +101,13 @@ HeadInWorld head_in_world() { return {eyemath::world_map().pose(bw_vr_frame()->h
 // The heading of the head's forward axis (the game's yaw convention: 0 along
 // +z, growing toward +x); looking straight up or down keeps the last one.
 float head_yaw(const HeadInWorld& h, float last) {
-    const V3 f = eyemath::axis(h.pose, 2) * -1.0f;
+    const Vec3 f = pcvr::column(h.pose, 2) * -1.0f;
     if (std::sqrt(f.x * f.x + f.z * f.z) < 1e-4f) return last;
     return wrap(std::atan2(f.x, f.z));
 }
 
 float head_pitch(const HeadInWorld& h) {
-    const V3 f = eyemath::axis(h.pose, 2) * -1.0f;
+    const Vec3 f = pcvr::column(h.pose, 2) * -1.0f;
     return std::asin(std::clamp(f.y, -1.0f, 1.0f)) + 0.0f; // level reads 0, not -0
 }
 
@@ -197,15 +197,15 @@ void update_body(OwnShadowState& s, const void* captain, const HeadInWorld& head
 // Head space from the world, with the body turned about the vertical axis
 // through the feet by the offset first (row-major). The casters arrive in
 // head space, so the turn is taken there: head to world, turn, back.
-void caster_space(const HeadInWorld& h, V3 feet, float offset, float out[16]) {
+void caster_space(const HeadInWorld& h, Vec3 feet, float offset, float out[16]) {
     const float c = std::cos(offset), sn = std::sin(offset);
-    auto turned = [&](V3 v) { return V3{v.x * c + v.z * sn, v.y, -v.x * sn + v.z * c}; };
-    const V3 x = eyemath::axis(h.pose, 0), y = eyemath::axis(h.pose, 1), z = eyemath::axis(h.pose, 2);
-    const V3 p = eyemath::position(h.pose);
+    auto turned = [&](Vec3 v) { return Vec3{v.x * c + v.z * sn, v.y, -v.x * sn + v.z * c}; };
+    const Vec3 x = pcvr::column(h.pose, 0), y = pcvr::column(h.pose, 1), z = pcvr::column(h.pose, 2);
+    const Vec3 p = pcvr::position(h.pose);
     // Column k of the result: the head axis k turned, in head coordinates;
     // the translation: the head's origin carried the same way.
-    const V3 cols[3] = {h.directionToHead(turned(x)), h.directionToHead(turned(y)), h.directionToHead(turned(z))};
-    const V3 origin = h.toHead(feet + turned(p - feet));
+    const Vec3 cols[3] = {h.directionToHead(turned(x)), h.directionToHead(turned(y)), h.directionToHead(turned(z))};
+    const Vec3 origin = h.toHead(feet + turned(p - feet));
     for (int r = 0; r < 3; ++r) {
         const float* axes[3] = {&cols[0].x, &cols[1].x, &cols[2].x};
         for (int k = 0; k < 3; ++k) out[r * 4 + k] = axes[k][r];
@@ -233,11 +233,11 @@ void store_values(OwnShadowState& s, float strength, const OwnShadowLight& light
     std::fflush(stdout);
 }
 
-void trace(OwnShadowState& s, V3 feet, const HeadInWorld& h, const float sun[3], const float sphere[4]) {
+void trace(OwnShadowState& s, Vec3 feet, const HeadInWorld& h, const float sun[3], const float sphere[4]) {
     const pcvr::FrameState& f = *bw_vr_frame();
     if (!s.traceOn || s.tracedFrame == f.frameNumber) return;
     s.tracedFrame = f.frameNumber;
-    const V3 eye = eyemath::position(h.pose);
+    const Vec3 eye = pcvr::position(h.pose);
     const float upm = std::max(eyemath::world_map().k, 0.001f);
     float facing = 0.0f;
     const bool known = bw_render_neighbours().activeCaptainFacing(&facing);
@@ -288,9 +288,9 @@ bool bw_render_own_shadow(const void* captain, float x, float y, float z) {
     OwnShadowLight light;
     if (!bw_render_own_shadow_light(sky.sunDir, &light) || light.strength <= 0.01f) return false;
     const HeadInWorld head = head_in_world();
-    const V3 feet{x, y, z};
-    const V3 l = head.directionToHead({light.direction[0], light.direction[1], light.direction[2]});
-    const V3 c = head.toHead({x, y + kCasterAbove, z});
+    const Vec3 feet{x, y, z};
+    const Vec3 l = head.directionToHead({light.direction[0], light.direction[1], light.direction[2]});
+    const Vec3 c = head.toHead({x, y + kCasterAbove, z});
     const float sun[3] = {l.x, l.y, l.z};
     const float sphere[4] = {c.x, c.y, c.z, kCasterRadius};
     update_body(s, captain, head);

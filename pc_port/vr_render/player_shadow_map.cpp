@@ -12,6 +12,7 @@
 #include "pc_port/gx/gx_fixed.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_shaders.h"
+#include "pc_port/vr/vr_vec3.h"
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/gx/hooks/present.h"
@@ -105,14 +106,6 @@ bool invert(const float m[16], float out[16]) {
     if (!(std::fabs(det) > 1e-30)) return false;
     for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(inv[i] / det);
     return true;
-}
-
-float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross3(const float a[3], const float b[3], float out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
 bool debug_casters() {
@@ -217,12 +210,12 @@ void restore_translator() {
     pc_gx_post_invalidate_translator_state();
 }
 
-void log_first_map(const PlayerShadowState& s, const float light[3]) {
+void log_first_map(const PlayerShadowState& s, pcvr::Vec3 light) {
     std::printf(
         "[VR shadow] the player's shadow: %d draws of his model, %.0f units round him, the sun at (%.2f %.2f "
         "%.2f) in head space\n",
-        s.result.draws, static_cast<double>(2.0f * s.sphere[3]), static_cast<double>(light[0]),
-        static_cast<double>(light[1]), static_cast<double>(light[2]));
+        s.result.draws, static_cast<double>(2.0f * s.sphere[3]), static_cast<double>(light.x),
+        static_cast<double>(light.y), static_cast<double>(light.z));
     std::fflush(stdout);
 }
 
@@ -269,28 +262,28 @@ void bw_render_reset_shadow_capture() {
 }
 
 bool bw_render_player_shadow_light(const float sun[3], const float sphere[4], float out[16]) {
-    const float length = std::sqrt(dot3(sun, sun));
+    const pcvr::Vec3 centre = pcvr::Vec3::of(sphere);
+    const float length = pcvr::length(pcvr::Vec3::of(sun));
     if (!(length > 0.0001f)) return false;
-    const float L[3] = {sun[0] / length, sun[1] / length, sun[2] / length};
-    const bool steep = std::fabs(L[1]) > 0.9f;
-    const float up[3] = {steep ? 1.0f : 0.0f, steep ? 0.0f : 1.0f, 0.0f};
-    float R[3], U[3];
-    cross3(up, L, R);
-    float r = std::sqrt(dot3(R, R));
+    const pcvr::Vec3 L = pcvr::Vec3::of(sun) / length;
+    const bool steep = std::fabs(L.y) > 0.9f;
+    const pcvr::Vec3 up{steep ? 1.0f : 0.0f, steep ? 0.0f : 1.0f, 0.0f};
+    pcvr::Vec3 R = pcvr::cross(up, L);
+    float r = pcvr::length(R);
     if (!(r > 0.00001f)) r = 1.0f;
-    for (float& v : R) v /= r;
-    cross3(L, R, U);
+    R = R / r;
+    const pcvr::Vec3 U = pcvr::cross(L, R);
     const float m = sphere[3], texel = 2.0f * m / static_cast<float>(kPlayerShadowMapSize);
-    const float x0 = texel * std::floor(dot3(R, sphere) / texel);
-    const float y0 = texel * std::floor(dot3(U, sphere) / texel);
-    const float d = dot3(L, sphere);
+    const float x0 = texel * std::floor(pcvr::dot(R, centre) / texel);
+    const float y0 = texel * std::floor(pcvr::dot(U, centre) / texel);
+    const float d = pcvr::dot(L, centre);
     // Depth runs along -L: the near plane at L.P = d + m, the far one at
     // L.P = d - 400.
     const float range = m + kPlayerShadowDepthReach;
     const float rows[3][4] = {
-        {R[0] / m, R[1] / m, R[2] / m, -x0 / m},
-        {U[0] / m, U[1] / m, U[2] / m, -y0 / m},
-        {-2.0f * L[0] / range, -2.0f * L[1] / range, -2.0f * L[2] / range, 2.0f * (d + m) / range - 1.0f}};
+        {R.x / m, R.y / m, R.z / m, -x0 / m},
+        {U.x / m, U.y / m, U.z / m, -y0 / m},
+        {-2.0f * L.x / range, -2.0f * L.y / range, -2.0f * L.z / range, 2.0f * (d + m) / range - 1.0f}};
     for (int c = 0; c < 4; ++c) {
         for (int row = 0; row < 3; ++row) out[c * 4 + row] = rows[row][c];
         out[c * 4 + 3] = c == 3 ? 1.0f : 0.0f;
@@ -319,9 +312,8 @@ void bw_render_draw_player_shadow_map() {
     r.bias = 0.3f / (s.sphere[3] + kPlayerShadowDepthReach);
     if (!r.valid || s.firstMapLogged) return;
     s.firstMapLogged = true;
-    const float n = std::sqrt(dot3(s.sun, s.sun));
-    const float L[3] = {s.sun[0] / n, s.sun[1] / n, s.sun[2] / n};
-    log_first_map(s, L);
+    const pcvr::Vec3 sun = pcvr::Vec3::of(s.sun);
+    log_first_map(s, sun / pcvr::length(sun));
 }
 
 const PlayerShadowResult& bw_render_player_shadow_result() { return state().result; }

@@ -73,7 +73,7 @@ bool track_cut(Camera* camera) {
         c.movement = 0.0f;
         return false;
     }
-    const float moved = (position - c.position).length(), dot = forward.dot(c.forward);
+    const float moved = pcvr::length(position - c.position), dot = pcvr::dot(forward, c.forward);
     const float upm = bw_render_units_per_metre();
     c.position = position;
     const Vec3 was = c.forward;
@@ -85,7 +85,7 @@ bool track_cut(Camera* camera) {
     ++c.cuts;
     c.movement = 0.0f;
     if (bw_render_popin_log_on() && c.cuts <= kCutLines) {
-        const float turned = std::acos(std::clamp(forward.dot(was), -1.0f, 1.0f)) * 57.29578f;
+        const float turned = std::acos(std::clamp(pcvr::dot(forward, was), -1.0f, 1.0f)) * 57.29578f;
         std::printf("[popin] the scene camera cut %u: %.1f m, %.0f deg in a tick\n", c.cuts, moved / upm, turned);
         std::fflush(stdout);
     }
@@ -184,10 +184,10 @@ void bw_render_set_cull_planes(Camera* camera, const float position[3], const fl
     const Vec3 normals[4] = {r * std::cos(a) + f * std::sin(a), r * -std::cos(a) + f * std::sin(a),
                              u * std::cos(b) + f * std::sin(b), u * -std::cos(b) + f * std::sin(b)};
     for (int i = 0; i < 4; ++i)
-        camera->objects[i] = Plane(normals[i].x, normals[i].y, normals[i].z, normals[i].dot(apex));
+        camera->objects[i] = Plane(normals[i].x, normals[i].y, normals[i].z, pcvr::dot(normals[i], apex));
     const Vec3 farPoint = p + f * bw_render_popin_camera_cull_distance(camera);
-    camera->objects[4] = Plane(-f.x, -f.y, -f.z, (f * -1.0f).dot(farPoint));
-    camera->objects[5] = Plane(f.x, f.y, f.z, f.dot(apex));
+    camera->objects[4] = Plane(-f.x, -f.y, -f.z, pcvr::dot(f * -1.0f, farPoint));
+    camera->objects[5] = Plane(f.x, f.y, f.z, pcvr::dot(f, apex));
     for (int i = 6; i < camera->num; ++i) camera->objects[i] = Plane(0.0f, 1.0f, 0.0f, -1e30f);
 }
 

@@ -97,7 +97,8 @@ void build_eyes(EyeCache& c) {
 // radius behind any of them, or wholly behind the eye, is out of its view.
 bool in_eye(const EyeVolume& e, const Vec3& centre, float radius) {
     const Vec3 d = centre - e.frame.position;
-    const float x = d.dot(e.frame.right), y = d.dot(e.frame.up), z = d.dot(e.frame.back), depth = -z;
+    const float x = pcvr::dot(d, e.frame.right), y = pcvr::dot(d, e.frame.up), z = pcvr::dot(d, e.frame.back),
+                depth = -z;
     if (z > radius) return false;
     return (x - depth * e.tl) * e.nl >= -radius && (depth * e.tr - x) * e.nr >= -radius &&
            (y - depth * e.tb) * e.nb >= -radius && (depth * e.tt - y) * e.nt >= -radius;
@@ -177,7 +178,7 @@ int bw_render_sphere_in_eyes(float x, float y, float z, float radius, float* met
     build_eyes(c);
     if (!c.usable) return -1;
     const Vec3 centre{x, y, z}, d = centre - c.head;
-    const float length = d.length(), ahead = d.dot(c.sight);
+    const float length = pcvr::length(d), ahead = pcvr::dot(d, c.sight);
     if (metres) *metres = length / c.unitsPerMetre;
     if (along) *along = ahead;
     if (angleDeg) *angleDeg = angle_off(length, ahead);
@@ -200,12 +201,12 @@ void bw_render_popin_tally(float cullDistance) {
         const Vec3 centre{r.x, r.y, r.z};
         if (!in_eye(c.eyes[0], centre, r.radius) && !in_eye(c.eyes[1], centre, r.radius)) continue;
         const Vec3 d = centre - c.head;
-        const float along = d.dot(c.sight);
+        const float along = pcvr::dot(d, c.sight);
         if (cullDistance > 0.0f && along - r.radius > cullDistance) {
             ++w.beyond;
             continue;
         }
-        note_hole(s, r, d.length(), along);
+        note_hole(s, r, pcvr::length(d), along);
     }
     s.holes.clear();
     if (w.leftOut > before) ++w.viewsWithHoles;

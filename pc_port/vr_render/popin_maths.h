@@ -1,20 +1,14 @@
-// The small vector maths the headset's culling, hole log and shoulder view
-// share, and the head (or an eye) carried from the room into the game world.
+// The headset's culling, hole log and shoulder view share the VR modules'
+// vector (named here for them), and the head (or an eye) carried from the room into the game world.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_vec3.h"
 
-struct Vec3 {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
-    Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
-    Vec3 operator*(float k) const { return {x * k, y * k, z * k}; }
-    float dot(const Vec3& o) const { return x * o.x + y * o.y + z * o.z; }
-    float length() const { return std::sqrt(dot(*this)); }
-};
+using pcvr::Vec3;
 
 // A pose in the game world: position and its right, up and backward axes.
 struct PopinWorldFrame {

@@ -237,7 +237,7 @@ void ground_clearance(Smoothing& m, const Vec3& target, const Vec3& goal, float 
 
 float wall_pull(Smoothing& m, const Vec3& pivot, const Vec3& eye, float dt, float mm) {
     const float r = bw_render_stream_wall_fraction(&pivot.x, &eye.x);
-    const float d = (eye - pivot).length();
+    const float d = pcvr::length(eye - pivot);
     float w = 1.0f;
     if (r < 1.0f && d > 0.001f) w = std::max(0.45f * mm / d, std::min(1.0f, (r * d - 0.25f * mm) / d));
     if (w < m.wallFraction)
@@ -269,7 +269,7 @@ void camera_log(const Smoothing& m, const Vec3& feet, float facing, const Vec3& 
         "[VR stream] camera: feet (%.1f %.1f %.1f) facing %.0f, eye (%.1f %.1f %.1f) looks (%.2f %.2f "
         "%.2f), %.2f m back, lift %.2f m, wall %.2f\n",
         feet.x, feet.y, feet.z, wrap(facing) * 57.29578f, eye.x, eye.y, eye.z, look.x, look.y, look.z,
-        flat.length() / mm, m.lift / mm, m.wallFraction);
+        pcvr::length(flat) / mm, m.lift / mm, m.wallFraction);
     std::fflush(stdout);
 }
 
@@ -286,7 +286,7 @@ void place_camera(StreamState& s, const float* feetIn, float facing) {
     const float mm = metre();
     const Vec3 feet{feetIn[0], feetIn[1], feetIn[2]};
     const float target = wrap(facing + kPi);
-    if (!m.positionValid || (feet - m.feet).length() > 3.0f * mm) {
+    if (!m.positionValid || pcvr::length(feet - m.feet) > 3.0f * mm) {
         m.positionValid = true;
         m.feet = feet;
         m.lift = 0.0f;
@@ -440,12 +440,12 @@ float bw_render_stream_ground_height(float x, float y, float z) {
 float bw_render_stream_wall_fraction(const float from[3], const float to[3]) {
     if (!from || !to) return 1.0f;
     const Vec3 a{from[0], from[1], from[2]}, b{to[0], to[1], to[2]}, d = b - a;
-    const float length = d.length();
+    const float length = pcvr::length(d);
     if (length < 0.5f) return 1.0f;
     float hit[3] = {};
     if (!bw_render_view_calls().segmentHit(from, to, hit)) return 1.0f;
     const Vec3 h{hit[0], hit[1], hit[2]};
-    return std::clamp((h - a).dot(d) / (length * length), 0.0f, 1.0f);
+    return std::clamp(pcvr::dot(h - a, d) / (length * length), 0.0f, 1.0f);
 }
 
 StreamFrame& bw_render_stream_frame() { return state().frame; }

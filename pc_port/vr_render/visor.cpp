@@ -136,14 +136,14 @@ void bw_render_fog_visor(float amount) {
 
 void bw_render_update_visor_for_frame(float dt, bool worldDrawn) {
     const SkyState sky = bw_render_sky_at_hour();
-    eyemath::V3 sun{sky.sunDir[0], sky.sunDir[1], sky.sunDir[2]};
-    if (eyemath::length(sun) > 1e-6f) sun = sun * (1.0f / eyemath::length(sun));
+    pcvr::Vec3 sun{sky.sunDir[0], sky.sunDir[1], sky.sunDir[2]};
+    if (pcvr::length(sun) > 1e-6f) sun = sun * (1.0f / pcvr::length(sun));
     const float elevation = std::asin(std::clamp(sun.y, -1.0f, 1.0f)) * 57.29578f;
     // Into head space: the transpose of the head's rotation in the world.
     const pcvr::Mat34 head =
         bw_vr_world_mapping()->mapped ? eyemath::world_map().pose(bw_vr_frame()->head.pose) : bw_vr_frame()->head.pose;
-    const float inHead[3] = {eyemath::dot(eyemath::axis(head, 0), sun), eyemath::dot(eyemath::axis(head, 1), sun),
-                             eyemath::dot(eyemath::axis(head, 2), sun)};
+    const float inHead[3] = {pcvr::dot(pcvr::column(head, 0), sun), pcvr::dot(pcvr::column(head, 1), sun),
+                             pcvr::dot(pcvr::column(head, 2), sun)};
     bw_render_update_visor(dt, worldDrawn, inHead, elevation, bw_render_neighbours().inCave());
 }
 

@@ -287,8 +287,8 @@ void bw_render_end_world_pass_hook() { bw_render_end_world_pass_if_open(); }
 
 const float* bw_render_last_eye_views() { return state().lastEyeViews; }
 
-void bw_render_add_line(const float a[3], const float b[3], uint32_t colour, float width) {
-    if (!bw_vr_active() || !a || !b) return;
+void bw_render_add_line(pcvr::Vec3 a, pcvr::Vec3 b, uint32_t colour, float width) {
+    if (!bw_vr_active()) return;
     WorldHooksState& st = state();
     if (bw_render_queued_lines() >= kVrLineLimit) {
         if (!st.linesFullLogged) {
@@ -301,23 +301,18 @@ void bw_render_add_line(const float a[3], const float b[3], uint32_t colour, flo
     }
     float head[3];
     head_in_world(head);
-    const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const float v[3] = {head[0] - a[0], head[1] - a[1], head[2] - a[2]};
-    float s[3] = {d[1] * v[2] - d[2] * v[1], d[2] * v[0] - d[0] * v[2], d[0] * v[1] - d[1] * v[0]};
-    const float len = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    pcvr::Vec3 side = pcvr::cross(b - a, pcvr::Vec3::of(head) - a);
+    const float len = pcvr::length(side);
     if (!(len >= 1e-6f)) return; // along the line of sight, or not a number
-    for (float& c : s) c *= width * 0.5f / len;
-    const float corner[4][3] = {{a[0] - s[0], a[1] - s[1], a[2] - s[2]},
-                                {a[0] + s[0], a[1] + s[1], a[2] + s[2]},
-                                {b[0] + s[0], b[1] + s[1], b[2] + s[2]},
-                                {b[0] - s[0], b[1] - s[1], b[2] - s[2]}};
+    side = side * (width * 0.5f / len);
+    const pcvr::Vec3 corner[4] = {a - side, a + side, b + side, b - side};
     const float rgba[4] = {
         static_cast<float>((colour >> 24) & 0xFF) / 255.0f, static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
         static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f};
     const PcHostHeapScope host_heap;
     std::vector<float>& q = bw_render_frame_lists().lineVertices;
     for (int i : {0, 1, 2, 0, 2, 3}) {
-        q.insert(q.end(), corner[i], corner[i] + 3);
+        q.insert(q.end(), {corner[i].x, corner[i].y, corner[i].z});
         q.insert(q.end(), rgba, rgba + 4);
     }
 }

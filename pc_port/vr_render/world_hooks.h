@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pc_port/vr/vr_vec3.h"
+
 class Q3DModel;
 struct VrWorldPass;
 
@@ -25,7 +27,7 @@ const float* bw_render_last_eye_views();
 // Queues a head-facing strip from `from` to `to` (world units) for this
 // headset frame; at most kVrLineLimit lines a frame.
 constexpr int32_t kVrLineLimit = 16384;
-void bw_render_add_line(const float from[3], const float to[3], uint32_t colour, float width);
+void bw_render_add_line(pcvr::Vec3 from, pcvr::Vec3 to, uint32_t colour, float width);
 int32_t bw_render_queued_lines();
 
 // In VR the game's flat picture is 1600 x 900, 2048 x 1152 (answering true)

@@ -98,21 +98,19 @@ void marks(const float target[3]) {
     const float u = bw_vr_world_mapping()->unitsPerMetre;
     const uint32_t ring = 0x40E0FFA0u, post = 0x40E0FFC0u, even = 0xFFE040E0u;
     const float y = target[1] + kMouthHeight + 0.3f;
+    const pcvr::Vec3 t = pcvr::Vec3::of(target);
     for (int i = 0; i < 64; ++i) {
         const float a0 = 2.0f * kViewPi * i / 64.0f, a1 = 2.0f * kViewPi * (i + 1) / 64.0f;
-        const float p0[3] = {target[0] + 20.0f * std::cos(a0), y, target[2] + 20.0f * std::sin(a0)};
-        const float p1[3] = {target[0] + 20.0f * std::cos(a1), y, target[2] + 20.0f * std::sin(a1)};
+        const pcvr::Vec3 p0{t.x + 20.0f * std::cos(a0), y, t.z + 20.0f * std::sin(a0)};
+        const pcvr::Vec3 p1{t.x + 20.0f * std::cos(a1), y, t.z + 20.0f * std::sin(a1)};
         g.addLine(p0, p1, ring, 0.02f * u);
     }
-    const float top[3] = {target[0], target[1] + 60.0f, target[2]};
-    g.addLine(target, top, post, 0.015f * u);
+    g.addLine(t, {t.x, t.y + 60.0f, t.z}, post, 0.015f * u);
     for (int i = 1; i <= 6; ++i) {
-        const float h = target[1] + 10.0f * i;
+        const float h = t.y + 10.0f * i;
         const uint32_t c = i % 2 == 0 ? even : post;
-        const float ax[3] = {target[0] - 3.0f, h, target[2]}, bx[3] = {target[0] + 3.0f, h, target[2]};
-        const float az[3] = {target[0], h, target[2] - 3.0f}, bz[3] = {target[0], h, target[2] + 3.0f};
-        g.addLine(ax, bx, c, 0.02f * u);
-        g.addLine(az, bz, c, 0.02f * u);
+        g.addLine({t.x - 3.0f, h, t.z}, {t.x + 3.0f, h, t.z}, c, 0.02f * u);
+        g.addLine({t.x, h, t.z - 3.0f}, {t.x, h, t.z + 3.0f}, c, 0.02f * u);
     }
 }
 

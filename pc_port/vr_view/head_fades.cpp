@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pc_port/vr/vr_vec3.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/body_depth.h"
 #include "pc_port/vr_view/view.h"
@@ -41,8 +42,6 @@ constexpr int kLeftOut[] = {16, 20, 21, 22, 46, 47, 48, 49, 50, 51, 52, 77, 80, 
 
 bool leftOut(int type) { return std::find(std::begin(kLeftOut), std::end(kLeftOut), type) != std::end(kLeftOut); }
 
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
 void emptySlots() {
     for (BodySlot& slot : g_fade.slots) slot = BodySlot{};
     g_fade.clearTime = 1.0f;
@@ -71,7 +70,7 @@ float groundFade(const float eye[3], float u, float* over) {
 
 // The wall check and the lean hold; answers the wall's fade.
 float wallCheck(ViewState& s, const float eye[3], float u, float offReference, double now) {
-    const float lean = length3(s.lean);
+    const float lean = pcvr::length(pcvr::Vec3::of(s.lean));
     float n = -100.0f;
     if (lean > 0.0f || offReference > 0.05f) {
         const float r = bw_view_wall_ray(eye[0], eye[1], eye[2], 0.15f * u);
@@ -308,8 +307,9 @@ void bw_view_head_checks(float dt) {
             "[VR comfort] f %llu eye %.2f m over the ground, past the captain %.2f m, wall face %.2f m, body "
             "%.2f m, off %.2f m walking %d state %d | fades: ground/wall/body %.2f stray %.2f total %.2f | "
             "carried %.2f (forced %.2f m/s, avg %.2f)\n",
-            static_cast<unsigned long long>(f.frameNumber), over, length3(s.lean) / u, s.wallDistance, depth, off,
-            walking ? 1 : 0, id, groundWallBody, stray, total, s.cameraVignette, s.straySpeed, s.strayAverage);
+            static_cast<unsigned long long>(f.frameNumber), over, pcvr::length(pcvr::Vec3::of(s.lean)) / u,
+            s.wallDistance, depth, off, walking ? 1 : 0, id, groundWallBody, stray, total, s.cameraVignette,
+            s.straySpeed, s.strayAverage);
     }
     faceWallRun(s);
 }

@@ -88,13 +88,14 @@ int castArc(const pcvr::HandState& hand, float u) {
 void drawArc(float u) {
     const ViewGame& g = bw_view_game();
     const uint32_t colour = g_tele.targetGood ? 0x8fffa0e0u : 0xff6a5ac0u;
-    for (int i = 1; i < g_tele.arcCount; ++i) g.addLine(g_tele.arc[i - 1], g_tele.arc[i], colour, 0.012f * u);
+    for (int i = 1; i < g_tele.arcCount; ++i)
+        g.addLine(pcvr::Vec3::of(g_tele.arc[i - 1]), pcvr::Vec3::of(g_tele.arc[i]), colour, 0.012f * u);
     if (!g_tele.targetGood) return;
     for (int i = 0; i < 12; ++i) {
         const float a0 = static_cast<float>(i) * 30.0f * kViewPi / 180.0f, a1 = a0 + 30.0f * kViewPi / 180.0f;
         const float r = 0.22f * u, y = g_tele.landing[1] + 0.4f;
-        const float from[3] = {g_tele.landing[0] + r * std::cos(a0), y, g_tele.landing[2] + r * std::sin(a0)};
-        const float to[3] = {g_tele.landing[0] + r * std::cos(a1), y, g_tele.landing[2] + r * std::sin(a1)};
+        const pcvr::Vec3 from{g_tele.landing[0] + r * std::cos(a0), y, g_tele.landing[2] + r * std::sin(a0)};
+        const pcvr::Vec3 to{g_tele.landing[0] + r * std::cos(a1), y, g_tele.landing[2] + r * std::sin(a1)};
         g.addLine(from, to, colour, 0.014f * u);
     }
 }

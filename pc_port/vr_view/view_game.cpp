@@ -22,7 +22,7 @@ bool noCamera(float*) { return false; }
 bool noCopy(int, const float*, const float (*)[4], float*) { return false; }
 void noKnock(float, float) {}
 bool noPlace(const float*, float) { return false; }
-void noLine(const float*, const float*, uint32_t, float) {}
+void noLine(pcvr::Vec3, pcvr::Vec3, uint32_t, float) {}
 
 ViewGame standins() {
     ViewGame t{};

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "pc_port/vr/vr_vec3.h"
 #include "pc_port/vr_view/view.h"
 
 struct ViewCaptain {
@@ -51,7 +52,7 @@ struct ViewGame {
     bool (*copyListener)(int camera, const float position[3], const float matrix[3][4], float* oldPosition);
     void (*knockBack)(float vx, float vz);
     bool (*placeCaptain)(const float position[3], float facing);
-    void (*addLine)(const float from[3], const float to[3], uint32_t colour, float width);
+    void (*addLine)(pcvr::Vec3 from, pcvr::Vec3 to, uint32_t colour, float width);
     // Neighbouring views: the tabletop takes the camera first, then the nap
     // view (1 taken, 2 just ended).
     bool (*tabletopCamera)(float x, float y, float z, float view[3][4], float* fovy, float* aspect, float* nearZ);

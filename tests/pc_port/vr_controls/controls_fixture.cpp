@@ -224,8 +224,8 @@ PlayNeighbours recorderTable() {
     };
     t.showSkipNote = [](int32_t) { ++r().skipNotes; };
     t.requestCapture = [](const char* name) { r().captures.emplace_back(name); };
-    t.addLine = [](const float from[3], const float to[3], uint32_t colour, float width) {
-        Recorder::Line l{{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, colour, width};
+    t.addLine = [](pcvr::Vec3 from, pcvr::Vec3 to, uint32_t colour, float width) {
+        Recorder::Line l{{from.x, from.y, from.z}, {to.x, to.y, to.z}, colour, width};
         r().lines.push_back(l);
     };
     return t;

@@ -33,10 +33,7 @@ protected:
         h.grip.pose.m[2][3] = h.aim.pose.m[2][3] = z;
     }
     void grabPoint(int hand, float out[3]) {
-        const float local[3] = {0.0f, -0.022f, 0.0f};
-        float room[3];
-        bw_play_hand_point(frame().hands[hand], hand, local, room);
-        bw_play_room_to_world(room, out);
+        bw_play_room_to_world(bw_play_hand_point(frame().hands[hand], hand, {0.0f, -0.022f, 0.0f})).store(out);
     }
     // Closes the right hand's trigger at the time and returns the log.
     std::string press(double t) {
@@ -157,10 +154,7 @@ TEST_F(GrabThrowTest, TheReachGoesFromTheShoulderOrAlongThePointing) {
     aim.m[0][0] = 0.0f, aim.m[0][2] = 1.0f;
     aim.m[2][0] = -1.0f, aim.m[2][2] = 0.0f;
     float palm[3];
-    const float local[3] = {0.0f, 0.0f, 0.0f};
-    float room[3];
-    bw_play_hand_point(frame().hands[1], 1, local, room);
-    bw_play_room_to_world(room, palm);
+    bw_play_room_to_world(bw_play_hand_point(frame().hands[1], 1, {0.0f, 0.0f, 0.0f})).store(palm);
     float d[3];
     bw_play_reach_direction(1, palm, d);
     // From the right shoulder (0.17 m right, 0.22 m down) out to the palm.

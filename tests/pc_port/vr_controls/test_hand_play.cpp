@@ -79,7 +79,7 @@ TEST_F(HandPlayTest, AFarQuickThrowTargetIsPulledToItsReach) {
 }
 
 TEST_F(HandPlayTest, RingsCloseAndDiscsAreThirteenChords) {
-    const float centre[3] = {1, 2, 3}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    const pcvr::Vec3 centre{1, 2, 3}, u{1, 0, 0}, v{0, 1, 0};
     bw_play_draw_ring24(centre, u, v, 2.0f, 0xFF0000FFu, 0.5f);
     ASSERT_EQ(recorder().lines.size(), 24u);
     const Recorder::Line& last = recorder().lines.back();
@@ -93,11 +93,10 @@ TEST_F(HandPlayTest, RingsCloseAndDiscsAreThirteenChords) {
 }
 
 TEST_F(HandPlayTest, TheFacingBasisLooksAtTheHead) {
-    const float point[3] = {0, 0, -5}; // the head at the origin looks at it
-    float u[3], v[3];
-    bw_play_facing_basis(point, u, v);
-    EXPECT_NEAR(std::fabs(u[0]), 1.0f, 1e-6f);
-    EXPECT_NEAR(std::fabs(v[1]), 1.0f, 1e-6f);
+    const pcvr::Vec3 point{0, 0, -5}; // the head at the origin looks at it
+    const FacingBasis axes = bw_play_facing_basis(point);
+    EXPECT_NEAR(std::fabs(axes.u.x), 1.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(axes.v.y), 1.0f, 1e-6f);
 }
 
 } // namespace

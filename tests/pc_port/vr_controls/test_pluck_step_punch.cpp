@@ -35,10 +35,7 @@ protected:
         frame().hands[hand].aim.pose.m[1][3] += dy;
     }
     void grab(int hand, float out[3]) {
-        const float local[3] = {0.0f, -0.022f, 0.0f};
-        float room[3];
-        bw_play_hand_point(frame().hands[hand], hand, local, room);
-        bw_play_room_to_world(room, out);
+        bw_play_room_to_world(bw_play_hand_point(frame().hands[hand], hand, {0.0f, -0.022f, 0.0f})).store(out);
     }
     float u() { return bw_play_world_units(); }
     // A sprout whose stem stands `metres` to the side of the hand's grab

@@ -332,7 +332,7 @@ TEST_F(WorldPassTest, DetailNoiseTilesAndSpansTheBytes) {
 // word; a line pointing at the eye is dropped.
 TEST_F(WorldPassTest, LinesFaceTheHeadAndStopAtTheLimit) {
     bw_render_clear_frame_lists();
-    const float a[3] = {0, 0, -15.6f}, b[3] = {15.6f, 0, -15.6f};
+    const pcvr::Vec3 a{0, 0, -15.6f}, b{15.6f, 0, -15.6f};
     bw_render_add_line(a, b, 0xFF000080u, 2.0f);
     const std::vector<float>& q = bw_render_frame_lists().lineVertices;
     ASSERT_EQ(q.size(), 42u);
@@ -340,7 +340,7 @@ TEST_F(WorldPassTest, LinesFaceTheHeadAndStopAtTheLimit) {
     EXPECT_FLOAT_EQ(std::fabs(q[1]), 1.0f);
     EXPECT_FLOAT_EQ(q[3], 1.0f);
     EXPECT_NEAR(q[6], 128.0f / 255.0f, 1e-6f);
-    const float at_eye[3] = {0, 0, -31.2f};
+    const pcvr::Vec3 at_eye{0, 0, -31.2f};
     bw_render_add_line(a, at_eye, 0xFFFFFFFFu, 1.0f);
     EXPECT_EQ(bw_render_queued_lines(), 1);
 

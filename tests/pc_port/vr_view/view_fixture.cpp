@@ -88,7 +88,7 @@ bool placeCaptain(const float p[3], float facing) {
     w.captain.facing = facing;
     return true;
 }
-void addLine(const float*, const float*, uint32_t, float) { ++world().lines; }
+void addLine(pcvr::Vec3, pcvr::Vec3, uint32_t, float) { ++world().lines; }
 bool tabletopOn() { return world().tabletop; }
 bool stageHeld() { return world().stageHeld; }
 

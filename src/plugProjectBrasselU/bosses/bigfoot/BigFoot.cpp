@@ -101,7 +101,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     constraintOn();
     statusFlags &= ~uint32_t(LeaveCarcass | PlatformTrace);
     phaseTimer = 0.0f;
-    nextState = -1;
+    nextState = kNoState;
     targetPosition = homePosition;
     appearScale = 0.0f;
     deathFade = furious = fastWalk = false;

@@ -1,0 +1,53 @@
+// The three-vector every VR module works in (the runtime, the eye passes,
+// the hands and the views), with the few operations they share and the
+// columns of a pose. Header only; no state. The runtime's own records keep
+// their `float[3]` (their layout is the runtime's); `Vec3::of` and `store`
+// cross that line.
+#pragma once
+
+#include <cmath>
+
+#include "pc_port/vr/pcvr.h"
+
+namespace pcvr {
+
+struct Vec3 {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+
+    static Vec3 of(const float v[3]) { return {v[0], v[1], v[2]}; }
+    void store(float out[3]) const {
+        out[0] = x;
+        out[1] = y;
+        out[2] = z;
+    }
+    bool operator==(const Vec3&) const = default;
+};
+
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
+inline Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline Vec3 operator*(float s, Vec3 a) { return {s * a.x, s * a.y, s * a.z}; }
+inline Vec3 operator/(Vec3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
+inline Vec3& operator+=(Vec3& a, Vec3 b) { return a = a + b; }
+inline Vec3& operator-=(Vec3& a, Vec3 b) { return a = a - b; }
+inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline float length(Vec3 a) { return std::sqrt(dot(a, a)); }
+// The unit vector, or zero for a vector no longer than `eps`, so that a
+// degenerate axis stays visible as one.
+inline Vec3 unit_or_zero(Vec3 a, float eps = 1e-8f) {
+    const float l = length(a);
+    return l > eps ? a * (1.0f / l) : Vec3{};
+}
+
+// A pose's axes are its first three columns, its position the fourth.
+inline Vec3 column(const Mat34& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
+inline Vec3 position(const Mat34& m) { return column(m, 3); }
+inline void set_column(Mat34& m, int c, Vec3 v) {
+    m.m[0][c] = v.x;
+    m.m[1][c] = v.y;
+    m.m[2][c] = v.z;
+}
+
+} // namespace pcvr

@@ -1,0 +1,127 @@
+// The four-legged bosses' shared stay, land and dead states.
+#include "Game/LeggedBossStates.h"
+
+#include "Game/CameraMgr.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemyFunc.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/IKLegSystem.h"
+#include "Game/LeggedBoss.h"
+#include "Game/RumbleMgr.h"
+#include "Game/ShadowMgr.h"
+#include "SysShape/AnimMgr.h"
+
+namespace Game {
+
+namespace {
+
+constexpr int kBothPlayers = 2;
+constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
+constexpr uint32_t kNoInterrupt = EnemyBase::NoInterrupt;
+// One motion plays both the hidden wait and the landing.
+constexpr int kDeadMotion = 0;
+constexpr int kLandMotion = 1;
+constexpr int kLandShake = 15;
+constexpr int kDeadShake = 0;
+constexpr int kDeadRumble = 10;
+
+void shakeForBoth(const EnemyBase& e, int cameraShake, int rumble) {
+    CameraMgr::startVibration(cameraShake, kBothPlayers);
+    RumbleMgr::startRumbleAt(rumble, e.position, kBothPlayers);
+}
+
+} // namespace
+
+void LeggedDeadState::init(EnemyBase* enemy, void*) {
+    LeggedStateHost& host = set.hostOf(enemy);
+    EnemyBase& e = *enemy;
+    host.legSystem().stopWalk();
+    host.startDeadEffects();
+    e.becomeCarcass();
+    e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+    e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    e.setBattleStateAggressive();
+    e.startMotion(kDeadMotion, &e);
+    shakeForBoth(e, kDeadShake, kDeadRumble);
+}
+
+void LeggedDeadState::exec(EnemyBase* enemy) {
+    LeggedStateHost& host = set.hostOf(enemy);
+    host.updateDeadFrame();
+    const int key = bossKeyEvent(*enemy);
+    if (key == LeggedKey::kDeathDrop) {
+        enemy->throwupItem();
+        host.releaseBrood();
+    } else if (key == LeggedKey::kDeathFade) {
+        host.startDeathFade();
+    } else if (key == kAnimEnd) {
+        enemy->kill(nullptr);
+    }
+}
+
+void LeggedStayState::init(EnemyBase* enemy, void*) {
+    LeggedStateHost& host = set.hostOf(enemy);
+    EnemyBase& e = *enemy;
+    e.statusFlags &= ~uint32_t(EnemyBase::CalcModelMatrix);
+    e.statusFlags |= EnemyBase::NoDraw | kNoInterrupt;
+    host.clearNextState();
+    host.clearTarget();
+    e.startMotion(kLandMotion, &e);
+    e.finishMotion();
+}
+
+void LeggedStayState::exec(EnemyBase* enemy) {
+    const float range = enemy->enemyParms()->general.fp11.value;
+    if (EnemyFunc::isThereNavi(enemy, range) || EnemyFunc::isThereZibbi(enemy, range))
+        transit(enemy, set.land, nullptr);
+}
+
+void LeggedLandState::init(EnemyBase* enemy, void*) {
+    LeggedStateHost& host = set.hostOf(enemy);
+    EnemyBase& e = *enemy;
+    e.statusFlags &= ~uint32_t(EnemyBase::NoDraw | EnemyBase::ViewCulling);
+    e.statusFlags |= kNoInterrupt | EnemyBase::CalcModelMatrix;
+    host.clearNextState();
+    host.setAppearScale(0.001f);
+    e.setBattleStateCautious();
+    host.clearTarget();
+    e.startMotion(kLandMotion, &e);
+    if (shadowMgr) {
+        shadowMgr->addJointShadow(&e);
+        shadowMgr->setForceVisible(&e, true);
+    }
+}
+
+void LeggedLandState::exec(EnemyBase* enemy) {
+    LeggedStateHost& host = set.hostOf(enemy);
+    EnemyBase& e = *enemy;
+    host.growAppearScale();
+    const int key = bossKeyEvent(e);
+    const int laterFoot = key - (LeggedKey::kTouchDown + 1);
+    if (key == LeggedKey::kTouchDown) {
+        e.statusFlags &= ~kNoInterrupt;
+        for (int leg = 0; leg < kBossLegCount; ++leg) host.footDown(leg, e.waterBox);
+        shakeForBoth(e, kLandShake, kLandShake);
+    } else if (laterFoot >= 0 && laterFoot < int(laterFeet.size())) {
+        host.footDown(laterFeet[size_t(laterFoot)], e.waterBox);
+    } else if (key == kAnimEnd) {
+        if (e.life <= 0.0f)
+            transit(&e, set.dead, nullptr);
+        else if (EnemyFunc::shouldFlick(&e, false))
+            transit(&e, set.flick, nullptr);
+        else
+            transit(&e, set.wait, nullptr);
+    }
+}
+
+void LeggedLandState::cleanup(EnemyBase* enemy) {
+    LeggedStateHost& host = set.hostOf(enemy);
+    EnemyBase& e = *enemy;
+    host.legSystem().start();
+    host.announceLanding();
+    e.statusFlags |= EnemyBase::ViewCulling;
+    host.setAppearScale(1.0f);
+    if (shadowMgr) shadowMgr->setForceVisible(&e, false);
+}
+
+} // namespace Game
