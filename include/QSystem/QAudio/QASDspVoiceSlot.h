@@ -55,6 +55,7 @@ private:
     }
     void take(int priority, Callback callback, void* owner);
     void stopForNewOwner();
+    void updateRunning(QASDsp::TChannel* voice);
     void updateOne(int index);
 
     uint32_t mStatus = kStopped;

@@ -134,8 +134,29 @@ int QASDspVoiceSlot::breakWeakestRunning() {
     return 1;
 }
 
+void QASDspVoiceSlot::updateRunning(QASDsp::TChannel* v) {
+    if (!mCallback) {
+        mAge += 1;
+    } else if (tell(kUpdate, v) < 0) {
+        mStatus = kStopped;
+        if (!mCallback || tell(kEnded, nullptr) < 0) freeSlot();
+        v->disable();
+        v->flush();
+    } else {
+        mAge += 1;
+        v->flush();
+    }
+}
+
 void QASDspVoiceSlot::updateOne(int index) {
     QASDsp::TChannel* v = mVoice;
+    // Nearly every slot in nearly every sub-frame: a running voice with
+    // nothing requested and not finished. The steps below would reach the
+    // same call after five tests; this takes it after three.
+    if (mFlags == 0 && mStatus == kRunning && !v->isFinished()) {
+        updateRunning(v);
+        return;
+    }
     if ((mFlags & kStartRequest) && gPendingTrace.take())
         std::fprintf(stderr, "[qaudio] dspch pending idx=%d status=%d flags=%x finish=%d\n", index, int(mStatus),
                      mFlags, int(v->done));
@@ -163,25 +184,18 @@ void QASDspVoiceSlot::updateOne(int index) {
             std::fprintf(stderr, "[qaudio] dspch start idx=%d ret=%d active=%u playing=%u pitch=%d off=%u\n", index,
                          int(result), unsigned(v->enabled), unsigned(v->start_request), int(v->pitch),
                          unsigned(v->trace_word));
-    } else if (!mCallback) {
-        mAge += 1;
-    } else if (tell(kUpdate, v) < 0) {
-        mStatus = kStopped;
-        if (!mCallback || tell(kEnded, nullptr) < 0) freeSlot();
-        v->disable();
-        v->flush();
     } else {
-        mAge += 1;
-        v->flush();
+        updateRunning(v);
     }
 }
 
 void QASDspVoiceSlot::update(QASDspVoiceSlot* slot) { slot->updateOne(slot->getIndex()); }
 
 void QASDspVoiceSlot::updateAll() {
+    QASDspVoiceSlot* table = slots().table; // made once at start-up
     for (int i = 0; i < kSlotCount; ++i) {
         if (i && i % kSyncEvery == 0) QASDsp::syncGroup(i / kSyncEvery - 1);
-        slots().table[i].updateOne(i);
+        table[i].updateOne(i);
     }
     QASDsp::syncGroup(3);
 }

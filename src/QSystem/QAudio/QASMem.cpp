@@ -1,5 +1,6 @@
 #include "QSystem/QAudio/QASMem.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace QASMem {
@@ -9,8 +10,10 @@ constexpr uint32_t kBlock = 16;
 uint32_t wholeBlocks(uint32_t length) { return length & ~(kBlock - 1); }
 } // namespace
 
+// Runs once per output request. A pointer-wide index: a 32-bit 2·k could
+// wrap, which keeps the compiler from turning the loop into vector shuffles.
 void interleave(const int16_t* left, const int16_t* right, int16_t* out, uint32_t frames) {
-    for (uint32_t k = 0; k < frames; ++k) {
+    for (size_t k = 0; k < frames; ++k) {
         out[2 * k] = left[k];
         out[2 * k + 1] = right[k];
     }

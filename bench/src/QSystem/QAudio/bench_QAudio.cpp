@@ -6,7 +6,10 @@
 // - the library's own share of a block (its sub-frame work over 64 running
 //   voices and the block's interleave, the host's mix left out) against a
 //   plain loop that writes the same 64 records' pitch and volume words and
-//   interleaves a block;
+//   interleaves a block; beside it, for reading that figure, the least work
+//   of that kind any audio system of this design has (the plain loop plus
+//   the owner calls and interrupt locks every sub-frame must make) against
+//   the same loop;
 // - 256 placements and frees of auxiliary-RAM heap nodes against the same
 //   pattern on a std::map of free gaps.
 #include <algorithm>
@@ -18,6 +21,7 @@
 
 #include "QSystem/QAudio/QASHost.h"
 #include "QSystem/QAudio/QASMem.h"
+#include "pc_port/bramlow_stubs/os_interrupt.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/adpcm_encoder.h"
 #include "tests/support/bench_ratios.h"
@@ -54,7 +58,14 @@ struct VoiceOwner {
     uint32_t tick = 0;
 };
 
-// Each voice moves its pitch and volume every sub-frame, as channels do.
+// The record writes of one voice in one sub-frame: its pitch and volume
+// move, as channels move them. The owner below and both loops it is held
+// against make exactly these.
+inline void moveVoice(QASDsp::TChannel& v, uint32_t index, uint32_t tick) {
+    v.setPitch(3500 + (index * 97 + tick) % 1200);
+    v.setDspPan(int16_t(0x1800 + (tick & 0xff)), uint8_t(index * 2), 0, 40);
+}
+
 int32_t benchVoice(uint32_t event, QASDsp::TChannel* v, void* owner) {
     auto* o = static_cast<VoiceOwner*>(owner);
     if (event == QASDspVoiceSlot::kStarted) {
@@ -62,11 +73,7 @@ int32_t benchVoice(uint32_t event, QASDsp::TChannel* v, void* owner) {
         v->setDspPan(0x2000, uint8_t(o->index * 2), 0, 40);
         v->syncDspVolume();
     }
-    if (event == QASDspVoiceSlot::kUpdate || event == QASDspVoiceSlot::kStarted) {
-        ++o->tick;
-        v->setPitch(3500 + (o->index * 97 + o->tick) % 1200);
-        v->setDspPan(int16_t(0x1800 + (o->tick & 0xff)), uint8_t(o->index * 2), 0, 40);
-    }
+    if (event == QASDspVoiceSlot::kUpdate || event == QASDspVoiceSlot::kStarted) moveVoice(*v, o->index, ++o->tick);
     return 0;
 }
 
@@ -123,11 +130,24 @@ void BM_LibraryShare(benchmark::State& state) {
     for (auto _ : state) {
         QASMem::interleave(block + QASDriver::kFrames, block, out.data(), QASDriver::kFrames);
         for (uint32_t i = 0; i < QASDriver::kSubframes; ++i) QASDriver::runSubframeWork();
+        QASDriver::runOutputCallbacks(); // after every request
         benchmark::DoNotOptimize(out.data());
     }
 }
 BENCHMARK(BM_LibraryShare)->Unit(benchmark::kMicrosecond);
 
+// The plain loop's interleave, shared by both loops the library is held
+// against.
+inline void interleavePlain(const std::vector<int16_t>& planes, std::vector<int16_t>& out) {
+    for (uint32_t k = 0; k < QASDriver::kFrames; ++k) {
+        out[2 * k] = planes[QASDriver::kFrames + k];
+        out[2 * k + 1] = planes[k];
+    }
+}
+
+// The same record writes as the voices' owner makes, with nothing around
+// them. The host reads the records after every sub-frame, so each sub-frame's
+// writes must land: without the barrier the compiler keeps only the last.
 void BM_PlainRecordLoop(benchmark::State& state) {
     std::vector<QASDsp::TChannel> voices(QASDsp::kVoiceCount);
     std::vector<int16_t> planes(2 * QASDriver::kFrames), out(2 * QASDriver::kFrames);
@@ -135,20 +155,55 @@ void BM_PlainRecordLoop(benchmark::State& state) {
     for (auto _ : state) {
         for (uint32_t sub = 0; sub < QASDriver::kSubframes; ++sub) {
             ++tick;
-            for (uint32_t i = 0; i < voices.size(); ++i) {
-                voices[i].pitch = uint16_t(3500 + (i * 97 + tick) % 1200);
-                voices[i].target_volume = uint16_t(0x1800 + (tick & 0xff));
-            }
+            for (uint32_t i = 0; i < voices.size(); ++i) moveVoice(voices[i], i, tick);
+            benchmark::ClobberMemory();
         }
-        for (uint32_t k = 0; k < QASDriver::kFrames; ++k) {
-            out[2 * k] = planes[QASDriver::kFrames + k];
-            out[2 * k + 1] = planes[k];
-        }
+        interleavePlain(planes, out);
         benchmark::DoNotOptimize(voices.data());
         benchmark::DoNotOptimize(out.data());
     }
 }
 BENCHMARK(BM_PlainRecordLoop)->Unit(benchmark::kMicrosecond);
+
+// The least a block's sub-frame work can cost: the plain loop's writes and
+// interleave, plus what the audio system must do around them whatever its
+// code looks like. Each sub-frame takes the interrupt lock for the two
+// port-command lists and for each of the two callback lists it runs, and
+// calls every running voice's owner once through its callback (the same
+// owner the library calls); the block takes it once more for the list run
+// after the request. Nothing else: no slot states, no lists walked.
+void BM_RequiredFloor(benchmark::State& state) {
+    struct Owned {
+        QASDspVoiceSlot::Callback callback;
+        QASDsp::TChannel* voice;
+        VoiceOwner* owner;
+    };
+    std::vector<QASDsp::TChannel> voices(QASDsp::kVoiceCount);
+    std::vector<VoiceOwner> owners(QASDsp::kVoiceCount);
+    std::vector<Owned> owned;
+    for (uint32_t i = 0; i < voices.size(); ++i) {
+        owners[i].index = i;
+        owned.push_back({benchVoice, &voices[i], &owners[i]});
+    }
+    benchmark::DoNotOptimize(owned.data()); // the callbacks are not known at the call
+    std::vector<int16_t> planes(2 * QASDriver::kFrames), out(2 * QASDriver::kFrames);
+    const auto lockedSection = [] { pc_os_restore_interrupts(pc_os_disable_interrupts()); };
+    for (auto _ : state) {
+        for (uint32_t sub = 0; sub < QASDriver::kSubframes; ++sub) {
+            lockedSection(); // one-shot commands
+            lockedSection(); // standing commands
+            lockedSection(); // the callbacks in the middle of a sub-frame
+            for (const Owned& o : owned) o.callback(QASDspVoiceSlot::kUpdate, o.voice, o.owner);
+            lockedSection(); // the callbacks at its end
+            benchmark::ClobberMemory();
+        }
+        lockedSection(); // the callbacks after the request
+        interleavePlain(planes, out);
+        benchmark::DoNotOptimize(voices.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_RequiredFloor)->Unit(benchmark::kMicrosecond);
 
 // -------------------------------------------------------------- heap nodes
 
@@ -226,6 +281,8 @@ int main(int argc, char** argv) {
             return std::vector<zbbench::Ratio>{
                 {"library's share of a block against a plain record loop", "BM_LibraryShare", "BM_PlainRecordLoop",
                  2.0},
+                {"least sub-frame work a block needs against the same plain loop", "BM_RequiredFloor",
+                 "BM_PlainRecordLoop", 0.0},
                 {"256 heap node placements and frees against a std::map of gaps", "BM_AramHeapNodes", "BM_GapMap", 2.0},
             };
         },
