@@ -281,3 +281,5 @@ zb_fuzz_target(dvd_to_aram LIBS QKernel hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(course_map LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # Arbitrary output through both copies of the log scrubber, which must agree.
 zb_fuzz_target(log_scrub LIBS crash hook_fakes RUN_SECONDS 5)
+# The settings file reader and writer; the VR record's layout comes with vr.
+zb_fuzz_target(settings_file LIBS settings vr hook_fakes RUN_SECONDS 5)
