@@ -68,7 +68,9 @@ constexpr std::int32_t kTwo[] = {2};
 constexpr Row any(const char* k, Field f, std::size_t o) { return {k, f, o, Rule::Any}; }
 constexpr Row flag(const char* k, std::size_t o) { return {k, Field::I32, o, Rule::Flag}; }
 constexpr Row vflag(const char* k, std::size_t o) { return {k, Field::Bool, o, Rule::Flag}; }
-constexpr Row clampI(const char* k, std::size_t o, int lo, int hi) { return {k, Field::I32, o, Rule::Clamp, double(lo), double(hi)}; }
+constexpr Row clampI(const char* k, std::size_t o, int lo, int hi) {
+    return {k, Field::I32, o, Rule::Clamp, double(lo), double(hi)};
+}
 constexpr Row clampF(const char* k, std::size_t o, double lo, double hi, bool normalise = false) {
     return {k, Field::F32, o, Rule::Clamp, lo, hi, 0.0, nullptr, 0, normalise};
 }
@@ -79,7 +81,8 @@ constexpr Row rangeF(const char* k, std::size_t o, double lo, double hi, double 
     return {k, Field::F32, o, Rule::RangeElse, lo, hi, otherwise};
 }
 template <std::size_t N>
-constexpr Row setI(const char* k, std::size_t o, const std::int32_t (&values)[N], int otherwise, bool normalise = false) {
+constexpr Row setI(const char* k, std::size_t o, const std::int32_t (&values)[N], int otherwise,
+                   bool normalise = false) {
     return {k, Field::I32, o, Rule::Set, 0.0, 0.0, double(otherwise), values, int(N), normalise};
 }
 constexpr Row sign(const char* k, std::size_t o) { return {k, Field::I32, o, Rule::Sign}; }
@@ -643,14 +646,15 @@ void settings_load() {
                 settings_store.windowWidth, settings_store.windowHeight, settings_store.displayMode,
                 settings_store.vsync ? 1 : 0, settings_store.refreshRate);
     if (report.badLines > 0)
-        std::printf("[PC Settings] %s: %d line(s) not understood, kept at their defaults; the first is line %d: "
-                    "\"%s\"\n",
-                    kSettingsFileName, report.badLines, report.firstBadLine, report.firstBadText.c_str());
+        std::printf(
+            "[PC Settings] %s: %d line(s) not understood, kept at their defaults; the first is line %d: "
+            "\"%s\"\n",
+            kSettingsFileName, report.badLines, report.firstBadLine, report.firstBadText.c_str());
 }
 
 bool settings_save() {
     PcHostHeapScope heap;
-    const std::string text = settings_format(settings_store);
+    const std::string text = settings_format(settings_record_to_save());
     const std::string temp = std::string(kSettingsFileName) + ".tmp";
     bool ok = pcplat::write_file_synced(temp, text.data(), text.size());
     if (ok) ok = std::rename(temp.c_str(), kSettingsFileName) == 0;

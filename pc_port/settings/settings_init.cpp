@@ -3,53 +3,25 @@
 // settings pushed to the layers that use them.
 #include <cstdio>
 
-#include "FrameTiming.h"
-
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/gx/hooks/present.h"
 #include "pc_port/host/hooks/settings.h"
-#include "pc_port/host/pc_input.h"
-#include "pc_port/host/pc_video.h"
-#include "pc_port/present/screen_map.h"
-#include "pc_port/settings/settings_accessors.h"
+#include "pc_port/settings/settings_apply.h"
+#include "pc_port/settings/settings_data.h"
 #include "pc_port/settings/settings_file.h"
 #include "pc_port/settings/settings_vr.h"
 #include "pc_port/texture/texpack.h"
 
 namespace {
 
-// Without a file the window keeps the size it was opened at (the window
-// layer's own); a file's size is taken as it is.
-void take_window_size() {
-    if (settings_file_found) return;
-    const int w = pc_video_get_window_width();
-    const int h = pc_video_get_window_height();
-    if (w < 1 || h < 1) return;
-    settings_store.windowWidth = settings_menu_copy.windowWidth = w;
-    settings_store.windowHeight = settings_menu_copy.windowHeight = h;
-}
-
+// The display keys of the menu copy, in the start's order.
 void push_display(const SettingsRecord& r) {
-    pc_video_set_vsync(r.vsync);
-    pc_video_set_display_mode(r.displayMode);
-    pc_video_set_window_size(r.windowWidth, r.windowHeight);
-    if (r.refreshRate > 0.0) pc_video_set_refresh_rate(r.refreshRate);
-    frame_timing::setFpsMode(settings_get_fpsMode());
-    pc_gx_set_render_scale(r.renderScale);
-    pc_gx_set_aspect_mode(r.aspectRatioMode);
-}
-
-void push_input(const SettingsRecord& r) {
-    pc_input_set_control_mode(r.controlMode);
-    pc_input_set_mouse_sensitivity(r.mouseSensitivity);
-    pc_input_set_dead_zone(r.stickDeadZone);
-    pc_input_set_left_stick_invert(r.stickInvert);
-    pc_input_set_right_stick_invert(r.cStickInvert);
-    for (int action = 0; action < kBindableActions; ++action) {
-        pc_input_set_key1(action, r.key[action]);
-        pc_input_set_key2(action, r.key2[action]);
-        pc_input_set_pad_binding(action, r.gp[action]);
-    }
+    const SettingsPushCalls& c = settings_push_calls();
+    c.setVsync(r.vsync);
+    c.setDisplayMode(r.displayMode);
+    c.setWindowSize(r.windowWidth, r.windowHeight);
+    if (r.refreshRate > 0.0) c.setRefreshRate(r.refreshRate);
+    c.setRenderScale(r.renderScale);
+    c.setAspectMode(r.aspectRatioMode);
 }
 
 void activate_texture_pack(const SettingsRecord& r) {
@@ -65,12 +37,15 @@ void settings_init() {
     PcHostHeapScope heap;
     settings_load();
     settings_menu_copy = settings_store;
-    take_window_size();
+    f1menu_enumerate_display_modes();
+    settings_choose_start_resolution();
     if (!settings_tool_mode) {
         push_display(settings_menu_copy);
-        push_input(settings_store);
+        settings_push_input(settings_store);
+        settings_apply_graphics(settings_store);
         settings_push_vr_block();
-        activate_texture_pack(settings_store);
     }
+    settings_apply_pending_pack_marker();
+    if (!settings_tool_mode) activate_texture_pack(settings_store);
     std::printf("[PC Settings] Init complete.\n");
 }

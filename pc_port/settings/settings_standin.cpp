@@ -3,6 +3,7 @@
 // opens its panel and the overlays draw nothing.
 #include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
+#include "pc_port/settings/settings_menu_state.h"
 
 namespace {
 bool g_f1_open_request = false;
@@ -17,7 +18,7 @@ bool f1menu_poll_keyboard() {
 }
 
 void glass_flush() {}
-void overlay_set_view_size() {}
+void overlay_set_view_size() { f1menu_update_canvas_size(); }
 void overlay_idle_counter_frame() {}
 void overlay_crash_copy_frame() {}
 void overlay_notice_frame() {}

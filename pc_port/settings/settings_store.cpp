@@ -11,6 +11,7 @@ constinit bool settings_file_found = false;
 constinit bool settings_tool_mode = false;
 constinit bool settings_quiet_apply = false;
 constinit bool settings_changes_pending = false;
+constinit SettingsGraphicsSnapshot settings_graphics_snapshot{};
 
 pcvr::VrSettings settings_vr_load_defaults() {
     pcvr::VrSettings vr{};
@@ -50,4 +51,23 @@ bool settings_set_pack_name(SettingsRecord& record, const char* name) {
     if (!settings_pack_name_ok(name)) return false;
     std::memcpy(record.texturePack, name, std::strlen(name) + 1);
     return true;
+}
+
+void settings_take_graphics(SettingsRecord& to, const SettingsRecord& from) {
+    to.colourGrading = from.colourGrading;
+    to.antialiasing = from.antialiasing;
+    to.fog = from.fog;
+    to.perPixelLighting = from.perPixelLighting;
+    to.shadows = from.shadows;
+    to.bloom = from.bloom;
+    to.ssao = from.ssao;
+    to.dof = from.dof;
+    to.anisotropy = from.anisotropy;
+    to.hdModelsDisabled = from.hdModelsDisabled;
+}
+
+SettingsRecord settings_record_to_save() {
+    SettingsRecord r = settings_store;
+    if (settings_graphics_snapshot.on) settings_take_graphics(r, settings_graphics_snapshot.record);
+    return r;
 }

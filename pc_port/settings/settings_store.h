@@ -164,3 +164,17 @@ bool settings_pack_name_ok(const char* name);
 // Sets `record.texturePack` when the name is acceptable; false (the field
 // unchanged) otherwise.
 bool settings_set_pack_name(SettingsRecord& record, const char* name);
+
+// The original-graphics mode of a recording: while it is on, the store holds
+// the game's own graphics keys and the snapshot the player's.
+struct SettingsGraphicsSnapshot {
+    bool on = false;
+    SettingsRecord record;
+};
+extern SettingsGraphicsSnapshot settings_graphics_snapshot;
+// Copies the graphics keys the original-graphics mode swaps.
+void settings_take_graphics(SettingsRecord& to, const SettingsRecord& from);
+// The record the writer saves: the store, with the snapshot's graphics keys
+// while the original-graphics mode is on (the player's look, not the
+// recording's).
+SettingsRecord settings_record_to_save();

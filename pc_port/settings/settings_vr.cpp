@@ -24,7 +24,7 @@ VrSaveState& vr_save_state() {
 template <typename T>
 struct SavedField {
     const char* name;
-    T pcvr::VrSettings::* member;
+    T pcvr::VrSettings::*member;
 };
 constexpr SavedField<std::int32_t> kSavedInts[] = {
     {"turnMode", &pcvr::VrSettings::turnMode},
@@ -32,10 +32,14 @@ constexpr SavedField<std::int32_t> kSavedInts[] = {
     {"tipsSeen", &pcvr::VrSettings::tipsSeen},
 };
 constexpr SavedField<bool> kSavedFlags[] = {
-    {"welcomeDone", &pcvr::VrSettings::welcomeDone},     {"hintsDone", &pcvr::VrSettings::hintsDone},
-    {"cutsceneWarned", &pcvr::VrSettings::cutsceneWarned}, {"micWhistle", &pcvr::VrSettings::micWhistle},
-    {"zibbetHearYou", &pcvr::VrSettings::zibbetHearYou}, {"zibbetParrot", &pcvr::VrSettings::zibbetParrot},
-    {"tips", &pcvr::VrSettings::tips},                   {"coop", &pcvr::VrSettings::coop},
+    {"welcomeDone", &pcvr::VrSettings::welcomeDone},
+    {"hintsDone", &pcvr::VrSettings::hintsDone},
+    {"cutsceneWarned", &pcvr::VrSettings::cutsceneWarned},
+    {"micWhistle", &pcvr::VrSettings::micWhistle},
+    {"zibbetHearYou", &pcvr::VrSettings::zibbetHearYou},
+    {"zibbetParrot", &pcvr::VrSettings::zibbetParrot},
+    {"tips", &pcvr::VrSettings::tips},
+    {"coop", &pcvr::VrSettings::coop},
 };
 
 template <typename T, std::size_t N>

@@ -37,7 +37,7 @@ int settings_get_shadows();
 // setting, the console-look graphics record toggle, and the overlay screens'
 // per-frame key poll.
 bool settings_get_debugKeys();
-void settings_record_original_graphics(bool on);
+void settings_set_original_graphics(bool on);
 void overlay_poll_hooks();
 
 // The captain's health in percent: below 0 he cannot be hurt, 0 and 100 leave

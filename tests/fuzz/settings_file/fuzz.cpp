@@ -1,11 +1,14 @@
-// Fuzz harness of the settings file reader: any bytes are read into a record;
-// whatever was kept must be written as a whole file (263 lines) that reads
-// back with no line left out. Any breach aborts.
+// Fuzz harness of the settings file reader, the texture-pack marker and the
+// log excerpt's address scrub: any bytes are read into a record, whatever was
+// kept must be written as a whole file (263 lines) that reads back with no
+// line left out; a marker's accepted name must pass the folder-name rule; the
+// excerpt stays within its bound. Any breach aborts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "pc_port/settings/settings_data.h"
 #include "pc_port/settings/settings_file.h"
 #include "tests/support/fuzz_quiet.h"
 
@@ -24,5 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingsRecord back;
     settings_apply_load_defaults(back);
     if (settings_read_text(back, written).badLines != 0) std::abort();
+
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::string name;
+    if (settings_marker_pack_name(bytes, name) && (!settings_pack_name_ok(name.c_str()) || name.size() > 63))
+        std::abort();
+    std::string excerpt = settings_excerpt_of(std::string(bytes), size % 2 == 0);
+    if (excerpt.size() > kExcerptBytes || excerpt.find('\r') != std::string::npos) std::abort();
+    settings_scrub_addresses(excerpt);
     return 0;
 }

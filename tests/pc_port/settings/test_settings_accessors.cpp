@@ -49,7 +49,8 @@ TEST_F(SettingsAccessorTest, TheZibbiLimitFollowsTheRunsRules) {
     struct Case {
         GameRun run;
         int expected;
-    } const cases[] = {{GameRun::Normal, 500}, {GameRun::Hard, 80}, {GameRun::Speedrun, 100}, {GameRun::HardSpeedrun, 100}};
+    } const cases[] = {
+        {GameRun::Normal, 500}, {GameRun::Hard, 80}, {GameRun::Speedrun, 100}, {GameRun::HardSpeedrun, 100}};
     for (const Case& c : cases) {
         setRun(c.run);
         EXPECT_EQ(settings_get_zibbiLimit(), c.expected) << int(c.run);
@@ -71,8 +72,8 @@ TEST_F(SettingsAccessorTest, TheDayLengthInAHardRunIsAtMostEight) {
         GameRun run;
         int expected;
     } const cases[] = {
-        {0, GameRun::Hard, 8}, {5, GameRun::Hard, 5}, {7, GameRun::Hard, 7}, {30, GameRun::Hard, 8},
-        {30, GameRun::Normal, 30}, {30, GameRun::Speedrun, 0},
+        {0, GameRun::Hard, 8},  {5, GameRun::Hard, 5},     {7, GameRun::Hard, 7},
+        {30, GameRun::Hard, 8}, {30, GameRun::Normal, 30}, {30, GameRun::Speedrun, 0},
     };
     for (const Case& c : cases) {
         settings_store.dayLength = c.stored;

@@ -113,8 +113,8 @@ TEST_F(SettingsFileTest, NumbersThatAreNotFiniteOrWholeKeepTheDefault) {
         const char* line;
         float expected;
     } const cases[] = {
-        {"renderScale = 5", 0.6666667f},  {"renderScale = 2", 2.0f},     {"renderScale = nan", 0.6666667f},
-        {"renderScale = inf", 0.6666667f}, {"renderScale = abc", 0.6666667f}, {"renderScale = 1e+06", 0.6666667f},
+        {"renderScale = 5", 0.6666667f},    {"renderScale = 2", 2.0f},           {"renderScale = nan", 0.6666667f},
+        {"renderScale = inf", 0.6666667f},  {"renderScale = abc", 0.6666667f},   {"renderScale = 1e+06", 0.6666667f},
         {"renderScale = 1.5x", 0.6666667f}, {"renderScale = 1e400", 0.6666667f},
     };
     for (const Case& c : cases) {
@@ -289,7 +289,7 @@ TEST_F(SettingsFileTest, TheLanguageComesFromTheSwitchOrTheFile) {
         const char* file;
         int expected;
     } const cases[] = {
-        {"nl_NL", "language = de\n", 5}, {"d", "language = de\n", 0}, {"", "language = de\n", 0},
+        {"nl_NL", "language = de\n", 5}, {"d", "language = de\n", 0},       {"", "language = de\n", 0},
         {nullptr, "language = de\n", 1}, {nullptr, "x\nlanguage = f\n", 0}, {nullptr, "", 0},
     };
     for (const Case& c : cases) {

@@ -43,7 +43,7 @@ int settings_get_noDayAdvance() { return zbtest::fake::game::zibbiSettings().noD
 bool settings_get_betterPathfinding() { return zbtest::fake::game::zibbiSettings().betterPathfinding; }
 float settings_factor_carrySpeedPct() { return zbtest::fake::game::zibbiSettings().carrySpeedFactor; }
 bool settings_get_debugKeys() { return zbtest::fake::game::devKeySettings().debugKeys; }
-void settings_record_original_graphics(bool on) {
+void settings_set_original_graphics(bool on) {
     auto& keys = zbtest::fake::game::devKeySettings();
     ++keys.graphicsRecords;
     keys.lastGraphics = on;
