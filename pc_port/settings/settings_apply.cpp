@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <string>
 
 #include "FrameTiming.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
@@ -335,9 +336,10 @@ void f1menu_enumerate_display_modes() {
         }
     }
     if (s.resolutions.empty()) f1menu_add_resolution(1280, 720, false);
-    std::stable_sort(s.resolutions.begin(), s.resolutions.end(), [](const ResolutionEntry& a, const ResolutionEntry& b) {
-        return a.width != b.width ? a.width > b.width : a.height > b.height;
-    });
+    std::stable_sort(s.resolutions.begin(), s.resolutions.end(),
+                     [](const ResolutionEntry& a, const ResolutionEntry& b) {
+                         return a.width != b.width ? a.width > b.width : a.height > b.height;
+                     });
 }
 
 const std::vector<ResolutionEntry>& f1menu_resolutions() { return state().resolutions; }
@@ -375,8 +377,8 @@ void f1menu_aspect_name(int width, int height, char text[16]) {
         std::snprintf(text, 16, "32:9");
     else if (a > 64 || b > 64)
         std::snprintf(text, 16, "%.2f", double(width) / double(height));
-    else
-        std::snprintf(text, 16, "%d:%d", a, b);
+    else // both parts are at most 64 here
+        std::snprintf(text, 16, "%.15s", (std::to_string(a) + ":" + std::to_string(b)).c_str());
 }
 
 void f1menu_step_graphics_row(int row, RowStep step) {

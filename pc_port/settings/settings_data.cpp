@@ -242,8 +242,9 @@ void settings_copy_log_excerpt() {
     text = std::string("Project Brimwater 2, ") + source.description + ":\n" + text;
     const bool test = env_flag("ZIBBET_TEST_HIDDEN") || env_flag("ZIBBET_VR_SCRIPT");
     const bool ok = deliver(text, test);
-    std::printf("[PC Settings] bug report: %s, %d lines, %d bytes %s\n", source.description, lines, int(text.size()),
-                ok ? (test ? "(a test: written to report-excerpt-test.txt)" : "copied to the clipboard") : "NOT copied");
+    std::printf(
+        "[PC Settings] bug report: %s, %d lines, %d bytes %s\n", source.description, lines, int(text.size()),
+        ok ? (test ? "(a test: written to report-excerpt-test.txt)" : "copied to the clipboard") : "NOT copied");
     char notice[200];
     if (ok)
         std::snprintf(notice, sizeof notice, "%s is copied (%d lines): paste it into the form.", source.label, lines);
