@@ -36,3 +36,8 @@ Toast f1menu_toast() {
 }
 
 void f1menu_update_canvas_size() {}
+
+PackState& f1menu_pack_state() {
+    static PackState s;
+    return s;
+}

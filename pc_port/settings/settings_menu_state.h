@@ -14,6 +14,14 @@ struct Toast {
     std::uint64_t shownMs = 0; // the monotonic clock when it was set
 };
 
+// The texture-pack install a worker runs, and the question to restart the
+// game that an activated pack raises.
+struct PackState {
+    bool installing = false;
+    bool restartAsked = false;
+};
+PackState& f1menu_pack_state();
+
 // Sets the notice (any thread).
 void f1menu_show_toast(ToastKind kind, const char* text);
 // The notice as it stands (any thread).

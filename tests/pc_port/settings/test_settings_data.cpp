@@ -129,12 +129,8 @@ TEST_F(SettingsDataTest, ThePackMarkerActivatesARightNameAndIsAlwaysRemoved) {
         const char* pack;
         int enabled;
     } const cases[] = {
-        {"Crisp  \r\nsecond line\n", "Crisp", 1},
-        {"", "", 0},
-        {"../escape\n", "", 0},
-        {"a\\b\n", "", 0},
-        {std::string(64, 'p') + "\n", "", 0},
-        {"bell\x07\n", "", 0},
+        {"Crisp  \r\nsecond line\n", "Crisp", 1}, {"", "", 0},           {"../escape\n", "", 0}, {"a\\b\n", "", 0},
+        {std::string(64, 'p') + "\n", "", 0},     {"bell\x07\n", "", 0},
     };
     for (const Case& c : cases) {
         settings_apply_load_defaults(settings_store);

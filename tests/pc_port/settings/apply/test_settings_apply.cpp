@@ -160,14 +160,22 @@ TEST_F(SettingsApplyTest, GraphicsRowsStepAndWrap) {
         float (*get)(const SettingsRecord&);
         float expected;
     } const cases[] = {
-        {5, RowStep::Left, [](SettingsRecord& r) { r.anisotropy = 0; }, [](const SettingsRecord& r) { return float(r.anisotropy); }, 16},
-        {5, RowStep::Right, [](SettingsRecord& r) { r.anisotropy = 16; }, [](const SettingsRecord& r) { return float(r.anisotropy); }, 0},
-        {5, RowStep::Right, [](SettingsRecord& r) { r.anisotropy = 3; }, [](const SettingsRecord& r) { return float(r.anisotropy); }, 2},
-        {7, RowStep::Right, [](SettingsRecord& r) { r.gamma = 1.05f; }, [](const SettingsRecord& r) { return r.gamma; }, 0.8f},
-        {7, RowStep::Left, [](SettingsRecord& r) { r.gamma = 0.7f; }, [](const SettingsRecord& r) { return r.gamma; }, 1.6f},
-        {2, RowStep::Left, [](SettingsRecord& r) { r.bloom = 0; }, [](const SettingsRecord& r) { return float(r.bloom); }, 3},
-        {13, RowStep::Right, [](SettingsRecord& r) { r.shadows = 3; }, [](const SettingsRecord& r) { return float(r.shadows); }, 0},
-        {1, RowStep::Accept, [](SettingsRecord& r) { r.fog = 1; }, [](const SettingsRecord& r) { return float(r.fog); }, 0},
+        {5, RowStep::Left, [](SettingsRecord& r) { r.anisotropy = 0; },
+         [](const SettingsRecord& r) { return float(r.anisotropy); }, 16},
+        {5, RowStep::Right, [](SettingsRecord& r) { r.anisotropy = 16; },
+         [](const SettingsRecord& r) { return float(r.anisotropy); }, 0},
+        {5, RowStep::Right, [](SettingsRecord& r) { r.anisotropy = 3; },
+         [](const SettingsRecord& r) { return float(r.anisotropy); }, 2},
+        {7, RowStep::Right, [](SettingsRecord& r) { r.gamma = 1.05f; }, [](const SettingsRecord& r) { return r.gamma; },
+         0.8f},
+        {7, RowStep::Left, [](SettingsRecord& r) { r.gamma = 0.7f; }, [](const SettingsRecord& r) { return r.gamma; },
+         1.6f},
+        {2, RowStep::Left, [](SettingsRecord& r) { r.bloom = 0; },
+         [](const SettingsRecord& r) { return float(r.bloom); }, 3},
+        {13, RowStep::Right, [](SettingsRecord& r) { r.shadows = 3; },
+         [](const SettingsRecord& r) { return float(r.shadows); }, 0},
+        {1, RowStep::Accept, [](SettingsRecord& r) { r.fog = 1; }, [](const SettingsRecord& r) { return float(r.fog); },
+         0},
     };
     for (const Case& c : cases) {
         c.set(settings_menu_copy);
