@@ -16,8 +16,8 @@ constexpr const char* kStillInstalling = "Wait: the pack is still being installe
 void install_from_zip() {
     char path[4096] = {};
     char message[192] = {};
-    if (hdmodels_pick_file("Choose the texture pack zip", "Texture pack zip", "*.zip *.ZIP", path, sizeof path,
-                           message, sizeof message)) {
+    if (hdmodels_pick_file("Choose the texture pack zip", "Texture pack zip", "*.zip *.ZIP", path, sizeof path, message,
+                           sizeof message)) {
         const int installed = hdmodels_install_texture_pack(path, message, sizeof message);
         f1menu_show_toast(installed > 0 ? ToastKind::Notice : ToastKind::Error, message);
     } else if (message[0] != '\0') {
