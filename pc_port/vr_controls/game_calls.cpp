@@ -9,7 +9,9 @@
 #include "Game/SingleGameSection.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
+#include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
+#include "pc_port/vr_controls/glove_fit.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "SysShape/hooks/vr_controls.h"
@@ -251,6 +253,10 @@ const bool g_installed = [] {
     t.addLine = bw_render_add_line;
     t.setEffectFade = bw_render_set_effect_fade;
     bw_play_set_neighbours(&t);
+    // A finished glove fit is saved with the rest of the VR settings.
+    GloveFitCalls fit{};
+    fit.saveVrChanges = settings_save_vr_changes;
+    bw_play_set_glove_fit_calls(&fit);
     // The headset's culling and shoulder view take "in play" from the hand
     // play, which knows it; the renderer's other answers stay its own.
     VrViewCalls view{};

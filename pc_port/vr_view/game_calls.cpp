@@ -20,6 +20,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayCamera.h"
+#include "Game/hooks/settings.h"
 #include "Game/hooks/vr_view.h"
 #include "Game/SingleGameSection.h"
 #include "Game/TimeMgr.h"
@@ -332,6 +333,7 @@ void installCutsceneCalls() {
     tips.sprayCount = sprayCount;
     tips.contextAction = contextAction;
     tips.paused = fullyPaused;
+    tips.saveSettings = settings_save_vr_changes;
     bw_view_set_tutorial_calls(&tips);
     const HoldCalls hold{Game::getTimeOfDay, nullptr, setClock};
     bw_view_set_hold_calls(&hold);
@@ -339,6 +341,7 @@ void installCutsceneCalls() {
     c.playerPlaying = moviePlaying;
     c.inPlay = inPlay;
     c.cinemaScreen = cinemaUp;
+    c.skipAllSetting = settings_get_skipAllCutscenes;
     c.beginWorldPass = bw_render_begin_world_pass;
     c.glLookup = glLookup;
     bw_view_set_cutscene_calls(&c);

@@ -17,6 +17,7 @@
 #include "Game/EnemyStone.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/hooks/settings.h"
 #include "Game/Interaction.h"
 #include "Game/ItemHoney.h"
 #include "Game/Pellet.h"
@@ -82,9 +83,8 @@ const EnemyParmsBase::Parms* general(EnemyBase& enemy) {
     return enemy.enemyParms() ? &enemy.enemyParms()->general : nullptr;
 }
 
-// The player's enemy-health setting stays at its default (100 %): damage
-// arrives as it is dealt.
-float scaleEnemyDamage(float damage) { return damage; }
+// The player's enemy-health setting decides what a hit is worth.
+float scaleEnemyDamage(float damage) { return settings_scale_enemy_damage(damage); }
 
 float numberPelletSpread(int size) {
     switch (size) {

@@ -25,7 +25,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/present/present.h"
-#include "pc_port/settings/navi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/support/bench_enemy_spiral.h"
 #include "tests/support/bench_nearest_scan.h"
 #include "tests/support/bench_ratios.h"
@@ -111,7 +111,7 @@ bool glStarted() {
 struct Ring {
     Ring() {
         World& w = world();
-        navi_settings_standin().lockOn = 2;
+        settings_store.lockOn = 2;
         Game::lock_on::state().records[0].target = &w.bodies.front();
         // The corners the ring asks the ground under, in its order.
         const Vector3f centre = w.bodies.front().getPosition();

@@ -37,7 +37,7 @@
 #include "hooks/game.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/settings/zibbi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/assets_tree.h"
@@ -161,7 +161,7 @@ bool standSquad(Game::SingleGameSection& section, int count) {
     const int missing = count - zibbis.fieldCount();
     if (missing < 0) return false;
     if (missing == 0) return true;
-    zibbi_settings_standin().zibbiLimit = std::max(zibbi_settings_standin().zibbiLimit, count);
+    settings_store.zibbiLimit = std::max(settings_store.zibbiLimit, count);
     {
         PcGameHeapScope gameHeaps;
         Game::navi_frame::bornForCaptain(*Game::naviMgr->getActiveNavi(), missing);

@@ -37,17 +37,21 @@ int settings_get_shadows();
 // setting, the console-look graphics record toggle, and the overlay screens'
 // per-frame key poll.
 bool settings_get_debugKeys();
-void settings_record_original_graphics(bool on);
+void settings_set_original_graphics(bool on);
 void overlay_poll_hooks();
 
 // The captain's health in percent: below 0 he cannot be hurt, 0 and 100 leave
 // the damage as it is, any other value divides it by value / 100.
 int settings_get_naviHealthPct();
+// The damage an enemy takes from `damage` dealt, by the enemy-health setting:
+// below 0 every hit deals 1,000,000, 0 and 100 leave it, else damage x 100 /
+// the setting (as dealt while a speedrun runs or a Hard save holds the game).
+float settings_scale_enemy_damage(float damage);
 
-// The captain's settings in percent of the game's own (100): the whistle's
-// full radius and his walking speed.
+// The captain's settings: the whistle's full radius in percent of the game's
+// own (100), and his walking speed as a factor of his own (1.0).
 int settings_get_whistleRadiusPct();
-int settings_get_naviSpeedPct();
+float settings_factor_naviSpeedPct();
 // The lock-on: 0 off, 1 Manual, 2 Automatic (0 while a speedrun runs); the
 // squad's charge at a locked enemy (0 while a speedrun runs or the lock-on
 // is off).
@@ -67,6 +71,9 @@ int settings_get_holdToPluck();
 // The carry pop-ups' order: 1 puts the strength at work above the strength
 // needed.
 int settings_get_carryCounterOrder();
+// Every skippable cutscene is skipped from its first moment (false while a
+// speedrun runs).
+bool settings_get_skipAllCutscenes();
 // A cheat switched on in the settings changed the world map's area list
 // since the last ask (taken once).
 bool settings_take_area_relist();

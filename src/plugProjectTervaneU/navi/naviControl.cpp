@@ -343,7 +343,7 @@ void Navi::controlMove() {
     const float speed = navi_peers::walkSpeed(p);
     const float length = direction.length();
     if (length > p.p043.value) mIdleTime = 0.0f;
-    targetVelocity = direction * (speed * float(settings_get_naviSpeedPct()) / 100.0f);
+    targetVelocity = direction * (speed * settings_factor_naviSpeedPct());
     if (mController) {
         const float look = p.p048.value;
         const bool turn = (mIdleTime < look && length > p.p043.value && length <= p.p044.value) ||

@@ -165,7 +165,7 @@ void serveDeveloperKeys(Navi& navi) {
     if (record_ctrl_digit(1)) record_toggle_hud();
     if (record_ctrl_digit(2)) {
         g_state.graphicsToggle = !g_state.graphicsToggle;
-        settings_record_original_graphics(g_state.graphicsToggle);
+        settings_set_original_graphics(g_state.graphicsToggle);
     }
     if (record_ctrl_digit(6)) bornForCaptain(navi, kCtrl6Squad);
 }

@@ -13,7 +13,7 @@
 #include "Game/NaviLockOn.h"
 #include "Game/Pellet.h"
 #include "Game/ScopeTimer.h"
-#include "pc_port/settings/navi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
 #include "tests/support/null_map.h"
@@ -56,7 +56,7 @@ protected:
         Game::lock_on::inputs().takeSwarmPress = takeSwarm;
         presses() = {};
         quickThrowLaserPartsStats.resetForTest();
-        navi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         enemies = std::make_unique<zbtest::EnemyLists>();
         enemies->addMgr(5);
         Game::lockableItems = &items;
@@ -72,7 +72,7 @@ protected:
         Game::mapMgr = nullptr;
         Game::lockableItems = nullptr;
         enemies.reset();
-        navi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         Game::lock_on::resetForTest();
         NaviPlay::TearDown();
     }

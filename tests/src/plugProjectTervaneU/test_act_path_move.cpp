@@ -7,7 +7,7 @@
 #include "Game/GameSystem.h"
 #include "Game/ZibbiAI/ActPathMove.h"
 #include "Game/ZibbiParms.h"
-#include "pc_port/settings/zibbi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -24,7 +24,7 @@ namespace {
 struct PathMoveTest : actiontest::ZibbiActionTest {
     void SetUp() override {
         ZibbiActionTest::SetUp();
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         pellet.mColourCarriers[Game::Zibbi::Blue] = 1;
         pellet.mCarriers = 1;
         pellet.mCarried = true;
@@ -34,7 +34,7 @@ struct PathMoveTest : actiontest::ZibbiActionTest {
     }
     void TearDown() override {
         Game::gameSystem = nullptr;
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         ZibbiActionTest::TearDown();
     }
     void start() {
@@ -79,10 +79,10 @@ TEST_F(PathMoveTest, CarrySpeedGrowsWithPowerBetweenTheLimits) {
     for (const Case& c : cases) {
         pellet.mColourCarriers[Game::Zibbi::Blue] = c.blues;
         pellet.mColourCarriers[Game::Zibbi::Purple] = c.purples;
-        zibbi_settings_standin().carrySpeedFactor = c.factor;
+        settings_store.carrySpeedPct = int(c.factor * 100.0f);
         EXPECT_FLOAT_EQ(move.getCarrySpeed(), c.speed) << c.blues << " " << c.purples;
     }
-    zibbi_settings_standin().carrySpeedFactor = 0.5f;
+    settings_store.carrySpeedPct = 50;
     Goal captain;
     captain.typeID = Game::Creature::kTypeNavi;
     pellet.mHolder = &captain; // held up by a captain: the run speed
@@ -270,7 +270,7 @@ TEST_F(PathMoveTest, AStuckPelletPlansAgainAfterThreeSecondsAvoidingItsStart) {
     route[2].links.push_back(3);
     RouteWorld world(route);
     pellet.place({-10, 0, 20});
-    zibbi_settings_standin().betterPathfinding = true;
+    settings_store.betterPathfinding = true;
     start();
     ASSERT_EQ(move.mStartWayPoint, 0);
     runUntilFollowing();

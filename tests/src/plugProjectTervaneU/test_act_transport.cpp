@@ -7,7 +7,7 @@
 #include "Game/ZibbiAI/ActTransport.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/settings/zibbi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -27,7 +27,7 @@ int nextCountdown() { return int(3.0f * (float(pc_rand()) / 32768.0f) + 5.0f); }
 struct TransportTest : actiontest::ZibbiActionTest {
     void SetUp() override {
         ZibbiActionTest::SetUp();
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         goal.goalPos = {400, 0, 0};
         goal.setPosition({400, 0, 0}, true);
         pellet.headFor(goal, 2);
@@ -35,7 +35,7 @@ struct TransportTest : actiontest::ZibbiActionTest {
     }
     void TearDown() override {
         carriers.clear();
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         ZibbiActionTest::TearDown();
     }
 

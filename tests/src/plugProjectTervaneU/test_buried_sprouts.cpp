@@ -28,7 +28,7 @@
 #include "SysShape/AnimMgr.h"
 #include "efx/TSimple.h"
 #include "efx/TZbkEffect.h"
-#include "pc_port/settings/zibbi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
@@ -52,7 +52,7 @@ struct Marker final : Game::BaseItem {
 class SproutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
         efx::resetEffectLogForTest();
@@ -81,7 +81,7 @@ protected:
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
         efx::zbkEffectMgr().resetForTest();
         Game::GameStat::clearAll();
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
     }
 
     // A sprout in the ground, sprouting (fast start).
@@ -269,7 +269,7 @@ TEST_F(SproutTest, TheWhistlePlucksWaitingSproutsWithTheItemOrTheSetting) {
         SCOPED_TRACE(c.what);
         Game::PlayData::destroyGlobalForTest();
         if (c.item) Game::playData().mKestorData.setItem(3);
-        zibbi_settings_standin().whistlePluck = c.setting;
+        settings_store.whistlePluck = c.setting;
         Game::BaseGameSection section;
         Game::GameSystem system(&section);
         system.mMode = c.mode;
@@ -323,7 +323,7 @@ TEST_F(SproutTest, AnExitTimerWithNoZibbiToGiveStopsTheGame) {
 }
 
 TEST_F(SproutTest, AtTheFieldLimitOnlySwapBirthsSucceed) {
-    zibbi_settings_standin().zibbiLimit = 3;
+    settings_store.zibbiLimit = 3;
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
     ASSERT_NE(zibbis->birth(nullptr), nullptr);
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;

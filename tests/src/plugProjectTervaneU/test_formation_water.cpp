@@ -7,7 +7,7 @@
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/hooks/settings.h"
 #include "Game/seaMgr.h"
-#include "pc_port/settings/zibbi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/support/null_map.h"
 
@@ -18,7 +18,7 @@ using namespace ZibbiAI;
 struct ShoreTest : actiontest::ZibbiActionTest {
     void SetUp() override {
         ZibbiActionTest::SetUp();
-        zibbi_settings_standin().bluesOnlyWater = true;
+        settings_store.bluesOnlyWater = true;
         Game::mapMgr = &map;
         Game::playData().setDemoFlag(35);
         // A pond from 30 to 50 along +x, reaching the surface.
@@ -34,7 +34,7 @@ struct ShoreTest : actiontest::ZibbiActionTest {
     }
     void TearDown() override {
         Game::mapMgr = nullptr;
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         ZibbiActionTest::TearDown();
     }
     void join() {

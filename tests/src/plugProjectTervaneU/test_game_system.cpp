@@ -13,6 +13,7 @@
 #include "Game/updateMgr.h"
 #include "SysShape/Model.h"
 #include "hooks/game.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/tag_list_writer.h"
@@ -46,6 +47,9 @@ public:
 class GameSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The settings as a start without a file gives them (the game's own
+        // day length).
+        settings_apply_load_defaults(settings_store);
         Game::TimeMgr::resetVisualClockForTest();
         system = new GameSystem(&section);
         Game::gameSystem = system;

@@ -19,7 +19,7 @@
 #include "Game/itemMgr.h"
 #include "Stream.h"
 #include "generator_fixture.h"
-#include "pc_port/settings/zibbi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/course_files.h"
@@ -432,7 +432,7 @@ TEST_F(ZibbiGenerators, WildGroupsOfColourFiveAndAboveLogAndMakeNothing) {
 TEST_F(ZibbiGenerators, ValuesPastTheRangesAreHeldOrRefused) {
     Game::playData().mFieldZibbiFlag = 1;
     zibbis = std::make_unique<Game::ZibbiMgr>(120);
-    zibbi_settings_standin().zibbiLimit = 500;
+    settings_store.zibbiLimit = 500;
     EXPECT_EQ(group(1, 2000000000, false).size(), 100u);
     for (int colour : {7, -1}) {
         testing::internal::CaptureStdout();
@@ -440,7 +440,7 @@ TEST_F(ZibbiGenerators, ValuesPastTheRangesAreHeldOrRefused) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "[PC Port] Zibbi generator: group of colour " +
                                                               std::to_string(colour) + " names no Zibbi; none made\n");
     }
-    zibbi_settings_standin().reset();
+    settings_apply_load_defaults(settings_store);
 }
 
 TEST_F(ZibbiGenerators, TheCompactFormKeepsOnlyTheColour) {

@@ -177,7 +177,7 @@ TEST_F(Lockables, TheTimingLineIsPrintedOnceAtTheThreeHundredthCall) {
 using LockOn = LockOnWorld;
 
 TEST_F(LockOn, AutomaticLocksWithinTheTargetRadiusAndTwelve) {
-    navi_settings_standin().lockOn = 2;
+    settings_store.lockOn = 2;
     for (float gap : {26.9f, 27.1f}) {
         lock_on::clearRecords();
         fakeEnemies.clear();
@@ -190,7 +190,7 @@ TEST_F(LockOn, AutomaticLocksWithinTheTargetRadiusAndTwelve) {
 }
 
 TEST_F(LockOn, OfTwoTargetsTheNearestToTheCursorIsLocked) {
-    navi_settings_standin().lockOn = 2;
+    settings_store.lockOn = 2;
     enemy({0, 0, 60});
     auto& nearer = enemy({5, 0, 60});
     first->whistle.offset = Vector3f(6, 0, 60);
@@ -199,7 +199,7 @@ TEST_F(LockOn, OfTwoTargetsTheNearestToTheCursorIsLocked) {
 }
 
 TEST_F(LockOn, AReleasedTargetIsNotRelockedUntilTheCursorHasLeftIt) {
-    navi_settings_standin().lockOn = 2;
+    settings_store.lockOn = 2;
     auto& e = enemy({0, 0, 60});
     first->whistle.offset = Vector3f(0, 0, 60);
     frame();
@@ -219,7 +219,7 @@ TEST_F(LockOn, AReleasedTargetIsNotRelockedUntilTheCursorHasLeftIt) {
 }
 
 TEST_F(LockOn, ManualNeverLocksWithoutAPress) {
-    navi_settings_standin().lockOn = 1;
+    settings_store.lockOn = 1;
     auto& e = enemy({0, 0, 60});
     first->whistle.offset = Vector3f(0, 0, 60);
     for (int i = 0; i < 10; ++i) frame();
@@ -234,7 +234,7 @@ TEST_F(LockOn, ManualNeverLocksWithoutAPress) {
 }
 
 TEST_F(LockOn, ALockIsDroppedBeyondTheTargetRadiusAndTwiceTheCursorReach) {
-    navi_settings_standin().lockOn = 1;
+    settings_store.lockOn = 1;
     const float reach = first->mParms->naviParms.p046.value;
     auto& e = enemy({0, 0, 60});
     first->whistle.offset = Vector3f(0, 0, 60);
@@ -254,7 +254,7 @@ TEST_F(LockOn, ALockIsDroppedBeyondTheTargetRadiusAndTwiceTheCursorReach) {
 // A target its manager has freed since the last frame is dropped without
 // being read (the address sanitizer watches the read).
 TEST_F(LockOn, ATargetFreedByItsManagerIsDroppedUnread) {
-    navi_settings_standin().lockOn = 2;
+    settings_store.lockOn = 2;
     auto* e = new enemytest::FakeEnemy(5);
     e->putAt({0, 0, 60});
     e->setAlive(true);
@@ -284,7 +284,7 @@ TEST_F(LockOn, ATargetFreedByItsManagerIsDroppedUnread) {
 }
 
 TEST_F(LockOn, SwitchingCaptainsInSinglePlayerDropsBothLocks) {
-    navi_settings_standin().lockOn = 2;
+    settings_store.lockOn = 2;
     auto& e = enemy({0, 0, 60});
     first->whistle.offset = Vector3f(0, 0, 60);
     frame(first);
@@ -297,12 +297,12 @@ TEST_F(LockOn, SwitchingCaptainsInSinglePlayerDropsBothLocks) {
 }
 
 TEST_F(LockOn, ModeOffClearsTheRecords) {
-    navi_settings_standin().lockOn = 2;
+    settings_store.lockOn = 2;
     enemy({0, 0, 60});
     first->whistle.offset = Vector3f(0, 0, 60);
     frame();
     ASSERT_NE(record(0).target, nullptr);
-    navi_settings_standin().lockOn = 0;
+    settings_store.lockOn = 0;
     frame();
     EXPECT_EQ(record(0).target, nullptr);
 }
@@ -347,8 +347,8 @@ TEST_F(Cursor, TheResetPutsTheCursorAheadAtItsOwnLengthOrForty) {
 using Charge = LockOnWorld;
 
 TEST_F(Charge, APressOnALockedEnemySendsTheNearOnesAtOnceTheRestWhenItEnds) {
-    navi_settings_standin().lockOn = 2;
-    navi_settings_standin().charge = 1;
+    settings_store.lockOn = 2;
+    settings_store.charge = 1;
     auto& e = enemy({0, 0, 60});
     Zibbi& near = member(*first, {0, 0, 60 - 54.0f}); // within 15 + 40
     Zibbi& far = member(*first, {0, 0, -40});
@@ -378,8 +378,8 @@ TEST_F(Charge, APressOnALockedEnemySendsTheNearOnesAtOnceTheRestWhenItEnds) {
 }
 
 TEST_F(Charge, APressOnAPelletOrOnNothingLogsAndStartsNoCharge) {
-    navi_settings_standin().lockOn = 2;
-    navi_settings_standin().charge = 1;
+    settings_store.lockOn = 2;
+    settings_store.charge = 1;
     member(*first, {0, 0, 58});
     pellet({0, 0, 60});
     first->whistle.offset = Vector3f(0, 0, 60);

@@ -39,7 +39,7 @@
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/model_file_writer.h"
-#include "pc_port/settings/zibbi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/onyon_entry_writer.h"
@@ -90,7 +90,7 @@ struct OnyonTest : actiontest::ZibbiActionTest {
         keeper.parms.height = 10.0f;
     }
     void TearDown() override {
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         Game::ItemZibbihead::mgr = nullptr;
         Game::gameSystem = nullptr;
         Game::dynParticleMgr = nullptr;
@@ -226,7 +226,7 @@ TEST_F(OnyonTest, FiveWaitingSeedsLeaveAsTwoOneOneOneThenTheAnimationStops) {
 TEST_F(OnyonTest, WithTheFieldFullSeedsBecomeStoredLeafZibbisAndTheCutscenePlaysOnce) {
     Game::MoviePlayer player;
     // No room on the field for one more sprout.
-    zibbi_settings_standin().zibbiLimit = 0;
+    settings_store.zibbiLimit = 0;
     Onyon& onyon = onyonOf(2);
     onyon.seedsToSpit = 3;
     onyon.startAnim(Onyon::AnimSpit, true);

@@ -19,7 +19,7 @@
 #include "ModelMgr.h"
 #include "SysShape/Model.h"
 #include "System.h"
-#include "pc_port/settings/zibbi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -48,7 +48,7 @@ struct StartMap : zbtest::NullMap {
 class ZibbiMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         Game::GameStat::clearAll();
         Game::DeathMgr::clear();
         Game::PlayData::destroyGlobalForTest();
@@ -66,7 +66,7 @@ protected:
         Game::mapMgr = nullptr;
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
         Game::GameStat::clearAll();
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
     }
 
     // A birth under the given mode, set around the one call as callers do.
@@ -117,7 +117,7 @@ TEST_F(ZibbiMgrTest, FieldLimitCountsBuriedSprouts) {
 }
 
 TEST_F(ZibbiMgrTest, AtTheLimitABirthTakesBackAGloamletFollowingAnEnemy) {
-    zibbi_settings_standin().zibbiLimit = 3;
+    settings_store.zibbiLimit = 3;
     ZibbiMgr mgr(4);
     for (int i = 0; i < 3; ++i) birthIn(mgr, ZibbiMgr::kBirthAlways);
     EXPECT_EQ(birthIn(mgr, ZibbiMgr::kBirthReplaceGloamlet), nullptr);
@@ -176,7 +176,7 @@ TEST_F(ZibbiMgrTest, SunsetRemovesThoseFarFromTheStartAndTheOnions) {
         Game::ItemOnyon::Mgr onyons;
         if (c.onyonNear) onyons.onyons[0] = &onyon;
         Game::ItemOnyon::mgr = &onyons;
-        zibbi_settings_standin().noDayAdvance = c.noDayAdvance;
+        settings_store.noDayAdvance = c.noDayAdvance;
         ZibbiMgr mgr(2);
         Zibbi* safe = at(mgr, 33.0f, 370.0f);
         Zibbi* far = at(mgr, 33.0f + 380.0f, 0.0f, Zibbi::Red, Zibbi::Flower);

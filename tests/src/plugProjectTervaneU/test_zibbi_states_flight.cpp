@@ -156,7 +156,7 @@ TEST_F(FlightTest, BetterPathfindingRejoinsALivingCaptainsSquad) {
     };
     for (const Case& c : {Case{true, true, ZibbiAI::ACT_Formation}, Case{true, false, ZibbiAI::ACT_Free},
                           Case{false, true, ZibbiAI::ACT_Free}}) {
-        zibbi_settings_standin().betterPathfinding = c.setting;
+        settings_store.betterPathfinding = c.setting;
         captain.setAlive(c.captainAlive);
         starts.clear();
         thrown();

@@ -59,7 +59,7 @@ TEST_F(PluckTest, ALiftOffWithoutACaptainStopsTheGame) {
 // At the field limit only the pluck's birth, in the mode that may not be
 // refused, makes a Zibbi; it enters the pull at once.
 TEST_F(PluckTest, ThePlucksBirthAtTheLimitEntersThePull) {
-    zibbi_settings_standin().zibbiLimit = 1;
+    settings_store.zibbiLimit = 1;
     Game::ZibbiMgr pool(2);
     ASSERT_NE(pool.birth(nullptr), nullptr);
     EXPECT_EQ(pool.birth(nullptr), nullptr);

@@ -51,7 +51,7 @@ TEST_F(WalkTest, AWhistledZibbiLooksUpThenJoinsWithTheGrace) {
 }
 
 TEST_F(WalkTest, WithInstantWhistleItJoinsOnTheFirstFrame) {
-    zibbi_settings_standin().instantWhistle = true;
+    settings_store.instantWhistle = true;
     whistled(&captain);
     frame();
     EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
@@ -61,7 +61,7 @@ TEST_F(WalkTest, WithInstantWhistleItJoinsOnTheFirstFrame) {
 }
 
 TEST_F(WalkTest, WithoutACaptainItWalksOnWithoutJoining) {
-    zibbi_settings_standin().instantWhistle = true;
+    settings_store.instantWhistle = true;
     whistled(nullptr);
     frame();
     EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
@@ -109,7 +109,7 @@ TEST_F(WalkTest, TheWhistleReachesWalkingZibbisButNotWaitingOnes) {
     EXPECT_TRUE(zibbi.stimulate(whistle));
     EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateLookAt);
     EXPECT_EQ(zibbi.mCaptain, &captain);
-    zibbi_settings_standin().instantWhistle = true;
+    settings_store.instantWhistle = true;
     enter(Zibbi::kStateWalk);
     zibbi.stimulate(whistle);
     frame();

@@ -27,7 +27,7 @@
 #include "Game/ZibbiStateArgs.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/settings/zibbi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
 
@@ -76,7 +76,7 @@ protected:
         rumble.clear();
         Game::CameraMgr::resetForTest();
         ZSGame::ZibSceneMgr::resetForTest();
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         pc_srand(1);
         sys = zbtest::standInSystem(1.0f / 30.0f);
         for (int i = 0; i < kMotionCount; i++) anims.add(40);
@@ -91,7 +91,7 @@ protected:
         captain.mCurrentState = nullptr;
         Game::FakeZibbi::animMgr = nullptr;
         sys = nullptr;
-        zibbi_settings_standin().reset();
+        settings_apply_load_defaults(settings_store);
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
     }

@@ -16,7 +16,7 @@
 #include "Game/hooks/modes.h"
 #include "Graphics.h"
 #include "Viewport.h"
-#include "pc_port/settings/navi_settings_standin.h"
+#include "pc_port/settings/settings_store.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/support/gl_fixture.h"
@@ -49,7 +49,7 @@ TEST(LockOnDraw, TheAutomaticLockTakesTheEnemyUnderTheCursorAndItsRingShows) {
         enemy.setAlive(true);
         zbtest::EnemyLists enemies;
         enemies.addMgr(5, {&enemy});
-        navi_settings_standin().lockOn = 2;
+        settings_store.lockOn = 2;
         Game::lock_on::resetForTest();
         Game::lock_on::inputs().takeLockPress = noPress;
         Game::lock_on::inputs().takeSwarmPress = noPress;

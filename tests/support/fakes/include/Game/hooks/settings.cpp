@@ -43,7 +43,7 @@ int settings_get_noDayAdvance() { return zbtest::fake::game::zibbiSettings().noD
 bool settings_get_betterPathfinding() { return zbtest::fake::game::zibbiSettings().betterPathfinding; }
 float settings_factor_carrySpeedPct() { return zbtest::fake::game::zibbiSettings().carrySpeedFactor; }
 bool settings_get_debugKeys() { return zbtest::fake::game::devKeySettings().debugKeys; }
-void settings_record_original_graphics(bool on) {
+void settings_set_original_graphics(bool on) {
     auto& keys = zbtest::fake::game::devKeySettings();
     ++keys.graphicsRecords;
     keys.lastGraphics = on;
@@ -51,7 +51,9 @@ void settings_record_original_graphics(bool on) {
 void overlay_poll_hooks() { ++zbtest::fake::game::devKeySettings().overlayPolls; }
 int settings_get_naviHealthPct() { return zbtest::fake::game::captainHealthSetting().naviHealthPct; }
 int settings_get_whistleRadiusPct() { return zbtest::fake::game::naviSettings().whistleRadiusPct; }
-int settings_get_naviSpeedPct() { return zbtest::fake::game::naviSettings().naviSpeedPct; }
+float settings_factor_naviSpeedPct() { return float(zbtest::fake::game::naviSettings().naviSpeedPct) / 100.0f; }
+float settings_scale_enemy_damage(float damage) { return damage; }
+bool settings_get_skipAllCutscenes() { return false; }
 int settings_get_lockOn() { return zbtest::fake::game::naviSettings().lockOn; }
 int settings_get_charge() { return zbtest::fake::game::naviSettings().charge; }
 int settings_get_quickGrab() { return zbtest::fake::game::playSettings().quickGrab; }

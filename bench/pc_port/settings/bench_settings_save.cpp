@@ -1,0 +1,81 @@
+// The settings save (the whole file formed, written to its temporary name,
+// waited onto the disk and renamed over the old one) against the least a
+// safe save can do: one write of the same bytes, the disk wait and the
+// rename. Both run in a temporary folder of their own.
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "pc_port/settings/settings_file.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private working folder for the run, removed at its end.
+struct BenchFolder {
+    fs::path old;
+    fs::path path;
+    BenchFolder() {
+        old = fs::current_path();
+        char name[] = "/tmp/zb_bench_settings_XXXXXX";
+        path = ::mkdtemp(name);
+        fs::current_path(path);
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::current_path(old, ec);
+        fs::remove_all(path, ec);
+    }
+};
+
+void BM_SettingsSave(benchmark::State& state) {
+    BenchFolder folder;
+    settings_set_language(0);
+    settings_apply_load_defaults(settings_store);
+    // The save's log line goes nowhere while it is timed.
+    std::fflush(stdout);
+    const int kept = ::dup(STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, STDOUT_FILENO);
+    for (auto _ : state) benchmark::DoNotOptimize(settings_save());
+    std::fflush(stdout);
+    ::dup2(kept, STDOUT_FILENO);
+    ::close(kept);
+    ::close(null);
+}
+
+void BM_WriteSyncRename(benchmark::State& state) {
+    BenchFolder folder;
+    settings_set_language(0);
+    SettingsRecord record;
+    settings_apply_load_defaults(record);
+    const std::string bytes = settings_format(record);
+    for (auto _ : state) {
+        const int fd = ::open("zibbet_settings.conf.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        ::fsync(fd);
+        ::close(fd);
+        benchmark::DoNotOptimize(std::rename("zibbet_settings.conf.tmp", kSettingsFileName));
+    }
+}
+
+BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(BM_WriteSyncRename)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"the settings save against one write, fsync and rename of its bytes", "BM_SettingsSave/real_time",
+             "BM_WriteSyncRename/real_time", 2.0},
+        };
+    });
+}

@@ -1,0 +1,166 @@
+// The menu's notice under its mutex (see settings_menu_state.h).
+#include "pc_port/settings/settings_menu_state.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+
+namespace {
+
+struct ToastState {
+    std::mutex lock;
+    Toast toast;
+};
+ToastState& toast_state() {
+    static ToastState s;
+    return s;
+}
+
+} // namespace
+
+void f1menu_show_toast(ToastKind kind, const char* text) {
+    PcHostHeapScope heap;
+    ToastState& s = toast_state();
+    const std::lock_guard<std::mutex> hold(s.lock);
+    s.toast.text = std::string(text ? text : "").substr(0, kToastBytes);
+    s.toast.kind = kind;
+    s.toast.shownMs = SDL_GetTicks64();
+}
+
+Toast f1menu_toast() {
+    PcHostHeapScope heap;
+    ToastState& s = toast_state();
+    const std::lock_guard<std::mutex> hold(s.lock);
+    return s.toast;
+}
+
+void f1menu_update_canvas_size() {}
+
+PackState& f1menu_pack_state() {
+    static PackState s;
+    return s;
+}
+
+bool f1menu_toast_visible(std::uint64_t nowMs) {
+    const Toast t = f1menu_toast();
+    return !t.text.empty() && nowMs - t.shownMs <= kToastShownMs;
+}
+
+namespace {
+
+// The overlay canvas's size while there is no canvas: the console's screen.
+constexpr float kPageWidth = 640.0f;
+constexpr float kPageHeight = 480.0f;
+constexpr std::uint64_t kLaserFreshMs = 120;
+constexpr int kAwakeDistance = 9;
+
+struct MenuState {
+    bool open = false;
+    LaserState laser;
+    bool expeditionLostRequested = false;
+    bool expeditionLostShown = false;
+};
+MenuState g_menu;
+
+int rounded(float v) { return int(v < 0.0f ? v - 0.5f : v + 0.5f); }
+
+} // namespace
+
+LaserState& f1menu_laser() { return g_menu.laser; }
+bool f1menu_is_open() { return g_menu.open; }
+void f1menu_set_open(bool open) {
+    g_menu.open = open;
+    if (open) {
+        g_menu.laser.awake = false;
+        g_menu.laser.checkStarted = false;
+    }
+}
+
+void f1menu_laser_update(bool onPage, float x, float y, bool pulled, std::uint64_t nowMs) {
+    LaserState& l = g_menu.laser;
+    if (!onPage || !g_menu.open) {
+        l.onPage = false;
+        return;
+    }
+    l.onPage = true;
+    l.updatedMs = nowMs;
+    l.x = kPageWidth * x;
+    l.y = kPageHeight * y;
+    l.px = rounded(l.x);
+    l.py = rounded(l.y);
+    if (pulled) {
+        l.pullPending = true;
+        l.pullX = l.px;
+        l.pullY = l.py;
+        std::printf("[PC Settings] laser pull at (%d, %d) on the page\n", l.px, l.py);
+    }
+}
+
+void f1menu_laser_check_awake(std::uint64_t nowMs) {
+    LaserState& l = g_menu.laser;
+    if (l.awake || !l.onPage || nowMs - l.updatedMs > kLaserFreshMs) return;
+    if (!l.checkStarted) {
+        l.checkStarted = true;
+        l.startX = l.px;
+        l.startY = l.py;
+        return;
+    }
+    const int moved = std::abs(l.px - l.startX) + std::abs(l.py - l.startY);
+    if (moved > kAwakeDistance) {
+        l.awake = true;
+        std::printf("[PC Settings] laser awake (the hand moved)\n");
+    }
+}
+
+bool f1menu_laser_awake() { return g_menu.laser.awake; }
+
+void overlay_expedition_lost_request() { g_menu.expeditionLostRequested = true; }
+bool overlay_expedition_lost_open_pending() {
+    if (!g_menu.expeditionLostRequested) return false;
+    g_menu.expeditionLostRequested = false;
+    g_menu.expeditionLostShown = true;
+    return true;
+}
+bool overlay_expedition_lost_is_open() { return g_menu.expeditionLostShown; }
+void overlay_expedition_lost_close() { g_menu.expeditionLostShown = false; }
+
+std::string f1menu_url_encode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if ((b >= '0' && b <= '9') || ((b | 32) >= 'a' && (b | 32) <= 'z') || c == '-' || c == '.' || c == '_' ||
+            c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
+std::string& f1menu_append_json_string(std::string& out, const char* text) {
+    out += '"';
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const unsigned char b = static_cast<unsigned char>(*p);
+        if (*p == '"' || *p == '\\') {
+            out += '\\';
+            out += *p;
+        } else if (*p == '\n') {
+            out += "\\n";
+        } else if (b < 32) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
+            out += escaped;
+        } else {
+            out += *p;
+        }
+    }
+    out += '"';
+    return out;
+}
