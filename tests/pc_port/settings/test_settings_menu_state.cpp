@@ -18,7 +18,8 @@ TEST(MenuNotice, IsCutTo255BytesAndShowsForSixSeconds) {
 TEST(MenuTextEscapes, PercentEncodingAndJsonStrings) {
     EXPECT_EQ(f1menu_url_encode("a b/\xC3\xA9-._~Z9"), "a%20b%2F%C3%A9-._~Z9");
     std::string json = "x=";
-    EXPECT_EQ(f1menu_append_json_string(json, "tab\tcr\rlf\nq\"b\\\xC3\xA9"), "x=\"tab\\u0009cr\\u000dlf\\nq\\\"b\\\\\xC3\xA9\"");
+    EXPECT_EQ(f1menu_append_json_string(json, "tab\tcr\rlf\nq\"b\\\xC3\xA9"),
+              "x=\"tab\\u0009cr\\u000dlf\\nq\\\"b\\\\\xC3\xA9\"");
     std::string none;
     EXPECT_EQ(f1menu_append_json_string(none, nullptr), "\"\"");
 }
