@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FrameTiming.h"
+#include "System.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "Game/hooks/settings.h"
 #include "pc_port/gx/gx_state.h"
@@ -46,6 +47,7 @@ void set_post(const PcGxPostSettings* settings) { pc_gx_set_post_settings(settin
 SettingsPushCalls real_calls() {
     SettingsPushCalls c{};
     c.setFpsMode = frame_timing::setFpsMode;
+    c.reapplyFrameRate = System::reapplyFrameRate;
     c.setFog = pc_gx_set_fog_allowed;
     c.setAnisotropy = pc_gx_set_texture_anisotropy;
     c.setPerPixelLighting = pc_gx_set_per_pixel_lighting;
@@ -146,6 +148,7 @@ void settings_set_push_calls(const SettingsPushCalls* given) {
     c = real_calls();
     if (!given) return;
     keep(c.setFpsMode, given->setFpsMode);
+    keep(c.reapplyFrameRate, given->reapplyFrameRate);
     keep(c.setFog, given->setFog);
     keep(c.setAnisotropy, given->setAnisotropy);
     keep(c.setPerPixelLighting, given->setPerPixelLighting);
@@ -166,6 +169,7 @@ const SettingsPushCalls& settings_push_calls() { return calls(); }
 
 void settings_apply_graphics(const SettingsRecord& r) {
     calls().setFpsMode(speedrun_active() ? 0 : r.fpsMode);
+    calls().reapplyFrameRate(); // a running frame takes the new rate at once
     calls().setFog(r.fog != 0);
     calls().setAnisotropy(r.anisotropy);
     calls().setPerPixelLighting(r.perPixelLighting != 0);

@@ -13,6 +13,8 @@
 struct SettingsPushCalls {
     // Graphics.
     void (*setFpsMode)(int mode);
+    // The frame time derived again from the mode just pushed.
+    void (*reapplyFrameRate)();
     void (*setFog)(bool on);
     void (*setAnisotropy)(int level);
     void (*setPerPixelLighting)(bool on);

@@ -1,8 +1,11 @@
 // The least of the command-line tools and the F1 menu that the host needs
 // until they are built: no tool mode claims the command line, the menu never
 // opens its panel and the overlays draw nothing.
+#include <SDL.h>
+
 #include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
+#include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
 
 namespace {
@@ -27,7 +30,9 @@ void overlay_controllers_frame() {}
 void overlay_captains_frame() {}
 void overlay_speedrun_settings_frame() {}
 void overlay_expedition_lost_frame() {}
-void f1menu_frame() {}
+// The menu's frame: of it only the render-resolution question's deadline is
+// built (the menu's input is not), so an unanswered question goes back.
+void f1menu_frame() { f1menu_render_resolution_step(SDL_GetTicks64(), false, false); }
 void overlay_achievement_frame() {}
 void overlay_captain_icons_frame() {}
 void overlay_seed_text_input(const char*) {}

@@ -155,7 +155,7 @@ TEST_F(SettingsAccessorTest, TheGyroBiasGoesIntoBothRecords) {
     EXPECT_FLOAT_EQ(settings_menu_copy.gyroBias[2], 0.3f);
 }
 
-TEST_F(SettingsAccessorTest, TheVrSaveBringsBackElevenOptionsAndNoTestSetting) {
+TEST_F(SettingsAccessorTest, TheVrSaveBringsBackThePlayersVrChangesTheGloveFitAndTabletopSizeButNoTestSetting) {
     settings_forget_vr_test_settings();
     settings_push_vr_block();
     pcvr::VrSettings& live = *bw_vr_settings();
@@ -171,7 +171,12 @@ TEST_F(SettingsAccessorTest, TheVrSaveBringsBackElevenOptionsAndNoTestSetting) {
     live.tips = true;
     live.tipsSeen = 5;
     live.coop = true;
-    live.tabletopScale = 2.5f; // the VR code's own, not brought back
+    live.tabletopScale = 2.5f; // both grips pulled apart
+    live.handFitted = true;    // a glove fit stored in play
+    live.handRotationL[0] = 0.6f;
+    live.handRotationL[3] = 0.8f;
+    live.handRotationR[1] = -0.6f;
+    live.handRotationR[3] = 0.8f;
     live.walkSpeed = 0.9f;
     settings_note_vr_test_setting("walkSpeed", 0.9);
     live.snapAngleDeg = 45.0f;
@@ -179,7 +184,7 @@ TEST_F(SettingsAccessorTest, TheVrSaveBringsBackElevenOptionsAndNoTestSetting) {
     testing::internal::CaptureStdout();
     settings_save_vr_changes();
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(settings_vr_saved_field_count(), 11);
+    EXPECT_EQ(settings_vr_saved_field_count(), 15);
     EXPECT_EQ(settings_store.vr.turnMode, 0); // set by the test switch: kept out
     EXPECT_TRUE(settings_store.vr.welcomeDone);
     EXPECT_TRUE(settings_menu_copy.vr.hintsDone);
@@ -187,11 +192,17 @@ TEST_F(SettingsAccessorTest, TheVrSaveBringsBackElevenOptionsAndNoTestSetting) {
     EXPECT_FALSE(settings_store.vr.zibbetParrot);
     EXPECT_EQ(settings_store.vr.tipsSeen, 5);
     EXPECT_TRUE(settings_store.vr.coop);
-    EXPECT_FLOAT_EQ(settings_store.vr.tabletopScale, 1.5f);
+    EXPECT_FLOAT_EQ(settings_store.vr.tabletopScale, 2.5f);
+    EXPECT_FLOAT_EQ(settings_menu_copy.vr.tabletopScale, 2.5f);
+    EXPECT_TRUE(settings_store.vr.handFitted);
+    EXPECT_FLOAT_EQ(settings_store.vr.handRotationL[0], 0.6f);
+    EXPECT_FLOAT_EQ(settings_menu_copy.vr.handRotationR[1], -0.6f);
     EXPECT_FLOAT_EQ(settings_store.vr.walkSpeed, 0.55f);
     EXPECT_NE(log.find("[PC Settings] Saved zibbet_settings.conf"), std::string::npos);
     const std::string file = zbtest::TempDir::read(tmp / kSettingsFileName);
     EXPECT_NE(file.find("\nvr_walkSpeed = 0.55\n"), std::string::npos);
     EXPECT_NE(file.find("\nvr_tipsSeen = 5\n"), std::string::npos);
+    EXPECT_NE(file.find("\nvr_tabletopScale = 2.5\n"), std::string::npos);
+    EXPECT_NE(file.find("\nvr_handFitted = 1\n"), std::string::npos);
     settings_forget_vr_test_settings();
 }

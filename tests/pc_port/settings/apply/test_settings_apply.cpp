@@ -28,6 +28,7 @@ void note(const std::string& what) { g_pushes.calls.push_back(what); }
 SettingsPushCalls recorder() {
     SettingsPushCalls c{};
     c.setFpsMode = [](int m) { note("fps " + std::to_string(m)); };
+    c.reapplyFrameRate = [] { note("frame rate"); };
     c.setFog = [](bool on) { note(std::string("fog ") + (on ? "on" : "off")); };
     c.setAnisotropy = [](int level) { note("anisotropy " + std::to_string(level)); };
     c.setPerPixelLighting = [](bool on) { note(std::string("lighting ") + (on ? "on" : "off")); };
@@ -191,8 +192,10 @@ TEST_F(SettingsApplyTest, GraphicsGoToTheTranslatorAndThePostPasses) {
     settings_store.shadows = 7; // out of range: off
     settings_store.bloom = 2;
     settings_store.fog = 0;
+    settings_store.fpsMode = 2;
     settings_apply_graphics(settings_store);
-    EXPECT_EQ(g_pushes.calls, (std::vector<std::string>{"fps 0", "fog off", "anisotropy 0", "lighting off", "post"}));
+    EXPECT_EQ(g_pushes.calls,
+              (std::vector<std::string>{"fps 2", "frame rate", "fog off", "anisotropy 0", "lighting off", "post"}));
     EXPECT_EQ(g_pushes.post.shadows, 0);
     EXPECT_FLOAT_EQ(g_pushes.post.shadowStrength, 0.0f);
     EXPECT_EQ(g_pushes.post.bloom, 1);
