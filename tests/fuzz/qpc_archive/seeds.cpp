@@ -7,11 +7,12 @@
 
 #include "tests/support/qpc_writer.h"
 #include "tests/support/seed_folder.h"
+#include "tests/support/seed_writer.h"
 
 using namespace zbtest;
 using namespace zbtest::qpc;
 
-int main(int argc, char** argv) {
+ZB_SEED_WRITER(qpc_archive, int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     std::vector<Resource> volumes;
