@@ -79,7 +79,8 @@ public:
     pc_vec3 mPositionBeforeTick;
 
 private:
-    bool tick(QPAWorkRecord* work, bool child);
+    template <bool Child>
+    bool tick(QPAWorkRecord* work);
     void keepPreviousState();
 };
 
@@ -101,6 +102,11 @@ struct QPAParticleList {
     QPAParticleNode* popFront();
     QPAParticleNode* popBack();
 };
+
+// One tick of every parent (or child) of an emitter's list, in list order;
+// the particles that die go back to the pool.
+void qpaCalcParticles(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList* pool);
+void qpaCalcChildren(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList* pool);
 
 // Hooks of game code on an emitter; all empty here.
 class QPAEmitterCallBack {

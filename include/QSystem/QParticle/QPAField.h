@@ -15,12 +15,13 @@ public:
     // velocity the block names (inline: every particle's field step ends here).
     void addForce(const QPAFieldBlock* block, QPABaseParticle* particle) {
         pc_vec3 force = mForce;
-        if ((block->flags() & QPAFieldBlock::kFadeBits) && !(particle->mStatus & QPABaseParticle::kChild)) {
+        const std::uint32_t flags = block->mFlags;
+        if ((flags & QPAFieldBlock::kFadeBits) && !(particle->mStatus & QPABaseParticle::kChild)) {
             const float fade = calcFadeFactor(block, particle->mLifeRatio);
             force = {force.x * fade, force.y * fade, force.z * fade};
         }
         pc_vec3* target = nullptr;
-        switch (block->addTarget()) {
+        switch ((flags >> 8) & 3) {
         case 0: target = &particle->mFieldVelocity; break;
         case 1: target = &particle->mBaseVelocity; break;
         case 2: target = &particle->mTickFieldVelocity; break;

@@ -222,6 +222,7 @@ struct QPAFieldBlock {
 
     const std::uint8_t* mData = nullptr;
     QPAFieldBase* mField = nullptr; // null for a kind without a field
+    std::uint32_t mFlags = 0;       // copy of the flags, read for every particle
     float mFadeInFactor = 1.0f;
     float mFadeOutFactor = 1.0f;
     float mPosition[3] = {};
@@ -242,7 +243,7 @@ struct QPAFieldBlock {
 
     // Fade factors, the value copies and the field object of the kind.
     void init(QKRHeap* heap);
-    // The copies of position, direction and magnitude, from the block.
+    // The copies of flags, position, direction and magnitude, from the block.
     void refresh();
 };
 
@@ -270,6 +271,39 @@ struct QPAKeyBlock {
 
     float calc(float time) const;
     static float evalCurve(float time, int keyCount, const std::uint8_t* keys);
+};
+
+// What the particle steps read of the shape blocks, copied out by
+// QPAResource::init: a step that runs for every particle of every tick reads
+// this record of its resource instead of walking to the block's bytes.
+struct QPAStepValues {
+    // "ESP1" scale animation, X then Y.
+    float scaleInEnd = 0.0f;
+    float scaleOutStart = 0.0f;
+    float scaleInStart[2] = {};
+    float scaleInSlope[2] = {};
+    float scaleOutSlope[2] = {};
+    std::uint16_t scaleCycle[2] = {};
+    std::uint8_t scaleKind[2] = {};
+    // "ESP1" alpha animation and flicker.
+    float alphaInEnd = 0.0f;
+    float alphaOutStart = 0.0f;
+    float alphaInStart = 0.0f;
+    float alphaBase = 0.0f;
+    float alphaInSlope = 0.0f;
+    float alphaOutSlope = 0.0f;
+    float flickerCycle = 0.0f;
+    float flickerAmplitude = 0.0f;
+    // "BSP1" colour and texture animation.
+    const QPAColor* primaryTable = nullptr;
+    const QPAColor* envTable = nullptr;
+    const std::uint8_t* textureTable = nullptr;
+    std::uint16_t colorLength = 0;
+    std::uint8_t colorKind = 0;
+    std::uint8_t colorRandomMask = 0;
+    std::uint8_t textureKind = 0;
+    std::uint8_t textureCount = 0;
+    std::uint8_t textureRandomMask = 0;
 };
 
 // One resource: its blocks and the step lists chosen for them.
@@ -325,6 +359,7 @@ public:
     std::uint8_t mHeaderByte6 = 0;
     std::uint8_t mListLengths[kListCount] = {};
     std::uint8_t mTextureTableCount = 0; // entries of the "TDB1" table held
+    QPAStepValues mStepValues;
 };
 
 // A texture of the archive: the console texture over the entry's image.

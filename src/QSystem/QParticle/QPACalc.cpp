@@ -46,11 +46,11 @@ std::uint32_t emitterColorFrame(const QPABaseShapeBlock* shape, std::uint32_t ti
     }
 }
 
-std::uint32_t particleColorFrame(const QPABaseShapeBlock* shape, const QPABaseParticle* p) {
-    const std::uint32_t length = shape->colorAnimLength();
+std::uint32_t particleColorFrame(const QPAStepValues& v, const QPABaseParticle* p) {
+    const std::uint32_t length = v.colorLength;
     const std::uint32_t age = std::uint32_t(std::max<int>(p->mAge, 0));
-    const std::uint32_t offset = p->mAnimRandom & shape->colorRandomMask();
-    switch (shape->colorAnimKind()) {
+    const std::uint32_t offset = p->mAnimRandom & v.colorRandomMask;
+    switch (v.colorKind) {
     case QPABaseShapeBlock::kClamp: return std::min(age, length);
     case QPABaseShapeBlock::kLoop: return (age + offset) % (length + 1);
     case QPABaseShapeBlock::kBackAndForth: return length == 0 ? 0 : backAndForth(age + offset, length);
@@ -94,36 +94,65 @@ void emitterTexture(QPAWorkRecord* w) {
 }
 
 // ---- particle steps ----
+// They read their resource's step values (made once by init), not the blocks.
 
-float scaleRatio(std::uint32_t kind, std::uint16_t cycle, const QPABaseParticle* p) {
-    if (kind == 0 || cycle == 0) return p->mLifeRatio;
-    const std::uint32_t age = std::uint32_t(std::max<int>(p->mAge, 0));
-    const float r = float(age % cycle) / float(cycle);
-    return (kind == 2 && ((age / cycle) & 1)) ? 1.0f - r : r;
+// The scale ratio of one axis (0 X, 1 Y): the life ratio, or with a cycle
+// the age's place in it, running back on odd cycles for kind 2. `Cycled`
+// is chosen by init from the kind and the cycle.
+template <bool Cycled>
+float scaleRatio(const QPAStepValues& v, int axis, const QPABaseParticle* p) {
+    if constexpr (!Cycled) {
+        return p->mLifeRatio;
+    } else {
+        const std::uint32_t cycle = v.scaleCycle[axis];
+        const std::uint32_t age = std::uint32_t(std::max<int>(p->mAge, 0));
+        const float r = float(age % cycle) / float(cycle);
+        return (v.scaleKind[axis] == 2 && ((age / cycle) & 1)) ? 1.0f - r : r;
+    }
 }
 
-float scaleValue(const QPAExtraShapeBlock* e, float r, float base, float inSlope, float inStart, float outSlope) {
-    if (r < e->scaleInEnd()) return base * (r * inSlope + inStart);
-    if (r > e->scaleOutStart()) return base * ((r - e->scaleOutStart()) * outSlope + 1.0f);
+float scaleValue(const QPAStepValues& v, int axis, float r, float base) {
+    if (r < v.scaleInEnd) return base * (r * v.scaleInSlope[axis] + v.scaleInStart[axis]);
+    if (r > v.scaleOutStart) return base * ((r - v.scaleOutStart) * v.scaleOutSlope[axis] + 1.0f);
     return base;
 }
 
+template <bool CycledX>
 void scaleX(QPAWorkRecord* w, QPABaseParticle* p) {
-    const QPAExtraShapeBlock* e = w->mResource->mExtraShape;
-    w->mScaleRatio = scaleRatio(e->scaleKindX(), e->cycleX(), p);
-    p->mScaleX =
-        scaleValue(e, w->mScaleRatio, p->mBaseScale, e->mScaleInSlopeX, e->scaleInStartX(), e->mScaleOutSlopeX);
+    const QPAStepValues& v = w->mResource->mStepValues;
+    const float r = scaleRatio<CycledX>(v, 0, p);
+    w->mScaleRatio = r;
+    p->mScaleX = scaleValue(v, 0, r, p->mBaseScale);
 }
+template <bool CycledX>
 void scaleXCopyY(QPAWorkRecord* w, QPABaseParticle* p) {
-    scaleX(w, p);
-    p->mScaleY = p->mScaleX;
+    const QPAStepValues& v = w->mResource->mStepValues;
+    const float r = scaleRatio<CycledX>(v, 0, p);
+    w->mScaleRatio = r;
+    const float scale = scaleValue(v, 0, r, p->mBaseScale);
+    p->mScaleX = scale;
+    p->mScaleY = scale;
 }
+template <bool CycledX, bool CycledY>
 void scaleXY(QPAWorkRecord* w, QPABaseParticle* p) {
-    scaleX(w, p);
-    const QPAExtraShapeBlock* e = w->mResource->mExtraShape;
-    w->mScaleRatio = scaleRatio(e->scaleKindY(), e->cycleY(), p);
-    p->mScaleY =
-        scaleValue(e, w->mScaleRatio, p->mBaseScale, e->mScaleInSlopeY, e->scaleInStartY(), e->mScaleOutSlopeY);
+    const QPAStepValues& v = w->mResource->mStepValues;
+    p->mScaleX = scaleValue(v, 0, scaleRatio<CycledX>(v, 0, p), p->mBaseScale);
+    const float r = scaleRatio<CycledY>(v, 1, p);
+    w->mScaleRatio = r;
+    p->mScaleY = scaleValue(v, 1, r, p->mBaseScale);
+}
+
+// A ratio runs by the cycle only with a cycle and a kind other than 0.
+bool cycled(const QPAExtraShapeBlock* e, int axis) {
+    return axis == 0 ? e->scaleKindX() != 0 && e->cycleX() != 0 : e->scaleKindY() != 0 && e->cycleY() != 0;
+}
+
+QPAParticleStep chooseScaleStep(const QPAExtraShapeBlock* e, bool pointShape) {
+    const bool x = cycled(e, 0), y = cycled(e, 1);
+    if (pointShape) return x ? scaleX<true> : scaleX<false>;
+    if (!(e->flags() & QPAExtraShapeBlock::kScaleXY)) return x ? scaleXCopyY<true> : scaleXCopyY<false>;
+    if (x) return y ? scaleXY<true, true> : scaleXY<true, false>;
+    return y ? scaleXY<false, true> : scaleXY<false, false>;
 }
 
 void copyEmitterColors(QPAWorkRecord* w, QPABaseParticle* p) {
@@ -134,45 +163,78 @@ void copyEmitterColors(QPAWorkRecord* w, QPABaseParticle* p) {
 // combination, so that a particle pays one call for its colours.
 template <bool Env, bool Primary>
 void particleColors(QPAWorkRecord* w, QPABaseParticle* p) {
-    const QPABaseShapeBlock* shape = w->mResource->mBaseShape;
-    const std::uint32_t frame = particleColorFrame(shape, p);
+    const QPAStepValues& v = w->mResource->mStepValues;
+    const std::uint32_t frame = particleColorFrame(v, p);
     w->mColorFrame = frame;
-    if constexpr (Env) p->mEnv = shape->mEnvTable[frame];
-    if constexpr (Primary) p->mPrimary = shape->mPrimaryTable[frame];
+    if constexpr (Env) p->mEnv = v.envTable[frame];
+    if constexpr (Primary) p->mPrimary = v.primaryTable[frame];
 }
 
 // Clamped before the conversion, so that no value (NaN included) is outside
 // what a byte holds.
 std::uint8_t clampAlpha(float v) { return std::uint8_t(v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f); }
 
-float alphaValue(const QPAExtraShapeBlock* e, float r) {
-    if (r < e->alphaInEnd()) return r * e->mAlphaInSlope + e->alphaInStart();
-    if (r > e->alphaOutStart()) return (r - e->alphaOutStart()) * e->mAlphaOutSlope + e->alphaBase();
-    return e->alphaBase();
+float alphaValue(const QPAStepValues& v, float r) {
+    if (r < v.alphaInEnd) return r * v.alphaInSlope + v.alphaInStart;
+    if (r > v.alphaOutStart) return (r - v.alphaOutStart) * v.alphaOutSlope + v.alphaBase;
+    return v.alphaBase;
 }
 void particleAlpha(QPAWorkRecord* w, QPABaseParticle* p) {
-    p->mAlpha = clampAlpha(alphaValue(w->mResource->mExtraShape, p->mLifeRatio) * 255.0f);
+    p->mAlpha = clampAlpha(alphaValue(w->mResource->mStepValues, p->mLifeRatio) * 255.0f);
 }
 void particleAlphaFlicker(QPAWorkRecord* w, QPABaseParticle* p) {
-    const QPAExtraShapeBlock* e = w->mResource->mExtraShape;
-    const float v = alphaValue(e, p->mLifeRatio);
-    const auto phase =
-        std::uint16_t(qpaTrunc(float(p->mAge) * p->mFlickerFactor * 16384.0f * (1.0f - e->flickerCycle())));
-    p->mAlpha = clampAlpha(((qpaSin(phase) - 1.0f) * e->flickerAmplitude() * 0.5f + 1.0f) * 255.0f * v);
+    const QPAStepValues& v = w->mResource->mStepValues;
+    const float a = alphaValue(v, p->mLifeRatio);
+    const auto phase = std::uint16_t(qpaTrunc(float(p->mAge) * p->mFlickerFactor * 16384.0f * (1.0f - v.flickerCycle)));
+    p->mAlpha = clampAlpha(((qpaSin(phase) - 1.0f) * v.flickerAmplitude * 0.5f + 1.0f) * 255.0f * a);
 }
 void particleTexture(QPAWorkRecord* w, QPABaseParticle* p) {
-    const QPABaseShapeBlock* shape = w->mResource->mBaseShape;
+    const QPAStepValues& v = w->mResource->mStepValues;
     const std::uint32_t age = std::uint32_t(std::max<int>(p->mAge, 0));
-    const std::uint32_t offset = p->mAnimRandom & shape->textureRandomMask();
-    const std::uint8_t kind = shape->textureAnimKind();
-    const std::uint32_t n = shape->textureAnimCount();
-    p->mTextureIndex = shape->mTextureAnim[textureEntry(kind, age, offset, n, p->mLifeRatio)];
+    const std::uint32_t offset = p->mAnimRandom & v.textureRandomMask;
+    p->mTextureIndex = v.textureTable[textureEntry(v.textureKind, age, offset, v.textureCount, p->mLifeRatio)];
 }
 
 void childAlphaOut(QPAWorkRecord*, QPABaseParticle* p) { p->mAlpha = clampAlpha((1.0f - p->mLifeRatio) * 255.0f); }
 void childScaleOut(QPAWorkRecord*, QPABaseParticle* p) {
     p->mScaleX = (1.0f - p->mLifeRatio) * p->mBaseScale;
     p->mScaleY = (1.0f - p->mLifeRatio) * p->mFlickerFactor;
+}
+
+// The values the particle steps read, from the blocks the resource holds.
+QPAStepValues stepValuesOf(const QPABaseShapeBlock* shape, const QPAExtraShapeBlock* e) {
+    QPAStepValues v;
+    v.primaryTable = shape->mPrimaryTable;
+    v.envTable = shape->mEnvTable;
+    v.textureTable = shape->mTextureAnim;
+    v.colorLength = shape->colorAnimLength();
+    v.colorKind = shape->colorAnimKind();
+    v.colorRandomMask = shape->colorRandomMask();
+    v.textureKind = shape->textureAnimKind();
+    v.textureCount = shape->textureAnimCount();
+    v.textureRandomMask = shape->textureRandomMask();
+    if (!e) return v;
+    v.scaleInEnd = e->scaleInEnd();
+    v.scaleOutStart = e->scaleOutStart();
+    v.scaleInStart[0] = e->scaleInStartX();
+    v.scaleInStart[1] = e->scaleInStartY();
+    v.scaleInSlope[0] = e->mScaleInSlopeX;
+    v.scaleInSlope[1] = e->mScaleInSlopeY;
+    v.scaleOutSlope[0] = e->mScaleOutSlopeX;
+    v.scaleOutSlope[1] = e->mScaleOutSlopeY;
+    v.scaleCycle[0] = e->cycleX();
+    v.scaleCycle[1] = e->cycleY();
+    v.scaleKind[0] = std::uint8_t(e->scaleKindX());
+    v.scaleKind[1] = std::uint8_t(e->scaleKindY());
+    v.alphaInEnd = e->alphaInEnd();
+    v.alphaOutStart = e->alphaOutStart();
+    v.alphaInStart = e->alphaInStart();
+    v.alphaBase = e->alphaBase();
+    v.alphaInSlope = e->mAlphaInSlope;
+    v.alphaOutSlope = e->mAlphaOutSlope;
+    v.flickerCycle = e->flickerCycle();
+    v.flickerAmplitude = e->flickerAmplitude();
+    return v;
 }
 
 bool isPointShape(const QPABaseShapeBlock* shape) { return (shape->flags() & 0xF) == 0; }
@@ -187,6 +249,8 @@ void QPAResource::init(QKRHeap* heap) {
     // An animation without its table (no entries) keeps the fixed index.
     const bool textureAnimated = shape->textureAnimated() && shape->textureAnimCount() > 0;
 
+    mStepValues = stepValuesOf(shape, mExtraShape);
+
     StepList<QPAEmitterStep> emitter;
     if (colorPerEmitter && colorAnimated) {
         emitter.add(emitterColorFrameStep);
@@ -198,14 +262,8 @@ void QPAResource::init(QKRHeap* heap) {
 
     StepList<QPAParticleStep> particle;
     const QPAExtraShapeBlock* extra = mExtraShape;
-    if (extra && (extra->flags() & QPAExtraShapeBlock::kScaleAnim)) {
-        if (isPointShape(shape))
-            particle.add(scaleX);
-        else if (!(extra->flags() & QPAExtraShapeBlock::kScaleXY))
-            particle.add(scaleXCopyY);
-        else
-            particle.add(scaleXY);
-    }
+    if (extra && (extra->flags() & QPAExtraShapeBlock::kScaleAnim))
+        particle.add(chooseScaleStep(extra, isPointShape(shape)));
     if (colorPerEmitter) {
         particle.add(copyEmitterColors);
     } else if (colorAnimated) {
@@ -278,27 +336,6 @@ namespace {
 
 bool endsIfDeleteRequested(const QPABaseEmitter* e) { return (e->mStatus & QPABaseEmitter::kDeleteRequest) != 0; }
 
-// Parents, then children, one tick each; the dead go back to the pool.
-template <bool Child>
-void tickList(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList* pool) {
-    QPAParticleNode* node = list.mFirst;
-    while (node) {
-        QPAParticleNode* next = node->mNext;
-        // Nodes come back to the pool in any order: fetch the next one (all
-        // of its cache lines) while this one is calculated.
-        if (next) {
-            const char* bytes = reinterpret_cast<const char*>(next);
-            for (std::size_t at = 0; at < sizeof(QPAParticleNode); at += 64) __builtin_prefetch(bytes + at);
-        }
-        const bool dies = Child ? node->mParticle.calcChild(work) : node->mParticle.calcParticle(work);
-        if (dies) {
-            list.remove(node);
-            pool->pushFront(node);
-        }
-        node = next;
-    }
-}
-
 } // namespace
 
 bool QPAResource::calc(QPAWorkRecord* work, QPABaseEmitter* emitter) {
@@ -328,8 +365,8 @@ bool QPAResource::calc(QPAWorkRecord* work, QPABaseEmitter* emitter) {
     if (!(emitter->mStatus & QPABaseEmitter::kEmissionDone)) mEmitter->create(work);
     if (hooks) hooks->executeAfter(emitter);
     if (endsIfDeleteRequested(emitter)) return true;
-    tickList<false>(work, emitter->mParticles, emitter->mPool);
-    tickList<true>(work, emitter->mChildren, emitter->mPool);
+    qpaCalcParticles(work, emitter->mParticles, emitter->mPool);
+    qpaCalcChildren(work, emitter->mChildren, emitter->mPool);
     emitter->mTick++;
     return false;
 }

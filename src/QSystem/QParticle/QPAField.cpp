@@ -31,7 +31,7 @@ QPAFieldBase::~QPAFieldBase() = default;
 void QPAFieldBase::prepare(QPAWorkRecord*, QPAFieldBlock*) {}
 
 float QPAFieldBase::calcFadeFactor(const QPAFieldBlock* b, float r) {
-    const std::uint32_t flags = b->flags();
+    const std::uint32_t flags = b->mFlags;
     if ((flags & QPAFieldBlock::kZeroBeforeEnter) && r < b->enterTime()) return 0.0f;
     if ((flags & QPAFieldBlock::kZeroFromDisappear) && r >= b->disappearTime()) return 0.0f;
     if ((flags & QPAFieldBlock::kFadeOut) && r >= b->fadeOutStart())
@@ -70,7 +70,7 @@ void QPAFieldAir::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
 }
 void QPAFieldAir::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
     addForce(b, p);
-    if (!(b->flags() & QPAFieldBlock::kAirSpeedLimit)) return;
+    if (!(b->mFlags & QPAFieldBlock::kAirSpeedLimit)) return;
     const float limit = b->param2();
     const float l2 = dot(p->mBaseVelocity, p->mBaseVelocity);
     if (l2 > limit * limit) p->mBaseVelocity = mul(p->mBaseVelocity, limit / std::sqrt(l2));

@@ -1,5 +1,6 @@
 // Particles: birth of parents and children, and their tick.
 #include <cmath>
+#include <cstdint>
 
 #include "QSystem/QKernel/QKRLog.h"
 #include "QSystem/QParticle/QPAField.h"
@@ -9,6 +10,12 @@ namespace {
 pc_vec3 add(const pc_vec3& a, const pc_vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 pc_vec3 mul(const pc_vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 pc_vec3 mulEach(const pc_vec3& a, const pc_vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+// A value the field steps have just written, read back one float at a time:
+// a field adds to a velocity with stores of its own width, and a wider load
+// across two of them waits until both stores have left (no forwarding).
+float readBack(const float& v) { return *static_cast<const volatile float*>(&v); }
+pc_vec3 readBack(const pc_vec3& v) { return {readBack(v.x), readBack(v.y), readBack(v.z)}; }
 
 // `direction` normalised times `speed`; zero for a speed of 0 or a tiny direction.
 pc_vec3 speedAlong(pc_vec3 direction, float speed) {
@@ -193,7 +200,8 @@ bool QPABaseParticle::canCreateChild(QPAWorkRecord* w) const {
     return u >= 0 && u % (ssp->step() + 1) == 0;
 }
 
-bool QPABaseParticle::tick(QPAWorkRecord* w, bool child) {
+template <bool Child>
+bool QPABaseParticle::tick(QPAWorkRecord* w) {
     QPABaseEmitter* e = w->mEmitter;
     QPAResource* res = w->mResource;
     const bool firstTick = mAge < 0;
@@ -203,24 +211,24 @@ bool QPABaseParticle::tick(QPAWorkRecord* w, bool child) {
     mLifeRatio = float(mAge) / float(mLifetime);
 
     // A child's first tick moves by the velocity of its birth.
-    if (!(child && firstTick)) {
-        if (child) mBaseVelocity.y -= res->mChild->gravity();
+    if (!(Child && firstTick)) {
+        if constexpr (Child) mBaseVelocity.y -= res->mChild->gravity();
         if (mStatus & kFollows) mBasePosition = w->mGlobalPosition;
         mTickFieldVelocity = {0.0f, 0.0f, 0.0f};
         if (!(mStatus & kNoFields)) res->calcFields(w, this);
-        mTickFieldVelocity = add(mTickFieldVelocity, mFieldVelocity);
-        mBaseVelocity = mul(mBaseVelocity, e->mAirResistance);
-        const float f = mMoment * mDrag;
+        mTickFieldVelocity = add(readBack(mTickFieldVelocity), readBack(mFieldVelocity));
+        mBaseVelocity = mul(readBack(mBaseVelocity), e->mAirResistance);
+        const float f = mMoment * readBack(mDrag);
         mVelocity = mul(add(mBaseVelocity, mTickFieldVelocity), f);
     }
     if (e->mParticleCallBack) e->mParticleCallBack->execute(e, this);
     if (mStatus & kDeleteNext) return true;
-    if (child)
+    if constexpr (Child)
         res->runChildCalcList(w, this);
     else
         res->runParticleCalcList(w, this);
     mRotation = std::uint16_t(mRotation + mRotationSpeed);
-    if (!child && res->mChild && canCreateChild(w)) {
+    if (!Child && res->mChild && canCreateChild(w)) {
         for (int i = 0; i < res->mChild->count(); ++i) {
             if (!e->createChild(this)) break;
         }
@@ -230,8 +238,41 @@ bool QPABaseParticle::tick(QPAWorkRecord* w, bool child) {
     return false;
 }
 
-bool QPABaseParticle::calcParticle(QPAWorkRecord* w) { return tick(w, false); }
-bool QPABaseParticle::calcChild(QPAWorkRecord* w) { return tick(w, true); }
+bool QPABaseParticle::calcParticle(QPAWorkRecord* w) { return tick<false>(w); }
+bool QPABaseParticle::calcChild(QPAWorkRecord* w) { return tick<true>(w); }
+
+namespace {
+
+// Nodes come back to the pool in any order: fetch every cache line of the
+// next node while this one is calculated.
+void prefetchNode(const QPAParticleNode* node) {
+    const auto at = reinterpret_cast<std::uintptr_t>(node) & ~std::uintptr_t(63);
+    const auto end = reinterpret_cast<std::uintptr_t>(node + 1);
+    for (std::uintptr_t line = at; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+template <bool Child>
+void calcList(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList* pool) {
+    QPAParticleNode* node = list.mFirst;
+    while (node) {
+        QPAParticleNode* next = node->mNext;
+        if (next) prefetchNode(next);
+        if (Child ? node->mParticle.calcChild(work) : node->mParticle.calcParticle(work)) {
+            list.remove(node);
+            pool->pushFront(node);
+        }
+        node = next;
+    }
+}
+
+} // namespace
+
+void qpaCalcParticles(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList* pool) {
+    calcList<false>(work, list, pool);
+}
+void qpaCalcChildren(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList* pool) {
+    calcList<true>(work, list, pool);
+}
 
 namespace {
 pc_vec3 nextWorldPosition(const QPABaseParticle* p, const QPABaseEmitter* e) {

@@ -110,6 +110,7 @@ void QPAFieldBlock::init(QKRHeap* heap) {
 }
 
 void QPAFieldBlock::refresh() {
+    mFlags = flags();
     std::memcpy(mPosition, mData + 0x0C, sizeof mPosition);
     std::memcpy(mDirection, mData + 0x18, sizeof mDirection);
     mMagnitude = f(0x24);

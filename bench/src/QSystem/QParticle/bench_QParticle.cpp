@@ -136,6 +136,7 @@ struct NaiveSystem {
     float air[3] = {0.02f, 0.0f, 0.0f};
     float rotation[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     float airResistance = 0.98f;
+    float globalScale[3] = {1.0f, 1.0f, 1.0f};
     std::uint32_t state = 1;
 
     float unit() {
@@ -181,7 +182,8 @@ void naiveBirth(NaiveSystem& n, NaiveParticle& p) {
     p.lifetime = std::int16_t((1.0f - n.unit() * 0.0f) * float(kParticleLife));
     const float volume[3] = {(n.unit() - 0.5f) * 20.0f, (n.unit() - 0.5f) * 20.0f, (n.unit() - 0.5f) * 20.0f};
     turn(n.rotation, volume, p.localPosition);
-    for (int k = 0; k < 3; ++k) p.position[k] = p.positionBeforeTick[k] = p.localPosition[k] + p.basePosition[k];
+    for (int k = 0; k < 3; ++k)
+        p.position[k] = p.positionBeforeTick[k] = p.localPosition[k] * n.globalScale[k] + p.basePosition[k];
     float velocity[3] = {n.unit() - 0.5f, n.unit() - 0.5f, n.unit() - 0.5f};
     const float ratio = 1.0f + (2.0f * n.unit() - 1.0f) * 0.0f;
     for (float& v : velocity) v *= ratio;
@@ -196,10 +198,15 @@ void naiveBirth(NaiveSystem& n, NaiveParticle& p) {
     p.baseScale = p.scaleX = p.scaleY = 1.0f + (2.0f * n.unit() - 1.0f) * 0.0f;
     p.alpha = 255;
     p.flicker = 1.0f;
+    // The rotation's angle, speed and turning direction.
+    p.rotation = std::uint16_t(int((n.unit() - 0.5f) * 0.0f + 0.0f));
+    p.rotationSpeed = std::int16_t(int((1.0f + (2.0f * n.unit() - 1.0f) * 0.0f) * 300.0f));
+    if (!(0.0f > 2.0f * n.unit() - 1.0f)) p.rotationSpeed = std::int16_t(-p.rotationSpeed);
 }
 
 // Per emitter, the library's products too: its rotation from three angles,
-// the rotation and transform, its world position and the fields' forces.
+// the rotation and transform, its direction matrix, its world position, the
+// fields' forces and the count of this tick's emission.
 struct NaiveEmitter {
     std::int16_t angles[3] = {0, 0, 0};
     float scale[3] = {1, 1, 1};
@@ -209,9 +216,14 @@ struct NaiveEmitter {
     float position[3] = {};
     float gravityForce[3] = {};
     float airForce[3] = {};
+    pc_vec3 direction = {0.0f, 0.0f, 1.0f};
+    pc_mtx34 directionMatrix = {};
+    float rate = 0.5f;
+    float accumulator = 0.0f;
+    int emitted = 0;
 };
 
-void naiveEmitter(NaiveEmitter& e, const NaiveSystem& n) {
+void naiveEmitter(NaiveEmitter& e, NaiveSystem& n) {
     pc_mtx34 local, emitterRotation, global;
     qpaRotationMatrix(std::uint16_t(e.angles[0] * 182), std::uint16_t(e.angles[1] * 182),
                       std::uint16_t(e.angles[2] * 182), local);
@@ -234,10 +246,72 @@ void naiveEmitter(NaiveEmitter& e, const NaiveSystem& n) {
     std::memcpy(e.gravityForce, &out, sizeof e.gravityForce);
     pc_mtx_mult_dir(global, &a, &out);
     std::memcpy(e.airForce, &out, sizeof e.airForce);
+    qpaDirectionMatrix(e.direction, e.directionMatrix);
+    e.accumulator += (1.0f + 0.0f * (2.0f * n.unit() - 1.0f)) * e.rate;
+    e.emitted = int(e.accumulator);
+    e.accumulator -= float(e.emitted);
 }
 
+// The features of the naive update, as inline code that tests each flag
+// (the naive update) or as the library's structure has them: the fields as
+// virtual calls and the steps as a list of function pointers run from the
+// last entry to the first (the floor that structure sets, same arithmetic).
+struct NaiveField {
+    virtual ~NaiveField() = default;
+    virtual void calc(const NaiveSystem& n, NaiveParticle& p) const = 0;
+};
+struct NaiveGravity : NaiveField {
+    void calc(const NaiveSystem& n, NaiveParticle& p) const override {
+        for (int k = 0; k < 3; ++k) p.baseVelocity[k] += n.gravity[k];
+    }
+};
+struct NaiveAir : NaiveField {
+    void calc(const NaiveSystem& n, NaiveParticle& p) const override {
+        for (int k = 0; k < 3; ++k) p.fieldVelocity[k] += n.air[k];
+    }
+};
+
+void naiveScale(const NaiveSystem&, NaiveParticle& p) {
+    const float r = p.lifeRatio;
+    p.scaleX = r < 0.2f ? p.baseScale * (r * 4.5f + 0.1f)
+                        : (r > 0.7f ? p.baseScale * ((r - 0.7f) * -2.6f + 1.0f) : p.baseScale);
+    p.scaleY = p.scaleX;
+}
+void naiveColor(const NaiveSystem& n, NaiveParticle& p) {
+    std::memcpy(p.primary, n.colors[std::min<int>(p.age, 20)].data(), 4);
+}
+void naiveAlpha(const NaiveSystem&, NaiveParticle& p) {
+    const float r = p.lifeRatio;
+    const float v = r < 0.1f ? r * 10.0f : (r > 0.6f ? (r - 0.6f) * -2.5f + 1.0f : 1.0f);
+    p.alpha = std::uint8_t(std::clamp(int(v * 255.0f), 0, 255));
+}
+
+using NaiveStep = void (*)(const NaiveSystem&, NaiveParticle&);
+
+struct NaiveCalls {
+    std::vector<NaiveField*> fields;
+    std::vector<NaiveStep> steps; // stored reversed: run from the last
+};
+
+NaiveCalls& naiveCalls() {
+    static NaiveCalls* calls = [] {
+        auto* c = new NaiveCalls;
+        c->fields = {new NaiveAir, new NaiveGravity};
+        c->steps = {naiveAlpha, naiveColor, naiveScale};
+        // Chosen at run time, as a resource's lists are: no call is inlined.
+        benchmark::DoNotOptimize(c->fields.data());
+        benchmark::DoNotOptimize(c->steps.data());
+        return c;
+    }();
+    return *calls;
+}
+
+enum class NaiveFeatures { kInlineWithFlags, kCalls };
+
+template <NaiveFeatures Features>
 void naiveTick(NaiveSystem& n) {
     static std::vector<NaiveEmitter> emitters(300);
+    const NaiveCalls& calls = naiveCalls();
     for (NaiveEmitter& e : emitters) naiveEmitter(e, n);
     benchmark::DoNotOptimize(emitters.data());
     for (NaiveParticle& p : n.particles) {
@@ -262,32 +336,31 @@ void naiveTick(NaiveSystem& n) {
         }
         p.lifeRatio = float(p.age) / float(p.lifetime);
         for (int k = 0; k < 3; ++k) p.tickFieldVelocity[k] = 0.0f;
-        if (p.hasGravity)
-            for (int k = 0; k < 3; ++k) p.baseVelocity[k] += n.gravity[k];
-        if (p.hasAir)
-            for (int k = 0; k < 3; ++k) p.fieldVelocity[k] += n.air[k];
+        if constexpr (Features == NaiveFeatures::kCalls) {
+            for (std::size_t i = calls.fields.size(); i-- > 0;) calls.fields[i]->calc(n, p);
+        } else {
+            if (p.hasGravity)
+                for (int k = 0; k < 3; ++k) p.baseVelocity[k] += n.gravity[k];
+            if (p.hasAir)
+                for (int k = 0; k < 3; ++k) p.fieldVelocity[k] += n.air[k];
+        }
         const float f = p.moment * p.drag;
         for (int k = 0; k < 3; ++k) {
             p.tickFieldVelocity[k] += p.fieldVelocity[k];
             p.baseVelocity[k] *= n.airResistance;
             p.velocity[k] = (p.baseVelocity[k] + p.tickFieldVelocity[k]) * f;
         }
-        if (p.hasScale) {
-            const float r = p.lifeRatio;
-            p.scaleX = r < 0.2f ? p.baseScale * (r * 4.5f + 0.1f)
-                                : (r > 0.7f ? p.baseScale * ((r - 0.7f) * -2.6f + 1.0f) : p.baseScale);
-            p.scaleY = p.scaleX;
-        }
-        if (p.hasColor) std::memcpy(p.primary, n.colors[std::min<int>(p.age, 20)].data(), 4);
-        if (p.hasAlpha) {
-            const float r = p.lifeRatio;
-            const float v = r < 0.1f ? r * 10.0f : (r > 0.6f ? (r - 0.6f) * -2.5f + 1.0f : 1.0f);
-            p.alpha = std::uint8_t(std::clamp(int(v * 255.0f), 0, 255));
+        if constexpr (Features == NaiveFeatures::kCalls) {
+            for (std::size_t i = calls.steps.size(); i-- > 0;) calls.steps[i](n, p);
+        } else {
+            if (p.hasScale) naiveScale(n, p);
+            if (p.hasColor) naiveColor(n, p);
+            if (p.hasAlpha) naiveAlpha(n, p);
         }
         if (p.hasRotation) p.rotation = std::uint16_t(p.rotation + p.rotationSpeed);
         for (int k = 0; k < 3; ++k) {
             p.localPosition[k] += p.velocity[k];
-            p.position[k] = p.localPosition[k] + p.basePosition[k];
+            p.position[k] = p.localPosition[k] * n.globalScale[k] + p.basePosition[k];
         }
     }
 }
@@ -295,7 +368,15 @@ void naiveTick(NaiveSystem& n) {
 void BM_NaiveUpdate_1x(benchmark::State& state) {
     NaiveSystem& n = naive();
     for (auto _ : state) {
-        naiveTick(n);
+        naiveTick<NaiveFeatures::kInlineWithFlags>(n);
+        benchmark::DoNotOptimize(n.particles.data());
+    }
+}
+// The same update with the features called as the library calls them.
+void BM_NaiveUpdateCalled_1x(benchmark::State& state) {
+    NaiveSystem& n = naive();
+    for (auto _ : state) {
+        naiveTick<NaiveFeatures::kCalls>(n);
         benchmark::DoNotOptimize(n.particles.data());
     }
 }
@@ -351,6 +432,7 @@ void BM_ByteSwapPass(benchmark::State& state) {
 
 BENCHMARK(BM_CalcAll_1x)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_NaiveUpdate_1x)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NaiveUpdateCalled_1x)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CalcAll_1x_TenTicks)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CalcAll_10x)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ConvertArchive)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -359,6 +441,12 @@ BENCHMARK(BM_ByteSwapPass)->Repetitions(kRepetitions)->ReportAggregatesOnly(true
 std::vector<zbbench::Ratio> ratios() {
     return {
         {"tick of 300 emitters and 2000 particles against a naive update", "BM_CalcAll_1x", "BM_NaiveUpdate_1x", 1.5},
+        // No target: what the fields' virtual calls and the steps' function
+        // pointers alone cost a naive update of the same arithmetic.
+        {"naive update with its features called as the library calls them, against the naive update",
+         "BM_NaiveUpdateCalled_1x", "BM_NaiveUpdate_1x", 0.0},
+        {"tick of 300 emitters and 2000 particles against the naive update with called features", "BM_CalcAll_1x",
+         "BM_NaiveUpdateCalled_1x", 0.0},
         {"tick at ten times the pools, per particle, against the game's pools", "BM_CalcAll_10x",
          "BM_CalcAll_1x_TenTicks", 1.25},
         {"conversion of a 2 MB archive against a byte-swap pass", "BM_ConvertArchive", "BM_ByteSwapPass", 5.0},
