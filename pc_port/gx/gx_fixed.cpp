@@ -5,6 +5,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_submit.h"
 #include "pc_port/gx/hooks/present.h"
@@ -267,8 +268,7 @@ int pc_gx_run_foreign_gl(PcGxForeignGl callback, void* user) {
     pc_gx_bump_uniform_gen();
     for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
     pc_gx_state_touched();
-    g_gx.bound_program = 0;
-    g_gx_backend.last_key_valid = false;
+    pc_gx_forget_bound_program();
     ++g_gx.gl_epoch;
     // The caches are stale now, so all three modes reach GL again.
     pc_gx_set_z_mode(g_gx.z_enable, g_gx.z_func, g_gx.z_update);
@@ -287,8 +287,7 @@ void pc_gx_invalidate_gl_state() {
     end_open_primitive();
     ++g_gx.state_gen;
     pc_gx_bump_uniform_gen();
-    g_gx.bound_program = 0;
-    g_gx_backend.last_key_valid = false;
+    pc_gx_forget_bound_program();
     ++g_gx.gl_epoch;
     if (g_gx_backend.render_target_active)
         pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);

@@ -286,6 +286,11 @@ TevProgram* pc_gx_create_multiview_tev_program(const TevProgramKey& key, uint64_
     return &g_cache.stereo.back();
 }
 
+void pc_gx_forget_bound_program() {
+    g_gx.bound_program = 0;
+    g_gx_backend.last_key_valid = false;
+}
+
 const TevProgram* pc_gx_find_multiview_tev_program(const TevProgramKey& key) {
     return find(g_cache.stereo, key, pc_gx_tev_key_hash(key));
 }

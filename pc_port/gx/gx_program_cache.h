@@ -21,6 +21,12 @@ struct TevProgram {
 // the world is drawn in the headset's one multiview pass, else the flat rule.
 void pc_gx_choose_program();
 
+// After code outside the draw path made another program current (or none):
+// the record of the bound program and the last key are forgotten, so that the
+// next draw makes its own program current again even when it is the one it
+// used last.
+void pc_gx_forget_bound_program();
+
 // Generates, compiles and links the flat program of `key` (or loads it from
 // the binary cache); 0 on failure, with the driver's log on standard error.
 uint32_t pc_gx_create_tev_program(const TevProgramKey& key);

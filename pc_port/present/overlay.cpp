@@ -11,6 +11,7 @@
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/gx/hooks/present.h"
@@ -154,8 +155,7 @@ void hand_back() {
     for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
     pc_gx_draw_pending();
     pc_gx_bump_mapping_generation();
-    g_gx.bound_program = 0;
-    g_gx_backend.last_key_valid = false;
+    pc_gx_forget_bound_program();
 }
 
 void reapply_scissor() {

@@ -7,6 +7,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/present/post.h"
@@ -94,8 +95,7 @@ void pc_gx_post_invalidate_translator_state() {
     for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
     ++g_gx.state_gen;
     pc_gx_bump_uniform_gen();
-    g_gx.bound_program = 0;
-    g_gx_backend.last_key_valid = false;
+    pc_gx_forget_bound_program();
     pc_gx_bump_mapping_generation();
     if (g_gx_imm.prim.open) GXEnd();
 }

@@ -20,6 +20,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/host/hooks/present.h"
@@ -329,10 +330,11 @@ void warm_up_programs() {
         std::printf("[VR] stereo programs warmed up: %zu ready\n", w.list.keys.size());
         std::fflush(stdout);
     }
+    // A build makes its program current behind the draw path's record.
     if (built_now) {
         ++g_gx.state_gen;
         end_open_primitive();
-        g_gx_backend.last_key_valid = false;
+        pc_gx_forget_bound_program();
     }
 }
 
@@ -398,10 +400,14 @@ void vr_path() {
     frame_reset();
     g_present.stereo_frames = stereo ? g_present.stereo_frames + 1 : 0;
     pc_texpack_note_headset_frames(g_present.stereo_frames);
+    // The headset's present drew with programs and textures of its own and
+    // left no program current: a first draw of the next frame with the
+    // program of this frame's last one must make it current again, or it
+    // draws with none (untextured white, without the projection).
     pc_gx_bump_mapping_generation();
     ++g_gx.state_gen;
     end_open_primitive();
-    g_gx_backend.last_key_valid = false;
+    pc_gx_forget_bound_program();
     for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
     if (pc_gl.glBindFramebuffer) pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
     if (pc_gl.glBindVertexArray) pc_gl.glBindVertexArray(g_gx_backend.main_vertex_array);

@@ -176,8 +176,9 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
 
 namespace {
 
-// Eye captures through the boot: from headset frame 100 on, every 8 frames.
-constexpr int kBootCaptures = 12;
+// Eye captures through the boot: from headset frame 100 on, every 8 frames,
+// through the logo and the sound mark into the title's load.
+constexpr int kBootCaptures = 24;
 std::string boot_script() {
     std::string script = "at 0\n";
     double t = 0.0;
@@ -196,11 +197,35 @@ std::string boot_script() {
 // The maker's logo: the white plate tinted red by the boot section.
 bool logo_red(const Px& c) { return c[0] > 150 && c[1] < 60 && c[2] < 60; }
 
+bool white(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+
+// A solid white square of kWhiteBlock pixels on the left eye's half: what a
+// draw of the game's 2D picture without its program leaves on the screen
+// (an untextured white quad over a quarter of it). The screens' own white
+// letters are a few pixels wide.
+constexpr int kWhiteBlock = 12;
+bool white_block(const Picture& p) {
+    // Per column, the white pixels ending at this row; per row, the columns
+    // in a row whose count reaches the block.
+    std::vector<int> down(size_t(p.width / 2), 0);
+    for (int y = 0; y < p.height; ++y) {
+        int across = 0;
+        for (int x = 0; x < p.width / 2; ++x) {
+            int& d = down[size_t(x)];
+            d = white(p.at(x, y)) ? d + 1 : 0;
+            across = d >= kWhiteBlock ? across + 1 : 0;
+            if (across >= kWhiteBlock) return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // A normal start in the emulated headset: the boot's screens show on the
 // screen floating before the head as the monitor shows them, the maker's
-// logo red with its letters cut out (not a plain box), and the player's
+// logo red with its letters cut out (not a plain box), no white box on the
+// screen from the sound mark into the title's load, and the player's
 // terminal gets no headset reports without their switch.
 TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoes) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
@@ -251,4 +276,13 @@ TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoe
     EXPECT_LT(red, 0.97) << "the plate has its letters";
     EXPECT_EQ(share_in(p, left, top, right, bottom, [](const Px& c) { return c[0] > 200 && c[1] > 200; }), 0.0)
         << "no white in the plate";
+
+    // The screens that draw one picture a frame (the sound mark while the
+    // screen is clear, a loading screen's cover) show it, not a white box.
+    for (const Shot& eye : eyes) {
+        if (!white_block(eye.picture)) continue;
+        keep_png(eye, "headset_boot_white_box");
+        ADD_FAILURE() << "capture boot_" << eye.frame << " shows a white box (kept as headset_boot_white_box.png)";
+        break;
+    }
 }

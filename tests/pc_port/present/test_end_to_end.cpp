@@ -1,15 +1,22 @@
-// One frame through the real translator: draw, copy the frame with
-// GXCopyTex, draw something else, then draw with the copy as the texture:
-// the texture load binds the copy in place of the game's memory.
+// Frames through the real translator: draw, copy the frame with GXCopyTex,
+// draw something else, then draw with the copy as the texture: the texture
+// load binds the copy in place of the game's memory. And a headset present
+// between two draws with one program: the second makes it current again.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
 
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/present/present.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/texture/texture_registry.h"
 #include "tests/pc_port/present/present_fixture.h"
+#include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
+#include "tests/support/fakes/pc_port/texture/hooks/vr_render.h"
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_fixture.h"
 
@@ -36,14 +43,21 @@ void quad(GXColor c, bool textured) {
     pc_gx_flush_batch();
 }
 
-TEST(EndToEnd, DrawCopyAndDrawWithTheCopy) {
-    ASSERT_TRUE(zbtest::gl_context());
+std::array<uint8_t, 4> scene_pixel() {
+    pc_gl.glFinish();
+    uint8_t px[4] = {};
+    pc_gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);
+    pc_gl.glReadPixels(320, 240, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return std::array<uint8_t, 4>{px[0], px[1], px[2], px[3]};
+}
+
+// The real translator on a 640 x 480 logical screen with clip-space
+// positions: no blending, depth or culling.
+void start_translator() {
     gltest::uninstall();
     zbtest::resetPresentState();
     pc_gx_reset_backend();
     GXInit(nullptr, 0);
-    ASSERT_TRUE(g_gx_backend.started);
-    ASSERT_TRUE(g_gx_backend.render_target_active) << "the scene target";
     const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     GXSetProjection(identity, 1);
     GXSetViewport(0, 0, 640, 480, 0, 1);
@@ -51,6 +65,13 @@ TEST(EndToEnd, DrawCopyAndDrawWithTheCopy) {
     GXSetBlendMode(GX_BM_NONE, 1, 0, 3);
     GXSetZMode(0, 7, 0);
     GXSetCullMode(0);
+}
+
+TEST(EndToEnd, DrawCopyAndDrawWithTheCopy) {
+    ASSERT_TRUE(zbtest::gl_context());
+    start_translator();
+    ASSERT_TRUE(g_gx_backend.started);
+    ASSERT_TRUE(g_gx_backend.render_target_active) << "the scene target";
     quad({255, 0, 0, 255}, false);
 
     alignas(32) static uint8_t copy_memory[64 * 48 * 4] = {};
@@ -60,13 +81,6 @@ TEST(EndToEnd, DrawCopyAndDrawWithTheCopy) {
     ASSERT_EQ(pc_tex_registry().efb_copies.count(pc_tex_key(copy_memory)), 1u);
 
     quad({0, 0, 255, 255}, false);
-    auto scene_pixel = [] {
-        pc_gl.glFinish();
-        uint8_t px[4] = {};
-        pc_gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);
-        pc_gl.glReadPixels(320, 240, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        return std::array<uint8_t, 4>{px[0], px[1], px[2], px[3]};
-    };
     EXPECT_EQ(scene_pixel()[2], 255) << "blue over the copied red";
 
     GXTexObj obj;
@@ -82,6 +96,40 @@ TEST(EndToEnd, DrawCopyAndDrawWithTheCopy) {
     EXPECT_EQ(px[0], 255) << "the copy's red, not the game's zero memory";
     EXPECT_EQ(px[2], 0);
     EXPECT_GE(pc_tex_registry().efb_copies[pc_tex_key(copy_memory)].hits, 1u);
+    pc_gx_reset_backend();
+    zbtest::resetPresentState();
+}
+
+// The headset's present draws with programs of its own and leaves none
+// current. A frame whose first draw uses the program of the last frame's
+// last draw (a screen with one picture on it, a loading screen's cover) still
+// draws its colour, not an untextured white quad or nothing.
+TEST(EndToEnd, TheFirstDrawAfterAHeadsetPresentMakesItsProgramCurrent) {
+    ASSERT_TRUE(zbtest::gl_context());
+    start_translator();
+    ASSERT_TRUE(g_gx_backend.render_target_active) << "the scene target";
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    zbtest::fake::present::vr_render().on_present = [] { pc_gl.glUseProgram(0); };
+    const GXColor green = {0, 255, 0, 255};
+    quad(green, false);
+    ASSERT_EQ(scene_pixel()[1], 255);
+    for (int frame = 0; frame < 2; ++frame) {
+        testing::internal::CaptureStdout();
+        pc_gx_present();
+        testing::internal::GetCapturedStdout();
+        // The headset showed the frame; the next one starts from blue.
+        pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);
+        pc_gl.glDisable(GL_SCISSOR_TEST);
+        pc_gl.glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        pc_gl.glClear(GL_COLOR_BUFFER_BIT);
+        pc_gl.glEnable(GL_SCISSOR_TEST);
+        quad(green, false);
+        const auto px = scene_pixel();
+        EXPECT_EQ(px[0], 0) << "frame " << frame;
+        EXPECT_EQ(px[1], 255) << "frame " << frame;
+        EXPECT_EQ(px[2], 0) << "frame " << frame;
+    }
+    EXPECT_EQ(zbtest::fake::present::vr_render().records.size(), 2u) << "both frames went to the headset";
     pc_gx_reset_backend();
     zbtest::resetPresentState();
 }

@@ -34,7 +34,10 @@ void bw_render_end_world_pass() { ++vr_render().world_pass_ends; }
 bool bw_render_shadow_test(int which) {
     return vr_render().shadow_test || (which >= 0 && which < 31 && (vr_render().shadow_test_mask >> which & 1));
 }
-void bw_render_present(const PresentRequest* record) { vr_render().records.push_back(*record); }
+void bw_render_present(const PresentRequest* record) {
+    vr_render().records.push_back(*record);
+    if (vr_render().on_present) vr_render().on_present();
+}
 void bw_render_profile_mark(int section) { vr_render().profile_marks.push_back(section); }
 bool bw_render_section_profile_on() { return vr_render().section_profile_on; }
 void bw_render_section_frame(PcVrSectionFrame* out) { *out = vr_render().section_frame; }

@@ -24,6 +24,9 @@ struct VrRender {
     PcVrPlayerShadow shadow;
     float present_value = 0.0f;
     bool restored_frame = false;
+    // What the renderer does with GL while it presents (the real one draws
+    // with programs of its own and leaves none current); nothing when unset.
+    void (*on_present)() = nullptr;
     // What was asked.
     std::vector<PresentRequest> records;
     int coop_unbinds = 0;
