@@ -8,9 +8,9 @@
 
 // The keep question of the headset's Render Resolution.
 struct RenderResolutionQuestion {
-    bool armed = false;      // a Render Resolution change waits to reach the headset
-    bool open = false;       // the question is shown
-    float old = 1.0f;        // the value to go back to
+    bool armed = false; // a Render Resolution change waits to reach the headset
+    bool open = false;  // the question is shown
+    float old = 1.0f;   // the value to go back to
     std::uint64_t deadlineMs = 0;
     std::uint64_t confirmHeldSinceMs = 0; // 0: the confirm button is not held
 };

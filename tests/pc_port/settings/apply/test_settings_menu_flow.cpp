@@ -192,7 +192,7 @@ TEST_F(MenuFlowTest, ClosingDropsTheQuestionsRevertsTheUnkeptSizeAndSavesTheRest
     EXPECT_LT(log.find("Saved"), log.find("[PC Settings] menu closed\n"));
     EXPECT_EQ(log.find("Saved"), log.rfind("Saved")); // one write
     EXPECT_EQ(g_flowCalls, (std::vector<std::string>{"feedback 2", "feedback 2", "display mode", "window 1280x720",
-                                                      "cheats: switched on in the settings", "menu mouse off"}));
+                                                     "cheats: switched on in the settings", "menu mouse off"}));
     EXPECT_FALSE(f1menu_is_open());
     EXPECT_EQ(s.currentTab, -1);
     EXPECT_EQ(s.page, 0);
