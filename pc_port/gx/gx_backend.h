@@ -56,6 +56,14 @@ struct GXBackend {
 
 extern GXBackend g_gx_backend;
 
+// After code outside the draw path bound textures of its own (a frame copy,
+// a post pass, an overlay): the record of what each unit holds is forgotten,
+// so that the next draw binds its textures again instead of sampling what
+// that code left bound.
+inline void pc_gx_forget_texture_bindings() {
+    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+}
+
 constexpr uint32_t kPcGxArenaBytes = 0x3000000; // 48 MiB
 
 // Starts the back end once, with the context current. Later calls do nothing.

@@ -266,7 +266,7 @@ int pc_gx_run_foreign_gl(PcGxForeignGl callback, void* user) {
     pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);
     pc_gl.glUseProgram(0);
     pc_gx_bump_uniform_gen();
-    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+    pc_gx_forget_texture_bindings();
     pc_gx_state_touched();
     pc_gx_forget_bound_program();
     ++g_gx.gl_epoch;
@@ -283,7 +283,7 @@ void pc_gx_invalidate_gl_state() {
     pc_gl.glBindVertexArray(g_gx_backend.main_vertex_array);
     pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);
     pc_gl.glUseProgram(0);
-    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+    pc_gx_forget_texture_bindings();
     end_open_primitive();
     ++g_gx.state_gen;
     pc_gx_bump_uniform_gen();

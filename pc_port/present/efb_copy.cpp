@@ -71,6 +71,7 @@ void state_change() {
 
 void allocate_rgba(uint32_t texture, int32_t w, int32_t h, GLint filter) {
     pc_gl.glBindTexture(GL_TEXTURE_2D, texture);
+    pc_gx_forget_texture_bindings();
     pc_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -180,6 +181,7 @@ PcEfbCopy& copy_record(void* destination, int32_t w, int32_t h) {
     if (!rec.texture) rec.texture = new_texture();
     if (rec.width == static_cast<uint32_t>(w) && rec.height == static_cast<uint32_t>(h)) {
         pc_gl.glBindTexture(GL_TEXTURE_2D, rec.texture);
+        pc_gx_forget_texture_bindings();
     } else {
         allocate_rgba(rec.texture, w, h, GL_LINEAR);
         rec.width = static_cast<uint32_t>(w);

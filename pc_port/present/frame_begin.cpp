@@ -101,7 +101,7 @@ void respecify_scene(int32_t w, int32_t h) {
         pc_gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
     pc_gl.glBindTexture(GL_TEXTURE_2D, 0);
-    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+    pc_gx_forget_texture_bindings();
 }
 
 // The render size the window, the aspect choice, the scale and the headset

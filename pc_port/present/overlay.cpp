@@ -152,7 +152,7 @@ void hand_back() {
     pc_gx_post_rebind_batch();
     pc_gl.glUseProgram(0);
     ++g_gx.state_gen;
-    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+    pc_gx_forget_texture_bindings();
     pc_gx_draw_pending();
     pc_gx_bump_mapping_generation();
     pc_gx_forget_bound_program();

@@ -92,7 +92,7 @@ void pc_gx_post_draw_triangle(uint32_t empty_vertex_array) {
 }
 
 void pc_gx_post_invalidate_translator_state() {
-    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+    pc_gx_forget_texture_bindings();
     ++g_gx.state_gen;
     pc_gx_bump_uniform_gen();
     pc_gx_forget_bound_program();

@@ -157,7 +157,7 @@ void finish_step() {
     pc_gl.glBindVertexArray(0);
     pc_gl.glDepthMask(GL_TRUE);
     pc_gx_post_rebind_batch();
-    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+    pc_gx_forget_texture_bindings();
 }
 
 void attribute(GLuint index, GLint size, GLsizei stride, size_t offset) {

@@ -408,7 +408,7 @@ void vr_path() {
     ++g_gx.state_gen;
     end_open_primitive();
     pc_gx_forget_bound_program();
-    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+    pc_gx_forget_texture_bindings();
     if (pc_gl.glBindFramebuffer) pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
     if (pc_gl.glBindVertexArray) pc_gl.glBindVertexArray(g_gx_backend.main_vertex_array);
     if (pc_gl.glBindBuffer) pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);

@@ -249,7 +249,7 @@ void bw_render_dump_copies(const char* prefix) {
         bw_render_write_ppm(std::string(prefix) + "_shadowmask.ppm", w, h, rgb.data());
     }
     if (bw_render_gl().glBindTexture) bw_render_gl().glBindTexture(GL_TEXTURE_2D, 0);
-    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+    pc_gx_forget_texture_bindings();
 }
 
 void bw_render_treasure_solid(int mode) {

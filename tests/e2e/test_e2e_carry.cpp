@@ -48,10 +48,8 @@ const sample_colours::Rgb kRedZibbi = sample_colours::kZibbis[1].second;
 constexpr double kCountBeside = 0.06, kCountAbove = 0.3;
 constexpr double kLeastCountShare = 0.01;
 
-// A cell of the count: in the count's colour, or black, as the textured
-// boards (the count's cells, the life gauge's ring) come out in play for
-// now. The course has no black of its own below its backdrop.
-bool count_cell(const Px& c) { return near(c, sample_colours::kCarryCount, 12) || near(c, {0, 0, 0}, 24); }
+// A cell of the count: its texture tinted by the count's colour.
+bool count_cell(const Px& c) { return near(c, sample_colours::kCarryCount, 12); }
 
 struct Spot {
     int count = 0;

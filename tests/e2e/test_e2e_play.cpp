@@ -44,10 +44,10 @@ constexpr int kWhistle = 980;
 constexpr double kBeside = 0.01;
 
 bool frog_teal(const Px& c) { return near(c, sample_colours::kFrog, 8); }
-// The gauge's pie: green while the frog keeps more than half its life.
-// (Its ring, the textured board behind the pie, comes out black in play
-// rather than in the ring's colour, so the pie is what tells the gauge.)
+// The gauge's pie: green while the frog keeps more than half its life; round
+// it the ring, the textured board behind the pie.
 bool gauge_pie(const Px& c) { return near(c, {0, 255, 0}, 12); }
+bool gauge_ring(const Px& c) { return near(c, sample_colours::kLifeGaugeRing, 12); }
 bool sprout_pink(const Px& c) { return near(c, sample_colours::kSprout, 8); }
 // The body of any Zibbi of the test squad's colours.
 bool zibbi_body(const Px& c) {
@@ -122,10 +122,12 @@ std::vector<double> frog_lives(const std::string& out) {
 // where a hurt creature's gauge stands (shares of the picture's size).
 constexpr double kGaugeBeside = 0.05, kGaugeAbove = 0.15;
 constexpr double kLeastGaugeShare = 0.01;
-double gauge_share_over(const Picture& p, const Box& frog) {
+template <class Test>
+double gauge_share_over(const Picture& p, const Box& frog, Test test) {
     const int side = int(kGaugeBeside * p.width), above = int(kGaugeAbove * p.height);
-    return share_in(p, frog.left - side, frog.top - above, frog.right + side, frog.bottom, gauge_pie);
+    return share_in(p, frog.left - side, frog.top - above, frog.right + side, frog.bottom, test);
 }
+double gauge_share_over(const Picture& p, const Box& frog) { return gauge_share_over(p, frog, gauge_pie); }
 
 const Shot* shot_at(const std::vector<Shot>& shots, int frame) {
     const auto s = std::find_if(shots.begin(), shots.end(), [&](const Shot& x) { return x.frame == frame; });
@@ -230,6 +232,11 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
                         << lines_with(out, "LifeGaugeMgr") << lines_with(out, "[Enemy] Frog");
     if (gauged) {
         keep_png(*gauged, "play_life_gauge");
+        // The ring's texture shows round the pie (a thin ring: a tenth of
+        // the pie's share is plenty).
+        EXPECT_GE(gauge_share_over(gauged->picture, bounds(gauged->picture, frog_teal), gauge_ring),
+                  kLeastGaugeShare / 10)
+            << "no ring round the gauge's pie";
     }
 
     // The whistle: the frog stands alone again, the squad round the captain.
