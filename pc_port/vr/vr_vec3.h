@@ -20,6 +20,9 @@ struct Vec3 {
         out[1] = y;
         out[2] = z;
     }
+    // By axis number, for the loops that walk a matrix's rows beside a vector.
+    float& operator[](int axis) { return axis == 0 ? x : (axis == 1 ? y : z); }
+    float operator[](int axis) const { return axis == 0 ? x : (axis == 1 ? y : z); }
     bool operator==(const Vec3&) const = default;
 };
 
