@@ -128,7 +128,7 @@ pcvr::Vec3 bw_play_room_dir_to_world(pcvr::Vec3 room) {
 
 pcvr::Vec3 bw_play_room_to_world(pcvr::Vec3 room) {
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    return bw_play_room_dir_to_world(room * bw_play_world_units()) + pcvr::Vec3::of(m.origin);
+    return bw_play_room_dir_to_world(room * bw_play_world_units()) + m.origin;
 }
 
 pcvr::Vec3 bw_play_head_world() { return bw_play_room_to_world(pcvr::position(bw_vr_frame()->head.pose)); }

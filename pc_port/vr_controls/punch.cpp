@@ -146,7 +146,7 @@ void reachOn(int hand, double now) {
     if (!(found >= 0.0f)) return;
     // The touch point back in the room: undo the mapping's shift, turn and scale.
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    const float rel[3] = {(touch[0] - m.origin[0]) / u, (touch[1] - m.origin[1]) / u, (touch[2] - m.origin[2]) / u};
+    const float rel[3] = {(touch[0] - m.origin.x) / u, (touch[1] - m.origin.y) / u, (touch[2] - m.origin.z) / u};
     const float c = std::cos(m.yaw), s = std::sin(m.yaw);
     const float room[3] = {rel[0] * c - rel[2] * s, rel[1], rel[0] * s + rel[2] * c};
     float d[3] = {room[0] - f.centre[0], room[1] - f.centre[1], room[2] - f.centre[2]};

@@ -264,17 +264,17 @@ void bw_view_nap_mapping(const pcvr::WorldMapping& from, const float captain[3],
     const pcvr::Mat34& head = bw_vr_frame()->head.pose;
     const float hx = head.m[0][3], hy = head.m[1][3], hz = head.m[2][3];
     const float mu = from.unitsPerMetre > 0.0f ? from.unitsPerMetre : 1.0f;
-    const float k = (hy * mu + from.origin[1] - captain[1]) / mu;
+    const float k = (hy * mu + from.origin.y - captain[1]) / mu;
     n.giant = n.eyeHeight / std::max(k, 0.5f);
     const float big = n.giant * u;
     n.mapping.mapped = 1;
     n.mapping.unitsPerMetre = big;
     n.mapping.yaw = from.yaw;
-    n.mapping.origin[1] = n.eyeHeight * u + captain[1] - hy * big;
+    n.mapping.origin.y = n.eyeHeight * u + captain[1] - hy * big;
     float rx = 0.0f, rz = 0.0f;
     bw_view_rotate(from.yaw, hx, hz, &rx, &rz);
-    n.mapping.origin[0] = captain[0] - rx * big;
-    n.mapping.origin[2] = captain[2] - rz * big;
+    n.mapping.origin.x = captain[0] - rx * big;
+    n.mapping.origin.z = captain[2] - rz * big;
     for (int i = 0; i < 3; ++i) {
         n.lieOrigin[i] = n.mapping.origin[i];
         n.liePosition[i] = captain[i];

@@ -252,7 +252,7 @@ void report(const pcvr::WorldMapping& m) {
     if (now - t.lastReport < 2.0) return;
     t.lastReport = now;
     // The captain carried back into the room.
-    const pcvr::Vec3 d = (t.captain - pcvr::Vec3::of(m.origin)) / m.unitsPerMetre;
+    const pcvr::Vec3 d = (t.captain - m.origin) / m.unitsPerMetre;
     float rx = 0.0f, rz = 0.0f;
     bw_view_rotate(-m.yaw, d.x, d.z, &rx, &rz);
     const float off = std::hypot(rx - t.centre.x, rz - t.centre.z);
@@ -337,9 +337,9 @@ void bw_table_world_mapping(pcvr::WorldMapping* out) {
     out->mapped = 1;
     out->unitsPerMetre = u;
     out->yaw = t.stageYaw;
-    out->origin[0] = t.focus.x - u * rx;
-    out->origin[1] = t.focus.y - u * t.centre.y;
-    out->origin[2] = t.focus.z - u * rz;
+    out->origin.x = t.focus.x - u * rx;
+    out->origin.y = t.focus.y - u * t.centre.y;
+    out->origin.z = t.focus.z - u * rz;
 }
 
 void bw_table_update_tilt() {

@@ -223,12 +223,12 @@ pcvr::Vec3 toWorld(const pcvr::WorldMapping& m, pcvr::Vec3 in, bool point) {
     float x = 0.0f, z = 0.0f;
     bw_view_rotate(m.yaw, in.x, in.z, &x, &z);
     const float u = point ? m.unitsPerMetre : 1.0f;
-    const pcvr::Vec3 at = point ? pcvr::Vec3::of(m.origin) : pcvr::Vec3{};
+    const pcvr::Vec3 at = point ? m.origin : pcvr::Vec3{};
     return pcvr::Vec3{x, in.y, z} * u + at;
 }
 
 pcvr::Vec3 toRoom(const pcvr::WorldMapping& m, pcvr::Vec3 in) {
-    const pcvr::Vec3 d = (in - pcvr::Vec3::of(m.origin)) / m.unitsPerMetre;
+    const pcvr::Vec3 d = (in - m.origin) / m.unitsPerMetre;
     pcvr::Vec3 out{0.0f, d.y, 0.0f};
     bw_view_rotate(-m.yaw, d.x, d.z, &out.x, &out.z);
     return out;

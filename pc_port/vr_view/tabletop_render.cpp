@@ -214,7 +214,7 @@ bool drawnThisFrame() {
 pcvr::Vec3 roomToWorld(const pcvr::WorldMapping& m, pcvr::Vec3 in) {
     float x = 0.0f, z = 0.0f;
     bw_view_rotate(m.yaw, in.x, in.z, &x, &z);
-    return pcvr::Vec3::of(m.origin) + pcvr::Vec3{x, in.y, z} * m.unitsPerMetre;
+    return m.origin + pcvr::Vec3{x, in.y, z} * m.unitsPerMetre;
 }
 
 // A row of the tilt's rotation.
@@ -375,7 +375,7 @@ void bw_table_clip_world_pass(VrWorldPass* pass) {
     if (!pass || !drawnThisFrame()) return;
     const TableRenderRecord& r = bw_table_render_state();
     const pcvr::Vec3 world = roomToWorld(r.mapping, {r.centre.x, 0.0f, r.centre.z});
-    const float floor = r.mapping.origin[1];
+    const float floor = r.mapping.origin.y;
     const int clip = bw_table_switches().clip;
     const float radius = r.radius * r.mapping.unitsPerMetre;
     pass->clipBottom = floor;

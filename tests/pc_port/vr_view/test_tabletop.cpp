@@ -95,9 +95,9 @@ TEST_F(TableTest, TheMappingShowsTheCaptainAtTheTableCentre) {
     const TableRenderRecord& r = bw_table_render_state();
     float x = 0.0f, z = 0.0f;
     bw_view_rotate(m.yaw, r.centre.x, r.centre.z, &x, &z);
-    EXPECT_NEAR(m.origin[0] + x * m.unitsPerMetre, 500.0f, 0.01f);
-    EXPECT_NEAR(m.origin[2] + z * m.unitsPerMetre, -300.0f, 0.01f);
-    EXPECT_NEAR(m.origin[1] + r.top * m.unitsPerMetre, 0.0f, 0.01f);
+    EXPECT_NEAR(m.origin.x + x * m.unitsPerMetre, 500.0f, 0.01f);
+    EXPECT_NEAR(m.origin.z + z * m.unitsPerMetre, -300.0f, 0.01f);
+    EXPECT_NEAR(m.origin.y + r.top * m.unitsPerMetre, 0.0f, 0.01f);
     EXPECT_TRUE(r.valid);
 }
 
@@ -117,25 +117,25 @@ TEST_F(TableTest, FollowingTheCaptain) {
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(r.mapping.origin[i], m.origin[i]) << i;
     float x = 0.0f, z = 0.0f;
     bw_view_rotate(m.yaw, r.centre.x, r.centre.z, &x, &z);
-    const float focusX = m.origin[0] + x * m.unitsPerMetre;
+    const float focusX = m.origin.x + x * m.unitsPerMetre;
     EXPECT_NEAR(200.0f - focusX, 0.33f * 149.5f, 0.1f);
     // Beyond 1.5 r the focus jumps to the dead zone's edge in one frame.
     tw().captain.position[0] = focusX + 230.0f;
     frame();
     bw_table_world_mapping(&m);
     bw_view_rotate(m.yaw, r.centre.x, r.centre.z, &x, &z);
-    EXPECT_NEAR(tw().captain.position[0] - (m.origin[0] + x * m.unitsPerMetre), 0.33f * 149.5f, 0.01f);
+    EXPECT_NEAR(tw().captain.position[0] - (m.origin.x + x * m.unitsPerMetre), 0.33f * 149.5f, 0.01f);
     // Heights: 151 jumps, 149 eases.
-    const float topY = m.origin[1] + r.top * m.unitsPerMetre;
+    const float topY = m.origin.y + r.top * m.unitsPerMetre;
     tw().captain.position[1] = topY + 151.0f;
     frame();
     bw_table_world_mapping(&m);
-    EXPECT_NEAR(m.origin[1] + r.top * m.unitsPerMetre, topY + 151.0f, 0.01f);
+    EXPECT_NEAR(m.origin.y + r.top * m.unitsPerMetre, topY + 151.0f, 0.01f);
     tw().captain.position[1] = topY + 151.0f + 149.0f;
     frame();
     bw_table_world_mapping(&m);
     const float eased = 149.0f * (1.0f - std::exp(-(1.0f / 90.0f) / 0.35f));
-    EXPECT_NEAR(m.origin[1] + r.top * m.unitsPerMetre, topY + 151.0f + eased, 0.01f);
+    EXPECT_NEAR(m.origin.y + r.top * m.unitsPerMetre, topY + 151.0f + eased, 0.01f);
 }
 
 TEST_F(TableTest, ANewMapPutsTheFocusBackOnTheCaptain) {
@@ -159,8 +159,8 @@ TEST_F(TableTest, ANewMapPutsTheFocusBackOnTheCaptain) {
     const TableRenderRecord& r = bw_table_render_state();
     float x = 0.0f, z = 0.0f;
     bw_view_rotate(after.yaw, r.centre.x, r.centre.z, &x, &z);
-    EXPECT_NEAR(after.origin[0] + x * after.unitsPerMetre, 0.0f, 0.01f);
-    EXPECT_GT(std::fabs(before.origin[0] - after.origin[0]), 1.0f) << "the drag had moved the stage";
+    EXPECT_NEAR(after.origin.x + x * after.unitsPerMetre, 0.0f, 0.01f);
+    EXPECT_GT(std::fabs(before.origin.x - after.origin.x), 1.0f) << "the drag had moved the stage";
 }
 
 TEST_F(TableTest, ANonFiniteFloorUnderADraggedStageKeepsTheTableHeightFinite) {
@@ -172,7 +172,7 @@ TEST_F(TableTest, ANonFiniteFloorUnderADraggedStageKeepsTheTableHeightFinite) {
     hand(0).grip.pose = pose(0.1f, 1.2f, -0.65f);
     frame();
     frame();
-    EXPECT_TRUE(std::isfinite(bw_table_render_state().mapping.origin[1]));
+    EXPECT_TRUE(std::isfinite(bw_table_render_state().mapping.origin.y));
     EXPECT_FLOAT_EQ(bw_table_ground_height(0.0f, 0.0f, 0.0f), -1e9f);
 }
 
@@ -296,8 +296,8 @@ TEST_F(TableTest, ThePlinthIs1152VerticesWithTheColourBytesInOrder) {
     EXPECT_EQ(std::memcmp(list[6].colour, rim, 4), 0);
     // The side runs from the room's floor to the rim.
     const pcvr::WorldMapping& m = bw_table_render_state().mapping;
-    EXPECT_NEAR(list[0].position[1], m.origin[1], 0.01f);
-    EXPECT_NEAR(list[1].position[1], m.origin[1] + bw_table_render_state().top * m.unitsPerMetre, 0.01f);
+    EXPECT_NEAR(list[0].position[1], m.origin.y, 0.01f);
+    EXPECT_NEAR(list[1].position[1], m.origin.y + bw_table_render_state().top * m.unitsPerMetre, 0.01f);
 }
 
 TEST_F(TableTest, CaveLookNeedsTheSightInTheMouth) {
@@ -667,9 +667,9 @@ void worldAt(const float room[3], float out[3]) {
     bw_table_world_mapping(&m);
     float x = 0.0f, z = 0.0f;
     bw_view_rotate(m.yaw, room[0], room[2], &x, &z);
-    out[0] = m.origin[0] + x * m.unitsPerMetre;
-    out[1] = m.origin[1] + room[1] * m.unitsPerMetre;
-    out[2] = m.origin[2] + z * m.unitsPerMetre;
+    out[0] = m.origin.x + x * m.unitsPerMetre;
+    out[1] = m.origin.y + room[1] * m.unitsPerMetre;
+    out[2] = m.origin.z + z * m.unitsPerMetre;
 }
 
 TEST_F(TableTest, TheStageUnderTheHandStaysUnderItWhileDraggedOrSpun) {
