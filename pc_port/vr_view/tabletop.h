@@ -125,10 +125,10 @@ int bw_view_nap_view(float view[3][4], float* fovy, float* aspect, float* nearZ)
 float bw_view_nap_blink();
 float bw_view_nap_scale();
 bool bw_view_nap_shown();
-int bw_view_nap_state(float position[3]);
+int bw_view_nap_state(pcvr::Vec3* position);
 bool bw_view_has_dozebag();
 float bw_view_nap_eye_height(float unitsPerMetre, bool* held);
-void bw_view_nap_mapping(const pcvr::WorldMapping& from, const float captain[3], float unitsPerMetre);
+void bw_view_nap_mapping(const pcvr::WorldMapping& from, pcvr::Vec3 captain, float unitsPerMetre);
 void bw_view_captain_switch();
 float bw_view_switch_fade();
 bool bw_view_head_heading(float* x, float* z);
