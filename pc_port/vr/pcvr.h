@@ -15,16 +15,10 @@
 #include <cstdint>
 #include <string>
 
+// The shared value types: the pose matrix and the three-vector.
+#include "pc_port/vr/vr_vec3.h"
+
 namespace pcvr {
-
-// ---------------------------------------------------------------------------
-// Shared value types.
-
-// Rotation rows with the translation (metres) in the fourth column.
-struct Mat34 {
-    float m[3][4];
-};
-inline constexpr Mat34 kIdentity34 = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
 
 // ---------------------------------------------------------------------------
 // The runtime library's side: codes, records, function tables.
@@ -408,7 +402,7 @@ struct WorldMapping {
     std::uint32_t mapped = 0;
     float unitsPerMetre = 13.3f;
     float yaw = 0.0f;
-    float origin[3] = {0.0f, 0.0f, 0.0f};
+    Vec3 origin;
 };
 
 // The backend word: which back end runs.

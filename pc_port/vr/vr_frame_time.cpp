@@ -156,7 +156,7 @@ float frame_step(FrameTiming& t, float measuredDt, float refreshHz, float& frame
     return dt;
 }
 
-void head_world_pose(const Pose34& head, float unitsPerMetre, float yaw, const float origin[3], Pose34& out) {
+void head_world_pose(const Pose34& head, float unitsPerMetre, float yaw, Vec3 origin, Pose34& out) {
     const float c = std::cos(yaw);
     const float s = std::sin(yaw);
     const float r[3][3] = {{c, 0.0f, s}, {0.0f, 1.0f, 0.0f}, {-s, 0.0f, c}};

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "pc_port/vr/vr_vec3.h"
+
 namespace pcvr {
 
 // The display period and the most periods one frame may count.
@@ -89,6 +91,6 @@ using Pose34 = float[3][4];
 
 // The head pose moved into the game world by the mapping: rotation R(yaw) H,
 // translation origin + unitsPerMetre R(yaw) h.
-void head_world_pose(const Pose34& head, float unitsPerMetre, float yaw, const float origin[3], Pose34& out);
+void head_world_pose(const Pose34& head, float unitsPerMetre, float yaw, Vec3 origin, Pose34& out);
 
 } // namespace pcvr

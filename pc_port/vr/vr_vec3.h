@@ -1,15 +1,20 @@
-// The three-vector every VR module works in (the runtime, the eye passes,
-// the hands and the views), with the few operations they share and the
-// columns of a pose. Header only; no state. The runtime's own records keep
-// their `float[3]` (their layout is the runtime's); `Vec3::of` and `store`
-// cross that line.
+// The VR modules' shared value types: the three-vector every VR module
+// works in (the runtime, the eye passes, the hands and the views), with the
+// few operations they share, and the pose matrix with its columns. Header
+// only; no state; pcvr.h includes it. The runtime's own records keep their
+// `float[3]` (their layout is the runtime's); `Vec3::of` and `store` cross
+// that line.
 #pragma once
 
 #include <cmath>
 
-#include "pc_port/vr/pcvr.h"
-
 namespace pcvr {
+
+// Rotation rows with the translation (metres) in the fourth column.
+struct Mat34 {
+    float m[3][4];
+};
+inline constexpr Mat34 kIdentity34 = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
 
 struct Vec3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -20,6 +25,9 @@ struct Vec3 {
         out[1] = y;
         out[2] = z;
     }
+    // By axis number, for the loops that walk a matrix's rows beside a vector.
+    float& operator[](int axis) { return axis == 0 ? x : (axis == 1 ? y : z); }
+    float operator[](int axis) const { return axis == 0 ? x : (axis == 1 ? y : z); }
     bool operator==(const Vec3&) const = default;
 };
 

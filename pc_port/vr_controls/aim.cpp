@@ -46,7 +46,7 @@ void smoothPointing(HandPlayState& h, float d[3]) {
         return;
     }
     const float dt = std::fmax(bw_vr_frame()->dt, 0.001f);
-    float* s = h.laserDir;
+    pcvr::Vec3& s = h.laserDir;
     const float dot = d[0] * s[0] + d[1] * s[1] + d[2] * s[2];
     const float angle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot)));
     const float fc = 1.0f + 4.0f * angle / dt;

@@ -71,10 +71,10 @@ void bw_play_step_up_reset_for_tests();
 
 // --- punch (punch.cpp)
 struct FistSphere {
-    float centre[3]; // room space
-    float reach;     // metres from the centre along the direction
+    pcvr::Vec3 centre; // room space
+    float reach;       // metres from the centre along the direction
 };
-FistSphere bw_play_fist_sphere(int hand, const float direction[3]);
+FistSphere bw_play_fist_sphere(int hand, pcvr::Vec3 direction);
 // The damage of a punch peaking at `speed` m/s.
 float bw_play_punch_damage(float speed);
 void bw_play_update_punch(int hand);

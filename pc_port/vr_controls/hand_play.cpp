@@ -128,7 +128,7 @@ pcvr::Vec3 bw_play_room_dir_to_world(pcvr::Vec3 room) {
 
 pcvr::Vec3 bw_play_room_to_world(pcvr::Vec3 room) {
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    return bw_play_room_dir_to_world(room * bw_play_world_units()) + pcvr::Vec3::of(m.origin);
+    return bw_play_room_dir_to_world(room * bw_play_world_units()) + m.origin;
 }
 
 pcvr::Vec3 bw_play_head_world() { return bw_play_room_to_world(pcvr::position(bw_vr_frame()->head.pose)); }
@@ -205,7 +205,7 @@ bool bw_play_quick_throw_target(int hand, ThrowRequest* request) {
     const HandPlayState& h = bw_play_hand(hand);
     const pcvr::FrameState& frame = *bw_vr_frame();
     const float reach = bw_play_state().throwReach;
-    pcvr::Vec3 target = pcvr::Vec3::of(h.laserTarget);
+    pcvr::Vec3 target = h.laserTarget;
     const pcvr::Vec3 head = bw_play_head_world();
     const float dx = target.x - head.x, dz = target.z - head.z;
     const float across = std::sqrt(dx * dx + dz * dz);

@@ -27,12 +27,12 @@ struct StepUpFields {
     double heldOutSince = -1.0;
     double outOfPoseSince = -1.0;
     uint8_t armed = 0;
-    float headAtStart[3] = {};
+    pcvr::Vec3 headAtStart;
     double lastFast = -1.0;  // faster than 0.6 m/s
     double lastQuick = -1.0; // faster than 0.3 m/s
     struct Sample {
         double time;
-        float pos[3];
+        pcvr::Vec3 pos;
     };
     Sample ring[48] = {};
     int32_t ringHead = 0, ringCount = 0;
@@ -46,19 +46,19 @@ struct PunchFields {
     struct Speed {
         double time;
         float speed;
-        float dir[3];
+        pcvr::Vec3 dir;
     };
     Speed ring[16] = {};
     int32_t ringHead = 0, ringCount = 0;
-    float lastPalm[3] = {};
+    pcvr::Vec3 lastPalm;
     double lastPalmTime = -1.0, palmTimeBefore = -1.0;
     uint8_t punching = 0;
     float peak = 0.0f;
-    float dir[3] = {}, dirWorld[3] = {};
-    float start[3] = {}, tip[3] = {};
+    pcvr::Vec3 dir, dirWorld;
+    pcvr::Vec3 start, tip;
     uint8_t reachAsked = 0;
     double reachStart = -1.0;
-    float stopCentre[3] = {}, reachDir[3] = {};
+    pcvr::Vec3 stopCentre, reachDir;
     float reachDistance = 0.0f;
     uint8_t onStem = 0;
     double outTime = 0.0, backTime = 0.0;
@@ -87,11 +87,11 @@ struct HandPlayState {
     float hopSeconds;
     double lastThrowTime;
     uint8_t nearSquad;
-    float nearPoint[3];
+    pcvr::Vec3 nearPoint;
     const void* stem; // the sprout whose stem the hand holds
     int32_t stemHeldBy;
     uint8_t stemPluck, bySprout;
-    float punchOffset[3];
+    pcvr::Vec3 punchOffset;
     double punchStart, punchStamp;
     double atMouth; // -1 when not at the mouth
     double lastPetTime;
@@ -99,19 +99,19 @@ struct HandPlayState {
     uint8_t plucking;
     float laserShown; // the laser's fade, 0..1
     uint8_t laserValid;
-    float laserTarget[3];
+    pcvr::Vec3 laserTarget;
     uint8_t laserSmoothing; // the smoothed pointing below has started
-    float laserDir[3];      // room space
+    pcvr::Vec3 laserDir;    // room space
     uint8_t laserLogged;    // shown as last logged
     double laserKeepUntil;
     uint32_t laserColour; // 0xRRGGBB
-    float laserOrigin[3];
+    pcvr::Vec3 laserOrigin;
     // The stem pluck: a sprout within the wide search, the stem the open
     // hand is at and its ground point, the held stem's start height (room
     // metres), its leaf height (units) and the last pulling log.
     uint8_t nearStem;
     const void* stemCandidate;
-    float candidateGround[3];
+    pcvr::Vec3 candidateGround;
     float stemStart;
     float stemLeaf;
     double lastPullLog;
@@ -119,7 +119,7 @@ struct HandPlayState {
     StepUpFields stepUp;
     PunchFields punch;
     uint8_t previewValid;
-    float previewStart[3], previewTarget[3];
+    pcvr::Vec3 previewStart, previewTarget;
     float previewFlightTime, previewLaunchSpeed;
 };
 

@@ -99,10 +99,9 @@ void wheel(float u) {
 void laser(const HandPlayState& h, float u) {
     if (!(h.laserShown > 0.0f) || !h.laserValid) return;
     const uint32_t colour = h.laserColour << 8;
-    line(Vec3::of(h.laserOrigin), Vec3::of(h.laserTarget), withAlpha(colour, int(0.75f * h.laserShown * 255.0f)),
-         0.01f * u);
+    line(h.laserOrigin, h.laserTarget, withAlpha(colour, int(0.75f * h.laserShown * 255.0f)), 0.01f * u);
     const uint32_t cross = withAlpha(0xFFFFFF00u, int(0.88f * h.laserShown * 255.0f));
-    const Vec3 p = Vec3::of(h.laserTarget);
+    const Vec3 p = h.laserTarget;
     const float half = 0.06f * u, y = p.y + 0.3f;
     line({p.x - half, y, p.z}, {p.x + half, y, p.z}, cross, 0.01f * u);
     line({p.x, y, p.z - half}, {p.x, y, p.z + half}, cross, 0.01f * u);
@@ -113,7 +112,7 @@ void throwArc(const HandPlayState& h, float u) {
     const uint32_t colour = withAlpha(bw_play_colour_rgba(h.heldColour), 217);
     const float g = bw_play_state().gravity;
     const float t = h.previewFlightTime;
-    Vec3 prev = Vec3::of(h.previewStart);
+    Vec3 prev = h.previewStart;
     for (int i = 1; i <= 24; ++i) {
         const float k = float(i) / 24.0f;
         const float tau = k * t;
@@ -124,8 +123,8 @@ void throwArc(const HandPlayState& h, float u) {
         prev = p;
     }
     // Purple ones fall onto their target.
-    if (h.heldColour == 3) line(prev, Vec3::of(h.previewTarget), colour, 0.02f * u);
-    bw_play_draw_ring32(Vec3::of(h.previewTarget), kFlatU, kFlatV, 0.3f * u, colour, 0.03f * u);
+    if (h.heldColour == 3) line(prev, h.previewTarget, colour, 0.02f * u);
+    bw_play_draw_ring32(h.previewTarget, kFlatU, kFlatV, 0.3f * u, colour, 0.03f * u);
 }
 
 } // namespace

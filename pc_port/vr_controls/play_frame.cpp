@@ -85,8 +85,10 @@ void buttonBlock(int hand, const pcvr::HandState& in, double now) {
     const bool holdsSomething = h.heldColour >= 0 || h.stem;
     const int one = bw_play_one_handed();
     const bool notTheHand = one && hand != one - 1;
+    float nearPoint[3];
+    h.nearPoint.store(nearPoint);
     const bool camera =
-        n.photoHandFrame(hand, bw_play_throwing_hand(), holdsSomething, h.nearSquad ? h.nearPoint : nullptr);
+        n.photoHandFrame(hand, bw_play_throwing_hand(), holdsSomething, h.nearSquad ? nearPoint : nullptr);
     bool trigger = h.triggerHeld != 0;
     bool grip = h.gripHeld != 0;
     if (camera || !bw_play_hand_tracked(in) || notTheHand || !bw_vr_frame()->focus ||

@@ -92,8 +92,11 @@ void openHand(int hand, const GrabPoint& g) {
     }
     if (!h.stemCandidate) return;
     {
+        float ground[3];
+        h.candidateGround.store(ground);
         GameHeapCall heaps;
-        bw_play_neighbours().sproutGround(h.stemCandidate, h.candidateGround);
+        bw_play_neighbours().sproutGround(h.stemCandidate, ground);
+        h.candidateGround = pcvr::Vec3::of(ground);
     }
     pulse(hand, 1.6f * bw_vr_frame()->dt, 150.0f, 0.1f);
 }

@@ -32,20 +32,18 @@ float reachScale() { return clampScale(bw_vr_settings()->reachScale); }
 float restSpeed() { return 0.8f / sensitivity(); }
 float punchSpeed() { return 1.4f / sensitivity(); }
 
-float dot(const float a[3], const float b[3]) { return pcvr::dot(pcvr::Vec3::of(a), pcvr::Vec3::of(b)); }
-float length(const float a[3]) { return pcvr::length(pcvr::Vec3::of(a)); }
-
-void grabRoom(int hand, float out[3]) {
-    bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, -0.022f, 0.0f}).store(out);
+pcvr::Vec3 grabRoom(int hand) {
+    return bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, -0.022f, 0.0f});
 }
 
 float smoothstep(float x) { return x * x * (3.0f - 2.0f * x); }
 
 bool busy(const HandPlayState& h) { return h.stem || h.heldColour >= 0 || h.plucking; }
 
-void toWorldDir(const float room[3], float out[3]) {
-    bw_play_room_dir_to_world(pcvr::Vec3::of(room)).store(out);
-    bw_play_normalise(out[0], out[1], out[2]);
+pcvr::Vec3 toWorldDir(pcvr::Vec3 room) {
+    pcvr::Vec3 out = bw_play_room_dir_to_world(room);
+    bw_play_normalise(out.x, out.y, out.z);
+    return out;
 }
 
 void felt(int hand, bool hit) {
@@ -64,10 +62,17 @@ void landed(int hand, double now) {
     g_punch.cooldown = now + 0.25;
 }
 
-int32_t gamePunch(const float from[3], const float dir[3], float radius, float length, float stemMode, float damage,
-                  float touch[3]) {
+// The game's table takes the record's arrays.
+int32_t gamePunch(pcvr::Vec3 from, pcvr::Vec3 dir, float radius, float length, float stemMode, float damage,
+                  pcvr::Vec3* touch) {
+    float a[3], d[3], t[3];
+    from.store(a);
+    dir.store(d);
+    touch->store(t);
     GameHeapCall heaps;
-    return bw_play_neighbours().punch(from, dir, radius, length, stemMode, damage, touch);
+    const int32_t r = bw_play_neighbours().punch(a, d, radius, length, stemMode, damage, t);
+    *touch = pcvr::Vec3::of(t);
+    return r;
 }
 
 // The touch once more at the end of a reach-on's way out.
@@ -76,16 +81,15 @@ void endTest(int hand, double now) {
     PunchFields& p = h.punch;
     const float u = bw_play_world_units();
     const float k = reachScale();
-    float from[3], dir[3];
-    bw_play_room_to_world(pcvr::Vec3::of(p.stopCentre)).store(from);
-    toWorldDir(p.reachDir, dir);
+    const pcvr::Vec3 from = bw_play_room_to_world(p.stopCentre);
+    const pcvr::Vec3 dir = toWorldDir(p.reachDir);
     const FistSphere f = bw_play_fist_sphere(hand, p.reachDir);
     const float radius = k * (0.02f + f.reach) * u;
-    float touch[3];
+    pcvr::Vec3 touch;
     const int32_t r = p.onStem
-                          ? gamePunch(from, dir, radius, k * 0.15f * u, 1.0f, bw_play_punch_damage(p.reachPeak), touch)
+                          ? gamePunch(from, dir, radius, k * 0.15f * u, 1.0f, bw_play_punch_damage(p.reachPeak), &touch)
                           : gamePunch(from, dir, radius, (0.03f + p.reachDistance) * u, 0.0f,
-                                      bw_play_punch_damage(p.reachPeak), touch);
+                                      bw_play_punch_damage(p.reachPeak), &touch);
     if (r == 1 || r == 2) {
         landed(hand, now);
         felt(hand, r == 1);
@@ -118,8 +122,7 @@ void reachOnFrame(int hand, double now) {
         w = 1.0f - smoothstep(float(std::fmin((e - p.outTime - 0.05) / p.backTime, 1.0)));
     }
     const FistSphere c = bw_play_fist_sphere(hand, p.reachDir);
-    for (int i = 0; i < 3; ++i)
-        h.punchOffset[i] = w * (p.stopCentre[i] + p.reachDir[i] * p.reachDistance - c.centre[i]);
+    h.punchOffset = w * (p.stopCentre + p.reachDir * p.reachDistance - c.centre);
     h.punchStamp = now;
     if (p.endTest && e >= p.outTime) {
         p.endTest = 0;
@@ -133,30 +136,29 @@ void reachOn(int hand, double now) {
     const float u = bw_play_world_units();
     const float k = reachScale();
     const FistSphere f = bw_play_fist_sphere(hand, p.dir);
-    float start[3];
-    bw_play_room_to_world(pcvr::Vec3::of(f.centre)).store(start);
+    float start[3], way[3];
+    bw_play_room_to_world(f.centre).store(start);
+    p.dirWorld.store(way);
     bool onStem = false;
     float touch[3];
     float found;
     {
         GameHeapCall heaps;
-        found = bw_play_neighbours().punchProbe(start, p.dirWorld, k * (0.05f + f.reach) * u, k * 0.3f * u,
-                                                k * 0.15f * u, &onStem, touch);
+        found = bw_play_neighbours().punchProbe(start, way, k * (0.05f + f.reach) * u, k * 0.3f * u, k * 0.15f * u,
+                                                &onStem, touch);
     }
     if (!(found >= 0.0f)) return;
     // The touch point back in the room: undo the mapping's shift, turn and scale.
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    const float rel[3] = {(touch[0] - m.origin[0]) / u, (touch[1] - m.origin[1]) / u, (touch[2] - m.origin[2]) / u};
+    const pcvr::Vec3 rel = (pcvr::Vec3::of(touch) - m.origin) / u;
     const float c = std::cos(m.yaw), s = std::sin(m.yaw);
-    const float room[3] = {rel[0] * c - rel[2] * s, rel[1], rel[0] * s + rel[2] * c};
-    float d[3] = {room[0] - f.centre[0], room[1] - f.centre[1], room[2] - f.centre[2]};
-    const float dist = length(d);
-    for (int i = 0; i < 3; ++i) d[i] = dist > 1e-4f ? d[i] / dist : p.dir[i];
+    const pcvr::Vec3 room{rel.x * c - rel.z * s, rel.y, rel.x * s + rel.z * c};
+    pcvr::Vec3 d = room - f.centre;
+    const float dist = pcvr::length(d);
+    d = dist > 1e-4f ? d / dist : p.dir;
     p.reachStart = now;
-    for (int i = 0; i < 3; ++i) {
-        p.stopCentre[i] = f.centre[i];
-        p.reachDir[i] = d[i];
-    }
+    p.stopCentre = f.centre;
+    p.reachDir = d;
     const FistSphere along = bw_play_fist_sphere(hand, d);
     p.reachDistance = std::fmax(0.0f, dist - along.reach);
     p.onStem = onStem;
@@ -171,92 +173,84 @@ void reachOn(int hand, double now) {
 }
 
 // Step 3: the fist's speed, from the palm's own movement when that is faster.
-float fistSpeed(int hand, const float palm[3], double now, float dir[3], float from[3]) {
+float fistSpeed(int hand, pcvr::Vec3 palm, double now, pcvr::Vec3& dir, pcvr::Vec3& from) {
     PunchFields& p = bw_play_hand(hand).punch;
-    const float* v = bw_vr_frame()->hands[hand & 1].grip.velocity;
-    float speed = length(v);
-    for (int i = 0; i < 3; ++i) dir[i] = speed > 0.001f ? v[i] / speed : 0.0f;
-    for (int i = 0; i < 3; ++i) from[i] = palm[i];
+    const pcvr::Vec3 v = pcvr::Vec3::of(bw_vr_frame()->hands[hand & 1].grip.velocity);
+    float speed = pcvr::length(v);
+    dir = speed > 0.001f ? v / speed : pcvr::Vec3{};
+    from = palm;
     const double t0 = p.lastPalmTime;
     if (t0 >= 0.0 && now > t0 && now - t0 < 0.5) {
-        const float d[3] = {palm[0] - p.lastPalm[0], palm[1] - p.lastPalm[1], palm[2] - p.lastPalm[2]};
-        const float moved = length(d);
+        const pcvr::Vec3 d = palm - p.lastPalm;
+        const float moved = pcvr::length(d);
         const float m = moved / float(now - t0);
         if (speed < m && m < 12.0f) {
             speed = m;
-            for (int i = 0; i < 3; ++i) dir[i] = d[i] / moved;
+            dir = d / moved;
         }
-        for (int i = 0; i < 3; ++i) from[i] = p.lastPalm[i];
+        from = p.lastPalm;
     }
     p.palmTimeBefore = p.lastPalmTime;
     p.lastPalmTime = now;
-    for (int i = 0; i < 3; ++i) p.lastPalm[i] = palm[i];
-    p.ring[p.ringHead] = PunchFields::Speed{now, speed, {dir[0], dir[1], dir[2]}};
+    p.lastPalm = palm;
+    p.ring[p.ringHead] = PunchFields::Speed{now, speed, dir};
     p.ringHead = (p.ringHead + 1) % 16;
     if (p.ringCount < 16) ++p.ringCount;
     return speed;
 }
 
-float peakOf(const PunchFields& p, double now, float dir[3]) {
+float peakOf(const PunchFields& p, double now, pcvr::Vec3& dir) {
     float best = 0.0f;
-    for (int i = 0; i < 3; ++i) dir[i] = 0.0f;
+    dir = {};
     for (int k = 0; k < p.ringCount; ++k) {
         const PunchFields::Speed& s = p.ring[((p.ringHead - 1 - k) % 16 + 16) % 16];
         if (now - s.time > 0.1) break;
         if (s.speed > best) {
             best = s.speed;
-            for (int i = 0; i < 3; ++i) dir[i] = s.dir[i];
+            dir = s.dir;
         }
     }
     return best;
 }
 
-float along(const float point[3], const float origin[3], const float dir[3]) {
-    const float d[3] = {point[0] - origin[0], point[1] - origin[1], point[2] - origin[2]};
-    return dot(d, dir);
-}
+float along(pcvr::Vec3 point, pcvr::Vec3 origin, pcvr::Vec3 dir) { return pcvr::dot(point - origin, dir); }
 
-void swing(int hand, const float palm[3], const float from[3], float speed, float peak, const float peakDir[3],
-           double now) {
+void swing(int hand, pcvr::Vec3 palm, pcvr::Vec3 from, float speed, float peak, pcvr::Vec3 peakDir, double now) {
     HandPlayState& h = bw_play_hand(hand);
     PunchFields& p = h.punch;
     const float u = bw_play_world_units();
-    float d[3] = {palm[0] - from[0], palm[1] - from[1], palm[2] - from[2]};
-    const float moved = length(d);
-    float dir[3];
-    for (int i = 0; i < 3; ++i) dir[i] = moved > 0.005f ? d[i] / moved : p.punching ? p.dir[i] : peakDir[i];
+    const pcvr::Vec3 d = palm - from;
+    const float moved = pcvr::length(d);
+    const pcvr::Vec3 dir = moved > 0.005f ? d / moved : p.punching ? p.dir : peakDir;
     const FistSphere f = bw_play_fist_sphere(hand, dir);
     int32_t result = 0;
-    float touch[3] = {};
+    pcvr::Vec3 touch;
     if (peak >= punchSpeed()) {
         if (!p.punching) {
             p.punching = 1;
-            for (int i = 0; i < 3; ++i) p.start[i] = p.tip[i] = from[i];
+            p.start = p.tip = from;
             p.reachAsked = 0;
             p.peak = peak;
-            for (int i = 0; i < 3; ++i) p.dir[i] = peakDir[i];
-        } else if (peak >= p.peak && (p.peak == 0.0f || dot(peakDir, p.dir) > 0.0f)) {
+            p.dir = peakDir;
+        } else if (peak >= p.peak && (p.peak == 0.0f || pcvr::dot(peakDir, p.dir) > 0.0f)) {
             p.peak = peak;
-            for (int i = 0; i < 3; ++i) p.dir[i] = peakDir[i];
+            p.dir = peakDir;
         }
-        toWorldDir(p.dir, p.dirWorld);
-        if (!p.reachAsked && along(palm, p.start, p.dir) > along(p.tip, p.start, p.dir)) {
-            for (int i = 0; i < 3; ++i) p.tip[i] = palm[i];
-        }
-        const float offset[3] = {f.centre[0] - palm[0], f.centre[1] - palm[1], f.centre[2] - palm[2]};
-        float a[3], b[3];
-        bw_play_room_to_world(pcvr::Vec3::of(from) + pcvr::Vec3::of(offset)).store(a);
-        bw_play_room_to_world(pcvr::Vec3::of(palm) + pcvr::Vec3::of(offset)).store(b);
-        float path[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        float len = length(path);
+        p.dirWorld = toWorldDir(p.dir);
+        if (!p.reachAsked && along(palm, p.start, p.dir) > along(p.tip, p.start, p.dir)) p.tip = palm;
+        const pcvr::Vec3 offset = f.centre - palm;
+        const pcvr::Vec3 a = bw_play_room_to_world(from + offset);
+        const pcvr::Vec3 b = bw_play_room_to_world(palm + offset);
+        pcvr::Vec3 path = b - a;
+        float len = pcvr::length(path);
         if (len <= 0.005f * u) {
-            for (int i = 0; i < 3; ++i) path[i] = p.dirWorld[i];
+            path = p.dirWorld;
             len = 0.0f;
         } else {
-            for (int i = 0; i < 3; ++i) path[i] /= len;
+            path = path / len;
         }
         if (p.reachStart < 0.0) {
-            result = gamePunch(a, path, reachScale() * f.reach * u, len, 0.0f, bw_play_punch_damage(p.peak), touch);
+            result = gamePunch(a, path, reachScale() * f.reach * u, len, 0.0f, bw_play_punch_damage(p.peak), &touch);
         }
         if (result != 1 && result != 2 && !p.reachAsked && along(p.tip, palm, p.dir) > 0.02f) {
             p.reachAsked = 1;
@@ -283,19 +277,18 @@ void swing(int hand, const float palm[3], const float from[3], float speed, floa
     const float peakSpeed = p.peak;
     landed(hand, now);
     felt(hand, result == 1);
-    const pcvr::Vec3 centre = bw_play_room_to_world(pcvr::Vec3::of(f.centre));
-    const float gap[3] = {touch[0] - centre.x, touch[1] - centre.y, touch[2] - centre.z};
+    const pcvr::Vec3 gap = touch - bw_play_room_to_world(f.centre);
     bw_play_log("[VR] punch: %s fist at %.1f m/s %s (%.2f m from the fist's middle)\n", side(hand), double(peakSpeed),
-                result == 1 ? "hits" : "is refused", double(length(gap) / u));
+                result == 1 ? "hits" : "is refused", double(pcvr::length(gap) / u));
     bw_play_punch_capture("hit");
 }
 
 } // namespace
 
-FistSphere bw_play_fist_sphere(int hand, const float[3]) {
+FistSphere bw_play_fist_sphere(int hand, pcvr::Vec3) {
     // No glove model here: the fist is a ball round the grab point.
     FistSphere f{};
-    grabRoom(hand, f.centre);
+    f.centre = grabRoom(hand);
     f.reach = 0.055f;
     return f;
 }
@@ -309,12 +302,11 @@ void bw_play_update_punch(int hand) {
     HandPlayState& h = bw_play_hand(hand);
     PunchFields& p = h.punch;
     const double now = bw_vr_frame()->time;
-    float palm[3];
-    grabRoom(hand, palm);
+    const pcvr::Vec3 palm = grabRoom(hand);
     reachOnFrame(hand, now);
-    float dir[3], from[3];
+    pcvr::Vec3 dir, from;
     const float speed = fistSpeed(hand, palm, now, dir, from);
-    float peakDir[3];
+    pcvr::Vec3 peakDir;
     const float peak = peakOf(p, now, peakDir);
     if (busy(h)) {
         if (!h.punchArmed && speed < restSpeed()) h.punchArmed = 1;

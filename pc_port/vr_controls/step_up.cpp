@@ -16,33 +16,29 @@ struct StepUpShared {
     double walkingSince = -1.0;
     double lastWalking = -1.0;
     float headSpeed = 0.0f;
-    float lastHead[3] = {};
+    pcvr::Vec3 lastHead;
     double lastHeadTime = -1.0;
 };
 StepUpShared g_shared;
 
 const char* side(int hand) { return hand == 0 ? "left" : "right"; }
 
-float horizontal(const float a[3], const float b[3]) {
-    const float dx = a[0] - b[0], dz = a[2] - b[2];
+float horizontal(pcvr::Vec3 a, pcvr::Vec3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
 
-void position(const pcvr::Mat34& m, float out[3]) {
-    for (int r = 0; r < 3; ++r) out[r] = m.m[r][3];
-}
-
 // How far the hand is out in front of the head, horizontally.
-float forwardOf(const float h[3], const float e[3]) {
+float forwardOf(pcvr::Vec3 h, pcvr::Vec3 e) {
     const pcvr::Mat34& head = bw_vr_frame()->head.pose;
     float fx = -head.m[0][2], fz = -head.m[2][2];
     const float len = std::sqrt(fx * fx + fz * fz);
     if (!(len > 0.0f)) return 0.0f;
-    return ((h[0] - e[0]) * fx + (h[2] - e[2]) * fz) / len;
+    return ((h.x - e.x) * fx + (h.z - e.z) * fz) / len;
 }
 
-bool heldOut(const float h[3], const float e[3]) {
-    const float below = e[1] - h[1], t = forwardOf(h, e);
+bool heldOut(pcvr::Vec3 h, pcvr::Vec3 e) {
+    const float below = e.y - h.y, t = forwardOf(h, e);
     return (below >= 0.4f && t >= 0.42f) || (below >= 0.75f && t >= 0.28f);
 }
 
@@ -57,26 +53,26 @@ void walking(double now) {
     }
 }
 
-void headSpeed(const float e[3], double now) {
+void headSpeed(pcvr::Vec3 e, double now) {
     StepUpShared& s = g_shared;
     if (now == s.lastHeadTime) return;
     if (s.lastHeadTime >= 0.0 && s.lastHeadTime < now) {
         const float speed = horizontal(e, s.lastHead) / float(now - s.lastHeadTime);
         s.headSpeed += 0.2f * (speed - s.headSpeed);
     }
-    for (int i = 0; i < 3; ++i) s.lastHead[i] = e[i];
+    s.lastHead = e;
     s.lastHeadTime = now;
 }
 
-float quickMove(StepUpFields& f, const float h[3], double now) {
-    f.ring[f.ringHead] = StepUpFields::Sample{now, {h[0], h[1], h[2]}};
+float quickMove(StepUpFields& f, pcvr::Vec3 h, double now) {
+    f.ring[f.ringHead] = StepUpFields::Sample{now, h};
     f.ringHead = (f.ringHead + 1) % 48;
     if (f.ringCount < 48) ++f.ringCount;
     float most = 0.0f;
     for (int k = 0; k < f.ringCount; ++k) {
         const StepUpFields::Sample& s = f.ring[((f.ringHead - 1 - k) % 48 + 48) % 48];
         if (now - s.time > 0.3) break;
-        const float dx = h[0] - s.pos[0], dy = h[1] - s.pos[1], dz = h[2] - s.pos[2];
+        const float dx = h.x - s.pos.x, dy = h.y - s.pos.y, dz = h.z - s.pos.z;
         most = std::fmax(most, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     return most;
@@ -96,13 +92,13 @@ const char* blocker(int hand, float speed, double now) {
     return nullptr;
 }
 
-const char* endReason(int hand, const float h[3], const float e[3], float quick, double now) {
+const char* endReason(int hand, pcvr::Vec3 h, pcvr::Vec3 e, float quick, double now) {
     const HandPlayState& s = bw_play_hand(hand);
     const StepUpFields& f = s.stepUp;
     if (s.closed) return "the hand closed";
     if (s.stem) return "a stem";
     if (s.nearStem || s.stemCandidate) return "a sprout by the hand";
-    if (h[1] > e[1] - 0.3f) return "the hand went up to your chest";
+    if (h.y > e.y - 0.3f) return "the hand went up to your chest";
     if (bw_play_neighbours().recentWave(hand)) return "the hand waves";
     if (quick > 0.35f) return "a quick hand move";
     if (g_shared.walkingSince >= 0.0 && now - g_shared.walkingSince >= 0.25) return "you walked off";
@@ -121,7 +117,7 @@ int32_t askGame(int hand, int keep) {
     return bw_play_neighbours().stepUp(hand, keep, grab.x, grab.z, e.x, e.z, -1, 3.0f * bw_play_world_units());
 }
 
-void running(int hand, const float h[3], const float e[3], float quick, double now, bool startedNow) {
+void running(int hand, pcvr::Vec3 h, pcvr::Vec3 e, float quick, double now, bool startedNow) {
     HandPlayState& s = bw_play_hand(hand);
     StepUpFields& f = s.stepUp;
     if (const char* reason = endReason(hand, h, e, quick, now)) {
@@ -160,9 +156,7 @@ void bw_play_step_up(int hand) {
     if (speed > 0.6f) f.lastFast = now;
     if (speed > 0.3f) f.lastQuick = now;
     walking(now);
-    float h[3], e[3];
-    position(in.grip.pose, h);
-    position(frame.head.pose, e);
+    const pcvr::Vec3 h = pcvr::position(in.grip.pose), e = pcvr::position(frame.head.pose);
     headSpeed(e, now);
     const float quick = quickMove(f, h, now);
     const bool runningNow = f.start >= 0.0;
@@ -190,7 +184,7 @@ void bw_play_step_up(int hand) {
         const bool calm = now - f.lastQuick >= 0.35 && now - f.lastFast >= 0.35;
         if (!f.armed || !calm || now - f.heldOutSince < 0.25) return;
         f.start = f.lastPat = now;
-        for (int i = 0; i < 3; ++i) f.headAtStart[i] = e[i];
+        f.headAtStart = e;
         startedNow = true;
     } else {
         f.heldOutSince = -1.0;

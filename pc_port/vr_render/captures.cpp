@@ -75,9 +75,9 @@ void head_in_world(float pos[3], float* heading) {
     const float upm = w->mapped ? w->unitsPerMetre : 15.6f;
     const float s = std::sin(w->yaw), c = std::cos(w->yaw);
     const float hx = f->head.pose.m[0][3] * upm, hy = f->head.pose.m[1][3] * upm, hz = f->head.pose.m[2][3] * upm;
-    pos[0] = w->origin[0] + c * hx + s * hz;
-    pos[1] = w->origin[1] + hy;
-    pos[2] = w->origin[2] - s * hx + c * hz;
+    pos[0] = w->origin.x + c * hx + s * hz;
+    pos[1] = w->origin.y + hy;
+    pos[2] = w->origin.z - s * hx + c * hz;
     const float zx = f->head.pose.m[0][2], zz = f->head.pose.m[2][2];
     *heading = std::atan2(c * zx + s * zz, -s * zx + c * zz) * 57.29578f;
 }

@@ -55,7 +55,7 @@ inline WorldMap world_map() {
     m.k = w->mapped ? w->unitsPerMetre : 15.6f;
     m.s = std::sin(w->yaw);
     m.c = std::cos(w->yaw);
-    m.origin = {w->origin[0], w->origin[1], w->origin[2]};
+    m.origin = {w->origin.x, w->origin.y, w->origin.z};
     return m;
 }
 

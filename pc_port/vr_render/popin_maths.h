@@ -28,7 +28,7 @@ inline PopinWorldFrame popin_world_frame(const pcvr::Mat34& pose, const pcvr::Wo
     const float upm = w.mapped ? w.unitsPerMetre : 15.6f;
     PopinWorldFrame f;
     const Vec3 p{pose.m[0][3] * upm, pose.m[1][3] * upm, pose.m[2][3] * upm};
-    f.position = popin_turn(p, w.yaw) + Vec3{w.origin[0], w.origin[1], w.origin[2]};
+    f.position = popin_turn(p, w.yaw) + Vec3{w.origin.x, w.origin.y, w.origin.z};
     f.right = popin_turn({pose.m[0][0], pose.m[1][0], pose.m[2][0]}, w.yaw);
     f.up = popin_turn({pose.m[0][1], pose.m[1][1], pose.m[2][1]}, w.yaw);
     f.back = popin_turn({pose.m[0][2], pose.m[1][2], pose.m[2][2]}, w.yaw);

@@ -271,8 +271,8 @@ void camera_line(const PresentRequest& copy, const pcvr::FrameState& f) {
     const float s = std::sin(m->yaw), c = std::cos(m->yaw), u = m->unitsPerMetre;
     const float hx = f.head.pose.m[0][3] * u, hy = f.head.pose.m[1][3] * u, hz = f.head.pose.m[2][3] * u;
     std::printf("[VR cam] frame %llu dt %.2f origin %.3f %.3f %.3f head %.3f %.3f %.3f\n",
-                static_cast<unsigned long long>(f.frameNumber), f.dt * 1000.0f, m->origin[0], m->origin[1],
-                m->origin[2], m->origin[0] + c * hx + s * hz, m->origin[1] + hy, m->origin[2] - s * hx + c * hz);
+                static_cast<unsigned long long>(f.frameNumber), f.dt * 1000.0f, m->origin.x, m->origin.y, m->origin.z,
+                m->origin.x + c * hx + s * hz, m->origin.y + hy, m->origin.z - s * hx + c * hz);
     std::fflush(stdout);
 }
 

@@ -83,9 +83,9 @@ bool mapped() { return bw_vr_world_mapping()->mapped != 0; }
 void room_to_world(const float p[3], float upm, float out[3]) {
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
     const float c = std::cos(m.yaw), s = std::sin(m.yaw);
-    out[0] = m.origin[0] + (p[0] * c + p[2] * s) * upm;
-    out[1] = m.origin[1] + p[1] * upm;
-    out[2] = m.origin[2] + (-p[0] * s + p[2] * c) * upm;
+    out[0] = m.origin.x + (p[0] * c + p[2] * s) * upm;
+    out[1] = m.origin.y + p[1] * upm;
+    out[2] = m.origin.z + (-p[0] * s + p[2] * c) * upm;
 }
 
 void head_in_world(float out[3]) {

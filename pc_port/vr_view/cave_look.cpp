@@ -26,7 +26,7 @@ struct CaveLook {
     float timer = 0.0f;
     uint64_t lastFrame = kNoFrame;
     int kind = 0;
-    float position[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 position;
     double leftTime = -1.0;
     double lookStart = 0.0;
     int sightReport = -1;
@@ -39,18 +39,18 @@ double now() { return bw_vr_frame()->time; }
 
 struct Record {
     bool valid = false;
-    float target[3] = {0.0f, 0.0f, 0.0f};
-    float captain[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 target;
+    pcvr::Vec3 captain;
 };
 
-float flatDistance(const float a[3], const float b[3]) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
+float flatDistance(pcvr::Vec3 a, pcvr::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Far enough from the stored target to ask again.
 bool farEnough(const Record& r) {
     if (!r.valid) return false;
     const float d = flatDistance(r.captain, g_look.position);
     if (g_look.kind == kHole) return d > 72.0f;
-    return d > 47.0f || r.captain[1] - g_look.position[1] < 5.0f;
+    return d > 47.0f || r.captain.y - g_look.position.y < 5.0f;
 }
 
 void disarm() {
@@ -63,25 +63,25 @@ void disarm() {
 struct Sight {
     float pitch = 0.0f;
     float distance = -1.0f; // -1: the sight misses the mouth
-    float eye[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 eye;
 };
 
-Sight sightOf(const float target[3]) {
+Sight sightOf(pcvr::Vec3 target) {
     Sight s;
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    bw_view_head_world(m, s.eye);
-    const pcvr::Mat34& head = bw_vr_frame()->head.pose;
-    float dir[3] = {-head.m[0][2], -head.m[1][2], -head.m[2][2]};
-    bw_view_rotate(m.yaw, dir[0], dir[2], &dir[0], &dir[2]);
-    const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+    float eye[3];
+    bw_view_head_world(m, eye);
+    s.eye = pcvr::Vec3::of(eye);
+    pcvr::Vec3 dir = -pcvr::column(bw_vr_frame()->head.pose, 2);
+    bw_view_rotate(m.yaw, dir.x, dir.z, &dir.x, &dir.z);
+    const float len = pcvr::length(dir);
     if (len < 1e-6f) return s;
-    for (float& v : dir) v /= len;
-    s.pitch = std::asin(std::clamp(-dir[1], -1.0f, 1.0f)) * 180.0f / kViewPi;
-    const float mouth = target[1] + kMouthHeight;
-    if (dir[1] < -0.05f && s.eye[1] > mouth) {
-        const float t = (mouth - s.eye[1]) / dir[1];
-        const float hit[3] = {s.eye[0] + dir[0] * t, mouth, s.eye[2] + dir[2] * t};
-        s.distance = flatDistance(hit, target);
+    dir = dir / len;
+    s.pitch = std::asin(std::clamp(-dir.y, -1.0f, 1.0f)) * 180.0f / kViewPi;
+    const float mouth = target.y + kMouthHeight;
+    if (dir.y < -0.05f && s.eye.y > mouth) {
+        const float t = (mouth - s.eye.y) / dir.y;
+        s.distance = flatDistance({s.eye.x + dir.x * t, mouth, s.eye.z + dir.z * t}, target);
     }
     return s;
 }
@@ -93,12 +93,12 @@ const char* suffix(bool enabled, bool handBusy) {
     return "";
 }
 
-void marks(const float target[3]) {
+void marks(pcvr::Vec3 target) {
     const ViewGame& g = bw_view_game();
     const float u = bw_vr_world_mapping()->unitsPerMetre;
     const uint32_t ring = 0x40E0FFA0u, post = 0x40E0FFC0u, even = 0xFFE040E0u;
-    const float y = target[1] + kMouthHeight + 0.3f;
-    const pcvr::Vec3 t = pcvr::Vec3::of(target);
+    const pcvr::Vec3 t = target;
+    const float y = t.y + kMouthHeight + 0.3f;
     for (int i = 0; i < 64; ++i) {
         const float a0 = 2.0f * kViewPi * i / 64.0f, a1 = 2.0f * kViewPi * (i + 1) / 64.0f;
         const pcvr::Vec3 p0{t.x + 20.0f * std::cos(a0), y, t.z + 20.0f * std::sin(a0)};
@@ -114,18 +114,18 @@ void marks(const float target[3]) {
     }
 }
 
-void testLog(const Sight& s, const Record& r, const float target[3], bool aiming, bool enabled, bool busy) {
+void testLog(const Sight& s, const Record& r, pcvr::Vec3 target, bool aiming, bool enabled, bool busy) {
     if (!bw_table_switches().caveLog) return;
     const char* tail = suffix(enabled, busy);
     if (now() >= g_look.nextReport[1]) {
         g_look.nextReport[1] = now() + 1.0;
-        const float mouth = target[1] + kMouthHeight;
+        const float mouth = target.y + kMouthHeight;
         bw_view_log(
             "[VR] cave look (test): pitch %.0f deg, sight meets the mouth %.0f units from its middle (mouth "
             "%.0f, %.1f over the foot); the eye %.1f over the mouth, %.0f units from its middle; the captain's "
             "feet %.1f over the foot, %.0f units from its middle; %s%s\n",
-            s.pitch, s.distance, 20.0, kMouthHeight, s.eye[1] - mouth, flatDistance(s.eye, target),
-            r.captain[1] - target[1], flatDistance(r.captain, target), aiming ? "in" : "out", tail);
+            s.pitch, s.distance, 20.0, kMouthHeight, s.eye.y - mouth, flatDistance(s.eye, target),
+            r.captain.y - target.y, flatDistance(r.captain, target), aiming ? "in" : "out", tail);
     }
     marks(target);
     const bool in = s.pitch >= 20.0f && s.distance >= 0.0f && s.distance <= 20.0f;
@@ -230,7 +230,7 @@ void meet(int kind, const Record& r, bool enabled) {
     }
     if (c.kind != 0 && c.kind != kind) c.armed = true;
     c.kind = kind;
-    for (int i = 0; i < 3; ++i) c.position[i] = r.target[i];
+    c.position = r.target;
     bw_view_log("[VR] cave look: at %s - %s\n", targetName(kind), arrival(enabled));
 }
 
@@ -266,10 +266,10 @@ bool bw_view_cave_look(int kind, bool handBusy) {
     }
     if (bw_table_switches().caveLog && r.valid && now() >= c.nextReport[0]) {
         c.nextReport[0] = now() + 1.0;
-        const float* where = found == kind && found != 0 ? r.target : c.position;
+        const pcvr::Vec3 where = found == kind && found != 0 ? r.target : c.position;
         bw_view_log("[VR] cave look (test): the captain %.0f units from %s's middle, his feet %.1f over its foot; %s\n",
                     flatDistance(r.captain, where), targetName(found == kind && found != 0 ? kind : c.kind),
-                    r.captain[1] - where[1], c.armed ? "ready" : "waits for a step off");
+                    r.captain.y - where.y, c.armed ? "ready" : "waits for a step off");
     }
     if (kind != kHole && kind != kEntrance) return away(r);
     c.leftTime = -1.0;

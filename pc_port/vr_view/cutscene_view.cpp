@@ -348,9 +348,9 @@ bool bw_view_scene_camera_view(const float camera[3][4], float out[3][4]) {
     pcvr::WorldMapping m{1, units, bw_view_wrap(heading - bw_view_heading(s.headStart)), {0.0f, 0.0f, 0.0f}};
     float rx = 0.0f, rz = 0.0f;
     bw_view_rotate(m.yaw, s.headStart.m[0][3], s.headStart.m[2][3], &rx, &rz);
-    m.origin[0] = position[0] - rx * units;
-    m.origin[1] = position[1] - s.headStart.m[1][3] * units;
-    m.origin[2] = position[2] - rz * units;
+    m.origin.x = position[0] - rx * units;
+    m.origin.y = position[1] - s.headStart.m[1][3] * units;
+    m.origin.z = position[2] - rz * units;
     bw_vr_set_world_mapping(m);
     buildView(m, out);
     if (switches().logEvery) {
@@ -380,9 +380,9 @@ bool bw_view_tail_view(float x, float y, float z, float facing, float out[3][4])
     pcvr::WorldMapping m{1, units, s.tailYaw, {0.0f, 0.0f, 0.0f}};
     float rx = 0.0f, rz = 0.0f;
     bw_view_rotate(m.yaw, s.tailHead.m[0][3], s.tailHead.m[2][3], &rx, &rz);
-    m.origin[0] = x - rx * units;
-    m.origin[1] = y + std::clamp(bw_view_setting(ViewSetting::HeightOffset), -0.5f, 1.0f) * units;
-    m.origin[2] = z - rz * units;
+    m.origin.x = x - rx * units;
+    m.origin.y = y + std::clamp(bw_view_setting(ViewSetting::HeightOffset), -0.5f, 1.0f) * units;
+    m.origin.z = z - rz * units;
     bw_vr_set_world_mapping(m);
     buildView(m, out);
     countTailFrame();

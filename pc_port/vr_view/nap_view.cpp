@@ -24,10 +24,10 @@ struct Nap {
     float eyeHeight = 1.6f;
     float giant = 1.0f;
     pcvr::WorldMapping mapping{};
-    float lieOrigin[3] = {0.0f, 0.0f, 0.0f};
-    float liePosition[3] = {0.0f, 0.0f, 0.0f};
-    float followed[3] = {0.0f, 0.0f, 0.0f};
-    float velocity[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 lieOrigin;
+    pcvr::Vec3 liePosition;
+    pcvr::Vec3 followed;
+    pcvr::Vec3 velocity;
     float previous[2] = {0.0f, 0.0f};
     bool havePrevious = false;
     float carried = 0.0f;
@@ -58,7 +58,7 @@ void lenses(float* fovy, float* aspect) {
     if (aspect) *aspect = (1.1f * h) / (1.1f * v);
 }
 
-void rise(const float q[3], float u) {
+void rise(pcvr::Vec3 q, float u) {
     Nap& n = g_nap;
     bool held = false;
     n.eyeHeight = bw_view_nap_eye_height(u, &held);
@@ -73,29 +73,25 @@ void rise(const float q[3], float u) {
     bw_view_log(
         "[VR] nap %d: up - the eyes %.1f m over him at (%.0f %.0f %.0f)%s, a giant over a miniature (x%.2f); "
         "level: the view keeps your turn only, no roll or pitch from his body\n",
-        n.count, n.eyeHeight, q[0], q[1], q[2],
+        n.count, n.eyeHeight, q.x, q.y, q.z,
         held ? ", under the ceiling (the peek's clamp)" : ", the game camera's height", n.giant);
 }
 
-void followStep(int lying, const float* q, float dt, float u) {
+void followStep(int lying, pcvr::Vec3 q, float dt, float u) {
     Nap& n = g_nap;
     if (lying == 1 || lying == 2) {
-        float d2 = 0.0f;
-        for (int i = 0; i < 3; ++i) d2 += (q[i] - n.followed[i]) * (q[i] - n.followed[i]);
-        if (d2 > (8.0f * u) * (8.0f * u)) {
-            for (int i = 0; i < 3; ++i) {
-                n.followed[i] = q[i];
-                n.velocity[i] = 0.0f;
-            }
+        const pcvr::Vec3 gap = q - n.followed;
+        if (pcvr::dot(gap, gap) > (8.0f * u) * (8.0f * u)) {
+            n.followed = q;
+            n.velocity = {};
         } else {
-            for (int i = 0; i < 3; ++i) {
-                n.velocity[i] += (16.0f * (q[i] - n.followed[i]) - 8.0f * n.velocity[i]) * dt;
-                n.followed[i] += n.velocity[i] * dt;
-            }
+            // A critically damped spring pulls the followed point after him.
+            n.velocity += (16.0f * gap - 8.0f * n.velocity) * dt;
+            n.followed += n.velocity * dt;
         }
-        if (n.havePrevious) n.carried += std::hypot(q[0] - n.previous[0], q[2] - n.previous[1]);
-        n.previous[0] = q[0];
-        n.previous[1] = q[2];
+        if (n.havePrevious) n.carried += std::hypot(q.x - n.previous[0], q.z - n.previous[1]);
+        n.previous[0] = q.x;
+        n.previous[1] = q.z;
         n.havePrevious = true;
         if (n.state == 2 && lying == 1 && now() >= n.nextCeiling) {
             n.nextCeiling = now() + 0.25;
@@ -113,14 +109,14 @@ void followStep(int lying, const float* q, float dt, float u) {
         }
     } else {
         // Nobody to follow: the spring settles where it is.
-        for (float& v : n.velocity) v -= 8.0f * v * dt;
+        n.velocity -= 8.0f * n.velocity * dt;
     }
-    for (int i = 0; i < 3; ++i) n.mapping.origin[i] = n.followed[i] - n.liePosition[i] + n.lieOrigin[i];
+    n.mapping.origin = n.followed - n.liePosition + n.lieOrigin;
 }
 
 void progress(int lying) {
     Nap& n = g_nap;
-    const float speed = std::hypot(n.velocity[0], n.velocity[2]);
+    const float speed = std::hypot(n.velocity.x, n.velocity.z);
     n.topSpeed = std::max(n.topSpeed, speed);
     bw_comfort_set_camera_vignette(0.8f * std::clamp((speed - 2.0f) / 10.0f, 0.0f, 1.0f));
     if (n.state != 2) return;
@@ -149,8 +145,8 @@ void progress(int lying) {
 int napFrame(float view[3][4], float* fovy, float* aspect, float* nearZ) {
     Nap& n = g_nap;
     const float dt = std::clamp(bw_vr_frame()->dt, 0.0f, 0.05f);
-    float q[3] = {0.0f, 0.0f, 0.0f};
-    const int lying = napPlay() ? bw_view_nap_state(q) : 0;
+    pcvr::Vec3 q;
+    const int lying = napPlay() ? bw_view_nap_state(&q) : 0;
     const float u = unitsPerMetre();
     if (n.state == 0) {
         if (lying == 1) {
@@ -237,12 +233,11 @@ float bw_view_nap_scale() {
 
 bool bw_view_nap_shown() { return bw_vr_active() && (g_nap.state == 2 || g_nap.state == 3); }
 
-int bw_view_nap_state(float position[3]) {
+int bw_view_nap_state(pcvr::Vec3* position) {
     float p[3] = {0.0f, 0.0f, 0.0f};
     const int state = bw_table_game().napState(p);
     if (state != 1 && state != 2) return 0;
-    if (position)
-        for (int i = 0; i < 3; ++i) position[i] = p[i];
+    if (position) *position = pcvr::Vec3::of(p);
     return state;
 }
 
@@ -259,28 +254,25 @@ float bw_view_nap_eye_height(float u, bool* held) {
     return std::max(h, 1.6f);
 }
 
-void bw_view_nap_mapping(const pcvr::WorldMapping& from, const float captain[3], float u) {
+void bw_view_nap_mapping(const pcvr::WorldMapping& from, pcvr::Vec3 captain, float u) {
     Nap& n = g_nap;
     const pcvr::Mat34& head = bw_vr_frame()->head.pose;
     const float hx = head.m[0][3], hy = head.m[1][3], hz = head.m[2][3];
     const float mu = from.unitsPerMetre > 0.0f ? from.unitsPerMetre : 1.0f;
-    const float k = (hy * mu + from.origin[1] - captain[1]) / mu;
+    const float k = (hy * mu + from.origin.y - captain.y) / mu;
     n.giant = n.eyeHeight / std::max(k, 0.5f);
     const float big = n.giant * u;
     n.mapping.mapped = 1;
     n.mapping.unitsPerMetre = big;
     n.mapping.yaw = from.yaw;
-    n.mapping.origin[1] = n.eyeHeight * u + captain[1] - hy * big;
+    n.mapping.origin.y = n.eyeHeight * u + captain.y - hy * big;
     float rx = 0.0f, rz = 0.0f;
     bw_view_rotate(from.yaw, hx, hz, &rx, &rz);
-    n.mapping.origin[0] = captain[0] - rx * big;
-    n.mapping.origin[2] = captain[2] - rz * big;
-    for (int i = 0; i < 3; ++i) {
-        n.lieOrigin[i] = n.mapping.origin[i];
-        n.liePosition[i] = captain[i];
-        n.followed[i] = captain[i];
-        n.velocity[i] = 0.0f;
-    }
+    n.mapping.origin.x = captain.x - rx * big;
+    n.mapping.origin.z = captain.z - rz * big;
+    n.lieOrigin = n.mapping.origin;
+    n.liePosition = n.followed = captain;
+    n.velocity = {};
 }
 
 void bw_view_captain_switch() {

@@ -156,9 +156,9 @@ void placeMapping(ViewState& s, float cx, float cz, float u) {
     float rx = 0.0f, rz = 0.0f;
     bw_view_rotate(s.play.yaw, s.reference[0] * u, s.reference[2] * u, &rx, &rz);
     const float lift = bw_vr_settings()->seated ? s.seatedLift : 0.0f;
-    s.play.origin[0] = cx - rx + s.lean[0];
-    s.play.origin[2] = cz - rz + s.lean[2];
-    s.play.origin[1] = s.ground + (heightOffset() + lift) * u;
+    s.play.origin.x = cx - rx + s.lean[0];
+    s.play.origin.z = cz - rz + s.lean[2];
+    s.play.origin.y = s.ground + (heightOffset() + lift) * u;
     bw_vr_set_world_mapping(s.play);
 }
 
@@ -360,8 +360,8 @@ void bw_view_turn(float angle) {
     s.play.yaw = bw_view_wrap(s.play.yaw + angle);
     float after[3];
     bw_view_head_world(s.play, after);
-    s.play.origin[0] += before[0] - after[0];
-    s.play.origin[2] += before[2] - after[2];
+    s.play.origin.x += before[0] - after[0];
+    s.play.origin.z += before[2] - after[2];
     bw_vr_set_world_mapping(s.play);
 }
 

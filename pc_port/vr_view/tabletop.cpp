@@ -25,15 +25,14 @@ void identity(float m[3][4]) {
         for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0f : 0.0f;
 }
 
-void apply(const float m[3][4], const float in[3], float out[3], bool point) {
-    float r[3];
-    for (int i = 0; i < 3; ++i) r[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2] + (point ? m[i][3] : 0.0f);
-    for (int i = 0; i < 3; ++i) out[i] = r[i];
+pcvr::Vec3 apply(const float m[3][4], pcvr::Vec3 in, bool point) {
+    const auto row = [&](int i) { return m[i][0] * in.x + m[i][1] * in.y + m[i][2] * in.z + (point ? m[i][3] : 0.0f); };
+    return {row(0), row(1), row(2)};
 }
 
 // The rotation by `angle` about the horizontal axis through `pivot` at right
 // angles to `heading`, the far side turned up; and its inverse.
-void tiltAbout(const float pivot[3], float heading, float angle, float m[3][4]) {
+void tiltAbout(pcvr::Vec3 pivot, float heading, float angle, float m[3][4]) {
     const float f[3] = {-std::sin(heading), 0.0f, -std::cos(heading)};
     const float k[3] = {-f[2], 0.0f, f[0]}; // f x up: turns f towards up
     const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
@@ -44,7 +43,7 @@ void tiltAbout(const float pivot[3], float heading, float angle, float m[3][4]) 
     };
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) m[i][j] = r[i][j];
-        m[i][3] = pivot[i] - (r[i][0] * pivot[0] + r[i][1] * pivot[1] + r[i][2] * pivot[2]);
+        m[i][3] = pivot[i] - (r[i][0] * pivot.x + r[i][1] * pivot.y + r[i][2] * pivot.z);
     }
 }
 
@@ -99,19 +98,17 @@ void debounce(int mode) {
 // The captain's answer folded into the last-seen record.
 void seeCaptain(float x, float y, float z) {
     TableState& t = bw_table_state();
-    float p[3];
+    pcvr::Vec3 p;
     float facing = 0.0f;
     int state = -1, index = -1, signature = 0;
-    if (!bw_table_captain_info(p, &facing, &state, &index, &signature)) {
-        t.captain[0] = x;
-        t.captain[1] = y;
-        t.captain[2] = z;
+    if (!bw_table_captain_info(&p, &facing, &state, &index, &signature)) {
+        t.captain = {x, y, z};
         t.captainValid = false;
         return;
     }
     if (t.captainValid && signature != t.signature && t.signature >= 0) t.recentreFocus = true;
     if (t.captainIndex >= 0 && index != t.captainIndex) t.centred = false;
-    for (int i = 0; i < 3; ++i) t.captain[i] = p[i];
+    t.captain = p;
     t.captainFacing = facing;
     t.captainState = state;
     t.captainIndex = index;
@@ -123,22 +120,22 @@ bool place() {
     TableState& t = bw_table_state();
     const pcvr::PoseRecord& head = bw_vr_frame()->head;
     if (!head.tracked) return false;
-    const float eye[3] = {head.pose.m[0][3], head.pose.m[1][3], head.pose.m[2][3]};
+    const pcvr::Vec3 eye = pcvr::position(head.pose);
     t.heading = bw_view_heading(head.pose);
-    t.top = std::clamp(eye[1] - 0.45f, 0.55f, 1.25f);
-    t.centre[0] = eye[0] - 0.65f * std::sin(t.heading);
-    t.centre[1] = t.top;
-    t.centre[2] = eye[2] - 0.65f * std::cos(t.heading);
+    t.top = std::clamp(eye.y - 0.45f, 0.55f, 1.25f);
+    t.centre.x = eye.x - 0.65f * std::sin(t.heading);
+    t.centre.y = t.top;
+    t.centre.z = eye.z - 0.65f * std::cos(t.heading);
     t.radius = 0.5f;
     t.placed = true;
     t.tilt = -1.0f;
     bw_table_update_tilt();
-    const float dx = eye[0] - t.centre[0], dz = eye[2] - t.centre[2];
+    const float dx = eye.x - t.centre.x, dz = eye.z - t.centre.z;
     bw_view_log(
         "[VR table] the table at (%.2f %.2f %.2f), radius %.2f m, %.0f units a metre (size %.2fx), tilt %.0f "
         "deg toward heading %.0f; its top %.2f m under the eyes, %.2f m ahead\n",
-        t.centre[0], t.centre[1], t.centre[2], t.radius, bw_table_units_per_metre(),
-        t.pinching ? t.pinchSize : bw_table_size_setting(), t.tilt, t.heading * 180.0f / kViewPi, eye[1] - t.top,
+        t.centre.x, t.centre.y, t.centre.z, t.radius, bw_table_units_per_metre(),
+        t.pinching ? t.pinchSize : bw_table_size_setting(), t.tilt, t.heading * 180.0f / kViewPi, eye.y - t.top,
         std::sqrt(dx * dx + dz * dz));
     return true;
 }
@@ -146,13 +143,13 @@ bool place() {
 void centre() {
     TableState& t = bw_table_state();
     const pcvr::Mat34& head = bw_vr_frame()->head.pose;
-    const float toEye = std::atan2(head.m[0][3] - t.centre[0], head.m[2][3] - t.centre[2]);
+    const float toEye = std::atan2(head.m[0][3] - t.centre.x, head.m[2][3] - t.centre.z);
     t.stageYaw = bw_view_wrap(bw_view_wrap(t.captainFacing + kViewPi) - toEye);
-    for (int i = 0; i < 3; ++i) t.focus[i] = t.captain[i];
+    t.focus = t.captain;
     t.dragged = t.grabbing = false;
     t.centred = true;
-    bw_view_log("[VR table] centred on your captain at (%.0f %.0f %.0f), the stage turned %.0f deg\n", t.focus[0],
-                t.focus[1], t.focus[2], t.stageYaw * 180.0f / kViewPi);
+    bw_view_log("[VR table] centred on your captain at (%.0f %.0f %.0f), the stage turned %.0f deg\n", t.focus.x,
+                t.focus.y, t.focus.z, t.stageYaw * 180.0f / kViewPi);
 }
 
 bool walkingStick() {
@@ -167,27 +164,27 @@ void follow(float dt) {
         t.dragged = false;
         bw_view_log("[VR table] following your captain again\n");
     }
-    float height = t.captain[1];
+    float height = t.captain.y;
     if (t.dragged) {
-        const float floor = bw_table_ground_height(t.focus[0], t.focus[1] + 200.0f, t.focus[2]);
+        const float floor = bw_table_ground_height(t.focus.x, t.focus.y + 200.0f, t.focus.z);
         if (floor > -1e8f) height = floor;
     } else {
-        const float dx = t.captain[0] - t.focus[0], dz = t.captain[2] - t.focus[2];
+        const float dx = t.captain.x - t.focus.x, dz = t.captain.z - t.focus.z;
         const float d = std::sqrt(dx * dx + dz * dz);
         const float r = t.radius * bw_table_units_per_metre();
         const float dead = 0.33f * r;
         if (d > dead) {
             float move = d - dead;
             if (d <= 1.5f * r) move *= 1.0f - std::exp(-dt / 0.2f);
-            t.focus[0] += dx / d * move;
-            t.focus[2] += dz / d * move;
+            t.focus.x += dx / d * move;
+            t.focus.z += dz / d * move;
         }
     }
-    const float dy = height - t.focus[1];
+    const float dy = height - t.focus.y;
     if (std::fabs(dy) > 150.0f)
-        t.focus[1] = height;
+        t.focus.y = height;
     else
-        t.focus[1] += (1.0f - std::exp(-dt / 0.35f)) * dy;
+        t.focus.y += (1.0f - std::exp(-dt / 0.35f)) * dy;
 }
 
 // The head carried into the world by the tabletop mapping, the tilt taken
@@ -232,7 +229,7 @@ void fillRecord(const pcvr::WorldMapping& m, const float view[3][4]) {
     TableRenderRecord& r = t.render;
     r.valid = true;
     r.frame = bw_vr_frame()->frameNumber;
-    for (int i = 0; i < 3; ++i) r.centre[i] = t.centre[i];
+    r.centre = t.centre;
     r.radius = t.radius;
     r.top = t.top;
     r.tiltActive = t.tiltActive;
@@ -242,9 +239,9 @@ void fillRecord(const pcvr::WorldMapping& m, const float view[3][4]) {
             r.view[i][j] = view[i][j];
         }
     r.mapping = m;
-    r.caveCeiling = bw_table_game().inCave() ? t.focus[1] + 5.0f * playUnits() / worldScale() : 0.0f;
+    r.caveCeiling = bw_table_game().inCave() ? t.focus.y + 5.0f * playUnits() / worldScale() : 0.0f;
     bool shown = false, ring = false;
-    bw_table_laser(&shown, r.laserStart, r.laserEnd, &ring);
+    bw_table_laser(&shown, &r.laserStart, &r.laserEnd, &ring);
     r.laserShown = shown && bw_view_state().mode == 2 && !vr_page_hide_hud();
     r.ringShown = ring;
 }
@@ -255,16 +252,15 @@ void report(const pcvr::WorldMapping& m) {
     if (now - t.lastReport < 2.0) return;
     t.lastReport = now;
     // The captain carried back into the room.
-    const float d[3] = {(t.captain[0] - m.origin[0]) / m.unitsPerMetre, (t.captain[1] - m.origin[1]) / m.unitsPerMetre,
-                        (t.captain[2] - m.origin[2]) / m.unitsPerMetre};
+    const pcvr::Vec3 d = (t.captain - m.origin) / m.unitsPerMetre;
     float rx = 0.0f, rz = 0.0f;
-    bw_view_rotate(-m.yaw, d[0], d[2], &rx, &rz);
-    const float off = std::hypot(rx - t.centre[0], rz - t.centre[2]);
+    bw_view_rotate(-m.yaw, d.x, d.z, &rx, &rz);
+    const float off = std::hypot(rx - t.centre.x, rz - t.centre.z);
     bw_view_log(
         "[VR table] focus (%.0f %.0f %.0f) yaw %.0f%s, %.0f units a metre; your captain on the table at (%.2f "
         "%.2f %.2f), %.2f m from its centre%s\n",
-        t.focus[0], t.focus[1], t.focus[2], t.stageYaw * 180.0f / kViewPi, t.dragged ? " (dragged)" : "",
-        m.unitsPerMetre, rx, d[1], rz, off, t.render.caveCeiling != 0.0f ? "; a cave: clipped over him" : "");
+        t.focus.x, t.focus.y, t.focus.z, t.stageYaw * 180.0f / kViewPi, t.dragged ? " (dragged)" : "", m.unitsPerMetre,
+        rx, d[1], rz, off, t.render.caveCeiling != 0.0f ? "; a cave: clipped over him" : "");
 }
 
 } // namespace
@@ -337,13 +333,13 @@ void bw_table_world_mapping(pcvr::WorldMapping* out) {
     const TableState& t = bw_table_state();
     const float u = bw_table_units_per_metre();
     float rx = 0.0f, rz = 0.0f;
-    bw_view_rotate(t.stageYaw, t.centre[0], t.centre[2], &rx, &rz);
+    bw_view_rotate(t.stageYaw, t.centre.x, t.centre.z, &rx, &rz);
     out->mapped = 1;
     out->unitsPerMetre = u;
     out->yaw = t.stageYaw;
-    out->origin[0] = t.focus[0] - u * rx;
-    out->origin[1] = t.focus[1] - u * t.centre[1];
-    out->origin[2] = t.focus[2] - u * rz;
+    out->origin.x = t.focus.x - u * rx;
+    out->origin.y = t.focus.y - u * t.centre.y;
+    out->origin.z = t.focus.z - u * rz;
 }
 
 void bw_table_update_tilt() {
@@ -373,22 +369,16 @@ void bw_table_update_tilt() {
     tiltAbout(t.centre, t.heading, -radians, t.tiltInverse);
 }
 
-void bw_table_tilt_point(const float in[3], float out[3], bool inverse) {
+pcvr::Vec3 bw_table_tilt_point(pcvr::Vec3 in, bool inverse) {
     const TableState& t = bw_table_state();
-    if (!t.on || !t.tiltActive) {
-        for (int i = 0; i < 3; ++i) out[i] = in[i];
-        return;
-    }
-    apply(inverse ? t.tiltInverse : t.tiltMatrix, in, out, true);
+    if (!t.on || !t.tiltActive) return in;
+    return apply(inverse ? t.tiltInverse : t.tiltMatrix, in, true);
 }
 
-void bw_table_tilt_direction(const float in[3], float out[3], bool inverse) {
+pcvr::Vec3 bw_table_tilt_direction(pcvr::Vec3 in, bool inverse) {
     const TableState& t = bw_table_state();
-    if (!t.on || !t.tiltActive) {
-        for (int i = 0; i < 3; ++i) out[i] = in[i];
-        return;
-    }
-    apply(inverse ? t.tiltInverse : t.tiltMatrix, in, out, false);
+    if (!t.on || !t.tiltActive) return in;
+    return apply(inverse ? t.tiltInverse : t.tiltMatrix, in, false);
 }
 
 const TableRenderRecord& bw_table_render_state() { return bw_table_state().render; }
@@ -404,7 +394,7 @@ bool bw_view_tabletop_camera(float x, float y, float z, float view[3][4], float*
     if (!t.placed && !place()) return false;
     if (!t.centred) centre();
     if (t.recentreFocus) {
-        for (int i = 0; i < 3; ++i) t.focus[i] = t.captain[i];
+        t.focus = t.captain;
         t.dragged = false;
         t.recentreFocus = false;
     }
@@ -427,11 +417,10 @@ bool bw_view_tabletop_camera(float x, float y, float z, float view[3][4], float*
     return true;
 }
 
-bool bw_table_captain_info(float position[3], float* facing, int* state, int* index, int* signature) {
+bool bw_table_captain_info(pcvr::Vec3* position, float* facing, int* state, int* index, int* signature) {
     TableCaptain c{};
     if (!bw_table_game().captain(&c)) return false;
-    if (position)
-        for (int i = 0; i < 3; ++i) position[i] = c.position[i];
+    if (position) *position = pcvr::Vec3::of(c.position);
     if (facing) *facing = c.facing;
     if (state) *state = c.state;
     if (index) *index = c.index & 0xFFFF;

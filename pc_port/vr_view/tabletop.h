@@ -5,10 +5,12 @@
 // only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_vec3.h"
 
 struct VrWorldPass;
 
@@ -53,7 +55,7 @@ void bw_table_set_game(const TableGame* table);
 struct TableRenderRecord {
     bool valid = false;
     uint64_t frame = 0;
-    float centre[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 centre;
     float radius = 0.0f;
     float top = 0.0f;
     bool tiltActive = false;
@@ -62,8 +64,8 @@ struct TableRenderRecord {
     float view[3][4] = {};
     float caveCeiling = 0.0f; // game units, 0 none
     bool laserShown = false;
-    float laserStart[3] = {0.0f, 0.0f, 0.0f};
-    float laserEnd[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 laserStart;
+    pcvr::Vec3 laserEnd;
     bool ringShown = false;
 };
 
@@ -74,12 +76,12 @@ void bw_table_recenter();
 void bw_table_world_mapping(pcvr::WorldMapping* out);
 void bw_table_update_tilt();
 const TableRenderRecord& bw_table_render_state();
-bool bw_table_captain_info(float position[3], float* facing, int* state, int* index, int* signature);
+bool bw_table_captain_info(pcvr::Vec3* position, float* facing, int* state, int* index, int* signature);
 float bw_table_ground_height(float x, float y, float z);
 float bw_table_units_per_metre();
 // The tilt's matrix (identity while off) and its inverse on points.
-void bw_table_tilt_point(const float in[3], float out[3], bool inverse);
-void bw_table_tilt_direction(const float in[3], float out[3], bool inverse);
+pcvr::Vec3 bw_table_tilt_point(pcvr::Vec3 in, bool inverse);
+pcvr::Vec3 bw_table_tilt_direction(pcvr::Vec3 in, bool inverse);
 
 // ---- the tabletop's controls (tabletop_controls.cpp)
 void bw_table_pinch();
@@ -89,7 +91,7 @@ void bw_table_reset_held();
 void bw_table_fill_pad(uint16_t* buttons);
 bool bw_table_captain_cursor(float x, float y, float z, float* outX, float* outZ);
 bool bw_table_swarming();
-bool bw_table_ray_hit(const float from[3], const float to[3], float hit[3]);
+bool bw_table_ray_hit(pcvr::Vec3 from, pcvr::Vec3 to, pcvr::Vec3* hit);
 bool bw_view_take_table_card_request(bool want);
 void bw_view_lift_card_over_table(float out[3], const float card[3], float halfHeight);
 
@@ -97,17 +99,17 @@ void bw_view_lift_card_over_table(float out[3], const float card[3], float halfH
 // One vertex of the plinth program: 28 bytes, the colour's four bytes as a
 // little-endian word with red highest (alpha, blue, green, red in memory).
 struct TableVertex {
-    float position[3];
-    float normal[3];
+    pcvr::Vec3 position;
+    pcvr::Vec3 normal;
     uint8_t colour[4];
 };
-static_assert(sizeof(TableVertex) == 28);
+static_assert(sizeof(TableVertex) == 28 && offsetof(TableVertex, normal) == 12 && offsetof(TableVertex, colour) == 24);
 void bw_table_clip_world_pass(VrWorldPass* pass);
 void bw_table_draw_room_and_plinth(int eye, const float eyeMatrix[16]);
 void bw_table_build_plinth(const TableRenderRecord& record, std::vector<TableVertex>& list);
 // The laser's strip and the cursor's ring as the record shows them, seen
 // from the eye (room metres).
-void bw_table_build_overlay(const TableRenderRecord& record, const float eye[3], std::vector<TableVertex>& list);
+void bw_table_build_overlay(const TableRenderRecord& record, pcvr::Vec3 eye, std::vector<TableVertex>& list);
 void bw_table_upload_vertices(const std::vector<TableVertex>& list);
 uint32_t bw_table_compile_shader(uint32_t type, const char* source, const char* name);
 // Set up and ready (tests).
@@ -123,10 +125,10 @@ int bw_view_nap_view(float view[3][4], float* fovy, float* aspect, float* nearZ)
 float bw_view_nap_blink();
 float bw_view_nap_scale();
 bool bw_view_nap_shown();
-int bw_view_nap_state(float position[3]);
+int bw_view_nap_state(pcvr::Vec3* position);
 bool bw_view_has_dozebag();
 float bw_view_nap_eye_height(float unitsPerMetre, bool* held);
-void bw_view_nap_mapping(const pcvr::WorldMapping& from, const float captain[3], float unitsPerMetre);
+void bw_view_nap_mapping(const pcvr::WorldMapping& from, pcvr::Vec3 captain, float unitsPerMetre);
 void bw_view_captain_switch();
 float bw_view_switch_fade();
 bool bw_view_head_heading(float* x, float* z);

@@ -29,11 +29,11 @@ struct Controls {
     bool cardLatch = false;
     double aReleaseTime = -1.0;
     bool cursorValid = false;
-    float cursor[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 cursor;
     int cursorHand = -1;
     bool cursorHit = false;
-    float laserStart[3] = {0.0f, 0.0f, 0.0f};
-    float laserEnd[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 laserStart;
+    pcvr::Vec3 laserEnd;
     bool ring = false;
     bool cardRequestTaken = false;
     int liftsLogged = 0;
@@ -47,10 +47,7 @@ float dt() { return std::clamp(bw_vr_frame()->dt, 0.0f, 0.25f); }
 bool focus() { return bw_vr_frame()->focus; }
 bool playFrame() { return bw_view_state().mode == 2; }
 
-void gripPosition(int hand, float out[3]) {
-    const pcvr::Mat34& p = bw_table_hand(hand).grip.pose;
-    for (int i = 0; i < 3; ++i) out[i] = p.m[i][3];
-}
+pcvr::Vec3 gripPosition(int hand) { return pcvr::position(bw_table_hand(hand).grip.pose); }
 
 bool usable(int hand) {
     const pcvr::HandState& h = bw_table_hand(hand);
@@ -69,7 +66,7 @@ void logA(bool down) {
     captainState(&state);
     bw_view_log(
         "[VR table] the throwing trigger %s = the game's A, the cursor (%.1f %.1f %.1f), your captain's state %d\n",
-        down ? "down" : "up", g_c.cursor[0], g_c.cursor[1], g_c.cursor[2], state);
+        down ? "down" : "up", g_c.cursor.x, g_c.cursor.y, g_c.cursor.z, state);
 }
 
 void setA(bool held) {
@@ -108,8 +105,8 @@ void walkingTrigger() {
 }
 
 void logSwarm(bool on) {
-    bw_view_log("[VR table] swarm %s (toward (%.1f %.1f %.1f))\n", on ? "on" : "off", g_c.cursor[0], g_c.cursor[1],
-                g_c.cursor[2]);
+    bw_view_log("[VR table] swarm %s (toward (%.1f %.1f %.1f))\n", on ? "on" : "off", g_c.cursor.x, g_c.cursor.y,
+                g_c.cursor.z);
 }
 
 void swarm() {
@@ -222,20 +219,19 @@ void throwingStick() {
 }
 
 // Room point or direction into the world under the tabletop mapping.
-void toWorld(const pcvr::WorldMapping& m, const float in[3], float out[3], bool point) {
+pcvr::Vec3 toWorld(const pcvr::WorldMapping& m, pcvr::Vec3 in, bool point) {
     float x = 0.0f, z = 0.0f;
-    bw_view_rotate(m.yaw, in[0], in[2], &x, &z);
+    bw_view_rotate(m.yaw, in.x, in.z, &x, &z);
     const float u = point ? m.unitsPerMetre : 1.0f;
-    out[0] = x * u + (point ? m.origin[0] : 0.0f);
-    out[1] = in[1] * u + (point ? m.origin[1] : 0.0f);
-    out[2] = z * u + (point ? m.origin[2] : 0.0f);
+    const pcvr::Vec3 at = point ? m.origin : pcvr::Vec3{};
+    return pcvr::Vec3{x, in.y, z} * u + at;
 }
 
-void toRoom(const pcvr::WorldMapping& m, const float in[3], float out[3]) {
-    const float d[3] = {(in[0] - m.origin[0]) / m.unitsPerMetre, (in[1] - m.origin[1]) / m.unitsPerMetre,
-                        (in[2] - m.origin[2]) / m.unitsPerMetre};
-    bw_view_rotate(-m.yaw, d[0], d[2], &out[0], &out[2]);
-    out[1] = d[1];
+pcvr::Vec3 toRoom(const pcvr::WorldMapping& m, pcvr::Vec3 in) {
+    const pcvr::Vec3 d = (in - m.origin) / m.unitsPerMetre;
+    pcvr::Vec3 out{0.0f, d.y, 0.0f};
+    bw_view_rotate(-m.yaw, d.x, d.z, &out.x, &out.z);
+    return out;
 }
 
 void cursor() {
@@ -249,33 +245,27 @@ void cursor() {
         return;
     }
     const pcvr::Mat34& aim = h.aim.pose;
-    const float origin[3] = {aim.m[0][3], aim.m[1][3], aim.m[2][3]};
-    const float dir[3] = {-aim.m[0][2], -aim.m[1][2], -aim.m[2][2]};
-    float o[3], d[3];
-    bw_table_tilt_point(origin, o, true);
-    bw_table_tilt_direction(dir, d, true);
+    const pcvr::Vec3 origin = pcvr::position(aim);
+    const pcvr::Vec3 o = bw_table_tilt_point(origin, true);
+    const pcvr::Vec3 d = bw_table_tilt_direction(-pcvr::column(aim, 2), true);
     pcvr::WorldMapping m{};
     bw_table_world_mapping(&m);
-    float from[3], way[3];
-    toWorld(m, o, from, true);
-    toWorld(m, d, way, false);
-    const float len = std::sqrt(way[0] * way[0] + way[1] * way[1] + way[2] * way[2]);
+    const pcvr::Vec3 from = toWorld(m, o, true);
+    pcvr::Vec3 way = toWorld(m, d, false);
+    const float len = pcvr::length(way);
     if (len < 1e-6f) return;
-    for (float& v : way) v /= len;
+    way = way / len;
     const float reach = 3.0f * m.unitsPerMetre;
-    const float to[3] = {from[0] + way[0] * reach, from[1] + way[1] * reach, from[2] + way[2] * reach};
-    float hit[3];
-    g_c.cursorHit = bw_table_ray_hit(from, to, hit);
+    pcvr::Vec3 hit;
+    g_c.cursorHit = bw_table_ray_hit(from, from + way * reach, &hit);
     if (!g_c.cursorHit) {
         float along = 0.25f * m.unitsPerMetre;
-        if (way[1] < -0.05f) along = std::clamp((bw_table_state().focus[1] - from[1]) / way[1], 0.0f, reach);
-        for (int i = 0; i < 3; ++i) hit[i] = from[i] + way[i] * along;
+        if (way.y < -0.05f) along = std::clamp((bw_table_state().focus.y - from.y) / way.y, 0.0f, reach);
+        hit = from + way * along;
     }
-    for (int i = 0; i < 3; ++i) g_c.cursor[i] = hit[i];
-    for (int i = 0; i < 3; ++i) g_c.laserStart[i] = origin[i];
-    float room[3];
-    toRoom(m, hit, room);
-    bw_table_tilt_point(room, g_c.laserEnd, false);
+    g_c.cursor = hit;
+    g_c.laserStart = origin;
+    g_c.laserEnd = bw_table_tilt_point(toRoom(m, hit), false);
     g_c.cursorValid = true;
     g_c.cursorHand = hand;
 }
@@ -287,11 +277,7 @@ void bw_table_pinch() {
     const bool hands = usable(0) && usable(1) && gripHeld(0) && gripHeld(1);
     const bool cards = t.pinching || !(vr_page_card_uses_hand(0) || vr_page_card_uses_hand(1));
     const bool ok = playFrame() && focus() && hands && cards;
-    float a[3], b[3];
-    gripPosition(0, a);
-    gripPosition(1, b);
-    const float d =
-        std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    const float d = pcvr::length(gripPosition(0) - gripPosition(1));
     if (ok && !t.pinching) {
         if (t.grabbing) {
             t.grabbing = false;
@@ -329,33 +315,30 @@ void bw_table_grab() {
     const int hand = walking();
     const bool ok =
         playFrame() && focus() && usable(hand) && gripHeld(hand) && (t.grabbing || !vr_page_card_uses_hand(hand));
-    float raw[3], h[3];
-    gripPosition(hand, raw);
-    bw_table_tilt_point(raw, h, true);
+    const pcvr::Vec3 h = bw_table_tilt_point(gripPosition(hand), true);
     if (!ok) {
         if (!t.grabbing) return;
         t.grabbing = false;
         bw_view_log(
             "[VR table] let go: the hand moved (%+.2f %+.2f) m, the stage dragged (%+.2f %+.2f) m and spun "
             "%+.0f deg, focus (%.0f %.0f %.0f)\n",
-            t.grabLast[0] - t.grabStart[0], t.grabLast[2] - t.grabStart[2], t.dragSum[0], t.dragSum[1],
-            toDegrees(t.spinSum), t.focus[0], t.focus[1], t.focus[2]);
+            t.grabLast.x - t.grabStart.x, t.grabLast.z - t.grabStart.z, t.dragSum[0], t.dragSum[1],
+            toDegrees(t.spinSum), t.focus.x, t.focus.y, t.focus.z);
         return;
     }
-    const float rel[2] = {h[0] - t.centre[0], h[2] - t.centre[2]};
+    const float rel[2] = {h.x - t.centre.x, h.z - t.centre.z};
     const float relLen = std::hypot(rel[0], rel[1]);
     if (!t.grabbing) {
         t.grabbing = true;
         t.rimGrab = relLen > 0.65f * t.radius;
-        for (int i = 0; i < 3; ++i) t.grabStart[i] = t.grabLast[i] = h[i];
+        t.grabStart = t.grabLast = h;
         t.dragSum[0] = t.dragSum[1] = t.spinSum = 0.0f;
-        bw_view_log("[VR table] grab (%s) at (%.2f %.2f %.2f)\n", t.rimGrab ? "the rim: spin" : "drag", h[0], h[1],
-                    h[2]);
+        bw_view_log("[VR table] grab (%s) at (%.2f %.2f %.2f)\n", t.rimGrab ? "the rim: spin" : "drag", h.x, h.y, h.z);
         return;
     }
-    const float prev[2] = {t.grabLast[0] - t.centre[0], t.grabLast[2] - t.centre[2]};
+    const float prev[2] = {t.grabLast.x - t.centre.x, t.grabLast.z - t.centre.z};
     const float prevLen = std::hypot(prev[0], prev[1]);
-    for (int i = 0; i < 3; ++i) t.grabLast[i] = h[i];
+    t.grabLast = h;
     float move[2] = {rel[0] - prev[0], rel[1] - prev[1]};
     if (t.rimGrab && relLen > 0.05f && prevLen > 0.05f) {
         const float turn = bw_view_wrap(std::atan2(-rel[0], -rel[1]) - std::atan2(-prev[0], -prev[1]));
@@ -370,8 +353,8 @@ void bw_table_grab() {
     float wx = 0.0f, wz = 0.0f;
     bw_view_rotate(t.stageYaw, move[0], move[1], &wx, &wz);
     const float u = bw_table_units_per_metre();
-    t.focus[0] -= wx * u;
-    t.focus[2] -= wz * u;
+    t.focus.x -= wx * u;
+    t.focus.z -= wz * u;
     t.dragSum[0] += move[0];
     t.dragSum[1] += move[1];
 }
@@ -422,7 +405,7 @@ void bw_table_fill_pad(uint16_t* buttons) {
 bool bw_table_captain_cursor(float x, float, float z, float* outX, float* outZ) {
     if (!bw_table_state().on || !outX || !outZ) return false;
     if (!g_c.cursorValid) return true;
-    float dx = g_c.cursor[0] - x, dz = g_c.cursor[2] - z;
+    float dx = g_c.cursor.x - x, dz = g_c.cursor.z - z;
     const float d = std::hypot(dx, dz);
     if (d > 110.0f) {
         dx *= 110.0f / d;
@@ -435,21 +418,22 @@ bool bw_table_captain_cursor(float x, float, float z, float* outX, float* outZ) 
 
 bool bw_table_swarming() { return bw_table_state().on && g_c.swarmOn && playFrame(); }
 
-bool bw_table_ray_hit(const float from[3], const float to[3], float hit[3]) {
-    if (!from || !to || !hit || !bw_table_game().hasMap()) return false;
-    const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    const float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+bool bw_table_ray_hit(pcvr::Vec3 from, pcvr::Vec3 to, pcvr::Vec3* hit) {
+    if (!hit || !bw_table_game().hasMap()) return false;
+    const pcvr::Vec3 d = to - from;
+    const float len2 = pcvr::dot(d, d);
     if (len2 < 1.0f) return false;
-    float contacts[8][3];
-    const int n = bw_table_game().segmentContacts(from, to, contacts, 8);
+    float a[3], b[3], contacts[8][3];
+    from.store(a);
+    to.store(b);
+    const int n = bw_table_game().segmentContacts(a, b, contacts, 8);
     float best = 2.0f;
     for (int i = 0; i < n && i < 8; ++i) {
-        const float t = ((contacts[i][0] - from[0]) * d[0] + (contacts[i][1] - from[1]) * d[1] +
-                         (contacts[i][2] - from[2]) * d[2]) /
-                        len2;
+        const pcvr::Vec3 c = pcvr::Vec3::of(contacts[i]);
+        const float t = pcvr::dot(c - from, d) / len2;
         if (t >= 0.0f && t < best) {
             best = t;
-            for (int k = 0; k < 3; ++k) hit[k] = contacts[i][k];
+            *hit = c;
         }
     }
     return best <= 1.0f;
@@ -469,8 +453,8 @@ void bw_view_lift_card_over_table(float out[3], const float card[3], float halfH
     const TableState& t = bw_table_state();
     const pcvr::PoseRecord& head = bw_vr_frame()->head;
     if (!t.on || !t.placed || !(t.radius > 0.0f) || !head.tracked) return;
-    const float eye[3] = {head.pose.m[0][3], head.pose.m[1][3], head.pose.m[2][3]};
-    const float dx = card[0] - eye[0], dy = card[1] - eye[1], dz = card[2] - eye[2];
+    const pcvr::Vec3 eye = pcvr::position(head.pose);
+    const float dx = card[0] - eye.x, dy = card[1] - eye.y, dz = card[2] - eye.z;
     const float flat = std::hypot(dx, dz), dist = std::sqrt(flat * flat + dy * dy);
     if (dist < 0.05f || flat < 0.001f) return;
     const float e = std::atan2(dy, flat), a = std::atan2(-dx, -dz);
@@ -479,10 +463,9 @@ void bw_view_lift_card_over_table(float out[3], const float card[3], float halfH
     float lift = 0.0f;
     for (int i = 0; i < 48; ++i) {
         const float th = static_cast<float>(i) * 7.5f * kViewPi / 180.0f;
-        const float rim[3] = {t.centre[0] + t.radius * std::cos(th), t.top, t.centre[2] + t.radius * std::sin(th)};
-        float p[3];
-        bw_table_tilt_point(rim, p, false);
-        const float rx = p[0] - eye[0], ry = p[1] - eye[1], rz = p[2] - eye[2];
+        const pcvr::Vec3 rim{t.centre.x + t.radius * std::cos(th), t.top, t.centre.z + t.radius * std::sin(th)};
+        const pcvr::Vec3 p = bw_table_tilt_point(rim, false);
+        const float rx = p.x - eye.x, ry = p.y - eye.y, rz = p.z - eye.z;
         const float rflat = std::hypot(rx, rz);
         if (rflat < 0.05f) continue;
         const float b = toDegrees(std::fabs(bw_view_wrap(std::atan2(-rx, -rz) - a)));
@@ -491,9 +474,9 @@ void bw_view_lift_card_over_table(float out[3], const float card[3], float halfH
     }
     if (!(lift > 0.0f)) return;
     const float ne = e + lift;
-    out[0] = eye[0] + dx / flat * dist * std::cos(ne);
-    out[2] = eye[2] + dz / flat * dist * std::cos(ne);
-    out[1] = eye[1] + dist * std::sin(ne);
+    out[0] = eye.x + dx / flat * dist * std::cos(ne);
+    out[2] = eye.z + dz / flat * dist * std::cos(ne);
+    out[1] = eye.y + dist * std::sin(ne);
     if (g_c.liftsLogged < 3) {
         ++g_c.liftsLogged;
         bw_view_log("[VR table] a card lifted %.1f deg over the table (from %.1f to %.1f deg, %.2f m away)\n",
@@ -501,12 +484,10 @@ void bw_view_lift_card_over_table(float out[3], const float card[3], float halfH
     }
 }
 
-void bw_table_laser(bool* shown, float start[3], float end[3], bool* ring) {
+void bw_table_laser(bool* shown, pcvr::Vec3* start, pcvr::Vec3* end, bool* ring) {
     *shown = g_c.cursorValid;
-    for (int i = 0; i < 3; ++i) {
-        start[i] = g_c.laserStart[i];
-        end[i] = g_c.laserEnd[i];
-    }
+    *start = g_c.laserStart;
+    *end = g_c.laserEnd;
     *ring = g_c.cursorValid && g_c.cursorHit;
 }
 

@@ -211,36 +211,31 @@ bool drawnThisFrame() {
     return r.valid && r.frame == bw_vr_frame()->frameNumber && r.mapping.mapped != 0;
 }
 
-void roomToWorld(const pcvr::WorldMapping& m, const float in[3], float out[3]) {
+pcvr::Vec3 roomToWorld(const pcvr::WorldMapping& m, pcvr::Vec3 in) {
     float x = 0.0f, z = 0.0f;
-    bw_view_rotate(m.yaw, in[0], in[2], &x, &z);
-    out[0] = m.origin[0] + x * m.unitsPerMetre;
-    out[1] = m.origin[1] + in[1] * m.unitsPerMetre;
-    out[2] = m.origin[2] + z * m.unitsPerMetre;
+    bw_view_rotate(m.yaw, in.x, in.z, &x, &z);
+    return m.origin + pcvr::Vec3{x, in.y, z} * m.unitsPerMetre;
 }
 
-void tilted(const TableRenderRecord& r, const float in[3], float out[3]) {
-    if (!r.tiltActive) {
-        for (int i = 0; i < 3; ++i) out[i] = in[i];
-        return;
-    }
-    for (int i = 0; i < 3; ++i)
-        out[i] = r.tilt[i][0] * in[0] + r.tilt[i][1] * in[1] + r.tilt[i][2] * in[2] + r.tilt[i][3];
+// A row of the tilt's rotation.
+pcvr::Vec3 tiltRow(const TableRenderRecord& r, int i) { return {r.tilt[i][0], r.tilt[i][1], r.tilt[i][2]}; }
+
+pcvr::Vec3 tilted(const TableRenderRecord& r, pcvr::Vec3 in) {
+    if (!r.tiltActive) return in;
+    return {pcvr::dot(tiltRow(r, 0), in) + r.tilt[0][3], pcvr::dot(tiltRow(r, 1), in) + r.tilt[1][3],
+            pcvr::dot(tiltRow(r, 2), in) + r.tilt[2][3]};
 }
 
-void tiltedDirection(const TableRenderRecord& r, const float in[3], float out[3]) {
-    if (!r.tiltActive) {
-        for (int i = 0; i < 3; ++i) out[i] = in[i];
-        return;
-    }
-    for (int i = 0; i < 3; ++i) out[i] = r.tilt[i][0] * in[0] + r.tilt[i][1] * in[1] + r.tilt[i][2] * in[2];
+pcvr::Vec3 tiltedDirection(const TableRenderRecord& r, pcvr::Vec3 in) {
+    if (!r.tiltActive) return in;
+    return {pcvr::dot(tiltRow(r, 0), in), pcvr::dot(tiltRow(r, 1), in), pcvr::dot(tiltRow(r, 2), in)};
 }
 
-void push(std::vector<TableVertex>& list, const TableRenderRecord& r, const float room[3], const float normal[3],
+void push(std::vector<TableVertex>& list, const TableRenderRecord& r, pcvr::Vec3 room, pcvr::Vec3 normal,
           const uint8_t rgba[4]) {
     TableVertex v{};
-    roomToWorld(r.mapping, room, v.position);
-    for (int i = 0; i < 3; ++i) v.normal[i] = normal[i];
+    v.position = roomToWorld(r.mapping, room);
+    v.normal = normal;
     // The word's red is highest; stored little-endian its bytes run alpha,
     // blue, green, red, on any host.
     v.colour[0] = rgba[3];
@@ -250,8 +245,8 @@ void push(std::vector<TableVertex>& list, const TableRenderRecord& r, const floa
     list.push_back(v);
 }
 
-void quad(std::vector<TableVertex>& list, const TableRenderRecord& r, const float a[3], const float b[3],
-          const float c[3], const float d[3], const float na[3], const float nb[3], const uint8_t rgba[4]) {
+void quad(std::vector<TableVertex>& list, const TableRenderRecord& r, pcvr::Vec3 a, pcvr::Vec3 b, pcvr::Vec3 c,
+          pcvr::Vec3 d, pcvr::Vec3 na, pcvr::Vec3 nb, const uint8_t rgba[4]) {
     // (a, b, c) and (a, c, d); a and d carry the first normal, b and c the second.
     push(list, r, a, na, rgba);
     push(list, r, b, na, rgba);
@@ -261,50 +256,43 @@ void quad(std::vector<TableVertex>& list, const TableRenderRecord& r, const floa
     push(list, r, d, nb, rgba);
 }
 
-void laserStrip(std::vector<TableVertex>& list, const TableRenderRecord& r, const float eye[3]) {
-    const float* a = r.laserStart;
-    const float* b = r.laserEnd;
-    const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+void laserStrip(std::vector<TableVertex>& list, const TableRenderRecord& r, pcvr::Vec3 eye) {
+    const pcvr::Vec3 a = r.laserStart;
+    const pcvr::Vec3 b = r.laserEnd;
+    const pcvr::Vec3 d = b - a;
+    const float len = pcvr::length(d);
     if (len < 0.001f) return;
-    const float mid[3] = {(a[0] + b[0]) * 0.5f - eye[0], (a[1] + b[1]) * 0.5f - eye[1], (a[2] + b[2]) * 0.5f - eye[2]};
-    float side[3] = {d[1] * mid[2] - d[2] * mid[1], d[2] * mid[0] - d[0] * mid[2], d[0] * mid[1] - d[1] * mid[0]};
-    const float midLen = std::sqrt(mid[0] * mid[0] + mid[1] * mid[1] + mid[2] * mid[2]);
-    float sl = std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]);
+    const pcvr::Vec3 mid = (a + b) * 0.5f - eye;
+    pcvr::Vec3 side = pcvr::cross(d, mid);
+    const float midLen = pcvr::length(mid);
+    float sl = pcvr::length(side);
     if (sl < 1e-4f * len * std::max(midLen, 1e-6f)) {
-        side[0] = 1.0f;
-        side[1] = side[2] = 0.0f;
+        side = {1.0f, 0.0f, 0.0f};
         sl = 1.0f;
     }
-    for (float& v : side) v = v / sl * 0.002f;
-    const float p0[3] = {a[0] - side[0], a[1] - side[1], a[2] - side[2]};
-    const float p1[3] = {a[0] + side[0], a[1] + side[1], a[2] + side[2]};
-    const float p2[3] = {b[0] + side[0], b[1] + side[1], b[2] + side[2]};
-    const float p3[3] = {b[0] - side[0], b[1] - side[1], b[2] - side[2]};
-    const float up[3] = {0.0f, 1.0f, 0.0f};
-    quad(list, r, p0, p1, p2, p3, up, up, kLaser);
+    side = side / sl * 0.002f;
+    const pcvr::Vec3 up{0.0f, 1.0f, 0.0f};
+    quad(list, r, a - side, a + side, b + side, b - side, up, up, kLaser);
 }
 
 void cursorRing(std::vector<TableVertex>& list, const TableRenderRecord& r) {
-    float centre[3];
+    pcvr::Vec3 centre = r.laserEnd;
     if (r.tiltActive) {
         // The inverse of the rigid tilt: its rotation transposed.
-        const float q[3] = {r.laserEnd[0] - r.tilt[0][3], r.laserEnd[1] - r.tilt[1][3], r.laserEnd[2] - r.tilt[2][3]};
-        for (int i = 0; i < 3; ++i) centre[i] = r.tilt[0][i] * q[0] + r.tilt[1][i] * q[1] + r.tilt[2][i] * q[2];
-    } else {
-        for (int i = 0; i < 3; ++i) centre[i] = r.laserEnd[i];
+        const pcvr::Vec3 q = r.laserEnd - pcvr::Vec3{r.tilt[0][3], r.tilt[1][3], r.tilt[2][3]};
+        for (int i = 0; i < 3; ++i) centre[i] = r.tilt[0][i] * q.x + r.tilt[1][i] * q.y + r.tilt[2][i] * q.z;
     }
-    centre[1] += 0.001f;
-    const float up[3] = {0.0f, 1.0f, 0.0f};
+    centre.y += 0.001f;
+    const pcvr::Vec3 up{0.0f, 1.0f, 0.0f};
     for (int i = 0; i < 24; ++i) {
         const float a0 = 2.0f * kViewPi * i / 24.0f, a1 = 2.0f * kViewPi * (i + 1) / 24.0f;
-        float p[4][3];
+        pcvr::Vec3 p[4];
         const float rad[2] = {0.010f, 0.014f};
         const float ang[2] = {a0, a1};
         for (int k = 0; k < 4; ++k) {
-            const float local[3] = {centre[0] + rad[k == 1 || k == 2] * std::cos(ang[k >= 2]), centre[1],
-                                    centre[2] + rad[k == 1 || k == 2] * std::sin(ang[k >= 2])};
-            tilted(r, local, p[k]);
+            const pcvr::Vec3 local{centre.x + rad[k == 1 || k == 2] * std::cos(ang[k >= 2]), centre.y,
+                                   centre.z + rad[k == 1 || k == 2] * std::sin(ang[k >= 2])};
+            p[k] = tilted(r, local);
         }
         quad(list, r, p[0], p[1], p[2], p[3], up, up, kRing);
     }
@@ -315,7 +303,7 @@ void drawList(GLenum mode) {
     g_r.gl.glDrawArrays(mode, 0, static_cast<GLsizei>(g_r.list.size()));
 }
 
-void eyePose(int eye, float rot[3][3], float pos[3]) {
+void eyePose(int eye, float rot[3][3], pcvr::Vec3& pos) {
     const pcvr::FrameState& f = *bw_vr_frame();
     const pcvr::Mat34& h = f.head.pose;
     const pcvr::Mat34& e = f.eyes[eye & 1].eyeToHead;
@@ -329,13 +317,14 @@ void drawRoom(int eye) {
     TableGl& gl = g_r.gl;
     const TableRenderRecord& r = bw_table_render_state();
     const pcvr::EyeInfo& e = bw_vr_frame()->eyes[eye & 1];
-    float rot[3][3], pos[3];
+    float rot[3][3];
+    pcvr::Vec3 pos;
     eyePose(eye, rot, pos);
     gl.glUseProgram(g_r.room);
     gl.glUniform4f(g_r.uTan, e.tanLeft, e.tanRight, e.tanTop, e.tanBottom);
     gl.glUniformMatrix3fv(g_r.uEyeRot, 1, GL_TRUE, &rot[0][0]);
-    gl.glUniform3f(g_r.uEyePos, pos[0], pos[1], pos[2]);
-    gl.glUniform4f(g_r.uTable, r.centre[0], r.centre[2], r.radius + 0.03f, r.top);
+    gl.glUniform3f(g_r.uEyePos, pos.x, pos.y, pos.z);
+    gl.glUniform4f(g_r.uTable, r.centre.x, r.centre.z, r.radius + 0.03f, r.top);
     gl.glDisable(GL_BLEND);
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
@@ -366,7 +355,8 @@ void drawPlinth(const float eyeMatrix[16]) {
 void drawLaser(int eye) {
     TableGl& gl = g_r.gl;
     const TableRenderRecord& r = bw_table_render_state();
-    float rot[3][3], pos[3];
+    float rot[3][3];
+    pcvr::Vec3 pos;
     eyePose(eye, rot, pos);
     bw_table_build_overlay(r, pos, g_r.list);
     if (g_r.list.empty()) return;
@@ -384,10 +374,8 @@ void drawLaser(int eye) {
 void bw_table_clip_world_pass(VrWorldPass* pass) {
     if (!pass || !drawnThisFrame()) return;
     const TableRenderRecord& r = bw_table_render_state();
-    const float centre[3] = {r.centre[0], 0.0f, r.centre[2]};
-    float world[3];
-    roomToWorld(r.mapping, centre, world);
-    const float floor = r.mapping.origin[1];
+    const pcvr::Vec3 world = roomToWorld(r.mapping, {r.centre.x, 0.0f, r.centre.z});
+    const float floor = r.mapping.origin.y;
     const int clip = bw_table_switches().clip;
     const float radius = r.radius * r.mapping.unitsPerMetre;
     pass->clipBottom = floor;
@@ -395,8 +383,8 @@ void bw_table_clip_world_pass(VrWorldPass* pass) {
         pass->clipRadiusSquared = 0.0f;
         pass->clipTop = 0.0f;
     } else {
-        pass->clipCentreX = world[0];
-        pass->clipCentreZ = world[2];
+        pass->clipCentreX = world.x;
+        pass->clipCentreZ = world.z;
         pass->clipRadiusSquared = radius * radius;
         pass->clipTop = clip == 1 ? r.caveCeiling : 0.0f;
     }
@@ -420,7 +408,7 @@ void bw_table_clip_world_pass(VrWorldPass* pass) {
         bw_view_log(
             "[VR table] the world pass keeps the table's cylinder (%.0f units round (%.0f %.0f), down to the "
             "floor at %.0f%s); no near-eye dissolve, effect fades or ground detail\n",
-            radius, world[0], world[2], floor, r.caveCeiling != 0.0f ? ", and a cave's ceiling off" : "");
+            radius, world.x, world.z, floor, r.caveCeiling != 0.0f ? ", and a cave's ceiling off" : "");
     }
 }
 
@@ -428,35 +416,26 @@ void bw_table_build_plinth(const TableRenderRecord& r, std::vector<TableVertex>&
     list.clear();
     list.reserve(1152);
     const float big = r.radius + 0.03f;
-    const float upIn[3] = {0.0f, 1.0f, 0.0f};
-    float up[3];
-    tiltedDirection(r, upIn, up);
+    const pcvr::Vec3 up = tiltedDirection(r, {0.0f, 1.0f, 0.0f});
     for (int i = 0; i < 96; ++i) {
         const float a0 = 2.0f * kViewPi * i / 96.0f, a1 = 2.0f * kViewPi * (i + 1) / 96.0f;
         const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
-        const float floor0[3] = {r.centre[0] + big * c0, 0.0f, r.centre[2] + big * s0};
-        const float floor1[3] = {r.centre[0] + big * c1, 0.0f, r.centre[2] + big * s1};
-        const float flat0[3] = {floor0[0], r.top, floor0[2]}, flat1[3] = {floor1[0], r.top, floor1[2]};
-        float rim0[3], rim1[3];
-        tilted(r, flat0, rim0);
-        tilted(r, flat1, rim1);
-        float n0[3] = {0.0f, 0.0f, 0.0f}, n1[3] = {0.0f, 0.0f, 0.0f};
-        bw_view_rotate(r.mapping.yaw, c0, s0, &n0[0], &n0[2]);
-        bw_view_rotate(r.mapping.yaw, c1, s1, &n1[0], &n1[2]);
+        const pcvr::Vec3 floor0{r.centre.x + big * c0, 0.0f, r.centre.z + big * s0};
+        const pcvr::Vec3 floor1{r.centre.x + big * c1, 0.0f, r.centre.z + big * s1};
+        const pcvr::Vec3 rim0 = tilted(r, {floor0.x, r.top, floor0.z});
+        const pcvr::Vec3 rim1 = tilted(r, {floor1.x, r.top, floor1.z});
+        pcvr::Vec3 n0, n1;
+        bw_view_rotate(r.mapping.yaw, c0, s0, &n0.x, &n0.z);
+        bw_view_rotate(r.mapping.yaw, c1, s1, &n1.x, &n1.z);
         // The side: (floor 0, rim 0, rim 1) and (floor 0, rim 1, floor 1).
         quad(list, r, floor0, rim0, rim1, floor1, n0, n1, kSide);
         const float in = 0.94f * big, y = r.top - 0.002f;
-        const float i0[3] = {r.centre[0] + in * c0, y, r.centre[2] + in * s0};
-        const float i1[3] = {r.centre[0] + in * c1, y, r.centre[2] + in * s1};
-        const float o0[3] = {r.centre[0] + big * c0, y, r.centre[2] + big * s0};
-        const float o1[3] = {r.centre[0] + big * c1, y, r.centre[2] + big * s1};
-        float ti0[3], ti1[3], to0[3], to1[3];
-        tilted(r, i0, ti0);
-        tilted(r, i1, ti1);
-        tilted(r, o0, to0);
-        tilted(r, o1, to1);
-        float upWorld[3] = {0.0f, up[1], 0.0f};
-        bw_view_rotate(r.mapping.yaw, up[0], up[2], &upWorld[0], &upWorld[2]);
+        const pcvr::Vec3 ti0 = tilted(r, {r.centre.x + in * c0, y, r.centre.z + in * s0});
+        const pcvr::Vec3 ti1 = tilted(r, {r.centre.x + in * c1, y, r.centre.z + in * s1});
+        const pcvr::Vec3 to0 = tilted(r, {r.centre.x + big * c0, y, r.centre.z + big * s0});
+        const pcvr::Vec3 to1 = tilted(r, {r.centre.x + big * c1, y, r.centre.z + big * s1});
+        pcvr::Vec3 upWorld{0.0f, up.y, 0.0f};
+        bw_view_rotate(r.mapping.yaw, up.x, up.z, &upWorld.x, &upWorld.z);
         quad(list, r, ti0, to0, to1, ti1, upWorld, upWorld, kRim);
     }
 }
@@ -502,7 +481,7 @@ void bw_table_draw_room_and_plinth(int eye, const float eyeMatrix[16]) {
     gl.glUseProgram(0);
 }
 
-void bw_table_build_overlay(const TableRenderRecord& r, const float eye[3], std::vector<TableVertex>& list) {
+void bw_table_build_overlay(const TableRenderRecord& r, pcvr::Vec3 eye, std::vector<TableVertex>& list) {
     list.clear();
     if (r.laserShown) laserStrip(list, r, eye);
     if (r.ringShown) cursorRing(list, r);

@@ -13,7 +13,7 @@ inline constexpr float kTableUnits = 299.0f; // units a metre at size 1
 struct TableState {
     // Placement.
     bool placed = false;
-    float centre[3] = {0.0f, 0.9f, 0.0f};
+    pcvr::Vec3 centre{0.0f, 0.9f, 0.0f};
     float radius = 0.6f;
     float top = 0.9f;
     float heading = 0.0f;
@@ -24,13 +24,13 @@ struct TableState {
     float tiltInverse[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     // Stage.
     float stageYaw = 0.0f;
-    float focus[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 focus;
     bool centred = false;
     bool recentreFocus = false;
     bool recentreAll = false;
     bool dragged = false;
     // Captain as last seen.
-    float captain[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 captain;
     float captainFacing = 0.0f;
     int captainState = -1;
     int captainIndex = -1;
@@ -56,8 +56,8 @@ struct TableState {
     // Grab.
     bool grabbing = false;
     bool rimGrab = false;
-    float grabStart[3] = {0.0f, 0.0f, 0.0f};
-    float grabLast[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 grabStart;
+    pcvr::Vec3 grabLast;
     float dragSum[2] = {0.0f, 0.0f};
     float spinSum = 0.0f;
     // The render record and the shared report timer.
@@ -75,4 +75,4 @@ void bw_table_nap_reset();
 void bw_table_cave_reset();
 void bw_table_render_reset();
 // Laser and ring as the controls last placed them.
-void bw_table_laser(bool* shown, float start[3], float end[3], bool* ring);
+void bw_table_laser(bool* shown, pcvr::Vec3* start, pcvr::Vec3* end, bool* ring);

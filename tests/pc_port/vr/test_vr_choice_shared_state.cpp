@@ -72,7 +72,7 @@ TEST_F(VrSharedState, ReplacingTheMappingReplacesEveryField) {
     EXPECT_EQ(w.mapped, 0u);
     EXPECT_FLOAT_EQ(w.unitsPerMetre, 13.3f);
     EXPECT_EQ(w.yaw, 0.0f);
-    EXPECT_EQ(w.origin[2], 0.0f);
+    EXPECT_EQ(w.origin.z, 0.0f);
 }
 
 TEST_F(VrSharedState, NoWindowSwitchIsReadOnceAsFirstCharacterOne) {

@@ -191,7 +191,7 @@ TEST(VrFrameTime, MeasuredAndUncappedStepsAreCountedOffGrid) {
 
 TEST(VrFrameTime, HeadLandsInTheWorldThroughTheMapping) {
     const pcvr::Pose34 head = {{1, 0, 0, 1.0f}, {0, 1, 0, 1.6f}, {0, 0, 1, 0.0f}};
-    const float origin[3] = {100.0f, 0.0f, 50.0f};
+    const pcvr::Vec3 origin{100.0f, 0.0f, 50.0f};
     pcvr::Pose34 world;
     pcvr::head_world_pose(head, 13.3f, float(std::numbers::pi / 2), origin, world);
     EXPECT_NEAR(world[0][3], 100.0f, 1e-4f);
@@ -205,7 +205,7 @@ TEST(VrFrameTime, HeadLandsInTheWorldThroughTheMapping) {
 
 TEST(VrFrameTime, HeadWorldPoseMayMoveAPoseInPlace) {
     pcvr::Pose34 pose = {{1, 0, 0, 1.0f}, {0, 1, 0, 2.0f}, {0, 0, 1, 3.0f}};
-    const float origin[3] = {0, 0, 0};
+    const pcvr::Vec3 origin{0, 0, 0};
     pcvr::head_world_pose(pose, 2.0f, 0.0f, origin, pose);
     EXPECT_FLOAT_EQ(pose[0][3], 2.0f);
     EXPECT_FLOAT_EQ(pose[1][3], 4.0f);

@@ -740,7 +740,7 @@ TEST_F(PresentTest, WorldViewCarriesTheEyeThroughTheMapping) {
     runtime().mapping.mapped = 1;
     runtime().mapping.unitsPerMetre = 10.0f;
     runtime().mapping.yaw = 1.5707964f;
-    runtime().mapping.origin[0] = 100.0f;
+    runtime().mapping.origin.x = 100.0f;
     runtime().frame.head.pose.m[0][3] = 1.0f; // one metre along x in the room
     float vp[16];
     bw_render_eye_view_projection(0, true, 1.0f, vp);

@@ -128,7 +128,7 @@ TEST_F(WorldPassTest, DetailOnlyWithAMappedWorldInPlay) {
     pcvr::WorldMapping m;
     m.mapped = 1;
     m.unitsPerMetre = 10.0f;
-    m.origin[0] = 100.0f;
+    m.origin.x = 100.0f;
     vrfake::runtime().mapping = m;
     vrfake::runtime().frame.head.pose.m[1][3] = 1.5f;
     vrfake::runtime().settings.detailTextures = 0.5f;

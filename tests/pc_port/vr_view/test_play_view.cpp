@@ -17,7 +17,7 @@ using ViewPlay = ViewTest;
 float eyeOverFeet() {
     float w[3];
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    w[1] = m.origin[1] + bw_vr_frame()->head.pose.m[1][3] * m.unitsPerMetre;
+    w[1] = m.origin.y + bw_vr_frame()->head.pose.m[1][3] * m.unitsPerMetre;
     return w[1] - world().captain.position[1];
 }
 
@@ -55,7 +55,7 @@ TEST_F(ViewPlay, SeatedPlayLiftsTheEyeToStandingHeight) {
         bw_view_reset_for_tests();
         head(0.0f, e[0], 0.0f);
         ASSERT_TRUE(step());
-        const float lift = (mapping().origin[1] - world().captain.position[1]) / kKestorUnits;
+        const float lift = (mapping().origin.y - world().captain.position[1]) / kKestorUnits;
         EXPECT_NEAR(lift, e[1], 1e-4f);
     }
     EXPECT_NE(output().find("[VR] seated play: eye 0.20 m, lifted 1.20 m\n"), std::string::npos);
@@ -68,7 +68,7 @@ TEST_F(ViewPlay, NonFiniteSettingsTakeTheirDefaultsWithOneLine) {
     settings().heightOffset = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(step());
     EXPECT_NEAR(mapping().unitsPerMetre, kKestorUnits, 1e-4f);
-    EXPECT_TRUE(std::isfinite(mapping().origin[1]));
+    EXPECT_TRUE(std::isfinite(mapping().origin.y));
     EXPECT_NEAR(eyeOverFeet(), 19.9f, 1e-3f);
     const std::string log = output();
     EXPECT_NE(log.find("[VR] vr_worldScale is not a number: 1.00 used\n"), std::string::npos);

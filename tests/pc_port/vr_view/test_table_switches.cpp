@@ -55,7 +55,7 @@ TEST_F(TableSwitchClipOff, DrawsTheWholeStage) {
         VrWorldPass pass;
         pass.clipRadiusSquared = 5.0f;
         bw_table_clip_world_pass(&pass);
-        return pass.clipRadiusSquared == 0.0f && pass.clipBottom == bw_table_render_state().mapping.origin[1];
+        return pass.clipRadiusSquared == 0.0f && pass.clipBottom == bw_table_render_state().mapping.origin.y;
     });
 }
 

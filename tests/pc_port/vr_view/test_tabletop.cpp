@@ -36,17 +36,15 @@ TEST_F(TableTest, SizesTiltAndTopHeight) {
         EXPECT_EQ(bw_table_render_state().tiltActive, t.active) << t.setting;
         // The far side of the table goes up by the tilt.
         const TableRenderRecord& r = bw_table_render_state();
-        const float far[3] = {r.centre[0], r.top, r.centre[2] - 0.5f};
-        float up[3];
-        bw_table_tilt_point(far, up, false);
-        EXPECT_NEAR(std::asin((up[1] - r.top) / 0.5f) * 180.0f / kViewPi, t.active ? t.degrees : 0.0f, 0.05f);
+        const pcvr::Vec3 up = bw_table_tilt_point({r.centre.x, r.top, r.centre.z - 0.5f}, false);
+        EXPECT_NEAR(std::asin((up.y - r.top) / 0.5f) * 180.0f / kViewPi, t.active ? t.degrees : 0.0f, 0.05f);
     }
     for (const float eyes : {2.0f, 0.9f}) {
         head(0.0f, eyes, 0.0f);
         bw_table_recenter();
         frame();
         EXPECT_NEAR(bw_table_render_state().top, eyes > 1.0f ? 1.25f : 0.55f, 1e-5f);
-        EXPECT_NEAR(bw_table_render_state().centre[2], -0.65f, 1e-5f);
+        EXPECT_NEAR(bw_table_render_state().centre.z, -0.65f, 1e-5f);
     }
 }
 
@@ -96,10 +94,10 @@ TEST_F(TableTest, TheMappingShowsTheCaptainAtTheTableCentre) {
     const pcvr::WorldMapping& m = mapping();
     const TableRenderRecord& r = bw_table_render_state();
     float x = 0.0f, z = 0.0f;
-    bw_view_rotate(m.yaw, r.centre[0], r.centre[2], &x, &z);
-    EXPECT_NEAR(m.origin[0] + x * m.unitsPerMetre, 500.0f, 0.01f);
-    EXPECT_NEAR(m.origin[2] + z * m.unitsPerMetre, -300.0f, 0.01f);
-    EXPECT_NEAR(m.origin[1] + r.top * m.unitsPerMetre, 0.0f, 0.01f);
+    bw_view_rotate(m.yaw, r.centre.x, r.centre.z, &x, &z);
+    EXPECT_NEAR(m.origin.x + x * m.unitsPerMetre, 500.0f, 0.01f);
+    EXPECT_NEAR(m.origin.z + z * m.unitsPerMetre, -300.0f, 0.01f);
+    EXPECT_NEAR(m.origin.y + r.top * m.unitsPerMetre, 0.0f, 0.01f);
     EXPECT_TRUE(r.valid);
 }
 
@@ -118,26 +116,26 @@ TEST_F(TableTest, FollowingTheCaptain) {
     EXPECT_FLOAT_EQ(r.mapping.yaw, m.yaw);
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(r.mapping.origin[i], m.origin[i]) << i;
     float x = 0.0f, z = 0.0f;
-    bw_view_rotate(m.yaw, r.centre[0], r.centre[2], &x, &z);
-    const float focusX = m.origin[0] + x * m.unitsPerMetre;
+    bw_view_rotate(m.yaw, r.centre.x, r.centre.z, &x, &z);
+    const float focusX = m.origin.x + x * m.unitsPerMetre;
     EXPECT_NEAR(200.0f - focusX, 0.33f * 149.5f, 0.1f);
     // Beyond 1.5 r the focus jumps to the dead zone's edge in one frame.
     tw().captain.position[0] = focusX + 230.0f;
     frame();
     bw_table_world_mapping(&m);
-    bw_view_rotate(m.yaw, r.centre[0], r.centre[2], &x, &z);
-    EXPECT_NEAR(tw().captain.position[0] - (m.origin[0] + x * m.unitsPerMetre), 0.33f * 149.5f, 0.01f);
+    bw_view_rotate(m.yaw, r.centre.x, r.centre.z, &x, &z);
+    EXPECT_NEAR(tw().captain.position[0] - (m.origin.x + x * m.unitsPerMetre), 0.33f * 149.5f, 0.01f);
     // Heights: 151 jumps, 149 eases.
-    const float topY = m.origin[1] + r.top * m.unitsPerMetre;
+    const float topY = m.origin.y + r.top * m.unitsPerMetre;
     tw().captain.position[1] = topY + 151.0f;
     frame();
     bw_table_world_mapping(&m);
-    EXPECT_NEAR(m.origin[1] + r.top * m.unitsPerMetre, topY + 151.0f, 0.01f);
+    EXPECT_NEAR(m.origin.y + r.top * m.unitsPerMetre, topY + 151.0f, 0.01f);
     tw().captain.position[1] = topY + 151.0f + 149.0f;
     frame();
     bw_table_world_mapping(&m);
     const float eased = 149.0f * (1.0f - std::exp(-(1.0f / 90.0f) / 0.35f));
-    EXPECT_NEAR(m.origin[1] + r.top * m.unitsPerMetre, topY + 151.0f + eased, 0.01f);
+    EXPECT_NEAR(m.origin.y + r.top * m.unitsPerMetre, topY + 151.0f + eased, 0.01f);
 }
 
 TEST_F(TableTest, ANewMapPutsTheFocusBackOnTheCaptain) {
@@ -160,9 +158,9 @@ TEST_F(TableTest, ANewMapPutsTheFocusBackOnTheCaptain) {
     bw_table_world_mapping(&after);
     const TableRenderRecord& r = bw_table_render_state();
     float x = 0.0f, z = 0.0f;
-    bw_view_rotate(after.yaw, r.centre[0], r.centre[2], &x, &z);
-    EXPECT_NEAR(after.origin[0] + x * after.unitsPerMetre, 0.0f, 0.01f);
-    EXPECT_GT(std::fabs(before.origin[0] - after.origin[0]), 1.0f) << "the drag had moved the stage";
+    bw_view_rotate(after.yaw, r.centre.x, r.centre.z, &x, &z);
+    EXPECT_NEAR(after.origin.x + x * after.unitsPerMetre, 0.0f, 0.01f);
+    EXPECT_GT(std::fabs(before.origin.x - after.origin.x), 1.0f) << "the drag had moved the stage";
 }
 
 TEST_F(TableTest, ANonFiniteFloorUnderADraggedStageKeepsTheTableHeightFinite) {
@@ -174,7 +172,7 @@ TEST_F(TableTest, ANonFiniteFloorUnderADraggedStageKeepsTheTableHeightFinite) {
     hand(0).grip.pose = pose(0.1f, 1.2f, -0.65f);
     frame();
     frame();
-    EXPECT_TRUE(std::isfinite(bw_table_render_state().mapping.origin[1]));
+    EXPECT_TRUE(std::isfinite(bw_table_render_state().mapping.origin.y));
     EXPECT_FLOAT_EQ(bw_table_ground_height(0.0f, 0.0f, 0.0f), -1e9f);
 }
 
@@ -298,8 +296,8 @@ TEST_F(TableTest, ThePlinthIs1152VerticesWithTheColourBytesInOrder) {
     EXPECT_EQ(std::memcmp(list[6].colour, rim, 4), 0);
     // The side runs from the room's floor to the rim.
     const pcvr::WorldMapping& m = bw_table_render_state().mapping;
-    EXPECT_NEAR(list[0].position[1], m.origin[1], 0.01f);
-    EXPECT_NEAR(list[1].position[1], m.origin[1] + bw_table_render_state().top * m.unitsPerMetre, 0.01f);
+    EXPECT_NEAR(list[0].position[1], m.origin.y, 0.01f);
+    EXPECT_NEAR(list[1].position[1], m.origin.y + bw_table_render_state().top * m.unitsPerMetre, 0.01f);
 }
 
 TEST_F(TableTest, CaveLookNeedsTheSightInTheMouth) {
@@ -490,16 +488,16 @@ TEST_F(TableTest, AMissingGlEntryPointDrawsNoPlinthButTheWorldStaysClipped) {
 TEST_F(TableTest, ALaserUnderAMillimetreIsNotDrawnAndTheRingOnlyWhenFlagged) {
     onTable();
     TableRenderRecord r = bw_table_render_state();
-    const float eye[3] = {0.0f, 1.6f, 0.0f};
+    const pcvr::Vec3 eye{0.0f, 1.6f, 0.0f};
     std::vector<TableVertex> list;
     r.laserShown = true;
     r.ringShown = false;
-    r.laserStart[0] = r.laserStart[1] = r.laserStart[2] = 0.5f;
-    for (int i = 0; i < 3; ++i) r.laserEnd[i] = r.laserStart[i];
-    r.laserEnd[0] += 0.0009f;
+    r.laserStart = {0.5f, 0.5f, 0.5f};
+    r.laserEnd = r.laserStart;
+    r.laserEnd.x += 0.0009f;
     bw_table_build_overlay(r, eye, list);
     EXPECT_TRUE(list.empty());
-    r.laserEnd[0] += 0.5f;
+    r.laserEnd.x += 0.5f;
     bw_table_build_overlay(r, eye, list);
     EXPECT_EQ(list.size(), 6u);
     r.ringShown = true;
@@ -669,9 +667,9 @@ void worldAt(const float room[3], float out[3]) {
     bw_table_world_mapping(&m);
     float x = 0.0f, z = 0.0f;
     bw_view_rotate(m.yaw, room[0], room[2], &x, &z);
-    out[0] = m.origin[0] + x * m.unitsPerMetre;
-    out[1] = m.origin[1] + room[1] * m.unitsPerMetre;
-    out[2] = m.origin[2] + z * m.unitsPerMetre;
+    out[0] = m.origin.x + x * m.unitsPerMetre;
+    out[1] = m.origin.y + room[1] * m.unitsPerMetre;
+    out[2] = m.origin.z + z * m.unitsPerMetre;
 }
 
 TEST_F(TableTest, TheStageUnderTheHandStaysUnderItWhileDraggedOrSpun) {
@@ -788,13 +786,13 @@ TEST_F(TableTest, TheRayHitIsTheNearestContactAheadOnTheSegment) {
         return n;
     };
     bw_table_set_game(&g);
-    const float from[3] = {0.0f, 0.0f, 0.0f}, to[3] = {100.0f, 0.0f, 0.0f};
-    float hit[3] = {};
-    ASSERT_TRUE(bw_table_ray_hit(from, to, hit));
-    EXPECT_FLOAT_EQ(hit[0], 30.0f);
+    const pcvr::Vec3 from{0.0f, 0.0f, 0.0f}, to{100.0f, 0.0f, 0.0f};
+    pcvr::Vec3 hit;
+    ASSERT_TRUE(bw_table_ray_hit(from, to, &hit));
+    EXPECT_FLOAT_EQ(hit.x, 30.0f);
     // A segment shorter than a unit meets nothing.
-    const float near[3] = {0.5f, 0.0f, 0.0f};
-    EXPECT_FALSE(bw_table_ray_hit(from, near, hit));
+    const pcvr::Vec3 near{0.5f, 0.0f, 0.0f};
+    EXPECT_FALSE(bw_table_ray_hit(from, near, &hit));
 }
 
 } // namespace

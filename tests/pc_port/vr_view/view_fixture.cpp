@@ -184,9 +184,9 @@ void ViewTest::headWorld(float out[3]) {
     const pcvr::Mat34& p = frame().head.pose;
     const float c = std::cos(m.yaw), s = std::sin(m.yaw);
     const float x = p.m[0][3], y = p.m[1][3], z = p.m[2][3];
-    out[0] = m.origin[0] + (x * c + z * s) * m.unitsPerMetre;
-    out[1] = m.origin[1] + y * m.unitsPerMetre;
-    out[2] = m.origin[2] + (-x * s + z * c) * m.unitsPerMetre;
+    out[0] = m.origin.x + (x * c + z * s) * m.unitsPerMetre;
+    out[1] = m.origin.y + y * m.unitsPerMetre;
+    out[2] = m.origin.z + (-x * s + z * c) * m.unitsPerMetre;
 }
 
 std::string runSwitchCase(const std::map<std::string, std::string>& env, const std::function<bool()>& body) {
