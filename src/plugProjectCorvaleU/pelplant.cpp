@@ -168,7 +168,7 @@ void Obj::onInit(CreatureInitArg* arg) {
         plantFlags |= kGrowing;
     else
         plantFlags &= ~kGrowing;
-    machine->start(this, currentState ? currentState->stateID : WaitSmall, nullptr);
+    machine->start(this, currentState ? machine->getCurrID(this) : WaitSmall, nullptr);
     // Sprays never petrify the plant and quakes never stun it.
     statusFlags &= ~uint32_t(LeaveCarcass | DeathPop | PlatformTrace);
     statusFlags |= NoInterrupt;

@@ -35,16 +35,16 @@ bool farFromHome(Obj& e, float limit) { return flatDistance(e.position, e.homePo
 // The turn of the walking states: gentle while the animation is stopping.
 float walkingTurn(Obj& e, const Vector3f& p) { return e.isStopMotion() ? e.turnTo(p, 0.01f, 1.0f) : e.turnTo(p); }
 
-void stopWith(Obj& e, int next) {
+void stopWith(Obj& e, StateID next) {
     e.nextState = next;
     e.stopMotion();
 }
 
-int walkChoice(Obj& e, const Vector3f& target) {
+StateID walkChoice(Obj& e, const Vector3f& target) {
     return std::fabs(angleTo(e, target)) <= common(e).fp21.value * kDegToRad ? kWalk : kTurn;
 }
-int pathChoice(Obj& e) { return std::fabs(angleTo(e, e.pathTarget)) <= kQuarterTurn ? kWalkPath : kTurnPath; }
-int homeChoice(Obj& e) { return std::fabs(angleTo(e, e.homePosition)) <= kQuarterTurn ? kWalkHome : kTurnHome; }
+StateID pathChoice(Obj& e) { return std::fabs(angleTo(e, e.pathTarget)) <= kQuarterTurn ? kWalkPath : kTurnPath; }
+StateID homeChoice(Obj& e) { return std::fabs(angleTo(e, e.homePosition)) <= kQuarterTurn ? kWalkHome : kTurnHome; }
 
 bool lost(Obj& e, Creature* target) {
     const EnemyParmsBase::Parms& g = common(e);
@@ -57,7 +57,7 @@ bool lost(Obj& e, Creature* target) {
 // After an animation: dead, shake-off, strayed, a shot, a target, the
 // route when home, else home. The rebirth skips the home tests and the
 // shake-off may not choose itself.
-int choiceA(Obj& e, bool homeTests, bool flickTest) {
+StateID choiceA(Obj& e, bool homeTests, bool flickTest) {
     if (e.isDead()) return kDead;
     if (flickTest && EnemyFunc::shouldFlick(&e, false)) return kFlick;
     if (homeTests && farFromHome(e, common(e).fp09.value)) return homeChoice(e);
@@ -94,7 +94,7 @@ void walkKeys(Obj& e) {
 }
 
 void stillEntry(Obj& e, int anim) {
-    e.nextState = -1;
+    e.nextState = noStateId<StateID>();
     e.targetVelocity.x = e.targetVelocity.z = 0.0f;
     e.startMotion(anim, &e);
 }
@@ -110,8 +110,8 @@ void homeOrPath(Obj& e, bool walking) {
     }
 }
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     // The common first tests; true when one chose.
     static bool deadOrFlick(Obj& e, bool reset) {
         if (e.isDead()) {
@@ -329,7 +329,7 @@ struct WalkState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = mini(enemy);
         e.stuckTimer = 0.0f;
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.setBattleStateCautious();
         e.startMotion(0, &e);
     }
@@ -361,7 +361,7 @@ struct WalkHomeState : State {
     WalkHomeState() : State(kWalkHome, "walkhome") {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = mini(enemy);
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.startMotion(0, &e);
     }
     void exec(EnemyBase* enemy) override {
@@ -389,7 +389,7 @@ struct WalkPathState : State {
     WalkPathState() : State(kWalkPath, "walkpath") {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = mini(enemy);
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.startMotion(0, &e);
     }
     void exec(EnemyBase* enemy) override {
