@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Game/StateTableRules.h"
 
@@ -83,6 +84,11 @@ class EnemyMachine;
 
 template <typename ID>
 class EnemyState : public EnemyStateCore {
+    // -1, "no state", and any number a species passes must be values of
+    // the type: an enum without a signed underlying type has neither.
+    static_assert(std::is_enum_v<ID> && std::is_signed_v<std::underlying_type_t<ID>>,
+                  "an enemy machine's ids are an enum with a signed underlying type");
+
 public:
     using StateID = ID;
 
@@ -185,9 +191,5 @@ public:
     int32_t* idToIndex = nullptr;
     ID prevStateID = noStateId<ID>();
 };
-
-// The species still to name their machines' ids.
-using EnemyFSMState = EnemyState<int>;
-using EnemyStateMachine = EnemyMachine<int>;
 
 } // namespace Game

@@ -255,7 +255,7 @@ struct ProperParms : Game::BossProperParms {
 
 using Parms = Game::BossParms<ProperParms>;
 
-enum StateID { kWait = 0, kWalk = 1, kStateCount = 2 };
+enum StateID : int32_t { kWait = 0, kWalk = 1, kStateCount = 2 };
 
 struct State : Game::EnemyState<StateID> {
     using EnemyState::EnemyState;
