@@ -68,7 +68,7 @@ inline constexpr LegShadowShape kShadowShape{
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public BossStateMachine<kStateCount> {
+class FSM : public BossStateMachine<kStateCount, StateID> {
 public:
     FSM() : BossStateMachine("BigFoot::FSM") {}
     void init(EnemyBase* enemy) override;
@@ -169,8 +169,8 @@ public:
 };
 
 // The wait, walk and other states; each knows its BigFoot.
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
     static LeggedStateHost& host(EnemyBase* enemy) { return boss(enemy); }
 };

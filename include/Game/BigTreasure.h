@@ -336,7 +336,7 @@ public:
     int hits = 0;
 };
 
-class FSM : public EnemyStateMachine {
+class FSM : public EnemyMachine<StateID> {
 public:
     FSM() { machineName = "BigTreasure::FSM"; }
     ~FSM() override;
@@ -344,7 +344,7 @@ public:
     FSM& operator=(const FSM&) = delete;
     void init(EnemyBase* enemy) override;
 
-    EnemyFSMState* owned[kStateCount] = {};
+    EnemyState<StateID>* owned[kStateCount] = {};
 };
 
 class ProperAnimator : public EnemyBlendAnimatorBase {};
@@ -445,7 +445,7 @@ public:
 
     float stateTimer = 0.0f;
     float approachTimer = 0.0f;
-    int32_t nextStateID = -1;
+    StateID nextStateID = noStateId<StateID>();
     Vector3f walkTarget{0.0f, 0.0f, 0.0f};
     float fadeScale = 1.0f;
     bool attackColourOn = false;
@@ -493,8 +493,8 @@ public:
     FSM machine;
 };
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
 };
 

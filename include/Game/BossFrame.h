@@ -59,28 +59,28 @@ public:
 };
 
 // A boss species' machine that owns its states: each init makes them anew,
-// registered in id order.
-template <int kCount>
-class BossStateMachine : public EnemyStateMachine {
+// registered in id order. `ID` is the species' state enum.
+template <int kCount, typename ID = int>
+class BossStateMachine : public EnemyMachine<ID> {
 public:
-    explicit BossStateMachine(const char* name) { machineName = name; }
+    explicit BossStateMachine(const char* name) { this->machineName = name; }
     ~BossStateMachine() override { clearStates(); }
     BossStateMachine(const BossStateMachine&) = delete;
     BossStateMachine& operator=(const BossStateMachine&) = delete;
 
-    EnemyFSMState* owned[kCount] = {};
+    EnemyState<ID>* owned[kCount] = {};
 
 protected:
-    void ownStates(std::initializer_list<EnemyFSMState*> made) {
+    void ownStates(std::initializer_list<EnemyState<ID>*> made) {
         clearStates();
-        create(kCount);
+        this->create(kCount);
         int i = 0;
-        for (EnemyFSMState* state : made) registerState(owned[i++] = state);
+        for (EnemyState<ID>* state : made) this->registerState(owned[i++] = state);
     }
 
 private:
     void clearStates() {
-        for (EnemyFSMState*& state : owned) {
+        for (EnemyState<ID>*& state : owned) {
             delete state;
             state = nullptr;
         }
@@ -97,7 +97,7 @@ public:
 
     // Stores the species' machine, lets it register its states and leaves
     // the boss in none of them until a state starts.
-    void setFSM(EnemyStateMachine* machine);
+    void setFSM(EnemyMachineCore* machine);
 
     // The legged bosses' matrix work: the base matrix from the scale, the
     // rotation and the body's place the legs carry (not `position`), the
@@ -119,7 +119,7 @@ public:
     float getDownSmokeScale() override { return info->downSmokeScale; }
 
     const BossKindInfo* info;
-    EnemyStateMachine* fsm = nullptr;
+    EnemyMachineCore* fsm = nullptr;
 };
 
 // `Obj` is default-constructible with its species' row; `SpeciesParms` the

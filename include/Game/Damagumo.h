@@ -51,7 +51,7 @@ public:
 
 class ProperAnimator : public BossProperAnimator {};
 
-using FSM = OwningFSM<kStateCount>;
+using FSM = OwningFSM<kStateCount, StateID>;
 // Registers the six states.
 void makeStates(FSM& machine);
 
@@ -59,6 +59,9 @@ class Obj : public LeggedBoss, public LeggedStateHost {
 public:
     Obj();
     ~Obj() override;
+
+    // The state the running one leads to once its motion or walk ends.
+    StateID nextState = noStateId<StateID>();
 
     void onInit(CreatureInitArg* arg) override;
     void collisionCallback(CollEvent& event) override;
@@ -93,7 +96,7 @@ public:
     // The shared stay, land and dead states' view of the Damagumo.
     IKLegSystem& legSystem() override { return ikSystem; }
     void clearTarget() override { LeggedBoss::clearTarget(); }
-    void clearNextState() override { nextState = -1; }
+    void clearNextState() override { nextState = noStateId<StateID>(); }
     void setAppearScale(float to) override { shadowScale = to; }
     void growAppearScale() override { updateShadowScale(); }
     void footDown(int leg, WaterBox* water) override { createFootDownEffect(leg, water); }
@@ -126,8 +129,8 @@ public:
     FSM machine{"Damagumo::FSM", &makeStates};
 };
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
     static LeggedStateHost& host(EnemyBase* enemy) { return boss(enemy); }
 };

@@ -50,7 +50,7 @@ Vector3f fallOffset(int index, float g, float uDistance, float uAngle);
 
 class ProperAnimator : public EnemyBlendAnimatorBase {};
 
-class FSM : public BossStateMachine<kStateCount> {
+class FSM : public BossStateMachine<kStateCount, StateID> {
 public:
     FSM() : BossStateMachine("DangoMushi::FSM") {}
     void init(EnemyBase* enemy) override;
@@ -119,7 +119,7 @@ public:
     bool rollingCollision = false;
     bool clawOnGround = false;
     float appearFade = 0.0f;
-    int32_t nextState = -1;
+    StateID nextState = noStateId<StateID>();
     Vector3f randomTarget{0.0f, 0.0f, 0.0f};
     Vector3f savedVelocity{0.0f, 0.0f, 0.0f};
     // The claw part; none when the model lacks it, and the claw then hits
@@ -134,8 +134,8 @@ public:
     FSM machine;
 };
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
 };
 

@@ -393,9 +393,9 @@ public:
     // An enemy waiting for a quake to drop appears; false for any other.
     bool finishEarthquakeDrop();
     // The life-cycle state the machine is in; -1 before the first birth.
-    int getLifeStateID() const;
+    EnemyBaseFSM::StateID getLifeStateID() const;
     // The state the machine starts in for the birth type.
-    int lifeStateForBirth();
+    EnemyBaseFSM::StateID lifeStateForBirth();
     Vector3f rotationSum() const;
     // The collision tree follows the enemy; the bounding sphere and the
     // centre of the LOD sphere come from its root part.
@@ -473,7 +473,7 @@ public:
     float livingTime = 0.0f;
     float lifetime = 0.0f;
     uint8_t birthType = kBirthNormal;
-    EnemyFSMState* currentState = nullptr;
+    EnemyStateCore* currentState = nullptr;
     EnemyBaseFSM::StateMachine* stateMachine = nullptr;
     float lastGoodFaceDir = 0.0f;
     Vector3f lastGoodScale{1.0f, 1.0f, 1.0f};

@@ -19,9 +19,9 @@ class TEnemyPiyo;
 
 namespace Game::EnemyBaseFSM {
 
-class State : public EnemyFSMState {
+class State : public EnemyState<StateID> {
 public:
-    using EnemyFSMState::EnemyFSMState;
+    using EnemyState::EnemyState;
 
     virtual void update(EnemyBase*) {}
     virtual void animation(EnemyBase*) {}
@@ -31,15 +31,15 @@ public:
     virtual void updateCommon(EnemyBase* enemy);
 };
 
-class StateMachine : public EnemyStateMachine {
+class StateMachine : public EnemyMachine<StateID> {
 public:
     StateMachine() { machineName = "EnemyBaseFSM::StateMachine"; }
     // The machine made its states in `init`.
     ~StateMachine() override;
 
     void init(EnemyBase* enemy) override;
-    EnemyFSMState* getCurrState(EnemyBase*) override { return currState; }
-    void setCurrState(EnemyBase*, EnemyFSMState* state) override { currState = static_cast<State*>(state); }
+    EnemyStateCore* getCurrState(EnemyBase*) override { return currState; }
+    void setCurrState(EnemyBase*, EnemyStateCore* state) override { currState = static_cast<State*>(state); }
 
     virtual void update(EnemyBase* enemy);
     virtual void animation(EnemyBase* enemy);
@@ -54,7 +54,7 @@ public:
 // The states, by the ids of `Game::EnemyBaseFSM::StateID`.
 class BirthTypeDropState : public State {
 public:
-    BirthTypeDropState(int id = BirthTypeDrop, const char* name_ = "BirthTypeDrop") : State(id, name_) {}
+    BirthTypeDropState(StateID id = BirthTypeDrop, const char* name_ = "BirthTypeDrop") : State(id, name_) {}
     void init(EnemyBase* enemy, void* arg) override;
     void cleanup(EnemyBase* enemy) override;
     void update(EnemyBase* enemy) override;
@@ -99,7 +99,7 @@ public:
 
 class LivingState : public State {
 public:
-    LivingState(int id = Living, const char* name_ = "Living") : State(id, name_) {}
+    LivingState(StateID id = Living, const char* name_ = "Living") : State(id, name_) {}
     void update(EnemyBase* enemy) override;
     void animation(EnemyBase* enemy) override;
     void simulation(EnemyBase* enemy, float frameTime) override;

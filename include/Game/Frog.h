@@ -49,12 +49,12 @@ public:
     ProperParms proper;
 };
 
-class FSM : public EnemyStateMachine {
+class FSM : public EnemyMachine<StateID> {
 public:
     FSM();
     ~FSM() override;
     void init(EnemyBase* enemy) override;
-    EnemyFSMState* owned[kStateCount] = {};
+    EnemyState<StateID>* owned[kStateCount] = {};
 };
 
 class Obj : public EnemyBase {
@@ -88,7 +88,7 @@ public:
     void doStartMovie() override { hidePotaEffect(); }
     void doEndMovie() override { showPotaEffect(); }
 
-    void setFSM(EnemyStateMachine* machine);
+    void setFSM(FSM* machine);
     // The MaroFrog's captain preference; nothing for the frog.
     virtual void adjustJumpTarget() {}
     virtual Creature* findTarget();
@@ -109,9 +109,9 @@ public:
 
     bool keyEvent(int type) const;
     bool endEvent() const { return keyEvent(1000); }
-    void finishWith(int next);
+    void finishWith(StateID next);
     void transitOnEnd();
-    void transitTo(int id);
+    void transitTo(StateID id);
 
     Parms& frogParms() const { return *static_cast<Parms*>(parms); }
 
@@ -120,7 +120,7 @@ public:
     float airTimer = 0.0f;
     float alertTimer = 128.0f;
     Vector3f jumpTarget;
-    int32_t nextState = -1;
+    StateID nextState = noStateId<StateID>();
     bool hopping = false;
     bool pressing = false;
     bool potaRunning = false;

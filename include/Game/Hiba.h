@@ -77,7 +77,7 @@ template <class Parms, int kStates>
 class Body : public EnemyBase {
 public:
     using ParmsType = Parms;
-    using Machine = OwningFSM<kStates>;
+    using Machine = OwningFSM<kStates, StateID>;
 
     Body(const char* machineName, typename Machine::Maker make, float shadowSize_)
         : machine(machineName, make), shadowSize(shadowSize_) {
@@ -109,7 +109,7 @@ public:
         damageCallBack(s, d, nullptr);
         return true;
     }
-    void setFSM(EnemyStateMachine* m) {
+    void setFSM(EnemyMachineCore* m) {
         m->init(this);
         m->setCurrState(this, nullptr);
     }

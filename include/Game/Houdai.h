@@ -79,7 +79,7 @@ public:
 
 class ProperAnimator : public BossProperAnimator {};
 
-using FSM = OwningFSM<kStateCount>;
+using FSM = OwningFSM<kStateCount, StateID>;
 // Registers the seven states.
 void makeStates(FSM& machine);
 
@@ -87,6 +87,9 @@ class Obj : public LeggedBoss {
 public:
     Obj();
     ~Obj() override;
+
+    // The state the running one leads to once its motion or walk ends.
+    StateID nextState = noStateId<StateID>();
 
     void onInit(CreatureInitArg* arg) override;
     void onKill(CreatureKillArg* arg) override;
@@ -163,8 +166,8 @@ public:
     FSM machine{"Houdai::FSM", &makeStates};
 };
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
 };
 

@@ -58,13 +58,13 @@ public:
     ParmParms proper;
 };
 
-class FSM : public EnemyStateMachine {
+class FSM : public EnemyMachine<StateID> {
 public:
     FSM();
     ~FSM() override;
     void init(EnemyBase* enemy) override;
 
-    EnemyFSMState* owned[kStateCount] = {};
+    EnemyState<StateID>* owned[kStateCount] = {};
 };
 
 class Obj : public EnemyBase {
@@ -91,7 +91,7 @@ public:
     void doStartMovie() override { hideFixEffects(); }
     void doEndMovie() override { showFixEffects(); }
 
-    void setFSM(EnemyStateMachine* machine);
+    void setFSM(FSM* machine);
     // The buried kind's effects; empty for the walking kinds.
     virtual void createFixEffects() {}
     virtual void setupFixEffects() {}
@@ -127,16 +127,16 @@ public:
     bool endEvent() const;
     bool keyEvent(int type) const;
     // Next state and let the animation run out.
-    void finishWith(int next);
+    void finishWith(StateID next);
     // The end event moves on to the next state; with none chosen the
     // current state stays.
     void transitOnEnd();
-    void transitTo(int id);
+    void transitTo(StateID id);
 
     FSM* fsm = nullptr;
     EnemyProperAnimator properAnimator;
     WalkSmokeEffect::Mgr walkSmoke;
-    int32_t nextState = -1;
+    StateID nextState = noStateId<StateID>();
     Vector3f walkTarget;
     float alertTimer = 0.0f;
     bool moving = false;

@@ -52,12 +52,12 @@ public:
     ProperParms proper;
 };
 
-class FSM : public EnemyStateMachine {
+class FSM : public EnemyMachine<StateID> {
 public:
     FSM();
     ~FSM() override;
     void init(EnemyBase* enemy) override;
-    EnemyFSMState* owned[kStateCount] = {};
+    EnemyState<StateID>* owned[kStateCount] = {};
 };
 
 class Obj : public EnemyBase {
@@ -84,7 +84,7 @@ public:
     // The kind's texture over the shared model, once the model took its pose.
     void onEnterDrawLists() override;
 
-    void setFSM(EnemyStateMachine* machine);
+    void setFSM(FSM* machine);
 
     // --- the kinds' hooks (empty here) ---
     virtual void dropOnHit() {}
@@ -128,7 +128,7 @@ public:
 
     bool keyEvent(int type) const { return animKeyEvent->pending && int(animKeyEvent->type) == type; }
     bool endEvent() const { return keyEvent(1000); }
-    void transitTo(int id) { fsm->transit(this, id, nullptr); }
+    void transitTo(StateID id) { fsm->transit(this, id, nullptr); }
     Parms& koganeParms() const { return *static_cast<Parms*>(parms); }
 
     FSM* fsm = nullptr;

@@ -34,9 +34,16 @@ struct Curve {
     float at(float frame) const;
 };
 
+// A floater's state id. The two kinds number their states each their own
+// way (the Kurage has no drop state, so its later states come one sooner):
+// the names are the fields of a kind's `StateIDs`, and the type keeps any
+// other number from reaching the machine.
+enum StateID : int32_t {};
+
 // The state ids of a kind; -1 where the kind has no such state.
 struct StateIDs {
-    int dead, wait, move, chase, attack, fall, drop, land, ground, takeOff, flyFlick, groundFlick, count;
+    StateID dead, wait, move, chase, attack, fall, drop, land, ground, takeOff, flyFlick, groundFlick;
+    int count;
 };
 
 // What tells the two floaters apart.
@@ -93,12 +100,12 @@ public:
     ProperParms proper;
 };
 
-class FSM : public EnemyStateMachine {
+class FSM : public EnemyMachine<StateID> {
 public:
     explicit FSM(const Kind& kind);
     ~FSM() override;
     void init(EnemyBase* enemy) override;
-    std::vector<EnemyFSMState*> owned;
+    std::vector<EnemyState<StateID>*> owned;
 };
 
 // A looping effect of the floater: running, and hidden for a cutscene.
@@ -130,7 +137,7 @@ public:
     void doStartMovie() override { hideEffects(); }
     void doEndMovie() override { showEffects(); }
 
-    void setFSM(EnemyStateMachine* machine);
+    void setFSM(FSM* machine);
 
     // --- what the searches walk (the tests give stubs) ---
     // The live Zibbis of the Zibbi manager, in its order.
@@ -149,7 +156,7 @@ public:
     float updateFlightHeight(float offset, float extraGain);
     float updateBobOffset();
     void chooseMoveTarget();
-    int checkStickState();
+    StateID checkStickState();
     Creature* findTarget(float height);
     bool isTargetBelow(float height, Creature* creature);
     bool suckZibbis(float height);
@@ -187,8 +194,8 @@ public:
 
     bool keyEvent(int type) const { return animKeyEvent->pending && int(animKeyEvent->type) == type; }
     bool endEvent() const { return keyEvent(1000); }
-    void finishWith(int next);
-    void transitTo(int id);
+    void finishWith(StateID next);
+    void transitTo(StateID id);
     bool flying() const { return (statusFlags & Underground) != 0; }
     void setFlying(bool on);
     Parms& floaterParms() const { return *static_cast<Parms*>(parms); }
@@ -196,7 +203,7 @@ public:
     const Kind& kind;
     FSM* fsm = nullptr;
     EnemyProperAnimator properAnimator;
-    int32_t nextState = -1;
+    StateID nextState = noStateId<StateID>();
     float timer = 0.0f;
     float bobPhase = 3.5f;
     float clingTimer = 0.0f;

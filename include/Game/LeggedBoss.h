@@ -155,8 +155,9 @@ public:
     // The model's joints calculated round the leg system's body.
     void calcLegModel();
     void clearTarget();
-    // The flick state's start, the same for every legged boss: its timer and
-    // next state cleared, the flick motion, the legs' orientation locked.
+    // The flick state's start, the same for every legged boss: its timer
+    // cleared (the species clears its next state), the flick motion, the
+    // legs' orientation locked.
     void startFlick();
     float lifeRatio() const;
     void checkBossSound() const { requireBossSound(soundObj, species); }
@@ -170,7 +171,6 @@ public:
     bool* reportedNoLife;
     float stateTimer = 0.0f;
     float stateDuration = 0.0f;
-    int32_t nextState = -1;
     Vector3f walkTarget{0.0f, 0.0f, 0.0f};
     bool lowLife = false;
     IKLegSystem ikSystem;
@@ -180,17 +180,37 @@ public:
 
 // The walk between step cycles, common to both: it lasts `base` to twice
 // `base` seconds and ends only once the running cycle is done.
-class LeggedWalkState : public EnemyFSMState {
+void leggedWalkInit(LeggedBoss& e, float base);
+// Each frame's step: the walk's end it asks for (flick or wait), if any.
+enum class LeggedWalkEnd : uint8_t { None, Flick, Wait };
+LeggedWalkEnd leggedWalkExec(LeggedBoss& e);
+
+// `Boss` keeps the species' next state (`nextState`, of its ids `ID`).
+template <typename ID, class Boss>
+class LeggedWalkState : public EnemyState<ID> {
 public:
-    LeggedWalkState(int id, float base_, int wait_, int flick_, int dead_)
-        : EnemyFSMState(id, "walk"), base(base_), waitID(wait_), flickID(flick_), deadID(dead_) {}
-    void init(EnemyBase* enemy, void*) override;
-    void exec(EnemyBase* enemy) override;
+    LeggedWalkState(ID id, float base_, ID wait_, ID flick_, ID dead_)
+        : EnemyState<ID>(id, "walk"), base(base_), waitID(wait_), flickID(flick_), deadID(dead_) {}
+    void init(EnemyBase* enemy, void*) override {
+        Boss& e = static_cast<Boss&>(*enemy);
+        e.nextState = noStateId<ID>();
+        leggedWalkInit(e, base);
+    }
+    void exec(EnemyBase* enemy) override {
+        Boss& e = static_cast<Boss&>(*enemy);
+        const LeggedWalkEnd end = leggedWalkExec(e);
+        if (end == LeggedWalkEnd::Flick) e.nextState = flickID;
+        if (end == LeggedWalkEnd::Wait) e.nextState = waitID;
+        if (e.isDead())
+            this->transit(&e, deadID, nullptr);
+        else if (e.ikSystem.isWalkFinished())
+            this->transit(&e, e.nextState, nullptr);
+    }
 
     float base;
-    int waitID;
-    int flickID;
-    int deadID;
+    ID waitID;
+    ID flickID;
+    ID deadID;
 };
 
 } // namespace Game

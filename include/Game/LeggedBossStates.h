@@ -48,48 +48,86 @@ public:
     virtual void announceLanding() = 0;
 };
 
+// What a shared state's frame asks for next, by the part the state plays.
+enum class LeggedNext : uint8_t { Keep, Dead, Land, Flick, Wait };
+
+// The shared states' work, whatever the species' ids: each frame answers
+// where to go, and the state below turns that into the species' own id.
+void leggedDeadInit(EnemyBase* enemy, LeggedStateHost& host);
+void leggedDeadExec(EnemyBase* enemy, LeggedStateHost& host);
+void leggedStayInit(EnemyBase* enemy, LeggedStateHost& host);
+// `Land` once either kind of visitor comes within the private distance.
+LeggedNext leggedStayExec(EnemyBase* enemy);
+void leggedLandInit(EnemyBase* enemy, LeggedStateHost& host);
+LeggedNext leggedLandExec(EnemyBase* enemy, LeggedStateHost& host, std::span<const int> laterFeet);
+void leggedLandCleanup(EnemyBase* enemy, LeggedStateHost& host);
+
 // The ids of the states the shared ones lead to, and the way from the
 // machine's enemy to its host.
+template <typename ID>
 struct LeggedStateSet {
-    int dead;
-    int stay;
-    int land;
-    int wait;
-    int flick;
+    ID dead;
+    ID stay;
+    ID land;
+    ID wait;
+    ID flick;
     LeggedStateHost& (*hostOf)(EnemyBase*);
+
+    // The state an answer leads to (never asked for `Keep`).
+    ID of(LeggedNext next) const {
+        switch (next) {
+        case LeggedNext::Dead: return dead;
+        case LeggedNext::Land: return land;
+        case LeggedNext::Flick: return flick;
+        case LeggedNext::Wait:
+        case LeggedNext::Keep: break;
+        }
+        return wait;
+    }
 };
 
-class LeggedDeadState : public EnemyFSMState {
-public:
-    explicit LeggedDeadState(const LeggedStateSet& set_) : EnemyFSMState(set_.dead, "dead"), set(set_) {}
-    void init(EnemyBase* enemy, void*) override;
-    void exec(EnemyBase* enemy) override;
+// A shared state goes where its frame asks, unless it asks to keep it.
+template <typename ID>
+void leggedGo(EnemyState<ID>& from, EnemyBase* enemy, const LeggedStateSet<ID>& set, LeggedNext next) {
+    if (next != LeggedNext::Keep) from.transit(enemy, set.of(next), nullptr);
+}
 
-    LeggedStateSet set;
+template <typename ID>
+class LeggedDeadState : public EnemyState<ID> {
+public:
+    explicit LeggedDeadState(const LeggedStateSet<ID>& set_) : EnemyState<ID>(set_.dead, "dead"), set(set_) {}
+    void init(EnemyBase* enemy, void*) override { leggedDeadInit(enemy, set.hostOf(enemy)); }
+    void exec(EnemyBase* enemy) override { leggedDeadExec(enemy, set.hostOf(enemy)); }
+
+    LeggedStateSet<ID> set;
 };
 
-class LeggedStayState : public EnemyFSMState {
+template <typename ID>
+class LeggedStayState : public EnemyState<ID> {
 public:
-    explicit LeggedStayState(const LeggedStateSet& set_) : EnemyFSMState(set_.stay, "stay"), set(set_) {}
-    void init(EnemyBase* enemy, void*) override;
+    explicit LeggedStayState(const LeggedStateSet<ID>& set_) : EnemyState<ID>(set_.stay, "stay"), set(set_) {}
+    void init(EnemyBase* enemy, void*) override { leggedStayInit(enemy, set.hostOf(enemy)); }
     // Either kind of visitor wakes it alone.
-    void exec(EnemyBase* enemy) override;
+    void exec(EnemyBase* enemy) override { leggedGo(*this, enemy, set, leggedStayExec(enemy)); }
 
-    LeggedStateSet set;
+    LeggedStateSet<ID> set;
 };
 
 // `laterFeet` lists the legs whose feet land again one by one at the key
 // events after the touch-down (the first at key 3); none for a boss whose
 // landing has no such keys.
-class LeggedLandState : public EnemyFSMState {
+template <typename ID>
+class LeggedLandState : public EnemyState<ID> {
 public:
-    LeggedLandState(const LeggedStateSet& set_, std::span<const int> laterFeet_ = {})
-        : EnemyFSMState(set_.land, "land"), set(set_), laterFeet(laterFeet_) {}
-    void init(EnemyBase* enemy, void*) override;
-    void exec(EnemyBase* enemy) override;
-    void cleanup(EnemyBase* enemy) override;
+    LeggedLandState(const LeggedStateSet<ID>& set_, std::span<const int> laterFeet_ = {})
+        : EnemyState<ID>(set_.land, "land"), set(set_), laterFeet(laterFeet_) {}
+    void init(EnemyBase* enemy, void*) override { leggedLandInit(enemy, set.hostOf(enemy)); }
+    void exec(EnemyBase* enemy) override {
+        leggedGo(*this, enemy, set, leggedLandExec(enemy, set.hostOf(enemy), laterFeet));
+    }
+    void cleanup(EnemyBase* enemy) override { leggedLandCleanup(enemy, set.hostOf(enemy)); }
 
-    LeggedStateSet set;
+    LeggedStateSet<ID> set;
     std::span<const int> laterFeet;
 };
 

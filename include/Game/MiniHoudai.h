@@ -126,7 +126,7 @@ public:
     MiniHoudaiShotGunNode shells[kShellCount];
 };
 
-using FSM = OwningFSM<kStateCount>;
+using FSM = OwningFSM<kStateCount, StateID>;
 // Registers the eleven states.
 void makeStates(FSM& machine);
 
@@ -161,7 +161,7 @@ public:
     void doStartMovie() override { hideEffects(); }
     void doEndMovie() override { showEffects(); }
 
-    void setFSM(EnemyStateMachine* machine);
+    void setFSM(EnemyMachineCore* machine);
     float getViewAngle();
     Creature* searchTarget();
     bool findAttackTarget();
@@ -197,7 +197,7 @@ public:
     float alertTimer = 0.0f;
     float attackTimer = 0.0f;
     float stuckTimer = 0.0f;
-    int32_t nextState = -1;
+    StateID nextState = noStateId<StateID>();
     Vector3f aimPoint{0.0f, 0.0f, 0.0f};
     Vector3f pathTarget{0.0f, 0.0f, 0.0f};
     WayPoint* currentWayPoint = nullptr;

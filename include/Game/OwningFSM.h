@@ -12,13 +12,13 @@ namespace Game {
 
 // `make` builds the states at each `init` (by `adopt`); they are freed with
 // the machine.
-template <int N>
-class OwningFSM : public BossStateMachine<N> {
+template <int N, typename ID = int>
+class OwningFSM : public BossStateMachine<N, ID> {
 public:
     using Maker = void (*)(OwningFSM&);
-    OwningFSM(const char* name, Maker make_) : BossStateMachine<N>(name), make(make_) {}
+    OwningFSM(const char* name, Maker make_) : BossStateMachine<N, ID>(name), make(make_) {}
     void init(EnemyBase*) override { make(*this); }
-    void adopt(std::initializer_list<EnemyFSMState*> made) { this->ownStates(made); }
+    void adopt(std::initializer_list<EnemyState<ID>*> made) { this->ownStates(made); }
     Maker make;
 };
 

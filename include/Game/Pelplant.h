@@ -107,7 +107,7 @@ public:
     void setLodRadius(float radius) { lodSphere.radius = radius; }
     void putOnFloor();
     // Plant flags and the current machine state.
-    int stateID();
+    StateID stateID();
     // The debug text: "FARM_POW(%d) Grow%s" 100 above the plant, the state's
     // name and the growth timer 16 higher; the caller decides when debug
     // text shows.
@@ -142,14 +142,14 @@ private:
     void scaleHeadCollision();
 };
 
-class State : public EnemyFSMState {
+class State : public EnemyState<StateID> {
 public:
-    State(int id, const char* name_) : EnemyFSMState(id, name_) {}
+    State(StateID id, const char* name_) : EnemyState(id, name_) {}
 };
 
 class StateWait : public State {
 public:
-    StateWait(int id, int stage_);
+    StateWait(StateID id, int stage_);
     void init(EnemyBase* enemy, void*) override;
     void exec(EnemyBase* enemy) override;
     int stage;
@@ -157,16 +157,16 @@ public:
 
 class StateGrow : public State {
 public:
-    StateGrow(int id, int anim_, int next_) : State(id, "grow"), anim(anim_), next(next_) {}
+    StateGrow(StateID id, int anim_, StateID next_) : State(id, "grow"), anim(anim_), next(next_) {}
     void init(EnemyBase* enemy, void*) override;
     void exec(EnemyBase* enemy) override;
     int anim;
-    int next;
+    StateID next;
 };
 
 class StateDamage : public State {
 public:
-    StateDamage(int id, int anim_) : State(id, "damage"), anim(anim_) {}
+    StateDamage(StateID id, int anim_) : State(id, "damage"), anim(anim_) {}
     void init(EnemyBase* enemy, void*) override;
     void exec(EnemyBase* enemy) override;
     void cleanup(EnemyBase* enemy) override;
@@ -175,7 +175,7 @@ public:
 
 class StateDead : public State {
 public:
-    StateDead(int id, int anim_) : State(id, "dead"), anim(anim_) {}
+    StateDead(StateID id, int anim_) : State(id, "dead"), anim(anim_) {}
     void init(EnemyBase* enemy, void*) override;
     void exec(EnemyBase* enemy) override;
     int anim;
@@ -183,23 +183,23 @@ public:
 
 class StateBlendAnim : public State {
 public:
-    StateBlendAnim(int id, const char* name_, int next_, int from_, int to_)
+    StateBlendAnim(StateID id, const char* name_, StateID next_, int from_, int to_)
         : State(id, name_), next(next_), from(from_), to(to_) {}
     void init(EnemyBase* enemy, void*) override;
     void exec(EnemyBase* enemy) override;
-    int next;
+    StateID next;
     int from;
     int to;
 };
 
 class StateWither : public StateBlendAnim {
 public:
-    StateWither(int id, int next_, int from_, int to_);
+    StateWither(StateID id, StateID next_, int from_, int to_);
     void init(EnemyBase* enemy, void* arg) override;
     void cleanup(EnemyBase* enemy) override;
 };
 
-class FSM : public EnemyStateMachine {
+class FSM : public EnemyMachine<StateID> {
 public:
     FSM();
     ~FSM() override;

@@ -82,7 +82,7 @@ namespace Queen {
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public BossStateMachine<kStateCount> {
+class FSM : public BossStateMachine<kStateCount, StateID> {
 public:
     FSM() : BossStateMachine("Queen::FSM") {}
     void init(EnemyBase* enemy) override;
@@ -144,7 +144,7 @@ public:
     bool battleMusic = false;
     float birthTimer = 0.0f;
     float hitCountAtStart = 0.0f;
-    int32_t nextState = -1;
+    StateID nextState = noStateId<StateID>();
     // The boss sound object's sequence flag byte, set when a bearing boss
     // is born appeared.
     uint8_t soundSequenceFlag = 0;
@@ -167,8 +167,8 @@ public:
     FSM machine;
 };
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
 };
 

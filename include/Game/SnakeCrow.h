@@ -167,10 +167,12 @@ public:
     // Where it comes up beside the target: the SnakeCrow's choice, the
     // SnakeWhole's clear of pits.
     virtual void placeForSurfacing(Creature* target) { setAppearPoint(target); }
-    // The stay state under ground: its entry, each frame (the appear state
-    // to go to once someone is in the territory, else -1) and its exit.
+    // The stay state under ground: its entry, each frame (the way it comes
+    // up once someone is in the territory, `SurfaceWay::Stay` till then) and
+    // its exit.
+    enum class SurfaceWay : uint8_t { Stay, First, Second };
     void goUnderground();
-    int stayUnderground();
+    SurfaceWay stayUnderground();
     void comeUp();
     // The attack's keys 2 to 4: the lift, the bite, and biting again.
     void attackKey(int key);
@@ -257,7 +259,7 @@ extern const SnakeTable kTable;
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public BossStateMachine<kStateCount> {
+class FSM : public BossStateMachine<kStateCount, StateID> {
 public:
     FSM() : BossStateMachine("SnakeCrow::FSM") {}
     void init(EnemyBase* enemy) override;
@@ -288,8 +290,8 @@ public:
     FSM machine;
 };
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     static Obj& snake(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
 };
 

@@ -40,7 +40,7 @@ Step stepToward(float difference, float distance, float maxSpeed);
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public BossStateMachine<kStateCount> {
+class FSM : public BossStateMachine<kStateCount, StateID> {
 public:
     FSM() : BossStateMachine("SnakeWhole::FSM") {}
     void init(EnemyBase* enemy) override;
@@ -73,15 +73,15 @@ public:
     void kickUpDust(float size);
 
     bool moving = false;
-    int32_t pendingState = -1;
+    StateID pendingState = noStateId<StateID>();
     float turnStepAngle = 0.0f;
     Vector3f headPos{0.0f, 0.0f, 0.0f};
     ProperAnimator properAnimator;
     FSM machine;
 };
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     static Obj& snake(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
 };
 

@@ -16,16 +16,6 @@ namespace Game {
 template <typename T, typename ID>
 class StateMachine;
 
-// The table position of an id, and back: the one place an id is a number.
-template <typename ID>
-constexpr int stateIndexOf(ID id) {
-    return static_cast<int>(id);
-}
-template <typename ID>
-constexpr ID stateIdAt(int number) {
-    return static_cast<ID>(number);
-}
-
 // A state argument is an object of a small class of the state's own kind,
 // passed by address; a state that takes none receives null.
 struct StateArg {};

@@ -10,6 +10,22 @@
 
 namespace Game {
 
+// The table position of an id, and back: the one place an id is a number.
+// Every machine's ids are an enum of its own whose values are small numbers
+// from 0 up; -1 stands for "no state".
+template <typename ID>
+constexpr int stateIndexOf(ID id) {
+    return static_cast<int>(id);
+}
+template <typename ID>
+constexpr ID stateIdAt(int number) {
+    return static_cast<ID>(number);
+}
+template <typename ID>
+constexpr ID noStateId() {
+    return stateIdAt<ID>(-1);
+}
+
 // A transit to an id the table does not hold.
 enum class UnknownStateRule : uint8_t {
     // The game stops: the owner asked for a state it never built.

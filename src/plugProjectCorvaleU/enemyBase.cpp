@@ -23,7 +23,7 @@ EnemyBase::EnemyBase() {
     collisionOffset = Vector3f(0.0f, 0.0f, 0.0f);
     animKeyEvent = new EnemyAnimKeyEvent;
     stateMachine = new EnemyBaseFSM::StateMachine;
-    stateMachine->prevStateID = -1;
+    stateMachine->prevStateID = noStateId<EnemyBaseFSM::StateID>();
     stateMachine->init(this);
     initStick();
     if (shadowMgr) shadowMgr->createShadow(this);
@@ -102,7 +102,7 @@ void EnemyBase::onInitPost(CreatureInitArg*) {
     if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) calcModelMatrix();
 }
 
-int EnemyBase::lifeStateForBirth() {
+EnemyBaseFSM::StateID EnemyBase::lifeStateForBirth() {
     if (birthType == kBirthNormal) return EnemyBaseFSM::Living;
     if (birthType <= kBirthDropEarthquake && (statusFlags & Constrained)) return EnemyBaseFSM::Living;
     switch (birthType) {
@@ -115,8 +115,9 @@ int EnemyBase::lifeStateForBirth() {
     }
 }
 
-int EnemyBase::getLifeStateID() const {
-    return stateMachine && stateMachine->currState ? stateMachine->currState->stateID : -1;
+EnemyBaseFSM::StateID EnemyBase::getLifeStateID() const {
+    return stateMachine && stateMachine->currState ? stateMachine->currState->stateID
+                                                   : noStateId<EnemyBaseFSM::StateID>();
 }
 
 // --- the per-frame passes ------------------------------------------------------

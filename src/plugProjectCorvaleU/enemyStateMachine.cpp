@@ -18,87 +18,32 @@ constexpr const char* kSource = "src/plugProjectCorvaleU/enemyStateMachine";
 
 } // namespace
 
-void EnemyFSMState::transit(EnemyBase* enemy, int id, void* arg) { machine->transit(enemy, id, arg); }
-
-EnemyStateMachine::~EnemyStateMachine() {
-    delete[] states;
-    delete[] indexToID;
-    delete[] idToIndex;
+void EnemyMachineCore::answerUnknownState(int number) {
+    if (::Game::answerUnknownState(unknownRule, number) == UnknownStateAnswer::Stop)
+        OSPanic(kSource, __LINE__, "%s: no state registered under id %d", machineName, number);
+    if (!reportedNoState) std::printf("[Enemy] %s: transit to no state (-1); the state stays\n", machineName);
+    reportedNoState = true;
 }
 
-void EnemyStateMachine::create(int n) {
-    registeredCount = 0;
-    stateLimit = n;
-    states = new EnemyFSMState*[n];
-    indexToID = new int32_t[n];
-    idToIndex = new int32_t[n];
-    for (int i = 0; i < n; ++i) {
-        states[i] = nullptr;
-        indexToID[i] = -1;
-        idToIndex[i] = -1;
-    }
+void EnemyMachineCore::answerOverflow(int number) {
+    if (overflowRule == StateOverflowRule::Stop)
+        OSPanic(kSource, __LINE__, "%s: no room for state %d", machineName, number);
 }
 
-int EnemyStateMachine::registerState(EnemyFSMState* state) {
-    const int id = state->stateID;
-    if (!stateFits(registeredCount, stateLimit, id)) {
-        if (overflowRule == StateOverflowRule::Stop)
-            OSPanic(kSource, __LINE__, "%s: no room for state %d", machineName, id);
-        return registeredCount;
-    }
-    states[registeredCount] = state;
-    state->machine = this;
-    indexToID[registeredCount] = id;
-    idToIndex[id] = registeredCount;
-    return ++registeredCount;
-}
+void EnemyMachineCore::exec(EnemyBase* enemy) { getCurrState(enemy)->exec(enemy); }
 
-int EnemyStateMachine::indexOf(int id) const {
-    if (id < 0 || id >= stateLimit) return -1;
-    return idToIndex[id];
-}
+void EnemyMachineCore::passEvent(EnemyBase* enemy, void* event) { getCurrState(enemy)->onPassEvent(enemy, event); }
 
-void EnemyStateMachine::start(EnemyBase* enemy, int id, void* arg) {
-    setCurrState(enemy, nullptr);
-    transit(enemy, id, arg);
-}
+EnemyStateCore* EnemyMachineCore::getCurrState(EnemyBase* enemy) { return enemy->currentState; }
 
-void EnemyStateMachine::transit(EnemyBase* enemy, int id, void* arg) {
-    const int index = indexOf(id);
-    if (index < 0) {
-        if (answerUnknownState(unknownRule, id) == UnknownStateAnswer::Stop)
-            OSPanic(kSource, __LINE__, "%s: no state registered under id %d", machineName, id);
-        if (!reportedNoState) std::printf("[Enemy] %s: transit to no state (-1); the state stays\n", machineName);
-        reportedNoState = true;
-        return;
-    }
-    if (EnemyFSMState* leaving = getCurrState(enemy)) {
-        leaving->cleanup(enemy);
-        prevStateID = getCurrState(enemy)->stateID;
-    }
-    setCurrState(enemy, states[index]);
-    getCurrState(enemy)->init(enemy, arg);
-}
+void EnemyMachineCore::setCurrState(EnemyBase* enemy, EnemyStateCore* state) { enemy->currentState = state; }
 
-void EnemyStateMachine::exec(EnemyBase* enemy) { getCurrState(enemy)->exec(enemy); }
+void EnemyMachineCore::resume(EnemyBase* enemy) { getCurrState(enemy)->resume(enemy); }
 
-void EnemyStateMachine::passEvent(EnemyBase* enemy, void* event) { getCurrState(enemy)->onPassEvent(enemy, event); }
+void EnemyMachineCore::restart(EnemyBase* enemy) { getCurrState(enemy)->restart(enemy); }
 
-EnemyFSMState* EnemyStateMachine::getCurrState(EnemyBase* enemy) { return enemy->currentState; }
-
-void EnemyStateMachine::setCurrState(EnemyBase* enemy, EnemyFSMState* state) { enemy->currentState = state; }
-
-void EnemyStateMachine::resume(EnemyBase* enemy) { getCurrState(enemy)->resume(enemy); }
-
-void EnemyStateMachine::restart(EnemyBase* enemy) { getCurrState(enemy)->restart(enemy); }
-
-int EnemyStateMachine::getCurrID(EnemyBase* enemy) {
-    EnemyFSMState* state = getCurrState(enemy);
-    return state ? state->stateID : -1;
-}
-
-const char* EnemyStateMachine::getCurrName(EnemyBase* enemy) {
-    EnemyFSMState* state = getCurrState(enemy);
+const char* EnemyMachineCore::getCurrName(EnemyBase* enemy) {
+    EnemyStateCore* state = getCurrState(enemy);
     return state ? state->name : "no name";
 }
 

@@ -28,6 +28,9 @@ namespace Game::Pelplant {
 
 namespace {
 
+// The wait state of each of the three growth stages a setting names.
+constexpr StateID kWaitOfStage[] = {WaitSmall, WaitMiddle, WaitBig};
+
 constexpr int kColourCycle = 3;
 constexpr float kSmallLodRadius = 45.0f;
 // The game system's mode in which new plants start growing to big, and the
@@ -151,7 +154,7 @@ float Obj::bigLodRadius() const {
     }
 }
 
-int Obj::stateID() { return machine->getCurrID(this); }
+StateID Obj::stateID() { return machine->getCurrID(this); }
 
 void Obj::putOnFloor() {
     if (!mapMgr) return;
@@ -168,7 +171,7 @@ void Obj::onInit(CreatureInitArg* arg) {
         plantFlags |= kGrowing;
     else
         plantFlags &= ~kGrowing;
-    machine->start(this, currentState ? currentState->stateID : WaitSmall, nullptr);
+    machine->start(this, currentState ? machine->getCurrID(this) : WaitSmall, nullptr);
     // Sprays never petrify the plant and quakes never stun it.
     statusFlags &= ~uint32_t(LeaveCarcass | DeathPop | PlatformTrace);
     statusFlags |= NoInterrupt;
@@ -194,7 +197,7 @@ void Obj::setInitialSetting(void* param) {
     colour = setting.colour;
     if (pellet) giveColour(colour < kColourCycle ? colour : 1);
     size = setting.size;
-    if (setting.stage <= 2) machine->start(this, setting.stage, nullptr);
+    if (setting.stage <= 2) machine->start(this, kWaitOfStage[setting.stage], nullptr);
     if (setting.stage == 2) makePellet();
     setJointCallBacks();
     scaleHeadCollision();
@@ -345,12 +348,12 @@ void Obj::changePelletColour() {
 
 namespace {
 const char* waitName(int stage) { return stage == 0 ? "wait_small" : stage == 1 ? "wait_middle" : "wait_big"; }
-const char* witherName(int id) {
+const char* witherName(StateID id) {
     return id == WitherBig ? "wither_big" : id == WitherMiddle ? "wither_Middle" : "wither_Small";
 }
 } // namespace
 
-StateWait::StateWait(int id, int stage_) : State(id, waitName(stage_)), stage(stage_) {}
+StateWait::StateWait(StateID id, int stage_) : State(id, waitName(stage_)), stage(stage_) {}
 
 void StateWait::init(EnemyBase* enemy, void*) {
     Obj& p = plant(enemy);
@@ -452,7 +455,7 @@ void StateBlendAnim::exec(EnemyBase* enemy) {
     transit(enemy, next, nullptr);
 }
 
-StateWither::StateWither(int id, int next_, int from_, int to_)
+StateWither::StateWither(StateID id, StateID next_, int from_, int to_)
     : StateBlendAnim(id, witherName(id), next_, from_, to_) {}
 
 void StateWither::init(EnemyBase* enemy, void* arg) {
@@ -482,7 +485,7 @@ FSM::~FSM() {
     for (int i = 0; i < registeredCount; ++i) delete states[i];
 }
 
-void FSM::init(EnemyBase*) { prevStateID = -1; }
+void FSM::init(EnemyBase*) { prevStateID = noStateId<StateID>(); }
 
 // --- the manager ----------------------------------------------------------------
 

@@ -255,15 +255,15 @@ struct ProperParms : Game::BossProperParms {
 
 using Parms = Game::BossParms<ProperParms>;
 
-enum StateID { kWait = 0, kWalk = 1, kStateCount = 2 };
+enum StateID : int32_t { kWait = 0, kWalk = 1, kStateCount = 2 };
 
-struct State : Game::EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : Game::EnemyState<StateID> {
+    using EnemyState::EnemyState;
     void init(Game::EnemyBase*, void*) override { ++inits; }
     int inits = 0;
 };
 
-struct FSM : Game::EnemyStateMachine {
+struct FSM : Game::EnemyMachine<StateID> {
     void init(Game::EnemyBase*) override {
         create(kStateCount);
         registerState(&wait);

@@ -50,7 +50,7 @@ bool inStoryCave(uint32_t caveID) {
     return gameSystem->mSection->getCaveID() == caveID;
 }
 
-void BossObj::setFSM(EnemyStateMachine* machine) {
+void BossObj::setFSM(EnemyMachineCore* machine) {
     fsm = machine;
     fsm->init(this);
     fsm->setCurrState(this, nullptr);

@@ -267,7 +267,6 @@ void LeggedBoss::clearTarget() {
 
 void LeggedBoss::startFlick() {
     stateTimer = 0.0f;
-    nextState = -1;
     clearTarget();
     startMotion(3, this);
     ikSystem.lockLegOrientation();
@@ -291,31 +290,26 @@ Vector3f LeggedBoss::waistPosition() {
     return position;
 }
 
-void LeggedWalkState::init(EnemyBase* enemy, void*) {
-    auto& e = *static_cast<LeggedBoss*>(enemy);
+void leggedWalkInit(LeggedBoss& e, float base) {
     e.stateTimer = 0.0f;
-    e.nextState = -1;
     e.stateDuration = base + pc_rand_fraction() * base;
     e.clearTarget();
     e.ikSystem.startWalk();
     e.updateWalkTarget();
 }
 
-void LeggedWalkState::exec(EnemyBase* enemy) {
-    auto& e = *static_cast<LeggedBoss*>(enemy);
+LeggedWalkEnd leggedWalkExec(LeggedBoss& e) {
     e.updateWalkTarget();
     e.stateTimer += Creature::frameTime();
     if (EnemyFunc::shouldFlick(&e, false)) {
-        e.nextState = flickID;
         e.ikSystem.finishWalk();
-    } else if (e.stateTimer > e.stateDuration) {
-        e.nextState = waitID;
-        e.ikSystem.finishWalk();
+        return LeggedWalkEnd::Flick;
     }
-    if (e.isDead())
-        transit(&e, deadID, nullptr);
-    else if (e.ikSystem.isWalkFinished())
-        transit(&e, e.nextState, nullptr);
+    if (e.stateTimer > e.stateDuration) {
+        e.ikSystem.finishWalk();
+        return LeggedWalkEnd::Wait;
+    }
+    return LeggedWalkEnd::None;
 }
 
 } // namespace Game

@@ -32,8 +32,7 @@ void shakeForBoth(const EnemyBase& e, int cameraShake, int rumble) {
 
 } // namespace
 
-void LeggedDeadState::init(EnemyBase* enemy, void*) {
-    LeggedStateHost& host = set.hostOf(enemy);
+void leggedDeadInit(EnemyBase* enemy, LeggedStateHost& host) {
     EnemyBase& e = *enemy;
     host.legSystem().stopWalk();
     host.startDeadEffects();
@@ -45,8 +44,7 @@ void LeggedDeadState::init(EnemyBase* enemy, void*) {
     shakeForBoth(e, kDeadShake, kDeadRumble);
 }
 
-void LeggedDeadState::exec(EnemyBase* enemy) {
-    LeggedStateHost& host = set.hostOf(enemy);
+void leggedDeadExec(EnemyBase* enemy, LeggedStateHost& host) {
     host.updateDeadFrame();
     const int key = bossKeyEvent(*enemy);
     if (key == LeggedKey::kDeathDrop) {
@@ -59,8 +57,7 @@ void LeggedDeadState::exec(EnemyBase* enemy) {
     }
 }
 
-void LeggedStayState::init(EnemyBase* enemy, void*) {
-    LeggedStateHost& host = set.hostOf(enemy);
+void leggedStayInit(EnemyBase* enemy, LeggedStateHost& host) {
     EnemyBase& e = *enemy;
     e.statusFlags &= ~uint32_t(EnemyBase::CalcModelMatrix);
     e.statusFlags |= EnemyBase::NoDraw | kNoInterrupt;
@@ -70,14 +67,13 @@ void LeggedStayState::init(EnemyBase* enemy, void*) {
     e.finishMotion();
 }
 
-void LeggedStayState::exec(EnemyBase* enemy) {
+LeggedNext leggedStayExec(EnemyBase* enemy) {
     const float range = enemy->enemyParms()->general.fp11.value;
-    if (EnemyFunc::isThereNavi(enemy, range) || EnemyFunc::isThereZibbi(enemy, range))
-        transit(enemy, set.land, nullptr);
+    if (EnemyFunc::isThereNavi(enemy, range) || EnemyFunc::isThereZibbi(enemy, range)) return LeggedNext::Land;
+    return LeggedNext::Keep;
 }
 
-void LeggedLandState::init(EnemyBase* enemy, void*) {
-    LeggedStateHost& host = set.hostOf(enemy);
+void leggedLandInit(EnemyBase* enemy, LeggedStateHost& host) {
     EnemyBase& e = *enemy;
     e.statusFlags &= ~uint32_t(EnemyBase::NoDraw | EnemyBase::ViewCulling);
     e.statusFlags |= kNoInterrupt | EnemyBase::CalcModelMatrix;
@@ -92,8 +88,7 @@ void LeggedLandState::init(EnemyBase* enemy, void*) {
     }
 }
 
-void LeggedLandState::exec(EnemyBase* enemy) {
-    LeggedStateHost& host = set.hostOf(enemy);
+LeggedNext leggedLandExec(EnemyBase* enemy, LeggedStateHost& host, std::span<const int> laterFeet) {
     EnemyBase& e = *enemy;
     host.growAppearScale();
     const int key = bossKeyEvent(e);
@@ -105,17 +100,14 @@ void LeggedLandState::exec(EnemyBase* enemy) {
     } else if (laterFoot >= 0 && laterFoot < int(laterFeet.size())) {
         host.footDown(laterFeet[size_t(laterFoot)], e.waterBox);
     } else if (key == kAnimEnd) {
-        if (e.life <= 0.0f)
-            transit(&e, set.dead, nullptr);
-        else if (EnemyFunc::shouldFlick(&e, false))
-            transit(&e, set.flick, nullptr);
-        else
-            transit(&e, set.wait, nullptr);
+        if (e.life <= 0.0f) return LeggedNext::Dead;
+        if (EnemyFunc::shouldFlick(&e, false)) return LeggedNext::Flick;
+        return LeggedNext::Wait;
     }
+    return LeggedNext::Keep;
 }
 
-void LeggedLandState::cleanup(EnemyBase* enemy) {
-    LeggedStateHost& host = set.hostOf(enemy);
+void leggedLandCleanup(EnemyBase* enemy, LeggedStateHost& host) {
     EnemyBase& e = *enemy;
     host.legSystem().start();
     host.announceLanding();

@@ -532,7 +532,7 @@ TEST_F(BigTreasureArmed, TheLandingEndsInTheArmedWalkOrAnAttack) {
 // The wait's and the armed wait's end with no state chosen: the machine
 // refuses the transit to no state, the boss stays and one line says so.
 TEST_F(BigTreasureArmed, AWaitEndingWithNoStateChosenStaysPutWithOneLine) {
-    for (int state : {bt::kWait, bt::kItemWait}) {
+    for (bt::StateID state : {bt::kWait, bt::kItemWait}) {
         Rig rig;
         rig.bear();
         rig.boss.machine.transit(&rig.boss, state, nullptr);

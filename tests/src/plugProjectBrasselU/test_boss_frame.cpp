@@ -143,7 +143,7 @@ TEST(BossFrame, TheParametersReadTheThreeGroupsInOrder) {
 TEST(BossFrame, SetFSMRegistersTheStatesAndLeavesNoneCurrent) {
     FrameBoss boss;
     tb::FSM fsm;
-    Game::EnemyFSMState stale(9, "stale");
+    Game::EnemyState<tb::StateID> stale(Game::stateIdAt<tb::StateID>(9), "stale");
     boss.currentState = &stale;
     boss.setFSM(&fsm);
     EXPECT_EQ(boss.fsm, &fsm);

@@ -105,7 +105,7 @@ TEST(Kabuto, AGreenBeetleWithNobodyInSightWaitsTurnsWalksAndWaitsAgain) {
 
     // A walk never outlasts 6 s.
     b.frame(kEnd);
-    b.nextState = -1;
+    b.nextState = Game::noStateId<Kabuto::StateID>();
     b.transitTo(Kabuto::kMove);
     b.walkTarget = Vector3f(b.position.x, 0.0f, b.position.z + 5000.0f);
     b.faceDir = 0.0f;

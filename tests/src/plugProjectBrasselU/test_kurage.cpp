@@ -152,7 +152,7 @@ TEST(Kurage, AnAttackSucksAtMostTheSuctionCountAndARefusalIsNotCounted) {
         row.into(k.zibbis);
         k.bear();
         k.parmSet.proper.fp12.value = 1.0f;
-        k.transitTo(4);
+        k.transitTo(Floater::StateID(4));
         k.frame(2);
         ASSERT_TRUE(k.suction);
         k.frame();
@@ -230,8 +230,8 @@ TEST(Kurage, TheDeathsHireLifetimeFallsToOneFrameAndStaysThere) {
             k.bear();
             o.bear();
             k.life = o.life = 0.0f;
-            k.transitTo(0);
-            o.transitTo(0);
+            k.transitTo(Floater::StateID(0));
+            o.transitTo(Floater::StateID(0));
             k.setMotionFrame(c.frame);
             o.setMotionFrame(c.frame);
             k.frame();
@@ -266,7 +266,7 @@ struct OniRig {
     }
     // The attack until both captains are seized.
     void seize() {
-        o.transitTo(4);
+        o.transitTo(Floater::StateID(4));
         o.frame(2);
         o.frame();
     }
@@ -321,7 +321,7 @@ TEST(OniKurage, TheGroundFlickSpitsEachCaptainOutAtItsPlaceWithABlowAndABurp) {
         OniRig rig(rate);
         rig.seize();
         rig.settleFrames();
-        rig.o.transitTo(11);
+        rig.o.transitTo(Floater::StateID(11));
         rig.o.setMotionFrame(20.0f);
         rig.o.frame();
         EXPECT_EQ(rig.left.sent("InteractFlick"), 0) << "not before frame 25";
@@ -348,7 +348,7 @@ TEST(OniKurage, DeathReleasesTheCaptainsLowerAfterFrameThirty) {
         rig.seize();
         rig.settleFrames();
         rig.o.life = 0.0f;
-        rig.o.transitTo(0);
+        rig.o.transitTo(Floater::StateID(0));
         rig.o.setMotionFrame(29.0f);
         rig.o.frame();
         EXPECT_NEAR(rig.o.mouths.getSlot(0)->offset.y, -20.0f, 1.0f) << "not before frame 30";
@@ -452,7 +452,7 @@ TEST(Kurage, ItTakesOffAgainWhenTheStoneEndsInTheAirOrFalling) {
             BossWorld world(rate);
             zbtest::TestKurage k;
             k.bear();
-            k.transitTo(c.state);
+            k.transitTo(Floater::StateID(c.state));
             k.clearTargetVelocity();
             EXPECT_FALSE(k.eyes.running);
             k.doFinishStoneState();
@@ -468,7 +468,7 @@ TEST(Kurage, OnTheGroundWithoutClingersItTakesOffAfterOnePassAndWithThemItFlicks
             BossWorld world(rate);
             zbtest::TestKurage k;
             k.bear(Vector3f(0.0f, 0.0f, 0.0f));
-            k.transitTo(7);
+            k.transitTo(Floater::StateID(7));
             k.stuckZibbiCount = clingers;
             k.frame();
             EXPECT_EQ(k.isStopMotion(), clingers == 0);
@@ -485,7 +485,7 @@ TEST(OniKurage, WithACaptainHeldTheDropEndsLowAndTheGroundLeadsToTheFlick) {
         OniRig rig(rate);
         rig.seize();
         rig.settleFrames();
-        rig.o.transitTo(6);
+        rig.o.transitTo(Floater::StateID(6));
         EXPECT_FALSE(rig.o.flying());
         rig.o.frame();
         EXPECT_FALSE(rig.o.isStopMotion()) << "still 100 above the ground";

@@ -92,7 +92,7 @@ TEST(Queen, UnableToBearItSleepsAfterThirtySeconds) {
 
 TEST(Queen, ZibbiHitsDoATenthAsleepAndAFifthDuringTheFlick) {
     struct Case {
-        int state;
+        qn::StateID state;
         float taken;
     } cases[] = {{qn::kWait, 100.0f}, {qn::kSleep, 10.0f}, {qn::kFlick, 20.0f}, {qn::kDamage, 100.0f}};
     CollPart part = partTagged(makeID32("bod1"));

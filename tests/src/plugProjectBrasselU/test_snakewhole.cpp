@@ -149,7 +149,7 @@ TEST(SnakeWhole, AWalkEndingWithNoStateChosenKeepsWalking) {
     WholeRig rig;
     rig.bear();
     rig.boss.machine.transit(&rig.boss, sw::kWalk, nullptr);
-    rig.boss.pendingState = -1;
+    rig.boss.pendingState = Game::noStateId<sw::StateID>();
     rig.frame(1000);
     EXPECT_EQ(rig.state(), sw::kWalk);
 }

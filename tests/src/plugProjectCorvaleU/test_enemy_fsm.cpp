@@ -9,15 +9,16 @@
 #include "Game/EnemyStateMachine.h"
 #include "tests/support/test_enemy.h"
 
-using Game::EnemyFSMState;
-using Game::EnemyStateMachine;
-
 namespace {
 
+// The ids of a table under test: its positions, and numbers outside it.
+enum FsmTableID : int32_t {};
+constexpr FsmTableID fsmTableId(int number) { return FsmTableID(number); }
+
 // Writes each entry and exit into a shared journal.
-struct JournalState : EnemyFSMState {
-    JournalState(int id, const char* name_, std::vector<std::string>& journal_)
-        : EnemyFSMState(id, name_), journal(journal_) {}
+struct JournalState : Game::EnemyState<FsmTableID> {
+    JournalState(int number, const char* name_, std::vector<std::string>& journal_)
+        : EnemyState(fsmTableId(number), name_), journal(journal_) {}
     void init(Game::EnemyBase*, void* arg) override {
         journal.push_back(std::string("init ") + name);
         lastArg = arg;
@@ -30,12 +31,12 @@ struct JournalState : EnemyFSMState {
 
 struct Table {
     explicit Table(int n) { machine.create(n); }
-    JournalState& add(int id, const char* name) {
-        owned.push_back(std::make_unique<JournalState>(id, name, journal));
+    JournalState& add(int number, const char* name) {
+        owned.push_back(std::make_unique<JournalState>(number, name, journal));
         machine.registerState(owned.back().get());
         return *owned.back();
     }
-    EnemyStateMachine machine;
+    Game::EnemyMachine<FsmTableID> machine;
     std::vector<std::string> journal;
     std::vector<std::unique_ptr<JournalState>> owned;
     zbtest::TestEnemy enemy;
@@ -48,7 +49,7 @@ TEST(EnemyStateMachine, AnEmptyTableIgnoresEveryRegistration) {
     t.add(0, "a");
     EXPECT_EQ(t.machine.registeredCount, 0);
     EXPECT_EQ(t.owned[0]->machine, nullptr);
-    EXPECT_EQ(t.machine.indexOf(0), -1);
+    EXPECT_EQ(t.machine.indexOf(fsmTableId(0)), -1);
 }
 
 TEST(EnemyStateMachine, ASurplusRegistrationIsIgnored) {
@@ -83,7 +84,7 @@ TEST(EnemyStateMachine, TheLaterOfTwoStatesUnderOneIdIsFound) {
     EXPECT_EQ(t.machine.states[0], &first);
     EXPECT_EQ(t.machine.states[1], &second);
     EXPECT_EQ(t.machine.idToIndex[1], 1);
-    t.machine.start(&t.enemy, 1, nullptr);
+    t.machine.start(&t.enemy, fsmTableId(1), nullptr);
     EXPECT_EQ(t.machine.getCurrName(&t.enemy), std::string("second"));
 }
 
@@ -94,13 +95,13 @@ TEST(EnemyStateMachine, StartRunsNoCleanupAndATransitRecordsTheStateLeft) {
     EXPECT_EQ(t.machine.getCurrID(&t.enemy), -1);
     EXPECT_EQ(t.machine.getCurrName(&t.enemy), std::string("no name"));
     int arg = 0;
-    t.machine.start(&t.enemy, 0, &arg);
+    t.machine.start(&t.enemy, fsmTableId(0), &arg);
     EXPECT_EQ(t.owned[0]->lastArg, &arg);
-    t.machine.start(&t.enemy, 3, nullptr);
+    t.machine.start(&t.enemy, fsmTableId(3), nullptr);
     EXPECT_EQ(t.machine.prevStateID, -1) << "start leaves the record alone";
-    t.machine.transit(&t.enemy, 0, nullptr);
+    t.machine.transit(&t.enemy, fsmTableId(0), nullptr);
     EXPECT_EQ(t.machine.prevStateID, 3);
-    t.machine.transit(&t.enemy, 0, nullptr);
+    t.machine.transit(&t.enemy, fsmTableId(0), nullptr);
     t.machine.exec(&t.enemy);
     const std::vector<std::string> expected = {"init walk",    "init bite", "cleanup bite", "init walk",
                                                "cleanup walk", "init walk", "exec walk"};
@@ -113,8 +114,8 @@ TEST(EnemyStateMachine, AStateLeavesThroughItsMachine) {
     Table t(2);
     t.add(0, "a");
     t.add(1, "b");
-    t.machine.start(&t.enemy, 0, nullptr);
-    t.owned[0]->transit(&t.enemy, 1, nullptr);
+    t.machine.start(&t.enemy, fsmTableId(0), nullptr);
+    t.owned[0]->transit(&t.enemy, fsmTableId(1), nullptr);
     EXPECT_EQ(t.machine.getCurrID(&t.enemy), 1);
     EXPECT_EQ(t.machine.prevStateID, 0);
 }
@@ -125,10 +126,10 @@ TEST(EnemyStateMachine, ATransitToMinusOneKeepsTheStateAndSaysSoOnce) {
     Table t(2);
     t.add(0, "a");
     t.machine.machineName = "Fake::FSM";
-    t.machine.start(&t.enemy, 0, nullptr);
+    t.machine.start(&t.enemy, fsmTableId(0), nullptr);
     testing::internal::CaptureStdout();
-    t.machine.transit(&t.enemy, -1, nullptr);
-    t.machine.transit(&t.enemy, -1, nullptr);
+    t.machine.transit(&t.enemy, fsmTableId(-1), nullptr);
+    t.machine.transit(&t.enemy, fsmTableId(-1), nullptr);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "[Enemy] Fake::FSM: transit to no state (-1); the state stays\n");
     EXPECT_EQ(t.machine.getCurrID(&t.enemy), 0);
@@ -136,18 +137,18 @@ TEST(EnemyStateMachine, ATransitToMinusOneKeepsTheStateAndSaysSoOnce) {
     Table other(1);
     other.add(0, "a");
     testing::internal::CaptureStdout();
-    other.machine.start(&other.enemy, -1, nullptr);
+    other.machine.start(&other.enemy, fsmTableId(-1), nullptr);
     EXPECT_NE(testing::internal::GetCapturedStdout(), "") << "each machine reports its own";
     EXPECT_EQ(other.machine.getCurrID(&other.enemy), -1);
 }
 
 TEST(EnemyStateMachineDeathTest, AnUnregisteredIdStopsNamingTheMachineAndTheId) {
     const int bad[] = {1, 2, 7, -2};
-    for (int id : bad) {
+    for (int number : bad) {
         Table t(3);
         t.add(0, "a");
         t.machine.machineName = "Fake::FSM";
-        EXPECT_DEATH(t.machine.start(&t.enemy, id, nullptr),
-                     "Fake::FSM: no state registered under id " + std::to_string(id));
+        EXPECT_DEATH(t.machine.start(&t.enemy, fsmTableId(number), nullptr),
+                     "Fake::FSM: no state registered under id " + std::to_string(number));
     }
 }

@@ -15,6 +15,9 @@
 
 namespace {
 
+// A species state an enemy of the pool may be in when it is killed.
+enum PoolTestStateID : int32_t { kPoolWalk = 4 };
+
 using enemymgrtest::NoFilesMgr;
 using enemymgrtest::TestMgr;
 using enemymgrtest::TestObj;
@@ -102,7 +105,7 @@ TEST(EnemyMgrPool, KillingADeadEnemyStopsWithItsNameIndexAndState) {
         heaptest::makeRoot(1u << 20);
         NoFilesMgr mgr(3, 12);
         mgr.alloc();
-        Game::EnemyFSMState walk(4, "walk");
+        Game::EnemyState<PoolTestStateID> walk(kPoolWalk, "walk");
         if (withState) mgr.at(2).currentState = &walk;
         mgr.kill(&mgr.at(2));
     };

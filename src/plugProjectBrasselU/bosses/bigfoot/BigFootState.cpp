@@ -118,7 +118,7 @@ struct WalkState : State {
 } // namespace
 
 void FSM::init(EnemyBase*) {
-    const LeggedStateSet shared{kDead, kStay, kLand, kWait, kFlick, &State::host};
+    const LeggedStateSet<StateID> shared{kDead, kStay, kLand, kWait, kFlick, &State::host};
     ownStates({new LeggedDeadState(shared), new LeggedStayState(shared), new LeggedLandState(shared), new WaitState,
                new FlickState, new WalkState});
 }

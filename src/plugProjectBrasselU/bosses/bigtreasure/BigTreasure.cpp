@@ -90,7 +90,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     constraintOn();
     statusFlags &= ~uint32_t(ViewCulling | LeaveCarcass | PlatformTrace);
     stateTimer = 0.0f;
-    nextStateID = -1;
+    nextStateID = noStateId<StateID>();
     fadeScale = 1.0f;
     walkTarget = homePosition;
     approachTimer = 2.0f * randomFraction();

@@ -30,7 +30,7 @@ bool shouldFlick(Obj& e) { return EnemyFunc::shouldFlick(&e, false); }
 
 // The entry work every state but death shares.
 void enter(Obj& e, bool colours = true) {
-    e.nextStateID = -1;
+    e.nextStateID = noStateId<StateID>();
     if (colours) e.setColours(false);
     e.targetCreature = nullptr;
     e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
@@ -45,7 +45,7 @@ int keyOf(Obj& e) {
 
 // An attack state's way out when weapons went: the drop once the last is
 // gone, a new choice when only the chosen one is. True when it transited.
-bool leaveOnLoss(Obj& e, EnemyFSMState& state) {
+bool leaveOnLoss(Obj& e, State& state) {
     if (!e.holdsWeapon()) {
         state.transit(&e, kDropItem, nullptr);
         return true;
@@ -421,11 +421,11 @@ struct ItemWalkState : State {
 } // namespace
 
 FSM::~FSM() {
-    for (EnemyFSMState* state : owned) delete state;
+    for (EnemyState<StateID>* state : owned) delete state;
 }
 
 void FSM::init(EnemyBase*) {
-    for (EnemyFSMState*& state : owned) {
+    for (EnemyState<StateID>*& state : owned) {
         delete state;
         state = nullptr;
     }
@@ -442,7 +442,7 @@ void FSM::init(EnemyBase*) {
     owned[kDropItem] = new DropItemState;
     owned[kWalk] = new WalkState;
     owned[kItemWalk] = new ItemWalkState;
-    for (EnemyFSMState* state : owned) registerState(state);
+    for (EnemyState<StateID>* state : owned) registerState(state);
 }
 
 } // namespace Game::BigTreasure

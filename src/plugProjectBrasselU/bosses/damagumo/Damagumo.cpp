@@ -77,7 +77,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     walkTarget = homePosition;
     deadFade = lowLife = false;
     stateTimer = stateDuration = 0.0f;
-    nextState = -1;
+    nextState = noStateId<StateID>();
     shadowScale = 0.0f;
     setupIKSystem(&groundCallBack);
     legShadows.setJoints(model);

@@ -24,7 +24,7 @@ struct WaitState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = boss(enemy);
         e.stateTimer = 0.0f;
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.stateDuration = 1.75f + pc_rand_fraction() * 1.75f;
         e.clearTarget();
         e.startMotion(2, &e);
@@ -48,7 +48,10 @@ struct WaitState : State {
 
 struct FlickState : State {
     FlickState() : State(kFlick, "flick") {}
-    void init(EnemyBase* enemy, void*) override { boss(enemy).startFlick(); }
+    void init(EnemyBase* enemy, void*) override {
+        boss(enemy).nextState = noStateId<StateID>();
+        boss(enemy).startFlick();
+    }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         const int key = e.keyEvent();
@@ -67,9 +70,10 @@ struct FlickState : State {
 } // namespace
 
 void makeStates(FSM& machine) {
-    const LeggedStateSet shared{kDead, kStay, kLand, kWait, kFlick, &State::host};
+    const LeggedStateSet<StateID> shared{kDead, kStay, kLand, kWait, kFlick, &State::host};
     machine.adopt({new LeggedDeadState(shared), new LeggedStayState(shared), new LeggedLandState(shared, kLaterFeet),
-                   new WaitState, new FlickState, new LeggedWalkState(kWalk, 3.25f, kWait, kFlick, kDead)});
+                   new WaitState, new FlickState,
+                   new LeggedWalkState<StateID, Obj>(kWalk, 3.25f, kWait, kFlick, kDead)});
 }
 
 } // namespace Game::Damagumo

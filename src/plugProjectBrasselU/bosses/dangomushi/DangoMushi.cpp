@@ -94,7 +94,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
     rolling = false;
     savedVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    nextState = -1;
+    nextState = noStateId<StateID>();
     statusFlags &= ~uint32_t(ViewCulling);
     statusFlags |= Invincible;
     stateTimer = appearFade = 0.0f;

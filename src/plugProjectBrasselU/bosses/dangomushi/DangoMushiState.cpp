@@ -32,7 +32,7 @@ struct Base : State {
     using State::State;
     void init(EnemyBase* enemy, void* arg) override {
         Obj& e = boss(enemy);
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.stateTimer = 0.0f;
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         enter(e, arg);

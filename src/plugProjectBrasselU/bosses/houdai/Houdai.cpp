@@ -68,7 +68,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     statusFlags &= ~uint32_t(ViewCulling | LeaveCarcass | PlatformTrace);
     walkTarget = homePosition;
     stateTimer = stateDuration = calmTimer = 0.0f;
-    nextState = -1;
+    nextState = noStateId<StateID>();
     lowLife = false;
     setupIKSystem(&groundCallBack);
     legShadows.init(model);

@@ -69,7 +69,7 @@ struct StayState : State {
         Obj& e = boss(enemy);
         e.statusFlags &= ~uint32_t(EnemyBase::CalcModelMatrix);
         e.statusFlags |= kNoInterrupt;
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.clearTarget();
         e.startMotion(1, &e);
         e.finishMotion();
@@ -92,7 +92,7 @@ struct LandState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = boss(enemy);
         e.statusFlags |= kNoInterrupt | EnemyBase::CalcModelMatrix;
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.clearTarget();
         e.startMotion(1, &e);
         announce(e);
@@ -144,7 +144,7 @@ struct WaitState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = boss(enemy);
         e.stateTimer = 0.0f;
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.stateDuration = 1.5f + pc_rand_fraction() * 1.5f;
         e.clearTarget();
         e.startMotion(2, &e);
@@ -152,7 +152,7 @@ struct WaitState : State {
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         e.stateTimer += Creature::frameTime();
-        int chosen = -1;
+        StateID chosen = noStateId<StateID>();
         if (e.isDead())
             chosen = kDead;
         else if (EnemyFunc::shouldFlick(&e, false))
@@ -171,7 +171,10 @@ struct WaitState : State {
 
 struct FlickState : State {
     FlickState() : State(kFlick, "flick") {}
-    void init(EnemyBase* enemy, void*) override { boss(enemy).startFlick(); }
+    void init(EnemyBase* enemy, void*) override {
+        boss(enemy).nextState = noStateId<StateID>();
+        boss(enemy).startFlick();
+    }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         switch (e.keyEvent()) {
@@ -197,7 +200,7 @@ struct ShotState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = boss(enemy);
         e.stateTimer = 0.0f;
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.clearTarget();
         e.chooseTargetMode();
         e.firing = false;
@@ -295,7 +298,7 @@ struct ShotState : State {
 
 void makeStates(FSM& machine) {
     machine.adopt({new DeadState, new StayState, new LandState, new WaitState, new FlickState,
-                   new LeggedWalkState(kWalk, 3.5f, kWait, kFlick, kDead), new ShotState});
+                   new LeggedWalkState<StateID, Obj>(kWalk, 3.5f, kWait, kFlick, kDead), new ShotState});
 }
 
 } // namespace Game::Houdai

@@ -151,7 +151,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
     statusFlags &= ~uint32_t(ViewCulling | PlatformTrace);
     birthsAllowed = rolling = false;
-    nextState = -1;
+    nextState = noStateId<StateID>();
     hitCountAtStart = 0.0f;
     stateTimer = birthTimer = 0.0f;
     if (shadowMgr) shadowMgr->delNormalShadow(this);

@@ -27,7 +27,7 @@ struct Still : State {
     using State::State;
     void init(EnemyBase* enemy, void*) override {
         Obj& e = boss(enemy);
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.battleMusic = false;
         e.stateTimer = 0.0f;
         e.constraintOn();
@@ -40,7 +40,7 @@ struct Still : State {
         leave(e);
     }
     // A later match overrides an earlier one.
-    static void choose(Obj& e, bool when, int next) {
+    static void choose(Obj& e, bool when, StateID next) {
         if (!when) return;
         e.nextState = next;
         e.stopMotion();
@@ -173,7 +173,7 @@ struct RollingState : State {
     void init(EnemyBase* enemy, void* arg) override {
         Obj& e = boss(enemy);
         e.rolling = false;
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateCautious();
         e.startMotion(carriesLeft(arg) ? 5 : 6, &e);

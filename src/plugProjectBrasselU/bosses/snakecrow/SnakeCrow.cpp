@@ -37,8 +37,6 @@ constexpr float kMouthRadius = 15.0f;
 constexpr uint32_t kUnderground = 0x40400001u;
 constexpr uint32_t kAboveGround = 0x8800u;
 constexpr float kSoundRange = 400.0f;
-constexpr int kAppearFirstWay = 2;
-constexpr int kAppearSecondWay = 3;
 
 float floorAt(const Vector3f& p) { return mapMgr ? mapMgr->getMinY(p) : p.y; }
 
@@ -157,21 +155,21 @@ void SnakeBase::goUnderground() {
     finishWaterEffect();
 }
 
-int SnakeBase::stayUnderground() {
+SnakeBase::SurfaceWay SnakeBase::stayUnderground() {
     const float dt = frameTime();
     if (stateTimer <= snakeParms().fp12.value) {
         stateTimer += dt;
-        return -1;
+        return SurfaceWay::Stay;
     }
     if (Creature* target = firstNearHome(enemyParms()->general.fp09.value)) {
         placeForSurfacing(target);
         showBossSound();
         const float r = float(pc_rand()) / kRandScale;
-        return snakeParms().fp01.value > r ? kAppearFirstWay : kAppearSecondWay;
+        return snakeParms().fp01.value > r ? SurfaceWay::First : SurfaceWay::Second;
     }
     stateTimer += dt;
     if (!firstNearHome(kSoundRange)) hideBossSound();
-    return -1;
+    return SurfaceWay::Stay;
 }
 
 void SnakeBase::comeUp() {

@@ -21,20 +21,21 @@ const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
 float dt() { return Creature::frameTime(); }
 
 // Prey in a zone: a struggle while Zibbis ride its head, else a bite.
-int preyChoice(Obj& e) { return e.countHeadStickers() != 0 ? kStruggle : kAttack; }
+StateID preyChoice(Obj& e) { return e.countHeadStickers() != 0 ? kStruggle : kAttack; }
 
 struct StayState : State {
     StayState() : State(kStay, "stay") {}
     void init(EnemyBase* enemy, void*) override { snake(enemy).goUnderground(); }
     void exec(EnemyBase* enemy) override {
-        const int way = snake(enemy).stayUnderground();
-        if (way >= 0) transit(enemy, way, nullptr);
+        const SnakeBase::SurfaceWay way = snake(enemy).stayUnderground();
+        if (way != SnakeBase::SurfaceWay::Stay)
+            transit(enemy, way == SnakeBase::SurfaceWay::First ? kAppear1 : kAppear2, nullptr);
     }
     void cleanup(EnemyBase* enemy) override { snake(enemy).comeUp(); }
 };
 
 // After surfacing: dead, prey in a zone, or wait.
-void afterSurfacing(Obj& e, EnemyFSMState& from) {
+void afterSurfacing(Obj& e, State& from) {
     e.updateAttackPoints();
     if (e.isDead())
         from.transit(&e, kDead, nullptr);
@@ -45,7 +46,7 @@ void afterSurfacing(Obj& e, EnemyFSMState& from) {
 }
 
 struct AppearState : State {
-    AppearState(int id, const char* stateName, bool first_) : State(id, stateName), first(first_) {}
+    AppearState(StateID id, const char* stateName, bool first_) : State(id, stateName), first(first_) {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = snake(enemy);
         e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
@@ -157,7 +158,7 @@ struct AttackState : State {
 };
 
 // Dead, dive, prey in a zone, or wait: the end of eating and struggling.
-void afterHolding(Obj& e, EnemyFSMState& from, bool headMatters) {
+void afterHolding(Obj& e, State& from, bool headMatters) {
     if (e.isDead())
         from.transit(&e, kDead, nullptr);
     else if (EnemyFunc::shouldFlick(&e, false))

@@ -74,7 +74,7 @@ Obj::~Obj() { animator = nullptr; }
 void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
     if (shadowMgr) shadowMgr->delNormalShadow(this);
-    pendingState = -1;
+    pendingState = noStateId<StateID>();
     moving = false;
     turnStepAngle = 0.0f;
     initSnake();

@@ -19,17 +19,17 @@ const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
 float dt() { return Creature::frameTime(); }
 
 bool flicks(Obj& e) { return EnemyFunc::shouldFlick(&e, false); }
-int preyChoice(Obj& e) { return e.countHeadStickers() != 0 ? kStruggle : kAttack; }
+StateID preyChoice(Obj& e) { return e.countHeadStickers() != 0 ? kStruggle : kAttack; }
 
 // Sets the pending state and lets the looping animation run to its end.
-void choose(Obj& e, int next) {
+void choose(Obj& e, StateID next) {
     e.pendingState = next;
     e.stopMotion();
 }
 
 // The choice after surfacing, biting, eating or struggling: dead, dive,
 // prey in a zone, home, walk or wait.
-int afterAction(Obj& e, bool headMatters) {
+StateID afterAction(Obj& e, bool headMatters) {
     e.updateAttackPoints();
     if (e.isDead()) return kDead;
     if (flicks(e)) return kDisappear;
@@ -47,8 +47,9 @@ struct StayState : State {
         snake(enemy).constraintOn();
     }
     void exec(EnemyBase* enemy) override {
-        const int way = snake(enemy).stayUnderground();
-        if (way >= 0) transit(enemy, way, nullptr);
+        const SnakeBase::SurfaceWay way = snake(enemy).stayUnderground();
+        if (way != SnakeBase::SurfaceWay::Stay)
+            transit(enemy, way == SnakeBase::SurfaceWay::First ? kAppear1 : kAppear2, nullptr);
     }
     void cleanup(EnemyBase* enemy) override {
         snake(enemy).comeUp();
@@ -57,7 +58,7 @@ struct StayState : State {
 };
 
 struct AppearState : State {
-    AppearState(int id, const char* stateName, bool first_) : State(id, stateName), first(first_) {}
+    AppearState(StateID id, const char* stateName, bool first_) : State(id, stateName), first(first_) {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = snake(enemy);
         e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
@@ -120,7 +121,7 @@ struct AppearState : State {
     }
     void finish(Obj& e) {
         e.updateAttackPoints();
-        int next = kWait;
+        StateID next = kWait;
         if (e.isDead())
             next = kDead;
         else if (flicks(e))
@@ -146,7 +147,7 @@ struct WaitState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = snake(enemy);
         e.stateTimer = 0.0f;
-        e.pendingState = -1;
+        e.pendingState = noStateId<StateID>();
         e.updateAttackPoints();
         e.targetCreature = nullptr;
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
@@ -176,7 +177,7 @@ struct WaitState : State {
 // Walking after prey and walking home share the step: a turn each frame of
 // the step and a stride set when the foot leaves the ground.
 struct StepState : State {
-    StepState(int id, const char* stateName, bool home_) : State(id, stateName), home(home_) {}
+    StepState(StateID id, const char* stateName, bool home_) : State(id, stateName), home(home_) {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = snake(enemy);
         e.moving = false;

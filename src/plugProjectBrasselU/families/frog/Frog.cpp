@@ -80,8 +80,8 @@ Obj::~Obj() {
     animator = nullptr;
 }
 
-void Obj::setFSM(EnemyStateMachine* machine) {
-    fsm = static_cast<FSM*>(machine);
+void Obj::setFSM(FSM* machine) {
+    fsm = machine;
     fsm->init(this);
     fsm->setCurrState(this, nullptr);
 }
@@ -92,7 +92,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     alertTimer = 128.0f;
     hopping = false;
     pressing = false;
-    nextState = -1;
+    nextState = noStateId<StateID>();
     fsm->start(this, kWait, nullptr);
 }
 
@@ -250,7 +250,7 @@ void Obj::finishPotaEffect() {
 
 bool Obj::keyEvent(int type) const { return animKeyEvent->pending && int(animKeyEvent->type) == type; }
 
-void Obj::finishWith(int next) {
+void Obj::finishWith(StateID next) {
     nextState = next;
     stopMotion();
 }
@@ -259,7 +259,7 @@ void Obj::transitOnEnd() {
     if (endEvent() && nextState >= 0) transitTo(nextState);
 }
 
-void Obj::transitTo(int id) { fsm->transit(this, id, nullptr); }
+void Obj::transitTo(StateID id) { fsm->transit(this, id, nullptr); }
 
 // --- states ------------------------------------------------------------------------
 
@@ -275,8 +275,8 @@ bool jumpable(Obj& o, Creature* target, float* diffOut = nullptr) {
     return distance3D(o.position, p) < common(o).fp20.value && std::fabs(diff) <= common(o).fp21.value * kDegToRad;
 }
 
-struct StateDead : EnemyFSMState {
-    StateDead() : EnemyFSMState(kDead, "dead") {}
+struct StateDead : EnemyState<StateID> {
+    StateDead() : EnemyState(kDead, "dead") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling | EnemyBase::Underground);
@@ -291,8 +291,8 @@ struct StateDead : EnemyFSMState {
     }
 };
 
-struct StateWait : EnemyFSMState {
-    StateWait() : EnemyFSMState(kWait, "wait") {}
+struct StateWait : EnemyState<StateID> {
+    StateWait() : EnemyState(kWait, "wait") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
@@ -322,11 +322,11 @@ struct StateWait : EnemyFSMState {
     }
 };
 
-struct StateTurn : EnemyFSMState {
-    StateTurn() : EnemyFSMState(kTurn, "turn") {}
+struct StateTurn : EnemyState<StateID> {
+    StateTurn() : EnemyState(kTurn, "turn") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.targetCreature = nullptr;
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
@@ -361,8 +361,8 @@ struct StateTurn : EnemyFSMState {
     }
 };
 
-struct StateJump : EnemyFSMState {
-    StateJump() : EnemyFSMState(kJump, "jump") {}
+struct StateJump : EnemyState<StateID> {
+    StateJump() : EnemyState(kJump, "jump") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
@@ -390,8 +390,8 @@ struct StateJump : EnemyFSMState {
     }
 };
 
-struct StateJumpWait : EnemyFSMState {
-    StateJumpWait() : EnemyFSMState(kJumpWait, "jumpwait") {}
+struct StateJumpWait : EnemyState<StateID> {
+    StateJumpWait() : EnemyState(kJumpWait, "jumpwait") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
@@ -411,8 +411,8 @@ struct StateJumpWait : EnemyFSMState {
     }
 };
 
-struct StateFall : EnemyFSMState {
-    StateFall() : EnemyFSMState(kFall, "fall") {}
+struct StateFall : EnemyState<StateID> {
+    StateFall() : EnemyState(kFall, "fall") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling | EnemyBase::Underground);
@@ -434,10 +434,12 @@ struct StateFall : EnemyFSMState {
 };
 
 // After a landing or a failed leap: home when it lies too far.
-int afterLanding(Obj& o) { return distance3D(o.position, o.homePosition) > common(o).fp09.value ? kTurnToHome : kWait; }
+StateID afterLanding(Obj& o) {
+    return distance3D(o.position, o.homePosition) > common(o).fp09.value ? kTurnToHome : kWait;
+}
 
-struct StateAttack : EnemyFSMState {
-    StateAttack() : EnemyFSMState(kAttack, "attack") {}
+struct StateAttack : EnemyState<StateID> {
+    StateAttack() : EnemyState(kAttack, "attack") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
         o.pressing = false;
@@ -460,8 +462,8 @@ struct StateAttack : EnemyFSMState {
     }
 };
 
-struct StateFail : EnemyFSMState {
-    StateFail() : EnemyFSMState(kFail, "fail") {}
+struct StateFail : EnemyState<StateID> {
+    StateFail() : EnemyState(kFail, "fail") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
         o.shakeHitCount = 0.0f;
@@ -479,11 +481,11 @@ struct StateFail : EnemyFSMState {
     void cleanup(EnemyBase* e) override { e->setBattleStateAggressive(); }
 };
 
-struct StateTurnToHome : EnemyFSMState {
-    StateTurnToHome() : EnemyFSMState(kTurnToHome, "turntohome") {}
+struct StateTurnToHome : EnemyState<StateID> {
+    StateTurnToHome() : EnemyState(kTurnToHome, "turntohome") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.startMotion(4, nullptr);
     }
@@ -500,12 +502,12 @@ struct StateTurnToHome : EnemyFSMState {
     }
 };
 
-struct StateGoHome : EnemyFSMState {
-    StateGoHome() : EnemyFSMState(kGoHome, "gohome") {}
+struct StateGoHome : EnemyState<StateID> {
+    StateGoHome() : EnemyState(kGoHome, "gohome") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = frog(e);
         o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.hopping = false;
         o.airTimer = 0.0f;
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
@@ -569,12 +571,12 @@ FSM::FSM() {
 }
 
 FSM::~FSM() {
-    for (EnemyFSMState* s : owned) delete s;
+    for (EnemyState<StateID>* s : owned) delete s;
 }
 
 void FSM::init(EnemyBase*) {
     create(kStateCount);
-    for (EnemyFSMState* s : owned) registerState(s);
+    for (EnemyState<StateID>* s : owned) registerState(s);
 }
 
 EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {

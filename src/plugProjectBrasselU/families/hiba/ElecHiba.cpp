@@ -48,15 +48,15 @@ Obj& beginPhase(EnemyBase* e) {
     return o;
 }
 
-struct StateDead : EnemyFSMState {
-    StateDead() : EnemyFSMState(Vent::kDead, "dead") {}
+struct StateDead : EnemyState<Vent::StateID> {
+    StateDead() : EnemyState(Vent::kDead, "dead") {}
     void init(EnemyBase* e, void*) override {
         bothPoles(pole(e), [](Obj& p) { Vent::die(p, p.cycle.stickable); });
     }
 };
 
-struct StateWait : EnemyFSMState {
-    StateWait() : EnemyFSMState(Vent::kWait, "wait") {}
+struct StateWait : EnemyState<Vent::StateID> {
+    StateWait() : EnemyState(Vent::kWait, "wait") {}
     void init(EnemyBase* e, void* arg) override {
         Obj& o = pole(e);
         o.cycle.timer = arg ? *static_cast<float*>(arg) : 0.0f;
@@ -74,8 +74,8 @@ struct StateWait : EnemyFSMState {
     }
 };
 
-struct StateSign : EnemyFSMState {
-    StateSign() : EnemyFSMState(Vent::kSign, "sign") {}
+struct StateSign : EnemyState<Vent::StateID> {
+    StateSign() : EnemyState(Vent::kSign, "sign") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = beginPhase(e);
         o.startSignEffect();
@@ -95,8 +95,8 @@ struct StateSign : EnemyFSMState {
     }
 };
 
-struct StateAttack : EnemyFSMState {
-    StateAttack() : EnemyFSMState(Vent::kElecAttack, "attack") {}
+struct StateAttack : EnemyState<Vent::StateID> {
+    StateAttack() : EnemyState(Vent::kElecAttack, "attack") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = beginPhase(e);
         o.updateElementByHits();
@@ -105,7 +105,7 @@ struct StateAttack : EnemyFSMState {
     void exec(EnemyBase* e) override {
         Obj& o = pole(e);
         o.cycle.timer += Creature::frameTime();
-        int next = -1;
+        Vent::StateID next = noStateId<Vent::StateID>();
         if (o.versus) {
             if (o.isVersusAttackEnd()) next = Vent::kWait;
         } else if (o.life <= 0.0f) {

@@ -80,8 +80,8 @@ bool refused(Creature* source) { return !source || source->isNavi(); }
 
 // The cycle of the fire and gas vents.
 template <class Species>
-struct WaitState : EnemyFSMState {
-    WaitState() : EnemyFSMState(kWait, "wait") {}
+struct WaitState : EnemyState<StateID> {
+    WaitState() : EnemyState(kWait, "wait") {}
     void init(EnemyBase* e, void* arg) override {
         auto& v = *static_cast<Species*>(e);
         v.cycle.timer = arg ? *static_cast<float*>(arg) : 0.0f;
@@ -97,8 +97,8 @@ struct WaitState : EnemyFSMState {
 };
 
 template <class Species>
-struct AttackState : EnemyFSMState {
-    AttackState() : EnemyFSMState(kAttack, "attack") {}
+struct AttackState : EnemyState<StateID> {
+    AttackState() : EnemyState(kAttack, "attack") {}
     void init(EnemyBase* e, void*) override {
         auto& v = *static_cast<Species*>(e);
         v.cycle.timer = 0.0f;
@@ -118,8 +118,8 @@ struct AttackState : EnemyFSMState {
 };
 
 template <class Species>
-struct DeadState : EnemyFSMState {
-    DeadState() : EnemyFSMState(kDead, "dead") {}
+struct DeadState : EnemyState<StateID> {
+    DeadState() : EnemyState(kDead, "dead") {}
     void init(EnemyBase* e, void*) override { die(*e, static_cast<Species*>(e)->cycle.stickable); }
 };
 

@@ -76,8 +76,8 @@ void Obj::initWalkSmokeEffect() {
     for (int i = 0; i < walkSmoke.count; ++i) walkSmoke.setup(i, model, kSmokeFeet[i].joint, kSmokeFeet[i].sole);
 }
 
-void Obj::setFSM(EnemyStateMachine* machine) {
-    fsm = static_cast<FSM*>(machine);
+void Obj::setFSM(FSM* machine) {
+    fsm = machine;
     fsm->init(this);
     fsm->setCurrState(this, nullptr);
 }
@@ -87,7 +87,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) statusFlags |= Invincible;
     alertTimer = 0.0f;
     stateTimer = 0.0f;
-    nextState = -1;
+    nextState = noStateId<StateID>();
     moving = false;
     hidden = false;
     mouthJoint = findJoint(*this, "mouth");
@@ -258,12 +258,12 @@ bool Obj::endEvent() const { return keyEvent(kEndEvent); }
 
 bool Obj::keyEvent(int type) const { return animKeyEvent->pending && int(animKeyEvent->type) == type; }
 
-void Obj::finishWith(int next) {
+void Obj::finishWith(StateID next) {
     nextState = next;
     stopMotion();
 }
 
-void Obj::transitTo(int id) { fsm->transit(this, id, nullptr); }
+void Obj::transitTo(StateID id) { fsm->transit(this, id, nullptr); }
 
 void Obj::transitOnEnd() {
     if (endEvent() && nextState >= 0) transitTo(nextState);

@@ -38,8 +38,8 @@ bool facesTarget(Obj& o, Creature* target) {
     return std::fabs(angleDifference(wanted, o.faceDir)) <= common(o).fp21.value * kDegToRad;
 }
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
 };
 
 // --- the walking states ---------------------------------------------------------
@@ -76,7 +76,7 @@ struct StateWait : WalkingState {
         o.stateTimer = 0.0f;
         o.pickWalkTarget();
         o.statusFlags |= EnemyBase::HoldStill;
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.startMotion(5, nullptr);
     }
@@ -101,7 +101,7 @@ struct StateTurn : WalkingState {
         Obj& o = kabuto(e);
         o.statusFlags |= EnemyBase::HoldStill;
         o.stateTimer = 0.0f;
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.startMotion(4, nullptr);
     }
@@ -127,7 +127,7 @@ struct StateMove : WalkingState {
         Obj& o = kabuto(e);
         o.moving = false;
         o.stateTimer = 0.0f;
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.startMotion(1, nullptr);
     }
@@ -170,7 +170,7 @@ struct StateFlick : State {
         Obj& o = kabuto(e);
         o.statusFlags |= EnemyBase::HoldStill;
         o.stateTimer = 0.0f;
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
         o.startMotion(2, nullptr);
@@ -196,7 +196,7 @@ struct StateAttack : State {
         Obj& o = kabuto(e);
         o.statusFlags |= EnemyBase::HoldStill;
         o.stateTimer = 0.0f;
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.alertTimer = 0.0f;
         o.setBattleStateCautious();
         // Fired even where no camera sees the beetle.
@@ -228,7 +228,7 @@ struct StateFixStay : State {
     StateFixStay() : State(kFixStay, "fixstay") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = kabuto(e);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.hidden = true;
         o.setCollisionActive(false);
         o.statusFlags &= ~uint32_t(EnemyBase::LifeGauge | EnemyBase::CalcModelMatrix);
@@ -257,7 +257,7 @@ struct StateFixStay : State {
 };
 
 // Leaves a surfaced turn: fire, turn on, wait facing, or dig in.
-int chooseSurfaced(Obj& o) {
+StateID chooseSurfaced(Obj& o) {
     if (EnemyFunc::shouldFlick(&o, false)) return kFixFlick;
     if (o.isTargetInShotLine()) return kFixAttack;
     Creature* target = o.findTarget();
@@ -274,7 +274,7 @@ struct StateFixAppear : State {
         o.frameDamage = 0.0f;
         o.life = std::fmin(common(o).fp00.value, o.life + 1.0f);
         o.statusFlags |= EnemyBase::StoneDeferred;
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.alertTimer = 0.0f;
         o.setBattleStateCautious();
         o.startMotion(11, nullptr);
@@ -299,7 +299,7 @@ struct StateFixHide : State {
     void init(EnemyBase* e, void*) override {
         Obj& o = kabuto(e);
         o.statusFlags |= EnemyBase::NoInterrupt | EnemyBase::Invincible;
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.hidden = true;
         o.setBattleStateAggressive();
         o.startMotion(12, nullptr);
@@ -323,7 +323,7 @@ struct StateFixWait : State {
     StateFixWait() : State(kFixWait, "fixwait") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = kabuto(e);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.startMotion(7, nullptr);
         o.startWaitEffect();
     }
@@ -351,7 +351,7 @@ struct StateFixTurn : State {
     StateFixTurn() : State(kFixTurn, "fixturn") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = kabuto(e);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.startMotion(6, nullptr);
         o.startWaitEffect();
         o.startRotEffect();
@@ -384,7 +384,7 @@ struct StateFixAttack : State {
     void init(EnemyBase* e, void*) override {
         Obj& o = kabuto(e);
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.alertTimer = 0.0f;
         o.startMotion(8, nullptr);
         o.startWaitEffect();
@@ -404,7 +404,7 @@ struct StateFixFlick : State {
     StateFixFlick() : State(kFixFlick, "fixflick") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = kabuto(e);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.startMotion(9, nullptr);
         o.startWaitEffect();
     }
@@ -442,12 +442,12 @@ FSM::FSM() {
 }
 
 FSM::~FSM() {
-    for (EnemyFSMState* s : owned) delete s;
+    for (EnemyState<StateID>* s : owned) delete s;
 }
 
 void FSM::init(EnemyBase*) {
     create(kStateCount);
-    for (EnemyFSMState* s : owned) registerState(s);
+    for (EnemyState<StateID>* s : owned) registerState(s);
 }
 
 } // namespace Game::Kabuto

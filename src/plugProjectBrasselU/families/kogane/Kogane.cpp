@@ -74,8 +74,8 @@ namespace {
 
 Obj& beetle(EnemyBase* e) { return *static_cast<Obj*>(e); }
 
-struct StateAppear : EnemyFSMState {
-    StateAppear() : EnemyFSMState(kAppear, "appear") {}
+struct StateAppear : EnemyState<StateID> {
+    StateAppear() : EnemyState(kAppear, "appear") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
         o.setCollisionActive(false);
@@ -104,8 +104,8 @@ struct StateAppear : EnemyFSMState {
     }
 };
 
-struct StateDisappear : EnemyFSMState {
-    StateDisappear() : EnemyFSMState(kDisappear, "disappear") {}
+struct StateDisappear : EnemyState<StateID> {
+    StateDisappear() : EnemyState(kDisappear, "disappear") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
         o.statusFlags |= EnemyBase::NoInterrupt;
@@ -120,8 +120,8 @@ struct StateDisappear : EnemyFSMState {
     }
 };
 
-struct StateMove : EnemyFSMState {
-    StateMove() : EnemyFSMState(kMove, "move") {}
+struct StateMove : EnemyState<StateID> {
+    StateMove() : EnemyState(kMove, "move") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
         o.stateTime = float(pc_rand()) * (own(o).fp11.value - own(o).fp10.value) / 32768.0f;
@@ -141,8 +141,8 @@ struct StateMove : EnemyFSMState {
     }
 };
 
-struct StateWait : EnemyFSMState {
-    StateWait() : EnemyFSMState(kWait, "wait") {}
+struct StateWait : EnemyState<StateID> {
+    StateWait() : EnemyState(kWait, "wait") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
         o.stateTime = float(pc_rand()) * (own(o).fp21.value - own(o).fp20.value) / 32768.0f;
@@ -159,8 +159,8 @@ struct StateWait : EnemyFSMState {
     }
 };
 
-struct StatePress : EnemyFSMState {
-    StatePress() : EnemyFSMState(kPress, "press") {}
+struct StatePress : EnemyState<StateID> {
+    StatePress() : EnemyState(kPress, "press") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
         o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
@@ -198,12 +198,12 @@ FSM::FSM() {
 }
 
 FSM::~FSM() {
-    for (EnemyFSMState* s : owned) delete s;
+    for (EnemyState<StateID>* s : owned) delete s;
 }
 
 void FSM::init(EnemyBase*) {
     create(kStateCount);
-    for (EnemyFSMState* s : owned) registerState(s);
+    for (EnemyState<StateID>* s : owned) registerState(s);
 }
 
 // --- the object ------------------------------------------------------------------------
@@ -219,8 +219,8 @@ Obj::~Obj() {
     animator = nullptr;
 }
 
-void Obj::setFSM(EnemyStateMachine* machine) {
-    fsm = static_cast<FSM*>(machine);
+void Obj::setFSM(FSM* machine) {
+    fsm = machine;
     fsm->init(this);
     fsm->setCurrState(this, nullptr);
 }

@@ -60,7 +60,8 @@ Vector3f jointOr(Obj& o, const char* name) {
 const Kind kKurage{57,
                    "クラゲドックリマネージャ",
                    "Kurage",
-                   {0, 1, 2, 3, 4, 5, -1, 6, 7, 8, 9, 10, 11},
+                   {StateID(0), StateID(1), StateID(2), StateID(3), StateID(4), StateID(5), StateID(-1), StateID(6),
+                    StateID(7), StateID(8), StateID(9), StateID(10), 11},
                    50.0f,
                    5.0f,
                    2.0f,
@@ -95,7 +96,8 @@ const Kind kKurage{57,
 const Kind kOniKurage{72,
                       "オニクラゲマネージャ",
                       "OniKurage",
-                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                      {StateID(0), StateID(1), StateID(2), StateID(3), StateID(4), StateID(5), StateID(6), StateID(7),
+                       StateID(8), StateID(9), StateID(10), StateID(11), 12},
                       20.0f,
                       0.0f,
                       0.0f,
@@ -169,8 +171,8 @@ Obj::~Obj() {
     animator = nullptr;
 }
 
-void Obj::setFSM(EnemyStateMachine* machine) {
-    fsm = static_cast<FSM*>(machine);
+void Obj::setFSM(FSM* machine) {
+    fsm = machine;
     fsm->init(this);
     fsm->setCurrState(this, nullptr);
 }
@@ -190,7 +192,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     suckedCount = 0;
     statusFlags &= ~uint32_t(LeaveCarcass | DeathPop);
     setFlying(true);
-    nextState = -1;
+    nextState = noStateId<StateID>();
     timer = 0.0f;
     hireLife = 0;
     Vector3f unused;
@@ -364,13 +366,13 @@ void Obj::chooseMoveTarget() {
 
 int Obj::heavyClingers() { return EnemyFunc::getStickZibbiNum(this, kHeavyColour); }
 
-int Obj::checkStickState() {
+StateID Obj::checkStickState() {
     const StateIDs& s = kind.ids;
     if (life <= 0.0f) return s.dead;
     if (stuckZibbiCount > 0 && heavyClingers() > 0) return s.fall;
     if (stuckZibbiCount >= own(*this).ip01.value) return s.fall;
     if (clingTimer > own(*this).fp04.value) return s.flyFlick;
-    return -1;
+    return noStateId<StateID>();
 }
 
 void Obj::gatherZibbis(std::vector<Creature*>& out) {
@@ -464,12 +466,12 @@ bool Obj::suckZibbis(float height) {
     return suckedCount >= most;
 }
 
-void Obj::finishWith(int next) {
+void Obj::finishWith(StateID next) {
     nextState = next;
     stopMotion();
 }
 
-void Obj::transitTo(int id) { fsm->transit(this, id, nullptr); }
+void Obj::transitTo(StateID id) { fsm->transit(this, id, nullptr); }
 
 // --- states ------------------------------------------------------------------------
 
@@ -477,11 +479,11 @@ namespace {
 
 Obj& fl(EnemyBase* e) { return *static_cast<Obj*>(e); }
 
-struct State : EnemyFSMState {
-    State(int id, const char* stateName) : EnemyFSMState(id, stateName) {}
+struct State : EnemyState<StateID> {
+    State(StateID id, const char* stateName) : EnemyState(id, stateName) {}
     // The cling check, obeyed at once; true when it moved on.
     static bool clingCheck(Obj& o) {
-        const int next = o.checkStickState();
+        const StateID next = o.checkStickState();
         if (next < 0) return false;
         o.transitTo(next);
         return true;
@@ -491,8 +493,8 @@ struct State : EnemyFSMState {
     }
     // After an attack or a fly flick: the cling check's result, else attack
     // when something is below, else wait.
-    static int afterAir(Obj& o, float height) {
-        const int next = o.checkStickState();
+    static StateID afterAir(Obj& o, float height) {
+        const StateID next = o.checkStickState();
         if (next >= 0) return next;
         return o.isTargetBelow(height, nullptr) ? o.kind.ids.attack : o.kind.ids.wait;
     }
@@ -505,7 +507,7 @@ struct WaryState : State {
     static Obj& enter(EnemyBase* e, bool flying, int animation) {
         Obj& o = fl(e);
         o.setFlying(flying);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.timer = 0.0f;
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
@@ -557,7 +559,7 @@ struct Hovering : State {
     static float hover(Obj& o) { return o.updateFlightHeight(o.updateBobOffset(), 0.0f); }
     static void begin(Obj& o) {
         o.setFlying(true);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.bobPhase = 3.5f;
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.startMotion(5, nullptr);
@@ -649,7 +651,7 @@ struct StateAttack : WaryState {
     explicit StateAttack(const Kind& k) : WaryState(k.ids.attack, "attack") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = fl(e);
-        o.nextState = -1;
+        o.nextState = noStateId<StateID>();
         o.timer = 0.0f;
         o.suckedCount = 0;
         o.suction = false;
@@ -827,12 +829,12 @@ FSM::FSM(const Kind& k) {
 }
 
 FSM::~FSM() {
-    for (EnemyFSMState* s : owned) delete s;
+    for (EnemyState<StateID>* s : owned) delete s;
 }
 
 void FSM::init(EnemyBase*) {
     create(int(owned.size()));
-    for (EnemyFSMState* s : owned) registerState(s);
+    for (EnemyState<StateID>* s : owned) registerState(s);
 }
 
 } // namespace Game::Floater

@@ -45,7 +45,7 @@ Obj::Obj(int typeID_) : typeID(typeID_) {
 
 Obj::~Obj() { animator = nullptr; }
 
-void Obj::setFSM(EnemyStateMachine* fsm) {
+void Obj::setFSM(EnemyMachineCore* fsm) {
     fsm->init(this);
     fsm->setCurrState(this, nullptr);
 }
@@ -74,7 +74,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     if (isFixed()) statusFlags |= HoldStill;
     alertTimer = 128.0f;
     stuckTimer = 0.0f;
-    nextState = -1;
+    nextState = noStateId<StateID>();
     gaugeShown = false;
     currentWayPoint = previousWayPoint = nullptr;
     currentWayPoint = nearestWayPoint();

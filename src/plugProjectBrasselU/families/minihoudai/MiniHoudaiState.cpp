@@ -15,6 +15,19 @@ namespace Game::MiniHoudai {
 namespace {
 
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
+// The key events of its animations, by what each marks.
+namespace Key {
+constexpr int kFirstFootSmoke = 0;  // walking: the first foot's smoke
+constexpr int kSecondFootSmoke = 2; // walking: the second foot's smoke
+constexpr int kDeathImpact = 2;     // dead: the body hits the ground
+constexpr int kDeathBounce = 3;     // dead: the smaller bounce after
+constexpr int kShakeOff = 2;        // rebirth, and the flick: the clinging Zibbis fly
+constexpr int kRebirthLand = 3;     // rebirth: back on its feet
+constexpr int kAimHold = 2;         // attack: holds while the cannon aims
+constexpr int kCharge = 3;          // attack: the charge's smoke
+constexpr int kFire = 4;            // attack: the volley
+constexpr int kReturnHold = 5;      // attack: holds while the cannon returns
+} // namespace Key
 constexpr int kBothPlayers = 2;
 constexpr float kQuarterTurn = kPi / 4.0f;
 constexpr float kDegToRad = kPi / 180.0f;
@@ -35,16 +48,16 @@ bool farFromHome(Obj& e, float limit) { return flatDistance(e.position, e.homePo
 // The turn of the walking states: gentle while the animation is stopping.
 float walkingTurn(Obj& e, const Vector3f& p) { return e.isStopMotion() ? e.turnTo(p, 0.01f, 1.0f) : e.turnTo(p); }
 
-void stopWith(Obj& e, int next) {
+void stopWith(Obj& e, StateID next) {
     e.nextState = next;
     e.stopMotion();
 }
 
-int walkChoice(Obj& e, const Vector3f& target) {
+StateID walkChoice(Obj& e, const Vector3f& target) {
     return std::fabs(angleTo(e, target)) <= common(e).fp21.value * kDegToRad ? kWalk : kTurn;
 }
-int pathChoice(Obj& e) { return std::fabs(angleTo(e, e.pathTarget)) <= kQuarterTurn ? kWalkPath : kTurnPath; }
-int homeChoice(Obj& e) { return std::fabs(angleTo(e, e.homePosition)) <= kQuarterTurn ? kWalkHome : kTurnHome; }
+StateID pathChoice(Obj& e) { return std::fabs(angleTo(e, e.pathTarget)) <= kQuarterTurn ? kWalkPath : kTurnPath; }
+StateID homeChoice(Obj& e) { return std::fabs(angleTo(e, e.homePosition)) <= kQuarterTurn ? kWalkHome : kTurnHome; }
 
 bool lost(Obj& e, Creature* target) {
     const EnemyParmsBase::Parms& g = common(e);
@@ -57,7 +70,7 @@ bool lost(Obj& e, Creature* target) {
 // After an animation: dead, shake-off, strayed, a shot, a target, the
 // route when home, else home. The rebirth skips the home tests and the
 // shake-off may not choose itself.
-int choiceA(Obj& e, bool homeTests, bool flickTest) {
+StateID choiceA(Obj& e, bool homeTests, bool flickTest) {
     if (e.isDead()) return kDead;
     if (flickTest && EnemyFunc::shouldFlick(&e, false)) return kFlick;
     if (homeTests && farFromHome(e, common(e).fp09.value)) return homeChoice(e);
@@ -88,13 +101,13 @@ void move(Obj& e) {
 
 void walkKeys(Obj& e) {
     const int key = e.keyEvent();
-    if (key == 0) e.createSmokeS(true);
-    if (key == 2) e.createSmokeS(false);
+    if (key == Key::kFirstFootSmoke) e.createSmokeS(true);
+    if (key == Key::kSecondFootSmoke) e.createSmokeS(false);
     if (key == kAnimEnd) e.machine.transit(&e, e.nextState, nullptr);
 }
 
 void stillEntry(Obj& e, int anim) {
-    e.nextState = -1;
+    e.nextState = noStateId<StateID>();
     e.targetVelocity.x = e.targetVelocity.z = 0.0f;
     e.startMotion(anim, &e);
 }
@@ -110,8 +123,8 @@ void homeOrPath(Obj& e, bool walking) {
     }
 }
 
-struct State : EnemyFSMState {
-    using EnemyFSMState::EnemyFSMState;
+struct State : EnemyState<StateID> {
+    using EnemyState::EnemyState;
     // The common first tests; true when one chose.
     static bool deadOrFlick(Obj& e, bool reset) {
         if (e.isDead()) {
@@ -143,14 +156,14 @@ struct DeadState : State {
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
         switch (e.keyEvent()) {
-        case 2:
+        case Key::kDeathImpact:
             e.createDeadEffect();
             e.createBounceEffect(1.0f);
             e.signals.sounds.push_back(0x596b);
             CameraMgr::startVibration(28, kBothPlayers);
             RumbleMgr::startRumbleAt(11, e.position, kBothPlayers);
             break;
-        case 3: e.createBounceEffect(0.75f); break;
+        case Key::kDeathBounce: e.createBounceEffect(0.75f); break;
         case kAnimEnd: e.kill(nullptr); break;
         default: break;
         }
@@ -168,8 +181,8 @@ struct RebirthState : State {
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
         switch (e.keyEvent()) {
-        case 2: shakeOff(e); break;
-        case 3:
+        case Key::kShakeOff: shakeOff(e); break;
+        case Key::kRebirthLand:
             e.statusFlags &= ~kShakeOffFlag;
             e.createBounceEffect(0.75f);
             break;
@@ -217,20 +230,20 @@ struct AttackState : State {
             e.stopMotion();
         }
         switch (e.keyEvent()) {
-        case 2:
+        case Key::kAimHold:
             e.attackTimer = 0.0f;
             e.finishMotion();
             gun.startAim();
             e.startChargeEffect();
             break;
-        case 3:
+        case Key::kCharge:
             e.createSmokeL();
             e.fadeChargeEffect();
             break;
-        case 4:
+        case Key::kFire:
             if (!(e.isStopMotion() && e.isDead())) gun.fireVolley();
             break;
-        case 5:
+        case Key::kReturnHold:
             e.attackTimer = 0.0f;
             e.finishMotion();
             gun.startReturn();
@@ -254,7 +267,7 @@ struct FlickState : State {
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
         const int key = e.keyEvent();
-        if (key == 2) shakeOff(e);
+        if (key == Key::kShakeOff) shakeOff(e);
         if (key == kAnimEnd) transit(&e, choiceA(e, true, false), nullptr);
     }
     void cleanup(EnemyBase* enemy) override {
@@ -329,7 +342,7 @@ struct WalkState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = mini(enemy);
         e.stuckTimer = 0.0f;
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.setBattleStateCautious();
         e.startMotion(0, &e);
     }
@@ -361,7 +374,7 @@ struct WalkHomeState : State {
     WalkHomeState() : State(kWalkHome, "walkhome") {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = mini(enemy);
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.startMotion(0, &e);
     }
     void exec(EnemyBase* enemy) override {
@@ -389,7 +402,7 @@ struct WalkPathState : State {
     WalkPathState() : State(kWalkPath, "walkpath") {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = mini(enemy);
-        e.nextState = -1;
+        e.nextState = noStateId<StateID>();
         e.startMotion(0, &e);
     }
     void exec(EnemyBase* enemy) override {

@@ -43,8 +43,8 @@ bool isAt(const zbtest::Picture& p, float x, float y, const Colour& want) {
 }
 
 // Born, landed at once and waiting for 60 frames.
-template <class Rig>
-void standFor60Frames(Rig& rig, SysShape::Model& body, float x, int land, int wait) {
+template <class Rig, typename ID>
+void standFor60Frames(Rig& rig, SysShape::Model& body, float x, ID land, ID wait) {
     rig.boss.model = &body;
     rig.boss.onBirth(Vector3f(x, 0.0f, 0.0f), 0.3f);
     rig.boss.init(nullptr);
