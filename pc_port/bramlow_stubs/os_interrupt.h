@@ -19,6 +19,19 @@ int pc_os_restore_interrupts(int level);
 // site for the report.
 void pc_os_take_interrupt_lock(const void* code_address);
 
+// Interrupts off for a scope: the disable and restore pair the game's code
+// writes around a step that the other threads must see whole.
+class PcInterruptsOff {
+public:
+    PcInterruptsOff() : level_(pc_os_disable_interrupts()) {}
+    ~PcInterruptsOff() { pc_os_restore_interrupts(level_); }
+    PcInterruptsOff(const PcInterruptsOff&) = delete;
+    PcInterruptsOff& operator=(const PcInterruptsOff&) = delete;
+
+private:
+    int level_;
+};
+
 // The game pairs these with the interrupt calls; the host scheduler decides.
 int pc_os_scheduler_off();
 int pc_os_scheduler_on();

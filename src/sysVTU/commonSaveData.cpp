@@ -19,19 +19,6 @@ constexpr const char* kSource = "sysVTU/commonSaveData";
 
 std::uint8_t volumeByte(float v) { return std::uint8_t(v * 255.0f + 0.5f); }
 
-// The volume setters change the byte and the sound system's level as one
-// step, as the sound thread reads both.
-class InterruptsOff {
-public:
-    InterruptsOff() : mLevel(pc_os_disable_interrupts()) {}
-    ~InterruptsOff() { pc_os_restore_interrupts(mLevel); }
-    InterruptsOff(const InterruptsOff&) = delete;
-    InterruptsOff& operator=(const InterruptsOff&) = delete;
-
-private:
-    int mLevel;
-};
-
 } // namespace
 
 namespace Game {
@@ -100,17 +87,18 @@ void CommonSaveData::setSoundMode(std::uint8_t mode) {
 
 // Without a sound system (no sound archive, or ZIBBET_NO_AUDIO) the level is
 // still kept, so that the options screen shows and saves what the player
-// chose; only the sound call is skipped.
+// chose; only the sound call is skipped. The byte and the sound system's
+// level change as one step, as the sound thread reads both.
 void CommonSaveData::setBgmVolume(float v) {
     if (!(v >= 0.0f && v <= 1.0f)) QUTException::panic(kSource, __LINE__, "Z2Assert");
-    InterruptsOff guard;
+    PcInterruptsOff guard;
     bgmVolume = volumeByte(v);
     if (zs_sound_system_exists()) zs_set_bgm_volume(v);
 }
 
 void CommonSaveData::setSeVolume(float v) {
     if (!(v >= 0.0f && v <= 1.0f)) QUTException::panic(kSource, __LINE__, "Z2Assert");
-    InterruptsOff guard;
+    PcInterruptsOff guard;
     seVolume = volumeByte(v);
     if (zs_sound_system_exists()) zs_set_se_volume(v);
 }

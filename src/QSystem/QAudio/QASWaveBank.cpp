@@ -31,17 +31,6 @@ WaveBankState& waveBanks() {
     return state;
 }
 
-class InterruptsOff {
-public:
-    InterruptsOff() : mLevel(pc_os_disable_interrupts()) {}
-    ~InterruptsOff() { pc_os_restore_interrupts(mLevel); }
-    InterruptsOff(const InterruptsOff&) = delete;
-    InterruptsOff& operator=(const InterruptsOff&) = delete;
-
-private:
-    int mLevel;
-};
-
 QASHeap* heapOrDefault(QASHeap* heap) {
     if (heap) return heap;
     if (waveBanks().defaultHeap) return waveBanks().defaultHeap;
@@ -198,7 +187,7 @@ bool QASWaveArc::startLoad(QASHeap* heap, Placement placement) {
     if (mEntry < 0) return false;
     LoadCommand command{};
     {
-        InterruptsOff off;
+        PcInterruptsOff off;
         if (mStatus != kNotLoaded) return false;
         QASHeap* parent = heapOrDefault(heap);
         const bool placed = placement == Placement::Tail ? QASHeap::allocTail(&mHeap, parent, mFileSize)
@@ -241,7 +230,7 @@ void QASWaveArc::finishLoad(const LoadCommand& command, bool copied) {
         std::fprintf(stderr, "[PC Port] Audio: no se pudo cargar el archivo de ondas %d en ARAM\n", command.entry);
         QASHost::countDrop(kDropArchiveLoad);
     }
-    InterruptsOff off;
+    PcInterruptsOff off;
     if (command.loadCount != mLoadCount || mStatus != kLoading) return;
     if (!copied) {
         QASHeap::free(&mHeap);
@@ -255,7 +244,7 @@ void QASWaveArc::finishLoad(const LoadCommand& command, bool copied) {
 void QASWaveArc::erase() { QASHeap::free(&mHeap); }
 
 void QASWaveArc::onDispose() {
-    InterruptsOff off;
+    PcInterruptsOff off;
     if (mStatus == kLoaded) {
         mLoaded = 0;
         mStatus = kNotLoaded;
