@@ -261,15 +261,25 @@ TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoe
     ASSERT_TRUE(logo) << "no eye shows the red logo";
     keep_png(*logo, "headset_boot_logo");
     // The plate's letters are cut out of it: dark pixels inside the red
-    // plate's bounds, on the left eye's half.
+    // plate's bounds, on the left eye's half. The plate's rows are those
+    // with at least half the widest row's red, so that the small red shapes
+    // above it (beside white and yellow ones, moving from frame to frame)
+    // stay out of the bounds.
     const Picture& p = logo->picture;
-    int left = p.width, right = -1, top = p.height, bottom = -1;
+    std::vector<int> redInRow(size_t(p.height), 0);
     for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width / 2; ++x)
+            if (logo_red(p.at(x, y))) ++redInRow[size_t(y)];
+    const int widest = *std::max_element(redInRow.begin(), redInRow.end());
+    int left = p.width, right = -1, top = p.height, bottom = -1;
+    for (int y = 0; y < p.height; ++y) {
+        if (redInRow[size_t(y)] * 2 < widest) continue;
         for (int x = 0; x < p.width / 2; ++x)
             if (logo_red(p.at(x, y))) {
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
+    }
     ASSERT_LT(left, right);
     const double red = share_in(p, left, top, right, bottom, logo_red);
     EXPECT_GT(red, 0.5) << "the plate is red";
