@@ -2,7 +2,7 @@
 # test program's cases and writes one add_test() per suite (MODE=suite) or per
 # case (MODE=case) into OUT.
 #   -DEXE=<program> -DOUT=<file> -DPROGRAM=<name> -DMODE=suite|case
-#   -DWORKDIR=<folder> -DENV=<VAR=value|...>
+#   -DWORKDIR=<folder> -DENV=<VAR=value|...> [-DTIMEOUT=<s>] [-DPROCESSORS=<n>]
 cmake_policy(VERSION 3.25)
 execute_process(COMMAND ${EXE} --gtest_list_tests
                 WORKING_DIRECTORY ${WORKDIR}
@@ -26,6 +26,12 @@ endif()
 macro(_zb_emit name filter)
   string(APPEND out "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
   string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==])\n")
+  if(TIMEOUT)
+    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${TIMEOUT})\n")
+  endif()
+  if(PROCESSORS)
+    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES PROCESSORS ${PROCESSORS})\n")
+  endif()
   if(props)
     string(REPLACE "@NAME@" "${name}" p "${props}")
     string(APPEND out "${p}")

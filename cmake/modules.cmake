@@ -221,7 +221,7 @@ function(_zb_test_pch target)
 endfunction()
 
 # zb_test(<name> LIBS <targets...> [SOURCES <files...>] [ENV <VAR=value...>]
-#         [PER_CASE])
+#         [PER_CASE] [TIMEOUT <s>] [PROCESSORS <n>])
 # One test program per module; its cases are listed when CTest runs, and each
 # suite runs in a process of its own (PER_CASE: each case; see
 # cmake/gtest_groups.cmake).
@@ -229,7 +229,7 @@ endfunction()
 # under test and one hook group (hook_fakes or hook_providers) when anything
 # it links has hooks.
 function(zb_test name)
-  cmake_parse_arguments(T "PER_CASE" "" "LIBS;SOURCES;ENV" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "TIMEOUT;PROCESSORS" "LIBS;SOURCES;ENV" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -256,7 +256,14 @@ function(zb_test name)
   if(T_PER_CASE)
     set(per_case PER_CASE)
   endif()
-  zb_add_gtest_groups(${name} ${per_case} ENV ${T_ENV})
+  set(limits "")
+  if(T_TIMEOUT)
+    list(APPEND limits TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(T_PROCESSORS)
+    list(APPEND limits PROCESSORS ${T_PROCESSORS})
+  endif()
+  zb_add_gtest_groups(${name} ${per_case} ENV ${T_ENV} ${limits})
 endfunction()
 
 # zb_bench(<name> LIBS <targets...> SOURCES <files...>)

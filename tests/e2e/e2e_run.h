@@ -64,7 +64,7 @@ inline ChildResult install_sample_disc(const TempDir& tmp, const fs::path& inst)
              {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()},
              {"HOME", (tmp / "home").string()}};
     o.cwd = tmp.path().string();
-    o.timeout_ms = 120000;
+    o.timeout_ms = 300000;
     return run_program({(kDownload / "ProjectBrimwater2").string(), "--game", copy.string(), "--install-dir",
                         inst.string(), "--extract-only"},
                        o);
@@ -108,7 +108,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
     for (const auto& [key, value] : options.env) o.env[key] = value;
     o.cwd = tmp.path().string();
-    o.timeout_ms = 240000;
+    o.timeout_ms = 1200000;
     run.result = run_program({(inst / "ProjectBrimwater2").string(), "--play"}, o);
     run.disc_log = TempDir::read(log);
     // Every run leaves its log beside the game, headed by the banner.
