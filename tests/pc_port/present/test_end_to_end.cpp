@@ -11,6 +11,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/host/hooks/present.h"
 #include "pc_port/present/present.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/texture/texture_registry.h"
