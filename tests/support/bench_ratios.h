@@ -25,6 +25,17 @@ constexpr int scaledWork(int full) {
 #endif
 }
 
+// A benchmark's repetitions: as many as it asks where the figures are taken,
+// one in a sanitizer tree, where CTest only sees that it runs (a benchmark's
+// own Repetitions() outweighs the command line's --benchmark_repetitions).
+constexpr int repetitions(int asked) {
+#if defined(ZB_SANITIZE)
+    return asked > 0 ? 1 : asked;
+#else
+    return asked;
+#endif
+}
+
 // Seconds per iteration: the median over the repetitions of each benchmark,
 // by the benchmark's name as the table shows it (without "_median"). The
 // wall-clock time of benchmarks that ask for it (UseRealTime: other threads

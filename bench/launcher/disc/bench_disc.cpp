@@ -173,8 +173,12 @@ void BM_Extract_CpOpenssl(benchmark::State& state) {
 
 } // namespace
 
-#define ZB_DISC_BENCH(fn) \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRepetitions)
+#define ZB_DISC_BENCH(fn)               \
+    BENCHMARK(fn)                       \
+        ->Unit(benchmark::kMillisecond) \
+        ->UseRealTime()                 \
+        ->Iterations(1)                 \
+        ->Repetitions(zbbench::repetitions(kRepetitions))
 ZB_DISC_BENCH(BM_Sha256_Ours);
 ZB_DISC_BENCH(BM_Sha256_Openssl);
 ZB_DISC_BENCH(BM_Extract_Ours);

@@ -41,7 +41,10 @@ constexpr double kSecondsPerRepetition = 0.1;
 
 // Every save and its peer run alike: wall time, in milliseconds.
 void timed(benchmark::internal::Benchmark* b) {
-    b->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(kSecondsPerRepetition);
+    b->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(zbbench::repetitions(kRepetitions))
+        ->MinTime(kSecondsPerRepetition);
 }
 
 struct RemoveAtExit {

@@ -94,7 +94,7 @@ void BM_pc_dvd_read_1MiB(benchmark::State& state) {
     pc_dvd_close(&file);
     state.SetBytesProcessed(int64_t(state.iterations()) * kReadSize);
 }
-BENCHMARK(BM_pc_dvd_read_1MiB)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_pc_dvd_read_1MiB)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 
 void BM_fread_1MiB(benchmark::State& state) {
     tree();
@@ -114,7 +114,7 @@ void BM_fread_1MiB(benchmark::State& state) {
     std::fclose(f);
     state.SetBytesProcessed(int64_t(state.iterations()) * kReadSize);
 }
-BENCHMARK(BM_fread_1MiB)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_fread_1MiB)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 
 // The three spellings of a disc path into a folder of `files` files.
 enum class Spelling { Exact, OtherCase, Missing };
@@ -197,10 +197,10 @@ void register_lookups() {
     for (int files : kFolderSizes)
         for (Spelling s : kSpellings) {
             benchmark::RegisterBenchmark(bench_name("path_to_entry", files, s).c_str(), path_to_entry, files, s)
-                ->Repetitions(kRepetitions)
+                ->Repetitions(zbbench::repetitions(kRepetitions))
                 ->ReportAggregatesOnly(true);
             benchmark::RegisterBenchmark(bench_name("DVDOpen_close", files, s).c_str(), open_close, files, s)
-                ->Repetitions(kRepetitions)
+                ->Repetitions(zbbench::repetitions(kRepetitions))
                 ->ReportAggregatesOnly(true);
         }
 }

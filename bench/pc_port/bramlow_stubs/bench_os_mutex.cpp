@@ -31,7 +31,7 @@ void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
         m.unlock();
     }
 }
-BENCHMARK(BM_RecursiveMutexLockUnlock)->Repetitions(9);
+BENCHMARK(BM_RecursiveMutexLockUnlock)->Repetitions(zbbench::repetitions(9));
 
 // The last of 4000 registered records, locked and unlocked again and again
 // (a heap's mutex around its allocations).
@@ -43,7 +43,7 @@ void BM_GuestMutexLockUnlock(benchmark::State& state) {
         pc_os_unlock_mutex(m);
     }
 }
-BENCHMARK(BM_GuestMutexLockUnlock)->Repetitions(9);
+BENCHMARK(BM_GuestMutexLockUnlock)->Repetitions(zbbench::repetitions(9));
 
 // Every one of the 4000 records in turn.
 void BM_GuestMutexLockUnlockAcrossRecords(benchmark::State& state) {
@@ -55,7 +55,7 @@ void BM_GuestMutexLockUnlockAcrossRecords(benchmark::State& state) {
         if (++i == kRecords) i = 0;
     }
 }
-BENCHMARK(BM_GuestMutexLockUnlockAcrossRecords)->Repetitions(9);
+BENCHMARK(BM_GuestMutexLockUnlockAcrossRecords)->Repetitions(zbbench::repetitions(9));
 
 void BM_RecursiveMutexLockUnlockAcross4000(benchmark::State& state) {
     static std::recursive_mutex m[kRecords];
@@ -66,7 +66,7 @@ void BM_RecursiveMutexLockUnlockAcross4000(benchmark::State& state) {
         if (++i == kRecords) i = 0;
     }
 }
-BENCHMARK(BM_RecursiveMutexLockUnlockAcross4000)->Repetitions(9);
+BENCHMARK(BM_RecursiveMutexLockUnlockAcross4000)->Repetitions(zbbench::repetitions(9));
 
 // The idle thread: parked on a condition variable until the run is over.
 class IdleThread {

@@ -160,12 +160,12 @@ void register_round_trips() {
         benchmark::RegisterBenchmark("BM_MessageQueueRoundTrip", BM_MessageQueueRoundTrip)
             ->Arg(n)
             ->UseRealTime()
-            ->Repetitions(kRepetitions)
+            ->Repetitions(zbbench::repetitions(kRepetitions))
             ->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark("BM_ConditionVariableRoundTrip", BM_ConditionVariableRoundTrip)
             ->Arg(n)
             ->UseRealTime()
-            ->Repetitions(kRepetitions)
+            ->Repetitions(zbbench::repetitions(kRepetitions))
             ->ReportAggregatesOnly(true);
     }
 }

@@ -139,10 +139,18 @@ void BM_Copy(benchmark::State& state) {
 void BM_PrintLogOn(benchmark::State& state) { BM_Print(state, Log::On); }
 void BM_PrintLogOff(benchmark::State& state) { BM_Print(state, Log::Off); }
 
-BENCHMARK(BM_PrintLogOn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_PrintLogOff)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Scrub)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_Copy)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_PrintLogOn)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(zbbench::repetitions(3));
+BENCHMARK(BM_PrintLogOff)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(zbbench::repetitions(3));
+BENCHMARK(BM_Scrub)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_Copy)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 

@@ -198,25 +198,28 @@ void run_big_list(benchmark::State& state, bool cached) {
 void BM_CachedList(benchmark::State& state) { run_big_list(state, true); }
 void BM_CachedListPeer_Interpreted(benchmark::State& state) { run_big_list(state, false); }
 
-BENCHMARK(BM_ProgramChoiceUnchangedKey)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ProgramChoicePeer_KeyMemcmp)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProgramChoiceUnchangedKey)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProgramChoicePeer_KeyMemcmp)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProgramFromBinaryCache)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
-    ->Repetitions(kRepetitions)
+    ->Repetitions(zbbench::repetitions(kRepetitions))
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 BENCHMARK(BM_ProgramFromBinaryCachePeer_CompileAndLink)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
-    ->Repetitions(kRepetitions)
+    ->Repetitions(zbbench::repetitions(kRepetitions))
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
-BENCHMARK(BM_CachedList)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CachedList)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(zbbench::repetitions(kRepetitions))
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CachedListPeer_Interpreted)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
+    ->Repetitions(zbbench::repetitions(kRepetitions))
     ->ReportAggregatesOnly(true);
 
 std::vector<zbbench::Ratio> ratios() {

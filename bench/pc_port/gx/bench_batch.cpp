@@ -167,12 +167,21 @@ void BM_UbershaderCompileAndLink(benchmark::State& state) {
 
 constexpr int kRepetitions = 9;
 
-BENCHMARK(BM_MergedQuad)->Repetitions(kRepetitions);
-BENCHMARK(BM_MergedQuadPeer_ExpandAndCopy)->Repetitions(kRepetitions);
-BENCHMARK(BM_CachedDrawSetup)->Repetitions(kRepetitions);
-BENCHMARK(BM_FlushBigBatchUpload)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(kRepetitions);
-BENCHMARK(BM_FlushBigBatchWithDraw)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(kRepetitions);
-BENCHMARK(BM_FlushBigBatchPeer_BufferSubData)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_MergedQuad)->Repetitions(zbbench::repetitions(kRepetitions));
+BENCHMARK(BM_MergedQuadPeer_ExpandAndCopy)->Repetitions(zbbench::repetitions(kRepetitions));
+BENCHMARK(BM_CachedDrawSetup)->Repetitions(zbbench::repetitions(kRepetitions));
+BENCHMARK(BM_FlushBigBatchUpload)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(zbbench::repetitions(kRepetitions));
+BENCHMARK(BM_FlushBigBatchWithDraw)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(zbbench::repetitions(kRepetitions));
+BENCHMARK(BM_FlushBigBatchPeer_BufferSubData)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(zbbench::repetitions(kRepetitions));
 BENCHMARK(BM_UbershaderCompileAndLink)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

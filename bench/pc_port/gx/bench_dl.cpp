@@ -81,7 +81,7 @@ void BM_DisplayListDecode(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
-BENCHMARK(BM_DisplayListDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DisplayListDecode)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
@@ -109,7 +109,7 @@ void BM_PlainGather(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
-BENCHMARK(BM_PlainGather)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainGather)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 
 std::vector<zbbench::Ratio> ratios() {
     return {{"display-list decode against a plain gather of the same arrays", "BM_DisplayListDecode", "BM_PlainGather",

@@ -107,8 +107,10 @@ void BM_MergeSmallStripsPeer_VectorAppend(benchmark::State& state) {
 }
 
 constexpr int kRepetitions = 9;
-BENCHMARK(BM_MergeSmallStrips)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_MergeSmallStripsPeer_VectorAppend)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_MergeSmallStrips)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(kRepetitions));
+BENCHMARK(BM_MergeSmallStripsPeer_VectorAppend)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(zbbench::repetitions(kRepetitions));
 
 } // namespace
 

@@ -249,15 +249,27 @@ void BM_FullScreenBlit(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PostRunAllPassesOff)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_EmptyCallsThroughAPointer)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_UiOverlayDraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(BM_BufferSubDataSameBytes)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(BM_BufferSubDataAndDraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(BM_UiOverlayDrawWithoutGlDraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(BM_BufferSubDataWithoutGlDraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(BM_PostChainEnabled)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_FullScreenBlit)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_PostRunAllPassesOff)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_EmptyCallsThroughAPointer)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_UiOverlayDraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_BufferSubDataSameBytes)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_BufferSubDataAndDraw)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_UiOverlayDrawWithoutGlDraw)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_BufferSubDataWithoutGlDraw)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_PostChainEnabled)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_FullScreenBlit)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(5));
 
 int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {

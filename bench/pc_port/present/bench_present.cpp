@@ -276,12 +276,12 @@ void BM_TheBudget(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ViewportScissorUnchanged)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_EmptyCallsThroughAPointer)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_TickStatsAdd)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ReservedPushBack)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_MonitorPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_BareBlit)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_ViewportScissorUnchanged)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_EmptyCallsThroughAPointer)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_TickStatsAdd)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_ReservedPushBack)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_MonitorPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_BareBlit)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_SwapInCall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_TheBudget)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_BareStorage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);

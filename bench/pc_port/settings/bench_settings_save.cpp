@@ -66,8 +66,8 @@ void BM_WriteSyncRename(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
-BENCHMARK(BM_WriteSyncRename)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(7));
+BENCHMARK(BM_WriteSyncRename)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 

@@ -44,7 +44,7 @@ void BM_MemcpyOutput(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(dst.size()));
 }
-BENCHMARK(BM_MemcpyOutput)->Repetitions(7);
+BENCHMARK(BM_MemcpyOutput)->Repetitions(zbbench::repetitions(7));
 
 void BM_Decode(benchmark::State& state) {
     const uint32_t format = uint32_t(state.range(0));
@@ -61,7 +61,7 @@ BENCHMARK(BM_Decode)
     ->Arg(PC_TEX_RGB555_ARGB3444)
     ->Arg(PC_TEX_RGBA8)
     ->Arg(PC_TEX_BC1_TILED)
-    ->Repetitions(7);
+    ->Repetitions(zbbench::repetitions(7));
 
 // RGB555/ARGB3444 as a texture of that format looks: soft shapes of opaque
 // texels (bit 15 set) in a translucent surround, with ragged edges, so the
@@ -89,7 +89,7 @@ void BM_DecodeRgb5a3Mix(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
 }
-BENCHMARK(BM_DecodeRgb5a3Mix)->Repetitions(7);
+BENCHMARK(BM_DecodeRgb5a3Mix)->Repetitions(zbbench::repetitions(7));
 
 // The straightforward RGB555/ARGB3444 decoder the fast one is held against:
 // block by block, one texel at a time, a branch on the mode bit.
@@ -124,7 +124,7 @@ void BM_PlainRgb5a3(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
 }
-BENCHMARK(BM_PlainRgb5a3)->ArgName("mix")->Arg(0)->Arg(1)->Repetitions(7);
+BENCHMARK(BM_PlainRgb5a3)->ArgName("mix")->Arg(0)->Arg(1)->Repetitions(zbbench::repetitions(7));
 
 // 1 MiB of INDEX8: 1024 x 1024 texels.
 void BM_Xxh64OneMiB(benchmark::State& state) {

@@ -56,7 +56,11 @@ void BM_PaceDisplay(benchmark::State& state) {
         state.SetIterationTime(off / kPeriods);
     }
 }
-BENCHMARK(BM_PaceDisplay)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaceDisplay)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(zbbench::repetitions(5))
+    ->Unit(benchmark::kMicrosecond);
 
 // The plain way: sleep the whole milliseconds left to the same deadline.
 void BM_PlainDelay(benchmark::State& state) {
@@ -76,7 +80,11 @@ void BM_PlainDelay(benchmark::State& state) {
         state.SetIterationTime(off / kPeriods);
     }
 }
-BENCHMARK(BM_PlainDelay)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainDelay)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(zbbench::repetitions(5))
+    ->Unit(benchmark::kMicrosecond);
 
 // A SteamVR that answers every call at once: a quiet event queue, a wait that
 // returns with the poses, a display counter.

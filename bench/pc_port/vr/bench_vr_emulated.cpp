@@ -48,7 +48,11 @@ void BM_EmuPace(benchmark::State& state) {
         state.SetIterationTime(off / kPeriods);
     }
 }
-BENCHMARK(BM_EmuPace)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmuPace)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(zbbench::repetitions(5))
+    ->Unit(benchmark::kMicrosecond);
 
 // The plain way to the same deadlines: the next boundary at least the margin
 // away, reached by sleeping its whole milliseconds.
@@ -72,7 +76,11 @@ void BM_EmuPlainDelay(benchmark::State& state) {
         state.SetIterationTime(off / kPeriods);
     }
 }
-BENCHMARK(BM_EmuPlainDelay)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmuPlainDelay)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(zbbench::repetitions(5))
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -22,7 +22,7 @@ void BM_NoteRepaint(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_NoteRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_NoteRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
 
 // Filling the same canvas (its floats and its bytes) with memset.
 void BM_NoteMemset(benchmark::State& state) {
@@ -38,7 +38,7 @@ void BM_NoteMemset(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_NoteMemset)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_NoteMemset)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
 
 bool allow() { return true; }
 
@@ -63,7 +63,7 @@ void BM_CutsceneQueries(benchmark::State& state) {
     }
     bw_view_set_cutscene_calls(nullptr);
 }
-BENCHMARK(BM_CutsceneQueries)->Unit(benchmark::kNanosecond)->Repetitions(5);
+BENCHMARK(BM_CutsceneQueries)->Unit(benchmark::kNanosecond)->Repetitions(zbbench::repetitions(5));
 
 // The same number of plain field reads.
 void BM_PlainFieldReads(benchmark::State& state) {
@@ -80,7 +80,7 @@ void BM_PlainFieldReads(benchmark::State& state) {
         benchmark::DoNotOptimize(fields.f);
     }
 }
-BENCHMARK(BM_PlainFieldReads)->Unit(benchmark::kNanosecond)->Repetitions(5);
+BENCHMARK(BM_PlainFieldReads)->Unit(benchmark::kNanosecond)->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 

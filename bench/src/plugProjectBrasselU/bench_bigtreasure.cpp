@@ -142,7 +142,7 @@ void BM_AttackSetUpdateInFullFlight(benchmark::State& state) {
     state.counters["interactions_per_update"] = double(f.rig.boss.attackSet.hits) / double(state.iterations());
     f.rig.boss.attackSet.hits = 0;
 }
-BENCHMARK(BM_AttackSetUpdateInFullFlight)->Repetitions(7);
+BENCHMARK(BM_AttackSetUpdateInFullFlight)->Repetitions(zbbench::repetitions(7));
 
 void BM_PlainSphereTestsOfEveryUnit(benchmark::State& state) {
     Flight& f = flight();
@@ -159,7 +159,7 @@ void BM_PlainSphereTestsOfEveryUnit(benchmark::State& state) {
     }
     state.counters["tests"] = double(points.size() * kCreatures);
 }
-BENCHMARK(BM_PlainSphereTestsOfEveryUnit)->Repetitions(7);
+BENCHMARK(BM_PlainSphereTestsOfEveryUnit)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 

@@ -59,7 +59,7 @@ void BM_FourLegsUpdateAndSolve(benchmark::State& state) {
     state.counters["heap_bytes_after_setup"] = double(freeBefore - heap->getTotalFreeSize());
     state.counters["steps"] = double(feet.events);
 }
-BENCHMARK(BM_FourLegsUpdateAndSolve)->Repetitions(7);
+BENCHMARK(BM_FourLegsUpdateAndSolve)->Repetitions(zbbench::repetitions(7));
 
 // Four knees from the closed form alone, on feet that move each iteration.
 void BM_FourBareTwoBoneSolves(benchmark::State& state) {
@@ -76,7 +76,7 @@ void BM_FourBareTwoBoneSolves(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_FourBareTwoBoneSolves)->Repetitions(7);
+BENCHMARK(BM_FourBareTwoBoneSolves)->Repetitions(zbbench::repetitions(7));
 
 // BigFoot's whole frame while walking on the synthesized model: its machine
 // and fury test, the leg system, the stamp tests of 100 grounded Zibbis
@@ -124,7 +124,7 @@ void BM_BigFootFrame(benchmark::State& state) {
     state.counters["presses"] = double(presses);
     state.counters["steps"] = double(rig.boss.signals.sounds.size());
 }
-BENCHMARK(BM_BigFootFrame)->Repetitions(7);
+BENCHMARK(BM_BigFootFrame)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 

@@ -117,7 +117,7 @@ void BM_OverlayAndListRewrite30Beetles(benchmark::State& state) {
     }
     state.counters["list_bytes"] = double(b.listBytes());
 }
-BENCHMARK(BM_OverlayAndListRewrite30Beetles)->Repetitions(7);
+BENCHMARK(BM_OverlayAndListRewrite30Beetles)->Repetitions(zbbench::repetitions(7));
 
 void BM_MemcpyOfTheListBytes(benchmark::State& state) {
     const size_t bytes = visible().listBytes();
@@ -129,7 +129,7 @@ void BM_MemcpyOfTheListBytes(benchmark::State& state) {
     }
     state.counters["list_bytes"] = double(bytes);
 }
-BENCHMARK(BM_MemcpyOfTheListBytes)->Repetitions(7);
+BENCHMARK(BM_MemcpyOfTheListBytes)->Repetitions(zbbench::repetitions(7));
 
 // A beetle with the game's own search (the tests' beetle answers a scripted
 // one), otherwise as the tests make it.
@@ -192,7 +192,7 @@ void BM_FiftyKabutosFrame(benchmark::State& state) {
     state.counters["searches_per_frame"] = double(searches) / double(state.iterations());
     state.counters["state_of_first"] = double(field.beetles[0].getStateID());
 }
-BENCHMARK(BM_FiftyKabutosFrame)->Repetitions(7);
+BENCHMARK(BM_FiftyKabutosFrame)->Repetitions(zbbench::repetitions(7));
 
 void BM_FiftyBareSearches(benchmark::State& state) {
     Field field;
@@ -205,7 +205,7 @@ void BM_FiftyBareSearches(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_FiftyBareSearches)->Repetitions(7);
+BENCHMARK(BM_FiftyBareSearches)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 

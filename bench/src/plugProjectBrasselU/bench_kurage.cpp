@@ -50,7 +50,7 @@ void BM_KurageWalks(benchmark::State& state) {
         benchmark::DoNotOptimize(f.kurage.suckZibbis(height));
     }
 }
-BENCHMARK(BM_KurageWalks)->Repetitions(7);
+BENCHMARK(BM_KurageWalks)->Repetitions(zbbench::repetitions(7));
 
 void BM_PlainWalks(benchmark::State& state) {
     Field& f = field();
@@ -80,7 +80,7 @@ void BM_PlainWalks(benchmark::State& state) {
         benchmark::DoNotOptimize(nearest);
     }
 }
-BENCHMARK(BM_PlainWalks)->Repetitions(7);
+BENCHMARK(BM_PlainWalks)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 

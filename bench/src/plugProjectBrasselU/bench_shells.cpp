@@ -108,7 +108,7 @@ void BM_TwentyFiveShellSweeps(benchmark::State& state) {
         benchmark::DoNotOptimize(field.creatures[0]->hits);
     }
 }
-BENCHMARK(BM_TwentyFiveShellSweeps)->Repetitions(7);
+BENCHMARK(BM_TwentyFiveShellSweeps)->Repetitions(zbbench::repetitions(7));
 
 // The same number of queries of the Houdai's search radius at the shells,
 // visiting every creature found.
@@ -132,7 +132,7 @@ void BM_TwentyFiveBareCellQueries(benchmark::State& state) {
     }
     state.counters["queries"] = double(at.size());
 }
-BENCHMARK(BM_TwentyFiveBareCellQueries)->Repetitions(7);
+BENCHMARK(BM_TwentyFiveBareCellQueries)->Repetitions(zbbench::repetitions(7));
 
 // A whole frame of the 25 shells: trace, bursts and hits.
 void BM_ShellFrame(benchmark::State& state) {
@@ -142,7 +142,7 @@ void BM_ShellFrame(benchmark::State& state) {
     for (auto& c : field.creatures) hits += c->hits;
     state.counters["hits_per_frame"] = double(hits) / double(state.iterations());
 }
-BENCHMARK(BM_ShellFrame)->Repetitions(7);
+BENCHMARK(BM_ShellFrame)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 

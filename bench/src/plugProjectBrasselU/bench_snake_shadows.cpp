@@ -48,12 +48,12 @@ void placeShadows(benchmark::State& state) {
 void BM_SnakeCrowShadows(benchmark::State& state) {
     placeShadows<Game::SnakeCrow::Obj, Game::SnakeCrow::Parms, 13>(state);
 }
-BENCHMARK(BM_SnakeCrowShadows)->Repetitions(7);
+BENCHMARK(BM_SnakeCrowShadows)->Repetitions(zbbench::repetitions(7));
 
 void BM_SnakeWholeShadows(benchmark::State& state) {
     placeShadows<Game::SnakeWhole::Obj, Game::SnakeWhole::Parms, 14>(state);
 }
-BENCHMARK(BM_SnakeWholeShadows)->Repetitions(7);
+BENCHMARK(BM_SnakeWholeShadows)->Repetitions(zbbench::repetitions(7));
 
 // `count` matrices written whole, from values that change each iteration.
 void bareWrites(benchmark::State& state, int count) {
@@ -74,10 +74,10 @@ void bareWrites(benchmark::State& state, int count) {
 }
 
 void BM_SixteenMatrixWrites(benchmark::State& state) { bareWrites(state, 16); }
-BENCHMARK(BM_SixteenMatrixWrites)->Repetitions(7);
+BENCHMARK(BM_SixteenMatrixWrites)->Repetitions(zbbench::repetitions(7));
 
 void BM_EighteenMatrixWrites(benchmark::State& state) { bareWrites(state, 18); }
-BENCHMARK(BM_EighteenMatrixWrites)->Repetitions(7);
+BENCHMARK(BM_EighteenMatrixWrites)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 

@@ -82,8 +82,8 @@ void BareTrace(benchmark::State& state) {
     benchmark::DoNotOptimize(bodies[0].sphere.center);
 }
 
-BENCHMARK(EnemyLife)->Repetitions(9);
-BENCHMARK(BareTrace)->Repetitions(9);
+BENCHMARK(EnemyLife)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(BareTrace)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

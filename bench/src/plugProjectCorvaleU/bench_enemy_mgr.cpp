@@ -96,8 +96,8 @@ void PlainLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(f.mgr.pool[0].work);
 }
 
-BENCHMARK(ManagerPasses)->Repetitions(9);
-BENCHMARK(PlainLoop)->Repetitions(9);
+BENCHMARK(ManagerPasses)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(PlainLoop)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

@@ -31,8 +31,8 @@ void Copy100(benchmark::State& state) {
     benchmark::DoNotOptimize(to[0]);
 }
 
-BENCHMARK(Generate100)->Repetitions(9);
-BENCHMARK(Copy100)->Repetitions(9);
+BENCHMARK(Generate100)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(Copy100)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

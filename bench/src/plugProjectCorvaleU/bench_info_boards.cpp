@@ -144,8 +144,8 @@ void SameVerticesIntoABuffer(benchmark::State& state) {
     state.counters["vertices"] = double(buffer.size());
 }
 
-BENCHMARK(GaugesAndPopUpsIntoTheRecorder)->Repetitions(9);
-BENCHMARK(SameVerticesIntoABuffer)->Repetitions(9);
+BENCHMARK(GaugesAndPopUpsIntoTheRecorder)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(SameVerticesIntoABuffer)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

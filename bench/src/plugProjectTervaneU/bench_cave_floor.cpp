@@ -179,7 +179,7 @@ void BM_CaveFloorBuild(benchmark::State& state) {
     state.counters["placed units"] = rooms;
     state.counters["triangles"] = triangles;
 }
-BENCHMARK(BM_CaveFloorBuild)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_CaveFloorBuild)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 
 void BM_CaveUnitArchives(benchmark::State& state) {
     bench();
@@ -196,7 +196,7 @@ void BM_CaveUnitArchives(benchmark::State& state) {
     }
     state.counters["units"] = double(names.size());
 }
-BENCHMARK(BM_CaveUnitArchives)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_CaveUnitArchives)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 

@@ -261,7 +261,7 @@ void GridPairsFloor(benchmark::State& state) {
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (int n : kSizes) b->Arg(n);
-    b->Repetitions(9);
+    b->Repetitions(zbbench::repetitions(9));
 }
 
 BENCHMARK(PyramidQueries)->Apply(sizes);

@@ -119,10 +119,10 @@ void AllPairs(benchmark::State& state) {
     }
 }
 
-BENCHMARK(IteratorQuery)->Repetitions(9);
-BENCHMARK(LinearScan)->Repetitions(9);
-BENCHMARK(RefileAndResolve)->Repetitions(9);
-BENCHMARK(AllPairs)->Repetitions(9);
+BENCHMARK(IteratorQuery)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(LinearScan)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(RefileAndResolve)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(AllPairs)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

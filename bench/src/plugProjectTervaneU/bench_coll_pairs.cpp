@@ -92,8 +92,8 @@ void AllPairs(benchmark::State& state) {
     benchmark::DoNotOptimize(counter.pairs);
 }
 
-BENCHMARK(Search)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Repetitions(9);
-BENCHMARK(AllPairs)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Repetitions(9);
+BENCHMARK(Search)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(AllPairs)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

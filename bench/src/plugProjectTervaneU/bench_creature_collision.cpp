@@ -112,8 +112,8 @@ void AllPairs(benchmark::State& state) {
     }
 }
 
-BENCHMARK(RefileAndResolve)->Repetitions(9);
-BENCHMARK(AllPairs)->Repetitions(9);
+BENCHMARK(RefileAndResolve)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(AllPairs)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

@@ -132,10 +132,10 @@ void VirtualCalls(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ItemsAnimationPass)->Repetitions(9);
-BENCHMARK(OneVirtualCallPerItem)->Repetitions(9);
-BENCHMARK(Transits)->Repetitions(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(VirtualCalls)->Repetitions(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(ItemsAnimationPass)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(OneVirtualCallPerItem)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(Transits)->Repetitions(zbbench::repetitions(9))->Unit(benchmark::kMillisecond);
+BENCHMARK(VirtualCalls)->Repetitions(zbbench::repetitions(9))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

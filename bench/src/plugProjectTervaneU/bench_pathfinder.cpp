@@ -102,7 +102,7 @@ void BM_PathfinderConcurrent(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_PathfinderConcurrent)->Repetitions(5);
+BENCHMARK(BM_PathfinderConcurrent)->Repetitions(zbbench::repetitions(5));
 
 // One frame's update with all 100 searches running from their start.
 void BM_PathfinderFrameUpdate(benchmark::State& state) {
@@ -125,7 +125,7 @@ void BM_PathfinderFrameUpdate(benchmark::State& state) {
     }
     for (uint32_t h : handles) finder.release(h);
 }
-BENCHMARK(BM_PathfinderFrameUpdate)->Repetitions(5);
+BENCHMARK(BM_PathfinderFrameUpdate)->Repetitions(zbbench::repetitions(5));
 
 // The peer: textbook A* with a binary heap, the same links and costs.
 int plainAStar(Game::RouteMgr& mgr, int16_t start, int16_t goal, std::vector<float>& cost, std::vector<int>& parent,
@@ -176,7 +176,7 @@ void BM_PlainAStarPriorityQueue(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_PlainAStarPriorityQueue)->Repetitions(5);
+BENCHMARK(BM_PlainAStarPriorityQueue)->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 

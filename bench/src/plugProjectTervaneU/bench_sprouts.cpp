@@ -83,8 +83,8 @@ void OneVirtualCallPerSprout(benchmark::State& state) {
     }
 }
 
-BENCHMARK(SproutsAI)->Repetitions(9);
-BENCHMARK(OneVirtualCallPerSprout)->Repetitions(9);
+BENCHMARK(SproutsAI)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(OneVirtualCallPerSprout)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

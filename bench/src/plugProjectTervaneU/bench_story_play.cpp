@@ -230,7 +230,12 @@ void BM_StoryPlay(benchmark::State& state) {
 
 // In growing squads: each size's repetitions run before the next size's
 // births (the field only grows).
-BENCHMARK(BM_StoryPlay)->Arg(20)->Arg(100)->Arg(500)->Repetitions(9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoryPlay)
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(500)
+    ->Repetitions(zbbench::repetitions(9))
+    ->Unit(benchmark::kMicrosecond);
 
 // How the work the Parts impose grows from 20 to 500: the squad's births
 // stand the 500 more densely than the 20, so every creature has more

@@ -55,8 +55,8 @@ void EveryMemberSearchesEveryFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(SwarmUpdate)->Repetitions(9);
-BENCHMARK(EveryMemberSearchesEveryFrame)->Repetitions(9);
+BENCHMARK(SwarmUpdate)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(EveryMemberSearchesEveryFrame)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

@@ -75,8 +75,8 @@ void ConcatAndLoads(benchmark::State& state) {
     }
 }
 
-BENCHMARK(HeadPass)->Repetitions(9);
-BENCHMARK(ConcatAndLoads)->Repetitions(9);
+BENCHMARK(HeadPass)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(ConcatAndLoads)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

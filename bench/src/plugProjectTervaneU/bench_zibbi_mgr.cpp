@@ -79,8 +79,8 @@ void PlainLoop(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ManagerPasses)->Repetitions(9);
-BENCHMARK(PlainLoop)->Repetitions(9);
+BENCHMARK(ManagerPasses)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(PlainLoop)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

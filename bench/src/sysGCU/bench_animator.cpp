@@ -71,7 +71,7 @@ void AnimatorStep(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
 }
-BENCHMARK(AnimatorStep)->Repetitions(9);
+BENCHMARK(AnimatorStep)->Repetitions(zbbench::repetitions(9));
 
 // The same frames, keys, loop jumps and shown frames over plain arrays; the
 // events reach a listener as the animators' do.
@@ -112,7 +112,7 @@ void PlainStepLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
 }
-BENCHMARK(PlainStepLoop)->Repetitions(9);
+BENCHMARK(PlainStepLoop)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

@@ -52,7 +52,7 @@ void CameraCull(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSpheres);
 }
-BENCHMARK(CameraCull)->Repetitions(9);
+BENCHMARK(CameraCull)->Repetitions(zbbench::repetitions(9));
 
 void BareSixPlaneLoop(benchmark::State& state) {
     LookAtCamera& cam = camera();
@@ -81,7 +81,7 @@ void BareSixPlaneLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSpheres);
 }
-BENCHMARK(BareSixPlaneLoop)->Repetitions(9);
+BENCHMARK(BareSixPlaneLoop)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

@@ -46,7 +46,7 @@ void BM_LoaderRoundTrip(benchmark::State& state) {
         thread->sync(&command, false);
     }
 }
-BENCHMARK(BM_LoaderRoundTrip)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_LoaderRoundTrip)->UseRealTime()->Repetitions(zbbench::repetitions(5));
 
 // The peer: one worker, one job slot, one condition variable each way.
 void BM_ThreadConditionHandOff(benchmark::State& state) {
@@ -79,7 +79,7 @@ void BM_ThreadConditionHandOff(benchmark::State& state) {
     toWorker.notify_one();
     worker.join();
 }
-BENCHMARK(BM_ThreadConditionHandOff)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_ThreadConditionHandOff)->UseRealTime()->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 

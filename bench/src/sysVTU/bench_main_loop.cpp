@@ -104,13 +104,13 @@ void BM_MainLoopFrame(benchmark::State& state) {
     section->exit();
     delete section;
 }
-BENCHMARK(BM_MainLoopFrame)->Repetitions(7);
+BENCHMARK(BM_MainLoopFrame)->Repetitions(zbbench::repetitions(7));
 
 void BM_HostRetraceStep(benchmark::State& state) {
     startOnce();
     for (auto _ : state) pc_vi_wait_retrace();
 }
-BENCHMARK(BM_HostRetraceStep)->Repetitions(7);
+BENCHMARK(BM_HostRetraceStep)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 

@@ -114,13 +114,13 @@ void BM_WireSphereNoDraw(benchmark::State& state) { run(state, sphereSegments, f
 void BM_LineListsPeerNoDraw(benchmark::State& state) { run(state, lineListSegments, false); }
 // The set-up alone, once a sphere in the first pair.
 void BM_PrimDrawSetup(benchmark::State& state) { run(state, primDrawSetup, false); }
-BENCHMARK(BM_WireSphere)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LineListsPeer)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WireSphereSegments)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LineListsPeerSegments)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WireSphereNoDraw)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LineListsPeerNoDraw)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PrimDrawSetup)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WireSphere)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_LineListsPeer)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_WireSphereSegments)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_LineListsPeerSegments)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_WireSphereNoDraw)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_LineListsPeerNoDraw)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_PrimDrawSetup)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 
 // The GL draws one sphere makes, counted once before the timing.
 size_t drawsOf(void (*draw)()) {

@@ -123,10 +123,10 @@ void BM_CameraPlaneUpdate(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_HoleTally)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(5);
-BENCHMARK(BM_PlainTwoEyeTests)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(5);
-BENCHMARK(BM_PopinCull)->Unit(benchmark::kNanosecond)->MinTime(0.2)->Repetitions(5);
-BENCHMARK(BM_CameraPlaneUpdate)->Unit(benchmark::kNanosecond)->MinTime(0.2)->Repetitions(5);
+BENCHMARK(BM_HoleTally)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_PlainTwoEyeTests)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_PopinCull)->Unit(benchmark::kNanosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_CameraPlaneUpdate)->Unit(benchmark::kNanosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 

@@ -57,7 +57,7 @@ void BM_MaterialLoad(benchmark::State& state) {
         gxrec::clear();
     }
 }
-BENCHMARK(BM_MaterialLoad)->Repetitions(9);
+BENCHMARK(BM_MaterialLoad)->Repetitions(zbbench::repetitions(9));
 
 // The same calls with their recorded arguments, one switch per call.
 void replay(const gxrec::Call& c) {
@@ -124,7 +124,7 @@ void BM_ReplayRecordedCalls(benchmark::State& state) {
     }
     state.counters["calls"] = double(recorded.size());
 }
-BENCHMARK(BM_ReplayRecordedCalls)->Repetitions(9);
+BENCHMARK(BM_ReplayRecordedCalls)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

@@ -72,7 +72,7 @@ void BM_TransformKeys(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_TransformKeys)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_TransformKeys)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(9));
 
 // The same tracks straight through the interpolation, filling the same
 // record.
@@ -99,7 +99,7 @@ void BM_KernelKeys(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_KernelKeys)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_KernelKeys)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(9));
 
 // "<prefix><n>" (snprintf: the optimiser's string-concatenation warnings of
 // this compiler are false alarms).
@@ -154,7 +154,7 @@ void BM_LoadLayout(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.private_set(in, 0x40000));
     }
 }
-BENCHMARK(BM_LoadLayout)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_LoadLayout)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 

@@ -216,11 +216,11 @@ void BM_UnorderedMapFind8192(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Q3DCalc50JointsKeyAnimation)->Repetitions(9);
-BENCHMARK(BM_Plain50Matrices)->Repetitions(9);
-BENCHMARK(BM_SmootherLookup)->Repetitions(9);
-BENCHMARK(BM_SmootherStep)->Repetitions(9);
-BENCHMARK(BM_UnorderedMapFind8192)->Repetitions(9);
+BENCHMARK(BM_Q3DCalc50JointsKeyAnimation)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(BM_Plain50Matrices)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(BM_SmootherLookup)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(BM_SmootherStep)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(BM_UnorderedMapFind8192)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

@@ -45,7 +45,7 @@ void BM_ConvertModelFile(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
     state.counters["bytes"] = double(src.size());
 }
-BENCHMARK(BM_ConvertModelFile)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_ConvertModelFile)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(9));
 
 void BM_PlainWordSwap(benchmark::State& state) {
     const std::vector<uint8_t>& src = twoMiBModel();
@@ -65,7 +65,7 @@ void BM_PlainWordSwap(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
 }
-BENCHMARK(BM_PlainWordSwap)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_PlainWordSwap)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

@@ -178,11 +178,11 @@ void BM_GameFreeAll_QKRExpHeap(benchmark::State& state) {
     checkHeap(state, heap);
 }
 
-BENCHMARK(BM_Random_QKRExpHeap)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Random_Malloc)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Game_QKRExpHeap)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Game_Malloc)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_GameFreeAll_QKRExpHeap)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Random_QKRExpHeap)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_Random_Malloc)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_Game_QKRExpHeap)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_Game_Malloc)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameFreeAll_QKRExpHeap)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 
 std::vector<zbbench::Ratio> ratios() {
     return {

@@ -252,10 +252,10 @@ void BM_Memcpy_4MiB(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(plain.size()));
 }
 
-#define ZB_CODEC_BENCH(fn, name, kind)  \
-    BENCHMARK_CAPTURE(fn, name, kind)   \
-        ->Unit(benchmark::kMillisecond) \
-        ->Repetitions(kRepetitions)     \
+#define ZB_CODEC_BENCH(fn, name, kind)                    \
+    BENCHMARK_CAPTURE(fn, name, kind)                     \
+        ->Unit(benchmark::kMillisecond)                   \
+        ->Repetitions(zbbench::repetitions(kRepetitions)) \
         ->ReportAggregatesOnly(true)
 ZB_CODEC_BENCH(BM_Yaz0Expand_4MiB, mixed, kMixed);
 ZB_CODEC_BENCH(BM_Yaz0Expand_4MiB, literals, kLiterals);
@@ -267,7 +267,10 @@ ZB_CODEC_BENCH(BM_ZlibInflate_4MiB, mixed, kMixed);
 ZB_CODEC_BENCH(BM_ZlibInflate_4MiB, literals, kLiterals);
 ZB_CODEC_BENCH(BM_ZlibInflate_4MiB, long_matches, kLongMatches);
 #undef ZB_CODEC_BENCH
-BENCHMARK(BM_Memcpy_4MiB)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Memcpy_4MiB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(zbbench::repetitions(kRepetitions))
+    ->ReportAggregatesOnly(true);
 
 // The game's heaps over a 96 MiB arena, made once; loads land in them.
 QKRHeap* gameHeap() {
@@ -308,7 +311,10 @@ void BM_Yaz0Streamed_4MiB(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayload));
 }
-BENCHMARK(BM_Yaz0Streamed_4MiB)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Yaz0Streamed_4MiB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(zbbench::repetitions(kRepetitions))
+    ->ReportAggregatesOnly(true);
 
 // A plain 16 MiB file loaded whole into a heap.
 void BM_PlainLoad_16MiB(benchmark::State& state) {

@@ -430,13 +430,13 @@ void BM_ByteSwapPass(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_CalcAll_1x)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NaiveUpdate_1x)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NaiveUpdateCalled_1x)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CalcAll_1x_TenTicks)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CalcAll_10x)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ConvertArchive)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ByteSwapPass)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CalcAll_1x)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_NaiveUpdate_1x)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_NaiveUpdateCalled_1x)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_CalcAll_1x_TenTicks)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_CalcAll_10x)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConvertArchive)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_ByteSwapPass)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 
 std::vector<zbbench::Ratio> ratios() {
     return {

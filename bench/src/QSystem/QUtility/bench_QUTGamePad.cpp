@@ -52,8 +52,8 @@ void BM_PadLayerReadAlone(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GamePadReadFourPads)->Arg(1)->Arg(4)->Repetitions(9);
-BENCHMARK(BM_PadLayerReadAlone)->Repetitions(9);
+BENCHMARK(BM_GamePadReadFourPads)->Arg(1)->Arg(4)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(BM_PadLayerReadAlone)->Repetitions(zbbench::repetitions(9));
 
 int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {
