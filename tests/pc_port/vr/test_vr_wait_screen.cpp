@@ -98,8 +98,11 @@ TEST_F(VrWaitScreen, ASmallWindowGetsANarrowBar) {
 } // namespace
 
 // Ctrl-C or SIGTERM from the terminal end the wait for SteamVR as a closed
-// window does (in a child: the signal state is the process's).
+// window does (in a child: the signal state is the process's). The child is
+// the program started again, not a fork: the window tests before it leave
+// the software rasteriser's threads behind, which a forked child cannot join.
 TEST_F(VrWaitScreen, AStopSignalEndsTheWaitAsAClosedWindowDoes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             pcplat::catch_stop_signals();
