@@ -284,8 +284,10 @@ TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoe
     const double red = share_in(p, left, top, right, bottom, logo_red);
     EXPECT_GT(red, 0.5) << "the plate is red";
     EXPECT_LT(red, 0.97) << "the plate has its letters";
-    EXPECT_EQ(share_in(p, left, top, right, bottom, [](const Px& c) { return c[0] > 200 && c[1] > 200; }), 0.0)
-        << "no white in the plate";
+    // The logo's small shapes fall across the plate, a few of them white: a
+    // white quad drawn over it would cover far more.
+    EXPECT_LT(share_in(p, left, top, right, bottom, [](const Px& c) { return c[0] > 200 && c[1] > 200; }), 0.05)
+        << "no white over the plate";
 
     // The screens that draw one picture a frame (the sound mark while the
     // screen is clear, a loading screen's cover) show it, not a white box.
