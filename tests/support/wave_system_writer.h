@@ -12,7 +12,7 @@
 
 namespace zbtest {
 
-struct WaveSpec {
+struct WaveRecord {
     uint16_t id = 0;
     uint8_t format = 3; // 0 ADPCM4, 1 ADPCM2, 2 PCM8, 3 PCM16
     uint8_t baseKey = 60;
@@ -28,7 +28,7 @@ struct WaveSpec {
 
 struct WaveGroupSpec {
     std::string archive; // file name below the wave directory
-    std::vector<WaveSpec> waves;
+    std::vector<WaveRecord> waves;
 };
 
 inline constexpr uint32_t kWsArchiveWaves = 116;
@@ -48,7 +48,7 @@ inline std::vector<uint8_t> wave_system_file(const std::vector<WaveGroupSpec>& g
         w.text(groups[i].archive, kWsArchiveWaves);
         w.zeros(4 * groups[i].waves.size());
         for (size_t k = 0; k < groups[i].waves.size(); ++k) {
-            const WaveSpec& s = groups[i].waves[k];
+            const WaveRecord& s = groups[i].waves[k];
             w.patch_u32(record + kWsArchiveWaves + 4 * k, uint32_t(w.size()));
             w.u8(0).u8(s.format).u8(s.baseKey).u8(0).f32(s.sampleRate);
             w.u32(s.offset).u32(s.size).u32(s.loopFlag).u32(s.loopStart).u32(s.loopEnd).u32(s.sampleCount);

@@ -7,8 +7,8 @@
 #include "tests/support/seed_writer.h"
 
 namespace {
-zbtest::WaveSpec seedWave(uint16_t id, uint32_t offset, uint32_t loop) {
-    zbtest::WaveSpec w;
+zbtest::WaveRecord seedWave(uint16_t id, uint32_t offset, uint32_t loop) {
+    zbtest::WaveRecord w;
     w.id = id;
     w.offset = offset;
     w.size = 900;

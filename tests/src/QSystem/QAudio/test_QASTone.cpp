@@ -74,12 +74,12 @@ TEST(QASTone, ToneOnVoiceZeroThroughTheDiskDriverChild) {
     if (!zbtest::is_child()) GTEST_SKIP() << "runs in a child";
     zbtest::AssetsTree tree;
     tree.write("Banks/tone.aw", zbtest::pcm16_tone(kToneSamples, kToneHz, 32000.0, 12000));
-    zbtest::WaveSpec spec;
-    spec.id = 5;
-    spec.format = 3;
-    spec.size = kToneSamples * 2;
-    spec.sampleCount = kToneSamples;
-    const auto ws = zbtest::wave_system_file({{"tone.aw", {spec}}});
+    zbtest::WaveRecord tone;
+    tone.id = 5;
+    tone.format = 3;
+    tone.size = kToneSamples * 2;
+    tone.sampleCount = kToneSamples;
+    const auto ws = zbtest::wave_system_file({{"tone.aw", {tone}}});
     {
         qastest::AudioKernel kernel(qastest::TaskThread::Started);
         QASWaveBankMgr::init(1);

@@ -14,10 +14,10 @@
 namespace {
 
 using zbtest::WaveGroupSpec;
-using zbtest::WaveSpec;
+using zbtest::WaveRecord;
 
-WaveSpec wave(uint16_t id, uint32_t offset) {
-    WaveSpec w;
+WaveRecord wave(uint16_t id, uint32_t offset) {
+    WaveRecord w;
     w.id = id;
     w.offset = offset;
     w.size = 64;
