@@ -277,8 +277,10 @@ void pc_gx_prepare_vertex_ring() {
     VertexRing& r = g_batch.ring;
     pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);
     if (!pc_gx_ring_mapped()) {
-        new_store(r.capacity);
-        r.write_offset = 0;
+        // Written with sub-data uploads, the frames append to one store, and
+        // it is replaced only when a batch no longer fits at its end. A new
+        // store each frame would cost a fresh allocation of the whole ring
+        // every frame: a software rasteriser zeroes all of it each time.
         r.in_flight = 0;
         return;
     }

@@ -97,8 +97,8 @@ TEST_F(GxBatch, CaptureModeDrawsNothingAndKeepsTheRing) {
 }
 
 // The game starts a pass at every primitive and 3D draw set-up: the frame
-// begin, with its fresh vertex store, runs at a frame's first pass start
-// only, and every pass start is counted.
+// begin runs at a frame's first pass start only, every pass start is
+// counted, and the frames keep their vertex store.
 TEST_F(GxBatch, OnlyAFramesFirstPassStartBeginsIt) {
     zbtest::fake::gx::Present& fake = zbtest::fake::gx::present();
     const uint64_t passes = pc_gx_pass_starts();
@@ -106,7 +106,7 @@ TEST_F(GxBatch, OnlyAFramesFirstPassStartBeginsIt) {
         ++fake.frame_number;
         for (int pass = 0; pass < 3; ++pass) GXInvalidateVertexCache();
         EXPECT_EQ(fake.frame_starts, uint64_t(frame));
-        EXPECT_EQ(gltest::count("glBufferData"), size_t(frame));
+        EXPECT_EQ(gltest::count("glBufferData"), 0u);
     }
     EXPECT_EQ(pc_gx_pass_starts(), passes + 6);
 }
@@ -278,6 +278,16 @@ TEST(GxRingChild, Run) {
     fill_batch(6);
     pc_gx_flush_batch();
     std::printf("[test] after wrap offset=%zu stores=%zu\n", r.write_offset, gltest::count("glBufferData"));
+    if (!mapped) {
+        // The next frame appends to the same store: a new one every frame
+        // would cost the driver the whole ring each time.
+        gltest::clear();
+        ++zbtest::fake::gx::present().frame_number;
+        GXInvalidateVertexCache();
+        fill_batch(6);
+        pc_gx_flush_batch();
+        std::printf("[test] next frame offset=%zu stores=%zu\n", r.write_offset, gltest::count("glBufferData"));
+    }
     if (mapped) {
         // A fence that never signals: waited for a bounded time, then the
         // store is replaced instead of written over.
@@ -324,6 +334,7 @@ TEST(GxRing, GrowsWrapsAndOrphansInBothModes) {
             r.out.find(mapped ? "[test] after wrap offset=480 stores=0" : "[test] after wrap offset=480 stores=1"),
             std::string::npos)
             << r.out;
+        if (!mapped) EXPECT_NE(r.out.find("[test] next frame offset=960 stores=0"), std::string::npos) << r.out;
         if (mapped) {
             EXPECT_NE(r.out.find("[test] stuck orphans=1 fences=0 offset=480 sync wait=1 ms"), std::string::npos)
                 << r.out;
