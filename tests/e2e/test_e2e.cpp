@@ -282,7 +282,13 @@ auto zibbi_of(std::string_view name) {
 // course's generators put them, and 120 frames later the test squad of
 // twenty Zibbis of the five colours stands around him. A short walk to the
 // left then moves him: the camera follows him, and the Onions move right.
-TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
+//
+// The game's folder holds a damaged settings file: its one line tells how
+// many lines were not understood, the game plays on its defaults (the walk
+// above is of the game's own speed) and the file is left as it was. Then
+// "naviSpeedPct = 300" makes the captain walk three times as fast: the same
+// short walk moves the Onions about three times as far across the picture.
+TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCaptainsSpeed) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
@@ -292,10 +298,17 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     options.frames = kStoryFrames;
     options.padScript = kWalkScript;
     options.env = {{"BRIMWATER_BOOT", "0"}};
+    const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
+    writeFile(inst / "zibbet_settings.conf", damaged);
     const GameRun run = play(tmp, inst, "story", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "not understood"),
+              "[PC Settings] zibbet_settings.conf: 2 line(s) not understood, kept at their defaults; the first is "
+              "line 1: \"naviSpeedPct = three hundred\"\n");
+    EXPECT_EQ(TempDir::read(inst / "zibbet_settings.conf"), damaged);
+    EXPECT_FALSE(fs::exists(inst / "zibbet_settings.conf.tmp"));
     EXPECT_EQ(lines_with(out, "[Brimwater] test boot"), "[Brimwater] test boot: Hollow of Quiet (BRIMWATER_BOOT=0)\n");
     // Past the title: the root menu's first child is the story.
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
@@ -354,57 +367,24 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaWithTheCaptainAndHisSquad) {
     keep_png(walked, "story_walk");
     EXPECT_TRUE(captain_orange(at(walked.picture, 0.5, 0.62)));
     const double before = mean_x(squad->picture, onion_cyan), after = mean_x(walked.picture, onion_cyan);
-    EXPECT_GT(after, before + 0.08) << before << " -> " << after;
-}
+    const double ownWalk = after - before;
+    EXPECT_GT(ownWalk, 0.08) << before << " -> " << after;
 
-// The settings file in the game's folder: "naviSpeedPct = 300" makes the
-// captain walk three times as fast, so the same short walk to the left moves
-// the Onions about three times as far across the picture. A damaged file
-// first: its one line tells how many lines were not understood, the game
-// plays on its defaults (the walk of the game's own speed) and the file is
-// left as it was.
-TEST_F(SampleDiscGame, TheSettingsFileSpeedsTheCaptainsWalkAndADamagedOneIsLeftAlone) {
-    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const fs::path inst = tmp / "games/Project Brimwater 2";
-    const ChildResult installed = install_sample_disc(tmp, inst);
-    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    PlayOptions options;
-    options.frames = kStoryFrames;
-    options.padScript = kWalkScript;
-    options.env = {{"BRIMWATER_BOOT", "0"}};
-    // The walk's length in Onion pixels: how far they moved right between
-    // the squad's frame and the last.
-    const auto walk_of = [](const std::vector<Shot>& shots) {
-        const auto squad =
-            std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return s.frame == kSquadFrame; });
-        if (squad == shots.end()) return -1.0;
-        return mean_x(shots.back().picture, onion_cyan) - mean_x(squad->picture, onion_cyan);
-    };
-
-    const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
-    writeFile(inst / "zibbet_settings.conf", damaged);
-    const GameRun plain = play(tmp, inst, "settings-damaged", options);
-    ASSERT_TRUE(plain.result.exited_with(0)) << exit_report(plain.result);
-    EXPECT_EQ(lines_with(plain.result.out, "not understood"),
-              "[PC Settings] zibbet_settings.conf: 2 line(s) not understood, kept at their defaults; the first is "
-              "line 1: \"naviSpeedPct = three hundred\"\n");
-    EXPECT_EQ(TempDir::read(inst / "zibbet_settings.conf"), damaged);
-    EXPECT_FALSE(fs::exists(inst / "zibbet_settings.conf.tmp"));
-    EXPECT_EQ(missing_beyond(plain.disc_log, kFirstAreaLacks), std::vector<std::string>{});
-    const double ownWalk = walk_of(read_shots(plain.dumps, kStoryFrames));
-
+    // Three times the speed.
     writeFile(inst / "zibbet_settings.conf", "naviSpeedPct = 300\nwindowWidth = 1280\nwindowHeight = 720\n");
     const GameRun fast = play(tmp, inst, "settings-fast", options);
     ASSERT_TRUE(fast.result.exited_with(0)) << exit_report(fast.result);
     EXPECT_NE(fast.result.out.find("[PC Settings] Loaded zibbet_settings.conf: 1280x720 mode=0 vsync=1"),
               std::string::npos);
     EXPECT_EQ(lines_with(fast.result.out, "not understood"), "");
-    const std::vector<Shot> shots = read_shots(fast.dumps, kStoryFrames);
-    ASSERT_FALSE(shots.empty());
-    keep_png(shots.back(), "settings_fast_walk");
-    EXPECT_TRUE(captain_orange(at(shots.back().picture, 0.5, 0.62)));
-    const double fastWalk = walk_of(shots);
-    EXPECT_GT(ownWalk, 0.05) << ownWalk;
+    const std::vector<Shot> fastShots = read_shots(fast.dumps, kStoryFrames);
+    const auto fastSquad =
+        std::find_if(fastShots.begin(), fastShots.end(), [](const Shot& s) { return s.frame == kSquadFrame; });
+    ASSERT_NE(fastSquad, fastShots.end());
+    keep_png(fastShots.back(), "settings_fast_walk");
+    EXPECT_TRUE(captain_orange(at(fastShots.back().picture, 0.5, 0.62)));
+    const double fastWalk = mean_x(fastShots.back().picture, onion_cyan) - mean_x(fastSquad->picture, onion_cyan);
     EXPECT_GT(fastWalk, 2.4 * ownWalk) << ownWalk << " -> " << fastWalk;
     EXPECT_LT(fastWalk, 3.6 * ownWalk) << ownWalk << " -> " << fastWalk;
 }
+
