@@ -229,11 +229,18 @@ void BM_StoryPlay(benchmark::State& state) {
 }
 
 // In growing squads: each size's repetitions run before the next size's
-// births (the field only grows).
+// births (the field only grows). A sanitizer tree, which only sees that the
+// benchmark runs, leaves out the 500: their births and settling alone take
+// half a minute there.
+void squadSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(20)->Arg(100);
+#if !defined(ZB_SANITIZE)
+    b->Arg(500);
+#endif
+}
+
 BENCHMARK(BM_StoryPlay)
-    ->Arg(20)
-    ->Arg(100)
-    ->Arg(500)
+    ->Apply(squadSizes)
     ->Repetitions(zbbench::repetitions(9))
     ->Unit(benchmark::kMicrosecond);
 
