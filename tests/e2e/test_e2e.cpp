@@ -387,4 +387,3 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     EXPECT_GT(fastWalk, 2.4 * ownWalk) << ownWalk << " -> " << fastWalk;
     EXPECT_LT(fastWalk, 3.6 * ownWalk) << ownWalk << " -> " << fastWalk;
 }
-

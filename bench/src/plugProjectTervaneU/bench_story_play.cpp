@@ -239,10 +239,7 @@ void squadSizes(benchmark::internal::Benchmark* b) {
 #endif
 }
 
-BENCHMARK(BM_StoryPlay)
-    ->Apply(squadSizes)
-    ->Repetitions(zbbench::repetitions(9))
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoryPlay)->Apply(squadSizes)->Repetitions(zbbench::repetitions(9))->Unit(benchmark::kMicrosecond);
 
 // How the work the Parts impose grows from 20 to 500: the squad's births
 // stand the 500 more densely than the 20, so every creature has more
