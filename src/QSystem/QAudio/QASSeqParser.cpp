@@ -9,7 +9,7 @@ namespace {
 
 QASLog::Budget gOpTrace{40000};
 QASLog::Budget gSyncTrace{300};
-QASLog::Budget gFaultTrace{200};
+QASLog::Limit gFaultTrace{200};
 
 // Operand kinds of the command table.
 enum Kind : uint8_t { kNone = 0, kByte = 1, kU16 = 2, kU24 = 3, kReg = 4 };
@@ -436,7 +436,7 @@ uint16_t QASSeqParser::releaseSetting(uint8_t d) { return d <= 100 ? d : uint16_
 void QASSeqParser::iirPreset(int row, int16_t out[4]) {
     static constexpr int32_t kFirst[4] = {3932, 2621, 18021, 14745};
     static constexpr int32_t kLast[4] = {32767, 0, 0, 0};
-    for (int k = 0; k < 4; ++k) out[k] = int16_t(kFirst[k] + (kLast[k] - kFirst[k]) * row / 127);
+    for (int k = 0; k < 4; ++k) out[k] = int16_t((kFirst[k] * (127 - row) + kLast[k] * row) / 127);
 }
 
 int32_t QASSeqParser::calcDuration(const QASTrack* t, uint32_t ticks, uint32_t gate) {

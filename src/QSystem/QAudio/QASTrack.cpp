@@ -48,7 +48,7 @@ QASLog::Budget gUpdateTrace{6};
 QASLog::Budget gUpdate2Trace{6};
 QASLog::Budget gVolumeUpdateTrace{400};
 QASLog::Budget gChannelTrace{200};
-QASLog::Budget gFaultTrace{200};
+QASLog::Limit gFaultTrace{200};
 
 // The built-in envelope tables and definitions.
 constexpr QASEnvelope::Entry kDefaultRelease[] = {{0, 10, 0}, {15, 1, 0}};
