@@ -451,6 +451,11 @@ void QASBankMgr::init(int count) {
     s.count = count > 0 ? count : 0;
     s.banks = static_cast<QASBank**>(QKRHeap::alloc(uint32_t(sizeof(QASBank*) * s.count), 4, heap));
     s.numbers = static_cast<uint16_t*>(QKRHeap::alloc(uint32_t(sizeof(uint16_t) * s.count), 4, heap));
+    if (!s.banks || !s.numbers) {
+        std::fprintf(stderr, "[qaudio] no room for the table of %d banks\n", count);
+        s.count = 0;
+        return;
+    }
     for (int i = 0; i < s.count; ++i) {
         s.banks[i] = nullptr;
         s.numbers[i] = kNoNumber;
@@ -551,6 +556,4 @@ QASChannel* QASBankMgr::noteOn(int bankIndex, int program, int key, int velocity
 bool QASBankMgr::registBank(int, QASBank*) { QKRUnimplemented("bool QASBankMgr::registBank(int, QASBank*)"); }
 uint32_t QASBankMgr::getUsedHeapSize() { QKRUnimplemented("u32 QASBankMgr::getUsedHeapSize()"); }
 
-void QASBankMgr::resetForTests() {
-    bankState() = BankState{};
-}
+void QASBankMgr::resetForTests() { bankState() = BankState{}; }

@@ -111,7 +111,8 @@ void QASChannel::operator delete(void* chunk) {
 
 // ------------------------------------------------------------- lifecycle
 
-QASChannel::QASChannel(Callback callback, void* owner) : QSULink<QASChannel>(this), mCallback(callback), mOwner(owner) {}
+QASChannel::QASChannel(Callback callback, void* owner)
+    : QSULink<QASChannel>(this), mCallback(callback), mOwner(owner) {}
 
 QASChannel::~QASChannel() {
     if (mSlot) {
@@ -347,24 +348,60 @@ void QASChannel::calcBusVolumes(float v, float pan, float effectSend, float surr
             f = v * sine(kQuarterTurn * g);
         } else if (b >= 16) {
             switch (b >> 4) {
-            case 1: g = pan; f = v * sine(kQuarterTurn * g); break;
-            case 2: g = effectSend; f = v * g; break;
-            case 3: g = surround; f = v * sine(kQuarterTurn * g); break;
+            case 1:
+                g = pan;
+                f = v * sine(kQuarterTurn * g);
+                break;
+            case 2:
+                g = effectSend;
+                f = v * g;
+                break;
+            case 3:
+                g = surround;
+                f = v * sine(kQuarterTurn * g);
+                break;
             case 4: f = v * sine(kQuarterTurn * g); break;
-            case 5: g = 1.0f - pan; f = v * sine(kQuarterTurn * g); break;
-            case 6: g = 1.0f - effectSend; f = v * g; break;
-            default: g = 1.0f - surround; f = v * sine(kQuarterTurn * g); break;
+            case 5:
+                g = 1.0f - pan;
+                f = v * sine(kQuarterTurn * g);
+                break;
+            case 6:
+                g = 1.0f - effectSend;
+                f = v * g;
+                break;
+            default:
+                g = 1.0f - surround;
+                f = v * sine(kQuarterTurn * g);
+                break;
             }
         }
         switch (b & 0xf) {
         case 0: break;
-        case 1: g = pan; f *= sine(kQuarterTurn * g); break;
-        case 2: g = effectSend; f *= g; break;
-        case 3: g = surround; f *= sine(kQuarterTurn * (kRearSpread * g + kRearBase)); break;
+        case 1:
+            g = pan;
+            f *= sine(kQuarterTurn * g);
+            break;
+        case 2:
+            g = effectSend;
+            f *= g;
+            break;
+        case 3:
+            g = surround;
+            f *= sine(kQuarterTurn * (kRearSpread * g + kRearBase));
+            break;
         case 4: f *= sine(kQuarterTurn * g); break;
-        case 5: g = 1.0f - pan; f *= sine(kQuarterTurn * g); break;
-        case 6: g = 1.0f - effectSend; f *= g; break;
-        case 7: g = 1.0f - surround; f *= sine(kQuarterTurn * (kRearSpread * g + kRearBase)); break;
+        case 5:
+            g = 1.0f - pan;
+            f *= sine(kQuarterTurn * g);
+            break;
+        case 6:
+            g = 1.0f - effectSend;
+            f *= g;
+            break;
+        case 7:
+            g = 1.0f - surround;
+            f *= sine(kQuarterTurn * (kRearSpread * g + kRearBase));
+            break;
         default: f *= sine(kQuarterTurn * g); break;
         }
         volumes[i] = int16_t(level * unit(f));

@@ -22,9 +22,8 @@ struct CurveTables {
             rows[QASEnvelope::kSquare][i] = x * x;
         }
         static constexpr float kSampled[kCurvePoints] = {
-            1.0f,       0.970489f,  0.781274f,  0.546281f,  0.399792f,   0.289315f,   0.212104f,
-            0.157476f,  0.112613f,  0.0817896f, 0.0579852f, 0.0436415f,  0.0308237f,  0.0237129f,
-            0.0152593f, 0.00915555f, 0.0f};
+            1.0f,       0.970489f,  0.781274f,  0.546281f,  0.399792f,  0.289315f,  0.212104f,   0.157476f, 0.112613f,
+            0.0817896f, 0.0579852f, 0.0436415f, 0.0308237f, 0.0237129f, 0.0152593f, 0.00915555f, 0.0f};
         for (int i = 0; i < kCurvePoints; ++i) rows[QASEnvelope::kSampled][i] = kSampled[i];
     }
 };

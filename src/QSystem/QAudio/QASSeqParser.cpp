@@ -22,70 +22,70 @@ struct CommandShape {
 // Operands of 0xC0-0xFF in order (the call, the jump, the text and 0xF9 read
 // their own).
 constexpr CommandShape kShapes[64] = {
-    {0, {}},                                   // C0
-    {2, {kByte, kU24}},                        // C1 open child
-    {2, {kByte, kU24}},                        // C2 open a child of the parent
-    {1, {kU24}},                               // C3
-    {0, {}},                                   // C4 call
-    {0, {}},                                   // C5
-    {1, {kByte}},                              // C6 return
-    {1, {kU24}},                               // C7
-    {0, {}},                                   // C8 jump
-    {1, {kU16}},                               // C9 loop start
-    {0, {}},                                   // CA loop end
-    {2, {kByte, kByte}},                       // CB read port
-    {2, {kByte, kReg}},                        // CC write port
-    {1, {kByte}},                              // CD
-    {1, {kByte}},                              // CE
-    {1, {kReg}},                               // CF wait
-    {0, {}},                                   // D0
-    {2, {kByte, kReg}},                        // D1 parent's port
-    {2, {kByte, kReg}},                        // D2 child's port
-    {0, {}},                                   // D3
-    {1, {kByte}},                              // D4
-    {1, {kByte}},                              // D5
-    {1, {kByte}},                              // D6
-    {2, {kByte, kU24}},                        // D7
-    {5, {kU16, kU16, kU16, kU16, kU16}},       // D8
-    {1, {kByte}},                              // D9
-    {1, {kByte}},                              // DA
-    {1, {kByte}},                              // DB
-    {1, {kU16}},                               // DC
-    {2, {kByte, kU16}},                        // DD
-    {1, {kByte}},                              // DE
-    {2, {kByte, kU24}},                        // DF
-    {1, {kByte}},                              // E0
-    {0, {}},                                   // E1
-    {0, {}},                                   // E2
-    {0, {}},                                   // E3
-    {2, {kByte, kU16}},                        // E4
-    {1, {kByte}},                              // E5
-    {1, {kU16}},                               // E6
-    {1, {kU16}},                               // E7
-    {0, {}},                                   // E8
-    {0, {}},                                   // E9
-    {1, {kU24}},                               // EA
-    {5, {kByte, kByte, kByte, kByte, kByte}},  // EB
-    {4, {kU16, kU16, kU16, kU16}},             // EC
-    {1, {kU24}},                               // ED
-    {1, {kU24}},                               // EE
-    {3, {kByte, kByte, kByte}},                // EF
-    {1, {kByte}},                              // F0
-    {1, {kByte}},                              // F1
-    {3, {kByte, kU24, kU24}},                  // F2
-    {1, {kByte}},                              // F3
-    {1, {kByte}},                              // F4
-    {0, {}},                                   // F5
-    {0, {}},                                   // F6
-    {0, {}},                                   // F7
-    {0, {}},                                   // F8
-    {0, {}},                                   // F9 (read by the main loop)
-    {1, {kU16}},                               // FA
-    {0, {}},                                   // FB text
-    {0, {}},                                   // FC
-    {1, {kU16}},                               // FD
-    {1, {kU16}},                               // FE
-    {0, {}},                                   // FF
+    {0, {}},                                  // C0
+    {2, {kByte, kU24}},                       // C1 open child
+    {2, {kByte, kU24}},                       // C2 open a child of the parent
+    {1, {kU24}},                              // C3
+    {0, {}},                                  // C4 call
+    {0, {}},                                  // C5
+    {1, {kByte}},                             // C6 return
+    {1, {kU24}},                              // C7
+    {0, {}},                                  // C8 jump
+    {1, {kU16}},                              // C9 loop start
+    {0, {}},                                  // CA loop end
+    {2, {kByte, kByte}},                      // CB read port
+    {2, {kByte, kReg}},                       // CC write port
+    {1, {kByte}},                             // CD
+    {1, {kByte}},                             // CE
+    {1, {kReg}},                              // CF wait
+    {0, {}},                                  // D0
+    {2, {kByte, kReg}},                       // D1 parent's port
+    {2, {kByte, kReg}},                       // D2 child's port
+    {0, {}},                                  // D3
+    {1, {kByte}},                             // D4
+    {1, {kByte}},                             // D5
+    {1, {kByte}},                             // D6
+    {2, {kByte, kU24}},                       // D7
+    {5, {kU16, kU16, kU16, kU16, kU16}},      // D8
+    {1, {kByte}},                             // D9
+    {1, {kByte}},                             // DA
+    {1, {kByte}},                             // DB
+    {1, {kU16}},                              // DC
+    {2, {kByte, kU16}},                       // DD
+    {1, {kByte}},                             // DE
+    {2, {kByte, kU24}},                       // DF
+    {1, {kByte}},                             // E0
+    {0, {}},                                  // E1
+    {0, {}},                                  // E2
+    {0, {}},                                  // E3
+    {2, {kByte, kU16}},                       // E4
+    {1, {kByte}},                             // E5
+    {1, {kU16}},                              // E6
+    {1, {kU16}},                              // E7
+    {0, {}},                                  // E8
+    {0, {}},                                  // E9
+    {1, {kU24}},                              // EA
+    {5, {kByte, kByte, kByte, kByte, kByte}}, // EB
+    {4, {kU16, kU16, kU16, kU16}},            // EC
+    {1, {kU24}},                              // ED
+    {1, {kU24}},                              // EE
+    {3, {kByte, kByte, kByte}},               // EF
+    {1, {kByte}},                             // F0
+    {1, {kByte}},                             // F1
+    {3, {kByte, kU24, kU24}},                 // F2
+    {1, {kByte}},                             // F3
+    {1, {kByte}},                             // F4
+    {0, {}},                                  // F5
+    {0, {}},                                  // F6
+    {0, {}},                                  // F7
+    {0, {}},                                  // F8
+    {0, {}},                                  // F9 (read by the main loop)
+    {1, {kU16}},                              // FA
+    {0, {}},                                  // FB text
+    {0, {}},                                  // FC
+    {1, {kU16}},                              // FD
+    {1, {kU16}},                              // FE
+    {0, {}},                                  // FF
 };
 
 // (outer mode, parent mode) of the combination selector of 0xEF.

@@ -52,9 +52,10 @@ QASLog::Limit gFaultTrace{200};
 
 // The built-in envelope tables and definitions.
 constexpr QASEnvelope::Entry kDefaultRelease[] = {{0, 10, 0}, {15, 1, 0}};
-constexpr QASEnvelope::Entry kTableA[] = {{0, 0, 32767}, {0, 20, 0}, {0, 20, -32767},
+constexpr QASEnvelope::Entry kTableA[] = {{0, 0, 32767}, {0, 20, 0},     {0, 20, -32767},
                                           {0, 20, 0},    {0, 20, 32767}, {13, 0, 1}};
-constexpr QASEnvelope::Entry kTableB[] = {{0, 0, 0}, {0, 12, 32767}, {0, 12, 0}, {0, 12, -16384}, {0, 12, 0}, {13, 0, 1}};
+constexpr QASEnvelope::Entry kTableB[] = {{0, 0, 0},       {0, 12, 32767}, {0, 12, 0},
+                                          {0, 12, -16384}, {0, 12, 0},     {13, 0, 1}};
 constexpr QASEnvelope::Entry kDefaultEnvTable[] = {{0, 0, 32767}, {0, 0, 32767}, {0, 0, 0}, {14, 0, 0}};
 
 constexpr QASEnvelope::Data kDefaultEnvelope{QASEnvelope::kVolume, 1.0f, {}, {kDefaultRelease, 2}, 1.0f, 0.0f};
@@ -508,8 +509,8 @@ void QASTrack::updateParams(uint32_t bits) {
                                     up ? up->pan : 0.0f, parentModePan, withParent);
     if (bits & kDirtyEffectSend)
         chParams.effectSend =
-            combineOuter(v[kParamEffectSend], QASTrackExt::kEffectSend, ext ? ext->effectSend : 0.0f,
-                         extModeEffectSend, up ? up->effectSend : 0.0f, parentModeEffectSend, withParent);
+            combineOuter(v[kParamEffectSend], QASTrackExt::kEffectSend, ext ? ext->effectSend : 0.0f, extModeEffectSend,
+                         up ? up->effectSend : 0.0f, parentModeEffectSend, withParent);
     if (bits & kDirtySurround)
         chParams.surround = combineOuter(v[kParamSurround], QASTrackExt::kSurround, ext ? ext->surround : 0.0f,
                                          extModeSurround, up ? up->surround : 0.0f, parentModeSurround, withParent);
@@ -530,8 +531,7 @@ void QASTrack::updateTrack() {
     updateParams(kAllBits);
     chParams.busMode = 16;
     if (gUpdateTrace.take())
-        std::fprintf(stderr,
-                     "[qaudio] updTrack %p parent=%p pitchCur=%f reg0E=%u cent=%f vib=%f depth=%f vol=%f\n",
+        std::fprintf(stderr, "[qaudio] updTrack %p parent=%p pitchCur=%f reg0E=%u cent=%f vib=%f depth=%f vol=%f\n",
                      static_cast<void*>(this), static_cast<void*>(parent), double(moveParams[kParamPitch].value),
                      unsigned(regs[14]), double(chParams.pitch), double(vibPhase), double(vibDepth),
                      double(chParams.volume));
@@ -839,8 +839,7 @@ void QASTrack::resetEnvDef(int def, uint32_t target) {
     if (target == QASEnvelope::kPitch) d.offset = 1.0f;
 }
 
-void QASTrack::setSimpleEnvelope(uint16_t attack, uint16_t hold, uint16_t decay, uint16_t sustain,
-                                 uint16_t release) {
+void QASTrack::setSimpleEnvelope(uint16_t attack, uint16_t hold, uint16_t decay, uint16_t sustain, uint16_t release) {
     envTable[0].time = int16_t(attack);
     envTable[1].time = int16_t(hold);
     envTable[2].time = int16_t(decay);
@@ -905,16 +904,15 @@ int32_t QASTrack::noteOn(int slot, int key, int velocity, int32_t duration, uint
     }
     const int bank = QASBankMgr::getBankIndex(regs[kRegInstrument] >> 8);
     const int program = regs[kRegInstrument] & 0xff;
-    QASChannel* ch = noteOnHook ? noteOnHook(this, bank, program, key, velocity, regs[kRegPriority])
-                                : QASBankMgr::noteOn(bank, program, key, velocity, regs[kRegPriority],
-                                                     channelCallback, this);
+    QASChannel* ch = noteOnHook
+                         ? noteOnHook(this, bank, program, key, velocity, regs[kRegPriority])
+                         : QASBankMgr::noteOn(bank, program, key, velocity, regs[kRegPriority], channelCallback, this);
     if (!ch) return -1;
     ch->setCountdown(uint32_t(duration));
     channelList.append(ch);
     slots[slot] = ch;
     ch->setStartOffset(startOffset);
-    ch->setPanWeights(float(regs[kRegPanWeight0]), float(regs[kRegPanWeight0 + 1]),
-                      float(regs[kRegPanWeight0 + 2]));
+    ch->setPanWeights(float(regs[kRegPanWeight0]), float(regs[kRegPanWeight0 + 1]), float(regs[kRegPanWeight0 + 2]));
     applyEnvRoutes(ch);
     if (releaseTime) ch->setReleaseSetting(releaseTime);
     return 0;
@@ -932,7 +930,8 @@ int32_t QASTrack::gateOn(int slot, int key, int velocity, int32_t duration) {
     QASChannel* ch = slots[slot & (kSlots - 1)];
     if (!ch) return -1;
     int k = key;
-    if (ch->getWaveKind() != QASChannel::kNoWaveData && ch->getWave()) k = key + 60 - ch->getWave()->getWaveInfo()->baseKey;
+    if (ch->getWaveKind() != QASChannel::kNoWaveData && ch->getWave())
+        k = key + 60 - ch->getWave()->getWaveInfo()->baseKey;
     ch->setPitch(ch->getBasePitch() * QASDriver::keyPitch(k));
     const float v = float(velocity) / 127.0f;
     ch->setNoteVolume(v * v * ch->getInstrumentVolume());

@@ -223,10 +223,10 @@ TEST(QASBankDrops, EachMissingStepIsCountedChild) {
         uint32_t cause;
     };
     const Case cases[] = {
-        {9, 10, 60, 5},  // no bank at the index
-        {1, 11, 60, 6},  // no instrument
-        {1, 10, 90, 7},  // a key above every region
-        {1, 10, 60, 8},  // the bank has no wave bank
+        {9, 10, 60, 5}, // no bank at the index
+        {1, 11, 60, 6}, // no instrument
+        {1, 10, 90, 7}, // a key above every region
+        {1, 10, 60, 8}, // the bank has no wave bank
     };
     for (const Case& c : cases) {
         const uint32_t before = pc_audio_drop_total(c.cause);

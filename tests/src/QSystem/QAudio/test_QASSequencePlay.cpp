@@ -24,8 +24,8 @@ namespace {
 
 constexpr double kSeqToneHz = 500.0;
 constexpr uint32_t kSeqToneSamples = 32000; // whole periods: the loop is seamless
-constexpr uint16_t kNoteTicks = 96;          // one second at tempo 120, timebase 48
-constexpr int kSeqRequests = 140;            // 2.45 s of output
+constexpr uint16_t kNoteTicks = 96;         // one second at tempo 120, timebase 48
+constexpr int kSeqRequests = 140;           // 2.45 s of output
 
 struct SeqLoad {
     std::mutex mutex;

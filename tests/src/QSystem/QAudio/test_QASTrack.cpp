@@ -234,10 +234,10 @@ TEST_F(Tracks, ANoteWithoutALengthWaitsUntilItsChannelEnds) {
 TEST_F(Tracks, TheCommandsThatWouldWriteOutOfBoundsAreIgnored) {
     zbtest::SeqBuilder s;
     for (int i = 0; i < 9; ++i) s.loopStart(2); // the ninth is past the stack
-    s.bytes({0xdf, 0x09, 0x00, 0x00, 0x00}); // interrupt 9
-    s.bytes({0xdd, 0x06, 0x12, 0x34});       // mixer word 6
-    s.bytes({0xda, 0x10});                   // child slot 16
-    s.bytes({0xf0, 0x25});                   // envelope route 2
+    s.bytes({0xdf, 0x09, 0x00, 0x00, 0x00});    // interrupt 9
+    s.bytes({0xdd, 0x06, 0x12, 0x34});          // mixer word 6
+    s.bytes({0xda, 0x10});                      // child slot 16
+    s.bytes({0xf0, 0x25});                      // envelope route 2
     s.addReg(0, 1).end();
     play(s);
     testing::internal::CaptureStderr();
@@ -316,7 +316,7 @@ TEST_F(Tracks, PortAddressesAndRegisters) {
     EXPECT_EQ(out, 77);
     EXPECT_FALSE(root->writePortAt((1u << 28) | (4u << 16) | 3u, 1)); // no child 3
     EXPECT_FALSE(root->writePortAt((5u << 28) | (4u << 16), 1));      // deeper than 4 levels
-    EXPECT_FALSE(root->writePortAt((20u << 16), 1));                   // port 20
+    EXPECT_FALSE(root->writePortAt((20u << 16), 1));                  // port 20
     EXPECT_TRUE(root->writePort(0, 9));
     // Unlisted registers read 0 and take nothing.
     root->writeReg(30, 0x5555);
