@@ -76,15 +76,28 @@ struct QASSeqReader {
     bool overrun = false;
 
     bool holds(uint64_t at, uint64_t length) const { return base && at <= size && length <= size - at; }
-    uint32_t readAt(uint64_t at, uint32_t bytes);
+    // A big-endian value of 1 to 4 bytes at `at`; 0, and the reader marked,
+    // when it leaves the data.
+    uint32_t readAt(uint64_t at, uint32_t bytes) {
+        if (!holds(at, bytes)) {
+            overrun = true;
+            return 0;
+        }
+        const uint8_t* p = base + at;
+        switch (bytes) {
+        case 1: return p[0];
+        case 2: return uint32_t(p[0]) << 8 | p[1];
+        case 3: return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        default: return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        }
+    }
     // A byte for the trace: 0 outside the data, without marking the reader.
     uint8_t peek(uint64_t at) const { return holds(at, 1) ? base[at] : 0; }
     uint8_t u8() { return uint8_t(next(1)); }
     uint16_t u16() { return uint16_t(next(2)); }
     uint32_t u24() { return next(3); }
     uint32_t u32() { return next(4); }
-
-private:
+    // The next value of 1 to 4 bytes.
     uint32_t next(uint32_t bytes) {
         const uint32_t v = readAt(pos, bytes);
         pos += bytes;
@@ -133,6 +146,15 @@ struct QASTrackChannelParams {
     uint8_t filterFlags = 0;
     uint8_t dspMix[3] = {13, 13, 13};
 };
+static_assert(offsetof(QASTrackChannelParams, surround) == 16);
+static_assert(offsetof(QASTrackChannelParams, fir) == 20);
+static_assert(offsetof(QASTrackChannelParams, iir) == 36);
+static_assert(offsetof(QASTrackChannelParams, distFilter) == 44);
+static_assert(offsetof(QASTrackChannelParams, mixer) == 46);
+static_assert(offsetof(QASTrackChannelParams, busBytes) == 58);
+static_assert(offsetof(QASTrackChannelParams, busMode) == 64);
+static_assert(offsetof(QASTrackChannelParams, dspMix) == 66);
+static_assert(sizeof(QASTrackMoveParam) == 16);
 
 class QASTrack {
 public:
@@ -255,9 +277,19 @@ public:
     void setEnvTable(int def, uint32_t offset, bool release);
     void resetEnvDef(int def, uint32_t target);
     void setSimpleEnvelope(uint16_t attack, uint16_t hold, uint16_t decay, uint16_t sustain, uint16_t release);
-    uint16_t readRegArg(int index);
+    // The plain registers inline, the special numbers out of line.
+    uint16_t readRegArg(int index) {
+        return unsigned(index) < unsigned(kRegisters) ? regs[index] : readRegSpecial(index);
+    }
     uint32_t readRegLong(int index);
-    void writeRegSeq(int index, uint32_t value);
+    void writeRegSeq(int index, uint32_t value) {
+        if (index >= kRegResult && index < kRegisters && index != kRegInstrument && index != kRegPitchRange) {
+            regs[index] = uint16_t(value);
+            regs[kRegResult] = uint16_t(value);
+            return;
+        }
+        writeRegSpecial(index, value);
+    }
     uint16_t readPortSeq(int port);
     void writePortSeq(int port, uint16_t value);
     int getTransposeTotal() const;
@@ -265,7 +297,15 @@ public:
     void writeExtFromData(uint32_t offset);
     void writeFirFromData(uint32_t offset);
     uint16_t callSync(uint16_t value);
-    void setParamFromSeq(int index, float value, int ticks) { moveParam(index, value, ticks); }
+    // A move from the sequence: the volume's (which may be traced) out of
+    // line, the others here.
+    void setParamFromSeq(int index, float value, int ticks) {
+        if (index <= kParamVolume || index >= kParamCount || ticks <= 0) return moveParam(index, value, ticks);
+        QASTrackMoveParam& m = moveParams[index];
+        m.target = value;
+        m.ticksLeft = float(ticks);
+        m.step = (value - m.value) / float(ticks);
+    }
     bool checkNoteSlot(int slot) const;
     void inheritFromParent();
     void resetMoveParams();
@@ -349,6 +389,8 @@ private:
                        bool withParent) const;
     bool hasParentOutputs() const { return parent && !(inheritFlags & kOwnOutputs); }
     void writeLong(int index, uint32_t value);
+    uint16_t readRegSpecial(int index);
+    void writeRegSpecial(int index, uint32_t value);
     QASEnvelope::Table convertTable(int def, bool release, uint32_t offset);
     void endWithLog(const char* why);
 };

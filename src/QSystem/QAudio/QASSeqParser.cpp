@@ -11,7 +11,7 @@ QASLog::Budget gOpTrace{40000};
 QASLog::Budget gSyncTrace{300};
 QASLog::Limit gFaultTrace{200};
 
-// Operand kinds of the command table.
+// Operand kinds of the command table; an immediate kind is its byte count.
 enum Kind : uint8_t { kNone = 0, kByte = 1, kU16 = 2, kU24 = 3, kReg = 4 };
 
 struct CommandShape {
@@ -118,17 +118,6 @@ int32_t endTrack(QASTrack* t, const char* why) {
 // A register's value as an operand.
 uint32_t regValue(QASTrack* t, uint8_t reg) { return t->readRegLong(reg); }
 
-uint32_t readKind(QASTrack* t, Kind kind) {
-    QASSeqReader& r = t->reader;
-    switch (kind) {
-    case kByte: return r.u8();
-    case kU16: return r.u16();
-    case kU24: return r.u24();
-    case kReg: return regValue(t, r.u8());
-    default: return 0;
-    }
-}
-
 bool push(QASTrack* t, uint32_t pos, uint16_t count) {
     QASSeqReader& r = t->reader;
     if (r.depth >= QASSeqReader::kStackDepth) {
@@ -223,7 +212,7 @@ int32_t waitFor(QASTrack* t, uint32_t ticks) {
 
 // ------------------------------------------------------------- registers
 
-uint32_t operandOf(QASTrack* t, uint32_t kind, bool signExtendByte) {
+inline uint32_t operandOf(QASTrack* t, uint32_t kind, bool signExtendByte) {
     QASSeqReader& r = t->reader;
     switch (kind & 0xc) {
     case 0: return regValue(t, r.u8());
@@ -460,8 +449,11 @@ int32_t QASSeqParser::execCommand(QASTrack* t, uint8_t c, uint8_t mask) {
     }
     const CommandShape& shape = kShapes[c - 0xc0];
     uint32_t a[5] = {};
-    for (int i = 0; i < shape.count; ++i)
-        a[i] = (mask & (0x80 >> i)) ? regValue(t, r.u8()) : readKind(t, shape.kinds[i]);
+    for (int i = 0; i < shape.count; ++i) {
+        const Kind kind = shape.kinds[i];
+        // The immediate kinds are their own byte counts.
+        a[i] = (mask & (0x80 >> i)) || kind == kReg ? regValue(t, r.u8()) : r.next(kind);
+    }
     if (r.overrun) return kGoOn;
     switch (c) {
     case 0xc1:
@@ -622,6 +614,7 @@ int32_t QASSeqParser::execCommand(QASTrack* t, uint8_t c, uint8_t mask) {
 
 int32_t QASSeqParser::parse(QASTrack* t) {
     QASSeqReader& r = t->reader;
+    const bool trace = QASLog::on();
     for (uint32_t n = 0;; ++n) {
         if (n == kCommandsPerTick) {
             endTrack(t, "commands without a wait");
@@ -629,28 +622,28 @@ int32_t QASSeqParser::parse(QASTrack* t) {
         }
         const uint32_t at = r.pos;
         const uint8_t c = r.u8();
-        if (gOpTrace.take())
+        if (trace && gOpTrace.take())
             std::fprintf(stderr, "[qaudio] op %02x wait=%d pcoff=%ld next=%02x %02x %02x %02x\n", c, r.wait,
                          long(r.pos), r.peek(r.pos), r.peek(r.pos + 1ull), r.peek(r.pos + 2ull), r.peek(r.pos + 3ull));
         int32_t result;
-        if (c < 0x80)
-            result = noteCommand(t, c);
-        else if (c == 0x80)
-            result = waitFor(t, r.u8());
-        else if (c == 0x88)
-            result = waitFor(t, r.u16());
-        else if (c < 0x90)
-            result = noteOffCommand(t, c);
-        else if (c < 0xa0)
-            result = moveCommand(t, c);
-        else if (c < 0xb0)
-            result = registerCommand(t, c);
-        else if (c < 0xc0)
-            result = prefixed(t, c);
-        else if (c == 0xf9)
-            result = noteOffByRegister(t);
-        else
-            result = execCommand(t, c, 0);
+        switch (c >> 4) {
+        case 0x8:
+            if (c == 0x80)
+                result = waitFor(t, r.u8());
+            else if (c == 0x88)
+                result = waitFor(t, r.u16());
+            else
+                result = noteOffCommand(t, c);
+            break;
+        case 0x9: result = moveCommand(t, c); break;
+        case 0xa: result = registerCommand(t, c); break;
+        case 0xb: result = prefixed(t, c); break;
+        case 0xc:
+        case 0xd:
+        case 0xe: result = execCommand(t, c, 0); break;
+        case 0xf: result = c == 0xf9 ? noteOffByRegister(t) : execCommand(t, c, 0); break;
+        default: result = noteCommand(t, c); break;
+        }
         if (r.overrun) {
             r.pos = at;
             endTrack(t, "a read past the end of the data");

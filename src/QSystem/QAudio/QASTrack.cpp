@@ -139,18 +139,6 @@ void QASTrackExt::setFir(const int16_t taps[8]) {
     changedBits |= kFir;
 }
 
-// ---------------------------------------------------------------- reader
-
-uint32_t QASSeqReader::readAt(uint64_t at, uint32_t bytes) {
-    if (!holds(at, bytes)) {
-        overrun = true;
-        return 0;
-    }
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < bytes; ++i) v = v << 8 | base[at + i];
-    return v;
-}
-
 // ------------------------------------------------------------- lifecycle
 
 QASTrack::QASTrack() {
@@ -384,7 +372,7 @@ int QASTrack::getReleaseChannelCount() const { QKRUnimplemented("int QASTrack::g
 void QASTrack::moveParam(int index, float value, int ticks) {
     if (index < 0 || index >= kParamCount) return;
     QASTrackMoveParam& m = moveParams[index];
-    if (index == kParamVolume && gVolumeTrace.take())
+    if (index == kParamVolume && QASLog::on() && gVolumeTrace.take())
         std::fprintf(stderr, "[qaudio] setParamVol track=%p value=%f moveTime=%d cur=%f\n", static_cast<void*>(this),
                      double(value), ticks, double(m.value));
     m.target = value;
@@ -686,7 +674,7 @@ void QASTrack::writePortSeq(int port, uint16_t value) {
     ports.exportFlag[port] = 1;
 }
 
-uint16_t QASTrack::readRegArg(int index) {
+uint16_t QASTrack::readRegSpecial(int index) {
     if (index >= 0 && index < kRegisters) return regs[index];
     if (index >= kRegLongHalves && index < kRegLongHalves + 2 * kLongRegisters) {
         const uint32_t v = longRegs[(index - kRegLongHalves) / 2];
@@ -727,7 +715,7 @@ uint32_t QASTrack::readRegLong(int index) {
 
 void QASTrack::writeLong(int index, uint32_t value) { longRegs[index - kRegLong0] = value; }
 
-void QASTrack::writeRegSeq(int index, uint32_t value) {
+void QASTrack::writeRegSpecial(int index, uint32_t value) {
     const uint16_t v = uint16_t(value);
     if (index >= 0 && index <= 2) {
         regs[index] = v & 0xff;

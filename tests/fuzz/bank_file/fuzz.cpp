@@ -7,11 +7,17 @@
 
 #include "QSystem/QAudio/QASBank.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "pc_port/platform/platform.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/audio_channel_fixture.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
+
+// The host's voices open SDL's audio, which under X keeps one desktop-bus
+// block for the life of the process; the platform layer names it for the
+// leak checker.
+const bool gBusBlockNamed = (pcplat::keep_gl_libraries_mapped(), true);
 
 // Every id has a wave of base key 60.
 class EveryWave : public QASWaveBank {
