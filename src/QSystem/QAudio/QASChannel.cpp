@@ -1,5 +1,7 @@
 #include "QSystem/QAudio/QASChannel.h"
 
+#include "QASTableSine.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -10,27 +12,19 @@
 #include "QSystem/QAudio/QASLog.h"
 #include "QSystem/QAudio/QASWaveBank.h"
 #include "QSystem/QKernel/QKRHeap.h"
-#include "QSystem/QMath/QMath.h"
 #include "pc_port/bramlow_stubs/os_interrupt.h"
 
 namespace {
 
 constexpr uint32_t kDropNoChannel = 12;
 constexpr float kQuarterTurn = 1.5707964f;
-constexpr float kRowsPerRadian = 325.9493f; // 2048 rows per turn
 constexpr float kPitchUnit = 4096.0f;
 constexpr float kRearSpread = 0.34776f;
 constexpr float kRearBase = 0.32612f;
 
 QASLog::Budget gStartTrace{8};
 
-// The shared sine table read as the game's own sine reads it.
-float sine(float x) {
-    const float scaled = std::fabs(x) * kRowsPerRadian;
-    if (!(scaled < 2147483648.0f)) return 0.0f;
-    const float s = QMath::sSinCosTable.sinAt(int(scaled) & 0x7ff);
-    return x < 0.0f ? -s : s;
-}
+float sine(float x) { return qasTableSine(x); }
 
 float unit(float x) {
     if (!(x > 0.0f)) return 0.0f;

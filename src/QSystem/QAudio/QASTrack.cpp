@@ -1,5 +1,7 @@
 #include "QSystem/QAudio/QASTrack.h"
 
+#include "QASTableSine.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +18,6 @@
 #include "QSystem/QAudio/hooks/vr_view.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "QSystem/QMath/QMath.h"
 #include "pc_port/bramlow_stubs/os_interrupt.h"
 
 namespace {
@@ -79,13 +80,8 @@ struct FineTable {
     }
 };
 
-float vibratoSine(float phase) {
-    const float x = phase * 1.5707964f;
-    const float scaled = std::fabs(x) * 325.9493f;
-    if (!(scaled < 2147483648.0f)) return 0.0f;
-    const float s = QMath::sSinCosTable.sinAt(int(scaled) & 0x7ff);
-    return x < 0.0f ? -s : s;
-}
+// A quarter turn per unit of the phase.
+float vibratoSine(float phase) { return qasTableSine(phase * 1.5707964f); }
 
 } // namespace
 

@@ -337,8 +337,8 @@ int main(int argc, char** argv) {
                 std::printf("%s: %s (target at most %s): %s\n", what, zbbench::human_time(value).c_str(),
                             zbbench::human_time(limit).c_str(), value <= limit ? "met" : "NOT met");
             };
-            report("a minute of 8 sequences of 8 children, processor time per block, median",
-                   gBlocks["minute"].median, 0.10 * kBlockSeconds);
+            report("a minute of 8 sequences of 8 children, processor time per block, median", gBlocks["minute"].median,
+                   0.10 * kBlockSeconds);
             report("the same, worst block", gBlocks["minute"].worst, 0.50 * kBlockSeconds);
             report("the library's own share of a block (the host's mix left out), median", gBlocks["share"].median,
                    0.02 * kBlockSeconds);
