@@ -56,6 +56,17 @@ TEST_F(Tracks, AParameterSetWithZeroTicksTakesEffectAtTheNextTick) {
     EXPECT_FLOAT_EQ(root->chParams.pan, 0.625f);
 }
 
+TEST_F(Tracks, Parameter11MovesTheSecondEnvelopesOffset) {
+    zbtest::SeqBuilder s;
+    s.param(QASTrack::kParamEnv1Offset, 8192, 2).wait(200).end();
+    play(s);
+    tick(); // the command; its first step
+    EXPECT_NEAR(root->envDefs[1].offset, 0.625f, 1e-4f);
+    tick();
+    EXPECT_NEAR(root->envDefs[1].offset, 8192.0f / 32767.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(root->envDefs[0].offset, 0.0f);
+}
+
 TEST_F(Tracks, AChildWithInheritBit0KeepsItsOwnOutputs) {
     zbtest::SeqBuilder s;
     const uint32_t own = s.openChild(0, QASTrack::kOwnOutputs);
