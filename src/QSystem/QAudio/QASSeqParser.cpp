@@ -461,7 +461,8 @@ int32_t QASSeqParser::execCommand(QASTrack* t, uint8_t c, uint8_t mask) {
             child->startChildSeq(r.base, r.size, a[1]);
         return kGoOn;
     case 0xc2:
-        if (t->parent)
+        // Reopening its own slot would close the track that is running.
+        if (t->parent && t->parent->children[a[0] & 0xf] != t)
             if (QASTrack* child = t->parent->openChild(a[0] & 0xf, uint8_t(a[0] >> 6 & 3)))
                 child->startChildSeq(r.base, r.size, a[1]);
         return kGoOn;

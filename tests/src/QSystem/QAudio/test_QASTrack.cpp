@@ -310,6 +310,31 @@ TEST_F(Tracks, ChildrenOpenedWithAnEmptyPoolAreNotMadeAndTheParentGoesOn) {
     EXPECT_EQ(root->readRegArg(0), 1);
 }
 
+TEST_F(Tracks, AChildOpensSiblingsThroughItsParentButNeverItsOwnSlot) {
+    zbtest::SeqBuilder s;
+    const uint32_t at = s.openChild(4, 0);
+    s.wait(200).end();
+    const uint32_t body = s.here();
+    s.u8(0xc2).u8(4).u24(0); // its own slot: ignored
+    const uint32_t sibling = s.here() + 2;
+    s.u8(0xc2).u8(5).u24(0);
+    s.wait(200).end();
+    const uint32_t siblingBody = s.here();
+    s.wait(200).end();
+    s.patch_u24(at, body);
+    s.patch_u24(sibling, siblingBody);
+    play(s);
+    tick();
+    QASTrack* first = root->children[4];
+    ASSERT_NE(first, nullptr);
+    tick();
+    EXPECT_EQ(root->children[4], first);
+    EXPECT_EQ(first->status, QASTrack::kRunning);
+    ASSERT_NE(root->children[5], nullptr);
+    // Opened before the parent reached slot 5, it ran its wait in that tick.
+    EXPECT_EQ(root->children[5]->reader.pos, siblingBody + 2);
+}
+
 TEST_F(Tracks, PortAddressesAndRegisters) {
     zbtest::SeqBuilder s;
     const uint32_t at = s.openChild(2, 0);
