@@ -79,7 +79,7 @@ struct BankPercSet {
     std::array<uint16_t, 128> releases{};
 };
 
-struct BankFileSpec {
+struct BankFileLayout {
     uint32_t number = 0xffff;
     std::vector<BankInstrument> instruments;
     std::vector<BankPercSet> percSets;
@@ -174,12 +174,12 @@ inline uint32_t percSet(BeWriter& w, const BankPercSet& set) {
 
 } // namespace bank_detail
 
-inline std::vector<uint8_t> bank_file(const BankFileSpec& spec) {
+inline std::vector<uint8_t> bank_file(const BankFileLayout& layout) {
     BeWriter w;
-    w.tag("IBNK").zeros(4).u32(spec.number).zeros(kBankHeaderBytes - 12);
-    for (const BankInstrument& inst : spec.instruments)
+    w.tag("IBNK").zeros(4).u32(layout.number).zeros(kBankHeaderBytes - 12);
+    for (const BankInstrument& inst : layout.instruments)
         w.patch_u32(kBankInstList + 4 * size_t(inst.program), bank_detail::instrument(w, inst));
-    for (const BankPercSet& set : spec.percSets)
+    for (const BankPercSet& set : layout.percSets)
         w.patch_u32(kBankPercList + 4 * size_t(set.number), bank_detail::percSet(w, set));
     return w.data();
 }

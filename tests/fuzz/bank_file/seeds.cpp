@@ -14,7 +14,7 @@ std::string bankSeedText(const std::vector<uint8_t>& v) { return std::string(v.b
 ZB_SEED_WRITER(bank_file, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
-    zbtest::BankFileSpec full;
+    zbtest::BankFileLayout full;
     full.number = 2;
     zbtest::BankInstrument inst = zbtest::plain_instrument(5, 3, 80);
     zbtest::BankEnvelope env;
@@ -41,7 +41,7 @@ ZB_SEED_WRITER(bank_file, int argc, char** argv) {
     full.percSets.push_back(plainSet);
     const auto bytes = zbtest::bank_file(full);
     folder.put("full.bnk", bankSeedText(bytes));
-    zbtest::BankFileSpec plain;
+    zbtest::BankFileLayout plain;
     plain.instruments.push_back(zbtest::plain_instrument(0, 1));
     folder.put("plain.bnk", bankSeedText(zbtest::bank_file(plain)));
     folder.put("cut-header.bnk", bankSeedText(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 500)));

@@ -83,15 +83,15 @@ public:
 
 // Program 0 of bank 0: the wave over every key, with a short release.
 std::vector<uint8_t> benchBank() {
-    zbtest::BankFileSpec spec;
-    spec.number = 0;
+    zbtest::BankFileLayout layout;
+    layout.number = 0;
     zbtest::BankInstrument inst = zbtest::plain_instrument(0, 1);
     zbtest::BankEnvelope env;
     env.table = {{0, 2, 32767}, {1, 60, 20000}, {14, 0, 0}};
     env.release = {{0, 6, 0}, {15, 0, 0}};
     inst.env0 = env;
-    spec.instruments.push_back(inst);
-    return zbtest::bank_file(spec);
+    layout.instruments.push_back(inst);
+    return zbtest::bank_file(layout);
 }
 
 // A root that opens `children` children and waits; each child plays a note

@@ -25,9 +25,9 @@ public:
     std::map<uint32_t, zbtest::FixedWave> waves;
 };
 
-zbtest::BankFileSpec sampleBank() {
-    zbtest::BankFileSpec spec;
-    spec.number = 3;
+zbtest::BankFileLayout sampleBank() {
+    zbtest::BankFileLayout layout;
+    layout.number = 3;
     zbtest::BankInstrument inst = zbtest::plain_instrument(10, 7, 72);
     inst.volume = 0.5f;
     inst.pitch = 2.0f;
@@ -38,15 +38,15 @@ zbtest::BankFileSpec sampleBank() {
     inst.env1SharesEnv0 = true;
     inst.sense0 = zbtest::BankSense{0, 1, 64, 0.5f, 2.0f};
     inst.random0 = zbtest::BankRandom{1, 1.0f, 0.0f};
-    spec.instruments.push_back(inst);
+    layout.instruments.push_back(inst);
     zbtest::BankPercSet set;
     set.number = 2;
     set.per2 = true;
     set.percs.push_back({40, 0.8f, 1.5f, {}, {}, {{127, 9, 1.0f, 1.0f}}});
     set.pans[40] = -127;
     set.releases[40] = 600;
-    spec.percSets.push_back(set);
-    return spec;
+    layout.percSets.push_back(set);
+    return layout;
 }
 
 class Banks : public ::testing::Test {
@@ -148,15 +148,15 @@ TEST_F(Banks, Program245PlaysTheSourceWithoutWaveDataNumber5) {
 }
 
 TEST_F(Banks, BankNumbersOutsideTheMapAreKeptWithoutANumber) {
-    zbtest::BankFileSpec spec;
-    spec.number = 300;
-    spec.instruments.push_back(zbtest::plain_instrument(0, 7));
-    const auto f = zbtest::bank_file(spec);
+    zbtest::BankFileLayout layout;
+    layout.number = 300;
+    layout.instruments.push_back(zbtest::plain_instrument(0, 7));
+    const auto f = zbtest::bank_file(layout);
     testing::internal::CaptureStderr();
     EXPECT_TRUE(QASBankMgr::registBankFile(2, f.data(), f.size()));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("bank number 300"), std::string::npos);
-    spec.number = 0xffff;
-    const auto g = zbtest::bank_file(spec);
+    layout.number = 0xffff;
+    const auto g = zbtest::bank_file(layout);
     EXPECT_TRUE(QASBankMgr::registBankFile(4, g.data(), g.size()));
     EXPECT_NE(QASBankMgr::getBank(4), nullptr);
     EXPECT_EQ(QASBankMgr::getBankIndex(3), 1);
@@ -196,13 +196,13 @@ TEST_F(Banks, CorruptOffsetsAndEndlessTablesAreRefused) {
         testing::internal::GetCapturedStderr();
     }
     // An envelope table whose rows never end.
-    zbtest::BankFileSpec spec;
+    zbtest::BankFileLayout layout;
     zbtest::BankInstrument inst = zbtest::plain_instrument(0, 7);
     zbtest::BankEnvelope env;
     env.table = {{0, 0, 100}, {0, 10, 0}};
     inst.env0 = env;
-    spec.instruments.push_back(inst);
-    auto endless = zbtest::bank_file(spec);
+    layout.instruments.push_back(inst);
+    auto endless = zbtest::bank_file(layout);
     // The table is the first record after the header: make its kinds small
     // up to the end of the file.
     for (size_t at = zbtest::kBankHeaderBytes; at + 6 <= endless.size(); at += 6) endless[at] = endless[at + 1] = 0;

@@ -42,15 +42,15 @@ void seqWaveLoaded(uintptr_t) {
 
 // Program 0 of bank 0: wave 5 over every key, with a short release.
 std::vector<uint8_t> toneBank() {
-    zbtest::BankFileSpec spec;
-    spec.number = 0;
+    zbtest::BankFileLayout layout;
+    layout.number = 0;
     zbtest::BankInstrument inst = zbtest::plain_instrument(0, 5);
     zbtest::BankEnvelope env;
     env.table = {{0, 0, 32767}, {14, 0, 0}};
     env.release = {{0, 3, 0}, {15, 0, 0}};
     inst.env0 = env;
-    spec.instruments.push_back(inst);
-    return zbtest::bank_file(spec);
+    layout.instruments.push_back(inst);
+    return zbtest::bank_file(layout);
 }
 
 std::vector<uint8_t> twoNotes() {
