@@ -4,6 +4,8 @@
 // page writes them on the main thread: each is an atomic float.
 #include "pc_port/vr_view/vr_sound.h"
 
+#include "QSystem/QAudio/hooks/vr_view.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>

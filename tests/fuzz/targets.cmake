@@ -282,3 +282,7 @@ zb_fuzz_target(qpc_archive LIBS QParticle QUtility hook_fakes gx_recorder RUN_SE
 zb_fuzz_target(wave_system LIBS QAudio QKernel bramlow_stubs hook_fakes RUN_SECONDS 5)
 # The settings file reader and writer; the VR record's layout comes with vr.
 zb_fuzz_target(settings_file LIBS settings vr hook_fakes RUN_SECONDS 5)
+# The audio library's bank files (read, then one note of every program) and
+# sequence data (a root track over the bytes for 10,000 ticks under the lock).
+zb_fuzz_target(bank_file LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(sequence_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 8)

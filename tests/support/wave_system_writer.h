@@ -26,7 +26,7 @@ struct WaveRecord {
     int16_t loopHist1 = 0, loopHist2 = 0;
 };
 
-struct WaveGroupSpec {
+struct WaveGroupLayout {
     std::string archive; // file name below the wave directory
     std::vector<WaveRecord> waves;
 };
@@ -34,7 +34,7 @@ struct WaveGroupSpec {
 inline constexpr uint32_t kWsArchiveWaves = 116;
 inline constexpr uint32_t kWsWaveRecordBytes = 36;
 
-inline std::vector<uint8_t> wave_system_file(const std::vector<WaveGroupSpec>& groups) {
+inline std::vector<uint8_t> wave_system_file(const std::vector<WaveGroupLayout>& groups) {
     BeWriter w;
     w.zeros(24);
     const auto g = uint32_t(groups.size());

@@ -30,6 +30,9 @@ struct QASDriver {
 
     static float getOutputRate() { return 32028.5f; }
     static uint32_t getSubframeCount() { return kSubframes; }
+    // 2^((key - 60) / 12) from a table of the 128 keys; keys outside 0..127
+    // take the nearest end.
+    static float keyPitch(int key);
 
     static void setupOutputBlocks(void (*requestCallback)());
     static void startOutput();

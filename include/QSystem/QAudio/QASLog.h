@@ -21,4 +21,16 @@ private:
     std::atomic<uint32_t> mUsed{0};
 };
 
+// Lines about broken data, printed whether the trace is on or not, up to a
+// limit per run so that a stream of bad data cannot flood the log.
+class Limit {
+public:
+    constexpr explicit Limit(uint32_t limit) : mLimit(limit) {}
+    bool take() { return mUsed.fetch_add(1, std::memory_order_relaxed) < mLimit; }
+
+private:
+    uint32_t mLimit;
+    std::atomic<uint32_t> mUsed{0};
+};
+
 } // namespace QASLog

@@ -1,7 +1,9 @@
 #include "QSystem/QAudio/QASDriver.h"
 
+#include <cmath>
 #include <new>
 
+#include "QSystem/QAudio/QASChannel.h"
 #include "QSystem/QAudio/QASDsp.h"
 #include "QSystem/QAudio/QASDspVoiceSlot.h"
 #include "QSystem/QAudio/QASHost.h"
@@ -255,6 +257,18 @@ float QASDriver::getDspPanLevelFactor() { return float(driver().dspPanLevel) / k
 float QASDriver::getOutputGain() { return QASDsp::getOutputGain(); }
 int16_t QASDriver::getDSPLevel() { QKRUnimplemented("s16 QASDriver::getDSPLevel()"); }
 
+// ----------------------------------------------------------------- pitch
+
+float QASDriver::keyPitch(int key) {
+    static const struct KeyTable {
+        float ratio[128];
+        KeyTable() {
+            for (int k = 0; k < 128; ++k) ratio[k] = float(std::exp2((k - 60) / 12.0));
+        }
+    } table;
+    return table.ratio[key < 0 ? 0 : key > 127 ? 127 : key];
+}
+
 // ----------------------------------------------------------- audio thread
 
 QASAudioThread::QASAudioThread(QKRHeap* heap, uint32_t stackSize, int messageCount, int priority)
@@ -298,6 +312,7 @@ void QASAudioThread::startUp() {
     QASDsp::bootOnce(dspMailCallback);
     QASDsp::setup();
     QASDspVoiceSlot::initTable();
+    QASChannelPool::channels().addChunks(sizeof(QASChannel), QASChannelPool::kChannelCount);
     QASDriver::startOutput();
 }
 

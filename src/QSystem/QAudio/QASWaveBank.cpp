@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "QASFileView.h"
 #include "QSystem/QAudio/QASHost.h"
 #include "QSystem/QAudio/QASLog.h"
 #include "QSystem/QAudio/QASTaskThread.h"
@@ -39,20 +40,7 @@ QASHeap* heapOrDefault(QASHeap* heap) {
 
 // ------------------------------------------------------- file reading
 
-// Big-endian reads that refuse any range outside the file.
-struct FileView {
-    const uint8_t* data;
-    size_t size;
-
-    bool holds(uint64_t offset, uint64_t length) const { return offset <= size && length <= size - offset; }
-    uint32_t u32(uint64_t at) const {
-        const uint8_t* p = data + at;
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    }
-    int16_t s16(uint64_t at) const { return int16_t(uint16_t(data[at] << 8 | data[at + 1])); }
-    // The zero-terminated text at `at` ends inside the file.
-    bool holdsText(uint64_t at) const { return at < size && std::memchr(data + at, 0, size - at) != nullptr; }
-};
+using FileView = QASFileView;
 
 constexpr uint32_t kArchiveListOffset = 16;
 constexpr uint32_t kGroupListOffset = 20;

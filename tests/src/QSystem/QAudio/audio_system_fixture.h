@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "QSystem/QAudio/QASBank.h"
+#include "QSystem/QAudio/QASChannel.h"
 #include "QSystem/QAudio/QASDriver.h"
 #include "QSystem/QAudio/QASDsp.h"
 #include "QSystem/QAudio/QASDspVoiceSlot.h"
 #include "QSystem/QAudio/QASKernel.h"
 #include "QSystem/QAudio/QASTaskThread.h"
+#include "QSystem/QAudio/QASTrack.h"
 #include "QSystem/QAudio/QASWaveBank.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -57,6 +60,10 @@ public:
         QASDsp::resetForTests();
         QASDspVoiceSlot::resetForTests();
         QASWaveBankMgr::resetForTests();
+        QASChannelPool::channels().reset();
+        QASTrack::resetPoolForTests();
+        QASTrack::setSyncCallback(nullptr);
+        QASBankMgr::resetForTests();
         heap->destroy();
     }
     AudioKernel(const AudioKernel&) = delete;

@@ -55,21 +55,6 @@ int32_t toneVoice(uint32_t event, QASDsp::TChannel* v, void* owner) {
     return 0;
 }
 
-// The mean period between upward zero crossings of the left channel.
-double measuredHz(const std::vector<int16_t>& stereo, size_t firstFrame, size_t frames) {
-    int crossings = 0;
-    size_t firstCross = 0, lastCross = 0;
-    for (size_t f = firstFrame + 1; f < firstFrame + frames; ++f) {
-        if (stereo[2 * (f - 1)] < 0 && stereo[2 * f] >= 0) {
-            if (!crossings) firstCross = f;
-            lastCross = f;
-            ++crossings;
-        }
-    }
-    if (crossings < 2) return 0;
-    return 32000.0 * (crossings - 1) / double(lastCross - firstCross);
-}
-
 TEST(QASTone, ToneOnVoiceZeroThroughTheDiskDriverChild) {
     if (!zbtest::is_child()) GTEST_SKIP() << "runs in a child";
     zbtest::AssetsTree tree;
@@ -131,7 +116,7 @@ TEST(QASTone, ToneOnVoiceZeroThroughTheDiskDriverChild) {
     EXPECT_GE(lead, 2 * size_t(QASDriver::kFrames));
     EXPECT_LE(lead, 2 * size_t(QASDriver::kFrames) + 2 * QASDriver::kSubframeSamples);
     const size_t frames = end - first;
-    const double hz = measuredHz(cap, first, frames);
+    const double hz = zbtest::zero_crossing_hz(cap, first, frames);
     EXPECT_NEAR(hz, kToneHz, kToneHz * 0.02) << hz;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QSystem/QAudio/QASBank.h"
+#include "QSystem/QAudio/QASTrack.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -32,6 +34,11 @@ TEST(QAudioUnimplemented, EachStubStopsWithItsMessage) {
         {"u32 QASPortCmd::cancelPortCmdStay()", [] { QASPortCmd().cancelPortCmdStay(); }},
         {"bool QASCallbackMgr::reject(s32 (*)(void*))", [] { QASCallbackMgr().reject(noCallback); }},
         {"u32 QASWSParser::getUsedHeapSize()", [] { QASWSParser::getUsedHeapSize(); }},
+        {"bool QASBankMgr::registBank(int, QASBank*)", [] { QASBankMgr::registBank(0, nullptr); }},
+        {"u32 QASBankMgr::getUsedHeapSize()", [] { QASBankMgr::getUsedHeapSize(); }},
+        {"int QASTrack::getFreeMemCount()", [] { QASTrack().getFreeMemCount(); }},
+        {"int QASTrack::getChannelCount() const", [] { QASTrack().getChannelCount(); }},
+        {"int QASTrack::getReleaseChannelCount() const", [] { QASTrack().getReleaseChannelCount(); }},
     };
     for (const Stub& stub : stubs) {
         const zbtest::ChildResult r = zbtest::run_forked([&] {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using zbtest::WaveGroupSpec;
+using zbtest::WaveGroupLayout;
 using zbtest::WaveRecord;
 
 WaveRecord wave(uint16_t id, uint32_t offset) {
@@ -64,8 +64,8 @@ protected:
 TEST_F(WaveBanks, AGroupsWavesHaveHandlesOnlyWhileItIsLoadedAndTheLastLoadedWins) {
     writeArchive("grp_a.aw", 256, 0);
     writeArchive("grp_b.aw", 256, 100);
-    const auto file = zbtest::wave_system_file(
-        {WaveGroupSpec{"grp_a.aw", {wave(1, 0), wave(2, 64)}}, WaveGroupSpec{"grp_b.aw", {wave(2, 128), wave(3, 0)}}});
+    const auto file = zbtest::wave_system_file({WaveGroupLayout{"grp_a.aw", {wave(1, 0), wave(2, 64)}},
+                                                WaveGroupLayout{"grp_b.aw", {wave(2, 128), wave(3, 0)}}});
     ASSERT_TRUE(QASWaveBankMgr::registWaveBankWS(0, file.data(), file.size()));
     QASWaveBank* bank = QASWaveBankMgr::getWaveBank(0);
     ASSERT_NE(bank, nullptr);
@@ -101,7 +101,7 @@ TEST_F(WaveBanks, AGroupsWavesHaveHandlesOnlyWhileItIsLoadedAndTheLastLoadedWins
 
 TEST_F(WaveBanks, OneGroupMakesASingleArchiveBankWhoseHandlesExistBeforeLoading) {
     writeArchive("single.aw", 128, 7);
-    const auto file = zbtest::wave_system_file({WaveGroupSpec{"single.aw", {wave(4, 32)}}});
+    const auto file = zbtest::wave_system_file({WaveGroupLayout{"single.aw", {wave(4, 32)}}});
     ASSERT_TRUE(QASWaveBankMgr::registWaveBankWS(1, file.data(), file.size()));
     QASWaveBank* bank = QASWaveBankMgr::getWaveBank(1);
     ASSERT_NE(dynamic_cast<QASSimpleWaveBank*>(bank), nullptr);
@@ -118,7 +118,7 @@ TEST_F(WaveBanks, OneGroupMakesASingleArchiveBankWhoseHandlesExistBeforeLoading)
 
 TEST_F(WaveBanks, AFailedReadLeavesTheArchiveFreeToLoadAgain) {
     writeArchive("gone.aw", 96, 0);
-    const auto file = zbtest::wave_system_file({WaveGroupSpec{"gone.aw", {wave(0, 0)}}});
+    const auto file = zbtest::wave_system_file({WaveGroupLayout{"gone.aw", {wave(0, 0)}}});
     ASSERT_TRUE(QASWaveBankMgr::registWaveBankWS(2, file.data(), file.size()));
     QASWaveArc* arc = QASWaveBankMgr::getWaveArc(2, 0);
     ASSERT_NE(arc, nullptr);
@@ -156,7 +156,7 @@ TEST(QASWSParser, TruncatedCorruptAndOversizedFilesAreRefused) {
     qastest::AudioKernel kernel;
     QASWaveBankMgr::init(1);
     const auto good = zbtest::wave_system_file(
-        {WaveGroupSpec{"x.aw", {wave(1, 0), wave(2, 64)}}, WaveGroupSpec{"y.aw", {wave(3, 0)}}});
+        {WaveGroupLayout{"x.aw", {wave(1, 0), wave(2, 64)}}, WaveGroupLayout{"y.aw", {wave(3, 0)}}});
     ASSERT_GE(QASWSParser::getGroupCount(good.data(), good.size()), 2);
     // Every cut of the file loses a record or the last name's terminator.
     for (size_t cut = 0; cut < good.size(); ++cut) {
