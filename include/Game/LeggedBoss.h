@@ -25,6 +25,15 @@ namespace Game {
 class EnemyBase;
 struct BossEffect;
 
+// The animations every legged boss has, by the state that plays them; the
+// landing, frozen at its first frame, is also the hidden pose.
+namespace LeggedMotion {
+inline constexpr int kDead = 0;
+inline constexpr int kLand = 1;
+inline constexpr int kWait = 2;
+inline constexpr int kFlick = 3;
+} // namespace LeggedMotion
+
 inline constexpr int kBossLegCount = 4;
 inline constexpr int kBossLegPoints = 4;
 

@@ -268,7 +268,7 @@ void LeggedBoss::clearTarget() {
 void LeggedBoss::startFlick() {
     stateTimer = 0.0f;
     clearTarget();
-    startMotion(3, this);
+    startMotion(LeggedMotion::kFlick, this);
     ikSystem.lockLegOrientation();
 }
 

@@ -18,9 +18,6 @@ namespace {
 constexpr int kBothPlayers = 2;
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
 constexpr uint32_t kNoInterrupt = EnemyBase::NoInterrupt;
-// One motion plays both the hidden wait and the landing.
-constexpr int kDeadMotion = 0;
-constexpr int kLandMotion = 1;
 constexpr int kLandShake = 15;
 constexpr int kDeadShake = 0;
 constexpr int kDeadRumble = 10;
@@ -40,7 +37,7 @@ void leggedDeadInit(EnemyBase* enemy, LeggedStateHost& host) {
     e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
     e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     e.setBattleStateAggressive();
-    e.startMotion(kDeadMotion, &e);
+    e.startMotion(LeggedMotion::kDead, &e);
     shakeForBoth(e, kDeadShake, kDeadRumble);
 }
 
@@ -63,7 +60,7 @@ void leggedStayInit(EnemyBase* enemy, LeggedStateHost& host) {
     e.statusFlags |= EnemyBase::NoDraw | kNoInterrupt;
     host.clearNextState();
     host.clearTarget();
-    e.startMotion(kLandMotion, &e);
+    e.startMotion(LeggedMotion::kLand, &e);
     e.finishMotion();
 }
 
@@ -81,7 +78,7 @@ void leggedLandInit(EnemyBase* enemy, LeggedStateHost& host) {
     host.setAppearScale(0.001f);
     e.setBattleStateCautious();
     host.clearTarget();
-    e.startMotion(kLandMotion, &e);
+    e.startMotion(LeggedMotion::kLand, &e);
     if (shadowMgr) {
         shadowMgr->addJointShadow(&e);
         shadowMgr->setForceVisible(&e, true);

@@ -28,7 +28,7 @@ struct WaitState : State {
         e.setNormalWalkTime();
         e.setIKParameter();
         e.clearTarget();
-        e.startMotion(2, &e);
+        e.startMotion(LeggedMotion::kWait, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -54,7 +54,7 @@ struct FlickState : State {
         e.phaseTimer = 0.0f;
         e.nextState = kNoState;
         e.clearTarget();
-        e.startMotion(3, &e);
+        e.startMotion(LeggedMotion::kFlick, &e);
         e.legs.lockLegOrientation();
         e.requestBossBgm(2);
     }

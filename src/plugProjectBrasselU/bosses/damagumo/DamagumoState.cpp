@@ -27,7 +27,7 @@ struct WaitState : State {
         e.nextState = noStateId<StateID>();
         e.stateDuration = 1.75f + pc_rand_fraction() * 1.75f;
         e.clearTarget();
-        e.startMotion(2, &e);
+        e.startMotion(LeggedMotion::kWait, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
