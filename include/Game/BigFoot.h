@@ -136,6 +136,16 @@ public:
     void updateDeadFrame() override { updateFurScale(); }
     void announceLanding() override { signals.appear.push_back(true); }
 
+    // The shared wait's and shake-off's view of BigFoot: a fixed wait on
+    // the system's clock, its own walk time before and after, the music at
+    // the shake-off's start.
+    void beginWait();
+    bool advanceWait();
+    void startFlick();
+    void afterShakeOff() {}
+    void flickKey(int) {}
+    void endFlick();
+
     float phaseTimer = 0.0f;
     StateID nextState = kNoState;
     Vector3f targetPosition{0.0f, 0.0f, 0.0f};

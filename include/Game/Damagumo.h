@@ -92,6 +92,9 @@ public:
     void setupEffects();
     void initLegCollParts();
     void startFlickBossBgm();
+    // The shared wait's and shake-off's view of the Damagumo.
+    void beginWait() { startWaitTimer(1.75f); }
+    void afterShakeOff() { startFlickBossBgm(); }
 
     // The shared stay, land and dead states' view of the Damagumo.
     IKLegSystem& legSystem() override { return ikSystem; }

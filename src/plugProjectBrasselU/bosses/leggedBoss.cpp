@@ -272,6 +272,16 @@ void LeggedBoss::startFlick() {
     ikSystem.lockLegOrientation();
 }
 
+void LeggedBoss::startWaitTimer(float base) {
+    stateTimer = 0.0f;
+    stateDuration = base + pc_rand_fraction() * base;
+}
+
+bool LeggedBoss::advanceWait() {
+    stateTimer += Creature::frameTime();
+    return stateTimer > stateDuration;
+}
+
 float LeggedBoss::lifeRatio() const { return bossLifeRatio(*this, *reportedNoLife, species); }
 
 void LeggedBoss::requestBossBgm(int event) {

@@ -1,4 +1,4 @@
-// The four-legged bosses' shared stay, land and dead states.
+// The four-legged bosses' shared stay, land, dead, wait and shake-off states.
 #include "Game/LeggedBossStates.h"
 
 #include "Game/CameraMgr.h"
@@ -28,6 +28,20 @@ void shakeForBoth(const EnemyBase& e, int cameraShake, int rumble) {
 }
 
 } // namespace
+
+LeggedNext leggedWaitCheck(EnemyBase* enemy) {
+    if (enemy->life <= 0.0f) return LeggedNext::Dead;
+    if (EnemyFunc::shouldFlick(enemy, false)) return LeggedNext::Flick;
+    return LeggedNext::Keep;
+}
+
+void leggedWaitStart(EnemyBase* enemy) { enemy->startMotion(LeggedMotion::kWait, enemy); }
+
+void leggedShakeOff(EnemyBase* enemy) {
+    const EnemyParmsBase::Parms& g = enemy->enemyParms()->general;
+    EnemyFunc::flickStickZibbi(enemy, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+    enemy->shakeHitCount = 0.0f;
+}
 
 void leggedDeadInit(EnemyBase* enemy, LeggedStateHost& host) {
     EnemyBase& e = *enemy;

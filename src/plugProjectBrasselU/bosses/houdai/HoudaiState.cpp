@@ -5,6 +5,7 @@
 #include "Game/EnemyFunc.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/Houdai.h"
+#include "Game/LeggedBossStates.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"
@@ -45,12 +46,6 @@ bool someoneNear(Obj& e) {
 
 void flickClingers(Obj& e, float probability, float knockback, float damage) {
     EnemyFunc::flickStickZibbi(&e, probability, knockback, damage, -1000.0f, nullptr);
-}
-
-void flickWithCommonValues(Obj& e) {
-    const EnemyParmsBase::Parms& g = general(e);
-    flickClingers(e, g.fp16.value, g.fp17.value, g.fp18.value);
-    e.shakeHitCount = 0.0f;
 }
 
 struct DeadState : State {
@@ -157,58 +152,6 @@ struct LandState : State {
     }
 };
 
-struct WaitState : State {
-    WaitState() : State(kWait, "wait") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = boss(enemy);
-        e.stateTimer = 0.0f;
-        e.nextState = noStateId<StateID>();
-        e.stateDuration = 1.5f + pc_rand_fraction() * 1.5f;
-        e.clearTarget();
-        e.startMotion(LeggedMotion::kWait, &e);
-    }
-    void exec(EnemyBase* enemy) override {
-        Obj& e = boss(enemy);
-        e.stateTimer += Creature::frameTime();
-        StateID chosen = noStateId<StateID>();
-        if (e.isDead())
-            chosen = kDead;
-        else if (EnemyFunc::shouldFlick(&e, false))
-            chosen = kFlick;
-        else if (e.isCalmTimeOver())
-            chosen = kShot;
-        else if (e.stateTimer > e.stateDuration)
-            chosen = kWalk;
-        if (chosen >= 0) {
-            e.nextState = chosen;
-            e.stopMotion();
-        }
-        if (e.keyEvent() == kAnimEnd) transit(&e, e.nextState, nullptr);
-    }
-};
-
-struct FlickState : State {
-    FlickState() : State(kFlick, "flick") {}
-    void init(EnemyBase* enemy, void*) override {
-        boss(enemy).nextState = noStateId<StateID>();
-        boss(enemy).startFlick();
-    }
-    void exec(EnemyBase* enemy) override {
-        Obj& e = boss(enemy);
-        switch (e.keyEvent()) {
-        case Key::kFlickSteam: e.startSteamBurst(); break;
-        case Key::kShakeOff:
-            flickWithCommonValues(e);
-            e.requestBossBgm(4);
-            break;
-        case Key::kFlickSteamEnd: e.fadeSteamBurst(); break;
-        case kAnimEnd: transit(&e, e.isDead() ? kDead : kShot, nullptr); break;
-        default: break;
-        }
-    }
-    void cleanup(EnemyBase* enemy) override { boss(enemy).ikSystem.unlockLegOrientation(); }
-};
-
 // The shot animation loops: its aim key freezes it until the cannon is
 // ready; each fire key shoots; the pause key may pause a burst; the return
 // key sends the cannon back to rest. It runs to its end once the `fp15` budget is
@@ -284,7 +227,7 @@ struct ShotState : State {
             break;
         case Key::kFire:
             if (e.isStopMotion()) break;
-            flickWithCommonValues(e);
+            leggedShakeOff(&e);
             e.fireShell();
             break;
         case Key::kBurstPause:
@@ -314,8 +257,20 @@ struct ShotState : State {
 
 } // namespace
 
+// The shake-off's steam: out before the fling, fading after it.
+void Obj::flickKey(int key) {
+    if (key == Key::kFlickSteam) startSteamBurst();
+    if (key == Key::kFlickSteamEnd) fadeSteamBurst();
+}
+
 void makeStates(FSM& machine) {
-    machine.adopt({new DeadState, new StayState, new LandState, new WaitState, new FlickState,
+    // The cannon's calm over, the wait ends in the shot; so does a shake-off.
+    const LeggedPhaseWays<StateID, Obj> phases{
+        .dead = kDead, .flick = kFlick, .walk = kWalk, .afterFlick = kShot, .early = kShot, .earlyWhen = [](Obj& e) {
+            return e.isCalmTimeOver();
+        }};
+    machine.adopt({new DeadState, new StayState, new LandState, new LeggedWaitState(kWait, phases),
+                   new LeggedFlickState(kFlick, phases, Key::kShakeOff),
                    new LeggedWalkState<StateID, Obj>(kWalk, 3.5f, kWait, kFlick, kDead), new ShotState});
 }
 
