@@ -176,6 +176,7 @@ public:
     float colourFrame = 0.0f;
     Sys::MatLoopAnimator matAnimator;
     FSM machine;
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 // The wait, walk and other states; each knows its BigFoot.

@@ -513,6 +513,7 @@ public:
     Vector3f treasurePoints[kWeaponCount];
     AttackSet attackSet{this};
     FSM machine;
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

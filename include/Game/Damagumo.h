@@ -130,6 +130,7 @@ public:
     Sys::MatLoopAnimator matAnimators[2];
     float colourFrame = 0.0f;
     FSM machine{"Damagumo::FSM", &makeStates};
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

@@ -132,6 +132,7 @@ public:
     Sys::MatLoopAnimator colourAnimator;
     ProperAnimator blendAnimator;
     FSM machine;
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

@@ -116,6 +116,7 @@ public:
     Parms& frogParms() const { return *static_cast<Parms*>(parms); }
 
     FSM* fsm = nullptr;
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     EnemyProperAnimator properAnimator;
     float airTimer = 0.0f;
     float alertTimer = 128.0f;

@@ -134,6 +134,7 @@ public:
 
     Machine machine;
     Machine* fsm = &machine;
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     EnemyProperAnimator properAnimator;
     Cycle cycle;
     float shadowSize;

@@ -169,6 +169,7 @@ public:
     Vector3f waistPoint{0.0f, 0.0f, 0.0f};
     Vector3f ventPoints[3] = {};
     FSM machine{"Houdai::FSM", &makeStates};
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

@@ -134,6 +134,7 @@ public:
     void transitTo(StateID id);
 
     FSM* fsm = nullptr;
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     EnemyProperAnimator properAnimator;
     WalkSmokeEffect::Mgr walkSmoke;
     StateID nextState = noStateId<StateID>();

@@ -132,6 +132,7 @@ public:
     Parms& koganeParms() const { return *static_cast<Parms*>(parms); }
 
     FSM* fsm = nullptr;
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     EnemyProperAnimator properAnimator;
     int dropCounter = 0;
     float timeAbove = 0.0f;

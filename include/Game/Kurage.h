@@ -202,6 +202,7 @@ public:
 
     const Kind& kind;
     FSM* fsm = nullptr;
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     EnemyProperAnimator properAnimator;
     StateID nextState = noStateId<StateID>();
     float timer = 0.0f;

@@ -192,6 +192,7 @@ public:
 
     int typeID;
     FSM machine{"MiniHoudai::FSM", &makeStates};
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     EnemyProperAnimator properAnimator;
     WalkSmokeEffect::Mgr walkSmoke;
     float alertTimer = 0.0f;

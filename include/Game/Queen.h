@@ -177,6 +177,7 @@ public:
     BossEffect* snore = nullptr;
     ProperAnimator properAnimator;
     FSM machine;
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

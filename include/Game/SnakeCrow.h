@@ -309,6 +309,7 @@ public:
     BossEffect* waitEffect = nullptr;
     ProperAnimator properAnimator;
     FSM machine;
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

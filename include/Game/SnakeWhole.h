@@ -78,6 +78,7 @@ public:
     Vector3f headPos{0.0f, 0.0f, 0.0f};
     ProperAnimator properAnimator;
     FSM machine;
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

@@ -219,7 +219,7 @@ int Obj::countBabies() const {
 
 bool Obj::damageCallBack(Creature* source, float amount, CollPart* part) {
     if (!source || !part || !source->isZibbi()) return false;
-    const int state = getStateID();
+    const StateID state = getStateID();
     if (state == kSleep) amount *= 0.1f;
     if (state == kFlick) amount *= 0.2f;
     addDamage(amount, 1.0f);
@@ -355,7 +355,7 @@ void Obj::clearTargetVelocity() {
 
 void Obj::doFinishStoneState() {
     EnemyFunc::flickStickZibbi(this, 1.0f, 10.0f, 0.0f, -1000.0f, nullptr);
-    const int state = getStateID();
+    const StateID state = getStateID();
     if (state == kDamage) damage->start();
     if (state == kRolling && rolling) startRollEffects();
     if (battleMusic) requestBossBgm(8);

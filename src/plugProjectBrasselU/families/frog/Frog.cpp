@@ -131,7 +131,7 @@ void Obj::clearTargetVelocity() {
 }
 
 void Obj::doFinishStoneState() {
-    const int id = getStateID();
+    const StateID id = getStateID();
     if (id >= kJump && id <= kAttack) transitTo(kTurn);
 }
 

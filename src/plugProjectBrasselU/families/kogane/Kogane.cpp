@@ -319,7 +319,7 @@ bool takeHit(Obj& o, Creature* source) {
         o.addDamage(0.0f, 1.0f);
         return true;
     }
-    const int id = o.getStateID();
+    const StateID id = o.getStateID();
     if (id != kMove && id != kWait) return false;
     o.transitTo(kPress);
     return true;
@@ -595,7 +595,7 @@ void Obj::updateGas() {
         }
         if (soundObj) soundObj->startSound(kCloudSound);
     }
-    const int id = getStateID();
+    const Kogane::StateID id = getStateID();
     if (soundObj && (id == Kogane::kMove || id == Kogane::kWait || id == Kogane::kPress))
         soundObj->startSound(kWalkSound);
 }

@@ -254,7 +254,7 @@ void Obj::clearTargetVelocity() {
 
 void Obj::doFinishStoneState() {
     startLiveEffects();
-    const int id = getStateID();
+    const StateID id = getStateID();
     const StateIDs& s = kind.ids;
     const bool airborne = (id >= s.wait && id <= s.fall) || id == s.takeOff || id == s.flyFlick;
     if (airborne) transitTo(s.takeOff);
