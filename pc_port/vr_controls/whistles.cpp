@@ -120,12 +120,11 @@ void placeMic(const pcvr::FrameState& frame) {
     bw_play_normalise(fwd[0], fwd[1], fwd[2]);
     const float pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, fwd[1]))) * kRadToDeg;
     if (pitch < -10.0f && frame.head.tracked) {
-        float head[3], dir[3];
-        bw_play_room_to_world(pcvr::position(p)).store(head);
-        bw_play_room_dir_to_world(pcvr::Vec3::of(fwd)).store(dir);
+        const pcvr::Vec3 head = bw_play_room_to_world(pcvr::position(p));
+        const pcvr::Vec3 dir = bw_play_room_dir_to_world(pcvr::Vec3::of(fwd));
         if (bw_play_march_ground(head, dir, 3.0f, 110, 4.0f, f.micPoint)) {
             f.micPlacement = 2;
-            const float dx = f.micPoint[0] - head[0], dz = f.micPoint[2] - head[2];
+            const float dx = f.micPoint.x - head.x, dz = f.micPoint.z - head.z;
             bw_play_log("[VR] mic whistle: where you look (%.1f m away, head %.0f deg down)\n",
                         double(std::sqrt(dx * dx + dz * dz) / bw_play_world_units()), double(-pitch));
             return;

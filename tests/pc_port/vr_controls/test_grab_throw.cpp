@@ -322,7 +322,8 @@ TEST_F(GrabThrowTest, ABurstOlderThanATenthOfASecondIsIgnored) {
     holding(0);
     samples(1.0, 1.07, 0.0f, 6.0f, -8.0f);
     samples(1.1, 1.2, 0.0f, 0.3f, 0.0f);
-    float peak[3], age = -1.0f;
+    pcvr::Vec3 peak;
+    float age = -1.0f;
     ASSERT_TRUE(bw_play_swing_peak(bw_play_hand(1), peak, &age));
     EXPECT_NEAR(peak[1], 0.3f, 1e-5f);
     bw_play_release(1, nullptr);
@@ -335,7 +336,8 @@ TEST_F(GrabThrowTest, ThePeakIsTheStrongestWindowedMeanAndKeepsTheNewerOnATie) {
     // Samples 1/90 s apart; a lone spike is averaged with its neighbours.
     samples(1.0, 1.2, 0.0f, 0.0f, -2.0f);
     h.ring[(h.ringHead - 9 + kSwingRing) % kSwingRing].vz = -8.0f;
-    float peak[3], age = 0.0f;
+    pcvr::Vec3 peak;
+    float age = 0.0f;
     ASSERT_TRUE(bw_play_swing_peak(h, peak, &age));
     // Five windows hold the spike with four plain samples; the newest stays.
     EXPECT_NEAR(peak[2], -(2.0f * 4 + 8.0f) / 5.0f, 1e-4f);
