@@ -97,6 +97,8 @@ public:
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     float lifeRatio() const;
     void setNormalWalkTime();
     void setShakeOffWalkTime();
@@ -176,7 +178,6 @@ public:
     float colourFrame = 0.0f;
     Sys::MatLoopAnimator matAnimator;
     FSM machine;
-    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 // The wait, walk and other states; each knows its BigFoot.

@@ -394,6 +394,8 @@ public:
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     bool isDead() const { return life <= 0.0f; }
     // The key event of this update, or -1.
     int keyEvent() const;
@@ -513,7 +515,6 @@ public:
     Vector3f treasurePoints[kWeaponCount];
     AttackSet attackSet{this};
     FSM machine;
-    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

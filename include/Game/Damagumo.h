@@ -78,6 +78,8 @@ public:
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     void setIKParms() override;
     void updateDamageSmoke();
     void startDamageSmoke();
@@ -130,7 +132,6 @@ public:
     Sys::MatLoopAnimator matAnimators[2];
     float colourFrame = 0.0f;
     FSM machine{"Damagumo::FSM", &makeStates};
-    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

@@ -115,8 +115,10 @@ public:
 
     Parms& frogParms() const { return *static_cast<Parms*>(parms); }
 
-    FSM* fsm = nullptr;
+    // The state it is in, by its own ids.
     StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
+
+    FSM* fsm = nullptr;
     EnemyProperAnimator properAnimator;
     float airTimer = 0.0f;
     float alertTimer = 128.0f;

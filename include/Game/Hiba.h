@@ -132,9 +132,11 @@ public:
         machine.start(this, kWait, &start);
     }
 
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
+
     Machine machine;
     Machine* fsm = &machine;
-    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     EnemyProperAnimator properAnimator;
     Cycle cycle;
     float shadowSize;

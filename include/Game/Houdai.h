@@ -107,6 +107,8 @@ public:
     void doEndMovie() override;
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     void setIKParms() override;
     void initLegCollParts();
     void updateShotTarget();
@@ -169,7 +171,6 @@ public:
     Vector3f waistPoint{0.0f, 0.0f, 0.0f};
     Vector3f ventPoints[3] = {};
     FSM machine{"Houdai::FSM", &makeStates};
-    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

@@ -133,8 +133,10 @@ public:
     void transitOnEnd();
     void transitTo(StateID id);
 
-    FSM* fsm = nullptr;
+    // The state it is in, by its own ids.
     StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
+
+    FSM* fsm = nullptr;
     EnemyProperAnimator properAnimator;
     WalkSmokeEffect::Mgr walkSmoke;
     StateID nextState = noStateId<StateID>();

@@ -131,8 +131,10 @@ public:
     void transitTo(StateID id) { fsm->transit(this, id, nullptr); }
     Parms& koganeParms() const { return *static_cast<Parms*>(parms); }
 
-    FSM* fsm = nullptr;
+    // The state it is in, by its own ids.
     StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
+
+    FSM* fsm = nullptr;
     EnemyProperAnimator properAnimator;
     int dropCounter = 0;
     float timeAbove = 0.0f;

@@ -199,10 +199,11 @@ public:
     bool flying() const { return (statusFlags & Underground) != 0; }
     void setFlying(bool on);
     Parms& floaterParms() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
 
     const Kind& kind;
     FSM* fsm = nullptr;
-    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     EnemyProperAnimator properAnimator;
     StateID nextState = noStateId<StateID>();
     float timer = 0.0f;

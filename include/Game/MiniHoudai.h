@@ -189,10 +189,11 @@ public:
     // The carcass's timer, gauge and rebirth; the rebirth itself is the
     // last thing this object does in the frame.
     void rebirth();
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 
     int typeID;
     FSM machine{"MiniHoudai::FSM", &makeStates};
-    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     EnemyProperAnimator properAnimator;
     WalkSmokeEffect::Mgr walkSmoke;
     float alertTimer = 0.0f;

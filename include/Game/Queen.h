@@ -123,6 +123,8 @@ public:
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     bool canBearNow() const;
     bool isHitSinceStateStart() const { return shakeHitCount > hitCountAtStart; }
     int countBabies() const;
@@ -177,7 +179,6 @@ public:
     BossEffect* snore = nullptr;
     ProperAnimator properAnimator;
     FSM machine;
-    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

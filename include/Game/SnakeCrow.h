@@ -302,6 +302,8 @@ public:
     SnakeProperParms& snakeParms() override { return parmSet().proper; }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     // The wait state's turn toward prey.
     void turnToPrey(Creature* prey);
 
@@ -309,7 +311,6 @@ public:
     BossEffect* waitEffect = nullptr;
     ProperAnimator properAnimator;
     FSM machine;
-    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 };
 
 struct State : EnemyState<StateID> {

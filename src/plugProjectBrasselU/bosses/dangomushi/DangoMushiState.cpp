@@ -34,24 +34,24 @@ constexpr int kDead = 7;
 } // namespace Motion
 // The key events of its animations, by what each marks.
 namespace Key {
-constexpr int kDeadSmoke = 2;    // death: the smoke
-constexpr int kDeadBurst = 3;    // death: the body bursts
-constexpr int kFlyOut = 2;       // appear: out of the ground
-constexpr int kAppearBgm = 3;    // appear: the boss music comes in
-constexpr int kAppearLand = 4;   // appear: lands
-constexpr int kStep = 2;         // move: a footfall
-constexpr int kRollCheck = 1;    // attack: a stopped roll ends here
-constexpr int kCurlBounce = 2;   // attack: the body bounces as it curls
-constexpr int kCurled = 3;       // attack: curled up, the rolling music
-constexpr int kRollStart = 4;    // attack: it starts to roll
-constexpr int kUncurlBounce = 5; // attack: the body bounces as it uncurls
-constexpr int kBellyOpen = 0;    // turn: the belly can be hurt and clung to
-constexpr int kBackHit = 2;      // turn: lands on its back
-constexpr int kBellyShut = 3;    // turn: the belly is guarded again
-constexpr int kTurnOver = 4;     // turn: rolls back onto its feet
-constexpr int kUpright = 2;      // recover: on its feet
-constexpr int kClawOn = 2;       // flick: the claw sweep can hit
-constexpr int kClawOff = 3;      // flick: the sweep is over
+constexpr int kDeadSmoke = 2;                            // death: the smoke
+constexpr int kDeadBurst = 3;                            // death: the body bursts
+constexpr int kFlyOut = 2;                               // appear: out of the ground
+constexpr int kAppearBgm = 3;                            // appear: the boss music comes in
+constexpr int kAppearLand = 4;                           // appear: lands
+constexpr int kStep = 2;                                 // move: a footfall
+constexpr int kRollCheck = SysShape::KeyEvent::kLoopEnd; // attack: the roll's loop ends; a stopped roll ends here
+constexpr int kCurlBounce = 2;                           // attack: the body bounces as it curls
+constexpr int kCurled = 3;                               // attack: curled up, the rolling music
+constexpr int kRollStart = 4;                            // attack: it starts to roll
+constexpr int kUncurlBounce = 5;                         // attack: the body bounces as it uncurls
+constexpr int kBellyOpen = 0;                            // turn: the belly can be hurt and clung to
+constexpr int kBackHit = 2;                              // turn: lands on its back
+constexpr int kBellyShut = 3;                            // turn: the belly is guarded again
+constexpr int kTurnOver = 4;                             // turn: rolls back onto its feet
+constexpr int kUpright = 2;                              // recover: on its feet
+constexpr int kClawOn = 2;                               // flick: the claw sweep can hit
+constexpr int kClawOff = 3;                              // flick: the sweep is over
 } // namespace Key
 
 bool carriesBlend(void* arg) { return arg && std::strcmp(static_cast<const char*>(arg), kBlend) == 0; }

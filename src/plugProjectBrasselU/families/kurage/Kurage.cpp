@@ -11,6 +11,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "Stream.h"
+#include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"
 #include "efx/TParticleLife.h"
@@ -44,14 +45,14 @@ constexpr int kAttack = 9;
 } // namespace Motion
 // The key events of its animations, by what each marks.
 namespace Key {
-constexpr int kLoopEnd = 1;        // the looping part's end
-constexpr int kDeadShake = 2;      // death: the clinging Zibbis fall off
-constexpr int kDeadBurst = 3;      // death: the body bursts
-constexpr int kSuck = 2;           // attack: the suction starts
-constexpr int kAirborne = 2;       // takeoff: it flies
-constexpr int kFlyShakeOff = 2;    // flyflick: the clinging Zibbis fly
-constexpr int kGroundRumble = 2;   // groundflick: the ground shakes
-constexpr int kGroundShakeOff = 3; // groundflick: what is near or on it is thrown off
+constexpr int kLoopEnd = SysShape::KeyEvent::kLoopEnd; // the looping part's end
+constexpr int kDeadShake = 2;                          // death: the clinging Zibbis fall off
+constexpr int kDeadBurst = 3;                          // death: the body bursts
+constexpr int kSuck = 2;                               // attack: the suction starts
+constexpr int kAirborne = 2;                           // takeoff: it flies
+constexpr int kFlyShakeOff = 2;                        // flyflick: the clinging Zibbis fly
+constexpr int kGroundRumble = 2;                       // groundflick: the ground shakes
+constexpr int kGroundShakeOff = 3;                     // groundflick: what is near or on it is thrown off
 } // namespace Key
 
 constexpr Breakpoint kKurageAttack[] = {{0, 0}, {30, -20}, {65, 15}, {80, -30}, {95, 0}, {108, -25}, {120, 0}};
