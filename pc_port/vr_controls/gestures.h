@@ -17,7 +17,7 @@
 float bw_play_reach_radius();
 // The unit world direction a hand reaches in from its palm origin: from a
 // shoulder point of the head out to the palm, or the hand's pointing.
-void bw_play_reach_direction(int hand, const float palm[3], float out[3]);
+pcvr::Vec3 bw_play_reach_direction(int hand, pcvr::Vec3 palm);
 // A closing hand takes the Zibbi it closes on or calls one to hop in; true
 // when the hand now holds one or one is on its way. Call only skips the take.
 bool bw_play_grab(int hand, int holdingButton, bool callOnly);
