@@ -97,6 +97,8 @@ public:
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     float lifeRatio() const;
     void setNormalWalkTime();
     void setShakeOffWalkTime();
@@ -135,6 +137,16 @@ public:
     void startDeathFade() override { deathFade = true; }
     void updateDeadFrame() override { updateFurScale(); }
     void announceLanding() override { signals.appear.push_back(true); }
+
+    // The shared wait's and shake-off's view of BigFoot: a fixed wait on
+    // the system's clock, its own walk time before and after, the music at
+    // the shake-off's start.
+    void beginWait();
+    bool advanceWait();
+    void startFlick();
+    void afterShakeOff() {}
+    void flickKey(int) {}
+    void endFlick();
 
     float phaseTimer = 0.0f;
     StateID nextState = kNoState;

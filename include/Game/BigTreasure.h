@@ -43,6 +43,28 @@ enum StateID : int32_t {
     kStateCount = 12
 };
 
+// Its animations outside the weapons' tables, by the state that plays them;
+// the landing, frozen at its first frame, is also the hidden pose.
+namespace Motion {
+inline constexpr int kLand = 0;
+inline constexpr int kLandUnarmed = 1; // the landing's end when it carries nothing
+inline constexpr int kItemWait = 2;
+// The fire's pre-attack, facing the captain or turned toward him, by the
+// quarter he stands in: ahead, the first quarter turn, behind, the third.
+inline constexpr int kFireAhead = 3;
+inline constexpr int kFireThirdQuarter = 6;
+inline constexpr int kFireFirstQuarter = 9;
+inline constexpr int kFireBehind = 12;
+inline constexpr int kFireAttackFallback = 13;
+inline constexpr int kFirePutFallback = 14;
+inline constexpr int kDropItem = 24; // also the attack of no weapon
+inline constexpr int kWait = 25;
+inline constexpr int kFlick = 26;
+inline constexpr int kDead = 27;
+inline constexpr int kItemWalk = 28;
+inline constexpr int kWalk = 29;
+} // namespace Motion
+
 // Weapons and their treasures share one order everywhere.
 enum Weapon : int32_t { kNoWeapon = -1, kElec = 0, kFire = 1, kGas = 2, kWater = 3, kWeaponCount = 4 };
 
@@ -372,6 +394,8 @@ public:
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     bool isDead() const { return life <= 0.0f; }
     // The key event of this update, or -1.
     int keyEvent() const;

@@ -78,6 +78,8 @@ public:
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     void setIKParms() override;
     void updateDamageSmoke();
     void startDamageSmoke();
@@ -92,6 +94,9 @@ public:
     void setupEffects();
     void initLegCollParts();
     void startFlickBossBgm();
+    // The shared wait's and shake-off's view of the Damagumo.
+    void beginWait() { startWaitTimer(1.75f); }
+    void afterShakeOff() { startFlickBossBgm(); }
 
     // The shared stay, land and dead states' view of the Damagumo.
     IKLegSystem& legSystem() override { return ikSystem; }

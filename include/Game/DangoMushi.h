@@ -79,6 +79,8 @@ public:
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     // The wall crash of a roll: the test on the remembered velocity and the
     // wall's normal, then the crash and the turn onto the back.
     void hitWall(const Vector3f& normal);

@@ -349,7 +349,10 @@ public:
     void setAnimSpeed(float speed);
     void resetAnimSpeed() { setAnimSpeed(30.0f); }
     void syncAnimSound();
-    int getStateID();
+    // The current state's table number, for the reports that list the
+    // enemies of every species side by side; -1 before the first. A
+    // species answers `getStateID` with its own id type (`currentStateOf`).
+    int getStateNumber() const;
     bool isBirthTypeDrop() const { return birthType >= kBirthDrop && birthType <= kBirthDropEarthquake; }
     void releaseHoldStill() { statusFlags &= ~uint32_t(HoldStill); }
     void constraintOn();

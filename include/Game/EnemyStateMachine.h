@@ -192,4 +192,11 @@ public:
     ID prevStateID = noStateId<ID>();
 };
 
+// A species' `getStateID`: its machine's current state by the species' own
+// id, no state while it has no machine.
+template <typename ID>
+ID currentStateOf(EnemyMachine<ID>* machine, EnemyBase* enemy) {
+    return machine ? machine->getCurrID(enemy) : noStateId<ID>();
+}
+
 } // namespace Game

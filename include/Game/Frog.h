@@ -115,6 +115,9 @@ public:
 
     Parms& frogParms() const { return *static_cast<Parms*>(parms); }
 
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
+
     FSM* fsm = nullptr;
     EnemyProperAnimator properAnimator;
     float airTimer = 0.0f;

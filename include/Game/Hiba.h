@@ -29,6 +29,12 @@ class Item;
 namespace Game::Vent {
 
 enum StateID : int { kDead = 0, kWait = 1, kAttack = 2, kSign = 2, kElecAttack = 3 };
+// The vents' two animations: at rest (also its death and the electric
+// poles' every phase) and the fire's or gas's blast.
+namespace Motion {
+inline constexpr int kRest = 0;
+inline constexpr int kBlast = 1;
+} // namespace Motion
 
 // The captains and Zibbis standing in a vent's blast: alive, strictly
 // between `below` under and `above` over the vent, and horizontally nearer
@@ -125,6 +131,9 @@ public:
         float start = startValue(ventParms().proper.fp02.value);
         machine.start(this, kWait, &start);
     }
+
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
 
     Machine machine;
     Machine* fsm = &machine;

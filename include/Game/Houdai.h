@@ -107,12 +107,19 @@ public:
     void doEndMovie() override;
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     void setIKParms() override;
     void initLegCollParts();
     void updateShotTarget();
     void chooseTargetMode();
     void updateCalmTimer();
     bool isCalmTimeOver() const;
+    // The shared wait's and shake-off's view of the Houdai: its shake-off
+    // also bursts and fades its steam.
+    void beginWait() { startWaitTimer(1.5f); }
+    void afterShakeOff() { requestBossBgm(4); }
+    void flickKey(int key);
     void resetFireTimer();
     void resetPauseTimer();
     // One shell, and the shot's sound whether a shell was free or not.

@@ -133,6 +133,9 @@ public:
     void transitOnEnd();
     void transitTo(StateID id);
 
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
+
     FSM* fsm = nullptr;
     EnemyProperAnimator properAnimator;
     WalkSmokeEffect::Mgr walkSmoke;

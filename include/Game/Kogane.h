@@ -131,6 +131,9 @@ public:
     void transitTo(StateID id) { fsm->transit(this, id, nullptr); }
     Parms& koganeParms() const { return *static_cast<Parms*>(parms); }
 
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
+
     FSM* fsm = nullptr;
     EnemyProperAnimator properAnimator;
     int dropCounter = 0;

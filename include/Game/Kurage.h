@@ -199,6 +199,8 @@ public:
     bool flying() const { return (statusFlags & Underground) != 0; }
     void setFlying(bool on);
     Parms& floaterParms() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
 
     const Kind& kind;
     FSM* fsm = nullptr;

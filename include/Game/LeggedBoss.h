@@ -25,6 +25,15 @@ namespace Game {
 class EnemyBase;
 struct BossEffect;
 
+// The animations every legged boss has, by the state that plays them; the
+// landing, frozen at its first frame, is also the hidden pose.
+namespace LeggedMotion {
+inline constexpr int kDead = 0;
+inline constexpr int kLand = 1;
+inline constexpr int kWait = 2;
+inline constexpr int kFlick = 3;
+} // namespace LeggedMotion
+
 inline constexpr int kBossLegCount = 4;
 inline constexpr int kBossLegPoints = 4;
 
@@ -159,6 +168,15 @@ public:
     // cleared (the species clears its next state), the flick motion, the
     // legs' orientation locked.
     void startFlick();
+    // The shared wait's and shake-off's view of the boss (include/Game/
+    // LeggedBossStates.h): the wait lasts `base` to twice `base` seconds,
+    // the species' `beginWait` giving its base; no music or other keys of
+    // its own unless the species says; the legs unlocked at the exit.
+    void startWaitTimer(float base);
+    bool advanceWait();
+    void afterShakeOff() {}
+    void flickKey(int) {}
+    void endFlick() { ikSystem.unlockLegOrientation(); }
     float lifeRatio() const;
     void checkBossSound() const { requireBossSound(soundObj, species); }
     void requestBossBgm(int event);

@@ -1,15 +1,19 @@
-// The stay, land and dead states the four-legged bosses share (BigFoot and
-// Damagumo): hidden until a captain or a Zibbi comes within the private
-// distance, the landing whose touch-down sets all four feet on the ground,
-// and the death with its drop and its fade. A species answers what it does
-// its own way through `LeggedStateHost`; what differs only in numbers (the
-// state ids, the feet that land one by one) is a parameter of the state.
+// The states the four-legged bosses share. BigFoot and Damagumo share the
+// stay, land and dead states: hidden until a captain or a Zibbi comes
+// within the private distance, the landing whose touch-down sets all four
+// feet on the ground, and the death with its drop and its fade. A species
+// answers what it does its own way through `LeggedStateHost`; what differs
+// only in numbers (the state ids, the feet that land one by one) is a
+// parameter of the state. BigFoot, Damagumo and Houdai share the wait and
+// the shake-off, each answering its timing, keys and music by the same
+// names on its own object.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "Game/EnemyStateMachine.h"
+#include "SysShape/AnimMgr.h"
 
 namespace Game {
 
@@ -129,6 +133,107 @@ public:
 
     LeggedStateSet<ID> set;
     std::span<const int> laterFeet;
+};
+
+// The wait's choices that come before the species' own: death, then the
+// shake-off (`Keep` for neither).
+LeggedNext leggedWaitCheck(EnemyBase* enemy);
+void leggedWaitStart(EnemyBase* enemy);
+// The clinging Zibbis flung off with the common shake-off rate, force and
+// damage; the count of shake hits starts again.
+void leggedShakeOff(EnemyBase* enemy);
+
+// Where the shared wait and shake-off lead, of the species' ids `ID`.
+// `early`, when `earlyWhen` answers true, is the species' own way out of
+// the wait, asked after the shake-off and before the walk.
+template <typename ID, class Boss>
+struct LeggedPhaseWays {
+    ID dead;
+    ID flick;
+    ID walk;
+    // Where the shake-off's end leads a boss still alive.
+    ID afterFlick;
+    ID early = noStateId<ID>();
+    bool (*earlyWhen)(Boss&) = nullptr;
+};
+
+// The wait: the boss stands until its species' wait is over, then walks;
+// death, a shake-off or the species' early way out end it sooner. A choice
+// stops the waiting animation, and the state changes only at its end. An
+// end with no state chosen leaves the boss waiting: the machine refuses the
+// transit to no state.
+//
+// `Boss` keeps its next state (`nextState`) and answers `beginWait` (its
+// timer and wait length) and `advanceWait` (the timer moved on; true once
+// the wait is over).
+template <typename ID, class Boss>
+class LeggedWaitState : public EnemyState<ID> {
+public:
+    LeggedWaitState(ID id, const LeggedPhaseWays<ID, Boss>& ways_) : EnemyState<ID>(id, "wait"), ways(ways_) {}
+    void init(EnemyBase* enemy, void*) override {
+        Boss& e = static_cast<Boss&>(*enemy);
+        e.nextState = noStateId<ID>();
+        e.beginWait();
+        e.clearTarget();
+        leggedWaitStart(&e);
+    }
+    void exec(EnemyBase* enemy) override {
+        Boss& e = static_cast<Boss&>(*enemy);
+        const ID chosen = choose(e, e.advanceWait());
+        if (chosen != noStateId<ID>()) {
+            e.nextState = chosen;
+            e.stopMotion();
+        }
+        if (e.keyEvent() == SysShape::KeyEvent::kAnimEnd) this->transit(&e, e.nextState, nullptr);
+    }
+    ID choose(Boss& e, bool over) const {
+        switch (leggedWaitCheck(&e)) {
+        case LeggedNext::Dead: return ways.dead;
+        case LeggedNext::Flick: return ways.flick;
+        default: break;
+        }
+        if (ways.earlyWhen && ways.earlyWhen(e)) return ways.early;
+        return over ? ways.walk : noStateId<ID>();
+    }
+
+    LeggedPhaseWays<ID, Boss> ways;
+};
+
+// The shake-off: at its shake-off key the clinging Zibbis fly; its end
+// leads on, or to death.
+//
+// `Boss` answers `startFlick` (the entry: the flick motion, the legs'
+// orientation locked), `afterShakeOff` (what follows the fling: the
+// species' music), `flickKey` (its animation's other keys) and `endFlick`
+// (the exit: the legs unlocked).
+template <typename ID, class Boss>
+class LeggedFlickState : public EnemyState<ID> {
+public:
+    LeggedFlickState(ID id, const LeggedPhaseWays<ID, Boss>& ways_, int shakeOffKey_ = LeggedKey::kShakeOff)
+        : EnemyState<ID>(id, "flick"), ways(ways_), shakeOffKey(shakeOffKey_) {}
+    void init(EnemyBase* enemy, void*) override {
+        Boss& e = static_cast<Boss&>(*enemy);
+        e.nextState = noStateId<ID>();
+        e.startFlick();
+    }
+    void exec(EnemyBase* enemy) override {
+        Boss& e = static_cast<Boss&>(*enemy);
+        const int key = e.keyEvent();
+        if (key < 0) return;
+        if (key == SysShape::KeyEvent::kAnimEnd) {
+            this->transit(&e, e.isDead() ? ways.dead : ways.afterFlick, nullptr);
+            return;
+        }
+        if (key == shakeOffKey) {
+            leggedShakeOff(&e);
+            e.afterShakeOff();
+        }
+        e.flickKey(key);
+    }
+    void cleanup(EnemyBase* enemy) override { static_cast<Boss&>(*enemy).endFlick(); }
+
+    LeggedPhaseWays<ID, Boss> ways;
+    int shakeOffKey;
 };
 
 } // namespace Game

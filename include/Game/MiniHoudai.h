@@ -189,6 +189,8 @@ public:
     // The carcass's timer, gauge and rebirth; the rebirth itself is the
     // last thing this object does in the frame.
     void rebirth();
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
 
     int typeID;
     FSM machine{"MiniHoudai::FSM", &makeStates};

@@ -36,6 +36,18 @@ enum StateID : int32_t {
     kStateCount = 7
 };
 
+// Its animations; the rolls, one a side, also tell the side it rolls to.
+namespace Motion {
+inline constexpr int kDead = 0;
+inline constexpr int kSleep = 1;
+inline constexpr int kWait = 2;
+inline constexpr int kDamage = 3;
+inline constexpr int kFlick = 4;
+inline constexpr int kRollLeft = 5;
+inline constexpr int kRollRight = 6;
+inline constexpr int kBorn = 7;
+} // namespace Motion
+
 inline constexpr int kBabyType = 31;
 inline constexpr int kRockType = 19;
 inline constexpr int kShadowCount = 6;
@@ -111,6 +123,8 @@ public:
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     bool canBearNow() const;
     bool isHitSinceStateStart() const { return shakeHitCount > hitCountAtStart; }
     int countBabies() const;

@@ -139,6 +139,27 @@ public:
     bool attached = false;
 };
 
+// The animations both snakes play, by the state that plays them. The bite
+// is one animation a zone, the first zone's at `kBiteFirst`.
+namespace SnakeMotion {
+inline constexpr int kDead = 0;
+inline constexpr int kSurface = 1; // the first way up; frozen at its first frame under ground
+inline constexpr int kSurfaceSecond = 2;
+inline constexpr int kDive = 3;
+inline constexpr int kBiteFirst = 4; // + the zone index
+inline constexpr int kWait = 9;
+inline constexpr int kEat = 10;
+inline constexpr int kStruggle = 11;
+} // namespace SnakeMotion
+
+// The key events of the animations both snakes share, by what each marks.
+namespace SnakeKey {
+inline constexpr int kLiftStart = 2; // bite: the body starts to rise toward the zone
+inline constexpr int kBite = 3;      // bite: the beak closes; the lift turns to lowering
+inline constexpr int kBiteEnd = 4;   // bite: the lift is down; bite again or stop
+inline constexpr int kSwallow = 2;   // eat: the held Zibbis are eaten
+} // namespace SnakeKey
+
 // What both snakes are and do; each species adds its states and hooks.
 class SnakeBase : public BossObj {
 public:
@@ -281,6 +302,8 @@ public:
     SnakeProperParms& snakeParms() override { return parmSet().proper; }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     // The wait state's turn toward prey.
     void turnToPrey(Creature* prey);
 

@@ -60,6 +60,8 @@ public:
     float shadowRadius() override { return 22.5f; }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The state it is in, by its own ids.
+    StateID getStateID() { return currentStateOf<StateID>(&machine, this); }
     // The SnakeCrow's choice, then a floor under it, else the point on the
     // line from home, else home.
     void setWholeAppearPoint(Creature* target);

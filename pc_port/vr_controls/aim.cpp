@@ -31,30 +31,29 @@ bool present(const pcvr::HandState& in) { return in.connected && in.aim.tracked;
 using GroundFn = float (*)(float x, float y, float z);
 
 // A ground height that is no number answers as no ground at all.
-bool belowGround(GroundFn ground, const float p[3], float probe) {
-    const float g = ground(p[0], p[1] + probe, p[2]);
+bool belowGround(GroundFn ground, pcvr::Vec3 p, float probe) {
+    const float g = ground(p.x, p.y + probe, p.z);
     // A NaN fails the first compare, an infinity the second.
-    return g >= p[1] && g < HUGE_VALF;
+    return g >= p.y && g < HUGE_VALF;
 }
 
 // The room pointing, followed faster the faster it turns (a still hand's
 // jitter damps at about 1 Hz, a quick turn is followed in a frame or two).
-void smoothPointing(HandPlayState& h, float d[3]) {
+pcvr::Vec3 smoothPointing(HandPlayState& h, pcvr::Vec3 d) {
+    pcvr::Vec3& s = h.laserDir;
     if (!h.laserSmoothing) {
         h.laserSmoothing = 1;
-        for (int i = 0; i < 3; ++i) h.laserDir[i] = d[i];
-        return;
+        s = d;
+        return d;
     }
     const float dt = std::fmax(bw_vr_frame()->dt, 0.001f);
-    pcvr::Vec3& s = h.laserDir;
-    const float dot = d[0] * s[0] + d[1] * s[1] + d[2] * s[2];
-    const float angle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot)));
+    const float angle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, pcvr::dot(d, s))));
     const float fc = 1.0f + 4.0f * angle / dt;
     const float w = 2.0f * float(M_PI) * fc;
     const float a = 1.0f / (1.0f + 1.0f / (w * dt));
-    for (int i = 0; i < 3; ++i) s[i] += a * (d[i] - s[i]);
-    bw_play_normalise(s[0], s[1], s[2]);
-    for (int i = 0; i < 3; ++i) d[i] = s[i];
+    s += a * (d - s);
+    bw_play_normalise(s.x, s.y, s.z);
+    return s;
 }
 
 bool isWalking(int hand) { return hand == bw_play_walking_hand(); }
@@ -125,23 +124,22 @@ void cast(int hand) {
         if (!whistling) h.laserSmoothing = 0;
         return;
     }
-    float origin[3], point[3];
+    pcvr::Vec3 origin, point;
     if (!bw_play_aim_ray(hand, origin, point, nullptr)) return;
-    for (int i = 0; i < 3; ++i) {
-        h.laserOrigin[i] = origin[i];
-        h.laserTarget[i] = point[i];
-    }
+    h.laserOrigin = origin;
+    h.laserTarget = point;
     h.laserValid = 1;
     if (bw_vr_settings()->throwMode == 1 && h.heldColour >= 0) {
-        float target[3];
+        // The game's lock-on takes the runtime's arrays.
+        float from[3], at[3], target[3];
+        origin.store(from);
+        point.store(at);
         bool locked;
         {
             GameHeapCall heaps;
-            locked = bw_play_neighbours().quickThrowLockOn(origin, point, target);
+            locked = bw_play_neighbours().quickThrowLockOn(from, at, target);
         }
-        if (locked) {
-            for (int i = 0; i < 3; ++i) h.laserTarget[i] = target[i];
-        }
+        if (locked) h.laserTarget = pcvr::Vec3::of(target);
     }
 }
 
@@ -149,9 +147,7 @@ void follow(PlayFrameState& f, int hand) {
     const HandPlayState& h = bw_play_hand(hand);
     f.cursorHand = hand;
     f.cursorFromLaser = h.laserValid != 0;
-    if (h.laserValid) {
-        for (int i = 0; i < 3; ++i) f.cursorPoint[i] = h.laserTarget[i];
-    }
+    if (h.laserValid) f.cursorPoint = h.laserTarget;
 }
 
 void cursor() {
@@ -165,13 +161,11 @@ void cursor() {
     } else {
         const HandPlayState& t = bw_play_hand(throwing);
         f.cursorFromLaser = t.laserValid != 0;
-        if (t.laserValid) {
-            for (int i = 0; i < 3; ++i) f.cursorPoint[i] = t.laserTarget[i];
-        }
+        if (t.laserValid) f.cursorPoint = t.laserTarget;
     }
     const bool looking = f.micWhistle && f.micPlacement == 2;
     if (looking) {
-        for (int i = 0; i < 3; ++i) f.cursorPoint[i] = f.micPoint[i];
+        f.cursorPoint = f.micPoint;
         f.cursorFromLaser = true;
     }
     f.cursorActive = f.cursorHand >= 0 || bw_play_hand(throwing).laserShown > 0.0f || looking;
@@ -228,58 +222,47 @@ void endDownHold() {
 
 } // namespace
 
-bool bw_play_march_ground(const float origin[3], const float dir[3], float step, int steps, float probe, float out[3]) {
+bool bw_play_march_ground(const pcvr::Vec3& origin, const pcvr::Vec3& dir, float step, int steps, float probe,
+                          pcvr::Vec3& out) {
     // One look-up of the ground query for the whole march: it runs a hundred
     // times a frame. Each step's point is worked out again from the caller's
-    // arrays after the query rather than kept across it, which is cheaper
+    // vectors after the query rather than kept across it, which is cheaper
     // than saving it around every call.
     const GroundFn ground = bw_play_neighbours().groundY;
     for (int k = 1; k <= steps; ++k) {
         const float t = step * float(k);
-        const float g = ground(origin[0] + t * dir[0], origin[1] + t * dir[1] + probe, origin[2] + t * dir[2]);
+        const float g = ground(origin.x + t * dir.x, origin.y + t * dir.y + probe, origin.z + t * dir.z);
         // A NaN fails the first compare, an infinity the second.
-        if (!(g >= origin[1] + t * dir[1] && g < HUGE_VALF)) continue;
+        if (!(g >= origin.y + t * dir.y && g < HUGE_VALF)) continue;
         // The step before lies above the ground: halve the step between them.
-        float lower[3], upper[3];
-        for (int i = 0; i < 3; ++i) {
-            lower[i] = origin[i] + t * dir[i];
-            upper[i] = lower[i] - step * dir[i];
-        }
+        pcvr::Vec3 lower = origin + t * dir;
+        pcvr::Vec3 upper = lower - step * dir;
         for (int b = 0; b < 6; ++b) {
-            float mid[3];
-            for (int i = 0; i < 3; ++i) mid[i] = 0.5f * (lower[i] + upper[i]);
-            float* end = belowGround(ground, mid, probe) ? lower : upper;
-            for (int i = 0; i < 3; ++i) end[i] = mid[i];
+            const pcvr::Vec3 mid = 0.5f * (lower + upper);
+            (belowGround(ground, mid, probe) ? lower : upper) = mid;
         }
-        for (int i = 0; i < 3; ++i) out[i] = lower[i];
+        out = lower;
         return true;
     }
     return false;
 }
 
-bool bw_play_aim_ray(int hand, float origin[3], float ground[3], float* far) {
+bool bw_play_aim_ray(int hand, pcvr::Vec3& origin, pcvr::Vec3& ground, pcvr::Vec3* far) {
     const pcvr::HandState& in = bw_vr_frame()->hands[hand & 1];
     if (!present(in)) return false;
     const pcvr::Mat34& aim = in.aim.pose;
-    bw_play_room_to_world(pcvr::position(aim)).store(origin);
-    float d[3] = {-aim.m[0][2], -aim.m[1][2], -aim.m[2][2]};
-    bw_play_normalise(d[0], d[1], d[2]);
-    smoothPointing(bw_play_hand(hand), d);
-    float dir[3];
-    bw_play_room_dir_to_world(pcvr::Vec3::of(d)).store(dir);
-    bw_play_normalise(dir[0], dir[1], dir[2]);
-    float hit[3];
-    if (bw_play_march_ground(origin, dir, 3.0f, 106, 4.0f, hit)) {
-        for (int i = 0; i < 3; ++i) ground[i] = hit[i];
-    } else {
-        for (int i = 0; i < 3; ++i) ground[i] = origin[i] + 320.0f * dir[i];
-        const float g = bw_play_neighbours().groundY(ground[0], ground[1], ground[2]);
+    origin = bw_play_room_to_world(pcvr::position(aim));
+    pcvr::Vec3 d = -pcvr::column(aim, 2);
+    bw_play_normalise(d.x, d.y, d.z);
+    pcvr::Vec3 dir = bw_play_room_dir_to_world(smoothPointing(bw_play_hand(hand), d));
+    bw_play_normalise(dir.x, dir.y, dir.z);
+    if (!bw_play_march_ground(origin, dir, 3.0f, 106, 4.0f, ground)) {
+        ground = origin + 320.0f * dir;
+        const float g = bw_play_neighbours().groundY(ground.x, ground.y, ground.z);
         // A height that is no number keeps the far point itself.
-        if (std::isfinite(g)) ground[1] = g;
+        if (std::isfinite(g)) ground.y = g;
     }
-    if (far) {
-        for (int i = 0; i < 3; ++i) far[i] = ground[i];
-    }
+    if (far) *far = ground;
     return true;
 }
 

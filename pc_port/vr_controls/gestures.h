@@ -17,7 +17,7 @@
 float bw_play_reach_radius();
 // The unit world direction a hand reaches in from its palm origin: from a
 // shoulder point of the head out to the palm, or the hand's pointing.
-void bw_play_reach_direction(int hand, const float palm[3], float out[3]);
+pcvr::Vec3 bw_play_reach_direction(int hand, pcvr::Vec3 palm);
 // A closing hand takes the Zibbi it closes on or calls one to hop in; true
 // when the hand now holds one or one is on its way. Call only skips the take.
 bool bw_play_grab(int hand, int holdingButton, bool callOnly);
@@ -25,7 +25,7 @@ bool bw_play_grab(int hand, int holdingButton, bool callOnly);
 // --- release (release.cpp)
 // The strongest averaged swing of the last 0.1 s of the ring (room axes),
 // with how long before the newest sample it came; false for an empty ring.
-bool bw_play_swing_peak(const HandPlayState& h, float peak[3], float* age);
+bool bw_play_swing_peak(const HandPlayState& h, pcvr::Vec3& peak, float* age);
 // The swing throw of a peak of `speed` m/s at `elevation` degrees: its
 // distance in units (with `reach`) and its arc factor.
 float bw_play_swing_distance(float speed, float elevation, float reach);
@@ -38,14 +38,15 @@ int32_t bw_play_game_throw(int hand, const ThrowRequest& r, bool preview, HandTh
 // The release itself is `bw_play_release` (play_frame.h).
 
 // --- aim (aim.cpp)
-bool bw_play_aim_ray(int hand, float origin[3], float ground[3], float* far);
+bool bw_play_aim_ray(int hand, pcvr::Vec3& origin, pcvr::Vec3& ground, pcvr::Vec3* far);
 bool bw_play_laser_allowed(int hand);
 void bw_play_update_lasers();
 void bw_play_stick_gestures(const pcvr::HandState& in, double now);
 // The point a world ray first meets the ground along `steps` steps of
 // `step` units, refined by six halvings; false when it never does, or when
 // a height is no number. The ground is asked `probe` units above each point.
-bool bw_play_march_ground(const float origin[3], const float dir[3], float step, int steps, float probe, float out[3]);
+bool bw_play_march_ground(const pcvr::Vec3& origin, const pcvr::Vec3& dir, float step, int steps, float probe,
+                          pcvr::Vec3& out);
 void bw_play_aim_reset_for_tests();
 
 // --- whistles (whistles.cpp)

@@ -13,13 +13,13 @@ namespace {
 
 const char* side(int hand) { return hand == 0 ? "left" : "right"; }
 
-void worldPalmPoint(int hand, float y, float out[3]) {
-    bw_play_room_to_world(bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, y, 0.0f})).store(out);
+pcvr::Vec3 worldPalmPoint(int hand, float y) {
+    return bw_play_room_to_world(bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, y, 0.0f}));
 }
 
 // The shoulder a hand reaches from: 0.17 m to its side of the head's
 // horizontal forward and 0.22 m down, in the world; false without one.
-bool shoulderPoint(int hand, float out[3]) {
+bool shoulderPoint(int hand, pcvr::Vec3& out) {
     const pcvr::PoseRecord& head = bw_vr_frame()->head;
     if (!head.tracked) return false;
     // The head looks along minus its third axis.
@@ -32,7 +32,7 @@ bool shoulderPoint(int hand, float out[3]) {
     const float sideSign = hand == 1 ? 1.0f : -1.0f;
     const pcvr::Vec3 room{head.pose.m[0][3] - sideSign * 0.17f * fz, head.pose.m[1][3] - 0.22f,
                           head.pose.m[2][3] + sideSign * 0.17f * fx};
-    bw_play_room_to_world(room).store(out);
+    out = bw_play_room_to_world(room);
     return true;
 }
 
@@ -73,19 +73,17 @@ float bw_play_reach_radius() {
     return (scale > 0.5f ? std::fmin(scale, 2.0f) : 0.5f) * 0.08f;
 }
 
-void bw_play_reach_direction(int hand, const float palm[3], float out[3]) {
-    float shoulder[3];
+pcvr::Vec3 bw_play_reach_direction(int hand, pcvr::Vec3 palm) {
+    pcvr::Vec3 shoulder;
     if (shoulderPoint(hand, shoulder)) {
-        float d[3] = {palm[0] - shoulder[0], palm[1] - shoulder[1], palm[2] - shoulder[2]};
-        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        if (len > 0.12f * bw_play_world_units()) {
-            for (int i = 0; i < 3; ++i) out[i] = d[i] / len;
-            return;
-        }
+        const pcvr::Vec3 d = palm - shoulder;
+        const float len = pcvr::length(d);
+        if (len > 0.12f * bw_play_world_units()) return d / len;
     }
     const pcvr::Mat34& aim = bw_vr_frame()->hands[hand & 1].aim.pose;
-    bw_play_room_dir_to_world(-pcvr::column(aim, 2)).store(out);
-    bw_play_normalise(out[0], out[1], out[2]);
+    pcvr::Vec3 out = bw_play_room_dir_to_world(-pcvr::column(aim, 2));
+    bw_play_normalise(out.x, out.y, out.z);
+    return out;
 }
 
 bool bw_play_grab(int hand, int holdingButton, bool callOnly) {
@@ -93,10 +91,10 @@ bool bw_play_grab(int hand, int holdingButton, bool callOnly) {
     const HandPlayState& h = bw_play_hand(hand);
     const double now = bw_vr_frame()->time;
     const float u = bw_play_world_units();
-    float grab[3], palm[3], reach[3];
-    worldPalmPoint(hand, -0.022f, grab);
-    worldPalmPoint(hand, 0.0f, palm);
-    bw_play_reach_direction(hand, palm, reach);
+    // The game's take and call read the runtime's arrays.
+    float grab[3], reach[3];
+    worldPalmPoint(hand, -0.022f).store(grab);
+    bw_play_reach_direction(hand, worldPalmPoint(hand, 0.0f)).store(reach);
     const float radius = bw_play_reach_radius() * u;
     float hop = 0.0f, distance = 0.0f;
     if (!callOnly) {

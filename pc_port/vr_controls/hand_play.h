@@ -164,11 +164,11 @@ struct PlayFrameState {
     // The microphone whistle's placement (0 none, 1 the walking hand's
     // laser, 2 where the player looks, 3 round the player) and its point.
     int32_t micPlacement;
-    float micPoint[3];
+    pcvr::Vec3 micPoint;
     int32_t cursorHand; // -1 none
     bool cursorActive;
     bool cursorFromLaser;
-    float cursorPoint[3];
+    pcvr::Vec3 cursorPoint;
     int32_t closingHand; // the hand a grab is closing right now, -1 none
 };
 

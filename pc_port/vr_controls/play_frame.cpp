@@ -387,7 +387,7 @@ void petting(int hand, const pcvr::HandState& in, double now) {
 void nearSquadProbe(int hand, const pcvr::FrameState& frame) {
     HandPlayState& h = bw_play_hand(hand);
     const bool was = h.nearSquad != 0;
-    const float before[3] = {h.nearPoint[0], h.nearPoint[1], h.nearPoint[2]};
+    const pcvr::Vec3 before = h.nearPoint;
     h.nearSquad = 0;
     const pcvr::HandState& in = frame.hands[hand];
     if (!bw_play_hand_tracked(in) || h.heldColour >= 0 || h.stem || h.closed || !frame.head.tracked) return;
@@ -395,6 +395,7 @@ void nearSquadProbe(int hand, const pcvr::FrameState& frame) {
     const float dz = in.grip.pose.m[2][3] - frame.head.pose.m[2][3];
     const float below = frame.head.pose.m[1][3] - in.grip.pose.m[1][3];
     if (std::sqrt(dx * dx + dz * dz) < 0.38f && below < 0.72f) return;
+    // The game's probe reads and writes the runtime's arrays.
     float point[3];
     bw_play_room_to_world(bw_play_hand_point(in, hand, {0.0f, -0.022f, 0.0f})).store(point);
     const float units = bw_play_world_units();
@@ -402,11 +403,9 @@ void nearSquadProbe(int hand, const pcvr::FrameState& frame) {
     float found[3];
     if (!bw_play_neighbours().probeNearHand(hand, point, reach, 0.02f * units, found)) return;
     h.nearSquad = 1;
-    for (int i = 0; i < 3; ++i) h.nearPoint[i] = found[i];
-    const float mx = found[0] - before[0], my = found[1] - before[1], mz = found[2] - before[2];
-    const bool moved = std::sqrt(mx * mx + my * my + mz * mz) > 3.0f;
-    const float* v = in.grip.velocity;
-    if ((!was || moved) && std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > 0.12f)
+    h.nearPoint = pcvr::Vec3::of(found);
+    const bool moved = pcvr::length(h.nearPoint - before) > 3.0f;
+    if ((!was || moved) && pcvr::length(pcvr::Vec3::of(in.grip.velocity)) > 0.12f)
         bw_vr_haptic_pulse(hand, 0.012f, 220.0f, 0.14f);
 }
 

@@ -25,25 +25,33 @@ float reachScale() {
 }
 
 struct GrabPoint {
-    float room[3];
-    float world[3];
+    pcvr::Vec3 room;
+    pcvr::Vec3 world;
 };
 
 GrabPoint grabPoint(int hand) {
     GrabPoint g;
-    const pcvr::Vec3 room = bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, -0.022f, 0.0f});
-    room.store(g.room);
-    bw_play_room_to_world(room).store(g.world);
+    g.room = bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, -0.022f, 0.0f});
+    g.world = bw_play_room_to_world(g.room);
     return g;
 }
 
-const void* search(const GrabPoint& g, bool wide, float leaf[3]) {
+// The stem nearest the grab point, with its leaf's point in `leaf`.
+const void* search(const GrabPoint& g, bool wide, pcvr::Vec3& leaf) {
     const float u = bw_play_world_units();
     const bool seated = bw_vr_settings()->seated;
     const float radius = reachScale() * (wide ? 0.25f : 0.12f) * u;
     const float above = wide ? (seated ? 0.45f : 0.15f) * u : (seated ? 0.26f : -0.04f) * u;
-    GameHeapCall heaps;
-    return bw_play_neighbours().findStem(g.world[0], g.world[1], g.world[2], radius, 0.08f * u, above, leaf);
+    // The game's search writes the runtime's array.
+    float at[3];
+    leaf.store(at);
+    const void* found;
+    {
+        GameHeapCall heaps;
+        found = bw_play_neighbours().findStem(g.world.x, g.world.y, g.world.z, radius, 0.08f * u, above, at);
+    }
+    leaf = pcvr::Vec3::of(at);
+    return found;
 }
 
 void pulse(int hand, float seconds, float frequency, float amplitude) {
@@ -55,14 +63,14 @@ bool sameSprout(int hand) {
     return o.stem && o.stem == bw_play_hand(hand).stem;
 }
 
-void takeStem(int hand, const GrabPoint& g, const void* sprout, const float leaf[3]) {
+void takeStem(int hand, const GrabPoint& g, const void* sprout, pcvr::Vec3 leaf) {
     HandPlayState& h = bw_play_hand(hand);
     h.stem = sprout;
     h.lastPullLog = 0.0;
-    h.stemStart = g.room[1];
+    h.stemStart = g.room.y;
     h.stemHeldBy = h.triggerHeld && !h.gripHeld ? 1 : 2;
     h.stemCandidate = nullptr;
-    h.stemLeaf = leaf[1];
+    h.stemLeaf = leaf.y;
     {
         GameHeapCall heaps;
         bw_play_neighbours().pullCue(sprout);
@@ -71,20 +79,18 @@ void takeStem(int hand, const GrabPoint& g, const void* sprout, const float leaf
     const bool both = sameSprout(hand);
     if (both) {
         const HandPlayState& o = bw_play_hand(1 - hand);
-        const float pulled = (grabPoint(1 - hand).room[1] - o.stemStart) / kPull;
+        const float pulled = (grabPoint(1 - hand).room.y - o.stemStart) / kPull;
         g_pluck.stage = int(3.0f * std::fmax(0.0f, std::fmin(0.999f, pulled)));
         pulse(1 - hand, 0.03f, 150.0f, 0.3f);
     }
-    const float dx = g.world[0] - leaf[0], dy = g.world[1] - leaf[1], dz = g.world[2] - leaf[2];
     bw_play_log("[VR] pluck: %s hand takes the stem (%s, fist %.2f m from the leaf)%s, pull up %.0f cm\n", side(hand),
-                h.stemHeldBy == 1 ? "trigger" : "grip",
-                double(std::sqrt(dx * dx + dy * dy + dz * dz) / bw_play_world_units()),
+                h.stemHeldBy == 1 ? "trigger" : "grip", double(pcvr::length(g.world - leaf) / bw_play_world_units()),
                 both ? " the other hand holds it too: a two-handed pull" : "", double(kPull * 100.0f));
 }
 
 void openHand(int hand, const GrabPoint& g) {
     HandPlayState& h = bw_play_hand(hand);
-    float leaf[3];
+    pcvr::Vec3 leaf;
     const void* nearest = search(g, false, leaf);
     if (nearest != h.stemCandidate) {
         pulse(hand, 0.02f, 180.0f, 0.18f);
@@ -107,7 +113,7 @@ bool stillClosed(int hand) {
     return h.stemHeldBy == 1 ? h.triggerHeld != 0 : bw_vr_frame()->hands[hand & 1].gripButton.down != 0;
 }
 
-float pullOf(int hand) { return grabPoint(hand).room[1] - bw_play_hand(hand).stemStart; }
+float pullOf(int hand) { return grabPoint(hand).room.y - bw_play_hand(hand).stemStart; }
 
 void pluckOut(int hand, bool both, float pull) {
     HandPlayState& h = bw_play_hand(hand);
@@ -214,7 +220,7 @@ void bw_play_pluck(int hand) {
     h.nearStem = 0;
     if (!h.stem) {
         if (h.heldColour >= 0) return;
-        float leaf[3];
+        pcvr::Vec3 leaf;
         h.nearStem = search(g, true, leaf) != nullptr;
         if (h.closed) {
             h.stemCandidate = nullptr;
@@ -248,10 +254,10 @@ bool bw_play_quick_pluck(int hand) {
     const void* excluded = bw_play_hand(1 - hand).stem;
     const void* sprout = nullptr;
     const char* where = "pointed at";
-    float origin[3], ground[3];
+    pcvr::Vec3 origin, ground;
     if (bw_play_aim_ray(hand, origin, ground, nullptr)) {
         GameHeapCall heaps;
-        sprout = n.nearestSprout(ground[0], ground[1], ground[2], 0.6f * u, excluded);
+        sprout = n.nearestSprout(ground.x, ground.y, ground.z, 0.6f * u, excluded);
     }
     if (!sprout) {
         // The play-space floor under the head.

@@ -30,7 +30,7 @@ const SwingSample& sampleAt(const HandPlayState& h, int k) {
 
 // The mean velocity of every sample within 0.025 s of sample k's time,
 // walked outwards from k both ways (the ring is in time order).
-void windowMean(const HandPlayState& h, int k, float out[3]) {
+pcvr::Vec3 windowMean(const HandPlayState& h, int k) {
     const double centre = sampleAt(h, k).time;
     double sum[3] = {0.0, 0.0, 0.0};
     int count = 0;
@@ -42,7 +42,7 @@ void windowMean(const HandPlayState& h, int k, float out[3]) {
     };
     for (int j = k; j >= 0 && sampleAt(h, j).time <= centre + 0.025; --j) add(sampleAt(h, j));
     for (int j = k + 1; j < h.ringCount && sampleAt(h, j).time >= centre - 0.025; ++j) add(sampleAt(h, j));
-    for (int i = 0; i < 3; ++i) out[i] = float(sum[i] / count);
+    return {float(sum[0] / count), float(sum[1] / count), float(sum[2] / count)};
 }
 
 void logSwing(const HandPlayState& h, float peakSpeed, float age) {
@@ -52,8 +52,7 @@ void logSwing(const HandPlayState& h, float peakSpeed, float age) {
     const double newest = h.ringCount ? sampleAt(h, 0).time : 0.0;
     for (int k = 0; k < h.ringCount && k < 16; ++k) {
         const SwingSample& s = sampleAt(h, k);
-        const float v[3] = {s.vx, s.vy, s.vz};
-        bw_play_log(" %.0f:%.2f", (newest - s.time) * 1000.0, double(pcvr::length(pcvr::Vec3::of(v))));
+        bw_play_log(" %.0f:%.2f", (newest - s.time) * 1000.0, double(pcvr::length({s.vx, s.vy, s.vz})));
     }
     bw_play_log(" -> %.2f m/s, %.0f ms before\n", double(peakSpeed), double(age) * 1000.0);
 }
@@ -74,18 +73,18 @@ float degreesOf(float x, float z) { return std::atan2(x, z) * kRadToDeg; }
 
 // The swing's throw: direction, elevation, distance and arc; a set down for
 // a peak under 1 m/s and for one that is no number (a bad pose).
-void swingRequest(int hand, const float peakWorld[3], ThrowRequest& r) {
-    const float speed = pcvr::length(pcvr::Vec3::of(peakWorld));
+void swingRequest(int hand, pcvr::Vec3 peakWorld, ThrowRequest& r) {
+    const float speed = pcvr::length(peakWorld);
     r.speed = speed;
     if (!(speed >= 1.0f) || !std::isfinite(speed)) {
         r.mode = 1;
         return;
     }
     r.mode = 2;
-    float h = std::sqrt(peakWorld[0] * peakWorld[0] + peakWorld[2] * peakWorld[2]);
+    float h = std::sqrt(peakWorld.x * peakWorld.x + peakWorld.z * peakWorld.z);
     if (h > 0.25f * speed) {
-        r.dirX = peakWorld[0] / h;
-        r.dirZ = peakWorld[2] / h;
+        r.dirX = peakWorld.x / h;
+        r.dirZ = peakWorld.z / h;
     } else {
         float x, z;
         if (pointingAcross(hand, x, z)) {
@@ -94,7 +93,7 @@ void swingRequest(int hand, const float peakWorld[3], ThrowRequest& r) {
         }
         h = std::fmax(h, 0.001f);
     }
-    r.elevation = std::atan2(peakWorld[1], h) * kRadToDeg;
+    r.elevation = std::atan2(peakWorld.y, h) * kRadToDeg;
     const float reach = bw_play_state().throwReach;
     r.distance = bw_play_swing_distance(speed, r.elevation, reach);
     r.arc = bw_play_swing_arc(r.distance, reach);
@@ -111,7 +110,7 @@ void setDown(int hand, int colour, const ThrowRequest& r, float releaseSpeed, co
                 double(releaseSpeed));
 }
 
-void logThrown(int hand, int colour, const ThrowRequest& r, const float swingWorld[3], const HandThrowResult& out) {
+void logThrown(int hand, int colour, const ThrowRequest& r, pcvr::Vec3 swingWorld, const HandThrowResult& out) {
     const float u = bw_play_world_units();
     const pcvr::Vec3 head = bw_play_head_world();
     const float tx = out.target[0] - head.x, tz = out.target[2] - head.z;
@@ -120,7 +119,7 @@ void logThrown(int hand, int colour, const ThrowRequest& r, const float swingWor
     bw_play_log(
         "[VR] throw: %s %.1f m/s, elev %.0f deg, swing yaw %.0f deg, controller yaw %.0f deg -> target yaw %.0f deg, "
         "%.1f m, apex %.1f m (assist %.1f deg)\n",
-        side(hand), double(r.speed), double(r.elevation), double(degreesOf(swingWorld[0], swingWorld[2])),
+        side(hand), double(r.speed), double(r.elevation), double(degreesOf(swingWorld.x, swingWorld.z)),
         double(degreesOf(px, pz)), double(degreesOf(tx, tz)), double(std::sqrt(tx * tx + tz * tz) / u),
         double(out.apex / u), double(out.assistTurn));
     if (r.quickThrow) {
@@ -164,7 +163,7 @@ float bw_play_swing_arc(float distance, float reach) {
     return a < 0.0f ? 0.6f : 0.6f + 0.4f * std::fmin(a, 1.0f);
 }
 
-bool bw_play_swing_peak(const HandPlayState& h, float peak[3], float* age) {
+bool bw_play_swing_peak(const HandPlayState& h, pcvr::Vec3& peak, float* age) {
     if (h.ringCount <= 0) return false;
     const double newest = sampleAt(h, 0).time;
     float best = -1.0f;
@@ -172,14 +171,13 @@ bool bw_play_swing_peak(const HandPlayState& h, float peak[3], float* age) {
     for (int k = 0; k < h.ringCount; ++k) {
         const SwingSample& s = sampleAt(h, k);
         if (s.time < newest - 0.1) break;
-        float mean[3];
-        windowMean(h, k, mean);
-        const float len = pcvr::length(pcvr::Vec3::of(mean));
+        const pcvr::Vec3 mean = windowMean(h, k);
+        const float len = pcvr::length(mean);
         // On equal lengths the newer one stays.
         if (len > best) {
             best = len;
             bestTime = s.time;
-            for (int i = 0; i < 3; ++i) peak[i] = mean[i];
+            peak = mean;
         }
     }
     *age = float(newest - bestTime);
@@ -210,14 +208,13 @@ void bw_play_release(int hand, const char* reason) {
     r.dirX = 0.0f;
     r.dirZ = 1.0f;
     r.arc = 1.0f;
-    float peak[3] = {in.grip.velocity[0], in.grip.velocity[1], in.grip.velocity[2]};
+    pcvr::Vec3 peak = pcvr::Vec3::of(in.grip.velocity);
     float age = 0.0f;
     bw_play_swing_peak(h, peak, &age);
     r.peakAge = age;
-    logSwing(h, pcvr::length(pcvr::Vec3::of(peak)), age);
+    logSwing(h, pcvr::length(peak), age);
     r.releaseSpeed = pcvr::length(pcvr::Vec3::of(in.grip.velocity));
-    float swing[3];
-    bw_play_room_dir_to_world(pcvr::Vec3::of(peak)).store(swing);
+    const pcvr::Vec3 swing = bw_play_room_dir_to_world(peak);
     swingRequest(hand, swing, r);
     if (bw_vr_settings()->throwMode == 1 && h.laserValid) bw_play_quick_throw_target(hand, &r);
     if (reason) r.mode = 1;

@@ -33,12 +33,8 @@ void mouth(int hand, const pcvr::FrameState& frame) {
         return;
     }
     const pcvr::Mat34& p = frame.head.pose;
-    float m[3];
-    for (int r = 0; r < 3; ++r) m[r] = p.m[r][3] - 0.07f * p.m[r][1] - 0.07f * p.m[r][2];
-    auto distance = [&](const pcvr::Mat34& pose) {
-        const float dx = pose.m[0][3] - m[0], dy = pose.m[1][3] - m[1], dz = pose.m[2][3] - m[2];
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    };
+    const pcvr::Vec3 m = pcvr::position(p) - 0.07f * pcvr::column(p, 1) - 0.07f * pcvr::column(p, 2);
+    auto distance = [&](const pcvr::Mat34& pose) { return pcvr::length(pcvr::position(pose) - m); };
     if (std::fmin(distance(in.grip.pose), distance(in.aim.pose)) < 0.16f) {
         if (h.atMouth < 0.0) h.atMouth = frame.time;
     } else {
@@ -116,16 +112,15 @@ void placeMic(const pcvr::FrameState& frame) {
         return;
     }
     const pcvr::Mat34& p = frame.head.pose;
-    float fwd[3] = {-p.m[0][2], -p.m[1][2], -p.m[2][2]};
-    bw_play_normalise(fwd[0], fwd[1], fwd[2]);
-    const float pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, fwd[1]))) * kRadToDeg;
+    pcvr::Vec3 fwd = -pcvr::column(p, 2);
+    bw_play_normalise(fwd.x, fwd.y, fwd.z);
+    const float pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, fwd.y))) * kRadToDeg;
     if (pitch < -10.0f && frame.head.tracked) {
-        float head[3], dir[3];
-        bw_play_room_to_world(pcvr::position(p)).store(head);
-        bw_play_room_dir_to_world(pcvr::Vec3::of(fwd)).store(dir);
+        const pcvr::Vec3 head = bw_play_room_to_world(pcvr::position(p));
+        const pcvr::Vec3 dir = bw_play_room_dir_to_world(fwd);
         if (bw_play_march_ground(head, dir, 3.0f, 110, 4.0f, f.micPoint)) {
             f.micPlacement = 2;
-            const float dx = f.micPoint[0] - head[0], dz = f.micPoint[2] - head[2];
+            const float dx = f.micPoint.x - head.x, dz = f.micPoint.z - head.z;
             bw_play_log("[VR] mic whistle: where you look (%.1f m away, head %.0f deg down)\n",
                         double(std::sqrt(dx * dx + dz * dz) / bw_play_world_units()), double(-pitch));
             return;

@@ -280,7 +280,7 @@ void EnemyBase::syncAnimSound() {
     }
 }
 
-int EnemyBase::getStateID() { return currentState ? currentState->stateNumber() : -1; }
+int EnemyBase::getStateNumber() const { return currentState ? currentState->stateNumber() : -1; }
 
 // --- flags, treasure and battle music -----------------------------------------------
 

@@ -170,7 +170,7 @@ void EnemyMgrBase::kill(EnemyBase* enemy) {
             QUTException::panic(kSource, 447, "kill dead enemy. %s %d\n state:%s", enemy->getCreatureName(),
                                 enemy->poolIndex, enemy->currentState->name);
         QUTException::panic(kSource, 453, "kill dead enemy. %s %d\n state:%d", enemy->getCreatureName(),
-                            enemy->poolIndex, enemy->getStateID());
+                            enemy->poolIndex, enemy->getStateNumber());
     }
     for (int i = 0; i < maxObjects; ++i) {
         if (entry(i) != enemy) continue;

@@ -158,7 +158,7 @@ void aimFrame() {
 
 void BM_AimRay(benchmark::State& state) {
     aimFrame();
-    float origin[3], point[3];
+    pcvr::Vec3 origin, point;
     for (auto _ : state) {
         benchmark::DoNotOptimize(bw_play_aim_ray(1, origin, point, nullptr));
         benchmark::DoNotOptimize(point);
@@ -170,9 +170,9 @@ BENCHMARK(BM_AimRay)->Unit(benchmark::kNanosecond);
 // The very 106 queries the ray makes, at its points.
 void BM_GroundQueries106(benchmark::State& state) {
     aimFrame();
-    float origin[3], point[3], dir[3];
+    pcvr::Vec3 origin, point;
     bw_play_aim_ray(1, origin, point, nullptr);
-    for (int i = 0; i < 3; ++i) dir[i] = (point[i] - origin[i]) / 320.0f;
+    const pcvr::Vec3 dir = (point - origin) / 320.0f;
     float at[106][3];
     for (int k = 0; k < 106; ++k) {
         for (int i = 0; i < 3; ++i) at[k][i] = origin[i] + 3.0f * float(k + 1) * dir[i];
@@ -205,7 +205,8 @@ HandPlayState& swungHand() {
 
 void BM_SwingPeak(benchmark::State& state) {
     const HandPlayState& h = swungHand();
-    float peak[3], age = 0.0f;
+    pcvr::Vec3 peak;
+    float age = 0.0f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(bw_play_swing_peak(h, peak, &age));
         benchmark::DoNotOptimize(peak);

@@ -268,8 +268,18 @@ void LeggedBoss::clearTarget() {
 void LeggedBoss::startFlick() {
     stateTimer = 0.0f;
     clearTarget();
-    startMotion(3, this);
+    startMotion(LeggedMotion::kFlick, this);
     ikSystem.lockLegOrientation();
+}
+
+void LeggedBoss::startWaitTimer(float base) {
+    stateTimer = 0.0f;
+    stateDuration = base + pc_rand_fraction() * base;
+}
+
+bool LeggedBoss::advanceWait() {
+    stateTimer += Creature::frameTime();
+    return stateTimer > stateDuration;
 }
 
 float LeggedBoss::lifeRatio() const { return bossLifeRatio(*this, *reportedNoLife, species); }

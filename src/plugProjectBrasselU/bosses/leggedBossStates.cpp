@@ -1,4 +1,4 @@
-// The four-legged bosses' shared stay, land and dead states.
+// The four-legged bosses' shared stay, land, dead, wait and shake-off states.
 #include "Game/LeggedBossStates.h"
 
 #include "Game/CameraMgr.h"
@@ -18,9 +18,6 @@ namespace {
 constexpr int kBothPlayers = 2;
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
 constexpr uint32_t kNoInterrupt = EnemyBase::NoInterrupt;
-// One motion plays both the hidden wait and the landing.
-constexpr int kDeadMotion = 0;
-constexpr int kLandMotion = 1;
 constexpr int kLandShake = 15;
 constexpr int kDeadShake = 0;
 constexpr int kDeadRumble = 10;
@@ -32,6 +29,20 @@ void shakeForBoth(const EnemyBase& e, int cameraShake, int rumble) {
 
 } // namespace
 
+LeggedNext leggedWaitCheck(EnemyBase* enemy) {
+    if (enemy->life <= 0.0f) return LeggedNext::Dead;
+    if (EnemyFunc::shouldFlick(enemy, false)) return LeggedNext::Flick;
+    return LeggedNext::Keep;
+}
+
+void leggedWaitStart(EnemyBase* enemy) { enemy->startMotion(LeggedMotion::kWait, enemy); }
+
+void leggedShakeOff(EnemyBase* enemy) {
+    const EnemyParmsBase::Parms& g = enemy->enemyParms()->general;
+    EnemyFunc::flickStickZibbi(enemy, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+    enemy->shakeHitCount = 0.0f;
+}
+
 void leggedDeadInit(EnemyBase* enemy, LeggedStateHost& host) {
     EnemyBase& e = *enemy;
     host.legSystem().stopWalk();
@@ -40,7 +51,7 @@ void leggedDeadInit(EnemyBase* enemy, LeggedStateHost& host) {
     e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
     e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     e.setBattleStateAggressive();
-    e.startMotion(kDeadMotion, &e);
+    e.startMotion(LeggedMotion::kDead, &e);
     shakeForBoth(e, kDeadShake, kDeadRumble);
 }
 
@@ -63,7 +74,7 @@ void leggedStayInit(EnemyBase* enemy, LeggedStateHost& host) {
     e.statusFlags |= EnemyBase::NoDraw | kNoInterrupt;
     host.clearNextState();
     host.clearTarget();
-    e.startMotion(kLandMotion, &e);
+    e.startMotion(LeggedMotion::kLand, &e);
     e.finishMotion();
 }
 
@@ -81,7 +92,7 @@ void leggedLandInit(EnemyBase* enemy, LeggedStateHost& host) {
     host.setAppearScale(0.001f);
     e.setBattleStateCautious();
     host.clearTarget();
-    e.startMotion(kLandMotion, &e);
+    e.startMotion(LeggedMotion::kLand, &e);
     if (shadowMgr) {
         shadowMgr->addJointShadow(&e);
         shadowMgr->setForceVisible(&e, true);

@@ -64,8 +64,8 @@ TEST_F(AimTest, TheRayMeetsFlatAndSteppedGroundWhereItShould) {
         recorder().ground = c.ground;
         bw_play_aim_reset_for_tests();
         bw_play_hand(1).laserSmoothing = 0;
-        float origin[3], point[3], far[3];
-        ASSERT_TRUE(bw_play_aim_ray(1, origin, point, far)) << c.name;
+        pcvr::Vec3 origin, point, far;
+        ASSERT_TRUE(bw_play_aim_ray(1, origin, point, &far)) << c.name;
         const float along = (y0 - c.hitY) / std::tan(30.0f * kDeg);
         const float dx = point[0], dy = point[1] - c.hitY, dz = point[2] + along;
         EXPECT_LE(std::sqrt(dx * dx + dy * dy + dz * dz), 3.0f / 64.0f) << c.name << " " << point[1] << " " << point[2];
@@ -76,7 +76,7 @@ TEST_F(AimTest, TheRayMeetsFlatAndSteppedGroundWhereItShould) {
 TEST_F(AimTest, AtTheSkyThePointIs320UnitsOutAtGroundHeight) {
     frame().hands[1].aim.pose = pitched(0.0f, 1.2f, 0.0f, -30.0f);
     recorder().ground = [](float, float, float) { return -2.0f; };
-    float origin[3], point[3];
+    pcvr::Vec3 origin, point;
     ASSERT_TRUE(bw_play_aim_ray(1, origin, point, nullptr));
     EXPECT_NEAR(point[2], -320.0f * std::cos(30.0f * kDeg), 1e-3f);
     EXPECT_FLOAT_EQ(point[1], -2.0f);
@@ -86,7 +86,7 @@ TEST_F(AimTest, AtTheSkyThePointIs320UnitsOutAtGroundHeight) {
 TEST_F(AimTest, GroundThatIsNoNumberIsNoHit) {
     frame().hands[1].aim.pose = pitched(0.0f, 1.2f, 0.0f, 30.0f);
     recorder().ground = [](float, float, float) { return std::numeric_limits<float>::quiet_NaN(); };
-    float origin[3], point[3];
+    pcvr::Vec3 origin, point;
     ASSERT_TRUE(bw_play_aim_ray(1, origin, point, nullptr));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(point[i])) << i;
     EXPECT_NEAR(point[1], origin[1] - 320.0f * std::sin(30.0f * kDeg), 1e-3f) << "the far point itself";
@@ -99,7 +99,7 @@ TEST_F(AimTest, GroundThatIsNoNumberIsNoHit) {
 }
 
 TEST_F(AimTest, TheSmoothingFollowsATurnQuicklyAndDampsJitter) {
-    float origin[3], point[3];
+    pcvr::Vec3 origin, point;
     frame().dt = 1.0f / 90.0f;
     ASSERT_TRUE(bw_play_aim_ray(1, origin, point, nullptr));
     // A 90-degree turn to straight down is followed within two frames.

@@ -153,17 +153,15 @@ TEST_F(GrabThrowTest, TheReachGoesFromTheShoulderOrAlongThePointing) {
     pcvr::Mat34& aim = frame().hands[1].aim.pose;
     aim.m[0][0] = 0.0f, aim.m[0][2] = 1.0f;
     aim.m[2][0] = -1.0f, aim.m[2][2] = 0.0f;
-    float palm[3];
-    bw_play_room_to_world(bw_play_hand_point(frame().hands[1], 1, {0.0f, 0.0f, 0.0f})).store(palm);
-    float d[3];
-    bw_play_reach_direction(1, palm, d);
+    const pcvr::Vec3 palm = bw_play_room_to_world(bw_play_hand_point(frame().hands[1], 1, {0.0f, 0.0f, 0.0f}));
+    pcvr::Vec3 d = bw_play_reach_direction(1, palm);
     // From the right shoulder (0.17 m right, 0.22 m down) out to the palm.
     const float sx = 0.17f * u(), sy = (1.7f - 0.22f) * u();
     float e[3] = {palm[0] - sx, palm[1] - sy, palm[2]};
     const float len = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], e[i] / len, 1e-4f) << i;
     frame().head.tracked = false;
-    bw_play_reach_direction(1, palm, d);
+    d = bw_play_reach_direction(1, palm);
     EXPECT_NEAR(d[0], -1.0f, 1e-5f);
     EXPECT_NEAR(d[1], 0.0f, 1e-5f);
     EXPECT_NEAR(d[2], 0.0f, 1e-5f);
@@ -322,7 +320,8 @@ TEST_F(GrabThrowTest, ABurstOlderThanATenthOfASecondIsIgnored) {
     holding(0);
     samples(1.0, 1.07, 0.0f, 6.0f, -8.0f);
     samples(1.1, 1.2, 0.0f, 0.3f, 0.0f);
-    float peak[3], age = -1.0f;
+    pcvr::Vec3 peak;
+    float age = -1.0f;
     ASSERT_TRUE(bw_play_swing_peak(bw_play_hand(1), peak, &age));
     EXPECT_NEAR(peak[1], 0.3f, 1e-5f);
     bw_play_release(1, nullptr);
@@ -335,7 +334,8 @@ TEST_F(GrabThrowTest, ThePeakIsTheStrongestWindowedMeanAndKeepsTheNewerOnATie) {
     // Samples 1/90 s apart; a lone spike is averaged with its neighbours.
     samples(1.0, 1.2, 0.0f, 0.0f, -2.0f);
     h.ring[(h.ringHead - 9 + kSwingRing) % kSwingRing].vz = -8.0f;
-    float peak[3], age = 0.0f;
+    pcvr::Vec3 peak;
+    float age = 0.0f;
     ASSERT_TRUE(bw_play_swing_peak(h, peak, &age));
     // Five windows hold the spike with four plain samples; the newest stays.
     EXPECT_NEAR(peak[2], -(2.0f * 4 + 8.0f) / 5.0f, 1e-4f);

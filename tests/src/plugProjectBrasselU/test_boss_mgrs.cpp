@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "Game/BigFoot.h"
@@ -25,6 +26,15 @@
 #include "tests/support/model_file_writer.h"
 
 namespace {
+
+// Each boss answers its state in its own species' ids, not a bare number.
+static_assert(std::is_same_v<decltype(std::declval<Game::BigFoot::Obj&>().getStateID()), Game::BigFoot::StateID>);
+static_assert(std::is_same_v<decltype(std::declval<Game::Damagumo::Obj&>().getStateID()), Game::Damagumo::StateID>);
+static_assert(std::is_same_v<decltype(std::declval<Game::DangoMushi::Obj&>().getStateID()), Game::DangoMushi::StateID>);
+static_assert(std::is_same_v<decltype(std::declval<Game::Houdai::Obj&>().getStateID()), Game::Houdai::StateID>);
+static_assert(std::is_same_v<decltype(std::declval<Game::Queen::Obj&>().getStateID()), Game::Queen::StateID>);
+static_assert(std::is_same_v<decltype(std::declval<Game::SnakeCrow::Obj&>().getStateID()), Game::SnakeCrow::StateID>);
+static_assert(std::is_same_v<decltype(std::declval<Game::SnakeWhole::Obj&>().getStateID()), Game::SnakeWhole::StateID>);
 
 template <class M>
 struct Probe {

@@ -317,6 +317,33 @@ TEST(Houdai, OnceCalmLongEnoughItShootsAndDamageResetsTheCalm) {
     }
 }
 
+// The shake-off: the steam bursts out at key 2, the clinging Zibbis fly at
+// key 3 (the hit counter from 0, music event 4), the steam fades at key 4;
+// its end leads to the shot, or to death.
+TEST(Houdai, TheShakeOffFlingsAtItsThirdKeyBetweenItsSteamAndLeadsToTheShot) {
+    for (const bool dies : {false, true}) {
+        Rig rig;
+        rig.bear();
+        rig.boss.machine.transit(&rig.boss, hd::kFlick, nullptr);
+        rig.boss.shakeHitCount = 5.0f;
+        rig.key(2);
+        rig.exec();
+        EXPECT_TRUE(rig.boss.ventBurst[0]->running);
+        EXPECT_EQ(rig.boss.shakeHitCount, 5.0f) << "nothing flies at the steam's key";
+        rig.key(3);
+        rig.exec();
+        EXPECT_EQ(rig.boss.shakeHitCount, 0.0f);
+        EXPECT_EQ(rig.boss.signals.bgmRequests, std::vector<int>{4});
+        rig.key(4);
+        rig.exec();
+        EXPECT_FALSE(rig.boss.ventBurst[0]->running);
+        if (dies) rig.boss.life = 0.0f;
+        rig.key(1000);
+        rig.exec();
+        EXPECT_EQ(rig.state(), dies ? hd::kDead : hd::kShot);
+    }
+}
+
 // In the cave "l_02" of story play the territory is `fp20`.
 TEST(Houdai, InTheCaveL02TheTerritoryIsFp20) {
     Game::GameSystem system(nullptr);

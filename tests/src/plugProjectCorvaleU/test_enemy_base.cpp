@@ -80,7 +80,7 @@ TEST(EnemyBase, ANewLifeStartsAliveWithTheSharedFlagsAndItsParameters) {
     EXPECT_EQ(enemy.homePosition.z, -20.0f);
     EXPECT_EQ(enemy.rotation.y, 1.5f);
     EXPECT_EQ(enemy.getFaceDir(), 1.5f);
-    EXPECT_EQ(enemy.getStateID(), -1) << "no species state yet";
+    EXPECT_EQ(enemy.getStateNumber(), -1) << "no species state yet";
     EXPECT_EQ(enemy.getCurrAnimIndex(), -1) << "no animation yet";
 }
 

@@ -106,7 +106,7 @@ TEST(EnemyStateMachine, StartRunsNoCleanupAndATransitRecordsTheStateLeft) {
     const std::vector<std::string> expected = {"init walk",    "init bite", "cleanup bite", "init walk",
                                                "cleanup walk", "init walk", "exec walk"};
     EXPECT_EQ(t.journal, expected);
-    EXPECT_EQ(t.enemy.getStateID(), 0) << "the species machine's state lives in the enemy";
+    EXPECT_EQ(t.enemy.getStateNumber(), 0) << "the species machine's state lives in the enemy";
     EXPECT_EQ(t.machine.getCurrID(&t.enemy), 0);
 }
 

@@ -115,10 +115,10 @@ void Obj::chooseAttack() {
 int Obj::fireSideVariantFor(float a) {
     a = std::fmod(a, kTwoPi);
     if (a < 0.0f) a += kTwoPi;
-    if (a > kQuarterPi && a <= 3.0f * kQuarterPi) return 9;
-    if (a > 3.0f * kQuarterPi && a <= 5.0f * kQuarterPi) return 12;
-    if (a > 5.0f * kQuarterPi && a <= 7.0f * kQuarterPi) return 6;
-    return 3;
+    if (a > kQuarterPi && a <= 3.0f * kQuarterPi) return Motion::kFireFirstQuarter;
+    if (a > 3.0f * kQuarterPi && a <= 5.0f * kQuarterPi) return Motion::kFireBehind;
+    if (a > 5.0f * kQuarterPi && a <= 7.0f * kQuarterPi) return Motion::kFireThirdQuarter;
+    return Motion::kFireAhead;
 }
 
 int Obj::fireSideVariant() {
@@ -130,23 +130,28 @@ int Obj::fireSideVariant() {
 
 int Obj::preAttackAnim() const {
     static constexpr int kAnims[kWeaponCount] = {21, 3, 18, 15};
-    return attackType >= 0 && attackType < kWeaponCount ? kAnims[attackType] : 24;
+    return attackType >= 0 && attackType < kWeaponCount ? kAnims[attackType] : Motion::kDropItem;
 }
 
 int Obj::attackAnim() const {
     static constexpr int kAnims[kWeaponCount] = {22, 4, 19, 16};
-    if (attackType < 0 || attackType >= kWeaponCount) return 24;
+    if (attackType < 0 || attackType >= kWeaponCount) return Motion::kDropItem;
     if (attackType != kFire) return kAnims[attackType];
     const int playing = playingAnim();
-    return playing == 3 || playing == 6 || playing == 9 ? playing + 1 : 13;
+    return playing == Motion::kFireAhead || playing == Motion::kFireThirdQuarter || playing == Motion::kFireFirstQuarter
+               ? playing + 1
+               : Motion::kFireAttackFallback;
 }
 
 int Obj::putItemAnim() const {
     static constexpr int kAnims[kWeaponCount] = {23, 5, 20, 17};
-    if (attackType < 0 || attackType >= kWeaponCount) return 24;
+    if (attackType < 0 || attackType >= kWeaponCount) return Motion::kDropItem;
     if (attackType != kFire) return kAnims[attackType];
     const int playing = playingAnim();
-    return playing == 4 || playing == 7 || playing == 10 ? playing + 1 : 14;
+    return playing == Motion::kFireAhead + 1 || playing == Motion::kFireThirdQuarter + 1 ||
+                   playing == Motion::kFireFirstQuarter + 1
+               ? playing + 1
+               : Motion::kFirePutFallback;
 }
 
 float Obj::preAttackTime() const {

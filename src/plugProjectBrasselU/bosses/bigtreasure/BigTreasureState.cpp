@@ -23,6 +23,26 @@ constexpr float kDeathFadeFrame = 280.0f;
 constexpr float kFadeFloor = 0.00001f;
 // The boss music's jump at an attack's start, by weapon; 3 for none.
 constexpr int kAttackMusic[kWeaponCount] = {7, 3, 5, 6};
+// The key events of its animations, by what each marks.
+namespace Key {
+constexpr int kDeadBubbles = 2;   // death: the bubbles
+constexpr int kDeadBody = 3;      // death: the body's effect
+constexpr int kDeadLegsFirst = 4; // death: 4 to 7, the leg segments' effects, segment 0 to 3
+constexpr int kDeadLegsLast = 7;
+constexpr int kBurstFirst = 8; // death: 8, 9, 11 burst leg segment 0, 1, 3
+constexpr int kBurstSecond = 9;
+constexpr int kBurstThird = 10; // death: segment 2, with the shake
+constexpr int kBurstFourth = 11;
+constexpr int kDeadReward = 100;  // death: the reward and the treasure fly, the body bursts
+constexpr int kLandFootFirst = 2; // landing: 2, 4, 6, 8 touch the feet down, 3, 5, 7 start the legs
+constexpr int kLandFootLast = 8;
+constexpr int kLandShake = 9;    // landing: the ground shakes
+constexpr int kLandUnarmed = 10; // landing: its end differs when it carries nothing
+constexpr int kWaitSound = 0;    // wait: its sound
+constexpr int kShakeOff = 2;     // flick, and the pre-attack: the clinging Zibbis fly
+constexpr int kFireSide = 3;     // pre-attack: the fire turns to its side
+constexpr int kWeaponOn = 2;     // attack: the weapon starts
+} // namespace Key
 
 float frameTime() { return Creature::frameTime(); }
 float privateDistance(Obj& e) { return e.enemyParms()->general.fp11.value; }
@@ -77,27 +97,27 @@ struct DeadState : State {
         e.becomeCarcass();
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateAggressive();
-        e.startAnim(27, true);
+        e.startAnim(Motion::kDead, true);
         e.startDeadEffects();
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         if (e.getMotionFrame() > kDeathFadeFrame) e.fadeScale = std::max(kFadeFloor, e.fadeScale - frameTime());
         const int key = keyOf(e);
-        if (key == 2) {
+        if (key == Key::kDeadBubbles) {
             e.deadAwa->start();
-        } else if (key == 3) {
+        } else if (key == Key::kDeadBody) {
             e.deadBody->start();
-        } else if (key >= 4 && key <= 7) {
-            e.startDeadLegEffects(key - 4);
-        } else if (key == 8 || key == 9 || key == 11) {
-            e.burstLegSegment(key == 11 ? 3 : key - 8);
-        } else if (key == 10) {
+        } else if (key >= Key::kDeadLegsFirst && key <= Key::kDeadLegsLast) {
+            e.startDeadLegEffects(key - Key::kDeadLegsFirst);
+        } else if (key == Key::kBurstFirst || key == Key::kBurstSecond || key == Key::kBurstFourth) {
+            e.burstLegSegment(key == Key::kBurstFourth ? 3 : key - Key::kBurstFirst);
+        } else if (key == Key::kBurstThird) {
             e.burstLegSegment(2);
             e.deadAwa->fade();
             CameraMgr::startVibration(21, kBothPlayers);
             RumbleMgr::startRumbleAt(12, e.position, kBothPlayers);
-        } else if (key == 100) {
+        } else if (key == Key::kDeadReward) {
             e.throwupItem();
             e.releaseWemsy();
             e.oneShot("efx::TOootaBombBody", 609, e.hipPoint);
@@ -117,7 +137,7 @@ struct StayState : State {
         Obj& e = boss(enemy);
         e.statusFlags |= kNoInterrupt;
         enter(e);
-        e.startAnim(0, false);
+        e.startAnim(Motion::kLand, false);
         e.finishMotion();
     }
     void exec(EnemyBase* enemy) override {
@@ -150,20 +170,21 @@ struct LandState : State {
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
-        static constexpr int kTouchDownLeg[4] = {1, 2, 0, 3}; // key events 2, 4, 6, 8
-        static constexpr int kStartLeg[3] = {2, 0, 3};        // key events 3, 5, 7
+        static constexpr int kTouchDownLeg[4] = {1, 2, 0, 3}; // the even keys from the first foot's
+        static constexpr int kStartLeg[3] = {2, 0, 3};        // the odd keys between them
         const int key = keyOf(e);
-        if (key == 2 || key == 4 || key == 6 || key == 8) {
+        const bool landing = key >= Key::kLandFootFirst && key <= Key::kLandFootLast;
+        if (landing && key % 2 == 0) {
             e.footDown(kTouchDownLeg[key / 2 - 1], e.waterBox);
             e.flickStuck();
-        } else if (key == 3 || key == 5 || key == 7) {
+        } else if (landing) {
             e.startLegStartEffects(kStartLeg[key / 2 - 1]);
-        } else if (key == 9) {
+        } else if (key == Key::kLandShake) {
             CameraMgr::startVibration(2, kBothPlayers);
             RumbleMgr::startRumbleAt(5, e.position, kBothPlayers);
             e.flickStuck();
-        } else if (key == 10) {
-            if (!e.holdsWeapon()) e.startAnim(1, false);
+        } else if (key == Key::kLandUnarmed) {
+            if (!e.holdsWeapon()) e.startAnim(Motion::kLandUnarmed, false);
         } else if (key == kAnimEnd) {
             const bool armed = e.holdsWeapon();
             if (e.isDead())
@@ -190,7 +211,7 @@ struct WaitState : PosedState {
         Obj& e = boss(enemy);
         enter(e);
         e.stateTimer = randomFraction() * 5.0f;
-        pose(e, 25);
+        pose(e, Motion::kWait);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -206,7 +227,7 @@ struct WaitState : PosedState {
             e.stopMotion();
         }
         const int key = keyOf(e);
-        if (key == 0) e.playSound(22862);
+        if (key == Key::kWaitSound) e.playSound(22862);
         if (key == kAnimEnd) transit(&e, e.nextStateID, nullptr);
     }
 };
@@ -217,7 +238,7 @@ struct ItemWaitState : PosedState {
         Obj& e = boss(enemy);
         enter(e);
         e.stateTimer = randomFraction() * 5.0f;
-        pose(e, 2);
+        pose(e, Motion::kItemWait);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -243,12 +264,12 @@ struct FlickState : PosedState {
         Obj& e = boss(enemy);
         enter(e);
         e.stateTimer = 0.0f;
-        pose(e, 26);
+        pose(e, Motion::kFlick);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         const int key = keyOf(e);
-        if (key == 2) {
+        if (key == Key::kShakeOff) {
             e.flickStuck();
             e.shakeHitCount = 0.0f;
             e.requestBossBgm(4);
@@ -275,14 +296,14 @@ struct PreAttackState : PosedState {
         if (e.stateTimer > e.preAttackTime()) e.stopMotion();
         e.stateTimer += frameTime();
         const int key = keyOf(e);
-        if (key == 2) {
+        if (key == Key::kShakeOff) {
             e.setColours(true);
             e.flickStuck();
             e.shakeHitCount = 0.0f;
-        } else if (key == 3) {
+        } else if (key == Key::kFireSide) {
             if (e.attackType == kFire) {
                 const int variant = e.fireSideVariant();
-                if (variant != 3) e.startAnim(variant, false);
+                if (variant != Motion::kFireAhead) e.startAnim(variant, false);
             }
         } else if (key == kAnimEnd) {
             transit(&e, kAttack, nullptr);
@@ -305,7 +326,7 @@ struct AttackState : PosedState {
         if (e.stateTimer > e.attackTime()) e.stopMotion();
         e.stateTimer += frameTime();
         const int key = keyOf(e);
-        if (key == 2)
+        if (key == Key::kWeaponOn)
             e.startAttack();
         else if (key == kAnimEnd)
             transit(&e, kPutItem, nullptr);
@@ -338,7 +359,7 @@ struct DropItemState : PosedState {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = boss(enemy);
         enter(e);
-        pose(e, 24);
+        pose(e, Motion::kDropItem);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -363,7 +384,7 @@ void startWalking(Obj& e, int anim) {
 // The walks end only between step cycles: the running cycle completes.
 struct WalkState : State {
     WalkState() : State(kWalk, "walk") {}
-    void init(EnemyBase* enemy, void*) override { startWalking(boss(enemy), 29); }
+    void init(EnemyBase* enemy, void*) override { startWalking(boss(enemy), Motion::kWalk); }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         e.chooseWalkTarget();
@@ -383,13 +404,13 @@ struct WalkState : State {
         if (e.legs.isWalkFinished())
             transit(&e, e.nextStateID, nullptr);
         else
-            e.startAnim(29, false);
+            e.startAnim(Motion::kWalk, false);
     }
 };
 
 struct ItemWalkState : State {
     ItemWalkState() : State(kItemWalk, "itemwalk") {}
-    void init(EnemyBase* enemy, void*) override { startWalking(boss(enemy), 28); }
+    void init(EnemyBase* enemy, void*) override { startWalking(boss(enemy), Motion::kItemWalk); }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         e.chooseWalkTarget();
@@ -398,9 +419,9 @@ struct ItemWalkState : State {
             return;
         }
         const bool armed = e.holdsWeapon();
-        if (e.playingAnim() == 28 && !armed) {
+        if (e.playingAnim() == Motion::kItemWalk && !armed) {
             e.setColours(false);
-            e.startAnim(24, true);
+            e.startAnim(Motion::kDropItem, true);
         } else if (shouldFlick(e) || e.approachCheck()) {
             e.nextStateID = armed ? kPreAttack : kFlick;
             e.legs.finishWalk();
@@ -414,7 +435,7 @@ struct ItemWalkState : State {
             transit(&e, e.nextStateID, nullptr);
             return;
         }
-        if (keyOf(e) == kAnimEnd) e.startAnim(e.holdsWeapon() ? 28 : 25, false);
+        if (keyOf(e) == kAnimEnd) e.startAnim(e.holdsWeapon() ? Motion::kItemWalk : Motion::kWait, false);
     }
 };
 

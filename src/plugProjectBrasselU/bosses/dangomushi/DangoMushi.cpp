@@ -172,7 +172,7 @@ void Obj::getShadowParam(ShadowParam& out) {
 }
 
 bool Obj::needShadow() {
-    const int state = getStateID();
+    const StateID state = getStateID();
     return EnemyBase::needShadow() || (appearFade > 0.0f && (state == kStay || state == kAppear));
 }
 
@@ -303,7 +303,7 @@ bool Obj::isHandHitWall() {
 }
 
 void Obj::updateHandGround() {
-    const int state = getStateID();
+    const StateID state = getStateID();
     if ((state != kMove && state != kAttack) || !mapMgr) return;
     Vector3f tip;
     if (!jointPoint("hand_R", Vector3f(42.5f, -12.5f, 0.0f), tip)) return;

@@ -21,6 +21,38 @@ constexpr int kBlendEnd = SysShape::KeyEvent::kBlendEnd;
 constexpr uint32_t kHidden = 0x400001u;
 constexpr uint32_t kBackDown = 0x200001u;
 char kBlend[] = "blend";
+// Its animations; the appear animation, frozen, is also its hidden pose.
+namespace Motion {
+constexpr int kAppear = 0;
+constexpr int kWait = 1;
+constexpr int kMove = 2;
+constexpr int kAttack = 3; // curl up and roll
+constexpr int kFlick = 4;  // the claw sweep
+constexpr int kTurn = 5;   // knocked onto its back
+constexpr int kRecover = 6;
+constexpr int kDead = 7;
+} // namespace Motion
+// The key events of its animations, by what each marks.
+namespace Key {
+constexpr int kDeadSmoke = 2;                            // death: the smoke
+constexpr int kDeadBurst = 3;                            // death: the body bursts
+constexpr int kFlyOut = 2;                               // appear: out of the ground
+constexpr int kAppearBgm = 3;                            // appear: the boss music comes in
+constexpr int kAppearLand = 4;                           // appear: lands
+constexpr int kStep = 2;                                 // move: a footfall
+constexpr int kRollCheck = SysShape::KeyEvent::kLoopEnd; // attack: the roll's loop ends; a stopped roll ends here
+constexpr int kCurlBounce = 2;                           // attack: the body bounces as it curls
+constexpr int kCurled = 3;                               // attack: curled up, the rolling music
+constexpr int kRollStart = 4;                            // attack: it starts to roll
+constexpr int kUncurlBounce = 5;                         // attack: the body bounces as it uncurls
+constexpr int kBellyOpen = 0;                            // turn: the belly can be hurt and clung to
+constexpr int kBackHit = 2;                              // turn: lands on its back
+constexpr int kBellyShut = 3;                            // turn: the belly is guarded again
+constexpr int kTurnOver = 4;                             // turn: rolls back onto its feet
+constexpr int kUpright = 2;                              // recover: on its feet
+constexpr int kClawOn = 2;                               // flick: the claw sweep can hit
+constexpr int kClawOff = 3;                              // flick: the sweep is over
+} // namespace Key
 
 bool carriesBlend(void* arg) { return arg && std::strcmp(static_cast<const char*>(arg), kBlend) == 0; }
 const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
@@ -53,13 +85,13 @@ struct DeadState : Base {
         e.rollingCollision = false;
         e.becomeCarcass();
         e.setBattleStateAggressive();
-        e.startBlendMotion(7, carriesBlend(arg));
+        e.startBlendMotion(Motion::kDead, carriesBlend(arg));
     }
     void step(Obj& e, int key) override {
         if (e.getMotionFrame() > 50.0f) e.shake(6);
-        if (key == 2) {
+        if (key == Key::kDeadSmoke) {
             e.oneShot("TDangoDeadSmoke", 680, e.position);
-        } else if (key == 3) {
+        } else if (key == Key::kDeadBurst) {
             e.oneShot("TDangoDead", 678, e.position);
             e.shake(26, 14);
         } else if (key == kAnimEnd) {
@@ -74,7 +106,7 @@ struct StayState : Base {
         e.statusFlags |= kHidden | EnemyBase::NoDraw;
         e.rollingCollision = false;
         e.constraintOn();
-        e.startMotion(0, &e);
+        e.startMotion(Motion::kAppear, &e);
         e.finishMotion();
     }
     void step(Obj& e, int) override {
@@ -99,15 +131,15 @@ struct AppearState : Base {
         e.statusFlags &= ~uint32_t(EnemyBase::NoDraw);
         e.rollingCollision = false;
         e.constraintOn();
-        e.startMotion(0, &e);
+        e.startMotion(Motion::kAppear, &e);
     }
     void step(Obj& e, int key) override {
-        if (key == 2) {
+        if (key == Key::kFlyOut) {
             e.oneShot("TDangoFly", 689, e.position);
             e.shake(27, 15);
-        } else if (key == 3) {
+        } else if (key == Key::kAppearBgm) {
             e.setAppearSound(true);
-        } else if (key == 4) {
+        } else if (key == Key::kAppearLand) {
             e.shake(15, 11);
         } else if (key == kAnimEnd) {
             Creature* target = encyclopedia() ? nullptr : e.getNearestTarget();
@@ -134,7 +166,7 @@ struct WaitState : Base {
         e.setRandomTarget();
         e.statusFlags |= EnemyBase::Invincible;
         e.rollingCollision = false;
-        e.startBlendMotion(1, carriesBlend(arg));
+        e.startBlendMotion(Motion::kWait, carriesBlend(arg));
     }
     void step(Obj& e, int key) override {
         if (e.isDead()) {
@@ -162,7 +194,7 @@ struct MoveState : Base {
     void enter(Obj& e, void*) override {
         e.statusFlags |= EnemyBase::Invincible;
         e.rollingCollision = false;
-        e.startMotion(2, &e);
+        e.startMotion(Motion::kMove, &e);
     }
     void step(Obj& e, int key) override {
         if (e.isDead()) {
@@ -189,7 +221,7 @@ struct MoveState : Base {
             }
         }
         if (e.isStopMotion()) e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        if (key == 2) e.shake(3, 11);
+        if (key == Key::kStep) e.shake(3, 11);
         if (key == kAnimEnd) transit(&e, e.nextState, nullptr);
     }
     // It walks on only when it faced the point nearly enough before turning.
@@ -209,7 +241,7 @@ struct AttackState : Base {
         e.rolling = false;
         e.rollingCollision = true;
         e.setBattleStateCautious();
-        e.startMotion(3, &e);
+        e.startMotion(Motion::kAttack, &e);
     }
     void step(Obj& e, int key) override {
         if (e.stateTimer > 15.0f) {
@@ -224,25 +256,25 @@ struct AttackState : Base {
             e.targetVelocity.x = e.targetVelocity.z = 0.0f;
         }
         switch (key) {
-        case 1:
+        case Key::kRollCheck:
             if (e.isStopMotion()) {
                 e.rolling = e.rollingCollision = false;
                 e.fadeRunEffect();
             }
             break;
-        case 2: e.createBodyBounceEffect(); break;
-        case 3:
+        case Key::kCurlBounce: e.createBodyBounceEffect(); break;
+        case Key::kCurled:
             e.requestBossBgm(8);
             e.createBodyBounceEffect();
             e.shake(15, 14);
             break;
-        case 4:
+        case Key::kRollStart:
             if (!e.rolling) {
                 e.rolling = true;
                 e.createRunEffect();
             }
             break;
-        case 5:
+        case Key::kUncurlBounce:
             e.createBodyBounceEffect();
             e.shake(25, 14);
             break;
@@ -265,7 +297,7 @@ struct TurnState : Base {
     void enter(Obj& e, void*) override {
         e.statusFlags |= kBackDown;
         e.rollingCollision = false;
-        e.startMotion(5, &e);
+        e.startMotion(Motion::kTurn, &e);
         e.createFallObjects();
         e.shake(27, 15);
     }
@@ -279,22 +311,22 @@ struct TurnState : Base {
         }
         e.stateTimer += Creature::frameTime();
         switch (key) {
-        case 0:
+        case Key::kBellyOpen:
             if (e.statusFlags & EnemyBase::Invincible) {
                 e.statusFlags &= ~kBackDown;
                 e.setBodyGuard(false);
             }
             break;
-        case 2:
+        case Key::kBackHit:
             e.createBodyBounceEffect();
             e.shake(21, 14);
             break;
-        case 3:
+        case Key::kBellyShut:
             e.statusFlags |= EnemyBase::Invincible;
             e.setBodyGuard(true);
             e.shake(15, 11);
             break;
-        case 4:
+        case Key::kTurnOver:
             e.oneShot("TDangoTurn", 683, e.position);
             e.shake(25, 14);
             break;
@@ -315,10 +347,10 @@ struct RecoverState : Base {
     RecoverState() : Base(kRecover, "recover") {}
     void enter(Obj& e, void*) override {
         e.rollingCollision = false;
-        e.startMotion(6, &e);
+        e.startMotion(Motion::kRecover, &e);
     }
     void step(Obj& e, int key) override {
-        if (key == 2) {
+        if (key == Key::kUpright) {
             e.createBodyBounceEffect();
             e.shake(15, 11);
             e.requestBossBgm(4);
@@ -334,7 +366,7 @@ struct FlickState : Base {
     void enter(Obj& e, void*) override {
         e.clawActive = e.rollingCollision = false;
         e.setBattleStateCautious();
-        e.startMotion(4, &e);
+        e.startMotion(Motion::kFlick, &e);
     }
     void step(Obj& e, int key) override {
         if (e.isHandHitWall()) {
@@ -344,10 +376,10 @@ struct FlickState : Base {
             transit(&e, kWait, kBlend);
             return;
         }
-        if (key == 2) {
+        if (key == Key::kClawOn) {
             e.clawActive = true;
             if (e.getMotionFrame() < 30.0f) e.attackEffect->start();
-        } else if (key == 3) {
+        } else if (key == Key::kClawOff) {
             e.clawActive = false;
             e.shake(15, 11);
         } else if (key == kAnimEnd) {

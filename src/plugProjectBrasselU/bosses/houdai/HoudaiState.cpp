@@ -5,6 +5,7 @@
 #include "Game/EnemyFunc.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/Houdai.h"
+#include "Game/LeggedBossStates.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"
@@ -18,6 +19,23 @@ constexpr int kBothPlayers = 2;
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
 constexpr uint32_t kNoInterrupt = EnemyBase::NoInterrupt;
 constexpr float kShotPause = 2.0f;
+// The shot, besides the animations of every legged boss.
+constexpr int kShotMotion = 4;
+// The key events of its animations, by what each marks.
+namespace Key {
+constexpr int kLandSteam = 2;     // landing: the steam bursts out
+constexpr int kLandSteamEnd = 3;  // landing: the burst fades
+constexpr int kFrontFoot = 4;     // landing: the first leg's fragments
+constexpr int kMiddleFeet = 5;    // landing: a foot down, two legs' fragments
+constexpr int kLastFoot = 6;      // landing: the ground's and the last leg's fragments
+constexpr int kFlickSteam = 2;    // flick: the steam bursts out
+constexpr int kShakeOff = 3;      // flick: the clinging Zibbis fly
+constexpr int kFlickSteamEnd = 4; // flick: the burst fades
+constexpr int kAim = 2;           // shot: holds while the cannon aims
+constexpr int kFire = 3;          // shot: a shell
+constexpr int kBurstPause = 4;    // shot: a burst may pause here
+constexpr int kReturn = 5;        // shot: holds while the cannon returns
+} // namespace Key
 
 const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
 
@@ -30,12 +48,6 @@ void flickClingers(Obj& e, float probability, float knockback, float damage) {
     EnemyFunc::flickStickZibbi(&e, probability, knockback, damage, -1000.0f, nullptr);
 }
 
-void flickWithCommonValues(Obj& e) {
-    const EnemyParmsBase::Parms& g = general(e);
-    flickClingers(e, g.fp16.value, g.fp17.value, g.fp18.value);
-    e.shakeHitCount = 0.0f;
-}
-
 struct DeadState : State {
     DeadState() : State(kDead, "dead") {}
     void init(EnemyBase* enemy, void*) override {
@@ -44,7 +56,7 @@ struct DeadState : State {
         e.becomeCarcass();
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateAggressive();
-        e.startMotion(0, &e);
+        e.startMotion(LeggedMotion::kDead, &e);
         e.createDeadEffects();
         e.startSteamBurst();
         e.fadeSteam();
@@ -71,7 +83,7 @@ struct StayState : State {
         e.statusFlags |= kNoInterrupt;
         e.nextState = noStateId<StateID>();
         e.clearTarget();
-        e.startMotion(1, &e);
+        e.startMotion(LeggedMotion::kLand, &e);
         e.finishMotion();
     }
     void exec(EnemyBase* enemy) override {
@@ -94,7 +106,7 @@ struct LandState : State {
         e.statusFlags |= kNoInterrupt | EnemyBase::CalcModelMatrix;
         e.nextState = noStateId<StateID>();
         e.clearTarget();
-        e.startMotion(1, &e);
+        e.startMotion(LeggedMotion::kLand, &e);
         announce(e);
     }
     void exec(EnemyBase* enemy) override {
@@ -104,17 +116,18 @@ struct LandState : State {
             announce(e);
         }
         const int key = e.keyEvent();
-        if (key == 2 || (key >= 4 && key <= 6)) flickClingers(e, 1.0f, 100.0f, 0.0f);
+        if (key == Key::kLandSteam || (key >= Key::kFrontFoot && key <= Key::kLastFoot))
+            flickClingers(e, 1.0f, 100.0f, 0.0f);
         switch (key) {
-        case 2: e.startSteamBurst(); break;
-        case 3: e.fadeSteamBurst(); break;
-        case 4: e.createLegFragment(0); break;
-        case 5:
+        case Key::kLandSteam: e.startSteamBurst(); break;
+        case Key::kLandSteamEnd: e.fadeSteamBurst(); break;
+        case Key::kFrontFoot: e.createLegFragment(0); break;
+        case Key::kMiddleFeet:
             e.createFootDownEffect(0, e.waterBox);
             e.createLegFragment(2);
             e.createLegFragment(1);
             break;
-        case 6:
+        case Key::kLastFoot:
             e.createLandFragment();
             e.createLegFragment(3);
             break;
@@ -139,61 +152,9 @@ struct LandState : State {
     }
 };
 
-struct WaitState : State {
-    WaitState() : State(kWait, "wait") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = boss(enemy);
-        e.stateTimer = 0.0f;
-        e.nextState = noStateId<StateID>();
-        e.stateDuration = 1.5f + pc_rand_fraction() * 1.5f;
-        e.clearTarget();
-        e.startMotion(2, &e);
-    }
-    void exec(EnemyBase* enemy) override {
-        Obj& e = boss(enemy);
-        e.stateTimer += Creature::frameTime();
-        StateID chosen = noStateId<StateID>();
-        if (e.isDead())
-            chosen = kDead;
-        else if (EnemyFunc::shouldFlick(&e, false))
-            chosen = kFlick;
-        else if (e.isCalmTimeOver())
-            chosen = kShot;
-        else if (e.stateTimer > e.stateDuration)
-            chosen = kWalk;
-        if (chosen >= 0) {
-            e.nextState = chosen;
-            e.stopMotion();
-        }
-        if (e.keyEvent() == kAnimEnd) transit(&e, e.nextState, nullptr);
-    }
-};
-
-struct FlickState : State {
-    FlickState() : State(kFlick, "flick") {}
-    void init(EnemyBase* enemy, void*) override {
-        boss(enemy).nextState = noStateId<StateID>();
-        boss(enemy).startFlick();
-    }
-    void exec(EnemyBase* enemy) override {
-        Obj& e = boss(enemy);
-        switch (e.keyEvent()) {
-        case 2: e.startSteamBurst(); break;
-        case 3:
-            flickWithCommonValues(e);
-            e.requestBossBgm(4);
-            break;
-        case 4: e.fadeSteamBurst(); break;
-        case kAnimEnd: transit(&e, e.isDead() ? kDead : kShot, nullptr); break;
-        default: break;
-        }
-    }
-    void cleanup(EnemyBase* enemy) override { boss(enemy).ikSystem.unlockLegOrientation(); }
-};
-
-// The shot animation loops: key 2 starts aiming and freezes it until the
-// cannon is ready; each key 3 fires; key 4 may pause a burst; key 5 sends
-// the cannon back to rest. It runs to its end once the `fp15` budget is
+// The shot animation loops: its aim key freezes it until the cannon is
+// ready; each fire key shoots; the pause key may pause a burst; the return
+// key sends the cannon back to rest. It runs to its end once the `fp15` budget is
 // spent or the boss dies.
 struct ShotState : State {
     ShotState() : State(kShot, "shot") {}
@@ -205,7 +166,7 @@ struct ShotState : State {
         e.chooseTargetMode();
         e.firing = false;
         e.fireTimer = 0.0f;
-        e.startMotion(4, &e);
+        e.startMotion(kShotMotion, &e);
         e.ikSystem.lockLegOrientation();
         e.createOpenEffect();
         e.battleMusic = false;
@@ -259,24 +220,24 @@ struct ShotState : State {
             e.stopMotion();
         }
         switch (e.keyEvent()) {
-        case 2:
+        case Key::kAim:
             e.stateTimer = 0.0f;
             e.finishMotion();
             e.shotGun.startAim();
             break;
-        case 3:
+        case Key::kFire:
             if (e.isStopMotion()) break;
-            flickWithCommonValues(e);
+            leggedShakeOff(&e);
             e.fireShell();
             break;
-        case 4:
+        case Key::kBurstPause:
             if (e.isStopMotion()) break;
             if (g.fp15.value - e.stateTimer > own.fp12.value && e.fireTimer > own.fp10.value) {
                 e.resetPauseTimer();
                 e.finishMotion();
             }
             break;
-        case 5:
+        case Key::kReturn:
             e.firing = false;
             e.stateTimer = 0.0f;
             e.finishMotion();
@@ -296,8 +257,20 @@ struct ShotState : State {
 
 } // namespace
 
+// The shake-off's steam: out before the fling, fading after it.
+void Obj::flickKey(int key) {
+    if (key == Key::kFlickSteam) startSteamBurst();
+    if (key == Key::kFlickSteamEnd) fadeSteamBurst();
+}
+
 void makeStates(FSM& machine) {
-    machine.adopt({new DeadState, new StayState, new LandState, new WaitState, new FlickState,
+    // The cannon's calm over, the wait ends in the shot; so does a shake-off.
+    const LeggedPhaseWays<StateID, Obj> phases{
+        .dead = kDead, .flick = kFlick, .walk = kWalk, .afterFlick = kShot, .early = kShot, .earlyWhen = [](Obj& e) {
+            return e.isCalmTimeOver();
+        }};
+    machine.adopt({new DeadState, new StayState, new LandState, new LeggedWaitState(kWait, phases),
+                   new LeggedFlickState(kFlick, phases, Key::kShakeOff),
                    new LeggedWalkState<StateID, Obj>(kWalk, 3.5f, kWait, kFlick, kDead), new ShotState});
 }
 

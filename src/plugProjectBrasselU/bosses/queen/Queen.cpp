@@ -165,7 +165,7 @@ void Obj::onInit(CreatureInitArg* arg) {
 }
 
 void Obj::onKill(CreatureKillArg* arg) {
-    (getCurrAnimIndex() == 6 ? rollRight : rollLeft)->fade();
+    (getCurrAnimIndex() == Motion::kRollRight ? rollRight : rollLeft)->fade();
     roll->fade();
     damage->fade();
     snore->fade();
@@ -219,7 +219,7 @@ int Obj::countBabies() const {
 
 bool Obj::damageCallBack(Creature* source, float amount, CollPart* part) {
     if (!source || !part || !source->isZibbi()) return false;
-    const int state = getStateID();
+    const StateID state = getStateID();
     if (state == kSleep) amount *= 0.1f;
     if (state == kFlick) amount *= 0.2f;
     addDamage(amount, 1.0f);
@@ -227,7 +227,7 @@ bool Obj::damageCallBack(Creature* source, float amount, CollPart* part) {
 }
 
 float Obj::rollOffset() const {
-    const float s = const_cast<Obj*>(this)->getCurrAnimIndex() == 5 ? kHalfPi : -kHalfPi;
+    const float s = const_cast<Obj*>(this)->getCurrAnimIndex() == Motion::kRollLeft ? kHalfPi : -kHalfPi;
     const Vector3f d(tableSin(faceDir + s), 0.0f, tableCos(faceDir + s));
     return (position.x - homePosition.x) * d.x + (position.z - homePosition.z) * d.z;
 }
@@ -326,12 +326,12 @@ void Obj::dropRocks() {
 }
 
 void Obj::startRollEffects() {
-    (getCurrAnimIndex() == 6 ? rollRight : rollLeft)->start();
+    (getCurrAnimIndex() == Motion::kRollRight ? rollRight : rollLeft)->start();
     roll->start();
 }
 
 void Obj::stopRollEffects(bool crashed) {
-    const bool right = getCurrAnimIndex() == 6;
+    const bool right = getCurrAnimIndex() == Motion::kRollRight;
     (right ? rollRight : rollLeft)->fade();
     roll->fade();
     if (!crashed) return;
@@ -355,7 +355,7 @@ void Obj::clearTargetVelocity() {
 
 void Obj::doFinishStoneState() {
     EnemyFunc::flickStickZibbi(this, 1.0f, 10.0f, 0.0f, -1000.0f, nullptr);
-    const int state = getStateID();
+    const StateID state = getStateID();
     if (state == kDamage) damage->start();
     if (state == kRolling && rolling) startRollEffects();
     if (battleMusic) requestBossBgm(8);

@@ -17,6 +17,16 @@ namespace {
 
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
 char kLeft[] = "left";
+// The key events of its animations, by what each marks.
+namespace Key {
+constexpr int kSnore = 0;     // sleep: a snore
+constexpr int kWakeUp = 2;    // sleep: it wakes
+constexpr int kThrash = 2;    // flick: the clinging Zibbis fly
+constexpr int kLay = 2;       // born: the young comes out
+constexpr int kRollStart = 0; // rolling: it starts to roll
+constexpr int kRollCheck = 2; // rolling: at the edge it bounces, near home it stops
+constexpr int kDeadShake = 2; // death: the ground shakes
+} // namespace Key
 
 bool carriesLeft(void* arg) { return arg && std::strcmp(static_cast<const char*>(arg), kLeft) == 0; }
 const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
@@ -53,7 +63,7 @@ struct SleepState : Still {
     SleepState() : Still(kSleep, "sleep") {}
     void enter(Obj& e) override {
         e.hitCountAtStart = e.shakeHitCount;
-        e.startMotion(1, &e);
+        e.startMotion(Motion::kSleep, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -69,9 +79,9 @@ struct SleepState : Still {
                 e.nextState = kWait;
         }
         const int key = e.keyEvent();
-        if (key == 0) {
+        if (key == Key::kSnore) {
             e.snore->start();
-        } else if (key == 2) {
+        } else if (key == Key::kWakeUp) {
             e.snore->fade();
             e.wakeup->start();
             e.appearBossSound();
@@ -89,7 +99,7 @@ struct WaitState : Still {
     WaitState() : Still(kWait, "wait") {}
     void enter(Obj& e) override {
         e.hitCountAtStart = e.shakeHitCount;
-        e.startMotion(2, &e);
+        e.startMotion(Motion::kWait, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -108,7 +118,7 @@ struct DamageState : Still {
     void enter(Obj& e) override {
         e.damage->start();
         e.setBattleStateCautious();
-        e.startMotion(3, &e);
+        e.startMotion(Motion::kDamage, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -129,13 +139,13 @@ struct FlickState : Still {
     void enter(Obj& e) override {
         e.flick->start();
         e.setBattleStateCautious();
-        e.startMotion(4, &e);
+        e.startMotion(Motion::kFlick, &e);
         e.requestBossBgm(2);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         const int key = e.keyEvent();
-        if (key == 2) {
+        if (key == Key::kThrash) {
             e.flickByPart(e.faceDir);
         } else if (key == kAnimEnd) {
             if (e.isDead())
@@ -150,13 +160,13 @@ struct FlickState : Still {
 struct BornState : Still {
     BornState() : Still(kBorn, "born") {}
     void enter(Obj& e) override {
-        e.startMotion(7, &e);
+        e.startMotion(Motion::kBorn, &e);
         e.setBattleStateCautious();
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         const int key = e.keyEvent();
-        if (key == 2) {
+        if (key == Key::kLay) {
             e.bearBaby();
         } else if (key == kAnimEnd) {
             transit(&e, e.isDead() ? kDead : kWait, nullptr);
@@ -176,7 +186,7 @@ struct RollingState : State {
         e.nextState = noStateId<StateID>();
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateCautious();
-        e.startMotion(carriesLeft(arg) ? 5 : 6, &e);
+        e.startMotion(carriesLeft(arg) ? Motion::kRollLeft : Motion::kRollRight, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -194,20 +204,20 @@ struct RollingState : State {
             e.finishBattleBossBgm();
         }
         const int key = e.keyEvent();
-        if (key == 0 && !e.rolling) {
+        if (key == Key::kRollStart && !e.rolling) {
             e.rolling = true;
             e.startRollEffects();
             e.startBattleBossBgm();
-        } else if (key == 2) {
+        } else if (key == Key::kRollCheck) {
             bounceOrStop(e, territory);
         } else if (key == kAnimEnd) {
-            transit(&e, e.nextState, e.getCurrAnimIndex() == 6 ? kLeft : nullptr);
+            transit(&e, e.nextState, e.getCurrAnimIndex() == Motion::kRollRight ? kLeft : nullptr);
         }
     }
     // Toward a point beyond the territory's edge on the roll's side while
     // within it; each frame it flicks, presses and shakes the camera.
     static void roll(Obj& e, float territory) {
-        const float s = e.getCurrAnimIndex() == 5 ? kHalfPi : -kHalfPi;
+        const float s = e.getCurrAnimIndex() == Motion::kRollLeft ? kHalfPi : -kHalfPi;
         const Vector3f d(tableSin(e.faceDir + s), 0.0f, tableCos(e.faceDir + s));
         if (e.rollOffset() <= territory) {
             const Vector3f aim = e.homePosition + d * (territory + 10.0f);
@@ -263,12 +273,12 @@ struct DeadState : State {
         e.dead->start();
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.becomeCarcass();
-        e.startMotion(0, &e);
+        e.startMotion(Motion::kDead, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         const int key = e.keyEvent();
-        if (key == 2) {
+        if (key == Key::kDeadShake) {
             e.shake(6, 14);
         } else if (key == kAnimEnd) {
             e.swapToNormalShadow();

@@ -59,7 +59,7 @@ void SnakeBase::startDeath() {
     statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
     targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     setBattleStateAggressive();
-    startMotion(0, this);
+    startMotion(SnakeMotion::kDead, this);
     deadEffect->start();
     shake(0, 13);
 }
@@ -150,7 +150,7 @@ void SnakeBase::goUnderground() {
     targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     statusFlags &= ~kAboveGround;
     statusFlags |= kUnderground;
-    startMotion(1, this);
+    startMotion(SnakeMotion::kSurface, this);
     finishMotion();
     finishWaterEffect();
 }
@@ -181,18 +181,18 @@ void SnakeBase::comeUp() {
 }
 
 void SnakeBase::attackKey(int key) {
-    if (key == 2) {
+    if (key == SnakeKey::kLiftStart) {
         startBodyLift();
-    } else if (key == 3) {
+    } else if (key == SnakeKey::kBite) {
         if (bite()) stopMotion();
         lowerBodyLift();
-    } else if (key == 4) {
+    } else if (key == SnakeKey::kBiteEnd) {
         if (isStopMotion() || !getFreeMouthSlot() || !preyInAnyZone()) {
             stopBodyLift();
             return;
         }
         // It bites once more from the animation's first key.
-        startMotion(4 + zoneIndex, this);
+        startMotion(SnakeMotion::kBiteFirst + zoneIndex, this);
         SysShape::AnimInfo* playing = animator->getAnimator().animation;
         SysShape::KeyEvent* first = playing ? playing->firstKey() : nullptr;
         if (first) setMotionFrame(float(first->frame));
@@ -203,7 +203,7 @@ void SnakeBase::attackKey(int key) {
 void SnakeBase::startBite() {
     statusFlags &= ~uint32_t(ViewCulling);
     targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    startMotion(4 + (zoneIndex < 0 ? 0 : zoneIndex), this);
+    startMotion(SnakeMotion::kBiteFirst + (zoneIndex < 0 ? 0 : zoneIndex), this);
 }
 
 int SnakeBase::biteFrame() {
@@ -216,19 +216,19 @@ int SnakeBase::biteFrame() {
 
 void SnakeBase::startEating() {
     targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    startMotion(10, this);
+    startMotion(SnakeMotion::kEat, this);
 }
 
 int SnakeBase::eatFrame() {
     const int key = keyEvent();
-    if (key == 2) EnemyFunc::eatZibbi(this, snakeParms().fp21.value);
+    if (key == SnakeKey::kSwallow) EnemyFunc::eatZibbi(this, snakeParms().fp21.value);
     return key;
 }
 
 void SnakeBase::startStruggle() {
     stateTimer = 0.0f;
     targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    startMotion(11, this);
+    startMotion(SnakeMotion::kStruggle, this);
 }
 
 // It shakes its head for 1.5 seconds, then lets the animation end.
@@ -357,7 +357,7 @@ float SnakeBase::keyFrameOf(int type) {
 // is taken whole at once, told once per species.
 void SnakeBase::startBodyLift() {
     const int zone = zoneIndex < 0 ? 0 : zoneIndex;
-    const float frames = keyFrameOf(3) - getMotionFrame();
+    const float frames = keyFrameOf(SnakeKey::kBite) - getMotionFrame();
     if (frames <= 0.0f) {
         static bool told[2] = {};
         bool& once = told[getEnemyTypeID() == 34 ? 0 : 1];
@@ -369,7 +369,7 @@ void SnakeBase::startBodyLift() {
     lift.startRise(attackPoints[zone].y - position.y, frames);
 }
 
-void SnakeBase::lowerBodyLift() { lift.startLower(keyFrameOf(4) - getMotionFrame()); }
+void SnakeBase::lowerBodyLift() { lift.startLower(keyFrameOf(SnakeKey::kBiteEnd) - getMotionFrame()); }
 
 void SnakeBase::recoverLifeUnderground() {
     life = std::fmin(life + 10.0f, enemyParms()->general.fp00.value);

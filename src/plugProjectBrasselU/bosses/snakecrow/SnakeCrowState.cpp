@@ -17,6 +17,19 @@ namespace Game::SnakeCrow {
 namespace {
 
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
+// The key events of its own states' animations, by what each marks.
+namespace Key {
+constexpr int kShadowsOn = 2;   // surfacing: out of the ground, the joint shadows show
+constexpr int kSecondBgm = 3;   // second way up: the music comes in
+constexpr int kSecondLate = 4;  // second way up: the late burst of earth, then its shake
+constexpr int kSecondShake = 5; // second way up: the last shake
+constexpr int kDiveFlick = 2;   // dive: what is near or on it is thrown off
+constexpr int kUnderground = 3; // dive: gone under the ground
+constexpr int kHeadHit = 2;     // death: the head hits the ground
+constexpr int kFeathers = 3;    // death: the feathers fly and the carcass is left
+constexpr int kHeadBounce = 4;  // death: the head's second, smaller hit
+constexpr int kLastShake = 5;   // death: the body settles
+} // namespace Key
 const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
 float dt() { return Creature::frameTime(); }
 
@@ -53,21 +66,21 @@ struct AppearState : State {
         e.statusFlags |= EnemyBase::StoneDeferred;
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateCautious();
-        e.startMotion(first ? 1 : 2, &e);
+        e.startMotion(first ? SnakeMotion::kSurface : SnakeMotion::kSurfaceSecond, &e);
         e.signals.oneShots.push_back({first ? "THebiAphd_appear1" : "THebiAphd_appear2_first", 160, e.position});
         e.shake(first ? 6 : 8, first ? 15 : 12);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
         const int key = e.keyEvent();
-        if (key == 2) {
+        if (key == Key::kShadowsOn) {
             e.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
             e.shadows.attach();
             if (first) e.startAppearBgm();
-        } else if (!first && key == 3) {
+        } else if (!first && key == Key::kSecondBgm) {
             e.startAppearBgm();
-        } else if (!first && (key == 4 || key == 5)) {
-            if (key == 4) e.signals.oneShots.push_back({"THebiAphd_appear2_late", 160, e.position});
+        } else if (!first && (key == Key::kSecondLate || key == Key::kSecondShake)) {
+            if (key == Key::kSecondLate) e.signals.oneShots.push_back({"THebiAphd_appear2_late", 160, e.position});
             e.shake(3, 11);
         } else if (key == kAnimEnd) {
             afterSurfacing(e, *this);
@@ -90,7 +103,7 @@ struct WaitState : State {
         e.stateTimer = 0.0f;
         e.targetCreature = nullptr;
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        e.startMotion(9, &e);
+        e.startMotion(SnakeMotion::kWait, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
@@ -195,20 +208,20 @@ struct DisappearState : State {
         e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateAggressive();
-        e.startMotion(3, &e);
+        e.startMotion(SnakeMotion::kDive, &e);
         e.shake(6, 14);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
         const EnemyParmsBase::Parms& g = general(e);
         const int key = e.keyEvent();
-        if (key == 2) {
+        if (key == Key::kDiveFlick) {
             EnemyFunc::flickNearbyNavi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
             EnemyFunc::flickNearbyZibbi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
             EnemyFunc::flickStickZibbi(&e, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
             e.waitEffect->fade();
             e.startDiveBgm();
-        } else if (key == 3) {
+        } else if (key == Key::kUnderground) {
             e.statusFlags |= EnemyBase::NoInterrupt;
             e.hidden = true;
             e.stateTimer = 0.0f;
@@ -232,16 +245,16 @@ struct DeadState : State {
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
         switch (e.keyEvent()) {
-        case 2: hitHeadOnGround(e, 0.65f); break;
-        case 3:
+        case Key::kHeadHit: hitHeadOnGround(e, 0.65f); break;
+        case Key::kFeathers:
             e.removeShadows();
             e.signals.oneShots.push_back({"THebiDeadHane_ver01", 168, e.headPosition()});
             e.waitEffect->fade();
             e.createCarcassPellet();
             e.shake(0, 11);
             break;
-        case 4: hitHeadOnGround(e, 0.5f); break;
-        case 5: e.shake(8, 13); break;
+        case Key::kHeadBounce: hitHeadOnGround(e, 0.5f); break;
+        case Key::kLastShake: e.shake(8, 13); break;
         case kAnimEnd: e.kill(nullptr); break;
         default: break;
         }

@@ -14,6 +14,28 @@ namespace Game::SnakeWhole {
 namespace {
 
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
+// Its walk toward prey and back home, besides the animations of both snakes.
+constexpr int kWalkMotion = 12;
+// The key events of its own states' animations, by what each marks.
+namespace Key {
+constexpr int kOutOfGround = 2; // surfacing: out of the ground, the joint shadows show
+constexpr int kFirstRear = 3;   // first way up: rears, the music comes in
+constexpr int kFirstDown = 4;   // first way up: the body comes down
+constexpr int kSecondBgm = 3;   // second way up: the music comes in
+constexpr int kSecondLate = 4;  // second way up: the late burst of earth
+constexpr int kSecondRear = 5;  // second way up: rears
+constexpr int kSecondDown = 6;  // second way up: the body comes down
+constexpr int kStepLift = 2;    // walk: a foot lifts, the step starts
+constexpr int kStepDown = 3;    // walk: the foot comes down
+constexpr int kDiveFlick = 2;   // dive: what is near or on it is thrown off
+constexpr int kDiveSink = 3;    // dive: the body sinks
+constexpr int kDiveBurst = 4;   // dive: the earth bursts
+constexpr int kUnderground = 5; // dive: gone under the ground
+constexpr int kFeathers = 2;    // death: the feathers fly and the carcass is left
+constexpr int kBodyFalls = 3;   // death: the body hits the ground
+constexpr int kBodyBounce = 4;  // death: its second, smaller hit
+constexpr int kLastShake = 5;   // death: the body settles
+} // namespace Key
 constexpr uint32_t kFrozenPose = EnemyBase::StoneDeferred;
 const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
 float dt() { return Creature::frameTime(); }
@@ -65,7 +87,7 @@ struct AppearState : State {
         e.statusFlags |= kFrozenPose;
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateCautious();
-        e.startMotion(first ? 1 : 2, &e);
+        e.startMotion(first ? SnakeMotion::kSurface : SnakeMotion::kSurfaceSecond, &e);
         e.signals.oneShots.push_back({first ? "THebiAphd_appear1" : "THebiAphd_appear2_first", 160, e.position});
         e.shake(first ? 6 : 8, first ? 15 : 12);
         e.constraintOn();
@@ -80,14 +102,14 @@ struct AppearState : State {
             secondWay(e, key);
     }
     void firstWay(Obj& e, int key) {
-        if (key == 2) {
+        if (key == Key::kOutOfGround) {
             e.statusFlags &= ~kFrozenPose;
             e.shadows.attach();
-        } else if (key == 3) {
+        } else if (key == Key::kFirstRear) {
             e.statusFlags |= kFrozenPose;
             e.startAppearBgm();
             e.shake(6, 14);
-        } else if (key == 4) {
+        } else if (key == Key::kFirstDown) {
             e.statusFlags &= ~kFrozenPose;
             e.shake(6, 14);
         } else if (key == kAnimEnd) {
@@ -98,20 +120,20 @@ struct AppearState : State {
     }
     void secondWay(Obj& e, int key) {
         switch (key) {
-        case 2:
+        case Key::kOutOfGround:
             e.statusFlags &= ~kFrozenPose;
             e.shadows.attach();
             break;
-        case 3: e.startAppearBgm(); break;
-        case 4:
+        case Key::kSecondBgm: e.startAppearBgm(); break;
+        case Key::kSecondLate:
             e.signals.oneShots.push_back({"THebiAphd_appear2_late", 160, e.position});
             e.shake(3, 11);
             break;
-        case 5:
+        case Key::kSecondRear:
             e.statusFlags |= kFrozenPose;
             e.shake(3, 11);
             break;
-        case 6:
+        case Key::kSecondDown:
             e.statusFlags &= ~kFrozenPose;
             e.shake(6, 14);
             break;
@@ -151,7 +173,7 @@ struct WaitState : State {
         e.updateAttackPoints();
         e.targetCreature = nullptr;
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        e.startMotion(9, &e);
+        e.startMotion(SnakeMotion::kWait, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
@@ -183,7 +205,7 @@ struct StepState : State {
         e.moving = false;
         e.turnStepAngle = 0.0f;
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        e.startMotion(12, &e);
+        e.startMotion(kWalkMotion, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
@@ -191,7 +213,7 @@ struct StepState : State {
         choosePending(e);
         e.turnStep();
         switch (e.keyEvent()) {
-        case 2:
+        case Key::kStepLift:
             e.statusFlags |= kFrozenPose;
             e.moving = true;
             e.turnStepAngle = 0.0f;
@@ -204,7 +226,7 @@ struct StepState : State {
             }
             e.kickUpDust(0.75f);
             break;
-        case 3:
+        case Key::kStepDown:
             e.statusFlags &= ~kFrozenPose;
             e.moving = false;
             e.kickUpDust(0.75f);
@@ -280,25 +302,25 @@ struct DisappearState : State {
         e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateAggressive();
-        e.startMotion(3, &e);
+        e.startMotion(SnakeMotion::kDive, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
         const EnemyParmsBase::Parms& g = general(e);
         switch (e.keyEvent()) {
-        case 2:
+        case Key::kDiveFlick:
             EnemyFunc::flickNearbyNavi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
             EnemyFunc::flickNearbyZibbi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
             EnemyFunc::flickStickZibbi(&e, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
             e.statusFlags |= kFrozenPose;
             e.startDiveBgm();
             break;
-        case 3: e.statusFlags &= ~kFrozenPose; break;
-        case 4:
+        case Key::kDiveSink: e.statusFlags &= ~kFrozenPose; break;
+        case Key::kDiveBurst:
             e.signals.oneShots.push_back({"THebiAphd_dive", 160, e.position});
             e.shake(6, 15);
             break;
-        case 5:
+        case Key::kUnderground:
             e.statusFlags |= EnemyBase::NoInterrupt;
             e.hidden = true;
             e.stateTimer = 0.0f;
@@ -324,20 +346,20 @@ struct DeadState : State {
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
         switch (e.keyEvent()) {
-        case 2:
+        case Key::kFeathers:
             e.removeShadows();
             e.signals.oneShots.push_back({"TCphebiDeadHane", 502, e.headPosition()});
             e.createCarcassPellet();
             break;
-        case 3:
+        case Key::kBodyFalls:
             e.kickUpDust(0.9f);
             e.shake(3, 11);
             break;
-        case 4:
+        case Key::kBodyBounce:
             e.kickUpDust(0.75f);
             e.shake(3, 11);
             break;
-        case 5: e.shake(8, 13); break;
+        case Key::kLastShake: e.shake(8, 13); break;
         case kAnimEnd: e.kill(nullptr); break;
         default: break;
         }

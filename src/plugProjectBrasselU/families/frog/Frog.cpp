@@ -26,7 +26,26 @@ constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kNoAngle = -1000.0f;
 constexpr float kFacingAngle = 0.17453294f; // 10 degrees
 constexpr float kHopHomeTime = 7.5f;
+// Its animations, by the state that plays them; the turn serves both turns.
+namespace Motion {
+constexpr int kDead = 0;
+constexpr int kWait = 1;
+constexpr int kWaitRare = 2; // one wait in five
+constexpr int kHop = 3;
+constexpr int kTurn = 4;
+constexpr int kJump = 5;
+constexpr int kJumpWait = 6;
+constexpr int kFall = 7;
+constexpr int kAttack = 8;
+constexpr int kFail = 9;
+} // namespace Motion
 constexpr int kCarcassAnim = 10;
+// The key events of its animations, by what each marks.
+namespace Key {
+constexpr int kBodyDown = 2; // death: the body hits the ground
+constexpr int kTakeOff = 2;  // jump, and each hop: it leaves the ground
+constexpr int kHopLand = 3;  // hop: it lands
+} // namespace Key
 constexpr int kBothPlayers = 2;
 constexpr uint32_t kTakeOffWater = 0x582C;
 constexpr uint32_t kTakeOffLand = 0x5825;
@@ -112,7 +131,7 @@ void Obj::clearTargetVelocity() {
 }
 
 void Obj::doFinishStoneState() {
-    const int id = getStateID();
+    const StateID id = getStateID();
     if (id >= kJump && id <= kAttack) transitTo(kTurn);
 }
 
@@ -282,11 +301,11 @@ struct StateDead : EnemyState<StateID> {
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling | EnemyBase::Underground);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.becomeCarcass();
-        o.startMotion(0, nullptr);
+        o.startMotion(Motion::kDead, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
-        if (o.keyEvent(2)) o.createLandingEffect(o.getDownSmokeScale());
+        if (o.keyEvent(Key::kBodyDown)) o.createLandingEffect(o.getDownSmokeScale());
         if (o.endEvent()) o.kill(nullptr);
     }
 };
@@ -297,7 +316,7 @@ struct StateWait : EnemyState<StateID> {
         Obj& o = frog(e);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.targetCreature = nullptr;
-        o.startMotion(pc_rand_fraction() < 0.2f ? 2 : 1, nullptr);
+        o.startMotion(pc_rand_fraction() < 0.2f ? Motion::kWaitRare : Motion::kWait, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
@@ -330,7 +349,7 @@ struct StateTurn : EnemyState<StateID> {
         o.targetCreature = nullptr;
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
-        o.startMotion(4, nullptr);
+        o.startMotion(Motion::kTurn, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
@@ -370,11 +389,11 @@ struct StateJump : EnemyState<StateID> {
         o.setBattleStateCautious();
         if (o.stuckZibbiCount > 0 && pc_rand_fraction() < o.frogParms().proper.fp03.value) return o.transitTo(kFail);
         o.startPotaEffect();
-        o.startMotion(5, nullptr);
+        o.startMotion(Motion::kJump, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
-        if (o.keyEvent(2)) {
+        if (o.keyEvent(Key::kTakeOff)) {
             o.launchJump();
             EnemyParmsBase::Parms& p = common(o);
             EnemyFunc::flickNearbyNavi(&o, p.fp19.value, 0.0f, p.fp18.value, kNoAngle);
@@ -397,7 +416,7 @@ struct StateJumpWait : EnemyState<StateID> {
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         o.statusFlags |= EnemyBase::Underground;
         o.setBattleStateCautious();
-        o.startMotion(6, nullptr);
+        o.startMotion(Motion::kJumpWait, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
@@ -419,7 +438,7 @@ struct StateFall : EnemyState<StateID> {
         o.pressing = true;
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
-        o.startMotion(7, nullptr);
+        o.startMotion(Motion::kFall, nullptr);
         o.velocity = Vector3f(0.0f, -o.frogParms().proper.fp04.value, 0.0f);
     }
     void exec(EnemyBase* e) override {
@@ -448,7 +467,7 @@ struct StateAttack : EnemyState<StateID> {
         o.alertTimer = 0.0f;
         o.setBattleStateCautious();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.startMotion(8, nullptr);
+        o.startMotion(Motion::kAttack, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
@@ -469,7 +488,7 @@ struct StateFail : EnemyState<StateID> {
         o.shakeHitCount = 0.0f;
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
-        o.startMotion(9, nullptr);
+        o.startMotion(Motion::kFail, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
@@ -487,7 +506,7 @@ struct StateTurnToHome : EnemyState<StateID> {
         Obj& o = frog(e);
         o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.startMotion(4, nullptr);
+        o.startMotion(Motion::kTurn, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
@@ -511,7 +530,7 @@ struct StateGoHome : EnemyState<StateID> {
         o.hopping = false;
         o.airTimer = 0.0f;
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.startMotion(3, nullptr);
+        o.startMotion(Motion::kHop, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
@@ -529,11 +548,11 @@ struct StateGoHome : EnemyState<StateID> {
         if (EnemyFunc::shouldFlick(&o, false)) o.finishWith(kJump);
         if (lifeGone(o)) o.finishWith(kDead);
         o.airTimer += Creature::frameTime();
-        if (o.keyEvent(2)) {
+        if (o.keyEvent(Key::kTakeOff)) {
             o.statusFlags |= EnemyBase::StoneDeferred;
             o.hopping = true;
         }
-        if (o.keyEvent(3)) {
+        if (o.keyEvent(Key::kHopLand)) {
             o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
             o.hopping = false;
             o.createLandingEffect(0.5f);

@@ -42,7 +42,7 @@ Obj& beginPhase(EnemyBase* e) {
     Obj& o = pole(e);
     bothPoles(o, [](Obj& p) {
         p.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
-        p.startMotion(0, nullptr);
+        p.startMotion(Vent::Motion::kRest, nullptr);
     });
     o.cycle.timer = 0.0f;
     return o;
@@ -60,7 +60,7 @@ struct StateWait : EnemyState<Vent::StateID> {
     void init(EnemyBase* e, void* arg) override {
         Obj& o = pole(e);
         o.cycle.timer = arg ? *static_cast<float*>(arg) : 0.0f;
-        bothPoles(o, [](Obj& p) { p.startMotion(0, nullptr); });
+        bothPoles(o, [](Obj& p) { p.startMotion(Vent::Motion::kRest, nullptr); });
     }
     void exec(EnemyBase* e) override {
         Obj& o = pole(e);

@@ -61,7 +61,7 @@ void die(EnemyBase& vent, bool& stickable) {
     stickable = false;
     if (vent.generator) vent.generator->informDeath(&vent);
     vent.generator = nullptr;
-    vent.startMotion(0, nullptr);
+    vent.startMotion(Motion::kRest, nullptr);
     if (vent.soundObj) {
         vent.soundObj->startSound(kDeathSound);
         vent.soundObj->startDeadSe(vent.position);
@@ -85,7 +85,7 @@ struct WaitState : EnemyState<StateID> {
     void init(EnemyBase* e, void* arg) override {
         auto& v = *static_cast<Species*>(e);
         v.cycle.timer = arg ? *static_cast<float*>(arg) : 0.0f;
-        v.startMotion(0, nullptr);
+        v.startMotion(Motion::kRest, nullptr);
     }
     void exec(EnemyBase* e) override {
         auto& v = *static_cast<Species*>(e);
@@ -102,7 +102,7 @@ struct AttackState : EnemyState<StateID> {
     void init(EnemyBase* e, void*) override {
         auto& v = *static_cast<Species*>(e);
         v.cycle.timer = 0.0f;
-        v.startMotion(1, nullptr);
+        v.startMotion(Motion::kBlast, nullptr);
         v.startBlast();
     }
     void exec(EnemyBase* e) override {

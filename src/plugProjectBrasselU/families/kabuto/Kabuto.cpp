@@ -136,7 +136,7 @@ void Obj::clearTargetVelocity() {
 void Obj::doFinishStoneState() {
     EnemyFunc::flickStickZibbi(this, 1.0f, 10.0f, 0.0f, -1000.0f);
     if (getEnemyTypeID() != kFixType) return;
-    const int id = getStateID();
+    const StateID id = getStateID();
     if (id > kFixHide) startWaitEffect();
     if (id == kFixTurn) startRotEffect();
 }

@@ -19,6 +19,29 @@ constexpr float kMoveTime = 6.0f;
 constexpr float kArrived2 = 625.0f;      // within 25 of the walk target
 constexpr float kWalkAngle = 0.5235988f; // 30 degrees
 constexpr float kDegToRad = kPi / 180.0f;
+// Its animations, the walking kinds' and then the buried kind's; the
+// buried kind's coming out, frozen, is also its pose under the ground.
+namespace Motion {
+constexpr int kDead = 0;
+constexpr int kMove = 1;
+constexpr int kFlick = 2;
+constexpr int kAttack = 3;
+constexpr int kTurn = 4;
+constexpr int kWait = 5;
+constexpr int kFixTurn = 6;
+constexpr int kFixWait = 7;
+constexpr int kFixAttack = 8;
+constexpr int kFixFlick = 9;
+constexpr int kFixDead = 10;
+constexpr int kFixAppear = 11;
+constexpr int kFixHide = 12;
+} // namespace Motion
+// The key events of its animations, by what each marks.
+namespace Key {
+constexpr int kStartMoving = 0; // walk: the feet take hold, it moves
+constexpr int kShakeOff = 2;    // flick: the clinging Zibbis fly
+constexpr int kFire = 2;        // attack: the stone flies
+} // namespace Key
 
 Obj& kabuto(EnemyBase* e) { return *static_cast<Obj*>(e); }
 EnemyParmsBase::Parms& common(Obj& o) { return o.enemyParms()->general; }
@@ -52,10 +75,10 @@ struct StateDead : State {
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         if (o.getEnemyTypeID() == kFixType) {
-            o.startMotion(10, nullptr);
+            o.startMotion(Motion::kFixDead, nullptr);
             o.finishWaitEffect();
         } else {
-            o.startMotion(0, nullptr);
+            o.startMotion(Motion::kDead, nullptr);
         }
     }
     void exec(EnemyBase* e) override {
@@ -78,7 +101,7 @@ struct StateWait : WalkingState {
         o.statusFlags |= EnemyBase::HoldStill;
         o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.startMotion(5, nullptr);
+        o.startMotion(Motion::kWait, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
@@ -103,7 +126,7 @@ struct StateTurn : WalkingState {
         o.stateTimer = 0.0f;
         o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.startMotion(4, nullptr);
+        o.startMotion(Motion::kTurn, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
@@ -129,7 +152,7 @@ struct StateMove : WalkingState {
         o.stateTimer = 0.0f;
         o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.startMotion(1, nullptr);
+        o.startMotion(Motion::kMove, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
@@ -159,7 +182,7 @@ struct StateMove : WalkingState {
             o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         }
         o.stateTimer += Creature::frameTime();
-        if (o.keyEvent(0)) o.moving = true;
+        if (o.keyEvent(Key::kStartMoving)) o.moving = true;
         o.transitOnEnd();
     }
 };
@@ -173,11 +196,11 @@ struct StateFlick : State {
         o.nextState = noStateId<StateID>();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
-        o.startMotion(2, nullptr);
+        o.startMotion(Motion::kFlick, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
-        if (o.keyEvent(2)) {
+        if (o.keyEvent(Key::kShakeOff)) {
             flickAround(o, o.faceDir);
             o.shakeHitCount = 0.0f;
             if (lifeGone(o)) return o.transitTo(kDead);
@@ -202,12 +225,12 @@ struct StateAttack : State {
         // Fired even where no camera sees the beetle.
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.startMotion(3, nullptr);
+        o.startMotion(Motion::kAttack, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
         if (lifeGone(o)) return o.transitTo(kDead);
-        if (o.keyEvent(2)) {
+        if (o.keyEvent(Key::kFire)) {
             o.fireStone();
             o.createShotEffect();
         }
@@ -234,7 +257,7 @@ struct StateFixStay : State {
         o.statusFlags &= ~uint32_t(EnemyBase::LifeGauge | EnemyBase::CalcModelMatrix);
         o.statusFlags |= EnemyBase::NoDraw | EnemyBase::NoInterrupt | EnemyBase::Invincible;
         // The surfacing animation waits at its first frame.
-        o.startMotion(11, nullptr);
+        o.startMotion(Motion::kFixAppear, nullptr);
         o.finishMotion();
         o.finishWaitEffect();
     }
@@ -277,7 +300,7 @@ struct StateFixAppear : State {
         o.nextState = noStateId<StateID>();
         o.alertTimer = 0.0f;
         o.setBattleStateCautious();
-        o.startMotion(11, nullptr);
+        o.startMotion(Motion::kFixAppear, nullptr);
         efx::noteEnemyEffect("THebiAphd_kkabuto_appear", 0xA0, o.position, 30.0f);
         o.finishWaitEffect();
         EnemyParmsBase::Parms& p = common(o);
@@ -302,7 +325,7 @@ struct StateFixHide : State {
         o.nextState = noStateId<StateID>();
         o.hidden = true;
         o.setBattleStateAggressive();
-        o.startMotion(12, nullptr);
+        o.startMotion(Motion::kFixHide, nullptr);
         efx::noteEnemyEffect("THebiAphd_kkabuto_dive", 0xA0, o.position, 17.0f);
         o.finishWaitEffect();
     }
@@ -324,7 +347,7 @@ struct StateFixWait : State {
     void init(EnemyBase* e, void*) override {
         Obj& o = kabuto(e);
         o.nextState = noStateId<StateID>();
-        o.startMotion(7, nullptr);
+        o.startMotion(Motion::kFixWait, nullptr);
         o.startWaitEffect();
     }
     void exec(EnemyBase* e) override {
@@ -352,7 +375,7 @@ struct StateFixTurn : State {
     void init(EnemyBase* e, void*) override {
         Obj& o = kabuto(e);
         o.nextState = noStateId<StateID>();
-        o.startMotion(6, nullptr);
+        o.startMotion(Motion::kFixTurn, nullptr);
         o.startWaitEffect();
         o.startRotEffect();
     }
@@ -386,13 +409,13 @@ struct StateFixAttack : State {
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         o.nextState = noStateId<StateID>();
         o.alertTimer = 0.0f;
-        o.startMotion(8, nullptr);
+        o.startMotion(Motion::kFixAttack, nullptr);
         o.startWaitEffect();
     }
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
         if (lifeGone(o)) return o.transitTo(kDead);
-        if (o.keyEvent(2)) {
+        if (o.keyEvent(Key::kFire)) {
             o.fireStone();
             o.createShotEffect();
         }
@@ -405,12 +428,12 @@ struct StateFixFlick : State {
     void init(EnemyBase* e, void*) override {
         Obj& o = kabuto(e);
         o.nextState = noStateId<StateID>();
-        o.startMotion(9, nullptr);
+        o.startMotion(Motion::kFixFlick, nullptr);
         o.startWaitEffect();
     }
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
-        if (o.keyEvent(2)) {
+        if (o.keyEvent(Key::kShakeOff)) {
             EnemyParmsBase::Parms& p = common(o);
             EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
             EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, o.faceDir);

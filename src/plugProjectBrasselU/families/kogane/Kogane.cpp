@@ -42,6 +42,19 @@ constexpr uint32_t kBurrowSound = 22697;
 constexpr uint32_t kTreasureSound = 22544;
 constexpr int kDiveEffect = 195;
 constexpr int kHitEffect = 197;
+// Its animations: the walk (also, frozen, while it waits to come out), the
+// rest and the hit reaction.
+namespace Motion {
+constexpr int kMove = 0;
+constexpr int kWait = 1;
+constexpr int kPress = 2;
+} // namespace Motion
+// The key events of the hit reaction, by what each marks.
+namespace Key {
+constexpr int kPressHold = 2; // its stone hit waits from here
+constexpr int kPressDrop = 3; // the hit shakes out what it drops
+constexpr int kPressFree = 4; // a stone hit may come again
+} // namespace Key
 
 float draw() { return float(pc_rand()) / 32768.0f; }
 float dt() { return Creature::frameTime(); }
@@ -83,7 +96,7 @@ struct StateAppear : EnemyState<StateID> {
         o.statusFlags &= ~uint32_t(EnemyBase::CalcModelMatrix);
         o.constraintOn();
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.startMotion(0, nullptr);
+        o.startMotion(Motion::kMove, nullptr);
         o.finishMotion();
     }
     void exec(EnemyBase* e) override {
@@ -126,7 +139,7 @@ struct StateMove : EnemyState<StateID> {
         Obj& o = beetle(e);
         o.stateTime = float(pc_rand()) * (own(o).fp11.value - own(o).fp10.value) / 32768.0f;
         o.setTargetPosition();
-        o.startMotion(0, nullptr);
+        o.startMotion(Motion::kMove, nullptr);
         o.onStartMove();
     }
     void exec(EnemyBase* e) override {
@@ -147,7 +160,7 @@ struct StateWait : EnemyState<StateID> {
         Obj& o = beetle(e);
         o.stateTime = float(pc_rand()) * (own(o).fp21.value - own(o).fp20.value) / 32768.0f;
         o.targetVelocity.x = o.targetVelocity.z = 0.0f;
-        o.startMotion(1, nullptr);
+        o.startMotion(Motion::kWait, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = beetle(e);
@@ -165,22 +178,22 @@ struct StatePress : EnemyState<StateID> {
         Obj& o = beetle(e);
         o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
         efx::noteEnemyEffect("TKoganeHit", kHitEffect, o.position, own(o).fp40.value);
-        o.startMotion(2, nullptr);
+        o.startMotion(Motion::kPress, nullptr);
         o.onStartPress();
     }
     void exec(EnemyBase* e) override {
         Obj& o = beetle(e);
         o.growScale();
         o.timeAbove += dt();
-        if (o.keyEvent(2)) {
+        if (o.keyEvent(Key::kPressHold)) {
             o.statusFlags |= EnemyBase::StoneDeferred;
             o.onPressKeyEvent2();
         }
-        if (o.keyEvent(3)) {
+        if (o.keyEvent(Key::kPressDrop)) {
             o.dropOnHit();
             o.updateTekiStat(false);
         }
-        if (o.keyEvent(4)) o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+        if (o.keyEvent(Key::kPressFree)) o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
         if (o.endEvent()) o.transitTo(o.timeAbove > kLeaveNow ? kDisappear : kMove);
     }
     void cleanup(EnemyBase* e) override { e->statusFlags &= ~uint32_t(EnemyBase::StoneDeferred); }
@@ -306,7 +319,7 @@ bool takeHit(Obj& o, Creature* source) {
         o.addDamage(0.0f, 1.0f);
         return true;
     }
-    const int id = o.getStateID();
+    const StateID id = o.getStateID();
     if (id != kMove && id != kWait) return false;
     o.transitTo(kPress);
     return true;
@@ -582,7 +595,7 @@ void Obj::updateGas() {
         }
         if (soundObj) soundObj->startSound(kCloudSound);
     }
-    const int id = getStateID();
+    const Kogane::StateID id = getStateID();
     if (soundObj && (id == Kogane::kMove || id == Kogane::kWait || id == Kogane::kPress))
         soundObj->startSound(kWalkSound);
 }

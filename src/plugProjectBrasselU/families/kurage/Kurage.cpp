@@ -11,6 +11,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "Stream.h"
+#include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"
 #include "efx/TParticleLife.h"
@@ -28,6 +29,31 @@ constexpr float kNoAngle = -1000.0f;
 constexpr int kBothPlayers = 2;
 constexpr uint32_t kSuckSound = 10282;
 constexpr int kHeavyColour = 3;
+// Its animations, by the state that plays them; wait, move and chase hover
+// on one.
+namespace Motion {
+constexpr int kDeadFlying = 0;
+constexpr int kDeadGround = 1;
+constexpr int kFlyFlick = 2;
+constexpr int kGroundFlick = 3;
+constexpr int kGround = 4;
+constexpr int kHover = 5;
+constexpr int kLand = 6;
+constexpr int kTakeOff = 7;
+constexpr int kFall = 8; // also the OniKurage's drop with a captain held
+constexpr int kAttack = 9;
+} // namespace Motion
+// The key events of its animations, by what each marks.
+namespace Key {
+constexpr int kLoopEnd = SysShape::KeyEvent::kLoopEnd; // the looping part's end
+constexpr int kDeadShake = 2;                          // death: the clinging Zibbis fall off
+constexpr int kDeadBurst = 3;                          // death: the body bursts
+constexpr int kSuck = 2;                               // attack: the suction starts
+constexpr int kAirborne = 2;                           // takeoff: it flies
+constexpr int kFlyShakeOff = 2;                        // flyflick: the clinging Zibbis fly
+constexpr int kGroundRumble = 2;                       // groundflick: the ground shakes
+constexpr int kGroundShakeOff = 3;                     // groundflick: what is near or on it is thrown off
+} // namespace Key
 
 constexpr Breakpoint kKurageAttack[] = {{0, 0}, {30, -20}, {65, 15}, {80, -30}, {95, 0}, {108, -25}, {120, 0}};
 constexpr Breakpoint kKurageFlyFlick[] = {{0, 0}, {10, -50}, {15, 50}, {20, -50}, {30, 20}, {40, -20}, {60, 0}};
@@ -229,7 +255,7 @@ void Obj::clearTargetVelocity() {
 
 void Obj::doFinishStoneState() {
     startLiveEffects();
-    const int id = getStateID();
+    const StateID id = getStateID();
     const StateIDs& s = kind.ids;
     const bool airborne = (id >= s.wait && id <= s.fall) || id == s.takeOff || id == s.flyFlick;
     if (airborne) transitTo(s.takeOff);
@@ -523,7 +549,7 @@ struct StateDead : State {
         Obj& o = fl(e);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.statusFlags &= ~uint32_t(EnemyBase::DamageWobble | EnemyBase::ViewCulling);
-        o.startMotion(o.flying() ? 0 : 1, nullptr);
+        o.startMotion(o.flying() ? Motion::kDeadFlying : Motion::kDeadGround, nullptr);
         o.setFlying(true);
         o.createEnemyBombEffect();
         o.startDeadEffects();
@@ -540,8 +566,8 @@ struct StateDead : State {
             const float start = float(o.kind.hireStart);
             o.setHireParticleLife(int(start - (f - 65.0f) * (start - 1.0f) / 30.0f));
         }
-        if (o.keyEvent(2)) EnemyFunc::flickStickZibbi(&o, 1.0f, 100.0f, 0.0f, kNoAngle);
-        if (o.keyEvent(3)) {
+        if (o.keyEvent(Key::kDeadShake)) EnemyFunc::flickStickZibbi(&o, 1.0f, 100.0f, 0.0f, kNoAngle);
+        if (o.keyEvent(Key::kDeadBurst)) {
             o.becomeCarcass();
             o.fadeDeadEffects();
             o.createBurstEffect();
@@ -562,7 +588,7 @@ struct Hovering : State {
         o.nextState = noStateId<StateID>();
         o.bobPhase = 3.5f;
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.startMotion(5, nullptr);
+        o.startMotion(Motion::kHover, nullptr);
     }
 };
 
@@ -659,7 +685,7 @@ struct StateAttack : WaryState {
         o.setFlying(true);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
-        o.startMotion(9, nullptr);
+        o.startMotion(Motion::kAttack, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
@@ -680,12 +706,12 @@ struct StateAttack : WaryState {
             o.updateHeldNavis();
         }
         o.timer += Creature::frameTime();
-        if (o.keyEvent(2)) {
+        if (o.keyEvent(Key::kSuck)) {
             o.startSuckEffect(ground);
             o.suction = true;
             if (o.kind.seizesCaptains) o.statusFlags |= EnemyBase::StoneDeferred;
         }
-        if (o.keyEvent(1) && o.isStopMotion()) {
+        if (o.keyEvent(Key::kLoopEnd) && o.isStopMotion()) {
             o.fadeSuckEffect();
             o.suction = false;
             o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
@@ -706,7 +732,7 @@ struct StateAttack : WaryState {
 
 struct StateFall : WaryState {
     explicit StateFall(const Kind& k) : WaryState(k.ids.fall, "fall") {}
-    void init(EnemyBase* e, void*) override { enter(e, true, 8); }
+    void init(EnemyBase* e, void*) override { enter(e, true, Motion::kFall); }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
         if (o.flying()) {
@@ -727,7 +753,7 @@ struct StateFall : WaryState {
 struct StateDrop : WaryState {
     explicit StateDrop(const Kind& k) : WaryState(k.ids.drop, "drop") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = enter(e, false, 8);
+        Obj& o = enter(e, false, Motion::kFall);
         if (o.soundObj) o.soundObj->startSound(22802);
     }
     void exec(EnemyBase* e) override {
@@ -741,7 +767,7 @@ struct StateDrop : WaryState {
 struct StateLand : WaryState {
     explicit StateLand(const Kind& k) : WaryState(k.ids.land, "land") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = enter(e, false, 6);
+        Obj& o = enter(e, false, Motion::kLand);
         o.createLandEffect();
         CameraMgr::startVibration(o.kind.landVibration, o.position, kBothPlayers);
         RumbleMgr::startRumbleAt(9, o.position, kBothPlayers);
@@ -754,7 +780,7 @@ struct StateLand : WaryState {
 
 struct StateGround : WaryState {
     explicit StateGround(const Kind& k) : WaryState(k.ids.ground, "ground") {}
-    void init(EnemyBase* e, void*) override { enter(e, false, 4); }
+    void init(EnemyBase* e, void*) override { enter(e, false, Motion::kGround); }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
         if ((o.kind.seizesCaptains && o.life <= 0.0f) || o.stuckZibbiCount == 0 || o.timer > own(o).fp10.value)
@@ -769,11 +795,11 @@ struct StateGround : WaryState {
 
 struct StateTakeOff : WaryState {
     explicit StateTakeOff(const Kind& k) : WaryState(k.ids.takeOff, "takeoff") {}
-    void init(EnemyBase* e, void*) override { enter(e, false, 7); }
+    void init(EnemyBase* e, void*) override { enter(e, false, Motion::kTakeOff); }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
         if (o.flying()) o.updateFlightHeight(o.kind.takeOffCurve.at(o.getMotionFrame()), o.kind.hoverGainFall);
-        if (o.keyEvent(2)) o.setFlying(true);
+        if (o.keyEvent(Key::kAirborne)) o.setFlying(true);
         if (o.endEvent()) o.transitTo(o.life <= 0.0f ? o.kind.ids.dead : o.kind.ids.wait);
     }
 };
@@ -781,13 +807,13 @@ struct StateTakeOff : WaryState {
 struct StateFlyFlick : WaryState {
     explicit StateFlyFlick(const Kind& k) : WaryState(k.ids.flyFlick, "flyflick") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = enter(e, true, 2);
+        Obj& o = enter(e, true, Motion::kFlyFlick);
         o.createFlickEffect();
     }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
         const float height = o.updateFlightHeight(o.kind.flyFlickCurve.at(o.getMotionFrame()), o.kind.hoverGainAttack);
-        if (o.keyEvent(2)) {
+        if (o.keyEvent(Key::kFlyShakeOff)) {
             EnemyParmsBase::Parms& p = common(o);
             EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
             o.shakeHitCount = 0.0f;
@@ -800,15 +826,15 @@ struct StateFlyFlick : WaryState {
 struct StateGroundFlick : WaryState {
     explicit StateGroundFlick(const Kind& k) : WaryState(k.ids.groundFlick, "groundflick") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = enter(e, false, 3);
+        Obj& o = enter(e, false, Motion::kGroundFlick);
         o.createFlickEffect();
     }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
         if (o.getMotionFrame() > 25.0f) o.releaseNavis(false);
         EnemyParmsBase::Parms& p = common(o);
-        if (o.keyEvent(2)) RumbleMgr::startRumbleAt(o.kind.flickRumble, o.position, kBothPlayers);
-        if (o.keyEvent(3)) {
+        if (o.keyEvent(Key::kGroundRumble)) RumbleMgr::startRumbleAt(o.kind.flickRumble, o.position, kBothPlayers);
+        if (o.keyEvent(Key::kGroundShakeOff)) {
             EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
             EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
             EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);

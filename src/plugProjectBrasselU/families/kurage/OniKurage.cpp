@@ -70,7 +70,7 @@ void Obj::updateDamageAnimation() {
 
 void Obj::doFinishStoneState() {
     startLiveEffects();
-    const int id = getStateID();
+    const Floater::StateID id = getStateID();
     if ((id >= kind.ids.wait && id <= kind.ids.drop) || id == kind.ids.takeOff || id == kind.ids.flyFlick)
         transitTo(isHoldingNavi() ? kind.ids.groundFlick : kind.ids.takeOff);
 }

@@ -28,6 +28,16 @@ constexpr int kCharge = 3;          // attack: the charge's smoke
 constexpr int kFire = 4;            // attack: the volley
 constexpr int kReturnHold = 5;      // attack: holds while the cannon returns
 } // namespace Key
+// Its animations, by the state that plays them.
+namespace Motion {
+constexpr int kWalk = 0;
+constexpr int kLost = 1;
+constexpr int kTurn = 2;
+constexpr int kAttack = 3;
+constexpr int kFlick = 4;
+constexpr int kDead = 5;
+constexpr int kRebirth = 7;
+} // namespace Motion
 constexpr int kBothPlayers = 2;
 constexpr float kQuarterTurn = kPi / 4.0f;
 constexpr float kDegToRad = kPi / 180.0f;
@@ -150,7 +160,7 @@ struct DeadState : State {
         Obj& e = mini(enemy);
         e.becomeCarcass();
         e.targetVelocity.x = e.targetVelocity.z = 0.0f;
-        e.startMotion(5, &e);
+        e.startMotion(Motion::kDead, &e);
         e.startDeadLightEffect();
     }
     void exec(EnemyBase* enemy) override {
@@ -176,7 +186,7 @@ struct RebirthState : State {
         Obj& e = mini(enemy);
         e.statusFlags &= ~kShakeOffFlag;
         e.targetCreature = nullptr;
-        stillEntry(e, 7);
+        stillEntry(e, Motion::kRebirth);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
@@ -198,7 +208,7 @@ struct LostState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = mini(enemy);
         e.targetCreature = nullptr;
-        stillEntry(e, 1);
+        stillEntry(e, Motion::kLost);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
@@ -214,7 +224,7 @@ struct AttackState : State {
         Obj& e = mini(enemy);
         e.alertTimer = e.attackTimer = 0.0f;
         e.setBattleStateCautious();
-        stillEntry(e, 3);
+        stillEntry(e, Motion::kAttack);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
@@ -261,7 +271,7 @@ struct FlickState : State {
         Obj& e = mini(enemy);
         e.alertTimer = 0.0f;
         e.setBattleStateCautious();
-        stillEntry(e, 4);
+        stillEntry(e, Motion::kFlick);
         e.setAnimSpeed(45.0f);
     }
     void exec(EnemyBase* enemy) override {
@@ -283,7 +293,7 @@ struct TurnState : State {
         Obj& e = mini(enemy);
         e.stuckTimer = 0.0f;
         e.setBattleStateCautious();
-        stillEntry(e, 2);
+        stillEntry(e, Motion::kTurn);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
@@ -306,7 +316,7 @@ struct TurnState : State {
 
 struct TurnHomeState : State {
     TurnHomeState() : State(kTurnHome, "turnhome") {}
-    void init(EnemyBase* enemy, void*) override { stillEntry(mini(enemy), 2); }
+    void init(EnemyBase* enemy, void*) override { stillEntry(mini(enemy), Motion::kTurn); }
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
         if (!deadOrFlick(e, false) && !attack(e)) {
@@ -320,7 +330,7 @@ struct TurnHomeState : State {
 
 struct TurnPathState : State {
     TurnPathState() : State(kTurnPath, "turnpath") {}
-    void init(EnemyBase* enemy, void*) override { stillEntry(mini(enemy), 2); }
+    void init(EnemyBase* enemy, void*) override { stillEntry(mini(enemy), Motion::kTurn); }
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
         e.setHomeAhead();
@@ -344,7 +354,7 @@ struct WalkState : State {
         e.stuckTimer = 0.0f;
         e.nextState = noStateId<StateID>();
         e.setBattleStateCautious();
-        e.startMotion(0, &e);
+        e.startMotion(Motion::kWalk, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
@@ -375,7 +385,7 @@ struct WalkHomeState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = mini(enemy);
         e.nextState = noStateId<StateID>();
-        e.startMotion(0, &e);
+        e.startMotion(Motion::kWalk, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
@@ -403,7 +413,7 @@ struct WalkPathState : State {
     void init(EnemyBase* enemy, void*) override {
         Obj& e = mini(enemy);
         e.nextState = noStateId<StateID>();
-        e.startMotion(0, &e);
+        e.startMotion(Motion::kWalk, &e);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
