@@ -282,3 +282,6 @@ zb_fuzz_target(qpc_archive LIBS QParticle QUtility hook_fakes gx_recorder RUN_SE
 zb_fuzz_target(wave_system LIBS QAudio QKernel bramlow_stubs hook_fakes RUN_SECONDS 5)
 # The settings file reader and writer; the VR record's layout comes with vr.
 zb_fuzz_target(settings_file LIBS settings vr hook_fakes RUN_SECONDS 5)
+# The message library: a message table and a colour table parsed into one
+# container, every message revealed and walked through both processors.
+zb_fuzz_target(message_tables LIBS QMessage hook_fakes RUN_SECONDS 5)
