@@ -32,7 +32,7 @@ inline std::vector<uint8_t> be32Bytes(uint32_t v) {
 }
 
 struct BmgMessage {
-    std::string text; // without its terminator
+    std::string text;   // without its terminator
     int8_t spacing = 0; // INF1 attribute byte 4: the message's character spacing
     uint32_t id = 0;    // its MID1 id
 };
@@ -149,15 +149,15 @@ private:
     std::vector<std::pair<size_t, uint32_t>> offsets_;
 };
 
-struct Rgba {
+struct BmcColour {
     uint8_t r, g, b, a;
 };
 
 // A colour table; colour 0 is never looked up but is written like the rest.
-inline std::vector<uint8_t> bmcFile(const std::vector<Rgba>& colours) {
+inline std::vector<uint8_t> bmcFile(const std::vector<BmcColour>& colours) {
     BeWriter clt;
     clt.u16(uint16_t(colours.size())).u16(0);
-    for (const Rgba& c : colours) clt.u8(c.r).u8(c.g).u8(c.b).u8(c.a);
+    for (const BmcColour& c : colours) clt.u8(c.r).u8(c.g).u8(c.b).u8(c.a);
     return BmgWriter::file("MGCL", "bmc1", 0, {BmgWriter::block("CLT1", clt.data())});
 }
 

@@ -57,7 +57,9 @@ constexpr std::uint32_t kTagHeaderSize = 5;
 constexpr int kStackDepth = 4;
 constexpr std::uint32_t kNoTargetIndex = 0xFF00; // a target index at or above this is none
 
-inline std::uint32_t messageCode(std::uint16_t group, std::uint16_t index) { return std::uint32_t(group) << 16 | index; }
+inline std::uint32_t messageCode(std::uint16_t group, std::uint16_t index) {
+    return std::uint32_t(group) << 16 | index;
+}
 
 class TReference {
 public:

@@ -126,11 +126,11 @@ private:
 };
 
 // Parse flag bits beyond the generic parser's.
-constexpr std::uint32_t kParseHeaderOnly = 0x10;    // message table: check the header only
+constexpr std::uint32_t kParseHeaderOnly = 0x10;     // message table: check the header only
 constexpr std::uint32_t kParseSkipUnknownClt = 0x10; // colour table: skip other blocks
-constexpr std::uint32_t kParseMayReplace = 0x20;    // colour table: replace; message table: no-resource result
-constexpr std::uint32_t kParseSkipUnknown = 0x40;   // message table: skip other blocks
-constexpr std::uint32_t kParseReplaceGroup = 0x80;  // message table: drop older tables of the group
+constexpr std::uint32_t kParseMayReplace = 0x20;     // colour table: replace; message table: no-resource result
+constexpr std::uint32_t kParseSkipUnknown = 0x40;    // message table: skip other blocks
+constexpr std::uint32_t kParseReplaceGroup = 0x80;   // message table: drop older tables of the group
 
 // Reads a message table into a container.
 class TParse : public QGadget::binary::TParse_header_block {

@@ -68,18 +68,13 @@ bool TParse::readBlock(const void** cursor, std::uint32_t* blockSize, std::uint3
     const std::uint8_t* block = takeBlock(cursor, blockSize);
     const std::uint32_t tag = host32(block);
     const char* content = reinterpret_cast<const char*>(block + 8);
-    if (!mCurrent) return tag == kBlockInf1 || tag == kBlockMid1 || tag == kBlockStr1 || tag == kBlockDat1 ||
-                          (flags & kParseSkipUnknown);
+    if (!mCurrent)
+        return tag == kBlockInf1 || tag == kBlockMid1 || tag == kBlockStr1 || tag == kBlockDat1 ||
+               (flags & kParseSkipUnknown);
     switch (tag) {
-    case kBlockInf1:
-        mCurrent->mInf1 = block;
-        return true;
-    case kBlockMid1:
-        mCurrent->mMid1 = block;
-        return true;
-    case kBlockStr1:
-        mCurrent->mStr1 = block + 8;
-        return true;
+    case kBlockInf1: mCurrent->mInf1 = block; return true;
+    case kBlockMid1: mCurrent->mMid1 = block; return true;
+    case kBlockStr1: mCurrent->mStr1 = block + 8; return true;
     case kBlockDat1:
         mCurrent->mTextBase = content;
         mCurrent->mTextEnd = reinterpret_cast<const char*>(block) + *blockSize;
@@ -95,8 +90,7 @@ bool TParse::readBlock(const void** cursor, std::uint32_t* blockSize, std::uint3
             }
         }
         return true;
-    default:
-        return (flags & kParseSkipUnknown) != 0;
+    default: return (flags & kParseSkipUnknown) != 0;
     }
 }
 

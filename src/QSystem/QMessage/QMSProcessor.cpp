@@ -242,21 +242,17 @@ void TProcessor::processGroupTag(std::uint32_t code, const TagData& data) {
     const auto id = std::uint16_t(code);
     switch (group) {
     case kGroupSelect32:
-    case kGroupSelect16:
-        beginSelect(code, data, mCurrent);
-        return;
+    case kGroupSelect16: beginSelect(code, data, mCurrent); return;
     case kGroupInsertIndex:
         if (mResourceCache && id < mResourceCache->getMessageCount()) pushAndContinue(mResourceCache->getText(id));
         return;
     case kGroupInsertWord:
-        if (mReference)
-            pushAndContinue(spanOfString(const_cast<TReference*>(mReference)->getText(id, data, this)));
+        if (mReference) pushAndContinue(spanOfString(const_cast<TReference*>(mReference)->getText(id, data, this)));
         return;
     case kGroupSystem:
         if (!onSystemTag(id, data)) processSystemTag(id, data);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -321,8 +317,7 @@ void TSequenceProcessor::processGroupTag(std::uint32_t code, const TagData& data
         mRule = TargetRule::Index;
         mTargetValue = id;
         return;
-    default:
-        TProcessor::processGroupTag(code, data);
+    default: TProcessor::processGroupTag(code, data);
     }
 }
 
@@ -344,9 +339,7 @@ bool TSequenceProcessor::applyTarget(std::uint32_t choice) {
     std::uint32_t code = 0;
     std::uint16_t index = 0;
     switch (mRule) {
-    case TargetRule::Code:
-        code = mTargetValue;
-        break;
+    case TargetRule::Code: code = mTargetValue; break;
     case TargetRule::CodeTable:
         if (choice >= mChoiceCount || !mTargetTable.u32(4 * choice, code)) return false;
         break;
@@ -358,8 +351,7 @@ bool TSequenceProcessor::applyTarget(std::uint32_t choice) {
         if (choice >= mChoiceCount || !mTargetTable.u16(2 * choice, index)) return false;
         code = messageCode(cachedGroup, index);
         break;
-    case TargetRule::None:
-        return false;
+    case TargetRule::None: return false;
     }
     if ((code & 0xFFFF) >= kNoTargetIndex) return false;
     return mControl->setTarget(std::uint16_t(code >> 16), std::uint16_t(code));

@@ -179,12 +179,9 @@ bool shiftJisLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <=
 
 LeadByteTest leadByteTestFor(std::uint8_t encoding) {
     switch (Encoding(encoding)) {
-    case Encoding::TwoByte:
-        return alwaysLead;
-    case Encoding::ShiftJIS:
-        return shiftJisLead;
-    default:
-        return neverLead;
+    case Encoding::TwoByte: return alwaysLead;
+    case Encoding::ShiftJIS: return shiftJisLead;
+    default: return neverLead;
     }
 }
 
@@ -214,8 +211,7 @@ TextSpan TResource::getText(std::uint16_t index) const {
 namespace {
 
 // The ID a format searches for, and whether the two ids fit it.
-bool composeMessageID(std::uint8_t format, std::uint32_t mainId, std::uint32_t subId, std::uint32_t& id,
-                      bool& valid) {
+bool composeMessageID(std::uint8_t format, std::uint32_t mainId, std::uint32_t subId, std::uint32_t& id, bool& valid) {
     switch (format) {
     case 0:
         id = mainId;
@@ -237,9 +233,7 @@ bool composeMessageID(std::uint8_t format, std::uint32_t mainId, std::uint32_t s
         id = subId;
         valid = mainId == 0;
         return true;
-    default:
-        valid = false;
-        return false;
+    default: valid = false; return false;
     }
 }
 

@@ -68,8 +68,7 @@ struct Fixture {
 
     explicit Fixture(std::vector<std::vector<uint8_t>> tables) : files(std::move(tables)) {
         reference.mContainer = &container;
-        for (auto& f : files)
-            EXPECT_TRUE(TParse(&container).parseResource(f.data(), uint32_t(f.size()), 0));
+        for (auto& f : files) EXPECT_TRUE(TParse(&container).parseResource(f.data(), uint32_t(f.size()), 0));
         control.setProcessors(&sequence, &renderer);
     }
     // Renders the message after its whole reveal.
@@ -79,8 +78,7 @@ struct Fixture {
         return renderer.text;
     }
     std::string revealAll() {
-        for (int guard = 0; guard < 100 && control.update(); ++guard) {
-        }
+        for (int guard = 0; guard < 100 && control.update(); ++guard) {}
         return sequence.text;
     }
 };
@@ -189,11 +187,16 @@ TEST(MessageWalk, JumpsAndBranchesToNothingGoOn) {
 
 TEST(MessageWalk, InsertedTextsFromTheReferenceAndOtherGroups) {
     struct Words : TReference {
-        const char* getText(uint32_t value, const TagData&, TProcessor*) override { return value == 3 ? "three" : nullptr; }
+        const char* getText(uint32_t value, const TagData&, TProcessor*) override {
+            return value == 3 ? "three" : nullptr;
+        }
     };
     std::vector<std::vector<uint8_t>> files = {
-        BmgWriter().group(8).message("[" + messageTag(0xFE, 3) + "|" + messageTag(0xFF, 4, be32Bytes(9)) + "|" +
-                                     messageTag(0xFF, 5, be32Bytes(0x00090001)) + "]").build(),
+        BmgWriter()
+            .group(8)
+            .message("[" + messageTag(0xFE, 3) + "|" + messageTag(0xFF, 4, be32Bytes(9)) + "|" +
+                     messageTag(0xFF, 5, be32Bytes(0x00090001)) + "]")
+            .build(),
         BmgWriter().group(9).message("zero").message("nine").build()};
     TResourceContainer container;
     Words words;

@@ -154,9 +154,8 @@ TEST(MessageIds, FormatsComposeTheSearchedId) {
         uint32_t mainId, subId, stored;
         bool valid;
     } const cases[] = {
-        {0, 7, 0, 7, true},          {0, 7, 1, 7, false},        {1, 2, 3, 0x203, true},
-        {1, 2, 256, 0x200, false},   {2, 1, 2, 0x10002, true},   {3, 1, 2, 0x1000002, true},
-        {4, 0, 9, 9, true},          {4, 1, 9, 9, false},
+        {0, 7, 0, 7, true},       {0, 7, 1, 7, false},        {1, 2, 3, 0x203, true}, {1, 2, 256, 0x200, false},
+        {2, 1, 2, 0x10002, true}, {3, 1, 2, 0x1000002, true}, {4, 0, 9, 9, true},     {4, 1, 9, 9, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.format));
