@@ -68,8 +68,7 @@ bool TSequenceProcessor::onTag(std::uint32_t code, const QMessage::TagData& data
         flags = (flags | kWaitingForA) & ~kPageAdvanced;
         onPageEndWait();
         return true;
-    default:
-        QUTException::panic(kSource, __LINE__, "Z2Assert");
+    default: QUTException::panic(kSource, __LINE__, "Z2Assert");
     }
 }
 

@@ -84,8 +84,8 @@ inline std::vector<uint8_t> fontArchive(const std::vector<uint8_t>& font) {
     return yaz0_compress(w.build());
 }
 
-inline const char* const kButtonNames[11] = {"a_btn.bti", "b_btn.bti", "c_btn.bti", "x_btn.bti",
-                                             "y_btn.bti", "z_btn.bti", "l_btn.bti", "r_btn.bti",
+inline const char* const kButtonNames[11] = {"a_btn.bti",  "b_btn.bti",  "c_btn.bti", "x_btn.bti",
+                                             "y_btn.bti",  "z_btn.bti",  "l_btn.bti", "r_btn.bti",
                                              "3d_btn.bti", "st_btn.bti", "t_btn.bti"};
 
 // Picture n: an 8 x 8 RGBA8 square whose every texel is (n, n, n, 255), so a

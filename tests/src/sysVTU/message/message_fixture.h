@@ -26,8 +26,7 @@ struct Tables {
     explicit Tables(std::vector<std::vector<uint8_t>> tables, std::vector<uint8_t> colours = {})
         : files(std::move(tables)) {
         reference.mContainer = &container;
-        for (auto& f : files)
-            EXPECT_TRUE(QMessage::TParse(&container).parseResource(f.data(), uint32_t(f.size()), 0));
+        for (auto& f : files) EXPECT_TRUE(QMessage::TParse(&container).parseResource(f.data(), uint32_t(f.size()), 0));
         if (!colours.empty()) {
             files.push_back(std::move(colours));
             auto& c = files.back();

@@ -119,8 +119,7 @@ TEST_F(Sequencing, PageEndWaitsForANewPressOfA) {
     EXPECT_EQ(control.seq()->pageAdvances, 1);
     EXPECT_TRUE(control.seq()->flags & Z2QME::TSequenceProcessor::kPageAdvanced);
     EXPECT_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1800"), 1);
-    while (frame(control, 0)) {
-    }
+    while (frame(control, 0)) {}
     EXPECT_EQ(control.seq()->charactersRevealed, 2); // "cd" on the new page
 }
 
