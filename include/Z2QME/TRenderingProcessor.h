@@ -197,7 +197,8 @@ protected:
     float rubyX = 0.0f, rubyTop = 0.0f, rubyScale = 0.5f;
 };
 
-// Resets a processor to the message of a tag text and walks it to its end.
+// Resets a processor to the message of a tag text (its ID pair, "0001_00")
+// and walks it to its end.
 void processMessageTag(TRenderingProcessor* processor, const char* tag);
 
 } // namespace Z2QME

@@ -548,10 +548,11 @@ void TRenderingProcessor::onSelectEnd() {
 
 void processMessageTag(TRenderingProcessor* processor, const char* tag) {
     if (!processor) return;
-    std::uint16_t group = 0, index = 0;
-    splitMessageTagString(tag, group, index);
+    // A tag's two numbers are the message's ID pair, as for a control.
+    std::uint16_t mainId = 0, subId = 0;
+    splitMessageTagString(tag, mainId, subId);
     processor->reset({});
-    processor->beginByCode(group, index);
+    processor->beginByID(mainId, subId);
     if (processor->getCurrent()) processor->process(nullptr);
 }
 

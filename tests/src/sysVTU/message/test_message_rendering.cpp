@@ -167,3 +167,17 @@ TEST_F(Rendering, ControlMeasuresOnEverySetAndDrawsWhatIsRevealed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Rendering, ATagNamesItsMessageByIdPair) {
+    msgtest::Tables t({BmgWriter().group(7).message("no", 0, 0x100).message("yes", 0, 0x305).ids(0, 1).build()});
+    Z2QME::TRenderingProcessor p(&t.reference);
+    p.setFont(&font);
+    Z2QME::processMessageTag(&p, "0003_05");
+    std::string drawn;
+    for (const Glyph& g : font.glyphs) drawn += char(g.code);
+    EXPECT_EQ(drawn, "yes");
+}
+
+} // namespace
