@@ -29,6 +29,10 @@ public:
     // Loads everything for the system's language; `heap` holds the Japanese
     // font's archive. Every missing file and refused table stops the program.
     explicit Mgr(QKRHeap* heap);
+    // A manager that loads nothing (not ready), made the global one: for the
+    // tests of its users, which fill in what they read.
+    struct Empty {};
+    explicit Mgr(Empty);
     ~Mgr() override;
     Mgr(const Mgr&) = delete;
     Mgr& operator=(const Mgr&) = delete;

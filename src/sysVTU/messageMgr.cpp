@@ -98,6 +98,11 @@ Mgr::Mgr(QKRHeap* heap) {
     ready = 1;
 }
 
+Mgr::Mgr(Empty) {
+    if (mgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    mgr = this;
+}
+
 Mgr::~Mgr() {
     if (mgr == this) mgr = nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "tests/src/sysVTU/message/message_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/fakes.h"
@@ -178,6 +180,54 @@ TEST_F(Rendering, ATagNamesItsMessageByIdPair) {
     std::string drawn;
     for (const Glyph& g : font.glyphs) drawn += char(g.code);
     EXPECT_EQ(drawn, "yes");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Rendering, ATextBoxPaneBecomesTheTextArea) {
+    msgtest::Tables t({BmgWriter().group(1).message("a").build()});
+    Z2QME::TRenderingProcessor p(&t.reference);
+    p.setFont(&font);
+    Q2DTextBox box(0x5465787400000000ull, Q2DBox{10.0f, 20.0f, 310.0f, 140.0f}, nullptr, "", 0xFFFF, 1, 1);
+    box.setCharColor({10, 20, 30, 255});
+    box.setGradColor({40, 50, 60, 255});
+    box.setCharSpacing(2.0f);
+    box.setLineSpacing(30.0f);
+    box.setFontSize(20.0f, 32.0f);
+    box.setAlpha(51);
+    p.setTextBoxInfo(&box);
+    EXPECT_FLOAT_EQ(p.boxWidth, 300.0f);
+    EXPECT_FLOAT_EQ(p.boxHeight, 120.0f);
+    EXPECT_FLOAT_EQ(p.defaultScaleX, 2.0f);
+    EXPECT_FLOAT_EQ(p.defaultScaleY, 1.0f);
+    EXPECT_FLOAT_EQ(p.textAlpha, 0.2f);
+    EXPECT_FLOAT_EQ(p.lineSpacing, 30.0f);
+    EXPECT_EQ(p.flags & (R::kLineFlags | R::kPageFlags), R::kLinesRight | R::kPagesBottom);
+    EXPECT_EQ(p.defaultTop.r, 10);
+    EXPECT_EQ(p.defaultBottom.b, 60);
+    // Drawn: the glyph's top colour carries the pane's alpha.
+    font.glyphs.clear();
+    p.drawMessage(1, 0);
+    ASSERT_EQ(font.glyphs.size(), 1u);
+    EXPECT_EQ(font.glyphs[0].top.a, 51);
+}
+
+TEST_F(Rendering, PanesThatAreNoTextBoxAreSkippedWithEightLinesAtMost) {
+    msgtest::Tables t({BmgWriter().group(1).message("a").build()});
+    Z2QME::TRenderingProcessor p(&t.reference);
+    Q2DPane pane(0x70616E6531000000ull, Q2DBox{0, 0, 50, 50}); // "pane1"
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 9; ++i) p.setTextBoxInfo(&pane);
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t at = 0;
+         (at = out.find("setTextBoxInfo: pane 'pane1' type=16 is not a text box; skipped\n", at)) != std::string::npos;
+         ++at)
+        ++lines;
+    EXPECT_EQ(lines, 8u) << out;
+    EXPECT_FLOAT_EQ(p.boxWidth, 100.0f);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/QUtility/QUTResFont.h"
@@ -125,6 +127,53 @@ TEST_F(MessagePixels, ABoundButtonNameIsDrawnInTheButtonsColour) {
     // " go" after it, in the box's colour.
     const auto after = pixel(kBoxX + 16.0f * 2 + 4.0f, kBoxY + 6.0f);
     EXPECT_NEAR(after[0], kTextColour.r, 2);
+}
+
+} // namespace
+
+#include "QSystem/QUtility/QUTTexture.h"
+#include "Z2QME/Mgr.h"
+
+namespace {
+
+// A manager holding the button pictures alone, made from the disc's picture
+// files (the manager loads them from its archives, tested on its own).
+struct ButtonsOnly {
+    Z2QME::Mgr manager{Z2QME::Mgr::Empty{}};
+    std::vector<std::vector<uint8_t>> files;
+    QUTTexture textures[11];
+    QUTTexture* pointers[11] = {};
+    ButtonsOnly() {
+        for (int i = 0; i < 11; ++i) {
+            files.push_back(mf::buttonPicture(i));
+            auto* header = reinterpret_cast<QUTImageHeader*>(files.back().data());
+            EXPECT_TRUE(textures[i].storeImage(header, uint32_t(files.back().size()), std::uint8_t(0)));
+            pointers[i] = &textures[i];
+        }
+        manager.buttonCount = 11;
+        manager.buttons = pointers;
+    }
+};
+
+// Without a bound name the button's picture is drawn: picture 0 is black,
+// which its tint turns to the A button's green, under the white-to-grey
+// gradient.
+TEST_F(MessagePixels, AnUnboundButtonShowsItsTintedPicture) {
+    ButtonsOnly buttons;
+    auto& vr = zbtest::fake::host::vr_controls();
+    vr.vr_glyph = true;
+    vr.vr_glyph_text = ""; // bound to nothing
+    drawMessage(1);
+    // The picture stands on the base line's descent, 32 high.
+    const float bottom = kBoxY + float(mf::kGlyphAscent) + float(mf::kGlyphDescent);
+    const auto top = pixel(kBoxX + 16.0f, bottom - 30.0f);
+    EXPECT_NEAR(top[0], 0, 3);
+    EXPECT_NEAR(top[1], 166, 3);
+    EXPECT_NEAR(top[2], 0, 3);
+    // Near the bottom the gradient has darkened it towards 205 / 255.
+    const auto low = pixel(kBoxX + 16.0f, bottom - 4.0f);
+    EXPECT_NEAR(low[1], 166.0f * (255.0f - 50.0f * 28.0f / 32.0f) / 255.0f, 6.0f);
+    EXPECT_LT(low[1], top[1] - 15);
 }
 
 } // namespace
