@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/CommonSaveData.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
+#include "System.h"
 #include "tests/src/sysVTU/message/message_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/pc_port/host/hooks/vr_controls.h"
+#include "tests/support/stand_in_system.h"
 
 using zbtest::BmgWriter;
 using zbtest::messageTag;
@@ -228,6 +231,39 @@ TEST_F(Rendering, PanesThatAreNoTextBoxAreSkippedWithEightLinesAtMost) {
         ++lines;
     EXPECT_EQ(lines, 8u) << out;
     EXPECT_FLOAT_EQ(p.boxWidth, 100.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Rendering, RubyIsCentredOverItsBaseCharactersUnlessSwitchedOff) {
+    msgtest::Tables t({BmgWriter().group(1).message(messageTag(0xFF, 2, {2, 'x', 'y', 'z'}) + "ab" + "c").build()});
+    sys = zbtest::standInSystem(1.0f / 60.0f);
+    Game::CommonSaveData save;
+    sys->commonSaveData = &save;
+    struct Case {
+        std::uint8_t rubySwitch;
+        size_t glyphs;
+    } const cases[] = {{1, 6}, {0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.rubySwitch));
+        save.rubyText = c.rubySwitch;
+        const std::vector<Glyph> g = draw(t, R::kLinesLeft | R::kPagesTop);
+        ASSERT_EQ(g.size(), c.glyphs);
+        if (c.glyphs != 6) continue;
+        // a, b, then the ruby over them, then c.
+        EXPECT_EQ(g[2].code, 'x');
+        EXPECT_EQ(g[4].code, 'z');
+        EXPECT_EQ(g[5].code, 'c');
+        const float rubyAdvance = kAdvance / 2.0f, span = 2.0f * kAdvance;
+        const float gap = (span - 3.0f * rubyAdvance) / 4.0f;
+        EXPECT_FLOAT_EQ(g[2].x, gap);
+        EXPECT_FLOAT_EQ(g[3].x, gap + rubyAdvance + gap);
+        EXPECT_FLOAT_EQ(g[2].width, 5.0f);
+        EXPECT_FLOAT_EQ(g[2].y, g[0].y - 24.0f); // the base line less the ascent
+    }
+    sys = nullptr;
 }
 
 } // namespace
