@@ -4,6 +4,7 @@
 
 #include "Z2QME/Mgr.h"
 #include "Z2QME/TRenderingProcessor.h"
+#include "Z2QME/messageObj.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ void SimpleMessage::create() {
 
 void SimpleMessage::draw(Graphics&, uint16_t group, uint16_t index) {
     if (!processor) return;
-    processor->resetToMessage(group, index);
-    processor->resetProcessing();
-    processor->selectMessage(group, index);
-    processor->processToEnd();
+    processor->drawMessage(group, index);
 }
 
 void splitMessageTag(uint64_t tag, uint16_t& group, uint16_t& index) {

@@ -32,6 +32,7 @@
 #include "ResourceMgr.h"
 #include "Section.h"
 #include "SysTimers.h"
+#include "Z2QME/Mgr.h"
 #include "gameFlow.h"
 #include "hooks/game.h"
 #include "pc_port/bramlow_stubs/os_report.h"
@@ -205,9 +206,9 @@ void System::loadJob2() {
     requireExpandingCurrentHeap(__LINE__);
     QKRHeap* entry = systemHeap->becomeCurrentHeap();
     game_load_startup_lists();
+    if (!Z2QME::mgr) new Z2QME::Mgr(systemHeap);
     entry->becomeCurrentHeap();
-    // The message manager, play data and movie list come with their
-    // subsystems.
+    // The play data and movie list come with their subsystems.
 }
 
 bool System::isLoadJobDone(DvdThreadCommand* command) {

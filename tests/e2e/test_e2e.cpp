@@ -110,7 +110,9 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_EQ(lines_with(run.disc_log, "missing "), "") << "the sample disc lacks these files";
     for (const char* asked : {"found /user/corvale/arc/boot_us.szs\n", "found /data/timg/warning.bti\n",
                               "found /new_screen/eng/res_hiscoreTexture.szs\n",
-                              "found /user/Tervane/zibbi/zibbis.szs\n", "found user/Tervane/onyon/arc.szs\n"})
+                              "found /user/Tervane/zibbi/zibbis.szs\n", "found user/Tervane/onyon/arc.szs\n",
+                              // the message manager's, loaded by the start-up
+                              "found /message/mesRes_eng.szs\n", "found /message/font_foreign.szs\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
 
     // The screens, in their order: warning, logo, sound mark, then the title

@@ -286,3 +286,10 @@ zb_fuzz_target(settings_file LIBS settings vr hook_fakes RUN_SECONDS 5)
 # sequence data (a root track over the bytes for 10,000 ticks under the lock).
 zb_fuzz_target(bank_file LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(sequence_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 8)
+# The message library: a message table and a colour table parsed into one
+# container, every message revealed and walked through both processors.
+zb_fuzz_target(message_tables LIBS QMessage hook_fakes RUN_SECONDS 5)
+# The game's message layer over the same pair: every message revealed in
+# auto-text mode and laid out with a font that draws nothing; the data
+# limits that stop the game throw through the harness's sink (fuzz.cpp).
+zb_fuzz_target(game_messages LIBS sysVTU Q2D QUtility texture present gx hook_fakes RUN_SECONDS 5)

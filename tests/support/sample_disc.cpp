@@ -18,6 +18,7 @@
 #include "tests/support/onyon_entry_writer.h"
 #include "tests/support/course_files.h"
 #include "tests/support/model_file_writer.h"
+#include "tests/support/message_files.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_cave.h"
 #include "tests/support/sample_disc_enemy.h"
@@ -240,6 +241,8 @@ std::vector<uint8_t> game_textures_archive() {
     RarcWriter w("gameTex");
     w.root().file("lifegauge.bti", life_gauge_ring_picture());
     w.root().file("item_0_9.bti", carry_count_cells_picture());
+    // The buttons that messages show inline.
+    for (auto& [name, picture] : message_files::buttonPictures()) w.root().file(name, picture);
     return compressed_archive(w);
 }
 
@@ -465,6 +468,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/corvale/arc/gameTex.szs", game_textures_archive()},
          })
         files.push_back(std::move(f));
+    // The message manager's font and tables, loaded by every start-up.
+    for (auto& [path, bytes] : message_files::englishFiles()) files.push_back({path, std::move(bytes)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));

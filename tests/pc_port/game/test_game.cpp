@@ -15,6 +15,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/message_files.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -35,9 +36,12 @@ struct GameRun {
 // same quit event), and collects how it ended.
 GameRun start_and_close(const std::vector<std::string>& env_extra) {
     GameRun run;
-    // An installation of no disc files: the game finds its assets/ folder.
+    // An installation of no disc files but the message manager's, which every
+    // start-up loads: the game finds its assets/ folder.
     TempDir installation;
     std::filesystem::create_directories(installation / "assets");
+    for (const auto& [path, bytes] : zbtest::message_files::englishFiles())
+        writeFile(installation / "assets" / path, bytes);
     int pipe_fd[2];
     if (pipe(pipe_fd) != 0) return run;
     posix_spawn_file_actions_t fa;

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "QSystem/QKernel/QKRHeap.h"
 #include "SimpleMessage.h"
 #include "Z2QME/Mgr.h"
 #include "Z2QME/TRenderingProcessor.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/fake_font.h"
+#include "tests/support/message_files.h"
 
 namespace {
 
@@ -97,30 +102,39 @@ TEST(SimpleMessage, WithoutTheMessageManagerCreateSkipsAndDrawDoesNothing) {
     Graphics& gfx = *reinterpret_cast<Graphics*>(gfxStorage); // never touched
     message.draw(gfx, 123, 45);
     EXPECT_EQ(message.processor, nullptr);
+}
 
-    // A manager whose messages are not loaded yet is not ready either.
-    Z2QME::Mgr loading;
-    Z2QME::mgr = &loading;
-    testing::internal::CaptureStdout();
-    message.create();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[PC Port] Boot: SimpleMessage skipped (Z2QME not ready)\n");
-    EXPECT_EQ(message.processor, nullptr);
-
-    // With its messages the processor is made on the manager's reference and
-    // draws with the manager's font.
-    alignas(16) char referenceStorage[16] = {}, fontStorage[16] = {};
-    loading.reference = reinterpret_cast<Z2QME::TReference*>(referenceStorage);
-    loading.font = reinterpret_cast<QUTFont*>(fontStorage);
-    testing::internal::CaptureStdout();
-    message.create();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    ASSERT_NE(message.processor, nullptr);
-    EXPECT_EQ(message.processor->reference, loading.reference);
-    EXPECT_EQ(message.processor->font, loading.font);
-    EXPECT_EQ(message.processor->drawFont, loading.font);
-    message.draw(gfx, 123, 45);
-    delete message.processor;
-    Z2QME::mgr = nullptr;
+// With the manager the processor is made on the manager's reference and
+// draws the message with the manager's font; while the manager is still
+// loading (no reference yet) it is not ready either.
+TEST(SimpleMessage, WithTheManagerTheMessageIsDrawn) {
+    zbtest::AssetsTree tree;
+    for (const auto& [path, bytes] : zbtest::message_files::englishFiles()) tree.write(path, bytes);
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        QKRHeap* heap = heaptest::makeRoot(1 << 23);
+        heap->becomeCurrentHeap();
+        auto* manager = new Z2QME::Mgr(heap);
+        SimpleMessage message;
+        Z2QME::TReference* loaded = manager->reference;
+        manager->reference = nullptr;
+        message.create();
+        HCHECK(message.processor == nullptr);
+        manager->reference = loaded;
+        message.create();
+        HCHECK(message.processor != nullptr);
+        HCHECK(message.processor->getReference() == manager->reference);
+        HCHECK(message.processor->font == manager->font);
+        HCHECK(message.processor->drawFont == manager->font);
+        // Drawn through a font that records its glyphs.
+        zbtest::FakeFont recorder;
+        message.processor->setFont(&recorder);
+        alignas(16) char gfxStorage[64] = {};
+        message.draw(*reinterpret_cast<Graphics*>(gfxStorage), zbtest::message_files::kGroup, 0);
+        std::string drawn;
+        for (const auto& g : recorder.glyphs) drawn += char(g.code);
+        HCHECK(drawn == "Hello Zibbet");
+        std::printf("drawn\n");
+    }));
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "Game/MemoryCard.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "ResetManager.h"
+#include "System.h"
+#include "Z2QME/Mgr.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/message_files.h"
 #include "tests/support/child_process.h"
 
 using heaptest::inChild;
@@ -230,6 +233,7 @@ TEST(SystemObject, LoadJobAudioLines) {
     };
     {
         zbtest::AssetsTree tree;
+        zbtest::message_files::writeEnglishFiles(tree);
         tree.mkdir("AudioRes");
         auto r = inChild(runJobs);
         EXPECT_CHILD_OK(r);
@@ -238,6 +242,7 @@ TEST(SystemObject, LoadJobAudioLines) {
     }
     {
         zbtest::AssetsTree tree;
+        zbtest::message_files::writeEnglishFiles(tree);
         tree.write("AudioRes/ZSound.aaf", std::string(64, '\0'));
         zbtest::ChildOptions opt;
         opt.env["ZIBBET_NO_AUDIO"] = "1";
@@ -256,12 +261,41 @@ TEST(SystemObject, LoadJobAudioLines) {
     };
     for (const auto& c : present) {
         zbtest::AssetsTree tree;
+        zbtest::message_files::writeEnglishFiles(tree);
         tree.write("AudioRes/ZSound.aaf", std::string(c.bytes, '\0'));
         auto r = inChild(runJobs);
         EXPECT_CHILD_OK(r);
         EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("missing"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("[PC Port] Audio: loadSoundResource skipped (no sound system)\n"), std::string::npos);
+    }
+}
+
+// Load job 2 makes the message manager from the disc's files; without the
+// message archive the start-up stops, naming the file.
+TEST(SystemObject, LoadJob2MakesTheMessageManager) {
+    auto runJobs = [] {
+        systest::useFakeFrameClocks();
+        System* s = systest::startSystem();
+        s->startLoadJob2();
+        while (!s->isLoadJobDone(&s->loadCommand)) {}
+        HCHECK(Z2QME::mgr != nullptr && Z2QME::mgr->ready == 1 && Z2QME::mgr->reference != nullptr);
+        std::printf("manager made\n");
+    };
+    {
+        zbtest::AssetsTree tree;
+        zbtest::message_files::writeEnglishFiles(tree);
+        auto r = inChild(runJobs);
+        EXPECT_CHILD_OK(r);
+        EXPECT_NE(r.out.find("manager made"), std::string::npos) << r.out;
+    }
+    {
+        zbtest::AssetsTree tree;
+        tree.write(zbtest::message_files::englishFiles()[1].first, zbtest::message_files::englishFiles()[1].second);
+        auto r = inChild(runJobs);
+        EXPECT_FALSE(r.exited_with(0));
+        EXPECT_NE((r.out + r.err).find("/message/mesRes_eng.szs"), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("manager made"), std::string::npos);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/fakes/include/hooks/frontend.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/message_files.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/timg_writer.h"
@@ -82,6 +83,9 @@ struct HeldCard {
 // Without assets or a sound system the boot runs through to its end, each
 // skip and card line once, and the flow goes on to the root menu.
 TEST(Boot, WithoutAssetsOrSoundReachesTheTitle) {
+    // Every start-up loads the message manager's files.
+    zbtest::AssetsTree messages;
+    zbtest::message_files::writeEnglishFiles(messages);
     auto r = inChild([] {
         sectiontest::useFakeFrameClocks();
         systest::startSystem(false);
@@ -156,6 +160,9 @@ std::int32_t countedOpen(std::int32_t chan, const char* name, CardFileHandle* ha
 }
 
 TEST(Boot, VelmoraVersionLoadsNoOptions) {
+    // Every start-up loads the message manager's files.
+    zbtest::AssetsTree messages;
+    zbtest::message_files::writeEnglishFiles(messages);
     for (int velmora : {1, 0}) {
         zbtest::TempDir saves;
         zbtest::ChildOptions opt;
@@ -188,6 +195,9 @@ TEST(Boot, VelmoraVersionLoadsNoOptions) {
 
 // A busy card keeps the boot waiting on the warning; once free it goes on.
 TEST(Boot, BusyCardKeepsWaiting) {
+    // Every start-up loads the message manager's files.
+    zbtest::AssetsTree messages;
+    zbtest::message_files::writeEnglishFiles(messages);
     auto r = inChild([] {
         systest::startSystem(false);
         sectiontest::waitForLoader();
@@ -207,6 +217,9 @@ TEST(Boot, BusyCardKeepsWaiting) {
 // With a sound system the card wait also waits for the boot stream to end,
 // and the greeting starts on the boot scene.
 TEST(Boot, StreamGateAndGreeting) {
+    // Every start-up loads the message manager's files.
+    zbtest::AssetsTree messages;
+    zbtest::message_files::writeEnglishFiles(messages);
     auto r = inChild([] {
         systest::startSystem(false);
         sectiontest::waitForLoader();
@@ -359,6 +372,7 @@ TEST(Boot, PicturesFromTheArchiveAndTheDisc) {
     };
     for (const Case& c : cases) {
         zbtest::AssetsTree assets;
+        zbtest::message_files::writeEnglishFiles(assets);
         assets.write("user/corvale/arc/boot_us.szs", bootArchive(c.cutLogo));
         if (c.warning) assets.write("data/timg/warning.bti", picture(8, 8));
         assets.write("data/timg/warning_pstart.bti", picture(8, 4));
@@ -405,6 +419,7 @@ TEST(Boot, ABootArchiveThatIsThereIsNeverMissing) {
     };
     for (const auto& c : cases) {
         zbtest::AssetsTree assets;
+        zbtest::message_files::writeEnglishFiles(assets);
         assets.write("user/corvale/arc/boot_us.szs", c.bytes);
         auto r = inChild([] {
             sectiontest::useFakeFrameClocks();

@@ -1,0 +1,129 @@
+// The message manager's files for tests and the sample disc: the message
+// archive (a message table and a colour table), the font archive with a font
+// whose printable ASCII glyphs are solid blocks, and the eleven button
+// pictures of the game's texture archive. Paths are below assets/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/assets_tree.h"
+#include "tests/support/bmg_writer.h"
+#include "tests/support/console_texture_writer.h"
+#include "tests/support/font_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/timg_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+namespace message_files {
+
+// Group of the sample messages; their ID pairs are (1, index) in MID1
+// format 1, so the tag "0001_00" names message 0.
+constexpr uint16_t kGroup = 1;
+constexpr int kGlyphCell = 16;
+constexpr int kGlyphAscent = 13, kGlyphDescent = 3;
+// Colour 2 of the sample colour table.
+constexpr BmcColour kColour2 = {40, 90, 200, 255};
+
+// A one-byte font of the printable ASCII characters (0x20 to 0x7F), each a
+// block filling its 16 x 16 cell, advancing by the cell's width; the space
+// is a block too, so a line's pixels show its whole width.
+inline std::vector<uint8_t> blockFont() {
+    constexpr int kColumns = 16, kRows = 6;
+    FontWriter::Sheets s;
+    s.first = 0;
+    s.last = kColumns * kRows - 1;
+    s.cell_width = s.cell_height = kGlyphCell;
+    s.format = 0; // I4
+    s.columns = kColumns;
+    s.rows = kRows;
+    s.sheet_width = kColumns * kGlyphCell;
+    s.sheet_height = kRows * kGlyphCell;
+    s.sheet_size = uint32_t(s.sheet_width) * s.sheet_height / 2;
+    s.images = {std::vector<uint8_t>(s.sheet_size, 0xFF)};
+    std::vector<std::pair<uint8_t, uint8_t>> widths(kColumns * kRows, {0, kGlyphCell});
+    return FontWriter()
+        .block_align(32) // the glyph sheets 32-byte aligned, as the disc's fonts keep them
+        .inf1(0, kGlyphAscent, kGlyphDescent, kGlyphCell, kGlyphCell, 0)
+        .wid1(0, widths)
+        .gly1(s)
+        .map1(0, 0x20, 0x7F, {})
+        .build();
+}
+
+// The sample messages: "0001_00" a line of text, "0001_01" button 0 and a
+// word, "0001_02" a coloured word.
+inline std::vector<uint8_t> sampleTable() {
+    return BmgWriter()
+        .group(kGroup)
+        .message("Hello Zibbet", 0, 0x100)
+        .message(messageTag(0, 0, {0}) + " go", 0, 0x101)
+        .message(messageTag(0xFF, 0, {2}) + "blue", 0, 0x102)
+        .ids(0, 1)
+        .build();
+}
+
+inline std::vector<uint8_t> sampleColours() {
+    return bmcFile({{0, 0, 0, 0}, {255, 255, 255, 255}, kColour2, {20, 50, 120, 255}});
+}
+
+inline std::vector<uint8_t> messageArchive(const std::vector<uint8_t>& table, const std::vector<uint8_t>& colours) {
+    RarcWriter w("mesRes");
+    w.root().file("zibbet2.bmg", table);
+    w.root().file("zibbet2.bmc", colours);
+    return yaz0_compress(w.build());
+}
+
+inline std::vector<uint8_t> fontArchive(const std::vector<uint8_t>& font) {
+    RarcWriter w("font");
+    w.root().file("zibbet2main.bfn", font);
+    return yaz0_compress(w.build());
+}
+
+inline const char* const kButtonNames[11] = {"a_btn.bti",  "b_btn.bti",  "c_btn.bti", "x_btn.bti",
+                                             "y_btn.bti",  "z_btn.bti",  "l_btn.bti", "r_btn.bti",
+                                             "3d_btn.bti", "st_btn.bti", "t_btn.bti"};
+
+// Picture n: an 8 x 8 RGBA8 square whose every texel is (n, n, n, 255), so a
+// test can tell the pictures apart by their texels.
+inline std::vector<uint8_t> buttonPicture(int n) {
+    TimgFields f;
+    f.width = 8;
+    f.height = 8;
+    const uint8_t v = uint8_t(n);
+    return write_timg(f, tex::tile_rgba8(8, 8, [v](uint32_t, uint32_t) { return tex::Rgba{v, v, v, 255}; }));
+}
+
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> buttonPictures() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+    for (int i = 0; i < 11; ++i) out.push_back({kButtonNames[i], buttonPicture(i)});
+    return out;
+}
+
+// The English files of the manager, paths below assets/.
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> englishFiles() {
+    return {{"message/mesRes_eng.szs", messageArchive(sampleTable(), sampleColours())},
+            {"message/font_foreign.szs", fontArchive(blockFont())}};
+}
+
+// A texture archive holding the button pictures alone.
+inline std::vector<uint8_t> buttonArchive() {
+    RarcWriter w("gameTex");
+    for (const auto& [name, picture] : buttonPictures()) w.root().file(name, picture);
+    return yaz0_compress(w.build());
+}
+
+// Writes them, with the button pictures' archive, into an assets tree:
+// every start-up loads them.
+inline void writeEnglishFiles(const AssetsTree& tree) {
+    for (const auto& [path, bytes] : englishFiles()) tree.write(path, bytes);
+    tree.write("user/Corvale/arc/gameTex.szs", buttonArchive());
+}
+
+} // namespace message_files
+
+} // namespace zbtest
