@@ -58,3 +58,7 @@ enum class GameSectionKind { Story, Challenge, Versus };
 // A new game section of that kind, made with `new` on the current heap, with
 // `parentHeap` as the heap its own heap is carved from.
 Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap);
+
+// A cutscene plays (the cutscene player's active flag): the 2D scenes that
+// do not show over cutscenes stay undrawn.
+bool game_cutscene_plays();

@@ -1,5 +1,6 @@
 // The game core's sections, as the root menu asks for them.
 #include "Game/SingleGameSection.h"
+#include "Game/MoviePlayer.h"
 #include "Game/VsGameSection.h"
 #include "hooks/game.h"
 
@@ -11,3 +12,5 @@ Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap) {
     }
     return nullptr;
 }
+
+bool game_cutscene_plays() { return Game::moviePlays(); }

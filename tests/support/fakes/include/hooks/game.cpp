@@ -41,3 +41,5 @@ Section* game_make_section(GameSectionKind kind, QKRHeap*) {
     game().lastSectionKind = kind;
     return nullptr;
 }
+
+bool game_cutscene_plays() { return game().cutscenePlays; }
