@@ -104,7 +104,6 @@ public:
 };
 
 // "No data": a scene given it resets its member to its default.
-class DispMemberDummy final
-    : public DispMember<DispMemberDummy, ::Screen::ownerTag("DRM"), ::Screen::tag("DUMMY")> {};
+class DispMemberDummy final : public DispMember<DispMemberDummy, ::Screen::ownerTag("DRM"), ::Screen::tag("DUMMY")> {};
 
 } // namespace dr::Screen

@@ -58,7 +58,9 @@ enum class Backup : bool { Drop = false, Keep = true };
 class SetSceneArg final : public SceneArgOf<SetSceneArg, SceneArgBase> {
 public:
     SetSceneArg(int sceneType_, SwitchTiming timing, Backup backup, dr::Screen::DispMemberBase* member = nullptr)
-        : sceneType(sceneType_), immediate(timing == SwitchTiming::Immediate), keepBackup(backup == Backup::Keep),
+        : sceneType(sceneType_),
+          immediate(timing == SwitchTiming::Immediate),
+          keepBackup(backup == Backup::Keep),
           dispMember(member) {}
     int getSceneType() const override { return sceneType; }
 

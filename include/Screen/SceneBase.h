@@ -111,7 +111,7 @@ public:
 
 protected:
     // Scenes die with the scene heap; nothing deletes one through this base.
-    ~SceneBase() = default;
+    virtual ~SceneBase() = default;
 
 private:
     void onLoaded(Resource::MgrCommand* command);

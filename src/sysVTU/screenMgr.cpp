@@ -224,8 +224,8 @@ bool Mgr::runCommand(MgrCommand& command) {
     switch (command.type) {
     case MgrCommand::kSetScene: {
         const auto& arg = *static_cast<const SetSceneArg*>(command.arg);
-        const bool ready = !currentScene || (!isCurrentSceneLoading() &&
-                                             (arg.immediate || currentScene->state == SceneBase::kFinished));
+        const bool ready = !currentScene ||
+                           (!isCurrentSceneLoading() && (arg.immediate || currentScene->state == SceneBase::kFinished));
         if (!ready) return false;
         changeScene(arg, command.member);
         release(command);
@@ -273,8 +273,7 @@ void Mgr::draw(Graphics& gfx) {
 }
 
 bool Mgr::reset() {
-    if (isCurrentSceneLoading())
-        failTags(__LINE__, "can't reset. owner[%s]  member[%s]\n", *currentScene);
+    if (isCurrentSceneLoading()) failTags(__LINE__, "can't reset. owner[%s]  member[%s]\n", *currentScene);
     sceneLoader->releaseAll();
     currentScene = nullptr;
     while (auto* command = static_cast<MgrCommand*>(pendingCommands.child)) release(*command);

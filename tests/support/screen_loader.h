@@ -1,15 +1,18 @@
 // A synchronous stand-in for the screen-resource manager the scene manager
 // loads through: a load finishes at once (its callback runs in the call, as
 // the loader thread would run it) unless the test holds it, and nothing is
-// read. The loaded data are the image the test handed over, if any.
+// read. A named load brings an empty archive, made in the current heap.
 #pragma once
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "ResourceMgr.h"
 #include "Screen/ScreenMgr.h"
+#include "tests/support/rarc_writer.h"
 
 namespace zbtest {
 
@@ -18,9 +21,12 @@ public:
     static constexpr int kMaxLoads = 16;
 
     void load(Resource::MgrCommand& command, const char* path) override {
-        std::snprintf(paths[loads % kMaxLoads], sizeof paths[0], "%s", path);
+        char* kept = paths[loads % kMaxLoads];
+        std::snprintf(kept, sizeof paths[0], "%s", path);
         ++loads;
+        command.name = kept;
         command.type = Resource::MgrCommand::kFromDvd;
+        if (path[0] && !missing) giveArchive(command);
         held = holdLoads ? &command : nullptr;
         if (!held) finish(command);
     }
@@ -30,6 +36,7 @@ public:
     QKRHeap* heapOf(Resource::MgrCommand&) override { return QKRHeap::getCurrentHeap(); }
     void release(Resource::MgrCommand& command) override {
         ++releases;
+        if (node && command.node == &*node) node.reset(); // the node's end resets the command
         command.type = Resource::MgrCommand::kIdle;
         command.callback = nullptr;
     }
@@ -43,6 +50,8 @@ public:
     }
     const char* lastPath() const { return loads ? paths[(loads - 1) % kMaxLoads] : ""; }
 
+    // Named loads fail (no data), as a file missing from the disc would.
+    bool missing = false;
     bool holdLoads = false;
     Resource::MgrCommand* held = nullptr;
     int loads = 0;
@@ -51,6 +60,22 @@ public:
     char paths[kMaxLoads][128] = {};
 
 private:
+    void giveArchive(Resource::MgrCommand& command) {
+        if (node) node.reset();
+        if (!image) {
+            const std::vector<std::uint8_t> built = RarcWriter("arc").build();
+            image = new std::uint8_t[built.size()];
+            std::memcpy(image, built.data(), built.size());
+        }
+        node.emplace(command.name, QKRHeap::getCurrentHeap(), std::uint8_t(1));
+        node->data = image;
+        node->command = &command;
+        command.node = &*node;
+    }
+
+    std::optional<Resource::Node> node;
+    std::uint8_t* image = nullptr;
+
     void finish(Resource::MgrCommand& command) {
         if (command.callback) {
             IDelegate1<Resource::MgrCommand*>* callback = command.callback;

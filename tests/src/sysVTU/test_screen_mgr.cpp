@@ -83,6 +83,7 @@ struct MgrTestSceneScript {
     int type = 0;
     std::uint64_t member = Screen::tag("A");
     bool keepsBackup = false;
+    const char* archive = "";
     int objects = 1;
     MgrTestObjScript obj;
 };
@@ -94,10 +95,12 @@ public:
     std::uint32_t getOwnerID() override { return kDrm; }
     std::uint64_t getMemberID() override { return script.member; }
     bool usesBackupSceneInfo() override { return script.keepsBackup; }
-    const char* getArchiveName() override { return ""; }
-    void doCreateObjects(QKRArchive*) override {}
+    const char* getArchiveName() override { return script.archive; }
+    void doCreateObjects(QKRArchive* archive) override { createdFrom = archive; }
+    QKRArchive* createdFrom = nullptr;
     // Without an archive the objects are made when the load is done.
     void doAfterLoad(Resource::MgrCommand*) override {
+        if (script.archive[0]) return;
         static const char* const kNames[] = {"first", "second", "third"};
         for (int i = 0; i < script.objects; ++i) registObj(new MgrTestObj(kNames[i], script.obj), nullptr);
     }
@@ -176,6 +179,37 @@ TEST(ScreenMgr, AWaitingSwitchQueuesTheEndThenTheSetAndMakesTheSceneAFrameAfterT
     });
 }
 
+// The archive's path is the language's screen folder; its objects are made
+// from the mounted archive once the load is done.
+TEST(ScreenMgr, ASceneMountsItsArchiveAndMakesItsObjectsFromIt) {
+    inHeapChild([] {
+        MgrTestMgr mgr;
+        mgr.scripts[1].archive = "res_x.szs";
+        mgr.setScene(waitingSet(1));
+        HCHECK(std::strcmp(mgr.loader.lastPath(), "/new_screen/eng/res_x.szs") == 0);
+        HCHECK(std::strcmp(mgr.scene()->name, "/new_screen/eng/res_x.szs") == 0);
+        HCHECK(mgr.scene()->createdFrom == nullptr);
+        mgr.update();
+        HCHECK_EQ(mgr.scene()->state, Screen::SceneBase::kLoaded);
+        HCHECK(mgr.scene()->createdFrom != nullptr);
+    });
+}
+
+// A scene archive missing from the installation stops the program with the
+// line that tells the player which file it is.
+TEST(ScreenMgr, AMissingSceneArchiveIsNamedToThePlayer) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            MgrTestMgr mgr;
+            mgr.scripts[1].archive = "res_x.szs";
+            mgr.loader.missing = true;
+            mgr.setScene(waitingSet(1));
+            mgr.update();
+        },
+        "new_screen/eng/res_x.szs is missing"));
+}
+
 TEST(ScreenMgr, AnImmediateSwitchOverALoadingSceneWaitsForTheLoad) {
     inHeapChild([] {
         MgrTestMgr mgr;
@@ -240,7 +274,7 @@ TEST(ScreenMgr, ASceneThatKeepsNoBackupEmptiesTheStackAMenuKeepsIt) {
 TEST(ScreenMgr, AMenuReturnsToTheSceneBelowWithItsMember) {
     inHeapChild([] {
         MgrTestMgr mgr;
-        mgr.scripts[2] = {0, Screen::tag("B"), true, 1, {0, -1, 0}};
+        mgr.scripts[2] = {0, Screen::tag("B"), true, "", 1, {0, -1, 0}};
         MgrTestMemberA hud;
         hud.value = 41;
         mgr.open(1, &hud);

@@ -1,0 +1,180 @@
+// The game's scene manager: scenes made by identifier through the three
+// families, the answers the table gives them, and the background fill.
+#include <cstring>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "Graphics.h"
+#include "Screen/SceneArg.h"
+#include "Screen/SceneBase.h"
+#include "dr/newScreen.h"
+#include "newScreen/Mgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/gx_recorder.h"
+#include "tests/support/screen_loader.h"
+
+using heaptest::inChild;
+using heaptest::makeRoot;
+using Screen::Backup;
+using Screen::SwitchTiming;
+
+namespace {
+
+class NewScreenTestMgr final : public newScreen::Mgr {
+public:
+    NewScreenTestMgr() { setLoader(loader); }
+    zbtest::SyncSceneLoader loader;
+};
+
+template <typename Body>
+void inHeapChild(Body body) {
+    auto r = inChild([&] {
+        makeRoot(2u << 20);
+        body();
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+void switchTo(Screen::Mgr& mgr, int id) {
+    mgr.setScene(Screen::SetSceneArg(id, SwitchTiming::Immediate, Backup::Drop));
+    mgr.update();
+}
+
+TEST(NewScreenMgr, ScenesReportTheirIdentifiersTagsAndArchives) {
+    inHeapChild([] {
+        NewScreenTestMgr mgr;
+        struct Case {
+            int made;
+            int reported;
+            const char* owner;
+            const char* member;
+            const char* archive;
+            bool keepsBackup;
+            bool drawsDuringCutscene;
+        };
+        const Case cases[] = {
+            {10000, 10000, "DRM", "GROUND", "res_ground.szs", false, false},
+            {10001, 10001, "DRM", "CAVE", "res_cave.szs", false, false},
+            {10005, 10004, "DRM", "CONTENA", "res_contena.szs", true, true},
+            {10013, 10013, "DRM", "SM_MAP", "res_s_menu_map.szs", true, true},
+            {10016, 10016, "DRM", "KANKETU", "res_ana_demo.szs", true, true},
+            {10021, 10021, "DRM", "SAVE", "", false, true},
+            {10035, 10031, "HVHV", "GOVER2D", "res_zibbetdown.szs", false, true},
+            {10038, 10038, "HVHV", "HISC", "res_hiscore.szs", false, true},
+            {20001, 20001, "WN", "READY_GO", "ready_go.szs", true, true},
+            {20010, 20010, "WN", "DER_TITL", "result_title_new.szs", false, true},
+        };
+        for (const Case& c : cases) {
+            switchTo(mgr, c.made);
+            Screen::SceneBase* scene = mgr.getCurrentScene();
+            HCHECK_EQ(scene->getSceneType(), c.reported);
+            HCHECK_EQ(scene->getOwnerID(), Screen::ownerTag(c.owner));
+            HCHECK_EQ(scene->getMemberID(), Screen::tag(c.member));
+            HCHECK(std::strcmp(scene->getArchiveName(), c.archive) == 0);
+            HCHECK_EQ(scene->usesBackupSceneInfo(), c.keepsBackup);
+            HCHECK_EQ(scene->drawsDuringCutscene(), c.drawsDuringCutscene);
+        }
+    });
+}
+
+TEST(NewScreenMgr, AnIdentifierNoFamilyMakesStops) {
+    for (int id : {10028, 9999, 10042, 20011}) {
+        EXPECT_TRUE(panicsWith(
+            [id] {
+                makeRoot(2u << 20);
+                NewScreenTestMgr mgr;
+                switchTo(mgr, id);
+            },
+            "シーンの生成に失敗"))
+            << id;
+    }
+}
+
+TEST(NewScreenMgr, TheSurfaceHudStartsOnlyItsScreenAndRunsOn) {
+    inHeapChild([] {
+        NewScreenTestMgr mgr;
+        switchTo(mgr, 10000);
+        HCHECK(mgr.startScene(nullptr));
+        for (int i = 0; i < 10; ++i) mgr.update();
+        Screen::SceneBase* scene = mgr.getCurrentScene();
+        HCHECK_EQ(scene->findObj("ground screen")->state, Screen::ObjBase::kActive);
+        HCHECK_EQ(scene->findObj("HurryUp2D")->state, Screen::ObjBase::kIdle);
+        HCHECK_EQ(scene->findObj("DayEndCount")->state, Screen::ObjBase::kIdle);
+        HCHECK(!mgr.isCurrentSceneFinished());
+    });
+}
+
+// Until its page comes, the map page closes as B would and reports
+// "continue"; a pause page refuses an appraisal over it unless immediate.
+TEST(NewScreenMgr, TheMapPageClosesAndRefusesTheAppraisal) {
+    inHeapChild([] {
+        NewScreenTestMgr mgr;
+        switchTo(mgr, 10013);
+        HCHECK(!mgr.setScene(Screen::SetSceneArg(10018, SwitchTiming::AfterEnd, Backup::Keep)));
+        HCHECK(!mgr.setScene(Screen::SetSceneArg(10009, SwitchTiming::AfterEnd, Backup::Keep)));
+        mgr.startScene(nullptr);
+        for (int i = 0; i < 4; ++i) mgr.update();
+        HCHECK(mgr.isCurrentSceneFinished());
+        HCHECK_EQ(mgr.getFinishState(), 2);
+        HCHECK_EQ(mgr.bgColor.a, 220);
+    });
+}
+
+TEST(NewScreenMgr, TheSpecialItemRefusesOnlyItself) {
+    inHeapChild([] {
+        NewScreenTestMgr mgr;
+        switchTo(mgr, 10019);
+        HCHECK(!mgr.getCurrentScene()->allowSetScene(Screen::SetSceneArg(10019, SwitchTiming::AfterEnd, Backup::Keep)));
+        HCHECK(mgr.getCurrentScene()->allowSetScene(Screen::SetSceneArg(10000, SwitchTiming::AfterEnd, Backup::Keep)));
+    });
+}
+
+TEST(NewScreenMgr, ACaveQuestionOfAnotherIdentifierStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            dr::newScreen::AnaDemo scene(10018);
+        },
+        "洞窟メニューではありません！\n"));
+}
+
+TEST(NewScreenMgr, TheDrawnAlphaClimbsAQuarterOfTheGapAndAtLeastOne) {
+    const int up[] = {0, 64, 112, 148, 175, 196, 211, 223, 232, 238, 243, 247, 250, 252, 253, 254, 255, 255};
+    std::uint8_t alpha = 0;
+    for (std::size_t i = 1; i < std::size(up); ++i) {
+        alpha = newScreen::stepBgAlpha(alpha, 255);
+        EXPECT_EQ(alpha, up[i]) << i;
+    }
+    EXPECT_EQ(newScreen::stepBgAlpha(255, 0), 191);
+    EXPECT_EQ(newScreen::stepBgAlpha(1, 0), 0);
+    EXPECT_EQ(newScreen::stepBgAlpha(9, 9), 9);
+}
+
+// A fill whose drawn alpha is 0 draws no quad; once the scene asks for a
+// fill it is drawn black, without alpha writes.
+TEST(NewScreenMgr, NoFillIsDrawnAtAlphaZero) {
+    inHeapChild([] {
+        NewScreenTestMgr mgr;
+        Graphics gfx;
+        gxrec::reset();
+        mgr.draw(gfx);
+        HCHECK_EQ(mgr.fillsDrawn, 0);
+        HCHECK_EQ(gxrec::count(gxrec::Fn::GXBegin), 0u);
+        mgr.setColorBG(10, 20, 30, 255);
+        mgr.draw(gfx);
+        HCHECK_EQ(mgr.fillsDrawn, 1);
+        HCHECK_EQ(mgr.bgCurrent.a, 64);
+        HCHECK_EQ(mgr.bgCurrent.r, 0);
+        HCHECK(gxrec::count(gxrec::Fn::GXBegin) >= 1u);
+        const gxrec::Call* alphaWrites = gxrec::last(gxrec::Fn::GXSetAlphaUpdate);
+        HCHECK(alphaWrites && alphaWrites->i[0] == 0);
+        HCHECK(mgr.reset());
+        HCHECK_EQ(mgr.bgColor.a, 0);
+        HCHECK_EQ(mgr.bgCurrent.a, 0);
+        HCHECK_EQ(mgr.bgColor.r, 10); // only the alphas are cleared
+    });
+}
+
+} // namespace
