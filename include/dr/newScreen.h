@@ -10,7 +10,6 @@
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
 
-
 namespace dr::newScreen {
 
 // The scene identifiers of this family.

@@ -16,12 +16,12 @@ constexpr std::uint64_t tag(const char* text) { return ::Screen::tag(text); }
 using Rule = SceneAccepts::Rule;
 constexpr int kUfoAccepts[] = {kGround, 10007, 10008};
 constexpr int kPauseAccepts[] = {kGround, kCave, kVs, kSMenuItem, kSMenuMap, kChallenge2P, kChallenge1P, kSMenuCont};
-constexpr int kItemAccepts[] = {kGround,     kCave,        kVs,         kSMenuPause, kSMenuPauseDoukutu,
-                                kSMenuMap,   kChallenge2P, kChallenge1P, kSMenuCont};
-constexpr int kMapAccepts[] = {kGround,      kCave,        kVs,          kSMenuPause, kSMenuPauseDoukutu,
-                               kSMenuItem,   kChallenge2P, kChallenge1P, kSMenuCont};
-constexpr int kContAccepts[] = {kGround,     kCave,     kVs,          kSMenuPause, kSMenuPauseDoukutu,
-                                kSMenuItem,  kSMenuMap, kChallenge2P, kChallenge1P};
+constexpr int kItemAccepts[] = {kGround,   kCave,        kVs,          kSMenuPause, kSMenuPauseDoukutu,
+                                kSMenuMap, kChallenge2P, kChallenge1P, kSMenuCont};
+constexpr int kMapAccepts[] = {kGround,    kCave,        kVs,          kSMenuPause, kSMenuPauseDoukutu,
+                               kSMenuItem, kChallenge2P, kChallenge1P, kSMenuCont};
+constexpr int kContAccepts[] = {kGround,    kCave,     kVs,          kSMenuPause, kSMenuPauseDoukutu,
+                                kSMenuItem, kSMenuMap, kChallenge2P, kChallenge1P};
 constexpr int kVsPauseAccepts[] = {kVs, kChallenge2P, kChallenge1P};
 constexpr int kSpecialItemRefuses[] = {kSpecialItem};
 
@@ -67,25 +67,32 @@ const SceneRow kRows[] = {
     {kCave, tag("CAVE"), "res_cave.szs", false, false, kCaveObjs, nullptr, 0, kAny, false, E::RunsOn},
     {kVs, tag("VS"), "res_vs.szs", false, false, kVsObjs, nullptr, 0, kAny, false, E::RunsOn},
     {kFloor, tag("FLOOR"), "", false, true, kFloorObjs, nullptr, 0, kAny, false, E::RunsOn},
-    {kContenaFirst, tag("CONTENA"), "res_contena.szs", true, true, kContenaObjs, nullptr, 160, kAny, false,
-     E::Cancels},
-    {kUfoMenu, tag("UFOMENU"), "res_ufo.szs", true, true, kUfoObjs, nullptr, 160, only(kUfoAccepts), true,
-     E::Cancels},
+    {kContenaFirst, tag("CONTENA"), "res_contena.szs", true, true, kContenaObjs, nullptr, 160, kAny, false, E::Cancels},
+    {kUfoMenu, tag("UFOMENU"), "res_ufo.szs", true, true, kUfoObjs, nullptr, 160, only(kUfoAccepts), true, E::Cancels},
     {kSMenuPause, tag("SM_PAUSE"), "res_s_menu_pause.szs", true, true, kPauseObjs, nullptr, -1, only(kPauseAccepts),
      true, E::ClosesPage},
     {kSMenuPauseDoukutu, tag("PAUSE_D"), "res_s_menu_pause_doukutu.szs", true, true, kPauseDObjs, nullptr, -1,
      only(kPauseAccepts), true, E::ClosesPage},
     {kSMenuItem, tag("SM_ITEM"), "res_s_menu_item.szs", true, true, kItemObjs, nullptr, -1, only(kItemAccepts), true,
      E::ClosesPage},
-    {kSMenuMap, tag("SM_MAP"), "res_s_menu_map.szs", true, true, kMapObjs, nullptr, kPauseMenuAlpha,
-     only(kMapAccepts), true, E::ClosesPage},
+    {kSMenuMap, tag("SM_MAP"), "res_s_menu_map.szs", true, true, kMapObjs, nullptr, kPauseMenuAlpha, only(kMapAccepts),
+     true, E::ClosesPage},
     {kCourseName, tag("COURSE"), "", false, true, kCourseObjs, nullptr, -1, kAny, false, E::RunsOn},
     {kAnaDemo, tag("ANA_DEMO"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::Cancels},
     {kKanketuMenu, tag("KANKETU"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::Cancels},
     {kCaveMore, tag("CAVEMORE"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::Cancels},
     {kKantei, tag("KANTEI"), "res_kantei.szs", true, true, kKanteiObjs, nullptr, -1, kAny, false, E::Cancels},
-    {kSpecialItem, tag("SP_ITEM"), "res_special_item.szs", true, true, kSpecialObjs, nullptr, -1,
-     {Rule::AllBut, kSpecialItemRefuses, 1}, false, E::Cancels},
+    {kSpecialItem,
+     tag("SP_ITEM"),
+     "res_special_item.szs",
+     true,
+     true,
+     kSpecialObjs,
+     nullptr,
+     -1,
+     {Rule::AllBut, kSpecialItemRefuses, 1},
+     false,
+     E::Cancels},
     {kChallenge2P, tag("CHAL2P"), "res_challenge_2p.szs", false, false, kChal2Objs, "challenge2P screen", 0, kAny,
      false, E::RunsOn},
     {kSave, tag("SAVE"), "", false, true, kSaveObjs, nullptr, -1, kAny, false, E::Cancels},
@@ -99,8 +106,8 @@ const SceneRow kRows[] = {
      kWindowAlpha, kAny, false, E::Cancels},
     {kWorldMapInfoWindow1, tag("WMapWin1"), "res_world_map_info_window1.szs", false, true, kWin1Objs, nullptr,
      kWindowAlpha, kAny, false, E::Cancels},
-    {kSMenuCont, tag("SM_CONT"), "res_s_menu_controller.szs", true, true, kContObjs, nullptr, -1,
-     only(kContAccepts), true, E::ClosesPage},
+    {kSMenuCont, tag("SM_CONT"), "res_s_menu_controller.szs", true, true, kContObjs, nullptr, -1, only(kContAccepts),
+     true, E::ClosesPage},
 };
 
 bool inRange(int id, int first, int last) { return id >= first && id <= last; }
@@ -170,7 +177,7 @@ AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveM
     if (!row) return nullptr;
     if (inRange(id, kAnaDemo, kCaveMore)) return new AnaDemo(id);
     if (inRange(id, kContenaFirst, kContenaLast)) return new Contena(*row);
-    if (row->standIn == StandInEnd::ClosesPage && id != kSMenuPauseVS) return new SceneSMenuBase(*row);
+    if (row->standIn == StandInEnd::ClosesPage) return new SceneSMenuBase(*row);
     return new TableScene(*row);
 }
 

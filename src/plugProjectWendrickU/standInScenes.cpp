@@ -39,8 +39,7 @@ const char* const kResultObjs[] = {"result screen", nullptr};
 const SceneRow kHalvickRows[] = {
     {10029, tag("DAYENDCD"), "res_ground.szs", false, true, kCountDownObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
     {10030, tag("HURRYUP"), "res_ground.szs", false, true, kHurryUpObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
-    {10031, tag("GOVER2D"), "res_gameover.szs", false, true, kGameOverObjs, nullptr, -1, kAny, false, kCancels,
-     kHvhv},
+    {10031, tag("GOVER2D"), "res_gameover.szs", false, true, kGameOverObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
     {10032, tag("GOVER2D"), "res_kestodown.szs", true, true, kKestoObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
     {10033, tag("GOVER2D"), "gameover_wemmet.szs", true, true, kWemmuObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
     {10034, tag("GOVER2D"), "res_presidentdown.szs", true, true, kPresidentObjs, nullptr, -1, kAny, false, kCancels,
@@ -54,8 +53,7 @@ const SceneRow kHalvickRows[] = {
     {10039, tag("CHSELECT"), "res_challengeSelect.szs", false, true, kChallengeSelectObjs, nullptr, -1, kAny, false,
      kCancels, kHvhv},
     {10040, tag("CHRESULT"), "", false, true, kChallengeResultObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
-    {10041, tag("VSSELECT"), "res_vsSelect.szs", false, true, kVsSelectObjs, nullptr, -1, kAny, false, kCancels,
-     kHvhv},
+    {10041, tag("VSSELECT"), "res_vsSelect.szs", false, true, kVsSelectObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
 };
 
 const SceneRow kResultRows[] = {
@@ -63,15 +61,13 @@ const SceneRow kResultRows[] = {
     {20001, tag("READY_GO"), "ready_go.szs", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20002, tag("FIN_FLR"), "final_floor.szs", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20003, tag("DER_ITEM"), "result_item.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20004, tag("DER_INCP"), "result_fuetaheta.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels,
-     kWn},
+    {20004, tag("DER_INCP"), "result_fuetaheta.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20005, tag("DER_MAIL"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20006, tag("F_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20007, tag("PAY_DEPT"), "", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20008, tag("WIN_LOSE"), "win_lose.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20009, tag("WL_RSN"), "win_lose_reason.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20010, tag("DER_TITL"), "result_title_new.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels,
-     kWn},
+    {20010, tag("DER_TITL"), "result_title_new.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
 };
 
 template <std::size_t N>

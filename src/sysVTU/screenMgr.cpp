@@ -185,7 +185,13 @@ void Mgr::changeScene(const SetSceneArg& arg, const dr::Screen::DispMemberBase* 
     }
 }
 
+// The dummy asks for the scene's default data: a scene restored from the
+// back-up stack that never had a member of its own comes back with it.
 void Mgr::copyDispMemberToScene(const dr::Screen::DispMemberBase& member) {
+    if (member.isID(dr::Screen::DispMemberDummy::kOwner, dr::Screen::DispMemberDummy::kMember)) {
+        currentScene->useDefaultDispMember();
+        return;
+    }
     if (!currentScene->fitsDispMember(member)) {
         char to[2][9];
         char from[2][9];

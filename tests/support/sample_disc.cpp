@@ -203,6 +203,13 @@ std::vector<uint8_t> boot_archive() {
     return compressed_archive(w);
 }
 
+// A scene archive whose screens are not made yet: the scene mounts it and
+// its stand-in objects find nothing in it.
+std::vector<uint8_t> empty_screen_archive(const char* root) {
+    RarcWriter w(root);
+    return compressed_archive(w);
+}
+
 std::vector<uint8_t> hiscore_archive() {
     RarcWriter w("res_hiscoreTexture");
     Canvas back(32, 32, opaque({255, 140, 0}));
@@ -436,6 +443,9 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
+        {"new_screen/eng/res_ground.szs", empty_screen_archive("res_ground")},
+        {"new_screen/eng/res_cave.szs", empty_screen_archive("res_cave")},
+        {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
     };
     // The stage's camera and rumble parameters, at their built-in values.
     for (auto& [path, text] : shortCameraAndRumbleFiles()) files.push_back({path, bytes_of(text)});

@@ -9,6 +9,7 @@
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
 #include "dr/newScreen.h"
+#include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -175,6 +176,70 @@ TEST(NewScreenMgr, NoFillIsDrawnAtAlphaZero) {
         HCHECK_EQ(mgr.bgCurrent.a, 0);
         HCHECK_EQ(mgr.bgColor.r, 10); // only the alphas are cleared
     });
+}
+
+} // namespace
+
+namespace {
+
+// The facade over the game's manager, with the synchronous loader.
+struct FacadeTestRig {
+    FacadeTestRig() { facade.mgr->setLoader(loader); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) facade.update();
+    }
+    newScreen::Facade facade;
+    zbtest::SyncSceneLoader loader;
+};
+
+TEST(Game2DFacade, TheHudRunsOnAndThePauseMenuReturnsToItOnceItsPageCloses) {
+    inHeapChild([] {
+        FacadeTestRig rig;
+        newScreen::Facade& f = rig.facade;
+        f.openGround();
+        HCHECK(!f.isGroundOpen()); // loading
+        rig.frames(2);
+        HCHECK(f.isGroundOpen());
+        HCHECK_EQ(f.checkSMenu(), newScreen::Facade::kNoSMenu);
+        HCHECK(f.openSMenu(0));
+        int answers[8];
+        for (int& answer : answers) {
+            f.update();
+            answer = f.checkSMenu();
+        }
+        // The HUD ends, the map page comes, loads, runs and closes; its
+        // answer comes once, then the HUD is back.
+        int closed = 0;
+        for (int answer : answers) {
+            HCHECK(answer >= -1 && answer <= 1);
+            if (answer == 1) ++closed;
+        }
+        HCHECK_EQ(closed, 1);
+        rig.frames(4);
+        HCHECK_EQ(f.mgr->getCurrentSceneType(), 10000);
+        HCHECK_EQ(f.mgr->getCurrentScene()->state, Screen::SceneBase::kActive);
+        HCHECK_EQ(f.mgr->backupSceneCount(), 0);
+    });
+}
+
+TEST(Game2DFacade, PageFinishStatesMapToTheMenusResults) {
+    const int states[] = {1, 2, 3, 4, 5, 6, 7};
+    const int results[] = {0, 1, 2, 3, 1, 4, 5};
+    for (std::size_t i = 0; i < std::size(states); ++i)
+        EXPECT_EQ(newScreen::Facade::sMenuAnswer(states[i]), results[i]) << states[i];
+    for (int bad : {0, 8}) {
+        EXPECT_TRUE(panicsWith([bad] { newScreen::Facade::sMenuAnswer(bad); }, "SMENU FinishStateError"));
+    }
+}
+
+TEST(Game2DFacade, AnUnknownMenuModeStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            FacadeTestRig rig;
+            rig.facade.openSMenu(3);
+        },
+        "SMENU MODE ERR!"));
 }
 
 } // namespace

@@ -522,6 +522,11 @@ TEST(ScreenMgr, ADummyMemberResetsTheSceneAndAnotherScenesMemberIsRefused) {
         HCHECK_EQ(static_cast<MgrTestMemberA*>(mgr.getDispMember())->value, 6);
         HCHECK(mgr.setDispMember(dr::Screen::DispMemberDummy()));
         HCHECK(mgr.getDispMember()->isID(kDrm, Screen::tag("DUMMY")));
+        // A switch that brings the dummy gives the scene its default.
+        dr::Screen::DispMemberDummy dummy;
+        mgr.setScene(Screen::SetSceneArg(2, SwitchTiming::Immediate, Backup::Drop, &dummy));
+        HCHECK_EQ(mgr.getCurrentSceneType(), 2);
+        HCHECK(mgr.getDispMember()->isID(kDrm, Screen::tag("DUMMY")));
     });
 }
 
