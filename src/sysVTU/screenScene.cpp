@@ -51,8 +51,11 @@ void SceneBase::mountAndCreate() {
     if (!data) QUTException::panicMissingFile(kSource, __LINE__, name, "Z2Assert");
     QKRHeap* heap = loader.heapOf(loadCommand);
     QKRHeap* previous = heap ? heap->becomeCurrentHeap() : nullptr;
+    // A damaged archive, and a stop while the objects read it, name the file
+    // to the player.
+    QUTException::ReadingGameFile reading(name);
     QKRArchive* archive = QKRArchive::mount(data, heap, 1);
-    if (!archive || !archive->isMounted()) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!archive || !archive->isMounted()) QUTException::panicMissingFile(kSource, __LINE__, name, "Z2Assert");
     doCreateObjects(archive);
     if (previous) previous->becomeCurrentHeap();
 }

@@ -52,6 +52,9 @@ public:
 
     // Named loads fail (no data), as a file missing from the disc would.
     bool missing = false;
+    // Named loads bring these bytes instead of an empty archive (a damaged
+    // or cut file); the test keeps them alive.
+    std::uint8_t* damaged = nullptr;
     bool holdLoads = false;
     Resource::MgrCommand* held = nullptr;
     int loads = 0;
@@ -68,7 +71,7 @@ private:
             std::memcpy(image, built.data(), built.size());
         }
         node.emplace(command.name, QKRHeap::getCurrentHeap(), std::uint8_t(1));
-        node->data = image;
+        node->data = damaged ? damaged : image;
         node->command = &command;
         command.node = &*node;
     }

@@ -2,6 +2,7 @@
 // loader: queued set, start and end requests, the back-up stack, members
 // and their chains, and the fatal stops.
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,28 @@ TEST(ScreenMgr, AMissingSceneArchiveIsNamedToThePlayer) {
             mgr.update();
         },
         "new_screen/eng/res_x.szs is missing"));
+}
+
+// A cut or damaged archive is refused by the mount and named as well.
+TEST(ScreenMgr, ADamagedSceneArchiveIsNamedToThePlayer) {
+    const std::vector<std::uint8_t> whole = zbtest::RarcWriter("arc").build();
+    std::vector<std::uint8_t> garbage(64, 0x5A);
+    const std::vector<std::uint8_t> cases[] = {std::vector<std::uint8_t>(whole.begin(), whole.begin() + 20), garbage};
+    for (const auto& bytes : cases) {
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                makeRoot(2u << 20);
+                MgrTestMgr mgr;
+                // In the heap, as the loader's data are.
+                auto* data = new std::uint8_t[bytes.size()];
+                std::memcpy(data, bytes.data(), bytes.size());
+                mgr.scripts[1].archive = "res_x.szs";
+                mgr.loader.damaged = data;
+                mgr.setScene(waitingSet(1));
+                mgr.update();
+            },
+            "new_screen/eng/res_x.szs"));
+    }
 }
 
 TEST(ScreenMgr, AnImmediateSwitchOverALoadingSceneWaitsForTheLoad) {
