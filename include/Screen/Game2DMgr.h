@@ -1,8 +1,8 @@
 // The 2D scene manager as the captain's Onion menu state and the story
 // section ask it: the Onion and ship menus' records, the story's HUD records,
 // questions, pause menu, payment and save screens, their opening and their
-// answers. The frame, the draw, the controller, the reset, the HUDs and the
-// pause menu go on to the game's 2D facade (include/hooks/game2d.h), whose
+// answers. The frame, the draw, the controller, the reset, the HUDs, the
+// game-over notices and the pause menu go on to the game's 2D facade (include/hooks/game2d.h), whose
 // scenes run in play; the other screens are not wired to it yet: the
 // manager opens them unless told to refuse, keeps the last record of each
 // kind, and answers what it was told to (the front end and tests set the
@@ -292,8 +292,14 @@ public:
     bool check_PayDept() const { return payFinished; }
     void open_Save(const dr::Screen::DispMemberSave&) { ++saveOpens; }
     bool check_Save() const { return saveFinished; }
-    void open_GameOver(int screen) { gameOver = screen; }
-    void close_GameOver() { gameOver = -1; }
+    void open_GameOver(int screen) {
+        gameOver = screen;
+        game2d_open_game_over(screen);
+    }
+    void close_GameOver() {
+        gameOver = -1;
+        game2d_close_game_over();
+    }
     void setMovieHudFlags() { ++movieHudFlags; }
     void endMovieHud() { ++movieHudEnds; }
 

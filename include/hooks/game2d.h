@@ -24,6 +24,10 @@ bool game2d_reset();
 int game2d_current_scene();
 // The surface (`inCave` false) or cave HUD.
 void game2d_open_hud(bool inCave);
+// The game-over notices by kind (0 game over, 1 and 2 a captain down, 3 the
+// president down, 4 every creature lost), and their close.
+void game2d_open_game_over(int kind);
+void game2d_close_game_over();
 // The pause menu: its map page in the story (mode 0), the battle's page in
 // modes 1 and 2. False when it did not start.
 bool game2d_open_smenu(int menuMode);

@@ -7,8 +7,8 @@
 //
 // The game core still reaches it through its own interface
 // (include/Screen/Game2DMgr.h and the hooks of include/hooks/game2d.h): the
-// HUD, pause-menu and reset calls are wired; the other scenes come with
-// their screens.
+// HUD, pause-menu, game-over and reset calls are wired; the other scenes
+// come with their screens.
 #pragma once
 
 #include "QSystem/QKernel/QKRDisposer.h"
@@ -39,6 +39,10 @@ public:
     bool isGroundOpen() const;
     int openCave();
     bool isCaveOpen() const;
+    // Kinds 0-4: game over, first captain, second captain, president down,
+    // every creature lost; other kinds do nothing.
+    void openGameOver(int kind);
+    void closeGameOver();
     int openSMenu(int menuMode);
     int checkSMenu();
     // The pause menu's result for a page's finish state; stops the program

@@ -69,6 +69,32 @@ int Facade::openCave() {
 
 bool Facade::isCaveOpen() const { return isCurrent(dr::newScreen::kCave) && !mgr->isCurrentSceneLoading(); }
 
+namespace {
+// The game-over scenes by kind; the scene of kind 4 reports the first.
+constexpr int kGameOverScenes[] = {10031, 10032, 10033, 10034, 10035};
+constexpr int kGameOver = 10031;
+bool isCaptainDown(int sceneType) { return sceneType >= 10032 && sceneType <= 10034; }
+} // namespace
+
+void Facade::openGameOver(int kind) {
+    if (kind < 0 || kind > 4) return;
+    open(kGameOverScenes[kind]);
+}
+
+// The captain-down notices return to the scene they interrupted; the plain
+// game over (and the one of kind 4, which reports it) ends.
+void Facade::closeGameOver() {
+    const int current = mgr->getCurrentSceneType();
+    if (current == kGameOver) {
+        mgr->endScene(nullptr);
+    } else if (isCaptainDown(current)) {
+        if (mgr->setBackupScene())
+            mgr->startScene(nullptr);
+        else
+            mgr->endScene(nullptr);
+    }
+}
+
 int Facade::openSMenu(int menuMode) {
     switch (menuMode) {
     case 0: return open(dr::newScreen::kSMenuMap);
@@ -125,6 +151,12 @@ void game2d_open_hud(bool inCave) {
         facade->openCave();
     else
         facade->openGround();
+}
+void game2d_open_game_over(int kind) {
+    if (facade) facade->openGameOver(kind);
+}
+void game2d_close_game_over() {
+    if (facade) facade->closeGameOver();
 }
 bool game2d_open_smenu(int menuMode) { return facade && facade->openSMenu(menuMode); }
 int game2d_check_smenu() { return facade ? facade->checkSMenu() : newScreen::Facade::kNoSMenu; }

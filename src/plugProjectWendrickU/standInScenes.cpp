@@ -2,7 +2,8 @@
 // selection family (10029-10041) and of the result family (20000-20010),
 // until their screens come: each scene reports its identifier, member tags,
 // archive and back-up answer, and one object that shows its name and ends
-// the scene as the player's cancel would.
+// the scene as the player's cancel would (the game-over notices run until
+// the game closes them).
 #include "Screen/DispMember.h"
 #include "dr/newScreen.h"
 #include "newScreen/Mgr.h"
@@ -16,6 +17,8 @@ constexpr std::uint32_t kHvhv = ::Screen::ownerTag("HVHV");
 constexpr std::uint32_t kWn = ::Screen::ownerTag("WN");
 constexpr dr::newScreen::SceneAccepts kAny{};
 constexpr StandInEnd kCancels = StandInEnd::Cancels;
+// The game-over notices run until the game closes them.
+constexpr StandInEnd kRunsOn = StandInEnd::RunsOn;
 
 const char* const kCountDownObjs[] = {"DayEndCount", nullptr};
 const char* const kHurryUpObjs[] = {"HurryUp2D", nullptr};
@@ -39,12 +42,12 @@ const char* const kResultObjs[] = {"result screen", nullptr};
 const SceneRow kHalvickRows[] = {
     {10029, tag("DAYENDCD"), "res_ground.szs", false, true, kCountDownObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
     {10030, tag("HURRYUP"), "res_ground.szs", false, true, kHurryUpObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
-    {10031, tag("GOVER2D"), "res_gameover.szs", false, true, kGameOverObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
-    {10032, tag("GOVER2D"), "res_kestodown.szs", true, true, kKestoObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
-    {10033, tag("GOVER2D"), "gameover_wemmet.szs", true, true, kWemmuObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
-    {10034, tag("GOVER2D"), "res_presidentdown.szs", true, true, kPresidentObjs, nullptr, -1, kAny, false, kCancels,
+    {10031, tag("GOVER2D"), "res_gameover.szs", false, true, kGameOverObjs, nullptr, -1, kAny, false, kRunsOn, kHvhv},
+    {10032, tag("GOVER2D"), "res_kestodown.szs", true, true, kKestoObjs, nullptr, -1, kAny, false, kRunsOn, kHvhv},
+    {10033, tag("GOVER2D"), "gameover_wemmet.szs", true, true, kWemmuObjs, nullptr, -1, kAny, false, kRunsOn, kHvhv},
+    {10034, tag("GOVER2D"), "res_presidentdown.szs", true, true, kPresidentObjs, nullptr, -1, kAny, false, kRunsOn,
      kHvhv},
-    {10035, tag("GOVER2D"), "res_zibbetdown.szs", false, true, kZibbetObjs, nullptr, -1, kAny, false, kCancels, kHvhv,
+    {10035, tag("GOVER2D"), "res_zibbetdown.szs", false, true, kZibbetObjs, nullptr, -1, kAny, false, kRunsOn, kHvhv,
      10031},
     {10036, tag("DENEMY"), "res_enemyZukan.szs", false, true, kZukanEnemyObjs, nullptr, -1, kAny, false, kCancels,
      kHvhv},

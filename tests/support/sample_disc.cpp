@@ -446,6 +446,11 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/res_ground.szs", empty_screen_archive("res_ground")},
         {"new_screen/eng/res_cave.szs", empty_screen_archive("res_cave")},
         {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
+        {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},
+        {"new_screen/eng/res_kestodown.szs", empty_screen_archive("res_kestodown")},
+        {"new_screen/eng/gameover_wemmet.szs", empty_screen_archive("gameover_wemmet")},
+        {"new_screen/eng/res_presidentdown.szs", empty_screen_archive("res_presidentdown")},
+        {"new_screen/eng/res_zibbetdown.szs", empty_screen_archive("res_zibbetdown")},
     };
     // The stage's camera and rumble parameters, at their built-in values.
     for (auto& [path, text] : shortCameraAndRumbleFiles()) files.push_back({path, bytes_of(text)});

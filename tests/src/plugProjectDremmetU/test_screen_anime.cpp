@@ -56,8 +56,7 @@ TEST(AnimPlayer, LoopsWrapIntoTheAreaAndStopsHoldAtItsEnds) {
         {39.0f, 20.0f, true, 21.0f, true, true},   // overshoots by 19: the start
         {22.0f, -2.5f, true, 38.5f, true, true},   // 19.5 wraps back to 38.5
         {22.0f, -1.0f, false, 21.0f, true, false}, // reaches the start exactly
-        {21.5f, -1.0f, false, 21.0f, false, false},
-        {39.5f, 1.0f, false, 40.0f, false, false},
+        {21.5f, -1.0f, false, 21.0f, false, false}, {39.5f, 1.0f, false, 40.0f, false, false},
         {30.0f, 1.0f, true, 31.0f, true, false},
     };
     for (const Case& c : cases) {

@@ -188,6 +188,16 @@ struct FacadeTestRig {
     void frames(int n) {
         for (int i = 0; i < n; ++i) facade.update();
     }
+    // Frames until the scene of the type is current in the state (at most
+    // 10); false when it never was.
+    bool framesUntil(int sceneType, std::int32_t state) {
+        for (int i = 0; i < 10; ++i) {
+            if (facade.mgr->getCurrentSceneType() == sceneType && facade.mgr->getCurrentScene()->state == state)
+                return true;
+            facade.update();
+        }
+        return false;
+    }
     newScreen::Facade facade;
     zbtest::SyncSceneLoader loader;
 };
@@ -240,6 +250,37 @@ TEST(Game2DFacade, AnUnknownMenuModeStops) {
             rig.facade.openSMenu(3);
         },
         "SMENU MODE ERR!"));
+}
+
+} // namespace
+
+namespace {
+
+// The scene of kind 4 reports the plain game over's identifier, and the
+// close ends it by that rule; a captain-down notice returns to the HUD.
+TEST(Game2DFacade, GameOverNoticesCloseByTheirKind) {
+    inHeapChild([] {
+        FacadeTestRig rig;
+        newScreen::Facade& f = rig.facade;
+        using S = Screen::SceneBase;
+        f.openGround();
+        HCHECK(rig.framesUntil(10000, S::kActive));
+        f.openGameOver(4);
+        HCHECK(rig.framesUntil(10031, S::kActive));
+        f.closeGameOver();
+        HCHECK(rig.framesUntil(10031, S::kFinished));
+
+        f.openGround();
+        HCHECK(rig.framesUntil(10000, S::kActive));
+        f.openGameOver(1);
+        HCHECK(rig.framesUntil(10032, S::kActive));
+        HCHECK_EQ(f.mgr->backupSceneCount(), 1);
+        f.closeGameOver();
+        HCHECK(rig.framesUntil(10000, S::kActive));
+        f.openGameOver(5); // no such notice
+        rig.frames(3);
+        HCHECK_EQ(f.mgr->getCurrentSceneType(), 10000);
+    });
 }
 
 } // namespace
