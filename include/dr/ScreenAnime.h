@@ -91,6 +91,8 @@ public:
 class AnimGroup {
 public:
     explicit AnimGroup(int capacity_);
+    // The players are their owners'; only the places go.
+    ~AnimGroup() { delete[] places; }
     AnimGroup(const AnimGroup&) = delete;
     AnimGroup& operator=(const AnimGroup&) = delete;
 
