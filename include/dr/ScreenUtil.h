@@ -13,6 +13,17 @@ namespace dr::Screen {
 // The running game's seconds per frame (1/30 before the system exists).
 float frameTime();
 
+// What the screens step by, read together: the frame time in seconds,
+// whether this display frame carries a game tick, and the frame factor
+// (frame time / (1/30 s): 1 at the game's usual rate) the HUD's per-frame
+// steps, written for 30 frames a second, are multiplied by.
+struct FrameClock {
+    float frameTime;
+    bool tick;
+    float factor;
+};
+FrameClock frameClock();
+
 // The character at `position` (1 the last) becomes '0'-'9' for a digit
 // below 10, 'A' onward above; a position outside 1-7 gives 0.
 std::uint64_t setTagDigit(std::uint64_t tag, int position, int digit);

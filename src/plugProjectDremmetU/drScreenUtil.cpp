@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "FrameTiming.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
 #include "sysMath.h"
@@ -24,7 +25,15 @@ char charAt(std::uint64_t tag, int position) { return static_cast<char>((tag >> 
 
 } // namespace
 
-float frameTime() { return sys ? sys->deltaTime : 1.0f / 30.0f; }
+// The frame time the HUD's per-frame steps are written for.
+constexpr float kThirtieth = 1.0f / 30.0f;
+
+float frameTime() { return sys ? sys->deltaTime : kThirtieth; }
+
+FrameClock frameClock() {
+    const float dt = frameTime();
+    return {dt, frame_timing::tickDue(), dt / kThirtieth};
+}
 
 std::uint64_t setTagDigit(std::uint64_t tag, int position, int digit) {
     if (position < 1 || position > 7) return 0;

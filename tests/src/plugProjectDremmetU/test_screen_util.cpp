@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameTiming.h"
 #include "Screen/DispMember.h"
 #include "dr/ScreenUtil.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -117,6 +118,21 @@ TEST(ScreenUtil, TheSmoothCurve) {
     EXPECT_FLOAT_EQ(dr::Screen::calcSmooth0to1(1.0f, 2.0f), 0.5f);
     EXPECT_NEAR(dr::Screen::calcSmooth0to1(1.9f, 2.0f), 0.8f + 0.2f * std::sin(0.15f * 5.0f * 1.5707964f), 0.01f);
     EXPECT_EQ(dr::Screen::calcSmooth0to1(3.0f, 2.0f), 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScreenUtil, TheFrameClockReadsTimeTickAndFactorTogether) {
+    frame_timing::setForTest(1.0f, false);
+    const dr::Screen::FrameClock idle = dr::Screen::frameClock();
+    EXPECT_FLOAT_EQ(idle.frameTime, 1.0f / 30.0f); // before the system exists
+    EXPECT_FALSE(idle.tick);
+    EXPECT_FLOAT_EQ(idle.factor, 1.0f);
+    frame_timing::setForTest(1.0f, true);
+    EXPECT_TRUE(dr::Screen::frameClock().tick);
+    frame_timing::resetForTest();
 }
 
 } // namespace
