@@ -133,6 +133,30 @@ public:
     std::int32_t sceneType = kContenaFirst;
 };
 
+// The surface HUD: it drives the day-end count-down and the hurry-up
+// warning from the day clock, and fades the music out before the warning
+// and back in after it.
+class Ground final : public TableScene {
+public:
+    explicit Ground(const SceneRow& row_) : TableScene(row_) {}
+    void doActiveFrame() override;
+
+    std::uint8_t countDownStarted = 0;
+    std::uint8_t hurryUpStarted = 0;
+    std::uint8_t fadeOutDone = 0;
+    std::uint8_t fadeInDone = 0;
+    std::uint8_t countDownFadeDone = 0;
+
+private:
+    void startObjNamed(const char* objName);
+    void runCountDown(float ratio, float countDownPoint, bool sound);
+    void runHurryUp(float ratio, float warningPoint, float fadeSpan, bool sound);
+};
+
+// The hurry-up jingle plays once a day, however often the surface HUD is
+// made again; the story's main state clears it when it starts.
+extern bool hurryUpJinglePlayed;
+
 // A new scene of the family in the current heap; null for an identifier
 // the family does not make.
 ::Screen::SceneBase* createScene(int id);
@@ -142,9 +166,14 @@ public:
 class StandInObj final : public ::Screen::ObjBase {
 public:
     StandInObj(const char* name_, StandInEnd end_);
+    bool doStart(const ::Screen::StartSceneArg*) override {
+        ++starts;
+        return true;
+    }
     bool doUpdate() override;
 
     StandInEnd end;
+    int starts = 0;
 };
 
 } // namespace dr::newScreen

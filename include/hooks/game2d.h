@@ -24,6 +24,8 @@ bool game2d_reset();
 int game2d_current_scene();
 // The surface (`inCave` false) or cave HUD.
 void game2d_open_hud(bool inCave);
+// The hurry-up jingle may play again (the story's main state starts).
+void game2d_reset_hurry_up_jingle();
 // The game-over notices by kind (0 game over, 1 and 2 a captain down, 3 the
 // president down, 4 every creature lost), and their close.
 void game2d_open_game_over(int kind);

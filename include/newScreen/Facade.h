@@ -35,6 +35,8 @@ public:
     void drawScreen(Graphics& gfx) { mgr->draw(gfx); }
     void setGamePad(QUTGamePad* pad) { mgr->setGamePad(pad); }
 
+    // The surface HUD's once-a-day jingle may play again.
+    static void resetHurryUpJingle();
     int openGround();
     bool isGroundOpen() const;
     int openCave();

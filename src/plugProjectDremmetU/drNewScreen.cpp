@@ -5,6 +5,9 @@
 #include "Screen/ObjBase.h"
 #include "Screen/SceneArg.h"
 #include "Screen/ScreenMgr.h"
+#include "dr/ScreenUtil.h"
+#include "hooks/game.h"
+#include "hooks/sound.h"
 
 namespace dr::newScreen {
 
@@ -121,6 +124,16 @@ static_assert(sizeof(TableScene) <= kSceneRoom);
 static_assert(sizeof(SceneSMenuBase) <= kSceneRoom);
 static_assert(sizeof(AnaDemo) <= kSceneRoom);
 static_assert(sizeof(Contena) <= kSceneRoom);
+static_assert(sizeof(Ground) <= kSceneRoom);
+
+// The main music's fades around the day's end and the hurry-up warning.
+enum BgmFadeMode : int { kFirstFadeMode = 0, kSecondFadeMode = 1 };
+// The frames the music takes to fade around the warning, and the share of
+// the count-down after which it is silenced.
+constexpr int kHurryUpFadeFrames = 150;
+constexpr float kCountDownSilence = 0.9f;
+// The part of the jump music the warning switches to.
+constexpr int kHurryUpJumpPart = 1;
 
 } // namespace
 
@@ -168,6 +181,67 @@ void TableScene::doAdjustBackupScene(::Screen::SetSceneArg& arg) {
     if (row.backupDropsKeep) arg.keepBackup = false;
 }
 
+bool hurryUpJinglePlayed = false;
+
+void Ground::startObjNamed(const char* objName) {
+    if (::Screen::ObjBase* obj = findObj(objName)) obj->start(nullptr);
+}
+
+void Ground::runCountDown(float ratio, float countDownPoint, bool sound) {
+    if (ratio < countDownPoint) {
+        countDownStarted = 0;
+        return;
+    }
+    if (!countDownStarted) {
+        countDownStarted = 1;
+        startObjNamed("DayEndCount");
+    }
+    if (!countDownFadeDone && (ratio - countDownPoint) / (1.0f - countDownPoint) >= kCountDownSilence) {
+        countDownFadeDone = 1;
+        if (sound) zs_change_main_bgm_volume(0.0f, 0, kSecondFadeMode);
+    }
+}
+
+void Ground::runHurryUp(float ratio, float warningPoint, float fadeSpan, bool sound) {
+    if (ratio < warningPoint) {
+        hurryUpStarted = 0;
+        if (!fadeOutDone && ratio > warningPoint - fadeSpan) {
+            fadeOutDone = 1;
+            if (sound) zs_change_main_bgm_volume(0.0f, kHurryUpFadeFrames, kFirstFadeMode);
+        }
+        return;
+    }
+    if (!hurryUpStarted) {
+        hurryUpStarted = 1;
+        startObjNamed("HurryUp2D");
+        if (!hurryUpJinglePlayed) {
+            hurryUpJinglePlayed = true;
+            if (sound) zs_switch_jump_bgm(kHurryUpJumpPart);
+        }
+    }
+    if (!fadeInDone && ratio > warningPoint + fadeSpan) {
+        fadeInDone = 1;
+        if (sound) zs_change_main_bgm_volume(1.0f, kHurryUpFadeFrames, kFirstFadeMode);
+    }
+}
+
+// Hours become points of the sun gauge; the fade span is the gauge's
+// progress in 150 frames. The count-down and warning records of the HUD's
+// member come with its screens. Without the game's sound scene (no sound
+// system yet) the music steps are left out.
+void Ground::doActiveFrame() {
+    GameDayClock clock;
+    if (!game_day_clock(&clock)) return;
+    const float span = clock.endHour - clock.startHour;
+    if (!(span > 0.0f) || !(clock.daySeconds > 0.0f)) return; // a clock without a day
+    const auto gaugePoint = [&](float hour) { return (hour - clock.startHour) / span; };
+    const bool sound = zs_game_scene_exists();
+    const float ratio = clock.sunGaugeRatio;
+    runCountDown(ratio, gaugePoint(clock.countDownHour), sound);
+    const float fadeSpan = dr::Screen::frameTime() * kHurryUpFadeFrames / (span / 24.0f * clock.daySeconds);
+    runHurryUp(ratio, gaugePoint(clock.nightWarningHour), fadeSpan, sound);
+}
+
 AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveMore) ? id : kAnaDemo)), sceneType(id) {
     if (!inRange(id, kAnaDemo, kCaveMore)) QUTException::panic(kSource, __LINE__, "洞窟メニューではありません！\n");
 }
@@ -177,6 +251,7 @@ AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveM
     if (!row) return nullptr;
     if (inRange(id, kAnaDemo, kCaveMore)) return new AnaDemo(id);
     if (inRange(id, kContenaFirst, kContenaLast)) return new Contena(*row);
+    if (id == kGround) return new Ground(*row);
     if (row->standIn == StandInEnd::ClosesPage) return new SceneSMenuBase(*row);
     return new TableScene(*row);
 }

@@ -55,6 +55,8 @@ bool Facade::open(int sceneType, ::Screen::SwitchTiming timing) {
     return mgr->startScene(nullptr);
 }
 
+void Facade::resetHurryUpJingle() { dr::newScreen::hurryUpJinglePlayed = false; }
+
 int Facade::openGround() {
     open(dr::newScreen::kGround);
     return 0;
@@ -152,6 +154,7 @@ void game2d_open_hud(bool inCave) {
     else
         facade->openGround();
 }
+void game2d_reset_hurry_up_jingle() { newScreen::Facade::resetHurryUpJingle(); }
 void game2d_open_game_over(int kind) {
     if (facade) facade->openGameOver(kind);
 }

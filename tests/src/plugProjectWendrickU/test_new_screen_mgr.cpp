@@ -13,6 +13,9 @@
 #include "newScreen/Mgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "hooks/game.h"
+#include "tests/support/fakes/include/hooks/game.h"
+#include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/screen_loader.h"
 
@@ -280,6 +283,82 @@ TEST(Game2DFacade, GameOverNoticesCloseByTheirKind) {
         f.openGameOver(5); // no such notice
         rig.frames(3);
         HCHECK_EQ(f.mgr->getCurrentSceneType(), 10000);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// A day clock from 7 to 19 o'clock over 240 s of a full turn: the
+// count-down hour 18 is the gauge point 11/12, the warning hour 16 is 0.75.
+GameDayClock hudTestClock(float ratio) {
+    GameDayClock clock;
+    clock.sunGaugeRatio = ratio;
+    clock.startHour = 7.0f;
+    clock.endHour = 19.0f;
+    clock.countDownHour = 18.0f;
+    clock.nightWarningHour = 16.0f;
+    clock.daySeconds = 240.0f;
+    return clock;
+}
+
+int hudTestStarts(newScreen::Facade& f, const char* objName) {
+    return static_cast<dr::newScreen::StandInObj*>(f.mgr->getCurrentScene()->findObj(objName))->starts;
+}
+
+// The condition holds every frame; the count-down starts once, and is
+// armed again only after the clock went back below its hour.
+TEST(SurfaceHud, TheDayEndCountStartsOnce) {
+    inHeapChild([] {
+        zbtest::fake::game::game().hasDayClock = true;
+        zbtest::fake::game::game().dayClock = hudTestClock(0.5f);
+        FacadeTestRig rig;
+        newScreen::Facade& f = rig.facade;
+        f.openGround();
+        HCHECK(rig.framesUntil(10000, Screen::SceneBase::kActive));
+        const float ratios[] = {0.5f, 0.95f, 0.96f, 0.97f, 0.5f, 0.95f};
+        const int starts[] = {0, 1, 1, 1, 1, 1};
+        const int armed[] = {0, 1, 1, 1, 0, 1};
+        for (int i = 0; i < 6; ++i) {
+            zbtest::fake::game::game().dayClock = hudTestClock(ratios[i]);
+            rig.frames(1);
+            HCHECK_EQ(hudTestStarts(f, "DayEndCount"), starts[i]);
+            HCHECK_EQ(static_cast<dr::newScreen::Ground*>(f.mgr->getCurrentScene())->countDownStarted, armed[i]);
+        }
+        HCHECK_EQ(hudTestStarts(f, "ground screen"), 1);
+        HCHECK_EQ(hudTestStarts(f, "HurryUp2D"), 1); // past the warning hour too
+    });
+}
+
+// The jingle plays at the first crossing of the warning point after the
+// main state starts, and not again when the HUD is made anew; the music
+// fades out before the point and back in after it.
+TEST(SurfaceHud, TheHurryUpJinglePlaysOnceADayAcrossANewHud) {
+    inHeapChild([] {
+        zbtest::fake::game::game().hasDayClock = true;
+        zbtest::fake::sysVTU::sound().gameScene = true;
+        newScreen::Facade::resetHurryUpJingle();
+        FacadeTestRig rig;
+        newScreen::Facade& f = rig.facade;
+        const auto crossWarning = [&] {
+            f.openGround();
+            HCHECK(rig.framesUntil(10000, Screen::SceneBase::kActive));
+            for (float ratio : {0.5f, 0.749f, 0.76f, 0.8f}) {
+                zbtest::fake::game::game().dayClock = hudTestClock(ratio);
+                rig.frames(1);
+            }
+            HCHECK_EQ(hudTestStarts(f, "HurryUp2D"), 1);
+        };
+        crossWarning();
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("jump_bgm 1"), 1);
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("main_bgm 0 150 0"), 1);
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("main_bgm 1 150 0"), 1);
+        crossWarning(); // a new HUD the same day
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("jump_bgm 1"), 1);
+        newScreen::Facade::resetHurryUpJingle(); // the next day
+        crossWarning();
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("jump_bgm 1"), 2);
     });
 }
 

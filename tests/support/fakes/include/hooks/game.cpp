@@ -43,3 +43,8 @@ Section* game_make_section(GameSectionKind kind, QKRHeap*) {
 }
 
 bool game_cutscene_plays() { return game().cutscenePlays; }
+bool game_day_clock(GameDayClock* out) {
+    if (!game().hasDayClock) return false;
+    *out = game().dayClock;
+    return true;
+}

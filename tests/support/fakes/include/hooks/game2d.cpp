@@ -20,6 +20,7 @@ bool game2d_reset() {
 }
 int game2d_current_scene() { return 0; }
 void game2d_open_hud(bool) {}
+void game2d_reset_hurry_up_jingle() { screen().log.add("hurry_up_reset"); }
 void game2d_open_game_over(int) {}
 void game2d_close_game_over() {}
 bool game2d_open_smenu(int) { return true; }
