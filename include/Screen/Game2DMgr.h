@@ -1,14 +1,20 @@
 // The 2D scene manager as the captain's Onion menu state and the story
 // section ask it: the Onion and ship menus' records, the story's HUD records,
 // questions, pause menu, payment and save screens, their opening and their
-// answers. No screen is drawn yet: the manager opens a screen unless told to
-// refuse, keeps the last record of each kind, and answers what it was told
-// to (the front end and tests set the answers).
+// answers. The frame, the draw, the controller, the reset, the HUDs, the
+// game-over notices and the pause menu go on to the game's 2D facade (include/hooks/game2d.h), whose
+// scenes run in play; the other screens are not wired to it yet: the
+// manager opens them unless told to refuse, keeps the last record of each
+// kind, and answers what it was told to (the front end and tests set the
+// answers). Where the facade has no answer of its own (no pause page is
+// up), the pause menu answers what it was told to as well.
 #pragma once
 
 #include <cstdint>
 
+#include "Controller.h"
 #include "Screen/Game2DZukan.h"
+#include "hooks/game2d.h"
 
 class Controller;
 class Graphics;
@@ -186,14 +192,19 @@ namespace Screen {
 
 class Game2DMgr : public Game2DZukan { // the encyclopedia screens: Screen/Game2DZukan.h
 public:
-    // The screens' frame and draws: no screen exists yet to move or show;
-    // the frames are counted.
-    void update() { ++frames; }
-    void drawScreen(Graphics&) {}
+    // The scenes' frame and draw; the frames are counted.
+    void update() {
+        ++frames;
+        game2d_update();
+    }
+    void drawScreen(Graphics& gfx) { game2d_draw_screen(gfx); }
     void drawKantei(Graphics&) {}
     int frames = 0;
     // The scene manager ends every 2D scene; counted.
-    void resetSceneMgr() { ++sceneResets; }
+    void resetSceneMgr() {
+        ++sceneResets;
+        game2d_reset();
+    }
     int sceneResets = 0;
 
     static constexpr int kNoMenu = -1;
@@ -201,7 +212,7 @@ public:
     static constexpr int kCancelled = 1;
     static constexpr int kConfirmed = 2;
 
-    void setGamePad(Controller* pad) { gamePad = pad; }
+    void setGamePad(Controller* pad);
     bool openContainerMenu(const dr::Screen::DispMemberContena& record) {
         onion = record;
         return open();
@@ -234,6 +245,7 @@ public:
         ground = record;
         currentScene = kGroundScene;
         ++groundOpens;
+        game2d_open_hud(false);
     }
     void setDispMember(const dr::Screen::DispMemberGround& record) {
         ground = record;
@@ -264,9 +276,12 @@ public:
     int check_KanketuMenu() const { return kanketuAnswer; }
     bool open_SMenu(const dr::Screen::DispMemberSMenuAll& record) {
         sMenu = record;
-        return open();
+        return open() && game2d_open_smenu(0);
     }
-    int check_SMenu() const { return sMenuAnswer; }
+    int check_SMenu() const {
+        const int answer = game2d_check_smenu();
+        return answer != kNoSMenu ? answer : sMenuAnswer;
+    }
     // Whether the pause menu's scene confirms a quit.
     bool sMenuConfirmsQuit = true;
     void open_PayDept(const wn::Screen::DispPayDept& record) {
@@ -277,8 +292,14 @@ public:
     bool check_PayDept() const { return payFinished; }
     void open_Save(const dr::Screen::DispMemberSave&) { ++saveOpens; }
     bool check_Save() const { return saveFinished; }
-    void open_GameOver(int screen) { gameOver = screen; }
-    void close_GameOver() { gameOver = -1; }
+    void open_GameOver(int screen) {
+        gameOver = screen;
+        game2d_open_game_over(screen);
+    }
+    void close_GameOver() {
+        gameOver = -1;
+        game2d_close_game_over();
+    }
     void setMovieHudFlags() { ++movieHudFlags; }
     void endMovieHud() { ++movieHudEnds; }
 
@@ -427,5 +448,10 @@ private:
 
 // The section's manager; null outside a section.
 inline Game2DMgr* game2DMgr = nullptr;
+
+inline void Game2DMgr::setGamePad(Controller* pad) {
+    gamePad = pad;
+    game2d_set_game_pad(pad);
+}
 
 } // namespace Screen

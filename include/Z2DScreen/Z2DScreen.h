@@ -1,10 +1,13 @@
-// Callback nodes of the game's layout screens: extra work bound to single
-// panes of a layout (counters, gauges, animated icons, messages) that the
-// screen runs every frame. The layout screen that holds them comes with the
-// screen framework.
+// The game's layout screens: a layout (Q2DScreen) plus callback nodes, each
+// bound to one pane, that run every frame (counters, gauges, animated icons,
+// message boxes). `Mgr_tuning` draws the whole layout slightly shrunk about
+// the frame centre, as the HUD screens and the cutscene message window do.
 #pragma once
 
+#include <cstdint>
+
 #include "CNode.h"
+#include "QSystem/Q2D/Q2DScreen.h"
 
 class Graphics;
 class Q2DGrafContext;
@@ -25,6 +28,42 @@ public:
 class CallBackNode : public Node {
 public:
     Q2DPane* pane = nullptr;
+};
+
+class Mgr : public Q2DScreen {
+public:
+    Mgr() { callbacks.name = "callbacks"; }
+    // The nodes live in their creator's heap; only the list goes.
+    ~Mgr() override { callbacks.child = nullptr; }
+
+    // Binds the node to the layout's pane of the tag and appends it; null
+    // (and the node left unbound) when the layout has no such pane.
+    Q2DPane* addCallBack(std::uint64_t tag, CallBackNode* node);
+    // The same for a pane the caller already has.
+    void addCallBackPane(Q2DPane* pane, CallBackNode* node);
+    void update();
+    // The layout at (0, 0) with the context, then every node.
+    virtual void draw(Graphics& gfx, Q2DGrafContext& context);
+
+    CNode callbacks;
+
+protected:
+    void drawLayoutAndNodes(Graphics& gfx, Q2DGrafContext& context);
+
+private:
+    void bind(Q2DPane* pane, CallBackNode* node);
+};
+
+class Mgr_tuning : public Mgr {
+public:
+    // Scale and shift are set again on every draw: values set on the root
+    // pane by other means do not survive.
+    void draw(Graphics& gfx, Q2DGrafContext& context) override;
+
+    float scaleX = 0.95f;
+    float scaleY = 0.95f;
+    float offsetX = -15.2f;
+    float offsetY = -15.2f;
 };
 
 } // namespace Z2DScreen

@@ -58,3 +58,21 @@ enum class GameSectionKind { Story, Challenge, Versus };
 // A new game section of that kind, made with `new` on the current heap, with
 // `parentHeap` as the heap its own heap is carved from.
 Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap);
+
+// A cutscene plays (the cutscene player's active flag): the 2D scenes that
+// do not show over cutscenes stay undrawn.
+bool game_cutscene_plays();
+
+// The story's day clock as the surface HUD reads it: the sun gauge ratio,
+// the clock's start, end, count-down and night-warning hours, and the
+// seconds of a full 24-hour turn.
+struct GameDayClock {
+    float sunGaugeRatio = 0.0f;
+    float startHour = 0.0f;
+    float endHour = 0.0f;
+    float countDownHour = 0.0f;
+    float nightWarningHour = 0.0f;
+    float daySeconds = 0.0f;
+};
+// False when no game system or no day clock exists.
+bool game_day_clock(GameDayClock* out);

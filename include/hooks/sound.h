@@ -37,3 +37,11 @@ float zs_music_volume();
 // A sound effect at a point the sound layer keeps reading while it plays
 // (three floats that stay valid that long).
 void zs_start_se_at(std::uint32_t id, const float* position);
+
+// The game's sound scene, as the surface HUD steers its music: whether it
+// exists, a change of its main music's volume (to `volume` over `frames`
+// frames, in the first or second fade mode), and a switch of its jump music
+// to a part.
+bool zs_game_scene_exists();
+void zs_change_main_bgm_volume(float volume, int frames, int mode);
+void zs_switch_jump_bgm(int part);

@@ -20,3 +20,8 @@ void zs_stop_scene_sub_seq() {}
 void zs_select_movie_sound_parm(int) {}
 void zs_create_obj_mgr() {}
 float zs_music_volume() { return 1.0f; }
+
+// No sound system, so no game scene: the HUD's music steps are skipped.
+bool zs_game_scene_exists() { return false; }
+void zs_change_main_bgm_volume(float, int, int) {}
+void zs_switch_jump_bgm(int) {}

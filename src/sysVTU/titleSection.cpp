@@ -23,6 +23,7 @@
 #include "hooks/frontend.h"
 #include "hooks/game.h"
 #include "hooks/modes.h"
+#include "hooks/game2d.h"
 #include "hooks/screen.h"
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_report.h"
@@ -346,7 +347,7 @@ void Section::doDraw(Graphics& g) {
     case 2: fe_option_draw(); break;
     case 0:
     case 1: fe_title_draw(); break;
-    case 4: game2d_draw_screen(); break;
+    case 4: game2d_draw_screen(g); break;
     default: break;
     }
     sysDrawPersp(g);

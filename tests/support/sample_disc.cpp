@@ -204,6 +204,13 @@ std::vector<uint8_t> boot_archive() {
     return compressed_archive(w);
 }
 
+// A scene archive whose screens are not made yet: the scene mounts it and
+// its stand-in objects find nothing in it.
+std::vector<uint8_t> empty_screen_archive(const char* root) {
+    RarcWriter w(root);
+    return compressed_archive(w);
+}
+
 std::vector<uint8_t> hiscore_archive() {
     RarcWriter w("res_hiscoreTexture");
     Canvas back(32, 32, opaque({255, 140, 0}));
@@ -439,6 +446,14 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
+        {"new_screen/eng/res_ground.szs", empty_screen_archive("res_ground")},
+        {"new_screen/eng/res_cave.szs", empty_screen_archive("res_cave")},
+        {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
+        {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},
+        {"new_screen/eng/res_kestodown.szs", empty_screen_archive("res_kestodown")},
+        {"new_screen/eng/gameover_wemmet.szs", empty_screen_archive("gameover_wemmet")},
+        {"new_screen/eng/res_presidentdown.szs", empty_screen_archive("res_presidentdown")},
+        {"new_screen/eng/res_zibbetdown.szs", empty_screen_archive("res_zibbetdown")},
     };
     // The stage's camera and rumble parameters, at their built-in values.
     for (auto& [path, text] : shortCameraAndRumbleFiles()) files.push_back({path, bytes_of(text)});

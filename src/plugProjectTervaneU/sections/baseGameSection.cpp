@@ -29,6 +29,7 @@
 #include "System.h"
 #include "Viewport.h"
 #include "Wipe.h"
+#include "hooks/game2d.h"
 #include "hooks/modes.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/host/pc_vi.h"
@@ -177,6 +178,7 @@ void BaseGameSection::init() {
     initDrawBuffers();
     mapMgr = nullptr;
     Screen::game2DMgr = new Screen::Game2DMgr();
+    game2d_create();
     mFbCaptureX = mFbCaptureY = 0;
     onInit();
     mZoomState = 0;

@@ -1,5 +1,8 @@
 // The game core's sections, as the root menu asks for them.
 #include "Game/SingleGameSection.h"
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/TimeMgr.h"
 #include "Game/VsGameSection.h"
 #include "hooks/game.h"
 
@@ -10,4 +13,18 @@ Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap) {
     case GameSectionKind::Versus: return new Game::VsGameSection(parentHeap, true);
     }
     return nullptr;
+}
+
+bool game_cutscene_plays() { return Game::moviePlays(); }
+
+bool game_day_clock(GameDayClock* out) {
+    if (!Game::gameSystem || !Game::gameSystem->mTimeMgr) return false;
+    const Game::TimeMgr& clock = *Game::gameSystem->mTimeMgr;
+    out->sunGaugeRatio = clock.getSunGaugeRatio();
+    out->startHour = clock.mParms.mStartTime.value;
+    out->endHour = clock.mParms.mEndTime.value;
+    out->countDownHour = clock.mParms.mCountdown.value;
+    out->nightWarningHour = clock.mParms.mNightWarning.value;
+    out->daySeconds = clock.mParms.mDaySeconds.value;
+    return true;
 }

@@ -21,6 +21,10 @@ public:
         if (commands) stillQueuedAtOwnEnd = commands->child == &loadCommand;
     }
     int getSceneType() override { return 10000; }
+    std::uint32_t getOwnerID() override { return 0; }
+    std::uint64_t getMemberID() override { return 0; }
+    const char* getArchiveName() override { return ""; }
+    void doCreateObjects(QKRArchive*) override {}
 
     CNode* commands;
     static inline bool stillQueuedAtOwnEnd = false;

@@ -223,6 +223,7 @@ void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         if (screens) {
             ++screens->caveHudOpens;
             screens->currentScene = Screen::Game2DMgr::kCaveScene;
+            game2d_open_hud(true);
         }
     } else if (movie->is("s0B_cv_coursein")) {
         setStoryFlag(kFirstCaveTutorialFlag);

@@ -24,6 +24,7 @@
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "hooks/automation.h"
+#include "hooks/game2d.h"
 #include "hooks/modes.h"
 #include "singleGameStory.h"
 
@@ -151,6 +152,7 @@ void resetJoinGuideForTest() { joinGuide = JoinGuideState(); }
 
 void GameState::init(SingleGameSection* section, StateArg* arg) {
     DeathMgr::resetRunningCount();
+    game2d_reset_hurry_up_jingle();
     if (gameSystem) gameSystem->mFlags |= GAMESYS_ACTIVE_PLAY;
     mRepayOpen = mSaveQuestionOpen = mNeedSupply = false;
     playData().setCurrentCourse(section->courseIndex());

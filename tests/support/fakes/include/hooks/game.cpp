@@ -41,3 +41,10 @@ Section* game_make_section(GameSectionKind kind, QKRHeap*) {
     game().lastSectionKind = kind;
     return nullptr;
 }
+
+bool game_cutscene_plays() { return game().cutscenePlays; }
+bool game_day_clock(GameDayClock* out) {
+    if (!game().hasDayClock) return false;
+    *out = game().dayClock;
+    return true;
+}

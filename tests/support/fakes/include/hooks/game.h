@@ -17,6 +17,9 @@ struct Figures {
     int startupLoads = 0;
     int sectionsMade = 0; // game_make_section calls (each answers none)
     GameSectionKind lastSectionKind = GameSectionKind::Story;
+    bool cutscenePlays = false; // what game_cutscene_plays answers
+    bool hasDayClock = false;   // game_day_clock answers `dayClock`
+    GameDayClock dayClock;
 };
 Figures& game();
 

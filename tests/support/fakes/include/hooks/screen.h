@@ -1,5 +1,6 @@
-// Fake of include/hooks/screen.h: a log of the 2D scene manager's calls and
-// the answers the test scripts.
+// Fake of include/hooks/screen.h and include/hooks/game2d.h: a log of the
+// screen library's and the 2D facade's calls and the answers the test
+// scripts.
 #pragma once
 
 #include "tests/support/fakes/fixed_log.h"

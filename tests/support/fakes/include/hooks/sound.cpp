@@ -32,3 +32,8 @@ void zs_stop_scene_sub_seq() { sound().log.add("stop_sub_seq"); }
 void zs_select_movie_sound_parm(int row) { sound().log.add("movie_parm %d", row); }
 void zs_create_obj_mgr() { sound().log.add("obj_mgr"); }
 float zs_music_volume() { return sound().musicVolume; }
+bool zs_game_scene_exists() { return sound().gameScene; }
+void zs_change_main_bgm_volume(float volume, int frames, int mode) {
+    sound().log.add("main_bgm %g %d %d", double(volume), frames, mode);
+}
+void zs_switch_jump_bgm(int part) { sound().log.add("jump_bgm %d", part); }

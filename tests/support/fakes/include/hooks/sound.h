@@ -1,6 +1,7 @@
 // Fake of include/hooks/sound.h: whether a sound system exists, the last
 // volumes it was given, the boot stream's answer, and a log of the other
-// calls ("se 0x1801", "seq_start 3", "seq_stop 0 60", ...).
+// calls ("se 0x1801", "seq_start 3", "seq_stop 0 60", "main_bgm 0 150 1",
+// "jump_bgm 1", ...).
 #pragma once
 
 #include "tests/support/fakes/fixed_log.h"
@@ -9,6 +10,7 @@ namespace zbtest::fake::sysVTU {
 
 struct Sound {
     bool exists = false;
+    bool gameScene = false; // zs_game_scene_exists
     float bgm = -1.0f;
     float se = -1.0f;
     // Frames the boot stream keeps sounding.

@@ -1,0 +1,272 @@
+#include "dr/newScreen.h"
+
+#include "QSystem/QKernel/QKRSolidHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/ObjBase.h"
+#include "Screen/SceneArg.h"
+#include "Screen/ScreenMgr.h"
+#include "dr/ScreenUtil.h"
+#include "hooks/game.h"
+#include "hooks/sound.h"
+
+namespace dr::newScreen {
+
+namespace {
+
+const char* const kSource = "drNewScreen";
+constexpr std::uint64_t tag(const char* text) { return ::Screen::tag(text); }
+
+using Rule = SceneAccepts::Rule;
+constexpr int kUfoAccepts[] = {kGround, 10007, 10008};
+constexpr int kPauseAccepts[] = {kGround, kCave, kVs, kSMenuItem, kSMenuMap, kChallenge2P, kChallenge1P, kSMenuCont};
+constexpr int kItemAccepts[] = {kGround,   kCave,        kVs,          kSMenuPause, kSMenuPauseDoukutu,
+                                kSMenuMap, kChallenge2P, kChallenge1P, kSMenuCont};
+constexpr int kMapAccepts[] = {kGround,    kCave,        kVs,          kSMenuPause, kSMenuPauseDoukutu,
+                               kSMenuItem, kChallenge2P, kChallenge1P, kSMenuCont};
+constexpr int kContAccepts[] = {kGround,    kCave,     kVs,          kSMenuPause, kSMenuPauseDoukutu,
+                                kSMenuItem, kSMenuMap, kChallenge2P, kChallenge1P};
+constexpr int kVsPauseAccepts[] = {kVs, kChallenge2P, kChallenge1P};
+constexpr int kSpecialItemRefuses[] = {kSpecialItem};
+
+template <std::size_t N>
+constexpr SceneAccepts only(const int (&ids)[N]) {
+    return {Rule::Only, ids, int(N)};
+}
+constexpr SceneAccepts kAny{};
+
+const char* const kGroundObjs[] = {"ground screen", "HurryUp2D", "DayEndCount", nullptr};
+const char* const kCaveObjs[] = {"cave screen", nullptr};
+const char* const kVsObjs[] = {"Vs screen", nullptr};
+const char* const kFloorObjs[] = {"floor screen", nullptr};
+const char* const kContenaObjs[] = {"contena screen", nullptr};
+const char* const kUfoObjs[] = {"ufo menu screen", nullptr};
+const char* const kPauseObjs[] = {"SMenuPause screen", nullptr};
+const char* const kPauseDObjs[] = {"SMenuPauseDoukutu screen", nullptr};
+const char* const kItemObjs[] = {"SMenuItem screen", nullptr};
+const char* const kMapObjs[] = {"SMenuMap screen", nullptr};
+const char* const kContObjs[] = {"SMenuCont screen", nullptr};
+const char* const kCourseObjs[] = {"course name screen", nullptr};
+const char* const kAnaObjs[] = {"ana demo screen", nullptr};
+const char* const kKanteiObjs[] = {"kantei screen", nullptr};
+const char* const kSpecialObjs[] = {"special item screen", nullptr};
+const char* const kChal2Objs[] = {"challenge2P screen", "challengeEndCount1p", "challengeEndCount2p", nullptr};
+const char* const kChal1Objs[] = {"challenge1P screen", "challengeEndCount", nullptr};
+const char* const kSaveObjs[] = {"save menu", nullptr};
+const char* const kFinalObjs[] = {"ObjFinalMessage screen", nullptr};
+const char* const kPauseVsObjs[] = {"SMenuPauseVS screen", nullptr};
+const char* const kWin0Objs[] = {"WorldMapInfoWindow0 screen", nullptr};
+const char* const kWin1Objs[] = {"WorldMapInfoWindow1 screen", nullptr};
+
+// The pause menu's map page draws over the fill of the menus' colour.
+constexpr int kPauseMenuAlpha = 220;
+// The world-map windows' own default fill.
+constexpr int kWindowAlpha = 180;
+
+using E = StandInEnd;
+// id, member, archive, keeps back-up, drawn in cutscenes, objects, started
+// alone, fill alpha, accepted successors, back-up drops keep, stand-in end.
+const SceneRow kRows[] = {
+    {kGround, tag("GROUND"), "res_ground.szs", false, false, kGroundObjs, "ground screen", 0, kAny, false, E::RunsOn},
+    {kCave, tag("CAVE"), "res_cave.szs", false, false, kCaveObjs, nullptr, 0, kAny, false, E::RunsOn},
+    {kVs, tag("VS"), "res_vs.szs", false, false, kVsObjs, nullptr, 0, kAny, false, E::RunsOn},
+    {kFloor, tag("FLOOR"), "", false, true, kFloorObjs, nullptr, 0, kAny, false, E::RunsOn},
+    {kContenaFirst, tag("CONTENA"), "res_contena.szs", true, true, kContenaObjs, nullptr, 160, kAny, false, E::Cancels},
+    {kUfoMenu, tag("UFOMENU"), "res_ufo.szs", true, true, kUfoObjs, nullptr, 160, only(kUfoAccepts), true, E::Cancels},
+    {kSMenuPause, tag("SM_PAUSE"), "res_s_menu_pause.szs", true, true, kPauseObjs, nullptr, -1, only(kPauseAccepts),
+     true, E::ClosesPage},
+    {kSMenuPauseDoukutu, tag("PAUSE_D"), "res_s_menu_pause_doukutu.szs", true, true, kPauseDObjs, nullptr, -1,
+     only(kPauseAccepts), true, E::ClosesPage},
+    {kSMenuItem, tag("SM_ITEM"), "res_s_menu_item.szs", true, true, kItemObjs, nullptr, -1, only(kItemAccepts), true,
+     E::ClosesPage},
+    {kSMenuMap, tag("SM_MAP"), "res_s_menu_map.szs", true, true, kMapObjs, nullptr, kPauseMenuAlpha, only(kMapAccepts),
+     true, E::ClosesPage},
+    {kCourseName, tag("COURSE"), "", false, true, kCourseObjs, nullptr, -1, kAny, false, E::RunsOn},
+    {kAnaDemo, tag("ANA_DEMO"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::Cancels},
+    {kKanketuMenu, tag("KANKETU"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::Cancels},
+    {kCaveMore, tag("CAVEMORE"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::Cancels},
+    {kKantei, tag("KANTEI"), "res_kantei.szs", true, true, kKanteiObjs, nullptr, -1, kAny, false, E::Cancels},
+    {kSpecialItem,
+     tag("SP_ITEM"),
+     "res_special_item.szs",
+     true,
+     true,
+     kSpecialObjs,
+     nullptr,
+     -1,
+     {Rule::AllBut, kSpecialItemRefuses, 1},
+     false,
+     E::Cancels},
+    {kChallenge2P, tag("CHAL2P"), "res_challenge_2p.szs", false, false, kChal2Objs, "challenge2P screen", 0, kAny,
+     false, E::RunsOn},
+    {kSave, tag("SAVE"), "", false, true, kSaveObjs, nullptr, -1, kAny, false, E::Cancels},
+    {kFinalMsg, tag("FINALMSG"), "res_final_message.szs", true, true, kFinalObjs, nullptr, 180, kAny, false,
+     E::Cancels},
+    {kChallenge1P, tag("CHAL1P"), "res_challenge_1p.szs", false, false, kChal1Objs, "challenge1P screen", 0, kAny,
+     false, E::RunsOn},
+    {kSMenuPauseVS, tag("SM_PS_VS"), "res_s_menu_pause_VS.szs", true, true, kPauseVsObjs, nullptr, 180,
+     only(kVsPauseAccepts), true, E::ClosesPage},
+    {kWorldMapInfoWindow0, tag("WMapWin0"), "res_world_map_info_window0.szs", false, true, kWin0Objs, nullptr,
+     kWindowAlpha, kAny, false, E::Cancels},
+    {kWorldMapInfoWindow1, tag("WMapWin1"), "res_world_map_info_window1.szs", false, true, kWin1Objs, nullptr,
+     kWindowAlpha, kAny, false, E::Cancels},
+    {kSMenuCont, tag("SM_CONT"), "res_s_menu_controller.szs", true, true, kContObjs, nullptr, -1, only(kContAccepts),
+     true, E::ClosesPage},
+};
+
+bool inRange(int id, int first, int last) { return id >= first && id <= last; }
+
+// A finish state a closed page reports: continue.
+constexpr int kPageClosed = 2;
+
+// Every scene of the family fits the manager's scene heap.
+constexpr std::uint32_t kSceneRoom = ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize;
+static_assert(sizeof(TableScene) <= kSceneRoom);
+static_assert(sizeof(SceneSMenuBase) <= kSceneRoom);
+static_assert(sizeof(AnaDemo) <= kSceneRoom);
+static_assert(sizeof(Contena) <= kSceneRoom);
+static_assert(sizeof(Ground) <= kSceneRoom);
+
+// The main music's fades around the day's end and the hurry-up warning.
+enum BgmFadeMode : int { kFirstFadeMode = 0, kSecondFadeMode = 1 };
+// The frames the music takes to fade around the warning, and the share of
+// the count-down after which it is silenced.
+constexpr int kHurryUpFadeFrames = 150;
+constexpr float kCountDownSilence = 0.9f;
+// The part of the jump music the warning switches to.
+constexpr int kHurryUpJumpPart = 1;
+
+} // namespace
+
+bool SceneAccepts::allows(int sceneType) const {
+    bool listed = false;
+    for (int i = 0; i < count; ++i) listed = listed || ids[i] == sceneType;
+    switch (rule) {
+    case Rule::Only: return listed;
+    case Rule::AllBut: return !listed;
+    case Rule::Any: break;
+    }
+    return true;
+}
+
+const SceneRow* findSceneRow(int id) {
+    if (inRange(id, kContenaFirst, kContenaLast)) id = kContenaFirst;
+    for (const SceneRow& row : kRows) {
+        if (row.id == id) return &row;
+    }
+    return nullptr;
+}
+
+void TableScene::createObjects(QKRArchive* archive) {
+    for (const char* const* objName = row.objects; *objName; ++objName)
+        registObj(new StandInObj(*objName, row.standIn), archive);
+    if (row.bgAlpha >= 0) setColorBG(0, 0, 0, static_cast<std::uint8_t>(row.bgAlpha));
+}
+
+void TableScene::doCreateObjects(QKRArchive* archive) { createObjects(archive); }
+
+void TableScene::doAfterLoad(Resource::MgrCommand*) {
+    if (!row.archive[0]) createObjects(nullptr);
+}
+
+bool TableScene::doAllowSetScene(const ::Screen::SetSceneArg& arg) { return row.accepts.allows(arg.sceneType); }
+
+bool TableScene::doStart(const ::Screen::StartSceneArg* arg) {
+    if (!row.startsOnly) return SceneBase::doStart(arg);
+    ::Screen::ObjBase* obj = findObj(row.startsOnly);
+    if (obj) obj->start(arg);
+    return true;
+}
+
+void TableScene::doAdjustBackupScene(::Screen::SetSceneArg& arg) {
+    if (row.backupDropsKeep) arg.keepBackup = false;
+}
+
+bool hurryUpJinglePlayed = false;
+
+void Ground::startObjNamed(const char* objName) {
+    if (::Screen::ObjBase* obj = findObj(objName)) obj->start(nullptr);
+}
+
+void Ground::runCountDown(float ratio, float countDownPoint, bool sound) {
+    if (ratio < countDownPoint) {
+        countDownStarted = 0;
+        return;
+    }
+    if (!countDownStarted) {
+        countDownStarted = 1;
+        startObjNamed("DayEndCount");
+    }
+    if (!countDownFadeDone && (ratio - countDownPoint) / (1.0f - countDownPoint) >= kCountDownSilence) {
+        countDownFadeDone = 1;
+        if (sound) zs_change_main_bgm_volume(0.0f, 0, kSecondFadeMode);
+    }
+}
+
+void Ground::runHurryUp(float ratio, float warningPoint, float fadeSpan, bool sound) {
+    if (ratio < warningPoint) {
+        hurryUpStarted = 0;
+        if (!fadeOutDone && ratio > warningPoint - fadeSpan) {
+            fadeOutDone = 1;
+            if (sound) zs_change_main_bgm_volume(0.0f, kHurryUpFadeFrames, kFirstFadeMode);
+        }
+        return;
+    }
+    if (!hurryUpStarted) {
+        hurryUpStarted = 1;
+        startObjNamed("HurryUp2D");
+        if (!hurryUpJinglePlayed) {
+            hurryUpJinglePlayed = true;
+            if (sound) zs_switch_jump_bgm(kHurryUpJumpPart);
+        }
+    }
+    if (!fadeInDone && ratio > warningPoint + fadeSpan) {
+        fadeInDone = 1;
+        if (sound) zs_change_main_bgm_volume(1.0f, kHurryUpFadeFrames, kFirstFadeMode);
+    }
+}
+
+// Hours become points of the sun gauge; the fade span is the gauge's
+// progress in 150 frames. The count-down and warning records of the HUD's
+// member come with its screens. Without the game's sound scene (no sound
+// system yet) the music steps are left out.
+void Ground::doActiveFrame() {
+    GameDayClock clock;
+    if (!game_day_clock(&clock)) return;
+    const float span = clock.endHour - clock.startHour;
+    if (!(span > 0.0f) || !(clock.daySeconds > 0.0f)) return; // a clock without a day
+    const auto gaugePoint = [&](float hour) { return (hour - clock.startHour) / span; };
+    const bool sound = zs_game_scene_exists();
+    const float ratio = clock.sunGaugeRatio;
+    runCountDown(ratio, gaugePoint(clock.countDownHour), sound);
+    const float fadeSpan = dr::Screen::frameTime() * kHurryUpFadeFrames / (span / 24.0f * clock.daySeconds);
+    runHurryUp(ratio, gaugePoint(clock.nightWarningHour), fadeSpan, sound);
+}
+
+AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveMore) ? id : kAnaDemo)), sceneType(id) {
+    if (!inRange(id, kAnaDemo, kCaveMore)) QUTException::panic(kSource, __LINE__, "洞窟メニューではありません！\n");
+}
+
+::Screen::SceneBase* createScene(int id) {
+    const SceneRow* row = findSceneRow(id);
+    if (!row) return nullptr;
+    if (inRange(id, kAnaDemo, kCaveMore)) return new AnaDemo(id);
+    if (inRange(id, kContenaFirst, kContenaLast)) return new Contena(*row);
+    if (id == kGround) return new Ground(*row);
+    if (row->standIn == StandInEnd::ClosesPage) return new SceneSMenuBase(*row);
+    return new TableScene(*row);
+}
+
+StandInObj::StandInObj(const char* name_, StandInEnd end_) : ::Screen::ObjBase(name_), end(end_) {}
+
+bool StandInObj::doUpdate() {
+    switch (end) {
+    case StandInEnd::RunsOn: return false;
+    case StandInEnd::Cancels: return true;
+    case StandInEnd::ClosesPage:
+        if (auto* page = dynamic_cast<SceneSMenuBase*>(getOwner())) page->finishState = kPageClosed;
+        return true;
+    }
+    return false;
+}
+
+} // namespace dr::newScreen

@@ -1,0 +1,165 @@
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/SceneArg.h"
+#include "Screen/SceneBase.h"
+#include "System.h"
+#include "dr/newScreen.h"
+#include "hooks/game2d.h"
+#include "newScreen/Facade.h"
+
+namespace newScreen {
+
+Facade* facade = nullptr;
+
+namespace {
+
+const char* const kSource = "newGame2DMgr";
+
+// The pause pages and the answers their finish states give.
+bool isPausePage(int sceneType) {
+    using namespace dr::newScreen;
+    return (sceneType >= kSMenuPause && sceneType <= kSMenuMap) || sceneType == kSMenuPauseVS ||
+           sceneType == kSMenuCont;
+}
+
+} // namespace
+
+int Facade::sMenuAnswer(int finishState) {
+    switch (finishState) {
+    case 1: return 0;
+    case 2:
+    case 5: return 1;
+    case 3: return 2;
+    case 4: return 3;
+    case 6: return 4;
+    case 7: return 5;
+    default: QUTException::panic(kSource, __LINE__, "SMENU FinishStateError %d \n", finishState);
+    }
+}
+
+Facade* Facade::create() {
+    if (facade) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    facade = new Facade();
+    return facade;
+}
+
+Facade::Facade() : mgr(new Mgr()) { mgr->createSceneHeap(); }
+
+Facade::~Facade() {
+    if (facade == this) facade = nullptr;
+}
+
+bool Facade::isCurrent(int sceneType) const { return mgr->getCurrentSceneType() == sceneType; }
+
+bool Facade::open(int sceneType, ::Screen::SwitchTiming timing) {
+    if (!mgr->setScene(::Screen::SetSceneArg(sceneType, timing, ::Screen::Backup::Keep))) return false;
+    return mgr->startScene(nullptr);
+}
+
+void Facade::resetHurryUpJingle() { dr::newScreen::hurryUpJinglePlayed = false; }
+
+int Facade::openGround() {
+    open(dr::newScreen::kGround);
+    return 0;
+}
+
+bool Facade::isGroundOpen() const { return isCurrent(dr::newScreen::kGround) && !mgr->isCurrentSceneLoading(); }
+
+int Facade::openCave() {
+    open(dr::newScreen::kCave);
+    return 0;
+}
+
+bool Facade::isCaveOpen() const { return isCurrent(dr::newScreen::kCave) && !mgr->isCurrentSceneLoading(); }
+
+namespace {
+// The game-over scenes by kind; the scene of kind 4 reports the first.
+constexpr int kGameOverScenes[] = {10031, 10032, 10033, 10034, 10035};
+constexpr int kGameOver = 10031;
+bool isCaptainDown(int sceneType) { return sceneType >= 10032 && sceneType <= 10034; }
+} // namespace
+
+void Facade::openGameOver(int kind) {
+    if (kind < 0 || kind > 4) return;
+    open(kGameOverScenes[kind]);
+}
+
+// The captain-down notices return to the scene they interrupted; the plain
+// game over (and the one of kind 4, which reports it) ends.
+void Facade::closeGameOver() {
+    const int current = mgr->getCurrentSceneType();
+    if (current == kGameOver) {
+        mgr->endScene(nullptr);
+    } else if (isCaptainDown(current)) {
+        if (mgr->setBackupScene())
+            mgr->startScene(nullptr);
+        else
+            mgr->endScene(nullptr);
+    }
+}
+
+int Facade::openSMenu(int menuMode) {
+    switch (menuMode) {
+    case 0: return open(dr::newScreen::kSMenuMap);
+    case 1:
+    case 2: return open(dr::newScreen::kSMenuPauseVS);
+    default: QUTException::panic(kSource, __LINE__, "SMENU MODE ERR!");
+    }
+}
+
+// A page's answer is read once: as it is read, the menu goes back to the
+// scene it interrupted, and until that switch is done no page answers.
+int Facade::checkSMenu() {
+    if (!isPausePage(mgr->getCurrentSceneType()) || mgr->isSceneChangePending()) return kNoSMenu;
+    if (!mgr->isCurrentSceneFinished()) return kSMenuOpen;
+    const int answer = sMenuAnswer(mgr->getFinishState());
+    if (mgr->setBackupScene()) mgr->startScene(nullptr);
+    return answer;
+}
+
+} // namespace newScreen
+
+using newScreen::facade;
+
+void game2d_create() {
+    if (!facade) newScreen::Facade::create();
+}
+void game2d_set_game_pad(QUTGamePad* pad) {
+    if (facade) facade->setGamePad(pad);
+}
+void game2d_update() {
+    if (facade) facade->update();
+}
+void game2d_draw_screen(Graphics& gfx) {
+    if (facade) facade->drawScreen(gfx);
+}
+
+// The high-score scene comes with its screen: until then it finishes as
+// soon as it opens.
+namespace {
+bool gHighScoreOpen = false;
+}
+void game2d_open_high_score(QKRArchive*) { gHighScoreOpen = true; }
+bool game2d_is_high_score_done() {
+    const bool done = gHighScoreOpen;
+    gHighScoreOpen = false;
+    return done;
+}
+
+bool game2d_reset() { return !facade || facade->mgr->reset(); }
+int game2d_current_scene() { return facade ? facade->mgr->getCurrentSceneType() : 0; }
+void game2d_open_hud(bool inCave) {
+    if (!facade) return;
+    if (inCave)
+        facade->openCave();
+    else
+        facade->openGround();
+}
+void game2d_reset_hurry_up_jingle() { newScreen::Facade::resetHurryUpJingle(); }
+void game2d_open_game_over(int kind) {
+    if (facade) facade->openGameOver(kind);
+}
+void game2d_close_game_over() {
+    if (facade) facade->closeGameOver();
+}
+bool game2d_open_smenu(int menuMode) { return facade && facade->openSMenu(menuMode); }
+int game2d_check_smenu() { return facade ? facade->checkSMenu() : newScreen::Facade::kNoSMenu; }

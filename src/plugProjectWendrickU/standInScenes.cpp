@@ -1,0 +1,92 @@
+// The scenes of the count-down, game-over, encyclopedia, high-score and
+// selection family (10029-10041) and of the result family (20000-20010),
+// until their screens come: each scene reports its identifier, member tags,
+// archive and back-up answer, and one object that shows its name and ends
+// the scene as the player's cancel would (the game-over notices run until
+// the game closes them).
+#include "Screen/DispMember.h"
+#include "dr/newScreen.h"
+#include "newScreen/Mgr.h"
+
+namespace {
+
+using dr::newScreen::SceneRow;
+using dr::newScreen::StandInEnd;
+constexpr std::uint64_t tag(const char* text) { return ::Screen::tag(text); }
+constexpr std::uint32_t kHvhv = ::Screen::ownerTag("HVHV");
+constexpr std::uint32_t kWn = ::Screen::ownerTag("WN");
+constexpr dr::newScreen::SceneAccepts kAny{};
+constexpr StandInEnd kCancels = StandInEnd::Cancels;
+// The game-over notices run until the game closes them.
+constexpr StandInEnd kRunsOn = StandInEnd::RunsOn;
+
+const char* const kCountDownObjs[] = {"DayEndCount", nullptr};
+const char* const kHurryUpObjs[] = {"HurryUp2D", nullptr};
+const char* const kGameOverObjs[] = {"GameOver", nullptr};
+const char* const kKestoObjs[] = {"KestoDown", nullptr};
+const char* const kWemmuObjs[] = {"WemmuDown", nullptr};
+const char* const kPresidentObjs[] = {"PresidentDown", nullptr};
+const char* const kZibbetObjs[] = {"ZibbetDown", nullptr};
+const char* const kZukanEnemyObjs[] = {"enemy zukan", nullptr};
+const char* const kZukanItemObjs[] = {"item zukan", nullptr};
+const char* const kHiScoreObjs[] = {"hiscore", nullptr};
+const char* const kChallengeSelectObjs[] = {"challenge select", nullptr};
+const char* const kChallengeResultObjs[] = {"challenge result", nullptr};
+const char* const kVsSelectObjs[] = {"vs select", nullptr};
+const char* const kResultObjs[] = {"result screen", nullptr};
+
+// id, member, archive, keeps back-up, drawn in cutscenes, objects, started
+// alone, fill alpha, accepted successors, back-up drops keep, stand-in end,
+// owner, reported identifier. The captain-down scenes keep the back-up stack
+// while a captain lives; with no captains counted yet they keep it.
+const SceneRow kHalvickRows[] = {
+    {10029, tag("DAYENDCD"), "res_ground.szs", false, true, kCountDownObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
+    {10030, tag("HURRYUP"), "res_ground.szs", false, true, kHurryUpObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
+    {10031, tag("GOVER2D"), "res_gameover.szs", false, true, kGameOverObjs, nullptr, -1, kAny, false, kRunsOn, kHvhv},
+    {10032, tag("GOVER2D"), "res_kestodown.szs", true, true, kKestoObjs, nullptr, -1, kAny, false, kRunsOn, kHvhv},
+    {10033, tag("GOVER2D"), "gameover_wemmet.szs", true, true, kWemmuObjs, nullptr, -1, kAny, false, kRunsOn, kHvhv},
+    {10034, tag("GOVER2D"), "res_presidentdown.szs", true, true, kPresidentObjs, nullptr, -1, kAny, false, kRunsOn,
+     kHvhv},
+    {10035, tag("GOVER2D"), "res_zibbetdown.szs", false, true, kZibbetObjs, nullptr, -1, kAny, false, kRunsOn, kHvhv,
+     10031},
+    {10036, tag("DENEMY"), "res_enemyZukan.szs", false, true, kZukanEnemyObjs, nullptr, -1, kAny, false, kCancels,
+     kHvhv},
+    {10037, tag("DITEM"), "res_itemZukan.szs", false, true, kZukanItemObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
+    {10038, tag("HISC"), "res_hiscore.szs", false, true, kHiScoreObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
+    {10039, tag("CHSELECT"), "res_challengeSelect.szs", false, true, kChallengeSelectObjs, nullptr, -1, kAny, false,
+     kCancels, kHvhv},
+    {10040, tag("CHRESULT"), "", false, true, kChallengeResultObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
+    {10041, tag("VSSELECT"), "res_vsSelect.szs", false, true, kVsSelectObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
+};
+
+const SceneRow kResultRows[] = {
+    {20000, tag("C_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20001, tag("READY_GO"), "ready_go.szs", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20002, tag("FIN_FLR"), "final_floor.szs", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20003, tag("DER_ITEM"), "result_item.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20004, tag("DER_INCP"), "result_fuetaheta.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20005, tag("DER_MAIL"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20006, tag("F_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20007, tag("PAY_DEPT"), "", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20008, tag("WIN_LOSE"), "win_lose.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20009, tag("WL_RSN"), "win_lose_reason.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20010, tag("DER_TITL"), "result_title_new.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+};
+
+template <std::size_t N>
+::Screen::SceneBase* makeFromRows(const SceneRow (&rows)[N], int id) {
+    for (const SceneRow& row : rows) {
+        if (row.id == id) return new dr::newScreen::TableScene(row);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace Halvick {
+::Screen::SceneBase* createScene(int id) { return makeFromRows(kHalvickRows, id); }
+} // namespace Halvick
+
+namespace wn::Screen {
+::Screen::SceneBase* createScene(int id) { return makeFromRows(kResultRows, id); }
+} // namespace wn::Screen
