@@ -11,6 +11,7 @@
 
 class QKRHeap;
 class QPAEmitterManager;
+struct QPADrawRecord;
 struct QPAParticleNode;
 
 // A particle of an emitter; children carry status kChild.
@@ -255,6 +256,7 @@ struct QPAWorkRecord {
     std::uint32_t mPlaneKind;
     std::uint32_t mQuadKind;
     std::uint32_t mProjectionKind;
+    std::uint32_t mTurning;
     std::uint32_t mColorFrame;
 };
 
@@ -272,6 +274,9 @@ public:
     void calc();
     // One tick of every emitter of every group.
     void calcAll();
+    // Draws the live emitters of one group with the record's camera.
+    void draw(const QPADrawRecord& record, std::uint8_t group);
+    void calcYBillboardCamera();
     void deleteEmitter(QPABaseEmitter* emitter);
     void deleteGroupEmitters(std::uint8_t group);
     void deleteAllEmitters();

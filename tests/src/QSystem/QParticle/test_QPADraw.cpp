@@ -1,0 +1,185 @@
+// Drawing a group on the recording graphics fake: draw passes, the point's
+// size, the children's order, the stripe's strips, the hidden resources of
+// the world's draws and a texture index outside the tables.
+#include <cmath>
+
+#include "QSystem/QParticle/QPADraw.h"
+#include "QSystem/QParticle/QPAEmitter.h"
+#include "QSystem/QParticle/QPAShape.h"
+#include "tests/src/QSystem/QParticle/particle_scene.h"
+#include "tests/support/gx_recorder.h"
+
+using namespace zbtest::qpc;
+using qpatest::inHeap;
+using qpatest::Scene;
+
+namespace {
+
+// A resource of one shape: rate 1, lifetime 100, base size (sx, sy).
+Resource drawShapeResource(uint16_t id, uint32_t bspFlags, std::vector<Block> more = {}, float sx = 1.0f,
+                           float sy = 1.0f) {
+    Block bem = emitter();
+    bem.f32(kRate, 1.0f).s16(kLifetime, 100);
+    Resource r = resource(id, std::move(bem), std::move(more));
+    r.blocks[1].u32(0x08, bspFlags).f32(0x10, sx).f32(0x14, sy);
+    return r;
+}
+
+QPADrawRecord drawIdentityRecord() {
+    QPADrawRecord r;
+    pc_mtx_identity(r.mCamera);
+    pc_mtx_identity(r.mProjection);
+    return r;
+}
+
+void drawTicks(Scene& s, int n) {
+    for (int i = 0; i < n; ++i) s.emitters->calcAll();
+}
+
+size_t drawBegins(uint32_t primitive) {
+    size_t n = 0;
+    for (const gxrec::Call& c : gxrec::calls())
+        if (c.fn == gxrec::Fn::GXBegin && c.i[0] == primitive) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(QPADraw, DrawTimesThreeDrawsEveryParticleThreeTimes) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(write({drawShapeResource(1, kQpaBillboard)}));
+        QPABaseEmitter* e = s.create(1);
+        drawTicks(s, 2);
+        HCHECK_EQ(e->mParticles.mCount, 2u);
+        e->mDrawTimes = 3;
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        HCHECK_EQ(drawBegins(GX_PRIM_QUADS), 6u);
+    }));
+}
+
+TEST(QPADraw, APointIsDrawnAtOnePointOTwoTimesItsBaseSize) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(
+            write({drawShapeResource(1, kQpaPoint, {}, 2.0f, 3.0f), drawShapeResource(2, kQpaLine, {}, 2.0f, 3.0f)}));
+        s.create(1);
+        drawTicks(s, 1);
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        const QPAWorkRecord* w = s.emitters->getWorkRecord();
+        HCHECK(std::fabs(w->mParticleSize[0] - 2.04f) < 1e-5f);
+        HCHECK(std::fabs(w->mParticleSize[1] - 3.0f) < 1e-5f);
+        HCHECK_EQ(drawBegins(GX_PRIM_POINTS), 1u);
+        s.emitters->deleteAllEmitters();
+        s.create(2);
+        s.emitters->draw(drawIdentityRecord(), 0);
+        HCHECK(std::fabs(w->mParticleSize[0] - 2.04f) < 1e-5f);
+        HCHECK(std::fabs(w->mParticleSize[1] - 1.2f) < 1e-5f);
+    }));
+}
+
+// Bit 22 draws the children (texture map 1) before the parents (map 0).
+TEST(QPADraw, ChildrenFirstBitDrawsChildrenUnderTheirParents) {
+    for (bool first : {false, true}) {
+        EXPECT_CHILD_OK(inHeap([first] {
+            const uint32_t flags = kQpaBillboard | (first ? 1u << 22 : 0u);
+            Scene s(write({drawShapeResource(1, flags, {childShape(kQpaBillboard)})}), 256);
+            s.create(1);
+            drawTicks(s, 3);
+            gxrec::reset();
+            s.emitters->draw(drawIdentityRecord(), 0);
+            const gxrec::Call* order = gxrec::find(gxrec::Fn::GXSetTevOrder);
+            HCHECK(order != nullptr);
+            if (order) HCHECK_EQ(order->i[2], first ? 1 : 0);
+        })) << (first ? "children first" : "parents first");
+    }
+}
+
+TEST(QPADraw, AStripeOfTwoParticlesIsOneStripOfFourVerticesAndOfOneNothing) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(write({drawShapeResource(1, kQpaStripe)}));
+        s.create(1);
+        drawTicks(s, 1);
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        HCHECK_EQ(drawBegins(GX_PRIM_TRIANGLE_STRIP), 0u);
+        drawTicks(s, 1);
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        HCHECK_EQ(drawBegins(GX_PRIM_TRIANGLE_STRIP), 1u);
+        const gxrec::Call* strip = gxrec::find(gxrec::Fn::GXBegin);
+        if (strip) HCHECK_EQ(strip->i[2], 4);
+        HCHECK_EQ(gxrec::count(gxrec::Fn::GXPosition3f), 4u);
+    }));
+}
+
+TEST(QPADraw, HiddenResourcesAreSkippedInWorldDrawsOnly) {
+    EXPECT_CHILD_OK(inHeap([] {
+        const uint16_t ids[] = {15, 16, 17, 18, 19, 40, 41};
+        std::vector<Resource> resources;
+        for (uint16_t id : ids) resources.push_back(drawShapeResource(id, kQpaPoint));
+        Scene s(write(resources), 64, 8);
+        for (uint16_t id : ids) s.create(id);
+        drawTicks(s, 1);
+        qpaSetHiddenResourcesForTest("0x10-0x12, 40");
+        for (uint16_t id : ids) HCHECK_EQ(qpaHiddenResource(id), id >= 16 && (id <= 18 || id == 40));
+        gxrec::reset();
+        qpaSetWorldDraw(true);
+        s.emitters->draw(drawIdentityRecord(), 0);
+        qpaSetWorldDraw(false);
+        HCHECK_EQ(drawBegins(GX_PRIM_POINTS), 3u);
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        HCHECK_EQ(drawBegins(GX_PRIM_POINTS), 7u);
+        qpaSetHiddenResourcesForTest("");
+    }));
+}
+
+TEST(QPADraw, HideListStopsAtTheFirstItemThatIsNoNumber) {
+    qpaSetHiddenResourcesForTest("7 010,0x20 x 9");
+    EXPECT_TRUE(qpaHiddenResource(7));
+    EXPECT_TRUE(qpaHiddenResource(8)) << "010 is octal";
+    EXPECT_TRUE(qpaHiddenResource(32));
+    EXPECT_FALSE(qpaHiddenResource(9));
+    qpaSetHiddenResourcesForTest("");
+    EXPECT_FALSE(qpaHiddenResource(7));
+}
+
+// A texture index past the resource's table draws without a texture and is
+// reported once.
+TEST(QPADraw, ATextureIndexOutsideTheTablesDrawsWithoutATexture) {
+    EXPECT_CHILD_OK(inHeap([] {
+        // Two entries keep the texture entries 4-byte aligned.
+        Resource r = drawShapeResource(1, kQpaBillboard, {textureTable({0, 0})});
+        r.blocks[1].u8(0x20, 5);
+        Scene s(write({r}, {Texture{"tex"}}));
+        s.create(1);
+        drawTicks(s, 1);
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        s.emitters->draw(drawIdentityRecord(), 0);
+        HCHECK_EQ(drawBegins(GX_PRIM_QUADS), 2u);
+        const QPAResource* res = s.resources->getResource(1);
+        HCHECK(res != nullptr && res->mTextureFault == 1);
+        bool noTexture = false;
+        for (const gxrec::Call& c : gxrec::calls())
+            if (c.fn == gxrec::Fn::GXSetTevOrder && c.i[2] == GX_TEXMAP_NONE) noTexture = true;
+        HCHECK(noTexture);
+    }));
+}
+
+TEST(QPADraw, AYBillboardCameraKeepsTheCamerasTiltAboutX) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(write({drawShapeResource(1, kQpaYBillboard)}));
+        QPADrawRecord r = drawIdentityRecord();
+        r.mCamera[1][1] = 3.0f;
+        r.mCamera[2][1] = 4.0f;
+        r.mCamera[0][3] = 7.0f;
+        s.emitters->draw(r, 0);
+        const QPAWorkRecord* w = s.emitters->getWorkRecord();
+        HCHECK(std::fabs(w->mYBillboardCamera[1][1] - 0.6f) < 1e-6f);
+        HCHECK(std::fabs(w->mYBillboardCamera[1][2] + 0.8f) < 1e-6f);
+        HCHECK(std::fabs(w->mYBillboardCamera[2][1] - 0.8f) < 1e-6f);
+        HCHECK(w->mYBillboardCamera[0][3] == 7.0f);
+    }));
+}
