@@ -1,17 +1,14 @@
 // The effect archives of the sample disc and of the tests: one resource for
 // every emitter id of the list below, each a billboard in its own flat
-// colour (so a screenshot tells which effect it shows), and the view of the
-// world manager's live emitters that tests read.
+// colour, so that a screenshot tells which effect it shows.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "ParticleMgr.h"
-#include "QSystem/QKernel/QKRHeap.h"
-#include "QSystem/QParticle/QPAEmitter.h"
 #include "tests/support/qpc_writer.h"
+#include "tests/support/sample_disc.h"
 
 namespace zbtest::effects {
 
@@ -47,67 +44,30 @@ inline const std::vector<EffectId>& screenIds() {
     return ids;
 }
 
-// A billboard resource of rate 1 and lifetime 30, base size 1, in a flat
-// colour that the texture preset 5 (register colour only) shows as it is.
+// A billboard resource of rate 1 and lifetime 10 over 5 frames, base size
+// 0.2 (a quad of 10 units: a spark, not a curtain over the creature), in a flat
+// colour that the colour preset 5 (the register's colour only) shows as it
+// is, over everything; its texture table of two entries names the archive's one texture
+// (and keeps the texture entries 4-byte aligned).
 inline qpc::Resource flatBillboard(const EffectId& e) {
     qpc::Block bem = qpc::emitter();
-    bem.u32(0x0C, e.flags).f32(qpc::kRate, 1.0f).s16(qpc::kLifetime, 30).s16(qpc::kMaxFrame, 30);
-    qpc::Resource r = qpc::resource(e.id, std::move(bem));
+    bem.u32(0x0C, e.flags).f32(qpc::kRate, 1.0f).s16(qpc::kLifetime, 10).s16(qpc::kMaxFrame, 5);
+    qpc::Resource r = qpc::resource(e.id, std::move(bem), {qpc::textureTable({0, 0})});
     r.blocks[1].u32(0x08, 2u | (5u << 15) | (1u << 18)).rgba(0x26, e.r, e.g, e.b, 255).rgba(0x2A, e.r, e.g, e.b, 255);
+    // Both alpha comparisons "always" (an archive's zero would be "never"
+    // and let no pixel through); no blending, no depth test.
+    r.blocks[1].u8(0x1A, 0xE7).f32(0x10, 0.2f).f32(0x14, 0.2f);
     return r;
 }
 
 inline std::vector<uint8_t> archive(const std::vector<EffectId>& ids) {
     std::vector<qpc::Resource> resources;
     for (const EffectId& e : ids) resources.push_back(flatBillboard(e));
-    return qpc::write(resources);
+    return qpc::write(resources, {qpc::Texture{"flat"}});
 }
 
 inline std::vector<std::pair<const char*, std::vector<uint8_t>>> discFiles() {
     return {{kGamePath, archive(gameIds())}, {kScreenPath, archive(screenIds())}};
-}
-
-// One live emitter of the world's manager as the tests read it.
-struct LiveEmitter {
-    uint16_t id;
-    uint8_t group;
-    pc_vec3 position;
-    pc_vec3 scale;
-    uint32_t status;
-};
-
-inline std::vector<LiveEmitter> liveEmitters(const QPAEmitterManager* mgr) {
-    std::vector<LiveEmitter> out;
-    if (!mgr) return out;
-    for (uint8_t g = 0; g < mgr->mGroupCount; ++g) {
-        for (QSUPtrLink* l = mgr->mGroups[g].getFirstLink(); l; l = l->getNext()) {
-            const auto* e = static_cast<const QPABaseEmitter*>(l->getObjectPtr());
-            out.push_back({e->mResource->mUserIndex, g, e->mGlobalTranslation, e->mGlobalScale, e->mStatus});
-        }
-    }
-    return out;
-}
-
-inline std::vector<LiveEmitter> liveEmitters() { return liveEmitters(particleMgr ? particleMgr->emitterMgr : nullptr); }
-
-// The world's manager over an archive held by the caller, made on the
-// current heap without the disc: 9 groups, 8 slots.
-inline void installWorldManager(std::vector<uint8_t>& bytes, uint32_t particles = 256, uint32_t emitters = 32) {
-    ParticleMgr::createInstance();
-    QKRHeap* heap = QKRHeap::getCurrentHeap();
-    particleMgr->resourceMgr = new QPAResourceManager(bytes.data(), uint32_t(bytes.size()), heap);
-    particleMgr->emitterMgr =
-        new QPAEmitterManager(particles, emitters, heap, ParticleMgr::kGroupCount, ParticleMgr::kSlotCount);
-    particleMgr->emitterMgr->registerResourceManager(particleMgr->resourceMgr, ParticleMgr::kGameSlot);
-}
-
-inline void installScreenManager(std::vector<uint8_t>& bytes, uint32_t particles = 64, uint32_t emitters = 8) {
-    TParticle2dMgr::createInstance();
-    QKRHeap* heap = QKRHeap::getCurrentHeap();
-    particle2dMgr->resourceMgr = new QPAResourceManager(bytes.data(), uint32_t(bytes.size()), heap);
-    particle2dMgr->emitterMgr =
-        new QPAEmitterManager(particles, emitters, heap, TParticle2dMgr::kGroupCount, TParticle2dMgr::kSlotCount);
-    particle2dMgr->emitterMgr->registerResourceManager(particle2dMgr->resourceMgr, 0);
 }
 
 } // namespace zbtest::effects

@@ -9,8 +9,11 @@
 #include <cstdlib>
 
 #include "QSystem/QParticle/QPAEmitter.h"
+#include "QSystem/QParticle/QPAFacing.h"
 #include "QSystem/QParticle/QPAShape.h"
+#include "QSystem/QParticle/hooks/vr_render.h"
 #include "pc_port/gx/gx.h"
+#include "pc_port/platform/clock.h"
 
 namespace {
 
@@ -247,9 +250,52 @@ void drawChildren(QPAWorkRecord* work, QPABaseEmitter& e) {
     if (e.mEmitterCallBack) e.mEmitterCallBack->drawAfter(&e);
 }
 
+constexpr std::uint32_t kNoResource = 0xFFFF;
+
+// The shapes' names as the facing report prints them.
+const char* shapeName(std::uint32_t shape) {
+    static const char* const kNames[] = {
+        "point",      "line",           "billboard", "direction",        "direction (cross)",
+        "stripe",     "stripe (cross)", "rotation",  "rotation (cross)", "directional billboard",
+        "Y billboard"};
+    return shape <= kQpaYBillboard ? kNames[shape] : "?";
+}
+
+// `BRIMWATER_DEBUG_FACING`: the first world draw of each user index below
+// 4096 names its shapes once.
+void reportFacing(const QPAResource& res) {
+    static const bool sOn = std::getenv("BRIMWATER_DEBUG_FACING") != nullptr;
+    static std::uint8_t sSeen[4096 / 8] = {};
+    const std::uint16_t id = res.mUserIndex;
+    if (!sOn || id >= 4096 || (sSeen[id >> 3] & (1u << (id & 7)))) return;
+    sSeen[id >> 3] = std::uint8_t(sSeen[id >> 3] | (1u << (id & 7)));
+    const std::uint32_t esp = res.mExtraShape ? res.mExtraShape->flags() : 0;
+    std::printf("[VR facing] particle 0x%03X: %s%s, child %s\n", unsigned(id), shapeName(res.mBaseShape->flags() & 15),
+                (esp & kTurning) ? " (turning)" : "", res.mChild ? shapeName(res.mChild->flags() & 15) : "none");
+    std::fflush(stdout);
+}
+
+// The flat screen's frames between ticks draw the particles moved ahead;
+// the count of records to put back.
+std::uint32_t extrapolate(QPABaseEmitter& e) {
+    if (!(qpaFlatTickFraction() > 0.0f)) return 0;
+    pc_vec3 origin;
+    e.calcGlobalPosition(&origin);
+    const pc_vec3 movement{origin.x - e.mLastGlobalPosition.x, origin.y - e.mLastGlobalPosition.y,
+                           origin.z - e.mLastGlobalPosition.z};
+    std::uint32_t recorded = qpaExtrapolateParticles(e.mParticles.mFirst, 0, movement);
+    return qpaExtrapolateParticles(e.mChildren.mFirst, recorded, movement);
+}
+
 void drawResource(QPAWorkRecord* work, QPABaseEmitter& e) {
     QPAResource& res = *e.mResource;
-    if (gWorldDraw && qpaHiddenResource(res.mUserIndex)) return;
+    bw_render_set_particle_kind(res.mUserIndex);
+    if (gWorldDraw && qpaHiddenResource(res.mUserIndex)) {
+        bw_render_set_particle_kind(kNoResource);
+        return;
+    }
+    if (gWorldDraw) reportFacing(res);
+    const std::uint32_t moved = extrapolate(e);
     calcDrawWorkData(work, e);
     applyBlendState(*res.mBaseShape);
     const bool childrenFirst = res.mChild && (res.mBaseShape->flags() & kBspChildrenFirst);
@@ -259,6 +305,14 @@ void drawResource(QPAWorkRecord* work, QPABaseEmitter& e) {
         drawParticles(work, e);
         if (res.mChild && !childrenFirst) drawChildren(work, e);
     }
+    qpaRestoreExtrapolated(moved);
+    bw_render_set_particle_kind(kNoResource);
+}
+
+// `BRIMWATER_TEST_NO_FACING`, read once.
+bool facingAllowed() {
+    static const bool sAllowed = std::getenv("BRIMWATER_TEST_NO_FACING") == nullptr;
+    return sAllowed;
 }
 
 } // namespace
@@ -285,6 +339,11 @@ void QPAEmitterManager::calcYBillboardCamera() {
 
 void QPAEmitterManager::draw(const QPADrawRecord& record, std::uint8_t group) {
     if (group >= mGroupCount) return;
+    const bool timed = gWorldDraw && bw_render_perf_alternate();
+    const double start = timed ? pcplat::steady_ms() : 0.0;
+    qpaSetFlatTickFraction(mFlatTickFraction);
+    const bool facing = gWorldDraw && facingAllowed() && bw_render_in_world_pass() && !bw_render_perf_b_frame();
+    bw_ptcl_set_facing(record.mCamera, facing);
     QPAWorkRecord* work = mWork;
     pc_mtx_copy(record.mCamera, work->mCamera);
     pc_mtx_copy(record.mProjection, work->mProjection);
@@ -298,4 +357,7 @@ void QPAEmitterManager::draw(const QPADrawRecord& record, std::uint8_t group) {
         work->mResourceManager = mSlots[emitter->mSlot];
         drawResource(work, *emitter);
     }
+    bw_ptcl_set_facing(nullptr, false);
+    qpaSetFlatTickFraction(0.0f);
+    if (timed) bw_render_add_particle_draw_ms(pcplat::steady_ms() - start);
 }

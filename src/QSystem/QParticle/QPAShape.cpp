@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "QSystem/QParticle/QPAFacing.h"
 #include "pc_port/gx/gx.h"
 
 namespace {
@@ -180,6 +181,7 @@ void drawBillboard(QPAWorkRecord* work, QPABaseParticle* p) {
     const float s = work->mTurning ? qpaSin(p->mRotation) : 0.0f;
     const float c = work->mTurning ? qpaCos(p->mRotation) : 1.0f;
     pc_mtx34 m = {{sx * c, -sy * s, 0.0f, at.x}, {sx * s, sy * c, 0.0f, at.y}, {0.0f, 0.0f, 1.0f, at.z}};
+    if (qpaFacingActive()) bw_ptcl_facing_billboard(m, at, sx, sy, s, c);
     drawQuads(work, m);
 }
 
@@ -193,6 +195,7 @@ void drawYBillboard(QPAWorkRecord* work, QPABaseParticle* p) {
     const float s = work->mTurning ? qpaSin(p->mRotation) : 0.0f;
     const float c = work->mTurning ? qpaCos(p->mRotation) : 1.0f;
     pc_mtx34 m = {{sx * c, -sy * s, 0.0f, at.x}, {a * sx * s, a * sy * c, -b, at.y}, {b * sx * s, b * sy * c, a, at.z}};
+    if (qpaFacingActive()) bw_ptcl_facing_ybillboard(m, at, sx, sy, s, c);
     drawQuads(work, m);
 }
 
@@ -237,6 +240,17 @@ void drawRotation(QPAWorkRecord* work, QPABaseParticle* p) {
 
 void drawDirectionalBillboard(QPAWorkRecord* work, QPABaseParticle* p) {
     const pc_vec3 d = particleDirection(work, *p);
+    if (qpaFacingActive()) {
+        pc_vec3 viewDir;
+        pc_vec3 at;
+        pc_mtx_mult_dir(work->mCamera, &d, &viewDir);
+        viewPosition(work, *p, at);
+        pc_mtx34 m;
+        if (qpaFacingDirectional(m, viewDir, at, work->mParticleSize[0] * p->mScaleX,
+                                 work->mParticleSize[1] * p->mScaleY))
+            drawQuads(work, m);
+        return;
+    }
     const pc_vec3 eye{work->mCamera[2][0], work->mCamera[2][1], work->mCamera[2][2]};
     pc_vec3 v = cross(d, eye);
     if (!normalise(v)) return;

@@ -12,6 +12,7 @@
 #include "efx/efx2dBase.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/effect_archives.h"
+#include "tests/support/live_emitters.h"
 
 namespace {
 

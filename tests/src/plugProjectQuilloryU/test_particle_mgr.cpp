@@ -19,6 +19,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/effect_archives.h"
+#include "tests/support/live_emitters.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "Game/GameSystem.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
+#include "ParticleMgr.h"
+#include "QSystem/QParticle/QPAEmitter.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
 #include "pc_port/host/pc_vi.h"

@@ -5,8 +5,11 @@
 
 #include "QSystem/QParticle/QPADraw.h"
 #include "QSystem/QParticle/QPAEmitter.h"
+#include "QSystem/QParticle/QPAFacing.h"
 #include "QSystem/QParticle/QPAShape.h"
 #include "tests/src/QSystem/QParticle/particle_scene.h"
+#include "tests/support/fakes/include/QSystem/Q3D/hooks/vr_render.h"
+#include "tests/support/fakes/include/QSystem/QParticle/hooks/vr_render.h"
 #include "tests/support/gx_recorder.h"
 
 using namespace zbtest::qpc;
@@ -181,5 +184,99 @@ TEST(QPADraw, AYBillboardCameraKeepsTheCamerasTiltAboutX) {
         HCHECK(std::fabs(w->mYBillboardCamera[1][2] + 0.8f) < 1e-6f);
         HCHECK(std::fabs(w->mYBillboardCamera[2][1] - 0.8f) < 1e-6f);
         HCHECK(w->mYBillboardCamera[0][3] == 7.0f);
+    }));
+}
+
+// ---- between ticks and in the headset ----
+
+TEST(QPADrawBetweenTicks, HalfATickAheadAParticleThatMovedTwoIsDrawnAtThreeAndPutBack) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(write({drawShapeResource(1, kQpaPoint)}));
+        QPABaseEmitter* e = s.create(1);
+        drawTicks(s, 2);
+        HCHECK_EQ(e->mParticles.mCount, 2u);
+        QPABaseParticle& moving = e->mParticles.mFirst->mParticle;
+        QPABaseParticle& newborn = e->mParticles.mLast->mParticle;
+        moving.mAge = 1;
+        moving.mPositionBeforeTick = pc_vec3{0.0f, 0.0f, 0.0f};
+        moving.mPosition = pc_vec3{2.0f, 0.0f, 0.0f};
+        moving.mRotation = 100;
+        moving.mRotationSpeed = 40;
+        newborn.mAge = 0;
+        newborn.mPositionBeforeTick = pc_vec3{0.0f, 0.0f, 0.0f};
+        newborn.mPosition = pc_vec3{5.0f, 0.0f, 0.0f};
+        newborn.mStatus &= ~QPABaseParticle::kFollows;
+        s.emitters->mFlatTickFraction = 0.5f;
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        std::vector<float> xs;
+        for (const gxrec::Call& c : gxrec::calls())
+            if (c.fn == gxrec::Fn::GXPosition3f) xs.push_back(c.f[0]);
+        HCHECK_EQ(xs.size(), 2u);
+        if (xs.size() == 2) {
+            HCHECK(xs[0] == 3.0f);
+            HCHECK(xs[1] == 5.0f); // in its first tick: not moved
+        }
+        HCHECK(moving.mPosition.x == 2.0f && moving.mRotation == 100);
+        HCHECK(qpaFlatTickFraction() == 0.0f);
+    }));
+}
+
+TEST(QPADrawFacing, ABillboardRightAboveTheEyeKeepsADefinedOrientation) {
+    pc_mtx34 level;
+    pc_mtx_identity(level);
+    bw_ptcl_set_facing(level, true);
+    ASSERT_TRUE(qpaFacingActive());
+    pc_mtx34 m;
+    bw_ptcl_facing_billboard(m, pc_vec3{0.0f, 10.0f, 0.0f}, 1.0f, 1.0f, 0.0f, 1.0f);
+    auto col = [&](int c) { return pc_vec3{m[0][c], m[1][c], m[2][c]}; };
+    const pc_vec3 x = col(0), y = col(1), n = col(2);
+    for (const pc_vec3& v : {x, y, n}) {
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        EXPECT_NEAR(v.x * v.x + v.y * v.y + v.z * v.z, 1.0f, 1e-5f);
+    }
+    EXPECT_NEAR(x.x * y.x + x.y * y.y + x.z * y.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(n.y, -1.0f, 1e-6f);
+    // Ahead of the eye it stands upright and faces it.
+    bw_ptcl_facing_billboard(m, pc_vec3{0.0f, 0.0f, -10.0f}, 2.0f, 3.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(m[0][0], 2.0f, 1e-6f);
+    EXPECT_NEAR(m[1][1], 3.0f, 1e-6f);
+    EXPECT_NEAR(m[2][2], 1.0f, 1e-6f);
+    EXPECT_EQ(m[2][3], -10.0f);
+    // A Y billboard turns about the world's up to the eye beside it.
+    bw_ptcl_facing_ybillboard(m, pc_vec3{10.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(m[1][1], 1.0f, 1e-6f);
+    EXPECT_NEAR(m[0][2], -1.0f, 1e-5f) << "its face towards the eye";
+    bw_ptcl_set_facing(nullptr, false);
+    EXPECT_FALSE(qpaFacingActive());
+}
+
+// Facing turns the billboards only in the world's draws in the headset's
+// world pass, never on an old-path frame; each emitter names its resource.
+TEST(QPADrawFacing, OnlyTheWorldPassesDrawsFaceTheEye) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(write({drawShapeResource(7, kQpaBillboard)}));
+        QPABaseEmitter* e = s.create(7);
+        drawTicks(s, 1);
+        e->mParticles.mFirst->mParticle.mPosition = pc_vec3{0.0f, 10.0f, 0.0f};
+        auto faced = [&] {
+            gxrec::reset();
+            s.emitters->draw(drawIdentityRecord(), 0);
+            const gxrec::Call* m = gxrec::last(gxrec::Fn::GXLoadPositionMatrix);
+            return m && m->f[6] == -1.0f; // the normal's Y: towards the eye below
+        };
+        zbtest::fake::q3d::vr_render().world_pass = true;
+        HCHECK(!faced()); // not a world draw
+        qpaSetWorldDraw(true);
+        HCHECK(faced());
+        zbtest::fake::q3d::vr_render().perf_b_frame = true;
+        HCHECK(!faced());
+        zbtest::fake::q3d::vr_render().perf_b_frame = false;
+        zbtest::fake::q3d::vr_render().world_pass = false;
+        HCHECK(!faced());
+        qpaSetWorldDraw(false);
+        zbtest::fake::qparticle::vrRender().kinds.clear();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        HCHECK(zbtest::fake::qparticle::vrRender().kinds == (std::vector<uint32_t>{7, 0xFFFF}));
     }));
 }
