@@ -2,9 +2,7 @@
 #include "QSystem/QParticle/QPAFacing.h"
 
 #include <cmath>
-#include <new>
-
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include <cstdlib>
 
 namespace {
 
@@ -52,8 +50,9 @@ void setColumns(pc_mtx34 out, const pc_vec3& x, const pc_vec3& y, const pc_vec3&
     }
 }
 
-// The restore records of the extrapolation: process-wide, on the host's
-// heap (never a section's), 1024 at first and doubled when full.
+// The restore records of the extrapolation: process-wide, from the C
+// allocator (never a section's heap, which may go while the records stay),
+// 1024 at first and doubled when full.
 struct Restore {
     QPABaseParticle* particle;
     pc_vec3 position;
@@ -67,12 +66,9 @@ struct RestoreArray {
     bool reserve(std::uint32_t needed) {
         if (needed <= capacity) return true;
         const std::uint32_t grown = capacity ? capacity * 2 : 1024;
-        PcHostHeapScope host;
-        Restore* more = new (std::nothrow) Restore[grown];
+        void* more = std::realloc(records, sizeof(Restore) * grown);
         if (!more) return false;
-        for (std::uint32_t i = 0; i < capacity; ++i) more[i] = records[i];
-        delete[] records;
-        records = more;
+        records = static_cast<Restore*>(more);
         capacity = grown;
         return true;
     }

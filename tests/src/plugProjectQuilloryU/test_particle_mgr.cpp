@@ -397,3 +397,24 @@ TEST_F(ParticleMgrLoading, TheScreenManagerIsOneInstanceAndSwapsTheWorldMapsMana
         HCHECK(particle2dMgr == nullptr && particle2dMgrInstance == nullptr);
     }));
 }
+
+// A cut or damaged archive on the disc is read as far as it holds: the
+// loader is handed the size loaded, so no resource is read past it.
+TEST_F(ParticleMgrLoading, ACutArchiveKeepsTheResourcesItHoldsWhole) {
+    std::vector<uint8_t> whole = zbtest::effects::archive(zbtest::effects::gameIds());
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + whole.size() / 3);
+    std::vector<uint8_t> wrongMagic = whole;
+    wrongMagic[0] = 'X';
+    for (const auto& bytes : {cut, wrongMagic, std::vector<uint8_t>(5, 0)}) {
+        tree.write(zbtest::effects::kGamePath, bytes);
+        EXPECT_CHILD_OK(heaptest::inChild([] {
+            heaptest::makeRoot(16u << 20);
+            ParticleMgr::createInstance();
+            particleMgr->createHeap(0x100000);
+            particleMgr->createMgr(zbtest::effects::kGamePath, 100, 10);
+            const uint16_t held = particleMgr->resourceMgr->getResourceCount();
+            HCHECK(held < zbtest::effects::gameIds().size());
+            HCHECK(particleMgr->create(636, &kAt) == nullptr); // the last resource is cut off
+        }));
+    }
+}
