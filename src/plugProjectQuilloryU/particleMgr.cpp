@@ -124,10 +124,12 @@ QPABaseEmitter* ParticleMgr::applyLightColor(QPABaseEmitter* emitter) {
     if (!(emitter->mResource->mEmitter->userValue() & kFlagLightTint)) return emitter;
     const LightObj* main = findMainLight(*lightSource);
     const std::uint8_t* ambient = lightSource->ambient.color;
-    for (int c = 0; c < 3; ++c) {
-        const std::uint8_t v = tintChannel(main ? main->color[c] : 0, ambient[c]);
-        (&emitter->mGlobalPrimary.r)[c] = v;
-        (&emitter->mGlobalEnv.r)[c] = v;
+    const auto channel = [&](int c) { return tintChannel(main ? main->color[c] : 0, ambient[c]); };
+    const QPAColor tint{channel(0), channel(1), channel(2), 0};
+    for (QPAColor* target : {&emitter->mGlobalPrimary, &emitter->mGlobalEnv}) {
+        target->r = tint.r;
+        target->g = tint.g;
+        target->b = tint.b;
     }
     return emitter;
 }
