@@ -161,6 +161,25 @@ void setTexCoordIdentity() {
     GXSetTexCoordGenCount(1);
 }
 
+// `ZIBBET_QPA_DEBUG`: the first 24 parent draws of resources 2 and 3 name
+// their kinds, the emitter's place, the first particle and the camera.
+void debugLog(const QPAWorkRecord* work, const QPABaseEmitter& e, std::uint32_t shape) {
+    static const bool sOn = std::getenv("ZIBBET_QPA_DEBUG") != nullptr;
+    static int sPrinted = 0;
+    const std::uint16_t id = e.mResource->mUserIndex;
+    if (!sOn || (id != 2 && id != 3) || sPrinted >= 24) return;
+    ++sPrinted;
+    const pc_vec3 p0 = e.mParticles.mFirst ? e.mParticles.mFirst->mParticle.mPosition : pc_vec3{0.0f, 0.0f, 0.0f};
+    const auto& c = work->mCamera;
+    std::printf(
+        "[QPA] res=%u type=%d dir=%d rot=%d plane=%d prj=%d dl=%d glbTrs=(%.1f %.1f %.1f) p0=(%.1f %.1f %.1f) "
+        "cam=(%.2f %.2f %.2f %.1f / %.2f %.2f %.2f %.1f / %.2f %.2f %.2f %.1f)\n",
+        unsigned(id), int(shape), int(work->mDirectionKind), int(work->mRotationKind), int(work->mPlaneKind),
+        int(work->mProjectionKind), int(work->mQuadKind), e.mGlobalTranslation.x, e.mGlobalTranslation.y,
+        e.mGlobalTranslation.z, p0.x, p0.y, p0.z, c[0][0], c[0][1], c[0][2], c[0][3], c[1][0], c[1][1], c[1][2],
+        c[1][3], c[2][0], c[2][1], c[2][2], c[2][3]);
+}
+
 void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
     QPAResource& res = *e.mResource;
     const QPABaseShapeBlock& bsp = *res.mBaseShape;
@@ -180,6 +199,7 @@ void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
     GXSetTevStageCount(1);
     GXSetIndStageCount(0);
     setTexCoordIdentity();
+    debugLog(work, e, shape);
     // Emitter-level steps.
     const ColorSource colors = parentColorSource(res);
     if (!colors.primaryPerParticle) setPrimary(primaryColor(e, e.mPrimary, nullptr));

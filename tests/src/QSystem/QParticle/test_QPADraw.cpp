@@ -280,3 +280,22 @@ TEST(QPADrawFacing, OnlyTheWorldPassesDrawsFaceTheEye) {
         HCHECK(zbtest::fake::qparticle::vrRender().kinds == (std::vector<uint32_t>{7, 0xFFFF}));
     }));
 }
+
+// The debug switch names the first 24 parent draws of resources 2 and 3.
+TEST(QPADraw, TheDebugSwitchLogsTheFirstTwentyFourDrawsOfResourcesTwoAndThree) {
+    const zbtest::ChildResult r = inHeap([] {
+        setenv("ZIBBET_QPA_DEBUG", "1", 1);
+        Scene s(write({drawShapeResource(2, kQpaBillboard), drawShapeResource(5, kQpaBillboard)}), 64, 4);
+        s.create(2);
+        s.create(5);
+        drawTicks(s, 1);
+        for (int i = 0; i < 30; ++i) s.emitters->draw(drawIdentityRecord(), 0);
+        std::fflush(stdout);
+    });
+    EXPECT_CHILD_OK(r);
+    size_t lines = 0;
+    for (size_t at = r.out.find("[QPA] res=2 type=2 "); at != std::string::npos; at = r.out.find("[QPA] res=", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 24u) << r.out.substr(0, 400);
+    EXPECT_EQ(r.out.find("[QPA] res=5"), std::string::npos);
+}
