@@ -260,6 +260,17 @@ struct QPAWorkRecord {
     std::uint32_t mColorFrame;
 };
 
+// What the headset's interpolation keeps between draws of a manager's
+// groups: the tick counter and the game frame it last saw, the fraction of
+// this frame and the one applied, and whether it holds (nothing moved).
+struct QPALerpState {
+    std::uint32_t tickSeen = 0;
+    std::int32_t gameTick = -1;
+    float fraction = 0.0f;
+    float applied = 0.0f;
+    std::uint8_t hold = 1;
+};
+
 class QPAEmitterManager {
 public:
     QPAEmitterManager(std::uint32_t particleCount, std::uint32_t emitterCount, QKRHeap* heap, std::uint8_t groupCount,
@@ -297,12 +308,8 @@ public:
     std::uint32_t mParticleCapacity;
     std::uint8_t mGroupCount;
     std::uint8_t mSlotCount;
-    std::uint32_t mTickCounter = 0;
-    std::uint32_t mLerpTickCounter = 0;
-    std::int32_t mLerpGameTick = -1;
-    float mLerpFraction = 0.0f;
-    float mLerpApplied = 0.0f;
-    std::uint8_t mLerpHold = 1;
+    std::uint32_t mTickCounter = 0; // every calcAll
+    QPALerpState mLerp;
     float mFlatTickFraction = 0.0f;
 };
 

@@ -369,6 +369,7 @@ void QPAEmitterManager::draw(const QPADrawRecord& record, std::uint8_t group) {
     pc_mtx_copy(record.mProjection, work->mProjection);
     calcYBillboardCamera();
     setCommonState();
+    bw_render_particle_tick_lerp(this, group, true);
     for (QSUPtrLink* link = mGroups[group].getFirstLink(); link; link = link->getNext()) {
         auto* emitter = static_cast<QPABaseEmitter*>(link->getObjectPtr());
         if (emitter->mStatus & QPABaseEmitter::kHidden) continue;
@@ -377,6 +378,7 @@ void QPAEmitterManager::draw(const QPADrawRecord& record, std::uint8_t group) {
         work->mResourceManager = mSlots[emitter->mSlot];
         drawResource(work, *emitter);
     }
+    bw_render_particle_tick_lerp(this, group, false);
     bw_ptcl_set_facing(nullptr, false);
     qpaSetFlatTickFraction(0.0f);
     if (timed) bw_render_add_particle_draw_ms(pcplat::steady_ms() - start);

@@ -275,9 +275,13 @@ TEST(QPADrawFacing, OnlyTheWorldPassesDrawsFaceTheEye) {
         zbtest::fake::q3d::vr_render().world_pass = false;
         HCHECK(!faced());
         qpaSetWorldDraw(false);
-        zbtest::fake::qparticle::vrRender().kinds.clear();
+        zbtest::fake::qparticle::VrRender& vr = zbtest::fake::qparticle::vrRender();
+        vr.kinds.clear();
+        vr.lerp_applies = vr.lerp_restores = 0;
         s.emitters->draw(drawIdentityRecord(), 0);
-        HCHECK(zbtest::fake::qparticle::vrRender().kinds == (std::vector<uint32_t>{7, 0xFFFF}));
+        HCHECK(vr.kinds == (std::vector<uint32_t>{7, 0xFFFF}));
+        // The headset's interpolation wraps the group's draw.
+        HCHECK(vr.lerp_applies == 1 && vr.lerp_restores == 1);
     }));
 }
 

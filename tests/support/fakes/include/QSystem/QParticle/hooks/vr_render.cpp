@@ -16,3 +16,6 @@ using zbtest::fake::qparticle::vrRender;
 bool bw_render_perf_alternate() { return vrRender().perf_alternate; }
 void bw_render_set_particle_kind(uint32_t resourceId) { vrRender().kinds.push_back(resourceId); }
 void bw_render_add_particle_draw_ms(double) { ++vrRender().timed_draws; }
+void bw_render_particle_tick_lerp(QPAEmitterManager*, int32_t, bool interpolate) {
+    ++(interpolate ? vrRender().lerp_applies : vrRender().lerp_restores);
+}

@@ -13,6 +13,8 @@ struct VrRender {
     bool perf_alternate = false;
     std::vector<uint32_t> kinds; // every bw_render_set_particle_kind, in order
     int timed_draws = 0;
+    int lerp_applies = 0;
+    int lerp_restores = 0;
 };
 VrRender& vrRender();
 
