@@ -435,6 +435,7 @@ private:
     void killStageObjects();
     void forgetStageEntries();
     void setupFixParticles();
+    void setupScreenParticles();
     void setupFixManagers();
     void forgetFixManagers();
     // The sound scene manager must be there at a stage's or the section's

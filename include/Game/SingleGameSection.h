@@ -239,6 +239,8 @@ public:
     void clearStageObjects();
     // The course's ambient effect starts, following the active captain.
     void startAmbientEffect();
+    // The course's effect ends (its emitter faded) and is destroyed.
+    void dropAmbientEffect();
     // The play data's falling squad drops round the start point, from high
     // above, in cutscene mode; a Zibbi the pool cannot take goes into the
     // onions instead. The container is emptied.

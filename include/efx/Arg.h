@@ -3,6 +3,8 @@
 // that kind adds.
 #pragma once
 
+#include <cstdint>
+
 #include "Vector3.h"
 
 namespace efx {
@@ -15,5 +17,74 @@ struct Arg {
 
     Vector3f position;
 };
+
+struct ArgScale : Arg {
+    ArgScale() = default;
+    ArgScale(const Vector3f& at, float scale_) : Arg(at), scale(scale_) {}
+    const char* getName() const override { return "ArgScale"; }
+    float scale = 1.0f;
+};
+
+struct ArgEnemyType : Arg {
+    ArgEnemyType(const Vector3f& at, std::int32_t type_, float scale_) : Arg(at), type(type_), scale(scale_) {}
+    const char* getName() const override { return "ArgEnemyType"; }
+    std::int32_t type;
+    float scale;
+};
+
+struct ArgRotY : Arg {
+    ArgRotY(const Vector3f& at, float angle_) : Arg(at), angle(angle_) {}
+    const char* getName() const override { return "ArgRotY"; }
+    float angle;
+};
+
+struct ArgRotYScale : Arg {
+    ArgRotYScale(const Vector3f& at, float angle_, float scale_) : Arg(at), angle(angle_), scale(scale_) {}
+    const char* getName() const override { return "ArgRotYScale"; }
+    float angle;
+    float scale;
+};
+
+struct ArgDir : Arg {
+    ArgDir(const Vector3f& at, const Vector3f& direction_) : Arg(at), direction(direction_) {}
+    const char* getName() const override { return "ArgDir"; }
+    Vector3f direction;
+};
+
+struct ArgPosPos : Arg {
+    ArgPosPos(const Vector3f& a, const Vector3f& b) : Arg(a), first(a), second(b) {}
+    const char* getName() const override { return "ArgPosPos"; }
+    Vector3f first;
+    Vector3f second;
+};
+
+struct ArgType : Arg {
+    ArgType(const Vector3f& at, std::uint16_t type_) : Arg(at), type(type_) {}
+    const char* getName() const override { return "ArgType"; }
+    std::uint16_t type;
+};
+
+struct ArgPelType : Arg {
+    ArgPelType(const Vector3f& at, std::int32_t type_) : Arg(at), pelletType(type_) {}
+    const char* getName() const override { return "ArgPelType"; }
+    std::int32_t pelletType;
+};
+
+struct ArgCursor : Arg {
+    ArgCursor(const Vector3f& at, float radius_) : Arg(at), radius(radius_) {}
+    const char* getName() const override { return "ArgCursor"; }
+    float radius;
+};
+
+struct ArgPrmColor : Arg {
+    ArgPrmColor(const Vector3f& at, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+        : Arg(at), color{r, g, b, a} {}
+    const char* getName() const override { return "ArgPrmColor"; }
+    std::uint8_t color[4];
+};
+
+// Stops the game ("Z2Assert", with the caller's file and line) unless the
+// argument is of the kind named.
+void checkArg(const Arg* arg, const char* kind, const char* file, int line);
 
 } // namespace efx

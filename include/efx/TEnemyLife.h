@@ -4,18 +4,10 @@
 // until the particles come.
 #pragma once
 
+#include "efx/Arg.h"
 #include "efx/TEnemy.h"
 
 namespace efx {
-
-// Position, enemy type id and scale.
-struct ArgEnemyType {
-    ArgEnemyType(const Vector3f& position_, int type_, float scale_)
-        : position(position_), type(type_), scale(scale_) {}
-    Vector3f position;
-    int type;
-    float scale;
-};
 
 struct TEnemyTypeShot {
     TEnemyTypeShot(const char* name_, int id_) : name(name_), id(id_) {}

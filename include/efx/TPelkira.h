@@ -5,15 +5,11 @@
 #pragma once
 
 #include "Vector3.h"
+#include "efx/Arg.h"
 
 namespace efx {
 
 // Where a pellet's glitter restarts and the pellet's size (its config index).
-struct ArgPelType {
-    ArgPelType(const Vector3f& position_, int pelletType_) : position(position_), pelletType(pelletType_) {}
-    Vector3f position;
-    int pelletType;
-};
 
 // A number pellet's kept glitter (emitter 690), following the pellet's
 // position.

@@ -7,15 +7,9 @@
 
 #include "Matrix34f.h"
 #include "Vector3.h"
+#include "efx/Arg.h"
 
 namespace efx {
-
-// A position and a scale, for the scaled one-shot effects.
-struct ArgScale {
-    ArgScale(const Vector3f& position_, float scale_) : position(position_), scale(scale_) {}
-    Vector3f position;
-    float scale;
-};
 
 // One follower of a position in one of the manager's lists.
 struct ChaseContext {
@@ -45,11 +39,28 @@ public:
     // Every list empty. Tests only.
     void resetForTest();
 
+    // The manager's life as the world's particle manager drives it: made with
+    // it, its shared emitters started per scene, its position pool cleared
+    // each frame and its emitters ended at a scene's teardown. Null while
+    // none was made.
+    static void createInstance();
+    static void deleteInstance();
+    static TZbkEffectMgr* current();
+    void startAll() { ++mStarts; }
+    void clear() { ++mClears; }
+    void killAll() { ++mKills; }
+    int starts() const { return mStarts; }
+    int clears() const { return mClears; }
+    int kills() const { return mKills; }
+
 private:
     void join(ChaseContext& context, int list);
 
     ChaseContext* mHeads[kLists] = {};
     int mCounts[kLists] = {};
+    int mStarts = 0;
+    int mClears = 0;
+    int mKills = 0;
 };
 TZbkEffectMgr& zbkEffectMgr();
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "QSystem/Q3D/hooks/vr_render.h"
+#include "QSystem/QParticle/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/host/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"

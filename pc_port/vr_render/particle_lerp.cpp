@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "QSystem/QParticle/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/neighbours.h"
 
@@ -59,68 +60,103 @@ uint8_t lerp_byte(uint8_t prev, uint8_t cur, float f) {
         static_cast<int>((static_cast<float>(cur) - static_cast<float>(prev)) * f + static_cast<float>(prev) + 0.5f));
 }
 
+// The eight colour bytes of a particle: primary, then environment.
+void colourBytes(const QPAColor& primary, const QPAColor& env, uint8_t out[8]) {
+    std::memcpy(out, &primary, 4);
+    std::memcpy(out + 4, &env, 4);
+}
+
 // On copies: byte stores into the record could alias every field of it, and
 // the compiler would read each field again after each byte.
-void interpolate(PtclParticle& p, float f) {
-    const PtclValues o = p.previous;
-    PtclValues c = p.current;
-    p.saved = c;
-    for (int i = 0; i < 3; ++i) c.position[i] = o.position[i] + (c.position[i] - o.position[i]) * f;
-    for (int i = 0; i < 2; ++i) c.pair[i] = o.pair[i] + (c.pair[i] - o.pair[i]) * f;
+void interpolate(QPABaseParticle& p, float f) {
+    p.mSavedPosition = p.mPosition;
+    p.mSavedScale[0] = p.mScaleX;
+    p.mSavedScale[1] = p.mScaleY;
+    p.mSavedRotation = static_cast<int16_t>(p.mRotation);
+    p.mSavedPrimary = p.mPrimary;
+    p.mSavedEnv = p.mEnv;
+    p.mSavedAlpha = p.mAlpha;
+    const pc_vec3 o = p.mPrevPosition;
+    const pc_vec3 c = p.mPosition;
+    p.mPosition = pc_vec3{o.x + (c.x - o.x) * f, o.y + (c.y - o.y) * f, o.z + (c.z - o.z) * f};
+    p.mScaleX = p.mPrevScale[0] + (p.mScaleX - p.mPrevScale[0]) * f;
+    p.mScaleY = p.mPrevScale[1] + (p.mScaleY - p.mPrevScale[1]) * f;
     // The shorter way round: the 16-bit difference wraps.
-    const int16_t d = static_cast<int16_t>(static_cast<uint16_t>(c.angle) - static_cast<uint16_t>(o.angle));
-    c.angle = static_cast<int16_t>(static_cast<uint16_t>(o.angle) +
-                                   static_cast<uint16_t>(static_cast<int>(static_cast<float>(d) * f)));
+    const uint16_t from = static_cast<uint16_t>(p.mPrevRotation);
+    const int16_t d = static_cast<int16_t>(static_cast<uint16_t>(p.mRotation - from));
+    p.mRotation = static_cast<uint16_t>(from + static_cast<uint16_t>(static_cast<int>(static_cast<float>(d) * f)));
+    uint8_t prev[8], cur[8];
+    colourBytes(p.mPrevPrimary, p.mPrevEnv, prev);
+    colourBytes(p.mPrimary, p.mEnv, cur);
 #if defined(__SSE2__)
-    lerp_colours(o.colours, c.colours, f);
+    lerp_colours(prev, cur, f);
 #else
-    for (int i = 0; i < 8; ++i) c.colours[i] = lerp_byte(o.colours[i], c.colours[i], f);
+    for (int i = 0; i < 8; ++i) cur[i] = lerp_byte(prev[i], cur[i], f);
 #endif
-    c.extra = lerp_byte(o.extra, c.extra, f);
-    p.current = c;
+    std::memcpy(&p.mPrimary, cur, 4);
+    std::memcpy(&p.mEnv, cur + 4, 4);
+    p.mAlpha = lerp_byte(p.mPrevAlpha, p.mAlpha, f);
+}
+
+void restore(QPABaseParticle& p) {
+    p.mPosition = p.mSavedPosition;
+    p.mScaleX = p.mSavedScale[0];
+    p.mScaleY = p.mSavedScale[1];
+    p.mRotation = static_cast<uint16_t>(p.mSavedRotation);
+    p.mPrimary = p.mSavedPrimary;
+    p.mEnv = p.mSavedEnv;
+    p.mAlpha = p.mSavedAlpha;
 }
 
 // The first interpolating call of a new frame takes the frame's fraction.
-void new_frame(PtclManager& m) {
+void new_frame(uint32_t tickCounter, QPALerpState& m) {
     const VrRenderNeighbours& n = bw_render_neighbours();
-    const int64_t frame = static_cast<int64_t>(n.sectionFrame());
-    if (frame == m.lastFrame) return;
-    m.lastFrame = frame;
-    const float previous = m.fractionNow;
-    m.fractionNow = n.tickFraction();
-    if (m.calcCount != m.calcSeen) {
-        m.hold = false;
-        m.calcSeen = m.calcCount;
-        m.fractionUsed = previous;
-    } else if (previous < m.fractionUsed - 0.0001f) {
-        m.hold = true;
-        m.fractionUsed = previous;
+    const int32_t frame = static_cast<int32_t>(n.sectionFrame());
+    if (frame == m.gameTick) return;
+    m.gameTick = frame;
+    const float previous = m.fraction;
+    m.fraction = n.tickFraction();
+    if (tickCounter != m.tickSeen) {
+        m.hold = 0;
+        m.tickSeen = tickCounter;
+        m.applied = previous;
+    } else if (previous < m.applied - 0.0001f) {
+        m.hold = 1;
+        m.applied = previous;
     } else {
-        m.fractionUsed = previous;
+        m.applied = previous;
     }
 }
 
 } // namespace
 
-void bw_render_lerp_particles(PtclParticle* first, float fraction, bool interpolate_now) {
-    for (PtclParticle* p = first; p; p = p->next) {
-        if (!p->hasPrevious) continue;
+void bw_render_lerp_particles(QPAParticleNode* first, float fraction, bool interpolate_now) {
+    for (QPAParticleNode* n = first; n; n = n->mNext) {
+        QPABaseParticle& p = n->mParticle;
+        if (!p.mPrevValid) continue;
         if (interpolate_now)
-            interpolate(*p, fraction);
+            interpolate(p, fraction);
         else
-            p->current = p->saved;
+            restore(p);
     }
 }
 
-void bw_render_particle_tick_lerp(PtclManager* manager, int32_t group, bool interpolate_now) {
-    if (!manager || switched_off() || !bw_vr_active()) return;
-    PtclManager& m = *manager;
-    if (interpolate_now) new_frame(m);
-    if (m.hold || group < 0 || group >= m.groupCount || !m.groups) return;
-    for (PtclEmitter* e = m.groups[group]; e; e = e->next) {
-        bw_render_lerp_particles(e->particles, m.fractionUsed, interpolate_now);
-        bw_render_lerp_particles(e->children, m.fractionUsed, interpolate_now);
+void bw_render_lerp_groups(QSUPtrList* groups, int32_t groupCount, uint32_t tickCounter, QPALerpState& m, int32_t group,
+                           bool interpolate_now) {
+    if (switched_off() || !bw_vr_active()) return;
+    if (interpolate_now) new_frame(tickCounter, m);
+    if (m.hold || group < 0 || group >= groupCount || !groups) return;
+    for (QSUPtrLink* link = groups[group].getFirstLink(); link; link = link->getNext()) {
+        auto* e = static_cast<QPABaseEmitter*>(link->getObjectPtr());
+        bw_render_lerp_particles(e->mParticles.mFirst, m.applied, interpolate_now);
+        bw_render_lerp_particles(e->mChildren.mFirst, m.applied, interpolate_now);
     }
+}
+
+void bw_render_particle_tick_lerp(QPAEmitterManager* manager, int32_t group, bool interpolate_now) {
+    if (!manager) return;
+    bw_render_lerp_groups(manager->mGroups, manager->mGroupCount, manager->mTickCounter, manager->mLerp, group,
+                          interpolate_now);
 }
 
 void bw_render_particle_lerp_reset_for_tests() { state() = LerpState{}; }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "QSystem/QParticle/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"

@@ -6,6 +6,8 @@
 void game_light_update(Game::GameLightMgr& lights) { lights.updateLights(); }
 void game_light_set_view(Game::GameLightMgr& lights, Viewport* viewport) { lights.setViewLights(viewport); }
 
+LightMgr* game_light_base(Game::GameLightMgr& lights) { return &lights; }
+
 Game::GameLightMgr* game_light_create(const char* name, Game::TimeMgr* clock, CNode* parent) {
     auto* lights = new Game::GameLightMgr(name);
     lights->mTimeMgr = clock;

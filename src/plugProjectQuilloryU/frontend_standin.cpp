@@ -1,8 +1,8 @@
 // The front end's title, options and extras managers, the progressive-scan
-// prompt and the 2D particles, until the front end is built. The title menu
+// prompt, until the front end is built. The title menu
 // shows nothing and never closes, so the title waits for input (and after 43
 // idle seconds starts the demo); the options and extras finish at once; the
-// prompt answers no as soon as it is opened; no particle exists.
+// prompt answers no as soon as it is opened.
 #include <cstdio>
 
 #include "hooks/frontend.h"
@@ -60,11 +60,3 @@ void fe_omake_end_movie() {}
 bool fe_omake_is_finished() { return true; }
 void fe_omake_draw() {}
 void fe_omake_destroy() {}
-
-void p2d_create_instance() {}
-bool p2d_exists() { return false; }
-void p2d_create_heap(std::uint32_t) {}
-void p2d_create_mgr(const char*, int, int) {}
-void p2d_update() {}
-void p2d_draw(int, int) {}
-void p2d_clear() {}

@@ -11,8 +11,11 @@ namespace {
 
 constexpr const char* kSource = "plugProjectQuilloryU/sproutEffects";
 
+// The lists stay one object; `made` says whether the world's particle
+// manager has made the manager.
 struct ZbkEffectState {
     TZbkEffectMgr mgr;
+    bool made = false;
 } g_zbk;
 
 void requirePosition(const Vector3f* position, int line) {
@@ -22,6 +25,15 @@ void requirePosition(const Vector3f* position, int line) {
 } // namespace
 
 TZbkEffectMgr& zbkEffectMgr() { return g_zbk.mgr; }
+
+void TZbkEffectMgr::createInstance() { g_zbk.made = true; }
+
+void TZbkEffectMgr::deleteInstance() {
+    g_zbk.made = false;
+    g_zbk.mgr.mStarts = g_zbk.mgr.mClears = g_zbk.mgr.mKills = 0;
+}
+
+TZbkEffectMgr* TZbkEffectMgr::current() { return g_zbk.made ? &g_zbk.mgr : nullptr; }
 
 int TZbkEffectMgr::haloList(int colour) {
     if (colour == -1) return -1;

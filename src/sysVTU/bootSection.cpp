@@ -385,7 +385,7 @@ void BootSection::createPromptScreen() {
     dr_lib2d_create_instance();
     p2d_create_instance();
     p2d_create_heap(0x400000);
-    p2d_create_mgr("user/Quillory/effect/eff2d_game2d.jpc", 2000, 128);
+    p2d_create_mgr("user/Quillory/effect/eff2d_game2d.qpc", 2000, 128);
     fe_progre_create(sys->deltaTime * 5.0f);
     fe_progre_load_resource();
     promptBuilt = 1;

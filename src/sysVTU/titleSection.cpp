@@ -131,7 +131,7 @@ void Section::loadResource() {
         std::printf("[PC Port] Title: sound scene creation skipped (no sound system)\n");
     p2d_create_instance();
     p2d_create_heap(0x400000);
-    p2d_create_mgr("user/Quillory/effect/eff2d_game2d.jpc", 2000, 128);
+    p2d_create_mgr("user/Quillory/effect/eff2d_game2d.qpc", 2000, 128);
     QKRHeap* current = QKRHeap::getCurrentHeap();
     std::printf("[PC Port] Title heap before titleMgr: free=%u totalFree=%u (heap=%p)\n", current->getFreeSize(),
                 current->getTotalFreeSize(), static_cast<void*>(current));

@@ -2,8 +2,9 @@
 // boot (BRIMWATER_BOOT=0) puts the captain on the sample course with his
 // squad, a sprout waits in the ground within his reach and the frog sits
 // ahead of him where his cursor rests. The pad script plucks the sprout,
-// throws a Zibbi onto the frog, whose life falls under its blows (its life
-// gauge shows over it from then on), and whistles the squad back; the log (its squad, pluck, throw and enemy life
+// throws a Zibbi onto the frog, whose life falls under its blows (each blow
+// throws a spark, and its life gauge shows over it from then on), and
+// whistles the squad back; the log (its squad, pluck, throw and enemy life
 // lines) and the kept frames show each step.
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +50,8 @@ bool frog_teal(const Px& c) { return near(c, sample_colours::kFrog, 8); }
 bool gauge_pie(const Px& c) { return near(c, {0, 255, 0}, 12); }
 bool gauge_ring(const Px& c) { return near(c, sample_colours::kLifeGaugeRing, 12); }
 bool sprout_pink(const Px& c) { return near(c, sample_colours::kSprout, 8); }
+// The spark a Zibbi's blow throws (the world's effect 328, one flat colour).
+bool spark_magenta(const Px& c) { return near(c, sample_colours::kZibbiSpark, 12); }
 // The body of any Zibbi of the test squad's colours.
 bool zibbi_body(const Px& c) {
     return std::any_of(std::begin(sample_colours::kZibbis), std::end(sample_colours::kZibbis),
@@ -216,6 +219,24 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     keep_png(*onFrog, "play_throw");
     // Before the throw none was there.
     EXPECT_EQ(count_beside(after->picture, frog, kBeside, zibbi_body), 0);
+
+    // The blows' sparks: the damage spark's colour round the frog's box and
+    // above it (where the gauge stands) in a frame after the throw landed,
+    // and none anywhere before it.
+    EXPECT_EQ(count_beside(after->picture, Box{0, 0, after->picture.width - 1, after->picture.height - 1}, 0.0,
+                           spark_magenta),
+              0)
+        << "a spark before the first blow";
+    const Shot* sparked = nullptr;
+    for (const Shot& s : shots) {
+        const Box f = bounds(s.picture, frog_teal);
+        if (s.frame > kThrowLands && !f.empty() && gauge_share_over(s.picture, f, spark_magenta) > 0.0) {
+            sparked = &s;
+            break;
+        }
+    }
+    EXPECT_TRUE(sparked) << "no frame shows a blow's spark on the frog";
+    if (sparked) keep_png(*sparked, "play_spark");
 
     // The life gauge: none over the frog before the throw; over it in a
     // frame after its life fell.

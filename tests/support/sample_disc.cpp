@@ -9,6 +9,7 @@
 
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/captain_files.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/caption_writer.h"
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/course_map_files.h"
@@ -255,12 +256,14 @@ std::vector<uint8_t> game_textures_archive() {
 
 // The motions whose key events the captains' and the Zibbis' states wait
 // for: the throw lets go of the Zibbi at its action key; a Zibbi's blow, from
-// the ground or clinging, lands between its action and closing keys.
+// the ground or clinging, lands between its action and closing keys and
+// throws its spark at the hit-effect key.
 constexpr int kThrowMotion = 33;
 constexpr int kGroundAttackMotion = 2;
 constexpr int kStickAttackMotion = 27;
 constexpr int kKeyAction = 2;
 constexpr int kKeyClose = 3;
+constexpr int kKeyHitEffect = 100;
 
 // The Zibbis' lift motion and the key on which a carrier has its grip.
 constexpr int kZibbiLiftMotion = 40;
@@ -277,7 +280,7 @@ std::vector<SampleDiscFile> captain_files() {
     // A carrier takes a pellet up on the lift motion's grip key: without it
     // the Zibbis grip and grip again and never walk off with the pellet.
     look.motionKeys[kZibbiLiftMotion] = {{0, kZibbiGripKey}};
-    const std::vector<std::pair<int, int>> blow = {{0, kKeyAction}, {1, kKeyClose}};
+    const std::vector<std::pair<int, int>> blow = {{0, kKeyAction}, {1, kKeyHitEffect}, {1, kKeyClose}};
     look.motionKeys[kThrowMotion] = {{0, kKeyAction}};
     look.motionKeys[kGroundAttackMotion] = blow;
     look.motionKeys[kStickAttackMotion] = blow;
@@ -489,6 +492,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : demo_files()) files.push_back(std::move(f));
+    // The world's and the screens' particle archives.
+    for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
     // The file table's order, in which each folder's files stand together.
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;

@@ -56,6 +56,8 @@ inline constexpr Rgb kGround = {60, 160, 60};
 inline constexpr Rgb kBackdrop = {120, 60, 200};
 inline constexpr Rgb kCaptain = {255, 128, 0};
 inline constexpr Rgb kOnion = {0, 220, 220}; // the three Onions share one model
+// The spark of a Zibbi's blow on an enemy (the world's effect 328).
+inline constexpr Rgb kZibbiSpark = {255, 0, 255};
 // The life gauge's ring over a hurt creature (the pie inside it is green,
 // yellow or red by the life left), and the carry count's cells, which the
 // count's colour tints: a pellet's neutral carry colour makes them

@@ -17,6 +17,7 @@ class Graphics;
 class Stream;
 
 class Camera;
+class LightMgr;
 class Viewport;
 
 namespace Game {
@@ -59,6 +60,9 @@ class CarryInfoList;
 // before its heap goes.
 Game::GameLightMgr* game_light_create(const char* name, Game::TimeMgr* clock, CNode* parent);
 void game_light_set_camera(Game::GameLightMgr& lights, Camera* camera);
+// The manager as its light-manager base: its ambient colour and lights, as
+// the particles' tint reads them.
+LightMgr* game_light_base(Game::GameLightMgr& lights);
 void game_light_detach(Game::GameLightMgr& lights);
 
 // False when the file was refused (one log line; the lights keep what they

@@ -11,6 +11,7 @@
 
 class QKRHeap;
 class QPAEmitterManager;
+struct QPADrawRecord;
 struct QPAParticleNode;
 
 // A particle of an emitter; children carry status kChild.
@@ -255,7 +256,19 @@ struct QPAWorkRecord {
     std::uint32_t mPlaneKind;
     std::uint32_t mQuadKind;
     std::uint32_t mProjectionKind;
+    std::uint32_t mTurning;
     std::uint32_t mColorFrame;
+};
+
+// What the headset's interpolation keeps between draws of a manager's
+// groups: the tick counter and the game frame it last saw, the fraction of
+// this frame and the one applied, and whether it holds (nothing moved).
+struct QPALerpState {
+    std::uint32_t tickSeen = 0;
+    std::int32_t gameTick = -1;
+    float fraction = 0.0f;
+    float applied = 0.0f;
+    std::uint8_t hold = 1;
 };
 
 class QPAEmitterManager {
@@ -272,6 +285,9 @@ public:
     void calc();
     // One tick of every emitter of every group.
     void calcAll();
+    // Draws the live emitters of one group with the record's camera.
+    void draw(const QPADrawRecord& record, std::uint8_t group);
+    void calcYBillboardCamera();
     void deleteEmitter(QPABaseEmitter* emitter);
     void deleteGroupEmitters(std::uint8_t group);
     void deleteAllEmitters();
@@ -292,12 +308,8 @@ public:
     std::uint32_t mParticleCapacity;
     std::uint8_t mGroupCount;
     std::uint8_t mSlotCount;
-    std::uint32_t mTickCounter = 0;
-    std::uint32_t mLerpTickCounter = 0;
-    std::int32_t mLerpGameTick = -1;
-    float mLerpFraction = 0.0f;
-    float mLerpApplied = 0.0f;
-    std::uint8_t mLerpHold = 1;
+    std::uint32_t mTickCounter = 0; // every calcAll
+    QPALerpState mLerp;
     float mFlatTickFraction = 0.0f;
 };
 

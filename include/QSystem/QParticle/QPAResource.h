@@ -93,6 +93,8 @@ struct QPABaseShapeBlock {
     QPAColor* mEnvTable = nullptr;
 
     std::uint32_t flags() const { return qpaRead<std::uint32_t>(mData, 0x08); }
+    float baseSizeX() const { return qpaRead<float>(mData, 0x10); }
+    float baseSizeY() const { return qpaRead<float>(mData, 0x14); }
     std::uint16_t primaryKeyOffset() const { return qpaRead<std::uint16_t>(mData, 0x0C); }
     std::uint16_t envKeyOffset() const { return qpaRead<std::uint16_t>(mData, 0x0E); }
     std::uint8_t textureAnimBits() const { return mData[0x1E]; }
@@ -359,6 +361,7 @@ public:
     std::uint8_t mHeaderByte6 = 0;
     std::uint8_t mListLengths[kListCount] = {};
     std::uint8_t mTextureTableCount = 0; // entries of the "TDB1" table held
+    std::uint8_t mTextureFault = 0;      // a bad texture index was reported
     QPAStepValues mStepValues;
 };
 

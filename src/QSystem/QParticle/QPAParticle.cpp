@@ -196,7 +196,9 @@ void QPABaseParticle::keepPreviousState() {
 
 bool QPABaseParticle::canCreateChild(QPAWorkRecord* w) const {
     const QPAChildBlock* ssp = w->mResource->mChild;
-    const int u = mAge - qpaTrunc(float(mLifetime - 1) * ssp->timing());
+    // In 64 bits: an archive's timing may put the start at either end of the
+    // int range.
+    const std::int64_t u = std::int64_t(mAge) - qpaTrunc(float(mLifetime - 1) * ssp->timing());
     return u >= 0 && u % (ssp->step() + 1) == 0;
 }
 

@@ -122,9 +122,9 @@ BaseGameSection::~BaseGameSection() {
     if (mLockableItems && lockableItems == mLockableItems) lockableItems = nullptr;
     if (!heap) return;
     endSoundScene();
-    delete particle2dMgr;
-    particle2dMgr = nullptr;
+    TParticle2dMgr::deleteInstance();
     if (particleMgr) particleMgr->removeFromParent();
+    if (particleMgr) particleMgr->deleteZbkEffectMgr();
     ParticleMgr::deleteInstance();
     forgetFixManagers();
     // The rest lived in the section's heap, which the game flow destroys.

@@ -211,16 +211,16 @@ void BaseGameSection::drawParticles(Graphics& g, int index) {
     // the fog stays off for the rest of the viewport.
     if (!splitOrTwoPlayer(mPlayerMode)) {
         fogOff();
-        particleMgr->drawGroup(0, viewport);
+        particleMgr->draw(viewport, 0);
         fogOn(g);
     }
     if (cutscenePlays())
-        for (int group : {3, 4, 5}) particleMgr->drawGroup(group, viewport);
-    particleMgr->drawGroup(1, viewport);
+        for (std::uint8_t group : {3, 4, 5}) particleMgr->draw(viewport, group);
+    particleMgr->draw(viewport, 1);
     fogOff();
     if (cutscenePlays())
-        for (int group : {6, 7, 8}) particleMgr->drawGroup(group, viewport);
-    particleMgr->drawGroup(2, viewport);
+        for (std::uint8_t group : {6, 7, 8}) particleMgr->draw(viewport, group);
+    particleMgr->draw(viewport, 2);
     drawFireflies(g, viewport);
 }
 
@@ -233,10 +233,10 @@ void BaseGameSection::draw2D(Graphics& g) {
 
 void BaseGameSection::draw2DScreens(Graphics& g) {
     g.perspGraph.setPort();
-    if (particle2dMgr) particle2dMgr->draw(1, 0);
+    if (particle2dMgr) particle2dMgr->draw(1);
     if (Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
     g.perspGraph.setPort();
-    if (particle2dMgr) particle2dMgr->draw(0, 0);
+    if (particle2dMgr) particle2dMgr->draw(0);
 }
 
 void BaseGameSection::useSpecificFBTexture(QUTTexture* texture) {

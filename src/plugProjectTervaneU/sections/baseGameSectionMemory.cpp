@@ -64,6 +64,13 @@ constexpr int kWorldReady = 0x1;
 constexpr int kShadowViews = 2;
 constexpr int kZibbiViews = 2;
 constexpr int kUpdateSlots = 3;
+// The particle managers' heaps and pools.
+constexpr std::uint32_t kEffectHeapSize = 0x600000;
+constexpr std::uint32_t kMaxParticles = 2000;
+constexpr std::uint32_t kMaxEmitters = 300;
+constexpr std::uint32_t kScreenEffectHeapSize = 1024000;
+constexpr std::uint32_t kMaxScreenParticles = 468;
+constexpr std::uint32_t kMaxScreenEmitters = 40;
 constexpr int kZibbiPool = 500;
 constexpr int kStoryPopUps = 48;
 constexpr int kOtherPopUps = 64;
@@ -171,7 +178,7 @@ void BaseGameSection::setupFloatMemory() {
         initViewports(*graphics);
         if (particleMgr) {
             particleMgr->setViewports(*graphics);
-            particleMgr->endHeapUse();
+            particleMgr->startZbkEffects();
         }
     }
     createMapObjects();
@@ -369,7 +376,7 @@ void BaseGameSection::startStageCameras() {
 // the day's clock, and lighting the particles as well.
 void BaseGameSection::createLightMgr() {
     mLightMgr = game_light_create("ゲームライトマネージャ", gameSystem ? gameSystem->mTimeMgr : nullptr, hioRoot);
-    if (particleMgr) particleMgr->setLightSource(mLightMgr);
+    if (particleMgr && mLightMgr) particleMgr->setLightSource(game_light_base(*mLightMgr));
 }
 
 // A blend over both play cameras, which no step of the game starts; the
@@ -439,7 +446,7 @@ void BaseGameSection::clearHeap() {
     }
     if (particleMgr) {
         particleMgr->killAll();
-        particleMgr->reset();
+        particleMgr->resetScene();
     }
     // The stage's generators go with its heap; the cache only lets go of them.
     if (generatorCache)
@@ -498,8 +505,18 @@ void BaseGameSection::setupFixParticles() {
     if (!particleMgr) {
         ParticleMgr::createInstance();
         addGenNode(particleMgr);
+        particleMgr->createHeap(kEffectHeapSize);
+        particleMgr->createMgr("user/Quillory/effect/game.qpc", kMaxParticles, kMaxEmitters);
+        if (!particle2dMgr) setupScreenParticles();
+        particleMgr->createZbkEffectMgr();
     }
-    if (!particle2dMgr) particle2dMgr = new TParticle2dMgr();
+    if (!particle2dMgr) setupScreenParticles();
+}
+
+void BaseGameSection::setupScreenParticles() {
+    TParticle2dMgr::createInstance();
+    particle2dMgr->createHeap(kScreenEffectHeapSize);
+    particle2dMgr->createMgr("user/Quillory/effect/eff2d_game2d.qpc", kMaxScreenParticles, kMaxScreenEmitters);
 }
 
 void BaseGameSection::setupFixManagers() {

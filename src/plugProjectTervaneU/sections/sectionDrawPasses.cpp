@@ -19,6 +19,7 @@
 #include "Game/hooks/vr_view.h"
 #include "Game/Z2QST/ObjectCamera.h"
 #include "Graphics.h"
+#include "ParticleMgr.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Sys/DrawBuffer.h"
@@ -286,6 +287,8 @@ void drawFrame(BaseGameSection& section, Graphics& g) {
     section.mOpaqueDrawBuffers->frameInitAll();
     section.mTranslucentDrawBuffers->frameInitAll();
     BaseGameSection::countDrawPass();
+    // Resources that sample the screen behind them read the frame copy.
+    if (particleMgr && section.mFbTexture) particleMgr->setDummyTexture(section.mFbTexture->getHeader());
     for (int i = 0; i < 2 && i < g.viewportCount; i++) section.drawParticles(g, i);
     bw_render_section_mark(kMarkParticles);
     // Post-processing comes before the post draws.

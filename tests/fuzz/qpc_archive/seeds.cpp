@@ -1,7 +1,7 @@
 // Writes the seed corpus of the particle archive harness into the folder
 // given as the only argument: resources of every volume, with children,
-// fields of every kind, key curves and animations, textures, and archives
-// cut inside a block.
+// fields of every kind, key curves and animations, textures, every shape
+// the drawing knows, and archives cut inside a block.
 #include <cstdint>
 #include <vector>
 
@@ -48,5 +48,23 @@ ZB_SEED_WRITER(qpc_archive, int argc, char** argv) {
     zero[0x10 + 8 + 4] = zero[0x10 + 8 + 5] = zero[0x10 + 8 + 6] = zero[0x10 + 8 + 7] = 0;
     folder.put("zero_block.qpc", zero);
     folder.put("other_version.qpc", write({resource(1, emitter())}, {}, "2-11"));
+
+    // Every shape for the drawing, each with a child of the next shape,
+    // blend, depth and alpha bits, tiling and direction kinds; the last one's
+    // texture index lies past its table.
+    std::vector<Resource> shapes;
+    for (uint32_t kind = 0; kind < 11; ++kind) {
+        Block bem = emitter(0x18, kind % 7);
+        bem.f32(kRate, 2.0f).f32(kSpeedAlongDirection, 1.0f);
+        Block child = childShape(((kind + 1) % 11) | ((kind % 5) << 4) | (1u << 24));
+        Block extra = extraShape(0x1010001 | ((kind % 3) << 12));
+        Resource r =
+            resource(uint16_t(30 + kind), std::move(bem), {std::move(child), std::move(extra), textureTable({0, 1})});
+        r.blocks[1].u32(0x08, kind | ((kind % 5) << 4) | ((kind % 4) << 7) | (kind << 15) | (3u << 21) | (3u << 25));
+        r.blocks[1].u16(0x18, uint16_t(0x5 | (kind << 6))).u8(0x1A, 0xE7).u8(0x1D, 0x17);
+        if (kind == 10) r.blocks[1].u8(0x20, 9);
+        shapes.push_back(std::move(r));
+    }
+    folder.put("shapes.qpc", write(shapes, {{"one"}, {"two"}}));
     return 0;
 }

@@ -490,42 +490,48 @@ TEST_F(ServicesTest, SkyCubeMatricesFollowTheYawAndTangents) {
 
 // ---- Particles between ticks ----
 
-PtclParticle particle(float prev, float cur, int16_t prevAngle, int16_t curAngle) {
-    PtclParticle p;
-    p.hasPrevious = true;
-    p.previous.position[0] = prev;
-    p.current.position[0] = cur;
-    p.previous.pair[1] = prev;
-    p.current.pair[1] = cur;
-    p.previous.angle = prevAngle;
-    p.current.angle = curAngle;
-    p.previous.colours[0] = 10;
-    p.current.colours[0] = 21;
-    p.previous.extra = 200;
-    p.current.extra = 100;
-    return p;
+// A particle of the library's record that moved from `prev` to `cur`.
+QPAParticleNode particle(float prev, float cur, int16_t prevAngle, int16_t curAngle) {
+    QPAParticleNode n{};
+    QPABaseParticle& p = n.mParticle;
+    p.mPrevValid = 1;
+    p.mPrevPosition.x = prev;
+    p.mPosition.x = cur;
+    p.mPrevScale[1] = prev;
+    p.mScaleY = cur;
+    p.mPrevRotation = prevAngle;
+    p.mRotation = static_cast<uint16_t>(curAngle);
+    p.mPrevPrimary.r = 10;
+    p.mPrimary.r = 21;
+    p.mPrevAlpha = 200;
+    p.mAlpha = 100;
+    return n;
 }
 
 TEST(ParticleLerp, OneListBetweenTheStepsAndBack) {
-    PtclParticle a = particle(0.0f, 10.0f, 0x7FF0, -0x7FF0);
-    PtclParticle born = particle(0.0f, 10.0f, 0, 100);
-    born.hasPrevious = false;
-    a.next = &born;
-    const PtclParticle simulated = a;
+    QPAParticleNode a = particle(0.0f, 10.0f, 0x7FF0, -0x7FF0);
+    QPAParticleNode born = particle(0.0f, 10.0f, 0, 100);
+    born.mParticle.mPrevValid = 0;
+    a.mNext = &born;
+    const QPABaseParticle simulated = a.mParticle;
     bw_render_lerp_particles(&a, 0.5f, true);
-    EXPECT_FLOAT_EQ(a.current.position[0], 5.0f);
-    EXPECT_FLOAT_EQ(a.current.pair[1], 5.0f);
+    EXPECT_FLOAT_EQ(a.mParticle.mPosition.x, 5.0f);
+    EXPECT_FLOAT_EQ(a.mParticle.mScaleY, 5.0f);
     // Across the half turn: 0x7FF0 + 16 wraps to -0x8000, not back through 0.
-    EXPECT_EQ(a.current.angle, static_cast<int16_t>(-0x8000));
-    EXPECT_EQ(a.current.colours[0], 16); // 15.5 rounds up
-    EXPECT_EQ(a.current.extra, 150);
-    EXPECT_FLOAT_EQ(born.current.position[0], 10.0f) << "a newborn is drawn where it was simulated";
+    EXPECT_EQ(static_cast<int16_t>(a.mParticle.mRotation), static_cast<int16_t>(-0x8000));
+    EXPECT_EQ(a.mParticle.mPrimary.r, 16); // 15.5 rounds up
+    EXPECT_EQ(a.mParticle.mAlpha, 150);
+    EXPECT_FLOAT_EQ(born.mParticle.mPosition.x, 10.0f) << "a newborn is drawn where it was simulated";
     bw_render_lerp_particles(&a, 0.5f, false);
-    EXPECT_EQ(std::memcmp(&a.current, &simulated.current, sizeof a.current), 0) << "restored bit for bit";
+    EXPECT_EQ(a.mParticle.mPosition.x, simulated.mPosition.x);
+    EXPECT_EQ(a.mParticle.mScaleY, simulated.mScaleY);
+    EXPECT_EQ(a.mParticle.mRotation, simulated.mRotation);
+    EXPECT_EQ(std::memcmp(&a.mParticle.mPrimary, &simulated.mPrimary, 4), 0) << "restored bit for bit";
+    EXPECT_EQ(a.mParticle.mAlpha, simulated.mAlpha);
     for (const float f : {0.0f, 1.0f}) {
         bw_render_lerp_particles(&a, f, true);
-        EXPECT_FLOAT_EQ(a.current.position[0], f == 0.0f ? 0.0f : 10.0f);
-        EXPECT_EQ(a.current.angle, f == 0.0f ? 0x7FF0 : -0x7FF0);
+        EXPECT_FLOAT_EQ(a.mParticle.mPosition.x, f == 0.0f ? 0.0f : 10.0f);
+        EXPECT_EQ(static_cast<int16_t>(a.mParticle.mRotation), f == 0.0f ? 0x7FF0 : -0x7FF0);
         bw_render_lerp_particles(&a, f, false);
     }
 }
@@ -535,19 +541,25 @@ TEST(ParticleLerp, OneListBetweenTheStepsAndBack) {
 TEST(ParticleLerp, ColourBytesRoundToNearest) {
     for (const float f : {0.1f, 0.37f, 0.5f, 0.99f}) {
         for (int from = 0; from <= 255; from += 17) {
-            PtclParticle p;
-            p.hasPrevious = true;
+            QPAParticleNode n{};
+            QPABaseParticle& p = n.mParticle;
+            p.mPrevValid = 1;
+            uint8_t prev[8], cur[8];
             for (int i = 0; i < 8; ++i) {
-                p.previous.colours[i] = static_cast<uint8_t>(from);
-                p.current.colours[i] = static_cast<uint8_t>((from * 7 + i * 41) % 256);
+                prev[i] = static_cast<uint8_t>(from);
+                cur[i] = static_cast<uint8_t>((from * 7 + i * 41) % 256);
             }
-            const PtclParticle before = p;
-            bw_render_lerp_particles(&p, f, true);
+            std::memcpy(&p.mPrevPrimary, prev, 4);
+            std::memcpy(&p.mPrevEnv, prev + 4, 4);
+            std::memcpy(&p.mPrimary, cur, 4);
+            std::memcpy(&p.mEnv, cur + 4, 4);
+            bw_render_lerp_particles(&n, f, true);
+            uint8_t got[8];
+            std::memcpy(got, &p.mPrimary, 4);
+            std::memcpy(got + 4, &p.mEnv, 4);
             for (int i = 0; i < 8; ++i) {
-                const float prev = static_cast<float>(before.previous.colours[i]);
-                const float cur = static_cast<float>(before.current.colours[i]);
-                const int want = static_cast<int>((cur - prev) * f + prev + 0.5f);
-                EXPECT_EQ(p.current.colours[i], want) << from << " lane " << i << " at " << f;
+                const int want = static_cast<int>((float(cur[i]) - float(prev[i])) * f + float(prev[i]) + 0.5f);
+                EXPECT_EQ(got[i], want) << from << " lane " << i << " at " << f;
             }
         }
     }
@@ -569,47 +581,51 @@ protected:
         g_section = 0;
         p_ = particle(0.0f, 10.0f, 0, 0);
         child_ = particle(0.0f, 20.0f, 0, 0);
-        emitter_.particles = &p_;
-        emitter_.children = &child_;
-        group_ = &emitter_;
-        m_.groups = &group_;
-        m_.groupCount = 1;
+        emitter_.mParticles.mFirst = emitter_.mParticles.mLast = &p_;
+        emitter_.mChildren.mFirst = emitter_.mChildren.mLast = &child_;
+        group_.append(&emitter_.mLink);
+    }
+    void TearDown() override {
+        group_.remove(&emitter_.mLink);
+        ServicesTest::TearDown();
     }
     // One frame of the group's draw at tick fraction `f`: the position drawn.
     float frame(float f) {
         ++g_section;
         g_tick = f;
-        bw_render_particle_tick_lerp(&m_, 0, true);
-        const float drawn = p_.current.position[0];
-        bw_render_particle_tick_lerp(&m_, 0, false);
-        EXPECT_FLOAT_EQ(p_.current.position[0], 10.0f);
+        bw_render_lerp_groups(&group_, 1, ticks_, state_, 0, true);
+        const float drawn = p_.mParticle.mPosition.x;
+        bw_render_lerp_groups(&group_, 1, ticks_, state_, 0, false);
+        EXPECT_FLOAT_EQ(p_.mParticle.mPosition.x, 10.0f);
         return drawn;
     }
-    PtclParticle p_, child_;
-    PtclEmitter emitter_;
-    PtclEmitter* group_ = nullptr;
-    PtclManager m_;
+    QPAParticleNode p_{}, child_{};
+    QPABaseEmitter emitter_;
+    QSUPtrList group_;
+    QPALerpState state_;
+    uint32_t ticks_ = 0; // the manager's tick counter
 };
 
 TEST_F(TickLerpTest, HoldsUntilAStepThenFollowsTheFraction) {
     EXPECT_FLOAT_EQ(frame(0.5f), 10.0f) << "no step since the manager was made";
-    m_.calcCount = 1; // a simulation step
+    ticks_ = 1; // a simulation step
     EXPECT_FLOAT_EQ(frame(0.25f), 5.0f) << "the fraction the frame before took";
     EXPECT_FLOAT_EQ(frame(0.75f), 10.0f) << "ran back without a step: held";
     EXPECT_FLOAT_EQ(frame(1.0f), 10.0f) << "held until the next step";
-    m_.calcCount = 2;
+    ticks_ = 2;
     EXPECT_FLOAT_EQ(frame(0.0f), 10.0f) << "fraction 1: the simulated values";
-    m_.calcCount = 3;
+    ticks_ = 3;
     EXPECT_FLOAT_EQ(frame(0.4f), 0.0f) << "fraction 0: the previous step's values";
     EXPECT_FLOAT_EQ(frame(0.6f), 4.0f);
-    EXPECT_FLOAT_EQ(child_.current.position[0], 20.0f) << "the child list is restored too";
+    EXPECT_FLOAT_EQ(child_.mParticle.mPosition.x, 20.0f) << "the child list is restored too";
     // Out-of-range groups are passed over.
-    bw_render_particle_tick_lerp(&m_, 3, true);
-    EXPECT_FLOAT_EQ(p_.current.position[0], 10.0f);
+    bw_render_lerp_groups(&group_, 1, ticks_, state_, 3, true);
+    EXPECT_FLOAT_EQ(p_.mParticle.mPosition.x, 10.0f);
+    bw_render_particle_tick_lerp(nullptr, 0, true); // no manager: nothing
 }
 
 TEST_F(TickLerpTest, SwitchOrVrOffDrawsAsSimulated) {
-    m_.calcCount = 1;
+    ticks_ = 1;
     frame(0.5f);
     vrfake::runtime().backend = pcvr::Backend::Flat;
     EXPECT_FLOAT_EQ(frame(0.5f), 10.0f);
@@ -617,7 +633,7 @@ TEST_F(TickLerpTest, SwitchOrVrOffDrawsAsSimulated) {
     ScopedVar var("BRIMWATER_TEST_NO_PTCL_LERP", "");
     bw_render_particle_lerp_reset_for_tests();
     EXPECT_FLOAT_EQ(frame(0.5f), 10.0f);
-    EXPECT_FLOAT_EQ(child_.current.position[0], 20.0f);
+    EXPECT_FLOAT_EQ(child_.mParticle.mPosition.x, 20.0f);
     unsetenv("BRIMWATER_TEST_NO_PTCL_LERP");
     bw_render_particle_lerp_reset_for_tests();
 }

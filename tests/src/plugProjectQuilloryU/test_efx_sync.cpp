@@ -1,50 +1,308 @@
-// The group of five matrix-following effects: every member hears every
-// operation, a failed member does not stop the others. And the one effect
-// argument that both the kept and the one-shot effects are made with.
+// The effect base classes on the world's manager over a test archive:
+// kept effects and their groups, one-shot effects, shared emitters, the
+// two-point placement, and the screens' effects on the 2D manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "ParticleMgr.h"
+#include "efx/TOneEmitter.h"
 #include "efx/TSimple.h"
 #include "efx/TSync.h"
+#include "efx/efx2dBase.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/effect_archives.h"
+#include "tests/support/live_emitters.h"
 
 namespace {
 
-TEST(ChaseMtx5, CreateReachesAllFiveAndFailsWhenOneFails) {
-    Matrix34f m{};
-    efx::TChaseMtx5 group;
-    for (efx::TChaseMtx& item : group.items) item.mtx = &m;
-    group.items[1].mtx = nullptr; // the second cannot be made
-    EXPECT_FALSE(group.create(nullptr));
-    for (int i = 0; i < 5; i++) EXPECT_EQ(group.items[i].created, i != 1) << i;
-    group.items[1].mtx = &m;
-    EXPECT_TRUE(group.create(nullptr));
-    group.fade();
-    for (const efx::TChaseMtx& item : group.items) EXPECT_FALSE(item.created);
+using zbtest::effects::installScreenManager;
+using zbtest::effects::installWorldManager;
+using zbtest::effects::liveEmitters;
+
+// Resources 1, 3, 4 and 5 (2 is missing): rate 1, lifetime 20; 5 ends
+// emitting after 3 frames.
+std::vector<uint8_t> syncArchive() {
+    std::vector<zbtest::qpc::Resource> resources;
+    for (uint16_t id : {1, 3, 4, 5}) {
+        zbtest::qpc::Block bem = zbtest::qpc::emitter();
+        bem.f32(zbtest::qpc::kRate, 1.0f).s16(zbtest::qpc::kLifetime, 20);
+        if (id == 5) bem.s16(zbtest::qpc::kMaxFrame, 3);
+        resources.push_back(zbtest::qpc::resource(id, std::move(bem)));
+    }
+    return zbtest::qpc::write(resources);
 }
 
-TEST(ChaseMtx5, FlagOperationsReachEveryMember) {
-    efx::TChaseMtx5 group;
-    group.setFlag();
-    for (const efx::TChaseMtx& item : group.items) EXPECT_EQ(item.flags & 1, 1);
-    group.clearFlag();
-    for (const efx::TChaseMtx& item : group.items) EXPECT_EQ(item.flags & 1, 0);
-    EXPECT_EQ(group.flags, 0) << "the group's own byte is not the members'";
+int liveWithId(uint16_t id) {
+    int n = 0;
+    for (const auto& e : liveEmitters()) n += e.id == id;
+    return n;
 }
 
-// The same argument makes a one-shot effect at its position and a kept one;
-// its kind's name is "Arg".
-TEST(EffectArg, OneArgumentServesTheOneShotAndTheKeptEffects) {
-    efx::resetEffectLogForTest();
-    efx::Arg at(Vector3f(1.0f, 2.0f, 3.0f));
-    EXPECT_STREQ(at.getName(), "Arg");
-    efx::ZibbiDamage spark;
-    EXPECT_TRUE(spark.create(&at));
-    EXPECT_STREQ(efx::effectLog().last, "ZibbiDamage");
-    EXPECT_EQ(efx::effectLog().position, Vector3f(1.0f, 2.0f, 3.0f));
-    Matrix34f m{};
-    efx::TChaseMtx chase(&m);
-    EXPECT_TRUE(chase.create(&at));
-    EXPECT_EQ(efx::Arg().position, Vector3f(0.0f, 0.0f, 0.0f));
-    efx::resetEffectLogForTest();
+void passes(int n) {
+    for (int i = 0; i < n; ++i) particleMgr->emitterMgr->calcAll();
+}
+
+// Runs the body with the world's manager over the archive in a heap child.
+template <class Body>
+zbtest::ChildResult withEffects(Body body) {
+    return heaptest::inChild([&] {
+        heaptest::makeRoot(4u << 20);
+        std::vector<uint8_t> bytes = syncArchive();
+        installWorldManager(bytes);
+        body();
+    });
+}
+
+const Vector3f kHere(1.0f, 2.0f, 3.0f);
+
+} // namespace
+
+TEST(EfxSync, CreateTwiceKeepsTheFirstEmitterAndChaseMovesItBeforeItsFirstTick) {
+    EXPECT_CHILD_OK(withEffects([] {
+        Vector3f followed(40.0f, 5.0f, -7.0f);
+        efx::TChasePos chase(&followed, 1);
+        HCHECK(chase.create(nullptr));
+        QPABaseEmitter* first = chase.mEmitter;
+        HCHECK(first && first->mGlobalTranslation.x == 0.0f);
+        HCHECK(first->mStatus & QPABaseEmitter::kKeepAlive);
+        HCHECK(first->mEmitterCallBack == &chase);
+        HCHECK(!chase.create(nullptr));
+        HCHECK(chase.mEmitter == first);
+        passes(1);
+        HCHECK(first->mGlobalTranslation.x == 40.0f && first->mGlobalTranslation.z == -7.0f);
+        HCHECK(first->mParticles.mCount > 0);
+        chase.forceKill();
+        HCHECK(chase.mEmitter == nullptr && liveWithId(1) == 0);
+    }));
+}
+
+TEST(EfxSync, AHiddenEffectFadedGoesAtOnceAShownOneLivesOut) {
+    EXPECT_CHILD_OK(withEffects([] {
+        efx::TForever hidden(1);
+        efx::TForever shown(1);
+        efx::Arg at(kHere);
+        HCHECK(hidden.create(&at) && shown.create(&at));
+        passes(2);
+        hidden.hide();
+        passes(1);
+        HCHECK(hidden.mEmitter->mStatus & QPABaseEmitter::kHidden);
+        QPABaseEmitter* lingering = shown.mEmitter;
+        hidden.fade();
+        shown.fade();
+        HCHECK(hidden.mEmitter == nullptr && shown.mEmitter == nullptr);
+        HCHECK_EQ(liveWithId(1), 1);
+        HCHECK(lingering->mEmitterCallBack == &efx::staticClipping);
+        passes(40);
+        HCHECK_EQ(liveWithId(1), 0);
+    }));
+}
+
+TEST(EfxSync, AKeptEffectWithAnEndLetsGoByItselfAndCanBeMadeAgain) {
+    EXPECT_CHILD_OK(withEffects([] {
+        efx::TForever effect(5);
+        HCHECK(effect.create(nullptr));
+        passes(60);
+        HCHECK(effect.mEmitter == nullptr);
+        HCHECK(effect.create(nullptr));
+    }));
+}
+
+TEST(EfxSimple, AMissingSecondIdStopsTheOneShotAfterTheFirst) {
+    EXPECT_CHILD_OK(withEffects([] {
+        efx::TSimple3 three(1, 2, 3);
+        efx::Arg at(kHere);
+        HCHECK(!three.create(&at));
+        HCHECK(three.mEmitters[0] != nullptr && three.mEmitters[1] == nullptr && three.mEmitters[2] == nullptr);
+        HCHECK_EQ(liveWithId(1), 1);
+        HCHECK_EQ(liveWithId(3), 0);
+        HCHECK(three.mEmitters[0]->mEmitterCallBack == &efx::staticClipping);
+        HCHECK(three.mEmitters[0]->mGlobalTranslation.y == 2.0f);
+    }));
+}
+
+TEST(EfxSimple, TheMatrixOneShotPlacesBothOrStopsWithoutAMatrix) {
+    EXPECT_CHILD_OK(withEffects([] {
+        Matrix34f m;
+        m.m[0][3] = 9.0f;
+        efx::TSimpleMtx2 two(1, 3, &m);
+        HCHECK(two.create(nullptr));
+        HCHECK(two.mEmitters[0]->mGlobalTranslation.x == 9.0f && two.mEmitters[1]->mGlobalTranslation.x == 9.0f);
+    }));
+    EXPECT_DEATH(
+        {
+            heaptest::makeRoot(4u << 20);
+            std::vector<uint8_t> bytes = syncArchive();
+            installWorldManager(bytes);
+            efx::TSimpleMtx2 two(1, 3);
+            two.create(nullptr);
+        },
+        "Z2Assert");
+}
+
+TEST(EfxOneEmitter, TheQueueMakesParticlesAtItsFirstTenPlacesOnly) {
+    EXPECT_CHILD_OK(withEffects([] {
+        Vector3f places[10];
+        efx::TOneEmitterSimple shared(1, places, 10);
+        HCHECK(shared.create(nullptr));
+        HCHECK(shared.mEmitter->mStatus & QPABaseEmitter::kStopEmission);
+        int accepted = 0;
+        for (int i = 0; i < 12; ++i) accepted += shared.push(Vector3f(float(i) * 100.0f, 0.0f, 0.0f));
+        HCHECK_EQ(accepted, 10);
+        passes(1);
+        HCHECK_EQ(shared.mCount, 0);
+        HCHECK_EQ(shared.mEmitter->mParticles.mCount, 10u);
+        float farthest = 0.0f;
+        for (QPAParticleNode* n = shared.mEmitter->mParticles.mFirst; n; n = n->mNext)
+            farthest = std::fmax(farthest, n->mParticle.mBasePosition.x);
+        HCHECK(farthest == 900.0f);
+    }));
+}
+
+TEST(EfxChase, TwoPointsGiveTheLocalScaleAndTheirMatrix) {
+    EXPECT_CHILD_OK(withEffects([] {
+        Vector3f a(0.0f, 0.0f, 0.0f);
+        Vector3f b(0.0f, 0.0f, 240.0f);
+        efx::TChasePosPosLocalZScale beam(&a, &b, 120.0f, 1);
+        HCHECK(beam.create(nullptr));
+        passes(1);
+        HCHECK(std::fabs(beam.mEmitter->mLocalScale.z - 2.0f) < 1e-6f);
+        HCHECK(beam.mEmitter->mGlobalTranslation.z == 120.0f);
+        b = a;
+        passes(1);
+        HCHECK(beam.mEmitter->mLocalScale.z == 0.0f);
+    }));
+    Matrix34f m;
+    efx::makeMtxPosToPos(m, Vector3f(1.0f, 0.0f, 0.0f), Vector3f(1.0f, 10.0f, 0.0f));
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(m.m[r][0], 0.0f);
+        EXPECT_EQ(m.m[r][1], 0.0f);
+    }
+    EXPECT_EQ(m.m[1][2], 1.0f);
+    EXPECT_EQ(m.m[1][3], 5.0f);
+}
+
+TEST(EfxGroup, AMissingSecondIdLeavesTheFirstRunningAndTheThirdIdle) {
+    EXPECT_CHILD_OK(withEffects([] {
+        Matrix34f m;
+        efx::TChaseMtx3 fire(&m, {1, 2, 3});
+        HCHECK(!fire.create(nullptr));
+        HCHECK(fire.mItems[0].mEmitter != nullptr);
+        HCHECK(fire.mItems[1].mEmitter == nullptr && fire.mItems[2].mEmitter == nullptr);
+        fire.fade();
+        HCHECK(fire.mItems[0].mEmitter == nullptr);
+        passes(40);
+        HCHECK(liveEmitters().empty());
+    }));
+}
+
+TEST(EfxGroup, CreatingARunningGroupChangesNothingAndHideThenFadeDeletesBoth) {
+    EXPECT_CHILD_OK(withEffects([] {
+        efx::TForever2 pair({1, 3});
+        HCHECK(pair.create(nullptr));
+        QPABaseEmitter* a = pair.mItems[0].mEmitter;
+        QPABaseEmitter* b = pair.mItems[1].mEmitter;
+        HCHECK(!pair.create(nullptr));
+        HCHECK(pair.mItems[0].mEmitter == a && pair.mItems[1].mEmitter == b);
+        pair.hide();
+        pair.fade();
+        HCHECK(liveEmitters().empty());
+    }));
+}
+
+TEST(EfxGroup, MovingTheMatrixMovesBothOnTheirNextPass) {
+    EXPECT_CHILD_OK(withEffects([] {
+        Matrix34f first;
+        Matrix34f second;
+        second.m[1][3] = 25.0f;
+        efx::TChaseMtx2 pair(&first, {1, 3});
+        HCHECK(pair.create(nullptr));
+        passes(1);
+        pair.setMtxPtr(&second);
+        passes(1);
+        for (const efx::TChaseMtx& item : pair.mItems) HCHECK(item.mEmitter->mGlobalTranslation.y == 25.0f);
+    }));
+}
+
+// The system layer's group of five tries every member.
+TEST(EfxGroup, TheGroupOfFiveTriesEveryMember) {
+    EXPECT_CHILD_OK(withEffects([] {
+        Matrix34f m;
+        efx::TChaseMtx5 group;
+        const uint16_t ids[] = {1, 2, 3, 4, 5};
+        for (int i = 0; i < 5; ++i) group.items[i] = efx::TChaseMtx(&m, ids[i]);
+        HCHECK(!group.create(nullptr));
+        for (int i = 0; i < 5; ++i) HCHECK((group.items[i].mEmitter != nullptr) == (i != 1));
+        group.forceKill();
+        HCHECK(liveEmitters().empty());
+    }));
+}
+
+TEST(EfxArg, AWrongKindStopsTheGame) {
+    efx::ArgScale scaled(kHere, 2.0f);
+    EXPECT_STREQ(scaled.getName(), "ArgScale");
+    efx::checkArg(&scaled, "ArgScale", "efxBase", 1);
+    EXPECT_DEATH(efx::checkArg(&scaled, "ArgRotY", "efxBase", 1), "Z2Assert");
+    EXPECT_DEATH(efx::checkArg(nullptr, "Arg", "efxBase", 1), "Z2Assert");
+}
+
+// ---- the screens' effects ----
+
+namespace {
+
+std::vector<uint8_t> screenArchive() {
+    std::vector<zbtest::qpc::Resource> resources;
+    for (uint16_t id : {1, 3}) {
+        zbtest::qpc::Block bem = zbtest::qpc::emitter();
+        bem.f32(zbtest::qpc::kRate, 1.0f).s16(zbtest::qpc::kLifetime, 20);
+        resources.push_back(zbtest::qpc::resource(id, std::move(bem)));
+    }
+    return zbtest::qpc::write(resources);
+}
+
+template <class Body>
+zbtest::ChildResult withScreenEffects(Body body) {
+    return heaptest::inChild([&] {
+        heaptest::makeRoot(4u << 20);
+        std::vector<uint8_t> bytes = screenArchive();
+        installScreenManager(bytes);
+        body();
+    });
 }
 
 } // namespace
+
+TEST(Efx2d, ASetWithAMissingSecondIdRunsTheOthersAndAnswersFalse) {
+    EXPECT_CHILD_OK(withScreenEffects([] {
+        efx2d::TForeverN set(3);
+        set.mItems[0].mEffectID = 1;
+        set.mItems[1].mEffectID = 2;
+        set.mItems[2].mEffectID = 3;
+        efx2d::Arg at(Vector2<float>(5.0f, 6.0f));
+        HCHECK(!set.create(&at));
+        HCHECK(set.mItems[0].mEmitter && !set.mItems[1].mEmitter && set.mItems[2].mEmitter);
+        HCHECK(!set.mItems[0].create(&at));
+        set.setAlpha(7);
+        HCHECK(set.mItems[0].mEmitter->mGlobalPrimary.a == 7 && set.mItems[2].mEmitter->mGlobalPrimary.a == 7);
+        set.forceKill();
+        HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) == 0);
+    }));
+}
+
+TEST(Efx2d, TheChaseWithDirectionFollowsBothWithZeroDepth) {
+    EXPECT_CHILD_OK(withScreenEffects([] {
+        Vector2<float> at(1.0f, 2.0f);
+        Vector2<float> dir(0.0f, 1.0f);
+        efx2d::TChasePosDir chase(&at, &dir, 1);
+        HCHECK(chase.create(nullptr));
+        for (int frame = 0; frame < 3; ++frame) {
+            at = Vector2<float>(float(frame) * 10.0f, 4.0f);
+            particle2dMgr->emitterMgr->calcAll();
+            const pc_vec3& t = chase.mEmitter->mGlobalTranslation;
+            HCHECK(t.x == at.x && t.y == 4.0f && t.z == 0.0f);
+            HCHECK(chase.mEmitter->mLocalDirection.y == 1.0f);
+        }
+        chase.fade();
+        HCHECK(chase.mEmitter == nullptr);
+    }));
+}

@@ -11,6 +11,8 @@
 #include "Game/GameSystem.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
+#include "ParticleMgr.h"
+#include "QSystem/QParticle/QPAEmitter.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
 #include "pc_port/host/pc_vi.h"
@@ -19,6 +21,9 @@
 #include "navi_fixture.h"
 #include "tests/support/null_map.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/effect_archives.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
+#include "efx/TZbkEffect.h"
 #include "tests/support/captain_files.h"
 #include "tests/support/timg_writer.h"
 
@@ -31,6 +36,7 @@ class SectionFixMemory : public zbtest::AssetsTreeTest {
 protected:
     void SetUp() override {
         for (const auto& [path, bytes] : zbtest::captainFiles()) tree.write(path, bytes);
+        for (const auto& [path, bytes] : zbtest::effects::discFiles()) tree.write(path, bytes);
     }
 };
 
@@ -45,7 +51,7 @@ std::vector<uint8_t> stillWater() {
 TEST_F(SectionFixMemory, LoadsTheStillWaterAndMakesTheFrameTexture) {
     tree.write("user/Tervane/mizu.bti", stillWater());
     EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
+        heaptest::makeRoot(16u << 20);
         Section section;
         Game::GameSystem system(&section);
         Game::gameSystem = &system;
@@ -65,6 +71,14 @@ TEST_F(SectionFixMemory, LoadsTheStillWaterAndMakesTheFrameTexture) {
             HCHECK_EQ(section.mFbTexture->getFormat(), 4);
         }
         HCHECK(system.mFrameBufferTexture == section.mFbTexture);
+        // Both particle managers over their archives, in heaps of their own,
+        // and the Zibbi effect manager made with the world's.
+        HCHECK(particleMgr && particleMgr->emitterMgr && particleMgr->effectHeap);
+        HCHECK(particleMgr && particleMgr->effectHeap->getHeapSize() > 0x5F0000u);
+        HCHECK(particleMgr && particleMgr->emitterMgr->mEmitterCapacity == 300u);
+        HCHECK(particleMgr && particleMgr->emitterMgr->mParticleCapacity == 2000u);
+        HCHECK(particle2dMgr && particle2dMgr->emitterMgr && particle2dMgr->emitterMgr->mEmitterCapacity == 40u);
+        HCHECK(efx::TZbkEffectMgr::current() != nullptr);
         Game::gameSystem = nullptr;
     }));
 }
@@ -79,7 +93,7 @@ TEST_F(SectionFixMemory, MissingOrCutShortPictureLeavesNoWaterTexture) {
             tree.write("user/Tervane/mizu.bti", cut);
         }
         EXPECT_CHILD_OK(heaptest::inChild([] {
-            heaptest::makeRoot(8u << 20);
+            heaptest::makeRoot(16u << 20);
             Section section;
             section.setupFixMemory();
             HCHECK(section.mWaterTexture == nullptr);

@@ -817,7 +817,7 @@ namespace {
 // the groups of each draw in order.
 struct Particles2D : TParticle2dMgr {
     void update() override { ++updates; }
-    void draw(int group, int) override { groups.push_back(group); }
+    void draw(std::uint8_t group) override { groups.push_back(group); }
     void killAll() override { ++kills; }
     int updates = 0;
     int kills = 0;

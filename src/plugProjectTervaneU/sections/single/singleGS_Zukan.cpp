@@ -269,7 +269,8 @@ void ZukanState::releaseWorld() {
     // The section made its lights in the world heap.
     if (section && section->mLightMgr) {
         game_light_detach(*section->mLightMgr);
-        if (particleMgr && particleMgr->lightSource == section->mLightMgr) particleMgr->setLightSource(nullptr);
+        if (particleMgr && section->mLightMgr && particleMgr->lightSource == game_light_base(*section->mLightMgr))
+            particleMgr->setLightSource(nullptr);
         section->mLightMgr = nullptr;
     }
     if (camera) camera->removeFromParent();

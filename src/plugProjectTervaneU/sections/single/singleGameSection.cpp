@@ -111,7 +111,7 @@ SingleGameSection::~SingleGameSection() {
         Radar::mgr = nullptr;
     }
     delete mFsm;
-    delete mAmbientEffect;
+    dropAmbientEffect();
 }
 
 // ---- start ----
@@ -119,7 +119,7 @@ SingleGameSection::~SingleGameSection() {
 void SingleGameSection::onInit() {
     if (gameSystem) gameSystem->mMode = GAME_MODE_STORY;
     mIsLeaving = false;
-    delete mAmbientEffect;
+    dropAmbientEffect();
     mAmbientEffect = nullptr;
     mMenuFlags = 0;
     mOpenGeyser = nullptr;
@@ -217,7 +217,7 @@ void SingleGameSection::setupStageObjects() {
         return;
     }
     if (!mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
-    delete mAmbientEffect;
+    dropAmbientEffect();
     mAmbientEffect = makeAmbientEffect(mCurrentCourse->courseIndex);
     // The course's own stage set-up: its map, from the course's folder; a
     // course record that names no folder has no map to load.
@@ -244,6 +244,12 @@ void SingleGameSection::initSoundScene() {
 // Without farms the stage keeps its effect: the next set-up replaces it.
 void SingleGameSection::clearStageObjects() {
     if (!game_farm_mgr_leave_stage()) return;
+    dropAmbientEffect();
+    mAmbientEffect = nullptr;
+}
+
+void SingleGameSection::dropAmbientEffect() {
+    if (mAmbientEffect) mAmbientEffect->fade();
     delete mAmbientEffect;
     mAmbientEffect = nullptr;
 }

@@ -27,6 +27,7 @@
 #include "Game/CellPyramid.h"
 #include "Game/CameraMgr.h"
 #include "Game/RumbleMgr.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/captain_files.h"
 #include "tests/support/stage_parm_files.h"
@@ -112,7 +113,7 @@ struct RecordingParticles final : ParticleMgr {
     void doAnimation() override { log.push_back("part-anim"); }
     void doEntry() override { log.push_back("part-entry"); }
     void update() override { log.push_back("part-update"); }
-    void drawGroup(int group, Viewport*) override { groups.push_back(group); }
+    void draw(Viewport*, std::uint8_t group) override { groups.push_back(group); }
     Log& log;
     std::vector<int> groups;
 };
@@ -665,6 +666,7 @@ TEST(BaseGameSection, FloorSeedFoldsTheDrawnNumbersBack) {
 void writeStageFiles(zbtest::AssetsTree& tree) {
     // The captains' and the Zibbis' archives, which the fixed memory loads.
     for (const auto& [path, bytes] : zbtest::captainFiles()) tree.write(path, bytes);
+    for (const auto& [path, bytes] : zbtest::effects::discFiles()) tree.write(path, bytes);
     zbtest::RarcWriter casters("texCaster");
     casters.root().file("tex.bti", zbtest::write_timg({}, std::vector<uint8_t>(64, 0x80)));
     tree.write("user/Tervane/texCaster/arc.szs", zbtest::yaz0_compress(casters.build()));

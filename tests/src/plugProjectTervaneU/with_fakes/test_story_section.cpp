@@ -374,8 +374,7 @@ TEST_F(StoryTest, TheStageHooksMakeTheCoursesEffectAndForgetTheFarmsInACave) {
         section.createSectionObjects();
         if (c.effect) {
             ASSERT_NE(section.mAmbientEffect, nullptr);
-            EXPECT_STREQ(section.mAmbientEffect->mName, c.effect);
-            EXPECT_EQ(section.mAmbientEffect->mEffectId, c.id);
+            EXPECT_EQ(section.mAmbientEffect->mEffectID, c.id) << c.effect;
         } else {
             EXPECT_EQ(section.mAmbientEffect, nullptr);
         }
@@ -403,8 +402,7 @@ TEST_F(StoryTest, TheAmbientEffectFollowsTheActiveCaptain) {
     section.createSectionObjects();
     ASSERT_NE(section.mAmbientEffect, nullptr);
     section.startAmbientEffect();
-    EXPECT_TRUE(section.mAmbientEffect->created);
-    EXPECT_EQ(section.mAmbientEffect->followed, nullptr);
+    EXPECT_EQ(section.mAmbientEffect->mPosition, nullptr);
     NaviMgr navis;
     navis.alloc(2);
     naviMgr = &navis;
@@ -413,7 +411,7 @@ TEST_F(StoryTest, TheAmbientEffectFollowsTheActiveCaptain) {
     Controller pad(0);
     first->mController = &pad;
     section.onPlayerModeChanged(0);
-    EXPECT_EQ(section.mAmbientEffect->followed, &first->position);
+    EXPECT_EQ(section.mAmbientEffect->mPosition, &first->position);
     naviMgr = nullptr;
     delete[] navis.objects;
     delete[] navis.freeFlags;

@@ -1,0 +1,73 @@
+// The effect archives of the sample disc and of the tests: one resource for
+// every emitter id of the list below, each a billboard in its own flat
+// colour, so that a screenshot tells which effect it shows.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tests/support/qpc_writer.h"
+#include "tests/support/sample_disc.h"
+
+namespace zbtest::effects {
+
+inline constexpr const char* kGamePath = "user/Quillory/effect/game.qpc";
+inline constexpr const char* kScreenPath = "user/Quillory/effect/eff2d_game2d.qpc";
+
+// The emitter ids the game's effects start, with the flags their resources
+// carry for the world's manager (group, tint, culling) and their colour.
+struct EffectId {
+    uint16_t id;
+    uint32_t flags;
+    uint8_t r, g, b;
+};
+
+// The one list: the fights' sparks, the courses' ambient effects and the
+// sprouts' glows.
+inline const std::vector<EffectId>& gameIds() {
+    static const std::vector<EffectId> ids = {
+        {328, 0, 255, 0, 255},                                                    // the Zibbi's damage spark: magenta
+        {329, 0, 255, 128, 0},                                                    // the doped attack's spark
+        {621, 0, 0, 255, 255},                                                    // the captain's punch
+        {626, 0, 240, 240, 255},                                                  // snow
+        {91, 0, 255, 160, 200},                                                   // blossom
+        {636, 0, 200, 80, 0},                                                     // autumn leaves
+        {350, 0, 255, 255, 128},                                                  // the growth glow
+        {351, 0, 255, 255, 160}, {352, 0, 255, 255, 192}, {485, 0, 100, 200, 60}, // the weed pull
+    };
+    return ids;
+}
+
+inline const std::vector<EffectId>& screenIds() {
+    static const std::vector<EffectId> ids = {{0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}};
+    return ids;
+}
+
+// A billboard resource of rate 1 and lifetime 10 over 5 frames, base size
+// 0.2 (a quad of 10 units: a spark, not a curtain over the creature), in a flat
+// colour that the colour preset 5 (the register's colour only) shows as it
+// is, over everything; its texture table of two entries names the archive's one texture
+// (and keeps the texture entries 4-byte aligned).
+inline qpc::Resource flatBillboard(const EffectId& e) {
+    qpc::Block bem = qpc::emitter();
+    bem.u32(0x0C, e.flags).f32(qpc::kRate, 1.0f).s16(qpc::kLifetime, 10).s16(qpc::kMaxFrame, 5);
+    qpc::Resource r = qpc::resource(e.id, std::move(bem), {qpc::textureTable({0, 0})});
+    r.blocks[1].u32(0x08, 2u | (5u << 15) | (1u << 18)).rgba(0x26, e.r, e.g, e.b, 255).rgba(0x2A, e.r, e.g, e.b, 255);
+    // Both alpha comparisons "always" (an archive's zero would be "never"
+    // and let no pixel through); no blending, no depth test.
+    r.blocks[1].u8(0x1A, 0xE7).f32(0x10, 0.2f).f32(0x14, 0.2f);
+    return r;
+}
+
+inline std::vector<uint8_t> archive(const std::vector<EffectId>& ids) {
+    std::vector<qpc::Resource> resources;
+    for (const EffectId& e : ids) resources.push_back(flatBillboard(e));
+    return qpc::write(resources, {qpc::Texture{"flat"}});
+}
+
+inline std::vector<std::pair<const char*, std::vector<uint8_t>>> discFiles() {
+    return {{kGamePath, archive(gameIds())}, {kScreenPath, archive(screenIds())}};
+}
+
+} // namespace zbtest::effects
