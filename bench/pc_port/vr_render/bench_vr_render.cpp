@@ -208,17 +208,17 @@ void BM_SameDrawsVrOff(benchmark::State& state) {
 constexpr int kParticles = 10000;
 
 struct ParticleSet {
-    std::vector<PtclParticle> list;
+    std::vector<QPAParticleNode> list;
     ParticleSet() : list(kParticles) {
         for (int i = 0; i < kParticles; ++i) {
-            PtclParticle& p = list[size_t(i)];
-            p.hasPrevious = true;
-            p.previous.position[0] = static_cast<float>(i);
-            p.current.position[0] = static_cast<float>(i) + 1.0f;
-            p.previous.angle = static_cast<int16_t>(i * 7);
-            p.current.angle = static_cast<int16_t>(i * 7 + 300);
-            p.current.colours[0] = static_cast<uint8_t>(i);
-            p.next = i + 1 < kParticles ? &list[size_t(i) + 1] : nullptr;
+            QPABaseParticle& p = list[size_t(i)].mParticle;
+            p.mPrevValid = 1;
+            p.mPrevPosition.x = static_cast<float>(i);
+            p.mPosition.x = static_cast<float>(i) + 1.0f;
+            p.mPrevRotation = static_cast<int16_t>(i * 7);
+            p.mRotation = static_cast<uint16_t>(i * 7 + 300);
+            p.mPrimary.r = static_cast<uint8_t>(i);
+            list[size_t(i)].mNext = i + 1 < kParticles ? &list[size_t(i) + 1] : nullptr;
         }
     }
 };
@@ -233,11 +233,21 @@ void BM_LerpParticlesAndBack(benchmark::State& state) {
     }
 }
 
+// One of a particle's three value sets (previous, current, kept): what the
+// interpolation reads, moves and puts back.
+struct ParticleValues {
+    pc_vec3 position;
+    float scale[2];
+    int16_t rotation;
+    QPAColor primary, env;
+    uint8_t alpha;
+};
+
 // The peer: the three value sets of every particle copied once each.
 void BM_MemcpyThreeValueSets(benchmark::State& state) {
-    std::vector<PtclValues> from(size_t(kParticles) * 3), to(size_t(kParticles) * 3);
+    std::vector<ParticleValues> from(size_t(kParticles) * 3), to(size_t(kParticles) * 3);
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(PtclValues));
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(ParticleValues));
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
