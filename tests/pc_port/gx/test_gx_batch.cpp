@@ -334,7 +334,9 @@ TEST(GxRing, GrowsWrapsAndOrphansInBothModes) {
             r.out.find(mapped ? "[test] after wrap offset=480 stores=0" : "[test] after wrap offset=480 stores=1"),
             std::string::npos)
             << r.out;
-        if (!mapped) EXPECT_NE(r.out.find("[test] next frame offset=960 stores=0"), std::string::npos) << r.out;
+        if (!mapped) {
+            EXPECT_NE(r.out.find("[test] next frame offset=960 stores=0"), std::string::npos) << r.out;
+        }
         if (mapped) {
             EXPECT_NE(r.out.find("[test] stuck orphans=1 fences=0 offset=480 sync wait=1 ms"), std::string::npos)
                 << r.out;
