@@ -315,6 +315,7 @@ public:
     int32_t tick();
     void updateTree(uint32_t bits);
     void propagateUpdate(uint32_t bits);
+    uint32_t stepParams(uint32_t bits);
     void stepMoveParams();
     void updateTempo();
     static int32_t channelCallback(uint32_t event, QASChannel* channel, QASDsp::TChannel* voice, void* track);

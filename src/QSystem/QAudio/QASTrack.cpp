@@ -526,7 +526,10 @@ void QASTrack::updateTrack() {
                      parent ? double(parent->chParams.pitch) : 0.0);
 }
 
-void QASTrack::propagateUpdate(uint32_t bits) {
+// The update of one tick: the bits asked, marked and moved by the outer
+// record taken, the vibrato's phase stepped and the parameters recomputed;
+// the bits the children take.
+uint32_t QASTrack::stepParams(uint32_t bits) {
     bits |= dirty;
     dirty = 0;
     if (ext) {
@@ -536,20 +539,17 @@ void QASTrack::propagateUpdate(uint32_t bits) {
     vibPhase += vibRate;
     if (vibPhase >= 4.0f) vibPhase -= 4.0f;
     if (bits) updateParams(bits);
+    return bits;
+}
+
+void QASTrack::propagateUpdate(uint32_t bits) {
+    bits = stepParams(bits);
     for (QASTrack* c : children)
         if (c && c->status != kFree) c->dirty |= bits;
 }
 
 void QASTrack::updateTree(uint32_t bits) {
-    bits |= dirty;
-    dirty = 0;
-    if (ext) {
-        bits |= ext->changedBits;
-        ext->changedBits = 0;
-    }
-    vibPhase += vibRate;
-    if (vibPhase >= 4.0f) vibPhase -= 4.0f;
-    if (bits) updateParams(bits);
+    bits = stepParams(bits);
     for (QASTrack* c : children)
         if (c && c->status != kFree) c->updateTree(bits);
 }

@@ -124,18 +124,7 @@ struct SequencerRig {
     SequencerRig(int rootCount, int children) : seq(benchSequence(children)) {
         QASAudioThread::startUp();
         AdpcmWave::write();
-        for (int line = 0; line < QASDsp::kEffectLineCount; ++line) {
-            auto* buffer = static_cast<int16_t*>(
-                QKRHeap::alloc(kLineUnits * QASDsp::kEffectBytesPerUnit, 32, QASKernel::getSystemHeap()));
-            QASDsp::TEffectConfig config{};
-            config.enable = 1;
-            config.busA = 0;
-            config.busB = 1;
-            config.volumeA = config.volumeB = 0x2000;
-            config.length = kLineUnits;
-            config.taps[0] = 0x4000;
-            QASDsp::setEffectLine(line, buffer, &config);
-        }
+        qastest::turnOnEffectLines(kLineUnits);
         QASDriver::setOutputGain(1.0f);
         QASTrack::newPool(uint32_t(rootCount * children));
         QASBankMgr::init(16);

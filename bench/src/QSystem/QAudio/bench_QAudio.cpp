@@ -84,18 +84,7 @@ struct AudioRig {
     explicit AudioRig(int voices) : owners(size_t(voices)) {
         QASAudioThread::startUp();
         writeWave();
-        for (int line = 0; line < QASDsp::kEffectLineCount; ++line) {
-            auto* buffer = static_cast<int16_t*>(
-                QKRHeap::alloc(kLineUnits * QASDsp::kEffectBytesPerUnit, 32, QASKernel::getSystemHeap()));
-            QASDsp::TEffectConfig config{};
-            config.enable = 1;
-            config.busA = 0;
-            config.busB = 1;
-            config.volumeA = config.volumeB = 0x2000;
-            config.length = kLineUnits;
-            config.taps[0] = 0x4000;
-            QASDsp::setEffectLine(line, buffer, &config);
-        }
+        qastest::turnOnEffectLines(kLineUnits);
         QASDriver::setOutputGain(1.0f);
         for (int i = 0; i < voices; ++i) {
             owners[size_t(i)].index = uint32_t(i);

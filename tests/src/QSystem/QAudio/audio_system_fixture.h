@@ -72,4 +72,21 @@ public:
     QKRExpHeap* heap = nullptr;
 };
 
+// The four effect lines on, each over `units` units of the system heap,
+// mixing buses 0 and 1 back in at a quarter with one tap at half.
+inline void turnOnEffectLines(std::uint32_t units) {
+    for (int line = 0; line < QASDsp::kEffectLineCount; ++line) {
+        auto* buffer =
+            static_cast<int16_t*>(QKRHeap::alloc(units * QASDsp::kEffectBytesPerUnit, 32, QASKernel::getSystemHeap()));
+        QASDsp::TEffectConfig config{};
+        config.enable = 1;
+        config.busA = 0;
+        config.busB = 1;
+        config.volumeA = config.volumeB = 0x2000;
+        config.length = units;
+        config.taps[0] = 0x4000;
+        QASDsp::setEffectLine(line, buffer, &config);
+    }
+}
+
 } // namespace qastest
