@@ -69,9 +69,7 @@ struct Sight {
 Sight sightOf(pcvr::Vec3 target) {
     Sight s;
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    float eye[3];
-    bw_view_head_world(m, eye);
-    s.eye = pcvr::Vec3::of(eye);
+    s.eye = bw_view_head_world(m);
     pcvr::Vec3 dir = -pcvr::column(bw_vr_frame()->head.pose, 2);
     bw_view_rotate(m.yaw, dir.x, dir.z, &dir.x, &dir.z);
     const float len = pcvr::length(dir);

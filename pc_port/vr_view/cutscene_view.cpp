@@ -54,7 +54,7 @@ struct Cutscene {
     bool phase = false;
     pcvr::Mat34 headStart = pcvr::kIdentity34;
     bool haveLast = false;
-    float last[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 last;
     float lastHeading = 0.0f;
     int cuts = 0;
     int frames = 0;
@@ -113,11 +113,11 @@ bool isIdentity(const float m[3][4]) {
 
 // The scene camera's world position and heading from its view matrix;
 // false when it is not placed yet and there is no last pose to keep.
-bool cameraPose(const float m[3][4], float position[3], float* heading) {
+bool cameraPose(const float m[3][4], pcvr::Vec3& position, float* heading) {
     const Cutscene& s = g_cut;
     if (isIdentity(m)) {
         if (!s.haveLast) return false;
-        for (int i = 0; i < 3; ++i) position[i] = s.last[i];
+        position = s.last;
         *heading = s.lastHeading;
         return true;
     }
@@ -128,10 +128,10 @@ bool cameraPose(const float m[3][4], float position[3], float* heading) {
     const float cx = u[1] * b[2] - u[2] * b[1];
     const float cz = u[0] * b[1] - u[1] * b[0];
     *heading = cx * cx + cz * cz > 1e-6f ? std::atan2(-cz, cx) : (s.haveLast ? s.lastHeading : 0.0f);
-    return std::isfinite(position[0]) && std::isfinite(position[1]) && std::isfinite(position[2]);
+    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
 }
 
-void beginPhase(const float position[3], float heading, float units) {
+void beginPhase(pcvr::Vec3 position, float heading, float units) {
     Cutscene& s = g_cut;
     s.phase = true;
     s.headStart = vrFrame().head.pose;
@@ -150,19 +150,18 @@ void beginPhase(const float position[3], float heading, float units) {
     bw_view_log(
         "[VR] immersive cutscene: from your head at the scene camera (%.0f %.0f %.0f), heading %.0f deg, "
         "%.1f units/m\n",
-        position[0], position[1], position[2], heading * kDeg, units);
+        position.x, position.y, position.z, heading * kDeg, units);
 }
 
 // Between two VR frames a move of more than 2 m or a turn of more than 40
 // degrees is one of the game's own cuts.
-void countCut(const float position[3], float heading, float units) {
+void countCut(pcvr::Vec3 position, float heading, float units) {
     Cutscene& s = g_cut;
     const int64_t frame = static_cast<int64_t>(frameNumber());
     if (frame == s.lastFrame) return;
     if (s.haveLast) {
         const float turn = bw_view_wrap(heading - s.lastHeading);
-        const float dx = position[0] - s.last[0], dy = position[1] - s.last[1], dz = position[2] - s.last[2];
-        const float metres = std::sqrt(dx * dx + dy * dy + dz * dz) / units;
+        const float metres = pcvr::length(position - s.last) / units;
         if (metres > kCutMetres || std::fabs(turn) > kCutAngle) {
             ++s.cuts;
             if (s.cuts <= 3 || switches().logEvery)
@@ -331,7 +330,7 @@ bool bw_view_lead_in_view(float out[3][4]) {
 bool bw_view_scene_camera_view(const float camera[3][4], float out[3][4]) {
     bw_view_close_cutscene();
     if (!camera || !out || !bw_view_immersive_applies()) return false;
-    float position[3];
+    pcvr::Vec3 position;
     float heading = 0.0f;
     if (!cameraPose(camera, position, &heading)) return false;
     Cutscene& s = g_cut;
@@ -339,7 +338,7 @@ bool bw_view_scene_camera_view(const float camera[3][4], float out[3][4]) {
     const float units = bw_view_units_per_metre();
     if (!s.phase) beginPhase(position, heading, units);
     countCut(position, heading, units);
-    for (int i = 0; i < 3; ++i) s.last[i] = position[i];
+    s.last = position;
     s.lastHeading = heading;
     s.haveLast = true;
     // The head where it was at takeover stands at the camera, looking its
@@ -348,16 +347,15 @@ bool bw_view_scene_camera_view(const float camera[3][4], float out[3][4]) {
     pcvr::WorldMapping m{1, units, bw_view_wrap(heading - bw_view_heading(s.headStart)), {0.0f, 0.0f, 0.0f}};
     float rx = 0.0f, rz = 0.0f;
     bw_view_rotate(m.yaw, s.headStart.m[0][3], s.headStart.m[2][3], &rx, &rz);
-    m.origin.x = position[0] - rx * units;
-    m.origin.y = position[1] - s.headStart.m[1][3] * units;
-    m.origin.z = position[2] - rz * units;
+    m.origin.x = position.x - rx * units;
+    m.origin.y = position.y - s.headStart.m[1][3] * units;
+    m.origin.z = position.z - rz * units;
     bw_vr_set_world_mapping(m);
     buildView(m, out);
     if (switches().logEvery) {
-        float eye[3];
-        bw_view_head_world(m, eye);
+        const pcvr::Vec3 eye = bw_view_head_world(m);
         bw_view_log("[VR cutscene] t=%.3f camera (%.1f %.1f %.1f) heading %.1f | eye (%.1f %.1f %.1f) cuts %d\n", now(),
-                    position[0], position[1], position[2], heading * kDeg, eye[0], eye[1], eye[2], s.cuts);
+                    position.x, position.y, position.z, heading * kDeg, eye.x, eye.y, eye.z, s.cuts);
     }
     s.builtFrame = frameNumber();
     startWorldPass();

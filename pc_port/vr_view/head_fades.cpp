@@ -57,23 +57,23 @@ struct ViewPartAccess {
 
 float horizontal(float x, float z) { return std::sqrt(x * x + z * z); }
 
-float groundFade(const float eye[3], float u, float* over) {
+float groundFade(pcvr::Vec3 eye, float u, float* over) {
     float low = 0.0f, high = 0.0f;
     *over = 9.0f;
-    if (!bw_view_ground_heights(eye[0], eye[2], &low, &high)) return 0.0f;
-    const float h = (eye[1] - high) / u;
+    if (!bw_view_ground_heights(eye.x, eye.z, &low, &high)) return 0.0f;
+    const float h = (eye.y - high) / u;
     *over = h;
-    const bool oneLayer = (high - low) / u < 0.3f || (eye[1] - low) / u < 0.06f;
+    const bool oneLayer = (high - low) / u < 0.3f || (eye.y - low) / u < 0.06f;
     if (!oneLayer || h < -0.6f || h > 0.22f) return 0.0f;
     return std::min(1.0f, (0.22f - h) / 0.18f);
 }
 
 // The wall check and the lean hold; answers the wall's fade.
-float wallCheck(ViewState& s, const float eye[3], float u, float offReference, double now) {
-    const float lean = pcvr::length(pcvr::Vec3::of(s.lean));
+float wallCheck(ViewState& s, pcvr::Vec3 eye, float u, float offReference, double now) {
+    const float lean = pcvr::length(s.lean);
     float n = -100.0f;
     if (lean > 0.0f || offReference > 0.05f) {
-        const float r = bw_view_wall_ray(eye[0], eye[1], eye[2], 0.15f * u);
+        const float r = bw_view_wall_ray(eye.x, eye.y, eye.z, 0.15f * u);
         if (r > -1e8f) n = r / u;
     }
     s.wallDistance = n;
@@ -85,7 +85,7 @@ float wallCheck(ViewState& s, const float eye[3], float u, float offReference, d
                         std::fabs(n), n > 0.0f ? "past" : "short of", lean / u);
         }
         if (n > 0.45f) {
-            for (float& v : s.lean) v = 0.0f;
+            s.lean = {};
             bw_comfort_start_fade(0.3f);
             bw_view_log("[VR] head deep in a wall: back to the captain\n");
         }
@@ -100,7 +100,7 @@ float wallCheck(ViewState& s, const float eye[3], float u, float offReference, d
     const float limit = switched > 0.0f ? switched : 0.6f;
     if (lean > limit * u) {
         const float k = limit * u / lean;
-        for (float& v : s.lean) v *= k;
+        s.lean = s.lean * k;
         if (now - g_fade.lastLeanLog >= 5.0) {
             g_fade.lastLeanLog = now;
             bw_view_log("[VR] head %.2f m past the captain, no wall: held at %.2f m (the world follows)\n", lean / u,
@@ -111,9 +111,9 @@ float wallCheck(ViewState& s, const float eye[3], float u, float offReference, d
 }
 
 // The body check: answers the body's part of the fade.
-float bodyCheck(const float eye[3], float u, float dt, double now, float* depth) {
+float bodyCheck(pcvr::Vec3 eye, float u, float dt, double now, float* depth) {
     int type = -1;
-    const float at = bw_view_enemy_at_head(eye[0], eye[1], eye[2], &type);
+    const float at = bw_view_enemy_at_head(eye.x, eye.y, eye.z, &type);
     float n = std::max(-100.0f, at > -1e8f ? at / u : -100.0f);
     const float test = bw_view_switches().bodyAtHead;
     if (test >= 0.0f && g_fade.headViewTime >= test && g_fade.headViewTime < test + 3.0f) {
@@ -179,7 +179,7 @@ void faceWallRun(ViewState& s) {
     g_fade.faceWallDone = true;
     if (bw_view_face_wall_test(0.5f * s.play.unitsPerMetre)) {
         s.recenterPending = true;
-        for (float& v : s.lean) v = 0.0f;
+        s.lean = {};
         s.previousValid = false;
     }
 }
@@ -287,11 +287,10 @@ void bw_view_head_checks(float dt) {
     const pcvr::FrameState& f = *bw_vr_frame();
     const float u = std::max(s.play.unitsPerMetre, 1e-3f);
     g_fade.headViewTime += dt;
-    float eye[3];
-    bw_view_head_world(s.play, eye);
+    const pcvr::Vec3 eye = bw_view_head_world(s.play);
     float over = 9.0f;
     const float ground = groundFade(eye, u, &over);
-    const float off = horizontal(f.head.pose.m[0][3] - s.reference[0], f.head.pose.m[2][3] - s.reference[2]);
+    const float off = horizontal(f.head.pose.m[0][3] - s.reference.x, f.head.pose.m[2][3] - s.reference.z);
     const float wall = wallCheck(s, eye, u, off, f.time);
     float depth = -100.0f;
     const float body = bodyCheck(eye, u, dt, f.time, &depth);
@@ -307,9 +306,8 @@ void bw_view_head_checks(float dt) {
             "[VR comfort] f %llu eye %.2f m over the ground, past the captain %.2f m, wall face %.2f m, body "
             "%.2f m, off %.2f m walking %d state %d | fades: ground/wall/body %.2f stray %.2f total %.2f | "
             "carried %.2f (forced %.2f m/s, avg %.2f)\n",
-            static_cast<unsigned long long>(f.frameNumber), over, pcvr::length(pcvr::Vec3::of(s.lean)) / u,
-            s.wallDistance, depth, off, walking ? 1 : 0, id, groundWallBody, stray, total, s.cameraVignette,
-            s.straySpeed, s.strayAverage);
+            static_cast<unsigned long long>(f.frameNumber), over, pcvr::length(s.lean) / u, s.wallDistance, depth, off,
+            walking ? 1 : 0, id, groundWallBody, stray, total, s.cameraVignette, s.straySpeed, s.strayAverage);
     }
     faceWallRun(s);
 }

@@ -95,7 +95,7 @@ void endHold(int mode, bool onHead) {
     // The next head view puts the player back over the captain.
     ViewState& s = bw_view_state();
     s.anchored = false;
-    for (float& v : s.lean) v = 0.0f;
+    s.lean = {};
     s.shift[0] = s.shift[1] = 0.0f;
     s.shiftSteps = 0;
     s.previousValid = false;

@@ -23,7 +23,7 @@ constexpr EyeRow kEyeTable[3] = {{"Kestor", 19.9f, 13.5f}, {"Wemmet", 23.0f, 15.
 // Below the listener's log: which camera passed which position.
 struct ListenerLog {
     bool seen[2] = {false, false};
-    float position[2][3] = {};
+    pcvr::Vec3 position[2] = {};
     double lastLog[2] = {-10.0, -10.0};
     int copies = 0;
 };
@@ -77,8 +77,8 @@ void recenter(ViewState& s) {
     s.recenterPending = false;
     float facing = 0.0f;
     if (bw_view_captain_facing(&facing)) s.play.yaw = bw_view_wrap(facing + kViewPi - bw_view_heading(headPose()));
-    for (float& v : s.lean) v = 0.0f;
-    for (int i = 0; i < 3; ++i) s.reference[i] = headPose().m[i][3];
+    s.lean = {};
+    s.reference = pcvr::position(headPose());
     if (bw_vr_settings()->seated && !s.liftComputed) computeLift(s);
     if (s.recenterAsked) bw_comfort_start_fade(0.35f);
     bw_view_log("[VR] facing the captain's way: yaw %.0f deg%s\n", s.play.yaw * 180.0f / kViewPi,
@@ -109,11 +109,11 @@ float strayMovement(ViewState& s, float cx, float cz) {
     if (!s.previousValid) return 0.0f;
     const float ax = cx - s.previousCaptain[0], az = cz - s.previousCaptain[1];
     if (horizontal(ax, az) > 60.0f) {
-        for (float& v : s.lean) v = 0.0f;
+        s.lean = {};
         return 0.0f;
     }
     if (s.walkingByStick || s.shiftHoldOff > 0) return 0.0f;
-    const float rx = s.requested[0], rz = s.requested[2];
+    const float rx = s.requested.x, rz = s.requested.z;
     const float asked = horizontal(rx, rz);
     if (asked <= 1e-4f) return horizontal(ax, az);
     float sx = rx - ax, sz = rz - az;
@@ -124,8 +124,8 @@ float strayMovement(ViewState& s, float cx, float cz) {
         sx *= k;
         sz *= k;
     }
-    s.lean[0] += sx;
-    s.lean[2] += sz;
+    s.lean.x += sx;
+    s.lean.z += sz;
     return horizontal(ax - (rx - sx), az - (rz - sz));
 }
 
@@ -133,16 +133,15 @@ float strayMovement(ViewState& s, float cx, float cz) {
 void leanBookkeeping(ViewState& s, float cx, float cz, float u) {
     const float stray = strayMovement(s, cx, cz);
     cameraVignette(s, stray, u);
-    if (s.walkingByStick)
-        for (float& v : s.lean) v *= 0.85f;
+    if (s.walkingByStick) s.lean = s.lean * 0.85f;
     if (s.shiftHoldOff > 0) --s.shiftHoldOff;
-    for (float& v : s.requested) v = 0.0f;
+    s.requested = {};
     s.previousCaptain[0] = cx;
     s.previousCaptain[1] = cz;
     s.previousValid = true;
     s.walkingByStick = false;
-    if (std::sqrt(s.lean[0] * s.lean[0] + s.lean[1] * s.lean[1] + s.lean[2] * s.lean[2]) > 1.2f * u) {
-        for (float& v : s.lean) v = 0.0f;
+    if (pcvr::length(s.lean) > 1.2f * u) {
+        s.lean = {};
         bw_comfort_start_fade(0.3f);
         bw_view_log("[VR] head 1.2 m from the captain: back to him\n");
     }
@@ -154,24 +153,24 @@ void placeMapping(ViewState& s, float cx, float cz, float u) {
     s.play.mapped = 1;
     s.play.unitsPerMetre = u;
     float rx = 0.0f, rz = 0.0f;
-    bw_view_rotate(s.play.yaw, s.reference[0] * u, s.reference[2] * u, &rx, &rz);
+    bw_view_rotate(s.play.yaw, s.reference.x * u, s.reference.z * u, &rx, &rz);
     const float lift = bw_vr_settings()->seated ? s.seatedLift : 0.0f;
-    s.play.origin.x = cx - rx + s.lean[0];
-    s.play.origin.z = cz - rz + s.lean[2];
+    s.play.origin.x = cx - rx + s.lean.x;
+    s.play.origin.z = cz - rz + s.lean.z;
     s.play.origin.y = s.ground + (heightOffset() + lift) * u;
     bw_vr_set_world_mapping(s.play);
 }
 
 // Steps 7 and 8: the views that take the camera before the head's.
 enum class Taken { No, Yes };
-Taken otherViews(ViewState& s, const float c[3], float view[3][4], float* fovy, float* aspect, float* nearZ) {
+Taken otherViews(ViewState& s, pcvr::Vec3 c, float view[3][4], float* fovy, float* aspect, float* nearZ) {
     const ViewGame& g = bw_view_game();
-    if (g.tabletopCamera(c[0], c[1], c[2], view, fovy, aspect, nearZ)) return Taken::Yes;
+    if (g.tabletopCamera(c.x, c.y, c.z, view, fovy, aspect, nearZ)) return Taken::Yes;
     const int nap = g.napView(view, fovy, aspect, nearZ);
     if (nap == 1) return Taken::Yes;
     if (nap != 0) {
         s.anchored = false;
-        for (float& v : s.lean) v = 0.0f;
+        s.lean = {};
         s.shift[0] = s.shift[1] = 0.0f;
         s.previousValid = false;
         bw_comfort_start_fade(0.12f);
@@ -246,7 +245,7 @@ bool bw_view_ground_heights(float x, float z, float* low, float* high) {
 bool bw_view_play_camera(float x, float y, float z, float view[3][4], float* fovy, float* aspect, float* nearZ) {
     ViewState& s = bw_view_state();
     if (!bw_vr_active() || !s.live || !view || !fovy || !aspect || !nearZ) return false;
-    const float captain[3] = {x, y, z};
+    const pcvr::Vec3 captain{x, y, z};
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
     const pcvr::FrameState& frame = *bw_vr_frame();
     const bool first = frame.frameNumber != s.lastHeadFrame;
@@ -256,7 +255,7 @@ bool bw_view_play_camera(float x, float y, float z, float view[3][4], float* fov
     smoothGround(s, y, first);
     if (!s.anchored) {
         s.anchored = true;
-        for (int i = 0; i < 3; ++i) s.reference[i] = headPose().m[i][3];
+        s.reference = pcvr::position(headPose());
     }
     seatedLift(s);
     if (s.recenterPending) recenter(s);
@@ -290,49 +289,45 @@ int bw_view_room_step(float dt, float* vx, float* vz) {
     if (!bw_vr_active() || !s.live || !s.anchored || !(dt > 0.0f) || bw_view_game().tabletopOn() || s.mode != 2)
         return 0;
     const pcvr::FrameState& frame = *bw_vr_frame();
-    const float dx = headPose().m[0][3] - s.reference[0], dz = headPose().m[2][3] - s.reference[2];
-    s.reference[0] = headPose().m[0][3];
-    s.reference[2] = headPose().m[2][3];
+    const float dx = headPose().m[0][3] - s.reference.x, dz = headPose().m[2][3] - s.reference.z;
+    s.reference.x = headPose().m[0][3];
+    s.reference.z = headPose().m[2][3];
     s.lastRoomStepFrame = frame.frameNumber;
     if (horizontal(dx, dz) > 0.5f) {
         bw_comfort_start_fade(0.3f);
-        for (float& v : s.lean) v = 0.0f;
+        s.lean = {};
         return 0;
     }
     const float u = s.play.unitsPerMetre;
-    float move[3] = {0.0f, 0.0f, 0.0f};
-    bw_view_rotate(s.play.yaw, dx * u, dz * u, &move[0], &move[2]);
-    const float leanLength = std::sqrt(s.lean[0] * s.lean[0] + s.lean[1] * s.lean[1] + s.lean[2] * s.lean[2]);
+    pcvr::Vec3 move;
+    bw_view_rotate(s.play.yaw, dx * u, dz * u, &move.x, &move.z);
+    const float leanLength = pcvr::length(s.lean);
     const float shiftLength = horizontal(s.shift[0], s.shift[1]);
     if (leanLength > 1e-4f) {
         // Walking back toward the captain first takes the lean back.
-        const float dir[3] = {s.lean[0] / leanLength, s.lean[1] / leanLength, s.lean[2] / leanLength};
-        const float along = dir[0] * move[0] + dir[1] * move[1] + dir[2] * move[2];
+        const pcvr::Vec3 dir = s.lean / leanLength;
+        const float along = pcvr::dot(dir, move);
         if (along < 0.0f) {
             const float back = std::min(leanLength, -along);
-            for (int i = 0; i < 3; ++i) {
-                s.lean[i] -= dir[i] * back;
-                move[i] += dir[i] * back;
-            }
+            s.lean -= dir * back;
+            move += dir * back;
         }
         // With no wall near the captain catches up with the lean.
-        const float flat = horizontal(s.lean[0], s.lean[2]);
-        const float left = std::sqrt(s.lean[0] * s.lean[0] + s.lean[1] * s.lean[1] + s.lean[2] * s.lean[2]);
+        const float flat = horizontal(s.lean.x, s.lean.z);
+        const float left = pcvr::length(s.lean);
         if (s.wallDistance <= -50.0f && flat > 0.001f && shiftLength <= 0.05f && left > 0.0f) {
             const float k = std::min(1.5f * u * std::max(frame.dt, 1.0f / 240.0f), left);
             const float f = k / left;
-            for (int i = 0; i < 3; ++i) {
-                move[i] += s.lean[i] * f;
-                s.lean[i] -= s.lean[i] * f;
-            }
+            move += s.lean * f;
+            s.lean -= s.lean * f;
         }
     }
-    const float moveLength = horizontal(move[0], move[2]);
+    const float moveLength = horizontal(move.x, move.z);
     if (shiftLength <= 0.0f) {
         if (moveLength < 1e-4f) return 0;
-        for (int i = 0; i < 3; ++i) s.requested[i] += move[i];
-        if (vx) *vx = move[0] / dt;
-        if (vz) *vz = move[2] / dt;
+        s.requested += move;
+        if (vx) *vx = move.x / dt;
+        if (vz) *vz = move.z / dt;
         return 1;
     }
     // A teleport walked off a few units a step under a short fade.
@@ -345,23 +340,20 @@ int bw_view_room_step(float dt, float* vx, float* vz) {
     s.shiftHoldOff = 12;
     s.walkingByStick = true;
     bw_comfort_start_fade(0.25f);
-    if (moveLength >= 1e-4f)
-        for (int i = 0; i < 3; ++i) s.requested[i] += move[i];
-    if (vx) *vx = (stepX + move[0]) / dt;
-    if (vz) *vz = (stepZ + move[2]) / dt;
+    if (moveLength >= 1e-4f) s.requested += move;
+    if (vx) *vx = (stepX + move.x) / dt;
+    if (vz) *vz = (stepZ + move.z) / dt;
     return 1;
 }
 
 void bw_view_turn(float angle) {
     ViewState& s = bw_view_state();
     if (!bw_vr_active() || !std::isfinite(angle)) return;
-    float before[3];
-    bw_view_head_world(s.play, before);
+    const pcvr::Vec3 before = bw_view_head_world(s.play);
     s.play.yaw = bw_view_wrap(s.play.yaw + angle);
-    float after[3];
-    bw_view_head_world(s.play, after);
-    s.play.origin.x += before[0] - after[0];
-    s.play.origin.z += before[2] - after[2];
+    const pcvr::Vec3 after = bw_view_head_world(s.play);
+    s.play.origin.x += before.x - after.x;
+    s.play.origin.z += before.z - after.z;
     bw_vr_set_world_mapping(s.play);
 }
 
@@ -373,8 +365,8 @@ int bw_view_reset() {
     s.previousValid = false;
     s.walkingByStick = false;
     s.recenterPending = true;
-    for (float& v : s.lean) v = 0.0f;
-    for (float& v : s.requested) v = 0.0f;
+    s.lean = {};
+    s.requested = {};
     s.shift[0] = s.shift[1] = 0.0f;
     s.shiftSteps = 0;
     s.strayAverage = 0.0f;
@@ -409,30 +401,29 @@ bool bw_view_listener_at_head(float position[3], float matrix[3][4]) {
     const pcvr::WorldMapping& mapping = *bw_vr_world_mapping();
     const pcvr::FrameState& f = *bw_vr_frame();
     if (!bw_vr_active() || !s.live || !mapping.mapped || !f.head.tracked || !position || !matrix) return false;
-    float head[3];
-    bw_view_head_world(mapping, head);
+    const pcvr::Vec3 head = bw_view_head_world(mapping);
     const float heading = mapping.yaw + bw_view_heading(f.head.pose);
     const float c = std::cos(heading), sn = std::sin(heading);
-    const pcvr::Mat34 level = {{{c, 0.0f, sn, head[0]}, {0.0f, 1.0f, 0.0f, head[1]}, {-sn, 0.0f, c, head[2]}}};
+    const pcvr::Mat34 level = {{{c, 0.0f, sn, head.x}, {0.0f, 1.0f, 0.0f, head.y}, {-sn, 0.0f, c, head.z}}};
     const ViewSwitches& sw = bw_view_switches();
     if (sw.logListener) {
         int camera = -1;
         for (int i = 0; i < 2 && camera < 0; ++i) {
             if (!g_listener.seen[i]) {
                 g_listener.seen[i] = true;
-                std::copy(position, position + 3, g_listener.position[i]);
+                g_listener.position[i] = pcvr::Vec3::of(position);
                 camera = i;
-            } else if (std::equal(position, position + 3, g_listener.position[i])) {
+            } else if (pcvr::Vec3::of(position) == g_listener.position[i]) {
                 camera = i;
             }
         }
         if (camera >= 0 && f.time - g_listener.lastLog[camera] >= 1.0) {
             g_listener.lastLog[camera] = f.time;
             const float u = std::max(mapping.unitsPerMetre, 1e-3f);
-            const float dx = position[0] - head[0], dy = position[1] - head[1], dz = position[2] - head[2];
-            const float back[3] = {matrix[2][0], matrix[2][1], matrix[2][2]};
-            const float off = bw_view_wrap(std::atan2(back[0], back[2]) - heading) * 180.0f / kViewPi;
-            const float pitch = std::asin(std::clamp(-back[1], -1.0f, 1.0f)) * 180.0f / kViewPi;
+            const float dx = position[0] - head.x, dy = position[1] - head.y, dz = position[2] - head.z;
+            const pcvr::Vec3 back = pcvr::Vec3::of(matrix[2]);
+            const float off = bw_view_wrap(std::atan2(back.x, back.z) - heading) * 180.0f / kViewPi;
+            const float pitch = std::asin(std::clamp(-back.y, -1.0f, 1.0f)) * 180.0f / kViewPi;
             const int model = s.captainModel;
             bw_view_log(
                 "[VR] listener: camera %d (playing %s): %s listener %.2f m from your head (%.2f m to the side "
@@ -446,14 +437,14 @@ bool bw_view_listener_at_head(float position[3], float matrix[3][4]) {
         }
     }
     if (sw.gameListener) return false;
-    std::copy(head, head + 3, position);
+    head.store(position);
     bw_view_inverse(level, matrix);
     const ViewGame& g = bw_view_game();
     float old[3] = {0.0f, 0.0f, 0.0f};
     const bool first = g.copyListener(0, position, matrix, old);
     g.copyListener(1, position, matrix, nullptr);
     if (first && sw.logListener && ++g_listener.copies % 90 == 0) {
-        const float dx = old[0] - head[0], dy = old[1] - head[1], dz = old[2] - head[2];
+        const float dx = old[0] - head.x, dy = old[1] - head.y, dz = old[2] - head.z;
         bw_view_log("[VR] listener: the game's ear (Kestor's camera, camera 0) was %.1f units from your head%c",
                     std::sqrt(dx * dx + dy * dy + dz * dz), '\n');
     }

@@ -21,9 +21,9 @@ constexpr int kArcPoints = 64;
 struct TeleportState {
     bool aiming = false;
     bool targetGood = false;
-    float landing[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 landing;
     int lastResult = -1; // 0 no ground hit, 1 good, 2 refused
-    float arc[kArcPoints][3] = {};
+    pcvr::Vec3 arc[kArcPoints] = {};
     int arcCount = 0;
     bool flicked = false;
 };
@@ -41,8 +41,8 @@ float highestGround(float x, float z, bool* found) {
 
 // Step 3: a landing is good when it is not too near nor too far and the
 // straight way there has ground everywhere and no step over 0.35 m.
-int judge(const float c[2], const float landing[3], float u) {
-    const float dx = landing[0] - c[0], dz = landing[2] - c[1];
+int judge(const float c[2], pcvr::Vec3 landing, float u) {
+    const float dx = landing.x - c[0], dz = landing.z - c[1];
     const float distance = std::hypot(dx, dz);
     if (distance < 0.4f * u || distance > 4.0f * u) return 2;
     const int n = static_cast<int>(std::floor(distance / 4.0f));
@@ -62,23 +62,23 @@ int judge(const float c[2], const float landing[3], float u) {
 int castArc(const pcvr::HandState& hand, float u) {
     const ViewState& s = bw_view_state();
     const pcvr::Mat34 w = bw_view_world_pose(hand.aim.pose, s.play);
-    const float start[3] = {w.m[0][3], w.m[1][3], w.m[2][3]};
-    float dir[3] = {-w.m[0][2], -w.m[1][2], -w.m[2][2]};
-    const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-    for (float& d : dir) d = length < 1e-8f ? 0.0f : d / length;
+    const pcvr::Vec3 start = pcvr::position(w);
+    pcvr::Vec3 dir = -pcvr::column(w, 2);
+    const float length = pcvr::length(dir);
+    dir = length < 1e-8f ? pcvr::Vec3{} : dir / length;
     g_tele.arcCount = 0;
-    std::copy(start, start + 3, g_tele.arc[g_tele.arcCount++]);
+    g_tele.arc[g_tele.arcCount++] = start;
     for (int i = 1; i <= 60; ++i) {
         const float t = 0.02f * static_cast<float>(i);
-        float p[3] = {start[0] + dir[0] * 6.0f * u * t, start[1] + dir[1] * 6.0f * u * t - 0.5f * 9.8f * u * t * t,
-                      start[2] + dir[2] * 6.0f * u * t};
+        pcvr::Vec3 p{start.x + dir.x * 6.0f * u * t, start.y + dir.y * 6.0f * u * t - 0.5f * 9.8f * u * t * t,
+                     start.z + dir.z * 6.0f * u * t};
         bool found = false;
-        const float ground = highestGround(p[0], p[2], &found);
-        const bool lands = found && p[1] <= ground;
-        if (lands) p[1] = ground;
-        if (g_tele.arcCount < kArcPoints) std::copy(p, p + 3, g_tele.arc[g_tele.arcCount++]);
+        const float ground = highestGround(p.x, p.z, &found);
+        const bool lands = found && p.y <= ground;
+        if (lands) p.y = ground;
+        if (g_tele.arcCount < kArcPoints) g_tele.arc[g_tele.arcCount++] = p;
         if (lands) {
-            std::copy(p, p + 3, g_tele.landing);
+            g_tele.landing = p;
             return judge(s.previousCaptain, p, u);
         }
     }
@@ -88,14 +88,13 @@ int castArc(const pcvr::HandState& hand, float u) {
 void drawArc(float u) {
     const ViewGame& g = bw_view_game();
     const uint32_t colour = g_tele.targetGood ? 0x8fffa0e0u : 0xff6a5ac0u;
-    for (int i = 1; i < g_tele.arcCount; ++i)
-        g.addLine(pcvr::Vec3::of(g_tele.arc[i - 1]), pcvr::Vec3::of(g_tele.arc[i]), colour, 0.012f * u);
+    for (int i = 1; i < g_tele.arcCount; ++i) g.addLine(g_tele.arc[i - 1], g_tele.arc[i], colour, 0.012f * u);
     if (!g_tele.targetGood) return;
     for (int i = 0; i < 12; ++i) {
         const float a0 = static_cast<float>(i) * 30.0f * kViewPi / 180.0f, a1 = a0 + 30.0f * kViewPi / 180.0f;
-        const float r = 0.22f * u, y = g_tele.landing[1] + 0.4f;
-        const pcvr::Vec3 from{g_tele.landing[0] + r * std::cos(a0), y, g_tele.landing[2] + r * std::sin(a0)};
-        const pcvr::Vec3 to{g_tele.landing[0] + r * std::cos(a1), y, g_tele.landing[2] + r * std::sin(a1)};
+        const float r = 0.22f * u, y = g_tele.landing.y + 0.4f;
+        const pcvr::Vec3 from{g_tele.landing.x + r * std::cos(a0), y, g_tele.landing.z + r * std::sin(a0)};
+        const pcvr::Vec3 to{g_tele.landing.x + r * std::cos(a1), y, g_tele.landing.z + r * std::sin(a1)};
         g.addLine(from, to, colour, 0.014f * u);
     }
 }
@@ -104,7 +103,7 @@ const char* resultName(int result) { return result == 1 ? "good" : result == 2 ?
 
 void release(ViewState& s) {
     g_tele.aiming = false;
-    const float dx = g_tele.landing[0] - s.previousCaptain[0], dz = g_tele.landing[2] - s.previousCaptain[1];
+    const float dx = g_tele.landing.x - s.previousCaptain[0], dz = g_tele.landing.z - s.previousCaptain[1];
     if (!g_tele.targetGood) {
         bw_view_log("[VR] teleport refused: %s\n", "not a place to go");
         return;
@@ -116,7 +115,7 @@ void release(ViewState& s) {
     s.shift[0] = dx;
     s.shift[1] = dz;
     s.shiftSteps = 0;
-    for (float& v : s.lean) v = 0.0f;
+    s.lean = {};
     bw_comfort_start_fade(0.25f);
     bw_vr_haptic_pulse(walkingHand(), 0.015f, 150.0f, 0.3f);
     bw_view_log("[VR] teleport: %.0f units\n", std::hypot(dx, dz));
@@ -151,7 +150,7 @@ void endPeekQuietly(ViewState& s) {
     s.cutFrame = frame;
     s.peekEndFrame = frame;
     s.anchored = false;
-    for (float& v : s.lean) v = 0.0f;
+    s.lean = {};
     s.shift[0] = s.shift[1] = 0.0f;
     s.previousValid = false;
     bw_comfort_start_fade(0.12f);
@@ -257,7 +256,7 @@ void bw_view_teleport_update() {
         if (result != g_tele.lastResult) {
             g_tele.lastResult = result;
             bw_view_log("[VR] teleport aim: %s (%.0f units)\n", resultName(result),
-                        std::hypot(g_tele.landing[0] - s.previousCaptain[0], g_tele.landing[2] - s.previousCaptain[1]));
+                        std::hypot(g_tele.landing.x - s.previousCaptain[0], g_tele.landing.z - s.previousCaptain[1]));
         }
         g_tele.targetGood = result == 1;
         drawArc(u);
@@ -367,21 +366,22 @@ void bw_view_knock_back(float speed) {
     bw_view_game().knockBack(-std::sin(facing) * speed, -std::cos(facing) * speed);
 }
 
-void bw_view_peek_go_up(const float captain[3]) {
+void bw_view_peek_go_up(pcvr::Vec3 captain) {
     ViewState& s = bw_view_state();
     const pcvr::FrameState& f = *bw_vr_frame();
     const float u = s.play.unitsPerMetre;
-    const float hx = f.head.pose.m[0][3], hy = f.head.pose.m[1][3], hz = f.head.pose.m[2][3];
-    const float e = std::max(0.5f, (hy * u + s.play.origin.y - captain[1]) / u);
+    const pcvr::Vec3 head = pcvr::position(f.head.pose);
+    const float hx = head.x, hy = head.y, hz = head.z;
+    const float e = std::max(0.5f, (hy * u + s.play.origin.y - captain.y) / u);
     s.peekScale = bw_view_switches().peekRaise ? 1.0f : s.rise / e;
     s.peekMapping = s.play;
     const float up = u * s.peekScale;
     s.peekMapping.unitsPerMetre = up;
     float rx = 0.0f, rz = 0.0f;
     bw_view_rotate(s.play.yaw, hx * up, hz * up, &rx, &rz);
-    s.peekMapping.origin.x = captain[0] - rx;
-    s.peekMapping.origin.z = captain[2] - rz;
-    s.peekMapping.origin.y = captain[1] + s.rise * u - hy * up;
+    s.peekMapping.origin.x = captain.x - rx;
+    s.peekMapping.origin.z = captain.z - rz;
+    s.peekMapping.origin.y = captain.y + s.rise * u - hy * up;
     s.peekState = 3;
     s.upTime = f.time;
     s.cutFrame = f.frameNumber;
@@ -390,7 +390,7 @@ void bw_view_peek_go_up(const float captain[3]) {
     bw_view_log(
         "[VR] peek %d: up - the eyes %.1f m above the captain at (%.0f %.0f %.0f), %s (x%.2f: your eye %.2f m "
         "over his feet)\n",
-        s.peekNumber, s.rise, captain[0], captain[1], captain[2],
+        s.peekNumber, s.rise, captain.x, captain.y, captain.z,
         bw_view_switches().peekRaise ? "your own size, nothing under you" : "a giant on the ground", s.peekScale, e);
 }
 

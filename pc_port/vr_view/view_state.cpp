@@ -126,9 +126,8 @@ void bw_view_inverse(const pcvr::Mat34& pose, float out[3][4]) {
     }
 }
 
-void bw_view_head_world(const pcvr::WorldMapping& mapping, float out[3]) {
-    const pcvr::Mat34 w = bw_view_world_pose(bw_vr_frame()->head.pose, mapping);
-    for (int i = 0; i < 3; ++i) out[i] = w.m[i][3];
+pcvr::Vec3 bw_view_head_world(const pcvr::WorldMapping& mapping) {
+    return pcvr::position(bw_view_world_pose(bw_vr_frame()->head.pose, mapping));
 }
 
 namespace {

@@ -16,7 +16,7 @@ struct ViewState {
     int32_t mode = 0;
     pcvr::WorldMapping play{0, 13.3f, 0.0f, {0.0f, 0.0f, 0.0f}};
     bool anchored = false;
-    float reference[3] = {0.0f, 0.0f, 0.0f}; // metres: the room point over the captain
+    pcvr::Vec3 reference; // metres: the room point over the captain
     bool recenterPending = true;
     bool recenterAsked = false;
     bool groundSet = false;
@@ -25,8 +25,8 @@ struct ViewState {
     float seatedLift = 0.0f;
     bool liftComputed = false;
     bool lastSeated = false;
-    float lean[3] = {0.0f, 0.0f, 0.0f};      // units
-    float requested[3] = {0.0f, 0.0f, 0.0f}; // units
+    pcvr::Vec3 lean;      // units
+    pcvr::Vec3 requested; // units
     float previousCaptain[2] = {0.0f, 0.0f};
     bool previousValid = false;
     bool walkingByStick = false;
@@ -84,7 +84,7 @@ float bw_view_wrap(float angle);
 pcvr::Mat34 bw_view_world_pose(const pcvr::Mat34& room, const pcvr::WorldMapping& mapping);
 void bw_view_inverse(const pcvr::Mat34& pose, float out[3][4]);
 // The head's world position under a mapping.
-void bw_view_head_world(const pcvr::WorldMapping& mapping, float out[3]);
+pcvr::Vec3 bw_view_head_world(const pcvr::WorldMapping& mapping);
 
 // The game program's start-up puts the view's steps into the hand play's
 // table; the game's cameras run it again at each listener step, so the
@@ -97,7 +97,7 @@ void bw_view_turn_walk_reset();
 void bw_view_teleport_reset();
 void bw_view_head_fades_reset();
 // Parts of the head view the other units run.
-void bw_view_peek_go_up(const float captain[3]);
+void bw_view_peek_go_up(pcvr::Vec3 captain);
 bool bw_view_peek_camera(bool firstCall, float view[3][4], float* fovy, float* aspect, float* nearZ);
 void bw_view_head_checks(float dt);
 void bw_view_head_fades_clear();
