@@ -69,15 +69,13 @@ void fail(const std::string& path) {
 }
 
 // The head in the world and its heading (degrees), for the capture lines.
-void head_in_world(float pos[3], float* heading) {
+void head_in_world(pcvr::Vec3* pos, float* heading) {
     const pcvr::FrameState* f = bw_vr_frame();
     const pcvr::WorldMapping* w = bw_vr_world_mapping();
     const float upm = w->mapped ? w->unitsPerMetre : 15.6f;
     const float s = std::sin(w->yaw), c = std::cos(w->yaw);
     const float hx = f->head.pose.m[0][3] * upm, hy = f->head.pose.m[1][3] * upm, hz = f->head.pose.m[2][3] * upm;
-    pos[0] = w->origin.x + c * hx + s * hz;
-    pos[1] = w->origin.y + hy;
-    pos[2] = w->origin.z - s * hx + c * hz;
+    *pos = {w->origin.x + c * hx + s * hz, w->origin.y + hy, w->origin.z - s * hx + c * hz};
     const float zx = f->head.pose.m[0][2], zz = f->head.pose.m[2][2];
     *heading = std::atan2(c * zx + s * zz, -s * zx + c * zz) * 57.29578f;
 }
@@ -229,10 +227,10 @@ bool small_capture(const std::string& path) {
     return bw_render_write_ppm(path, w, h, flip_to_rgb(px, w, h).data());
 }
 
-void log_exact_capture(const std::string& folder, const std::string& name, const float pos[3], float heading) {
+void log_exact_capture(const std::string& folder, const std::string& name, pcvr::Vec3 pos, float heading) {
     const pcvr::FrameState* f = bw_vr_frame();
     std::printf("[VR] capture %s/%s.ppm (head at %.1f %.1f %.1f, heading %.1f, frame %llu, dt %.2f ms)\n",
-                folder.c_str(), name.c_str(), pos[0], pos[1], pos[2], heading,
+                folder.c_str(), name.c_str(), pos.x, pos.y, pos.z, heading,
                 static_cast<unsigned long long>(f->frameNumber), f->dt * 1000.0f);
     std::fflush(stdout);
 }
@@ -366,8 +364,9 @@ void bw_render_capture_eyes(const std::string& requested, uint32_t canvasTexture
     const std::string base = folder + "/" + name;
     const std::string path = base + ".ppm";
     int32_t crop[4];
-    float pos[3], heading = 0;
-    head_in_world(pos, &heading);
+    pcvr::Vec3 pos;
+    float heading = 0;
+    head_in_world(&pos, &heading);
     if (kCrop.set() && bw_render_parse_crop(kCrop.text(), crop)) {
         if (crop_capture(path, crop)) log_exact_capture(folder, name, pos, heading);
         return;
@@ -377,7 +376,7 @@ void bw_render_capture_eyes(const std::string& requested, uint32_t canvasTexture
         return;
     }
     if (side_by_side_capture(path)) {
-        std::printf("[VR] capture %s (head at %.0f %.0f %.0f, heading %.0f)\n", path.c_str(), pos[0], pos[1], pos[2],
+        std::printf("[VR] capture %s (head at %.0f %.0f %.0f, heading %.0f)\n", path.c_str(), pos.x, pos.y, pos.z,
                     heading);
         std::fflush(stdout);
     }

@@ -58,15 +58,14 @@ void layer(const EyeFrame& f, VrEyeLayer which, const char* step) {
 
 struct Rigid {
     float r[3][3];
-    float p[3];
+    pcvr::Vec3 p;
 };
 
 Rigid from34(const pcvr::Mat34& m) {
     Rigid o;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) o.r[i][j] = m.m[i][j];
-        o.p[i] = m.m[i][3];
-    }
+    o.p = pcvr::position(m);
     return o;
 }
 
@@ -75,14 +74,16 @@ void mul33(const float a[3][3], const float b[3][3], float out[3][3]) {
         for (int j = 0; j < 3; ++j) out[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
 }
 
-void apply33(const float a[3][3], const float v[3], float out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
+pcvr::Vec3 apply33(const float a[3][3], pcvr::Vec3 v) {
+    pcvr::Vec3 out;
+    for (int i = 0; i < 3; ++i) out[i] = a[i][0] * v.x + a[i][1] * v.y + a[i][2] * v.z;
+    return out;
 }
 
 struct Mapping {
     float unitsPerMetre;
     float yaw[3][3];
-    float origin[3];
+    pcvr::Vec3 origin;
 };
 
 Mapping world_mapping() {
@@ -93,7 +94,7 @@ Mapping world_mapping() {
     const float yaw[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) m.yaw[i][j] = yaw[i][j];
-    for (int i = 0; i < 3; ++i) m.origin[i] = w->origin[i];
+    m.origin = w->origin;
     return m;
 }
 
@@ -104,24 +105,17 @@ Rigid eye_pose(int eye, bool worldView) {
     Rigid out;
     float headRot[3][3];
     mul33(head.r, toHead.r, headRot);
-    float offset[3];
     if (!worldView) {
-        apply33(head.r, toHead.p, offset);
-        for (int i = 0; i < 3; ++i) out.p[i] = head.p[i] + offset[i];
+        out.p = head.p + apply33(head.r, toHead.p);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) out.r[i][j] = headRot[i][j];
         return out;
     }
     const Mapping m = world_mapping();
     mul33(m.yaw, headRot, out.r);
-    const float scaledEye[3] = {toHead.p[0] * m.unitsPerMetre, toHead.p[1] * m.unitsPerMetre,
-                                toHead.p[2] * m.unitsPerMetre};
-    apply33(head.r, scaledEye, offset);
-    const float inRoom[3] = {head.p[0] * m.unitsPerMetre + offset[0], head.p[1] * m.unitsPerMetre + offset[1],
-                             head.p[2] * m.unitsPerMetre + offset[2]};
-    float turned[3];
-    apply33(m.yaw, inRoom, turned);
-    for (int i = 0; i < 3; ++i) out.p[i] = m.origin[i] + turned[i];
+    const pcvr::Vec3 offset = apply33(head.r, toHead.p * m.unitsPerMetre);
+    const pcvr::Vec3 inRoom = head.p * m.unitsPerMetre + offset;
+    out.p = m.origin + apply33(m.yaw, inRoom);
     return out;
 }
 
@@ -385,7 +379,7 @@ void bw_render_eye_view_projection(int eye, bool worldView, float nearDistance, 
     float view[16] = {};
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) view[i * 4 + j] = pose.r[j][i];
-        view[i * 4 + 3] = -(pose.r[0][i] * pose.p[0] + pose.r[1][i] * pose.p[1] + pose.r[2][i] * pose.p[2]);
+        view[i * 4 + 3] = -(pose.r[0][i] * pose.p.x + pose.r[1][i] * pose.p.y + pose.r[2][i] * pose.p.z);
     }
     view[15] = 1.0f;
     for (int i = 0; i < 4; ++i)

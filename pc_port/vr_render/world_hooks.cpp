@@ -41,7 +41,7 @@ constexpr int kGaugeObjects = 64;
 struct PlayerMark {
     const Q3DModel* model = nullptr;
     const void* captain = nullptr;
-    float feet[3] = {};
+    pcvr::Vec3 feet;
     int64_t frame = -1;
 };
 
@@ -80,18 +80,14 @@ uint64_t frame_number() { return bw_vr_frame()->frameNumber; }
 bool mapped() { return bw_vr_world_mapping()->mapped != 0; }
 
 // A room point in the world: turned by the mapping's yaw, scaled, moved.
-void room_to_world(const float p[3], float upm, float out[3]) {
+pcvr::Vec3 room_to_world(pcvr::Vec3 p, float upm) {
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
     const float c = std::cos(m.yaw), s = std::sin(m.yaw);
-    out[0] = m.origin.x + (p[0] * c + p[2] * s) * upm;
-    out[1] = m.origin.y + p[1] * upm;
-    out[2] = m.origin.z + (-p[0] * s + p[2] * c) * upm;
+    return {m.origin.x + (p.x * c + p.z * s) * upm, m.origin.y + p.y * upm, m.origin.z + (-p.x * s + p.z * c) * upm};
 }
 
-void head_in_world(float out[3]) {
-    const pcvr::Mat34& h = bw_vr_frame()->head.pose;
-    const float t[3] = {h.m[0][3], h.m[1][3], h.m[2][3]};
-    room_to_world(t, bw_render_units_per_metre(), out);
+pcvr::Vec3 head_in_world() {
+    return room_to_world(pcvr::position(bw_vr_frame()->head.pose), bw_render_units_per_metre());
 }
 
 void near_fade_metres(int32_t setting, float out[2]) {
@@ -125,8 +121,7 @@ void view_to_world(float out[16]) {
     const float yaw = bw_vr_world_mapping()->yaw;
     const float c = std::cos(yaw), s = std::sin(yaw);
     const float ry[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
-    float t[3];
-    head_in_world(t);
+    const pcvr::Vec3 t = head_in_world();
     for (int r = 0; r < 3; ++r) {
         for (int k = 0; k < 3; ++k) out[r * 4 + k] = ry[r][0] * h.m[0][k] + ry[r][1] * h.m[1][k] + ry[r][2] * h.m[2][k];
         out[r * 4 + 3] = t[r];
@@ -237,7 +232,7 @@ bool gauge_log_due(WorldHooksState& s, const void* enemy) {
     return due;
 }
 
-bool finite3(const float v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool finite3(pcvr::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 } // namespace
 
@@ -299,9 +294,7 @@ void bw_render_add_line(pcvr::Vec3 a, pcvr::Vec3 b, uint32_t colour, float width
         }
         return;
     }
-    float head[3];
-    head_in_world(head);
-    pcvr::Vec3 side = pcvr::cross(b - a, pcvr::Vec3::of(head) - a);
+    pcvr::Vec3 side = pcvr::cross(b - a, head_in_world() - a);
     const float len = pcvr::length(side);
     if (!(len >= 1e-6f)) return; // along the line of sight, or not a number
     side = side * (width * 0.5f / len);
@@ -410,7 +403,7 @@ bool bw_render_begin_captain_shadow(const void* captain, float x, float y, float
 bool bw_render_begin_player_shadow(const Q3DModel* model) {
     const PlayerMark& m = state().mark;
     if (!bw_render_is_player_model(model)) return false;
-    return bw_render_begin_captain_shadow(m.captain, m.feet[0], m.feet[1], m.feet[2]);
+    return bw_render_begin_captain_shadow(m.captain, m.feet.x, m.feet.y, m.feet.z);
 }
 
 void bw_render_end_player_shadow() { bw_render_end_shadow_capture(); }
@@ -430,37 +423,35 @@ void bw_render_place_enemy_gauge(const void* enemy, float bodyRadius, bool isEne
     WorldHooksState& st = state();
     read_gauge_switches(st);
     const float u = bw_render_units_per_metre();
-    float g[3] = {position[0], position[1], position[2]};
+    pcvr::Vec3 g = pcvr::Vec3::of(position);
     const float k = *scale;
     if (!finite3(g) || !std::isfinite(k) || !std::isfinite(bodyRadius)) return;
     const float r = bodyRadius > 0.0f ? bodyRadius : 0.0f;
-    float h[3];
-    head_in_world(h);
-    const float overEyes = g[1] - h[1];
+    const pcvr::Vec3 h = head_in_world();
+    const float overEyes = g.y - h.y;
     float lowered = 0.0f;
-    if (isEnemy && 2.0f * r >= 1.5f * u && !st.gaugeAbove && h[1] < g[1]) {
-        const float ground = bw_render_neighbours().mapGroundY(g[0], g[1], g[2]);
+    if (isEnemy && 2.0f * r >= 1.5f * u && !st.gaugeAbove && h.y < g.y) {
+        const float ground = bw_render_neighbours().mapGroundY(g.x, g.y, g.z);
         if (!std::isfinite(ground)) return;
-        const float f = std::max(ground + 0.2f * std::max(g[1] - ground, 0.0f), h[1]);
-        const float dx = h[0] - g[0], dz = h[2] - g[2];
+        const float f = std::max(ground + 0.2f * std::max(g.y - ground, 0.0f), h.y);
+        const float dx = h.x - g.x, dz = h.z - g.z;
         const float i = std::sqrt(dx * dx + dz * dz);
-        if (g[1] > f && i > 0.001f) {
+        if (g.y > f && i > 0.001f) {
             const float reach = 0.15f * u + r;
             const float d = std::min((i - reach - 1.2f * u) / (0.4f * u), 1.0f);
             if (d > 0.0f) {
                 const float s = std::min(i, reach) / i;
-                g[0] += d * s * dx;
-                g[2] += d * s * dz;
-                g[1] += d * (f - g[1]);
+                g.x += d * s * dx;
+                g.z += d * s * dz;
+                g.y += d * (f - g.y);
                 lowered = d;
             }
         }
     }
-    const float ex = h[0] - g[0], ey = h[1] - g[1], ez = h[2] - g[2];
-    const float dist = std::sqrt(ex * ex + ey * ey + ez * ez);
+    const float dist = pcvr::length(h - g);
     const float k2 = std::max(0.022f * dist, 0.17f * u) * std::clamp(k / 10.0f, 0.25f, 4.0f);
     if (!finite3(g) || !std::isfinite(k2)) return;
-    std::memcpy(position, g, sizeof g);
+    g.store(position);
     *scale = k2;
     if (!gauge_log_due(st, enemy)) return;
     const float um = std::max(u, 0.001f);
@@ -469,7 +460,7 @@ void bw_render_place_enemy_gauge(const void* enemy, float bodyRadius, bool isEne
         "radius %.1f -> %.0f units over them (lowered %.2f), radius %.1f, %.1f m away\n",
         isEnemy ? "an enemy" : "not an enemy", static_cast<double>(r), static_cast<double>(2.0f * r / um),
         isEnemy && 2.0f * r >= 1.5f * u ? "big" : "small", static_cast<double>(overEyes), static_cast<double>(k),
-        static_cast<double>(g[1] - h[1]), static_cast<double>(lowered), static_cast<double>(k2),
+        static_cast<double>(g.y - h.y), static_cast<double>(lowered), static_cast<double>(k2),
         static_cast<double>(dist / um));
     std::fflush(stdout);
 }
