@@ -171,10 +171,9 @@ bool bw_render_add_mark(float x, float y, float z, uint32_t colour, float size, 
 
 std::vector<Mark> bw_render_marks() { return frame_marks(); }
 
-void bw_render_build_mark_quads(const Mark& m, const float eye[3], float k, OverlayVertexList* icon,
-                                OverlayVertexList* ring) {
+void bw_render_build_mark_quads(const Mark& m, Vec3 eye, float k, OverlayVertexList* icon, OverlayVertexList* ring) {
     const Vec3 c{m.x, m.y, m.z};
-    const Facing f = facing(c, {eye[0], eye[1], eye[2]});
+    const Facing f = facing(c, eye);
     const float half = m.size * 0.5f * kIconScale;
     if (icon) add_quad(*icon, c, f.right * half, f.up * half);
     if (ring && m.ring)
@@ -202,8 +201,7 @@ void bw_render_draw_marks(const float viewProjection[16], int eye) {
     const std::vector<Mark>& list = frame_marks();
     if (list.empty() || !bw_render_programs().program[kTexturedQuad]) return;
     quad_state(viewProjection, true);
-    const Vec3 e = eye_in_world(eye);
-    const float eyeAt[3] = {e.x, e.y, e.z};
+    const Vec3 eyeAt = eye_in_world(eye);
     const float k = eyemath::world_map().k;
     for (const Mark& m : list) {
         OverlayVertexList icon, ring;

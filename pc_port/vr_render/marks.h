@@ -25,7 +25,7 @@ std::vector<Mark> bw_render_marks();
 
 // The icon's quad (and the ring's, when the mark has one) turned to the eye
 // at `eye` (world), for `unitsPerMetre` game units a metre.
-void bw_render_build_mark_quads(const Mark& mark, const float eye[3], float unitsPerMetre, OverlayVertexList* icon,
+void bw_render_build_mark_quads(const Mark& mark, pcvr::Vec3 eye, float unitsPerMetre, OverlayVertexList* icon,
                                 OverlayVertexList* ring);
 // The 96 x 96 white ring icon of colour word 0 (premultiplied RGBA).
 void bw_render_paint_ring_icon(uint8_t* pixels);

@@ -260,21 +260,19 @@ void trace(OwnShadowState& s, Vec3 feet, const HeadInWorld& h, const float sun[3
 } // namespace
 
 bool bw_render_own_shadow_light(const float sun[3], OwnShadowLight* out) {
-    const float length = std::sqrt(sun[0] * sun[0] + sun[1] * sun[1] + sun[2] * sun[2]);
+    const float length = pcvr::length(Vec3::of(sun));
     if (!(length >= 0.0001f) || !out) return false;
-    const float d[3] = {sun[0] / length, sun[1] / length, sun[2] / length};
-    const float e = std::asin(std::clamp(d[1], -1.0f, 1.0f)) * kDegrees;
+    const Vec3 d = Vec3::of(sun) / length;
+    const float e = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * kDegrees;
     const float t = (e - 0.5f) / 7.0f;
     const float k = std::min(t, 1.0f);
     out->strength = t < 0.0f ? 0.0f : (3.0f - 2.0f * k) * k * k;
-    const float horizontal = std::hypot(d[0], d[2]);
+    const float horizontal = std::hypot(d.x, d.z);
     if (e < 26.0f && horizontal > 0.0f) {
-        out->direction[0] = d[0] / horizontal * kCos26;
-        out->direction[1] = kSin26;
-        out->direction[2] = d[2] / horizontal * kCos26;
+        out->direction = {d.x / horizontal * kCos26, kSin26, d.z / horizontal * kCos26};
         out->elevationDegrees = 26.0f;
     } else {
-        for (int i = 0; i < 3; ++i) out->direction[i] = d[i];
+        out->direction = d;
         out->elevationDegrees = std::max(e, 26.0f);
     }
     return true;
@@ -289,7 +287,7 @@ bool bw_render_own_shadow(const void* captain, float x, float y, float z) {
     if (!bw_render_own_shadow_light(sky.sunDir, &light) || light.strength <= 0.01f) return false;
     const HeadInWorld head = head_in_world();
     const Vec3 feet{x, y, z};
-    const Vec3 l = head.directionToHead({light.direction[0], light.direction[1], light.direction[2]});
+    const Vec3 l = head.directionToHead(light.direction);
     const Vec3 c = head.toHead({x, y + kCasterAbove, z});
     const float sun[3] = {l.x, l.y, l.z};
     const float sphere[4] = {c.x, c.y, c.z, kCasterRadius};

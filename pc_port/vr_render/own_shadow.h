@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pc_port/vr/vr_vec3.h"
+
 struct OwnShadow;
 
 // Before the player's captain model is drawn: true when the capture opened,
@@ -20,7 +22,7 @@ bool bw_render_own_shadow(const void* captain, float x, float y, float z);
 // no length.
 struct OwnShadowLight {
     float strength = 0.0f;
-    float direction[3] = {0.0f, 1.0f, 0.0f};
+    pcvr::Vec3 direction{0.0f, 1.0f, 0.0f};
     float elevationDegrees = 0.0f; // of the light, so never below 26
 };
 bool bw_render_own_shadow_light(const float sun[3], OwnShadowLight* out);

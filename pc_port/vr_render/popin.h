@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "pc_port/vr/vr_vec3.h"
+
 class Camera;
 
 namespace pcvr {
@@ -46,13 +48,12 @@ uint32_t bw_render_popin_cuts();
 
 // The head in the world: position, right, up and forward axes, and the half
 // angles covering both eyes (radians); false while it cannot be trusted.
-bool bw_render_head_view_frame(float position[3], float right[3], float up[3], float forward[3], float* halfH,
-                               float* halfV);
+bool bw_render_head_view_frame(pcvr::Vec3* position, pcvr::Vec3* right, pcvr::Vec3* up, pcvr::Vec3* forward,
+                               float* halfH, float* halfV);
 // Writes planes 0-5 (left, right, lower, upper edge, far, near) round the apex
 // `position - pullBack * forward`, opening every further plane.
-void bw_render_set_cull_planes(Camera* camera, const float position[3], const float right[3], const float up[3],
-                               const float forward[3], float halfH, float halfV, float marginDeg, float sideDeg,
-                               float pullBack);
+void bw_render_set_cull_planes(Camera* camera, pcvr::Vec3 position, pcvr::Vec3 right, pcvr::Vec3 up, pcvr::Vec3 forward,
+                               float halfH, float halfV, float marginDeg, float sideDeg, float pullBack);
 // Every plane of the camera opened: nothing is behind it.
 void bw_render_open_cull_planes(Camera* camera);
 

@@ -104,8 +104,9 @@ void cull_cutscene(Camera* camera) {
         bw_render_open_cull_planes(camera);
         return;
     }
-    float p[3], r[3], u[3], f[3], h = 0.0f, v = 0.0f;
-    if (!bw_render_head_view_frame(p, r, u, f, &h, &v)) {
+    Vec3 p, r, u, f;
+    float h = 0.0f, v = 0.0f;
+    if (!bw_render_head_view_frame(&p, &r, &u, &f, &h, &v)) {
         bw_render_open_cull_planes(camera);
         return;
     }
@@ -121,8 +122,8 @@ void cull_play(Camera* camera) {
     camera_frame(camera, p, r, u, f);
     const float v = camera->mFieldOfView * 0.5f * 0.017453292f;
     const float h = std::atan(std::tan(v) * camera->mAspect);
-    bw_render_set_cull_planes(camera, &p.x, &r.x, &u.x, &f.x, h, v, bw_render_popin_margin(),
-                              bw_render_popin_side_margin(), bw_render_units_per_metre());
+    bw_render_set_cull_planes(camera, p, r, u, f, h, v, bw_render_popin_margin(), bw_render_popin_side_margin(),
+                              bw_render_units_per_metre());
 }
 
 void camera_line(Camera* camera) {
@@ -169,15 +170,12 @@ void bw_render_open_cull_planes(Camera* camera) {
     for (int i = 0; i < camera->num; ++i) camera->objects[i] = Plane(0.0f, 1.0f, 0.0f, -1e30f);
 }
 
-void bw_render_set_cull_planes(Camera* camera, const float position[3], const float right[3], const float up[3],
-                               const float forward[3], float halfH, float halfV, float marginDeg, float sideDeg,
-                               float pullBack) {
+void bw_render_set_cull_planes(Camera* camera, Vec3 p, Vec3 r, Vec3 u, Vec3 f, float halfH, float halfV,
+                               float marginDeg, float sideDeg, float pullBack) {
     if (camera->num < 6) {
         bw_render_open_cull_planes(camera);
         return;
     }
-    const Vec3 p{position[0], position[1], position[2]}, r{right[0], right[1], right[2]}, u{up[0], up[1], up[2]},
-        f{forward[0], forward[1], forward[2]};
     const Vec3 apex = p - f * pullBack;
     const float a = std::min(halfH + (marginDeg + sideDeg) * 0.017453292f, kEdgeLimit);
     const float b = std::min(halfV + marginDeg * 0.017453292f, kEdgeLimit);

@@ -152,18 +152,16 @@ bool bw_render_popin_enabled() {
 
 uint32_t bw_render_popin_cuts() { return bw_render_popin_state().cut.cuts; }
 
-bool bw_render_head_view_frame(float position[3], float right[3], float up[3], float forward[3], float* halfH,
-                               float* halfV) {
+bool bw_render_head_view_frame(pcvr::Vec3* position, pcvr::Vec3* right, pcvr::Vec3* up, pcvr::Vec3* forward,
+                               float* halfH, float* halfV) {
     const pcvr::FrameState& f = *bw_vr_frame();
     const pcvr::WorldMapping& w = *bw_vr_world_mapping();
     if (!bw_vr_active() || !w.mapped || !f.head.tracked) return false;
     const PopinWorldFrame frame = popin_world_frame(f.head.pose, w);
-    for (int i = 0; i < 3; ++i) {
-        position[i] = (&frame.position.x)[i];
-        right[i] = (&frame.right.x)[i];
-        up[i] = (&frame.up.x)[i];
-        forward[i] = -(&frame.back.x)[i];
-    }
+    *position = frame.position;
+    *right = frame.right;
+    *up = frame.up;
+    *forward = -frame.back;
     float th = 0.0f, tv = 0.0f;
     for (const pcvr::EyeInfo& e : f.eyes) {
         th = std::max({th, std::fabs(e.tanLeft), std::fabs(e.tanRight)});

@@ -71,9 +71,8 @@ void sun_at(SkyState& k, float hour) {
     const float pi = 3.14159265f;
     const float t = std::clamp((hour - 6.0f) / 13.5f, 0.0f, 1.0f) * pi;
     const float e = 1.082104f * std::sin(t) - 0.06981317f;
-    float d[3] = {std::cos(t) * std::cos(e), std::sin(e), -0.35f * std::cos(e)};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (int i = 0; i < 3; ++i) k.sunDir[i] = d[i] / len;
+    const pcvr::Vec3 d{std::cos(t) * std::cos(e), std::sin(e), -0.35f * std::cos(e)};
+    (d / pcvr::length(d)).store(k.sunDir);
     const float y = k.sunDir[1];
     const float h = std::clamp(1.0f - y / 0.35f, 0.0f, 1.0f);
     const float w = std::clamp((y + 0.05f) / 0.08f, 0.0f, 1.0f);

@@ -236,7 +236,7 @@ void ground_clearance(Smoothing& m, const Vec3& target, const Vec3& goal, float 
 }
 
 float wall_pull(Smoothing& m, const Vec3& pivot, const Vec3& eye, float dt, float mm) {
-    const float r = bw_render_stream_wall_fraction(&pivot.x, &eye.x);
+    const float r = bw_render_stream_wall_fraction(pivot, eye);
     const float d = pcvr::length(eye - pivot);
     float w = 1.0f;
     if (r < 1.0f && d > 0.001f) w = std::max(0.45f * mm / d, std::min(1.0f, (r * d - 0.25f * mm) / d));
@@ -437,15 +437,15 @@ float bw_render_stream_ground_height(float x, float y, float z) {
     return std::isfinite(h) ? h : -1e9f;
 }
 
-float bw_render_stream_wall_fraction(const float from[3], const float to[3]) {
-    if (!from || !to) return 1.0f;
-    const Vec3 a{from[0], from[1], from[2]}, b{to[0], to[1], to[2]}, d = b - a;
+float bw_render_stream_wall_fraction(Vec3 a, Vec3 b) {
+    const Vec3 d = b - a;
     const float length = pcvr::length(d);
     if (length < 0.5f) return 1.0f;
-    float hit[3] = {};
+    float from[3], to[3], hit[3] = {};
+    a.store(from);
+    b.store(to);
     if (!bw_render_view_calls().segmentHit(from, to, hit)) return 1.0f;
-    const Vec3 h{hit[0], hit[1], hit[2]};
-    return std::clamp(pcvr::dot(h - a, d) / (length * length), 0.0f, 1.0f);
+    return std::clamp(pcvr::dot(Vec3::of(hit) - a, d) / (length * length), 0.0f, 1.0f);
 }
 
 StreamFrame& bw_render_stream_frame() { return state().frame; }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "pc_port/vr/vr_vec3.h"
+
 // Called for every section frame with two viewports: true when the shoulder
 // view is on this frame, with its camera (3 x 4, columns right, up, back and
 // the eye; it looks along -back), field of view, aspect and near distance.
@@ -19,7 +21,7 @@ bool bw_render_stream_camera(bool canUseViewport, int32_t viewportIndex, bool al
 // The map's ground height below a point; -1e9 without a map or an answer.
 float bw_render_stream_ground_height(float x, float y, float z);
 // How far along the segment the camera may go before the map's collision.
-float bw_render_stream_wall_fraction(const float from[3], const float to[3]);
+float bw_render_stream_wall_fraction(pcvr::Vec3 from, pcvr::Vec3 to);
 
 // The frame's state the viewport loop and the window read and write.
 constexpr int kStreamStages = 3; // 0 world, 1 effects, 2 gauges and 2D

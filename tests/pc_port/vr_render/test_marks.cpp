@@ -37,7 +37,7 @@ float dist(P3 a, P3 b) {
 
 TEST(MarkQuads, TenUnitsGiveAThirteenPointSevenOneQuadAndASlightlyNearerRing) {
     const Mark m{0, 0, -100, 0xFF0000FFu, 10.0f, 1};
-    const float eye[3] = {0, 0, 0};
+    const pcvr::Vec3 eye{0, 0, 0};
     OverlayVertexList icon, ring;
     bw_render_build_mark_quads(m, eye, 15.6f, &icon, &ring);
     ASSERT_EQ(icon.size(), 42u);
@@ -56,7 +56,7 @@ TEST(MarkQuads, TenUnitsGiveAThirteenPointSevenOneQuadAndASlightlyNearerRing) {
 
 TEST(MarkQuads, AMarkStraightBelowTheEyeHasItsUpAxisAlongMinusZ) {
     const Mark m{0, -10, 0, 0, 2.0f, 0};
-    const float eye[3] = {0, 0, 0};
+    const pcvr::Vec3 eye{0, 0, 0};
     OverlayVertexList q;
     bw_render_build_mark_quads(m, eye, 15.6f, &q, nullptr);
     const P3 c0 = corner(q, 0), c3 = corner(q, 5), c1 = corner(q, 1);
