@@ -131,18 +131,17 @@ float bw_render_measure_glove_back(const GloveMesh& mesh, const float frame[3][4
     for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
         const float* v = mesh.vertices[i].position;
         // The skinned vertex in world (or room) space, then into the palm frame.
-        float w[3];
+        Vec3 w;
         for (int r = 0; r < 3; ++r)
             w[r] = mesh.modelToWorld.m[r][0] * v[0] + mesh.modelToWorld.m[r][1] * v[1] +
                    mesh.modelToWorld.m[r][2] * v[2] + mesh.modelToWorld.m[r][3] - frame[r][3];
-        float local[3];
+        Vec3 local;
         for (int c = 0; c < 3; ++c) {
             const Vec3 axis{frame[0][c], frame[1][c], frame[2][c]};
             const float len = pcvr::length(axis);
-            local[c] = len > 0.0f ? (w[0] * axis.x + w[1] * axis.y + w[2] * axis.z) / len / k : 0.0f;
+            local[c] = len > 0.0f ? pcvr::dot(w, axis) / len / k : 0.0f;
         }
-        if (std::fabs(local[0]) < kMarkHalf && std::fabs(local[2] + 0.007f) < kMarkHalf && local[1] > best)
-            best = local[1];
+        if (std::fabs(local.x) < kMarkHalf && std::fabs(local.z + 0.007f) < kMarkHalf && local.y > best) best = local.y;
     }
     return best > 0.0f ? best : kNoBack;
 }

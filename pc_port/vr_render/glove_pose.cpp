@@ -210,7 +210,7 @@ void bw_play_skin_glove(const GloveModel& model, int hand, const pcvr::Mat34* sk
     for (size_t i = 0; i < h.vertices.size(); ++i) {
         const GloveVertex& v = h.vertices[i];
         GloveDrawVertex& o = vertices[i];
-        float p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+        pcvr::Vec3 p, n;
         for (int slot = 0; slot < 4; ++slot) {
             const float w = v.weights[slot];
             if (!(w > 0.0f)) continue;
@@ -221,11 +221,9 @@ void bw_play_skin_glove(const GloveModel& model, int hand, const pcvr::Mat34* sk
                 n[r] += w * (K.m[r][0] * v.normal[0] + K.m[r][1] * v.normal[1] + K.m[r][2] * v.normal[2]);
             }
         }
-        const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (int r = 0; r < 3; ++r) {
-            o.position[r] = p[r];
-            o.normal[r] = l >= 1e-12f ? n[r] / l : 0.0f;
-        }
+        const float l = pcvr::length(n);
+        p.store(o.position);
+        (l >= 1e-12f ? n / l : pcvr::Vec3{}).store(o.normal);
         const Shade& sh = shades[v.material];
         o.colour = sh.word;
         o.highlight[0] = sh.highlight[0];
