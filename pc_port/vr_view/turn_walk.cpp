@@ -17,7 +17,7 @@ namespace {
 struct StopSlot {
     const void* captain = nullptr;
     double time = -1.0;
-    float kept[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 kept;
 };
 
 struct TurnWalkState {
@@ -180,32 +180,24 @@ bool bw_view_instant_stop_applies() {
 bool bw_view_instant_stop_step(const void* captain, float v[3], const float p[3], const float m[3], const float n[3],
                                float fall, float stepTime) {
     if (!v || !p || !m || !n || !(stepTime > 0.0f) || !bw_view_instant_stop_applies()) return false;
-    float normal[3] = {n[0], n[1], n[2]};
-    const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    if (length < 1e-4f) {
-        normal[0] = normal[2] = 0.0f;
-        normal[1] = 1.0f;
-    } else {
-        for (float& c : normal) c /= length;
-    }
+    const float length = pcvr::length(pcvr::Vec3::of(n));
+    const pcvr::Vec3 normal = length < 1e-4f ? pcvr::Vec3{0.0f, 1.0f, 0.0f} : pcvr::Vec3::of(n) / length;
     const double now = bw_vr_frame()->time;
     StopSlot* slot = g_turn.slots[0].captain == captain             ? &g_turn.slots[0]
                      : g_turn.slots[1].captain == captain           ? &g_turn.slots[1]
                      : g_turn.slots[0].time <= g_turn.slots[1].time ? &g_turn.slots[0]
                                                                     : &g_turn.slots[1];
-    float carried[3];
     const bool fresh = slot->captain == captain && now - slot->time <= 0.1;
-    for (int i = 0; i < 3; ++i) carried[i] = fresh ? slot->kept[i] : v[i] - p[i];
+    const pcvr::Vec3 carried = fresh ? slot->kept : pcvr::Vec3::of(v) - pcvr::Vec3::of(p);
     const float k = std::max(0.0f, 1.0f - stepTime / 0.1f);
-    const float along = carried[0] * normal[0] + carried[1] * normal[1] + carried[2] * normal[2];
-    float next[3];
-    for (int i = 0; i < 3; ++i) next[i] = m[i] + (carried[i] - along * normal[i]) * k;
-    const float sink = -fall * normal[1];
+    const float along = pcvr::dot(carried, normal);
+    const pcvr::Vec3 next = pcvr::Vec3::of(m) + (carried - along * normal) * k;
+    const float sink = -fall * normal.y;
     slot->captain = captain;
     slot->time = now;
-    for (int i = 0; i < 3; ++i) slot->kept[i] = next[i] - sink * normal[i];
-    slot->kept[1] -= fall;
-    for (int i = 0; i < 3; ++i) v[i] = p[i] + next[i];
+    slot->kept = next - sink * normal;
+    slot->kept.y -= fall;
+    (pcvr::Vec3::of(p) + next).store(v);
     return true;
 }
 
