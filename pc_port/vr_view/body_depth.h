@@ -8,14 +8,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pc_port/vr/vr_vec3.h"
+
 inline constexpr float kViewNoDepth = -1e9f;
 
 // The part's depth when it beats `best`, else kViewNoDepth: a part whose
 // surface is farther than the best so far needs no square root.
-inline float bw_view_beats(float radius, const float q[3], float best) {
+inline float bw_view_beats(float radius, pcvr::Vec3 q, float best) {
     const float need = radius - best;
     if (!(need > 0.0f)) return kViewNoDepth;
-    const float d2 = q[0] * q[0] + q[1] * q[1] + q[2] * q[2];
+    const float d2 = pcvr::dot(q, q);
     if (d2 >= need * need) return kViewNoDepth;
     return radius - std::sqrt(d2);
 }
@@ -24,21 +26,19 @@ template <typename Part, typename Access>
 float bw_view_part_depth(const Part& p, float x, float y, float z, float best) {
     const Part* child = Access::child(p);
     const int kind = Access::kind(p);
-    const float* a = Access::centre(p);
+    const pcvr::Vec3 point{x, y, z};
+    const pcvr::Vec3 a = pcvr::Vec3::of(Access::centre(p));
     if (child && (kind == 1 || kind == 2)) {
         // A capsule to the child: the radius runs from the part's to the child's.
-        const float* b = Access::centre(*child);
-        const float ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const float lengthSq = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+        const pcvr::Vec3 ab = pcvr::Vec3::of(Access::centre(*child)) - a;
+        const float lengthSq = pcvr::dot(ab, ab);
         float t = 0.0f;
-        if (lengthSq >= 1e-6f)
-            t = std::clamp(((x - a[0]) * ab[0] + (y - a[1]) * ab[1] + (z - a[2]) * ab[2]) / lengthSq, 0.0f, 1.0f);
-        const float q[3] = {x - (a[0] + ab[0] * t), y - (a[1] + ab[1] * t), z - (a[2] + ab[2] * t)};
+        if (lengthSq >= 1e-6f) t = std::clamp(pcvr::dot(point - a, ab) / lengthSq, 0.0f, 1.0f);
+        const pcvr::Vec3 q = point - (a + ab * t);
         return bw_view_beats(Access::radius(p) + (Access::radius(*child) - Access::radius(p)) * t, q, best);
     }
     if (child) return kViewNoDepth; // another kind counts only through its children
-    const float q[3] = {x - a[0], y - a[1], z - a[2]};
-    return bw_view_beats(Access::radius(p), q, best);
+    return bw_view_beats(Access::radius(p), point - a, best);
 }
 
 // Depth first without recursion: the part, its children, then its
