@@ -33,13 +33,13 @@ pcvr::Vec3 apply(const float m[3][4], pcvr::Vec3 in, bool point) {
 // The rotation by `angle` about the horizontal axis through `pivot` at right
 // angles to `heading`, the far side turned up; and its inverse.
 void tiltAbout(pcvr::Vec3 pivot, float heading, float angle, float m[3][4]) {
-    const float f[3] = {-std::sin(heading), 0.0f, -std::cos(heading)};
-    const float k[3] = {-f[2], 0.0f, f[0]}; // f x up: turns f towards up
+    const pcvr::Vec3 f{-std::sin(heading), 0.0f, -std::cos(heading)};
+    const pcvr::Vec3 k{-f.z, 0.0f, f.x}; // f x up: turns f towards up
     const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
     const float r[3][3] = {
-        {t * k[0] * k[0] + c, t * k[0] * k[1] - s * k[2], t * k[0] * k[2] + s * k[1]},
-        {t * k[0] * k[1] + s * k[2], t * k[1] * k[1] + c, t * k[1] * k[2] - s * k[0]},
-        {t * k[0] * k[2] - s * k[1], t * k[1] * k[2] + s * k[0], t * k[2] * k[2] + c},
+        {t * k.x * k.x + c, t * k.x * k.y - s * k.z, t * k.x * k.z + s * k.y},
+        {t * k.x * k.y + s * k.z, t * k.y * k.y + c, t * k.y * k.z - s * k.x},
+        {t * k.x * k.z - s * k.y, t * k.y * k.z + s * k.x, t * k.z * k.z + c},
     };
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) m[i][j] = r[i][j];
