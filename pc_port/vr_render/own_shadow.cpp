@@ -259,10 +259,10 @@ void trace(OwnShadowState& s, Vec3 feet, const HeadInWorld& h, const float sun[3
 
 } // namespace
 
-bool bw_render_own_shadow_light(const float sun[3], OwnShadowLight* out) {
-    const float length = pcvr::length(Vec3::of(sun));
+bool bw_render_own_shadow_light(Vec3 sun, OwnShadowLight* out) {
+    const float length = pcvr::length(sun);
     if (!(length >= 0.0001f) || !out) return false;
-    const Vec3 d = Vec3::of(sun) / length;
+    const Vec3 d = sun / length;
     const float e = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * kDegrees;
     const float t = (e - 0.5f) / 7.0f;
     const float k = std::min(t, 1.0f);

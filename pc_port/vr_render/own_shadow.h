@@ -25,7 +25,7 @@ struct OwnShadowLight {
     pcvr::Vec3 direction{0.0f, 1.0f, 0.0f};
     float elevationDegrees = 0.0f; // of the light, so never below 26
 };
-bool bw_render_own_shadow_light(const float sun[3], OwnShadowLight* out);
+bool bw_render_own_shadow_light(pcvr::Vec3 sun, OwnShadowLight* out);
 
 // The strength, tint and headset frame the compose reads (the eye pass's
 // neighbour).

@@ -30,7 +30,7 @@ constexpr int kDebugDraws = 40;
 struct PlayerShadowState {
     // The capture of this pass.
     bool capture = false;
-    float sun[3] = {0, 1, 0};
+    pcvr::Vec3 sun{0, 1, 0};
     float sphere[4] = {};
     bool multiview = false;
     float projection[16] = {}; // column-major, as the translator keeps it
@@ -229,7 +229,7 @@ bool bw_render_begin_shadow_capture(const float sunDirection[3], const float sph
     const PcGxProjection& p = pc_gx_projection();
     if (p.m[11] == 0.0f) return false;
     pc_gx_flush_batch();
-    std::memcpy(s.sun, sunDirection, sizeof s.sun);
+    s.sun = pcvr::Vec3::of(sunDirection);
     std::memcpy(s.sphere, sphere, sizeof s.sphere);
     s.multiview = bw_render_stereo_multiview();
     std::memcpy(s.projection, p.m, sizeof s.projection);
@@ -261,11 +261,11 @@ void bw_render_reset_shadow_capture() {
     s.capturedBefore = pc_gx_shadow_casters().captured_draws;
 }
 
-bool bw_render_player_shadow_light(const float sun[3], const float sphere[4], float out[16]) {
+bool bw_render_player_shadow_light(pcvr::Vec3 sun, const float sphere[4], float out[16]) {
     const pcvr::Vec3 centre = pcvr::Vec3::of(sphere);
-    const float length = pcvr::length(pcvr::Vec3::of(sun));
+    const float length = pcvr::length(sun);
     if (!(length > 0.0001f)) return false;
-    const pcvr::Vec3 L = pcvr::Vec3::of(sun) / length;
+    const pcvr::Vec3 L = sun / length;
     const bool steep = std::fabs(L.y) > 0.9f;
     const pcvr::Vec3 up{steep ? 1.0f : 0.0f, steep ? 0.0f : 1.0f, 0.0f};
     pcvr::Vec3 R = pcvr::cross(up, L);
@@ -312,8 +312,7 @@ void bw_render_draw_player_shadow_map() {
     r.bias = 0.3f / (s.sphere[3] + kPlayerShadowDepthReach);
     if (!r.valid || s.firstMapLogged) return;
     s.firstMapLogged = true;
-    const pcvr::Vec3 sun = pcvr::Vec3::of(s.sun);
-    log_first_map(s, sun / pcvr::length(sun));
+    log_first_map(s, s.sun / pcvr::length(s.sun));
 }
 
 const PlayerShadowResult& bw_render_player_shadow_result() { return state().result; }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pc_port/vr/vr_vec3.h"
+
 inline constexpr int kPlayerShadowMapSize = 1024;
 // Depth beyond the caster sphere that the map still covers (game units).
 inline constexpr float kPlayerShadowDepthReach = 400.0f;
@@ -31,7 +33,7 @@ void bw_render_draw_player_shadow_map();
 // orthographic projection times its view (4x4, column-major as GL takes it),
 // the map's extent snapped to whole texels so the shadow does not crawl as the
 // player moves. False for a sun direction of no length.
-bool bw_render_player_shadow_light(const float sunDirection[3], const float sphere[4], float out[16]);
+bool bw_render_player_shadow_light(pcvr::Vec3 sunDirection, const float sphere[4], float out[16]);
 
 // What the last pass left for the present.
 struct PlayerShadowResult {

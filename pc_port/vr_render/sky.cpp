@@ -72,8 +72,8 @@ void sun_at(SkyState& k, float hour) {
     const float t = std::clamp((hour - 6.0f) / 13.5f, 0.0f, 1.0f) * pi;
     const float e = 1.082104f * std::sin(t) - 0.06981317f;
     const pcvr::Vec3 d{std::cos(t) * std::cos(e), std::sin(e), -0.35f * std::cos(e)};
-    (d / pcvr::length(d)).store(k.sunDir);
-    const float y = k.sunDir[1];
+    k.sunDir = d / pcvr::length(d);
+    const float y = k.sunDir.y;
     const float h = std::clamp(1.0f - y / 0.35f, 0.0f, 1.0f);
     const float w = std::clamp((y + 0.05f) / 0.08f, 0.0f, 1.0f);
     set3(k.sunColour, w, w * (0.97f - 0.42f * h), w * (0.88f - 0.63f * h));
@@ -132,7 +132,7 @@ SkyState bw_render_sky_at_hour() {
     if (bw_render_neighbours().inCave()) {
         set3(k.horizon, 0.03f, 0.03f, 0.04f);
         set3(k.zenith, 0.01f, 0.01f, 0.015f);
-        set3(k.sunDir, 0.0f, 1.0f, 0.0f);
+        k.sunDir = {0.0f, 1.0f, 0.0f};
         return k;
     }
     const float hour = hour_now();
@@ -146,7 +146,7 @@ bool bw_render_set_sky_uniforms(const SkyUniforms& u) {
     const SkyState k = bw_render_sky_at_hour();
     gl.glUniform3f(u.loc[0], k.horizon[0], k.horizon[1], k.horizon[2]);
     gl.glUniform3f(u.loc[1], k.zenith[0], k.zenith[1], k.zenith[2]);
-    gl.glUniform3f(u.loc[2], k.sunDir[0], k.sunDir[1], k.sunDir[2]);
+    gl.glUniform3f(u.loc[2], k.sunDir.x, k.sunDir.y, k.sunDir.z);
     gl.glUniform3f(u.loc[3], k.sunColour[0], k.sunColour[1], k.sunColour[2]);
     gl.glUniform1f(u.loc[4], static_cast<float>(std::fmod(bw_vr_frame()->time, 100000.0)));
     gl.glUniform1f(u.loc[5], k.clouds);

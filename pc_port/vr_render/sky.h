@@ -5,10 +5,12 @@
 
 #include <SDL_opengl.h>
 
+#include "pc_port/vr/vr_vec3.h"
+
 struct SkyState {
     float horizon[3] = {};
     float zenith[3] = {};
-    float sunDir[3] = {};
+    pcvr::Vec3 sunDir;
     float sunColour[3] = {};
     float clouds = 0.0f;
 };

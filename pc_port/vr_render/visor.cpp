@@ -136,7 +136,7 @@ void bw_render_fog_visor(float amount) {
 
 void bw_render_update_visor_for_frame(float dt, bool worldDrawn) {
     const SkyState sky = bw_render_sky_at_hour();
-    pcvr::Vec3 sun = pcvr::Vec3::of(sky.sunDir);
+    pcvr::Vec3 sun = sky.sunDir;
     if (pcvr::length(sun) > 1e-6f) sun = sun * (1.0f / pcvr::length(sun));
     const float elevation = std::asin(std::clamp(sun.y, -1.0f, 1.0f)) * 57.29578f;
     // Into head space: the transpose of the head's rotation in the world.

@@ -78,7 +78,7 @@ TEST_F(VrRenderTest, OwnShadowLightFollowsTheSunOfTheHour) {
     const OwnShadowLight l12 = light_at(12.0f);
     EXPECT_FLOAT_EQ(l12.strength, 1.0f);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(l12.direction[i], noon.sunDir[i], 1e-6f);
-    const float none[3] = {0.0f, 0.00001f, 0.0f};
+    const pcvr::Vec3 none{0.0f, 0.00001f, 0.0f};
     OwnShadowLight l;
     EXPECT_FALSE(bw_render_own_shadow_light(none, &l)) << "a sun of no length";
 }
@@ -92,7 +92,7 @@ TEST(PlayerShadowLight, BasisTexelSnapAndDepthRange) {
     const float sphere[4] = {3.0f, 10.0f, -40.0f, 24.0f};
     // Nearly straight up: (1, 0, 0) is the basis's up axis, and the box is
     // centred on the sphere to within a texel.
-    const float steep[3] = {0.05f, 1.0f, 0.02f};
+    const pcvr::Vec3 steep{0.05f, 1.0f, 0.02f};
     float m[16];
     ASSERT_TRUE(bw_render_player_shadow_light(steep, sphere, m));
     for (float v : m) EXPECT_TRUE(std::isfinite(v));
@@ -118,7 +118,7 @@ TEST(PlayerShadowLight, BasisTexelSnapAndDepthRange) {
 
     // A move of less than a texel (48 units / 1024) within one texel keeps
     // the projection as it was; a whole texel moves it.
-    const float sun[3] = {0.3f, 0.8f, 0.5f};
+    const pcvr::Vec3 sun{0.3f, 0.8f, 0.5f};
     const float t = 48.0f / kPlayerShadowMapSize;
     const float a[4] = {0.2f * t, 0.0f, 0.0f, 24.0f};
     float ma[16], mb[16], mc[16];
@@ -137,7 +137,7 @@ TEST(PlayerShadowLight, BasisTexelSnapAndDepthRange) {
     const float e[4] = {a[0] + 3.0f * t, 0.0f, 0.0f, 24.0f};
     ASSERT_TRUE(bw_render_player_shadow_light(sun, e, mc));
     EXPECT_NE(ma[12], mc[12]) << "three texels along x move the box";
-    const float zero[3] = {0, 0, 0};
+    const pcvr::Vec3 zero{0, 0, 0};
     EXPECT_FALSE(bw_render_player_shadow_light(zero, a, ma));
 }
 
