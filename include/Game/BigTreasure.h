@@ -65,6 +65,14 @@ inline constexpr int kItemWalk = 28;
 inline constexpr int kWalk = 29;
 } // namespace Motion
 
+// Its sounds, by what each marks.
+namespace Sound {
+inline constexpr uint32_t kFootUp = 22857;           // a foot lifts
+inline constexpr uint32_t kTreasureReleased = 22863; // a carried weapon treasure is let go
+inline constexpr uint32_t kLastWeaponLost = 22811;   // the body changes: no weapon is left
+inline constexpr uint32_t kUnarmedWaitKey = 22862;   // the unarmed wait's first key
+} // namespace Sound
+
 // Weapons and their treasures share one order everywhere.
 enum Weapon : int32_t { kNoWeapon = -1, kElec = 0, kFire = 1, kGas = 2, kWater = 3, kWeaponCount = 4 };
 

@@ -38,6 +38,13 @@ inline constexpr int kLegPoints = kBossLegPoints;
 inline constexpr float kLowLifeRatio = 0.35f;
 inline constexpr float kWeakRatio = 0.175f;
 
+// Its sounds, by what each marks.
+namespace Sound {
+inline constexpr uint32_t kBody = 20782;           // every frame while it waits, shakes off, walks or shoots
+inline constexpr uint32_t kShootingMotion = 20793; // the shot's motion before the gun is ready
+inline constexpr uint32_t kShot = 22836;           // a shell is fired
+} // namespace Sound
+
 // The foot-up sound of a leg at this share of life: the front right leg
 // has its own three.
 uint32_t footUpSound(int leg, float lifeRatio);

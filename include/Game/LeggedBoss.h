@@ -34,6 +34,11 @@ inline constexpr int kWait = 2;
 inline constexpr int kFlick = 3;
 } // namespace LeggedMotion
 
+// The sounds every legged boss shares.
+namespace LeggedSound {
+inline constexpr uint32_t kFury = 22596; // its life fell under the fury line: the smokes start
+} // namespace LeggedSound
+
 inline constexpr int kBossLegCount = 4;
 inline constexpr int kBossLegPoints = 4;
 

@@ -149,7 +149,7 @@ void Obj::updateFury() {
     } else if (!furious && ratio < kFuryRatio) {
         startFurySmokes();
         furious = true;
-        signals.sounds.push_back(22596);
+        signals.sounds.push_back(LeggedSound::kFury);
     }
 }
 

@@ -89,7 +89,7 @@ void Obj::footDown(int leg, WaterBox* water) {
 
 void Obj::footUp(int leg, WaterBox* water) {
     (water ? footWater[leg] : footLand[leg])->start();
-    playSound(22857);
+    playSound(Sound::kFootUp);
 }
 
 void Obj::createOwnEffects() {

@@ -227,7 +227,7 @@ struct WaitState : PosedState {
             e.stopMotion();
         }
         const int key = keyOf(e);
-        if (key == Key::kWaitSound) e.playSound(22862);
+        if (key == Key::kWaitSound) e.playSound(Sound::kUnarmedWaitKey);
         if (key == kAnimEnd) transit(&e, e.nextStateID, nullptr);
     }
 };

@@ -83,7 +83,7 @@ void Obj::updateTreasures() {
         Creature* held = static_cast<Creature*>(treasures[w]);
         const Vector3f at = held->getPosition();
         oneShot("efx::TOootaPartsoff", 616, at);
-        playSound(22863);
+        playSound(Sound::kTreasureReleased);
         smoke[w]->fade();
         held->endCapture();
         held->setVelocity(Vector3f(0.0f, 100.0f, 0.0f));
@@ -199,7 +199,7 @@ void Obj::setColours(bool on) {
     applySet(*this, armed ? kArmedIdle : kUnarmed);
     if (!armed && bodyColour[3] == 255) {
         startChangeEffects();
-        playSound(22811);
+        playSound(Sound::kLastWeaponLost);
     }
     computeEyeSteps();
 }

@@ -108,7 +108,7 @@ void Obj::updateDamageSmoke() {
     } else if (!lowLife && ratio < kLowLifeRatio) {
         lowLife = true;
         startDamageSmoke();
-        signals.sounds.push_back(22596);
+        signals.sounds.push_back(LeggedSound::kFury);
     }
 }
 

@@ -33,6 +33,13 @@ constexpr int kRecover = 6;
 constexpr int kDead = 7;
 } // namespace Motion
 // The key events of its animations, by what each marks.
+// Its sounds, by what each marks.
+namespace Sound {
+constexpr uint32_t kAwakening = 22909;    // it wakes and rises
+constexpr uint32_t kRolling = 20864;      // every frame while it rolls
+constexpr uint32_t kClawHitsWall = 22914; // its claw strikes a wall
+} // namespace Sound
+
 namespace Key {
 constexpr int kDeadSmoke = 2;                            // death: the smoke
 constexpr int kDeadBurst = 3;                            // death: the body bursts
@@ -114,7 +121,7 @@ struct StayState : Base {
             const float range = general(e).fp11.value;
             if (!EnemyFunc::isThereNavi(&e, range) && !EnemyFunc::isThereZibbi(&e, range)) return;
             if (shadowMgr) shadowMgr->addShadow(&e);
-            e.signals.sounds.push_back(22909);
+            e.signals.sounds.push_back(Sound::kAwakening);
         }
         e.updateAppearFade();
         if (e.appearFade >= 1.0f) {
@@ -251,7 +258,7 @@ struct AttackState : Base {
         if (e.rolling) {
             e.updateRolling();
             e.shake(25);
-            e.signals.sounds.push_back(20864);
+            e.signals.sounds.push_back(Sound::kRolling);
         } else {
             e.targetVelocity.x = e.targetVelocity.z = 0.0f;
         }
@@ -371,7 +378,7 @@ struct FlickState : Base {
     void step(Obj& e, int key) override {
         if (e.isHandHitWall()) {
             e.createWallBreakEffect();
-            e.signals.sounds.push_back(22914);
+            e.signals.sounds.push_back(Sound::kClawHitsWall);
             e.shake(25, 14);
             transit(&e, kWait, kBlend);
             return;

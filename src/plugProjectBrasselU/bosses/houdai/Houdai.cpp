@@ -124,7 +124,7 @@ void Obj::doUpdate() {
     shotGun.update();
     if (isAlive() && getStateID() > kLand) {
         checkBossSound();
-        signals.sounds.push_back(20782);
+        signals.sounds.push_back(Sound::kBody);
     }
 }
 
@@ -214,7 +214,7 @@ void Obj::chooseTargetMode() {
 void Obj::fireShell() {
     shotGun.fire();
     checkBossSound();
-    signals.sounds.push_back(22836);
+    signals.sounds.push_back(Sound::kShot);
 }
 
 void Obj::startBattleBossBgm() {

@@ -95,7 +95,7 @@ void Obj::updateDamageSmoke() {
         startDamageSmoke();
         lowLife = true;
         checkBossSound();
-        signals.sounds.push_back(22596);
+        signals.sounds.push_back(LeggedSound::kFury);
     }
 }
 

@@ -198,7 +198,7 @@ struct ShotState : State {
             return;
         }
         e.checkBossSound();
-        e.signals.sounds.push_back(20793);
+        e.signals.sounds.push_back(Sound::kShootingMotion);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);

@@ -18,6 +18,9 @@ namespace {
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
 char kLeft[] = "left";
 // The key events of its animations, by what each marks.
+// The sound of its roll hitting the edge of its territory.
+constexpr uint32_t kRollHitsEdgeSound = 22714;
+
 namespace Key {
 constexpr int kSnore = 0;     // sleep: a snore
 constexpr int kWakeUp = 2;    // sleep: it wakes
@@ -245,7 +248,7 @@ struct RollingState : State {
             e.nextState = kRolling;
             e.stopMotion();
             e.stopRollEffects(true);
-            e.signals.sounds.push_back(22714);
+            e.signals.sounds.push_back(kRollHitsEdgeSound);
             return;
         }
         const float band = general(e).fp10.value + 50.0f;

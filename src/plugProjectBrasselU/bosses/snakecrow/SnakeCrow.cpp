@@ -28,6 +28,9 @@ namespace Game {
 
 namespace {
 
+// The sound of its turn, started with the turn effect.
+constexpr uint32_t kTurnSound = 20531;
+
 constexpr int kBothPlayers = 2;
 constexpr float kRandScale = 32768.0f;
 constexpr float kAppearDistance = 120.0f;
@@ -528,7 +531,7 @@ void Obj::turnToPrey(Creature* prey) {
         turnEffect->fade();
     } else {
         turnEffect->start();
-        signals.sounds.push_back(20531);
+        signals.sounds.push_back(kTurnSound);
     }
 }
 

@@ -55,6 +55,9 @@ constexpr int kGroundRumble = 2;                       // groundflick: the groun
 constexpr int kGroundShakeOff = 3;                     // groundflick: what is near or on it is thrown off
 } // namespace Key
 
+// The sound of the OniKurage's drop with a captain held.
+constexpr uint32_t kDropSound = 22802;
+
 constexpr Breakpoint kKurageAttack[] = {{0, 0}, {30, -20}, {65, 15}, {80, -30}, {95, 0}, {108, -25}, {120, 0}};
 constexpr Breakpoint kKurageFlyFlick[] = {{0, 0}, {10, -50}, {15, 50}, {20, -50}, {30, 20}, {40, -20}, {60, 0}};
 constexpr Breakpoint kKurageTakeOff[] = {{32, 0}, {40, -45}, {52, -60}, {70, -10}, {80, -10}};
@@ -754,7 +757,7 @@ struct StateDrop : WaryState {
     explicit StateDrop(const Kind& k) : WaryState(k.ids.drop, "drop") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = enter(e, false, Motion::kFall);
-        if (o.soundObj) o.soundObj->startSound(22802);
+        if (o.soundObj) o.soundObj->startSound(kDropSound);
     }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
