@@ -10,7 +10,9 @@ void zs_set_se_volume(float volume);
 
 #include <cstdint>
 
-// Non-positional system sounds (0x1800 decide, 0x1801 cancel).
+// Non-positional system sounds.
+inline constexpr std::uint32_t kSystemSeDecide = 0x1800;
+inline constexpr std::uint32_t kSystemSeCancel = 0x1801;
 void zs_play_system_se(std::uint32_t id);
 // The boot's sound scene: whether its stream still sounds, and the start of
 // a stream on it (the greeting).

@@ -464,7 +464,7 @@ void BootSection::stepWarning() {
     timer += deltaTime();
     bool leave = false;
     if (pad->getTrigger() != 0 && timer > 1.5f) {
-        if (soundSystem()) zs_play_system_se(0x1800);
+        if (soundSystem()) zs_play_system_se(kSystemSeDecide);
         leave = true;
     }
     if (timer > 60.0f || (test_boot_get_area() >= 0 && timer > 0.5f)) leave = true;

@@ -80,7 +80,7 @@ bool Section::doLoading() { return !sys->isLoadJobDone(&loadCommand); }
 bool Section::doUpdate() {
     if (player.isEnd()) running = 0;
     if (pad->getTrigger() != 0 && running == 1) {
-        if (zs_sound_system_exists()) zs_play_system_se(0x1801);
+        if (zs_sound_system_exists()) zs_play_system_se(kSystemSeCancel);
         running = 0;
     }
     player.play();

@@ -326,7 +326,7 @@ void Section::extrasStep() {
         moviePlayer->update();
         const bool cancel = (pads[0]->getTrigger() & kButtonB) != 0;
         if (moviePlayer->isLoaded() && (moviePlayer->isEnd() || cancel)) {
-            if (cancel && soundSystem()) zs_play_system_se(0x1801);
+            if (cancel && soundSystem()) zs_play_system_se(kSystemSeCancel);
             moviePlayer->pause();
             moviePlayer->close();
             fe_omake_end_movie();

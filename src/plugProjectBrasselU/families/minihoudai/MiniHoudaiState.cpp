@@ -28,6 +28,9 @@ constexpr int kCharge = 3;          // attack: the charge's smoke
 constexpr int kFire = 4;            // attack: the volley
 constexpr int kReturnHold = 5;      // attack: holds while the cannon returns
 } // namespace Key
+
+// The sound of its death's impact.
+constexpr uint32_t kDeathImpactSound = 0x596b;
 // Its animations, by the state that plays them.
 namespace Motion {
 constexpr int kWalk = 0;
@@ -169,7 +172,7 @@ struct DeadState : State {
         case Key::kDeathImpact:
             e.createDeadEffect();
             e.createBounceEffect(1.0f);
-            e.signals.sounds.push_back(0x596b);
+            e.signals.sounds.push_back(kDeathImpactSound);
             CameraMgr::startVibration(28, kBothPlayers);
             RumbleMgr::startRumbleAt(11, e.position, kBothPlayers);
             break;

@@ -29,6 +29,9 @@ namespace Game::VsGame {
 
 namespace {
 
+// The system sound of a press that skips the floor's title once it has loaded.
+constexpr uint32_t kFloorTitleSkipSound = 0x188e;
+
 constexpr const char* kSource = "plugProjectTervaneU/vsGameStates";
 
 [[noreturn]] void z2assert(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
@@ -328,7 +331,7 @@ void LoadState::exec(VsGameSection* s) {
         if (done) {
             vs.floorLoaded = true;
             if (pad1.getTrigger() & (kAButton | kStartButton)) {
-                ZSM::playSystemSe(0x188e);
+                ZSM::playSystemSe(kFloorTitleSkipSound);
                 timer = 0.0f;
             }
         }
