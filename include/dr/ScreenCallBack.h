@@ -14,9 +14,11 @@ namespace dr {
 namespace Screen {
 
 // Draws the message that the text-box pane's user tag names in place of the
-// pane's own text.
+// pane's own text, placed by the pane's base position.
 class CallBack_Message : public Z2DScreen::CallBackNode {
 public:
+    // Takes the screens' renderer of the 2D library (null without one: the
+    // pane then draws nothing).
     CallBack_Message();
     void draw(Graphics& graphics, Q2DGrafContext& context) override;
 
@@ -35,6 +37,10 @@ class CallBack_MessageAndShadow final : public CallBack_Message {
 public:
     void draw(Graphics& graphics, Q2DGrafContext& context) override;
 };
+
+// Binds a message callback to every text box of the screen whose user tag is
+// not 0, depth first, and empties the box's own text.
+void setCallBack_Message(Z2DScreen::Mgr* screen);
 
 } // namespace Screen
 } // namespace dr

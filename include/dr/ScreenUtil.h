@@ -8,7 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
+class Q2DPane;
+
 namespace dr::Screen {
+
+// True when the pane and every pane above it are visible: a hidden parent
+// hides its whole subtree.
+bool isParentsVisible(const Q2DPane* pane);
 
 // The running game's seconds per frame (1/30 before the system exists).
 float frameTime();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "FrameTiming.h"
+#include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
 #include "sysMath.h"
@@ -234,6 +235,12 @@ float ScaleMgr::calc(float dt) {
     default: scale = 1.0f; break;
     }
     return scale;
+}
+
+bool isParentsVisible(const Q2DPane* pane) {
+    for (; pane; pane = pane->getParentPane())
+        if (!pane->isVisible()) return false;
+    return true;
 }
 
 } // namespace dr::Screen
