@@ -99,8 +99,8 @@ TEST_F(MessageCallBack, TheBasePositionPlacesTheTextOrigin) {
         int base;
         float offsetX, offsetY;
     };
-    const Case cases[] = {{0, 0.0f, 0.0f}, {1, 100.0f, 0.0f}, {2, 200.0f, 0.0f}, {4, 100.0f, 50.0f},
-                          {6, 0.0f, 100.0f}, {8, 200.0f, 100.0f}};
+    const Case cases[] = {{0, 0.0f, 0.0f},    {1, 100.0f, 0.0f}, {2, 200.0f, 0.0f},
+                          {4, 100.0f, 50.0f}, {6, 0.0f, 100.0f}, {8, 200.0f, 100.0f}};
     float atZeroX = 0.0f, atZeroY = 0.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
