@@ -10,8 +10,74 @@ namespace Z2QME {
 class TRenderingProcessor;
 }
 
+class QKRArchive;
+
 namespace dr {
 namespace Screen {
+
+class AnimGroup;
+
+// Draws a whole second layout screen so that its joint pane sits exactly on
+// the target pane of the first screen. The second screen and its players
+// live on the scene's heap; the callback frees nothing of them.
+class CallBack_Screen : public Z2DScreen::CallBackNode {
+public:
+    // Finds the joint pane in the second screen (the program stops when the
+    // layout lacks it); no screen, no joint.
+    CallBack_Screen(Z2DScreen::Mgr* screen_, std::uint64_t jointTag);
+    void update() override;
+    void draw(Graphics& graphics, Q2DGrafContext& context) override;
+
+    Z2DScreen::Mgr* screen;
+    Q2DPane* jointPane = nullptr;
+    Q2DPane* targetPane = nullptr; // set by the creator before the first draw
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+
+protected:
+    // The target's matrix, scaled and shifted, placed on the joint pane.
+    void placeJoint();
+};
+
+// The same for a picture pane: the joint picture takes the target's size and
+// colours, and an animation group plays on the second screen.
+class CallBack_Picture : public CallBack_Screen {
+public:
+    CallBack_Picture(Z2DScreen::Mgr* screen_, std::uint64_t jointTag) : CallBack_Screen(screen_, jointTag) {}
+    void update() override;
+    void draw(Graphics& graphics, Q2DGrafContext& context) override;
+    Z2DScreen::Mgr* getScreen() const { return screen; }
+
+    AnimGroup* group = nullptr;
+};
+
+// Loads the layout from the archive into a new screen, hides the first
+// screen's pane of `paneTag` and shows the picture callback on it.
+CallBack_Picture* setCallBack_Picture(QKRArchive* archive, const char* layoutName, std::uint64_t jointTag,
+                                      Z2DScreen::Mgr* screen, std::uint64_t paneTag);
+// The rotating 3D icon of the menus on the pane of `paneTag`: the large and
+// the small (32) layout.
+CallBack_Picture* setAnim3DIcon(QKRArchive* archive, Z2DScreen::Mgr* screen, std::uint64_t paneTag);
+CallBack_Picture* setAnim3DIcon32(QKRArchive* archive, Z2DScreen::Mgr* screen, std::uint64_t paneTag);
+
+// Steers the 3D icon's animation: frames 0-20 are one stretch, 21-40 the
+// other; a change waits for the end of the stretch that plays.
+struct IconAnimCtrl {
+    enum State : std::int32_t { kFresh = 0, kSecondStretch = 1, kFirstStretch = 2, kWhole = 3 };
+
+    void set(CallBack_Picture* picture_);
+    void setState1(); // loop frames 21-40
+    void setState2(); // loop frames 0-20
+    void setState3(); // loop the whole animation
+    void setLoop40();
+
+    CallBack_Picture* picture = nullptr;
+    std::int32_t state = kFresh;
+
+private:
+    AnimGroup* group() const { return picture ? picture->group : nullptr; }
+};
 
 // Draws the message that the text-box pane's user tag names in place of the
 // pane's own text, placed by the pane's base position.

@@ -243,4 +243,14 @@ bool isParentsVisible(const Q2DPane* pane) {
     return true;
 }
 
+Q2DPane* searchPane(Q2DPane* root, std::uint64_t tag) {
+    Q2DPane* pane = root ? root->search(tag) : nullptr;
+    if (!pane) {
+        char text[9];
+        tagToText(tag, text);
+        QUTException::panic(kSource, __LINE__, "tag[%s] is not exist!!\n", text);
+    }
+    return pane;
+}
+
 } // namespace dr::Screen

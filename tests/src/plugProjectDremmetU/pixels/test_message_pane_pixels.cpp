@@ -32,6 +32,10 @@
 
 namespace mf = zbtest::message_files;
 
+// The presentation's developer trace of 3D material packets, which the
+// screens' libraries bring along: never on here.
+bool pc_gx_q3d_trace_frame() { return false; }
+
 namespace {
 
 // The pane's box on the screen; the pane is placed by its centre.
