@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "Z2DScreen/Z2DScreen.h"
+#include "pc_port/gx/gx.h"
+
+class Q2DTextBox;
 
 namespace Z2QME {
 class TRenderingProcessor;
@@ -16,6 +19,7 @@ namespace dr {
 namespace Screen {
 
 class AnimGroup;
+class AnimBaseBase;
 
 // Draws a whole second layout screen so that its joint pane sits exactly on
 // the target pane of the first screen. The second screen and its players
@@ -78,6 +82,65 @@ struct IconAnimCtrl {
 private:
     AnimGroup* group() const { return picture ? picture->group : nullptr; }
 };
+
+// A text box replaced by a small animated screen with two text layers, the
+// body over its back, that open, close, change text and blink.
+class AnimText_Screen : public CallBack_Screen {
+public:
+    enum ColorType : std::int32_t { kTargetColours = 0, kWhite = 1, kFaintBlue = 2, kBlue = 3 };
+
+    // A text layer's top (character) and bottom (gradient) colours.
+    struct Colours {
+        GXColor character;
+        GXColor gradient;
+    };
+    // The fixed colours of the types and of the blink.
+    struct ColourTable {
+        Colours body[4];
+        Colours back[4]; // type 0's are the back text's own, read at construction
+        GXColor blinkA, blinkB;
+        GXColor rest; // what the blink fades from and back to
+    };
+
+    explicit AnimText_Screen(Z2DScreen::Mgr* screen_);
+    void update() override;
+
+    // Both layers show the message at once.
+    void setText(std::uint64_t messageId);
+    void stop();
+    void open(float delay);
+    void close();
+    // A period above 0 pulses between the two oranges from `phase` seconds
+    // on; 0 or less fades back to the rest colour (blink stays on).
+    void blink(float period, float phase);
+
+    std::int32_t colorType = kTargetColours;
+    AnimBaseBase* animation = nullptr; // "anim_text.bck" on the second screen
+    bool running = false;
+    Q2DTextBox* body = nullptr;
+    Q2DTextBox* back = nullptr;
+    bool pendingChange = false;
+    std::uint64_t pendingId = 0;
+    float blinkTime = 0.0f;
+    float blinkPeriod = 0.0f;
+    float blinkWeight = 1.0f;
+    float wave = 0.0f;
+    bool blinkOn = false;
+    float alphaRate = 1.0f;
+    ColourTable colours;
+    GXColor lastBlinkColour;
+
+private:
+    void takePendingText();
+    Colours typeColours(const Colours* table) const;
+    GXColor bodyCharacterColour(const Colours& typeBody);
+};
+
+// The animated text on the text box of `paneTag`, from "anim_text.blo" and
+// "anim_text.bck" in the archive; closed until opened.
+AnimText_Screen* setAnimTextScreen(QKRArchive* archive, Z2DScreen::Mgr* screen, std::uint64_t paneTag);
+AnimText_Screen* setAnimTextScreenColor1(QKRArchive* archive, Z2DScreen::Mgr* screen, std::uint64_t paneTag);
+AnimText_Screen* setAnimTextScreenColor3(QKRArchive* archive, Z2DScreen::Mgr* screen, std::uint64_t paneTag);
 
 // Draws the message that the text-box pane's user tag names in place of the
 // pane's own text, placed by the pane's base position.
