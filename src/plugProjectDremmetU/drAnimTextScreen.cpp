@@ -14,9 +14,9 @@ namespace Screen {
 namespace {
 
 const char* const kSource = "drAnimTextScreen";
-constexpr std::uint64_t kJointTag = 0x6A6F696E74ull;        // 'joint'
-constexpr std::uint64_t kBodyTag = 0x6D73675F626F6479ull;   // 'msg_body'
-constexpr std::uint64_t kBackTag = 0x6D73675F6261636Bull;   // 'msg_back'
+constexpr std::uint64_t kJointTag = 0x6A6F696E74ull;      // 'joint'
+constexpr std::uint64_t kBodyTag = 0x6D73675F626F6479ull; // 'msg_body'
+constexpr std::uint64_t kBackTag = 0x6D73675F6261636Bull; // 'msg_back'
 constexpr std::uint32_t kLayoutFlags = 0x40000;
 constexpr float kTwoPi = 6.2831855f;
 // Per frame at the game's usual rate: the blink's fade in and back out.

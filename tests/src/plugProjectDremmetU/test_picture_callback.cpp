@@ -6,6 +6,7 @@
 
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -90,6 +91,35 @@ TEST_F(SubScreenCallBack, ThePictureHandsOnItsSizeAndColours) {
 TEST_F(SubScreenCallBack, AMissingJointStopsTheProgramNamingIt) {
     EXPECT_TRUE(panicsWith([&] { dr::Screen::CallBack_Screen callback(&second, 0x6E6F6E65ull); },
                            "tag[????none] is not exist!!"));
+}
+
+// No archive holds the layouts: the joint search ends the program naming the
+// joint the layout should have had.
+TEST(SubScreenLayouts, AMissingLayoutStopsTheProgramAtItsJoint) {
+    struct Case {
+        const char* name;
+        void (*make)(Z2DScreen::Mgr*);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"3D icon", [](Z2DScreen::Mgr* s) { dr::Screen::setAnim3DIcon(nullptr, s, 0x69636F6Eull); },
+         "tag[??ota3dl] is not exist!!"},
+        {"small 3D icon", [](Z2DScreen::Mgr* s) { dr::Screen::setAnim3DIcon32(nullptr, s, 0x69636F6Eull); },
+         "tag[??ota3ds] is not exist!!"},
+        {"animated text", [](Z2DScreen::Mgr* s) { dr::Screen::setAnimTextScreen(nullptr, s, 0x69636F6Eull); },
+         "tag[???joint] is not exist!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                Z2DScreen::Mgr screen; // it has the target: the joint is what is missing
+                screen.appendChild(
+                    new Q2DTextBox(0x69636F6Eull, Q2DBox{0.0f, 0.0f, 10.0f, 10.0f}, nullptr, "", 0xFFFF, 0, 0));
+                c.make(&screen);
+            },
+            c.message));
+    }
 }
 
 TEST(IconAnimation, ASecondStretchPlaysAtOnceAndTheFirstWaitsForFrame40) {
