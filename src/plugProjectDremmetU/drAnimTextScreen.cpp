@@ -44,7 +44,17 @@ AnimText_Screen::ColourTable fixedColours() {
     return t;
 }
 
-Q2DTextBox* searchTextBox(Q2DPane* root, std::uint64_t tag) { return static_cast<Q2DTextBox*>(searchPane(root, tag)); }
+// A layout whose pane of the tag is of another kind is as broken as one
+// without it: its text cannot be set.
+Q2DTextBox* searchTextBox(Q2DPane* root, std::uint64_t tag) {
+    Q2DPane* pane = searchPane(root, tag);
+    if (pane->getTypeID() != Q2DPane::TypeTextBox) {
+        char text[9];
+        tagToText(tag, text);
+        QUTException::panic(kSource, __LINE__, "tag[%s] is not a text box!!\n", text);
+    }
+    return static_cast<Q2DTextBox*>(pane);
+}
 
 AnimText_Screen* setAnimTextScreenOf(QKRArchive* archive, Z2DScreen::Mgr* screen, std::uint64_t paneTag,
                                      std::int32_t colorType) {

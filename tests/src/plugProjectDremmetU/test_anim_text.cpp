@@ -150,4 +150,15 @@ TEST(AnimText, AColourTypeOutsideTheTableStopsTheProgram) {
         "ColorType ERR!!"));
 }
 
+TEST(AnimText, ABodyPaneOfAnotherKindStopsTheProgram) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            Z2DScreen::Mgr second;
+            second.appendChild(new Q2DPane(nullptr, true, 0x6A6F696E74ull, Q2DBox{0.0f, 0.0f, 10.0f, 10.0f}));
+            second.appendChild(new Q2DPane(nullptr, true, 0x6D73675F626F6479ull, Q2DBox{0.0f, 0.0f, 10.0f, 10.0f}));
+            Text text(&second);
+        },
+        "tag[msg_body] is not a text box!!"));
+}
+
 } // namespace
