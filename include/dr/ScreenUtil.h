@@ -8,7 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
+class Q2DPane;
+
 namespace dr::Screen {
+
+// True when the pane and every pane above it are visible: a hidden parent
+// hides its whole subtree.
+bool isParentsVisible(const Q2DPane* pane);
+// The pane with the tag at or below `root`; a layout that lacks it stops the
+// program naming the tag.
+Q2DPane* searchPane(Q2DPane* root, std::uint64_t tag);
 
 // The running game's seconds per frame (1/30 before the system exists).
 float frameTime();

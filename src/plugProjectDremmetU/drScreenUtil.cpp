@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "FrameTiming.h"
+#include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
 #include "sysMath.h"
@@ -234,6 +235,22 @@ float ScaleMgr::calc(float dt) {
     default: scale = 1.0f; break;
     }
     return scale;
+}
+
+bool isParentsVisible(const Q2DPane* pane) {
+    for (; pane; pane = pane->getParentPane())
+        if (!pane->isVisible()) return false;
+    return true;
+}
+
+Q2DPane* searchPane(Q2DPane* root, std::uint64_t tag) {
+    Q2DPane* pane = root ? root->search(tag) : nullptr;
+    if (!pane) {
+        char text[9];
+        tagToText(tag, text);
+        QUTException::panic(kSource, __LINE__, "tag[%s] is not exist!!\n", text);
+    }
+    return pane;
 }
 
 } // namespace dr::Screen

@@ -2,6 +2,7 @@
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
 #include "System.h"
+#include "dr/Lib2D.h"
 #include "dr/newScreen.h"
 #include "hooks/game2d.h"
 #include "newScreen/Facade.h"
@@ -38,6 +39,8 @@ int Facade::sMenuAnswer(int finishState) {
 
 Facade* Facade::create() {
     if (facade) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    // The screens' message panes take their renderer from the 2D library.
+    dr::Lib2D::createInstance();
     facade = new Facade();
     return facade;
 }

@@ -174,6 +174,10 @@ public:
     Q2DAnmTransform* getTransformAnimation() const { return mTransformAnm; }
     const pc_mtx34& getMtx() const { return mMtx; }
     const pc_mtx34& getGlobalMtx() const { return mGlobalMtx; }
+    // A pane drawn on another screen's pane takes that pane's placement: its
+    // own matrix holds until the next rebuild, the global one for this frame.
+    void setMtx(const pc_mtx34& mtx) { pc_mtx_copy(mtx, mMtx); }
+    void setGlobalMtx(const pc_mtx34& mtx) { pc_mtx_copy(mtx, mGlobalMtx); }
     void setTranslation(float x, float y);
     void setScale(float x, float y);
     void setRotation(float x, float y, float z);
