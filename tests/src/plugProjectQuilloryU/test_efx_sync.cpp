@@ -246,6 +246,44 @@ TEST(EfxArg, AWrongKindStopsTheGame) {
     EXPECT_DEATH(efx::checkArg(nullptr, "Arg", "efxBase", 1), "Z2Assert");
 }
 
+// Every kind answers its own name, which a create checks before it reads the
+// kind's fields; a create asking for another kind stops the game.
+TEST(EfxArg, EveryKindAnswersItsNameAndKeepsItsFields) {
+    const Vector3f a(4.0f, 5.0f, 6.0f);
+    const Vector3f b(7.0f, 8.0f, 9.0f);
+    efx::ArgChou chou(kHere, 2);
+    efx::ArgKouhai kouhai(kHere, 1u);
+    efx::ArgImoEat imoEat(kHere, 1);
+    efx::ArgKchYodare yodare(kHere, -12.5f);
+    efx::ArgDenkiHiba denki(kHere, a, b, 3);
+    efx::ArgGasuHiba gasu(kHere, 1);
+    efx::ArgDopingSmoke smoke(kHere, a, -2);
+    const struct {
+        const efx::Arg* arg;
+        const char* name;
+    } kinds[] = {
+        {&chou, "ArgChou"},       {&kouhai, "ArgKouhai"}, {&imoEat, "ArgImoEat"},     {&yodare, "ArgKchYodare"},
+        {&denki, "ArgDenkiHiba"}, {&gasu, "ArgGasuHiba"}, {&smoke, "ArgDopingSmoke"},
+    };
+    for (const auto& kind : kinds) {
+        EXPECT_STREQ(kind.arg->getName(), kind.name);
+        EXPECT_EQ(kind.arg->position.x, kHere.x) << kind.name;
+        efx::checkArg(kind.arg, kind.name, "efxBase", 1);
+    }
+    EXPECT_EQ(chou.kind, 2);
+    EXPECT_EQ(kouhai.size, 1u);
+    EXPECT_EQ(imoEat.kind, 1);
+    EXPECT_EQ(yodare.waterHeight, -12.5f);
+    EXPECT_EQ(denki.pointA.y, 5.0f);
+    EXPECT_EQ(denki.pointB.z, 9.0f);
+    EXPECT_EQ(denki.kind, 3);
+    EXPECT_EQ(gasu.outdoor, 1);
+    EXPECT_EQ(smoke.direction.x, 4.0f);
+    EXPECT_EQ(smoke.kind, -2);
+    EXPECT_DEATH(efx::checkArg(&denki, "ArgGasuHiba", "efxBase", 1), "Z2Assert");
+    EXPECT_DEATH(efx::checkArg(&smoke, "ArgDir", "efxBase", 1), "Z2Assert");
+}
+
 // ---- the screens' effects ----
 
 namespace {
