@@ -344,3 +344,45 @@ TEST(Efx2d, TheChaseWithDirectionFollowsBothWithZeroDepth) {
         HCHECK(chase.mEmitter == nullptr);
     }));
 }
+
+// The sized sets hold their count of members, each tried in turn.
+TEST(Efx2d, TheSizedSetsHoldTheirMembers) {
+    EXPECT_CHILD_OK(withScreenEffects([] {
+        efx2d::Arg at(Vector2<float>(5.0f, 6.0f));
+        efx2d::TForever2 two;
+        efx2d::TForever3 three;
+        efx2d::TForever5 five;
+        HCHECK(two.mCount == 2 && three.mCount == 3 && five.mCount == 5);
+        const uint16_t fiveIds[] = {1, 3, 1, 3, 1};
+        for (int i = 0; i < 5; ++i) five.mItems[i].mEffectID = fiveIds[i];
+        HCHECK(five.create(&at));
+        HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) == 5);
+        two.mItems[0].mEffectID = 3;
+        two.mItems[1].mEffectID = 2;
+        HCHECK(!two.create(&at));
+        HCHECK(two.mItems[0].mEmitter && !two.mItems[1].mEmitter);
+        five.setGroup(1);
+        HCHECK(five.mItems[4].mGroup == 1);
+        five.forceKill();
+        two.forceKill();
+        HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) == 0);
+        HCHECK(three.mItems[2].mEmitter == nullptr);
+    }));
+}
+
+TEST(Efx2dArg, TheScreensKindsAnswerTheirNames) {
+    const Vector2<float> from(1.0f, 2.0f);
+    const Vector2<float> to(30.0f, 40.0f);
+    efx2d::FileSelect::ArgFilecopy copy(from, to, 10, 20, 30);
+    efx2d::WorldMap::ArgDirScale aimed(from, Vector2<float>(0.0f, -1.0f), 1.5f);
+    EXPECT_STREQ(copy.getName(), "ArgFilecopy");
+    EXPECT_STREQ(aimed.getName(), "ArgDirScale");
+    EXPECT_EQ(copy.x, 1.0f);
+    EXPECT_EQ(copy.second.y, 40.0f);
+    EXPECT_EQ(copy.color[2], 30);
+    EXPECT_EQ(aimed.direction.y, -1.0f);
+    EXPECT_EQ(aimed.scale, 1.5f);
+    efx2d::checkArg(&copy, "ArgFilecopy", 1);
+    efx2d::checkArg(&aimed, "ArgDirScale", 1);
+    EXPECT_DEATH(efx2d::checkArg(&aimed, "ArgFilecopy", 1), "Z2Assert");
+}
