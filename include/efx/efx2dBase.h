@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Color4.h"
 #include "QSystem/QParticle/QPAEmitter.h"
 #include "Vector3.h"
 
@@ -31,6 +32,10 @@ struct ArgColor : Arg {
 };
 
 struct ArgScaleColorColor : Arg {
+    ArgScaleColorColor() = default;
+    // The colours' alphas are not carried.
+    ArgScaleColorColor(const Vector2<float>& at, float scale_, const Color4& first_, const Color4& second_)
+        : Arg(at), scale(scale_), first{first_.r, first_.g, first_.b}, second{second_.r, second_.g, second_.b} {}
     const char* getName() const override { return "ArgScaleColorColor"; }
     float scale = 1.0f;
     std::uint8_t first[3] = {};

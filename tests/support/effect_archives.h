@@ -40,7 +40,12 @@ inline const std::vector<EffectId>& gameIds() {
 }
 
 inline const std::vector<EffectId>& screenIds() {
-    static const std::vector<EffectId> ids = {{0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}};
+    static const std::vector<EffectId> ids = {
+        {0, 0, 255, 255, 255},
+        {1, 0, 255, 255, 0}, // the cursor sparkles
+        {34, 0, 255, 120, 80},
+        {35, 0, 255, 60, 60}, // the battle's spray set
+    };
     return ids;
 }
 
