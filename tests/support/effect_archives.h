@@ -40,12 +40,9 @@ inline const std::vector<EffectId>& gameIds() {
 }
 
 inline const std::vector<EffectId>& screenIds() {
+    // The cursor sparkles (0, 1) and the battle's spray set (34, 35).
     static const std::vector<EffectId> ids = {
-        {0, 0, 255, 255, 255},
-        {1, 0, 255, 255, 0}, // the cursor sparkles
-        {34, 0, 255, 120, 80},
-        {35, 0, 255, 60, 60}, // the battle's spray set
-    };
+        {0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}, {34, 0, 255, 120, 80}, {35, 0, 255, 60, 60}};
     return ids;
 }
 
