@@ -156,6 +156,21 @@ void forEachParticle(QPAParticleList& list, bool fromLast, Visit visit) {
     }
 }
 
+// Texture offsets of points and lines: the whole texture over each.
+constexpr std::uint32_t kPointLineTexOffset = 5;
+
+// A point's size or a line's width, in the translator's units of 1/25; a
+// size past the byte is drawn at the largest one (and a negative one at
+// none) rather than wrapped round to a small one.
+void setPointOrLineSize(std::uint32_t shape, float sizeX) {
+    const float units = std::trunc(25.0f * sizeX);
+    const std::uint8_t size = units >= 255.0f ? std::uint8_t(255)
+                              : units > 0.0f  ? std::uint8_t(units)
+                                              : std::uint8_t(0);
+    if (shape == kQpaPoint) GXSetPointSize(size, kPointLineTexOffset);
+    if (shape == kQpaLine) GXSetLineWidth(size, kPointLineTexOffset);
+}
+
 void setTexCoordIdentity() {
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_IDENTITY_MTX, 0, GX_POSTMTX_IDENTITY);
     GXSetTexCoordGenCount(1);
@@ -204,6 +219,7 @@ void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
     const ColorSource colors = parentColorSource(res);
     if (!colors.primaryPerParticle) setPrimary(primaryColor(e, e.mPrimary, nullptr));
     if (!colors.envPerParticle) setEnv(envColor(e, e.mEnv));
+    if (shape <= 1 && !scaleAnim) setPointOrLineSize(shape, work->mParticleSize[0]);
     if (shape <= 1) GXLoadPositionMatrix(work->mCamera, GX_PNMTX0);
     const bool perEmitterTexture = (flags & QPABaseShapeBlock::kTexturePerEmitter) != 0;
     const bool textureAnimated = bsp.textureAnimated();
@@ -221,6 +237,7 @@ void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
         if (colors.primaryPerParticle)
             setPrimary(primaryColor(e, colors.primaryFromParticle ? p.mPrimary : e.mPrimary, &p.mAlpha));
         if (colors.envPerParticle) setEnv(envColor(e, p.mEnv));
+        if (shape <= 1 && scaleAnim) setPointOrLineSize(shape, work->mParticleSize[0] * p.mScaleX);
         if (textureAnimated && !perEmitterTexture) loadTexture(work, res, p.mTextureIndex, GX_TEXMAP0);
         if (e.mParticleCallBack) e.mParticleCallBack->draw(&e, &p);
         if (drawEach) qpaDrawShape(work, shape, &p);
@@ -264,6 +281,7 @@ void drawChildren(QPAWorkRecord* work, QPABaseEmitter& e) {
             setPrimary(primaryColor(e, p.mPrimary, &p.mAlpha));
             setEnv(envColor(e, p.mEnv));
         }
+        if (shape <= 1) setPointOrLineSize(shape, work->mParticleSize[0] * p.mScaleX);
         if (e.mParticleCallBack) e.mParticleCallBack->draw(&e, &p);
         if (drawEach) qpaDrawShape(work, shape, &p);
     });

@@ -2,6 +2,7 @@
 // size, the children's order, the stripe's strips, the hidden resources of
 // the world's draws and a texture index outside the tables.
 #include <cmath>
+#include <vector>
 
 #include "QSystem/QParticle/QPADraw.h"
 #include "QSystem/QParticle/QPAEmitter.h"
@@ -79,6 +80,58 @@ TEST(QPADraw, APointIsDrawnAtOnePointOTwoTimesItsBaseSize) {
         HCHECK(std::fabs(w->mParticleSize[0] - 2.04f) < 1e-5f);
         HCHECK(std::fabs(w->mParticleSize[1] - 1.2f) < 1e-5f);
     }));
+}
+
+namespace {
+
+// The sizes a draw gave points (or lines), in call order.
+std::vector<int64_t> drawnSizes(gxrec::Fn fn) {
+    std::vector<int64_t> out;
+    for (const gxrec::Call& c : gxrec::calls()) {
+        if (c.fn != fn) continue;
+        out.push_back(c.i[0]);
+        if (c.i[1] != 5) out.push_back(-1); // every size covers the whole texture
+    }
+    return out;
+}
+
+} // namespace
+
+// A point's size and a line's width are 25 to a unit of the drawn size X,
+// once per emitter, or per particle times its scale when the scale is
+// animated; a size past the byte is drawn at the largest.
+TEST(QPADraw, PointsAndLinesGetTheirSizeOncePerEmitterOrPerParticle) {
+    const struct {
+        const char* name;
+        uint32_t shape;
+        float baseSize;
+        bool scaleAnimated;
+        gxrec::Fn fn;
+        std::vector<int64_t> sizes;
+    } cases[] = {
+        {"point", kQpaPoint, 1.0f, false, gxrec::Fn::GXSetPointSize, {25}},        // 25 x 1.02
+        {"line", kQpaLine, 3.0f, false, gxrec::Fn::GXSetLineWidth, {76}},          // 25 x 3.06
+        {"huge point", kQpaPoint, 20.0f, false, gxrec::Fn::GXSetPointSize, {255}}, // 510 is past the byte
+        {"scaled point", kQpaPoint, 1.0f, true, gxrec::Fn::GXSetPointSize, {}},    // per particle, below
+    };
+    for (const auto& c : cases) {
+        EXPECT_CHILD_OK(inHeap([&c] {
+            std::vector<Block> more;
+            if (c.scaleAnimated) more.push_back(extraShape(QPAExtraShapeBlock::kScaleAnim));
+            Scene s(write({drawShapeResource(1, c.shape, std::move(more), c.baseSize, c.baseSize)}));
+            QPABaseEmitter* e = s.create(1);
+            drawTicks(s, 2);
+            gxrec::reset();
+            s.emitters->draw(drawIdentityRecord(), 0);
+            std::vector<int64_t> expected = c.sizes;
+            if (c.scaleAnimated) {
+                for (QPAParticleNode* n = e->mParticles.mFirst; n; n = n->mNext)
+                    expected.push_back(int64_t(std::trunc(25.0f * (1.02f * n->mParticle.mScaleX))));
+                HCHECK_EQ(expected.size(), 2u);
+            }
+            HCHECK(drawnSizes(c.fn) == expected);
+        })) << c.name;
+    }
 }
 
 // Bit 22 draws the children (texture map 1) before the parents (map 0).
