@@ -176,6 +176,64 @@ void setTexCoordIdentity() {
     GXSetTexCoordGenCount(1);
 }
 
+// The indirect stage's settings in the translator's codes: 8-bit offsets
+// biased on S, T and U through indirect matrix 0, no wrap, at full scale.
+constexpr std::uint32_t kIndFormat8 = 0;
+constexpr std::uint32_t kIndBiasStu = 7;
+constexpr std::uint32_t kIndMatrix0 = 1;
+constexpr std::uint32_t kIndWrapOff = 0;
+constexpr std::uint32_t kIndScale1 = 0;
+constexpr std::uint32_t kIndirectMap = 2;
+constexpr std::uint32_t kSecondMap = 3;
+
+// The coordinate the second texture reads: after the indirect one's.
+std::uint32_t secondCoord(const QPAExtraTextureBlock& etx) {
+    return (etx.flags() & QPAExtraTextureBlock::kIndirect) ? 2 : 1;
+}
+
+// The stages of an "ETX1": stage 0 offset by the indirect texture, and a
+// stage 1 that multiplies what came before by the second texture.
+void setExtraTextureStages(const QPAExtraTextureBlock* etx) {
+    const std::uint32_t flags = etx ? etx->flags() : 0;
+    const bool indirect = (flags & QPAExtraTextureBlock::kIndirect) != 0;
+    const bool second = (flags & QPAExtraTextureBlock::kSecond) != 0;
+    if (indirect) {
+        GXSetIndTexOrder(0, 1, kIndirectMap);
+        GXSetIndTexCoordScale(0, kIndScale1, kIndScale1);
+        float m[2][3];
+        for (std::size_t r = 0; r < 2; ++r)
+            for (std::size_t c = 0; c < 3; ++c) m[r][c] = etx->indirectMatrix(r, c);
+        GXSetIndTexMatrix(kIndMatrix0, m, etx->indirectScaleExp());
+        GXSetTevIndirect(0, 0, kIndFormat8, kIndBiasStu, kIndMatrix0, kIndWrapOff, kIndWrapOff, 0);
+    }
+    if (second) {
+        GXSetTevOrder(1, secondCoord(*etx), kSecondMap, GX_CHAN_NONE);
+        GXSetTevColorInputs(1, GX_CIN_ZERO, GX_CIN_PREV, GX_CIN_TEX, GX_CIN_ZERO);
+        GXSetTevAlphaInputs(1, GX_AIN_ZERO, GX_AIN_PREV, GX_AIN_TEX, GX_AIN_ZERO);
+        GXSetTevColorOp(1, GX_TEV_ADD, GX_TEV_BIAS_ZERO, GX_TEV_SCALE_1, 1, GX_TEVREG_PREV);
+        GXSetTevAlphaOp(1, GX_TEV_ADD, GX_TEV_BIAS_ZERO, GX_TEV_SCALE_1, 1, GX_TEVREG_PREV);
+    }
+    GXSetTevStageCount(second ? 2 : 1);
+    GXSetIndStageCount(indirect ? 1 : 0);
+}
+
+// The textures of an "ETX1" and the coordinates they read, straight from
+// the shape's texture coordinates.
+void loadExtraTextures(QPAWorkRecord* work, QPAResource& res, const QPAExtraTextureBlock& etx) {
+    std::uint8_t coords = 1;
+    if (etx.flags() & QPAExtraTextureBlock::kIndirect) {
+        GXSetTexCoordGen(1, GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_IDENTITY_MTX, 0, GX_POSTMTX_IDENTITY);
+        loadTexture(work, res, etx.indirectTexture(), kIndirectMap);
+        coords = 2;
+    }
+    if (etx.flags() & QPAExtraTextureBlock::kSecond) {
+        GXSetTexCoordGen(secondCoord(etx), GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_IDENTITY_MTX, 0, GX_POSTMTX_IDENTITY);
+        loadTexture(work, res, etx.secondTexture(), kSecondMap);
+        coords = std::uint8_t(secondCoord(etx) + 1);
+    }
+    GXSetTexCoordGenCount(coords);
+}
+
 // `ZIBBET_QPA_DEBUG`: the first 24 parent draws of resources 2 and 3 name
 // their kinds, the emitter's place, the first particle and the camera.
 void debugLog(const QPAWorkRecord* work, const QPABaseEmitter& e, std::uint32_t shape) {
@@ -211,8 +269,7 @@ void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
     work->mDrawList = &e.mParticles;
     // The draw state of the parents.
     GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_CHAN_NONE);
-    GXSetTevStageCount(1);
-    GXSetIndStageCount(0);
+    setExtraTextureStages(res.mExtraTexture);
     setTexCoordIdentity();
     debugLog(work, e, shape);
     // Emitter-level steps.
@@ -227,6 +284,7 @@ void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
         loadTexture(work, res, bsp.textureIndex(), GX_TEXMAP0);
     else if (perEmitterTexture)
         loadTexture(work, res, e.mTextureIndex, GX_TEXMAP0);
+    if (res.mExtraTexture) loadExtraTextures(work, res, *res.mExtraTexture);
     if (e.mEmitterCallBack) e.mEmitterCallBack->draw(&e);
     if (qpaIsStripe(shape) && !(flags & kBspNoParents)) qpaDrawStripe(work, shape == 6);
     // Per particle.
@@ -261,6 +319,7 @@ void drawChildren(QPAWorkRecord* work, QPABaseEmitter& e) {
     work->mProjectionKind = 0;
     work->mDrawList = &e.mChildren;
     GXSetTevOrder(0, GX_TEXCOORD0, 1, GX_CHAN_NONE);
+    GXSetTevDirect(0);
     GXSetTevStageCount(1);
     GXSetIndStageCount(0);
     setTexCoordIdentity();

@@ -134,6 +134,75 @@ TEST(QPADraw, PointsAndLinesGetTheirSizeOncePerEmitterOrPerParticle) {
     }
 }
 
+namespace {
+
+// An "ETX1" of the flags, with a matrix of 0.5s and exponent -1 over the
+// table's entries 1 (indirect) and 2 (second); a table of four keeps the
+// textures after it 4-byte aligned.
+Block extraTextures(uint32_t flags) {
+    Block b("ETX1", 0x28);
+    b.u32(0x08, flags).u8(0x24, 0xFF).u8(0x25, 1).u8(0x26, 2);
+    for (size_t i = 0; i < 6; ++i) b.f32(0x0C + 4 * i, 0.5f);
+    return b;
+}
+
+int64_t lastArg(gxrec::Fn fn, size_t arg) {
+    int64_t v = -1;
+    for (const gxrec::Call& c : gxrec::calls())
+        if (c.fn == fn) v = c.i[arg];
+    return v;
+}
+
+} // namespace
+
+// An indirect texture offsets stage 0 through indirect matrix 0 from map 2
+// on coordinate 1; a second texture is a stage 1 over map 3 on the next
+// coordinate; the children's stage reads no offsets.
+TEST(QPADraw, ExtraTexturesAddAnIndirectStageAndASecondStage) {
+    const struct {
+        const char* name;
+        uint32_t flags;
+        int64_t stages, indirectStages, coords, secondCoord;
+    } cases[] = {
+        {"indirect and second", 0x101, 2, 1, 3, 2},
+        {"second only", 0x100, 2, 0, 2, 1},
+        {"indirect only", 0x001, 1, 1, 2, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_CHILD_OK(inHeap([&c] {
+            Resource r = drawShapeResource(1, kQpaBillboard, {textureTable({0, 1, 2, 0}), extraTextures(c.flags)});
+            Scene s(write({r}, {Texture{"base"}, Texture{"offsets"}, Texture{"second"}}));
+            s.create(1);
+            drawTicks(s, 1);
+            gxrec::reset();
+            s.emitters->draw(drawIdentityRecord(), 0);
+            HCHECK_EQ(lastArg(gxrec::Fn::GXSetTevStageCount, 0), c.stages);
+            HCHECK_EQ(lastArg(gxrec::Fn::GXSetIndStageCount, 0), c.indirectStages);
+            HCHECK_EQ(lastArg(gxrec::Fn::GXSetTexCoordGenCount, 0), c.coords);
+            const bool indirect = c.indirectStages == 1;
+            HCHECK((gxrec::find(gxrec::Fn::GXSetIndTexOrder) != nullptr) == indirect);
+            if (indirect) {
+                const gxrec::Call* order = gxrec::find(gxrec::Fn::GXSetIndTexOrder);
+                HCHECK(order->i[1] == 1 && order->i[2] == 2);
+                const gxrec::Call* mtx = gxrec::find(gxrec::Fn::GXSetIndTexMatrix);
+                HCHECK(mtx != nullptr && mtx->i[0] == 1 && mtx->i[1] == -1);
+                const gxrec::Call* ind = gxrec::find(gxrec::Fn::GXSetTevIndirect);
+                HCHECK(ind != nullptr && ind->i[0] == 0 && ind->i[4] == 1);
+            }
+            bool secondStage = false;
+            for (const gxrec::Call& call : gxrec::calls()) {
+                if (call.fn != gxrec::Fn::GXSetTevOrder || call.i[0] != 1) continue;
+                secondStage = call.i[1] == c.secondCoord && call.i[2] == 3;
+            }
+            HCHECK(secondStage == (c.secondCoord >= 0));
+            bool maps[4] = {};
+            for (const gxrec::Call& call : gxrec::calls())
+                if (call.fn == gxrec::Fn::GXLoadTexObj && call.i[0] < 4) maps[call.i[0]] = true;
+            HCHECK(maps[0] && maps[2] == indirect && maps[3] == (c.secondCoord >= 0));
+        })) << c.name;
+    }
+}
+
 // Bit 22 draws the children (texture map 1) before the parents (map 0).
 TEST(QPADraw, ChildrenFirstBitDrawsChildrenUnderTheirParents) {
     for (bool first : {false, true}) {
