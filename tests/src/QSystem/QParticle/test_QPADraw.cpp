@@ -134,6 +134,22 @@ TEST(QPADraw, PointsAndLinesGetTheirSizeOncePerEmitterOrPerParticle) {
     }
 }
 
+// Child points take their size per child, from the child's scale.
+TEST(QPADraw, ChildPointsGetTheirSizePerChild) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(write({drawShapeResource(1, kQpaBillboard, {childShape(kQpaPoint)})}), 256);
+        QPABaseEmitter* e = s.create(1);
+        drawTicks(s, 3);
+        HCHECK(e->mChildren.mCount > 0u);
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        std::vector<int64_t> expected;
+        for (QPAParticleNode* n = e->mChildren.mFirst; n; n = n->mNext)
+            expected.push_back(int64_t(std::trunc(25.0f * (1.02f * n->mParticle.mScaleX))));
+        HCHECK(drawnSizes(gxrec::Fn::GXSetPointSize) == expected);
+    }));
+}
+
 namespace {
 
 // An "ETX1" of the flags, with a matrix of 0.5s and exponent -1 over the
