@@ -234,6 +234,33 @@ void loadExtraTextures(QPAWorkRecord* work, QPAResource& res, const QPAExtraText
     GXSetTexCoordGenCount(coords);
 }
 
+constexpr std::uint32_t kBspProjection = 1u << 20;
+
+bool texCoordAnimated(const QPABaseShapeBlock& bsp) {
+    return (bsp.flags() & QPABaseShapeBlock::kTexCoordAnim) && bsp.mTexCoordAnim;
+}
+
+void loadTextureAnimation(const QPABaseShapeBlock& bsp, float t) {
+    pc_mtx34 m;
+    qpaTextureAnimationMatrix(bsp, t, QpaTexTranslation::kFourthColumn, m);
+    GXLoadTexMatrix(m, GX_TEXMTX0, GX_MTX_2x4);
+}
+
+// Coordinate 0 of the parents: projected from the position, animated, or
+// the shape's own coordinates. Points and lines keep their own.
+void setParentTexCoords(const QPABaseEmitter& e, const QPABaseShapeBlock& bsp, std::uint32_t shape) {
+    if (shape <= 1) return;
+    if (bsp.flags() & kBspProjection) {
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_SRC_POS, GX_TEXMTX0, 0, GX_POSTMTX_IDENTITY);
+        return;
+    }
+    if (!texCoordAnimated(bsp)) return;
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_TEXMTX0, 0, GX_POSTMTX_IDENTITY);
+    // A stripe is drawn at once, so it moves with the emitter's tick; the
+    // other shapes get their particle's age below.
+    if (qpaIsStripe(shape)) loadTextureAnimation(bsp, float(e.mTick) + qpaFlatTickFraction());
+}
+
 // `ZIBBET_QPA_DEBUG`: the first 24 parent draws of resources 2 and 3 name
 // their kinds, the emitter's place, the first particle and the camera.
 void debugLog(const QPAWorkRecord* work, const QPABaseEmitter& e, std::uint32_t shape) {
@@ -271,6 +298,7 @@ void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
     GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_CHAN_NONE);
     setExtraTextureStages(res.mExtraTexture);
     setTexCoordIdentity();
+    setParentTexCoords(e, bsp, shape);
     debugLog(work, e, shape);
     // Emitter-level steps.
     const ColorSource colors = parentColorSource(res);
@@ -289,13 +317,17 @@ void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
     if (qpaIsStripe(shape) && !(flags & kBspNoParents)) qpaDrawStripe(work, shape == 6);
     // Per particle.
     const bool drawEach = !qpaIsStripe(shape) && !(flags & kBspNoParents);
+    const bool animatedCoords = texCoordAnimated(bsp) && !(flags & kBspProjection);
     forEachParticle(e.mParticles, (flags & kBspNewestLast) != 0, [&](QPAParticleNode* node) {
         work->mCurrentNode = node;
         QPABaseParticle& p = node->mParticle;
         if (colors.primaryPerParticle)
             setPrimary(primaryColor(e, colors.primaryFromParticle ? p.mPrimary : e.mPrimary, &p.mAlpha));
         if (colors.envPerParticle) setEnv(envColor(e, p.mEnv));
-        if (shape <= 1 && scaleAnim) setPointOrLineSize(shape, work->mParticleSize[0] * p.mScaleX);
+        if (shape <= 1 && scaleAnim)
+            setPointOrLineSize(shape, work->mParticleSize[0] * p.mScaleX);
+        else if (animatedCoords)
+            loadTextureAnimation(bsp, float(p.mAge) + qpaFlatTickFraction());
         if (textureAnimated && !perEmitterTexture) loadTexture(work, res, p.mTextureIndex, GX_TEXMAP0);
         if (e.mParticleCallBack) e.mParticleCallBack->draw(&e, &p);
         if (drawEach) qpaDrawShape(work, shape, &p);

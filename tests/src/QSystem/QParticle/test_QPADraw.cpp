@@ -219,6 +219,98 @@ TEST(QPADraw, ExtraTexturesAddAnIndirectStageAndASecondStage) {
     }
 }
 
+namespace {
+
+// A "BSP1" with texture coordinate animation: translation S and T, scale S
+// and T, rotation, then their increments per tick.
+Resource animatedCoordsResource(uint32_t flags, const std::vector<float>& values) {
+    Resource r = drawShapeResource(1, flags | (1u << 24));
+    Block& bsp = r.blocks[1];
+    for (size_t i = 0; i < values.size(); ++i) bsp.f32(0x34 + 4 * i, values[i]);
+    bsp.setSize(0x5C);
+    return r;
+}
+
+std::vector<const gxrec::Call*> texMatrixLoads(uint32_t type) {
+    std::vector<const gxrec::Call*> out;
+    for (const gxrec::Call& c : gxrec::calls())
+        if (c.fn == gxrec::Fn::GXLoadTexMatrix && c.i[1] == type) out.push_back(&c);
+    return out;
+}
+
+bool near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
+
+} // namespace
+
+// A particle's texture coordinates move with its age: sliding along S by
+// the increment, or turned a quarter about the texture's centre (which
+// the S tiling moves to 1).
+TEST(QPADraw, AnimatedTextureCoordinatesFollowEachParticlesAge) {
+    const struct {
+        const char* name;
+        uint32_t flags;
+        std::vector<float> values;
+        float rows[2][3]; // rows 0 and 1 at age 0, without the zero third column
+        float perAge[2];  // what each row's translation gains per tick of age
+    } cases[] = {
+        {"sliding", kQpaBillboard, {0, 0, 1, 1, 0, 0.1f, 0, 0, 0, 0}, {{1, 0, 0}, {0, 1, 0}}, {-0.1f, 0}},
+        {"quarter turn", kQpaBillboard, {0, 0, 1, 1, 16384, 0, 0, 0, 0, 0}, {{0, -1, 1}, {1, 0, 0}}, {0, 0}},
+        {"quarter turn, tiled along S",
+         kQpaBillboard | (1u << 25),
+         {0, 0, 1, 1, 16384, 0, 0, 0, 0, 0},
+         {{0, -1, 1.5f}, {1, 0, -0.5f}},
+         {0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_CHILD_OK(inHeap([&c] {
+            Scene s(write({animatedCoordsResource(c.flags, c.values)}));
+            QPABaseEmitter* e = s.create(1);
+            drawTicks(s, 3);
+            gxrec::reset();
+            s.emitters->draw(drawIdentityRecord(), 0);
+            const gxrec::Call* gen = gxrec::find(gxrec::Fn::GXSetTexCoordGen, 1);
+            HCHECK(gen != nullptr && gen->i[0] == 0 && gen->i[3] == GX_TEXMTX0);
+            std::vector<const gxrec::Call*> loads = texMatrixLoads(GX_MTX_2x4);
+            HCHECK_EQ(loads.size(), size_t(e->mParticles.mCount));
+            HCHECK(loads.size() >= 2u);
+            size_t i = 0;
+            for (QPAParticleNode* n = e->mParticles.mFirst; n && i < loads.size(); n = n->mNext, ++i) {
+                const float age = float(n->mParticle.mAge);
+                const float* m = loads[i]->f;
+                for (int r = 0; r < 2; ++r) {
+                    HCHECK(near(m[4 * r], c.rows[r][0]) && near(m[4 * r + 1], c.rows[r][1]) && m[4 * r + 2] == 0.0f);
+                    HCHECK(near(m[4 * r + 3], c.rows[r][2] + c.perAge[r] * age));
+                }
+            }
+        })) << c.name;
+    }
+}
+
+// Projection with animated coordinates: the emitter tick's animation, its
+// translation in the third column, over the projection of the drawn matrix.
+TEST(QPADraw, AnimatedProjectionScalesItsTranslationWithDepth) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(write({animatedCoordsResource(kQpaBillboard | (1u << 20), {0, 0, 2, 1, 0, 0, 0, 0, 0, 0})}));
+        s.create(1);
+        drawTicks(s, 1);
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        const gxrec::Call* gen = gxrec::find(gxrec::Fn::GXSetTexCoordGen, 1);
+        HCHECK(gen != nullptr && gen->i[1] == GX_TG_MTX3x4 && gen->i[2] == GX_TG_SRC_POS);
+        const gxrec::Call* drawn = gxrec::find(gxrec::Fn::GXLoadPositionMatrix);
+        std::vector<const gxrec::Call*> loads = texMatrixLoads(GX_MTX_3x4);
+        HCHECK(drawn != nullptr && loads.size() == 1u);
+        if (!drawn || loads.size() != 1u) return;
+        const float* d = drawn->f;
+        const float* t = loads[0]->f;
+        for (int k = 0; k < 4; ++k) {
+            HCHECK(near(t[k], 2.0f * d[k] - 0.5f * d[8 + k]));
+            HCHECK(near(t[4 + k], d[4 + k]));
+            HCHECK(near(t[8 + k], d[8 + k]));
+        }
+    }));
+}
+
 // Bit 22 draws the children (texture map 1) before the parents (map 0).
 TEST(QPADraw, ChildrenFirstBitDrawsChildrenUnderTheirParents) {
     for (bool first : {false, true}) {
