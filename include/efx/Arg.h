@@ -76,11 +76,65 @@ struct ArgCursor : Arg {
     float radius;
 };
 
+// A butterfly's kind (0-2).
+struct ArgChou : Arg {
+    ArgChou(const Vector3f& at, std::int32_t kind_) : Arg(at), kind(kind_) {}
+    const char* getName() const override { return "ArgChou"; }
+    std::int32_t kind;
+};
+
+// The size of an object's damage effect (0-2).
+struct ArgKouhai : Arg {
+    ArgKouhai(const Vector3f& at, std::uint32_t size_) : Arg(at), size(size_) {}
+    const char* getName() const override { return "ArgKouhai"; }
+    std::uint32_t size;
+};
+
+// A caterpillar's eating effect, kind 0 or 1.
+struct ArgImoEat : Arg {
+    ArgImoEat(const Vector3f& at, std::int32_t kind_) : Arg(at), kind(kind_) {}
+    const char* getName() const override { return "ArgImoEat"; }
+    std::int32_t kind;
+};
+
+// The height of the water surface the drool splashes on.
+struct ArgKchYodare : Arg {
+    ArgKchYodare(const Vector3f& at, float waterHeight_) : Arg(at), waterHeight(waterHeight_) {}
+    const char* getName() const override { return "ArgKchYodare"; }
+    float waterHeight;
+};
+
+// The electric vent's spark between its two poles.
+struct ArgDenkiHiba : Arg {
+    ArgDenkiHiba(const Vector3f& at, const Vector3f& a, const Vector3f& b, std::int32_t kind_)
+        : Arg(at), pointA(a), pointB(b), kind(kind_) {}
+    const char* getName() const override { return "ArgDenkiHiba"; }
+    Vector3f pointA;
+    Vector3f pointB;
+    std::int32_t kind;
+};
+
+// The gas vent: outdoors or in a cave.
+struct ArgGasuHiba : Arg {
+    ArgGasuHiba(const Vector3f& at, std::uint8_t outdoor_) : Arg(at), outdoor(outdoor_) {}
+    const char* getName() const override { return "ArgGasuHiba"; }
+    std::uint8_t outdoor;
+};
+
 struct ArgPrmColor : Arg {
     ArgPrmColor(const Vector3f& at, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
         : Arg(at), color{r, g, b, a} {}
     const char* getName() const override { return "ArgPrmColor"; }
     std::uint8_t color[4];
+};
+
+// The spray's smoke: where it blows and which spray.
+struct ArgDopingSmoke : Arg {
+    ArgDopingSmoke(const Vector3f& at, const Vector3f& direction_, std::int16_t kind_)
+        : Arg(at), direction(direction_), kind(kind_) {}
+    const char* getName() const override { return "ArgDopingSmoke"; }
+    Vector3f direction;
+    std::int16_t kind;
 };
 
 // Stops the game ("Z2Assert", with the caller's file and line) unless the

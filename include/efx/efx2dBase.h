@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Color4.h"
 #include "QSystem/QParticle/QPAEmitter.h"
 #include "Vector3.h"
 
@@ -31,11 +32,37 @@ struct ArgColor : Arg {
 };
 
 struct ArgScaleColorColor : Arg {
+    ArgScaleColorColor() = default;
+    // The colours' alphas are not carried.
+    ArgScaleColorColor(const Vector2<float>& at, float scale_, const Color4& first_, const Color4& second_)
+        : Arg(at), scale(scale_), first{first_.r, first_.g, first_.b}, second{second_.r, second_.g, second_.b} {}
     const char* getName() const override { return "ArgScaleColorColor"; }
     float scale = 1.0f;
     std::uint8_t first[3] = {};
     std::uint8_t second[3] = {};
 };
+
+namespace FileSelect {
+// The copy streak: from the position to the second position, in a colour.
+struct ArgFilecopy : Arg {
+    ArgFilecopy(const Vector2<float>& from, const Vector2<float>& to, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+        : Arg(from), second(to), color{r, g, b} {}
+    const char* getName() const override { return "ArgFilecopy"; }
+    Vector2<float> second;
+    std::uint8_t color[3];
+};
+} // namespace FileSelect
+
+namespace WorldMap {
+// A map effect aimed along a screen direction, scaled.
+struct ArgDirScale : Arg {
+    ArgDirScale(const Vector2<float>& at, const Vector2<float>& direction_, float scale_)
+        : Arg(at), direction(direction_), scale(scale_) {}
+    const char* getName() const override { return "ArgDirScale"; }
+    Vector2<float> direction;
+    float scale;
+};
+} // namespace WorldMap
 
 // Stops the game ("Z2Assert") unless the argument is of the kind named.
 void checkArg(const Arg* arg, const char* kind, int line);
@@ -130,5 +157,16 @@ public:
     std::uint8_t mCount;
     TForever* mItems;
 };
+
+// The sizes the screens use; the screen effect fills in the members' ids
+// and groups.
+template <std::uint8_t N>
+class TForeverSized : public TForeverN {
+public:
+    TForeverSized() : TForeverN(N) {}
+};
+using TForever2 = TForeverSized<2>;
+using TForever3 = TForeverSized<3>;
+using TForever5 = TForeverSized<5>;
 
 } // namespace efx2d

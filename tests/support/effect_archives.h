@@ -40,7 +40,9 @@ inline const std::vector<EffectId>& gameIds() {
 }
 
 inline const std::vector<EffectId>& screenIds() {
-    static const std::vector<EffectId> ids = {{0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}};
+    // The cursor sparkles (0, 1) and the battle's spray set (34, 35).
+    static const std::vector<EffectId> ids = {
+        {0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}, {34, 0, 255, 120, 80}, {35, 0, 255, 60, 60}};
     return ids;
 }
 

@@ -206,6 +206,16 @@ struct QPAChildBlock {
 // "ETX1": indirect and second textures (read by the drawing).
 struct QPAExtraTextureBlock {
     static constexpr std::uint32_t kSize = 0x27;
+    enum Flag : std::uint32_t {
+        kIndirect = 1u << 0,
+        kSecond = 1u << 8,
+    };
+    std::uint32_t flags() const { return qpaRead<std::uint32_t>(mData, 0x08); }
+    // Row r, column c of the indirect texture's 2x3 matrix.
+    float indirectMatrix(std::size_t r, std::size_t c) const { return qpaRead<float>(mData, 0x0C + 4 * (3 * r + c)); }
+    std::int8_t indirectScaleExp() const { return std::int8_t(mData[0x24]); }
+    std::uint8_t indirectTexture() const { return mData[0x25]; }
+    std::uint8_t secondTexture() const { return mData[0x26]; }
     const std::uint8_t* mData = nullptr;
 };
 

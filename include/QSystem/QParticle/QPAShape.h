@@ -36,6 +36,14 @@ void qpaSetShapeKinds(QPAWorkRecord* work, std::uint32_t flags, bool turning);
 void qpaDrawShape(QPAWorkRecord* work, std::uint32_t shape, QPABaseParticle* particle);
 // The strip over the whole list being drawn; the cross adds a second one.
 void qpaDrawStripe(QPAWorkRecord* work, bool cross);
+// Where a texture animation matrix puts its translation: in the fourth
+// column for texture coordinates, in the third for projected positions,
+// where the projection's depth scales it.
+enum class QpaTexTranslation { kFourthColumn, kThirdColumn };
+// The texture coordinate animation of a "BSP1" (it must have one) at time
+// t: scale, rotation and translation about the centre of the (tiled)
+// texture.
+void qpaTextureAnimationMatrix(const QPABaseShapeBlock& bsp, float t, QpaTexTranslation at, pc_mtx34 out);
 // The quad vertex table: 27 quads of 4 vertices.
 const std::int8_t (*qpaQuadTable())[4][3];
 

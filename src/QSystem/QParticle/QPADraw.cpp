@@ -156,9 +156,109 @@ void forEachParticle(QPAParticleList& list, bool fromLast, Visit visit) {
     }
 }
 
+// Texture offsets of points and lines: the whole texture over each.
+constexpr std::uint32_t kPointLineTexOffset = 5;
+
+// A point's size or a line's width, in the translator's units of 1/25; a
+// size past the byte is drawn at the largest one (and a negative one at
+// none) rather than wrapped round to a small one.
+void setPointOrLineSize(std::uint32_t shape, float sizeX) {
+    const float units = std::trunc(25.0f * sizeX);
+    const std::uint8_t size = units >= 255.0f ? std::uint8_t(255)
+                              : units > 0.0f  ? std::uint8_t(units)
+                                              : std::uint8_t(0);
+    if (shape == kQpaPoint) GXSetPointSize(size, kPointLineTexOffset);
+    if (shape == kQpaLine) GXSetLineWidth(size, kPointLineTexOffset);
+}
+
 void setTexCoordIdentity() {
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_IDENTITY_MTX, 0, GX_POSTMTX_IDENTITY);
     GXSetTexCoordGenCount(1);
+}
+
+// The indirect stage's settings in the translator's codes: 8-bit offsets
+// biased on S, T and U through indirect matrix 0, no wrap, at full scale.
+constexpr std::uint32_t kIndFormat8 = 0;
+constexpr std::uint32_t kIndBiasStu = 7;
+constexpr std::uint32_t kIndMatrix0 = 1;
+constexpr std::uint32_t kIndWrapOff = 0;
+constexpr std::uint32_t kIndScale1 = 0;
+constexpr std::uint32_t kIndirectMap = 2;
+constexpr std::uint32_t kSecondMap = 3;
+
+// The coordinate the second texture reads: after the indirect one's.
+std::uint32_t secondCoord(const QPAExtraTextureBlock& etx) {
+    return (etx.flags() & QPAExtraTextureBlock::kIndirect) ? 2 : 1;
+}
+
+// The stages of an "ETX1": stage 0 offset by the indirect texture, and a
+// stage 1 that multiplies what came before by the second texture.
+void setExtraTextureStages(const QPAExtraTextureBlock* etx) {
+    const std::uint32_t flags = etx ? etx->flags() : 0;
+    const bool indirect = (flags & QPAExtraTextureBlock::kIndirect) != 0;
+    const bool second = (flags & QPAExtraTextureBlock::kSecond) != 0;
+    if (indirect) {
+        GXSetIndTexOrder(0, 1, kIndirectMap);
+        GXSetIndTexCoordScale(0, kIndScale1, kIndScale1);
+        float m[2][3];
+        for (std::size_t r = 0; r < 2; ++r)
+            for (std::size_t c = 0; c < 3; ++c) m[r][c] = etx->indirectMatrix(r, c);
+        GXSetIndTexMatrix(kIndMatrix0, m, etx->indirectScaleExp());
+        GXSetTevIndirect(0, 0, kIndFormat8, kIndBiasStu, kIndMatrix0, kIndWrapOff, kIndWrapOff, 0);
+    }
+    if (second) {
+        GXSetTevOrder(1, secondCoord(*etx), kSecondMap, GX_CHAN_NONE);
+        GXSetTevColorInputs(1, GX_CIN_ZERO, GX_CIN_PREV, GX_CIN_TEX, GX_CIN_ZERO);
+        GXSetTevAlphaInputs(1, GX_AIN_ZERO, GX_AIN_PREV, GX_AIN_TEX, GX_AIN_ZERO);
+        GXSetTevColorOp(1, GX_TEV_ADD, GX_TEV_BIAS_ZERO, GX_TEV_SCALE_1, 1, GX_TEVREG_PREV);
+        GXSetTevAlphaOp(1, GX_TEV_ADD, GX_TEV_BIAS_ZERO, GX_TEV_SCALE_1, 1, GX_TEVREG_PREV);
+    }
+    GXSetTevStageCount(second ? 2 : 1);
+    GXSetIndStageCount(indirect ? 1 : 0);
+}
+
+// The textures of an "ETX1" and the coordinates they read, straight from
+// the shape's texture coordinates.
+void loadExtraTextures(QPAWorkRecord* work, QPAResource& res, const QPAExtraTextureBlock& etx) {
+    std::uint8_t coords = 1;
+    if (etx.flags() & QPAExtraTextureBlock::kIndirect) {
+        GXSetTexCoordGen(1, GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_IDENTITY_MTX, 0, GX_POSTMTX_IDENTITY);
+        loadTexture(work, res, etx.indirectTexture(), kIndirectMap);
+        coords = 2;
+    }
+    if (etx.flags() & QPAExtraTextureBlock::kSecond) {
+        GXSetTexCoordGen(secondCoord(etx), GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_IDENTITY_MTX, 0, GX_POSTMTX_IDENTITY);
+        loadTexture(work, res, etx.secondTexture(), kSecondMap);
+        coords = std::uint8_t(secondCoord(etx) + 1);
+    }
+    GXSetTexCoordGenCount(coords);
+}
+
+constexpr std::uint32_t kBspProjection = 1u << 20;
+
+bool texCoordAnimated(const QPABaseShapeBlock& bsp) {
+    return (bsp.flags() & QPABaseShapeBlock::kTexCoordAnim) && bsp.mTexCoordAnim;
+}
+
+void loadTextureAnimation(const QPABaseShapeBlock& bsp, float t) {
+    pc_mtx34 m;
+    qpaTextureAnimationMatrix(bsp, t, QpaTexTranslation::kFourthColumn, m);
+    GXLoadTexMatrix(m, GX_TEXMTX0, GX_MTX_2x4);
+}
+
+// Coordinate 0 of the parents: projected from the position, animated, or
+// the shape's own coordinates. Points and lines keep their own.
+void setParentTexCoords(const QPABaseEmitter& e, const QPABaseShapeBlock& bsp, std::uint32_t shape) {
+    if (shape <= 1) return;
+    if (bsp.flags() & kBspProjection) {
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_SRC_POS, GX_TEXMTX0, 0, GX_POSTMTX_IDENTITY);
+        return;
+    }
+    if (!texCoordAnimated(bsp)) return;
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_TEXMTX0, 0, GX_POSTMTX_IDENTITY);
+    // A stripe is drawn at once, so it moves with the emitter's tick; the
+    // other shapes get their particle's age below.
+    if (qpaIsStripe(shape)) loadTextureAnimation(bsp, float(e.mTick) + qpaFlatTickFraction());
 }
 
 // `ZIBBET_QPA_DEBUG`: the first 24 parent draws of resources 2 and 3 name
@@ -196,14 +296,15 @@ void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
     work->mDrawList = &e.mParticles;
     // The draw state of the parents.
     GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_CHAN_NONE);
-    GXSetTevStageCount(1);
-    GXSetIndStageCount(0);
+    setExtraTextureStages(res.mExtraTexture);
     setTexCoordIdentity();
+    setParentTexCoords(e, bsp, shape);
     debugLog(work, e, shape);
     // Emitter-level steps.
     const ColorSource colors = parentColorSource(res);
     if (!colors.primaryPerParticle) setPrimary(primaryColor(e, e.mPrimary, nullptr));
     if (!colors.envPerParticle) setEnv(envColor(e, e.mEnv));
+    if (shape <= 1 && !scaleAnim) setPointOrLineSize(shape, work->mParticleSize[0]);
     if (shape <= 1) GXLoadPositionMatrix(work->mCamera, GX_PNMTX0);
     const bool perEmitterTexture = (flags & QPABaseShapeBlock::kTexturePerEmitter) != 0;
     const bool textureAnimated = bsp.textureAnimated();
@@ -211,16 +312,22 @@ void drawParticles(QPAWorkRecord* work, QPABaseEmitter& e) {
         loadTexture(work, res, bsp.textureIndex(), GX_TEXMAP0);
     else if (perEmitterTexture)
         loadTexture(work, res, e.mTextureIndex, GX_TEXMAP0);
+    if (res.mExtraTexture) loadExtraTextures(work, res, *res.mExtraTexture);
     if (e.mEmitterCallBack) e.mEmitterCallBack->draw(&e);
     if (qpaIsStripe(shape) && !(flags & kBspNoParents)) qpaDrawStripe(work, shape == 6);
     // Per particle.
     const bool drawEach = !qpaIsStripe(shape) && !(flags & kBspNoParents);
+    const bool animatedCoords = texCoordAnimated(bsp) && !(flags & kBspProjection);
     forEachParticle(e.mParticles, (flags & kBspNewestLast) != 0, [&](QPAParticleNode* node) {
         work->mCurrentNode = node;
         QPABaseParticle& p = node->mParticle;
         if (colors.primaryPerParticle)
             setPrimary(primaryColor(e, colors.primaryFromParticle ? p.mPrimary : e.mPrimary, &p.mAlpha));
         if (colors.envPerParticle) setEnv(envColor(e, p.mEnv));
+        if (shape <= 1 && scaleAnim)
+            setPointOrLineSize(shape, work->mParticleSize[0] * p.mScaleX);
+        else if (animatedCoords)
+            loadTextureAnimation(bsp, float(p.mAge) + qpaFlatTickFraction());
         if (textureAnimated && !perEmitterTexture) loadTexture(work, res, p.mTextureIndex, GX_TEXMAP0);
         if (e.mParticleCallBack) e.mParticleCallBack->draw(&e, &p);
         if (drawEach) qpaDrawShape(work, shape, &p);
@@ -244,6 +351,7 @@ void drawChildren(QPAWorkRecord* work, QPABaseEmitter& e) {
     work->mProjectionKind = 0;
     work->mDrawList = &e.mChildren;
     GXSetTevOrder(0, GX_TEXCOORD0, 1, GX_CHAN_NONE);
+    GXSetTevDirect(0);
     GXSetTevStageCount(1);
     GXSetIndStageCount(0);
     setTexCoordIdentity();
@@ -264,6 +372,7 @@ void drawChildren(QPAWorkRecord* work, QPABaseEmitter& e) {
             setPrimary(primaryColor(e, p.mPrimary, &p.mAlpha));
             setEnv(envColor(e, p.mEnv));
         }
+        if (shape <= 1) setPointOrLineSize(shape, work->mParticleSize[0] * p.mScaleX);
         if (e.mParticleCallBack) e.mParticleCallBack->draw(&e, &p);
         if (drawEach) qpaDrawShape(work, shape, &p);
     });

@@ -128,13 +128,23 @@ void sendQuad(int quad, int texSet) {
 }
 
 // The quad (or the cross's two) under the drawn matrix.
+void loadProjection(QPAWorkRecord* work, const pc_mtx34 drawn) {
+    pc_mtx34 tex;
+    pc_mtx_concat(work->mProjection, drawn, tex);
+    if (work->mProjectionKind == 2) {
+        pc_mtx34 anim;
+        pc_mtx34 projected;
+        qpaTextureAnimationMatrix(*work->mResource->mBaseShape, float(work->mEmitter->mTick),
+                                  QpaTexTranslation::kThirdColumn, anim);
+        pc_mtx_concat(anim, tex, projected);
+        pc_mtx_copy(projected, tex);
+    }
+    GXLoadTexMatrix(tex, GX_TEXMTX0, GX_MTX_3x4);
+}
+
 void drawQuads(QPAWorkRecord* work, const pc_mtx34 drawn) {
     GXLoadPositionMatrix(drawn, GX_PNMTX0);
-    if (work->mProjectionKind != 0) {
-        pc_mtx34 tex;
-        pc_mtx_concat(work->mProjection, drawn, tex);
-        GXLoadTexMatrix(tex, GX_TEXMTX0, GX_MTX_3x4);
-    }
+    if (work->mProjectionKind != 0) loadProjection(work, drawn);
     const QPAResource& res = *work->mResource;
     const bool child = (work->mEmitter->mStatus & QPABaseEmitter::kDrawingChildren) != 0;
     const std::uint32_t flags = child ? res.mChild->flags() : res.mBaseShape->flags();
@@ -357,4 +367,29 @@ void qpaDrawStripe(QPAWorkRecord* work, bool crossed) {
     const bool fromLast = (work->mResource->mBaseShape->flags() & (1u << 21)) != 0;
     stripPass(work, n, fromLast, false);
     if (crossed) stripPass(work, n, fromLast, true);
+}
+
+void qpaTextureAnimationMatrix(const QPABaseShapeBlock& bsp, float t, QpaTexTranslation at, pc_mtx34 out) {
+    const float* v = bsp.mTexCoordAnim;
+    const std::uint32_t flags = bsp.flags();
+    const float a = (((flags >> 25) & 1) + 1.0f) / 2.0f;
+    const float b = (((flags >> 26) & 1) + 1.0f) / 2.0f;
+    const float trS = v[0] + v[5] * t + a;
+    const float trT = v[1] + v[6] * t + b;
+    const float scS = v[2] + v[7] * t;
+    const float scT = v[3] + v[8] * t;
+    // The angle wraps round like the console's 16-bit angles, also below 0;
+    // an archive's angle that is no number turns nothing.
+    const float raw = v[4] + v[9] * t;
+    const double turns = std::isfinite(raw) ? std::fmod(std::trunc(double(raw)), 65536.0) : 0.0;
+    const auto angle = std::uint16_t(std::int32_t(turns) & 0xFFFF);
+    const float s = qpaSin(angle);
+    const float c = qpaCos(angle);
+    const int col = at == QpaTexTranslation::kFourthColumn ? 3 : 2;
+    const float rows[3][4] = {
+        {scS * c, -scS * s, 0.0f, 0.0f}, {scT * s, scT * c, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k) out[r][k] = rows[r][k];
+    out[0][col] = (trT * s - trS * c) * scS + a;
+    out[1][col] = b - (trS * s + trT * c) * scT;
 }

@@ -2,6 +2,7 @@
 // given as the only argument: resources of every volume, with children,
 // fields of every kind, key curves and animations, textures, every shape
 // the drawing knows, and archives cut inside a block.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -66,5 +67,23 @@ ZB_SEED_WRITER(qpc_archive, int argc, char** argv) {
         shapes.push_back(std::move(r));
     }
     folder.put("shapes.qpc", write(shapes, {{"one"}, {"two"}}));
+    // Animated texture coordinates, plain and projected, with an indirect
+    // and a second texture, and an angle that is no number.
+    std::vector<Resource> coords;
+    for (uint32_t kind = 0; kind < 3; ++kind) {
+        Block bem = emitter(0x18, 1);
+        bem.f32(kRate, 2.0f).s16(kLifetime, 30);
+        Block etx("ETX1", 0x28);
+        etx.u32(0x08, 0x101).f32(0x0C, 0.5f).f32(0x1C, 0.5f).u8(0x24, 0xFF).u8(0x25, 1).u8(0x26, 3);
+        Resource r = resource(uint16_t(50 + kind), std::move(bem), {std::move(etx), textureTable({0, 1, 0, 1})});
+        Block& bsp = r.blocks[1];
+        const uint32_t billboard = 2, stripe = 5;
+        bsp.u32(0x08, (kind == 1 ? stripe : billboard) | (1u << 24) | (kind == 2 ? 1u << 20 : 0u));
+        const float values[10] = {0.1f, 0.2f, 1.5f, 0.5f, kind == 2 ? NAN : 1000.0f, 0.01f, 0, 0.02f, 0, -300.0f};
+        for (size_t i = 0; i < 10; ++i) bsp.f32(0x34 + 4 * i, values[i]);
+        bsp.setSize(0x5C);
+        coords.push_back(std::move(r));
+    }
+    folder.put("coords.qpc", write(coords, {{"one"}, {"two"}}));
     return 0;
 }

@@ -246,6 +246,44 @@ TEST(EfxArg, AWrongKindStopsTheGame) {
     EXPECT_DEATH(efx::checkArg(nullptr, "Arg", "efxBase", 1), "Z2Assert");
 }
 
+// Every kind answers its own name, which a create checks before it reads the
+// kind's fields; a create asking for another kind stops the game.
+TEST(EfxArg, EveryKindAnswersItsNameAndKeepsItsFields) {
+    const Vector3f a(4.0f, 5.0f, 6.0f);
+    const Vector3f b(7.0f, 8.0f, 9.0f);
+    efx::ArgChou chou(kHere, 2);
+    efx::ArgKouhai kouhai(kHere, 1u);
+    efx::ArgImoEat imoEat(kHere, 1);
+    efx::ArgKchYodare yodare(kHere, -12.5f);
+    efx::ArgDenkiHiba denki(kHere, a, b, 3);
+    efx::ArgGasuHiba gasu(kHere, 1);
+    efx::ArgDopingSmoke smoke(kHere, a, -2);
+    const struct {
+        const efx::Arg* arg;
+        const char* name;
+    } kinds[] = {
+        {&chou, "ArgChou"},       {&kouhai, "ArgKouhai"}, {&imoEat, "ArgImoEat"},     {&yodare, "ArgKchYodare"},
+        {&denki, "ArgDenkiHiba"}, {&gasu, "ArgGasuHiba"}, {&smoke, "ArgDopingSmoke"},
+    };
+    for (const auto& kind : kinds) {
+        EXPECT_STREQ(kind.arg->getName(), kind.name);
+        EXPECT_EQ(kind.arg->position.x, kHere.x) << kind.name;
+        efx::checkArg(kind.arg, kind.name, "efxBase", 1);
+    }
+    EXPECT_EQ(chou.kind, 2);
+    EXPECT_EQ(kouhai.size, 1u);
+    EXPECT_EQ(imoEat.kind, 1);
+    EXPECT_EQ(yodare.waterHeight, -12.5f);
+    EXPECT_EQ(denki.pointA.y, 5.0f);
+    EXPECT_EQ(denki.pointB.z, 9.0f);
+    EXPECT_EQ(denki.kind, 3);
+    EXPECT_EQ(gasu.outdoor, 1);
+    EXPECT_EQ(smoke.direction.x, 4.0f);
+    EXPECT_EQ(smoke.kind, -2);
+    EXPECT_DEATH(efx::checkArg(&denki, "ArgGasuHiba", "efxBase", 1), "Z2Assert");
+    EXPECT_DEATH(efx::checkArg(&smoke, "ArgDir", "efxBase", 1), "Z2Assert");
+}
+
 // ---- the screens' effects ----
 
 namespace {
@@ -305,4 +343,46 @@ TEST(Efx2d, TheChaseWithDirectionFollowsBothWithZeroDepth) {
         chase.fade();
         HCHECK(chase.mEmitter == nullptr);
     }));
+}
+
+// The sized sets hold their count of members, each tried in turn.
+TEST(Efx2d, TheSizedSetsHoldTheirMembers) {
+    EXPECT_CHILD_OK(withScreenEffects([] {
+        efx2d::Arg at(Vector2<float>(5.0f, 6.0f));
+        efx2d::TForever2 two;
+        efx2d::TForever3 three;
+        efx2d::TForever5 five;
+        HCHECK(two.mCount == 2 && three.mCount == 3 && five.mCount == 5);
+        const uint16_t fiveIds[] = {1, 3, 1, 3, 1};
+        for (int i = 0; i < 5; ++i) five.mItems[i].mEffectID = fiveIds[i];
+        HCHECK(five.create(&at));
+        HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) == 5);
+        two.mItems[0].mEffectID = 3;
+        two.mItems[1].mEffectID = 2;
+        HCHECK(!two.create(&at));
+        HCHECK(two.mItems[0].mEmitter && !two.mItems[1].mEmitter);
+        five.setGroup(1);
+        HCHECK(five.mItems[4].mGroup == 1);
+        five.forceKill();
+        two.forceKill();
+        HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) == 0);
+        HCHECK(three.mItems[2].mEmitter == nullptr);
+    }));
+}
+
+TEST(Efx2dArg, TheScreensKindsAnswerTheirNames) {
+    const Vector2<float> from(1.0f, 2.0f);
+    const Vector2<float> to(30.0f, 40.0f);
+    efx2d::FileSelect::ArgFilecopy copy(from, to, 10, 20, 30);
+    efx2d::WorldMap::ArgDirScale aimed(from, Vector2<float>(0.0f, -1.0f), 1.5f);
+    EXPECT_STREQ(copy.getName(), "ArgFilecopy");
+    EXPECT_STREQ(aimed.getName(), "ArgDirScale");
+    EXPECT_EQ(copy.x, 1.0f);
+    EXPECT_EQ(copy.second.y, 40.0f);
+    EXPECT_EQ(copy.color[2], 30);
+    EXPECT_EQ(aimed.direction.y, -1.0f);
+    EXPECT_EQ(aimed.scale, 1.5f);
+    efx2d::checkArg(&copy, "ArgFilecopy", 1);
+    efx2d::checkArg(&aimed, "ArgDirScale", 1);
+    EXPECT_DEATH(efx2d::checkArg(&aimed, "ArgFilecopy", 1), "Z2Assert");
 }

@@ -30,6 +30,8 @@
 #include "tests/src/plugProjectTervaneU/scripted_rand.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/live_emitters.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/vs_card_archive.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
@@ -371,7 +373,6 @@ protected:
         Game::naviMgr = &navis;
         for (int i = 0; i < 2; ++i) navis.birth()->init(nullptr);
         efx::resetEffectLogForTest();
-        efx2d::resetSprayLogForTest();
         ZSM::systemSeLog().clear();
     }
     void TearDown() override {
@@ -498,24 +499,61 @@ TEST_F(CardEffects, TheResetMarbleCardLetsGoAndSendsAFarMarbleHome) {
     EXPECT_TRUE(use(0, Game::VsGame::kCardResetMarble));
 }
 
+namespace {
+
+// The battle's spray emitters live on the screen manager's group 0.
+std::vector<const QPABaseEmitter*> screenEmitters() {
+    std::vector<const QPABaseEmitter*> out;
+    const QPAEmitterManager* mgr = particle2dMgr->emitterMgr;
+    for (QSUPtrLink* l = mgr->mGroups[0].getFirstLink(); l; l = l->getNext())
+        out.push_back(static_cast<const QPABaseEmitter*>(l->getObjectPtr()));
+    return out;
+}
+
+// How many spray emitters of an id sit at a screen point.
+int spraysAt(uint16_t id, float x, float y) {
+    int n = 0;
+    for (const QPABaseEmitter* e : screenEmitters()) {
+        const bool there = std::fabs(e->mGlobalTranslation.x - x) < 1e-3f &&
+                           std::fabs(e->mGlobalTranslation.y - y) < 1e-3f && e->mGlobalTranslation.z == 0.0f;
+        if (there && e->mResource->mUserIndex == id) ++n;
+    }
+    return n;
+}
+
+} // namespace
+
 // A banked card bursts a 2D spray at the lamp about to light, in the
 // battle's two colours; a lost fifth card bursts nothing.
 TEST_F(CardEffects, ABankedCardSpraysAtItsLamp) {
-    cards.gotPlayerCard(1);
-    EXPECT_EQ(efx2d::sprayLog().count, 0); // the spin itself, nothing banked
-    for (int i = 0; i < 5; ++i) cards.gotPlayerCard(1);
-    const efx2d::SprayLog& log = efx2d::sprayLog();
-    EXPECT_EQ(log.count, 4);
-    EXPECT_FLOAT_EQ(log.x, 492.6f + 16.0f * 3.0f);
-    EXPECT_FLOAT_EQ(log.y, 235.0f);
-    EXPECT_FLOAT_EQ(log.scale, 0.4f);
-    EXPECT_EQ(log.colours[0], Color4(255, 150, 100, 255));
-    EXPECT_EQ(log.colours[1], Color4(255, 70, 70, 255));
-    cards.gotPlayerCard(0);
-    cards.gotPlayerCard(0);
-    EXPECT_EQ(log.count, 5);
-    EXPECT_FLOAT_EQ(log.x, 492.6f);
-    EXPECT_FLOAT_EQ(log.y, 35.0f);
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        heaptest::makeRoot(4u << 20);
+        std::vector<uint8_t> bytes = zbtest::effects::archive(zbtest::effects::screenIds());
+        zbtest::effects::installScreenManager(bytes, 256, 16);
+        cards.gotPlayerCard(1);
+        HCHECK(screenEmitters().empty()); // the spin itself, nothing banked
+        for (int i = 0; i < 5; ++i) cards.gotPlayerCard(1);
+        HCHECK(screenEmitters().size() == 8);
+        for (int lamp = 0; lamp < 4; ++lamp) {
+            HCHECK(spraysAt(34, 492.6f + 16.0f * float(lamp), 235.0f) == 1);
+            HCHECK(spraysAt(35, 492.6f + 16.0f * float(lamp), 235.0f) == 1);
+        }
+        for (const QPABaseEmitter* e : screenEmitters()) {
+            HCHECK(e->mGlobalScale.x == 0.4f && e->mGlobalScale.z == 0.4f && e->mGlobalParticleScale[1] == 0.4f);
+            HCHECK(e->mGlobalPrimary.r == 255 && e->mGlobalPrimary.g == 150 && e->mGlobalPrimary.b == 100);
+            HCHECK(e->mGlobalEnv.r == 255 && e->mGlobalEnv.g == 70 && e->mGlobalEnv.b == 70);
+        }
+        cards.gotPlayerCard(0);
+        cards.gotPlayerCard(0);
+        HCHECK(screenEmitters().size() == 10);
+        HCHECK(spraysAt(34, 492.6f, 35.0f) == 1 && spraysAt(35, 492.6f, 35.0f) == 1);
+    }));
+}
+
+// A spray set is made only of the argument it draws its colours from.
+TEST(T2DSprayset, AnotherKindOfArgumentStopsTheGame) {
+    efx2d::ArgScale scaled(Vector2<float>(1.0f, 2.0f), 1.0f);
+    EXPECT_DEATH(efx2d::T2DSprayset_forVS().create(&scaled), "Z2Assert");
 }
 
 } // namespace

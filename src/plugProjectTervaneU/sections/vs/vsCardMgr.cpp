@@ -421,8 +421,9 @@ void CardMgr::gotPlayerCard(int player) {
     // With four spins banked the card is lost.
     if (m.banked >= kMaxBanked) return;
     // The lamp about to light bursts.
-    efx2d::T2DSprayset_forVS(kLampSprayColours[0], kLampSprayColours[1])
-        .create(lampX(m.banked), lampY(m.player), kLampSprayScale);
+    efx2d::ArgScaleColorColor spray(Vector2<float>(lampX(m.banked), lampY(m.player)), kLampSprayScale,
+                                    kLampSprayColours[0], kLampSprayColours[1]);
+    efx2d::T2DSprayset_forVS().create(&spray);
     ZSM::playSystemSe(kSeBank);
     ++m.banked;
 }

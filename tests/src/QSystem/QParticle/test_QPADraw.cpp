@@ -2,6 +2,7 @@
 // size, the children's order, the stripe's strips, the hidden resources of
 // the world's draws and a texture index outside the tables.
 #include <cmath>
+#include <vector>
 
 #include "QSystem/QParticle/QPADraw.h"
 #include "QSystem/QParticle/QPAEmitter.h"
@@ -78,6 +79,235 @@ TEST(QPADraw, APointIsDrawnAtOnePointOTwoTimesItsBaseSize) {
         s.emitters->draw(drawIdentityRecord(), 0);
         HCHECK(std::fabs(w->mParticleSize[0] - 2.04f) < 1e-5f);
         HCHECK(std::fabs(w->mParticleSize[1] - 1.2f) < 1e-5f);
+    }));
+}
+
+namespace {
+
+// The sizes a draw gave points (or lines), in call order.
+std::vector<int64_t> drawnSizes(gxrec::Fn fn) {
+    std::vector<int64_t> out;
+    for (const gxrec::Call& c : gxrec::calls()) {
+        if (c.fn != fn) continue;
+        out.push_back(c.i[0]);
+        if (c.i[1] != 5) out.push_back(-1); // every size covers the whole texture
+    }
+    return out;
+}
+
+} // namespace
+
+// A point's size and a line's width are 25 to a unit of the drawn size X,
+// once per emitter, or per particle times its scale when the scale is
+// animated; a size past the byte is drawn at the largest.
+TEST(QPADraw, PointsAndLinesGetTheirSizeOncePerEmitterOrPerParticle) {
+    const struct {
+        const char* name;
+        uint32_t shape;
+        float baseSize;
+        bool scaleAnimated;
+        gxrec::Fn fn;
+        std::vector<int64_t> sizes;
+    } cases[] = {
+        {"point", kQpaPoint, 1.0f, false, gxrec::Fn::GXSetPointSize, {25}},        // 25 x 1.02
+        {"line", kQpaLine, 3.0f, false, gxrec::Fn::GXSetLineWidth, {76}},          // 25 x 3.06
+        {"huge point", kQpaPoint, 20.0f, false, gxrec::Fn::GXSetPointSize, {255}}, // 510 is past the byte
+        {"scaled point", kQpaPoint, 1.0f, true, gxrec::Fn::GXSetPointSize, {}},    // per particle, below
+    };
+    for (const auto& c : cases) {
+        EXPECT_CHILD_OK(inHeap([&c] {
+            std::vector<Block> more;
+            if (c.scaleAnimated) more.push_back(extraShape(QPAExtraShapeBlock::kScaleAnim));
+            Scene s(write({drawShapeResource(1, c.shape, std::move(more), c.baseSize, c.baseSize)}));
+            QPABaseEmitter* e = s.create(1);
+            drawTicks(s, 2);
+            gxrec::reset();
+            s.emitters->draw(drawIdentityRecord(), 0);
+            std::vector<int64_t> expected = c.sizes;
+            if (c.scaleAnimated) {
+                for (QPAParticleNode* n = e->mParticles.mFirst; n; n = n->mNext)
+                    expected.push_back(int64_t(std::trunc(25.0f * (1.02f * n->mParticle.mScaleX))));
+                HCHECK_EQ(expected.size(), 2u);
+            }
+            HCHECK(drawnSizes(c.fn) == expected);
+        })) << c.name;
+    }
+}
+
+// Child points take their size per child, from the child's scale.
+TEST(QPADraw, ChildPointsGetTheirSizePerChild) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(write({drawShapeResource(1, kQpaBillboard, {childShape(kQpaPoint)})}), 256);
+        QPABaseEmitter* e = s.create(1);
+        drawTicks(s, 3);
+        HCHECK(e->mChildren.mCount > 0u);
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        std::vector<int64_t> expected;
+        for (QPAParticleNode* n = e->mChildren.mFirst; n; n = n->mNext)
+            expected.push_back(int64_t(std::trunc(25.0f * (1.02f * n->mParticle.mScaleX))));
+        HCHECK(drawnSizes(gxrec::Fn::GXSetPointSize) == expected);
+    }));
+}
+
+namespace {
+
+// An "ETX1" of the flags, with a matrix of 0.5s and exponent -1 over the
+// table's entries 1 (indirect) and 2 (second); a table of four keeps the
+// textures after it 4-byte aligned.
+Block extraTextures(uint32_t flags) {
+    Block b("ETX1", 0x28);
+    b.u32(0x08, flags).u8(0x24, 0xFF).u8(0x25, 1).u8(0x26, 2);
+    for (size_t i = 0; i < 6; ++i) b.f32(0x0C + 4 * i, 0.5f);
+    return b;
+}
+
+int64_t lastArg(gxrec::Fn fn, size_t arg) {
+    int64_t v = -1;
+    for (const gxrec::Call& c : gxrec::calls())
+        if (c.fn == fn) v = c.i[arg];
+    return v;
+}
+
+} // namespace
+
+// An indirect texture offsets stage 0 through indirect matrix 0 from map 2
+// on coordinate 1; a second texture is a stage 1 over map 3 on the next
+// coordinate; the children's stage reads no offsets.
+TEST(QPADraw, ExtraTexturesAddAnIndirectStageAndASecondStage) {
+    const struct {
+        const char* name;
+        uint32_t flags;
+        int64_t stages, indirectStages, coords, secondCoord;
+    } cases[] = {
+        {"indirect and second", 0x101, 2, 1, 3, 2},
+        {"second only", 0x100, 2, 0, 2, 1},
+        {"indirect only", 0x001, 1, 1, 2, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_CHILD_OK(inHeap([&c] {
+            Resource r = drawShapeResource(1, kQpaBillboard, {textureTable({0, 1, 2, 0}), extraTextures(c.flags)});
+            Scene s(write({r}, {Texture{"base"}, Texture{"offsets"}, Texture{"second"}}));
+            s.create(1);
+            drawTicks(s, 1);
+            gxrec::reset();
+            s.emitters->draw(drawIdentityRecord(), 0);
+            HCHECK_EQ(lastArg(gxrec::Fn::GXSetTevStageCount, 0), c.stages);
+            HCHECK_EQ(lastArg(gxrec::Fn::GXSetIndStageCount, 0), c.indirectStages);
+            HCHECK_EQ(lastArg(gxrec::Fn::GXSetTexCoordGenCount, 0), c.coords);
+            const bool indirect = c.indirectStages == 1;
+            HCHECK((gxrec::find(gxrec::Fn::GXSetIndTexOrder) != nullptr) == indirect);
+            if (indirect) {
+                const gxrec::Call* order = gxrec::find(gxrec::Fn::GXSetIndTexOrder);
+                HCHECK(order->i[1] == 1 && order->i[2] == 2);
+                const gxrec::Call* mtx = gxrec::find(gxrec::Fn::GXSetIndTexMatrix);
+                HCHECK(mtx != nullptr && mtx->i[0] == 1 && mtx->i[1] == -1);
+                const gxrec::Call* ind = gxrec::find(gxrec::Fn::GXSetTevIndirect);
+                HCHECK(ind != nullptr && ind->i[0] == 0 && ind->i[4] == 1);
+            }
+            bool secondStage = false;
+            for (const gxrec::Call& call : gxrec::calls()) {
+                if (call.fn != gxrec::Fn::GXSetTevOrder || call.i[0] != 1) continue;
+                secondStage = call.i[1] == c.secondCoord && call.i[2] == 3;
+            }
+            HCHECK(secondStage == (c.secondCoord >= 0));
+            bool maps[4] = {};
+            for (const gxrec::Call& call : gxrec::calls())
+                if (call.fn == gxrec::Fn::GXLoadTexObj && call.i[0] < 4) maps[call.i[0]] = true;
+            HCHECK(maps[0] && maps[2] == indirect && maps[3] == (c.secondCoord >= 0));
+        })) << c.name;
+    }
+}
+
+namespace {
+
+// A "BSP1" with texture coordinate animation: translation S and T, scale S
+// and T, rotation, then their increments per tick.
+Resource animatedCoordsResource(uint32_t flags, const std::vector<float>& values) {
+    Resource r = drawShapeResource(1, flags | (1u << 24));
+    Block& bsp = r.blocks[1];
+    for (size_t i = 0; i < values.size(); ++i) bsp.f32(0x34 + 4 * i, values[i]);
+    bsp.setSize(0x5C);
+    return r;
+}
+
+std::vector<const gxrec::Call*> texMatrixLoads(uint32_t type) {
+    std::vector<const gxrec::Call*> out;
+    for (const gxrec::Call& c : gxrec::calls())
+        if (c.fn == gxrec::Fn::GXLoadTexMatrix && c.i[1] == type) out.push_back(&c);
+    return out;
+}
+
+bool near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
+
+} // namespace
+
+// A particle's texture coordinates move with its age: sliding along S by
+// the increment, or turned a quarter about the texture's centre (which
+// the S tiling moves to 1).
+TEST(QPADraw, AnimatedTextureCoordinatesFollowEachParticlesAge) {
+    const struct {
+        const char* name;
+        uint32_t flags;
+        std::vector<float> values;
+        float rows[2][3]; // rows 0 and 1 at age 0, without the zero third column
+        float perAge[2];  // what each row's translation gains per tick of age
+    } cases[] = {
+        {"sliding", kQpaBillboard, {0, 0, 1, 1, 0, 0.1f, 0, 0, 0, 0}, {{1, 0, 0}, {0, 1, 0}}, {-0.1f, 0}},
+        {"quarter turn", kQpaBillboard, {0, 0, 1, 1, 16384, 0, 0, 0, 0, 0}, {{0, -1, 1}, {1, 0, 0}}, {0, 0}},
+        {"quarter turn, tiled along S",
+         kQpaBillboard | (1u << 25),
+         {0, 0, 1, 1, 16384, 0, 0, 0, 0, 0},
+         {{0, -1, 1.5f}, {1, 0, -0.5f}},
+         {0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_CHILD_OK(inHeap([&c] {
+            Scene s(write({animatedCoordsResource(c.flags, c.values)}));
+            QPABaseEmitter* e = s.create(1);
+            drawTicks(s, 3);
+            gxrec::reset();
+            s.emitters->draw(drawIdentityRecord(), 0);
+            const gxrec::Call* gen = gxrec::find(gxrec::Fn::GXSetTexCoordGen, 1);
+            HCHECK(gen != nullptr && gen->i[0] == 0 && gen->i[3] == GX_TEXMTX0);
+            std::vector<const gxrec::Call*> loads = texMatrixLoads(GX_MTX_2x4);
+            HCHECK_EQ(loads.size(), size_t(e->mParticles.mCount));
+            HCHECK(loads.size() >= 2u);
+            size_t i = 0;
+            for (QPAParticleNode* n = e->mParticles.mFirst; n && i < loads.size(); n = n->mNext, ++i) {
+                const float age = float(n->mParticle.mAge);
+                const float* m = loads[i]->f;
+                for (int r = 0; r < 2; ++r) {
+                    HCHECK(near(m[4 * r], c.rows[r][0]) && near(m[4 * r + 1], c.rows[r][1]) && m[4 * r + 2] == 0.0f);
+                    HCHECK(near(m[4 * r + 3], c.rows[r][2] + c.perAge[r] * age));
+                }
+            }
+        })) << c.name;
+    }
+}
+
+// Projection with animated coordinates: the emitter tick's animation, its
+// translation in the third column, over the projection of the drawn matrix.
+TEST(QPADraw, AnimatedProjectionScalesItsTranslationWithDepth) {
+    EXPECT_CHILD_OK(inHeap([] {
+        Scene s(write({animatedCoordsResource(kQpaBillboard | (1u << 20), {0, 0, 2, 1, 0, 0, 0, 0, 0, 0})}));
+        s.create(1);
+        drawTicks(s, 1);
+        gxrec::reset();
+        s.emitters->draw(drawIdentityRecord(), 0);
+        const gxrec::Call* gen = gxrec::find(gxrec::Fn::GXSetTexCoordGen, 1);
+        HCHECK(gen != nullptr && gen->i[1] == GX_TG_MTX3x4 && gen->i[2] == GX_TG_SRC_POS);
+        const gxrec::Call* drawn = gxrec::find(gxrec::Fn::GXLoadPositionMatrix);
+        std::vector<const gxrec::Call*> loads = texMatrixLoads(GX_MTX_3x4);
+        HCHECK(drawn != nullptr && loads.size() == 1u);
+        if (!drawn || loads.size() != 1u) return;
+        const float* d = drawn->f;
+        const float* t = loads[0]->f;
+        for (int k = 0; k < 4; ++k) {
+            HCHECK(near(t[k], 2.0f * d[k] - 0.5f * d[8 + k]));
+            HCHECK(near(t[4 + k], d[4 + k]));
+            HCHECK(near(t[8 + k], d[8 + k]));
+        }
     }));
 }
 
