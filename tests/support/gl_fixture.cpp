@@ -121,4 +121,19 @@ Picture gl_read_picture() {
     return p;
 }
 
+LitPixels lit_pixels(const Picture& picture, float boxX, float boxY, float boxW, float boxH) {
+    LitPixels out;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+            ++out.lit;
+            const float portX = (float(x) + 0.5f) * 640.0f / float(picture.width);
+            const float portY = (float(y) + 0.5f) * 480.0f / float(picture.height);
+            if (portX < boxX - 1 || portX > boxX + boxW + 1 || portY < boxY - 1 || portY > boxY + boxH + 1)
+                ++out.outside;
+        }
+    return out;
+}
+
 } // namespace zbtest

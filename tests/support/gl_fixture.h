@@ -26,4 +26,13 @@ std::array<uint8_t, 4> gl_read_pixel(int x, int y);
 // The whole drawable as RGB, top row first.
 Picture gl_read_picture();
 
+// The picture's lit (not black) pixels, and how many of them fall outside a
+// box of the 640 x 480 screen port the picture shows (one port unit of
+// slack on each side).
+struct LitPixels {
+    int lit = 0;
+    int outside = 0;
+};
+LitPixels lit_pixels(const Picture& picture, float boxX, float boxY, float boxW, float boxH);
+
 } // namespace zbtest

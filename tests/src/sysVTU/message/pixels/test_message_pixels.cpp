@@ -99,20 +99,9 @@ TEST_F(MessagePixels, TextLiesInsideItsBoxInTheBoxColour) {
     EXPECT_NEAR(inText[1], kTextColour.g, 2);
     EXPECT_NEAR(inText[2], kTextColour.b, 2);
     // Every lit pixel of the window lies inside the box.
-    const zbtest::Picture picture = zbtest::gl_read_picture();
-    int lit = 0, outside = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const uint8_t* p = &picture.rgb[(size_t(y) * picture.width + x) * 3];
-            if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
-            ++lit;
-            const float portX = (float(x) + 0.5f) * 640.0f / float(picture.width);
-            const float portY = (float(y) + 0.5f) * 480.0f / float(picture.height);
-            if (portX < kBoxX - 1 || portX > kBoxX + kBoxW + 1 || portY < kBoxY - 1 || portY > kBoxY + kBoxH + 1)
-                ++outside;
-        }
-    EXPECT_GT(lit, 0);
-    EXPECT_EQ(outside, 0);
+    const zbtest::LitPixels lit = zbtest::lit_pixels(zbtest::gl_read_picture(), kBoxX, kBoxY, kBoxW, kBoxH);
+    EXPECT_GT(lit.lit, 0);
+    EXPECT_EQ(lit.outside, 0);
 }
 
 TEST_F(MessagePixels, ABoundButtonNameIsDrawnInTheButtonsColour) {
