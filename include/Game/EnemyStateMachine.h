@@ -178,11 +178,7 @@ public:
     }
 
     // The index registered under an id; -1 for an id the table does not hold.
-    int indexOf(ID id) const {
-        const int number = stateIndexOf(id);
-        if (number < 0 || number >= stateLimit) return -1;
-        return idToIndex[number];
-    }
+    int indexOf(ID id) const { return tableIndexOf(id, stateLimit, idToIndex); }
 
     StateType** states = nullptr;
     int32_t registeredCount = 0;

@@ -117,11 +117,7 @@ public:
     }
 
     // The table index of a registered id, -1 for any other id.
-    int indexOf(ID id) const {
-        const int number = stateIndexOf(id);
-        if (number < 0 || number >= mLimit) return -1;
-        return mIdToIndex[number];
-    }
+    int indexOf(ID id) const { return tableIndexOf(id, mLimit, mIdToIndex); }
 
     StateType** mStates = nullptr;
     int mCount = 0;

@@ -55,4 +55,13 @@ constexpr UnknownStateAnswer answerUnknownState(UnknownStateRule rule, int id) {
 // which `count` are taken.
 constexpr bool stateFits(int count, int limit, int id) { return count < limit && id >= 0 && id < limit; }
 
+// The table index registered under `id` in a machine whose ids map to
+// indices through `idToIndex` (`limit` entries); -1 for an id outside it.
+template <typename ID>
+int tableIndexOf(ID id, int limit, const int32_t* idToIndex) {
+    const int number = stateIndexOf(id);
+    if (number < 0 || number >= limit) return -1;
+    return idToIndex[number];
+}
+
 } // namespace Game
