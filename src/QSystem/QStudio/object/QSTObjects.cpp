@@ -1,6 +1,8 @@
 // The paragraph tables of the cutscene object kinds: which target of a
 // paragraph code sets which variable values, and which names an adaptor
 // operation.
+#include <iterator>
+
 #include "QSystem/QStudio/QSTControl.h"
 
 namespace QStudio {

@@ -15,7 +15,7 @@ using QStudio::TFunctionValue;
 namespace {
 
 struct ValueRig : ScriptRig {
-    explicit ValueRig(const FvbWriter& values) { ok = parse(StbWriter().functionValues(values).build()); }
+    explicit ValueRig(const FvbWriter& written) { ok = parse(StbWriter().functionValues(written).build()); }
     TFunctionValue* value(const std::string& id) { return control.getFunctionValue(id.data(), uint32_t(id.size())); }
     bool ok = false;
 };
