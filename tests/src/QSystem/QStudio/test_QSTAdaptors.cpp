@@ -229,3 +229,52 @@ TEST(QStudioMessage, DatumSelectsTheMessageByItsIdPair) {
     EXPECT_EQ(without.control.getObjectCount(), 0u);
     without.control.setFactory(&without.factory);
 }
+
+TEST(QStudioSound, StoppingEndsOnceTheLibraryLetsTheHandleGo) {
+    CutsceneRig rig;
+    rig.audio.known_ = {0x1001};
+    StbParagraphs begin;
+    begin.u32s(adaptorCode(60, 0x19), {0x1001}).raw(adaptorCode(79, 1), {});
+    StbParagraphs end;
+    end.f32s(adaptorCode(47, 2), {8});
+    ASSERT_TRUE(
+        rig.parse(StbWriter()
+                      .object("QSND", "se", StbSequence().paragraphs(begin).wait(2).paragraphs(end).wait(50).end())
+                      .build()));
+    auto* sound = rig.adaptor<TAdaptor_sound>("se");
+    rig.control.advance(2);
+    EXPECT_EQ(sound->getState(), TAdaptor_sound::kStopping);
+    ASSERT_NE(sound->getHandle(), nullptr);
+    // The update of the end's frame starts into the same handle with the
+    // stored fade, later ones without.
+    EXPECT_EQ(rig.audio.starts_.back().fade, 8u);
+    const size_t starts = rig.audio.starts_.size();
+    rig.control.advance(1);
+    EXPECT_EQ(rig.audio.starts_.size(), starts + 1);
+    EXPECT_EQ(rig.audio.starts_.back().fade, 0u);
+    rig.audio.sounds_.back()->stop(0); // the fade is over: the library clears the handle
+    rig.control.advance(1);
+    EXPECT_EQ(sound->getState(), TAdaptor_sound::kIdle);
+    EXPECT_EQ(rig.audio.starts_.size(), starts + 1);
+}
+
+TEST(QStudioParticle, EndStopsEmissionAndLetsTheEmitterRunOut) {
+    CutsceneRig rig;
+    StbParagraphs p = particleStart(1);
+    p.raw(adaptorCode(79, 1), {});
+    StbParagraphs end;
+    end.raw(adaptorCode(80, 1), {});
+    TAdaptor_particle* fx = runParticle(rig, StbSequence().paragraphs(p).wait(1).paragraphs(end).wait(5).end());
+    rig.control.advance(1);
+    QPABaseEmitter* emitter = fx->getEmitter();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_TRUE(emitter->mStatus & QPABaseEmitter::kStopEmission);
+    EXPECT_EQ(emitter->mMaxFrame, 1);
+    EXPECT_TRUE(rig.emitters.deleted_.empty());
+    // Deleting the object deletes its emitter.
+    auto* object = static_cast<QStudio::TObject*>(rig.control.getFirstObject());
+    rig.control.removeObject(object);
+    delete object;
+    ASSERT_EQ(rig.emitters.deleted_.size(), 1u);
+    EXPECT_EQ(rig.emitters.deleted_[0], emitter);
+}

@@ -2,7 +2,10 @@
 // cutscene's origin, animation frames, light kinds and the creator's answers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "QSystem/QStudio/QSTMath.h"
+#include "tests/support/child_process.h"
 #include "tests/support/cutscene_fakes.h"
 #include "tests/support/stb_writer.h"
 
@@ -187,4 +190,51 @@ TEST(QStudioStage, RelationOfTypeOneHandsTheParentToTheActor) {
     EXPECT_EQ(actor.parents_[0].node, 7u);
     EXPECT_EQ(actor.parents_[1].object, nullptr);
     EXPECT_EQ(actor.parents_[1].node, QStage::kNoNode);
+}
+
+TEST(QStudioStage, RelationLogLinesInAFreshProcess) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "run by RelationLogPrintsAtMostItsLimit";
+    CutsceneRig rig;
+    RecordingActor actor, parent;
+    actor.name_ = "walker";
+    parent.translatedNode(4, 10, 0, 0);
+    rig.system.objects_ = {{"actor", &actor}, {"parent", &parent}};
+    StbParagraphs p;
+    p.name(stageCode(48, 0x18), "parent").u32s(stageCode(49, 0x19), {4}).u32s(stageCode(50, 2), {1});
+    p.f32s(stageCode(12, 2), {1, 2, 3});
+    if (!rig.parse(StbWriter().object("QACT", "actor", StbSequence().paragraphs(p).wait(0xFFFFFF).end()).build()))
+        std::exit(3);
+    for (int frame = 0; frame < 20005; ++frame) rig.control.advance(1);
+    std::exit(0);
+}
+
+TEST(QStudioStage, RelationLogPrintsAtMostItsLimit) {
+    zbtest::ChildOptions options;
+    options.env = {{"ZIBBET_MOVIE_DEBUG", "1"}};
+    const zbtest::ChildResult child = zbtest::run_self("QStudioStage.RelationLogLinesInAFreshProcess", options);
+    ASSERT_TRUE(child.exited_with(0)) << child.err.substr(0, 2000);
+    size_t lines = 0;
+    for (char c : child.err) lines += c == '\n';
+    EXPECT_EQ(lines, 20000u);
+    EXPECT_EQ(child.err.substr(0, child.err.find('\n') + 1),
+              "[MOVIEREL] walker node=4 localT=(1.0 2.0 3.0) localS=(1.00 1.00 1.00) globalS=(1.00 1.00 1.00) "
+              "globalT=(11.0 2.0 3.0)\n");
+}
+
+TEST(QStudioStage, CameraRelativeToANodeAndAimedAtAnother) {
+    CutsceneRig rig;
+    RecordingCamera camera;
+    RecordingActor holder, aim;
+    holder.translatedNode(0, 0, 10, 0);
+    aim.translatedNode(2, 5, 0, 0);
+    aim.nodeNames_["eye"] = 2;
+    rig.system.objects_ = {{"camera", &camera}, {"holder", &holder}, {"aim", &aim}};
+    StbParagraphs p;
+    p.name(stageCode(48, 0x18), "holder").u32s(stageCode(49, 0x19), {0}).u32s(stageCode(50, 2), {1});
+    p.name(stageCode(82, 0x18), "aim").name(stageCode(83, 0x18), "eye").u32s(stageCode(84, 2), {1});
+    p.f32s(stageCode(24, 2), {1, 0, 0}).f32s(stageCode(28, 2), {0, 0, 1});
+    ASSERT_TRUE(rig.parse(StbWriter().object("QCMR", "camera", StbSequence().paragraphs(p).wait(5).end()).build()));
+    rig.control.advance(1);
+    expectVec(camera.sentPositions_.back(), 1, 10, 0);
+    expectVec(camera.sentTargets_.back(), 5, 0, 1);
 }
