@@ -293,3 +293,6 @@ zb_fuzz_target(message_tables LIBS QMessage hook_fakes RUN_SECONDS 5)
 # auto-text mode and laid out with a font that draws nothing; the data
 # limits that stop the game throw through the harness's sink (fuzz.cpp).
 zb_fuzz_target(game_messages LIBS sysVTU Q2D QUtility texture present gx hook_fakes RUN_SECONDS 5)
+# The cutscene engine: a ".stb" script parsed with every creator on recording
+# fakes, then 600 frames of advance and a re-parse as after a skip.
+zb_fuzz_target(cutscene_script LIBS QStudio QMessage QParticle QUtility QKernel gx_recorder hook_fakes RUN_SECONDS 5)
