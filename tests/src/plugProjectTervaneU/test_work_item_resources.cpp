@@ -244,6 +244,42 @@ TEST_F(WorkItemResources, AGateStandsOnItsMovingAndFixedPartsAndLosesTheMovingOn
     }));
 }
 
+// The electric gates' folder: the model's one shape on its root joint (the
+// moving part of an electric gate), their texture scroll only in the
+// archive mounted again by its full path.
+TEST_F(WorkItemResources, AnElectricGateScrollsItsTextureAndDrawsItsRootWhileItStands) {
+    KindFolder gates;
+    gates.folder = "user/Tervane/objects/gates";
+    gates.archive = "e-gate-arc.szs";
+    gates.texts = "e-gate-texts.szs";
+    gates.models = {"e-gate.bmd"};
+    gates.anims = motions(6);
+    gates.animList = "e-animmgr.txt";
+    gates.extra = {{"e-coll.txt", bytesOf(zbtest::itemCollFile(20))},
+                   {"e-cent.pla", zbtest::squarePlatform(100)},
+                   {"e-side.pla", zbtest::squarePlatform(60)}};
+    writeFolder(tree, gates);
+    zbtest::RarcWriter again("arc");
+    again.root().file("e-gate.btk", zbtest::loopingTexMtxAnimation());
+    tree.write("user/Tervane/gates/e-gate-arc.szs", zbtest::yaz0_compress(again.build()));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        sectionLoader();
+        Game::ItemDengekiGate::Mgr electric; // loads at once
+        HCHECK(electric.shapes.look == &electric.shapes.scrollLook);
+        Game::GenGateParm entry;
+        Vector3f at(0, 0, 0), rotation(0, 0, 0);
+        auto* gate = static_cast<Game::ItemGate*>(electric.birthFromGenerator(at, rotation, &entry));
+        HCHECK(gate->materialAnimator.animation == electric.shapes.look);
+        gate->lodFlags |= Game::Creature::kLODVisible;
+        gate->onEntryModel();
+        HCHECK(gate->materialAnimator.frame > 0.0f);
+        HCHECK(!shapeHidden(*gate, 0));
+        for (int s = 0; s < Game::ItemGate::kSegmentCount; ++s) gate->onFallEnd();
+        gate->onEntryModel();
+        HCHECK(shapeHidden(*gate, 0));
+    }));
+}
+
 // Joints "root", "room00" .. "room03" and "final": two stages.
 std::vector<uint8_t> twoStageBridge() {
     zbtest::ModelFileContents m = zbtest::oneTriangleModel();
