@@ -378,7 +378,7 @@ public:
 };
 
 // What an item takes by its kind's operation of the same name: a drop drunk,
-// the key that opens a hole or a geyser, a bridge knocked down.
+// the key that opens a hole or a geyser.
 #define ZB_ITEM_INTERACTION(name)                  \
     class name : public Interaction {              \
     public:                                        \
@@ -387,8 +387,17 @@ public:
     }
 ZB_ITEM_INTERACTION(InteractAbsorb);
 ZB_ITEM_INTERACTION(InteractGotKey);
-ZB_ITEM_INTERACTION(InteractBreakBridge);
 #undef ZB_ITEM_INTERACTION
+
+// A bridge being eaten: each bite's power wears the last built plank back
+// towards a stage not yet built.
+class InteractBreakBridge : public Interaction {
+public:
+    InteractBreakBridge(Creature* creature, float power) : Interaction(creature), mPower(power) {}
+    bool applyToItem(BaseItem* item) override;
+
+    float mPower;
+};
 
 // Messages whose only reactions are other creatures' own.
 #define ZB_PLAIN_INTERACTION(name)      \

@@ -96,10 +96,14 @@ public:
     void makeTrMatrix() override {}
     void doAI() override;
     bool interactAttack(InteractAttack& attack) override;
-    // The interaction carries no damage: see breakStage.
-    bool interactBreakBridge(InteractBreakBridge&) override { return false; }
-    // The last built stage mends by `damage`; mended whole, it is unbuilt.
+    // The bite goes to breakStage; the answer is always false.
+    bool interactBreakBridge(InteractBreakBridge& bite) override;
+    // The last built stage takes back `damage` of its life; once it has a
+    // stage's full life again, it is unbuilt.
     void breakStage(float damage);
+    // Which joints the model shows: those of the enabled platforms; the
+    // whole bridge only once complete, and then only the finished planks.
+    void onEntryModel() override;
     bool getVectorField(Sys::Sphere& sphere, Vector3f& direction) override;
     float getWorkDistance(Sys::Sphere& sphere) override;
     void updateWorkPosition() override;

@@ -7,6 +7,7 @@
 #include "Game/ItemFSM.h"
 #include "Game/itemMgr.h"
 #include "Plane.h"
+#include "Sys/MatAnimation.h"
 
 class Platform;
 
@@ -18,7 +19,9 @@ class PlatInstance;
 
 // What a gate kind's manager loads for its gates beside the model data and
 // the animation list: the platforms of the moving part and of the fixed
-// part, and the joints and identifiers they are placed with.
+// part, and the joints and identifiers they are placed with; the material
+// animation on the model data (the plain gate's colours, the electric
+// gate's texture scroll), none when its file is missing.
 struct GateShapes {
     Platform* moving = nullptr;
     Platform* fixed = nullptr;
@@ -26,6 +29,9 @@ struct GateShapes {
     uint32_t movingTag = 0;
     const char* fixedJoint = "fix";
     uint32_t fixedTag = 0;
+    Sys::MatTevRegAnimation colourLook;
+    Sys::MatTexAnimation scrollLook;
+    Sys::MatBaseAnimation* look = nullptr;
 };
 
 // A generator entry's parameters of both gate kinds.
@@ -93,6 +99,10 @@ public:
     void updateWorkPosition() override { mBoundingSphere.center = position; }
     void doUpdateState() override;
     void onPositionSet() override;
+    // The moving part is drawn while its platform stands; a plain gate shows
+    // its colour's frame of the material animation, an electric gate scrolls
+    // its texture.
+    void onEntryModel() override;
 
     // Electric gates hurt the Zibbis that work on them.
     virtual bool isElectric() { return electric; }
@@ -126,6 +136,8 @@ public:
     float faceDir = 0.0f;
     // Its manager's platforms; none for a gate made without a manager.
     const GateShapes* shapes = nullptr;
+    // Plays the manager's material animation; none without it.
+    Sys::MatLoopAnimator materialAnimator;
     PlatInstance* movingInstance = nullptr;
     PlatInstance* fixedInstance = nullptr;
     // The animation last started and whether the gate listens to it.

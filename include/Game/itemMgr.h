@@ -301,6 +301,10 @@ void FixedSizeItemMgr<T>::makeModelMgr(int slots) {
         newItemModelMgr(this->mModelDataCount, this->mModelData, slots, kPoolModelFlags, kPoolViews, mModelCallback);
 }
 
+namespace ItemRock {
+class Mgr;
+}
+
 // The registry: the section's kind managers in the order they were made.
 class ItemMgr : public NodeObjectMgr<GenericObjectMgr> {
 public:
@@ -331,6 +335,11 @@ public:
     BaseItemMgr* getMgrAt(int index);
     // The first manager whose id matches, '*' in `id` matching any letter.
     BaseItemMgr* findMgrById(ID32 id);
+    // The rock kind, made, loaded and added after the others when there is
+    // none: a cave's registry makes no rocks, but a floor whose exit lies
+    // under one needs them. Coming last, it leaves the kind indices the
+    // generators use as they are.
+    ItemRock::Mgr* addExitRocks();
     // The plant, rock and honey kinds go at the day's end: their items are
     // killed, the managers leave the game system and the registry, their
     // globals are cleared.

@@ -229,6 +229,19 @@ void Item::switchJointPlatforms() {
     jointPlatforms.setEnabledByJoint(finalEnabled, t.finalJoint);
 }
 
+void Item::onEntryModel() {
+    if (!model) return;
+    if (jointPlatforms.count > 0) jointPlatforms.updateJointVisibility();
+    const StageTable& t = table();
+    if (t.finalJoint < 0) return;
+    if (!isComplete()) {
+        model->jointVisible(false, t.finalJoint);
+        return;
+    }
+    for (size_t k = 0; k < t.joints.size(); ++k) model->jointVisible(k % 2 == 1, t.joints[k]);
+    model->jointVisible(true, t.finalJoint);
+}
+
 void Item::prepareWayPoint(WayPoint* point, const Vector3f& at) {
     if (!point) return;
     point->position = at;
@@ -297,6 +310,11 @@ void Item::doAI() {
     if (mWorkDelay.update() == WorkDelayRecord::kWorkPause)
         if (ZSM::WorkItem* sound = workSound(this)) sound->leaveWorkEvent();
     if (frame_timing::tickDue()) tickPause();
+}
+
+bool Item::interactBreakBridge(InteractBreakBridge& bite) {
+    breakStage(bite.mPower);
+    return false;
 }
 
 void Item::breakStage(float damage) {

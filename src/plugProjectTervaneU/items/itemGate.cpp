@@ -16,6 +16,7 @@
 #include "Game/WorkItemResources.h"
 #include "Game/pathfinder.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
@@ -38,6 +39,9 @@ constexpr float kWorkSide = 30.0f;
 constexpr float kGaugeHeight = 120.0f;
 constexpr float kGaugeRadius = 10.0f;
 
+// Which material animation a gate kind plays.
+enum class GateLook : bool { kColours, kScroll };
+
 // The files of a gate kind, in its folder.
 struct GateFiles {
     const char* archive;
@@ -48,12 +52,39 @@ struct GateFiles {
     const char* collParts;
     const char* movingPlatform;
     const char* fixedPlatform;
+    const char* archiveAgain; // the archive again, by its full path
+    const char* material;
+    GateLook look;
 };
 constexpr const char* kGateFolder = "user/Tervane/objects/gates";
-constexpr GateFiles kPlainGateFiles = {"gate-arc.szs",    "gate_soft.bmd", 0x20000000, "gate-texts.szs",
-                                       "gateAnimMgr.txt", "gateColl.txt",  "cent.pla", "side.pla"};
-constexpr GateFiles kElectricGateFiles = {"e-gate-arc.szs", "e-gate.bmd", 0x21000000,   "e-gate-texts.szs",
-                                          "e-animmgr.txt",  "e-coll.txt", "e-cent.pla", "e-side.pla"};
+constexpr GateFiles kPlainGateFiles = {"gate-arc.szs",   "gate_soft.bmd",   0x20000000,
+                                       "gate-texts.szs", "gateAnimMgr.txt", "gateColl.txt",
+                                       "cent.pla",       "side.pla",        "user/Tervane/gates/gate-arc.szs",
+                                       "gate_soft.brk",  GateLook::kColours};
+constexpr GateFiles kElectricGateFiles = {"e-gate-arc.szs",   "e-gate.bmd",     0x21000000,
+                                          "e-gate-texts.szs", "e-animmgr.txt",  "e-coll.txt",
+                                          "e-cent.pla",       "e-side.pla",     "user/Tervane/gates/e-gate-arc.szs",
+                                          "e-gate.btk",       GateLook::kScroll};
+constexpr float kScrollSpeed = 30.0f;
+
+// The archive mounted once more by its full path, then the material
+// animation taken from whichever mounted archive holds it and bound to the
+// model data. Without the file the gates keep their model's own look.
+void loadGateLook(BaseItemMgr& mgr, const GateFiles& files, GateShapes& shapes) {
+    Q3DModelData* data = mgr.getModelData(0);
+    if (!data) return;
+    QKRArchive::mount(files.archiveAgain, 1, nullptr, QKRArchive::kMountHead);
+    SysShape::Model::enableMaterialAnim(data, 0);
+    void* resource = QKRFileLoader::getGlobalResource(files.material, nullptr);
+    if (!resource) {
+        std::printf("[Gate] %s not found: the gates keep their model's own look\n", files.material);
+        return;
+    }
+    Sys::MatBaseAnimation& look =
+        files.look == GateLook::kColours ? static_cast<Sys::MatBaseAnimation&>(shapes.colourLook) : shapes.scrollLook;
+    look.connect(resource, data, QKRFileLoader::getGlobalResSize(resource));
+    if (look.animation) shapes.look = &look;
+}
 
 void loadGateKind(BaseItemMgr& mgr, const GateFiles& files, GateShapes& shapes) {
     mgr.mObjectPathName = kGateFolder;
@@ -66,6 +97,7 @@ void loadGateKind(BaseItemMgr& mgr, const GateFiles& files, GateShapes& shapes) 
     shapes.moving = mgr.createPlatform(texts, files.movingPlatform);
     shapes.fixed = mgr.createPlatform(texts, files.fixedPlatform);
     mgr.closeTextArchive();
+    loadGateLook(mgr, files, shapes);
 }
 
 void requireParm(GenItemParm* parm, int line) {
@@ -154,6 +186,21 @@ void ItemGate::onInit(CreatureInitArg* arg) {
         faceDir = gate->faceDir;
     else
         faceDir = pc_rand_fraction() * kTwoPi;
+    if (shapes && shapes->look) materialAnimator.start(shapes->look);
+}
+
+void ItemGate::onEntryModel() {
+    if (!model) return;
+    const bool standing = movingPlatformOn && (lodFlags & kLODVisible) != 0;
+    SysShape::Joint* moving = electric ? nullptr : model->getJoint("move");
+    if (electric || moving) model->jointVisible(standing, moving ? int(moving->index) : 0);
+    if (!materialAnimator.animation) return;
+    if (electric) {
+        materialAnimator.animate(kScrollSpeed);
+        return;
+    }
+    materialAnimator.setCurrFrame(float(generatorKind));
+    materialAnimator.animate(0.0f);
 }
 
 void ItemGate::startMotion(int index, bool keyed) {

@@ -123,6 +123,17 @@ void ItemMgr::clearGlobalPointers() {
     for (const KindEntry& k : kKinds) k.clear();
 }
 
+ItemRock::Mgr* ItemMgr::addExitRocks() {
+    if (ItemRock::mgr) return ItemRock::mgr;
+    static constexpr const char* kLabel = "-Rock-";
+    heapProbeStart(kLabel);
+    ItemRock::mgr = new ItemRock::Mgr;
+    ItemRock::mgr->loadResources();
+    addMgr(ItemRock::mgr);
+    heapProbeEnd(kLabel);
+    return ItemRock::mgr;
+}
+
 void ItemMgr::setupDependencies() {
     for (CNode* n = root.child; n; n = n->next)
         static_cast<BaseItemMgr*>(static_cast<TObjectNode<GenericObjectMgr>*>(n)->object)->setupDependencies();

@@ -12,6 +12,7 @@
 #include "Game/ItemOnyon.h"
 #include "Game/ItemRock.h"
 #include "Game/ObjectLayout.h"
+#include "Game/itemMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
@@ -71,7 +72,8 @@ void placeEnemy(RoomMapMgr* map, ObjectLayoutNode& node, Cave::FloorInfo* floor)
     if (map) map->mTimedEnemy = enemy;
 }
 
-// The treasure's centre stands half its height above the ground.
+// The treasure's centre stands half its height above the ground, and its
+// ground texture lies under it.
 void placePellet(ObjectLayoutNode& node) {
     if (!pelletMgr) return;
     PelletIndexInitArg arg(node.getObjectId());
@@ -83,6 +85,7 @@ void placePellet(ObjectLayoutNode& node) {
     Matrix34f turned;
     turned.makeTR(at, Vector3f(0.0f, node.getAngle(), 0.0f));
     pellet->setOrientation(turned);
+    pellet->setupTexCaster();
 }
 
 void placeGate(MapRoom& room, ObjectLayoutNode& node) {
@@ -115,8 +118,10 @@ void placeHole(ObjectLayoutNode& node, Cave::FloorInfo* floor) {
         hole->faceDir = node.getAngle();
         hole->setPosition(at, false);
     }
-    if (!floor || !floor->exitUnderRock() || !ItemRock::mgr) return;
-    if (BaseItem* rock = ItemRock::mgr->birth()) {
+    if (!floor || !floor->exitUnderRock()) return;
+    ItemRock::Mgr* rocks = itemMgr ? itemMgr->addExitRocks() : ItemRock::mgr;
+    if (!rocks) return;
+    if (BaseItem* rock = rocks->birth()) {
         rock->init(nullptr);
         rock->setPosition(at, false);
     }

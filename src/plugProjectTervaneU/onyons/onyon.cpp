@@ -496,13 +496,14 @@ bool Onyon::takeIn(InteractSuckDone& interaction, Pellet& pellet) {
     return true;
 }
 
-// The challenge's key opens every geyser, then every cave hole.
+// The challenge's key opens every geyser, then every cave hole: each takes
+// it as any interaction, through its own stimulate.
 void Onyon::openWithKey() {
     InteractGotKey key(this);
     auto tell = [&key](TNodeItemMgr* items) {
         if (!items) return;
         for (void* c = items->getStart(); c != items->getEnd(); c = items->getNext(c))
-            items->getObject(c)->interactGotKey(key);
+            items->getObject(c)->stimulate(key);
     };
     tell(ItemBigFountain::mgr);
     tell(ItemHole::mgr);

@@ -3,6 +3,7 @@
 #include "FrameTiming.h"
 #include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
+#include "Game/CellMgrParms.h"
 #include "Game/CellPyramid.h"
 #include "Game/Creature.h"
 #include "Game/DynParticle.h"
@@ -54,10 +55,13 @@ GameSystem::~GameSystem() {
         delete dynParticleMgr;
         dynParticleMgr = nullptr;
     }
-    // The controller goes with the heap it was made on; one made outside the
-    // game heaps has no heap to take it, so it goes with this system.
+    // The controller and the two parameter sets go with the heap they were
+    // made on; one made outside the game heaps has no heap to take it, so it
+    // goes with this system.
     if (optimiseController && !optimiseController->getDisposerHeap()) delete optimiseController;
     optimiseController = nullptr;
+    if (dynamicsParms && !dynamicsParms->getDisposerHeap()) delete dynamicsParms;
+    if (CellMgrParms* cells = CellMgrParms::getInstance(); cells && !cells->getDisposerHeap()) delete cells;
     if (gameSystem == this) gameSystem = nullptr;
 }
 

@@ -5,7 +5,9 @@
 
 #include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
+#include "Game/CellMgrParms.h"
 #include "Game/CellPyramid.h"
+#include "Game/DynParticle.h"
 #include "Game/Creature.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -291,16 +293,23 @@ TEST_F(GameSystemTest, TheCollisionPassRunsUnlessPausedAndMarksTheFirstPass) {
     Game::cellPyramidResetForTest();
 }
 
+// Made outside the game heaps (no heap frees them), the controller and the
+// rigid-body and cell parameter sets go with the system; the leak check
+// sees any left.
 TEST(GameSystemLifetime, DestroyingTheSystemClearsTheGlobals) {
     auto* system = new GameSystem(nullptr);
     Game::gameSystem = system;
     testing::internal::CaptureStdout();
     system->startup();
     testing::internal::GetCapturedStdout();
+    ASSERT_NE(::dynamicsParms, nullptr);
+    ASSERT_NE(Game::CellMgrParms::getInstance(), nullptr);
     delete system;
     EXPECT_EQ(Game::gameSystem, nullptr);
     EXPECT_EQ(Game::aiConstants, nullptr);
     EXPECT_EQ(Game::optimiseController, nullptr);
+    EXPECT_EQ(::dynamicsParms, nullptr);
+    EXPECT_EQ(Game::CellMgrParms::getInstance(), nullptr);
 }
 
 // The disc loader needs a game heap, so the loads run in a child process;

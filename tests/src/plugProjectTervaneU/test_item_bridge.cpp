@@ -101,6 +101,29 @@ TEST_F(ItemBridgeTest, TheJointPlatformsFollowTheBuildingFront) {
     EXPECT_TRUE(bridge.finalEnabled);
 }
 
+// An eater's bites wear the last built plank back; with a stage's full life
+// again it is unbuilt. Bites during the pause after a build, or before any
+// build, change nothing, and every bite is answered false.
+TEST_F(ItemBridgeTest, BitesUnbuildTheLastPlankAndAreAnsweredFalse) {
+    Item& bridge = make();
+    Game::Creature& creature = bridge;
+    Game::InteractBreakBridge bite(nullptr, 60.0f);
+    EXPECT_FALSE(creature.stimulate(bite));
+    EXPECT_FLOAT_EQ(bridge.stageLives[0], 100.0f);
+    hit(bridge, 100.0f);
+    EXPECT_FALSE(creature.stimulate(bite)); // in the pause
+    EXPECT_FLOAT_EQ(bridge.stageLives[0], 0.0f);
+    frames(bridge, Item::kStagePause);
+    ASSERT_EQ(bridge.currentStage, 1);
+    EXPECT_FALSE(creature.stimulate(bite));
+    EXPECT_EQ(bridge.currentStage, 1);
+    EXPECT_FLOAT_EQ(bridge.stageLives[0], 60.0f);
+    EXPECT_FALSE(creature.stimulate(bite));
+    EXPECT_EQ(bridge.currentStage, 0);
+    EXPECT_FLOAT_EQ(bridge.stageLives[0], 100.0f);
+    EXPECT_TRUE(bridge.isAlive());
+}
+
 TEST_F(ItemBridgeTest, StagePointsByKind) {
     Item& flat = make(0, Vector3f(0, 10, 0));
     EXPECT_FLOAT_EQ(flat.getStagePos(0).z, -30.0f);

@@ -122,7 +122,7 @@ TEST_F(ItemHoney, ADropTakesOnlyTheDrinkAndShrinks) {
     Item* drop = resting(1);
     Game::Creature& creature = *drop;
     Game::InteractGotKey gotKey(nullptr);
-    Game::InteractBreakBridge blow(nullptr);
+    Game::InteractBreakBridge blow(nullptr, 25.0f);
     Game::InteractKill kill(nullptr, nullptr);
     EXPECT_FALSE(creature.stimulate(gotKey));
     EXPECT_FALSE(creature.stimulate(blow));

@@ -17,6 +17,7 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/ItemBigFountain.h"
 #include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
 #include "Game/ItemZibbihead.h"
@@ -620,6 +621,48 @@ TEST_F(GoalStateTest, TheKeyAndWemsyMarkTheCommonSaveData) {
     EXPECT_EQ(common.challengeMarks, Game::GamePlayCommonData::kKeyMark | Game::GamePlayCommonData::kWemsyMark);
     EXPECT_EQ(Game::playData().mShipFlags & 4, 4);
     sys->commonSaveData = before;
+    Game::playDataShape().treasures.clear();
+    Game::PlayData::destroyGlobalForTest();
+}
+
+// An item of the geysers' list that counts the keys its stimulate takes.
+struct KeyTaker : Game::BaseItem {
+    bool stimulate(Game::Interaction& interaction) override {
+        if (dynamic_cast<Game::InteractGotKey*>(&interaction)) ++keys;
+        return Game::BaseItem::stimulate(interaction);
+    }
+    int keys = 0;
+};
+
+// The challenge's key reaches each geyser (and each hole) as any interaction
+// does, through the item's own stimulate.
+TEST_F(GoalStateTest, TheChallengeKeyReachesTheGeysersThroughTheirStimulate) {
+    Game::playDataShape().treasures = {"key"};
+    Game::PlayData::destroyGlobalForTest();
+    system.mFlags = 0;
+    ZSSystem::SceneMgr scenes;
+    ZSM::Scene_Game scene;
+    scenes.gameScene = &scene;
+    ZSSystem::sceneMgr = &scenes;
+    Game::ItemBigFountain::Mgr geysers;
+    KeyTaker taker;
+    geysers.mNodeObjectMgr.add(&taker);
+    Game::ItemBigFountain::mgr = &geysers;
+    system.mMode = Game::GAME_MODE_CHALLENGE_1P;
+    system.mIsInCave = true;
+    KindPellet& p = pelletOf(Pellet::KindTreasure, 0, "key");
+    suck(p, onyonOf(Onyon::kKindPod));
+    for (int i = 0; i < 400 && p.getStateID() != PelletState::Normal; ++i) p.mFsm->exec(&p);
+    EXPECT_EQ(taker.keys, 1);
+    // The list's one node is the test's to free.
+    while (CNode* n = geysers.mNodeObjectMgr.root.child) {
+        n->removeFromParent();
+        delete n;
+    }
+    Game::ItemBigFountain::mgr = nullptr;
+    system.mIsInCave = false;
+    system.mMode = Game::GAME_MODE_STORY;
+    ZSSystem::sceneMgr = nullptr;
     Game::playDataShape().treasures.clear();
     Game::PlayData::destroyGlobalForTest();
 }

@@ -17,6 +17,7 @@
 #include "Game/ItemRock.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
+#include "Game/itemMgr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "Game/Pellet.h"
 #include "pellet_mgr_fixture.h"
@@ -24,6 +25,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/support/cave_unit_files.h"
+#include "TexCaster.h"
 #include "ZSM/ObjMgr.h"
 
 using heaptest::inChild;
@@ -73,7 +75,8 @@ Game::EnemyMgrBase* species(int type, int count, uint8_t) {
 }
 
 // In the child: the section's enemy manager and the cave's item managers,
-// as the floor's set-up has them when its rooms are made.
+// as the floor's set-up has them when its rooms are made (a cave makes no
+// rocks).
 struct Managers {
     Managers() {
         ZSM::objMgr = &sounds; // the items' sound objects join it
@@ -81,7 +84,6 @@ struct Managers {
         Game::generalEnemyMgr = new Game::GeneralEnemyMgr;
         Game::itemGateMgr = new Game::ItemGateMgr;
         Game::ItemHole::mgr = new Game::ItemHole::Mgr;
-        Game::ItemRock::mgr = new Game::ItemRock::Mgr;
         Game::ItemOnyon::mgr = new Game::ItemOnyon::Mgr;
         Game::ItemBigFountain::mgr = new Game::ItemBigFountain::Mgr;
         Game::ItemDownFloor::mgr = new Game::ItemDownFloor::Mgr;
@@ -189,12 +191,15 @@ TEST_F(RoomObjects, TheTimedEnemyIsBornOnlyWhileThePlayDataSaysItLives) {
 }
 
 // A treasure's centre stands half its height (8 in the fixture's lists)
-// above the ground, turned by the node's angle.
+// above the ground, turned by the node's angle, and its ground texture
+// fades in under it.
 TEST_F(RoomObjects, ATreasureStandsHalfItsHeightAboveTheGroundFacingItsAngle) {
     zbtest::writeCaveUnit(tree, routedUnit({}));
     auto r = inChild([] {
         makeRoot(64u << 20);
         pellettest::ScopedPelletMgrs pellets;
+        TexCaster::Mgr casters;
+        TexCaster::Mgr::instance = &casters;
         auto* layout = new roomtest::Layout;
         roomtest::Node treasure;
         treasure.id = Game::PelletMgr::makeIndexCode(3, 1); // "be_dama_yellow_l"
@@ -212,6 +217,9 @@ TEST_F(RoomObjects, ATreasureStandsHalfItsHeightAboveTheGroundFacingItsAngle) {
         HCHECK(std::fabs(born->getPosition().y - (15.0f + 4.0f)) < 1e-4f);
         // Turned through the sine and arc-cosine tables: within their steps.
         HCHECK(std::fabs(born->getFaceDir() - 1.0f) < 1e-2f);
+        HCHECK(born->mTexCaster != nullptr && casters.root.getChildCount() == 1);
+        if (born->mTexCaster) HCHECK(born->mTexCaster->fadeState == TexCaster::Caster::kFadingIn);
+        TexCaster::Mgr::instance = nullptr;
     });
     EXPECT_CHILD_OK(r);
 }
@@ -295,7 +303,8 @@ TEST_F(RoomObjects, AGateStandsInItsDoorFacingOut) {
 
 // The start pod stays out of versus floors, the two versus onions are made
 // in every mode, the hole and geyser take their challenge states, and a hole
-// under a rock gets its rock.
+// under a rock gets its rock: the floor adds the rock kind to the cave's
+// registry, after its other kinds.
 TEST_F(RoomObjects, FixedObjectsFollowTheGameMode) {
     zbtest::writeCaveUnit(tree, routedUnit({}));
     struct Case {
@@ -315,6 +324,9 @@ TEST_F(RoomObjects, FixedObjectsFollowTheGameMode) {
             Game::gameSystem = &system;
             system.mMode = c.mode;
             Managers managers;
+            Game::ItemMgr items;
+            items.addMgr(Game::ItemHole::mgr);
+            Game::itemMgr = &items;
             Game::ItemOnyon::mgr->podLoaded = true; // the pod's resources, as a cave loads them
             auto* layout = new roomtest::Layout;
             for (int kind = 3; kind <= 7; ++kind) {
@@ -342,6 +354,9 @@ TEST_F(RoomObjects, FixedObjectsFollowTheGameMode) {
             auto holes = itemsOf<Game::ItemHole::Item>(*Game::ItemHole::mgr);
             HCHECK_EQ(int(holes.size()), 1);
             if (!holes.empty()) HCHECK(holes[0]->position.y == 15.0f && holes[0]->faceDir == 0.5f);
+            HCHECK(Game::ItemRock::mgr != nullptr);
+            if (!Game::ItemRock::mgr) return;
+            HCHECK_EQ(items.getIndexOf(Game::ItemRock::mgr), 1);
             auto rocks = itemsOf<Game::BaseItem>(*Game::ItemRock::mgr);
             HCHECK_EQ(int(rocks.size()), 1);
             if (!rocks.empty() && !holes.empty()) HCHECK(rocks[0]->getPosition().x == holes[0]->position.x);

@@ -17,6 +17,9 @@
 #include "Game/ItemRock.h"
 #include "Game/PlatMgr.h"
 #include "LoadResource.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DShape.h"
 #include "Sys/CollTables.h"
 #include "Sys/OBBTree.h"
 #include "Sys/Triangle.h"
@@ -25,6 +28,7 @@
 #include "ZSM/ObjMgr.h"
 #include "item_loader_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/bridge_writer.h"
 #include "tests/support/cave_way_files.h"
@@ -165,12 +169,34 @@ TEST_F(WorkItemResources, ADownFloorStandsOnItsKindsPlatformUntilItIsCrushed) {
     }));
 }
 
+// A shape's hidden mark, as its joint's showing and hiding sets it.
+bool shapeHidden(const Game::BaseItem& item, uint32_t shape) {
+    const Q3DShape* s = item.model->q3dModel->modelData->shapeTable.getShape(shape);
+    return s && (s->flags & Q3DShape::kHidden) != 0;
+}
+
+// Joint 0 "root", joint 1 "move" (the moving part) carrying the shape.
+std::vector<uint8_t> gateModel() {
+    zbtest::ModelFileContents m = zbtest::wayModelWithFlag();
+    m.jointNames = {"root", "move"};
+    return zbtest::buildModelFile(m).bytes;
+}
+
+// The gates' colour animation lives only in the archive of the gates' own
+// folder, which their manager mounts by its full path.
+void writeGateLook(zbtest::AssetsTree& tree) {
+    zbtest::RarcWriter again("arc");
+    again.root().file("gate_soft.brk", zbtest::tevColourAnimation(3));
+    tree.write("user/Tervane/gates/gate-arc.szs", zbtest::yaz0_compress(again.build()));
+}
+
 KindFolder gateFolder() {
     KindFolder gates;
     gates.folder = "user/Tervane/objects/gates";
     gates.archive = "gate-arc.szs";
     gates.texts = "gate-texts.szs";
     gates.models = {"gate_soft.bmd"};
+    gates.model = gateModel();
     gates.anims = motions(6);
     gates.animList = "gateanimmgr.txt";
     gates.extra = {{"gatecoll.txt", bytesOf(zbtest::itemCollFile(20))},
@@ -181,6 +207,7 @@ KindFolder gateFolder() {
 
 TEST_F(WorkItemResources, AGateStandsOnItsMovingAndFixedPartsAndLosesTheMovingOneWhenGone) {
     writeFolder(tree, gateFolder());
+    writeGateLook(tree);
     EXPECT_CHILD_OK(heaptest::inChild([] {
         sectionLoader();
         Game::ItemGateMgr gates; // loads at once
@@ -196,13 +223,60 @@ TEST_F(WorkItemResources, AGateStandsOnItsMovingAndFixedPartsAndLosesTheMovingOn
         HCHECK(placedOn(gate->movingInstance, *gate, "gate"));
         HCHECK(placedOn(gate->fixedInstance, *gate, "none"));
         HCHECK_EQ(placedPlatforms(), 2);
+        // The colour animation is played at the frame of the gate's colour,
+        // and the moving part is drawn while it stands.
+        HCHECK(gates.shapes.look == &gates.shapes.colourLook);
+        HCHECK(gate->materialAnimator.animation == gates.shapes.look);
+        gate->generatorKind = 1;
+        gate->lodFlags |= Game::Creature::kLODVisible;
+        gate->onEntryModel();
+        HCHECK(gate->materialAnimator.frame == 1.0f);
+        HCHECK(!shapeHidden(*gate, 0));
         // Every segment falls: the moving part's platform goes, the fixed
-        // part's stays.
+        // part's stays, and the moving part is no longer drawn.
         for (int s = 0; s < Game::ItemGate::kSegmentCount; ++s) gate->onFallEnd();
         HCHECK(gate->isGone());
         HCHECK(gate->movingInstance == nullptr);
         HCHECK(gate->fixedInstance != nullptr);
         HCHECK_EQ(placedPlatforms(), 1);
+        gate->onEntryModel();
+        HCHECK(shapeHidden(*gate, 0));
+    }));
+}
+
+// The electric gates' folder: the model's one shape on its root joint (the
+// moving part of an electric gate), their texture scroll only in the
+// archive mounted again by its full path.
+TEST_F(WorkItemResources, AnElectricGateScrollsItsTextureAndDrawsItsRootWhileItStands) {
+    KindFolder gates;
+    gates.folder = "user/Tervane/objects/gates";
+    gates.archive = "e-gate-arc.szs";
+    gates.texts = "e-gate-texts.szs";
+    gates.models = {"e-gate.bmd"};
+    gates.anims = motions(6);
+    gates.animList = "e-animmgr.txt";
+    gates.extra = {{"e-coll.txt", bytesOf(zbtest::itemCollFile(20))},
+                   {"e-cent.pla", zbtest::squarePlatform(100)},
+                   {"e-side.pla", zbtest::squarePlatform(60)}};
+    writeFolder(tree, gates);
+    zbtest::RarcWriter again("arc");
+    again.root().file("e-gate.btk", zbtest::loopingTexMtxAnimation());
+    tree.write("user/Tervane/gates/e-gate-arc.szs", zbtest::yaz0_compress(again.build()));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        sectionLoader();
+        Game::ItemDengekiGate::Mgr electric; // loads at once
+        HCHECK(electric.shapes.look == &electric.shapes.scrollLook);
+        Game::GenGateParm entry;
+        Vector3f at(0, 0, 0), rotation(0, 0, 0);
+        auto* gate = static_cast<Game::ItemGate*>(electric.birthFromGenerator(at, rotation, &entry));
+        HCHECK(gate->materialAnimator.animation == electric.shapes.look);
+        gate->lodFlags |= Game::Creature::kLODVisible;
+        gate->onEntryModel();
+        HCHECK(gate->materialAnimator.frame > 0.0f);
+        HCHECK(!shapeHidden(*gate, 0));
+        for (int s = 0; s < Game::ItemGate::kSegmentCount; ++s) gate->onFallEnd();
+        gate->onEntryModel();
+        HCHECK(shapeHidden(*gate, 0));
     }));
 }
 
@@ -275,10 +349,15 @@ TEST_F(WorkItemResources, ABridgeLoadsEachKindsModelAttacherAndStageTable) {
         HCHECK(tagged(onJoint(*bridge, 2), "br__", false));
         HCHECK(tagged(onJoint(*bridge, 3), "brbk", false));
         HCHECK(tagged(onJoint(*bridge, 5), "finl", false));
-        // Built to the end: the whole bridge alone.
+        // The shape hangs on "final": hidden while the bridge is built.
+        bridge->onEntryModel();
+        HCHECK(shapeHidden(*bridge, 0));
+        // Built to the end: the whole bridge alone, and shown.
         bridge->setCurrentStage(2);
         HCHECK(tagged(onJoint(*bridge, 1), "brbk", false));
         HCHECK(tagged(onJoint(*bridge, 5), "finl", true));
+        bridge->onEntryModel();
+        HCHECK(!shapeHidden(*bridge, 0));
     }));
 }
 
