@@ -2,6 +2,7 @@
 #include "pc_port/vr_render/world_hooks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,21 @@ struct GaugeSeen {
     int32_t calls = 0;
 };
 
+// The thread that presents. It notes itself every frame while the loader
+// thread's disc reads ask whose it is, so the id is atomic; a state reset
+// copies it like the other members. An id of no thread is none known.
+struct PresentThread {
+    std::atomic<std::thread::id> id{};
+
+    PresentThread() = default;
+    PresentThread(const PresentThread& other) : id(other.id.load(std::memory_order_acquire)) {}
+    PresentThread& operator=(const PresentThread& other) {
+        id.store(other.id.load(std::memory_order_acquire), std::memory_order_release);
+        return *this;
+    }
+    bool isThisThread() const { return id.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+};
+
 struct WorldHooksState {
     float lastEyeViews[40] = {};
     bool skyDrawn = false;
@@ -66,8 +82,7 @@ struct WorldHooksState {
     bool gaugeRead = false, gaugeAbove = false, gaugeLog = false;
     int32_t gaugeLines = 0;
     GaugeSeen gauges[kGaugeObjects];
-    bool presentThreadKnown = false;
-    std::thread::id presentThread;
+    PresentThread presentThread;
 };
 
 WorldHooksState& state() {
@@ -477,16 +492,14 @@ void bw_render_mark_player_model(const Game::Creature* captain, const Q3DModel* 
 }
 
 void bw_render_note_present_thread() {
-    WorldHooksState& s = state();
-    s.presentThread = std::this_thread::get_id();
-    s.presentThreadKnown = true;
+    state().presentThread.id.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 void bw_render_frame_while_loading() {
     const WorldHooksState& s = state();
     // The loader thread's reads come here too: GL and the headset belong to
     // the thread that presents.
-    if (!s.presentThreadKnown || s.presentThread != std::this_thread::get_id()) return;
+    if (!s.presentThread.isThisThread()) return;
     if (!bw_render_present_view().presentHasRun || !bw_vr_active() || !bw_render_gl().allFound) return;
     const EyeTargets& t = bw_render_targets();
     if (!t.eyeTexture[0] || !t.eyeTexture[1]) return;

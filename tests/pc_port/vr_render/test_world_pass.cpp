@@ -487,4 +487,19 @@ TEST_F(WorldPassTest, FramesWhileLoadingOnlyOnThePresentsThread) {
     EXPECT_EQ(g_loading_submits, 1);
 }
 
+// Every present notes its thread while the loader thread's reads ask whose it
+// is: the two meet on nothing else, which ThreadSanitizer's run checks.
+TEST_F(WorldPassTest, ThePresentNotesItsThreadWhileTheLoaderThreadAsks) {
+    VrRenderNeighbours n{};
+    n.submitLoadingFrame = count_loading;
+    bw_render_set_neighbours(&n);
+    g_loading_submits = 0;
+    std::thread loader([] {
+        for (int i = 0; i < 200; ++i) bw_render_frame_while_loading();
+    });
+    for (int i = 0; i < 200; ++i) bw_render_note_present_thread();
+    loader.join();
+    EXPECT_EQ(g_loading_submits, 0) << "the loader thread never submits";
+}
+
 } // namespace
