@@ -57,8 +57,7 @@ namespace {
 // Turned by the argument's angle about Y, standing at its point.
 Matrix34f turnedAt(const Arg* arg) {
     Matrix34f m;
-    m.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, static_cast<const ArgRotY*>(arg)->angle, 0.0f),
-              arg->position);
+    m.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, static_cast<const ArgRotY*>(arg)->angle, 0.0f), arg->position);
     return m;
 }
 

@@ -366,7 +366,9 @@ inline const std::vector<EffectClass>& effectClasses() {
         {"TKchYodareHitGr", "TOneEmitterSimple", {556}, {}},
         {"TKchYodareHitWat", "TOneEmitterSimple", {557}, {}},
         // The Zibbi effect manager's shared chase and one-shot emitters.
-        {"TZbkEffectMgr", "", {}, {362, 363, 365, 361, 364, 641, 347, 375, 368, 369, 338, 380, 381, 353, 354, 366, 376, 340, 341, 343, 339, 342, 328, 329, 357, 358, 359, 360, 334, 335, 348, 349, 378, 379, 345, 346, 336, 355, 377, 344, 337, 126, 658, 659}},
+        {"TZbkEffectMgr", "", {}, {362, 363, 365, 361, 364, 641, 347, 375, 368, 369, 338, 380, 381, 353, 354,
+                                   366, 376, 340, 341, 343, 339, 342, 328, 329, 357, 358, 359, 360, 334, 335,
+                                   348, 349, 378, 379, 345, 346, 336, 355, 377, 344, 337, 126, 658, 659}},
         {"TKestopunch", "TSimple1", {621}, {}},
         {"TWeedPull", "TSimple3", {485, 326, 327}, {}},
         // The captain's lights, hurt effect, whistle and whistle ring; his punch.

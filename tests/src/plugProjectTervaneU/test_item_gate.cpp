@@ -181,7 +181,9 @@ TEST_F(ItemGateTest, AnElectricGateCracklesUntilItIsGone) {
     EXPECT_TRUE(zbtest::effects::allLiveAt(Vector3f(-30, 4, 60)));
     fell(gate, 3);
     for (const auto& e : zbtest::effects::liveEmitters())
-        if (e.id >= 70 && e.id <= 72) EXPECT_TRUE(e.status & QPABaseEmitter::kStopEmission) << e.id;
+        if (e.id >= 70 && e.id <= 72) {
+            EXPECT_TRUE(e.status & QPABaseEmitter::kStopEmission) << e.id;
+        }
     EXPECT_EQ(gate.crackle.mEmitter, nullptr);
 }
 

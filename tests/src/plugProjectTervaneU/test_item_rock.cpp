@@ -119,7 +119,9 @@ TEST_F(ItemRockTest, EachLevelGlowsItsOwnAndBreakingRaisesDust) {
     EXPECT_EQ(rock.levelEffect, -1);
     for (uint16_t glow : {199, 200, 201, 202, 203, 204})
         for (const auto& e : zbtest::effects::liveEmitters())
-            if (e.id == glow) EXPECT_TRUE(e.status & QPABaseEmitter::kStopEmission) << glow;
+            if (e.id == glow) {
+                EXPECT_TRUE(e.status & QPABaseEmitter::kStopEmission) << glow;
+            }
 }
 
 TEST_F(ItemRockTest, BlowsDuringALevelChangeLandWithTheNextBlow) {
