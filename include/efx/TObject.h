@@ -49,6 +49,14 @@ struct TTsuyuGrow2 : TSimpleMtx2 {
     TTsuyuGrow2() : TSimpleMtx2(447, 448) {}
 };
 
+// A pellet or fruit sinking into water, at the surface, scaled by its
+// size: each emitter by size / 35.
+class TZudarurDive : public TSimple3 {
+public:
+    TZudarurDive() : TSimple3(633, 634, 635) {}
+    bool create(Arg* arg) override; // an ArgScale of the size
+};
+
 // The glow of a pellet growing out of a plant's stem.
 struct TTsuyuGrowon : TSimple1 {
     TTsuyuGrowon() : TSimple1(449) {}

@@ -43,6 +43,13 @@ bool TZudarurAp::create(Arg* arg) {
     return TZudarurApL().create(&scaled);
 }
 
+bool TZudarurDive::create(Arg* arg) {
+    checkArg(arg, "ArgScale", kSource, __LINE__);
+    if (!TSimple3::create(arg)) return false;
+    scaleAll(mEmitters, static_cast<ArgScale*>(arg)->scale / TZudarurAp::kLargeSize);
+    return true;
+}
+
 bool TKouhaiDamage::create(Arg* arg) {
     static constexpr float kScaleOfSize[] = {0.35f, 0.6f, 1.0f};
     checkArg(arg, "ArgKouhai", kSource, __LINE__);

@@ -118,6 +118,7 @@ const BuiltClass kBuilt[] = {
     {"TKouhaiDamage", rockHit},
     {"TZudarurApS", scaled<efx::TZudarurApS>},
     {"TZudarurApL", scaled<efx::TZudarurApL>},
+    {"TZudarurDive", scaled<efx::TZudarurDive>},
     {"TOnyonEatAB", onMatrix<efx::TOnyonEatAB>},
     {"TOnyonEatC", onMatrix<efx::TOnyonEatC>},
     {"TOnyonLay", atPoint<efx::TOnyonLay>},
