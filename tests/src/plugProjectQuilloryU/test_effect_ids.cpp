@@ -12,6 +12,7 @@
 #include "efx/TObject.h"
 #include "efx/TOnyon.h"
 #include "efx/TPellet.h"
+#include "efx/TPelplant.h"
 #include "efx/TSimple.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/effect_id_list.h"
@@ -128,6 +129,11 @@ const BuiltClass kBuilt[] = {
     {"TPodSuck", atPoint<efx::TPodSuck>},
     {"TUfoPodGepu", onMatrix<efx::TUfoPodGepu>},
     {"TUfoPodSuck", onMatrix<efx::TUfoPodSuck>},
+    {"TPplGrow1", atPoint<efx::TPplGrow1>},
+    {"TPplGrow2", atPoint<efx::TPplGrow2>},
+    {"TPpl5Grow2", atPoint<efx::TPpl5Grow2>},
+    {"TPpl10Grow2", atPoint<efx::TPpl10Grow2>},
+    {"TPpl20Grow2", atPoint<efx::TPpl20Grow2>},
     {"TTutorialSnow", following<efx::TTutorialSnow>},
     {"TForestSakura", following<efx::TForestSakura>},
     {"TLastMomiji", following<efx::TLastMomiji>},
