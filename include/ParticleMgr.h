@@ -142,6 +142,15 @@ public:
     virtual void draw(std::uint8_t group);
     void setSceneResource(QPAResourceManager* resources);
     void clearSceneResource();
+    // A screen's own effects: its archive loaded into `heap` and an emitter
+    // manager of 8 groups and 8 slots over it, made there, to swap in. Both
+    // null when the archive is not on the disc.
+    struct OwnEffects {
+        QPAEmitterManager* emitters = nullptr;
+        QPAResourceManager* resources = nullptr;
+    };
+    static OwnEffects loadOwnEffects(const char* path, QKRHeap* heap, std::uint32_t maxParticles,
+                                     std::uint32_t maxEmitters);
     void swapEmitterManager(QPAEmitterManager* manager, QPAResourceManager* resources);
     void restoreEmitterManager();
 

@@ -6,6 +6,7 @@
 
 #include "Game/ItemFSM.h"
 #include "Game/itemMgr.h"
+#include "efx/TObject.h"
 #include "Plane.h"
 #include "Sys/MatAnimation.h"
 
@@ -143,6 +144,9 @@ public:
     // The animation last started and whether the gate listens to it.
     int motionIndex = -1;
     bool motionKeyed = false;
+    // An electric gate's crackle, from its placing until it is gone.
+    efx::TEgateA crackle;
+    efx::TEgateBC crackleAtFace;
     // Front, back, side and other side, signed distance positive outside.
     Plane planes[4];
     Vector3f xAxis{1.0f, 0.0f, 0.0f};
@@ -153,6 +157,7 @@ private:
     void setUpBox();
     void closeWayPoint();
     void leaveWorkSound();
+    void startCrackle();
 };
 
 // The plain gates. It keeps the base's killAll: a day's end leaves gates

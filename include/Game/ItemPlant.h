@@ -153,6 +153,7 @@ public:
     // materials this plant's model writes next show this plant's colour.
     void setColourFrame(float frame) override;
     void changeMotion(int kind) override;
+    void playGrowth(bool firstStage);
     void applyDamage(float damage) override;
 
     // The stem's sway toward `target` (radians) for one frame of `step`

@@ -8,6 +8,7 @@
 #include "Game/ItemFSM.h"
 #include "Game/itemMgr.h"
 #include "Parameters.h"
+#include "efx/TObject.h"
 
 namespace Game {
 namespace Farm {
@@ -93,9 +94,12 @@ public:
     void startMotion(int index, bool keyed);
     // The idle animation of the level; a broken rock shows its last break.
     void startIdle();
-    // The effect of the level (none when broken) runs; fading stops it.
+    // The glow of the level (none when broken) runs; fading stops all three.
     void startLevelEffect();
-    void fadeEffects() { levelEffect = -1; }
+    void fadeEffects();
+    efx::TForever2& levelGlow(int levelIndex);
+    // The dust of the level breaking away, lower the lower the level.
+    void startDust();
 
     Farm::Obstacle* obstacle = nullptr;
     uint8_t damageEffectPause = 0;
@@ -109,13 +113,12 @@ public:
     int level = 0;
     int levelCount = kLevelCount;
 
-    // What the effects and animations were asked for, as no effect or model
-    // is made yet: the level whose kept effect runs (-1 none), the damage
-    // effects and dust clouds played and the last damage effect's size.
+    // The level whose glow runs (-1 none): 3 at level 0, 2 at 1, 1 at 2.
     int levelEffect = -1;
-    int damageEffects = 0;
-    int lastDamageSize = 0;
-    int dustEffects = 0;
+    efx::TKouhai3 glowLevel0;
+    efx::TKouhai2 glowLevel1;
+    efx::TKouhai1 glowLevel2;
+    // The animation asked for, also without a model.
     int motionIndex = -1;
     bool motionKeyed = false;
 

@@ -15,6 +15,8 @@
 #include "Game/SingleGameSection.h"
 
 class Q2DPicture;
+class QPAEmitterManager;
+class QPAResourceManager;
 class QUTTexture;
 
 namespace Game {
@@ -150,6 +152,12 @@ public:
     Controller mController{0};
     ScratchHeap mHeap;
     Delegate<SelectState> mLoadJob{this, &SelectState::loadJob};
+    // The map's own screen effects, made on the state's heap by the load job
+    // and in the screen manager's place from the map's first frame to its
+    // cleanup.
+    QPAResourceManager* mMapResources = nullptr;
+    QPAEmitterManager* mMapEmitters = nullptr;
+    bool mMapEffectsIn = false;
     int mLastCourse = -1;
     uint8_t mCourseBits = 0;
     // The section heap's free size at the last two set-ups.
@@ -159,6 +167,9 @@ public:
 private:
     void setUp(SingleGameSection* section);
     void answer(SingleGameSection* section, int code, int course);
+    void loadMapEffects();
+    void swapInMapEffects();
+    void swapOutMapEffects();
 };
 
 // The world map's side bars on a screen wider than 4:3: the two spans in x

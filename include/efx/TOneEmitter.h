@@ -18,40 +18,44 @@ struct ContextChasePos : CNode {
     const Vector3f* position = nullptr;
 };
 
-class TOneEmitter : public TBase, public QPAEmitterCallBack {
+// The place a context stands for: its own position, or the one it follows
+// (null while it follows nothing, and then no particle is made for it).
+inline const Vector3f* placeOf(const Context& context) { return &context.position; }
+inline const Vector3f* placeOf(const ContextChasePos& context) { return context.position; }
+
+// One shared emitter and the contexts attached to its root: each pass makes
+// the rate's particles at every attached context's place not culled.
+template <typename ContextT>
+class TOneEmitterOver : public TBase, public QPAEmitterCallBack {
 public:
-    explicit TOneEmitter(std::uint16_t id = 0) : mEffectID(id) {}
+    explicit TOneEmitterOver(std::uint16_t id) : mEffectID(id) {}
     bool create(Arg* arg) override;
+    // Both detach every context at once (the root forgets its children).
     void forceKill() override;
     void fade() override;
     void executeAfter(QPABaseEmitter* emitter) override;
     virtual void hide();
     virtual void show();
-    ~TOneEmitter() override = default;
-    void add(Context* context);
-    void remove(Context* context);
+    ~TOneEmitterOver() override = default;
+    void add(ContextT* context);
+    void remove(ContextT* context);
 
     QPABaseEmitter* mEmitter = nullptr;
     std::uint16_t mEffectID;
-    Context mRoot;
+    ContextT mRoot;
 };
 
-class TOneEmitterChasePos : public TBase, public QPAEmitterCallBack {
-public:
-    explicit TOneEmitterChasePos(std::uint16_t id = 0) : mEffectID(id) {}
-    bool create(Arg* arg) override;
-    void forceKill() override;
-    void fade() override;
-    void executeAfter(QPABaseEmitter* emitter) override;
-    virtual void hide();
-    virtual void show();
-    ~TOneEmitterChasePos() override = default;
-    void add(ContextChasePos* context);
-    void remove(ContextChasePos* context);
+extern template class TOneEmitterOver<Context>;
+extern template class TOneEmitterOver<ContextChasePos>;
 
-    ContextChasePos mRoot;
-    QPABaseEmitter* mEmitter = nullptr;
-    std::uint16_t mEffectID;
+class TOneEmitter : public TOneEmitterOver<Context> {
+public:
+    explicit TOneEmitter(std::uint16_t id = 0) : TOneEmitterOver(id) {}
+};
+
+class TOneEmitterChasePos : public TOneEmitterOver<ContextChasePos> {
+public:
+    explicit TOneEmitterChasePos(std::uint16_t id = 0) : TOneEmitterOver(id) {}
 };
 
 // The owner queues positions (at index count, while count < capacity); each

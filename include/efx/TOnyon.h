@@ -1,11 +1,14 @@
 // The effects of the onions, the pod and the ship: the light column and
 // spot of an onion, the pod's opening, spot and glitter, the ship's spot,
 // pod and gas effects, and their one-shots (eating, sucking, laying a seed,
-// puffs). No particle is made yet: each start is written into the effect log
-// under its class name, and a kept effect remembers whether it runs.
+// puffs). The one-shots make their emitters; no kept effect is made yet: a
+// kept effect's start is written into the effect log under its class name,
+// and it remembers whether it runs.
 #pragma once
 
 #include "Vector3.h"
+#include "efx/TObject.h"
+#include "efx/TSimple.h"
 
 namespace efx {
 
@@ -27,8 +30,52 @@ struct OnyonEffect {
     int fades = 0;
 };
 
-// A one-shot effect at a point.
-void onyonOneShot(const char* name, const Vector3f& at);
+// The one-shots: an onion eating (two kinds), laying a seed and its two
+// puffs; the pod's and the ship's eating and sucking. Those made on a joint
+// start at the object's point, turned nowhere.
+struct TOnyonEatAB : TSimpleMtx2 {
+    TOnyonEatAB() : TSimpleMtx2(254, 255) {}
+};
+struct TOnyonEatC : TSimpleMtx1 {
+    TOnyonEatC() : TSimpleMtx1(256) {}
+};
+struct TOnyonLay : TSimple2 {
+    TOnyonLay() : TSimple2(257, 258) {}
+};
+struct TOnyonPuffKira : TSimple1 {
+    TOnyonPuffKira() : TSimple1(259) {}
+};
+struct TOnyonPuffPuff : TSimpleMtx1 {
+    TOnyonPuffPuff() : TSimpleMtx1(260) {}
+};
+struct TPodGepu : TSimple2 {
+    TPodGepu() : TSimple2(382, 383) {}
+};
+struct TPodSuck : TSimple2 {
+    TPodSuck() : TSimple2(389, 390) {}
+};
+struct TUfoPodGepu : TSimpleMtx2 {
+    TUfoPodGepu() : TSimpleMtx2(452, 453) {}
+};
+struct TUfoPodSuck : TSimpleMtx1 {
+    TUfoPodSuck() : TSimpleMtx1(457) {}
+};
+
+template <int N>
+bool createAt(TSimpleN<N>& effect, const Vector3f& at) {
+    Arg arg(at);
+    return effect.create(&arg);
+}
+template <int N>
+bool createAt(TSimpleMtxN<N>& effect, const Vector3f& at) {
+    return createTurnedAt(effect, at, 0.0f);
+}
+// A one-shot of that class at a point.
+template <class Effect>
+void oneShotAt(const Vector3f& at) {
+    Effect effect;
+    createAt(effect, at);
+}
 
 // The kept effects an onion, the pod or the ship owns; each type sets only
 // its own.

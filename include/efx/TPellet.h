@@ -1,30 +1,19 @@
-// The pellets' one-shot effects: the fruits' fall (a berry eaten or rotten)
-// and the treasure's appearance out of the ground. No particle library exists
-// yet: each goes to the effect log, which the callers' tests read.
+// The pellets' one-shot effects: the fruits' fall (a berry eaten or rotten),
+// and through the object effects the treasure's appearance out of the
+// ground.
 #pragma once
 
-#include "Vector3.h"
+#include "efx/TObject.h"
 #include "efx/TSimple.h"
-#include "efx/TZbkEffect.h"
 
 namespace efx {
 
-// Two emitters each (99 and 100; 101 and 102): R for a fruit of colour 0,
-// P for the others.
-struct TFruitsDownP : TSimple1 {
-    TFruitsDownP() : TSimple1("TFruitsDownP", 99) {}
+// R for a fruit of colour 0, P for the others.
+struct TFruitsDownP : TSimple2 {
+    TFruitsDownP() : TSimple2(99, 100) {}
 };
-struct TFruitsDownR : TSimple1 {
-    TFruitsDownR() : TSimple1("TFruitsDownR", 101) {}
-};
-
-// A treasure coming out of the ground, scaled by its carry radius.
-struct TZudarurAp {
-    static bool create(const ArgScale& arg) {
-        noteEffect("TZudarurAp", arg.position);
-        effectLog().scale = arg.scale;
-        return true;
-    }
+struct TFruitsDownR : TSimple2 {
+    TFruitsDownR() : TSimple2(101, 102) {}
 };
 
 } // namespace efx

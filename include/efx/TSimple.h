@@ -121,27 +121,28 @@ struct ZibbiDamage : TSimple1 {
 struct TZbkAttackDP : TSimple1 {
     TZbkAttackDP() : TSimple1("TZbkAttackDP", 329) {}
 };
-// The hits whose resource numbers are not known here carry none (0xFFFF):
-// their starts only reach the log.
-struct TGate1Attack : TSimple1 {
-    TGate1Attack() : TSimple1("TGate1Attack", 0xFFFF) {}
+// A Zibbi's hits on the work items: a gate of either kind, a bridge, a
+// stone (a pebble patch, a rock, a barrel, a geyser).
+struct TGate1Attack : TSimple2 {
+    TGate1Attack() : TSimple2(118, 119) {}
 };
-struct TGate2Attack : TSimple1 {
-    TGate2Attack() : TSimple1("TGate2Attack", 0xFFFF) {}
+struct TGate2Attack : TSimple2 {
+    TGate2Attack() : TSimple2(122, 123) {}
 };
 struct TBridgeAttack : TSimple1 {
-    TBridgeAttack() : TSimple1("TBridgeAttack", 0xFFFF) {}
+    TBridgeAttack() : TSimple1(16) {}
 };
 struct TStoneAttack : TSimple1 {
-    TStoneAttack() : TSimple1("TStoneAttack", 0xFFFF) {}
+    TStoneAttack() : TSimple1(431) {}
 };
 // The captain's punch landing.
 struct TKestopunch : TSimple1 {
     TKestopunch() : TSimple1("TKestopunch", 621) {}
 };
-// The glow on a Zibbi's head that the battle's all-flower card lights.
-struct TPkGlow2 : TSimple1 {
-    TPkGlow2() : TSimple1("TPkGlow2", 0xFFFF) {}
+// The glow on a Zibbi's head that the battle's all-flower card lights: the
+// glow of a sprout growing a stage, on a flower that just bloomed.
+struct TPkGlow2 : TSimple2 {
+    TPkGlow2() : TSimple2(351, 352) {}
 };
 
 } // namespace efx

@@ -21,7 +21,7 @@
 #include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
-#include "efx/TEnemyLife.h"
+#include "efx/TPelplant.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game::Pelplant {
@@ -401,14 +401,18 @@ void StateGrow::init(EnemyBase* enemy, void*) {
     p.statusFlags |= EnemyBase::Invincible;
     if (anim == 3) p.makePellet();
     const bool toBig = anim == 3;
+    efx::Arg at(p.position);
     if (!toBig) {
-        efx::TEnemyTypeShot("TPplGrow1", 391).create(efx::ArgEnemyType(p.position, 0, 1.0f));
+        efx::TPplGrow1().create(&at);
     } else {
-        const char* effect = p.size == 5    ? "TPpl5Grow2"
-                             : p.size == 10 ? "TPpl10Grow2"
-                             : p.size == 20 ? "TPpl20Grow2"
-                                            : "TPplGrow2";
-        efx::TEnemyTypeShot(effect, 393).create(efx::ArgEnemyType(p.position, 0, 1.0f));
+        if (p.size == 5)
+            efx::TPpl5Grow2().create(&at);
+        else if (p.size == 10)
+            efx::TPpl10Grow2().create(&at);
+        else if (p.size == 20)
+            efx::TPpl20Grow2().create(&at);
+        else
+            efx::TPplGrow2().create(&at);
         p.setLodRadius(p.bigLodRadius());
     }
     p.startMotion(toBig && (p.size == 10 || p.size == 20) ? 7 : anim, nullptr);

@@ -256,81 +256,62 @@ void detachAll(CNode& root) { root.child = nullptr; }
 
 } // namespace
 
-bool TOneEmitter::create(Arg*) {
+template <typename ContextT>
+bool TOneEmitterOver<ContextT>::create(Arg*) {
     if (mEmitter) return false;
     mEmitter = makeSharedEmitter(mEffectID, this);
     return mEmitter != nullptr;
 }
 
-void TOneEmitter::forceKill() {
+template <typename ContextT>
+void TOneEmitterOver<ContextT>::forceKill() {
     detachAll(mRoot);
     killEmitter(mEmitter);
     mEmitter = nullptr;
 }
 
-void TOneEmitter::fade() {
+template <typename ContextT>
+void TOneEmitterOver<ContextT>::fade() {
     detachAll(mRoot);
     fadeEmitter(mEmitter);
     mEmitter = nullptr;
 }
 
-void TOneEmitter::executeAfter(QPABaseEmitter* emitter) {
+template <typename ContextT>
+void TOneEmitterOver<ContextT>::executeAfter(QPABaseEmitter* emitter) {
     tint(emitter);
     for (CNode* n = mRoot.child; n; n = n->next) {
-        const Vector3f at = static_cast<Context*>(n)->position;
+        const Vector3f* place = placeOf(*static_cast<ContextT*>(n));
+        if (!place) continue;
+        const Vector3f at = *place;
         if (positionCulled(at, mEffectID)) continue;
         makeParticlesAt(emitter, emitter->getCreatedCount(), at);
     }
 }
 
-void TOneEmitter::hide() { setHidden(mEmitter, true); }
-void TOneEmitter::show() { setHidden(mEmitter, false); }
+template <typename ContextT>
+void TOneEmitterOver<ContextT>::hide() {
+    setHidden(mEmitter, true);
+}
 
-void TOneEmitter::add(Context* context) {
+template <typename ContextT>
+void TOneEmitterOver<ContextT>::show() {
+    setHidden(mEmitter, false);
+}
+
+template <typename ContextT>
+void TOneEmitterOver<ContextT>::add(ContextT* context) {
     context->removeFromParent();
     mRoot.add(context);
 }
 
-void TOneEmitter::remove(Context* context) { context->removeFromParent(); }
-
-bool TOneEmitterChasePos::create(Arg*) {
-    if (mEmitter) return false;
-    mEmitter = makeSharedEmitter(mEffectID, this);
-    return mEmitter != nullptr;
-}
-
-void TOneEmitterChasePos::forceKill() {
-    detachAll(mRoot);
-    killEmitter(mEmitter);
-    mEmitter = nullptr;
-}
-
-void TOneEmitterChasePos::fade() {
-    detachAll(mRoot);
-    fadeEmitter(mEmitter);
-    mEmitter = nullptr;
-}
-
-void TOneEmitterChasePos::executeAfter(QPABaseEmitter* emitter) {
-    tint(emitter);
-    for (CNode* n = mRoot.child; n; n = n->next) {
-        const Vector3f* followed = static_cast<ContextChasePos*>(n)->position;
-        if (!followed) continue;
-        const Vector3f at = *followed;
-        if (positionCulled(at, mEffectID)) continue;
-        makeParticlesAt(emitter, emitter->getCreatedCount(), at);
-    }
-}
-
-void TOneEmitterChasePos::hide() { setHidden(mEmitter, true); }
-void TOneEmitterChasePos::show() { setHidden(mEmitter, false); }
-
-void TOneEmitterChasePos::add(ContextChasePos* context) {
+template <typename ContextT>
+void TOneEmitterOver<ContextT>::remove(ContextT* context) {
     context->removeFromParent();
-    mRoot.add(context);
 }
 
-void TOneEmitterChasePos::remove(ContextChasePos* context) { context->removeFromParent(); }
+template class TOneEmitterOver<Context>;
+template class TOneEmitterOver<ContextChasePos>;
 
 bool TOneEmitterSimple::create(Arg*) {
     mCount = 0;

@@ -20,8 +20,6 @@ void OnyonEffect::fade() {
     ++fades;
 }
 
-void onyonOneShot(const char* name, const Vector3f& at) { noteEffect(name, at); }
-
 namespace {
 
 struct VrHookState {

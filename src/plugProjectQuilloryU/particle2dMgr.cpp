@@ -115,6 +115,19 @@ void TParticle2dMgr::clearSceneResource() {
     if (emitterMgr) emitterMgr->unregisterResourceManager(kSceneSlot);
 }
 
+TParticle2dMgr::OwnEffects TParticle2dMgr::loadOwnEffects(const char* path, QKRHeap* heap, std::uint32_t maxParticles,
+                                                          std::uint32_t maxEmitters) {
+    static constexpr std::uint8_t kOwnGroups = 8;
+    static constexpr std::uint8_t kOwnSlots = 8;
+    OwnEffects own;
+    std::uint32_t size = 0;
+    void* archive = QKRDvdRipper::loadToMainRAM(path, nullptr, 0, 0, heap, 1, 0, nullptr, &size);
+    if (!archive) return own;
+    own.resources = new (heap, 4) QPAResourceManager(archive, size, heap);
+    own.emitters = new (heap, 4) QPAEmitterManager(maxParticles, maxEmitters, heap, kOwnGroups, kOwnSlots);
+    return own;
+}
+
 void TParticle2dMgr::swapEmitterManager(QPAEmitterManager* manager, QPAResourceManager* resources) {
     if (setAsideMgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
     setAsideMgr = emitterMgr;

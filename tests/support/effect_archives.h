@@ -7,13 +7,20 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/effect_id_list.h"
+#include "tests/support/model_file_writer.h"
 #include "tests/support/qpc_writer.h"
+#include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/yaz_writer.h"
 
 namespace zbtest::effects {
 
 inline constexpr const char* kGamePath = "user/Quillory/effect/game.qpc";
 inline constexpr const char* kScreenPath = "user/Quillory/effect/eff2d_game2d.qpc";
+inline constexpr const char* kWorldMapPath = "user/Quillory/effect/eff2d_world_map.qpc";
+inline constexpr const char* kModelEffectsPath = "user/Tervane/effect/modeleffect.szs";
 
 // The emitter ids the game's effects start, with the flags their resources
 // carry for the world's manager (group, tint, culling) and their colour.
@@ -68,8 +75,33 @@ inline std::vector<uint8_t> archive(const std::vector<EffectId>& ids) {
     return qpc::write(resources, {qpc::Texture{"flat"}});
 }
 
+// The tests' archive: a billboard for every id of the effect list, each in
+// a colour made from its id (no group, tint or culling flags).
+inline std::vector<uint8_t> testArchive() {
+    std::vector<EffectId> ids;
+    for (uint16_t id : allEffectIds())
+        ids.push_back({id, 0, uint8_t(id * 37u), uint8_t(id * 91u), uint8_t(id * 53u | 1u)});
+    return archive(ids);
+}
+
+// The model effects' archive: the Onion spot's model (one triangle), its
+// scrolling texture and its three colours.
+inline std::vector<uint8_t> modelEffects() {
+    RarcWriter arc("modeleffect");
+    arc.root().file("onyonspot.bmd", buildModelFile(oneTriangleModel()).bytes);
+    arc.root().file("onyonspot.btk", loopingTexMtxAnimation());
+    for (const char* name : {"onyonspot_blue.brk", "onyonspot_red.brk", "onyonspot_yellow.brk"})
+        arc.root().file(name, tevColourAnimation(20));
+    return yaz0_compress(arc.build());
+}
+
 inline std::vector<std::pair<const char*, std::vector<uint8_t>>> discFiles() {
-    return {{kGamePath, archive(gameIds())}, {kScreenPath, archive(screenIds())}};
+    return {
+        {kGamePath, archive(gameIds())},
+        {kScreenPath, archive(screenIds())},
+        {kWorldMapPath, archive(screenIds())},
+        {kModelEffectsPath, modelEffects()},
+    };
 }
 
 } // namespace zbtest::effects

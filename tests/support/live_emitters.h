@@ -3,12 +3,15 @@
 // memory, without the disc.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "ParticleMgr.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QParticle/QPAEmitter.h"
+#include "Vector3.h"
+#include "tests/support/effect_archives.h"
 
 namespace zbtest::effects {
 
@@ -34,6 +37,60 @@ inline std::vector<LiveEmitter> liveEmitters(const QPAEmitterManager* mgr) {
 }
 
 inline std::vector<LiveEmitter> liveEmitters() { return liveEmitters(particleMgr ? particleMgr->emitterMgr : nullptr); }
+
+// The ids of the live emitters, in increasing order.
+inline std::vector<uint16_t> liveIds() {
+    std::vector<uint16_t> ids;
+    for (const LiveEmitter& e : liveEmitters()) ids.push_back(e.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+inline int liveWithId(uint16_t id) {
+    int n = 0;
+    for (const LiveEmitter& e : liveEmitters()) n += e.id == id;
+    return n;
+}
+
+// Whether every live emitter stands at the point.
+inline bool allLiveAt(const Vector3f& at) {
+    for (const LiveEmitter& e : liveEmitters())
+        if (e.position.x != at.x || e.position.y != at.y || e.position.z != at.z) return false;
+    return true;
+}
+
+// The world's manager over the test archive (a resource for every id of the
+// effect list) while a test runs: `particleMgr` points at it from the
+// constructor to the destructor, and it holds no emitter at either end. It
+// is made once for the process, on whatever heap is current then, and kept.
+class TestWorldEffects {
+public:
+    TestWorldEffects() : saved_(particleMgr) {
+        particleMgr = shared();
+        particleMgr->killAll();
+    }
+    ~TestWorldEffects() {
+        particleMgr->killAll();
+        particleMgr = saved_;
+    }
+    TestWorldEffects(const TestWorldEffects&) = delete;
+    TestWorldEffects& operator=(const TestWorldEffects&) = delete;
+
+private:
+    static ParticleMgr* shared() {
+        static std::vector<uint8_t> bytes = testArchive();
+        static ParticleMgr* const mgr = [] {
+            auto* m = new ParticleMgr;
+            m->resourceMgr = new QPAResourceManager(bytes.data(), uint32_t(bytes.size()), nullptr);
+            m->emitterMgr =
+                new QPAEmitterManager(1024, 128, nullptr, ParticleMgr::kGroupCount, ParticleMgr::kSlotCount);
+            m->emitterMgr->registerResourceManager(m->resourceMgr, ParticleMgr::kGameSlot);
+            return m;
+        }();
+        return mgr;
+    }
+    ParticleMgr* saved_;
+};
 
 // The world's manager over an archive held by the caller, made on the
 // current heap without the disc: 9 groups, 8 slots.

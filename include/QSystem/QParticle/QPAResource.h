@@ -378,7 +378,9 @@ public:
 // A texture of the archive: the console texture over the entry's image.
 class QPATexture {
 public:
-    QPATexture(std::uint8_t* entry, std::uint32_t entrySize);
+    // An entry whose image header lies unaligned is read from a copy made
+    // on the heap.
+    QPATexture(std::uint8_t* entry, std::uint32_t entrySize, QKRHeap* heap);
     virtual ~QPATexture();
 
     const char* getName() const { return mName; }

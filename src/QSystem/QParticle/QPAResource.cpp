@@ -2,6 +2,7 @@
 // load-time work: colour tables, slopes and key curves.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -44,12 +45,28 @@ void QPAResourceManager::registerTexture(QPATexture* texture) {
     if (mTextureCount < mTextureCapacity) mTextures[mTextureCount++] = texture;
 }
 
-QPATexture::QPATexture(std::uint8_t* entry, std::uint32_t entrySize) : mEntry(entry) {
+namespace {
+
+// The image header (and the image and palette behind it, whose offsets
+// count from it) where it can be read: in place when aligned, else a copy
+// on the heap. A resource's texture table of an odd number of indices
+// leaves every texture entry after it 2 bytes off.
+const QUTImageHeader* alignedImage(const std::uint8_t* image, std::uint32_t size, QKRHeap* heap) {
+    if (reinterpret_cast<std::uintptr_t>(image) % alignof(QUTImageHeader) == 0)
+        return reinterpret_cast<const QUTImageHeader*>(image);
+    auto* copy = new (heap, 32) std::uint8_t[size];
+    std::memcpy(copy, image, size);
+    return reinterpret_cast<const QUTImageHeader*>(copy);
+}
+
+} // namespace
+
+QPATexture::QPATexture(std::uint8_t* entry, std::uint32_t entrySize, QKRHeap* heap) : mEntry(entry) {
     constexpr std::uint32_t kName = 0x0C;
     constexpr std::uint32_t kImage = 0x20;
     std::memcpy(mName, entry + kName, kImage - kName);
     mName[sizeof mName - 1] = '\0';
-    const auto* header = reinterpret_cast<const QUTImageHeader*>(entry + kImage);
+    const QUTImageHeader* header = alignedImage(entry + kImage, entrySize - kImage, heap);
     if (!mTexture.storeImage(header, entrySize - kImage, std::uint8_t(0)))
         std::fprintf(stderr, "[QPA] texture \"%s\": image outside its entry; not used\n", mName);
 }

@@ -412,7 +412,7 @@ void QPAResourceLoader::loadArchive(QPAResourceManager* manager, std::uint8_t* a
 
     walkTextures(a, qpaRead<std::uint32_t>(archive, 12), textures, Walk::kRead,
                  [&](std::uint32_t offset, std::uint32_t s) {
-                     manager->registerTexture(new (heap, 4) QPATexture(archive + offset, s));
+                     manager->registerTexture(new (heap, 4) QPATexture(archive + offset, s, heap));
                  });
 }
 

@@ -19,6 +19,7 @@
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
+#include "efx/TObject.h"
 #include "sysMath.h"
 
 namespace Game {
@@ -283,6 +284,11 @@ bool Item::interactAttack(InteractAttack& attack) {
     float& life = stageLives[size_t(currentStage)];
     life -= attack.mDamage;
     if (life > 0.0f) return true;
+    // The stage just built and the next one light up, turned to the bridge.
+    for (int stage : {currentStage, currentStage + 1}) {
+        efx::TBridgeSet built;
+        efx::createTurnedAt(built, getStagePos(stage), faceDir);
+    }
     hitRecord.count += kBuiltHitCount;
     hitRecord.count += kBuiltHitCountAfter;
     stagePause = kStagePause;

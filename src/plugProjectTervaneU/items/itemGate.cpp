@@ -20,6 +20,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
+#include "efx/TObject.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -210,8 +211,27 @@ void ItemGate::startMotion(int index, bool keyed) {
     mAnimSpeed = kAnimSpeed;
 }
 
+namespace {
+
+// The falling segment's burst on the gate's model matrix, in the gate's
+// colour.
+void playFallEffect(const Matrix34f& model, int colour) {
+    if (colour == 0) {
+        efx::TGate1Down fall;
+        fall.mMtx = &model;
+        fall.create(nullptr);
+    } else {
+        efx::TGate2Down fall;
+        fall.mMtx = &model;
+        fall.create(nullptr);
+    }
+}
+
+} // namespace
+
 void ItemGate::startFall() {
     startMotion(segmentsDown + kFallAnimBase, true);
+    playFallEffect(baseMatrix, generatorKind);
     hitRecord.count += kFallHitCount;
     if (mSoundCreature) playSound(kFallSound, 0);
     const bool last = segmentsDown + 1 == segmentCount;
@@ -229,6 +249,9 @@ void ItemGate::onFallEnd() {
     life = maxLife;
     ++segmentsDown;
     if (!isGone()) return;
+    // The electricity goes with the last segment.
+    crackle.fade();
+    crackleAtFace.fade();
     movingPlatformOn = false;
     removeJointPlatform(movingInstance);
     setAlive(false);
@@ -286,6 +309,17 @@ void ItemGate::onPositionSet() {
     placePlatforms();
     setUpBox();
     closeWayPoint();
+    if (electric) startCrackle();
+}
+
+// On the "gate" joint, or on the gate's own matrix while it has no model.
+void ItemGate::startCrackle() {
+    SysShape::Joint* joint = model ? model->getJoint("gate") : nullptr;
+    crackle.setMtxPtr(joint ? reinterpret_cast<Matrix34f*>(joint->getWorldMatrix()) : &baseMatrix);
+    efx::Arg at(position);
+    crackle.create(&at);
+    efx::ArgRotY facing(position, faceDir);
+    crackleAtFace.create(&facing);
 }
 
 // The moving part's platform follows its joint and goes when the gate has
@@ -384,6 +418,8 @@ void ItemGate::loadState(Stream& stream) {
     mAnimSpeed = 0.0f;
     movingPlatformOn = false;
     if (movingInstance) movingInstance->setEnabled(false);
+    crackle.fade();
+    crackleAtFace.fade();
     setAlive(false);
     if (wayPoint) wayPoint->setOpen(true);
 }

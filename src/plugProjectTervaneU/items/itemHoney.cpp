@@ -14,21 +14,8 @@
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "SysShape/Model.h"
 #include "System.h"
-#include "efx/TSimple.h"
+#include "efx/TObject.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-
-namespace efx {
-// The splash of a drop landing, one per kind.
-struct THoneydownY : TSimple1 {
-    THoneydownY() : TSimple1("THoneydownY", 181) {}
-};
-struct THoneydownR : TSimple1 {
-    THoneydownR() : TSimple1("THoneydownR", 180) {}
-};
-struct THoneydownB : TSimple1 {
-    THoneydownB() : TSimple1("THoneydownB", 179) {}
-};
-} // namespace efx
 
 namespace Game::ItemHoney {
 

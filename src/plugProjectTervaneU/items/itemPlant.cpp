@@ -28,24 +28,12 @@
 #include "System.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/Tsuyukusa.h"
+#include "efx/TObject.h"
 #include "efx/TPellet.h"
 #include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "sysMath.h"
-
-namespace efx {
-// The plant's growth and revival.
-struct TTsuyuGrow0 : TSimple1 {
-    TTsuyuGrow0() : TSimple1("TTsuyuGrow0", 444) {}
-};
-struct TTsuyuGrow1 : TSimple1 {
-    TTsuyuGrow1() : TSimple1("TTsuyuGrow1", 445) {}
-};
-struct TTsuyuGrow2 : TSimple1 {
-    TTsuyuGrow2() : TSimple1("TTsuyuGrow2", 447) {}
-};
-} // namespace efx
 
 namespace Game::ItemPlant {
 
@@ -553,22 +541,31 @@ void Plant::doAnimation() {
     updateCollTree();
 }
 
+// The first stage's growth or the second's, on the plant's matrix.
+void Plant::playGrowth(bool firstStage) {
+    if (firstStage) {
+        efx::TTsuyuGrow1 grow;
+        grow.mMtx = &baseMatrix;
+        grow.create(nullptr);
+    } else {
+        efx::TTsuyuGrow2 grow;
+        grow.mMtx = &baseMatrix;
+        grow.create(nullptr);
+    }
+}
+
 void Plant::changeMotion(int kind) {
     mBlend.endBlend();
     extraTime = 3.0f * pc_rand_fraction();
     auto start = [this](int anim, bool listen) {
         if (mBlend.first.manager) mBlend.first.startAnim(anim, listen ? this : nullptr);
     };
-    efx::Arg at(position);
     switch (kind) {
     case kMotionIdle: start(kAnimIdle + stage, false); break;
     case kMotionGrow:
         if (stage != kSmall && stage != kMedium) QUTException::panic(kSource, 1084, "Z2Assert");
         start(kAnimGrow + stage, true);
-        if (stage == kSmall)
-            efx::TTsuyuGrow1().create(&at);
-        else
-            efx::TTsuyuGrow2().create(&at);
+        playGrowth(stage == kSmall);
         break;
     case kMotionWither:
         start(stage, true);
@@ -585,7 +582,10 @@ void Plant::changeMotion(int kind) {
         setAlive(true);
         start(kAnimRevive, true);
         startColourFade(kFadeDown);
-        efx::TTsuyuGrow0().create(&at);
+        {
+            efx::ArgRotY facingAt(position, facing);
+            efx::TTsuyuGrow0().create(&facingAt);
+        }
         break;
     case kMotionDamaged: start(kAnimHit + stage, true); break;
     default: break;

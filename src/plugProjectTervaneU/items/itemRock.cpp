@@ -4,6 +4,7 @@
 // state.
 #include "Game/ItemRock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -77,7 +78,7 @@ public:
     void init(Item* rock, StateArg*) override {
         rock->fadeEffects();
         rock->startMotion(Item::kBreakFromLevel0 + rock->level, true);
-        ++rock->dustEffects;
+        rock->startDust();
         rock->playSound(Item::kBreakSound, 0);
         rock->playSound(Item::kBreakAfterSound, 0);
     }
@@ -210,7 +211,29 @@ void Item::startIdle() {
         startMotion(kIdleLevel0 - level, true);
 }
 
-void Item::startLevelEffect() { levelEffect = isBroken() ? -1 : level; }
+void Item::startLevelEffect() {
+    levelEffect = isBroken() ? -1 : level;
+    if (levelEffect < 0) return;
+    efx::Arg at(position);
+    levelGlow(levelEffect).create(&at); // a running glow ignores it
+}
+
+void Item::fadeEffects() {
+    levelEffect = -1;
+    for (int i = 0; i < kLevelCount; ++i) levelGlow(i).fade();
+}
+
+efx::TForever2& Item::levelGlow(int levelIndex) {
+    if (levelIndex <= 0) return glowLevel0;
+    if (levelIndex == 1) return glowLevel1;
+    return glowLevel2;
+}
+
+void Item::startDust() {
+    static constexpr float kDustDrop[kLevelCount] = {0.0f, 10.0f, 25.0f};
+    efx::Arg at(position - Vector3f(0.0f, kDustDrop[std::clamp(level, 0, kLevelCount - 1)], 0.0f));
+    efx::TKouhaiFuku().create(&at);
+}
 
 void Item::setFarmPower() {
     if (obstacle) game_farm_set_obstacle_power(obstacle, farmPower());
@@ -239,8 +262,8 @@ void Item::doAI() {
 bool Item::interactAttack(InteractAttack& attack) {
     if (State* state = getCurrState()) state->onDamage(this, attack.mDamage);
     if (damageEffectPause > 0) return true;
-    ++damageEffects;
-    lastDamageSize = level < 2 ? 2 - level : 0;
+    efx::ArgKouhai hitAt(position, std::uint32_t(level < 2 ? 2 - level : 0));
+    efx::TKouhaiDamage().create(&hitAt);
     damageEffectPause = uint8_t(kDamageEffectPause + int(pc_rand_fraction() * float(kDamageEffectSpread)));
     return true;
 }

@@ -239,7 +239,8 @@ void Item::releasePellet() {
     Pellet* pellet = mPellet;
     pellet->endCapture();
     if (pellet->mTexCaster) pellet->mTexCaster->fadeIn(kCasterFadeIn);
-    efx::TZudarurAp::create(efx::ArgScale(position, pellet->getPRadius()));
+    efx::ArgScale appear(position, pellet->getPRadius());
+    efx::TZudarurAp().create(&appear);
     playSound(kReleaseSound, 0);
     const float r1 = pc_rand_fraction();
     const float r2 = pc_rand_fraction();

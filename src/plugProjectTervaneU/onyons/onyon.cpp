@@ -256,11 +256,11 @@ void Onyon::setNearEffects(bool on) {
 
 void Onyon::startSuckEffects() {
     if (isOnion()) {
-        efx::onyonOneShot("TOnyonEatC", position);
+        efx::oneShotAt<efx::TOnyonEatC>(position);
         playAt(*this, kSoundOnionSuck);
     } else if (isPod()) {
         playAt(*this, kSoundPodSuck);
-        efx::onyonOneShot("TPodSuck", position);
+        efx::oneShotAt<efx::TPodSuck>(position);
     } else {
         playAt(*this, kSoundPodSuck);
         effects.ufoPodOpenSuck.create(position);
@@ -376,7 +376,7 @@ bool Onyon::stimulate(Interaction& interaction) {
 
 bool Onyon::actSuckArrive(InteractSuckArrive&) {
     if (!isShip()) return true;
-    efx::onyonOneShot("TUfoPodSuck", position);
+    efx::oneShotAt<efx::TUfoPodSuck>(position);
     shipTimer = 0.0f;
     if (shipState != ShipClosed) return false;
     openPod();
@@ -442,11 +442,11 @@ bool Onyon::takeIn(InteractSuckDone& interaction, Pellet& pellet) {
     if (isOnion()) {
         startAnim(AnimTakeIn, true);
         playAt(*this, kSoundTakeIn);
-        efx::onyonOneShot("TOnyonEatAB", position);
+        efx::oneShotAt<efx::TOnyonEatAB>(position);
     } else if (isPod()) {
         startAnim(AnimPodTakeIn, true);
         playAt(*this, kSoundTakeIn);
-        efx::onyonOneShot("TPodGepu", position);
+        efx::oneShotAt<efx::TPodGepu>(position);
         const bool worth =
             pelletKind == Pellet::KindCarcass || pelletKind == Pellet::KindTreasure || pelletKind == Pellet::KindItem;
         if (!moviePlays() && money > 0 && worth)
@@ -457,7 +457,7 @@ bool Onyon::takeIn(InteractSuckDone& interaction, Pellet& pellet) {
         mAnimSpeed = 30.0f;
         playAt(*this, kSoundTakeIn);
         shipTimer = 0.0f;
-        efx::onyonOneShot("TUfoPodGepu", position);
+        efx::oneShotAt<efx::TUfoPodGepu>(position);
         if (!moviePlays() && money > 0) game_carry_info_appear_money(shipMoneyPlace(), money);
     }
 
@@ -547,7 +547,7 @@ void Onyon::onOnyonKeyEvent(int keyType) {
         return;
     }
     if (keyType == kKeyFlow && currentAnim == AnimBreathing) {
-        if (lodFlags & kLODVisible) efx::onyonOneShot("TOnyonPuffKira", position);
+        if (lodFlags & kLODVisible) efx::oneShotAt<efx::TOnyonPuffKira>(position);
     } else if (keyType == kKeySecond && currentAnim == AnimSpit && isOnion()) {
         spitWaitingSeeds();
     } else if (keyType == kKeySecond && currentAnim == AnimBreathing) {
@@ -610,7 +610,7 @@ void Onyon::playCutscene(const char* name) {
 
 void Onyon::spitSeed(ItemZibbihead::Item* sprout, bool straight) {
     playAt(*this, kSoundSpit);
-    efx::onyonOneShot("TOnyonLay", position + Vector3f(0.0f, kSeedRise, 0.0f));
+    efx::oneShotAt<efx::TOnyonLay>(position + Vector3f(0.0f, kSeedRise, 0.0f));
     sprout->setPosition(position, false);
     sprout->position = position;
     if (mode() == GAME_MODE_STORY && moviePlayer && moviePlayer->isPlaying() &&
@@ -703,7 +703,7 @@ void Onyon::puff() {
     const int vent = std::min(int(3.0f * pc_rand_fraction()), 2);
     Vector3f at;
     if (!(lodFlags & kLODVisible) || !jointPosition(model, kPuffJoints[vent], at)) return;
-    efx::onyonOneShot("TOnyonPuffPuff", at);
+    efx::oneShotAt<efx::TOnyonPuffPuff>(at);
     playWithDistance(*this, kSoundPuff, kPuffDistance);
 }
 

@@ -17,6 +17,8 @@
 #include "Game/PlatMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Game/WayPoint.h"
+#include "Game/seaMgr.h"
+#include "efx/TObject.h"
 #include "Game/pathfinder.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "Quat.h"
@@ -273,7 +275,13 @@ void Pellet::onBounce(Sys::Triangle*) {
     const float r = mConfigRadius;
     const int size = r > 30.0f ? 2 : r > 10.0f ? 1 : 0;
     if (mInWater) {
-        if (!mLanded) playPelletSound(kDiveSound + size);
+        if (!mLanded) {
+            // Where it breaks the surface, sized by its carry radius.
+            const Vector3f at = getPosition();
+            efx::ArgScale dive(Vector3f(at.x, mWaterBox ? mWaterBox->getSeaLevel() : at.y, at.z), r);
+            efx::TZudarurDive().create(&dive);
+            playPelletSound(kDiveSound + size);
+        }
         mLanded = true;
         return;
     }

@@ -25,6 +25,7 @@
 #include "Game/PelletView.h"
 #include "Game/pathfinder.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "efx/TObject.h"
 #include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
@@ -123,7 +124,8 @@ void PelletAppearState::exec(Pellet* pellet) {
     }
     if (!mFast && !mEffectPlayed) {
         mEffectPlayed = true;
-        efx::noteEffect("TTsuyuGrowon", pellet->mPosition);
+        efx::Arg at(pellet->mPosition);
+        efx::TTsuyuGrowon().create(&at);
         pellet->playPelletSound(kGrowSound);
     }
     mPhase += step * mPhaseSpeed;

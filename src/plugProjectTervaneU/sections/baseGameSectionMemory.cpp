@@ -10,6 +10,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/OnyonSpot.h"
 #include "Game/PelletMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
@@ -508,6 +509,11 @@ void BaseGameSection::setupFixParticles() {
         particleMgr->createHeap(kEffectHeapSize);
         particleMgr->createMgr("user/Quillory/effect/game.qpc", kMaxParticles, kMaxEmitters);
         if (!particle2dMgr) setupScreenParticles();
+        // The Onions' spot kind with its model and animations, on the effect
+        // heap under the manager's data root.
+        particleMgr->setCurrentHeap();
+        (new efx::OnyonSpotData)->load();
+        particleMgr->resetCurrentHeap();
         particleMgr->createZbkEffectMgr();
     }
     if (!particle2dMgr) setupScreenParticles();

@@ -48,6 +48,9 @@ ZB_SEED_WRITER(qpc_archive, int argc, char** argv) {
     std::vector<uint8_t> zero = full;
     zero[0x10 + 8 + 4] = zero[0x10 + 8 + 5] = zero[0x10 + 8 + 6] = zero[0x10 + 8 + 7] = 0;
     folder.put("zero_block.qpc", zero);
+    // A texture table of one index: the texture entries after it lie 2
+    // bytes off their alignment.
+    folder.put("odd_table.qpc", write({resource(1, emitter(), {textureTable({0})})}, {{"one"}, {"two"}}));
     folder.put("other_version.qpc", write({resource(1, emitter())}, {}, "2-11"));
 
     // Every shape for the drawing, each with a child of the next shape,

@@ -3,7 +3,9 @@
 // it, and the colour cycle over the met Zibbi colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CollInfo.h"
 #include "Game/Pellet.h"
@@ -20,6 +22,8 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/effect_id_list.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/vtx_colour_model.h"
 
 namespace Game {
@@ -327,9 +331,17 @@ TEST_F(PelplantTest, GameModesOneAndFourBendTheStartAndTheGrowth) {
     Game::gameSystem = &system;
     system.mMode = 1;
     plant.parms = &parms;
+    const auto grew = [](const char* effect) {
+        std::vector<uint16_t> ids = zbtest::effects::effectClass(effect)->ids;
+        std::sort(ids.begin(), ids.end());
+        const bool shown = zbtest::effects::liveIds() == ids;
+        particleMgr->killAll();
+        return shown;
+    };
+    zbtest::effects::TestWorldEffects effects;
     plant.onBirth(Vector3f(0, 0, 0), 0.0f);
     EXPECT_EQ(state(), P::GrowBig);
-    EXPECT_STREQ(efx::effectLog().last, "TPplGrow2");
+    EXPECT_TRUE(grew("TPplGrow2"));
     EXPECT_EQ(plant.pellet, &headPellet);
 
     system.mMode = 4;
@@ -337,12 +349,12 @@ TEST_F(PelplantTest, GameModesOneAndFourBendTheStartAndTheGrowth) {
     plant.growTimer = 5.0f;
     keyEvent(SysShape::KeyEvent::kLoopEnd);
     EXPECT_EQ(state(), P::GrowMiddle);
-    EXPECT_STREQ(efx::effectLog().last, "TPplGrow1");
+    EXPECT_TRUE(grew("TPplGrow1"));
     keyEvent(SysShape::KeyEvent::kLoopEnd);
     plant.growTimer = 5.0f;
     keyEvent(SysShape::KeyEvent::kLoopEnd);
     EXPECT_EQ(state(), P::GrowBig);
-    EXPECT_STREQ(efx::effectLog().last, "TPpl10Grow2");
+    EXPECT_TRUE(grew("TPpl10Grow2"));
     EXPECT_EQ(plant.lodSphere.radius, 103.0f);
     Game::gameSystem = nullptr;
 }

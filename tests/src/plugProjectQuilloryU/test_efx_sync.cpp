@@ -19,6 +19,7 @@ namespace {
 using zbtest::effects::installScreenManager;
 using zbtest::effects::installWorldManager;
 using zbtest::effects::liveEmitters;
+using zbtest::effects::liveWithId;
 
 // Resources 1, 3, 4 and 5 (2 is missing): rate 1, lifetime 20; 5 ends
 // emitting after 3 frames.
@@ -31,12 +32,6 @@ std::vector<uint8_t> syncArchive() {
         resources.push_back(zbtest::qpc::resource(id, std::move(bem)));
     }
     return zbtest::qpc::write(resources);
-}
-
-int liveWithId(uint16_t id) {
-    int n = 0;
-    for (const auto& e : liveEmitters()) n += e.id == id;
-    return n;
 }
 
 void passes(int n) {

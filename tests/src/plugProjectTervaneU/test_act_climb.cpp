@@ -1,7 +1,9 @@
 // Climbing a tube part and the stick attack: how far a climb goes before it
 // ends, the hit windows of the attack motion, the hit's effect and sound by
 // kind, and the ways the attack ends.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Game/ZibbiAI/ActClimb.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
@@ -11,6 +13,8 @@
 #include "efx/TSimple.h"
 #include "enemy_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/support/effect_id_list.h"
+#include "tests/support/live_emitters.h"
 #include "zibbi_action_fixture.h"
 
 namespace {
@@ -23,6 +27,19 @@ using namespace ZibbiAI;
 std::string lastEffect() {
     const char* name = efx::effectLog().last;
     return name ? name : "";
+}
+
+// The effect class whose emitters are the live ones, else the Zibbi's own
+// effect that the effect log names ("" for none).
+std::string shownEffect() {
+    const std::vector<uint16_t> live = zbtest::effects::liveIds();
+    if (live.empty()) return lastEffect();
+    for (const zbtest::effects::EffectClass& c : zbtest::effects::effectClasses()) {
+        std::vector<uint16_t> ids = c.ids;
+        std::sort(ids.begin(), ids.end());
+        if (!ids.empty() && ids == live) return std::string(c.name);
+    }
+    return "emitters of no listed class";
 }
 
 // --- climbing ----------------------------------------------------------------
@@ -248,11 +265,12 @@ TEST_F(StickAttackTest, LandedHitEffectAndSoundByKind) {
         zibbi.endStick();
         stick();
         efx::resetEffectLogForTest();
+        zbtest::effects::TestWorldEffects effects;
         start(-1, c.effect);
         attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
         attack.exec();
         attack.onKeyEvent(keyEvent(ActStickAttack::kKeyHitEffect));
-        EXPECT_EQ(lastEffect(), c.shows);
+        EXPECT_EQ(shownEffect(), c.shows);
         EXPECT_EQ(zibbi.mSound->last.id, c.sounds ? c.sounds : 10246u);
     }
     enemy.typeID = Game::Creature::kTypeTeki;
@@ -277,14 +295,14 @@ TEST_F(StickAttackTest, AHitRecordLetsTheCountedSoundThroughByItsPercent) {
     } cases[] = {{0, true}, {100, false}};
     for (const auto& c : cases) {
         enemy.hitRecord = {c.percent, 0};
-        efx::resetEffectLogForTest();
+        zbtest::effects::TestWorldEffects effects;
         pc_srand(7);
         start(-1, ActStickAttack::kEffectGate1);
         attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
         attack.exec();
         attack.onKeyEvent(keyEvent(ActStickAttack::kKeyHitEffect));
         EXPECT_EQ(enemy.hitRecord.count, c.sounds ? 1 : 0) << c.percent;
-        EXPECT_EQ(efx::effectLog().count, c.sounds ? 1 : 0) << c.percent;
+        EXPECT_EQ(shownEffect(), c.sounds ? "TGate1Attack" : "") << c.percent;
         EXPECT_EQ(zibbi.mSound->last.id, c.sounds ? 10277u : 10246u) << c.percent;
     }
 }

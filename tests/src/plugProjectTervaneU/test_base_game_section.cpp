@@ -21,6 +21,7 @@
 #include "navi_fixture.h"
 #include "tests/support/null_map.h"
 #include "tests/support/assets_tree.h"
+#include "Game/OnyonSpot.h"
 #include "tests/support/effect_archives.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "efx/TZbkEffect.h"
@@ -79,6 +80,11 @@ TEST_F(SectionFixMemory, LoadsTheStillWaterAndMakesTheFrameTexture) {
         HCHECK(particleMgr && particleMgr->emitterMgr->mParticleCapacity == 2000u);
         HCHECK(particle2dMgr && particle2dMgr->emitterMgr && particle2dMgr->emitterMgr->mEmitterCapacity == 40u);
         HCHECK(efx::TZbkEffectMgr::current() != nullptr);
+        // The Onion spots' kind, loaded on the effect heap.
+        ModelEffectData* spots = particleMgr ? particleMgr->getModelEffectData(efx::kOnyonSpotId) : nullptr;
+        HCHECK(spots != nullptr);
+        HCHECK(spots && particleMgr->effectHeap->find(spots) != nullptr);
+        HCHECK(spots && static_cast<efx::OnyonSpotData*>(spots)->mModelData != nullptr);
         Game::gameSystem = nullptr;
     }));
 }

@@ -12,7 +12,7 @@
 #include "TexCaster.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/WorkItem.h"
-#include "efx/TSimple.h"
+#include "tests/support/live_emitters.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -241,7 +241,7 @@ TEST_F(BuriedTreasure, TheWorkSoundFollowsTheDiggingAndTheTreasureAppears) {
     EXPECT_EQ(work.leaves, 1);
     item->interactAttack(blow);
     EXPECT_EQ(work.joins, 2);
-    efx::resetEffectLogForTest();
+    zbtest::effects::TestWorldEffects world;
     TexCaster::Caster caster; // its ground texture comes back over half a second
     p->mTexCaster = &caster;
     InteractAttack last(nullptr, 600.0f, nullptr);
@@ -252,10 +252,12 @@ TEST_F(BuriedTreasure, TheWorkSoundFollowsTheDiggingAndTheTreasureAppears) {
     ASSERT_EQ(item->getPellet(), nullptr);
     EXPECT_FALSE(work.inWorkEvent);
     EXPECT_EQ(work.leaves, 2);
-    ASSERT_NE(efx::effectLog().last, nullptr);
-    EXPECT_STREQ(efx::effectLog().last, "TZudarurAp");
-    EXPECT_EQ(efx::effectLog().position, item->getPosition());
-    EXPECT_EQ(efx::effectLog().scale, p->getPRadius());
+    // The treasure's appearance at the item, sized by the pellet's radius.
+    const std::vector<uint16_t> ids =
+        zbtest::effects::effectClass(p->getPRadius() < 35.0f ? "TZudarurApS" : "TZudarurApL")->ids;
+    EXPECT_EQ(zbtest::effects::liveIds(), ids);
+    EXPECT_TRUE(zbtest::effects::allLiveAt(item->getPosition()));
+    for (const auto& e : zbtest::effects::liveEmitters()) EXPECT_FLOAT_EQ(e.scale.x, p->getPRadius() / 35.0f);
     // A blow after the release finds no work to resume.
     item->doAI();
     item->interactAttack(blow);

@@ -10,6 +10,7 @@
 #include "Game/WayPoint.h"
 #include "ZSM/WorkItem.h"
 #include "gtest/gtest.h"
+#include "tests/support/live_emitters.h"
 #include "pellet_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/bridge_writer.h"
@@ -77,6 +78,25 @@ TEST_F(ItemBridgeTest, ALifeOfExactlyZeroBuildsTheStageThenAPauseIgnoresBlows) {
 }
 
 // No pause passes in frames without a game tick.
+// A stage built lights the stage and the next one, each turned to the
+// bridge; a blow that builds nothing lights nothing.
+TEST_F(ItemBridgeTest, ABuiltStageLightsItselfAndTheNext) {
+    zbtest::effects::TestWorldEffects effects;
+    Item& bridge = make(0, Vector3f(0, 10, 0));
+    hit(bridge, 40.0f);
+    EXPECT_TRUE(zbtest::effects::liveEmitters().empty());
+    hit(bridge, 60.0f);
+    const auto live = zbtest::effects::liveEmitters();
+    ASSERT_EQ(live.size(), 2u);
+    for (int stage = 0; stage < 2; ++stage) {
+        EXPECT_EQ(live[size_t(stage)].id, 17);
+        const Vector3f at = bridge.getStagePos(stage);
+        bool found = false;
+        for (const auto& e : live) found |= e.position.z == at.z && e.position.y == at.y;
+        EXPECT_TRUE(found) << "stage " << stage;
+    }
+}
+
 TEST_F(ItemBridgeTest, ThePauseCountsGameTicksOnly) {
     Item& bridge = make();
     hit(bridge, 100.0f);

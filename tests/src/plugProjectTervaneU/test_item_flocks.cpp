@@ -20,7 +20,7 @@
 #include "System.h"
 #include "ZSM/ObjMgr.h"
 #include "creature_fixture.h"
-#include "efx/TSimple.h"
+#include "tests/support/live_emitters.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/anim_list_fixture.h"
@@ -70,7 +70,6 @@ protected:
         Game::ItemHoney::mgr = &honey;
         sys = zbtest::standInSystem(kStep);
         pc_srand(1);
-        efx::resetEffectLogForTest();
     }
     void TearDown() override {
         sys = nullptr;
@@ -159,18 +158,16 @@ TEST_F(WeedPatch, ClearingPiecesShowsTheStoneHitOnlyForZibbisAndEndsThePatch) {
             Weed::Item* item = patch(1, 0);
             const Vector3f place = item->ownFlock->objects[0].position;
             pc_srand(seed * 7);
-            efx::resetEffectLogForTest();
+            zbtest::effects::TestWorldEffects effects;
             clearDrops();
             Game::InteractFlockAttack attack(attacker, 0, 1.0f);
             EXPECT_TRUE(item->stimulate(attack));
             EXPECT_TRUE(attack.mFinished);
             EXPECT_EQ(attack.mHitPoint, place);
             const bool byZibbi = attacker == &zibbi;
-            EXPECT_EQ(efx::effectLog().count, byZibbi ? 1 : 0);
-            if (byZibbi) {
-                EXPECT_STREQ(efx::effectLog().last, "TStoneAttack");
-                EXPECT_EQ(efx::effectLog().position, place);
-            }
+            const std::vector<uint16_t> none;
+            EXPECT_EQ(zbtest::effects::liveIds(), byZibbi ? zbtest::effects::effectClass("TStoneAttack")->ids : none);
+            EXPECT_TRUE(zbtest::effects::allLiveAt(place));
             (byZibbi ? honeyFromZibbi : honeyFromOthers) += dropsAlive();
             if (dropsAlive()) {
                 Game::ItemHoney::Item& drop = honey.mMonoObjectMgr.objects[0];
@@ -196,9 +193,10 @@ TEST_F(WeedPatch, ClearingPiecesShowsTheStoneHitOnlyForZibbisAndEndsThePatch) {
 TEST_F(WeedPatch, WeedsShowNoStoneHitAndAnIndexOutsideThePoolStops) {
     crtest::Probe zibbi(Game::Creature::kTypeZibbi, "zibbi");
     Weed::Item* item = patch(3, 1);
+    zbtest::effects::TestWorldEffects effects;
     Game::InteractFlockAttack attack(&zibbi, 2, 1.0f);
     EXPECT_TRUE(item->stimulate(attack));
-    EXPECT_EQ(efx::effectLog().count, 0);
+    EXPECT_TRUE(zbtest::effects::liveEmitters().empty());
     EXPECT_EQ(item->ownFlock->getNumObjects(), 2);
     EXPECT_TRUE(item->ignoresCollisionWith(nullptr));
     crtest::Probe enemy(Game::Creature::kTypeTeki);

@@ -13,6 +13,7 @@
 #include "pellet_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/gate_entry_writer.h"
+#include "tests/support/live_emitters.h"
 
 namespace {
 
@@ -65,6 +66,23 @@ TEST_F(ItemGateTest, ASegmentFallsOnlyBelowZeroLife) {
     gate.doAI();
     EXPECT_EQ(gate.getStateID(), GateFSM::kDown);
     EXPECT_EQ(gate.motionIndex, ItemGate::kFallAnimBase);
+}
+
+// Each fall bursts on the gate's model matrix, in the gate's colour.
+TEST_F(ItemGateTest, AFallBurstsInTheGatesColour) {
+    for (int colour : {0, 1}) {
+        zbtest::effects::TestWorldEffects effects;
+        ItemGate gate;
+        make(gate, Vector3f(10, 0, 5));
+        gate.generatorKind = colour;
+        hit(gate, gate.life + 1.0f);
+        gate.doAI();
+        ASSERT_EQ(gate.getStateID(), GateFSM::kDown);
+        const std::vector<uint16_t> burst =
+            colour == 0 ? std::vector<uint16_t>{120, 121} : std::vector<uint16_t>{124, 125};
+        EXPECT_EQ(zbtest::effects::liveIds(), burst) << colour;
+        EXPECT_TRUE(zbtest::effects::allLiveAt(Vector3f(10, 0, 5)));
+    }
 }
 
 // Blows that land during a fall are taken from the next segment's full life.
@@ -148,6 +166,25 @@ TEST_F(ItemGateTest, TheWorkSoundJoinsOnTheFirstBlowAndLeavesAfterAPause) {
     hit(gate, 1.0f);
     EXPECT_TRUE(sound->inWorkEvent);
     EXPECT_EQ(sound->joins, 2);
+}
+
+// An electric gate crackles from its placing, at the gate, until its last
+// segment is down; a plain gate never does.
+TEST_F(ItemGateTest, AnElectricGateCracklesUntilItIsGone) {
+    zbtest::effects::TestWorldEffects effects;
+    ItemGate plain;
+    make(plain);
+    EXPECT_TRUE(zbtest::effects::liveEmitters().empty());
+    Game::ItemDengekiGate gate;
+    make(gate, Vector3f(-30, 4, 60), 1.0f);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{70, 71, 72}));
+    EXPECT_TRUE(zbtest::effects::allLiveAt(Vector3f(-30, 4, 60)));
+    fell(gate, 3);
+    for (const auto& e : zbtest::effects::liveEmitters())
+        if (e.id >= 70 && e.id <= 72) {
+            EXPECT_TRUE(e.status & QPABaseEmitter::kStopEmission) << e.id;
+        }
+    EXPECT_EQ(gate.crackle.mEmitter, nullptr);
 }
 
 TEST_F(ItemGateTest, TheElectricHumIsAskedForEveryFrameWhileAlive) {

@@ -12,7 +12,7 @@
 #include "SysShape/Model.h"
 #include "ZSM/ObjMgr.h"
 #include "creature_fixture.h"
-#include "efx/TSimple.h"
+#include "tests/support/live_emitters.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
 
@@ -74,12 +74,13 @@ TEST_F(ItemHoney, ADropFallsBouncesOnceAndRests) {
     EXPECT_EQ(drop->state, Item::kFall);
     EXPECT_TRUE(drop->isAlive());
     EXPECT_FALSE(drop->isPushable());
-    efx::resetEffectLogForTest();
+    zbtest::effects::TestWorldEffects world;
     drop->velocity = Vector3f(3, -40, 2);
     drop->bounceCallback(nullptr);
     EXPECT_EQ(drop->state, Item::kBounce);
     EXPECT_EQ(drop->velocity.y, 0.0f);
-    EXPECT_STREQ(efx::effectLog().last, "THoneydownR");
+    EXPECT_EQ(zbtest::effects::liveIds(), zbtest::effects::effectClass("THoneydownR")->ids);
+    EXPECT_TRUE(zbtest::effects::allLiveAt(drop->getPosition()));
     drop->onKeyEvent(key);
     EXPECT_EQ(drop->state, Item::kWait);
     EXPECT_TRUE(drop->isResting());

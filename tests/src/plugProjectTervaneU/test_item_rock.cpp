@@ -2,6 +2,7 @@
 // level change kept for the next one, regrowth after the level's time, the
 // farm's blight following the level, the thinned damage effects, the work
 // radius, generator births and saved state.
+#include <algorithm>
 #include <vector>
 
 #include "FrameTiming.h"
@@ -12,6 +13,7 @@
 #include "System.h"
 #include "ZSM/WorkItem.h"
 #include "gtest/gtest.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/rock_save_writer.h"
 #include "tests/support/stand_in_system.h"
 
@@ -80,6 +82,46 @@ TEST_F(ItemRockTest, ALevelBreaksOnlyBelowItsThreshold) {
     const float life = rock.life;
     hit(rock, 1000.0f);
     EXPECT_FLOAT_EQ(rock.life, life) << "a broken rock takes no damage";
+}
+
+// The emitters still emitting, by id: what a faded effect left goes on
+// only to live out its particles.
+std::vector<uint16_t> emitting() {
+    std::vector<uint16_t> ids;
+    for (const auto& e : zbtest::effects::liveEmitters())
+        if (!(e.status & QPABaseEmitter::kStopEmission)) ids.push_back(e.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// An intact rock glows with the first level's pair; a blow that breaks a
+// level fades it, raises the dust and shows the hit; the next level's
+// glow starts once the level is off; a broken rock glows with none.
+TEST_F(ItemRockTest, EachLevelGlowsItsOwnAndBreakingRaisesDust) {
+    zbtest::effects::TestWorldEffects effects;
+    Item rock;
+    make(rock, Vector3f(40, 5, -10));
+    EXPECT_EQ(emitting(), (std::vector<uint16_t>{203, 204}));
+    EXPECT_TRUE(zbtest::effects::allLiveAt(Vector3f(40, 5, -10)));
+    hit(rock, 301.0f);
+    ASSERT_EQ(rock.getStateID(), FSM::kDown);
+    EXPECT_EQ(emitting(), (std::vector<uint16_t>{205, 208, 209}));
+    EXPECT_EQ(zbtest::effects::liveWithId(203), 1) << "faded, living out";
+    key(rock);
+    EXPECT_EQ(emitting(), (std::vector<uint16_t>{201, 202, 205, 208, 209}));
+    hit(rock, rock.life - rock.lives[2] + 1.0f);
+    // The second level's dust lies 10 below the rock.
+    int lowDust = 0;
+    for (const auto& e : zbtest::effects::liveEmitters()) lowDust += e.id == 208 && e.position.y == -5.0f;
+    EXPECT_EQ(lowDust, 1);
+    key(rock);
+    breakTo(rock, 3);
+    EXPECT_EQ(rock.levelEffect, -1);
+    for (uint16_t glow : {199, 200, 201, 202, 203, 204})
+        for (const auto& e : zbtest::effects::liveEmitters())
+            if (e.id == glow) {
+                EXPECT_TRUE(e.status & QPABaseEmitter::kStopEmission) << glow;
+            }
 }
 
 TEST_F(ItemRockTest, BlowsDuringALevelChangeLandWithTheNextBlow) {
@@ -172,16 +214,18 @@ TEST_F(ItemRockTest, WithoutAFarmPowerChangesAreSkipped) {
 TEST_F(ItemRockTest, DamageEffectsComeAtMostOneInSixToTenTicks) {
     Item rock;
     make(rock);
+    zbtest::effects::TestWorldEffects effects;
+    const auto hits = [] { return zbtest::effects::liveWithId(205); };
     hit(rock, 1.0f);
-    ASSERT_EQ(rock.damageEffects, 1);
-    EXPECT_EQ(rock.lastDamageSize, 2);
+    ASSERT_EQ(hits(), 1);
+    EXPECT_FLOAT_EQ(zbtest::effects::liveEmitters().back().scale.x, 1.0f) << "an intact rock's hit at full size";
     const int pause = rock.damageEffectPause;
     EXPECT_GE(pause, 6);
     EXPECT_LE(pause, 10);
     int ticks = 0;
-    while (rock.damageEffects == 1) {
+    while (hits() == 1) {
         hit(rock, 1.0f);
-        if (rock.damageEffects > 1) break;
+        if (hits() > 1) break;
         rock.doAI();
         ++ticks;
         ASSERT_LE(ticks, 10);

@@ -43,6 +43,7 @@
 #include "pc_port/settings/settings_store.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/onyon_entry_writer.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -1089,13 +1090,12 @@ TEST_F(OnyonTest, ABreathingOnionPuffsFromItsVentsOnlyOnTicksWhileSeen) {
         auto puffsOver = [&](bool tick, uint8_t seen) {
             frame_timing::setForTest(1.0f, tick);
             onion.lodFlags = seen;
-            efx::resetEffectLogForTest();
+            zbtest::effects::TestWorldEffects effects;
             int puffs = 0;
             for (int frame = 0; frame < 400; ++frame) {
-                const int before = efx::effectLog().count;
+                const int before = zbtest::effects::liveWithId(260);
                 onion.doAI();
-                if (efx::effectLog().count == before || std::strcmp(efx::effectLog().last, "TOnyonPuffPuff") != 0)
-                    continue;
+                if (zbtest::effects::liveWithId(260) == before) continue;
                 ++puffs;
                 puffSounds = puffSounds && sound.lastSound == 0x3831 && sound.handle.distance[0] == 250.0f;
             }

@@ -18,7 +18,7 @@
 #include "Game/VsGameSection.h"
 #include "Matrix34f.h"
 #include "ZSM/PelletSound.h"
-#include "efx/TSimple.h"
+#include "tests/support/live_emitters.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
@@ -42,7 +42,6 @@ protected:
         PelletMgrFixture::SetUp();
         onyons.onyons[0] = &blue;
         ItemOnyon::mgr = &onyons;
-        efx::resetEffectLogForTest();
     }
     void TearDown() override {
         ItemOnyon::mgr = nullptr;
@@ -222,13 +221,11 @@ TEST_F(KindHooks, ARottenFruitFallsApartInTheEffectOfItsColour) {
         fruit->mColour = colour;
         fruit->setPosition(Vector3f(5.0f, 0.0f, 7.0f), false);
         fruit->mLifeTime = 0.0f;
-        efx::resetEffectLogForTest();
+        zbtest::effects::TestWorldEffects world;
         fruit->updateKind();
         EXPECT_FALSE(fruit->isAlive());
-        ASSERT_NE(efx::effectLog().last, nullptr);
-        EXPECT_STREQ(efx::effectLog().last, effect) << "colour " << colour;
-        EXPECT_EQ(efx::effectLog().count, 1);
-        EXPECT_EQ(efx::effectLog().position, fruit->getPosition());
+        EXPECT_EQ(zbtest::effects::liveIds(), zbtest::effects::effectClass(effect)->ids) << "colour " << colour;
+        EXPECT_TRUE(zbtest::effects::allLiveAt(fruit->getPosition()));
     }
 }
 

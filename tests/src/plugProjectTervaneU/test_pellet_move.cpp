@@ -15,11 +15,13 @@
 #include "Game/ItemOnyon.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
+#include "Game/seaMgr.h"
 #include "Stream.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/null_map.h"
 
 namespace {
@@ -119,6 +121,32 @@ TEST_F(PelletMoveTest, ADroppedPelletSoundsItsLandingOnceByItsSize) {
         EXPECT_TRUE(pellet.mLanded);
         EXPECT_NEAR(pellet.getPosition().y, 3.0f, 1e-4f); // resting on its half height
     }
+}
+
+// A pellet that comes down in water dives once: the splash at the surface
+// above it, sized by its carry radius, and the dive's sound by its size.
+TEST_F(PelletMoveTest, APelletLandingInWaterDivesOnceAtTheSurface) {
+    struct Surface final : Game::WaterBox {
+        float getSeaLevel() override { return level; }
+        float* getSeaHeightPtr() override { return &level; }
+        bool update() override { return false; }
+        float level = 12.0f;
+    } surface;
+    zbtest::effects::TestWorldEffects effects;
+    keeper.parms.pRadius = 70.0f;
+    born({5, 2, -4});
+    pellet.sounds.clear();
+    pellet.mInWater = true;
+    pellet.mWaterBox = &surface;
+    pellet.mLanded = false;
+    pellet.bounceCallback(nullptr);
+    pellet.bounceCallback(nullptr);
+    EXPECT_EQ(pellet.sounds, std::vector<int>{14349});
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{633, 634, 635}));
+    const Vector3f at = pellet.getPosition();
+    EXPECT_TRUE(zbtest::effects::allLiveAt(Vector3f(at.x, 12.0f, at.z)));
+    for (const auto& e : zbtest::effects::liveEmitters()) EXPECT_FLOAT_EQ(e.scale.y, 2.0f);
+    pellet.mWaterBox = nullptr;
 }
 
 TEST_F(PelletMoveTest, ACarcassNeverLandsNorSounds) {

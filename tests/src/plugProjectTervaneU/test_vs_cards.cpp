@@ -3,6 +3,7 @@
 // scripts by its seed; nothing else draws while a machine runs here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,6 @@
 #include "System.h"
 #include "ZSM/WorkItem.h"
 #include "efx/T2DSprayset.h"
-#include "efx/TSimple.h"
 #include "pellet_fixture.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
@@ -372,7 +372,6 @@ protected:
         navis.alloc(2);
         Game::naviMgr = &navis;
         for (int i = 0; i < 2; ++i) navis.birth()->init(nullptr);
-        efx::resetEffectLogForTest();
         ZSM::systemSeLog().clear();
     }
     void TearDown() override {
@@ -432,10 +431,15 @@ TEST_F(CardEffects, TheAllFlowerCardBloomsThePlayersLivingZibbis) {
             made[i]->setAlive(cases[i].alive);
         }
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        zbtest::effects::TestWorldEffects effects;
         EXPECT_TRUE(use(0, Game::VsGame::kCardAllFlower));
         for (int i = 0; i < kCases; ++i) EXPECT_EQ(made[i]->mHappa, cases[i].after) << "Zibbi " << i;
-        EXPECT_EQ(efx::effectLog().count, 2); // one glow for each that bloomed
-        EXPECT_STREQ(efx::effectLog().last, "TPkGlow2");
+        // One glow for each that bloomed, on its head.
+        std::vector<uint16_t> glows;
+        for (int i = 0; i < 2; ++i)
+            for (uint16_t id : zbtest::effects::effectClass("TPkGlow2")->ids) glows.push_back(id);
+        std::sort(glows.begin(), glows.end());
+        EXPECT_EQ(zbtest::effects::liveIds(), glows);
     }
     Game::zibbiMgr = nullptr;
     Game::FakeZibbi::animMgr = nullptr;

@@ -38,6 +38,7 @@
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
 #include "tests/support/course_files.h"
@@ -340,11 +341,17 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
         // The story's game system, which the viewer puts in its own mode.
         Game::gameSystem = new Game::GameSystem(nullptr);
         Game::gameSystem->startup();
+        // The fixed memory's particle manager, which outlives the viewer.
+        std::vector<uint8_t> effects = zbtest::effects::testArchive();
+        zbtest::effects::installWorldManager(effects);
         const uint32_t before = root->getFreeSize();
         {
             Viewer v(1);
             ZukanState& z = *v.state;
             HCHECK(z.archive == nullptr);
+            HCHECK_EQ(particleMgr->viewCount, 2);
+            HCHECK(particleMgr->viewports[0] == graphics.getViewport(0));
+            HCHECK(particleMgr->viewports[1] == graphics.getViewport(1));
             HCHECK(Game::cameraMgr && Game::cameraMgr->parent == v.section.hioRoot);
             HCHECK(Game::cameraMgr && Game::cameraMgr->mZukanCamera == z.camera);
             HCHECK(z.rumble && Game::RumbleMgr::current() == z.rumble && z.rumble->parent == v.section.hioRoot);
@@ -385,9 +392,13 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             if (born) Game::shadowMgr->addShadow(born);
             HCHECK_EQ(Game::shadowMgr->getActiveCount(), 1);
             HCHECK(Game::dynParticleMgr && Game::dynParticleMgr->take() != nullptr);
+            // And every emitter, its effects being the specimen's.
+            const Vector3f spark(0.0f, kGround, 0.0f);
+            HCHECK(particleMgr->create(328, &spark) != nullptr);
             v.frame(ZukanState::kButtonR);
             for (int i = 0; i < 8; i++) v.frame();
             HCHECK_EQ(z.mode, 6);
+            HCHECK(zbtest::effects::liveEmitters().empty());
             HCHECK_EQ(Game::shadowMgr->getActiveCount(), 0);
             HCHECK(Game::dynParticleMgr && Game::dynParticleMgr->liveCount == 0);
             v.screens.itemReport = Game2DZukan::kClosed;

@@ -13,6 +13,7 @@
 #include "Game/hooks/settings.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "ParticleMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -32,6 +33,10 @@ constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_WorldMap";
 constexpr int kMapCourses = 4;
 // The pad repeats the stick directions after 30 frames, every frame.
 constexpr uint32_t kRepeatMask = 0x3000000;
+// The map's screen effects: 1000 particles and 256 emitters.
+constexpr const char* kMapEffectsPath = "user/Quillory/effect/eff2d_world_map.qpc";
+constexpr uint32_t kMapParticles = 1000;
+constexpr uint32_t kMapEmitters = 256;
 constexpr int kNoCourse = 2; // the encyclopedia's page without a chosen course
 
 uint32_t freeOf(QKRHeap* heap) { return heap ? heap->getFreeSize() : 0; }
@@ -203,6 +208,38 @@ void SelectState::setUp(SingleGameSection* section) {
 void SelectState::loadJob() {
     if (mHeap && QKRHeap::getCurrentHeap() != mHeap.heap)
         QUTException::panic(kSourceFile, __LINE__, "MOC = Mouse on Cars!\n");
+    loadMapEffects();
+}
+
+// The archive and both managers on the state's heap; a disc without the
+// archive stops the game. Without a screen manager (a section built for a
+// test) the map has no screen effects.
+void SelectState::loadMapEffects() {
+    mMapResources = nullptr;
+    mMapEmitters = nullptr;
+    if (!particle2dMgr || !mHeap) return;
+    const TParticle2dMgr::OwnEffects own =
+        TParticle2dMgr::loadOwnEffects(kMapEffectsPath, mHeap.heap, kMapParticles, kMapEmitters);
+    if (!own.emitters) QUTException::panicMissingFile(kSourceFile, __LINE__, kMapEffectsPath, "WORLD_MAP_JPC");
+    mMapResources = own.resources;
+    mMapEmitters = own.emitters;
+}
+
+// On the main thread, between two frames of the screen manager.
+void SelectState::swapInMapEffects() {
+    if (!mMapEmitters || !particle2dMgr) return;
+    particle2dMgr->swapEmitterManager(mMapEmitters, mMapResources);
+    mMapEffectsIn = true;
+}
+
+void SelectState::swapOutMapEffects() {
+    if (mMapEffectsIn && particle2dMgr) {
+        particle2dMgr->killAll();
+        particle2dMgr->restoreEmitterManager();
+    }
+    mMapEffectsIn = false;
+    mMapResources = nullptr;
+    mMapEmitters = nullptr;
 }
 
 void SelectState::exec(SingleGameSection* section) {
@@ -211,7 +248,9 @@ void SelectState::exec(SingleGameSection* section) {
         return;
     }
     if (mPhase == 1) {
-        if (stateJobDone(section)) mPhase = 2;
+        if (!stateJobDone(section)) return;
+        mPhase = 2;
+        swapInMapEffects();
         return;
     }
     if (settings_take_area_relist()) {
@@ -259,6 +298,7 @@ void SelectState::answer(SingleGameSection* section, int code, int course) {
 
 void SelectState::cleanup(SingleGameSection* section) {
     setWorldMapBackground(nullptr);
+    swapOutMapEffects(); // before the heap that holds the map's managers goes
     mHeap.giveBack();
     setRetracesPerFrame(2);
     if (section->heap && freeOf(section->heap) != mFreeAtSetup) QUTException::panic(kSourceFile, __LINE__, "damek\n");

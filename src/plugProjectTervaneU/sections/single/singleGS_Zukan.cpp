@@ -607,6 +607,8 @@ void ZukanState::splitViewports() {
     picture->offset = Vector2<float>(0.0f, 0.0f);
     picture->scale = Vector2<float>(1.0f, 1.0f);
     picture->setRect(Rectf(0.0f, 0.0f, float(captureWidth), float(captureHeight)));
+    // The specimens' effects are culled against, and drawn for, these two.
+    if (particleMgr) particleMgr->setViewports(*g);
 }
 
 void ZukanState::makeShadowsLightsAndRumble() {
@@ -671,6 +673,8 @@ void ZukanState::releaseSpecimen() {
         pelletMgr->forgetResourcesIn(*specimenHeap);
     }
     if (cellPyramid) cellPyramid->clear();
+    // The specimen's effects were on its objects, which its heap takes.
+    if (particleMgr) particleMgr->killAll();
     if (shadowMgr) shadowMgr->clearLists();
     if (RumbleMgr* current = RumbleMgr::current()) {
         current->stopAll(0);

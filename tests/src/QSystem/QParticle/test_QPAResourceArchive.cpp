@@ -1,5 +1,6 @@
 // The archive: conversion in place once, blocks kept and replaced, lookups,
 // colour tables, key curves, and bad archives that stop the walk.
+#include <cstdint>
 #include <cstring>
 
 #include "QSystem/QParticle/QPAResource.h"
@@ -83,6 +84,33 @@ TEST(QPAResourceArchive, MarkedTextureIsNotSwappedAgain) {
         // The marked header's bytes are as written.
         const uint32_t second = uint32_t(bytes.size()) - 0x40 - 32;
         HCHECK(std::memcmp(s.archive.data() + second + 0x20, bytes.data() + second + 0x20, 0x20) == 0);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A texture table of an odd number of indices leaves the texture entries
+// after it 2 bytes off their alignment: their image headers are read from
+// aligned copies that carry the image with them.
+TEST(QPAResourceArchive, TexturesAfterAnOddTableAreReadFromAlignedCopies) {
+    auto r = inHeap([] {
+        const std::vector<uint8_t> bytes =
+            write({resource(1, emitter(), {textureTable({0})})}, {{"odd"}, {"wide", 0, 8}});
+        Scene s(bytes);
+        HCHECK_EQ(s.resources->getTextureCount(), 2);
+        for (uint16_t i = 0; i < 2; ++i) {
+            const QPATexture* t = s.resources->getTexture(i);
+            HCHECK(t != nullptr);
+            if (!t) continue;
+            const QUTImageHeader* h = t->mTexture.getHeader();
+            HCHECK(reinterpret_cast<std::uintptr_t>(h) % alignof(QUTImageHeader) == 0);
+            HCHECK(reinterpret_cast<const uint8_t*>(h) != t->mEntry + 0x20);
+            HCHECK_EQ(t->mTexture.getWidth(), i == 0 ? 4 : 8);
+            HCHECK_EQ(t->mTexture.getHeight(), 4);
+            // The image behind the header came along: its texels as written.
+            const auto* texels = reinterpret_cast<const uint8_t*>(h) + h->imageOffset;
+            HCHECK_EQ(texels[1], 8);
+            HCHECK_EQ(texels[31], uint8_t(31 * 8));
+        }
     });
     EXPECT_CHILD_OK(r);
 }

@@ -23,6 +23,8 @@
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/course_files.h"
+#include "tests/support/effect_archives.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
@@ -814,6 +816,40 @@ TEST_F(StoryStates, AWorldMapThatKeepsSectionMemoryStopsOnLeaving) {
             enter(SGS_Select);
         },
         "damek");
+}
+
+// While the map is open its own screen effects stand in for the game's:
+// its archive in the scene slot of an emitter manager on the map's heap.
+// Leaving kills them and brings the game's manager back; a disc without
+// the archive stops the game.
+TEST_F(StoryStates, TheWorldMapSwapsInItsOwnScreenEffectsWhileOpen) {
+    for (bool archive : {true, false}) {
+        zbtest::AssetsTree tree;
+        const std::vector<uint8_t> map = zbtest::effects::archive({{7, 0, 1, 2, 3}});
+        if (archive) tree.write(zbtest::effects::kWorldMapPath, std::string(map.begin(), map.end()));
+        auto r = inChild([&] {
+            giveHeap(4u << 20);
+            std::vector<uint8_t> game = zbtest::effects::archive(zbtest::effects::screenIds());
+            zbtest::effects::installScreenManager(game);
+            QPAEmitterManager* gameEmitters = particle2dMgr->emitterMgr;
+            captureAt(SGS_Load);
+            enter(SGS_Select);
+            frames(3);
+            const Vector2<float> at(10.0f, 20.0f);
+            HCHECK(particle2dMgr->emitterMgr != gameEmitters);
+            HCHECK(particle2dMgr->create(7, at, 0, TParticle2dMgr::kSceneSlot) != nullptr);
+            HCHECK(particle2dMgr->create(0, at, 0, 0) != nullptr); // the game's own resources stay at hand
+            stateOf<SelectState>(SGS_Select).cleanup(&section);
+            HCHECK(particle2dMgr->emitterMgr == gameEmitters);
+            HCHECK(zbtest::effects::liveEmitters(particle2dMgr->emitterMgr).empty());
+        });
+        if (archive) {
+            EXPECT_CHILD_OK(r);
+        } else {
+            EXPECT_FALSE(r.exited_with(0));
+            EXPECT_NE(r.err.find("WORLD_MAP_JPC"), std::string::npos) << r.err;
+        }
+    }
 }
 
 TEST(StoryWorldMap, SideBarsOnlyOnAWideScreen) {

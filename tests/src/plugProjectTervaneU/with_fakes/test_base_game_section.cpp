@@ -27,7 +27,9 @@
 #include "Game/CellPyramid.h"
 #include "Game/CameraMgr.h"
 #include "Game/RumbleMgr.h"
+#include "ModelEffect.h"
 #include "tests/support/effect_archives.h"
+#include "tests/support/fakes/include/SysShape/hooks/plugProjectQuilloryU.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/captain_files.h"
 #include "tests/support/stage_parm_files.h"
@@ -797,9 +799,12 @@ struct FixedMapSection {
     MapSection* section = makeSection();
     Graphics g;
     Game::GameSystem system{section};
+    // What the fixed memory's model-effect kinds register under here.
+    ModelEffectDataRoot effectKinds;
     FixedMapSection() {
         section->graphics = &g;
         Game::gameSystem = &system;
+        zbtest::fake::sysshape::particles().root = &effectKinds;
         section->setupFixMemory();
     }
     ~FixedMapSection() { Game::gameSystem = nullptr; }
@@ -1015,6 +1020,8 @@ TEST(BaseGameSection, CaveFloorComesInItsOrderAndGoesWhole) {
         section->graphics = &g;
         Game::GameSystem system(section);
         Game::gameSystem = &system;
+        ModelEffectDataRoot effectKinds;
+        zbtest::fake::sysshape::particles().root = &effectKinds;
         section->setupFixMemory();
         section->initDrawBuffers();
         system.detachObjectMgr(Game::naviMgr);

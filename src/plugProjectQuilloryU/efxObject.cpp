@@ -1,0 +1,90 @@
+// The object effects with a create of their own: the treasure's appearance
+// by size and the rock's hit by the rock's size.
+#include "efx/TObject.h"
+
+namespace efx {
+
+namespace {
+
+constexpr const char* kSource = "efxObject";
+
+template <int N>
+void scaleAll(QPABaseEmitter* (&emitters)[N], float scale) {
+    for (QPABaseEmitter* e : emitters) scaleEmitter(e, scale);
+}
+
+} // namespace
+
+void scaleEmitter(QPABaseEmitter* emitter, float scale) {
+    if (!emitter) return;
+    emitter->mGlobalScale = pc_vec3{scale, scale, scale};
+    emitter->mGlobalParticleScale[0] = emitter->mGlobalParticleScale[1] = scale;
+}
+
+bool TZudarurApS::create(Arg* arg) {
+    checkArg(arg, "ArgScale", kSource, __LINE__);
+    if (!TSimple2::create(arg)) return false;
+    scaleAll(mEmitters, static_cast<ArgScale*>(arg)->scale);
+    return true;
+}
+
+bool TZudarurApL::create(Arg* arg) {
+    checkArg(arg, "ArgScale", kSource, __LINE__);
+    if (!TSimple3::create(arg)) return false;
+    scaleAll(mEmitters, static_cast<ArgScale*>(arg)->scale);
+    return true;
+}
+
+bool TZudarurAp::create(Arg* arg) {
+    checkArg(arg, "ArgScale", kSource, __LINE__);
+    const float size = static_cast<ArgScale*>(arg)->scale;
+    ArgScale scaled(arg->position, size / kLargeSize);
+    if (size < kLargeSize) return TZudarurApS().create(&scaled);
+    return TZudarurApL().create(&scaled);
+}
+
+bool TZudarurDive::create(Arg* arg) {
+    checkArg(arg, "ArgScale", kSource, __LINE__);
+    if (!TSimple3::create(arg)) return false;
+    scaleAll(mEmitters, static_cast<ArgScale*>(arg)->scale / TZudarurAp::kLargeSize);
+    return true;
+}
+
+bool TKouhaiDamage::create(Arg* arg) {
+    static constexpr float kScaleOfSize[] = {0.35f, 0.6f, 1.0f};
+    checkArg(arg, "ArgKouhai", kSource, __LINE__);
+    if (!TSimple1::create(arg)) return false;
+    const std::uint32_t size = static_cast<ArgKouhai*>(arg)->size;
+    scaleEmitter(mEmitters[0], kScaleOfSize[size < 2 ? size : 2]);
+    return true;
+}
+
+namespace {
+
+// Turned by the argument's angle about Y, standing at its point.
+Matrix34f turnedAt(const Arg* arg) {
+    Matrix34f m;
+    m.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, static_cast<const ArgRotY*>(arg)->angle, 0.0f), arg->position);
+    return m;
+}
+
+} // namespace
+
+bool TTsuyuGrow0::create(Arg* arg) {
+    checkArg(arg, "ArgRotY", kSource, __LINE__);
+    const Matrix34f m = turnedAt(arg);
+    if (!TSimple1::create(arg)) return false;
+    setEmitterMatrix(mEmitters[0], m);
+    return true;
+}
+
+bool TEgateBC::create(Arg* arg) {
+    checkArg(arg, "ArgRotY", kSource, __LINE__);
+    const Matrix34f m = turnedAt(arg);
+    const bool made = TForever2::create(arg);
+    for (TForever& member : mItems)
+        if (member.mEmitter) setEmitterMatrix(member.mEmitter, m);
+    return made;
+}
+
+} // namespace efx

@@ -1,0 +1,228 @@
+// Every effect class built so far against the effect list: made on the test
+// archive as its owner makes it, it leaves exactly the list's emitters, at
+// its point. And the object effects' own creates: the treasure's size, the
+// rock hit's scale, the one-shots turned on a matrix.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "efx/TCourseAmbient.h"
+#include "efx/TObject.h"
+#include "efx/TOnyon.h"
+#include "efx/TPellet.h"
+#include "efx/TPelplant.h"
+#include "efx/TSimple.h"
+#include "tests/support/effect_archives.h"
+#include "tests/support/effect_id_list.h"
+#include "tests/support/live_emitters.h"
+
+namespace {
+
+using zbtest::effects::effectClass;
+using zbtest::effects::liveEmitters;
+using zbtest::effects::liveIds;
+using zbtest::effects::TestWorldEffects;
+
+const Vector3f kIdPoint(10.0f, 20.0f, 30.0f);
+
+template <class Effect>
+bool atPoint() {
+    Effect effect;
+    efx::Arg arg(kIdPoint);
+    return effect.create(&arg);
+}
+
+template <class Effect>
+bool following() {
+    Effect effect;
+    effect.setPosPtr(&kIdPoint);
+    efx::Arg arg(kIdPoint);
+    return effect.create(&arg);
+}
+
+template <class Effect>
+bool onMatrix() {
+    Effect effect;
+    return efx::createTurnedAt(effect, kIdPoint, 0.0f);
+}
+
+template <class Effect>
+bool turned() {
+    Effect effect;
+    efx::ArgRotY arg(kIdPoint, 0.5f);
+    return effect.create(&arg);
+}
+
+template <class Effect>
+bool scaled() {
+    Effect effect;
+    efx::ArgScale arg(kIdPoint, 1.5f);
+    return effect.create(&arg);
+}
+
+bool rockHit() {
+    efx::ArgKouhai arg(kIdPoint, 1);
+    return efx::TKouhaiDamage().create(&arg);
+}
+
+bool onJoint() {
+    static Matrix34f joint;
+    joint.makeT(kIdPoint);
+    efx::TEgateA crackle;
+    crackle.setMtxPtr(&joint);
+    efx::Arg arg(kIdPoint);
+    return crackle.create(&arg);
+}
+
+template <class Effect>
+bool kept() {
+    Effect effect;
+    efx::Arg arg(kIdPoint);
+    return effect.create(&arg);
+}
+
+struct BuiltClass {
+    std::string_view name;
+    std::function<bool()> make;
+};
+
+// The classes as their owners build them.
+const BuiltClass kBuilt[] = {
+    {"ZibbiDamage", atPoint<efx::ZibbiDamage>},
+    {"TZbkAttackDP", atPoint<efx::TZbkAttackDP>},
+    {"TGate1Attack", atPoint<efx::TGate1Attack>},
+    {"TGate2Attack", atPoint<efx::TGate2Attack>},
+    {"TBridgeAttack", atPoint<efx::TBridgeAttack>},
+    {"TStoneAttack", atPoint<efx::TStoneAttack>},
+    {"TKestopunch", atPoint<efx::TKestopunch>},
+    {"TPkGlow2", atPoint<efx::TPkGlow2>},
+    {"TFruitsDownP", atPoint<efx::TFruitsDownP>},
+    {"TFruitsDownR", atPoint<efx::TFruitsDownR>},
+    {"TTsuyuGrowon", atPoint<efx::TTsuyuGrowon>},
+    {"THoneydownY", atPoint<efx::THoneydownY>},
+    {"THoneydownR", atPoint<efx::THoneydownR>},
+    {"THoneydownB", atPoint<efx::THoneydownB>},
+    {"TKouhaiFuku", atPoint<efx::TKouhaiFuku>},
+    {"TKouhai1", kept<efx::TKouhai1>},
+    {"TKouhai2", kept<efx::TKouhai2>},
+    {"TKouhai3", kept<efx::TKouhai3>},
+    {"TGate1Down", onMatrix<efx::TGate1Down>},
+    {"TGate2Down", onMatrix<efx::TGate2Down>},
+    {"TBridgeSet", onMatrix<efx::TBridgeSet>},
+    {"TTsuyuGrow0", turned<efx::TTsuyuGrow0>},
+    {"TTsuyuGrow1", onMatrix<efx::TTsuyuGrow1>},
+    {"TTsuyuGrow2", onMatrix<efx::TTsuyuGrow2>},
+    {"TEgateA", onJoint},
+    {"TEgateBC", turned<efx::TEgateBC>},
+    {"TKouhaiDamage", rockHit},
+    {"TZudarurApS", scaled<efx::TZudarurApS>},
+    {"TZudarurApL", scaled<efx::TZudarurApL>},
+    {"TZudarurDive", scaled<efx::TZudarurDive>},
+    {"TOnyonEatAB", onMatrix<efx::TOnyonEatAB>},
+    {"TOnyonEatC", onMatrix<efx::TOnyonEatC>},
+    {"TOnyonLay", atPoint<efx::TOnyonLay>},
+    {"TOnyonPuffKira", atPoint<efx::TOnyonPuffKira>},
+    {"TOnyonPuffPuff", onMatrix<efx::TOnyonPuffPuff>},
+    {"TPodGepu", atPoint<efx::TPodGepu>},
+    {"TPodSuck", atPoint<efx::TPodSuck>},
+    {"TUfoPodGepu", onMatrix<efx::TUfoPodGepu>},
+    {"TUfoPodSuck", onMatrix<efx::TUfoPodSuck>},
+    {"TPplGrow1", atPoint<efx::TPplGrow1>},
+    {"TPplGrow2", atPoint<efx::TPplGrow2>},
+    {"TPpl5Grow2", atPoint<efx::TPpl5Grow2>},
+    {"TPpl10Grow2", atPoint<efx::TPpl10Grow2>},
+    {"TPpl20Grow2", atPoint<efx::TPpl20Grow2>},
+    {"TTutorialSnow", following<efx::TTutorialSnow>},
+    {"TForestSakura", following<efx::TForestSakura>},
+    {"TLastMomiji", following<efx::TLastMomiji>},
+};
+
+std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+TEST(EffectIds, EveryBuiltClassMakesTheListsEmittersAtItsPoint) {
+    for (const BuiltClass& c : kBuilt) {
+        SCOPED_TRACE(std::string(c.name));
+        const zbtest::effects::EffectClass* listed = effectClass(c.name);
+        ASSERT_NE(listed, nullptr) << "not in the effect list";
+        TestWorldEffects world;
+        EXPECT_TRUE(c.make());
+        EXPECT_EQ(liveIds(), sorted(listed->ids));
+        EXPECT_TRUE(zbtest::effects::allLiveAt(kIdPoint));
+    }
+}
+
+// The list names each class once, every class some id, and the sample
+// disc's archive only ids of the list.
+TEST(EffectIds, TheListIsOneRowPerClassAndCoversTheDisc) {
+    const auto& classes = zbtest::effects::effectClasses();
+    for (size_t i = 0; i < classes.size(); ++i) {
+        EXPECT_FALSE(classes[i].ids.empty() && classes[i].also.empty()) << classes[i].name;
+        for (size_t j = i + 1; j < classes.size(); ++j) EXPECT_NE(classes[i].name, classes[j].name);
+    }
+    const std::vector<uint16_t> all = zbtest::effects::allEffectIds();
+    for (const zbtest::effects::EffectId& e : zbtest::effects::gameIds())
+        EXPECT_TRUE(std::binary_search(all.begin(), all.end(), e.id)) << e.id;
+}
+
+// Below 35 the small appearance, from 35 on the large one, each emitter
+// scaled by size / 35.
+TEST(EffectIds, TheTreasuresAppearanceBySize) {
+    const struct {
+        float size;
+        std::vector<uint16_t> ids;
+        float scale;
+    } cases[] = {{34.9f, {298, 299}, 34.9f / 35.0f}, {35.0f, {295, 296, 297}, 1.0f}, {70.0f, {295, 296, 297}, 2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        TestWorldEffects world;
+        efx::ArgScale arg(kIdPoint, c.size);
+        EXPECT_TRUE(efx::TZudarurAp().create(&arg));
+        EXPECT_EQ(liveIds(), c.ids);
+        for (const auto& e : liveEmitters()) {
+            EXPECT_FLOAT_EQ(e.scale.x, c.scale);
+            EXPECT_FLOAT_EQ(e.scale.z, c.scale);
+        }
+    }
+}
+
+TEST(EffectIds, TheRocksHitScalesBySize) {
+    const struct {
+        uint32_t size;
+        float scale;
+    } cases[] = {{0, 0.35f}, {1, 0.6f}, {2, 1.0f}, {3, 1.0f}};
+    for (const auto& c : cases) {
+        TestWorldEffects world;
+        efx::ArgKouhai arg(kIdPoint, c.size);
+        EXPECT_TRUE(efx::TKouhaiDamage().create(&arg));
+        ASSERT_EQ(liveIds(), std::vector<uint16_t>{205});
+        EXPECT_FLOAT_EQ(liveEmitters()[0].scale.y, c.scale) << c.size;
+    }
+}
+
+TEST(EffectIdsDeathTest, TheObjectEffectsRefuseAnotherArgument) {
+    TestWorldEffects world;
+    efx::Arg plain(kIdPoint);
+    EXPECT_DEATH(efx::TZudarurAp().create(&plain), "Z2Assert");
+    EXPECT_DEATH(efx::TKouhaiDamage().create(&plain), "Z2Assert");
+}
+
+// A bridge's stage turned a quarter about Y: the emitter's X axis is the
+// world's -Z.
+TEST(EffectIds, AOneShotTurnedOnItsMatrix) {
+    TestWorldEffects world;
+    efx::TBridgeSet set;
+    EXPECT_TRUE(efx::createTurnedAt(set, kIdPoint, 1.5707964f));
+    ASSERT_NE(set.mEmitters[0], nullptr);
+    const pc_mtx34& r = set.mEmitters[0]->mGlobalRotation;
+    EXPECT_NEAR(r[2][0], -1.0f, 1e-5f);
+    EXPECT_NEAR(r[0][0], 0.0f, 1e-5f);
+    EXPECT_TRUE(zbtest::effects::allLiveAt(kIdPoint));
+    EXPECT_EQ(set.mMtx, nullptr);
+}
