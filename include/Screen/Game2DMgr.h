@@ -213,18 +213,18 @@ public:
     static constexpr int kConfirmed = 2;
 
     void setGamePad(Controller* pad);
-    bool openContainerMenu(const dr::Screen::DispMemberContena& record) {
+    bool openContena(const dr::Screen::DispMemberContena& record) {
         onion = record;
         return open();
     }
-    bool openShipContainerMenu(const dr::Screen::DispMemberUfoMenu& record) {
+    bool openUfoMenu(const dr::Screen::DispMemberUfoMenu& record) {
         ship = record;
         return open();
     }
-    int getContainerMenuResult() const { return result; }
-    int getContainerMenuMoved() const { return moved[0]; }
-    int getShipContainerMenuResult() const { return result; }
-    void getShipContainerMenuMoved(int& colour4, int& colour3) const {
+    int checkContena() const { return result; }
+    int getContenaCount() const { return moved[0]; }
+    int checkUfoMenu() const { return result; }
+    void getUfoMenuCounts(int& colour4, int& colour3) const {
         colour4 = moved[0];
         colour3 = moved[1];
     }
@@ -232,6 +232,8 @@ public:
     // Scenes of the story's HUD.
     static constexpr int kGroundScene = 10000;
     static constexpr int kCaveScene = 10001;
+    static constexpr int kChallenge2PScene = 10020;
+    static constexpr int kChallenge1PScene = 10023;
     // Answers of the questions: -2 no scene, -1 another scene, 0 undecided,
     // 1 yes, 2 no, 3 a second look (the cave questions only).
     static constexpr int kUndecided = 0;
@@ -241,7 +243,7 @@ public:
     // day, 3 quit, 4 escape.
     static constexpr int kNoSMenu = -1;
 
-    void open_GameGround(const dr::Screen::DispMemberGround& record) {
+    void openGround(const dr::Screen::DispMemberGround& record) {
         ground = record;
         currentScene = kGroundScene;
         ++groundOpens;
@@ -257,46 +259,51 @@ public:
     }
     bool isGroundHudChanging() const { return currentScene == kGroundScene && hudChanging; }
     bool isCaveHudChanging() const { return currentScene == kCaveScene && hudChanging; }
-    // The cave-entry question only over the surface HUD, the others over the
-    // cave HUD.
-    bool open_CaveInMenu(const dr::Screen::DispMemberAnaDemo& record) {
+    // The cave-entry question only over the surface HUD, the leave-cave
+    // question over the cave HUD (its challenge kind over a challenge HUD),
+    // the go-deeper question over either.
+    bool openAnaDemo(const dr::Screen::DispMemberAnaDemo& record) {
         anaDemo = record;
         return currentScene == kGroundScene && open();
     }
-    bool open_CaveMoreMenu(const dr::Screen::DispMemberCaveMore& record) {
+    bool openCaveMoreMenu(const dr::Screen::DispMemberCaveMore& record) {
         caveMore = record;
-        return currentScene == kCaveScene && open();
+        return (currentScene == kCaveScene || isChallengeHud()) && open();
     }
-    bool open_KanketuMenu(const dr::Screen::DispMemberKanketuMenu& record) {
+    bool openKanketuMenu(const dr::Screen::DispMemberKanketuMenu& record) {
         kanketu = record;
         return currentScene == kCaveScene && open();
     }
-    int check_CaveInMenu() const { return caveInAnswer; }
-    int check_CaveMoreMenu() const { return caveMoreAnswer; }
-    int check_KanketuMenu() const { return kanketuAnswer; }
-    bool open_SMenu(const dr::Screen::DispMemberSMenuAll& record) {
+    bool openKanketuMenuChallenge(const dr::Screen::DispMemberKanketuMenu& record) {
+        kanketu = record;
+        return isChallengeHud() && open();
+    }
+    int checkAnaDemo() const { return caveInAnswer; }
+    int checkCaveMoreMenu() const { return caveMoreAnswer; }
+    int checkKanketuMenu() const { return kanketuAnswer; }
+    bool openSMenu(const dr::Screen::DispMemberSMenuAll& record) {
         sMenu = record;
         return open() && game2d_open_smenu(0);
     }
-    int check_SMenu() const {
+    int checkSMenu() const {
         const int answer = game2d_check_smenu();
         return answer != kNoSMenu ? answer : sMenuAnswer;
     }
     // Whether the pause menu's scene confirms a quit.
     bool sMenuConfirmsQuit = true;
-    void open_PayDept(const wn::Screen::DispPayDept& record) {
+    void openPayDept(const wn::Screen::DispPayDept& record) {
         payKind = record.kind;
         payPercent = record.percent;
         ++payOpens;
     }
-    bool check_PayDept() const { return payFinished; }
-    void open_Save(const dr::Screen::DispMemberSave&) { ++saveOpens; }
-    bool check_Save() const { return saveFinished; }
-    void open_GameOver(int screen) {
+    bool isPayDeptFinished() const { return payFinished; }
+    void openSave(const dr::Screen::DispMemberSave&) { ++saveOpens; }
+    bool isSaveFinished() const { return saveFinished; }
+    void openGameOver(int screen) {
         gameOver = screen;
         game2d_open_game_over(screen);
     }
-    void close_GameOver() {
+    void closeGameOver() {
         gameOver = -1;
         game2d_close_game_over();
     }
@@ -412,23 +419,25 @@ public:
         specialItem = &record;
         return openZoomScene(kSpecialItemScene);
     }
-    void closeKanteiDemo() {
+    void closeKantei() {
         if (currentScene != kKanteiScene) return;
         kantei = nullptr;
         closeZoomScene();
     }
-    void closeSpecialItemDemo() {
+    void closeSpecialItem() {
         if (currentScene != kSpecialItemScene) return;
         specialItem = nullptr;
         closeZoomScene();
     }
-    bool isKanteiPending() const { return kantei && !kantei->done; }
+    // False only once an open appraisal's record is done.
+    bool isKanteiNotFinished() const { return !kantei || !kantei->done; }
     int sceneBeforeZoom = 0;
     int zoomScreensClosed = 0;
     dr::Screen::DispMemberKantei* kantei = nullptr;
     dr::Screen::DispMemberSpecialItem* specialItem = nullptr;
 
 private:
+    bool isChallengeHud() const { return currentScene == kChallenge1PScene || currentScene == kChallenge2PScene; }
     bool open() {
         if (refuses) return false;
         ++opened;

@@ -187,7 +187,7 @@ void BaseGameSection::drawZoom(Graphics& g) {
 // drawn.
 void BaseGameSection::drawTreasureZoom(Graphics&) {
     if (gameSystem && gameSystem->mMode == GAME_MODE_ENCYCLOPEDIA) return;
-    if (zoomOnPellet() && mZoomState == kZoomFull && Screen::game2DMgr && !Screen::game2DMgr->isKanteiPending()) {
+    if (zoomOnPellet() && mZoomState == kZoomFull && Screen::game2DMgr && !Screen::game2DMgr->isKanteiNotFinished()) {
         mZoomState = kZoomAppraised;
         if (moviePlayer) moviePlayer->resume(1, false);
     }

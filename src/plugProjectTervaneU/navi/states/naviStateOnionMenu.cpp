@@ -75,9 +75,9 @@ void NaviContainerState::init(Navi* navi, StateArg* arg) {
     menuOpen = false;
     if (onyon->isShip()) {
         const dr::Screen::DispMemberUfoMenu menu = shipRecord(*navi, *onyon);
-        if ((menu.found[0] || menu.found[1]) && screens) menuOpen = screens->openShipContainerMenu(menu);
+        if ((menu.found[0] || menu.found[1]) && screens) menuOpen = screens->openUfoMenu(menu);
     } else if (screens) {
-        menuOpen = screens->openContainerMenu(onionRecord(*navi, onyon->kind));
+        menuOpen = screens->openContena(onionRecord(*navi, onyon->kind));
     }
     if (menuOpen) setMenuFlags(true);
     entered = 1;
@@ -88,17 +88,17 @@ void NaviContainerState::exec(Navi* navi) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!menuOpen || !screens) return transit(navi, NSID_Walk, nullptr);
     const bool ship = onyon->isShip();
-    const int result = ship ? screens->getShipContainerMenuResult() : screens->getContainerMenuResult();
+    const int result = ship ? screens->checkUfoMenu() : screens->checkContena();
     if (result == Screen::Game2DMgr::kCancelled) return transit(navi, NSID_Walk, nullptr);
     if (result != Screen::Game2DMgr::kConfirmed) return holdStill(*navi);
     int moved = 0;
     if (ship) {
         int colour4 = 0, colour3 = 0;
-        screens->getShipContainerMenuMoved(colour4, colour3);
+        screens->getUfoMenuCounts(colour4, colour3);
         moved = colour4 != 0 ? colour4 : colour3;
         colour = colour4 != 0 ? kShipColours[0] : kShipColours[1];
     } else {
-        moved = screens->getContainerMenuMoved();
+        moved = screens->getContenaCount();
     }
     if (moved < 0) {
         // The Onion or ship lets them out one a frame from its exit queue.

@@ -87,7 +87,7 @@ void SingleGameSection::openCaveInMenu(ItemCave::Item* cave, int captainIndex) {
     }
     record.debtPaid = data.secondCaptainModelFlag();
     record.mapZibbis = GameStat::getMapZibbis(-1) - GameStat::getGeneratedZibbis(-1);
-    if (!Screen::game2DMgr->open_CaveInMenu(record)) return;
+    if (!Screen::game2DMgr->openAnaDemo(record)) return;
     markQuestionLoad();
     data.setCurrentCourse(course);
     data.setCurrentCave(mMenuCaveId, 0);
@@ -101,7 +101,7 @@ void SingleGameSection::openCaveMoreMenu(BaseItem* hole, int) {
     dr::Screen::DispMemberCaveMore record;
     record.caveId = mMenuCaveId;
     fillWalking(record);
-    if (!Screen::game2DMgr->open_CaveMoreMenu(record)) return;
+    if (!Screen::game2DMgr->openCaveMoreMenu(record)) return;
     markQuestionLoad();
     mMenuFlags |= kCaveMoreMenu;
     mOpenHole = reinterpret_cast<ItemHole::Item*>(hole);
@@ -113,7 +113,7 @@ void SingleGameSection::openKanketuMenu(BaseItem* geyser, int) {
     dr::Screen::DispMemberKanketuMenu record;
     record.caveId = kGeyserCave;
     fillWalking(record);
-    if (!Screen::game2DMgr->open_KanketuMenu(record)) return;
+    if (!Screen::game2DMgr->openKanketuMenu(record)) return;
     mMenuFlags |= kKanketuMenu;
     mOpenGeyser = reinterpret_cast<ItemBigFountain::Item*>(geyser);
     openPause("openKanketu");
@@ -131,7 +131,7 @@ int SingleGameSection::checkCaveMenus() {
     if (!screens) return 0;
     PlayData& data = playData();
     if (mMenuFlags & kCaveInMenu) {
-        switch (screens->check_CaveInMenu()) {
+        switch (screens->checkAnaDemo()) {
         case Screen::Game2DMgr::kNo: answerQuestion(kCaveInMenu, "cave-no"); return 0;
         case Screen::Game2DMgr::kYes:
             data.mKestorDownPos[0] = data.mKestorDownPos[1] = fullLife();
@@ -143,7 +143,7 @@ int SingleGameSection::checkCaveMenus() {
         }
     }
     if (mMenuFlags & kCaveMoreMenu) {
-        switch (screens->check_CaveMoreMenu()) {
+        switch (screens->checkCaveMoreMenu()) {
         case Screen::Game2DMgr::kNo: answerQuestion(kCaveMoreMenu, "more-no"); return 0;
         case Screen::Game2DMgr::kYes:
             for (int i = 0; i < 2; ++i) {
@@ -158,7 +158,7 @@ int SingleGameSection::checkCaveMenus() {
         }
     }
     if (mMenuFlags & kKanketuMenu) {
-        switch (screens->check_KanketuMenu()) {
+        switch (screens->checkKanketuMenu()) {
         case Screen::Game2DMgr::kNo: answerQuestion(kKanketuMenu, "kank-no"); return 0;
         case Screen::Game2DMgr::kYes:
             answerQuestion(kKanketuMenu, "kank-yes");

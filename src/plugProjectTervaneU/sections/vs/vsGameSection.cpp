@@ -433,7 +433,7 @@ void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
     giveQuestionPad(controller);
     dr::Screen::DispMemberCaveMore record;
     markWalking(record);
-    if (!Screen::game2DMgr->open_CaveMoreMenu(record)) return;
+    if (!Screen::game2DMgr->openCaveMoreMenu(record)) return;
     recordedHole = static_cast<ItemHole::Item*>(hole);
     pause(true, "op-c-more");
 }
@@ -443,7 +443,7 @@ void VsGameSection::openKanketuMenu(BaseItem* geyser, int controller) {
     giveQuestionPad(controller);
     dr::Screen::DispMemberKanketuMenu record;
     markWalking(record);
-    if (!Screen::game2DMgr->open_KanketuMenu(record)) return;
+    if (!Screen::game2DMgr->openKanketuMenuChallenge(record)) return;
     questionFlags |= kGeyserQuestion;
     recordedGeyser = static_cast<ItemBigFountain::Item*>(geyser);
     pause(true, "op-kk");
@@ -451,7 +451,7 @@ void VsGameSection::openKanketuMenu(BaseItem* geyser, int controller) {
 
 bool VsGameSection::checkKanketuMenu() {
     if (!(questionFlags & kGeyserQuestion) || !Screen::game2DMgr) return false;
-    switch (Screen::game2DMgr->check_KanketuMenu()) {
+    switch (Screen::game2DMgr->checkKanketuMenu()) {
     case 1:
         pause(false, "kk-yes");
         questionFlags &= uint8_t(~kGeyserQuestion);
