@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Controller.h"
+#include "Screen/DispMembers.h"
 #include "Screen/Game2DZukan.h"
 #include "hooks/game2d.h"
 
@@ -24,47 +25,6 @@ template <typename A>
 class IDelegate1;
 
 namespace dr::Screen {
-
-// What the Onion menu shows for one colour.
-struct DispMemberContena {
-    int colour = 0;
-    int inOnion = 0;
-    int capacity = 0;
-    int inSquad = 0;
-    int fieldLimit = 0;
-    int squadTotal = 0;
-    int onMap = 0;
-    int room = 0;
-};
-
-struct DispMemberUfoGroup {
-    DispMemberContena colours[2]; // colour 4, then colour 3
-};
-
-struct DispMemberUfoMenu {
-    DispMemberUfoGroup group;
-    bool found[2] = {}; // the Onion of that colour has been found
-    bool secondCaptain = false;
-};
-
-// The question records: the cave-entry question, and its kinds for the next
-// floor and the geyser.
-struct DispMemberAnaDemo {
-    uint32_t caveId = 0;
-    int zibbis = 0; // the squad that follows into the cave
-    int treasureMax = 0;
-    int treasureGot = 0;
-    bool debtPaid = false;
-    int mapZibbis = 0; // the player's own on the map
-};
-struct DispMemberCaveMore {
-    int fixed[4] = {4, 4, 10, 1};
-    uint32_t caveId = 0;
-    uint8_t flag = 1;
-    bool hasWalking = false; // walking Zibbis exist
-    bool allWalking = false; // and every one on the map walks
-};
-struct DispMemberKanketuMenu : DispMemberCaveMore {};
 
 // One captain's panel of the HUD.
 struct DispMemberNavi {
@@ -142,48 +102,8 @@ struct DispMemberSMenuAll {
     bool zibbisOut = false;
     bool flag30 = false;
     bool flag29 = false;
-};
-
-struct DispMemberSave {
-    uint8_t flag = 1;
-};
-
-} // namespace dr::Screen
-
-namespace wn::Screen {
-
-// The payment screen's record: kind 0 a level's percent, 1 the debt paid,
-// 2 every treasure.
-struct DispPayDept {
-    DispPayDept(int kind_, int percent_) : kind(kind_), percent(percent_) {}
-    int kind;
-    int percent;
-};
-
-} // namespace wn::Screen
-
-namespace dr::Screen {
-
-// The appraisal screen of a treasure or item brought back: its worth, the
-// money before and in the cave, the rectangle callback that starts the
-// object's zoom, its message and encyclopedia index, the second player's pad
-// in two-player and co-op play, and the done flag the screen sets at its end.
-struct DispMemberKantei {
-    int money = 0;
-    int totalMoney = 0;
-    int caveMoney = 0;
-    IDelegate1<Rect<float>&>* rectCallback = nullptr;
-    uint64_t message = 0;
-    int dictionaryIndex = -1;
-    Controller* secondPad = nullptr;
-    bool done = false;
-};
-
-// The special-item screen: only the rectangle callback; it never reports an
-// end.
-struct DispMemberSpecialItem {
-    uint8_t flags = 1;
-    IDelegate1<Rect<float>&>* rectCallback = nullptr;
+    // 0 the story's menu (its map page), 1 the battle's.
+    std::int32_t menuMode = 0;
 };
 
 } // namespace dr::Screen
@@ -213,18 +133,24 @@ public:
     static constexpr int kConfirmed = 2;
 
     void setGamePad(Controller* pad);
+    // With a facade (include/hooks/game2d.h) its scenes answer the menus,
+    // questions, zoom screens, save and payment; the records are kept all
+    // the same.
     bool openContena(const dr::Screen::DispMemberContena& record) {
         onion = record;
+        if (game2d_exists()) return game2d_open_contena(record);
         return open();
     }
-    bool openUfoMenu(const dr::Screen::DispMemberUfoMenu& record) {
+    bool openUfoMenu(const dr::Screen::DispMemberUfoGroup& record) {
         ship = record;
+        if (game2d_exists()) return game2d_open_ufo_menu(record);
         return open();
     }
-    int checkContena() const { return result; }
-    int getContenaCount() const { return moved[0]; }
-    int checkUfoMenu() const { return result; }
+    int checkContena() const { return game2d_exists() ? game2d_check_contena() : result; }
+    int getContenaCount() const { return game2d_exists() ? game2d_get_contena_count() : moved[0]; }
+    int checkUfoMenu() const { return game2d_exists() ? game2d_check_ufo_menu() : result; }
     void getUfoMenuCounts(int& colour4, int& colour3) const {
+        if (game2d_exists()) return game2d_get_ufo_menu_counts(colour4, colour3);
         colour4 = moved[0];
         colour3 = moved[1];
     }
@@ -264,26 +190,30 @@ public:
     // the go-deeper question over either.
     bool openAnaDemo(const dr::Screen::DispMemberAnaDemo& record) {
         anaDemo = record;
+        if (game2d_exists()) return game2d_open_ana_demo(record);
         return currentScene == kGroundScene && open();
     }
     bool openCaveMoreMenu(const dr::Screen::DispMemberCaveMore& record) {
         caveMore = record;
+        if (game2d_exists()) return game2d_open_cave_more_menu(record);
         return (currentScene == kCaveScene || isChallengeHud()) && open();
     }
     bool openKanketuMenu(const dr::Screen::DispMemberKanketuMenu& record) {
         kanketu = record;
+        if (game2d_exists()) return game2d_open_kanketu_menu(record);
         return currentScene == kCaveScene && open();
     }
     bool openKanketuMenuChallenge(const dr::Screen::DispMemberKanketuMenu& record) {
         kanketu = record;
+        if (game2d_exists()) return game2d_open_kanketu_menu_challenge(record);
         return isChallengeHud() && open();
     }
-    int checkAnaDemo() const { return caveInAnswer; }
-    int checkCaveMoreMenu() const { return caveMoreAnswer; }
-    int checkKanketuMenu() const { return kanketuAnswer; }
+    int checkAnaDemo() const { return game2d_exists() ? game2d_check_ana_demo() : caveInAnswer; }
+    int checkCaveMoreMenu() const { return game2d_exists() ? game2d_check_cave_more_menu() : caveMoreAnswer; }
+    int checkKanketuMenu() const { return game2d_exists() ? game2d_check_kanketu_menu() : kanketuAnswer; }
     bool openSMenu(const dr::Screen::DispMemberSMenuAll& record) {
         sMenu = record;
-        return open() && game2d_open_smenu(0);
+        return open() && game2d_open_smenu(record.menuMode);
     }
     int checkSMenu() const {
         const int answer = game2d_check_smenu();
@@ -295,10 +225,14 @@ public:
         payKind = record.kind;
         payPercent = record.percent;
         ++payOpens;
+        game2d_open_pay_dept(record);
     }
-    bool isPayDeptFinished() const { return payFinished; }
-    void openSave(const dr::Screen::DispMemberSave&) { ++saveOpens; }
-    bool isSaveFinished() const { return saveFinished; }
+    bool isPayDeptFinished() const { return game2d_exists() ? game2d_is_pay_dept_finished() : payFinished; }
+    void openSave(const dr::Screen::DispMemberSave& record) {
+        ++saveOpens;
+        game2d_open_save(record);
+    }
+    bool isSaveFinished() const { return game2d_exists() ? game2d_is_save_finished() : saveFinished; }
     void openGameOver(int screen) {
         gameOver = screen;
         game2d_open_game_over(screen);
@@ -401,7 +335,7 @@ public:
     int result = kOpen;
     int moved[2] = {0, 0};
     dr::Screen::DispMemberContena onion;
-    dr::Screen::DispMemberUfoMenu ship;
+    dr::Screen::DispMemberUfoGroup ship;
 
     // The treasure zoom's screens (scenes 10018 and 10019): the record is
     // kept (the screen's done flag is the record's), an open answers false
@@ -411,26 +345,40 @@ public:
     static constexpr int kSpecialItemScene = 10019;
     // While one of them is open it is the current scene; its close puts the
     // scene before it back.
+    // With a facade the appraisal opens or stops the program.
     bool openKantei(dr::Screen::DispMemberKantei& record) {
         kantei = &record;
+        if (game2d_exists()) {
+            game2d_open_kantei(record);
+            return true;
+        }
         return openZoomScene(kKanteiScene);
     }
     bool openSpecialItem(dr::Screen::DispMemberSpecialItem& record) {
         specialItem = &record;
+        if (game2d_exists()) {
+            game2d_open_special_item(record);
+            return true;
+        }
         return openZoomScene(kSpecialItemScene);
     }
     void closeKantei() {
+        game2d_close_kantei();
         if (currentScene != kKanteiScene) return;
         kantei = nullptr;
         closeZoomScene();
     }
     void closeSpecialItem() {
+        game2d_close_special_item();
         if (currentScene != kSpecialItemScene) return;
         specialItem = nullptr;
         closeZoomScene();
     }
     // False only once an open appraisal's record is done.
-    bool isKanteiNotFinished() const { return !kantei || !kantei->done; }
+    bool isKanteiNotFinished() const {
+        if (game2d_exists()) return game2d_is_kantei_not_finished();
+        return !kantei || !kantei->finished;
+    }
     int sceneBeforeZoom = 0;
     int zoomScreensClosed = 0;
     dr::Screen::DispMemberKantei* kantei = nullptr;

@@ -1,6 +1,7 @@
 // The three questions of the story section: enter a cave, go down a hole,
 // ride a geyser back to the surface; each opened once over its HUD and
 // answered each frame while it is open.
+#include "Game/FloorQuestion.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemCave.h"
@@ -49,16 +50,6 @@ int markCaveSquad(uint32_t caveId, int captainIndex) {
     return count;
 }
 
-// The walking flags of the floor questions: whether walking Zibbis exist and
-// whether every Zibbi on the map walks (no sprout is planted).
-template <typename Record>
-void fillWalking(Record& record) {
-    const int walking = GameStat::mFieldZibbis.total();
-    if (walking <= 0) return;
-    record.hasWalking = true;
-    record.allWalking = walking == GameStat::getMapZibbis(-1);
-}
-
 void markQuestionLoad() {
     playData().mSaved = kLoadKindQuestion;
     playData().mDayEndScratch = 0;
@@ -78,15 +69,15 @@ void SingleGameSection::openCaveInMenu(ItemCave::Item* cave, int captainIndex) {
     mMenuCaveId = cave->caveCode;
     dr::Screen::DispMemberAnaDemo record;
     record.caveId = mMenuCaveId;
-    record.zibbis = markCaveSquad(mMenuCaveId, captainIndex);
+    record.enterCount = markCaveSquad(mMenuCaveId, captainIndex);
     const int course = courseIndex();
     PlayData& data = playData();
     if (course < data.courseCount()) {
-        record.treasureMax = data.getZudarurMax_Cave(course, mMenuCaveId);
-        record.treasureGot = data.getZudarurNum_Cave(course, mMenuCaveId);
+        record.treasuresTotal = data.getZudarurMax_Cave(course, mMenuCaveId);
+        record.treasuresFound = data.getZudarurNum_Cave(course, mMenuCaveId);
     }
-    record.debtPaid = data.secondCaptainModelFlag();
-    record.mapZibbis = GameStat::getMapZibbis(-1) - GameStat::getGeneratedZibbis(-1);
+    record.totalKnown = data.secondCaptainModelFlag();
+    record.zibbiTotal = GameStat::getMapZibbis(-1) - GameStat::getGeneratedZibbis(-1);
     if (!Screen::game2DMgr->openAnaDemo(record)) return;
     markQuestionLoad();
     data.setCurrentCourse(course);
@@ -100,7 +91,7 @@ void SingleGameSection::openCaveMoreMenu(BaseItem* hole, int) {
     if (mIsLeaving || (mMenuFlags & kCaveMoreMenu) || !Screen::game2DMgr) return;
     dr::Screen::DispMemberCaveMore record;
     record.caveId = mMenuCaveId;
-    fillWalking(record);
+    fillFloorQuestion(record);
     if (!Screen::game2DMgr->openCaveMoreMenu(record)) return;
     markQuestionLoad();
     mMenuFlags |= kCaveMoreMenu;
@@ -112,7 +103,7 @@ void SingleGameSection::openKanketuMenu(BaseItem* geyser, int) {
     if (mIsLeaving || (mMenuFlags & kKanketuMenu) || !Screen::game2DMgr) return;
     dr::Screen::DispMemberKanketuMenu record;
     record.caveId = kGeyserCave;
-    fillWalking(record);
+    fillFloorQuestion(record);
     if (!Screen::game2DMgr->openKanketuMenu(record)) return;
     mMenuFlags |= kKanketuMenu;
     mOpenGeyser = reinterpret_cast<ItemBigFountain::Item*>(geyser);

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "Game/GameConfig.h"
+#include "Game/FloorQuestion.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemBigFountain.h"
@@ -63,15 +64,6 @@ PelletInitArg pelletArg(const char* name) {
     arg.name = name;
     arg.kind = uint8_t(kind);
     return arg;
-}
-
-// With Zibbis walking on the map: that there are some, and whether every
-// one on the map walks (no planted sprouts remain).
-void markWalking(dr::Screen::DispMemberCaveMore& record) {
-    const int walking = GameStat::mFieldZibbis.total();
-    if (walking <= 0) return;
-    record.hasWalking = true;
-    record.allWalking = walking == GameStat::getMapZibbis(-1);
 }
 
 template <typename T>
@@ -432,7 +424,7 @@ void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
     if (!Screen::game2DMgr) return;
     giveQuestionPad(controller);
     dr::Screen::DispMemberCaveMore record;
-    markWalking(record);
+    fillFloorQuestion(record);
     if (!Screen::game2DMgr->openCaveMoreMenu(record)) return;
     recordedHole = static_cast<ItemHole::Item*>(hole);
     pause(true, "op-c-more");
@@ -442,7 +434,7 @@ void VsGameSection::openKanketuMenu(BaseItem* geyser, int controller) {
     if (!Screen::game2DMgr) return;
     giveQuestionPad(controller);
     dr::Screen::DispMemberKanketuMenu record;
-    markWalking(record);
+    fillFloorQuestion(record);
     if (!Screen::game2DMgr->openKanketuMenuChallenge(record)) return;
     questionFlags |= kGeyserQuestion;
     recordedGeyser = static_cast<ItemBigFountain::Item*>(geyser);

@@ -497,6 +497,7 @@ bool GameState::pauseMenu(VsGameSection* section) {
         if (!(pad.getTrigger() & LoadState::kStartButton) && !second) return false;
         screens->setGamePad(second ? &pad2 : &pad);
         dr::Screen::DispMemberSMenuAll record;
+        record.menuMode = gameSystem && gameSystem->isVersusMode() ? 1 : 0;
         if (screens->openSMenu(record)) pause(true, "open-sm", 3);
         return false;
     }
