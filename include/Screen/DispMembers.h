@@ -64,12 +64,12 @@ public:
     std::int32_t inSquad = 0;
     std::int32_t fieldLimit = 0;
     std::int32_t squadTotal = 0;
-    std::int32_t onMap = 0;    // less those the generators placed
+    std::int32_t onMap = 0;     // less those the generators placed
     std::int32_t fieldFree = 0; // the limit less the generator-placed ones
     std::int32_t spare = 0;
     std::uint8_t inGroup = 0; // opened from the ship menu
     std::int32_t result = kOpened;
-    std::uint16_t count = 0;   // the number the player moved
+    std::uint16_t count = 0;    // the number the player moved
     std::int16_t netChange = 0; // positive for creatures put in
 };
 
@@ -161,8 +161,7 @@ public:
 };
 
 // The final message's question: 1 yes, 2 no, 0 until answered.
-class DispMemberFinalMessage final
-    : public DispMember<DispMemberFinalMessage, kDrmOwner, ::Screen::tag("FINALMSG")> {
+class DispMemberFinalMessage final : public DispMember<DispMemberFinalMessage, kDrmOwner, ::Screen::tag("FINALMSG")> {
 public:
     std::int32_t answer = 0;
 };

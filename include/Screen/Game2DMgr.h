@@ -287,7 +287,20 @@ public:
     bool speedrunChallengeCategory = false;
     int speedrunOpens = 0;
     bool expeditionLostShowing = false;
-    // The load state's titles (-1 none shown).
+    // The load state's titles (-1 none shown), which the facade shows.
+    void openFloor(const dr::Screen::DispMemberFloor& record) {
+        floorTitle = record.floor;
+        floorTitleCave = record.caveId;
+        game2d_open_floor(record);
+    }
+    void setFloorReady() {
+        ++titleMayClose;
+        game2d_set_floor_ready();
+    }
+    void openCourseName(const dr::Screen::DispMemberCourseName& record) {
+        courseTitle = record.course;
+        game2d_open_course_name(record);
+    }
     int floorTitle = -1;
     uint32_t floorTitleCave = 0;
     int courseTitle = -1;

@@ -17,6 +17,8 @@ class DispMemberUfoGroup;
 class DispMemberKantei;
 class DispMemberSpecialItem;
 class DispMemberSave;
+class DispMemberFloor;
+class DispMemberCourseName;
 } // namespace dr::Screen
 namespace wn::Screen {
 class DispPayDept;
@@ -83,3 +85,8 @@ void game2d_open_save(const dr::Screen::DispMemberSave& member);
 bool game2d_is_save_finished();
 void game2d_open_pay_dept(const wn::Screen::DispPayDept& member);
 bool game2d_is_pay_dept_finished();
+// The load's banners: the cave floor's title and the course's name, and the
+// floor title's ready mark (it may close).
+void game2d_open_floor(const dr::Screen::DispMemberFloor& member);
+void game2d_set_floor_ready();
+void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member);

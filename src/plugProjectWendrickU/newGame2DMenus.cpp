@@ -20,8 +20,8 @@ namespace {
 const char* const kSource = "newGame2DMgr";
 
 using namespace dr::Screen;
-using wn::Screen::DispPayDept;
 using ::Screen::SwitchTiming;
+using wn::Screen::DispPayDept;
 
 // The container scene of each kind: the two ship containers swapped
 // against the order of the kinds.
@@ -167,8 +167,7 @@ int Facade::checkUfoMenu() {
     switch (mgr->getCurrentSceneType()) {
     case kShipContenaA: return contenaAnswer(group->contenaA, group->contenaA.inGroup);
     case kShipContenaB: return contenaAnswer(group->contenaB, group->contenaB.inGroup);
-    case dr::newScreen::kUfoMenu:
-        return group->ufoMenu.choice != 0 || mgr->isCurrentSceneLoading() ? 0 : 1;
+    case dr::newScreen::kUfoMenu: return group->ufoMenu.choice != 0 || mgr->isCurrentSceneLoading() ? 0 : 1;
     default: return 0;
     }
 }
@@ -261,9 +260,7 @@ void Facade::liftCourseNameBlack() {
 
 void Facade::openSave(const DispMemberSave& member) { open(dr::newScreen::kSave, SwitchTiming::AfterEnd, &member); }
 
-bool Facade::isSaveFinished() const {
-    return isCurrent(dr::newScreen::kSave) && mgr->isCurrentSceneFinished();
-}
+bool Facade::isSaveFinished() const { return isCurrent(dr::newScreen::kSave) && mgr->isCurrentSceneFinished(); }
 
 void Facade::openPayDept(const DispPayDept& member) { open(kPayDept, SwitchTiming::AfterEnd, &member); }
 

@@ -221,3 +221,12 @@ void game2d_open_pay_dept(const wn::Screen::DispPayDept& member) {
     if (facade) facade->openPayDept(member);
 }
 bool game2d_is_pay_dept_finished() { return facade && facade->isPayDeptFinished(); }
+void game2d_open_floor(const dr::Screen::DispMemberFloor& member) {
+    if (facade) facade->openFloor(member);
+}
+void game2d_set_floor_ready() {
+    if (facade) facade->setFloorReady();
+}
+void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member) {
+    if (facade) facade->openCourseName(member);
+}

@@ -97,12 +97,9 @@ TEST(ScreenSounds, EachShortcutPlaysItsSystemSound) {
         const char* heard;
     };
     const Case cases[] = {
-        {[] { dr::Screen::playSE(77); }, "se 0x4d"},
-        {[] { dr::Screen::se6147(); }, "se 0x1803"},
-        {[] { dr::Screen::se6150or4128(true); }, "se 0x1020"},
-        {[] { dr::Screen::se6150or4128(false); }, "se 0x1806"},
-        {[] { dr::Screen::se16390(); }, "se 0x4006"},
-        {[] { dr::Screen::se6291(); }, "se 0x1893"},
+        {[] { dr::Screen::playSE(77); }, "se 0x4d"},           {[] { dr::Screen::se6147(); }, "se 0x1803"},
+        {[] { dr::Screen::se6150or4128(true); }, "se 0x1020"}, {[] { dr::Screen::se6150or4128(false); }, "se 0x1806"},
+        {[] { dr::Screen::se16390(); }, "se 0x4006"},          {[] { dr::Screen::se6291(); }, "se 0x1893"},
         {[] { dr::Screen::se4104(); }, "se 0x1008"},
     };
     for (const Case& c : cases) {

@@ -69,7 +69,8 @@ struct MenuRig {
     }
     int current() const { return mgr->getCurrentSceneType(); }
     bool hud(int sceneType) {
-        facade.mgr->setScene(::Screen::SetSceneArg(sceneType, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop));
+        facade.mgr->setScene(
+            ::Screen::SetSceneArg(sceneType, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop));
         facade.mgr->startScene(nullptr);
         return framesUntil(sceneType, SceneBase::kActive);
     }

@@ -132,7 +132,7 @@ void CaveState::init(SingleGameSection* section, StateArg*) {
         if (const Matrix34f* start = mapMgr->getStartMatrix()) at = start->mtxMult(Vector3f(0.0f, 0.0f, 0.0f));
     Onyon* ship = pod();
     playStoryMovie("s0B_cv_coursein", true, at, ship ? ship->getFaceDir() : 0.0f);
-    if (Screen::game2DMgr) ++Screen::game2DMgr->titleMayClose;
+    if (Screen::game2DMgr) Screen::game2DMgr->setFloorReady();
 }
 
 void CaveState::exec(SingleGameSection* section) {

@@ -49,3 +49,6 @@ void game2d_open_save(const dr::Screen::DispMemberSave&) {}
 bool game2d_is_save_finished() { return false; }
 void game2d_open_pay_dept(const wn::Screen::DispPayDept&) {}
 bool game2d_is_pay_dept_finished() { return false; }
+void game2d_open_floor(const dr::Screen::DispMemberFloor&) {}
+void game2d_set_floor_ready() {}
+void game2d_open_course_name(const dr::Screen::DispMemberCourseName&) {}
