@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "LoadResource.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/DispMembers.h"
@@ -324,7 +325,10 @@ QKRArchive* mountBannerArchive(const char* archiveName) {
     LoadResource::Arg arg(path);
     LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
     if (!node) QUTException::panicMissingFile(kSource, __LINE__, path, "node is NULL!!\n");
-    if (!node->archive) QUTException::panic(kSource, __LINE__, "arc is NULL!!\n");
+    // A damaged image mounts as an archive that holds nothing: the player is
+    // told which file it is.
+    if (!node->archive || !node->archive->isMounted())
+        QUTException::panicMissingFile(kSource, __LINE__, path, "arc is NULL!!\n");
     return node->archive;
 }
 

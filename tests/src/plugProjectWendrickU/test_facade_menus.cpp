@@ -567,6 +567,30 @@ TEST_F(FacadeBanners, TheCourseChoosesItsNamesArchive) {
     }
 }
 
+// A names archive cut short or of other bytes mounts as nothing: the
+// program stops naming the file.
+TEST_F(FacadeBanners, ADamagedNamesArchiveStopsNamingIt) {
+    const std::vector<std::uint8_t> whole = emptyBannerArchive();
+    const std::vector<std::vector<std::uint8_t>> damaged = {
+        std::vector<std::uint8_t>(whole.begin(), whole.begin() + 12),
+        std::vector<std::uint8_t>(whole.size(), 0x5a),
+    };
+    for (const auto& bytes : damaged) {
+        tree.write("new_screen/eng/res_course_name03.szs", bytes);
+        EXPECT_TRUE(panicsWith(
+            [] {
+                makeRoot(2u << 20);
+                LoadResource::Mgr::create();
+                MenuRig rig;
+                dr::Screen::DispMemberCourseName member;
+                member.course = 3;
+                rig.facade.openCourseName(member);
+                rig.frames(3);
+            },
+            "res_course_name03.szs"));
+    }
+}
+
 TEST_F(FacadeBanners, AMissingNamesArchiveOrMemberStops) {
     EXPECT_TRUE(panicsWith(
         [] {
