@@ -482,6 +482,38 @@ TEST(FacadeFromTheGameCore, TheQuestionsReachTheScenes) {
     });
 }
 
+// The pause menu's mode goes through: the battle's page over the battle
+// HUD, the story's map page over the surface HUD.
+TEST(FacadeFromTheGameCore, ThePauseMenusModeChoosesItsPage) {
+    struct Case {
+        int hud;
+        int menuMode;
+        int page;
+    };
+    for (const Case& c : {Case{10002, 1, 10024}, Case{10000, 0, 10013}}) {
+        inMenuChild([&] {
+            newScreen::Facade* f = newScreen::Facade::create();
+            zbtest::SyncSceneLoader loader;
+            f->mgr->setLoader(loader);
+            f->mgr->setScene(Screen::SetSceneArg(c.hud, Screen::SwitchTiming::Immediate, Screen::Backup::Drop));
+            f->mgr->startScene(nullptr);
+            Screen::Game2DMgr screens;
+            for (int i = 0; i < 4; ++i) screens.update();
+            HCHECK_EQ(f->mgr->getCurrentSceneType(), c.hud);
+            dr::Screen::DispMemberSMenuAll record;
+            record.menuMode = c.menuMode;
+            HCHECK(screens.openSMenu(record));
+            bool shown = false;
+            for (int i = 0; i < 6 && !shown; ++i) {
+                screens.update();
+                shown = f->mgr->getCurrentSceneType() == c.page;
+            }
+            HCHECK(shown);
+            delete f;
+        });
+    }
+}
+
 // An empty archive as the disc holds the banners' names until their
 // screens come.
 std::vector<std::uint8_t> emptyBannerArchive() { return zbtest::RarcWriter("arc").build(); }
