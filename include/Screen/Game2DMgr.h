@@ -241,8 +241,16 @@ public:
         gameOver = -1;
         game2d_close_game_over();
     }
-    void setMovieHudFlags() { ++movieHudFlags; }
-    void endMovieHud() { ++movieHudEnds; }
+    // A cutscene's start marks the course name's two hide flags; the end of
+    // the course-in cutscene that plays another closes it. Counted.
+    void setMovieHudFlags() {
+        ++movieHudFlags;
+        game2d_hold_course_name();
+    }
+    void endMovieHud() {
+        ++movieHudEnds;
+        game2d_close_course_name();
+    }
 
     int currentScene = 0;
     bool hudChanging = false;

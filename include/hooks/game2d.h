@@ -90,3 +90,7 @@ bool game2d_is_pay_dept_finished();
 void game2d_open_floor(const dr::Screen::DispMemberFloor& member);
 void game2d_set_floor_ready();
 void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member);
+// A cutscene starts over the course name: its hold and its lift of the
+// black are marked; the course-in cutscene's end closes it.
+void game2d_hold_course_name();
+void game2d_close_course_name();

@@ -230,3 +230,11 @@ void game2d_set_floor_ready() {
 void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member) {
     if (facade) facade->openCourseName(member);
 }
+void game2d_hold_course_name() {
+    if (!facade) return;
+    facade->startCourseNameHold();
+    facade->liftCourseNameBlack();
+}
+void game2d_close_course_name() {
+    if (facade) facade->closeCourseName();
+}

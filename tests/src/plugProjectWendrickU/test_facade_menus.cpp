@@ -574,6 +574,34 @@ TEST_F(FacadeBanners, TheFloorAndCourseBannersTakeTheirMarks) {
     });
 }
 
+// The game core's cutscene marks reach the course name: a cutscene's start
+// sets its two hide flags, the end of the course-in cutscene closes it.
+TEST_F(FacadeBanners, TheGameCoresCutsceneMarksHoldAndCloseTheCourseName) {
+    inMenuChild([] {
+        LoadResource::Mgr::create();
+        newScreen::Facade* f = newScreen::Facade::create();
+        zbtest::SyncSceneLoader loader;
+        f->mgr->setLoader(loader);
+        Screen::Game2DMgr screens;
+        screens.openCourseName(dr::Screen::DispMemberCourseName());
+        for (int i = 0; i < 3; ++i) screens.update();
+        HCHECK_EQ(f->mgr->getCurrentSceneType(), 10014);
+        screens.setMovieHudFlags();
+        auto* course = static_cast<dr::Screen::DispMemberCourseName*>(f->mgr->getDispMember());
+        HCHECK(course && course->startHold == 1 && course->liftBlack == 1);
+        screens.endMovieHud();
+        bool finished = false;
+        for (int i = 0; i < 6 && !finished; ++i) {
+            screens.update();
+            finished = f->mgr->isCurrentSceneFinished();
+        }
+        HCHECK(finished);
+        HCHECK_EQ(screens.movieHudFlags, 1);
+        HCHECK_EQ(screens.movieHudEnds, 1);
+        delete f;
+    });
+}
+
 // A course past the last shows the first's name.
 TEST_F(FacadeBanners, TheCourseChoosesItsNamesArchive) {
     struct Case {

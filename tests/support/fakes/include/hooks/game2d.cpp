@@ -52,3 +52,5 @@ bool game2d_is_pay_dept_finished() { return false; }
 void game2d_open_floor(const dr::Screen::DispMemberFloor&) {}
 void game2d_set_floor_ready() {}
 void game2d_open_course_name(const dr::Screen::DispMemberCourseName&) {}
+void game2d_hold_course_name() {}
+void game2d_close_course_name() {}
