@@ -84,9 +84,10 @@ protected:
 };
 
 // The usual way to write a member: the size and the copy come from the
-// class, and a class too large for a copy's room does not compile.
-template <typename Derived, std::uint32_t Owner, std::uint64_t Member>
-class DispMember : public DispMemberBase {
+// class, and a class too large for a copy's room does not compile. A member
+// that extends another one names it as `Base`.
+template <typename Derived, std::uint32_t Owner, std::uint64_t Member, typename Base = DispMemberBase>
+class DispMember : public Base {
 public:
     static constexpr std::uint32_t kOwner = Owner;
     static constexpr std::uint64_t kMember = Member;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Controller.h"
+#include "Screen/DispMembers.h"
 #include "Screen/Game2DZukan.h"
 #include "hooks/game2d.h"
 
@@ -24,47 +25,6 @@ template <typename A>
 class IDelegate1;
 
 namespace dr::Screen {
-
-// What the Onion menu shows for one colour.
-struct DispMemberContena {
-    int colour = 0;
-    int inOnion = 0;
-    int capacity = 0;
-    int inSquad = 0;
-    int fieldLimit = 0;
-    int squadTotal = 0;
-    int onMap = 0;
-    int room = 0;
-};
-
-struct DispMemberUfoGroup {
-    DispMemberContena colours[2]; // colour 4, then colour 3
-};
-
-struct DispMemberUfoMenu {
-    DispMemberUfoGroup group;
-    bool found[2] = {}; // the Onion of that colour has been found
-    bool secondCaptain = false;
-};
-
-// The question records: the cave-entry question, and its kinds for the next
-// floor and the geyser.
-struct DispMemberAnaDemo {
-    uint32_t caveId = 0;
-    int zibbis = 0; // the squad that follows into the cave
-    int treasureMax = 0;
-    int treasureGot = 0;
-    bool debtPaid = false;
-    int mapZibbis = 0; // the player's own on the map
-};
-struct DispMemberCaveMore {
-    int fixed[4] = {4, 4, 10, 1};
-    uint32_t caveId = 0;
-    uint8_t flag = 1;
-    bool hasWalking = false; // walking Zibbis exist
-    bool allWalking = false; // and every one on the map walks
-};
-struct DispMemberKanketuMenu : DispMemberCaveMore {};
 
 // One captain's panel of the HUD.
 struct DispMemberNavi {
@@ -142,48 +102,8 @@ struct DispMemberSMenuAll {
     bool zibbisOut = false;
     bool flag30 = false;
     bool flag29 = false;
-};
-
-struct DispMemberSave {
-    uint8_t flag = 1;
-};
-
-} // namespace dr::Screen
-
-namespace wn::Screen {
-
-// The payment screen's record: kind 0 a level's percent, 1 the debt paid,
-// 2 every treasure.
-struct DispPayDept {
-    DispPayDept(int kind_, int percent_) : kind(kind_), percent(percent_) {}
-    int kind;
-    int percent;
-};
-
-} // namespace wn::Screen
-
-namespace dr::Screen {
-
-// The appraisal screen of a treasure or item brought back: its worth, the
-// money before and in the cave, the rectangle callback that starts the
-// object's zoom, its message and encyclopedia index, the second player's pad
-// in two-player and co-op play, and the done flag the screen sets at its end.
-struct DispMemberKantei {
-    int money = 0;
-    int totalMoney = 0;
-    int caveMoney = 0;
-    IDelegate1<Rect<float>&>* rectCallback = nullptr;
-    uint64_t message = 0;
-    int dictionaryIndex = -1;
-    Controller* secondPad = nullptr;
-    bool done = false;
-};
-
-// The special-item screen: only the rectangle callback; it never reports an
-// end.
-struct DispMemberSpecialItem {
-    uint8_t flags = 1;
-    IDelegate1<Rect<float>&>* rectCallback = nullptr;
+    // 0 the story's menu (its map page), 1 the battle's.
+    std::int32_t menuMode = 0;
 };
 
 } // namespace dr::Screen
@@ -213,18 +133,24 @@ public:
     static constexpr int kConfirmed = 2;
 
     void setGamePad(Controller* pad);
-    bool openContainerMenu(const dr::Screen::DispMemberContena& record) {
+    // With a facade (include/hooks/game2d.h) its scenes answer the menus,
+    // questions, zoom screens, save and payment; the records are kept all
+    // the same.
+    bool openContena(const dr::Screen::DispMemberContena& record) {
         onion = record;
+        if (game2d_exists()) return game2d_open_contena(record);
         return open();
     }
-    bool openShipContainerMenu(const dr::Screen::DispMemberUfoMenu& record) {
+    bool openUfoMenu(const dr::Screen::DispMemberUfoGroup& record) {
         ship = record;
+        if (game2d_exists()) return game2d_open_ufo_menu(record);
         return open();
     }
-    int getContainerMenuResult() const { return result; }
-    int getContainerMenuMoved() const { return moved[0]; }
-    int getShipContainerMenuResult() const { return result; }
-    void getShipContainerMenuMoved(int& colour4, int& colour3) const {
+    int checkContena() const { return game2d_exists() ? game2d_check_contena() : result; }
+    int getContenaCount() const { return game2d_exists() ? game2d_get_contena_count() : moved[0]; }
+    int checkUfoMenu() const { return game2d_exists() ? game2d_check_ufo_menu() : result; }
+    void getUfoMenuCounts(int& colour4, int& colour3) const {
+        if (game2d_exists()) return game2d_get_ufo_menu_counts(colour4, colour3);
         colour4 = moved[0];
         colour3 = moved[1];
     }
@@ -232,6 +158,8 @@ public:
     // Scenes of the story's HUD.
     static constexpr int kGroundScene = 10000;
     static constexpr int kCaveScene = 10001;
+    static constexpr int kChallenge2PScene = 10020;
+    static constexpr int kChallenge1PScene = 10023;
     // Answers of the questions: -2 no scene, -1 another scene, 0 undecided,
     // 1 yes, 2 no, 3 a second look (the cave questions only).
     static constexpr int kUndecided = 0;
@@ -241,7 +169,7 @@ public:
     // day, 3 quit, 4 escape.
     static constexpr int kNoSMenu = -1;
 
-    void open_GameGround(const dr::Screen::DispMemberGround& record) {
+    void openGround(const dr::Screen::DispMemberGround& record) {
         ground = record;
         currentScene = kGroundScene;
         ++groundOpens;
@@ -257,51 +185,72 @@ public:
     }
     bool isGroundHudChanging() const { return currentScene == kGroundScene && hudChanging; }
     bool isCaveHudChanging() const { return currentScene == kCaveScene && hudChanging; }
-    // The cave-entry question only over the surface HUD, the others over the
-    // cave HUD.
-    bool open_CaveInMenu(const dr::Screen::DispMemberAnaDemo& record) {
+    // The cave-entry question only over the surface HUD, the leave-cave
+    // question over the cave HUD (its challenge kind over a challenge HUD),
+    // the go-deeper question over either.
+    bool openAnaDemo(const dr::Screen::DispMemberAnaDemo& record) {
         anaDemo = record;
+        if (game2d_exists()) return game2d_open_ana_demo(record);
         return currentScene == kGroundScene && open();
     }
-    bool open_CaveMoreMenu(const dr::Screen::DispMemberCaveMore& record) {
+    bool openCaveMoreMenu(const dr::Screen::DispMemberCaveMore& record) {
         caveMore = record;
-        return currentScene == kCaveScene && open();
+        if (game2d_exists()) return game2d_open_cave_more_menu(record);
+        return (currentScene == kCaveScene || isChallengeHud()) && open();
     }
-    bool open_KanketuMenu(const dr::Screen::DispMemberKanketuMenu& record) {
+    bool openKanketuMenu(const dr::Screen::DispMemberKanketuMenu& record) {
         kanketu = record;
+        if (game2d_exists()) return game2d_open_kanketu_menu(record);
         return currentScene == kCaveScene && open();
     }
-    int check_CaveInMenu() const { return caveInAnswer; }
-    int check_CaveMoreMenu() const { return caveMoreAnswer; }
-    int check_KanketuMenu() const { return kanketuAnswer; }
-    bool open_SMenu(const dr::Screen::DispMemberSMenuAll& record) {
-        sMenu = record;
-        return open() && game2d_open_smenu(0);
+    bool openKanketuMenuChallenge(const dr::Screen::DispMemberKanketuMenu& record) {
+        kanketu = record;
+        if (game2d_exists()) return game2d_open_kanketu_menu_challenge(record);
+        return isChallengeHud() && open();
     }
-    int check_SMenu() const {
+    int checkAnaDemo() const { return game2d_exists() ? game2d_check_ana_demo() : caveInAnswer; }
+    int checkCaveMoreMenu() const { return game2d_exists() ? game2d_check_cave_more_menu() : caveMoreAnswer; }
+    int checkKanketuMenu() const { return game2d_exists() ? game2d_check_kanketu_menu() : kanketuAnswer; }
+    bool openSMenu(const dr::Screen::DispMemberSMenuAll& record) {
+        sMenu = record;
+        return open() && game2d_open_smenu(record.menuMode);
+    }
+    int checkSMenu() const {
         const int answer = game2d_check_smenu();
         return answer != kNoSMenu ? answer : sMenuAnswer;
     }
     // Whether the pause menu's scene confirms a quit.
     bool sMenuConfirmsQuit = true;
-    void open_PayDept(const wn::Screen::DispPayDept& record) {
+    void openPayDept(const wn::Screen::DispPayDept& record) {
         payKind = record.kind;
         payPercent = record.percent;
         ++payOpens;
+        game2d_open_pay_dept(record);
     }
-    bool check_PayDept() const { return payFinished; }
-    void open_Save(const dr::Screen::DispMemberSave&) { ++saveOpens; }
-    bool check_Save() const { return saveFinished; }
-    void open_GameOver(int screen) {
+    bool isPayDeptFinished() const { return game2d_exists() ? game2d_is_pay_dept_finished() : payFinished; }
+    void openSave(const dr::Screen::DispMemberSave& record) {
+        ++saveOpens;
+        game2d_open_save(record);
+    }
+    bool isSaveFinished() const { return game2d_exists() ? game2d_is_save_finished() : saveFinished; }
+    void openGameOver(int screen) {
         gameOver = screen;
         game2d_open_game_over(screen);
     }
-    void close_GameOver() {
+    void closeGameOver() {
         gameOver = -1;
         game2d_close_game_over();
     }
-    void setMovieHudFlags() { ++movieHudFlags; }
-    void endMovieHud() { ++movieHudEnds; }
+    // A cutscene's start marks the course name's two hide flags; the end of
+    // the course-in cutscene that plays another closes it. Counted.
+    void setMovieHudFlags() {
+        ++movieHudFlags;
+        game2d_hold_course_name();
+    }
+    void endMovieHud() {
+        ++movieHudEnds;
+        game2d_close_course_name();
+    }
 
     int currentScene = 0;
     bool hudChanging = false;
@@ -346,7 +295,20 @@ public:
     bool speedrunChallengeCategory = false;
     int speedrunOpens = 0;
     bool expeditionLostShowing = false;
-    // The load state's titles (-1 none shown).
+    // The load state's titles (-1 none shown), which the facade shows.
+    void openFloor(const dr::Screen::DispMemberFloor& record) {
+        floorTitle = record.floor;
+        floorTitleCave = record.caveId;
+        game2d_open_floor(record);
+    }
+    void setFloorReady() {
+        ++titleMayClose;
+        game2d_set_floor_ready();
+    }
+    void openCourseName(const dr::Screen::DispMemberCourseName& record) {
+        courseTitle = record.course;
+        game2d_open_course_name(record);
+    }
     int floorTitle = -1;
     uint32_t floorTitleCave = 0;
     int courseTitle = -1;
@@ -394,7 +356,7 @@ public:
     int result = kOpen;
     int moved[2] = {0, 0};
     dr::Screen::DispMemberContena onion;
-    dr::Screen::DispMemberUfoMenu ship;
+    dr::Screen::DispMemberUfoGroup ship;
 
     // The treasure zoom's screens (scenes 10018 and 10019): the record is
     // kept (the screen's done flag is the record's), an open answers false
@@ -404,31 +366,47 @@ public:
     static constexpr int kSpecialItemScene = 10019;
     // While one of them is open it is the current scene; its close puts the
     // scene before it back.
+    // With a facade the appraisal opens or stops the program.
     bool openKantei(dr::Screen::DispMemberKantei& record) {
         kantei = &record;
+        if (game2d_exists()) {
+            game2d_open_kantei(record);
+            return true;
+        }
         return openZoomScene(kKanteiScene);
     }
     bool openSpecialItem(dr::Screen::DispMemberSpecialItem& record) {
         specialItem = &record;
+        if (game2d_exists()) {
+            game2d_open_special_item(record);
+            return true;
+        }
         return openZoomScene(kSpecialItemScene);
     }
-    void closeKanteiDemo() {
+    void closeKantei() {
+        game2d_close_kantei();
         if (currentScene != kKanteiScene) return;
         kantei = nullptr;
         closeZoomScene();
     }
-    void closeSpecialItemDemo() {
+    void closeSpecialItem() {
+        game2d_close_special_item();
         if (currentScene != kSpecialItemScene) return;
         specialItem = nullptr;
         closeZoomScene();
     }
-    bool isKanteiPending() const { return kantei && !kantei->done; }
+    // False only once an open appraisal's record is done.
+    bool isKanteiNotFinished() const {
+        if (game2d_exists()) return game2d_is_kantei_not_finished();
+        return !kantei || !kantei->finished;
+    }
     int sceneBeforeZoom = 0;
     int zoomScreensClosed = 0;
     dr::Screen::DispMemberKantei* kantei = nullptr;
     dr::Screen::DispMemberSpecialItem* specialItem = nullptr;
 
 private:
+    bool isChallengeHud() const { return currentScene == kChallenge1PScene || currentScene == kChallenge2PScene; }
     bool open() {
         if (refuses) return false;
         ++opened;

@@ -46,8 +46,10 @@ public:
     // "" for a scene that loads nothing itself.
     virtual const char* getArchiveName() = 0;
     virtual void doCreateObjects(QKRArchive* archive) = 0;
-    // Runs on the loader thread, with the resource's heap current, when the
-    // load has finished.
+    // Runs on the main thread at the first frame that finds the load done,
+    // with the resource's heap current, before the scene's archive is
+    // mounted. Scenes mount further archives here: the loader thread would
+    // change the mounted-volume list while the main thread walks it.
     virtual void doAfterLoad(Resource::MgrCommand*) {}
     virtual void setPort(Graphics& gfx);
     virtual void doActiveFrame() {}
@@ -101,7 +103,6 @@ public:
     char name[256];
     QUTGamePad* gamePad = nullptr;
     Mgr* manager = nullptr;
-    Delegate1<SceneBase, Resource::MgrCommand*> loadCallback;
     std::int32_t state = kCreated;
     Resource::MgrCommand loadCommand;
     // The scene's objects in registration order.
@@ -114,7 +115,7 @@ protected:
     virtual ~SceneBase() = default;
 
 private:
-    void onLoaded(Resource::MgrCommand* command);
+    void afterLoad();
     void mountAndCreate();
     void updateActive();
 };

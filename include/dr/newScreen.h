@@ -42,9 +42,18 @@ enum SceneId : int {
 };
 
 // How the objects that stand in for a scene's screens end their scene until
-// the screens come: a HUD runs on, a question or window answers as the
-// player's cancel would, a pause page closes as B would.
-enum class StandInEnd : std::uint8_t { RunsOn, Cancels, ClosesPage };
+// the screens come: a HUD runs on; a window or notice answers as the
+// player's cancel would and ends; a question or menu answers so and, a frame
+// later (so that the game reads the answer), returns to the scene below; a
+// pause page closes as B would; the appraisal and the special item answer
+// and run on until the game closes them.
+enum class StandInEnd : std::uint8_t { RunsOn, Cancels, CancelsBack, ClosesPage, Answers };
+
+// Writes the answer the player's cancel gives into a member the stand-ins
+// know (a question's No, a container's cancel, the ship menu closed, the
+// appraisal done, the final message's No, a window's cancel row); other
+// members are left as they are.
+void writeCancelAnswer(::dr::Screen::DispMemberBase& member);
 
 // Which scenes may replace a scene (when the request is not immediate).
 struct SceneAccepts {
@@ -129,8 +138,40 @@ class Contena final : public TableScene {
 public:
     explicit Contena(const SceneRow& row_) : TableScene(row_) {}
     int getSceneType() override { return sceneType; }
+    void doCreateObjects(QKRArchive* archive) override;
 
     std::int32_t sceneType = kContenaFirst;
+};
+
+// The banners without an archive of their own: once the load is done each
+// mounts the archive its member names (the floor's by the language, the
+// course's by the course) and makes its object with it.
+class Floor final : public TableScene {
+public:
+    explicit Floor(const SceneRow& row_) : TableScene(row_) {}
+    void doAfterLoad(Resource::MgrCommand* command) override;
+};
+
+class CourseName final : public TableScene {
+public:
+    explicit CourseName(const SceneRow& row_) : TableScene(row_) {}
+    void doAfterLoad(Resource::MgrCommand* command) override;
+};
+
+// The final message reports its member's answer (0 until answered).
+class FinalMsg final : public TableScene {
+public:
+    explicit FinalMsg(const SceneRow& row_) : TableScene(row_) {}
+    int doFinishState() override;
+};
+
+// The world map's windows report their member's row and draw over the fill
+// their member asks for.
+class WorldMapInfoWindow final : public TableScene {
+public:
+    explicit WorldMapInfoWindow(const SceneRow& row_) : TableScene(row_) {}
+    void doCreateObjects(QKRArchive* archive) override;
+    int doFinishState() override;
 };
 
 // The surface HUD: it drives the day-end count-down and the hurry-up
@@ -174,6 +215,8 @@ public:
 
     StandInEnd end;
     int starts = 0;
+    // Active frames so far.
+    int updates = 0;
 };
 
 } // namespace dr::newScreen

@@ -8,6 +8,22 @@ class Graphics;
 class QKRArchive;
 class QUTGamePad;
 
+namespace dr::Screen {
+class DispMemberAnaDemo;
+class DispMemberKanketuMenu;
+class DispMemberCaveMore;
+class DispMemberContena;
+class DispMemberUfoGroup;
+class DispMemberKantei;
+class DispMemberSpecialItem;
+class DispMemberSave;
+class DispMemberFloor;
+class DispMemberCourseName;
+} // namespace dr::Screen
+namespace wn::Screen {
+class DispPayDept;
+}
+
 // Makes the facade with its scene manager in the current heap (the section's);
 // it goes with that heap.
 void game2d_create();
@@ -37,3 +53,44 @@ bool game2d_open_smenu(int menuMode);
 // 2 end of day, 3 give up, 4 the third row, 5 quit. An answer is given once:
 // the menu returns to the scene below as it is read.
 int game2d_check_smenu();
+
+// Whether a facade exists (the game section or the title made one): then it
+// answers the calls below; without one the game core's own records answer.
+bool game2d_exists();
+// The three questions (false when refused) and their answers: -2 no member,
+// -1 another scene's, 0 open, 1 yes, 2 no.
+bool game2d_open_ana_demo(const dr::Screen::DispMemberAnaDemo& member);
+bool game2d_open_kanketu_menu(const dr::Screen::DispMemberKanketuMenu& member);
+bool game2d_open_kanketu_menu_challenge(const dr::Screen::DispMemberKanketuMenu& member);
+bool game2d_open_cave_more_menu(const dr::Screen::DispMemberCaveMore& member);
+int game2d_check_ana_demo();
+int game2d_check_kanketu_menu();
+int game2d_check_cave_more_menu();
+// An Onion's container and the ship's menu: 0 open, 1 cancelled,
+// 2 confirmed (-1 no container, for the Onion's), and the numbers moved.
+bool game2d_open_contena(const dr::Screen::DispMemberContena& member);
+int game2d_check_contena();
+int game2d_get_contena_count();
+bool game2d_open_ufo_menu(const dr::Screen::DispMemberUfoGroup& member);
+int game2d_check_ufo_menu();
+void game2d_get_ufo_menu_counts(int& countA, int& countB);
+// The treasure zoom's appraisal and special-item screens.
+void game2d_open_kantei(const dr::Screen::DispMemberKantei& member);
+void game2d_close_kantei();
+bool game2d_is_kantei_not_finished();
+void game2d_open_special_item(const dr::Screen::DispMemberSpecialItem& member);
+void game2d_close_special_item();
+// The save question and the debt-payment notice.
+void game2d_open_save(const dr::Screen::DispMemberSave& member);
+bool game2d_is_save_finished();
+void game2d_open_pay_dept(const wn::Screen::DispPayDept& member);
+bool game2d_is_pay_dept_finished();
+// The load's banners: the cave floor's title and the course's name, and the
+// floor title's ready mark (it may close).
+void game2d_open_floor(const dr::Screen::DispMemberFloor& member);
+void game2d_set_floor_ready();
+void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member);
+// A cutscene starts over the course name: its hold and its lift of the
+// black are marked; the course-in cutscene's end closes it.
+void game2d_hold_course_name();
+void game2d_close_course_name();

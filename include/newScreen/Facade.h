@@ -11,10 +11,33 @@
 // come with their screens.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "newScreen/Mgr.h"
 
 class Graphics;
+
+namespace dr::Screen {
+class DispMemberBase;
+class DispMemberAnaDemo;
+class DispMemberKanketuMenu;
+class DispMemberCaveMore;
+class DispMemberContena;
+class DispMemberUfoGroup;
+class DispMemberKantei;
+class DispMemberSpecialItem;
+class DispMemberFloor;
+class DispMemberCourseName;
+class DispMemberSave;
+class DispMemberFinalMessage;
+class DispMemberWorldMapInfoWin0;
+class DispMemberWorldMapInfoWin1;
+} // namespace dr::Screen
+namespace wn::Screen {
+class DispPayDept;
+}
 
 namespace newScreen {
 
@@ -51,12 +74,78 @@ public:
     // for a state no page sets.
     static int sMenuAnswer(int finishState);
 
+    // Questions: -2 without a member, -1 another scene's, 0 open, 1 yes,
+    // 2 no.
+    int openAnaDemo(const dr::Screen::DispMemberAnaDemo& member);
+    int openKanketuMenu(const dr::Screen::DispMemberKanketuMenu& member);
+    int openKanketuMenuChallenge(const dr::Screen::DispMemberKanketuMenu& member);
+    int openCaveMoreMenu(const dr::Screen::DispMemberCaveMore& member);
+    int checkAnaDemo();
+    int checkKanketuMenu();
+    int checkCaveMoreMenu();
+
+    // The Onion containers by the member's kind; -1 no container, 0 open,
+    // 1 cancelled, 2 confirmed.
+    int openContena(const dr::Screen::DispMemberContena& member);
+    int checkContena();
+    int getContenaCount();
+    // The ship's menu and containers: 0 open, 1 cancelled, 2 confirmed.
+    int openUfoMenu(const dr::Screen::DispMemberUfoGroup& member);
+    int checkUfoMenu();
+    void getUfoMenuCounts(int& countA, int& countB);
+
+    // The treasure zoom's screens.
+    void openKantei(const dr::Screen::DispMemberKantei& member);
+    void closeKantei();
+    bool isKanteiNotFinished();
+    void openSpecialItem(const dr::Screen::DispMemberSpecialItem& member);
+    void closeSpecialItem();
+
+    // The floor and course banners.
+    void openFloor(const dr::Screen::DispMemberFloor& member);
+    void closeFloor();
+    void setFloorReady();
+    void startFloorHold();
+    void liftFloorBlack();
+    void openCourseName(const dr::Screen::DispMemberCourseName& member);
+    void closeCourseName();
+    void startCourseNameHold();
+    void liftCourseNameBlack();
+
+    void openSave(const dr::Screen::DispMemberSave& member);
+    bool isSaveFinished() const;
+    void openPayDept(const wn::Screen::DispPayDept& member);
+    bool isPayDeptFinished() const;
+    void openFinalMessage(const dr::Screen::DispMemberFinalMessage& member);
+    // The scene's finish state; -10 while it is not current.
+    int getFinalMessageState() const;
+    // The world map's windows: 2 not current, 3 open, then the row.
+    int openWorldMapInfoWin0(const dr::Screen::DispMemberWorldMapInfoWin0& member);
+    int openWorldMapInfoWin1(const dr::Screen::DispMemberWorldMapInfoWin1& member);
+    int checkWorldMapInfoWin0() const;
+    int checkWorldMapInfoWin1() const;
+
+    // The day is so nearly over that the container menus stay shut.
+    static bool isDayNearlyOver();
+
     Mgr* mgr;
 
 private:
+    // The open pause menu has given its answer.
+    bool sMenuAnswered = false;
+
     // Asks for the scene and, when the manager accepts, starts it; the
     // start's answer.
-    bool open(int sceneType, ::Screen::SwitchTiming timing = ::Screen::SwitchTiming::AfterEnd);
+    bool open(int sceneType, ::Screen::SwitchTiming timing = ::Screen::SwitchTiming::AfterEnd,
+              const dr::Screen::DispMemberBase* member = nullptr);
+    // A question over one of the HUDs listed.
+    int openQuestion(int sceneType, const dr::Screen::DispMemberAnaDemo& member, std::initializer_list<int> over);
+    int checkQuestion(std::uint64_t memberTag);
+    int checkWindow(int sceneType) const;
+    // Returns to the scene below `sceneType` when it is current.
+    void closeToBackup(int sceneType);
+    // The current scene's member when it carries the tags, else null.
+    dr::Screen::DispMemberBase* currentMember(std::uint32_t owner, std::uint64_t member) const;
     bool isCurrent(int sceneType) const;
 };
 

@@ -1,13 +1,19 @@
 #include "dr/newScreen.h"
 
+#include <cstdio>
+
+#include "LoadResource.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Screen/DispMembers.h"
 #include "Screen/ObjBase.h"
 #include "Screen/SceneArg.h"
 #include "Screen/ScreenMgr.h"
 #include "dr/ScreenUtil.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
+#include "System.h"
 
 namespace dr::newScreen {
 
@@ -70,8 +76,10 @@ const SceneRow kRows[] = {
     {kCave, tag("CAVE"), "res_cave.szs", false, false, kCaveObjs, nullptr, 0, kAny, false, E::RunsOn},
     {kVs, tag("VS"), "res_vs.szs", false, false, kVsObjs, nullptr, 0, kAny, false, E::RunsOn},
     {kFloor, tag("FLOOR"), "", false, true, kFloorObjs, nullptr, 0, kAny, false, E::RunsOn},
-    {kContenaFirst, tag("CONTENA"), "res_contena.szs", true, true, kContenaObjs, nullptr, 160, kAny, false, E::Cancels},
-    {kUfoMenu, tag("UFOMENU"), "res_ufo.szs", true, true, kUfoObjs, nullptr, 160, only(kUfoAccepts), true, E::Cancels},
+    {kContenaFirst, tag("CONTENA"), "res_contena.szs", true, true, kContenaObjs, nullptr, 160, kAny, false,
+     E::CancelsBack},
+    {kUfoMenu, tag("UFOMENU"), "res_ufo.szs", true, true, kUfoObjs, nullptr, 160, only(kUfoAccepts), true,
+     E::CancelsBack},
     {kSMenuPause, tag("SM_PAUSE"), "res_s_menu_pause.szs", true, true, kPauseObjs, nullptr, -1, only(kPauseAccepts),
      true, E::ClosesPage},
     {kSMenuPauseDoukutu, tag("PAUSE_D"), "res_s_menu_pause_doukutu.szs", true, true, kPauseDObjs, nullptr, -1,
@@ -81,10 +89,10 @@ const SceneRow kRows[] = {
     {kSMenuMap, tag("SM_MAP"), "res_s_menu_map.szs", true, true, kMapObjs, nullptr, kPauseMenuAlpha, only(kMapAccepts),
      true, E::ClosesPage},
     {kCourseName, tag("COURSE"), "", false, true, kCourseObjs, nullptr, -1, kAny, false, E::RunsOn},
-    {kAnaDemo, tag("ANA_DEMO"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::Cancels},
-    {kKanketuMenu, tag("KANKETU"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::Cancels},
-    {kCaveMore, tag("CAVEMORE"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::Cancels},
-    {kKantei, tag("KANTEI"), "res_kantei.szs", true, true, kKanteiObjs, nullptr, -1, kAny, false, E::Cancels},
+    {kAnaDemo, tag("ANA_DEMO"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::CancelsBack},
+    {kKanketuMenu, tag("KANKETU"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::CancelsBack},
+    {kCaveMore, tag("CAVEMORE"), "res_ana_demo.szs", true, true, kAnaObjs, nullptr, 150, kAny, false, E::CancelsBack},
+    {kKantei, tag("KANTEI"), "res_kantei.szs", true, true, kKanteiObjs, nullptr, -1, kAny, false, E::Answers},
     {kSpecialItem,
      tag("SP_ITEM"),
      "res_special_item.szs",
@@ -95,7 +103,7 @@ const SceneRow kRows[] = {
      -1,
      {Rule::AllBut, kSpecialItemRefuses, 1},
      false,
-     E::Cancels},
+     E::Answers},
     {kChallenge2P, tag("CHAL2P"), "res_challenge_2p.szs", false, false, kChal2Objs, "challenge2P screen", 0, kAny,
      false, E::RunsOn},
     {kSave, tag("SAVE"), "", false, true, kSaveObjs, nullptr, -1, kAny, false, E::Cancels},
@@ -117,6 +125,11 @@ bool inRange(int id, int first, int last) { return id >= first && id <= last; }
 
 // A finish state a closed page reports: continue.
 constexpr int kPageClosed = 2;
+// The final message's answer of the player's cancel.
+constexpr std::int32_t kFinalMessageNo = 2;
+// The identifiers a ship container reports.
+constexpr int kShipContenaA = 10007;
+constexpr int kShipContenaB = 10008;
 
 // Every scene of the family fits the manager's scene heap.
 constexpr std::uint32_t kSceneRoom = ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize;
@@ -125,6 +138,10 @@ static_assert(sizeof(SceneSMenuBase) <= kSceneRoom);
 static_assert(sizeof(AnaDemo) <= kSceneRoom);
 static_assert(sizeof(Contena) <= kSceneRoom);
 static_assert(sizeof(Ground) <= kSceneRoom);
+static_assert(sizeof(FinalMsg) <= kSceneRoom);
+static_assert(sizeof(Floor) <= kSceneRoom);
+static_assert(sizeof(CourseName) <= kSceneRoom);
+static_assert(sizeof(WorldMapInfoWindow) <= kSceneRoom);
 
 // The main music's fades around the day's end and the hurry-up warning.
 enum BgmFadeMode : int { kFirstFadeMode = 0, kSecondFadeMode = 1 };
@@ -252,18 +269,156 @@ AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveM
     if (inRange(id, kAnaDemo, kCaveMore)) return new AnaDemo(id);
     if (inRange(id, kContenaFirst, kContenaLast)) return new Contena(*row);
     if (id == kGround) return new Ground(*row);
+    if (id == kFinalMsg) return new FinalMsg(*row);
+    if (id == kFloor) return new Floor(*row);
+    if (id == kCourseName) return new CourseName(*row);
+    if (id == kWorldMapInfoWindow0 || id == kWorldMapInfoWindow1) return new WorldMapInfoWindow(*row);
     if (row->standIn == StandInEnd::ClosesPage) return new SceneSMenuBase(*row);
     return new TableScene(*row);
+}
+
+// A ship container reports its own identifier once the ship menu's choice
+// in its member says which.
+void Contena::doCreateObjects(QKRArchive* archive) {
+    using dr::Screen::DispMemberUfoGroup;
+    const ::dr::Screen::DispMemberBase* member = getDispMember();
+    if (member && member->isID(DispMemberUfoGroup::kOwner, DispMemberUfoGroup::kMember)) {
+        const int choice = static_cast<const DispMemberUfoGroup*>(member)->ufoMenu.choice;
+        if (choice == 1) sceneType = kShipContenaA;
+        if (choice == 2) sceneType = kShipContenaB;
+    }
+    createObjects(archive);
+}
+
+namespace {
+
+template <typename Member>
+Member* memberAs(::dr::Screen::DispMemberBase& member) {
+    return member.isID(Member::kOwner, Member::kMember) ? static_cast<Member*>(&member) : nullptr;
+}
+
+template <typename Member>
+Member* sceneMemberAs(::Screen::SceneBase& scene) {
+    return scene.getDispMember() ? memberAs<Member>(*scene.getDispMember()) : nullptr;
+}
+
+void cancelContena(::dr::Screen::DispMemberContena& contena) {
+    contena.result = ::dr::Screen::DispMemberContena::kCancelled;
+    contena.count = 0;
+    contena.netChange = 0;
+}
+
+} // namespace
+
+namespace {
+
+// The running language that has floor names of its own.
+constexpr int kJapanese = 5;
+// Courses past the last one show the first.
+constexpr int kCourseCount = 4;
+
+// The archive of a banner in the language's folder, mounted (the loader
+// reuses one that auxiliary RAM holds).
+QKRArchive* mountBannerArchive(const char* archiveName) {
+    char path[256];
+    ::dr::Screen::makeLanguageResName(path, sizeof path, archiveName);
+    LoadResource::Arg arg(path);
+    LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
+    if (!node) QUTException::panicMissingFile(kSource, __LINE__, path, "node is NULL!!\n");
+    // A damaged image mounts as an archive that holds nothing: the player is
+    // told which file it is.
+    if (!node->archive || !node->archive->isMounted())
+        QUTException::panicMissingFile(kSource, __LINE__, path, "arc is NULL!!\n");
+    return node->archive;
+}
+
+} // namespace
+
+void Floor::doAfterLoad(Resource::MgrCommand*) {
+    if (!sceneMemberAs<::dr::Screen::DispMemberFloor>(*this))
+        QUTException::panic(kSource, __LINE__, "DispMember is not 'FLOOR'!");
+    const bool japanese = sys && sys->language == kJapanese;
+    createObjects(mountBannerArchive(japanese ? "res_floor_name_jpn.szs" : "res_floor_name_eng_pal.szs"));
+}
+
+void CourseName::doAfterLoad(Resource::MgrCommand*) {
+    const auto* member = sceneMemberAs<::dr::Screen::DispMemberCourseName>(*this);
+    if (!member) QUTException::panic(kSource, __LINE__, "DispMember ERR!\n");
+    const int course = member->course >= 0 && member->course < kCourseCount ? member->course : 0;
+    char archiveName[32];
+    std::snprintf(archiveName, sizeof archiveName, "res_course_name%02d.szs", course);
+    createObjects(mountBannerArchive(archiveName));
+}
+
+int FinalMsg::doFinishState() {
+    const auto* message = sceneMemberAs<::dr::Screen::DispMemberFinalMessage>(*this);
+    return message ? message->answer : 0;
+}
+
+void WorldMapInfoWindow::doCreateObjects(QKRArchive* archive) {
+    using namespace ::dr::Screen;
+    createObjects(archive);
+    if (const auto* window0 = sceneMemberAs<DispMemberWorldMapInfoWin0>(*this)) setColorBG(0, 0, 0, window0->bgAlpha);
+    if (const auto* window1 = sceneMemberAs<DispMemberWorldMapInfoWin1>(*this)) setColorBG(0, 0, 0, window1->bgAlpha);
+}
+
+int WorldMapInfoWindow::doFinishState() {
+    using namespace ::dr::Screen;
+    if (const auto* window0 = sceneMemberAs<DispMemberWorldMapInfoWin0>(*this)) return window0->result;
+    if (const auto* window1 = sceneMemberAs<DispMemberWorldMapInfoWin1>(*this)) return window1->result;
+    return 0;
+}
+
+void writeCancelAnswer(::dr::Screen::DispMemberBase& member) {
+    using namespace ::dr::Screen;
+    if (auto* question = memberAs<DispMemberAnaDemo>(member)) {
+        question->open = 0;
+        question->answerYes = 0;
+    } else if (auto* kanketu = memberAs<DispMemberKanketuMenu>(member)) {
+        kanketu->open = 0;
+        kanketu->answerYes = 0;
+    } else if (auto* caveMore = memberAs<DispMemberCaveMore>(member)) {
+        caveMore->open = 0;
+        caveMore->answerYes = 0;
+    } else if (auto* contena = memberAs<DispMemberContena>(member)) {
+        cancelContena(*contena);
+    } else if (auto* ship = memberAs<DispMemberUfoGroup>(member)) {
+        ship->ufoMenu.choice = 0;
+        cancelContena(ship->contenaA);
+        cancelContena(ship->contenaB);
+    } else if (auto* kantei = memberAs<DispMemberKantei>(member)) {
+        kantei->finished = 1;
+    } else if (auto* message = memberAs<DispMemberFinalMessage>(member)) {
+        message->answer = kFinalMessageNo;
+    } else if (auto* window0 = memberAs<DispMemberWorldMapInfoWin0>(member)) {
+        window0->result = 0;
+    } else if (auto* window1 = memberAs<DispMemberWorldMapInfoWin1>(member)) {
+        window1->result = 1;
+    }
 }
 
 StandInObj::StandInObj(const char* name_, StandInEnd end_) : ::Screen::ObjBase(name_), end(end_) {}
 
 bool StandInObj::doUpdate() {
+    ++updates;
+    ::Screen::SceneBase* scene = getOwner();
     switch (end) {
     case StandInEnd::RunsOn: return false;
-    case StandInEnd::Cancels: return true;
+    case StandInEnd::Answers:
+        if (updates == 1 && scene->getDispMember()) writeCancelAnswer(*scene->getDispMember());
+        return false;
+    case StandInEnd::Cancels:
+        if (scene->getDispMember()) writeCancelAnswer(*scene->getDispMember());
+        return true;
+    case StandInEnd::CancelsBack:
+        if (updates == 1) {
+            if (scene->getDispMember()) writeCancelAnswer(*scene->getDispMember());
+            return false;
+        }
+        if (scene->setBackupScene()) scene->startScene(nullptr);
+        return true;
     case StandInEnd::ClosesPage:
-        if (auto* page = dynamic_cast<SceneSMenuBase*>(getOwner())) page->finishState = kPageClosed;
+        if (auto* page = dynamic_cast<SceneSMenuBase*>(scene)) page->finishState = kPageClosed;
         return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "Screen/SceneBase.h"
 #include "System.h"
 #include "dr/Lib2D.h"
+#include "dr/ScreenSound.h"
 #include "dr/newScreen.h"
 #include "hooks/game2d.h"
 #include "newScreen/Facade.h"
@@ -53,8 +54,10 @@ Facade::~Facade() {
 
 bool Facade::isCurrent(int sceneType) const { return mgr->getCurrentSceneType() == sceneType; }
 
-bool Facade::open(int sceneType, ::Screen::SwitchTiming timing) {
-    if (!mgr->setScene(::Screen::SetSceneArg(sceneType, timing, ::Screen::Backup::Keep))) return false;
+// The manager copies the member, so the caller may reuse its record at once.
+bool Facade::open(int sceneType, ::Screen::SwitchTiming timing, const dr::Screen::DispMemberBase* member) {
+    auto* asked = const_cast<dr::Screen::DispMemberBase*>(member);
+    if (!mgr->setScene(::Screen::SetSceneArg(sceneType, timing, ::Screen::Backup::Keep, asked))) return false;
     return mgr->startScene(nullptr);
 }
 
@@ -100,7 +103,10 @@ void Facade::closeGameOver() {
     }
 }
 
+// The menu's opening sound plays before the mode is looked at.
 int Facade::openSMenu(int menuMode) {
+    dr::Screen::se6147();
+    sMenuAnswered = false;
     switch (menuMode) {
     case 0: return open(dr::newScreen::kSMenuMap);
     case 1:
@@ -110,11 +116,13 @@ int Facade::openSMenu(int menuMode) {
 }
 
 // A page's answer is read once: as it is read, the menu goes back to the
-// scene it interrupted, and until that switch is done no page answers.
+// scene it interrupted, and until that switch is done no page answers; a
+// menu opened over no scene stays on its closed page, which answers no more.
 int Facade::checkSMenu() {
-    if (!isPausePage(mgr->getCurrentSceneType()) || mgr->isSceneChangePending()) return kNoSMenu;
+    if (!isPausePage(mgr->getCurrentSceneType()) || mgr->isSceneChangePending() || sMenuAnswered) return kNoSMenu;
     if (!mgr->isCurrentSceneFinished()) return kSMenuOpen;
     const int answer = sMenuAnswer(mgr->getFinishState());
+    sMenuAnswered = true;
     if (mgr->setBackupScene()) mgr->startScene(nullptr);
     return answer;
 }
@@ -166,3 +174,67 @@ void game2d_close_game_over() {
 }
 bool game2d_open_smenu(int menuMode) { return facade && facade->openSMenu(menuMode); }
 int game2d_check_smenu() { return facade ? facade->checkSMenu() : newScreen::Facade::kNoSMenu; }
+
+bool game2d_exists() { return facade != nullptr; }
+bool game2d_open_ana_demo(const dr::Screen::DispMemberAnaDemo& member) { return facade && facade->openAnaDemo(member); }
+bool game2d_open_kanketu_menu(const dr::Screen::DispMemberKanketuMenu& member) {
+    return facade && facade->openKanketuMenu(member);
+}
+bool game2d_open_kanketu_menu_challenge(const dr::Screen::DispMemberKanketuMenu& member) {
+    return facade && facade->openKanketuMenuChallenge(member);
+}
+bool game2d_open_cave_more_menu(const dr::Screen::DispMemberCaveMore& member) {
+    return facade && facade->openCaveMoreMenu(member);
+}
+int game2d_check_ana_demo() { return facade ? facade->checkAnaDemo() : -2; }
+int game2d_check_kanketu_menu() { return facade ? facade->checkKanketuMenu() : -2; }
+int game2d_check_cave_more_menu() { return facade ? facade->checkCaveMoreMenu() : -2; }
+bool game2d_open_contena(const dr::Screen::DispMemberContena& member) { return facade && facade->openContena(member); }
+int game2d_check_contena() { return facade ? facade->checkContena() : -1; }
+int game2d_get_contena_count() { return facade ? facade->getContenaCount() : 0; }
+bool game2d_open_ufo_menu(const dr::Screen::DispMemberUfoGroup& member) {
+    return facade && facade->openUfoMenu(member);
+}
+int game2d_check_ufo_menu() { return facade ? facade->checkUfoMenu() : 0; }
+void game2d_get_ufo_menu_counts(int& countA, int& countB) {
+    countA = countB = 0;
+    if (facade) facade->getUfoMenuCounts(countA, countB);
+}
+void game2d_open_kantei(const dr::Screen::DispMemberKantei& member) {
+    if (facade) facade->openKantei(member);
+}
+void game2d_close_kantei() {
+    if (facade) facade->closeKantei();
+}
+bool game2d_is_kantei_not_finished() { return !facade || facade->isKanteiNotFinished(); }
+void game2d_open_special_item(const dr::Screen::DispMemberSpecialItem& member) {
+    if (facade) facade->openSpecialItem(member);
+}
+void game2d_close_special_item() {
+    if (facade) facade->closeSpecialItem();
+}
+void game2d_open_save(const dr::Screen::DispMemberSave& member) {
+    if (facade) facade->openSave(member);
+}
+bool game2d_is_save_finished() { return facade && facade->isSaveFinished(); }
+void game2d_open_pay_dept(const wn::Screen::DispPayDept& member) {
+    if (facade) facade->openPayDept(member);
+}
+bool game2d_is_pay_dept_finished() { return facade && facade->isPayDeptFinished(); }
+void game2d_open_floor(const dr::Screen::DispMemberFloor& member) {
+    if (facade) facade->openFloor(member);
+}
+void game2d_set_floor_ready() {
+    if (facade) facade->setFloorReady();
+}
+void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member) {
+    if (facade) facade->openCourseName(member);
+}
+void game2d_hold_course_name() {
+    if (!facade) return;
+    facade->startCourseNameHold();
+    facade->liftCourseNameBlack();
+}
+void game2d_close_course_name() {
+    if (facade) facade->closeCourseName();
+}

@@ -21,18 +21,22 @@ ObjBase* nextObj(ObjBase* obj) { return static_cast<ObjBase*>(obj->next); }
 
 } // namespace
 
-SceneBase::SceneBase() : loadCallback(this, &SceneBase::onLoaded) {
+SceneBase::SceneBase() {
     std::strcpy(name, "???");
     loadCommand.name = "no name";
     objects.name = "objects";
     dispMember = dr::Screen::DispMemberDummy().copyInto(dispMemberRoom);
 }
 
-void SceneBase::onLoaded(Resource::MgrCommand* command) { doAfterLoad(command); }
+void SceneBase::afterLoad() {
+    QKRHeap* heap = manager->loader().heapOf(loadCommand);
+    QKRHeap* previous = heap ? heap->becomeCurrentHeap() : nullptr;
+    doAfterLoad(&loadCommand);
+    if (previous) previous->becomeCurrentHeap();
+}
 
 void SceneBase::startLoad() {
     if (loadCommand.type != Resource::MgrCommand::kIdle) return;
-    loadCommand.callback = &loadCallback;
     const char* archive = getArchiveName();
     if (archive[0]) {
         dr_make_language_res_name(name, sizeof name, archive);
@@ -64,6 +68,7 @@ void SceneBase::update() {
     switch (state) {
     case kLoading:
         if (!manager->loader().isFinished(loadCommand)) return;
+        afterLoad();
         if (getArchiveName()[0]) mountAndCreate();
         state = kLoaded;
         return;

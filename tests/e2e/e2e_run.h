@@ -245,6 +245,23 @@ inline void keep_png(const Shot& shot, const std::string& name) {
     std::printf("kept frame %d as %s\n", shot.frame, file.c_str());
 }
 
+// The light pixels (each channel above 200) of the line where a 2D screen's
+// stand-in shows its name: from (100, 92) to (340, 116) of the 640 x 480 2D
+// space, which fills the picture's height, centred across its width.
+inline int lit_in_2d_name_line(const Picture& p) {
+    const double scale = p.height / 480.0;
+    const double left = (p.width - 640.0 * scale) / 2.0;
+    int lit = 0;
+    for (int y = int(92 * scale); y <= int(116 * scale) && y < p.height; ++y)
+        for (int x = int(left + 100 * scale); x <= int(left + 340 * scale) && x < p.width; ++x) {
+            const Px c = p.at(x, y);
+            if (c[0] > 200 && c[1] > 200 && c[2] > 200) ++lit;
+        }
+    return lit;
+}
+// Light pixels enough to be a name in that line.
+inline constexpr int kLeastNameLit = 40;
+
 // A pixel at (fx, fy) of the picture's size, as fractions.
 inline Px at(const Picture& p, double fx, double fy) { return p.at(int(fx * p.width), int(fy * p.height)); }
 

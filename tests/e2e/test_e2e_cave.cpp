@@ -101,6 +101,10 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     ASSERT_GE(floor.frame, kCaveFrames - 2 * kDumpEvery);
     keep_png(floor, "cave_first_floor");
     const Picture& p = floor.picture;
+    // The floor's title, opened as the floor loaded, from the disc's floor
+    // names; its stand-in shows its name in the 2D space.
+    EXPECT_NE(run.disc_log.find("found /new_screen/eng/res_floor_name_eng_pal.szs\n"), std::string::npos);
+    EXPECT_GT(lit_in_2d_name_line(p), kLeastNameLit) << "no floor title";
     EXPECT_GT(share(p, room_teal), 0.1);
     EXPECT_GT(share(p, corridor_blue) + share(p, cap_red), 0.005);
     EXPECT_GT(middle_share(p, captain_orange), 0.01);

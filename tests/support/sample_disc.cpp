@@ -452,6 +452,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/res_ground.szs", empty_screen_archive("res_ground")},
         {"new_screen/eng/res_cave.szs", empty_screen_archive("res_cave")},
         {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
+        {"new_screen/eng/res_course_name00.szs", empty_screen_archive("res_course_name00")},
+        {"new_screen/eng/res_floor_name_eng_pal.szs", empty_screen_archive("res_floor_name_eng_pal")},
         {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},
         {"new_screen/eng/res_kestodown.szs", empty_screen_archive("res_kestodown")},
         {"new_screen/eng/gameover_wemmet.szs", empty_screen_archive("gameover_wemmet")},

@@ -69,8 +69,8 @@ void BaseGameSection::onMovieDoneCallback(MovieConfig* config, uint32_t a, uint3
     mZoomTarget->kill(nullptr);
     mZoomTarget = nullptr;
     if (Screen::game2DMgr) {
-        Screen::game2DMgr->closeKanteiDemo();
-        Screen::game2DMgr->closeSpecialItemDemo();
+        Screen::game2DMgr->closeKantei();
+        Screen::game2DMgr->closeSpecialItem();
     }
     mZoomState = 0;
 }

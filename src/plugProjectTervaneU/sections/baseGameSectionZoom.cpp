@@ -131,16 +131,15 @@ void BaseGameSection::openZoomScreen() {
         dr::Screen::DispMemberKantei& record = mZoomScreens->kantei;
         record = dr::Screen::DispMemberKantei{};
         if (const PelletConfig* config = static_cast<Pellet*>(mZoomTarget)->mConfig) {
-            record.money = config->money;
-            record.message = config->message;
-            if (PelletList::mgr)
-                record.dictionaryIndex = PelletList::mgr->getDictionaryIndex(int(config->dictionary) - 1);
+            record.value = config->money;
+            record.messageTag = config->message;
+            if (PelletList::mgr) record.itemIndex = PelletList::mgr->getDictionaryIndex(int(config->dictionary) - 1);
         }
         if (PlayData::hasGlobal()) {
-            record.totalMoney = playData().mMoney + playData().mCaveMoney;
+            record.total = playData().mMoney + playData().mCaveMoney;
             record.caveMoney = playData().mCaveMoney;
         }
-        record.rectCallback = mZoomRectCallback;
+        record.onFrame = mZoomRectCallback;
         if ((gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains()) record.secondPad = mControllers[1];
         if (!Screen::game2DMgr) return;
         Screen::game2DMgr->setGamePad(mControllers[0]);
@@ -149,7 +148,7 @@ void BaseGameSection::openZoomScreen() {
     }
     dr::Screen::DispMemberSpecialItem& record = mZoomScreens->specialItem;
     record = dr::Screen::DispMemberSpecialItem{};
-    record.rectCallback = mZoomRectCallback;
+    record.onFrame = mZoomRectCallback;
     if (!Screen::game2DMgr) return;
     Screen::game2DMgr->setGamePad(mControllers[0]);
     Screen::game2DMgr->openSpecialItem(record);
@@ -187,7 +186,7 @@ void BaseGameSection::drawZoom(Graphics& g) {
 // drawn.
 void BaseGameSection::drawTreasureZoom(Graphics&) {
     if (gameSystem && gameSystem->mMode == GAME_MODE_ENCYCLOPEDIA) return;
-    if (zoomOnPellet() && mZoomState == kZoomFull && Screen::game2DMgr && !Screen::game2DMgr->isKanteiPending()) {
+    if (zoomOnPellet() && mZoomState == kZoomFull && Screen::game2DMgr && !Screen::game2DMgr->isKanteiNotFinished()) {
         mZoomState = kZoomAppraised;
         if (moviePlayer) moviePlayer->resume(1, false);
     }

@@ -135,16 +135,16 @@ TEST_F(OnionMenu, ZibbisWaitingInTheShipLowerTheNextInOnionCount) {
     ship.requestExit(4, Zibbi::White);
     ship.requestExit(9, Zibbi::Purple);
     enter(ship);
-    EXPECT_EQ(screens.ship.group.colours[0].inOnion, 6);
-    EXPECT_EQ(screens.ship.group.colours[1].inOnion, 0); // never below 0
-    EXPECT_EQ(screens.ship.group.colours[0].capacity, NaviContainerState::kCapacity);
-    EXPECT_FALSE(screens.ship.secondCaptain);
+    EXPECT_EQ(screens.ship.contenaA.inContainer, 6);
+    EXPECT_EQ(screens.ship.contenaB.inContainer, 0); // never below 0
+    EXPECT_EQ(screens.ship.contenaA.containerLimit, NaviContainerState::kCapacity);
+    EXPECT_FALSE(screens.ship.presidentFace);
 }
 
 TEST_F(OnionMenu, TheShipsMenuKnowsTheSecondCaptainsModelFlag) {
     playData().mClearFlags = PlayData::kDebtRepaid;
     enter(ship);
-    EXPECT_TRUE(screens.ship.secondCaptain);
+    EXPECT_TRUE(screens.ship.presidentFace);
 }
 
 TEST_F(OnionMenu, AShipWithNeitherOnionFoundOpensNoMenu) {

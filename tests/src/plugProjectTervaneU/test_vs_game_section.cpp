@@ -78,7 +78,7 @@ protected:
         sys = zbtest::standInSystem(1.0f / 30.0f);
         setMode(Game::GAME_MODE_VERSUS);
         Screen::game2DMgr = &screens;
-        screens.currentScene = Screen::Game2DMgr::kCaveScene;
+        screens.currentScene = Screen::Game2DMgr::kChallenge1PScene;
         Game::moviePlayer = &movies;
         section.mCurrentState = &state;
     }

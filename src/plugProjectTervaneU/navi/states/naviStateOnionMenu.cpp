@@ -29,27 +29,29 @@ constexpr int kShipColours[2] = {4, 3};
 dr::Screen::DispMemberContena onionRecord(Navi& navi, int colour) {
     dr::Screen::DispMemberContena r;
     const int generated = GameStat::getGeneratedZibbis(-1);
-    r.colour = colour;
-    r.inOnion = PlayData::hasGlobal() ? playData().mZibbiContainer.getColorSum(colour) : 0;
-    r.capacity = NaviContainerState::kCapacity;
+    r.kind = colour;
+    r.inContainer = PlayData::hasGlobal() ? playData().mZibbiContainer.getColorSum(colour) : 0;
+    r.containerLimit = NaviContainerState::kCapacity;
     r.inSquad = GameStat::mFormationTable[navi.mIndex & 1].count(colour);
     r.fieldLimit = settings_get_zibbiLimit();
     r.squadTotal = GameStat::mFormationTable[navi.mIndex & 1].total();
     r.onMap = GameStat::getMapZibbis(-1) - generated;
-    r.room = r.fieldLimit - generated;
+    r.fieldFree = r.fieldLimit - generated;
     return r;
 }
 
-dr::Screen::DispMemberUfoMenu shipRecord(Navi& navi, Onyon& ship) {
-    dr::Screen::DispMemberUfoMenu menu;
+dr::Screen::DispMemberUfoGroup shipRecord(Navi& navi, Onyon& ship) {
+    dr::Screen::DispMemberUfoGroup menu;
+    dr::Screen::DispMemberContena* const containers[2] = {&menu.contenaA, &menu.contenaB};
+    std::uint8_t* const found[2] = {&menu.hasContenaA, &menu.hasContenaB};
     for (int i = 0; i < 2; ++i) {
         const int colour = kShipColours[i];
-        dr::Screen::DispMemberContena& r = menu.group.colours[i];
+        dr::Screen::DispMemberContena& r = *containers[i];
         r = onionRecord(navi, colour);
-        r.inOnion = std::max(0, r.inOnion - ship.waitingExits(colour));
-        menu.found[i] = PlayData::hasGlobal() && playData().hasContainer(colour);
+        r.inContainer = std::max(0, r.inContainer - ship.waitingExits(colour));
+        *found[i] = PlayData::hasGlobal() && playData().hasContainer(colour);
     }
-    menu.secondCaptain = PlayData::hasGlobal() && playData().secondCaptainModelFlag();
+    menu.presidentFace = PlayData::hasGlobal() && playData().secondCaptainModelFlag();
     return menu;
 }
 
@@ -74,10 +76,10 @@ void NaviContainerState::init(Navi* navi, StateArg* arg) {
     rules_coop_set_acting_player(navi->mIndex);
     menuOpen = false;
     if (onyon->isShip()) {
-        const dr::Screen::DispMemberUfoMenu menu = shipRecord(*navi, *onyon);
-        if ((menu.found[0] || menu.found[1]) && screens) menuOpen = screens->openShipContainerMenu(menu);
+        const dr::Screen::DispMemberUfoGroup menu = shipRecord(*navi, *onyon);
+        if ((menu.hasContenaA || menu.hasContenaB) && screens) menuOpen = screens->openUfoMenu(menu);
     } else if (screens) {
-        menuOpen = screens->openContainerMenu(onionRecord(*navi, onyon->kind));
+        menuOpen = screens->openContena(onionRecord(*navi, onyon->kind));
     }
     if (menuOpen) setMenuFlags(true);
     entered = 1;
@@ -88,17 +90,17 @@ void NaviContainerState::exec(Navi* navi) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!menuOpen || !screens) return transit(navi, NSID_Walk, nullptr);
     const bool ship = onyon->isShip();
-    const int result = ship ? screens->getShipContainerMenuResult() : screens->getContainerMenuResult();
+    const int result = ship ? screens->checkUfoMenu() : screens->checkContena();
     if (result == Screen::Game2DMgr::kCancelled) return transit(navi, NSID_Walk, nullptr);
     if (result != Screen::Game2DMgr::kConfirmed) return holdStill(*navi);
     int moved = 0;
     if (ship) {
         int colour4 = 0, colour3 = 0;
-        screens->getShipContainerMenuMoved(colour4, colour3);
+        screens->getUfoMenuCounts(colour4, colour3);
         moved = colour4 != 0 ? colour4 : colour3;
         colour = colour4 != 0 ? kShipColours[0] : kShipColours[1];
     } else {
-        moved = screens->getContainerMenuMoved();
+        moved = screens->getContenaCount();
     }
     if (moved < 0) {
         // The Onion or ship lets them out one a frame from its exit queue.

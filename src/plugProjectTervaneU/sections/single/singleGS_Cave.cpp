@@ -132,7 +132,7 @@ void CaveState::init(SingleGameSection* section, StateArg*) {
         if (const Matrix34f* start = mapMgr->getStartMatrix()) at = start->mtxMult(Vector3f(0.0f, 0.0f, 0.0f));
     Onyon* ship = pod();
     playStoryMovie("s0B_cv_coursein", true, at, ship ? ship->getFaceDir() : 0.0f);
-    if (Screen::game2DMgr) ++Screen::game2DMgr->titleMayClose;
+    if (Screen::game2DMgr) Screen::game2DMgr->setFloorReady();
 }
 
 void CaveState::exec(SingleGameSection* section) {
@@ -141,7 +141,7 @@ void CaveState::exec(SingleGameSection* section) {
     if (mHoleSaveOpen) {
         if (!screens) return;
         screens->update();
-        if (!screens->check_Save()) return;
+        if (!screens->isSaveFinished()) return;
         LoadArg arg = makeLoadArg(0, 0, section->mInCave ? 1 : 0, 1);
         transit(section, SGS_Load, &arg);
         return;
@@ -170,14 +170,14 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!screens) return;
     screens->setGamePad(section->getActingController());
-    const int result = screens->check_SMenu();
+    const int result = screens->checkSMenu();
     switch (result) {
     case -1: {
         if (moviePlays() || !gameSystem || gameSystem->isFullyPaused()) return;
         if (!section->updateActingPlayer()) return;
         dr::Screen::DispMemberSMenuAll record;
         section->fillPauseMenu(record);
-        if (screens->open_SMenu(record)) openPause("open-sm");
+        if (screens->openSMenu(record)) openPause("open-sm");
         return;
     }
     case 0: return;
@@ -201,7 +201,7 @@ void CaveState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, u
     if (!movie) return;
     std::memcpy(playing.name, movie->name, sizeof playing.name);
     if (Screen::game2DMgr) Screen::game2DMgr->setMovieHudFlags();
-    if (movie->is("s05_zibbetzero") && Screen::game2DMgr) Screen::game2DMgr->open_GameOver(4);
+    if (movie->is("s05_zibbetzero") && Screen::game2DMgr) Screen::game2DMgr->openGameOver(4);
     if (movie->is("s09_holein") || movie->is("s0C_cv_escape")) clearStageTimer();
 }
 
@@ -216,7 +216,7 @@ void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         toCaveResult(this, section, 1);
     } else if (movie->is("s09_holein")) {
         if (moviePlayer) moviePlayer->clearQueue();
-        if (screens) screens->open_Save(dr::Screen::DispMemberSave{});
+        if (screens) screens->openSave(dr::Screen::DispMemberSave{});
         resetSoundMarks();
         mHoleSaveOpen = true;
     } else if (movie->is("g07_cv_gamestart") || (movie->is("s0B_cv_coursein") && storyFlag(kFirstCaveTutorialFlag))) {
@@ -229,11 +229,11 @@ void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         setStoryFlag(kFirstCaveTutorialFlag);
         playStoryMovie("g07_cv_gamestart", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
     } else if (movie->is("s03_kestodown")) {
-        if (screens) screens->close_GameOver();
+        if (screens) screens->closeGameOver();
         bothCaptainsDown(section);
     } else if (movie->is("s05_zibbetzero")) {
         clearStageTimer();
-        if (screens) screens->close_GameOver();
+        if (screens) screens->closeGameOver();
         toCaveResult(this, section, 3);
     } else if (movie->is("s12_cv_giveup")) {
         if (moviePlayer) moviePlayer->clearQueue();

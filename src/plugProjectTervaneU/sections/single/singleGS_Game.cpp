@@ -257,7 +257,7 @@ void GameState::exec(SingleGameSection* section) {
         return;
     }
     if (Screen::game2DMgr) Screen::game2DMgr->update();
-    if (Screen::game2DMgr && Screen::game2DMgr->check_Save()) {
+    if (Screen::game2DMgr && Screen::game2DMgr->isSaveFinished()) {
         LoadArg arg;
         transit(section, SGS_Load, &arg);
     }
@@ -303,7 +303,7 @@ bool GameState::runPauseMenu(SingleGameSection* section) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!screens) return true;
     screens->setGamePad(section->getActingController());
-    switch (screens->check_SMenu()) {
+    switch (screens->checkSMenu()) {
     case 0: return true;
     case 1: closePause("sm-canc"); return true;
     case 2:
@@ -330,7 +330,7 @@ bool GameState::runPauseMenu(SingleGameSection* section) {
     if (!section->updateActingPlayer()) return true;
     dr::Screen::DispMemberSMenuAll record;
     section->fillPauseMenu(record);
-    if (screens->open_SMenu(record)) openPause("open-sm");
+    if (screens->openSMenu(record)) openPause("open-sm");
     return true;
 }
 
@@ -378,9 +378,9 @@ void GameState::startRepay(SingleGameSection*) {
     const bool everyTreasure = everyTreasureCollected();
     if (!everyTreasure && level < kLastRepayLevel) {
         if (Screen::game2DMgr)
-            Screen::game2DMgr->open_PayDept(wn::Screen::DispPayDept(0, PlayData::repayThresholdPercent(level)));
+            Screen::game2DMgr->openPayDept(wn::Screen::DispPayDept(0, PlayData::repayThresholdPercent(level)));
     } else {
-        if (Screen::game2DMgr) Screen::game2DMgr->open_PayDept(wn::Screen::DispPayDept(everyTreasure ? 2 : 1, 100));
+        if (Screen::game2DMgr) Screen::game2DMgr->openPayDept(wn::Screen::DispPayDept(everyTreasure ? 2 : 1, 100));
         clearPlayFlag();
     }
     gameScene().paused = true;
@@ -388,7 +388,7 @@ void GameState::startRepay(SingleGameSection*) {
 
 int GameState::checkRepay(SingleGameSection*) {
     if (!mRepayOpen) return 0;
-    if (!Screen::game2DMgr || !Screen::game2DMgr->check_PayDept()) return 1;
+    if (!Screen::game2DMgr || !Screen::game2DMgr->isPayDeptFinished()) return 1;
     setMenuPause(false, "check-repay");
     mRepayOpen = false;
     if (everyTreasureCollected()) return 4;

@@ -85,7 +85,7 @@ void openGroundHud() {
     dr::Screen::DispMemberGround record;
     record.debtPaid = playData().secondCaptainModelFlag();
     record.money = playData().mMoney;
-    Screen::game2DMgr->open_GameGround(record);
+    Screen::game2DMgr->openGround(record);
 }
 
 } // namespace
@@ -95,10 +95,10 @@ void GameState::onMovieStart(SingleGameSection* section, MovieConfig* movie, uin
     if (is(movie, "s0E_return_cave")) {
         forEachZibbi([](Zibbi& zibbi) { zibbi.startMovie(false); });
     } else if (is(movie, "s05_zibbetzero")) {
-        if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(kGameOverExtinction);
+        if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(kGameOverExtinction);
     } else if (is(movie, "s03_kestodown")) {
         section->changeNavi(value2 != 0 ? 1 : 0);
-        if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(kGameOverFirst + (value2 != 0 ? 1 : 0));
+        if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(kGameOverFirst + (value2 != 0 ? 1 : 0));
     } else if (is(movie, "s09_holein")) {
         enterCaveZibbis(value2);
         if (gameSystem && gameSystem->mTimeMgr) playData().mCaveSaveData.mTime = gameSystem->mTimeMgr->mTime;
@@ -171,7 +171,7 @@ void GameState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
     }
     if (is(movie, "s09_holein")) {
         if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
-        if (Screen::game2DMgr) Screen::game2DMgr->open_Save(dr::Screen::DispMemberSave());
+        if (Screen::game2DMgr) Screen::game2DMgr->openSave(dr::Screen::DispMemberSave());
         mSaveQuestionOpen = true;
         return;
     }
@@ -195,7 +195,7 @@ void GameState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         return;
     }
     if (is(movie, "s05_zibbetzero")) {
-        if (Screen::game2DMgr) Screen::game2DMgr->close_GameOver();
+        if (Screen::game2DMgr) Screen::game2DMgr->closeGameOver();
         clearPlayFlag();
         toDayEnd(section, 1);
     }
@@ -243,7 +243,7 @@ void GameState::onReturnCaveDone(SingleGameSection* section) {
 // One captain down hands control to the other; both down end the day (or,
 // under permadeath, the save).
 void GameState::onKestoDownDone(SingleGameSection* section, uint32_t index) {
-    if (Screen::game2DMgr) Screen::game2DMgr->close_GameOver();
+    if (Screen::game2DMgr) Screen::game2DMgr->closeGameOver();
     PlayData& data = playData();
     data.mKestorDown |= uint8_t(1 << (index & 1));
     if (naviMgr) naviMgr->informDownNavi(int(index & 1));

@@ -37,11 +37,15 @@ void LoadState::exec(SingleGameSection* section) {
         if (cave) {
             if (mArg.nextFloor) ++section->mCurrentFloor;
             if (screens) {
-                screens->floorTitle = section->mCurrentFloor + 1;
-                screens->floorTitleCave = section->mCaveId;
+                dr::Screen::DispMemberFloor title;
+                title.floor = section->mCurrentFloor + 1;
+                title.caveId = section->mCaveId;
+                screens->openFloor(title);
             }
         } else if (screens) {
-            screens->courseTitle = section->courseIndex();
+            dr::Screen::DispMemberCourseName title;
+            title.course = section->courseIndex();
+            screens->openCourseName(title);
         }
         section->mInCave = cave;
         if (gameSystem) gameSystem->mIsInCave = cave;

@@ -1,6 +1,7 @@
 // The three questions of the story section: enter a cave, go down a hole,
 // ride a geyser back to the surface; each opened once over its HUD and
 // answered each frame while it is open.
+#include "Game/FloorQuestion.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemCave.h"
@@ -49,16 +50,6 @@ int markCaveSquad(uint32_t caveId, int captainIndex) {
     return count;
 }
 
-// The walking flags of the floor questions: whether walking Zibbis exist and
-// whether every Zibbi on the map walks (no sprout is planted).
-template <typename Record>
-void fillWalking(Record& record) {
-    const int walking = GameStat::mFieldZibbis.total();
-    if (walking <= 0) return;
-    record.hasWalking = true;
-    record.allWalking = walking == GameStat::getMapZibbis(-1);
-}
-
 void markQuestionLoad() {
     playData().mSaved = kLoadKindQuestion;
     playData().mDayEndScratch = 0;
@@ -78,16 +69,16 @@ void SingleGameSection::openCaveInMenu(ItemCave::Item* cave, int captainIndex) {
     mMenuCaveId = cave->caveCode;
     dr::Screen::DispMemberAnaDemo record;
     record.caveId = mMenuCaveId;
-    record.zibbis = markCaveSquad(mMenuCaveId, captainIndex);
+    record.enterCount = markCaveSquad(mMenuCaveId, captainIndex);
     const int course = courseIndex();
     PlayData& data = playData();
     if (course < data.courseCount()) {
-        record.treasureMax = data.getZudarurMax_Cave(course, mMenuCaveId);
-        record.treasureGot = data.getZudarurNum_Cave(course, mMenuCaveId);
+        record.treasuresTotal = data.getZudarurMax_Cave(course, mMenuCaveId);
+        record.treasuresFound = data.getZudarurNum_Cave(course, mMenuCaveId);
     }
-    record.debtPaid = data.secondCaptainModelFlag();
-    record.mapZibbis = GameStat::getMapZibbis(-1) - GameStat::getGeneratedZibbis(-1);
-    if (!Screen::game2DMgr->open_CaveInMenu(record)) return;
+    record.totalKnown = data.secondCaptainModelFlag();
+    record.zibbiTotal = GameStat::getMapZibbis(-1) - GameStat::getGeneratedZibbis(-1);
+    if (!Screen::game2DMgr->openAnaDemo(record)) return;
     markQuestionLoad();
     data.setCurrentCourse(course);
     data.setCurrentCave(mMenuCaveId, 0);
@@ -100,8 +91,8 @@ void SingleGameSection::openCaveMoreMenu(BaseItem* hole, int) {
     if (mIsLeaving || (mMenuFlags & kCaveMoreMenu) || !Screen::game2DMgr) return;
     dr::Screen::DispMemberCaveMore record;
     record.caveId = mMenuCaveId;
-    fillWalking(record);
-    if (!Screen::game2DMgr->open_CaveMoreMenu(record)) return;
+    fillFloorQuestion(record);
+    if (!Screen::game2DMgr->openCaveMoreMenu(record)) return;
     markQuestionLoad();
     mMenuFlags |= kCaveMoreMenu;
     mOpenHole = reinterpret_cast<ItemHole::Item*>(hole);
@@ -112,8 +103,8 @@ void SingleGameSection::openKanketuMenu(BaseItem* geyser, int) {
     if (mIsLeaving || (mMenuFlags & kKanketuMenu) || !Screen::game2DMgr) return;
     dr::Screen::DispMemberKanketuMenu record;
     record.caveId = kGeyserCave;
-    fillWalking(record);
-    if (!Screen::game2DMgr->open_KanketuMenu(record)) return;
+    fillFloorQuestion(record);
+    if (!Screen::game2DMgr->openKanketuMenu(record)) return;
     mMenuFlags |= kKanketuMenu;
     mOpenGeyser = reinterpret_cast<ItemBigFountain::Item*>(geyser);
     openPause("openKanketu");
@@ -131,7 +122,7 @@ int SingleGameSection::checkCaveMenus() {
     if (!screens) return 0;
     PlayData& data = playData();
     if (mMenuFlags & kCaveInMenu) {
-        switch (screens->check_CaveInMenu()) {
+        switch (screens->checkAnaDemo()) {
         case Screen::Game2DMgr::kNo: answerQuestion(kCaveInMenu, "cave-no"); return 0;
         case Screen::Game2DMgr::kYes:
             data.mKestorDownPos[0] = data.mKestorDownPos[1] = fullLife();
@@ -143,7 +134,7 @@ int SingleGameSection::checkCaveMenus() {
         }
     }
     if (mMenuFlags & kCaveMoreMenu) {
-        switch (screens->check_CaveMoreMenu()) {
+        switch (screens->checkCaveMoreMenu()) {
         case Screen::Game2DMgr::kNo: answerQuestion(kCaveMoreMenu, "more-no"); return 0;
         case Screen::Game2DMgr::kYes:
             for (int i = 0; i < 2; ++i) {
@@ -158,7 +149,7 @@ int SingleGameSection::checkCaveMenus() {
         }
     }
     if (mMenuFlags & kKanketuMenu) {
-        switch (screens->check_KanketuMenu()) {
+        switch (screens->checkKanketuMenu()) {
         case Screen::Game2DMgr::kNo: answerQuestion(kKanketuMenu, "kank-no"); return 0;
         case Screen::Game2DMgr::kYes:
             answerQuestion(kKanketuMenu, "kank-yes");

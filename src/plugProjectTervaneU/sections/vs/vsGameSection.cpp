@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "Game/GameConfig.h"
+#include "Game/FloorQuestion.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemBigFountain.h"
@@ -63,15 +64,6 @@ PelletInitArg pelletArg(const char* name) {
     arg.name = name;
     arg.kind = uint8_t(kind);
     return arg;
-}
-
-// With Zibbis walking on the map: that there are some, and whether every
-// one on the map walks (no planted sprouts remain).
-void markWalking(dr::Screen::DispMemberCaveMore& record) {
-    const int walking = GameStat::mFieldZibbis.total();
-    if (walking <= 0) return;
-    record.hasWalking = true;
-    record.allWalking = walking == GameStat::getMapZibbis(-1);
 }
 
 template <typename T>
@@ -432,8 +424,8 @@ void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
     if (!Screen::game2DMgr) return;
     giveQuestionPad(controller);
     dr::Screen::DispMemberCaveMore record;
-    markWalking(record);
-    if (!Screen::game2DMgr->open_CaveMoreMenu(record)) return;
+    fillFloorQuestion(record);
+    if (!Screen::game2DMgr->openCaveMoreMenu(record)) return;
     recordedHole = static_cast<ItemHole::Item*>(hole);
     pause(true, "op-c-more");
 }
@@ -442,8 +434,8 @@ void VsGameSection::openKanketuMenu(BaseItem* geyser, int controller) {
     if (!Screen::game2DMgr) return;
     giveQuestionPad(controller);
     dr::Screen::DispMemberKanketuMenu record;
-    markWalking(record);
-    if (!Screen::game2DMgr->open_KanketuMenu(record)) return;
+    fillFloorQuestion(record);
+    if (!Screen::game2DMgr->openKanketuMenuChallenge(record)) return;
     questionFlags |= kGeyserQuestion;
     recordedGeyser = static_cast<ItemBigFountain::Item*>(geyser);
     pause(true, "op-kk");
@@ -451,7 +443,7 @@ void VsGameSection::openKanketuMenu(BaseItem* geyser, int controller) {
 
 bool VsGameSection::checkKanketuMenu() {
     if (!(questionFlags & kGeyserQuestion) || !Screen::game2DMgr) return false;
-    switch (Screen::game2DMgr->check_KanketuMenu()) {
+    switch (Screen::game2DMgr->checkKanketuMenu()) {
     case 1:
         pause(false, "kk-yes");
         questionFlags &= uint8_t(~kGeyserQuestion);

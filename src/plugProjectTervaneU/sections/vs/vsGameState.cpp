@@ -318,7 +318,7 @@ void GameState::cleanup(VsGameSection*) {
 // takes the hole (its cutscene) and stops the timer.
 bool GameState::goDownAnswered(VsGameSection* section) {
     if ((flags & kGoingDown) || !section->recordedHole || !Screen::game2DMgr) return false;
-    switch (Screen::game2DMgr->check_CaveMoreMenu()) {
+    switch (Screen::game2DMgr->checkCaveMoreMenu()) {
     case Screen::Game2DMgr::kNo: pause(false, "cmore-no", 3); return false;
     case Screen::Game2DMgr::kYes:
         setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
@@ -482,7 +482,7 @@ void GameState::allZibbisLostCheck(VsGameSection* section) {
     Navi* at = naviMgr ? naviMgr->getActiveNavi() : nullptr;
     if (!at) at = SingleGame::naviByIndex(int(section->mPlayerMode & 1));
     playAt("s05_zibbetzero", at);
-    if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(4);
+    if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(4);
 }
 
 // The pause menu: opened by a Start press while nothing else holds play;
@@ -490,14 +490,15 @@ void GameState::allZibbisLostCheck(VsGameSection* section) {
 bool GameState::pauseMenu(VsGameSection* section) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!screens) return false;
-    switch (screens->check_SMenu()) {
+    switch (screens->checkSMenu()) {
     case Screen::Game2DMgr::kNoSMenu: {
         if (moviePlays() || paused()) return false;
         const bool second = gameSystem && gameSystem->isTwoPlayer() && (pad2.getTrigger() & LoadState::kStartButton);
         if (!(pad.getTrigger() & LoadState::kStartButton) && !second) return false;
         screens->setGamePad(second ? &pad2 : &pad);
         dr::Screen::DispMemberSMenuAll record;
-        if (screens->open_SMenu(record)) pause(true, "open-sm", 3);
+        record.menuMode = gameSystem && gameSystem->isVersusMode() ? 1 : 0;
+        if (screens->openSMenu(record)) pause(true, "open-sm", 3);
         return false;
     }
     case Screen::Game2DMgr::kUndecided: return false;
@@ -602,13 +603,13 @@ void GameState::onNaviDown(VsGameSection*, int captain) {
 void GameState::captainDownStarts(VsGameSection* section, int captain) {
     if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_1P)
         section->setPlayerMode(captain == 1 ? BaseGameSection::kSecondView : BaseGameSection::kFirstView);
-    if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(captainDownScreen(captain));
+    if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(captainDownScreen(captain));
 }
 
 void GameState::captainDownEnds(VsGameSection* section, int captain) {
     if (battle()) QUTException::panic(kSource, __LINE__, "cannot happen !\n");
     if (naviMgr) naviMgr->informDownNavi(captain);
-    if (Screen::game2DMgr) Screen::game2DMgr->close_GameOver();
+    if (Screen::game2DMgr) Screen::game2DMgr->closeGameOver();
     resetZibbiCounters();
     ResultArg arg(false);
     transit(section, FSM::kResult, &arg);
@@ -709,7 +710,7 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
         captainDownEnds(section, int(value & 1));
     } else if (movie->is("s05_zibbetzero")) {
         resetSequenceMarks();
-        if (Screen::game2DMgr) Screen::game2DMgr->close_GameOver();
+        if (Screen::game2DMgr) Screen::game2DMgr->closeGameOver();
         ResultArg arg(false);
         transit(section, FSM::kResult, &arg);
     } else if (movie->is("s0C_cv_escape")) {

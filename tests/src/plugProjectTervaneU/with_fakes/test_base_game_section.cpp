@@ -1418,16 +1418,16 @@ TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
             if (c.appraised) {
                 HCHECK(screens.kantei && !screens.specialItem);
                 if (!screens.kantei) return;
-                HCHECK_EQ(screens.kantei->money, 120);
-                HCHECK_EQ(screens.kantei->totalMoney, 345);
+                HCHECK_EQ(screens.kantei->value, 120);
+                HCHECK_EQ(screens.kantei->total, 345);
                 HCHECK_EQ(screens.kantei->caveMoney, 45);
-                HCHECK(screens.kantei->message == 0x1234 && screens.kantei->secondPad == nullptr);
-                callback = screens.kantei->rectCallback;
+                HCHECK(screens.kantei->messageTag == 0x1234 && screens.kantei->secondPad == nullptr);
+                callback = screens.kantei->onFrame;
             } else {
                 HCHECK(screens.specialItem && !screens.kantei);
                 if (!screens.specialItem) return;
-                HCHECK_EQ(int(screens.specialItem->flags), 1);
-                callback = screens.specialItem->rectCallback;
+                HCHECK_EQ(int(screens.specialItem->startSound), 1);
+                callback = screens.specialItem->onFrame;
             }
             HCHECK(callback != nullptr);
             if (!callback) return;
@@ -1442,7 +1442,7 @@ TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
                 section.drawZoom(g);
                 HCHECK_EQ(section.mZoomState, want);
             }
-            if (screens.kantei) screens.kantei->done = true;
+            if (screens.kantei) screens.kantei->finished = 1;
             section.drawZoom(g);
             HCHECK_EQ(section.mZoomState, c.appraised ? 4u : 2u);
             HCHECK_EQ(section.mZoomScale, 1.0f);

@@ -88,7 +88,7 @@ TEST_F(CaveSquadTest, FlowerCaveCountsOnlyBlueFollowersOfTheAskingCaptain) {
         section.clearCaveMenus();
         cave.caveCode = makeID32(*reinterpret_cast<const char(*)[5]>(c.id));
         section.openCaveInMenu(&cave, 0);
-        EXPECT_EQ(screens.anaDemo.zibbis, c.counted);
+        EXPECT_EQ(screens.anaDemo.enterCount, c.counted);
         EXPECT_TRUE(blue.mZibbiFlags & 0x40);
         EXPECT_EQ((red.mZibbiFlags & 0x40) != 0, c.redMarked);
         EXPECT_FALSE(otherSquad.mZibbiFlags & 0x40);

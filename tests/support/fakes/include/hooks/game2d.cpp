@@ -25,3 +25,32 @@ void game2d_open_game_over(int) {}
 void game2d_close_game_over() {}
 bool game2d_open_smenu(int) { return true; }
 int game2d_check_smenu() { return -1; }
+// No facade: the game core's own records answer.
+bool game2d_exists() { return false; }
+bool game2d_open_ana_demo(const dr::Screen::DispMemberAnaDemo&) { return false; }
+bool game2d_open_kanketu_menu(const dr::Screen::DispMemberKanketuMenu&) { return false; }
+bool game2d_open_kanketu_menu_challenge(const dr::Screen::DispMemberKanketuMenu&) { return false; }
+bool game2d_open_cave_more_menu(const dr::Screen::DispMemberCaveMore&) { return false; }
+int game2d_check_ana_demo() { return -2; }
+int game2d_check_kanketu_menu() { return -2; }
+int game2d_check_cave_more_menu() { return -2; }
+bool game2d_open_contena(const dr::Screen::DispMemberContena&) { return false; }
+int game2d_check_contena() { return -1; }
+int game2d_get_contena_count() { return 0; }
+bool game2d_open_ufo_menu(const dr::Screen::DispMemberUfoGroup&) { return false; }
+int game2d_check_ufo_menu() { return 0; }
+void game2d_get_ufo_menu_counts(int& countA, int& countB) { countA = countB = 0; }
+void game2d_open_kantei(const dr::Screen::DispMemberKantei&) {}
+void game2d_close_kantei() {}
+bool game2d_is_kantei_not_finished() { return true; }
+void game2d_open_special_item(const dr::Screen::DispMemberSpecialItem&) {}
+void game2d_close_special_item() {}
+void game2d_open_save(const dr::Screen::DispMemberSave&) {}
+bool game2d_is_save_finished() { return false; }
+void game2d_open_pay_dept(const wn::Screen::DispPayDept&) {}
+bool game2d_is_pay_dept_finished() { return false; }
+void game2d_open_floor(const dr::Screen::DispMemberFloor&) {}
+void game2d_set_floor_ready() {}
+void game2d_open_course_name(const dr::Screen::DispMemberCourseName&) {}
+void game2d_hold_course_name() {}
+void game2d_close_course_name() {}

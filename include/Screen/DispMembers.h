@@ -1,0 +1,226 @@
+// The display members of the HUD and menu scenes, the banners, the questions
+// and the result notices: what the game hands each scene and what the scene
+// hands back. Fields keep the order and width the screens read; each class
+// names its owner and member tags. Defaults are what a freshly made record
+// carries before the game fills it.
+#pragma once
+
+#include <cstdint>
+
+#include "Screen/DispMember.h"
+
+class Controller;
+template <typename T>
+struct Rect;
+template <typename A>
+class IDelegate1;
+
+namespace dr::Screen {
+
+inline constexpr std::uint32_t kDrmOwner = ::Screen::ownerTag("DRM");
+inline constexpr std::uint32_t kHvhvOwner = ::Screen::ownerTag("HVHV");
+
+// The rectangle callback a screen runs each frame with the rectangle an
+// object is drawn into (the treasure zoom's window).
+using RectCallback = IDelegate1<Rect<float>&>;
+
+// The day-end count-down's progress and the point at which it begins.
+class DispMemberDayEndCount final : public DispMember<DispMemberDayEndCount, kHvhvOwner, ::Screen::tag("DAYENDCD")> {
+public:
+    float progress = 0.0f;
+    float countDownPoint = 0.0f;
+};
+
+// The sun gauge's ratio and the gauge point of the night warning.
+class DispMemberHurryUp final : public DispMember<DispMemberHurryUp, kHvhvOwner, ::Screen::tag("HURRYUP")> {
+public:
+    float ratio = 0.0f;
+    float warningPoint = 0.0f;
+};
+
+// The cave floor banner.
+class DispMemberFloor final : public DispMember<DispMemberFloor, kDrmOwner, ::Screen::tag("FLOOR")> {
+public:
+    std::int32_t floor = 0;
+    std::uint32_t caveId = 0; // a four-letter cave tag such as 't_01'
+    std::uint8_t startHold = 0;
+    std::uint8_t liftBlack = 0;
+    std::uint8_t ready = 0;
+};
+
+// One container's page: a creature colour's counts, and the answer.
+class DispMemberContena final : public DispMember<DispMemberContena, kDrmOwner, ::Screen::tag("CONTENA")> {
+public:
+    // The answers in `result`.
+    static constexpr std::int32_t kOpened = 0;
+    static constexpr std::int32_t kRunning = 1;
+    static constexpr std::int32_t kDecided = 2;
+    static constexpr std::int32_t kCancelled = 3;
+    static constexpr std::int32_t kConfirmed = 4;
+
+    std::int32_t kind = -1; // the creature colour 0-4
+    std::int32_t inContainer = 0;
+    std::int32_t containerLimit = 0;
+    std::int32_t inSquad = 0;
+    std::int32_t fieldLimit = 0;
+    std::int32_t squadTotal = 0;
+    std::int32_t onMap = 0;     // less those the generators placed
+    std::int32_t fieldFree = 0; // the limit less the generator-placed ones
+    std::int32_t spare = 0;
+    std::uint8_t inGroup = 0; // opened from the ship menu
+    std::int32_t result = kOpened;
+    std::uint16_t count = 0;    // the number the player moved
+    std::int16_t netChange = 0; // positive for creatures put in
+};
+
+// The ship menu's choice: 1 container A, 2 container B, 0 closed.
+class DispMemberUfoMenu final : public DispMember<DispMemberUfoMenu, kDrmOwner, ::Screen::tag("UFOMENU")> {
+public:
+    std::int32_t choice = 0;
+    std::uint8_t flag = 0;
+};
+
+// The ship's menu and its two containers in one record.
+class DispMemberUfoGroup final : public DispMember<DispMemberUfoGroup, kDrmOwner, ::Screen::tag("UFO_GRP")> {
+public:
+    void doSetSubMember() override {
+        addSubMember(&ufoMenu);
+        addSubMember(&contenaA);
+        addSubMember(&contenaB);
+    }
+
+    DispMemberUfoMenu ufoMenu;
+    DispMemberContena contenaA; // the container of kind 4
+    DispMemberContena contenaB; // the container of kind 3
+    std::uint8_t hasContenaA = 0;
+    std::uint8_t hasContenaB = 0;
+    std::uint8_t presidentFace = 0;
+};
+
+// The course name banner.
+class DispMemberCourseName final : public DispMember<DispMemberCourseName, kDrmOwner, ::Screen::tag("COURSE")> {
+public:
+    std::int32_t course = 0;
+    std::uint8_t startHold = 0;
+    std::uint8_t liftBlack = 0;
+};
+
+// The enter-cave question; the leave-cave and go-deeper questions extend it.
+class DispMemberAnaDemo : public DispMember<DispMemberAnaDemo, kDrmOwner, ::Screen::tag("ANA_DEMO")> {
+public:
+    std::int32_t treasuresFound = -1; // shown only when both are 0 or more
+    std::int32_t treasuresTotal = -1;
+    std::int32_t enterCount = 0; // 0: none can go in
+    std::int32_t zibbiTotal = 0;
+    std::uint32_t caveId = 0;
+    std::uint8_t textsStill = 0;
+    std::uint8_t totalKnown = 0;
+    std::uint8_t answerYes = 0;
+    std::uint8_t open = 0; // set while the question is shown
+    std::int32_t spare = 0;
+    std::uint8_t warning = 0;
+    std::uint8_t strongWarning = 0;
+    std::uint8_t challenge = 0;
+};
+
+class DispMemberKanketuMenu final
+    : public DispMember<DispMemberKanketuMenu, kDrmOwner, ::Screen::tag("KANKETU"), DispMemberAnaDemo> {};
+
+class DispMemberCaveMore final
+    : public DispMember<DispMemberCaveMore, kDrmOwner, ::Screen::tag("CAVEMORE"), DispMemberAnaDemo> {};
+
+// The treasure appraisal.
+class DispMemberKantei final : public DispMember<DispMemberKantei, kDrmOwner, ::Screen::tag("KANTEI")> {
+public:
+    std::int32_t value = 0;
+    std::int32_t total = 0; // the money including the item
+    RectCallback* onFrame = nullptr;
+    std::uint64_t messageTag = 0; // 0 none
+    std::int32_t itemIndex = 0;
+    std::int32_t caveMoney = 0;
+    std::uint8_t totalReached = 0;
+    Controller* secondPad = nullptr;
+    std::uint8_t finished = 0; // set by the screen at its end
+    std::int32_t windowKind = 0;
+    std::uint8_t inCave = 0;
+    std::uint8_t startSound = 0;
+};
+
+// The special item obtained; it never reports an end.
+class DispMemberSpecialItem final : public DispMember<DispMemberSpecialItem, kDrmOwner, ::Screen::tag("SP_ITEM")> {
+public:
+    RectCallback* onFrame = nullptr;
+    std::uint8_t startSound = 1;
+};
+
+// The save question: while `soundOn` is set its object keeps a system sound
+// going.
+class DispMemberSave final : public DispMember<DispMemberSave, kDrmOwner, ::Screen::tag("SAVE")> {
+public:
+    std::uint8_t soundOn = 1;
+};
+
+// The final message's question: 1 yes, 2 no, 0 until answered.
+class DispMemberFinalMessage final : public DispMember<DispMemberFinalMessage, kDrmOwner, ::Screen::tag("FINALMSG")> {
+public:
+    std::int32_t answer = 0;
+};
+
+// The world map's information windows.
+class DispMemberWorldMapInfoWin0 final
+    : public DispMember<DispMemberWorldMapInfoWin0, kDrmOwner, ::Screen::tag("WMapWin0")> {
+public:
+    std::int32_t result = 0; // 0 first row or cancel, 1 second row
+    std::uint64_t textYes = 0;
+    std::uint64_t textNo = 0;
+    std::uint8_t bgAlpha = 180;
+    std::uint8_t startRow = 0;
+};
+
+class DispMemberWorldMapInfoWin1 final
+    : public DispMember<DispMemberWorldMapInfoWin1, kDrmOwner, ::Screen::tag("WMapWin1")> {
+public:
+    std::int32_t result = 0; // 0 first row, 1 second row or cancel
+    std::uint8_t bgAlpha = 180;
+};
+
+} // namespace dr::Screen
+
+namespace wn::Screen {
+
+inline constexpr std::uint32_t kWnOwner = ::Screen::ownerTag("WN");
+
+// The debt-payment notice: kind 0 a share repaid (its percent), 1 the debt
+// paid off, 2 the treasure notice.
+class DispPayDept final : public dr::Screen::DispMember<DispPayDept, kWnOwner, ::Screen::tag("PAY_DEPT")> {
+public:
+    DispPayDept() = default;
+    DispPayDept(int kind_, int percent_) : kind(kind_), percent(percent_) {}
+
+    std::int32_t kind = 0;
+    std::int32_t percent = 0;
+};
+
+// The ready / go notice before a battle or challenge.
+class DispReadyGo final : public dr::Screen::DispMember<DispReadyGo, kWnOwner, ::Screen::tag("READY_GO")> {
+public:
+    std::int32_t result = 0;
+    std::uint8_t twoPlayers = 0;
+    std::uint8_t toFinalFloor = 0; // switches to the last-floor notice after it
+    std::int32_t challenge = 0;
+};
+
+// The last-floor notice.
+class DispFinalFloor final : public dr::Screen::DispMember<DispFinalFloor, kWnOwner, ::Screen::tag("FIN_FLR")> {
+public:
+    std::uint8_t twoPlayers = 0;
+};
+
+// The battle won or lost.
+class DispWinLose final : public dr::Screen::DispMember<DispWinLose, kWnOwner, ::Screen::tag("WIN_LOSE")> {
+public:
+    std::int32_t kind = 0;
+    std::int32_t result = 0;
+};
+
+} // namespace wn::Screen

@@ -1,0 +1,677 @@
+// The facade's questions, containers, ship menu, treasure zoom screens,
+// banners, save, payment, final message and world-map windows over the
+// game's scene manager with the synchronous loader: the scenes they open,
+// what they copy into the members, and the answers the stand-in screens
+// give (the player's cancel).
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LoadResource.h"
+#include "Screen/DispMembers.h"
+#include "Screen/Game2DMgr.h"
+#include "Screen/SceneArg.h"
+#include "Screen/SceneBase.h"
+#include "dr/newScreen.h"
+#include "newScreen/Facade.h"
+#include "hooks/game2d.h"
+#include "newScreen/Mgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/fakes/include/hooks/game.h"
+#include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/screen_loader.h"
+
+using heaptest::inChild;
+using heaptest::makeRoot;
+using Screen::SceneBase;
+
+namespace {
+
+// The game's manager, noting the identifier of every scene it makes (in a
+// fixed array: the scene heap is current while it makes one).
+class MenuTestMgr final : public newScreen::Mgr {
+public:
+    static constexpr int kKept = 32;
+    MenuTestMgr() {
+        setLoader(loader);
+        createSceneHeap();
+    }
+    ::Screen::SceneBase* createScene(int id) override {
+        made[madeCount++ % kKept] = id;
+        return newScreen::Mgr::createScene(id);
+    }
+    // The identifier of the n-th scene made, the last one for -1.
+    int madeAt(int n) const { return made[(n < 0 ? madeCount - 1 : n) % kKept]; }
+    zbtest::SyncSceneLoader loader;
+    int made[kKept] = {};
+    int madeCount = 0;
+};
+
+struct MenuRig {
+    MenuRig() : mgr(new MenuTestMgr()) { facade.mgr = mgr; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) facade.update();
+    }
+    // Frames until the scene of the type is current in the state (at most
+    // 10); false when it never was.
+    bool framesUntil(int sceneType, std::int32_t state) {
+        for (int i = 0; i < 10; ++i) {
+            if (current() == sceneType && mgr->getCurrentScene()->state == state) return true;
+            facade.update();
+        }
+        return false;
+    }
+    int current() const { return mgr->getCurrentSceneType(); }
+    bool hud(int sceneType) {
+        facade.mgr->setScene(
+            ::Screen::SetSceneArg(sceneType, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop));
+        facade.mgr->startScene(nullptr);
+        return framesUntil(sceneType, SceneBase::kActive);
+    }
+    template <typename Member>
+    Member* member() {
+        auto* current = mgr->getDispMember();
+        return current && current->isID(Member::kOwner, Member::kMember) ? static_cast<Member*>(current) : nullptr;
+    }
+    // The answers of `check` over `n` frames, one read after each.
+    std::vector<int> answers(int n, const std::function<int()>& check) {
+        std::vector<int> seen;
+        for (int i = 0; i < n; ++i) {
+            facade.update();
+            seen.push_back(check());
+        }
+        return seen;
+    }
+
+    newScreen::Facade facade;
+    MenuTestMgr* mgr;
+};
+
+template <typename Body>
+void inMenuChild(Body body) {
+    auto r = inChild([&] {
+        makeRoot(2u << 20);
+        body();
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+int countOf(const std::vector<int>& values, int value) {
+    int n = 0;
+    for (int v : values) n += v == value;
+    return n;
+}
+
+// The answer came, after the frames of another scene (-1) and of the open
+// question (0), and nothing else came after it but the scene below (-1).
+bool answeredOnlyAfterOpen(const std::vector<int>& seen, int answer) {
+    std::size_t i = 0;
+    while (i < seen.size() && (seen[i] == -1 || seen[i] == 0)) ++i;
+    if (i == seen.size() || seen[i] != answer) return false;
+    while (i < seen.size() && seen[i] == answer) ++i;
+    while (i < seen.size() && seen[i] == -1) ++i;
+    return i == seen.size();
+}
+
+// Each question opens only over its HUDs; shown, it is open (also while it
+// loads), then the stand-in answers No once and the HUD is back.
+TEST(FacadeQuestions, EachOpensOverItsHudsAndTheStandInAnswersNo) {
+    using Open = std::function<int(newScreen::Facade&)>;
+    using Check = std::function<int(newScreen::Facade&)>;
+    struct Case {
+        const char* name;
+        int hud;
+        Open open;
+        Check check;
+        int scene; // 0: refused
+    };
+    const Open anaDemo = [](newScreen::Facade& f) { return f.openAnaDemo(dr::Screen::DispMemberAnaDemo()); };
+    const Open kanketu = [](newScreen::Facade& f) { return f.openKanketuMenu(dr::Screen::DispMemberKanketuMenu()); };
+    const Open challenge = [](newScreen::Facade& f) {
+        return f.openKanketuMenuChallenge(dr::Screen::DispMemberKanketuMenu());
+    };
+    const Open caveMore = [](newScreen::Facade& f) { return f.openCaveMoreMenu(dr::Screen::DispMemberCaveMore()); };
+    const Check checkAna = [](newScreen::Facade& f) { return f.checkAnaDemo(); };
+    const Check checkKanketu = [](newScreen::Facade& f) { return f.checkKanketuMenu(); };
+    const Check checkMore = [](newScreen::Facade& f) { return f.checkCaveMoreMenu(); };
+    const Case cases[] = {
+        {"enter cave over the surface", 10000, anaDemo, checkAna, 10015},
+        {"enter cave over the cave", 10001, anaDemo, checkAna, 0},
+        {"leave cave over the cave", 10001, kanketu, checkKanketu, 10016},
+        {"leave cave over the surface", 10000, kanketu, checkKanketu, 0},
+        {"leave cave, challenge, over one player", 10023, challenge, checkKanketu, 10016},
+        {"leave cave, challenge, over two players", 10020, challenge, checkKanketu, 10016},
+        {"leave cave, challenge, over the cave", 10001, challenge, checkKanketu, 0},
+        {"go deeper over the cave", 10001, caveMore, checkMore, 10017},
+        {"go deeper over a challenge", 10023, caveMore, checkMore, 10017},
+        {"go deeper over the surface", 10000, caveMore, checkMore, 0},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            MenuRig rig;
+            newScreen::Facade& f = rig.facade;
+            HCHECK_EQ(c.check(f), -2); // no scene, no member
+            HCHECK(rig.hud(c.hud));
+            HCHECK_EQ(c.check(f), -1);
+            const bool opened = c.open(f) != 0;
+            HCHECK_EQ(opened, c.scene != 0);
+            if (!opened) {
+                rig.frames(3);
+                HCHECK_EQ(rig.current(), c.hud);
+                return;
+            }
+            const std::vector<int> seen = rig.answers(12, [&] { return c.check(f); });
+            HCHECK(answeredOnlyAfterOpen(seen, 2));
+            HCHECK_EQ(countOf(seen, 1), 0);
+            HCHECK(rig.framesUntil(c.hud, SceneBase::kActive));
+            HCHECK_EQ(rig.mgr->madeAt(-1), c.hud);
+        });
+    }
+}
+
+// The challenge kind of the leave-cave question carries its mark into the
+// scene's copy; the caller's record is left as it was.
+TEST(FacadeQuestions, TheChallengeKindMarksTheScenesCopy) {
+    inMenuChild([] {
+        MenuRig rig;
+        HCHECK(rig.hud(10023));
+        dr::Screen::DispMemberKanketuMenu record;
+        record.caveId = 7;
+        HCHECK(rig.facade.openKanketuMenuChallenge(record));
+        HCHECK(rig.framesUntil(10016, SceneBase::kLoaded) || rig.current() == 10016);
+        auto* copy = rig.member<dr::Screen::DispMemberKanketuMenu>();
+        HCHECK(copy != nullptr);
+        if (!copy) return;
+        HCHECK_EQ(copy->challenge, 1);
+        HCHECK_EQ(copy->caveId, 7u);
+        HCHECK_EQ(record.challenge, 0);
+    });
+}
+
+// Kinds 3 and 4 ask for the two ship containers' scenes, swapped against
+// their order; every Onion container reports the first identifier.
+TEST(FacadeContainers, TheKindChoosesTheSceneAndTheStandInCancels) {
+    const int scenes[] = {10004, 10005, 10006, 10008, 10007};
+    for (int kind = 0; kind < 5; ++kind) {
+        inMenuChild([&] {
+            MenuRig rig;
+            newScreen::Facade& f = rig.facade;
+            HCHECK(rig.hud(10000));
+            HCHECK_EQ(f.checkContena(), -1);
+            dr::Screen::DispMemberContena record;
+            record.kind = kind;
+            HCHECK(f.openContena(record));
+            const std::vector<int> seen = rig.answers(12, [&] { return f.checkContena(); });
+            HCHECK_EQ(rig.mgr->madeAt(1), scenes[kind]);
+            HCHECK(answeredOnlyAfterOpen(seen, 1));
+            HCHECK_EQ(countOf(seen, 2), 0);
+            HCHECK(rig.framesUntil(10000, SceneBase::kActive));
+        });
+    }
+}
+
+TEST(FacadeContainers, AKindPastTheTableStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            MenuRig rig;
+            dr::Screen::DispMemberContena record;
+            record.kind = 5;
+            rig.facade.openContena(record);
+            rig.frames(2);
+        },
+        "シーンの生成に失敗"));
+}
+
+TEST(FacadeContainers, TheCountOutsideAContainerStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            MenuRig rig;
+            rig.hud(10000);
+            rig.facade.getContenaCount();
+        },
+        "Illegal call.\n"));
+}
+
+// A day clock from 7 to 19 o'clock whose count-down begins at 18: the last
+// twelfth of the day; a share below 0.08 of it keeps the menus shut.
+TEST(FacadeContainers, TheLastMomentsOfTheDayKeepTheMenusShut) {
+    struct Case {
+        bool hasClock;
+        float sunGauge;
+        float startHour;
+        float endHour;
+        bool shut;
+    };
+    const Case cases[] = {
+        {false, 0.999f, 7.0f, 19.0f, false},
+        {true, 0.5f, 7.0f, 19.0f, false},
+        {true, 1.0f - 0.081f / 12.0f, 7.0f, 19.0f, false},
+        {true, 1.0f - 0.079f / 12.0f, 7.0f, 19.0f, true},
+        {true, 0.999f, 7.0f, 7.0f, false}, // no hours: never shut
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            auto& game = zbtest::fake::game::game();
+            game.hasDayClock = c.hasClock;
+            game.dayClock.sunGaugeRatio = c.sunGauge;
+            game.dayClock.startHour = c.startHour;
+            game.dayClock.endHour = c.endHour;
+            game.dayClock.countDownHour = 18.0f;
+            HCHECK_EQ(newScreen::Facade::isDayNearlyOver(), c.shut);
+            MenuRig rig;
+            HCHECK(rig.hud(10000));
+            dr::Screen::DispMemberContena record;
+            record.kind = 0;
+            HCHECK_EQ(rig.facade.openContena(record) != 0, !c.shut);
+            dr::Screen::DispMemberUfoGroup ship;
+            ship.hasContenaA = 1;
+            rig.frames(12);
+            HCHECK(rig.hud(10000));
+            HCHECK_EQ(rig.facade.openUfoMenu(ship) != 0, !c.shut);
+        });
+    }
+}
+
+// With both containers found the choice menu opens with its sound; with
+// one, that container opens directly and reports its own identifier.
+TEST(FacadeShipMenu, TheContainersFoundChooseWhatOpens) {
+    struct Case {
+        bool a, b;
+        int asked;    // 0: nothing opens
+        int reported; // the identifier the scene reports once loaded
+    };
+    const Case cases[] = {
+        {true, true, 10009, 10009},
+        {true, false, 10007, 10007},
+        {false, true, 10008, 10008},
+        {false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            MenuRig rig;
+            newScreen::Facade& f = rig.facade;
+            HCHECK(rig.hud(10000));
+            dr::Screen::DispMemberUfoGroup ship;
+            ship.hasContenaA = c.a;
+            ship.hasContenaB = c.b;
+            ship.contenaA.count = 3;
+            const int opened = f.openUfoMenu(ship);
+            HCHECK_EQ(opened != 0, c.asked != 0);
+            HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1803"), c.asked == 10009 ? 1 : 0);
+            if (!opened) return;
+            std::vector<int> seen;
+            bool reported = false;
+            for (int i = 0; i < 12; ++i) {
+                f.update();
+                reported = reported || rig.current() == c.reported;
+                seen.push_back(f.checkUfoMenu());
+            }
+            HCHECK_EQ(rig.mgr->madeAt(1), c.asked);
+            HCHECK(reported);
+            HCHECK_EQ(countOf(seen, 2), 0);
+            HCHECK(countOf(seen, 1) >= 1);
+            HCHECK(rig.framesUntil(10000, SceneBase::kActive));
+        });
+    }
+}
+
+TEST(FacadeShipMenu, ThePauseMenuOpensWithTheMenuSound) {
+    inMenuChild([] {
+        MenuRig rig;
+        HCHECK(rig.hud(10000));
+        HCHECK(rig.facade.openSMenu(0));
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1803"), 1);
+    });
+}
+
+// Over no scene the closed page stays (nothing to go back to) and answers
+// once.
+TEST(FacadeShipMenu, APauseMenuOverNoSceneAnswersOnce) {
+    inMenuChild([] {
+        MenuRig rig;
+        HCHECK(rig.facade.openSMenu(0));
+        const std::vector<int> seen = rig.answers(10, [&] { return rig.facade.checkSMenu(); });
+        HCHECK_EQ(countOf(seen, 1), 1);
+        HCHECK_EQ(rig.current(), 10013);
+    });
+}
+
+// The appraisal's copy learns the cave flag and its window from the total;
+// its stand-in is done at once and runs until the game closes it.
+TEST(FacadeZoom, TheAppraisalIsDoneAndClosesToTheHud) {
+    for (int total : {9999, 10000}) {
+        inMenuChild([&] {
+            MenuRig rig;
+            newScreen::Facade& f = rig.facade;
+            HCHECK(f.isKanteiNotFinished()); // none open
+            HCHECK(rig.hud(10001));
+            rig.mgr->inCave = 1;
+            dr::Screen::DispMemberKantei record;
+            record.total = total;
+            f.openKantei(record);
+            HCHECK(rig.framesUntil(10018, SceneBase::kActive));
+            auto* copy = rig.member<dr::Screen::DispMemberKantei>();
+            HCHECK(copy != nullptr);
+            if (!copy) return;
+            HCHECK_EQ(copy->inCave, 1);
+            HCHECK_EQ(copy->totalReached, total >= 10000 ? 1 : 0);
+            HCHECK_EQ(copy->windowKind, total >= 10000 ? 1 : 0);
+            rig.frames(2);
+            HCHECK(!f.isKanteiNotFinished());
+            HCHECK_EQ(rig.current(), 10018); // until the game closes it
+            f.closeKantei();
+            HCHECK(rig.framesUntil(10001, SceneBase::kActive));
+            HCHECK(f.isKanteiNotFinished());
+        });
+    }
+}
+
+TEST(FacadeZoom, AnAppraisalTheMenuRefusesStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            MenuRig rig;
+            rig.hud(10000);
+            rig.facade.openSMenu(0);
+            rig.framesUntil(10013, SceneBase::kActive);
+            rig.facade.openKantei(dr::Screen::DispMemberKantei());
+        },
+        "fail to open Kantei!\n"));
+}
+
+TEST(FacadeZoom, ClosingAnAppraisalWithNothingBelowStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            MenuRig rig;
+            rig.facade.openKantei(dr::Screen::DispMemberKantei());
+            rig.framesUntil(10018, SceneBase::kActive);
+            rig.facade.closeKantei();
+        },
+        "call to DR san"));
+}
+
+TEST(FacadeZoom, TheSpecialItemRunsUntilClosed) {
+    inMenuChild([] {
+        MenuRig rig;
+        newScreen::Facade& f = rig.facade;
+        HCHECK(rig.hud(10000));
+        f.openSpecialItem(dr::Screen::DispMemberSpecialItem());
+        HCHECK(rig.framesUntil(10019, SceneBase::kActive));
+        rig.frames(4);
+        HCHECK_EQ(rig.current(), 10019);
+        f.closeSpecialItem();
+        HCHECK(rig.framesUntil(10000, SceneBase::kActive));
+    });
+}
+
+// The save question, the payment notice, the final message and the
+// world-map windows: what each answers before, while and after its
+// stand-in ran.
+TEST(FacadeNotices, EachAnswersWhatItsScreenLeft) {
+    inMenuChild([] {
+        MenuRig rig;
+        newScreen::Facade& f = rig.facade;
+        HCHECK(!f.isSaveFinished());
+        f.openSave(dr::Screen::DispMemberSave());
+        HCHECK(rig.framesUntil(10021, SceneBase::kFinished));
+        HCHECK(f.isSaveFinished());
+
+        HCHECK(!f.isPayDeptFinished());
+        f.openPayDept(wn::Screen::DispPayDept(0, 40));
+        HCHECK(rig.framesUntil(20007, SceneBase::kFinished));
+        HCHECK(f.isPayDeptFinished());
+
+        HCHECK_EQ(f.getFinalMessageState(), -10);
+        f.openFinalMessage(dr::Screen::DispMemberFinalMessage());
+        HCHECK(rig.framesUntil(10022, SceneBase::kFinished));
+        HCHECK_EQ(f.getFinalMessageState(), 2); // the cancel's No
+
+        HCHECK_EQ(f.checkWorldMapInfoWin0(), 2);
+        dr::Screen::DispMemberWorldMapInfoWin0 window0;
+        window0.bgAlpha = 90;
+        HCHECK(f.openWorldMapInfoWin0(window0));
+        HCHECK(rig.framesUntil(10025, SceneBase::kActive) || rig.current() == 10025);
+        HCHECK_EQ(rig.mgr->bgColor.a, 90);
+        HCHECK(rig.framesUntil(10025, SceneBase::kFinished));
+        HCHECK_EQ(f.checkWorldMapInfoWin0(), 0);
+
+        HCHECK(f.openWorldMapInfoWin1(dr::Screen::DispMemberWorldMapInfoWin1()));
+        HCHECK(rig.framesUntil(10026, SceneBase::kFinished));
+        HCHECK_EQ(rig.mgr->bgColor.a, 180);
+        HCHECK_EQ(f.checkWorldMapInfoWin1(), 1);
+        HCHECK_EQ(f.checkWorldMapInfoWin0(), 2);
+    });
+}
+
+// The game core's interface reaches the published facade: a question it
+// opens is the facade's scene, and the stand-in's No comes back through it.
+TEST(FacadeFromTheGameCore, TheQuestionsReachTheScenes) {
+    inMenuChild([] {
+        newScreen::Facade* f = newScreen::Facade::create();
+        zbtest::SyncSceneLoader loader;
+        f->mgr->setLoader(loader);
+        HCHECK(game2d_exists());
+        Screen::Game2DMgr screens;
+        screens.refuses = true; // the game core's own record would refuse
+        f->openGround();
+        for (int i = 0; i < 4; ++i) screens.update();
+        HCHECK(f->isGroundOpen());
+        dr::Screen::DispMemberAnaDemo record;
+        record.enterCount = 12;
+        HCHECK(screens.openAnaDemo(record));
+        std::vector<int> seen;
+        for (int i = 0; i < 12; ++i) {
+            screens.update();
+            seen.push_back(screens.checkAnaDemo());
+            if (f->mgr->getCurrentSceneType() == 10015 && f->mgr->getDispMember())
+                HCHECK_EQ(static_cast<dr::Screen::DispMemberAnaDemo*>(f->mgr->getDispMember())->enterCount, 12);
+        }
+        HCHECK(answeredOnlyAfterOpen(seen, Screen::Game2DMgr::kNo));
+        HCHECK_EQ(f->mgr->getCurrentSceneType(), 10000);
+        delete f;
+        HCHECK(!game2d_exists());
+    });
+}
+
+// The pause menu's mode goes through: the battle's page over the battle
+// HUD, the story's map page over the surface HUD.
+TEST(FacadeFromTheGameCore, ThePauseMenusModeChoosesItsPage) {
+    struct Case {
+        int hud;
+        int menuMode;
+        int page;
+    };
+    for (const Case& c : {Case{10002, 1, 10024}, Case{10000, 0, 10013}}) {
+        inMenuChild([&] {
+            newScreen::Facade* f = newScreen::Facade::create();
+            zbtest::SyncSceneLoader loader;
+            f->mgr->setLoader(loader);
+            f->mgr->setScene(Screen::SetSceneArg(c.hud, Screen::SwitchTiming::Immediate, Screen::Backup::Drop));
+            f->mgr->startScene(nullptr);
+            Screen::Game2DMgr screens;
+            for (int i = 0; i < 4; ++i) screens.update();
+            HCHECK_EQ(f->mgr->getCurrentSceneType(), c.hud);
+            dr::Screen::DispMemberSMenuAll record;
+            record.menuMode = c.menuMode;
+            HCHECK(screens.openSMenu(record));
+            bool shown = false;
+            for (int i = 0; i < 6 && !shown; ++i) {
+                screens.update();
+                shown = f->mgr->getCurrentSceneType() == c.page;
+            }
+            HCHECK(shown);
+            delete f;
+        });
+    }
+}
+
+// An empty archive as the disc holds the banners' names until their
+// screens come.
+std::vector<std::uint8_t> emptyBannerArchive() { return zbtest::RarcWriter("arc").build(); }
+
+// Whether the archive loader read the path from the disc.
+bool readFromDisc(const char* path) {
+    for (CNode* node = LoadResource::mgr->dvdRoot.child; node; node = node->next) {
+        if (std::strcmp(node->name, path) == 0) return true;
+    }
+    return false;
+}
+
+class FacadeBanners : public zbtest::AssetsTreeTest {
+protected:
+    void SetUp() override {
+        tree.write("new_screen/eng/res_floor_name_eng_pal.szs", emptyBannerArchive());
+        for (const char* name : {"res_course_name00.szs", "res_course_name02.szs"})
+            tree.write(std::string("new_screen/eng/") + name, emptyBannerArchive());
+    }
+};
+
+// The banners switch at once and make their objects from the archive their
+// member names; their holds and the ready mark reach the scene's copy; the
+// close ends them at once.
+TEST_F(FacadeBanners, TheFloorAndCourseBannersTakeTheirMarks) {
+    inMenuChild([] {
+        LoadResource::Mgr::create();
+        MenuRig rig;
+        newScreen::Facade& f = rig.facade;
+        HCHECK(rig.hud(10001));
+        dr::Screen::DispMemberFloor floor;
+        floor.floor = 3;
+        f.openFloor(floor);
+        HCHECK(rig.framesUntil(10003, SceneBase::kActive));
+        HCHECK(rig.mgr->getCurrentScene()->findObj("floor screen") != nullptr);
+        HCHECK(readFromDisc("/new_screen/eng/res_floor_name_eng_pal.szs"));
+        f.startFloorHold();
+        f.liftFloorBlack();
+        f.setFloorReady();
+        auto* copy = rig.member<dr::Screen::DispMemberFloor>();
+        HCHECK(copy != nullptr);
+        if (!copy) return;
+        HCHECK_EQ(copy->floor, 3);
+        HCHECK_EQ(copy->startHold, 1);
+        HCHECK_EQ(copy->liftBlack, 1);
+        HCHECK_EQ(copy->ready, 1);
+        f.closeFloor();
+        HCHECK(rig.framesUntil(10003, SceneBase::kFinished));
+
+        f.openCourseName(dr::Screen::DispMemberCourseName());
+        HCHECK(rig.framesUntil(10014, SceneBase::kActive));
+        f.startCourseNameHold();
+        f.liftCourseNameBlack();
+        auto* course = rig.member<dr::Screen::DispMemberCourseName>();
+        HCHECK(course && course->startHold == 1 && course->liftBlack == 1);
+        f.closeCourseName();
+        HCHECK(rig.framesUntil(10014, SceneBase::kFinished));
+    });
+}
+
+// The game core's cutscene marks reach the course name: a cutscene's start
+// sets its two hide flags, the end of the course-in cutscene closes it.
+TEST_F(FacadeBanners, TheGameCoresCutsceneMarksHoldAndCloseTheCourseName) {
+    inMenuChild([] {
+        LoadResource::Mgr::create();
+        newScreen::Facade* f = newScreen::Facade::create();
+        zbtest::SyncSceneLoader loader;
+        f->mgr->setLoader(loader);
+        Screen::Game2DMgr screens;
+        screens.openCourseName(dr::Screen::DispMemberCourseName());
+        for (int i = 0; i < 3; ++i) screens.update();
+        HCHECK_EQ(f->mgr->getCurrentSceneType(), 10014);
+        screens.setMovieHudFlags();
+        auto* course = static_cast<dr::Screen::DispMemberCourseName*>(f->mgr->getDispMember());
+        HCHECK(course && course->startHold == 1 && course->liftBlack == 1);
+        screens.endMovieHud();
+        bool finished = false;
+        for (int i = 0; i < 6 && !finished; ++i) {
+            screens.update();
+            finished = f->mgr->isCurrentSceneFinished();
+        }
+        HCHECK(finished);
+        HCHECK_EQ(screens.movieHudFlags, 1);
+        HCHECK_EQ(screens.movieHudEnds, 1);
+        delete f;
+    });
+}
+
+// A course past the last shows the first's name.
+TEST_F(FacadeBanners, TheCourseChoosesItsNamesArchive) {
+    struct Case {
+        int course;
+        const char* path;
+    };
+    const Case cases[] = {
+        {2, "/new_screen/eng/res_course_name02.szs"},
+        {4, "/new_screen/eng/res_course_name00.szs"},
+        {-1, "/new_screen/eng/res_course_name00.szs"},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            LoadResource::Mgr::create();
+            MenuRig rig;
+            dr::Screen::DispMemberCourseName member;
+            member.course = c.course;
+            rig.facade.openCourseName(member);
+            HCHECK(rig.framesUntil(10014, SceneBase::kActive));
+            HCHECK(readFromDisc(c.path));
+            HCHECK(rig.mgr->getCurrentScene()->findObj("course name screen") != nullptr);
+        });
+    }
+}
+
+// A names archive cut short or of other bytes mounts as nothing: the
+// program stops naming the file.
+TEST_F(FacadeBanners, ADamagedNamesArchiveStopsNamingIt) {
+    const std::vector<std::uint8_t> whole = emptyBannerArchive();
+    const std::vector<std::vector<std::uint8_t>> damaged = {
+        std::vector<std::uint8_t>(whole.begin(), whole.begin() + 12),
+        std::vector<std::uint8_t>(whole.size(), 0x5a),
+    };
+    for (const auto& bytes : damaged) {
+        tree.write("new_screen/eng/res_course_name03.szs", bytes);
+        EXPECT_TRUE(panicsWith(
+            [] {
+                makeRoot(2u << 20);
+                LoadResource::Mgr::create();
+                MenuRig rig;
+                dr::Screen::DispMemberCourseName member;
+                member.course = 3;
+                rig.facade.openCourseName(member);
+                rig.frames(3);
+            },
+            "res_course_name03.szs"));
+    }
+}
+
+TEST_F(FacadeBanners, AMissingNamesArchiveOrMemberStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            LoadResource::Mgr::create();
+            MenuRig rig;
+            dr::Screen::DispMemberCourseName member;
+            member.course = 1; // no archive on this disc
+            rig.facade.openCourseName(member);
+            rig.frames(3);
+        },
+        "node is NULL!!"));
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            LoadResource::Mgr::create();
+            MenuRig rig;
+            rig.mgr->setScene(Screen::SetSceneArg(10003, Screen::SwitchTiming::Immediate, Screen::Backup::Drop));
+            rig.frames(3);
+        },
+        "DispMember is not 'FLOOR'!"));
+}
+
+} // namespace
