@@ -58,7 +58,7 @@ public:
     Z2DScreen::Mgr_tuning* screens[kVariants] = {};
     std::uint32_t fadeCount = 0;
     std::uint32_t fadeTotal = 0;
-    E2DCallBack_AnmBase moves[kVariants];  // ".bck"
+    E2DCallBack_AnmBase moves[kVariants];   // ".bck"
     E2DCallBack_AnmBase colours[kVariants]; // ".bpk"
     E2DCallBack_CalcAnimation steps[kVariants];
 

@@ -95,7 +95,15 @@ public:
     // The opaque colour the scene clears to: white in winter, else black.
     std::uint32_t clearColour() const { return season == kWinter ? 0xFFFFFFFFu : 0x000000FFu; }
 
-    enum SceneState : std::int32_t { kIdle = 0, kNormal = 1, kWind = 2, kEnemy = 3, kBoid1 = 4, kBoid2 = 5, kBoid3 = 6 };
+    enum SceneState : std::int32_t {
+        kIdle = 0,
+        kNormal = 1,
+        kWind = 2,
+        kEnemy = 3,
+        kBoid1 = 4,
+        kBoid2 = 5,
+        kBoid3 = 6
+    };
 
     std::int32_t sceneState = kIdle;
     std::uint32_t stateCount = 0, stateTotal = 0;

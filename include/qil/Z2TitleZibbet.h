@@ -80,7 +80,14 @@ class TMgr;
 
 class TUnit : public TObjBase {
 public:
-    enum State : std::int32_t { kResting = 0, kStanding = 1, kWalkingHome = 2, kBlown = 3, kBoiding = 4, kVisiting = 5 };
+    enum State : std::int32_t {
+        kResting = 0,
+        kStanding = 1,
+        kWalkingHome = 2,
+        kBlown = 3,
+        kBoiding = 4,
+        kVisiting = 5
+    };
 
     std::int32_t getKind() const override { return kCreature; }
     bool isActive() const override { return state != kResting; }

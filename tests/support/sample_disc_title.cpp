@@ -95,8 +95,7 @@ std::vector<uint8_t> letterPicture() {
 // One row of the menu: its word's letters, its creature picture and its
 // cursor icons. The challenge row carries twelve letters, enough for every
 // row built from it.
-LayoutPane menuRow(const char* tag, const char* pictures, const char* left, const char* right, float y,
-                   int letters) {
+LayoutPane menuRow(const char* tag, const char* pictures, const char* left, const char* right, float y, int letters) {
     LayoutPane row = plain(tag, y);
     for (int i = 0; i < letters; ++i) {
         char name[8];
@@ -121,7 +120,7 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
     const struct {
         const char *tag, *pictures, *left, *right;
     } rows[] = {
-        {"Ngame", "Pziga", "Pgail", "Pgair"},   {"Nvs", "Pzivs", "Pvsil", "Pvsir"},
+        {"Ngame", "Pziga", "Pgail", "Pgair"},    {"Nvs", "Pzivs", "Pvsil", "Pvsir"},
         {"Nchallen", "Pzich", "Pchil", "Pchir"}, {"Noption", "Pziop", "Popil", "Popir"},
         {"Nhiscore", "Pzihs", "Phiil", "Phiir"}, {"Nomake", "Pziom", "Pomil", "Pomir"},
     };

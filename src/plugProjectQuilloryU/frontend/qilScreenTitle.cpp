@@ -35,7 +35,8 @@ void drawInPerspective(Z2DScreen::Mgr& screen) {
 
 Z2DScreen::Mgr_tuning* loadLayout(QKRArchive* archive, const char* name) {
     auto* screen = new Z2DScreen::Mgr_tuning();
-    if (!screen->set(name, kFrontEndLayoutFlags, archive)) QUTException::panicMissingFile(kSource, __LINE__, name, "Z2Assert");
+    if (!screen->set(name, kFrontEndLayoutFlags, archive))
+        QUTException::panicMissingFile(kSource, __LINE__, name, "Z2Assert");
     return screen;
 }
 

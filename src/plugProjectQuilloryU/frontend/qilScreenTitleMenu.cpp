@@ -58,9 +58,9 @@ struct RowFrames {
     std::int32_t rowStart, rowEnd, appearStart, appearEnd, waitStart, waitEnd;
 };
 constexpr RowFrames kRowFrames[TTitleMenu::kMaxRows] = {
-    {100, 221, 95, 109, 110, 229},     {295, 421, 295, 309, 310, 429},    {495, 621, 494, 509, 510, 629},
-    {695, 821, 694, 709, 710, 829},    {895, 1021, 894, 909, 910, 1029},  {1095, 1221, 1094, 1109, 1110, 1229},
-    {495, 621, 494, 509, 510, 629},    {495, 621, 494, 509, 510, 629},    {495, 621, 494, 509, 510, 629},
+    {100, 221, 95, 109, 110, 229},  {295, 421, 295, 309, 310, 429},   {495, 621, 494, 509, 510, 629},
+    {695, 821, 694, 709, 710, 829}, {895, 1021, 894, 909, 910, 1029}, {1095, 1221, 1094, 1109, 1110, 1229},
+    {495, 621, 494, 509, 510, 629}, {495, 621, 494, 509, 510, 629},   {495, 621, 494, 509, 510, 629},
 };
 
 std::uint64_t tagOf(const char* format, const char* code, int number = -1) {
@@ -173,9 +173,11 @@ void TTitleMenu::doSetup(QKRArchive* archive_) {
     speedrunAdded = addRow(archive_, {Row::kSpeedrun, "speedrun", kSpeedrunWidths, "sp", "Nspeed"}) != nullptr;
     if (speedrunAdded) coopAdded = addRow(archive_, {Row::kCoop, "coop", kCoopWidths, "co", "Ncoop"}) != nullptr;
     if (coopAdded) {
-        randomizerAdded = addRow(archive_, {Row::kRandomizer, "randomizer", kRandomizerWidths, "rn", "Nrandom"}) != nullptr;
+        randomizerAdded =
+            addRow(archive_, {Row::kRandomizer, "randomizer", kRandomizerWidths, "rn", "Nrandom"}) != nullptr;
         if (!randomizerAdded)
-            randomizerAdded = addRow(archive_, {Row::kRandomizer, "random", kRandomizerWidths, "rn", "Nrandom"}) != nullptr;
+            randomizerAdded =
+                addRow(archive_, {Row::kRandomizer, "random", kRandomizerWidths, "rn", "Nrandom"}) != nullptr;
     }
     if (speedrunAdded) layoutRows(archive_);
     E2DSetCallBackMessage(screen, screen);
@@ -210,7 +212,8 @@ const QUTImageHeader* findLetter(QKRArchive* archive, char letter, void** copies
             const std::int32_t size = other->getResSize(res);
             if (size > 0) {
                 auto* raw = new std::uint8_t[std::size_t(size) + 32];
-                auto* aligned = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(raw) + 31) & ~std::uintptr_t(31));
+                auto* aligned =
+                    reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(raw) + 31) & ~std::uintptr_t(31));
                 std::memcpy(aligned, res, std::size_t(size));
                 copies[copyCount++] = raw;
                 found = reinterpret_cast<const QUTImageHeader*>(aligned);
@@ -252,7 +255,8 @@ Q2DPane* TTitleMenu::addRow(QKRArchive* archive_, const AddedRow& added) {
         Q2DPane* p = row_->search(Q2DTagOf(tag));
         if (!p) {
             if (found < letters) {
-                std::printf("[PC Port] Title: Challenge Mode has %d letters, %s option not added\n", found, added.title);
+                std::printf("[PC Port] Title: Challenge Mode has %d letters, %s option not added\n", found,
+                            added.title);
                 return nullptr;
             }
             continue;

@@ -59,8 +59,8 @@ TBoidParam::TBoidParam()
 
 BoidValues TBoidParamMgr::valuesOf(int s) const {
     const TBoidParam& p = sets[s];
-    return {p.maxSpeed.value,   p.turnMax.value,    p.turnSize.value,    p.cohesion.value,
-            p.alignment.value,  p.separation.value, p.centreRatio.value, p.searchRadius.value};
+    return {p.maxSpeed.value,  p.turnMax.value,    p.turnSize.value,    p.cohesion.value,
+            p.alignment.value, p.separation.value, p.centreRatio.value, p.searchRadius.value};
 }
 
 void TBoidParamMgr::change(std::int32_t next, std::uint32_t frames) {
@@ -74,8 +74,8 @@ void TBoidParamMgr::update() {
     const float p = blendTotal == 0 ? 1.0f : 1.0f - float(blendCount) / float(blendTotal);
     const BoidValues a = valuesOf(state), b = valuesOf(previous);
     const auto mix = [p](float to, float from) { return to * p + from * (1.0f - p); };
-    current = {mix(a.maxSpeed, b.maxSpeed),     mix(a.turnMax, b.turnMax),       mix(a.turnSize, b.turnSize),
-               mix(a.cohesion, b.cohesion),     mix(a.alignment, b.alignment),   mix(a.separation, b.separation),
+    current = {mix(a.maxSpeed, b.maxSpeed),       mix(a.turnMax, b.turnMax),          mix(a.turnSize, b.turnSize),
+               mix(a.cohesion, b.cohesion),       mix(a.alignment, b.alignment),      mix(a.separation, b.separation),
                mix(a.centreRatio, b.centreRatio), mix(a.searchRadius, b.searchRadius)};
 }
 

@@ -40,6 +40,7 @@ ZB_SEED_WRITER(title_texts, int argc, char** argv) {
                                   .str();
     put("param_title.txt", title);
     put("param_title_cut.txt", title.substr(0, title.find("{tp21}") + 4));
-    put("camera.txt", ParamTextWriter("\n").begin("TTitleCameraParameters").entry("cam4", 4, "40.0", "Fovy").end().str());
+    put("camera.txt",
+        ParamTextWriter("\n").begin("TTitleCameraParameters").entry("cam4", 4, "40.0", "Fovy").end().str());
     return 0;
 }

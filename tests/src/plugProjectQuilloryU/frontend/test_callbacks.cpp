@@ -90,7 +90,7 @@ TEST_F(FrontEndCallBacks, TheCursorCounterStopsAtItsBoundsAndStepsAgainOnAFreshP
     qil::ECursorCounter counter;
     counter.init(&pad, 0, 5, &row, qil::ECursorCounter::kDownIncreases, 0.66f, 0.15f);
     EXPECT_EQ(row, 5); // clamped
-    pad.hold(0x4);      // down
+    pad.hold(0x4);     // down
     counter.update();
     EXPECT_FALSE(counter.moved);
     EXPECT_EQ(row, 5);

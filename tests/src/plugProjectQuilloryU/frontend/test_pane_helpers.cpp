@@ -50,7 +50,8 @@ TEST(PaneHelpers, AMissReportsSixteenPaneLinesAndStops) {
         return 0;
     });
     EXPECT_TRUE(r.aborted());
-    EXPECT_NE(r.out.find("[PC Port] Q2D search miss: tag=0x4e6d697373696e67 name='Nmissing'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[PC Port] Q2D search miss: tag=0x4e6d697373696e67 name='Nmissing'"), std::string::npos)
+        << r.out;
     EXPECT_EQ(linesWith(r.out, "[PC Port]   pane["), 16) << r.out;
     EXPECT_NE(r.out.find("pane[15] tag=0x000000000000010e"), std::string::npos) << r.out; // root, then 15 children
     EXPECT_EQ(r.out.find("no child panes"), std::string::npos);
@@ -102,7 +103,7 @@ TEST(PaneHelpers, GatheringByTagRangeKeepsTreeOrderAndTheLimit) {
 
 TEST(PaneShapes, BoxTestsCountTouchingAsInsideAndTheLowBoundWins) {
     const qil::EGEBox2f box{-10, -10, 10, 10};
-    EXPECT_TRUE(box.isInCircle({5, 0}, 5));   // touches the right edge
+    EXPECT_TRUE(box.isInCircle({5, 0}, 5));    // touches the right edge
     EXPECT_FALSE(box.isOutCircle({15, 0}, 5)); // touches it from outside
     EXPECT_TRUE(box.isOutCircle({15.1f, 0}, 5));
     EXPECT_FALSE(box.isOut({10, -10}));

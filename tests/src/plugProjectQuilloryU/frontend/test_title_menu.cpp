@@ -83,17 +83,17 @@ TEST(TitleMenu, MissingLettersDropARowAndTheRowsAfterIt) {
     };
     const Case cases[] = {
         // "randomizer" lacks its z; "random" has all six.
-        {"acdeimnoprsu", 9, "[PC Port] Title: no 'title_al_z.bti', randomizer option not added\n"
-                           "[PC Port] Title: random option added (1 Zibbet)\n",
+        {"acdeimnoprsu", 9,
+         "[PC Port] Title: no 'title_al_z.bti', randomizer option not added\n"
+         "[PC Port] Title: random option added (1 Zibbet)\n",
          nullptr},
         // Without a c there is no co-op row, so no randomizer row is tried.
         {"adeimnoprsuz", 7, "[PC Port] Title: no 'title_al_c.bti', coop option not added\n", "randomizer"},
         {"", 6, "[PC Port] Title: no 'title_al_s.bti', speedrun option not added\n", "coop"},
     };
     for (const Case& c : cases) {
-        const zbtest::ChildResult r = withMenu(c.letters, [rows = c.rows](TTitleMenu& menu, QUTGamePad&) {
-            HCHECK_EQ(menu.rowCount(), rows);
-        });
+        const zbtest::ChildResult r =
+            withMenu(c.letters, [rows = c.rows](TTitleMenu& menu, QUTGamePad&) { HCHECK_EQ(menu.rowCount(), rows); });
         EXPECT_CHILD_OK(r) << c.letters;
         EXPECT_TRUE(has(r.out, c.logged)) << c.letters << "\n" << r.out;
         if (c.notLogged) EXPECT_FALSE(has(r.out, c.notLogged)) << c.letters << "\n" << r.out;
@@ -126,7 +126,8 @@ TEST(TitleMenu, ADecisionClosesOverASecondACancelOverAFifthAndIdlingCancels) {
     // Without a system the frame time is 1/30 s; seconds become frames
     // truncated.
     const int second = int(qil::Screen::framesOf(1.0f)), fifth = int(qil::Screen::framesOf(0.2f));
-    const Case cases[] = {{PC_PAD_A, true, 0x1800, second}, {PC_PAD_B, false, 0x1801, fifth}, {0, false, 0x1801, fifth}};
+    const Case cases[] = {
+        {PC_PAD_A, true, 0x1800, second}, {PC_PAD_B, false, 0x1801, fifth}, {0, false, 0x1801, fifth}};
     for (const Case& c : cases) {
         const zbtest::ChildResult r = withMenu(zbtest::kTitleLetters, [c](TTitleMenu& menu, QUTGamePad& pad) {
             qil::Screen::ArgOpenTitleMenu arg(1, TTitleMenu::kStory);

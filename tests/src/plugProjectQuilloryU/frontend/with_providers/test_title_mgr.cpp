@@ -39,8 +39,10 @@ TEST(TitleMgr, TheTestSeasonReplacesTheSectionsAndAnUnknownOneChangesNothing) {
         int season;
     };
     const Case cases[] = {
-        {nullptr, 2, 2}, {"3", 0, 3}, {"7", 0, 1}, // 7: the scene keeps summer
-        {"snow", 2, 0},                            // text reads as 0
+        {nullptr, 2, 2},
+        {"3", 0, 3},
+        {"7", 0, 1},    // 7: the scene keeps summer
+        {"snow", 2, 0}, // text reads as 0
     };
     for (const Case& c : cases) {
         std::unique_ptr<zbtest::ScopedEnv> env;
