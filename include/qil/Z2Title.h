@@ -8,6 +8,7 @@
 
 #include "Parameters.h"
 #include "Vector3.h"
+#include "qil/Z2TitleDerede.h"
 #include "qil/Z2TitleZibbet.h"
 
 class QKRArchive;
@@ -83,7 +84,10 @@ public:
     // leaves its defaults.
     void loadResource();
     void createUnits();
-    void setController(QUTGamePad* pad_) { pad = pad_; }
+    void setController(QUTGamePad* pad_) {
+        pad = pad_;
+        derede.unit.pad = pad_;
+    }
     void start();
     void onDecide();
     void startMenuPose();
@@ -110,7 +114,9 @@ public:
     bool windDone = false;
     bool quietSeen = false;
     Zibbet::TMgr flock;
+    Derede::TMgr derede;
     SceneArea area;
+    int nearestSlice = 0;
     std::int32_t season = kSummer;
     std::uint32_t cycleCount = 0, cycleTotal = 0;
     std::uint32_t keyCount = 0, keyTotal = 0;
@@ -130,6 +136,8 @@ private:
     void startWind();
     void startLogo(const TCoordMgr& coords);
     bool isQuiet() const;
+    void enterVisitor();
+    void assignNearest();
     void direct();
     void updateScene();
     void readParameters(const char* name, Parameters& set);

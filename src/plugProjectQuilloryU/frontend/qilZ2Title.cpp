@@ -159,6 +159,10 @@ void TTitleMgr::loadResource() {
         readCoordinates(jpnLogo ? "logo/coordinate_jpn" : "logo/coordinate_eng", mainCoords);
         readCoordinates("logo/coordinate_Velmora", subCoords);
     }
+    {
+        QUTException::ReadingGameFile reading(kTitleArchive);
+        derede.loadResource(archive);
+    }
     seasonArchive = mountOrStop(kSeasonArchives[season]);
 }
 
@@ -168,6 +172,8 @@ void TTitleMgr::createUnits() {
     area.scatter = {0.0f, 0.0f, p.scatterOuter.value};
     area.parking = {2.0f * p.rangeMinX.value, 2.0f * p.rangeMinY.value};
     flock.createUnits(&area, sys && sys->language == 5);
+    derede.create(&area, &flock);
+    flock.setVisitors(nullptr, &derede.unit);
 }
 
 void TTitleMgr::scatterTargets() {
@@ -192,6 +198,7 @@ void TTitleMgr::start() {
     scatterTargets();
     mainCoords.copyTo(targets);
     flock.setDestinations(targets);
+    derede.unit.hide();
     cycleCount = cycleTotal = Screen::framesOf(kCycleSeconds);
     quietSeen = windDone = false;
     keyCount = keyTotal = Screen::framesOf(parms.keySeconds.value);
@@ -204,15 +211,34 @@ void TTitleMgr::onDecide() {
     scatterTargets();
     flock.setDestinations(targets);
     flock.gather();
+    derede.unit.leave();
     sceneState = kNormal;
 }
 
 void TTitleMgr::startMenuPose() {
     flock.snapHome();
+    derede.unit.hide();
     sceneState = kNormal;
 }
 
-bool TTitleMgr::isQuiet() const { return flock.isAllHome(); }
+bool TTitleMgr::isQuiet() const { return flock.isAllHome() && !derede.unit.isActive(); }
+
+// A visitor comes in from a random point of the outer scatter circle,
+// facing the centre; the scene is in its enemy state meanwhile.
+void TTitleMgr::enterVisitor() {
+    const float theta = static_cast<float>(pc_rand()) / kRandMax * 2.0f * 3.14159265f;
+    const float r = parms.scatterOuter.value;
+    derede.unit.enter({r * std::cos(theta), r * std::sin(theta)}, {0.0f, 0.0f});
+    startState(kEnemy, parms.enemySeconds.value);
+}
+
+// The nearest active visitor of this frame's slice of creatures.
+void TTitleMgr::assignNearest() {
+    const int from = nearestSlice * Zibbet::TMgr::kSliceSize;
+    nearestSlice = (nearestSlice + 1) % Zibbet::TMgr::kSlices;
+    TObjBase* visitor = derede.unit.isActive() ? &derede.unit : nullptr;
+    for (int i = from; i < from + Zibbet::TMgr::kSliceSize; ++i) flock.units[i].visitor = visitor;
+}
 
 void TTitleMgr::startWind() {
     startState(kWind, parms.windSeconds.value);
@@ -235,10 +261,15 @@ void TTitleMgr::direct() {
     if (quiet) quietSeen = true;
     if (quietSeen && pad) {
         const std::uint32_t pressed = pad->getTrigger();
-        if (pressed & PC_PAD_L)
+        if (pressed & PC_PAD_L) {
+            derede.unit.leave();
             startLogo(mainCoords);
-        else if (pressed & PC_PAD_R)
+        } else if (pressed & PC_PAD_R) {
+            derede.unit.leave();
             startLogo(subCoords);
+        } else if ((pressed & PC_PAD_X) && quiet && Game::gameConfig.parms.E3version.value == 0) {
+            enterVisitor();
+        }
     }
     if (cycleCount > 0) return;
     if (!windDone) {
@@ -248,7 +279,12 @@ void TTitleMgr::direct() {
     }
     const float r = static_cast<float>(pc_rand()) / kRandMax;
     bool started = false;
-    if (r >= 0.4f && r < 0.6f) {
+    if (r >= 0.2f && r < 0.4f) {
+        if (quiet) {
+            enterVisitor();
+            started = true;
+        }
+    } else if (r >= 0.4f && r < 0.6f) {
         if (sceneState != kEnemy) {
             flock.startBoid3(parms.boid3Seconds.value);
             startState(kBoid3, parms.boid3Seconds.value);
@@ -273,6 +309,15 @@ void TTitleMgr::updateScene() {
         if (stateCount == 0) sceneState = kNormal;
         break;
     }
+    case kEnemy:
+        if (stateCount > 0 && tick) --stateCount;
+        if (derede.unit.isControlled()) stateCount = stateTotal = Screen::framesOf(kCycleSeconds);
+        if (stateCount == 0) derede.unit.leave();
+        if (!derede.unit.isActive()) {
+            flock.gatherFromVisit();
+            sceneState = kNormal;
+        }
+        break;
     case kBoid1:
     case kBoid2:
     case kBoid3:
@@ -292,6 +337,17 @@ void TTitleMgr::updateScene() {
     default: break;
     }
     flock.update();
+    derede.unit.update();
+    assignNearest();
+    if (derede.unit.isActive()) {
+        const EGECircle2f body{derede.unit.position.x, derede.unit.position.y, 0.0f};
+        for (Zibbet::TUnit& u : flock.units) {
+            if (!u.isActive()) continue;
+            EGECircle2f around = body;
+            around.radius = derede.unit.collisionRadius + u.collisionRadius;
+            around.keepOut(u.position);
+        }
+    }
 }
 
 void TTitleMgr::update() {

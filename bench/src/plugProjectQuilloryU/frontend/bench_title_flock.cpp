@@ -48,7 +48,8 @@ BENCHMARK(BM_TitleSceneFrame)->Repetitions(zbbench::repetitions(9));
 
 // The peer's flock: positions, directions, speeds and homes side by side.
 struct FlatFlock {
-    explicit FlatFlock(int n) : x(n), y(n), dx(n, 1.0f), dy(n, 0.0f), speed(n, 0.5f), hx(n), hy(n), sx(n), sy(n), ax(n), ay(n) {
+    explicit FlatFlock(int n)
+        : x(n), y(n), dx(n, 1.0f), dy(n, 0.0f), speed(n, 0.5f), hx(n), hy(n), sx(n), sy(n), ax(n), ay(n) {
         for (int i = 0; i < n; ++i) {
             x[i] = hx[i] = float(i % 25) * 12.0f - 150.0f;
             y[i] = hy[i] = float(i / 25 % 20) * 10.0f - 100.0f;
@@ -111,14 +112,12 @@ BENCHMARK(BM_FlatFlockFrame)->Arg(500)->Arg(5000)->Repetitions(zbbench::repetiti
 } // namespace
 
 int main(int argc, char** argv) {
-    return zbbench::run_and_print_ratios(
-        argc, argv,
-        [] {
-            return std::vector<zbbench::Ratio>{
-                {"a frame of the title scene's 500 swarming creatures against flat loops doing its work",
-                 "BM_TitleSceneFrame", "BM_FlatFlockFrame/500", 2.0},
-                {"the flat loops' frame at 5,000 creatures against 500", "BM_FlatFlockFrame/5000",
-                 "BM_FlatFlockFrame/500", 0.0},
-            };
-        });
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"a frame of the title scene's 500 swarming creatures against flat loops doing its work",
+             "BM_TitleSceneFrame", "BM_FlatFlockFrame/500", 2.0},
+            {"the flat loops' frame at 5,000 creatures against 500", "BM_FlatFlockFrame/5000", "BM_FlatFlockFrame/500",
+             0.0},
+        };
+    });
 }
