@@ -94,7 +94,8 @@ void TUnit::setState(std::int32_t next) {
     case kWalking: stateCount = stateTotal = framesBetween(p.walkMin.value, p.walkMax.value); break;
     case kTurning: {
         const Vector2f toHome = home - position;
-        const float theta = std::atan2(toHome.y, toHome.x) + (2.0f * random01() - 1.0f) * p.headingSpread.value * kPi / 180.0f;
+        const float theta =
+            std::atan2(toHome.y, toHome.x) + (2.0f * random01() - 1.0f) * p.headingSpread.value * kPi / 180.0f;
         targetDirection = {std::cos(theta), std::sin(theta)};
         break;
     }

@@ -4,10 +4,18 @@
 // providers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
+#include "FrameTiming.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "qil/MainTitleMgr.h"
+#include "qil/ScreenBase.h"
 #include "qil/Z2Title.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/sample_disc_title.h"
 #include "tests/support/scoped_env.h"
 
 TEST(TitleMgr, MenuRowsGiveTheirResultsAndResultsReopenTheirRows) {
@@ -52,4 +60,60 @@ TEST(TitleMgr, TheTestSeasonReplacesTheSectionsAndAnUnknownOneChangesNothing) {
         EXPECT_EQ(title.scene->getSeason(), c.season) << (c.forced ? c.forced : "unset");
         qil::title::TTitleMgr::deleteInstance();
     }
+}
+
+namespace {
+
+// A title manager whose four screens are built from the sample disc's screen
+// archive (letters for `letters` only), mounted from memory in a child on a
+// heap of its own, and whose scene has its units.
+template <class Body>
+zbtest::ChildResult withTitle(const std::string& letters, Body body) {
+    return heaptest::inChild([&] {
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        frame_timing::setForTest(1.0f, true);
+        const std::vector<uint8_t> bytes = zbtest::title_screen_rarc(letters);
+        void* image = std::malloc(bytes.size());
+        std::memcpy(image, bytes.data(), bytes.size());
+        QKRArchive* archive = QKRArchive::mount(image, std::uint32_t(bytes.size()), root, 1);
+        HCHECK(archive != nullptr);
+        if (!archive) return;
+        auto* title = new qil::TMainTitleMgr();
+        title->menu.setArchive(archive);
+        title->pressStart.setArchive(archive);
+        title->backdrop.setArchive(archive);
+        title->logo.setArchive(archive);
+        title->scene->createUnits();
+        body(*title);
+        std::fflush(stdout);
+    });
+}
+
+} // namespace
+
+TEST(TitleMgr, ReturningReopensTheMenuWaitingOnItsRowUnderAHalfSecondFadeIn) {
+    struct Case {
+        const char* letters;
+        std::int32_t previous;
+        std::int32_t row;
+    };
+    const Case cases[] = {{zbtest::kTitleLetters, 3, 3}, {zbtest::kTitleLetters, 7, 7}, {"", 7, 0}, {"", 1, 2}};
+    for (const Case& c : cases) {
+        const zbtest::ChildResult r = withTitle(c.letters, [c](qil::TMainTitleMgr& title) {
+            title.startMenu(c.previous);
+            HCHECK(title.menu.isWaiting());
+            HCHECK_EQ(title.menu.getRow(), c.row);
+            HCHECK_EQ(title.state, int(qil::TMainTitleMgr::kMenu));
+            HCHECK_EQ(title.fadeMode, int(qil::TMainTitleMgr::kFadeIn));
+            HCHECK_EQ(title.fadeTotal, qil::Screen::framesOf(0.5f));
+            HCHECK_EQ(title.getResult(), c.previous);
+        });
+        EXPECT_CHILD_OK(r) << c.letters << " " << c.previous;
+    }
+}
+
+TEST(TitleMgr, APreviousResultAboveEightStops) {
+    const zbtest::ChildResult r = withTitle("", [](qil::TMainTitleMgr& title) { title.startMenu(9); });
+    EXPECT_TRUE(r.aborted()) << r.out << r.err;
+    EXPECT_NE(r.err.find("qilMainTitleMgr"), std::string::npos) << r.err;
 }
