@@ -9,6 +9,7 @@
 #include "Parameters.h"
 #include "Vector3.h"
 #include "qil/Z2TitleDerede.h"
+#include "qil/Z2TitleKogane.h"
 #include "qil/Z2TitleZibbet.h"
 
 class QKRArchive;
@@ -87,6 +88,7 @@ public:
     void setController(QUTGamePad* pad_) {
         pad = pad_;
         derede.unit.pad = pad_;
+        kogane.unit.pad = pad_;
     }
     void start();
     void onDecide();
@@ -115,6 +117,7 @@ public:
     bool quietSeen = false;
     Zibbet::TMgr flock;
     Derede::TMgr derede;
+    Kogane::TMgr kogane;
     SceneArea area;
     int nearestSlice = 0;
     std::int32_t season = kSummer;
@@ -136,7 +139,10 @@ private:
     void startWind();
     void startLogo(const TCoordMgr& coords);
     bool isQuiet() const;
-    void enterVisitor();
+    enum Visitor : int { kKoganeVisit = 0, kDeredeVisit = 1 };
+    void enterVisitor(Visitor who);
+    void visitorsLeave();
+    bool anyVisitorActive() const;
     void assignNearest();
     void direct();
     void updateScene();

@@ -169,13 +169,17 @@ std::vector<uint8_t> sceneArchive() {
                                      .end()
                                      .str());
     w.root().dir("logo", "LOGO").file("coordinate_eng", coordinates(50)).file("coordinate_Velmora", coordinates(20));
-    // The Derede's joint animations (the scene draws no model yet).
+    // The visitors' joint animations (the scene draws no model yet).
     w.root()
         .dir("derede", "DERE")
         .file("move1.bck", stillTransform(40))
         .file("waitact1.bck", stillTransform(40))
         .file("attack.bck", stillTransform(40))
         .file("waitact2.bck", stillTransform(40));
+    w.root()
+        .dir("kogane", "KOGA")
+        .file("kogane_move.bck", stillTransform(40))
+        .file("kogane_wait.bck", stillTransform(40));
     return yaz0_compress(w.build());
 }
 

@@ -162,6 +162,7 @@ void TTitleMgr::loadResource() {
     {
         QUTException::ReadingGameFile reading(kTitleArchive);
         derede.loadResource(archive);
+        kogane.loadResource(archive);
     }
     seasonArchive = mountOrStop(kSeasonArchives[season]);
 }
@@ -173,7 +174,8 @@ void TTitleMgr::createUnits() {
     area.parking = {2.0f * p.rangeMinX.value, 2.0f * p.rangeMinY.value};
     flock.createUnits(&area, sys && sys->language == 5);
     derede.create(&area, &flock);
-    flock.setVisitors(nullptr, &derede.unit);
+    kogane.create(&area);
+    flock.setVisitors(&kogane.unit, &derede.unit);
 }
 
 void TTitleMgr::scatterTargets() {
@@ -199,6 +201,7 @@ void TTitleMgr::start() {
     mainCoords.copyTo(targets);
     flock.setDestinations(targets);
     derede.unit.hide();
+    kogane.unit.hide();
     cycleCount = cycleTotal = Screen::framesOf(kCycleSeconds);
     quietSeen = windDone = false;
     keyCount = keyTotal = Screen::framesOf(parms.keySeconds.value);
@@ -211,24 +214,36 @@ void TTitleMgr::onDecide() {
     scatterTargets();
     flock.setDestinations(targets);
     flock.gather();
-    derede.unit.leave();
+    visitorsLeave();
     sceneState = kNormal;
 }
 
 void TTitleMgr::startMenuPose() {
     flock.snapHome();
     derede.unit.hide();
+    kogane.unit.hide();
     sceneState = kNormal;
 }
 
-bool TTitleMgr::isQuiet() const { return flock.isAllHome() && !derede.unit.isActive(); }
+bool TTitleMgr::anyVisitorActive() const { return derede.unit.isActive() || kogane.unit.isActive(); }
+
+bool TTitleMgr::isQuiet() const { return flock.isAllHome() && !anyVisitorActive(); }
+
+void TTitleMgr::visitorsLeave() {
+    derede.unit.leave();
+    kogane.unit.leave();
+}
 
 // A visitor comes in from a random point of the outer scatter circle,
 // facing the centre; the scene is in its enemy state meanwhile.
-void TTitleMgr::enterVisitor() {
+void TTitleMgr::enterVisitor(Visitor who) {
     const float theta = static_cast<float>(pc_rand()) / kRandMax * 2.0f * 3.14159265f;
     const float r = parms.scatterOuter.value;
-    derede.unit.enter({r * std::cos(theta), r * std::sin(theta)}, {0.0f, 0.0f});
+    const Vector2f at{r * std::cos(theta), r * std::sin(theta)};
+    if (who == kDeredeVisit)
+        derede.unit.enter(at, {0.0f, 0.0f});
+    else
+        kogane.unit.enter(at, {0.0f, 0.0f});
     startState(kEnemy, parms.enemySeconds.value);
 }
 
@@ -236,8 +251,21 @@ void TTitleMgr::enterVisitor() {
 void TTitleMgr::assignNearest() {
     const int from = nearestSlice * Zibbet::TMgr::kSliceSize;
     nearestSlice = (nearestSlice + 1) % Zibbet::TMgr::kSlices;
-    TObjBase* visitor = derede.unit.isActive() ? &derede.unit : nullptr;
-    for (int i = from; i < from + Zibbet::TMgr::kSliceSize; ++i) flock.units[i].visitor = visitor;
+    for (int i = from; i < from + Zibbet::TMgr::kSliceSize; ++i) {
+        Zibbet::TUnit& u = flock.units[i];
+        TObjBase* nearest = nullptr;
+        float best = 0.0f;
+        for (TObjBase* v : {static_cast<TObjBase*>(&kogane.unit), static_cast<TObjBase*>(&derede.unit)}) {
+            if (!v->isActive()) continue;
+            const Vector2f d = v->position - u.position;
+            const float dist = d.x * d.x + d.y * d.y;
+            if (!nearest || dist < best) {
+                nearest = v;
+                best = dist;
+            }
+        }
+        u.visitor = nearest;
+    }
 }
 
 void TTitleMgr::startWind() {
@@ -262,13 +290,15 @@ void TTitleMgr::direct() {
     if (quietSeen && pad) {
         const std::uint32_t pressed = pad->getTrigger();
         if (pressed & PC_PAD_L) {
-            derede.unit.leave();
+            visitorsLeave();
             startLogo(mainCoords);
         } else if (pressed & PC_PAD_R) {
-            derede.unit.leave();
+            visitorsLeave();
             startLogo(subCoords);
         } else if ((pressed & PC_PAD_X) && quiet && Game::gameConfig.parms.E3version.value == 0) {
-            enterVisitor();
+            enterVisitor(kDeredeVisit);
+        } else if ((pressed & PC_PAD_Y) && quiet) {
+            enterVisitor(kKoganeVisit);
         }
     }
     if (cycleCount > 0) return;
@@ -279,9 +309,11 @@ void TTitleMgr::direct() {
     }
     const float r = static_cast<float>(pc_rand()) / kRandMax;
     bool started = false;
-    if (r >= 0.2f && r < 0.4f) {
+    if (r < 0.4f) {
+        // In the festival build the Derede's turn is the Kogane's too.
+        const bool derede_ = r >= 0.2f && Game::gameConfig.parms.E3version.value == 0;
         if (quiet) {
-            enterVisitor();
+            enterVisitor(derede_ ? kDeredeVisit : kKoganeVisit);
             started = true;
         }
     } else if (r >= 0.4f && r < 0.6f) {
@@ -311,9 +343,10 @@ void TTitleMgr::updateScene() {
     }
     case kEnemy:
         if (stateCount > 0 && tick) --stateCount;
-        if (derede.unit.isControlled()) stateCount = stateTotal = Screen::framesOf(kCycleSeconds);
-        if (stateCount == 0) derede.unit.leave();
-        if (!derede.unit.isActive()) {
+        if (derede.unit.isControlled() || kogane.unit.isControlled())
+            stateCount = stateTotal = Screen::framesOf(kCycleSeconds);
+        if (stateCount == 0) visitorsLeave();
+        if (!anyVisitorActive()) {
             flock.gatherFromVisit();
             sceneState = kNormal;
         }
@@ -337,14 +370,14 @@ void TTitleMgr::updateScene() {
     default: break;
     }
     flock.update();
+    kogane.unit.update();
     derede.unit.update();
     assignNearest();
-    if (derede.unit.isActive()) {
-        const EGECircle2f body{derede.unit.position.x, derede.unit.position.y, 0.0f};
+    for (const TObjBase* v : {static_cast<const TObjBase*>(&kogane.unit), static_cast<const TObjBase*>(&derede.unit)}) {
+        if (!v->isActive()) continue;
         for (Zibbet::TUnit& u : flock.units) {
             if (!u.isActive()) continue;
-            EGECircle2f around = body;
-            around.radius = derede.unit.collisionRadius + u.collisionRadius;
+            const EGECircle2f around{v->position.x, v->position.y, v->collisionRadius + u.collisionRadius};
             around.keepOut(u.position);
         }
     }
