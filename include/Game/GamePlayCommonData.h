@@ -43,6 +43,8 @@ public:
     static constexpr int kTableSize = 3;
     // flags bit 2: every challenge stage is complete (sticky once seen).
     static constexpr std::uint8_t kAllComplete = 0x4;
+    // flags bit 0: challenge mode is open (the title menu shows its row).
+    static constexpr std::uint8_t kChallengeOpen = 0x1;
 
     GamePlayCommonData() { clearAll(); }
 
@@ -82,6 +84,7 @@ public:
     bool takeKeyCutscene();
     bool isKeyCutsceneNew() const { return (challengeMarks & kKeyCutsceneMark) == 0; }
     bool isAllComplete();
+    bool isChallengeOpen() const { return (flags & kChallengeOpen) != 0; }
 
     ChallengeStageRecord& getStage(int i);
     int getStageCount() const { return kStageCount; }

@@ -1,7 +1,7 @@
-// What the system layer's boot and title sections ask of the front end and
-// its 2D effects (src/plugProjectQuilloryU): the progressive-scan prompt,
-// the title manager, the options and extras managers, and the 2D particles.
-// There is one of each at a time, so each is a set of calls.
+// What the system layer's boot and title sections ask of the front end
+// (src/plugProjectQuilloryU/frontend): the progressive-scan prompt, the title
+// manager, the options and extras managers. There is one of each at a time,
+// so each is a set of calls. The 2D particles are include/hooks/particle2d.h.
 #pragma once
 
 #include <cstdint>
@@ -59,12 +59,3 @@ void fe_omake_end_movie();
 bool fe_omake_is_finished();
 void fe_omake_draw();
 void fe_omake_destroy();
-
-// The 2D particle manager.
-void p2d_create_instance();
-bool p2d_exists();
-void p2d_create_heap(std::uint32_t size);
-void p2d_create_mgr(const char* archive, int particles, int emitters);
-void p2d_update();
-void p2d_draw(int group, int mode);
-void p2d_clear();

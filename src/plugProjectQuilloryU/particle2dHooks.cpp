@@ -1,7 +1,7 @@
 // The boot and title sections' 2D particles: the screens' particle manager
 // reached through the front end's calls.
 #include "ParticleMgr.h"
-#include "hooks/frontend.h"
+#include "hooks/particle2d.h"
 
 void p2d_create_instance() { TParticle2dMgr::createInstance(); }
 bool p2d_exists() { return particle2dMgr != nullptr; }

@@ -26,6 +26,7 @@
 #include "System.h"
 #include "hooks/automation.h"
 #include "hooks/frontend.h"
+#include "hooks/particle2d.h"
 #include "hooks/screen.h"
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"

@@ -21,6 +21,7 @@
 #include "THPPlayer.h"
 #include "gameFlow.h"
 #include "hooks/frontend.h"
+#include "hooks/particle2d.h"
 #include "hooks/game.h"
 #include "hooks/modes.h"
 #include "hooks/game2d.h"

@@ -104,7 +104,10 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              {"ZIBBET_TEST_FRAMES", std::to_string(options.frames)},
              {"ZIBBET_FRAME_DUMP", run.dumps.string()},
              {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kDumpEvery)},
-             {"ZIBBET_TEST_DISC_LOG", log.string()}};
+             {"ZIBBET_TEST_DISC_LOG", log.string()},
+             // The title's 3D scene in summer (its clear colour black), not
+             // the season of the machine's month.
+             {"BRIMWATER_TEST_TITLE_SEASON", "1"}};
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
     for (const auto& [key, value] : options.env) o.env[key] = value;
     o.cwd = tmp.path().string();

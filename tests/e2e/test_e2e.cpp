@@ -111,6 +111,9 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     for (const char* asked : {"found /user/corvale/arc/boot_us.szs\n", "found /data/timg/warning.bti\n",
                               "found /new_screen/eng/res_hiscoreTexture.szs\n",
                               "found /user/Tervane/zibbi/zibbis.szs\n", "found user/Tervane/onyon/arc.szs\n",
+                              // the title's screens and its 3D scene in the forced summer
+                              "found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n",
+                              "found user/Quillory/title/bg_summer.szs\n",
                               // the message manager's, loaded by the start-up
                               "found /message/mesRes_eng.szs\n", "found /message/font_foreign.szs\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
@@ -172,6 +175,55 @@ TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
     EXPECT_NE(run.result.out.find("\n" + told, panic), std::string::npos) << run.result.out;
     EXPECT_NE(run.result.err.find(told), std::string::npos) << run.result.err;
     EXPECT_EQ(lines_with(run.disc_log, "missing "), "missing /new_screen/eng/res_hiscoreTexture.szs\n");
+}
+
+// ---- The title menu ----
+
+namespace {
+
+// Start every 40 frames from frame 560 on: the first presses come before the
+// title takes keys (3.5 s after its scene starts), a later one closes press
+// start, the next ones come while the menu plays its intro, and the first in
+// its waiting state decides its first row, the story.
+constexpr int kMenuFrames = 1300;
+
+std::string menuScript() {
+    std::string script = kPadScript;
+    for (int frame = 560; frame <= 1160; frame += 40) script += "," + std::to_string(frame) + ":S";
+    return script;
+}
+
+} // namespace
+
+// The title from the real start: press start takes Start once keys count, the
+// menu opens with the speedrun, co-op and randomizer rows it built, and Start
+// on its story row hands the game flow the story section.
+TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kMenuFrames;
+    options.padScript = menuScript();
+    options.env = {{"ZIBBET_FRAME_DUMP_FROM", "1200"}};
+    const GameRun run = play(tmp, inst, "menu", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, " option "),
+              "[PC Port] Title: speedrun option added (1 Zibbet)\n"
+              "[PC Port] Title: coop option added (1 Zibbet)\n"
+              "[PC Port] Title: randomizer option added (1 Zibbet)\n")
+        << out;
+    EXPECT_NE(out.find("[PC Port] Title: menu fit scale "), std::string::npos) << out;
+    EXPECT_EQ(lines_with(out, "Title menu selected"), "[PC Port] Title menu selected id=0 (Story=0 Challenge=1)\n");
+    EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
+              "[PC Port] GameFlow::createSection flag=22 (SingleGame=2 Challenge=3 Vs=30)\n"
+              "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
+    for (const char* asked : {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n"})
+        EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
 }
 
 // ---- The title's demo ----

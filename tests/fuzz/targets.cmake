@@ -9,6 +9,10 @@ zb_fuzz_target(rarc_mount LIBS QKernel hook_fakes RUN_SECONDS 8)
 # The parameter-set reader, with a throwing assertion sink defined by the
 # harness in place of the library's (fuzz.cpp).
 zb_fuzz_target(params LIBS sysCommonU hook_fakes RUN_SECONDS 8)
+# The 3D title scene's logo coordinates and parameter texts; the real
+# assertion sink stays (a stop would be a fault).
+zb_fuzz_target(title_texts LIBS frontend plugProjectDremmetU sysVTU Q2D QUtility gx_recorder present_2d_recorder hook_fakes
+               RUN_SECONDS 5)
 # The collision-file readers of maps and platforms, with the shared types they
 # read through; an assertion in them would be a fault, so the real sink (abort)
 # stays.

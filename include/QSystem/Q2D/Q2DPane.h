@@ -105,6 +105,9 @@ public:
     // Pre-order; every pane whose tag lies in lo..hi counts, the first
     // `capacity` of them are stored.
     void gatherPanesByTag(Q2DPane** out, uint64_t lo, uint64_t hi, int32_t capacity, int32_t* count);
+    // The same from this pane, answering how many were stored (at most
+    // `limit`).
+    int32_t gatherByTagRange(Q2DPane** out, uint64_t lo, uint64_t hi, int32_t limit);
 
     // ---- geometry ----
     // The rectangle in the parent's top-left space; the pane keeps the

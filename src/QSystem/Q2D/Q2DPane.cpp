@@ -330,6 +330,12 @@ void Q2DPane::gatherPanesByTag(Q2DPane** out, uint64_t lo, uint64_t hi, int32_t 
     for (Q2DPane* c = getFirstChild(); c; c = c->getNextSibling()) c->gatherPanesByTag(out, lo, hi, capacity, count);
 }
 
+int32_t Q2DPane::gatherByTagRange(Q2DPane** out, uint64_t lo, uint64_t hi, int32_t limit) {
+    int32_t count = 0;
+    gatherPanesByTag(out, lo, hi, limit, &count);
+    return count < limit ? count : limit;
+}
+
 // ---- geometry ----
 
 void Q2DPane::baseOffset(uint8_t position, float w, float h, float* bx, float* by) {

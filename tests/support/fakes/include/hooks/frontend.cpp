@@ -70,13 +70,3 @@ void fe_omake_end_movie() {
 bool fe_omake_is_finished() { return frontend().omakeFinished; }
 void fe_omake_draw() {}
 void fe_omake_destroy() {}
-
-void p2d_create_instance() { frontend().particles = true; }
-bool p2d_exists() { return frontend().particles; }
-void p2d_create_heap(std::uint32_t size) { frontend().log.add("p2d_heap 0x%x", unsigned(size)); }
-void p2d_create_mgr(const char* archive, int particles, int emitters) {
-    frontend().log.add("p2d_mgr %s %d %d", archive, particles, emitters);
-}
-void p2d_update() {}
-void p2d_draw(int group, int mode) { frontend().log.add("p2d_draw %d %d", group, mode); }
-void p2d_clear() { frontend().particles = false; }

@@ -1,6 +1,6 @@
 // Fake of include/hooks/frontend.h: scriptable front-end managers. Each
 // manager's answers are fields the test sets between frames; the calls the
-// sections make are logged ("title_open_menu 0 5", "p2d_draw 1 1", ...).
+// sections make are logged ("title_open_menu 0 5", ...).
 #pragma once
 
 #include "tests/support/fakes/fixed_log.h"
@@ -25,7 +25,6 @@ struct Frontend {
     bool omakeMusicStop = false;
     bool omakeMovie = false;
     int omakeSelection = 0;
-    bool particles = false;
     int titleUpdates = 0;
     FixedLog log;
 };

@@ -1,8 +1,7 @@
-// The front end's title, options and extras managers, the progressive-scan
-// prompt, until the front end is built. The title menu
-// shows nothing and never closes, so the title waits for input (and after 43
-// idle seconds starts the demo); the options and extras finish at once; the
-// prompt answers no as soon as it is opened.
+// The front end's options and extras managers and the progressive-scan
+// prompt, until they are built (the title's calls are titleHooks.cpp): the
+// options and extras finish at once; the prompt answers no as soon as it is
+// opened.
 #include <cstdio>
 
 #include "hooks/frontend.h"
@@ -25,19 +24,6 @@ bool fe_progre_close(int) { return gPrompt.decided; }
 bool fe_progre_is_finished() { return true; }
 bool fe_progre_choice_yes() { return false; }
 bool fe_progre_is_decided() { return gPrompt.decided; }
-
-void fe_title_load_resource() {}
-void fe_title_set_season(int) {}
-void fe_title_set_controller(QUTGamePad*) {}
-void fe_title_start() {}
-void fe_title_open_menu(int, int) {}
-void fe_title_force_close() {}
-bool fe_title_is_closed() { return false; }
-int fe_title_get_selected_id() { return -1; }
-bool fe_title_music_stop_requested() { return false; }
-void fe_title_update() {}
-void fe_title_draw() {}
-void fe_title_destroy() {}
 
 void fe_option_load_resource() {}
 void fe_option_set_controller(QUTGamePad*) {}

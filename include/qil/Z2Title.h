@@ -1,0 +1,156 @@
+// The 3D title scene behind the title menu: the season's resources, the
+// scene's parameters and timers, the logo coordinates the creatures settle
+// into, and the director that decides what happens next. One instance,
+// created by the title manager and destroyed by the title section.
+#pragma once
+
+#include <cstdint>
+
+#include "Parameters.h"
+#include "Vector3.h"
+#include "qil/Z2TitleDerede.h"
+#include "qil/Z2TitleKogane.h"
+#include "qil/Z2TitleZibbet.h"
+
+class QKRArchive;
+class QUTGamePad;
+class Stream;
+
+namespace qil::title {
+
+enum Season : std::int32_t { kSpring = 0, kSummer = 1, kAutumn = 2, kWinter = 3 };
+
+// The scene's parameters ("param/param_title.txt").
+struct TTitleParameters : public Parameters {
+    TTitleParameters();
+    Parm<float> rangeMinX, rangeMaxX, rangeMinY, rangeMaxY;
+    Parm<float> scatterX, scatterY, scatterInner, scatterOuter;
+    Parm<float> windSpread, groundWindSeconds;
+    Parm<float> boid1Seconds, boid2Seconds, boid3Seconds;
+    Parm<float> windSeconds, enemySeconds, pressStartSeconds, keySeconds;
+};
+
+// The camera's parameters.
+struct TTitleCameraParameters : public Parameters {
+    TTitleCameraParameters();
+    Parm<float> height;
+    Parm<float> fovy;
+};
+
+// Five groups of at most 100 points of one logo.
+class TCoordMgr {
+public:
+    static constexpr int kGroups = 5;
+    static constexpr int kGroupSize = 100;
+
+    explicit TCoordMgr(const char* name_) : name(name_) {}
+    // Each group: a count, then that many (x, y) pairs. A group that lists
+    // more than 100 keeps its first 100 points and skips the rest; a count of
+    // 0 or less is an empty group. A stream that ends early keeps what it
+    // read; false then.
+    bool load(Stream& stream);
+    // Group g's points go to entries 100 g onward; the others stay.
+    void copyTo(Vector2f* targets) const;
+    int count(int group) const { return counts[group]; }
+    const Vector2f& point(int group, int i) const { return points[group][i]; }
+
+    const char* name;
+    std::int32_t counts[kGroups] = {};
+    Vector2f points[kGroups][kGroupSize];
+};
+
+// The vertical field of view (degrees) that keeps a 4:3 screen's horizontal
+// view at the render aspect; the same angle up to an aspect of 1.34.
+float horizontalKeepingFovy(float fovy, float aspect);
+
+class TTitleMgr {
+public:
+    static constexpr int kTargets = 500;
+
+    TTitleMgr() = default;
+    // Its archives leave the volume list with it.
+    ~TTitleMgr();
+    TTitleMgr(const TTitleMgr&) = delete;
+    TTitleMgr& operator=(const TTitleMgr&) = delete;
+
+    static TTitleMgr* createInstance();
+    static TTitleMgr* getInstance() { return sInstance; }
+    static void deleteInstance();
+
+    void setup();
+    void setSeason(int season_);
+    int getSeason() const { return season; }
+    // The scene's archives, parameters and coordinates; a missing archive
+    // stops the program naming it, a missing parameter or coordinate file
+    // leaves its defaults.
+    void loadResource();
+    void createUnits();
+    void setController(QUTGamePad* pad_) {
+        pad = pad_;
+        derede.unit.pad = pad_;
+        kogane.unit.pad = pad_;
+    }
+    void start();
+    void onDecide();
+    void startMenuPose();
+    void update();
+    void draw();
+    bool isKeyAccepted() const { return keyCount == 0; }
+    bool isPressStartReady() const { return pressStartCount == 0; }
+    std::int32_t getSceneState() const { return sceneState; }
+    // The opaque colour the scene clears to: white in winter, else black.
+    std::uint32_t clearColour() const { return season == kWinter ? 0xFFFFFFFFu : 0x000000FFu; }
+
+    enum SceneState : std::int32_t {
+        kIdle = 0,
+        kNormal = 1,
+        kWind = 2,
+        kEnemy = 3,
+        kBoid1 = 4,
+        kBoid2 = 5,
+        kBoid3 = 6
+    };
+
+    std::int32_t sceneState = kIdle;
+    std::uint32_t stateCount = 0, stateTotal = 0;
+    bool windDone = false;
+    bool quietSeen = false;
+    Zibbet::TMgr flock;
+    Derede::TMgr derede;
+    Kogane::TMgr kogane;
+    SceneArea area;
+    int nearestSlice = 0;
+    std::int32_t season = kSummer;
+    std::uint32_t cycleCount = 0, cycleTotal = 0;
+    std::uint32_t keyCount = 0, keyTotal = 0;
+    std::uint32_t pressStartCount = 0, pressStartTotal = 0;
+    QUTGamePad* pad = nullptr;
+    TTitleParameters parms;
+    TTitleCameraParameters cameraParms;
+    TCoordMgr mainCoords{"TCoordMgr Main"};
+    TCoordMgr subCoords{"TCoordMgr Sub"};
+    Vector2f targets[kTargets];
+    QKRArchive* archive = nullptr;
+    QKRArchive* seasonArchive = nullptr;
+
+private:
+    void scatterTargets();
+    void startState(std::int32_t next, float seconds);
+    void startWind();
+    void startLogo(const TCoordMgr& coords);
+    bool isQuiet() const;
+    enum Visitor : int { kKoganeVisit = 0, kDeredeVisit = 1 };
+    void enterVisitor(Visitor who);
+    void visitorsLeave();
+    bool anyVisitorActive() const;
+    void assignNearest();
+    void direct();
+    void updateScene();
+    void readParameters(const char* name, Parameters& set);
+    void readCoordinates(const char* name, TCoordMgr& coords);
+    void drawBackground();
+
+    static TTitleMgr* sInstance;
+};
+
+} // namespace qil::title

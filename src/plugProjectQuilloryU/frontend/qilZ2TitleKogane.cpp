@@ -1,0 +1,197 @@
+#include "qil/Z2TitleKogane.h"
+
+#include <cmath>
+
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Stream.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "qil/2DCallBack.h"
+#include "qil/ScreenBase.h"
+
+namespace qil::title::Kogane {
+
+namespace {
+
+constexpr float kRandMax = 32767.0f;
+constexpr float kPi = 3.14159265f;
+constexpr float kStick = 0.7f;
+constexpr float kTurnBlend = 0.1f * 0.5f;
+constexpr float kTurnDone = 0.1f;
+
+float random01() { return static_cast<float>(pc_rand()) / kRandMax; }
+float lengthOf(const Vector2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+Vector2f normalised(const Vector2f& v) {
+    const float l = lengthOf(v);
+    return l > 0.0f ? v * (1.0f / l) : v;
+}
+std::uint32_t framesBetween(float lo, float hi) { return Screen::framesOf(lo + (hi - lo) * random01()); }
+
+} // namespace
+
+Parms::Parms()
+    : Parameters("Parms"),
+      scale(this, makeID32("b000"), "スケール", 2.0f, 0.0f, 10.0f),
+      cullRadius(this, makeID32("b001"), "カリング半径", 50.0f, 0.0f, 500.0f),
+      collisionRadius(this, makeID32("b002"), "コリジョン半径", 50.0f, 0.0f, 500.0f),
+      reactionRadius(this, makeID32("b003"), "ジベット反応半径", 150.0f, 0.0f, 500.0f),
+      headingSpread(this, makeID32("kg00"), "歩行ランダム角度", 60.0f, 0.0f, 90.0f),
+      walkSpeed(this, makeID32("kg01"), "歩行速度", 10.0f, 0.0f, 100.0f),
+      turnRate(this, makeID32("kg15"), "旋回性能", 0.1f, 0.0f, 1.0f),
+      waitMin(this, makeID32("kg10"), "待ち時間最小(秒)", 1.0f, 0.0f, 10.0f),
+      waitMax(this, makeID32("kg11"), "待ち時間最大(秒)", 1.5f, 0.0f, 10.0f),
+      walkMin(this, makeID32("kg12"), "移動時間最小(秒)", 0.3f, 0.0f, 10.0f),
+      walkMax(this, makeID32("kg13"), "移動時間最大(秒)", 1.0f, 0.0f, 10.0f),
+      padSeconds(this, makeID32("kg14"), "コントローラ状態時間(秒)", 5.0f, 0.0f, 60.0f) {}
+
+void TAnimFolder::load(QKRArchive* archive) {
+    entries[kMove].load(archive, "kogane/kogane_move.bck");
+    entries[kWait].load(archive, "kogane/kogane_wait.bck");
+    for (E3DAnimEntry& e : entries) e.loops = true;
+}
+
+void TAnimFolder::setFrames(std::int16_t frames) {
+    for (E3DAnimEntry& e : entries) {
+        e.setFrames(frames);
+        e.loops = true;
+    }
+}
+
+void TUnit::init(TMgr* mgr_) {
+    mgr = mgr_;
+    player.bindFolder(&mgr->folder);
+    const Parms& p = mgr->parms;
+    speed = p.walkSpeed.value;
+    scale = p.scale.value;
+    cullRadius = p.cullRadius.value;
+    collisionRadius = p.collisionRadius.value;
+    reactionRadius = p.reactionRadius.value;
+    position = mgr->area->parking;
+}
+
+void TUnit::setState(std::int32_t next) {
+    if (next == state) return;
+    const Parms& p = mgr->parms;
+    state = next;
+    switch (next) {
+    case kWaiting: stateCount = stateTotal = framesBetween(p.waitMin.value, p.waitMax.value); break;
+    case kWalking: stateCount = stateTotal = framesBetween(p.walkMin.value, p.walkMax.value); break;
+    case kTurning: {
+        const Vector2f toHome = home - position;
+        const float theta =
+            std::atan2(toHome.y, toHome.x) + (2.0f * random01() - 1.0f) * p.headingSpread.value * kPi / 180.0f;
+        targetDirection = {std::cos(theta), std::sin(theta)};
+        break;
+    }
+    case kEntering: direction = normalised(position * -1.0f); break;
+    case kHidden:
+        position = mgr->area->parking;
+        stateCount = stateTotal = Screen::framesOf(p.padSeconds.value);
+        break;
+    case kSteered: stateCount = stateTotal = Screen::framesOf(p.padSeconds.value); break;
+    default: break;
+    }
+}
+
+void TUnit::enter(const Vector2f& point, const Vector2f& home_) {
+    position = point;
+    home = home_;
+    anim = kNone;
+    if (state != kEntering) setState(kEntering);
+}
+
+void TUnit::leave() {
+    if (state != kHidden && state != kLeaving) setState(kLeaving);
+}
+
+void TUnit::hide() { setState(kHidden); }
+
+bool TUnit::countDown() {
+    if (stateCount > 0 && isGameTick()) --stateCount;
+    return stateCount == 0;
+}
+
+bool TUnit::steerByPad() {
+    if (!pad || pad->getSubStick().value <= kStick) return false;
+    const QUTGamePad::StickState& stick = pad->getSubStick();
+    state = kSteered;
+    stateCount = stateTotal = Screen::framesOf(mgr->parms.padSeconds.value);
+    countDown();
+    anim = kStand;
+    if (std::fabs(stick.x) > kStick) {
+        direction = normalised(direction + Vector2f{direction.y, -direction.x} * (mgr->parms.turnRate.value * stick.x));
+        anim = kTurn;
+    }
+    if (stick.y > kStick) {
+        walk(stick.y * speed);
+        anim = kWalk;
+    }
+    // Only a pad time shorter than two frames runs out here.
+    if (stateCount == 0) setState(kLeaving);
+    return true;
+}
+
+void TUnit::wander() {
+    switch (state) {
+    case kWaiting:
+        anim = kStand;
+        if (countDown()) setState(kTurning);
+        break;
+    case kTurning:
+        anim = kTurn;
+        direction = normalised(direction + targetDirection * kTurnBlend);
+        if (lengthOf(direction - targetDirection) < kTurnDone) setState(kWalking);
+        break;
+    case kWalking:
+        anim = kWalk;
+        if (countDown())
+            setState(kWaiting);
+        else
+            walk(speed);
+        break;
+    case kSteered:
+        anim = kStand;
+        if (countDown()) setState(kLeaving);
+        break;
+    default: break;
+    }
+}
+
+void TUnit::update() {
+    if (state == kHidden) return;
+    const std::int32_t before = anim;
+    const EGEBox2f& visible = mgr->area->visible;
+    if (state == kEntering || state == kLeaving) {
+        anim = kWalk;
+        direction = normalised(direction);
+        walk(speed);
+        if (state == kEntering && visible.isInCircle(position, cullRadius)) setState(kWalking);
+        if (state == kLeaving && visible.isOutCircle(position, cullRadius)) setState(kHidden);
+    } else {
+        if (!steerByPad()) wander();
+        if (state != kLeaving) visible.clampIn(position, cullRadius);
+    }
+    // A change of kind restarts the new kind's animation from its start.
+    if (anim != before) {
+        player.selectEntry(anim == kStand ? TAnimFolder::kWait : TAnimFolder::kMove, 1.0f);
+        player.play();
+    }
+    player.advance();
+}
+
+void TMgr::loadResource(QKRArchive* archive) {
+    folder.load(archive);
+    void* text = archive ? archive->getResource("param/param_kogane.txt") : nullptr;
+    if (!text) return;
+    RamStream stream(text, archive->getResSize(text));
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    parms.readChecked(stream);
+}
+
+void TMgr::create(const SceneArea* area_) {
+    area = area_;
+    unit.init(this);
+}
+
+} // namespace qil::title::Kogane

@@ -1,0 +1,204 @@
+#include "tests/support/sample_disc_title.h"
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/console_texture_writer.h"
+#include "tests/support/layout_record_writer.h"
+#include "tests/support/param_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/scrn_writer.h"
+#include "tests/support/timg_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+namespace {
+
+// One pane of a layout and the panes below it.
+struct LayoutPane {
+    bool picture = false;
+    std::string tag;
+    float x = 0, y = 0, width = 40, height = 20;
+    std::vector<LayoutPane> children;
+};
+
+LayoutPane plain(const std::string& tag, float y = 0) {
+    LayoutPane p;
+    p.tag = tag;
+    p.y = y;
+    return p;
+}
+LayoutPane picture(const std::string& tag, float x = 0) {
+    LayoutPane p;
+    p.picture = true;
+    p.tag = tag;
+    p.x = x;
+    p.width = p.height = 16;
+    return p;
+}
+
+void writePane(ScrnWriter& w, const LayoutPane& p) {
+    if (p.picture) {
+        Pic2Fields f;
+        f.pane.tag = p.tag;
+        f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
+        w.block(write_pic2(f));
+    } else {
+        Pan2Fields f;
+        f.tag = p.tag;
+        f.x = p.x, f.y = p.y, f.width = p.width, f.height = p.height;
+        w.block(write_pan2(f));
+    }
+    if (p.children.empty()) return;
+    w.mark("BGN1");
+    for (const LayoutPane& c : p.children) writePane(w, c);
+    w.mark("END1");
+}
+
+// A layout over the 640 x 480 screen, clear, holding the panes.
+std::vector<uint8_t> layout(const std::vector<LayoutPane>& panes) {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    for (const LayoutPane& p : panes) writePane(w, p);
+    w.mark("EXT1");
+    return w.build();
+}
+
+// A screen's transform animation of `frames` frames that moves nothing.
+std::vector<uint8_t> stillTransform(int16_t frames) {
+    AnkBlock block;
+    block.frames = frames;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0};
+    block.table.assign(9, {1, 0, 0});
+    return anmFile("bck1", {block.bytes()});
+}
+
+// A colour animation of `frames` frames that names no material.
+std::vector<uint8_t> stillColours(int16_t frames) {
+    PaBlock block;
+    block.key = true;
+    block.frames = frames;
+    return anmFile("bpk1", {block.bytes()});
+}
+
+// A letter picture: a 16 x 16 opaque block.
+std::vector<uint8_t> letterPicture() {
+    TimgFields f;
+    f.width = f.height = 16;
+    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t, uint32_t) { return tex::Rgba{240, 240, 240, 255}; }));
+}
+
+// One row of the menu: its word's letters, its creature picture and its
+// cursor icons. The challenge row carries twelve letters, enough for every
+// row built from it.
+LayoutPane menuRow(const char* tag, const char* pictures, const char* left, const char* right, float y, int letters) {
+    LayoutPane row = plain(tag, y);
+    for (int i = 0; i < letters; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "Pch%02d", i);
+        row.children.push_back(picture(name, float(i) * 20));
+    }
+    row.children.push_back(picture(std::string(pictures) + "00", -40));
+    row.children.push_back(picture(left, -60));
+    row.children.push_back(picture(right, 260));
+    return row;
+}
+
+} // namespace
+
+std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
+    RarcWriter w("title");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+
+    LayoutPane menu = plain("Nmenu", 200);
+    const struct {
+        const char *tag, *pictures, *left, *right;
+    } rows[] = {
+        {"Ngame", "Pziga", "Pgail", "Pgair"},    {"Nvs", "Pzivs", "Pvsil", "Pvsir"},
+        {"Nchallen", "Pzich", "Pchil", "Pchir"}, {"Noption", "Pziop", "Popil", "Popir"},
+        {"Nhiscore", "Pzihs", "Phiil", "Phiir"}, {"Nomake", "Pziom", "Pomil", "Pomir"},
+    };
+    float y = 0;
+    for (const auto& r : rows) {
+        const bool challenge = std::string(r.tag) == "Nchallen";
+        menu.children.push_back(menuRow(r.tag, r.pictures, r.left, r.right, y, challenge ? 12 : 0));
+        y += 30;
+    }
+    scrn.file("title_menu_6.blo", layout({menu}));
+    for (char v : {'a', 'b', 'c', 'd'}) {
+        const std::string name = std::string("push_start_") + v;
+        scrn.file(name + ".blo", layout({picture("Ppush")}));
+        anim.file(name + ".bck", stillTransform(60));
+        anim.file(name + ".bpk", stillColours(60));
+    }
+    scrn.file("tm_back.blo", layout({picture("Pback")}));
+    scrn.file("tm_2003velmora.blo", layout({picture("Plogo")}));
+    anim.file("title_menu_6.bck", stillTransform(1300));
+    anim.file("title_menu_5.bck", stillTransform(1300));
+    for (char c : letters) timg.file(std::string("title_al_") + c + ".bti", letterPicture());
+    return w.build();
+}
+
+namespace {
+
+// The logo coordinates: five groups, the first a ring of points.
+std::string coordinates(int points) {
+    std::string text;
+    for (int g = 0; g < 5; ++g) {
+        const int n = g == 0 ? points : 0;
+        text += std::to_string(n) + "\n";
+        for (int i = 0; i < n; ++i) text += std::to_string(i * 6 - 150) + ".0 " + std::to_string((i % 5) * 20) + ".0\n";
+    }
+    return text;
+}
+
+std::vector<uint8_t> sceneArchive() {
+    RarcWriter w("title");
+    w.root()
+        .dir("param", "PARA")
+        .file("param_title.txt", ParamTextWriter("\r\n")
+                                     .begin("TTitleParameters")
+                                     .entry("tp21", 4, "2.000000", "PressStart開始時間(秒)")
+                                     .entry("tp22", 4, "3.500000", "キー受けつけ開始時間(秒)")
+                                     .end()
+                                     .str());
+    w.root().dir("logo", "LOGO").file("coordinate_eng", coordinates(50)).file("coordinate_Velmora", coordinates(20));
+    // The visitors' joint animations (the scene draws no model yet).
+    w.root()
+        .dir("derede", "DERE")
+        .file("move1.bck", stillTransform(40))
+        .file("waitact1.bck", stillTransform(40))
+        .file("attack.bck", stillTransform(40))
+        .file("waitact2.bck", stillTransform(40));
+    w.root()
+        .dir("kogane", "KOGA")
+        .file("kogane_move.bck", stillTransform(40))
+        .file("kogane_wait.bck", stillTransform(40));
+    return yaz0_compress(w.build());
+}
+
+std::vector<uint8_t> seasonArchive(const char* name) {
+    RarcWriter w(name);
+    return yaz0_compress(w.build());
+}
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_title_files() {
+    return {
+        {"new_screen/eng/title.szs", yaz0_compress(title_screen_rarc(kTitleLetters))},
+        {"user/Quillory/title/title.szs", sceneArchive()},
+        {"user/Quillory/title/bg_spring.szs", seasonArchive("bg_spring")},
+        {"user/Quillory/title/bg_summer.szs", seasonArchive("bg_summer")},
+        {"user/Quillory/title/bg_autumn.szs", seasonArchive("bg_autumn")},
+        {"user/Quillory/title/bg_winter.szs", seasonArchive("bg_winter")},
+    };
+}
+
+} // namespace zbtest
