@@ -102,10 +102,10 @@ class InitDataWriter {
 public:
     struct Entry {
         uint32_t command;
-        std::vector<uint32_t> list; // commands 2, 3: three words per entry
+        std::vector<uint32_t> list;  // commands 2, 3: three words per entry
         std::vector<ListFile> files; // commands 2, 3: entries pointing at files
-        std::vector<uint8_t> block; // commands 1, 5-8
-        uint32_t declaredSize = 0;  // 0: the block's own size
+        std::vector<uint8_t> block;  // commands 1, 5-8
+        uint32_t declaredSize = 0;   // 0: the block's own size
     };
 
     InitDataWriter& infoTable(const SoundInfoTable& t) { return blockCommand(1, t.bytes()); }

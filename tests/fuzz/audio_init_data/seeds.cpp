@@ -25,13 +25,13 @@ ZB_SEED_WRITER(audio_init_data, int argc, char** argv) {
     zbtest::EffectLineConfig lines[4];
     lines[0].units = 8;
     const std::string full = initDataText(zbtest::InitDataWriter()
-                                        .infoTable(table)
-                                        .bankList({0, 0, 1})
-                                        .waveList({0, 0, 0})
-                                        .categoryTables(zbtest::category_tables({{{2, 4}, {3, 2}}}))
-                                        .effectLines(zbtest::effect_line_block(1, lines))
-                                        .keptBlock(std::vector<uint8_t>(40, 1))
-                                        .bytes());
+                                              .infoTable(table)
+                                              .bankList({0, 0, 1})
+                                              .waveList({0, 0, 0})
+                                              .categoryTables(zbtest::category_tables({{{2, 4}, {3, 2}}}))
+                                              .effectLines(zbtest::effect_line_block(1, lines))
+                                              .keptBlock(std::vector<uint8_t>(40, 1))
+                                              .bytes());
     folder.put("full.aaf", full);
     folder.put("end.aaf", std::string(4, '\0'));
     folder.put("cut-commands.aaf", full.substr(0, 30));
