@@ -57,6 +57,8 @@ public:
 
     static uint8_t categoryCount();
     static uint8_t slotCount(uint32_t category);
+    // Table 0's count of a category, at most 16 (one log line above).
+    static uint8_t clampedSlotCount(uint32_t category);
     static uint8_t positionLimit(uint32_t category);
     static uint32_t firstSlot(uint32_t category);
     static QAISoundPool& pool(uint32_t category);

@@ -90,9 +90,32 @@ struct QAIMoveParam {
         step = 0.0f;
         framesLeft = 0;
     }
-    uint32_t set(float value, uint32_t frames);
+    uint32_t set(float value, uint32_t frames) {
+        const float against = framesLeft != 0 ? target : current;
+        if (value == against) return kUnchanged;
+        target = value;
+        if (frames == 0) {
+            // An immediate set ends a move under way: the old step must not
+            // go on pulling the value away from what was just set.
+            current = value;
+            framesLeft = 0;
+            return kAtOnce;
+        }
+        framesLeft = frames + 1;
+        step = (current - value) / float(frames + 1);
+        return kMoving;
+    }
     // 1 while still moving, 0 once landed or idle.
-    uint32_t move();
+    uint32_t move() {
+        if (framesLeft == 0) return 0;
+        const uint32_t was = framesLeft--;
+        if (was != 1) {
+            current -= step;
+            return 1;
+        }
+        current = target;
+        return 0;
+    }
 };
 
 // A 0-127 byte as a parameter value, and back (truncated).

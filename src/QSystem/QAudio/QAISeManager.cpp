@@ -51,6 +51,10 @@ struct SeState {
     QAISeqSlot* seSlot = nullptr;
     QAISeqSlot* sequenceSlots[kMaxSequenceSlots] = {};
     uint32_t sequenceSlotCount = 0;
+    // Table 0's slot counts (clamped) and each category's first slot, read
+    // once at init.
+    uint8_t slotCounts[kCategories] = {};
+    uint32_t firstSlots[kCategories] = {};
 };
 SeState sSe;
 QASLog::Limit sClampLines{4};
@@ -170,7 +174,16 @@ void resetForStart(QAISe* se) {
 
 // ---- Sorting ----
 
-void updatePosition(QAISound* s) {
+// What every sound of one sort reads: the cameras, their count, the score
+// scale and the largest distance.
+struct SortFrame {
+    const QAICamera* cameras;
+    uint32_t cameraCount;
+    float scale;
+    float maxDistance;
+};
+
+void updatePosition(QAISound* s, const SortFrame& f) {
     QAICameraRecord& r = s->cameraRecords[0];
     if (!s->position) {
         r.relative = r.previous = pc_vec3{0.0f, 0.0f, 0.0f};
@@ -178,11 +191,10 @@ void updatePosition(QAISound* s) {
         return;
     }
     if (s->objectParameters) return;
-    const QAIBasic* basic = QAIBasic::get();
     const uint32_t cam = s->camera == QAISound::kAllCameras ? 0 : s->camera;
     r.previous = r.relative;
-    if (basic && basic->cameras && cam < QAIGlobalParameter::getParamCameraCount())
-        pc_mtx_mult_vec(basic->cameras[cam].view, s->position, &r.relative);
+    if (f.cameras && cam < f.cameraCount)
+        pc_mtx_mult_vec(f.cameras[cam].view, s->position, &r.relative);
     else
         r.relative = *s->position;
     r.distance = std::sqrt(r.relative.x * r.relative.x + r.relative.y * r.relative.y + r.relative.z * r.relative.z);
@@ -225,8 +237,7 @@ bool prepareForRanking(QAISound* s) {
 }
 
 // An effect flagged to stop far away and beyond the largest distance.
-bool outOfReach(QAISound* s) {
-    const float maxDistance = QAIGlobalParameter::getParamMaxDistance();
+bool outOfReach(QAISound* s, float maxDistance) {
     if (!s->testInfoFlags(QAIInfoFlag::kFarStops)) return false;
     if (std::min(s->cameraRecords[0].distance, 2147483648.0f) <= maxDistance) return false;
     if (QAISoundId::hasStartOptions(s->id)) {
@@ -280,7 +291,7 @@ void assignSlots(uint32_t category, Candidate* best, uint32_t n) {
     }
 }
 
-void sortCategory(uint32_t category, float scale) {
+void sortCategory(uint32_t category, const SortFrame& f) {
     const uint32_t n = QAISeManager::slotCount(category);
     if (n == 0) return;
     Candidate best[kPerCategory];
@@ -290,9 +301,9 @@ void sortCategory(uint32_t category, float scale) {
         QAISound* s = link->getObject();
         link = link->getNext();
         if (!prepareForRanking(s)) continue;
-        updatePosition(s);
-        s->score = scoreOf(s, scale);
-        if (outOfReach(s)) continue;
+        updatePosition(s, f);
+        s->score = scoreOf(s, f.scale);
+        if (outOfReach(s, f.maxDistance)) continue;
         insertCandidate(best, n, s->score, asSe(s));
     }
     for (uint32_t i = 0; i < n; ++i) {
@@ -354,6 +365,9 @@ void startOnSlot(QAISe* s, uint32_t c) {
 }
 
 void processSlot(QAISe* s, uint32_t c) {
+    // One hold of the interrupt lock for the slot's port reads, writes and
+    // argument records, rather than one for each.
+    PcInterruptsOff lock;
     ++s->framesPlayed;
     const uint16_t busy = readSlotPort(c, kPortBusy);
     const uint16_t start = readSlotPort(c, kPortStart);
@@ -468,6 +482,12 @@ void QAISeManager::init() {
     for (uint32_t i = 0; i < sSe.recordCount; ++i) new (&sSe.records[i]) QAISeSlotRecord{};
     std::fill(std::begin(sSe.mute), std::end(sSe.mute), uint8_t(0));
     std::fill(std::begin(sSe.factors), std::end(sSe.factors), 1.0f);
+    uint32_t first = 0;
+    for (uint32_t c = 0; c < kCategories; ++c) {
+        sSe.slotCounts[c] = clampedSlotCount(c);
+        sSe.firstSlots[c] = first;
+        first += sSe.slotCounts[c];
+    }
     sSe.made = true;
 }
 
@@ -477,6 +497,11 @@ uint8_t QAISeManager::categoryCount() { return sSe.categories; }
 
 uint8_t QAISeManager::slotCount(uint32_t category) {
     if (category >= kCategories) return 0;
+    if (sSe.made) return sSe.slotCounts[category];
+    return clampedSlotCount(category);
+}
+
+uint8_t QAISeManager::clampedSlotCount(uint32_t category) {
     const uint8_t count = table0()[2 * category];
     if (count <= kPerCategory) return count;
     if (sClampLines.take())
@@ -489,6 +514,7 @@ uint8_t QAISeManager::positionLimit(uint32_t category) {
 }
 
 uint32_t QAISeManager::firstSlot(uint32_t category) {
+    if (sSe.made && category < kCategories) return sSe.firstSlots[category];
     uint32_t first = 0;
     for (uint32_t c = 0; c < category && c < kCategories; ++c) first += slotCount(c);
     return first;
@@ -628,6 +654,11 @@ void QAISeManager::advanceMoveParams() {
     for (uint32_t cat = 0; cat < sSe.categories; ++cat) {
         for (QSULink<QAISound>* l = sSe.pools[cat].activeList.getFirst(); l; l = l->getNext()) {
             QAISe* se = asSe(l->getObject());
+            // Most effects move nothing: one pass over the counters first.
+            uint32_t moving = 0;
+            for (const auto& quantity : se->params)
+                for (const QAIMoveParam& p : quantity) moving |= p.framesLeft;
+            if (moving == 0) continue;
             for (auto& quantity : se->params)
                 for (QAIMoveParam& p : quantity) p.move();
         }
@@ -635,9 +666,12 @@ void QAISeManager::advanceMoveParams() {
 }
 
 void QAISeManager::sortCategories() {
-    const float far = QAIGlobalParameter::getParamMaxDistance() / 1000.0f;
-    const float scale = far == 0.0f ? 1.0f : far;
-    for (uint32_t cat = 0; cat < sSe.categories; ++cat) sortCategory(cat, scale);
+    const QAIBasic* basic = QAIBasic::get();
+    const float maxDistance = QAIGlobalParameter::getParamMaxDistance();
+    const float far = maxDistance / 1000.0f;
+    const SortFrame f{basic ? basic->cameras : nullptr, QAIGlobalParameter::getParamCameraCount(),
+                      far == 0.0f ? 1.0f : far, maxDistance};
+    for (uint32_t cat = 0; cat < sSe.categories; ++cat) sortCategory(cat, f);
 }
 
 void QAISeManager::processSlots() {

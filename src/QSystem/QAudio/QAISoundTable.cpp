@@ -122,30 +122,3 @@ uint16_t QAISoundTable::getDataNumber(uint32_t id) {
 }
 
 void QAISoundTable::resetForTests() { sTable = TableState{}; }
-
-uint32_t QAIMoveParam::set(float value, uint32_t frames) {
-    const float against = framesLeft != 0 ? target : current;
-    if (value == against) return kUnchanged;
-    target = value;
-    if (frames == 0) {
-        // An immediate set ends a move under way: the old step must not go
-        // on pulling the value away from what was just set.
-        current = value;
-        framesLeft = 0;
-        return kAtOnce;
-    }
-    framesLeft = frames + 1;
-    step = (current - value) / float(frames + 1);
-    return kMoving;
-}
-
-uint32_t QAIMoveParam::move() {
-    if (framesLeft == 0) return 0;
-    const uint32_t was = framesLeft--;
-    if (was != 1) {
-        current -= step;
-        return 1;
-    }
-    current = target;
-    return 0;
-}
