@@ -212,3 +212,108 @@ TEST_F(SeManager, ADippingEffectsLeftoverMarkLetsTheMusicBackOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// The sound-effect sequence playing over a tree of busy tracks: a start is
+// ranked, given slot 0 of its category and started through its track's
+// ports; the track's end releases it.
+class SeOnTracks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        api.initWith(effectData({50, 60}, 2, 4));
+        sequence = api.basic->newSequence();
+        sequence->id = QAIBasic::kSeSequenceId;
+        sequence->state = QAISound::kPlaying;
+        slot.sequence = sequence;
+        QAISeManager::setSeSequenceSlot(&slot);
+        QAISeManager::seSequenceHandle() = sequence;
+        middle.status = QASTrack::kRunning;
+        sequence->rootTrack.children[0] = &middle;
+        for (int i = 0; i < 4; ++i) {
+            leaves[i].status = QASTrack::kRunning;
+            leaves[i].ports.value[2] = 1; // busy
+            middle.children[i] = &leaves[i];
+        }
+    }
+    void TearDown() override {
+        sequence->rootTrack.children[0] = nullptr;
+        QAISeManager::seSequenceHandle() = nullptr;
+        QAISeManager::setSeSequenceSlot(nullptr);
+    }
+    qaitest::Interface api;
+    QAISeqSlot slot;
+    QAISequence* sequence = nullptr;
+    QASTrack middle;
+    QASTrack leaves[4];
+};
+
+TEST_F(SeOnTracks, AStartIsRankedAndStartedThroughItsTracksPorts) {
+    QAISound* handle = nullptr;
+    api.basic->startSe(0x1001, &handle, nullptr, 0, 4, QAISoundTable::getInfoPointer(0x1001));
+    ASSERT_NE(handle, nullptr);
+    handle->setPortData(5, 77); // waiting: kept until the start
+    QAISeManager::processFrame();
+    // Category 1 follows category 0's one slot: its first slot is 1.
+    QASTrack& track = leaves[1];
+    EXPECT_EQ(handle->trackNumber, 1);
+    EXPECT_EQ(handle->state, QAISound::kStartedOnce);
+    EXPECT_EQ(track.ports.value[0], 1);
+    EXPECT_EQ(track.ports.value[4], 1); // the effect number: the index
+    EXPECT_EQ(track.ports.value[5], 77);
+    EXPECT_EQ(track.ports.value[6], 0);
+    // A one-shot leaves the manager at the next sort; the track plays on.
+    QAISound* const sound = handle;
+    QAISeManager::processFrame();
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(sound->state, QAISound::kFree);
+}
+
+TEST_F(SeOnTracks, ALoopingEffectEndsWhenItsTrackHasFinished) {
+    QAISound* handle = nullptr;
+    const uint32_t id = 0x1400; // start options: it keeps its slot
+    api.basic->startSe(id, &handle, nullptr, 0, 4, QAISoundTable::getInfoPointer(0x1000));
+    QAISeManager::processFrame();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->state, QAISound::kPlaying);
+    QAISeManager::processFrame();
+    EXPECT_EQ(handle->state, QAISound::kPlaying);
+    leaves[1].ports.value[2] = 0; // the track is done
+    leaves[1].ports.value[0] = 0;
+    QAISeManager::processFrame();
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST_F(SeOnTracks, TheTrackCallbackGivesAnEffectTrackItsSlotsValues) {
+    QAISeManager::slotRecord(1).volume = 0.25f;
+    QAISeManager::slotRecord(1).pan = 0.75f;
+    QAISeManager::slotRecord(1).surround = 0.5f;
+    leaves[1].trackId = 0x20000001;
+    EXPECT_EQ(QAIBasic::defaultTrackCallback(&leaves[1], 1), 0);
+    EXPECT_EQ(leaves[1].ext->volume, 0.25f);
+    EXPECT_EQ(leaves[1].ext->pan, 0.75f);
+    EXPECT_EQ(leaves[1].ext->surround, 0.0f); // surround only in surround output
+}
+
+TEST_F(SeOnTracks, StopsByCategoryAndById) {
+    QAISound* a = nullptr;
+    QAISound* b = nullptr;
+    QAIOwnerObject other;
+    const pc_vec3 at{0.0f, 0.0f, 0.0f};
+    QAIPositionRecord there{&other, &at, 0, 0};
+    api.basic->startSe(0x1000, &a, nullptr, 0, 4, QAISoundTable::getInfoPointer(0x1000));
+    api.basic->startSe(0x1001, &b, &there, 0, 4, QAISoundTable::getInfoPointer(0x1001));
+    api.basic->haltSoundsById(0x1001);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_NE(a, nullptr);
+    api.basic->haltCategory(1);
+    EXPECT_EQ(a, nullptr);
+}
+
+TEST_F(SeOnTracks, ASequenceSharingTheEffectSequencesIndexIsRefused) {
+    QAISound* handle = QAISeManager::anyHandle();
+    api.basic->startSound(0x80000000, &handle, nullptr, 0, 4, nullptr);
+    EXPECT_EQ(handle, QAISeManager::anyHandle());
+}
+
+} // namespace
