@@ -92,10 +92,10 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kFrames) + " frames shown; quitting"), std::string::npos)
         << out;
     // Boot found its pictures, and the title section loaded its archives.
-    EXPECT_EQ(lines_with(out, "Boot: "),
-              "[PC Port] Boot: memory-card wait without stream (no sound system)\n"
-              "[PC Port] Boot: memory-card ready — continuing past stream gate\n"
-              "[PC Port] Boot: logo greeting stream skipped (no sound system)\n");
+    // The sound system exists: the boot waits on its stream (which the sound
+    // layer does not play yet) and asks for the greeting.
+    EXPECT_EQ(lines_with(out, "Boot: "), "[PC Port] Boot: memory-card ready — continuing past stream gate\n");
+    EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;
     EXPECT_NE(out.find("GameFlow::createSection flag=22"), std::string::npos) << out;
     EXPECT_NE(out.find("[PC Port] Title heap before titleMgr"), std::string::npos) << out;
     EXPECT_EQ(lines_with(out, "PANIC"), "");
