@@ -106,6 +106,7 @@ public:
     bool beginFrame();
     void beginRender();
     void endRender();
+    void runSoundFrame();
     void endFrame();
 
     QFWDisplay* setCurrentDisplay(QFWDisplay* d);
@@ -139,6 +140,8 @@ public:
     std::atomic<std::int32_t> cpuLockCount{0};
     Graphics* currentGraphics = nullptr;
     SysTimers* timers = nullptr;
+    // The frame counter at the last sound frame.
+    std::uint32_t lastSoundFrame = 0xFFFFFFFF;
     QKRExpHeap* systemHeap = nullptr;
     GameFlow* gameFlow = nullptr;
     DvdThread* dvdThread = nullptr;

@@ -1,13 +1,15 @@
 // The sound object of an item the Zibbis work on (sound kind 10) and the
-// system sounds that belong to no object. Nothing sounds yet: the object
-// keeps whether it is in the work-sound event and how often it joined and
-// left it; the system sounds are kept in the order they were asked for.
+// system sounds that belong to no object. The object keeps whether it is in
+// the work-sound event and how often it joined and left it (nothing sounds
+// yet); the system sounds go to the sound system and are kept in the order
+// they were asked for.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "ZSM/ObjMgr.h"
+#include "hooks/sound.h"
 
 namespace ZSM {
 
@@ -36,6 +38,11 @@ inline std::vector<uint32_t>& systemSeLog() {
     static std::vector<uint32_t> log;
     return log;
 }
-inline void playSystemSe(uint32_t id) { systemSeLog().push_back(id); }
+// Started through the sound system (nothing without one); the log keeps
+// every id asked for.
+inline void playSystemSe(uint32_t id) {
+    systemSeLog().push_back(id);
+    zs_play_system_se(id);
+}
 
 } // namespace ZSM

@@ -1,9 +1,22 @@
 // What the system layer asks of the game sound layer (src/plugProjectFenmoreU).
 #pragma once
 
+#include <cstdint>
+
+class QKRHeap;
+
 // True once the sound system has been created; every sound call of the
 // system layer is skipped without it.
 bool zs_sound_system_exists();
+// Builds the sound system from the init data image (valid while it is
+// read) over `heap`; false when it could not be built.
+bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size);
+// The sound layer's frame, once per rendered frame.
+void zs_sound_frame();
+// The reset's stop of every sound (a fade that shuts the output), and
+// whether it has finished.
+void zs_stop_all_sound();
+bool zs_sound_reset_done();
 // The music and effect volumes (0..1), applied over 3 frames.
 void zs_set_bgm_volume(float volume);
 void zs_set_se_volume(float volume);

@@ -16,3 +16,6 @@ bool bw_audio_3d_live() { return false; }
 // The audio library's tracks tell which track plays on which voice; with no
 // 3D placement yet nothing keeps it.
 void bw_audio_voice_owner(const QASDsp::TChannel*, const void*) {}
+
+// No headset player is in play yet: no sound is lowered by its distance.
+float Game::calcSoundFalloff(const QAISound*) { return 1.0f; }

@@ -1,14 +1,33 @@
-// The sound interface the system layer drives. No sound system is created
-// yet, so it never exists and the volume calls reach nothing.
+// The sound interface the system layer drives, over the sound-system object.
 #include "hooks/sound.h"
 
-bool zs_sound_system_exists() { return false; }
+#include "ZSSystem/SysIF.h"
+
+bool zs_sound_system_exists() { return ZSSystem::SysIF::get() != nullptr; }
+
+bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size) {
+    return ZSSystem::SysIF::create(heap, initData, size) != nullptr;
+}
+
+void zs_sound_frame() {
+    if (ZSSystem::SysIF* sys = ZSSystem::SysIF::get()) sys->exec();
+}
+
+void zs_stop_all_sound() {
+    if (ZSSystem::SysIF* sys = ZSSystem::SysIF::get()) sys->stopAllSound();
+}
+
+bool zs_sound_reset_done() {
+    const ZSSystem::SysIF* sys = ZSSystem::SysIF::get();
+    return !sys || sys->getShutdownState() == 2;
+}
+
+void zs_play_system_se(std::uint32_t id) { ZSSystem::SysIF::playSystemSe(id, 0); }
+
+// The sound layer keeps no volumes, scenes or sequences yet: the sound
+// system plays only the effects started by id.
 void zs_set_bgm_volume(float) {}
 void zs_set_se_volume(float) {}
-
-// Without a sound system every call below is skipped by its callers; these
-// answer as an empty sound layer would.
-void zs_play_system_se(std::uint32_t) {}
 bool zs_boot_stream_busy() { return false; }
 void zs_boot_start_stream(std::uint32_t) {}
 void zs_create_game_scene(int) {}
@@ -21,7 +40,7 @@ void zs_select_movie_sound_parm(int) {}
 void zs_create_obj_mgr() {}
 float zs_music_volume() { return 1.0f; }
 
-// No sound system, so no game scene: the HUD's music steps are skipped.
+// No game scene: the HUD's music steps are skipped.
 bool zs_game_scene_exists() { return false; }
 void zs_change_main_bgm_volume(float, int, int) {}
 void zs_switch_jump_bgm(int) {}

@@ -9,6 +9,7 @@
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "QSystem/QUtility/hooks/Q2D.h"
 #include "System.h"
+#include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
@@ -54,6 +55,7 @@ void ResetManager::startIfAsked(bool permitted) {
     const int port = QUTGamePad::getResetPort();
     const bool fromGame = (flags & kRequested) != 0;
     if ((fromGame || port == -1 || port == 0 || port == 1) && permitted) {
+        if (zs_sound_system_exists()) zs_stop_all_sound();
         flags |= kRequested;
         state = FadingOut;
         return;
@@ -62,16 +64,18 @@ void ResetManager::startIfAsked(bool permitted) {
     QUTGamePad::clearResetOccurred();
 }
 
-// The audio is not part of this program yet: it never holds the reset back.
+// The sound system holds the reset back until its fade has shut the output.
 bool ResetManager::mayGoOn(bool permitted) {
     const bool writing = sys && sys->cardMgr && sys->cardMgr->isWriting();
     if (writing) pc_os_report("\tメモリーカード書き込み終了待ち\n");
+    const bool audio = zs_sound_system_exists() && !zs_sound_reset_done();
+    if (audio) pc_os_report("\tオーディオ終了待ち\n");
     const bool rendering = (flags & kRendering) != 0;
     const bool button = pc_os_get_reset_button() != 0;
     if (rendering) pc_os_report("\tGP処理終了待ち\n");
     if (button) pc_os_report("\tリセットボタンが押されている\n");
     if (!permitted) pc_os_report("許可が出ていない\n");
-    return !writing && !rendering && !button && permitted;
+    return !writing && !audio && !rendering && !button && permitted;
 }
 
 void ResetManager::update() {

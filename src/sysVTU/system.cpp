@@ -35,6 +35,7 @@
 #include "Z2QME/Mgr.h"
 #include "gameFlow.h"
 #include "hooks/game.h"
+#include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -187,8 +188,10 @@ static void createSoundSystem() {
         std::printf("[PC Port] Audio: sound system skipped (ZIBBET_NO_AUDIO)\n");
         return;
     }
-    // The sound system itself is not built yet: silent, as without the file.
-    std::printf("[PC Port] Audio: sound system not built yet — silent\n");
+    void* image = cache->getResource("ZSound.aaf");
+    const int32_t size = cache->getResSize(image);
+    gSoundSystemReady = zs_create_sound_system(QKRHeap::getCurrentHeap(), image, uint32_t(size > 0 ? size : 0));
+    if (!gSoundSystemReady) std::printf("[PC Port] Audio: the sound system could not read its init data — silent\n");
 }
 
 void System::loadJob1() {
@@ -252,7 +255,21 @@ void System::beginRender() {
     if (display) display->frameBegin();
 }
 
+// The sound frame runs once for each rendered frame whose game tick is due;
+// frames outside a main loop (the counter unchanged) run it every time.
+void System::runSoundFrame() {
+    if (!gSoundSystemReady) return;
+    const uint32_t frames = gameFrameCounter;
+    const bool newFrame = frames != lastSoundFrame;
+    lastSoundFrame = frames;
+    if (newFrame && !frame_timing::tickDue()) return;
+    if (timers) timers->startTimer("sound", true);
+    zs_sound_frame();
+    if (timers) timers->stopTimer("sound");
+}
+
 void System::endRender() {
+    runSoundFrame();
     if (dvdStatus) dvdStatus->draw();
     if (resetManager) resetManager->draw();
     if (display) display->renderEnd();

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/audio_capture.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/temp_dir.h"
@@ -91,10 +92,10 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kFrames) + " frames shown; quitting"), std::string::npos)
         << out;
     // Boot found its pictures, and the title section loaded its archives.
-    EXPECT_EQ(lines_with(out, "Boot: "),
-              "[PC Port] Boot: memory-card wait without stream (no sound system)\n"
-              "[PC Port] Boot: memory-card ready — continuing past stream gate\n"
-              "[PC Port] Boot: logo greeting stream skipped (no sound system)\n");
+    // The sound system exists: the boot waits on its stream (which the sound
+    // layer does not play yet) and asks for the greeting.
+    EXPECT_EQ(lines_with(out, "Boot: "), "[PC Port] Boot: memory-card ready — continuing past stream gate\n");
+    EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;
     EXPECT_NE(out.find("GameFlow::createSection flag=22"), std::string::npos) << out;
     EXPECT_NE(out.find("[PC Port] Title heap before titleMgr"), std::string::npos) << out;
     EXPECT_EQ(lines_with(out, "PANIC"), "");
@@ -440,4 +441,54 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     const double fastWalk = mean_x(fastShots.back().picture, onion_cyan) - mean_x(fastSquad->picture, onion_cyan);
     EXPECT_GT(fastWalk, 2.4 * ownWalk) << ownWalk << " -> " << fastWalk;
     EXPECT_LT(fastWalk, 3.6 * ownWalk) << ownWalk << " -> " << fastWalk;
+}
+
+namespace {
+
+// The walk of the sound run: once the squad stands, the captain walks
+// forward to the red Onion before him.
+std::string walk_to_onion_script() {
+    std::string script;
+    for (int frame = 600; frame <= 1020; frame += 6)
+        script += (script.empty() ? "" : ",") + std::to_string(frame) + ":U";
+    return script;
+}
+
+} // namespace
+
+// The sound system on the sample disc: load job 1 builds it from ZSound.aaf
+// with its effect line, and the captain walking into the red Onion's reach
+// asks for the Onion's system sound (4123), which the drop counters see
+// requested. No effect sequence plays yet, so the disk driver's capture is
+// silent.
+TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsRequested) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    const fs::path capture = tmp / "sound-capture.raw";
+    PlayOptions options;
+    options.frames = 1100;
+    options.padScript = walk_to_onion_script();
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"SDL_AUDIODRIVER", "disk"},
+                   {"SDL_DISKAUDIOFILE", capture.string()},
+                   {"ZIBBET_AUDIO_DROPS", "1"}};
+    const GameRun run = play(tmp, inst, "sound", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_NE(out.find("[PC Port] Audio: DSP FX lines ready (1 scenes)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    EXPECT_NE(run.disc_log.find("found AudioRes/Seqs/Seq.arc\n"), std::string::npos) << run.disc_log;
+
+    const std::string drops = lines_with(run.result.err, "[audio-drops]");
+    EXPECT_NE(drops.find("se-pedidos:4123"), std::string::npos) << drops;
+
+    const std::vector<int16_t> samples = read_capture(capture.string());
+    EXPECT_FALSE(samples.empty());
+    EXPECT_TRUE(without_silence(samples).empty());
 }

@@ -284,6 +284,9 @@ zb_fuzz_target(log_scrub LIBS crash hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(qpc_archive LIBS QParticle QUtility hook_fakes gx_recorder RUN_SECONDS 8)
 # A wave-system file: the parser's checks of every record against the size.
 zb_fuzz_target(wave_system LIBS QAudio QKernel bramlow_stubs hook_fakes RUN_SECONDS 5)
+# The audio init data: the command walk, the blocks it copies and one start
+# of every effect of the table it gives.
+zb_fuzz_target(audio_init_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The settings file reader and writer; the VR record's layout comes with vr.
 zb_fuzz_target(settings_file LIBS settings vr hook_fakes RUN_SECONDS 5)
 # The audio library's bank files (read, then one note of every program) and

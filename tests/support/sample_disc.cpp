@@ -25,6 +25,7 @@
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/thp_writer.h"
@@ -182,12 +183,6 @@ std::vector<uint8_t> still_joint(const char* kind, typename decltype(Block::tabl
 std::vector<uint8_t> still_animation() { return still_joint<AnfBlock>("bca1", {1, 0}); }
 
 // The audio init data: an empty bank list, an empty wave-system list, the end.
-std::vector<uint8_t> sound_init_data() {
-    BeWriter w;
-    w.u32(2).u32(0).u32(3).u32(0).u32(0);
-    return w.data();
-}
-
 std::vector<uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
 
 // ---- Archives ----
@@ -445,7 +440,9 @@ GeneratorRecord onyon_generator(int type, float x, float z) {
 
 std::vector<SampleDiscFile> sample_disc_files() {
     std::vector<SampleDiscFile> files = {
-        {"AudioRes/ZSound.aaf", sound_init_data()},
+        {"AudioRes/ZSound.aaf", sample_sound_init_data()},
+        {"AudioRes/Seqs/Seq.arc", sample_sequence_archive()},
+        {std::string("AudioRes/Banks/") + kSampleWaveArchive, sample_wave_archive()},
         {"data/timg/warning.bti", warning_picture()},
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},

@@ -2,15 +2,20 @@
 #include <cstdio>
 #include <string>
 
+#include "FrameTiming.h"
 #include "Game/MemoryCard.h"
+#include "QSystem/QAudio/QASDriver.h"
+#include "pc_port/bramlow_stubs/os_thread.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "ResetManager.h"
 #include "System.h"
 #include "Z2QME/Mgr.h"
+#include "hooks/sound.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/message_files.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sample_disc_sound.h"
 
 using heaptest::inChild;
 using heaptest::makeRoot;
@@ -175,6 +180,48 @@ TEST(SystemObject, ResetFadesThenExits) {
     EXPECT_EQ(reset.out.find("fade frame 17 "), std::string::npos) << reset.out;
 }
 
+// With a sound system the permitted reset waits for its fade to shut the
+// output, at 60 and at 120 frames a second (where half the frames pass
+// without an audio sub-frame), and the process then ends with status 0. The
+// audio thread is stopped first and its sub-frames run by hand, seven for
+// each 60th of a second, so that no step waits on the clock.
+TEST(SystemObject, AResetWaitsForTheSoundSystemsFade) {
+    for (const int rate : {60, 120}) {
+        zbtest::AssetsTree tree;
+        zbtest::message_files::writeEnglishFiles(tree);
+        tree.write("AudioRes/ZSound.aaf", zbtest::sample_sound_init_data());
+        tree.write("AudioRes/Seqs/Seq.arc", zbtest::sample_sequence_archive());
+        auto r = inChild([rate] {
+            systest::useFakeFrameClocks();
+            System* s = systest::startSystem();
+            s->startLoadJob1();
+            while (!s->isLoadJobDone(&s->loadCommand)) {}
+            HCHECK(zs_sound_system_exists());
+            QASAudioThread::stop();
+            if (QKRThread* audio = QASAudioThread::get())
+                while (!pc_os_is_thread_terminated(audio->getThreadRecord())) pc_os_yield_thread();
+            s->enableReset();
+            s->requestReset(false);
+            for (int frame = 1; frame < 400; frame++) {
+                const bool tick = rate == 60 || frame % 2 == 0;
+                frame_timing::setForTest(1.0f, tick);
+                ++gameFrameCounter;
+                s->endRender();
+                if (tick)
+                    for (uint32_t i = 0; i < QASDriver::kSubframes; ++i) QASDriver::runSubframeCallbacks();
+                std::printf("frame %d waiting %d\n", frame, zs_sound_reset_done() ? 0 : 1);
+                std::fflush(stdout);
+                s->resetManager->update();
+            }
+            std::printf("still running\n");
+        });
+        EXPECT_TRUE(r.exited_with(0)) << rate << ": " << r.out << r.err;
+        EXPECT_EQ(r.out.find("still running"), std::string::npos) << rate;
+        EXPECT_NE(r.out.find("waiting 1\n"), std::string::npos) << rate << ": " << r.out;
+        EXPECT_NE(r.out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << r.out;
+    }
+}
+
 // While the card is being written the fade does not start and the card
 // message comes every frame; once the write ends the fade runs its quarter
 // second. The messages are reports: the frames run in a fresh process with
@@ -257,7 +304,6 @@ TEST(SystemObject, LoadJobAudioLines) {
     } present[] = {
         {0,
          "[PC Port] Audio: assets/AudioRes/ZSound.aaf refused: the file is empty — sound system deferred (silent)\n"},
-        {64, "[PC Port] Audio: sound system not built yet — silent\n"},
     };
     for (const auto& c : present) {
         zbtest::AssetsTree tree;
@@ -269,6 +315,42 @@ TEST(SystemObject, LoadJobAudioLines) {
         EXPECT_EQ(r.out.find("missing"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("[PC Port] Audio: loadSoundResource skipped (no sound system)\n"), std::string::npos);
     }
+    // Init data of the end word alone builds the sound system: nothing to
+    // play, but its frame and its reset run.
+    {
+        zbtest::AssetsTree tree;
+        zbtest::message_files::writeEnglishFiles(tree);
+        tree.write("AudioRes/ZSound.aaf", std::string(64, '\0'));
+        auto r = inChild(runJobs);
+        EXPECT_CHILD_OK(r);
+        EXPECT_NE(r.out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("loadSoundResource skipped"), std::string::npos) << r.out;
+    }
+}
+
+// The sample disc's init data builds the sound system with its effect line;
+// a system sound then starts through it.
+TEST(SystemObject, LoadJob1BuildsTheSoundSystemFromTheSampleDisc) {
+    auto runJobs = [] {
+        systest::useFakeFrameClocks();
+        System* s = systest::startSystem();
+        s->startLoadJob1();
+        while (!s->isLoadJobDone(&s->loadCommand)) {}
+        HCHECK(zs_sound_system_exists());
+        zs_play_system_se(4123);
+        zs_sound_frame();
+        std::printf("system sound asked\n");
+    };
+    zbtest::AssetsTree tree;
+    zbtest::message_files::writeEnglishFiles(tree);
+    tree.write("AudioRes/ZSound.aaf", zbtest::sample_sound_init_data());
+    tree.write("AudioRes/Seqs/Seq.arc", zbtest::sample_sequence_archive());
+    auto r = inChild(runJobs);
+    EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("[PC Port] Audio: DSP FX lines ready (1 scenes)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("system sound asked"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
 }
 
 // Load job 2 makes the message manager from the disc's files; without the

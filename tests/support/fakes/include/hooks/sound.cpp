@@ -14,6 +14,13 @@ Sound& sound() { return g_sound; }
 using zbtest::fake::sysVTU::sound;
 
 bool zs_sound_system_exists() { return sound().exists; }
+bool zs_create_sound_system(QKRHeap*, void*, std::uint32_t size) {
+    sound().log.add("create %u", unsigned(size));
+    return sound().exists = sound().creatable;
+}
+void zs_sound_frame() { ++sound().frames; }
+void zs_stop_all_sound() { sound().log.add("stop_all"); }
+bool zs_sound_reset_done() { return sound().resetDoneAfter-- <= 0; }
 void zs_set_bgm_volume(float v) { sound().bgm = v; }
 void zs_set_se_volume(float v) { sound().se = v; }
 void zs_play_system_se(std::uint32_t id) { sound().log.add("se 0x%x", unsigned(id)); }

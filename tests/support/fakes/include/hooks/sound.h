@@ -1,6 +1,6 @@
 // Fake of include/hooks/sound.h: whether a sound system exists, the last
 // volumes it was given, the boot stream's answer, and a log of the other
-// calls ("se 0x1801", "seq_start 3", "seq_stop 0 60", "main_bgm 0 150 1",
+// calls ("create 64", "stop_all", "se 0x1801", "seq_start 3", "seq_stop 0 60", "main_bgm 0 150 1",
 // "jump_bgm 1", ...).
 #pragma once
 
@@ -18,6 +18,11 @@ struct Sound {
     float musicVolume = 1.0f;
     // The point of the last sound started at one.
     const float* lastAt = nullptr;
+    // zs_create_sound_system makes it exist when true.
+    bool creatable = true;
+    int frames = 0; // zs_sound_frame calls
+    // Calls of zs_sound_reset_done that still answer "not done".
+    int resetDoneAfter = 0;
     FixedLog log;
 };
 Sound& sound();

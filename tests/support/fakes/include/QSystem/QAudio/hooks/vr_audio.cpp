@@ -6,9 +6,14 @@
 namespace zbtest::fake::QAudio {
 namespace {
 VoiceOwner g_owner;
-const ResetRegistration g_reset([] { g_owner = VoiceOwner{}; });
+Falloff g_falloff;
+const ResetRegistration g_reset([] {
+    g_owner = VoiceOwner{};
+    g_falloff = Falloff{};
+});
 } // namespace
 VoiceOwner& voice_owner() { return g_owner; }
+Falloff& falloff() { return g_falloff; }
 } // namespace zbtest::fake::QAudio
 
 void bw_audio_voice_owner(const QASDsp::TChannel* voice, const void* track) {
@@ -16,4 +21,10 @@ void bw_audio_voice_owner(const QASDsp::TChannel* voice, const void* track) {
     ++r.calls;
     r.last_voice = voice;
     r.last_track = track;
+}
+
+float Game::calcSoundFalloff(const QAISound*) {
+    auto& r = zbtest::fake::QAudio::falloff();
+    ++r.calls;
+    return r.factor;
 }

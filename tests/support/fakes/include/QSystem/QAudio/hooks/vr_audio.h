@@ -1,5 +1,5 @@
 // Fake of include/QSystem/QAudio/hooks/vr_audio.h: counts the voices told
-// and keeps the last voice and track.
+// and keeps the last voice and track; the distance factor the test sets.
 #pragma once
 
 namespace zbtest::fake::QAudio {
@@ -10,5 +10,12 @@ struct VoiceOwner {
     const void* last_track = nullptr;
 };
 VoiceOwner& voice_owner();
+
+// The headset's distance factor every sound effect gets.
+struct Falloff {
+    float factor = 1.0f;
+    int calls = 0;
+};
+Falloff& falloff();
 
 } // namespace zbtest::fake::QAudio

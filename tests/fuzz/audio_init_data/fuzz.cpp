@@ -1,0 +1,57 @@
+// Fuzz harness for the audio init data: the input is the init data held in
+// memory. The command walk, the blocks it copies (info table, category
+// tables, effect lines, the kept block) and the sound-effect manager built
+// from them must stay inside the input; every id of the table is then looked
+// up and started once.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "QSystem/QAudio/QAIBasic.h"
+#include "QSystem/QAudio/QAIGlobalParameter.h"
+#include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QAISoundTable.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "tests/src/QSystem/QAudio/audio_system_fixture.h"
+#include "tests/support/fuzz_quiet.h"
+
+namespace {
+
+void startEveryEffect(QAIBasic& basic) {
+    for (uint32_t category = 0; category < QAISeManager::categoryCount(); ++category) {
+        const uint16_t count = QAISoundTable::getEntryCount(uint8_t(category));
+        for (uint32_t index = 0; index < count && index < 64; ++index) {
+            const uint32_t id = (category << 12) | index;
+            QAISound* handle = QAISeManager::anyHandle();
+            basic.startSe(id, &handle, nullptr, 0, 0, QAISoundTable::getInfoPointer(id));
+        }
+    }
+    QAISeManager::sortCategories();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
+    if (size > (1u << 16)) return 0;
+    qastest::processRoot();
+    // Exactly the input's bytes, so that a read past them is seen.
+    auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+    if (size) std::memcpy(bytes, data, size);
+    QKRExpHeap* heap = QKRExpHeap::create(8u << 20, qastest::processRoot(), false);
+    QASKernel::setup(heap, 8192);
+    {
+        QAIBasic basic;
+        QAIGlobalParameter::setParamInitDataPointer(bytes, uint32_t(size));
+        basic.initInterface();
+        if (basic.isInitialised()) startEveryEffect(basic);
+    }
+    QAISeManager::resetForTests();
+    QAISoundTable::resetForTests();
+    QAIGlobalParameter::resetForTests();
+    QAIBasic::resetForTests();
+    QASKernel::resetForTests();
+    heap->destroy();
+    std::free(bytes);
+    return 0;
+}

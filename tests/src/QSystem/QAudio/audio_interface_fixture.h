@@ -1,0 +1,57 @@
+// The audio interface over a fresh audio kernel for one test: parameters,
+// table, root and sound-effect manager start from nothing and are torn down
+// again. No thread runs unless the test sets the audio system up.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "QSystem/QAudio/QAIBasic.h"
+#include "QSystem/QAudio/QAIGlobalParameter.h"
+#include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QAISoundTable.h"
+#include "tests/src/QSystem/QAudio/audio_system_fixture.h"
+#include "tests/support/audio_init_data_writer.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace qaitest {
+
+class Interface {
+public:
+    Interface() {
+        zbtest::fake::reset_all();
+        resetInterface();
+        basic = &root.emplace();
+    }
+    ~Interface() {
+        root.reset();
+        resetInterface();
+    }
+    Interface(const Interface&) = delete;
+    Interface& operator=(const Interface&) = delete;
+
+    // Parses `data` as the init data held in memory and runs the rest of
+    // the initialisation; the data stays with the fixture.
+    void initWith(std::vector<uint8_t> bytes) {
+        data = std::move(bytes);
+        QAIGlobalParameter::setParamInitDataPointer(data.data(), uint32_t(data.size()));
+        basic->initInterface();
+    }
+
+    static void resetInterface() {
+        QAISeManager::resetForTests();
+        QAISoundTable::resetForTests();
+        QAIGlobalParameter::resetForTests();
+        QAIBasic::resetForTests();
+        QAISound::resetRandomForTests();
+    }
+
+    qastest::AudioKernel kernel;
+    // The root has no virtual destructor: it is ended in place.
+    std::optional<QAIBasic> root;
+    QAIBasic* basic = nullptr;
+    std::vector<uint8_t> data;
+};
+
+} // namespace qaitest

@@ -1,0 +1,18 @@
+#include "tests/support/fakes/include/QSystem/QAudio/hooks/automation.h"
+
+#include "QSystem/QAudio/hooks/automation.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::QAudio {
+namespace {
+TimingProbe g_probe;
+const ResetRegistration g_reset([] { g_probe = TimingProbe{}; });
+} // namespace
+TimingProbe& timing_probe() { return g_probe; }
+} // namespace zbtest::fake::QAudio
+
+void timing_probe_note_sound(uint32_t id) {
+    auto& r = zbtest::fake::QAudio::timing_probe();
+    ++r.count;
+    if (r.ids.size() < r.kKept) r.ids.push_back(id);
+}
