@@ -293,3 +293,5 @@ zb_fuzz_target(message_tables LIBS QMessage hook_fakes RUN_SECONDS 5)
 # auto-text mode and laid out with a font that draws nothing; the data
 # limits that stop the game throw through the harness's sink (fuzz.cpp).
 zb_fuzz_target(game_messages LIBS sysVTU Q2D QUtility texture present gx hook_fakes RUN_SECONDS 5)
+# The story save's mail record from a bounded stream, text and binary.
+zb_fuzz_target(mail_save_data LIBS plugProjectQuilloryU hook_providers RUN_SECONDS 5)
