@@ -121,20 +121,6 @@ struct ZibbiDamage : TSimple1 {
 struct TZbkAttackDP : TSimple1 {
     TZbkAttackDP() : TSimple1("TZbkAttackDP", 329) {}
 };
-// The hits whose resource numbers are not known here carry none (0xFFFF):
-// their starts only reach the log.
-struct TGate1Attack : TSimple1 {
-    TGate1Attack() : TSimple1("TGate1Attack", 0xFFFF) {}
-};
-struct TGate2Attack : TSimple1 {
-    TGate2Attack() : TSimple1("TGate2Attack", 0xFFFF) {}
-};
-struct TBridgeAttack : TSimple1 {
-    TBridgeAttack() : TSimple1("TBridgeAttack", 0xFFFF) {}
-};
-struct TStoneAttack : TSimple1 {
-    TStoneAttack() : TSimple1("TStoneAttack", 0xFFFF) {}
-};
 // The captain's punch landing.
 struct TKestopunch : TSimple1 {
     TKestopunch() : TSimple1("TKestopunch", 621) {}

@@ -21,7 +21,7 @@
 #include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
-#include "efx/TEnemyLife.h"
+#include "efx/TEnemy.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game::Pelplant {

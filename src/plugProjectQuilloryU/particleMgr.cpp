@@ -15,7 +15,7 @@
 #include "QSystem/QParticle/QPADraw.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Viewport.h"
-#include "efx/TZbkEffect.h"
+#include "efx/TZbkEffectMgr.h"
 
 ParticleMgr* particleMgr = nullptr;
 

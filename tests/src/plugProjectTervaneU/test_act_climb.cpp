@@ -5,7 +5,7 @@
 
 #include "Game/ZibbiAI/ActClimb.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiSound.h"
 #include "SysShape/AnimMgr.h"
 #include "efx/TSimple.h"
