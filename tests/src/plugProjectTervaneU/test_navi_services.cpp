@@ -140,6 +140,8 @@ TEST(NaviSounds, OnlyEnteringTheWaterSplashes) {
 
 TEST(NaviMovie, ShadowsAndEffectsGoAndComeBack) {
     Navi navi;
+    // His start points his effects at him and his antenna.
+    navi.effects->init(&navi.position, &navi.antennaMtx, nullptr, 0);
     navi.effects->mFlags = efx::TNaviEffect::kWater | efx::TNaviEffect::kLight | 0x40;
     navi.movieUserCommand(Navi::kMovieShadowOff, nullptr);
     EXPECT_FALSE(navi.shadowShown);
