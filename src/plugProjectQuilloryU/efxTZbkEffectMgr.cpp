@@ -66,13 +66,14 @@ void TZbkOneEmitterSimple::fade() {
 // from the emitter; a position out of every view is consumed without any.
 void TZbkOneEmitterSimple::executeAfter(QPABaseEmitter* emitter) {
     if (particleMgr) particleMgr->applyLightColor(emitter);
+    const bool culls = particleMgr && particleMgr->isCullable(mEffectID);
     QSUPtrLink* link = mQueue.getFirstLink();
     while (link) {
         QSUPtrLink* next = link->getNext();
         const Vector3f at = static_cast<ZbkQueuedPos*>(link->getObjectPtr())->position;
         mQueue.remove(link);
         link = next;
-        if (particleMgr && particleMgr->isCulled(at, mEffectID)) continue;
+        if (culls && particleMgr->isCulled(at, mEffectID)) continue;
         const int n = qpaTrunc(emitter->mRate);
         for (int i = 0; i < n; ++i) {
             if (QPABaseParticle* p = emitter->createParticle()) p->mBasePosition = pc_vec3{at.x, at.y, at.z};

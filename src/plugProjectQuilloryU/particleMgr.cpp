@@ -178,6 +178,8 @@ bool ParticleMgr::sphereCulled(const Vector3f& position, float radius) const {
     return true;
 }
 
+bool ParticleMgr::isCullable(std::uint16_t id) const { return cullRadius(resourceFlags(id)) != 0.0f; }
+
 bool ParticleMgr::isCulled(const Vector3f& position, std::uint16_t id) {
     const float radius = cullRadius(resourceFlags(id));
     return radius != 0.0f && sphereCulled(position, radius);
