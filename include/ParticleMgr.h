@@ -68,6 +68,9 @@ public:
     const QUTImageHeader* setDummyTexture(const QUTImageHeader* image);
 
     void setViewports(Graphics& g);
+    // Whether the resource asks to be culled at all: a pass over many
+    // positions of one resource asks once.
+    bool isCullable(std::uint16_t id) const;
     bool isCulled(const Vector3f& position, std::uint16_t id);
     bool cullEmitter(QPABaseEmitter* emitter);
 

@@ -134,6 +134,7 @@ public:
     static constexpr int kGrowEvent = 2;
     GrowState() : State(kGrow) {}
     void init(Item* item, StateArg* arg) override;
+    void cleanup(Item* item) override;
     void onKeyEvent(Item* item, const SysShape::KeyEvent& event) override;
 };
 
@@ -190,6 +191,8 @@ public:
 
     // The landing of a falling seed (Fall's bounce).
     void land(Sys::Triangle* triangle);
+    // Its contexts leave the shared emitters and its glow fades.
+    void stopEffects();
     // The Zibbi it turns into (birth mode 1); none when the Zibbi manager
     // has none to give. The sprout is killed.
     Zibbi* popOut(Creature* captain);
@@ -202,7 +205,7 @@ public:
     // plus 2 for a bud or flower of colours 3 and 4.
     int headVariant() const { return headStage + ((colour == 3 || colour == 4) && headStage != 0 ? 2 : 0); }
 
-    efx::SproutEffectSet* mEffect;
+    efx::TZibbiheadEffect* mEffect;
     float mExitTimer = -1.0f;
     int colour = 0;
     int16_t headStage = 0;

@@ -9,7 +9,7 @@
 
 #include "Game/FakeZibbi.h"
 #include "Game/Footmarks.h"
-#include "Game/NaviEffect.h"
+#include "efx/TNaviEffect.h"
 #include "Game/NaviLockOn.h"
 #include "Game/NaviParms.h"
 #include "Game/NaviSound.h"
@@ -371,8 +371,13 @@ public:
     // The antenna light's point: (5, 0, 0) in the frame of the "happajnt3"
     // joint.
     void updateAntennaTip();
+    // His antenna light on, on the antenna's matrix.
+    void lightAntenna();
     Cursor cursor;
     Vector3f antennaTip;
+    // The "happajnt3" joint's frame at the tip: where his lights, whistle
+    // and hurt effect stand.
+    Matrix34f antennaMtx;
     // The cursor ring's colour animation plays back and forth; the arrow's
     // is applied without moving on.
     Sys::MatRepeatAnimator* ringAnim;

@@ -145,7 +145,6 @@ extern NaviMgr* naviMgr;
 // effects hidden for player 0 last: both point into the section's heap, so
 // the manager's end clears them.
 extern Navi* firstPersonCaptain[2];
-extern efx::TNaviEffect* hiddenEffects;
 
 // The captains' animations: made by the first loading of the archives and
 // kept while it is set; the manager's end clears it.

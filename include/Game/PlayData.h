@@ -15,6 +15,7 @@
 #include "Game/GameStat.h"
 #include "Game/GeneratorCache.h"
 #include "Game/ZibbiContainer.h"
+#include "MailSaveData.h"
 
 class Stream;
 
@@ -164,7 +165,6 @@ public:
     static constexpr int kStreamSize = 49024;
     static constexpr int kDemoFlags = 57;
     static constexpr int kTekiKinds = 102;
-    static constexpr int kMailSize = 36;
     // Clear flags.
     static constexpr std::uint8_t kDebtRepaid = 1;
     static constexpr std::uint8_t kFinalEnding = 2;
@@ -301,7 +301,7 @@ public:
     KestorData mKestorData;
     KestorData* getKestorData() { return &mKestorData; }
     CaveSaveData mCaveSaveData;
-    std::uint8_t mMail[kMailSize] = {};
+    MailSaveData mMailSaveData;
     ZibbiContainer mZibbiContainer;
     std::unique_ptr<PelletFirstMemory> mFirstMemory;
     std::unique_ptr<PelletCropMemory> mTodayMemory;

@@ -274,6 +274,7 @@ public:
     void resetDopeTime();
     void setLight(bool on);
     void setDopeGlow(bool on);
+    void followWithEffects();
     void resetColour();
     void startColourChange(bool bright);
     // Not on ground that forbids it, nor within 100 of a hole, a cave or a

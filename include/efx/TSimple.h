@@ -121,20 +121,6 @@ struct ZibbiDamage : TSimple1 {
 struct TZbkAttackDP : TSimple1 {
     TZbkAttackDP() : TSimple1("TZbkAttackDP", 329) {}
 };
-// A Zibbi's hits on the work items: a gate of either kind, a bridge, a
-// stone (a pebble patch, a rock, a barrel, a geyser).
-struct TGate1Attack : TSimple2 {
-    TGate1Attack() : TSimple2(118, 119) {}
-};
-struct TGate2Attack : TSimple2 {
-    TGate2Attack() : TSimple2(122, 123) {}
-};
-struct TBridgeAttack : TSimple1 {
-    TBridgeAttack() : TSimple1(16) {}
-};
-struct TStoneAttack : TSimple1 {
-    TStoneAttack() : TSimple1(431) {}
-};
 // The captain's punch landing.
 struct TKestopunch : TSimple1 {
     TKestopunch() : TSimple1("TKestopunch", 621) {}

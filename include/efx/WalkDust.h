@@ -1,25 +1,13 @@
-// The dust a walking Zibbi or captain kicks up, plain or watery. The effect
-// manager starts at most a frame's budget of puffs; later requests of that
-// frame are dropped.
+// The dust a walking Zibbi or captain kicks up, plain or watery: walk
+// effects of the Zibbi effect manager, so at most its frame's share of
+// puffs start; without a manager the game stops ("Z2Assert").
 #pragma once
 
 #include "Vector3.h"
 
 namespace efx {
 
-inline constexpr int kWalkDustPerFrame = 49;
-
 void startWalkDust(const Vector3f& position);
 void startWalkDustWater(const Vector3f& position);
-
-// The frame step of the effect manager: a new frame's budget.
-void walkDustNewFrame();
-
-// Puffs started since the last new frame, of both kinds.
-struct WalkDustCounts {
-    int plain = 0;
-    int water = 0;
-};
-const WalkDustCounts& walkDustCounts();
 
 } // namespace efx

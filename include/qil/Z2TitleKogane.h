@@ -37,7 +37,15 @@ class TMgr;
 
 class TUnit : public TObjBase {
 public:
-    enum State : std::int32_t { kHidden = 0, kWaiting = 1, kTurning = 2, kWalking = 3, kEntering = 4, kLeaving = 5, kSteered = 6 };
+    enum State : std::int32_t {
+        kHidden = 0,
+        kWaiting = 1,
+        kTurning = 2,
+        kWalking = 3,
+        kEntering = 4,
+        kLeaving = 5,
+        kSteered = 6
+    };
     enum Anim : std::int32_t { kNone = -1, kStand = 0, kTurn = 1, kWalk = 2 };
 
     std::int32_t getKind() const override { return kKogane; }

@@ -73,8 +73,10 @@ void EnemyEffectNodeHamon::show() {
 
 void EnemyEffectNodeHamon::createEffect(EnemyBase* enemy) {
     if (!enemy || !enemy->inWater()) return;
-    effect.create(enemy->getWaterEffectPosition(), enemy->getEnemyTypeID(), enemy->scaleFactor);
+    efx::ArgEnemyType arg(enemy->getWaterEffectPosition(), enemy->getEnemyTypeID(), enemy->scaleFactor);
+    effect.create(&arg);
     surfaceHeight = enemy->waterBox->getSeaHeightPtr();
+    effect.mWaterHeight = surfaceHeight;
     created = 1;
 }
 
@@ -90,7 +92,7 @@ void EnemyEffectNodeHamon::killEffect(EnemyBase*) {
 
 void EnemyEffectNodeHamon::update(EnemyBase* enemy) {
     if (!created || !surfaceHeight) return;
-    effect.update(enemy->getWaterEffectPosition(), *surfaceHeight);
+    effect.update(enemy->getWaterEffectPosition());
 }
 
 } // namespace Game

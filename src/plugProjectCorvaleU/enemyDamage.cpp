@@ -27,7 +27,7 @@
 #include "Game/PlayData.h"
 #include "Game/WalkSmokeEffect.h"
 #include "SysShape/Model.h"
-#include "efx/TEnemyLife.h"
+#include "efx/TEnemy.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -180,11 +180,11 @@ void placePoison(EnemyBase& enemy) {
         SysShape::Joint* joint = entry.jointName ? enemy.model->getJoint(entry.jointName) : nullptr;
         if (!joint) continue;
         const Matrix34f& world = *reinterpret_cast<Matrix34f*>(joint->getWorldMatrix());
-        const float s = enemy.scaleFactor * meanAxisLength(entry.matrix);
+        efx::ArgScale at(world.getTranslation(), enemy.scaleFactor * meanAxisLength(entry.matrix));
         if (entry.value == 0)
-            efx::TEnemyPoisonL().create(world.getTranslation(), s);
+            efx::TEnemyPoisonL().create(&at);
         else
-            efx::TEnemyPoisonS().create(world.getTranslation(), s);
+            efx::TEnemyPoisonS().create(&at);
     }
 }
 
@@ -324,7 +324,8 @@ void EnemyBase::stepDamageWobble() {
 void EnemyBase::createEnemyBombEffect() {
     Vector3f centre;
     getCollisionCentre(centre);
-    efx::TEnemyBomb().create(efx::ArgEnemyType(centre, getEnemyTypeID(), scaleFactor));
+    efx::ArgEnemyType arg(centre, getEnemyTypeID(), scaleFactor);
+    efx::TEnemyBomb().create(&arg);
 }
 
 void EnemyBase::becomeCarcass() {
@@ -354,7 +355,8 @@ void EnemyBase::onKill(CreatureKillArg* arg) {
     if ((statusFlags & DeathPop) && !killHas(arg, EnemyKillArg::NoDeathEffect)) {
         Vector3f centre;
         getCollisionCentre(centre);
-        efx::TEnemyDead().create(efx::ArgEnemyType(centre, getEnemyTypeID(), scaleFactor));
+        efx::ArgEnemyType burst(centre, getEnemyTypeID(), scaleFactor);
+        efx::TEnemyDead().create(&burst);
         if (soundObj) soundObj->startDeadVoice();
     }
     if (killHas(arg, EnemyKillArg::Vanish)) {

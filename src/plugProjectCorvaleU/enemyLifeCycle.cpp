@@ -15,7 +15,7 @@
 #include "Game/Zibbi.h"
 #include "SysTimers.h"
 #include "System.h"
-#include "efx/TEnemyLife.h"
+#include "efx/TEnemy.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -190,7 +190,8 @@ bool BirthTypeDropTreasureState::checkDropTrigger(EnemyBase* enemy) {
 // --- appearing ------------------------------------------------------------------------
 
 void AppearState::init(EnemyBase* enemy, void*) {
-    efx::TEnemyApsmoke().create(typeArg(*enemy, enemy->position));
+    efx::ArgEnemyType smoke = typeArg(*enemy, enemy->position);
+    efx::TEnemyApsmoke().create(&smoke);
     enemy->scale = Vector3f(0.0f, 0.0f, 0.0f);
     enemy->stateTimer = 0.0f;
 }

@@ -10,7 +10,7 @@
 #include "Game/EnemyStone.h"
 #include "Game/MoviePlayer.h"
 #include "SysShape/Model.h"
-#include "efx/TEnemyLife.h"
+#include "efx/TEnemy.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -166,8 +166,9 @@ void FitState::init(EnemyBase* enemy, void*) {
     enemy->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     enemy->doStartFitState();
     Vector3f* point = enemy->getStunEffectPosition();
-    stunEffect->follow(point);
-    stunEffect->create(efx::ArgEnemyType(*point, enemy->getEnemyTypeID(), enemy->scaleFactor));
+    stunEffect->setPosPtr(point);
+    efx::ArgEnemyType stars(*point, enemy->getEnemyTypeID(), enemy->scaleFactor);
+    stunEffect->create(&stars);
 }
 
 // A petrification asked for during the stun ends it and must outlive it:
@@ -197,7 +198,7 @@ void FitState::updateAlways(EnemyBase* enemy) {
     const float e = std::fmin(1.0f, 4.0f * std::sin(kPi * enemy->stateTimer / length));
     const float a = enemy->stateTimer * kTwoPi * 4.0f;
     enemy->stunRotation = Vector3f(std::sin(a) * e * kDegree, 0.0f, std::cos(a) * e * kDegree);
-    stunEffect->follow(enemy->getStunEffectPosition());
+    stunEffect->setPosPtr(enemy->getStunEffectPosition());
 }
 
 } // namespace Game::EnemyBaseFSM

@@ -229,13 +229,15 @@ void EnemyBase::collisionCallback(CollEvent& event) {
 // --- effects of landing and water -----------------------------------------------------
 
 void EnemyBase::createDownSmokeEffect(const Vector3f& at, float effectScale) {
-    efx::TEnemyDownSmoke().create(at, effectScale);
+    efx::Arg place(at);
+    efx::TEnemyDownSmoke(effectScale).create(&place);
     if (soundObj) soundObj->startLandingSound(false, effectScale);
 }
 
 void EnemyBase::createDropEffect(const Vector3f& at, float effectScale) {
     const Vector3f surface(at.x, seaLevel(*this, at.y), at.z);
-    efx::TEnemyDownWat().create(surface, effectScale);
+    efx::ArgScale splash(surface, effectScale);
+    efx::TEnemyDownWat().create(&splash);
     if (soundObj) soundObj->startLandingSound(true, effectScale);
 }
 

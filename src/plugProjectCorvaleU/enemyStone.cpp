@@ -32,12 +32,16 @@ void startPieceSound(DrawInfo& info, uint32_t id) {
 
 // The piece's effect at its world position, scaled by the enemy and the
 // piece; a piece without a joint plays none.
-void playPieceEffect(DrawInfo& info, efx::TEnemyOneShot large, efx::TEnemyOneShot small) {
+template <class Large, class Small>
+void playPieceEffect(DrawInfo& info) {
     Vector3f at;
     float pieceScale = 0.0f;
     if (!info.getPositionAndScale(at, pieceScale)) return;
-    const float s = (info.enemy ? info.enemy->scaleFactor : 1.0f) * pieceScale;
-    (info.isLarge() ? large : small).create(at, s);
+    efx::ArgScale arg(at, (info.enemy ? info.enemy->scaleFactor : 1.0f) * pieceScale);
+    if (info.isLarge())
+        Large().create(&arg);
+    else
+        Small().create(&arg);
 }
 
 // A motion that moves the piece by (a sin d, 0, a cos d) and turns it about
@@ -59,7 +63,7 @@ public:
         info->timer += Creature::frameTime();
         if (!info->shown && info->timer > 0.0f) {
             info->shown = true;
-            playPieceEffect(*info, efx::TSekikaLOn(), efx::TSekikaSOn());
+            playPieceEffect<efx::TSekikaLOn, efx::TSekikaSOn>(*info);
         }
         if (info->timer > info->duration) {
             info->timer = info->duration;
@@ -159,7 +163,7 @@ public:
 class StateBurst final : public FSMState {
 public:
     explicit StateBurst(StateID id) : FSMState(id) {}
-    void init(DrawInfo* info, StateArg*) override { playPieceEffect(*info, efx::TSekikaLOff(), efx::TSekikaSOff()); }
+    void init(DrawInfo* info, StateArg*) override { playPieceEffect<efx::TSekikaLOff, efx::TSekikaSOff>(*info); }
 };
 
 float staggerStep(int pieces) { return pieces > 0 ? 1.0f / float(pieces) : 0.0f; }

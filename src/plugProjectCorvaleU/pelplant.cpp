@@ -22,6 +22,7 @@
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
 #include "efx/TPelplant.h"
+#include "efx/TEnemy.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game::Pelplant {

@@ -7,7 +7,7 @@
 #include "Matrix34f.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
-#include "efx/TEnemyLife.h"
+#include "efx/TEnemy.h"
 
 namespace WalkSmokeEffect {
 
@@ -27,8 +27,10 @@ void Effect::update(Game::EnemyBase& enemy) {
     p.y -= soleOffset;
     if (landed && p.y > groundAt(p)) landed = false;
     if (!landed && p.y < lastPos.y && groundAt(p) > p.y) {
-        if (!enemy.inWater())
-            efx::TEnemyWalkSmoke().create(efx::ArgEnemyType(p, enemy.getEnemyTypeID(), enemy.scaleFactor));
+        if (!enemy.inWater()) {
+            efx::ArgEnemyType dust(p, enemy.getEnemyTypeID(), enemy.scaleFactor);
+            efx::TEnemyWalkSmoke().create(&dust);
+        }
         landed = true;
     }
     lastPos = p;

@@ -38,6 +38,9 @@ bool culled(QPABaseEmitter* emitter) { return particleMgr && particleMgr->cullEm
 
 bool positionCulled(const Vector3f& at, std::uint16_t id) { return particleMgr && particleMgr->isCulled(at, id); }
 
+// Whether any position of the resource can be culled, asked once a pass.
+bool mayCull(std::uint16_t id) { return particleMgr && particleMgr->isCullable(id); }
+
 bool hasNothingLeft(const QPABaseEmitter& e) {
     return (e.mStatus & QPABaseEmitter::kEmissionDone) && e.mParticles.mCount == 0 && e.mChildren.mCount == 0;
 }
@@ -280,11 +283,12 @@ void TOneEmitterOver<ContextT>::fade() {
 template <typename ContextT>
 void TOneEmitterOver<ContextT>::executeAfter(QPABaseEmitter* emitter) {
     tint(emitter);
+    const bool culls = mayCull(mEffectID);
     for (CNode* n = mRoot.child; n; n = n->next) {
         const Vector3f* place = placeOf(*static_cast<ContextT*>(n));
         if (!place) continue;
         const Vector3f at = *place;
-        if (positionCulled(at, mEffectID)) continue;
+        if (culls && positionCulled(at, mEffectID)) continue;
         makeParticlesAt(emitter, emitter->getCreatedCount(), at);
     }
 }

@@ -15,7 +15,7 @@
 #include "QSystem/QParticle/QPADraw.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Viewport.h"
-#include "efx/TZbkEffect.h"
+#include "efx/TZbkEffectMgr.h"
 
 ParticleMgr* particleMgr = nullptr;
 
@@ -177,6 +177,8 @@ bool ParticleMgr::sphereCulled(const Vector3f& position, float radius) const {
     }
     return true;
 }
+
+bool ParticleMgr::isCullable(std::uint16_t id) const { return cullRadius(resourceFlags(id)) != 0.0f; }
 
 bool ParticleMgr::isCulled(const Vector3f& position, std::uint16_t id) {
     const float radius = cullRadius(resourceFlags(id));

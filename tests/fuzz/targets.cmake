@@ -303,3 +303,5 @@ zb_fuzz_target(game_messages LIBS sysVTU Q2D QUtility texture present gx hook_fa
 # The cutscene engine: a ".stb" script parsed with every creator on recording
 # fakes, then 600 frames of advance and a re-parse as after a skip.
 zb_fuzz_target(cutscene_script LIBS QStudio QMessage QParticle QUtility QKernel gx_recorder hook_fakes RUN_SECONDS 5)
+# The story save's mail record from a bounded stream, text and binary.
+zb_fuzz_target(mail_save_data LIBS plugProjectQuilloryU hook_providers RUN_SECONDS 5)

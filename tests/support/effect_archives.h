@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -30,19 +31,45 @@ struct EffectId {
     uint8_t r, g, b;
 };
 
-// The one list: the fights' sparks, the courses' ambient effects and the
-// sprouts' glows.
+// The creatures' effects (Zibbis, sprouts, captains, every enemy) that the
+// end-to-end runs look for, in colours of their own: the pluck's puff, the
+// enemy's death burst and the whistle ring's dots.
+inline constexpr EffectId kPluckPuff[2] = {{326, 0, 255, 96, 0}, {327, 0, 255, 96, 0}};
+inline constexpr EffectId kEnemyDeadBurst = {82, 0, 0, 96, 255};
+inline constexpr EffectId kWhistleRing[3] = {{25, 0, 128, 255, 0}, {26, 0, 128, 255, 0}, {27, 0, 128, 255, 0}};
+
+// The creatures' other effect ids; each gets a flat colour made from its id.
+inline constexpr uint16_t kCreatureIds[] = {
+    362, 363, 365, 361, 364, 641, 347, 375, 368, 369, 338, 380, 381, 353, 354, 366, 376, 340, 341, 343, 339,
+    342, 357, 358, 359, 360, 334, 335, 348, 349, 378, 379, 345, 346, 336, 355, 377, 344, 337, 126, 658, 659,
+    370, 371, 372, 373, 374, 367, 330, 331, 332, 333, 356, 118, 119, 122, 123, 16,  431, 629, 630, 484, 657,
+    688, 687, 74,  75,  76,  77,  78,  79,  80,  81,  89,  90,  87,  88,  558, 559, 428, 430, 427, 429, 83,
+    84,  85,  86,  105, 103, 104, 106, 291, 294, 222, 225, 292, 293, 223, 224, 289, 290, 69,  67,  690, 68};
+
+inline EffectId creatureColour(uint16_t id) {
+    return {id, 0, uint8_t(40 + (id * 37) % 200), uint8_t(30 + (id * 59) % 180), uint8_t(60 + (id * 83) % 190)};
+}
+
+// The one list: the fights' sparks, the courses' ambient effects, the
+// sprouts' glows and the creatures' effects.
 inline const std::vector<EffectId>& gameIds() {
-    static const std::vector<EffectId> ids = {
-        {328, 0, 255, 0, 255},                                                    // the Zibbi's damage spark: magenta
-        {329, 0, 255, 128, 0},                                                    // the doped attack's spark
-        {621, 0, 0, 255, 255},                                                    // the captain's punch
-        {626, 0, 240, 240, 255},                                                  // snow
-        {91, 0, 255, 160, 200},                                                   // blossom
-        {636, 0, 200, 80, 0},                                                     // autumn leaves
-        {350, 0, 255, 255, 128},                                                  // the growth glow
-        {351, 0, 255, 255, 160}, {352, 0, 255, 255, 192}, {485, 0, 100, 200, 60}, // the weed pull
-    };
+    static const std::vector<EffectId> ids = [] {
+        std::vector<EffectId> all = {
+            {328, 0, 255, 0, 255},   // the Zibbi's damage spark: magenta
+            {329, 0, 255, 128, 0},   // the doped attack's spark
+            {621, 0, 0, 255, 255},   // the captain's punch
+            {626, 0, 240, 240, 255}, // snow
+            {91, 0, 255, 160, 200},  // blossom
+            {636, 0, 200, 80, 0},    // autumn leaves
+            {350, 0, 255, 255, 128}, // the growth glow
+            {351, 0, 255, 255, 160}, {352, 0, 255, 255, 192}, {485, 0, 100, 200, 60}, // the weed pull
+        };
+        all.insert(all.end(), std::begin(kPluckPuff), std::end(kPluckPuff));
+        all.push_back(kEnemyDeadBurst);
+        all.insert(all.end(), std::begin(kWhistleRing), std::end(kWhistleRing));
+        for (uint16_t id : kCreatureIds) all.push_back(creatureColour(id));
+        return all;
+    }();
     return ids;
 }
 

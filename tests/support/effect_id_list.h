@@ -378,7 +378,8 @@ inline const std::vector<EffectClass>& effectClasses() {
         {"TFueactCircle", "TBase", {105}, {}},
         {"TFueactBiri1", "TSync", {103}, {}},
         {"TFueactBiri2", "TSync", {104}, {}},
-        {"TCursor", "TBase", {25}, {26, 27}},
+        {"TCursor", "TBase", {25}, {26, 27, 106}},
+        {"TDopingSmoke", "TSimple1", {69, 67, 690, 68}, {}},
         // The pellets' and items' one-shots and the Pellet Blossom's growth.
         {"TFruitsDownP", "TSimple2", {99, 100}, {}},
         {"TFruitsDownR", "TSimple2", {101, 102}, {}},

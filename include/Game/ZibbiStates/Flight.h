@@ -61,6 +61,7 @@ public:
 
     ZibbiHipDropState() : ZibbiState(Zibbi::kStateHipDrop, "HIPDROP") {}
     void init(Zibbi* zibbi, StateArg* arg) override;
+    void cleanup(Zibbi* zibbi) override;
     void exec(Zibbi* zibbi) override;
     void onGroundHit(Zibbi* zibbi, Sys::Triangle*) override { land(zibbi); }
     void onPlatformHit(Zibbi* zibbi, PlatEvent&) override { land(zibbi); }

@@ -9,6 +9,7 @@
 #include "Stream.h"
 #include "SysShape/Model.h"
 #include "efx/TSimple.h"
+#include "efx/TZbkEffect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 

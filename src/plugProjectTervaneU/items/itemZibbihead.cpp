@@ -32,6 +32,7 @@
 #include "ZSM/ObjMgr.h"
 #include "SysShape/Model.h"
 #include "Viewport.h"
+#include "efx/TEnemyGeneral.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
@@ -136,13 +137,13 @@ void FallState::init(Item* item, StateArg*) {
     const float k = 10.0f - 0.5f * random();
     mHorizontalDrag = 0.2f * k;
     mVerticalDrag = k;
-    item->mEffect->startFallTrail(&item->mLeafPosition);
+    item->mEffect->createHeadFall(&item->mLeafPosition);
     item->startAnim(kFallAnim, nullptr);
 }
 
 void FallState::exec(Item* item) { item->applyAirDrag(systemFrameTime(), mHorizontalDrag, mVerticalDrag); }
 
-void FallState::cleanup(Item* item) { item->mEffect->stopFallTrail(); }
+void FallState::cleanup(Item* item) { item->mEffect->killHeadFall(); }
 
 void FallState::onBounce(Item* item, Sys::Triangle* triangle) { item->land(triangle); }
 
@@ -164,7 +165,7 @@ float BuryState::baseTime() { return timings().tane; }
 float TaneState::baseTime() { return timings().hatuga; }
 
 void WaitState::init(Item* item, StateArg*) {
-    item->mEffect->startHalo(&item->mLeafPosition);
+    item->mEffect->createKourin(&item->mLeafPosition);
     item->startAnim(kWaitAnim, item);
     const Timings t = timings();
     mTimer = 2.0f * random() + (item->headStage == 2 ? t.kare : t.growup);
@@ -175,7 +176,7 @@ void WaitState::exec(Item* item) {
     if (mTimer <= 0.0f) transit(item, item->headStage == 2 ? kSiore : kGrow, nullptr);
 }
 
-void WaitState::cleanup(Item* item) { item->mEffect->stopHalo(); }
+void WaitState::cleanup(Item* item) { item->mEffect->killKourin(); }
 
 void HatugaState::init(Item* item, StateArg*) {
     item->startAnim(kHatugaAnim, item);
@@ -186,8 +187,11 @@ void HatugaState::onKeyEvent(Item* item, const SysShape::KeyEvent&) { transit(it
 
 void GrowState::init(Item* item, StateArg*) {
     item->startAnim(kGrowAnim, item);
-    item->mEffect->startGrowGlow(&item->mLeafPosition);
+    item->mEffect->createGlow(&item->mLeafPosition);
 }
+
+// The glow is the growth's: it goes with the state.
+void GrowState::cleanup(Item* item) { item->mEffect->killGlow(); }
 
 void GrowState::onKeyEvent(Item* item, const SysShape::KeyEvent& event) {
     if (event.type != kGrowEvent) {
@@ -195,7 +199,7 @@ void GrowState::onKeyEvent(Item* item, const SysShape::KeyEvent& event) {
         return;
     }
     item->headStage = int16_t((item->headStage + 1) % Item::kStages);
-    efx::createSimpleGlow2(item->mLeafPosition);
+    efx::createSimpleZbkGlow2(item->mLeafPosition);
     if (item->headStage == 1) item->playSound(kSoundBud, 0);
     if (item->headStage == 2) item->playSound(kSoundFlower, 0);
 }
@@ -220,7 +224,7 @@ void SioreState::onKeyEvent(Item* item, const SysShape::KeyEvent&) {
 
 // --- the sprout ------------------------------------------------------------
 
-Item::Item() : FSMItem(kTypeZibbihead), mEffect(new efx::SproutEffectSet) {
+Item::Item() : FSMItem(kTypeZibbihead), mEffect(new efx::TZibbiheadEffect) {
     mAnimSpeed = kAnimSpeed;
     // One sphere on the model's root, the sprout's own (500 of them would be
     // 500 small allocations); the model comes from the pool at birth.
@@ -231,7 +235,17 @@ Item::Item() : FSMItem(kTypeZibbihead), mEffect(new efx::SproutEffectSet) {
     mFsm->init(this);
 }
 
-Item::~Item() { delete mEffect; }
+// The shared emitters must not keep following a sprout that is gone.
+Item::~Item() {
+    stopEffects();
+    delete mEffect;
+}
+
+void Item::stopEffects() {
+    mEffect->killHeadFall();
+    mEffect->killKourin();
+    mEffect->killGlow();
+}
 
 void Item::postConstruct() {
     if (ZSM::objMgr) BaseItem::postConstruct();
@@ -267,8 +281,9 @@ void Item::onInit(CreatureInitArg* creatureArg) {
         mExitTimer = -1.0f;
     }
 
-    mEffect->reset();
-    mEffect->mHaloColour = colour;
+    stopEffects();
+    mEffect->init();
+    mEffect->mColour = colour;
     mEffect->mPosition = &position;
     mEffect->mLeafPosition = &mLeafPosition;
     mEffect->mBaseMatrix = &baseMatrix;
@@ -335,7 +350,8 @@ void Item::land(Sys::Triangle* triangle) {
     }
     Sys::Sphere sphere(position, kWaterSphere);
     if (checkWater(nullptr, sphere)) {
-        efx::TEnemyDive::create(efx::ArgScale(position, kSplashScale));
+        efx::ArgScale splash(position, kSplashScale);
+        efx::TEnemyDive().create(&splash);
         playSound(kSoundSplash, 0);
     } else {
         efx::createSimpleZbkAp(position);
@@ -415,7 +431,7 @@ bool Item::readCache(Stream& stream) {
     }
     colour = readColour;
     headStage = int16_t(readStage);
-    mEffect->mHaloColour = colour;
+    mEffect->mColour = colour;
     mFsm->transit(this, kWait, nullptr);
     setPosition(at, false);
     GameStat::mBuriedSprouts.incColour(colour);

@@ -21,6 +21,7 @@
 #include "Sys/Triangle.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
+#include "efx/TZbkEffect.h"
 #include "naviPeers.h"
 
 namespace Game {
@@ -40,6 +41,9 @@ Navi::Navi(int16_t index)
       ringAnim(new Sys::MatRepeatAnimator),
       arrowAnim(new Sys::MatLoopAnimator) {
     typeID = kTypeNavi;
+    antennaMtx.makeIdentity();
+    effects->init(nullptr, nullptr, nullptr, 0);
+    effects->mPosition = &position;
     // A new pool of captains starts with no headset view in any of them.
     firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
     // Nor a lock held over from the pool before.
@@ -81,8 +85,8 @@ void Navi::onInit(CreatureInitArg*) {
     chargeTime = 0.0f;
     whistle.init(this);
     mFsm->start(this, NSID_Walk, nullptr);
-    effects->setLightKind(captains_light_kind(mIndex));
-    effects->createLight();
+    effects->init(&position, &antennaMtx, nullptr, captains_light_kind(mIndex));
+    lightAntenna();
     resetHealth();
     pluckChain = 0;
     const float modelScale = getModelScale();
@@ -100,9 +104,14 @@ void Navi::startStandMotion() {
 void Navi::setEffectsVisible(bool visible) {
     if (isMovieActor()) return;
     if (!visible)
-        effects->suspend();
+        effects->hide();
     else if (isAlive())
-        effects->resume(effects != hiddenEffects);
+        effects->show();
+}
+
+void Navi::lightAntenna() {
+    effects->mFlags |= efx::TNaviEffect::kLight;
+    effects->createLight(&antennaMtx);
 }
 
 float Navi::getModelScale() const { return captains_model_scale(captains_current_model(mIndex)); }
@@ -166,7 +175,9 @@ Vector3f Navi::getPosition() {
 
 void Navi::onStartMovie(bool) {
     naviFlags |= kFlagInMovie;
-    effects->fadeForMovie();
+    effects->killLightAct();
+    effects->killCursor();
+    effects->killFueact();
 }
 
 void Navi::movieStartAnimation(uint32_t id) {
@@ -292,14 +303,20 @@ NaviFlickInitArg Navi::gateFlick(Creature* gate) {
 }
 
 void Navi::inWaterCallback(WaterBox* box) {
-    const bool entering = !(effects->flags & efx::TNaviEffect::kWater);
-    effects->enterWater(box ? box->getSeaLevel() : position.y);
+    const bool entering = !(effects->mFlags & efx::TNaviEffect::kWater);
+    effects->mWaterHeight = box ? box->getSeaHeightPtr() : nullptr;
+    effects->mFlags |= efx::TNaviEffect::kWater;
     if (!entering) return;
-    ++effects->splashes;
+    efx::createWaterIn(position);
     soundObj->startSound(kSoundSplash, 0);
 }
 
-void Navi::outWaterCallback() { effects->leaveWater(); }
+void Navi::outWaterCallback() {
+    effects->mFlags &= ~efx::TNaviEffect::kWater;
+    effects->mWaterHeight = nullptr;
+    effects->killHamonA();
+    effects->killHamonB();
+}
 
 void Navi::setStick(const Vector3f& stick, float frameTime) {
     mStick = stick;

@@ -40,9 +40,10 @@ float Navi::damageAmount(float raw) {
     return damage;
 }
 
-// The damage sparks and the sound scene's reaction have no makers yet: the
-// sound is all the show.
+// The hurt effect at his antenna and the sound; the sound scene's reaction
+// has no maker yet.
 void Navi::hurtShow() {
+    effects->createDamage(&antennaMtx);
     if (soundObj) soundObj->startSound(kSoundHurt, 0);
 }
 

@@ -109,6 +109,8 @@ void Navi::updateAntennaTip() {
     constexpr float kTipOffset = 5.0f;
     antennaTip =
         Vector3f(m[0][0] * kTipOffset + m[0][3], m[1][0] * kTipOffset + m[1][3], m[2][0] * kTipOffset + m[2][3]);
+    pc_mtx_copy(m, antennaMtx.m);
+    antennaMtx.setTranslation(antennaTip);
 }
 
 void Navi::placeCursorModels() {

@@ -183,7 +183,13 @@ void chooseFirstPerson(Navi& navi) {
     bool firstPerson = settings_first_person_active(player);
     const bool embodied = (firstPerson && !cutsceneActive()) || headsetEmbodies(player);
     firstPersonCaptain[player] = embodied ? &navi : nullptr;
-    if (player == 0) hiddenEffects = nullptr;
+    // The first player's headset inside his captain holds that captain's
+    // lights and whistle off; leaving him gives the light back.
+    if (player != 0) return;
+    if (headsetEmbodies(player))
+        efx::TNaviEffect::setHeadsetNavi(navi.effects);
+    else if (efx::TNaviEffect::sHeadsetNavi == navi.effects)
+        efx::TNaviEffect::setHeadsetNavi(nullptr);
 }
 
 void controlledCaptainStep(Navi& navi) {
@@ -268,7 +274,7 @@ void bornForCaptain(Navi& navi, int count) {
 void resetForTest() {
     g_state = FrameState{.reach = captainReach};
     firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
-    hiddenEffects = nullptr;
+    efx::TNaviEffect::resetHeadset();
 }
 
 PresenceTexts presenceTexts(int course, bool inCave, int mode, int dayNumber, int money) {

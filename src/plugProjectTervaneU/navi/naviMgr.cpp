@@ -21,7 +21,6 @@ namespace Game {
 
 NaviMgr* naviMgr = nullptr;
 Navi* firstPersonCaptain[2] = {};
-efx::TNaviEffect* hiddenEffects = nullptr;
 SysShape::AnimMgr* naviAnimMgr = nullptr;
 
 namespace {
@@ -90,7 +89,7 @@ NaviMgr::~NaviMgr() {
     // Both records point at captains and effects of the section's heap, which
     // goes with this manager.
     firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
-    hiddenEffects = nullptr;
+    efx::TNaviEffect::resetHeadset();
     delete parms;
 }
 

@@ -68,8 +68,8 @@ void Navi::movieUserCommand(uint32_t command, MoviePlayer* player) {
         releaseShadow();
         shadowShown = false;
         break;
-    case kMovieEffectsOff: effects->suspend(); break;
-    case kMovieEffectsOn: effects->resume(); break;
+    case kMovieEffectsOff: effects->hide(); break;
+    case kMovieEffectsOn: effects->show(); break;
     case kMovieShadowOn:
         restoreShadow();
         shadowShown = true;

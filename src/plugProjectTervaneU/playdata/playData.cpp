@@ -313,7 +313,7 @@ void PlayData::reset() {
     mTekiStatMgr.clear();
     mKestorData = KestorData{};
     mCaveSaveData.reset();
-    std::memset(mMail, 0, sizeof mMail);
+    mMailSaveData.reset();
     mZibbiContainer.clear();
     mFirstMemory->clear();
     mTodayMemory->clear();

@@ -204,8 +204,8 @@ void PlayData::write(Stream& stream) {
     }
     {
         Section section(stream, "* メール/MailSaveData *");
-        writeBytes(stream, mMail, 16);
-        writeBytes(stream, mMail + 16, 20);
+        writeBytes(stream, mMailSaveData.mFlags, MailSaveData::kFlagBytes);
+        writeBytes(stream, mMailSaveData.mHistory, MailSaveData::kHistorySize);
     }
     {
         Section section(stream, "* コンテナ/ContainerZibbet *");
@@ -381,7 +381,8 @@ bool PlayData::read(Stream& stream) {
     mKestorData.mOther[0] = in.readByte();
     mKestorData.mOther[1] = in.readByte();
     readCaveSaveData(in, mCaveSaveData, courseCount(), version);
-    readBytes(in, mMail, sizeof mMail);
+    readBytes(in, mMailSaveData.mFlags, MailSaveData::kFlagBytes);
+    readBytes(in, mMailSaveData.mHistory, MailSaveData::kHistorySize);
     mZibbiContainer.read(in);
     mFirstMemory->read(in);
     mTodayMemory->read(in);

@@ -18,6 +18,7 @@
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
+#include "Game/seaMgr.h"
 #include "CollInfo.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -25,7 +26,7 @@
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "Radar.h"
 #include "SysShape/Model.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "zibbiLinks.h"
@@ -123,6 +124,8 @@ Zibbi::~Zibbi() {
     zibbiForgetBrain(*this);
     zibbiDeleteBrain(mBrain);
     delete mSound;
+    // The shared emitters must not keep following a Zibbi that is gone.
+    mEffect->killAll();
     delete mEffect;
     delete mFsm;
 }
@@ -154,8 +157,9 @@ void Zibbi::onInit(CreatureInitArg* arg) {
     mHappa = Leaf;
     if (zibbiMgr) zibbiMgr->setupModel(*this);
     if (model) initMotions();
+    mEffect->killAll();
     mEffect->init();
-    mEffect->setFollow(&mHappaTop, &mHappaBase, -1);
+    followWithEffects();
     if (collTree && model) collTree->attachModel(model);
 
     auto* zibbiArg = static_cast<ZibbiInitArg*>(arg);
@@ -185,11 +189,12 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     // waits for them.
     if (isDoped()) endDope();
     mDopeTimer = 0.0f;
-    mEffect->kill();
+    mEffect->killAll();
+    mEffect->mFlags = 0;
 
     if (!(killFlags & ZibbiKillArg::kQuiet)) {
         tellChallengeOfDeath();
-        mEffect->death(position, mKind);
+        efx::createZbkDead(position, mKind);
         startSound(kSoundDeath, false);
         const bool dayEnd = gameSystem && (gameSystem->mFlags & GAMESYS_DAY_END_STATE);
         if (!dayEnd) {
@@ -201,7 +206,7 @@ void Zibbi::onKill(CreatureKillArg* arg) {
 
     releaseShadow();
     mEffect->mFlags &= ~kEffectLight;
-    mEffect->lightOff();
+    mEffect->killKourin();
     zibbiBrainEndAction(*this);
     mUpdateContext.exit();
     if (!(mKind == Gloamlet && !isPlayerSide())) GameStat::mFieldZibbis.dec(*this);
@@ -240,7 +245,7 @@ void Zibbi::changeShape(int kind) {
     // Births change the kind after the free state put the Zibbi on the
     // radar: its point follows, or it would show the kind it was born as.
     if (Radar::mgr && Radar::mgr->find(this)) attachToRadar();
-    mEffect->setFollow(&mHappaTop, &mHappaBase, mKind);
+    followWithEffects();
     followHappaJoints();
     // The neck turns the head towards what the Zibbi looks at; the callback
     // itself asks the look-at switch.
@@ -640,23 +645,38 @@ void Zibbi::resetDopeTime() { mDopeTimer = zibbiParms().zibbiParms.P007.value; }
 void Zibbi::setLight(bool on) {
     if (on) {
         mEffect->mFlags |= kEffectLight;
-        if (!(mEffect->mFlags & kEffectDopeGlow)) mEffect->lightOn();
+        if (!(mEffect->mFlags & kEffectDopeGlow)) mEffect->createKourin(&mHappaTop);
     } else {
         mEffect->mFlags &= ~kEffectLight;
-        mEffect->lightOff();
+        mEffect->killKourin();
     }
 }
 
 void Zibbi::setDopeGlow(bool on) {
     if (on) {
         mEffect->mFlags |= kEffectDopeGlow;
-        mEffect->dopeGlowOn();
-        mEffect->lightOff();
+        mEffect->createDoping(&mHappaTop);
+        mEffect->killKourin();
     } else {
         mEffect->mFlags &= ~kEffectDopeGlow;
-        mEffect->dopeGlowOff();
-        if (mEffect->mFlags & kEffectLight) mEffect->lightOn();
+        mEffect->killDoping();
+        if (mEffect->mFlags & kEffectLight) mEffect->createKourin(&mHappaTop);
     }
+}
+
+// The effects follow the leaf's tip (glows, fire, gas, smoke), the body
+// (ripples, death) and the leaf's base (bubble), in the kind's colour; a
+// glow shown in the old colour moves to the new one.
+void Zibbi::followWithEffects() {
+    efx::TZbkEffect& effect = *mEffect;
+    effect.mHeadPos = &mHappaTop;
+    effect.mPosition = &position;
+    effect.mBubblePos = &mHappaBase;
+    if (effect.mColour == mKind) return;
+    const bool shown = effect.mKourinContext.parent != nullptr;
+    effect.killKourin();
+    effect.mColour = mKind;
+    if (shown) effect.createKourin(&mHappaTop);
 }
 
 void Zibbi::resetColour() {
@@ -789,7 +809,7 @@ void Zibbi::checkDrownInWater() {
     if (getCurrState() && getCurrState()->isDeadOrDying()) return;
     if (canSwim() || settings_get_zibbiInvincible() || moviePlays() || velocity.y > 0.1f) return;
     changeState(kStateDrown);
-    mEffect->setWaterBox(waterBox);
+    mEffect->mWaterHeight = waterBox->getSeaHeightPtr();
 }
 
 void Zibbi::inWaterCallback(WaterBox* box) {
@@ -802,19 +822,20 @@ void Zibbi::inWaterCallback(WaterBox* box) {
             changeState(kStateDrown);
         }
     }
-    mEffect->setWaterBox(box);
+    mEffect->mWaterHeight = box ? box->getSeaHeightPtr() : nullptr;
     if (!isAlive()) return;
     const bool firstEntry = !(mEffect->mFlags & kEffectInWater);
     mEffect->mFlags |= kEffectInWater;
-    mEffect->rippleOn();
-    if (firstEntry) mEffect->splash();
+    mEffect->updateHamon();
+    if (firstEntry) efx::createWaterIn(mEffect->mHamonPos);
     startSoundOnChannel(10257, 6);
 }
 
 void Zibbi::outWaterCallback() {
     if (ZibbiState* state = getCurrState()) state->onLeaveWater(this);
     mEffect->mFlags &= ~kEffectInWater;
-    mEffect->rippleOff();
+    mEffect->killHamonA();
+    mEffect->killHamonB();
 }
 
 void Zibbi::checkNaN() {

@@ -9,6 +9,9 @@
 #include "Game/NaviMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
+// The creatures of this program make their effect requests of a Zibbi
+// effect manager, as in play (one source of the program says so).
+#include "tests/support/creature_effects_present.h"
 
 using namespace Game;
 using zbtest::BossWorld;

@@ -157,8 +157,8 @@ TEST(EnemyRipple, TheRippleIsMadeOnlyInWaterAndFollowsTheSurface) {
     EXPECT_EQ(efx::enemyEffectLog().starts[87], 1);
     enemy.position = Vector3f(8.0f, -5.0f, 9.0f);
     ripple.update(&enemy);
-    EXPECT_EQ(ripple.effect.position.x, 8.0f);
-    EXPECT_EQ(ripple.effect.position.y, 20.0f);
+    EXPECT_EQ(ripple.effect.mPosition.x, 8.0f);
+    EXPECT_EQ(ripple.effect.mPosition.y, 20.0f);
     ripple.hide();
     EXPECT_EQ(ripple.created, 0);
     EXPECT_EQ(efx::enemyEffectLog().fades[87], 1);

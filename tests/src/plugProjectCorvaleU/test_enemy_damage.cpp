@@ -450,6 +450,9 @@ TEST(EnemyDamage, PoisonShowsOnTheStonePlacementsJoints) {
     }));
 }
 
+// An enemy type whose death bursts (a type without a death factor shows none).
+constexpr int kDeathBurstType = 2;
+
 TEST(EnemyDamage, ADeathPopsWithItsVoiceUnlessTheKillSaysNot) {
     struct Case {
         int killFlags;
@@ -458,6 +461,7 @@ TEST(EnemyDamage, ADeathPopsWithItsVoiceUnlessTheKillSaysNot) {
     for (const Case& c : {Case{0, 1}, Case{EnemyKillArg::NoDeathEffect | EnemyKillArg::NoCarcass, 0}}) {
         LifeWorld world;
         LifeEnemy enemy;
+        enemy.type = kDeathBurstType;
         enemy.bearAs(Game::kBirthNormal);
         EnemyKillArg arg(c.killFlags);
         enemy.kill(&arg);

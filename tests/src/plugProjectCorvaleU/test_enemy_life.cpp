@@ -19,6 +19,9 @@
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/cell_filing.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
+// The creatures of this program make their effect requests of a Zibbi
+// effect manager, as in play (one source of the program says so).
+#include "tests/support/creature_effects_present.h"
 
 using Game::Creature;
 using Game::EnemyBase;
@@ -287,6 +290,7 @@ TEST(EnemyLife, AWaitingEnemyHangsStill) {
 TEST(EnemyLife, AStunWobblesUntilItsTimeIsUp) {
     LifeWorld world(0.0625f);
     LifeEnemy enemy;
+    enemy.type = 2; // a type that shows stun stars
     enemy.parmSet.general.fp38.value = 1.0f;
     enemy.bearAs(Game::kBirthNormal);
     const uint32_t before = enemy.statusFlags;

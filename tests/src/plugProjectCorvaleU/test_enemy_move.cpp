@@ -204,7 +204,7 @@ TEST(EnemyMove, TheRippleFollowsAnEnemyInWaterAndFadesWhenItLeaves) {
     enemy.position = Vector3f(12.0f, -5.0f, 7.0f);
     enemy.updateWater();
     EXPECT_EQ(efx::enemyEffectLog().starts[efx::TEnemyHamon::kID], 1) << "staying in starts no new ripple";
-    const Vector3f ripple = enemy.rippleNode->effect.position;
+    const Vector3f ripple = enemy.rippleNode->effect.mPosition;
     EXPECT_EQ(ripple.x, 12.0f);
     EXPECT_EQ(ripple.y, 20.0f) << "on the surface";
     EXPECT_EQ(ripple.z, 7.0f);

@@ -7,7 +7,7 @@
 
 #include "Game/WalkSmokeEffect.h"
 #include "Matrix34f.h"
-#include "efx/TEnemyLife.h"
+#include "efx/TEnemy.h"
 #include "tests/src/plugProjectCorvaleU/enemy_move_fixture.h"
 
 namespace {
@@ -20,6 +20,7 @@ struct Walker : elifetest::MovingEnemy {
 struct WalkSmoke : ::testing::Test {
     WalkSmoke() {
         efx::resetEffectLogForTest();
+        walker.type = 1; // a type whose feet raise the small walk smoke at factor 1
         walker.bear(Vector3f(0, 0, 0));
         walker.scaleFactor = 1.5f;
         walker.feet.alloc(1);

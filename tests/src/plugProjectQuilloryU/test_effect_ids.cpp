@@ -14,6 +14,7 @@
 #include "efx/TPellet.h"
 #include "efx/TPelplant.h"
 #include "efx/TSimple.h"
+#include "efx/TZbkEffect.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/effect_id_list.h"
 #include "tests/support/live_emitters.h"

@@ -414,7 +414,8 @@ TEST_F(ParticleMgrLoading, ACutArchiveKeepsTheResourcesItHoldsWhole) {
             particleMgr->createMgr(zbtest::effects::kGamePath, 100, 10);
             const uint16_t held = particleMgr->resourceMgr->getResourceCount();
             HCHECK(held < zbtest::effects::gameIds().size());
-            HCHECK(particleMgr->create(636, &kAt) == nullptr); // the last resource is cut off
+            // The last resource is cut off.
+            HCHECK(particleMgr->create(zbtest::effects::gameIds().back().id, &kAt) == nullptr);
         }));
     }
 }

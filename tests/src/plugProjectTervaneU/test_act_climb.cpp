@@ -7,7 +7,7 @@
 
 #include "Game/ZibbiAI/ActClimb.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiSound.h"
 #include "SysShape/AnimMgr.h"
 #include "efx/TSimple.h"
@@ -295,6 +295,7 @@ TEST_F(StickAttackTest, AHitRecordLetsTheCountedSoundThroughByItsPercent) {
     } cases[] = {{0, true}, {100, false}};
     for (const auto& c : cases) {
         enemy.hitRecord = {c.percent, 0};
+        efx::resetEffectLogForTest();
         zbtest::effects::TestWorldEffects effects;
         pc_srand(7);
         start(-1, ActStickAttack::kEffectGate1);

@@ -10,7 +10,7 @@
 #include "Game/PlayData.h"
 #include "tests/support/rumble_recorder.h"
 #include "Game/ZibbiAI/ActFree.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiSound.h"
 #include "brain_fixture.h"
 #include "work_fixture.h"

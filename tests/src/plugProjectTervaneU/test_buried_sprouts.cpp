@@ -37,12 +37,18 @@
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/null_map.h"
+// The creatures of this program make their effect requests of a Zibbi
+// effect manager, as in play (one source of the program says so).
+#include "tests/support/creature_effects_present.h"
 
 namespace {
 
 using Game::Zibbi;
 using Game::ZibbiMgr;
 namespace Sprout = Game::ItemZibbihead;
+
+// Sprouts showing the halo of a colour.
+int haloCount(int colour) { return efx::TZbkEffectMgr::current()->mChase[colour]->mRoot.getChildCount(); }
 
 // A hole, entrance or geyser standing in the cells.
 struct Marker final : Game::BaseItem {
@@ -56,7 +62,6 @@ protected:
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
         efx::resetEffectLogForTest();
-        efx::zbkEffectMgr().resetForTest();
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
         for (int i = 0; i < 63; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
@@ -79,7 +84,6 @@ protected:
         Game::gameSystem = nullptr;
         Game::moviePlayer = nullptr;
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
-        efx::zbkEffectMgr().resetForTest();
         Game::GameStat::clearAll();
         settings_apply_load_defaults(settings_store);
     }
@@ -152,14 +156,14 @@ TEST_F(SproutTest, AnUnpluckedSproutGrowsToAFlowerWiltsAndSproutsAgain) {
 TEST_F(SproutTest, OnlyWaitingSproutsArePluckableAndOnlyWaitingOnesShowAHalo) {
     Sprout::Item* s = planted(Zibbi::Yellow);
     EXPECT_FALSE(s->isPluckable());
-    EXPECT_EQ(efx::zbkEffectMgr().count(Zibbi::Yellow), 0);
+    EXPECT_EQ(haloCount(Zibbi::Yellow), 0);
     key(s);
     EXPECT_TRUE(s->isPluckable());
-    EXPECT_EQ(efx::zbkEffectMgr().count(Zibbi::Yellow), 1);
+    EXPECT_EQ(haloCount(Zibbi::Yellow), 1);
     runUntilChange(s);
     EXPECT_FALSE(s->isPluckable());
-    EXPECT_EQ(efx::zbkEffectMgr().count(Zibbi::Yellow), 0);
-    EXPECT_EQ(s->mEffect->mGlow.chased(), &s->mLeafPosition);
+    EXPECT_EQ(haloCount(Zibbi::Yellow), 0);
+    EXPECT_EQ(s->mEffect->mGlow.mPosition, &s->mLeafPosition);
 }
 
 TEST_F(SproutTest, WaitTimersStandStillDuringACutsceneUnlessAlreadyRunOut) {
@@ -478,9 +482,20 @@ TEST(SproutHead, WearsItsColourKindsColour) {
 
 TEST_F(SproutTest, HaloColoursOutsideTheTableStopTheGame) {
     const int lists[] = {0, 1, 2, 3, 4, 5, 5};
-    for (int colour = 0; colour < 7; ++colour) EXPECT_EQ(efx::TZbkEffectMgr::haloList(colour), lists[colour]);
-    EXPECT_EQ(efx::TZbkEffectMgr::haloList(-1), -1);
-    EXPECT_DEATH(efx::TZbkEffectMgr::haloList(7), "illegal kourin color 7");
+    const Vector3f leaf;
+    for (int colour = 0; colour < 7; ++colour) {
+        efx::TZibbiheadEffect halo;
+        halo.mColour = colour;
+        halo.createKourin(&leaf);
+        EXPECT_EQ(halo.mKourinContext.parent, &efx::TZbkEffectMgr::current()->mChase[lists[colour]]->mRoot);
+        halo.killKourin();
+    }
+    efx::TZibbiheadEffect none;
+    none.createKourin(&leaf);
+    EXPECT_EQ(none.mKourinContext.parent, nullptr);
+    efx::TZibbiheadEffect wrong;
+    wrong.mColour = 7;
+    EXPECT_DEATH(wrong.createKourin(&leaf), "illegal kourin color 7");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
+#include "efx/TZbkEffectMgr.h"
 #include "efx/WalkDust.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "Game/PlayData.h"
@@ -327,8 +328,11 @@ TEST_F(FakeZibbiTest, TheBodyStandsOnPlatforms) {
 }
 
 // A captain walking on the ground kicks up dust about once in 30 frames,
-// the watery kind on map code 8; the effect takes at most 49 in a frame.
+// the watery kind (a pair of emitters) on map code 8; the Zibbi effect
+// manager takes at most 49 in a frame.
 TEST_F(FakeZibbiTest, WalkingRaisesDustAtItsChance) {
+    efx::TZbkEffectMgr& effects = *efx::TZbkEffectMgr::current();
+    auto queued = [&](int kind) { return int(effects.mQueued[kind]->mQueue.getNumLinks()); };
     for (uint8_t code : {uint8_t(0), uint8_t(8)}) {
         SCOPED_TRACE(int(code));
         pc_srand(1);
@@ -337,19 +341,20 @@ TEST_F(FakeZibbiTest, WalkingRaisesDustAtItsChance) {
         Walker w(FakeZibbi::kTypeNavi);
         int plain = 0, water = 0;
         for (int frame = 0; frame < 3000; frame++) {
-            efx::walkDustNewFrame();
+            effects.clear();
             w.velocity = Vector3f(60.0f, 0.0f, 0.0f);
             w.previousPosition = w.position;
             w.simulate(kDt);
-            plain += efx::walkDustCounts().plain;
-            water += efx::walkDustCounts().water;
+            plain += queued(efx::TZbkEffectMgr::kQueueWalk);
+            water += queued(efx::TZbkEffectMgr::kQueueWalkPair);
+            EXPECT_EQ(queued(efx::TZbkEffectMgr::kQueueWalkPair + 1), queued(efx::TZbkEffectMgr::kQueueWalkPair));
         }
         EXPECT_EQ(code == 8 ? plain : water, 0);
         EXPECT_NEAR(double(plain + water), 100.0, 35.0);
     }
-    efx::walkDustNewFrame();
+    effects.clear();
     for (int i = 0; i < 60; i++) efx::startWalkDust(Vector3f());
-    EXPECT_EQ(efx::walkDustCounts().plain, efx::kWalkDustPerFrame);
+    EXPECT_EQ(queued(efx::TZbkEffectMgr::kQueueWalk), efx::TZbkEffectMgr::kPoolUse);
 }
 
 // Inside a confinement part the body moves without collision and is held

@@ -159,12 +159,12 @@ TEST(NaviMgrEnd, ClearsTheRecordsIntoTheSection) {
     naviMgr = mgr;
     Navi captain;
     firstPersonCaptain[0] = firstPersonCaptain[1] = &captain;
-    hiddenEffects = reinterpret_cast<efx::TNaviEffect*>(&captain);
+    efx::TNaviEffect::setHeadsetNavi(captain.effects);
     delete mgr;
     EXPECT_EQ(naviMgr, nullptr);
     EXPECT_EQ(firstPersonCaptain[0], nullptr);
     EXPECT_EQ(firstPersonCaptain[1], nullptr);
-    EXPECT_EQ(hiddenEffects, nullptr);
+    EXPECT_EQ(efx::TNaviEffect::sHeadsetNavi, nullptr);
 }
 
 // A captain cannot be built without his archives and models: the game stops

@@ -128,30 +128,36 @@ TEST(NaviSounds, OnlyEnteringTheWaterSplashes) {
     navi.inWaterCallback(nullptr);
     EXPECT_EQ(navi.soundObj->sounds, 1);
     EXPECT_EQ(navi.soundObj->lastSound, Navi::kSoundSplash);
-    EXPECT_EQ(navi.effects->splashes, 1);
+    // One splash queued on the Zibbi effect manager's water-entry pair.
+    const efx::TZbkEffectMgr& effects = *efx::TZbkEffectMgr::current();
+    EXPECT_EQ(effects.mQueued[efx::TZbkEffectMgr::kQueueWaterIn]->mQueue.getNumLinks(), 1u);
+    EXPECT_EQ(effects.mQueued[efx::TZbkEffectMgr::kQueueWaterIn + 1]->mQueue.getNumLinks(), 1u);
     navi.outWaterCallback();
-    EXPECT_EQ(navi.effects->flags & efx::TNaviEffect::kWater, 0u);
+    EXPECT_EQ(navi.effects->mFlags & efx::TNaviEffect::kWater, 0u);
     navi.inWaterCallback(nullptr);
     EXPECT_EQ(navi.soundObj->sounds, 2);
 }
 
 TEST(NaviMovie, ShadowsAndEffectsGoAndComeBack) {
     Navi navi;
-    navi.effects->flags = efx::TNaviEffect::kWater | efx::TNaviEffect::kLight | 0x40;
+    // His start points his effects at him and his antenna.
+    navi.effects->init(&navi.position, &navi.antennaMtx, nullptr, 0);
+    navi.effects->mFlags = efx::TNaviEffect::kWater | efx::TNaviEffect::kLight | 0x40;
     navi.movieUserCommand(Navi::kMovieShadowOff, nullptr);
     EXPECT_FALSE(navi.shadowShown);
     navi.movieUserCommand(Navi::kMovieEffectsOff, nullptr);
-    EXPECT_EQ(navi.effects->flags, efx::TNaviEffect::kSuspended);
+    EXPECT_EQ(navi.effects->mFlags, efx::TNaviEffect::kHidden);
     // A second suspension keeps the word saved by the first.
     navi.movieUserCommand(Navi::kMovieEffectsOff, nullptr);
-    const int starts = navi.effects->lightStarts;
+    EXPECT_EQ(navi.effects->mLight.mItems[0].mMtx, nullptr);
     navi.movieUserCommand(Navi::kMovieEffectsOn, nullptr);
-    EXPECT_EQ(navi.effects->flags, efx::TNaviEffect::kWater | efx::TNaviEffect::kLight | 0x40u);
-    EXPECT_EQ(navi.effects->lightStarts, starts + 1);
-    EXPECT_EQ(navi.effects->rippleStarts, 1);
+    EXPECT_EQ(navi.effects->mFlags, efx::TNaviEffect::kWater | efx::TNaviEffect::kLight | 0x40u);
+    // His light is made again on his antenna.
+    EXPECT_EQ(navi.effects->mLight.mItems[0].mMtx, &navi.antennaMtx);
     // Resuming what is not suspended changes nothing.
+    navi.effects->mSavedFlags = 0;
     navi.movieUserCommand(Navi::kMovieEffectsOn, nullptr);
-    EXPECT_EQ(navi.effects->lightStarts, starts + 1);
+    EXPECT_EQ(navi.effects->mFlags, efx::TNaviEffect::kWater | efx::TNaviEffect::kLight | 0x40u);
     navi.movieUserCommand(Navi::kMovieShadowOn, nullptr);
     EXPECT_TRUE(navi.shadowShown);
     // Nothing to count into the Onions without Zibbis.
@@ -208,9 +214,11 @@ TEST(NaviMovie, FacingTurnsTheCursorAndTheStartFadesHisLights) {
     EXPECT_FLOAT_EQ(navi.faceDir, 1.5707964f);
     EXPECT_NEAR(navi.cursor.position.x, 15.0f, 1e-4f);
     EXPECT_NEAR(navi.cursor.position.z, 5.0f, 1e-4f);
+    navi.effects->createCursor(navi.cursor.position, 20.0f);
+    EXPECT_NE(navi.effects->mCursor.mOneEmitter.mRoot.child, nullptr);
     navi.onStartMovie(false);
-    EXPECT_EQ(navi.effects->activeLightFades, 1);
-    EXPECT_EQ(navi.effects->cursorFades, 2);
+    // The whistle ring lets go of its dots.
+    EXPECT_EQ(navi.effects->mCursor.mOneEmitter.mRoot.child, nullptr);
 }
 
 TEST(NaviMovieDeath, HoleAndGeyserCommandsNeedATarget) {
@@ -353,9 +361,9 @@ TEST(NaviBirth, LightAndScaleFollowTheModelsWorn) {
         Navi first(0), second(1);
         first.init(nullptr);
         second.init(nullptr);
-        EXPECT_EQ(second.effects->lightKind, c.secondLight) << c.firstModel << " " << c.secondModel;
+        EXPECT_EQ(second.effects->mLight.mLightSet, c.secondLight) << c.firstModel << " " << c.secondModel;
         EXPECT_FLOAT_EQ(second.scale.y, c.secondScale);
-        EXPECT_EQ(second.effects->flags & efx::TNaviEffect::kLight, efx::TNaviEffect::kLight);
+        EXPECT_EQ(second.effects->mFlags & efx::TNaviEffect::kLight, efx::TNaviEffect::kLight);
     }
     captains_set_current_model(0, 0);
     captains_set_current_model(1, 1);
@@ -365,25 +373,25 @@ TEST(NaviBirth, LightAndScaleFollowTheModelsWorn) {
 // away; a dead captain gets his back only with his life.
 TEST_F(NaviServices, OnlyTheCutscenesActorsKeepTheirEffects) {
     second->setFlag(Creature::kFlagMovieActor, true);
-    const uint32_t lit = second->effects->flags;
+    const uint32_t lit = second->effects->mFlags;
     mgr.showAllNavis(false);
     EXPECT_EQ(mgr.drawFlags & 1, 1);
-    EXPECT_EQ(first->effects->flags, efx::TNaviEffect::kSuspended);
-    EXPECT_EQ(second->effects->flags, lit);
+    EXPECT_EQ(first->effects->mFlags, efx::TNaviEffect::kHidden);
+    EXPECT_EQ(second->effects->mFlags, lit);
     second->setFlag(Creature::kFlagMovieActor, false);
 
     first->setAlive(false);
     mgr.showAllNavis(true);
     EXPECT_EQ(mgr.drawFlags & 1, 0);
-    EXPECT_EQ(first->effects->flags, efx::TNaviEffect::kSuspended);
+    EXPECT_EQ(first->effects->mFlags, efx::TNaviEffect::kHidden);
     first->setAlive(true);
-    // The light hidden from the headset stays dark.
-    hiddenEffects = first->effects;
-    const int starts = first->effects->lightStarts;
+    // The light of the captain the headset is in stays dark.
+    efx::TNaviEffect::setHeadsetNavi(first->effects);
+    first->effects->mLight.setMtxPtr(nullptr);
     mgr.showAllNavis(true);
-    EXPECT_EQ(first->effects->flags & efx::TNaviEffect::kLight, efx::TNaviEffect::kLight);
-    EXPECT_EQ(first->effects->lightStarts, starts);
-    hiddenEffects = nullptr;
+    EXPECT_EQ(first->effects->mFlags & efx::TNaviEffect::kLight, efx::TNaviEffect::kLight);
+    EXPECT_EQ(first->effects->mLight.mItems[0].mMtx, nullptr);
+    efx::TNaviEffect::setHeadsetNavi(nullptr);
 }
 
 TEST_F(NaviServices, BattleHidesEachCaptainFromTheOtherView) {
@@ -452,10 +460,16 @@ TEST_F(NaviServices, DangerIsToldToTheScenesDirector) {
 // The sound object steps with his frame; the manager's end of the captains
 // takes them out of the creature sound list.
 TEST_F(NaviServices, SoundObjectStepsAndLeavesTheListAtTheEnd) {
+    // His effects step with his frame too: in shallow water, his ripples.
+    float surface = first->position.y + 5.0f;
+    first->effects->mWaterHeight = &surface;
+    first->effects->mFlags |= efx::TNaviEffect::kWater;
     first->doAI();
     first->doAI();
     EXPECT_EQ(first->soundObj->frames, 2);
-    EXPECT_EQ(first->effects->frames, 2);
+    EXPECT_NE(first->effects->mHamonAContext.parent, nullptr);
+    EXPECT_NE(first->effects->mHamonBContext.parent, nullptr);
+    first->outWaterCallback();
     mgr.killAll();
     EXPECT_FALSE(first->soundObj->linked);
     EXPECT_FALSE(second->soundObj->linked);

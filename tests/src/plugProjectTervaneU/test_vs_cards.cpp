@@ -11,7 +11,7 @@
 #include "Game/GameConfig.h"
 #include "Game/ItemOnyon.h"
 #include "Game/Navi.h"
-#include "Game/NaviEffect.h"
+#include "efx/TNaviEffect.h"
 #include "Game/NaviMgr.h"
 #include "Game/PelletState.h"
 #include "Game/VsCardMgr.h"
@@ -453,19 +453,18 @@ TEST_F(CardEffects, TranslucenceRemovesTheCaptainsEffectsWhenItStarts) {
         int removals;
     } cases[] = {{0.0f, 1}, {10.0f, 0}};
     for (const Case& c : cases) {
+        // Each captain's whistle ring holds its dots until his effects go.
         efx::TNaviEffect& own = *navis.getAt(1)->effects;
         efx::TNaviEffect& other = *navis.getAt(0)->effects;
-        own = efx::TNaviEffect();
-        other = efx::TNaviEffect();
+        own.createCursor(Vector3f(), 10.0f);
+        other.createCursor(Vector3f(), 10.0f);
         section.stateTimers[1] = c.timerBefore;
         EXPECT_TRUE(use(1, Game::VsGame::kCardTranslucent));
         EXPECT_FLOAT_EQ(section.stateTimers[1], 60.0f);
-        EXPECT_EQ(own.ringKills, c.removals) << c.timerBefore;
-        EXPECT_EQ(own.chaseKills, c.removals) << c.timerBefore;
-        EXPECT_EQ(own.rippleFades, c.removals) << c.timerBefore;
-        EXPECT_EQ(own.lightFades, 2 * c.removals) << c.timerBefore;
-        EXPECT_EQ(own.cursorFades, 2 * c.removals) << c.timerBefore;
-        EXPECT_EQ(other.ringKills, 0);
+        EXPECT_EQ(own.mCursor.mOneEmitter.mRoot.child == nullptr, c.removals == 1) << c.timerBefore;
+        EXPECT_NE(other.mCursor.mOneEmitter.mRoot.child, nullptr);
+        own.killCursor();
+        other.killCursor();
     }
 }
 

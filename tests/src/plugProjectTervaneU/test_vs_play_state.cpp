@@ -12,7 +12,7 @@
 #include "Game/ItemBigFountain.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
-#include "Game/NaviEffect.h"
+#include "efx/TNaviEffect.h"
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/VsGameStates.h"
@@ -91,7 +91,9 @@ TEST_F(PlayState, TranslucenceHidesThePlayersZibbisUntilItEndsWithTheLight) {
     VsGameSection section(true);
     enterBattle(section);
     section.stateTimers[0] = 2.5f / 30.0f; // three frames
-    const int lights = captains[0]->effects->lightStarts;
+    // His light is made on his antenna's matrix: unset, it is not made yet.
+    efx::TKestoLight& light = captains[0]->effects->mLight;
+    light.setMtxPtr(nullptr);
     section.fsm->exec(&section);
     EXPECT_EQ(zibbis.mBattleHideBits, 0x2); // red, out of the second view
     system.setPause(true, "test", 3);
@@ -100,15 +102,16 @@ TEST_F(PlayState, TranslucenceHidesThePlayersZibbisUntilItEndsWithTheLight) {
     system.setPause(false, "test", 3);
     section.fsm->exec(&section);
     EXPECT_EQ(zibbis.mBattleHideBits, 0x2);
-    EXPECT_EQ(captains[0]->effects->lightStarts, lights);
+    EXPECT_EQ(light.mItems[0].mMtx, nullptr);
     section.stateTimers[1] = 1.0f;
     section.fsm->exec(&section);
     EXPECT_LE(section.stateTimers[0], 0.0f);
     EXPECT_EQ(zibbis.mBattleHideBits, 0x1); // red seen again, blue now hidden
-    EXPECT_EQ(captains[0]->effects->lightStarts, lights + 1);
-    EXPECT_TRUE(captains[0]->effects->flags & efx::TNaviEffect::kLight);
+    EXPECT_EQ(light.mItems[0].mMtx, &captains[0]->antennaMtx);
+    EXPECT_TRUE(captains[0]->effects->mFlags & efx::TNaviEffect::kLight);
+    light.setMtxPtr(nullptr);
     section.fsm->exec(&section);
-    EXPECT_EQ(captains[0]->effects->lightStarts, lights + 1); // once
+    EXPECT_EQ(light.mItems[0].mMtx, nullptr); // once
     Game::zibbiMgr = nullptr;
 }
 

@@ -14,7 +14,7 @@
 #include "Game/PlatMgr.h"
 #include "Game/VsGameSection.h"
 #include "Game/Zibbi.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiSound.h"

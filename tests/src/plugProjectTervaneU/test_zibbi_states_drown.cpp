@@ -3,7 +3,7 @@
 #include "BoundBox.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/seaMgr.h"
 #include "tests/src/plugProjectTervaneU/brain_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_death_fixture.h"
@@ -193,7 +193,7 @@ TEST_F(DrownTest, TheFireGoesOut) {
     zibbi.mEffect->mFlags |= 0x4 | 0x8 | 0x10 | Zibbi::kEffectLight;
     request(Zibbi::kStateDrown);
     EXPECT_EQ(zibbi.mEffect->mFlags, Zibbi::kEffectLight);
-    EXPECT_EQ(zibbi.mEffect->mBurntTimer, 60);
+    EXPECT_EQ(zibbi.mEffect->mSmokeCounter, 60);
 }
 
 TEST_F(DrownTest, OnlyEmotionPressedAndWaterHangedAreTaken) {

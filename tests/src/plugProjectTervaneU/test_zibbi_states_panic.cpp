@@ -7,7 +7,7 @@
 #include "Game/Interaction.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiStates/Panic.h"
 #include "Game/ZibbiParms.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -105,12 +105,14 @@ TEST_F(PanicTest, PanicTimeIsP055WithUpToATenthMore) {
 
 TEST_F(PanicTest, ABurningZibbiWhistledInTimeSurvivesWithItsFireOut) {
     panic(ZibbiPanicState::kFire);
-    EXPECT_TRUE(zibbi.mEffect->onFire());
+    EXPECT_TRUE(zibbi.mEffect->mFlags & efx::TZbkEffect::kMoe);
     step(30);
     current().onWhistle(&zibbi, &captain);
     EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
-    EXPECT_FALSE(zibbi.mEffect->onFire());
-    EXPECT_EQ(zibbi.mEffect->mBurntTimer, 60);
+    EXPECT_FALSE(zibbi.mEffect->mFlags & efx::TZbkEffect::kMoe);
+    EXPECT_EQ(zibbi.mEffect->mSmokeCounter, 60);
+    EXPECT_NE(zibbi.mEffect->mSmokeContext.parent, nullptr);
+    EXPECT_EQ(zibbi.mEffect->mFireContexts[0].parent, nullptr);
     step(200);
     EXPECT_TRUE(zibbi.isAlive());
     EXPECT_EQ(allDeaths(), 0);
@@ -119,22 +121,22 @@ TEST_F(PanicTest, ABurningZibbiWhistledInTimeSurvivesWithItsFireOut) {
 // A Zibbi dies of its panic wearing what killed it.
 TEST_F(PanicTest, DyingKeepsTheEffectsLeavingOtherwiseStopsThem) {
     panic(ZibbiPanicState::kBubble);
-    EXPECT_TRUE(zibbi.mEffect->mBubbleOn);
+    EXPECT_TRUE(zibbi.mEffect->mFlags & efx::TZbkEffect::kBubble);
     enter(Zibbi::kStateDying);
-    EXPECT_TRUE(zibbi.mEffect->mBubbleOn);
+    EXPECT_TRUE(zibbi.mEffect->mFlags & efx::TZbkEffect::kBubble);
 
     zibbi.mCurrentState = nullptr;
     zibbi.mFsm->start(&zibbi, Zibbi::kStateWalk, nullptr);
     panic(ZibbiPanicState::kFire);
     enter(Zibbi::kStateDrown);
-    EXPECT_FALSE(zibbi.mEffect->onFire());
+    EXPECT_FALSE(zibbi.mEffect->mFlags & efx::TZbkEffect::kMoe);
 }
 
 TEST_F(PanicTest, AGassedZibbiSavedByTheWhistleIsImmuneForNinetyTicks) {
     zibbi.changeShape(Zibbi::Red);
     panic(ZibbiPanicState::kGas);
     current().onWhistle(&zibbi, &captain);
-    EXPECT_FALSE(zibbi.mEffect->mGasOn);
+    EXPECT_FALSE(zibbi.mEffect->mFlags & efx::TZbkEffect::kGas);
     Game::InteractGas gas(nullptr, 0.0f);
     for (int tick = 0; tick < 89; ++tick) zibbi.tickSearchPause();
     EXPECT_FALSE(zibbi.stimulate(gas));

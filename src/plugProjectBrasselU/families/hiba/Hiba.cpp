@@ -66,7 +66,8 @@ void die(EnemyBase& vent, bool& stickable) {
         vent.soundObj->startSound(kDeathSound);
         vent.soundObj->startDeadSe(vent.position);
     }
-    efx::noteEnemyEffect("TEnemyBomb", -1, vent.position, vent.scaleFactor);
+    efx::ArgEnemyType blast(vent.position, vent.getEnemyTypeID(), vent.scaleFactor);
+    efx::TEnemyBomb().create(&blast);
 }
 
 int levelOfDetail(EnemyBase& vent) {

@@ -18,8 +18,8 @@ constexpr float kBitterAim = 70.0f;
 
 } // namespace
 
-// The smoke has no maker yet, so neither its direction (towards the squad's
-// middle for the spicy spray) nor the headset's place for it is worked out.
+// The smoke blows from him towards the spray's target; the headset's place
+// for it is not worked out.
 void NaviDopeState::init(Navi* navi, StateArg* arg) {
     if (!arg) QUTException::panic("src/plugProjectTervaneU/naviState", __LINE__, "Z2Assert");
     kind = static_cast<NaviDopeArg*>(arg)->kind;
@@ -39,6 +39,8 @@ void NaviDopeState::init(Navi* navi, StateArg* arg) {
         navi->soundObj->startSound(kSoundSpicy, 0);
     }
     sprayed = true;
+    efx::ArgDopingSmoke smoke(p, target - p, std::int16_t(kind));
+    efx::TDopingSmoke().create(&smoke);
     navi->applyDope(kind, target);
     navi->useDope(kind);
 }

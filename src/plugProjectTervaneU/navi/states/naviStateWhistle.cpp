@@ -14,12 +14,18 @@ void NaviGatherState::init(Navi* navi, StateArg*) {
     navi_play::restartWalk(*navi);
     navi->whistle.start();
     RumbleMgr::startRumble(kRumbleWhistle, navi_peers::playerOf(*navi));
+    // The whistle runs from his antenna to the whistle's point, its ring of
+    // dots at its radius.
+    navi->effects->createFueact(&navi->antennaMtx, &navi->whistle.worldPos);
+    navi->effects->createLightAct(&navi->antennaMtx);
+    navi->effects->createCursor(navi->whistle.worldPos, navi->whistle.radius);
 }
 
 void NaviGatherState::exec(Navi* navi) {
     if (!navi->mController) return;
     navi->control();
     navi->whistleSweep();
+    navi->effects->updateCursor(navi->whistle.worldPos, navi->whistle.radius);
     if (navi->mController->getRelease() & navi_play::kButtonB) {
         navi->whistle.stop();
         navi->transit(NSID_Walk, nullptr);
@@ -28,8 +34,11 @@ void NaviGatherState::exec(Navi* navi) {
     }
 }
 
-// The whistle's effects have no makers yet: its rumble is all there is to
-// stop.
-void NaviGatherState::cleanup(Navi* navi) { RumbleMgr::stopRumble(kRumbleWhistle, navi_peers::playerOf(*navi)); }
+void NaviGatherState::cleanup(Navi* navi) {
+    RumbleMgr::stopRumble(kRumbleWhistle, navi_peers::playerOf(*navi));
+    navi->effects->killFueact();
+    navi->effects->killLightAct();
+    navi->effects->killCursor();
+}
 
 } // namespace Game

@@ -13,7 +13,7 @@
 #include "Game/ItemOnyon.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
-#include "Game/NaviEffect.h"
+#include "efx/TNaviEffect.h"
 #include "Game/Pellet.h"
 #include "Game/PelletState.h"
 #include "Game/VsGameSection.h"
@@ -490,7 +490,7 @@ void CardMgr::applyCard(int player, int card, TekiList* enemies) {
         // A translucent captain shows none of his effects; a timer already
         // running has removed them.
         if (section) {
-            if (section->stateTimers[player] <= 0.0f && captain && captain->effects) captain->effects->removeAll();
+            if (section->stateTimers[player] <= 0.0f && captain && captain->effects) captain->effects->killAll();
             section->stateTimers[player] = kTranslucentSeconds;
         }
         break;

@@ -18,7 +18,7 @@
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
-#include "Game/NaviEffect.h"
+#include "efx/TNaviEffect.h"
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
@@ -437,7 +437,7 @@ void GameState::updateTranslucence(VsGameSection* section, int player) {
     if (timer > 0.0f) {
         timer -= systemFrameTime();
         Navi* captain = SingleGame::naviByIndex(player);
-        if (timer <= 0.0f && captain && captain->effects) captain->effects->createLight();
+        if (timer <= 0.0f && captain && captain->effects) captain->lightAntenna();
     }
     // Red (colour 1) is player 1's, blue (colour 0) player 2's.
     if (zibbiMgr) zibbiMgr->setBattleHidden(player == 0 ? 1 : 0, !(timer > 0.0f));

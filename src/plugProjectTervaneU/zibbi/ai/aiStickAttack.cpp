@@ -3,7 +3,7 @@
 #include "Game/Interaction.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
 #include "efx/TSimple.h"
@@ -30,6 +30,10 @@ constexpr uint32_t kSoundBarrel = 10278;
 constexpr uint32_t kSoundGeyser = 10275;
 constexpr uint32_t kSoundWeed = 14338;
 constexpr uint32_t kSoundDig = 10319;
+
+// The electric, dig and blocked hits are not built yet: their starts go to
+// the effect log.
+void noteHit(const char* kind, const Vector3f& at) { efx::noteEffect(kind, at); }
 
 template <typename Effect>
 void startEffect(const Vector3f& at) {
@@ -99,7 +103,7 @@ void ActStickAttack::hit() {
 void ActStickAttack::playHitEffect() {
     const Vector3f at = mParent->getPosition();
     if (!mLastHitLanded) {
-        mParent->mEffect->createBlockedHit(at);
+        noteHit("blockedHit", at);
         return;
     }
     switch (mEffectType) {
@@ -116,7 +120,7 @@ void ActStickAttack::playHitEffect() {
     case kEffectBridge: playCountedHit(kSoundBridge); break;
     case kEffectStone: playStoneHit(); break;
     case kEffectDig:
-        mParent->mEffect->createDig(mParent->mHappaTop);
+        noteHit("dig", mParent->mHappaTop);
         mParent->startContactSound(mTarget, kSoundDig, false);
         break;
     case kEffectContact: mParent->startContactSound(mTarget, kSoundContact, false); break;
@@ -145,7 +149,7 @@ void ActStickAttack::showCountedHit() {
     case kEffectGate1: startEffect<efx::TGate1Attack>(at); break;
     case kEffectGate2: startEffect<efx::TGate2Attack>(at); break;
     case kEffectBridge: startEffect<efx::TBridgeAttack>(at); break;
-    default: mParent->mEffect->createElectricHit(at); break;
+    default: noteHit("electricHit", at); break;
     }
 }
 

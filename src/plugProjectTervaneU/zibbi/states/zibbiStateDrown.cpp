@@ -1,7 +1,7 @@
 #include "Game/BirthDeathMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
 #include "Game/seaMgr.h"
@@ -48,8 +48,8 @@ void ZibbiDrownState::init(Zibbi* zibbi, StateArg*) {
     mSurfacing = kRisingSlowly;
     mWhistled = false;
     mLeftWater = false;
-    // The burning effects' stop is the effects' own, not built yet.
-    if (zibbi->mEffect) zibbi->mEffect->putOutFire();
+    // Drowning ends the panic's fire, bubble and gas with their end effects.
+    if (zibbi->mEffect) zibbi->mEffect->endPanicEffects();
 }
 
 void ZibbiDrownState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) {

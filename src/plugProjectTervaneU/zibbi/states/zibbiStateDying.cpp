@@ -1,5 +1,6 @@
 #include "Game/BirthDeathMgr.h"
 #include "Game/ZibbiState.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiStateArgs.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "zibbiStateSteps.h"
@@ -39,12 +40,14 @@ void ZibbiDenkiDyingState::init(Zibbi* zibbi, StateArg*) {
     zibbiStates::standStill(*zibbi);
 }
 
-// The shock's one-shot belongs to the effects, which are not built yet.
+// The Zibbi goes in the shock's flash.
 void ZibbiDenkiDyingState::exec(Zibbi* zibbi) {
     zibbiStates::standStill(*zibbi);
     if (!zibbi->Creature::isAlive()) return;
     mCountdown -= systemFrameTime();
     if (mCountdown > 0.0f) return;
+    efx::Arg flash(zibbi->position);
+    efx::TZbkKanden().create(&flash);
     DeathMgr::inc(DeathMgr::Electrocuted);
     zibbi->startSound(kShockVoice, true);
     removeZibbi(zibbi);

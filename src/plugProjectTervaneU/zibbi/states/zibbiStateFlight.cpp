@@ -12,6 +12,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiState.h"
+#include "efx/TZbkEffect.h"
 #include "Game/hooks/settings.h"
 #include "ID32.h"
 #include "Sys/Sphere.h"
@@ -41,6 +42,7 @@ constexpr float kNoTarget = 12800.0f;
 bool stickablePart(CollEvent& event) { return event.otherPart && event.otherPart->isStickable(); }
 
 void stickTo(Zibbi& zibbi, CollEvent& event) {
+    efx::createSimpleZbkInstick(zibbi.position);
     zibbi.startStick(event.other, event.otherPart);
     zibbi.startContactSound(event.other, kStickSound, true);
 }
@@ -89,9 +91,13 @@ void ZibbiFlyingState::init(Zibbi* zibbi, StateArg*) {
     mTicks = 0;
     mGliding = false;
     zibbi->moverFlags |= kNoGroundTurn;
+    zibbi->mEffect->createNage(&zibbi->position, &zibbi->baseMatrix);
 }
 
-void ZibbiFlyingState::cleanup(Zibbi* zibbi) { zibbi->moverFlags &= ~kNoGroundTurn; }
+void ZibbiFlyingState::cleanup(Zibbi* zibbi) {
+    zibbi->moverFlags &= ~kNoGroundTurn;
+    zibbi->mEffect->killNage();
+}
 
 bool ZibbiFlyingState::ignoresCollisionWith(Zibbi*, Creature* other) {
     return ZibbiHeldBaseState::passesThrough(other);
@@ -199,7 +205,10 @@ void ZibbiHipDropState::init(Zibbi* zibbi, StateArg*) {
     zibbi->velocity = Vector3f();
     mPhase = kHover;
     mTimer = kHoverTime;
+    zibbi->mEffect->createBlackDown(&zibbi->position);
 }
+
+void ZibbiHipDropState::cleanup(Zibbi* zibbi) { zibbi->mEffect->killBlackDown(); }
 
 // Straight down, or towards the nearest living creature in reach that can
 // be stuck to.
@@ -269,6 +278,8 @@ void ZibbiHipDropState::land(Zibbi* zibbi) {
     if (mPhase == kLanded) return;
     dropShake(*zibbi);
     zibbi->startSound(kHipDropSound, false);
+    zibbi->mEffect->killBlackDown();
+    efx::createSimpleZbkBlackDrop(zibbi->position);
     mPhase = kLanded;
     mTimer = kLandedTime;
     thud(zibbi);

@@ -4,7 +4,7 @@
 #include "Game/ItemZibbihead.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/MapMgr.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Sys/Triangle.h"
 #include "sysMath.h"
 #include "zibbiStateHurt.h"

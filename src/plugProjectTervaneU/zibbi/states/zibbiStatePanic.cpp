@@ -3,7 +3,7 @@
 #include "Game/CellPyramid.h"
 #include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiParms.h"
 #include "sysMath.h"
 #include "zibbiStateHurt.h"
@@ -40,11 +40,7 @@ float turnedBy(const Zibbi& zibbi, float angle, float by) {
 
 Vector3f heading(float angle) { return Vector3f(tableSin(angle), 0.0f, tableCos(angle)); }
 
-void stopEffects(efx::TZbkEffect& effect) {
-    effect.putOutFire();
-    effect.mBubbleOn = false;
-    effect.mGasOn = false;
-}
+void stopEffects(efx::TZbkEffect& effect) { effect.endPanicEffects(); }
 
 } // namespace
 
@@ -69,14 +65,17 @@ void ZibbiPanicState::init(Zibbi* zibbi, StateArg* arg) {
     switch (mKind) {
     case kFire:
         playMotion(*zibbi, kMotionPanicRun, nullptr);
-        effect.lightFire();
+        effect.mFlags |= efx::TZbkEffect::kMoe;
+        effect.createMoe(&zibbi->mHappaTop);
         break;
     case kBubble:
-        effect.mBubbleOn = true;
+        effect.mFlags |= efx::TZbkEffect::kBubble;
+        effect.createBubble(&zibbi->mHappaBase);
         playMotion(*zibbi, kMotionPanicRun, nullptr);
         break;
     case kGas:
-        effect.mGasOn = true;
+        effect.mFlags |= efx::TZbkEffect::kGas;
+        effect.createGas(&zibbi->mHappaTop);
         playMotion(*zibbi, kMotionGasHop, nullptr);
         zibbi->setTurnToTargetVelocity(false);
         break;
@@ -185,16 +184,8 @@ void ZibbiPanicState::onWhistle(Zibbi* zibbi, Navi*) {
     const int kind = mKind;
     mLeave = true;
     zibbi->changeState(Zibbi::kStateWalk);
-    efx::TZbkEffect& effect = *zibbi->mEffect;
-    switch (kind) {
-    case kBubble: effect.mBubbleOn = false; break;
-    case kGas:
-        zibbi->setSearchPause(kGasImmuneTicks);
-        effect.mGasOn = false;
-        break;
-    case kFire: effect.putOutFire(); break;
-    default: break;
-    }
+    if (kind == kGas) zibbi->setSearchPause(kGasImmuneTicks);
+    stopEffects(*zibbi->mEffect);
 }
 
 // A Zibbi that dies of its panic dies burning, bubbled or gassed.

@@ -9,6 +9,7 @@
 #include "Game/PlayData.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ZibbiState.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiStateArgs.h"
 #include "Game/gameCPlate.h"
 #include "Sys/Sphere.h"
@@ -43,9 +44,13 @@ bool probeWater(Zibbi& zibbi) {
     return zibbi.checkWater(zibbi.waterBox, probe) != nullptr;
 }
 
-// Out of the ground with a splash or without; the effects have no player yet.
+// Out of the ground with a splash or in a puff of earth.
 void popOut(Zibbi& zibbi, Navi* captain) {
     const bool water = probeWater(zibbi);
+    if (water)
+        efx::createWaterIn(zibbi.position);
+    else
+        efx::createSimpleZbkAp(zibbi.position);
     if (water && captain) zibbi.startContactSound(captain, kSplashSound, true);
     if (captain) zibbi.startContactSound(captain, kPullSound, false);
 }

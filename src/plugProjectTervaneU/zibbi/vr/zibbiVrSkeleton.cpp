@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Game/Zibbi.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiState.h"
 #include "Game/hooks/quirks.h"
@@ -169,7 +169,7 @@ void ZibbiMgr::setEffectsActive(bool active) {
         // The cutscene's own Zibbis keep their effects.
         if (z.isMovieActor() || !z.mEffect) continue;
         if (active)
-            z.mEffect->resume(z.mHappaTop, z.mHappaBase);
+            z.mEffect->resume();
         else
             z.mEffect->suspend();
     }

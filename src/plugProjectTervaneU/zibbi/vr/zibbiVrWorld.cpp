@@ -21,6 +21,8 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "efx/TSimple.h"
+#include "efx/TWeedPull.h"
+#include "efx/TZbkEffect.h"
 #include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "hooks/sound.h"
 #include "Sys/Sphere.h"
@@ -102,8 +104,8 @@ void bw_zibbi_spawn_effect(float x, float y, float z, int kind) {
     // The glow's two emitters (351, 352), the fluff (484), else the Onion's
     // sparkle (259).
     switch (kind) {
-    case 1: efx::TSimple1("TZbkGlow2", 351).create(&arg); break;
-    case 2: efx::TSimple1("TWatage", 484).create(&arg); break;
+    case 1: efx::TZbkGlow2().create(&arg); break;
+    case 2: efx::TWatage().create(&arg); break;
     default: efx::TSimple1("TOnyonPuffKira", 259).create(&arg); break;
     }
 }

@@ -19,6 +19,7 @@
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"
 #include "tests/src/sysGCU/model_data.h"
+#include "tests/support/creature_effects_present.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/ppm.h"
 #include "tests/support/temp_dir.h"

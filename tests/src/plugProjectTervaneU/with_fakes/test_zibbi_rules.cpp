@@ -4,7 +4,7 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiState.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/support/fakes/fakes.h"

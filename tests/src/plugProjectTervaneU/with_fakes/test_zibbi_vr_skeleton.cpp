@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/ZibbiEffect.h"
+#include "efx/TZbkEffect.h"
 #include "Game/ZibbiVr.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
@@ -15,6 +15,9 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/fakes/include/Game/hooks/quirks.h"
+// The creatures of this program make their effect requests of a Zibbi
+// effect manager, as in play (one source of the program says so).
+#include "tests/support/creature_effects_present.h"
 #include "zibbi_vr_fixture.h"
 
 namespace {
@@ -196,7 +199,10 @@ TEST_F(ZibbiVrTest, EffectsOutsideACutsceneStopAndStartAgain) {
     Game::ZibbiMgr::setEffectsActive(true);
     EXPECT_FALSE(zibbis->mDrawFlags & Game::ZibbiMgr::kDrawCutsceneOnly);
     EXPECT_EQ(outside->mEffect->mFlags, 0x11u);
-    EXPECT_EQ(efx::effectLog().count, 2); // the light pair and bit 4's effect
+    // The glow and the bubble pair are on the shared emitters again.
+    EXPECT_NE(outside->mEffect->mKourinContext.parent, nullptr);
+    EXPECT_NE(outside->mEffect->mBubbleContexts[0].parent, nullptr);
+    EXPECT_EQ(actor->mEffect->mDopingContext.parent, nullptr);
     efx::resetEffectLogForTest();
 }
 
