@@ -3,6 +3,7 @@
 // pools allocated once from the owner's heap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "QSystem/QParticle/QPAResource.h"
@@ -85,11 +86,25 @@ private:
     void keepPreviousState();
 };
 
+// A node fills whole cache lines: the pool's array is aligned to a line, so
+// a particle's tick touches four lines, never parts of its neighbours'.
+constexpr std::size_t kQPANodeBytes = 256;
+constexpr int kQPANodeAlignment = 64;
+
 struct QPAParticleNode {
     QPAParticleNode* mPrev;
     QPAParticleNode* mNext;
     QPABaseParticle mParticle;
+    std::uint8_t mLinePadding[kQPANodeBytes - 2 * sizeof(void*) - sizeof(QPABaseParticle)];
 };
+static_assert(sizeof(QPAParticleNode) == kQPANodeBytes, "a node is four whole cache lines");
+
+// Fetches every cache line of a node ahead of its use: after churn the nodes
+// of a list lie anywhere in the pool, out of the hardware's reach.
+inline void qpaPrefetchNode(const QPAParticleNode* node) {
+    const auto* bytes = reinterpret_cast<const char*>(node);
+    for (std::size_t line = 0; line < kQPANodeBytes; line += 64) __builtin_prefetch(bytes + line);
+}
 
 // A list of particle nodes: first, last and count.
 struct QPAParticleList {
