@@ -3,6 +3,7 @@
 // pools allocated once from the owner's heap.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -147,7 +148,8 @@ struct QPARandom {
     std::uint32_t mState;
 
     std::uint32_t next() { return mState = mState * 1664525u + 1013904223u; }
-    float unit();
+    // [0, 1) from the state's top 23 bits; inline, as a birth draws a dozen.
+    float unit() { return std::bit_cast<float>((next() >> 9) | 0x3F800000u) - 1.0f; }
     float centred() { return unit() - 0.5f; }
     float signedUnit() { return 2.0f * unit() - 1.0f; }
     std::int16_t angle() { return std::int16_t(std::int32_t(next()) >> 16); }

@@ -92,13 +92,6 @@ void QPAGetScaleRotationTranslation(const pc_mtx34 matrix, pc_vec3* scale, pc_mt
     QPAGetRotationTranslation(matrix, rotation, translation);
 }
 
-float QPARandom::unit() {
-    const std::uint32_t bits = (next() >> 9) | 0x3F800000u;
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f - 1.0f;
-}
-
 // ---- callbacks ----
 
 QPAEmitterCallBack::~QPAEmitterCallBack() = default;
