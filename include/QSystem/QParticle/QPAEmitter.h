@@ -3,6 +3,8 @@
 // pools allocated once from the owner's heap.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "QSystem/QParticle/QPAResource.h"
@@ -85,11 +87,25 @@ private:
     void keepPreviousState();
 };
 
+// A node fills whole cache lines: the pool's array is aligned to a line, so
+// a particle's tick touches four lines, never parts of its neighbours'.
+constexpr std::size_t kQPANodeBytes = 256;
+constexpr int kQPANodeAlignment = 64;
+
 struct QPAParticleNode {
     QPAParticleNode* mPrev;
     QPAParticleNode* mNext;
     QPABaseParticle mParticle;
+    std::uint8_t mLinePadding[kQPANodeBytes - 2 * sizeof(void*) - sizeof(QPABaseParticle)];
 };
+static_assert(sizeof(QPAParticleNode) == kQPANodeBytes, "a node is four whole cache lines");
+
+// Fetches every cache line of a node ahead of its use: after churn the nodes
+// of a list lie anywhere in the pool, out of the hardware's reach.
+inline void qpaPrefetchNode(const QPAParticleNode* node) {
+    const auto* bytes = reinterpret_cast<const char*>(node);
+    for (std::size_t line = 0; line < kQPANodeBytes; line += 64) __builtin_prefetch(bytes + line);
+}
 
 // A list of particle nodes: first, last and count.
 struct QPAParticleList {
@@ -132,7 +148,8 @@ struct QPARandom {
     std::uint32_t mState;
 
     std::uint32_t next() { return mState = mState * 1664525u + 1013904223u; }
-    float unit();
+    // [0, 1) from the state's top 23 bits; inline, as a birth draws a dozen.
+    float unit() { return std::bit_cast<float>((next() >> 9) | 0x3F800000u) - 1.0f; }
     float centred() { return unit() - 0.5f; }
     float signedUnit() { return 2.0f * unit() - 1.0f; }
     std::int16_t angle() { return std::int16_t(std::int32_t(next()) >> 16); }

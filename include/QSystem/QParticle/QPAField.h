@@ -2,6 +2,8 @@
 // an object of its kind; prepare runs once per emitter tick, calc per particle.
 #pragma once
 
+#include <cmath>
+
 #include "QSystem/QParticle/QPAEmitter.h"
 
 class QPAFieldBase {
@@ -36,16 +38,28 @@ public:
     pc_vec3 mForce = {0.0f, 0.0f, 0.0f};
 };
 
-class QPAFieldGravity : public QPAFieldBase {
+// Gravity and air calculate inline: nearly every effect has them, and the
+// particle's tick calls them directly (see calcFields).
+class QPAFieldGravity final : public QPAFieldBase {
 public:
     void prepare(QPAWorkRecord* work, QPAFieldBlock* block) override;
-    void calc(QPAWorkRecord* work, QPAFieldBlock* block, QPABaseParticle* particle) override;
+    void calc(QPAWorkRecord*, QPAFieldBlock* block, QPABaseParticle* particle) override { addForce(block, particle); }
 };
 
-class QPAFieldAir : public QPAFieldBase {
+class QPAFieldAir final : public QPAFieldBase {
 public:
     void prepare(QPAWorkRecord* work, QPAFieldBlock* block) override;
-    void calc(QPAWorkRecord* work, QPAFieldBlock* block, QPABaseParticle* particle) override;
+    void calc(QPAWorkRecord*, QPAFieldBlock* block, QPABaseParticle* particle) override {
+        addForce(block, particle);
+        if (!(block->mFlags & QPAFieldBlock::kAirSpeedLimit)) return;
+        const float limit = block->param2();
+        pc_vec3& v = particle->mBaseVelocity;
+        const float l2 = v.x * v.x + v.y * v.y + v.z * v.z;
+        if (l2 > limit * limit) {
+            const float s = limit / std::sqrt(l2);
+            v = {v.x * s, v.y * s, v.z * s};
+        }
+    }
 };
 
 class QPAFieldMagnet : public QPAFieldBase {
@@ -101,6 +115,12 @@ public:
 inline void QPAResource::calcFields(QPAWorkRecord* work, QPABaseParticle* particle) {
     for (int i = mFieldCount - 1; i >= 0; --i) {
         QPAFieldBlock* block = mFields[i];
-        if (block->mField) block->mField->calc(work, block, particle);
+        QPAFieldBase* field = block->mField;
+        if (!field) continue;
+        switch (block->mFieldKind) {
+        case QPAFieldBlock::kGravity: static_cast<QPAFieldGravity*>(field)->calc(work, block, particle); break;
+        case QPAFieldBlock::kAir: static_cast<QPAFieldAir*>(field)->calc(work, block, particle); break;
+        default: field->calc(work, block, particle); break;
+        }
     }
 }

@@ -232,8 +232,22 @@ struct QPAFieldBlock {
         kFadeBits = kZeroBeforeEnter | kZeroFromDisappear | kFadeIn | kFadeOut,
     };
 
+    // The kinds of field; an archive's kinds 9-15 have no field object.
+    enum Kind : std::uint8_t {
+        kGravity = 0,
+        kAir = 1,
+        kMagnet = 2,
+        kNewton = 3,
+        kVortex = 4,
+        kRandom = 5,
+        kDrag = 6,
+        kConvection = 7,
+        kSpin = 8,
+    };
+
     const std::uint8_t* mData = nullptr;
     QPAFieldBase* mField = nullptr; // null for a kind without a field
+    std::uint8_t mFieldKind = 0;    // the kind mField was made for
     std::uint32_t mFlags = 0;       // copy of the flags, read for every particle
     float mFadeInFactor = 1.0f;
     float mFadeOutFactor = 1.0f;

@@ -351,6 +351,9 @@ bool QPAResource::calc(QPAWorkRecord* work, QPABaseEmitter* emitter) {
         if (hooks) hooks->executeAfter(emitter);
         return endsIfDeleteRequested(emitter);
     }
+    // The first particles arrive while the emitter's own values are made.
+    if (emitter->mParticles.mFirst) qpaPrefetchNode(emitter->mParticles.mFirst);
+    if (emitter->mChildren.mFirst) qpaPrefetchNode(emitter->mChildren.mFirst);
     calcKeys(work);
     for (int i = 0; i < mFieldCount; ++i) mFields[i]->refresh();
     if (hooks) hooks->execute(emitter);

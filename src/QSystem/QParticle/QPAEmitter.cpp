@@ -92,13 +92,6 @@ void QPAGetScaleRotationTranslation(const pc_mtx34 matrix, pc_vec3* scale, pc_mt
     QPAGetRotationTranslation(matrix, rotation, translation);
 }
 
-float QPARandom::unit() {
-    const std::uint32_t bits = (next() >> 9) | 0x3F800000u;
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f - 1.0f;
-}
-
 // ---- callbacks ----
 
 QPAEmitterCallBack::~QPAEmitterCallBack() = default;
@@ -466,7 +459,7 @@ QPAEmitterManager::QPAEmitterManager(std::uint32_t particleCount, std::uint32_t 
     : mEmitterCapacity(emitterCount), mParticleCapacity(particleCount), mGroupCount(groupCount), mSlotCount(slotCount) {
     mEmitters = new (heap, 4) QPABaseEmitter[emitterCount ? emitterCount : 1];
     for (std::uint32_t i = 0; i < emitterCount; ++i) mFree.prepend(&mEmitters[i].mLink);
-    mNodes = new (heap, 4) QPAParticleNode[particleCount ? particleCount : 1];
+    mNodes = new (heap, kQPANodeAlignment) QPAParticleNode[particleCount ? particleCount : 1];
     for (std::uint32_t i = 0; i < particleCount; ++i) mPool.pushBack(&mNodes[i]);
     mGroups = new (heap, 4) QSUPtrList[groupCount ? groupCount : 1];
     mSlots = new (heap, 4) QPAResourceManager*[slotCount ? slotCount : 1]();
@@ -565,11 +558,21 @@ void QPAEmitterManager::calc() {
     }
 }
 
+namespace {
+// The next emitter's record, fetched while this one is calculated.
+void prefetchEmitter(const QSUPtrLink* link) {
+    if (!link) return;
+    const auto* bytes = static_cast<const char*>(link->getObjectPtr());
+    for (std::size_t at = 0; at < sizeof(QPABaseEmitter); at += 64) __builtin_prefetch(bytes + at);
+}
+} // namespace
+
 void QPAEmitterManager::calcAll() {
     mTickCounter++;
     for (std::uint8_t g = 0; g < mGroupCount; ++g) {
         for (QSUPtrLink* link = mGroups[g].getFirstLink(); link;) {
             QSUPtrLink* next = link->getNext();
+            prefetchEmitter(next);
             auto* emitter = static_cast<QPABaseEmitter*>(link->getObjectPtr());
             const bool done = emitter->mResource->calc(mWork, emitter);
             if (done && !(emitter->mStatus & QPABaseEmitter::kNeverDelete)) deleteEmitter(emitter);

@@ -42,15 +42,15 @@ float QPAFieldBase::calcFadeFactor(const QPAFieldBlock* b, float r) {
 
 QPAFieldBase* QPAFieldBase::make(std::uint32_t kind, QKRHeap* heap) {
     switch (kind) {
-    case 0: return new (heap, 4) QPAFieldGravity();
-    case 1: return new (heap, 4) QPAFieldAir();
-    case 2: return new (heap, 4) QPAFieldMagnet();
-    case 3: return new (heap, 4) QPAFieldNewton();
-    case 4: return new (heap, 4) QPAFieldVortex();
-    case 5: return new (heap, 4) QPAFieldRandom();
-    case 6: return new (heap, 4) QPAFieldDrag();
-    case 7: return new (heap, 4) QPAFieldConvection();
-    case 8: return new (heap, 4) QPAFieldSpin();
+    case QPAFieldBlock::kGravity: return new (heap, 4) QPAFieldGravity();
+    case QPAFieldBlock::kAir: return new (heap, 4) QPAFieldAir();
+    case QPAFieldBlock::kMagnet: return new (heap, 4) QPAFieldMagnet();
+    case QPAFieldBlock::kNewton: return new (heap, 4) QPAFieldNewton();
+    case QPAFieldBlock::kVortex: return new (heap, 4) QPAFieldVortex();
+    case QPAFieldBlock::kRandom: return new (heap, 4) QPAFieldRandom();
+    case QPAFieldBlock::kDrag: return new (heap, 4) QPAFieldDrag();
+    case QPAFieldBlock::kConvection: return new (heap, 4) QPAFieldConvection();
+    case QPAFieldBlock::kSpin: return new (heap, 4) QPAFieldSpin();
     default: return nullptr;
     }
 }
@@ -60,7 +60,6 @@ void QPAFieldGravity::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
     if (!(b->flags() & QPAFieldBlock::kDirectionAsGiven)) d = turned(w->mGlobalRotation, d);
     mForce = mul(d, b->mMagnitude);
 }
-void QPAFieldGravity::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) { addForce(b, p); }
 
 void QPAFieldAir::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
     pc_vec3 d = vec(b->mDirection);
@@ -68,14 +67,6 @@ void QPAFieldAir::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
     if (!(b->flags() & QPAFieldBlock::kDirectionAsGiven)) d = turned(w->mGlobalRotation, d);
     mForce = mul(d, b->mMagnitude);
 }
-void QPAFieldAir::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
-    addForce(b, p);
-    if (!(b->mFlags & QPAFieldBlock::kAirSpeedLimit)) return;
-    const float limit = b->param2();
-    const float l2 = dot(p->mBaseVelocity, p->mBaseVelocity);
-    if (l2 > limit * limit) p->mBaseVelocity = mul(p->mBaseVelocity, limit / std::sqrt(l2));
-}
-
 void QPAFieldMagnet::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
     mCentre = turned(w->mGlobalRotation, sub(vec(b->mPosition), w->mLocalTranslation));
 }

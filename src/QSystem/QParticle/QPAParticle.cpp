@@ -245,20 +245,18 @@ bool QPABaseParticle::calcChild(QPAWorkRecord* w) { return tick<true>(w); }
 
 namespace {
 
-// Nodes come back to the pool in any order: fetch every cache line of the
-// next node while this one is calculated.
-void prefetchNode(const QPAParticleNode* node) {
-    const auto at = reinterpret_cast<std::uintptr_t>(node) & ~std::uintptr_t(63);
-    const auto end = reinterpret_cast<std::uintptr_t>(node + 1);
-    for (std::uintptr_t line = at; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-
+// Nodes come back to the pool in any order, so the hardware cannot guess the
+// next one: two nodes ahead are fetched while this one is calculated (one
+// ahead is not enough to cover a miss past the second-level cache). The
+// node after next is only a hint (a particle's hooks may relink the list);
+// the walk follows the link it read before each call, as it always has.
 template <bool Child>
 void calcList(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList* pool) {
     QPAParticleNode* node = list.mFirst;
+    if (node && node->mNext) qpaPrefetchNode(node->mNext);
     while (node) {
         QPAParticleNode* next = node->mNext;
-        if (next) prefetchNode(next);
+        if (next && next->mNext) qpaPrefetchNode(next->mNext);
         if (Child ? node->mParticle.calcChild(work) : node->mParticle.calcParticle(work)) {
             list.remove(node);
             pool->pushFront(node);

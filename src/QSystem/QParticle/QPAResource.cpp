@@ -124,6 +124,7 @@ void QPAFieldBlock::init(QKRHeap* heap) {
     mFadeOutFactor = disappearTime() == fadeOutStart() ? 1.0f : 1.0f / (disappearTime() - fadeOutStart());
     refresh();
     mField = QPAFieldBase::make(kind(), heap);
+    mFieldKind = std::uint8_t(kind());
 }
 
 void QPAFieldBlock::refresh() {
