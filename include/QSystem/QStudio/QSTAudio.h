@@ -37,6 +37,12 @@ public:
     // date), from the position or without one.
     virtual void startSound(std::uint32_t id, TSound** handle, const pc_vec3* position, std::uint32_t fade,
                             std::uint32_t listener, const void* info) = 0;
+    // Brings the slot in line with the library, which may have ended the
+    // sound since (a library that clears the slot itself has nothing to do).
+    virtual void updateHandle(TSound** handle) { (void)handle; }
+    // Lets go of the slot for good: the sound plays on or ends by itself and
+    // the library no longer writes into the slot.
+    virtual void releaseHandle(TSound** handle) { *handle = nullptr; }
 };
 
 class TAdaptor_sound : public QStudio::TAdaptor_sound {
@@ -85,6 +91,8 @@ public:
 private:
     bool isMusic() const { return mID >= kFirstMusicID && mID != kNoSound; }
     bool startsOnce() const { return (mID & kStartOnceBits) != 0; }
+    // The handle as the library has it now (null when nothing plays).
+    TSound* currentHandle();
     void stopAtOnce();
     void startInto(std::uint32_t fade);
     void beginWith(std::uint32_t fade);

@@ -51,7 +51,13 @@ TAdaptor_sound::TAdaptor_sound(TAudio* audio, QStage::TSystem* system)
     : QStudio::TAdaptor_sound(mValues, kValueCount), mAudio(audio), mSystem(system) {}
 
 TAdaptor_sound::~TAdaptor_sound() {
-    if (mHandle) mHandle->stop(0);
+    if (TSound* sound = currentHandle()) sound->stop(0);
+    if (mAudio) mAudio->releaseHandle(&mHandle);
+}
+
+TSound* TAdaptor_sound::currentHandle() {
+    if (mAudio) mAudio->updateHandle(&mHandle);
+    return mHandle;
 }
 
 void TAdaptor_sound::attach(QStudio::TObject*) {
@@ -60,7 +66,7 @@ void TAdaptor_sound::attach(QStudio::TObject*) {
 }
 
 void TAdaptor_sound::stopAtOnce() {
-    if (mHandle) mHandle->stop(0);
+    if (TSound* sound = currentHandle()) sound->stop(0);
     mState = kIdle;
 }
 
@@ -83,8 +89,9 @@ void TAdaptor_sound::setSoundID(std::uint32_t operation, const void* data, std::
 
 void TAdaptor_sound::beginWith(std::uint32_t fade) {
     if (isMusic()) {
-        if (!mHandle) return;
-        mHandle->start(fade);
+        TSound* sound = currentHandle();
+        if (!sound) return;
+        sound->start(fade);
         mState = kPlaying;
         return;
     }
@@ -108,8 +115,9 @@ void TAdaptor_sound::beginFadeIn(std::uint32_t operation, const void* data, std:
 
 void TAdaptor_sound::endWith(std::uint32_t fade) {
     mFade = fade;
-    if (!mHandle) return;
-    mHandle->stop(fade);
+    TSound* sound = currentHandle();
+    if (!sound) return;
+    sound->stop(fade);
     mState = kStopping;
 }
 
@@ -150,7 +158,7 @@ void TAdaptor_sound::onUpdate(QStudio::TObject* object, std::uint32_t) {
         mPosition = mControl ? mControl->transformOnSet_position(position) : position;
     }
     if (startsOnce()) return;
-    if (mState == kStopping && !mHandle) {
+    if (mState == kStopping && !currentHandle()) {
         mState = kIdle;
         return;
     }
