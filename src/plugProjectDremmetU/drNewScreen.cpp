@@ -13,7 +13,7 @@ namespace dr::newScreen {
 
 namespace {
 
-const char* const kSource = "drNewScreen";
+const char* const kDrNewScreenSource = "drNewScreen";
 constexpr std::uint64_t tag(const char* text) { return ::Screen::tag(text); }
 
 using Rule = SceneAccepts::Rule;
@@ -243,7 +243,8 @@ void Ground::doActiveFrame() {
 }
 
 AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveMore) ? id : kAnaDemo)), sceneType(id) {
-    if (!inRange(id, kAnaDemo, kCaveMore)) QUTException::panic(kSource, __LINE__, "洞窟メニューではありません！\n");
+    if (!inRange(id, kAnaDemo, kCaveMore))
+        QUTException::panic(kDrNewScreenSource, __LINE__, "洞窟メニューではありません！\n");
 }
 
 ::Screen::SceneBase* createScene(int id) {

@@ -9,7 +9,7 @@ namespace efx {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectQuilloryU/sproutEffects";
+constexpr const char* kSproutEffectsSource = "plugProjectQuilloryU/sproutEffects";
 
 // The lists stay one object; `made` says whether the world's particle
 // manager has made the manager.
@@ -19,7 +19,7 @@ struct ZbkEffectState {
 } g_zbk;
 
 void requirePosition(const Vector3f* position, int line) {
-    if (!position) QUTException::panic(kSource, line, "Z2Assert");
+    if (!position) QUTException::panic(kSproutEffectsSource, line, "Z2Assert");
 }
 
 } // namespace
@@ -39,7 +39,7 @@ int TZbkEffectMgr::haloList(int colour) {
     if (colour == -1) return -1;
     if (colour >= 0 && colour <= 4) return colour;
     if (colour == 5 || colour == 6) return 5;
-    QUTException::panic(kSource, __LINE__, "illegal kourin color %d\n", colour);
+    QUTException::panic(kSproutEffectsSource, __LINE__, "illegal kourin color %d\n", colour);
     return -1;
 }
 
