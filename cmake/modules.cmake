@@ -139,6 +139,7 @@ function(zb_module name)
     # The fuzzers link the same archives as the tests (ZB_FUZZ, root CMakeLists.txt).
     target_compile_options(${name} PRIVATE ${ZB_FUZZ_COVERAGE})
     _zb_module_pch(${name})
+    zb_unity(${name} BATCH ${ZB_MODULE_UNITY_BATCH})
     target_include_directories(${name} PUBLIC ${public_includes} PRIVATE ${private_includes})
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   else()
@@ -175,23 +176,33 @@ function(zb_program_includes target)
   target_include_directories(${target} PRIVATE ${own_root})
 endfunction()
 
-# zb_unity(<target>)
-# ZB_UNITY: the target's sources are compiled in batches of ZB_UNITY_BATCH,
-# each batch one translation unit. The test and benchmark programs' objects
-# are most of a sanitizer tree's build, and most of each object is the code
-# emitted for the headers' inline functions and templates, once per source; a
-# batch emits it once. ./check's sanitizer trees turn it on. A source that
-# cannot share a unit with its neighbours yet (a file-local name another
-# source of its program defines too, a `using namespace` that makes a name
-# ambiguous) is listed in tests/unity_alone.txt and compiled alone; giving
-# the name one home takes it off the list.
-option(ZB_UNITY "Compile test and benchmark programs in batches of sources" OFF)
-set(ZB_UNITY_BATCH 8 CACHE STRING "Sources per batch of a ZB_UNITY target")
+# zb_unity(<target> [BATCH <n>])
+# ZB_UNITY: the target's sources are compiled in batches of ZB_UNITY_BATCH
+# (the module libraries: ZB_MODULE_UNITY_BATCH), each batch one translation
+# unit. Most of a sanitizer tree's build is the code emitted for the headers'
+# inline functions and templates, once per source; a batch emits it once.
+# ./check's sanitizer trees turn it on; the Release tree keeps compiling every
+# source alone. A batch of 1 compiles the target's sources alone. A source
+# that cannot share a unit with its neighbours yet (a file-local name another
+# source of its target defines too, a `using namespace` that makes a name
+# ambiguous; docs/style.md) is listed in tests/unity_alone.txt and compiled
+# alone; giving the name one home takes it off the list.
+option(ZB_UNITY "Compile the module libraries and the test and benchmark programs in batches of sources" OFF)
+set(ZB_UNITY_BATCH 8 CACHE STRING "Sources per batch of a ZB_UNITY test or benchmark program")
+# The module libraries stay one source per unit until every program links
+# from batched archives: a program takes a whole batch from an archive where
+# it needs one of its sources, and with it calls into libraries the program
+# does not link (tests/unity_alone.txt keeps the sources found so far apart).
+set(ZB_MODULE_UNITY_BATCH 1 CACHE STRING "Sources per batch of a ZB_UNITY module library (1: each alone)")
 function(zb_unity target)
-  if(NOT ZB_UNITY)
+  cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
+  if(NOT U_BATCH)
+    set(U_BATCH ${ZB_UNITY_BATCH})
+  endif()
+  if(NOT ZB_UNITY OR U_BATCH LESS 2)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZB_UNITY_BATCH})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${U_BATCH})
   file(STRINGS ${ZB_ROOT}/tests/unity_alone.txt alone REGEX "^[^#]")
   get_target_property(sources ${target} SOURCES)
   foreach(src IN LISTS sources)

@@ -72,6 +72,14 @@ struct Vector3 {
     void write(Stream& s);
 };
 
+// The stream forms exist for float alone (sysCommonU/geometryStream.cpp); they
+// are declared here so that no source instantiates the template's members
+// before it has seen that they are specialised.
+template <>
+void Vector3<float>::read(Stream& s);
+template <>
+void Vector3<float>::write(Stream& s);
+
 template <typename T>
 inline constexpr Vector3<T> Vector3<T>::zero{};
 

@@ -228,3 +228,5 @@ bool compareWithKnownCopy(const std::filesystem::path& path, std::string& messag
 }
 
 } // namespace zibbet::launcher
+
+#undef BRIMWATER2_REFERENCE_SHA256

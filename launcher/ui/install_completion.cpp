@@ -22,7 +22,7 @@ constexpr const char* kPressAddToSteam =
 
 bool envSet(const char* name) { return std::getenv(name) != nullptr; }
 
-std::string envValue(const char* name) {
+std::string installCompletionEnvValue(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
@@ -31,9 +31,9 @@ std::string envValue(const char* name) {
 std::string addInstallationToSteam(const fs::path& installDir) {
     fs::path steamFolder;
     bool running = false;
-    if (const std::string test = envValue("SAPPHEL_LAUNCHER_TEST_STEAM_DIR"); !test.empty()) {
+    if (const std::string test = installCompletionEnvValue("SAPPHEL_LAUNCHER_TEST_STEAM_DIR"); !test.empty()) {
         steamFolder = pathFromUtf8(test);
-        running = envValue("SAPPHEL_LAUNCHER_TEST_STEAM_RUNNING") == "1";
+        running = installCompletionEnvValue("SAPPHEL_LAUNCHER_TEST_STEAM_RUNNING") == "1";
     } else if (envSet("BRIMWATER_TEST_STEAMOS") || envSet("ZIBBET_TEST_STEAMOS") ||
                envSet("SAPPHEL_LAUNCHER_TEST_PRESS")) {
         printLine("install: SteamOS, a test without a made-up Steam: the real Steam is left alone");

@@ -8,7 +8,7 @@ namespace {
 
 using Table = std::map<char, GlyphRows>;
 
-const Table& table() {
+const Table& pixelFontTable() {
     static const Table glyphs = {
         {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}, {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
         {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}}, {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
@@ -54,7 +54,7 @@ const Table& table() {
 } // namespace
 
 const GlyphRows& glyphRows(char ch) {
-    const Table& glyphs = table();
+    const Table& glyphs = pixelFontTable();
     if (auto it = glyphs.find(ch); it != glyphs.end()) return it->second;
     if (ch >= 'a' && ch <= 'z')
         if (auto it = glyphs.find(char(ch - 'a' + 'A')); it != glyphs.end()) return it->second;

@@ -43,7 +43,7 @@ std::optional<fs::path> testChoice() {
     return std::nullopt;
 }
 
-bool isRegularFile(const fs::path& p) {
+bool updateFlowIsRegularFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
 }
@@ -179,7 +179,7 @@ Outcome UpdateFlow::packageSteps(const fs::path& package) {
 }
 
 void UpdateFlow::checkFolders() {
-    const bool launcherThere = isRegularFile(download_ / launcherName_);
+    const bool launcherThere = updateFlowIsRegularFile(download_ / launcherName_);
     if (sameFolder(download_, installation_)) {
         refusal_ = fromInstallation_
                        ? "That is this installation. Choose the newer Project Brimwater 2 you downloaded."
@@ -220,7 +220,7 @@ Outcome UpdateFlow::attemptOnce(const fs::path& chosen) {
     download_ = fromInstallation_ ? chosen : own_;
     installation_ = fromInstallation_ ? own_ : chosen;
     refusal_.clear();
-    if (fromInstallation_ && isRegularFile(chosen)) {
+    if (fromInstallation_ && updateFlowIsRegularFile(chosen)) {
         if (toUtf8(chosen.filename()) == launcherName_) {
             download_ = chosen.parent_path();
         } else if (isZipFile(chosen)) {

@@ -3,6 +3,7 @@
 #include "launcher/platform/files.h"
 #include "launcher/platform/platform.h"
 #include "launcher/platform/version.h"
+#include "pc_port/platform/text.h"
 
 #include <fstream>
 #include <optional>
@@ -42,12 +43,6 @@ std::optional<std::string> lastValue(const fs::path& folder, std::string_view ke
     return value;
 }
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
 std::vector<std::string> headerComments() {
     return {
         "# Project Brimwater 2 launcher settings.",
@@ -80,7 +75,7 @@ std::string readLauncherSetting(const fs::path& folder, std::string_view key) {
 bool updateCheckEnabled(const fs::path& folder) {
     auto value = lastValue(folder, kUpdateCheckKey);
     if (!value) return true;
-    std::string v = lowerAscii(*value);
+    std::string v = pcplat::ascii_lower(*value);
     return !(v == "off" || v == "0" || v == "no" || v == "false");
 }
 

@@ -5,6 +5,7 @@
 #include "launcher/platform/platform.h"
 #include "launcher/platform/version.h"
 #include "launcher/update/archive_summary.h"
+#include "pc_port/platform/text.h"
 
 #include <cctype>
 #include <fstream>
@@ -18,13 +19,7 @@ namespace {
 
 constexpr std::size_t kShownNameBytes = 120;
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
-bool isLowerHexDigest(std::string_view text) {
+bool updatePackageIsLowerHexDigest(std::string_view text) {
     if (text.size() != 64) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -124,7 +119,7 @@ std::vector<fs::path> launcherCandidates(const fs::path& root) {
 } // namespace
 
 bool isZipFile(const fs::path& path) {
-    const std::string name = lowerAscii(toUtf8(path.filename()));
+    const std::string name = pcplat::ascii_lower(toUtf8(path.filename()));
     return name.size() > 4 && name.ends_with(".zip");
 }
 
@@ -164,8 +159,8 @@ std::string readShaFileDigest(std::istream& in) {
         if (word.size() > 64) return {}; // longer than any digest
         c = in.get();
     }
-    word = lowerAscii(word);
-    return isLowerHexDigest(word) ? word : std::string();
+    word = pcplat::ascii_lower(word);
+    return updatePackageIsLowerHexDigest(word) ? word : std::string();
 }
 
 DigestMatch checkPackageDigest(const fs::path& package, const std::string& digest, const ReleaseInfo* release) {

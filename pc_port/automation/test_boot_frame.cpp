@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr char kSourceFile[] = "test_boot_frame.cpp";
+constexpr char kTest_boot_frameSourceFile[] = "test_boot_frame.cpp";
 
 constexpr int kNoKey = -1000;
 constexpr int kCaveKeyBase = 1000;
@@ -316,7 +316,7 @@ void test_boot_frame() {
 }
 
 void test_boot_start_scene_music(ZSGame::ZibScene* root) {
-    if (!root) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!root) QUTException::panic(kTest_boot_frameSourceFile, __LINE__, "Z2Assert");
     zs_seq_start(0);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum BootKind { kNoBoot = -1, kAreaBoot = 0, kAreaSelectBoot = 1, kCaveBoot = 2 };
+enum BootKind { kNoBoot = -1, kAreaBoot = 0, kAreaSelectBoot = 1, kTestBootSelectionCaveBoot = 2 };
 
 constexpr const char* kAreaNames[] = {"Hollow of Quiet", "Morning Thicket", "Puzzling Mere", "Longing Heath"};
 constexpr unsigned kAreaCount = 4;
@@ -88,7 +88,7 @@ void logChoice(const char* what, const BootValue& boot) {
 void selectCave(TestBootSelection& selection, unsigned row, const BootValue& boot) {
     const TestBootCave& cave = kCaves[row];
     const int floor = chooseFloor(cave);
-    selection.kind = kCaveBoot;
+    selection.kind = kTestBootSelectionCaveBoot;
     selection.cave = int(row);
     selection.area = cave.area;
     selection.sublevel = floor - 1;
@@ -121,7 +121,7 @@ TestBootSelection buildSelection() {
 
 const TestBootCave* selectedCave() {
     const TestBootSelection& selection = test_boot_get_selection();
-    return selection.kind == kCaveBoot ? &kCaves[selection.cave] : nullptr;
+    return selection.kind == kTestBootSelectionCaveBoot ? &kCaves[selection.cave] : nullptr;
 }
 
 bool decideForbidsSaving() {

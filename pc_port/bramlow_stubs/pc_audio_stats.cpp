@@ -85,7 +85,7 @@ struct State {
     BusStats bus;
 };
 
-State& state() {
+State& pcAudioStatsState() {
     static State s;
     return s;
 }
@@ -143,17 +143,17 @@ int bus_bucket(uint16_t id) {
 
 } // namespace
 
-bool pc_audio_drops_enabled() { return state().drops.on(); }
+bool pc_audio_drops_enabled() { return pcAudioStatsState().drops.on(); }
 
 void pc_audio_count_drop(uint32_t cause) {
-    State& s = state();
+    State& s = pcAudioStatsState();
     if (!s.drops.on() || cause >= kDropCauseCount) return;
     s.window[cause].fetch_add(1);
     s.total[cause].fetch_add(1);
 }
 
 void pc_audio_count_wave_drop(uint32_t cause, uint32_t wave_id) {
-    State& s = state();
+    State& s = pcAudioStatsState();
     if (!s.drops.on() || cause >= kDropCauseCount) return;
     pc_audio_count_drop(cause);
     const uint32_t pair = cause << 16 | (wave_id & 0xFFFF);
@@ -165,10 +165,12 @@ void pc_audio_count_wave_drop(uint32_t cause, uint32_t wave_id) {
     if (slot < kPairCapacity) s.pairs[slot].store(pair);
 }
 
-uint32_t pc_audio_drop_total(uint32_t cause) { return cause < kDropCauseCount ? state().total[cause].load() : 0; }
+uint32_t pc_audio_drop_total(uint32_t cause) {
+    return cause < kDropCauseCount ? pcAudioStatsState().total[cause].load() : 0;
+}
 
 void pc_audio_level_add(uint32_t tap, double energy, int32_t peak, uint32_t samples, uint32_t saturated) {
-    State& s = state();
+    State& s = pcAudioStatsState();
     if (!s.drops.on() || tap >= kTapCount || samples == 0) return;
     std::lock_guard<std::mutex> lock(s.tap_mutex);
     Tap& t = s.taps[tap];
@@ -180,7 +182,7 @@ void pc_audio_level_add(uint32_t tap, double energy, int32_t peak, uint32_t samp
 }
 
 void pc_audio_level_gain(uint32_t tap, int32_t gain) {
-    State& s = state();
+    State& s = pcAudioStatsState();
     if (!s.drops.on() || tap >= kTapCount) return;
     std::lock_guard<std::mutex> lock(s.tap_mutex);
     if (gain > s.taps[tap].max_gain) s.taps[tap].max_gain = gain;
@@ -201,13 +203,13 @@ void pc_audio_level_add_block(uint32_t tap, const int16_t* samples, uint32_t fra
 }
 
 void pc_audio_stats_tick() {
-    State& s = state();
+    State& s = pcAudioStatsState();
     if (!s.drops.on()) return;
     if (s.ticks.fetch_add(1) % kTicksPerSummary == kTicksPerSummary - 1) pc_audio_stats_print_summary();
 }
 
 void pc_audio_stats_print_summary() {
-    State& s = state();
+    State& s = pcAudioStatsState();
     print_drops(s);
     print_levels(s);
 }
@@ -236,11 +238,11 @@ void pc_audio_voice_close(PcVoiceMeasure& m, PcVoiceClose how) {
     }
 }
 
-bool pc_dsp_bus_stats_enabled() { return state().buslog.on(); }
+bool pc_dsp_bus_stats_enabled() { return pcAudioStatsState().buslog.on(); }
 
 void pc_dsp_bus_stats_add(const QASDsp::TChannel* ch) {
     if (!ch) return;
-    State& s = state();
+    State& s = pcAudioStatsState();
     std::lock_guard<std::mutex> lock(s.bus_mutex);
     BusStats& b = s.bus;
     ++b.voices;
@@ -260,7 +262,7 @@ void pc_dsp_bus_stats_add(const QASDsp::TChannel* ch) {
 }
 
 void pc_dsp_bus_stats_print() {
-    State& s = state();
+    State& s = pcAudioStatsState();
     std::lock_guard<std::mutex> lock(s.bus_mutex);
     BusStats& b = s.bus;
     std::fprintf(stderr, "[PC DSP bus] voices/frame=%.1f auto=%.1f", double(b.voices) / kBusPrintEvery,
@@ -282,7 +284,7 @@ void pc_dsp_bus_stats_print() {
 }
 
 void pc_dsp_bus_stats_tick() {
-    State& s = state();
+    State& s = pcAudioStatsState();
     bool due;
     {
         std::lock_guard<std::mutex> lock(s.bus_mutex);

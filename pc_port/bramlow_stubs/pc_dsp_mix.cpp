@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kBlock = 80;
-constexpr uint32_t kLogEvery = 57;
+constexpr uint32_t kPcDspMixLogEvery = 57;
 constexpr uint32_t kTracedVoices = 12;
 // The pan gains of a spatialised voice: those of pan 64 without surround.
 constexpr int32_t kVrLeft = 23025, kVrRight = 23311;
@@ -434,7 +434,7 @@ void pc_dsp_mix(QASDsp::TChannel* channels, uint32_t count, int16_t* out, uint32
     const bool drops = pc_audio_drops_enabled();
     const bool buslog = pc_dsp_bus_stats_enabled();
     const bool log = m.audio_log.on();
-    if (log && m.calls % kLogEvery == 0) {
+    if (log && m.calls % kPcDspMixLogEvery == 0) {
         uint32_t enabled = 0, done = 0;
         for (uint32_t i = 0; i < count; ++i) enabled += channels[i].enabled != 0, done += channels[i].done != 0;
         std::fprintf(stderr, "[PC DSP] enabled=%u done=%u\n", enabled, done);

@@ -24,11 +24,11 @@ const PcEnvValue kFrame("ZIBBET_PROBE_FRAME");
 const PcEnvValue kTexSize("ZIBBET_PROBE_TEXSIZE");
 const PcEnvValue kPixel("ZIBBET_PROBE_PIXEL");
 const PcEnvValue kAfter("ZIBBET_PROBE_AFTER");
-const PcEnvSwitch kVerbose("ZIBBET_VERBOSE", PcEnvRule::Present);
+const PcEnvSwitch kGxDrawProbesVerbose("ZIBBET_VERBOSE", PcEnvRule::Present);
 
 constexpr size_t kDiffMaxVertices = 64;
 constexpr size_t kVertexLinesMax = 24;
-constexpr int kMaxStages = 16;
+constexpr int kGxDrawProbesMaxStages = 16;
 constexpr int kNoPixel = -1;
 
 // What the read-once variables say.
@@ -46,7 +46,7 @@ struct ProbeSettings {
 ProbeSettings read_settings() {
     ProbeSettings s;
     s.diff = kDiff.on();
-    s.draws = kDraws.integer(kVerbose.on() ? 25 : 0);
+    s.draws = kDraws.integer(kGxDrawProbesVerbose.on() ? 25 : 0);
     s.first_frame = kFrame.integer(0);
     s.after = kAfter.integer(0);
     if (const char* t = kTexSize.text()) s.by_size = std::sscanf(t, "%dx%d", &s.size[0], &s.size[1]) == 2;
@@ -298,7 +298,7 @@ void dump_texture(const char* folder, GLuint gl, int w, int h) {
     write_image(base + "_a.pgm", "P5", w, h, px, 3, 1);
 }
 
-int active_stages() { return std::min<int>(g_gx.tev_stage_count, kMaxStages); }
+int active_stages() { return std::min<int>(g_gx.tev_stage_count, kGxDrawProbesMaxStages); }
 
 void print_stages() {
     for (int i = 0; i < active_stages(); ++i) {

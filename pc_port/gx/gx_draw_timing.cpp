@@ -2,10 +2,9 @@
 
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/platform/clock.h"
+#include "pc_port/gx/gx_fnv.h"
 
 namespace {
-
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 struct TimingState {
     PcGxTimingStats stats;
@@ -36,7 +35,7 @@ void pc_gx_add_section_draw(int32_t section, uint64_t vertices) {
 void pc_gx_note_submission_run(uint64_t key, uint64_t gl_state_changes) {
     TimingState& t = g_timing;
     PcGxTimingStats& s = t.stats;
-    uint64_t hash = (key ^ gl_state_changes) * kFnvPrime;
+    uint64_t hash = (key ^ gl_state_changes) * kGxFnvPrime;
     hash ^= hash >> 29;
     if (t.has_previous && hash == t.previous_hash) {
         ++s.current_run;

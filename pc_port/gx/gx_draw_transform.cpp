@@ -15,12 +15,12 @@
 #include "pc_port/gx/hooks/vr_render.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/gx/hooks/present.h"
+#include "pc_port/gx/gx_fnv.h"
 
 namespace {
 
 constexpr float kIdentity4[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr float kIdentity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 struct TransformState {
     int palette_size = 21; // set by the display-list path
@@ -35,7 +35,7 @@ constexpr uint64_t kPhantomEvery = 600;
 
 TransformState g_transform;
 
-const int32_t* loc() { return g_gx_current_locations.loc; }
+const int32_t* gxDrawTransformLoc() { return g_gx_current_locations.loc; }
 
 uint32_t matrix_id(uint32_t id) { return id < 64 ? id : 0; }
 
@@ -46,13 +46,15 @@ void row_of(const GXMatrix44& m, int r, float out[4]) {
 
 void upload_palette() {
     const GXState& s = g_gx;
-    if (!g_gx_imm.prim.palette || loc()[kUPosPalette] < 0 || loc()[kUNrmPalette] < 0 || !pc_gl.glUniform4fv) return;
+    if (!g_gx_imm.prim.palette || gxDrawTransformLoc()[kUPosPalette] < 0 || gxDrawTransformLoc()[kUNrmPalette] < 0 ||
+        !pc_gl.glUniform4fv)
+        return;
     const int n = std::clamp(g_transform.palette_size, 1, 21);
     uint64_t hash = (uint64_t{g_gx.uniform_gen} << 32) ^ static_cast<uint64_t>(n);
     for (int k = 0; k < n; ++k)
         hash = (hash ^ (uint64_t{s.pos_mtx_changes[3 * k]} << 20) ^ s.nrm_mtx_changes[3 * k] ^
                 (static_cast<uint64_t>(k) << 56)) *
-               kFnvPrime;
+               kGxFnvPrime;
     if (hash == g_transform.palette_hash && n <= g_transform.palette_count) return;
     g_transform.palette_hash = hash;
     g_transform.palette_count = n;
@@ -67,8 +69,8 @@ void upload_palette() {
             nrm[3 * k + r][2] = m[6 + r];
             nrm[3 * k + r][3] = 0.0f;
         }
-    pc_gl.glUniform4fv(loc()[kUPosPalette], 3 * n, &pos[0][0]);
-    pc_gl.glUniform4fv(loc()[kUNrmPalette], 3 * n, &nrm[0][0]);
+    pc_gl.glUniform4fv(gxDrawTransformLoc()[kUPosPalette], 3 * n, &pos[0][0]);
+    pc_gl.glUniform4fv(gxDrawTransformLoc()[kUNrmPalette], 3 * n, &nrm[0][0]);
     ++g_transform.palette_uploads;
 }
 
@@ -82,11 +84,12 @@ int upload_lights(int32_t mask, int32_t attn_fn, const ChannelSlots& u) {
     for (int slot = 0; slot < 8 && n < 4; ++slot) {
         if (!(mask & (1 << slot))) continue;
         const GXLightSlot& l = g_gx.lights[slot];
-        pc_gx_uniform4f(loc()[u.pos + n], l.pos[0], l.pos[1], l.pos[2], 0.0f);
-        if (u.color >= 0) pc_gx_uniform4f(loc()[u.color + n], l.color[0], l.color[1], l.color[2], l.color[3]);
-        pc_gx_uniform4f(loc()[u.k + n], l.k0, l.k1, l.k2, attn_fn == 2 ? 0.0f : 1.0f);
-        pc_gx_uniform4f(loc()[u.dir + n], l.dir[0], l.dir[1], l.dir[2], 0.0f);
-        pc_gx_uniform4f(loc()[u.a + n], l.a0, l.a1, l.a2, 0.0f);
+        pc_gx_uniform4f(gxDrawTransformLoc()[u.pos + n], l.pos[0], l.pos[1], l.pos[2], 0.0f);
+        if (u.color >= 0)
+            pc_gx_uniform4f(gxDrawTransformLoc()[u.color + n], l.color[0], l.color[1], l.color[2], l.color[3]);
+        pc_gx_uniform4f(gxDrawTransformLoc()[u.k + n], l.k0, l.k1, l.k2, attn_fn == 2 ? 0.0f : 1.0f);
+        pc_gx_uniform4f(gxDrawTransformLoc()[u.dir + n], l.dir[0], l.dir[1], l.dir[2], 0.0f);
+        pc_gx_uniform4f(gxDrawTransformLoc()[u.a + n], l.a0, l.a1, l.a2, 0.0f);
         ++n;
     }
     return n;
@@ -94,26 +97,26 @@ int upload_lights(int32_t mask, int32_t attn_fn, const ChannelSlots& u) {
 
 void upload_color_channel(const GXChannel& c, const ChannelSlots& u, const float off_amb[4]) {
     if (c.color_enable) {
-        pc_gx_uniform1i(loc()[u.count], upload_lights(c.color_light_mask, c.color_attn_fn, u));
-        pc_gx_uniform4f(loc()[u.amb], c.amb_color[0], c.amb_color[1], c.amb_color[2], c.amb_color[3]);
+        pc_gx_uniform1i(gxDrawTransformLoc()[u.count], upload_lights(c.color_light_mask, c.color_attn_fn, u));
+        pc_gx_uniform4f(gxDrawTransformLoc()[u.amb], c.amb_color[0], c.amb_color[1], c.amb_color[2], c.amb_color[3]);
     } else {
-        pc_gx_uniform1i(loc()[u.count], 0);
-        pc_gx_uniform4f(loc()[u.amb], off_amb[0], off_amb[1], off_amb[2], off_amb[3]);
+        pc_gx_uniform1i(gxDrawTransformLoc()[u.count], 0);
+        pc_gx_uniform4f(gxDrawTransformLoc()[u.amb], off_amb[0], off_amb[1], off_amb[2], off_amb[3]);
     }
-    pc_gx_uniform1i(loc()[u.enable], c.color_enable);
-    pc_gx_uniform1i(loc()[u.attn], c.color_attn_fn);
+    pc_gx_uniform1i(gxDrawTransformLoc()[u.enable], c.color_enable);
+    pc_gx_uniform1i(gxDrawTransformLoc()[u.attn], c.color_attn_fn);
 }
 
 void upload_specular() {
     const GXChannel& c = g_gx.chans[1];
     const GXLightSlot& l = g_gx.lights[7];
     if (!c.color_enable || c.color_attn_fn != 0 || !(c.color_light_mask & 0x80) || !l.loaded) return;
-    pc_gx_uniform4f(loc()[kUSpecHalf1], l.dir[0], l.dir[1], l.dir[2], 0.0f);
-    pc_gx_uniform4f(loc()[kUSpecAttn1], l.a0, l.a1, l.a2, 0.0f);
+    pc_gx_uniform4f(gxDrawTransformLoc()[kUSpecHalf1], l.dir[0], l.dir[1], l.dir[2], 0.0f);
+    pc_gx_uniform4f(gxDrawTransformLoc()[kUSpecAttn1], l.a0, l.a1, l.a2, 0.0f);
 }
 
 void upload_alpha_channel() {
-    if (loc()[kUChanA0En] < 0) return;
+    if (gxDrawTransformLoc()[kUChanA0En] < 0) return;
     const GXChannel& c = g_gx.chans[0];
     float alphas[4] = {};
     int n = 0;
@@ -124,11 +127,11 @@ void upload_alpha_channel() {
         for (int slot = 0; slot < 8 && taken < n; ++slot)
             if (c.alpha_light_mask & (1 << slot)) alphas[taken++] = g_gx.lights[slot].color[3];
     }
-    pc_gx_uniform1i(loc()[kUChanA0En], c.alpha_enable);
-    pc_gx_uniform1i(loc()[kUChanA0AttnFn], c.alpha_attn_fn);
-    pc_gx_uniform1i(loc()[kUNumLightsA], n);
-    pc_gx_uniform1f(loc()[kUAmbAlpha0], c.amb_color[3]);
-    pc_gx_uniform4f(loc()[kULightAlphaA], alphas[0], alphas[1], alphas[2], alphas[3]);
+    pc_gx_uniform1i(gxDrawTransformLoc()[kUChanA0En], c.alpha_enable);
+    pc_gx_uniform1i(gxDrawTransformLoc()[kUChanA0AttnFn], c.alpha_attn_fn);
+    pc_gx_uniform1i(gxDrawTransformLoc()[kUNumLightsA], n);
+    pc_gx_uniform1f(gxDrawTransformLoc()[kUAmbAlpha0], c.amb_color[3]);
+    pc_gx_uniform4f(gxDrawTransformLoc()[kULightAlphaA], alphas[0], alphas[1], alphas[2], alphas[3]);
 }
 
 // The headset's fog applies to every draw of a world pass, mono or stereo.
@@ -138,8 +141,8 @@ void upload_fog() {
         return;
     }
     const GXState& s = g_gx;
-    pc_gx_uniform4f(loc()[kUFogParams], s.fog_start, s.fog_end, s.fog_near, s.fog_far);
-    pc_gx_uniform4f(loc()[kUFogColour], s.fog_color[0], s.fog_color[1], s.fog_color[2], 1.0f);
+    pc_gx_uniform4f(gxDrawTransformLoc()[kUFogParams], s.fog_start, s.fog_end, s.fog_near, s.fog_far);
+    pc_gx_uniform4f(gxDrawTransformLoc()[kUFogColour], s.fog_color[0], s.fog_color[1], s.fog_color[2], 1.0f);
 }
 
 } // namespace
@@ -186,16 +189,16 @@ void upload_texgens() {
         const GXTexGen& g = s.texgens[i];
         const bool b = i < 4 && (baked & (1u << i));
         const int mode = pc_gx_texgen_mode(g, b);
-        pc_gx_uniform1i(loc()[kUTcMode + i], mode);
-        if (mode != 0) pc_gx_uniform_mat4(loc()[kUTcMtx + i], s.tex_mtx[matrix_id(g.mtx)].m);
+        pc_gx_uniform1i(gxDrawTransformLoc()[kUTcMode + i], mode);
+        if (mode != 0) pc_gx_uniform_mat4(gxDrawTransformLoc()[kUTcMtx + i], s.tex_mtx[matrix_id(g.mtx)].m);
         if (g.enabled && g.func == 0 && (g.src == 0 || g.src == 1)) proj |= 1 << i;
     }
-    pc_gx_uniform1i(loc()[kUTcProj], proj);
+    pc_gx_uniform1i(gxDrawTransformLoc()[kUTcProj], proj);
     if (kPhantomDebug.on()) phantom_debug(proj);
 }
 
 void upload_post_matrices() {
-    if (loc()[kUTcPostOn] < 0) return;
+    if (gxDrawTransformLoc()[kUTcPostOn] < 0) return;
     const GXState& s = g_gx;
     const uint32_t baked = g_gx_imm.prim.baked_texcoords;
     float rows[12][4];
@@ -211,34 +214,37 @@ void upload_post_matrices() {
         if (g.normalize) norm |= 1 << i;
         if (g.post_mtx != 125 || g.normalize) post |= 1 << i;
     }
-    pc_gx_uniform1i(loc()[kUTcPostOn], post);
-    pc_gx_uniform1i(loc()[kUTcNorm], norm);
-    pc_gx_uniform1i(loc()[kUTc2x4], two_by_four);
-    if (post != 0 && loc()[kUTcPost] >= 0 && pc_gl.glUniform4fv) pc_gl.glUniform4fv(loc()[kUTcPost], 12, &rows[0][0]);
+    pc_gx_uniform1i(gxDrawTransformLoc()[kUTcPostOn], post);
+    pc_gx_uniform1i(gxDrawTransformLoc()[kUTcNorm], norm);
+    pc_gx_uniform1i(gxDrawTransformLoc()[kUTc2x4], two_by_four);
+    if (post != 0 && gxDrawTransformLoc()[kUTcPost] >= 0 && pc_gl.glUniform4fv)
+        pc_gl.glUniform4fv(gxDrawTransformLoc()[kUTcPost], 12, &rows[0][0]);
 }
 
 void upload_texture_palette() {
-    if (loc()[kUTexPalette] < 0 || !pc_gl.glUniform4fv) return;
+    if (gxDrawTransformLoc()[kUTexPalette] < 0 || !pc_gl.glUniform4fv) return;
     float rows[30][4];
     for (int k = 0; k < 10; ++k)
         for (int r = 0; r < 3; ++r) row_of(g_gx.tex_mtx[30 + 3 * k], r, rows[3 * k + r]);
-    pc_gl.glUniform4fv(loc()[kUTexPalette], 30, &rows[0][0]);
+    pc_gl.glUniform4fv(gxDrawTransformLoc()[kUTexPalette], 30, &rows[0][0]);
 }
 
 } // namespace
 
 void pc_gx_upload_transform_uniforms() {
-    pc_gx_uniform_mat4(loc()[kUProjMtx], pc_gx_projection().m);
+    pc_gx_uniform_mat4(gxDrawTransformLoc()[kUProjMtx], pc_gx_projection().m);
     if (bw_render_stereo_world_pass_on()) pc_gx_upload_stereo_uniforms(pc_gx_projection().m);
     const ImmediatePrimitive& p = g_gx_imm.prim;
-    pc_gx_uniform_mat4(loc()[kUPosMtx], p.pretransformed ? kIdentity4 : g_gx.pos_mtx[matrix_id(g_gx.cur_mtx)].m);
-    pc_gx_uniform1i(loc()[kUUsePalette], p.palette ? 1 : 0);
+    pc_gx_uniform_mat4(gxDrawTransformLoc()[kUPosMtx],
+                       p.pretransformed ? kIdentity4 : g_gx.pos_mtx[matrix_id(g_gx.cur_mtx)].m);
+    pc_gx_uniform1i(gxDrawTransformLoc()[kUUsePalette], p.palette ? 1 : 0);
     upload_palette();
 }
 
 void pc_gx_upload_lighting_and_texgen_uniforms() {
     const ImmediatePrimitive& p = g_gx_imm.prim;
-    pc_gx_uniform_mat3(loc()[kUNrmMtx], p.pretransformed ? kIdentity3 : g_gx.nrm_mtx[matrix_id(g_gx.cur_mtx)].m);
+    pc_gx_uniform_mat3(gxDrawTransformLoc()[kUNrmMtx],
+                       p.pretransformed ? kIdentity3 : g_gx.nrm_mtx[matrix_id(g_gx.cur_mtx)].m);
     // The shadow pass lights the casters from the world's own light.
     if (pc_gx_projection().perspective && !pc_gx_shadow_depth_pass_active() && g_gx.chans[0].color_enable)
         pc_gx_note_shadow_light();
@@ -255,9 +261,9 @@ void pc_gx_upload_lighting_and_texgen_uniforms() {
     upload_specular();
     upload_alpha_channel();
     const float* m1 = g_gx.chans[1].mat_color;
-    pc_gx_uniform4f(loc()[kUMaterialColor1], m1[0], m1[1], m1[2], m1[3]);
+    pc_gx_uniform4f(gxDrawTransformLoc()[kUMaterialColor1], m1[0], m1[1], m1[2], m1[3]);
     upload_fog();
-    pc_gx_uniform1i(loc()[kUUseMaterialRgb1], g_gx.chans[1].color_mat_src == 0);
+    pc_gx_uniform1i(gxDrawTransformLoc()[kUUseMaterialRgb1], g_gx.chans[1].color_mat_src == 0);
     upload_texgens();
     upload_post_matrices();
     upload_texture_palette();

@@ -15,7 +15,7 @@
 namespace {
 
 const PcEnvSwitch kRegsOff("ZIBBET_GXREGS_OFF", PcEnvRule::Present);
-const PcEnvSwitch kGxTrace("ZIBBET_GXTRACE", PcEnvRule::Present);
+const PcEnvSwitch kGxRegsCpXfGxTrace("ZIBBET_GXTRACE", PcEnvRule::Present);
 
 struct CpXfState {
     PcGxCpRegs cp;
@@ -28,23 +28,24 @@ struct CpXfState {
 
 CpXfState g_cpxf;
 
-uint32_t bits(uint32_t value, int first, int count) { return (value >> first) & ((1u << count) - 1u); }
+uint32_t gxRegsCpXfBits(uint32_t value, int first, int count) { return (value >> first) & ((1u << count) - 1u); }
 
 // ---- CP ----
 
 void set_descriptor_low(uint32_t v) {
-    pc_gx_set_vertex_desc(GX_ATTR_POS_MTX_INDEX, static_cast<int32_t>(bits(v, 0, 1)));
-    for (uint32_t a = 1; a <= 8; ++a) pc_gx_set_vertex_desc(a, static_cast<int32_t>(bits(v, static_cast<int>(a), 1)));
-    pc_gx_set_vertex_desc(GX_ATTR_POS, static_cast<int32_t>(bits(v, 9, 2)));
-    pc_gx_set_vertex_desc(GX_ATTR_NRM, static_cast<int32_t>(bits(v, 11, 2)));
+    pc_gx_set_vertex_desc(GX_ATTR_POS_MTX_INDEX, static_cast<int32_t>(gxRegsCpXfBits(v, 0, 1)));
+    for (uint32_t a = 1; a <= 8; ++a)
+        pc_gx_set_vertex_desc(a, static_cast<int32_t>(gxRegsCpXfBits(v, static_cast<int>(a), 1)));
+    pc_gx_set_vertex_desc(GX_ATTR_POS, static_cast<int32_t>(gxRegsCpXfBits(v, 9, 2)));
+    pc_gx_set_vertex_desc(GX_ATTR_NRM, static_cast<int32_t>(gxRegsCpXfBits(v, 11, 2)));
     pc_gx_set_vertex_desc(GX_ATTR_NBT, GX_SEND_NONE);
-    pc_gx_set_vertex_desc(GX_ATTR_CLR0, static_cast<int32_t>(bits(v, 13, 2)));
-    pc_gx_set_vertex_desc(GX_ATTR_CLR1, static_cast<int32_t>(bits(v, 15, 2)));
+    pc_gx_set_vertex_desc(GX_ATTR_CLR0, static_cast<int32_t>(gxRegsCpXfBits(v, 13, 2)));
+    pc_gx_set_vertex_desc(GX_ATTR_CLR1, static_cast<int32_t>(gxRegsCpXfBits(v, 15, 2)));
 }
 
 void set_descriptor_high(uint32_t v) {
     for (uint32_t k = 0; k < 8; ++k)
-        pc_gx_set_vertex_desc(GX_ATTR_TEX0 + k, static_cast<int32_t>(bits(v, static_cast<int>(2 * k), 2)));
+        pc_gx_set_vertex_desc(GX_ATTR_TEX0 + k, static_cast<int32_t>(gxRegsCpXfBits(v, static_cast<int>(2 * k), 2)));
 }
 
 // Array k of the command processor is attribute 9 + k (position, normal, two
@@ -73,7 +74,7 @@ Rows matrix_rows(const uint32_t* words, uint32_t n) {
 }
 
 void trace_matrix(uint32_t id, uint32_t n, const Rows& r, bool position) {
-    if (!kGxTrace.on()) return;
+    if (!kGxRegsCpXfGxTrace.on()) return;
     if (position) {
         if (g_cpxf.pos_loads_traced++ >= 60) return;
     } else if (g_cpxf.pos_loads_traced > 99999) {
@@ -175,12 +176,12 @@ void load_light_memory(uint32_t address, uint32_t n, const uint32_t* words) {
 }
 
 void set_color_control(GXChannel& c, bool alpha, uint32_t w) {
-    const int32_t mat_src = static_cast<int32_t>(bits(w, 0, 1));
-    const uint8_t enable = static_cast<uint8_t>(bits(w, 1, 1));
-    const int32_t amb_src = static_cast<int32_t>(bits(w, 6, 1));
-    const int32_t mask = static_cast<int32_t>(bits(w, 2, 4) | bits(w, 11, 4) << 4);
-    const int32_t diff_fn = static_cast<int32_t>(bits(w, 7, 2));
-    const int32_t attn_fn = bits(w, 9, 1) ? static_cast<int32_t>(bits(w, 10, 1)) : 2;
+    const int32_t mat_src = static_cast<int32_t>(gxRegsCpXfBits(w, 0, 1));
+    const uint8_t enable = static_cast<uint8_t>(gxRegsCpXfBits(w, 1, 1));
+    const int32_t amb_src = static_cast<int32_t>(gxRegsCpXfBits(w, 6, 1));
+    const int32_t mask = static_cast<int32_t>(gxRegsCpXfBits(w, 2, 4) | gxRegsCpXfBits(w, 11, 4) << 4);
+    const int32_t diff_fn = static_cast<int32_t>(gxRegsCpXfBits(w, 7, 2));
+    const int32_t attn_fn = gxRegsCpXfBits(w, 9, 1) ? static_cast<int32_t>(gxRegsCpXfBits(w, 10, 1)) : 2;
     if (alpha) {
         c.alpha_mat_src = mat_src;
         c.alpha_enable = enable;
@@ -199,11 +200,11 @@ void set_color_control(GXChannel& c, bool alpha, uint32_t w) {
 }
 
 void set_channel_color(float out[4], uint32_t w) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<float>(bits(w, 24 - 8 * i, 8)) / 255.0f;
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<float>(gxRegsCpXfBits(w, 24 - 8 * i, 8)) / 255.0f;
 }
 
 void set_vertex_spec(uint32_t w) {
-    const uint32_t normals = bits(w, 2, 2);
+    const uint32_t normals = gxRegsCpXfBits(w, 2, 2);
     if (normals == 2 && g_gx_vtx_desc.mode[GX_ATTR_NRM] != GX_SEND_NONE) {
         pc_gx_set_vertex_desc(GX_ATTR_NBT, g_gx_vtx_desc.mode[GX_ATTR_NRM]);
         pc_gx_set_vertex_desc(GX_ATTR_NRM, GX_SEND_NONE);
@@ -215,11 +216,12 @@ void set_vertex_spec(uint32_t w) {
 
 uint32_t texgen_matrix(uint32_t k) {
     const uint32_t a = g_gx_matindex.a, b = g_gx_matindex.b;
-    return k < 4 ? bits(a, 6 + 6 * static_cast<int>(k), 6) : bits(b, 6 * static_cast<int>(k - 4), 6);
+    return k < 4 ? gxRegsCpXfBits(a, 6 + 6 * static_cast<int>(k), 6)
+                 : gxRegsCpXfBits(b, 6 * static_cast<int>(k - 4), 6);
 }
 
 void set_texgen(uint32_t k, uint32_t w) {
-    const uint32_t row = bits(w, 7, 5), type = bits(w, 4, 3);
+    const uint32_t row = gxRegsCpXfBits(w, 7, 5), type = gxRegsCpXfBits(w, 4, 3);
     int32_t src = 4;
     int32_t func = -1;
     if (row == 0)
@@ -241,13 +243,13 @@ void set_texgen(uint32_t k, uint32_t w) {
     }
     if (func < 0) {
         if (type == 1) {
-            func = static_cast<int32_t>(2 + bits(w, 15, 3));
-            const uint32_t from = bits(w, 12, 3);
+            func = static_cast<int32_t>(2 + gxRegsCpXfBits(w, 15, 3));
+            const uint32_t from = gxRegsCpXfBits(w, 12, 3);
             src = static_cast<int32_t>(12 + (from == 7 ? 0 : from));
-        } else if (bits(w, 5, 1) || bits(w, 6, 1)) {
+        } else if (gxRegsCpXfBits(w, 5, 1) || gxRegsCpXfBits(w, 6, 1)) {
             func = GX_TG_SRTG;
         } else {
-            func = bits(w, 1, 1) ? GX_TG_MTX3x4 : GX_TG_MTX2x4;
+            func = gxRegsCpXfBits(w, 1, 1) ? GX_TG_MTX3x4 : GX_TG_MTX2x4;
         }
     }
     pc_gx_state_touched();
@@ -276,7 +278,7 @@ void load_xf_register(uint32_t reg, uint32_t w) {
     if (reg >= 0x1050 && reg <= 0x1057) {
         pc_gx_state_touched();
         GXTexGen& g = g_gx.texgens[reg - 0x1050];
-        g.normalize = static_cast<uint8_t>(bits(w, 8, 1));
+        g.normalize = static_cast<uint8_t>(gxRegsCpXfBits(w, 8, 1));
         g.post_mtx = (w & 0x3F) | 0x40;
         return;
     }
@@ -339,9 +341,9 @@ void pc_gx_load_xf(uint16_t address, uint32_t count, const uint32_t* words) {
 
 void pc_gx_load_xf_indexed(uint8_t opcode, uint32_t word) {
     const uint32_t array = 21 + ((opcode >> 3) & 3);
-    const uint32_t index = word >> 16, count = bits(word, 12, 4) + 1, address = word & 0xFFF;
+    const uint32_t index = word >> 16, count = gxRegsCpXfBits(word, 12, 4) + 1, address = word & 0xFFF;
     const GXVertexArrayEntry& e = g_gx_vtx_arrays.entry[array];
-    if (kGxTrace.on() && g_cpxf.indexed_traced < 20) {
+    if (kGxRegsCpXfGxTrace.on() && g_cpxf.indexed_traced < 20) {
         ++g_cpxf.indexed_traced;
         std::fprintf(stderr, "[GXidx] cmd=%02X index=%u size=%u addr=%03X slot=%u base=%p stride=%u\n", opcode, index,
                      count, address, array - 9, e.base, e.stride);

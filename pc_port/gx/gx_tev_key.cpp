@@ -2,11 +2,11 @@
 
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_tev_key.h"
+#include "pc_port/gx/gx_fnv.h"
 
 namespace {
 
 constexpr uint64_t kKeySeed = 0x14650fb0739d0383ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 constexpr uint8_t kStageTemplate[kTevStageRecordBytes] = {
     15, 15, 15, 10, // colour a, b, c, d
@@ -81,7 +81,7 @@ void fill_indirect(TevProgramKey* key) {
 }
 
 uint64_t absorb(uint64_t h, const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kGxFnvPrime;
     return h;
 }
 

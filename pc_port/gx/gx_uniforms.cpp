@@ -9,6 +9,7 @@
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/texture.h"
+#include "pc_port/gx/gx_fnv.h"
 
 UniformLocations g_gx_current_locations;
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kCacheSize = 512;
 constexpr int kReportedRejections = 41;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 constexpr uint64_t kFnvSeed = 0xcbf29ce484222325ull;
 
 const PcEnvSwitch kNoUniformCache("ZIBBET_NO_UNIFORM_CACHE", PcEnvRule::Present);
@@ -278,7 +278,7 @@ uint32_t pc_gx_uniform_rejections() { return g_cache.rejections; }
 bool pc_gx_uniform_cache_off() { return kNoUniformCache.on(); }
 
 uint64_t pc_gx_hash_value(uint64_t h, uint64_t value) {
-    h = (h ^ value) * kFnvPrime;
+    h = (h ^ value) * kGxFnvPrime;
     return h ^ (h >> 29);
 }
 
@@ -295,14 +295,14 @@ uint64_t pc_gx_hash_block(uint64_t seed, const void* data, size_t size) {
         uint64_t a = seed, b = seed ^ 0x9e3779b97f4a7c15ull, c = seed ^ 0xc2b2ae3d27d4eb4full,
                  d = seed ^ 0x165667b19e3779f9ull;
         for (; at + 32 <= size; at += 32) {
-            a = (a ^ word(at, 8)) * kFnvPrime;
-            b = (b ^ word(at + 8, 8)) * kFnvPrime;
-            c = (c ^ word(at + 16, 8)) * kFnvPrime;
-            d = (d ^ word(at + 24, 8)) * kFnvPrime;
+            a = (a ^ word(at, 8)) * kGxFnvPrime;
+            b = (b ^ word(at + 8, 8)) * kGxFnvPrime;
+            c = (c ^ word(at + 16, 8)) * kGxFnvPrime;
+            d = (d ^ word(at + 24, 8)) * kGxFnvPrime;
         }
-        h = (a ^ (b >> 29)) * kFnvPrime;
-        h = (h ^ (c >> 31)) * kFnvPrime;
-        h = (h ^ (d >> 27)) * kFnvPrime;
+        h = (a ^ (b >> 29)) * kGxFnvPrime;
+        h = (h ^ (c >> 31)) * kGxFnvPrime;
+        h = (h ^ (d >> 27)) * kGxFnvPrime;
         h ^= h >> 29;
     }
     for (; at + 8 <= size; at += 8) h = pc_gx_hash_value(h, word(at, 8));

@@ -81,7 +81,7 @@ struct PresentState {
 
 PresentState g_present;
 
-uint32_t scene_fb() { return g_gx_backend.render_target_framebuffer; }
+uint32_t presentSceneFb() { return g_gx_backend.render_target_framebuffer; }
 
 void end_open_primitive() {
     if (g_gx_imm.prim.open) GXEnd();
@@ -89,7 +89,7 @@ void end_open_primitive() {
 
 void invalidate_before_frame() {
     if (!kFbInvalidate.on() || pc_gx_drawn_since_present() || !pc_gx_scene_ready() || !pc_gl.glBindFramebuffer) return;
-    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, presentSceneFb());
     const bool scissor = pc_gl.glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     pc_gl.glDisable(GL_SCISSOR_TEST);
     pc_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -230,8 +230,8 @@ void verbose_line() {
 uint32_t produced_framebuffer() {
     if (pc_gx_post_2d_began() || pc_gx_post_ran()) {
         pc_gx_clear_post_2d_began();
-        pc_gx_filesel_after_post(scene_fb(), false);
-        return scene_fb();
+        pc_gx_filesel_after_post(presentSceneFb(), false);
+        return presentSceneFb();
     }
     pc_gx_filesel_before_post();
     const uint32_t produced = pc_gx_post_run(0);
@@ -242,7 +242,7 @@ uint32_t produced_framebuffer() {
 void invalidate(GLenum a, GLenum b, int count) {
     if (!kFbInvalidate.on() || !pc_gl.glInvalidateFramebuffer) return;
     const GLenum attachments[2] = {a, b};
-    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, presentSceneFb());
     pc_gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, count, attachments);
 }
 
@@ -285,7 +285,7 @@ void monitor_path() {
         t.slots[t.current].pending = true;
         t.current = (t.current + 1) % 8;
     }
-    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, presentSceneFb());
     invalidate(GL_COLOR_ATTACHMENT0, GL_NONE, 1);
     pc_gl.glEnable(GL_SCISSOR_TEST);
 }
@@ -409,7 +409,7 @@ void vr_path() {
     end_open_primitive();
     pc_gx_forget_bound_program();
     pc_gx_forget_texture_bindings();
-    if (pc_gl.glBindFramebuffer) pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
+    if (pc_gl.glBindFramebuffer) pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, presentSceneFb());
     if (pc_gl.glBindVertexArray) pc_gl.glBindVertexArray(g_gx_backend.main_vertex_array);
     if (pc_gl.glBindBuffer) pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);
     if (pc_texpack_async_active() && bw_render_eye_targets_ready()) pc_texpack_swap_in(1.0);

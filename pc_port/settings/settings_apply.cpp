@@ -72,11 +72,11 @@ struct ApplyState {
     int desktopHeight = 0;
     int resolutionIndex = 0;
 };
-ApplyState& state() {
+ApplyState& settingsApplyState() {
     static ApplyState s;
     return s;
 }
-const SettingsPushCalls& calls() { return state().calls; }
+const SettingsPushCalls& calls() { return settingsApplyState().calls; }
 
 template <typename T>
 void keep(T& slot, T given) {
@@ -86,7 +86,7 @@ void keep(T& slot, T given) {
 // ---- the resolution list ----
 
 bool listed(int width, int height) {
-    for (const ResolutionEntry& e : state().resolutions)
+    for (const ResolutionEntry& e : settingsApplyState().resolutions)
         if (e.width == width && e.height == height) return true;
     return false;
 }
@@ -95,7 +95,7 @@ int even_below(double v) { return int(std::floor(v)) & ~1; }
 
 // The first desktop entry, else entry 0.
 int desktop_index() {
-    const auto& list = state().resolutions;
+    const auto& list = settingsApplyState().resolutions;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].desktop) return int(i);
     return 0;
@@ -144,7 +144,7 @@ enum GraphicsRow {
 } // namespace
 
 void settings_set_push_calls(const SettingsPushCalls* given) {
-    SettingsPushCalls& c = state().calls;
+    SettingsPushCalls& c = settingsApplyState().calls;
     c = real_calls();
     if (!given) return;
     keep(c.setFpsMode, given->setFpsMode);
@@ -244,13 +244,13 @@ void take_display(SettingsRecord& to, const SettingsRecord& from) {
 
 // The entry of the window's size, else the first desktop entry, else 0.
 void select_window_entry() {
-    const auto& list = state().resolutions;
+    const auto& list = settingsApplyState().resolutions;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].width == settings_menu_copy.windowWidth && list[i].height == settings_menu_copy.windowHeight) {
-            state().resolutionIndex = int(i);
+            settingsApplyState().resolutionIndex = int(i);
             return;
         }
-    state().resolutionIndex = desktop_index();
+    settingsApplyState().resolutionIndex = desktop_index();
 }
 
 // Steps 3 to 6 of the commit: input, graphics, the VR block, the save.
@@ -313,12 +313,12 @@ void f1menu_add_resolution(int width, int height, bool scaled) {
     e.width = width;
     e.height = height;
     e.scaled = scaled;
-    e.desktop = width == state().desktopWidth && height == state().desktopHeight;
-    state().resolutions.push_back(e);
+    e.desktop = width == settingsApplyState().desktopWidth && height == settingsApplyState().desktopHeight;
+    settingsApplyState().resolutions.push_back(e);
 }
 
 void f1menu_enumerate_display_modes() {
-    ApplyState& s = state();
+    ApplyState& s = settingsApplyState();
     s.resolutions.clear();
     int dw = 0, dh = 0;
     if (calls().desktopSize(&dw, &dh)) {
@@ -346,11 +346,11 @@ void f1menu_enumerate_display_modes() {
                      });
 }
 
-const std::vector<ResolutionEntry>& f1menu_resolutions() { return state().resolutions; }
-int f1menu_resolution_index() { return state().resolutionIndex; }
+const std::vector<ResolutionEntry>& f1menu_resolutions() { return settingsApplyState().resolutions; }
+int f1menu_resolution_index() { return settingsApplyState().resolutionIndex; }
 
 void settings_choose_start_resolution() {
-    ApplyState& s = state();
+    ApplyState& s = settingsApplyState();
     if (settings_file_found) {
         for (std::size_t i = 0; i < s.resolutions.size(); ++i)
             if (s.resolutions[i].width == settings_store.windowWidth &&

@@ -58,7 +58,7 @@ struct Row {
 constexpr std::int32_t kHealthSteps[] = {25, 50, 75, 100, 150, 200, 300, 500, -1};
 constexpr std::int32_t kSpeedSteps[] = {100, 150, 200, 250, 300, 400, 500};
 constexpr std::int32_t kCamPadSteps[] = {25, 50, 75, 100, 125, 150, 200};
-constexpr std::int32_t kAnisotropySteps[] = {2, 4, 8, 16};
+constexpr std::int32_t kSettingsFileAnisotropySteps[] = {2, 4, 8, 16};
 constexpr std::int32_t kOneOrTwo[] = {1, 2};
 constexpr std::int32_t kTwo[] = {2};
 
@@ -159,7 +159,7 @@ constexpr Row kRows[] = {
     rangeI("bloom", SR(bloom), 0, 3, 0),
     rangeI("ssao", SR(ssao), 0, 3, 0),
     rangeI("dof", SR(dof), 0, 3, 0),
-    setI("anisotropy", SR(anisotropy), kAnisotropySteps, 0),
+    setI("anisotropy", SR(anisotropy), kSettingsFileAnisotropySteps, 0),
     flag("colourGrading", SR(colourGrading)),
     rangeF("gamma", SR(gamma), 0.5, 2.0, 1.0),
     rangeF("brightness", SR(brightness), -0.5, 0.5, 0.0),

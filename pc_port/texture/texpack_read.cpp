@@ -26,7 +26,7 @@ struct ReadState {
 
 ReadState g_read;
 
-constexpr uint32_t kRgba8 = 0x8058;
+constexpr uint32_t kTexpackReadRgba8 = 0x8058;
 
 bool read_file(const std::string& path, std::vector<uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -74,8 +74,8 @@ bool dds_format(const uint8_t* data, size_t size, DdsFormat& f, size_t& data_sta
         case 78: f = {0x8C4F, 16, false}; break;
         case 98: f = {0x8E8C, 16, false}; break;
         case 99: f = {0x8E8D, 16, false}; break;
-        case 28: f = {kRgba8, 0, false}; break;
-        case 87: f = {kRgba8, 0, true}; break;
+        case 28: f = {kTexpackReadRgba8, 0, false}; break;
+        case 87: f = {kTexpackReadRgba8, 0, true}; break;
         default: return false;
         }
     } else {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "pc_port/vr/vr_folder.h"
+#include "pc_port/platform/text.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr const char* kLinkWords[] = {"oculus", "vrlink",         "steamlink",  
 constexpr const char* kDirections[8] = {"right", "up-right",  "up",   "up-left",
                                         "left",  "down-left", "down", "down-right"};
 constexpr float kDegreesPerRadian = 57.295776f;
-constexpr float kPi = 3.14159265358979f;
 
 struct Optics {
     std::string driver;
@@ -24,18 +24,13 @@ struct Optics {
 };
 Optics g_optics;
 
-std::string lowered(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 float degrees(float radians) { return radians * kDegreesPerRadian; }
 
 // The reaches of the eight named directions, "right 52, up-right 48, ...".
 std::string named_reaches(const std::vector<pcvr::OutlinePoint>& outline) {
     std::string text;
     for (int d = 0; d < 8; ++d) {
-        const float reach = bw_vr_outline_reach(outline, float(d) * 45.0f * kPi / 180.0f);
+        const float reach = bw_vr_outline_reach(outline, float(d) * 45.0f * pcvr::kPi / 180.0f);
         char entry[48];
         std::snprintf(entry, sizeof entry, "%s%s %d", d ? ", " : "", kDirections[d], int(std::lround(reach)));
         text += entry;
@@ -81,7 +76,7 @@ void eye_optics(int eye, std::string& text) {
 
 void bw_vr_note_headset_driver(const char* name) {
     g_optics.driver = name ? name : "";
-    const std::string low = lowered(g_optics.driver);
+    const std::string low = pcplat::ascii_lower(g_optics.driver);
     g_optics.streamed = std::any_of(std::begin(kLinkWords), std::end(kLinkWords),
                                     [&](const char* word) { return low.find(word) != std::string::npos; });
     std::printf("[VR] headset driver \"%s\": %s\n", g_optics.driver.c_str(),
@@ -124,7 +119,8 @@ float bw_vr_outline_reach(const std::vector<pcvr::OutlinePoint>& outline, float 
 
 float bw_vr_outline_least_reach(const std::vector<pcvr::OutlinePoint>& outline) {
     float least = 90.0f;
-    for (int d = 0; d < 72; ++d) least = std::min(least, bw_vr_outline_reach(outline, float(d) * 5.0f * kPi / 180.0f));
+    for (int d = 0; d < 72; ++d)
+        least = std::min(least, bw_vr_outline_reach(outline, float(d) * 5.0f * pcvr::kPi / 180.0f));
     return least;
 }
 

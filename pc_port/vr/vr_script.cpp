@@ -17,10 +17,10 @@
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_frame.h"
+#include "pc_port/platform/text.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr double kSyncTimeout = 120.0;
 constexpr std::int32_t kModePlay = 2;
 // The word of a "sync" that waits for the world on show instead of a mode.
@@ -34,11 +34,6 @@ struct Reader {
     double time = 0.0;
     int line = 0;
 };
-
-std::string lowered(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string trimmed_front(const std::string& text, std::size_t from) {
     std::size_t start = from;
@@ -67,7 +62,7 @@ void add_key(std::vector<pcvr::PoseKey>& keys, const std::vector<std::string>& w
 
 void hand_line(pcvr::EmuState& emu, int hand, const std::vector<std::string>& w, double time) {
     if (w.size() < 2) return;
-    const std::string field = lowered(w[1]);
+    const std::string field = pcplat::ascii_lower(w[1]);
     if (field == "pose") {
         add_key(emu.keys[hand], w, 2, time);
         return;
@@ -88,7 +83,7 @@ void read_line(pcvr::EmuState& emu, Reader& r, std::string line) {
     std::vector<std::string> words;
     for (std::string word; in >> word;) words.push_back(word);
     if (words.empty()) return;
-    const std::string command = lowered(words[0]);
+    const std::string command = pcplat::ascii_lower(words[0]);
     if (command == "at") {
         const double t = number_or(words, 1, r.time, r.time);
         // A time that cannot be ordered would leave the lists unsortable.
@@ -166,7 +161,7 @@ bool sync_world_done(pcvr::ScriptMarker& m, std::istringstream& in) {
 bool sync_done(pcvr::ScriptMarker& m) {
     std::istringstream in(m.argument);
     std::string word;
-    if (in >> word && lowered(word) == kSyncWorld) return sync_world_done(m, in);
+    if (in >> word && pcplat::ascii_lower(word) == kSyncWorld) return sync_world_done(m, in);
     in.clear();
     in.str(m.argument);
     double mode = -1.0, timeout = kSyncTimeout;
@@ -308,7 +303,7 @@ std::optional<Setting> find_setting(pcvr::VrSettings& r, const std::string& name
 } // namespace
 
 void bw_vr_quat_euler(float yawDeg, float pitchDeg, float rollDeg, float out[4]) {
-    const float y = yawDeg * kPi / 360.0f, p = pitchDeg * kPi / 360.0f, r = rollDeg * kPi / 360.0f;
+    const float y = yawDeg * pcvr::kPi / 360.0f, p = pitchDeg * pcvr::kPi / 360.0f, r = rollDeg * pcvr::kPi / 360.0f;
     const float qy[4] = {0.0f, std::sin(y), 0.0f, std::cos(y)};
     const float qx[4] = {std::sin(p), 0.0f, 0.0f, std::cos(p)};
     const float qz[4] = {0.0f, 0.0f, std::sin(r), std::cos(r)};

@@ -10,6 +10,10 @@
 
 namespace pcvr {
 
+// Half a turn in radians, and the degrees in one radian.
+inline constexpr float kPi = 3.14159265358979f;
+inline constexpr float kRadToDeg = 57.29577951f;
+
 // Rotation rows with the translation (metres) in the fourth column.
 struct Mat34 {
     float m[3][4];

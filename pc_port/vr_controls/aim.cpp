@@ -24,8 +24,6 @@ struct StickState {
 };
 StickState g_stick;
 
-const char* side(int hand) { return hand == 0 ? "left" : "right"; }
-
 bool present(const pcvr::HandState& in) { return in.connected && in.aim.tracked; }
 
 using GroundFn = float (*)(float x, float y, float z);
@@ -101,13 +99,13 @@ void fade(int hand, bool show, uint32_t colour) {
         h.laserColour = colour;
         if (!h.laserLogged) {
             h.laserLogged = 1;
-            bw_play_log("[VR] aim: the %s hand's laser %s\n", side(hand), "shown");
+            bw_play_log("[VR] aim: the %s hand's laser %s\n", bw_play_side(hand), "shown");
         }
         h.laserShown += dt / 0.12f;
     } else {
         if (h.laserLogged) {
             h.laserLogged = 0;
-            bw_play_log("[VR] aim: the %s hand's laser %s\n", side(hand), "hidden");
+            bw_play_log("[VR] aim: the %s hand's laser %s\n", bw_play_side(hand), "hidden");
         }
         h.laserShown -= dt / 0.15f;
     }

@@ -16,7 +16,7 @@ namespace {
 void glove_frame(int hand, pcvr::Mat34* out) { bw_play_glove_frame(*out, hand); }
 void adjust_glove_pose(int hand, pcvr::Mat34* pose) { bw_play_adjust_glove_pose(hand, *pose); }
 
-const bool g_installed = [] {
+const bool g_gloveCallsInstalled = [] {
     VrEyeNeighbours eye = bw_render_eye_neighbours();
     eye.gloveFrame = glove_frame;
     eye.adjustGlovePose = adjust_glove_pose;

@@ -96,7 +96,7 @@ struct FitState {
     double playSeconds = 0.0;
 };
 
-FitState& state() {
+FitState& gloveFitState() {
     static FitState s;
     return s;
 }
@@ -272,7 +272,7 @@ void running_step(FitState& s, const pcvr::FrameState& f) {
 } // namespace
 
 void bw_play_set_glove_fit_calls(const GloveFitCalls* calls) {
-    GloveFitCalls& c = state().calls;
+    GloveFitCalls& c = gloveFitState().calls;
     c = GloveFitCalls{save_nothing, no_prompt};
     if (!calls) return;
     if (calls->saveVrChanges) c.saveVrChanges = calls->saveVrChanges;
@@ -281,7 +281,7 @@ void bw_play_set_glove_fit_calls(const GloveFitCalls* calls) {
 
 void bw_play_start_glove_fit() {
     if (!bw_vr_active()) return;
-    FitState& s = state();
+    FitState& s = gloveFitState();
     s.running = true;
     s.startTime = bw_vr_frame()->time;
     s.armed = false;
@@ -297,17 +297,17 @@ void bw_play_start_glove_fit() {
     std::fflush(stdout);
 }
 
-bool bw_play_glove_fit_running() { return state().running; }
+bool bw_play_glove_fit_running() { return gloveFitState().running; }
 
 int32_t bw_play_glove_fit_mode_filter(int32_t mode, bool settingsOpen) {
     bw_play_glove_fit_step(bw_vr_active() && mode == 2 && !settingsOpen);
-    return mode == 2 && state().running ? 4 : mode;
+    return mode == 2 && gloveFitState().running ? 4 : mode;
 }
 
-const char* bw_play_glove_fit_label() { return state().running ? "Fitting..." : ""; }
+const char* bw_play_glove_fit_label() { return gloveFitState().running ? "Fitting..." : ""; }
 
 void bw_play_glove_fit_step(bool playRunning) {
-    FitState& s = state();
+    FitState& s = gloveFitState();
     const pcvr::FrameState& f = *bw_vr_frame();
     if (s.lastFrame == f.frameNumber) return;
     s.lastFrame = f.frameNumber;
@@ -331,5 +331,5 @@ void bw_play_glove_fit_step(bool playRunning) {
 
 void bw_play_glove_fit_reset_for_tests() {
     const PcHostHeapScope host_heap;
-    state() = FitState{};
+    gloveFitState() = FitState{};
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* side(int hand) { return hand == 0 ? "left" : "right"; }
-
 pcvr::Vec3 worldPalmPoint(int hand, float y) {
     return bw_play_room_to_world(bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, {0.0f, y, 0.0f}));
 }
@@ -107,9 +105,9 @@ bool bw_play_grab(int hand, int holdingButton, bool callOnly) {
         if (colour >= 0) {
             holdStarted(hand, holdingButton, 0.0f);
             bw_play_take_into_hand(hand, colour, false, 0.0f);
-            bw_play_log("[VR] grab: the %s hand takes the %s Zibbet it reaches for\n", side(hand),
+            bw_play_log("[VR] grab: the %s hand takes the %s Zibbet it reaches for\n", bw_play_side(hand),
                         bw_play_colour_name(colour));
-            bw_play_log("[VR] grab: in the %s hand after %.2f s (taken where the hand closed)\n", side(hand),
+            bw_play_log("[VR] grab: in the %s hand after %.2f s (taken where the hand closed)\n", bw_play_side(hand),
                         now - h.closeTime);
             return true;
         }
@@ -123,17 +121,17 @@ bool bw_play_grab(int hand, int holdingButton, bool callOnly) {
     }
     if (colour < 0) {
         bw_vr_haptic_pulse(hand, 0.02f, 160.0f, 0.15f);
-        bw_play_log("[VR] grab: the %s hand finds no Zibbet (squad %d)\n", side(hand), squadTotal());
+        bw_play_log("[VR] grab: the %s hand finds no Zibbet (squad %d)\n", bw_play_side(hand), squadTotal());
         return false;
     }
     holdStarted(hand, holdingButton, hop);
     bw_play_hand(hand).hopLength = distance;
     bw_play_take_into_hand(hand, colour, true, hop);
     if (hop <= 0.0f) {
-        bw_play_log("[VR] grab: in the %s hand after %.2f s (hopped %.1f m)\n", side(hand), now - h.closeTime,
+        bw_play_log("[VR] grab: in the %s hand after %.2f s (hopped %.1f m)\n", bw_play_side(hand), now - h.closeTime,
                     double(distance / u));
     }
-    bw_play_log("[VR] grab: the %s hand calls a %s Zibbet (chosen %s): it hops in in %.2f s\n", side(hand),
+    bw_play_log("[VR] grab: the %s hand calls a %s Zibbet (chosen %s): it hops in in %.2f s\n", bw_play_side(hand),
                 bw_play_colour_name(colour), bw_play_colour_name(chosen), double(hop));
     return true;
 }

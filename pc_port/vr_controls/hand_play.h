@@ -200,6 +200,8 @@ void bw_play_reset_for_tests();
 
 // One line of the VR log, flushed at once.
 void bw_play_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A hand's word in the log lines: "left" for hand 0, "right" for the other.
+inline const char* bw_play_side(int hand) { return hand == 0 ? "left" : "right"; }
 // Game units per metre of the world mapping, 15.6 while it is not mapped.
 float bw_play_world_units();
 // A hand that is there and tracked.

@@ -43,7 +43,7 @@ struct OneHandTracker {
 };
 OneHandTracker g_one;
 
-void tick(int hand) { bw_vr_haptic_pulse(hand, 0.03f, 120.0f, 0.4f); }
+void padOneHandTick(int hand) { bw_vr_haptic_pulse(hand, 0.03f, 120.0f, 0.4f); }
 
 // The dismiss lets go of what the hands hold as a set down.
 void releaseHeld(const char* reason) {
@@ -67,7 +67,7 @@ void menuButton(const PadFillContext& c, const pcvr::HandState& h, int hand, boo
     if (down && !o.consumed && !o.settingsOpened && c.now - o.menuPress >= 1.0) {
         o.settingsOpened = true;
         n.requestSettingsOpen();
-        tick(hand);
+        padOneHandTick(hand);
         bw_play_log("[VR] one hand: the settings (B held)\n");
     }
     const bool released = !down && o.prevMenu;
@@ -171,7 +171,7 @@ void clickWithoutGrip(const PadFillContext& c, const pcvr::HandState& h, int han
             if (c.now - o.clickStart >= 1.0) {
                 o.skipDone = true;
                 skip.hintTime = -10.0;
-                tick(hand);
+                padOneHandTick(hand);
                 bw_play_log("[VR] menus: one hand: %s\n", "the stick held pressed 1 s - Start (Cutscene Skip: Hold)");
             }
         } else {

@@ -32,8 +32,6 @@ struct FrameSwitches {
 };
 FrameSwitches g_switches;
 
-const char* side(int hand) { return hand == 0 ? "left" : "right"; }
-
 // Step 2: the game's mode through the co-op, presence and settings-page filters.
 int32_t frameMode() {
     const PlayNeighbours& n = bw_play_neighbours();
@@ -268,14 +266,14 @@ void holding(int hand, const pcvr::HandState& in, double now) {
     if (bw_play_neighbours().heldColour(hand) < 0) {
         h.heldColour = -1;
         h.heldBy = 0;
-        bw_play_log("[VR] hold: the %s hand's Zibbet is gone from it\n", side(hand));
+        bw_play_log("[VR] hold: the %s hand's Zibbet is gone from it\n", bw_play_side(hand));
         return;
     }
     if (h.hopArrival >= 0.0 && now >= h.hopArrival) {
         h.hopArrival = -1.0;
         bw_play_hold_haptic(hand, h.heldColour, 0.05f, 140.0f, 0.45f);
         const float units = bw_play_world_units();
-        bw_play_log("[VR] grab: in the %s hand after %.2f s (hopped %.1f m)\n", side(hand), now - h.closeTime,
+        bw_play_log("[VR] grab: in the %s hand after %.2f s (hopped %.1f m)\n", bw_play_side(hand), now - h.closeTime,
                     double(h.hopLength / units));
     }
     if (now - h.takeTime < 3.0 && now >= h.nextHoldTick) {
@@ -308,11 +306,12 @@ void grabPress(int hand, double now) {
     }
     if (h.nearStem && !h.stemCandidate) {
         bw_vr_haptic_pulse(hand, 0.02f, 160.0f, 0.15f);
-        bw_play_log("[VR] grab: %s press by a sprout, not on its stem: nothing (the stem is lower)\n", side(hand));
+        bw_play_log("[VR] grab: %s press by a sprout, not on its stem: nothing (the stem is lower)\n",
+                    bw_play_side(hand));
         return;
     }
     h.closeTime = now;
-    bw_play_log("[VR] grab: %s press\n", side(hand));
+    bw_play_log("[VR] grab: %s press\n", bw_play_side(hand));
     bw_play_grab(hand, bw_play_grab_uses_grip() ? 2 : 1, false);
 }
 

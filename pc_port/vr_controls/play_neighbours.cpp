@@ -7,7 +7,7 @@
 namespace {
 
 // The least each neighbour answers until its subsystem does (docs/stand-ins.md).
-int32_t playMode() { return 2; }
+int32_t playNeighboursPlayMode() { return 2; }
 int32_t none() { return -1; }
 int32_t zero() { return 0; }
 float noTime() { return -1.0f; }
@@ -101,7 +101,7 @@ void noFade(bool) {}
 struct NeighbourState {
     PlayNeighbours table = bw_play_standin_neighbours();
 };
-NeighbourState& state() {
+NeighbourState& playNeighboursState() {
     static NeighbourState s;
     return s;
 }
@@ -115,7 +115,7 @@ void keep(F& entry, F given) {
 
 PlayNeighbours bw_play_standin_neighbours() {
     PlayNeighbours t{};
-    t.gameMode = playMode;
+    t.gameMode = playNeighboursPlayMode;
     t.activeCaptain = none;
     t.inCave = no;
     t.timeOfDay = noTime;
@@ -190,10 +190,10 @@ PlayNeighbours bw_play_standin_neighbours() {
     return t;
 }
 
-const PlayNeighbours& bw_play_neighbours() { return state().table; }
+const PlayNeighbours& bw_play_neighbours() { return playNeighboursState().table; }
 
 void bw_play_set_neighbours(const PlayNeighbours* given) {
-    PlayNeighbours& t = state().table;
+    PlayNeighbours& t = playNeighboursState().table;
     t = bw_play_standin_neighbours();
     if (!given) return;
     keep(t.gameMode, given->gameMode);

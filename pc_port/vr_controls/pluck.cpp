@@ -17,8 +17,6 @@ struct PluckState {
 };
 PluckState g_pluck;
 
-const char* side(int hand) { return hand == 0 ? "left" : "right"; }
-
 float reachScale() {
     const float k = bw_vr_settings()->reachScale;
     return k > 0.5f ? std::fmin(k, 2.0f) : 0.5f;
@@ -83,8 +81,9 @@ void takeStem(int hand, const GrabPoint& g, const void* sprout, pcvr::Vec3 leaf)
         g_pluck.stage = int(3.0f * std::fmax(0.0f, std::fmin(0.999f, pulled)));
         pulse(1 - hand, 0.03f, 150.0f, 0.3f);
     }
-    bw_play_log("[VR] pluck: %s hand takes the stem (%s, fist %.2f m from the leaf)%s, pull up %.0f cm\n", side(hand),
-                h.stemHeldBy == 1 ? "trigger" : "grip", double(pcvr::length(g.world - leaf) / bw_play_world_units()),
+    bw_play_log("[VR] pluck: %s hand takes the stem (%s, fist %.2f m from the leaf)%s, pull up %.0f cm\n",
+                bw_play_side(hand), h.stemHeldBy == 1 ? "trigger" : "grip",
+                double(pcvr::length(g.world - leaf) / bw_play_world_units()),
                 both ? " the other hand holds it too: a two-handed pull" : "", double(kPull * 100.0f));
 }
 
@@ -187,7 +186,8 @@ void pull(int hand) {
 void holdingStem(int hand) {
     HandPlayState& h = bw_play_hand(hand);
     if (!stillClosed(hand)) {
-        bw_play_log("[VR] pluck: %s hand let go of the stem (%.0f cm up)\n", side(hand), double(pullOf(hand) * 100.0f));
+        bw_play_log("[VR] pluck: %s hand let go of the stem (%.0f cm up)\n", bw_play_side(hand),
+                    double(pullOf(hand) * 100.0f));
         if (!sameSprout(hand)) {
             GameHeapCall heaps;
             bw_play_neighbours().raiseSprout(h.stem, 0.0f);
@@ -202,7 +202,7 @@ void holdingStem(int hand) {
         pluckable = bw_play_neighbours().sproutPluckable(h.stem);
     }
     if (!pluckable) {
-        bw_play_log("[VR] pluck: the sprout in the %s hand is gone\n", side(hand));
+        bw_play_log("[VR] pluck: the sprout in the %s hand is gone\n", bw_play_side(hand));
         h.stem = nullptr;
         h.stemHeldBy = 0;
         return;

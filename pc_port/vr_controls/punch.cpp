@@ -19,8 +19,6 @@ struct PunchShared {
 };
 PunchShared g_punch;
 
-const char* side(int hand) { return hand == 0 ? "left" : "right"; }
-
 bool logging() {
     if (g_punch.log < 0) g_punch.log = std::getenv("BRIMWATER_LOG_PUNCH") != nullptr;
     return g_punch.log != 0;
@@ -28,7 +26,7 @@ bool logging() {
 
 float clampScale(float v) { return v > 0.5f ? std::fmin(v, 2.0f) : 0.5f; }
 float sensitivity() { return clampScale(bw_vr_settings()->punchSensitivity); }
-float reachScale() { return clampScale(bw_vr_settings()->reachScale); }
+float punchReachScale() { return clampScale(bw_vr_settings()->reachScale); }
 float restSpeed() { return 0.8f / sensitivity(); }
 float punchSpeed() { return 1.4f / sensitivity(); }
 
@@ -80,7 +78,7 @@ void endTest(int hand, double now) {
     HandPlayState& h = bw_play_hand(hand);
     PunchFields& p = h.punch;
     const float u = bw_play_world_units();
-    const float k = reachScale();
+    const float k = punchReachScale();
     const pcvr::Vec3 from = bw_play_room_to_world(p.stopCentre);
     const pcvr::Vec3 dir = toWorldDir(p.reachDir);
     const FistSphere f = bw_play_fist_sphere(hand, p.reachDir);
@@ -93,11 +91,11 @@ void endTest(int hand, double now) {
     if (r == 1 || r == 2) {
         landed(hand, now);
         felt(hand, r == 1);
-        bw_play_log("[VR] punch: %s fist at %.1f m/s %s (the glove reached on %.2f m to it)\n", side(hand),
+        bw_play_log("[VR] punch: %s fist at %.1f m/s %s (the glove reached on %.2f m to it)\n", bw_play_side(hand),
                     double(p.reachPeak), r == 1 ? "hits" : "is refused", double(p.reachDistance));
         bw_play_punch_capture("reach");
     } else if (logging()) {
-        bw_play_log("[VR] punch: %s glove reached on %.2f m to nothing (the body had gone)\n", side(hand),
+        bw_play_log("[VR] punch: %s glove reached on %.2f m to nothing (the body had gone)\n", bw_play_side(hand),
                     double(p.reachDistance));
     }
 }
@@ -134,7 +132,7 @@ void reachOn(int hand, double now) {
     HandPlayState& h = bw_play_hand(hand);
     PunchFields& p = h.punch;
     const float u = bw_play_world_units();
-    const float k = reachScale();
+    const float k = punchReachScale();
     const FistSphere f = bw_play_fist_sphere(hand, p.dir);
     float start[3], way[3];
     bw_play_room_to_world(f.centre).store(start);
@@ -167,7 +165,7 @@ void reachOn(int hand, double now) {
     p.reachPeak = p.peak;
     p.endTest = 1;
     if (logging()) {
-        bw_play_log("[VR] punch: %s fist stopped %.2f m short of %s: the glove goes on to it\n", side(hand),
+        bw_play_log("[VR] punch: %s fist stopped %.2f m short of %s: the glove goes on to it\n", bw_play_side(hand),
                     double(p.reachDistance), onStem ? "a Pellet Blossom's stem" : "a body");
     }
 }
@@ -250,7 +248,8 @@ void swing(int hand, pcvr::Vec3 palm, pcvr::Vec3 from, float speed, float peak, 
             path = path / len;
         }
         if (p.reachStart < 0.0) {
-            result = gamePunch(a, path, reachScale() * f.reach * u, len, 0.0f, bw_play_punch_damage(p.peak), &touch);
+            result =
+                gamePunch(a, path, punchReachScale() * f.reach * u, len, 0.0f, bw_play_punch_damage(p.peak), &touch);
         }
         if (result != 1 && result != 2 && !p.reachAsked && along(p.tip, palm, p.dir) > 0.02f) {
             p.reachAsked = 1;
@@ -267,7 +266,7 @@ void swing(int hand, pcvr::Vec3 palm, pcvr::Vec3 from, float speed, float peak, 
         bw_play_log(
             "[VR] punch trace: %s t %.3f gap %.0f ms speed %.1f peak %.1f tip %.2f m out, back %.2f m, "
             "glove %.3f m%s\n",
-            side(hand), now, gap, double(speed), double(peak), double(along(p.tip, p.start, p.dir)),
+            bw_play_side(hand), now, gap, double(speed), double(peak), double(along(p.tip, p.start, p.dir)),
             double(along(p.tip, palm, p.dir)), double(f.reach),
             result == 1   ? " HIT"
             : result == 2 ? " refused"
@@ -278,8 +277,8 @@ void swing(int hand, pcvr::Vec3 palm, pcvr::Vec3 from, float speed, float peak, 
     landed(hand, now);
     felt(hand, result == 1);
     const pcvr::Vec3 gap = touch - bw_play_room_to_world(f.centre);
-    bw_play_log("[VR] punch: %s fist at %.1f m/s %s (%.2f m from the fist's middle)\n", side(hand), double(peakSpeed),
-                result == 1 ? "hits" : "is refused", double(pcvr::length(gap) / u));
+    bw_play_log("[VR] punch: %s fist at %.1f m/s %s (%.2f m from the fist's middle)\n", bw_play_side(hand),
+                double(peakSpeed), result == 1 ? "hits" : "is refused", double(pcvr::length(gap) / u));
     bw_play_punch_capture("hit");
 }
 

@@ -14,14 +14,10 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29577951f;
-
 struct ReleaseState {
     int swingLog = -1; // BRIMWATER_LOG_SWING, read on first use
 };
 ReleaseState g_release;
-
-const char* side(int hand) { return hand == 0 ? "left" : "right"; }
 
 // Ring samples from the newest back: index k (0 newest) of the ring.
 const SwingSample& sampleAt(const HandPlayState& h, int k) {
@@ -69,7 +65,7 @@ bool pointingAcross(int hand, float& x, float& z) {
     return true;
 }
 
-float degreesOf(float x, float z) { return std::atan2(x, z) * kRadToDeg; }
+float degreesOf(float x, float z) { return std::atan2(x, z) * pcvr::kRadToDeg; }
 
 // The swing's throw: direction, elevation, distance and arc; a set down for
 // a peak under 1 m/s and for one that is no number (a bad pose).
@@ -93,7 +89,7 @@ void swingRequest(int hand, pcvr::Vec3 peakWorld, ThrowRequest& r) {
         }
         h = std::fmax(h, 0.001f);
     }
-    r.elevation = std::atan2(peakWorld.y, h) * kRadToDeg;
+    r.elevation = std::atan2(peakWorld.y, h) * pcvr::kRadToDeg;
     const float reach = bw_play_state().throwReach;
     r.distance = bw_play_swing_distance(speed, r.elevation, reach);
     r.arc = bw_play_swing_arc(r.distance, reach);
@@ -106,7 +102,7 @@ void setDown(int hand, int colour, const ThrowRequest& r, float releaseSpeed, co
     }
     bw_play_hold_haptic(hand, colour, 0.04f, 110.0f, 0.25f);
     bw_play_log("[VR] set down: %s hand (%s; %.1f m/s at its fastest, %.0f ms before the release, %.1f m/s at it)\n",
-                side(hand), reason ? reason : "a gentle let-go", double(r.speed), double(r.peakAge) * 1000.0,
+                bw_play_side(hand), reason ? reason : "a gentle let-go", double(r.speed), double(r.peakAge) * 1000.0,
                 double(releaseSpeed));
 }
 
@@ -119,19 +115,19 @@ void logThrown(int hand, int colour, const ThrowRequest& r, pcvr::Vec3 swingWorl
     bw_play_log(
         "[VR] throw: %s %.1f m/s, elev %.0f deg, swing yaw %.0f deg, controller yaw %.0f deg -> target yaw %.0f deg, "
         "%.1f m, apex %.1f m (assist %.1f deg)\n",
-        side(hand), double(r.speed), double(r.elevation), double(degreesOf(swingWorld.x, swingWorld.z)),
+        bw_play_side(hand), double(r.speed), double(r.elevation), double(degreesOf(swingWorld.x, swingWorld.z)),
         double(degreesOf(px, pz)), double(degreesOf(tx, tz)), double(std::sqrt(tx * tx + tz * tz) / u),
         double(out.apex / u), double(out.assistTurn));
     if (r.quickThrow) {
-        bw_play_log("[VR] throw: %s hand, Quick Throw, a %s to the laser point %.0f units out%s\n", side(hand),
+        bw_play_log("[VR] throw: %s hand, Quick Throw, a %s to the laser point %.0f units out%s\n", bw_play_side(hand),
                     bw_play_colour_name(colour), double(r.distance), out.assisted ? " (aim assist)" : "");
     } else {
         bw_play_log(
             "[VR] throw: %s hand %.2f m/s (its peak %.0f ms before the release, %.2f m/s at it), %.0f deg up -> "
             "%.0f units (reach %.0f), arc x%.2f, %.2f s in the air%s\n",
-            side(hand), double(r.speed), double(r.peakAge) * 1000.0, double(r.releaseSpeed), double(r.elevation),
-            double(r.distance), double(bw_play_state().throwReach), double(r.arc), double(out.flightTime),
-            out.assisted ? " (aim assist)" : "");
+            bw_play_side(hand), double(r.speed), double(r.peakAge) * 1000.0, double(r.releaseSpeed),
+            double(r.elevation), double(r.distance), double(bw_play_state().throwReach), double(r.arc),
+            double(out.flightTime), out.assisted ? " (aim assist)" : "");
     }
 }
 

@@ -21,8 +21,6 @@ struct StepUpShared {
 };
 StepUpShared g_shared;
 
-const char* side(int hand) { return hand == 0 ? "left" : "right"; }
-
 float horizontal(pcvr::Vec3 a, pcvr::Vec3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
@@ -124,7 +122,7 @@ void running(int hand, pcvr::Vec3 h, pcvr::Vec3 e, float quick, double now, bool
         f.armed = 0;
         askGame(hand, 0);
         if (f.state != 0) {
-            bw_play_log("[VR] step up: the %s hand's Zibbet goes back (%s, after %.1f s)\n", side(hand), reason,
+            bw_play_log("[VR] step up: the %s hand's Zibbet goes back (%s, after %.1f s)\n", bw_play_side(hand), reason,
                         now - f.start);
         }
         f.start = -1.0;
@@ -134,11 +132,13 @@ void running(int hand, pcvr::Vec3 h, pcvr::Vec3 e, float quick, double now, bool
     const int32_t answer = askGame(hand, 1);
     if (answer == 2 && f.state != 2) {
         bw_vr_haptic_pulse(hand, 0.02f, 140.0f, 0.18f);
-        if (f.state == 0) bw_play_log("[VR] step up: the %s hand, held out, calls one up under it\n", side(hand));
+        if (f.state == 0)
+            bw_play_log("[VR] step up: the %s hand, held out, calls one up under it\n", bw_play_side(hand));
     } else if (answer == 1 && f.state == 0) {
-        bw_play_log("[VR] step up: the %s hand, held out, calls one up under it\n", side(hand));
+        bw_play_log("[VR] step up: the %s hand, held out, calls one up under it\n", bw_play_side(hand));
     } else if (answer == 0 && startedNow) {
-        bw_play_log("[VR] step up: the %s hand is held out, but no Zibbet is within %.0f m to come\n", side(hand), 3.0);
+        bw_play_log("[VR] step up: the %s hand is held out, but no Zibbet is within %.0f m to come\n",
+                    bw_play_side(hand), 3.0);
     }
     f.state = answer;
 }
@@ -174,7 +174,8 @@ void bw_play_step_up(int hand) {
     if (eligible && out) {
         if (const char* reason = blocker(hand, speed, now)) {
             if (reason != f.lastReason && (f.reasonTime < 0.0 || now - f.reasonTime > 1.0)) {
-                bw_play_log("[VR] step up: the %s hand is held out, but no call yet (%s)\n", side(hand), reason);
+                bw_play_log("[VR] step up: the %s hand is held out, but no call yet (%s)\n", bw_play_side(hand),
+                            reason);
                 f.lastReason = reason;
                 f.reasonTime = now;
             }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29577951f;
-
 struct WheelState {
     bool openingHeld = false;
     int32_t highlight = -1;
@@ -101,7 +99,7 @@ void openFrame(const pcvr::HandState& in, double now) {
     const float m = std::sqrt(x * x + y * y);
     const bool let = in.padClick.released;
     if (m > 0.55f) {
-        const float angle = std::atan2(y, x) * kRadToDeg;
+        const float angle = std::atan2(y, x) * pcvr::kRadToDeg;
         w.lastActivity = now;
         const int index = nearestItem(angle);
         if (index != w.highlight && index >= 0) highlightChanged(index);

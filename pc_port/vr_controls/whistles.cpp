@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29577951f;
-
 struct WhistleState {
     double buttonWhistleStart = -1.0;
     double micWhistleStart = -1.0;
@@ -21,8 +19,6 @@ struct WhistleState {
     const char* testMic = nullptr; // ZIBBET_VR_TEST_MIC, read on first use
 };
 WhistleState g_whistle;
-
-const char* side(int hand) { return hand == 0 ? "left" : "right"; }
 
 // The mouth: 7 cm below and 7 cm in front of the eyes.
 void mouth(int hand, const pcvr::FrameState& frame) {
@@ -114,7 +110,7 @@ void placeMic(const pcvr::FrameState& frame) {
     const pcvr::Mat34& p = frame.head.pose;
     pcvr::Vec3 fwd = -pcvr::column(p, 2);
     bw_play_normalise(fwd.x, fwd.y, fwd.z);
-    const float pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, fwd.y))) * kRadToDeg;
+    const float pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, fwd.y))) * pcvr::kRadToDeg;
     if (pitch < -10.0f && frame.head.tracked) {
         const pcvr::Vec3 head = bw_play_room_to_world(pcvr::position(p));
         const pcvr::Vec3 dir = bw_play_room_dir_to_world(fwd);
@@ -201,7 +197,7 @@ void bw_play_nap_flick(const pcvr::FrameState& frame) {
         if (f.napFlickArmed[hand] && m > 0.7f) {
             f.napFlickArmed[hand] = false;
             bw_play_pulse(0x8);
-            bw_play_log("[VR] nap: a flick of the %s stick: the game's D-pad - he gets up\n", side(hand));
+            bw_play_log("[VR] nap: a flick of the %s stick: the game's D-pad - he gets up\n", bw_play_side(hand));
         }
     }
 }

@@ -53,7 +53,7 @@ struct CaptureState {
     std::vector<uint8_t> band, out;
 };
 
-CaptureState& state() {
+CaptureState& capturesState() {
     static CaptureState s;
     return s;
 }
@@ -208,7 +208,7 @@ void make_small_target(SmallTarget& t, int32_t w, int32_t h) {
 bool small_capture(const std::string& path) {
     VrGlEntryPoints& gl = bw_render_gl();
     const EyeTargets& t = bw_render_targets();
-    SmallTarget& small = state().small;
+    SmallTarget& small = capturesState().small;
     if (!small.texture || small.width != t.width || small.height != t.height)
         make_small_target(small, t.width, t.height);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, t.composeFramebuffer[0]);
@@ -243,8 +243,8 @@ bool side_by_side_capture(const std::string& path) {
     VrGlEntryPoints& gl = bw_render_gl();
     const EyeTargets& t = bw_render_targets();
     const int32_t half = t.width / 2, outW = 2 * half, outH = t.height / 2;
-    std::vector<uint8_t>& out = state().out;
-    std::vector<uint8_t>& band = state().band;
+    std::vector<uint8_t>& out = capturesState().out;
+    std::vector<uint8_t>& band = capturesState().band;
     out.resize(std::max<size_t>(size_t(outW) * size_t(outH) * 3, 1));
     band.resize(size_t(t.width) * size_t(2 * kBandOutputRows) * 4);
     if (t.width <= 1 || t.height <= 1) std::fill(out.begin(), out.end(), uint8_t(0));
@@ -278,14 +278,14 @@ void canvas_capture(const std::string& base, uint32_t texture, int32_t w, int32_
 } // namespace
 
 void bw_render_request_capture(const char* name) {
-    state().requested = true;
-    state().name = name ? name : "";
+    capturesState().requested = true;
+    capturesState().name = name ? name : "";
 }
 
-bool bw_render_capture_requested() { return state().requested; }
+bool bw_render_capture_requested() { return capturesState().requested; }
 
 std::string bw_render_take_capture_request() {
-    CaptureState& s = state();
+    CaptureState& s = capturesState();
     s.requested = false;
     return std::exchange(s.name, std::string());
 }
@@ -386,7 +386,7 @@ void bw_render_capture_eyes(const std::string& requested, uint32_t canvasTexture
 void bw_render_capture_steady(const std::string& requested) {
     if (!bw_render_steady_view().ready || !bw_render_build_reprojection_program()) return;
     constexpr int32_t kW = 1280, kH = 720;
-    SmallTarget& t = state().steady;
+    SmallTarget& t = capturesState().steady;
     VrGlEntryPoints& gl = bw_render_gl();
     if (!t.framebuffer) {
         bw_render_make_colour_target(kW, kH, GL_LINEAR, &t.texture, &t.framebuffer);
@@ -415,12 +415,12 @@ void bw_render_capture_window(const std::string& requested) {
 }
 
 void bw_render_captures_reset_for_tests() {
-    SmallTarget& small = state().small;
+    SmallTarget& small = capturesState().small;
     VrGlEntryPoints& gl = bw_render_gl();
     if (small.framebuffer && gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(1, &small.framebuffer);
     if (small.texture && gl.glDeleteTextures) gl.glDeleteTextures(1, &small.texture);
-    SmallTarget& steady = state().steady;
+    SmallTarget& steady = capturesState().steady;
     if (steady.framebuffer && gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(1, &steady.framebuffer);
     if (steady.texture && gl.glDeleteTextures) gl.glDeleteTextures(1, &steady.texture);
-    state() = CaptureState{};
+    capturesState() = CaptureState{};
 }

@@ -46,7 +46,7 @@ struct MonitorTarget {
     int32_t stillBound = 0;
 };
 
-MonitorTarget& state() {
+MonitorTarget& coopTargetState() {
     static MonitorTarget s;
     return s;
 }
@@ -114,9 +114,9 @@ void clear_once_a_frame(MonitorTarget& s) {
 // A source's framebuffer and size: the monitor target or the frame target.
 bool source_target(int source, GLuint* framebuffer, int32_t* w, int32_t* h) {
     if (source == kWindowSourceMonitor) {
-        *framebuffer = state().framebuffer;
-        *w = state().width;
-        *h = state().height;
+        *framebuffer = coopTargetState().framebuffer;
+        *w = coopTargetState().width;
+        *h = coopTargetState().height;
     } else if (source == kWindowSourceFrame) {
         *framebuffer = g_gx_backend.render_target_framebuffer;
         pc_gx_get_render_size(w, h);
@@ -167,7 +167,7 @@ bool bw_render_window_view_size(int32_t* width, int32_t* height) {
 }
 
 bool bw_render_coop_make_target(int32_t width, int32_t height) {
-    MonitorTarget& s = state();
+    MonitorTarget& s = coopTargetState();
     if (!backend_up() || width <= 15 || height <= 15) return false;
     if (s.framebuffer && s.width == width && s.height == height) return true;
     if (s.bound || !make_calls_present()) return false;
@@ -188,7 +188,7 @@ bool bw_render_coop_make_target(int32_t width, int32_t height) {
 }
 
 bool bw_render_coop_bind() {
-    MonitorTarget& s = state();
+    MonitorTarget& s = coopTargetState();
     if (s.bound) return true;
     if (!backend_up() || s.width < 1 || s.height < 1) return false;
     pc_gx_flush_batch();
@@ -214,10 +214,10 @@ bool bw_render_coop_bind() {
     return true;
 }
 
-bool bw_render_coop_target_bound() { return state().bound; }
+bool bw_render_coop_target_bound() { return coopTargetState().bound; }
 
 void bw_render_coop_unbind() {
-    MonitorTarget& s = state();
+    MonitorTarget& s = coopTargetState();
     pc_gx_flush_batch();
     bw_render_coop_debug_bind("unbind");
     s.bound = false;
@@ -234,11 +234,11 @@ void bw_render_coop_unbind() {
 }
 
 void bw_render_coop_unbind_if_bound() {
-    if (state().bound) bw_render_coop_unbind();
+    if (coopTargetState().bound) bw_render_coop_unbind();
 }
 
 void bw_render_coop_unbind_at_frame_end() {
-    MonitorTarget& s = state();
+    MonitorTarget& s = coopTargetState();
     if (!s.bound) return;
     if (s.stillBound++ < kStillBoundLines) {
         std::printf("[VR coop] the monitor's target was still bound at the frame's end: back to the headset's\n");
@@ -248,7 +248,7 @@ void bw_render_coop_unbind_at_frame_end() {
 }
 
 void bw_render_coop_release_target() {
-    MonitorTarget& s = state();
+    MonitorTarget& s = coopTargetState();
     bw_render_coop_unbind_if_bound();
     if (pc_gl_loaded()) {
         if (s.framebuffer) pc_gl.glDeleteFramebuffers(1, &s.framebuffer);
@@ -262,8 +262,8 @@ void bw_render_coop_release_target() {
 }
 
 void bw_render_coop_target_size(int32_t* width, int32_t* height) {
-    *width = state().width;
-    *height = state().height;
+    *width = coopTargetState().width;
+    *height = coopTargetState().height;
 }
 
 bool bw_render_blit_to_window(int source, int32_t windowWidth, int32_t windowHeight) {
@@ -327,7 +327,7 @@ bool bw_render_read_window(int source, std::vector<uint8_t>* pixels, int32_t* wi
 }
 
 void bw_render_coop_debug_bind(const char* label) {
-    MonitorTarget& s = state();
+    MonitorTarget& s = coopTargetState();
     if (!kDebug.on() || !s.bound || s.binds % kDebugEvery > 3 || !pc_gl_loaded()) return;
     pc_gx_flush_batch();
     const int32_t w = s.width, h = s.height;
@@ -352,7 +352,7 @@ void bw_render_coop_debug_bind(const char* label) {
 }
 
 void bw_render_coop_reset_for_tests() {
-    MonitorTarget& s = state();
+    MonitorTarget& s = coopTargetState();
     if (s.bound) bw_render_coop_unbind();
     bw_render_coop_release_target();
     s = MonitorTarget{};

@@ -13,7 +13,7 @@ struct DriverTimeState {
     double (*clock)() = bw_vr_now_ms;
 };
 
-DriverTimeState& state() {
+DriverTimeState& driverTimeState() {
     static DriverTimeState s;
     return s;
 }
@@ -23,7 +23,7 @@ thread_local double t_insideMs = 0.0;
 
 // One call's time, from before it is made until it returned.
 struct InsideDriver {
-    double (*clock)() = state().clock;
+    double (*clock)() = driverTimeState().clock;
     double start = clock();
     ~InsideDriver() { t_insideMs += clock() - start; }
 };
@@ -31,7 +31,7 @@ struct InsideDriver {
 #define DRIVER_TIME_TRANSLATOR(ret, name, params, args) \
     ret APIENTRY translator_##name params {             \
         const InsideDriver inside;                      \
-        return state().translator.name args;            \
+        return driverTimeState().translator.name args;  \
     }
 PC_GL_ENTRY_POINTS(DRIVER_TIME_TRANSLATOR)
 #undef DRIVER_TIME_TRANSLATOR
@@ -39,7 +39,7 @@ PC_GL_ENTRY_POINTS(DRIVER_TIME_TRANSLATOR)
 #define DRIVER_TIME_RENDERER(ret, name, params, args, need) \
     ret APIENTRY renderer_##name params {                   \
         const InsideDriver inside;                          \
-        return state().renderer.name args;                  \
+        return driverTimeState().renderer.name args;        \
     }
 VR_GL_ENTRY_POINTS(DRIVER_TIME_RENDERER)
 #undef DRIVER_TIME_RENDERER
@@ -62,7 +62,7 @@ void put(SlotHolds holds, Fn& slot, Fn& own, Fn wrapper) {
 }
 
 void put_all(SlotHolds holds) {
-    DriverTimeState& s = state();
+    DriverTimeState& s = driverTimeState();
 #define DRIVER_PUT_TRANSLATOR(ret, name, params, args) put(holds, pc_gl.name, s.translator.name, translator_##name);
     PC_GL_ENTRY_POINTS(DRIVER_PUT_TRANSLATOR)
 #undef DRIVER_PUT_TRANSLATOR
@@ -78,10 +78,10 @@ void bw_render_time_driver_calls() { put_all(SlotHolds::Wrapper); }
 
 double bw_render_driver_ms() { return t_insideMs; }
 
-void bw_render_set_driver_clock(double (*now_ms)()) { state().clock = now_ms ? now_ms : bw_vr_now_ms; }
+void bw_render_set_driver_clock(double (*now_ms)()) { driverTimeState().clock = now_ms ? now_ms : bw_vr_now_ms; }
 
 void bw_render_driver_time_reset_for_tests() {
     put_all(SlotHolds::Own);
-    state().clock = bw_vr_now_ms;
+    driverTimeState().clock = bw_vr_now_ms;
     t_insideMs = 0.0;
 }

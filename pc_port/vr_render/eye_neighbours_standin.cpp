@@ -44,7 +44,7 @@ void plain_disc(uint32_t colour, uint8_t* pixels) {
 
 float no_fader() { return 0.0f; }
 
-VrEyeNeighbours& table() {
+VrEyeNeighbours& eyeNeighboursStandinTable() {
     static VrEyeNeighbours t = bw_render_default_eye_neighbours();
     return t;
 }
@@ -68,7 +68,7 @@ VrEyeNeighbours bw_render_default_eye_neighbours() {
     return n;
 }
 
-const VrEyeNeighbours& bw_render_eye_neighbours() { return table(); }
+const VrEyeNeighbours& bw_render_eye_neighbours() { return eyeNeighboursStandinTable(); }
 
 void bw_render_set_eye_neighbours(const VrEyeNeighbours* given) {
     VrEyeNeighbours n = bw_render_default_eye_neighbours();
@@ -89,5 +89,5 @@ void bw_render_set_eye_neighbours(const VrEyeNeighbours* given) {
         keep(n.ownShadow, given->ownShadow);
         keep(n.fadeLevel, given->fadeLevel);
     }
-    table() = n;
+    eyeNeighboursStandinTable() = n;
 }

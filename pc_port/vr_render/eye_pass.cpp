@@ -29,7 +29,7 @@ struct EyePassState {
     bool traceOn = false;
 };
 
-EyePassState& state() {
+EyePassState& eyePassState() {
     static EyePassState s;
     return s;
 }
@@ -45,7 +45,7 @@ struct EyeFrame {
 };
 
 void note(const EyeFrame& f, const char* step) {
-    if (state().traceOn) state().trace.push_back(std::to_string(f.eye) + " " + step);
+    if (eyePassState().traceOn) eyePassState().trace.push_back(std::to_string(f.eye) + " " + step);
 }
 
 void layer(const EyeFrame& f, VrEyeLayer which, const char* step) {
@@ -257,7 +257,7 @@ void step_world_overlays(EyeFrame& f) {
 }
 
 void step_lines(EyeFrame& f) {
-    const std::vector<float>& v = state().lists.lineVertices;
+    const std::vector<float>& v = eyePassState().lists.lineVertices;
     const GLuint colour = bw_render_programs().program[kColour];
     if (v.size() < 7 || !colour) return;
     note(f, "lines");
@@ -271,7 +271,7 @@ void step_lines(EyeFrame& f) {
 }
 
 void step_marks(EyeFrame& f) {
-    if (state().lists.marks > 0) layer(f, kLayerMarks, "marks");
+    if (eyePassState().lists.marks > 0) layer(f, kLayerMarks, "marks");
 }
 
 void remake_steady_targets(SteadyView& s, int32_t w, int32_t h) {
@@ -302,7 +302,7 @@ bool make_steady_target(EyeFrame& f, SteadyView& s) {
 }
 
 void step_steady_copy(EyeFrame& f) {
-    SteadyView& s = state().steady;
+    SteadyView& s = eyePassState().steady;
     if (!s.active) return;
     const int32_t w = f.targets->width, h = f.targets->height;
     if (s.width != w || s.height != h) remake_steady_targets(s, w, h);
@@ -326,7 +326,7 @@ void step_tail(EyeFrame& f) {
 }
 
 void step_steady_hud(EyeFrame& f) {
-    SteadyView& s = state().steady;
+    SteadyView& s = eyePassState().steady;
     if (!s.active) return;
     VrGlEntryPoints& gl = bw_render_gl();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer[f.eye]);
@@ -358,11 +358,11 @@ void bw_render_draw_covering_triangle() {
     draw_vertex_list(kCorners, 3);
 }
 
-SteadyView& bw_render_steady_view() { return state().steady; }
-VrFrameLists& bw_render_frame_lists() { return state().lists; }
+SteadyView& bw_render_steady_view() { return eyePassState().steady; }
+VrFrameLists& bw_render_frame_lists() { return eyePassState().lists; }
 void bw_render_clear_frame_lists() {
-    state().lists.lineVertices.clear();
-    state().lists.marks = 0;
+    eyePassState().lists.lineVertices.clear();
+    eyePassState().lists.marks = 0;
 }
 
 void bw_render_eye_view_projection(int eye, bool worldView, float nearDistance, float out[16]) {
@@ -405,8 +405,8 @@ void bw_render_eye_pass(int eye, const PresentRequest& request, const HudPlaceme
     }
 }
 
-const std::vector<std::string>& bw_render_eye_pass_trace() { return state().trace; }
+const std::vector<std::string>& bw_render_eye_pass_trace() { return eyePassState().trace; }
 void bw_render_trace_eye_passes(bool on) {
-    state().traceOn = on;
-    state().trace.clear();
+    eyePassState().traceOn = on;
+    eyePassState().trace.clear();
 }

@@ -17,7 +17,7 @@ struct EyeTargetsState {
     EyeTargets targets;
 };
 
-EyeTargetsState& state() {
+EyeTargetsState& eyeTargetsState() {
     static EyeTargetsState s;
     return s;
 }
@@ -117,7 +117,7 @@ bool build(EyeTargets& t, int32_t w, int32_t h) {
 
 } // namespace
 
-const EyeTargets& bw_render_targets() { return state().targets; }
+const EyeTargets& bw_render_targets() { return eyeTargetsState().targets; }
 
 void bw_render_wanted_eye_size(int32_t* width, int32_t* height) {
     const pcvr::FrameState* f = bw_vr_frame();
@@ -129,7 +129,7 @@ void bw_render_wanted_eye_size(int32_t* width, int32_t* height) {
 bool bw_render_ensure_eye_targets() {
     int32_t w = 0, h = 0;
     bw_render_wanted_eye_size(&w, &h);
-    EyeTargets& t = state().targets;
+    EyeTargets& t = eyeTargetsState().targets;
     if (t.colourArray && t.width == w && t.height == h) return true;
     bw_render_delete_eye_targets();
     if (!build(t, w, h)) {
@@ -143,7 +143,7 @@ bool bw_render_ensure_eye_targets() {
 
 void bw_render_delete_eye_targets() {
     VrGlEntryPoints& gl = bw_render_gl();
-    EyeTargets& t = state().targets;
+    EyeTargets& t = eyeTargetsState().targets;
     auto fb = [&](GLuint& name) {
         if (name) gl.glDeleteFramebuffers(1, &name);
     };
@@ -173,6 +173,6 @@ void bw_render_eye_size(int32_t* width, int32_t* height) {
 
 void bw_render_eye_targets(PcVrEyeTargets* out) {
     if (!out) return;
-    const EyeTargets& t = state().targets;
+    const EyeTargets& t = eyeTargetsState().targets;
     *out = PcVrEyeTargets{t.eyeLayerFramebuffer[0], t.eyeLayerFramebuffer[1], t.width, t.height};
 }

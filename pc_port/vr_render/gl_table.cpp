@@ -13,7 +13,7 @@ struct GlTableState {
     VrGlLookup lookup = nullptr;
 };
 
-GlTableState& state() {
+GlTableState& glTableState() {
     static GlTableState s;
     return s;
 }
@@ -48,15 +48,15 @@ const char* const vr_gl_entry_point_names[] = {
 };
 const size_t vr_gl_entry_point_count = sizeof vr_gl_entry_point_names / sizeof vr_gl_entry_point_names[0];
 
-VrGlEntryPoints& bw_render_gl() { return state().table; }
+VrGlEntryPoints& bw_render_gl() { return glTableState().table; }
 
 void* bw_render_gl_lookup_default(const char* name) { return sdl_lookup(name); }
 
-void bw_render_set_gl_lookup(VrGlLookup lookup) { state().lookup = lookup; }
-VrGlLookup bw_render_gl_lookup() { return state().lookup ? state().lookup : sdl_lookup; }
+void bw_render_set_gl_lookup(VrGlLookup lookup) { glTableState().lookup = lookup; }
+VrGlLookup bw_render_gl_lookup() { return glTableState().lookup ? glTableState().lookup : sdl_lookup; }
 
 void bw_render_load_gl_entry_points() {
-    VrGlEntryPoints& gl = state().table;
+    VrGlEntryPoints& gl = glTableState().table;
     gl.tried = true;
     const VrGlLookup lookup = bw_render_gl_lookup();
 #define VR_GL_RESOLVE(ret, name, params, args, need) gl.name = reinterpret_cast<ret(APIENTRY*) params>(lookup(#name));
@@ -76,7 +76,7 @@ void bw_render_load_gl_entry_points() {
 
 void bw_render_make_colour_target(int32_t width, int32_t height, GLint filter, uint32_t* texture,
                                   uint32_t* framebuffer) {
-    VrGlEntryPoints& gl = state().table;
+    VrGlEntryPoints& gl = glTableState().table;
     gl.glGenTextures(1, texture);
     gl.glBindTexture(GL_TEXTURE_2D, *texture);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -91,4 +91,4 @@ void bw_render_make_colour_target(int32_t width, int32_t height, GLint filter, u
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void bw_render_gl_reset_for_tests() { state() = GlTableState{}; }
+void bw_render_gl_reset_for_tests() { glTableState() = GlTableState{}; }

@@ -34,7 +34,7 @@ struct GloveDrawState {
     HandDraw hands[2];
 };
 
-GloveDrawState& state() {
+GloveDrawState& gloveDrawState() {
     static GloveDrawState s;
     return s;
 }
@@ -52,7 +52,7 @@ pcvr::Mat34 palm_frame(int hand) {
 }
 
 void measure_back(int hand, const GloveMesh& mesh, const pcvr::Mat34& frame, float k) {
-    HandDraw& d = state().hands[hand];
+    HandDraw& d = gloveDrawState().hands[hand];
     const uint64_t now = bw_vr_frame()->frameNumber;
     if (d.backHeightFrame == now) return;
     d.backHeight = bw_render_measure_glove_back(mesh, frame.m, k);
@@ -66,7 +66,7 @@ void measure_back(int hand, const GloveMesh& mesh, const pcvr::Mat34& frame, flo
 }
 
 void upload_indices(int hand, const GloveMesh& mesh, GLuint buffer) {
-    HandDraw& d = state().hands[hand];
+    HandDraw& d = gloveDrawState().hands[hand];
     std::vector<uint16_t> all;
     {
         const PcHostHeapScope host_heap;
@@ -97,7 +97,7 @@ void draw_mesh(int hand, const GloveMesh& mesh, const pcvr::Mat34& frame, const 
     const CompositorPrograms& p = bw_render_programs();
     const GLint* u = p.uniforms[kVertexColour].loc;
     gl.glBindVertexArray(p.gloveVertexArray);
-    if (state().hands[hand].rangeCount == 0) upload_indices(hand, mesh, p.gloveIndexBuffer[hand]);
+    if (gloveDrawState().hands[hand].rangeCount == 0) upload_indices(hand, mesh, p.gloveIndexBuffer[hand]);
     gl.glBindBuffer(GL_ARRAY_BUFFER, p.gloveVertexBuffer);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertexCount * sizeof(GloveDrawVertex)), mesh.vertices,
                     GL_STREAM_DRAW);
@@ -115,7 +115,7 @@ void draw_mesh(int hand, const GloveMesh& mesh, const pcvr::Mat34& frame, const 
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) model[r * 3 + c] = frame.m[r][c];
     gl.glUniformMatrix3fv(u[1], 1, GL_TRUE, model);
-    const HandDraw& d = state().hands[hand];
+    const HandDraw& d = gloveDrawState().hands[hand];
     for (uint32_t r = 0; r < d.rangeCount; ++r)
         gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count[r]), GL_UNSIGNED_SHORT,
                           reinterpret_cast<const void*>(uintptr_t{d.first[r]} * 2));
@@ -173,10 +173,10 @@ bool bw_render_draw_gloves(const float viewProjection[16], bool world) {
 }
 
 bool bw_render_glove_back_height(int hand, float* metres) {
-    const HandDraw& d = state().hands[hand & 1];
+    const HandDraw& d = gloveDrawState().hands[hand & 1];
     if (d.backHeightFrame != bw_vr_frame()->frameNumber) return false;
     *metres = d.backHeight;
     return true;
 }
 
-void bw_render_glove_draw_reset_for_tests() { state() = GloveDrawState{}; }
+void bw_render_glove_draw_reset_for_tests() { gloveDrawState() = GloveDrawState{}; }

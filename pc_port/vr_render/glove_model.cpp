@@ -226,7 +226,7 @@ struct ModelState {
     GloveModel model;
 };
 
-ModelState& state() {
+ModelState& gloveModelState() {
     static ModelState s;
     return s;
 }
@@ -298,7 +298,7 @@ std::string bw_play_glove_model_path() {
 
 void bw_play_load_glove_model() {
     const PcHostHeapScope host_heap;
-    ModelState& s = state();
+    ModelState& s = gloveModelState();
     s.model.loadTried = true;
     s.model.loaded = false;
     const auto start = std::chrono::steady_clock::now();
@@ -336,13 +336,13 @@ void bw_play_load_glove_model() {
 }
 
 bool bw_play_glove_model_ready() {
-    if (!state().model.loadTried) bw_play_load_glove_model();
-    return state().model.loaded;
+    if (!gloveModelState().model.loadTried) bw_play_load_glove_model();
+    return gloveModelState().model.loaded;
 }
 
-const GloveModel& bw_play_glove_model() { return state().model; }
+const GloveModel& bw_play_glove_model() { return gloveModelState().model; }
 
 void bw_play_glove_model_reset_for_tests() {
     const PcHostHeapScope host_heap;
-    state().model = GloveModel{};
+    gloveModelState().model = GloveModel{};
 }

@@ -21,7 +21,7 @@ struct PoseState {
     std::vector<GloveDrawVertex> buffer; // shared by every posing, never shrunk
 };
 
-PoseState& state() {
+PoseState& glovePoseState() {
     static PoseState s;
     return s;
 }
@@ -127,10 +127,10 @@ void shading(const GloveMaterial& m, uint32_t colour, uint32_t* word, float high
 
 } // namespace
 
-const GloveCalls& bw_play_glove_calls() { return state().calls; }
+const GloveCalls& bw_play_glove_calls() { return glovePoseState().calls; }
 
 void bw_play_set_glove_calls(const GloveCalls* calls) {
-    GloveCalls& c = state().calls;
+    GloveCalls& c = glovePoseState().calls;
     c = GloveCalls{never_closed, captain_zero};
     if (!calls) return;
     if (calls->handClosed) c.handClosed = calls->handClosed;
@@ -168,7 +168,7 @@ GlovePose* bw_play_glove_pose(GlovePose* out, const pcvr::HandState* hand) {
     out->trigger = hand->trigger;
     out->thumb = hand->padClick.down ? 1.0f : hand->padTouch.down ? 0.6f : 0.0f;
     out->point = hand->secondary.down ? 1 : 0;
-    if (state().calls.handClosed(hand)) out->grip = out->trigger = out->thumb = 1.0f;
+    if (glovePoseState().calls.handClosed(hand)) out->grip = out->trigger = out->thumb = 1.0f;
     return out;
 }
 
@@ -245,7 +245,7 @@ void bw_play_pose_glove_mesh(const GloveModel& model, uint32_t colour, int hand,
     bw_play_glove_joint_matrices(model, side, rotations, world);
     for (size_t j = 0; j < h.joints.size() && j < kGloveMaxJoints; ++j)
         skin[j] = mul34(world[j], h.joints[j].inverseBind);
-    std::vector<GloveDrawVertex>& buffer = state().buffer;
+    std::vector<GloveDrawVertex>& buffer = glovePoseState().buffer;
     if (buffer.size() < h.vertices.size()) {
         const PcHostHeapScope host_heap;
         buffer.resize(h.vertices.size());

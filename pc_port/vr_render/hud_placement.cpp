@@ -39,7 +39,7 @@ struct PlacementState {
     bool lostTest = false, goneTest = false, peekTest = false;
 };
 
-PlacementState& state() {
+PlacementState& hudPlacementState() {
     static PlacementState s;
     return s;
 }
@@ -200,7 +200,7 @@ HudPlacement play_rule(PlacementState& s, float dt, const WalkingHand& hand) {
 } // namespace
 
 HudPlacement& bw_render_place_hud(HudPlacement& placement, float dt) {
-    PlacementState& s = state();
+    PlacementState& s = hudPlacementState();
     placement = HudPlacement{};
     placement.fade = 1.0f;
     if (bw_render_eye_neighbours().hudOverride(&placement)) return placement;
@@ -217,7 +217,7 @@ HudPlacement& bw_render_place_hud(HudPlacement& placement, float dt) {
     return placement;
 }
 
-void bw_render_forget_hud_follow() { state().followReady = false; }
+void bw_render_forget_hud_follow() { hudPlacementState().followReady = false; }
 
 void bw_render_draw_watch_face(const float viewProjection[16], const HudPlacement& hud) {
     const VrPresentView& view = bw_render_present_view();
@@ -253,4 +253,4 @@ void bw_render_draw_watch_face(const float viewProjection[16], const HudPlacemen
     gl.glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void bw_render_hud_placement_reset_for_tests() { state() = PlacementState{}; }
+void bw_render_hud_placement_reset_for_tests() { hudPlacementState() = PlacementState{}; }

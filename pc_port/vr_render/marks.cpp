@@ -24,7 +24,7 @@ namespace {
 
 constexpr PcEnvSwitch kTestMarks("BRIMWATER_TEST_MARKS", PcEnvRule::Present);
 constexpr PcEnvSwitch kNoDepth("BRIMWATER_TEST_MARK_NODEPTH", PcEnvRule::Present);
-constexpr PcEnvSwitch kDebugWatch("BRIMWATER_DEBUG_WATCH", PcEnvRule::Present);
+constexpr PcEnvSwitch kMarksDebugWatch("BRIMWATER_DEBUG_WATCH", PcEnvRule::Present);
 constexpr int kIconSize = 96;
 constexpr int kSlots = 12;
 constexpr int32_t kMarkLimit = 64;
@@ -45,7 +45,7 @@ struct MarksState {
     int32_t debugLines = 0;
 };
 
-MarksState& state() {
+MarksState& marksState() {
     static MarksState s;
     return s;
 }
@@ -53,7 +53,7 @@ MarksState& state() {
 // The list lives for one headset frame: the frame's lists say how many of
 // its marks belong to this frame, so a frame the present emptied starts anew.
 std::vector<Mark>& frame_marks() {
-    MarksState& s = state();
+    MarksState& s = marksState();
     const size_t count = static_cast<size_t>(std::max(bw_render_frame_lists().marks, 0));
     if (s.list.size() > count) s.list.resize(count);
     return s.list;
@@ -96,7 +96,7 @@ void add_quad(OverlayVertexList& list, Vec3 c, Vec3 a, Vec3 b) {
 // The colour word's icon texture, painted on its first use; with all twelve
 // slots taken, slot 0 is painted over.
 GLuint icon_for(uint32_t colour) {
-    MarksState& s = state();
+    MarksState& s = marksState();
     for (const IconSlot& slot : s.slots)
         if (slot.texture && slot.colour == colour) return slot.texture;
     IconSlot* free = &s.slots[0];
@@ -147,8 +147,8 @@ void draw_textured(const OverlayVertexList& list, GLuint texture) {
 Vec3 eye_in_world(int eye) { return eyemath::world_map().point(eyemath::eye_room_position(eye)); }
 
 void debug_line(const Vec3& c, const Vec3& grip, const Vec3& eye) {
-    MarksState& s = state();
-    if (!kDebugWatch.on() || s.debugLines >= 3) return;
+    MarksState& s = marksState();
+    if (!kMarksDebugWatch.on() || s.debugLines >= 3) return;
     ++s.debugLines;
     std::printf("[VR] watch test: glove mark at %.1f %.1f %.1f, grip %.1f %.1f %.1f, eye %.1f %.1f %.1f (world)\n",
                 double(c.x), double(c.y), double(c.z), double(grip.x), double(grip.y), double(grip.z), double(eye.x),
@@ -192,7 +192,7 @@ void bw_render_paint_ring_icon(uint8_t* pixels) {
 }
 
 void bw_render_mark_icon_slots(uint32_t out[12], int32_t* painted) {
-    const MarksState& s = state();
+    const MarksState& s = marksState();
     for (int i = 0; i < kSlots; ++i) out[i] = s.slots[i].texture ? s.slots[i].colour : 0u;
     if (painted) *painted = s.painted;
 }
@@ -289,4 +289,4 @@ void bw_render_add_test_marks(bool inWorld) {
     }
 }
 
-void bw_render_marks_reset_for_tests() { state() = MarksState{}; }
+void bw_render_marks_reset_for_tests() { marksState() = MarksState{}; }

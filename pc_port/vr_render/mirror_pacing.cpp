@@ -73,7 +73,7 @@ struct PacingState {
     bool windowDue = false;
 };
 
-PacingState& state() {
+PacingState& mirrorPacingState() {
     static PacingState s;
     return s;
 }
@@ -218,7 +218,7 @@ bool bw_render_parse_slow_swaps(const char* text, double* from, double* to) {
 }
 
 bool bw_render_window_due() {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     if (bw_vr_test_no_window()) return false;
     if (s.skipLeft > 0) {
         --s.skipLeft;
@@ -238,11 +238,11 @@ bool bw_render_window_due() {
     return true;
 }
 
-int32_t bw_render_mirror_interval() { return state().interval; }
+int32_t bw_render_mirror_interval() { return mirrorPacingState().interval; }
 
 bool bw_render_mirror_swap_due() {
     if (!bw_vr_active()) return false;
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     const int was = SDL_GL_GetSwapInterval();
     if (was != 0) {
         SDL_GL_SetSwapInterval(0);
@@ -255,10 +255,10 @@ bool bw_render_mirror_swap_due() {
     return s.windowDue;
 }
 
-void bw_render_set_window_due(bool due) { state().windowDue = due; }
+void bw_render_set_window_due(bool due) { mirrorPacingState().windowDue = due; }
 
 void bw_render_mirror_after_swap(double ms) {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     bw_vr_perf_add(1, static_cast<float>(ms));
     ++s.swaps;
     if (in_slow_window(s) && ms < 6.0) ms = 6.0;
@@ -282,7 +282,7 @@ void bw_render_mirror_after_swap(double ms) {
 }
 
 bool bw_render_timer_queries_ready() {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     if (s.queriesTried) return s.queriesAvailable;
     s.queriesTried = true;
     VrGlEntryPoints& gl = bw_render_gl();
@@ -297,7 +297,7 @@ bool bw_render_timer_queries_ready() {
 void bw_render_poll_timer_set(int which) {
     if (!bw_render_timer_queries_ready()) return;
     VrGlEntryPoints& gl = bw_render_gl();
-    GpuTimerSet& set = state().sets[which];
+    GpuTimerSet& set = mirrorPacingState().sets[which];
     for (int i = 0; i < 4; ++i) {
         if (!set.pending[i]) continue;
         GLint available = 0;
@@ -316,7 +316,7 @@ void bw_render_poll_timer_set(int which) {
 bool bw_render_begin_timer(int which) {
     if (!bw_render_timer_queries_ready()) return false;
     bw_render_poll_timer_set(which);
-    GpuTimerSet& set = state().sets[which];
+    GpuTimerSet& set = mirrorPacingState().sets[which];
     if (set.pending[set.next] || !set.query[set.next]) return false;
     bw_render_gl().glBeginQuery(GL_TIME_ELAPSED, set.query[set.next]);
     return true;
@@ -324,14 +324,14 @@ bool bw_render_begin_timer(int which) {
 
 void bw_render_end_timer(int which) {
     if (!bw_render_timer_queries_ready()) return;
-    GpuTimerSet& set = state().sets[which];
+    GpuTimerSet& set = mirrorPacingState().sets[which];
     bw_render_gl().glEndQuery(GL_TIME_ELAPSED);
     set.pending[set.next] = 1;
     set.next = (set.next + 1) % 4;
 }
 
 void bw_render_time_world_pass_begin() {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     bw_render_time_driver_calls();
     s.worldDriverStart = bw_render_driver_ms();
     s.worldCpuStart = bw_vr_now_ms();
@@ -342,14 +342,14 @@ void bw_render_time_world_pass_begin() {
 }
 
 void bw_render_end_world_timer() {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     if (!s.worldQueryRunning) return;
     s.worldQueryRunning = false;
     bw_render_end_timer(s.worldQuerySet);
 }
 
 void bw_render_note_present_start() {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     s.presentStart = bw_vr_now_ms();
     close_world_cpu(s);
     bw_render_time_driver_calls();
@@ -357,49 +357,49 @@ void bw_render_note_present_start() {
 }
 
 int bw_render_compositor_timer_set() {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     return ab_on(s) ? kCompositorTimersNew + s.abIndex : kCompositorTimers;
 }
 
-bool bw_render_perf_alternate() { return ab_on(state()); }
+bool bw_render_perf_alternate() { return ab_on(mirrorPacingState()); }
 
 bool bw_render_perf_b_frame() {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     return ab_on(s) && s.abIndex == 1;
 }
 
 void bw_render_add_sky_ms(double ms) {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     s.skySum += ms;
     ++s.skyCount;
 }
 
 void bw_render_add_particle_draw_ms(double ms) {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     if (ab_on(s)) s.ab[s.abIndex].particlesCpu += ms;
 }
 
-double bw_render_timer_smoothed(int set) { return state().sets[set].gpuSmoothed; }
+double bw_render_timer_smoothed(int set) { return mirrorPacingState().sets[set].gpuSmoothed; }
 
 float bw_render_gpu_frame_ms() {
     const float runtime = bw_render_neighbours().runtimeGpuFrameMs();
     if (runtime > 0.0f) return runtime;
-    const PacingState& s = state();
+    const PacingState& s = mirrorPacingState();
     const double world = s.sets[kWorldTimers].gpuSmoothed;
     if (world < 0.0) return -1.0f;
     return static_cast<float>(world + std::max(s.sets[kCompositorTimers].gpuSmoothed, 0.0));
 }
 
 void bw_render_reset_gpu_frame_ms() {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     s.sets[kWorldTimers].gpuSmoothed = -1.0;
     s.sets[kCompositorTimers].gpuSmoothed = -1.0;
 }
-double bw_render_present_cpu_start() { return state().presentStart; }
-void bw_render_note_window_view(bool steady) { state().steadyShown = steady; }
+double bw_render_present_cpu_start() { return mirrorPacingState().presentStart; }
+void bw_render_note_window_view(bool steady) { mirrorPacingState().steadyShown = steady; }
 
 void bw_render_time_present(double ms) {
-    PacingState& s = state();
+    PacingState& s = mirrorPacingState();
     if (s.abOn) {
         s.ab[s.abIndex].compositorCpu += ms;
         ++s.ab[s.abIndex].frames;
@@ -416,4 +416,4 @@ void bw_render_time_present(double ms) {
     if (now() - s.reportStart >= 2.0 && s.presentCount > 0) report(s);
 }
 
-void bw_render_pacing_reset_for_tests() { state() = PacingState{}; }
+void bw_render_pacing_reset_for_tests() { mirrorPacingState() = PacingState{}; }

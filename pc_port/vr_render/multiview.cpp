@@ -32,7 +32,7 @@ struct MultiviewState {
     }();
 };
 
-MultiviewState& state() {
+MultiviewState& multiviewState() {
     static MultiviewState s;
     return s;
 }
@@ -152,7 +152,7 @@ bool set_up(MultiviewState& s) {
 } // namespace
 
 bool bw_render_multiview_programs() {
-    MultiviewState& s = state();
+    MultiviewState& s = multiviewState();
     if (s.tried) return s.ready;
     s.tried = true;
     PcHostHeapScope host_heap;
@@ -160,7 +160,7 @@ bool bw_render_multiview_programs() {
     return s.ready;
 }
 
-bool bw_render_multiview_ready() { return state().ready; }
+bool bw_render_multiview_ready() { return multiviewState().ready; }
 
 std::string bw_render_multiview_vertex_variant(const std::string& base, bool multiview2) {
     std::string text = pc_gx_build_multiview_vertex_text(base, multiview2);
@@ -211,9 +211,9 @@ int bw_render_bayer_index(int x, int y) {
     return 4 * lo + hi;
 }
 
-bool bw_render_has_multiview2() { return state().multiview2; }
-uint32_t bw_render_multiview_ubershader_program() { return state().program; }
-const UniformLocations& bw_render_multiview_ubershader_locations() { return state().locations; }
-uint32_t bw_render_multiview_vertex_shader() { return state().vertexShader; }
+bool bw_render_has_multiview2() { return multiviewState().multiview2; }
+uint32_t bw_render_multiview_ubershader_program() { return multiviewState().program; }
+const UniformLocations& bw_render_multiview_ubershader_locations() { return multiviewState().locations; }
+uint32_t bw_render_multiview_vertex_shader() { return multiviewState().vertexShader; }
 
-void bw_render_multiview_reset_for_tests() { state() = MultiviewState{}; }
+void bw_render_multiview_reset_for_tests() { multiviewState() = MultiviewState{}; }

@@ -51,7 +51,7 @@ struct NeighboursState {
     VrRenderNeighbours table = bw_render_default_neighbours();
 };
 
-NeighboursState& state() {
+NeighboursState& neighboursStandinState() {
     static NeighboursState s;
     return s;
 }
@@ -99,7 +99,7 @@ VrRenderNeighbours bw_render_default_neighbours() {
     return n;
 }
 
-const VrRenderNeighbours& bw_render_neighbours() { return state().table; }
+const VrRenderNeighbours& bw_render_neighbours() { return neighboursStandinState().table; }
 
 void bw_render_set_neighbours(const VrRenderNeighbours* table) {
     VrRenderNeighbours n = bw_render_default_neighbours();
@@ -144,5 +144,5 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.activeCaptainFacing, table->activeCaptainFacing);
         keep(n.sceneCamera, table->sceneCamera);
     }
-    state().table = n;
+    neighboursStandinState().table = n;
 }

@@ -41,7 +41,7 @@ struct OverlaysState {
     BoxModel box;
 };
 
-OverlaysState& state() {
+OverlaysState& overlaysState() {
     static OverlaysState s;
     return s;
 }
@@ -83,7 +83,7 @@ void build_box(BoxModel& b) {
 }
 
 const VrHandRenderModel& fallback_box() {
-    OverlaysState& s = state();
+    OverlaysState& s = overlaysState();
     if (!s.boxMade) {
         build_box(s.box);
         s.boxMade = true;
@@ -103,7 +103,7 @@ void log_refused(int hand, const VrHandRenderModel& m, uint32_t badIndex) {
 
 // The model to show for the hand: its own when sound, else the box.
 const VrHandRenderModel& model_for(int hand) {
-    OverlaysState& s = state();
+    OverlaysState& s = overlaysState();
     const VrHandRenderModel* m = bw_render_eye_neighbours().handRenderModel(hand);
     if (!usable(m) || m->positions == s.refusedFrom[hand]) return fallback_box();
     if (m->positions == s.slots[hand].uploadedFrom) return *m;
@@ -212,14 +212,14 @@ void bw_render_add_rect_quad(OverlayVertexList& list, const pcvr::Mat34& pose, f
     push_quad(list, c, attr);
 }
 
-VisorState& bw_render_visor_state() { return state().visor; }
+VisorState& bw_render_visor_state() { return overlaysState().visor; }
 
 float bw_render_visor_collar_degrees(float lowerTangent) {
     return std::min(std::atan(lowerTangent) * 57.2957763671875f + 14.0f, -35.0f);
 }
 
 void bw_render_draw_visor(int eye) {
-    OverlaysState& s = state();
+    OverlaysState& s = overlaysState();
     const VisorState& v = s.visor;
     const GLuint program = bw_render_programs().program[kVisor];
     if (!v.enabled || !(v.strength > 0.0f) || !program) return;
@@ -339,7 +339,7 @@ void bw_render_draw_steady_view(int32_t x, int32_t y, int32_t width, int32_t hei
     gl.glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-const ControllerModelSlot& bw_render_controller_slot(int hand) { return state().slots[hand ? 1 : 0]; }
+const ControllerModelSlot& bw_render_controller_slot(int hand) { return overlaysState().slots[hand ? 1 : 0]; }
 
 void bw_render_interleave_controller_model(const VrHandRenderModel& m, std::vector<float>& v) {
     v.assign(size_t(m.vertexCount) * 8, 0.0f);
@@ -366,7 +366,7 @@ bool bw_render_controller_model_sound(const VrHandRenderModel& m) {
 }
 
 void bw_render_upload_controller_model(int hand) {
-    ControllerModelSlot& slot = state().slots[hand ? 1 : 0];
+    ControllerModelSlot& slot = overlaysState().slots[hand ? 1 : 0];
     const VrHandRenderModel& m = model_for(hand ? 1 : 0);
     if (slot.vertexArray && slot.uploadedFrom == m.positions) return;
     VrGlEntryPoints& gl = bw_render_gl();
@@ -380,14 +380,14 @@ void bw_render_upload_controller_model(int hand) {
     upload_texture(m, slot.texture);
     slot.indexCount = static_cast<int32_t>(m.indexCount);
     slot.uploadedFrom = m.positions;
-    slot.fallback = &m == &state().box.model;
+    slot.fallback = &m == &overlaysState().box.model;
 }
 
 void bw_render_draw_controller(int hand, const float viewProjection[16], bool worldView) {
     const GLuint program = bw_render_programs().program[kTexturedLit];
     if (!program) return;
     bw_render_upload_controller_model(hand);
-    const ControllerModelSlot& slot = state().slots[hand ? 1 : 0];
+    const ControllerModelSlot& slot = overlaysState().slots[hand ? 1 : 0];
     const pcvr::Mat34& grip = bw_vr_frame()->hands[hand ? 1 : 0].grip.pose;
     pcvr::Mat34 pose = grip;
     float scale = 1.0f;
@@ -436,4 +436,4 @@ void bw_render_draw_controller(int hand, const float viewProjection[16], bool wo
     gl.glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void bw_render_overlays_reset_for_tests() { state() = OverlaysState{}; }
+void bw_render_overlays_reset_for_tests() { overlaysState() = OverlaysState{}; }

@@ -60,7 +60,7 @@ struct OwnShadowState {
     uint64_t tracedFrame = UINT64_MAX;
 };
 
-OwnShadowState& state() {
+OwnShadowState& ownShadowState() {
     static OwnShadowState s;
     return s;
 }
@@ -279,7 +279,7 @@ bool bw_render_own_shadow_light(Vec3 sun, OwnShadowLight* out) {
 }
 
 bool bw_render_own_shadow(const void* captain, float x, float y, float z) {
-    OwnShadowState& s = state();
+    OwnShadowState& s = ownShadowState();
     read_switches(s);
     if (bw_render_neighbours().inCave()) return false;
     const SkyState sky = bw_render_sky_at_hour();
@@ -304,12 +304,14 @@ bool bw_render_own_shadow(const void* captain, float x, float y, float z) {
 }
 
 void bw_render_own_shadow_values(OwnShadow* out) {
-    const OwnShadowState& s = state();
+    const OwnShadowState& s = ownShadowState();
     *out = s.valuesFrame == UINT64_MAX ? OwnShadow{} : s.values;
 }
 
-uint64_t bw_render_own_shadow_begun_frame() { return state().begunEver ? state().begunFrame : UINT64_MAX; }
+uint64_t bw_render_own_shadow_begun_frame() {
+    return ownShadowState().begunEver ? ownShadowState().begunFrame : UINT64_MAX;
+}
 
-float bw_render_own_shadow_body_offset() { return state().body.offset; }
+float bw_render_own_shadow_body_offset() { return ownShadowState().body.offset; }
 
-void bw_render_own_shadow_reset_for_tests() { state() = OwnShadowState{}; }
+void bw_render_own_shadow_reset_for_tests() { ownShadowState() = OwnShadowState{}; }

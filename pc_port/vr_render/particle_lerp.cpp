@@ -20,13 +20,13 @@ struct LerpState {
     bool off = false;
 };
 
-LerpState& state() {
+LerpState& particleLerpState() {
     static LerpState s;
     return s;
 }
 
 bool switched_off() {
-    LerpState& s = state();
+    LerpState& s = particleLerpState();
     if (!s.read) {
         s.read = true;
         s.off = std::getenv("BRIMWATER_TEST_NO_PTCL_LERP") != nullptr;
@@ -159,4 +159,4 @@ void bw_render_particle_tick_lerp(QPAEmitterManager* manager, int32_t group, boo
                           interpolate_now);
 }
 
-void bw_render_particle_lerp_reset_for_tests() { state() = LerpState{}; }
+void bw_render_particle_lerp_reset_for_tests() { particleLerpState() = LerpState{}; }

@@ -46,7 +46,7 @@ struct PlayerShadowState {
     int debugLogged = 0;
 };
 
-PlayerShadowState& state() {
+PlayerShadowState& playerShadowMapState() {
     static PlayerShadowState s;
     return s;
 }
@@ -109,7 +109,7 @@ bool invert(const float m[16], float out[16]) {
 }
 
 bool debug_casters() {
-    PlayerShadowState& s = state();
+    PlayerShadowState& s = playerShadowMapState();
     if (!s.debugRead) {
         s.debugRead = true;
         const char* v = std::getenv("BRIMWATER_DEBUG_CASTER");
@@ -169,7 +169,7 @@ bool opaque_caster_exists(const PcGxShadowCasters& c) {
 }
 
 void log_caster(const ShadowCasterDraw& d, int number) {
-    PlayerShadowState& s = state();
+    PlayerShadowState& s = playerShadowMapState();
     if (!debug_casters() || s.debugLogged >= kDebugDraws) return;
     ++s.debugLogged;
     std::printf("[VR shadow] draw %d: %s, %d verts, palette %d, alpha test %d, cull %d\n", number,
@@ -221,10 +221,10 @@ void log_first_map(const PlayerShadowState& s, pcvr::Vec3 light) {
 
 } // namespace
 
-bool bw_render_capture_mode_on() { return state().capture; }
+bool bw_render_capture_mode_on() { return playerShadowMapState().capture; }
 
 bool bw_render_begin_shadow_capture(const float sunDirection[3], const float sphere[4]) {
-    PlayerShadowState& s = state();
+    PlayerShadowState& s = playerShadowMapState();
     if (!bw_render_in_world_pass() || s.capture || !sunDirection || !sphere || !(sphere[3] > 0.0f)) return false;
     const PcGxProjection& p = pc_gx_projection();
     if (p.m[11] == 0.0f) return false;
@@ -238,7 +238,7 @@ bool bw_render_begin_shadow_capture(const float sunDirection[3], const float sph
 }
 
 void bw_render_end_shadow_capture() {
-    PlayerShadowState& s = state();
+    PlayerShadowState& s = playerShadowMapState();
     if (!s.capture) return;
     pc_gx_flush_batch();
     s.capture = false;
@@ -246,13 +246,13 @@ void bw_render_end_shadow_capture() {
 
 void bw_render_set_caster_space(const float m[16]) {
     if (!m) return;
-    float* out = state().casterSpace;
+    float* out = playerShadowMapState().casterSpace;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) out[c * 4 + r] = m[r * 4 + c];
 }
 
 void bw_render_reset_shadow_capture() {
-    PlayerShadowState& s = state();
+    PlayerShadowState& s = playerShadowMapState();
     pc_gx_clear_shadow_casters();
     std::memcpy(s.casterSpace, kIdentity, sizeof kIdentity);
     s.capture = false;
@@ -292,7 +292,7 @@ bool bw_render_player_shadow_light(pcvr::Vec3 sun, const float sphere[4], float 
 }
 
 void bw_render_draw_player_shadow_map() {
-    PlayerShadowState& s = state();
+    PlayerShadowState& s = playerShadowMapState();
     PlayerShadowResult& r = s.result;
     r.valid = false;
     r.draws = 0;
@@ -315,12 +315,12 @@ void bw_render_draw_player_shadow_map() {
     log_first_map(s, s.sun / pcvr::length(s.sun));
 }
 
-const PlayerShadowResult& bw_render_player_shadow_result() { return state().result; }
+const PlayerShadowResult& bw_render_player_shadow_result() { return playerShadowMapState().result; }
 
 void bw_render_player_shadow(PcVrPlayerShadow* out) {
     if (!out) return;
     *out = PcVrPlayerShadow{};
-    const PlayerShadowResult& r = state().result;
+    const PlayerShadowResult& r = playerShadowMapState().result;
     if (!r.valid) return;
     out->drawn = true;
     out->texture = r.texture;
@@ -333,4 +333,4 @@ void bw_render_player_shadow(PcVrPlayerShadow* out) {
     out->near_fade_end = p.nearFadeEnd;
 }
 
-void bw_render_player_shadow_map_reset_for_tests() { state() = PlayerShadowState{}; }
+void bw_render_player_shadow_map_reset_for_tests() { playerShadowMapState() = PlayerShadowState{}; }

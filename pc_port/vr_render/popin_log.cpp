@@ -62,7 +62,7 @@ struct LogState {
     double summaryTime = -1.0;
 };
 
-LogState& state() {
+LogState& popinLogState() {
     static LogState s;
     return s;
 }
@@ -161,7 +161,7 @@ bool bw_render_popin_log_on() { return kLog.on(); }
 
 void bw_render_popin_note_object(const char* name, float x, float y, float z, float radius, bool visible) {
     if (!bw_render_popin_log_on() || !bw_vr_active()) return;
-    LogState& s = state();
+    LogState& s = popinLogState();
     const uint64_t frame = bw_vr_frame()->frameNumber;
     if (frame != s.holesFrame) {
         s.holes.clear();
@@ -174,7 +174,7 @@ void bw_render_popin_note_object(const char* name, float x, float y, float z, fl
 }
 
 int bw_render_sphere_in_eyes(float x, float y, float z, float radius, float* metres, float* along, float* angleDeg) {
-    EyeCache& c = state().eyes;
+    EyeCache& c = popinLogState().eyes;
     build_eyes(c);
     if (!c.usable) return -1;
     const Vec3 centre{x, y, z}, d = centre - c.head;
@@ -187,7 +187,7 @@ int bw_render_sphere_in_eyes(float x, float y, float z, float radius, float* met
 
 void bw_render_popin_tally(float cullDistance) {
     if (!bw_render_popin_log_on() || !bw_vr_active()) return;
-    LogState& s = state();
+    LogState& s = popinLogState();
     bw_render_head_turn_speed();
     Window& w = s.window;
     ++w.views;
@@ -214,7 +214,7 @@ void bw_render_popin_tally(float cullDistance) {
 }
 
 PopinLogCounts bw_render_popin_log_counts() {
-    const LogState& s = state();
+    const LogState& s = popinLogState();
     PopinLogCounts c;
     c.views = s.window.views;
     c.viewsWithHoles = s.window.viewsWithHoles;
@@ -231,7 +231,7 @@ PopinLogCounts bw_render_popin_log_counts() {
 void bw_render_popin_reset_for_tests() {
     {
         const PcHostHeapScope cHeap;
-        state() = LogState{};
+        popinLogState() = LogState{};
     }
     bw_render_popin_cull_reset_for_tests();
 }

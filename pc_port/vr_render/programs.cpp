@@ -187,7 +187,7 @@ struct ProgramsState {
     const char* fragmentOverride[kProgramCount + 1] = {}; // the last: the reprojection program
 };
 
-ProgramsState& state() {
+ProgramsState& programsState() {
     static ProgramsState s;
     return s;
 }
@@ -201,7 +201,7 @@ const char* default_fragment(int which) {
 
 void look_up_uniforms(VrProgram which) {
     VrGlEntryPoints& gl = bw_render_gl();
-    CompositorPrograms& p = state().programs;
+    CompositorPrograms& p = programsState().programs;
     VrProgramUniforms& u = p.uniforms[which];
     for (GLint& l : u.loc) l = -1;
     const auto& names = bw_render_program_uniform_names(which);
@@ -211,7 +211,7 @@ void look_up_uniforms(VrProgram which) {
 
 void make_glove_objects() {
     VrGlEntryPoints& gl = bw_render_gl();
-    CompositorPrograms& p = state().programs;
+    CompositorPrograms& p = programsState().programs;
     gl.glGenVertexArrays(1, &p.gloveVertexArray);
     gl.glGenBuffers(1, &p.gloveVertexBuffer);
     gl.glGenBuffers(2, p.gloveIndexBuffer);
@@ -219,7 +219,7 @@ void make_glove_objects() {
 
 void make_overlay_objects() {
     VrGlEntryPoints& gl = bw_render_gl();
-    CompositorPrograms& p = state().programs;
+    CompositorPrograms& p = programsState().programs;
     gl.glGenVertexArrays(1, &p.overlayVertexArray);
     gl.glGenBuffers(1, &p.overlayVertexBuffer);
 }
@@ -283,7 +283,7 @@ GLuint bw_render_link_compositor_program(const char* vertexSource, const char* f
 }
 
 bool bw_render_build_compositor_programs() {
-    ProgramsState& s = state();
+    ProgramsState& s = programsState();
     CompositorPrograms& p = s.programs;
     // Built once: a later call gives the first answer without building again.
     if (p.program[kTexturedQuad]) return p.program[kColour] != 0;
@@ -298,11 +298,11 @@ bool bw_render_build_compositor_programs() {
 }
 
 bool bw_render_build_reprojection_program() {
-    ReprojectionProgram& r = state().reprojection;
+    ReprojectionProgram& r = programsState().reprojection;
     if (r.program) return true;
     if (r.tried) return false;
     r.tried = true;
-    const char* fragment = state().fragmentOverride[kProgramCount];
+    const char* fragment = programsState().fragmentOverride[kProgramCount];
     r.program = bw_render_link_compositor_program(kV3, fragment ? fragment : kFReprojection);
     if (!r.program) return false;
     static const char* const kNames[7] = {"uOutTan", "uToEye0", "uToEye1", "uEyeTan0", "uEyeTan1", "uEye0", "uEye1"};
@@ -310,8 +310,8 @@ bool bw_render_build_reprojection_program() {
     return true;
 }
 
-const CompositorPrograms& bw_render_programs() { return state().programs; }
-const ReprojectionProgram& bw_render_reprojection() { return state().reprojection; }
+const CompositorPrograms& bw_render_programs() { return programsState().programs; }
+const ReprojectionProgram& bw_render_reprojection() { return programsState().reprojection; }
 
 namespace {
 
@@ -399,12 +399,12 @@ bool bw_render_player_shadow_off() {
 
 const char* bw_render_program_fragment_source(VrProgram which) {
     if (which < 0 || which >= kProgramCount) return nullptr;
-    const char* given = state().fragmentOverride[which];
+    const char* given = programsState().fragmentOverride[which];
     return given ? given : default_fragment(which);
 }
 
 void bw_render_programs_override_fragment(int which, const char* source) {
-    ProgramsState& s = state();
+    ProgramsState& s = programsState();
     if (which < 0) {
         for (const char*& f : s.fragmentOverride) f = nullptr;
         return;
@@ -413,8 +413,10 @@ void bw_render_programs_override_fragment(int which, const char* source) {
 }
 
 void bw_render_programs_reset_for_tests() {
-    ProgramsState& s = state();
+    ProgramsState& s = programsState();
     s.programs = CompositorPrograms{};
     s.reprojection = ReprojectionProgram{};
     for (const char*& f : s.fragmentOverride) f = nullptr;
 }
+
+#undef VR_GLSL_HEAD

@@ -44,13 +44,13 @@ struct SkyModuleState {
     SkyUniforms cubeUniforms;
 };
 
-SkyModuleState& state() {
+SkyModuleState& skyState() {
     static SkyModuleState s;
     return s;
 }
 
 float hour_now() {
-    SkyModuleState& s = state();
+    SkyModuleState& s = skyState();
     if (!s.hourRead) {
         s.hourRead = true;
         const char* v = std::getenv("BRIMWATER_SKY_HOUR");
@@ -108,7 +108,7 @@ void colours_at(SkyState& k, float hour) {
 }
 
 void log_horizon(int area) {
-    SkyModuleState& s = state();
+    SkyModuleState& s = skyState();
     if (area == s.lastLogged) return;
     s.lastLogged = area;
     std::printf("[VR] open horizon: %s\n", area >= 0 ? kLand[area].text : "off (no course backdrop left out here)");
@@ -116,7 +116,7 @@ void log_horizon(int area) {
 }
 
 bool horizon_switch_off() {
-    SkyModuleState& s = state();
+    SkyModuleState& s = skyState();
     if (!s.horizonRead) {
         s.horizonRead = true;
         const char* v = std::getenv("BRIMWATER_TEST_HORIZON");
@@ -153,7 +153,7 @@ bool bw_render_set_sky_uniforms(const SkyUniforms& u) {
     const VrRenderNeighbours& n = bw_render_neighbours();
     const int area = n.backdropCourse();
     if (horizon_switch_off() || area < 0 || area > 3 || n.inCave()) {
-        if (state().lastLogged != -1) log_horizon(-1);
+        if (skyState().lastLogged != -1) log_horizon(-1);
         gl.glUniform4f(u.loc[6], 0.0f, 0.0f, 0.0f, 0.0f);
         return false;
     }
@@ -166,7 +166,7 @@ bool bw_render_set_sky_uniforms(const SkyUniforms& u) {
     float amb[3];
     for (int i = 0; i < 3; ++i) amb[i] = 0.25f * k.zenith[i] + 0.2f * k.horizon[i];
     gl.glUniform3f(u.loc[10], amb[0], amb[1], amb[2]);
-    SkyModuleState& s = state();
+    SkyModuleState& s = skyState();
     if (!s.noise) s.noise = bw_render_make_noise_texture();
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, s.noise);
@@ -233,7 +233,7 @@ void bw_render_sky_cube_matrices(const float eyeViews[40], float out[2][16]) {
 }
 
 bool bw_render_build_multiview_sky() {
-    SkyModuleState& s = state();
+    SkyModuleState& s = skyState();
     if (s.cubeTried) return s.cubeProgram != 0;
     s.cubeTried = true;
     const char* fragment = bw_render_program_fragment_source(kSky);
@@ -252,7 +252,7 @@ bool bw_render_build_multiview_sky() {
 }
 
 bool bw_render_draw_sky_cube() {
-    SkyModuleState& s = state();
+    SkyModuleState& s = skyState();
     if (!s.cubeProgram) return false;
     const VrGlEntryPoints& gl = bw_render_gl();
     float eyes[2][16];
@@ -280,4 +280,4 @@ bool bw_render_draw_sky_cube() {
     return true;
 }
 
-void bw_render_sky_reset_for_tests() { state() = SkyModuleState{}; }
+void bw_render_sky_reset_for_tests() { skyState() = SkyModuleState{}; }

@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const kSky = R"(#version 330 core
+const char* const kSkyVisorShadingSky = R"(#version 330 core
 in vec3 vDir;
 uniform vec3 uHorizon, uZenith, uSunDir, uSunCol;
 uniform float uTime, uClouds;
@@ -95,7 +95,7 @@ void main() {
 }
 )";
 
-const char* const kVisor = R"(#version 330 core
+const char* const kSkyVisorShadingVisor = R"(#version 330 core
 in vec2 vNdc;
 uniform vec4 uTan;
 uniform mat3 uEyeRot;
@@ -175,5 +175,5 @@ void main() {
 
 } // namespace
 
-const char* bw_render_sky_fragment() { return kSky; }
-const char* bw_render_visor_fragment() { return kVisor; }
+const char* bw_render_sky_fragment() { return kSkyVisorShadingSky; }
+const char* bw_render_visor_fragment() { return kSkyVisorShadingVisor; }

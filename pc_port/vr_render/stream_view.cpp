@@ -68,7 +68,7 @@ struct StreamState {
     int32_t pictureW = 0, pictureH = 0;
 };
 
-StreamState& state() {
+StreamState& streamViewState() {
     static StreamState s;
     return s;
 }
@@ -400,7 +400,7 @@ bool picture(StreamState& s) {
 bool bw_render_stream_camera(bool canUseViewport, int32_t viewportIndex, bool alreadyHeld, const float* feet,
                              const float* facing, float matrix[3][4], float* fieldOfView, float* aspect,
                              float* nearDistance) {
-    StreamState& s = state();
+    StreamState& s = streamViewState();
     const uint64_t frame = bw_vr_frame()->frameNumber;
     if (s.frame.frame == frame) {
         copy_out(s, matrix, fieldOfView, aspect, nearDistance);
@@ -448,12 +448,12 @@ float bw_render_stream_wall_fraction(Vec3 a, Vec3 b) {
     return std::clamp(pcvr::dot(Vec3::of(hit) - a, d) / (length * length), 0.0f, 1.0f);
 }
 
-StreamFrame& bw_render_stream_frame() { return state().frame; }
+StreamFrame& bw_render_stream_frame() { return streamViewState().frame; }
 
-bool bw_render_stream_ran_this_frame() { return state().frame.frame == bw_vr_frame()->frameNumber; }
+bool bw_render_stream_ran_this_frame() { return streamViewState().frame.frame == bw_vr_frame()->frameNumber; }
 
 void bw_render_stream_close_stage() {
-    StreamFrame& f = state().frame;
+    StreamFrame& f = streamViewState().frame;
     if (f.openStage < 0) return;
     const double took = bw_vr_now_ms() - f.stageStart;
     f.ms[0] += took;
@@ -462,12 +462,12 @@ void bw_render_stream_close_stage() {
 }
 
 void bw_render_stream_open_stage(int32_t stage) {
-    StreamFrame& f = state().frame;
+    StreamFrame& f = streamViewState().frame;
     f.openStage = stage;
     f.stageStart = bw_vr_now_ms();
 }
 
-int32_t bw_render_stream_rate() { return state().rate.state; }
+int32_t bw_render_stream_rate() { return streamViewState().rate.state; }
 
 bool bw_render_stream_mode_overridden() {
     const char* t = kTestStream.text();
@@ -483,7 +483,7 @@ int32_t bw_render_stream_window_mode() {
 }
 
 StreamRateCounts bw_render_stream_rate_counts() {
-    const StreamState& s = state();
+    const StreamState& s = streamViewState();
     StreamRateCounts c;
     c.frames = s.rate.frames;
     c.late = s.rate.late;
@@ -498,4 +498,4 @@ StreamRateCounts bw_render_stream_rate_counts() {
     return c;
 }
 
-void bw_render_stream_view_reset_for_tests() { state() = StreamState{}; }
+void bw_render_stream_view_reset_for_tests() { streamViewState() = StreamState{}; }

@@ -35,7 +35,7 @@ struct WindowState {
     bool f8Down = false;
 };
 
-WindowState& state() {
+WindowState& streamWindowState() {
     static WindowState s;
     return s;
 }
@@ -82,10 +82,10 @@ void shoulder_capture(const char* requested) {
 
 } // namespace
 
-StreamHold& bw_render_stream_hold() { return state().hold; }
+StreamHold& bw_render_stream_hold() { return streamWindowState().hold; }
 
 int32_t bw_render_stream_player_viewport() {
-    const int32_t held = state().hold.index;
+    const int32_t held = streamWindowState().hold.index;
     return held >= 0 ? 1 - held : -1;
 }
 
@@ -115,7 +115,7 @@ int bw_render_stream_viewport_hook(int32_t viewport, int32_t stage) {
 }
 
 bool bw_render_stream_present(bool worldPassRan, const char* captureName) {
-    WindowState& s = state();
+    WindowState& s = streamWindowState();
     if (!desktop_shoulder_mode()) {
         s.lastChoice = 0;
         return false;
@@ -169,7 +169,7 @@ int32_t bw_render_cycle_window_mode(int32_t current) {
 }
 
 void bw_render_window_mode_keys() {
-    WindowState& s = state();
+    WindowState& s = streamWindowState();
     int count = 0;
     const uint8_t* keys = pc_host_get_seams().keyboard_state(&count);
     const bool down = keys && count > SDL_SCANCODE_F8 && keys[SDL_SCANCODE_F8];
@@ -180,4 +180,4 @@ void bw_render_window_mode_keys() {
     settings.streamView = bw_render_cycle_window_mode(settings.streamView);
 }
 
-void bw_render_stream_window_reset_for_tests() { state() = WindowState{}; }
+void bw_render_stream_window_reset_for_tests() { streamWindowState() = WindowState{}; }

@@ -30,7 +30,7 @@ struct CallsState {
     VrViewCalls table = bw_render_default_view_calls();
 };
 
-CallsState& state() {
+CallsState& viewCallsState() {
     static CallsState s;
     return s;
 }
@@ -59,10 +59,10 @@ VrViewCalls bw_render_default_view_calls() {
     return c;
 }
 
-const VrViewCalls& bw_render_view_calls() { return state().table; }
+const VrViewCalls& bw_render_view_calls() { return viewCallsState().table; }
 
 void bw_render_set_view_calls(const VrViewCalls* table) {
-    VrViewCalls& t = state().table;
+    VrViewCalls& t = viewCallsState().table;
     if (!table) {
         t = bw_render_default_view_calls();
         return;

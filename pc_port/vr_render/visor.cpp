@@ -28,7 +28,7 @@ struct VisorModuleState {
     bool announced = false;
 };
 
-VisorModuleState& state() {
+VisorModuleState& visorState() {
     static VisorModuleState s;
     return s;
 }
@@ -45,7 +45,7 @@ float switch_strength(const PcEnvValue& v) {
 float smooth(float x) { return (3.0f - 2.0f * x) * x * x; }
 
 float current_fog() {
-    const VisorModuleState& s = state();
+    const VisorModuleState& s = visorState();
     const double g = (bw_vr_frame()->time - s.fogTime) * 0.5;
     if (g >= 1.0 || s.fogLevel <= 0.0f) return 0.0f;
     const float left = 1.0f - static_cast<float>(std::max(g, 0.0));
@@ -97,7 +97,7 @@ float bw_render_helmet_strength() {
 }
 
 void bw_render_update_visor(float dt, bool worldDrawn, const float sunHead[3], float sunElevationDegrees, bool inCave) {
-    VisorModuleState& s = state();
+    VisorModuleState& s = visorState();
     VisorState& v = bw_render_visor_state();
     v = VisorState{};
     const float strength = bw_vr_active() ? bw_render_helmet_strength() : 0.0f;
@@ -129,7 +129,7 @@ void bw_render_update_visor(float dt, bool worldDrawn, const float sunHead[3], f
 
 void bw_render_fog_visor(float amount) {
     if (!bw_vr_active() || !(bw_render_helmet_strength() > 0.0f) || !(amount > 0.0f)) return;
-    VisorModuleState& s = state();
+    VisorModuleState& s = visorState();
     s.fogLevel = std::min(std::min(amount, 1.0f) + current_fog(), 1.0f);
     s.fogTime = bw_vr_frame()->time;
 }
@@ -147,4 +147,4 @@ void bw_render_update_visor_for_frame(float dt, bool worldDrawn) {
     bw_render_update_visor(dt, worldDrawn, inHead, elevation, bw_render_neighbours().inCave());
 }
 
-void bw_render_visor_reset_for_tests() { state() = VisorModuleState{}; }
+void bw_render_visor_reset_for_tests() { visorState() = VisorModuleState{}; }

@@ -74,7 +74,7 @@ struct PresentState {
     bool loadTried = false;
 };
 
-PresentState& state() {
+PresentState& vrPresentState() {
     static PresentState s;
     return s;
 }
@@ -457,7 +457,7 @@ bool ready_to_draw() {
 
 } // namespace
 
-const VrPresentView& bw_render_present_view() { return state().view; }
+const VrPresentView& bw_render_present_view() { return vrPresentState().view; }
 
 void bw_render_upload_rgba(uint32_t& texture, int32_t w, int32_t h, const uint8_t* pixels) {
     upload_rgba(texture, w, h, pixels);
@@ -481,7 +481,7 @@ float low_pass_factor(float dt, float hz) { return dt / (dt + 1.0f / (6.2831855f
 } // namespace
 
 pcvr::Mat34 bw_render_steady_view_pose(const pcvr::Mat34& head, double now) {
-    PresentState& s = state();
+    PresentState& s = vrPresentState();
     const float yaw = steady_yaw(head);
     const float pitch = std::asin(-std::clamp(head.m[1][2], -1.0f, 1.0f));
     const float dt = static_cast<float>(now - s.steadyLast);
@@ -514,7 +514,7 @@ void bw_render_present(const PresentRequest* request) {
     const FrameListsEmptied emptied;
     bw_render_set_window_due(false);
     if (!request) return;
-    PresentState& s = state();
+    PresentState& s = vrPresentState();
     const pcvr::FrameState& f = *bw_vr_frame();
     s.view.presentHasRun = true;
     bw_render_note_present_thread();
@@ -566,12 +566,12 @@ void bw_render_present(const PresentRequest* request) {
     bw_render_time_present(bw_vr_now_ms() - started);
 }
 
-void bw_render_present_after_loading_frame() { state().afterLoad = true; }
+void bw_render_present_after_loading_frame() { vrPresentState().afterLoad = true; }
 
-uint64_t bw_render_world_frames_shown() { return state().worldFramesShown; }
+uint64_t bw_render_world_frames_shown() { return vrPresentState().worldFramesShown; }
 
 void bw_render_present_forget_placements() {
-    PresentState& s = state();
+    PresentState& s = vrPresentState();
     s.view.cinemaPlaced = false;
     s.hud = HudPlacement{};
     s.messagePanelYawSet = false;
@@ -580,10 +580,10 @@ void bw_render_present_forget_placements() {
 
 void bw_render_present_reset_for_tests() {
     VrGlEntryPoints& gl = bw_render_gl();
-    PresentState& s = state();
+    PresentState& s = vrPresentState();
     for (uint32_t* t : {&s.view.watchFaceTexture, &s.view.gloveMarkTexture, &s.loadTexture})
         if (*t && gl.glDeleteTextures) gl.glDeleteTextures(1, t);
     if (s.loadFramebuffer && gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(1, &s.loadFramebuffer);
     if (s.loadProgram && gl.glDeleteProgram) gl.glDeleteProgram(s.loadProgram);
-    state() = PresentState{};
+    vrPresentState() = PresentState{};
 }

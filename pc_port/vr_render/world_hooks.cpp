@@ -85,7 +85,7 @@ struct WorldHooksState {
     PresentThread presentThread;
 };
 
-WorldHooksState& state() {
+WorldHooksState& worldHooksState() {
     static WorldHooksState s;
     return s;
 }
@@ -119,7 +119,7 @@ float test_detail(const char* name) {
 }
 
 float detail_strength() {
-    WorldHooksState& s = state();
+    WorldHooksState& s = worldHooksState();
     if (!s.detailRead) {
         s.detailRead = true;
         s.detailTest = test_detail("BRIMWATER_TEST_DETAIL");
@@ -287,7 +287,7 @@ void bw_render_begin_world_pass() {
     if (!bw_render_fill_world_pass(&pass)) return;
     bw_render_time_world_pass_begin();
     bw_render_neighbours().worldPassHook(&pass);
-    WorldHooksState& s = state();
+    WorldHooksState& s = worldHooksState();
     std::memcpy(s.lastEyeViews, pass.eyeTangents, sizeof s.lastEyeViews);
     s.skyDrawn = false;
     bw_render_gx_begin_world_pass(pass);
@@ -295,11 +295,11 @@ void bw_render_begin_world_pass() {
 
 void bw_render_end_world_pass_hook() { bw_render_end_world_pass_if_open(); }
 
-const float* bw_render_last_eye_views() { return state().lastEyeViews; }
+const float* bw_render_last_eye_views() { return worldHooksState().lastEyeViews; }
 
 void bw_render_add_line(pcvr::Vec3 a, pcvr::Vec3 b, uint32_t colour, float width) {
     if (!bw_vr_active()) return;
-    WorldHooksState& st = state();
+    WorldHooksState& st = worldHooksState();
     if (bw_render_queued_lines() >= kVrLineLimit) {
         if (!st.linesFullLogged) {
             st.linesFullLogged = true;
@@ -341,7 +341,7 @@ bool bw_render_flat_target_size(int32_t* width, int32_t* height) {
 }
 
 bool bw_render_name_screen_black(float amount) {
-    WorldHooksState& s = state();
+    WorldHooksState& s = worldHooksState();
     if (!s.backdropRead) {
         s.backdropRead = true;
         const char* v = std::getenv("BRIMWATER_TEST_CANVAS_BACKDROP");
@@ -368,12 +368,12 @@ bool bw_render_name_screen_black(float amount) {
 }
 
 float bw_render_name_screen_black_amount() {
-    const WorldHooksState& s = state();
+    const WorldHooksState& s = worldHooksState();
     return s.blackFrame == frame_number() ? s.blackAmount : 0.0f;
 }
 
 void bw_render_draw_sky() {
-    WorldHooksState& s = state();
+    WorldHooksState& s = worldHooksState();
     if (!s.skyLateRead) {
         s.skyLateRead = true;
         s.skyLate = std::getenv("BRIMWATER_TEST_SKY_LATE") != nullptr;
@@ -389,12 +389,12 @@ void bw_render_draw_sky() {
     if (bw_render_perf_alternate()) bw_render_add_sky_ms(bw_vr_now_ms() - started);
 }
 
-bool bw_render_sky_drawn() { return state().skyDrawn; }
+bool bw_render_sky_drawn() { return worldHooksState().skyDrawn; }
 
 void bw_render_set_vr_shading(bool on) { bw_render_set_ground_detail(on && bw_vr_active()); }
 
 void bw_render_mark_player_model(const void* captain, const Q3DModel* model, float x, float y, float z, bool hidden) {
-    PlayerMark& m = state().mark;
+    PlayerMark& m = worldHooksState().mark;
     if (hidden && bw_vr_active() && !bw_render_player_shadow_off() && bw_render_in_world_pass()) {
         m = PlayerMark{model, captain, {x, y, z}, static_cast<int64_t>(frame_number())};
         return;
@@ -403,7 +403,7 @@ void bw_render_mark_player_model(const void* captain, const Q3DModel* model, flo
 }
 
 bool bw_render_is_player_model(const Q3DModel* model) {
-    const PlayerMark& m = state().mark;
+    const PlayerMark& m = worldHooksState().mark;
     return model && model == m.model && m.frame == static_cast<int64_t>(frame_number());
 }
 
@@ -416,7 +416,7 @@ bool bw_render_begin_captain_shadow(const void* captain, float x, float y, float
 }
 
 bool bw_render_begin_player_shadow(const Q3DModel* model) {
-    const PlayerMark& m = state().mark;
+    const PlayerMark& m = worldHooksState().mark;
     if (!bw_render_is_player_model(model)) return false;
     return bw_render_begin_captain_shadow(m.captain, m.feet.x, m.feet.y, m.feet.z);
 }
@@ -426,7 +426,7 @@ void bw_render_end_player_shadow() { bw_render_end_shadow_capture(); }
 // The round shadow gives way to the player's own only in a frame whose own
 // shadow was begun, and only inside the pass it darkens.
 bool bw_render_is_player_captain(const Game::Creature* captain) {
-    const PlayerMark& m = state().mark;
+    const PlayerMark& m = worldHooksState().mark;
     if (!captain || static_cast<const void*>(captain) != m.captain) return false;
     if (m.frame != static_cast<int64_t>(frame_number()) || bw_render_own_shadow_begun_frame() != frame_number())
         return false;
@@ -435,7 +435,7 @@ bool bw_render_is_player_captain(const Game::Creature* captain) {
 
 void bw_render_place_enemy_gauge(const void* enemy, float bodyRadius, bool isEnemy, float position[3], float* scale) {
     if (!position || !scale || !bw_vr_active() || !bw_render_in_world_pass() || !mapped()) return;
-    WorldHooksState& st = state();
+    WorldHooksState& st = worldHooksState();
     read_gauge_switches(st);
     const float u = bw_render_units_per_metre();
     pcvr::Vec3 g = pcvr::Vec3::of(position);
@@ -492,11 +492,11 @@ void bw_render_mark_player_model(const Game::Creature* captain, const Q3DModel* 
 }
 
 void bw_render_note_present_thread() {
-    state().presentThread.id.store(std::this_thread::get_id(), std::memory_order_release);
+    worldHooksState().presentThread.id.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 void bw_render_frame_while_loading() {
-    const WorldHooksState& s = state();
+    const WorldHooksState& s = worldHooksState();
     // The loader thread's reads come here too: GL and the headset belong to
     // the thread that presents.
     if (!s.presentThread.isThisThread()) return;
@@ -516,4 +516,4 @@ void bw_render_reset_window_state() {
     pc_video_reapply_vsync();
 }
 
-void bw_render_world_hooks_reset_for_tests() { state() = WorldHooksState{}; }
+void bw_render_world_hooks_reset_for_tests() { worldHooksState() = WorldHooksState{}; }

@@ -47,7 +47,7 @@ struct WorldPassState {
     bool columnLogged = false;
 };
 
-WorldPassState& state() {
+WorldPassState& worldPassState() {
     static WorldPassState s;
     return s;
 }
@@ -152,7 +152,7 @@ void clear_target(uint32_t framebuffer, int32_t w, int32_t h, float r, float g, 
 } // namespace
 
 void bw_render_gx_begin_world_pass(const VrWorldPass& pass) {
-    WorldPassState& s = state();
+    WorldPassState& s = worldPassState();
     if (s.inWorldPass || pass.eyeFramebuffer == 0 || !pc_gl_loaded()) return;
     pc_gx_flush_batch();
     s.pass = pass;
@@ -171,7 +171,7 @@ void bw_render_gx_begin_world_pass(const VrWorldPass& pass) {
 }
 
 void bw_render_end_world_pass() {
-    WorldPassState& s = state();
+    WorldPassState& s = worldPassState();
     if (!s.inWorldPass) return;
     bw_render_end_shadow_capture();
     pc_gx_flush_batch();
@@ -185,27 +185,27 @@ void bw_render_end_world_pass() {
 }
 
 void bw_render_end_world_pass_if_open() {
-    if (state().inWorldPass) bw_render_end_world_pass();
+    if (worldPassState().inWorldPass) bw_render_end_world_pass();
 }
 
-const VrWorldPass& bw_render_stored_world_pass() { return state().pass; }
+const VrWorldPass& bw_render_stored_world_pass() { return worldPassState().pass; }
 
 VrWorldPassFlags bw_render_world_pass_flags() {
-    const WorldPassState& s = state();
+    const WorldPassState& s = worldPassState();
     return {s.inWorldPass, s.stereoMultiview, s.hudCanvasStage};
 }
 
 void bw_render_set_world_pass_flags(const VrWorldPassFlags& flags) {
-    WorldPassState& s = state();
+    WorldPassState& s = worldPassState();
     s.inWorldPass = flags.inWorldPass;
     s.stereoMultiview = flags.stereoMultiview;
     s.hudCanvasStage = flags.hudCanvasStage;
 }
 
-void bw_render_set_effect_fade(bool on) { change_flag(state().flags.effectFade, on); }
+void bw_render_set_effect_fade(bool on) { change_flag(worldPassState().flags.effectFade, on); }
 
 void bw_render_set_particle_kind(uint32_t id) {
-    WorldPassState& s = state();
+    WorldPassState& s = worldPassState();
     const bool inside = s.inWorldPass && id != kClearsBoth;
     const bool wide = inside && wide_kind(id), column = inside && column_kind(id);
     if (s.flags.wideEffectKind == wide && s.flags.columnEffectKind == column) return;
@@ -216,7 +216,7 @@ void bw_render_set_particle_kind(uint32_t id) {
 }
 
 void bw_render_set_column_fade(bool on) {
-    WorldPassState& s = state();
+    WorldPassState& s = worldPassState();
     if (on && !s.columnLogged && s.flags.columnModel != on) {
         s.columnLogged = true;
         std::printf("[VR] an Onion's light column: fades near your eyes (gone within %.0f units, full beyond %.0f)\n",
@@ -226,13 +226,15 @@ void bw_render_set_column_fade(bool on) {
     change_flag(s.flags.columnModel, on);
 }
 
-void bw_render_set_ground_detail(bool on) { change_flag(state().flags.groundDetail, on && state().inWorldPass); }
+void bw_render_set_ground_detail(bool on) {
+    change_flag(worldPassState().flags.groundDetail, on && worldPassState().inWorldPass);
+}
 
-VrShadingFlags bw_render_shading_flags() { return state().flags; }
+VrShadingFlags bw_render_shading_flags() { return worldPassState().flags; }
 
 int bw_render_note_column_model(const Q3DModel* model) {
     if (!model) return -1; // a column whose model did not load
-    WorldPassState& s = state();
+    WorldPassState& s = worldPassState();
     const uint64_t now = pc_gx_frame_number();
     int slot = -1;
     for (int i = 0; i < kColumnSlots && slot < 0; ++i)
@@ -251,7 +253,7 @@ int bw_render_note_column_model(const Q3DModel* model) {
 }
 
 bool bw_render_is_column_model(const Q3DModel* model) {
-    const WorldPassState& s = state();
+    const WorldPassState& s = worldPassState();
     if (!s.inWorldPass || !model) return false;
     const uint64_t now = pc_gx_frame_number();
     for (const ColumnSlot& c : s.columns)
@@ -259,10 +261,10 @@ bool bw_render_is_column_model(const Q3DModel* model) {
     return false;
 }
 
-bool bw_render_in_world_pass() { return state().inWorldPass; }
-bool bw_render_world_pass_this_frame() { return state().worldPassThisFrame; }
-bool bw_render_hud_canvas_stage() { return state().hudCanvasStage; }
-bool bw_render_stereo_multiview() { return state().stereoMultiview; }
+bool bw_render_in_world_pass() { return worldPassState().inWorldPass; }
+bool bw_render_world_pass_this_frame() { return worldPassState().worldPassThisFrame; }
+bool bw_render_hud_canvas_stage() { return worldPassState().hudCanvasStage; }
+bool bw_render_stereo_multiview() { return worldPassState().stereoMultiview; }
 
 void bw_render_detail_noise_pixels(uint8_t* out) {
     PcHostHeapScope host_heap;
@@ -284,15 +286,15 @@ void bw_render_detail_noise_pixels(uint8_t* out) {
     }
 }
 
-uint32_t bw_render_detail_texture() { return state().detailTexture; }
+uint32_t bw_render_detail_texture() { return worldPassState().detailTexture; }
 
 void bw_render_world_pass_frame_end() {
-    state().worldPassThisFrame = false;
-    state().hudCanvasStage = false;
+    worldPassState().worldPassThisFrame = false;
+    worldPassState().hudCanvasStage = false;
 }
 
 void bw_render_world_pass_reset_for_tests() {
-    WorldPassState& s = state();
+    WorldPassState& s = worldPassState();
     if (s.inWorldPass) g_gx_backend.render_target_framebuffer = s.savedFramebuffer;
     s = WorldPassState{};
 }

@@ -64,7 +64,7 @@ struct SwitchesState {
     uint32_t stereoRun = 0; // frames in a row with a world pass
 };
 
-SwitchesState& state() {
+SwitchesState& worldSwitchesState() {
     static SwitchesState s;
     return s;
 }
@@ -73,7 +73,7 @@ double steady_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double now_seconds() { return state().now ? state().now() : steady_seconds(); }
+double now_seconds() { return worldSwitchesState().now ? worldSwitchesState().now() : steady_seconds(); }
 
 void read_shadow(ShadowSwitch& w) {
     w.read = true;
@@ -147,7 +147,7 @@ bool read_texture(uint32_t texture, int& w, int& h, std::vector<uint8_t>& rgba) 
 
 bool bw_render_shadow_test(int which) {
     if (which < 0 || which > 2) return false;
-    SwitchesState& s = state();
+    SwitchesState& s = worldSwitchesState();
     ShadowSwitch& w = s.shadow[which];
     if (!w.read) read_shadow(w);
     if (w.seconds <= 0.0) return false;
@@ -168,10 +168,10 @@ bool bw_render_shadow_test(int which) {
     return false;
 }
 
-void bw_render_set_switch_clock(double (*now)()) { state().now = now; }
+void bw_render_set_switch_clock(double (*now)()) { worldSwitchesState().now = now; }
 
 void bw_render_profile_mark(int mark) {
-    SwitchesState& s = state();
+    SwitchesState& s = worldSwitchesState();
     if (!s.profileRead) start_profile(s);
     if (!s.profileOn || mark < 0 || mark >= kMarks || s.marked[mark]) return;
     if (mark < 12 && !bw_render_in_world_pass()) return;
@@ -189,7 +189,7 @@ void bw_render_profile_mark(int mark) {
 // The section the latest mark of this frame opened: the batch flush counts
 // its draws there.
 int32_t bw_render_profile_section() {
-    const SwitchesState& s = state();
+    const SwitchesState& s = worldSwitchesState();
     if (!s.profileOn) return -1;
     for (int i = kMarks - 1; i >= 0; --i)
         if (s.marked[i]) return i;
@@ -197,14 +197,14 @@ int32_t bw_render_profile_section() {
 }
 
 bool bw_render_section_profile_on() {
-    SwitchesState& s = state();
+    SwitchesState& s = worldSwitchesState();
     if (!s.profileRead) start_profile(s);
     return s.profileOn;
 }
 
 void bw_render_section_frame(PcVrSectionFrame* out) {
     if (!out) return;
-    const SwitchesState& s = state();
+    const SwitchesState& s = worldSwitchesState();
     *out = PcVrSectionFrame{};
     for (int i = 0; i < kMarks; ++i) {
         if (!s.marked[i]) continue;
@@ -220,7 +220,7 @@ void bw_render_section_frame(PcVrSectionFrame* out) {
 }
 
 void bw_render_switches_frame_end() {
-    SwitchesState& s = state();
+    SwitchesState& s = worldSwitchesState();
     if (!s.profileOn) return;
     for (int i = 0; i < kMarks; ++i) s.marked[i] = false;
     s.set = (s.set + 1) % kQuerySets;
@@ -253,7 +253,7 @@ void bw_render_dump_copies(const char* prefix) {
 }
 
 void bw_render_treasure_solid(int mode) {
-    SwitchesState& s = state();
+    SwitchesState& s = worldSwitchesState();
     if (!s.solidRead) {
         s.solidRead = true;
         const char* v = std::getenv("BRIMWATER_TEST_TREASURE_SOLID");
@@ -280,11 +280,15 @@ void bw_render_treasure_solid(int mode) {
     GXSetDstAlpha(s.savedEnabled ? 1 : 0, saved);
 }
 
-void bw_render_set_restored_frame(bool on) { state().restoredAfterWorld = on; }
+void bw_render_set_restored_frame(bool on) { worldSwitchesState().restoredAfterWorld = on; }
 
-bool bw_render_frame_has_stereo_world() { return bw_render_world_pass_this_frame() || state().restoredAfterWorld; }
+bool bw_render_frame_has_stereo_world() {
+    return bw_render_world_pass_this_frame() || worldSwitchesState().restoredAfterWorld;
+}
 
-void bw_render_note_stereo_frame(bool world) { state().stereoRun = world ? state().stereoRun + 1 : 0; }
+void bw_render_note_stereo_frame(bool world) {
+    worldSwitchesState().stereoRun = world ? worldSwitchesState().stereoRun + 1 : 0;
+}
 
 void bw_render_pending_uploads(int32_t* pending, int32_t* second) {
     if (second) *second = 0;
@@ -295,7 +299,7 @@ void bw_render_pending_uploads(int32_t* pending, int32_t* second) {
     uint64_t bytes = 0, reading = 0;
     pc_texpack_read_ahead(&bytes, &reading);
     const bool loading = pc_texpack_async_active() && (bytes > 0 || reading > 0);
-    if (loading && bw_render_eye_targets_ready() && state().stereoRun <= 2) ++n;
+    if (loading && bw_render_eye_targets_ready() && worldSwitchesState().stereoRun <= 2) ++n;
     *pending = n;
 }
 
@@ -310,7 +314,7 @@ double bw_render_take_fence_wait_ms() { return pc_gx_take_fence_wait_ms(); }
 void bw_render_idle_hook() {}
 
 void bw_render_switches_reset_for_tests() {
-    SwitchesState& s = state();
+    SwitchesState& s = worldSwitchesState();
     const auto now = s.now;
     s = SwitchesState{};
     s.now = now;

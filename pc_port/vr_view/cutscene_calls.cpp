@@ -18,7 +18,7 @@ double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-CutsceneCalls standins() {
+CutsceneCalls cutsceneCallsStandins() {
     CutsceneCalls t{};
     t.sectionAllows = no;
     t.underPlay = no;
@@ -35,18 +35,18 @@ CutsceneCalls standins() {
 
 // Made at the first use, so a table installed by another unit's start-up
 // is never overwritten by this unit's own.
-CutsceneCalls& table() {
-    static CutsceneCalls t = standins();
+CutsceneCalls& cutsceneCallsTable() {
+    static CutsceneCalls t = cutsceneCallsStandins();
     return t;
 }
 
 } // namespace
 
-const CutsceneCalls& bw_view_cutscene_calls() { return table(); }
+const CutsceneCalls& bw_view_cutscene_calls() { return cutsceneCallsTable(); }
 
 void bw_view_set_cutscene_calls(const CutsceneCalls* t) {
-    CutsceneCalls& c = table();
-    c = standins();
+    CutsceneCalls& c = cutsceneCallsTable();
+    c = cutsceneCallsStandins();
     if (!t) return;
     bw_view_keep_entry(c.sectionAllows, t->sectionAllows);
     bw_view_keep_entry(c.underPlay, t->underPlay);

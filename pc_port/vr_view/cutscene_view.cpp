@@ -88,7 +88,7 @@ struct Cutscene {
 Cutscene g_cut;
 
 const pcvr::FrameState& vrFrame() { return *bw_vr_frame(); }
-double now() { return vrFrame().time; }
+double cutsceneViewNow() { return vrFrame().time; }
 uint64_t frameNumber() { return vrFrame().frameNumber; }
 
 bool immersiveChosen() {
@@ -138,11 +138,11 @@ void beginPhase(pcvr::Vec3 position, float heading, float units) {
     s.haveLast = false;
     s.cuts = 0;
     s.frames = 0;
-    s.phaseStart = s.lastCut = now();
+    s.phaseStart = s.lastCut = cutsceneViewNow();
     if (s.leadIn) {
         s.leadIn = false;
         bw_view_log("[VR] immersive cutscene: its lead-in over after %d frames (%.2f s), the scene's camera in%s\n",
-                    s.leadFrames, now() - s.leadStart,
+                    s.leadFrames, cutsceneViewNow() - s.leadStart,
                     s.twoDInFront ? " (after its 2D was shown: a camera came late)" : "");
     }
     s.twoDInFront = false;
@@ -166,8 +166,8 @@ void countCut(pcvr::Vec3 position, float heading, float units) {
             ++s.cuts;
             if (s.cuts <= 3 || switches().logEvery)
                 bw_view_log("[VR] immersive cutscene: the game's cut %d (%.0f deg, %.1f m), %.2f s after the last\n",
-                            s.cuts, std::fabs(turn) * kDeg, metres, now() - s.lastCut);
-            s.lastCut = now();
+                            s.cuts, std::fabs(turn) * kDeg, metres, cutsceneViewNow() - s.lastCut);
+            s.lastCut = cutsceneViewNow();
         }
     }
     ++s.frames;
@@ -191,8 +191,8 @@ void watchNoCamera() {
         s.noCamTimer = -1.0;
         return;
     }
-    if (s.noCamTimer < 0.0) s.noCamTimer = now();
-    const double ran = now() - s.noCamTimer;
+    if (s.noCamTimer < 0.0) s.noCamTimer = cutsceneViewNow();
+    const double ran = cutsceneViewNow() - s.noCamTimer;
     if (ran < 0.5) return;
     s.twoDInFront = true;
     bw_view_log(
@@ -222,7 +222,7 @@ bool rowMatches(const LeftOutRow& row, const char* actor, const char* shape, boo
     return row.shape[0] ? std::strcmp(shape, row.shape) == 0 : std::strcmp(shape, "BG") != 0;
 }
 
-bool freshlyNamed(int slot) { return g_cut.named[slot] >= 0.0 && now() - g_cut.named[slot] < 0.2; }
+bool freshlyNamed(int slot) { return g_cut.named[slot] >= 0.0 && cutsceneViewNow() - g_cut.named[slot] < 0.2; }
 
 } // namespace
 
@@ -247,7 +247,7 @@ void bw_view_close_cutscene() {
     s.tail = false;
     s.haveLast = false;
     bw_view_log("[VR] immersive cutscene over: %d frames from your head, %d of the game's cuts, %.1f s\n", s.frames,
-                s.cuts, now() - s.phaseStart);
+                s.cuts, cutsceneViewNow() - s.phaseStart);
 }
 
 bool bw_view_immersive_cutscene() {
@@ -284,7 +284,7 @@ bool bw_view_wipe_round_you() {
 bool bw_view_keep_world_image() {
     Cutscene& s = g_cut;
     const CutsceneCalls& c = bw_view_cutscene_calls();
-    const bool tailKeep = s.tail && !c.playerPlaying() && now() - s.tailStart < 0.3;
+    const bool tailKeep = s.tail && !c.playerPlaying() && cutsceneViewNow() - s.tailStart < 0.3;
     if (phaseBuiltThisFrame()) return tailKeep;
     if (bw_view_immersive_applies() && s.phase) return tailKeep;
     if (!bw_vr_active()) {
@@ -294,10 +294,10 @@ bool bw_view_keep_world_image() {
     if (s.keepFrame != frameNumber()) {
         s.keepFrame = frameNumber();
         const bool under = c.underPlay();
-        if (under && !s.underPlay) s.underStart = now();
+        if (under && !s.underPlay) s.underStart = cutsceneViewNow();
         s.underPlay = under;
     }
-    return s.underPlay && now() - s.underStart < 0.3;
+    return s.underPlay && cutsceneViewNow() - s.underStart < 0.3;
 }
 
 bool bw_view_lead_in_view(float out[3][4]) {
@@ -310,7 +310,7 @@ bool bw_view_lead_in_view(float out[3][4]) {
         if (bw_view_cutscene_calls().cinemaScreen()) return false;
         s.leadIn = true;
         s.leadFrames = 0;
-        s.leadStart = now();
+        s.leadStart = cutsceneViewNow();
         bw_view_log(
             "[VR] immersive cutscene: its lead-in from your head through play's own view (the game's "
             "fade-out, the scene's load)\n");
@@ -354,8 +354,8 @@ bool bw_view_scene_camera_view(const float camera[3][4], float out[3][4]) {
     buildView(m, out);
     if (switches().logEvery) {
         const pcvr::Vec3 eye = bw_view_head_world(m);
-        bw_view_log("[VR cutscene] t=%.3f camera (%.1f %.1f %.1f) heading %.1f | eye (%.1f %.1f %.1f) cuts %d\n", now(),
-                    position.x, position.y, position.z, heading * kDeg, eye.x, eye.y, eye.z, s.cuts);
+        bw_view_log("[VR cutscene] t=%.3f camera (%.1f %.1f %.1f) heading %.1f | eye (%.1f %.1f %.1f) cuts %d\n",
+                    cutsceneViewNow(), position.x, position.y, position.z, heading * kDeg, eye.x, eye.y, eye.z, s.cuts);
     }
     s.builtFrame = frameNumber();
     startWorldPass();
@@ -368,7 +368,7 @@ bool bw_view_tail_view(float x, float y, float z, float facing, float out[3][4])
     if (!out || !bw_view_immersive_applies() || !s.phase) return false;
     if (!s.tail) {
         s.tail = true;
-        s.tailStart = now();
+        s.tailStart = cutsceneViewNow();
         s.tailHead = vrFrame().head.pose;
         s.tailYaw = bw_view_wrap(facing + kViewPi - bw_view_heading(s.tailHead));
         bw_view_log("[VR] immersive cutscene: its tail from the captain's eyes (%.0f %.0f %.0f)\n", x, y, z);
@@ -395,11 +395,11 @@ bool bw_view_leave_out_shot(const char* scene, const char* actor, const char* sh
     Cutscene& s = g_cut;
     for (int row = 0; row < 3; ++row) {
         if (!rowMatches(kLeftOut[row], actor, shape, actorFlag)) continue;
-        if (!s.rowEverLogged[row] || now() - s.rowLogged[row] > 1.0) {
+        if (!s.rowEverLogged[row] || cutsceneViewNow() - s.rowLogged[row] > 1.0) {
             bw_view_log("[VR] immersive cutscene %s: %s left out round you (no shot of the original frames it)\n",
                         scene, kLeftOut[row].text);
             s.rowEverLogged[row] = true;
-            s.rowLogged[row] = now();
+            s.rowLogged[row] = cutsceneViewNow();
         }
         return true;
     }
@@ -412,7 +412,7 @@ void bw_view_note_left_out_creature(const void* creature) {
     int slot = 0;
     if (s.creature[0] != creature) slot = (freshlyNamed(0) || s.creature[1] == creature) ? 1 : 0;
     s.creature[slot] = creature;
-    s.named[slot] = now();
+    s.named[slot] = cutsceneViewNow();
 }
 
 bool bw_view_creature_left_out(const void* creature) {

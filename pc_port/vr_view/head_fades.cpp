@@ -38,9 +38,12 @@ struct HeadFadeState {
 HeadFadeState g_fade;
 
 // Plants, grass, Hiba and the like: the head passes through them unfaded.
-constexpr int kLeftOut[] = {16, 20, 21, 22, 46, 47, 48, 49, 50, 51, 52, 77, 80, 81, 85, 86, 87, 88, 89, 90, 91, 92};
+constexpr int kHeadFadesLeftOut[] = {16, 20, 21, 22, 46, 47, 48, 49, 50, 51, 52,
+                                     77, 80, 81, 85, 86, 87, 88, 89, 90, 91, 92};
 
-bool leftOut(int type) { return std::find(std::begin(kLeftOut), std::end(kLeftOut), type) != std::end(kLeftOut); }
+bool leftOut(int type) {
+    return std::find(std::begin(kHeadFadesLeftOut), std::end(kHeadFadesLeftOut), type) != std::end(kHeadFadesLeftOut);
+}
 
 void emptySlots() {
     for (BodySlot& slot : g_fade.slots) slot = BodySlot{};

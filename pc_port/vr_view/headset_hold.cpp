@@ -43,17 +43,17 @@ float noClock() { return -1.0f; }
 bool noSun(float*, float*, float*) { return false; }
 void noSet(float) {}
 
-HoldCalls& table() {
+HoldCalls& headsetHoldTable() {
     static HoldCalls t{noClock, noSun, noSet};
     return t;
 }
 
-double now() { return bw_vr_frame()->time; }
+double headsetHoldNow() { return bw_vr_frame()->time; }
 
 void queuePulse(double delay, float seconds, float amplitude) {
     Hold& h = g_hold;
     if (h.queued >= 4) return; // a full queue drops the pulses of that moment
-    h.queue[h.queued++] = {now() + delay, seconds, amplitude};
+    h.queue[h.queued++] = {headsetHoldNow() + delay, seconds, amplitude};
 }
 
 void firePulses() {
@@ -61,7 +61,7 @@ void firePulses() {
     int kept = 0;
     for (int i = 0; i < h.queued; ++i) {
         const Pulse p = h.queue[i];
-        if (p.due <= now()) {
+        if (p.due <= headsetHoldNow()) {
             bw_vr_haptic_pulse(0, p.seconds, 160.0f, p.amplitude);
             bw_vr_haptic_pulse(1, p.seconds, 160.0f, p.amplitude);
         } else {
@@ -74,8 +74,8 @@ void firePulses() {
 void beginHold() {
     Hold& h = g_hold;
     h.held = true;
-    h.heldAt = now();
-    h.clockAtHold = table().timeOfDay();
+    h.heldAt = headsetHoldNow();
+    h.clockAtHold = headsetHoldTable().timeOfDay();
     bw_view_log(
         "[VR] headset off: the stage is held - no update, no input, a black view - until it is back on (the "
         "game's clock at %.3f h)\n",
@@ -85,13 +85,13 @@ void beginHold() {
 void endHold(int mode, bool onHead) {
     Hold& h = g_hold;
     h.held = false;
-    const float clock = mode == 2 || mode == 4 ? table().timeOfDay() : -1.0f;
+    const float clock = mode == 2 || mode == 4 ? headsetHoldTable().timeOfDay() : -1.0f;
     bw_view_log(
         "[VR] headset %s after %.1f s: the stage runs again, one display period (%.1f ms) an update (the "
         "game's clock at %.3f h, %.3f h when it was held); you are back where the captain stands\n",
-        onHead ? "back on" : "off, but out of play", now() - h.heldAt, bw_vr_frame()->dt * 1000.0f, clock,
+        onHead ? "back on" : "off, but out of play", headsetHoldNow() - h.heldAt, bw_vr_frame()->dt * 1000.0f, clock,
         h.clockAtHold);
-    h.backOn = now();
+    h.backOn = headsetHoldNow();
     // The next head view puts the player back over the captain.
     ViewState& s = bw_view_state();
     s.anchored = false;
@@ -215,10 +215,10 @@ void sunsetBuzz() {
 
 } // namespace
 
-const HoldCalls& bw_view_hold_calls() { return table(); }
+const HoldCalls& bw_view_hold_calls() { return headsetHoldTable(); }
 
 void bw_view_set_hold_calls(const HoldCalls* t) {
-    HoldCalls& c = table();
+    HoldCalls& c = headsetHoldTable();
     c = HoldCalls{noClock, noSun, noSet};
     if (!t) return;
     if (t->timeOfDay) c.timeOfDay = t->timeOfDay;
@@ -228,13 +228,15 @@ void bw_view_set_hold_calls(const HoldCalls* t) {
 
 bool bw_view_headset_off_hold() { return bw_vr_active() && g_hold.held; }
 
-bool bw_view_headset_just_back() { return bw_vr_active() && g_hold.backOn >= 0.0 && now() - g_hold.backOn < 0.5; }
-
-bool bw_view_sun_gauge(float* gauge, float* alert, float* sundown) {
-    return gauge && alert && sundown && table().sunGauge(gauge, alert, sundown);
+bool bw_view_headset_just_back() {
+    return bw_vr_active() && g_hold.backOn >= 0.0 && headsetHoldNow() - g_hold.backOn < 0.5;
 }
 
-void bw_view_set_clock(float hours) { table().setClock(hours); }
+bool bw_view_sun_gauge(float* gauge, float* alert, float* sundown) {
+    return gauge && alert && sundown && headsetHoldTable().sunGauge(gauge, alert, sundown);
+}
+
+void bw_view_set_clock(float hours) { headsetHoldTable().setClock(hours); }
 
 int bw_view_hold_step(int mode) {
     if (!bw_vr_active()) return 0;

@@ -39,7 +39,7 @@ struct Nap {
 };
 Nap g_nap;
 
-double now() { return bw_vr_frame()->time; }
+double napViewNow() { return bw_vr_frame()->time; }
 float unitsPerMetre() { return bw_view_units_per_metre(); }
 
 bool napPlay() {
@@ -63,12 +63,12 @@ void rise(pcvr::Vec3 q, float u) {
     bool held = false;
     n.eyeHeight = bw_view_nap_eye_height(u, &held);
     bw_view_nap_mapping(*bw_vr_world_mapping(), q, u);
-    n.upTime = now();
+    n.upTime = napViewNow();
     n.state = 2;
     n.switchFrame = bw_vr_frame()->frameNumber;
     ++n.count;
-    n.nextCeiling = now() + 0.25;
-    n.nextLog = now() + 1.0;
+    n.nextCeiling = napViewNow() + 0.25;
+    n.nextLog = napViewNow() + 1.0;
     bw_comfort_start_fade(kBlink);
     bw_view_log(
         "[VR] nap %d: up - the eyes %.1f m over him at (%.0f %.0f %.0f)%s, a giant over a miniature (x%.2f); "
@@ -93,8 +93,8 @@ void followStep(int lying, pcvr::Vec3 q, float dt, float u) {
         n.previous[0] = q.x;
         n.previous[1] = q.z;
         n.havePrevious = true;
-        if (n.state == 2 && lying == 1 && now() >= n.nextCeiling) {
-            n.nextCeiling = now() + 0.25;
+        if (n.state == 2 && lying == 1 && napViewNow() >= n.nextCeiling) {
+            n.nextCeiling = napViewNow() + 0.25;
             bool held = false;
             const float e = bw_view_nap_eye_height(u, &held);
             if (e < n.eyeHeight - 0.3f) {
@@ -121,8 +121,8 @@ void progress(int lying) {
     bw_comfort_set_camera_vignette(0.8f * std::clamp((speed - 2.0f) / 10.0f, 0.0f, 1.0f));
     if (n.state != 2) return;
     const float u = unitsPerMetre();
-    if (now() >= n.nextLog) {
-        n.nextLog = now() + 1.0;
+    if (napViewNow() >= n.nextLog) {
+        n.nextLog = napViewNow() + 1.0;
         bw_view_log(
             "[VR] nap %d: %s %.1f units/s (%.2f m/s at his size), the vignette %.2f; %.0f units from where he "
             "lay down\n",
@@ -139,7 +139,7 @@ void progress(int lying) {
         n.count,
         lying == 2 ? "he gets up"
                    : "he stands (carried home: off the Onion, the ship or the pod - or the game ended it)",
-        now() - n.upTime, n.carried, n.carried / u, n.topSpeed);
+        napViewNow() - n.upTime, n.carried, n.carried / u, n.topSpeed);
 }
 
 int napFrame(float view[3][4], float* fovy, float* aspect, float* nearZ) {
@@ -154,7 +154,7 @@ int napFrame(float view[3][4], float* fovy, float* aspect, float* nearZ) {
             n.timer = 0.0f;
             n.carried = 0.0f;
             n.havePrevious = false;
-            n.lieTime = now();
+            n.lieTime = napViewNow();
             bw_view_log("[VR] nap %d: the captain lies down (the Five-man Dozebag): the view blinks up\n", n.count + 1);
         }
         if (n.back) {
@@ -277,13 +277,13 @@ void bw_view_nap_mapping(const pcvr::WorldMapping& from, pcvr::Vec3 captain, flo
 
 void bw_view_captain_switch() {
     if (!bw_vr_active()) return;
-    g_nap.switchTime = now();
+    g_nap.switchTime = napViewNow();
     bw_view_log("[VR] captain switch: cut to black, fading in%c", '\n');
 }
 
 float bw_view_switch_fade() {
     if (g_nap.switchTime < 0.0 || !bw_vr_active()) return 0.0f;
-    const double t = now() - g_nap.switchTime;
+    const double t = napViewNow() - g_nap.switchTime;
     if (t < 0.05) return 1.0f;
     if (t >= 0.3) return 0.0f;
     return static_cast<float>(1.0 - 4.0 * (t - 0.05));

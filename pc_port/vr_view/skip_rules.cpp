@@ -58,7 +58,7 @@ bool skipAllOn() {
     return c == 1 || (c == -1 && bw_view_cutscene_calls().skipAllSetting());
 }
 
-double now() { return bw_view_cutscene_calls().now(); }
+double skipRulesNow() { return bw_view_cutscene_calls().now(); }
 
 // The history stops growing at its size rather than writing past it.
 void appendHistory(StoryRecord& story, const char* name) {
@@ -76,7 +76,7 @@ void sceneStarts(const char* name) {
     ++g_skip.starts;
     story.skipped = false;
     story.autopilotTime = -1.0;
-    storyLog("[story] cutscene %s starts (t=%.1f)\n", name, now());
+    storyLog("[story] cutscene %s starts (t=%.1f)\n", name, skipRulesNow());
     const char* note = switches().testNote;
     if (!note || story.testNoteShown) return;
     story.testNoteShown = true;
@@ -89,7 +89,7 @@ void sceneEnds(const char* name, uint32_t frame) {
     if (beginsWith(name, "s13_zibbet_supply")) story.supplyEnded = true;
     if (beginsWith(name, "x03_find_red_onyon")) story.redOnyonEnded = true;
     storyLog("[story] cutscene %s ends (%s, frame %u, t=%.1f)\n", name, story.skipped ? "skipped" : "played to its end",
-             frame, now());
+             frame, skipRulesNow());
     appendHistory(story, name);
     story.scene[0] = '\0';
 }
@@ -115,7 +115,7 @@ bool bw_view_skip_all_at_start(const char* scene, uint32_t frame) {
 
 bool bw_view_refuse_skip(const char* scene) {
     if (!scene || !bw_vr_active() || !dayResults(scene)) return false;
-    const double t = now();
+    const double t = skipRulesNow();
     if (t - g_skip.lastRefusal > 2.0) storyLog("[story] skip refused: %s can't be skipped (the note shows)\n", scene);
     g_skip.lastRefusal = t;
     vr_show_skip_note(1);

@@ -20,7 +20,7 @@ int noTarget(bool* valid, float*, float*) {
 void nothing() {}
 uint32_t noLoads() { return 0; }
 
-TableGame standins() {
+TableGame tableGameStandins() {
     TableGame t{};
     t.captain = noCaptain;
     t.groundHeight = noGround;
@@ -38,7 +38,7 @@ TableGame standins() {
 }
 
 struct TableGameState {
-    TableGame table = standins();
+    TableGame table = tableGameStandins();
 };
 TableGameState g_game;
 
@@ -53,7 +53,7 @@ const TableGame& bw_table_game() { return g_game.table; }
 
 void bw_table_set_game(const TableGame* given) {
     TableGame& t = g_game.table;
-    t = standins();
+    t = tableGameStandins();
     if (!given) return;
     keep(t.captain, given->captain);
     keep(t.groundHeight, given->groundHeight);

@@ -498,3 +498,5 @@ void bw_table_render_reset() {
     g_r = RenderState{};
     g_r.lookup = lookup;
 }
+
+#undef TABLE_GL

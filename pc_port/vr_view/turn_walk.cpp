@@ -32,9 +32,9 @@ TurnWalkState g_turn;
 
 constexpr float kDeg = kViewPi / 180.0f;
 
-int oneHand() { return bw_view_one_hand(); }
-int throwingHand() { return bw_view_throwing_hand(); }
-int walkingHand() { return bw_view_walking_hand(); }
+int turnWalkOneHand() { return bw_view_one_hand(); }
+int turnWalkThrowingHand() { return bw_view_throwing_hand(); }
+int turnWalkWalkingHand() { return bw_view_walking_hand(); }
 
 bool inputReady() {
     const pcvr::FrameState& f = *bw_vr_frame();
@@ -52,7 +52,7 @@ void holdAfterGap(const pcvr::FrameState& f) {
         if (!walksOn) {
             g_turn.walkHeldBack = true;
         } else {
-            const float* stick = f.hands[walkingHand()].stick;
+            const float* stick = f.hands[turnWalkWalkingHand()].stick;
             if (std::hypot(stick[0], stick[1]) >= 0.18f)
                 bw_view_log("[VR] peek %d: back down with the walking stick held: he walks on\n", s.peekNumber);
         }
@@ -61,7 +61,7 @@ void holdAfterGap(const pcvr::FrameState& f) {
 }
 
 float turnStep(const pcvr::FrameState& f) {
-    const pcvr::HandState& hand = f.hands[throwingHand()];
+    const pcvr::HandState& hand = f.hands[turnWalkThrowingHand()];
     const ViewGame& g = bw_view_game();
     if (bw_comfort_card_up() || g.handsTaken()) g_turn.turnHeldBack = true;
     if (g.wheelOpenOneHanded()) g_turn.walkHeldBack = true;
@@ -91,7 +91,7 @@ float turnStep(const pcvr::FrameState& f) {
         g_turn.snapArmed = false;
         bw_view_turn(sign * angle);
         g_turn.turned += angle;
-        bw_vr_haptic_pulse(throwingHand(), 0.012f, 160.0f, 0.25f);
+        bw_vr_haptic_pulse(turnWalkThrowingHand(), 0.012f, 160.0f, 0.25f);
     } else if (!g_turn.snapArmed && d < 0.3f) {
         g_turn.snapArmed = true;
     }
@@ -123,12 +123,12 @@ bool bw_view_walk_input(float* x, float* y, float* speed) {
     ViewState& s = bw_view_state();
     if (!bw_vr_active() || !s.live || s.mode != 2 || !x || !y || !speed) return false;
     const pcvr::FrameState& f = *bw_vr_frame();
-    const pcvr::HandState& hand = f.hands[walkingHand()];
+    const pcvr::HandState& hand = f.hands[turnWalkWalkingHand()];
     if (!hand.connected) return false;
     float sx = hand.stick[0], sy = hand.stick[1];
     if (!std::isfinite(sx) || !std::isfinite(sy)) sx = sy = 0.0f;
     float e = std::hypot(sx, sy);
-    if (oneHand() >= 0) {
+    if (turnWalkOneHand() >= 0) {
         // One hand: x turns, only a forward or back tilt walks.
         if (std::fabs(sx) > std::fabs(sy)) {
             g_turn.walkHeldBack = false;
@@ -148,7 +148,8 @@ bool bw_view_walk_input(float* x, float* y, float* speed) {
         stopWalking(x, y, speed);
         return true;
     }
-    float dx = oneHand() >= 0 ? 0.0f : sx / e, dy = oneHand() >= 0 ? (sy > 0.0f ? 1.0f : -1.0f) : sy / e;
+    float dx = turnWalkOneHand() >= 0 ? 0.0f : sx / e,
+          dy = turnWalkOneHand() >= 0 ? (sy > 0.0f ? 1.0f : -1.0f) : sy / e;
     if (bw_vr_settings()->moveDirection == 1 && hand.aim.tracked) {
         // The stick pushes along where the controller points.
         const float turn = bw_view_heading(hand.aim.pose) - bw_view_heading(f.head.pose);

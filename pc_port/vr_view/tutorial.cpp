@@ -103,12 +103,12 @@ void noName(int, char* name, char* second, size_t size) {
 void noLabel(int, char* label, size_t size) {
     if (size) label[0] = '\0';
 }
-TutorialCalls standins() {
+TutorialCalls tutorialStandins() {
     return TutorialCalls{zeroCount, no,        no, zeroCount, no,      no,     zeroCount,
                          oneCount,  zeroCount, no, no,        nothing, noName, noLabel};
 }
-TutorialCalls& table() {
-    static TutorialCalls t = standins();
+TutorialCalls& tutorialTable() {
+    static TutorialCalls t = tutorialStandins();
     return t;
 }
 
@@ -121,7 +121,7 @@ void tutorialLog(const char* format, ...) {
     std::fflush(stdout);
 }
 
-double now() { return bw_vr_frame()->time; }
+double tutorialNow() { return bw_vr_frame()->time; }
 pcvr::VrSettings& settings() { return *bw_vr_settings(); }
 bool oneHanded() { return bw_view_one_hand() >= 0; }
 int maskOf(int hand) { return 1 << hand; }
@@ -136,7 +136,7 @@ int stepMask(int step) {
     }
 }
 
-void save() { table().saveSettings(); }
+void save() { tutorialTable().saveSettings(); }
 
 void endLessons(const char* reason) {
     settings().hintsDone = true;
@@ -147,13 +147,13 @@ void endLessons(const char* reason) {
 // Step 3: what the player did, whatever the card.
 void observe(float dt, int squad) {
     Lessons& l = g_tut.lessons;
-    const TutorialCalls& c = table();
+    const TutorialCalls& c = tutorialTable();
     if (bw_view_state().previousValid) {
         const int sprouts = c.sproutsNear();
-        if (l.lastSprouts >= 0 && sprouts < l.lastSprouts) l.sproutFell = now();
+        if (l.lastSprouts >= 0 && sprouts < l.lastSprouts) l.sproutFell = tutorialNow();
         l.lastSprouts = sprouts;
     }
-    if (l.lastSquad >= 0 && squad > l.lastSquad && now() - l.sproutFell <= 6.0) l.done[2] = true;
+    if (l.lastSquad >= 0 && squad > l.lastSquad && tutorialNow() - l.sproutFell <= 6.0) l.done[2] = true;
     l.lastSquad = squad;
     if (c.holdsZibbi()) {
         l.held = true;
@@ -170,7 +170,7 @@ void observe(float dt, int squad) {
 
 bool cardBlocked() {
     const pcvr::VrSettings& s = settings();
-    return !s.welcomeDone || bw_comfort_card_up() || bw_comfort_card_busy() || table().gloveFitRunning() ||
+    return !s.welcomeDone || bw_comfort_card_up() || bw_comfort_card_busy() || tutorialTable().gloveFitRunning() ||
            bw_view_game().tabletopOn();
 }
 
@@ -179,7 +179,7 @@ bool cardBlocked() {
 bool stepWaits(float dt, int squad) {
     Lessons& l = g_tut.lessons;
     if (l.step == 2) {
-        if (l.onStep > 0.0f || table().sproutNear()) {
+        if (l.onStep > 0.0f || tutorialTable().sproutNear()) {
             if (l.startSquad < 0) l.startSquad = squad;
             if (squad > l.startSquad) l.done[2] = true;
             return false;
@@ -188,7 +188,7 @@ bool stepWaits(float dt, int squad) {
         if (l.wait > 20.0f) bw_view_tutorial_advance(3, "left out (nothing to pluck)", false);
         return true;
     }
-    if ((l.step == 3 || l.step == 4) && squad == 0 && !table().holdsZibbi()) {
+    if ((l.step == 3 || l.step == 4) && squad == 0 && !tutorialTable().holdsZibbi()) {
         l.wait += dt;
         if (l.wait > 20.0f) bw_view_tutorial_advance(l.step + 1, "left out (no squad)", false);
         return true;
@@ -210,7 +210,7 @@ bool lessonsStep(float dt, int mode) {
         l.lastSquad = l.lastSprouts = -1;
     }
     l.lastFrame = frame;
-    const int squad = table().squadSize();
+    const int squad = tutorialTable().squadSize();
     observe(dt, squad);
     if (cardBlocked()) return true;
     while (l.step < kSteps && l.onStep == 0.0f && l.done[l.step])
@@ -253,7 +253,7 @@ void endTip(const char* text) {
     Tips& t = g_tut.tips;
     if (text) tutorialLog("[VR] tips: %s - %s\n", kTipKinds[t.shown].id, text);
     t.shown = -1;
-    t.lastEnded = now();
+    t.lastEnded = tutorialNow();
 }
 
 void leftOut(int kind, const char* why) {
@@ -277,7 +277,7 @@ bool tipJudged(int kind) {
 // Step 7: the first kind whose situation has come; -1 none.
 int chooseTip(int squad) {
     Tips& t = g_tut.tips;
-    const TutorialCalls& c = table();
+    const TutorialCalls& c = tutorialTable();
     const bool test = switches().testHints;
     for (int kind = 0; kind < kTips; ++kind) {
         if (tipSeen(kind)) continue;
@@ -331,7 +331,7 @@ int chooseTip(int squad) {
 
 void observeTips(float dt, int mode, int squad) {
     Tips& t = g_tut.tips;
-    const TutorialCalls& c = table();
+    const TutorialCalls& c = tutorialTable();
     if (mode != 2) {
         if (t.shown >= 0) t.outcome = true;
         return;
@@ -353,7 +353,7 @@ void observeTips(float dt, int mode, int squad) {
 void showTip() {
     Tips& t = g_tut.tips;
     char main[17] = {}, second[17] = {};
-    table().controlName(3, main, second, sizeof main);
+    tutorialTable().controlName(3, main, second, sizeof main);
     std::snprintf(t.names[1], sizeof t.names[1], "%s", main);
     std::snprintf(t.names[2], sizeof t.names[2], "%s", second);
     const char* names[3] = {t.names[0], t.names[1], t.names[2]};
@@ -370,9 +370,9 @@ void tipsStep(float dt, int mode) {
         if (t.shown >= 0) endTip("put away (Tips off)");
         return;
     }
-    const int squad = table().squadSize();
+    const int squad = tutorialTable().squadSize();
     observeTips(dt, mode, squad);
-    if (table().paused()) t.radarDone = true;
+    if (tutorialTable().paused()) t.radarDone = true;
     if (t.shown >= 0) {
         t.shownFor += dt;
         const int button = bw_comfort_take_card_button();
@@ -389,8 +389,9 @@ void tipsStep(float dt, int mode) {
         showTip();
         return;
     }
-    if (mode != 2 || t.plainPlay < 3.0f || !s.welcomeDone || bw_comfort_card_up() || table().gloveFitRunning() ||
-        s.hideHud || now() - t.lastEnded < (switches().testHints ? 5.0 : 20.0))
+    if (mode != 2 || t.plainPlay < 3.0f || !s.welcomeDone || bw_comfort_card_up() ||
+        tutorialTable().gloveFitRunning() || s.hideHud ||
+        tutorialNow() - t.lastEnded < (switches().testHints ? 5.0 : 20.0))
         return;
     const int kind = chooseTip(squad);
     if (kind < 0) return;
@@ -405,23 +406,23 @@ void tipsStep(float dt, int mode) {
 
 std::string label(int button) {
     char text[64] = {};
-    table().buttonLabel(button, text, sizeof text);
+    tutorialTable().buttonLabel(button, text, sizeof text);
     return text;
 }
 
 std::string controlName(int button) {
     char name[17] = {}, second[17] = {};
-    table().controlName(button, name, second, sizeof name);
+    tutorialTable().controlName(button, name, second, sizeof name);
     return name;
 }
 
 } // namespace
 
-const TutorialCalls& bw_view_tutorial_calls() { return table(); }
+const TutorialCalls& bw_view_tutorial_calls() { return tutorialTable(); }
 
 void bw_view_set_tutorial_calls(const TutorialCalls* given) {
-    TutorialCalls& t = table();
-    t = standins();
+    TutorialCalls& t = tutorialTable();
+    t = tutorialStandins();
     if (!given) return;
     bw_view_keep_entry(t.squadSize, given->squadSize);
     bw_view_keep_entry(t.holdsZibbi, given->holdsZibbi);

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool no() { return false; }
+bool viewGameNo() { return false; }
 bool noCaptain(ViewCaptain*) { return false; }
 bool noGround(float, float, float, float, float*, float*) { return false; }
 int noHits(const float*, const float*, float (*)[3], int) { return 0; }
@@ -24,9 +24,9 @@ void noKnock(float, float) {}
 bool noPlace(const float*, float) { return false; }
 void noLine(pcvr::Vec3, pcvr::Vec3, uint32_t, float) {}
 
-ViewGame standins() {
+ViewGame viewGameStandins() {
     ViewGame t{};
-    t.running = no;
+    t.running = viewGameNo;
     t.captain = noCaptain;
     t.groundRange = noGround;
     t.mapSegment = noHits;
@@ -46,16 +46,16 @@ ViewGame standins() {
     t.napView = bw_view_nap_view;
     t.napBlink = bw_view_nap_blink;
     t.napScale = bw_view_nap_scale;
-    t.inputCaptured = no;
-    t.settingsOpen = no;
-    t.handsTaken = no;
-    t.wheelOpenOneHanded = no;
-    t.stageHeld = no;
+    t.inputCaptured = viewGameNo;
+    t.settingsOpen = viewGameNo;
+    t.handsTaken = viewGameNo;
+    t.wheelOpenOneHanded = viewGameNo;
+    t.stageHeld = viewGameNo;
     return t;
 }
 
 struct GameTable {
-    ViewGame table = standins();
+    ViewGame table = viewGameStandins();
 };
 GameTable g_game;
 
@@ -65,7 +65,7 @@ const ViewGame& bw_view_game() { return g_game.table; }
 
 void bw_view_set_game(const ViewGame* given) {
     ViewGame& t = g_game.table;
-    t = standins();
+    t = viewGameStandins();
     if (!given) return;
     bw_view_keep_entry(t.running, given->running);
     bw_view_keep_entry(t.captain, given->captain);

@@ -47,13 +47,13 @@ const void* noParent(const void*) { return nullptr; }
 bool notRoot(const void*) { return false; }
 const char* noScene() { return nullptr; }
 
-SoundCalls standins() {
+SoundCalls vrSoundStandins() {
     return SoundCalls{noBytes, noSet, noSystem, no, nothing, countSe, noParent, notRoot, noScene, nothing};
 }
 // Made at the first use, so a table installed by another unit's start-up
 // is never overwritten by this unit's own.
-SoundCalls& table() {
-    static SoundCalls t = standins();
+SoundCalls& vrSoundTable() {
+    static SoundCalls t = vrSoundStandins();
     return t;
 }
 
@@ -76,11 +76,11 @@ int percent(uint8_t byte) { return static_cast<int>(std::lround(byte * 100.0 / 2
 
 } // namespace
 
-const SoundCalls& bw_view_sound_calls() { return table(); }
+const SoundCalls& bw_view_sound_calls() { return vrSoundTable(); }
 
 void bw_view_set_sound_calls(const SoundCalls* t) {
-    SoundCalls& c = table();
-    c = standins();
+    SoundCalls& c = vrSoundTable();
+    c = vrSoundStandins();
     if (!t) return;
     bw_view_keep_entry(c.volumeBytes, t->volumeBytes);
     bw_view_keep_entry(c.setVolume, t->setVolume);
@@ -97,13 +97,13 @@ void bw_view_set_sound_calls(const SoundCalls* t) {
 int bw_view_volume_level(bool effects) {
     uint8_t music = 0, se = 0;
     float a = 0.0f, b = 0.0f;
-    const SoundCalls& c = table();
+    const SoundCalls& c = vrSoundTable();
     if (!c.systemVolumes(&a, &b) || !c.volumeBytes(&music, &se)) return -1;
     return ((effects ? se : music) * 10 + 127) / 255;
 }
 
 void bw_view_set_volume(bool effects, int level) {
-    const SoundCalls& c = table();
+    const SoundCalls& c = vrSoundTable();
     float music = 0.0f, se = 0.0f;
     uint8_t mb = 0, sb = 0;
     if (!c.systemVolumes(&music, &se) || !c.volumeBytes(&mb, &sb)) return;
@@ -119,7 +119,7 @@ void bw_view_set_volume(bool effects, int level) {
 }
 
 bool bw_view_apply_volumes() {
-    const SoundCalls& c = table();
+    const SoundCalls& c = vrSoundTable();
     float music = 0.0f, se = 0.0f;
     uint8_t mb = 0, sb = 0;
     if (!c.systemVolumes(&music, &se) || !c.volumeBytes(&mb, &sb)) return false;
@@ -136,7 +136,7 @@ bool bw_view_apply_volumes() {
 
 float bw_view_sound_gain(const void* track) {
     if (!bw_vr_active() || !track) return 1.0f;
-    const SoundCalls& c = table();
+    const SoundCalls& c = vrSoundTable();
     const void* top = track;
     for (int i = 0; i < 8; ++i) {
         const void* up = c.parentTrack(top);
@@ -155,14 +155,14 @@ void bw_view_menu_sound(int kind) {
     const MenuSound* sound = &kCursor;
     for (const MenuSound& s : kMenuSounds)
         if (s.kind == kind) sound = &s;
-    table().playSystemSe(sound->id);
+    vrSoundTable().playSystemSe(sound->id);
     if (!switches().laserLog) return;
     std::printf("[VR] menu sound: %s\n", sound->name);
     std::fflush(stdout);
 }
 
 bool bw_view_cutscene_name(char* buffer, size_t length) {
-    const char* name = table().playingCutscene();
+    const char* name = vrSoundTable().playingCutscene();
     if (length > 0 && buffer) std::snprintf(buffer, length, "%s", name ? name : "");
     return name != nullptr;
 }
@@ -173,5 +173,5 @@ void bw_view_sound_reset() {
     g_gains.music.store(1.0f);
     g_gains.effects.store(1.0f);
     g_menuRecord = MenuSoundRecord{0, 0};
-    table() = standins();
+    vrSoundTable() = vrSoundStandins();
 }

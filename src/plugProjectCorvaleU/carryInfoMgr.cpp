@@ -21,7 +21,7 @@ CarryInfoMgr* carryInfoMgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectCorvaleU/carryInfoMgr";
+constexpr const char* kCarryInfoMgrSource = "src/plugProjectCorvaleU/carryInfoMgr";
 constexpr float kSpring = 0.04f;
 constexpr float kCountDamping = 0.88f;
 constexpr float kMoneyDamping = 0.9f;
@@ -176,7 +176,7 @@ void CarryInfoList::update() {
 
 void CarryInfoList::draw(Graphics& gfx) {
     if (param.useType != 0 && param.useType != 1)
-        QUTException::panic(kSource, 403, "Illegal useType %d\n", param.useType);
+        QUTException::panic(kCarryInfoMgrSource, 403, "Illegal useType %d\n", param.useType);
     const Matrix34f view = info_board::viewMatrix(gfx);
     const float s = info.scale;
     const Vector3f right(view.m[0][0] * s, view.m[0][1] * s, view.m[0][2] * s);

@@ -10,7 +10,7 @@ namespace EffectAnimator {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectCorvaleU/effectAnimator";
+constexpr const char* kEffectAnimatorSource = "src/plugProjectCorvaleU/effectAnimator";
 constexpr Key kEnd{-1.0f, 0.0f};
 
 // The curves by animation index: vibration, bristle, length.
@@ -77,7 +77,7 @@ float Obj::getValue(float time) const {
     int i = 0;
     while (i < keyCount && keys[i].time < time) i++;
     if (i == keyCount) {
-        if (stopPastLastKey) QUTException::panic(kSource, 267, "Z2Assert");
+        if (stopPastLastKey) QUTException::panic(kEffectAnimatorSource, 267, "Z2Assert");
         if (!g_toldPastEnd) {
             g_toldPastEnd = true;
             std::printf("effectAnimator: time %.2f past the last key %.2f; the last value holds\n", double(time),
@@ -115,7 +115,7 @@ void Mgr::create() {
 }
 
 void Mgr::animate(int index, Effect& effect, float time) {
-    if (index >= kIndices) QUTException::panic(kSource, 359, "Z2Assert");
+    if (index >= kIndices) QUTException::panic(kEffectAnimatorSource, 359, "Z2Assert");
     if (groups && index >= 0 && groups[index]) {
         animateGroup(*groups[index], effect, time);
         return;

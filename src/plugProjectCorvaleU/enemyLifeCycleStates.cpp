@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kDegree = kPi / 180.0f;
 
-float random01() { return float(pc_rand()) / 32768.0f; }
+float enemyLifeCycleStatesRandom01() { return float(pc_rand()) / 32768.0f; }
 
 const EnemyParmsBase::Parms* general(EnemyBase& enemy) {
     return enemy.enemyParms() ? &enemy.enemyParms()->general : nullptr;
@@ -138,7 +138,7 @@ void EarthquakeState::updateCullable(EnemyBase* enemy) {
     }
     ++frameCount;
     if (frameCount > 3 && onFloor(*enemy)) {
-        const float r = random01();
+        const float r = enemyLifeCycleStatesRandom01();
         const bool stoneWaits = enemy->statusFlags & (EnemyBase::StoneRequested | EnemyBase::StoneDeferred);
         if (enemy->stateTimer > 0.0f || (stunChance(*enemy) > r && !stoneWaits))
             transit(enemy, Fit, nullptr);

@@ -14,7 +14,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectCorvaleU/enemyMgrBase";
+constexpr const char* kEnemyMgrBaseSource = "src/plugProjectCorvaleU/enemyMgrBase";
 
 bool isAlive(EnemyBase& enemy) { return (enemy.statusFlags & EnemyBase::Alive) != 0; }
 
@@ -167,9 +167,9 @@ EnemyBase* EnemyMgrBase::birth(EnemyBirthArg& arg) {
 void EnemyMgrBase::kill(EnemyBase* enemy) {
     if (!isAlive(*enemy)) {
         if (enemy->currentState)
-            QUTException::panic(kSource, 447, "kill dead enemy. %s %d\n state:%s", enemy->getCreatureName(),
+            QUTException::panic(kEnemyMgrBaseSource, 447, "kill dead enemy. %s %d\n state:%s", enemy->getCreatureName(),
                                 enemy->poolIndex, enemy->currentState->name);
-        QUTException::panic(kSource, 453, "kill dead enemy. %s %d\n state:%d", enemy->getCreatureName(),
+        QUTException::panic(kEnemyMgrBaseSource, 453, "kill dead enemy. %s %d\n state:%d", enemy->getCreatureName(),
                             enemy->poolIndex, enemy->getStateNumber());
     }
     for (int i = 0; i < maxObjects; ++i) {
@@ -185,7 +185,7 @@ void EnemyMgrBase::killAll(CreatureKillArg* arg) {
         EnemyBase* enemy = entry(i);
         if (isAlive(*enemy)) enemy->kill(arg);
     }
-    if (numObjects != 0) QUTException::panic(kSource, 480, "mNumObjects is not zero. [%d] \n", numObjects);
+    if (numObjects != 0) QUTException::panic(kEnemyMgrBaseSource, 480, "mNumObjects is not zero. [%d] \n", numObjects);
 }
 
 void EnemyMgrBase::onMovieStart() {

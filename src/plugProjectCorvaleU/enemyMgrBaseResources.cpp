@@ -26,7 +26,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectCorvaleU/enemyMgrBase";
+constexpr const char* kEnemyMgrBaseResourcesSource = "src/plugProjectCorvaleU/enemyMgrBase";
 constexpr uint32_t kBmdFlags = 0x240010;
 constexpr uint32_t kBdlFlags = 0x2000;
 constexpr uint32_t kSharedListFlags = 0x40000;
@@ -75,7 +75,7 @@ void EnemyMgrBase::makeModelData(QKRArchive* archive) {
     } else if (void* bdl = QKRFileLoader::getGlobalResource("enemy.bdl", archive)) {
         data = loadBdl(bdl);
     }
-    if (!data) QUTException::panic(kSource, 815, "EnemyMgrBase:Can not make mdlData\n");
+    if (!data) QUTException::panic(kEnemyMgrBaseResourcesSource, 815, "EnemyMgrBase:Can not make mdlData\n");
     modelData = data;
     modelData->createSharedDisplayLists(kSharedListFlags);
     modelData->makeSharedDisplayLists();

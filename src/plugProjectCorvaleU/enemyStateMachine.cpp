@@ -14,20 +14,20 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectCorvaleU/enemyStateMachine";
+constexpr const char* kEnemyStateMachineSource = "src/plugProjectCorvaleU/enemyStateMachine";
 
 } // namespace
 
 void EnemyMachineCore::answerUnknownState(int number) {
     if (::Game::answerUnknownState(unknownRule, number) == UnknownStateAnswer::Stop)
-        OSPanic(kSource, __LINE__, "%s: no state registered under id %d", machineName, number);
+        OSPanic(kEnemyStateMachineSource, __LINE__, "%s: no state registered under id %d", machineName, number);
     if (!reportedNoState) std::printf("[Enemy] %s: transit to no state (-1); the state stays\n", machineName);
     reportedNoState = true;
 }
 
 void EnemyMachineCore::answerOverflow(int number) {
     if (overflowRule == StateOverflowRule::Stop)
-        OSPanic(kSource, __LINE__, "%s: no room for state %d", machineName, number);
+        OSPanic(kEnemyStateMachineSource, __LINE__, "%s: no room for state %d", machineName, number);
 }
 
 void EnemyMachineCore::exec(EnemyBase* enemy) { getCurrState(enemy)->exec(enemy); }

@@ -14,7 +14,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "vtxAnm";
+constexpr const char* kFieldVtxColorSource = "vtxAnm";
 constexpr uint32_t kAttrPosition = 9;
 constexpr uint32_t kAttrColour = 11;
 constexpr uint32_t kAttrEnd = 255;
@@ -25,7 +25,7 @@ constexpr uint8_t kPrimitiveMask = 0xF8;
 // Indices are 16 bits: no more positions than these can be named.
 constexpr uint32_t kMaxPositions = 0x10000;
 
-[[noreturn]] void fail(int line) { QUTException::panic(kSource, line, "vtxAnm"); }
+[[noreturn]] void fail(int line) { QUTException::panic(kFieldVtxColorSource, line, "vtxAnm"); }
 
 // Where the position and colour indices sit inside one vertex of a shape.
 struct VertexLayout {

@@ -25,7 +25,7 @@ EnemyMgrBase* createStandInEnemyMgr(int typeID, int count, uint8_t viewCount);
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectCorvaleU/generalEnemyMgr";
+constexpr const char* kGeneralEnemyMgrSource = "src/plugProjectCorvaleU/generalEnemyMgr";
 constexpr const char* kParmArchivePath = "/enemy/parm/enemyParms.szs";
 
 // The types whose reservations ask more of others.
@@ -224,12 +224,13 @@ void GeneralEnemyMgr::createEnemyMgrs(uint8_t viewCount, int32_t heapSize_) {
     // A section heap without room for the enemies cannot hold the stage: stop
     // with the sizes rather than fill a heap that is not there.
     if (!enemyHeap)
-        QUTException::panic(kSource, __LINE__, "no room for the enemy heap: %u bytes asked, %u free\n",
+        QUTException::panic(kGeneralEnemyMgrSource, __LINE__, "no room for the enemy heap: %u bytes asked, %u free\n",
                             unsigned(heapSize), unsigned(sectionHeap ? sectionHeap->getFreeSize() : 0));
     enemyHeap->becomeCurrentHeap();
     stoneMgr.loadResource();
     EnemyStone::stoneMgr = &stoneMgr;
-    if (sectionHeap->getHeapType() != QKRExpHeap::kHeapType) QUTException::panic(kSource, 1844, "Z2Assert");
+    if (sectionHeap->getHeapType() != QKRExpHeap::kHeapType)
+        QUTException::panic(kGeneralEnemyMgrSource, 1844, "Z2Assert");
     mountParmArchive(sectionHeap);
     const EnemyInfo* rows = EnemyInfoFunc::table();
     for (int i = 0; i < EnemyInfoFunc::kRowCount; ++i) {

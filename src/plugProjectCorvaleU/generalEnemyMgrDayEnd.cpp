@@ -21,8 +21,8 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectCorvaleU/generalEnemyMgr";
-constexpr int kKillQuietly = 0x70000000;
+constexpr const char* kGeneralEnemyMgrDayEndSource = "src/plugProjectCorvaleU/generalEnemyMgr";
+constexpr int kGeneralEnemyMgrDayEndKillQuietly = 0x70000000;
 constexpr float kFullWeight = 10.0f;
 
 uint16_t typeFlags(int typeID) {
@@ -52,7 +52,7 @@ EnemyMgrNode* metDayEndNode(EnemyMgrNode* root, EnemyMgrNode* start) {
     do {
         if (typeFlags(node->typeID) & kEnemyInfoDayEnd) {
             TekiStat::Info* stat = playData().mTekiStatMgr.getTekiInfo(node->typeID);
-            if (!stat) QUTException::panic(kSource, 2203, "Z2Assert");
+            if (!stat) QUTException::panic(kGeneralEnemyMgrDayEndSource, 2203, "Z2Assert");
             if (stat->flags & TekiStat::Info::kMet) return node;
         }
         node = node->next ? static_cast<EnemyMgrNode*>(node->next) : static_cast<EnemyMgrNode*>(root->child);
@@ -77,7 +77,7 @@ void moveTo(EnemyBase& enemy, const Vector3f& at) {
 } // namespace
 
 void GeneralEnemyMgr::prepareDayEndEnemies() {
-    EnemyKillArg kill(kKillQuietly);
+    EnemyKillArg kill(kGeneralEnemyMgrDayEndKillQuietly);
     for (CNode* node = mgrNodes.child; node; node = node->next) {
         auto* mgrNode = static_cast<EnemyMgrNode*>(node);
         if (typeFlags(mgrNode->typeID) & kEnemyInfoDayEnd) mgrNode->mgr->killAll(&kill);

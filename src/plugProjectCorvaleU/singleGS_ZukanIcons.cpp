@@ -10,7 +10,7 @@ namespace Game::IllustratedBook {
 
 namespace {
 
-constexpr const char* kSource = "singleGS_Zukan";
+constexpr const char* kSingleGS_ZukanIconsSource = "singleGS_Zukan";
 
 } // namespace
 
@@ -18,7 +18,7 @@ void EnemyTexMgr::loadIcons() {
     create(kSlots);
     loader.mount(kArchive);
     void* fallback = loader.getImage(kFallback);
-    if (!fallback) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (!fallback) QUTException::panic(kSingleGS_ZukanIconsSource, __LINE__, "P2Assert");
     for (int id = 0; id < kSlots; id++) {
         const char* name = EnemyInfoFunc::getEnemyNameById(id, kEnemyInfoAny);
         void* image = nullptr;

@@ -17,7 +17,7 @@ namespace Game::IllustratedBook {
 
 namespace {
 
-constexpr const char* kSource = "singleGS_ZukanParms";
+constexpr const char* kSingleGS_ZukanParmsSource = "singleGS_ZukanParms";
 
 // Period p blends from `before[p]` over its first half and on to `after[p]`
 // over its second: night and day hold, morning and evening pass between.
@@ -92,7 +92,7 @@ void ColorSetting::update() {
 }
 
 void ColorSetting::update(int period, float fraction) {
-    if (period < 0 || period > 3) QUTException::panic(kSource, __LINE__, "Illegal slot.\n");
+    if (period < 0 || period > 3) QUTException::panic(kSingleGS_ZukanParmsSource, __LINE__, "Illegal slot.\n");
     int from = kBefore[period];
     int to = period;
     float u = 2.0f * fraction;
@@ -247,9 +247,9 @@ Parms::~Parms() {
 }
 
 void Parms::readSettingFile(QKRArchive* archive) {
-    if (!archive) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (!archive) QUTException::panic(kSingleGS_ZukanParmsSource, __LINE__, "P2Assert");
     void* file = archive->getResource("setting.ini");
-    if (!file) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (!file) QUTException::panic(kSingleGS_ZukanParmsSource, __LINE__, "P2Assert");
     RamStream stream(file, archive->getResSize(file));
     stream.mode = STREAM_MODE_TEXT;
     read(stream);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kSource = "singleGS_Zukan";
+constexpr const char* kSingleGS_ZukanSubjectsSource = "singleGS_Zukan";
 constexpr int32_t kEnemyHeapSize = 1024000;
 constexpr float kSwarmLift = 45.0f;
 constexpr int kMaxGroup = 255;
@@ -29,7 +29,7 @@ Game::EnemyBase* birthOne(int kind, const Vector3f& at, float face) {
     arg.position = at;
     arg.faceDir = face;
     Game::EnemyBase* enemy = Game::generalEnemyMgr->birth(kind, arg);
-    if (!enemy) QUTException::panic(kSource, __LINE__, "** BIRTH FAILED !! ID:%d \n", kind);
+    if (!enemy) QUTException::panic(kSingleGS_ZukanSubjectsSource, __LINE__, "** BIRTH FAILED !! ID:%d \n", kind);
     enemy->init(nullptr);
     return enemy;
 }
@@ -38,14 +38,14 @@ Game::EnemyBase* birthOne(int kind, const Vector3f& at, float face) {
 
 void game_zukan_open_creatures() {
     using namespace Game;
-    if (generalEnemyMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (generalEnemyMgr) QUTException::panic(kSingleGS_ZukanSubjectsSource, __LINE__, "P2Assert");
     generalEnemyMgr = new GeneralEnemyMgr;
     if (gameSystem) gameSystem->addObjectMgr(generalEnemyMgr);
 }
 
 Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& b) {
     using namespace Game;
-    if (!generalEnemyMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (!generalEnemyMgr) QUTException::panic(kSingleGS_ZukanSubjectsSource, __LINE__, "P2Assert");
     const int n = uint8_t(b.count);
     if (b.swarm) generalEnemyMgr->addEnemyNum(IllustratedBook::kKindShijimiChou, IllustratedBook::kSwarmSize, nullptr);
     generalEnemyMgr->addEnemyNum(b.kind, uint32_t(n), nullptr);

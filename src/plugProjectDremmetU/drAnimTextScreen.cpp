@@ -13,7 +13,7 @@ namespace Screen {
 
 namespace {
 
-const char* const kSource = "drAnimTextScreen";
+const char* const kDrAnimTextScreenSource = "drAnimTextScreen";
 constexpr std::uint64_t kJointTag = 0x6A6F696E74ull;      // 'joint'
 constexpr std::uint64_t kBodyTag = 0x6D73675F626F6479ull; // 'msg_body'
 constexpr std::uint64_t kBackTag = 0x6D73675F6261636Bull; // 'msg_back'
@@ -51,7 +51,7 @@ Q2DTextBox* searchTextBox(Q2DPane* root, std::uint64_t tag) {
     if (pane->getTypeID() != Q2DPane::TypeTextBox) {
         char text[9];
         tagToText(tag, text);
-        QUTException::panic(kSource, __LINE__, "tag[%s] is not a text box!!\n", text);
+        QUTException::panic(kDrAnimTextScreenSource, __LINE__, "tag[%s] is not a text box!!\n", text);
     }
     return static_cast<Q2DTextBox*>(pane);
 }
@@ -135,7 +135,8 @@ void AnimText_Screen::takePendingText() {
 }
 
 AnimText_Screen::Colours AnimText_Screen::typeColours(const Colours* table) const {
-    if (colorType < kTargetColours || colorType > kBlue) QUTException::panic(kSource, __LINE__, "ColorType ERR!!\n");
+    if (colorType < kTargetColours || colorType > kBlue)
+        QUTException::panic(kDrAnimTextScreenSource, __LINE__, "ColorType ERR!!\n");
     return table[colorType];
 }
 

@@ -12,7 +12,7 @@ namespace dr::Screen {
 
 namespace {
 
-const char* const kSource = "drAnime";
+const char* const kDrAnimeSource = "drAnime";
 // The frame time the players' steps are written for.
 constexpr float kSixtieth = 1.0f / 60.0f;
 
@@ -21,7 +21,7 @@ Q2DPane* searchPaneOrStop(Q2DScreen* screen, std::uint64_t tag) {
     if (!pane) {
         char text[9];
         tagToText(tag, text);
-        QUTException::panic(kSource, __LINE__, "tag[%s] is not exist!!\n", text);
+        QUTException::panic(kDrAnimeSource, __LINE__, "tag[%s] is not exist!!\n", text);
     }
     return pane;
 }
@@ -51,10 +51,10 @@ void AnimBaseBase::loadResource(QKRArchive* archive, const char* name) {
         data = QKRFileLoader::getGlobalResource(name, nullptr);
         size = data ? QKRFileLoader::getGlobalResSize(data) : -1;
     }
-    if (!data) QUTException::panic(kSource, __LINE__, "no name resource (%s) \n", name);
+    if (!data) QUTException::panic(kDrAnimeSource, __LINE__, "no name resource (%s) \n", name);
     // A file the reader refuses (cut, or of another kind) is named as well.
     animation = size > 0 ? Q2DAnmLoader::load(data, static_cast<std::uint32_t>(size)) : nullptr;
-    if (!animation) QUTException::panic(kSource, __LINE__, "no name resource (%s) \n", name);
+    if (!animation) QUTException::panic(kDrAnimeSource, __LINE__, "no name resource (%s) \n", name);
     lastFrame = static_cast<float>(animation->getFrameMax() - 1);
     resetArea();
     hold = true;
@@ -161,7 +161,7 @@ void AnimPane::applyFrame() {
 AnimGroup::AnimGroup(int capacity_) : places(new AnimBaseBase*[capacity_]()), capacity(capacity_) {}
 
 void AnimGroup::add(AnimBaseBase* player) {
-    if (count >= capacity) QUTException::panic(kSource, __LINE__, "anim group is overflow!!\n");
+    if (count >= capacity) QUTException::panic(kDrAnimeSource, __LINE__, "anim group is overflow!!\n");
     places[count++] = player;
 }
 

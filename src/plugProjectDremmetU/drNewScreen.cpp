@@ -19,7 +19,7 @@ namespace dr::newScreen {
 
 namespace {
 
-const char* const kSource = "drNewScreen";
+const char* const kDrNewScreenSource = "drNewScreen";
 constexpr std::uint64_t tag(const char* text) { return ::Screen::tag(text); }
 
 using Rule = SceneAccepts::Rule;
@@ -260,7 +260,8 @@ void Ground::doActiveFrame() {
 }
 
 AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveMore) ? id : kAnaDemo)), sceneType(id) {
-    if (!inRange(id, kAnaDemo, kCaveMore)) QUTException::panic(kSource, __LINE__, "洞窟メニューではありません！\n");
+    if (!inRange(id, kAnaDemo, kCaveMore))
+        QUTException::panic(kDrNewScreenSource, __LINE__, "洞窟メニューではありません！\n");
 }
 
 ::Screen::SceneBase* createScene(int id) {
@@ -324,11 +325,11 @@ QKRArchive* mountBannerArchive(const char* archiveName) {
     ::dr::Screen::makeLanguageResName(path, sizeof path, archiveName);
     LoadResource::Arg arg(path);
     LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
-    if (!node) QUTException::panicMissingFile(kSource, __LINE__, path, "node is NULL!!\n");
+    if (!node) QUTException::panicMissingFile(kDrNewScreenSource, __LINE__, path, "node is NULL!!\n");
     // A damaged image mounts as an archive that holds nothing: the player is
     // told which file it is.
     if (!node->archive || !node->archive->isMounted())
-        QUTException::panicMissingFile(kSource, __LINE__, path, "arc is NULL!!\n");
+        QUTException::panicMissingFile(kDrNewScreenSource, __LINE__, path, "arc is NULL!!\n");
     return node->archive;
 }
 
@@ -336,14 +337,14 @@ QKRArchive* mountBannerArchive(const char* archiveName) {
 
 void Floor::doAfterLoad(Resource::MgrCommand*) {
     if (!sceneMemberAs<::dr::Screen::DispMemberFloor>(*this))
-        QUTException::panic(kSource, __LINE__, "DispMember is not 'FLOOR'!");
+        QUTException::panic(kDrNewScreenSource, __LINE__, "DispMember is not 'FLOOR'!");
     const bool japanese = sys && sys->language == kJapanese;
     createObjects(mountBannerArchive(japanese ? "res_floor_name_jpn.szs" : "res_floor_name_eng_pal.szs"));
 }
 
 void CourseName::doAfterLoad(Resource::MgrCommand*) {
     const auto* member = sceneMemberAs<::dr::Screen::DispMemberCourseName>(*this);
-    if (!member) QUTException::panic(kSource, __LINE__, "DispMember ERR!\n");
+    if (!member) QUTException::panic(kDrNewScreenSource, __LINE__, "DispMember ERR!\n");
     const int course = member->course >= 0 && member->course < kCourseCount ? member->course : 0;
     char archiveName[32];
     std::snprintf(archiveName, sizeof archiveName, "res_course_name%02d.szs", course);

@@ -9,7 +9,7 @@ namespace dr::Screen {
 
 namespace {
 
-const char* const kSource = "drScreenColor";
+const char* const kDrScreenColorSource = "drScreenColor";
 
 std::uint8_t blendChannel(std::uint8_t from, std::uint8_t to, float t) {
     return static_cast<std::uint8_t>(float(from) * (1.0f - t) + float(to) * t);
@@ -18,7 +18,7 @@ std::uint8_t blendChannel(std::uint8_t from, std::uint8_t to, float t) {
 // Depth first: the pane itself, then each child's subtree in order.
 void recordPictures(ColorTable& table, Q2DPane* pane, int& used) {
     if (pane->getTypeID() == Q2DPane::TypePicture) {
-        if (used >= table.count) QUTException::panic(kSource, __LINE__, "picture pane overflow!!\n");
+        if (used >= table.count) QUTException::panic(kDrScreenColorSource, __LINE__, "picture pane overflow!!\n");
         auto* picture = static_cast<Q2DPicture*>(pane);
         table.entries[used++] = {picture, picture->getWhite(), picture->getBlack()};
     }

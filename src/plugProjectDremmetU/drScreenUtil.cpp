@@ -12,7 +12,7 @@ namespace dr::Screen {
 
 namespace {
 
-const char* const kSource = "drScreenUtil";
+const char* const kDrScreenUtilSource = "drScreenUtil";
 constexpr float kHalfPi = 1.5707964f;
 // A delay shorter than this pops at once.
 constexpr float kNoDelay = 0.01f;
@@ -43,7 +43,7 @@ std::uint64_t setTagDigit(std::uint64_t tag, int position, int digit) {
 }
 
 std::uint64_t makeTag2Digit(std::uint64_t tag, int number) {
-    if (number >= 100) QUTException::panic(kSource, __LINE__, "num is overflow!\n");
+    if (number >= 100) QUTException::panic(kDrScreenUtilSource, __LINE__, "num is overflow!\n");
     return setTagDigit(setTagDigit(tag, 2, number / 10), 1, number % 10);
 }
 
@@ -60,7 +60,7 @@ int tagToNumber(std::uint64_t tag, int count) {
     char text[9];
     if (count < 1 || count > 8) {
         tagToText(tag, text);
-        QUTException::panic(kSource, __LINE__, "MojiToNum ERR!(keta) [%s]\n", text);
+        QUTException::panic(kDrScreenUtilSource, __LINE__, "MojiToNum ERR!(keta) [%s]\n", text);
     }
     int number = 0;
     int place = 1;
@@ -68,7 +68,7 @@ int tagToNumber(std::uint64_t tag, int count) {
         const char c = charAt(tag, position);
         if (c < '0' || c > '9') {
             tagToText(tag, text);
-            QUTException::panic(kSource, __LINE__, "MojiToNum ERR! [%s]\n", text);
+            QUTException::panic(kDrScreenUtilSource, __LINE__, "MojiToNum ERR! [%s]\n", text);
         }
         number += (c - '0') * place;
     }
@@ -248,7 +248,7 @@ Q2DPane* searchPane(Q2DPane* root, std::uint64_t tag) {
     if (!pane) {
         char text[9];
         tagToText(tag, text);
-        QUTException::panic(kSource, __LINE__, "tag[%s] is not exist!!\n", text);
+        QUTException::panic(kDrScreenUtilSource, __LINE__, "tag[%s] is not exist!!\n", text);
     }
     return pane;
 }

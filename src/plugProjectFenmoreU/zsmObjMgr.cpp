@@ -6,14 +6,14 @@
 namespace ZSM {
 
 namespace {
-constexpr const char* kSource = "plugProjectFenmoreU/ZSMObjMgr";
+constexpr const char* kZsmObjMgrSource = "plugProjectFenmoreU/ZSMObjMgr";
 }
 
 ObjMgr* objMgr = nullptr;
 
 CreatureObj::CreatureObj(Game::Creature* owner_, int kind_) : owner(owner_), kind(kind_) {
     name = "CreatureObj";
-    if (!objMgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!objMgr) QUTException::panic(kZsmObjMgrSource, __LINE__, "Z2Assert");
     objMgr->add(this);
 }
 

@@ -10,10 +10,10 @@ namespace efx2d {
 
 namespace {
 
-constexpr const char* kSource = "efx2dBase";
+constexpr const char* kEfx2dBaseSource = "efx2dBase";
 
 void requirePointer(const void* p, int line) {
-    if (!p) QUTException::panic(kSource, line, "Z2Assert");
+    if (!p) QUTException::panic(kEfx2dBaseSource, line, "Z2Assert");
 }
 
 QPABaseEmitter* makeEmitter(std::uint16_t id, const Vector2<float>& at, std::uint8_t group, std::uint8_t slot) {
@@ -23,7 +23,7 @@ QPABaseEmitter* makeEmitter(std::uint16_t id, const Vector2<float>& at, std::uin
 } // namespace
 
 void checkArg(const Arg* arg, const char* kind, int line) {
-    if (!arg || std::strcmp(arg->getName(), kind) != 0) QUTException::panic(kSource, line, "Z2Assert");
+    if (!arg || std::strcmp(arg->getName(), kind) != 0) QUTException::panic(kEfx2dBaseSource, line, "Z2Assert");
 }
 
 template <int N>

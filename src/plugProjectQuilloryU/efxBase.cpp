@@ -13,7 +13,7 @@ namespace efx {
 
 namespace {
 
-constexpr const char* kSource = "efxBase";
+constexpr const char* kEfxBaseSource = "efxBase";
 const Vector3f kOrigin(0.0f, 0.0f, 0.0f);
 
 // Every effect's emitters come from the world's manager; while none exists
@@ -55,7 +55,7 @@ void makeParticlesAt(QPABaseEmitter* emitter, std::uint32_t n, const Vector3f& a
 }
 
 void requirePointer(const void* p, int line) {
-    if (!p) QUTException::panic(kSource, line, "Z2Assert");
+    if (!p) QUTException::panic(kEfxBaseSource, line, "Z2Assert");
 }
 
 } // namespace
@@ -345,7 +345,7 @@ bool TOneEmitterSimple::push(const Vector3f& at) {
 
 void TOneEmitterSimple::executeAfter(QPABaseEmitter* emitter) {
     tint(emitter);
-    if (mCount > mCapacity) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (mCount > mCapacity) QUTException::panic(kEfxBaseSource, __LINE__, "Z2Assert");
     for (std::int32_t i = 0; i < mCount; ++i) {
         if (positionCulled(mPositions[i], mEffectID)) continue;
         const int n = qpaTrunc(emitter->mRate);

@@ -6,7 +6,7 @@ namespace efx {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectQuilloryU/efxEnemyGeneral";
+constexpr const char* kEfxEnemyGeneralSource = "plugProjectQuilloryU/efxEnemyGeneral";
 
 // Types not listed make none of the effects. Dizzy and death cover types up
 // to 97; the ripple depth limit types 1 to 96.
@@ -89,7 +89,7 @@ constexpr std::int32_t kLastDepthType = 96;
 // The second ripple shows only above this scale.
 constexpr float kSecondRippleScale = 0.75f;
 
-void requireKind(const Arg* arg, const char* kind, int line) { checkArg(arg, kind, kSource, line); }
+void requireKind(const Arg* arg, const char* kind, int line) { checkArg(arg, kind, kEfxEnemyGeneralSource, line); }
 
 float dizzyFactor(std::int32_t type) {
     const EnemyEffectRow* row = type <= kLastDizzyDeathType ? enemyEffectRow(type) : nullptr;

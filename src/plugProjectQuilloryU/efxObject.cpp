@@ -6,7 +6,7 @@ namespace efx {
 
 namespace {
 
-constexpr const char* kSource = "efxObject";
+constexpr const char* kEfxObjectSource = "efxObject";
 
 template <int N>
 void scaleAll(QPABaseEmitter* (&emitters)[N], float scale) {
@@ -22,21 +22,21 @@ void scaleEmitter(QPABaseEmitter* emitter, float scale) {
 }
 
 bool TZudarurApS::create(Arg* arg) {
-    checkArg(arg, "ArgScale", kSource, __LINE__);
+    checkArg(arg, "ArgScale", kEfxObjectSource, __LINE__);
     if (!TSimple2::create(arg)) return false;
     scaleAll(mEmitters, static_cast<ArgScale*>(arg)->scale);
     return true;
 }
 
 bool TZudarurApL::create(Arg* arg) {
-    checkArg(arg, "ArgScale", kSource, __LINE__);
+    checkArg(arg, "ArgScale", kEfxObjectSource, __LINE__);
     if (!TSimple3::create(arg)) return false;
     scaleAll(mEmitters, static_cast<ArgScale*>(arg)->scale);
     return true;
 }
 
 bool TZudarurAp::create(Arg* arg) {
-    checkArg(arg, "ArgScale", kSource, __LINE__);
+    checkArg(arg, "ArgScale", kEfxObjectSource, __LINE__);
     const float size = static_cast<ArgScale*>(arg)->scale;
     ArgScale scaled(arg->position, size / kLargeSize);
     if (size < kLargeSize) return TZudarurApS().create(&scaled);
@@ -44,7 +44,7 @@ bool TZudarurAp::create(Arg* arg) {
 }
 
 bool TZudarurDive::create(Arg* arg) {
-    checkArg(arg, "ArgScale", kSource, __LINE__);
+    checkArg(arg, "ArgScale", kEfxObjectSource, __LINE__);
     if (!TSimple3::create(arg)) return false;
     scaleAll(mEmitters, static_cast<ArgScale*>(arg)->scale / TZudarurAp::kLargeSize);
     return true;
@@ -52,7 +52,7 @@ bool TZudarurDive::create(Arg* arg) {
 
 bool TKouhaiDamage::create(Arg* arg) {
     static constexpr float kScaleOfSize[] = {0.35f, 0.6f, 1.0f};
-    checkArg(arg, "ArgKouhai", kSource, __LINE__);
+    checkArg(arg, "ArgKouhai", kEfxObjectSource, __LINE__);
     if (!TSimple1::create(arg)) return false;
     const std::uint32_t size = static_cast<ArgKouhai*>(arg)->size;
     scaleEmitter(mEmitters[0], kScaleOfSize[size < 2 ? size : 2]);
@@ -71,7 +71,7 @@ Matrix34f turnedAt(const Arg* arg) {
 } // namespace
 
 bool TTsuyuGrow0::create(Arg* arg) {
-    checkArg(arg, "ArgRotY", kSource, __LINE__);
+    checkArg(arg, "ArgRotY", kEfxObjectSource, __LINE__);
     const Matrix34f m = turnedAt(arg);
     if (!TSimple1::create(arg)) return false;
     setEmitterMatrix(mEmitters[0], m);
@@ -79,7 +79,7 @@ bool TTsuyuGrow0::create(Arg* arg) {
 }
 
 bool TEgateBC::create(Arg* arg) {
-    checkArg(arg, "ArgRotY", kSource, __LINE__);
+    checkArg(arg, "ArgRotY", kEfxObjectSource, __LINE__);
     const Matrix34f m = turnedAt(arg);
     const bool made = TForever2::create(arg);
     for (TForever& member : mItems)

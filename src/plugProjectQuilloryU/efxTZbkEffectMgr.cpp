@@ -11,7 +11,7 @@ namespace efx {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectQuilloryU/efxTZbkEffectMgr";
+constexpr const char* kEfxTZbkEffectMgrSource = "plugProjectQuilloryU/efxTZbkEffectMgr";
 const Vector3f kOrigin(0.0f, 0.0f, 0.0f);
 
 // The instance owns the effects; the current manager takes the requests.
@@ -22,7 +22,7 @@ struct ZbkMgrGlobals {
 ZbkMgrGlobals g_mgr;
 
 void requirePosition(const void* p, int line) {
-    if (!p) QUTException::panic(kSource, line, "Z2Assert");
+    if (!p) QUTException::panic(kEfxTZbkEffectMgrSource, line, "Z2Assert");
 }
 
 // The second context of a pair lies right after the first.
@@ -191,7 +191,7 @@ void TZbkEffectMgr::queueDead(const Vector3f& position, int colour) {
         return;
     }
     if (colour == 5 || colour == 6) return;
-    QUTException::panic(kSource, __LINE__, "unknown color");
+    QUTException::panic(kEfxTZbkEffectMgrSource, __LINE__, "unknown color");
 }
 
 void TZbkEffectMgr::queue328(const Vector3f& position) { queueAt(kQueue328, position); }
@@ -216,7 +216,7 @@ void TZbkEffectMgr::attachKourin(ContextKourin* context, const Vector3f* positio
     context->colour = colour;
     context->position = position;
     if (colour == -1) return;
-    if (colour < -1 || colour > 6) QUTException::panic(kSource, __LINE__, "illegal kourin color %d\n", colour);
+    if (colour < -1 || colour > 6) QUTException::panic(kEfxTZbkEffectMgrSource, __LINE__, "illegal kourin color %d\n", colour);
     TZbkEffectMgr* mgr = g_mgr.current;
     if (!mgr) return;
     mgr->mChase[colour <= 4 ? kChaseKourin0 + colour : kChaseKourin56]->add(context);

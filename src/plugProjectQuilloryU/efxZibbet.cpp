@@ -12,15 +12,15 @@ namespace efx {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectQuilloryU/efxZibbet";
+constexpr const char* kEfxZibbetSource = "plugProjectQuilloryU/efxZibbet";
 
 void require(const void* p, int line) {
-    if (!p) QUTException::panic(kSource, line, "Z2Assert");
+    if (!p) QUTException::panic(kEfxZibbetSource, line, "Z2Assert");
 }
 
 // The one-shots through the manager need one.
 void requireManager(int line) {
-    if (!TZbkEffectMgr::current()) QUTException::panic(kSource, line, "Z2Assert");
+    if (!TZbkEffectMgr::current()) QUTException::panic(kEfxZibbetSource, line, "Z2Assert");
 }
 
 // A dying Zibbi of colour 5 bursts like a small enemy.
@@ -45,7 +45,7 @@ void TZbkNageBlur::setColour(std::uint16_t colour) {
 }
 
 bool TZbkNageBlur::create(Arg* arg) {
-    checkArg(arg, "ArgType", kSource, __LINE__);
+    checkArg(arg, "ArgType", kEfxZibbetSource, __LINE__);
     setColour(static_cast<ArgType*>(arg)->type);
     return TSync::create(arg);
 }

@@ -16,7 +16,7 @@ namespace efx {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectQuilloryU/efxZibbet";
+constexpr const char* kEfxZibbetNaviSource = "plugProjectQuilloryU/efxZibbet";
 constexpr float kTwoPi = 6.2831855f;
 // A direction shorter than this (squared) is left as it is.
 constexpr float kTinySquared = 0.0000038147f;
@@ -27,7 +27,7 @@ constexpr float kShallowDepth = 12.0f;
 constexpr float kDeepDepth = 22.0f;
 
 void require(const void* p, int line) {
-    if (!p) QUTException::panic(kSource, line, "Z2Assert");
+    if (!p) QUTException::panic(kEfxZibbetNaviSource, line, "Z2Assert");
 }
 
 Vector3f minus(const Vector3f& a, const Vector3f& b) { return Vector3f(a.x - b.x, a.y - b.y, a.z - b.z); }
@@ -188,7 +188,7 @@ void TCursor::turn() {
 }
 
 bool TCursor::create(Arg* arg) {
-    checkArg(arg, "ArgCursor", kSource, __LINE__);
+    checkArg(arg, "ArgCursor", kEfxZibbetNaviSource, __LINE__);
     mAngle = 0.0f;
     mCentre = arg->position;
     mRadius = static_cast<ArgCursor*>(arg)->radius;
@@ -221,7 +221,7 @@ void TKestoLightAct::setLightSet(std::int32_t set) {
 }
 
 bool TDopingSmoke::create(Arg* arg) {
-    checkArg(arg, "ArgDopingSmoke", kSource, __LINE__);
+    checkArg(arg, "ArgDopingSmoke", kEfxZibbetNaviSource, __LINE__);
     const auto* smoke = static_cast<ArgDopingSmoke*>(arg);
     mEffectIds[0] = smoke->kind == 0 ? 69 : smoke->kind == 1 ? 67 : 690;
     Vector3f d = smoke->direction;

@@ -17,7 +17,7 @@ TParticle2dMgr* particle2dMgrInstance = nullptr;
 TParticle2dMgr* particle2dMgr = nullptr;
 
 namespace {
-constexpr const char* kSource = "particle2dMgr";
+constexpr const char* kParticle2dMgrSource = "particle2dMgr";
 } // namespace
 
 void TParticle2dMgr::createInstance() {
@@ -40,17 +40,18 @@ TParticle2dMgr::~TParticle2dMgr() {
 }
 
 void TParticle2dMgr::createHeap(std::uint32_t size) {
-    if (effectHeap) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (effectHeap) QUTException::panic(kParticle2dMgrSource, __LINE__, "Z2Assert");
     effectHeap = QKRSolidHeap::create(size, QKRHeap::getCurrentHeap(), true);
 }
 
 void TParticle2dMgr::createMgr(const char* path, std::uint32_t maxParticles, std::uint32_t maxEmitters) {
-    if (!effectHeap) QUTException::panic(kSource, __LINE__, "effect heap not allocated !\n");
+    if (!effectHeap) QUTException::panic(kParticle2dMgrSource, __LINE__, "effect heap not allocated !\n");
     QKRHeap* before = effectHeap->becomeCurrentHeap();
     std::uint32_t size = 0;
     void* archive = QKRDvdRipper::loadToMainRAM(path, nullptr, 0, 0, effectHeap, 1, 0, nullptr, &size);
     before->becomeCurrentHeap();
-    if (!archive) QUTException::panicMissingFile(kSource, __LINE__, path, "ParticleResource (%s) not found\n", path);
+    if (!archive)
+        QUTException::panicMissingFile(kParticle2dMgrSource, __LINE__, path, "ParticleResource (%s) not found\n", path);
     before = effectHeap->becomeCurrentHeap();
     resourceMgr = new QPAResourceManager(archive, size, effectHeap);
     emitterMgr = new QPAEmitterManager(maxParticles, maxEmitters, effectHeap, kGroupCount, kSlotCount);
@@ -129,7 +130,7 @@ TParticle2dMgr::OwnEffects TParticle2dMgr::loadOwnEffects(const char* path, QKRH
 }
 
 void TParticle2dMgr::swapEmitterManager(QPAEmitterManager* manager, QPAResourceManager* resources) {
-    if (setAsideMgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (setAsideMgr) QUTException::panic(kParticle2dMgrSource, __LINE__, "Z2Assert");
     setAsideMgr = emitterMgr;
     emitterMgr = manager;
     emitterMgr->unregisterResourceManager(0);
@@ -143,7 +144,7 @@ void TParticle2dMgr::restoreEmitterManager() {
         emitterMgr->unregisterResourceManager(kSceneSlot);
         emitterMgr->unregisterResourceManager(0);
     }
-    if (!setAsideMgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!setAsideMgr) QUTException::panic(kParticle2dMgrSource, __LINE__, "Z2Assert");
     emitterMgr = setAsideMgr;
     setAsideMgr = nullptr;
 }

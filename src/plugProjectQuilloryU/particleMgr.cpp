@@ -21,7 +21,7 @@ ParticleMgr* particleMgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "particleMgr";
+constexpr const char* kParticleMgrSource = "particleMgr";
 constexpr const char* kMainLightName = "メインライト";
 constexpr const char* kDummyTextureName = "IZ2_dummy";
 
@@ -66,7 +66,7 @@ ParticleMgr::~ParticleMgr() {
 }
 
 void ParticleMgr::createHeap(std::uint32_t size) {
-    if (effectHeap) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (effectHeap) QUTException::panic(kParticleMgrSource, __LINE__, "Z2Assert");
     effectHeap = QKRSolidHeap::create(size, QKRHeap::getCurrentHeap(), true);
 }
 
@@ -80,10 +80,11 @@ static void* loadArchive(const char* path, QKRSolidHeap* heap, std::uint32_t* si
 }
 
 void ParticleMgr::createMgr(const char* path, std::uint32_t maxParticles, std::uint32_t maxEmitters) {
-    if (!effectHeap) QUTException::panic(kSource, __LINE__, "effect heap not allocated !\n");
+    if (!effectHeap) QUTException::panic(kParticleMgrSource, __LINE__, "effect heap not allocated !\n");
     std::uint32_t size = 0;
     void* archive = loadArchive(path, effectHeap, &size);
-    if (!archive) QUTException::panicMissingFile(kSource, __LINE__, path, "ParticleResource (%s) not found\n", path);
+    if (!archive)
+        QUTException::panicMissingFile(kParticleMgrSource, __LINE__, path, "ParticleResource (%s) not found\n", path);
     QKRHeap* before = effectHeap->becomeCurrentHeap();
     resourceMgr = new QPAResourceManager(archive, size, effectHeap);
     emitterMgr = new QPAEmitterManager(maxParticles, maxEmitters, effectHeap, kGroupCount, kSlotCount);
@@ -161,7 +162,7 @@ const QUTImageHeader* ParticleMgr::setDummyTexture(const QUTImageHeader* image) 
 }
 
 void ParticleMgr::setViewports(Graphics& g) {
-    if (g.viewportCount > kMaxViewports) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (g.viewportCount > kMaxViewports) QUTException::panic(kParticleMgrSource, __LINE__, "Z2Assert");
     viewCount = g.viewportCount;
     activeViewCount = 0;
     for (int i = 0; i < kMaxViewports; ++i) viewports[i] = i < viewCount ? g.getViewport(i) : nullptr;

@@ -17,7 +17,7 @@ namespace newScreen {
 
 namespace {
 
-const char* const kSource = "newGame2DMgr";
+const char* const kNewGame2DMenusSource = "newGame2DMgr";
 
 using namespace dr::Screen;
 using ::Screen::SwitchTiming;
@@ -131,7 +131,7 @@ int Facade::checkContena() {
 }
 
 int Facade::getContenaCount() {
-    if (!isContenaScene(mgr->getCurrentSceneType())) QUTException::panic(kSource, __LINE__, "Illegal call.\n");
+    if (!isContenaScene(mgr->getCurrentSceneType())) QUTException::panic(kNewGame2DMenusSource, __LINE__, "Illegal call.\n");
     auto* contena = static_cast<DispMemberContena*>(currentMember(kDrmOwner, DispMemberContena::kMember));
     return contena ? contena->count : 0;
 }
@@ -188,12 +188,12 @@ void Facade::openKantei(const DispMemberKantei& member) {
     kantei.totalReached = large;
     kantei.windowKind = large ? 1 : 0;
     if (!open(dr::newScreen::kKantei, SwitchTiming::AfterEnd, &kantei))
-        QUTException::panic(kSource, __LINE__, "fail to open Kantei!\n");
+        QUTException::panic(kNewGame2DMenusSource, __LINE__, "fail to open Kantei!\n");
 }
 
 void Facade::closeToBackup(int sceneType) {
     if (mgr->getCurrentSceneType() != sceneType) return;
-    if (!mgr->setBackupScene()) QUTException::panic(kSource, __LINE__, "call to DR san");
+    if (!mgr->setBackupScene()) QUTException::panic(kNewGame2DMenusSource, __LINE__, "call to DR san");
     mgr->startScene(nullptr);
 }
 

@@ -14,7 +14,7 @@ Facade* facade = nullptr;
 
 namespace {
 
-const char* const kSource = "newGame2DMgr";
+const char* const kNewGame2DMgrSource = "newGame2DMgr";
 
 // The pause pages and the answers their finish states give.
 bool isPausePage(int sceneType) {
@@ -34,12 +34,12 @@ int Facade::sMenuAnswer(int finishState) {
     case 4: return 3;
     case 6: return 4;
     case 7: return 5;
-    default: QUTException::panic(kSource, __LINE__, "SMENU FinishStateError %d \n", finishState);
+    default: QUTException::panic(kNewGame2DMgrSource, __LINE__, "SMENU FinishStateError %d \n", finishState);
     }
 }
 
 Facade* Facade::create() {
-    if (facade) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (facade) QUTException::panic(kNewGame2DMgrSource, __LINE__, "Z2Assert");
     // The screens' message panes take their renderer from the 2D library.
     dr::Lib2D::createInstance();
     facade = new Facade();
@@ -111,7 +111,7 @@ int Facade::openSMenu(int menuMode) {
     case 0: return open(dr::newScreen::kSMenuMap);
     case 1:
     case 2: return open(dr::newScreen::kSMenuPauseVS);
-    default: QUTException::panic(kSource, __LINE__, "SMENU MODE ERR!");
+    default: QUTException::panic(kNewGame2DMgrSource, __LINE__, "SMENU MODE ERR!");
     }
 }
 

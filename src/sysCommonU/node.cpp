@@ -3,7 +3,7 @@
 #include "QSystem/QUtility/QUTException.h"
 
 namespace {
-const char* const kSource = "sysCommonU/node";
+const char* const kNodeSource = "sysCommonU/node";
 }
 
 int CNode::getChildCount() {
@@ -17,7 +17,7 @@ int CNode::getChildCount() {
 static void checkAddLoop(CNode* first, CNode* node) {
     int count = 0;
     for (CNode* n = first; n; n = n->next) {
-        if (n == node && ++count == 2) QUTException::panic(kSource, __LINE__, "CNode add err count %d\n", count);
+        if (n == node && ++count == 2) QUTException::panic(kNodeSource, __LINE__, "CNode add err count %d\n", count);
     }
 }
 
@@ -51,7 +51,7 @@ void CNode::addHead(CNode* node) {
 
 void CNode::concat(CNode* other) {
     for (CNode* n = this; n; n = n->next) {
-        if (n == other) QUTException::panic(kSource, __LINE__, "CNode concat Loop Err!\n");
+        if (n == other) QUTException::panic(kNodeSource, __LINE__, "CNode concat Loop Err!\n");
     }
     CNode* last = this;
     while (last->next) last = last->next;
@@ -79,7 +79,7 @@ void CNode::removeFromParent() {
 CNode* CNode::getChildAt(int index) {
     CNode* n = child;
     for (int i = 0; i < index; ++i) {
-        if (!n) QUTException::panic(kSource, __LINE__, "%d child (realchild = %d)!\n", index, getChildCount());
+        if (!n) QUTException::panic(kNodeSource, __LINE__, "%d child (realchild = %d)!\n", index, getChildCount());
         n = n->next;
     }
     return n;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kSource = "sysCommonU/stream";
+const char* const kStreamSource = "sysCommonU/stream";
 
 bool isSeparator(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
@@ -174,7 +174,7 @@ char* Stream::readString(char* buffer, int maxLength) {
         chars = binary;
     }
     if (buffer) {
-        if (count > maxLength) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (count > maxLength) QUTException::panic(kStreamSource, __LINE__, "Z2Assert");
     } else {
         buffer = new char[size_t(count) + 1];
     }
@@ -195,12 +195,12 @@ void Stream::writeString(const char* string) {
 }
 
 char* Stream::readFixedString() {
-    if (isTextMode()) QUTException::panic(kSource, __LINE__, "can not use readFixedString in text mode\n");
+    if (isTextMode()) QUTException::panic(kStreamSource, __LINE__, "can not use readFixedString in text mode\n");
     sysUnimplemented("char* Stream::readFixedString()");
 }
 
 void Stream::writeFixedString(const char*) {
-    if (isTextMode()) QUTException::panic(kSource, __LINE__, "can not use writeFixedString in text mode\n");
+    if (isTextMode()) QUTException::panic(kStreamSource, __LINE__, "can not use writeFixedString in text mode\n");
 }
 
 bool Stream::isSpace(char c) { return isSeparator(c) || c == '#' || c == '{' || c == '}'; }
@@ -245,7 +245,7 @@ char* Stream::getNextToken() {
     if (!isTextMode()) return nullptr;
     tokenLength = 0;
     int first = skipToToken();
-    if (first < 0) QUTException::panic(kSource, __LINE__, "Reached EOF\n");
+    if (first < 0) QUTException::panic(kStreamSource, __LINE__, "Reached EOF\n");
     storeTokenChar(char(first));
     // A bounded stream that ends inside a token ends the token there, as a
     // file without a line break after its last word expects.
@@ -367,14 +367,16 @@ bool RamStream::eof() { return bound != -1 && position >= bound; }
 void RamStream::readData(void* dest, int length) {
     if (length <= 0) return;
     if (bound != -1 && int64_t(position) + length > bound)
-        QUTException::panic(kSource, __LINE__, "RamStream::read out of bounds (pos=%d,bound=%d)\n", position, bound);
+        QUTException::panic(kStreamSource, __LINE__, "RamStream::read out of bounds (pos=%d,bound=%d)\n", position,
+                            bound);
     std::memcpy(dest, buffer + position, size_t(length));
 }
 
 void RamStream::writeData(const void* src, int length) {
     if (length <= 0) return;
     if (bound != -1 && int64_t(position) + length > bound)
-        QUTException::panic(kSource, __LINE__, "RamStream::write out of bounds (pos=%d,bound=%d)\n", position, bound);
+        QUTException::panic(kStreamSource, __LINE__, "RamStream::write out of bounds (pos=%d,bound=%d)\n", position,
+                            bound);
     std::memcpy(buffer + position, src, size_t(length));
 }
 

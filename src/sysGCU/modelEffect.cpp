@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kSource = "sysGCU/modelEffect";
+const char* const kModelEffectSource = "sysGCU/modelEffect";
 
 // How many of the running section's viewports an effect is culled for (no
 // section, no viewports); the flags of viewports beyond them stay as they were.
@@ -77,7 +77,7 @@ void ModelEffect::doViewCalc() { model->viewCalc(); }
 ModelEffectData::ModelEffectData() {
     ModelEffectData::setup();
     ModelEffectDataRoot* root = particle_model_effect_root();
-    if (!root) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!root) QUTException::panic(kModelEffectSource, __LINE__, "Z2Assert");
     root->add(this);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kSource = "sysGCU/modelMgr";
+const char* const kModelMgrSource = "sysGCU/modelMgr";
 
 } // namespace
 
@@ -28,7 +28,7 @@ ModelMgr::ModelMgr(int modelDataCount_, Q3DModelData** modelData_, int heapCount
     QKRHeap* parent = QKRHeap::getCurrentHeap();
     for (int i = 0; i < heapCount; i++) {
         heaps[i] = QKRSolidHeap::create(heapSize, parent, true);
-        if (!heaps[i]) QUTException::panic(kSource, __LINE__, "solid heap creation failed !\n");
+        if (!heaps[i]) QUTException::panic(kModelMgrSource, __LINE__, "solid heap creation failed !\n");
     }
 }
 
@@ -53,11 +53,11 @@ int ModelMgr::calcMaximumModelSize() { return measureLargestModel() + kMargin; }
 SysShape::Model* ModelMgr::createModel(int dataIndex, int heapIndex) {
     // The indices are checked before the table is read.
     if (dataIndex < 0 || dataIndex >= modelDataCount || heapIndex < 0 || heapIndex >= heapCount)
-        QUTException::panic(kSource, __LINE__, "Z2Assert");
+        QUTException::panic(kModelMgrSource, __LINE__, "Z2Assert");
     Q3DModelData* data = modelData[dataIndex];
     if (!data) return nullptr;
     QKRSolidHeap* heap = heaps[heapIndex];
-    if (!heap) QUTException::panic(kSource, __LINE__, "solidHeap null!\n");
+    if (!heap) QUTException::panic(kModelMgrSource, __LINE__, "solidHeap null!\n");
     sys->pushCurrentHeap(heap);
     // Whatever this slot made before goes with it.
     heap->freeAll();

@@ -10,14 +10,14 @@
 namespace Sys {
 namespace {
 
-const char* const kSource = "sysGCU/sysDrawBuffer";
+const char* const kSysDrawBufferSource = "sysGCU/sysDrawBuffer";
 
 // The 3D library's draw modes for the two kinds of buffer.
 constexpr uint32_t kOpaqueDrawMode = 3;
 constexpr uint32_t kTranslucentDrawMode = 4;
 
 void requireCreated(const DrawBuffer& buffer, int line) {
-    if (!buffer.buffer) QUTException::panic(kSource, line, "Z2Assert");
+    if (!buffer.buffer) QUTException::panic(kSysDrawBufferSource, line, "Z2Assert");
 }
 
 } // namespace
@@ -25,7 +25,7 @@ void requireCreated(const DrawBuffer& buffer, int line) {
 void DrawBuffer::create(const CreateArg& arg) {
     flags |= arg.flags;
     name = arg.name;
-    if (buffer) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (buffer) QUTException::panic(kSysDrawBufferSource, __LINE__, "Z2Assert");
     buffer = new Q3DDrawBuffer;
     buffer->allocBuffer(uint32_t(arg.size));
     sortType = arg.sortType;
@@ -52,7 +52,7 @@ void DrawBuffers::allocate(int newCount) {
 }
 
 DrawBuffer* DrawBuffers::get(int index) {
-    if (!buffers || index < 0 || index >= count) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!buffers || index < 0 || index >= count) QUTException::panic(kSysDrawBufferSource, __LINE__, "Z2Assert");
     return &buffers[index];
 }
 

@@ -12,7 +12,7 @@
 namespace Sys {
 namespace {
 
-const char* const kSource = "sysGCU/sysMaterialAnim";
+const char* const kSysMaterialAnimSource = "sysGCU/sysMaterialAnim";
 
 // Seconds per game frame; the nominal frame before the system exists.
 float frameTime() { return sys ? sys->deltaTime : 1.0f / 60.0f; }
@@ -21,7 +21,7 @@ float frameTime() { return sys ? sys->deltaTime : 1.0f / 60.0f; }
 
 template <typename Anm>
 Anm* MatBaseAnimation::load(void* resource, int32_t length, const char* kind) {
-    if (animation) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (animation) QUTException::panic(kSysMaterialAnimSource, __LINE__, "Z2Assert");
     Q3DAnmBase* anm = length >= 0 ? Q3DAnmLoader::load(resource, uint32_t(length)) : Q3DAnmLoader::load(resource);
     auto* typed = dynamic_cast<Anm*>(anm);
     if (!typed) {
@@ -34,13 +34,13 @@ Anm* MatBaseAnimation::load(void* resource, int32_t length, const char* kind) {
 }
 
 void MatBaseAnimation::connect(void* resource, Q3DModelData* data, int32_t length) {
-    if (modelData) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (modelData) QUTException::panic(kSysMaterialAnimSource, __LINE__, "Z2Assert");
     modelData = data;
     setAnimData(resource, length);
 }
 
 float MatBaseAnimation::getFrameMax() {
-    if (!animation) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!animation) QUTException::panic(kSysMaterialAnimSource, __LINE__, "Z2Assert");
     return float(animation->getFrameMax());
 }
 
@@ -86,7 +86,7 @@ void MatTevRegAnimation::detach() {
 }
 
 Q3DAnmBase* MatBaseAnimator::loaded() {
-    if (!animation || !animation->animation) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!animation || !animation->animation) QUTException::panic(kSysMaterialAnimSource, __LINE__, "Z2Assert");
     return animation->animation;
 }
 

@@ -16,7 +16,7 @@
 namespace SysShape {
 namespace {
 
-const char* const kSource = "sysGCU/sysShapeAnimation";
+const char* const kSysShapeAnimationSource = "sysGCU/sysShapeAnimation";
 
 constexpr int32_t kSoundHeader = 8;
 constexpr int32_t kSoundEntry = 32;
@@ -109,7 +109,7 @@ bool AnimMgr::loadAnims(Stream& stream, Q3DModelData* modelData, QKRFileLoader* 
         } else {
             resource = QKRFileLoader::getGlobalResource(info->name, archive);
         }
-        if (!resource) QUTException::panic(kSource, __LINE__, "nanda~~~~?\n");
+        if (!resource) QUTException::panic(kSysShapeAnimationSource, __LINE__, "nanda~~~~?\n");
         if (archive) length = archive->getResSize(resource);
         info->attach(modelData, resource, length);
     }

@@ -20,7 +20,7 @@
 namespace SysShape {
 namespace {
 
-const char* const kSource = "sysGCU/sysShapeModel";
+const char* const kSysShapeModelSource = "sysGCU/sysShapeModel";
 
 // The model data's immediate-matrix flag.
 constexpr uint32_t kMtxImmediate = 0x10;
@@ -154,7 +154,7 @@ void Model::jointVisible(bool on, int jointIndex) { setJointShapesHidden(jointIn
 void Model::jointVisible(bool on, Joint* joint) { jointVisible(on, int(joint->index)); }
 
 void Model::enableMaterialAnim(Q3DModelData* data, int mode) {
-    if (mode == 1) QUTException::panic(kSource, __LINE__, "manda\n");
+    if (mode == 1) QUTException::panic(kSysShapeModelSource, __LINE__, "manda\n");
     if (mode != 0) return;
     Q3DMaterialTable& table = data->materialTable;
     for (uint16_t i = 0; i < table.count; i++) {

@@ -9,7 +9,7 @@
 #include "QSystem/QUtility/QUTException.h"
 
 namespace {
-constexpr const char* kSource = "sysVTU/aramMgr";
+constexpr const char* kAramMgrSource = "sysVTU/aramMgr";
 } // namespace
 
 namespace ARAM {
@@ -17,7 +17,7 @@ namespace ARAM {
 Mgr* mgr = nullptr;
 
 Mgr* Mgr::create() {
-    if (mgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (mgr) QUTException::panic(kAramMgrSource, __LINE__, "Z2Assert");
     mgr = new Mgr;
     mgr->root.name = "root";
     return mgr;
@@ -44,7 +44,7 @@ namespace Zibbet2ARAM {
 Mgr* mgr = nullptr;
 
 Mgr* Mgr::create() {
-    if (mgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (mgr) QUTException::panic(kAramMgrSource, __LINE__, "Z2Assert");
     mgr = new Mgr;
     mgr->entryMode = 0;
     return mgr;

@@ -12,7 +12,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectTervaneU/baseHIOSection";
+constexpr const char* kBaseHIOSectionSource = "src/plugProjectTervaneU/baseHIOSection";
 constexpr int kFragmentedLine = 314;
 constexpr int kDisplayLine = 333;
 constexpr int kDebugPadPort = 3;
@@ -29,7 +29,7 @@ void hidePerfBars() {
 
 void BaseHIOSection::checkHeapInOnePiece(QKRHeap* heap) {
     if (heap && heap->getFreeSize() != heap->getTotalFreeSize())
-        QUTException::panic(kSource, kFragmentedLine, "fragmentation occurred : after sound\n");
+        QUTException::panic(kBaseHIOSectionSource, kFragmentedLine, "fragmentation occurred : after sound\n");
 }
 
 BaseHIOSection::BaseHIOSection(QKRHeap* parentHeap) : Section(nullptr, parentHeap, false) {
@@ -57,7 +57,7 @@ void BaseHIOSection::addGenNode(CNode* node) {
 }
 
 void BaseHIOSection::setDisplay(QFWDisplay* givenDisplay, int frameRate) {
-    if (display || !givenDisplay) QUTException::panic(kSource, kDisplayLine, "Z2Assert");
+    if (display || !givenDisplay) QUTException::panic(kBaseHIOSectionSource, kDisplayLine, "Z2Assert");
     const pc_render_mode* mode = System::getRenderMode();
     display = givenDisplay;
     fader = new QUTFader(0, 0, mode->fb_width, mode->efb_height, GXColor{0, 0, 0, 255});

@@ -41,7 +41,7 @@ int BootLogoAnimation::actorCount = 10;
 
 namespace {
 
-constexpr const char* kSource = "sysVTU/bootSection";
+constexpr const char* kBootSectionSource = "sysVTU/bootSection";
 constexpr std::uint32_t kButtonA = 0x0100;
 constexpr std::uint32_t kButtonB = 0x0200;
 constexpr float kGravity = 0.55f;
@@ -105,7 +105,7 @@ QUTTexture* loadDiscPicture(const char* path) {
     std::uint32_t size = 0;
     void* r = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
     QUTTexture* texture = r ? makeTexture(r, size) : nullptr;
-    if (!texture) QUTException::panicMissingFile(kSource, __LINE__, path, "%s", path);
+    if (!texture) QUTException::panicMissingFile(kBootSectionSource, __LINE__, path, "%s", path);
     return texture;
 }
 
@@ -145,7 +145,7 @@ void sayArchiveUnused(const char* path) {
 // ---- the logo animation ----
 
 BootLogoAnimation::BootLogoAnimation() {
-    if (gAnimation) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (gAnimation) QUTException::panic(kBootSectionSource, __LINE__, "Z2Assert");
     gAnimation = this;
     const int count = actorCount = pc_rand_fraction() < 0.8f ? 10 : 100;
     fallFromAbove = pc_rand_fraction() <= 0.5f;
@@ -374,7 +374,7 @@ void BootSection::loadBootResources() {
         std::snprintf(path, sizeof path, "timg/%s", kActorNames[kind]);
         void* r = archive->getResource(path);
         QUTTexture* texture = r ? makeTexture(r, std::uint32_t(archive->getResSize(r))) : nullptr;
-        if (!texture) QUTException::panic(kSource, __LINE__, "%s", path);
+        if (!texture) QUTException::panic(kBootSectionSource, __LINE__, "%s", path);
         auto* picture = new Q2DPicture(texture);
         picture->setBasePosition(7);
         BootLogoAnimation::pictures[kind] = picture;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kSource = "sysVTU/commonSaveData";
+constexpr const char* kCommonSaveDataSource = "sysVTU/commonSaveData";
 
 std::uint8_t volumeByte(float v) { return std::uint8_t(v * 255.0f + 0.5f); }
 
@@ -90,14 +90,14 @@ void CommonSaveData::setSoundMode(std::uint8_t mode) {
 // chose; only the sound call is skipped. The byte and the sound system's
 // level change as one step, as the sound thread reads both.
 void CommonSaveData::setBgmVolume(float v) {
-    if (!(v >= 0.0f && v <= 1.0f)) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!(v >= 0.0f && v <= 1.0f)) QUTException::panic(kCommonSaveDataSource, __LINE__, "Z2Assert");
     PcInterruptsOff guard;
     bgmVolume = volumeByte(v);
     if (zs_sound_system_exists()) zs_set_bgm_volume(v);
 }
 
 void CommonSaveData::setSeVolume(float v) {
-    if (!(v >= 0.0f && v <= 1.0f)) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!(v >= 0.0f && v <= 1.0f)) QUTException::panic(kCommonSaveDataSource, __LINE__, "Z2Assert");
     PcInterruptsOff guard;
     seVolume = volumeByte(v);
     if (zs_sound_system_exists()) zs_set_se_volume(v);

@@ -22,7 +22,7 @@ std::int8_t demoIndex = -1;
 
 namespace {
 
-constexpr const char* kSource = "sysVTU/demoSection";
+constexpr const char* kDemoSectionSource = "sysVTU/demoSection";
 constexpr int kCycleLength = 8;
 constexpr const char* kLogoArchive = "/user/corvale/arc/demoMovieLogo_us.szs";
 
@@ -65,9 +65,9 @@ void Section::loadLogo() {
     // The player is told of the archive in either case: a logo missing from
     // it makes the archive a damaged one.
     if (!QKRArchive::mount(kLogoArchive, 1, nullptr, QKRArchive::kMountHead))
-        QUTException::panicMissingFile(kSource, __LINE__, kLogoArchive, "Z2Assert");
+        QUTException::panicMissingFile(kDemoSectionSource, __LINE__, kLogoArchive, "Z2Assert");
     auto* image = static_cast<QUTImageHeader*>(QKRFileLoader::getGlobalResource("/data/timg/zibbet2_logo.bti"));
-    if (!image) QUTException::panicMissingFile(kSource, __LINE__, kLogoArchive, "Z2Assert");
+    if (!image) QUTException::panicMissingFile(kDemoSectionSource, __LINE__, kLogoArchive, "Z2Assert");
     QUTTexture::convertHeader(image);
     logoTexture = new QUTTexture(image, 0);
     // The picture lies in the archive: the texture keeps at most its palette.

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kSource = "src/sysVTU/dvdThread";
+constexpr const char* kDvdThreadSource = "src/sysVTU/dvdThread";
 
 pc_os_message doneMessage() { return reinterpret_cast<pc_os_message>(std::uintptr_t(DvdThreadCommand::kDoneMessage)); }
 
@@ -95,7 +95,7 @@ void DvdThread::waitDone(DvdThreadCommand* command) {
     if (command->getState() == DvdThreadCommand::Done) return;
     pc_os_message message = nullptr;
     pc_os_receive_message(&command->doneQueue, &message, kPcOsMessageBlock);
-    if (message != doneMessage()) QUTException::panic(kSource, __LINE__, "foreign message on a reply queue\n");
+    if (message != doneMessage()) QUTException::panic(kDvdThreadSource, __LINE__, "foreign message on a reply queue\n");
     while (command->getState() != DvdThreadCommand::Done) pc_os_yield_thread();
 }
 
@@ -144,11 +144,12 @@ void DvdThread::runCommand(DvdThreadCommand* command) {
     case DvdThreadCommand::MountArchive: {
         QKRThreadHeapScope onTarget(command->heap);
         command->result = QKRArchive::mount(command->path, 1, command->heap, command->direction);
-        if (!command->result) QUTException::panic(kSource, __LINE__, "archive mount failed: %s\n", command->path);
+        if (!command->result)
+            QUTException::panic(kDvdThreadSource, __LINE__, "archive mount failed: %s\n", command->path);
         break;
     }
     case DvdThreadCommand::RunDelegate: {
-        if (!command->delegate) QUTException::panic(kSource, __LINE__, "loader command without a delegate\n");
+        if (!command->delegate) QUTException::panic(kDvdThreadSource, __LINE__, "loader command without a delegate\n");
         QKRThreadHeapScope onSenderHeap(command->senderHeap);
         command->delegate->invoke();
         break;

@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr const char* kSource = "src/sysVTU/frameTiming";
+constexpr const char* kFrameTimingSource = "src/sysVTU/frameTiming";
 
-TimingState& g = gFrameTiming;
+TimingState& gTiming = gFrameTiming;
 thread_local FrameTimeStats t_stats;
 
 bool origTickAlways() {
-    if (g.origTickAlways < 0) g.origTickAlways = std::getenv("ZIBBET_ORIG_TICK_ALWAYS") ? 1 : 0;
-    return g.origTickAlways == 1;
+    if (gTiming.origTickAlways < 0) gTiming.origTickAlways = std::getenv("ZIBBET_ORIG_TICK_ALWAYS") ? 1 : 0;
+    return gTiming.origTickAlways == 1;
 }
 
 float ticksPerSecond() { return float(pc_os_bus_clock / 4); }
@@ -57,17 +57,17 @@ void recordStats(float dt) {
 // The measured mode's frame time: the real one, never below the display
 // period, never above 1/30 s, and blended with the last frames.
 float measuredFrameTime(std::uint64_t now) {
-    float raw = g.targetDt;
+    float raw = gTiming.targetDt;
     // Converted in floating point: in integers every frame under a second
     // would read 0 and the hitch cap would never act.
-    if (g.lastTime != 0) raw = float(double(now - g.lastTime) / double(ticksPerSecond()));
-    g.lastTime = now;
-    float dt = std::min(std::max(g.targetDt, raw), 1.0f / 30.0f);
-    if (g.smoothedDt > 0.0f) dt = g.smoothedDt * 0.8f + dt * 0.2f;
-    g.smoothedDt = dt;
+    if (gTiming.lastTime != 0) raw = float(double(now - gTiming.lastTime) / double(ticksPerSecond()));
+    gTiming.lastTime = now;
+    float dt = std::min(std::max(gTiming.targetDt, raw), 1.0f / 30.0f);
+    if (gTiming.smoothedDt > 0.0f) dt = gTiming.smoothedDt * 0.8f + dt * 0.2f;
+    gTiming.smoothedDt = dt;
     sys->deltaTime = dt;
     sys->frameScale = dt * 60.0f;
-    g.timeScale = dt / (1.0f / 30.0f);
+    gTiming.timeScale = dt / (1.0f / 30.0f);
     return dt;
 }
 
@@ -78,23 +78,23 @@ float followHeadset(float dt) {
     if (vrDt != dt && sys) {
         sys->deltaTime = vrDt;
         sys->frameScale = vrDt * 60.0f;
-        g.timeScale = vrDt / (1.0f / 30.0f);
+        gTiming.timeScale = vrDt / (1.0f / 30.0f);
     }
     return vrDt;
 }
 
 void advanceTick() {
-    const float nominal = float(g.retracesPerFrame) / 60.0f;
+    const float nominal = float(gTiming.retracesPerFrame) / 60.0f;
     const float cur = sys ? sys->deltaTime : nominal;
     const float period = 1.0f / float(System::getDisplayRate());
     const int n = std::max(1, int(std::floor(cur / period + 0.5f)));
-    g.tickAccum += float(n) * period;
-    if (g.tickAccum >= nominal - 0.0001f) {
-        g.tickDue = 1;
-        g.tickAccum -= nominal;
-        if (g.tickAccum > nominal || g.tickAccum < 0.0f) g.tickAccum = 0.0f;
+    gTiming.tickAccum += float(n) * period;
+    if (gTiming.tickAccum >= nominal - 0.0001f) {
+        gTiming.tickDue = 1;
+        gTiming.tickAccum -= nominal;
+        if (gTiming.tickAccum > nominal || gTiming.tickAccum < 0.0f) gTiming.tickAccum = 0.0f;
     } else {
-        g.tickDue = 0;
+        gTiming.tickDue = 0;
     }
 }
 
@@ -103,43 +103,43 @@ void advanceTick() {
 namespace frame_timing {
 
 FrameTimeStats& stats() { return t_stats; }
-void setTimeBase(std::uint64_t (*timeBase)()) { g.timeBase = timeBase ? timeBase : pc_os_get_time; }
-int fpsMode() { return g.fpsMode; }
-void setFpsMode(int mode) { g.fpsMode = mode; }
-bool tickDue() { return g.tickDue != 0; }
-bool usesMeasuredTime() { return g.useDeltaTime; }
-float targetFrameTime() { return g.targetDt; }
-float timeScale() { return g.timeScale; }
+void setTimeBase(std::uint64_t (*timeBase)()) { gTiming.timeBase = timeBase ? timeBase : pc_os_get_time; }
+int fpsMode() { return gTiming.fpsMode; }
+void setFpsMode(int mode) { gTiming.fpsMode = mode; }
+bool tickDue() { return gTiming.tickDue != 0; }
+bool usesMeasuredTime() { return gTiming.useDeltaTime; }
+float targetFrameTime() { return gTiming.targetDt; }
+float timeScale() { return gTiming.timeScale; }
 
 void resetForTest() {
-    auto timeBase = g.timeBase;
-    g = TimingState{};
-    g.timeBase = timeBase;
+    auto timeBase = gTiming.timeBase;
+    gTiming = TimingState{};
+    gTiming.timeBase = timeBase;
     t_stats = FrameTimeStats{};
 }
 
 void setForTest(float timeScale, bool tickDue) {
-    g.timeScale = timeScale;
-    g.tickDue = tickDue ? 1 : 0;
+    gTiming.timeScale = timeScale;
+    gTiming.tickDue = tickDue ? 1 : 0;
 }
 
 } // namespace frame_timing
 
 void System::setFrameRate(int retraces) {
-    g.tickAccum = 0.0f;
-    g.retracesPerFrame = retraces;
-    const int mode = g.fpsMode;
+    gTiming.tickAccum = 0.0f;
+    gTiming.retracesPerFrame = retraces;
+    const int mode = gTiming.fpsMode;
     pc_video_set_driver_vsync_wanted(mode == 3);
     int multiple = mode == 2 ? 2 : mode == 3 ? (frameTimingMonitorRate() + 30) / 60 : 1;
     const bool measuredAllowed = mode > 0;
-    g.useDeltaTime = false;
+    gTiming.useDeltaTime = false;
     float frameTime;
     if (retraces == 2 && measuredAllowed) {
         const float period = mode == 2   ? 1.0f / 120.0f
                              : mode == 3 ? 1.0f / float(frameTimingMonitorRate())
                                          : 1.0f / 60.0f;
-        g.useDeltaTime = true;
-        g.targetDt = period;
+        gTiming.useDeltaTime = true;
+        gTiming.targetDt = period;
         multiple = 1;
         frameTime = period;
     } else {
@@ -148,21 +148,21 @@ void System::setFrameRate(int retraces) {
     }
     (void)multiple; // the retrace multiple paces the headset only
     QFWDisplay* display = sys ? sys->display : nullptr;
-    if (!display) QUTException::panic(kSource, __LINE__, "no display");
+    if (!display) QUTException::panic(kFrameTimingSource, __LINE__, "no display");
     sys->deltaTime = frameTime;
     sys->frameScale = frameTime * 60.0f;
-    g.timeScale = frameTime / (float(g.retracesPerFrame) / 60.0f);
+    gTiming.timeScale = frameTime / (float(gTiming.retracesPerFrame) / 60.0f);
     display->setRetracesPerFrame(0);
     display->setTicksPerFrame(std::uint32_t(double(ticksPerSecond()) * double(frameTime) * 1.001001 - 100.0));
 }
 
 void System::reapplyFrameRate() {
-    if (sys && sys->display) setFrameRate(g.retracesPerFrame);
+    if (sys && sys->display) setFrameRate(gTiming.retracesPerFrame);
 }
 
-float System::getNominalFrameTime() { return float(g.retracesPerFrame) / 60.0f; }
+float System::getNominalFrameTime() { return float(gTiming.retracesPerFrame) / 60.0f; }
 
-float System::getTickFraction() { return std::clamp(g.tickAccum / getNominalFrameTime(), 0.0f, 1.0f); }
+float System::getTickFraction() { return std::clamp(gTiming.tickAccum / getNominalFrameTime(), 0.0f, 1.0f); }
 
 float System::getFadeLevel() {
     QFWDisplay* display = sys ? sys->display : nullptr;
@@ -174,19 +174,19 @@ float System::getFadeLevel() {
 }
 
 void System::updateFrameTiming() {
-    const std::uint64_t now = g.timeBase();
+    const std::uint64_t now = gTiming.timeBase();
     float dt;
-    if (g.useDeltaTime && sys) {
+    if (gTiming.useDeltaTime && sys) {
         dt = measuredFrameTime(now);
     } else {
-        g.lastTime = now;
-        g.smoothedDt = 0.0f;
+        gTiming.lastTime = now;
+        gTiming.smoothedDt = 0.0f;
         dt = sys ? sys->deltaTime : 0.0f;
     }
     dt = followHeadset(dt);
     recordStats(dt);
     if (origTickAlways()) {
-        g.tickDue = 1;
+        gTiming.tickDue = 1;
         return;
     }
     advanceTick();

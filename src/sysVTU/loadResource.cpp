@@ -10,7 +10,7 @@
 #include "QSystem/QUtility/QUTException.h"
 
 namespace {
-constexpr const char* kSource = "sysVTU/loadResource";
+constexpr const char* kLoadResourceSource = "sysVTU/loadResource";
 
 CNode* findChild(CNode& root, const char* name) {
     for (CNode* n = root.child; n; n = n->next)
@@ -33,7 +33,7 @@ Node::~Node() {
 }
 
 Mgr* Mgr::create() {
-    if (mgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (mgr) QUTException::panic(kLoadResourceSource, __LINE__, "Z2Assert");
     mgr = new Mgr;
     mgr->aramRoot.name = "AramRoot";
     mgr->dvdRoot.name = "DvdRoot";
@@ -66,7 +66,7 @@ Node* Mgr::load(Arg& arg) {
         std::memcpy(nameCopy, arg.name, length);
         node = new (arg.heap, -32) Node(nameCopy);
     } else {
-        QUTException::panic(kSource, __LINE__, "Unknown flag:%d \n", int(arg.direction));
+        QUTException::panic(kLoadResourceSource, __LINE__, "Unknown flag:%d \n", int(arg.direction));
     }
     if (arg.useAram && ARAM::mgr) {
         node->data = ARAM::mgr->aramToMainRam(arg.name, arg.buffer, arg.aramLength, arg.offset, int(arg.expand),
@@ -94,7 +94,7 @@ Node* Mgr::mountArchive(Arg& arg) {
     Node* node = load(arg);
     if (!node) return nullptr;
     node->archive = QKRArchive::mount(node->data, arg.heap, arg.direction == 1 ? 1 : 2);
-    if (!node->archive) QUTException::panic(kSource, __LINE__, "mount arc failure");
+    if (!node->archive) QUTException::panic(kLoadResourceSource, __LINE__, "mount arc failure");
     return node;
 }
 

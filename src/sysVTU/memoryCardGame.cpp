@@ -22,7 +22,7 @@ namespace Game::MemoryCard {
 
 namespace {
 
-constexpr const char* kSource = "sysVTU/memoryCardMgr";
+constexpr const char* kMemoryCardGameSource = "sysVTU/memoryCardMgr";
 constexpr const char* kHeaderArchive = "/memoryCard/memoryCardHeader.szs";
 // What a save's header block takes of the two pictures.
 constexpr std::uint32_t kBannerBytes = 3584;
@@ -149,7 +149,7 @@ Mgr::Mgr(CommonSaveData* common_) : mCommon(common_) {
 
 CommonSaveData& Mgr::common() {
     CommonSaveData* c = mCommon ? mCommon : (sys ? sys->commonSaveData : nullptr);
-    if (!c) QUTException::panic(kSource, __LINE__, "no common save data\n");
+    if (!c) QUTException::panic(kMemoryCardGameSource, __LINE__, "no common save data\n");
     return *c;
 }
 
@@ -157,7 +157,7 @@ std::uint32_t Mgr::getCardStatus() {
     const std::uint32_t status = MemoryCardMgr::getCardStatus();
     if (status != 2) return status;
     const std::uint32_t check = saveCheck.load();
-    if (check > 3) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (check > 3) QUTException::panic(kMemoryCardGameSource, __LINE__, "Z2Assert");
     return kStatusOfCheck[check];
 }
 
@@ -220,17 +220,17 @@ bool Mgr::saveCurrentPlayer(int n) {
 }
 
 bool Mgr::loadPlayer(int n) {
-    if (n < 0 || n > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (n < 0 || n > 2) QUTException::panic(kMemoryCardGameSource, __LINE__, "Z2Assert");
     return queueRequest(commandOf(10, n), true);
 }
 
 bool Mgr::commandDeletePlayer(int n) {
-    if (n < 0 || n > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (n < 0 || n > 2) QUTException::panic(kMemoryCardGameSource, __LINE__, "Z2Assert");
     return queueRequest(commandOf(11, n), true);
 }
 
 bool Mgr::copyPlayer(int from, int to) {
-    if (from < 0 || from > 2 || to < 0 || to > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (from < 0 || from > 2 || to < 0 || to > 2) QUTException::panic(kMemoryCardGameSource, __LINE__, "Z2Assert");
     MemoryCardMgrCommand c = commandOf(12);
     c.fromPlayer = std::int16_t(from);
     c.toPlayer = std::int16_t(to);
@@ -246,19 +246,19 @@ bool Mgr::getPlayerHeaders(PlayerInfoHeader* entries) {
 void Mgr::loadHeaderResources(QKRHeap* heap) {
     new (heap, 0) Resource(this);
     QKRArchive* archive = QKRArchive::mount(kHeaderArchive, 1, heap, 1);
-    if (!archive) QUTException::panicMissingFile(kSource, __LINE__, kHeaderArchive, "Z2Assert");
+    if (!archive) QUTException::panicMissingFile(kMemoryCardGameSource, __LINE__, kHeaderArchive, "Z2Assert");
     // makeHeader copies the banner's whole picture and palette and the
     // icon's two frames and palette from these: a shorter member would be
     // read past its end.
     const std::uint8_t* b = member(*archive, "banner.dat", kBannerBytes);
     const std::uint8_t* i = member(*archive, "icon.dat", kIconBytes);
-    if (!b || !i) QUTException::panicMissingFile(kSource, __LINE__, kHeaderArchive, "Z2Assert");
+    if (!b || !i) QUTException::panicMissingFile(kMemoryCardGameSource, __LINE__, kHeaderArchive, "Z2Assert");
     banner = b;
     icon = i;
 }
 
 bool Mgr::initNewGame(int n) {
-    if (n < 0 || n > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (n < 0 || n > 2) QUTException::panic(kMemoryCardGameSource, __LINE__, "Z2Assert");
     common().setCurrentFile(std::uint8_t(n));
     game_play_data_reset();
     common().forgetCardSerial();
@@ -270,7 +270,7 @@ void Mgr::clearHeaders(PlayerInfoHeader* entries) {
 }
 
 PlayerInfoHeader& Mgr::headerAt(PlayerInfoHeader* entries, int n) {
-    if (n < 0 || n > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (n < 0 || n > 2) QUTException::panic(kMemoryCardGameSource, __LINE__, "Z2Assert");
     return entries[n];
 }
 
@@ -345,7 +345,7 @@ bool Mgr::doCardProc(void*, MemoryCardMgrCommand* command) {
     const bool result = runCommand(*command);
     if (command->type != 14 || !result) {
         if (QKRHeap::getCurrentHeap() != watch.heap())
-            QUTException::panic(kSource, __LINE__, "the current heap changed across card command %d\n",
+            QUTException::panic(kMemoryCardGameSource, __LINE__, "the current heap changed across card command %d\n",
                                 int(command->type));
     }
     watch.report("[PC Port] MemoryCard::doCardProc cmd %d: heap free size changed by %d bytes\n", int(command->type));
@@ -367,7 +367,7 @@ bool Mgr::runCommand(MemoryCardMgrCommand& c) {
     case 14: return cmdSerialCheck();
     case 15: return cmdOpenCheck(true);
     case 16: return cmdOpenCheck(false);
-    default: QUTException::panic(kSource, __LINE__, "unknown card command %d\n", int(c.type));
+    default: QUTException::panic(kMemoryCardGameSource, __LINE__, "unknown card command %d\n", int(c.type));
     }
 }
 
@@ -654,7 +654,7 @@ bool Mgr::saveFile(int n) {
     std::memset(b, 0, kPlayerSize);
     data.playerSaveCounter++;
     GameSaveValues values;
-    if (!game_save_values(&values)) QUTException::panic(kSource, __LINE__, "dameck\n");
+    if (!game_save_values(&values)) QUTException::panic(kMemoryCardGameSource, __LINE__, "dameck\n");
     pcplat::write_le32(b, kPlayerValid);
     pcplat::write_le32(b + 4, kPlayerVersion);
     b[8] = std::uint8_t(n);
@@ -885,7 +885,7 @@ bool Mgr::cmdCopy(int from, int to) {
 }
 
 bool Mgr::cmdList(PlayerInfoHeader* entries) {
-    if (!entries) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!entries) QUTException::panic(kMemoryCardGameSource, __LINE__, "Z2Assert");
     do {
         mRepaired = false;
         for (int n = 0; n < kFiles; n++) {

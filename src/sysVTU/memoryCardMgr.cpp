@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kSource = "sysVTU/memoryCardMgr";
+constexpr const char* kMemoryCardMgrSource = "sysVTU/memoryCardMgr";
 
 // What getCardStatus reports for each state (11 is never reported here).
 constexpr std::uint32_t kReportedStatus[11] = {0, 2, 2, 1, 4, 3, 8, 9, 6, 7, 5};
@@ -114,7 +114,7 @@ void MemoryCardMgr::init() {
 void MemoryCardMgr::enqueueCommand(const MemoryCardMgrCommand& command) {
     lock();
     const std::uint32_t count = mCount.load(std::memory_order_relaxed);
-    if (count >= kSlotCount) QUTException::panic(kSource, __LINE__, "command Queue is full.");
+    if (count >= kSlotCount) QUTException::panic(kMemoryCardMgrSource, __LINE__, "command Queue is full.");
     std::uint32_t index = mReadIndex;
     for (int i = 0; i < kSlotCount && mSlots[index].type != 0; i++) index = (index + 1) % kSlotCount;
     mSlots[index] = command;
@@ -145,7 +145,7 @@ bool MemoryCardMgr::requestProbe() {
 std::uint32_t MemoryCardMgr::getCardStatus() {
     if (!tryLock()) return kStatusBusy;
     const std::uint32_t state = getState();
-    if (state > kIoError) QUTException::panic(kSource, __LINE__, "impossible case\n");
+    if (state > kIoError) QUTException::panic(kMemoryCardMgrSource, __LINE__, "impossible case\n");
     unlock();
     return kReportedStatus[state];
 }
@@ -220,8 +220,8 @@ void MemoryCardMgr::run(void*) {
         if (slot.type == 0) {
             const std::uint32_t count = getQueuedCount();
             if (count != 0)
-                QUTException::panic(kSource, __LINE__, "command queue is broken.flag:%d num:%d", int(slot.type),
-                                    int(count));
+                QUTException::panic(kMemoryCardMgrSource, __LINE__, "command queue is broken.flag:%d num:%d",
+                                    int(slot.type), int(count));
             pc_os_wait_cond(&mCond, &mMutex);
             continue;
         }
@@ -275,7 +275,8 @@ void MemoryCardMgr::handleCommand(MemoryCardMgrCommand& slot) {
     std::memset(static_cast<void*>(&slot), 0xCD, sizeof slot);
     slot.type = 0;
     const std::uint32_t count = getQueuedCount();
-    if (count == 0) QUTException::panic(kSource, __LINE__, "command queue is broken.flag:%d num:%d", 0, -1);
+    if (count == 0)
+        QUTException::panic(kMemoryCardMgrSource, __LINE__, "command queue is broken.flag:%d num:%d", 0, -1);
     mCount.store(count - 1, std::memory_order_release);
     mReadIndex = (mReadIndex + 1) % kSlotCount;
     if (hasError()) dropQueue();

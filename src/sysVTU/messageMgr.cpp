@@ -23,7 +23,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "src/sysVTU/messageMgr";
+constexpr const char* kMessageMgrSource = "src/sysVTU/messageMgr";
 constexpr const char* kFontFile = "zibbet2main.bfn";
 constexpr const char* kMessageFile = "zibbet2.bmg";
 constexpr const char* kColourFile = "zibbet2.bmc";
@@ -60,12 +60,12 @@ const LanguageFiles& filesOf(int language) {
 }
 
 [[noreturn]] void fail(int line, const char* what, const char* path) {
-    QUTException::panic(kSource, line, "Z2Assert: %s \"%s\"\n", what, path);
+    QUTException::panic(kMessageMgrSource, line, "Z2Assert: %s \"%s\"\n", what, path);
 }
 
 // A file of the disc that is not there: the player is told which one.
 [[noreturn]] void missing(int line, const char* what, const char* path) {
-    QUTException::panicMissingFile(kSource, line, path, "Z2Assert: %s \"%s\"\n", what, path);
+    QUTException::panicMissingFile(kMessageMgrSource, line, path, "Z2Assert: %s \"%s\"\n", what, path);
 }
 
 // A file of a mounted archive with its size; stops the program when absent.
@@ -89,7 +89,7 @@ const char* Mgr::messageArchivePath(int language) { return filesOf(language).mes
 const char* Mgr::fontArchivePath(int language) { return filesOf(language).font; }
 
 Mgr::Mgr(QKRHeap* heap) {
-    if (mgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (mgr) QUTException::panic(kMessageMgrSource, __LINE__, "Z2Assert");
     mgr = this;
     const int language = sys ? sys->language : 0;
     loadFont(heap, language);
@@ -99,7 +99,7 @@ Mgr::Mgr(QKRHeap* heap) {
 }
 
 Mgr::Mgr(Empty) {
-    if (mgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (mgr) QUTException::panic(kMessageMgrSource, __LINE__, "Z2Assert");
     mgr = this;
 }
 
@@ -139,7 +139,7 @@ void Mgr::loadButtons() {
         std::printf("[PC Port] Z2QME: %s missing; messages show no button pictures\n", kButtonArchive);
         return;
     }
-    if (buttons) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (buttons) QUTException::panic(kMessageMgrSource, __LINE__, "Z2Assert");
     buttonCount = kButtonCount;
     buttons = new QUTTexture*[kButtonCount]();
     for (int i = 0; i < kButtonCount; ++i) {

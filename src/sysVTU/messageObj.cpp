@@ -16,7 +16,7 @@ namespace Z2QME {
 namespace {
 
 constexpr const char* kHeader = "include/Z2QME/messageObj";
-constexpr const char* kSource = "src/sysVTU/messageObj";
+constexpr const char* kMessageObjSource = "src/sysVTU/messageObj";
 
 // The reference's inserted words share one buffer and one call counter.
 std::uint8_t sWordCalls = 0;
@@ -77,7 +77,7 @@ bool TControl::updateWithPads(QUTGamePad*, QUTGamePad*) { return update(); }
 void TControl::draw(Graphics*) { render(); }
 
 void TControl::drawWith(const pc_mtx34* firstMatrix, const pc_mtx34* secondMatrix) {
-    if (!mRendering) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mRendering) QUTException::panic(kMessageObjSource, __LINE__, "Z2Assert");
     mRendering->setMatrices(firstMatrix, secondMatrix);
     render();
 }
@@ -119,12 +119,12 @@ bool TControl::setPads(QUTGamePad* pad1, QUTGamePad* pad2) {
 }
 
 void TControl::setFont(QUTFont* font) {
-    if (!mRendering) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mRendering) QUTException::panic(kMessageObjSource, __LINE__, "Z2Assert");
     mRendering->setFont(font);
 }
 
 void TControl::setRubyFont(QUTFont* font) {
-    if (!mRendering) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mRendering) QUTException::panic(kMessageObjSource, __LINE__, "Z2Assert");
     mRendering->setRubyFont(font ? font : (mgr ? mgr->rubyFont : nullptr));
 }
 

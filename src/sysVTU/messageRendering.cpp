@@ -25,7 +25,7 @@ namespace Z2QME {
 
 namespace {
 
-constexpr const char* kSource = "src/sysVTU/messageRendering";
+constexpr const char* kMessageRenderingSource = "src/sysVTU/messageRendering";
 constexpr const char* kButtonLetters = "abcxyzlrspt";
 constexpr std::uint8_t kGroupButton = 0, kGroupColourPair = 1, kGroupControl = 2, kGroupLayout = 3;
 constexpr std::uint8_t kGroupLast = 0xBF; // groups up to this one are the game's
@@ -36,7 +36,7 @@ constexpr int kPaneLinesLogged = 8;
 char sRubyBuffer[TRenderingProcessor::kRubyBytes] = {};
 int sNonTextPanesLogged = 0;
 
-[[noreturn]] void dataFault(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+[[noreturn]] void dataFault(int line) { QUTException::panic(kMessageRenderingSource, line, "Z2Assert"); }
 
 struct ButtonLook {
     GXColor text;

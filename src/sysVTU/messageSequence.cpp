@@ -18,8 +18,8 @@ namespace Z2QME {
 
 namespace {
 
-constexpr const char* kSource = "src/sysVTU/messageSequence";
-constexpr std::uint8_t kGroupControl = 2;
+constexpr const char* kMessageSequenceSource = "src/sysVTU/messageSequence";
+constexpr std::uint8_t kMessageSequenceGroupControl = 2;
 constexpr std::uint8_t kGroupLibrary = 0xC0; // and above: the library's, but for 0xFF ids 0..3
 constexpr std::uint16_t kIdPageEnd = 0, kIdSpeed = 1, kIdVoice = 2;
 constexpr std::uint8_t kSpeedDefault = 255;
@@ -51,24 +51,24 @@ bool TSequenceProcessor::onTag(std::uint32_t code, const QMessage::TagData& data
     const auto group = std::uint8_t(code >> 16);
     const auto id = std::uint16_t(code);
     if (group >= kGroupLibrary) return group == QMessage::kGroupSystem && id <= 3;
-    if (group != kGroupControl) return true;
+    if (group != kMessageSequenceGroupControl) return true;
     std::uint8_t value = 0;
     switch (id) {
     case kIdSpeed:
-        if (!data.u8(0, value)) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (!data.u8(0, value)) QUTException::panic(kMessageSequenceSource, __LINE__, "Z2Assert");
         characterTime = timer = value == kSpeedDefault ? kDefaultCharacterTime : float(value) / 100.0f;
         return true;
     case kIdVoice:
-        if (!data.u8(0, value)) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (!data.u8(0, value)) QUTException::panic(kMessageSequenceSource, __LINE__, "Z2Assert");
         voiceVariant = value;
         return true;
     case kIdPageEnd:
-        if (data.length != 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (data.length != 0) QUTException::panic(kMessageSequenceSource, __LINE__, "Z2Assert");
         timer = kPageWait;
         flags = (flags | kWaitingForA) & ~kPageAdvanced;
         onPageEndWait();
         return true;
-    default: QUTException::panic(kSource, __LINE__, "Z2Assert");
+    default: QUTException::panic(kMessageSequenceSource, __LINE__, "Z2Assert");
     }
 }
 
@@ -104,7 +104,7 @@ bool TSequenceProcessor::canContinue() {
             if (Game::movieAutoText) {
                 advancePage();
             } else {
-                if (!pad1 && !pad2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+                if (!pad1 && !pad2) QUTException::panic(kMessageSequenceSource, __LINE__, "Z2Assert");
                 if (pressed(kButtonA)) advancePage();
             }
         }

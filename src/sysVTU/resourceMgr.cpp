@@ -12,7 +12,7 @@
 #include "System.h"
 
 namespace {
-constexpr const char* kSource = "sysVTU/resourceMgr";
+constexpr const char* kResourceMgrSource = "sysVTU/resourceMgr";
 
 bool inChain(const CNode& root, const CNode* node) {
     for (const CNode* n = root.child; n; n = n->next)
@@ -28,7 +28,7 @@ Mgr2D* mgr2D = nullptr;
 Node::Node(const char* name_, QKRHeap* heap_, std::uint8_t groupId_) : heap(heap_), groupId(groupId_) { name = name_; }
 
 Node::~Node() {
-    if (!command || command->node != this) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!command || command->node != this) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
     command->reset();
     removeFromParent();
 }
@@ -95,17 +95,17 @@ void MgrCommand::loadFromAram() {
 
 void MgrCommand::loadResident() {
     node->heap->changeGroupID(node->groupId);
-    QUTException::panic(kSource, __LINE__, "有りえない状態でございます \n");
+    QUTException::panic(kResourceMgrSource, __LINE__, "有りえない状態でございます \n");
 }
 
 void MgrCommand::memoryRangeBegin() {
-    if (type == kIdle || !node) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (type == kIdle || !node) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
     savedHeap = node->heap->becomeCurrentHeap();
     node->heap->changeGroupID(node->groupId);
 }
 
 void MgrCommand::memoryRangeEnd() {
-    if (!savedHeap) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!savedHeap) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
     savedHeap->becomeCurrentHeap();
     savedHeap = nullptr;
 }
@@ -115,7 +115,7 @@ Mgr::Mgr(QKRHeap* parent, std::uint32_t size) {
     // must not.
     QKRHeap* current = QKRHeap::getCurrentHeap();
     heap = QKRExpHeap::create(size, parent ? parent : current, true);
-    if (!heap) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!heap) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
     if (current && QKRHeap::getCurrentHeap() != current) current->becomeCurrentHeap();
     heapSize = remaining = size;
     nodes.name = "nodes";
@@ -123,7 +123,7 @@ Mgr::Mgr(QKRHeap* parent, std::uint32_t size) {
 }
 
 Mgr2D* Mgr2D::create(QKRHeap* parent) {
-    if (!parent || mgr2D) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!parent || mgr2D) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
     mgr2D = new Mgr2D(parent);
     return mgr2D;
 }
@@ -131,7 +131,7 @@ Mgr2D* Mgr2D::create(QKRHeap* parent) {
 void Mgr::loadResource(MgrCommand* command, const char* name) {
     if (command->type != MgrCommand::kIdle) return;
     delFinishCommands();
-    if (inChain(commands, command)) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (inChain(commands, command)) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
     command->name = name;
     command->failed = false;
     Node* resident = nullptr;
@@ -165,11 +165,11 @@ Node* Mgr::createNewNode(const char* name) {
     int count = 0;
     for (CNode* n = nodes.child; n; n = n->next) {
         const std::uint8_t id = static_cast<Node*>(n)->groupId;
-        if (used[id]) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (used[id]) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
         used[id] = true;
         count++;
     }
-    if (count > 254) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (count > 254) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
     // Downwards from the heap's current id to the first free one, 1 wrapping
     // to 255; 0 only when it is the starting id and free.
     std::uint8_t id = heap->getCurrentGroupID();
@@ -191,7 +191,7 @@ bool Mgr::destroy(MgrCommand* command) {
 }
 
 bool Mgr::delFinishCommand(MgrCommand* command, bool force) {
-    if (command->type < 0 || command->type > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (command->type < 0 || command->type > 2) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
     if (!force && command->queued && command->dvdCommand.getState() != DvdThreadCommand::Done) return false;
     command->removeFromParent();
     return true;
@@ -202,7 +202,7 @@ void Mgr::delFinishCommands() {
     while (n) {
         CNode* next = n->next;
         auto* c = static_cast<MgrCommand*>(n);
-        if (c->type < -1 || c->type > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (c->type < -1 || c->type > 2) QUTException::panic(kResourceMgrSource, __LINE__, "Z2Assert");
         if (c->type == MgrCommand::kIdle || !c->queued || c->dvdCommand.getState() == DvdThreadCommand::Done)
             c->removeFromParent();
         n = next;

@@ -12,7 +12,7 @@ namespace Screen {
 
 namespace {
 
-const char* const kSource = "screenMgr";
+const char* const kScreenMgrSource = "screenMgr";
 constexpr unsigned char kClearedByte = 0xCD;
 
 [[noreturn]] void failTags(int line, const char* format, SceneBase& scene) {
@@ -20,7 +20,7 @@ constexpr unsigned char kClearedByte = 0xCD;
     char member[9];
     tagText(scene.getOwnerID(), owner);
     tagText(scene.getMemberID(), member);
-    QUTException::panic(kSource, line, format, owner, member);
+    QUTException::panic(kScreenMgrSource, line, format, owner, member);
 }
 
 void moveTo(CNode& node, CNode& list) {
@@ -31,7 +31,7 @@ void moveTo(CNode& node, CNode& list) {
 class ResourceManagerLoader final : public SceneLoader {
 public:
     void load(Resource::MgrCommand& command, const char* path) override {
-        if (!Resource::mgr2D) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (!Resource::mgr2D) QUTException::panic(kScreenMgrSource, __LINE__, "Z2Assert");
         Resource::mgr2D->loadResource(&command, path);
     }
     bool isFinished(Resource::MgrCommand& command) override {
@@ -91,7 +91,7 @@ void Mgr::createSceneHeap() {
     if (sceneHeap) return;
     QKRHeap* current = QKRHeap::getCurrentHeap();
     sceneHeap = QKRSolidHeap::create(kSceneHeapSize, current, false);
-    if (!sceneHeap) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!sceneHeap) QUTException::panic(kScreenMgrSource, __LINE__, "Z2Assert");
     // A heap made in the root becomes current by itself; the scene heap only
     // while a scene is made.
     if (current && QKRHeap::getCurrentHeap() != current) current->becomeCurrentHeap();
@@ -99,7 +99,7 @@ void Mgr::createSceneHeap() {
 
 MgrCommand* Mgr::takeCommand() {
     auto* command = static_cast<MgrCommand*>(freeCommands.child);
-    if (!command) QUTException::panic(kSource, __LINE__, "screen command buffer is empty.\n");
+    if (!command) QUTException::panic(kScreenMgrSource, __LINE__, "screen command buffer is empty.\n");
     std::lock_guard<std::recursive_mutex> hold(command->lock);
     moveTo(*command, pendingCommands);
     return command;
@@ -113,14 +113,14 @@ void Mgr::queue(MgrCommand& command, MgrCommand::Type type, const SceneArgBase* 
     command.name = kNames[type];
     command.clear();
     if (arg) {
-        if (arg->getClassSize() > int(kSceneArgRoom)) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (arg->getClassSize() > int(kSceneArgRoom)) QUTException::panic(kScreenMgrSource, __LINE__, "Z2Assert");
         command.arg = arg->cloneInto(command.argCopy);
     }
     if (type == MgrCommand::kSetScene && member) {
         if (member->getSize() > int(kDispMemberRoom)) {
             char memberName[9];
             member->getMemberName(memberName);
-            QUTException::panic(kSource, __LINE__, "dispMember[%s] Size over. \n %d max:%d", memberName,
+            QUTException::panic(kScreenMgrSource, __LINE__, "dispMember[%s] Size over. \n %d max:%d", memberName,
                                 member->getSize(), int(kDispMemberRoom));
         }
         command.member = member->copyInto(command.memberCopy);
@@ -156,7 +156,7 @@ bool Mgr::setScene(const SetSceneArg& arg) {
 
 void Mgr::keepOutgoingScene() {
     auto* info = static_cast<SceneInfoList*>(freeSceneInfos.child);
-    if (!info) QUTException::panic(kSource, __LINE__, "can't create New SceneInfoList.\n");
+    if (!info) QUTException::panic(kScreenMgrSource, __LINE__, "can't create New SceneInfoList.\n");
     info->sceneType = currentScene->getSceneType();
     info->member = currentScene->dispMember->copyInto(info->memberCopy);
     info->removeFromParent();
@@ -174,7 +174,7 @@ void Mgr::changeScene(const SetSceneArg& arg, const dr::Screen::DispMemberBase* 
     QKRHeap* previous = sceneHeap->becomeCurrentHeap();
     SceneBase* scene = createScene(arg.sceneType);
     if (previous) previous->becomeCurrentHeap();
-    if (!scene) QUTException::panic(kSource, __LINE__, "シーンの生成に失敗");
+    if (!scene) QUTException::panic(kScreenMgrSource, __LINE__, "シーンの生成に失敗");
     currentScene = scene;
     scene->gamePad = gamePad;
     scene->manager = this;
@@ -199,7 +199,8 @@ void Mgr::copyDispMemberToScene(const dr::Screen::DispMemberBase& member) {
         tagText(currentScene->getMemberID(), to[1]);
         tagText(member.getOwnerID(), from[0]);
         tagText(member.getMemberID(), from[1]);
-        QUTException::panic(kSource, __LINE__, "to   [%s] [%s]\nfrom [%s] [%s]\n", to[0], to[1], from[0], from[1]);
+        QUTException::panic(kScreenMgrSource, __LINE__, "to   [%s] [%s]\nfrom [%s] [%s]\n", to[0], to[1], from[0],
+                            from[1]);
     }
     currentScene->copyDispMember(member);
 }
@@ -238,10 +239,10 @@ bool Mgr::runCommand(MgrCommand& command) {
         return true;
     }
     case MgrCommand::kStartScene: {
-        if (!currentScene) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (!currentScene) QUTException::panic(kScreenMgrSource, __LINE__, "Z2Assert");
         const auto* arg = static_cast<const StartSceneArg*>(command.arg);
         if (arg && arg->getSceneType() != currentScene->getSceneType())
-            QUTException::panic(kSource, __LINE__, "Mismatch arg. current scene:%d arg:%d\n",
+            QUTException::panic(kScreenMgrSource, __LINE__, "Mismatch arg. current scene:%d arg:%d\n",
                                 currentScene->getSceneType(), arg->getSceneType());
         if (!currentScene->start(arg)) return false;
         release(command);
@@ -249,7 +250,7 @@ bool Mgr::runCommand(MgrCommand& command) {
         return true;
     }
     case MgrCommand::kEndScene: {
-        if (!currentScene) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (!currentScene) QUTException::panic(kScreenMgrSource, __LINE__, "Z2Assert");
         // An end argument names no scene (its type is 0): any end is for the
         // current scene.
         if (!currentScene->end(static_cast<const EndSceneArg*>(command.arg))) return false;
@@ -257,7 +258,7 @@ bool Mgr::runCommand(MgrCommand& command) {
         return true;
     }
     case MgrCommand::kNone: return false;
-    default: QUTException::panic(kSource, __LINE__, "Z2Assert");
+    default: QUTException::panic(kScreenMgrSource, __LINE__, "Z2Assert");
     }
 }
 

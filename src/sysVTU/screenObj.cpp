@@ -10,7 +10,7 @@
 namespace Screen {
 
 namespace {
-const char* const kSource = "screenObj";
+const char* const kScreenObjSource = "screenObj";
 // Where an object that draws nothing itself shows its name.
 constexpr float kNameX = 100.0f;
 constexpr float kNameY = 100.0f;
@@ -19,14 +19,14 @@ bool skipsFadeOut(const EndSceneArg* arg) { return arg && arg->immediate; }
 } // namespace
 
 void ObjBase::setOwner(SceneBase* scene) {
-    if (owner) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (owner) QUTException::panic(kScreenObjSource, __LINE__, "Z2Assert");
     owner = scene;
 }
 
 dr::Screen::DispMemberBase* ObjBase::getDispMember() { return owner ? owner->getDispMember() : nullptr; }
 
 QUTGamePad* ObjBase::getGamePad() {
-    if (!owner) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!owner) QUTException::panic(kScreenObjSource, __LINE__, "Z2Assert");
     return owner->getGamePad();
 }
 
@@ -39,7 +39,7 @@ bool ObjBase::start(const StartSceneArg* arg) {
     case kFadingIn: return true;
     case kActive:
     case kFadingOut: return false;
-    default: QUTException::panic(kSource, __LINE__, "Z2Assert");
+    default: QUTException::panic(kScreenObjSource, __LINE__, "Z2Assert");
     }
 }
 
@@ -63,7 +63,7 @@ bool ObjBase::end(const EndSceneArg* arg) {
     case kFadingOut:
         if (skipsFadeOut(arg)) finishFadeOut();
         return true;
-    default: QUTException::panic(kSource, __LINE__, "Z2Assert");
+    default: QUTException::panic(kScreenObjSource, __LINE__, "Z2Assert");
     }
 }
 

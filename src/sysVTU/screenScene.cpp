@@ -14,7 +14,7 @@ namespace Screen {
 
 namespace {
 
-const char* const kSource = "screenScene";
+const char* const kScreenSceneSource = "screenScene";
 
 ObjBase* firstObj(CNode& objects) { return static_cast<ObjBase*>(objects.child); }
 ObjBase* nextObj(ObjBase* obj) { return static_cast<ObjBase*>(obj->next); }
@@ -52,14 +52,15 @@ void SceneBase::startLoad() {
 void SceneBase::mountAndCreate() {
     SceneLoader& loader = manager->loader();
     void* data = loadCommand.getResource();
-    if (!data) QUTException::panicMissingFile(kSource, __LINE__, name, "Z2Assert");
+    if (!data) QUTException::panicMissingFile(kScreenSceneSource, __LINE__, name, "Z2Assert");
     QKRHeap* heap = loader.heapOf(loadCommand);
     QKRHeap* previous = heap ? heap->becomeCurrentHeap() : nullptr;
     // A damaged archive, and a stop while the objects read it, name the file
     // to the player.
     QUTException::ReadingGameFile reading(name);
     QKRArchive* archive = QKRArchive::mount(data, heap, 1);
-    if (!archive || !archive->isMounted()) QUTException::panicMissingFile(kSource, __LINE__, name, "Z2Assert");
+    if (!archive || !archive->isMounted())
+        QUTException::panicMissingFile(kScreenSceneSource, __LINE__, name, "Z2Assert");
     doCreateObjects(archive);
     if (previous) previous->becomeCurrentHeap();
 }
@@ -76,7 +77,7 @@ void SceneBase::update() {
     case kCreated:
     case kLoaded:
     case kFinished: return;
-    default: QUTException::panic(kSource, __LINE__, "Z2Assert");
+    default: QUTException::panic(kScreenSceneSource, __LINE__, "Z2Assert");
     }
 }
 
@@ -92,7 +93,7 @@ void SceneBase::updateActive() {
 void SceneBase::setPort(Graphics& gfx) { gfx.perspGraph.setPort(); }
 
 void SceneBase::draw(Graphics& gfx) {
-    if (state < 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (state < 0) QUTException::panic(kScreenSceneSource, __LINE__, "Z2Assert");
     if (state != kActive && state != kFinished) return;
     setPort(gfx);
     for (ObjBase* obj = firstObj(objects); obj; obj = nextObj(obj)) obj->draw(gfx);
@@ -170,7 +171,7 @@ void SceneBase::setBgMode(int mode) { manager->setBgMode(mode); }
 
 QUTGamePad* SceneBase::getGamePad() {
     QUTGamePad* pad = manager ? manager->getGamePad() : nullptr;
-    if (!pad) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!pad) QUTException::panic(kScreenSceneSource, __LINE__, "Z2Assert");
     return pad;
 }
 
@@ -180,7 +181,7 @@ bool SceneBase::setBackupScene() {
     SetSceneArg arg(top->sceneType, SwitchTiming::AfterEnd, Backup::Keep, top->member);
     doAdjustBackupScene(arg);
     if (!manager->setScene(arg)) return false;
-    if (manager->topBackupScene() != top) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (manager->topBackupScene() != top) QUTException::panic(kScreenSceneSource, __LINE__, "Z2Assert");
     manager->popBackupScene(top);
     return true;
 }

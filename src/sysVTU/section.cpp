@@ -30,7 +30,7 @@ std::uint8_t haveFrameCopy = 0;
 
 namespace {
 
-constexpr const char* kSource = "src/sysVTU/section";
+constexpr const char* kSectionSource = "src/sysVTU/section";
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::int64_t kWipeOutHoldNs = 150000000;
 
@@ -147,7 +147,7 @@ Section::Section(QFWDisplay* givenDisplay, QKRHeap* parentHeap, bool withDisplay
     // Taken first: a heap made while the root is current becomes current.
     prevHeap = QKRHeap::getCurrentHeap();
     heap = QKRExpHeap::create(0xFFFFFFFF, parentHeap, true);
-    if (!heap) QUTException::panic(kSource, __LINE__, "no room for the section's heap\n");
+    if (!heap) QUTException::panic(kSectionSource, __LINE__, "no room for the section's heap\n");
     heap->becomeCurrentHeap();
     if (withDisplay) {
         if (givenDisplay) {
@@ -211,7 +211,7 @@ void Section::drawWipe() {
 }
 
 void Section::run() {
-    if (!display) QUTException::panic(kSource, __LINE__, "no Display manager.\n");
+    if (!display) QUTException::panic(kSectionSource, __LINE__, "no Display manager.\n");
     display->waitFrames(1);
     doLoadingStart();
     loadingPhase();
@@ -261,7 +261,7 @@ void Section::mainLoop() {
     skipUpdate = 0;
     const std::uint16_t frames = fadeFrames(fadeTime);
     if (gServices->soundReady() && !gServices->fadeOutSoundScene(frames))
-        QUTException::panic(kSource, __LINE__, "no sound scene to fade out\n");
+        QUTException::panic(kSectionSource, __LINE__, "no sound scene to fade out\n");
     if (fader) fader->startFadeOut(frames);
 }
 

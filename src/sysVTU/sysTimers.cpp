@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSource = "src/sysVTU/sysTimers";
+constexpr const char* kSysTimersSource = "src/sysVTU/sysTimers";
 
 heap_check::Record gLastRecord;
 
@@ -17,7 +17,9 @@ heap_check::Record gLastRecord;
 
 SysTimers::SysTimers() { name = "sysTimers"; }
 
-SysTimers::~SysTimers() { QUTException::panic(kSource, __LINE__, "有りえないー　有りえない― ザマシメック！！\n"); }
+SysTimers::~SysTimers() {
+    QUTException::panic(kSysTimersSource, __LINE__, "有りえないー　有りえない― ザマシメック！！\n");
+}
 
 void SysTimers::startTimer(const char*, bool) {}
 void SysTimers::stopTimer(const char*) {}

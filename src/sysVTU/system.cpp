@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr const char* kSource = "src/sysVTU/system";
+constexpr const char* kSystemSource = "src/sysVTU/system";
 
 // The sound system is not part of this program yet: its lines are printed
 // and the game stays silent.
@@ -53,7 +53,7 @@ bool gSoundSystemReady = false;
 void requireExpandingCurrentHeap(int line) {
     QKRHeap* current = QKRHeap::getCurrentHeap();
     if (!current || current->getHeapType() != QKRExpHeap::kHeapType)
-        QUTException::panic(kSource, line, "the current heap is not an expanding heap\n");
+        QUTException::panic(kSystemSource, line, "the current heap is not an expanding heap\n");
 }
 
 // Halts the calling thread with a message on the halt screen, or through the
@@ -177,7 +177,7 @@ static bool soundArchiveUsable(QKRFileCache* cache) {
 // ZIBBET_NO_AUDIO set, the game runs silent.
 static void createSoundSystem() {
     if (!QKRHeap::getCurrentHeap() || !Resource::mgr2D)
-        QUTException::panic(kSource, __LINE__, "createSoundSystem: no current heap\n");
+        QUTException::panic(kSystemSource, __LINE__, "createSoundSystem: no current heap\n");
     // Whatever the sound system took, the 2D resource heap is whole again.
     struct RestoreRemaining {
         ~RestoreRemaining() { Resource::mgr2D->remaining = Resource::mgr2D->heapSize; }

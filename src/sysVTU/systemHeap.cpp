@@ -7,18 +7,18 @@
 #include "pc_port/bramlow_stubs/os_mutex.h"
 
 namespace {
-constexpr const char* kSource = "src/sysVTU/system";
+constexpr const char* kSystemHeapSource = "src/sysVTU/system";
 } // namespace
 
 void System::pushCurrentHeap(QKRHeap* heap) {
     pc_os_lock_mutex(&mutex);
-    if (savedHeap) QUTException::panic(kSource, __LINE__, "pushCurrentHeap: a heap is already saved\n");
+    if (savedHeap) QUTException::panic(kSystemHeapSource, __LINE__, "pushCurrentHeap: a heap is already saved\n");
     savedHeap = QKRHeap::getCurrentHeap();
     heap->becomeCurrentHeap();
 }
 
 void System::popCurrentHeap() {
-    if (!savedHeap) QUTException::panic(kSource, __LINE__, "popCurrentHeap: no heap saved\n");
+    if (!savedHeap) QUTException::panic(kSystemHeapSource, __LINE__, "popCurrentHeap: no heap saved\n");
     savedHeap->becomeCurrentHeap();
     savedHeap = nullptr;
     pc_os_unlock_mutex(&mutex);

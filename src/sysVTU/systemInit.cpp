@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kSource = "src/sysVTU/systemInit";
+constexpr const char* kSystemInitSource = "src/sysVTU/systemInit";
 
 constexpr std::uint8_t kSoftFilter[7] = {7, 7, 12, 12, 12, 7, 7};
 constexpr std::uint8_t kProgressiveFilter[7] = {0, 0, 21, 22, 21, 0, 0};
@@ -150,8 +150,8 @@ void System::storeSavedVideoMode(std::uint32_t magic, std::uint8_t index) {
 }
 
 void System::setRenderMode(int index) {
-    if (!QFWDisplay::getManager()) QUTException::panic(kSource, __LINE__, "no display manager\n");
-    if (index < 0 || index > 3) QUTException::panic(kSource, __LINE__, "unknown renderMode:%d \n", index);
+    if (!QFWDisplay::getManager()) QUTException::panic(kSystemInitSource, __LINE__, "no display manager\n");
+    if (index < 0 || index > 3) QUTException::panic(kSystemInitSource, __LINE__, "unknown renderMode:%d \n", index);
     if (index != gMode.index) {
         gMode.index = index;
         pc_vi_set_black(true);

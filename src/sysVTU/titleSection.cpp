@@ -41,7 +41,7 @@ std::int8_t titleSeason = -1;
 
 namespace {
 
-constexpr const char* kSource = "sysVTU/titleSection";
+constexpr const char* kTitleSectionSource = "sysVTU/titleSection";
 constexpr std::uint32_t kButtonB = 0x200;
 constexpr std::uint32_t kButtonY = 0x800;
 constexpr float kIdleSeconds = 43.0f;
@@ -70,7 +70,7 @@ int seasonOfMonth(int m) {
 
 void mountResident(const char* path) {
     if (!QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead))
-        QUTException::panicMissingFile(kSource, __LINE__, path, "%s : mount failed !!\n", path);
+        QUTException::panicMissingFile(kTitleSectionSource, __LINE__, path, "%s : mount failed !!\n", path);
 }
 
 } // namespace
@@ -148,7 +148,8 @@ void Section::loadResource() {
     char arcName[128];
     dr_make_language_res_name(arcName, sizeof arcName, "res_hiscoreTexture.szs");
     hiscoreArchive = QKRArchive::mount(arcName, 1, nullptr, QKRArchive::kMountHead);
-    if (!hiscoreArchive) QUTException::panicMissingFile(kSource, __LINE__, arcName, "arcName = %s\n", arcName);
+    if (!hiscoreArchive)
+        QUTException::panicMissingFile(kTitleSectionSource, __LINE__, arcName, "arcName = %s\n", arcName);
 
     fe_omake_init_card();
     fe_omake_load_resource();
@@ -186,7 +187,7 @@ bool Section::isFinishable() {
 void Section::doExit() {
     if (soundSystem()) zs_delete_current_scene();
     if (moviePlayer) moviePlayer->close();
-    if (!game2d_reset()) QUTException::panic(kSource, __LINE__, "game2DMgr::reset error\n");
+    if (!game2d_reset()) QUTException::panic(kTitleSectionSource, __LINE__, "game2DMgr::reset error\n");
 }
 
 void Section::run() {

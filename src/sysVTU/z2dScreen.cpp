@@ -9,7 +9,7 @@
 namespace Z2DScreen {
 
 namespace {
-const char* const kSource = "Z2DScreen";
+const char* const kZ2dScreenSource = "Z2DScreen";
 // The frame when no render mode is set.
 constexpr float kDefaultWidth = 640.0f;
 constexpr float kDefaultHeight = 480.0f;
@@ -22,7 +22,7 @@ void Mgr::bind(Q2DPane* pane, CallBackNode* node) {
 }
 
 Q2DPane* Mgr::addCallBack(std::uint64_t tag, CallBackNode* node) {
-    if (!node) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!node) QUTException::panic(kZ2dScreenSource, __LINE__, "Z2Assert");
     Q2DPane* pane = search(tag);
     if (!pane) return nullptr;
     bind(pane, node);
@@ -30,7 +30,7 @@ Q2DPane* Mgr::addCallBack(std::uint64_t tag, CallBackNode* node) {
 }
 
 void Mgr::addCallBackPane(Q2DPane* pane, CallBackNode* node) {
-    if (!node) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!node) QUTException::panic(kZ2dScreenSource, __LINE__, "Z2Assert");
     bind(pane, node);
 }
 

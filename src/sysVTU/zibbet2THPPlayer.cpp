@@ -22,7 +22,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "sysVTU/zibbet2THPPlayer";
+constexpr const char* kZibbet2THPPlayerSource = "sysVTU/zibbet2THPPlayer";
 
 struct MovieRow {
     const char* movie;
@@ -104,20 +104,20 @@ THPPlayer::~THPPlayer() {
 }
 
 void THPPlayer::createHeap(QKRHeap* parentHeap) {
-    if (heap) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (heap) QUTException::panic(kZibbet2THPPlayerSource, __LINE__, "Z2Assert");
     QKRHeap* current = QKRHeap::getCurrentHeap();
     heap = QKRSolidHeap::create(kHeapSize, parentHeap ? parentHeap : current, true);
-    if (!heap) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!heap) QUTException::panic(kZibbet2THPPlayerSource, __LINE__, "Z2Assert");
     if (QKRHeap::getCurrentHeap() != current) current->becomeCurrentHeap();
 }
 
 void THPPlayer::load(int index) {
-    if (index < 0 || index >= kMovieCount) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (index < 0 || index >= kMovieCount) QUTException::panic(kZibbet2THPPlayerSource, __LINE__, "Z2Assert");
     state = 1;
     moviePath = kMovies[index].movie;
     captionPath = kMovies[index].captions;
     layout = kMovies[index].layout;
-    if (!gCalls.init()) QUTException::panic(kSource, __LINE__, "THPPlayerInit failure.");
+    if (!gCalls.init()) QUTException::panic(kZibbet2THPPlayerSource, __LINE__, "THPPlayerInit failure.");
     sys->queueDvdThreadCommand(&loadCommand, &loadJob);
     if (zs_sound_system_exists()) zs_select_movie_sound_parm(kMovies[index].soundRow);
 }
@@ -133,21 +133,23 @@ void THPPlayer::loadResource() {
         std::uint32_t size = 0;
         void* data = QKRDvdRipper::loadToMainRAM(captionPath, nullptr, 1, 0, heap, 1, 0, nullptr, &size);
         if (!data)
-            QUTException::panicMissingFile(kSource, __LINE__, captionPath, "fail to open the caption file\n[%s]\n",
-                                           captionPath);
+            QUTException::panicMissingFile(kZibbet2THPPlayerSource, __LINE__, captionPath,
+                                           "fail to open the caption file\n[%s]\n", captionPath);
         // Bounded by what was loaded: a file cut short must not be read past.
         RamStream stream(data, int(size));
         stream.mode = STREAM_MODE_TEXT;
         captionMgr->load(stream);
     }
     if (moviePath[0] && !gCalls.open(moviePath, 0))
-        QUTException::panicMissingFile(kSource, __LINE__, moviePath, "Fail to open the thp file\n[%s]\n", moviePath);
+        QUTException::panicMissingFile(kZibbet2THPPlayerSource, __LINE__, moviePath,
+                                       "Fail to open the thp file\n[%s]\n", moviePath);
 
     gCalls.getVideoInfo(videoInfo);
     gCalls.getAudioInfo(audioInfo);
     void* buffer = heap->alloc(gCalls.calcNeedMemory(), 32);
     gCalls.setBuffer(buffer);
-    if (!gCalls.prepare(0, 0, audioTrack(audioInfo))) QUTException::panic(kSource, __LINE__, "Fail to prepare\n");
+    if (!gCalls.prepare(0, 0, audioTrack(audioInfo)))
+        QUTException::panic(kZibbet2THPPlayerSource, __LINE__, "Fail to prepare\n");
 
     before->becomeCurrentHeap();
     if (state == 2) gCalls.pause();
@@ -160,7 +162,7 @@ void THPPlayer::update() {
         if (sys->isLoadJobDone(&loadCommand)) state = 2;
         break;
     case 2: captionMgr->update(frame); break;
-    default: QUTException::panic(kSource, __LINE__, "Unknown State : %d \n", state);
+    default: QUTException::panic(kZibbet2THPPlayerSource, __LINE__, "Unknown State : %d \n", state);
     }
 }
 
@@ -169,7 +171,7 @@ bool THPPlayer::isLoaded() { return sys->isLoadJobDone(&loadCommand) || state ==
 bool THPPlayer::play() {
     if (zs_sound_system_exists()) zs_stop_scene_sub_seq();
     if (state != 2) return false;
-    if (!gCalls.play()) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!gCalls.play()) QUTException::panic(kZibbet2THPPlayerSource, __LINE__, "Z2Assert");
     gCalls.setMasterVolume(movieVolume(), 0);
     return true;
 }

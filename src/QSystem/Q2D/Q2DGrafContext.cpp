@@ -23,7 +23,7 @@ void use_s16_positions() { GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS
 
 void set_blend(const Q2DBlend& blend) { GXSetBlendMode(blend.type, blend.src, blend.dst, kLogicOpCopy); }
 
-void vertex(float x, float y, Q2DColor c) {
+void q2DGrafContextVertex(float x, float y, Q2DColor c) {
     GXPosition3f(x, y, 0.0f);
     GXColor4u8(c.r, c.g, c.b, c.a);
 }
@@ -153,8 +153,8 @@ void Q2DGrafContext::lineTo(float x, float y) {
     GXLoadPositionMatrix(mPosition, GX_PNMTX0);
     use_float_positions();
     GXBegin(GX_PRIM_LINES, GX_VTXFMT0, 2);
-    vertex(mPenX, mPenY, mColors[0]);
-    vertex(x, y, mColors[2]);
+    q2DGrafContextVertex(mPenX, mPenY, mColors[0]);
+    q2DGrafContextVertex(x, y, mColors[2]);
     GXEnd();
     use_s16_positions();
     moveTo(x, y);
@@ -192,10 +192,10 @@ void Q2DGrafContext::fillBox(const Q2DBox& box) {
     }
 
     GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
-    vertex(drawn.x0, drawn.y0, mColors[0]);
-    vertex(drawn.x1, drawn.y0, mColors[1]);
-    vertex(drawn.x1, drawn.y1, mColors[3]);
-    vertex(drawn.x0, drawn.y1, mColors[2]);
+    q2DGrafContextVertex(drawn.x0, drawn.y0, mColors[0]);
+    q2DGrafContextVertex(drawn.x1, drawn.y0, mColors[1]);
+    q2DGrafContextVertex(drawn.x1, drawn.y1, mColors[3]);
+    q2DGrafContextVertex(drawn.x0, drawn.y1, mColors[2]);
     GXEnd();
 
     if (heldFullScissor) pc_gx_hold_full_scissor(false);
@@ -208,11 +208,11 @@ void Q2DGrafContext::strokeBox(const Q2DBox& box) {
     GXLoadPositionMatrix(mPosition, GX_PNMTX0);
     use_float_positions();
     GXBegin(kPrimLineStrip, GX_VTXFMT0, 5);
-    vertex(box.x0, box.y0, mColors[0]);
-    vertex(box.x1, box.y0, mColors[1]);
-    vertex(box.x1, box.y1, mColors[3]);
-    vertex(box.x0, box.y1, mColors[2]);
-    vertex(box.x0, box.y0, mColors[0]);
+    q2DGrafContextVertex(box.x0, box.y0, mColors[0]);
+    q2DGrafContextVertex(box.x1, box.y0, mColors[1]);
+    q2DGrafContextVertex(box.x1, box.y1, mColors[3]);
+    q2DGrafContextVertex(box.x0, box.y1, mColors[2]);
+    q2DGrafContextVertex(box.x0, box.y0, mColors[0]);
     GXEnd();
     use_s16_positions();
 }

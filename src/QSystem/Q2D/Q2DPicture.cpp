@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr uint32_t kTypeTIMG = 0x54494D47; // 'TIMG'
-constexpr uint32_t kTypeTLUT = 0x544C5554; // 'TLUT'
+constexpr uint32_t kQ2DPictureTypeTIMG = 0x54494D47; // 'TIMG'
+constexpr uint32_t kTypeTLUT = 0x544C5554;           // 'TLUT'
 constexpr uint8_t kAllEdges = 0x0F;
 
 // Replacement images handed out by the button hook, and the texture object
@@ -177,7 +177,7 @@ void Q2DPicture::readPic1(Q2DPane* parent, QSURandomInputStream& stream, QKRArch
     Q2DRecordReader r(stream, blockEnd);
     uint8_t count = 3;
     r.u8(count);
-    void* image = readResourceReference(stream, kTypeTIMG, archive, blockEnd);
+    void* image = readResourceReference(stream, kQ2DPictureTypeTIMG, archive, blockEnd);
     void* palette = readResourceReference(stream, kTypeTLUT, archive, blockEnd);
     // A record cut before its binding shows the whole image, as a picture
     // made in code does.

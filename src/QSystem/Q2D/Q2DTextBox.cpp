@@ -32,13 +32,13 @@ uint32_t bytesLeft(QSURandomInputStream& stream, uint32_t blockEnd) {
     return uint32_t(std::max<int64_t>(0, end - stream.getPosition()));
 }
 
-void loadIdentity() {
+void q2DTextBoxLoadIdentity() {
     pc_mtx34 identity;
     pc_mtx_identity(identity);
     GXLoadPositionMatrix(identity, GX_PNMTX0);
 }
 
-void sendPositionColorTexCoord() {
+void q2DTextBoxSendPositionColorTexCoord() {
     GXClearVertexDesc();
     GXSetVertexDesc(GX_ATTR_POS, 1);
     GXSetVertexDesc(GX_ATTR_CLR0, 1);
@@ -315,7 +315,7 @@ void Q2DTextBox::drawAt(float x, float y) {
     setupPlainTev();
     // The text is printed, not taken as a format.
     if (mText) print.print(0.0f, 0.0f, mAlpha, "%s", mText);
-    loadIdentity();
+    q2DTextBoxLoadIdentity();
 }
 
 void Q2DTextBox::drawInColumn(float x, float y, float width, uint8_t horizontalBinding) {
@@ -327,7 +327,7 @@ void Q2DTextBox::drawInColumn(float x, float y, float width, uint8_t horizontalB
     GXSetCurrentMatrix(GX_PNMTX0);
     setupPlainTev();
     if (mText) print.printInBox(mText, width, 0.0f, horizontalBinding, kLeftOrTop, 0.0f, -mFontHeight, mAlpha);
-    loadIdentity();
+    q2DTextBoxLoadIdentity();
 }
 
 void Q2DTextBox::setTevOrders(Q2DTevBlock* block, bool twoStages) {
@@ -479,7 +479,7 @@ void Q2DTextBoxEx::drawSelf(float x, float y, const pc_mtx34& contextMtx) {
     pc_mtx34 m;
     pc_mtx_concat(contextMtx, mGlobalMtx, m);
     GXLoadPositionMatrix(m, GX_PNMTX0);
-    sendPositionColorTexCoord();
+    q2DTextBoxSendPositionColorTexCoord();
     print.moveTo(x + mBox.x0, y + mBox.y0);
     if (!mMaterial->getEnable() || !mText) return;
     const uint8_t alpha = materialAlpha(true);
@@ -498,7 +498,7 @@ void Q2DTextBoxEx::drawDirect(float x, float y, bool column, float width, uint8_
     GXLoadPositionMatrix(mMtx, GX_PNMTX0);
     GXSetCurrentMatrix(GX_PNMTX0);
     if (!mMaterial->getEnable()) return;
-    sendPositionColorTexCoord();
+    q2DTextBoxSendPositionColorTexCoord();
     const uint8_t alpha = mMaterial->getVertexAlpha() == 1 ? mDrawAlpha : uint8_t(255);
     if (mText) {
         if (column)
@@ -509,7 +509,7 @@ void Q2DTextBoxEx::drawDirect(float x, float y, bool column, float width, uint8_
     for (uint32_t t = 0; t < 4; ++t) GXSetTevSwapTable(t, 0, 1, 2, 3);
     GXSetIndStageCount(0);
     for (uint32_t s = 0; s < 16; ++s) GXSetTevDirect(s);
-    loadIdentity();
+    q2DTextBoxLoadIdentity();
 }
 
 void Q2DTextBoxEx::drawAt(float x, float y) { drawDirect(x, y, false, 0.0f, 0); }

@@ -25,7 +25,7 @@ constexpr int kPieceCorner[8] = {Q2DWindow::TopLeft,     Q2DWindow::TopRight,   
                                  Q2DWindow::BottomLeft,  Q2DWindow::BottomLeft};
 
 bool hasAlpha(const QUTTexture* t) { return t && t->getHeader() && t->getHeader()->transparency != 0; }
-bool isIntensityWithoutAlpha(const QUTTexture* t) {
+bool q2DWindowIsIntensityWithoutAlpha(const QUTTexture* t) {
     return t && t->getHeader() && t->getHeader()->format < 2 && t->getHeader()->transparency == 0;
 }
 
@@ -43,7 +43,7 @@ bool drawsAlike(const QUTTexture* a, const QUTTexture* b) {
            a->getLodBias() == b->getLodBias();
 }
 
-void loadIdentity() {
+void q2DWindowLoadIdentity() {
     pc_mtx34 identity;
     pc_mtx_identity(identity);
     GXLoadPositionMatrix(identity, GX_PNMTX0);
@@ -301,7 +301,7 @@ void Q2DWindow::drawWithContents(const Q2DBox& rect, const Q2DBox& contents) {
     GXSetCurrentMatrix(GX_PNMTX0);
     mDrawAlpha = mAlpha;
     drawFrame(Q2DBox{0, 0, rect.width(), rect.height()}, contents);
-    loadIdentity();
+    q2DWindowLoadIdentity();
 }
 
 void Q2DWindow::setVertexDescription(bool texCoord) {
@@ -647,7 +647,7 @@ bool Q2DWindowEx::setBlackWhite(GXColor black, GXColor white) {
         Q2DTevBlock* b = m->getTevBlock();
         b->setTevStageCount(twoStages ? 2 : 1);
         Q2DTextBox::setTevOrders(b, twoStages);
-        const bool intensity = isIntensityWithoutAlpha(b->getTexture(0));
+        const bool intensity = q2DWindowIsIntensityWithoutAlpha(b->getTexture(0));
         const auto preset = [b](uint32_t stage, int p) {
             b->getTevStage(stage)->setInputs(kPresets[p][0], kPresets[p][1], true);
         };
@@ -691,7 +691,7 @@ void Q2DWindowEx::drawWithContents(const Q2DBox& rect, const Q2DBox& contents) {
     GXSetCurrentMatrix(GX_PNMTX0);
     if (atLeastMinimum(rect.width(), rect.height())) drawFrameEx(Q2DBox{0, 0, rect.width(), rect.height()}, contents);
     resetDirectState();
-    loadIdentity();
+    q2DWindowLoadIdentity();
 }
 
 void Q2DWindowEx::drawFrameEx(const Q2DBox& frame, const Q2DBox& contents) {

@@ -24,8 +24,8 @@ constexpr uint32_t kFlagPatchedIndirect = 0x03000000;
 constexpr uint32_t kFlagTexGenKind = 0x0C000000;
 constexpr uint32_t kFlagPEKind = 0x30000000;
 constexpr uint32_t kFlagColorKind = 0xC0000000;
-constexpr uint32_t kColorLightOn = 0x40000000;
-constexpr uint32_t kPEFull = 0x10000000;
+constexpr uint32_t kQ3DMaterialFactoryColorLightOn = 0x40000000;
+constexpr uint32_t kQ3DMaterialFactoryPEFull = 0x10000000;
 
 uint32_t flagStages(uint32_t flags) { return (flags >> 16) & 0x1F; }
 
@@ -33,7 +33,7 @@ uint32_t flagStages(uint32_t flags) { return (flags >> 16) & 0x1F; }
 // every generator on the identity (60), the position slot 0.
 constexpr uint32_t kDefaultMtxWord0 = 0x3CF3CF00;
 constexpr uint32_t kDefaultMtxWord1 = 0x00F3CF3C;
-constexpr uint8_t kIdentityMatrix = 60;
+constexpr uint8_t kQ3DMaterialFactoryIdentityMatrix = 60;
 
 constexpr uint8_t kNone8 = 0xFF;
 constexpr uint16_t kNone16 = 0xFFFF;
@@ -115,7 +115,7 @@ public:
     Q3DColorChannel channel(uint32_t i) const;
     Q3DTexCoordGen texCoord(uint32_t i) const {
         const uint8_t* e = at16(T::kTexCoords, mLayout.texCoord, i);
-        if (!e) return {1, 4, kIdentityMatrix, 0, kIdentityMatrix};
+        if (!e) return {1, 4, kQ3DMaterialFactoryIdentityMatrix, 0, kQ3DMaterialFactoryIdentityMatrix};
         return {e[0], e[1], e[2], 0, e[2]};
     }
     const uint8_t* texMtx(uint32_t i) const { return at16(T::kTexMtxs, mLayout.texMtx, i); }
@@ -524,11 +524,11 @@ Q3DMaterial* Q3DMaterialFactory::createPatchedMaterial(Q3DMaterial* material, ui
         patched->initialize();
         material = patched;
     }
-    material->colorBlock = Q3DMaterial::createColorBlock(kColorLightOn);
+    material->colorBlock = Q3DMaterial::createColorBlock(kQ3DMaterialFactoryColorLightOn);
     material->texGenBlock = new Q3DTexGenBlockPatched;
     material->tevBlock = new Q3DTevBlockPatched;
     material->indBlock = Q3DMaterial::createIndBlock(flags & kFlagPatchedIndirect);
-    material->peBlock = Q3DMaterial::createPEBlock(kPEFull, rec.mode());
+    material->peBlock = Q3DMaterial::createPEBlock(kQ3DMaterialFactoryPEFull, rec.mode());
     material->index = number;
     material->materialMode = rec.mode();
 
@@ -637,9 +637,10 @@ uint32_t Q3DMaterialFactory::calcSize(Q3DMaterial* material, int kind, uint16_t 
     }
     case kPatched: {
         Record rec(mTables, mTables.record(number), kMat3Layout);
-        uint32_t size = Q3DMaterial::calcSizeColorBlock(kColorLightOn) + sizeof(Q3DTexGenBlockPatched) +
-                        sizeof(Q3DTevBlockPatched) + Q3DMaterial::calcSizeIndBlock(flags & kFlagPatchedIndirect) +
-                        Q3DMaterial::calcSizePEBlock(kPEFull, rec.mode());
+        uint32_t size = Q3DMaterial::calcSizeColorBlock(kQ3DMaterialFactoryColorLightOn) +
+                        sizeof(Q3DTexGenBlockPatched) + sizeof(Q3DTevBlockPatched) +
+                        Q3DMaterial::calcSizeIndBlock(flags & kFlagPatchedIndirect) +
+                        Q3DMaterial::calcSizePEBlock(kQ3DMaterialFactoryPEFull, rec.mode());
         size += rec.texMtxCount() * uint32_t(sizeof(Q3DTexMatrix));
         if (!material) size += sizeof(Q3DPatchedMaterial);
         return size;
@@ -652,7 +653,7 @@ void Q3DMaterialFactory::setTexMtxIndices(Q3DMaterial* material, uint16_t number
     Record rec(mTables, mTables.record(number), kMat3Layout);
     uint32_t gens = std::min<uint32_t>(rec.genCount(), 8);
     uint32_t id[8];
-    for (uint32_t i = 0; i < 8; i++) id[i] = i < gens ? rec.texCoord(i).matrix : kIdentityMatrix;
+    for (uint32_t i = 0; i < 8; i++) id[i] = i < gens ? rec.texCoord(i).matrix : kQ3DMaterialFactoryIdentityMatrix;
     material->currentMtx[0] = id[0] << 6 | id[1] << 12 | id[2] << 18 | id[3] << 24;
     material->currentMtx[1] = id[4] | id[5] << 6 | id[6] << 12 | id[7] << 18;
 }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kIndexA = 0x3cf3cf00;
 constexpr uint32_t kIndexB = 0x00f3cf3c;
-constexpr uint32_t kAttrMtxIndex = 0, kAttrPos = 9, kAttrNbt = 25;
+constexpr uint32_t kAttrMtxIndex = 0, kQ3DShapeAttrPos = 9, kQ3DShapeAttrNbt = 25;
 
 const GDAttrFormat kNoFormats[] = {{GD_ATTR_END, 0, 0, 0, {}}};
 
@@ -40,7 +40,7 @@ struct ArraySlot {
 };
 
 ArraySlot arraySlot(const Q3DVertexData& v, uint32_t slot, bool nbt) {
-    const uint32_t attr = kAttrPos + slot;
+    const uint32_t attr = kQ3DShapeAttrPos + slot;
     const GDAttrFormat* f = formatOf(v.formats, attr);
     const bool isFloat = f && f->type == 4;
     if (slot == 0) return {v.positions, uint8_t(isFloat ? 12 : 6)};
@@ -97,7 +97,7 @@ void Q3DShape::makeVertexSetup() {
     const GDAttrDesc* descs = vertexDescriptors ? vertexDescriptors : kNoDescriptors;
     for (const GDAttrDesc* d = descs; d->attr != GD_ATTR_END; d++) {
         if (d->attr == kAttrMtxIndex && d->type) setsMatrixIndices = 1;
-        if (d->attr == kAttrNbt && d->type) hasNbt = 1;
+        if (d->attr == kQ3DShapeAttrNbt && d->type) hasNbt = 1;
     }
     static const Q3DVertexData kNoData;
     const Q3DVertexData& v = vertexData ? *vertexData : kNoData;
@@ -111,9 +111,9 @@ void Q3DShape::makeVertexSetup() {
     for (uint32_t slot = 0; slot < 12; slot++) {
         ArraySlot a = arraySlot(v, slot, hasNbt);
         if (a.base) {
-            GDSetVertexArray(kAttrPos + slot, a.base, a.stride);
+            GDSetVertexArray(kQ3DShapeAttrPos + slot, a.base, a.stride);
         } else {
-            GDSetVertexArrayRaw(kAttrPos + slot, 0, a.stride);
+            GDSetVertexArrayRaw(kQ3DShapeAttrPos + slot, 0, a.stride);
         }
     }
     GDSetVertexAttrFormatList(0, v.formats ? v.formats : kNoFormats, hasNbt);

@@ -30,7 +30,7 @@ constexpr Q3DTevOrder kNoOrder = {255, 255, 255};
 constexpr uint32_t kDefaultColorValue = 0x08AFF0;
 constexpr uint32_t kDefaultAlphaValue = 0x08BF80;
 constexpr GXColorS10 kWhiteS16 = {255, 255, 255, 255};
-constexpr GXColor kWhite = {255, 255, 255, 255};
+constexpr GXColor kQ3DTevBlockWhite = {255, 255, 255, 255};
 constexpr uint8_t kDefaultKonstColorSel = 0x0C;
 constexpr uint8_t kDefaultKonstAlphaSel = 0x1C;
 constexpr uint8_t kIdentitySwapTable = 0x1B;
@@ -239,7 +239,7 @@ Q3DTevBlockStages<TexCap, StageCap>::Q3DTevBlockStages() : mStageCount(1), mColo
     for (uint32_t i = 0; i < 3; i++) mColor[i] = kWhiteS16;
     mColor[3] = {0, 0, 0, 0}; // never written into a list
     initStages(mStage, StageCap);
-    for (GXColor& k : mKonstColor) k = kWhite;
+    for (GXColor& k : mKonstColor) k = kQ3DTevBlockWhite;
     for (uint8_t& s : mKonstColorSel) s = kDefaultKonstColorSel;
     for (uint8_t& s : mKonstAlphaSel) s = kDefaultKonstAlphaSel;
     for (uint8_t& t : mSwapTable) t = kIdentitySwapTable;
@@ -418,7 +418,7 @@ Q3DTevBlockPatched::Q3DTevBlockPatched() : mStageCount(1), mColorRegOffset(0) {
     for (uint32_t& w : mIndStage) w = 0;
     for (uint32_t i = 0; i < 3; i++) mColor[i] = kWhiteS16;
     mColor[3] = {0, 0, 0, 0};
-    for (GXColor& k : mKonstColor) k = kWhite;
+    for (GXColor& k : mKonstColor) k = kQ3DTevBlockWhite;
     for (uint8_t& s : mKonstColorSel) s = kDefaultKonstColorSel;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint8_t kIdentityMatrix = 60;
+constexpr uint8_t kQ3DTexGenBlockIdentityMatrix = 60;
 constexpr uint32_t kCopiedMatrixBytes = 148; // record and computed result
 constexpr uint32_t kDiffMatrices = 0xF00;
 constexpr uint32_t kDiffGenerators = 0x1000;
@@ -106,7 +106,7 @@ void inverseView(pc_mtx34 out) {
 } // namespace
 
 Q3DTexGenBlockPatched::Q3DTexGenBlockPatched() : mGenCount(0), mMatrix{}, mMatrixOffset(0) {
-    for (Q3DTexCoordGen& g : mGen) g = {1, 4, kIdentityMatrix, 0, kIdentityMatrix};
+    for (Q3DTexCoordGen& g : mGen) g = {1, 4, kQ3DTexGenBlockIdentityMatrix, 0, kQ3DTexGenBlockIdentityMatrix};
 }
 
 void Q3DTexGenBlockPatched::setGenerator(uint32_t index, const Q3DTexCoordGen& gen) {
@@ -167,7 +167,7 @@ void Q3DTexGenBlockPatched::calcDiffPost() {
 
 void Q3DTexGenBlockPatched::writeLoadedMatrices() const {
     for (uint32_t i = 0; i < matrixSlots(); i++) {
-        if (mMatrix[i] && mGen[i].matrix != kIdentityMatrix) mMatrix[i]->write(i);
+        if (mMatrix[i] && mGen[i].matrix != kQ3DTexGenBlockIdentityMatrix) mMatrix[i]->write(i);
     }
 }
 

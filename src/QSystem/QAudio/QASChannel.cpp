@@ -22,7 +22,7 @@ constexpr float kPitchUnit = 4096.0f;
 constexpr float kRearSpread = 0.34776f;
 constexpr float kRearBase = 0.32612f;
 
-QASLog::Budget gStartTrace{8};
+QASLog::Budget gQASChannelStartTrace{8};
 
 float sine(float x) { return qasTableSine(x); }
 
@@ -239,7 +239,7 @@ int32_t QASChannel::startDsp(QASDsp::TChannel* voice) {
     for (int i = 0; i < kMixEntries; ++i) voice->setMixVolumeNow(i, volumes[i]);
     const float pitch = mPitch * sums.pitch * mTrackPitch;
     voice->setPitch(pitchWord(pitch));
-    if (gStartTrace.take())
+    if (gQASChannelStartTrace.take())
         std::fprintf(stderr,
                      "[qaudio] initDSP cfg=%04x/%04x/%04x/%04x/%04x/%04x vols=%d/%d/%d/%d/%d/%d pitchCh=%f mod=%f "
                      "eff=%f -> %f\n",

@@ -26,7 +26,7 @@ SlotState& slots() {
 }
 
 QASLog::Budget gPendingTrace{10};
-QASLog::Budget gStartTrace{10};
+QASLog::Budget gQASDspVoiceSlotStartTrace{10};
 
 // The slot of lowest priority not above `priority`, oldest among equals; a
 // later slot wins only when lower, or equal and strictly older. A free slot
@@ -180,7 +180,7 @@ void QASDspVoiceSlot::updateOne(int index) {
         const int32_t result = tell(kStarted, v);
         v->start();
         v->flush();
-        if (gStartTrace.take())
+        if (gQASDspVoiceSlotStartTrace.take())
             std::fprintf(stderr, "[qaudio] dspch start idx=%d ret=%d active=%u playing=%u pitch=%d off=%u\n", index,
                          int(result), unsigned(v->enabled), unsigned(v->start_request), int(v->pitch),
                          unsigned(v->trace_word));

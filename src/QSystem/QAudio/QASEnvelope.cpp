@@ -5,7 +5,7 @@
 namespace {
 
 constexpr float kUpdatesPerUnit = 32028.5f / 80.0f / 600.0f;
-constexpr float kLevelScale = 32768.0f;
+constexpr float kQASEnvelopeLevelScale = 32768.0f;
 constexpr uint16_t kRampTimeMask = 0x3fff;
 constexpr int kRampCurveShift = 14;
 constexpr uint16_t kDefaultRamp = 16;
@@ -111,7 +111,7 @@ void QASEnvelope::advance() {
 
 void QASEnvelope::startSegment(const Entry& e) {
     mTimer = mLength = updatesFor(uint32_t(e.time < 0 ? 0 : e.time));
-    mTarget = float(e.value) / kLevelScale;
+    mTarget = float(e.value) / kQASEnvelopeLevelScale;
     mDelta = mTarget - mCurrent;
     if (!isCurved(mCurve)) mDelta /= mLength;
     ++mIndex;
@@ -141,7 +141,7 @@ bool QASEnvelope::walk(const Table& table) {
         mCurve = uint8_t(e.kind);
         if (e.time == 0) {
             ++mIndex;
-            mTarget = float(e.value) / kLevelScale;
+            mTarget = float(e.value) / kQASEnvelopeLevelScale;
             continue;
         }
         startSegment(e);

@@ -49,7 +49,7 @@ QASLog::Budget gUpdateTrace{6};
 QASLog::Budget gUpdate2Trace{6};
 QASLog::Budget gVolumeUpdateTrace{400};
 QASLog::Budget gChannelTrace{200};
-QASLog::Limit gFaultTrace{200};
+QASLog::Limit gQASTrackFaultTrace{200};
 
 // The built-in envelope tables and definitions.
 constexpr QASEnvelope::Entry kDefaultRelease[] = {{0, 10, 0}, {15, 1, 0}};
@@ -262,7 +262,7 @@ QASTrack* QASTrack::openChild(int slot, uint8_t flags) {
     TrackPool& p = pool();
     QASTrack* t = p.head;
     if (!t) {
-        if (gFaultTrace.take())
+        if (gQASTrackFaultTrace.take())
             std::fprintf(stderr, "[qaudio] track %p: no free track for child %d, the sequence goes on without it\n",
                          static_cast<void*>(this), slot);
         return nullptr;
@@ -968,7 +968,7 @@ int32_t QASTrack::channelCallback(uint32_t event, QASChannel* ch, QASDsp::TChann
 // ----------------------------------------------------------------- ticks
 
 void QASTrack::endWithLog(const char* why) {
-    if (gFaultTrace.take())
+    if (gQASTrackFaultTrace.take())
         std::fprintf(stderr, "[qaudio] track %p ended: %s at offset %u\n", static_cast<void*>(this), why, reader.pos);
 }
 

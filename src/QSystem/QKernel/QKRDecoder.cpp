@@ -846,3 +846,5 @@ Result streamSZS(const StreamJob& job) {
 }
 
 } // namespace QKRDecoder
+
+#undef QKR_DECODER_SHUFFLE

@@ -21,9 +21,9 @@ namespace {
 
 constexpr uint32_t kOutSize = 256;
 
-class FileReader final : public QKRDecoder::Reader {
+class QKRDvdToAramFileReader final : public QKRDecoder::Reader {
 public:
-    explicit FileReader(QKRDvdFile* file) : file_(file) {}
+    explicit QKRDvdToAramFileReader(QKRDvdFile* file) : file_(file) {}
     int32_t read(uint8_t* buffer, uint32_t length, uint32_t offset) override {
         return file_->read(buffer, int32_t(length), int32_t(offset));
     }
@@ -59,7 +59,7 @@ int32_t expandIntoAram(QKRDvdFile* file, uint32_t destination, uint32_t skip, ui
     int32_t result = -1;
     *written = 0;
     if (readBuffer && ring && out) {
-        FileReader reader(file);
+        QKRDvdToAramFileReader reader(file);
         AramWriter writer(destination);
         QKRDecoder::StreamJob job;
         job.reader = &reader;

@@ -16,7 +16,7 @@ namespace {
 
 using MemBlock = QKRExpHeap::MemBlock;
 constexpr std::uint32_t kHeader = MemBlock::kHeaderSize;
-constexpr const char* kSource = "src/QSystem/QKernel/QKRExpHeap";
+constexpr const char* kQKRExpHeapSource = "src/QSystem/QKernel/QKRExpHeap";
 
 // The low 32 bits of an address, for the reports' "%08x" columns.
 inline unsigned lo32(const void* p) { return unsigned(reinterpret_cast<std::uintptr_t>(p)); }
@@ -85,7 +85,7 @@ inline MemBlock* placeHeader(void* at, std::uint8_t flags, std::uint8_t group, s
 // ------------------------------------------------------------- construction
 
 QKRExpHeap* QKRExpHeap::createRoot(bool errorFlag) {
-    if (sRootHeap) OSPanic(kSource, __LINE__, "createRoot: the root heap exists already\n");
+    if (sRootHeap) OSPanic(kQKRExpHeapSource, __LINE__, "createRoot: the root heap exists already\n");
     void* start = nullptr;
     std::uint32_t size = 0;
     if (!initArena(&start, &size) || size <= kObjectSize + kHeader) return nullptr;
@@ -183,7 +183,7 @@ void QKRExpHeap::setFreeSize(MemBlock* block, std::uint32_t size) {
 // ---------------------------------------------------------------- list work
 
 void QKRExpHeap::appendUsedList(MemBlock* block) {
-    if (!block) OSPanic(kSource, 1567, ":::ERROR! appendUsedList\n");
+    if (!block) OSPanic(kQKRExpHeapSource, 1567, ":::ERROR! appendUsedList\n");
     block->magic = kUsedMagic;
     block->next = nullptr;
     block->prev = mUsedTail;
@@ -552,7 +552,7 @@ void QKRExpHeap::joinTwoBlocks(MemBlock* b) {
         std::fflush(stdout);
         QUTWarningf(":::Heap may be broken. (block = %x)", lo32(b));
         if (QKRHeap* current = getCurrentHeap()) current->dump();
-        OSPanic(kSource, 1819, ":::: Bad Block\n");
+        OSPanic(kQKRExpHeapSource, 1819, ":::: Bad Block\n");
     }
     if (nStart == bEnd) {
         std::uint32_t merged = b->size + n->loss() + n->size + kHeader;

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr float kTinySquared = 3.8146973e-6f; // 2^-18
+constexpr float kQPAFieldTinySquared = 3.8146973e-6f; // 2^-18
 
-pc_vec3 sub(const pc_vec3& a, const pc_vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-pc_vec3 add(const pc_vec3& a, const pc_vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-pc_vec3 mul(const pc_vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float dot(const pc_vec3& a, const pc_vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-pc_vec3 cross(const pc_vec3& a, const pc_vec3& b) {
+pc_vec3 qPAFieldSub(const pc_vec3& a, const pc_vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+pc_vec3 qPAFieldAdd(const pc_vec3& a, const pc_vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+pc_vec3 qPAFieldMul(const pc_vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+float qPAFieldDot(const pc_vec3& a, const pc_vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+pc_vec3 qPAFieldCross(const pc_vec3& a, const pc_vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 pc_vec3 turned(const pc_mtx34 m, const pc_vec3& v) {
@@ -58,37 +58,37 @@ QPAFieldBase* QPAFieldBase::make(std::uint32_t kind, QKRHeap* heap) {
 void QPAFieldGravity::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
     pc_vec3 d = vec(b->mDirection);
     if (!(b->flags() & QPAFieldBlock::kDirectionAsGiven)) d = turned(w->mGlobalRotation, d);
-    mForce = mul(d, b->mMagnitude);
+    mForce = qPAFieldMul(d, b->mMagnitude);
 }
 
 void QPAFieldAir::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
     pc_vec3 d = vec(b->mDirection);
     if (!qpaNormalize(d)) d = {0.0f, 0.0f, 0.0f};
     if (!(b->flags() & QPAFieldBlock::kDirectionAsGiven)) d = turned(w->mGlobalRotation, d);
-    mForce = mul(d, b->mMagnitude);
+    mForce = qPAFieldMul(d, b->mMagnitude);
 }
 void QPAFieldMagnet::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
-    mCentre = turned(w->mGlobalRotation, sub(vec(b->mPosition), w->mLocalTranslation));
+    mCentre = turned(w->mGlobalRotation, qPAFieldSub(vec(b->mPosition), w->mLocalTranslation));
 }
 void QPAFieldMagnet::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
-    pc_vec3 c = sub(mCentre, p->mLocalPosition);
-    mForce = qpaNormalize(c) ? mul(c, b->mMagnitude) : c;
+    pc_vec3 c = qPAFieldSub(mCentre, p->mLocalPosition);
+    mForce = qpaNormalize(c) ? qPAFieldMul(c, b->mMagnitude) : c;
     addForce(b, p);
 }
 
 void QPAFieldNewton::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
-    mCentre = turned(w->mGlobalRotation, sub(vec(b->mPosition), w->mLocalTranslation));
+    mCentre = turned(w->mGlobalRotation, qPAFieldSub(vec(b->mPosition), w->mLocalTranslation));
     mRadiusSq = b->param3() * b->param3();
 }
 void QPAFieldNewton::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
-    const pc_vec3 c = sub(mCentre, p->mLocalPosition);
-    const float l2 = dot(c, c);
-    if (l2 <= kTinySquared) {
+    const pc_vec3 c = qPAFieldSub(mCentre, p->mLocalPosition);
+    const float l2 = qPAFieldDot(c, c);
+    if (l2 <= kQPAFieldTinySquared) {
         mForce = c;
     } else {
         const float s = 10.0f * b->mMagnitude;
-        const pc_vec3 unit = mul(c, 1.0f / std::sqrt(l2));
-        mForce = l2 <= mRadiusSq ? mul(unit, s) : mul(unit, s * mRadiusSq / l2);
+        const pc_vec3 unit = qPAFieldMul(c, 1.0f / std::sqrt(l2));
+        mForce = l2 <= mRadiusSq ? qPAFieldMul(unit, s) : qPAFieldMul(unit, s * mRadiusSq / l2);
     }
     addForce(b, p);
 }
@@ -100,15 +100,15 @@ void QPAFieldVortex::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
     mRadiusSqInv = mRadiusSq != 0.0f ? 1.0f / mRadiusSq : 0.0f;
 }
 void QPAFieldVortex::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
-    pc_vec3 q = sub(p->mLocalPosition, mul(mAxis, dot(mAxis, p->mLocalPosition)));
-    const float l2 = dot(q, q);
+    pc_vec3 q = qPAFieldSub(p->mLocalPosition, qPAFieldMul(mAxis, qPAFieldDot(mAxis, p->mLocalPosition)));
+    const float l2 = qPAFieldDot(q, q);
     float speed = b->param2();
     if (l2 <= mRadiusSq) {
         const float d = l2 * mRadiusSqInv;
         speed = b->param2() * d + b->mMagnitude * (1.0f - d);
     }
     qpaNormalize(q);
-    mForce = mul(cross(q, mAxis), speed);
+    mForce = qPAFieldMul(qPAFieldCross(q, mAxis), speed);
     addForce(b, p);
 }
 
@@ -118,7 +118,7 @@ void QPAFieldRandom::calc(QPAWorkRecord* w, QPAFieldBlock* b, QPABaseParticle* p
     if (!kicks) return;
     QPARandom& rnd = w->mEmitter->mRandom;
     const float z = rnd.centred(), y = rnd.centred(), x = rnd.centred();
-    mForce = mul({x, y, z}, b->mMagnitude);
+    mForce = qPAFieldMul({x, y, z}, b->mMagnitude);
     addForce(b, p);
 }
 
@@ -132,8 +132,8 @@ void QPAFieldDrag::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
 void QPAFieldConvection::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
     const pc_vec3 position = vec(b->mPosition);
     const pc_vec3 direction = vec(b->mDirection);
-    const pc_vec3 side = cross(position, direction);
-    mU = turned(w->mEmitterRotation, cross(direction, side));
+    const pc_vec3 side = qPAFieldCross(position, direction);
+    mU = turned(w->mEmitterRotation, qPAFieldCross(direction, side));
     mV = turned(w->mEmitterRotation, direction);
     mW = turned(w->mEmitterRotation, side);
     qpaNormalize(mU);
@@ -142,16 +142,16 @@ void QPAFieldConvection::prepare(QPAWorkRecord* w, QPAFieldBlock* b) {
 }
 void QPAFieldConvection::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
     const pc_vec3& pos = p->mLocalPosition;
-    pc_vec3 q = add(mul(mW, dot(mW, pos)), mul(mU, dot(mU, pos)));
+    pc_vec3 q = qPAFieldAdd(qPAFieldMul(mW, qPAFieldDot(mW, pos)), qPAFieldMul(mU, qPAFieldDot(mU, pos)));
     pc_vec3 rel = pos;
     if (qpaNormalize(q)) {
-        q = mul(q, b->param3());
-        rel = sub(pos, q);
+        q = qPAFieldMul(q, b->param3());
+        rel = qPAFieldSub(pos, q);
     } else {
         q = {0.0f, 0.0f, 0.0f};
     }
-    pc_vec3 force = cross(cross(mV, q), rel);
-    if (qpaNormalize(force)) force = mul(force, b->mMagnitude);
+    pc_vec3 force = qPAFieldCross(qPAFieldCross(mV, q), rel);
+    if (qpaNormalize(force)) force = qPAFieldMul(force, b->mMagnitude);
     mForce = force;
     addForce(b, p);
 }
@@ -169,6 +169,6 @@ void QPAFieldSpin::calc(QPAWorkRecord*, QPAFieldBlock* b, QPABaseParticle* p) {
     const pc_vec3 spun = {mMatrix[0][0] * v.x + mMatrix[0][1] * v.y + mMatrix[0][2] * v.z,
                           mMatrix[1][0] * v.x + mMatrix[1][1] * v.y + mMatrix[1][2] * v.z,
                           mMatrix[2][0] * v.x + mMatrix[2][1] * v.y + mMatrix[2][2] * v.z};
-    mForce = sub(spun, v);
+    mForce = qPAFieldSub(spun, v);
     addForce(b, p);
 }

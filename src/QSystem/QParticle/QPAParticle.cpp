@@ -7,8 +7,8 @@
 
 namespace {
 
-pc_vec3 add(const pc_vec3& a, const pc_vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-pc_vec3 mul(const pc_vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+pc_vec3 qPAParticleAdd(const pc_vec3& a, const pc_vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+pc_vec3 qPAParticleMul(const pc_vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 pc_vec3 mulEach(const pc_vec3& a, const pc_vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 // A value the field steps have just written, read back one float at a time:
@@ -20,11 +20,11 @@ pc_vec3 readBack(const pc_vec3& v) { return {readBack(v.x), readBack(v.y), readB
 // `direction` normalised times `speed`; zero for a speed of 0 or a tiny direction.
 pc_vec3 speedAlong(pc_vec3 direction, float speed) {
     if (speed == 0.0f || !qpaNormalize(direction)) return {0.0f, 0.0f, 0.0f};
-    return mul(direction, speed);
+    return qPAParticleMul(direction, speed);
 }
 
 pc_vec3 positionOf(const QPABaseParticle* p, const pc_vec3& globalScale) {
-    return add(mulEach(p->mLocalPosition, globalScale), p->mBasePosition);
+    return qPAParticleAdd(mulEach(p->mLocalPosition, globalScale), p->mBasePosition);
 }
 
 // A direction inside the emitter's spread cone around its direction.
@@ -59,14 +59,15 @@ void QPABaseParticle::initParticle(QPAWorkRecord* w) {
     mPosition = positionOf(this, w->mGlobalScale);
     mPositionBeforeTick = mPosition;
 
-    pc_vec3 velocity =
-        add(speedAlong(w->mVolumeCentreDir, e->mSpeedFromCentre), speedAlong(w->mVolumeAxisDir, e->mSpeedFromAxis));
-    if (e->mSpeedAlongDirection != 0.0f) velocity = add(velocity, mul(spreadDirection(w), e->mSpeedAlongDirection));
+    pc_vec3 velocity = qPAParticleAdd(speedAlong(w->mVolumeCentreDir, e->mSpeedFromCentre),
+                                      speedAlong(w->mVolumeAxisDir, e->mSpeedFromAxis));
+    if (e->mSpeedAlongDirection != 0.0f)
+        velocity = qPAParticleAdd(velocity, qPAParticleMul(spreadDirection(w), e->mSpeedAlongDirection));
     if (e->mRandomSpeed != 0.0f) {
         const float z = rnd.centred(), y = rnd.centred(), x = rnd.centred();
-        velocity = add(velocity, mul({x, y, z}, e->mRandomSpeed));
+        velocity = qPAParticleAdd(velocity, qPAParticleMul({x, y, z}, e->mRandomSpeed));
     }
-    velocity = mul(velocity, 1.0f + rnd.signedUnit() * bem->speedRandomRatio());
+    velocity = qPAParticleMul(velocity, 1.0f + rnd.signedUnit() * bem->speedRandomRatio());
     if (bem->flags() & QPAEmitterBlock::kScaleVelocity) velocity = mulEach(velocity, e->mLocalScale);
     pc_mtx_mult_dir(w->mEmitterRotation, &velocity, &mBaseVelocity);
 
@@ -118,18 +119,18 @@ void QPABaseParticle::initChild(QPAWorkRecord* w, QPABaseParticle* parent) {
         const float z = rnd.centred(), y = rnd.centred(), x = rnd.centred();
         const float u = rnd.unit();
         pc_vec3 offset = {x, y, z};
-        if (qpaNormalize(offset)) offset = mul(offset, u * ssp->positionRandom());
-        mLocalPosition = add(mLocalPosition, offset);
+        if (qpaNormalize(offset)) offset = qPAParticleMul(offset, u * ssp->positionRandom());
+        mLocalPosition = qPAParticleAdd(mLocalPosition, offset);
     }
     mBasePosition = parent->mBasePosition;
 
     const float r = rnd.signedUnit();
     const float z = rnd.signedUnit(), y = rnd.signedUnit(), x = rnd.signedUnit();
     pc_vec3 random = {x, y, z};
-    if (qpaNormalize(random)) random = mul(random, (1.0f + r * ssp->speedRandomRatio()) * ssp->baseSpeed());
+    if (qpaNormalize(random)) random = qPAParticleMul(random, (1.0f + r * ssp->speedRandomRatio()) * ssp->baseSpeed());
     const float inherit = ssp->velocityInherit();
-    mBaseVelocity = add(mul(parent->mBaseVelocity, inherit), random);
-    mFieldVelocity = mTickFieldVelocity = mul(parent->mTickFieldVelocity, inherit);
+    mBaseVelocity = qPAParticleAdd(qPAParticleMul(parent->mBaseVelocity, inherit), random);
+    mFieldVelocity = mTickFieldVelocity = qPAParticleMul(parent->mTickFieldVelocity, inherit);
 
     mMoment = parent->mMoment;
     if (flags & QPAChildBlock::kFieldsApply) {
@@ -140,7 +141,7 @@ void QPABaseParticle::initChild(QPAWorkRecord* w, QPABaseParticle* parent) {
         mDrag = 1.0f;
     }
     mUserValue = parent->mUserValue;
-    mVelocity = mul(add(mBaseVelocity, mTickFieldVelocity), mMoment);
+    mVelocity = qPAParticleMul(qPAParticleAdd(mBaseVelocity, mTickFieldVelocity), mMoment);
     mPositionBeforeTick = parent->mPosition;
     mPosition = positionOf(this, w->mGlobalScale);
     mAxis = parent->mAxis;
@@ -218,10 +219,10 @@ bool QPABaseParticle::tick(QPAWorkRecord* w) {
         if (mStatus & kFollows) mBasePosition = w->mGlobalPosition;
         mTickFieldVelocity = {0.0f, 0.0f, 0.0f};
         if (!(mStatus & kNoFields)) res->calcFields(w, this);
-        mTickFieldVelocity = add(readBack(mTickFieldVelocity), readBack(mFieldVelocity));
-        mBaseVelocity = mul(readBack(mBaseVelocity), e->mAirResistance);
+        mTickFieldVelocity = qPAParticleAdd(readBack(mTickFieldVelocity), readBack(mFieldVelocity));
+        mBaseVelocity = qPAParticleMul(readBack(mBaseVelocity), e->mAirResistance);
         const float f = mMoment * readBack(mDrag);
-        mVelocity = mul(add(mBaseVelocity, mTickFieldVelocity), f);
+        mVelocity = qPAParticleMul(qPAParticleAdd(mBaseVelocity, mTickFieldVelocity), f);
     }
     if (e->mParticleCallBack) e->mParticleCallBack->execute(e, this);
     if (mStatus & kDeleteNext) return true;
@@ -235,7 +236,7 @@ bool QPABaseParticle::tick(QPAWorkRecord* w) {
             if (!e->createChild(this)) break;
         }
     }
-    mLocalPosition = add(mLocalPosition, mVelocity);
+    mLocalPosition = qPAParticleAdd(mLocalPosition, mVelocity);
     mPosition = positionOf(this, w->mGlobalScale);
     return false;
 }
@@ -277,7 +278,7 @@ void qpaCalcChildren(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList
 namespace {
 pc_vec3 nextWorldPosition(const QPABaseParticle* p, const QPABaseEmitter* e) {
     const pc_vec3& s = e->mManager->mWork->mGlobalScale;
-    return add(mulEach(add(p->mLocalPosition, p->mVelocity), s), p->mBasePosition);
+    return qPAParticleAdd(mulEach(qPAParticleAdd(p->mLocalPosition, p->mVelocity), s), p->mBasePosition);
 }
 } // namespace
 

@@ -635,3 +635,5 @@ void QUTGamePad::rumbleStep() {
     }
     if (sysGetFrameStep()) ++mRumble.counter;
 }
+
+#undef QUT_GAMEPAD_SSE2

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::uint16_t rd16(const std::uint8_t* p) {
+std::uint16_t qUTNameTabRd16(const std::uint8_t* p) {
     std::uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
@@ -16,7 +16,7 @@ std::uint16_t rd16(const std::uint8_t* p) {
 
 void QUTNameTab::setResource(const void* resource) {
     mResource = static_cast<const std::uint8_t*>(resource);
-    mCount = mResource ? rd16(mResource) : 0;
+    mCount = mResource ? qUTNameTabRd16(mResource) : 0;
     mStrings = mResource ? reinterpret_cast<const char*>(mResource + 4 + 4 * std::uint32_t(mCount)) : nullptr;
 }
 
@@ -24,10 +24,10 @@ bool QUTNameTab::setResource(const void* resource, std::uint32_t size) {
     const auto* r = static_cast<const std::uint8_t*>(resource);
     bool fits = !r || size >= 4;
     if (r && fits) {
-        const std::uint32_t count = rd16(r);
+        const std::uint32_t count = qUTNameTabRd16(r);
         fits = 4 + 4 * std::uint64_t(count) <= size;
         for (std::uint32_t i = 0; fits && i < count; ++i) {
-            const std::uint32_t at = rd16(r + 4 + 4 * i + 2);
+            const std::uint32_t at = qUTNameTabRd16(r + 4 + 4 * i + 2);
             fits = at < size && std::memchr(r + at, 0, size - at) != nullptr;
         }
     }
@@ -40,8 +40,8 @@ bool QUTNameTab::setResource(const void* resource, std::uint32_t size) {
     return true;
 }
 
-std::uint16_t QUTNameTab::entryKey(int i) const { return rd16(mResource + 4 + 4 * i); }
-std::uint16_t QUTNameTab::entryOffset(int i) const { return rd16(mResource + 4 + 4 * i + 2); }
+std::uint16_t QUTNameTab::entryKey(int i) const { return qUTNameTabRd16(mResource + 4 + 4 * i); }
+std::uint16_t QUTNameTab::entryOffset(int i) const { return qUTNameTabRd16(mResource + 4 + 4 * i + 2); }
 
 std::uint32_t QUTNameTab::calcKeyCode(const char* name) {
     std::uint32_t key = 0;

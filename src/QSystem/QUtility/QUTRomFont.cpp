@@ -15,7 +15,7 @@ int QUTRomFont::sReferences = 0;
 namespace {
 
 bool noLead(int) { return false; }
-bool shiftJisLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool qUTRomFontShiftJisLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 // The sheet lies after the header in the data block of the ANSI font:
 // 0x120 + 512 x 512 / 2 bytes.
@@ -57,7 +57,7 @@ QUTRomFont::~QUTRomFont() {
 }
 
 bool QUTRomFont::makeData(QKRHeap* heap) {
-    static constexpr Encoding kEncodings[2] = {{0, 0x20120, noLead}, {2, 0x120F00, shiftJisLead}};
+    static constexpr Encoding kEncodings[2] = {{0, 0x20120, noLead}, {2, 0x120F00, qUTRomFontShiftJisLead}};
     const int type = pc_os_get_font_encoding();
     QUTReportf("Font Encode Type %d\n", type);
     const Encoding* encoding = &kEncodings[type == 1 ? 1 : 0];

@@ -16,10 +16,10 @@ static_assert(std::endian::native == std::endian::little, "the image-header conv
 
 namespace {
 
-constexpr std::uint32_t kHeaderSize = sizeof(QUTImageHeader);
+constexpr std::uint32_t kQUTTextureHeaderSize = sizeof(QUTImageHeader);
 constexpr std::uint32_t kPaletteEntriesAt = 32;
 
-std::uint32_t imageOffsetOf(const QUTImageHeader* h) { return h->imageOffset ? h->imageOffset : kHeaderSize; }
+std::uint32_t imageOffsetOf(const QUTImageHeader* h) { return h->imageOffset ? h->imageOffset : kQUTTextureHeaderSize; }
 
 } // namespace
 
@@ -53,9 +53,9 @@ bool QUTPalette::load() {
 
 QUTTexture::QUTTexture(int width, int height, std::uint32_t format) {
     const std::uint32_t bytes = GXGetTextureBufferSize(std::uint16_t(width), std::uint16_t(height), format, 0, 0);
-    mOwnedImage = ::operator new(std::size_t(bytes) + kHeaderSize, static_cast<QKRHeap*>(nullptr), 32);
+    mOwnedImage = ::operator new(std::size_t(bytes) + kQUTTextureHeaderSize, static_cast<QKRHeap*>(nullptr), 32);
     auto* h = static_cast<QUTImageHeader*>(mOwnedImage);
-    std::memset(h, 0, kHeaderSize);
+    std::memset(h, 0, kQUTTextureHeaderSize);
     h->format = std::uint8_t(format);
     h->width = std::uint16_t(width);
     h->height = std::uint16_t(height);
@@ -63,7 +63,7 @@ QUTTexture::QUTTexture(int width, int height, std::uint32_t format) {
     h->magFilter = GX_FILTER_LINEAR;
     h->imageCount = 1;
     h->mark = QUTImageHeader::kConverted;
-    h->imageOffset = kHeaderSize;
+    h->imageOffset = kQUTTextureHeaderSize;
     mFlags = kOwnsImage;
     takeHeader(h);
     initTexObj();
@@ -133,7 +133,7 @@ std::uint8_t levelsOfSize(std::uint16_t width, std::uint16_t height) {
 
 const char* QUTTexture::unusableBecause(const QUTImageHeader* header, std::uint32_t size) {
     constexpr const char* kOutside = "image or palette outside its resource";
-    if (!header || size < kHeaderSize) return kOutside;
+    if (!header || size < kQUTTextureHeaderSize) return kOutside;
     QUTImageHeader h = *header; // judged in host order without touching the resource
     convertHeader(&h);
     // The graphics layer would never upload these: the file is damaged.

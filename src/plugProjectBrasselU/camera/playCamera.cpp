@@ -29,7 +29,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectBrasselU/playCamera";
+constexpr const char* kPlayCameraSource = "plugProjectBrasselU/playCamera";
 constexpr uint32_t kButtonZ = 0x10;
 constexpr uint32_t kButtonR = 0x20;
 constexpr uint32_t kButtonL = 0x40;
@@ -155,7 +155,7 @@ void PlayCamera::setSpecialSetting(int kind) {
 // ---------------------------------------------------------------- lifecycle
 
 void PlayCamera::init() {
-    if (!mCaptain || !mCameraParms || !mVibrationParms) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mCaptain || !mCameraParms || !mVibrationParms) QUTException::panic(kPlayCameraSource, __LINE__, "Z2Assert");
     mZoomHoldTime = 0.0f;
     mChanging = 0;
     mZoomLevel = kMid;

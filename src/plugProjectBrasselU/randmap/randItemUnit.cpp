@@ -468,7 +468,7 @@ void RandItemUnit::setItems() {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectBrasselU/RandItemUnit";
+constexpr const char* kRandItemUnitSource = "plugProjectBrasselU/RandItemUnit";
 constexpr int kFarScore = 1280000;
 constexpr float kNearStart = 400.0f;
 constexpr int kMaxSlots = 1024;
@@ -496,7 +496,7 @@ Vector3f RandItemUnit::nearestHolderSpot(int target) {
                 best = node;
             }
         }
-    if (!best) QUTException::panic(kSource, __LINE__, "item slot none\n");
+    if (!best) QUTException::panic(kRandItemUnitSource, __LINE__, "item slot none\n");
     const int ref = target < best->mVersusScore ? RandFixObjUnit::kVersusStart1 : RandFixObjUnit::kVersusStart2;
     const Vector3f refPos = mFixObjUnit ? mFixObjUnit->getFixPosition(ref) : Vector3f{0.0f, 0.0f, 0.0f};
     const Vector3f centre = best->getBaseGenGlobalPosition(nullptr);
@@ -531,7 +531,7 @@ Vector3f RandItemUnit::rankedSlot(int target, int index, ItemSlotRequest& reques
             else
                 add(node, nullptr);
         }
-    if (index >= n) QUTException::panic(kSource, __LINE__, "item slot not enough\n");
+    if (index >= n) QUTException::panic(kRandItemUnitSource, __LINE__, "item slot not enough\n");
     for (int i = 0; i < n; ++i) {
         keys[i] = std::abs(slots[i].node->mVersusScore - target);
         for (int s : {RandFixObjUnit::kVersusStart1, RandFixObjUnit::kVersusStart2}) {
@@ -561,7 +561,7 @@ Vector3f RandItemUnit::rankedSlot(int target, int index, ItemSlotRequest& reques
         }
         return slots[i].node->getBaseGenGlobalPosition(slots[i].spot);
     }
-    QUTException::panic(kSource, __LINE__, "not search item slot\n");
+    QUTException::panic(kRandItemUnitSource, __LINE__, "not search item slot\n");
 }
 
 Vector3f RandItemUnit::getItemSlotPosition(float ratio, int index, ItemSlotRequest* request) {

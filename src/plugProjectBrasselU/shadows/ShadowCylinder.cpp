@@ -25,7 +25,7 @@ namespace shadow_cylinder {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectBrasselU/ShadowCylinder";
+constexpr const char* kShadowCylinderSource = "src/plugProjectBrasselU/ShadowCylinder";
 constexpr float kFullTurn = 6.283185307f;
 
 struct LevelShape {
@@ -96,7 +96,7 @@ const float* positions() {
 
 const Level& level(int index) {
     build();
-    if (index < 0 || index >= kLevels) QUTException::panic(kSource, 188, "Z2Assert");
+    if (index < 0 || index >= kLevels) QUTException::panic(kShadowCylinderSource, 188, "Z2Assert");
     return g_meshes.levels[index];
 }
 

@@ -22,7 +22,7 @@ namespace qil {
 
 namespace {
 
-constexpr const char* kSource = "qil2DCallBack";
+constexpr const char* kQil2DCallBackSource = "qil2DCallBack";
 constexpr float kRandMax = 32767.0f;
 constexpr float kStickStep = 0.5f;
 
@@ -37,7 +37,7 @@ bool isGameTick() { return frame_timing::tickDue(); }
 void E2DCallBack_AnmBase::loadAnm(const char* path, QKRArchive* archive, std::int32_t start, std::int32_t end) {
     void* data = QKRFileLoader::getGlobalResource(path, archive);
     const std::int32_t size = data ? QKRFileLoader::getGlobalResSize(data) : -1;
-    if (!data) QUTException::panicMissingFile(kSource, __LINE__, path, "Z2Assert");
+    if (!data) QUTException::panicMissingFile(kQil2DCallBackSource, __LINE__, path, "Z2Assert");
     animation = size > 0 ? Q2DAnmLoader::load(data, static_cast<std::uint32_t>(size)) : nullptr;
     if (!animation) {
         std::printf("[PC Port] E2DCallBack_AnmBase::loadAnm: failed to load '%s'\n", path);
@@ -53,7 +53,7 @@ void E2DCallBack_AnmBase::showFrame() {
 }
 
 void E2DCallBack_AnmBase::play(float rate, std::uint8_t mode, bool fromStart) {
-    if (!pane || !animation) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!pane || !animation) QUTException::panic(kQil2DCallBackSource, __LINE__, "Z2Assert");
     active = true;
     pane->setAnimation(animation);
     frameCtrl.playMode = mode;
@@ -65,7 +65,7 @@ void E2DCallBack_AnmBase::play(float rate, std::uint8_t mode, bool fromStart) {
 }
 
 void E2DCallBack_AnmBase::playReverse(float rate, bool fromEnd) {
-    if (!pane || !animation) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!pane || !animation) QUTException::panic(kQil2DCallBackSource, __LINE__, "Z2Assert");
     active = true;
     pane->setAnimation(animation);
     frameCtrl.playMode = Q3DFrameCtrl::kMirrorOnce;

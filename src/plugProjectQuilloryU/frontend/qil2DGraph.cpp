@@ -13,7 +13,7 @@ namespace qil {
 
 namespace {
 
-constexpr const char* kSource = "qil2DGraph";
+constexpr const char* kQil2DGraphSource = "qil2DGraph";
 constexpr int kDumpLines = 16;
 constexpr int kSearchLine = 20;
 constexpr int kCenterLine = 115;
@@ -65,7 +65,7 @@ Q2DPane* E2DSearchPane(Z2DScreen::Mgr* screen, std::uint64_t tag) {
     if (screen && !screen->getFirstChild())
         std::printf("[PC Port]   (screen has no child panes \xe2\x80\x94 BLO load likely failed)\n");
     std::fflush(stdout);
-    QUTException::panic(kSource, kSearchLine, "Z2Assert");
+    QUTException::panic(kQil2DGraphSource, kSearchLine, "Z2Assert");
 }
 
 void E2DSetAlphaInheritedAll(Q2DPane* pane, bool inherit) {
@@ -90,7 +90,7 @@ void E2DSetCallBackMessage(Z2DScreen::Mgr* screen, Q2DPane* start) {
 }
 
 Vector2f E2DGetPaneCenter(Q2DPane* pane) {
-    if (!pane) QUTException::panic(kSource, kCenterLine, "Z2Assert");
+    if (!pane) QUTException::panic(kQil2DGraphSource, kCenterLine, "Z2Assert");
     pc_vec3 a, b;
     pane->getGlobalCorner(&a, 0);
     pane->getGlobalCorner(&b, 3);

@@ -9,7 +9,7 @@
 namespace qil {
 
 namespace {
-constexpr const char* kSource = "qil3DGraph";
+constexpr const char* kQil3DGraphSource = "qil3DGraph";
 } // namespace
 
 void E3DAnimEntry::setFrames(std::int16_t frames) {
@@ -22,34 +22,34 @@ void E3DAnimEntry::setFrames(std::int16_t frames) {
 
 void E3DAnimEntry::load(QKRArchive* archive, const char* name) {
     void* data = archive ? archive->getResource(name) : nullptr;
-    if (!data) QUTException::panicMissingFile(kSource, __LINE__, name, "Z2Assert");
+    if (!data) QUTException::panicMissingFile(kQil3DGraphSource, __LINE__, name, "Z2Assert");
     const std::int32_t size = archive->getResSize(data);
     animation = size > 0 ? Q3DAnmLoader::load(data, static_cast<std::uint32_t>(size)) : nullptr;
-    if (!animation) QUTException::panicMissingFile(kSource, __LINE__, name, "Z2Assert");
+    if (!animation) QUTException::panicMissingFile(kQil3DGraphSource, __LINE__, name, "Z2Assert");
     setFrames(animation->getFrameMax());
 }
 
 void E3DAnimPlayer::bindFolder(E3DAnimFolderBase* folder_) {
-    if (!folder_) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!folder_) QUTException::panic(kQil3DGraphSource, __LINE__, "Z2Assert");
     folder = folder_;
 }
 
 void E3DAnimPlayer::selectEntry(int index, float speedFactor_) {
-    if (!folder) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!folder) QUTException::panic(kQil3DGraphSource, __LINE__, "Z2Assert");
     entry = folder->getEntry(index);
-    if (!entry) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!entry) QUTException::panic(kQil3DGraphSource, __LINE__, "Z2Assert");
     state = kSelected;
     speedFactor = speedFactor_;
     frame = entry->start;
 }
 
 void E3DAnimPlayer::play() {
-    if (!entry) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!entry) QUTException::panic(kQil3DGraphSource, __LINE__, "Z2Assert");
     if (state != kFinished) state = entry->loops ? kLooping : kOnce;
 }
 
 void E3DAnimPlayer::finishLoop() {
-    if (!entry) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!entry) QUTException::panic(kQil3DGraphSource, __LINE__, "Z2Assert");
     if (state != kFinished) state = kOnce;
 }
 

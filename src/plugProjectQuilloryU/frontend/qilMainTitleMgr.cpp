@@ -21,7 +21,7 @@ namespace qil {
 
 namespace {
 
-constexpr const char* kSource = "qilMainTitleMgr";
+constexpr const char* kQilMainTitleMgrSource = "qilMainTitleMgr";
 constexpr float kFirstBackdropSeconds = 5.0f;
 constexpr float kMenuFadeInSeconds = 0.5f;
 constexpr float kFadeOutSeconds = 1.0f;
@@ -76,7 +76,7 @@ void TMainTitleMgr::loadResource() {
     char path[128];
     dr::Screen::makeLanguageResName(path, sizeof path, "title.szs");
     archive = QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead);
-    if (!archive) QUTException::panicMissingFile(kSource, __LINE__, path, "Z2Assert");
+    if (!archive) QUTException::panicMissingFile(kQilMainTitleMgrSource, __LINE__, path, "Z2Assert");
     {
         QUTException::ReadingGameFile reading(path);
         menu.setArchive(archive);
@@ -110,7 +110,7 @@ void TMainTitleMgr::start() {
 
 void TMainTitleMgr::startMenu(std::int32_t previous) {
     result = previous;
-    if (previous < 0 || previous > kResultRandomizer) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (previous < 0 || previous > kResultRandomizer) QUTException::panic(kQilMainTitleMgrSource, __LINE__, "Z2Assert");
     const std::int32_t row = rowOfResult(previous, menu.hasSpeedrun(), menu.hasCoop(), menu.hasRandomizer());
     Screen::ArgOpenTitleMenu arg(menuMode(), row);
     menu.openWaiting(&arg);

@@ -17,7 +17,7 @@ namespace qil::Screen {
 
 namespace {
 
-constexpr const char* kSource = "qilScreenTitle";
+constexpr const char* kQilScreenTitleSource = "qilScreenTitle";
 constexpr float kRandMax = 32767.0f;
 constexpr std::uint32_t kSeDecide = 0x1800;
 constexpr std::int32_t kWholeFile = 99999;
@@ -36,7 +36,7 @@ void drawInPerspective(Z2DScreen::Mgr& screen) {
 Z2DScreen::Mgr_tuning* loadLayout(QKRArchive* archive, const char* name) {
     auto* screen = new Z2DScreen::Mgr_tuning();
     if (!screen->set(name, kFrontEndLayoutFlags, archive))
-        QUTException::panicMissingFile(kSource, __LINE__, name, "Z2Assert");
+        QUTException::panicMissingFile(kQilScreenTitleSource, __LINE__, name, "Z2Assert");
     return screen;
 }
 
@@ -125,7 +125,7 @@ void TTMBack::doSetup(QKRArchive* archive_) {
 
 void TTMBack::doOpen(ArgOpen* arg) {
     auto* open = dynamic_cast<ArgOpenTMBack*>(arg);
-    if (!open) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!open) QUTException::panic(kQilScreenTitleSource, __LINE__, "Z2Assert");
     fadeCount = fadeTotal = framesOf(open->seconds);
 }
 

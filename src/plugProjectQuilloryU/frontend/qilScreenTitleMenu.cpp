@@ -24,7 +24,7 @@ namespace qil::Screen {
 
 namespace {
 
-constexpr const char* kSource = "qilScreenTitleMenu";
+constexpr const char* kQilScreenTitleMenuSource = "qilScreenTitleMenu";
 constexpr const char* kLayout = "title_menu_6.blo";
 constexpr const char* kAnim6 = "title_menu_6.bck";
 constexpr const char* kAnim5 = "title_menu_5.bck";
@@ -155,7 +155,7 @@ TTitleMenu::~TTitleMenu() {
 
 void TTitleMenu::gatherPictures(int r, std::uint64_t low, std::uint64_t high) {
     pictureCounts[r] = screen->gatherByTagRange(pictures[r], low, high, kMaxPictures);
-    if (pictureCounts[r] > kMaxPictures - 1) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (pictureCounts[r] > kMaxPictures - 1) QUTException::panic(kQilScreenTitleMenuSource, __LINE__, "Z2Assert");
 }
 
 void TTitleMenu::doSetup(QKRArchive* archive_) {
@@ -438,7 +438,7 @@ bool TTitleMenu::openWaiting(ArgOpen* arg) {
 
 void TTitleMenu::doOpen(ArgOpen* arg) {
     auto* open_ = dynamic_cast<ArgOpenTitleMenu*>(arg);
-    if (!open_ || open_->mode >= 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!open_ || open_->mode >= 2) QUTException::panic(kQilScreenTitleMenuSource, __LINE__, "Z2Assert");
     mode = open_->mode;
     row = open_->row;
     E2DShowAll(screen);

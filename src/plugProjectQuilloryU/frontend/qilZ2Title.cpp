@@ -21,7 +21,7 @@ namespace qil::title {
 
 namespace {
 
-constexpr const char* kSource = "qilZ2Title";
+constexpr const char* kQilZ2TitleSource = "qilZ2Title";
 constexpr float kRandMax = 32767.0f;
 constexpr float kCycleSeconds = 10.0f;
 constexpr float kShortCycleSeconds = 3.0f;
@@ -33,7 +33,7 @@ constexpr const char* kSeasonArchives[4] = {"user/Quillory/title/bg_spring.szs",
 
 QKRArchive* mountOrStop(const char* path) {
     QKRArchive* a = QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead);
-    if (!a) QUTException::panicMissingFile(kSource, __LINE__, path, "Z2Assert");
+    if (!a) QUTException::panicMissingFile(kQilZ2TitleSource, __LINE__, path, "Z2Assert");
     return a;
 }
 

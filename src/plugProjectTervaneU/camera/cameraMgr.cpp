@@ -26,7 +26,7 @@ CameraMgr* cameraMgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/cameraMgr";
+constexpr const char* kCameraMgrSource = "plugProjectTervaneU/cameraMgr";
 constexpr float kListenerAngle = kPi * 0.25f;
 
 // The logs written once, or not twice in a row.
@@ -88,7 +88,7 @@ void CameraMgr::init() {
     const char* path = gameSystemInCave() ? CameraParms::kCavePath : CameraParms::kGroundPath;
     uint32_t size = 0;
     void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 0, 0, nullptr, 2, 0, nullptr, &size);
-    if (!file) QUTException::panic(kSource, __LINE__, "camera parameter none\n");
+    if (!file) QUTException::panic(kCameraMgrSource, __LINE__, "camera parameter none\n");
     RamStream stream(file, int(size));
     stream.mode = STREAM_MODE_TEXT;
     stream.tabDepth = 0;
@@ -102,20 +102,20 @@ bool CameraMgr::read(Stream& stream) {
 
 void CameraMgr::setViewport(Viewport* viewport, int index) {
     if (index < 0 || index >= kCameras || !viewport || !viewport->camera)
-        QUTException::panic(kSource, __LINE__, "Z2Assert");
+        QUTException::panic(kCameraMgrSource, __LINE__, "Z2Assert");
     PlayCamera* camera = game_play_camera_of(viewport->camera);
-    if (!camera) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!camera) QUTException::panic(kCameraMgrSource, __LINE__, "Z2Assert");
     mViewports[index] = viewport;
     mCameraObjList[index] = camera;
 }
 
 void CameraMgr::setMode(int mode) {
-    if (!mSingleParms || !mBothParms || !mVibrationParms) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mSingleParms || !mBothParms || !mVibrationParms) QUTException::panic(kCameraMgrSource, __LINE__, "Z2Assert");
     mMode = mode;
     mChangeCallback = nullptr;
     for (int i = 0; i < kCameras; ++i) {
         mShakePriority[i] = 0;
-        if (!mCameraObjList[i]) QUTException::panic(kSource, __LINE__, "camera is none\n");
+        if (!mCameraObjList[i]) QUTException::panic(kCameraMgrSource, __LINE__, "camera is none\n");
         game_play_camera_set_parms(mCameraObjList[i], mode != kFirst ? mBothParms : mSingleParms, mVibrationParms);
     }
 }
@@ -239,7 +239,7 @@ void CameraMgr::setFixNearFar(bool on, float nearZ, float farZ) {
 }
 
 void CameraMgr::setZukanCamera(LookAtCamera* camera) {
-    if (gameSystemMode() != GAME_MODE_ENCYCLOPEDIA) QUTException::panic(kSource, __LINE__, "not zukan mode\n");
+    if (gameSystemMode() != GAME_MODE_ENCYCLOPEDIA) QUTException::panic(kCameraMgrSource, __LINE__, "not zukan mode\n");
     mZukanCamera = camera;
 }
 

@@ -16,7 +16,7 @@ namespace Cave {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/gameCaveInfo";
+constexpr const char* kGameCaveInfoSource = "plugProjectTervaneU/gameCaveInfo";
 // The enemy info flag of the kinds a cave list may name.
 constexpr int kCaveListedKinds = 0x4;
 
@@ -26,7 +26,7 @@ const char* kInvisibleGround[] = {"なし", "あり"};
 
 template <typename T>
 T* checkedChild(CNode& root, int index) {
-    if (index < 0 || index >= root.getChildCount()) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (index < 0 || index >= root.getChildCount()) QUTException::panic(kGameCaveInfoSource, __LINE__, "Z2Assert");
     return static_cast<T*>(root.getChildAt(index));
 }
 
@@ -69,7 +69,8 @@ TekiInfo* readTekiInfo(CaveTextReader& r) {
     if (!token) return nullptr;
     const EnemyToken parts = splitEnemyToken(token);
     const int id = game_enemy_info_id(parts.enemy.c_str(), kCaveListedKinds);
-    if (id < 0) QUTException::panic(kSource, __LINE__, "unknown enemy %s in %s\n", parts.enemy.c_str(), r.file);
+    if (id < 0)
+        QUTException::panic(kGameCaveInfoSource, __LINE__, "unknown enemy %s in %s\n", parts.enemy.c_str(), r.file);
     TekiInfo* info = new TekiInfo;
     info->mEnemyId = id;
     info->mDropType = parts.dropType;
@@ -108,7 +109,7 @@ bool readItemList(CaveTextReader& r, CNode& root) {
         const char* token = r.readToken();
         if (!token) return false;
         const int config = PelletMgr::getConfigIndexByName(token);
-        if (config < 0) QUTException::panic(kSource, __LINE__, "変なペレットネームです!\n");
+        if (config < 0) QUTException::panic(kGameCaveInfoSource, __LINE__, "変なペレットネームです!\n");
         ItemInfo* info = new ItemInfo;
         keepName(*info, token);
         info->mPelletConfig = config;
@@ -266,7 +267,7 @@ CaveInfo* CaveInfo::loadFromFile(const char* path) {
             l.ok = l.cave->read(stream, l.path);
         },
         &load);
-    if (!found) QUTException::panicMissingFile(kSource, __LINE__, path, "%s not found !\n", path);
+    if (!found) QUTException::panicMissingFile(kGameCaveInfoSource, __LINE__, path, "%s not found !\n", path);
     if (load.ok) return load.cave;
     delete load.cave;
     return nullptr;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kSource = "plugProjectTervaneU/collinfo";
+const char* const kCollinfoSource = "plugProjectTervaneU/collinfo";
 constexpr uint32_t kNoTag = makeID32("____");
 
 // The parts of a tree in walk order: a part, then everything reachable from
@@ -84,7 +84,7 @@ pc_mtx34* jointMatrix(SysShape::MtxObject* shape, int jointIndex) {
 CollPart* takePart(CollPartMgr* mgr, int line, const char* message) {
     if (!mgr) return new CollPart;
     CollPart* part = mgr->birth();
-    if (!part) QUTException::panic(kSource, line, "%s", message);
+    if (!part) QUTException::panic(kCollinfoSource, line, "%s", message);
     part->next = part->prev = part->parent = part->child = nullptr;
     part->baseRadius = part->radius = 0;
     part->offset = part->center = Vector3f();
@@ -470,13 +470,13 @@ void CollPart::setScale(float scale) {
 }
 
 void CollPart::getSphere(Sys::Sphere& out) {
-    if (type != COLLTYPE_SPHERE) QUTException::panic(kSource, 1289, "Z2Assert");
+    if (type != COLLTYPE_SPHERE) QUTException::panic(kCollinfoSource, 1289, "Z2Assert");
     out.center = center;
     out.radius = radius;
 }
 
 void CollPart::getTube(Sys::Tube& out) {
-    if (!isTube()) QUTException::panic(kSource, 1295, "Z2Assert");
+    if (!isTube()) QUTException::panic(kCollinfoSource, 1295, "Z2Assert");
     // A tube part without a child (a type set by hand) is a tube of length 0,
     // which touches nothing.
     const CollPart* end = child ? getChild() : this;
@@ -586,7 +586,7 @@ void MouthSlots::alloc(int count_) {
 }
 
 void MouthSlots::setup(int index, SysShape::Model* model, const char* jointName) {
-    if (index < 0 || index >= count) QUTException::panic(kSource, 1485, "Z2Assert");
+    if (index < 0 || index >= count) QUTException::panic(kCollinfoSource, 1485, "Z2Assert");
     MouthCollPart& slot = slots[index];
     slot.model = model;
     slot.joint = model->getJoint(jointName);
@@ -601,7 +601,7 @@ void MouthSlots::update() {
 }
 
 MouthCollPart* MouthSlots::getSlot(int index) {
-    if (index < 0 || index >= count) QUTException::panic(kSource, 1491, "Z2Assert");
+    if (index < 0 || index >= count) QUTException::panic(kCollinfoSource, 1491, "Z2Assert");
     return &slots[index];
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/collinfo";
+constexpr const char* kPlatformSource = "plugProjectTervaneU/collinfo";
 
 // The smallest stream form of one attacher platform: its triangle count and
 // one box record without a triangle list (the tree reader's own figures).
@@ -50,7 +50,7 @@ void Platform::release() {
 
 void Platform::load(QKRFileLoader* archive, const char* fileName) {
     void* file = archive ? archive->getResource(fileName) : nullptr;
-    if (!file) QUTException::panic(kSource, 236, "platform %s not found !\n", fileName);
+    if (!file) QUTException::panic(kPlatformSource, 236, "platform %s not found !\n", fileName);
     RamStream stream(file, archive->getResSize(file));
     read(stream);
 }
@@ -147,12 +147,12 @@ bool PlatAttacher::read(Stream& stream) {
 }
 
 int PlatAttacher::getJointIndex(int index) {
-    if (index < 0 || index >= count) QUTException::panic(kSource, 312, "Z2Assert");
+    if (index < 0 || index >= count) QUTException::panic(kPlatformSource, 312, "Z2Assert");
     return jointIndices[index];
 }
 
 Platform* PlatAttacher::getPlatform(int index) {
-    if (index < 0 || index >= count) QUTException::panic(kSource, 318, "Z2Assert");
+    if (index < 0 || index >= count) QUTException::panic(kPlatformSource, 318, "Z2Assert");
     return &platforms[index];
 }
 

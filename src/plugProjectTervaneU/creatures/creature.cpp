@@ -27,7 +27,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/creature";
+constexpr const char* kCreatureSource = "plugProjectTervaneU/creature";
 
 struct TypeNameEntry {
     int16_t id;
@@ -97,7 +97,7 @@ void Creature::doAnimation() {
 bool Creature::isCollisionUpdateFrame() { return updateContext.updatable(); }
 
 void Creature::setupViewport(int viewport) {
-    if (viewport > 1) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (viewport > 1) QUTException::panic(kCreatureSource, __LINE__, "Z2Assert");
     if (!model) return;
     model->setCurrentViewNo(static_cast<uint32_t>(viewport));
     if (lodFlags & (kLODViewport0 << viewport))

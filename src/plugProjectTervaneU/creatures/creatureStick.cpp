@@ -10,7 +10,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/creatureStick";
+constexpr const char* kCreatureStickSource = "plugProjectTervaneU/creatureStick";
 constexpr const char* kStickersSource = "plugProjectTervaneU/creatureStick";
 
 // The one snapshot of stickers the game may hold at a time.
@@ -91,7 +91,7 @@ bool Creature::startStick(Creature* target, CollPart* part) {
 }
 
 bool Creature::startStickMouth(Creature* target, CollPart* mouth) {
-    if (!isMouthPart(mouth)) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!isMouthPart(mouth)) QUTException::panic(kCreatureStickSource, __LINE__, "Z2Assert");
     return startStick(target, mouth);
 }
 
@@ -131,7 +131,7 @@ void Creature::releaseAllStickers() {
 }
 
 void Creature::updateStick() {
-    if (!isStickTo()) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!isStickTo()) QUTException::panic(kCreatureStickSource, __LINE__, "Z2Assert");
     setVelocity(Vector3f());
     if (stickPart && !stickPart->isMouth())
         followPart();

@@ -14,7 +14,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "dynCreature";
+constexpr const char* kDynCreatureSource = "dynCreature";
 constexpr float kWallLimit = 0.70710677f; // sine of 45 degrees, row 256 of the table
 constexpr float kFloorLimit = 0.6f;
 constexpr uint8_t kFrontSide = 1;
@@ -197,7 +197,7 @@ void DynCreature::placeParticles() {
 DynParticle* DynCreature::particleAt(int n) {
     DynParticle* p = particles;
     for (int i = 0; i < n && p; ++i) p = p->next;
-    if (!p) QUTException::panic(kSource, __LINE__, "p is null n is %d\n", n);
+    if (!p) QUTException::panic(kDynCreatureSource, __LINE__, "p is null n is %d\n", n);
     return p;
 }
 
@@ -219,7 +219,7 @@ void DynCreature::sweepParticle(DynParticle& p, float dt, const Matrix34f& befor
     // reach the map's trace: it is as much an error as one out of range.
     const bool badPose = !std::isfinite(speed) || !finite(p.localPosition) || !finite(p.worldPosition) ||
                          (speed > 0.0f && (outsideWorld(p.localPosition) || outsideWorld(p.worldPosition)));
-    if (badPose) QUTException::panic(kSource, __LINE__, "simulate error\n");
+    if (badPose) QUTException::panic(kDynCreatureSource, __LINE__, "simulate error\n");
 
     Sys::Sphere sphere(p.worldPosition, std::min(speed * dt, kMaxSweep) + p.radius);
     currentParticle = &p;

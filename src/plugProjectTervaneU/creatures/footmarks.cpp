@@ -7,7 +7,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/footmarks";
+constexpr const char* kFootmarksSource = "plugProjectTervaneU/footmarks";
 
 int32_t currentStamp() { return gameSystem ? gameSystem->mFrameCounter : 0; }
 
@@ -18,7 +18,7 @@ Vector3f pointOf(const Footmark& mark) { return {mark.x, mark.y, mark.z}; }
 Footmarks::~Footmarks() { delete[] mRing; }
 
 void Footmarks::alloc(int capacity) {
-    if (capacity < 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (capacity < 0) QUTException::panic(kFootmarksSource, __LINE__, "Z2Assert");
     delete[] mRing;
     mRing = new Footmark[capacity];
     mCapacity = capacity;

@@ -6,7 +6,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/updateMgr";
+constexpr const char* kUpdateMgrSource = "plugProjectTervaneU/updateMgr";
 // A slot this full is never chosen.
 constexpr int32_t kSlotLimit = 10000;
 
@@ -46,7 +46,7 @@ void UpdateMgr::addClient(UpdateContext* context) {
 void UpdateMgr::removeClient(UpdateContext* context) {
     int slot = context->mSlotID;
     if (slot < 0 || slot >= mSlotCount)
-        QUTException::panic(kSource, __LINE__, "mail to [%d-%d] %d\n", 0, mSlotCount, slot);
+        QUTException::panic(kUpdateMgrSource, __LINE__, "mail to [%d-%d] %d\n", 0, mSlotCount, slot);
     mMembersPerSlot[slot]--;
     mMemberTotal--;
     context->mSlotID = -1;

@@ -19,7 +19,7 @@ GenObjectFactory* GenObjectFactory::factory = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/gameGenerator";
+constexpr const char* kGameGeneratorSource = "plugProjectTervaneU/gameGenerator";
 constexpr uint32_t kV00 = makeID32("v0.0");
 constexpr uint32_t kV01 = makeID32("v0.1");
 constexpr uint32_t kV02 = makeID32("v0.2");
@@ -216,7 +216,7 @@ bool Generator::loadCreature(Stream& stream) {
 }
 
 void Generator::saveCreature(Stream& stream) {
-    if (!creature) QUTException::panic(kSource, 448, "Generaotr::saveCreature creature is 0\n");
+    if (!creature) QUTException::panic(kGameGeneratorSource, 448, "Generaotr::saveCreature creature is 0\n");
     creature->save(stream, (reserved & kSavePosition) ? 1 : 0);
 }
 

@@ -18,7 +18,7 @@ GeneratorCache* generatorCache = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/gameGeneratorCache";
+constexpr const char* kGameGeneratorCacheSource = "plugProjectTervaneU/gameGeneratorCache";
 constexpr uint8_t kFlagAlive = 0;
 constexpr uint8_t kFlagDead = 255;
 
@@ -130,9 +130,11 @@ Generator* GeneratorCache::findCacheGenerator(int index) {
 }
 
 void GeneratorCache::beginSave(int courseIndex) {
-    if (findAlive(courseIndex)) QUTException::panic(kSource, 544, "BeginSave::Cache (%d) is alive !\n", courseIndex);
+    if (findAlive(courseIndex))
+        QUTException::panic(kGameGeneratorCacheSource, 544, "BeginSave::Cache (%d) is alive !\n", courseIndex);
     CourseCache* entry = findDead(courseIndex);
-    if (!entry) QUTException::panic(kSource, 546, "BeginSave::Cache (%d) is invalid !\n", courseIndex);
+    if (!entry)
+        QUTException::panic(kGameGeneratorCacheSource, 546, "BeginSave::Cache (%d) is invalid !\n", courseIndex);
     current = entry;
     entry->offset = freeOffset;
     entry->size = entry->numGenerators = entry->generatorSize = 0;
@@ -180,7 +182,8 @@ void GeneratorCache::saveCreature(Generator* g) {
     stream.writeInt(g->cacheIndex);
     g->saveCreature(stream);
     if (g->cacheIndex >= current->numGenerators)
-        QUTException::panic(kSource, 672, "(gen number large %d>=%d\n", g->cacheIndex, current->numGenerators);
+        QUTException::panic(kGameGeneratorCacheSource, 672, "(gen number large %d>=%d\n", g->cacheIndex,
+                            current->numGenerators);
     addToCurrent(stream.position);
     current->numCreatures++;
     current->creatureSize += stream.position;
@@ -204,7 +207,7 @@ void GeneratorCache::saveSprouts() {
 }
 
 void GeneratorCache::endSave() {
-    if (!current || current->parent != &deadList) QUTException::panic(kSource, 554, "Z2Assert");
+    if (!current || current->parent != &deadList) QUTException::panic(kGameGeneratorCacheSource, 554, "Z2Assert");
     moveTo(aliveList, current);
 }
 
@@ -263,12 +266,13 @@ void GeneratorCache::loadCreatures(int courseIndex) {
         for (int i = 0; i < entry->numCreatures; ++i) {
             const int index = stream.readInt();
             Generator* g = findCacheGenerator(index);
-            if (!g) QUTException::panic(kSource, 430, "no ram generator %d %d\n", i, index);
+            if (!g) QUTException::panic(kGameGeneratorCacheSource, 430, "no ram generator %d %d\n", i, index);
             if (g->loadCreature(stream)) continue;
-            if (!g->payload) QUTException::panic(kSource, 450, "loadC(no%d)\n", index);
+            if (!g->payload) QUTException::panic(kGameGeneratorCacheSource, 450, "loadC(no%d)\n", index);
             char what[64] = "none";
             g->payload->getName(what);
-            QUTException::panic(kSource, 448, "loadC[%s](no%d):%s", g->payload->kindID.getStr(), index, what);
+            QUTException::panic(kGameGeneratorCacheSource, 448, "loadC[%s](no%d):%s", g->payload->kindID.getStr(),
+                                index, what);
         }
     }
     const int sproutStart = entry->offset + entry->generatorSize + entry->creatureSize;
@@ -328,7 +332,7 @@ void GeneratorCache::write(Stream& stream) {
             stream.textPrintf("\t# Alive\r\n");
         } else {
             entry = findDead(i);
-            if (!entry) QUTException::panic(kSource, 945, "no cache : %d\n", i);
+            if (!entry) QUTException::panic(kGameGeneratorCacheSource, 945, "no cache : %d\n", i);
             stream.writeByte(kFlagDead);
             stream.textPrintf("\t# Dead\r\n");
         }
@@ -409,12 +413,12 @@ void GeneratorCache::read(Stream& stream) {
     for (int i = 0; i < courseCount; ++i) {
         const uint8_t flag = stream.readByte();
         CourseCache* entry = findDead(i);
-        if (!entry) QUTException::panic(kSource, 1009, "cache %d is not in dead list\n", i);
+        if (!entry) QUTException::panic(kGameGeneratorCacheSource, 1009, "cache %d is not in dead list\n", i);
         for (const EntryField& f : kEntryFields) entry->*f.field = stream.readInt();
         if (flag == kFlagAlive) {
             moveTo(aliveList, entry);
         } else if (flag != kFlagDead) {
-            QUTException::panic(kSource, 1019, "illegal cache flag(%x)\n", flag);
+            QUTException::panic(kGameGeneratorCacheSource, 1019, "illegal cache flag(%x)\n", flag);
         }
         if (entry->courseIndex != i && valid) {
             std::snprintf(reason, sizeof reason, "entry %d names course %d", i, entry->courseIndex);
@@ -428,8 +432,8 @@ void GeneratorCache::read(Stream& stream) {
     freeOffset = stream.readInt();
     freeSize = stream.readInt();
     if (storedHeapSize < 0 || storedHeapSize > kHeapSize)
-        QUTException::panic(kSource, __LINE__, "generator cache heap size %d in save exceeds %d\n", storedHeapSize,
-                            kHeapSize);
+        QUTException::panic(kGameGeneratorCacheSource, __LINE__, "generator cache heap size %d in save exceeds %d\n",
+                            storedHeapSize, kHeapSize);
     if (stream.isTextMode()) {
         for (int i = 0; i < storedHeapSize; ++i) heap[i] = stream.readByte();
     } else {

@@ -12,7 +12,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/genItem";
+constexpr const char* kGenItemSource = "plugProjectTervaneU/genItem";
 constexpr float kDegrees = float(M_PI) / 180.0f;
 // Item entries of this version and later carry the kind's local version.
 constexpr uint32_t kLocalVersionFrom = makeID32("0002");
@@ -62,7 +62,7 @@ void GenItem::readExtra(Stream& stream) {
     id.read(stream);
     BaseItemMgr* found = itemMgr ? itemMgr->findMgrById(id) : nullptr;
     const int index = found ? itemMgr->getIndexOf(found) : -1;
-    if (!found || index == -1) QUTException::panic(kSource, __LINE__, "no baseItemMgr for %s\n", id.getStr());
+    if (!found || index == -1) QUTException::panic(kGenItemSource, __LINE__, "no baseItemMgr for %s\n", id.getStr());
     mMgr = found;
     mKindIndex = index;
     mParm = found->generatorNewItemParm();

@@ -13,7 +13,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/genPellet";
+constexpr const char* kGenPelletSource = "plugProjectTervaneU/genPellet";
 constexpr float kDegrees = float(M_PI) / 180.0f;
 
 BasePelletMgr* pelletMgrOf(uint8_t id) { return pelletMgr ? pelletMgr->getMgrByKind(id) : nullptr; }
@@ -30,7 +30,8 @@ void GenPellet::readExtra(Stream& stream) {
     mMgr = nullptr;
     mMgrId = stream.readByte();
     BasePelletMgr* found = pelletMgrOf(mMgrId);
-    if (!found || mMgrId == kNoMgr) QUTException::panic(kSource, __LINE__, "no basePelletMgr for %d\n", mMgrId);
+    if (!found || mMgrId == kNoMgr)
+        QUTException::panic(kGenPelletSource, __LINE__, "no basePelletMgr for %d\n", mMgrId);
     mMgr = found;
     mParm = found->generatorNewPelletParm();
     mRotation.read(stream);
@@ -90,7 +91,7 @@ Creature* GenPellet::birth(GenArg& arg) {
     if (!mMgr || (mParm && !mParm->isValid())) return nullptr;
     Vector3f radians = mRotation * kDegrees;
     Pellet* pellet = mMgr->birthFromGenerator(arg.position, radians, mParm);
-    if (!pellet) QUTException::panic(kSource, __LINE__, "GENERATOR ERR\n");
+    if (!pellet) QUTException::panic(kGenPelletSource, __LINE__, "GENERATOR ERR\n");
     pellet->setupTexCaster();
     return pellet;
 }

@@ -21,8 +21,8 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/genZibbi";
-constexpr float kDegrees = float(M_PI) / 180.0f;
+constexpr const char* kGenZibbiSource = "plugProjectTervaneU/genZibbi";
+constexpr float kGenZibbiDegrees = float(M_PI) / 180.0f;
 constexpr int kYellow = 2;
 // The colour that always counts as met.
 constexpr int kMetColour = 5;
@@ -66,7 +66,7 @@ Creature* GenObjectNavi::birth(GenArg& arg) {
         navi->model->joints[0].q3dJoint->mtxCalc =
             navi->mainAnimator.animation ? navi->mainAnimator.getCalc() : nullptr;
     navi->setPosition(arg.position, false);
-    navi->faceDir = mFacing.value * kDegrees;
+    navi->faceDir = mFacing.value * kGenZibbiDegrees;
     return navi;
 }
 
@@ -134,7 +134,7 @@ Creature* GenObjectZibbi::birth(GenArg& arg) {
     if (!playData().mFieldZibbiFlag) return nullptr;
     Zibbi* zibbi = newZibbi(arg.position, colour);
     if (!zibbi) return nullptr;
-    if (zibbi->isMarked()) QUTException::panic(kSource, __LINE__, "dame\n");
+    if (zibbi->isMarked()) QUTException::panic(kGenZibbiSource, __LINE__, "dame\n");
     return zibbi;
 }
 

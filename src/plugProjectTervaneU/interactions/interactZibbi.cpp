@@ -33,12 +33,12 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/interactZibbi";
+constexpr const char* kInteractZibbiSource = "plugProjectTervaneU/interactZibbi";
 
 // Story flags the reactions read.
-constexpr int kFlagBitesHarm = 39;   // before it, a bite flicks a Zibbi away
-constexpr int kFlagMetGloamlet = 44; // the Gloamlet's first call was shown
-constexpr int kFlagRedsMet = 35;     // the red Zibbis' story has begun
+constexpr int kInteractZibbiFlagBitesHarm = 39; // before it, a bite flicks a Zibbi away
+constexpr int kFlagMetGloamlet = 44;            // the Gloamlet's first call was shown
+constexpr int kFlagRedsMet = 35;                // the red Zibbis' story has begun
 // The section's story mode of the first meeting with red Zibbis.
 constexpr int kStoryModeRedsMet = 4;
 
@@ -221,7 +221,7 @@ bool InteractFlick::applyToZibbi(Zibbi* zibbi) {
 
 bool InteractSwallow::applyToZibbi(Zibbi* zibbi) {
     if (invincible()) return false;
-    if (zibbi->isMarked() || !playData().isDemoFlag(kFlagBitesHarm)) {
+    if (zibbi->isMarked() || !playData().isDemoFlag(kInteractZibbiFlagBitesHarm)) {
         Vector3f from = mCreature->getPosition();
         Vector3f to = zibbi->getPosition();
         InteractFlick flick(mCreature, 50.0f, 0.0f, -tableAtan2(to.x - from.x, to.z - from.z));
@@ -229,7 +229,7 @@ bool InteractSwallow::applyToZibbi(Zibbi* zibbi) {
         return false;
     }
     if (refused(zibbi)) return false;
-    if (!mCollPart || !mCollPart->isMouth()) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mCollPart || !mCollPart->isMouth()) QUTException::panic(kInteractZibbiSource, __LINE__, "Z2Assert");
     if (deadOrDying(zibbi)) return false;
     zibbi->startStickMouth(mCreature, mCollPart);
     recordAttacker(zibbi, mCreature);
@@ -378,7 +378,7 @@ bool InteractFallMeck::applyToZibbi(Zibbi* zibbi) {
 
 bool InteractBattle::applyToZibbi(Zibbi* zibbi) {
     if (zibbi->getCurrActionID() == ZibbiAI::ACT_Battle) return false;
-    if (!mCreature || !mCreature->isZibbi()) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mCreature || !mCreature->isZibbi()) QUTException::panic(kInteractZibbiSource, __LINE__, "Z2Assert");
     ZibbiAI::ActBattleArg arg;
     arg.opponent = static_cast<Zibbi*>(mCreature);
     arg.leads = true;
@@ -415,7 +415,7 @@ InteractFue::Facts fueFacts(Creature* caller) {
     facts.navi = asNavi(caller);
     if (!facts.navi) return facts;
     facts.versus = gameSystemMode() == GAME_MODE_VERSUS;
-    facts.ownSideOnly = gameSystemMode() == GAME_MODE_STORY && !playData().isDemoFlag(kFlagBitesHarm);
+    facts.ownSideOnly = gameSystemMode() == GAME_MODE_STORY && !playData().isDemoFlag(kInteractZibbiFlagBitesHarm);
     facts.coopTwoCaptains = rules_coop_two_captains();
     return facts;
 }

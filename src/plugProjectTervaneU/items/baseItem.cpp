@@ -17,7 +17,7 @@
 namespace Game {
 
 namespace {
-constexpr const char* kSource = "plugProjectTervaneU/itemMgr";
+constexpr const char* kBaseItemSource = "plugProjectTervaneU/itemMgr";
 // The creature sound object's kind for items.
 constexpr int kItemSoundKind = 2;
 } // namespace
@@ -55,7 +55,7 @@ void BaseItem::movieStartAnimation(uint32_t anim) {
 void BaseItem::movieStartDemoAnimation(SysShape::AnimInfo* info) {
     mAnimator.startExAnim(info);
     mAnimSpeed = kAnimSpeed;
-    if (!mAnimator.assertValid(model)) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mAnimator.assertValid(model)) QUTException::panic(kBaseItemSource, __LINE__, "Z2Assert");
 }
 
 bool BaseItem::stimulate(Interaction& interaction) {
@@ -75,7 +75,7 @@ bool InteractGotKey::applyToItem(BaseItem* item) { return item->interactGotKey(*
 bool InteractBreakBridge::applyToItem(BaseItem* item) { return item->interactBreakBridge(*this); }
 
 void BaseItem::playSound(uint32_t id, uint32_t) {
-    if (!mSoundCreature) QUTException::panic(kSource, __LINE__, "(%s) no mSoundCreature\n", getCreatureName());
+    if (!mSoundCreature) QUTException::panic(kBaseItemSource, __LINE__, "(%s) no mSoundCreature\n", getCreatureName());
     mSoundCreature->startSound(id, 0);
 }
 
@@ -113,7 +113,7 @@ void BaseItem::updateCellLayer() {
     updateCell();
     if (uint32_t(cellLayer) > kMaxCellLayer) {
         (void)getTypeName();
-        QUTException::panic(kSource, __LINE__, "cellLayerindex overflow\n");
+        QUTException::panic(kBaseItemSource, __LINE__, "cellLayerindex overflow\n");
     }
 }
 

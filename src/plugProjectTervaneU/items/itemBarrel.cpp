@@ -23,7 +23,7 @@ namespace ItemBarrel {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemBarrel";
+constexpr const char* kItemBarrelSource = "plugProjectTervaneU/itemBarrel";
 constexpr const char* kParmsFile = "user/Yovan/item/barrelParms.txt";
 constexpr uint32_t kModelLoadFlags = 0x20000;
 constexpr const char* kDrainMovie = "x12_drain_water";
@@ -31,7 +31,7 @@ constexpr const char* kDrainMovie = "x12_drain_water";
 ZSM::WorkItem* workSound(Item* barrel, int line) {
     ZSM::CreatureObj* sound = barrel->mSoundCreature;
     if (!sound) return nullptr;
-    if (sound->kind != ZSM::WorkItem::kSoundKind) QUTException::panic(kSource, line, "Z2Assert");
+    if (sound->kind != ZSM::WorkItem::kSoundKind) QUTException::panic(kItemBarrelSource, line, "Z2Assert");
     return static_cast<ZSM::WorkItem*>(sound);
 }
 

@@ -27,7 +27,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemBigFountain";
+constexpr const char* kItemBigFountainSource = "plugProjectTervaneU/itemBigFountain";
 constexpr const char* kParmsFile = "user/Yovan/item/fountainParms.txt";
 constexpr const char* kAppearMovie = "g30_appear_fountain";
 // The game system's flag once the floor's objects are set up.
@@ -144,7 +144,7 @@ void Item::buildModel() {
     if (!model) model = makeWayModel(mMgr);
     if (!model) return;
     collTree->createSingleSphere(model, 0, Sys::Sphere(Vector3f(0.0f, 0.0f, 0.0f), kWorkRadius), nullptr);
-    if (!mMgr->mAnimMgr) QUTException::panic(kSource, 364, "animMgr null @ big fountain\n");
+    if (!mMgr->mAnimMgr) QUTException::panic(kItemBigFountainSource, 364, "animMgr null @ big fountain\n");
     mAnimator.manager = mMgr->mAnimMgr;
 }
 
@@ -185,7 +185,7 @@ void Item::startMotion(int index, bool keyed) {
 static ZSM::WorkItem* workSound(Item* geyser, int line) {
     ZSM::CreatureObj* sound = geyser->mSoundCreature;
     if (!sound) return nullptr;
-    if (sound->kind != ZSM::WorkItem::kSoundKind) QUTException::panic(kSource, line, "Z2Assert");
+    if (sound->kind != ZSM::WorkItem::kSoundKind) QUTException::panic(kItemBigFountainSource, line, "Z2Assert");
     return static_cast<ZSM::WorkItem*>(sound);
 }
 
@@ -256,7 +256,8 @@ void Item::doUpdateState() {
     updateWorkPosition();
     if (mSoundCreature) mSoundCreature->frameWork();
     updateCell();
-    if (uint32_t(cellLayer) > kMaxCellLayer) QUTException::panic(kSource, 424, "cellLayerindex overflow\n");
+    if (uint32_t(cellLayer) > kMaxCellLayer)
+        QUTException::panic(kItemBigFountainSource, 424, "cellLayerindex overflow\n");
     updateLOD();
 }
 

@@ -29,7 +29,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemBridge";
+constexpr const char* kItemBridgeSource = "plugProjectTervaneU/itemBridge";
 constexpr const char* kParmsFile = "user/Yovan/item/bridgeParms.txt";
 constexpr int kMaxRoomJoints = 32;
 constexpr float kWorkRadius = 100.0f;
@@ -68,7 +68,7 @@ std::vector<std::string> jointNamesOf(const Q3DModelData& data) {
 }
 
 void require(bool ok, int line, const char* message = "Z2Assert") {
-    if (!ok) QUTException::panic(kSource, line, "%s", message);
+    if (!ok) QUTException::panic(kItemBridgeSource, line, "%s", message);
 }
 
 int findJoint(const std::vector<std::string>& names, std::string_view name) {

@@ -29,7 +29,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "itemCave";
+constexpr const char* kItemCaveSource = "itemCave";
 constexpr uint32_t kFirstWithId = makeID32("0000");
 constexpr uint32_t kFirstWithFog = makeID32("0001");
 // The entrance's side wall is not slippery.
@@ -48,7 +48,7 @@ public:
 };
 
 GenCaveParm* caveParm(GenItemParm* parm, int line) {
-    if (!parm) QUTException::panic(kSource, line, "Z2Assert");
+    if (!parm) QUTException::panic(kItemCaveSource, line, "Z2Assert");
     return static_cast<GenCaveParm*>(parm);
 }
 

@@ -33,7 +33,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemDownFloor";
+constexpr const char* kItemDownFloorSource = "plugProjectTervaneU/itemDownFloor";
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kBoundingRadius = 170.0f;
 // The kinds' files by kind: the model, its load flags and the platform.
@@ -49,7 +49,7 @@ constexpr KindFiles kKindFiles[kKindCount] = {
 };
 
 void require(bool ok, int line) {
-    if (!ok) QUTException::panic(kSource, line, "Z2Assert");
+    if (!ok) QUTException::panic(kItemDownFloorSource, line, "Z2Assert");
 }
 
 // The trace of plain floors: frame lines up to a limit shared by all floors,
@@ -327,7 +327,8 @@ void Item::setupDependencies() {
             if (other != this && other->id.match(id.getID(), '*')) partner = other;
         }
     if (!partner)
-        QUTException::panic(kSource, __LINE__, "No Friend Found for seesaw: searching for same id (%s)\n", id.getStr());
+        QUTException::panic(kItemDownFloorSource, __LINE__, "No Friend Found for seesaw: searching for same id (%s)\n",
+                            id.getStr());
     if (partner->role == kSideTwo) {
         role = kSideOne;
         isDown = 1;

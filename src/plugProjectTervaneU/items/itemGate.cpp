@@ -28,8 +28,8 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemGate";
-constexpr float kTwoPi = 6.2831855f;
+constexpr const char* kItemGateSource = "plugProjectTervaneU/itemGate";
+constexpr float kItemGateTwoPi = 6.2831855f;
 constexpr float kBoundingRadius = 170.0f;
 // Half the gate's depth and half its width.
 constexpr float kHalfDepth = 20.0f;
@@ -102,7 +102,7 @@ void loadGateKind(BaseItemMgr& mgr, const GateFiles& files, GateShapes& shapes) 
 }
 
 void requireParm(GenItemParm* parm, int line) {
-    if (!parm) QUTException::panic(kSource, line, "Z2Assert");
+    if (!parm) QUTException::panic(kItemGateSource, line, "Z2Assert");
 }
 
 ZSM::WorkItem* workSound(ItemGate* gate) { return static_cast<ZSM::WorkItem*>(gate->mSoundCreature); }
@@ -186,7 +186,7 @@ void ItemGate::onInit(CreatureInitArg* arg) {
     if (auto* gate = dynamic_cast<ItemGateInitArg*>(arg))
         faceDir = gate->faceDir;
     else
-        faceDir = pc_rand_fraction() * kTwoPi;
+        faceDir = pc_rand_fraction() * kItemGateTwoPi;
     if (shapes && shapes->look) materialAnimator.start(shapes->look);
 }
 

@@ -23,7 +23,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemHoney";
+constexpr const char* kItemHoneySource = "plugProjectTervaneU/itemHoney";
 constexpr int kNoMaterialLine = 505;
 
 // Animations of "honeyAnimMgr.txt".
@@ -271,7 +271,7 @@ void Item::onEntryModel() {
     if (!isAlive() || !model || !model->q3dModel || !model->q3dModel->modelData) return;
     const QUTNameTab names(model->q3dModel->modelData->materialTable.names);
     const int material = names.getIndex("mitu1");
-    if (material < 0) QUTException::panic(kSource, kNoMaterialLine, "no mat mitu1\n");
+    if (material < 0) QUTException::panic(kItemHoneySource, kNoMaterialLine, "no mat mitu1\n");
     setPelletMaterialColour(model, material, lookOf(kind).colour);
 }
 

@@ -16,13 +16,13 @@
 namespace Game {
 
 namespace {
-constexpr const char* kSource = "plugProjectTervaneU/itemMgr";
+constexpr const char* kItemMgrLoadSource = "plugProjectTervaneU/itemMgr";
 constexpr int kMountHead = 1;
 constexpr int kMountTail = 2;
 } // namespace
 
 void BaseItemMgr::allocModelData(int count) {
-    if (count < 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (count < 0) QUTException::panic(kItemMgrLoadSource, __LINE__, "Z2Assert");
     mModelDataCount = count;
     mModelData = new Q3DModelData*[count];
     for (int i = 0; i < count; ++i) mModelData[i] = nullptr;
@@ -62,17 +62,17 @@ void BaseItemMgr::closeTextArchive() {
 }
 
 void BaseItemMgr::loadModelData(const char* fileName, int index, uint32_t modelFlags) {
-    if (index < 0 || index >= mModelDataCount) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (index < 0 || index >= mModelDataCount) QUTException::panic(kItemMgrLoadSource, __LINE__, "Z2Assert");
     // The model lives in the main archive, or its archive was refused.
     QUTException::ReadingGameFile reading(mArchivePath[0] ? mArchivePath : nullptr);
     void* file = mArchive ? mArchive->getResource(fileName) : nullptr;
     Q3DModelData* data = file ? Q3DModelLoader::load(file, uint32_t(mArchive->getResSize(file)), modelFlags) : nullptr;
-    if (!data) QUTException::panic(kSource, __LINE__, "fatal error\n");
+    if (!data) QUTException::panic(kItemMgrLoadSource, __LINE__, "fatal error\n");
     mModelData[index] = data;
 }
 
 Q3DModelData* BaseItemMgr::getModelData(int index) {
-    if (index < 0 || index >= mModelDataCount) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (index < 0 || index >= mModelDataCount) QUTException::panic(kItemMgrLoadSource, __LINE__, "Z2Assert");
     return mModelData[index];
 }
 
@@ -80,7 +80,7 @@ void BaseItemMgr::loadAnimMgr(QKRFileLoader* archive, const char* fileName) {
     Q3DModelData* data = mModelDataCount > 0 ? mModelData[0] : nullptr;
     QUTException::ReadingGameFile reading(pathOf(archive));
     mAnimMgr = archive ? SysShape::AnimMgr::load(archive, fileName, data, mArchive, nullptr) : nullptr;
-    if (!mAnimMgr) QUTException::panic(kSource, __LINE__, "AnimMgr creation failed ! %s\n", fileName);
+    if (!mAnimMgr) QUTException::panic(kItemMgrLoadSource, __LINE__, "AnimMgr creation failed ! %s\n", fileName);
 }
 
 void BaseItemMgr::loadCollPartFactory(QKRFileLoader* archive, const char* fileName) {
@@ -98,7 +98,7 @@ Platform* BaseItemMgr::createPlatform(QKRFileLoader* archive, const char* fileNa
 PlatAttacher* BaseItemMgr::createPlatAttacher(QKRFileLoader* archive, const char* fileName) {
     QUTException::ReadingGameFile reading(pathOf(archive));
     void* file = archive ? archive->getResource(fileName) : nullptr;
-    if (!file) QUTException::panic(kSource, __LINE__, "platAttacher %s not found !\n", fileName);
+    if (!file) QUTException::panic(kItemMgrLoadSource, __LINE__, "platAttacher %s not found !\n", fileName);
     auto* attacher = new PlatAttacher;
     RamStream stream(file, archive->getResSize(file));
     attacher->read(stream);

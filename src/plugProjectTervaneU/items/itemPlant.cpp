@@ -41,7 +41,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemPlant";
+constexpr const char* kItemPlantSource = "plugProjectTervaneU/itemPlant";
 constexpr const char* kParmsFile = "user/Yovan/item/plantParms.txt";
 
 // Animations of "plantAnimMgr.txt".
@@ -168,7 +168,7 @@ public:
 void GrowUpState::onKeyEvent(CFSMItem* item, const SysShape::KeyEvent&) {
     Plant* p = plant(item);
     p->stage += 1;
-    if (p->stage > Item::kLarge) QUTException::panic(kSource, 381, "Z2Assert");
+    if (p->stage > Item::kLarge) QUTException::panic(kItemPlantSource, 381, "Z2Assert");
     if (p->stage == Item::kLarge) {
         if (p->model) {
             p->makeTrMatrix();
@@ -383,7 +383,7 @@ void Plant::makeCollision() {
         parent = part;
     }
     first->makeTubeTree();
-    if (!first->isTube()) QUTException::panic(kSource, 982, "Z2Assert");
+    if (!first->isTube()) QUTException::panic(kItemPlantSource, 982, "Z2Assert");
     auto* tops = new CollPart;
     tops->jointIndex = model->getJointIndex(kStemJointNames[kStemJoints - 1]);
     tops->baseRadius = tops->radius = 8.0f;
@@ -563,7 +563,7 @@ void Plant::changeMotion(int kind) {
     switch (kind) {
     case kMotionIdle: start(kAnimIdle + stage, false); break;
     case kMotionGrow:
-        if (stage != kSmall && stage != kMedium) QUTException::panic(kSource, 1084, "Z2Assert");
+        if (stage != kSmall && stage != kMedium) QUTException::panic(kItemPlantSource, 1084, "Z2Assert");
         start(kAnimGrow + stage, true);
         playGrowth(stage == kSmall);
         break;
@@ -720,7 +720,7 @@ void Mgr::doLoadResources() {
     loadColourAnim();
     QKRArchive* texts = openTextArchive("texts.szs");
     if (!texts) {
-        if (mArchive) QUTException::panic(kSource, 1329, "Z2Assert");
+        if (mArchive) QUTException::panic(kItemPlantSource, 1329, "Z2Assert");
     } else {
         loadAnimMgr(texts, "plantAnimMgr.txt");
         closeTextArchive();
@@ -744,7 +744,7 @@ void Mgr::loadColourAnim() {
 }
 
 BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) {
-    if (!parm) QUTException::panic(kSource, 1469, "Z2Assert");
+    if (!parm) QUTException::panic(kItemPlantSource, 1469, "Z2Assert");
     auto* p = static_cast<Plant*>(birth());
     p->fruitType = static_cast<GenPlantParm*>(parm)->fruitType;
     p->init(nullptr);
@@ -754,14 +754,14 @@ BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenIte
 }
 
 void Mgr::generatorWrite(Stream& stream, GenItemParm* parm) {
-    if (!parm) QUTException::panic(kSource, 1448, "Z2Assert");
+    if (!parm) QUTException::panic(kItemPlantSource, 1448, "Z2Assert");
     stream.textWriteTab(stream.tabDepth);
     stream.writeShort(int16_t(static_cast<GenPlantParm*>(parm)->fruitType));
     stream.textPrintf("\t#実タイプ\r\n");
 }
 
 void Mgr::generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) {
-    if (!parm) QUTException::panic(kSource, 1458, "Z2Assert");
+    if (!parm) QUTException::panic(kItemPlantSource, 1458, "Z2Assert");
     auto* p = static_cast<GenPlantParm*>(parm);
     if (version <= makeID32("0000")) {
         p->fruitType = Item::kRedOnly;

@@ -29,7 +29,7 @@ namespace ItemTreasure {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemTreasure";
+constexpr const char* kItemTreasureSource = "plugProjectTervaneU/itemTreasure";
 constexpr const char* kParmsFile = "user/Yovan/item/treasureParms.txt";
 constexpr float kReleaseLift = 150.0f;
 constexpr float kReleaseSpread = 10.0f;
@@ -41,7 +41,7 @@ constexpr float kCasterFadeIn = 0.5f;
 ZSM::WorkItem* workSound(Item& item, int line) {
     ZSM::CreatureObj* sound = item.mSoundCreature;
     if (!sound) return nullptr;
-    if (sound->kind != ZSM::WorkItem::kSoundKind) QUTException::panic(kSource, line, "Z2Assert");
+    if (sound->kind != ZSM::WorkItem::kSoundKind) QUTException::panic(kItemTreasureSource, line, "Z2Assert");
     return static_cast<ZSM::WorkItem*>(sound);
 }
 

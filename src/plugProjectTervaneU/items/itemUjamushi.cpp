@@ -25,7 +25,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemUjamushi";
+constexpr const char* kItemUjamushiSource = "plugProjectTervaneU/itemUjamushi";
 constexpr const char* kParmsFile = "parms.txt";
 const char* const kModelFiles[Mgr::kModels] = {"ujamushi_poly.bmd", "ujamushi_bill.bmd"};
 const uint32_t kModelFlags[Mgr::kModels] = {0x20000, 0x20000 | 0x20000000};
@@ -472,7 +472,7 @@ void UjaMgr::afterUpdate() {
     if (!isSeen()) return;
     BoidParms* a = sets ? sets->get(current) : nullptr;
     BoidParms* b = sets ? sets->get(next) : nullptr;
-    if (!a || !b || !uja) QUTException::panic(kSource, 640, "Z2Assert");
+    if (!a || !b || !uja) QUTException::panic(kItemUjamushiSource, 640, "Z2Assert");
     working.blend(*a, *b, blend);
     updateMgr.update();
     Vector3f placeSum, speedSum;
@@ -515,7 +515,7 @@ Item::Item() : FSMItem(kTypeUjamushi) {
 Item::~Item() { delete ownFlock; }
 
 void Item::onInit(CreatureInitArg* arg) {
-    if (!arg) QUTException::panic(kSource, 705, "Z2Assert");
+    if (!arg) QUTException::panic(kItemUjamushiSource, 705, "Z2Assert");
     delete ownFlock;
     ownFlock = new UjaMgr(clampFlockCount("Ujamushi", static_cast<InitArg*>(arg)->count, kMaxMembers));
     flockMgr = ownFlock;
@@ -568,7 +568,7 @@ void Item::updateBlend(float dt) {
             blend = 1.0f - timer / duration;
         }
     } else if (timer <= 0.0f) {
-        if (setCount < 1) QUTException::panic(kSource, 760, "Z2Assert");
+        if (setCount < 1) QUTException::panic(kItemUjamushiSource, 760, "Z2Assert");
         next = int(pc_rand_fraction() * float(setCount));
         blend = 0.0f;
         timer = duration = 0.5f + 0.2f * pc_rand_fraction();
@@ -616,14 +616,14 @@ Mgr::Mgr() {
 void Mgr::readParms(Stream& stream) {
     if (!sets.read(stream)) std::printf("[Ujamushi] \"%s\" cut short: %d sets read\n", kParmsFile, sets.count());
     // A swarm blends between sets from its first frame: stop here, not there.
-    if (sets.count() < 1) QUTException::panic(kSource, 540, "Z2Assert");
+    if (sets.count() < 1) QUTException::panic(kItemUjamushiSource, 540, "Z2Assert");
 }
 
 void Mgr::doLoadResources() {
     if (!loadShapes(kModelFiles, kModelFlags)) return;
     QKRArchive* texts = openTextArchive("texts.szs");
     void* file = texts ? texts->getResource(kParmsFile) : nullptr;
-    if (!file) QUTException::panic(kSource, 530, "Z2Assert");
+    if (!file) QUTException::panic(kItemUjamushiSource, 530, "Z2Assert");
     RamStream stream(file, texts->getResSize(file));
     stream.mode = STREAM_MODE_TEXT;
     readParms(stream);
@@ -631,7 +631,7 @@ void Mgr::doLoadResources() {
 }
 
 BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm* parm) {
-    if (!parm) QUTException::panic(kSource, 580, "Z2Assert");
+    if (!parm) QUTException::panic(kItemUjamushiSource, 580, "Z2Assert");
     BaseItem* item = birth();
     InitArg arg(static_cast<GenUjamushiParm*>(parm)->count);
     item->init(&arg);
@@ -640,14 +640,14 @@ BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm* pa
 }
 
 void Mgr::generatorWrite(Stream& stream, GenItemParm* parm) {
-    if (!parm) QUTException::panic(kSource, 560, "Z2Assert");
+    if (!parm) QUTException::panic(kItemUjamushiSource, 560, "Z2Assert");
     stream.textWriteTab(stream.tabDepth);
     stream.writeShort(static_cast<GenUjamushiParm*>(parm)->count);
     stream.textPrintf("\t#うじゃ王数\r\n");
 }
 
 void Mgr::generatorRead(Stream& stream, GenItemParm* parm, uint32_t) {
-    if (!parm) QUTException::panic(kSource, 570, "Z2Assert");
+    if (!parm) QUTException::panic(kItemUjamushiSource, 570, "Z2Assert");
     auto* p = static_cast<GenUjamushiParm*>(parm);
     // A cut entry keeps the default; the count is brought into range when
     // the swarm is born.

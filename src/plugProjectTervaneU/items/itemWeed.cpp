@@ -20,7 +20,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemWeed";
+constexpr const char* kItemWeedSource = "plugProjectTervaneU/itemWeed";
 const char* const kModelFiles[Mgr::kModels] = {"weed1.bmd", "stone1.bmd", "stone2.bmd", "stone3.bmd"};
 const uint32_t kModelFlags[Mgr::kModels] = {0x20000, 0x20000, 0x20000, 0x20000};
 constexpr int kPebbleModels = 3;
@@ -79,7 +79,7 @@ Item::~Item() { delete ownFlock; }
 void Item::onInit(CreatureInitArg* arg) {
     mFsm->start(this, FSM::kWait, nullptr);
     setAlive(true);
-    if (!arg) QUTException::panic(kSource, 178, "Z2Assert");
+    if (!arg) QUTException::panic(kItemWeedSource, 178, "Z2Assert");
     auto* init = static_cast<InitArg*>(arg);
     kind = init->kind;
     delete ownFlock;
@@ -128,7 +128,7 @@ bool Item::interactFlockAttack(InteractFlockAttack& attack) {
 void Item::updateWorkPosition() {
     if (collTree && collTree->root) collTree->root->radius = kRadius;
     mBoundingSphere = Sys::Sphere(position, kRadius);
-    if (isPushable()) QUTException::panic(kSource, 330, "ダメック\n");
+    if (isPushable()) QUTException::panic(kItemWeedSource, 330, "ダメック\n");
 }
 
 void Item::drawFlock(Viewport* viewport) {
@@ -146,7 +146,7 @@ Mgr::Mgr() {
 void Mgr::doLoadResources() { loadShapes(kModelFiles, kModelFlags); }
 
 BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm* parm) {
-    if (!parm) QUTException::panic(kSource, 420, "Z2Assert");
+    if (!parm) QUTException::panic(kItemWeedSource, 420, "Z2Assert");
     auto* p = static_cast<GenWeedParm*>(parm);
     BaseItem* item = birth();
     InitArg arg(p->count, p->kind);
@@ -156,7 +156,7 @@ BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm* pa
 }
 
 void Mgr::generatorWrite(Stream& stream, GenItemParm* parm) {
-    if (!parm) QUTException::panic(kSource, 398, "Z2Assert");
+    if (!parm) QUTException::panic(kItemWeedSource, 398, "Z2Assert");
     auto* p = static_cast<GenWeedParm*>(parm);
     stream.textWriteTab(stream.tabDepth);
     stream.writeShort(p->count);
@@ -167,7 +167,7 @@ void Mgr::generatorWrite(Stream& stream, GenItemParm* parm) {
 }
 
 void Mgr::generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) {
-    if (!parm) QUTException::panic(kSource, 409, "Z2Assert");
+    if (!parm) QUTException::panic(kItemWeedSource, 409, "Z2Assert");
     auto* p = static_cast<GenWeedParm*>(parm);
     // A cut entry keeps what it did not reach; the count is brought into
     // range when the patch is born.

@@ -44,7 +44,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/itemZibbihead";
+constexpr const char* kItemZibbiheadSource = "plugProjectTervaneU/itemZibbihead";
 constexpr uint32_t kSharedListFlags = 0x40000;
 constexpr int kRadarType = 9;
 // The equipment that lets the whistle pluck.
@@ -365,7 +365,7 @@ void Item::doAI() {
     if (!(mExitTimer > 0.0f)) return;
     mExitTimer -= systemFrameTime();
     if (mExitTimer > 0.0f) return;
-    if (!popOut(nullptr)) QUTException::panic(kSource, 603, "exit failed !!\n");
+    if (!popOut(nullptr)) QUTException::panic(kItemZibbiheadSource, 603, "exit failed !!\n");
 }
 
 Zibbi* Item::popOut(Creature* captain) {
@@ -393,7 +393,7 @@ bool Item::interactFue(InteractFue& whistle) {
         return false;
     Zibbi* zibbi = takeSwapZibbi();
     if (!zibbi) return false;
-    if (!sender || !sender->isNavi()) QUTException::panic(kSource, 701, "Z2Assert");
+    if (!sender || !sender->isNavi()) QUTException::panic(kItemZibbiheadSource, 701, "Z2Assert");
     zibbi->init(nullptr);
     zibbi->changeShape(colour);
     zibbi->changeHappa(headStage);
@@ -464,7 +464,7 @@ Item* Mgr::birth() {
     case ZibbiMgr::kBirthLimited:
         if (usedCount() + (zibbiMgr ? zibbiMgr->liveCount : 0) >= settings_get_zibbiLimit()) return nullptr;
         break;
-    case ZibbiMgr::kBirthReplaceGloamlet: QUTException::panic(kSource, 834, "これはありえないよ\n");
+    case ZibbiMgr::kBirthReplaceGloamlet: QUTException::panic(kItemZibbiheadSource, 834, "これはありえないよ\n");
     default: break;
     }
     ensurePool();

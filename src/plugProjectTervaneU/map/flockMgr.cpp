@@ -20,7 +20,7 @@ namespace Game {
 
 namespace {
 
-const char* const kSource = "plugProjectTervaneU/flockMgr";
+const char* const kFlockMgrSource = "plugProjectTervaneU/flockMgr";
 // The element queries are the header's inline checks in the game's sources.
 const char* const kHeaderSource = "include/Game/flockMgr";
 constexpr float kNearestBound = 12800.0f;
@@ -95,7 +95,7 @@ int BaseFlockMgr::getNearestFlock(const Vector3f& point) {
 }
 
 int BaseFlockMgr::attackFlock(int index, float damage) {
-    checkIndex(*this, index, kSource, 93);
+    checkIndex(*this, index, kFlockMgrSource, 93);
     if (!isAlive(index)) return 2;
     TFlock* flock = getFlock(index);
     if (!flock->damage(damage)) return 0;

@@ -42,7 +42,7 @@ CellPyramid* mapRoomCellMgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/gameMapParts";
+constexpr const char* kGameMapPartsSource = "plugProjectTervaneU/gameMapParts";
 constexpr float kDegreesToRadians = 0.0055555557f * 3.1415927f;
 
 // The cave grid's door directions in a unit's own frame: direction 0 is the
@@ -173,11 +173,11 @@ MapUnit* MapUnitMgr::getAt(int index) { return static_cast<TObjectNode<MapUnit>*
 void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
     char arcPath[512];
     QKRArchive* arc = mountFolderArchive("arc.szs", folder, QKRArchive::kMountHead, arcPath);
-    if (!arc) QUTException::panicMissingFile(kSource, 651, arcPath, "Z2Assert");
+    if (!arc) QUTException::panicMissingFile(kGameMapPartsSource, 651, arcPath, "Z2Assert");
     unit->mArchive = arc;
     QUTException::ReadingGameFile readingArc(arcPath);
     void* view = arc->getResource("view.bmd");
-    if (!view) QUTException::panic(kSource, 657, "Z2Assert");
+    if (!view) QUTException::panic(kGameMapPartsSource, 657, "Z2Assert");
     unit->mModelData = Q3DModelLoader::load(view, uint32_t(arc->getResSize(view)), 0x20000000);
     if (unit->mModelData) {
         unit->mModelData->createSharedDisplayLists(0x40000);
@@ -193,7 +193,7 @@ void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
 
     char textsPath[512];
     QKRArchive* texts = mountFolderArchive("texts.szs", folder, QKRArchive::kMountTail, textsPath);
-    if (!texts) QUTException::panicMissingFile(kSource, 777, textsPath, "Z2Assert");
+    if (!texts) QUTException::panicMissingFile(kGameMapPartsSource, 777, textsPath, "Z2Assert");
     QUTException::ReadingGameFile readingTexts(textsPath);
     readUnitTexts(*unit, *texts);
     texts->unmount();
@@ -303,7 +303,7 @@ void RoomMapMgr::loadFloorLights(const char* name) {
     if (pc_dvd_path_to_entry(path) < 0) return;
     uint32_t size = 0;
     void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
-    if (!file) QUTException::panic(kSource, 1649, "no light file (%s)\n", path);
+    if (!file) QUTException::panic(kGameMapPartsSource, 1649, "no light file (%s)\n", path);
     readStageLights(file, size);
     QKRHeap::free(file, nullptr);
 }
@@ -323,7 +323,7 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
     std::snprintf(path, sizeof path, kUnitListFormat, mFloorInfo ? mFloorInfo->mParms.mUnitFile.value : "");
     uint32_t size = 0;
     void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
-    if (!file) QUTException::panicMissingFile(kSource, 1609, path, "%s not found !\n", path);
+    if (!file) QUTException::panicMissingFile(kGameMapPartsSource, 1609, path, "%s not found !\n", path);
     auto* list = new UnitList();
     mUnitListOwner = list;
     RamStream s(file, int(size));
@@ -338,7 +338,7 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
         std::snprintf(path, sizeof path, kUnitFolderFormat, mDescriptions[i].mUnitName);
         char textsPath[512];
         QKRArchive* texts = mountFolderArchive("texts.szs", path, QKRArchive::kMountTail, textsPath);
-        if (!texts) QUTException::panicMissingFile(kSource, 1687, textsPath, "no textARc !\n");
+        if (!texts) QUTException::panicMissingFile(kGameMapPartsSource, 1687, textsPath, "no textARc !\n");
         QUTException::ReadingGameFile reading(textsPath);
         if (void* layout = texts->getResource("layout.txt")) {
             RamStream ls(layout, texts->getResSize(layout));
@@ -365,7 +365,7 @@ void RoomMapMgr::loadBackdrop(const char* backdropName) {
     QKRArchive* arc = QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead);
     if (!arc) return;
     void* file = arc->getResource("model.bmd");
-    if (!file) QUTException::panic(kSource, 1552, "no model.bmd in %s\n", path);
+    if (!file) QUTException::panic(kGameMapPartsSource, 1552, "no model.bmd in %s\n", path);
     Q3DModelData* data = Q3DModelLoader::load(file, uint32_t(arc->getResSize(file)), 0x20000000);
     if (!data) {
         std::printf("[Cave] %s: model.bmd refused: not a model file; no backdrop\n", path);
@@ -418,7 +418,7 @@ void RoomMapMgr::finishRooms() {
 void RoomMapMgr::useUnit(const char* unitName) {
     if (mUnitMgr.findUnit(unitName)) return;
     MapUnitInterface* description = findDescription(unitName);
-    if (!description) QUTException::panic(kSource, 1884, "no such unit %s\n", unitName);
+    if (!description) QUTException::panic(kGameMapPartsSource, 1884, "no such unit %s\n", unitName);
     if (!description->mUnit) {
         description->mUnit = new MapUnit();
         description->mUnit->mUnitName = description->mUnitName;
@@ -496,14 +496,14 @@ void RoomMapMgr::makeRoom(const char* unitName, float centreX, float centreZ, fl
     MapRoom* room = nullptr;
     for (int i = 0; i < mRoomMax && !room; ++i)
         if (!mRooms[i].mInUse) room = &mRooms[i];
-    if (!room) QUTException::panic(kSource, 3400, "Z2Assert");
+    if (!room) QUTException::panic(kGameMapPartsSource, 3400, "Z2Assert");
     room->mInUse = true;
     ++mRoomCount;
     room->mIndex = int16_t(index);
     room->mLinks = links;
     room->mLayout = objects;
     room->mDescription = findDescription(unitName);
-    if (!room->mDescription) QUTException::panic(kSource, 1884, "no such unit %s\n", unitName);
+    if (!room->mDescription) QUTException::panic(kGameMapPartsSource, 1884, "no such unit %s\n", unitName);
     room->reserveEnemies();
     room->reservePellets();
 
@@ -576,18 +576,18 @@ void RoomMapMgr::joinRoomWayPoints(MapRoom& room, float angle) {
     auto* floorRoute = static_cast<EditorRouteMgr*>(route);
     for (void* c = unitRoute->getStart(); c != unitRoute->getEnd(); c = unitRoute->getNext(c)) {
         WayPoint* w = unitRoute->getObject(c);
-        if (w->index < 0 || w->index >= count) QUTException::panic(kSource, 3480, "Z2Assert");
+        if (w->index < 0 || w->index >= count) QUTException::panic(kGameMapPartsSource, 3480, "Z2Assert");
         int mapped = -1;
         if (w->isDoor) {
             RoomLink* link = nullptr;
             for (CNode* l = room.mLinks ? room.mLinks->child : nullptr; l && !link; l = l->next)
                 if (static_cast<RoomLink*>(l)->mDoorIndex == w->doorIndex) link = static_cast<RoomLink*>(l);
-            if (!link) QUTException::panic(kSource, 3459, "Z2Assert");
+            if (!link) QUTException::panic(kGameMapPartsSource, 3459, "Z2Assert");
             MapRoom* other = link->mLinkedNodeIndex >= 0 ? getRoom(link->mLinkedNodeIndex) : nullptr;
             if (other) {
-                if (!other->mWayPointMap) QUTException::panic(kSource, 3504, "Z2Assert");
+                if (!other->mWayPointMap) QUTException::panic(kGameMapPartsSource, 3504, "Z2Assert");
                 if (link->mLinkedDoorIndex < 0 || link->mLinkedDoorIndex >= other->mWayPointMapCount)
-                    QUTException::panic(kSource, 3530, "Z2Assert");
+                    QUTException::panic(kGameMapPartsSource, 3530, "Z2Assert");
                 mapped = other->mWayPointMap[link->mLinkedDoorIndex];
             }
         }
@@ -625,7 +625,7 @@ void RoomMapMgr::linkRoomWayPoints(MapRoom& room) {
             links[i] = int16_t(to >= 0 && to < room.mWayPointMapCount ? room.mWayPointMap[to] : -1);
         }
         if (w->isDoor && f->numToLinks > 0) {
-            if (f->numToLinks + n > WayPoint::kMaxLinks) QUTException::panic(kSource, 3572, "Z2Assert");
+            if (f->numToLinks + n > WayPoint::kMaxLinks) QUTException::panic(kGameMapPartsSource, 3572, "Z2Assert");
             for (int i = 0; i < n; ++i) f->toLinks[f->numToLinks + i] = links[i];
             f->numToLinks = int16_t(f->numToLinks + n);
         } else {

@@ -29,7 +29,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/gameSeaMgr";
+constexpr const char* kGameSeaMgrSource = "plugProjectTervaneU/gameSeaMgr";
 constexpr float kModelSize = 100.0f;
 constexpr float kDrainAcceleration = 5.0f; // units per second, every second
 constexpr uint32_t kWaterLoadFlags = 0x21240010;
@@ -169,7 +169,7 @@ void AABBWaterBox::startDown(float target) {
     drainTarget = target;
 }
 
-void AABBWaterBox::startUp() { QUTException::panic(kSource, 167, "まんだ! startUp\n"); }
+void AABBWaterBox::startUp() { QUTException::panic(kGameSeaMgrSource, 167, "まんだ! startUp\n"); }
 
 AABBWaterBox::~AABBWaterBox() {
     delete model;
@@ -265,12 +265,12 @@ void AABBWaterBox::doViewCalc() {
 void SeaMgr::loadResources(bool twoPlayer) {
     const char* archive = twoPlayer ? "user/Tervane/map/waterbox2p.szs" : "user/Tervane/map/waterbox.szs";
     QKRArchive* arc = QKRArchive::mount(archive, 1, nullptr, QKRArchive::kMountHead);
-    if (!arc) QUTException::panicMissingFile(kSource, 527, archive, "Z2Assert");
+    if (!arc) QUTException::panicMissingFile(kGameSeaMgrSource, 527, archive, "Z2Assert");
     // A stop while the water is read names its archive.
     QUTException::ReadingGameFile reading(archive);
     modelData = arc->getResource(twoPlayer ? "2p/2p.bmd" : "100x100/mizu100x100.bmd");
     void* animationFile = arc->getResource(twoPlayer ? "2p/2p.btk" : "100x100/mizu100x100.btk");
-    if (!modelData || !animationFile) QUTException::panicMissingFile(kSource, 567, archive, "Z2Assert");
+    if (!modelData || !animationFile) QUTException::panicMissingFile(kGameSeaMgrSource, 567, archive, "Z2Assert");
     waterModel =
         Q3DModelLoader::load(modelData, uint32_t(arc->getResSize(modelData)),
                              gameSystem && gameSystem->isTwoPlayer() ? kTwoPlayerWaterLoadFlags : kWaterLoadFlags);

@@ -16,7 +16,7 @@ MapMgr* mapMgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/mapMgr";
+constexpr const char* kMapMgrSource = "plugProjectTervaneU/mapMgr";
 constexpr float kNoGroundHigh = 128000.0f;
 
 } // namespace
@@ -112,7 +112,7 @@ void MapMgr::checkPath(MapPathCheck& check) {
 }
 
 float MapMgr::findOpenDirection(const Vector3f& position, float distance, float elevation) {
-    if (!(elevation > 0.0f)) QUTException::panic(kSource, 488, "Z2Assert");
+    if (!(elevation > 0.0f)) QUTException::panic(kMapMgrSource, 488, "Z2Assert");
     const float probeY = getMinY(position) + 15.0f;
     constexpr int kHeadings = 16;
     constexpr float kHeadingStep = 0.3926991f;

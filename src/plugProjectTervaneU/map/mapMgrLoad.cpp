@@ -26,7 +26,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/mapMgr";
+constexpr const char* kMapMgrLoadSource = "plugProjectTervaneU/mapMgr";
 
 // A course archive's path on the disc.
 struct CoursePath {
@@ -207,12 +207,12 @@ void ShapeMapMgr::load(const LoadArg& arg) {
         arc = mountInMemory(arcPath, QKRArchive::kMountHead);
     }
     // The disc holds the packed one: it is the file a player's copy lacks.
-    if (!arc) QUTException::panicMissingFile(kSource, 720, packed.text, "Z2Assert");
+    if (!arc) QUTException::panicMissingFile(kMapMgrLoadSource, 720, packed.text, "Z2Assert");
     {
         // A stop inside the model or the farms names the archive.
         QUTException::ReadingGameFile reading(arcPath.text);
         modelData = arc->getResource("model.bmd");
-        if (!modelData) QUTException::panicMissingFile(kSource, 729, arcPath.text, "Z2Assert");
+        if (!modelData) QUTException::panicMissingFile(kMapMgrLoadSource, 729, arcPath.text, "Z2Assert");
         model = buildMapModel(*arc, modelData, arc->getResSize(modelData));
         loadFarms(*arc);
     }
@@ -245,7 +245,7 @@ void ShapeMapMgr::loadTexts(const LoadArg& arg) {
     if (texts) {
         QUTException::ReadingGameFile reading(textsPath.text);
         void* grid = texts->getResource("grid.bin");
-        if (!grid) QUTException::panicMissingFile(kSource, 887, textsPath.text, "Z2Assert");
+        if (!grid) QUTException::panicMissingFile(kMapMgrLoadSource, 887, textsPath.text, "Z2Assert");
         readCollision(grid, texts->getResSize(grid));
         if (void* water = texts->getResource("waterbox.txt")) readWaterBoxes(water, texts->getResSize(water));
         if (void* codes = texts->getResource("mapcode.bin")) readMapCodes(codes, texts->getResSize(codes));
@@ -256,10 +256,11 @@ void ShapeMapMgr::loadTexts(const LoadArg& arg) {
     // is still required.
     uint32_t size = 0;
     void* grid = loadWhole(arg.collisionPath, size);
-    if (!grid && arg.collisionPath) QUTException::panicMissingFile(kSource, 887, arg.collisionPath, "Z2Assert");
+    if (!grid && arg.collisionPath)
+        QUTException::panicMissingFile(kMapMgrLoadSource, 887, arg.collisionPath, "Z2Assert");
     // With no file of its own the grid could only have come from the text
     // archive, missing or refused: that is the file to repair.
-    if (!grid) QUTException::panicMissingFile(kSource, 887, textsPath.text, "Z2Assert");
+    if (!grid) QUTException::panicMissingFile(kMapMgrLoadSource, 887, textsPath.text, "Z2Assert");
     {
         QUTException::ReadingGameFile reading(arg.collisionPath);
         readCollision(grid, int(size));

@@ -9,7 +9,7 @@
 namespace Game {
 
 namespace {
-constexpr const char* kSource = "plugProjectTervaneU/pathfinder";
+constexpr const char* kPathfinderSource = "plugProjectTervaneU/pathfinder";
 }
 
 Pathfinder* pathfinder = nullptr;
@@ -178,7 +178,7 @@ uint32_t Pathfinder::start(PathfindRequest& request) {
     PathfindContext* context = nullptr;
     for (int i = 0; i < numContexts && !context; ++i)
         if (contexts[i].handle == 0) context = &contexts[i];
-    if (!context) QUTException::panic(kSource, 258, "no context is available (clients=%d)!\n", int(clients));
+    if (!context) QUTException::panic(kPathfinderSource, 258, "no context is available (clients=%d)!\n", int(clients));
     const uint32_t handle = takeHandle();
     ++clients;
     context->state = PathfindContext::kSearching;
@@ -192,15 +192,15 @@ uint32_t Pathfinder::start(PathfindRequest& request) {
 
 uint8_t Pathfinder::check(uint32_t handle) {
     PathfindContext* context = findContext(handle);
-    if (!context) QUTException::panic(kSource, 332, " no handle ! %d\n", int(handle));
+    if (!context) QUTException::panic(kPathfinderSource, 332, " no handle ! %d\n", int(handle));
     return context->state;
 }
 
 int Pathfinder::getResultPath(uint32_t handle, PathNode*& first) {
     PathfindContext* context = findContext(handle);
-    if (!context) QUTException::panic(kSource, 293, "no such handle %d\n", int(handle));
+    if (!context) QUTException::panic(kPathfinderSource, 293, "no such handle %d\n", int(handle));
     if (context->state != PathfindContext::kFound)
-        QUTException::panic(kSource, 290, "context state is %d\n", int(context->state));
+        QUTException::panic(kPathfinderSource, 290, "context state is %d\n", int(context->state));
     int count = 0;
     PathNode* successor = nullptr;
     PathNode* node = context->result;

@@ -12,7 +12,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/routeMgr";
+constexpr const char* kRouteMgrSource = "plugProjectTervaneU/routeMgr";
 
 struct RouteState {
     RoutePlatformTest platformTest = nullptr;
@@ -80,7 +80,7 @@ bool WayPoint::isLinkedFrom(int16_t from) {
 
 void WayPoint::addFromLink(int16_t from) {
     if (isLinkedFrom(from)) return;
-    if (numFromLinks >= kMaxLinks) QUTException::panic(kSource, 300, "Z2Assert");
+    if (numFromLinks >= kMaxLinks) QUTException::panic(kRouteMgrSource, 300, "Z2Assert");
     fromLinks[numFromLinks++] = from;
 }
 
@@ -199,7 +199,8 @@ void RouteMgr::makeBackLinks() {
             WayPoint* to = getWayPoint(from->toLinks[i]);
             if (!to || !isWalkableLink(from, to)) continue;
             if (to->numFromLinks >= WayPoint::kMaxLinks)
-                QUTException::panic(kSource, 525, "too many to-links (wpB=%d) (wpA=%d)\n", to->index, from->index);
+                QUTException::panic(kRouteMgrSource, 525, "too many to-links (wpB=%d) (wpA=%d)\n", to->index,
+                                    from->index);
             to->addFromLink(from->index);
         }
     }
@@ -360,7 +361,7 @@ void GameRouteMgr::clear() {
 }
 
 WayPoint* GameRouteMgr::getWayPoint(int16_t wpIndex) {
-    if (wpIndex < 0 || wpIndex >= numWayPoints) QUTException::panic(kSource, 1124, "Z2Assert");
+    if (wpIndex < 0 || wpIndex >= numWayPoints) QUTException::panic(kRouteMgrSource, 1124, "Z2Assert");
     return &mWayPoints[wpIndex];
 }
 

@@ -13,7 +13,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/gameCPlate";
+constexpr const char* kGameCPlateSource = "plugProjectTervaneU/gameCPlate";
 
 // Above this horizontal speed the captain is running and the plate hangs
 // right behind him, without the resting gap.
@@ -39,7 +39,8 @@ int headStageOf(Creature* creature) {
 
 int colourOf(Creature* creature) {
     int colour = static_cast<Zibbi*>(creature)->mKind;
-    if (colour >= Zibbi::kKindCount) QUTException::panic(kSource, __LINE__, "col %d : sort failed !\n", colour);
+    if (colour >= Zibbi::kKindCount)
+        QUTException::panic(kGameCPlateSource, __LINE__, "col %d : sort failed !\n", colour);
     return colour;
 }
 
@@ -77,7 +78,7 @@ int CPlate::getSlot(Creature* creature, SlotChangeListener* listener, bool force
 
 void CPlate::releaseSlot(Creature* creature, int index) {
     if (!validSlotID(index) || mSlots[index].creature != creature)
-        QUTException::panic(kSource, __LINE__, " sorry ...\n");
+        QUTException::panic(kGameCPlateSource, __LINE__, " sorry ...\n");
     mStageCounts[headStageOf(creature)]--;
     mPositions--;
     mUsed--;
@@ -91,7 +92,7 @@ void CPlate::releaseSlot(Creature* creature, int index) {
 }
 
 void CPlate::changeStage(Creature* zibbi) {
-    if (!zibbi->isZibbi()) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!zibbi->isZibbi()) QUTException::panic(kGameCPlateSource, __LINE__, "Z2Assert");
     int stage = headStageOf(zibbi);
     mStageCounts[stage]++;
     mStageCounts[(stage + 2) % kStageCount]--;
@@ -99,13 +100,13 @@ void CPlate::changeStage(Creature* zibbi) {
 
 void CPlate::countHeadStageUp(int from, int to) {
     if (from < 0 || from >= kStageCount || to < 0 || to >= kStageCount)
-        QUTException::panic(kSource, __LINE__, "Z2Assert");
+        QUTException::panic(kGameCPlateSource, __LINE__, "Z2Assert");
     mStageCounts[from]--;
     mStageCounts[to]++;
 }
 
 Vector3f CPlate::getSlotPosition(int index) {
-    if (!validSlotID(index)) QUTException::panic(kSource, __LINE__, "invalid slot idx %d\n", index);
+    if (!validSlotID(index)) QUTException::panic(kGameCPlateSource, __LINE__, "invalid slot idx %d\n", index);
     return mCentre + mSlots[index].worldOffset;
 }
 

@@ -27,7 +27,7 @@
 namespace Game {
 
 namespace {
-constexpr const char* kSource = "src/plugProjectTervaneU/navi";
+constexpr const char* kNaviSource = "src/plugProjectTervaneU/navi";
 } // namespace
 
 Navi::Navi(int16_t index)
@@ -124,7 +124,7 @@ void Navi::onKill(CreatureKillArg*) {
 
 void Navi::buildCollision(CollPartFactory* factory) {
     ownCollTree.createFromFactory(model, factory, nullptr);
-    if (!ownCollTree.root) QUTException::panic(kSource, __LINE__, "ザンーー（・д・）−−ネン\n");
+    if (!ownCollTree.root) QUTException::panic(kNaviSource, __LINE__, "ザンーー（・д・）−−ネン\n");
     ownCollTree.attachModel(model);
     if (CollPart* hand = ownCollTree.getCollPart(makeID32("rhnd")); hand && hand->jointIndex >= model->jointCount)
         hand->jointIndex = kHandJoint;

@@ -25,7 +25,7 @@ SysShape::AnimMgr* naviAnimMgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectTervaneU/naviMgr";
+constexpr const char* kNaviMgrSource = "src/plugProjectTervaneU/naviMgr";
 
 // A challenge captain in danger: alive with at most half a point of health.
 bool inDanger(Navi& navi) { return navi.isAlive() && navi.health <= 0.5f; }
@@ -62,7 +62,7 @@ constexpr uint32_t kCursorModelFlags = 0x240000;
 
 QKRArchive* mountOrStop(const char* path, QKRHeap* heap, int direction) {
     QKRArchive* archive = QKRArchive::mount(path, 1, heap, direction);
-    if (!archive) QUTException::panicMissingFile(kSource, __LINE__, path, "%s : mount failed !!\n", path);
+    if (!archive) QUTException::panicMissingFile(kNaviMgrSource, __LINE__, path, "%s : mount failed !!\n", path);
     return archive;
 }
 
@@ -70,7 +70,8 @@ Q3DModelData* loadModelOrStop(QKRArchive* archive, const char* archivePath, cons
     void* file = archive->getResource(name);
     Q3DModelData* data = file ? Q3DModelLoader::load(file, uint32_t(archive->getResSize(file)), flags) : nullptr;
     if (!data)
-        QUTException::panicMissingFile(kSource, __LINE__, archivePath, "%s : %s not found !!\n", archivePath, name);
+        QUTException::panicMissingFile(kNaviMgrSource, __LINE__, archivePath, "%s : %s not found !!\n", archivePath,
+                                       name);
     return data;
 }
 
@@ -98,7 +99,7 @@ Navi* NaviMgr::birth() {
     Navi* navi = MonoObjectMgr<Navi>::birth();
     if (!navi) return nullptr;
     navi->mIndex = int16_t(before);
-    if (!navi->soundObj) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!navi->soundObj) QUTException::panic(kNaviMgrSource, __LINE__, "Z2Assert");
     navi->soundObj->setIndex(navi->mIndex);
     navi->soundObj->setVoiceSet(voiceSetFor(captains_current_model(navi->mIndex)));
     if (isListedDown(navi->mIndex)) navi->setAlive(false);
@@ -169,7 +170,7 @@ void NaviMgr::loadArchives() {
     if (!naviAnimMgr) {
         naviAnimMgr = SysShape::AnimMgr::load(texts, "animMgr.txt", firstBody, models, "motion");
         if (!naviAnimMgr)
-            QUTException::panicMissingFile(kSource, __LINE__, kTextsArchive, "%s : animMgr.txt not found !!\n",
+            QUTException::panicMissingFile(kNaviMgrSource, __LINE__, kTextsArchive, "%s : animMgr.txt not found !!\n",
                                            kTextsArchive);
         // The Zibbis walk with the captains' motions: one list serves every
         // walking mover.
@@ -182,7 +183,7 @@ void NaviMgr::loadArchives() {
     g_firstModel = RememberedFirstModel{captains_current_model(0), naviModelData[0]};
     collPartFactory = CollPartFactory::load(texts, "naviColl.txt");
     if (!collPartFactory)
-        QUTException::panicMissingFile(kSource, __LINE__, kTextsArchive, "%s : naviColl.txt not found !!\n",
+        QUTException::panicMissingFile(kNaviMgrSource, __LINE__, kTextsArchive, "%s : naviColl.txt not found !!\n",
                                        kTextsArchive);
     cursorModelData = loadModelOrStop(models, kModelsArchive, "cursor/cursor.bmd", kCursorModelFlags);
     markerModelData = loadModelOrStop(models, kModelsArchive, "cursor/marker.bmd", kCursorModelFlags);
@@ -200,8 +201,8 @@ void NaviMgr::bindCursorAnims(QKRArchive* models) {
     for (int i = 0; i < kCursorAnimCount; ++i) {
         void* file = models->getResource(kCursorAnimFiles[i]);
         if (!file)
-            QUTException::panicMissingFile(kSource, __LINE__, kModelsArchive, "%s : %s not found !!\n", kModelsArchive,
-                                           kCursorAnimFiles[i]);
+            QUTException::panicMissingFile(kNaviMgrSource, __LINE__, kModelsArchive, "%s : %s not found !!\n",
+                                           kModelsArchive, kCursorAnimFiles[i]);
         cursorAnims[i].connect(file, cursorModelData, models->getResSize(file));
     }
 }

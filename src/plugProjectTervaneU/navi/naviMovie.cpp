@@ -15,7 +15,7 @@ namespace Game {
 namespace navi_movie {
 namespace {
 
-constexpr const char* kSource = "src/plugProjectTervaneU/navi";
+constexpr const char* kNaviMovieSource = "src/plugProjectTervaneU/navi";
 // The cutscene's flag that counts the Zibbis into the Onions at once.
 constexpr uint32_t kCountIntoOnions = 0x2;
 
@@ -43,7 +43,7 @@ void squadEntersOnions(MoviePlayer* player) {
 
 Creature* targetOrStop(MoviePlayer* player, int line, const char* message) {
     Creature* target = player ? player->mTargetObject : nullptr;
-    if (!target) QUTException::panic(kSource, line, "%s", message);
+    if (!target) QUTException::panic(kNaviMovieSource, line, "%s", message);
     return target;
 }
 

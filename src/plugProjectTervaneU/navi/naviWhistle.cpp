@@ -153,7 +153,7 @@ void NaviWhistle::update(const Vector3f& move, bool keepStill) {
 namespace Game {
 
 namespace {
-constexpr const char* kSource = "src/plugProjectTervaneU/navi";
+constexpr const char* kNaviWhistleSource = "src/plugProjectTervaneU/navi";
 
 // The cells' extent of the circle, for the stop message.
 struct SweepExtent {
@@ -171,8 +171,8 @@ bool Navi::whistleSweep() {
     const InteractFue::CircleCall call = fue.callCircle(circle, kWhistleSweepBound);
     if (call.repeated) {
         const SweepExtent e = extentOf(circle);
-        QUTException::panic(kSource, __LINE__, "infloop %d,%d:%d\n%d,%d-%d,%d\n", call.visited, int(circle.radius),
-                            mIndex, e.left, e.top, e.right, e.bottom);
+        QUTException::panic(kNaviWhistleSource, __LINE__, "infloop %d,%d:%d\n%d,%d-%d,%d\n", call.visited,
+                            int(circle.radius), mIndex, e.left, e.top, e.right, e.bottom);
     }
     // A crowd beyond any the field allows ends the sweep rather than the
     // game.

@@ -49,7 +49,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "onyonMgr";
+constexpr const char* kOnyonSource = "onyonMgr";
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 
@@ -166,14 +166,14 @@ CollPart* Onyon::getLeg(int index) { return numberedPart(collTree, "leg", index)
 CollPart* Onyon::getFoot(int index) { return numberedPart(collTree, "fot", index); }
 
 CollPart* Onyon::getLegPart(int index) {
-    if (index > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (index > 2) QUTException::panic(kOnyonSource, __LINE__, "Z2Assert");
     return getLeg(index);
 }
 
 CollPart* Onyon::getFootPart(int index) {
-    if (index > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (index > 2) QUTException::panic(kOnyonSource, __LINE__, "Z2Assert");
     CollPart* part = getFoot(index);
-    if (!part) QUTException::panic(kSource, __LINE__, "oh! no!\n");
+    if (!part) QUTException::panic(kOnyonSource, __LINE__, "oh! no!\n");
     return part;
 }
 
@@ -339,7 +339,7 @@ void Onyon::updateShipJoints() {
 }
 
 Vector3f Onyon::getShipEntryJointPoint() {
-    if (!hasInJoint) QUTException::panic(kSource, __LINE__, "not ufo\n");
+    if (!hasInJoint) QUTException::panic(kOnyonSource, __LINE__, "not ufo\n");
     return entryPoint;
 }
 
@@ -405,7 +405,7 @@ Vector3f Onyon::shipMoneyPlace() {
 bool Onyon::actSuckDone(InteractSuckDone& interaction) {
     if ((flags & kFlagMovieActor) && !(flags & kFlagMovieMotion)) return false;
     Creature* sender = interaction.mCreature;
-    if (!sender || !sender->isPellet()) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!sender || !sender->isPellet()) QUTException::panic(kOnyonSource, __LINE__, "Z2Assert");
     Pellet& pellet = *static_cast<Pellet*>(sender);
     const bool answer = takeIn(interaction, pellet);
     logTakeIn(pellet);
@@ -628,7 +628,7 @@ void Onyon::spitSeed(ItemZibbihead::Item* sprout, bool straight) {
 }
 
 void Onyon::addVsSeed() {
-    if (mode() != GAME_MODE_VERSUS) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (mode() != GAME_MODE_VERSUS) QUTException::panic(kOnyonSource, __LINE__, "Z2Assert");
     ++seedsToSpit;
     if (currentAnim == AnimEmpty || currentAnim == AnimBreathing) startAnim(AnimSpit, true);
 }
@@ -781,7 +781,7 @@ void Onyon::turnPropellers() {
         if (!propeller.animation) continue;
         propeller.animate(propellerSpeed[i] * dt());
         SysShape::Joint* joint = model ? model->getJoint(kPropellerJoints[i]) : nullptr;
-        if (model && !joint) QUTException::panic(kSource, __LINE__, "no joint (%s)\n", kPropellerJoints[i]);
+        if (model && !joint) QUTException::panic(kOnyonSource, __LINE__, "no joint (%s)\n", kPropellerJoints[i]);
         if (joint && joint->q3dJoint) joint->q3dJoint->mtxCalc = propeller.getCalc();
     }
 }
@@ -903,7 +903,7 @@ bool Onyon::exitOneZibbi() {
         else if (purpleExits >= 1)
             colour = Zibbi::Purple;
         else
-            QUTException::panic(kSource, __LINE__, "exitWhite/Black zero (UFO)\n");
+            QUTException::panic(kOnyonSource, __LINE__, "exitWhite/Black zero (UFO)\n");
     }
     ZibbiContainer& store = playData().mZibbiContainer;
     int stage = -1;
@@ -977,7 +977,7 @@ void Onyon::startWaitMotion() {
             effects.gasOut.fade();
             propellerSpeed[1] = 0.0f;
         }
-        if (propellerCount < 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (propellerCount < 2) QUTException::panic(kOnyonSource, __LINE__, "Z2Assert");
         return;
     }
     mAnimSpeed = 30.0f;
@@ -1025,14 +1025,14 @@ void Onyon::movieUserCommand(uint32_t command, MoviePlayer* player) {
 }
 
 void Onyon::supplySeed(bool always) {
-    if (!playData().hasBootContainer(kind)) QUTException::panic(kSource, __LINE__, "BIKKURI no boot!\n");
+    if (!playData().hasBootContainer(kind)) QUTException::panic(kOnyonSource, __LINE__, "BIKKURI no boot!\n");
     if (!always && GameStat::getGeneratedZibbis(kind) < GameStat::getAllZibbis(kind)) return;
     playData().setContainer(kind);
     ItemZibbihead::Item* sprout = birthSeed(kind, position);
     if (!sprout) {
         makeRoomForSeed();
         sprout = birthSeed(kind, position);
-        if (!sprout) QUTException::panic(kSource, __LINE__, "onyon supply failure!\n");
+        if (!sprout) QUTException::panic(kOnyonSource, __LINE__, "onyon supply failure!\n");
     }
     BirthMgr::inc(kind);
     sprout->startMovie(false);

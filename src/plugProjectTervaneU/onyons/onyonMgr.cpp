@@ -19,7 +19,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "onyonMgr";
+constexpr const char* kOnyonMgrSource = "onyonMgr";
 constexpr uint32_t kShipInstanceFlags = 0x80000;
 constexpr int kViews = 2;
 
@@ -95,8 +95,8 @@ Onyon* Mgr::birth(int kind, int colour) {
     onyon->startAnim(0, false);
     if (kind == KindOnion) {
         if (onyon->collTree && onyon->collTree->root) {
-            if (!onyon->getLeg(2)) QUTException::panic(kSource, __LINE__, "bikkuri!\n");
-            if (!onyon->getFoot(0)) QUTException::panic(kSource, __LINE__, "I'am bikkuri-ed\n");
+            if (!onyon->getLeg(2)) QUTException::panic(kOnyonMgrSource, __LINE__, "bikkuri!\n");
+            if (!onyon->getFoot(0)) QUTException::panic(kOnyonMgrSource, __LINE__, "I'am bikkuri-ed\n");
         }
         onyon->startWaitMotion();
         if (colour >= 0 && colour < kOnyonCount) onyons[colour] = onyon;

@@ -23,7 +23,7 @@ namespace ItemOnyon {
 
 namespace {
 
-constexpr const char* kSource = "onyonMgr";
+constexpr const char* kOnyonMgrLoadSource = "onyonMgr";
 constexpr uint32_t kOnionModelFlags = 0x240000;
 constexpr uint32_t kPodModelFlags = 0x30;
 constexpr uint32_t kShipModelFlags = 0x21020030;
@@ -60,9 +60,9 @@ QKRArchive* mountWhole(const char* path, LoadResource::Node*& node, int directio
 // The model file of an archive; a missing one stops with `missing`.
 Q3DModelData* loadShape(QKRArchive* archive, const char* file, uint32_t flags, const char* missing) {
     void* data = archive ? archive->getResource(file) : nullptr;
-    if (!data) QUTException::panic(kSource, __LINE__, "%s", missing);
+    if (!data) QUTException::panic(kOnyonMgrLoadSource, __LINE__, "%s", missing);
     Q3DModelData* model = Q3DModelLoader::load(data, uint32_t(archive->getResSize(data)), flags);
-    if (!model) QUTException::panic(kSource, __LINE__, "%s", missing);
+    if (!model) QUTException::panic(kOnyonMgrLoadSource, __LINE__, "%s", missing);
     return model;
 }
 
@@ -118,7 +118,7 @@ void Mgr::loadMaterialAnims(int shape) {
     for (int i = 0; i < count; ++i) {
         const char* file = isShip ? kShipLooks[i] : kBootLooks[i];
         void* data = archive->getResource(file);
-        if (!data && isShip) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (!data && isShip) QUTException::panic(kOnyonMgrLoadSource, __LINE__, "Z2Assert");
         if (!data) {
             std::printf("[Onyon] %s not found: that onion keeps its own colours\n", file);
             continue;

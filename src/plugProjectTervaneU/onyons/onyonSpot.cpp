@@ -13,7 +13,7 @@ namespace efx {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/efxModelObjects";
+constexpr const char* kOnyonSpotSource = "plugProjectTervaneU/efxModelObjects";
 constexpr const char* kColourFiles[OnyonSpotArg::kColourCount] = {"onyonspot_blue.brk", "onyonspot_red.brk",
                                                                   "onyonspot_yellow.brk"};
 
@@ -54,18 +54,18 @@ OnyonSpotData::~OnyonSpotData() = default;
 
 void OnyonSpotData::load() {
     QKRArchive* arc = QKRArchive::mount(kArchivePath, 1, nullptr, QKRArchive::kMountHead);
-    if (!arc) QUTException::panic(kSource, 38, "Z2Assert");
+    if (!arc) QUTException::panic(kOnyonSpotSource, 38, "Z2Assert");
     void* model = arc->getResource("onyonspot.bmd");
-    if (!model) QUTException::panic(kSource, 41, "Z2Assert");
+    if (!model) QUTException::panic(kOnyonSpotSource, 41, "Z2Assert");
     mModelData = Q3DModelLoader::load(model, uint32_t(arc->getResSize(model)), kModelFlags);
-    if (!mModelData) QUTException::panic(kSource, 43, "Z2Assert");
+    if (!mModelData) QUTException::panic(kOnyonSpotSource, 43, "Z2Assert");
     connectIfThere(mTexAnimation, *arc, "onyonspot.btk", mModelData);
     for (int i = 0; i < OnyonSpotArg::kColourCount; i++)
         connectIfThere(mColourAnimations[i], *arc, kColourFiles[i], mModelData);
 }
 
 ModelEffect* OnyonSpotData::create(ModelEffectCreateArg* arg) {
-    if (!arg || arg->getId() != getId()) QUTException::panic(kSource, 60, "Z2Assert");
+    if (!arg || arg->getId() != getId()) QUTException::panic(kOnyonSpotSource, 60, "Z2Assert");
     if (!mModelData) return nullptr;
     auto* spotArg = static_cast<OnyonSpotArg*>(arg);
     auto* spot = new OnyonSpot(new SysShape::Model(mModelData, 0, 2));

@@ -17,7 +17,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/gamePelletList";
+constexpr const char* kGamePelletListSource = "plugProjectTervaneU/gamePelletList";
 constexpr int kJapanese = 5;
 
 } // namespace
@@ -46,11 +46,11 @@ void Mgr::archivePath(int language, char (&out)[128]) {
 }
 
 void Mgr::load() {
-    if (!gameConfig.parms.pelletMultiLang.value) QUTException::panic(kSource, 145, "don't use this !\n");
+    if (!gameConfig.parms.pelletMultiLang.value) QUTException::panic(kGamePelletListSource, 145, "don't use this !\n");
     char path[128];
     archivePath(sys ? sys->language : 0, path);
     QKRArchive* archive = QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead);
-    if (!archive) QUTException::panicMissingFile(kSource, 154, path, "no pelletlist.szs\n");
+    if (!archive) QUTException::panicMissingFile(kGamePelletListSource, 154, path, "no pelletlist.szs\n");
     loadFromArchive(*archive, path);
     archive->unmount();
 }
@@ -59,7 +59,7 @@ void Mgr::loadFromArchive(QKRFileLoader& archive, const char* path) {
     QUTException::ReadingGameFile reading(path);
     for (int kind = 0; kind < kKindCount; ++kind) {
         void* file = archive.getResource(0, kConfigFiles[kind]);
-        if (!file) QUTException::panic(kSource, 168, "no config file [%s]\n", kConfigFiles[kind]);
+        if (!file) QUTException::panic(kGamePelletListSource, 168, "no config file [%s]\n", kConfigFiles[kind]);
         // The member's own length bounds the text, so a cut file ends in
         // "Reached EOF" instead of reading on into the archive.
         RamStream stream(file, archive.getResSize(file));
@@ -70,7 +70,7 @@ void Mgr::loadFromArchive(QKRFileLoader& archive, const char* path) {
 }
 
 PelletConfigList* Mgr::getConfigList(int kind) {
-    if (kind < 0 || kind >= kKindCount) QUTException::panic(kSource, 16, "Z2Assert");
+    if (kind < 0 || kind >= kKindCount) QUTException::panic(kGamePelletListSource, 16, "Z2Assert");
     return &lists[kind];
 }
 
@@ -86,7 +86,7 @@ PelletConfig* Mgr::getConfigAndKind(const char* name, int& kind) {
 int Mgr::getDictionaryNum() { return lists[kTreasure].count + lists[kItem].count; }
 
 PelletConfig* Mgr::getConfigByDictNo(int n) {
-    if (n < 0 || n >= getDictionaryNum()) QUTException::panic(kSource, 188, "Z2Assert");
+    if (n < 0 || n >= getDictionaryNum()) QUTException::panic(kGamePelletListSource, 188, "Z2Assert");
     if (PelletConfig* treasure = lists[kTreasure].getPelletConfigByDictionary(n)) return treasure;
     return lists[kItem].getPelletConfigByDictionary(n);
 }
@@ -94,7 +94,7 @@ PelletConfig* Mgr::getConfigByDictNo(int n) {
 int Mgr::getDictionaryIndex(int n) {
     if (PelletConfig* treasure = lists[kTreasure].getPelletConfigByDictionary(n)) return treasure->index;
     if (PelletConfig* item = lists[kItem].getPelletConfigByDictionary(n)) return lists[kTreasure].count + item->index;
-    QUTException::panic(kSource, 210, "dictNo:%d \n", n);
+    QUTException::panic(kGamePelletListSource, 210, "dictNo:%d \n", n);
 }
 
 } // namespace PelletList

@@ -27,7 +27,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/pelletMgr";
+constexpr const char* kPelletSource = "plugProjectTervaneU/pelletMgr";
 constexpr const char* kNoConfigName = "no config pellet";
 // A config whose "min" is 128 is never to be lifted.
 constexpr int kUnliftableMin = 128;
@@ -40,7 +40,7 @@ constexpr uint8_t kHeldPickupDelay = 90;
 // The defaults a pellet without a config reads.
 const PelletParms kNoParms;
 
-[[noreturn]] void assertFailed(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+[[noreturn]] void assertFailed(int line) { QUTException::panic(kPelletSource, line, "Z2Assert"); }
 
 int zibbisOnMap() { return zibbiMgr ? zibbiMgr->liveCount : 0; }
 

@@ -20,11 +20,11 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/pelletMgr";
+constexpr const char* kPelletCarrySource = "plugProjectTervaneU/pelletMgr";
 // Farther than any slot is from anyone asking.
 constexpr float kNearestSlotLimit = 12800.0f;
 
-[[noreturn]] void assertFailed(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+[[noreturn]] void assertFailed(int line) { QUTException::panic(kPelletCarrySource, line, "Z2Assert"); }
 
 bool holdsOrFree(const PelletCarryTarget& t, int side) {
     return t.destination == side || t.destination == PelletCarryTarget::kNoSide;
@@ -190,7 +190,7 @@ void Pellet::onSlotStickStart(Creature* carrier, int16_t slot) {
 void Pellet::onSlotStickEnd(Creature* carrier, int16_t slot) {
     if (slot != kAnySlot) {
         if (slot < 0 || slot >= getSlotCount()) assertFailed(__LINE__);
-        if (!mSlotOwners[slot]) QUTException::panic(kSource, __LINE__, "onSlotStickEnd\n");
+        if (!mSlotOwners[slot]) QUTException::panic(kPelletCarrySource, __LINE__, "onSlotStickEnd\n");
         mSlotOwners[slot] = nullptr;
     }
     if (mCarriers > 0) --mCarriers;

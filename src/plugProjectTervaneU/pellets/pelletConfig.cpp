@@ -14,7 +14,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/pelletConfig";
+constexpr const char* kPelletConfigSource = "plugProjectTervaneU/pelletConfig";
 
 // What a key without a default holds until its block names it: a block
 // that leaves it out is told apart from one that gives 0.
@@ -177,7 +177,7 @@ void PelletConfigList::read(Stream& stream) {
 }
 
 PelletConfig* PelletConfigList::getPelletConfig(int index) {
-    if (index < 0 || index >= count) QUTException::panic(kSource, 74, "Z2Assert");
+    if (index < 0 || index >= count) QUTException::panic(kPelletConfigSource, 74, "Z2Assert");
     return &configs[size_t(index)];
 }
 

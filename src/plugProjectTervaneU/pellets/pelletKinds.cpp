@@ -53,7 +53,7 @@ Mgr* mgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/pelletMgr";
+constexpr const char* kPelletKindsSource = "plugProjectTervaneU/pelletMgr";
 // Collision parts of each kind's pool: treasures have more parts a pellet.
 constexpr int kCollParts = 128;
 constexpr int kTreasureCollParts = 256;
@@ -68,7 +68,7 @@ template <class Sound>
 Sound* kindSound(Pellet& pellet, int line) {
     ZSM::CreatureObj* sound = pellet.mSoundObj;
     if (!sound) return nullptr;
-    if (sound->kind != Sound::kSoundKind) QUTException::panic(kSource, line, "Z2Assert");
+    if (sound->kind != Sound::kSoundKind) QUTException::panic(kPelletKindsSource, line, "Z2Assert");
     return static_cast<Sound*>(sound);
 }
 
@@ -215,7 +215,7 @@ void Mgr::generatorRead(Stream& stream, GenPelletParm* parm, uint32_t) {
     p->colour = stream.readByte();
     p->value = stream.readByte();
     p->configIndex = configIndexOfValue(p->value);
-    if (p->configIndex < 0) QUTException::panic(kSource, __LINE__, "NumberPellet size %d error\n", p->value);
+    if (p->configIndex < 0) QUTException::panic(kPelletKindsSource, __LINE__, "NumberPellet size %d error\n", p->value);
     p->valid = p->colour < kColours;
     if (!p->valid) std::printf("[PelletMgr] number pellet entry of colour %d: no pellet\n", p->colour);
 }

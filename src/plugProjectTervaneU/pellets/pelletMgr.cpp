@@ -26,11 +26,11 @@ PelletMgr* pelletMgr = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/pelletMgr";
+constexpr const char* kPelletMgrSource = "plugProjectTervaneU/pelletMgr";
 constexpr int kTreasureKind = PelletZudarur::Object::kKind;
 constexpr int kItemKind = PelletItem::Object::kKind;
 
-[[noreturn]] void z2assert(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+[[noreturn]] void z2assert(int line) { QUTException::panic(kPelletMgrSource, line, "Z2Assert"); }
 
 // An empty list stands in for a kind whose pellet list is not loaded, so
 // that a manager always has one.
@@ -329,7 +329,7 @@ bool PelletMgr::makeInitArgByName(PelletInitArg& arg, const char* name) {
             break;
         }
     }
-    if (!config) QUTException::panic(kSource, __LINE__, "no config found(%s)\n", name);
+    if (!config) QUTException::panic(kPelletMgrSource, __LINE__, "no config found(%s)\n", name);
     arg.name = config->name.c_str();
     arg.kind = owner->getMgrID();
     arg.configIndex = config->index;
@@ -340,11 +340,12 @@ bool PelletMgr::makeInitArgByName(PelletInitArg& arg, const char* name) {
 
 BasePelletMgr* PelletMgr::treasureOrItemMgr(PelletCode code) {
     if (code.kind() != kTreasureKind && code.kind() != kItemKind)
-        QUTException::panic(kSource, __LINE__, "illegal code (%x)\n", code.code);
+        QUTException::panic(kPelletMgrSource, __LINE__, "illegal code (%x)\n", code.code);
     BasePelletMgr* m = getMgrByKind(code.kind());
     if (!m) z2assert(__LINE__);
     if (code.index() >= m->getConfigCount())
-        QUTException::panic(kSource, __LINE__, "illegal code no config found (%x) index %d\n", code.code, code.index());
+        QUTException::panic(kPelletMgrSource, __LINE__, "illegal code no config found (%x) index %d\n", code.code,
+                            code.index());
     return m;
 }
 

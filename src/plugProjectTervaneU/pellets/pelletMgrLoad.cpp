@@ -25,7 +25,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/pelletMgr";
+constexpr const char* kPelletMgrLoadSource = "plugProjectTervaneU/pelletMgr";
 constexpr int kMountHead = 1;
 constexpr int kMountTail = 2;
 // Model loader flags of the pellets' model data.
@@ -80,7 +80,8 @@ void BasePelletMgr::loadAllResources() {
         if (named(config.bmd)) {
             QUTException::ReadingGameFile reading(archivePath.c_str());
             void* file = archive ? archive->getResource(config.bmd.c_str()) : nullptr;
-            if (!file) QUTException::panic(kSource, __LINE__, "meck ** %s : is not foun !\n", config.bmd.c_str());
+            if (!file)
+                QUTException::panic(kPelletMgrLoadSource, __LINE__, "meck ** %s : is not foun !\n", config.bmd.c_str());
             const uint32_t flags =
                 (config.code & PelletConfig::kCodeModelMaterialMode) ? kAllFlagsMaterialMode : kAllFlags;
             mModelData[size_t(i)] = Q3DModelLoader::load(file, uint32_t(archive->getResSize(file)), flags);
@@ -99,7 +100,8 @@ void BasePelletMgr::loadUsedResources(const char* textsName) {
     const std::string textsPath = folder() + textsName;
     LoadResource::Node* texts = mount(textsPath, kMountTail);
     if (!texts || !texts->archive)
-        QUTException::panicMissingFile(kSource, __LINE__, textsPath.c_str(), "%s: not found !\n", textsPath.c_str());
+        QUTException::panicMissingFile(kPelletMgrLoadSource, __LINE__, textsPath.c_str(), "%s: not found !\n",
+                                       textsPath.c_str());
     for (int i = 0; i < mConfigCount; ++i) {
         if (!mUseFlags[size_t(i)]) continue;
         PelletConfig& config = mConfigList->configs[size_t(i)];
@@ -108,9 +110,9 @@ void BasePelletMgr::loadUsedResources(const char* textsName) {
         const std::string archivePath = folder() + config.archive;
         if (named(config.bmd)) {
             QUTException::ReadingGameFile reading(archivePath.c_str());
-            if (!archive) QUTException::panic(kSource, __LINE__, "archive not found\n");
+            if (!archive) QUTException::panic(kPelletMgrLoadSource, __LINE__, "archive not found\n");
             void* file = archive->getResource(config.bmd.c_str());
-            if (!file) QUTException::panic(kSource, __LINE__, "%s : is not foun !\n", config.bmd.c_str());
+            if (!file) QUTException::panic(kPelletMgrLoadSource, __LINE__, "%s : is not foun !\n", config.bmd.c_str());
             uint32_t flags = config.indirectMode != PelletConfig::kIndirectNone ? kUsedFlagsIndirect : kUsedFlags;
             if (!(config.code & PelletConfig::kCodeModelMaterialMode)) flags -= kMaterialModeFlag;
             mModelData[size_t(i)] = Q3DModelLoader::load(file, uint32_t(archive->getResSize(file)), flags);
@@ -192,7 +194,7 @@ SysShape::Model* BasePelletMgr::createModel(int configIndex, int) {
     PelletConfig* config = getPelletConfig(configIndex);
     if (!config || !named(config->bmd)) return nullptr;
     Q3DModelData* data = getModelData(configIndex);
-    if (!data) QUTException::panic(kSource, __LINE__, "bpmgr:no modelData!%d\n", configIndex);
+    if (!data) QUTException::panic(kPelletMgrLoadSource, __LINE__, "bpmgr:no modelData!%d\n", configIndex);
     return new SysShape::Model(data, 0, viewCount());
 }
 

@@ -33,7 +33,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/pelletState";
+constexpr const char* kPelletStateSource = "plugProjectTervaneU/pelletState";
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr int kGrowSound = 14400;
@@ -165,7 +165,7 @@ void PelletZukanState::exec(Pellet* pellet) {
 // --- at the goal ----------------------------------------------------------------------
 
 void PelletGoalWaitState::init(Pellet*, StateArg* arg) {
-    if (!arg) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!arg) QUTException::panic(kPelletStateSource, __LINE__, "Z2Assert");
     mGoal = static_cast<PelletGoalStateArg*>(arg)->goal;
 }
 
@@ -183,7 +183,7 @@ void PelletGoalState::init(Pellet* pellet, StateArg* arg) {
         playData().getKestorData()->setItem(index);
     pellet->setAlive(false);
     mGoal = arg ? static_cast<PelletGoalStateArg*>(arg)->goal : nullptr;
-    if (!mGoal) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mGoal) QUTException::panic(kPelletStateSource, __LINE__, "Z2Assert");
     const int mode = gameSystemMode();
     mCutscene = false;
     if (mode == GAME_MODE_STORY || mode == GAME_MODE_CHALLENGE_1P || mode == GAME_MODE_CHALLENGE_2P) {
@@ -201,7 +201,7 @@ void PelletGoalState::init(Pellet* pellet, StateArg* arg) {
             sendToCurrentSection(message);
         } else if (special == Pellet::SpecialMarbleYellow) {
             if (mGoal->getTypeID() != Creature::kTypeOnyon)
-                QUTException::panic(kSource, __LINE__, "not onyon %d\n", mGoal->getTypeID());
+                QUTException::panic(kPelletStateSource, __LINE__, "not onyon %d\n", mGoal->getTypeID());
             mGoal->startMovie(false);
             pellet->startMovie(false);
             GameMessageVsRedOrSuckStart message(1 - static_cast<Onyon*>(mGoal)->kind, true);
@@ -323,7 +323,7 @@ void PelletGoalState::lastTreasureIn(Pellet* pellet) {
         return;
     }
     ZSM::Scene_Game* scene = ZSSystem::sceneMgr->gameScene;
-    if (!scene) QUTException::panic(kSource, __LINE__, "get sound scene at\ninvalid timming\n");
+    if (!scene) QUTException::panic(kPelletStateSource, __LINE__, "get sound scene at\ninvalid timming\n");
     if (!gameSystemInCave()) {
         scene->clearTreasureFlag();
         return;

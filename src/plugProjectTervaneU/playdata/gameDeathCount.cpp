@@ -9,7 +9,7 @@ namespace Game {
 
 namespace {
 
-const char* const kSource = "plugProjectTervaneU/gameDeathCount";
+const char* const kGameDeathCountSource = "plugProjectTervaneU/gameDeathCount";
 
 // The last slot of a record is its total: saved as counted (never), answered
 // as the sum of the others.
@@ -18,7 +18,7 @@ struct Record {
     std::int32_t counts[N] = {};
 
     int get(int index) {
-        if (index < 0 || index >= N) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (index < 0 || index >= N) QUTException::panic(kGameDeathCountSource, __LINE__, "Z2Assert");
         if (index < N - 1) return counts[index];
         int sum = 0;
         for (int i = 0; i < N - 1; i++) sum += counts[i];
@@ -111,7 +111,7 @@ namespace DeathMgr {
 
 void inc(int cause) {
     if ((Play::flagWord() & kDayEndFlag) && cause != LeftOutside && cause != TotalSlot) return;
-    if (cause < 0 || cause > TotalSlot) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (cause < 0 || cause > TotalSlot) QUTException::panic(kGameDeathCountSource, __LINE__, "Z2Assert");
     gState.deaths.current().counts[cause]++;
     gState.running++;
 }

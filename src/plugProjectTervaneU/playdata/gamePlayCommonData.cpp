@@ -22,11 +22,11 @@
 namespace Game {
 namespace {
 
-const char* const kSource = "plugProjectTervaneU/gamePlayCommonData";
+const char* const kGamePlayCommonDataSource = "plugProjectTervaneU/gamePlayCommonData";
 constexpr std::int32_t kVersion = 2;
 constexpr int kBackupSize = 16 * 1024;
 
-[[noreturn]] void z2assert(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+[[noreturn]] void z2assert(int line) { QUTException::panic(kGamePlayCommonDataSource, line, "Z2Assert"); }
 
 // The speedrun's copy of the challenge records: the buffer lives for the
 // program once taken; `pending` says it holds a copy to restore.

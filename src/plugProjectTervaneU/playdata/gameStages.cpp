@@ -14,7 +14,7 @@ Stages* stageList = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/gameStages";
+constexpr const char* kGameStagesSource = "plugProjectTervaneU/gameStages";
 
 // The keyed text fields of a course record, in the only order the reader
 // recognises them.
@@ -178,7 +178,7 @@ int CourseInfo::getCaveTreasureNum(int index) {
 
 const char* CourseInfo::getCaveFileName(ID32 caveID) {
     CaveZudarur* cave = getCaveRecord(getCaveIndex(caveID));
-    if (!cave) QUTException::panic(kSource, 282, "Z2Assert");
+    if (!cave) QUTException::panic(kGameStagesSource, 282, "Z2Assert");
     return cave->caveFile.c_str();
 }
 
@@ -200,7 +200,7 @@ void Stages::read(Stream& stream) {
     courseCount = uint16_t(stream.readShort());
     // A list on the disc that names no course is a damaged one (its count
     // unreadable): nothing could be played from it.
-    if (courseCount == 0) QUTException::panic(kSource, __LINE__, "a course list without a course\n");
+    if (courseCount == 0) QUTException::panic(kGameStagesSource, __LINE__, "a course list without a course\n");
     for (int i = 0; i < courseCount; ++i) {
         auto* course = new CourseInfo();
         course->courseIndex = i;
@@ -221,7 +221,8 @@ CourseInfo* Stages::getCourseInfoByName(const char* prefix) {
 }
 
 bool requireTextFile(const char* path, bool loaded, bool allowMissing) {
-    if (!loaded && !allowMissing) QUTException::panicMissingFile(kSource, __LINE__, path, "%s not found\n", path);
+    if (!loaded && !allowMissing)
+        QUTException::panicMissingFile(kGameStagesSource, __LINE__, path, "%s not found\n", path);
     return loaded;
 }
 

@@ -7,10 +7,10 @@
 namespace Game::GameStat {
 
 namespace {
-const char* const kSource = "plugProjectTervaneU/gameStat";
+const char* const kGameStatSource = "plugProjectTervaneU/gameStat";
 
 int checkedColour(int colour) {
-    if (colour < 0 || colour >= ZibbiCounter::kColours) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (colour < 0 || colour >= ZibbiCounter::kColours) QUTException::panic(kGameStatSource, __LINE__, "Z2Assert");
     return colour;
 }
 

@@ -7,7 +7,7 @@
 namespace Game::TekiStat {
 
 namespace {
-const char* const kSource = "plugProjectTervaneU/gameTekiStat";
+const char* const kGameTekiStatSource = "plugProjectTervaneU/gameTekiStat";
 
 bool storyMode() { return Play::gameMode() == 0; }
 } // namespace
@@ -25,19 +25,19 @@ void Info::countZibbiLost() {
 Mgr::~Mgr() { delete[] mInfo; }
 
 void Mgr::alloc(int count) {
-    if (count < 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (count < 0) QUTException::panic(kGameTekiStatSource, __LINE__, "Z2Assert");
     delete[] mInfo;
     mInfo = new Info[count];
     mCount = count;
 }
 
 void Mgr::clear() {
-    if (!mInfo) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mInfo) QUTException::panic(kGameTekiStatSource, __LINE__, "Z2Assert");
     for (int i = 0; i < mCount; i++) mInfo[i] = Info{};
 }
 
 Info* Mgr::getTekiInfo(int kind) {
-    if (kind < 0 || kind >= mCount) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (kind < 0 || kind >= mCount) QUTException::panic(kGameTekiStatSource, __LINE__, "Z2Assert");
     return &mInfo[kind];
 }
 

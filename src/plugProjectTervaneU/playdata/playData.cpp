@@ -27,18 +27,18 @@ namespace Game {
 
 namespace {
 
-const char* const kSource = "plugProjectTervaneU/gamePlayData";
+const char* const kPlayDataSource = "plugProjectTervaneU/gamePlayData";
 
-[[noreturn]] void z2assert(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+[[noreturn]] void playDataZ2assert(int line) { QUTException::panic(kPlayDataSource, line, "Z2Assert"); }
 
-struct State {
+struct PlayDataState {
     // Written by the loader job, read by the main thread once the job has
     // finished: release on publish, acquire on every read.
     std::atomic<PlayData*> global{nullptr};
     PlayDataShape shape;
     GameSystemClock clock;
 };
-State gState;
+PlayDataState gPlayDataState;
 
 BitFlagArray flagsOver(std::vector<std::uint8_t>& bytes, int bits) {
     bytes.assign(std::size_t(bits / 8 + 1), 0);
@@ -60,8 +60,8 @@ int indexOfName(const std::vector<std::string>& names, const char* name) {
 
 } // namespace
 
-PlayDataShape& playDataShape() { return gState.shape; }
-GameSystemClock& gameSystemClock() { return gState.clock; }
+PlayDataShape& playDataShape() { return gPlayDataState.shape; }
+GameSystemClock& gameSystemClock() { return gPlayDataState.clock; }
 
 namespace Play {
 
@@ -120,7 +120,7 @@ void takeShapeOfLoadedLists(PlayDataShape& shape) {
 // KindCounter ---------------------------------------------------------------
 
 void KindCounter::alloc(int length) {
-    if (mAllocated || length < 0) z2assert(__LINE__);
+    if (mAllocated || length < 0) playDataZ2assert(__LINE__);
     mBytes.assign(std::size_t(length), 0);
     mAllocated = true;
 }
@@ -128,17 +128,17 @@ void KindCounter::alloc(int length) {
 void KindCounter::clear() { std::fill(mBytes.begin(), mBytes.end(), std::uint8_t(0)); }
 
 void KindCounter::copyFrom(const KindCounter& other) {
-    if (other.length() != length()) z2assert(__LINE__);
+    if (other.length() != length()) playDataZ2assert(__LINE__);
     mBytes = other.mBytes;
 }
 
 std::uint8_t& KindCounter::operator()(int index) {
-    if (index < 0 || index >= length()) z2assert(__LINE__);
+    if (index < 0 || index >= length()) playDataZ2assert(__LINE__);
     return mBytes[std::size_t(index)];
 }
 
 std::uint8_t KindCounter::operator()(int index) const {
-    if (index < 0 || index >= length()) z2assert(__LINE__);
+    if (index < 0 || index >= length()) playDataZ2assert(__LINE__);
     return mBytes[std::size_t(index)];
 }
 
@@ -206,12 +206,12 @@ void PelletFirstMemory::unmarkCollected(int kind, int configIndex) {
 // Equipment and cave position ---------------------------------------------------
 
 bool KestorData::hasItem(int bit) const {
-    if (bit < 0 || bit > 11) z2assert(__LINE__);
+    if (bit < 0 || bit > 11) playDataZ2assert(__LINE__);
     return (bit < 8 ? mItem[1] >> bit : mItem[0] >> (bit - 8)) & 1;
 }
 
 void KestorData::setItem(int bit) {
-    if (bit < 0 || bit > 11) z2assert(__LINE__);
+    if (bit < 0 || bit > 11) playDataZ2assert(__LINE__);
     if (bit < 8)
         mItem[1] |= std::uint8_t(1 << bit);
     else
@@ -219,7 +219,7 @@ void KestorData::setItem(int bit) {
     // The two travel items open the later courses.
     if (bit == 10 || bit == 11) {
         const int course = bit - 9;
-        if (playData().courseCount() <= course) z2assert(__LINE__);
+        if (playData().courseCount() <= course) playDataZ2assert(__LINE__);
         playData().openCourse(course);
     }
 }
@@ -237,7 +237,7 @@ void CaveSaveData::reset() {
 // The record ------------------------------------------------------------------
 
 PlayData::PlayData() {
-    takeShapeOfLoadedLists(gState.shape);
+    takeShapeOfLoadedLists(gPlayDataState.shape);
     const PlayDataShape& shape = playDataShape();
     name = "playData";
     mDemoFlags = BitFlagArray(kDemoFlags, mDemoBytes);
@@ -269,17 +269,17 @@ PlayData::PlayData() {
 
 PlayData::~PlayData() {
     PlayData* self = this;
-    gState.global.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    gPlayDataState.global.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 void PlayData::createGlobal() {
-    if (gState.global.load(std::memory_order_acquire)) z2assert(__LINE__);
-    gState.global.store(new PlayData, std::memory_order_release);
+    if (gPlayDataState.global.load(std::memory_order_acquire)) playDataZ2assert(__LINE__);
+    gPlayDataState.global.store(new PlayData, std::memory_order_release);
 }
 
-bool PlayData::hasGlobal() { return gState.global.load(std::memory_order_acquire) != nullptr; }
+bool PlayData::hasGlobal() { return gPlayDataState.global.load(std::memory_order_acquire) != nullptr; }
 
-void PlayData::destroyGlobalForTest() { delete gState.global.load(std::memory_order_acquire); }
+void PlayData::destroyGlobalForTest() { delete gPlayDataState.global.load(std::memory_order_acquire); }
 
 namespace {
 
@@ -297,8 +297,8 @@ void createOnTheSystemHeap() {
 } // namespace
 
 PlayData& playData() {
-    if (!gState.global.load(std::memory_order_acquire)) createOnTheSystemHeap();
-    return *gState.global.load(std::memory_order_acquire);
+    if (!gPlayDataState.global.load(std::memory_order_acquire)) createOnTheSystemHeap();
+    return *gPlayDataState.global.load(std::memory_order_acquire);
 }
 
 void PlayData::reset() {
@@ -346,7 +346,7 @@ void PlayData::setAllOpen(bool on, bool allDemosSeen) {
     mDemoFlags.setAll();
     mFindItemDemoFlags.setAll();
     mKestorData.setItem(10);
-    if (courseCount() < 2) z2assert(__LINE__);
+    if (courseCount() < 2) playDataZ2assert(__LINE__);
     openCourse(1);
     setAllCourses(true);
     if (!allDemosSeen)
@@ -365,35 +365,35 @@ void PlayData::clearOnionAndMeetFlags() { mOnionFound = mOnionBooted = mMetColou
 // Flags -----------------------------------------------------------------------
 
 bool PlayData::hasContainer(int colour) const {
-    if (colour < 0 || colour > 4) z2assert(__LINE__);
+    if (colour < 0 || colour > 4) playDataZ2assert(__LINE__);
     return mOnionFound >> colour & 1;
 }
 
 void PlayData::setContainer(int colour) {
-    if (colour < 0 || colour > 4) z2assert(__LINE__);
+    if (colour < 0 || colour > 4) playDataZ2assert(__LINE__);
     mOnionFound |= std::uint8_t(1 << colour);
 }
 
 bool PlayData::hasBootContainer(int colour) const {
     if (colour == 3 || colour == 4) return false;
-    if (colour < 0 || colour > 2) z2assert(__LINE__);
+    if (colour < 0 || colour > 2) playDataZ2assert(__LINE__);
     return mOnionBooted >> colour & 1;
 }
 
 void PlayData::setBootContainer(int colour) {
-    if (colour < 0 || colour > 2) z2assert(__LINE__);
+    if (colour < 0 || colour > 2) playDataZ2assert(__LINE__);
     mOnionBooted |= std::uint8_t(1 << colour);
 }
 
 bool PlayData::hasMeetZibbi(int colour) const {
-    if (colour < 0) z2assert(__LINE__);
+    if (colour < 0) playDataZ2assert(__LINE__);
     if (colour == 5) return true;
     if (colour > 5) return false;
     return mMetColours >> colour & 1;
 }
 
 void PlayData::setMeetZibbi(int colour) {
-    if (colour < 0 || colour > 4) z2assert(__LINE__);
+    if (colour < 0 || colour > 4) playDataZ2assert(__LINE__);
     mMetColours |= std::uint8_t(1 << colour);
 }
 
@@ -429,7 +429,7 @@ void PlayData::getCurrentCave(std::uint32_t* caveId, int* floor) const {
 // Courses and caves -------------------------------------------------------------
 
 void PlayData::checkCourse(int course) const {
-    if (course < 0 || course >= courseCount()) z2assert(__LINE__);
+    if (course < 0 || course >= courseCount()) playDataZ2assert(__LINE__);
 }
 
 int PlayData::caveIndex(int course, std::uint32_t caveId) const {
@@ -495,7 +495,7 @@ namespace {
 // The two cave-state questions stop on a cave the course does not have.
 [[noreturn]] void noCaveInfo(int line, int course, std::uint32_t caveId) {
     const ID32 id(caveId);
-    QUTException::panic(kSource, line, "no cave info : course(%d):[%s]\n", course, id.getStr());
+    QUTException::panic(kPlayDataSource, line, "no cave info : course(%d):[%s]\n", course, id.getStr());
 }
 } // namespace
 
@@ -525,7 +525,7 @@ int PlayData::incCaveZudarur(int course, std::uint32_t caveId) {
 namespace {
 int zudarurNum(const std::vector<std::vector<CaveRecord>>& caves, int course, int cave) {
     if (course < 0 || course >= int(caves.size()))
-        QUTException::panic(kSource, __LINE__, "course index error:%d (getZudarurNum_*)\n", course);
+        QUTException::panic(kPlayDataSource, __LINE__, "course index error:%d (getZudarurNum_*)\n", course);
     return cave < 0 ? -1 : caves[std::size_t(course)][std::size_t(cave)].treasures;
 }
 } // namespace
@@ -585,7 +585,7 @@ void PlayData::countPelletInCave(int kind, int configIndex) {
 
 bool PlayData::wasPelletCollected(int kind, int configIndex) {
     if (kind != PelletKindTreasure && kind != PelletKindItem)
-        QUTException::panic(kSource, __LINE__, "zudarur or item !");
+        QUTException::panic(kPlayDataSource, __LINE__, "zudarur or item !");
     return (*mFirstMemory->counterOf(kind))(configIndex) != 0;
 }
 
@@ -632,7 +632,7 @@ bool PlayData::isReadyForFinalEnding() const {
 
 namespace {
 int checkedDopeKind(int kind) {
-    if (kind < 0 || kind > 1) z2assert(__LINE__);
+    if (kind < 0 || kind > 1) playDataZ2assert(__LINE__);
     return kind;
 }
 } // namespace
@@ -705,12 +705,12 @@ void PlayData::shiftDayEndResult() {
 }
 
 int PlayData::getDayEndCurrent(int index) const {
-    if (index < 0 || index > 5) z2assert(__LINE__);
+    if (index < 0 || index > 5) playDataZ2assert(__LINE__);
     return mDayEndCurrent[index];
 }
 
 int PlayData::getDayEndPrevious(int index) const {
-    if (index < 0 || index > 5) z2assert(__LINE__);
+    if (index < 0 || index > 5) playDataZ2assert(__LINE__);
     return mDayEndPrevious[index];
 }
 

@@ -15,12 +15,13 @@ namespace Game {
 namespace {
 
 // "900j": the digit is the version; older saves carry 0 to 8.
-constexpr int kVersion = 9;
+constexpr int kPlayDataMemCardVersion = 9;
 constexpr std::uint32_t kVersionTail = makeID32("000j") & 0x00FFFFFF;
 
 int versionOf(std::uint32_t tag) {
     const int digit = int(tag >> 24) - '0';
-    if ((tag & 0x00FFFFFF) != kVersionTail || digit < 0 || digit > kVersion) return kVersion;
+    if ((tag & 0x00FFFFFF) != kVersionTail || digit < 0 || digit > kPlayDataMemCardVersion)
+        return kPlayDataMemCardVersion;
     return digit;
 }
 

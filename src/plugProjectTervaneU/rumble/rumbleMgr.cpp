@@ -19,7 +19,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectBrasselU/RumbleMgr";
+constexpr const char* kRumbleMgrSource = "plugProjectBrasselU/RumbleMgr";
 constexpr int kDataNoneLine = 440;
 constexpr int kMotorChannels = 4;
 // In the encyclopedia a rumble is felt up to 1000 units from the specimen,
@@ -71,7 +71,7 @@ template <typename Read>
 void readFile(const char* path, int line, const char* missing, Read&& read) {
     uint32_t size = 0;
     void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 0, 0, nullptr, 2, 0, nullptr, &size);
-    if (!file) QUTException::panic(kSource, line, "%s", missing);
+    if (!file) QUTException::panic(kRumbleMgrSource, line, "%s", missing);
     RamStream stream(file, int(size));
     stream.mode = STREAM_MODE_TEXT;
     stream.tabDepth = 0;
@@ -147,7 +147,7 @@ void RumbleMgr::init() {
 }
 
 void RumbleMgr::setZukanTarget(Controller* target, const Vector3f* position) {
-    if (gameSystemMode() != GAME_MODE_ENCYCLOPEDIA) QUTException::panic(kSource, __LINE__, "not zukan mode\n");
+    if (gameSystemMode() != GAME_MODE_ENCYCLOPEDIA) QUTException::panic(kRumbleMgrSource, __LINE__, "not zukan mode\n");
     mZukanTarget = target;
     mZukanPosition = position;
 }

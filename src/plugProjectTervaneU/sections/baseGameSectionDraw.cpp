@@ -26,7 +26,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
+constexpr const char* kBaseGameSectionDrawSource = "src/plugProjectTervaneU/baseGameSection";
 constexpr int kDrawBufferLine = 5295;
 constexpr int kFbTwiceLine = 1523;
 constexpr int kFbNotSavedLine = 1533;
@@ -118,7 +118,8 @@ void BaseGameSection::initDrawBuffers() {
 // Both ends are refused before a buffer is touched: a negative index would
 // read before the sets' arrays as surely as one above 9 reads past them.
 void BaseGameSection::setDrawBuffer(int index) {
-    if (index < 0 || index >= kDrawBufferCount) QUTException::panic(kSource, kDrawBufferLine, "Z2Assert");
+    if (index < 0 || index >= kDrawBufferCount)
+        QUTException::panic(kBaseGameSectionDrawSource, kDrawBufferLine, "Z2Assert");
     if (!mOpaqueDrawBuffers || !mTranslucentDrawBuffers) return;
     q3dSys.drawBuffers[0] = mOpaqueDrawBuffers->get(index)->buffer;
     q3dSys.drawBuffers[1] = mTranslucentDrawBuffers->get(index)->buffer;
@@ -240,14 +241,15 @@ void BaseGameSection::draw2DScreens(Graphics& g) {
 }
 
 void BaseGameSection::useSpecificFBTexture(QUTTexture* texture) {
-    if (mSavedFbTexture) QUTException::panic(kSource, kFbTwiceLine, "２回は無理ｗ\n");
+    if (mSavedFbTexture) QUTException::panic(kBaseGameSectionDrawSource, kFbTwiceLine, "２回は無理ｗ\n");
     mSavedFbTexture = mFbTexture;
     mFbTexture = texture;
     if (gameSystem) gameSystem->mFrameBufferTexture = texture;
 }
 
 void BaseGameSection::restoreFBTexture() {
-    if (!mSavedFbTexture) QUTException::panic(kSource, kFbNotSavedLine, "useSpecificFBTexture してないｗ\n");
+    if (!mSavedFbTexture)
+        QUTException::panic(kBaseGameSectionDrawSource, kFbNotSavedLine, "useSpecificFBTexture してないｗ\n");
     mFbTexture = mSavedFbTexture;
     mSavedFbTexture = nullptr;
     if (gameSystem) gameSystem->mFrameBufferTexture = mFbTexture;

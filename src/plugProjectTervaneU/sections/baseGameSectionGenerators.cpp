@@ -23,7 +23,7 @@ SectionGenerators* sectionGenerators = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
+constexpr const char* kBaseGameSectionGeneratorsSource = "src/plugProjectTervaneU/baseGameSection";
 constexpr int kOneCaptainLine = 2853;
 // In the battle the first captain starts at the onion of index 1, the second
 // at the onion of index 0.
@@ -67,7 +67,7 @@ void BaseGameSection::createMapObjects() {
 
 void BaseGameSection::startCaptains() {
     if (!naviMgr) return;
-    if (naviMgr->liveCount == 1) QUTException::panic(kSource, kOneCaptainLine, "KESHIMASU!\n");
+    if (naviMgr->liveCount == 1) QUTException::panic(kBaseGameSectionGeneratorsSource, kOneCaptainLine, "KESHIMASU!\n");
     // Captains carried over from the last stage keep their places.
     if (naviMgr->liveCount == 2) {
         bindSplitView();
@@ -90,7 +90,7 @@ void BaseGameSection::startCaptains() {
 Vector3f BaseGameSection::captainStart(int index) {
     if (gameSystem && gameSystem->isVersusMode()) {
         Onyon* onyon = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(index == 0 ? 1 : 0) : nullptr;
-        if (!onyon) QUTException::panic(kSource, kBattleOnyonLine[index], "Z2Assert");
+        if (!onyon) QUTException::panic(kBaseGameSectionGeneratorsSource, kBattleOnyonLine[index], "Z2Assert");
         return onyon->getPosition();
     }
     if (!mapMgr) return Vector3f(0.0f, 0.0f, 0.0f);
@@ -122,7 +122,7 @@ void BaseGameSection::advanceDay() {
 }
 
 void BaseGameSection::saveGeneratorCache(CourseInfo* course) {
-    if (!course) QUTException::panic(kSource, kNoCourseLine, "Z2Assert");
+    if (!course) QUTException::panic(kBaseGameSectionGeneratorsSource, kNoCourseLine, "Z2Assert");
     if (generatorCache) generatorCache->saveCourse(course->courseIndex);
 }
 

@@ -29,7 +29,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
+constexpr const char* kBaseGameSectionViewSource = "src/plugProjectTervaneU/baseGameSection";
 constexpr int kWemmetLine = 3088;
 constexpr int kCameraInfoLines[2] = {3197, 3198};
 constexpr int kFirstHandOverFlag = 37;
@@ -186,7 +186,7 @@ void BaseGameSection::onCameraChangeDone(CameraArg*) {
     PlayData& data = playData();
     if (data.isDemoFlag(kWemmetStartedFlag) || !data.isDemoFlag(kFirstHandOverFlag)) return;
     Navi* second = captain(1);
-    if (!second) QUTException::panic(kSource, kWemmetLine, "wemmet null");
+    if (!second) QUTException::panic(kBaseGameSectionViewSource, kWemmetLine, "wemmet null");
     if (moviePlayer) {
         moviePlayer->mTargetNavi = second;
         moviePlayer->play(MoviePlayArg("x05_wemmetstart", second->getPosition(), second->getFaceDir()));
@@ -210,7 +210,7 @@ void BaseGameSection::openGeyserMenu(ItemBigFountain::Item* geyser, Controller* 
 // empty and the map widens it to the map's bounds.
 void BaseGameSection::fillCameraInfo(ZSGame::SceneInfo& info) {
     for (int i = 0; i < 2; i++)
-        if (!mPlayCameras[i]) QUTException::panic(kSource, kCameraInfoLines[i], "Z2Assert");
+        if (!mPlayCameras[i]) QUTException::panic(kBaseGameSectionViewSource, kCameraInfoLines[i], "Z2Assert");
     info.cameraCount = 2;
     for (int i = 0; i < 2; i++) {
         LookAtCamera* view = game_play_camera_view(mPlayCameras[i]);

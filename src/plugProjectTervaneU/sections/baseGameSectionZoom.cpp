@@ -42,7 +42,7 @@ constexpr float kWideTreasureScale = 1.5f;
 constexpr float kScreenPercent = 20.0f;
 constexpr float kStartDistanceShare = 0.75f;
 constexpr float kStartPolar = kPi / 4.0f;
-constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
+constexpr const char* kBaseGameSectionZoomSource = "src/plugProjectTervaneU/baseGameSection";
 constexpr float kGrowthPerSecond = 2.0f;
 enum ZoomState : uint32_t { kZoomIdle = 0, kZoomGrowing = 1, kZoomFull = 2, kZoomAppraised = 4 };
 // Visible, and in the first two viewports.
@@ -143,7 +143,8 @@ void BaseGameSection::openZoomScreen() {
         if ((gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains()) record.secondPad = mControllers[1];
         if (!Screen::game2DMgr) return;
         Screen::game2DMgr->setGamePad(mControllers[0]);
-        if (!Screen::game2DMgr->openKantei(record)) QUTException::panic(kSource, __LINE__, "fail to open Kantei!\n");
+        if (!Screen::game2DMgr->openKantei(record))
+            QUTException::panic(kBaseGameSectionZoomSource, __LINE__, "fail to open Kantei!\n");
         return;
     }
     dr::Screen::DispMemberSpecialItem& record = mZoomScreens->specialItem;

@@ -17,7 +17,7 @@ Mgr* Mgr::instance = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/texCaster";
+constexpr const char* kTexCasterSource = "plugProjectTervaneU/texCaster";
 constexpr float kGroundLift = 0.22f; // above the ground, against depth fighting
 constexpr float kMinGroundNormalY = 0.5f;
 constexpr uint8_t kDrawTriangles = 0x90; // vertex format 0
@@ -103,7 +103,7 @@ Caster::~Caster() {
 }
 
 void Caster::fadeIn(float seconds) {
-    if (!(seconds > 0.0f)) QUTException::panic(kSource, 59, "Z2Assert");
+    if (!(seconds > 0.0f)) QUTException::panic(kTexCasterSource, 59, "Z2Assert");
     alpha = 0;
     fadeState = kFadingIn;
     fadeRate = 1.0f / seconds;
@@ -164,14 +164,14 @@ void Mgr::loadResource() {
     // Every stop below is over this one archive: it names it to the player.
     QUTException::ReadingGameFile reading(kArchive);
     QKRArchive* arc = QKRArchive::mount(kArchive, 1, nullptr, QKRArchive::kMountHead);
-    if (!arc) QUTException::panicMissingFile(kSource, 288, kArchive, "Z2Assert");
+    if (!arc) QUTException::panicMissingFile(kTexCasterSource, 288, kArchive, "Z2Assert");
     auto* header = static_cast<QUTImageHeader*>(arc->getResource("tex.bti"));
-    if (!header) QUTException::panic(kSource, 293, "Z2Assert");
+    if (!header) QUTException::panic(kTexCasterSource, 293, "Z2Assert");
     textureCount = 1;
     textures = new QUTTexture*[1];
     textures[0] = new QUTTexture();
     if (!textures[0]->storeImage(header, uint32_t(arc->getResSize(header)), 0))
-        QUTException::panic(kSource, 293, "Z2Assert");
+        QUTException::panic(kTexCasterSource, 293, "Z2Assert");
     textures[0]->keepOwnershipFlags(QUTTexture::kOwnsPalette);
 }
 
@@ -191,7 +191,7 @@ Caster* Mgr::makeCaster(const Vector3f& center, float radius, float angle) {
 }
 
 void Mgr::bindTexture(int) {
-    if (textureCount <= 0 || !textures) QUTException::panic(kSource, 410, "Z2Assert");
+    if (textureCount <= 0 || !textures) QUTException::panic(kTexCasterSource, 410, "Z2Assert");
     textures[0]->load(GX_TEXMAP0);
 }
 

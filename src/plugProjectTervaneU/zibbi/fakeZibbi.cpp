@@ -38,7 +38,7 @@
 namespace Game {
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/fakeZibbi";
+constexpr const char* kFakeZibbiSource = "plugProjectTervaneU/fakeZibbi";
 
 // The map trace's slope limit (the sine table's 45° entry) and the floor
 // normal it counts as ground.
@@ -237,16 +237,16 @@ void FakeZibbi::initMotions() {
     mainAnimator.manager = animMgr;
     lowerAnimator.manager = animMgr;
     startMotion(kMotionStand, kMotionStand, nullptr, nullptr);
-    if (!mainAnimator.assertValid(model)) QUTException::panic(kSource, 458, "Z2Assert");
-    if (!lowerAnimator.assertValid(model)) QUTException::panic(kSource, 459, "Z2Assert");
+    if (!mainAnimator.assertValid(model)) QUTException::panic(kFakeZibbiSource, 458, "Z2Assert");
+    if (!lowerAnimator.assertValid(model)) QUTException::panic(kFakeZibbiSource, 459, "Z2Assert");
 }
 
 void FakeZibbi::startMotion(int mainId, int lowerId, SysShape::MotionListener* mainListener,
                             SysShape::MotionListener* lowerListener) {
     mainAnimator.startAnim(mainId, mainListener);
     lowerAnimator.startAnim(lowerId, lowerListener);
-    if (!mainAnimator.assertValid(model)) QUTException::panic(kSource, 481, "Z2Assert");
-    if (!lowerAnimator.assertValid(model)) QUTException::panic(kSource, 482, "Z2Assert");
+    if (!mainAnimator.assertValid(model)) QUTException::panic(kFakeZibbiSource, 481, "Z2Assert");
+    if (!lowerAnimator.assertValid(model)) QUTException::panic(kFakeZibbiSource, 482, "Z2Assert");
     legsOnlyMotion = kMotionNone;
     if (!keepsLook(mainId)) dropLook();
 }
@@ -314,7 +314,7 @@ void FakeZibbi::doAnimation() {
 // Far and middle Zibbis skip the joint animation of legs and upper body.
 void FakeZibbi::bindJointCalculators() {
     const bool skip = isZibbi() && (lodFlags & kLODLevelMask) != 0;
-    if (skip && !model) QUTException::panic(kSource, 1694, "zama--------n\n");
+    if (skip && !model) QUTException::panic(kFakeZibbiSource, 1694, "zama--------n\n");
     if (!model || model->jointCount <= kJointUpper) return;
     Q3DJoint* legs = model->joints[kJointLegs].q3dJoint;
     Q3DJoint* upper = model->joints[kJointUpper].q3dJoint;
@@ -461,7 +461,7 @@ void FakeZibbi::recoverFromFall() {
             if (other >= 0 && other < ItemOnyon::Mgr::kPodCount) home = onyons->pods[other];
         }
     }
-    if (!home) QUTException::panic(kSource, 1929, "no recover onyon\n");
+    if (!home) QUTException::panic(kFakeZibbiSource, 1929, "no recover onyon\n");
     setPosition(home->position + Vector3f(0.0f, 150.0f, 0.0f), false);
 }
 
@@ -578,7 +578,7 @@ void FakeZibbi::updateWalkMotion() {
         return;
     }
     if (main == kMotionUpperOnly) {
-        if (isLocomotion(lower)) QUTException::panic(kSource, 594, "damedayo!\n");
+        if (isLocomotion(lower)) QUTException::panic(kFakeZibbiSource, 594, "damedayo!\n");
         motionRate = kBaseRate;
         return;
     }

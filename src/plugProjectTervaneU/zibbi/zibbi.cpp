@@ -35,7 +35,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/zibbi";
+constexpr const char* kZibbiSource = "plugProjectTervaneU/zibbi";
 // The death cry; the dope's two start sounds and its end.
 constexpr uint32_t kSoundDeath = 10256;
 constexpr uint32_t kSoundDopeStart = 10321;
@@ -133,7 +133,7 @@ Zibbi::~Zibbi() {
 // The manager's set; a Zibbi without one cannot move or fight.
 ZibbiParms& Zibbi::zibbiParms() {
     if (!parms && zibbiMgr) parms = zibbiMgr->mParms;
-    if (!parms) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!parms) QUTException::panic(kZibbiSource, __LINE__, "Z2Assert");
     return *static_cast<ZibbiParms*>(parms);
 }
 
@@ -266,9 +266,9 @@ void Zibbi::followHappaJoints() {
     mHappaBaseJoint = nullptr;
     if (!model) return;
     mHappaTopJoint = model->getJoint("happajnt3");
-    if (!mHappaTopJoint) QUTException::panic(kSource, 692, "happajnt3 not found!\n");
+    if (!mHappaTopJoint) QUTException::panic(kZibbiSource, 692, "happajnt3 not found!\n");
     mHappaBaseJoint = model->getJoint("happajnt1");
-    if (!mHappaBaseJoint) QUTException::panic(kSource, 695, "happajnt1 not found!\n");
+    if (!mHappaBaseJoint) QUTException::panic(kZibbiSource, 695, "happajnt1 not found!\n");
 }
 
 float Zibbi::topSpeed() {
@@ -386,7 +386,7 @@ bool Zibbi::isFollowingEnemy(Creature* creature) {
     if (getCurrActionID() != kActionTeki) return false;
     bool hasAction = false;
     const bool follows = zibbiTekiFollows(*this, creature, hasAction);
-    if (!hasAction) QUTException::panic(kSource, 1718, "Z2Assert");
+    if (!hasAction) QUTException::panic(kZibbiSource, 1718, "Z2Assert");
     return follows;
 }
 

@@ -10,11 +10,11 @@
 namespace Game {
 
 namespace {
-const char* const kSource = "plugProjectTervaneU/zibbiContainer";
+const char* const kZibbiContainerSource = "plugProjectTervaneU/zibbiContainer";
 
 void checkIndex(int colour, int stage) {
     if (colour < 0 || colour >= ZibbiContainer::kColours || stage < 0 || stage >= ZibbiContainer::kStages)
-        QUTException::panic(kSource, __LINE__, "Z2Assert");
+        QUTException::panic(kZibbiContainerSource, __LINE__, "Z2Assert");
 }
 } // namespace
 

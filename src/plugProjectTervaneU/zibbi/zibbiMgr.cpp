@@ -34,7 +34,7 @@ namespace Game {
 
 namespace {
 
-const char* const kSource = "plugProjectTervaneU/zibbiMgr";
+const char* const kZibbiMgrSource = "plugProjectTervaneU/zibbiMgr";
 
 // Near the start a Zibbi is safe at sunset: within 374 units (horizontally)
 // of the point 33 units along the start transform's x axis.
@@ -257,7 +257,7 @@ void ZibbiMgr::drawHeadBatch(Q3DModelData* data, const Matrix34f& view, const pc
 }
 
 int ZibbiMgr::getCarryPower(int colour) {
-    if (colour < 0 || colour > 6) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (colour < 0 || colour > 6) QUTException::panic(kZibbiMgrSource, __LINE__, "Z2Assert");
     return colour == Zibbi::Purple ? 10 : 1;
 }
 

@@ -22,7 +22,7 @@ namespace Game {
 
 namespace {
 
-const char* const kSource = "plugProjectTervaneU/zibbiMgr";
+const char* const kZibbiMgrModelsSource = "plugProjectTervaneU/zibbiMgr";
 const char* const kArchivePath = "/user/Tervane/zibbi/zibbis.szs";
 
 struct BodyModel {
@@ -56,7 +56,8 @@ SysShape::Model* makeBodyModel(ZibbiMgr& mgr, Zibbi& zibbi) {
 void ZibbiMgr::loadResources(int viewportCount) {
     mParms->load();
     mArchive = QKRArchive::mount(kArchivePath, 1, nullptr, QKRArchive::kMountHead);
-    if (!mArchive) QUTException::panicMissingFile(kSource, __LINE__, kArchivePath, "zibbis.szs not found !\n");
+    if (!mArchive)
+        QUTException::panicMissingFile(kZibbiMgrModelsSource, __LINE__, kArchivePath, "zibbis.szs not found !\n");
     // A stop over a damaged model names the archive.
     QUTException::ReadingGameFile reading(kArchivePath);
     loadModels(viewportCount);

@@ -7,7 +7,7 @@ namespace Game::Damagumo {
 
 namespace {
 constexpr uint32_t kModelFlags = 0x40000;
-constexpr const char* kSource = "src/plugProjectBrasselU/DamagumoMgr";
+constexpr const char* kDamagumoMgrSource = "src/plugProjectBrasselU/DamagumoMgr";
 } // namespace
 
 Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(*findBossKind(56), count, viewCount_) {
@@ -17,8 +17,8 @@ Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(*findBossKind(56), count, 
 SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kModelFlags, viewCount); }
 
 void Mgr::loadTexData() {
-    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.btk", texAnimation, kSource, 109);
-    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.brk", tevAnimation, kSource, 117);
+    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.btk", texAnimation, kDamagumoMgrSource, 109);
+    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.brk", tevAnimation, kDamagumoMgrSource, 117);
 }
 
 } // namespace Game::Damagumo

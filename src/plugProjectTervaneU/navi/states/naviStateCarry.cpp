@@ -16,7 +16,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectTervaneU/naviState";
+constexpr const char* kNaviStateCarrySource = "src/plugProjectTervaneU/naviState";
 constexpr uint32_t kButtonA = 0x100;
 constexpr uint32_t kButtonB = 0x200;
 constexpr int kMotionKey = 1;
@@ -63,7 +63,7 @@ void voice(Navi* navi, const Voices& voices) {
                                                  : voices.other);
 }
 
-void backToWalk(Navi* navi) { navi->transit(NSID_Walk, nullptr); }
+void naviStateCarryBackToWalk(Navi* navi) { navi->transit(NSID_Walk, nullptr); }
 
 uint32_t pressed(Navi* navi) { return navi->mController ? navi->mController->getTrigger() : 0; }
 
@@ -84,7 +84,7 @@ void NaviCarryBombState::init(Navi* navi, StateArg* arg) {
     released = 0;
     bomb = argCreature(arg);
     if (!bomb) {
-        backToWalk(navi);
+        naviStateCarryBackToWalk(navi);
         return;
     }
     navi->startStateMotion(kMotionCarry, true);
@@ -105,7 +105,7 @@ void NaviCarryBombState::exec(Navi* navi) {
     if (released) return;
     // Blown up or taken from him: his hands are empty.
     if (!bomb || !bomb->captureMatrix) {
-        backToWalk(navi);
+        naviStateCarryBackToWalk(navi);
         return;
     }
     const uint32_t buttons = pressed(navi);
@@ -113,7 +113,7 @@ void NaviCarryBombState::exec(Navi* navi) {
         navi->finishMotion();
         released = 1;
     } else if (buttons & kButtonB) {
-        backToWalk(navi);
+        naviStateCarryBackToWalk(navi);
     }
 }
 
@@ -125,7 +125,7 @@ void NaviCarryBombState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event)
         bomb->endCapture();
         bomb = nullptr;
     } else if (event.type == kMotionEnd) {
-        backToWalk(navi);
+        naviStateCarryBackToWalk(navi);
     }
 }
 
@@ -155,7 +155,7 @@ void NaviPelletState::init(Navi* navi, StateArg*) {
 void NaviPelletState::exec(Navi* navi) {
     Creature* carrier = navi->pelletView.getCarrier();
     if (!carrier) {
-        backToWalk(navi);
+        naviStateCarryBackToWalk(navi);
         return;
     }
     if (!navi->mController || moviePlays()) return;
@@ -169,13 +169,13 @@ void NaviPelletState::exec(Navi* navi) {
     if (phase == kUp) {
         carrier->kill(nullptr);
         navi->pelletView.clearCarrier();
-        backToWalk(navi);
+        naviStateCarryBackToWalk(navi);
         return;
     }
     if (navi->pelletView.getCarrier())
         navi->targetVelocity = Vector3f();
     else
-        backToWalk(navi);
+        naviStateCarryBackToWalk(navi);
 }
 
 void NaviPelletState::onKeyEvent(Navi*, const SysShape::KeyEvent& event) {
@@ -202,7 +202,7 @@ void NaviPelletState::cleanup(Navi* navi) {
 namespace {
 
 ItemHoney::Item* honey(Creature* drop) {
-    if (!drop || drop->typeID != Creature::kTypeHoney) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!drop || drop->typeID != Creature::kTypeHoney) QUTException::panic(kNaviStateCarrySource, __LINE__, "Z2Assert");
     return static_cast<ItemHoney::Item*>(drop);
 }
 
@@ -210,7 +210,7 @@ ItemHoney::Item* honey(Creature* drop) {
 
 void NaviAbsorbState::init(Navi* navi, StateArg* arg) {
     Creature* creature = argCreature(arg);
-    if (!creature) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!creature) QUTException::panic(kNaviStateCarrySource, __LINE__, "Z2Assert");
     drop = creature;
     navi->startStateMotion(kMotionDrink, true);
     sound(navi, kSoundDrink);
@@ -229,7 +229,7 @@ void NaviAbsorbState::exec(Navi* navi) {
         drop->stimulate(absorb);
         absorbed = 1;
     }
-    if (!navi->isMotion(kMotionDrink)) backToWalk(navi);
+    if (!navi->isMotion(kMotionDrink)) naviStateCarryBackToWalk(navi);
 }
 
 void NaviAbsorbState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
@@ -243,7 +243,7 @@ void NaviAbsorbState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
         }
     } else if (event.type == kMotionEnd) {
         if (absorbed) navi->addDope(honey(drop)->kind == kRedDrop ? kSpicy : kBitter);
-        backToWalk(navi);
+        naviStateCarryBackToWalk(navi);
     }
 }
 

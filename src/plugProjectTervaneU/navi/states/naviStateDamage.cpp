@@ -18,7 +18,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectTervaneU/naviState";
+constexpr const char* kNaviStateDamageSource = "src/plugProjectTervaneU/naviState";
 
 enum Motion : int {
     kMotionHurt = 4,
@@ -44,7 +44,7 @@ const Vector3f kPressedLift(0.0f, 2.0f, 0.0f);
 
 bool isMotionEnd(const SysShape::KeyEvent& event) { return event.type == SysShape::KeyEvent::kAnimEnd; }
 
-void backToWalk(Navi* navi) { navi->transit(NSID_Walk, nullptr); }
+void naviStateDamageBackToWalk(Navi* navi) { navi->transit(NSID_Walk, nullptr); }
 
 // The hurt reactions end in the walk or follow state he was in before them.
 void backToWalkOrFollow(Navi* navi) {
@@ -64,7 +64,7 @@ void writeTransform(Navi* navi) {
 // --- damaged ------------------------------------------------------------------
 
 void NaviDamagedState::init(Navi* navi, StateArg* arg) {
-    if (!arg) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!arg) QUTException::panic(kNaviStateDamageSource, __LINE__, "Z2Assert");
     navi->startMotion(kMotionHurt, kMotionHurt, navi, nullptr);
     navi->resetWalkMotion();
 }
@@ -82,7 +82,7 @@ void NaviDamagedState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
 // --- flick --------------------------------------------------------------------
 
 void NaviFlickState::init(Navi* navi, StateArg* arg) {
-    if (!arg) QUTException::panic(kSource, __LINE__, "flick needs NaviFlickInitArg !\n");
+    if (!arg) QUTException::panic(kNaviStateDamageSource, __LINE__, "flick needs NaviFlickInitArg !\n");
     const auto* flick = static_cast<NaviFlickInitArg*>(arg);
     source = flick->source;
     velocity = flick->velocity;
@@ -144,7 +144,7 @@ void NaviFallMeckState::init(Navi* navi, StateArg* arg) {
 }
 
 void NaviFallMeckState::exec(Navi* navi) {
-    if (!navi->isMotion(kMotionFalling)) backToWalk(navi);
+    if (!navi->isMotion(kMotionFalling)) naviStateDamageBackToWalk(navi);
 }
 
 // The landing's splash or dust has no maker yet.
@@ -157,7 +157,7 @@ void NaviFallMeckState::onGroundHit(Navi* navi, Sys::Triangle*) {
         return;
     }
     RumbleMgr::startRumble(kLandRumble, navi->mIndex);
-    backToWalk(navi);
+    naviStateDamageBackToWalk(navi);
 }
 
 // --- koke-damage --------------------------------------------------------------
@@ -185,7 +185,7 @@ void NaviKokeDamageState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event
 
 void NaviKokeDamageState::exec(Navi* navi) {
     if (moviePlays() || !gameSystemInPlay()) {
-        backToWalk(navi);
+        naviStateDamageBackToWalk(navi);
         return;
     }
     holdStill(navi);
@@ -218,7 +218,7 @@ void NaviPressedState::init(Navi* navi, StateArg*) {
 
 void NaviPressedState::exec(Navi* navi) {
     if (movieDrivesActors()) {
-        backToWalk(navi);
+        naviStateDamageBackToWalk(navi);
         return;
     }
     timer -= systemFrameTime();
@@ -242,7 +242,7 @@ void NaviPressedState::springBack(Navi* navi) {
     navi->scale.y = kFlatScale.y * (1.0f - g) + savedScale.y * g;
     navi->scale.z = navi->scale.x;
     writeTransform(navi);
-    if (timer <= 0.0f) backToWalk(navi);
+    if (timer <= 0.0f) naviStateDamageBackToWalk(navi);
 }
 
 void NaviPressedState::cleanup(Navi* navi) {

@@ -19,7 +19,7 @@ using namespace navi_play;
 
 namespace {
 
-constexpr const char* kSource = "src/plugProjectTervaneU/naviState";
+constexpr const char* kNaviStateNukuSource = "src/plugProjectTervaneU/naviState";
 constexpr int kMotionPluck = 42;
 constexpr int kMotionChainPluck = 43;
 constexpr uint32_t kSoundPluck = 2051;
@@ -35,7 +35,7 @@ constexpr float kAheadWeight = 0.35f;
 // --- walk-up ----------------------------------------------------------------
 
 void NaviNukuAdjustState::init(Navi* navi, StateArg* arg) {
-    if (!arg) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!arg) QUTException::panic(kNaviStateNukuSource, __LINE__, "Z2Assert");
     auto* approach = static_cast<NaviNukuAdjustStateArg*>(arg);
     playData().setDemoFlag(kFirstPluckFlag);
     sprout = approach->sprout;

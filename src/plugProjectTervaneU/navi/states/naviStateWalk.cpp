@@ -36,7 +36,7 @@ constexpr int kOnionShipPod = 3;
 constexpr float kLookRange = 100.0f;
 constexpr float kCircleOut = 35.0f;
 constexpr float kCircleIn = 15.0f;
-constexpr float kPunchReach = 10.0f;
+constexpr float kNaviStateWalkPunchReach = 10.0f;
 constexpr uint8_t kCircleCooldown = 10;
 constexpr int kEnemyBombRock = 36;
 
@@ -304,7 +304,7 @@ void NaviWalkState::approachTarget(Navi* navi) {
     navi->control();
     const Vector3f way = flatUnit(lookTarget->getPosition() - navi->position);
     navi->targetVelocity = navi->targetVelocity + way * (0.5f * navi->mParms->naviParms.p004.value);
-    if (toSurface(*navi, *lookTarget) < kPunchReach) {
+    if (toSurface(*navi, *lookTarget) < kNaviStateWalkPunchReach) {
         navi->turnTo(lookTarget->getPosition());
         navi->transit(NSID_Punch, nullptr);
     }

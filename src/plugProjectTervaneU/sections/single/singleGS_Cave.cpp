@@ -29,7 +29,7 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_Cave";
+constexpr const char* kSingleGS_CaveSourceFile = "plugProjectTervaneU/singleGS_Cave";
 constexpr int kFirstCaveTutorialFlag = 5;
 constexpr float kCaveNear = 1.0f;
 constexpr float kCaveFar = 12800.0f;
@@ -187,11 +187,11 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
         setMenuPause(false, "sm-giveup");
         if (moviePlays()) return;
         Onyon* ship = pod();
-        if (!ship) QUTException::panic(kSourceFile, __LINE__, "no pod demo 12");
+        if (!ship) QUTException::panic(kSingleGS_CaveSourceFile, __LINE__, "no pod demo 12");
         playStoryMovie("s12_cv_giveup", true, ship->getPosition(), ship->getFaceDir());
         return;
     }
-    default: QUTException::panic(kSourceFile, __LINE__, "Illegal return value %d.", result);
+    default: QUTException::panic(kSingleGS_CaveSourceFile, __LINE__, "Illegal return value %d.", result);
     }
 }
 

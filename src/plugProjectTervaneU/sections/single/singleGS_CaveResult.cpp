@@ -15,7 +15,7 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_CaveResult";
+constexpr const char* kSingleGS_CaveResultSourceFile = "plugProjectTervaneU/singleGS_CaveResult";
 
 // The rows of one list: kinds brought out or lost.
 int listRows(const KindCounter& brought, const KindCounter& lost) {
@@ -38,7 +38,7 @@ void CaveResultState::init(SingleGameSection* section, StateArg* arg) {
     setSoftPause(true, "caver-init");
     if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&mController);
     mSection = section;
-    if (!arg) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!arg) QUTException::panic(kSingleGS_CaveResultSourceFile, __LINE__, "Z2Assert");
     mCause = static_cast<CaveResultArg*>(arg)->cause;
     if (PelletCropMemory* cave = playData().mCaveMemory.get()) section->addCaveHaulToPlayData(*cave, true);
     mListedAny = false;
@@ -112,14 +112,15 @@ void CaveResultState::openScreen() {
     data.mSaved = 2;
     data.mCaveSaveData.mCaveId = 0;
     data.mCaveSaveData.mFloor = 0;
-    if (!mSection->mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!mSection->mCurrentCourse) QUTException::panic(kSingleGS_CaveResultSourceFile, __LINE__, "Z2Assert");
     const int course = mSection->courseIndex();
     const bool known = course < data.courseCount();
     const int got = known ? data.getZudarurNum_Cave(course, mSection->mCaveId) : 0;
     const int max = known ? data.getZudarurMax_Cave(course, mSection->mCaveId) : 0;
     mComplete = mListedAny && got >= max;
     Screen::Game2DMgr* screens = Screen::game2DMgr;
-    if (!screens || screens->caveResultRefuses) QUTException::panic(kSourceFile, __LINE__, "cannot open caveresult\n");
+    if (!screens || screens->caveResultRefuses)
+        QUTException::panic(kSingleGS_CaveResultSourceFile, __LINE__, "cannot open caveresult\n");
     ++screens->caveResultOpens;
     screens->caveResultRows = mRows;
     screens->caveResultComplete = mComplete;

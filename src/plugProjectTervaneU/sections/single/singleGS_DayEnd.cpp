@@ -27,7 +27,7 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_DayEnd";
+constexpr const char* kSingleGS_DayEndSourceFile = "plugProjectTervaneU/singleGS_DayEnd";
 constexpr uint32_t kMusicEmpty = 0xc0011004;
 constexpr uint32_t kMusicSome = 0xc0011002;
 constexpr int kMusicManyAbove = 14;
@@ -91,7 +91,7 @@ void DayEndState::init(SingleGameSection* section, StateArg* arg) {
         moviePlayer->stop();
         moviePlayer->clearQueue();
     }
-    if (!arg) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!arg) QUTException::panic(kSingleGS_DayEndSourceFile, __LINE__, "Z2Assert");
     mCause = int16_t(static_cast<DayEndArg*>(arg)->cause);
     speedrun_split_day_end(section->mCurrentCourse ? section->courseIndex() : -1);
     mTimer = 0.0f;
@@ -107,7 +107,7 @@ void DayEndState::playCauseMovie(SingleGameSection* section) {
     switch (mCause) {
     case 0: {
         Navi* navi = liveNavi();
-        if (!navi) QUTException::panic(kSourceFile, __LINE__, "no alive:s01_dayend");
+        if (!navi) QUTException::panic(kSingleGS_DayEndSourceFile, __LINE__, "no alive:s01_dayend");
         uint32_t actor = uint32_t(navi->mIndex);
         if (actor == 1) actor += playData().secondCaptainModelFlag() ? 1 : 0;
         playDayEndMovie(section, "s01_dayend", actor, dayEndMusic(collectedToday()));

@@ -22,7 +22,7 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_FileSelect";
+constexpr const char* kSingleGS_FileSelectSourceFile = "plugProjectTervaneU/singleGS_FileSelect";
 constexpr int kPointSize = PlayData::kStreamSize;
 
 FileOverlays overlays;
@@ -138,7 +138,7 @@ bool FileState::runTestBoot(SingleGameSection* section) {
     playData().setupDebugStart(true, false);
     test_boot_apply_presets();
     section->mCurrentCourse = stageCourse(area);
-    if (!section->mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!section->mCurrentCourse) QUTException::panic(kSingleGS_FileSelectSourceFile, __LINE__, "Z2Assert");
     switch (test_boot_get_kind()) {
     case kBootCave: startTestCave(section, area); return true;
     case kBootAreaSelect:
@@ -240,7 +240,7 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
     case 2: {
         section->startFadeout(4.0f);
         section->mCurrentCourse = stageCourse(data.getCurrentCourse());
-        if (!section->mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+        if (!section->mCurrentCourse) QUTException::panic(kSingleGS_FileSelectSourceFile, __LINE__, "Z2Assert");
         LoadArg arg = makeLoadArg(0, 1, 0, (data.mKestorDown & 3) == 3 ? 2 : 1);
         transit(section, SGS_Load, &arg);
         return;
@@ -263,7 +263,7 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
         transit(section, SGS_Ending, &arg);
         return;
     }
-    default: QUTException::panic(kSourceFile, __LINE__, "unknown saveFlag (%d)\n", int(data.mSaved));
+    default: QUTException::panic(kSingleGS_FileSelectSourceFile, __LINE__, "unknown saveFlag (%d)\n", int(data.mSaved));
     }
 }
 

@@ -34,7 +34,7 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_Game";
+constexpr const char* kSingleGS_GameSourceFile = "plugProjectTervaneU/singleGS_Game";
 constexpr int kCourseCount = 4;
 constexpr int kFirstVisitFlag = 31; // + the course index
 constexpr int kNewGameFlag = 31;
@@ -60,7 +60,7 @@ const char* const kFirstVisitMovies[kCourseCount] = {"x01_gamestart", "x01_cours
 
 ZSGame::ZibScene& gameScene() {
     ZSGame::ZibScene& scene = ZSGame::currentSceneOrStop();
-    if (scene.isDemo) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (scene.isDemo) QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "Z2Assert");
     return scene;
 }
 
@@ -115,7 +115,7 @@ void allZibbisIntoCutscene() {
 // The tutorial's first sprout; the tutorial always has one.
 BaseItem* firstSprout() {
     ItemZibbihead::Mgr* mgr = ItemZibbihead::mgr;
-    if (!mgr || mgr->getStart() == mgr->getEnd()) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!mgr || mgr->getStart() == mgr->getEnd()) QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "Z2Assert");
     return mgr->getObject(mgr->getStart());
 }
 
@@ -157,7 +157,7 @@ void GameState::init(SingleGameSection* section, StateArg* arg) {
     mRepayOpen = mSaveQuestionOpen = mNeedSupply = false;
     playData().setCurrentCourse(section->courseIndex());
     restoreLives();
-    if (!arg) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!arg) QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "Z2Assert");
     const uint16_t type = static_cast<GameArg*>(arg)->type;
     // The cameras start the day behind their captains.
     if (cameraMgr) cameraMgr->resetCameras();
@@ -167,7 +167,7 @@ void GameState::init(SingleGameSection* section, StateArg* arg) {
     section->changeNavi(playData().mKestorDown & 1 ? 1 : 0);
     section->startAmbientEffect();
     section->createFallZibbets();
-    if (type > 5) QUTException::panic(kSourceFile, __LINE__, "illegal state GameState::init\n");
+    if (type > 5) QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "illegal state GameState::init\n");
     if (type == 2) {
         toDayEnd(section, 2);
         return;
@@ -312,7 +312,7 @@ bool GameState::runPauseMenu(SingleGameSection* section) {
         toDayEnd(section, 0);
         return false;
     case 3:
-        if (!screens->sMenuConfirmsQuit) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+        if (!screens->sMenuConfirmsQuit) QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "Z2Assert");
         playData().mKestorDown = 0;
         if (naviMgr) {
             naviMgr->downCount = 0;
@@ -323,7 +323,7 @@ bool GameState::runPauseMenu(SingleGameSection* section) {
         if (section->mFloatHeap) section->clearHeap();
         transit(section, SGS_File, nullptr);
         return false;
-    case 4: QUTException::panic(kSourceFile, __LINE__, "smenu_escape\n");
+    case 4: QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "smenu_escape\n");
     default: break;
     }
     if (holdsClock() || moviePlays() || !gameSystem || gameSystem->isFullyPaused()) return true;

@@ -26,7 +26,7 @@ constexpr int kPermadeathRule = 0x10;
 constexpr uint8_t kBothDown = 0x3;
 constexpr int kGameOverFirst = 0;
 constexpr int kGameOverExtinction = 4;
-constexpr int kLastRepayLevel = 9;
+constexpr int kSingleGSGameMoviesLastRepayLevel = 9;
 constexpr uint32_t kFlowerCave = makeID32("y_04");
 constexpr int kMapFlag = 18;
 constexpr int kMapItem = 10;
@@ -113,7 +113,7 @@ void GameState::onEnterCave(SingleGameSection*, ItemCave::Item* cave) {
 
 void GameState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t, uint32_t index) {
     const bool pending = !mRepayOpen && isRepayPending();
-    const bool levelNine = pending && repayLevel() >= kLastRepayLevel;
+    const bool levelNine = pending && repayLevel() >= kSingleGSGameMoviesLastRepayLevel;
     if (is(movie, "s10_suck_treasure") && firstCourseTreasure(section)) {
         playCourseMovie(section, "x07_first_recovery", false);
         return;

@@ -12,7 +12,7 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_Load";
+constexpr const char* kSingleGS_LoadSourceFile = "plugProjectTervaneU/singleGS_Load";
 
 void loadStage(SingleGameSection* section) { section->setupFloatMemory(); }
 
@@ -22,7 +22,7 @@ void (*LoadState::stageLoader)(SingleGameSection*) = loadStage;
 
 void LoadState::init(SingleGameSection*, StateArg* arg) {
     if (moviePlayer) moviePlayer->stop();
-    if (!arg) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!arg) QUTException::panic(kSingleGS_LoadSourceFile, __LINE__, "Z2Assert");
     mArg = *static_cast<LoadArg*>(arg);
     mStarted = false;
     mDrawn = false;

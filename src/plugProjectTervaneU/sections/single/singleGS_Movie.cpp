@@ -17,7 +17,7 @@ constinit MovieStatePair movieStatePair;
 
 namespace {
 
-constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_Movie";
+constexpr const char* kSingleGS_MovieSourceFile = "plugProjectTervaneU/singleGS_Movie";
 // The movie table's rows the story plays.
 constexpr int kOpening = 0;
 constexpr int kClosing = 1;
@@ -62,7 +62,7 @@ StoryMovieFactory storyMovieFactory = makeThpMovie;
 // ---- the opening ----
 
 void MovieState::init(SingleGameSection* section, StateArg* arg) {
-    if (!arg) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!arg) QUTException::panic(kSingleGS_MovieSourceFile, __LINE__, "Z2Assert");
     mKind = static_cast<MovieArg*>(arg)->kind;
     mPlaying = false;
     if (!mHeap.take(section->heap)) return;

@@ -29,7 +29,7 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_WorldMap";
+constexpr const char* kSingleGS_WorldMapSourceFile = "plugProjectTervaneU/singleGS_WorldMap";
 constexpr int kMapCourses = 4;
 // The pad repeats the stick directions after 30 frames, every frame.
 constexpr uint32_t kRepeatMask = 0x3000000;
@@ -49,7 +49,7 @@ struct WorldMapView {
     QUTTexture* texture = nullptr;
     uint8_t* image = nullptr;
 };
-WorldMapView view;
+WorldMapView singleGSWorldMapView;
 
 constexpr const char* kExtrasArchive = "omake.szs";
 constexpr const char* kBackgroundFile = "timg/back_pattern00.bti";
@@ -101,8 +101,8 @@ void loadBackground() {
     auto* picture = new Q2DPicture(texture);
     picture->setBlackWhite(kTintBlack, kTintWhite);
     setWorldMapBackground(picture);
-    view.texture = texture;
-    view.image = image;
+    singleGSWorldMapView.texture = texture;
+    singleGSWorldMapView.image = image;
 }
 
 constexpr float kConsoleAspect = 4.0f / 3.0f;
@@ -114,7 +114,7 @@ void drawSideBars(Graphics& g) {
     const float w = g.orthoGraph.orthoBox().width();
     const float h = g.orthoGraph.orthoBox().height();
     const SideBars bars = worldMapSideBars(w, pc_gx_get_aspect() / kConsoleAspect);
-    if (!view.background || !bars.shown) return;
+    if (!singleGSWorldMapView.background || !bars.shown) return;
     // The bars lie left and right of the logical screen: an orthographic
     // port over the whole wide span, kept off the 4:3 mapping (which would
     // confine it to the middle of the screen and cut the bars away).
@@ -126,10 +126,10 @@ void drawSideBars(Graphics& g) {
     GXSetScissor(0, 0, uint32_t(w), uint32_t(h));
     GXSetZMode(0, GX_CMP_ALWAYS, 0);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRC_ALPHA, GX_BL_INV_SRC_ALPHA, GX_LO_CLEAR);
-    view.background->setCornerColor(kBarDark, kBarLight, kBarDark, kBarLight);
-    view.background->draw(bars.leftFrom, 0.0f, bars.leftTo - bars.leftFrom, h, false, false, false);
-    view.background->setCornerColor(kBarLight, kBarDark, kBarLight, kBarDark);
-    view.background->draw(bars.rightFrom, 0.0f, bars.rightTo - bars.rightFrom, h, false, false, false);
+    singleGSWorldMapView.background->setCornerColor(kBarDark, kBarLight, kBarDark, kBarLight);
+    singleGSWorldMapView.background->draw(bars.leftFrom, 0.0f, bars.leftTo - bars.leftFrom, h, false, false, false);
+    singleGSWorldMapView.background->setCornerColor(kBarLight, kBarDark, kBarLight, kBarDark);
+    singleGSWorldMapView.background->draw(bars.rightFrom, 0.0f, bars.rightTo - bars.rightFrom, h, false, false, false);
     pc_gx_hold_full_scissor(false);
     pc_gx_hold_unmapped_ortho(false);
     g.orthoGraph.setPort();
@@ -207,7 +207,7 @@ void SelectState::setUp(SingleGameSection* section) {
 // runs on the state's heap or not at all.
 void SelectState::loadJob() {
     if (mHeap && QKRHeap::getCurrentHeap() != mHeap.heap)
-        QUTException::panic(kSourceFile, __LINE__, "MOC = Mouse on Cars!\n");
+        QUTException::panic(kSingleGS_WorldMapSourceFile, __LINE__, "MOC = Mouse on Cars!\n");
     loadMapEffects();
 }
 
@@ -220,7 +220,7 @@ void SelectState::loadMapEffects() {
     if (!particle2dMgr || !mHeap) return;
     const TParticle2dMgr::OwnEffects own =
         TParticle2dMgr::loadOwnEffects(kMapEffectsPath, mHeap.heap, kMapParticles, kMapEmitters);
-    if (!own.emitters) QUTException::panicMissingFile(kSourceFile, __LINE__, kMapEffectsPath, "WORLD_MAP_JPC");
+    if (!own.emitters) QUTException::panicMissingFile(kSingleGS_WorldMapSourceFile, __LINE__, kMapEffectsPath, "WORLD_MAP_JPC");
     mMapResources = own.resources;
     mMapEmitters = own.emitters;
 }
@@ -301,18 +301,19 @@ void SelectState::cleanup(SingleGameSection* section) {
     swapOutMapEffects(); // before the heap that holds the map's managers goes
     mHeap.giveBack();
     setRetracesPerFrame(2);
-    if (section->heap && freeOf(section->heap) != mFreeAtSetup) QUTException::panic(kSourceFile, __LINE__, "damek\n");
+    if (section->heap && freeOf(section->heap) != mFreeAtSetup)
+        QUTException::panic(kSingleGS_WorldMapSourceFile, __LINE__, "damek\n");
 }
 
 void setWorldMapBackground(Q2DPicture* picture) {
-    delete view.background;
-    delete view.texture;
-    if (view.image) QKRHeap::free(view.image, nullptr);
-    view = WorldMapView{};
-    view.background = picture;
+    delete singleGSWorldMapView.background;
+    delete singleGSWorldMapView.texture;
+    if (singleGSWorldMapView.image) QKRHeap::free(singleGSWorldMapView.image, nullptr);
+    singleGSWorldMapView = WorldMapView{};
+    singleGSWorldMapView.background = picture;
 }
 
-Q2DPicture* worldMapBackground() { return view.background; }
+Q2DPicture* worldMapBackground() { return singleGSWorldMapView.background; }
 
 // The map's own layers and its 2D effects come with the world map screen;
 // the side bars are the state's.

@@ -50,7 +50,7 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr const char* kSource = "singleGS_Zukan";
+constexpr const char* kSingleGS_ZukanSource = "singleGS_Zukan";
 constexpr uint8_t kSystemFlagZukan = 0x20;
 constexpr float kDaySpeed = 3.0f;
 constexpr float kNightSpeed = 9.0f;
@@ -200,9 +200,9 @@ void ZukanState::init(SingleGameSection* section_, StateArg* arg) {
     }
     savedFreeSize = savedHeap ? savedHeap->getFreeSize() : 0;
     viewerHeap = heapOverFreeSpace(savedHeap);
-    if (!arg) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (!arg) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "P2Assert");
     heap2D = viewerHeap ? QKRExpHeap::create(k2DHeapSize, viewerHeap, false) : nullptr;
-    if (viewerHeap && !heap2D) QUTException::panic(kSource, __LINE__, "ExtraHeapFor2D null\n");
+    if (viewerHeap && !heap2D) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "ExtraHeapFor2D null\n");
     if (viewerHeap) viewerHeap->becomeCurrentHeap();
     debugParms.setDefaults();
     debugParms.removeFromParent(); // a visit left without its teardown
@@ -236,13 +236,14 @@ void ZukanState::cleanup(SingleGameSection*) {
     }
     if (TimeMgr* clock = dayClock()) clock->mSpeed = 1.0f;
     if (savedHeap) savedHeap->becomeCurrentHeap();
-    if (savedHeap && savedHeap->getFreeSize() != savedFreeSize) QUTException::panic(kSource, __LINE__, "damek\n");
+    if (savedHeap && savedHeap->getFreeSize() != savedFreeSize)
+        QUTException::panic(kSingleGS_ZukanSource, __LINE__, "damek\n");
 }
 
 void ZukanState::teardown() {
     if (zibbiMgr) zibbiMgr->resetManager(); // its pool lies in the specimen heap
     clearSpecimen();
-    if (!ZSSystem::sceneMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (!ZSSystem::sceneMgr) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "P2Assert");
     ZSSystem::sceneMgr->deleteCurrentScene();
     delete ZSM::objMgr;
     ZSM::objMgr = nullptr;
@@ -346,7 +347,7 @@ void ZukanState::exec(SingleGameSection* section_) {
     case 5: updateOpening(section_, 6); break;
     case 6: updateTreasureView(section_); break;
     case 7: updateTreasureLoad(section_); break;
-    default: QUTException::panic(kSource, __LINE__, "Unknown mode : %d \n", mode);
+    default: QUTException::panic(kSingleGS_ZukanSource, __LINE__, "Unknown mode : %d \n", mode);
     }
     if (parms) game_zukan_parms_update_colours(parms, sky);
 }
@@ -421,7 +422,7 @@ void ZukanState::updateOpening(SingleGameSection* section_, int target) {
             queueJob(treasureJob);
             treasureIndex = -1;
         } else {
-            QUTException::panic(kSource, __LINE__, "Illegal next mode. %d \n", target);
+            QUTException::panic(kSingleGS_ZukanSource, __LINE__, "Illegal next mode. %d \n", target);
         }
         ready = false;
         timer = 0.0f;
@@ -539,7 +540,7 @@ void ZukanState::loadWorld() {
     mountArea();
     parms = game_zukan_parms_read(archive);
     if (section) section->addGenNode(parms);
-    if (ZSM::objMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (ZSM::objMgr) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "P2Assert");
     ZSM::objMgr = new ZSM::ObjMgr();
     captureTexture = new QUTTexture(captureWidth, captureHeight, kRgb565);
     halfTexture = new QUTTexture(captureWidth / 2, captureHeight / 2, kRgb565);
@@ -579,7 +580,7 @@ void ZukanState::mountArea() {
     char path[128];
     std::snprintf(path, sizeof(path), "user/Corvale/zukan/%s/%s/arc.szs", "us", areaFolder(areaIndex));
     archive = QKRArchive::mount(path, 1, worldHeap, QKRArchive::kMountTail);
-    if (!archive) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (!archive) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "P2Assert");
 }
 
 // The viewer's camera is the camera manager's encyclopedia camera, so that
@@ -631,7 +632,7 @@ void ZukanState::makeShadowsLightsAndRumble() {
 // The encyclopedia's scene hears everything within a box round the
 // specimens, from the viewer's camera.
 void ZukanState::startSoundScene() {
-    if (!ZSSystem::sceneMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (!ZSSystem::sceneMgr) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "P2Assert");
     ZSGame::SceneInfo info;
     info.kind = ZSGame::SceneInfo::kEncyclopedia;
     info.flags &= ~kSceneFlagBit1;
@@ -649,7 +650,7 @@ void ZukanState::startSoundScene() {
 // cells cover its ground.
 void ZukanState::loadCourse() {
     void* file = archive->getResource("course.txt");
-    if (!file) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (!file) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "P2Assert");
     RamStream stream(file, archive->getResSize(file));
     stream.mode = STREAM_MODE_TEXT;
     course = new CourseInfo();
@@ -751,7 +752,7 @@ void ZukanState::loadCreature() {
         camera->applyParms(e.camera);
         return;
     }
-    if (kind > 101) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (kind > 101) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "P2Assert");
     if (!game_zukan_creature_entry(parms, kind, e)) return;
     GameZukanBirth birth;
     birth.kind = kind;

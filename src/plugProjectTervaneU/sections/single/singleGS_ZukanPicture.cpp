@@ -20,7 +20,7 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr uint32_t kRgb565 = 4;
+constexpr uint32_t kSingleGSZukanPictureRgb565 = 4;
 constexpr uint8_t kFocusAlpha[4] = {127, 111, 95, 79};
 constexpr float kFocusOffsets[4][2] = {{3.0f, 3.0f}, {-3.0f, 3.0f}, {3.0f, -3.0f}, {-3.0f, -3.0f}};
 
@@ -81,9 +81,9 @@ void ZukanState::drawPicture(SingleGameSection* section_, Graphics& g) {
     Q2DFillBox(0.0f, 0.0f, w, h, gx(top), gx(top), gx(bottom), gx(bottom));
     drawWorld(section_, g);
     drawSkyGlow(g);
-    if (captureTexture) captureTexture->capture(0, 0, kRgb565, false, false);
+    if (captureTexture) captureTexture->capture(0, 0, kSingleGSZukanPictureRgb565, false, false);
     drawSoftFocus(g);
-    if (captureTexture) captureTexture->capture(0, 0, kRgb565, false, false);
+    if (captureTexture) captureTexture->capture(0, 0, kSingleGSZukanPictureRgb565, false, false);
 }
 
 // Viewport 0 of the section covers the picture rectangle.
@@ -94,7 +94,7 @@ void ZukanState::drawWorld(SingleGameSection* section_, Graphics& g) {
 void ZukanState::drawSkyGlow(Graphics& g) {
     if (!halfTexture) return;
     GXInvalidateAllTextures();
-    halfTexture->capture(0, 0, kRgb565, true, false);
+    halfTexture->capture(0, 0, kSingleGSZukanPictureRgb565, true, false);
     orthoPort(g);
     Vector3f view = camera->mTarget - camera->mPosition;
     const float length = view.length();
@@ -121,8 +121,8 @@ void ZukanState::drawSkyGlow(Graphics& g) {
 void ZukanState::drawSoftFocus(Graphics& g) {
     if (!halfTexture || !captureTexture) return;
     GXInvalidateAllTextures();
-    halfTexture->capture(0, 0, kRgb565, true, false);
-    halfTexture->capture(0, 0, kRgb565, true, false);
+    halfTexture->capture(0, 0, kSingleGSZukanPictureRgb565, true, false);
+    halfTexture->capture(0, 0, kSingleGSZukanPictureRgb565, true, false);
     const float w = float(captureWidth);
     const float h = float(captureHeight);
     for (int pass = 0; pass < 4; pass++) {
@@ -133,7 +133,7 @@ void ZukanState::drawSoftFocus(Graphics& g) {
             blur.draw(kFocusOffsets[i][0], kFocusOffsets[i][1], w, h, false, false, false);
         }
         GXInvalidateAllTextures();
-        halfTexture->capture(0, 0, kRgb565, true, false);
+        halfTexture->capture(0, 0, kSingleGSZukanPictureRgb565, true, false);
     }
     orthoPort(g);
     Q2DPicture mixed(captureTexture);

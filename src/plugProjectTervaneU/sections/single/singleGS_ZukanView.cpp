@@ -10,7 +10,7 @@ namespace Game::IllustratedBook {
 
 namespace {
 
-constexpr const char* kSource = "singleGS_Zukan";
+constexpr const char* kSingleGS_ZukanViewSource = "singleGS_Zukan";
 constexpr int kSpreadPasses = 5;
 constexpr int kMaxGroup = 255;
 
@@ -78,7 +78,7 @@ void placeInDisc(int n, float range, float spacing, Vector3f* out) {
 }
 
 void checkSpecimenPellets(int count) {
-    if (count > kMaxSpecimenPellets) QUTException::panic(kSource, __LINE__, "too many pellet\n");
+    if (count > kMaxSpecimenPellets) QUTException::panic(kSingleGS_ZukanViewSource, __LINE__, "too many pellet\n");
 }
 
 void captureSize(int frameWidth, int& width, int& height) {

@@ -42,7 +42,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSourceFile = "plugProjectTervaneU/singleGameSection";
+constexpr const char* kSingleGameSectionSourceFile = "plugProjectTervaneU/singleGameSection";
 // The sound stage of the tutorial's first day.
 constexpr int kFirstDayStage = 20;
 
@@ -216,7 +216,7 @@ void SingleGameSection::setupStageObjects() {
         game_farm_mgr_join_stage(true);
         return;
     }
-    if (!mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (!mCurrentCourse) QUTException::panic(kSingleGameSectionSourceFile, __LINE__, "Z2Assert");
     dropAmbientEffect();
     mAmbientEffect = makeAmbientEffect(mCurrentCourse->courseIndex);
     // The course's own stage set-up: its map, from the course's folder; a
@@ -229,7 +229,7 @@ void SingleGameSection::setupStageObjects() {
 void SingleGameSection::initSoundScene() {
     const int course = courseIndex();
     const bool inCave = gameSystemInCave();
-    if (inCave && course > 3) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    if (inCave && course > 3) QUTException::panic(kSingleGameSectionSourceFile, __LINE__, "Z2Assert");
     int stage = course + 1;
     if (!inCave && course == 0 && Play::day() == 0) stage = kFirstDayStage;
     ZSGame::ZibSceneMgr::sScene = ZSGame::ZibScene();
@@ -319,7 +319,8 @@ uint32_t SingleGameSection::enableTimer(float seconds, uint32_t type) {
 
 void SingleGameSection::disableTimer(uint32_t type) {
     if (type != 0 && mTimerType != 0 && mTimerType != type)
-        QUTException::panic(kSourceFile, __LINE__, "CurrTimer (%d) : disableTimer(%d)\n", int(mTimerType), int(type));
+        QUTException::panic(kSingleGameSectionSourceFile, __LINE__, "CurrTimer (%d) : disableTimer(%d)\n",
+                            int(mTimerType), int(type));
     mTimerActive = false;
     mTimerType = 0;
 }
@@ -393,7 +394,7 @@ void SingleGameSection::onZibbiFirstPluck(Zibbi* zibbi) {
     if (moviePlayer) moviePlayer->mTargetObject = zibbi;
     if (colour == 1) {
         Onyon* red = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(1) : nullptr;
-        if (!red) QUTException::panic(kSourceFile, __LINE__, "No RED ONYON");
+        if (!red) QUTException::panic(kSingleGameSectionSourceFile, __LINE__, "No RED ONYON");
         SingleGame::playStoryMovie(kMeetMovies[1], false, red->getPosition(), red->getFaceDir());
     } else {
         SingleGame::playStoryMovie(kMeetMovies[colour], false, zibbi->getPosition(), zibbi->getFaceDir());

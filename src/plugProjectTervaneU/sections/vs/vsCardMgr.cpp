@@ -29,14 +29,13 @@
 #include "efx/T2DSprayset.h"
 #include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
 
 namespace Game {
 namespace VsGame {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kFaceAngle = kPi / 6.0f;
 constexpr float kFaceTolerance = 0.07f;
 // From this long in the coast the drum stops on any aligned face.
@@ -128,7 +127,7 @@ void returnMarble(Pellet* marble, Onyon* own) {
     marble->transitState(PelletState::Return, &arg);
 }
 
-constexpr const char* kSource = "plugProjectTervaneU/vsCardMgr";
+constexpr const char* kVsCardMgrSource = "plugProjectTervaneU/vsCardMgr";
 constexpr const char* kCardPictures[kCardCount] = {
     "zibbet_5.bti",   "zibbet_10.bti", "all_flower.bti",       "zibbet_xlu.bti",
     "dope_black.bti", "dope_red.bti",  "reset_bedama.bti",     "teki_hanachirashi.bti",
@@ -144,7 +143,7 @@ QUTTexture* picture(QKRArchive& arc, const char* name, bool card) {
     auto* header = reinterpret_cast<uintptr_t>(found) % 4 == 0 ? static_cast<QUTImageHeader*>(found) : nullptr;
     auto* texture = new QUTTexture();
     if (!header || !texture->storeImage(header, uint32_t(arc.getResSize(header)), 0))
-        QUTException::panic(kSource, __LINE__, card ? "%s not found !\n" : "%s", name);
+        QUTException::panic(kVsCardMgrSource, __LINE__, card ? "%s not found !\n" : "%s", name);
     return texture;
 }
 
@@ -384,7 +383,7 @@ CardMgr::~CardMgr() {
 
 void CardMgr::loadResources() {
     QKRArchive* arc = QKRArchive::mount(kArchive, 1, nullptr, QKRArchive::kMountHead);
-    if (!arc) QUTException::panic(kSource, __LINE__, "vstex/arc.szs not found !\n");
+    if (!arc) QUTException::panic(kVsCardMgrSource, __LINE__, "vstex/arc.szs not found !\n");
     loadPictures(*arc);
 }
 

@@ -12,14 +12,13 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "pc_port/gx/gx.h"
+#include "sysMath.h"
 
 namespace Game {
 namespace VsGame {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 2.0f * kPi;
 constexpr int kStripsPerCard = CardMgr::kDrumStrips / kCardCount;
 // A face's chord is 40 units: the drum's radius is 20 / sin 15 degrees.
 constexpr float kDrumHalfWidth = 20.0f;
@@ -35,9 +34,9 @@ constexpr float kPromptBelow = 39.0f;
 constexpr uint32_t kKonst0 = 0x0C;
 constexpr uint32_t kKonst0Alpha = 0x1C;
 
-constexpr const char* kSource = "plugProjectTervaneU/vsCardMgrDraw";
+constexpr const char* kVsCardMgrDrawSource = "plugProjectTervaneU/vsCardMgrDraw";
 
-bool vsY() { return gameConfig.parms.vsY.value == 1; }
+bool vsCardMgrDrawVsY() { return gameConfig.parms.vsY.value == 1; }
 
 // A matrix that turns by `a` about the x axis (the drum's axis) or the view
 // axis, then moves to (x, y).
@@ -245,8 +244,9 @@ void CardMgr::drawMachine(SlotMachine& m) {
     // The card it stopped on, turned about the view's axis, and the prompt
     // in the card's frame below it.
     if (m.showState != 0 && m.ready) {
-        if (m.resultCard < 0 || m.resultCard >= kCardCount) QUTException::panic(kSource, __LINE__, "Z2Assert");
-        const float cx = kOriginX + (vsY() ? 0.5f : 1.0f) * m.slideOffset;
+        if (m.resultCard < 0 || m.resultCard >= kCardCount)
+            QUTException::panic(kVsCardMgrDrawSource, __LINE__, "Z2Assert");
+        const float cx = kOriginX + (vsCardMgrDrawVsY() ? 0.5f : 1.0f) * m.slideOffset;
         turnedAboutView(m.showAngle, cx, y, mtx);
         loadPosition(mtx);
         const float pulse = (1.0f - std::cos(kTwoPi * m.hlPulse)) * 127.5f;
@@ -255,7 +255,7 @@ void CardMgr::drawMachine(SlotMachine& m) {
         if (highlightTexture) highlightTexture->load(GX_TEXMAP0 + 1);
         const float h = m.showSize;
         rectangle(-h, -h, h, h, &m.hlScroll);
-        if (!vsY() && m.promptSize > 0.0f && pressYTexture) {
+        if (!vsCardMgrDrawVsY() && m.promptSize > 0.0f && pressYTexture) {
             pictureState();
             pressYTexture->load(GX_TEXMAP0);
             const float w = 2.0f * m.promptSize, t = 0.7f * m.promptSize;

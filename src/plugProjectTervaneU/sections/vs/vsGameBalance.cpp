@@ -19,12 +19,12 @@
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
 
 namespace Game {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kHeldShare = 0.1f;
 constexpr float kNearTreasure = 20.0f;
 constexpr float kCherryDrop = 140.0f;
@@ -35,11 +35,11 @@ constexpr int kZibbisPerHandicap = 5;
 // up, falling at 2700 to 2850 a second.
 constexpr float kFallRadius = 15.0f;
 constexpr float kFallSpread = 30.0f;
-constexpr float kFallHeight = 1620.0f;
-constexpr float kFallHeightSpread = 120.0f;
-constexpr float kFallSpeed = 2700.0f;
-constexpr float kFallSpeedSpread = 150.0f;
-constexpr const char* kSource = "plugProjectTervaneU/vsGameSection";
+constexpr float kVsGameBalanceFallHeight = 1620.0f;
+constexpr float kVsGameBalanceFallHeightSpread = 120.0f;
+constexpr float kVsGameBalanceFallSpeed = 2700.0f;
+constexpr float kVsGameBalanceFallSpeedSpread = 150.0f;
+constexpr const char* kVsGameBalanceSource = "plugProjectTervaneU/vsGameSection";
 
 float flat(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -95,14 +95,15 @@ void VsGameSection::createFallZibbets(ZibbiContainer& zibbis, int) {
                 if (!z) continue;
                 const float radius = kFallRadius + kFallSpread * pc_rand_fraction();
                 const float angle = kTwoPi * pc_rand_fraction();
-                const float height = kFallHeight + kFallHeightSpread * pc_rand_fraction();
+                const float height = kVsGameBalanceFallHeight + kVsGameBalanceFallHeightSpread * pc_rand_fraction();
                 ZibbiInitArg arg(Zibbi::kStateTane);
                 z->init(&arg);
                 z->setPosition(start + Vector3f(std::sin(angle) * radius, height, std::cos(angle) * radius), false);
                 z->faceDir = kTwoPi * pc_rand_fraction();
                 z->changeShape(colour);
                 z->changeHappa(stage);
-                z->setVelocity(Vector3f(0.0f, -(kFallSpeed + kFallSpeedSpread * pc_rand_fraction()), 0.0f));
+                z->setVelocity(Vector3f(
+                    0.0f, -(kVsGameBalanceFallSpeed + kVsGameBalanceFallSpeedSpread * pc_rand_fraction()), 0.0f));
                 z->startMovie(false);
             }
         }
@@ -112,7 +113,7 @@ void VsGameSection::createFallZibbets(ZibbiContainer& zibbis, int) {
 
 void VsGameSection::setupVsStart() {
     Onyon* onions[2] = {onion(0), onion(1)};
-    if (!onions[0] || !onions[1]) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!onions[0] || !onions[1]) QUTException::panic(kVsGameBalanceSource, __LINE__, "Z2Assert");
     floorZibbis = ZibbiContainer();
     floorZibbis.getCount(Zibbi::Red, 0) = handicaps[0] * kZibbisPerHandicap;
     floorZibbis.getCount(Zibbi::Blue, 0) = handicaps[1] * kZibbisPerHandicap;

@@ -41,7 +41,7 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/vsGameSection";
+constexpr const char* kVsGameSectionSource = "plugProjectTervaneU/vsGameSection";
 constexpr const char* kRedMarble = "be_dama_red_l";
 constexpr const char* kBlueMarble = "be_dama_blue_l";
 constexpr const char* kYellowMarble = "be_dama_yellow_l";
@@ -59,7 +59,7 @@ void pause(bool on, const char* reason) {
 PelletInitArg pelletArg(const char* name) {
     int kind = -1;
     PelletConfig* config = PelletList::mgr ? PelletList::mgr->getConfigAndKind(name, kind) : nullptr;
-    if (!config) QUTException::panic(kSource, __LINE__, "zannenn\n");
+    if (!config) QUTException::panic(kVsGameSectionSource, __LINE__, "zannenn\n");
     PelletInitArg arg;
     arg.name = name;
     arg.kind = uint8_t(kind);
@@ -270,7 +270,7 @@ int VsGameSection::floorGroundMaterial() {
 
 void VsGameSection::startMainBgm() {
     ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
-    if (!scene) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!scene) QUTException::panic(kVsGameSectionSource, __LINE__, "Z2Assert");
     ++scene->mainBgmStarts;
 }
 
@@ -362,7 +362,7 @@ bool VsGameSection::handleVs(GameMessage& message) {
             slot = born->pellet;
             return true;
         }
-        QUTException::panic(kSource, __LINE__, "no space for new yellow\n");
+        QUTException::panic(kVsGameSectionSource, __LINE__, "no space for new yellow\n");
     } else if (auto* dead = as<GameMessagePelletDead>(message)) {
         if (dead->pellet->mSpecialType != Pellet::SpecialMarbleYellow) return false;
         for (Pellet*& slot : yellowMarbles) {
@@ -370,7 +370,7 @@ bool VsGameSection::handleVs(GameMessage& message) {
             slot = nullptr;
             return true;
         }
-        QUTException::panic(kSource, __LINE__, "no entry for pellet\n");
+        QUTException::panic(kVsGameSectionSource, __LINE__, "no entry for pellet\n");
     } else if (auto* zudarur = as<GameMessageVsGetZudarur>(message)) {
         if (!state) return true;
         const int player = zudarur->player & 1;
@@ -400,8 +400,8 @@ void VsGameSection::clearSprayPickups() {
 }
 
 int* VsGameSection::getSprayPickup(int player, int kind) {
-    if (player > 1 || player < 0) QUTException::panic(kSource, __LINE__, "%d playerID\n", player);
-    if (kind > 1 || kind < 0) QUTException::panic(kSource, __LINE__, "%d typeID\n", kind);
+    if (player > 1 || player < 0) QUTException::panic(kVsGameSectionSource, __LINE__, "%d playerID\n", player);
+    if (kind > 1 || kind < 0) QUTException::panic(kVsGameSectionSource, __LINE__, "%d typeID\n", kind);
     return &sprayPickups[player][kind];
 }
 
@@ -531,7 +531,7 @@ void VsGameSection::createCherries() {
     cherries = new Pellet*[size_t(cherryCapacity)];
     for (int i = 0; i < cherryCapacity; ++i) {
         Pellet* cherry = birthPellet("flower_red", 1, 1);
-        if (!cherry) QUTException::panic(kSource, __LINE__, "birth failed !\n");
+        if (!cherry) QUTException::panic(kVsGameSectionSource, __LINE__, "birth failed !\n");
         cherry->setPosition(Vector3f(0.0f, 0.0f, 0.0f), false);
         cherries[i] = cherry;
     }

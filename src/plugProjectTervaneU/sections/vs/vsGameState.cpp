@@ -41,7 +41,7 @@ namespace Game::VsGame {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/vsGS_Game";
+constexpr const char* kVsGameStateSource = "plugProjectTervaneU/vsGS_Game";
 // Both play cameras' planes on a cave floor.
 constexpr float kNear = 1.0f;
 constexpr float kFar = 12800.0f;
@@ -504,7 +504,7 @@ bool GameState::pauseMenu(VsGameSection* section) {
     case Screen::Game2DMgr::kUndecided: return false;
     case 1: pause(false, "sm-canc", 3); return false;
     case 3: break;
-    default: QUTException::panic(kSource, __LINE__, "ありえないっす\n");
+    default: QUTException::panic(kVsGameStateSource, __LINE__, "ありえないっす\n");
     }
     if (battle()) {
         if (gameSystem) gameSystem->setMenuPause(false, "sm-quit");
@@ -520,7 +520,7 @@ bool GameState::pauseMenu(VsGameSection* section) {
     }
     setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
     Onyon* ship = ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr;
-    if (!ship) QUTException::panic(kSource, __LINE__, "no pod demo 12");
+    if (!ship) QUTException::panic(kVsGameStateSource, __LINE__, "no pod demo 12");
     if (moviePlayer) moviePlayer->play(MoviePlayArg("s12_cv_giveup", ship->getPosition(), ship->getFaceDir()));
     freeCaptains();
     return false;
@@ -590,7 +590,7 @@ bool GameState::challengeTimer(VsGameSection* section) {
 }
 
 void GameState::onNaviDown(VsGameSection*, int captain) {
-    if (captain > 1 || captain < 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (captain > 1 || captain < 0) QUTException::panic(kVsGameStateSource, __LINE__, "Z2Assert");
     if (battle()) {
         if (!finished) lost[captain] |= kLostCaptain;
         return;
@@ -607,7 +607,7 @@ void GameState::captainDownStarts(VsGameSection* section, int captain) {
 }
 
 void GameState::captainDownEnds(VsGameSection* section, int captain) {
-    if (battle()) QUTException::panic(kSource, __LINE__, "cannot happen !\n");
+    if (battle()) QUTException::panic(kVsGameStateSource, __LINE__, "cannot happen !\n");
     if (naviMgr) naviMgr->informDownNavi(captain);
     if (Screen::game2DMgr) Screen::game2DMgr->closeGameOver();
     resetZibbiCounters();

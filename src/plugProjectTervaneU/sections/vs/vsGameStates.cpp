@@ -32,9 +32,9 @@ namespace {
 // The system sound of a press that skips the floor's title once it has loaded.
 constexpr uint32_t kFloorTitleSkipSound = 0x188e;
 
-constexpr const char* kSource = "plugProjectTervaneU/vsGameStates";
+constexpr const char* kVsGameStatesSource = "plugProjectTervaneU/vsGameStates";
 
-[[noreturn]] void z2assert(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+[[noreturn]] void z2assert(int line) { QUTException::panic(kVsGameStatesSource, line, "Z2Assert"); }
 
 GamePlayCommonData* records() { return sys ? sys->getCommonSaveData() : nullptr; }
 

@@ -10,13 +10,13 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
 
 namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/vsGameSection";
-constexpr float kTwoPi = 6.2831855f;
+constexpr const char* kVsStageListsSource = "plugProjectTervaneU/vsGameSection";
 
 // Every token asked of the stream only while it holds one; the first one
 // missing stops the record.
@@ -107,7 +107,7 @@ void readRecords(Stream& stream, CNode& root, const char* list, Record* (*make)(
 
 CNode* stageAt(CNode& root, int index) {
     CNode* node = childAt(root, index);
-    if (!node) QUTException::panic(kSource, __LINE__, "illegal stage index %d\n", index);
+    if (!node) QUTException::panic(kVsStageListsSource, __LINE__, "illegal stage index %d\n", index);
     return node;
 }
 

@@ -14,7 +14,7 @@ namespace ZibbiAI {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/aiAttack";
+constexpr const char* kAiAttackSource = "plugProjectTervaneU/aiAttack";
 constexpr int kArgLine = 144;
 
 // The big enemies whose bodies are too large to aim at their centre: the
@@ -70,7 +70,7 @@ void ActAttack::startApproach(uint16_t state) {
 }
 
 void ActAttack::init(ActionArg* arg) {
-    checkActionArg<ActAttackArg>(arg, kSource, kArgLine);
+    checkActionArg<ActAttackArg>(arg, kAiAttackSource, kArgLine);
     ActAttackArg* a = static_cast<ActAttackArg*>(arg);
     mTarget = a->target;
     mReserved = a->reserved;

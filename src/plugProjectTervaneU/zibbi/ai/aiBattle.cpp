@@ -13,8 +13,8 @@ namespace ZibbiAI {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/aiBattle";
-constexpr int kArgLine = 179;
+constexpr const char* kAiBattleSource = "plugProjectTervaneU/aiBattle";
+constexpr int kAiBattleArgLine = 179;
 constexpr uint32_t kSoundStrike = 10248;
 
 bool inBattle(Game::Zibbi* zibbi) { return zibbi->getCurrActionID() == ACT_Battle; }
@@ -41,7 +41,7 @@ void ActBattle::startApproach() {
 }
 
 void ActBattle::init(ActionArg* arg) {
-    checkActionArg<ActBattleArg>(arg, kSource, kArgLine);
+    checkActionArg<ActBattleArg>(arg, kAiBattleSource, kAiBattleArgLine);
     auto* battleArg = static_cast<ActBattleArg*>(arg);
     mOpponent = battleArg->opponent;
     mFlags = 0;

@@ -11,7 +11,7 @@ namespace ZibbiAI {
 
 namespace {
 
-const char* const kSource = "plugProjectTervaneU/aiBore";
+const char* const kAiBoreSource = "plugProjectTervaneU/aiBore";
 constexpr int kEventVoice = 200;
 constexpr float kFastRate = 60.0f;
 
@@ -28,7 +28,7 @@ float randomSpan(float from, float spread) { return from + randomFraction() * sp
 // --- gesture ----------------------------------------------------------------
 
 void ActOneshot::init(ActionArg* arg) {
-    if (!arg) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!arg) QUTException::panic(kAiBoreSource, __LINE__, "Z2Assert");
     mMotion = static_cast<ActOneshotArg*>(arg)->motion;
     Game::zibbiStates::playMotion(*mParent, mMotion, this);
     mShotFlags = 0;
@@ -159,7 +159,7 @@ int ActBore::chooseGesture() {
 }
 
 void ActBore::checkIndex(int index, int line) {
-    if (index > kOneshot) QUTException::panic(kSource, line, "Z2Assert");
+    if (index > kOneshot) QUTException::panic(kAiBoreSource, line, "Z2Assert");
 }
 
 void ActBore::startSub() {

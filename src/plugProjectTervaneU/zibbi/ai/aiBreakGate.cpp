@@ -6,7 +6,7 @@
 namespace ZibbiAI {
 
 namespace {
-const char* const kSource = "plugProjectTervaneU/aiBreakGate";
+const char* const kAiBreakGateSource = "plugProjectTervaneU/aiBreakGate";
 
 // The stick attack's effect: the gate's kind as its generator set it picks
 // the second gate effect; electric gates spark.
@@ -18,7 +18,7 @@ uint8_t gateEffectType(Game::Creature* target) {
 } // namespace
 
 void ActBreakGate::init(ActionArg* arg) {
-    checkActionArg<ActBreakGateArg>(arg, kSource, 98);
+    checkActionArg<ActBreakGateArg>(arg, kAiBreakGateSource, 98);
     mHitFromAbove = false;
     startWork(static_cast<ActBreakGateArg*>(arg)->gate);
 }

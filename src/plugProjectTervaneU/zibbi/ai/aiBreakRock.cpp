@@ -6,7 +6,7 @@
 namespace ZibbiAI {
 
 namespace {
-const char* const kSource = "plugProjectTervaneU/aiBreakRock";
+const char* const kAiBreakRockSource = "plugProjectTervaneU/aiBreakRock";
 // The digging sound plays on the Zibbi's contact channel 1.
 constexpr int kDigSoundChannel = 1;
 } // namespace
@@ -22,7 +22,7 @@ uint8_t ActBreakRock::effectTypeOf(int typeID) {
 }
 
 void ActBreakRock::init(ActionArg* arg) {
-    checkActionArg<ActBreakRockArg>(arg, kSource, 80);
+    checkActionArg<ActBreakRockArg>(arg, kAiBreakRockSource, 80);
     startWork(static_cast<ActBreakRockArg*>(arg)->rock);
 }
 

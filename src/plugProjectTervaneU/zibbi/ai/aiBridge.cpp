@@ -6,11 +6,11 @@
 namespace ZibbiAI {
 
 namespace {
-const char* const kSource = "plugProjectTervaneU/aiBridge";
+const char* const kAiBridgeSource = "plugProjectTervaneU/aiBridge";
 } // namespace
 
 void ActBridge::init(ActionArg* arg) {
-    checkActionArg<ActBridgeArg>(arg, kSource, 62);
+    checkActionArg<ActBridgeArg>(arg, kAiBridgeSource, 62);
     mContactFlags &= ~1u;
     startWork(static_cast<ActBridgeArg*>(arg)->bridge);
 }

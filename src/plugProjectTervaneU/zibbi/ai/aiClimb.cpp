@@ -11,7 +11,7 @@ namespace ZibbiAI {
 namespace {
 
 // The primitives share one source name in the game's stop reports.
-constexpr const char* kSource = "plugProjectTervaneU/aiPrimitives";
+constexpr const char* kAiClimbSource = "plugProjectTervaneU/aiPrimitives";
 constexpr int kNotATubeLine = 2609;
 
 } // namespace
@@ -20,12 +20,12 @@ ActClimb::ActClimb(Game::Zibbi* zibbi) : Action(zibbi) { mName = "Climb"; }
 
 void ActClimb::init(ActionArg* arg) {
     mParent->startMotion(kClimbMotion, kClimbMotion, nullptr, nullptr);
-    checkActionArg<ClimbActionArg>(arg, kSource, __LINE__);
+    checkActionArg<ClimbActionArg>(arg, kAiClimbSource, __LINE__);
     ClimbActionArg* a = static_cast<ClimbActionArg*>(arg);
     mPart = a->tube;
     mSpeed = a->speed;
     mTowardsStart = a->towardsStart != 0;
-    if (!mPart || mPart->type != COLLTYPE_TUBE) QUTException::panic(kSource, kNotATubeLine, "Z2Assert");
+    if (!mPart || mPart->type != COLLTYPE_TUBE) QUTException::panic(kAiClimbSource, kNotATubeLine, "Z2Assert");
 
     Sys::Tube tube;
     mPart->getTube(tube);

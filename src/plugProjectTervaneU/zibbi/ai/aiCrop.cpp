@@ -12,7 +12,7 @@ namespace ZibbiAI {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/aiCrop";
+constexpr const char* kAiCropSource = "plugProjectTervaneU/aiCrop";
 constexpr int kArgLine = 69;
 constexpr int kEmptyTubeLine = 102;
 
@@ -28,7 +28,7 @@ ActCrop::ActCrop(Game::Zibbi* parent) : Action(parent), mStickAttack(parent), mG
 void ActCrop::init(ActionArg* arg) {
     Game::Zibbi* z = mParent;
     Game::GameStat::tableInc(Game::GameStat::mWorkTable, *z, workLeader(*z));
-    checkActionArg<ActCropArg>(arg, kSource, kArgLine);
+    checkActionArg<ActCropArg>(arg, kAiCropSource, kArgLine);
     mPart = nullptr;
     mTarget = static_cast<Game::ItemPlant::Plant*>(static_cast<ActCropArg*>(arg)->target);
     mReachedTop = false;
@@ -58,7 +58,7 @@ void ActCrop::startClimb(CollPart* part) {
     part->getTube(tube);
     Vector3f axis = tube.end - tube.start;
     const float length = axis.length();
-    if (!(length > 0.0f)) QUTException::panic(kSource, kEmptyTubeLine, "Z2Assert");
+    if (!(length > 0.0f)) QUTException::panic(kAiCropSource, kEmptyTubeLine, "Z2Assert");
     mAxis = axis / length;
     mInverseLength = 1.0f / length;
 }

@@ -14,7 +14,7 @@ namespace ZibbiAI {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/aiEnter";
+constexpr const char* kAiEnterSource = "plugProjectTervaneU/aiEnter";
 constexpr int kNotAnOnyonLine = 119;
 
 bool isOnyonOrShip(Game::Creature* creature) {
@@ -29,7 +29,7 @@ ActEnter::ActEnter(Game::Zibbi* parent) : Action(parent), mGotoPos(parent), mCli
 
 void ActEnter::init(ActionArg* arg) {
     CreatureActionArg* a = static_cast<CreatureActionArg*>(arg);
-    if (!a || !isOnyonOrShip(a->creature)) QUTException::panic(kSource, kNotAnOnyonLine, "Z2Assert");
+    if (!a || !isOnyonOrShip(a->creature)) QUTException::panic(kAiEnterSource, kNotAnOnyonLine, "Z2Assert");
     mLeg = nullptr;
     mFoot = nullptr;
     mParent->startMotion(kStandMotion, kStandMotion, nullptr, nullptr);

@@ -11,7 +11,7 @@ namespace ZibbiAI {
 namespace {
 
 // Leaving shares the entering's source name in the game's stop reports.
-constexpr const char* kSource = "plugProjectTervaneU/aiEnter";
+constexpr const char* kAiExitSource = "plugProjectTervaneU/aiEnter";
 constexpr int kNotAnOnionLine = 517;
 
 } // namespace
@@ -21,13 +21,13 @@ ActExit::ActExit(Game::Zibbi* parent) : Action(parent), mClimb(parent) { mName =
 void ActExit::init(ActionArg* arg) {
     CreatureActionArg* a = static_cast<CreatureActionArg*>(arg);
     if (!a || !a->creature || a->creature->getTypeID() != Game::Creature::kTypeOnyon)
-        QUTException::panic(kSource, kNotAnOnionLine, "Z2Assert");
+        QUTException::panic(kAiExitSource, kNotAnOnionLine, "Z2Assert");
     mOnyon = static_cast<Game::Onyon*>(a->creature);
     Game::Zibbi* z = mParent;
     z->startMotion(kStandMotion, kStandMotion, nullptr, nullptr);
     z->targetVelocity = Vector3f();
     mLeg = mOnyon->getLeg(int(3.0f * randomFraction()));
-    if (!mLeg) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (!mLeg) QUTException::panic(kAiExitSource, __LINE__, "Z2Assert");
     z->setPosition(mLeg->center, false);
     climbOnyonLeg(*z, mClimb, mOnyon, mLeg, kClimbSpeed, false, kOutSound);
     // It comes out of the leg from nothing.

@@ -28,7 +28,7 @@ namespace ZibbiAI {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/aiFormation";
+constexpr const char* kAiFormationSource = "plugProjectTervaneU/aiFormation";
 
 constexpr uint8_t kGraceTicks = 45;
 // Horizontal distances from the slot.
@@ -85,7 +85,7 @@ int ActFormation::startReform() {
 }
 
 void ActFormation::init(ActionArg* arg) {
-    checkActionArg<CreatureActionArg>(arg, kSource, __LINE__);
+    checkActionArg<CreatureActionArg>(arg, kAiFormationSource, __LINE__);
     auto* formationArg = static_cast<ActFormationInitArg*>(arg);
     Game::Zibbi* z = mParent;
     mFollowUp = FOLLOWUP_Free;
@@ -147,7 +147,7 @@ int ActFormation::exec() {
     if (holdAtShore(captain)) return ACTEXEC_Continue;
 
     bool stickNeutral = captain->isStickNeutral();
-    if (!mPlate->validSlotID(mSlotID)) QUTException::panic(kSource, __LINE__, "invalid slotId!\n");
+    if (!mPlate->validSlotID(mSlotID)) QUTException::panic(kAiFormationSource, __LINE__, "invalid slotId!\n");
     Vector3f slot = mPlate->getSlotPosition(mSlotID);
     if (followTrail(captain, slot)) return ACTEXEC_Continue;
     if (tripped()) return ACTEXEC_Continue;
@@ -379,7 +379,7 @@ void ActFormation::firstArrival() {
             captain = mNaviAtStart;
         else if (Game::naviMgr)
             captain = Game::naviMgr->getActiveNavi();
-        if (!captain) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (!captain) QUTException::panic(kAiFormationSource, __LINE__, "Z2Assert");
         putZibbisIntoMovie();
         play.setDemoFlag(kFirstSquadFlag);
         if (Game::moviePlayer) {

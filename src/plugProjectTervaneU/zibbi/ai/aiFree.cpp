@@ -12,8 +12,8 @@ namespace ZibbiAI {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/aiFree";
-constexpr int kArgLine = 119;
+constexpr const char* kAiFreeSource = "plugProjectTervaneU/aiFree";
+constexpr int kAiFreeArgLine = 119;
 
 // The sound object's squad marker while the Zibbi idles outside any squad.
 constexpr int32_t kOutsideSquad = 0;
@@ -57,7 +57,7 @@ void ActFree::init(ActionArg* arg) {
 
     bool gathers = false;
     if (arg) {
-        checkActionArg<ActFreeArg>(arg, kSource, kArgLine);
+        checkActionArg<ActFreeArg>(arg, kAiFreeSource, kAiFreeArgLine);
         ActFreeArg* a = static_cast<ActFreeArg*>(arg);
         if (a->gatherFirst) {
             gathers = true;

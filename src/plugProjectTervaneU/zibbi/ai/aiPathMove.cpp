@@ -22,7 +22,7 @@ namespace ZibbiAI {
 namespace {
 
 // The carrying primitives share one source name in the game's reports.
-constexpr const char* kSource = "plugProjectTervaneU/aiPrimitives";
+constexpr const char* kAiPathMoveSource = "plugProjectTervaneU/aiPrimitives";
 constexpr uint8_t kSwimmersFlags = 0x07;
 constexpr uint8_t kWalkersFlags = 0x05;
 constexpr uint8_t kRetryFlags = 0x06;
@@ -66,7 +66,7 @@ Game::WayPoint* nearestOpenWayPoint(Game::RouteMgr* routes, const Vector3f& posi
 ActPathMove::ActPathMove(Game::Zibbi* parent) : Action(parent) {}
 
 void ActPathMove::init(ActionArg* arg) {
-    checkActionArg<PathMoveArg>(arg, kSource, 790);
+    checkActionArg<PathMoveArg>(arg, kAiPathMoveSource, 790);
     mPellet = static_cast<Game::Pellet*>(static_cast<PathMoveArg*>(arg)->pellet);
     mGoal = nullptr;
     releaseHandle();
@@ -90,7 +90,7 @@ float ActPathMove::getCarrySpeed() {
     if (holder && holder->isNavi()) return run;
     if (Game::gameSystemMode() == Game::GAME_MODE_VERSUS && mPellet->mKind == 3) return run;
     const int max = mPellet->getPelletConfigMax();
-    if (max == 0) QUTException::panic(kSource, 1248, "max is 0 [%s]\n", mPellet->getConfigName());
+    if (max == 0) QUTException::panic(kAiPathMoveSource, 1248, "max is 0 [%s]\n", mPellet->getConfigName());
     const float slow = p.P019.value * run;
     const float fast = p.P018.value * run;
     const int over = 1 + mPellet->getTotalCarryPower() - mPellet->getPelletConfigMin();
@@ -114,7 +114,7 @@ void ActPathMove::plan(bool reset) {
     if (reset) mAvoid.valid = 0;
     stopPellet();
     mStartWayPoint = findStartWayPoint();
-    if (!mPellet->isPellet()) QUTException::panic(kSource, 998, "Z2Assert");
+    if (!mPellet->isPellet()) QUTException::panic(kAiPathMoveSource, 998, "Z2Assert");
     if (!takeGoal()) return;
     startSearch(searchFlags());
     mRetryCount = 0;
@@ -123,7 +123,7 @@ void ActPathMove::plan(bool reset) {
 // Whether the goal changed: a new goal waits for a fresh route.
 bool ActPathMove::takeGoal() {
     Game::PelletGoal goal;
-    if (!mPellet->getCarryGoal(goal)) QUTException::panic(kSource, 937, "newgoal == 0");
+    if (!mPellet->getCarryGoal(goal)) QUTException::panic(kAiPathMoveSource, 937, "newgoal == 0");
     mPellet->setGoalKind(goal.kind);
     if (goal.creature == mGoal) return false;
     mRequestGoal = goal.wayPoint;
@@ -136,7 +136,7 @@ bool ActPathMove::takeGoal() {
 
 int16_t ActPathMove::findStartWayPoint() {
     Game::RouteMgr* routes = Game::Pathfinder::routeMgr;
-    if (!routes) QUTException::panic(kSource, 925, "zannen !\n");
+    if (!routes) QUTException::panic(kAiPathMoveSource, 925, "zannen !\n");
     const Vector3f at = mPellet->getPosition();
     const bool water = mPellet->inWater();
     int16_t room = mParent->roomIndex;
@@ -159,7 +159,7 @@ int16_t ActPathMove::findStartWayPoint() {
     }
     if (found) {
         Game::WayPoint* wp = isBlocked(near.nearer) ? near.farther : near.nearer;
-        if (!wp) QUTException::panic(kSource, 929, "start==0");
+        if (!wp) QUTException::panic(kAiPathMoveSource, 929, "start==0");
         return wp->index;
     }
 
@@ -169,11 +169,11 @@ int16_t ActPathMove::findStartWayPoint() {
     Game::WPEdgeSearchArg anywhere(at);
     if (routes->getNearestEdge(anywhere)) {
         Game::WayPoint* wp = openEnd(anywhere);
-        if (!wp) QUTException::panic(kSource, 925, "zannen !\n");
+        if (!wp) QUTException::panic(kAiPathMoveSource, 925, "zannen !\n");
         return wp->index;
     }
     Game::WayPoint* wp = nearestOpenWayPoint(routes, at);
-    if (!wp) QUTException::panic(kSource, 925, "zannen !\n");
+    if (!wp) QUTException::panic(kAiPathMoveSource, 925, "zannen !\n");
     return wp->index;
 }
 
@@ -325,7 +325,7 @@ bool ActPathMove::insideCorridor() {
         body = Sys::Sphere(mPellet->getPosition(), mPellet->getRadius());
     } else {
         mPellet->getBoundingSphere(body);
-        if (!(body.radius > 0.0f)) QUTException::panic(kSource, 1858, "Z2Assert");
+        if (!(body.radius > 0.0f)) QUTException::panic(kAiPathMoveSource, 1858, "Z2Assert");
     }
     const int i = mRouteIndex;
     if (i < 0) return horizontalDistance(body.center, mStartPosition) <= kStartCorridor;

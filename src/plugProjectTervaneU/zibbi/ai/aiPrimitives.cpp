@@ -13,7 +13,7 @@ namespace ZibbiAI {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/aiPrimitives";
+constexpr const char* kAiPrimitivesSource = "plugProjectTervaneU/aiPrimitives";
 // The running motion of every move, on both animators.
 constexpr int kRunMotion = Game::FakeZibbi::kMotionWalk;
 
@@ -32,7 +32,7 @@ Vector3f unitOrFacing(const Vector3f& d, Game::Zibbi* zibbi) {
 ActGotoPos::ActGotoPos(Game::Zibbi* zibbi) : Action(zibbi) {}
 
 void ActGotoPos::init(ActionArg* arg) {
-    checkActionArg<GotoPosActionArg>(arg, kSource, __LINE__);
+    checkActionArg<GotoPosActionArg>(arg, kAiPrimitivesSource, __LINE__);
     GotoPosActionArg* a = static_cast<GotoPosActionArg*>(arg);
     mTarget = a->goal;
     mRadius = a->radius;
@@ -56,7 +56,7 @@ int ActGotoPos::exec() {
 ActApproachPos::ActApproachPos(Game::Zibbi* zibbi) : Action(zibbi) {}
 
 void ActApproachPos::init(ActionArg* arg) {
-    checkActionArg<ApproachPosActionArg>(arg, kSource, __LINE__);
+    checkActionArg<ApproachPosActionArg>(arg, kAiPrimitivesSource, __LINE__);
     ApproachPosActionArg* a = static_cast<ApproachPosActionArg*>(arg);
     mTarget = a->target;
     mRadius = a->radius;
@@ -108,7 +108,7 @@ void ActApproachPos::cleanup() { mParent->setTurnToTargetVelocity(true); }
 ActGotoSlot::ActGotoSlot(Game::Zibbi* zibbi) : Action(zibbi) {}
 
 void ActGotoSlot::init(ActionArg* arg) {
-    checkActionArg<GotoSlotArg>(arg, kSource, __LINE__);
+    checkActionArg<GotoSlotArg>(arg, kAiPrimitivesSource, __LINE__);
     GotoSlotArg* a = static_cast<GotoSlotArg*>(arg);
     mPellet = a->pellet;
     mFirstCarrier = false;
@@ -235,7 +235,7 @@ int ActGotoSlot::execLaterCarrier() {
 ActFollowVectorField::ActFollowVectorField(Game::Zibbi* zibbi) : Action(zibbi) {}
 
 void ActFollowVectorField::init(ActionArg* arg) {
-    checkActionArg<FollowVectorFieldActionArg>(arg, kSource, __LINE__);
+    checkActionArg<FollowVectorFieldActionArg>(arg, kAiPrimitivesSource, __LINE__);
     // The work actions hand it only items: gates, rocks, bridges and the like.
     mItem = static_cast<Game::BaseItem*>(static_cast<FollowVectorFieldActionArg*>(arg)->target);
     startRunning(mParent);
@@ -255,7 +255,7 @@ int ActFollowVectorField::exec() {
 ActGather::ActGather(Game::Zibbi* zibbi) : Action(zibbi) {}
 
 void ActGather::init(ActionArg* arg) {
-    checkActionArg<GatherActionArg>(arg, kSource, __LINE__);
+    checkActionArg<GatherActionArg>(arg, kAiPrimitivesSource, __LINE__);
     GatherActionArg* a = static_cast<GatherActionArg*>(arg);
     mPoint = a->point;
     mRadius = a->radius * kRadiusShare;

@@ -17,7 +17,7 @@
 namespace ZibbiAI {
 
 namespace {
-const char* const kSource = "plugProjectTervaneU/aiRescue";
+const char* const kAiRescueSource = "plugProjectTervaneU/aiRescue";
 // Where in the rescuer's hand the drowning Zibbi hangs.
 const Vector3f kHandOffset(3, 0, 0);
 constexpr float kWayPointTraceRadius = 10.0f;
@@ -40,9 +40,9 @@ Game::Creature* holderOf(Game::Zibbi* zibbi) {
 ActRescue::ActRescue(Game::Zibbi* parent) : Action(parent), mApproach(parent) { mName = "Rescue"; }
 
 void ActRescue::init(ActionArg* arg) {
-    if (!arg) QUTException::panic(kSource, 46, "Z2Assert");
+    if (!arg) QUTException::panic(kAiRescueSource, 46, "Z2Assert");
     Game::Creature* creature = static_cast<CreatureActionArg*>(arg)->creature;
-    if (!creature || !creature->isZibbi()) QUTException::panic(kSource, 48, "Z2Assert");
+    if (!creature || !creature->isZibbi()) QUTException::panic(kAiRescueSource, 48, "Z2Assert");
     mWayPoint = nullptr;
     mState = kApproach;
     mDrowning = static_cast<Game::Zibbi*>(creature);
@@ -112,7 +112,7 @@ int ActRescue::carry() {
 
 void ActRescue::holdInHand() {
     SysShape::Joint* hand = mParent->model ? mParent->model->getJoint("rhandjnt") : nullptr;
-    if (!hand) QUTException::panic(kSource, 220, "Z2Assert");
+    if (!hand) QUTException::panic(kAiRescueSource, 220, "Z2Assert");
     Matrix34f world;
     pc_mtx_copy(*hand->getWorldMatrix(), world.m);
     mDrowning->setPosition(world.mtxMult(kHandOffset), false);

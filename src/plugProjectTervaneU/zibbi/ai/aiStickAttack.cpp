@@ -14,7 +14,7 @@ namespace ZibbiAI {
 namespace {
 
 // The primitives share one source name in the game's stop reports.
-constexpr const char* kSource = "plugProjectTervaneU/aiPrimitives";
+constexpr const char* kAiStickAttackSource = "plugProjectTervaneU/aiPrimitives";
 constexpr int kArgLine = 2331;
 
 // The Zibbi's cries as it starts to hit, a refused hit, and the hits' sounds.
@@ -47,7 +47,7 @@ void startEffect(const Vector3f& at) {
 ActStickAttack::ActStickAttack(Game::Zibbi* zibbi) : Action(zibbi) { mName = "StickAttack"; }
 
 void ActStickAttack::init(ActionArg* arg) {
-    checkActionArg<StickAttackActionArg>(arg, kSource, kArgLine);
+    checkActionArg<StickAttackActionArg>(arg, kAiStickAttackSource, kArgLine);
     StickAttackActionArg* a = static_cast<StickAttackActionArg*>(arg);
     mTarget = a->target;
     mDamage = a->damage;

@@ -14,7 +14,7 @@
 namespace ZibbiAI {
 
 namespace {
-const char* const kSource = "plugProjectTervaneU/aiTeki";
+const char* const kAiTekiSource = "plugProjectTervaneU/aiTeki";
 // The PANIC kind of a Zibbi whose enemy died under it: astonished.
 constexpr int kAstonished = 3;
 constexpr float kDebugRadius = 10.0f;
@@ -29,7 +29,7 @@ bool ActTeki::sSuppressCount = false;
 
 void ActTeki::init(ActionArg* arg) {
     // Following nobody is as wrong as no argument: every frame asks the enemy.
-    if (!arg || !static_cast<CreatureActionArg*>(arg)->creature) QUTException::panic(kSource, 91, "Z2Assert");
+    if (!arg || !static_cast<CreatureActionArg*>(arg)->creature) QUTException::panic(kAiTekiSource, 91, "Z2Assert");
     mLeader = static_cast<CreatureActionArg*>(arg)->creature;
     mPoint = nullptr;
     mWaitTimer = 0.0f;

@@ -17,7 +17,7 @@ namespace ZibbiAI {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/aiTransport";
+constexpr const char* kAiTransportSource = "plugProjectTervaneU/aiTransport";
 constexpr uint32_t kSoundGrip = 10284;
 constexpr uint32_t kSoundLiftOff = 10285;
 constexpr uint32_t kSoundCarryStep = 10286;
@@ -32,7 +32,7 @@ Game::Pellet* ActTransport::pellet() const { return static_cast<Game::Pellet*>(m
 
 void ActTransport::init(ActionArg* arg) {
     Game::GameStat::tableInc(Game::GameStat::mWorkTable, *mParent, workLeader(*mParent));
-    checkActionArg<ActTransportArg>(arg, kSource, 175);
+    checkActionArg<ActTransportArg>(arg, kAiTransportSource, 175);
     ActTransportArg* a = static_cast<ActTransportArg*>(arg);
     mPellet = a->pellet;
     mRouteWord = a->word1;

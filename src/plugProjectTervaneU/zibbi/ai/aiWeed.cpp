@@ -12,17 +12,17 @@
 namespace ZibbiAI {
 
 namespace {
-const char* const kSource = "plugProjectTervaneU/aiWeed";
+const char* const kAiWeedSource = "plugProjectTervaneU/aiWeed";
 } // namespace
 
 ActWeed::ActWeed(Game::Zibbi* parent) : Action(parent), mFlockAttack(parent), mApproach(parent) { mName = "Weed"; }
 
 void ActWeed::init(ActionArg* arg) {
-    checkActionArg<ActWeedArg>(arg, kSource, 120);
+    checkActionArg<ActWeedArg>(arg, kAiWeedSource, 120);
     mItem = static_cast<ActWeedArg*>(arg)->weed;
-    if (!mItem) QUTException::panic(kSource, 127, "ActWeed:no target");
+    if (!mItem) QUTException::panic(kAiWeedSource, 127, "ActWeed:no target");
     mFlock = mItem->getFlockMgr();
-    if (!mFlock) QUTException::panic(kSource, 130, "no flockmgr");
+    if (!mFlock) QUTException::panic(kAiWeedSource, 130, "no flockmgr");
     mCounted = !mFlock->isFullOfWorkers();
     if (mCounted) ++mFlock->workerCount;
     mState = kApproaching;
@@ -87,7 +87,7 @@ void ActWeed::cleanup() {
 void ActWeed::getDebugText(char* buffer) { std::snprintf(buffer, 64, "Weed %s", mState == kAttacking ? "SA" : "AJ"); }
 
 void ActFlockAttack::init(ActionArg* arg) {
-    checkActionArg<FlockAttackActionArg>(arg, kSource, 276);
+    checkActionArg<FlockAttackActionArg>(arg, kAiWeedSource, 276);
     auto* a = static_cast<FlockAttackActionArg*>(arg);
     mPower = a->attackPower;
     mItem = a->weed;

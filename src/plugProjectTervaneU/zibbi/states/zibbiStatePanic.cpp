@@ -18,8 +18,8 @@ constexpr int kMotionPanicRun = 30;
 constexpr int kMotionGasHop = 61;
 constexpr int kMotionLookUp = 32;
 constexpr int kMotionGasDeath = 62;
-constexpr int kMotionTripShort = 26;
-constexpr int kMotionTripLong = 60;
+constexpr int kZibbiStatePanicMotionTripShort = 26;
+constexpr int kZibbiStatePanicMotionTripLong = 60;
 // The voices of the gas hop and of the two trips.
 constexpr uint32_t kVoiceGasHop = 10320;
 constexpr uint32_t kVoiceTripShort = 10308;
@@ -269,7 +269,7 @@ void ZibbiEscapeState::exec(Zibbi* zibbi) {
     if (frame_timing::tickDue() && randomFraction() < 0.01f) {
         const bool longFall = randomFraction() < 0.2f;
         mTrip = longFall ? 2 : 1;
-        playMotion(*zibbi, longFall ? kMotionTripLong : kMotionTripShort, zibbi);
+        playMotion(*zibbi, longFall ? kZibbiStatePanicMotionTripLong : kZibbiStatePanicMotionTripShort, zibbi);
         mSide = uint8_t(3 + int(4.0f * randomFraction()));
     } else if (randomFraction() < 0.1f) {
         mSide = randomFraction() > 0.5f;
