@@ -36,6 +36,41 @@ constexpr int repetitions(int asked) {
 #endif
 }
 
+// A benchmark's fixed iteration count (`->Iterations(n)`): as many as it
+// asks where the figures are taken, one in a sanitizer tree, where CTest
+// only sees that every case runs.
+constexpr int iterations(int asked) {
+#if defined(ZB_SANITIZE)
+    return asked > 0 ? 1 : asked;
+#else
+    return asked;
+#endif
+}
+
+// A benchmark's least running time (`->MinTime(s)`, which outweighs the
+// command line's --benchmark_min_time): as long as it asks where the figures
+// are taken; in a sanitizer tree the least the library accepts (it must be
+// above zero), so that one iteration ends the run.
+constexpr double minTime(double asked) {
+#if defined(ZB_SANITIZE)
+    return asked > 0 ? 1e-9 : asked;
+#else
+    return asked;
+#endif
+}
+
+// Whether this tree takes figures: a sanitizer tree runs each benchmark once
+// at a token size, so its times say nothing against a peer or a bound. The
+// printers below print no ratio or limit there (a benchmark with a printer
+// of its own asks the same).
+constexpr bool figuresTaken() {
+#if defined(ZB_SANITIZE)
+    return false;
+#else
+    return true;
+#endif
+}
+
 // Seconds per iteration: the median over the repetitions of each benchmark,
 // by the benchmark's name as the table shows it (without "_median"). The
 // wall-clock time of benchmarks that ask for it (UseRealTime: other threads
@@ -101,9 +136,10 @@ inline std::string human_time(double seconds) {
 
 // Prints "<what>: ratio R (target at most T): met|NOT met" for every ratio
 // whose two benchmarks ran (without a target, "(no target)"); returns how
-// many were not met.
+// many were not met. Nothing in a tree that takes no figures.
 inline int print_ratios(const MedianRecorder& medians, const std::vector<Ratio>& ratios) {
     int missed = 0;
+    if (!figuresTaken()) return missed;
     for (const Ratio& r : ratios) {
         const double ours = medians.seconds(r.ours), peer = medians.seconds(r.peer);
         if (ours < 0 || peer <= 0) continue;
@@ -130,9 +166,11 @@ struct Limit {
 };
 
 // Prints "<what>: T (target at most L): met|NOT met" for every limit whose
-// benchmark ran; returns how many were not met.
+// benchmark ran; returns how many were not met. Nothing in a tree that
+// takes no figures.
 inline int print_limits(const MedianRecorder& medians, const std::vector<Limit>& limits) {
     int missed = 0;
+    if (!figuresTaken()) return missed;
     for (const Limit& l : limits) {
         const double ours = medians.seconds(l.ours);
         if (ours < 0) continue;

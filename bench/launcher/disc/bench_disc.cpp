@@ -32,6 +32,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint64_t kMiB = 1048576;
+constexpr uint64_t kKiB = 1024;
+// The images' sizes (a token amount in a sanitizer tree, where CTest only
+// sees that every case runs): the hashed image, and the extracted one's
+// files, counted in KiB so that the token sizes stay whole.
+constexpr uint64_t kHashBytes = uint64_t(zbbench::scaledWork(512)) * kMiB;
+constexpr uint64_t kBigFileBytes = uint64_t(zbbench::scaledWork(128 * 1024)) * kKiB;
+constexpr uint64_t kMidFileBytes = uint64_t(zbbench::scaledWork(4 * 1024)) * kKiB;
+constexpr uint64_t kSmallFileBytes = uint64_t(zbbench::scaledWork(256)) * kKiB;
+constexpr uint64_t kExtractBytes = kBigFileBytes + 16 * kMidFileBytes + 256 * kSmallFileBytes;
 
 fs::path workDir() {
     static fs::path dir = [] {
@@ -65,7 +74,7 @@ const fs::path& hashImage() {
         fs::path p = workDir() / "hash.iso";
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         uint64_t state = 0x9e3779b97f4a7c15ull;
-        writeNoise(out, 512 * kMiB, state);
+        writeNoise(out, kHashBytes, state);
         return p;
     }();
     return path;
@@ -78,14 +87,14 @@ const fs::path& extractImage() {
             std::string name;
             uint64_t size;
         };
-        std::vector<Part> parts = {{"big.bin", 128 * kMiB}};
+        std::vector<Part> parts = {{"big.bin", kBigFileBytes}};
         auto named = [](const char* stem, int i, const char* ext) {
             std::string n = stem;
             n.append(std::to_string(i)).append(ext);
             return n;
         };
-        for (int i = 0; i < 16; ++i) parts.push_back({named("mid", i, ".bin"), 4 * kMiB});
-        for (int i = 0; i < 256; ++i) parts.push_back({named("s", i, ".szs"), kMiB / 4});
+        for (int i = 0; i < 16; ++i) parts.push_back({named("mid", i, ".bin"), kMidFileBytes});
+        for (int i = 0; i < 256; ++i) parts.push_back({named("s", i, ".szs"), kSmallFileBytes});
         zbtest::DiscBuilder disc;
         disc.enter("files");
         uint64_t at = 0x100000;
@@ -134,13 +143,13 @@ void BM_Sha256_Ours(benchmark::State& state) {
         if (!hashDiscImage(image, hex, err, [](unsigned) {})) s.SkipWithError(err.c_str());
         benchmark::DoNotOptimize(hex);
     });
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(512 * kMiB));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kHashBytes));
 }
 
 void BM_Sha256_Openssl(benchmark::State& state) {
     const fs::path& image = hashImage();
     timed(state, [&](benchmark::State& s) { runTool(s, {"/usr/bin/openssl", "dgst", "-sha256", image.string()}); });
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(512 * kMiB));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kHashBytes));
 }
 
 void BM_Extract_Ours(benchmark::State& state) {
@@ -153,7 +162,7 @@ void BM_Extract_Ours(benchmark::State& state) {
             if (!extractDiscFilesFromImage(image, out, err, {}, true)) s.SkipWithError(err.c_str());
         },
         [&] { fs::remove_all(out); });
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kExtractBytes));
 }
 
 void BM_Extract_CpOpenssl(benchmark::State& state) {
@@ -168,7 +177,7 @@ void BM_Extract_CpOpenssl(benchmark::State& state) {
             runTool(s, {"/usr/bin/openssl", "dgst", "-sha256", copy});
         },
         [&] { fs::remove(copy); });
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kExtractBytes));
 }
 
 } // namespace

@@ -104,8 +104,8 @@ void BM_PlainWalk(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DiscSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_DiscSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(zbbench::iterations(10));
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(zbbench::iterations(10));
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     (void)tree(); // made before either is timed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_times.count("search") && g_times.count("walk")) {
+    if (zbbench::figuresTaken() && g_times.count("search") && g_times.count("walk")) {
         // On a busy machine the processor time says most about the code; the
         // wall times are printed beside it.
         const Times& s = g_times["search"];

@@ -19,6 +19,7 @@
 
 #include "launcher/update/archive_summary.h"
 #include "launcher/update/update_package.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/zip_writer.h"
@@ -29,6 +30,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint64_t kMiB = 1048576;
+// The package's size and the listing's entries (a token amount in a
+// sanitizer tree, where CTest only sees that every case runs).
+constexpr uint64_t kBigMiB = uint64_t(zbbench::scaledWork(256));
+constexpr int kEntries = zbbench::scaledWork(5000);
 
 fs::path workDir() {
     static fs::path dir = [] {
@@ -47,7 +52,7 @@ const fs::path& bigPackage() {
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         std::vector<uint64_t> chunk(kMiB / 8);
         uint64_t state = 0x9e3779b97f4a7c15ull;
-        for (uint64_t i = 0; i < 256; ++i) {
+        for (uint64_t i = 0; i < kBigMiB; ++i) {
             for (auto& w : chunk) {
                 state ^= state << 13;
                 state ^= state >> 7;
@@ -65,7 +70,7 @@ const fs::path& bigPackage() {
 const fs::path& manyEntries() {
     static fs::path path = [] {
         zbtest::ZipWriter zip;
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < kEntries; ++i)
             zip.file(
                 "Project Brimwater 2/vr/shaders/" + std::to_string(i % 50) + "/program-" + std::to_string(i) + ".bin",
                 std::string(64, char('a' + i % 26)));
@@ -104,13 +109,13 @@ void BM_FileSha256Hex(benchmark::State& state) {
         if (hex.empty()) s.SkipWithError(err.c_str());
         benchmark::DoNotOptimize(hex);
     });
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigMiB * kMiB));
 }
 
 void BM_Sha256sum(benchmark::State& state) {
     const fs::path& file = bigPackage();
     timed(state, "sha-tool", [&](benchmark::State& s) { runTool(s, {"/usr/bin/sha256sum", file.string()}); });
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigMiB * kMiB));
 }
 
 void BM_ZipPreCheck(benchmark::State& state) {
@@ -118,7 +123,8 @@ void BM_ZipPreCheck(benchmark::State& state) {
     timed(state, "zip-ours", [&](benchmark::State& s) {
         ArchiveSummary summary;
         std::string reason;
-        if (!readZipDirectory(zip, summary, reason) || summary.entries != 5000) s.SkipWithError(reason.c_str());
+        if (!readZipDirectory(zip, summary, reason) || summary.entries != uint64_t(kEntries))
+            s.SkipWithError(reason.c_str());
         benchmark::DoNotOptimize(summary);
     });
 }
@@ -130,10 +136,10 @@ void BM_BsdtarList(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FileSha256Hex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Sha256sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_ZipPreCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
-BENCHMARK(BM_BsdtarList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_FileSha256Hex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(zbbench::iterations(5));
+BENCHMARK(BM_Sha256sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(zbbench::iterations(5));
+BENCHMARK(BM_ZipPreCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(zbbench::iterations(50));
+BENCHMARK(BM_BsdtarList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(zbbench::iterations(50));
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -141,6 +147,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     auto ratio = [](const char* what, const char* ours, const char* tool, double limit, bool atMost) {
+        if (!zbbench::figuresTaken()) return;
         if (!g_seconds.count(ours) || !g_seconds.count(tool)) return;
         double r = atMost ? g_seconds[ours] / g_seconds[tool] : g_seconds[tool] / g_seconds[ours];
         std::printf("%s: ours %.4f s, tool %.4f s, %s %.2f (target %s %.1f): %s\n", what, g_seconds[ours],

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,12 +23,18 @@
 #include "pc_port/bramlow_stubs/pc_dsp_level.h"
 #include "pc_port/bramlow_stubs/pc_thp.h"
 #include "tests/support/adpcm_encoder.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/thp_writer.h"
 
 namespace {
 
-constexpr uint32_t kVoiceSamples = 32000 * 4;
+// The voices' sound and the decoded stream, in samples (a token amount in a
+// sanitizer tree, where CTest only sees that every case runs: the encoder
+// that makes them is slow there).
+constexpr uint32_t kVoiceSamples = uint32_t(zbbench::scaledWork(32000 * 4));
+constexpr uint32_t kLoopStart = std::min<uint32_t>(1600, kVoiceSamples / 2);
+constexpr size_t kDecodedSamples = 16 * size_t(zbbench::scaledWork(4096));
 constexpr uint32_t kBase = 0x10000;
 
 std::vector<int16_t> signal(size_t n, double freq) {
@@ -63,9 +70,9 @@ struct DspScene {
             c.base = kBase;
             c.end = kVoiceSamples;
             c.loop = 1;
-            c.loop_start = 1600;
+            c.loop_start = kLoopStart;
             c.pitch = uint16_t(3000 + i * 37); // every voice resamples
-            c.position = i * 997;
+            c.position = (i * 997) % kVoiceSamples;
             c.start_request = 1;
             c.enabled = 1;
             const uint16_t ids[6] = {0x0D00, 0x0D60, 0x0F40, 0x0CA0, uint16_t(0x0DC0 + 0x60 * (i % 4)), 0};
@@ -94,8 +101,8 @@ struct AdpcmData {
     std::vector<int16_t> decoded;
     AdpcmData() {
         zbtest::AdpcmHistory h;
-        frames = zbtest::encode_adpcm9(signal(16 * 4096, 0.02), h);
-        decoded.resize(16 * 4096);
+        frames = zbtest::encode_adpcm9(signal(kDecodedSamples, 0.02), h);
+        decoded.resize(kDecodedSamples);
     }
 };
 AdpcmData& adpcm() {

@@ -44,7 +44,7 @@ void timed(benchmark::internal::Benchmark* b) {
     b->UseRealTime()
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(zbbench::repetitions(kRepetitions))
-        ->MinTime(kSecondsPerRepetition);
+        ->MinTime(zbbench::minTime(kSecondsPerRepetition));
 }
 
 struct RemoveAtExit {

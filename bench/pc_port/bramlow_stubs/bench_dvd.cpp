@@ -30,7 +30,9 @@ namespace {
 
 constexpr int32_t kReadSize = 1 << 20;
 constexpr size_t kFileSize = 4u << 20;
-constexpr int kFolderSizes[] = {10, 1000, 10000};
+// Files per folder (a token amount in a sanitizer tree, where CTest only
+// sees that every case runs; the names say the size run).
+constexpr int kFolderSizes[] = {zbbench::scaledWork(10), zbbench::scaledWork(1000), zbbench::scaledWork(10000)};
 constexpr int kRepetitions = 5;
 
 // "File_00042.Bin": the names keep a spelling of their own, as the disc's do.

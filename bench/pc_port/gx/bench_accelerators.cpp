@@ -202,13 +202,13 @@ BENCHMARK(BM_ProgramChoiceUnchangedKey)->Repetitions(zbbench::repetitions(kRepet
 BENCHMARK(BM_ProgramChoicePeer_KeyMemcmp)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProgramFromBinaryCache)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
+    ->Iterations(zbbench::iterations(20))
     ->Repetitions(zbbench::repetitions(kRepetitions))
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 BENCHMARK(BM_ProgramFromBinaryCachePeer_CompileAndLink)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
+    ->Iterations(zbbench::iterations(20))
     ->Repetitions(zbbench::repetitions(kRepetitions))
     ->ReportAggregatesOnly(true)
     ->UseRealTime();

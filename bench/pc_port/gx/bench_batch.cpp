@@ -182,7 +182,7 @@ BENCHMARK(BM_FlushBigBatchPeer_BufferSubData)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(zbbench::repetitions(kRepetitions));
-BENCHMARK(BM_UbershaderCompileAndLink)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UbershaderCompileAndLink)->Unit(benchmark::kMillisecond)->Iterations(zbbench::iterations(5));
 
 } // namespace
 

@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr int kVertices = 1 << 20;
+// Vertices per iteration, whole quads (a token amount in a sanitizer tree,
+// where CTest only sees that every case runs).
+constexpr int kVertices = 4 * zbbench::scaledWork(1 << 18);
 
 void use_sprite_layout() {
     pc_gx_reset_state();

@@ -31,7 +31,9 @@
 
 namespace {
 
-constexpr int kCalls = 1000000;
+// Calls per iteration (a token amount in a sanitizer tree, where CTest only
+// sees that every case runs).
+constexpr int kCalls = zbbench::scaledWork(1000000);
 constexpr int kW = 1280, kH = 720;
 
 struct Scene {

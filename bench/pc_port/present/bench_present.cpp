@@ -42,7 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCalls = 1000000;
+// Calls per iteration (a token amount in a sanitizer tree, where CTest only
+// sees that every case runs).
+constexpr int kCalls = zbbench::scaledWork(1000000);
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -166,6 +168,9 @@ void BM_BareBlit(benchmark::State& state) {
 
 // A pack of 40 names over one 1024 x 1024 RGBA8 image (links), all
 // requested, then 100 swap-in calls of 1 ms each.
+// (A token pack in a sanitizer tree, where CTest only sees that every case
+// runs: there the readers take seconds over each image.)
+constexpr int kPackTextures = zbbench::scaledWork(40);
 fs::path& pack_root() {
     static fs::path root = fs::temp_directory_path() / ("zb_bench_present_" + std::to_string(::getpid()));
     return root;
@@ -179,7 +184,7 @@ bool prepare_pack() {
     const fs::path image = pack_root() / "image.dds";
     std::ofstream(image, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    for (int i = 0; i < 40; ++i) fs::create_symlink(image, all / ("tex1_b_" + std::to_string(i) + "_6.dds"));
+    for (int i = 0; i < kPackTextures; ++i) fs::create_symlink(image, all / ("tex1_b_" + std::to_string(i) + "_6.dds"));
     fs::current_path(pack_root());
     pc_texpack_enable();
     pc_texpack_start();
@@ -208,7 +213,7 @@ void BM_SwapInCall(benchmark::State& state) {
     static const bool ready = prepare_pack();
     if (!ready) return state.SkipWithError("no pack");
     std::vector<std::string> names;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < kPackTextures; ++i) {
         names.push_back("tex1_b_" + std::to_string(i) + "_6");
         GLuint t = 0;
         pc_gl.glGenTextures(1, &t);
@@ -282,9 +287,9 @@ BENCHMARK(BM_TickStatsAdd)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::
 BENCHMARK(BM_ReservedPushBack)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_MonitorPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_BareBlit)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(5));
-BENCHMARK(BM_SwapInCall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
-BENCHMARK(BM_TheBudget)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
-BENCHMARK(BM_BareStorage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_SwapInCall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zbbench::iterations(100));
+BENCHMARK(BM_TheBudget)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zbbench::iterations(100));
+BENCHMARK(BM_BareStorage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zbbench::iterations(40));
 
 int main(int argc, char** argv) {
     const int rc = zbbench::run_and_print_ratios(argc, argv, [] {

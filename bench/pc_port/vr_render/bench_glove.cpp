@@ -130,10 +130,22 @@ void BM_ReadGloveFile(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_SkinGlove)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
-BENCHMARK(BM_PlainFourProducts)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
-BENCHMARK(BM_LoadGloveFile)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
-BENCHMARK(BM_ReadGloveFile)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_SkinGlove)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_PlainFourProducts)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_LoadGloveFile)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_ReadGloveFile)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 

@@ -315,44 +315,50 @@ void BM_TwoBlitsAndTheSky(benchmark::State& state) {
 BENCHMARK(BM_MonoPassVrFlags)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(0.3)
+    ->MinTime(zbbench::minTime(0.3))
     ->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_SameDrawsVrOff)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(0.3)
+    ->MinTime(zbbench::minTime(0.3))
     ->Repetitions(zbbench::repetitions(5));
-BENCHMARK(BM_LerpParticlesAndBack)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
-BENCHMARK(BM_MemcpyThreeValueSets)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_LerpParticlesAndBack)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_MemcpyThreeValueSets)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_PresentWithoutWorld)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(0.3)
+    ->MinTime(zbbench::minTime(0.3))
     ->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_BareClearAndTwoBlits)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(0.3)
+    ->MinTime(zbbench::minTime(0.3))
     ->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_EyeCapture)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(0.3)
+    ->MinTime(zbbench::minTime(0.3))
     ->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_ReadPixelsAndFwrite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(0.3)
+    ->MinTime(zbbench::minTime(0.3))
     ->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_EyePassWorld)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(0.3)
+    ->MinTime(zbbench::minTime(0.3))
     ->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_TwoBlitsAndTheSky)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(0.3)
+    ->MinTime(zbbench::minTime(0.3))
     ->Repetitions(zbbench::repetitions(5));
 
 } // namespace

@@ -52,8 +52,9 @@ using Game::SingleGame::SGS_Load;
 // The load state shows its title five seconds of frames while the loader
 // thread loads the area; the set-up gives that thread this long.
 constexpr auto kMaxStartTime = std::chrono::seconds(120);
-// Frames for the newly born to reach the captain's formation and stand.
-constexpr int kSettleFrames = 300;
+// Frames for the newly born to reach the captain's formation and stand (a
+// token few in a sanitizer tree, where CTest only sees that play runs).
+constexpr int kSettleFrames = zbbench::scaledWork(300);
 // The game seeds its random numbers from the clock, and the load takes as
 // many frames as the loader thread needs: play starts from this seed, so
 // that every run plays the same frames.

@@ -139,7 +139,7 @@ void report(const zbbench::MedianRecorder& medians, const char* what, const char
             bool target) {
     const double ours = medians.seconds(oursName);
     const double peer = medians.seconds(peerName);
-    if (ours <= 0 || peer <= 0) return;
+    if (!zbbench::figuresTaken() || ours <= 0 || peer <= 0) return;
     const double perSegment = ours / kSegments;
     std::printf("wire sphere, %s: %s a segment", what, zbbench::human_time(perSegment).c_str());
     if (target) std::printf(" (target at most 0.5 us): %s", perSegment <= 0.5e-6 ? "met" : "NOT met");

@@ -123,10 +123,22 @@ void BM_CameraPlaneUpdate(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_HoleTally)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
-BENCHMARK(BM_PlainTwoEyeTests)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
-BENCHMARK(BM_PopinCull)->Unit(benchmark::kNanosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
-BENCHMARK(BM_CameraPlaneUpdate)->Unit(benchmark::kNanosecond)->MinTime(0.2)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_HoleTally)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_PlainTwoEyeTests)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_PopinCull)
+    ->Unit(benchmark::kNanosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_CameraPlaneUpdate)
+    ->Unit(benchmark::kNanosecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 

@@ -322,6 +322,7 @@ int main(int argc, char** argv) {
             };
         },
         [] {
+            if (!zbbench::figuresTaken()) return std::vector<zbbench::Limit>{};
             auto report = [](const char* what, double value, double limit) {
                 std::printf("%s: %s (target at most %s): %s\n", what, zbbench::human_time(value).c_str(),
                             zbbench::human_time(limit).c_str(), value <= limit ? "met" : "NOT met");

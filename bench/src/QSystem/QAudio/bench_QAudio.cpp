@@ -282,6 +282,7 @@ int main(int argc, char** argv) {
                 limits.push_back(
                     {"block end to end, " + std::to_string(voices) + " voices, median", name, 0.10 * kBlockSeconds});
                 const double worst = gWorst[voices];
+                if (!zbbench::figuresTaken()) continue;
                 std::printf("block end to end, %d voices, worst: %s (target at most %s): %s\n", voices,
                             zbbench::human_time(worst).c_str(), zbbench::human_time(0.5 * kBlockSeconds).c_str(),
                             worst <= 0.5 * kBlockSeconds ? "met" : "NOT met");

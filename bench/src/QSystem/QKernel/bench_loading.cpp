@@ -35,8 +35,10 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-constexpr size_t kPayload = 4u << 20;
-constexpr size_t kPlain = 16u << 20;
+// The corpus and the plain file, whole KiB (a token amount in a sanitizer
+// tree, where CTest only sees that every case runs).
+constexpr size_t kPayload = size_t(zbbench::scaledWork(4 << 10)) << 10;
+constexpr size_t kPlain = size_t(zbbench::scaledWork(16 << 10)) << 10;
 
 void appendNoise(Bytes& b, std::mt19937& rng, int count) {
     for (int i = 0; i < count; ++i) b.push_back(uint8_t(rng()));

@@ -85,8 +85,10 @@ System& system1x() {
     static System* s = makeSystem(300, 2000);
     return *s;
 }
+// Ten times the game's pools (a token pool in a sanitizer tree).
+constexpr std::uint32_t kParticles10x = zbbench::scaledWork(20000);
 System& system10x() {
-    static System* s = makeSystem(3000, 20000);
+    static System* s = makeSystem(zbbench::scaledWork(3000), kParticles10x);
     return *s;
 }
 
@@ -104,7 +106,7 @@ void BM_CalcAll_1x_TenTicks(benchmark::State& state) {
 void BM_CalcAll_10x(benchmark::State& state) {
     System& s = system10x();
     for (auto _ : state) s.emitters->calcAll();
-    state.counters["particles"] = double(20000 - s.emitters->getFreeParticleCount());
+    state.counters["particles"] = double(kParticles10x - s.emitters->getFreeParticleCount());
 }
 
 // ---- the naive peer ----
