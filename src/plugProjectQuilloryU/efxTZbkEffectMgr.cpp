@@ -216,7 +216,8 @@ void TZbkEffectMgr::attachKourin(ContextKourin* context, const Vector3f* positio
     context->colour = colour;
     context->position = position;
     if (colour == -1) return;
-    if (colour < -1 || colour > 6) QUTException::panic(kEfxTZbkEffectMgrSource, __LINE__, "illegal kourin color %d\n", colour);
+    if (colour < -1 || colour > 6)
+        QUTException::panic(kEfxTZbkEffectMgrSource, __LINE__, "illegal kourin color %d\n", colour);
     TZbkEffectMgr* mgr = g_mgr.current;
     if (!mgr) return;
     mgr->mChase[colour <= 4 ? kChaseKourin0 + colour : kChaseKourin56]->add(context);

@@ -131,7 +131,8 @@ int Facade::checkContena() {
 }
 
 int Facade::getContenaCount() {
-    if (!isContenaScene(mgr->getCurrentSceneType())) QUTException::panic(kNewGame2DMenusSource, __LINE__, "Illegal call.\n");
+    if (!isContenaScene(mgr->getCurrentSceneType()))
+        QUTException::panic(kNewGame2DMenusSource, __LINE__, "Illegal call.\n");
     auto* contena = static_cast<DispMemberContena*>(currentMember(kDrmOwner, DispMemberContena::kMember));
     return contena ? contena->count : 0;
 }

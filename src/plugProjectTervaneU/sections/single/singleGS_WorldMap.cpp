@@ -220,7 +220,8 @@ void SelectState::loadMapEffects() {
     if (!particle2dMgr || !mHeap) return;
     const TParticle2dMgr::OwnEffects own =
         TParticle2dMgr::loadOwnEffects(kMapEffectsPath, mHeap.heap, kMapParticles, kMapEmitters);
-    if (!own.emitters) QUTException::panicMissingFile(kSingleGS_WorldMapSourceFile, __LINE__, kMapEffectsPath, "WORLD_MAP_JPC");
+    if (!own.emitters)
+        QUTException::panicMissingFile(kSingleGS_WorldMapSourceFile, __LINE__, kMapEffectsPath, "WORLD_MAP_JPC");
     mMapResources = own.resources;
     mMapEmitters = own.emitters;
 }
