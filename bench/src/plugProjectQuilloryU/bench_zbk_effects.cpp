@@ -13,6 +13,7 @@
 #include "QSystem/QParticle/QPAEmitter.h"
 #include "efx/TZbkEffectMgr.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
+#include "tests/support/bench_heap.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/qpc_writer.h"
 
@@ -25,13 +26,7 @@ constexpr std::uint16_t kDeadId = 340;
 
 QKRHeap* zbkBenchHeap() {
     static QKRHeap* heap = [] {
-        QKRHeap::setThreadUsesMalloc(true);
-        constexpr std::uint32_t kArena = 64u << 20;
-        void* arena = std::aligned_alloc(32, kArena);
-        pc_os_set_arena_lo(arena);
-        pc_os_set_arena_hi(static_cast<char*>(arena) + kArena);
-        QKRHeap* root = QKRExpHeap::createRoot(false);
-        QKRHeap* h = QKRExpHeap::create(48u << 20, root, false);
+        QKRHeap* h = zbbench::arenaHeap(64u << 20, 48u << 20);
         h->becomeCurrentHeap();
         return h;
     }();

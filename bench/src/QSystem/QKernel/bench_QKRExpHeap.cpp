@@ -19,6 +19,7 @@
 
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
+#include "tests/support/bench_heap.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {
@@ -123,16 +124,7 @@ auto oneByOne(Free release) {
 }
 
 QKRExpHeap* benchHeap() {
-    static QKRExpHeap* heap = [] {
-        // The benchmark library's own allocations stay on the C heap.
-        QKRHeap::setThreadUsesMalloc(true);
-        constexpr std::uint32_t kArena = 64u << 20;
-        void* arena = std::aligned_alloc(32, kArena);
-        pc_os_set_arena_lo(arena);
-        pc_os_set_arena_hi(static_cast<char*>(arena) + kArena);
-        QKRExpHeap* root = QKRExpHeap::createRoot(false);
-        return QKRExpHeap::create(48u << 20, root, false);
-    }();
+    static QKRExpHeap* heap = zbbench::arenaHeap(64u << 20, 48u << 20);
     return heap;
 }
 

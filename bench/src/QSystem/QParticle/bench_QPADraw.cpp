@@ -11,6 +11,7 @@
 #include "QSystem/QParticle/QPAEmitter.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/gx/gx.h"
+#include "tests/support/bench_heap.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/qpc_writer.h"
@@ -22,15 +23,7 @@ namespace {
 constexpr int kRepetitions = 7;
 
 QKRHeap* drawBenchHeap() {
-    static QKRHeap* heap = [] {
-        QKRHeap::setThreadUsesMalloc(true);
-        constexpr std::uint32_t kArena = 64u << 20;
-        void* arena = std::aligned_alloc(32, kArena);
-        pc_os_set_arena_lo(arena);
-        pc_os_set_arena_hi(static_cast<char*>(arena) + kArena);
-        QKRHeap* root = QKRExpHeap::createRoot(false);
-        return static_cast<QKRHeap*>(QKRExpHeap::create(48u << 20, root, false));
-    }();
+    static QKRHeap* heap = zbbench::arenaHeap(64u << 20, 48u << 20);
     return heap;
 }
 

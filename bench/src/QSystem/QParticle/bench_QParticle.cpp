@@ -17,6 +17,7 @@
 #include "QSystem/QMath/QMath.h"
 #include "QSystem/QParticle/QPAEmitter.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
+#include "tests/support/bench_heap.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/qpc_writer.h"
 
@@ -28,15 +29,7 @@ constexpr int kRepetitions = 7;
 constexpr std::int16_t kParticleLife = 20;
 
 QKRHeap* benchHeap() {
-    static QKRHeap* heap = [] {
-        QKRHeap::setThreadUsesMalloc(true);
-        constexpr std::uint32_t kArena = 96u << 20;
-        void* arena = std::aligned_alloc(32, kArena);
-        pc_os_set_arena_lo(arena);
-        pc_os_set_arena_hi(static_cast<char*>(arena) + kArena);
-        QKRHeap* root = QKRExpHeap::createRoot(false);
-        return static_cast<QKRHeap*>(QKRExpHeap::create(80u << 20, root, false));
-    }();
+    static QKRHeap* heap = zbbench::arenaHeap(96u << 20, 80u << 20);
     return heap;
 }
 
