@@ -480,6 +480,11 @@ int pc_thp_play() {
     PcHostHeapScope host_heap;
     Movie& m = movie();
     if (!m.open) return 0;
+    // The game asks for play every frame it shows the movie: a movie that
+    // already plays keeps its clock and its sound, else the clock would
+    // restart from the shown picture each frame and the movie would stand
+    // still on frames shorter than its own.
+    if (m.state == kPlaying) return 1;
     const uint32_t now = SDL_GetTicks();
     if (m.state == kPaused) {
         m.play_start += now - m.pause_time;

@@ -282,11 +282,16 @@ TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
     EXPECT_TRUE(demo_magenta(at(demo->picture, 0.5, 0.38)));
     EXPECT_GT(share(demo->picture, white), 0.005) << "the movie's letters";
     EXPECT_GT(share(demo->picture, demo_amber), 0.005) << "the demo's logo";
-    // Back on the title, whose front end draws nothing yet.
+    // Back on the title, whose front end draws nothing yet. A failure names
+    // the dumped frames that showed the movie (the frames are kept only in
+    // the temporary folder).
+    std::string movie_frames;
+    for (const Shot& s : shots)
+        if (share(s.picture, demo_magenta) > 0.08) movie_frames += " " + std::to_string(s.frame);
     const Shot& title = shots.back();
     EXPECT_GT(title.frame, demo->frame);
     keep_png(title, "title_after_demo");
-    EXPECT_GT(share(title.picture, black), 0.99);
+    EXPECT_GT(share(title.picture, black), 0.99) << "frame " << title.frame << "; the movie in" << movie_frames;
 }
 
 // ---- The story's first area, by a test boot ----

@@ -141,6 +141,28 @@ TEST_F(ThpTest, PrepareDecodesTheFirstPicture) {
     EXPECT_EQ(px[3], 255);
 }
 
+// The game asks for play on every frame it shows the movie, as its demo does:
+// the movie keeps the clock of its first start and ends, however short each
+// frame is. Restarting from the shown picture on each ask would hold a
+// picture for ever on frames shorter than one of the movie's (here 200 ms).
+TEST_F(ThpTest, PlayAskedEachFrameKeepsTheFirstStartsClock) {
+    zbtest::ThpContents s = movie_contents(2);
+    s.fps = 5.0f;
+    ASSERT_EQ(open(s), 1);
+    ASSERT_EQ(pc_thp_prepare(0, 0, 0), 1);
+    // Each turn is far shorter than a movie frame; the bound is only there to
+    // end a movie that never finishes.
+    long turns = 0;
+    for (; pc_thp_state() != 3 && turns < 20000000; ++turns) {
+        ASSERT_EQ(pc_thp_play(), 1);
+        ASSERT_EQ(pc_thp_state(), 1);
+        pc_thp_draw_current_frame(0, 0, 1, 1);
+    }
+    EXPECT_EQ(pc_thp_state(), 3) << "still playing after " << turns << " frames";
+    EXPECT_EQ(pc_thp_next_frame(), 2);
+    EXPECT_GT(movie_draw().rgba[2], 200) << "the last picture (blue) is shown";
+}
+
 TEST(ThpJpeg, RebuildRestoresStuffingAndTheEndMarker) {
     const std::vector<uint8_t> v = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB, 0xFF, 0xDA, 0x00,
                                     0x03, 0xCC, 0x01, 0xFF, 0x12, 0x02, 0xFF, 0xD9, 0x00, 0x00, 0x00};
