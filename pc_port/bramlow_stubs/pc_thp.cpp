@@ -71,6 +71,18 @@ struct Movie {
     int decode_failures = 0;
 };
 
+// The movie's clock: SDL's milliseconds, unless a test gives its own.
+struct MovieClock {
+    pc_thp_ticks_source ticks = SDL_GetTicks;
+};
+
+MovieClock& movieClock() {
+    static MovieClock clock;
+    return clock;
+}
+
+uint32_t movieTicks() { return movieClock().ticks(); }
+
 Movie& movie() {
     static Movie m;
     return m;
@@ -476,6 +488,8 @@ int pc_thp_prepare(int, uint32_t flags, int audio_track) {
     return 1;
 }
 
+void pc_thp_set_ticks_source(pc_thp_ticks_source ticks) { movieClock().ticks = ticks ? ticks : SDL_GetTicks; }
+
 int pc_thp_play() {
     PcHostHeapScope host_heap;
     Movie& m = movie();
@@ -485,7 +499,7 @@ int pc_thp_play() {
     // restart from the shown picture each frame and the movie would stand
     // still on frames shorter than its own.
     if (m.state == kPlaying) return 1;
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = movieTicks();
     if (m.state == kPaused) {
         m.play_start += now - m.pause_time;
         if (m.own_device) SDL_PauseAudioDevice(m.own_device, 0);
@@ -510,7 +524,7 @@ int pc_thp_play() {
 int pc_thp_pause() {
     Movie& m = movie();
     if (m.state != kPlaying) return 0;
-    m.pause_time = SDL_GetTicks();
+    m.pause_time = movieTicks();
     if (m.own_device) SDL_PauseAudioDevice(m.own_device, 1);
     m.muted = true;
     m.state = kPaused;
@@ -542,7 +556,7 @@ int pc_thp_draw_current_frame(float x, float y, float width, float height) {
     if (m.state == kPlaying) {
         PcHostHeapScope host_heap;
         const bool game_output_open = pc_audio_is_open(); // the device mutex, never inside the movie's
-        advance_playback(m, SDL_GetTicks(), game_output_open);
+        advance_playback(m, movieTicks(), game_output_open);
     }
     if (!m.picture.empty()) pc_thp_draw_picture(m.picture.data(), m.picture_w, m.picture_h, x, y, width, height);
     return m.shown;

@@ -28,6 +28,11 @@ void pc_thp_draw_done();
 // Mixes the ring into a game output buffer (ring mode only).
 void pc_thp_mix_into_output(int16_t* buffer, uint32_t frames, int output_rate);
 
+// The clock a playing movie follows, in milliseconds: SDL's unless a test
+// sets its own (null restores SDL's).
+using pc_thp_ticks_source = uint32_t (*)();
+void pc_thp_set_ticks_source(pc_thp_ticks_source ticks);
+
 // 0 stopped or prepared, 1 playing, 2 paused, 3 finished.
 int pc_thp_state();
 bool pc_thp_ring_mode();

@@ -144,21 +144,30 @@ TEST_F(ThpTest, PrepareDecodesTheFirstPicture) {
 // The game asks for play on every frame it shows the movie, as its demo does:
 // the movie keeps the clock of its first start and ends, however short each
 // frame is. Restarting from the shown picture on each ask would hold a
-// picture for ever on frames shorter than one of the movie's (here 200 ms).
+// picture for ever on frames shorter than one of the movie's (here 200 ms
+// against frames of 10 ms on the test's own clock).
+namespace {
+uint32_t g_thpTestClockMs = 0;
+uint32_t thpTestClock() { return g_thpTestClockMs; }
+} // namespace
+
 TEST_F(ThpTest, PlayAskedEachFrameKeepsTheFirstStartsClock) {
     zbtest::ThpContents s = movie_contents(2);
     s.fps = 5.0f;
     ASSERT_EQ(open(s), 1);
     ASSERT_EQ(pc_thp_prepare(0, 0, 0), 1);
-    // Each turn is far shorter than a movie frame; the bound is only there to
-    // end a movie that never finishes.
-    long turns = 0;
-    for (; pc_thp_state() != 3 && turns < 20000000; ++turns) {
+    g_thpTestClockMs = 1000;
+    pc_thp_set_ticks_source(thpTestClock);
+    int turns = 0;
+    for (; pc_thp_state() != 3 && turns < 100; ++turns) {
         ASSERT_EQ(pc_thp_play(), 1);
         ASSERT_EQ(pc_thp_state(), 1);
+        g_thpTestClockMs += 10;
         pc_thp_draw_current_frame(0, 0, 1, 1);
     }
+    pc_thp_set_ticks_source(nullptr);
     EXPECT_EQ(pc_thp_state(), 3) << "still playing after " << turns << " frames";
+    EXPECT_LE(turns, 45) << "two pictures at 5 a second last 400 ms";
     EXPECT_EQ(pc_thp_next_frame(), 2);
     EXPECT_GT(movie_draw().rgba[2], 200) << "the last picture (blue) is shown";
 }
