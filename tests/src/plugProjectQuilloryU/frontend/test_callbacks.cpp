@@ -51,7 +51,9 @@ TEST_F(FrontEndCallBacks, BlinkAlphaGoesUpAndDownInSixtyTwoFramesAndCanRestAtZer
             EXPECT_EQ(pane.getAlpha(), 255);
             EXPECT_FALSE(blink.blink.rising);
         }
-        if (frame == 61) EXPECT_GT(blink.blink.value, 0.0f);
+        if (frame == 61) {
+            EXPECT_GT(blink.blink.value, 0.0f);
+        }
     }
     EXPECT_EQ(blink.blink.value, 0.0f);
     EXPECT_TRUE(blink.blink.rising);

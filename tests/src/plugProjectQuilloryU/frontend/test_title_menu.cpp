@@ -96,7 +96,9 @@ TEST(TitleMenu, MissingLettersDropARowAndTheRowsAfterIt) {
             withMenu(c.letters, [rows = c.rows](TTitleMenu& menu, QUTGamePad&) { HCHECK_EQ(menu.rowCount(), rows); });
         EXPECT_CHILD_OK(r) << c.letters;
         EXPECT_TRUE(has(r.out, c.logged)) << c.letters << "\n" << r.out;
-        if (c.notLogged) EXPECT_FALSE(has(r.out, c.notLogged)) << c.letters << "\n" << r.out;
+        if (c.notLogged) {
+            EXPECT_FALSE(has(r.out, c.notLogged)) << c.letters << "\n" << r.out;
+        }
     }
 }
 
