@@ -79,10 +79,13 @@ void BM_Print(benchmark::State& state, Log log) {
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the child failed");
     }
     if (log == Log::On) {
-        // The banner and the capture note besides the printed lines; the
-        // run's 93 MB pass the 50 MiB at which the log moves over the
-        // previous one and goes on with its "continued" line.
-        size_t got = lines_in(folder / "game-log-previous.txt") + lines_in(folder / "game-log.txt") - 1;
+        // The banner and the capture note besides the printed lines. The full
+        // run's 93 MB pass the 50 MiB at which the log moves over the previous
+        // one and goes on with its "continued" line, which is not a printed
+        // one; a sanitizer tree's short run stays in one file.
+        const fs::path previous = folder / "game-log-previous.txt";
+        const bool moved = fs::exists(previous);
+        size_t got = (moved ? lines_in(previous) : 0) + lines_in(folder / "game-log.txt") - (moved ? 1 : 0);
         state.counters["lines_in_log"] = double(got);
         if (got != size_t(kLines) + 2) {
             std::printf("the log holds %zu lines of %d\n", got, kLines + 2);
