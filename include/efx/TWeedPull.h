@@ -13,7 +13,7 @@ struct TWeedPull : TSimple3 {
 };
 
 struct TWatage : TSimple1 {
-    TWatage() : TSimple1("TWatage", 484) {}
+    TWatage() : TSimple1(484) {}
 };
 
 } // namespace efx

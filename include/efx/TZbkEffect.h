@@ -61,10 +61,10 @@ struct TGate2Attack : TSimple2 {
     bool create(Arg* arg) override;
 };
 struct TBridgeAttack : TSimple1 {
-    TBridgeAttack() : TSimple1("TBridgeAttack", 16) {}
+    TBridgeAttack() : TSimple1(16) {}
 };
 struct TStoneAttack : TSimple1 {
-    TStoneAttack() : TSimple1("TStoneAttack", 431) {}
+    TStoneAttack() : TSimple1(431) {}
 };
 struct TZbkKanden : TSimple3 {
     TZbkKanden() : TSimple3(357, 358, 359) {}

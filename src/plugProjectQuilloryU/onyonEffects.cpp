@@ -7,11 +7,10 @@
 
 namespace efx {
 
-void OnyonEffect::create(const Vector3f& at) {
+void OnyonEffect::create(const Vector3f&) {
     if (alive) return;
     alive = true;
     ++starts;
-    if (name) noteEffect(name, at);
 }
 
 void OnyonEffect::fade() {

@@ -25,6 +25,7 @@
 #include "Game/PelletView.h"
 #include "Game/pathfinder.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "efx/TEnemyGeneral.h"
 #include "efx/TObject.h"
 #include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -566,7 +567,9 @@ void PelletReturnState::hop(Pellet* pellet) {
             mLanding = true;
             if (!pellet->inWater()) {
                 pellet->playPelletSound(kLandSound);
-                efx::noteEffect("TEnemyDownSmoke", pellet->mPosition);
+                efx::TEnemyDownSmoke smoke(0.5f);
+                efx::Arg at(pellet->mPosition - Vector3f(0.0f, pellet->mConfigHeight * 0.5f, 0.0f));
+                smoke.create(&at);
             }
         }
         const float w = std::sin(kPi / 2.0f * (t - 0.9f) / 0.1f);

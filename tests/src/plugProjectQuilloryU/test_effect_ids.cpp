@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "efx/TCourseAmbient.h"
+#include "efx/TEnemy.h"
 #include "efx/TObject.h"
 #include "efx/TOnyon.h"
 #include "efx/TPellet.h"
@@ -138,6 +139,12 @@ const BuiltClass kBuilt[] = {
     {"TTutorialSnow", following<efx::TTutorialSnow>},
     {"TForestSakura", following<efx::TForestSakura>},
     {"TLastMomiji", following<efx::TLastMomiji>},
+    {"TFrogPota", following<efx::TFrogPota>},
+    {"TFrogDive", atPoint<efx::TFrogDive>},
+    {"TFrogLanddrop", atPoint<efx::TFrogLanddrop>},
+    {"TKabutoAttack", onMatrix<efx::TKabutoAttack>},
+    {"TKkabutoRot", following<efx::TKkabutoRot>},
+    {"TKkabutoWait", following<efx::TKkabutoWait>},
 };
 
 std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {
