@@ -12,6 +12,7 @@
 #include "efx/TEnemy.h"
 #include "efx/TObject.h"
 #include "efx/TOnyon.h"
+#include "efx/TPelkira.h"
 #include "efx/TPellet.h"
 #include "efx/TPelplant.h"
 #include "efx/TSimple.h"
@@ -62,6 +63,14 @@ bool scaled() {
     Effect effect;
     efx::ArgScale arg(kIdPoint, 1.5f);
     return effect.create(&arg);
+}
+
+// A glitter of no pellet type keeps the emitter it is built with.
+bool pelletGlitter() {
+    efx::TPelkira_ver01 glitter;
+    glitter.setPosPtr(&kIdPoint);
+    efx::ArgPelType arg(kIdPoint, -1);
+    return glitter.create(&arg);
 }
 
 bool rockHit() {
@@ -139,6 +148,7 @@ const BuiltClass kBuilt[] = {
     {"TTutorialSnow", following<efx::TTutorialSnow>},
     {"TForestSakura", following<efx::TForestSakura>},
     {"TLastMomiji", following<efx::TLastMomiji>},
+    {"TPelkira_ver01", pelletGlitter},
     {"TFrogPota", following<efx::TFrogPota>},
     {"TFrogDive", atPoint<efx::TFrogDive>},
     {"TFrogLanddrop", atPoint<efx::TFrogLanddrop>},
