@@ -13,9 +13,8 @@
 
 namespace efx {
 
-// A kept effect that is not a particle effect of its own yet (the onion's
-// light-beam model effect, the battle marble's lights): whether it runs and
-// how often it was started and faded.
+// A kept effect that is not made yet (the onion's light-beam model effect):
+// whether it runs and how often it was started and faded.
 struct OnyonEffect {
     void set(const char* name_, int firstId, int secondId = -1) {
         name = name_;

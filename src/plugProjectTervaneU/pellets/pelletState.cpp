@@ -500,8 +500,11 @@ void PelletReturnState::init(Pellet* pellet, StateArg* arg) {
     }
     mTarget = static_cast<PelletReturnStateArg*>(arg)->target;
     if (mHasLights) {
-        mLight.create(pellet->mPosition);
-        mLightAct.create(pellet->mPosition);
+        efx::Arg at(pellet->mPosition);
+        mLight.setMtxPtr(&pellet->baseMatrix);
+        mLightAct.setMtxPtr(&pellet->baseMatrix);
+        mLight.create(&at);
+        mLightAct.create(&at);
     }
     mHopTimer = 0.0f;
     mHeightFactor = 1.0f;
@@ -597,9 +600,12 @@ void PelletReturnState::hop(Pellet* pellet) {
 // the battle.
 PelletReturnState::PelletReturnState() : PelletState(Return) {
     if (gameSystemMode() != GAME_MODE_VERSUS) return;
-    mLight.set("TKestoLight", 291, 291);
-    mLightAct.set("TKestoLightAct", 292, 293);
     mHasLights = true;
+}
+
+PelletReturnState::~PelletReturnState() {
+    mLight.forceKill();
+    mLightAct.forceKill();
 }
 
 void PelletReturnState::cleanup(Pellet* pellet) {

@@ -750,6 +750,7 @@ TEST_F(GoalStateTest, AReturningPelletWithin15OfTheLastWaypointEndsItsReturn) {
 // In the battle the hopping marble carries its two lights; they go out when
 // it stops. Outside the battle a return has none.
 TEST_F(GoalStateTest, AMarbleHoppingHomeInTheBattleCarriesItsLights) {
+    zbtest::effects::TestWorldEffects effects;
     carrytest::RouteWorld world(carrytest::straightRoute());
     ASSERT_TRUE(world.loaded);
     Game::PelletReturnState story;
@@ -760,11 +761,12 @@ TEST_F(GoalStateTest, AMarbleHoppingHomeInTheBattleCarriesItsLights) {
     Game::PelletReturnStateArg arg(Vector3f(400.0f, 0.0f, 0.0f));
     p.transitState(PelletState::Return, &arg);
     ASSERT_EQ(p.getStateID(), PelletState::Return);
-    auto* hop = static_cast<Game::PelletReturnState*>(p.mCurrentState);
-    EXPECT_TRUE(hop->mLight.alive && hop->mLightAct.alive);
-    EXPECT_STREQ(hop->mLight.name, "TKestoLight");
+    // The light (291 twice) and the active light (292, 293).
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{291, 291, 292, 293}));
+    for (uint16_t id : {291, 292, 293}) EXPECT_EQ(zbtest::effects::fadingWithId(id), 0) << id;
     p.transitState(PelletState::Normal);
-    EXPECT_FALSE(hop->mLight.alive || hop->mLightAct.alive);
+    EXPECT_EQ(zbtest::effects::fadingWithId(291), 2);
+    for (uint16_t id : {292, 293}) EXPECT_EQ(zbtest::effects::fadingWithId(id), 1) << id;
 }
 
 // A carried body shrinks into the goal from its own scale.
