@@ -8,7 +8,7 @@ namespace efx {
 
 struct TWeedPull : TSimple3 {
     TWeedPull() : TSimple3(485, 326, 327) {}
-    // Also written into the effect log under its class name.
+    // Asks for an argument.
     bool create(Arg* arg) override;
 };
 

@@ -36,8 +36,7 @@ struct TZbkGlow1 : TChasePos {
     TZbkGlow1() : TChasePos(nullptr, 350) {}
 };
 
-// One-shots. The ones the callers' tests still know by name also write it
-// into the effect log.
+// One-shots; those with a create of their own ask for an argument.
 struct TZbkAp : TSimple2 {
     TZbkAp() : TSimple2(326, 327) {}
     bool create(Arg* arg) override;
