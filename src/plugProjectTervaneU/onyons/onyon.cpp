@@ -163,7 +163,7 @@ bool jointPosition(SysShape::Model* model, const char* name, Vector3f& out) {
 
 // The world matrix of a joint of the model; the object's own matrix
 // without the joint.
-const Matrix34f* jointMatrix(Onyon& onyon, const char* name) {
+const Matrix34f* onyonJointMatrix(Onyon& onyon, const char* name) {
     SysShape::Joint* joint = onyon.model ? onyon.model->getJoint(name) : nullptr;
     return joint ? reinterpret_cast<const Matrix34f*>(joint->getWorldMatrix()) : &onyon.baseMatrix;
 }
@@ -171,12 +171,12 @@ const Matrix34f* jointMatrix(Onyon& onyon, const char* name) {
 // A kept effect on a joint, started where the object is.
 template <class Effect>
 void startOnJoint(Effect& effect, Onyon& onyon, const char* joint) {
-    effect.setMtxPtr(jointMatrix(onyon, joint));
+    effect.setMtxPtr(onyonJointMatrix(onyon, joint));
     efx::Arg arg(onyon.position);
     effect.create(&arg);
 }
 
-void startAt(efx::TBase& effect, const Vector3f& at) {
+void startOnyonEffectAt(efx::TBase& effect, const Vector3f& at) {
     efx::Arg arg(at);
     effect.create(&arg);
 }
@@ -230,8 +230,8 @@ void Onyon::setType(int type) {
         for (efx::TChasePosYRot& part : e.podSpot.mItems) part.mPosition = &position, part.mAngle = &faceDir;
         startOnJoint(e.podKira, *this, kPodJoint);
         startOnJoint(e.podOpenB, *this, kPodJoint);
-        startAt(e.podSpot, position);
-        startAt(e.podOpenA, position);
+        startOnyonEffectAt(e.podSpot, position);
+        startOnyonEffectAt(e.podOpenA, position);
     } else if (isShip()) {
         propellerCount = kPropellers;
         propellerSpeed[0] = 30.0f;
@@ -246,9 +246,9 @@ void Onyon::setLights(bool on) {
         on ? startOnJoint(e.ufoSpot, *this, kShipSpotJoint) : e.ufoSpot.fade();
     } else if (isPod()) {
         if (on) {
-            startAt(e.podOpenA, position);
+            startOnyonEffectAt(e.podOpenA, position);
             startOnJoint(e.podOpenB, *this, kPodJoint);
-            startAt(e.podSpot, position);
+            startOnyonEffectAt(e.podSpot, position);
         } else {
             e.podOpenA.fade();
             e.podOpenB.fade();

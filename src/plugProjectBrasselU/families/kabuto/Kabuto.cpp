@@ -283,7 +283,7 @@ namespace Game::FixKabuto {
 namespace {
 // A looping effect started where the beetle is, hidden while a cutscene
 // hides the beetle's effects.
-void startKept(efx::TChasePos& effect, const Vector3f& at, bool hidden) {
+void startBeetleEffect(efx::TChasePos& effect, const Vector3f& at, bool hidden) {
     efx::Arg arg(at);
     effect.create(&arg);
     if (hidden) effect.hide();
@@ -297,7 +297,7 @@ void Obj::onKill(CreatureKillArg* arg) {
 }
 
 void Obj::startRotEffect() {
-    if (!rotRunning) startKept(rotEffect, position, effectsHidden);
+    if (!rotRunning) startBeetleEffect(rotEffect, position, effectsHidden);
     rotRunning = true;
 }
 
@@ -307,7 +307,7 @@ void Obj::finishRotEffect() {
 }
 
 void Obj::startWaitEffect() {
-    if (!waitRunning) startKept(waitEffect, position, effectsHidden);
+    if (!waitRunning) startBeetleEffect(waitEffect, position, effectsHidden);
     waitRunning = true;
 }
 
