@@ -31,9 +31,8 @@ constexpr uint32_t kSoundGeyser = 10275;
 constexpr uint32_t kSoundWeed = 14338;
 constexpr uint32_t kSoundDig = 10319;
 
-// The electric, dig and blocked hits are not built yet: their starts go to
-// the effect log.
-void noteHit(const char* kind, const Vector3f& at) { efx::noteEffect(kind, at); }
+// The electric, dig and blocked hits are not built yet: they show nothing.
+void noteHit(const char*, const Vector3f&) {}
 
 template <typename Effect>
 void startEffect(const Vector3f& at) {
