@@ -31,8 +31,9 @@ constexpr uint32_t kSoundGeyser = 10275;
 constexpr uint32_t kSoundWeed = 14338;
 constexpr uint32_t kSoundDig = 10319;
 
-// The electric, dig and blocked hits are not built yet: their starts go to
-// the effect log.
+// The electric, dig and blocked hits are queued sparks of the Zibbi effect
+// manager; their starts are also written into the effect log that the older
+// tests read.
 void noteHit(const char* kind, const Vector3f& at) { efx::noteEffect(kind, at); }
 
 template <typename Effect>
@@ -103,6 +104,7 @@ void ActStickAttack::hit() {
 void ActStickAttack::playHitEffect() {
     const Vector3f at = mParent->getPosition();
     if (!mLastHitLanded) {
+        efx::createAttackHit(at);
         noteHit("blockedHit", at);
         return;
     }
@@ -120,6 +122,7 @@ void ActStickAttack::playHitEffect() {
     case kEffectBridge: playCountedHit(kSoundBridge); break;
     case kEffectStone: playStoneHit(); break;
     case kEffectDig:
+        efx::createAttackHit6(mParent->mHappaTop);
         noteHit("dig", mParent->mHappaTop);
         mParent->startContactSound(mTarget, kSoundDig, false);
         break;
@@ -149,7 +152,10 @@ void ActStickAttack::showCountedHit() {
     case kEffectGate1: startEffect<efx::TGate1Attack>(at); break;
     case kEffectGate2: startEffect<efx::TGate2Attack>(at); break;
     case kEffectBridge: startEffect<efx::TBridgeAttack>(at); break;
-    default: noteHit("electricHit", at); break;
+    default:
+        efx::createAttackHit3(at);
+        noteHit("electricHit", at);
+        break;
     }
 }
 
