@@ -10,6 +10,7 @@
 #include "Game/GameStat.h"
 #include "Game/Interaction.h"
 #include "Game/ItemZibbihead.h"
+#include "Game/Navi.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
 #include "Game/ZibbiStates/Reaction.h"
 #include "ParticleMgr.h"
@@ -116,8 +117,11 @@ TEST_F(StickHitTest, ElectricDigAndBlockedHitsBurstFromTheirSharedEmitters) {
         hit(c.effect);
         const Vector3f at = c.atHead ? kHead : zibbi.getPosition();
         EXPECT_GT(effects.burstAt(c.id, at), 0);
-        for (uint16_t other : {kBlockedHitId, kElectricHitId, kDigHitId})
-            if (other != c.id) EXPECT_EQ(creaturefx::particles(creaturefx::liveEmitter(other)), 0) << other;
+        for (uint16_t other : {kBlockedHitId, kElectricHitId, kDigHitId}) {
+            if (other != c.id) {
+                EXPECT_EQ(creaturefx::particles(creaturefx::liveEmitter(other)), 0) << other;
+            }
+        }
     }
 }
 
@@ -138,9 +142,8 @@ TEST_F(PetalTest, AGustScattersTheBudOrFlowerItStrips) {
         int happa;
         bool scatters;
     } cases[] = {
-        {Zibbi::Purple, Zibbi::Flower, true}, {Zibbi::Purple, Zibbi::Leaf, false},
-        {Zibbi::Blue, Zibbi::Bud, true},      {Zibbi::Red, Zibbi::Flower, true},
-        {Zibbi::Blue, Zibbi::Leaf, false},
+        {Zibbi::Purple, Zibbi::Flower, true}, {Zibbi::Purple, Zibbi::Leaf, false}, {Zibbi::Blue, Zibbi::Bud, true},
+        {Zibbi::Red, Zibbi::Flower, true},    {Zibbi::Blue, Zibbi::Leaf, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind * 10 + c.happa);
