@@ -316,9 +316,9 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
 
     // While he whistles, the ring of dots turns round the whistle's point,
     // growing with the whistle; none before.
-    EXPECT_EQ(count_beside(after->picture, Box{0, 0, after->picture.width - 1, after->picture.height - 1}, 0.0,
-                           whistle_dot),
-              0)
+    EXPECT_EQ(
+        count_beside(after->picture, Box{0, 0, after->picture.width - 1, after->picture.height - 1}, 0.0, whistle_dot),
+        0)
         << "a whistle ring before the whistle";
     const Shot* ring = nullptr;
     for (const Shot& s : shots)
