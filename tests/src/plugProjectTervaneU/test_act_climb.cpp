@@ -24,9 +24,10 @@ using enemytest::FakeEnemy;
 using zbtest::keyEvent;
 using namespace ZibbiAI;
 
-// The electric, dig and blocked hits have no effect class yet: they show
-// nothing.
-constexpr const char* kHitNotBuilt = "";
+// The electric, dig and blocked hits are sparks queued on the Zibbi effect
+// manager's shared emitters, which these tests do not start: no emitter of
+// their own is made (test_zibbi_oneshot_effects.cpp sees the sparks born).
+constexpr const char* kQueuedSpark = "";
 
 // The effect class whose emitters are the live ones ("" for none).
 std::string shownEffect() {
@@ -234,7 +235,7 @@ TEST_F(StickAttackTest, ARefusedHitCriesAndShowsTheBlockedHitWhateverTheKind) {
     EXPECT_EQ(zibbi.mSound->last.id, 10247u);
     zbtest::effects::TestWorldEffects effects;
     attack.onKeyEvent(keyEvent(ActStickAttack::kKeyHitEffect));
-    EXPECT_EQ(shownEffect(), kHitNotBuilt) << "the blocked hit, not the gate's";
+    EXPECT_EQ(shownEffect(), kQueuedSpark) << "the blocked hit, not the gate's";
 }
 
 // What a landed hit shows and sounds like, by effect kind and target type.
@@ -248,13 +249,13 @@ TEST_F(StickAttackTest, LandedHitEffectAndSoundByKind) {
         {ActStickAttack::kEffectDamage, Game::Creature::kTypeTeki, "ZibbiDamage", 10248},
         {ActStickAttack::kEffectGate1, Game::Creature::kTypeTeki, "TGate1Attack", 0},
         {ActStickAttack::kEffectGate2, Game::Creature::kTypeTeki, "TGate2Attack", 0},
-        {ActStickAttack::kEffectElectric, Game::Creature::kTypeTeki, kHitNotBuilt, 0},
+        {ActStickAttack::kEffectElectric, Game::Creature::kTypeTeki, kQueuedSpark, 0},
         {ActStickAttack::kEffectBridge, Game::Creature::kTypeTeki, "TBridgeAttack", 0},
         {ActStickAttack::kEffectStone, Game::Creature::kTypeBarrel, "TStoneAttack", 10278},
         {ActStickAttack::kEffectStone, Game::Creature::kTypeBigFountain, "TStoneAttack", 10275},
         {ActStickAttack::kEffectStone, Game::Creature::kTypeWeed, "TStoneAttack", 14338},
         {ActStickAttack::kEffectStone, Game::Creature::kTypeRock, "TStoneAttack", 0},
-        {ActStickAttack::kEffectDig, Game::Creature::kTypeTreasure, kHitNotBuilt, 10319},
+        {ActStickAttack::kEffectDig, Game::Creature::kTypeTreasure, kQueuedSpark, 10319},
         {ActStickAttack::kEffectContact, Game::Creature::kTypeTeki, "", 10248},
     };
     for (const auto& c : cases) {
