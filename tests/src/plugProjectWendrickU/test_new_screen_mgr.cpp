@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Graphics.h"
+#include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
 #include "dr/newScreen.h"
@@ -23,6 +24,15 @@ using heaptest::inChild;
 using heaptest::makeRoot;
 using Screen::Backup;
 using Screen::SwitchTiming;
+
+namespace {
+// A pause menu's record of a mode.
+dr::Screen::DispMemberSMenuAll sMenuOfMode(int mode) {
+    dr::Screen::DispMemberSMenuAll menu;
+    menu.menuMode = mode;
+    return menu;
+}
+} // namespace
 
 namespace {
 
@@ -209,12 +219,12 @@ TEST(Game2DFacade, TheHudRunsOnAndThePauseMenuReturnsToItOnceItsPageCloses) {
     inHeapChild([] {
         FacadeTestRig rig;
         newScreen::Facade& f = rig.facade;
-        f.openGround();
+        f.openGround(dr::Screen::DispMemberGround());
         HCHECK(!f.isGroundOpen()); // loading
         rig.frames(2);
         HCHECK(f.isGroundOpen());
         HCHECK_EQ(f.checkSMenu(), newScreen::Facade::kNoSMenu);
-        HCHECK(f.openSMenu(0));
+        HCHECK(f.openSMenu(sMenuOfMode(0)));
         int answers[8];
         for (int& answer : answers) {
             f.update();
@@ -250,7 +260,7 @@ TEST(Game2DFacade, AnUnknownMenuModeStops) {
         [] {
             makeRoot(2u << 20);
             FacadeTestRig rig;
-            rig.facade.openSMenu(3);
+            rig.facade.openSMenu(sMenuOfMode(3));
         },
         "SMENU MODE ERR!"));
 }
@@ -266,14 +276,14 @@ TEST(Game2DFacade, GameOverNoticesCloseByTheirKind) {
         FacadeTestRig rig;
         newScreen::Facade& f = rig.facade;
         using S = Screen::SceneBase;
-        f.openGround();
+        f.openGround(dr::Screen::DispMemberGround());
         HCHECK(rig.framesUntil(10000, S::kActive));
         f.openGameOver(4);
         HCHECK(rig.framesUntil(10031, S::kActive));
         f.closeGameOver();
         HCHECK(rig.framesUntil(10031, S::kFinished));
 
-        f.openGround();
+        f.openGround(dr::Screen::DispMemberGround());
         HCHECK(rig.framesUntil(10000, S::kActive));
         f.openGameOver(1);
         HCHECK(rig.framesUntil(10032, S::kActive));
@@ -315,7 +325,7 @@ TEST(SurfaceHud, TheDayEndCountStartsOnce) {
         zbtest::fake::game::game().dayClock = hudTestClock(0.5f);
         FacadeTestRig rig;
         newScreen::Facade& f = rig.facade;
-        f.openGround();
+        f.openGround(dr::Screen::DispMemberGround());
         HCHECK(rig.framesUntil(10000, Screen::SceneBase::kActive));
         const float ratios[] = {0.5f, 0.95f, 0.96f, 0.97f, 0.5f, 0.95f};
         const int starts[] = {0, 1, 1, 1, 1, 1};
@@ -342,7 +352,7 @@ TEST(SurfaceHud, TheHurryUpJinglePlaysOnceADayAcrossANewHud) {
         FacadeTestRig rig;
         newScreen::Facade& f = rig.facade;
         const auto crossWarning = [&] {
-            f.openGround();
+            f.openGround(dr::Screen::DispMemberGround());
             HCHECK(rig.framesUntil(10000, Screen::SceneBase::kActive));
             for (float ratio : {0.5f, 0.749f, 0.76f, 0.8f}) {
                 zbtest::fake::game::game().dayClock = hudTestClock(ratio);
