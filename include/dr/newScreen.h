@@ -162,6 +162,24 @@ public:
     void doAfterLoad(Resource::MgrCommand* command) override;
 };
 
+// The pause menu's map page: once its archive is loaded it mounts the map
+// picture of the area its member names.
+class SMenuMap final : public SceneSMenuBase {
+public:
+    explicit SMenuMap(const SceneRow& row_) : SceneSMenuBase(row_) {}
+    void doAfterLoad(Resource::MgrCommand* command) override;
+
+    QKRArchive* mapPicture = nullptr;
+};
+
+// The save question has no archive of its own: once the load is done it
+// loads the save headers' resources and makes its object.
+class Save final : public TableScene {
+public:
+    explicit Save(const SceneRow& row_) : TableScene(row_) {}
+    void doAfterLoad(Resource::MgrCommand* command) override;
+};
+
 // The final message reports its member's answer (0 until answered).
 class FinalMsg final : public TableScene {
 public:

@@ -13,6 +13,8 @@
 #include "dr/ScreenUtil.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
+#include "Game/MemoryCard.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "System.h"
 
 namespace dr::newScreen {
@@ -151,6 +153,8 @@ static_assert(sizeof(AnaDemo) <= kSceneRoom);
 static_assert(sizeof(Contena) <= kSceneRoom);
 static_assert(sizeof(Ground) <= kSceneRoom);
 static_assert(sizeof(ChallengeBase) <= kSceneRoom);
+static_assert(sizeof(SMenuMap) <= kSceneRoom);
+static_assert(sizeof(Save) <= kSceneRoom);
 static_assert(sizeof(FinalMsg) <= kSceneRoom);
 static_assert(sizeof(Floor) <= kSceneRoom);
 static_assert(sizeof(CourseName) <= kSceneRoom);
@@ -336,6 +340,8 @@ AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveM
     if (id == kFloor) return new Floor(*row);
     if (id == kCourseName) return new CourseName(*row);
     if (id == kWorldMapInfoWindow0 || id == kWorldMapInfoWindow1) return new WorldMapInfoWindow(*row);
+    if (id == kSMenuMap) return new SMenuMap(*row);
+    if (id == kSave) return new Save(*row);
     if (row->standIn == StandInEnd::ClosesPage) return new SceneSMenuBase(*row);
     return new TableScene(*row);
 }
@@ -392,6 +398,30 @@ void Floor::doAfterLoad(Resource::MgrCommand*) {
         QUTException::panic(kDrNewScreenSource, __LINE__, "DispMember is not 'FLOOR'!");
     const bool japanese = sys && sys->language == kJapanese;
     createObjects(mountBannerArchive(japanese ? "res_floor_name_jpn.szs" : "res_floor_name_eng_pal.szs"));
+}
+
+// The map page's picture of the area: forest, the island, the last area, or
+// the tutorial's for any other value.
+void SMenuMap::doAfterLoad(Resource::MgrCommand*) {
+    ::dr::Screen::DispMemberBase* member = getDispMember();
+    const auto* menu = member ? memberAs<::dr::Screen::DispMemberSMenuAll>(*member) : nullptr;
+    if (!menu) {
+        char memberName[9] = "none";
+        if (member) member->getMemberName(memberName);
+        QUTException::panic(kDrNewScreenSource, __LINE__, "DispMember ERR! (%s)\n", memberName);
+    }
+    static const char* const kMapPictures[] = {
+        "/new_screen/cmn/res_map_image_tutorial.szs", "/new_screen/cmn/res_map_image_forest.szs",
+        "/new_screen/cmn/res_map_image_yakushima.szs", "/new_screen/cmn/res_map_image_last.szs"};
+    const int area = menu->map.area;
+    mapPicture = mountBannerArchive(kMapPictures[area >= 1 && area <= 3 ? area : 0]);
+}
+
+// The save question's own resources: the save headers' pictures go into the
+// scene's heap; its object is made without an archive.
+void Save::doAfterLoad(Resource::MgrCommand*) {
+    if (sys && sys->cardMgr) sys->cardMgr->loadHeaderResources(QKRHeap::getCurrentHeap());
+    createObjects(nullptr);
 }
 
 void CourseName::doAfterLoad(Resource::MgrCommand*) {

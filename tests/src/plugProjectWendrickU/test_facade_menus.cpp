@@ -5,6 +5,7 @@
 // give (the player's cancel).
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "Graphics.h"
 #include "LoadResource.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "Screen/DispMembers.h"
 #include "Screen/Game2DMgr.h"
 #include "Screen/SceneArg.h"
@@ -27,6 +29,7 @@
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/map_picture_disc.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/screen_loader.h"
 
@@ -335,6 +338,7 @@ TEST(FacadeShipMenu, TheContainersFoundChooseWhatOpens) {
 
 TEST(FacadeShipMenu, ThePauseMenuOpensWithTheMenuSound) {
     inMenuChild([] {
+        zbtest::MapPictureDisc disc;
         MenuRig rig;
         HCHECK(rig.hud(10000));
         HCHECK(rig.facade.openSMenu(pauseMenuOfMode(0)));
@@ -346,6 +350,7 @@ TEST(FacadeShipMenu, ThePauseMenuOpensWithTheMenuSound) {
 // once.
 TEST(FacadeShipMenu, APauseMenuOverNoSceneAnswersOnce) {
     inMenuChild([] {
+        zbtest::MapPictureDisc disc;
         MenuRig rig;
         HCHECK(rig.facade.openSMenu(pauseMenuOfMode(0)));
         const std::vector<int> seen = rig.answers(10, [&] { return rig.facade.checkSMenu(); });
@@ -388,6 +393,7 @@ TEST(FacadeZoom, AnAppraisalTheMenuRefusesStops) {
     EXPECT_TRUE(panicsWith(
         [] {
             makeRoot(2u << 20);
+            zbtest::MapPictureDisc disc;
             MenuRig rig;
             rig.hud(10000);
             rig.facade.openSMenu(pauseMenuOfMode(0));
@@ -502,6 +508,7 @@ TEST(FacadeFromTheGameCore, ThePauseMenusModeChoosesItsPage) {
     };
     for (const Case& c : {Case{10002, 1, 10024}, Case{10000, 0, 10013}}) {
         inMenuChild([&] {
+            zbtest::MapPictureDisc disc;
             newScreen::Facade* f = newScreen::Facade::create();
             zbtest::SyncSceneLoader loader;
             f->mgr->setLoader(loader);
@@ -854,6 +861,7 @@ TEST(FacadeHuds, ThePauseMenuFillsItsCavePageAndMapPage) {
     };
     for (const Case& c : {Case{9999, 1}, Case{10000, 0}}) {
         inMenuChild([&] {
+            zbtest::MapPictureDisc disc;
             MenuRig rig;
             HCHECK(rig.hud(10001));
             rig.mgr->inCave = 1;
@@ -891,6 +899,7 @@ TEST(FacadeHuds, ThePauseMenuOpensOnlyWhenAllowed) {
     };
     for (const Case& c : cases) {
         inMenuChild([&] {
+            zbtest::MapPictureDisc disc;
             zbtest::fake::game::game().captainControlled = c.captain;
             MenuRig rig;
             HCHECK(rig.hud(c.hud));
@@ -1032,4 +1041,89 @@ TEST(FacadeHuds, TheBattleSubSequencesPlayTheirParts) {
         EXPECT_EQ(log.count("stop_all_seq 2"), 1);
         EXPECT_EQ(log.count("mute_main_bgm"), 1);
     }
+}
+
+// The map page mounts its area's picture once its archive is loaded: areas
+// 1-3 their own, any other the tutorial's.
+TEST(FacadeMapPage, TheMapPageMountsItsAreasPicture) {
+    struct Case {
+        int area;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {0, "/new_screen/cmn/res_map_image_tutorial.szs"},  {1, "/new_screen/cmn/res_map_image_forest.szs"},
+        {2, "/new_screen/cmn/res_map_image_yakushima.szs"}, {3, "/new_screen/cmn/res_map_image_last.szs"},
+        {4, "/new_screen/cmn/res_map_image_tutorial.szs"},  {-1, "/new_screen/cmn/res_map_image_tutorial.szs"},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            zbtest::MapPictureDisc disc;
+            MenuRig rig;
+            HCHECK(rig.hud(10000));
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.map.area = c.area;
+            HCHECK(rig.facade.openSMenu(menu));
+            HCHECK(rig.framesUntil(10013, SceneBase::kActive));
+            auto* page = dynamic_cast<dr::newScreen::SMenuMap*>(rig.mgr->getCurrentScene());
+            HCHECK(page && page->mapPicture && page->mapPicture->isMounted());
+            HCHECK(readFromDisc(c.picture));
+        });
+    }
+}
+
+// A member that is not the whole menu, a missing picture and a damaged one
+// stop the program; the missing and damaged ones name the file.
+TEST(FacadeMapPage, TheMapPageStopsWithoutItsMemberOrPicture) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            zbtest::MapPictureDisc disc;
+            MenuRig rig;
+            // the page's own record fits the scene, but not the whole menu
+            dr::Screen::DispMemberSMenuMap page;
+            rig.mgr->setScene(Screen::SetSceneArg(10013, Screen::SwitchTiming::Immediate, Screen::Backup::Drop, &page));
+            rig.frames(3);
+        },
+        "DispMember ERR! (SM_MAP)\n"));
+    struct Damage {
+        bool present;
+        std::size_t keep; // bytes kept of the whole archive (0: all of it, scrambled)
+        const char* line;
+    };
+    for (const Damage& d : {Damage{false, 0, "node is NULL!!"}, Damage{true, 12, "res_map_image_forest.szs"},
+                            Damage{true, 0, "res_map_image_forest.szs"}}) {
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                makeRoot(2u << 20);
+                zbtest::MapPictureDisc disc;
+                const std::vector<std::uint8_t> whole = emptyBannerArchive();
+                const char* forest = "new_screen/cmn/res_map_image_forest.szs";
+                if (!d.present) {
+                    std::filesystem::remove(disc.tree.assets() / forest);
+                } else if (d.keep) {
+                    disc.tree.write(forest, std::vector<std::uint8_t>(whole.begin(), whole.begin() + d.keep));
+                } else {
+                    disc.tree.write(forest, std::vector<std::uint8_t>(whole.size(), 0x5a));
+                }
+                MenuRig rig;
+                dr::Screen::DispMemberSMenuAll menu;
+                menu.map.area = 1;
+                rig.facade.openSMenu(menu);
+                rig.frames(4);
+            },
+            d.line));
+    }
+}
+
+// The save question loads nothing of its own and makes its object once its
+// load is done.
+TEST(FacadeMapPage, TheSaveQuestionMakesItsObjectAfterItsLoad) {
+    inMenuChild([] {
+        MenuRig rig;
+        HCHECK(rig.hud(10000));
+        rig.facade.openSave(dr::Screen::DispMemberSave());
+        HCHECK(rig.framesUntil(10021, SceneBase::kActive) || rig.current() == 10021);
+        HCHECK(dynamic_cast<dr::newScreen::Save*>(rig.mgr->getCurrentScene()) != nullptr);
+        HCHECK(rig.mgr->getCurrentScene()->findObj("save menu") != nullptr);
+    });
 }

@@ -18,6 +18,7 @@
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/map_picture_disc.h"
 #include "tests/support/screen_loader.h"
 
 using heaptest::inChild;
@@ -51,13 +52,15 @@ void inHeapChild(Body body) {
     EXPECT_CHILD_OK(r);
 }
 
-void switchTo(Screen::Mgr& mgr, int id) {
-    mgr.setScene(Screen::SetSceneArg(id, SwitchTiming::Immediate, Backup::Drop));
+void switchTo(Screen::Mgr& mgr, int id, dr::Screen::DispMemberBase* member = nullptr) {
+    mgr.setScene(Screen::SetSceneArg(id, SwitchTiming::Immediate, Backup::Drop, member));
     mgr.update();
 }
 
 TEST(NewScreenMgr, ScenesReportTheirIdentifiersTagsAndArchives) {
     inHeapChild([] {
+        zbtest::MapPictureDisc disc;
+        dr::Screen::DispMemberSMenuAll menu;
         NewScreenTestMgr mgr;
         struct Case {
             int made;
@@ -81,7 +84,7 @@ TEST(NewScreenMgr, ScenesReportTheirIdentifiersTagsAndArchives) {
             {20010, 20010, "WN", "DER_TITL", "result_title_new.szs", false, true},
         };
         for (const Case& c : cases) {
-            switchTo(mgr, c.made);
+            switchTo(mgr, c.made, c.made == 10013 ? &menu : nullptr);
             Screen::SceneBase* scene = mgr.getCurrentScene();
             HCHECK_EQ(scene->getSceneType(), c.reported);
             HCHECK_EQ(scene->getOwnerID(), Screen::ownerTag(c.owner));
@@ -124,8 +127,10 @@ TEST(NewScreenMgr, TheSurfaceHudStartsOnlyItsScreenAndRunsOn) {
 // "continue"; a pause page refuses an appraisal over it unless immediate.
 TEST(NewScreenMgr, TheMapPageClosesAndRefusesTheAppraisal) {
     inHeapChild([] {
+        zbtest::MapPictureDisc disc;
+        dr::Screen::DispMemberSMenuAll menu;
         NewScreenTestMgr mgr;
-        switchTo(mgr, 10013);
+        switchTo(mgr, 10013, &menu);
         HCHECK(!mgr.setScene(Screen::SetSceneArg(10018, SwitchTiming::AfterEnd, Backup::Keep)));
         HCHECK(!mgr.setScene(Screen::SetSceneArg(10009, SwitchTiming::AfterEnd, Backup::Keep)));
         mgr.startScene(nullptr);
@@ -217,6 +222,7 @@ struct FacadeTestRig {
 
 TEST(Game2DFacade, TheHudRunsOnAndThePauseMenuReturnsToItOnceItsPageCloses) {
     inHeapChild([] {
+        zbtest::MapPictureDisc disc;
         FacadeTestRig rig;
         newScreen::Facade& f = rig.facade;
         f.openGround(dr::Screen::DispMemberGround());
