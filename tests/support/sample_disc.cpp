@@ -454,6 +454,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/res_ground.szs", empty_screen_archive("res_ground")},
         {"new_screen/eng/res_cave.szs", empty_screen_archive("res_cave")},
         {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
+        // The map page's picture of the sample's area (its first).
+        {"new_screen/cmn/res_map_image_tutorial.szs", empty_screen_archive("res_map_image_tutorial")},
         {"new_screen/eng/res_course_name00.szs", empty_screen_archive("res_course_name00")},
         {"new_screen/eng/res_floor_name_eng_pal.szs", empty_screen_archive("res_floor_name_eng_pal")},
         {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},
