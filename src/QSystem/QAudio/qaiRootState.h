@@ -32,8 +32,8 @@ struct QAIRootState {
     QAIBasic::ListHandler bankListHandler;
     QAIBasic::ListHandler waveListHandler;
     QAIBasic::Hook initDataEndHook;
-    QAIBasic::Hook userInitHook = nullptr;
-    QAIBasic::Hook frameHook = nullptr;
+    QAIBasic::Hook userInitHook;
+    QAIBasic::Hook frameHook;
     QAIBasic::Hook initFinishedHook = QAIBasic::defaultInitFinished;
     uint32_t bankListPosition = 0;
     uint32_t waveListPosition = 0;
