@@ -53,8 +53,7 @@ public:
     // Command 0 gives a buffer for a data number and sets `mustRead` to 1
     // when the data must still be read into it; 1 says the read into it has
     // finished; 2 that the sequence no longer uses it.
-    using SeqCallback = uint8_t* (*)(uint32_t command, uint32_t dataNumber, QAISequence* sequence,
-                                     uint32_t* mustRead);
+    using SeqCallback = uint8_t* (*)(uint32_t command, uint32_t dataNumber, QAISequence* sequence, uint32_t* mustRead);
 
     // Where a data number is resident.
     struct Found {
@@ -67,8 +66,8 @@ public:
     static void initBuffers(uint32_t stayCount, uint32_t stayAreaSize, uint32_t autoCount, uint32_t autoSize);
     static bool exists();
 
-    static void storeSeqBuffer(QAISound** handle, const QAIPositionRecord* position, uint32_t id,
-                               uint32_t fadeFrames, uint8_t camera, const QAISoundInfo* info);
+    static void storeSeqBuffer(QAISound** handle, const QAIPositionRecord* position, uint32_t id, uint32_t fadeFrames,
+                               uint8_t camera, const QAISoundInfo* info);
     static void stopSeq(QAISequence* sequence, uint32_t frames);
     static void releaseSeq(QAISequence* sequence);
     static void processFrame();

@@ -72,8 +72,8 @@ Record* buildRecords(const uint8_t* data, uint32_t size, uint32_t position, uint
         const uint64_t at = uint64_t(position) + uint64_t(k) * kEntryBytes;
         const uint32_t offset = view.u32(at);
         const bool inside = offset < size;
-        records[k] = Record{inside ? data + offset : nullptr, inside ? size - offset : 0, view.u32(at + 4),
-                            view.u32(at + 8)};
+        records[k] =
+            Record{inside ? data + offset : nullptr, inside ? size - offset : 0, view.u32(at + 4), view.u32(at + 8)};
     }
     records[n] = Record{nullptr, 0, 0, 0};
     return records;
@@ -189,9 +189,7 @@ void BankWave::setLoadStatus(int32_t index, uint32_t value) {
     bankWave().loadStatus[index].store(value, std::memory_order_release);
 }
 int32_t BankWave::getLoadedGroup(int32_t index) { return bankWave().loadedGroup[index]; }
-uint32_t BankWave::getLoadStatus(int32_t index) {
-    return bankWave().loadStatus[index].load(std::memory_order_acquire);
-}
+uint32_t BankWave::getLoadStatus(int32_t index) { return bankWave().loadStatus[index].load(std::memory_order_acquire); }
 int32_t BankWave::getWaveGroupNumber(int32_t) { QKRUnimplemented("s32 QAInter::BankWave::getWaveGroupNumber(s32)"); }
 int32_t BankWave::getWaveLoadStatus(int32_t) { QKRUnimplemented("s32 QAInter::BankWave::getWaveLoadStatus(s32)"); }
 

@@ -62,9 +62,7 @@ uint32_t dataNumberOf(const QAISequence* seq) { return seq->info ? seq->info->da
 int32_t bufferNumberOf(const QAISequence* seq) { return int32_t(seq->id & kNumberMask); }
 uint32_t roundUp(uint64_t value) { return uint32_t((value + kBufferAlign - 1) / kBufferAlign * kBufferAlign); }
 
-uint32_t entrySize(uint32_t number) {
-    return QASResourceLoader::getResourceSize(memArchive(), uint16_t(number));
-}
+uint32_t entrySize(uint32_t number) { return QASResourceLoader::getResourceSize(memArchive(), uint16_t(number)); }
 
 // The handle's values back to those every start begins with.
 void resetHandle(QAISequence* seq) {
@@ -216,8 +214,7 @@ uint32_t bitOf(QAIPortArg type) { return 1u << (uint32_t(type) - 3); }
 // One quantity: while its flag is set its parameters advance; the flag
 // clears once none of them moves.
 template <class Combine>
-void stepQuantity(QAISeqSlot* slot, uint32_t flag, float* stored, QAIPortArg type, uint32_t dirtyBit,
-                  Combine combine) {
+void stepQuantity(QAISeqSlot* slot, uint32_t flag, float* stored, QAIPortArg type, uint32_t dirtyBit, Combine combine) {
     if (!(slot->flags & flag)) return;
     bool moving = false;
     pushRootValue(slot, stored, combine(&moving), type, dirtyBit);
@@ -233,8 +230,8 @@ void follow3D(QAISequence* seq) {
             QAICameraRecord& r = seq->cameraRecord(c);
             r.previous = r.relative;
             pc_mtx_mult_vec(basic->getCamera(c).view, seq->position, &r.relative);
-            r.distance = std::sqrt(r.relative.x * r.relative.x + r.relative.y * r.relative.y +
-                                   r.relative.z * r.relative.z);
+            r.distance =
+                std::sqrt(r.relative.x * r.relative.x + r.relative.y * r.relative.y + r.relative.z * r.relative.z);
         }
         const uint8_t moveFrames = QAIGlobalParameter::getParamDistanceMoveTime();
         seq->setVolume(seq->calcDistanceVolume(QAIGlobalParameter::getParamMaxDistance(), 0), moveFrames,
@@ -450,8 +447,8 @@ uint32_t autoBufferFor() {
     return index;
 }
 
-void readIntoBuffer(QAISeqSlot* slot, QAISequence* seq, uint8_t* target, uint32_t index, bool stay,
-                    uint32_t number, uint32_t size) {
+void readIntoBuffer(QAISeqSlot* slot, QAISequence* seq, uint8_t* target, uint32_t index, bool stay, uint32_t number,
+                    uint32_t size) {
     SeqMgrState& s = seqMgr();
     if (seq->testInfoFlags(QAISeqManager::kReadAtOnce)) {
         QASResourceLoader::loadResource(memArchive(), uint16_t(number), target, size);
@@ -552,8 +549,8 @@ void QAISeqManager::initBuffers(uint32_t stayCount, uint32_t stayAreaSize, uint3
         s.autoBuffers[i].buffer = static_cast<uint8_t*>(QAIBasic::allocInterface(autoSize, int(kBufferAlign)));
         if (!s.autoBuffers[i].buffer) s.autoCount = i;
     }
-    s.stayArea = stayAreaSize ? static_cast<uint8_t*>(QAIBasic::allocInterface(stayAreaSize, int(kBufferAlign)))
-                              : nullptr;
+    s.stayArea =
+        stayAreaSize ? static_cast<uint8_t*>(QAIBasic::allocInterface(stayAreaSize, int(kBufferAlign))) : nullptr;
     s.stayAreaSize = s.stayArea ? stayAreaSize : 0;
     if (s.stayCount > 0) s.stayBuffers[0].buffer = s.stayArea;
 }
@@ -665,8 +662,8 @@ void QAISeqManager::updateSlot(QAISeqSlot* slot) {
     }
     follow3D(seq);
     if (slot->flags == 0) return;
-    const uint32_t moveCount = std::min<uint32_t>(QAIGlobalParameter::getParamSeqMoveParamCount(),
-                                                  uint32_t(QAISequence::kSlots));
+    const uint32_t moveCount =
+        std::min<uint32_t>(QAIGlobalParameter::getParamSeqMoveParamCount(), uint32_t(QAISequence::kSlots));
     stepQuantity(slot, QAISequence::kFlagVolume, &slot->volume, QAIPortArg::kVolume, bitOf(QAIPortArg::kVolume),
                  [&](bool* m) { return productOf(seq->volume, QAISequence::kVolumeSlots, m); });
     stepQuantity(slot, QAISequence::kFlagPan, &slot->pan, QAIPortArg::kPan, bitOf(QAIPortArg::kPan),
@@ -674,9 +671,10 @@ void QAISeqManager::updateSlot(QAISeqSlot* slot) {
     stepQuantity(slot, QAISequence::kFlagPitch, &slot->pitch, QAIPortArg::kPitch, bitOf(QAIPortArg::kPitch),
                  [&](bool* m) { return productOf(seq->pitch, moveCount, m); });
     stepQuantity(slot, QAISequence::kFlagEffectSend, &slot->effectSend, QAIPortArg::kEffectSend,
-                 bitOf(QAIPortArg::kEffectSend), [&](bool* m) { return sumAround(seq->effectSend, moveCount, 0.0f, m); });
-    stepQuantity(slot, QAISequence::kFlagSurround, &slot->surround, QAIPortArg::kSurround,
-                 bitOf(QAIPortArg::kSurround), [&](bool* m) { return sumAround(seq->surround, moveCount, 0.5f, m); });
+                 bitOf(QAIPortArg::kEffectSend),
+                 [&](bool* m) { return sumAround(seq->effectSend, moveCount, 0.0f, m); });
+    stepQuantity(slot, QAISequence::kFlagSurround, &slot->surround, QAIPortArg::kSurround, bitOf(QAIPortArg::kSurround),
+                 [&](bool* m) { return sumAround(seq->surround, moveCount, 0.5f, m); });
     stepQuantity(slot, QAISequence::kFlagTempo, &slot->tempo, QAIPortArg::kTempo, QAIPortBit::kTempo,
                  [&](bool* m) { return productOf(&seq->tempo, 1, m); });
     pushRootPorts(slot);
@@ -760,7 +758,8 @@ uint8_t* QAISeqManager::allocStayBuffer(uint32_t size, int32_t number) {
     if (!b.buffer || uint64_t(b.buffer - s.stayArea) + size >= s.stayAreaSize) return nullptr;
     b.number = number;
     ++s.stayUsed;
-    if (s.stayUsed < s.stayCount) s.stayBuffers[s.stayUsed].buffer = s.stayArea + roundUp(uint64_t(b.buffer - s.stayArea) + size);
+    if (s.stayUsed < s.stayCount)
+        s.stayBuffers[s.stayUsed].buffer = s.stayArea + roundUp(uint64_t(b.buffer - s.stayArea) + size);
     return b.buffer;
 }
 
@@ -788,7 +787,8 @@ void QAISeqManager::onBufferLoaded(uint32_t tag) {
     const uint32_t slotIndex = tag & 0xFF;
     const uint32_t bufferIndex = (tag >> 8) & 0x7F;
     const bool stay = (tag & 0x8000) != 0;
-    if (QAISeqBuffer* b = stay ? getStayBuffer(bufferIndex) : getAutoBuffer(bufferIndex)) b->state = QAISeqBuffer::kIdle;
+    if (QAISeqBuffer* b = stay ? getStayBuffer(bufferIndex) : getAutoBuffer(bufferIndex))
+        b->state = QAISeqBuffer::kIdle;
     if (slotIndex >= 254) {
         if (slotIndex == 254 && !stay) unlockAutoBuffer(bufferIndex);
         return;
