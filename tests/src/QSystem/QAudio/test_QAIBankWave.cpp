@@ -199,6 +199,39 @@ TEST_F(BankRegistration, ListsLongerThanTheTablesStopAtTheirSizeWithOneLine) {
     EXPECT_EQ(BankWave::getWaveBankCount(), 258);
 }
 
+// Entries whose file lies outside the init data register nothing; nothing
+// is read outside the data (the sanitizer trees would stop on it).
+TEST_F(BankRegistration, EntriesOutsideTheDataAndCutFilesRegisterNothing) {
+    testing::internal::CaptureStderr();
+    api.initWith(zbtest::InitDataWriter()
+                     .waveList({0xFFFFFF00u, 0, 2})
+                     .bankList({0x7FFFFFF0u, 0, 0})
+                     .bytes());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(BankWave::getWaveBankCount(), 1);
+    EXPECT_EQ(QASWaveBankMgr::getWaveBank(0), nullptr);
+    EXPECT_EQ(QASBankMgr::getBank(0), nullptr);
+    BankWave::loadWaveGroup(0, 0); // a bank that is not there still completes
+    drainTasks();
+    EXPECT_EQ(BankWave::getLastLoadedWaveTag(), 0);
+    EXPECT_EQ(BankWave::getLoadStatus(0), BankWave::kLoaded);
+}
+
+// A list's files carry no size: a file may run to the init data's end, so a
+// cut one shows at the end of the data.
+TEST_F(BankRegistration, AWaveSystemCutByTheDatasEndIsRefusedAndTheOthersRegister) {
+    const std::vector<uint8_t> good = waveSystem("w0", 1);
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + 40);
+    writeArchives("w0", 1);
+    testing::internal::CaptureStderr();
+    api.initWith(zbtest::InitDataWriter().waveFiles({{good, 0, 0}, {cut, 0, 2}}).bytes());
+    testing::internal::GetCapturedStderr();
+    drainTasks();
+    ASSERT_NE(QASWaveBankMgr::getWaveBank(0), nullptr);
+    EXPECT_EQ(BankWave::getLoadStatus(0), BankWave::kLoaded);
+    EXPECT_EQ(QASWaveBankMgr::getWaveBank(1), nullptr);
+}
+
 TEST(BankWaveStops, TheUnusedGettersEndTheProgramWithTheirSignature) {
     EXPECT_DEATH(BankWave::getWaveGroupNumber(0),
                  "unimplemented \\(unused in original\\) function reached: s32 "
