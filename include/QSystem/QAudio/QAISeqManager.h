@@ -70,6 +70,8 @@ public:
                                uint8_t camera, const QAISoundInfo* info);
     static void stopSeq(QAISequence* sequence, uint32_t frames);
     static void releaseSeq(QAISequence* sequence);
+    // Every slot's sequence stopped at once (the end of a shutdown fade).
+    static void stopAll();
     static void processFrame();
     static void readSeqData();
     static void updateSlot(QAISeqSlot* slot);

@@ -302,6 +302,11 @@ void QAIBasic::processFrame() {
             QAISeManager::processFrame();
         }
         QAISeqManager::processFrame();
+    } else if (!r.sequencesStopped) {
+        // The audio thread let every voice go four frames before the fade's
+        // end; the sequences, which the main thread owns, stop here.
+        QAISeqManager::stopAll();
+        r.sequencesStopped = true;
     }
     frameCounter.fetch_add(1, std::memory_order_acq_rel);
 }
@@ -393,6 +398,7 @@ void QAIBasic::startShutdownFade(uint32_t frames, AudioThreadAtEnd atEnd) {
     QAIRootState& r = qaiRoot();
     if (r.shutdown.load(std::memory_order_acquire) != kRunning) return;
     r.stopThread = atEnd == AudioThreadAtEnd::Stop;
+    r.sequencesStopped = false;
     if (!initialised) {
         // Nothing plays: there is nothing to fade.
         r.shutdown.store(kFinished, std::memory_order_release);

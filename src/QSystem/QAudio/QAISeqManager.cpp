@@ -604,6 +604,15 @@ void QAISeqManager::stopSeq(QAISequence* seq, uint32_t frames) {
     stopAtOnce(seq);
 }
 
+void QAISeqManager::stopAll() {
+    SeqMgrState& s = seqMgr();
+    for (uint32_t i = 0; i < s.slotCount; ++i)
+        if (QAISequence* seq = s.slots[i].sequence) {
+            stopAtOnce(seq);
+            s.slots[i].flags = 0;
+        }
+}
+
 void QAISeqManager::releaseSeq(QAISequence* seq) {
     if (!seq) return;
     SeqMgrState& s = seqMgr();

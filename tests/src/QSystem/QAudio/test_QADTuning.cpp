@@ -59,12 +59,8 @@ TEST(TuningSets, CountedTextsTakeAtMostTheirBufferAndSkipTheRest) {
     named.setCallback(countCallback, &marker);
     Prm<char*> plain(&set.parameters, 0, other, int32_t(sizeof other));
     Prm<unsigned char> after(&set.parameters, 0);
-    const auto block = zbtest::TuningBlockWriter()
-                           .countedText("a much longer name")
-                           .skip(1)
-                           .countedText("abc")
-                           .u8(7)
-                           .bytes();
+    const auto block =
+        zbtest::TuningBlockWriter().countedText("a much longer name").skip(1).countedText("abc").u8(7).bytes();
     gCallbacks = 0;
     uint8_t state = 0;
     EXPECT_EQ(readThrough(set, block, &state), int32_t(block.size()));

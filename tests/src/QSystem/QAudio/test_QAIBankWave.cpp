@@ -203,10 +203,7 @@ TEST_F(BankRegistration, ListsLongerThanTheTablesStopAtTheirSizeWithOneLine) {
 // is read outside the data (the sanitizer trees would stop on it).
 TEST_F(BankRegistration, EntriesOutsideTheDataAndCutFilesRegisterNothing) {
     testing::internal::CaptureStderr();
-    api.initWith(zbtest::InitDataWriter()
-                     .waveList({0xFFFFFF00u, 0, 2})
-                     .bankList({0x7FFFFFF0u, 0, 0})
-                     .bytes());
+    api.initWith(zbtest::InitDataWriter().waveList({0xFFFFFF00u, 0, 2}).bankList({0x7FFFFFF0u, 0, 0}).bytes());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(BankWave::getWaveBankCount(), 1);
     EXPECT_EQ(QASWaveBankMgr::getWaveBank(0), nullptr);

@@ -197,6 +197,20 @@ TEST_F(Sequences, AnExclusiveSequenceDucksTheOthersOverTenFramesAndRestoresThemO
     EXPECT_EQ(pushedVolume(0), 1.0f);
 }
 
+TEST_F(Sequences, TheShutdownFadeStopsEverySequenceOnceItsVoicesAreLetGo) {
+    init({sequenceRecord(0, 50, 0), sequenceRecord(1, 50, 1)});
+    QAISound *first = nullptr, *second = nullptr;
+    framesUntilPlaying(start(0, &first));
+    framesUntilPlaying(start(1, &second));
+    api.basic->startShutdownFade(10, QAIBasic::AudioThreadAtEnd::KeepRunning);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_NE(first, nullptr);
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->sequence, nullptr);
+}
+
 TEST_F(Sequences, TheLibrarysOwnHookStartsTheSoundEffectSequence) {
     zbtest::RarcWriter w("Seqs");
     w.root().file("se.bms", waitingSequence());
