@@ -209,6 +209,7 @@ TEST_F(Sequences, TheShutdownFadeStopsEverySequenceOnceItsVoicesAreLetGo) {
     EXPECT_EQ(first, nullptr);
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(QAISeqManager::getSlot(0)->sequence, nullptr);
+    QASDriver::setOutputGain(1.0f); // the host's level outlives the test
 }
 
 TEST_F(Sequences, TheLibrarysOwnHookStartsTheSoundEffectSequence) {
