@@ -50,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QAISoundTable::resetForTests();
     QAIGlobalParameter::resetForTests();
     QAIBasic::resetForTests();
+    // The registration of the init data's lists filled these.
+    QASWaveBankMgr::resetForTests();
+    QASBankMgr::resetForTests();
     QASKernel::resetForTests();
     heap->destroy();
     std::free(bytes);
