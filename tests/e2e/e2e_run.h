@@ -221,6 +221,9 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              {"SAPPHEL_SAVE_DIR", (tmp / (name + "-save")).string()},
              {"HOME", (tmp / "home").string()},
              {"ZIBBET_FPS", "0"}, // unpaced: game time goes by frames, not by the clock
+             // The same random draws in every run, not the start-up's tick:
+             // how long the start took on a busy machine changes nothing.
+             {"ZIBBET_TEST_SEED", "1"},
              {"ZIBBET_TEST_FRAMES", std::to_string(options.frames)},
              {"ZIBBET_FRAME_DUMP", run.dumps.string()},
              {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kDumpEvery)},
