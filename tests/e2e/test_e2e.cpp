@@ -21,6 +21,7 @@
 #include "tests/support/audio_capture.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_title.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -35,6 +36,25 @@ bool warning_blue(const Px& c) { return near(c, sample_colours::kWarning, 12); }
 bool logo_red(const Px& c) { return c[0] > 150 && c[1] < 40 && c[2] < 40; }
 bool sound_green(const Px& c) { return near(c, sample_colours::kSoundMark, 16); }
 bool black(const Px& c) { return c[0] < 8 && c[1] < 8 && c[2] < 8; }
+
+// ---- the title's pictures ----
+
+bool title_ground(const Px& c) { return near(c, sample_colours::kTitleGround, 12); }
+
+// The share of the picture in each of the creatures' five colours.
+std::vector<double> creature_shares(const Picture& p) {
+    std::vector<double> shares;
+    for (const sample_colours::Rgb& colour : sample_colours::kTitleCreatures)
+        shares.push_back(share(p, [&colour](const Px& c) { return near(c, colour, 12); }));
+    return shares;
+}
+
+// The title's 3D scene: the ground, the creatures of all five colours on it.
+void expect_title_scene(const Picture& p) {
+    EXPECT_GT(share(p, title_ground), 0.3);
+    const std::vector<double> shares = creature_shares(p);
+    for (size_t i = 0; i < shares.size(); ++i) EXPECT_GT(shares[i], 0.001) << "creature colour " << i;
+}
 
 class SampleDiscFolder : public TempDirTest {};
 class SampleDiscGame : public TempDirTest {};
@@ -119,8 +139,7 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
                               "found /message/mesRes_eng.szs\n", "found /message/font_foreign.szs\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
 
-    // The screens, in their order: warning, logo, sound mark, then the title
-    // (whose front end draws nothing yet: a cleared screen).
+    // The screens, in their order: warning, logo, sound mark, then the title.
     const std::vector<Shot> shots = read_shots(run.dumps);
     // (The dumps count the frames presented, which begin a frame or two
     // after the first retrace.)
@@ -146,7 +165,8 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_TRUE(logo_red(at(logo->picture, 0.5, 0.56)));
     EXPECT_GT(share(logo->picture, black), 0.5);
     EXPECT_TRUE(sound_green(at(mark->picture, 0.5, 0.38)));
-    EXPECT_GT(share(title.picture, black), 0.99);
+    // The title: its 3D scene with the creatures flying in.
+    expect_title_scene(title.picture);
 }
 
 TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {

@@ -6,6 +6,7 @@
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/layout_record_writer.h"
+#include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/scrn_writer.h"
@@ -147,29 +148,79 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
 
 namespace {
 
-// The logo coordinates: five groups, the first a ring of points.
+// The logo coordinates: five groups of `points` points, each a row across
+// the middle of the view, group 0 at the top.
 std::string coordinates(int points) {
     std::string text;
     for (int g = 0; g < 5; ++g) {
-        const int n = g == 0 ? points : 0;
-        text += std::to_string(n) + "\n";
-        for (int i = 0; i < n; ++i) text += std::to_string(i * 6 - 150) + ".0 " + std::to_string((i % 5) * 20) + ".0\n";
+        text += std::to_string(points) + "\n";
+        for (int i = 0; i < points; ++i)
+            text += std::to_string(title_scene::kRowLeft + float(i) * title_scene::kRowStep) + " " +
+                    std::to_string(title_scene::rowY(g)) + "\n";
     }
     return text;
 }
 
-std::vector<uint8_t> sceneArchive() {
+std::vector<uint8_t> flatModel(const sample_colours::Rgb& c, float width, float height) {
+    return buildModelFile(boxModel({c[0], c[1], c[2], 255}, width, height)).bytes;
+}
+
+// A joint animation of `frames` frames holding its one joint `height` up.
+std::vector<uint8_t> raisedTransform(int16_t frames, float height) {
+    AnkBlock block;
+    block.frames = frames;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0, height};
+    block.table.assign(9, {1, 0, 0});
+    block.table[5] = {1, 1, 0};
+    return anmFile("bck1", {block.bytes()});
+}
+
+} // namespace
+
+std::vector<uint8_t> title_scene_rarc() {
     RarcWriter w("title");
+    RarcWriter::Dir& param = w.root().dir("param", "PARA");
+    param.file("param_title.txt", ParamTextWriter("\r\n")
+                                      .begin("TTitleParameters")
+                                      .entry("tp21", 4, "2.000000", "PressStart開始時間(秒)")
+                                      .entry("tp22", 4, "3.500000", "キー受けつけ開始時間(秒)")
+                                      .end()
+                                      .str());
+    // Every season's fog begins beyond the ground, so that the flat colours
+    // show as they are; the lights are the defaults but for a grey ambient.
+    for (const char* season : {"spring", "summer", "autumn", "winter"}) {
+        param.file(std::string("param_fog_") + season + ".txt", ParamTextWriter("\r\n")
+                                                                    .begin("TTitleFogParameters")
+                                                                    .entry("fg10", 1, "1", "フォグ有効無効")
+                                                                    .entry("fg00", 4, "1024.000000", "start z")
+                                                                    .entry("fg01", 4, "12800.000000", "end z")
+                                                                    .end()
+                                                                    .str());
+        param.file(std::string("param_light_") + season + ".txt", ParamTextWriter("\r\n")
+                                                                      .begin("TAmbParms")
+                                                                      .entry("tl00", 4, "64", "アンビエント色R")
+                                                                      .entry("tl01", 4, "64", "アンビエント色G")
+                                                                      .entry("tl02", 4, "64", "アンビエント色B")
+                                                                      .end()
+                                                                      .begin("メインライト")
+                                                                      .end()
+                                                                      .begin("スペキュラライト")
+                                                                      .end()
+                                                                      .str());
+    }
     w.root()
-        .dir("param", "PARA")
-        .file("param_title.txt", ParamTextWriter("\r\n")
-                                     .begin("TTitleParameters")
-                                     .entry("tp21", 4, "2.000000", "PressStart開始時間(秒)")
-                                     .entry("tp22", 4, "3.500000", "キー受けつけ開始時間(秒)")
-                                     .end()
-                                     .str());
-    w.root().dir("logo", "LOGO").file("coordinate_eng", coordinates(50)).file("coordinate_Velmora", coordinates(20));
-    // The visitors' joint animations (the scene draws no model yet).
+        .dir("logo", "LOGO")
+        .file("coordinate_eng", coordinates(title_scene::kRowPoints))
+        .file("coordinate_Velmora", coordinates(4));
+    RarcWriter::Dir& zibbet = w.root().dir("zibbet", "ZIBB");
+    const char* colours[5] = {"red", "yellow", "blue", "black", "white"};
+    for (int c = 0; c < 5; ++c)
+        zibbet.file(std::string("title_") + colours[c] + "_zibbi.bmd",
+                    flatModel(sample_colours::kTitleCreatures[c], title_scene::kCreatureWidth, 2.0f));
+    zibbet.file("wait.bck", stillTransform(40)).file("wave.bck", stillTransform(40));
+    // The visitors' joint animations (their models are not drawn yet).
     w.root()
         .dir("derede", "DERE")
         .file("move1.bck", stillTransform(40))
@@ -180,13 +231,28 @@ std::vector<uint8_t> sceneArchive() {
         .dir("kogane", "KOGA")
         .file("kogane_move.bck", stillTransform(40))
         .file("kogane_wait.bck", stillTransform(40));
-    return yaz0_compress(w.build());
+    return w.build();
 }
 
-std::vector<uint8_t> seasonArchive(const char* name) {
+std::vector<uint8_t> title_season_rarc(const char* name) {
     RarcWriter w(name);
-    return yaz0_compress(w.build());
+    ModelFileContents rig = boxModel({0, 0, 0, 255}, 0.01f, 0.01f);
+    rig.jointNames = {"black_plane"};
+    w.root()
+        .file("opening.bmd", flatModel(sample_colours::kTitleGround, 4000.0f, 1.0f))
+        .file("opening_wait.bck", stillTransform(60))
+        .file("opening_kaze.bck", stillTransform(60))
+        .file("enemy.bmd", flatModel(sample_colours::kTitleGround, 0.01f, 0.01f))
+        .file("enemy.bck", stillTransform(60))
+        .file("cam.bmd", buildModelFile(rig).bytes)
+        .file("cam.bck", raisedTransform(60, title_scene::kCameraJointHeight));
+    return w.build();
 }
+
+namespace {
+
+std::vector<uint8_t> sceneArchive() { return yaz0_compress(title_scene_rarc()); }
+std::vector<uint8_t> seasonArchive(const char* name) { return yaz0_compress(title_season_rarc(name)); }
 
 } // namespace
 
