@@ -21,6 +21,10 @@ namespace {
 struct LayoutPane {
     bool picture = false;
     std::string tag;
+    // A picture with an image draws it (the layout's own picture record
+    // naming the archive's image); one without waits for the screen to give
+    // it one.
+    std::string image;
     float x = 0, y = 0, width = 40, height = 20;
     std::vector<LayoutPane> children;
 };
@@ -40,8 +44,25 @@ LayoutPane picture(const std::string& tag, float x = 0) {
     return p;
 }
 
+// A flat picture of the image over the whole pane.
+LayoutPane plate(const std::string& tag, const std::string& image, float x, float y, float width, float height) {
+    LayoutPane p;
+    p.picture = true;
+    p.tag = tag;
+    p.image = image;
+    p.x = x, p.y = y, p.width = width, p.height = height;
+    return p;
+}
+
 void writePane(ScrnWriter& w, const LayoutPane& p) {
-    if (p.picture) {
+    if (p.picture && !p.image.empty()) {
+        Pic1Fields f;
+        f.pane.tag = p.tag;
+        f.pane.x = int16_t(p.x), f.pane.y = int16_t(p.y);
+        f.pane.width = int16_t(p.width), f.pane.height = int16_t(p.height);
+        f.imageKind = 2, f.image = p.image;
+        w.block(write_pic1(f));
+    } else if (p.picture) {
         Pic2Fields f;
         f.pane.tag = p.tag;
         f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
@@ -86,18 +107,23 @@ std::vector<uint8_t> stillColours(int16_t frames) {
     return anmFile("bpk1", {block.bytes()});
 }
 
-// A letter picture: a 16 x 16 opaque block.
-std::vector<uint8_t> letterPicture() {
+// A 16 x 16 opaque picture of one colour.
+std::vector<uint8_t> solidPicture(const sample_colours::Rgb& c) {
     TimgFields f;
     f.width = f.height = 16;
-    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t, uint32_t) { return tex::Rgba{240, 240, 240, 255}; }));
+    return write_timg(f, tex::tile_rgba8(16, 16, [c](uint32_t, uint32_t) { return tex::Rgba{c[0], c[1], c[2], 255}; }));
 }
+
+// A letter picture: a 16 x 16 opaque block.
+std::vector<uint8_t> letterPicture() { return solidPicture(sample_colours::kTitleLetter); }
 
 // One row of the menu: its word's letters, its creature picture and its
 // cursor icons. The challenge row carries twelve letters, enough for every
 // row built from it.
 LayoutPane menuRow(const char* tag, const char* pictures, const char* left, const char* right, float y, int letters) {
     LayoutPane row = plain(tag, y);
+    // The row's word, drawn as a plate below where its letters stand.
+    row.children.push_back(plate("Pword", "title_row.bti", 0, 4, title_layout::kRowWordWidth, 12));
     for (int i = 0; i < letters; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "Pch%02d", i);
@@ -117,7 +143,8 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
 
-    LayoutPane menu = plain("Nmenu", 200);
+    LayoutPane menu = plain("Nmenu", title_layout::kMenuY);
+    menu.x = title_layout::kMenuX;
     const struct {
         const char *tag, *pictures, *left, *right;
     } rows[] = {
@@ -134,12 +161,18 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
     scrn.file("title_menu_6.blo", layout({menu}));
     for (char v : {'a', 'b', 'c', 'd'}) {
         const std::string name = std::string("push_start_") + v;
-        scrn.file(name + ".blo", layout({picture("Ppush")}));
+        scrn.file(name + ".blo", layout({plate("Ppush", "title_push.bti", 220, title_layout::kPressStartY, 200, 40)}));
         anim.file(name + ".bck", stillTransform(60));
         anim.file(name + ".bpk", stillColours(60));
     }
-    scrn.file("tm_back.blo", layout({picture("Pback")}));
-    scrn.file("tm_2003velmora.blo", layout({picture("Plogo")}));
+    scrn.file(
+        "tm_back.blo",
+        layout({plate("Pback", "title_back.bti", 0, title_layout::kBackdropY, 640, 480 - title_layout::kBackdropY)}));
+    scrn.file("tm_2003velmora.blo", layout({plate("Plogo", "title_logo.bti", 520, 16, 100, 30)}));
+    timg.file("title_row.bti", solidPicture(sample_colours::kTitleMenuRow));
+    timg.file("title_push.bti", solidPicture(sample_colours::kTitlePressStart));
+    timg.file("title_back.bti", solidPicture(sample_colours::kTitleBackdrop));
+    timg.file("title_logo.bti", solidPicture(sample_colours::kTitleMakerLogo));
     anim.file("title_menu_6.bck", stillTransform(1300));
     anim.file("title_menu_5.bck", stillTransform(1300));
     for (char c : letters) timg.file(std::string("title_al_") + c + ".bti", letterPicture());
