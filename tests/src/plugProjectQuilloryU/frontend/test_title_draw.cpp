@@ -48,7 +48,7 @@ TEST(TitleDraw, TheCameraKeepsTheFourByThreeWidthUnlessTheVerticalViewIsKept) {
         bool narrowed;
     };
     const Case cases[] = {
-        {4.0f / 3.0f, false, false}, {1.34f, false, false}, {16.0f / 9.0f, false, true},
+        {4.0f / 3.0f, false, false}, {1.34f, false, false},       {16.0f / 9.0f, false, true},
         {21.0f / 9.0f, false, true}, {16.0f / 9.0f, true, false},
     };
     for (const Case& c : cases) {
