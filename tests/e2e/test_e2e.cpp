@@ -61,6 +61,17 @@ const Shot* last_shot(const std::vector<Shot>& shots, int after, Test test, doub
     return found;
 }
 
+// The share of the sample logo's row g (its points' span, a few pixels
+// high round its middle) in the colour.
+double share_in_scene_row(const Picture& p, int g, const sample_colours::Rgb& colour) {
+    const double unitsAcross = kTitleViewHeight * p.width / p.height;
+    const auto column = [&](double x) { return int((0.5 + x / unitsAcross) * p.width); };
+    const int y = int((0.5 - title_scene::rowY(g) / kTitleViewHeight) * p.height);
+    const double last = title_scene::kRowLeft + title_scene::kRowStep * (title_scene::kRowPoints - 1);
+    return share_in(p, column(title_scene::kRowLeft), y - 2, column(last), y + 2,
+                    [&colour](const Px& c) { return near(c, colour, 12); });
+}
+
 // The word plates of the menu's rows, counted down its column.
 int menu_rows_shown(const Picture& p) {
     const double scale = p.height / 480.0;
@@ -93,13 +104,17 @@ std::vector<double> creature_shares(const Picture& p) {
     return shares;
 }
 
-// The title's 3D scene under its screens: the ground, the creatures of all
-// five colours on it, the maker logo at the top right and the backdrop's
-// band along the bottom, its colour fading in over the ground.
-void expect_title_scene(const Picture& p) {
+// The title's 3D scene: the ground, the creatures of all five colours on it.
+void expect_title_3d(const Picture& p) {
     EXPECT_GT(share(p, title_ground), 0.3);
     const std::vector<double> shares = creature_shares(p);
     for (size_t i = 0; i < shares.size(); ++i) EXPECT_GT(shares[i], 0.001) << "creature colour " << i;
+}
+
+// The scene under the title's screens: the maker logo at the top right and
+// the backdrop's band along the bottom, its colour fading in over the ground.
+void expect_title_scene(const Picture& p) {
+    expect_title_3d(p);
     EXPECT_TRUE(near(at_2d(p, 570, 31), sample_colours::kTitleMakerLogo, 12));
     const sample_colours::Rgb& g = sample_colours::kTitleGround;
     const sample_colours::Rgb& b = sample_colours::kTitleBackdrop;
@@ -322,11 +337,11 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     EXPECT_EQ(share(menu->picture, title_press_start), 0.0) << "press start has closed";
     EXPECT_EQ(menu_rows_shown(menu->picture), 8);
     for (int g = 0; g < 5; ++g) {
-        // Each colour's creatures stand in their row across the middle (seen
-        // right of the menu's column).
+        // Each colour's creatures stand in their row across the middle (a
+        // straggler or two may still be on its way; the menu's plates cover
+        // a third of the fourth row).
         const sample_colours::Rgb& colour = sample_colours::kTitleCreatures[size_t(kTitleRowColours[g])];
-        EXPECT_TRUE(near(at(menu->picture, 0.6, 0.5 - title_scene::rowY(g) / kTitleViewHeight), colour, 12))
-            << "row " << g;
+        EXPECT_GT(share_in_scene_row(menu->picture, g, colour), 0.4) << "row " << g;
     }
 }
 
@@ -385,7 +400,7 @@ TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
     EXPECT_TRUE(demo_magenta(at(demo->picture, 0.5, 0.38)));
     EXPECT_GT(share(demo->picture, white), 0.005) << "the movie's letters";
     EXPECT_GT(share(demo->picture, demo_amber), 0.005) << "the demo's logo";
-    // Back on the title, whose front end draws nothing yet. A failure names
+    // Back on the title, its 3D scene starting again. A failure names
     // the dumped frames that showed the movie (the frames are kept only in
     // the temporary folder).
     std::string movie_frames;
@@ -394,7 +409,8 @@ TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
     const Shot& title = shots.back();
     EXPECT_GT(title.frame, demo->frame);
     keep_png(title, "title_after_demo");
-    EXPECT_GT(share(title.picture, black), 0.99) << "frame " << title.frame << "; the movie in" << movie_frames;
+    expect_title_3d(title.picture);
+    EXPECT_EQ(share(title.picture, demo_magenta), 0.0) << "frame " << title.frame << "; the movie in" << movie_frames;
 }
 
 // ---- The story's first area, by a test boot ----
