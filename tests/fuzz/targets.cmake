@@ -287,6 +287,9 @@ zb_fuzz_target(wave_system LIBS QAudio QKernel bramlow_stubs hook_fakes RUN_SECO
 # The audio init data: the command walk, the blocks it copies and one start
 # of every effect of the table it gives.
 zb_fuzz_target(audio_init_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# Animation sound data set on an animation sound object and played over,
+# forward and backward.
+zb_fuzz_target(anim_sound_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The settings file reader and writer; the VR record's layout comes with vr.
 zb_fuzz_target(settings_file LIBS settings vr hook_fakes RUN_SECONDS 5)
 # The audio library's bank files (read, then one note of every program) and

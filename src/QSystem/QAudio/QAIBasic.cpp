@@ -10,6 +10,7 @@
 
 #include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QAIStreamMgr.h"
 #include "QSystem/QAudio/QAITrackPortArgs.h"
 #include "QSystem/QAudio/QASDriver.h"
 #include "QSystem/QAudio/QASDsp.h"
@@ -246,10 +247,12 @@ void QAIBasic::initInterface() {
     getSequenceArchive();
     if (loadInitData() == 0) return;
     if (!(flags & kSkipUserInit) && r.userInitHook) r.userInitHook();
-    // Auto-stop nodes, the sequence manager, the stream manager and the
-    // sequence buffers come with their managers.
+    initAutoStopNodes();
+    // The sequence manager and the sequence buffers come with their
+    // managers.
     initDspEffectLines();
     QAISeManager::init();
+    QAIStreamMgr::init();
     initCameras();
     initialised = true;
     r.initFinishedHook();
@@ -281,10 +284,16 @@ void QAIBasic::processFrame() {
     if (!initialised) return;
     const uint8_t state = r.shutdown.load(std::memory_order_acquire);
     if (state == kRunning || state == kFading) {
+        processAutoStopNodes();
         if (!audioDisabled()) {
             if (r.frameHook) r.frameHook();
             QAISeManager::processFrame();
         }
+        QAIStreamMgr::processFrame();
+    } else {
+        // The fade let every voice go on the audio thread; the stream's
+        // state is the main thread's, so its stop comes here.
+        QAIStreamMgr::stop(QAIStreamMgr::getStreamHandle(), 0);
     }
     frameCounter.fetch_add(1, std::memory_order_acq_rel);
 }
@@ -327,9 +336,10 @@ void QAIBasic::startSequence(uint32_t id, QAISound**, const QAIPositionRecord*, 
     if (se && QAISoundId::indexOf(se->id) == QAISoundId::indexOf(id)) return;
 }
 
-// The stream manager plays streams; until it exists nothing starts.
-void QAIBasic::startStream(uint32_t, QAISound**, const QAIPositionRecord*, uint32_t, uint8_t, const QAISoundInfo*) {
-    if (!initialised || (flags & kNoStreams)) return;
+void QAIBasic::startStream(uint32_t id, QAISound** handle, const QAIPositionRecord* position, uint32_t fadeFrames,
+                           uint8_t camera, const QAISoundInfo* info) {
+    if (!initialised || (flags & kNoStreams) || QAIStreamMgr::isUnavailable()) return;
+    QAIStreamMgr::startStream(handle, position, id, fadeFrames, camera, info);
 }
 
 void QAIBasic::haltSound(QAISound* sound, uint32_t fadeFrames) {
@@ -352,6 +362,11 @@ void QAIBasic::haltCategory(uint8_t category) {
 }
 
 void QAIBasic::haltSoundsById(uint32_t id) {
+    if (QAISoundId::kindOf(id) == QAISoundId::kStream) {
+        QAIStream* stream = QAIStreamMgr::getStreamHandle();
+        if (stream && stream->state != QAISound::kFree && stream->id == id) QAIStreamMgr::stop(stream, 0);
+        return;
+    }
     if (QAISoundId::kindOf(id) != QAISoundId::kSe) return;
     const uint32_t category = QAISoundId::categoryOf(id);
     if (category >= QAISeManager::categoryCount()) return;
@@ -423,6 +438,8 @@ int32_t QAIBasic::shutdownFadeCallback(void*) {
 }
 
 void QAIBasic::resetForTests() {
+    resetAutoStopNodesForTests();
+    QAIStreamMgr::resetForTests();
     QAIRootState& r = qaiRoot();
     r.~QAIRootState();
     new (&r) QAIRootState();
