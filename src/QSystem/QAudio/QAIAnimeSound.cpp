@@ -15,7 +15,8 @@ namespace {
 
 QASLog::Limit sAnimeSoundBadData{16};
 
-template <typename T> T qaiAnimeRead(const uint8_t* p) {
+template <typename T>
+T qaiAnimeRead(const uint8_t* p) {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
@@ -116,8 +117,7 @@ int QAIAnimeSound::findEntryAfter(float frame) const {
     return mData.count();
 }
 
-void QAIAnimeSound::setAnimData(const void* data, uint32_t size, int32_t direction, float startFrame,
-                                float endFrame) {
+void QAIAnimeSound::setAnimData(const void* data, uint32_t size, int32_t direction, float startFrame, float endFrame) {
     mData = QAIAnimeSoundData::read(data, size);
     mHaveData = data != nullptr && !mData.empty();
     mDirection = direction;
@@ -179,8 +179,7 @@ void QAIAnimeSound::startNextEntry(const pc_vec3* position, float speed, uint8_t
                 mAnimeStates[slot] = kPlayingEntry;
                 mEntries[slot] = e;
                 s->setVolume(qaiFromByte(e.volume), 0, QAISound::kSlotAnimation);
-                s->setPitch(e.pitch + float(e.pitchChange) * (speed - 1.0f) * 0.03125f, 0,
-                            QAISound::kSlotAnimation);
+                s->setPitch(e.pitch + float(e.pitchChange) * (speed - 1.0f) * 0.03125f, 0, QAISound::kSlotAnimation);
                 s->setPan(qaiFromByte(e.pan), 0, QAISound::kSlotAnimation);
             }
         }

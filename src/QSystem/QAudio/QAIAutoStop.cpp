@@ -22,8 +22,10 @@ AutoStopState& autoStopState() {
 }
 
 void autoStopUnlink(QAIAutoStopNode*& list, QAIAutoStopNode* node) {
-    if (node->previous) node->previous->next = node->next;
-    else list = node->next;
+    if (node->previous)
+        node->previous->next = node->next;
+    else
+        list = node->next;
     if (node->next) node->next->previous = node->previous;
     node->previous = node->next = nullptr;
 }

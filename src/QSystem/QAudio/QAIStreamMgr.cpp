@@ -52,7 +52,8 @@ StreamMgrState& streamMgr() {
     return state;
 }
 
-template <typename T> T* streamMgrMake() {
+template <typename T>
+T* streamMgrMake() {
     void* block = QAIBasic::allocInterface(uint32_t(sizeof(T)), 32);
     return block ? new (block) T() : nullptr;
 }
@@ -116,7 +117,8 @@ void streamMgrFreeHandle() {
 
 void streamMgrStopNow() {
     StreamMgrState& m = streamMgr();
-    if (m.streamState == QAIStreamMgr::kPlaying) m.streamState = QAIStreamMgr::kStopPlayer;
+    if (m.streamState == QAIStreamMgr::kPlaying)
+        m.streamState = QAIStreamMgr::kStopPlayer;
     else if (m.streamState == QAIStreamMgr::kStartPlayback || m.streamState == QAIStreamMgr::kOpened)
         m.streamState = QAIStreamMgr::kClosePlayer;
     streamMgrFreeHandle();
@@ -124,18 +126,21 @@ void streamMgrStopNow() {
 }
 
 // Moves every slot whose bit is set, clearing the bits of arrivals.
-template <size_t N> void streamMgrMoveSlots(QAIMoveParam (&slots)[N], uint32_t& mask) {
+template <size_t N>
+void streamMgrMoveSlots(QAIMoveParam (&slots)[N], uint32_t& mask) {
     for (uint32_t i = 0; i < N; ++i)
         if ((mask >> i & 1u) && slots[i].move() == 0) mask &= ~(1u << i);
 }
 
-template <size_t N> float streamMgrProduct(const QAIMoveParam (&slots)[N]) {
+template <size_t N>
+float streamMgrProduct(const QAIMoveParam (&slots)[N]) {
     float v = 1.0f;
     for (const QAIMoveParam& p : slots) v *= p.current;
     return v;
 }
 
-template <size_t N> float streamMgrSum(const QAIMoveParam (&slots)[N], float around) {
+template <size_t N>
+float streamMgrSum(const QAIMoveParam (&slots)[N], float around) {
     float v = around;
     for (const QAIMoveParam& p : slots) v += p.current - around;
     return std::clamp(v, 0.0f, 1.0f);
@@ -206,8 +211,8 @@ bool QAIStreamMgr::buildPath(uint32_t id, char (&path)[kPathBytes]) {
     const uint32_t at = 4 + 2 * number;
     if (!table || uint64_t(at) + 2 > size) {
         if (sStreamMgrRefusals.take())
-            std::fprintf(stderr, "[qaudio] stream %08x: file number %u is past the name table (%u bytes)\n", id,
-                         number, size);
+            std::fprintf(stderr, "[qaudio] stream %08x: file number %u is past the name table (%u bytes)\n", id, number,
+                         size);
         return false;
     }
     const uint32_t offset = pcplat::read_be16(table + at);
@@ -215,11 +220,16 @@ bool QAIStreamMgr::buildPath(uint32_t id, char (&path)[kPathBytes]) {
     const char* folder = QAIGlobalParameter::values().StreamPath;
     if (!folder) folder = "";
     const size_t folderLength = std::strlen(folder);
-    const size_t nameLength = end ? size_t(static_cast<const uint8_t*>(end) - (table + offset)) : 0;
-    if (!end || folderLength + nameLength + 1 > kPathBytes) {
+    if (!end) {
         if (sStreamMgrRefusals.take())
-            std::fprintf(stderr, "[qaudio] stream %08x: the name of file %u does not fit a %u-byte path\n", id,
-                         number, kPathBytes);
+            std::fprintf(stderr, "[qaudio] stream %08x: the name of file %u lies outside the name table\n", id, number);
+        return false;
+    }
+    const size_t nameLength = size_t(static_cast<const uint8_t*>(end) - (table + offset));
+    if (folderLength + nameLength + 1 > kPathBytes) {
+        if (sStreamMgrRefusals.take())
+            std::fprintf(stderr, "[qaudio] stream %08x: the name of file %u does not fit a %u-byte path\n", id, number,
+                         kPathBytes);
         return false;
     }
     std::memcpy(path, folder, folderLength);
@@ -230,8 +240,8 @@ bool QAIStreamMgr::buildPath(uint32_t id, char (&path)[kPathBytes]) {
 
 // ---- Start and stop ----
 
-void QAIStreamMgr::startStream(QAISound** holder, const QAIPositionRecord* position, uint32_t id,
-                               uint32_t fadeFrames, uint8_t camera, const QAISoundInfo* info) {
+void QAIStreamMgr::startStream(QAISound** holder, const QAIPositionRecord* position, uint32_t id, uint32_t fadeFrames,
+                               uint8_t camera, const QAISoundInfo* info) {
     StreamMgrState& m = streamMgr();
     if (!m.handle || !m.control) return;
     // A stream whose file cannot be named is refused before anything stops.
@@ -340,8 +350,10 @@ void QAIStreamMgr::applyChannelFlags() {
     const int level = pc_os_disable_interrupts();
     for (uint32_t c = 0; c < QAIStream::kMaxChannels; ++c) {
         const uint32_t bits = flags >> (4 * c) & 0xF;
-        if (bits & 0x1) setChannelPan(c, 0.0f, 0);
-        else if (bits & 0x2) setChannelPan(c, 1.0f, 0);
+        if (bits & 0x1)
+            setChannelPan(c, 0.0f, 0);
+        else if (bits & 0x2)
+            setChannelPan(c, 1.0f, 0);
         if (bits & 0x4) setChannelVolume(c, 0.0f, 0);
     }
     pc_os_restore_interrupts(level);
@@ -443,8 +455,8 @@ void QAIStreamMgr::updateParams() {
     uint32_t changes[QAIStream::kMaxChannels] = {};
     bool pitchChanged = false;
     streamMgrCombineVolume(*h, c, changes);
-    if (h->state == QAISound::kStartedOnce && (h->volume[QAISound::kSlotOverride].current == 0.0f || h->fadeTime == 0) &&
-        h->countdown == 0) {
+    if (h->state == QAISound::kStartedOnce &&
+        (h->volume[QAISound::kSlotOverride].current == 0.0f || h->fadeTime == 0) && h->countdown == 0) {
         m.player->stop();
         streamMgrFreeHandle();
         m.streamState = kWaitingForPlayer;
@@ -514,7 +526,8 @@ void QAIStreamMgr::updateParams() {
                 p.panChanged = 1;
                 p.channelPan[ch] = h->channelPan[ch].current + c.pan - 0.5f;
             }
-            if (changes[ch] & kChangeEffectSend) p.channelEffectSend[ch] = h->channelEffectSend[ch].current + c.effectSend;
+            if (changes[ch] & kChangeEffectSend)
+                p.channelEffectSend[ch] = h->channelEffectSend[ch].current + c.effectSend;
             if (changes[ch] & kChangeSurround) p.channelSurround[ch] = h->channelSurround[ch].current + c.surround;
         }
         if (pitchChanged) p.pitch = c.pitch;

@@ -41,8 +41,10 @@ void* QASStreamPlayer::initSystem(uint32_t blockSize, uint32_t channelCount) {
 int32_t QASStreamPlayer::pollDrive(void*) {
     const int32_t status = QASHost::driveStatus();
     StreamSystemState& s = streamSystemState();
-    if (status == 0) s.driveError = false;
-    else if (status != 1) s.driveError = true;
+    if (status == 0)
+        s.driveError = false;
+    else if (status != 1)
+        s.driveError = true;
     return 0;
 }
 
@@ -50,8 +52,7 @@ bool QASStreamPlayer::driveError() { return streamSystemState().driveError; }
 
 void QASStreamPlayer::resetForTests() { streamSystemState() = StreamSystemState{}; }
 
-void QASStreamPlayer::prepare(uint32_t bufferAddress, uint32_t bufferSize, StatusCallback callback,
-                              void* userValue) {
+void QASStreamPlayer::prepare(uint32_t bufferAddress, uint32_t bufferSize, StatusCallback callback, void* userValue) {
     mBufferAddress = bufferAddress;
     mBufferSize = bufferSize;
     mCallback = callback;

@@ -25,10 +25,7 @@ std::vector<uint8_t> objectTestData(const std::vector<uint8_t>& priorities, cons
         r.flags = i < flags.size() ? flags[i] : 0;
         t.slots[1].push_back(r);
     }
-    return zbtest::InitDataWriter()
-        .infoTable(t)
-        .categoryTables(zbtest::category_tables({{{1, 1}, {16, 16}}}))
-        .bytes();
+    return zbtest::InitDataWriter().infoTable(t).categoryTables(zbtest::category_tables({{{1, 1}, {16, 16}}})).bytes();
 }
 
 constexpr uint32_t objectTestId(uint32_t index) { return 0x1000 + index; }
@@ -39,7 +36,8 @@ protected:
     pc_vec3 where{100.0f, 0.0f, 50.0f};
 };
 
-template <typename T> void fillFourSlots(T& object) {
+template <typename T>
+void fillFourSlots(T& object) {
     for (uint32_t i = 0; i < 4; ++i) ASSERT_NE(object.startSound(objectTestId(i), 0), nullptr) << i;
 }
 
@@ -177,18 +175,12 @@ TEST_F(AnimSound, AnEntrysWindowRenewsItInsideAndStopsItOutsideInBothDirections)
     const WindowCase cases[] = {
         // Forward across the loop, 50 -> 10. The entry plays on loop 0 only,
         // so what a wrap starts anew does not hide the window's stop.
-        {50, 10, QAIAnimeSound::kForward, 52, 5, true},
-        {50, 10, QAIAnimeSound::kForward, 52, 55, true},
-        {50, 10, QAIAnimeSound::kForward, 52, 10, false},
-        {50, 10, QAIAnimeSound::kForward, 52, 50, false},
-        {30, 10, QAIAnimeSound::kBackward, 30, 30, true},
-        {30, 10, QAIAnimeSound::kBackward, 30, 11, true},
-        {30, 10, QAIAnimeSound::kBackward, 30, 10, false},
-        {10, 30, QAIAnimeSound::kBackward, 10, 5, true},
-        {10, 30, QAIAnimeSound::kBackward, 10, 35, true},
-        {10, 30, QAIAnimeSound::kBackward, 10, 10, false},
-        {10, 30, QAIAnimeSound::kBackward, 10, 20, false},
-        {10, 30, QAIAnimeSound::kBackward, 10, 30, false},
+        {50, 10, QAIAnimeSound::kForward, 52, 5, true},    {50, 10, QAIAnimeSound::kForward, 52, 55, true},
+        {50, 10, QAIAnimeSound::kForward, 52, 10, false},  {50, 10, QAIAnimeSound::kForward, 52, 50, false},
+        {30, 10, QAIAnimeSound::kBackward, 30, 30, true},  {30, 10, QAIAnimeSound::kBackward, 30, 11, true},
+        {30, 10, QAIAnimeSound::kBackward, 30, 10, false}, {10, 30, QAIAnimeSound::kBackward, 10, 5, true},
+        {10, 30, QAIAnimeSound::kBackward, 10, 35, true},  {10, 30, QAIAnimeSound::kBackward, 10, 10, false},
+        {10, 30, QAIAnimeSound::kBackward, 10, 20, false}, {10, 30, QAIAnimeSound::kBackward, 10, 30, false},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.start << "->" << c.end << " dir " << c.direction << " at " << c.frame);
