@@ -22,10 +22,7 @@ std::vector<uint8_t> creatureSoundData() {
         r.priority = 50;
         t.slots[1].push_back(r);
     }
-    return zbtest::InitDataWriter()
-        .infoTable(t)
-        .categoryTables(zbtest::category_tables({{{1, 1}, {8, 8}}}))
-        .bytes();
+    return zbtest::InitDataWriter().infoTable(t).categoryTables(zbtest::category_tables({{{1, 1}, {8, 8}}})).bytes();
 }
 
 bool creatureSoundActive(const QAISound* sound) {

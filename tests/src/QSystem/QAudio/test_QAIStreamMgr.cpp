@@ -95,8 +95,12 @@ TEST_F(StreamMgr, AOneFrameStopInTheFirstFrameOfPlayEndsOnlyTenUpdatesAfterPlayB
     while (stream->state != QAISound::kFree && updates < 30) {
         frame();
         ++updates;
-        if (updates == 3) EXPECT_EQ(stream->volume[QAISound::kSlotOverride].current, 0.0f);
-        if (updates < 10) EXPECT_NE(holder, nullptr) << updates;
+        if (updates == 3) {
+            EXPECT_EQ(stream->volume[QAISound::kSlotOverride].current, 0.0f);
+        }
+        if (updates < 10) {
+            EXPECT_NE(holder, nullptr) << updates;
+        }
     }
     EXPECT_EQ(updates, 10);
     EXPECT_EQ(holder, nullptr);
