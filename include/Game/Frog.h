@@ -12,6 +12,7 @@
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyStateMachine.h"
 #include "Parameters.h"
+#include "efx/TEnemy.h"
 
 namespace Game::Frog {
 
@@ -103,8 +104,14 @@ public:
     float turnToPoint(const Vector3f& p);
     void startPotaEffect();
     void finishPotaEffect();
-    void showPotaEffect() { potaHidden = false; }
-    void hidePotaEffect() { potaHidden = true; }
+    void showPotaEffect() {
+        potaHidden = false;
+        pota.show();
+    }
+    void hidePotaEffect() {
+        potaHidden = true;
+        pota.hide();
+    }
     Vector3f centre() const;
 
     bool keyEvent(int type) const;
@@ -128,6 +135,7 @@ public:
     bool pressing = false;
     bool potaRunning = false;
     bool potaHidden = false;
+    efx::TFrogPota pota{&position};
 };
 
 // The kind's manager of that type; null for a type of no kind.

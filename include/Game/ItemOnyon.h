@@ -74,6 +74,8 @@ public:
     static constexpr int kVsSeedLimit = 50;
 
     Onyon() : BaseItem(kTypeOnyon) {}
+    // Its kept effects end with it: their emitters would follow it after.
+    ~Onyon() override { effects.killAll(); }
     bool isShip() const { return kind == kKindShip; }
     bool isPod() const { return kind == kKindPod; }
     bool isOnion() const { return kind >= 0 && kind < kKindPod; }

@@ -15,6 +15,7 @@
 #include "Game/EnemyStateMachine.h"
 #include "Game/WalkSmokeEffect.h"
 #include "Parameters.h"
+#include "efx/TEnemy.h"
 
 namespace Game {
 
@@ -246,13 +247,28 @@ public:
     void finishRotEffect() override;
     void startWaitEffect() override;
     void finishWaitEffect() override;
-    void showFixEffects() override { effectsHidden = false; }
-    void hideFixEffects() override { effectsHidden = true; }
+    void showFixEffects() override {
+        effectsHidden = false;
+        rotEffect.show();
+        waitEffect.show();
+    }
+    void hideFixEffects() override {
+        effectsHidden = true;
+        rotEffect.hide();
+        waitEffect.hide();
+    }
+    // A beetle freed with a looping effect held takes it with it.
+    ~Obj() override {
+        rotEffect.forceKill();
+        waitEffect.forceKill();
+    }
 
     // The two looping effects: running or not, and hidden for a cutscene.
     bool rotRunning = false;
     bool waitRunning = false;
     bool effectsHidden = false;
+    efx::TKkabutoRot rotEffect{&position};
+    efx::TKkabutoWait waitEffect{&position};
 };
 class Mgr : public Kabuto::KindMgr<Obj> {
 public:

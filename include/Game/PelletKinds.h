@@ -96,6 +96,10 @@ public:
     void changeMaterial() override;
     // The glitter starts again where the pellet is, sized by its config.
     void onReleased(const Vector3f& at) override;
+    // A dead pellet's glitter fades, and a freed one's ends at once: the
+    // emitter would otherwise go on following a position that is gone.
+    void onKill(CreatureKillArg* arg) override;
+    ~Object() override { mGlitter.forceKill(); }
     // The colour it was born in: its own Onion takes it for more seeds.
     int getPelletColor() override { return mColour; }
     efx::TPelkira_ver01 mGlitter;

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Game/StateMachine.h"
-#include "efx/TOnyon.h"
+#include "efx/TNaviEffect.h"
 #include "Vector3.h"
 
 namespace Game {
@@ -168,6 +168,8 @@ public:
     static constexpr float kReached = 15.0f;
 
     PelletReturnState();
+    // Its lights end with it.
+    ~PelletReturnState() override;
     void init(Pellet* pellet, StateArg* arg) override;
     void exec(Pellet* pellet) override;
     void cleanup(Pellet* pellet) override;
@@ -184,8 +186,8 @@ public:
     int mNodeCount = 0;
     // The two lights on the pellet while it hops (battle only).
     bool mHasLights = false;
-    efx::OnyonEffect mLight;
-    efx::OnyonEffect mLightAct;
+    efx::TKestoLight mLight;
+    efx::TKestoLightAct mLightAct;
 
 private:
     bool planRoute(Pellet* pellet, const Vector3f& target);

@@ -21,10 +21,10 @@ class TChasePos;
 
 namespace dr::Screen {
 struct DispMemberGauge;
-struct DispMemberGround;
-struct DispMemberCave;
+class DispMemberGround;
+class DispMemberCave;
 struct DispMemberNavi;
-struct DispMemberSMenuAll;
+class DispMemberSMenuAll;
 } // namespace dr::Screen
 
 namespace Game {

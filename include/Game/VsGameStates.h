@@ -14,42 +14,6 @@
 
 class QKRHeap;
 
-namespace dr::Screen {
-
-// One player's side of the battle HUD: the captain's panel (his own sprays),
-// the Zibbis of the player's colour on the map, the translucence timer, the
-// yellow marbles taken in and whether the opponent took the player's marble.
-struct DispMemberVsPlayer {
-    DispMemberNavi navi;
-    int mapZibbis = 0;
-    bool translucent = false;
-    float translucentTimer = 0.0f;
-    int yellowMarbles = 0;
-    bool marbleTaken = false;
-};
-struct DispMemberVs {
-    DispMemberVsPlayer players[2];
-};
-
-// The challenge HUD: the floor, the treasure points, the timer with this
-// floor's bonus, the Zibbis lost since the stage was chosen, both captains'
-// panels (the story data's sprays) and the Zibbis on the map.
-struct DispMemberChallenge2P {
-    int floor = 0;
-    int points = 0;
-    float timeLeft = 0.0f;
-    float floorBonus = 0.0f;
-    int zibbisDied = 0;
-    DispMemberNavi navi[2];
-    int mapZibbis = 0;
-};
-// The one-player challenge's also says which captain is the active one.
-struct DispMemberChallenge1P : DispMemberChallenge2P {
-    int activeCaptain = 0;
-};
-
-} // namespace dr::Screen
-
 namespace Game::VsGame {
 
 struct TitleArg : StateArg {
@@ -338,7 +302,7 @@ public:
     uint8_t lost[2] = {};
 
 private:
-    void readyGoStart(int kind, const char* sound);
+    void readyGoStart(VsGameSection* section, int kind, const char* sound);
     // A battle player's translucence: its timer runs down, the captain's
     // antenna light comes back when it ends, and the opponent's view shows
     // the player's Zibbis only while it is not running.
@@ -354,7 +318,7 @@ private:
     void allZibbisLostCheck(VsGameSection* section);
     static constexpr int kKeyConfig = 12;
     void keyCheck();
-    void openHud(int kind);
+    void openHud(VsGameSection* section, int kind);
     // This frame's HUD record of the mode, handed to the HUD; the battle's
     // end show over, a decided battle goes on to its end screens.
     void feedHud(VsGameSection* section);

@@ -38,6 +38,210 @@ public:
     float warningPoint = 0.0f;
 };
 
+// The HUDs' counts block, as the digit counters copy it: the sun meter's
+// time of day, the day, three counts (the second is 0 on the surface and the
+// floor in a cave, shown by the cave counters' day digits), a spare byte and
+// the money.
+struct HudCounts {
+    float sunMeter = 0.0f;
+    std::int32_t day = 0;
+    std::int32_t count1 = 0;
+    std::int32_t count2 = 0;
+    std::int32_t count3 = 0;
+    std::uint8_t spare = 0;
+    std::int32_t money = 0;
+};
+
+// One captain's status on a HUD: the life (of the full life), the number
+// shown beside it (his squad), the creature kind of his icon (colour x 3 +
+// head + 1, 0 none) and his two spray counts.
+struct HudCaptain {
+    float life = 0.0f;
+    std::int32_t shown = 0;
+    std::int32_t iconKind = 0;
+    std::int32_t spray1 = 0;
+    std::int32_t spray2 = 0;
+};
+
+// The surface HUD. The day-end count and the hurry-up records ride inside
+// it (not chained): the scene stores them every frame for its count-down
+// and warning objects.
+class DispMemberGround final : public DispMember<DispMemberGround, kDrmOwner, ::Screen::tag("GROUND")> {
+public:
+    DispMemberGround() {
+        dayEndCount.progress = dayEndCount.countDownPoint = 0.9f;
+        hurryUp.ratio = hurryUp.warningPoint = 0.8f;
+    }
+
+    HudCounts counts;
+    HudCaptain captain1;
+    std::uint8_t captain1Current = 0;
+    HudCaptain captain2;
+    std::uint8_t captain2Current = 0;
+    float sensorDistance = 0.0f;
+    std::int32_t sensorState = 0;
+    std::uint8_t sensorShown = 0;
+    std::uint8_t sunMeterShown = 0;
+    std::uint8_t presidentFace = 0; // the second gauge shows the president
+    std::uint8_t spray1Got = 0;
+    std::uint8_t spray2Got = 0;
+    std::uint8_t spray1First = 0; // the spray arrives: shown once
+    std::uint8_t spray2First = 0;
+    std::uint8_t sensorFlag1 = 0;
+    std::uint8_t sensorFlag2 = 0;
+    DispMemberDayEndCount dayEndCount;
+    DispMemberHurryUp hurryUp;
+};
+
+// The cave HUD: `counts.money` holds the money with the cave's haul.
+class DispMemberCave final : public DispMember<DispMemberCave, kDrmOwner, ::Screen::tag("CAVE")> {
+public:
+    HudCounts counts;
+    HudCaptain captain1;
+    std::uint8_t captain1Current = 0;
+    HudCaptain captain2;
+    std::uint8_t captain2Current = 0;
+    float sensorDistance = 0.0f;
+    std::int32_t sensorState = 0;
+    std::uint8_t sensorShown = 0;
+    std::uint8_t presidentFace = 0;
+    std::uint8_t lastFloor = 0;
+    std::uint8_t sensorOpens = 0; // the first time the sensor is shown
+    std::uint8_t sensorFlag1 = 0;
+    std::uint8_t sensorFlag2 = 0;
+    std::uint8_t spray1Got = 0;
+    std::uint8_t spray2Got = 0;
+};
+
+// The battle HUD. `result` is the HUD's own: 0 running, 1 decided, 2 its
+// end show is over.
+class DispMemberVs final : public DispMember<DispMemberVs, kDrmOwner, ::Screen::tag("VS")> {
+public:
+    std::int32_t result = 0;
+    HudCounts counts; // not read by the battle HUD
+    HudCaptain captain1;
+    std::uint8_t captain1Current = 0;
+    HudCaptain captain2;
+    std::uint8_t captain2Current = 0;
+    std::int32_t panelCount1 = 0; // the player's colour on the map
+    std::int32_t panelCount2 = 0;
+    std::int32_t yellowMarbles1 = 0; // 0-4
+    std::int32_t yellowMarbles2 = 0;
+    std::uint8_t capturedMarble1 = 0; // the opponent took the player's marble
+    std::uint8_t capturedMarble2 = 0;
+    std::uint8_t obakeOn1 = 0; // translucent
+    std::uint8_t obakeOn2 = 0;
+    float obakeTime1 = 0.0f; // seconds
+    float obakeTime2 = 0.0f;
+};
+
+// The challenge HUDs of one and two players share their fields: the counts
+// (the floor in `count2`), both captains, the treasure points in `money`,
+// the time with this floor's bonus, the creatures lost, and the end
+// count-down's record (not chained).
+template <typename Derived, std::uint64_t Member>
+class DispMemberChallenge : public DispMember<Derived, kDrmOwner, Member> {
+public:
+    HudCounts counts;
+    HudCaptain captain1;
+    std::uint8_t captain1Current = 0;
+    HudCaptain captain2;
+    std::uint8_t captain2Current = 0;
+    std::int32_t money = 0;
+    std::uint8_t flag = 0;
+    float timeLeft = 0.0f;  // seconds
+    float timeBonus = 0.0f; // seconds
+    std::int32_t lost = 0;
+    DispMemberDayEndCount dayEndCount;
+};
+
+class DispMemberChallenge2P final : public DispMemberChallenge<DispMemberChallenge2P, ::Screen::tag("CHAL2P")> {};
+class DispMemberChallenge1P final : public DispMemberChallenge<DispMemberChallenge1P, ::Screen::tag("CHAL1P")> {};
+
+// The pause menu's pages. A page's `finishCode` is what it leaves for the
+// facade's answer.
+class DispMemberSMenuPause final : public DispMember<DispMemberSMenuPause, kDrmOwner, ::Screen::tag("SM_PAUSE")> {
+public:
+    std::int32_t value = 0; // not read by the pages
+    std::int32_t money = 0;
+    std::int32_t finishCode = 0; // 2 continue, 3 end the day, 4 the third row
+};
+
+class DispMemberSMenuPauseDoukutu final
+    : public DispMember<DispMemberSMenuPauseDoukutu, kDrmOwner, ::Screen::tag("PAUSE_D")> {
+public:
+    std::int32_t caveMoney = 0;
+    std::int32_t money = 0;
+    std::uint8_t debtOpen = 0; // the facade's: `money` below 10000
+    std::uint8_t warningTexts = 0;
+    std::int32_t finishCode = 0; // 5 continue, 6 give up
+};
+
+class DispMemberSMenuItem final : public DispMember<DispMemberSMenuItem, kDrmOwner, ::Screen::tag("SM_ITEM")> {
+public:
+    std::int32_t upCount = 0;
+    std::int32_t upSubCount = 0;
+    std::int32_t downCount = 0;
+    std::int32_t downSubCount = 0;
+    std::uint8_t owned[12] = {}; // one per power-up item
+    std::uint8_t upWindow = 0;
+    std::uint8_t downWindow = 0;
+};
+
+// The map page's counts: a first word, then per creature colour the Onion's
+// (or ship's) count and the field's, and the creatures free of a squad.
+struct SMenuMapCounts {
+    std::int32_t first = 0;
+    std::int32_t inOnion[5] = {};
+    std::int32_t onField[5] = {};
+    std::int32_t free = 0;
+    std::int32_t spare = 0;
+};
+
+class DispMemberSMenuMap final : public DispMember<DispMemberSMenuMap, kDrmOwner, ::Screen::tag("SM_MAP")> {
+public:
+    SMenuMapCounts counts;
+    std::int32_t area = 0;
+    std::uint32_t caveId = 0;
+    std::uint8_t colourFound[5] = {};
+    std::uint8_t inCave = 0; // the facade's copy of the manager's
+    std::uint8_t fromHUD = 0;
+};
+
+class DispMemberSMenuPauseVS final : public DispMember<DispMemberSMenuPauseVS, kDrmOwner, ::Screen::tag("SM_PS_VS")> {
+public:
+    std::int32_t finishCode = 1; // 2 continue, 7 quit
+};
+
+class DispMemberSMenuCont final : public DispMember<DispMemberSMenuCont, kDrmOwner, ::Screen::tag("SM_CONT")> {};
+
+// The pause menu's six pages in one record: each page finds its own inside
+// the copy its scene keeps.
+class DispMemberSMenuAll final : public DispMember<DispMemberSMenuAll, kDrmOwner, ::Screen::tag("SM_ALL")> {
+public:
+    // `menuMode`: the story's menu (its map page first) or the battle's.
+    static constexpr std::int32_t kStory = 0;
+    static constexpr std::int32_t kBattle = 1;
+
+    void doSetSubMember() override {
+        addSubMember(&pause);
+        addSubMember(&pauseDoukutu);
+        addSubMember(&item);
+        addSubMember(&map);
+        addSubMember(&pauseVs);
+        addSubMember(&cont);
+    }
+
+    DispMemberSMenuPause pause;
+    DispMemberSMenuPauseDoukutu pauseDoukutu;
+    DispMemberSMenuItem item;
+    DispMemberSMenuMap map;
+    DispMemberSMenuPauseVS pauseVs;
+    DispMemberSMenuCont cont;
+    std::int32_t menuMode = kStory;
+    std::uint8_t confirmLock = 0; // the pages refuse their confirmation windows
+};
+
 // The cave floor banner.
 class DispMemberFloor final : public DispMember<DispMemberFloor, kDrmOwner, ::Screen::tag("FLOOR")> {
 public:
@@ -216,11 +420,21 @@ public:
     std::uint8_t twoPlayers = 0;
 };
 
-// The battle won or lost.
+// The battle won or lost (`result` 3 once closed).
 class DispWinLose final : public dr::Screen::DispMember<DispWinLose, kWnOwner, ::Screen::tag("WIN_LOSE")> {
 public:
+    DispWinLose() = default;
+    DispWinLose(int kind_, int result_) : kind(kind_), result(result_) {}
+
     std::int32_t kind = 0;
     std::int32_t result = 0;
+};
+
+// Why the battle ended: one reason per player (-1 none).
+class DispWinLoseReason final : public dr::Screen::DispMember<DispWinLoseReason, kWnOwner, ::Screen::tag("WL_RSN")> {
+public:
+    std::int32_t reason1 = -1;
+    std::int32_t reason2 = -1;
 };
 
 } // namespace wn::Screen

@@ -1,13 +1,13 @@
-// The 2D scene manager as the captain's Onion menu state and the story
-// section ask it: the Onion and ship menus' records, the story's HUD records,
-// questions, pause menu, payment and save screens, their opening and their
-// answers. The frame, the draw, the controller, the reset, the HUDs, the
-// game-over notices and the pause menu go on to the game's 2D facade (include/hooks/game2d.h), whose
-// scenes run in play; the other screens are not wired to it yet: the
-// manager opens them unless told to refuse, keeps the last record of each
-// kind, and answers what it was told to (the front end and tests set the
-// answers). Where the facade has no answer of its own (no pause page is
-// up), the pause menu answers what it was told to as well.
+// The 2D scene manager as the game core asks it: the captain's Onion and
+// ship menus, the story's HUDs, questions, pause menu, payment and save
+// screens, the two-player and challenge HUDs and notices, their opening and
+// their answers. The frame, the draw, the controller, the reset, the HUDs
+// with their members, the notices, the game-over screens and the pause menu
+// go on to the game's 2D facade (include/hooks/game2d.h), whose scenes run
+// in play; where no facade answers (the menus, questions and zoom screens
+// without one, the story flow's screens not wired yet) the manager opens
+// them unless told to refuse, keeps the last record of each kind, and
+// answers what it was told to (the front end and tests set the answers).
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,8 @@ class IDelegate1;
 
 namespace dr::Screen {
 
-// One captain's panel of the HUD.
+// What the game works out for one captain's panel of a HUD before it goes
+// into the HUD's member.
 struct DispMemberNavi {
     int squad = 0;
     int sprays[2] = {}; // kind 1, then kind 0
@@ -35,75 +36,12 @@ struct DispMemberNavi {
     bool active = false;
 };
 
-// The treasure gauge as the HUD shows it.
+// The treasure gauge as the game works it out for the HUD's sensor.
 struct DispMemberGauge {
     int kind = 0;
     float distance = 900.0f;
     bool hidden = false;
     bool secondMarker = false;
-};
-
-struct DispMemberGround {
-    DispMemberGauge gauge;
-    bool detector = false;
-    bool pastFirstDay = false;
-    int mapZibbis = 0;
-    int allZibbis = 0;
-    int day = 0;
-    float sunRatio = 0.0f;
-    int money = 0;
-    bool markerA = false;
-    bool markerB = false;
-    bool debtPaid = false;
-    DispMemberNavi navi[2];
-    // What the main play state puts into a freshly opened HUD.
-    float fades[2][2] = {{0.9f, 0.9f}, {0.8f, 0.8f}};
-    float dayEndCount = 1.0f;
-    uint8_t flags = 1;
-};
-
-struct DispMemberCave {
-    DispMemberGauge gauge;
-    int floor = 0;
-    bool lastFloor = false;
-    int mapZibbis = 0;
-    int allZibbis = 0;
-    int day = 0;
-    float sunRatio = 0.0f;
-    int money = 0;
-    bool flag30 = false;
-    bool flag29 = false;
-    bool debtPaid = false;
-    bool detectorMarker = false;
-    bool detectorShown = false;
-    DispMemberNavi navi[2];
-};
-
-// The pause menu's pages, as far as the game fills them.
-struct DispMemberSMenuAll {
-    int captain = 0;
-    bool firstDay = false;
-    int equipment = 0; // 0 none, 1 item 8, 2 item 9, 3 both
-    int inOnions[5] = {};
-    int squad[5] = {};
-    int unsquadded = 0;
-    int owed = 0;
-    bool inCave = false;
-    bool onSurface = true;
-    bool onionFound[5] = {};
-    uint32_t caveId = 0;
-    int course = 0;
-    int sprays[2] = {};
-    int sprayBerries[2] = {};
-    bool items[12] = {};
-    int debt = 0;
-    int paid = 0;
-    int haul = 0;
-    bool zibbisOut = false;
-    bool flag30 = false;
-    bool flag29 = false;
-    // 0 the story's menu (its map page), 1 the battle's.
-    std::int32_t menuMode = 0;
 };
 
 } // namespace dr::Screen
@@ -118,7 +56,9 @@ public:
         game2d_update();
     }
     void drawScreen(Graphics& gfx) { game2d_draw_screen(gfx); }
-    void drawKantei(Graphics&) {}
+    // The appraisal's message over the 2D layer; 1 while the appraisal is
+    // the current scene.
+    int drawKantei(Graphics& gfx) { return game2d_draw_kantei(gfx); }
     int frames = 0;
     // The scene manager ends every 2D scene; counted.
     void resetSceneMgr() {
@@ -173,16 +113,58 @@ public:
         ground = record;
         currentScene = kGroundScene;
         ++groundOpens;
-        game2d_open_hud(false);
+        game2d_open_ground(record);
     }
+    // How the cave HUD opens: alone, or under the last-floor notice.
+    enum class CaveHud : int { Alone = 0, UnderFinalFloor = 2 };
+    void openCave(const dr::Screen::DispMemberCave& record, CaveHud how) {
+        cave = record;
+        currentScene = kCaveScene;
+        ++caveHudOpens;
+        caveHudLastFloor = how == CaveHud::UnderFinalFloor;
+        game2d_open_cave(record, int(how));
+    }
+    // The HUDs' numbers of this frame.
     void setDispMember(const dr::Screen::DispMemberGround& record) {
         ground = record;
         ++groundRecords;
+        game2d_set_disp_member(record);
     }
     void setDispMember(const dr::Screen::DispMemberCave& record) {
         cave = record;
         ++caveRecords;
+        game2d_set_disp_member(record);
     }
+    void setDispMember(const dr::Screen::DispMemberBase& record) { game2d_set_disp_member(record); }
+    // The battle and challenge HUDs, opened alone (mode 0) or with the ready
+    // / go notice (bit 0) or the last-floor notice (bit 1) over them.
+    int openVs(const dr::Screen::DispMemberVs& record, int mode) { return game2d_open_vs(record, mode); }
+    bool openChallenge1P(const dr::Screen::DispMemberChallenge1P& record, int mode) {
+        return game2d_open_challenge_1p(record, mode);
+    }
+    bool openChallenge2P(const dr::Screen::DispMemberChallenge2P& record, int mode) {
+        return game2d_open_challenge_2p(record, mode);
+    }
+    // The battle HUD's state: 0 running, 1 decided, 2 its end show is over,
+    // 3 no battle HUD.
+    int getVsResult() const { return game2d_get_vs_result(); }
+    // -1 no ready / go notice, else its result (1 once the "go" came).
+    int getReadyGoResult() const { return game2d_get_ready_go_result(); }
+    void openWinLose(const wn::Screen::DispWinLose& record) { game2d_open_win_lose(record); }
+    // The time-up screens of the battle (kind 4) and the challenge (5).
+    void openWinLoseKind4() { game2d_open_win_lose(wn::Screen::DispWinLose(4, 1)); }
+    void openWinLoseKind5() { game2d_open_win_lose(wn::Screen::DispWinLose(5, 1)); }
+    // -1 no win/lose screen, else its result (3 closed).
+    int getWinLoseResult() const { return game2d_get_win_lose_result(); }
+    void openWinLoseReason(const wn::Screen::DispWinLoseReason& record) { game2d_open_win_lose_reason(record); }
+    // 0 until the reason screen has answered.
+    int getWinLoseReasonResult() const { return game2d_get_win_lose_reason_result(); }
+    // A cutscene starts, or has ended, over the last-floor notice: its jingle
+    // stops, or starts again.
+    void startFinalFloorMovie() { game2d_stop_final_floor_jingle(); }
+    void endFinalFloorMovie() { game2d_restart_final_floor_jingle(); }
+    // The current scene draws over no fill.
+    void clearBackColor() { game2d_clear_back_color(); }
     bool isGroundHudChanging() const { return currentScene == kGroundScene && hudChanging; }
     bool isCaveHudChanging() const { return currentScene == kCaveScene && hudChanging; }
     // The cave-entry question only over the surface HUD, the leave-cave
@@ -213,7 +195,13 @@ public:
     int checkKanketuMenu() const { return game2d_exists() ? game2d_check_kanketu_menu() : kanketuAnswer; }
     bool openSMenu(const dr::Screen::DispMemberSMenuAll& record) {
         sMenu = record;
-        return open() && game2d_open_smenu(record.menuMode);
+        return open() && game2d_open_smenu(record);
+    }
+    // Only over a play HUD with no change pending and a captain under
+    // control.
+    bool openSMenuIfAllowed(const dr::Screen::DispMemberSMenuAll& record) {
+        sMenu = record;
+        return open() && game2d_open_smenu_if_allowed(record);
     }
     int checkSMenu() const {
         const int answer = game2d_check_smenu();

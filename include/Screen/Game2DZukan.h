@@ -70,22 +70,29 @@ public:
         ++itemOpens;
         return true;
     }
-    bool isZukanEnemyScene() const { return zukanScene == kEnemyScene; }
-    bool isZukanItemScene() const { return zukanScene == kItemScene; }
-    // The report and, with it, the entry index.
-    int checkZukanEnemy(int& entry) const {
+    bool isZukanEnemy() const { return zukanScene == kEnemyScene; }
+    bool isZukanItem() const { return zukanScene == kItemScene; }
+    // The list's report and, with it, its entry; while the list is not
+    // current: nothing, and the entry is left as it was.
+    int getZukanEnemySelection(int& entry) const {
+        if (!isZukanEnemy()) return kNothing;
         entry = enemyEntry;
-        return isZukanEnemyScene() ? enemyReport : kNothing;
+        return enemyReport;
     }
-    int checkZukanItem(int& entry) const {
+    int getZukanItemSelection(int& entry) const {
+        if (!isZukanItem()) return kNothing;
         entry = itemEntry;
-        return isZukanItemScene() ? itemReport : kNothing;
+        return itemReport;
     }
-    int getZukanEnemyIndex() const { return enemyEntry; }
-    int getZukanItemIndex() const { return itemEntry; }
-    void setZukanInSync() { ++inSyncs; }
-    void resendZukanSelection() { ++resends; }
-    bool isZukanEndWindowOpen() const { return endWindowOpen; }
+    // The entry under the list's cursor; -1 while the list is not current.
+    int getZukanEnemyCursorEntry() const { return isZukanEnemy() ? enemyEntry : -1; }
+    int getZukanItemCursorEntry() const { return isZukanItem() ? itemEntry : -1; }
+    // The 3D view shows the list's entry (the list's flag), or does not (the
+    // flag reset: the list sends its entry again).
+    void setZukanFlag() { ++flagSets; }
+    void resetZukanFlags() { ++flagResets; }
+    // The quit-confirmation window is up.
+    bool isZukanSubActive() const { return endWindowOpen; }
     bool isZukanPanning() const { return panning; }
     bool isZukanDetailOpen() const { return detailOpen; }
 
@@ -99,8 +106,8 @@ public:
     bool detailOpen = false;
     int enemyOpens = 0;
     int itemOpens = 0;
-    int inSyncs = 0;
-    int resends = 0;
+    int flagSets = 0;
+    int flagResets = 0;
     Halvick::DispMemberZukanEnemy enemyMember;
     Halvick::DispMemberZukanItem itemMember;
 };

@@ -38,4 +38,11 @@ void se4235();                 // title letters' clash
 void se6281();                 // battle HUD
 void se6291();                 // questions, cave pause page
 
+// The battle HUD's music once player 1 (1), player 2 (2) or both (3) are
+// decided: the current scene's second music slot plays the outcome's part,
+// the scene's sequences fade out over 2 frames and its main music is muted.
+void startVsSubSeq1();
+void startVsSubSeq2();
+void startVsSubSeq3();
+
 } // namespace dr::Screen

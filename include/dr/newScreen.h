@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Screen/ObjBase.h"
+#include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
 
 namespace dr::newScreen {
@@ -47,7 +48,10 @@ enum SceneId : int {
 // later (so that the game reads the answer), returns to the scene below; a
 // pause page closes as B would; the appraisal and the special item answer
 // and run on until the game closes them.
-enum class StandInEnd : std::uint8_t { RunsOn, Cancels, CancelsBack, ClosesPage, Answers };
+// The ready / go notice answers that the "go" came and then returns to the
+// HUD below it (or leads to the last-floor notice when its member asks); the
+// last-floor notice returns to the HUD a frame after it started.
+enum class StandInEnd : std::uint8_t { RunsOn, Cancels, CancelsBack, ClosesPage, Answers, ReadyGo, Back };
 
 // Writes the answer the player's cancel gives into a member the stand-ins
 // know (a question's No, a container's cancel, the ship menu closed, the
@@ -158,6 +162,24 @@ public:
     void doAfterLoad(Resource::MgrCommand* command) override;
 };
 
+// The pause menu's map page: once its archive is loaded it mounts the map
+// picture of the area its member names.
+class SMenuMap final : public SceneSMenuBase {
+public:
+    explicit SMenuMap(const SceneRow& row_) : SceneSMenuBase(row_) {}
+    void doAfterLoad(Resource::MgrCommand* command) override;
+
+    QKRArchive* mapPicture = nullptr;
+};
+
+// The save question has no archive of its own: once the load is done it
+// loads the save headers' resources and makes its object.
+class Save final : public TableScene {
+public:
+    explicit Save(const SceneRow& row_) : TableScene(row_) {}
+    void doAfterLoad(Resource::MgrCommand* command) override;
+};
+
 // The final message reports its member's answer (0 until answered).
 class FinalMsg final : public TableScene {
 public:
@@ -194,6 +216,31 @@ private:
     void runHurryUp(float ratio, float warningPoint, float fadeSpan, bool sound);
 };
 
+// The challenge HUDs: once the time left comes within the end count-down's
+// length they start their end-count objects (again after the time went
+// back up).
+class ChallengeBase final : public TableScene {
+public:
+    explicit ChallengeBase(const SceneRow& row_) : TableScene(row_) {}
+    void doActiveFrame() override;
+
+    std::uint8_t counting = 0;
+};
+
+// The length of the end count-down in seconds; the count-down objects read
+// the same value.
+extern int countDownLength;
+
+// The start argument of the challenge HUDs, carrying the HUD's first value.
+template <int SceneType>
+class SArgChallenge final : public ::Screen::StartSceneArgTemplate<SArgChallenge<SceneType>> {
+public:
+    int getSceneType() const override { return SceneType; }
+    float value = 1.5f;
+};
+using SArgChallenge2P = SArgChallenge<kChallenge2P>;
+using SArgChallenge1P = SArgChallenge<kChallenge1P>;
+
 // The hurry-up jingle plays once a day, however often the surface HUD is
 // made again; the story's main state clears it when it starts.
 extern bool hurryUpJinglePlayed;
@@ -215,8 +262,13 @@ public:
 
     StandInEnd end;
     int starts = 0;
+    // A notice's jingle, stopped while a cutscene plays over it.
+    bool jingleOn = true;
     // Active frames so far.
     int updates = 0;
+
+private:
+    bool readyGoFrame(::Screen::SceneBase& scene);
 };
 
 } // namespace dr::newScreen

@@ -1,49 +1,37 @@
-// The enemy effect log: starts and fades by effect id, which the tests of
-// the enemy families read, and the named one-shot records of the families
-// whose effects are not built yet. The effects every enemy shares are in
-// efx/TEnemyGeneral.h.
+// The effects of the enemy families built so far: the frog's drip, splash
+// and landing drops, the beetles' shot and the fixed beetle's turning and
+// waiting glows. The effects every enemy shares are in efx/TEnemyGeneral.h.
 #pragma once
 
 #include "efx/Arg.h"
 #include "efx/TEnemyGeneral.h"
 #include "efx/TSimple.h"
+#include "efx/TSync.h"
 
 namespace efx {
 
-// Starts of the enemy effects by id (ids below kMaxEnemyEffectID).
-constexpr int kMaxEnemyEffectID = 1024;
-struct EnemyEffectLog {
-    int starts[kMaxEnemyEffectID] = {};
-    int fades[kMaxEnemyEffectID] = {};
-    int lastID = -1;
-    float lastScale = 0.0f;
-    Vector3f lastPosition;
+// The drip under a frog in the air, following the frog.
+struct TFrogPota : TChasePos {
+    explicit TFrogPota(const Vector3f* position = nullptr) : TChasePos(position, 98) {}
 };
-EnemyEffectLog& enemyEffectLog();
-void noteEnemyEffect(const char* name, int id, const Vector3f& position, float scale);
-void noteEnemyEffectFade(int id);
-// An empty log. Tests only.
-void resetEnemyEffectLogForTest();
-
-// A one-shot of a family's own, logged by name and id.
-struct TEnemyOneShot {
-    TEnemyOneShot(const char* name_, int id_) : name(name_), id(id_) {}
-    bool create(const Vector3f& position, float scale) {
-        noteEnemyEffect(name, id, position, scale);
-        return true;
-    }
-    const char* name;
-    int id;
+// A frog landing in water, and on land.
+struct TFrogDive : TSimple4 {
+    TFrogDive() : TSimple4(92, 93, 94, 95) {}
+};
+struct TFrogLanddrop : TSimple2 {
+    TFrogLanddrop() : TSimple2(96, 97) {}
 };
 
-struct TEnemyTypeShot {
-    TEnemyTypeShot(const char* name_, int id_) : name(name_), id(id_) {}
-    bool create(const ArgEnemyType& arg) {
-        noteEnemyEffect(name, id, arg.position, arg.scale);
-        return true;
-    }
-    const char* name;
-    int id;
+// A beetle's shot, on its head joint's matrix.
+struct TKabutoAttack : TSimpleMtx1 {
+    TKabutoAttack() : TSimpleMtx1(194) {}
+};
+// The fixed beetle's turning and waiting effects, following it.
+struct TKkabutoRot : TChasePos {
+    explicit TKkabutoRot(const Vector3f* position = nullptr) : TChasePos(position, 647) {}
+};
+struct TKkabutoWait : TChasePos {
+    explicit TKkabutoWait(const Vector3f* position = nullptr) : TChasePos(position, 648) {}
 };
 
 } // namespace efx

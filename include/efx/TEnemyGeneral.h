@@ -49,9 +49,6 @@ class TEnemyPiyo : public TChasePos {
 public:
     TEnemyPiyo() : TChasePos(nullptr, 657) {}
     bool create(Arg* arg) override;
-    // Also counted in the enemy effect log when the stars were made.
-    void fade() override;
-    bool mStarted = false;
 };
 
 class TEnemyDead : public TSimple1 {
@@ -67,7 +64,7 @@ public:
 };
 
 // One emitter played and scaled by the argument's scale; the name is the
-// class's, for the enemy effect log.
+// class's.
 class TEnemyScaledShot1 : public TSimple1 {
 public:
     TEnemyScaledShot1(const char* name, std::uint16_t id, bool namesArg = true)

@@ -1,18 +1,20 @@
 // The effects of the onions, the pod and the ship: the light column and
-// spot of an onion, the pod's opening, spot and glitter, the ship's spot,
+// glow of an onion, the pod's opening, spot and glitter, the ship's spot,
 // pod and gas effects, and their one-shots (eating, sucking, laying a seed,
-// puffs). The one-shots make their emitters; no kept effect is made yet: a
-// kept effect's start is written into the effect log under its class name,
-// and it remembers whether it runs.
+// puffs). The kept effects live as long as their object, which creates,
+// fades and kills them as its states change; those on a joint follow the
+// matrix the object gives them.
 #pragma once
 
 #include "Vector3.h"
 #include "efx/TObject.h"
 #include "efx/TSimple.h"
+#include "efx/TSync.h"
 
 namespace efx {
 
-// A kept effect of one or two emitters.
+// A kept effect that is not made yet (the onion's light-beam model effect):
+// whether it runs and how often it was started and faded.
 struct OnyonEffect {
     void set(const char* name_, int firstId, int secondId = -1) {
         name = name_;
@@ -77,12 +79,76 @@ void oneShotAt(const Vector3f& at) {
     createAt(effect, at);
 }
 
-// The kept effects an onion, the pod or the ship owns; each type sets only
-// its own.
+// The onion's glow and its active glow, by onion type (0-2); another type
+// keeps the ids it holds.
+class Container : public TForever {
+public:
+    static constexpr std::uint16_t kTypeEmitters[3] = {261, 262, 263};
+    Container() : TForever(kTypeEmitters[0]) {}
+    bool create(Arg* arg) override;
+};
+class ContainerAct : public TForever2 {
+public:
+    static constexpr std::uint16_t kTypeEmitters[3][2] = {{248, 249}, {250, 251}, {252, 253}};
+    ContainerAct() : TForever2(kTypeEmitters[0]) {}
+    bool create(Arg* arg) override;
+};
+
+// The pod's glitter and second opening on its "pot_ctr" joint, its first
+// opening where it stands and its spot turned with it.
+struct TPodKira : TChaseMtx {
+    TPodKira() : TChaseMtx(nullptr, 384) {}
+};
+struct TPodOpenA : TForever {
+    TPodOpenA() : TForever(385) {}
+};
+struct TPodOpenB : TChaseMtx {
+    TPodOpenB() : TChaseMtx(nullptr, 386) {}
+};
+struct TPodSpot : TChasePosYRot2 {
+    TPodSpot() : TChasePosYRot2(nullptr, nullptr, {387, 388}) {}
+};
+
+// The ship's gas at its "in1" and "out" joints, the pod's opening and its
+// suction at "pmotion3" and "start1", and its spot at "start1".
+struct TUfoGasIn : TChaseMtx {
+    TUfoGasIn() : TChaseMtx(nullptr, 450) {}
+};
+struct TUfoGasOut : TChaseMtx {
+    TUfoGasOut() : TChaseMtx(nullptr, 451) {}
+};
+struct TUfoPodOpenSuck : TChaseMtx {
+    TUfoPodOpenSuck() : TChaseMtx(nullptr, 456) {}
+};
+struct TUfoPodOpen : TChaseMtx2 {
+    TUfoPodOpen() : TChaseMtx2(nullptr, {454, 455}) {}
+};
+struct TUfoSpotact_ver01 : TChaseMtx2 {
+    TUfoSpotact_ver01() : TChaseMtx2(nullptr, {458, 459}) {}
+};
+struct TUfoSpot : TChaseMtx2 {
+    TUfoSpot() : TChaseMtx2(nullptr, {460, 461}) {}
+};
+
+// The kept effects an onion, the pod or the ship owns; each type starts
+// only its own.
 struct OnyonEffects {
-    OnyonEffect lightColumn, lightColumnAct, spot;
-    OnyonEffect podOpenA, podOpenB, podSpot, podKira;
-    OnyonEffect ufoSpot, ufoSpotAct, ufoPodOpen, ufoPodOpenSuck, gasIn, gasOut;
+    Container lightColumn;
+    ContainerAct lightColumnAct;
+    OnyonEffect spot;
+    TPodOpenA podOpenA;
+    TPodOpenB podOpenB;
+    TPodSpot podSpot;
+    TPodKira podKira;
+    TUfoSpot ufoSpot;
+    TUfoSpotact_ver01 ufoSpotAct;
+    TUfoPodOpen ufoPodOpen;
+    TUfoPodOpenSuck ufoPodOpenSuck;
+    TUfoGasIn gasIn;
+    TUfoGasOut gasOut;
+
+    // Every particle effect ended at once (the object is going away).
+    void killAll();
 };
 
 // What the VR onion hook reads of an onion and may change: its colour, the

@@ -12,19 +12,6 @@
 
 namespace efx {
 
-// The starts of the effects that name themselves, by class name: what the
-// callers' tests read until they read the live emitters.
-struct EffectLog {
-    const char* last = nullptr; // the effect's class name
-    Vector3f position;
-    int count = 0;
-    float scale = 1.0f; // of the last scaled effect
-};
-EffectLog& effectLog();
-void noteEffect(const char* name, const Vector3f& position);
-// An empty log. Tests only.
-void resetEffectLogForTest();
-
 // N emitters at the argument's position, made in order; false at the first
 // that cannot be made (the ones before it stay).
 template <int N>
@@ -64,11 +51,7 @@ extern template class TSimpleMtxN<4>;
 class TSimple1 : public TSimpleN<1> {
 public:
     explicit TSimple1(std::uint16_t id) { mEffectIds[0] = id; }
-    // A kind that also writes its class name into the effect log.
-    TSimple1(const char* logName, std::uint16_t id) : TSimple1(id) { mLogName = logName; }
     bool create(Arg* arg) override;
-
-    const char* mLogName = nullptr;
 };
 class TSimple2 : public TSimpleN<2> {
 public:
@@ -116,14 +99,14 @@ public:
 };
 
 struct ZibbiDamage : TSimple1 {
-    ZibbiDamage() : TSimple1("ZibbiDamage", 328) {}
+    ZibbiDamage() : TSimple1(328) {}
 };
 struct TZbkAttackDP : TSimple1 {
-    TZbkAttackDP() : TSimple1("TZbkAttackDP", 329) {}
+    TZbkAttackDP() : TSimple1(329) {}
 };
 // The captain's punch landing.
 struct TKestopunch : TSimple1 {
-    TKestopunch() : TSimple1("TKestopunch", 621) {}
+    TKestopunch() : TSimple1(621) {}
 };
 // The glow on a Zibbi's head that the battle's all-flower card lights: the
 // glow of a sprout growing a stage, on a flower that just bloomed.

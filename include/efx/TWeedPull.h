@@ -8,12 +8,12 @@ namespace efx {
 
 struct TWeedPull : TSimple3 {
     TWeedPull() : TSimple3(485, 326, 327) {}
-    // Also written into the effect log under its class name.
+    // Asks for an argument.
     bool create(Arg* arg) override;
 };
 
 struct TWatage : TSimple1 {
-    TWatage() : TSimple1("TWatage", 484) {}
+    TWatage() : TSimple1(484) {}
 };
 
 } // namespace efx

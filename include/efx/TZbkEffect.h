@@ -36,8 +36,7 @@ struct TZbkGlow1 : TChasePos {
     TZbkGlow1() : TChasePos(nullptr, 350) {}
 };
 
-// One-shots. The ones the callers' tests still know by name also write it
-// into the effect log.
+// One-shots; those with a create of their own ask for an argument.
 struct TZbkAp : TSimple2 {
     TZbkAp() : TSimple2(326, 327) {}
     bool create(Arg* arg) override;
@@ -61,10 +60,10 @@ struct TGate2Attack : TSimple2 {
     bool create(Arg* arg) override;
 };
 struct TBridgeAttack : TSimple1 {
-    TBridgeAttack() : TSimple1("TBridgeAttack", 16) {}
+    TBridgeAttack() : TSimple1(16) {}
 };
 struct TStoneAttack : TSimple1 {
-    TStoneAttack() : TSimple1("TStoneAttack", 431) {}
+    TStoneAttack() : TSimple1(431) {}
 };
 struct TZbkKanden : TSimple3 {
     TZbkKanden() : TSimple3(357, 358, 359) {}

@@ -76,3 +76,17 @@ struct GameDayClock {
 };
 // False when no game system or no day clock exists.
 bool game_day_clock(GameDayClock* out);
+
+// What the 2D facade puts into the HUDs' members and asks before the pause
+// menu: the play data's money and cave money, whether its debt-repaid flag
+// is set (the second gauge shows the president), and whether a captain is
+// under the player's control. False (and nothing written) without play data.
+struct GamePlayMoney {
+    std::int32_t money = 0;
+    std::int32_t caveMoney = 0;
+    bool presidentFace = false;
+};
+bool game_play_money(GamePlayMoney* out);
+bool game_captain_controlled();
+// A game system exists (a game section runs).
+bool game_system_exists();

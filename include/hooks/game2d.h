@@ -9,6 +9,13 @@ class QKRArchive;
 class QUTGamePad;
 
 namespace dr::Screen {
+class DispMemberBase;
+class DispMemberGround;
+class DispMemberCave;
+class DispMemberVs;
+class DispMemberChallenge1P;
+class DispMemberChallenge2P;
+class DispMemberSMenuAll;
 class DispMemberAnaDemo;
 class DispMemberKanketuMenu;
 class DispMemberCaveMore;
@@ -22,7 +29,9 @@ class DispMemberCourseName;
 } // namespace dr::Screen
 namespace wn::Screen {
 class DispPayDept;
-}
+class DispWinLose;
+class DispWinLoseReason;
+} // namespace wn::Screen
 
 // Makes the facade with its scene manager in the current heap (the section's);
 // it goes with that heap.
@@ -38,17 +47,45 @@ bool game2d_is_high_score_done();
 bool game2d_reset();
 // The scene the facade shows now (0 none, or no facade).
 int game2d_current_scene();
-// The surface (`inCave` false) or cave HUD.
-void game2d_open_hud(bool inCave);
+// The surface HUD; the cave HUD alone (mode 0) or under the last-floor
+// notice (mode 2).
+void game2d_open_ground(const dr::Screen::DispMemberGround& member);
+void game2d_open_cave(const dr::Screen::DispMemberCave& member, int mode);
+// The battle HUD and the challenge HUDs, alone (mode 0) or under the ready /
+// go notice (bit 0) or, for a challenge, the last-floor notice (bit 1).
+int game2d_open_vs(const dr::Screen::DispMemberVs& member, int mode);
+bool game2d_open_challenge_1p(const dr::Screen::DispMemberChallenge1P& member, int mode);
+bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P& member, int mode);
+// A fresh member for the current scene (the HUDs' numbers of a frame); false
+// when there is no facade or the scene takes another member.
+bool game2d_set_disp_member(const dr::Screen::DispMemberBase& member);
+// The battle HUD's state (3 without it), the ready / go notice's result (-1
+// without it), the win/lose screen and its result (-1 without it), the
+// reason screen and its answer (0 until given).
+int game2d_get_vs_result();
+int game2d_get_ready_go_result();
+void game2d_open_win_lose(const wn::Screen::DispWinLose& member);
+int game2d_get_win_lose_result();
+void game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason& member);
+int game2d_get_win_lose_reason_result();
+// The last-floor notice's jingle around a cutscene.
+void game2d_stop_final_floor_jingle();
+void game2d_restart_final_floor_jingle();
+// The current scene draws over no fill.
+void game2d_clear_back_color();
+// The appraisal's message; 1 while the appraisal is current.
+int game2d_draw_kantei(Graphics& gfx);
 // The hurry-up jingle may play again (the story's main state starts).
 void game2d_reset_hurry_up_jingle();
 // The game-over notices by kind (0 game over, 1 and 2 a captain down, 3 the
 // president down, 4 every creature lost), and their close.
 void game2d_open_game_over(int kind);
 void game2d_close_game_over();
-// The pause menu: its map page in the story (mode 0), the battle's page in
-// modes 1 and 2. False when it did not start.
-bool game2d_open_smenu(int menuMode);
+// The pause menu: its map page in the story (`menuMode` 0), the battle's page
+// in modes 1 and 2. False when it did not start; the allowed form also when
+// a change is pending, no play HUD is current or no captain is controlled.
+bool game2d_open_smenu(const dr::Screen::DispMemberSMenuAll& member);
+bool game2d_open_smenu_if_allowed(const dr::Screen::DispMemberSMenuAll& member);
 // -1 no pause page current, 0 still open, then the page's answer: 1 closed,
 // 2 end of day, 3 give up, 4 the third row, 5 quit. An answer is given once:
 // the menu returns to the scene below as it is read.

@@ -60,3 +60,9 @@ void zs_start_se_at(std::uint32_t id, const float* position);
 bool zs_game_scene_exists();
 void zs_change_main_bgm_volume(float volume, int frames, int mode);
 void zs_switch_jump_bgm(int part);
+// The battle HUD's music once a player is decided: a part of the current
+// scene's second music slot, every sequence of the current sound scene
+// stopped with a fade of `fadeFrames` frames, and its main music silenced.
+void zs_play_scene_sub_seq(std::uint32_t part);
+void zs_stop_all_seq(int fadeFrames);
+void zs_mute_scene_main_bgm();

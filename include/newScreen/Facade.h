@@ -5,10 +5,8 @@
 // while a game section (or the title section) runs; it is a disposer of the
 // heap it was made in and clears the global pointer when it goes.
 //
-// The game core still reaches it through its own interface
-// (include/Screen/Game2DMgr.h and the hooks of include/hooks/game2d.h): the
-// HUD, pause-menu, game-over and reset calls are wired; the other scenes
-// come with their screens.
+// The game core reaches it through its own interface
+// (include/Screen/Game2DMgr.h and the hooks of include/hooks/game2d.h).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +19,12 @@ class Graphics;
 
 namespace dr::Screen {
 class DispMemberBase;
+class DispMemberGround;
+class DispMemberCave;
+class DispMemberVs;
+class DispMemberChallenge1P;
+class DispMemberChallenge2P;
+class DispMemberSMenuAll;
 class DispMemberAnaDemo;
 class DispMemberKanketuMenu;
 class DispMemberCaveMore;
@@ -37,7 +41,9 @@ class DispMemberWorldMapInfoWin1;
 } // namespace dr::Screen
 namespace wn::Screen {
 class DispPayDept;
-}
+class DispWinLose;
+class DispWinLoseReason;
+} // namespace wn::Screen
 
 namespace newScreen {
 
@@ -60,15 +66,49 @@ public:
 
     // The surface HUD's once-a-day jingle may play again.
     static void resetHurryUpJingle();
-    int openGround();
+    // A fresh member for the current scene; false without a manager.
+    bool setDispMember(const dr::Screen::DispMemberBase& member);
+    // The current scene draws over no fill; stops the program without one.
+    void clearBackColor();
+    // The appraisal's message; 1 while the appraisal is current, else 0.
+    int drawKantei(Graphics& gfx);
+
+    // The play HUDs. The modes put a notice over a HUD that is set but not
+    // started, so the notice returns to it through the back-up stack.
+    enum CaveMode : int { kCaveAlone = 0, kCaveFinalFloor = 2 };
+    enum NoticeBits : int { kReadyGoBit = 1, kFinalFloorBit = 2 };
+    int openGround(const dr::Screen::DispMemberGround& member);
     bool isGroundOpen() const;
-    int openCave();
+    int openCave(const dr::Screen::DispMemberCave& member, int mode);
     bool isCaveOpen() const;
+    int openVs(const dr::Screen::DispMemberVs& member, int mode);
+    // The battle HUD's `result` while it is below 3, else 3.
+    int getVsResult();
+    int openChallenge2P(const dr::Screen::DispMemberChallenge2P& member, int mode);
+    int openChallenge1P(const dr::Screen::DispMemberChallenge1P& member, int mode);
+
+    // The notices and results of the battle and challenge: -1 while the
+    // scene is not current.
+    int getReadyGoResult();
+    void openWinLose(const wn::Screen::DispWinLose& member);
+    void openWinLoseKind4();
+    void openWinLoseKind5();
+    int getWinLoseResult();
+    void openWinLoseReason(const wn::Screen::DispWinLoseReason& member);
+    // 0 until the reason screen has answered.
+    int getWinLoseReasonResult();
+    // The last-floor notice's jingle, stopped while a cutscene plays.
+    void stopFinalFloorJingle();
+    void restartFinalFloorJingle();
+
     // Kinds 0-4: game over, first captain, second captain, president down,
     // every creature lost; other kinds do nothing.
     void openGameOver(int kind);
     void closeGameOver();
-    int openSMenu(int menuMode);
+    int openSMenu(const dr::Screen::DispMemberSMenuAll& member);
+    // Only over a play HUD, with no change pending and a captain under
+    // control; the map page then knows it was opened from the HUD.
+    int openSMenuIfAllowed(const dr::Screen::DispMemberSMenuAll& member);
     int checkSMenu();
     // The pause menu's result for a page's finish state; stops the program
     // for a state no page sets.
@@ -138,6 +178,12 @@ private:
     // start's answer.
     bool open(int sceneType, ::Screen::SwitchTiming timing = ::Screen::SwitchTiming::AfterEnd,
               const dr::Screen::DispMemberBase* member = nullptr);
+    // Sets a HUD without starting it, then opens a notice over it; the
+    // notice's start answer.
+    bool openUnder(int hudType, const dr::Screen::DispMemberBase& hud, int noticeType,
+                   const dr::Screen::DispMemberBase& notice);
+    template <typename StartArg, typename Member>
+    int openChallenge(int hudType, const Member& member, int mode, bool twoPlayers);
     // A question over one of the HUDs listed.
     int openQuestion(int sceneType, const dr::Screen::DispMemberAnaDemo& member, std::initializer_list<int> over);
     int checkQuestion(std::uint64_t memberTag);

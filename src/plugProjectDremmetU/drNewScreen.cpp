@@ -13,6 +13,8 @@
 #include "dr/ScreenUtil.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
+#include "Game/MemoryCard.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "System.h"
 
 namespace dr::newScreen {
@@ -123,8 +125,20 @@ const SceneRow kRows[] = {
 
 bool inRange(int id, int first, int last) { return id >= first && id <= last; }
 
+template <typename Member>
+Member* memberAs(::dr::Screen::DispMemberBase& member) {
+    return member.isID(Member::kOwner, Member::kMember) ? static_cast<Member*>(&member) : nullptr;
+}
+
+template <typename Member>
+Member* sceneMemberAs(::Screen::SceneBase& scene) {
+    return scene.getDispMember() ? memberAs<Member>(*scene.getDispMember()) : nullptr;
+}
+
 // A finish state a closed page reports: continue.
 constexpr int kPageClosed = 2;
+// The win/lose screen's result once closed.
+constexpr std::int32_t kWinLoseClosed = 3;
 // The final message's answer of the player's cancel.
 constexpr std::int32_t kFinalMessageNo = 2;
 // The identifiers a ship container reports.
@@ -138,6 +152,9 @@ static_assert(sizeof(SceneSMenuBase) <= kSceneRoom);
 static_assert(sizeof(AnaDemo) <= kSceneRoom);
 static_assert(sizeof(Contena) <= kSceneRoom);
 static_assert(sizeof(Ground) <= kSceneRoom);
+static_assert(sizeof(ChallengeBase) <= kSceneRoom);
+static_assert(sizeof(SMenuMap) <= kSceneRoom);
+static_assert(sizeof(Save) <= kSceneRoom);
 static_assert(sizeof(FinalMsg) <= kSceneRoom);
 static_assert(sizeof(Floor) <= kSceneRoom);
 static_assert(sizeof(CourseName) <= kSceneRoom);
@@ -243,8 +260,8 @@ void Ground::runHurryUp(float ratio, float warningPoint, float fadeSpan, bool so
 }
 
 // Hours become points of the sun gauge; the fade span is the gauge's
-// progress in 150 frames. The count-down and warning records of the HUD's
-// member come with its screens. Without the game's sound scene (no sound
+// progress in 150 frames. The count-down and warning objects read their
+// records in the HUD's member. Without the game's sound scene (no sound
 // system yet) the music steps are left out.
 void Ground::doActiveFrame() {
     GameDayClock clock;
@@ -254,9 +271,57 @@ void Ground::doActiveFrame() {
     const auto gaugePoint = [&](float hour) { return (hour - clock.startHour) / span; };
     const bool sound = zs_game_scene_exists();
     const float ratio = clock.sunGaugeRatio;
-    runCountDown(ratio, gaugePoint(clock.countDownHour), sound);
+    auto* hud = sceneMemberAs<::dr::Screen::DispMemberGround>(*this);
+    const float countDownPoint = gaugePoint(clock.countDownHour);
+    if (hud) {
+        hud->dayEndCount.progress = ratio;
+        hud->dayEndCount.countDownPoint = countDownPoint;
+    }
+    runCountDown(ratio, countDownPoint, sound);
+    const float warningPoint = gaugePoint(clock.nightWarningHour);
+    if (hud) {
+        hud->hurryUp.ratio = ratio;
+        hud->hurryUp.warningPoint = warningPoint;
+    }
     const float fadeSpan = dr::Screen::frameTime() * kHurryUpFadeFrames / (span / 24.0f * clock.daySeconds);
-    runHurryUp(ratio, gaugePoint(clock.nightWarningHour), fadeSpan, sound);
+    runHurryUp(ratio, warningPoint, fadeSpan, sound);
+}
+
+int countDownLength = 10;
+
+namespace {
+template <typename Member>
+::dr::Screen::DispMemberDayEndCount* challengeEndCount(::Screen::SceneBase& scene, float& timeLeft) {
+    auto* hud = sceneMemberAs<Member>(scene);
+    if (!hud) return nullptr;
+    timeLeft = hud->timeLeft;
+    return &hud->dayEndCount;
+}
+} // namespace
+
+// x = (n - t) / n with n one past the count-down's length and t the time
+// left: from 0 on the end count runs.
+void ChallengeBase::doActiveFrame() {
+    if (!game_system_exists()) return;
+    float timeLeft = 0.0f;
+    ::dr::Screen::DispMemberDayEndCount* count =
+        challengeEndCount<::dr::Screen::DispMemberChallenge2P>(*this, timeLeft);
+    if (!count) count = challengeEndCount<::dr::Screen::DispMemberChallenge1P>(*this, timeLeft);
+    if (!count) return;
+    const float n = float(countDownLength + 1);
+    const float x = (n - timeLeft) / n;
+    if (x < 0.0f) {
+        counting = 0;
+        return;
+    }
+    count->progress = x;
+    count->countDownPoint = 0.0f;
+    if (counting) return;
+    counting = 1;
+    // The end-count objects are all but the HUD's own first object.
+    for (const char* const* objName = row.objects + 1; *objName; ++objName) {
+        if (::Screen::ObjBase* obj = findObj(*objName)) obj->start(nullptr);
+    }
 }
 
 AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveMore) ? id : kAnaDemo)), sceneType(id) {
@@ -270,10 +335,13 @@ AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveM
     if (inRange(id, kAnaDemo, kCaveMore)) return new AnaDemo(id);
     if (inRange(id, kContenaFirst, kContenaLast)) return new Contena(*row);
     if (id == kGround) return new Ground(*row);
+    if (id == kChallenge2P || id == kChallenge1P) return new ChallengeBase(*row);
     if (id == kFinalMsg) return new FinalMsg(*row);
     if (id == kFloor) return new Floor(*row);
     if (id == kCourseName) return new CourseName(*row);
     if (id == kWorldMapInfoWindow0 || id == kWorldMapInfoWindow1) return new WorldMapInfoWindow(*row);
+    if (id == kSMenuMap) return new SMenuMap(*row);
+    if (id == kSave) return new Save(*row);
     if (row->standIn == StandInEnd::ClosesPage) return new SceneSMenuBase(*row);
     return new TableScene(*row);
 }
@@ -292,16 +360,6 @@ void Contena::doCreateObjects(QKRArchive* archive) {
 }
 
 namespace {
-
-template <typename Member>
-Member* memberAs(::dr::Screen::DispMemberBase& member) {
-    return member.isID(Member::kOwner, Member::kMember) ? static_cast<Member*>(&member) : nullptr;
-}
-
-template <typename Member>
-Member* sceneMemberAs(::Screen::SceneBase& scene) {
-    return scene.getDispMember() ? memberAs<Member>(*scene.getDispMember()) : nullptr;
-}
 
 void cancelContena(::dr::Screen::DispMemberContena& contena) {
     contena.result = ::dr::Screen::DispMemberContena::kCancelled;
@@ -340,6 +398,30 @@ void Floor::doAfterLoad(Resource::MgrCommand*) {
         QUTException::panic(kDrNewScreenSource, __LINE__, "DispMember is not 'FLOOR'!");
     const bool japanese = sys && sys->language == kJapanese;
     createObjects(mountBannerArchive(japanese ? "res_floor_name_jpn.szs" : "res_floor_name_eng_pal.szs"));
+}
+
+// The map page's picture of the area: forest, the island, the last area, or
+// the tutorial's for any other value.
+void SMenuMap::doAfterLoad(Resource::MgrCommand*) {
+    ::dr::Screen::DispMemberBase* member = getDispMember();
+    const auto* menu = member ? memberAs<::dr::Screen::DispMemberSMenuAll>(*member) : nullptr;
+    if (!menu) {
+        char memberName[9] = "none";
+        if (member) member->getMemberName(memberName);
+        QUTException::panic(kDrNewScreenSource, __LINE__, "DispMember ERR! (%s)\n", memberName);
+    }
+    static const char* const kMapPictures[] = {
+        "/new_screen/cmn/res_map_image_tutorial.szs", "/new_screen/cmn/res_map_image_forest.szs",
+        "/new_screen/cmn/res_map_image_yakushima.szs", "/new_screen/cmn/res_map_image_last.szs"};
+    const int area = menu->map.area;
+    mapPicture = mountBannerArchive(kMapPictures[area >= 1 && area <= 3 ? area : 0]);
+}
+
+// The save question's own resources: the save headers' pictures go into the
+// scene's heap; its object is made without an archive.
+void Save::doAfterLoad(Resource::MgrCommand*) {
+    if (sys && sys->cardMgr) sys->cardMgr->loadHeaderResources(QKRHeap::getCurrentHeap());
+    createObjects(nullptr);
 }
 
 void CourseName::doAfterLoad(Resource::MgrCommand*) {
@@ -395,10 +477,36 @@ void writeCancelAnswer(::dr::Screen::DispMemberBase& member) {
         window0->result = 0;
     } else if (auto* window1 = memberAs<DispMemberWorldMapInfoWin1>(member)) {
         window1->result = 1;
+    } else if (auto* winLose = memberAs<wn::Screen::DispWinLose>(member)) {
+        winLose->result = kWinLoseClosed;
     }
 }
 
 StandInObj::StandInObj(const char* name_, StandInEnd end_) : ::Screen::ObjBase(name_), end(end_) {}
+
+namespace {
+constexpr int kFinalFloorNotice = 20002;
+}
+
+// The "go" comes at the first frame; a frame later the notice returns to the
+// HUD below it, or leads on to the last-floor notice, which returns there.
+bool StandInObj::readyGoFrame(::Screen::SceneBase& scene) {
+    auto* readyGo = sceneMemberAs<wn::Screen::DispReadyGo>(scene);
+    if (updates == 1) {
+        if (readyGo) readyGo->result = 1;
+        return false;
+    }
+    if (readyGo && readyGo->toFinalFloor) {
+        wn::Screen::DispFinalFloor notice;
+        notice.twoPlayers = readyGo->twoPlayers;
+        if (scene.setScene(::Screen::SetSceneArg(kFinalFloorNotice, ::Screen::SwitchTiming::AfterEnd,
+                                                 ::Screen::Backup::Drop, &notice)))
+            scene.startScene(nullptr);
+        return true;
+    }
+    if (scene.setBackupScene()) scene.startScene(nullptr);
+    return true;
+}
 
 bool StandInObj::doUpdate() {
     ++updates;
@@ -416,6 +524,11 @@ bool StandInObj::doUpdate() {
             if (scene->getDispMember()) writeCancelAnswer(*scene->getDispMember());
             return false;
         }
+        if (scene->setBackupScene()) scene->startScene(nullptr);
+        return true;
+    case StandInEnd::ReadyGo: return readyGoFrame(*scene);
+    case StandInEnd::Back:
+        if (updates == 1) return false;
         if (scene->setBackupScene()) scene->startScene(nullptr);
         return true;
     case StandInEnd::ClosesPage:

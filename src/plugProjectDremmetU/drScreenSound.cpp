@@ -36,4 +36,18 @@ void se4235() { zs_play_system_se(4235); }
 void se6281() { zs_play_system_se(6281); }
 void se6291() { zs_play_system_se(6291); }
 
+namespace {
+constexpr std::uint32_t kVsSubSeqFirst = 0xc0011043;
+constexpr int kVsStopFrames = 2;
+void startVsSubSeq(std::uint32_t part) {
+    zs_play_scene_sub_seq(part);
+    zs_stop_all_seq(kVsStopFrames);
+    zs_mute_scene_main_bgm();
+}
+} // namespace
+
+void startVsSubSeq1() { startVsSubSeq(kVsSubSeqFirst); }
+void startVsSubSeq2() { startVsSubSeq(kVsSubSeqFirst + 1); }
+void startVsSubSeq3() { startVsSubSeq(kVsSubSeqFirst + 2); }
+
 } // namespace dr::Screen

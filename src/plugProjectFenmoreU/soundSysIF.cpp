@@ -44,3 +44,6 @@ float zs_music_volume() { return 1.0f; }
 bool zs_game_scene_exists() { return false; }
 void zs_change_main_bgm_volume(float, int, int) {}
 void zs_switch_jump_bgm(int) {}
+void zs_play_scene_sub_seq(std::uint32_t) {}
+void zs_stop_all_seq(int) {}
+void zs_mute_scene_main_bgm() {}

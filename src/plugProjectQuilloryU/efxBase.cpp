@@ -129,7 +129,6 @@ template class TSimpleMtxN<4>;
 
 bool TSimple1::create(Arg* arg) {
     requirePointer(arg, __LINE__);
-    if (mLogName) noteEffect(mLogName, arg->position);
     return TSimpleN<1>::create(arg);
 }
 

@@ -127,11 +127,10 @@ bool playScaled(TSimpleN<N>& effect, ArgScale& at, float k) {
 // The small or medium one-shot of a size class, played at the argument's
 // position and scaled by the class's factor times the argument's scale.
 template <class Small, class Medium>
-bool playSized(const ArgEnemyType& arg, const EnemyEffectSize& size, const char* name) {
+bool playSized(const ArgEnemyType& arg, const EnemyEffectSize& size) {
     if (size.size == kSizeNone) return false;
     const float k = size.factor * arg.scale;
     ArgScale at(arg.position, 1.0f);
-    noteEnemyEffect(name, -1, arg.position, k);
     if (size.size == kSizeSmall) {
         Small effect;
         return playScaled(effect, at, k);
@@ -165,8 +164,6 @@ bool TEnemyPiyo::create(Arg* arg) {
     const auto* typed = static_cast<ArgEnemyType*>(arg);
     const float a = dizzyFactor(typed->type);
     if (a == 0.0f) return false;
-    noteEnemyEffect("TEnemyPiyo", mEffectID, typed->position, typed->scale);
-    mStarted = true;
     if (!TSync::create(arg)) return false;
     const float k = a * typed->scale;
     mEmitter->mGlobalScale = pc_vec3{k, k, k};
@@ -174,18 +171,11 @@ bool TEnemyPiyo::create(Arg* arg) {
     return true;
 }
 
-void TEnemyPiyo::fade() {
-    if (mStarted) noteEnemyEffectFade(mEffectID);
-    mStarted = false;
-    TChasePos::fade();
-}
-
 bool TEnemyDead::create(Arg* arg) {
     requireKind(arg, "ArgEnemyType", __LINE__);
     const auto* typed = static_cast<ArgEnemyType*>(arg);
     const float a = deathFactor(typed->type);
     if (a == 0.0f) return false;
-    noteEnemyEffect("TEnemyDead", mEffectIds[0], typed->position, a * typed->scale);
     if (!TSimpleN<1>::create(arg)) return false;
     applyScale(mEmitters[0], a * typed->scale);
     return true;
@@ -203,7 +193,6 @@ bool TEnemyScaledShot1::create(Arg* arg) {
     if (mNamesArg) requireKind(arg, "ArgScale", __LINE__);
     if (!arg) requireKind(arg, "ArgScale", __LINE__);
     const float s = static_cast<ArgScale*>(arg)->scale;
-    noteEnemyEffect(mName, mEffectIds[0], arg->position, s);
     if (!TSimpleN<1>::create(arg)) return false;
     applyScale(mEmitters[0], s);
     return true;
@@ -226,7 +215,6 @@ bool TEnemyBombM::create(Arg* arg) {
 bool TEnemyDownWat::create(Arg* arg) {
     requireKind(arg, "ArgScale", __LINE__);
     const float s = static_cast<ArgScale*>(arg)->scale;
-    noteEnemyEffect("TEnemyDownWat", mEffectIds[0], arg->position, s);
     if (!TSimpleN<3>::create(arg)) return false;
     scaleAll(*this, s);
     return true;
@@ -235,8 +223,6 @@ bool TEnemyDownWat::create(Arg* arg) {
 bool TEnemyDive::create(Arg* arg) {
     requireKind(arg, "ArgScale", __LINE__);
     const float s = static_cast<ArgScale*>(arg)->scale;
-    noteEffect("TEnemyDive", arg->position);
-    effectLog().scale = s;
     if (!TSimpleN<2>::create(arg)) return false;
     scaleAll(*this, s);
     return true;
@@ -244,7 +230,6 @@ bool TEnemyDive::create(Arg* arg) {
 
 bool TEnemyDownSmoke::create(Arg* arg) {
     if (!arg) requireKind(arg, "Arg", __LINE__);
-    noteEnemyEffect("TEnemyDownSmoke", mEffectIds[0], arg->position, mScale);
     if (!TSimpleN<1>::create(arg)) return false;
     applyScale(mEmitters[0], mScale);
     return true;
@@ -253,19 +238,19 @@ bool TEnemyDownSmoke::create(Arg* arg) {
 bool TEnemyApsmoke::create(Arg* arg) {
     requireKind(arg, "ArgEnemyType", __LINE__);
     const auto* typed = static_cast<ArgEnemyType*>(arg);
-    return playSized<TEnemyApsmokeS, TEnemyApsmokeM>(*typed, enemyEffectSize(typed->type), "TEnemyApsmoke");
+    return playSized<TEnemyApsmokeS, TEnemyApsmokeM>(*typed, enemyEffectSize(typed->type));
 }
 
 bool TEnemyBomb::create(Arg* arg) {
     requireKind(arg, "ArgEnemyType", __LINE__);
     const auto* typed = static_cast<ArgEnemyType*>(arg);
-    return playSized<TEnemyBombS, TEnemyBombM>(*typed, enemyEffectSize(typed->type), "TEnemyBomb");
+    return playSized<TEnemyBombS, TEnemyBombM>(*typed, enemyEffectSize(typed->type));
 }
 
 bool TEnemyWalkSmoke::create(Arg* arg) {
     requireKind(arg, "ArgEnemyType", __LINE__);
     const auto* typed = static_cast<ArgEnemyType*>(arg);
-    return playSized<TEnemyWalkSmokeS, TEnemyWalkSmokeM>(*typed, walkSize(typed->type), "TEnemyWalkSmoke");
+    return playSized<TEnemyWalkSmokeS, TEnemyWalkSmokeM>(*typed, walkSize(typed->type));
 }
 
 bool TEnemyHamonM::create(Arg* arg) {
@@ -310,7 +295,6 @@ bool TEnemyHamon::create(Arg* arg) {
     mActive = true;
     mType = typed->type;
     mScale = typed->scale;
-    noteEnemyEffect("TEnemyHamon", mHamonM.mEffectID, typed->position, typed->scale);
     return true;
 }
 
@@ -321,7 +305,6 @@ void TEnemyHamon::forceKill() {
 }
 
 void TEnemyHamon::fade() {
-    if (mActive) noteEnemyEffectFade(mHamonM.mEffectID);
     mActive = false;
     mHamonM.fade();
     mHamonMInd.fade();

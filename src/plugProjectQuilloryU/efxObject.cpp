@@ -1,6 +1,7 @@
 // The object effects with a create of their own: the treasure's appearance
 // by size and the rock's hit by the rock's size.
 #include "efx/TObject.h"
+#include "efx/TPelkira.h"
 
 namespace efx {
 
@@ -85,6 +86,14 @@ bool TEgateBC::create(Arg* arg) {
     for (TForever& member : mItems)
         if (member.mEmitter) setEmitterMatrix(member.mEmitter, m);
     return made;
+}
+
+// The pellet type picks the glitter's emitter before the kept start.
+bool TPelkira_ver01::create(Arg* arg) {
+    checkArg(arg, "ArgPelType", kEfxObjectSource, __LINE__);
+    const std::int32_t type = static_cast<ArgPelType*>(arg)->pelletType;
+    if (type >= 0 && type < 4) mEffectID = kTypeEmitters[type];
+    return TSync::create(arg);
 }
 
 } // namespace efx

@@ -52,31 +52,26 @@ bool TZbkNageBlur::create(Arg* arg) {
 
 bool TZbkAp::create(Arg* arg) {
     require(arg, __LINE__);
-    noteEffect("TZbkAp", arg->position);
     return TSimple2::create(arg);
 }
 
 bool TZbkGlow2::create(Arg* arg) {
     require(arg, __LINE__);
-    noteEffect("TZbkGlow2", arg->position);
     return TSimple2::create(arg);
 }
 
 bool TWeedPull::create(Arg* arg) {
     require(arg, __LINE__);
-    noteEffect("TWeedPull", arg->position);
     return TSimple3::create(arg);
 }
 
 bool TGate1Attack::create(Arg* arg) {
     require(arg, __LINE__);
-    noteEffect("TGate1Attack", arg->position);
     return TSimple2::create(arg);
 }
 
 bool TGate2Attack::create(Arg* arg) {
     require(arg, __LINE__);
-    noteEffect("TGate2Attack", arg->position);
     return TSimple2::create(arg);
 }
 

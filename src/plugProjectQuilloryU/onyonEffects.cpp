@@ -7,17 +7,40 @@
 
 namespace efx {
 
-void OnyonEffect::create(const Vector3f& at) {
+void OnyonEffect::create(const Vector3f&) {
     if (alive) return;
     alive = true;
     ++starts;
-    if (name) noteEffect(name, at);
 }
 
 void OnyonEffect::fade() {
     if (!alive) return;
     alive = false;
     ++fades;
+}
+
+namespace {
+constexpr const char* kOnyonEffectsSource = "onyonEffects";
+} // namespace
+
+bool Container::create(Arg* arg) {
+    checkArg(arg, "ArgType", kOnyonEffectsSource, __LINE__);
+    const std::uint16_t type = static_cast<ArgType*>(arg)->type;
+    if (type < 3) mEffectID = kTypeEmitters[type];
+    return TSync::create(arg);
+}
+
+bool ContainerAct::create(Arg* arg) {
+    checkArg(arg, "ArgType", kOnyonEffectsSource, __LINE__);
+    const std::uint16_t type = static_cast<ArgType*>(arg)->type;
+    if (type < 3) setIds(kTypeEmitters[type]);
+    return TForever2::create(arg);
+}
+
+void OnyonEffects::killAll() {
+    TBase* const kept[] = {&lightColumn, &lightColumnAct, &podOpenA,   &podOpenB,       &podSpot, &podKira,
+                           &ufoSpot,     &ufoSpotAct,     &ufoPodOpen, &ufoPodOpenSuck, &gasIn,   &gasOut};
+    for (TBase* effect : kept) effect->forceKill();
 }
 
 namespace {

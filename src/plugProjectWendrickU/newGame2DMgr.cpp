@@ -1,10 +1,12 @@
 #include "QSystem/QUtility/QUTException.h"
+#include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
 #include "System.h"
 #include "dr/Lib2D.h"
 #include "dr/ScreenSound.h"
 #include "dr/newScreen.h"
+#include "hooks/game.h"
 #include "hooks/game2d.h"
 #include "newScreen/Facade.h"
 
@@ -63,19 +65,169 @@ bool Facade::open(int sceneType, ::Screen::SwitchTiming timing, const dr::Screen
 
 void Facade::resetHurryUpJingle() { dr::newScreen::hurryUpJinglePlayed = false; }
 
-int Facade::openGround() {
-    open(dr::newScreen::kGround);
+bool Facade::setDispMember(const dr::Screen::DispMemberBase& member) { return mgr && mgr->setDispMember(member); }
+
+void Facade::clearBackColor() {
+    ::Screen::SceneBase* scene = mgr->getCurrentScene();
+    if (!scene) QUTException::panic(kNewGame2DMgrSource, __LINE__, "Z2Assert");
+    scene->setColorBG(0, 0, 0, 0);
+}
+
+// The appraisal's message is drawn by its object in its last step; until the
+// appraisal screen comes its stand-in has no message of its own.
+int Facade::drawKantei(Graphics&) { return isCurrent(dr::newScreen::kKantei) ? 1 : 0; }
+
+namespace {
+
+// What the HUDs take from the play data when they open.
+template <typename Hud>
+void fillFromPlayData(Hud& hud, bool caveMoney) {
+    GamePlayMoney play;
+    if (!game_play_money(&play)) return;
+    if (play.presidentFace) hud.presidentFace = 1;
+    hud.counts.money = caveMoney ? play.caveMoney : play.money;
+}
+
+constexpr int kReadyGo = 20001;
+constexpr int kFinalFloor = 20002;
+constexpr int kWinLose = 20008;
+constexpr int kWinLoseReason = 20009;
+// The battle HUD's results; 3 for no battle HUD or one past its end.
+constexpr int kNoVsResult = 3;
+constexpr int kNotCurrent = -1;
+
+} // namespace
+
+bool Facade::openUnder(int hudType, const dr::Screen::DispMemberBase& hud, int noticeType,
+                       const dr::Screen::DispMemberBase& notice) {
+    mgr->setScene(::Screen::SetSceneArg(hudType, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep,
+                                        const_cast<dr::Screen::DispMemberBase*>(&hud)));
+    return open(noticeType, ::Screen::SwitchTiming::AfterEnd, &notice);
+}
+
+int Facade::openGround(const dr::Screen::DispMemberGround& member) {
+    dr::Screen::DispMemberGround ground = member;
+    fillFromPlayData(ground, false);
+    open(dr::newScreen::kGround, ::Screen::SwitchTiming::AfterEnd, &ground);
     return 0;
 }
 
 bool Facade::isGroundOpen() const { return isCurrent(dr::newScreen::kGround) && !mgr->isCurrentSceneLoading(); }
 
-int Facade::openCave() {
-    open(dr::newScreen::kCave);
+// Any other mode asks for nothing.
+int Facade::openCave(const dr::Screen::DispMemberCave& member, int mode) {
+    dr::Screen::DispMemberCave cave = member;
+    fillFromPlayData(cave, true);
+    if (mode == kCaveAlone) {
+        open(dr::newScreen::kCave, ::Screen::SwitchTiming::AfterEnd, &cave);
+    } else if (mode & kFinalFloorBit) {
+        wn::Screen::DispFinalFloor notice;
+        openUnder(dr::newScreen::kCave, cave, kFinalFloor, notice);
+    }
     return 0;
 }
 
 bool Facade::isCaveOpen() const { return isCurrent(dr::newScreen::kCave) && !mgr->isCurrentSceneLoading(); }
+
+int Facade::openVs(const dr::Screen::DispMemberVs& member, int mode) {
+    if (mode == 0) {
+        open(dr::newScreen::kVs, ::Screen::SwitchTiming::AfterEnd, &member);
+    } else if (mode & kReadyGoBit) {
+        wn::Screen::DispReadyGo notice;
+        notice.twoPlayers = 1;
+        openUnder(dr::newScreen::kVs, member, kReadyGo, notice);
+    }
+    return 1;
+}
+
+int Facade::getVsResult() {
+    auto* vs =
+        static_cast<dr::Screen::DispMemberVs*>(currentMember(dr::Screen::kDrmOwner, dr::Screen::DispMemberVs::kMember));
+    return vs && vs->result < kNoVsResult ? vs->result : kNoVsResult;
+}
+
+// Mode 0 starts the HUD with its argument; bit 0 puts the ready / go notice
+// over it (bit 1 with it: the notice leads to the last-floor one), bit 1
+// alone the last-floor notice.
+template <typename StartArg, typename Member>
+int Facade::openChallenge(int hudType, const Member& member, int mode, bool twoPlayers) {
+    if (mode == 0) {
+        if (!mgr->setScene(::Screen::SetSceneArg(hudType, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep,
+                                                 const_cast<Member*>(&member))))
+            return 0;
+        const StartArg start;
+        return mgr->startScene(&start);
+    }
+    if (mode & kReadyGoBit) {
+        wn::Screen::DispReadyGo notice;
+        notice.twoPlayers = twoPlayers;
+        notice.toFinalFloor = (mode & kFinalFloorBit) ? 1 : 0;
+        notice.challenge = 1;
+        return openUnder(hudType, member, kReadyGo, notice);
+    }
+    wn::Screen::DispFinalFloor notice;
+    notice.twoPlayers = twoPlayers;
+    return openUnder(hudType, member, kFinalFloor, notice);
+}
+
+int Facade::openChallenge2P(const dr::Screen::DispMemberChallenge2P& member, int mode) {
+    return openChallenge<dr::newScreen::SArgChallenge2P>(dr::newScreen::kChallenge2P, member, mode, true);
+}
+
+int Facade::openChallenge1P(const dr::Screen::DispMemberChallenge1P& member, int mode) {
+    return openChallenge<dr::newScreen::SArgChallenge1P>(dr::newScreen::kChallenge1P, member, mode, false);
+}
+
+namespace {
+// A result scene's member, stopping the program when the current scene
+// carries another.
+template <typename Member>
+Member* resultMember(::Screen::Mgr& mgr, const char* source, int line) {
+    dr::Screen::DispMemberBase* current = mgr.getDispMember();
+    if (!current || !current->isID(Member::kOwner, Member::kMember))
+        QUTException::panic(source, line, "disp member err");
+    return static_cast<Member*>(current);
+}
+} // namespace
+
+int Facade::getReadyGoResult() {
+    if (!isCurrent(kReadyGo)) return kNotCurrent;
+    return resultMember<wn::Screen::DispReadyGo>(*mgr, kNewGame2DMgrSource, __LINE__)->result;
+}
+
+void Facade::openWinLose(const wn::Screen::DispWinLose& member) {
+    open(kWinLose, ::Screen::SwitchTiming::AfterEnd, &member);
+}
+void Facade::openWinLoseKind4() { openWinLose(wn::Screen::DispWinLose(4, 1)); }
+void Facade::openWinLoseKind5() { openWinLose(wn::Screen::DispWinLose(5, 1)); }
+
+int Facade::getWinLoseResult() {
+    if (!isCurrent(kWinLose)) return kNotCurrent;
+    return resultMember<wn::Screen::DispWinLose>(*mgr, kNewGame2DMgrSource, __LINE__)->result;
+}
+
+void Facade::openWinLoseReason(const wn::Screen::DispWinLoseReason& member) {
+    open(kWinLoseReason, ::Screen::SwitchTiming::AfterEnd, &member);
+}
+
+// The reason screen records its answer by finishing: the player has read
+// the reasons.
+int Facade::getWinLoseReasonResult() { return isCurrent(kWinLoseReason) && mgr->isCurrentSceneFinished() ? 1 : 0; }
+
+// The notice's object is asserted; its jingle is the notice screen's own.
+void Facade::stopFinalFloorJingle() {
+    if (!isCurrent(kFinalFloor)) return;
+    auto* notice = dynamic_cast<dr::newScreen::StandInObj*>(mgr->getCurrentScene()->findObj("result screen"));
+    if (!notice) QUTException::panic(kNewGame2DMgrSource, __LINE__, "Z2Assert");
+    notice->jingleOn = false;
+}
+
+void Facade::restartFinalFloorJingle() {
+    if (!isCurrent(kFinalFloor)) return;
+    auto* notice = dynamic_cast<dr::newScreen::StandInObj*>(mgr->getCurrentScene()->findObj("result screen"));
+    if (!notice) QUTException::panic(kNewGame2DMgrSource, __LINE__, "Z2Assert");
+    notice->jingleOn = true;
+}
 
 namespace {
 // The game-over scenes by kind; the scene of kind 4 reports the first.
@@ -103,16 +255,37 @@ void Facade::closeGameOver() {
     }
 }
 
+namespace {
+// The cave pause page shows the debt window while the money is below it.
+constexpr int kDebtLine = 10000;
+bool isPlayHud(int sceneType) {
+    using namespace dr::newScreen;
+    return sceneType == kGround || sceneType == kCave || sceneType == kVs || sceneType == kChallenge2P ||
+           sceneType == kChallenge1P;
+}
+} // namespace
+
 // The menu's opening sound plays before the mode is looked at.
-int Facade::openSMenu(int menuMode) {
+int Facade::openSMenu(const dr::Screen::DispMemberSMenuAll& member) {
+    dr::Screen::DispMemberSMenuAll menu = member;
+    menu.pauseDoukutu.money = menu.pause.money;
+    menu.pauseDoukutu.debtOpen = menu.pauseDoukutu.money < kDebtLine ? 1 : 0;
+    menu.map.inCave = mgr->inCave;
     dr::Screen::se6147();
     sMenuAnswered = false;
-    switch (menuMode) {
-    case 0: return open(dr::newScreen::kSMenuMap);
+    switch (menu.menuMode) {
+    case 0: return open(dr::newScreen::kSMenuMap, ::Screen::SwitchTiming::AfterEnd, &menu);
     case 1:
-    case 2: return open(dr::newScreen::kSMenuPauseVS);
+    case 2: return open(dr::newScreen::kSMenuPauseVS, ::Screen::SwitchTiming::AfterEnd, &menu);
     default: QUTException::panic(kNewGame2DMgrSource, __LINE__, "SMENU MODE ERR!");
     }
+}
+
+int Facade::openSMenuIfAllowed(const dr::Screen::DispMemberSMenuAll& member) {
+    if (mgr->isSceneChangePending() || !isPlayHud(mgr->getCurrentSceneType()) || !game_captain_controlled()) return 0;
+    dr::Screen::DispMemberSMenuAll menu = member;
+    menu.map.fromHUD = 1;
+    return openSMenu(menu);
 }
 
 // A page's answer is read once: as it is read, the menu goes back to the
@@ -158,13 +331,44 @@ bool game2d_is_high_score_done() {
 
 bool game2d_reset() { return !facade || facade->mgr->reset(); }
 int game2d_current_scene() { return facade ? facade->mgr->getCurrentSceneType() : 0; }
-void game2d_open_hud(bool inCave) {
-    if (!facade) return;
-    if (inCave)
-        facade->openCave();
-    else
-        facade->openGround();
+void game2d_open_ground(const dr::Screen::DispMemberGround& member) {
+    if (facade) facade->openGround(member);
 }
+void game2d_open_cave(const dr::Screen::DispMemberCave& member, int mode) {
+    if (facade) facade->openCave(member, mode);
+}
+int game2d_open_vs(const dr::Screen::DispMemberVs& member, int mode) {
+    return facade ? facade->openVs(member, mode) : 0;
+}
+bool game2d_open_challenge_1p(const dr::Screen::DispMemberChallenge1P& member, int mode) {
+    return facade && facade->openChallenge1P(member, mode);
+}
+bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P& member, int mode) {
+    return facade && facade->openChallenge2P(member, mode);
+}
+bool game2d_set_disp_member(const dr::Screen::DispMemberBase& member) {
+    return facade && facade->setDispMember(member);
+}
+int game2d_get_vs_result() { return facade ? facade->getVsResult() : 3; }
+int game2d_get_ready_go_result() { return facade ? facade->getReadyGoResult() : -1; }
+void game2d_open_win_lose(const wn::Screen::DispWinLose& member) {
+    if (facade) facade->openWinLose(member);
+}
+int game2d_get_win_lose_result() { return facade ? facade->getWinLoseResult() : -1; }
+void game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason& member) {
+    if (facade) facade->openWinLoseReason(member);
+}
+int game2d_get_win_lose_reason_result() { return facade ? facade->getWinLoseReasonResult() : 0; }
+void game2d_stop_final_floor_jingle() {
+    if (facade) facade->stopFinalFloorJingle();
+}
+void game2d_restart_final_floor_jingle() {
+    if (facade) facade->restartFinalFloorJingle();
+}
+void game2d_clear_back_color() {
+    if (facade) facade->clearBackColor();
+}
+int game2d_draw_kantei(Graphics& gfx) { return facade ? facade->drawKantei(gfx) : 0; }
 void game2d_reset_hurry_up_jingle() { newScreen::Facade::resetHurryUpJingle(); }
 void game2d_open_game_over(int kind) {
     if (facade) facade->openGameOver(kind);
@@ -172,7 +376,10 @@ void game2d_open_game_over(int kind) {
 void game2d_close_game_over() {
     if (facade) facade->closeGameOver();
 }
-bool game2d_open_smenu(int menuMode) { return facade && facade->openSMenu(menuMode); }
+bool game2d_open_smenu(const dr::Screen::DispMemberSMenuAll& member) { return facade && facade->openSMenu(member); }
+bool game2d_open_smenu_if_allowed(const dr::Screen::DispMemberSMenuAll& member) {
+    return facade && facade->openSMenuIfAllowed(member);
+}
 int game2d_check_smenu() { return facade ? facade->checkSMenu() : newScreen::Facade::kNoSMenu; }
 
 bool game2d_exists() { return facade != nullptr; }

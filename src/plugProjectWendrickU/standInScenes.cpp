@@ -61,8 +61,10 @@ const SceneRow kHalvickRows[] = {
 
 const SceneRow kResultRows[] = {
     {20000, tag("C_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20001, tag("READY_GO"), "ready_go.szs", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20002, tag("FIN_FLR"), "final_floor.szs", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20001, tag("READY_GO"), "ready_go.szs", true, true, kResultObjs, nullptr, -1, kAny, false, StandInEnd::ReadyGo,
+     kWn},
+    {20002, tag("FIN_FLR"), "final_floor.szs", true, true, kResultObjs, nullptr, -1, kAny, false, StandInEnd::Back,
+     kWn},
     {20003, tag("DER_ITEM"), "result_item.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20004, tag("DER_INCP"), "result_fuetaheta.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20005, tag("DER_MAIL"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},

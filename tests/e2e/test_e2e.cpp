@@ -21,6 +21,7 @@
 #include "tests/support/audio_capture.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_sound.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -452,6 +453,23 @@ namespace {
 
 // The walk of the sound run: once the squad stands, the captain walks
 // forward to the red Onion before him.
+// A tenth of a second of the tone, inside the half second an effect plays.
+constexpr size_t kSteadyFrames = 3200;
+
+// The first frame that begins `run` frames of sound in which no 16 frames
+// running are silent; the frame count when there is none.
+size_t first_steady_sound(const std::vector<int16_t>& stereo, size_t run) {
+    const size_t total = stereo.size() / 2;
+    size_t start = 0, quiet = 0;
+    for (size_t i = 0; i < total; ++i) {
+        const bool silent = stereo[2 * i] == 0 && stereo[2 * i + 1] == 0;
+        quiet = silent ? quiet + 1 : 0;
+        if (quiet >= 16) start = i + 1;
+        if (!silent && i + 1 - start >= run) return start;
+    }
+    return total;
+}
+
 std::string walk_to_onion_script() {
     std::string script;
     for (int frame = 600; frame <= 1020; frame += 6)
@@ -464,15 +482,17 @@ std::string walk_to_onion_script() {
 // The sound system on the sample disc: load job 1 builds it from ZSound.aaf
 // with its effect line, and the captain walking into the red Onion's reach
 // asks for the Onion's system sound (4123), which the drop counters see
-// requested. No effect sequence plays yet, so the disk driver's capture is
-// silent.
-TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsRequested) {
+// requested. The effect sequence plays it
+// on the bank's instrument: the disk driver's capture (kept in <build>/e2e)
+// holds the wave archive's tone at the pitch the bank gives.
+TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
 
-    const fs::path capture = tmp / "sound-capture.raw";
+    fs::create_directories(kOutput);
+    const fs::path capture = kOutput / "sound-capture.raw";
     PlayOptions options;
     options.frames = 1100;
     options.padScript = walk_to_onion_script();
@@ -493,7 +513,13 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsRequested) 
     const std::string drops = lines_with(run.result.err, "[audio-drops]");
     EXPECT_NE(drops.find("se-pedidos:4123"), std::string::npos) << drops;
 
+    // A stretch of the Onion's effect without a gap the device
+    // ran short in; the host plays the DSP's 32028.5 samples a second at
+    // 32000.
     const std::vector<int16_t> samples = read_capture(capture.string());
-    EXPECT_FALSE(samples.empty());
-    EXPECT_TRUE(without_silence(samples).empty());
+    const size_t start = first_steady_sound(samples, kSteadyFrames);
+    ASSERT_LT(start, samples.size() / 2) << "no effect reached the device";
+    const double heard = kSampleToneHz * 32000.0 / 32028.5;
+    const double hz = zero_crossing_hz(samples, start + 200, kSteadyFrames - 400);
+    EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
 }

@@ -1,10 +1,11 @@
 // The story's first area played with the pad, as a player plays it: a test
 // boot (BRIMWATER_BOOT=0) puts the captain on the sample course with his
 // squad, a sprout waits in the ground within his reach and the frog sits
-// ahead of him where his cursor rests. The pad script plucks the sprout,
-// throws a Zibbi onto the frog, whose life falls under its blows (each blow
-// throws a spark, and its life gauge shows over it from then on), and
-// whistles the squad back; the log (its squad, pluck, throw and enemy life
+// ahead of him where his cursor rests. The pad script plucks the sprout
+// (its Zibbi comes out in a puff), throws a Zibbi onto the frog, whose life
+// falls under its blows (each blow throws a spark, and its life gauge shows
+// over it from then on), and whistles the squad back (a ring of dots turns
+// round the whistle's point); the log (its squad, pluck, throw and enemy life
 // lines) and the kept frames show each step.
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/temp_dir.h"
@@ -43,6 +45,11 @@ constexpr int kWhistle = 980;
 // How far beside the frog (a share of the picture's width) a Zibbi counts
 // as at it.
 constexpr double kBeside = 0.01;
+// How far round the plucked sprout's box (a share of the width) its puff
+// may show: the camera follows the captain as he walks up to it. The least
+// width of the whistle's ring (a share of the width).
+constexpr double kPuffBeside = 0.05;
+constexpr double kLeastRing = 0.06;
 
 bool frog_teal(const Px& c) { return near(c, sample_colours::kFrog, 8); }
 // The gauge's pie: green while the frog keeps more than half its life; round
@@ -52,6 +59,11 @@ bool gauge_ring(const Px& c) { return near(c, sample_colours::kLifeGaugeRing, 12
 bool sprout_pink(const Px& c) { return near(c, sample_colours::kSprout, 8); }
 // The spark a Zibbi's blow throws (the world's effect 328, one flat colour).
 bool spark_magenta(const Px& c) { return near(c, sample_colours::kZibbiSpark, 12); }
+// The puff of a Zibbi leaving the ground and the dots of the whistle's ring
+// (the world's effects 326-327 and 25-27, one flat colour each).
+bool effect_colour(const Px& c, const effects::EffectId& e) { return near(c, {e.r, e.g, e.b}, 12); }
+bool pluck_puff(const Px& c) { return effect_colour(c, effects::kPluckPuff[0]); }
+bool whistle_dot(const Px& c) { return effect_colour(c, effects::kWhistleRing[0]); }
 // The body of any Zibbi of the test squad's colours.
 bool zibbi_body(const Px& c) {
     return std::any_of(std::begin(sample_colours::kZibbis), std::end(sample_colours::kZibbis),
@@ -63,12 +75,20 @@ struct Box {
     bool empty() const { return right < 0; }
 };
 
-// The smallest box round every pixel `test` accepts.
+// The middle of the picture round the captain (a share of the width and
+// height each way).
+Box round_captain(const Picture& p) {
+    return {int(0.3 * p.width), int(0.45 * p.height), int(0.7 * p.width) - 1, int(0.8 * p.height) - 1};
+}
+
+// The smallest box round every pixel `test` accepts (in `within` only,
+// where given).
 template <class Test>
-Box bounds(const Picture& p, Test test) {
+Box bounds(const Picture& p, Test test, Box within = {}) {
+    if (within.empty()) within = {0, 0, p.width - 1, p.height - 1};
     Box b;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
+    for (int y = within.top; y <= within.bottom; ++y)
+        for (int x = within.left; x <= within.right; ++x)
             if (test(p.at(x, y))) {
                 b.left = std::min(b.left, x);
                 b.right = std::max(b.right, x);
@@ -94,11 +114,25 @@ int count_beside(const Picture& p, const Box& box, double margin, Test test) {
 // (a share of the width and height each way).
 template <class Test>
 int count_round_captain(const Picture& p, Test test) {
+    const Box middle = round_captain(p);
     int hits = 0;
-    for (int y = int(0.45 * p.height); y < int(0.8 * p.height); ++y)
-        for (int x = int(0.3 * p.width); x < int(0.7 * p.width); ++x)
+    for (int y = middle.top; y <= middle.bottom; ++y)
+        for (int x = middle.left; x <= middle.right; ++x)
             if (test(p.at(x, y))) ++hits;
     return hits;
+}
+
+// Whether the pixels `test` accepts lie all round the middle of their box, in
+// each of its quarters, as the dots of a ring do, in a box at least `least`
+// of the width across. (The dots' particles outlive a frame while the ring
+// widens, so its inside is not empty.)
+template <class Test>
+bool ringed(const Picture& p, Test test, double least) {
+    const Box b = bounds(p, test);
+    if (b.empty() || b.right - b.left < int(least * p.width)) return false;
+    const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+    return share_in(p, b.left, b.top, cx, cy, test) > 0 && share_in(p, cx, b.top, b.right, cy, test) > 0 &&
+           share_in(p, b.left, cy, cx, b.bottom, test) > 0 && share_in(p, cx, cy, b.right, b.bottom, test) > 0;
 }
 
 // Whether the lines holding `words` come in this order in `text` (others
@@ -207,6 +241,21 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     keep_png(*after, "play_after_pluck");
     EXPECT_GT(count_round_captain(before->picture, sprout_pink), 4);
     EXPECT_EQ(count_round_captain(after->picture, sprout_pink), 0);
+    // As it leaves the ground the plucked Zibbi comes out in a puff, where
+    // the sprout stood; none before.
+    EXPECT_EQ(count_round_captain(before->picture, pluck_puff), 0) << "a puff before the pluck";
+    const Box sprout = bounds(before->picture, sprout_pink, round_captain(before->picture));
+    const int reach = int(kPuffBeside * before->picture.width);
+    const Shot* puffed = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame > kBeforePluck && s.frame <= kAfterPluck && !sprout.empty() &&
+            share_in(s.picture, sprout.left - reach, sprout.top - reach, sprout.right + reach, sprout.bottom + reach,
+                     pluck_puff) > 0.0) {
+            puffed = &s;
+            break;
+        }
+    EXPECT_TRUE(puffed) << "no frame shows the pluck's puff at the sprout";
+    if (puffed) keep_png(*puffed, "play_pluck_puff");
 
     // The throw: a Zibbi at the frog (a dark teal box ahead of the captain)
     // in some frame after it landed and before the whistle.
@@ -264,6 +313,21 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
                   kLeastGaugeShare / 10)
             << "no ring round the gauge's pie";
     }
+
+    // While he whistles, the ring of dots turns round the whistle's point,
+    // growing with the whistle; none before.
+    EXPECT_EQ(
+        count_beside(after->picture, Box{0, 0, after->picture.width - 1, after->picture.height - 1}, 0.0, whistle_dot),
+        0)
+        << "a whistle ring before the whistle";
+    const Shot* ring = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame >= kWhistle && ringed(s.picture, whistle_dot, kLeastRing)) {
+            ring = &s;
+            break;
+        }
+    EXPECT_TRUE(ring) << "no frame shows the whistle's ring of dots";
+    if (ring) keep_png(*ring, "play_whistle_ring");
 
     // The whistle: the frog stands alone again, the squad round the captain.
     const Shot& whistled = shots.back();

@@ -290,6 +290,9 @@ zb_fuzz_target(audio_init_data LIBS QAudio QKernel bramlow_stubs platform hook_f
 # Animation sound data set on an animation sound object and played over,
 # forward and backward.
 zb_fuzz_target(anim_sound_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# The tuning parameter sets of the automatic music and a data manager that
+# parses them.
+zb_fuzz_target(tuning_params LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The settings file reader and writer; the VR record's layout comes with vr.
 zb_fuzz_target(settings_file LIBS settings vr hook_fakes RUN_SECONDS 5)
 # The audio library's bank files (read, then one note of every program) and

@@ -52,6 +52,28 @@ inline int liveWithId(uint16_t id) {
     return n;
 }
 
+// The live emitters of the id that their effect keeps alive, and those it
+// let go to end by themselves (faded).
+inline int keptWithId(uint16_t id) {
+    int n = 0;
+    for (const LiveEmitter& e : liveEmitters()) n += e.id == id && (e.status & QPABaseEmitter::kKeepAlive) != 0;
+    return n;
+}
+inline int fadingWithId(uint16_t id) {
+    int n = 0;
+    for (const LiveEmitter& e : liveEmitters())
+        n += e.id == id &&
+             (e.status & (QPABaseEmitter::kKeepAlive | QPABaseEmitter::kStopEmission)) == QPABaseEmitter::kStopEmission;
+    return n;
+}
+
+// The first live emitter of the id; the id 0xFFFF when there is none.
+inline LiveEmitter liveOfId(uint16_t id) {
+    for (const LiveEmitter& e : liveEmitters())
+        if (e.id == id) return e;
+    return LiveEmitter{0xFFFF, 0, {}, {}, 0};
+}
+
 // Whether every live emitter stands at the point.
 inline bool allLiveAt(const Vector3f& at) {
     for (const LiveEmitter& e : liveEmitters())
@@ -73,6 +95,8 @@ public:
         particleMgr->killAll();
         particleMgr = saved_;
     }
+    // No emitter left, as at the start.
+    void clear() { particleMgr->killAll(); }
     TestWorldEffects(const TestWorldEffects&) = delete;
     TestWorldEffects& operator=(const TestWorldEffects&) = delete;
 
@@ -83,7 +107,7 @@ private:
             auto* m = new ParticleMgr;
             m->resourceMgr = new QPAResourceManager(bytes.data(), uint32_t(bytes.size()), nullptr);
             m->emitterMgr =
-                new QPAEmitterManager(1024, 128, nullptr, ParticleMgr::kGroupCount, ParticleMgr::kSlotCount);
+                new QPAEmitterManager(1024, 512, nullptr, ParticleMgr::kGroupCount, ParticleMgr::kSlotCount);
             m->emitterMgr->registerResourceManager(m->resourceMgr, ParticleMgr::kGameSlot);
             return m;
         }();

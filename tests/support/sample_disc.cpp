@@ -264,6 +264,9 @@ constexpr int kKeyHitEffect = 100;
 // The Zibbis' lift motion and the key on which a carrier has its grip.
 constexpr int kZibbiLiftMotion = 40;
 constexpr int kZibbiGripKey = 2;
+// The pull out of the ground, whose action key is the moment a plucked
+// Zibbi leaves it (and its puff plays).
+constexpr int kZibbiPluckMotion = 44;
 
 // The captains' archives: each captain a box of the captain's colour, every
 // motion a still one; the Zibbis' leaf and wait motion beside them.
@@ -278,6 +281,7 @@ std::vector<SampleDiscFile> captain_files() {
     look.motionKeys[kZibbiLiftMotion] = {{0, kZibbiGripKey}};
     const std::vector<std::pair<int, int>> blow = {{0, kKeyAction}, {1, kKeyHitEffect}, {1, kKeyClose}};
     look.motionKeys[kThrowMotion] = {{0, kKeyAction}};
+    look.motionKeys[kZibbiPluckMotion] = {{0, kKeyAction}};
     look.motionKeys[kGroundAttackMotion] = blow;
     look.motionKeys[kStickAttackMotion] = blow;
     look.zibbiBodies.clear();
@@ -450,6 +454,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/res_ground.szs", empty_screen_archive("res_ground")},
         {"new_screen/eng/res_cave.szs", empty_screen_archive("res_cave")},
         {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
+        // The map page's picture of the sample's area (its first).
+        {"new_screen/cmn/res_map_image_tutorial.szs", empty_screen_archive("res_map_image_tutorial")},
         {"new_screen/eng/res_course_name00.szs", empty_screen_archive("res_course_name00")},
         {"new_screen/eng/res_floor_name_eng_pal.szs", empty_screen_archive("res_floor_name_eng_pal")},
         {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},

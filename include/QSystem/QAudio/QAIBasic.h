@@ -135,6 +135,8 @@ public:
     int16_t* getDspLineBuffer(int line) const;
     const QAIDspEffectLine& getDspLineConfig(int line) const;
     static void defaultInitFinished();
+    static uint32_t defaultBankListHandler(const uint8_t* data, uint32_t size, uint32_t position);
+    static uint32_t defaultWaveListHandler(const uint8_t* data, uint32_t size, uint32_t position);
 
     static void setBankListHandler(ListHandler handler);
     static void setWaveListHandler(ListHandler handler);

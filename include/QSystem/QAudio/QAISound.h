@@ -265,6 +265,8 @@ public:
     uint32_t dirtyPorts = 0, dirtyVolume = 0, dirtyPan = 0, dirtyPitch = 0, dirtyEffectSend = 0, dirtySurround = 0;
     QAISeqSlot* slotRecord = nullptr;
     int32_t waveWait = -1;
+    // The auto buffer holding the data (255 a stay buffer, 254 none).
+    uint8_t bufferIndex = 254;
     QASTrack rootTrack;
     QASTrackExt rootExt = {};
 

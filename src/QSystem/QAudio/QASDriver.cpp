@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "QSystem/QAudio/QASChannel.h"
 #include "QSystem/QAudio/QASDsp.h"
@@ -13,6 +14,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
 #include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os_thread.h"
 
 namespace {
 
@@ -43,6 +45,9 @@ struct DriverState {
     QASCallbackMgr subframeEndCallbacks; // list 2: end of every sub-frame
     QASCallbackMgr subframeCallbacks;    // list 3: middle of every sub-frame
     QASAudioThread* thread = nullptr;
+    // A stop asked for on the audio thread itself (the shutdown fade's last
+    // sub-frame): read by its loop once the message in hand is handled.
+    bool stopAskedOnThread = false;
 };
 
 DriverState& driver() {
@@ -295,9 +300,19 @@ QASAudioThread* QASAudioThread::create(int priority) {
 
 QASAudioThread* QASAudioThread::get() { return driver().thread; }
 
+// From another thread the stop goes to the front of the queue, waiting for
+// room. On the audio thread itself nothing would ever make room in a full
+// queue, so the loop is told directly and ends after the current message;
+// and a thread that has ended (stopped by its own fade) receives nothing,
+// while the output's requests may have filled its queue since.
 void QASAudioThread::stop() {
-    if (QASAudioThread* t = driver().thread)
-        pc_os_jam_message(t->getMessageQueue(), reinterpret_cast<pc_os_message>(kStop), kPcOsMessageBlock);
+    QASAudioThread* t = driver().thread;
+    if (!t || pc_os_is_thread_terminated(t->getThreadRecord())) return;
+    if (pc_os_get_current_thread() == t->getThreadRecord()) {
+        driver().stopAskedOnThread = true;
+        return;
+    }
+    pc_os_jam_message(t->getMessageQueue(), reinterpret_cast<pc_os_message>(kStop), kPcOsMessageBlock);
 }
 
 void QASAudioThread::outputRequestCallback() {
@@ -321,7 +336,7 @@ bool QASAudioThread::handleMessage(uintptr_t message) {
     case kOutputRequest:
         QASDriver::serveOutputRequest();
         QASDriver::runOutputCallbacks();
-        return true;
+        return !std::exchange(driver().stopAskedOnThread, false);
     case kStop: return false;
     default: return true;
     }

@@ -486,6 +486,8 @@ void QPAEmitterManager::unregisterResourceManager(std::uint8_t slot) {
 QPABaseEmitter* QPAEmitterManager::createEmitter(const pc_vec3& position, std::uint16_t id, std::uint8_t group,
                                                  std::uint8_t slot, QPAEmitterCallBack* emitterCallBack,
                                                  QPAParticleCallBack* particleCallBack) {
+    // A slot no archive was registered in holds no resource.
+    if (slot >= mSlotCount || !mSlots[slot]) return nullptr;
     QPAResource* resource = mSlots[slot]->getResource(id);
     if (!resource) return nullptr;
     QSUPtrLink* link = mFree.getFirstLink();

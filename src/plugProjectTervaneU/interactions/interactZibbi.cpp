@@ -20,6 +20,7 @@
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
 #include "Game/hooks/settings.h"
+#include "efx/TZbkEffect.h"
 #include "CollInfo.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Triangle.h"
@@ -258,6 +259,7 @@ bool InteractHanaChirashi::applyToZibbi(Zibbi* zibbi) {
     if (zibbi->mKind == Zibbi::Purple) {
         // Too heavy to blow away: it only loses its petals.
         if (zibbi->mHappa > Zibbi::Leaf) {
+            efx::createHanaChirashi(zibbi->position, zibbi->mHappa);
             zibbi->startSound(kSoundPetals, true);
             zibbi->changeHappa(Zibbi::Leaf);
         }

@@ -50,6 +50,11 @@ namespace Game {
 namespace {
 
 constexpr const char* kOnyonSource = "onyonMgr";
+// The joints the kept effects follow: the pod's centre, the ship's spot and
+// its pod.
+constexpr const char* kPodJoint = "pot_ctr";
+constexpr const char* kShipSpotJoint = "start1";
+constexpr const char* kShipPodJoint = "pmotion3";
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 
@@ -156,6 +161,26 @@ bool jointPosition(SysShape::Model* model, const char* name, Vector3f& out) {
     return true;
 }
 
+// The world matrix of a joint of the model; the object's own matrix
+// without the joint.
+const Matrix34f* onyonJointMatrix(Onyon& onyon, const char* name) {
+    SysShape::Joint* joint = onyon.model ? onyon.model->getJoint(name) : nullptr;
+    return joint ? reinterpret_cast<const Matrix34f*>(joint->getWorldMatrix()) : &onyon.baseMatrix;
+}
+
+// A kept effect on a joint, started where the object is.
+template <class Effect>
+void startOnJoint(Effect& effect, Onyon& onyon, const char* joint) {
+    effect.setMtxPtr(onyonJointMatrix(onyon, joint));
+    efx::Arg arg(onyon.position);
+    effect.create(&arg);
+}
+
+void startOnyonEffectAt(efx::TBase& effect, const Vector3f& at) {
+    efx::Arg arg(at);
+    effect.create(&arg);
+}
+
 // One latch for every ship: the tick sounds once as the second propeller's
 // frame passes 5 to 8 and may sound again once it went past 10.
 bool g_propellerTickLatch = false;
@@ -200,25 +225,14 @@ void Onyon::setType(int type) {
     if (type == kKindShip) typeID = kTypeUfo;
     efx::OnyonEffects& e = effects;
     if (isOnion()) {
-        e.lightColumn.set("Container", 261);
-        e.lightColumnAct.set("ContainerAct", 248, 249);
         e.spot.set("OnyonSpot", -1);
     } else if (isPod()) {
-        e.podOpenA.set("TPodOpenA", 385);
-        e.podOpenB.set("TPodOpenB", 386);
-        e.podSpot.set("TPodSpot", 387, 388);
-        e.podKira.set("TPodKira", 384);
-        e.podKira.create(position);
-        e.podOpenB.create(position);
-        e.podSpot.create(position);
-        e.podOpenA.create(position);
+        for (efx::TChasePosYRot& part : e.podSpot.mItems) part.mPosition = &position, part.mAngle = &faceDir;
+        startOnJoint(e.podKira, *this, kPodJoint);
+        startOnJoint(e.podOpenB, *this, kPodJoint);
+        startOnyonEffectAt(e.podSpot, position);
+        startOnyonEffectAt(e.podOpenA, position);
     } else if (isShip()) {
-        e.ufoSpot.set("TUfoSpot", 460, 461);
-        e.ufoPodOpenSuck.set("TUfoPodOpenSuck", 456);
-        e.ufoSpotAct.set("TUfoSpotact_ver01", 458, 459);
-        e.ufoPodOpen.set("TUfoPodOpen", 454, 455);
-        e.gasIn.set("TUfoGasIn", 450);
-        e.gasOut.set("TUfoGasOut", 451);
         propellerCount = kPropellers;
         propellerSpeed[0] = 30.0f;
         propellerSpeed[1] = 0.0f;
@@ -229,29 +243,35 @@ void Onyon::setType(int type) {
 void Onyon::setLights(bool on) {
     efx::OnyonEffects& e = effects;
     if (isShip()) {
-        on ? e.ufoSpot.create(position) : e.ufoSpot.fade();
+        on ? startOnJoint(e.ufoSpot, *this, kShipSpotJoint) : e.ufoSpot.fade();
     } else if (isPod()) {
         if (on) {
-            e.podOpenA.create(position);
-            e.podOpenB.create(position);
-            e.podSpot.create(position);
+            startOnyonEffectAt(e.podOpenA, position);
+            startOnJoint(e.podOpenB, *this, kPodJoint);
+            startOnyonEffectAt(e.podSpot, position);
         } else {
             e.podOpenA.fade();
             e.podOpenB.fade();
             e.podSpot.fade();
         }
+    } else if (on) {
+        efx::ArgType arg(position, std::uint16_t(kind));
+        e.lightColumn.create(&arg);
     } else {
-        on ? e.lightColumn.create(position) : e.lightColumn.fade();
+        e.lightColumn.fade();
     }
 }
 
 void Onyon::setNearEffects(bool on) {
-    efx::OnyonEffect& effect = isShip() ? effects.ufoSpotAct : effects.lightColumnAct;
-    if (isPod()) return;
-    if (on && gameSystemInPlay())
-        effect.create(position);
-    else if (!on)
-        effect.fade();
+    if (isPod() || (on && !gameSystemInPlay())) return;
+    if (!on) {
+        isShip() ? effects.ufoSpotAct.fade() : effects.lightColumnAct.fade();
+    } else if (isShip()) {
+        startOnJoint(effects.ufoSpotAct, *this, kShipSpotJoint);
+    } else {
+        efx::ArgType arg(position, std::uint16_t(kind));
+        effects.lightColumnAct.create(&arg);
+    }
 }
 
 void Onyon::startSuckEffects() {
@@ -263,7 +283,7 @@ void Onyon::startSuckEffects() {
         efx::oneShotAt<efx::TPodSuck>(position);
     } else {
         playAt(*this, kSoundPodSuck);
-        effects.ufoPodOpenSuck.create(position);
+        startOnJoint(effects.ufoPodOpenSuck, *this, kShipSpotJoint);
     }
 }
 
@@ -357,7 +377,7 @@ void Onyon::openPod() {
     playAt(*this, isGolden() ? kSoundPodOpenGold : kSoundPodOpen);
     shipState = ShipOpening;
     mAnimSpeed = 30.0f;
-    effects.ufoPodOpen.create(position);
+    startOnJoint(effects.ufoPodOpen, *this, kShipPodJoint);
 }
 
 bool Onyon::isSuckReady() {
@@ -970,8 +990,8 @@ void Onyon::startWaitMotion() {
         const ZibbiContainer& store = playData().mZibbiContainer;
         if (store.getColorSum(Zibbi::Purple) > 0 || store.getColorSum(Zibbi::White) > 0) {
             propellerSpeed[1] = 30.0f;
-            effects.gasIn.create(position);
-            effects.gasOut.create(position);
+            startOnJoint(effects.gasIn, *this, "in1");
+            startOnJoint(effects.gasOut, *this, "out");
         } else {
             effects.gasIn.fade();
             effects.gasOut.fade();

@@ -187,7 +187,15 @@ void Object::postConstruct() {
     mGlitter.setPosPtr(&mPosition);
 }
 
-void Object::onReleased(const Vector3f& at) { mGlitter.create(efx::ArgPelType(at, mConfigIndex)); }
+void Object::onReleased(const Vector3f& at) {
+    efx::ArgPelType arg(at, mConfigIndex);
+    mGlitter.create(&arg);
+}
+
+void Object::onKill(CreatureKillArg* arg) {
+    mGlitter.fade();
+    KindPellet::onKill(arg);
+}
 
 // The colour is painted on the model's "bpel1" material.
 void Object::changeMaterial() {

@@ -25,6 +25,7 @@
 #include "Game/PelletView.h"
 #include "Game/pathfinder.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "efx/TEnemyGeneral.h"
 #include "efx/TObject.h"
 #include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -499,8 +500,11 @@ void PelletReturnState::init(Pellet* pellet, StateArg* arg) {
     }
     mTarget = static_cast<PelletReturnStateArg*>(arg)->target;
     if (mHasLights) {
-        mLight.create(pellet->mPosition);
-        mLightAct.create(pellet->mPosition);
+        efx::Arg at(pellet->mPosition);
+        mLight.setMtxPtr(&pellet->baseMatrix);
+        mLightAct.setMtxPtr(&pellet->baseMatrix);
+        mLight.create(&at);
+        mLightAct.create(&at);
     }
     mHopTimer = 0.0f;
     mHeightFactor = 1.0f;
@@ -566,7 +570,9 @@ void PelletReturnState::hop(Pellet* pellet) {
             mLanding = true;
             if (!pellet->inWater()) {
                 pellet->playPelletSound(kLandSound);
-                efx::noteEffect("TEnemyDownSmoke", pellet->mPosition);
+                efx::TEnemyDownSmoke smoke(0.5f);
+                efx::Arg at(pellet->mPosition - Vector3f(0.0f, pellet->mConfigHeight * 0.5f, 0.0f));
+                smoke.create(&at);
             }
         }
         const float w = std::sin(kPi / 2.0f * (t - 0.9f) / 0.1f);
@@ -594,9 +600,12 @@ void PelletReturnState::hop(Pellet* pellet) {
 // the battle.
 PelletReturnState::PelletReturnState() : PelletState(Return) {
     if (gameSystemMode() != GAME_MODE_VERSUS) return;
-    mLight.set("TKestoLight", 291, 291);
-    mLightAct.set("TKestoLightAct", 292, 293);
     mHasLights = true;
+}
+
+PelletReturnState::~PelletReturnState() {
+    mLight.forceKill();
+    mLightAct.forceKill();
 }
 
 void PelletReturnState::cleanup(Pellet* pellet) {

@@ -2,6 +2,8 @@
 #include "Game/SingleGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
 #include "Game/VsGameSection.h"
 #include "hooks/game.h"
@@ -28,3 +30,15 @@ bool game_day_clock(GameDayClock* out) {
     out->daySeconds = clock.mParms.mDaySeconds.value;
     return true;
 }
+
+bool game_play_money(GamePlayMoney* out) {
+    const Game::PlayData& data = Game::playData();
+    out->money = data.mMoney;
+    out->caveMoney = data.mCaveMoney;
+    out->presidentFace = data.secondCaptainModelFlag();
+    return true;
+}
+
+bool game_captain_controlled() { return Game::naviMgr && Game::naviMgr->getActiveNavi(); }
+
+bool game_system_exists() { return Game::gameSystem != nullptr; }

@@ -69,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QAIGlobalParameter::resetForTests();
     QAIBasic::resetForTests();
     QASKernel::resetForTests();
+    // The frames ran the sequences, whose tracks queued voice-slot commands
+    // and took tracks and channels in the heap that goes now.
+    QASDriver::resetForTests();
+    QASDspVoiceSlot::resetForTests();
+    QASChannelPool::channels().reset();
+    QASTrack::resetPoolForTests();
+    QASTrack::setSyncCallback(nullptr);
     heap->destroy();
     std::free(bytes);
     return 0;

@@ -9,6 +9,7 @@
 #include "Game/NaviMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
+#include "tests/support/live_emitters.h"
 // The creatures of this program make their effect requests of a Zibbi
 // effect manager, as in play (one source of the program says so).
 #include "tests/support/creature_effects_present.h"
@@ -261,7 +262,7 @@ TEST(Frog, TheDripRunsFromTakeOffUntilLandingKillOrStone) {
     };
     for (const Case& c : cases) {
         BossWorld world(kFrame30);
-        efx::resetEnemyEffectLogForTest();
+        zbtest::effects::TestWorldEffects effects;
         zbtest::TestFrog f;
         f.bear();
         zbtest::InteractionStub zibbi = zbtest::zibbiStub();
@@ -270,10 +271,11 @@ TEST(Frog, TheDripRunsFromTakeOffUntilLandingKillOrStone) {
         f.frame(kEnd);
         ASSERT_EQ(f.state(), Frog::kJump) << c.why;
         f.frame();
-        EXPECT_EQ(efx::enemyEffectLog().starts[kDrip], 1) << c.why;
+        EXPECT_EQ(zbtest::effects::keptWithId(kDrip), 1) << c.why;
         c.stop(f);
         c.stop(f);
-        EXPECT_EQ(efx::enemyEffectLog().fades[kDrip], 1) << c.why << ": faded once";
+        EXPECT_EQ(zbtest::effects::keptWithId(kDrip), 0) << c.why;
+        EXPECT_EQ(zbtest::effects::fadingWithId(kDrip), 1) << c.why << ": faded once";
         EXPECT_FALSE(f.potaRunning) << c.why;
     }
     zbtest::TestFrog f;

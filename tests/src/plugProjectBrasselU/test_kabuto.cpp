@@ -23,6 +23,7 @@
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
+#include "tests/support/live_emitters.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/model_file_writer.h"
 #include "LoadResource.h"
@@ -185,7 +186,7 @@ TEST(Kabuto, TheLineOfFireFacingForward) {
 
 TEST(Kabuto, StonesAreBornAtTheMouthAndHomeOnlyForTheRedKind) {
     BossWorld world(kFrame30);
-    efx::resetEnemyEffectLogForTest();
+    zbtest::effects::TestWorldEffects effects;
     zbtest::EnemyMgrs mgrs;
     Rock::Mgr rocks(5);
     mgrs.add(Kabuto::kRockMgrType, &rocks);
@@ -200,7 +201,7 @@ TEST(Kabuto, StonesAreBornAtTheMouthAndHomeOnlyForTheRedKind) {
     EXPECT_EQ(rocks.stones[0].shooter, &green);
     EXPECT_FALSE(rocks.stones[0].homing);
     EXPECT_EQ(rocks.stones[0].inits, 1);
-    EXPECT_EQ(efx::enemyEffectLog().starts[194], 1);
+    EXPECT_EQ(zbtest::effects::liveWithId(194), 1);
 
     zbtest::RedBeetle red;
     red.bear();
@@ -213,17 +214,17 @@ TEST(Kabuto, StonesAreBornAtTheMouthAndHomeOnlyForTheRedKind) {
     rocks.given = rocks.maxObjects;
     red.frame(2);
     EXPECT_EQ(rocks.asked, 3);
-    EXPECT_EQ(efx::enemyEffectLog().starts[194], 3);
+    EXPECT_EQ(zbtest::effects::liveWithId(194), 3);
 }
 
 TEST(Kabuto, WithoutARockManagerOrAMouthNothingIsBornButTheShotPlays) {
     BossWorld world(kFrame30);
-    efx::resetEnemyEffectLogForTest();
+    zbtest::effects::TestWorldEffects effects;
     zbtest::GreenBeetle b;
     b.bear();
     b.transitTo(Kabuto::kAttack);
     b.frame(2);
-    EXPECT_EQ(efx::enemyEffectLog().starts[194], 1);
+    EXPECT_EQ(zbtest::effects::liveWithId(194), 1);
 
     zbtest::EnemyMgrs mgrs;
     Rock::Mgr rocks(5);
@@ -231,7 +232,7 @@ TEST(Kabuto, WithoutARockManagerOrAMouthNothingIsBornButTheShotPlays) {
     b.hasMouth = false;
     b.frame(2);
     EXPECT_EQ(rocks.asked, 0) << "no mouth joint: firing is off";
-    EXPECT_EQ(efx::enemyEffectLog().starts[194], 2);
+    EXPECT_EQ(zbtest::effects::liveWithId(194), 2);
 }
 
 TEST(Kabuto, AfterAFlickTheBeetleAttacksAndAttackChoosesByWhatItSees) {
@@ -280,7 +281,7 @@ TEST(Kabuto, AnEndEventWithNoNextStateKeepsTheState) {
 
 TEST(Kabuto, TheBuriedKindHidesSurfacesWithALifePointAndDigsIn) {
     BossWorld world(kFrame30);
-    efx::resetEnemyEffectLogForTest();
+    zbtest::effects::TestWorldEffects effects;
     zbtest::FixBeetle b;
     b.bear();
     ASSERT_EQ(b.state(), Kabuto::kFixStay);

@@ -1,6 +1,6 @@
 // An enemy whose species records what reaches it, on the scripted map of
-// the movement tests, with the drop record, the effect log and the play
-// data's statistics fresh for each test.
+// the movement tests, with the drop record, the world's effects and the
+// play data's statistics fresh for each test.
 #pragma once
 
 #include "Game/EnemyDrops.h"

@@ -12,6 +12,7 @@
 #include "Sys/Sphere.h"
 #include "efx/TEnemy.h"
 #include "tests/support/fake_trace_map.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/test_enemy.h"
 
@@ -48,7 +49,6 @@ struct World {
     explicit World(float frameTime) {
         sys = zbtest::standInSystem(frameTime);
         Game::mapMgr = &map;
-        efx::resetEnemyEffectLogForTest();
         Game::resetEnemyDiagnosticsForTest();
     }
     ~World() {
@@ -56,6 +56,7 @@ struct World {
         sys = nullptr;
     }
     zbtest::FakeTraceMap map;
+    zbtest::effects::TestWorldEffects effects;
 };
 
 inline bool near(float a, float b, float tolerance = 1e-4f) { return std::fabs(a - b) <= tolerance; }

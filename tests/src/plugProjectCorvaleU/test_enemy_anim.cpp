@@ -141,11 +141,13 @@ TEST_F(AnimFixture, ABlendAnimatorIgnoresEasingAndStopsOnlyWhenFrozen) {
 TEST(EnemyRipple, TheRippleIsMadeOnlyInWaterAndFollowsTheSurface) {
     elifetest::World world(1.0f / 60.0f);
     elifetest::MovingEnemy enemy;
+    enemy.type = 2; // a type whose ripple shows
     enemy.bear(Vector3f(3.0f, 0.0f, 4.0f));
     Game::EnemyEffectNodeHamon ripple(&enemy);
     ripple.createEffect(&enemy);
+    ripple.update(&enemy);
     EXPECT_EQ(ripple.created, 0);
-    EXPECT_EQ(efx::enemyEffectLog().starts[87], 0);
+    EXPECT_EQ(zbtest::effects::liveWithId(87), 0);
 
     Game::AABBWaterBox* box =
         world.map.seaMgr->addBox(BoundBox(Vector3f(-50.0f, -100.0f, -50.0f), Vector3f(50.0f, 20.0f, 50.0f)));
@@ -154,16 +156,19 @@ TEST(EnemyRipple, TheRippleIsMadeOnlyInWaterAndFollowsTheSurface) {
     ASSERT_EQ(enemy.waterBox, box);
     ripple.createEffect(&enemy);
     EXPECT_EQ(ripple.created, 1);
-    EXPECT_EQ(efx::enemyEffectLog().starts[87], 1);
     enemy.position = Vector3f(8.0f, -5.0f, 9.0f);
     ripple.update(&enemy);
+    EXPECT_EQ(zbtest::effects::keptWithId(87), 1) << "made on the first update in water";
     EXPECT_EQ(ripple.effect.mPosition.x, 8.0f);
     EXPECT_EQ(ripple.effect.mPosition.y, 20.0f);
     ripple.hide();
     EXPECT_EQ(ripple.created, 0);
-    EXPECT_EQ(efx::enemyEffectLog().fades[87], 1);
+    EXPECT_EQ(zbtest::effects::keptWithId(87), 0);
+    EXPECT_EQ(zbtest::effects::fadingWithId(87), 1) << "faded once";
     ripple.show();
-    EXPECT_EQ(efx::enemyEffectLog().starts[87], 2);
+    ripple.update(&enemy);
+    EXPECT_EQ(zbtest::effects::keptWithId(87), 1) << "a second ripple";
+    EXPECT_EQ(zbtest::effects::liveWithId(87), 2);
 }
 
 namespace {

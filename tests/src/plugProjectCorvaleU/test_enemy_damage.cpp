@@ -239,7 +239,7 @@ TEST(EnemyDamage, AVanishedTreasureCarrierLetsGoAndIsNotCounted) {
     EXPECT_EQ(enemy.heldPellet, nullptr);
     EXPECT_EQ(stats(7).defeated, 0);
     EXPECT_EQ(stats(7).flags, 0) << "not even seen";
-    EXPECT_EQ(efx::enemyEffectLog().starts[82], 0) << "no death burst";
+    EXPECT_EQ(zbtest::effects::liveWithId(82), 0) << "no death burst";
 }
 
 // The general manager's clearing of a section kills a carried carcass that
@@ -436,16 +436,15 @@ TEST(EnemyDamage, PoisonShowsOnTheStonePlacementsJoints) {
         Game::EnemyStone::Obj shell(&enemy, &info);
         enemy.stoneShell = &shell;
         enemy.eatWhiteZibbiCallBack(nullptr, 1.0f);
-        const efx::EnemyEffectLog& log = efx::enemyEffectLog();
-        HCHECK(log.starts[558] == 1);
-        HCHECK(log.starts[559] == 1);
-        HCHECK(log.lastScale == 2.0f);
+        HCHECK(zbtest::effects::liveWithId(558) == 1);
+        HCHECK(zbtest::effects::liveWithId(559) == 1);
+        HCHECK(zbtest::effects::liveOfId(559).scale.x == 2.0f);
         enemy.statusFlags &= ~uint32_t(EnemyBase::Poisoned);
-        efx::resetEnemyEffectLogForTest();
+        world.effects.clear();
         entries[1].jointName = "nojnt";
         enemy.eatWhiteZibbiCallBack(nullptr, 1.0f);
-        HCHECK(log.starts[558] == 1 && log.lastScale == 1.0f);
-        HCHECK(log.starts[559] == 0);
+        HCHECK(zbtest::effects::liveWithId(558) == 1 && zbtest::effects::liveOfId(558).scale.x == 1.0f);
+        HCHECK(zbtest::effects::liveWithId(559) == 0);
         enemy.stoneShell = nullptr;
     }));
 }
@@ -465,7 +464,7 @@ TEST(EnemyDamage, ADeathPopsWithItsVoiceUnlessTheKillSaysNot) {
         enemy.bearAs(Game::kBirthNormal);
         EnemyKillArg arg(c.killFlags);
         enemy.kill(&arg);
-        EXPECT_EQ(efx::enemyEffectLog().starts[82], c.bursts) << c.killFlags;
+        EXPECT_EQ(zbtest::effects::liveWithId(82), c.bursts) << c.killFlags;
         EXPECT_EQ(enemy.sound.deadVoices, c.bursts);
     }
 }

@@ -255,7 +255,7 @@ TEST(EnemyLife, AShellFittedInTheAirLetsTheEnemyFallAndLandHard) {
     EXPECT_NE(enemy.statusFlags & EnemyBase::HoldStill, 0u);
     EXPECT_NE(enemy.statusFlags & EnemyBase::Damaged, 0u) << "a hit of no damage";
     EXPECT_EQ(enemy.frameDamage, 0.0f);
-    EXPECT_EQ(efx::enemyEffectLog().starts[83], 1) << "the landing smoke";
+    EXPECT_EQ(zbtest::effects::liveWithId(83), 1) << "the landing smoke";
 }
 
 TEST(EnemyLife, KillingAPetrifiedEnemyBreaksItsShellAtOnce) {
@@ -295,7 +295,7 @@ TEST(EnemyLife, AStunWobblesUntilItsTimeIsUp) {
     enemy.bearAs(Game::kBirthNormal);
     const uint32_t before = enemy.statusFlags;
     enemy.stateMachine->transit(&enemy, FSM::Fit, nullptr);
-    EXPECT_EQ(efx::enemyEffectLog().starts[657], 1) << "the stun stars";
+    EXPECT_EQ(zbtest::effects::keptWithId(657), 1) << "the stun stars";
     EXPECT_NE(enemy.statusFlags & EnemyBase::HoldStill, 0u);
     enemy.update(); // 1/16 s: a = π/2, e = min(1, 4 sin(π/16))
     const float e = std::fmin(1.0f, 4.0f * std::sin(3.1415927f / 16.0f));
@@ -308,7 +308,8 @@ TEST(EnemyLife, AStunWobblesUntilItsTimeIsUp) {
     EXPECT_EQ(enemy.stateTimer, 0.0f);
     EXPECT_EQ(enemy.statusFlags, before);
     EXPECT_EQ(enemy.physicsFlags & EnemyBase::FitStun, 0u);
-    EXPECT_EQ(efx::enemyEffectLog().fades[657], 1);
+    EXPECT_EQ(zbtest::effects::keptWithId(657), 0);
+    EXPECT_EQ(zbtest::effects::fadingWithId(657), 1) << "the stars faded once";
 }
 
 TEST(EnemyLife, AStunEndsAtOnceForAPetrificationOrADeath) {

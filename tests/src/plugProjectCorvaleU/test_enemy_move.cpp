@@ -66,8 +66,7 @@ TEST_P(EnemyMoveRates, ALandingAfterADropPlaysOneEffectAndRestoresTheMass) {
     ASSERT_EQ(enemy.mass, 0.0f);
     enemy.velocity = Vector3f(0.0f, -400.0f, 0.0f);
     for (int i = 0; i < 20; ++i) enemy.simulate(dt);
-    const efx::EnemyEffectLog& log = efx::enemyEffectLog();
-    EXPECT_EQ(log.starts[83], 1);
+    EXPECT_EQ(zbtest::effects::liveWithId(83), 1) << "the landing smoke";
     EXPECT_EQ(enemy.sound.groundLandings, 1);
     EXPECT_FALSE(enemy.physicsFlags & EnemyBase::FallImpact);
     EXPECT_TRUE(enemy.statusFlags & EnemyBase::HardHit);
@@ -169,8 +168,8 @@ TEST_P(EnemyMoveRates, EnteringWaterSplashesOnce) {
     for (int i = 0; i < 5; ++i) enemy.updateWater();
     EXPECT_EQ(enemy.waterBox, box);
     EXPECT_EQ(enemy.waterStarts, 1);
-    EXPECT_EQ(efx::enemyEffectLog().starts[84], 1);
-    EXPECT_EQ(efx::enemyEffectLog().lastPosition.y, 20.0f) << "the splash sits on the surface";
+    EXPECT_EQ(zbtest::effects::liveWithId(84), 1);
+    EXPECT_EQ(zbtest::effects::liveOfId(84).position.y, 20.0f) << "the splash sits on the surface";
     enemy.position = Vector3f(200.0f, 0.0f, 0.0f);
     enemy.updateWater();
     EXPECT_EQ(enemy.waterBox, nullptr);
@@ -188,8 +187,9 @@ TEST(EnemyMove, TheRippleFollowsAnEnemyInWaterAndFadesWhenItLeaves) {
     Game::AABBWaterBox* box =
         world.map.seaMgr->addBox(BoundBox(Vector3f(-50.0f, -100.0f, -50.0f), Vector3f(50.0f, 20.0f, 50.0f)));
     box->surface = 20.0f;
+    // A type whose ripple shows (the general effects' table gives it a size).
     struct WadingEnemy : zbtest::TestEnemy {
-        WadingEnemy() : TestEnemy(7) {}
+        WadingEnemy() : TestEnemy(2) {}
     } enemy;
     enemy.createEffects();
     enemy.createEffects(); // once only
@@ -199,11 +199,14 @@ TEST(EnemyMove, TheRippleFollowsAnEnemyInWaterAndFadesWhenItLeaves) {
     enemy.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
     enemy.updateWater();
     EXPECT_EQ(enemy.waterBox, box);
-    EXPECT_EQ(efx::enemyEffectLog().starts[efx::TEnemyHamon::kID], 1);
     EXPECT_EQ(enemy.rippleNode->created, 1);
     enemy.position = Vector3f(12.0f, -5.0f, 7.0f);
     enemy.updateWater();
-    EXPECT_EQ(efx::enemyEffectLog().starts[efx::TEnemyHamon::kID], 1) << "staying in starts no new ripple";
+    enemy.rippleNode->update(&enemy);
+    EXPECT_EQ(zbtest::effects::liveWithId(efx::TEnemyHamon::kID), 1);
+    enemy.updateWater();
+    enemy.rippleNode->update(&enemy);
+    EXPECT_EQ(zbtest::effects::liveWithId(efx::TEnemyHamon::kID), 1) << "staying in starts no new ripple";
     const Vector3f ripple = enemy.rippleNode->effect.mPosition;
     EXPECT_EQ(ripple.x, 12.0f);
     EXPECT_EQ(ripple.y, 20.0f) << "on the surface";
@@ -211,7 +214,8 @@ TEST(EnemyMove, TheRippleFollowsAnEnemyInWaterAndFadesWhenItLeaves) {
     enemy.position = Vector3f(200.0f, 0.0f, 0.0f);
     enemy.updateWater();
     EXPECT_EQ(enemy.waterBox, nullptr);
-    EXPECT_EQ(efx::enemyEffectLog().fades[efx::TEnemyHamon::kID], 1);
+    EXPECT_EQ(zbtest::effects::keptWithId(efx::TEnemyHamon::kID), 0);
+    EXPECT_EQ(zbtest::effects::fadingWithId(efx::TEnemyHamon::kID), 1) << "faded once";
     EXPECT_EQ(enemy.rippleNode->created, 0);
 }
 

@@ -20,6 +20,7 @@
 #include "efx/TEnemy.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/test_enemy.h"
 
@@ -68,8 +69,8 @@ struct Heap {
     Heap() {
         heaptest::makeRoot(16u << 20)->becomeCurrentHeap();
         sys = zbtest::standInSystem(kDt);
-        efx::resetEnemyEffectLogForTest();
     }
+    zbtest::effects::TestWorldEffects effects;
 };
 struct StoneWorld : Heap {
     StoneWorld() : enemy(jointedModel()) {
@@ -111,16 +112,16 @@ TEST(EnemyStone, PiecesGrowOneAfterAnotherThenCoverAndFit) {
         HCHECK(shell.largePieces.getChildCount() == 2 && shell.smallPieces.getChildCount() == 2);
 
         int frames = 0;
-        const efx::EnemyEffectLog& log = efx::enemyEffectLog();
-        while (log.starts[428] + log.starts[430] < 4 && frames < 200) {
+        using zbtest::effects::liveWithId;
+        while (liveWithId(428) + liveWithId(430) < 4 && frames < 200) {
             shell.update();
             ++frames;
         }
         // 0.75 s at 60 frames a second: the frame in which the last timer
         // passes 0 is the 46th.
         HCHECK_EQ(frames, 46);
-        HCHECK_EQ(log.starts[428], 2);
-        HCHECK_EQ(log.starts[430], 2);
+        HCHECK_EQ(liveWithId(428), 2);
+        HCHECK_EQ(liveWithId(430), 2);
         runUntil(shell, Obj::kCovered);
         const int growSounds = enemy.sound.soundStarts;
         HCHECK(shell.allInState(Stone::kFit));
@@ -179,7 +180,7 @@ TEST(EnemyStone, AShakenShellTremblesThenBurstsAndReturnsItsPieces) {
         // 7 s of phases for the first piece, 2/3 s later for the last.
         HCHECK(frames > 60 * 7 && frames < 60 * 8 + 10);
         HCHECK_EQ(int(enemy.sound.lastSound), 22707);
-        HCHECK_EQ(efx::enemyEffectLog().starts[427] + efx::enemyEffectLog().starts[429], 3);
+        HCHECK_EQ(zbtest::effects::liveWithId(427) + zbtest::effects::liveWithId(429), 3);
         HCHECK_EQ(world.mgr.freeCount(), 256);
         HCHECK_EQ(world.mgr.usedCount(), 0);
         HCHECK(!(shell.flags & Obj::kHoldsPieces));
@@ -202,7 +203,7 @@ TEST(EnemyStone, AFullPoolRefusesAShellAndAKillBurstsAtOnce) {
         HCHECK_EQ(world.mgr.freeCount(), 6);
         holder.breakNow();
         HCHECK(holder.allInState(Stone::kDead) || holder.pieceCount() == 0);
-        HCHECK_EQ(efx::enemyEffectLog().starts[427] + efx::enemyEffectLog().starts[429], 250);
+        HCHECK_EQ(zbtest::effects::liveWithId(427) + zbtest::effects::liveWithId(429), 250);
         HCHECK_EQ(int(enemy.sound.lastSound), 22707);
         HCHECK_EQ(world.mgr.freeCount(), 256);
         HCHECK(refused.start());

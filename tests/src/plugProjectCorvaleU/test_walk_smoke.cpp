@@ -17,9 +17,11 @@ struct Walker : elifetest::MovingEnemy {
     WalkSmokeEffect::Mgr feet;
 };
 
+// The small walk smoke's emitter.
+constexpr uint16_t kSmallPuff = 89;
+
 struct WalkSmoke : ::testing::Test {
     WalkSmoke() {
-        efx::resetEffectLogForTest();
         walker.type = 1; // a type whose feet raise the small walk smoke at factor 1
         walker.bear(Vector3f(0, 0, 0));
         walker.scaleFactor = 1.5f;
@@ -27,17 +29,17 @@ struct WalkSmoke : ::testing::Test {
         foot().jointMtx = &joint;
         foot().soleOffset = 5.0f;
     }
-    ~WalkSmoke() override { efx::resetEffectLogForTest(); }
     WalkSmokeEffect::Effect& foot() { return walker.feet.effects[0]; }
+    static int puffs() { return int(zbtest::effects::liveEmitters().size()); }
     // The joint at each height in turn (the sole 5 below it), one update
     // each; the puffs raised.
     int walk(const std::vector<float>& heights) {
-        const int before = efx::effectLog().count;
+        const int before = puffs();
         for (float y : heights) {
             joint.setTranslation(Vector3f(3.0f, y, 4.0f));
             walker.feet.update(&walker);
         }
-        return efx::effectLog().count - before;
+        return puffs() - before;
     }
     // As a bound entry starts: landed where the joint is.
     void landAt(float y) {
@@ -56,11 +58,11 @@ TEST_F(WalkSmoke, AFootRaisesDustOnceEachTimeItComesDownThroughTheGround) {
     EXPECT_EQ(walk({5.0f, 3.0f, 1.0f}), 0) << "a landed entry raises nothing until it has risen";
     EXPECT_EQ(walk({15.0f, 8.0f}), 0);
     EXPECT_EQ(walk({4.0f}), 1);
-    EXPECT_STREQ(efx::effectLog().last, "TEnemyWalkSmoke");
-    const auto& log = efx::enemyEffectLog();
-    EXPECT_EQ(log.lastPosition.y, -1.0f) << "at the sole";
-    EXPECT_EQ(log.lastPosition.x, 3.0f);
-    EXPECT_EQ(log.lastScale, 1.5f);
+    ASSERT_EQ(zbtest::effects::liveIds(), std::vector<uint16_t>{kSmallPuff}) << "the small walk smoke";
+    const zbtest::effects::LiveEmitter puff = zbtest::effects::liveOfId(kSmallPuff);
+    EXPECT_EQ(puff.position.y, -1.0f) << "at the sole";
+    EXPECT_EQ(puff.position.x, 3.0f);
+    EXPECT_EQ(puff.scale.x, 1.5f);
     EXPECT_EQ(walk({2.0f, 0.0f, -4.0f}), 0) << "going on down under the ground: once only";
     EXPECT_EQ(walk({12.0f, -2.0f}), 1);
 }
@@ -91,11 +93,11 @@ TEST_F(WalkSmoke, TheDamageAnimationUpdatesTheFeetOfASeenLivingEnemy) {
     joint.setTranslation(Vector3f(3.0f, 2.0f, 4.0f));
     walker.lodFlags = 0;
     walker.updateDamageAnimation();
-    EXPECT_EQ(efx::effectLog().count, 0);
+    EXPECT_EQ(puffs(), 0);
     EXPECT_EQ(foot().lastPos.y, 15.0f) << "not updated while unseen";
     walker.lodFlags = Game::Creature::kLODVisible;
     walker.updateDamageAnimation();
-    EXPECT_EQ(efx::effectLog().count, 1);
+    EXPECT_EQ(puffs(), 1);
 }
 
 TEST(WalkSmokeDeath, ASecondAllocStops) {

@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "efx/TCourseAmbient.h"
+#include "efx/TEnemy.h"
 #include "efx/TObject.h"
 #include "efx/TOnyon.h"
+#include "efx/TPelkira.h"
 #include "efx/TPellet.h"
 #include "efx/TPelplant.h"
 #include "efx/TSimple.h"
@@ -63,6 +65,14 @@ bool scaled() {
     return effect.create(&arg);
 }
 
+// A glitter of no pellet type keeps the emitter it is built with.
+bool pelletGlitter() {
+    efx::TPelkira_ver01 glitter;
+    glitter.setPosPtr(&kIdPoint);
+    efx::ArgPelType arg(kIdPoint, -1);
+    return glitter.create(&arg);
+}
+
 bool rockHit() {
     efx::ArgKouhai arg(kIdPoint, 1);
     return efx::TKouhaiDamage().create(&arg);
@@ -82,6 +92,33 @@ bool kept() {
     Effect effect;
     efx::Arg arg(kIdPoint);
     return effect.create(&arg);
+}
+
+// A kept effect on a matrix standing at the point.
+template <class Effect>
+bool onMatrixKept() {
+    static Matrix34f at;
+    at.makeT(kIdPoint);
+    Effect effect;
+    effect.setMtxPtr(&at);
+    efx::Arg arg(kIdPoint);
+    return effect.create(&arg);
+}
+
+// The onion's glows of the blue onion (type 0).
+template <class Effect>
+bool ofOnionType() {
+    Effect effect;
+    efx::ArgType arg(kIdPoint, 0);
+    return effect.create(&arg);
+}
+
+bool podSpot() {
+    static const float angle = 0.0f;
+    efx::TPodSpot spot;
+    for (efx::TChasePosYRot& part : spot.mItems) part.mPosition = &kIdPoint, part.mAngle = &angle;
+    efx::Arg arg(kIdPoint);
+    return spot.create(&arg);
 }
 
 struct BuiltClass {
@@ -138,6 +175,25 @@ const BuiltClass kBuilt[] = {
     {"TTutorialSnow", following<efx::TTutorialSnow>},
     {"TForestSakura", following<efx::TForestSakura>},
     {"TLastMomiji", following<efx::TLastMomiji>},
+    {"TPelkira_ver01", pelletGlitter},
+    {"Container", ofOnionType<efx::Container>},
+    {"ContainerAct", ofOnionType<efx::ContainerAct>},
+    {"TPodKira", onMatrixKept<efx::TPodKira>},
+    {"TPodOpenA", kept<efx::TPodOpenA>},
+    {"TPodOpenB", onMatrixKept<efx::TPodOpenB>},
+    {"TPodSpot", podSpot},
+    {"TUfoGasIn", onMatrixKept<efx::TUfoGasIn>},
+    {"TUfoGasOut", onMatrixKept<efx::TUfoGasOut>},
+    {"TUfoPodOpenSuck", onMatrixKept<efx::TUfoPodOpenSuck>},
+    {"TUfoPodOpen", onMatrixKept<efx::TUfoPodOpen>},
+    {"TUfoSpotact_ver01", onMatrixKept<efx::TUfoSpotact_ver01>},
+    {"TUfoSpot", onMatrixKept<efx::TUfoSpot>},
+    {"TFrogPota", following<efx::TFrogPota>},
+    {"TFrogDive", atPoint<efx::TFrogDive>},
+    {"TFrogLanddrop", atPoint<efx::TFrogLanddrop>},
+    {"TKabutoAttack", onMatrix<efx::TKabutoAttack>},
+    {"TKkabutoRot", following<efx::TKkabutoRot>},
+    {"TKkabutoWait", following<efx::TKkabutoWait>},
 };
 
 std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {
@@ -207,9 +263,30 @@ TEST(EffectIds, TheRocksHitScalesBySize) {
     }
 }
 
+// The onion's glows by onion type; a type that is not an onion's keeps the
+// ids the effect holds.
+TEST(EffectIds, TheOnionsGlowsByType) {
+    const struct {
+        uint16_t type;
+        std::vector<uint16_t> glow, active;
+    } cases[] = {{0, {261}, {248, 249}}, {1, {262}, {250, 251}}, {2, {263}, {252, 253}}, {3, {261}, {248, 249}}};
+    for (const auto& c : cases) {
+        TestWorldEffects world;
+        efx::ArgType arg(kIdPoint, c.type);
+        EXPECT_TRUE(efx::Container().create(&arg));
+        EXPECT_EQ(liveIds(), c.glow) << c.type;
+        world.clear();
+        EXPECT_TRUE(efx::ContainerAct().create(&arg));
+        EXPECT_EQ(liveIds(), c.active) << c.type;
+    }
+}
+
 TEST(EffectIdsDeathTest, TheObjectEffectsRefuseAnotherArgument) {
     TestWorldEffects world;
     efx::Arg plain(kIdPoint);
+    EXPECT_DEATH(efx::Container().create(&plain), "Z2Assert");
+    EXPECT_DEATH(efx::ContainerAct().create(&plain), "Z2Assert");
+    EXPECT_DEATH(efx::TPelkira_ver01().create(&plain), "Z2Assert");
     EXPECT_DEATH(efx::TZudarurAp().create(&plain), "Z2Assert");
     EXPECT_DEATH(efx::TKouhaiDamage().create(&plain), "Z2Assert");
 }

@@ -385,6 +385,10 @@ TEST_F(ParticleMgrLoading, TheScreenManagerIsOneInstanceAndSwapsTheWorldMapsMana
         HCHECK(first->effectHeap->getHeapSize() < 0x100000u); // shrunk to what it holds
         QPABaseEmitter* e = first->create(1, Vector2<float>(10.0f, 20.0f), 3, 0);
         HCHECK(e && e->mGroup == 3 && e->mGlobalTranslation.z == 0.0f && e->mGlobalTranslation.y == 20.0f);
+        // The scene's slot was never filled, and there is no slot past the
+        // last: nothing is made, nothing read.
+        HCHECK(first->create(1, Vector2<float>(10.0f, 20.0f), 3, TParticle2dMgr::kSceneSlot) == nullptr);
+        HCHECK(first->create(1, Vector2<float>(10.0f, 20.0f), 3, TParticle2dMgr::kSlotCount) == nullptr);
         // The first heap under the root became current; the world map builds
         // its own manager in a heap of its own.
         QPAEmitterManager own(16, 4, QKRHeap::getRootHeap(), 8, 8);

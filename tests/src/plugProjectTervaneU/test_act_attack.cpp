@@ -25,6 +25,7 @@
 #include "enemy_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/support/cell_filing.h"
+#include "tests/support/live_emitters.h"
 #include "zibbi_action_fixture.h"
 
 namespace {
@@ -451,22 +452,23 @@ TEST_F(BattleTest, ArrivingStrikesAndTheStrikeEndReturnsToTheApproach) {
 
 // A landed strike sparks (the doped spark for a doped Zibbi) and sounds.
 TEST_F(BattleTest, ALandedStrikeSparksAndSounds) {
+    zbtest::effects::TestWorldEffects effects;
     challenge();
     ActBattle* battle = battleOf(zibbi);
     for (bool doped : {false, true}) {
         if (doped) zibbi.startDope(0);
-        efx::resetEffectLogForTest();
+        effects.clear();
         battle->mState = ActBattle::kStriking;
         battle->onKeyEvent(keyEvent(ActBattle::kKeyHit));
-        ASSERT_NE(efx::effectLog().last, nullptr);
-        EXPECT_STREQ(efx::effectLog().last, doped ? "TZbkAttackDP" : "ZibbiDamage");
+        // The doped attack's spark (329), else the damage spark (328).
+        EXPECT_EQ(zbtest::effects::liveIds(), std::vector<uint16_t>{doped ? uint16_t(329) : uint16_t(328)});
         EXPECT_EQ(zibbi.mSound->last.id, 10248u);
     }
     // Outside a strike the keys mean nothing.
-    efx::resetEffectLogForTest();
+    effects.clear();
     battle->mState = ActBattle::kApproaching;
     battle->onKeyEvent(keyEvent(ActBattle::kKeyHit));
-    EXPECT_EQ(efx::effectLog().count, 0);
+    EXPECT_TRUE(zbtest::effects::liveEmitters().empty());
 }
 
 // A strike motion that plays on after the battle ended reaches an action

@@ -24,16 +24,15 @@ using enemytest::FakeEnemy;
 using zbtest::keyEvent;
 using namespace ZibbiAI;
 
-std::string lastEffect() {
-    const char* name = efx::effectLog().last;
-    return name ? name : "";
-}
+// The electric, dig and blocked hits are sparks queued on the Zibbi effect
+// manager's shared emitters, which these tests do not start: no emitter of
+// their own is made (test_zibbi_oneshot_effects.cpp sees the sparks born).
+constexpr const char* kQueuedSpark = "";
 
-// The effect class whose emitters are the live ones, else the Zibbi's own
-// effect that the effect log names ("" for none).
+// The effect class whose emitters are the live ones ("" for none).
 std::string shownEffect() {
     const std::vector<uint16_t> live = zbtest::effects::liveIds();
-    if (live.empty()) return lastEffect();
+    if (live.empty()) return "";
     for (const zbtest::effects::EffectClass& c : zbtest::effects::effectClasses()) {
         std::vector<uint16_t> ids = c.ids;
         std::sort(ids.begin(), ids.end());
@@ -126,7 +125,6 @@ TEST_F(ClimbTest, OnlyAPlainTubeCanBeClimbed) {
 struct StickAttackTest : ZibbiActionTest {
     void SetUp() override {
         ZibbiActionTest::SetUp();
-        efx::resetEffectLogForTest();
         enemy.putAt({0, 0, 20});
         body = enemy.addPart("body", {0, 10, 20}, 12.0f, true);
     }
@@ -235,8 +233,9 @@ TEST_F(StickAttackTest, ARefusedHitCriesAndShowsTheBlockedHitWhateverTheKind) {
     attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
     attack.exec();
     EXPECT_EQ(zibbi.mSound->last.id, 10247u);
+    zbtest::effects::TestWorldEffects effects;
     attack.onKeyEvent(keyEvent(ActStickAttack::kKeyHitEffect));
-    EXPECT_EQ(lastEffect(), "blockedHit");
+    EXPECT_EQ(shownEffect(), kQueuedSpark) << "the blocked hit, not the gate's";
 }
 
 // What a landed hit shows and sounds like, by effect kind and target type.
@@ -250,13 +249,13 @@ TEST_F(StickAttackTest, LandedHitEffectAndSoundByKind) {
         {ActStickAttack::kEffectDamage, Game::Creature::kTypeTeki, "ZibbiDamage", 10248},
         {ActStickAttack::kEffectGate1, Game::Creature::kTypeTeki, "TGate1Attack", 0},
         {ActStickAttack::kEffectGate2, Game::Creature::kTypeTeki, "TGate2Attack", 0},
-        {ActStickAttack::kEffectElectric, Game::Creature::kTypeTeki, "electricHit", 0},
+        {ActStickAttack::kEffectElectric, Game::Creature::kTypeTeki, kQueuedSpark, 0},
         {ActStickAttack::kEffectBridge, Game::Creature::kTypeTeki, "TBridgeAttack", 0},
         {ActStickAttack::kEffectStone, Game::Creature::kTypeBarrel, "TStoneAttack", 10278},
         {ActStickAttack::kEffectStone, Game::Creature::kTypeBigFountain, "TStoneAttack", 10275},
         {ActStickAttack::kEffectStone, Game::Creature::kTypeWeed, "TStoneAttack", 14338},
         {ActStickAttack::kEffectStone, Game::Creature::kTypeRock, "TStoneAttack", 0},
-        {ActStickAttack::kEffectDig, Game::Creature::kTypeTreasure, "dig", 10319},
+        {ActStickAttack::kEffectDig, Game::Creature::kTypeTreasure, kQueuedSpark, 10319},
         {ActStickAttack::kEffectContact, Game::Creature::kTypeTeki, "", 10248},
     };
     for (const auto& c : cases) {
@@ -264,7 +263,6 @@ TEST_F(StickAttackTest, LandedHitEffectAndSoundByKind) {
         enemy.typeID = c.targetType;
         zibbi.endStick();
         stick();
-        efx::resetEffectLogForTest();
         zbtest::effects::TestWorldEffects effects;
         start(-1, c.effect);
         attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
@@ -277,11 +275,12 @@ TEST_F(StickAttackTest, LandedHitEffectAndSoundByKind) {
     zibbi.endStick();
     stick();
     zibbi.startDope(0);
+    zbtest::effects::TestWorldEffects effects;
     start();
     attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
     attack.exec();
     attack.onKeyEvent(keyEvent(ActStickAttack::kKeyHitEffect));
-    EXPECT_EQ(lastEffect(), "TZbkAttackDP");
+    EXPECT_EQ(shownEffect(), "TZbkAttackDP");
 }
 
 // With a hit record the gate's hit shows and sounds only as often as the
@@ -295,7 +294,6 @@ TEST_F(StickAttackTest, AHitRecordLetsTheCountedSoundThroughByItsPercent) {
     } cases[] = {{0, true}, {100, false}};
     for (const auto& c : cases) {
         enemy.hitRecord = {c.percent, 0};
-        efx::resetEffectLogForTest();
         zbtest::effects::TestWorldEffects effects;
         pc_srand(7);
         start(-1, ActStickAttack::kEffectGate1);

@@ -18,6 +18,7 @@
 #include "pellet_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/live_emitters.h"
 #include "zibbi_action_fixture.h"
 
 namespace {
@@ -387,10 +388,11 @@ TEST_F(WeedTest, TheZibbiWorksTheNearestMemberThenTheNext) {
         bool rooted;
         float ring;
         int motion;
-        const char* effect;
+        std::vector<uint16_t> effect; // the pull (326, 327, 485), the damage spark (328)
         Vector3f effectAt;
-    } cases[] = {{true, 6.0f, ActFlockAttack::kPullMotion, "TWeedPull", {20, 0, 0}},
-                 {false, 12.0f, ActFlockAttack::kHitMotion, "ZibbiDamage", {7, 0, 0}}};
+    } cases[] = {{true, 6.0f, ActFlockAttack::kPullMotion, {326, 327, 485}, {20, 0, 0}},
+                 {false, 12.0f, ActFlockAttack::kHitMotion, {328}, {7, 0, 0}}};
+    zbtest::effects::TestWorldEffects effects;
     for (const auto& c : cases) {
         itemtest::Flock flock({{200, 0, 0}, {20, 0, 0}}, c.rooted, 2.0f);
         Game::ItemUjamushi::Item item;
@@ -413,13 +415,12 @@ TEST_F(WeedTest, TheZibbiWorksTheNearestMemberThenTheNext) {
 
         EXPECT_EQ(weed.exec(), ACTEXEC_Continue) << "no cue yet";
         EXPECT_TRUE(flock.objects[1].hits.empty());
-        efx::resetEffectLogForTest();
+        effects.clear();
         weed.mFlockAttack.onKeyEvent(keyEvent(2));
         EXPECT_EQ(weed.exec(), ACTEXEC_Continue);
         ASSERT_EQ(flock.objects[1].hits.size(), 1u);
-        ASSERT_EQ(efx::effectLog().count, 1);
-        EXPECT_STREQ(efx::effectLog().last, c.effect);
-        EXPECT_EQ(efx::effectLog().position, c.effectAt) << "the pulled weed's place, or the striker's";
+        ASSERT_EQ(zbtest::effects::liveIds(), c.effect) << "one effect";
+        EXPECT_TRUE(zbtest::effects::allLiveAt(c.effectAt)) << "the pulled weed's place, or the striker's";
         EXPECT_FLOAT_EQ(flock.objects[1].hits[0], zibbi.getAttackDamage());
         EXPECT_FALSE(flock.isAlive(1));
         weed.mFlockAttack.onKeyEvent(keyEvent(1000));

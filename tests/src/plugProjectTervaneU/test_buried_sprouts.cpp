@@ -36,6 +36,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/null_map.h"
 // The creatures of this program make their effect requests of a Zibbi
 // effect manager, as in play (one source of the program says so).
@@ -57,11 +58,11 @@ struct Marker final : Game::BaseItem {
 
 class SproutTest : public ::testing::Test {
 protected:
+    zbtest::effects::TestWorldEffects effects;
     void SetUp() override {
         settings_apply_load_defaults(settings_store);
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
-        efx::resetEffectLogForTest();
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
         for (int i = 0; i < 63; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
@@ -221,8 +222,9 @@ TEST_F(SproutTest, ASeedLandingWhereItMayNotBuryDies) {
         EXPECT_EQ(sprouts->usedCount(), c.dies ? 0 : 1);
         if (!c.dies) {
             EXPECT_EQ(s->getStateID(), Sprout::kBury);
-            EXPECT_STREQ(efx::effectLog().last, "TZbkAp");
+            EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{326, 327})) << "the burying puff";
         }
+        effects.clear();
         sprouts->clear();
         if (c.type >= 0) marker.kill(nullptr); // out of the cells
     }
@@ -245,8 +247,15 @@ TEST_F(SproutTest, ASeedTouchingAPlatformDiesAndOneInWaterBuriesWithASplash) {
     Sprout::Item* wet = seed(Zibbi::Blue, {0, 0, 0}, {0, -100, 0});
     wet->bounceCallback(nullptr);
     EXPECT_EQ(wet->getStateID(), Sprout::kBury);
-    EXPECT_STREQ(efx::effectLog().last, "TEnemyDive");
-    EXPECT_FLOAT_EQ(efx::effectLog().scale, 1.2f);
+    // The splash's two emitters (345, 346) at 1.2 times their size.
+    std::vector<uint16_t> splash;
+    for (const zbtest::effects::LiveEmitter& e : zbtest::effects::liveEmitters()) {
+        if (e.id != 345 && e.id != 346) continue;
+        splash.push_back(e.id);
+        EXPECT_FLOAT_EQ(e.scale.x, 1.2f);
+    }
+    std::sort(splash.begin(), splash.end());
+    EXPECT_EQ(splash, (std::vector<uint16_t>{345, 346}));
     Game::mapMgr = nullptr;
 }
 

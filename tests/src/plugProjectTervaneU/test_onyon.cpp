@@ -750,6 +750,7 @@ TEST_F(GoalStateTest, AReturningPelletWithin15OfTheLastWaypointEndsItsReturn) {
 // In the battle the hopping marble carries its two lights; they go out when
 // it stops. Outside the battle a return has none.
 TEST_F(GoalStateTest, AMarbleHoppingHomeInTheBattleCarriesItsLights) {
+    zbtest::effects::TestWorldEffects effects;
     carrytest::RouteWorld world(carrytest::straightRoute());
     ASSERT_TRUE(world.loaded);
     Game::PelletReturnState story;
@@ -760,11 +761,12 @@ TEST_F(GoalStateTest, AMarbleHoppingHomeInTheBattleCarriesItsLights) {
     Game::PelletReturnStateArg arg(Vector3f(400.0f, 0.0f, 0.0f));
     p.transitState(PelletState::Return, &arg);
     ASSERT_EQ(p.getStateID(), PelletState::Return);
-    auto* hop = static_cast<Game::PelletReturnState*>(p.mCurrentState);
-    EXPECT_TRUE(hop->mLight.alive && hop->mLightAct.alive);
-    EXPECT_STREQ(hop->mLight.name, "TKestoLight");
+    // The light (291 twice) and the active light (292, 293).
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{291, 291, 292, 293}));
+    for (uint16_t id : {291, 292, 293}) EXPECT_EQ(zbtest::effects::fadingWithId(id), 0) << id;
     p.transitState(PelletState::Normal);
-    EXPECT_FALSE(hop->mLight.alive || hop->mLightAct.alive);
+    EXPECT_EQ(zbtest::effects::fadingWithId(291), 2);
+    for (uint16_t id : {292, 293}) EXPECT_EQ(zbtest::effects::fadingWithId(id), 1) << id;
 }
 
 // A carried body shrinks into the goal from its own scale.
@@ -810,6 +812,7 @@ TEST_F(GoalStateTest, APelletArrivingWhileThePodClosesWaitsThenOpensIt) {
 // The spot grows and shrinks at 0.7 a second after the cutscene's commands,
 // or jumps when the cutscene is being skipped.
 TEST_F(OnyonTest, TheSpotFollowsTheCutsceneCommandsAtSevenTenthsASecond) {
+    zbtest::effects::TestWorldEffects world;
     Game::MoviePlayer player;
     Onyon& onyon = onyonOf(0);
     onyon.movieUserCommand(101, &player);
@@ -820,12 +823,14 @@ TEST_F(OnyonTest, TheSpotFollowsTheCutsceneCommandsAtSevenTenthsASecond) {
     for (int i = 0; i < 60; ++i) onyon.doAI();
     EXPECT_EQ(onyon.spotState, Onyon::SpotOn);
     EXPECT_FLOAT_EQ(onyon.spotScale, 1.0f);
-    EXPECT_TRUE(onyon.effects.lightColumn.alive);
+    // The blue onion's glow (261) runs while its spot is lit.
+    EXPECT_EQ(zbtest::effects::keptWithId(261), 1);
     onyon.movieUserCommand(102, &player);
     EXPECT_EQ(onyon.spotState, Onyon::SpotShrinking);
     for (int i = 0; i < 60; ++i) onyon.doAI();
     EXPECT_EQ(onyon.spotState, Onyon::SpotOff);
-    EXPECT_FALSE(onyon.effects.lightColumn.alive);
+    EXPECT_EQ(zbtest::effects::keptWithId(261), 0);
+    EXPECT_EQ(zbtest::effects::fadingWithId(261), 1) << "faded once";
     player.mPlayFlags = Game::MoviePlayer::kSkipping;
     onyon.movieUserCommand(101, &player);
     EXPECT_EQ(onyon.spotState, Onyon::SpotOn);
@@ -860,15 +865,34 @@ TEST_F(OnyonTest, TheExitQueueLetsOneZibbiOutPerStepUntilTheStoreIsEmpty) {
     Game::zibbiMgr = nullptr;
 }
 
+// The pod starts its glitter, its two openings and its spot as it takes its
+// type; its lights off fade all but the glitter; freed, it ends them.
+TEST_F(OnyonTest, ThePodKeepsItsEffectsFromItsTypeUntilItGoes) {
+    zbtest::effects::TestWorldEffects world;
+    Onyon& pod = onyonOf(Onyon::kKindPod);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{384, 385, 386, 387, 388}));
+    for (uint16_t id : {384, 385, 386, 387, 388}) EXPECT_EQ(zbtest::effects::keptWithId(id), 1) << id;
+    pod.setLights(false);
+    EXPECT_EQ(zbtest::effects::keptWithId(384), 1) << "the glitter stays";
+    for (uint16_t id : {385, 386, 387, 388}) EXPECT_EQ(zbtest::effects::fadingWithId(id), 1) << id;
+    pod.setLights(true);
+    for (uint16_t id : {384, 385, 386, 387, 388}) EXPECT_EQ(zbtest::effects::keptWithId(id), 1) << id;
+    onyons.clear();
+    for (uint16_t id : {384, 385, 386, 387, 388}) EXPECT_EQ(zbtest::effects::keptWithId(id), 0) << id;
+}
+
 TEST_F(OnyonTest, TheDayEndClosesThePodAtOnce) {
+    zbtest::effects::TestWorldEffects world;
     Onyon& ship = onyonOf(Onyon::kKindShip);
     ship.isSuckReady();
     ASSERT_EQ(ship.shipState, Onyon::ShipOpening);
-    EXPECT_TRUE(ship.effects.ufoPodOpen.alive);
+    // The pod's opening (454, 455) runs while it is open.
+    EXPECT_EQ(zbtest::effects::keptWithId(454) + zbtest::effects::keptWithId(455), 2);
     ship.forceClosePod();
     EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
     EXPECT_FLOAT_EQ(ship.mAnimSpeed, 0.0f);
-    EXPECT_FALSE(ship.effects.ufoPodOpen.alive);
+    EXPECT_EQ(zbtest::effects::keptWithId(454) + zbtest::effects::keptWithId(455), 0);
+    EXPECT_EQ(zbtest::effects::fadingWithId(454) + zbtest::effects::fadingWithId(455), 2);
 }
 
 // The first berry of a colour at the ship, and the spray it completes, each

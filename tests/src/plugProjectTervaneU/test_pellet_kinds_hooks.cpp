@@ -188,19 +188,43 @@ TEST_F(KindHooksInBattle, EveryPelletBornOrDeadIsReportedToTheSection) {
 }
 
 TEST_F(KindHooks, ANumberPelletsGlitterFollowsItAndStartsAgainWhenLetGo) {
+    zbtest::effects::TestWorldEffects effects;
     auto* p = static_cast<PelletNumber::Object*>(birth(0, "number10", 2));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->mGlitter.followed, &p->mPosition);
-    EXPECT_EQ(p->mGlitter.starts, 0);
+    EXPECT_EQ(p->mGlitter.mPosition, &p->mPosition);
+    EXPECT_TRUE(zbtest::effects::liveEmitters().empty()) << "not started at birth";
     p->setPosition(Vector3f(30.0f, 0.0f, -40.0f), false);
     Matrix34f hold;
     hold.makeT(Vector3f(30.0f, 0.0f, -40.0f));
     p->startCapture(&hold);
     p->endCapture();
-    EXPECT_EQ(p->mGlitter.starts, 1);
-    EXPECT_TRUE(p->mGlitter.created);
-    EXPECT_EQ(p->mGlitter.lastType, 2); // the config index: its size
-    EXPECT_EQ(p->mGlitter.lastPosition, p->getPosition());
+    // The config index (2: its size) picks the emitter: 323.
+    ASSERT_EQ(zbtest::effects::liveIds(), std::vector<uint16_t>{323});
+    EXPECT_EQ(zbtest::effects::keptWithId(323), 1);
+    EXPECT_TRUE(zbtest::effects::allLiveAt(p->getPosition()));
+}
+
+// The glitter of a pellet that dies fades; one whose pellet is freed while
+// it runs ends at once, and the manager's next pass reads nothing freed.
+TEST_F(KindHooks, ADeadOrFreedNumberPelletTakesItsGlitterWithIt) {
+    zbtest::effects::TestWorldEffects effects;
+    auto* p = static_cast<PelletNumber::Object*>(birth(0, "number1", 0));
+    ASSERT_NE(p, nullptr);
+    efx::ArgPelType arg(p->getPosition(), 0);
+    ASSERT_TRUE(p->mGlitter.create(&arg));
+    ASSERT_EQ(zbtest::effects::keptWithId(322), 1);
+    p->kill(nullptr);
+    EXPECT_EQ(zbtest::effects::keptWithId(322), 0);
+    EXPECT_EQ(zbtest::effects::fadingWithId(322), 1);
+    effects.clear();
+
+    auto* freed = new PelletNumber::Object;
+    freed->mGlitter.setPosPtr(&freed->mPosition);
+    ASSERT_TRUE(freed->mGlitter.create(&arg));
+    ASSERT_EQ(zbtest::effects::liveWithId(322), 1);
+    delete freed;
+    EXPECT_TRUE(zbtest::effects::liveEmitters().empty());
+    particleMgr->emitterMgr->calcAll();
 }
 
 // An Onion gives more seeds for a number pellet of its own colour, which

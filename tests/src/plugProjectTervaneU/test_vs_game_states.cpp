@@ -524,18 +524,18 @@ TEST_F(PlayCase, TheBattleHudShowsEachSideAndLetsADecidedBattleGoOn) {
     movies.mPlayingCount = 1;
     section.fsm->exec(&section);
     EXPECT_EQ(vs.hudRecords, 1);
-    EXPECT_EQ(vs.vsHud.players[0].yellowMarbles, 3);
-    EXPECT_EQ(vs.vsHud.players[0].mapZibbis, 2); // red, colour 1
-    EXPECT_EQ(vs.vsHud.players[1].mapZibbis, 1);
-    EXPECT_FALSE(vs.vsHud.players[1].marbleTaken);
-    EXPECT_TRUE(vs.vsHud.players[1].translucent);
-    EXPECT_FALSE(vs.vsHud.players[0].translucent);
+    EXPECT_EQ(vs.vsHud.yellowMarbles1, 3);
+    EXPECT_EQ(vs.vsHud.panelCount1, 2); // red, colour 1
+    EXPECT_EQ(vs.vsHud.panelCount2, 1);
+    EXPECT_FALSE(vs.vsHud.capturedMarble2);
+    EXPECT_TRUE(vs.vsHud.obakeOn2);
+    EXPECT_FALSE(vs.vsHud.obakeOn1);
     EXPECT_EQ(play->finished, 1); // a cutscene plays
     movies.mPlayingCount = 0;
     section.fsm->exec(&section);
-    EXPECT_EQ(vs.vsHud.players[0].yellowMarbles, 4);
-    EXPECT_TRUE(vs.vsHud.players[1].marbleTaken);
-    EXPECT_FALSE(vs.vsHud.players[0].marbleTaken);
+    EXPECT_EQ(vs.vsHud.yellowMarbles1, 4);
+    EXPECT_TRUE(vs.vsHud.capturedMarble2);
+    EXPECT_FALSE(vs.vsHud.capturedMarble1);
     EXPECT_EQ(play->finished, 2);
     Game::moviePlayer = nullptr;
     Game::GameStat::clearAll();
@@ -560,15 +560,20 @@ TEST_F(PlayCase, TheChallengeHudIsTheRecordOfItsMode) {
         vs = VsScreens{};
         section.fsm->exec(&section);
         const Game::VsGame::VsScreens& seen = vs;
-        const dr::Screen::DispMemberChallenge2P& hud =
-            mode == Game::GAME_MODE_CHALLENGE_1P ? seen.challengeHud1P : seen.challengeHud2P;
+        const auto check = [&](const auto& hud) {
+            EXPECT_EQ(hud.money, 7);
+            EXPECT_FLOAT_EQ(hud.timeLeft, 40.0f);
+            EXPECT_FLOAT_EQ(hud.timeBonus, 30.0f);
+            EXPECT_EQ(hud.lost, 5);
+            EXPECT_EQ(hud.captain2.spray1, 6); // kind 1 first
+            EXPECT_EQ(hud.captain2.spray2, 2);
+        };
         EXPECT_EQ(seen.hudRecords, 1) << mode;
-        EXPECT_EQ(hud.points, 7);
-        EXPECT_FLOAT_EQ(hud.timeLeft, 40.0f);
-        EXPECT_FLOAT_EQ(hud.floorBonus, 30.0f);
-        EXPECT_EQ(hud.zibbisDied, 5);
-        EXPECT_EQ(hud.navi[1].sprays[0], 6); // kind 1 first
-        EXPECT_EQ(hud.navi[1].sprays[1], 2);
+        if (mode == Game::GAME_MODE_CHALLENGE_1P) {
+            check(seen.challengeHud1P);
+        } else {
+            check(seen.challengeHud2P);
+        }
     }
 }
 

@@ -169,7 +169,7 @@ TEST_F(ZukanStateTest, SelectorChoosesTheFirstListAndTheOpeningPlacesNothing) {
             HCHECK(v.state->parms != nullptr);
             v.frame(); // the world job is done: the creature list opens
             HCHECK_EQ(v.state->mode, 2);
-            HCHECK(v.screens.isZukanEnemyScene());
+            HCHECK(v.screens.isZukanEnemy());
             HCHECK_EQ(v.screens.enemyOpens, 1);
             HCHECK(v.screens.enemyMember.lastEntry == &v.state->lastCreatureEntry);
             HCHECK(v.screens.enemyMember.captureTexture == v.state->captureTexture);
@@ -212,7 +212,7 @@ TEST_F(ZukanStateTest, SelectorChoosesTheFirstListAndTheOpeningPlacesNothing) {
             HCHECK(v.state->debugParms.parent == v.section.hioRoot);
             v.frame();
             HCHECK_EQ(v.state->mode, 5);
-            HCHECK(v.screens.isZukanItemScene());
+            HCHECK(v.screens.isZukanItem());
             HCHECK_EQ(v.screens.enemyOpens, 0);
         }
     }));
@@ -250,9 +250,9 @@ TEST_F(ZukanStateTest, PicksSwitchesAndLeaving) {
             HCHECK(born && born->bornAt.x == 300.0f && born->bornAt.z == 30.0f);
             HCHECK_EQ(int(v.state->camera->radius), 600);
             // The screen says it is in step once it shows that entry.
-            const int syncs = v.screens.inSyncs;
+            const int syncs = v.screens.flagSets;
             v.frame();
-            HCHECK_EQ(v.screens.inSyncs, syncs + 1);
+            HCHECK_EQ(v.screens.flagSets, syncs + 1);
             // R with the quit window open: nothing, not even a sound.
             ZSM::systemSeLog().clear();
             v.screens.endWindowOpen = true;
@@ -543,3 +543,33 @@ TEST_F(ZukanSpecimenPellets, AnEndedSpecimenForgetsTheModelDataInItsHeap) {
 }
 
 } // namespace
+
+// A list that is not current reports nothing, leaves the caller's entry as
+// it was and has no entry under its cursor.
+TEST(ZukanListQueries, OnlyTheCurrentListAnswers) {
+    Screen::Game2DZukan lists;
+    lists.enemyEntry = 7;
+    lists.itemEntry = 4;
+    lists.enemyReport = Screen::Game2DZukan::kPicked;
+    lists.itemReport = Screen::Game2DZukan::kClosed;
+    struct Case {
+        int scene;
+        int enemyReport, enemyEntry, enemyCursor;
+        int itemReport, itemEntry, itemCursor;
+    };
+    const Case cases[] = {
+        {0, 0, 99, -1, 0, 99, -1},
+        {10036, 1, 7, 7, 0, 99, -1},
+        {10037, 0, 99, -1, 3, 4, 4},
+    };
+    for (const Case& c : cases) {
+        lists.zukanScene = c.scene;
+        int enemy = 99, item = 99;
+        EXPECT_EQ(lists.getZukanEnemySelection(enemy), c.enemyReport) << c.scene;
+        EXPECT_EQ(enemy, c.enemyEntry) << c.scene;
+        EXPECT_EQ(lists.getZukanEnemyCursorEntry(), c.enemyCursor) << c.scene;
+        EXPECT_EQ(lists.getZukanItemSelection(item), c.itemReport) << c.scene;
+        EXPECT_EQ(item, c.itemEntry) << c.scene;
+        EXPECT_EQ(lists.getZukanItemCursorEntry(), c.itemCursor) << c.scene;
+    }
+}

@@ -3,18 +3,23 @@
 // game's scene manager with the synchronous loader: the scenes they open,
 // what they copy into the members, and the answers the stand-in screens
 // give (the player's cancel).
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Graphics.h"
 #include "LoadResource.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "Screen/DispMembers.h"
 #include "Screen/Game2DMgr.h"
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
+#include "dr/ScreenSound.h"
 #include "dr/newScreen.h"
 #include "newScreen/Facade.h"
 #include "hooks/game2d.h"
@@ -24,6 +29,7 @@
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/map_picture_disc.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/screen_loader.h"
 
@@ -100,6 +106,13 @@ void inMenuChild(Body body) {
         body();
     });
     EXPECT_CHILD_OK(r);
+}
+
+// A pause menu's record of a mode.
+dr::Screen::DispMemberSMenuAll pauseMenuOfMode(int mode) {
+    dr::Screen::DispMemberSMenuAll menu;
+    menu.menuMode = mode;
+    return menu;
 }
 
 int countOf(const std::vector<int>& values, int value) {
@@ -325,9 +338,10 @@ TEST(FacadeShipMenu, TheContainersFoundChooseWhatOpens) {
 
 TEST(FacadeShipMenu, ThePauseMenuOpensWithTheMenuSound) {
     inMenuChild([] {
+        zbtest::MapPictureDisc disc;
         MenuRig rig;
         HCHECK(rig.hud(10000));
-        HCHECK(rig.facade.openSMenu(0));
+        HCHECK(rig.facade.openSMenu(pauseMenuOfMode(0)));
         HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1803"), 1);
     });
 }
@@ -336,8 +350,9 @@ TEST(FacadeShipMenu, ThePauseMenuOpensWithTheMenuSound) {
 // once.
 TEST(FacadeShipMenu, APauseMenuOverNoSceneAnswersOnce) {
     inMenuChild([] {
+        zbtest::MapPictureDisc disc;
         MenuRig rig;
-        HCHECK(rig.facade.openSMenu(0));
+        HCHECK(rig.facade.openSMenu(pauseMenuOfMode(0)));
         const std::vector<int> seen = rig.answers(10, [&] { return rig.facade.checkSMenu(); });
         HCHECK_EQ(countOf(seen, 1), 1);
         HCHECK_EQ(rig.current(), 10013);
@@ -378,9 +393,10 @@ TEST(FacadeZoom, AnAppraisalTheMenuRefusesStops) {
     EXPECT_TRUE(panicsWith(
         [] {
             makeRoot(2u << 20);
+            zbtest::MapPictureDisc disc;
             MenuRig rig;
             rig.hud(10000);
-            rig.facade.openSMenu(0);
+            rig.facade.openSMenu(pauseMenuOfMode(0));
             rig.framesUntil(10013, SceneBase::kActive);
             rig.facade.openKantei(dr::Screen::DispMemberKantei());
         },
@@ -462,7 +478,7 @@ TEST(FacadeFromTheGameCore, TheQuestionsReachTheScenes) {
         HCHECK(game2d_exists());
         Screen::Game2DMgr screens;
         screens.refuses = true; // the game core's own record would refuse
-        f->openGround();
+        f->openGround(dr::Screen::DispMemberGround());
         for (int i = 0; i < 4; ++i) screens.update();
         HCHECK(f->isGroundOpen());
         dr::Screen::DispMemberAnaDemo record;
@@ -492,6 +508,7 @@ TEST(FacadeFromTheGameCore, ThePauseMenusModeChoosesItsPage) {
     };
     for (const Case& c : {Case{10002, 1, 10024}, Case{10000, 0, 10013}}) {
         inMenuChild([&] {
+            zbtest::MapPictureDisc disc;
             newScreen::Facade* f = newScreen::Facade::create();
             zbtest::SyncSceneLoader loader;
             f->mgr->setLoader(loader);
@@ -675,3 +692,438 @@ TEST_F(FacadeBanners, AMissingNamesArchiveOrMemberStops) {
 }
 
 } // namespace
+
+// The play HUDs by mode: a notice opens over a HUD that is set but not
+// started (which finishes at once), and returns to it; the ready / go notice answers the "go" while
+// it is up, and leads to the last-floor notice when asked.
+TEST(FacadeHuds, EachModeOpensItsHudUnderItsNotices) {
+    using Open = std::function<int(newScreen::Facade&)>;
+    struct Case {
+        const char* name;
+        Open open;
+        std::vector<int> seen;
+        bool readyGoAnswered;
+    };
+    const Open cave0 = [](newScreen::Facade& f) { return f.openCave(dr::Screen::DispMemberCave(), 0); };
+    const Open cave2 = [](newScreen::Facade& f) { return f.openCave(dr::Screen::DispMemberCave(), 2); };
+    const Open vs0 = [](newScreen::Facade& f) { return f.openVs(dr::Screen::DispMemberVs(), 0); };
+    const Open vs1 = [](newScreen::Facade& f) { return f.openVs(dr::Screen::DispMemberVs(), 1); };
+    const auto chal2 = [](int mode) {
+        return [mode](newScreen::Facade& f) { return f.openChallenge2P(dr::Screen::DispMemberChallenge2P(), mode); };
+    };
+    const auto chal1 = [](int mode) {
+        return [mode](newScreen::Facade& f) { return f.openChallenge1P(dr::Screen::DispMemberChallenge1P(), mode); };
+    };
+    const std::vector<Case> cases = {
+        {"cave alone", cave0, {10001}, false},
+        {"cave last floor", cave2, {10001, 20002, 10001}, false},
+        {"battle alone", vs0, {10002}, false},
+        {"battle ready go", vs1, {10002, 20001, 10002}, true},
+        {"challenge 2P alone", chal2(0), {10020}, false},
+        {"challenge 2P ready go", chal2(1), {10020, 20001, 10020}, true},
+        {"challenge 2P last floor", chal2(2), {10020, 20002, 10020}, false},
+        {"challenge 2P ready go, last floor", chal2(3), {10020, 20001, 20002, 10020}, true},
+        {"challenge 1P ready go, last floor", chal1(3), {10023, 20001, 20002, 10023}, true},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            MenuRig rig;
+            c.open(rig.facade);
+            bool answered = false;
+            std::vector<int> seen;
+            for (int i = 0; i < 16; ++i) {
+                rig.facade.update();
+                answered = answered || rig.facade.getReadyGoResult() == 1;
+                if (rig.current() && (seen.empty() || seen.back() != rig.current())) seen.push_back(rig.current());
+            }
+            HCHECK(seen == c.seen);
+            HCHECK_EQ(answered, c.readyGoAnswered);
+            HCHECK_EQ(rig.facade.getReadyGoResult(), -1); // no notice any more
+        });
+    }
+}
+
+TEST(FacadeHuds, ACaveModeWithoutTheLastFloorBitOpensNothing) {
+    inMenuChild([] {
+        MenuRig rig;
+        HCHECK_EQ(rig.facade.openCave(dr::Screen::DispMemberCave(), 1), 0);
+        rig.frames(4);
+        HCHECK_EQ(rig.mgr->madeCount, 0);
+    });
+}
+
+// The HUD's copy carries the play data's money (the cave's in a cave) and
+// its president face.
+TEST(FacadeHuds, TheHudsTakeTheMoneyAndTheFaceFromThePlayData) {
+    inMenuChild([] {
+        auto& game = zbtest::fake::game::game();
+        game.hasPlayMoney = true;
+        game.playMoney = {1234, 56, true};
+        MenuRig rig;
+        rig.facade.openGround(dr::Screen::DispMemberGround());
+        HCHECK(rig.framesUntil(10000, SceneBase::kActive));
+        const auto* ground = rig.member<dr::Screen::DispMemberGround>();
+        HCHECK(ground && ground->counts.money == 1234 && ground->presidentFace == 1);
+        rig.facade.openCave(dr::Screen::DispMemberCave(), 0);
+        HCHECK(rig.framesUntil(10001, SceneBase::kActive));
+        const auto* cave = rig.member<dr::Screen::DispMemberCave>();
+        HCHECK(cave && cave->counts.money == 56 && cave->presidentFace == 1);
+    });
+}
+
+// The battle HUD's results 0-2 pass; 3 and above, or another member, give 3.
+TEST(FacadeHuds, TheBattleResultIsThreeUnlessTheHudReportsBelowIt) {
+    struct Case {
+        int result;
+        int answer;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{7, 3}}) {
+        inMenuChild([&] {
+            MenuRig rig;
+            rig.facade.openVs(dr::Screen::DispMemberVs(), 0);
+            HCHECK(rig.framesUntil(10002, SceneBase::kActive));
+            dr::Screen::DispMemberVs hud;
+            hud.result = c.result;
+            HCHECK(rig.facade.setDispMember(hud));
+            HCHECK_EQ(rig.facade.getVsResult(), c.answer);
+        });
+    }
+    inMenuChild([] {
+        MenuRig rig;
+        HCHECK(rig.hud(10000));
+        HCHECK_EQ(rig.facade.getVsResult(), 3);
+    });
+}
+
+// The surface HUD stores the day clock's ratio with the count-down and
+// warning points into the records its member carries.
+TEST(FacadeHuds, TheSurfaceHudKeepsItsCountDownAndWarningRecords) {
+    inMenuChild([] {
+        auto& game = zbtest::fake::game::game();
+        game.hasDayClock = true;
+        game.dayClock = {0.25f, 7.0f, 19.0f, 16.0f, 13.0f, 600.0f};
+        MenuRig rig;
+        rig.facade.openGround(dr::Screen::DispMemberGround());
+        HCHECK(rig.framesUntil(10000, SceneBase::kActive));
+        rig.frames(1);
+        const auto* ground = rig.member<dr::Screen::DispMemberGround>();
+        HCHECK(ground != nullptr);
+        if (!ground) return;
+        HCHECK(std::fabs(ground->dayEndCount.progress - 0.25f) < 1e-6f);
+        HCHECK(std::fabs(ground->dayEndCount.countDownPoint - 0.75f) < 1e-6f);
+        HCHECK(std::fabs(ground->hurryUp.ratio - 0.25f) < 1e-6f);
+        HCHECK(std::fabs(ground->hurryUp.warningPoint - 0.5f) < 1e-6f);
+    });
+}
+
+// With the count-down 10 s long, the end count starts once the time left
+// is 11 s or less, once however long it stays there; the count runs again
+// after the time went back above it (the stand-in end count, still up, is
+// not started twice).
+TEST(FacadeHuds, TheChallengeEndCountStartsOncePerCrossing) {
+    inMenuChild([] {
+        MenuRig rig;
+        dr::Screen::DispMemberChallenge1P opened;
+        opened.timeLeft = 60.0f;
+        rig.facade.openChallenge1P(opened, 0);
+        HCHECK(rig.framesUntil(10023, SceneBase::kActive));
+        auto* scene = dynamic_cast<dr::newScreen::ChallengeBase*>(rig.mgr->getCurrentScene());
+        auto* endCount =
+            dynamic_cast<dr::newScreen::StandInObj*>(scene ? scene->findObj("challengeEndCount") : nullptr);
+        HCHECK(endCount != nullptr);
+        if (!endCount) return;
+        const int before = endCount->starts;
+        struct Step {
+            float timeLeft;
+            int starts;
+            bool counting;
+        };
+        for (const Step& s : {Step{30.0f, 0, false}, Step{11.0f, 1, true}, Step{5.5f, 1, true}, Step{0.0f, 1, true},
+                              Step{20.0f, 1, false}, Step{8.0f, 1, true}}) {
+            dr::Screen::DispMemberChallenge1P hud;
+            hud.timeLeft = s.timeLeft;
+            rig.facade.setDispMember(hud);
+            rig.frames(1);
+            HCHECK_EQ(endCount->starts - before, s.starts);
+            HCHECK_EQ(scene->counting != 0, s.counting);
+        }
+        const auto* hud = rig.member<dr::Screen::DispMemberChallenge1P>();
+        HCHECK(hud && std::fabs(hud->dayEndCount.progress - 3.0f / 11.0f) < 1e-6f);
+    });
+}
+
+// The pause menu's copy: the cave page takes the pause page's money and
+// opens its debt window below 10000; the map page learns the cave flag.
+TEST(FacadeHuds, ThePauseMenuFillsItsCavePageAndMapPage) {
+    struct Case {
+        int money;
+        int debtOpen;
+    };
+    for (const Case& c : {Case{9999, 1}, Case{10000, 0}}) {
+        inMenuChild([&] {
+            zbtest::MapPictureDisc disc;
+            MenuRig rig;
+            HCHECK(rig.hud(10001));
+            rig.mgr->inCave = 1;
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.pause.money = c.money;
+            HCHECK(rig.facade.openSMenu(menu));
+            HCHECK(rig.framesUntil(10013, SceneBase::kActive));
+            auto* all = rig.member<dr::Screen::DispMemberSMenuAll>();
+            HCHECK(all != nullptr);
+            if (!all) return;
+            HCHECK_EQ(all->pauseDoukutu.money, c.money);
+            HCHECK_EQ(all->pauseDoukutu.debtOpen, c.debtOpen);
+            HCHECK_EQ(all->map.inCave, 1);
+            HCHECK_EQ(all->map.fromHUD, 0);
+        });
+    }
+}
+
+// The allowed form refuses while a change is pending, over a scene that is
+// not a play HUD and with no captain under control; otherwise the map page
+// knows it came from the HUD.
+TEST(FacadeHuds, ThePauseMenuOpensOnlyWhenAllowed) {
+    struct Case {
+        const char* name;
+        int hud;
+        bool pending;
+        bool captain;
+        int opened;
+    };
+    const Case cases[] = {
+        {"surface", 10000, false, true, 1},      {"cave", 10001, false, true, 1},
+        {"battle", 10002, false, true, 1},       {"challenge 2P", 10020, false, true, 1},
+        {"challenge 1P", 10023, false, true, 1}, {"a question", 10015, false, true, 0},
+        {"pending", 10000, true, true, 0},       {"no captain", 10000, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            zbtest::MapPictureDisc disc;
+            zbtest::fake::game::game().captainControlled = c.captain;
+            MenuRig rig;
+            HCHECK(rig.hud(c.hud));
+            if (c.pending) rig.facade.openCave(dr::Screen::DispMemberCave(), 0);
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.menuMode = c.hud == 10002 ? 1 : 0;
+            HCHECK_EQ(rig.facade.openSMenuIfAllowed(menu) != 0, c.opened != 0);
+            if (!c.opened) return;
+            HCHECK(rig.framesUntil(c.hud == 10002 ? 10024 : 10013, SceneBase::kActive));
+            auto* all = rig.member<dr::Screen::DispMemberSMenuAll>();
+            HCHECK(all && all->map.fromHUD == 1);
+        });
+    }
+}
+
+// A copied pause-menu record reaches every page of the copy; the record it
+// was copied from reaches none through the copy's chain.
+TEST(FacadeHuds, ThePagesAreFoundInTheCopyOfThePauseMenu) {
+    using namespace dr::Screen;
+    DispMemberSMenuAll original;
+    alignas(::Screen::kDispMemberAlign) unsigned char room[::Screen::kDispMemberRoom];
+    DispMemberBase* copy = original.copyInto(room);
+    const std::uint64_t pages[] = {DispMemberSMenuPause::kMember,   DispMemberSMenuPauseDoukutu::kMember,
+                                   DispMemberSMenuItem::kMember,    DispMemberSMenuMap::kMember,
+                                   DispMemberSMenuPauseVS::kMember, DispMemberSMenuCont::kMember};
+    for (std::uint64_t page : pages) {
+        DispMemberBase* found = copy->getSubMember(kDrmOwner, page);
+        EXPECT_TRUE(found != nullptr);
+        const auto* at = reinterpret_cast<const unsigned char*>(found);
+        EXPECT_TRUE(at >= room && at < room + sizeof room);
+        EXPECT_EQ(original.getSubMember(kDrmOwner, page), nullptr);
+    }
+    EXPECT_EQ(copy->getSize(), int(sizeof(DispMemberSMenuAll)));
+}
+
+// The win/lose screens: the time-up kinds with their own record, the
+// caller's otherwise; the stand-in closes (3); -1 while not current. The
+// reason screen answers once it has finished.
+TEST(FacadeHuds, TheWinLoseScreensAnswerWhileCurrent) {
+    using Open = std::function<void(newScreen::Facade&)>;
+    struct Case {
+        Open open;
+        int kind;
+    };
+    const Case cases[] = {
+        {[](newScreen::Facade& f) { f.openWinLoseKind4(); }, 4},
+        {[](newScreen::Facade& f) { f.openWinLoseKind5(); }, 5},
+        {[](newScreen::Facade& f) { f.openWinLose(wn::Screen::DispWinLose(1, 1)); }, 1},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            MenuRig rig;
+            HCHECK(rig.hud(10002));
+            HCHECK_EQ(rig.facade.getWinLoseResult(), -1);
+            c.open(rig.facade);
+            HCHECK(rig.framesUntil(20008, SceneBase::kActive));
+            const auto* record = rig.member<wn::Screen::DispWinLose>();
+            HCHECK(record && record->kind == c.kind);
+            rig.frames(3);
+            HCHECK_EQ(rig.facade.getWinLoseResult(), 3);
+        });
+    }
+    inMenuChild([] {
+        MenuRig rig;
+        HCHECK(rig.hud(10002));
+        HCHECK_EQ(rig.facade.getWinLoseReasonResult(), 0);
+        rig.facade.openWinLoseReason(wn::Screen::DispWinLoseReason());
+        HCHECK(rig.framesUntil(20009, SceneBase::kActive));
+        HCHECK_EQ(rig.facade.getWinLoseReasonResult(), 0);
+        rig.frames(3);
+        HCHECK_EQ(rig.facade.getWinLoseReasonResult(), 1);
+    });
+}
+
+TEST(FacadeHuds, AResultQueryOnAnotherMembersSceneStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            MenuRig rig;
+            rig.facade.mgr->setScene(
+                ::Screen::SetSceneArg(20008, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop));
+            rig.facade.mgr->startScene(nullptr);
+            rig.framesUntil(20008, SceneBase::kActive);
+            // opened without a record: the query finds no win/lose record
+            rig.facade.getWinLoseResult();
+        },
+        "disp member err"));
+}
+
+// The fill goes to nothing, the appraisal's message is drawn only over the
+// appraisal, and the last-floor notice's jingle follows the cutscenes.
+TEST(FacadeHuds, BackColourAppraisalMessageAndTheLastFloorJingle) {
+    inMenuChild([] {
+        MenuRig rig;
+        HCHECK(rig.hud(10000));
+        rig.facade.openCave(dr::Screen::DispMemberCave(), 2);
+        HCHECK(rig.framesUntil(20002, SceneBase::kActive));
+        auto* notice = dynamic_cast<dr::newScreen::StandInObj*>(rig.mgr->getCurrentScene()->findObj("result screen"));
+        HCHECK(notice && notice->jingleOn);
+        rig.facade.stopFinalFloorJingle();
+        HCHECK(notice && !notice->jingleOn);
+        rig.facade.restartFinalFloorJingle();
+        HCHECK(notice && notice->jingleOn);
+        Graphics gfx;
+        HCHECK_EQ(rig.facade.drawKantei(gfx), 0);
+        rig.mgr->setColorBG(0, 0, 0, 150);
+        rig.facade.clearBackColor();
+        HCHECK_EQ(rig.mgr->bgColor.a, 0);
+        rig.facade.openKantei(dr::Screen::DispMemberKantei());
+        HCHECK(rig.framesUntil(10018, SceneBase::kActive));
+        HCHECK_EQ(rig.facade.drawKantei(gfx), 1);
+    });
+}
+
+TEST(FacadeHuds, ClearingTheBackColourWithoutASceneStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            MenuRig rig;
+            rig.facade.clearBackColor();
+        },
+        "Z2Assert"));
+}
+
+// The battle HUD's music for each outcome: its part of the second slot, the
+// sequences stopped over 2 frames, the main music muted.
+TEST(FacadeHuds, TheBattleSubSequencesPlayTheirParts) {
+    struct Case {
+        void (*start)();
+        const char* part;
+    };
+    for (const Case& c : {Case{dr::Screen::startVsSubSeq1, "sub_seq 0xC0011043"},
+                          Case{dr::Screen::startVsSubSeq2, "sub_seq 0xC0011044"},
+                          Case{dr::Screen::startVsSubSeq3, "sub_seq 0xC0011045"}}) {
+        auto& log = zbtest::fake::sysVTU::sound().log;
+        log = zbtest::fake::FixedLog{};
+        c.start();
+        EXPECT_EQ(log.count(c.part), 1);
+        EXPECT_EQ(log.count("stop_all_seq 2"), 1);
+        EXPECT_EQ(log.count("mute_main_bgm"), 1);
+    }
+}
+
+// The map page mounts its area's picture once its archive is loaded: areas
+// 1-3 their own, any other the tutorial's.
+TEST(FacadeMapPage, TheMapPageMountsItsAreasPicture) {
+    struct Case {
+        int area;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {0, "/new_screen/cmn/res_map_image_tutorial.szs"},  {1, "/new_screen/cmn/res_map_image_forest.szs"},
+        {2, "/new_screen/cmn/res_map_image_yakushima.szs"}, {3, "/new_screen/cmn/res_map_image_last.szs"},
+        {4, "/new_screen/cmn/res_map_image_tutorial.szs"},  {-1, "/new_screen/cmn/res_map_image_tutorial.szs"},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            zbtest::MapPictureDisc disc;
+            MenuRig rig;
+            HCHECK(rig.hud(10000));
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.map.area = c.area;
+            HCHECK(rig.facade.openSMenu(menu));
+            HCHECK(rig.framesUntil(10013, SceneBase::kActive));
+            auto* page = dynamic_cast<dr::newScreen::SMenuMap*>(rig.mgr->getCurrentScene());
+            HCHECK(page && page->mapPicture && page->mapPicture->isMounted());
+            HCHECK(readFromDisc(c.picture));
+        });
+    }
+}
+
+// A member that is not the whole menu, a missing picture and a damaged one
+// stop the program; the missing and damaged ones name the file.
+TEST(FacadeMapPage, TheMapPageStopsWithoutItsMemberOrPicture) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            zbtest::MapPictureDisc disc;
+            MenuRig rig;
+            // the page's own record fits the scene, but not the whole menu
+            dr::Screen::DispMemberSMenuMap page;
+            rig.mgr->setScene(Screen::SetSceneArg(10013, Screen::SwitchTiming::Immediate, Screen::Backup::Drop, &page));
+            rig.frames(3);
+        },
+        "DispMember ERR! (SM_MAP)\n"));
+    struct Damage {
+        bool present;
+        std::size_t keep; // bytes kept of the whole archive (0: all of it, scrambled)
+        const char* line;
+    };
+    for (const Damage& d : {Damage{false, 0, "node is NULL!!"}, Damage{true, 12, "res_map_image_forest.szs"},
+                            Damage{true, 0, "res_map_image_forest.szs"}}) {
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                makeRoot(2u << 20);
+                zbtest::MapPictureDisc disc;
+                const std::vector<std::uint8_t> whole = emptyBannerArchive();
+                const char* forest = "new_screen/cmn/res_map_image_forest.szs";
+                if (!d.present) {
+                    std::filesystem::remove(disc.tree.assets() / forest);
+                } else if (d.keep) {
+                    disc.tree.write(forest, std::vector<std::uint8_t>(whole.begin(), whole.begin() + d.keep));
+                } else {
+                    disc.tree.write(forest, std::vector<std::uint8_t>(whole.size(), 0x5a));
+                }
+                MenuRig rig;
+                dr::Screen::DispMemberSMenuAll menu;
+                menu.map.area = 1;
+                rig.facade.openSMenu(menu);
+                rig.frames(4);
+            },
+            d.line));
+    }
+}
+
+// The save question loads nothing of its own and makes its object once its
+// load is done.
+TEST(FacadeMapPage, TheSaveQuestionMakesItsObjectAfterItsLoad) {
+    inMenuChild([] {
+        MenuRig rig;
+        HCHECK(rig.hud(10000));
+        rig.facade.openSave(dr::Screen::DispMemberSave());
+        HCHECK(rig.framesUntil(10021, SceneBase::kActive) || rig.current() == 10021);
+        HCHECK(dynamic_cast<dr::newScreen::Save*>(rig.mgr->getCurrentScene()) != nullptr);
+        HCHECK(rig.mgr->getCurrentScene()->findObj("save menu") != nullptr);
+    });
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Graphics.h"
+#include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
 #include "dr/newScreen.h"
@@ -17,12 +18,22 @@
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/map_picture_disc.h"
 #include "tests/support/screen_loader.h"
 
 using heaptest::inChild;
 using heaptest::makeRoot;
 using Screen::Backup;
 using Screen::SwitchTiming;
+
+namespace {
+// A pause menu's record of a mode.
+dr::Screen::DispMemberSMenuAll sMenuOfMode(int mode) {
+    dr::Screen::DispMemberSMenuAll menu;
+    menu.menuMode = mode;
+    return menu;
+}
+} // namespace
 
 namespace {
 
@@ -41,13 +52,15 @@ void inHeapChild(Body body) {
     EXPECT_CHILD_OK(r);
 }
 
-void switchTo(Screen::Mgr& mgr, int id) {
-    mgr.setScene(Screen::SetSceneArg(id, SwitchTiming::Immediate, Backup::Drop));
+void switchTo(Screen::Mgr& mgr, int id, dr::Screen::DispMemberBase* member = nullptr) {
+    mgr.setScene(Screen::SetSceneArg(id, SwitchTiming::Immediate, Backup::Drop, member));
     mgr.update();
 }
 
 TEST(NewScreenMgr, ScenesReportTheirIdentifiersTagsAndArchives) {
     inHeapChild([] {
+        zbtest::MapPictureDisc disc;
+        dr::Screen::DispMemberSMenuAll menu;
         NewScreenTestMgr mgr;
         struct Case {
             int made;
@@ -71,7 +84,7 @@ TEST(NewScreenMgr, ScenesReportTheirIdentifiersTagsAndArchives) {
             {20010, 20010, "WN", "DER_TITL", "result_title_new.szs", false, true},
         };
         for (const Case& c : cases) {
-            switchTo(mgr, c.made);
+            switchTo(mgr, c.made, c.made == 10013 ? &menu : nullptr);
             Screen::SceneBase* scene = mgr.getCurrentScene();
             HCHECK_EQ(scene->getSceneType(), c.reported);
             HCHECK_EQ(scene->getOwnerID(), Screen::ownerTag(c.owner));
@@ -114,8 +127,10 @@ TEST(NewScreenMgr, TheSurfaceHudStartsOnlyItsScreenAndRunsOn) {
 // "continue"; a pause page refuses an appraisal over it unless immediate.
 TEST(NewScreenMgr, TheMapPageClosesAndRefusesTheAppraisal) {
     inHeapChild([] {
+        zbtest::MapPictureDisc disc;
+        dr::Screen::DispMemberSMenuAll menu;
         NewScreenTestMgr mgr;
-        switchTo(mgr, 10013);
+        switchTo(mgr, 10013, &menu);
         HCHECK(!mgr.setScene(Screen::SetSceneArg(10018, SwitchTiming::AfterEnd, Backup::Keep)));
         HCHECK(!mgr.setScene(Screen::SetSceneArg(10009, SwitchTiming::AfterEnd, Backup::Keep)));
         mgr.startScene(nullptr);
@@ -207,14 +222,15 @@ struct FacadeTestRig {
 
 TEST(Game2DFacade, TheHudRunsOnAndThePauseMenuReturnsToItOnceItsPageCloses) {
     inHeapChild([] {
+        zbtest::MapPictureDisc disc;
         FacadeTestRig rig;
         newScreen::Facade& f = rig.facade;
-        f.openGround();
+        f.openGround(dr::Screen::DispMemberGround());
         HCHECK(!f.isGroundOpen()); // loading
         rig.frames(2);
         HCHECK(f.isGroundOpen());
         HCHECK_EQ(f.checkSMenu(), newScreen::Facade::kNoSMenu);
-        HCHECK(f.openSMenu(0));
+        HCHECK(f.openSMenu(sMenuOfMode(0)));
         int answers[8];
         for (int& answer : answers) {
             f.update();
@@ -250,7 +266,7 @@ TEST(Game2DFacade, AnUnknownMenuModeStops) {
         [] {
             makeRoot(2u << 20);
             FacadeTestRig rig;
-            rig.facade.openSMenu(3);
+            rig.facade.openSMenu(sMenuOfMode(3));
         },
         "SMENU MODE ERR!"));
 }
@@ -266,14 +282,14 @@ TEST(Game2DFacade, GameOverNoticesCloseByTheirKind) {
         FacadeTestRig rig;
         newScreen::Facade& f = rig.facade;
         using S = Screen::SceneBase;
-        f.openGround();
+        f.openGround(dr::Screen::DispMemberGround());
         HCHECK(rig.framesUntil(10000, S::kActive));
         f.openGameOver(4);
         HCHECK(rig.framesUntil(10031, S::kActive));
         f.closeGameOver();
         HCHECK(rig.framesUntil(10031, S::kFinished));
 
-        f.openGround();
+        f.openGround(dr::Screen::DispMemberGround());
         HCHECK(rig.framesUntil(10000, S::kActive));
         f.openGameOver(1);
         HCHECK(rig.framesUntil(10032, S::kActive));
@@ -315,7 +331,7 @@ TEST(SurfaceHud, TheDayEndCountStartsOnce) {
         zbtest::fake::game::game().dayClock = hudTestClock(0.5f);
         FacadeTestRig rig;
         newScreen::Facade& f = rig.facade;
-        f.openGround();
+        f.openGround(dr::Screen::DispMemberGround());
         HCHECK(rig.framesUntil(10000, Screen::SceneBase::kActive));
         const float ratios[] = {0.5f, 0.95f, 0.96f, 0.97f, 0.5f, 0.95f};
         const int starts[] = {0, 1, 1, 1, 1, 1};
@@ -342,7 +358,7 @@ TEST(SurfaceHud, TheHurryUpJinglePlaysOnceADayAcrossANewHud) {
         FacadeTestRig rig;
         newScreen::Facade& f = rig.facade;
         const auto crossWarning = [&] {
-            f.openGround();
+            f.openGround(dr::Screen::DispMemberGround());
             HCHECK(rig.framesUntil(10000, Screen::SceneBase::kActive));
             for (float ratio : {0.5f, 0.749f, 0.76f, 0.8f}) {
                 zbtest::fake::game::game().dayClock = hudTestClock(ratio);

@@ -51,7 +51,6 @@ constexpr uint32_t kTakeOffWater = 0x582C;
 constexpr uint32_t kTakeOffLand = 0x5825;
 constexpr uint32_t kLandWater = 0x582D;
 constexpr uint32_t kLandLand = 0x5827;
-constexpr int kPotaEffectID = 98;
 
 // One line per kind when its air time is 0 and jumps lose their reach.
 struct FrogLog {
@@ -94,7 +93,10 @@ Obj::Obj() {
     setFSM(fsm);
 }
 
+// A frog freed with its drip held takes the drip with it: the emitter would
+// otherwise follow a position that is gone.
 Obj::~Obj() {
+    pota.forceKill();
     delete fsm;
     animator = nullptr;
 }
@@ -230,10 +232,14 @@ void Obj::landPress() {
     Vector3f place(centre().x, position.y, centre().z);
     if (waterBox) {
         place.y = waterBox->getSeaLevel();
-        efx::noteEnemyEffect("TFrogDive", 0x5C, place, 1.0f);
+        efx::TFrogDive dive;
+        efx::Arg at(place);
+        dive.create(&at);
         if (soundObj) soundObj->startLandingSound(true, 1.0f);
     } else {
-        efx::noteEnemyEffect("TFrogLanddrop", 0x60, place, 1.0f);
+        efx::TFrogLanddrop drops;
+        efx::Arg at(place);
+        drops.create(&at);
         createDownSmokeEffect(place, getDownSmokeScale());
     }
     CameraMgr::startVibration(6, kBothPlayers);
@@ -258,12 +264,16 @@ void Obj::resetHomeAhead() {
 }
 
 void Obj::startPotaEffect() {
-    if (!potaRunning) efx::noteEnemyEffect("TFrogPota", kPotaEffectID, position, 1.0f);
+    if (!potaRunning) {
+        efx::Arg at(position);
+        pota.create(&at);
+        if (potaHidden) pota.hide();
+    }
     potaRunning = true;
 }
 
 void Obj::finishPotaEffect() {
-    if (potaRunning) efx::noteEnemyEffectFade(kPotaEffectID);
+    if (potaRunning) pota.fade();
     potaRunning = false;
 }
 

@@ -21,8 +21,6 @@ namespace {
 
 constexpr uint32_t kWarningSound = 20652;
 constexpr uint32_t kDischargeSound = 20653;
-constexpr int kSignEffect = 50;
-constexpr int kWireEffect = 45;
 // The Zibbi colours the versus count goes by.
 constexpr int kColourA = 1;
 constexpr int kColourB = 0;
@@ -289,22 +287,15 @@ bool Obj::isVersusAttackEnd() {
 void Obj::startSignEffect() {
     if (!ownsEffects) return;
     effectPhase = 1;
-    efx::noteEnemyEffect("TDenkipoleSign", kSignEffect, position, 1.0f);
 }
 
 void Obj::startDischargeEffect() {
     if (!ownsEffects) return;
     effectPhase = 2;
-    efx::noteEnemyEffectFade(kSignEffect);
-    efx::noteEnemyEffect(element == kFire     ? "TDenkiHibaRed"
-                         : element == kBubble ? "TDenkiHibaBlue"
-                                              : "TDenkiHiba",
-                         kWireEffect, position, 1.0f);
 }
 
 void Obj::fadeEffects() {
     if (!ownsEffects || effectPhase == 0) return;
-    efx::noteEnemyEffectFade(effectPhase == 1 ? kSignEffect : kWireEffect);
     effectPhase = 0;
 }
 

@@ -138,11 +138,6 @@ void makeCycle(typename Species::FSM& machine) {
 
 namespace Game::Hiba {
 
-namespace {
-constexpr int kFireEffect = 171;
-
-} // namespace
-
 ProperParms::ProperParms()
     : Parameters("EnemyParmsBase"),
       fp02(this, makeID32("fp02"), "ウェイト時間", 2.5f, 0.0f, 100.0f),
@@ -166,14 +161,8 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart*) {
 }
 
 bool Obj::blastOver() { return cycle.timer > ventParms().proper.fp01.value; }
-void Obj::startBlast() {
-    cycle.effectRunning = true;
-    efx::noteEnemyEffect("THibaFire", kFireEffect, position, 1.0f);
-}
-void Obj::fadeBlast() {
-    if (cycle.effectRunning) efx::noteEnemyEffectFade(kFireEffect);
-    cycle.effectRunning = false;
-}
+void Obj::startBlast() { cycle.effectRunning = true; }
+void Obj::fadeBlast() { cycle.effectRunning = false; }
 
 void Obj::interactFireAttack() {
     EnemyParmsBase::Parms& p = enemyParms()->general;
@@ -191,8 +180,6 @@ void Obj::interactFireAttack() {
 namespace Game::GasHiba {
 
 namespace {
-constexpr int kGasEffect = 116;
-constexpr int kGasEffectAboveGround = 692;
 constexpr uint32_t kGasSound = 20654;
 
 } // namespace
@@ -238,15 +225,8 @@ bool Obj::blastOver() {
     const ProperParms& q = ventParms().proper;
     return q.fp02.value > 0.0f && cycle.timer > q.fp01.value;
 }
-void Obj::startBlast() {
-    cycle.effectRunning = true;
-    const bool above = gameSystem && !gameSystem->mIsInCave;
-    efx::noteEnemyEffect("TGasuHiba", above ? kGasEffectAboveGround : kGasEffect, position, 1.0f);
-}
-void Obj::fadeBlast() {
-    if (cycle.effectRunning) efx::noteEnemyEffectFade(kGasEffect);
-    cycle.effectRunning = false;
-}
+void Obj::startBlast() { cycle.effectRunning = true; }
+void Obj::fadeBlast() { cycle.effectRunning = false; }
 void Obj::onAttackFrame() {
     updateBlocker();
     if (cycle.timer > ventParms().proper.fp03.value) interactGasAttack();

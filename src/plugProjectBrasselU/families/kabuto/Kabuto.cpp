@@ -11,6 +11,7 @@
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"
+#include "efx/TObject.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -25,7 +26,6 @@ constexpr int kCarcassAnim = 13;
 constexpr float kStoneLift = 25.0f;
 constexpr float kShotLineSide = 15.0f;
 constexpr float kShotLineNear = 15.0f;
-constexpr int kShotEffectID = 194;
 
 EnemyParmsBase::Parms& common(Obj& o) { return o.enemyParms()->general; }
 
@@ -248,10 +248,17 @@ void Obj::fireStone() {
     if (getEnemyTypeID() == kRedType) stone->homing = true;
 }
 
+// On the head joint's matrix; a beetle without the joint shoots from its
+// position.
 void Obj::createShotEffect() {
-    Vector3f head;
-    if (!jointPosition(*this, headJoint, head)) head = position;
-    efx::noteEnemyEffect("TKabutoAttack", kShotEffectID, head, 1.0f);
+    efx::TKabutoAttack shot;
+    pc_mtx34* head = headJoint >= 0 && model ? model->getMatrix(headJoint) : nullptr;
+    if (!head) {
+        efx::createTurnedAt(shot, position, 0.0f);
+        return;
+    }
+    shot.mMtx = reinterpret_cast<const Matrix34f*>(head);
+    shot.create(nullptr);
 }
 
 bool Obj::endEvent() const { return keyEvent(kEndEvent); }
@@ -274,8 +281,13 @@ void Obj::transitOnEnd() {
 namespace Game::FixKabuto {
 
 namespace {
-constexpr int kRotEffectID = 647;
-constexpr int kWaitEffectID = 648;
+// A looping effect started where the beetle is, hidden while a cutscene
+// hides the beetle's effects.
+void startBeetleEffect(efx::TChasePos& effect, const Vector3f& at, bool hidden) {
+    efx::Arg arg(at);
+    effect.create(&arg);
+    if (hidden) effect.hide();
+}
 } // namespace
 
 void Obj::onKill(CreatureKillArg* arg) {
@@ -285,22 +297,22 @@ void Obj::onKill(CreatureKillArg* arg) {
 }
 
 void Obj::startRotEffect() {
-    if (!rotRunning) efx::noteEnemyEffect("TKkabutoRot", kRotEffectID, position, 1.0f);
+    if (!rotRunning) startBeetleEffect(rotEffect, position, effectsHidden);
     rotRunning = true;
 }
 
 void Obj::finishRotEffect() {
-    if (rotRunning) efx::noteEnemyEffectFade(kRotEffectID);
+    if (rotRunning) rotEffect.fade();
     rotRunning = false;
 }
 
 void Obj::startWaitEffect() {
-    if (!waitRunning) efx::noteEnemyEffect("TKkabutoWait", kWaitEffectID, position, 1.0f);
+    if (!waitRunning) startBeetleEffect(waitEffect, position, effectsHidden);
     waitRunning = true;
 }
 
 void Obj::finishWaitEffect() {
-    if (waitRunning) efx::noteEnemyEffectFade(kWaitEffectID);
+    if (waitRunning) waitEffect.fade();
     waitRunning = false;
 }
 

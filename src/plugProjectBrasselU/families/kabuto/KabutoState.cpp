@@ -301,7 +301,6 @@ struct StateFixAppear : State {
         o.alertTimer = 0.0f;
         o.setBattleStateCautious();
         o.startMotion(Motion::kFixAppear, nullptr);
-        efx::noteEnemyEffect("THebiAphd_kkabuto_appear", 0xA0, o.position, 30.0f);
         o.finishWaitEffect();
         EnemyParmsBase::Parms& p = common(o);
         EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
@@ -326,7 +325,6 @@ struct StateFixHide : State {
         o.hidden = true;
         o.setBattleStateAggressive();
         o.startMotion(Motion::kFixHide, nullptr);
-        efx::noteEnemyEffect("THebiAphd_kkabuto_dive", 0xA0, o.position, 17.0f);
         o.finishWaitEffect();
     }
     void exec(EnemyBase* e) override {

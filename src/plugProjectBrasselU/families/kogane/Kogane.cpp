@@ -40,8 +40,6 @@ constexpr float kFanSpan = kTwoPi / 3.0f;
 constexpr uint32_t kComeOutSound = 22805;
 constexpr uint32_t kBurrowSound = 22697;
 constexpr uint32_t kTreasureSound = 22544;
-constexpr int kDiveEffect = 195;
-constexpr int kHitEffect = 197;
 // Its animations: the walk (also, frozen, while it waits to come out), the
 // rest and the hit reaction.
 namespace Motion {
@@ -111,7 +109,6 @@ struct StateAppear : EnemyState<StateID> {
         o.constraintOff();
         o.setBattleStateCautious();
         o.restartMotion();
-        efx::noteEnemyEffect("TKoganeDive", kDiveEffect, o.position, own(o).fp40.value);
         o.startEffect();
         if (o.soundObj) o.soundObj->startSound(kComeOutSound);
     }
@@ -122,7 +119,6 @@ struct StateDisappear : EnemyState<StateID> {
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
         o.statusFlags |= EnemyBase::NoInterrupt;
-        efx::noteEnemyEffect("TKoganeDive", kDiveEffect, o.position, own(o).fp40.value);
         o.finishEffect();
         if (o.soundObj) o.soundObj->startSound(kBurrowSound);
     }
@@ -177,7 +173,6 @@ struct StatePress : EnemyState<StateID> {
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
         o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
-        efx::noteEnemyEffect("TKoganeHit", kHitEffect, o.position, own(o).fp40.value);
         o.startMotion(Motion::kPress, nullptr);
         o.onStartPress();
     }
@@ -518,7 +513,6 @@ constexpr uint32_t kGasSound = 22880;
 constexpr uint32_t kCloudSound = 20836;
 constexpr uint32_t kWalkSound = 20834;
 constexpr int kStoryFlagDark = 30;
-constexpr int kFlyEffect = 1;
 } // namespace
 
 void Obj::onPressKeyEvent2() {
@@ -550,18 +544,13 @@ void Obj::resetAttack() {
 
 void Obj::startEffect() {
     flying = true;
-    efx::noteEnemyEffect("TBabaFly_ver01", kFlyEffect, position, koganeParms().proper.fp40.value);
     resetAttack();
 }
 
-void Obj::finishEffect() {
-    if (flying) efx::noteEnemyEffectFade(kFlyEffect);
-    flying = false;
-}
+void Obj::finishEffect() { flying = false; }
 
 // The cloud stays where the walk began, behind the beetle.
 void Obj::releaseGas() {
-    efx::noteEnemyEffect("TBabaHe", 2, position, 1.0f);
     gasTime = 0.0f;
     const float d = koganeParms().proper.fp40.value * enemyParms()->general.fp20.value;
     const Vector3f body = bodyPosition();

@@ -281,29 +281,15 @@ void Obj::getShadowParam(ShadowParam& out) {
         out.height = kind.shadowFlyLength < 0.0f ? 50.0f + own(*this).fp01.value : kind.shadowFlyLength;
 }
 
-// --- effects (logged until the particle library comes) ----------------------------
+// --- effects (their classes are not built yet: only whether each runs) ------------
 
 namespace {
 
-void startEffect(Obj& o, Effect& e, const char* name, int id, const Vector3f& at) {
-    if (e.running) return;
-    e.running = true;
-    char full[48];
-    std::snprintf(full, sizeof full, "%s%s", o.kind.effectPrefix, name);
-    efx::noteEnemyEffect(full, id, at, 1.0f);
-}
+void startEffect(Obj&, Effect& e, const char*, int, const Vector3f&) { e.running = true; }
 
-void fadeEffect(Effect& e, int id) {
-    if (!e.running) return;
-    e.running = false;
-    efx::noteEnemyEffectFade(id);
-}
+void fadeEffect(Effect& e, int) { e.running = false; }
 
-void oneShot(Obj& o, const char* name, int id, const Vector3f& at) {
-    char full[48];
-    std::snprintf(full, sizeof full, "%s%s", o.kind.effectPrefix, name);
-    efx::noteEnemyEffect(full, id, at, 1.0f);
-}
+void oneShot(Obj&, const char*, int, const Vector3f&) {}
 
 } // namespace
 

@@ -196,7 +196,7 @@ void Obj::releaseNavis(bool dying) {
     }
 }
 
-void Obj::createGepuEffect() { efx::noteEnemyEffect("TKurageGepu", kind.gepuID, position, 1.0f); }
+void Obj::createGepuEffect() {}
 
 void Obj::watchMouths() {
     for (int i = 0; i < kMouths; ++i) {

@@ -8,6 +8,7 @@
 #include "Game/ItemOnyon.h"
 #include "Game/MapMgr.h"
 #include "Game/RoomMapMgr.h"
+#include "Game/Cave/CaveInfo.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -197,6 +198,18 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
 
 void CaveState::onCaptainDown(SingleGameSection*, int index) { playCaptainDownMovie(index); }
 
+namespace {
+// On the cave's last floor the last-floor notice opens over the HUD.
+void openCaveHud(Screen::Game2DMgr& screens, SingleGameSection& section) {
+    auto* rooms = dynamic_cast<RoomMapMgr*>(mapMgr);
+    const bool last = rooms && rooms->mCaveInfo && rooms->mCaveInfo->getFloorMax() == section.mCurrentFloor + 1;
+    dr::Screen::DispMemberCave record;
+    record.lastFloor = last;
+    record.counts.count2 = section.mCurrentFloor + 1;
+    screens.openCave(record, last ? Screen::Game2DMgr::CaveHud::UnderFinalFloor : Screen::Game2DMgr::CaveHud::Alone);
+}
+} // namespace
+
 void CaveState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, uint32_t) {
     if (!movie) return;
     std::memcpy(playing.name, movie->name, sizeof playing.name);
@@ -220,11 +233,7 @@ void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         resetSoundMarks();
         mHoleSaveOpen = true;
     } else if (movie->is("g07_cv_gamestart") || (movie->is("s0B_cv_coursein") && storyFlag(kFirstCaveTutorialFlag))) {
-        if (screens) {
-            ++screens->caveHudOpens;
-            screens->currentScene = Screen::Game2DMgr::kCaveScene;
-            game2d_open_hud(true);
-        }
+        if (screens) openCaveHud(*screens, *section);
     } else if (movie->is("s0B_cv_coursein")) {
         setStoryFlag(kFirstCaveTutorialFlag);
         playStoryMovie("g07_cv_gamestart", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);

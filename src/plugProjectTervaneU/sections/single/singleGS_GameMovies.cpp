@@ -83,8 +83,8 @@ bool is(MovieConfig* movie, const char* name) { return movie && movie->is(name);
 void openGroundHud() {
     if (!Screen::game2DMgr) return;
     dr::Screen::DispMemberGround record;
-    record.debtPaid = playData().secondCaptainModelFlag();
-    record.money = playData().mMoney;
+    record.presidentFace = playData().secondCaptainModelFlag();
+    record.counts.money = playData().mMoney;
     Screen::game2DMgr->openGround(record);
 }
 

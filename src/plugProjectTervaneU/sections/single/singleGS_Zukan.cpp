@@ -335,7 +335,7 @@ void ZukanState::exec(SingleGameSection* section_) {
     case 2: updateOpening(section_, 3); break;
     case 3: {
         int entry = -1;
-        const int report = Screen::game2DMgr ? Screen::game2DMgr->checkZukanEnemy(entry) : 0;
+        const int report = Screen::game2DMgr ? Screen::game2DMgr->getZukanEnemySelection(entry) : 0;
         if (loaderBusy() || report != Screen::Game2DZukan::kClosed) {
             updateCreatureView(section_);
         } else {
@@ -356,26 +356,25 @@ void ZukanState::syncScreen() {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!screens) return;
     const bool creatureInStep = mode == 3 && creatureId < IllustratedBook::kCreatureKindCount && ready &&
-                                creatureId == screens->getZukanEnemyIndex();
+                                creatureId == screens->getZukanEnemyCursorEntry();
     const bool treasureInStep = mode == 6 && treasureIndex >= 0 &&
                                 treasureIndex < IllustratedBook::getTreasureEntryCount() && ready &&
-                                treasureIndex == screens->getZukanItemIndex();
+                                treasureIndex == screens->getZukanItemCursorEntry();
     if ((debugParms.flags & kHoldSpecimen) || creatureInStep || treasureInStep) {
-        screens->setZukanInSync();
+        screens->setZukanFlag();
     } else {
-        screens->resendZukanSelection();
+        screens->resetZukanFlags();
     }
 }
 
 void ZukanState::switchLists() {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
-    if (!screens || screens->isZukanEndWindowOpen() || screens->isZukanPanning() || screens->isZukanDetailOpen())
-        return;
+    if (!screens || screens->isZukanSubActive() || screens->isZukanPanning() || screens->isZukanDetailOpen()) return;
     if (!(pressed() & (kButtonR | kButtonL))) return;
-    if ((mode == 3 || mode == 4) && screens->isZukanEnemyScene()) {
+    if ((mode == 3 || mode == 4) && screens->isZukanEnemy()) {
         mode = 5;
         openTreasureList();
-    } else if ((mode == 6 || mode == 7) && screens->isZukanItemScene()) {
+    } else if ((mode == 6 || mode == 7) && screens->isZukanItem()) {
         mode = 2;
         openCreatureList();
     } else {
@@ -461,12 +460,12 @@ void ZukanState::throwCarrot() {
 
 void ZukanState::updateCreatureView(SingleGameSection* section_) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
-    const bool quit = screens && screens->isZukanEndWindowOpen();
+    const bool quit = screens && screens->isZukanSubActive();
     const uint32_t presses = pressed();
-    if ((presses & kButtonA) && screens && screens->getZukanEnemyIndex() != -1 && !quit) throwCarrot();
+    if ((presses & kButtonA) && screens && screens->getZukanEnemyCursorEntry() != -1 && !quit) throwCarrot();
     if ((presses & kButtonZ) && !quit) game_zukan_spray_creatures();
     int entry = -1;
-    const int report = screens ? screens->checkZukanEnemy(entry) : 0;
+    const int report = screens ? screens->getZukanEnemySelection(entry) : 0;
     if (report == Screen::Game2DZukan::kPicked && entry != creatureId && !(debugParms.flags & kHoldSpecimen) &&
         mode == 3) {
         creatureId = entry;
@@ -480,7 +479,7 @@ void ZukanState::updateCreatureView(SingleGameSection* section_) {
 void ZukanState::updateTreasureView(SingleGameSection* section_) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     int entry = -1;
-    const int report = screens ? screens->checkZukanItem(entry) : 0;
+    const int report = screens ? screens->getZukanItemSelection(entry) : 0;
     if (!loaderBusy() && report == Screen::Game2DZukan::kClosed) {
         leave(section_);
         return;

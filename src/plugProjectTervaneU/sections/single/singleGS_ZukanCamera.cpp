@@ -122,7 +122,7 @@ CameraInput Camera::readInput() const {
         in.held = controller->getButton();
     }
     if (Screen::game2DMgr) {
-        in.quitWindowOpen = Screen::game2DMgr->isZukanEndWindowOpen();
+        in.quitWindowOpen = Screen::game2DMgr->isZukanSubActive();
         in.panning = Screen::game2DMgr->isZukanPanning();
     }
     return in;

@@ -25,7 +25,6 @@ using SingleGame::storyFlag;
 
 constexpr float kGaugeRange = 900.0f;
 constexpr int kDetector = 8;
-constexpr int kSecondDetector = 9;
 constexpr int kGaugeNone = 0;
 constexpr int kGaugeFound = 2;
 constexpr int kGaugeNoCaptain = 5;
@@ -134,90 +133,135 @@ void SingleGameSection::fillNaviHud(dr::Screen::DispMemberNavi& part, int index)
     part.heldIcon = navi ? heldIcon(*navi) : 0;
 }
 
+namespace {
+
+dr::Screen::HudCaptain captainRecord(const dr::Screen::DispMemberNavi& panel) {
+    dr::Screen::HudCaptain captain;
+    captain.life = panel.life;
+    captain.shown = panel.squad;
+    captain.iconKind = panel.heldIcon;
+    captain.spray1 = panel.sprays[0];
+    captain.spray2 = panel.sprays[1];
+    return captain;
+}
+
+// Both captains' panels of a HUD's member.
+template <typename Hud>
+void putPanels(SingleGameSection& section, Hud& hud) {
+    dr::Screen::DispMemberNavi panels[2];
+    fillPanels(section, panels);
+    hud.captain1 = captainRecord(panels[0]);
+    hud.captain1Current = panels[0].active;
+    hud.captain2 = captainRecord(panels[1]);
+    hud.captain2Current = panels[1].active;
+}
+
+template <typename Hud>
+void putGauge(const dr::Screen::DispMemberGauge& gauge, Hud& hud) {
+    hud.sensorState = gauge.kind;
+    hud.sensorDistance = gauge.distance;
+    hud.sensorFlag1 = gauge.hidden;
+    hud.sensorFlag2 = gauge.secondMarker;
+}
+
+} // namespace
+
+// The record kept from the last frame carries the count-down and warning
+// records the HUD's scene keeps up; the rest is this frame's.
 void SingleGameSection::updateGroundHud() {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!screens) return;
     PlayData& data = playData();
     dr::Screen::DispMemberGround record = screens->ground;
-    record.navi[0] = record.navi[1] = dr::Screen::DispMemberNavi();
     const bool changing = screens->isGroundHudChanging();
-    fillGauge(*this, record.gauge, changing);
-    record.detector = hasItem(kDetector);
-    record.pastFirstDay = Play::day() > 0;
-    record.mapZibbis = GameStat::getMapZibbis(-1) - GameStat::getGeneratedZibbis(-1);
-    record.allZibbis = GameStat::getAllZibbis(-1) - GameStat::getGeneratedZibbis(-1);
-    record.day = int(Play::day()) + 1;
-    record.sunRatio = sunRatio();
-    record.money = data.mMoney;
-    record.markerA = record.markerB = false;
+    dr::Screen::DispMemberGauge gauge;
+    fillGauge(*this, gauge, changing);
+    putGauge(gauge, record);
+    record.sensorShown = hasItem(kDetector);
+    record.sunMeterShown = Play::day() > 0;
+    record.counts.count1 = GameStat::getMapZibbis(-1) - GameStat::getGeneratedZibbis(-1);
+    record.counts.count2 = 0;
+    record.counts.count3 = GameStat::getAllZibbis(-1) - GameStat::getGeneratedZibbis(-1);
+    record.counts.day = int(Play::day()) + 1;
+    record.counts.sunMeter = sunRatio();
+    record.counts.money = data.mMoney;
+    record.spray1Got = storyFlag(30);
+    record.spray2Got = storyFlag(29);
+    record.spray1First = record.spray2First = 0;
     const bool quiet = changing && !moviePlays();
     if (quiet && storyFlag(30) && !storyFlag(56)) {
         SingleGame::setStoryFlag(56);
-        record.markerA = true;
+        record.spray1First = 1;
     }
     if (quiet && storyFlag(29) && !storyFlag(55)) {
         SingleGame::setStoryFlag(55);
-        record.markerB = true;
+        record.spray2First = 1;
     }
-    record.debtPaid = data.secondCaptainModelFlag();
-    fillPanels(*this, record.navi);
+    record.presidentFace = data.secondCaptainModelFlag();
+    putPanels(*this, record);
     screens->setDispMember(record);
 }
 
+// The floor shows in the cave counters' day digits (`count2`).
 void SingleGameSection::updateCaveHud() {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!screens) return;
     PlayData& data = playData();
     dr::Screen::DispMemberCave record;
     const bool changing = screens->isCaveHudChanging();
-    fillGauge(*this, record.gauge, changing);
-    record.floor = mCurrentFloor + 1;
-    record.mapZibbis = GameStat::getMapZibbis(-1);
-    record.allZibbis = GameStat::getAllZibbis(-1);
-    record.day = int(Play::day()) + 1;
-    record.sunRatio = sunRatio();
-    record.money = data.mMoney + data.mCaveMoney;
-    record.flag30 = storyFlag(30);
-    record.flag29 = storyFlag(29);
-    record.debtPaid = data.secondCaptainModelFlag();
+    dr::Screen::DispMemberGauge gauge;
+    fillGauge(*this, gauge, changing);
+    putGauge(gauge, record);
+    record.counts.count2 = mCurrentFloor + 1;
+    record.counts.count1 = GameStat::getMapZibbis(-1);
+    record.counts.count3 = GameStat::getAllZibbis(-1);
+    record.counts.day = int(Play::day()) + 1;
+    record.counts.sunMeter = sunRatio();
+    record.counts.money = data.mMoney + data.mCaveMoney;
+    record.spray1Got = storyFlag(30);
+    record.spray2Got = storyFlag(29);
+    record.presidentFace = data.secondCaptainModelFlag();
     if (changing && !moviePlays() && !storyFlag(54) && hasItem(kDetector)) {
         SingleGame::setStoryFlag(54);
-        record.detectorMarker = true;
+        record.sensorOpens = 1;
     }
-    record.detectorShown = hasItem(kDetector) && storyFlag(54);
-    fillPanels(*this, record.navi);
+    record.sensorShown = hasItem(kDetector) && storyFlag(54);
+    putPanels(*this, record);
     screens->setDispMember(record);
 }
 
+// The map page's counts: per colour the Onion's count and the squad's, and
+// the creatures in no squad; the first word is the captain shown.
 void SingleGameSection::fillPauseMenu(dr::Screen::DispMemberSMenuAll& record) {
     PlayData& data = playData();
     Navi* shown = naviMgr ? naviMgr->getDisplayNavi() : nullptr;
-    record.captain = shown ? shown->mIndex : 0;
-    record.firstDay = Play::day() == 0;
-    record.equipment = (hasItem(kDetector) ? 1 : 0) | (hasItem(kSecondDetector) ? 2 : 0);
+    const int captain = shown ? shown->mIndex : 0;
+    dr::Screen::DispMemberSMenuMap& map = record.map;
+    map.counts.first = captain;
     for (int i = 0; i < 5; ++i) {
         const int colour = kMenuColours[i];
-        record.inOnions[i] = data.mZibbiContainer.getColorSum(colour);
-        record.squad[i] = record.captain < 2 ? GameStat::mFormationTable[record.captain].count(colour) : 0;
-        record.onionFound[i] = data.hasContainer(colour);
+        map.counts.inOnion[i] = data.mZibbiContainer.getColorSum(colour);
+        map.counts.onField[i] = captain < 2 ? GameStat::mFormationTable[captain].count(colour) : 0;
+        map.colourFound[i] = data.hasContainer(colour);
     }
-    record.unsquadded = GameStat::mFormationTable[GameStat::kNoLeaderRow].total();
-    record.debt = int(Play::debt());
-    record.paid = data.mMoney;
-    record.owed = record.debt - record.paid;
-    record.haul = data.mCaveMoney;
-    record.inCave = gameSystemInCave();
-    record.onSurface = !record.inCave;
-    record.caveId = mMenuCaveId;
-    record.course = courseIndex();
-    record.sprays[0] = data.getDopeCount(1);
-    record.sprays[1] = data.getDopeCount(0);
-    record.sprayBerries[0] = data.getDopeFruitCount(1);
-    record.sprayBerries[1] = data.getDopeFruitCount(0);
-    for (int i = 0; i < 12; ++i) record.items[i] = hasItem(i);
-    record.zibbisOut = GameStat::getMapZibbis(-1) > 0;
-    record.flag30 = storyFlag(30);
-    record.flag29 = storyFlag(29);
+    map.counts.free = GameStat::mFormationTable[GameStat::kNoLeaderRow].total();
+    map.area = courseIndex();
+    map.caveId = mMenuCaveId;
+    map.inCave = gameSystemInCave();
+    dr::Screen::DispMemberSMenuPause& pause = record.pause;
+    pause.value = int(Play::debt()) - data.mMoney; // what is still owed
+    pause.money = data.mMoney;
+    record.pauseDoukutu.caveMoney = data.mCaveMoney;
+    record.pauseDoukutu.warningTexts = Play::day() == 0;
+    dr::Screen::DispMemberSMenuItem& item = record.item;
+    item.upCount = data.getDopeCount(1);
+    item.downCount = data.getDopeCount(0);
+    item.upSubCount = data.getDopeFruitCount(1);
+    item.downSubCount = data.getDopeFruitCount(0);
+    for (int i = 0; i < 12; ++i) item.owned[i] = hasItem(i);
+    item.upWindow = storyFlag(30);
+    item.downWindow = storyFlag(29);
+    record.menuMode = dr::Screen::DispMemberSMenuAll::kStory;
 }
 
 // ---- the watch ----

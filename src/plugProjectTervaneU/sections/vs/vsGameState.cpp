@@ -159,18 +159,38 @@ void tellTreasuresLeft() {
 
 // A captain's HUD panel: his squad, the Zibbi he holds (colour x 3 + 1, 0
 // none), the two sprays (kind 1, then kind 0) and his life.
-void fillPanel(dr::Screen::DispMemberNavi& panel, int index, bool ownSprays) {
+void fillPanel(dr::Screen::HudCaptain& panel, int index, bool ownSprays) {
     Navi* navi = SingleGame::naviByIndex(index);
-    panel.squad = GameStat::mFormationTable[index].total();
+    panel.shown = GameStat::mFormationTable[index].total();
     if (ownSprays) {
-        panel.sprays[0] = navi ? navi->getDopeCount(1) : 0;
-        panel.sprays[1] = navi ? navi->getDopeCount(0) : 0;
+        panel.spray1 = navi ? navi->getDopeCount(1) : 0;
+        panel.spray2 = navi ? navi->getDopeCount(0) : 0;
     } else {
-        panel.sprays[0] = playData().getDopeCount(1);
-        panel.sprays[1] = playData().getDopeCount(0);
+        panel.spray1 = playData().getDopeCount(1);
+        panel.spray2 = playData().getDopeCount(0);
     }
     panel.life = navi && navi->mParms ? navi->getHealthRatio() : 0.0f;
-    panel.heldIcon = navi && navi->heldZibbiState >= 0 ? navi->heldZibbiColour * 3 + 1 : 0;
+    panel.iconKind = navi && navi->heldZibbiState >= 0 ? navi->heldZibbiColour * 3 + 1 : 0;
+}
+
+// With the game's 2D facade its scenes answer the HUD's state and the
+// notices; without one the recorder's answers stand (a test sets them).
+bool facadeAnswers() { return Screen::game2DMgr && game2d_exists(); }
+int readyGoAnswer() { return facadeAnswers() ? Screen::game2DMgr->getReadyGoResult() : vsScreens().readyGoAnswer; }
+int hudState() { return facadeAnswers() ? Screen::game2DMgr->getVsResult() : vsScreens().hudState; }
+bool reasonDone() {
+    return facadeAnswers() ? Screen::game2DMgr->getWinLoseReasonResult() != 0 : vsScreens().reasonDone;
+}
+int winLoseAnswer() { return facadeAnswers() ? Screen::game2DMgr->getWinLoseResult() : vsScreens().winLoseAnswer; }
+
+// The win/lose screen with its outcome; the recorder keeps it too.
+void openWinLose(int outcome) {
+    VsScreens& vs = vsScreens();
+    ++vs.winLoseOpens;
+    vs.winLoseOutcome = outcome;
+    vs.winLoseKind = 1;
+    vs.winLoseAnswer = 0;
+    if (Screen::game2DMgr) Screen::game2DMgr->openWinLose(wn::Screen::DispWinLose(outcome, 1));
 }
 
 } // namespace
@@ -231,7 +251,7 @@ void GameState::startStage(VsGameSection* section) {
     vsScreens().sceneInCave = true;
     if (battle()) {
         if (gameSystem) gameSystem->setPause(false, "vs-readygo", 6);
-        readyGoStart(1, "vs readygo");
+        readyGoStart(section, 1, "vs readygo");
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
         section->setCamController();
         battleStart(section);
@@ -257,16 +277,31 @@ void VSState::startStage(VsGameSection* section) {
 }
 
 // The HUD's kind: bit 0 the ready-go screen, bit 1 the final-floor banner.
-void GameState::openHud(int kind) {
+// The HUD opens with empty numbers but the time left (its end count must
+// not start before the first play frame hands it its own).
+void GameState::openHud(VsGameSection* section, int kind) {
     VsScreens& vs = vsScreens();
     ++vs.hudOpens;
     vs.hudKind = kind;
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (!screens) return;
+    if (battle()) {
+        screens->openVs(dr::Screen::DispMemberVs(), kind);
+    } else if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P) {
+        dr::Screen::DispMemberChallenge2P record;
+        record.timeLeft = section->timeLeft;
+        screens->openChallenge2P(record, kind);
+    } else {
+        dr::Screen::DispMemberChallenge1P record;
+        record.timeLeft = section->timeLeft;
+        screens->openChallenge1P(record, kind);
+    }
 }
 
 // The ready-go screen pauses play, by its sound's name, until it reports
 // done.
-void GameState::readyGoStart(int kind, const char* sound) {
-    openHud(kind);
+void GameState::readyGoStart(VsGameSection* section, int kind, const char* sound) {
+    openHud(section, kind);
     VsScreens& vs = vsScreens();
     ++vs.readyGoOpens;
     vs.readyGoKind = kind;
@@ -291,10 +326,10 @@ void GameState::courseInDone(VsGameSection* section) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
         section->setCamController();
         if (lastFloor(section)) {
-            openHud(2);
+            openHud(section, 2);
             return;
         }
-        openHud(0);
+        openHud(section, 0);
         section->startMainBgm();
         return;
     }
@@ -305,7 +340,7 @@ void GameState::courseInDone(VsGameSection* section) {
         playAt("e00_E3_cavestart", ship());
         return;
     }
-    readyGoStart(lastFloor(section) ? 3 : 1, "readygo2");
+    readyGoStart(section, lastFloor(section) ? 3 : 1, "readygo2");
 }
 
 void GameState::cleanup(VsGameSection*) {
@@ -344,39 +379,52 @@ void GameState::feedHud(VsGameSection* section) {
 void GameState::feedBattleHud(VsGameSection* section) {
     VsScreens& vs = vsScreens();
     const bool movie = moviePlays();
-    for (int p = 0; p < 2; ++p) {
-        dr::Screen::DispMemberVsPlayer& side = vs.vsHud.players[p];
-        side = dr::Screen::DispMemberVsPlayer();
-        fillPanel(side.navi, p, true);
-        side.mapZibbis = GameStat::getMapZibbis(p == 0 ? 1 : 0);
-        side.translucentTimer = section->stateTimers[p];
-        side.translucent = section->stateTimers[p] > 0.0f;
-        const int yellow = section->yellowSucked[p];
-        side.yellowMarbles = movie && yellow >= 4 ? yellow - 1 : yellow;
-        side.marbleTaken = !movie && (lost[p] & kLostMarble);
-    }
-    if (finished == 1 && vs.hudState == 2 && !movie) finished = 2;
+    dr::Screen::DispMemberVs& hud = vs.vsHud;
+    hud = dr::Screen::DispMemberVs();
+    fillPanel(hud.captain1, 0, true);
+    fillPanel(hud.captain2, 1, true);
+    hud.panelCount1 = GameStat::getMapZibbis(1);
+    hud.panelCount2 = GameStat::getMapZibbis(0);
+    hud.obakeTime1 = section->stateTimers[0];
+    hud.obakeTime2 = section->stateTimers[1];
+    hud.obakeOn1 = section->stateTimers[0] > 0.0f;
+    hud.obakeOn2 = section->stateTimers[1] > 0.0f;
+    const auto shownYellow = [movie](int yellow) { return movie && yellow >= 4 ? yellow - 1 : yellow; };
+    hud.yellowMarbles1 = shownYellow(section->yellowSucked[0]);
+    hud.yellowMarbles2 = shownYellow(section->yellowSucked[1]);
+    hud.capturedMarble1 = !movie && (lost[0] & kLostMarble);
+    hud.capturedMarble2 = !movie && (lost[1] & kLostMarble);
+    if (Screen::game2DMgr) Screen::game2DMgr->setDispMember(hud);
+    if (finished == 1 && hudState() == 2 && !movie) finished = 2;
 }
 
+// The floor shows in the counters' day digits; the points are the HUD's
+// money.
 void GameState::feedChallengeHud(VsGameSection* section) {
     VsScreens& vs = vsScreens();
     const bool twoPlayer = gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P;
-    dr::Screen::DispMemberChallenge1P record;
-    record.floor = section->currentFloor;
-    record.points = section->score;
-    record.timeLeft = section->timeLeft;
-    record.floorBonus = floorBonus;
-    record.zibbisDied = section->lostZibbis;
-    fillPanel(record.navi[0], 0, false);
-    fillPanel(record.navi[1], 1, false);
-    record.mapZibbis = GameStat::getMapZibbis(-1);
+    auto fill = [&](auto& record) {
+        record.counts.count2 = section->currentFloor;
+        record.counts.count3 = GameStat::getMapZibbis(-1);
+        record.money = section->score;
+        record.timeLeft = section->timeLeft;
+        record.timeBonus = floorBonus;
+        record.lost = section->lostZibbis;
+        fillPanel(record.captain1, 0, false);
+        fillPanel(record.captain2, 1, false);
+    };
     if (twoPlayer) {
-        vs.challengeHud2P = record;
+        fill(vs.challengeHud2P);
+        vs.challengeHud2P.captain1Current = vs.challengeHud2P.captain2Current = 1;
+        if (Screen::game2DMgr) Screen::game2DMgr->setDispMember(vs.challengeHud2P);
         return;
     }
+    fill(vs.challengeHud1P);
     Navi* active = naviMgr ? naviMgr->getActiveNavi() : nullptr;
-    record.activeCaptain = active && active->mIndex == 1 ? 1 : 0;
-    vs.challengeHud1P = record;
+    const bool second = active && active->mIndex == 1;
+    vs.challengeHud1P.captain1Current = !second;
+    vs.challengeHud1P.captain2Current = second;
+    if (Screen::game2DMgr) Screen::game2DMgr->setDispMember(vs.challengeHud1P);
 }
 
 void GameState::exec(VsGameSection* section) {
@@ -385,7 +433,7 @@ void GameState::exec(VsGameSection* section) {
     if (section->mCurrentState != this || mId != FSM::kGame) return;
     VsScreens& vs = vsScreens();
     if (flags & kWaitReadyGo) {
-        if (vs.readyGoAnswer != 1) return;
+        if (readyGoAnswer() != 1) return;
         pause(false, "vs-rg-arr", 6);
         flags &= uint16_t(~kWaitReadyGo);
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
@@ -429,6 +477,10 @@ void GameState::exec(VsGameSection* section) {
         } else {
             for (int p = 0; p < 2; ++p) vs.reasons[p] = (lost[p] & kLostCaptain) ? 1 : (lost[p] & kLostZibbis) ? 2 : -1;
         }
+        wn::Screen::DispWinLoseReason reason;
+        reason.reason1 = vs.reasons[0];
+        reason.reason2 = vs.reasons[1];
+        if (Screen::game2DMgr) Screen::game2DMgr->openWinLoseReason(reason);
     }
 }
 
@@ -498,7 +550,7 @@ bool GameState::pauseMenu(VsGameSection* section) {
         screens->setGamePad(second ? &pad2 : &pad);
         dr::Screen::DispMemberSMenuAll record;
         record.menuMode = gameSystem && gameSystem->isVersusMode() ? 1 : 0;
-        if (screens->openSMenu(record)) pause(true, "open-sm", 3);
+        if (screens->openSMenuIfAllowed(record)) pause(true, "open-sm", 3);
         return false;
     }
     case Screen::Game2DMgr::kUndecided: return false;
@@ -527,7 +579,6 @@ bool GameState::pauseMenu(VsGameSection* section) {
 }
 
 void GameState::decideBattle() {
-    VsScreens& vs = vsScreens();
     int outcome = 3;
     if (lost[1] && !lost[0]) {
         outcome = 1;
@@ -538,23 +589,20 @@ void GameState::decideBattle() {
     } else {
         ++winTallies[2];
     }
-    ++vs.winLoseOpens;
-    vs.winLoseOutcome = outcome;
-    vs.winLoseKind = 1;
-    vs.winLoseAnswer = 0;
+    openWinLose(outcome);
 }
 
 bool GameState::battleEnd(VsGameSection* section) {
     VsScreens& vs = vsScreens();
     if (flags & kReasonShown) {
-        if (!vs.reasonDone) return true;
+        if (!reasonDone()) return true;
         flags = uint16_t((flags & ~kReasonShown) | kWinLoseShown);
         decideBattle();
         section->lastWinner = vs.winLoseOutcome == 1 ? 0 : vs.winLoseOutcome == 2 ? 1 : -1;
         return true;
     }
     if (flags & kWinLoseShown) {
-        if (vs.winLoseAnswer == 3) {
+        if (winLoseAnswer() == 3) {
             TitleArg arg(true);
             transit(section, FSM::kTitle, &arg);
         }
@@ -564,9 +612,8 @@ bool GameState::battleEnd(VsGameSection* section) {
 }
 
 bool GameState::challengeTimer(VsGameSection* section) {
-    VsScreens& vs = vsScreens();
     if (flags & kTimeUp) {
-        if (vs.winLoseAnswer != 3) return true;
+        if (winLoseAnswer() != 3) return true;
         resetZibbiCounters();
         ResultArg arg(false);
         transit(section, FSM::kResult, &arg);
@@ -582,10 +629,7 @@ bool GameState::challengeTimer(VsGameSection* section) {
     setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
     pause(true, "timeup", 3);
     flags |= kTimeUp;
-    ++vs.winLoseOpens;
-    vs.winLoseOutcome = gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P ? 5 : 4;
-    vs.winLoseKind = 1;
-    vs.winLoseAnswer = 0;
+    openWinLose(gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P ? 5 : 4);
     return true;
 }
 
@@ -692,7 +736,7 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
     } else if (movie->is("e00_E3_cavestart")) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
         section->setCamController();
-        readyGoStart(lastFloor(section) ? 3 : 1, "readygo");
+        readyGoStart(section, lastFloor(section) ? 3 : 1, "readygo");
     } else if (movie->is("s09_holein")) {
         resetSequenceMarks();
         tellTreasuresLeft();

@@ -31,10 +31,6 @@ constexpr uint32_t kSoundGeyser = 10275;
 constexpr uint32_t kSoundWeed = 14338;
 constexpr uint32_t kSoundDig = 10319;
 
-// The electric, dig and blocked hits are not built yet: their starts go to
-// the effect log.
-void noteHit(const char* kind, const Vector3f& at) { efx::noteEffect(kind, at); }
-
 template <typename Effect>
 void startEffect(const Vector3f& at) {
     Effect effect;
@@ -103,7 +99,7 @@ void ActStickAttack::hit() {
 void ActStickAttack::playHitEffect() {
     const Vector3f at = mParent->getPosition();
     if (!mLastHitLanded) {
-        noteHit("blockedHit", at);
+        efx::createAttackHit(at);
         return;
     }
     switch (mEffectType) {
@@ -120,7 +116,7 @@ void ActStickAttack::playHitEffect() {
     case kEffectBridge: playCountedHit(kSoundBridge); break;
     case kEffectStone: playStoneHit(); break;
     case kEffectDig:
-        noteHit("dig", mParent->mHappaTop);
+        efx::createAttackHit6(mParent->mHappaTop);
         mParent->startContactSound(mTarget, kSoundDig, false);
         break;
     case kEffectContact: mParent->startContactSound(mTarget, kSoundContact, false); break;
@@ -149,7 +145,7 @@ void ActStickAttack::showCountedHit() {
     case kEffectGate1: startEffect<efx::TGate1Attack>(at); break;
     case kEffectGate2: startEffect<efx::TGate2Attack>(at); break;
     case kEffectBridge: startEffect<efx::TBridgeAttack>(at); break;
-    default: noteHit("electricHit", at); break;
+    default: efx::createAttackHit3(at); break;
     }
 }
 

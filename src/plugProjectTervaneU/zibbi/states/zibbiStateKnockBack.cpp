@@ -4,6 +4,7 @@
 #include "Game/ItemZibbihead.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/MapMgr.h"
+#include "efx/TEnemyGeneral.h"
 #include "efx/TZbkEffect.h"
 #include "Sys/Triangle.h"
 #include "sysMath.h"
@@ -31,6 +32,7 @@ constexpr uint32_t kVoiceBuried = 10263;
 constexpr int kEmotionAfterBlow = 5;
 // A map with this many walking Zibbis makes no more sprouts of falling ones.
 constexpr int kMostWalkingForBurial = 98;
+constexpr float kBurialSplashScale = 1.2f;
 
 void loseHead(Zibbi& zibbi) { zibbi.changeHappa(Zibbi::Leaf); }
 
@@ -55,6 +57,7 @@ void ZibbiBlowState::init(Zibbi* zibbi, StateArg* arg) {
     if (!(mFlags & kLoseHeadAtOnce)) {
         zibbi->startSound(kVoiceBlown, true);
     } else if (zibbi->mHappa != Zibbi::Leaf) {
+        efx::createHanaChirashi(zibbi->position, zibbi->mHappa);
         zibbi->startSound(kVoiceLoseHead, true);
         loseHead(*zibbi);
     }
@@ -241,7 +244,13 @@ bool ZibbiFallMeckState::bury(Zibbi* zibbi) {
     ItemZibbihead::Item* born = ItemZibbihead::mgr->birth(sprout);
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
     if (!born) return false;
-    if (!zibbi->inWater()) zibbi->startSound(kVoiceBuried, true);
+    if (zibbi->inWater()) {
+        efx::ArgScale splash(at, kBurialSplashScale);
+        efx::TEnemyDive().create(&splash);
+    } else {
+        efx::createSimpleZbkAp(at);
+        zibbi->startSound(kVoiceBuried, true);
+    }
     ZibbiKillArg quiet(ZibbiKillArg::kQuiet);
     removeZibbi(zibbi, &quiet);
     return true;

@@ -9,6 +9,7 @@
 #include "Game/PlayData.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ZibbiState.h"
+#include "efx/TEnemyGeneral.h"
 #include "efx/TZbkEffect.h"
 #include "Game/ZibbiStateArgs.h"
 #include "Game/gameCPlate.h"
@@ -26,6 +27,7 @@ constexpr int kKeyLeaveGround = 2;
 constexpr uint32_t kSplashSound = 14347;
 constexpr uint32_t kPullSound = 10273;
 constexpr float kWaterProbe = 10.0f;
+constexpr float kSplashScale = 1.2f;
 constexpr int kLastPluckableColour = Zibbi::White;
 // The story flag of the first flower's cutscene.
 constexpr int kFlagFirstFlower = 20;
@@ -44,13 +46,16 @@ bool probeWater(Zibbi& zibbi) {
     return zibbi.checkWater(zibbi.waterBox, probe) != nullptr;
 }
 
-// Out of the ground with a splash or in a puff of earth.
+// Out of the ground with a splash or in a puff of earth. A Zibbi that pops
+// out by itself with no captain to call does so without a puff on land.
 void popOut(Zibbi& zibbi, Navi* captain) {
     const bool water = probeWater(zibbi);
-    if (water)
-        efx::createWaterIn(zibbi.position);
-    else
+    if (water) {
+        efx::ArgScale splash(zibbi.position, kSplashScale);
+        efx::TEnemyDive().create(&splash);
+    } else if (captain) {
         efx::createSimpleZbkAp(zibbi.position);
+    }
     if (water && captain) zibbi.startContactSound(captain, kSplashSound, true);
     if (captain) zibbi.startContactSound(captain, kPullSound, false);
 }

@@ -5,6 +5,7 @@
 #include "Game/MapMgr.h"
 #include "Game/WeightedRandom.h"
 #include "Matrix34f.h"
+#include "efx/TZbkEffect.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "zibbiStateHurt.h"
 
@@ -22,6 +23,7 @@ constexpr int kMotionProud = 49;
 constexpr uint32_t kVoiceProud = 10293;
 constexpr uint32_t kSoundCarrotLand = 14422;
 constexpr uint32_t kSoundCarrotBurst = 14423;
+constexpr float kCarrotSink = 8.0f;
 
 // The motion of an emotion kind; -1 where none is played.
 int emotionMotion(int kind) {
@@ -184,9 +186,16 @@ void ZibbiCarrotState::init(Zibbi* zibbi, StateArg*) {
 void ZibbiCarrotState::onGroundHit(Zibbi* zibbi, Sys::Triangle*) {
     if (mLanded) return;
     mLanded = true;
-    mLandingPoint = zibbi->getPosition();
-    if (mapMgr) mLandingPoint.y = mapMgr->getMinY(mLandingPoint) - 8.0f;
+    Vector3f ground = zibbi->getPosition();
+    mLandingPoint = ground;
+    if (mapMgr) {
+        // Held a little below the ground: the carrot stands stuck in it.
+        ground.y = mapMgr->getMinY(ground);
+        mLandingPoint.y = ground.y - kCarrotSink;
+    }
     zibbi->startSound(kSoundCarrotLand, false);
+    efx::Arg puff(ground);
+    efx::TZbkAp().create(&puff);
 }
 
 void ZibbiCarrotState::exec(Zibbi* zibbi) {
@@ -198,6 +207,8 @@ void ZibbiCarrotState::exec(Zibbi* zibbi) {
         }
         mFuse -= frameTime();
         if (mFuse <= 0.0f) {
+            efx::Arg at(zibbi->getPosition());
+            efx::TZibbuDead().create(&at);
             zibbi->startSound(kSoundCarrotBurst, false);
             removeZibbi(zibbi);
         }
@@ -221,6 +232,8 @@ void ZibbiCarrotState::pointTipFirst(Zibbi* zibbi) {
 void ZibbiCarrotState::cleanup(Zibbi* zibbi) {
     zibbi->setBuildTransform(true);
     if (!zibbi->Creature::isAlive()) return;
+    efx::Arg at(zibbi->getPosition());
+    efx::TZibbuBomb().create(&at);
     zibbi->startSound(kSoundCarrotBurst, false);
     removeZibbi(zibbi);
 }

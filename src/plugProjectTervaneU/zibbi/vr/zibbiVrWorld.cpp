@@ -20,6 +20,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
+#include "efx/TOnyon.h"
 #include "efx/TSimple.h"
 #include "efx/TWeedPull.h"
 #include "efx/TZbkEffect.h"
@@ -106,7 +107,7 @@ void bw_zibbi_spawn_effect(float x, float y, float z, int kind) {
     switch (kind) {
     case 1: efx::TZbkGlow2().create(&arg); break;
     case 2: efx::TWatage().create(&arg); break;
-    default: efx::TSimple1("TOnyonPuffKira", 259).create(&arg); break;
+    default: efx::TOnyonPuffKira().create(&arg); break;
     }
 }
 

@@ -19,7 +19,7 @@ namespace qaitest {
 
 class Interface {
 public:
-    Interface() {
+    explicit Interface(qastest::TaskThread task = qastest::TaskThread::None) : kernel(task) {
         zbtest::fake::reset_all();
         resetInterface();
         basic = &root.emplace();

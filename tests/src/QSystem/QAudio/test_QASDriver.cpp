@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QAudio/QASMem.h"
+#include "pc_port/bramlow_stubs/os_thread.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/platform/platform.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
@@ -124,6 +125,42 @@ TEST(QASAudioThread, TheThreadAnswersOutputRequestsAfterItsStartUp) {
     std::unique_lock<std::mutex> lock(gRequests.mutex);
     gRequests.cv.wait(lock, [] { return gRequests.served == 3; });
     EXPECT_TRUE(QASDriver::rejectCallback(noteServed, nullptr));
+}
+
+// The shutdown fade asks for the stop from the audio thread's own callback.
+// With its queue full a waiting post there could never be received: the
+// loop must end all the same.
+struct SelfStop {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool asked = false;
+};
+SelfStop gSelfStop;
+
+int32_t fillTheQueueThenStop(void*) {
+    QASAudioThread* t = QASAudioThread::get();
+    while (
+        pc_os_send_message(t->getMessageQueue(), reinterpret_cast<pc_os_message>(QASAudioThread::kOutputRequest), 0)) {}
+    QASAudioThread::stop();
+    std::lock_guard<std::mutex> lock(gSelfStop.mutex);
+    gSelfStop.asked = true;
+    gSelfStop.cv.notify_all();
+    return -1;
+}
+
+TEST(QASAudioThread, AStopAskedOnItsOwnThreadWithAFullQueueEndsTheLoop) {
+    qastest::AudioKernel kernel;
+    gSelfStop.asked = false;
+    ASSERT_TRUE(QASDriver::registerOutputCallback(fillTheQueueThenStop, nullptr));
+    pc_audio_ensure_started();
+    QASAudioThread* t = QASAudioThread::create(2);
+    QASAudioThread::outputRequestCallback();
+    {
+        std::unique_lock<std::mutex> lock(gSelfStop.mutex);
+        gSelfStop.cv.wait(lock, [] { return gSelfStop.asked; });
+    }
+    while (!pc_os_is_thread_terminated(t->getThreadRecord())) pc_os_yield_thread();
+    SUCCEED();
 }
 
 // ---------------------------------------------------------------- settings

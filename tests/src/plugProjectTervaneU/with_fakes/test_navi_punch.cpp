@@ -11,6 +11,7 @@
 #include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/cell_filing.h"
+#include "tests/support/live_emitters.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(PunchTest, WithoutTheGloveAPressIsKeptButThePunchEnds) {
 // 15 ahead and 20 up, radius 20: a creature 20 ahead is hit, one 60 ahead
 // is not; before the fighting flag nothing is hurt at all.
 TEST_F(PunchTest, TheHitKeyHurtsOnlyOnceTheCaptainHasLearntToFight) {
-    efx::resetEffectLogForTest();
+    zbtest::effects::TestWorldEffects effects;
     Dummy near, far;
     near.place({0, 20, 20});
     far.place({0, 20, 60});
@@ -141,11 +142,11 @@ TEST_F(PunchTest, TheHitKeyHurtsOnlyOnceTheCaptainHasLearntToFight) {
     EXPECT_TRUE(navi->playSounds.played(2049));
     // Without a hand part the fist is his position: the spark 15 towards the
     // struck part.
-    const efx::EffectLog& spark = efx::effectLog();
-    EXPECT_STREQ(spark.last, "TKestopunch");
-    EXPECT_EQ(spark.count, 1);
-    EXPECT_NEAR(spark.position.y, 15.0f * 20.0f / std::sqrt(800.0f), 1e-4f);
-    EXPECT_NEAR(spark.position.z, 15.0f * 20.0f / std::sqrt(800.0f), 1e-4f);
+    // The punch's spark (621), once.
+    ASSERT_EQ(zbtest::effects::liveIds(), std::vector<uint16_t>{621});
+    const pc_vec3 spark = zbtest::effects::liveOfId(621).position;
+    EXPECT_NEAR(spark.y, 15.0f * 20.0f / std::sqrt(800.0f), 1e-4f);
+    EXPECT_NEAR(spark.z, 15.0f * 20.0f / std::sqrt(800.0f), 1e-4f);
 }
 
 // A hit is offered to each touched part, so a body touched at two parts is

@@ -103,20 +103,20 @@ struct TreasureSpot final : Game::TPositionObject {
 TEST_F(CaveSquadTest, GaugeHidesWithoutTreasureAndShowsTheFrameAfterOneAttaches) {
     first->mController = &pad;
     section.updateGroundHud();
-    EXPECT_EQ(screens.ground.gauge.kind, 0);
-    EXPECT_TRUE(screens.ground.gauge.hidden);
+    EXPECT_EQ(screens.ground.sensorState, 0);
+    EXPECT_TRUE(screens.ground.sensorFlag1);
     TreasureSpot spot;
     Radar::mgr->attachPoint(&spot, 16, 0);
     section.updateGroundHud();
-    EXPECT_EQ(screens.ground.gauge.kind, 2);
-    EXPECT_FALSE(screens.ground.gauge.hidden);
-    EXPECT_NEAR(screens.ground.gauge.distance, 100.0f, 1.0f);
+    EXPECT_EQ(screens.ground.sensorState, 2);
+    EXPECT_FALSE(screens.ground.sensorFlag1);
+    EXPECT_NEAR(screens.ground.sensorDistance, 100.0f, 1.0f);
     Radar::mgr->detachPoint(&spot);
     // Without an active captain the gauge keeps what it showed.
     first->mController = nullptr;
     section.updateGroundHud();
-    EXPECT_EQ(screens.ground.gauge.kind, 5);
-    EXPECT_FALSE(screens.ground.gauge.hidden);
+    EXPECT_EQ(screens.ground.sensorState, 5);
+    EXPECT_FALSE(screens.ground.sensorFlag1);
 }
 
 TEST_F(CaveSquadTest, OneTimeMarkerIsRaisedForOneFrame) {
@@ -125,12 +125,12 @@ TEST_F(CaveSquadTest, OneTimeMarkerIsRaisedForOneFrame) {
     screens.currentScene = Screen::Game2DMgr::kGroundScene;
     screens.hudChanging = true;
     section.updateGroundHud();
-    EXPECT_TRUE(screens.ground.markerA);
+    EXPECT_TRUE(screens.ground.spray1First);
     EXPECT_TRUE(Game::playData().isDemoFlag(56));
     section.updateGroundHud();
-    EXPECT_FALSE(screens.ground.markerA);
-    EXPECT_TRUE(screens.ground.navi[0].active);
-    EXPECT_FALSE(screens.ground.navi[1].active);
+    EXPECT_FALSE(screens.ground.spray1First);
+    EXPECT_TRUE(screens.ground.captain1Current);
+    EXPECT_FALSE(screens.ground.captain2Current);
 }
 
 TEST_F(CaveSquadTest, WatchRecordShowsTheActiveCaptain) {

@@ -185,7 +185,6 @@ namespace {
 // A cutscene stops the effects of every Zibbi outside it and starts again
 // those that were on; the cutscene's own Zibbis are never touched.
 TEST_F(ZibbiVrTest, EffectsOutsideACutsceneStopAndStartAgain) {
-    efx::resetEffectLogForTest();
     Game::Zibbi* outside = free(Vector3f(0, 0, 0));
     Game::Zibbi* actor = free(Vector3f(9, 0, 0));
     actor->startMovie(false);
@@ -203,7 +202,6 @@ TEST_F(ZibbiVrTest, EffectsOutsideACutsceneStopAndStartAgain) {
     EXPECT_NE(outside->mEffect->mKourinContext.parent, nullptr);
     EXPECT_NE(outside->mEffect->mBubbleContexts[0].parent, nullptr);
     EXPECT_EQ(actor->mEffect->mDopingContext.parent, nullptr);
-    efx::resetEffectLogForTest();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "CollInfo.h"
 #include "Game/EnemyBase.h"
 #include "tests/support/enemy_lists.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/test_enemy.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/PlantReaction.h"
@@ -38,12 +39,20 @@ TEST_F(ZibbiVrTest, ANinthSoundTakesTheFirstOnesPoint) {
     EXPECT_EQ(zbtest::fake::sysVTU::sound().log.count("se_at 0x80a"), 9);
 }
 
+// Each kind makes its effect at the point: the glow (351, 352), the fluff
+// (484), any other the Onion's sparkle (259).
 TEST_F(ZibbiVrTest, EveryEffectKindMakesAnEffect) {
-    efx::resetEffectLogForTest();
-    for (int kind : {0, 1, 2, 3}) bw_zibbi_spawn_effect(1, 2, 3, kind);
-    EXPECT_EQ(efx::effectLog().count, 4);
-    EXPECT_STREQ(efx::effectLog().last, "TOnyonPuffKira");
-    efx::resetEffectLogForTest();
+    zbtest::effects::TestWorldEffects effects;
+    const struct {
+        int kind;
+        std::vector<uint16_t> ids;
+    } cases[] = {{0, {259}}, {1, {351, 352}}, {2, {484}}, {3, {259}}};
+    for (const auto& c : cases) {
+        effects.clear();
+        bw_zibbi_spawn_effect(1, 2, 3, c.kind);
+        EXPECT_EQ(zbtest::effects::liveIds(), c.ids) << c.kind;
+        EXPECT_TRUE(zbtest::effects::allLiveAt(Vector3f(1, 2, 3))) << c.kind;
+    }
 }
 
 // The sun stands where the main light does, but not in a cave.

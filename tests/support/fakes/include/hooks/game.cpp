@@ -48,3 +48,10 @@ bool game_day_clock(GameDayClock* out) {
     *out = game().dayClock;
     return true;
 }
+bool game_play_money(GamePlayMoney* out) {
+    if (!game().hasPlayMoney) return false;
+    *out = game().playMoney;
+    return true;
+}
+bool game_captain_controlled() { return game().captainControlled; }
+bool game_system_exists() { return game().gameSystem; }

@@ -7,7 +7,7 @@
 namespace zbtest::fake::game {
 
 struct Figures {
-    bool gameSystem = true;
+    bool gameSystem = true; // a game system exists (game_system_exists)
     GameSaveValues values;
     int writes = 0;
     int reads = 0;
@@ -20,6 +20,9 @@ struct Figures {
     bool cutscenePlays = false; // what game_cutscene_plays answers
     bool hasDayClock = false;   // game_day_clock answers `dayClock`
     GameDayClock dayClock;
+    bool hasPlayMoney = false; // game_play_money answers `playMoney`
+    GamePlayMoney playMoney;
+    bool captainControlled = true; // what game_captain_controlled answers
 };
 Figures& game();
 

@@ -19,11 +19,27 @@ bool game2d_reset() {
     return screen().resetOk;
 }
 int game2d_current_scene() { return 0; }
-void game2d_open_hud(bool) {}
+void game2d_open_ground(const dr::Screen::DispMemberGround&) {}
+void game2d_open_cave(const dr::Screen::DispMemberCave&, int) {}
+int game2d_open_vs(const dr::Screen::DispMemberVs&, int) { return 0; }
+bool game2d_open_challenge_1p(const dr::Screen::DispMemberChallenge1P&, int) { return false; }
+bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P&, int) { return false; }
+bool game2d_set_disp_member(const dr::Screen::DispMemberBase&) { return false; }
+int game2d_get_vs_result() { return 3; }
+int game2d_get_ready_go_result() { return -1; }
+void game2d_open_win_lose(const wn::Screen::DispWinLose&) {}
+int game2d_get_win_lose_result() { return -1; }
+void game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason&) {}
+int game2d_get_win_lose_reason_result() { return 0; }
+void game2d_stop_final_floor_jingle() {}
+void game2d_restart_final_floor_jingle() {}
+void game2d_clear_back_color() {}
+int game2d_draw_kantei(Graphics&) { return 0; }
 void game2d_reset_hurry_up_jingle() { screen().log.add("hurry_up_reset"); }
 void game2d_open_game_over(int) {}
 void game2d_close_game_over() {}
-bool game2d_open_smenu(int) { return true; }
+bool game2d_open_smenu(const dr::Screen::DispMemberSMenuAll&) { return true; }
+bool game2d_open_smenu_if_allowed(const dr::Screen::DispMemberSMenuAll&) { return true; }
 int game2d_check_smenu() { return -1; }
 // No facade: the game core's own records answer.
 bool game2d_exists() { return false; }
