@@ -287,6 +287,9 @@ zb_fuzz_target(wave_system LIBS QAudio QKernel bramlow_stubs hook_fakes RUN_SECO
 # The audio init data: the command walk, the blocks it copies and one start
 # of every effect of the table it gives.
 zb_fuzz_target(audio_init_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# Animation sound data set on an animation sound object and played over,
+# forward and backward.
+zb_fuzz_target(anim_sound_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The tuning parameter sets of the automatic music and a data manager that
 # parses them.
 zb_fuzz_target(tuning_params LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)

@@ -12,6 +12,7 @@
 #include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QAISeqManager.h"
+#include "QSystem/QAudio/QAIStreamMgr.h"
 #include "QSystem/QAudio/QAITrackPortArgs.h"
 #include "QSystem/QAudio/QASDriver.h"
 #include "QSystem/QAudio/QASDsp.h"
@@ -249,10 +250,11 @@ void QAIBasic::initInterface() {
     getSequenceArchive();
     if (loadInitData() == 0) return;
     if (!(flags & kSkipUserInit) && r.userInitHook) r.userInitHook();
-    // Auto-stop nodes and the stream manager come with their managers.
+    initAutoStopNodes();
     initDspEffectLines();
     QAISeqManager::init();
     QAISeManager::init();
+    QAIStreamMgr::init();
     const QAIParameters& p = QAIGlobalParameter::values();
     QAISeqManager::initBuffers(uint32_t(std::max(p.StayBufferCount, 0)), uint32_t(std::max(p.StayHeapSize, 0)),
                                uint32_t(std::max(p.AutoBufferCount, 0)), uint32_t(std::max(p.AutoBufferSize, 0)));
@@ -297,15 +299,19 @@ void QAIBasic::processFrame() {
     if (!initialised) return;
     const uint8_t state = r.shutdown.load(std::memory_order_acquire);
     if (state == kRunning || state == kFading) {
+        processAutoStopNodes();
         if (!audioDisabled()) {
             if (r.frameHook) r.frameHook();
             QAISeManager::processFrame();
         }
         QAISeqManager::processFrame();
+        QAIStreamMgr::processFrame();
     } else if (!r.sequencesStopped) {
         // The audio thread let every voice go four frames before the fade's
-        // end; the sequences, which the main thread owns, stop here.
+        // end; the sequences and the stream, which the main thread owns,
+        // stop here.
         QAISeqManager::stopAll();
+        QAIStreamMgr::stop(QAIStreamMgr::getStreamHandle(), 0);
         r.sequencesStopped = true;
     }
     frameCounter.fetch_add(1, std::memory_order_acq_rel);
@@ -350,9 +356,10 @@ void QAIBasic::startSequence(uint32_t id, QAISound** handle, const QAIPositionRe
     QAISeqManager::storeSeqBuffer(handle, position, id, fadeFrames, camera, info);
 }
 
-// The stream manager plays streams; until it exists nothing starts.
-void QAIBasic::startStream(uint32_t, QAISound**, const QAIPositionRecord*, uint32_t, uint8_t, const QAISoundInfo*) {
-    if (!initialised || (flags & kNoStreams)) return;
+void QAIBasic::startStream(uint32_t id, QAISound** handle, const QAIPositionRecord* position, uint32_t fadeFrames,
+                           uint8_t camera, const QAISoundInfo* info) {
+    if (!initialised || (flags & kNoStreams) || QAIStreamMgr::isUnavailable()) return;
+    QAIStreamMgr::startStream(handle, position, id, fadeFrames, camera, info);
 }
 
 void QAIBasic::haltSound(QAISound* sound, uint32_t fadeFrames) {
@@ -375,6 +382,11 @@ void QAIBasic::haltCategory(uint8_t category) {
 }
 
 void QAIBasic::haltSoundsById(uint32_t id) {
+    if (QAISoundId::kindOf(id) == QAISoundId::kStream) {
+        QAIStream* stream = QAIStreamMgr::getStreamHandle();
+        if (stream && stream->state != QAISound::kFree && stream->id == id) QAIStreamMgr::stop(stream, 0);
+        return;
+    }
     if (QAISoundId::kindOf(id) != QAISoundId::kSe) return;
     const uint32_t category = QAISoundId::categoryOf(id);
     if (category >= QAISeManager::categoryCount()) return;
@@ -447,6 +459,8 @@ int32_t QAIBasic::shutdownFadeCallback(void*) {
 }
 
 void QAIBasic::resetForTests() {
+    resetAutoStopNodesForTests();
+    QAIStreamMgr::resetForTests();
     QAISeqManager::resetForTests();
     QAInter::BankWave::resetForTests();
     QAIRootState& r = qaiRoot();

@@ -133,6 +133,7 @@ void blockCommand(QAIBasic& basic, uint32_t command, const InitBlock& b) {
         break;
     case QAIBasic::kCmdStreamNames:
         r.streamNameTable = basic.copyInitBlock(b.bytes, b.size);
+        r.streamNameTableSize = r.streamNameTable ? b.size : 0;
         r.streamNameRecord = static_cast<void**>(QAIBasic::allocInterface(sizeof(void*), 4));
         if (r.streamNameRecord) *r.streamNameRecord = r.streamNameTable;
         break;
@@ -207,6 +208,7 @@ const uint8_t* QAIBasic::categoryTable(uint32_t table) const {
     return categoryTables && table < categoryTableCount ? categoryTables[table] : nullptr;
 }
 const void* QAIBasic::getStreamNameTable() const { return qaiRoot().streamNameTable; }
+uint32_t QAIBasic::getStreamNameTableSize() const { return qaiRoot().streamNameTableSize; }
 
 void* QAIBasic::copyInitBlock(const void* source, uint32_t size) {
     void* copy = allocInterface(std::max<uint32_t>(size, 1), 32);

@@ -349,6 +349,12 @@ QAIStream::QAIStream() {
         effectSend[i].reset(0.0f);
         surround[i].reset(0.0f);
     }
+    for (int c = 0; c < kMaxChannels; ++c) {
+        channelVolume[c].reset(1.0f);
+        channelPan[c].reset(0.5f);
+        channelEffectSend[c].reset(0.0f);
+        channelSurround[c].reset(0.0f);
+    }
 }
 
 // ---- Pools ----

@@ -49,6 +49,7 @@ struct QAIRootState {
     uint32_t pendingLengths[QAIBasic::kEffectLines] = {};
     QAIDspEffectLine dspLines[QAIBasic::kEffectLines] = {};
     void* streamNameTable = nullptr;
+    uint32_t streamNameTableSize = 0;
     void** streamNameRecord = nullptr;
 
     QAIRootState();

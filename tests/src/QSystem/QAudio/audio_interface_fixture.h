@@ -54,4 +54,31 @@ public:
     std::vector<uint8_t> data;
 };
 
+// The same interface for programs that link the real hook providers, not
+// the fakes (the game modules' tests): no fake to reset.
+class Root {
+public:
+    Root() {
+        Interface::resetInterface();
+        basic = &root.emplace();
+    }
+    ~Root() {
+        root.reset();
+        Interface::resetInterface();
+    }
+    Root(const Root&) = delete;
+    Root& operator=(const Root&) = delete;
+
+    void initWith(std::vector<uint8_t> bytes) {
+        data = std::move(bytes);
+        QAIGlobalParameter::setParamInitDataPointer(data.data(), uint32_t(data.size()));
+        basic->initInterface();
+    }
+
+    qastest::AudioKernel kernel;
+    std::optional<QAIBasic> root;
+    QAIBasic* basic = nullptr;
+    std::vector<uint8_t> data;
+};
+
 } // namespace qaitest
