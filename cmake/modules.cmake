@@ -211,7 +211,7 @@ set(ZB_MODULE_UNITY_BATCH ${_zb_module_batch_default} CACHE STRING "Sources per 
 # leaves out. plugProjectBrasselU's sources define file-local names of the
 # same spelling (docs/style.md), so they cannot share a unit yet.
 set(ZB_MODULES_UNBATCHED
-    gx texture QUtility Q2D Q3D QFramework sysVTU plugProjectDremmetU plugProjectTervaneU plugProjectCorvaleU
+    gx texture QUtility Q2D Q3D QFramework sysVTU plugProjectDremmetU plugProjectCorvaleU
     frontend vr_render settings plugProjectBrasselU)
 function(zb_unity target)
   cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
