@@ -32,8 +32,8 @@ zb_fuzz_target(array_read LIBS sysCommonU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPE
 # the fonts' glyph trace go to the recording fakes.
 zb_fuzz_target(font_parse LIBS QUtility hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
 zb_fuzz_target(font_cache LIBS QUtility hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
-zb_fuzz_target(image_header LIBS QUtility hook_fakes gx_recorder RUN_SECONDS 5)
-zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(image_header LIBS QUtility hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 5)
+zb_fuzz_target(name_table LIBS QUtility hook_fakes present_2d_recorder RUN_SECONDS 5)
 # The material factories of the 3D library over MAT3, MAT2 and MDL3 blocks,
 # writing into bounded display lists.
 zb_fuzz_target(material_factory LIBS Q3D QUtility texture present gx hook_fakes RUN_SECONDS 8)
