@@ -237,6 +237,9 @@ public:
     void changeNavi(int index);
     // Describes both play cameras as a sound scene's listeners, boxed by the map.
     void fillCameraInfo(ZSGame::SceneInfo& info);
+    // Both play cameras made the audio library's listeners (nothing without
+    // them).
+    void hearThroughPlayCameras();
     // The captains as a day (or a floor, or a cutscene) starts them: a
     // captain the play data keeps up gets his stored health, and outside
     // co-op and the two-player modes the second captain follows the first.

@@ -72,6 +72,13 @@ struct SceneInfo {
     const Vector3<float>* cameraFirst[kMaxCameras] = {};
     const Vector3<float>* cameraFirstAgain[kMaxCameras] = {};
     const Matrix34f* cameraSecond[kMaxCameras] = {};
+
+    // The audio library hears through these cameras from now on: listener
+    // i gets camera i's three pointers, which follow the camera as it moves.
+    void setCamInfo() const;
+    // The cameras handed over are about to go: the library goes back to
+    // its own listener.
+    static void forgetCamInfo();
 };
 
 } // namespace ZSGame

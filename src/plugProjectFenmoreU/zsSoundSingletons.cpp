@@ -2,6 +2,11 @@
 // checks: the boss music fader manager and the sound scene manager.
 #include "ZSM/SoundSingletons.h"
 
+#include "Matrix34f.h"
+#include "QSystem/QAudio/QAIBasic.h"
+#include "Vector3.h"
+#include "ZSM/ObjMgr.h"
+
 namespace ZSM::BossBgmFader {
 Mgr* mgr = nullptr;
 }
@@ -31,3 +36,21 @@ void resetListenerForTest() {
     g_marks.bgmCaptain = 0;
 }
 } // namespace ZSM
+
+namespace ZSGame {
+
+void SceneInfo::setCamInfo() const {
+    QAIBasic* audio = QAIBasic::get();
+    if (!audio) return;
+    for (int i = 0; i < cameraCount && i < kMaxCameras; ++i) {
+        if (!cameraFirst[i] || !cameraSecond[i]) continue;
+        audio->setCamera(uint32_t(i), ZSM::soundPositionOf(cameraFirst[i]), ZSM::soundPositionOf(cameraFirstAgain[i]),
+                         cameraSecond[i]->m);
+    }
+}
+
+void SceneInfo::forgetCamInfo() {
+    if (QAIBasic* audio = QAIBasic::get()) audio->resetCameras();
+}
+
+} // namespace ZSGame

@@ -6,7 +6,8 @@
 // falls under its blows (each blow throws a spark, and its life gauge shows
 // over it from then on), and whistles the squad back (a ring of dots turns
 // round the whistle's point); the log (its squad, pluck, throw and enemy life
-// lines) and the kept frames show each step.
+// lines) and the kept frames show each step; the disk audio driver's capture
+// holds the throw's sound from its traced start on.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/audio_capture.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_enemy.h"
+#include "tests/support/sample_disc_sound.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -173,6 +176,35 @@ const Shot* shot_at(const std::vector<Shot>& shots, int frame) {
 
 class SampleDiscPlay : public TempDirTest {};
 
+// The sound trace's starts: the seconds the game's clock showed and the id.
+struct TracedStart {
+    double seconds;
+    unsigned id;
+};
+
+std::vector<TracedStart> traced_starts(const std::string& err) {
+    std::vector<TracedStart> starts;
+    std::istringstream lines(lines_with(err, "[sound] t="));
+    std::string line;
+    while (std::getline(lines, line)) {
+        TracedStart t{};
+        if (std::sscanf(line.c_str(), "[sound] t=%lfs id=%x", &t.seconds, &t.id) == 2) starts.push_back(t);
+    }
+    return starts;
+}
+
+// The first sounding frame of a capture at or after `from`; the frame
+// count when none sounds.
+size_t first_sounding_frame(const std::vector<int16_t>& stereo, size_t from) {
+    const size_t total = stereo.size() / 2;
+    for (size_t i = from; i < total; ++i)
+        if (stereo[2 * i] != 0 || stereo[2 * i + 1] != 0) return i;
+    return total;
+}
+
+constexpr unsigned kThrowSound = 2054;
+constexpr double kCaptureRate = 32000.0;
+
 } // namespace
 
 TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack) {
@@ -181,10 +213,15 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
 
+    fs::create_directories(kOutput);
+    const fs::path capture = kOutput / "play-sound-capture.raw";
     PlayOptions options;
     options.frames = kPlayFrames;
     options.padScript = kPlayScript;
     options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"SDL_AUDIODRIVER", "disk"},
+                   {"SDL_DISKAUDIOFILE", capture.string()},
+                   {"ZIBBET_SOUND_TRACE", "1"},
                    {"BRIMWATER_LOG_SQUAD", "1"},
                    {"BRIMWATER_LOG_ENEMY_LIFE", "1"},
                    {"BRIMWATER_LOG_WHISTLE", "1"},
@@ -203,6 +240,30 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
                               "found /enemy/data/Frog/anim.szs\n", "found user/Tervane/objects/zibbihead/arc.szs\n",
                               "found user/Tervane/objects/zibbihead/texts.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+
+    // The throw is heard: the sound trace has its start, and the disk
+    // driver's capture sounds from that moment on with the sample disc's
+    // tone at the pitch its bank gives. The device opens after the game's
+    // clock starts, so the first sound traced and the capture's first
+    // sound are taken as one moment and the throw's start is found in the
+    // capture from there; the host plays the DSP's 32028.5 samples a second
+    // at 32000.
+    const std::vector<TracedStart> starts = traced_starts(run.result.err);
+    const auto throwStart =
+        std::find_if(starts.begin(), starts.end(), [](const TracedStart& t) { return t.id == kThrowSound; });
+    ASSERT_NE(throwStart, starts.end()) << lines_with(run.result.err, "[sound]");
+    const std::vector<int16_t> samples = read_capture(capture.string());
+    const size_t firstHeard = first_sounding_frame(samples, 0);
+    ASSERT_LT(firstHeard, samples.size() / 2) << "no sound reached the device";
+    const double throwAt = double(firstHeard) + (throwStart->seconds - starts.front().seconds) * kCaptureRate;
+    // The trace's seconds are rounded to a hundredth.
+    const size_t searchFrom = size_t(std::max(0.0, throwAt - 0.02 * kCaptureRate));
+    const size_t throwHeard = first_sounding_frame(samples, searchFrom);
+    ASSERT_LT(throwHeard, samples.size() / 2) << "nothing sounds after the throw's start";
+    EXPECT_LT(double(throwHeard) - throwAt, 0.25 * kCaptureRate) << "the throw is heard late or not at all";
+    const double heard = kSampleToneHz * 32000.0 / 32028.5;
+    const double hz = zero_crossing_hz(samples, throwHeard + 200, 3200);
+    EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
 
     // The log: the squad of twenty, one more with the plucked Zibbi, one
     // fewer with the thrown one, and all back after the whistle.

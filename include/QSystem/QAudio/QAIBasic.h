@@ -113,6 +113,9 @@ public:
 
     void setCamera(uint32_t index, const pc_vec3* position, const pc_vec3* second, const pc_mtx34 view);
     void initCameras();
+    // Every entry back on the built-in camera: the owner of the cameras it
+    // was given is about to free them.
+    void resetCameras();
     const QAICamera& getCamera(uint32_t index) const { return cameras[index]; }
 
     void startShutdownFade(uint32_t frames, AudioThreadAtEnd atEnd);

@@ -283,7 +283,13 @@ void QAIBasic::initCameras() {
     const pc_vec3 target{0.0f, 0.0f, 0.0f};
     pc_mtx_look_at(r.defaultView, &r.defaultPosition, &up, &target);
     cameras = static_cast<QAICamera*>(allocInterface(uint32_t(sizeof(QAICamera)) * count, 4));
+    resetCameras();
+}
+
+void QAIBasic::resetCameras() {
+    QAIRootState& r = qaiRoot();
     if (!cameras) return;
+    const uint32_t count = std::max<uint32_t>(QAIGlobalParameter::getParamCameraCount(), 1);
     for (uint32_t i = 0; i < count; ++i) cameras[i] = QAICamera{&r.defaultPosition, &r.defaultPosition, r.defaultView};
 }
 

@@ -187,6 +187,7 @@ void BaseGameSection::setupFloatMemory() {
     // The post-load hooks of the Zibbi and captain managers do nothing.
     completeItemManagers();
     PelletBirthBuffer::birthAll();
+    hearThroughPlayCameras();
     postSetupFloatMemory();
     if (gameSystem) gameSystem->mFlags |= kWorldReady;
     // The farm manager's post-load hook does nothing.
@@ -419,6 +420,7 @@ void BaseGameSection::releaseCameras() {
         rumble->removeFromParent();
         delete rumble;
     }
+    ZSGame::SceneInfo::forgetCamInfo();
     for (PlayCamera*& camera : mPlayCameras) {
         if (camera) delete game_play_camera_view(camera);
         camera = nullptr;

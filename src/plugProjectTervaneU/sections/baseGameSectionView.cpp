@@ -229,6 +229,17 @@ void BaseGameSection::fillCameraInfo(ZSGame::SceneInfo& info) {
     }
 }
 
+// Until the game's sound scenes hand their cameras over themselves, the
+// stage does: both play cameras become the audio library's listeners, so
+// the captains' and creatures' sounds are measured from the view the
+// player sees.
+void BaseGameSection::hearThroughPlayCameras() {
+    if (!mPlayCameras[0] || !mPlayCameras[1]) return;
+    ZSGame::SceneInfo info;
+    fillCameraInfo(info);
+    info.setCamInfo();
+}
+
 void BaseGameSection::changeNavi(int index) {
     setPlayerMode(index);
     setCamController();

@@ -3,12 +3,17 @@
 // each start reaches the sound-effect manager with that position, a stop
 // takes it off, and the level limit and slots are the objects' own. Run in a
 // child: the audio kernel makes heaps.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Game/NaviSound.h"
+#include "Matrix34f.h"
 #include "Game/ZibbiSound.h"
+#include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QAudio/QAISeManager.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSM/SoundSingletons.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 
@@ -48,6 +53,48 @@ TEST(CreatureSoundObjects, TheCaptainsObjectStartsAndStopsThroughTheInterfaceAtH
         navi.stopSound(0x1000);
         HCHECK(!creatureSoundActive(s));
         HCHECK(navi.audio.getSlot(0) == nullptr);
+    }));
+}
+
+// The stage's cameras become the library's listeners: the captain's sound
+// is measured from the camera handed over, follows it as it moves without
+// being told again, and is measured from the library's own camera once the
+// cameras are forgotten.
+TEST(CreatureSoundObjects, TheCaptainsSoundIsMeasuredFromTheCameraTheSceneHandsOver) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        qaitest::Root api;
+        QAIGlobalParameter::setParamCameraCount(2);
+        api.initWith(creatureSoundData());
+        Vector3f where{10.0f, 0.0f, 20.0f};
+        ZSM::Navi navi(nullptr, &where);
+        HCHECK(navi.startSound(0x1000, 0) != nullptr);
+        navi.frameStep();
+        const float fromOwnCamera = navi.audio.getDistance();
+        HCHECK(fromOwnCamera > 50.0f);
+
+        // A camera standing where the captain stands.
+        Vector3f eye = where;
+        Matrix34f view;
+        view.m[0][3] = -where.x;
+        view.m[2][3] = -where.z;
+        ZSGame::SceneInfo info;
+        info.cameraCount = 1;
+        info.cameraFirst[0] = &eye;
+        info.cameraFirstAgain[0] = &eye;
+        info.cameraSecond[0] = &view;
+        info.setCamInfo();
+        HCHECK(api.basic->getCamera(0).view == view.m);
+        HCHECK(api.basic->getCamera(1).view != view.m);
+        navi.frameStep();
+        HCHECK(navi.audio.getDistance() < 1e-4f);
+        view.m[2][3] = -where.z + 30.0f;
+        navi.frameStep();
+        HCHECK(std::fabs(navi.audio.getDistance() - 30.0f) < 1e-3f);
+
+        ZSGame::SceneInfo::forgetCamInfo();
+        HCHECK(api.basic->getCamera(0).view != view.m);
+        navi.frameStep();
+        HCHECK(std::fabs(navi.audio.getDistance() - fromOwnCamera) < 1e-3f);
     }));
 }
 

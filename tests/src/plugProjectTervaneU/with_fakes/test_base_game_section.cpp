@@ -28,6 +28,7 @@
 #include "Game/CameraMgr.h"
 #include "Game/RumbleMgr.h"
 #include "ModelEffect.h"
+#include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/fakes/include/SysShape/hooks/plugProjectQuilloryU.h"
 #include "tests/support/assets_tree.h"
@@ -1263,6 +1264,36 @@ TEST(BaseGameSection, CameraInfoNamesBothPlayCamerasAndTheMapsBox) {
     EXPECT_NE(r.err.find("PANIC: Z2Assert in \"src/plugProjectTervaneU/baseGameSection\" on line 3198"),
               std::string::npos)
         << r.err;
+}
+
+// The stage hears through its play cameras: both become the audio
+// library's listeners, their pointers followed as the cameras move; a stage
+// without both leaves the library's own camera.
+TEST(BaseGameSection, ThePlayCamerasBecomeTheAudioListeners) {
+    auto r = inChild([] {
+        qaitest::Interface api;
+        QAIGlobalParameter::setParamCameraCount(2);
+        api.initWith(zbtest::InitDataWriter().bytes());
+        const auto own = api.basic->getCamera(0).view;
+        RecordingSection section;
+        section.mPlayCameras[0] = game_play_camera_make(nullptr);
+        section.hearThroughPlayCameras();
+        HCHECK(api.basic->getCamera(0).view == own);
+        section.mPlayCameras[1] = game_play_camera_make(nullptr);
+        section.hearThroughPlayCameras();
+        for (uint32_t i = 0; i < 2; i++) {
+            LookAtCamera* view = game_play_camera_view(section.mPlayCameras[i]);
+            HCHECK(api.basic->getCamera(i).view == view->getListenerMatrix()->m);
+            HCHECK(api.basic->getCamera(i).position == ZSM::soundPositionOf(view->getListenerPosition()));
+        }
+        ZSGame::SceneInfo::forgetCamInfo();
+        for (uint32_t i = 0; i < 2; i++) {
+            HCHECK(api.basic->getCamera(i).view == own);
+            delete game_play_camera_view(section.mPlayCameras[i]);
+            section.mPlayCameras[i] = nullptr;
+        }
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }
 
 struct MovieDoneSection : RecordingSection {
