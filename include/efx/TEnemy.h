@@ -37,6 +37,72 @@ struct TKkabutoWait : TChasePos {
     explicit TKkabutoWait(const Vector3f* position = nullptr) : TChasePos(position, 648) {}
 };
 
+// The floaters' group setters: each member's emitter that exists makes
+// particles of this lifetime from now on, or stands at the point.
+template <class T, int N>
+void setGroupParticleLife(TSyncGroupN<T, N>& group, std::int16_t ticks) {
+    for (T& member : group.mItems)
+        if (QPABaseEmitter* emitter = member.mEmitter) emitter->mLifetime = ticks;
+}
+template <class T, int N>
+void setGroupTranslation(TSyncGroupN<T, N>& group, const Vector3f& at) {
+    for (T& member : group.mItems)
+        if (QPABaseEmitter* emitter = member.mEmitter) emitter->mGlobalTranslation = pc_vec3{at.x, at.y, at.z};
+}
+
+// The floaters: the jellyfish (TNewkurage...) and the captain-eating one
+// (TKurage...). The eyes sit on the feelers' joints, the fins on the tail's,
+// the glitter follows the body, the suction stands on the ground below.
+struct TNewkurageBomb : TSimple2 {
+    TNewkurageBomb() : TSimple2(226, 227) {}
+};
+struct TNewkurageDeadrun : TChaseMtxT {
+    explicit TNewkurageDeadrun(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 228) {}
+};
+struct TNewkurageEye : TChaseMtx {
+    explicit TNewkurageEye(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 229) {}
+};
+struct TNewkurageFlick : TSimple1 {
+    TNewkurageFlick() : TSimple1(230) {}
+};
+struct TNewkurageHire : TChaseMtx3 {
+    explicit TNewkurageHire(const Matrix34f* mtx = nullptr) : TChaseMtx3(mtx, {231, 232, 233}) {}
+    void setParticleLife(std::int16_t ticks) { setGroupParticleLife(*this, ticks); }
+};
+struct TNewkurageKira : TChasePos {
+    explicit TNewkurageKira(const Vector3f* position = nullptr) : TChasePos(position, 234) {}
+};
+struct TNewkurageSui : TForever2 {
+    TNewkurageSui() : TForever2({235, 236}) {}
+    void setGlobalTranslation(const Vector3f& at) { setGroupTranslation(*this, at); }
+};
+struct TKurageBomb : TSimple2 {
+    TKurageBomb() : TSimple2(210, 211) {}
+};
+struct TKurageDeadrun : TChaseMtxT {
+    explicit TKurageDeadrun(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 212) {}
+};
+struct TKurageEye : TChaseMtx {
+    explicit TKurageEye(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 213) {}
+};
+struct TKurageFlick : TSimple1 {
+    TKurageFlick() : TSimple1(214) {}
+};
+struct TKurageGepu : TChasePos {
+    explicit TKurageGepu(const Vector3f* position = nullptr) : TChasePos(position, 215) {}
+};
+struct TKurageHire : TChaseMtx3 {
+    explicit TKurageHire(const Matrix34f* mtx = nullptr) : TChaseMtx3(mtx, {216, 217, 218}) {}
+    void setParticleLife(std::int16_t ticks) { setGroupParticleLife(*this, ticks); }
+};
+struct TKurageKira : TChasePos {
+    explicit TKurageKira(const Vector3f* position = nullptr) : TChasePos(position, 219) {}
+};
+struct TKurageSui : TForever2 {
+    TKurageSui() : TForever2({220, 221}) {}
+    void setGlobalTranslation(const Vector3f& at) { setGroupTranslation(*this, at); }
+};
+
 // The gold beetles digging in or out, and hit: each emitter at the scale of
 // the argument (an ArgScale).
 struct TKoganeDive : TSimple2 {

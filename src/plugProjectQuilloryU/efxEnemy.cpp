@@ -36,7 +36,8 @@ void setRates(TSyncGroupN<T, N>& group, const RateRow (&rows)[N], int level) {
         if (QPABaseEmitter* emitter = group.mItems[i].mEmitter) emitter->mRate = rows[i][at];
 }
 
-constexpr RateRow kFireRates[4] = {{0.85f, 0.5f, 0.35f}, {0.3f, 0.2f, 0.0f}, {0.25f, 0.25f, 0.2f}, {0.25f, 0.15f, 0.0f}};
+constexpr RateRow kFireRates[4] = {
+    {0.85f, 0.5f, 0.35f}, {0.3f, 0.2f, 0.0f}, {0.25f, 0.25f, 0.2f}, {0.25f, 0.15f, 0.0f}};
 constexpr RateRow kGasRates[2] = {{0.5f, 0.4f, 0.25f}, {0.35f, 0.2f, 0.1f}};
 constexpr RateRow kWireRates[3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.15f, 0.07f, 0.02f}};
 

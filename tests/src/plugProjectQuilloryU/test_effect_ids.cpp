@@ -122,6 +122,12 @@ bool followingScaled() {
     return effect.create(&arg);
 }
 
+// The floaters' eyes: one on each feeler.
+template <class Effect>
+bool twoOnMatrix() {
+    return onMatrixKept<Effect>() && onMatrixKept<Effect>();
+}
+
 bool gasVent() {
     efx::TGasuHiba vent;
     efx::ArgGasuHiba arg(kIdPoint, 0);
@@ -232,6 +238,21 @@ const BuiltClass kBuilt[] = {
     {"THebiAphd_dive", atPoint<efx::THebiAphd_dive>},
     {"THebiAphd_kkabuto_appear", atPoint<efx::THebiAphd_kkabuto_appear>},
     {"THebiAphd_kkabuto_dive", atPoint<efx::THebiAphd_kkabuto_dive>},
+    {"TNewkurageBomb", atPoint<efx::TNewkurageBomb>},
+    {"TNewkurageDeadrun", onMatrixKept<efx::TNewkurageDeadrun>},
+    {"TNewkurageEye", twoOnMatrix<efx::TNewkurageEye>},
+    {"TNewkurageFlick", atPoint<efx::TNewkurageFlick>},
+    {"TNewkurageHire", onMatrixKept<efx::TNewkurageHire>},
+    {"TNewkurageKira", following<efx::TNewkurageKira>},
+    {"TNewkurageSui", kept<efx::TNewkurageSui>},
+    {"TKurageBomb", atPoint<efx::TKurageBomb>},
+    {"TKurageDeadrun", onMatrixKept<efx::TKurageDeadrun>},
+    {"TKurageEye", twoOnMatrix<efx::TKurageEye>},
+    {"TKurageFlick", atPoint<efx::TKurageFlick>},
+    {"TKurageGepu", following<efx::TKurageGepu>},
+    {"TKurageHire", onMatrixKept<efx::TKurageHire>},
+    {"TKurageKira", following<efx::TKurageKira>},
+    {"TKurageSui", kept<efx::TKurageSui>},
 };
 
 std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {

@@ -22,12 +22,14 @@ const Vector3f kSpeciesAt(10.0f, 5.0f, -20.0f);
 bool speciesNear(float a, float b) { return std::fabs(a - b) < 1e-4f; }
 
 bool speciesScaledBy(const QPABaseEmitter* e, float k) {
-    return e && speciesNear(e->mGlobalScale.x, k) && speciesNear(e->mGlobalScale.y, k) && speciesNear(e->mGlobalScale.z, k) &&
-           speciesNear(e->mGlobalParticleScale[0], k) && speciesNear(e->mGlobalParticleScale[1], k);
+    return e && speciesNear(e->mGlobalScale.x, k) && speciesNear(e->mGlobalScale.y, k) &&
+           speciesNear(e->mGlobalScale.z, k) && speciesNear(e->mGlobalParticleScale[0], k) &&
+           speciesNear(e->mGlobalParticleScale[1], k);
 }
 
 bool speciesLocalScaleIs(const QPABaseEmitter* e, float x, float y, float z) {
-    return e && speciesNear(e->mLocalScale.x, x) && speciesNear(e->mLocalScale.y, y) && speciesNear(e->mLocalScale.z, z);
+    return e && speciesNear(e->mLocalScale.x, x) && speciesNear(e->mLocalScale.y, y) &&
+           speciesNear(e->mLocalScale.z, z);
 }
 
 } // namespace
@@ -72,9 +74,11 @@ TEST(EfxEnemy, TheGasIsTurnedToTheFacingWithItsCloudBehind) {
     ASSERT_TRUE(gas.create(&arg));
     const QPABaseEmitter* at = gas.mEmitters[0];
     const QPABaseEmitter* behind = gas.mEmitters[1];
-    EXPECT_TRUE(speciesNear(at->mGlobalTranslation.x, kSpeciesAt.x) && speciesNear(at->mGlobalTranslation.z, kSpeciesAt.z));
+    EXPECT_TRUE(speciesNear(at->mGlobalTranslation.x, kSpeciesAt.x) &&
+                speciesNear(at->mGlobalTranslation.z, kSpeciesAt.z));
     EXPECT_TRUE(speciesNear(behind->mGlobalTranslation.x, kSpeciesAt.x - 35.0f));
-    EXPECT_TRUE(speciesNear(behind->mGlobalTranslation.y, kSpeciesAt.y) && speciesNear(behind->mGlobalTranslation.z, kSpeciesAt.z));
+    EXPECT_TRUE(speciesNear(behind->mGlobalTranslation.y, kSpeciesAt.y) &&
+                speciesNear(behind->mGlobalTranslation.z, kSpeciesAt.z));
     EXPECT_TRUE(speciesNear(at->mGlobalRotation[0][2], 1.0f));
 }
 
@@ -145,7 +149,8 @@ TEST(EfxEnemy, TheWireStretchesBetweenThePolesInItsColour) {
             EXPECT_EQ(e->mGlobalPrimary.r, c.rgb[0]);
             EXPECT_EQ(e->mGlobalEnv.b, c.rgb[2]);
             EXPECT_EQ(e->mGlobalPrimary.a, 255);
-            EXPECT_TRUE(speciesNear(e->mGlobalTranslation.x, c.b.x / 2) && speciesNear(e->mGlobalTranslation.z, c.b.z / 2));
+            EXPECT_TRUE(speciesNear(e->mGlobalTranslation.x, c.b.x / 2) &&
+                        speciesNear(e->mGlobalTranslation.z, c.b.z / 2));
         }
     }
 }
