@@ -13,41 +13,41 @@ namespace {
 
 constexpr const char* kEfxEnemySource = "plugProjectQuilloryU/efxEnemy";
 
-void requireKind(const Arg* arg, const char* kind, int line) { checkArg(arg, kind, kEfxEnemySource, line); }
+void requireSpeciesArg(const Arg* arg, const char* kind, int line) { checkArg(arg, kind, kEfxEnemySource, line); }
 
-void requirePointer(const void* p, int line) {
+void requireSpeciesPointer(const void* p, int line) {
     if (!p) QUTException::panic(kEfxEnemySource, line, "Z2Assert");
 }
 
 template <int N>
-void scaleAll(TSimpleN<N>& effect, float s) {
+void scaleSpeciesShot(TSimpleN<N>& effect, float s) {
     for (QPABaseEmitter* emitter : effect.mEmitters) applyScale(emitter, s);
 }
 
 // The rates of each member by level (near, middle, far).
-using RateRow = float[kRateLevels];
+using SpeciesRateRow = float[kRateLevels];
 
-int clampLevel(int level) { return std::clamp(level, 0, kRateLevels - 1); }
+int clampSpeciesLevel(int level) { return std::clamp(level, 0, kRateLevels - 1); }
 
 template <class T, int N>
-void setRates(TSyncGroupN<T, N>& group, const RateRow (&rows)[N], int level) {
-    const int at = clampLevel(level);
+void setSpeciesRates(TSyncGroupN<T, N>& group, const SpeciesRateRow (&rows)[N], int level) {
+    const int at = clampSpeciesLevel(level);
     for (int i = 0; i < N; ++i)
         if (QPABaseEmitter* emitter = group.mItems[i].mEmitter) emitter->mRate = rows[i][at];
 }
 
-constexpr RateRow kFireRates[4] = {
+constexpr SpeciesRateRow kHibaFireRates[4] = {
     {0.85f, 0.5f, 0.35f}, {0.3f, 0.2f, 0.0f}, {0.25f, 0.25f, 0.2f}, {0.25f, 0.15f, 0.0f}};
-constexpr RateRow kGasRates[2] = {{0.5f, 0.4f, 0.25f}, {0.35f, 0.2f, 0.1f}};
-constexpr RateRow kWireRates[3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.15f, 0.07f, 0.02f}};
+constexpr SpeciesRateRow kGasuHibaRates[2] = {{0.5f, 0.4f, 0.25f}, {0.35f, 0.2f, 0.1f}};
+constexpr SpeciesRateRow kDenkiHibaRates[3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.15f, 0.07f, 0.02f}};
 
-constexpr std::uint16_t kGasIndoorIds[2] = {116, 117};
-constexpr std::uint16_t kGasOutdoorIds[2] = {692, 693};
-constexpr float kGasCloudBehind = 35.0f;
+constexpr std::uint16_t kGasuHibaIndoorIds[2] = {116, 117};
+constexpr std::uint16_t kGasuHibaOutdoorIds[2] = {692, 693};
+constexpr float kBabaHeCloudBehind = 35.0f;
 
-void setColor(QPAColor& c, std::uint8_t r, std::uint8_t g, std::uint8_t b) { c.r = r, c.g = g, c.b = b; }
+void setSpeciesColor(QPAColor& c, std::uint8_t r, std::uint8_t g, std::uint8_t b) { c.r = r, c.g = g, c.b = b; }
 
-float distanceBetween(const Vector3f& a, const Vector3f& b) {
+float speciesDistance(const Vector3f& a, const Vector3f& b) {
     const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
     const float len2 = dx * dx + dy * dy + dz * dz;
     return len2 > 0.0f ? std::sqrt(len2) : 0.0f;
@@ -58,28 +58,28 @@ float distanceBetween(const Vector3f& a, const Vector3f& b) {
 // --- the gold beetles ------------------------------------------------------------------
 
 bool TKoganeDive::create(Arg* arg) {
-    requireKind(arg, "ArgScale", __LINE__);
+    requireSpeciesArg(arg, "ArgScale", __LINE__);
     if (!TSimpleN<2>::create(arg)) return false;
-    scaleAll(*this, static_cast<ArgScale*>(arg)->scale);
+    scaleSpeciesShot(*this, static_cast<ArgScale*>(arg)->scale);
     return true;
 }
 
 bool TKoganeHit::create(Arg* arg) {
-    requireKind(arg, "ArgScale", __LINE__);
+    requireSpeciesArg(arg, "ArgScale", __LINE__);
     if (!TSimpleN<2>::create(arg)) return false;
-    scaleAll(*this, static_cast<ArgScale*>(arg)->scale);
+    scaleSpeciesShot(*this, static_cast<ArgScale*>(arg)->scale);
     return true;
 }
 
 bool TBabaFly_ver01::create(Arg* arg) {
-    requireKind(arg, "ArgScale", __LINE__);
+    requireSpeciesArg(arg, "ArgScale", __LINE__);
     if (!TSync::create(arg)) return false;
     applyScale(mEmitter, static_cast<ArgScale*>(arg)->scale);
     return true;
 }
 
 bool TBabaHe::create(Arg* arg) {
-    requireKind(arg, "ArgRotY", __LINE__);
+    requireSpeciesArg(arg, "ArgRotY", __LINE__);
     const auto* turned = static_cast<ArgRotY*>(arg);
     Matrix34f m;
     pc_mtx_rotate(m.m, 'y', turned->angle);
@@ -89,40 +89,41 @@ bool TBabaHe::create(Arg* arg) {
     if (!TSimpleN<2>::create(arg)) return false;
     for (QPABaseEmitter* emitter : mEmitters) setEmitterMatrix(emitter, m);
     const Vector3f& at = arg->position;
-    mEmitters[1]->mGlobalTranslation = pc_vec3{at.x - kGasCloudBehind * m.m[0][2], at.y - kGasCloudBehind * m.m[1][2],
-                                               at.z - kGasCloudBehind * m.m[2][2]};
+    mEmitters[1]->mGlobalTranslation =
+        pc_vec3{at.x - kBabaHeCloudBehind * m.m[0][2], at.y - kBabaHeCloudBehind * m.m[1][2],
+                at.z - kBabaHeCloudBehind * m.m[2][2]};
     return true;
 }
 
 // --- the vents ------------------------------------------------------------------------
 
-void THibaFire::setRateLevel(int level) { setRates(*this, kFireRates, level); }
+void THibaFire::setRateLevel(int level) { setSpeciesRates(*this, kHibaFireRates, level); }
 
 bool TGasuHiba::create(Arg* arg) {
-    requireKind(arg, "ArgGasuHiba", __LINE__);
-    setIds(static_cast<ArgGasuHiba*>(arg)->outdoor ? kGasOutdoorIds : kGasIndoorIds);
+    requireSpeciesArg(arg, "ArgGasuHiba", __LINE__);
+    setIds(static_cast<ArgGasuHiba*>(arg)->outdoor ? kGasuHibaOutdoorIds : kGasuHibaIndoorIds);
     return TForever2::create(arg);
 }
 
-void TGasuHiba::setRateLevel(int level) { setRates(*this, kGasRates, level); }
+void TGasuHiba::setRateLevel(int level) { setSpeciesRates(*this, kGasuHibaRates, level); }
 
 bool TDenkiHiba::create(Arg* arg) {
-    requireKind(arg, "ArgDenkiHiba", __LINE__);
+    requireSpeciesArg(arg, "ArgDenkiHiba", __LINE__);
     const auto* wire = static_cast<ArgDenkiHiba*>(arg);
     if (!TForever3::create(arg)) return false;
     Matrix34f frame;
     makeMtxPosToPos(frame, wire->pointA, wire->pointB);
-    const float d = distanceBetween(wire->pointA, wire->pointB) / kBaseLength;
+    const float d = speciesDistance(wire->pointA, wire->pointB) / kBaseLength;
     for (TForever& member : mItems) {
         QPABaseEmitter* emitter = member.mEmitter;
         if (!emitter) continue;
         setEmitterMatrix(emitter, frame);
         if (wire->kind == kRed) {
-            setColor(emitter->mGlobalPrimary, 255, 0, 0);
-            setColor(emitter->mGlobalEnv, 255, 0, 0);
+            setSpeciesColor(emitter->mGlobalPrimary, 255, 0, 0);
+            setSpeciesColor(emitter->mGlobalEnv, 255, 0, 0);
         } else if (wire->kind == kBlue) {
-            setColor(emitter->mGlobalPrimary, 0, 0, 255);
-            setColor(emitter->mGlobalEnv, 0, 0, 255);
+            setSpeciesColor(emitter->mGlobalPrimary, 0, 0, 255);
+            setSpeciesColor(emitter->mGlobalEnv, 0, 0, 255);
         }
     }
     if (QPABaseEmitter* e = mItems[0].mEmitter) e->mLocalScale = pc_vec3{1.0f, 1.0f, d};
@@ -132,7 +133,7 @@ bool TDenkiHiba::create(Arg* arg) {
 }
 
 bool TDenkiHibaMgr::create(Arg* arg) {
-    requireKind(arg, "ArgDenkiHiba", __LINE__);
+    requireSpeciesArg(arg, "ArgDenkiHiba", __LINE__);
     const auto* poles = static_cast<ArgDenkiHiba*>(arg);
     mPointA = poles->pointA;
     mPointB = poles->pointB;
@@ -171,12 +172,12 @@ bool TDenkiHibaMgr::createHiba(std::int32_t colorKind) {
     return true;
 }
 
-void TDenkiHibaMgr::setRateLevel(int level) { setRates(mHiba, kWireRates, level); }
+void TDenkiHibaMgr::setRateLevel(int level) { setSpeciesRates(mHiba, kDenkiHibaRates, level); }
 
 // --- the buried creatures --------------------------------------------------------------
 
 bool THebiAphd_base::create(Arg* arg) {
-    requirePointer(arg, __LINE__);
+    requireSpeciesPointer(arg, __LINE__);
     if (!TSimpleN<4>::create(arg)) return false;
     for (QPABaseEmitter* emitter : mEmitters) emitter->mMaxFrame = mMaxFrame;
     return true;

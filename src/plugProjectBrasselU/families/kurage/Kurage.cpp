@@ -191,16 +191,18 @@ bool Parms::readChecked(Stream& stream) { return EnemyParmsBase::readChecked(str
 // --- the object ----------------------------------------------------------------
 
 namespace {
-std::uint16_t effectId(int id) { return std::uint16_t(id); }
+std::uint16_t floaterEffectId(int id) { return std::uint16_t(id); }
 } // namespace
 
 Obj::Obj(const Kind& kind_)
     : kind(kind_),
-      eyeFx{efx::TChaseMtx(nullptr, effectId(kind_.eyeID)), efx::TChaseMtx(nullptr, effectId(kind_.eyeID))},
-      hireFx(nullptr, {effectId(kind_.hireIDs[0]), effectId(kind_.hireIDs[1]), effectId(kind_.hireIDs[2])}),
-      kiraFx(&position, effectId(kind_.kiraID)),
-      suiFx({effectId(kind_.suiIDs[0]), effectId(kind_.suiIDs[1])}),
-      deadrunFx(nullptr, effectId(kind_.deadrunID)) {
+      eyeFx{efx::TChaseMtx(nullptr, floaterEffectId(kind_.eyeID)),
+            efx::TChaseMtx(nullptr, floaterEffectId(kind_.eyeID))},
+      hireFx(nullptr,
+             {floaterEffectId(kind_.hireIDs[0]), floaterEffectId(kind_.hireIDs[1]), floaterEffectId(kind_.hireIDs[2])}),
+      kiraFx(&position, floaterEffectId(kind_.kiraID)),
+      suiFx({floaterEffectId(kind_.suiIDs[0]), floaterEffectId(kind_.suiIDs[1])}),
+      deadrunFx(nullptr, floaterEffectId(kind_.deadrunID)) {
     animator = &properAnimator;
     fsm = new FSM(kind);
     setFSM(fsm);
@@ -394,7 +396,7 @@ void Obj::startSuckEffect(const Vector3f& at) {
 void Obj::fadeSuckEffect() { fadeFloaterFx(sui, suiFx); }
 
 void Obj::createBurstEffect() {
-    efx::TSimple2 burst(effectId(kind.bombIDs[0]), effectId(kind.bombIDs[1]));
+    efx::TSimple2 burst(floaterEffectId(kind.bombIDs[0]), floaterEffectId(kind.bombIDs[1]));
     efx::Arg at(jointOr(*this, "center"));
     burst.create(&at);
 }
@@ -402,7 +404,7 @@ void Obj::createBurstEffect() {
 void Obj::createLandEffect() { createBounceEffect(position, getDownSmokeScale()); }
 
 void Obj::createFlickEffect() {
-    efx::TSimple1 flick(effectId(kind.flickID));
+    efx::TSimple1 flick(floaterEffectId(kind.flickID));
     efx::Arg at(position);
     flick.create(&at);
 }
