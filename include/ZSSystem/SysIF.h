@@ -41,7 +41,6 @@ public:
 
 private:
     static void applySoundLayerParameters();
-    static void clearSeSequence();
 };
 
 } // namespace ZSSystem
