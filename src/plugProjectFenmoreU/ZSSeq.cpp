@@ -54,8 +54,7 @@ uint8_t StreamDataList::getVolume(uint32_t streamId) {
     char token[SeqDataList::kNameBytes];
     for (;;) {
         stream.readString(token, SeqDataList::kNameBytes - 1);
-        if (isListEnd(token))
-            QUTException::panic(kZSSeqSource, 95, "stream list\nnot find\n(id=%d)\n", int(number));
+        if (isListEnd(token)) QUTException::panic(kZSSeqSource, 95, "stream list\nnot find\n(id=%d)\n", int(number));
         const uint32_t listed = uint32_t(stream.readInt());
         const uint8_t volume = stream.readByte();
         if (listed == number) return volume;

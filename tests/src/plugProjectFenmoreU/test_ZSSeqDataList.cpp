@@ -97,7 +97,8 @@ TEST(MusicLists, RefusedListsStopWithTheirLines) {
          "Z2Assert"},
         {"no image", [] { ZSSystem::SeqDataList().getVolume("se.bms"); },
          "Z2Assert in \"src/plugProjectFenmoreU/ZSSeq\" on line 36"},
-        {"a second list", [] {
+        {"a second list",
+         [] {
              ZSSystem::SeqDataList::create();
              ZSSystem::SeqDataList::create();
          },
