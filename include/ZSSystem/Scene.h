@@ -8,13 +8,13 @@
 
 #include "QSystem/QSupport/QSUPtrList.h"
 #include "ZSGame/SceneInfo.h"
+#include "ZSSystem/Seq.h"
 #include "pc_port/bramlow_stubs/os_mutex.h"
 
 namespace ZSM {
 class Scene_Game;
 }
 
-class QAISound;
 class QASTrack;
 
 namespace ZSSystem {
@@ -36,33 +36,6 @@ private:
     int loads = 0;
 };
 
-// What a scene holds of a sequence: its frame, its start and stop, its
-// loads and the sound it plays. The sequence kinds derive from it.
-class SeqBase {
-public:
-    SeqBase() : link(this) {}
-    virtual ~SeqBase() = default;
-    SeqBase(const SeqBase&) = delete;
-    SeqBase& operator=(const SeqBase&) = delete;
-
-    virtual void exec() = 0;
-    virtual void execDirector() {}
-    virtual void startSeq() = 0;
-    virtual void stopSeq(uint32_t fadeFrames) = 0;
-    // Adds one to the counter for each load it starts.
-    virtual void loadResource(LoadCounter& loads) = 0;
-    virtual bool isPlaying() = 0;
-    // The sound playing now, or null.
-    virtual QAISound* sound() = 0;
-    // Whether the track is the current sound's root track or one of its
-    // sub-tracks.
-    virtual bool ownsTrack(const QASTrack* track) = 0;
-    // The root track recorded when it started.
-    virtual const QASTrack* rootTrack() = 0;
-
-    QSULink<SeqBase> link;
-};
-
 // A scene's sequences, in the order they were appended; deleting it deletes
 // them.
 class SeqMgr : public QSUList<SeqBase> {
@@ -72,12 +45,21 @@ public:
     SeqMgr(const SeqMgr&) = delete;
     SeqMgr& operator=(const SeqMgr&) = delete;
 
-    void exec();
+    // Each sequence's frame, then the directors of those with a sound.
+    void execAll();
     // Index 0 is the first appended; null beyond the count.
-    SeqBase* at(uint32_t index) const;
-    SeqBase* findByTrack(const QASTrack* track) const;
-    SeqBase* findByRootTrack(const QASTrack* track) const;
-    bool anyPlaying() const;
+    SeqBase* getSeq(uint32_t index) const;
+    SeqBase* getFirstSeq() const { return getSeq(0); }
+    SeqBase* findSeqByTrack(const QASTrack* track) const;
+    SeqBase* findSeqByRootTrack(const QASTrack* track) const;
+    bool isAnyPlaying() const;
+    void stopAll(uint32_t fadeFrames);
+    void loadAll(LoadCounter* loads);
+    void pauseOnAll(SeqBase::PauseState state);
+    void pauseOffAll();
+    // Every sequence's pause released at the next frame, or not.
+    void reservePauseOffAll();
+    void cancelPauseOffAll();
 
     Scene* scene;
 };

@@ -45,8 +45,8 @@ BankMgr& needInstance(int line) {
 // outside.
 const uint8_t* entryData(const BankMgr& mgr, const char* what, uint32_t index, uint32_t offset) {
     if (offset < mgr.imageSize) return mgr.image + offset;
-    std::printf("[PC Port] Audio: %s %u lies outside the sound data (offset %u of %u); not made\n", what, index,
-                offset, mgr.imageSize);
+    std::printf("[PC Port] Audio: %s %u lies outside the sound data (offset %u of %u); not made\n", what, index, offset,
+                mgr.imageSize);
     return nullptr;
 }
 
@@ -130,9 +130,10 @@ void BankMgr::initBanks() {
     if (mgr.banksInitialised) QUTException::panic(kZSBnkMgrSource, 132, kZSBnkMgrAssert);
     mgr.banksInitialised = true;
     if (mgr.waveBankCount == 0 || mgr.bankCount == 0) {
-        std::printf("[PC Port] Audio: BankMgr empty (bnk=%u ws=%u) \xE2\x80\x94 AAF bank tables not ready; continuing "
-                    "silent\n",
-                    mgr.bankCount, mgr.waveBankCount);
+        std::printf(
+            "[PC Port] Audio: BankMgr empty (bnk=%u ws=%u) \xE2\x80\x94 AAF bank tables not ready; continuing "
+            "silent\n",
+            mgr.bankCount, mgr.waveBankCount);
         return;
     }
     QASWaveBankMgr::setWaveDir(kWaveDirectory);

@@ -117,33 +117,68 @@ SeqMgr::~SeqMgr() {
     }
 }
 
-void SeqMgr::exec() {
-    for (QSULink<SeqBase>* link = getFirst(); link; link = link->getNext()) link->getObject()->exec();
-    for (QSULink<SeqBase>* link = getFirst(); link; link = link->getNext())
-        if (link->getObject()->sound()) link->getObject()->execDirector();
+namespace {
+
+template <typename Each>
+void forEachSeq(const SeqMgr& seqs, Each each) {
+    for (QSULink<SeqBase>* link = seqs.getFirst(); link; link = link->getNext()) each(*link->getObject());
 }
 
-SeqBase* SeqMgr::at(uint32_t index) const {
+template <typename Test>
+SeqBase* firstSeq(const SeqMgr& seqs, Test test) {
+    for (QSULink<SeqBase>* link = seqs.getFirst(); link; link = link->getNext())
+        if (test(*link->getObject())) return link->getObject();
+    return nullptr;
+}
+
+} // namespace
+
+void SeqMgr::execAll() {
+    forEachSeq(*this, [](SeqBase& seq) {
+        seq.exec();
+        if (seq.sound()) seq.execDirectors();
+    });
+}
+
+SeqBase* SeqMgr::getSeq(uint32_t index) const {
     QSULink<SeqBase>* link = getNth(index);
     return link ? link->getObject() : nullptr;
 }
 
-SeqBase* SeqMgr::findByTrack(const QASTrack* track) const {
-    for (QSULink<SeqBase>* link = getFirst(); link; link = link->getNext())
-        if (link->getObject()->ownsTrack(track)) return link->getObject();
-    return nullptr;
+SeqBase* SeqMgr::findSeqByTrack(const QASTrack* track) const {
+    return firstSeq(*this, [track](SeqBase& seq) { return seq.ownsTrack(track); });
 }
 
-SeqBase* SeqMgr::findByRootTrack(const QASTrack* track) const {
-    for (QSULink<SeqBase>* link = getFirst(); link; link = link->getNext())
-        if (link->getObject()->rootTrack() == track) return link->getObject();
-    return nullptr;
+SeqBase* SeqMgr::findSeqByRootTrack(const QASTrack* track) const {
+    return firstSeq(*this, [track](SeqBase& seq) { return seq.rootTrack == track; });
 }
 
-bool SeqMgr::anyPlaying() const {
-    for (QSULink<SeqBase>* link = getFirst(); link; link = link->getNext())
-        if (link->getObject()->isPlaying()) return true;
-    return false;
+bool SeqMgr::isAnyPlaying() const {
+    return firstSeq(*this, [](SeqBase& seq) { return seq.isPlaying(); }) != nullptr;
+}
+
+void SeqMgr::stopAll(uint32_t fadeFrames) {
+    forEachSeq(*this, [fadeFrames](SeqBase& seq) { seq.stopSeq(fadeFrames); });
+}
+
+void SeqMgr::loadAll(LoadCounter* loads) {
+    forEachSeq(*this, [loads](SeqBase& seq) { seq.loadSeqAsync(loads); });
+}
+
+void SeqMgr::pauseOnAll(SeqBase::PauseState state) {
+    forEachSeq(*this, [state](SeqBase& seq) { seq.pauseOn(state); });
+}
+
+void SeqMgr::pauseOffAll() {
+    forEachSeq(*this, [](SeqBase& seq) { seq.pauseOff(); });
+}
+
+void SeqMgr::reservePauseOffAll() {
+    forEachSeq(*this, [](SeqBase& seq) { seq.pauseOffReservation.frames = 1; });
+}
+
+void SeqMgr::cancelPauseOffAll() {
+    forEachSeq(*this, [](SeqBase& seq) { seq.pauseOffReservation.frames = 0; });
 }
 
 // -------------------------------------------------------------------- scene
@@ -167,8 +202,7 @@ Scene::~Scene() {
 void Scene::loadResources(LoadCounter& loads) {
     if (waveLoader)
         for (int area = 0; area < WaveLoader::kAreas; ++area) waveLoader->loadArea(loads, area);
-    for (QSULink<SeqBase>* link = seqMgr.getFirst(); link; link = link->getNext())
-        link->getObject()->loadResource(loads);
+    seqMgr.loadAll(&loads);
 }
 
 void Scene::loadResourcesAndWait() {
@@ -179,7 +213,7 @@ void Scene::loadResourcesAndWait() {
 
 void Scene::exec() {
     countExecCall();
-    seqMgr.exec();
+    seqMgr.execAll();
     if (!child) return;
     if (!isLiveScene(child)) {
         std::fprintf(stderr, "[ZSScene] DANGLING mChild=%p on parent=%p - link dropped\n", static_cast<void*>(child),
@@ -192,17 +226,14 @@ void Scene::exec() {
 }
 
 void Scene::startMainSeq() {
-    if (SeqBase* seq = seqMgr.at(0)) seq->startSeq();
+    if (SeqBase* seq = seqMgr.getFirstSeq()) seq->startSeq();
 }
 
 void Scene::stopMainSeq(uint32_t fadeFrames) {
-    if (SeqBase* seq = seqMgr.at(0)) seq->stopSeq(fadeFrames);
+    if (SeqBase* seq = seqMgr.getFirstSeq()) seq->stopSeq(fadeFrames);
 }
 
-void Scene::stopAllSeq(uint32_t fadeFrames) {
-    for (QSULink<SeqBase>* link = seqMgr.getFirst(); link; link = link->getNext())
-        link->getObject()->stopSeq(fadeFrames);
-}
+void Scene::stopAllSeq(uint32_t fadeFrames) { seqMgr.stopAll(fadeFrames); }
 
 void Scene::appendSeq(SeqBase* seq) {
     if (!seq) QUTException::panic(kZSSceneSource, 146, kZSSceneAssert);
@@ -266,11 +297,11 @@ SeqBase* findInTree(const Scene* root, Find find) {
 } // namespace
 
 SeqBase* SceneMgr::findSeqByTrack(const QASTrack* track) const {
-    return findInTree(root, [track](const SeqMgr& seqs) { return seqs.findByTrack(track); });
+    return findInTree(root, [track](const SeqMgr& seqs) { return seqs.findSeqByTrack(track); });
 }
 
 SeqBase* SceneMgr::findSeqByRootTrack(const QASTrack* track) const {
-    return findInTree(root, [track](const SeqMgr& seqs) { return seqs.findByRootTrack(track); });
+    return findInTree(root, [track](const SeqMgr& seqs) { return seqs.findSeqByRootTrack(track); });
 }
 
 void SceneMgr::deleteScene(Scene* scene) {
@@ -280,7 +311,7 @@ void SceneMgr::deleteScene(Scene* scene) {
     if (QAIBasic* basic = QAIBasic::get())
         for (uint8_t category = 0; category < QAISoundTable::getCategoryCount(); ++category)
             basic->haltCategory(category);
-    while (scene->seqMgr.anyPlaying()) {
+    while (scene->seqMgr.isAnyPlaying()) {
         SysIF* sys = SysIF::get();
         if (!sys) QUTException::panic(kZSSceneSystemHeaderSource, 395, kZSSceneAssert);
         sys->exec();

@@ -161,7 +161,7 @@ void SysIF::setSeVolume(float volume) {
     seVolume = volume;
     SceneMgr* mgr = ZSSystem::sceneMgr;
     if (!mgr || !mgr->root) return;
-    if (SeqBase* effects = mgr->root->seqMgr.at(0)) moveUserVolume(effects->sound(), volume);
+    if (SeqBase* effects = mgr->root->seqMgr.getFirstSeq()) moveUserVolume(effects->sound(), volume);
 }
 
 // Only the current scene's sequences move; deeper scenes and later starts

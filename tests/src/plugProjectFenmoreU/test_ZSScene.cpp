@@ -21,9 +21,10 @@
 namespace {
 
 // A sequence the scene holds: its plays and stops recorded, playing until
-// stopped (or never, when told so).
+// stopped (or never, when told so), sounding through the handle a test sets.
 class RecordedSeq : public ZSSystem::SeqBase {
 public:
+    RecordedSeq() : SeqBase(nullptr, QAISoundInfo{}) {}
     void exec() override { ++frames; }
     void startSeq() override {
         ++starts;
@@ -33,19 +34,19 @@ public:
         stopFades.push_back(fadeFrames);
         playing = false;
     }
-    void loadResource(ZSSystem::LoadCounter&) override { ++loads; }
+    void loadSeqAsync(ZSSystem::LoadCounter*) override { ++loads; }
     bool isPlaying() override { return playing; }
-    QAISound* sound() override { return nullptr; }
-    bool ownsTrack(const QASTrack* t) override { return t == track; }
-    const QASTrack* rootTrack() override { return root; }
+    int getSeqType() override { return kBgm; }
+    uint32_t getIdKindBits() override { return 0x80000000u; }
+    QAISound** getHandle() override { return &handle; }
+    void setStartVolume() override {}
 
     int frames = 0;
     int starts = 0;
     int loads = 0;
     bool playing = false;
     std::vector<uint32_t> stopFades;
-    const QASTrack* track = nullptr;
-    const QASTrack* root = nullptr;
+    QAISound* handle = nullptr;
 };
 
 // Every scene of a case is gone again at its end and the registry empty.
@@ -167,8 +168,6 @@ TEST(SceneTreeAsserts, BadAdoptionsAndMissingScenesPanicWithTheirLines) {
          [] {
              ZSSystem::SceneMgr mgr;
              auto* scene = new ZSSystem::Scene(ZSSystem::Scene::kNoWaveScene);
-             auto* seq = new RecordedSeq;
-             scene->appendSeq(seq);
              struct Stubborn : RecordedSeq {
                  void stopSeq(uint32_t) override {}
              };
@@ -286,30 +285,39 @@ TEST_F(SceneTree, DeletingAStoppedSceneRunsNoSoundFrameAndDeletesItsDescendants)
     EXPECT_EQ(mgr.endScene, &root);
 }
 
+// A sequence owns the tracks of the sound it plays: its root track and the
+// root's sub-tracks.
 TEST_F(SceneTree, ATracksSequenceIsFoundInTheChildThenItsChildThenTheRoot) {
-    QASTrack a, b;
+    QAISequence rootSound, childSound, grandChildSound;
+    QASTrack sub;
+    grandChildSound.rootTrack.children[3] = &sub;
     ZSSystem::Scene root(ZSSystem::Scene::kNoWaveScene);
     ZSSystem::Scene child(ZSSystem::Scene::kNoWaveScene);
     ZSSystem::Scene grandChild(ZSSystem::Scene::kNoWaveScene);
     auto* inRoot = new RecordedSeq;
     auto* inGrandChild = new RecordedSeq;
-    auto* inChildSeq = new RecordedSeq;
-    inRoot->track = &a;
-    inGrandChild->track = &a;
-    inGrandChild->root = &b;
-    inRoot->root = &b;
+    auto* inChild = new RecordedSeq;
+    inRoot->handle = &rootSound;
+    inGrandChild->handle = &grandChildSound;
+    inRoot->rootTrack = &sub;
+    inGrandChild->rootTrack = &sub;
     root.appendSeq(inRoot);
     grandChild.appendSeq(inGrandChild);
-    child.appendSeq(inChildSeq);
+    child.appendSeq(inChild);
     mgr.root = &root;
-    EXPECT_EQ(mgr.findSeqByTrack(&a), inRoot);
+    EXPECT_EQ(mgr.findSeqByTrack(&rootSound.rootTrack), inRoot);
+    EXPECT_EQ(mgr.findSeqByTrack(&sub), nullptr);
+    EXPECT_EQ(mgr.findSeqByRootTrack(&sub), inRoot);
     root.adoptChild(&child);
     child.adoptChild(&grandChild);
-    EXPECT_EQ(mgr.findSeqByTrack(&a), inGrandChild);
-    EXPECT_EQ(mgr.findSeqByRootTrack(&b), inGrandChild);
-    inChildSeq->track = &a;
-    EXPECT_EQ(mgr.findSeqByTrack(&a), inChildSeq);
-    EXPECT_EQ(mgr.findSeqByRootTrack(nullptr), inChildSeq) << "a sequence that never started has no root track";
+    EXPECT_EQ(mgr.findSeqByTrack(&sub), inGrandChild) << "a sub-track of its sound";
+    EXPECT_EQ(mgr.findSeqByRootTrack(&sub), inGrandChild);
+    inChild->handle = &childSound;
+    inChild->rootTrack = &sub;
+    EXPECT_EQ(mgr.findSeqByTrack(&childSound.rootTrack), inChild);
+    EXPECT_EQ(mgr.findSeqByRootTrack(&sub), inChild);
+    inChild->handle = nullptr;
+    EXPECT_EQ(mgr.findSeqByTrack(&childSound.rootTrack), nullptr) << "a sequence without a sound owns no track";
     grandChild.detachFromParent();
     child.detachFromParent();
 }
