@@ -139,7 +139,11 @@ function(zb_module name)
     # The fuzzers link the same archives as the tests (ZB_FUZZ, root CMakeLists.txt).
     target_compile_options(${name} PRIVATE ${ZB_FUZZ_COVERAGE})
     _zb_module_pch(${name})
-    zb_unity(${name} BATCH ${ZB_MODULE_UNITY_BATCH})
+    if(name IN_LIST ZB_MODULES_UNBATCHED)
+      zb_unity(${name} BATCH 1)
+    else()
+      zb_unity(${name} BATCH ${ZB_MODULE_UNITY_BATCH})
+    endif()
     target_include_directories(${name} PUBLIC ${public_includes} PRIVATE ${private_includes})
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   else()
@@ -189,11 +193,26 @@ endfunction()
 # alone; giving the name one home takes it off the list.
 option(ZB_UNITY "Compile the module libraries and the test and benchmark programs in batches of sources" OFF)
 set(ZB_UNITY_BATCH 8 CACHE STRING "Sources per batch of a ZB_UNITY test or benchmark program")
-# The module libraries stay one source per unit until every program links
-# from batched archives: a program takes a whole batch from an archive where
-# it needs one of its sources, and with it calls into libraries the program
-# does not link (tests/unity_alone.txt keeps the sources found so far apart).
-set(ZB_MODULE_UNITY_BATCH 1 CACHE STRING "Sources per batch of a ZB_UNITY module library (1: each alone)")
+# The module libraries are batched too. A program that needs one source of a
+# batched archive takes the whole batch, so a module library links every
+# library its sources call (its DEPS and PRIVATE_DEPS), not only those the
+# sources a program happens to use call; a source whose definitions a test's
+# fake or a fuzz target defines too is compiled alone (tests/unity_alone.txt).
+set(_zb_module_batch_default 1)
+if(ZB_UNITY)
+  set(_zb_module_batch_default 8)
+endif()
+set(ZB_MODULE_UNITY_BATCH ${_zb_module_batch_default} CACHE STRING "Sources per batch of a ZB_UNITY module library (1: each alone)")
+# Module libraries whose sources stay one per unit even so. A program that
+# links a fake in place of a neighbour (gx_recorder for the translator, the
+# hook fakes for a provider's hooks) still takes the real neighbour's archive
+# for what the fake does not define; a batch of these modules would bring the
+# faked definitions along with it, or calls into a neighbour the program
+# leaves out. plugProjectBrasselU's sources define file-local names of the
+# same spelling (docs/style.md), so they cannot share a unit yet.
+set(ZB_MODULES_UNBATCHED
+    gx texture QUtility Q2D Q3D QFramework sysVTU plugProjectDremmetU plugProjectCorvaleU
+    frontend vr_render settings plugProjectBrasselU)
 function(zb_unity target)
   cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
   if(NOT U_BATCH)

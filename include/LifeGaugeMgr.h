@@ -30,6 +30,7 @@ class LifeGaugeList : public QKRDisposer {
 public:
     explicit LifeGaugeList(Game::Creature* owner_ = nullptr) : owner(owner_) {}
 
+    // The ring and the pie, in the state the manager's draw set up.
     void draw(Graphics& gfx);
     // Out of its list, not yet in another.
     void unlink();
@@ -40,6 +41,9 @@ public:
     Game::Creature* owner;
     Game::LifeGaugeParam param;
     LifeGauge gauge;
+
+private:
+    void drawPie(float radius) const;
 };
 
 class LifeGaugeMgr {

@@ -14,6 +14,8 @@ public:
     static constexpr std::uint32_t kNoVideoMode = 1u << 3;
     static constexpr std::uint32_t kPermitted = 0x10000000; // in every state
     static constexpr float kFadeSeconds = 0.25f;
+    // Ticks spent waiting for the audio after which the movie is stopped.
+    static constexpr std::int32_t kAudioWaitMovieStop = 3;
 
     explicit ResetManager(float holdSeconds);
     virtual ~ResetManager() = default;

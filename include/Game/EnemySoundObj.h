@@ -1,13 +1,16 @@
 // The enemy's sound object as the enemy base drives it: which kind of sound
 // object the enemy type has, the frame it is given, the animation it is told
-// of and the battle and presence links the battle-music state moves. The
-// sound layer's enemy objects take its place; until they come it only keeps
-// what it was told, which is what the enemy's callers and tests read back.
+// of and the battle and presence links the battle-music state moves. Its
+// sounds by id and its landing sounds play through the audio library's sound
+// object at the enemy's position; the sound layer's enemy objects take its
+// place for the rest, and until they come it keeps what it was told, which
+// is what the enemy's callers and tests read back.
 #pragma once
 
 #include <cstdint>
 
 #include "Vector3.h"
+#include "ZSM/ObjMgr.h"
 
 namespace Game {
 
@@ -25,10 +28,24 @@ public:
         kSpecialDerede = 100,
     };
 
-    EnemySoundObj(Kind kind_, Vector3f* position_) : kind(kind_), position(position_) {}
+    EnemySoundObj(Kind kind_, Vector3f* position_)
+        : kind(kind_), position(position_), audio(ZSM::soundPositionOf(position_), nullptr, slotsOf(kind_)) {}
     virtual ~EnemySoundObj() {}
 
-    virtual void frameWork() { ++frames; }
+    // The handle slots of each kind's object.
+    static uint8_t slotsOf(Kind kind) {
+        switch (kind) {
+        case kHekoi:
+        case kNotAggressive: return 2;
+        case kBase: return 3;
+        default: return 4;
+        }
+    }
+
+    virtual void frameWork() {
+        ++frames;
+        audio.updatePosition();
+    }
     // -1 for a blend or a species' own animation, 0 for none.
     virtual void setAnimSound(int animID, int frame1, int frame2) {
         animSoundID = animID;
@@ -46,9 +63,11 @@ public:
     virtual void startSound(uint32_t id) {
         lastSound = id;
         ++soundStarts;
+        audio.startSound(id, 0);
     }
-    // The landing sound by the enemy's weight, on the ground or in water.
-    virtual void startLandingSound(bool inWater, float) { ++(inWater ? waterLandings : groundLandings); }
+    // The landing sound by the enemy's size factor, on the ground or in
+    // water; null for a factor of 0 or less.
+    virtual QAISound* startLandingSound(bool inWater, float sizeFactor);
 
     // The death voice at the kill and the death sound at the carcass's pop;
     // the stop of a released treasure's sounds; a boss kind's death.
@@ -81,6 +100,7 @@ public:
     int animFrame2 = 0;
     int battleLinkCalls = 0;
     uint8_t lastBattleState = 0;
+    QAInter::Object audio;
 };
 
 // The sound object of an enemy type: none for a type without a row or a size

@@ -1,13 +1,16 @@
 // The captain's sound object and the danger music, as far as the captains
-// drive them so far. The object keeps its voice set and the sounds it was
-// asked to start (the last one and a count), the footsteps with their
-// surface, its frame steps and whether it is linked into the creature sound
-// list. The danger director and the vote keep what they were told; the
-// current sound scene has no danger director until a test or the sound
-// layer binds one. Nothing sounds.
+// drive them so far. The object plays the sounds started on it through the
+// audio library's sound object at the captain's position, and keeps its
+// voice set and those sounds (the last one and a count), the footsteps with
+// their surface, its frame steps and whether it is linked into the creature
+// sound list. The danger director and the vote keep what they were told; the
+// current sound scene has no danger director until a test or the sound layer
+// binds one.
 #pragma once
 
 #include <cstdint>
+
+#include "ZSM/ObjMgr.h"
 
 namespace Game {
 class Navi;
@@ -22,22 +25,29 @@ public:
     static constexpr int kVoiceSecond = 14;
     static constexpr int kVoicePresident = 137;
 
-    explicit Navi(Game::Navi* owner_) : owner(owner_) {}
+    // The sounds follow `position`, the captain's sound position.
+    explicit Navi(Game::Navi* owner_, const Vector3f* position = nullptr)
+        : owner(owner_), audio(soundPositionOf(position), nullptr, kCreatureSoundSlots) {}
 
     // The captain index picks the voice set: 0 the first's, 1 the second's.
     void setIndex(int index) { voiceSet = index == 1 ? kVoiceSecond : kVoiceFirst; }
     void setVoiceSet(int set) { voiceSet = set; }
-    void startSound(uint32_t id, uint32_t flag) {
+    QAISound* startSound(uint32_t id, uint32_t flag) {
         lastSound = id;
         lastFlag = flag;
         ++sounds;
+        return audio.startSound(id, 0);
     }
+    void stopSound(uint32_t id) { audio.stopById(id, 0); }
     void startFootstep(uint32_t id, int attribute) {
         lastFootstep = id;
         lastSurface = attribute;
         ++footsteps;
     }
-    void frameStep() { ++frames; }
+    void frameStep() {
+        ++frames;
+        audio.updatePosition();
+    }
 
     Game::Navi* owner;
     int voiceSet = kVoiceFirst;
@@ -49,6 +59,7 @@ public:
     int footsteps = 0;
     int frames = 0;
     bool linked = true; // in the creature sound list until the manager kills him
+    QAInter::Object audio;
 };
 
 // The game scene's danger track: told on or off; it starts its track when

@@ -1,18 +1,31 @@
 // The creature sound objects and the manager whose list holds them all. Only
 // what the items drive is here: an object registers itself in the manager's
-// list when it is made, counts its frame steps and the sounds started on it,
-// and leaves the list when the item managers unlink it. Nothing sounds yet.
+// list when it is made, plays the sounds started on it through the audio
+// library's sound object at its creature's sound position (counting them),
+// and leaves the list when the item managers unlink it.
 #pragma once
 
 #include <cstdint>
 
 #include "CNode.h"
+#include "QSystem/QAudio/QAIObject.h"
+#include "Vector3.h"
 
 namespace Game {
 class Creature;
 }
 
 namespace ZSM {
+
+// A creature's sound position as the audio library takes it: the same three
+// floats.
+inline const pc_vec3* soundPositionOf(const Vector3f* position) {
+    static_assert(sizeof(Vector3f) == sizeof(pc_vec3) && alignof(Vector3f) == alignof(pc_vec3));
+    return reinterpret_cast<const pc_vec3*>(position);
+}
+
+// The handle slots of a creature's sound object.
+inline constexpr uint8_t kCreatureSoundSlots = 2;
 
 // The sound-playing part of a creature's sound object.
 class SoundObj {
@@ -39,11 +52,17 @@ struct SoundHandle {
 class CreatureObj : public SoundObj, public CNode {
 public:
     // Registers in the manager's list; without a manager the program stops.
-    CreatureObj(Game::Creature* owner_, int kind_);
+    // The sounds follow `position`, the owner's sound position.
+    CreatureObj(Game::Creature* owner_, int kind_, const Vector3f* position = nullptr,
+                uint8_t slots = kCreatureSoundSlots);
     ~CreatureObj() override;
 
-    void frameWork() { ++frames; }
-    // Null when refused (never, while nothing sounds).
+    void frameWork() {
+        ++frames;
+        audio.updatePosition();
+    }
+    // Starts the sound through the audio object; the record answers (null
+    // never, so the callers' distance settings are kept).
     SoundHandle* startSound(uint32_t id, uint32_t flag);
 
     Game::Creature* owner;
@@ -53,6 +72,8 @@ public:
     uint32_t lastSound = 0;
     uint32_t lastFlag = 0;
     SoundHandle handle;
+    // The audio library's object that plays the sounds.
+    QAInter::Object audio;
     // The last sounds started, newest last, so that a frame's several
     // sounds can be told apart.
     static constexpr int kRecent = 8;

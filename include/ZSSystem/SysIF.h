@@ -67,7 +67,6 @@ public:
 private:
     static void applySoundLayerParameters();
     static void makeScenesAndManagers();
-    static void clearSeSequence();
 
     pc_os_mutex_record stateLock{};
     int ready = 0;

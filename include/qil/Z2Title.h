@@ -5,13 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "Light.h"
 #include "Parameters.h"
+#include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "Vector3.h"
 #include "qil/Z2TitleDerede.h"
 #include "qil/Z2TitleKogane.h"
+#include "qil/Z2TitleUnit.h"
 #include "qil/Z2TitleZibbet.h"
 
+class LookAtCamera;
+class Viewport;
 class QKRArchive;
 class QUTGamePad;
 class Stream;
@@ -35,6 +41,54 @@ struct TTitleCameraParameters : public Parameters {
     TTitleCameraParameters();
     Parm<float> height;
     Parm<float> fovy;
+};
+
+// The season's fog ("param/param_fog_<season>.txt").
+struct TTitleFogParameters : public Parameters {
+    TTitleFogParameters();
+    Parm<unsigned char> on;
+    Parm<float> start, end;
+    Parm<int> red, green, blue, alpha;
+};
+
+class TTitleFogMgr : public FogMgr {
+public:
+    // Linear fog from the parameters, or none when they turn it off.
+    void apply(Graphics& g);
+    TTitleFogParameters parms;
+};
+
+// The season's lights ("param/param_light_<season>.txt": the ambient, the
+// main and the specular light's records in a row).
+struct TTitleAmbientParameters : public Parameters {
+    TTitleAmbientParameters();
+    Parm<int> red, green, blue, alpha;
+};
+struct TTitleMainLightParameters : public Parameters {
+    TTitleMainLightParameters();
+    Parm<int> red, green, blue, alpha;
+    Parm<float> x, y, z, dirX, dirY, dirZ, distance, brightness, cutoff;
+};
+struct TTitleSpecularParameters : public Parameters {
+    TTitleSpecularParameters();
+    Parm<int> red, green, blue, alpha;
+    Parm<float> dirX, dirY, dirZ, gloss;
+};
+
+class TTitleLightMgr : public LightMgr {
+public:
+    TTitleLightMgr();
+    // The three records from one text, one after the other; a record the
+    // text lacks keeps its defaults.
+    void read(Stream& stream);
+    // The parameters into the ambient colour and the two lights.
+    void updateLights() override;
+
+    TTitleAmbientParameters ambientParms;
+    TTitleMainLightParameters mainParms;
+    TTitleSpecularParameters specularParms;
+    LightObj mainLight;
+    LightObj specularLight;
 };
 
 // Five groups of at most 100 points of one logo.
@@ -62,12 +116,19 @@ public:
 // The vertical field of view (degrees) that keeps a 4:3 screen's horizontal
 // view at the render aspect; the same angle up to an aspect of 1.34.
 float horizontalKeepingFovy(float fovy, float aspect);
+// Whether the title camera keeps its vertical field of view on wide screens
+// (read once).
+bool keepsVerticalView();
+// The title camera's vertical field of view at the render aspect: the
+// horizontal view of 4:3 kept, unless the vertical view is to be kept.
+float titleFovy(float fovy, float aspect, bool keepVertical);
 
 class TTitleMgr {
 public:
     static constexpr int kTargets = 500;
+    static constexpr int kDrawBufferEntries = 1024;
 
-    TTitleMgr() = default;
+    TTitleMgr();
     // Its archives leave the volume list with it.
     ~TTitleMgr();
     TTitleMgr(const TTitleMgr&) = delete;
@@ -98,6 +159,9 @@ public:
     bool isKeyAccepted() const { return keyCount == 0; }
     bool isPressStartReady() const { return pressStartCount == 0; }
     std::int32_t getSceneState() const { return sceneState; }
+    // The camera follows the rig's joint, looking straight down on the
+    // ground with the scene's +y up the picture.
+    void followRig();
     // The opaque colour the scene clears to: white in winter, else black.
     std::uint32_t clearColour() const { return season == kWinter ? 0xFFFFFFFFu : 0x000000FFu; }
 
@@ -127,11 +191,19 @@ public:
     QUTGamePad* pad = nullptr;
     TTitleParameters parms;
     TTitleCameraParameters cameraParms;
+    TTitleLightMgr lights;
+    TTitleFogMgr fog;
     TCoordMgr mainCoords{"TCoordMgr Main"};
     TCoordMgr subCoords{"TCoordMgr Sub"};
     Vector2f targets[kTargets];
     QKRArchive* archive = nullptr;
     QKRArchive* seasonArchive = nullptr;
+    TMapBase map;
+    TBGEnemyBase enemy;
+    TBlackPlane rig;
+    Q3DDrawBuffer drawBuffers[2];
+    std::unique_ptr<LookAtCamera> camera;
+    std::unique_ptr<Viewport> viewport;
 
 private:
     void scatterTargets();
@@ -148,7 +220,11 @@ private:
     void updateScene();
     void readParameters(const char* name, Parameters& set);
     void readCoordinates(const char* name, TCoordMgr& coords);
+    void readLightsAndFog();
     void drawBackground();
+    void setView();
+    void drawModels();
+    void emptyDrawBuffers();
 
     static TTitleMgr* sInstance;
 };

@@ -8,10 +8,10 @@
 
 #include "Parameters.h"
 #include "qil/3DGraph.h"
+#include "qil/Z2TitleVisitor.h"
 #include "qil/Z2TitleZibbet.h"
 
 class QKRArchive;
-class QUTGamePad;
 
 namespace qil::title::Derede {
 
@@ -40,7 +40,7 @@ private:
 
 class TMgr;
 
-class TUnit : public TObjBase {
+class TUnit : public TVisitorBase {
 public:
     enum State : std::int32_t {
         kHidden = 0,
@@ -52,46 +52,35 @@ public:
         kLeaving = 6,
         kSteered = 7
     };
-    enum Anim : std::int32_t { kNone = -1, kStand = 0, kTurn = 1, kBite = 2, kMissedBite = 3, kWalk = 4 };
+    enum Anim : std::int32_t { kNone = kNoAnim, kStand = 0, kTurn = 1, kBite = 2, kMissedBite = 3, kWalk = 4 };
 
+    TUnit() : TVisitorBase({kHidden, kWaiting, kTurning, kWalking, kEntering, kLeaving, kSteered}) {}
     std::int32_t getKind() const override { return kDerede; }
-    bool isActive() const override { return state != kHidden; }
 
     void init(TMgr* mgr_);
+    // As every visitor enters, its bite unlocked.
     void enter(const Vector2f& point, const Vector2f& home_);
-    void leave();
-    void hide();
-    bool isControlled() const { return state == kSteered; }
     void update();
 
-    Vector2f home;
-    Vector2f targetDirection{1.0f, 0.0f};
-    std::uint32_t stateCount = 0;
-    std::uint32_t stateTotal = 0;
-    QUTGamePad* pad = nullptr;
     bool locked = false;
     TMgr* mgr = nullptr;
-    E3DAnimPlayer player;
-    std::int32_t state = kHidden;
-    std::int32_t anim = kNone;
     std::int32_t biteCount = 0;
 
 private:
-    void setState(std::int32_t next);
+    // Taken over by the pad again, its pad time starts anew.
+    void setState(std::int32_t next) override { changeState(next, true); }
     void startAnim(std::int32_t kind);
     // The animation rule: true when `kind` is the current animation now.
     bool want(std::int32_t kind);
     // No kind wanted: the current animation ends, then it stands; true once
     // it stands.
     bool settle();
-    void walk(float v) { position = position + direction * v; }
     void turn(float t);
     void biteRule();
     bool preyAhead() const;
     void steer(bool zPressed);
     void stepState(bool zPressed);
     void keepInPlace();
-    bool countDown();
 };
 
 class TMgr {
@@ -101,6 +90,9 @@ public:
     void create(const SceneArea* area_, Zibbet::TMgr* flock_);
 
     Parms parms;
+    const VisitorParms shared{parms.scale,         parms.cullRadius, parms.collisionRadius, parms.reactionRadius,
+                              parms.headingSpread, parms.walkSpeed,  parms.waitMin,         parms.waitMax,
+                              parms.walkMin,       parms.walkMax,    parms.padSeconds};
     TAnimFolder folder;
     TUnit unit;
     const SceneArea* area = nullptr;

@@ -8,10 +8,10 @@
 
 #include "Parameters.h"
 #include "qil/3DGraph.h"
+#include "qil/Z2TitleVisitor.h"
 #include "qil/Z2TitleZibbet.h"
 
 class QKRArchive;
-class QUTGamePad;
 
 namespace qil::title::Kogane {
 
@@ -35,7 +35,7 @@ public:
 
 class TMgr;
 
-class TUnit : public TObjBase {
+class TUnit : public TVisitorBase {
 public:
     enum State : std::int32_t {
         kHidden = 0,
@@ -46,32 +46,18 @@ public:
         kLeaving = 5,
         kSteered = 6
     };
-    enum Anim : std::int32_t { kNone = -1, kStand = 0, kTurn = 1, kWalk = 2 };
+    enum Anim : std::int32_t { kNone = kNoAnim, kStand = 0, kTurn = 1, kWalk = 2 };
 
+    TUnit() : TVisitorBase({kHidden, kWaiting, kTurning, kWalking, kEntering, kLeaving, kSteered}) {}
     std::int32_t getKind() const override { return kKogane; }
-    bool isActive() const override { return state != kHidden; }
 
     void init(TMgr* mgr_);
-    void enter(const Vector2f& point, const Vector2f& home_);
-    void leave();
-    void hide();
-    bool isControlled() const { return state == kSteered; }
     void update();
 
-    Vector2f home;
-    Vector2f targetDirection{1.0f, 0.0f};
-    std::uint32_t stateCount = 0;
-    std::uint32_t stateTotal = 0;
-    QUTGamePad* pad = nullptr;
     TMgr* mgr = nullptr;
-    E3DAnimPlayer player;
-    std::int32_t state = kHidden;
-    std::int32_t anim = kNone;
 
 private:
-    void setState(std::int32_t next);
-    bool countDown();
-    void walk(float v) { position = position + direction * v; }
+    void setState(std::int32_t next) override { changeState(next, false); }
     void wander();
     bool steerByPad();
 };
@@ -82,6 +68,9 @@ public:
     void create(const SceneArea* area_);
 
     Parms parms;
+    const VisitorParms shared{parms.scale,         parms.cullRadius, parms.collisionRadius, parms.reactionRadius,
+                              parms.headingSpread, parms.walkSpeed,  parms.waitMin,         parms.waitMax,
+                              parms.walkMin,       parms.walkMax,    parms.padSeconds};
     TAnimFolder folder;
     TUnit unit;
     const SceneArea* area = nullptr;

@@ -6,10 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Parameters.h"
 #include "Vector3.h"
 #include "qil/2DGraph.h"
+#include "qil/Z2TitleUnit.h"
+
+class Q3DModel;
+class Q3DModelData;
+class QKRArchive;
 
 namespace qil::title {
 
@@ -89,10 +95,15 @@ public:
         kVisiting = 5
     };
 
+    TUnit();
+    ~TUnit() override;
     std::int32_t getKind() const override { return kCreature; }
     bool isActive() const override { return state != kResting; }
 
     void init(TMgr* mgr_);
+    // The model placed where the unit stands, into the draw buffers; nothing
+    // while it rests or has no model.
+    void entry();
     void update();
     void goHome();
     void stand();
@@ -116,6 +127,8 @@ public:
     std::uint32_t windCount = 0;
     std::uint32_t windTotal = 0;
     bool vanished = false;
+    std::unique_ptr<Q3DModel> model;
+    float waitFrame = 0.0f;
 };
 
 class TMgr {
@@ -123,7 +136,20 @@ public:
     static constexpr int kUnits = 500;
     static constexpr int kSlices = 10;
     static constexpr int kSliceSize = kUnits / kSlices;
+    static constexpr int kColours = 5;
+    static constexpr int kUnitsPerColour = kUnits / kColours;
+    enum Colour : int { kRed = 0, kYellow = 1, kBlue = 2, kBlack = 3, kWhite = 4 };
 
+    // The parameters, the boid sets, the five colours' models and the wait
+    // motion; a missing model or motion stops the program naming it.
+    void loadResource(QKRArchive* archive);
+    // Each unit's model in its colour: units of each hundred share one, blue,
+    // red, yellow, black and white in turn. Nothing before loadResource.
+    void createModels();
+    // The colour of unit i.
+    static Colour colourOf(int i);
+    // Every unit's model into the draw buffers.
+    void entry();
     void createUnits(const SceneArea* area_, bool japanese);
     void setPositions(const Vector2f* points);
     void setDestinations(const Vector2f* points);
@@ -154,6 +180,10 @@ public:
     const SceneArea* area = nullptr;
     TObjBase* kogane = nullptr;
     TObjBase* derede = nullptr;
+    Q3DModelData* models[kColours] = {};
+    SceneAnimation wait;
+    // Loaded with the wait motion; only the wait motion moves the models yet.
+    E3DAnimEntry wave;
 
 private:
     void gatherAs(std::int32_t flockState, float seconds);

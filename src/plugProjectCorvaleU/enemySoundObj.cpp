@@ -11,7 +11,31 @@ namespace {
 // The two Derede types with a sound object of their own.
 constexpr int kSpecialDeredeTypes[] = {35, 33};
 
+// The landing sounds by size factor: below 0.3, below 0.7, and above.
+struct EnemyLandingSound {
+    uint32_t ground, water;
+};
+constexpr EnemyLandingSound kEnemyLandingSounds[] = {{14344, 14347}, {14345, 14348}, {14346, 14349}};
+
+// The pitch of a landing sound: larger enemies land lower.
+float enemyLandingPitch(float x, bool inWater) {
+    if (x < 0.3f) return QAInter::linearTransform(x, 0.0f, 0.3f, 1.0f, 0.8f);
+    if (x < 0.7f) return QAInter::linearTransform(x, 0.3f, 0.7f, 1.5f, 0.6f);
+    return inWater ? QAInter::linearTransform(x, 0.7f, 1.5f, 1.8f, 0.8f)
+                   : QAInter::linearTransform(x, 0.7f, 2.0f, 1.5f, 0.8f);
+}
+
 } // namespace
+
+QAISound* EnemySoundObj::startLandingSound(bool inWater, float sizeFactor) {
+    ++(inWater ? waterLandings : groundLandings);
+    if (!(sizeFactor > 0.0f)) return nullptr;
+    const EnemyLandingSound& row = kEnemyLandingSounds[sizeFactor < 0.3f ? 0 : sizeFactor < 0.7f ? 1 : 2];
+    const uint32_t id = inWater ? row.water : row.ground;
+    QAISound* sound = audio.startSound(id, 0);
+    if (sound) sound->setPitch(enemyLandingPitch(sizeFactor, inWater), 0, 0);
+    return sound;
+}
 
 EnemySoundObj* createEnemySoundObj(int typeID, Vector3f* position) {
     for (int special : kSpecialDeredeTypes)

@@ -60,6 +60,19 @@ void beginBoards(bool textured) {
     GXSetCurrentMatrix(GX_PNMTX0);
 }
 
+void switchBoards(Texture texture) {
+    const bool textured = texture == Texture::On;
+    GXSetVertexDesc(GX_ATTR_TEX0, textured ? GX_SEND_DIRECT : GX_SEND_NONE);
+    GXSetTexCoordGenCount(textured ? 1 : 0);
+    if (textured) {
+        GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_CHAN_COLOR0A0);
+        GXSetTevPresetOp(0, GX_PRESET_MODULATE);
+    } else {
+        GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
+        GXSetTevPresetOp(0, GX_PRESET_PASS_COLOR);
+    }
+}
+
 Matrix34f viewMatrix(Graphics& gfx) {
     Viewport* vp = gfx.currentViewport;
     if (Matrix34f* m = vp ? vp->getMatrix(false) : nullptr) return *m;

@@ -21,6 +21,12 @@ QUTTexture* loadGameTexture(const char* name, const char* who);
 // alpha blending, no depth test or writes, an identity texture matrix.
 void beginBoards(bool textured);
 
+enum class Texture { Off, On };
+// After beginBoards(true): only what differs between a textured board and
+// one of vertex colours alone (the texture's format and coordinate
+// generation stay set), for draws that alternate the two.
+void switchBoards(Texture texture);
+
 // The view matrix of the graphics' current viewport (its camera's, else its
 // own); the identity without a viewport.
 Matrix34f viewMatrix(Graphics& gfx);

@@ -3,6 +3,7 @@
 // of its own and is drawn as a board facing the camera.
 #include "LifeGaugeMgr.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,24 @@ constexpr float kTestRange = 200.0f;
 // round() of a gauge: half away from zero, as an 8-bit count; a value
 // outside 0..32 never reaches it.
 std::uint8_t segmentsOf(float ratio) { return std::uint8_t(std::lround(double(ratio) * LifeGauge::kSegments)); }
+
+// The rim's unit points, one per segment edge from twelve o'clock: the sines
+// and cosines every pie of every frame would otherwise compute again.
+struct RimPoint {
+    float cos, sin;
+};
+
+const RimPoint* rimPoints() {
+    static const auto table = [] {
+        std::array<RimPoint, LifeGauge::kSegments + 1> t{};
+        for (int i = 0; i <= LifeGauge::kSegments; i++) {
+            const float a = -kFullTurn / 4.0f - kFullTurn * float(i) / LifeGauge::kSegments;
+            t[size_t(i)] = RimPoint{std::cos(a), std::sin(a)};
+        }
+        return t;
+    }();
+    return table.data();
+}
 
 struct TestSwitch {
     bool read = false;
@@ -126,7 +145,7 @@ void LifeGaugeList::draw(Graphics& gfx) {
     const Vector3f back(view.m[2][0], view.m[2][1], view.m[2][2]);
     info_board::loadBoard(view, right, down, back, at);
 
-    info_board::beginBoards(true);
+    info_board::switchBoards(info_board::Texture::On);
     const float h = kRingScale * radius;
     GXBegin(GX_PRIM_TRIANGLE_STRIP, GX_VTXFMT0, 4);
     const float corners[4][4] = {{-h, h, 0, 0}, {h, h, 1, 0}, {-h, -h, 0, 1}, {h, -h, 1, 1}};
@@ -138,17 +157,21 @@ void LifeGaugeList::draw(Graphics& gfx) {
     GXEnd();
 
     if (gauge.shown == 0) return;
-    info_board::beginBoards(false);
-    GXBegin(GX_PRIM_TRIANGLES, GX_VTXFMT0, uint16_t(3 * gauge.shown));
+    info_board::switchBoards(info_board::Texture::Off);
+    drawPie(radius);
+}
+
+// The pie as one fan round the centre: the same triangles (centre, rim i,
+// rim i + 1) as drawn one by one, in the same order, with a third of the
+// vertices.
+void LifeGaugeList::drawPie(float radius) const {
+    const RimPoint* rim = rimPoints();
     const std::uint8_t* k = gauge.colour;
-    for (int i = 0; i < gauge.shown; i++) {
-        const float a0 = -kFullTurn / 4.0f - kFullTurn * float(i) / LifeGauge::kSegments;
-        const float a1 = -kFullTurn / 4.0f - kFullTurn * float(i + 1) / LifeGauge::kSegments;
-        GXPosition3f(0.0f, 0.0f, 0.0f);
-        GXColor4u8(k[0], k[1], k[2], k[3]);
-        GXPosition3f(radius * std::cos(a0), radius * std::sin(a0), 0.0f);
-        GXColor4u8(k[0], k[1], k[2], k[3]);
-        GXPosition3f(radius * std::cos(a1), radius * std::sin(a1), 0.0f);
+    GXBegin(GX_PRIM_TRIANGLE_FAN, GX_VTXFMT0, uint16_t(gauge.shown + 2));
+    GXPosition3f(0.0f, 0.0f, 0.0f);
+    GXColor4u8(k[0], k[1], k[2], k[3]);
+    for (int i = 0; i <= gauge.shown; i++) {
+        GXPosition3f(radius * rim[i].cos, radius * rim[i].sin, 0.0f);
         GXColor4u8(k[0], k[1], k[2], k[3]);
     }
     GXEnd();
@@ -239,6 +262,9 @@ void LifeGaugeMgr::draw(Graphics& gfx) {
     if (Game::moviePlayer && Game::moviePlayer->isPlaying()) return;
     if (!anyActive()) return;
     if (mTexture) mTexture->load(GX_TEXMAP0);
+    // The state the ring and the pie share is set once; each gauge then
+    // only turns the texture on for its ring and off for its pie.
+    info_board::beginBoards(true);
     for (LifeGaugeList* n = mActive.next; n != &mActive; n = n->next)
         if (n->param.shown) n->draw(gfx);
 }

@@ -104,10 +104,6 @@ void SysIF::applySoundLayerParameters() {
     QAIGlobalParameter::setParamUnreadCountA(10);
 }
 
-// The sound layer starts its effect sequence itself: at the end of the
-// initialisation the handle is only cleared.
-void SysIF::clearSeSequence() { QAISeManager::seSequenceHandle() = nullptr; }
-
 SysIF* SysIF::create(QKRHeap* heap, void* initData, uint32_t size) {
     if (sSys.instance) return sSys.instance;
     void* block = QKRHeap::alloc(sizeof(SysIF), 4, heap);
@@ -115,7 +111,9 @@ SysIF* SysIF::create(QKRHeap* heap, void* initData, uint32_t size) {
     auto* sys = new (block) SysIF();
     applySoundLayerParameters();
     QAIGlobalParameter::setParamInitDataPointer(initData, size);
-    setInitFinishedHook(clearSeSequence);
+    // The sound layer's scenes, which would start the effect sequence
+    // themselves, are not built: the library's own init-finished hook starts
+    // it, as its other default hooks register the banks and load the waves.
     sys->setupAudioSystem(heap, kAudioMemorySize);
     sys->initInterface();
     QASDriver::setLevels(kMixLevel, kDspPanLevel, kOutputGain);

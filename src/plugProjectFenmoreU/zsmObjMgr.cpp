@@ -1,5 +1,6 @@
 // The creature sound objects as far as the items drive them: registered,
-// stepped, started and unlinked, all counted; nothing sounds yet.
+// stepped, started (through the audio library's object) and unlinked, all
+// counted.
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/ObjMgr.h"
 
@@ -11,7 +12,8 @@ constexpr const char* kZsmObjMgrSource = "plugProjectFenmoreU/ZSMObjMgr";
 
 ObjMgr* objMgr = nullptr;
 
-CreatureObj::CreatureObj(Game::Creature* owner_, int kind_) : owner(owner_), kind(kind_) {
+CreatureObj::CreatureObj(Game::Creature* owner_, int kind_, const Vector3f* position, uint8_t slots)
+    : owner(owner_), kind(kind_), audio(soundPositionOf(position), nullptr, slots) {
     name = "CreatureObj";
     if (!objMgr) QUTException::panic(kZsmObjMgrSource, __LINE__, "Z2Assert");
     objMgr->add(this);
@@ -26,6 +28,7 @@ SoundHandle* CreatureObj::startSound(uint32_t id, uint32_t flag) {
     lastSound = id;
     lastFlag = flag;
     handle.id = uint32_t(sounds);
+    audio.startSound(id, 0);
     return &handle;
 }
 

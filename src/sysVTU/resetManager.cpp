@@ -13,6 +13,8 @@
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/pc_movie_session.h"
+#include "pc_port/bramlow_stubs/pc_thp.h"
 
 ResetManager::ResetManager(float holdSeconds) {
     QUTGamePad::setResetHoldTime(std::uint64_t(float(pc_os_bus_clock / 4) * holdSeconds));
@@ -56,6 +58,7 @@ void ResetManager::startIfAsked(bool permitted) {
     const bool fromGame = (flags & kRequested) != 0;
     if ((fromGame || port == -1 || port == 0 || port == 1) && permitted) {
         if (zs_sound_system_exists()) zs_stop_all_sound();
+        pc_audio_set_master_volume(0, 0);
         flags |= kRequested;
         state = FadingOut;
         return;
@@ -64,12 +67,17 @@ void ResetManager::startIfAsked(bool permitted) {
     QUTGamePad::clearResetOccurred();
 }
 
-// The sound system holds the reset back until its fade has shut the output.
+// The sound system holds the reset back until its fade has shut the output;
+// a movie still playing by the third tick of that wait is stopped, since its
+// own sound would keep the output busy.
 bool ResetManager::mayGoOn(bool permitted) {
     const bool writing = sys && sys->cardMgr && sys->cardMgr->isWriting();
     if (writing) pc_os_report("\tメモリーカード書き込み終了待ち\n");
     const bool audio = zs_sound_system_exists() && !zs_sound_reset_done();
-    if (audio) pc_os_report("\tオーディオ終了待ち\n");
+    if (audio) {
+        pc_os_report("\tオーディオ終了待ち\n");
+        if (frame_timing::tickDue() && ++audioWaitFrames == kAudioWaitMovieStop) pc_thp_stop();
+    }
     const bool rendering = (flags & kRendering) != 0;
     const bool button = pc_os_get_reset_button() != 0;
     if (rendering) pc_os_report("\tGP処理終了待ち\n");

@@ -21,6 +21,8 @@
 #include "tests/support/audio_capture.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_sound.h"
+#include "tests/support/sample_disc_title.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -35,6 +37,95 @@ bool warning_blue(const Px& c) { return near(c, sample_colours::kWarning, 12); }
 bool logo_red(const Px& c) { return c[0] > 150 && c[1] < 40 && c[2] < 40; }
 bool sound_green(const Px& c) { return near(c, sample_colours::kSoundMark, 16); }
 bool black(const Px& c) { return c[0] < 8 && c[1] < 8 && c[2] < 8; }
+
+// ---- the title's pictures ----
+
+bool title_press_start(const Px& c) { return near(c, sample_colours::kTitlePressStart, 12); }
+bool title_menu_row(const Px& c) { return near(c, sample_colours::kTitleMenuRow, 12); }
+
+// The colour (of the five creature models) of each row of the sample's logo,
+// top to bottom: blue, red, yellow, black, white.
+constexpr int kTitleRowColours[5] = {2, 0, 1, 3, 4};
+// The scene's height across the picture, seen from 15 above the sample's
+// camera joint: the width of the 4:3 view 35 degrees high (tan 17.5 degrees
+// is 0.3153), kept at 16:9.
+constexpr double kTitleViewHeight =
+    2.0 * 0.3153 * (title_scene::kCameraJointHeight + 15.0) * (4.0 / 3.0) * (9.0 / 16.0);
+
+// The last frame (after `after`) in which the test holds for more than
+// `least` of the pixels.
+template <class Test>
+const Shot* last_shot(const std::vector<Shot>& shots, int after, Test test, double least) {
+    const Shot* found = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame > after && share(s.picture, test) > least) found = &s;
+    return found;
+}
+
+// The share of the sample logo's row g (its points' span, a few pixels
+// high round its middle) in the colour.
+double share_in_scene_row(const Picture& p, int g, const sample_colours::Rgb& colour) {
+    const double unitsAcross = kTitleViewHeight * p.width / p.height;
+    const auto column = [&](double x) { return int((0.5 + x / unitsAcross) * p.width); };
+    const int y = int((0.5 - title_scene::rowY(g) / kTitleViewHeight) * p.height);
+    const double last = title_scene::kRowLeft + title_scene::kRowStep * (title_scene::kRowPoints - 1);
+    return share_in(p, column(title_scene::kRowLeft), y - 2, column(last), y + 2,
+                    [&colour](const Px& c) { return near(c, colour, 12); });
+}
+
+// The word plates of the menu's rows, counted down its column.
+int menu_rows_shown(const Picture& p) {
+    const double scale = p.height / 480.0;
+    const int x = int((p.width - 640.0 * scale) / 2.0 + (title_layout::kMenuX + 100.0) * scale);
+    int rows = 0;
+    bool inside = false;
+    for (int y = 0; y < p.height; ++y) {
+        const bool row = title_menu_row(p.at(x, y));
+        if (row && !inside) ++rows;
+        inside = row;
+    }
+    return rows;
+}
+
+// The pixel at (x, y) of the 640 x 480 2D space, which fills the picture's
+// height, centred across its width.
+Px at_2d(const Picture& p, double x, double y) {
+    const double scale = p.height / 480.0;
+    const double left = (p.width - 640.0 * scale) / 2.0;
+    return p.at(int(left + x * scale), int(y * scale));
+}
+
+bool title_ground(const Px& c) { return near(c, sample_colours::kTitleGround, 12); }
+
+// The share of the picture in each of the creatures' five colours.
+std::vector<double> creature_shares(const Picture& p) {
+    std::vector<double> shares;
+    for (const sample_colours::Rgb& colour : sample_colours::kTitleCreatures)
+        shares.push_back(share(p, [&colour](const Px& c) { return near(c, colour, 12); }));
+    return shares;
+}
+
+// The title's 3D scene: the ground, the creatures of all five colours on it.
+void expect_title_3d(const Picture& p) {
+    EXPECT_GT(share(p, title_ground), 0.3);
+    const std::vector<double> shares = creature_shares(p);
+    for (size_t i = 0; i < shares.size(); ++i) EXPECT_GT(shares[i], 0.001) << "creature colour " << i;
+}
+
+// The scene under the title's screens: the maker logo at the top right and
+// the backdrop's band along the bottom, its colour fading in over the ground.
+void expect_title_scene(const Picture& p) {
+    expect_title_3d(p);
+    EXPECT_TRUE(near(at_2d(p, 570, 31), sample_colours::kTitleMakerLogo, 12));
+    const sample_colours::Rgb& g = sample_colours::kTitleGround;
+    const sample_colours::Rgb& b = sample_colours::kTitleBackdrop;
+    const Px band = at(p, 0.02, 0.97);
+    for (size_t i = 0; i < 3; ++i) {
+        const int low = std::min(g[i], b[i]), high = std::max(g[i], b[i]);
+        EXPECT_TRUE(band[i] >= low && band[i] <= high) << "channel " << i << ": " << band[i];
+    }
+    EXPECT_LT(band[1], g[1] - 10) << "the band darkens the ground";
+}
 
 class SampleDiscFolder : public TempDirTest {};
 class SampleDiscGame : public TempDirTest {};
@@ -119,8 +210,7 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
                               "found /message/mesRes_eng.szs\n", "found /message/font_foreign.szs\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
 
-    // The screens, in their order: warning, logo, sound mark, then the title
-    // (whose front end draws nothing yet: a cleared screen).
+    // The screens, in their order: warning, logo, sound mark, then the title.
     const std::vector<Shot> shots = read_shots(run.dumps);
     // (The dumps count the frames presented, which begin a frame or two
     // after the first retrace.)
@@ -146,7 +236,9 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_TRUE(logo_red(at(logo->picture, 0.5, 0.56)));
     EXPECT_GT(share(logo->picture, black), 0.5);
     EXPECT_TRUE(sound_green(at(mark->picture, 0.5, 0.38)));
-    EXPECT_GT(share(title.picture, black), 0.99);
+    // The title: its 3D scene with the creatures flying in, and press start.
+    expect_title_scene(title.picture);
+    EXPECT_TRUE(near(at_2d(title.picture, 320, title_layout::kPressStartY + 20), sample_colours::kTitlePressStart, 12));
 }
 
 TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
@@ -157,7 +249,9 @@ TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
     const fs::path gone = inst / "assets/new_screen/eng/res_hiscoreTexture.szs";
     ASSERT_TRUE(fs::remove(gone));
 
-    const GameRun run = play(tmp, inst, "missing");
+    PlayOptions options;
+    options.scene = SceneSize::Small;
+    const GameRun run = play(tmp, inst, "missing", options);
     // The game stops as an assertion does: the crash handling writes its
     // report beside the game and ends with status 3, which the launcher hands on.
     EXPECT_TRUE(run.result.exited_with(3)) << "signal " << run.result.signal << "\n" << run.result.out;
@@ -208,7 +302,9 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     PlayOptions options;
     options.frames = kMenuFrames;
     options.padScript = menuScript();
-    options.env = {{"ZIBBET_FRAME_DUMP_FROM", "1200"}};
+    // Frames are dumped from press start's first showing to the fade-out,
+    // at the full size the title's colour bands are measured in.
+    options.env = {{"ZIBBET_FRAME_DUMP_FROM", "540"}, {"ZIBBET_FRAME_DUMP_TO", "820"}};
     const GameRun run = play(tmp, inst, "menu", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -225,6 +321,32 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
     for (const char* asked : {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
+
+    // Press start over the scene, then the menu: its rows' word plates, one
+    // under another down the menu's column (the six rows but the challenge,
+    // closed on a new save, and the three added ones), over the creatures
+    // settled into their five rows.
+    const std::vector<Shot> shots = read_shots(run.dumps, 820);
+    const Shot* press = best_shot(shots, 0, title_press_start, 0.01);
+    ASSERT_TRUE(press) << "no frame shows press start";
+    keep_png(*press, "title_press_start");
+    expect_title_scene(press->picture);
+    EXPECT_TRUE(title_press_start(at_2d(press->picture, 320, title_layout::kPressStartY + 20)));
+    // The menu's last frame before the decision's fade darkens it, when the
+    // creatures have long reached their homes.
+    const Shot* menu = last_shot(shots, press->frame, title_menu_row, 0.005);
+    ASSERT_TRUE(menu) << "no frame after press start shows the menu";
+    keep_png(*menu, "title_menu");
+    expect_title_scene(menu->picture);
+    EXPECT_EQ(share(menu->picture, title_press_start), 0.0) << "press start has closed";
+    EXPECT_EQ(menu_rows_shown(menu->picture), 8);
+    for (int g = 0; g < 5; ++g) {
+        // Each colour's creatures stand in their row across the middle (a
+        // straggler or two may still be on its way; the menu's plates cover
+        // a third of the fourth row).
+        const sample_colours::Rgb& colour = sample_colours::kTitleCreatures[size_t(kTitleRowColours[g])];
+        EXPECT_GT(share_in_scene_row(menu->picture, g, colour), 0.4) << "row " << g;
+    }
 }
 
 // ---- The title's demo ----
@@ -256,6 +378,7 @@ TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
 
     PlayOptions options;
     options.frames = kDemoFrames;
+    options.scene = SceneSize::Small;
     options.env = {{"ZIBBET_FRAME_DUMP_FROM", kDemoDumpFrom}, {"ZIBBET_FPS", "60"}};
     const GameRun run = play(tmp, inst, "demo", options);
     const std::string& out = run.result.out;
@@ -282,7 +405,7 @@ TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
     EXPECT_TRUE(demo_magenta(at(demo->picture, 0.5, 0.38)));
     EXPECT_GT(share(demo->picture, white), 0.005) << "the movie's letters";
     EXPECT_GT(share(demo->picture, demo_amber), 0.005) << "the demo's logo";
-    // Back on the title, whose front end draws nothing yet. A failure names
+    // Back on the title, its 3D scene starting again. A failure names
     // the dumped frames that showed the movie (the frames are kept only in
     // the temporary folder).
     std::string movie_frames;
@@ -291,7 +414,8 @@ TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
     const Shot& title = shots.back();
     EXPECT_GT(title.frame, demo->frame);
     keep_png(title, "title_after_demo");
-    EXPECT_GT(share(title.picture, black), 0.99) << "frame " << title.frame << "; the movie in" << movie_frames;
+    expect_title_3d(title.picture);
+    EXPECT_EQ(share(title.picture, demo_magenta), 0.0) << "frame " << title.frame << "; the movie in" << movie_frames;
 }
 
 // ---- The story's first area, by a test boot ----
@@ -357,6 +481,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     PlayOptions options;
     options.frames = kStoryFrames;
     options.padScript = kWalkScript;
+    options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"}};
     const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
     writeFile(inst / "zibbet_settings.conf", damaged);
@@ -452,6 +577,23 @@ namespace {
 
 // The walk of the sound run: once the squad stands, the captain walks
 // forward to the red Onion before him.
+// A tenth of a second of the tone, inside the half second an effect plays.
+constexpr size_t kSteadyFrames = 3200;
+
+// The first frame that begins `run` frames of sound in which no 16 frames
+// running are silent; the frame count when there is none.
+size_t first_steady_sound(const std::vector<int16_t>& stereo, size_t run) {
+    const size_t total = stereo.size() / 2;
+    size_t start = 0, quiet = 0;
+    for (size_t i = 0; i < total; ++i) {
+        const bool silent = stereo[2 * i] == 0 && stereo[2 * i + 1] == 0;
+        quiet = silent ? quiet + 1 : 0;
+        if (quiet >= 16) start = i + 1;
+        if (!silent && i + 1 - start >= run) return start;
+    }
+    return total;
+}
+
 std::string walk_to_onion_script() {
     std::string script;
     for (int frame = 600; frame <= 1020; frame += 6)
@@ -464,18 +606,21 @@ std::string walk_to_onion_script() {
 // The sound system on the sample disc: load job 1 builds it from ZSound.aaf
 // with its effect line, and the captain walking into the red Onion's reach
 // asks for the Onion's system sound (4123), which the drop counters see
-// requested. No effect sequence plays yet, so the disk driver's capture is
-// silent.
-TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsRequested) {
+// requested. The effect sequence plays it
+// on the bank's instrument: the disk driver's capture (kept in <build>/e2e)
+// holds the wave archive's tone at the pitch the bank gives.
+TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
 
-    const fs::path capture = tmp / "sound-capture.raw";
+    fs::create_directories(kOutput);
+    const fs::path capture = kOutput / "sound-capture.raw";
     PlayOptions options;
     options.frames = 1100;
     options.padScript = walk_to_onion_script();
+    options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},
@@ -493,7 +638,13 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsRequested) 
     const std::string drops = lines_with(run.result.err, "[audio-drops]");
     EXPECT_NE(drops.find("se-pedidos:4123"), std::string::npos) << drops;
 
+    // A stretch of the Onion's effect without a gap the device
+    // ran short in; the host plays the DSP's 32028.5 samples a second at
+    // 32000.
     const std::vector<int16_t> samples = read_capture(capture.string());
-    EXPECT_FALSE(samples.empty());
-    EXPECT_TRUE(without_silence(samples).empty());
+    const size_t start = first_steady_sound(samples, kSteadyFrames);
+    ASSERT_LT(start, samples.size() / 2) << "no effect reached the device";
+    const double heard = kSampleToneHz * 32000.0 / 32028.5;
+    const double hz = zero_crossing_hz(samples, start + 200, kSteadyFrames - 400);
+    EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
 }

@@ -32,8 +32,8 @@ zb_fuzz_target(array_read LIBS sysCommonU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPE
 # the fonts' glyph trace go to the recording fakes.
 zb_fuzz_target(font_parse LIBS QUtility hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
 zb_fuzz_target(font_cache LIBS QUtility hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
-zb_fuzz_target(image_header LIBS QUtility hook_fakes gx_recorder RUN_SECONDS 5)
-zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(image_header LIBS QUtility hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 5)
+zb_fuzz_target(name_table LIBS QUtility hook_fakes present_2d_recorder RUN_SECONDS 5)
 # The material factories of the 3D library over MAT3, MAT2 and MDL3 blocks,
 # writing into bounded display lists.
 zb_fuzz_target(material_factory LIBS Q3D QUtility texture present gx hook_fakes RUN_SECONDS 8)
@@ -287,6 +287,12 @@ zb_fuzz_target(wave_system LIBS QAudio QKernel bramlow_stubs hook_fakes RUN_SECO
 # The audio init data: the command walk, the blocks it copies and one start
 # of every effect of the table it gives.
 zb_fuzz_target(audio_init_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# Animation sound data set on an animation sound object and played over,
+# forward and backward.
+zb_fuzz_target(anim_sound_data LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# The tuning parameter sets of the automatic music and a data manager that
+# parses them.
+zb_fuzz_target(tuning_params LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The settings file reader and writer; the VR record's layout comes with vr.
 zb_fuzz_target(settings_file LIBS settings vr hook_fakes RUN_SECONDS 5)
 # The audio library's bank files (read, then one note of every program) and

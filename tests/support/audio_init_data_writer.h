@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,20 @@ public:
         return w.data();
     }
 };
+
+// The stream name table (command 5): 4 bytes not read, a big-endian 16-bit
+// offset per stream, then the names with their terminators.
+inline std::vector<uint8_t> stream_name_table(const std::vector<std::string>& names) {
+    BeWriter w;
+    w.u32(0);
+    uint32_t at = 4 + 2 * uint32_t(names.size());
+    for (const std::string& n : names) {
+        w.u16(uint16_t(at));
+        at += uint32_t(n.size()) + 1;
+    }
+    for (const std::string& n : names) w.bytes(reinterpret_cast<const uint8_t*>(n.c_str()), n.size() + 1);
+    return w.data();
+}
 
 // One effect line of the effect line block.
 struct EffectLineConfig {

@@ -71,6 +71,18 @@ inline constexpr std::pair<const char*, Rgb> kZibbis[] = {
     {"zibbi_z2_white", {240, 240, 255}}, {"zibbi_z2_black", {128, 0, 160}}, {"zibbi_koderede", {160, 80, 40}},
     {"zibbi_ninjin", {255, 170, 120}},
 };
+// The title scene: its ground and its creatures' five colours, by the
+// colour's model (red, yellow, blue, black, white; the black one purple, so
+// that it shows on the black clear).
+inline constexpr Rgb kTitleGround = {90, 140, 60};
+// The title's 2D screens: the menu rows' word plates and the added rows'
+// letters, the darkening backdrop's band, the maker logo, press start.
+inline constexpr Rgb kTitleMenuRow = {0, 200, 255};
+inline constexpr Rgb kTitleLetter = {240, 240, 240};
+inline constexpr Rgb kTitleBackdrop = {40, 0, 80};
+inline constexpr Rgb kTitleMakerLogo = {255, 140, 0};
+inline constexpr Rgb kTitlePressStart = {255, 80, 200};
+inline constexpr Rgb kTitleCreatures[5] = {{255, 0, 64}, {255, 255, 0}, {40, 80, 255}, {128, 0, 160}, {240, 240, 255}};
 } // namespace sample_colours
 
 // Where the course's generators put the three Onions (x, z; on the ground).

@@ -6,6 +6,7 @@
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/layout_record_writer.h"
+#include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/scrn_writer.h"
@@ -20,6 +21,10 @@ namespace {
 struct LayoutPane {
     bool picture = false;
     std::string tag;
+    // A picture with an image draws it (the layout's own picture record
+    // naming the archive's image); one without waits for the screen to give
+    // it one.
+    std::string image;
     float x = 0, y = 0, width = 40, height = 20;
     std::vector<LayoutPane> children;
 };
@@ -39,8 +44,25 @@ LayoutPane picture(const std::string& tag, float x = 0) {
     return p;
 }
 
+// A flat picture of the image over the whole pane.
+LayoutPane plate(const std::string& tag, const std::string& image, float x, float y, float width, float height) {
+    LayoutPane p;
+    p.picture = true;
+    p.tag = tag;
+    p.image = image;
+    p.x = x, p.y = y, p.width = width, p.height = height;
+    return p;
+}
+
 void writePane(ScrnWriter& w, const LayoutPane& p) {
-    if (p.picture) {
+    if (p.picture && !p.image.empty()) {
+        Pic1Fields f;
+        f.pane.tag = p.tag;
+        f.pane.x = int16_t(p.x), f.pane.y = int16_t(p.y);
+        f.pane.width = int16_t(p.width), f.pane.height = int16_t(p.height);
+        f.imageKind = 2, f.image = p.image;
+        w.block(write_pic1(f));
+    } else if (p.picture) {
         Pic2Fields f;
         f.pane.tag = p.tag;
         f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
@@ -85,18 +107,23 @@ std::vector<uint8_t> stillColours(int16_t frames) {
     return anmFile("bpk1", {block.bytes()});
 }
 
-// A letter picture: a 16 x 16 opaque block.
-std::vector<uint8_t> letterPicture() {
+// A 16 x 16 opaque picture of one colour.
+std::vector<uint8_t> solidPicture(const sample_colours::Rgb& c) {
     TimgFields f;
     f.width = f.height = 16;
-    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t, uint32_t) { return tex::Rgba{240, 240, 240, 255}; }));
+    return write_timg(f, tex::tile_rgba8(16, 16, [c](uint32_t, uint32_t) { return tex::Rgba{c[0], c[1], c[2], 255}; }));
 }
+
+// A letter picture: a 16 x 16 opaque block.
+std::vector<uint8_t> letterPicture() { return solidPicture(sample_colours::kTitleLetter); }
 
 // One row of the menu: its word's letters, its creature picture and its
 // cursor icons. The challenge row carries twelve letters, enough for every
 // row built from it.
 LayoutPane menuRow(const char* tag, const char* pictures, const char* left, const char* right, float y, int letters) {
     LayoutPane row = plain(tag, y);
+    // The row's word, drawn as a plate below where its letters stand.
+    row.children.push_back(plate("Pword", "title_row.bti", 0, 4, title_layout::kRowWordWidth, 12));
     for (int i = 0; i < letters; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "Pch%02d", i);
@@ -116,7 +143,8 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
 
-    LayoutPane menu = plain("Nmenu", 200);
+    LayoutPane menu = plain("Nmenu", title_layout::kMenuY);
+    menu.x = title_layout::kMenuX;
     const struct {
         const char *tag, *pictures, *left, *right;
     } rows[] = {
@@ -133,12 +161,18 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
     scrn.file("title_menu_6.blo", layout({menu}));
     for (char v : {'a', 'b', 'c', 'd'}) {
         const std::string name = std::string("push_start_") + v;
-        scrn.file(name + ".blo", layout({picture("Ppush")}));
+        scrn.file(name + ".blo", layout({plate("Ppush", "title_push.bti", 220, title_layout::kPressStartY, 200, 40)}));
         anim.file(name + ".bck", stillTransform(60));
         anim.file(name + ".bpk", stillColours(60));
     }
-    scrn.file("tm_back.blo", layout({picture("Pback")}));
-    scrn.file("tm_2003velmora.blo", layout({picture("Plogo")}));
+    scrn.file(
+        "tm_back.blo",
+        layout({plate("Pback", "title_back.bti", 0, title_layout::kBackdropY, 640, 480 - title_layout::kBackdropY)}));
+    scrn.file("tm_2003velmora.blo", layout({plate("Plogo", "title_logo.bti", 520, 16, 100, 30)}));
+    timg.file("title_row.bti", solidPicture(sample_colours::kTitleMenuRow));
+    timg.file("title_push.bti", solidPicture(sample_colours::kTitlePressStart));
+    timg.file("title_back.bti", solidPicture(sample_colours::kTitleBackdrop));
+    timg.file("title_logo.bti", solidPicture(sample_colours::kTitleMakerLogo));
     anim.file("title_menu_6.bck", stillTransform(1300));
     anim.file("title_menu_5.bck", stillTransform(1300));
     for (char c : letters) timg.file(std::string("title_al_") + c + ".bti", letterPicture());
@@ -147,29 +181,79 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
 
 namespace {
 
-// The logo coordinates: five groups, the first a ring of points.
+// The logo coordinates: five groups of `points` points, each a row across
+// the middle of the view, group 0 at the top.
 std::string coordinates(int points) {
     std::string text;
     for (int g = 0; g < 5; ++g) {
-        const int n = g == 0 ? points : 0;
-        text += std::to_string(n) + "\n";
-        for (int i = 0; i < n; ++i) text += std::to_string(i * 6 - 150) + ".0 " + std::to_string((i % 5) * 20) + ".0\n";
+        text += std::to_string(points) + "\n";
+        for (int i = 0; i < points; ++i)
+            text += std::to_string(title_scene::kRowLeft + float(i) * title_scene::kRowStep) + " " +
+                    std::to_string(title_scene::rowY(g)) + "\n";
     }
     return text;
 }
 
-std::vector<uint8_t> sceneArchive() {
+std::vector<uint8_t> flatModel(const sample_colours::Rgb& c, float width, float height) {
+    return buildModelFile(boxModel({c[0], c[1], c[2], 255}, width, height)).bytes;
+}
+
+// A joint animation of `frames` frames holding its one joint `height` up.
+std::vector<uint8_t> raisedTransform(int16_t frames, float height) {
+    AnkBlock block;
+    block.frames = frames;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0, height};
+    block.table.assign(9, {1, 0, 0});
+    block.table[5] = {1, 1, 0};
+    return anmFile("bck1", {block.bytes()});
+}
+
+} // namespace
+
+std::vector<uint8_t> title_scene_rarc() {
     RarcWriter w("title");
+    RarcWriter::Dir& param = w.root().dir("param", "PARA");
+    param.file("param_title.txt", ParamTextWriter("\r\n")
+                                      .begin("TTitleParameters")
+                                      .entry("tp21", 4, "2.000000", "PressStart開始時間(秒)")
+                                      .entry("tp22", 4, "3.500000", "キー受けつけ開始時間(秒)")
+                                      .end()
+                                      .str());
+    // Every season's fog begins beyond the ground, so that the flat colours
+    // show as they are; the lights are the defaults but for a grey ambient.
+    for (const char* season : {"spring", "summer", "autumn", "winter"}) {
+        param.file(std::string("param_fog_") + season + ".txt", ParamTextWriter("\r\n")
+                                                                    .begin("TTitleFogParameters")
+                                                                    .entry("fg10", 1, "1", "フォグ有効無効")
+                                                                    .entry("fg00", 4, "1024.000000", "start z")
+                                                                    .entry("fg01", 4, "12800.000000", "end z")
+                                                                    .end()
+                                                                    .str());
+        param.file(std::string("param_light_") + season + ".txt", ParamTextWriter("\r\n")
+                                                                      .begin("TAmbParms")
+                                                                      .entry("tl00", 4, "64", "アンビエント色R")
+                                                                      .entry("tl01", 4, "64", "アンビエント色G")
+                                                                      .entry("tl02", 4, "64", "アンビエント色B")
+                                                                      .end()
+                                                                      .begin("メインライト")
+                                                                      .end()
+                                                                      .begin("スペキュラライト")
+                                                                      .end()
+                                                                      .str());
+    }
     w.root()
-        .dir("param", "PARA")
-        .file("param_title.txt", ParamTextWriter("\r\n")
-                                     .begin("TTitleParameters")
-                                     .entry("tp21", 4, "2.000000", "PressStart開始時間(秒)")
-                                     .entry("tp22", 4, "3.500000", "キー受けつけ開始時間(秒)")
-                                     .end()
-                                     .str());
-    w.root().dir("logo", "LOGO").file("coordinate_eng", coordinates(50)).file("coordinate_Velmora", coordinates(20));
-    // The visitors' joint animations (the scene draws no model yet).
+        .dir("logo", "LOGO")
+        .file("coordinate_eng", coordinates(title_scene::kRowPoints))
+        .file("coordinate_Velmora", coordinates(4));
+    RarcWriter::Dir& zibbet = w.root().dir("zibbet", "ZIBB");
+    const char* colours[5] = {"red", "yellow", "blue", "black", "white"};
+    for (int c = 0; c < 5; ++c)
+        zibbet.file(std::string("title_") + colours[c] + "_zibbi.bmd",
+                    flatModel(sample_colours::kTitleCreatures[c], title_scene::kCreatureWidth, 2.0f));
+    zibbet.file("wait.bck", stillTransform(40)).file("wave.bck", stillTransform(40));
+    // The visitors' joint animations (their models are not drawn yet).
     w.root()
         .dir("derede", "DERE")
         .file("move1.bck", stillTransform(40))
@@ -180,13 +264,28 @@ std::vector<uint8_t> sceneArchive() {
         .dir("kogane", "KOGA")
         .file("kogane_move.bck", stillTransform(40))
         .file("kogane_wait.bck", stillTransform(40));
-    return yaz0_compress(w.build());
+    return w.build();
 }
 
-std::vector<uint8_t> seasonArchive(const char* name) {
+std::vector<uint8_t> title_season_rarc(const char* name) {
     RarcWriter w(name);
-    return yaz0_compress(w.build());
+    ModelFileContents rig = boxModel({0, 0, 0, 255}, 0.01f, 0.01f);
+    rig.jointNames = {"black_plane"};
+    w.root()
+        .file("opening.bmd", flatModel(sample_colours::kTitleGround, 4000.0f, 1.0f))
+        .file("opening_wait.bck", stillTransform(60))
+        .file("opening_kaze.bck", stillTransform(60))
+        .file("enemy.bmd", flatModel(sample_colours::kTitleGround, 0.01f, 0.01f))
+        .file("enemy.bck", stillTransform(60))
+        .file("cam.bmd", buildModelFile(rig).bytes)
+        .file("cam.bck", raisedTransform(60, title_scene::kCameraJointHeight));
+    return w.build();
 }
+
+namespace {
+
+std::vector<uint8_t> sceneArchive() { return yaz0_compress(title_scene_rarc()); }
+std::vector<uint8_t> seasonArchive(const char* name) { return yaz0_compress(title_season_rarc(name)); }
 
 } // namespace
 

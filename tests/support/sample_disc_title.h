@@ -2,9 +2,9 @@
 // title.szs" (the title menu with its six rows, the letters of the added
 // rows, press start a-d, the backdrop and the maker logo, with their
 // animations) and the 3D scene's "user/Quillory/title/title.szs" (parameters
-// and logo coordinates) with its four season archives. The layouts hold the
-// panes and pictures the screens look for; the pictures carry no material,
-// so the 2D screens draw nothing of their own yet.
+// logo coordinates, the creatures' five flat-coloured models) with its four
+// season archives (a flat ground, the camera rig high above it). The
+// layouts hold the panes and pictures the screens look for.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,40 @@ namespace zbtest {
 
 std::vector<SampleDiscFile> sample_title_files();
 
+// Where the sample's title scene puts things: each colour's hundred of
+// creatures has its first kRowPoints homes in a row across the view (the
+// blue hundred's at the top, then red, yellow, black and white), the rest on
+// the ring off screen; the camera joint hangs high enough above the ground
+// that the whole visible range shows.
+// Where the sample's title screens stand on the 640 x 480 layout: the menu
+// (its rows 30 apart, each a word plate), press start's band, the
+// backdrop's band along the bottom, the maker logo top right.
+namespace title_layout {
+inline constexpr float kMenuX = 200.0f;
+inline constexpr float kMenuY = 200.0f;
+inline constexpr float kRowWordWidth = 160.0f;
+inline constexpr float kPressStartY = 380.0f;
+inline constexpr float kBackdropY = 440.0f;
+} // namespace title_layout
+
+namespace title_scene {
+inline constexpr int kRowPoints = 20;
+inline constexpr float kRowLeft = -150.0f;
+inline constexpr float kRowStep = 15.0f;
+inline constexpr float kCreatureWidth = 8.0f;
+inline constexpr float kCameraJointHeight = 935.0f;
+// Row g's plane y (up the picture).
+inline constexpr float rowY(int g) { return 160.0f - 80.0f * float(g); }
+} // namespace title_scene
+
 // Every letter of the added rows' titles ("speedrun", "coop", "randomizer").
 inline constexpr const char* kTitleLetters = "acdeimnoprsuz";
 // The screen archive (uncompressed), with letter pictures for `letters` only.
 std::vector<uint8_t> title_screen_rarc(const std::string& letters = kTitleLetters);
+// The scene's archive and a season's (uncompressed): the season's ground, a
+// wide flat plate; the camera rig, whose camera joint hangs high above the
+// middle of the ground; the background creature, too small to be seen.
+std::vector<uint8_t> title_scene_rarc();
+std::vector<uint8_t> title_season_rarc(const char* name);
 
 } // namespace zbtest

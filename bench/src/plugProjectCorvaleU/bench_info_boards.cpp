@@ -1,7 +1,8 @@
 // 200 life gauges at half life and 64 count pop-ups drawn into the
 // recording graphics API (its record cleared between passes), against
 // writing the same vertices (their board matrices, positions, colours and
-// texture coordinates) straight into a buffer.
+// texture coordinates) straight into a buffer, and against the floor: the
+// graphics API's calls for those vertices made bare into the recorder.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "LifeGaugeMgr.h"
 #include "Matrix34f.h"
 #include "Viewport.h"
+#include "pc_port/gx/gx.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gx_recorder.h"
 
@@ -104,7 +106,7 @@ void SameVerticesIntoABuffer(benchmark::State& state) {
     Field& f = field();
     std::vector<Vertex> buffer;
     std::vector<float> matrices;
-    buffer.reserve(size_t(kGauges * (4 + 3 * kSegments) + kPopUps * 16));
+    buffer.reserve(size_t(kGauges * (4 + kSegments + 2) + kPopUps * 16));
     matrices.reserve(size_t(12 * (kGauges + kPopUps)));
     for (auto _ : state) {
         buffer.clear();
@@ -118,12 +120,11 @@ void SameVerticesIntoABuffer(benchmark::State& state) {
             buffer.push_back({h, h, 0, {255, 255, 255, 255}, 1, 0});
             buffer.push_back({-h, -h, 0, {255, 255, 255, 255}, 0, 1});
             buffer.push_back({h, -h, 0, {255, 255, 255, 255}, 1, 1});
-            for (int i = 0; i < kSegments; i++) {
-                const float a0 = -1.5707964f - 6.2831855f * float(i) / 32.0f;
-                const float a1 = -1.5707964f - 6.2831855f * float(i + 1) / 32.0f;
-                buffer.push_back({0, 0, 0, {255, 255, 0, 255}, 0, 0});
-                buffer.push_back({10.0f * std::cos(a0), 10.0f * std::sin(a0), 0, {255, 255, 0, 255}, 0, 0});
-                buffer.push_back({10.0f * std::cos(a1), 10.0f * std::sin(a1), 0, {255, 255, 0, 255}, 0, 0});
+            // The pie as a fan: its centre, then its rim.
+            buffer.push_back({0, 0, 0, {255, 255, 0, 255}, 0, 0});
+            for (int i = 0; i <= kSegments; i++) {
+                const float a = -1.5707964f - 6.2831855f * float(i) / 32.0f;
+                buffer.push_back({10.0f * std::cos(a), 10.0f * std::sin(a), 0, {255, 255, 0, 255}, 0, 0});
             }
         }
         for (const auto& c : f.carried) {
@@ -144,8 +145,66 @@ void SameVerticesIntoABuffer(benchmark::State& state) {
     state.counters["vertices"] = double(buffer.size());
 }
 
+// The floor: the calls the graphics API asks for the same vertices, made
+// bare into the recorder: one matrix per board, a begin and an end per
+// primitive, and per vertex its position, colour and (on the ring and the
+// cells) texture coordinates; no state, no layout, no owner asked. The
+// recorder's own cost per call is most of it.
+void SameVertexCallsBareIntoTheRecorder(benchmark::State& state) {
+    Field& f = field();
+    const int shown = f.gauges.mActive.next->gauge.shown;
+    for (auto _ : state) {
+        gxrec::clear();
+        float m[3][4];
+        for (const auto& e : f.enemies) {
+            boardMatrix(f.view, e->at, 1.0f, m);
+            GXLoadPositionMatrix(m, GX_PNMTX0);
+            const float h = 12.5f;
+            const float corners[4][4] = {{-h, h, 0, 0}, {h, h, 1, 0}, {-h, -h, 0, 1}, {h, -h, 1, 1}};
+            GXBegin(GX_PRIM_TRIANGLE_STRIP, GX_VTXFMT0, 4);
+            for (const auto& c : corners) {
+                GXPosition3f(c[0], c[1], 0.0f);
+                GXColor4u8(255, 255, 255, 255);
+                GXTexCoord2f(c[2], c[3]);
+            }
+            GXEnd();
+            GXBegin(GX_PRIM_TRIANGLE_FAN, GX_VTXFMT0, uint16_t(shown + 2));
+            GXPosition3f(0.0f, 0.0f, 0.0f);
+            GXColor4u8(255, 255, 0, 255);
+            for (int i = 0; i <= shown; i++) {
+                const float a = -1.5707964f - 6.2831855f * float(i) / 32.0f;
+                GXPosition3f(10.0f * std::cos(a), 10.0f * std::sin(a), 0.0f);
+                GXColor4u8(255, 255, 0, 255);
+            }
+            GXEnd();
+        }
+        for (const auto& c : f.carried) {
+            boardMatrix(f.view, c->at, 1.0f, m);
+            GXLoadPositionMatrix(m, GX_PNMTX0);
+            const float cells[4][3] = {{0, 0, 1}, {-4.2f, 7.7f, 0.75f}, {4.2f, 7.7f, 0.75f}, {0, -10.15f, 1.1f}};
+            for (const auto& cell : cells) {
+                const float hs = 7.0f * cell[2];
+                const float corners[4][4] = {{cell[0] - hs, cell[1] + hs, 0, 0},
+                                             {cell[0] + hs, cell[1] + hs, 1.0f / 12, 0},
+                                             {cell[0] - hs, cell[1] - hs, 0, 1},
+                                             {cell[0] + hs, cell[1] - hs, 1.0f / 12, 1}};
+                GXBegin(GX_PRIM_TRIANGLE_STRIP, GX_VTXFMT0, 4);
+                for (const auto& k : corners) {
+                    GXPosition3f(k[0], k[1], 0.0f);
+                    GXColor4u8(102, 211, 211, 255);
+                    GXTexCoord2f(k[2], k[3]);
+                }
+                GXEnd();
+            }
+        }
+        benchmark::DoNotOptimize(gxrec::calls().data());
+    }
+    state.counters["calls"] = double(gxrec::calls().size());
+}
+
 BENCHMARK(GaugesAndPopUpsIntoTheRecorder)->Repetitions(zbbench::repetitions(9));
 BENCHMARK(SameVerticesIntoABuffer)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(SameVertexCallsBareIntoTheRecorder)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 
@@ -156,6 +215,8 @@ int main(int argc, char** argv) {
             return std::vector<zbbench::Ratio>{
                 {"200 gauges and 64 pop-ups into the recorder against the same vertices into a buffer",
                  "GaugesAndPopUpsIntoTheRecorder", "SameVerticesIntoABuffer", 3.0},
+                {"200 gauges and 64 pop-ups into the recorder against the floor, their vertices' calls made bare",
+                 "GaugesAndPopUpsIntoTheRecorder", "SameVertexCallsBareIntoTheRecorder", 1.5},
             };
         },
         [] {

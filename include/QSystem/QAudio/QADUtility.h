@@ -130,4 +130,115 @@ public:
     ~StrEditBox() override;
 };
 
+// ---- Parameter sets, their tree and the data managers of the automatic
+// music's tuning ----
+
+class PrmSetBase;
+
+// A set's place in the tree of sets: its list of child sets and its link in
+// its parent's list.
+template <class T>
+class NodeTree {
+public:
+    explicit NodeTree(T* owner) : mNode(owner) {}
+    // The node leaves its parent's list; its children stay where they are.
+    virtual ~NodeTree() {
+        if (QSUList<T>* parent = mNode.getSupervisor()) parent->remove(&mNode);
+    }
+    NodeTree(const NodeTree&) = delete;
+    NodeTree& operator=(const NodeTree&) = delete;
+
+    virtual void onAttach() {}
+    virtual void onDetach() {}
+
+    QSUTree<T>& getNode() { return mNode; }
+
+protected:
+    QSUTree<T> mNode;
+};
+
+class PrmSetTree : public NodeTree<PrmSetBase> {
+public:
+    using NodeTree<PrmSetBase>::NodeTree;
+};
+
+// A named set of parameters read from a binary stream in their list order,
+// with bytes skipped before and after them.
+class PrmSetBase : public QKRDisposer, public NodeTree<PrmSetBase> {
+public:
+    explicit PrmSetBase(uint8_t tag);
+    // The parameters leave the list (their owners destroy them).
+    ~PrmSetBase() override;
+
+    virtual void beforeLoad() {}
+    virtual void load(QSUInputStream& in);
+    virtual void afterLoad() {}
+    virtual void onChanged() {}
+    virtual void* getEditor() { return nullptr; }
+    virtual void onEdited() {}
+
+    QSUList<PrmBase>& getParameters() { return parameters; }
+
+    uint8_t headSkip = 0;
+    uint8_t tailSkip = 0;
+    uint8_t tag;
+    QSUList<PrmBase> parameters;
+    uint64_t words[2] = {};
+    void* pointers[2] = {};
+
+private:
+    static void readParameter(PrmBase& parameter, QSUInputStream& in);
+};
+
+// One block of data, freed from the heap that holds it.
+class DataMgrBase : public QKRDisposer {
+public:
+    DataMgrBase() = default;
+    ~DataMgrBase() override;
+    virtual void releaseData();
+
+    void* data = nullptr;
+};
+
+// A data manager that parses a loaded block into its objects, in a heap of
+// its own choosing.
+class DataLoadMgrNode : public virtual DataMgrBase {
+public:
+    enum State : uint32_t { kEmpty = 0, kLoaded = 3 };
+    static constexpr uint32_t kNameBytes = 256;
+
+    DataLoadMgrNode() = default;
+    // A loaded node leaves its block alone.
+    ~DataLoadMgrNode() override;
+
+    // True while there is more to load.
+    virtual bool loadStep() { return false; }
+    void releaseData() override;
+    virtual QKRHeap* getLoadHeap() { return nullptr; }
+    virtual void onLoaded() {}
+    virtual bool parse(void* block, uint32_t size) = 0;
+    virtual void* createReceiver() { return nullptr; }
+
+    bool loadFrom(void* block, uint32_t size);
+    void setData(void* block);
+    void loadAll();
+
+    uint32_t state = kEmpty;
+    char name[kNameBytes] = {};
+    char secondName[kNameBytes] = {};
+    uint32_t counts[2] = {};
+};
+
+// A data manager whose name is also a parameter (for editing).
+class DataMgrNode : public DataLoadMgrNode {
+public:
+    DataMgrNode();
+
+    virtual char* getName() { return name; }
+    // Names of 256 characters or more are refused; the buffer keeps its text.
+    virtual bool setName(const char* text);
+
+    StrPrm namePrm;
+};
+
 } // namespace QADUtility

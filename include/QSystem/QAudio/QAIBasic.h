@@ -13,6 +13,7 @@
 class QKRHeap;
 class QKRArchive;
 class QASTrack;
+struct QAIAutoStopNode;
 
 struct QAICamera {
     const pc_vec3* position;
@@ -134,6 +135,8 @@ public:
     int16_t* getDspLineBuffer(int line) const;
     const QAIDspEffectLine& getDspLineConfig(int line) const;
     static void defaultInitFinished();
+    static uint32_t defaultBankListHandler(const uint8_t* data, uint32_t size, uint32_t position);
+    static uint32_t defaultWaveListHandler(const uint8_t* data, uint32_t size, uint32_t position);
 
     static void setBankListHandler(ListHandler handler);
     static void setWaveListHandler(ListHandler handler);
@@ -152,11 +155,20 @@ public:
     uint32_t getCategoryTableCount() const { return categoryTableCount; }
     const void* getKeptBlock() const { return keptBlock; }
     const void* getStreamNameTable() const;
+    uint32_t getStreamNameTableSize() const;
 
     uint32_t getFrameCounter() const { return frameCounter.load(std::memory_order_acquire); }
     uint8_t getOutputMode() const;
     uint8_t getFlags() const { return flags; }
     void setFlags(uint8_t value) { flags = value; }
+
+    // Auto-stop nodes: flagged effects of released objects finish in them.
+    static void initAutoStopNodes();
+    // Null when every node is in use.
+    static QAIAutoStopNode* takeAutoStopNode(int32_t lifetime);
+    static void processAutoStopNodes();
+    static uint32_t getActiveAutoStopNodeCount();
+    static void resetAutoStopNodesForTests();
 
     static void resetForTests();
 

@@ -265,6 +265,8 @@ public:
     uint32_t dirtyPorts = 0, dirtyVolume = 0, dirtyPan = 0, dirtyPitch = 0, dirtyEffectSend = 0, dirtySurround = 0;
     QAISeqSlot* slotRecord = nullptr;
     int32_t waveWait = -1;
+    // The auto buffer holding the data (255 a stay buffer, 254 none).
+    uint8_t bufferIndex = 254;
     QASTrack rootTrack;
     QASTrackExt rootExt = {};
 
@@ -274,31 +276,31 @@ private:
     void moveSlot(QAIMoveParam& p, uint32_t& dirty, uint32_t flag, uint8_t slot, float value, uint32_t frames);
 };
 
-// The one streamed piece.
+struct QAIStreamControl;
+
+// The one streamed piece. Its setters mark what moved in the stream control
+// record; the stream manager combines the slots and sends them down.
 class QAIStream : public QAISound {
 public:
     static constexpr int kVolumeSlots = 20;
     static constexpr int kSlots = 8;
+    static constexpr int kMaxChannels = 6;
+    enum Mode : uint8_t { kNormal = 0, kMuted = 1, kPaused = 2 };
 
     QAIStream();
 
-    void setVolume(float value, uint32_t frames, uint8_t slot) override {
-        volume[slot % kVolumeSlots].set(value, frames);
-    }
+    void start(uint32_t frames) override;
+    void stop(uint32_t frames) override;
+    void setPauseMode(uint8_t mode) override;
+    void setVolume(float value, uint32_t frames, uint8_t slot) override;
     float getVolume(uint8_t slot) override { return playingValue(volume[slot % kVolumeSlots]); }
-    void setPan(float value, uint32_t frames, uint8_t slot) override { pan[slot & (kSlots - 1)].set(value, frames); }
+    void setPan(float value, uint32_t frames, uint8_t slot) override;
     float getPan(uint8_t slot) override { return playingValue(pan[slot & (kSlots - 1)]); }
-    void setPitch(float value, uint32_t frames, uint8_t slot) override {
-        pitch[slot & (kSlots - 1)].set(value, frames);
-    }
+    void setPitch(float value, uint32_t frames, uint8_t slot) override;
     float getPitch(uint8_t slot) override { return playingValue(pitch[slot & (kSlots - 1)]); }
-    void setEffectSend(float value, uint32_t frames, uint8_t slot) override {
-        effectSend[slot & (kSlots - 1)].set(value, frames);
-    }
+    void setEffectSend(float value, uint32_t frames, uint8_t slot) override;
     float getEffectSend(uint8_t slot) override { return playingValue(effectSend[slot & (kSlots - 1)]); }
-    void setSurround(float value, uint32_t frames, uint8_t slot) override {
-        surround[slot & (kSlots - 1)].set(value, frames);
-    }
+    void setSurround(float value, uint32_t frames, uint8_t slot) override;
     float getSurround(uint8_t slot) override { return playingValue(surround[slot & (kSlots - 1)]); }
     int getFadeFramesLeft() override { return int(volume[kSlotOverride].framesLeft) - 1; }
 
@@ -307,6 +309,15 @@ public:
     QAIMoveParam pitch[kSlots];
     QAIMoveParam effectSend[kSlots];
     QAIMoveParam surround[kSlots];
+    uint8_t mode = kNormal;
+    uint32_t dirtyVolume = 0, dirtyPitch = 0, dirtyPan = 0, dirtyEffectSend = 0, dirtySurround = 0;
+    QAIStreamControl* control = nullptr;
+    // One moving value per stream channel.
+    QAIMoveParam channelVolume[kMaxChannels];
+    QAIMoveParam channelPan[kMaxChannels];
+    QAIMoveParam channelEffectSend[kMaxChannels];
+    QAIMoveParam channelSurround[kMaxChannels];
+    uint32_t dirtyChannelVolume = 0, dirtyChannelPan = 0, dirtyChannelEffectSend = 0, dirtyChannelSurround = 0;
 
 private:
     float playingValue(const QAIMoveParam& p) const { return isPlaying() ? p.current : -1.0f; }

@@ -93,7 +93,15 @@ void setSePortParameter(void* block);
 struct QAISeqSlot {
     static constexpr int kMaxTracks = 32;
     QAISequence* sequence = nullptr;
+    uint8_t pendingMuteMode = 0;
+    uint8_t pendingMuteValue = 0;
     uint8_t pauseByte = 0;
+    // 1 while an asynchronous read for the slot runs.
+    uint8_t loading = 0;
+    uint8_t index = 0;
+    // The sequence data in use.
+    const uint8_t* buffer = nullptr;
+    uint32_t bufferSize = 0;
     uint32_t attachedTracks = 0;
     uint32_t flags = 0;
     // Old-layout writes: the sound-effect sequence's slot always.

@@ -9,10 +9,12 @@
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/bramlow_stubs/pc_ai.h"
 #include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/bramlow_stubs/pc_ast.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/pc_audio_stats.h"
 #include "pc_port/bramlow_stubs/pc_dsp.h"
 #include "pc_port/bramlow_stubs/pc_dsp_level.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
 
 namespace QASHost {
 
@@ -51,5 +53,16 @@ inline void countDrop(uint32_t cause) { pc_audio_count_drop(cause); }
 inline void noteDrop(uint32_t cause, uint32_t waveId) { pc_audio_count_wave_drop(cause, waveId); }
 
 inline bool spatialRecent() { return bw_audio_3d_live(); }
+
+// The host's stream output: one stream file, read and decoded whole.
+inline int streamOpen(int entry) { return pc_ast_load(entry); }
+inline void streamPlay() { pc_ast_start(); }
+inline void streamStop() { pc_ast_stop(); }
+inline void streamPause(bool paused) { pc_ast_set_paused(paused); }
+inline void streamSetVolume(float left, float right) { pc_ast_set_volume(left, right); }
+inline bool streamIsDone() { return pc_ast_is_finished(); }
+// -1 for a name that is not on the disc.
+inline int pathToEntry(const char* path) { return pc_dvd_path_to_entry(path); }
+inline int32_t driveStatus() { return pc_dvd_get_drive_status(); }
 
 } // namespace QASHost

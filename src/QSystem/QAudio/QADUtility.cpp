@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <typeinfo>
+
+#include "QSystem/QKernel/QKRHeap.h"
 
 #include "pc_port/platform/bytes.h"
 
@@ -104,6 +107,98 @@ StrEditBox::StrEditBox(QSUList<PrmBase>* set, uint8_t pad, int32_t cap, int32_t 
 StrEditBox::~StrEditBox() {
     delete[] value;
     value = nullptr;
+}
+
+// ---- Parameter sets ----
+
+PrmSetBase::PrmSetBase(uint8_t tag_) : NodeTree<PrmSetBase>(this), tag(tag_) {}
+
+PrmSetBase::~PrmSetBase() {
+    while (QSULink<PrmBase>* link = parameters.getFirst()) parameters.remove(link);
+}
+
+// A text parameter's buffer takes at most its capacity; whatever the stream
+// holds beyond it is skipped, so a long or lying length never writes past
+// the buffer.
+void PrmSetBase::readParameter(PrmBase& p, QSUInputStream& in) {
+    if (auto* text = dynamic_cast<StrPrm*>(&p)) {
+        if (text->fixedLength > 0) {
+            const int32_t keep = text->value ? std::min(text->fixedLength, text->capacity) : 0;
+            const int32_t got = keep > 0 ? std::max(0, in.read(text->value, keep)) : 0;
+            if (text->fixedLength > keep) in.skip(text->fixedLength - keep);
+            if (text->value && got < text->capacity) text->value[got] = '\0';
+        } else if (text->value && text->capacity > 0) {
+            in.readString(text->value, uint32_t(text->capacity));
+        }
+        in.skip(text->padding);
+        if (text->callback && text->callbackArgument) text->callback(text, text->callbackArgument);
+        return;
+    }
+    if (auto* text = dynamic_cast<Prm<char*>*>(&p)) {
+        if (text->value && text->capacity > 0) in.readString(text->value, uint32_t(text->capacity));
+        in.skip(text->padding);
+        return;
+    }
+    if (typeid(p) == typeid(PrmBase)) {
+        in.skip(p.padding);
+        return;
+    }
+    p.read(in);
+}
+
+void PrmSetBase::load(QSUInputStream& in) {
+    in.skip(headSkip);
+    for (QSULink<PrmBase>* link = parameters.getFirst(); link; link = link->getNext())
+        readParameter(*link->getObject(), in);
+    in.skip(tailSkip);
+}
+
+// ---- Data managers ----
+
+DataMgrBase::~DataMgrBase() { DataMgrBase::releaseData(); }
+
+void DataMgrBase::releaseData() {
+    if (!data) return;
+    QKRHeap::free(data, QKRHeap::findFromRoot(data));
+    data = nullptr;
+}
+
+DataLoadMgrNode::~DataLoadMgrNode() {
+    if (state == kLoaded) data = nullptr;
+}
+
+void DataLoadMgrNode::releaseData() {
+    DataMgrBase::releaseData();
+    state = kEmpty;
+}
+
+bool DataLoadMgrNode::loadFrom(void* block, uint32_t size) {
+    QKRHeap* heap = getLoadHeap();
+    QKRHeap* previous = heap ? heap->becomeCurrentHeap() : nullptr;
+    const bool ok = parse(block, size);
+    if (heap && previous) previous->becomeCurrentHeap();
+    data = ok ? block : nullptr;
+    state = ok ? kLoaded : kEmpty;
+    return ok;
+}
+
+void DataLoadMgrNode::setData(void* block) {
+    data = block;
+    state = kLoaded;
+}
+
+void DataLoadMgrNode::loadAll() {
+    while (loadStep()) {}
+}
+
+DataMgrNode::DataMgrNode() : namePrm(nullptr, 0, name, int32_t(kNameBytes)) {}
+
+bool DataMgrNode::setName(const char* text) {
+    if (!text) return false;
+    const size_t length = strnlen(text, kNameBytes);
+    if (length >= kNameBytes) return false;
+    std::memcpy(name, text, length + 1);
+    return true;
 }
 
 } // namespace QADUtility

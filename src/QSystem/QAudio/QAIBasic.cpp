@@ -8,8 +8,11 @@
 #include <cstring>
 #include <new>
 
+#include "QSystem/QAudio/QAIBankWave.h"
 #include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QAISeqManager.h"
+#include "QSystem/QAudio/QAIStreamMgr.h"
 #include "QSystem/QAudio/QAITrackPortArgs.h"
 #include "QSystem/QAudio/QASDriver.h"
 #include "QSystem/QAudio/QASDsp.h"
@@ -230,6 +233,7 @@ QKRArchive* QAIBasic::getSequenceArchive() {
     char path[256];
     std::snprintf(path, sizeof path, "%s%s%s", p.AudioResPath ? p.AudioResPath : "", p.SeqPath, p.SeqArchiveName);
     r.sequenceArchive = QKRArchive::mount(path, 3, getInterfaceHeap(), 1);
+    QAISeqManager::setArchivePointer(r.sequenceArchive);
     return r.sequenceArchive;
 }
 
@@ -246,16 +250,30 @@ void QAIBasic::initInterface() {
     getSequenceArchive();
     if (loadInitData() == 0) return;
     if (!(flags & kSkipUserInit) && r.userInitHook) r.userInitHook();
-    // Auto-stop nodes, the sequence manager, the stream manager and the
-    // sequence buffers come with their managers.
+    initAutoStopNodes();
     initDspEffectLines();
+    QAISeqManager::init();
     QAISeManager::init();
+    QAIStreamMgr::init();
+    const QAIParameters& p = QAIGlobalParameter::values();
+    QAISeqManager::initBuffers(uint32_t(std::max(p.StayBufferCount, 0)), uint32_t(std::max(p.StayHeapSize, 0)),
+                               uint32_t(std::max(p.AutoBufferCount, 0)), uint32_t(std::max(p.AutoBufferSize, 0)));
     initCameras();
     initialised = true;
     r.initFinishedHook();
+    if (!(flags & kSkipUserInit)) QAISeqManager::readSeqData();
 }
 
-void QAIBasic::defaultInitFinished() { QAISeManager::seSequenceHandle() = nullptr; }
+// The library's own start of the sound-effect sequence, whose tracks play
+// the effects.
+void QAIBasic::defaultInitFinished() {
+    QAISound*& handle = QAISeManager::seSequenceHandle();
+    handle = nullptr;
+    const QAISoundInfo* info = QAISoundTable::getInfoPointer(kSeSequenceId);
+    if (!info) return;
+    QAISeqManager::storeSeqBuffer(&handle, nullptr, kSeSequenceId, 1, QAISound::kAllCameras, info);
+    if (handle) QAISeManager::setSeSequenceSlot(static_cast<QAISequence*>(handle)->slotRecord);
+}
 
 void QAIBasic::initCameras() {
     QAIRootState& r = qaiRoot();
@@ -281,10 +299,20 @@ void QAIBasic::processFrame() {
     if (!initialised) return;
     const uint8_t state = r.shutdown.load(std::memory_order_acquire);
     if (state == kRunning || state == kFading) {
+        processAutoStopNodes();
         if (!audioDisabled()) {
             if (r.frameHook) r.frameHook();
             QAISeManager::processFrame();
         }
+        QAISeqManager::processFrame();
+        QAIStreamMgr::processFrame();
+    } else if (!r.sequencesStopped) {
+        // The audio thread let every voice go four frames before the fade's
+        // end; the sequences and the stream, which the main thread owns,
+        // stop here.
+        QAISeqManager::stopAll();
+        QAIStreamMgr::stop(QAIStreamMgr::getStreamHandle(), 0);
+        r.sequencesStopped = true;
     }
     frameCounter.fetch_add(1, std::memory_order_acq_rel);
 }
@@ -318,18 +346,20 @@ void QAIBasic::startSe(uint32_t id, QAISound** handle, const QAIPositionRecord* 
     QAISeManager::startSe(handle, position, id, fadeFrames, camera, info);
 }
 
-// The sequence manager plays sequences; until it exists a start that passes
-// the checks reaches nobody and leaves the handle as it was.
-void QAIBasic::startSequence(uint32_t id, QAISound**, const QAIPositionRecord*, uint32_t, uint8_t,
-                             const QAISoundInfo*) {
+// No sequence may share the index of the sound-effect sequence.
+void QAIBasic::startSequence(uint32_t id, QAISound** handle, const QAIPositionRecord* position, uint32_t fadeFrames,
+                             uint8_t camera, const QAISoundInfo* info) {
     if (!initialised || (flags & kNoSequences)) return;
     const QAISound* se = QAISeManager::seSequenceHandle();
     if (se && QAISoundId::indexOf(se->id) == QAISoundId::indexOf(id)) return;
+    if (!handle && info) handle = QAISeqManager::defaultHandle(info->seqHandleSlot);
+    QAISeqManager::storeSeqBuffer(handle, position, id, fadeFrames, camera, info);
 }
 
-// The stream manager plays streams; until it exists nothing starts.
-void QAIBasic::startStream(uint32_t, QAISound**, const QAIPositionRecord*, uint32_t, uint8_t, const QAISoundInfo*) {
-    if (!initialised || (flags & kNoStreams)) return;
+void QAIBasic::startStream(uint32_t id, QAISound** handle, const QAIPositionRecord* position, uint32_t fadeFrames,
+                           uint8_t camera, const QAISoundInfo* info) {
+    if (!initialised || (flags & kNoStreams) || QAIStreamMgr::isUnavailable()) return;
+    QAIStreamMgr::startStream(handle, position, id, fadeFrames, camera, info);
 }
 
 void QAIBasic::haltSound(QAISound* sound, uint32_t fadeFrames) {
@@ -352,6 +382,11 @@ void QAIBasic::haltCategory(uint8_t category) {
 }
 
 void QAIBasic::haltSoundsById(uint32_t id) {
+    if (QAISoundId::kindOf(id) == QAISoundId::kStream) {
+        QAIStream* stream = QAIStreamMgr::getStreamHandle();
+        if (stream && stream->state != QAISound::kFree && stream->id == id) QAIStreamMgr::stop(stream, 0);
+        return;
+    }
     if (QAISoundId::kindOf(id) != QAISoundId::kSe) return;
     const uint32_t category = QAISoundId::categoryOf(id);
     if (category >= QAISeManager::categoryCount()) return;
@@ -375,6 +410,7 @@ void QAIBasic::startShutdownFade(uint32_t frames, AudioThreadAtEnd atEnd) {
     QAIRootState& r = qaiRoot();
     if (r.shutdown.load(std::memory_order_acquire) != kRunning) return;
     r.stopThread = atEnd == AudioThreadAtEnd::Stop;
+    r.sequencesStopped = false;
     if (!initialised) {
         // Nothing plays: there is nothing to fade.
         r.shutdown.store(kFinished, std::memory_order_release);
@@ -423,6 +459,10 @@ int32_t QAIBasic::shutdownFadeCallback(void*) {
 }
 
 void QAIBasic::resetForTests() {
+    resetAutoStopNodesForTests();
+    QAIStreamMgr::resetForTests();
+    QAISeqManager::resetForTests();
+    QAInter::BankWave::resetForTests();
     QAIRootState& r = qaiRoot();
     r.~QAIRootState();
     new (&r) QAIRootState();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "QASFileView.h"
+#include "QSystem/QAudio/QAIBankWave.h"
 #include "QSystem/QAudio/QAIBasic.h"
 #include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QAudio/QAISoundTable.h"
@@ -50,20 +51,6 @@ uint32_t skipList(const uint8_t* data, uint32_t size, uint32_t position, uint32_
     if (count) *count = n;
     return position + 4;
 }
-
-uint32_t defaultBankList(const uint8_t* data, uint32_t size, uint32_t position) {
-    qaiRoot().bankListPosition = position;
-    return skipList(data, size, position, nullptr);
-}
-
-uint32_t defaultWaveList(const uint8_t* data, uint32_t size, uint32_t position) {
-    QAIRootState& r = qaiRoot();
-    r.waveListPosition = position;
-    return skipList(data, size, position, &r.waveListCount);
-}
-
-// Registration of wave systems and banks comes with the wave-bank layer.
-void defaultInitDataEnd() {}
 
 struct InitBlock {
     const uint8_t* bytes;
@@ -146,6 +133,7 @@ void blockCommand(QAIBasic& basic, uint32_t command, const InitBlock& b) {
         break;
     case QAIBasic::kCmdStreamNames:
         r.streamNameTable = basic.copyInitBlock(b.bytes, b.size);
+        r.streamNameTableSize = r.streamNameTable ? b.size : 0;
         r.streamNameRecord = static_cast<void**>(QAIBasic::allocInterface(sizeof(void*), 4));
         if (r.streamNameRecord) *r.streamNameRecord = r.streamNameTable;
         break;
@@ -184,7 +172,27 @@ int32_t startEffectLines(void*) {
 } // namespace
 
 QAIRootState::QAIRootState()
-    : bankListHandler(defaultBankList), waveListHandler(defaultWaveList), initDataEndHook(defaultInitDataEnd) {}
+    : bankListHandler(QAIBasic::defaultBankListHandler),
+      waveListHandler(QAIBasic::defaultWaveListHandler),
+      initDataEndHook(QAInter::BankWave::registerBanks),
+      userInitHook(QAInter::BankWave::loadAtInit),
+      frameHook(QAInter::BankWave::loadAtFirstFrame) {}
+
+// The default list handlers record where their list starts and build the
+// list's records for the registration at the end of the data.
+uint32_t QAIBasic::defaultBankListHandler(const uint8_t* data, uint32_t size, uint32_t position) {
+    qaiRoot().bankListPosition = position;
+    return QAInter::BankWave::buildBankList(data, size, position);
+}
+
+uint32_t QAIBasic::defaultWaveListHandler(const uint8_t* data, uint32_t size, uint32_t position) {
+    QAIRootState& r = qaiRoot();
+    r.waveListPosition = position;
+    uint32_t n = 0;
+    const uint32_t next = skipList(data, size, position, &n);
+    if (next <= size) r.waveListCount = n;
+    return QAInter::BankWave::buildWaveList(data, size, position);
+}
 
 void QAIBasic::setBankListHandler(ListHandler handler) { qaiRoot().bankListHandler = handler; }
 void QAIBasic::setWaveListHandler(ListHandler handler) { qaiRoot().waveListHandler = handler; }
@@ -200,6 +208,7 @@ const uint8_t* QAIBasic::categoryTable(uint32_t table) const {
     return categoryTables && table < categoryTableCount ? categoryTables[table] : nullptr;
 }
 const void* QAIBasic::getStreamNameTable() const { return qaiRoot().streamNameTable; }
+uint32_t QAIBasic::getStreamNameTableSize() const { return qaiRoot().streamNameTableSize; }
 
 void* QAIBasic::copyInitBlock(const void* source, uint32_t size) {
     void* copy = allocInterface(std::max<uint32_t>(size, 1), 32);

@@ -10,6 +10,7 @@
 #include "QSystem/QAudio/QAIBasic.h"
 #include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QAISeqManager.h"
 #include "QSystem/QAudio/QAITrackPortArgs.h"
 #include "QSystem/QAudio/hooks/vr_audio.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -326,8 +327,7 @@ void QAISequence::start(uint32_t frames) {
     fadeTime = frames;
 }
 
-// The sequence manager stops its sequences; until it runs them nothing plays.
-void QAISequence::stop(uint32_t) {}
+void QAISequence::stop(uint32_t frames) { QAISeqManager::stopSeq(this, frames); }
 
 void QAISequence::setPauseMode(uint8_t newMode) {
     if (slotRecord) slotRecord->pauseByte = newMode;
@@ -348,6 +348,12 @@ QAIStream::QAIStream() {
         pitch[i].reset(1.0f);
         effectSend[i].reset(0.0f);
         surround[i].reset(0.0f);
+    }
+    for (int c = 0; c < kMaxChannels; ++c) {
+        channelVolume[c].reset(1.0f);
+        channelPan[c].reset(0.5f);
+        channelEffectSend[c].reset(0.0f);
+        channelSurround[c].reset(0.0f);
     }
 }
 

@@ -69,7 +69,13 @@ void QASDspVoiceSlot::initTable() {
     slots().table = table;
 }
 
-void QASDspVoiceSlot::resetForTests() { slots() = SlotState{}; }
+// Commands still queued belong to records of the heaps a test tears down:
+// the lists forget them.
+void QASDspVoiceSlot::resetForTests() {
+    slots() = SlotState{};
+    QASPortCmd::onceList().initiate();
+    QASPortCmd::stayList().initiate();
+}
 
 QASDspVoiceSlot* QASDspVoiceSlot::getSlot(int index) { return &slots().table[index]; }
 int QASDspVoiceSlot::getIndex() const { return int(this - slots().table); }

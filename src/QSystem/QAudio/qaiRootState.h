@@ -23,6 +23,8 @@ struct QAIRootState {
     std::atomic<uint32_t> endFrame{0};
     float savedGain = 0.0f, savedPan = 0.0f, gainStep = 0.0f, panStep = 0.0f;
     bool stopThread = false;
+    // The sequences were stopped once the fade let every voice go.
+    bool sequencesStopped = false;
     uint32_t trace[kTraceCapacity] = {};
     uint32_t traceCount = 0;
     QKRArchive* sequenceArchive = nullptr;
@@ -32,8 +34,8 @@ struct QAIRootState {
     QAIBasic::ListHandler bankListHandler;
     QAIBasic::ListHandler waveListHandler;
     QAIBasic::Hook initDataEndHook;
-    QAIBasic::Hook userInitHook = nullptr;
-    QAIBasic::Hook frameHook = nullptr;
+    QAIBasic::Hook userInitHook;
+    QAIBasic::Hook frameHook;
     QAIBasic::Hook initFinishedHook = QAIBasic::defaultInitFinished;
     uint32_t bankListPosition = 0;
     uint32_t waveListPosition = 0;
@@ -47,6 +49,7 @@ struct QAIRootState {
     uint32_t pendingLengths[QAIBasic::kEffectLines] = {};
     QAIDspEffectLine dspLines[QAIBasic::kEffectLines] = {};
     void* streamNameTable = nullptr;
+    uint32_t streamNameTableSize = 0;
     void** streamNameRecord = nullptr;
 
     QAIRootState();

@@ -1,17 +1,22 @@
 #include "qil/Z2Title.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "Camera.h"
 #include "Game/GameConfig.h"
 #include "Graphics.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "System.h"
+#include "Viewport.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
@@ -27,6 +32,8 @@ constexpr float kCycleSeconds = 10.0f;
 constexpr float kShortCycleSeconds = 3.0f;
 constexpr float kWideAspect = 1.34f;
 constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr std::uint32_t kOpaqueDrawMode = 3;
+constexpr std::uint32_t kSortedDrawMode = 4;
 constexpr const char* kTitleArchive = "user/Quillory/title/title.szs";
 constexpr const char* kSeasonArchives[4] = {"user/Quillory/title/bg_spring.szs", "user/Quillory/title/bg_summer.szs",
                                             "user/Quillory/title/bg_autumn.szs", "user/Quillory/title/bg_winter.szs"};
@@ -80,6 +87,109 @@ TTitleCameraParameters::TTitleCameraParameters()
       height(this, makeID32("cam1"), "カメラ距離ロゴ", 15.0f, -1000.0f, 10000.0f),
       fovy(this, makeID32("cam4"), "Fovy", 35.0f, 1.0f, 180.0f) {}
 
+TTitleFogParameters::TTitleFogParameters()
+    : Parameters("TTitleFogParameters"),
+      on(this, makeID32("fg10"), "フォグ有効無効", 1, 0, 1),
+      start(this, makeID32("fg00"), "start z", 100.0f, 0.0f, 1024.0f),
+      end(this, makeID32("fg01"), "end z", 2000.0f, 0.0f, 12800.0f),
+      red(this, makeID32("fg02"), "色　R", 255, 0, 255),
+      green(this, makeID32("fg03"), "色　G", 255, 0, 255),
+      blue(this, makeID32("fg04"), "色　B", 255, 0, 255),
+      alpha(this, makeID32("fg05"), "色　A", 255, 0, 255) {}
+
+TTitleAmbientParameters::TTitleAmbientParameters()
+    : Parameters("TAmbParms"),
+      red(this, makeID32("tl00"), "アンビエント色R", 0, 0, 255),
+      green(this, makeID32("tl01"), "アンビエント色G", 0, 0, 255),
+      blue(this, makeID32("tl02"), "アンビエント色B", 0, 0, 255),
+      alpha(this, makeID32("tl03"), "アンビエント色A", 0, 0, 255) {}
+
+TTitleMainLightParameters::TTitleMainLightParameters()
+    : Parameters("メインライト"),
+      red(this, makeID32("tl04"), "ライト色R", 255, 0, 255),
+      green(this, makeID32("tl05"), "ライト色G", 255, 0, 255),
+      blue(this, makeID32("tl06"), "ライト色B", 255, 0, 255),
+      alpha(this, makeID32("tl07"), "ライト色A", 255, 0, 255),
+      x(this, makeID32("tl50"), "位置X", 0.0f, -10000.0f, 10000.0f),
+      y(this, makeID32("tl51"), "位置Y", 1000.0f, -10000.0f, 50000.0f),
+      z(this, makeID32("tl52"), "位置Z", 0.0f, -10000.0f, 10000.0f),
+      dirX(this, makeID32("tl53"), "向きX", 0.0f, -1.0f, 1.0f),
+      dirY(this, makeID32("tl54"), "向きY", -1.0f, -1.0f, 1.0f),
+      dirZ(this, makeID32("tl55"), "向きZ", 0.0f, -1.0f, 1.0f),
+      distance(this, makeID32("tl56"), "距離減衰-距離", 10000.0f, 1.0f, 50000.0f),
+      brightness(this, makeID32("tl57"), "距離減衰-明るさ", 1.0f, 0.0f, 1.0f),
+      cutoff(this, makeID32("tl58"), "カットオフ角度", 25.0f, 1.0f, 180.0f) {}
+
+TTitleSpecularParameters::TTitleSpecularParameters()
+    : Parameters("スペキュラライト"),
+      red(this, makeID32("sp04"), "ライト色R", 255, 0, 255),
+      green(this, makeID32("sp05"), "ライト色G", 255, 0, 255),
+      blue(this, makeID32("sp06"), "ライト色B", 255, 0, 255),
+      alpha(this, makeID32("sp07"), "ライト色A", 255, 0, 255),
+      dirX(this, makeID32("sp53"), "向きX", 0.0f, -1.0f, 1.0f),
+      dirY(this, makeID32("sp54"), "向きY", -1.0f, -1.0f, 1.0f),
+      dirZ(this, makeID32("sp55"), "向きZ", 0.0f, -1.0f, 1.0f),
+      gloss(this, makeID32("sp56"), "光沢", 64.0f, 0.0f, 512.0f) {}
+
+// ---- lights and fog ----
+
+namespace {
+
+std::uint8_t channel(const Parm<int>& p) { return std::uint8_t(std::clamp(p.value, 0, 255)); }
+
+// GX light masks of the main and the specular light.
+constexpr std::uint8_t kMainLightId = 1;
+constexpr std::uint8_t kSpecularLightId = 128;
+
+} // namespace
+
+TTitleLightMgr::TTitleLightMgr()
+    : LightMgr("LightMgr"),
+      mainLight("メインライト", kMainLightId, LightObj::Spot, 0xFFFFFFFFu),
+      specularLight("スペキュラライト", kSpecularLightId, LightObj::Specular, 0xFFFFFFFFu) {
+    addLight(&mainLight);
+    addLight(&specularLight);
+    updateLights();
+}
+
+void TTitleLightMgr::read(Stream& stream) {
+    if (!ambientParms.readChecked(stream)) return;
+    if (!mainParms.readChecked(stream)) return;
+    specularParms.readChecked(stream);
+}
+
+void TTitleLightMgr::updateLights() {
+    const TTitleAmbientParameters& a = ambientParms;
+    ambient.color[0] = channel(a.red), ambient.color[1] = channel(a.green);
+    ambient.color[2] = channel(a.blue), ambient.color[3] = channel(a.alpha);
+    const TTitleMainLightParameters& m = mainParms;
+    mainLight.color[0] = channel(m.red), mainLight.color[1] = channel(m.green);
+    mainLight.color[2] = channel(m.blue), mainLight.color[3] = channel(m.alpha);
+    mainLight.position = Vector3f(m.x.value, m.y.value, m.z.value);
+    mainLight.direction = Vector3f(m.dirX.value, m.dirY.value, m.dirZ.value);
+    mainLight.refDistance = m.distance.value;
+    mainLight.refBrightness = m.brightness.value;
+    mainLight.cutoff = m.cutoff.value;
+    const TTitleSpecularParameters& s = specularParms;
+    specularLight.color[0] = channel(s.red), specularLight.color[1] = channel(s.green);
+    specularLight.color[2] = channel(s.blue), specularLight.color[3] = channel(s.alpha);
+    specularLight.direction = Vector3f(s.dirX.value, s.dirY.value, s.dirZ.value);
+    specularLight.shininess = s.gloss.value;
+}
+
+void TTitleFogMgr::apply(Graphics& g) {
+    const std::uint8_t rgba[4] = {channel(parms.red), channel(parms.green), channel(parms.blue), channel(parms.alpha)};
+    setColor(rgba);
+    if (parms.on.value == 0) {
+        off();
+        return;
+    }
+    type = 2; // linear
+    start = parms.start.value;
+    end = parms.end.value;
+    set(g);
+}
+
 // ---- coordinates ----
 
 bool TCoordMgr::load(Stream& stream) {
@@ -113,11 +223,26 @@ float horizontalKeepingFovy(float fovy, float aspect) {
     return 2.0f * std::atan(std::tan(fovy * kDegrees / 2.0f) * (4.0f / 3.0f) / aspect) / kDegrees;
 }
 
+bool keepsVerticalView() {
+    static const bool keep = std::getenv("BRIMWATER_TEST_TITLE_HORPLUS") != nullptr;
+    return keep;
+}
+
+float titleFovy(float fovy, float aspect, bool keepVertical) {
+    return keepVertical ? fovy : horizontalKeepingFovy(fovy, aspect);
+}
+
 // ---- the scene ----
 
 TTitleMgr* TTitleMgr::sInstance = nullptr;
 
+TTitleMgr::TTitleMgr() = default;
+
 TTitleMgr::~TTitleMgr() {
+    if (q3dSys.drawBuffers[0] == &drawBuffers[0]) q3dSys.drawBuffers[0] = nullptr;
+    if (q3dSys.drawBuffers[1] == &drawBuffers[1]) q3dSys.drawBuffers[1] = nullptr;
+    for (Q3DDrawBuffer& b : drawBuffers)
+        if (b.buckets) ::operator delete[](b.buckets, std::align_val_t(32));
     if (seasonArchive) seasonArchive->unmount();
     if (archive) archive->unmount();
 }
@@ -132,7 +257,20 @@ void TTitleMgr::deleteInstance() {
     sInstance = nullptr;
 }
 
-void TTitleMgr::setup() {}
+// The second buffer sorts by depth, for the scene's see-through models.
+void TTitleMgr::setup() {
+    for (Q3DDrawBuffer& b : drawBuffers)
+        if (!b.buckets) b.allocBuffer(kDrawBufferEntries);
+    drawBuffers[1].sortType = 2;
+    q3dSys.drawBuffers[0] = &drawBuffers[0];
+    q3dSys.drawBuffers[1] = &drawBuffers[1];
+    if (!camera) camera = std::make_unique<LookAtCamera>();
+    camera->mUp = Vector3f(0.0f, 1.0f, 0.0f);
+    camera->mFieldOfView = cameraParms.fovy.value;
+    if (!viewport) viewport = std::make_unique<Viewport>();
+    viewport->camera = camera.get();
+    viewport->updateCameraAspect();
+}
 
 void TTitleMgr::setSeason(int season_) {
     if (season_ >= kSpring && season_ <= kWinter) season = season_;
@@ -148,6 +286,17 @@ void TTitleMgr::readCoordinates(const char* name, TCoordMgr& coords) {
     if (text.stream) coords.load(*text.stream);
 }
 
+void TTitleMgr::readLightsAndFog() {
+    static const char* const kLightFiles[4] = {"param/param_light_spring.txt", "param/param_light_summer.txt",
+                                               "param/param_light_autumn.txt", "param/param_light_winter.txt"};
+    static const char* const kFogFiles[4] = {"param/param_fog_spring.txt", "param/param_fog_summer.txt",
+                                             "param/param_fog_autumn.txt", "param/param_fog_winter.txt"};
+    ArchiveText light(archive, kLightFiles[season]);
+    if (light.stream) lights.read(*light.stream);
+    lights.updateLights();
+    readParameters(kFogFiles[season], fog.parms);
+}
+
 void TTitleMgr::loadResource() {
     archive = mountOrStop(kTitleArchive);
     {
@@ -158,13 +307,19 @@ void TTitleMgr::loadResource() {
         const bool jpnLogo = japanese && config.E3version.value == 0 && config.ROziVersion.value == 0;
         readCoordinates(jpnLogo ? "logo/coordinate_jpn" : "logo/coordinate_eng", mainCoords);
         readCoordinates("logo/coordinate_Velmora", subCoords);
+        readLightsAndFog();
     }
     {
         QUTException::ReadingGameFile reading(kTitleArchive);
+        flock.loadResource(archive);
         derede.loadResource(archive);
         kogane.loadResource(archive);
     }
     seasonArchive = mountOrStop(kSeasonArchives[season]);
+    QUTException::ReadingGameFile reading(kSeasonArchives[season]);
+    rig.load(seasonArchive);
+    map.load(seasonArchive);
+    enemy.load(seasonArchive);
 }
 
 void TTitleMgr::createUnits() {
@@ -173,6 +328,7 @@ void TTitleMgr::createUnits() {
     area.scatter = {0.0f, 0.0f, p.scatterOuter.value};
     area.parking = {2.0f * p.rangeMinX.value, 2.0f * p.rangeMinY.value};
     flock.createUnits(&area, sys && sys->language == 5);
+    flock.createModels();
     derede.create(&area, &flock);
     kogane.create(&area);
     flock.setVisitors(&kogane.unit, &derede.unit);
@@ -195,6 +351,7 @@ void TTitleMgr::startState(std::int32_t next, float seconds) {
 }
 
 void TTitleMgr::start() {
+    emptyDrawBuffers();
     scatterTargets();
     flock.setPositions(targets);
     scatterTargets();
@@ -202,11 +359,15 @@ void TTitleMgr::start() {
     flock.setDestinations(targets);
     derede.unit.hide();
     kogane.unit.hide();
+    rig.restart();
+    rig.update();
+    followRig();
     cycleCount = cycleTotal = Screen::framesOf(kCycleSeconds);
     quietSeen = windDone = false;
     keyCount = keyTotal = Screen::framesOf(parms.keySeconds.value);
     pressStartCount = pressStartTotal = Screen::framesOf(parms.pressStartSeconds.value);
     flock.gatherAll();
+    enemy.restart();
     sceneState = kNormal;
 }
 
@@ -222,6 +383,9 @@ void TTitleMgr::startMenuPose() {
     flock.snapHome();
     derede.unit.hide();
     kogane.unit.hide();
+    rig.toEnd();
+    rig.update();
+    followRig();
     sceneState = kNormal;
 }
 
@@ -270,6 +434,7 @@ void TTitleMgr::assignNearest() {
 
 void TTitleMgr::startWind() {
     startState(kWind, parms.windSeconds.value);
+    map.startWind(parms.groundWindSeconds.value);
     windDone = true;
 }
 
@@ -369,9 +534,13 @@ void TTitleMgr::updateScene() {
         break;
     default: break;
     }
+    rig.update();
+    followRig();
     flock.update();
     kogane.unit.update();
     derede.unit.update();
+    map.update();
+    enemy.update();
     assignNearest();
     for (const TObjBase* v : {static_cast<const TObjBase*>(&kogane.unit), static_cast<const TObjBase*>(&derede.unit)}) {
         if (!v->isActive()) continue;
@@ -406,9 +575,63 @@ void TTitleMgr::drawBackground() {
     gfx->perspGraph.fillBox(Q2DBox{0.0f, 0.0f, w, h});
 }
 
+void TTitleMgr::followRig() {
+    if (!camera) return;
+    const Vector3f joint = rig.cameraJoint();
+    camera->mPosition = Vector3f(joint.x, joint.y + cameraParms.height.value, joint.z);
+    camera->mTarget = Vector3f(camera->mPosition.x, camera->mPosition.y - 1.0f, camera->mPosition.z);
+    camera->mUp = Vector3f(0.0f, 0.0f, -1.0f);
+}
+
+// The camera's projection at the render aspect, and its view as the one
+// the models are seen through.
+void TTitleMgr::setView() {
+    viewport->setViewport();
+    viewport->updateCameraAspect();
+    camera->mFieldOfView = titleFovy(cameraParms.fovy.value, camera->mAspect, keepsVerticalView());
+    camera->update();
+    viewport->setProjection();
+    viewport->setViewMatrix(true);
+    lights.updateLights();
+    lights.applyWithViewMatrix(*viewport->getMatrix(true));
+    if (Graphics* gfx = sys ? sys->currentGraphics : nullptr) {
+        Viewport* before = gfx->currentViewport;
+        gfx->currentViewport = viewport.get();
+        fog.apply(*gfx);
+        gfx->currentViewport = before;
+    }
+}
+
+void TTitleMgr::emptyDrawBuffers() {
+    for (Q3DDrawBuffer& b : drawBuffers) b.frameInit();
+}
+
+// The models enter the buffers here rather than in the update, so that a
+// frame updated twice before it is drawn never enters a model twice.
+void TTitleMgr::drawModels() {
+    q3dSys.drawBuffers[0] = &drawBuffers[0];
+    q3dSys.drawBuffers[1] = &drawBuffers[1];
+    emptyDrawBuffers();
+    rig.entry();
+    map.entry();
+    enemy.entry();
+    flock.entry();
+    Q3DSys::initDrawState();
+    const std::uint32_t mode = q3dSys.drawMode;
+    q3dSys.drawMode = kOpaqueDrawMode;
+    drawBuffers[0].draw();
+    q3dSys.drawMode = kSortedDrawMode;
+    drawBuffers[1].draw();
+    q3dSys.drawMode = mode;
+    emptyDrawBuffers();
+}
+
 void TTitleMgr::draw() {
     if (sceneState == 0) return;
     drawBackground();
+    if (!camera || !viewport) return;
+    setView();
+    drawModels();
 }
 
 } // namespace qil::title

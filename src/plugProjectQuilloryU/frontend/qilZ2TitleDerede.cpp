@@ -5,7 +5,6 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Stream.h"
-#include "pc_port/bramlow_stubs/os_time.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
 
@@ -13,7 +12,6 @@ namespace qil::title::Derede {
 
 namespace {
 
-constexpr float kRandMax = 32767.0f;
 constexpr float kPi = 3.14159265f;
 constexpr float kStick = 0.7f;
 constexpr float kLockedWalk = 0.3f;
@@ -21,13 +19,11 @@ constexpr float kStandRate = 0.1f;
 constexpr float kBiteFrom = 8.0f;
 constexpr float kBiteTo = 10.0f;
 
-float random01() { return static_cast<float>(pc_rand()) / kRandMax; }
 float lengthOf(const Vector2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 Vector2f normalised(const Vector2f& v) {
     const float l = lengthOf(v);
     return l > 0.0f ? v * (1.0f / l) : v;
 }
-std::uint32_t framesBetween(float lo, float hi) { return Screen::framesOf(lo + (hi - lo) * random01()); }
 
 } // namespace
 
@@ -75,54 +71,12 @@ void TAnimFolder::setFrames(std::int16_t frames) {
 
 void TUnit::init(TMgr* mgr_) {
     mgr = mgr_;
-    player.bindFolder(&mgr->folder);
-    const Parms& p = mgr->parms;
-    speed = p.walkSpeed.value;
-    scale = p.scale.value;
-    cullRadius = p.cullRadius.value;
-    collisionRadius = p.collisionRadius.value;
-    reactionRadius = p.reactionRadius.value;
-    position = mgr->area->parking;
-}
-
-void TUnit::setState(std::int32_t next) {
-    const Parms& p = mgr->parms;
-    if (next == state && next != kSteered) return;
-    state = next;
-    switch (next) {
-    case kWaiting: stateCount = stateTotal = framesBetween(p.waitMin.value, p.waitMax.value); break;
-    case kWalking: stateCount = stateTotal = framesBetween(p.walkMin.value, p.walkMax.value); break;
-    case kTurning: {
-        const Vector2f toHome = home - position;
-        const float theta =
-            std::atan2(toHome.y, toHome.x) + (2.0f * random01() - 1.0f) * p.headingSpread.value * kPi / 180.0f;
-        targetDirection = {std::cos(theta), std::sin(theta)};
-        break;
-    }
-    case kEntering: direction = normalised(position * -1.0f); break;
-    case kHidden:
-        position = mgr->area->parking;
-        stateCount = stateTotal = Screen::framesOf(p.padSeconds.value);
-        break;
-    case kSteered: stateCount = stateTotal = Screen::framesOf(p.padSeconds.value); break;
-    default: break;
-    }
+    initVisitor(&mgr->folder, &mgr->shared, mgr->area);
 }
 
 void TUnit::enter(const Vector2f& point, const Vector2f& home_) {
-    position = point;
-    home = home_;
-    anim = kNone;
     locked = false;
-    if (state != kEntering) setState(kEntering);
-}
-
-void TUnit::leave() {
-    if (state != kHidden && state != kLeaving) setState(kLeaving);
-}
-
-void TUnit::hide() {
-    if (state != kHidden) setState(kHidden);
+    TVisitorBase::enter(point, home_);
 }
 
 void TUnit::startAnim(std::int32_t kind) {
@@ -202,11 +156,6 @@ void TUnit::steer(bool zPressed) {
         want(std::fabs(stick.x) > kStick ? kTurn : kStand);
         if (anim == kTurn && std::fabs(stick.x) > kStick) turn(stick.x * mgr->parms.turnRate.value);
     }
-}
-
-bool TUnit::countDown() {
-    if (stateCount > 0 && isGameTick()) --stateCount;
-    return stateCount == 0;
 }
 
 void TUnit::stepState(bool zPressed) {

@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+#include "QSystem/Q3D/Q3DAnimation.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
@@ -10,7 +17,10 @@ namespace qil::title::Zibbet {
 
 namespace {
 
+constexpr const char* kQilZ2TitleZibbetSource = "qilZ2TitleZibbet";
 constexpr float kRandMax = 32767.0f;
+// Half a frame of the wait motion per game frame.
+constexpr float kWaitRate = 0.5f;
 constexpr float kStandEase = 0.1f;
 constexpr float kStandTurn = 0.2f;
 
@@ -186,7 +196,70 @@ void TUnit::update() {
     }
 }
 
+TUnit::TUnit() = default;
+TUnit::~TUnit() = default;
+
+void TUnit::entry() {
+    if (!model || state == kResting) return;
+    placeOnGround(*model, position, direction, scale);
+    const SceneAnimation& motion = mgr->wait;
+    Q3DModelData* data = model->modelData;
+    if (motion.calc && data && data->jointTree.joints && data->jointTree.jointCount > 0) {
+        waitFrame += kWaitRate * Screen::animRate();
+        const float span = motion.entry.end - motion.entry.start;
+        if (waitFrame > motion.entry.end)
+            waitFrame = span > 0.0f ? motion.entry.start + std::fmod(waitFrame - motion.entry.start, span) : 0.0f;
+        motion.entry.animation->setFrame(waitFrame);
+        data->jointTree.joints[0]->mtxCalc = motion.calc;
+    }
+    enterSceneModel(*model);
+}
+
 // ---- the flock ----
+
+namespace {
+
+constexpr const char* kModelFiles[TMgr::kColours] = {"zibbet/title_red_zibbi.bmd", "zibbet/title_yellow_zibbi.bmd",
+                                                     "zibbet/title_blue_zibbi.bmd", "zibbet/title_black_zibbi.bmd",
+                                                     "zibbet/title_white_zibbi.bmd"};
+
+// The hundreds of the flock, in unit order.
+constexpr TMgr::Colour kHundreds[TMgr::kColours] = {TMgr::kBlue, TMgr::kRed, TMgr::kYellow, TMgr::kBlack, TMgr::kWhite};
+
+// A parameter text of the archive read into each set of the list in turn; a
+// missing file leaves their defaults.
+template <class Set>
+void readSets(QKRArchive* archive, const char* name, Set* sets, int count) {
+    void* text = archive ? archive->getResource(name) : nullptr;
+    if (!text) return;
+    RamStream stream(text, archive->getResSize(text));
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    for (int i = 0; i < count; ++i) sets[i].readChecked(stream);
+}
+
+} // namespace
+
+TMgr::Colour TMgr::colourOf(int i) { return kHundreds[(i / kUnitsPerColour) % kColours]; }
+
+void TMgr::loadResource(QKRArchive* archive) {
+    readSets(archive, "param/param_zibbet.txt", &parms, 1);
+    for (int c = 0; c < kColours; ++c) models[c] = loadSceneModel(archive, kModelFiles[c], kQilZ2TitleZibbetSource);
+    wait.load(archive, "zibbet/wait.bck", models[0], true);
+    wave.load(archive, "zibbet/wave.bck");
+    readSets(archive, "param/param_boid.txt", boids.sets, TBoidParamMgr::kStates);
+}
+
+void TMgr::createModels() {
+    for (int i = 0; i < kUnits; ++i) {
+        units[i].model = makeSceneModel(models[colourOf(i)]);
+        units[i].waitFrame = float(i % 5);
+    }
+}
+
+void TMgr::entry() {
+    for (TUnit& u : units) u.entry();
+}
 
 void TMgr::createUnits(const SceneArea* area_, bool japanese) {
     area = area_;

@@ -42,7 +42,7 @@ BaseItem::BaseItem(int type) {
 // item that is destroyed (a test's, a pool's) takes its sound object along.
 BaseItem::~BaseItem() { delete mSoundCreature; }
 
-void BaseItem::postConstruct() { mSoundCreature = new ZSM::CreatureObj(this, kItemSoundKind); }
+void BaseItem::postConstruct() { mSoundCreature = new ZSM::CreatureObj(this, kItemSoundKind, getSoundPosition()); }
 
 ZSM::SoundObj* BaseItem::getSoundObject() { return mSoundCreature; }
 

@@ -36,7 +36,7 @@ Navi::Navi(int16_t index)
       mFootmarks(new Footmarks),
       mPlate(new CPlate(kPlateSlots)),
       mFsm(new NaviFSM),
-      soundObj(new ZSM::Navi(this)),
+      soundObj(new ZSM::Navi(this, &position)),
       effects(new efx::TNaviEffect),
       ringAnim(new Sys::MatRepeatAnimator),
       arrowAnim(new Sys::MatLoopAnimator) {

@@ -16,14 +16,17 @@ bool Navi::PlaySounds::played(uint32_t id) const {
     return false;
 }
 
+// The captain's own sounds go to his sound object; the last ones are kept.
 void Navi::startPlaySound(uint32_t id) {
     playSounds.ids[playSounds.count % PlaySounds::kKept] = id;
     ++playSounds.count;
+    if (soundObj) soundObj->audio.startSound(id, 0);
 }
 
 void Navi::stopPlaySound(uint32_t id) {
     playSounds.lastStopped = id;
     ++playSounds.stops;
+    if (soundObj) soundObj->audio.stopById(id, 0);
 }
 
 } // namespace Game

@@ -24,7 +24,7 @@ constexpr const char* kPelletCarrySource = "plugProjectTervaneU/pelletMgr";
 // Farther than any slot is from anyone asking.
 constexpr float kNearestSlotLimit = 12800.0f;
 
-[[noreturn]] void assertFailed(int line) { QUTException::panic(kPelletCarrySource, line, "Z2Assert"); }
+[[noreturn]] void pelletCarryAssertFailed(int line) { QUTException::panic(kPelletCarrySource, line, "Z2Assert"); }
 
 bool holdsOrFree(const PelletCarryTarget& t, int side) {
     return t.destination == side || t.destination == PelletCarryTarget::kNoSide;
@@ -90,7 +90,7 @@ int Pellet::getZibbiCarrierCount() const {
 }
 
 int Pellet::getCarrierCount(int colour) const {
-    if (colour < 0 || colour >= kColours) assertFailed(__LINE__);
+    if (colour < 0 || colour >= kColours) pelletCarryAssertFailed(__LINE__);
     return mColourCarriers[colour];
 }
 
@@ -102,7 +102,7 @@ Creature* Pellet::getFirstZibbiSticker() {
 
 bool Pellet::isSlotFree(int16_t slot) {
     if (slot == kAnySlot) return true;
-    if (slot < 0 || slot >= getSlotCount()) assertFailed(__LINE__);
+    if (slot < 0 || slot >= getSlotCount()) pelletCarryAssertFailed(__LINE__);
     return !mSlotOwners[slot];
 }
 
@@ -169,13 +169,13 @@ float carrierStrength(Creature* carrier) { return static_cast<Zibbi*>(carrier)->
 
 void Pellet::onSlotStickStart(Creature* carrier, int16_t slot) {
     if (slot != kAnySlot) {
-        if (slot < 0 || slot >= getSlotCount() || mSlotOwners[slot]) assertFailed(__LINE__);
+        if (slot < 0 || slot >= getSlotCount() || mSlotOwners[slot]) pelletCarryAssertFailed(__LINE__);
         mSlotOwners[slot] = carrier;
     }
     ++mCarriers;
     const int colour = carrierColour(carrier);
     if (colour >= 0) {
-        if (colour >= kColours) assertFailed(__LINE__);
+        if (colour >= kColours) pelletCarryAssertFailed(__LINE__);
         ++mColourCarriers[colour];
         mCarryStrength += carrierStrength(carrier);
     } else {
@@ -189,14 +189,14 @@ void Pellet::onSlotStickStart(Creature* carrier, int16_t slot) {
 
 void Pellet::onSlotStickEnd(Creature* carrier, int16_t slot) {
     if (slot != kAnySlot) {
-        if (slot < 0 || slot >= getSlotCount()) assertFailed(__LINE__);
+        if (slot < 0 || slot >= getSlotCount()) pelletCarryAssertFailed(__LINE__);
         if (!mSlotOwners[slot]) QUTException::panic(kPelletCarrySource, __LINE__, "onSlotStickEnd\n");
         mSlotOwners[slot] = nullptr;
     }
     if (mCarriers > 0) --mCarriers;
     const int colour = carrierColour(carrier);
     if (colour >= 0) {
-        if (colour >= kColours) assertFailed(__LINE__);
+        if (colour >= kColours) pelletCarryAssertFailed(__LINE__);
         --mColourCarriers[colour];
         mCarryStrength -= carrierStrength(carrier);
     } else {

@@ -116,7 +116,7 @@ Zibbi::Zibbi() {
     typeID = kTypeZibbi;
     if (zibbiMgr) parms = zibbiMgr->mParms;
     mEffect = new efx::TZbkEffect;
-    mSound = new ZSM::Zibbi;
+    mSound = new ZSM::Zibbi(&position);
     boundingSphere.radius = 4.0f;
 }
 

@@ -2,7 +2,8 @@
 // memory. The command walk, the blocks it copies (info table, category
 // tables, effect lines, the kept block) and the sound-effect manager built
 // from them must stay inside the input; every id of the table is then looked
-// up and started once.
+// up and started once, and every stream of the table is named from the
+// stream name table and started for a few frames.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,18 @@ void startEveryEffect(QAIBasic& basic) {
     QAISeManager::sortCategories();
 }
 
+void startEveryStream(QAIBasic& basic) {
+    const uint16_t count = QAISoundTable::getEntryCount(QAISoundTable::kStreamSlot);
+    for (uint32_t index = 0; index < count && index < 16; ++index) {
+        const uint32_t id = QAISoundId::kStream | index;
+        QAISound* handle = nullptr;
+        basic.startStream(id, &handle, nullptr, 0, 0, QAISoundTable::getInfoPointer(id));
+        basic.processFrame();
+        if (handle) handle->stop(0);
+        basic.processFrame();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,13 +57,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QAIBasic basic;
         QAIGlobalParameter::setParamInitDataPointer(bytes, uint32_t(size));
         basic.initInterface();
-        if (basic.isInitialised()) startEveryEffect(basic);
+        if (basic.isInitialised()) {
+            startEveryEffect(basic);
+            startEveryStream(basic);
+        }
     }
     QAISeManager::resetForTests();
     QAISoundTable::resetForTests();
     QAIGlobalParameter::resetForTests();
     QAIBasic::resetForTests();
+    // The registration of the init data's lists filled these.
+    QASWaveBankMgr::resetForTests();
+    QASBankMgr::resetForTests();
     QASKernel::resetForTests();
+    // The frames ran the sequences, whose tracks queued voice-slot commands
+    // and took tracks and channels in the heap that goes now.
+    QASDriver::resetForTests();
+    QASDspVoiceSlot::resetForTests();
+    QASChannelPool::channels().reset();
+    QASTrack::resetPoolForTests();
+    QASTrack::setSyncCallback(nullptr);
     heap->destroy();
     std::free(bytes);
     return 0;

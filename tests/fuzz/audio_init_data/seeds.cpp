@@ -21,6 +21,7 @@ ZB_SEED_WRITER(audio_init_data, int argc, char** argv) {
         r.flags = i % 2 ? 0x20u : 0x80000u;
         table.slots[1].push_back(r);
         table.slots[16].push_back(r);
+        table.slots[17].push_back(r);
     }
     zbtest::EffectLineConfig lines[4];
     lines[0].units = 8;
@@ -31,6 +32,7 @@ ZB_SEED_WRITER(audio_init_data, int argc, char** argv) {
                                               .categoryTables(zbtest::category_tables({{{2, 4}, {3, 2}}}))
                                               .effectLines(zbtest::effect_line_block(1, lines))
                                               .keptBlock(std::vector<uint8_t>(40, 1))
+                                              .blockCommand(5, zbtest::stream_name_table({"a.strm", "b.strm"}))
                                               .bytes());
     folder.put("full.aaf", full);
     folder.put("end.aaf", std::string(4, '\0'));

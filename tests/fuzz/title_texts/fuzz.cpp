@@ -1,5 +1,6 @@
 // Fuzz target of the 3D title scene's text readers: the input is read as a
-// logo coordinate file and as the scene's and the camera's parameter files,
+// logo coordinate file, as the scene's and the camera's parameter files and
+// as a season's light file (three records in a row) and fog file,
 // each from a stream bounded by the input's length. A cut file, a huge or
 // negative count and junk tokens must end the read without a stop and
 // without reading past the input.
@@ -44,6 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TextInput in(bytes);
         qil::title::TTitleCameraParameters camera;
         camera.readChecked(in.stream);
+    }
+    {
+        TextInput in(bytes);
+        qil::title::TTitleLightMgr lights;
+        lights.read(in.stream);
+        lights.updateLights();
+    }
+    {
+        TextInput in(bytes);
+        qil::title::TTitleFogParameters fog;
+        fog.readChecked(in.stream);
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // Writes the seed corpus of the title-text harness into the folder given as
 // the only argument: a coordinate file of five groups, one with a group too
 // long, one with a negative and a huge count, one cut inside a pair, and the
-// scene's and the camera's parameter files (whole and cut).
+// scene's, the camera's, a light and a fog parameter file (whole and cut).
 #include <string>
 
 #include "tests/support/param_file_writer.h"
@@ -42,5 +42,25 @@ ZB_SEED_WRITER(title_texts, int argc, char** argv) {
     put("param_title_cut.txt", title.substr(0, title.find("{tp21}") + 4));
     put("camera.txt",
         ParamTextWriter("\n").begin("TTitleCameraParameters").entry("cam4", 4, "40.0", "Fovy").end().str());
+    const std::string light = ParamTextWriter("\r\n")
+                                  .begin("TAmbParms")
+                                  .entry("tl00", 4, "64", "R")
+                                  .end()
+                                  .begin("メインライト")
+                                  .entry("tl51", 4, "900.0", "Y")
+                                  .entry("tl58", 4, "400.0", "cut-off above its range")
+                                  .end()
+                                  .begin("スペキュラライト")
+                                  .entry("sp56", 4, "32.0", "gloss")
+                                  .end()
+                                  .str();
+    put("param_light.txt", light);
+    put("param_light_cut.txt", light.substr(0, light.find("{tl58}") + 3));
+    put("param_fog.txt", ParamTextWriter("\r\n")
+                             .begin("TTitleFogParameters")
+                             .entry("fg10", 1, "0", "off")
+                             .entry("fg02", 4, "-7", "red below its range")
+                             .end()
+                             .str());
     return 0;
 }

@@ -108,9 +108,10 @@ TEST_F(GaugeMgrTest, FullLifeHidesTheGaugeAndAWoundShowsIt) {
     EXPECT_TRUE(n->param.shown);
     EXPECT_EQ(n->gauge.shown, 32);
     mgr.draw(gfx);
-    // The ring, then the pie of 32 triangles.
+    // The ring, then the pie of 32 triangles as one fan round its centre.
     ASSERT_EQ(gxrec::count(gxrec::Fn::GXBegin), 2u);
-    EXPECT_EQ(gxrec::find(gxrec::Fn::GXBegin, 1)->i[2], 96);
+    EXPECT_EQ(gxrec::find(gxrec::Fn::GXBegin, 1)->i[0], int64_t(GX_PRIM_TRIANGLE_FAN));
+    EXPECT_EQ(gxrec::find(gxrec::Fn::GXBegin, 1)->i[2], 34);
     EXPECT_EQ(zbtest::fake::game::gameVr().gauges_placed, 1);
 
     owner.report.ratio = 1.5f;

@@ -8,10 +8,10 @@
 
 namespace {
 
-struct Floor {
+struct HitTriangleFloor {
     Sys::VertexTable vt;
     Sys::TriangleTable tt;
-    Floor() {
+    HitTriangleFloor() {
         vt.alloc(3);
         for (Vector3f v : {Vector3f(0, 0, 0), Vector3f(10, 0, 0), Vector3f(0, 0, 10)}) vt.addOne(v);
         tt.alloc(1);
@@ -23,7 +23,7 @@ struct Floor {
         t.buildPlanes(vt);
         t.buildBoundingSphere(vt);
     }
-    ~Floor() {
+    ~HitTriangleFloor() {
         delete[] vt.objects;
         delete[] tt.objects;
     }
@@ -32,7 +32,7 @@ struct Floor {
 } // namespace
 
 TEST(HitTriangleList, RecordsWorldCornersUntilFull) {
-    Floor f;
+    HitTriangleFloor f;
     Game::HitTriangle items[2];
     Game::HitTriangleList list;
     list.items = items;
@@ -53,7 +53,7 @@ TEST(HitTriangleList, RecordsWorldCornersUntilFull) {
 }
 
 TEST(HitTriangleList, TakesThePlatformTracesHits) {
-    Floor f;
+    HitTriangleFloor f;
     Sys::OBBTree tree;
     tree.build(&f.vt, &f.tt, 8, 8);
     Game::HitTriangle items[4];

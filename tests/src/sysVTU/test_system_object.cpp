@@ -191,6 +191,7 @@ TEST(SystemObject, AResetWaitsForTheSoundSystemsFade) {
         zbtest::message_files::writeEnglishFiles(tree);
         tree.write("AudioRes/ZSound.aaf", zbtest::sample_sound_init_data());
         tree.write("AudioRes/Seqs/Seq.arc", zbtest::sample_sequence_archive());
+        tree.write(std::string("AudioRes/Banks/") + zbtest::kSampleWaveArchive, zbtest::sample_wave_archive());
         auto r = inChild([rate] {
             systest::useFakeFrameClocks();
             System* s = systest::startSystem();
@@ -209,7 +210,8 @@ TEST(SystemObject, AResetWaitsForTheSoundSystemsFade) {
                 s->endRender();
                 if (tick)
                     for (uint32_t i = 0; i < QASDriver::kSubframes; ++i) QASDriver::runSubframeCallbacks();
-                std::printf("frame %d waiting %d\n", frame, zs_sound_reset_done() ? 0 : 1);
+                std::printf("frame %d waiting %d ticks %d\n", frame, zs_sound_reset_done() ? 0 : 1,
+                            s->resetManager->audioWaitFrames);
                 std::fflush(stdout);
                 s->resetManager->update();
             }
@@ -217,7 +219,10 @@ TEST(SystemObject, AResetWaitsForTheSoundSystemsFade) {
         });
         EXPECT_TRUE(r.exited_with(0)) << rate << ": " << r.out << r.err;
         EXPECT_EQ(r.out.find("still running"), std::string::npos) << rate;
-        EXPECT_NE(r.out.find("waiting 1\n"), std::string::npos) << rate << ": " << r.out;
+        EXPECT_NE(r.out.find("waiting 1 ticks 0\n"), std::string::npos) << rate << ": " << r.out;
+        // The wait is counted in ticks: at 120 Hz every other frame.
+        const std::string counted = rate == 60 ? "frame 4 waiting 1 ticks 2\n" : "frame 6 waiting 1 ticks 2\n";
+        EXPECT_NE(r.out.find(counted), std::string::npos) << rate << ": " << r.out;
         EXPECT_NE(r.out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << r.out;
     }
 }

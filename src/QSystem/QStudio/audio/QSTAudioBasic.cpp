@@ -24,9 +24,11 @@ public:
         if (mSound) mSound->stop(fade);
         publish();
     }
-    // The audio library has no sequence or stream manager yet, so no sound it
-    // starts is ever held prepared; an effect has nothing to hold.
-    void setPrepareHold(bool) override {}
+    // A held sequence keeps its data ready without being set up until its
+    // start clears the hold; an effect has nothing to hold.
+    void setPrepareHold(bool on) override {
+        if (mSound) mSound->setPauseMode(on ? 1 : 0);
+    }
     void setVolumeSlot2(float value, std::uint32_t frames) override {
         if (mSound) mSound->setVolume2(value, frames);
     }

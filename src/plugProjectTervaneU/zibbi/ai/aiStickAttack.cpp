@@ -145,9 +145,7 @@ void ActStickAttack::showCountedHit() {
     case kEffectGate1: startEffect<efx::TGate1Attack>(at); break;
     case kEffectGate2: startEffect<efx::TGate2Attack>(at); break;
     case kEffectBridge: startEffect<efx::TBridgeAttack>(at); break;
-    default:
-        efx::createAttackHit3(at);
-        break;
+    default: efx::createAttackHit3(at); break;
     }
 }
 

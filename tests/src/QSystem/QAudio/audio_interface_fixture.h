@@ -19,7 +19,7 @@ namespace qaitest {
 
 class Interface {
 public:
-    Interface() {
+    explicit Interface(qastest::TaskThread task = qastest::TaskThread::None) : kernel(task) {
         zbtest::fake::reset_all();
         resetInterface();
         basic = &root.emplace();
@@ -49,6 +49,33 @@ public:
 
     qastest::AudioKernel kernel;
     // The root has no virtual destructor: it is ended in place.
+    std::optional<QAIBasic> root;
+    QAIBasic* basic = nullptr;
+    std::vector<uint8_t> data;
+};
+
+// The same interface for programs that link the real hook providers, not
+// the fakes (the game modules' tests): no fake to reset.
+class Root {
+public:
+    Root() {
+        Interface::resetInterface();
+        basic = &root.emplace();
+    }
+    ~Root() {
+        root.reset();
+        Interface::resetInterface();
+    }
+    Root(const Root&) = delete;
+    Root& operator=(const Root&) = delete;
+
+    void initWith(std::vector<uint8_t> bytes) {
+        data = std::move(bytes);
+        QAIGlobalParameter::setParamInitDataPointer(data.data(), uint32_t(data.size()));
+        basic->initInterface();
+    }
+
+    qastest::AudioKernel kernel;
     std::optional<QAIBasic> root;
     QAIBasic* basic = nullptr;
     std::vector<uint8_t> data;

@@ -4,6 +4,8 @@
 // The picture is kept beside the test as "info_boards_draw.png": the green
 // and the red pie, the pop-up's digits and the darkened disc are found in
 // it. A truncated or corrupt texture gives a log line and no texture.
+// Overlapping gauges drawn by their manager give the same pixels as drawn
+// part by part, each part with the whole board state set again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -262,5 +264,103 @@ TEST(InfoBoardsDraw, ATruncatedOrCorruptTextureGivesNone) {
         HCHECK(said.find("LifeGaugeMgr: lifeGauge.bti refused") != std::string::npos);
         HCHECK(said.find("CarryInfoMgr: item_0_9.bti refused") != std::string::npos);
         sys = nullptr;
+    }));
+}
+
+namespace {
+
+// A gauge drawn part by part with the whole board state set before each
+// part and its pie as one triangle per segment: what the manager's draw
+// must give pixel for pixel.
+void drawGaugeTriangleByTriangle(const LifeGaugeList& n, const Matrix34f& view) {
+    const float r = n.param.radius;
+    const Vector3f right(view.m[0][0], view.m[0][1], view.m[0][2]);
+    const Vector3f down(-view.m[1][0], -view.m[1][1], -view.m[1][2]);
+    const Vector3f back(view.m[2][0], view.m[2][1], view.m[2][2]);
+    info_board::loadBoard(view, right, down, back, n.param.position);
+    info_board::beginBoards(true);
+    const float h = 1.25f * r;
+    const float corners[4][4] = {{-h, h, 0, 0}, {h, h, 1, 0}, {-h, -h, 0, 1}, {h, -h, 1, 1}};
+    GXBegin(GX_PRIM_TRIANGLE_STRIP, GX_VTXFMT0, 4);
+    for (const auto& c : corners) {
+        GXPosition3f(c[0], c[1], 0.0f);
+        GXColor4u8(255, 255, 255, 255);
+        GXTexCoord2f(c[2], c[3]);
+    }
+    GXEnd();
+    info_board::beginBoards(false);
+    const uint8_t* k = n.gauge.colour;
+    GXBegin(GX_PRIM_TRIANGLES, GX_VTXFMT0, uint16_t(3 * n.gauge.shown));
+    for (int i = 0; i < n.gauge.shown; i++) {
+        const float turn = 6.283185307f;
+        const float a0 = -turn / 4.0f - turn * float(i) / LifeGauge::kSegments;
+        const float a1 = -turn / 4.0f - turn * float(i + 1) / LifeGauge::kSegments;
+        const float rim[3][2] = {
+            {0.0f, 0.0f}, {r * std::cos(a0), r * std::sin(a0)}, {r * std::cos(a1), r * std::sin(a1)}};
+        for (const auto& p : rim) {
+            GXPosition3f(p[0], p[1], 0.0f);
+            GXColor4u8(k[0], k[1], k[2], k[3]);
+        }
+    }
+    GXEnd();
+}
+
+} // namespace
+
+// Gauges that overlap, at three lives, drawn by the manager and drawn part
+// by part with the whole state each time: the same picture to the pixel.
+TEST(InfoBoardsDraw, TheManagersGaugesMatchThemDrawnPartByPart) {
+    zbtest::AssetsTree tree;
+    tree.write("user/Corvale/arc/gameTex.szs", gameTexArchive(ringImage(), cellsImage()));
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        HCHECK(zbtest::gx_translator_ready());
+        heaptest::makeRoot(1 << 24)->becomeCurrentHeap();
+        frame_timing::resetForTest();
+        sys = zbtest::standInSystem(1.0f / 60.0f);
+        LoadResource::Mgr::create();
+        ARAM::Mgr::create();
+
+        LifeGaugeMgr gauges;
+        gauges.loadResource();
+        HCHECK(gauges.mTexture != nullptr);
+        Enemy a(Vector3f(-40.0f, 20.0f, -20.0f), 0.8f), b(Vector3f(-30.0f, 20.0f, -14.0f), 0.3f),
+            c(Vector3f(20.0f, 20.0f, 10.0f), 0.1f);
+        for (Enemy* e : {&a, &b, &c}) {
+            gauges.regist(e);
+            gauges.activate(e, e->ratio);
+        }
+        gauges.update();
+
+        Matrix34f view = topView();
+        Viewport vp;
+        vp.defaultMatrix = &view;
+        Graphics gfx;
+        gfx.currentViewport = &vp;
+        PcGxScreenState& screen = pc_gx_screen();
+        auto picture = [&](const std::function<void()>& draw) {
+            zbtest::topview::beginDrawing();
+            screen.drawable_w = screen.render_w = zbtest::gl_width();
+            screen.drawable_h = screen.render_h = zbtest::gl_height();
+            drawFloor();
+            sceneProjection();
+            draw();
+            zbtest::topview::endPicture();
+            return zbtest::gl_read_picture();
+        };
+        // The window's first picture is left out: it is not yet the
+        // picture every later frame gives.
+        picture([] {});
+        const zbtest::Picture byManager = picture([&] { gauges.draw(gfx); });
+        const zbtest::Picture byParts = picture([&] {
+            gauges.mTexture->load(GX_TEXMAP0);
+            for (LifeGaugeList* n = gauges.mActive.next; n != &gauges.mActive; n = n->next)
+                drawGaugeTriangleByTriangle(*n, view);
+        });
+        const zbtest::Picture floorAlone = picture([] {});
+        sys = nullptr;
+        HCHECK(!byManager.rgb.empty());
+        HCHECK(byManager.rgb != floorAlone.rgb);
+        HCHECK(byManager.width == byParts.width && byManager.height == byParts.height);
+        HCHECK(byManager.rgb == byParts.rgb);
     }));
 }

@@ -3,9 +3,13 @@
 // and the handle let go.
 #include <gtest/gtest.h>
 
+#include "QSystem/QAudio/QAISeqManager.h"
 #include "QSystem/QStudio/QSTAudioBasic.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/cutscene_fakes.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/seq_builder.h"
 #include "tests/support/stb_writer.h"
 
 using namespace zbtest;
@@ -167,4 +171,37 @@ TEST(QStudioAudioLibrary, RemovingTheObjectStopsItsSoundAndLetsTheSlotGo) {
     rig.removeObjects();
     EXPECT_EQ(playing->state, QAISound::kFree);
     EXPECT_EQ(playing->holder, nullptr);
+}
+
+// A cutscene's music is started held: its sequence waits with its data
+// ready, not set up on its track, until the handle's start lets it go.
+TEST(QStudioAudioLibrary, AHeldMusicWaitsReadyUntilItsStart) {
+    AssetsTree tree;
+    SeqBuilder music;
+    music.wait(48).end();
+    RarcWriter archive("Seqs");
+    archive.root().file("music.bms", music.data());
+    tree.write("AudioRes/Seqs/QaiSeqs.arc", archive.build());
+    SoundInfoTable table;
+    table.slots[16].resize(2);
+    for (SoundInfoRecord& r : table.slots[16]) r.priority = 50;
+    table.slots[16][1].dataNumber = 0;
+    qaitest::Interface api;
+    QAIBasic::setInitFinishedHook([] {});
+    api.initWith(InitDataWriter().infoTable(table).bytes());
+    QStudio_QAudio::TAudio_basic audio{api.basic};
+
+    constexpr uint32_t kMusic = QAISoundId::kSequence + 1;
+    QStudio_QAudio::TSound* slot = nullptr;
+    audio.startSound(kMusic, &slot, nullptr, 0, 4, audio.getInfoPointer(kMusic));
+    ASSERT_NE(slot, nullptr);
+    slot->setPrepareHold(true);
+    for (int frame = 0; frame < 3; ++frame) api.basic->processFrame();
+    QAISound* sound = audio.soundOf(slot);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->state, QAISeqManager::kReady);
+    slot->start(0);
+    api.basic->processFrame();
+    EXPECT_EQ(sound->state, QAISeqManager::kSetUp);
+    audio.releaseHandle(&slot);
 }

@@ -1,0 +1,232 @@
+// The sequence manager over the real root tracks: starts into slots by
+// priority, data from the sequence archive into auto buffers, fades, wave
+// waits and the ducking of an exclusive sequence. The audio thread's part is
+// run by hand, one frame's seven sub-frames at a time.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "QSystem/QAudio/QAIBankWave.h"
+#include "QSystem/QAudio/QAISeqManager.h"
+#include "QSystem/QAudio/QASDspVoiceSlot.h"
+#include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/seq_builder.h"
+
+namespace {
+
+constexpr uint32_t kSeqBase = QAISoundId::kSequence;
+constexpr int kSequences = 6;
+
+// A root that opens one child; both wait for ever. A last byte no command
+// reaches marks whether the data was read again.
+std::vector<uint8_t> waitingSequence() {
+    zbtest::SeqBuilder s;
+    const uint32_t childAt = s.openChild(0, 0);
+    const uint32_t rootLoop = s.here();
+    s.wait(48);
+    s.jump(0, rootLoop);
+    const uint32_t child = s.here();
+    s.wait(48);
+    s.jump(0, child);
+    s.patch_u24(childAt, child);
+    s.u8(0);
+    return s.data();
+}
+
+zbtest::SoundInfoRecord sequenceRecord(uint8_t slot, uint8_t priority, uint16_t number, uint32_t flags = 0) {
+    zbtest::SoundInfoRecord r;
+    r.seqHandleSlot = slot;
+    r.priority = priority;
+    r.dataNumber = number;
+    r.flags = flags;
+    return r;
+}
+
+class Sequences : public zbtest::AssetsTreeTest {
+protected:
+    // The archive holds entries 0..5; `records` are sequences 0, 1, ...
+    void init(const std::vector<zbtest::SoundInfoRecord>& records) {
+        zbtest::RarcWriter w("Seqs");
+        for (int i = 0; i < kSequences; ++i) w.root().file("seq" + std::to_string(i) + ".bms", waitingSequence());
+        tree.write("AudioRes/Seqs/QaiSeqs.arc", w.build());
+        zbtest::SoundInfoTable table;
+        table.slots[16] = records;
+        QASTrack::newPool(64);
+        // Nothing starts the sound-effect sequence here.
+        QAIBasic::setInitFinishedHook([] {});
+        api.initWith(zbtest::InitDataWriter().infoTable(table).bytes());
+        ASSERT_TRUE(QAISeqManager::exists());
+    }
+    QAISequence* start(uint32_t index, QAISound** handle) {
+        const uint32_t id = kSeqBase + index;
+        api.basic->startSound(id, handle, nullptr, 0, QAISound::kAllCameras, QAISoundTable::getInfoPointer(id));
+        return static_cast<QAISequence*>(*handle);
+    }
+    // One game frame and the audio thread's seven sub-frames after it.
+    void frame() {
+        api.basic->processFrame();
+        for (uint32_t i = 0; i < QASDriver::kSubframes; ++i) {
+            QASPortCmd::execAllCommand();
+            QASDriver::runSubframeCallbacks();
+            QASDriver::runSubframeEndCallbacks();
+        }
+    }
+    void framesUntilPlaying(QAISequence* seq) {
+        for (int i = 0; i < 10 && seq->state != QAISeqManager::kPlaying; ++i) frame();
+        ASSERT_EQ(seq->state, QAISeqManager::kPlaying);
+    }
+    float pushedVolume(uint32_t slot) { return QAISeqManager::getSlot(slot)->volume; }
+    qaitest::Interface api;
+};
+
+TEST_F(Sequences, AStartReadsPlaysAndAttachesItsTracks) {
+    init({sequenceRecord(0, 50, 0)});
+    QAISound* handle = nullptr;
+    QAISequence* seq = start(0, &handle);
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->sequence, seq);
+    framesUntilPlaying(seq);
+    ASSERT_NE(seq->rootTrack.children[0], nullptr);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->portArgs[0].track, seq->rootTrack.children[0]);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->portArgs[QAISeqSlot::trackCount()].track, &seq->rootTrack);
+}
+
+TEST_F(Sequences, AnEqualPriorityReplacesTheSlotsSequenceAndALowerOneIsRefused) {
+    init({sequenceRecord(0, 50, 0), sequenceRecord(0, 50, 1), sequenceRecord(0, 40, 2)});
+    QAISound *first = nullptr, *second = nullptr, *third = nullptr;
+    start(0, &first);
+    framesUntilPlaying(static_cast<QAISequence*>(first));
+    QAISequence* replacing = start(1, &second);
+    ASSERT_NE(replacing, nullptr);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->sequence, replacing);
+    EXPECT_EQ(start(2, &third), nullptr);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->sequence, replacing);
+    EXPECT_EQ(second, replacing);
+}
+
+TEST_F(Sequences, ASecondStartFindsItsDataInItsAutoBufferAndSkipsTheRead) {
+    init({sequenceRecord(0, 50, 0)});
+    QAISound* handle = nullptr;
+    QAISequence* seq = start(0, &handle);
+    frame();
+    const uint8_t index = seq->bufferIndex;
+    ASSERT_LT(index, QAISeqManager::getAutoBufferCount());
+    const uint32_t size = uint32_t(waitingSequence().size());
+    uint8_t* data = QAISeqManager::getAutoBuffer(index)->buffer;
+    seq->stop(0);
+    EXPECT_EQ(handle, nullptr);
+    data[size - 1] = 0x5A; // a read would write the 0 back
+
+    QAISequence* again = start(0, &handle);
+    frame();
+    EXPECT_EQ(again->bufferIndex, index);
+    EXPECT_GE(again->state, QAISeqManager::kReady);
+    EXPECT_EQ(data[size - 1], 0x5A);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->buffer, data);
+}
+
+TEST_F(Sequences, WithThreeAutoBuffersLockedAFourthSequenceIsStoppedAtOnce) {
+    QAIGlobalParameter::setParamAutoBufferCount(3);
+    init({sequenceRecord(0, 50, 0), sequenceRecord(1, 50, 1), sequenceRecord(2, 50, 2), sequenceRecord(3, 50, 3)});
+    QAISound* handles[4] = {};
+    for (uint32_t i = 0; i < 4; ++i) ASSERT_NE(start(i, &handles[i]), nullptr);
+    frame();
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_NE(handles[i], nullptr) << i;
+        EXPECT_NE(QAISeqManager::getAutoBuffer(i)->lock, QAISeqBuffer::kUnlocked);
+    }
+    EXPECT_EQ(handles[3], nullptr);
+    EXPECT_EQ(QAISeqManager::getSlot(3)->sequence, nullptr);
+}
+
+TEST_F(Sequences, AThirtyFrameStopIsReleasedOnTheFrameItsFadeSlotReachesZero) {
+    init({sequenceRecord(0, 50, 0)});
+    QAISound* handle = nullptr;
+    QAISequence* seq = start(0, &handle);
+    framesUntilPlaying(seq);
+    seq->stop(30);
+    int frames = 0;
+    float before = 1.0f;
+    while (handle && frames < 60) {
+        before = seq->volume[QAISeqManager::kFadeSlot].current;
+        frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 31); // a move of n frames lands after n + 1 steps
+    EXPECT_GT(before, 0.0f);
+    EXPECT_EQ(seq->volume[QAISeqManager::kFadeSlot].current, 0.0f);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->sequence, nullptr);
+}
+
+TEST_F(Sequences, AWaitForAnyWaveEndsAfterAnyGroupHasLoaded) {
+    init({sequenceRecord(0, 50, 0)});
+    QAISound* handle = nullptr;
+    QAISequence* seq = start(0, &handle);
+    seq->waveWait = int32_t(QAISeqManager::kAnyWave);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(seq->state, QAISeqManager::kReady);
+    QAInter::BankWave::loadFinished(QAInter::BankWave::makeTag(2, 1)); // as the task thread does
+    frame();
+    EXPECT_EQ(seq->waveWait, QAISeqManager::kNoWaveWait);
+    frame();
+    EXPECT_GE(seq->state, QAISeqManager::kSetUp);
+}
+
+TEST_F(Sequences, AnExclusiveSequenceDucksTheOthersOverTenFramesAndRestoresThemOverTen) {
+    QAIGlobalParameter::setParamAutoBufferCount(3);
+    init({sequenceRecord(0, 50, 0), sequenceRecord(1, 50, 1, QAISeqManager::kExclusive),
+          sequenceRecord(2, 50, 2, QAISeqManager::kNotDucked)});
+    QAISound *music = nullptr, *kept = nullptr, *exclusive = nullptr;
+    framesUntilPlaying(start(0, &music));
+    framesUntilPlaying(start(2, &kept));
+    ASSERT_NE(start(1, &exclusive), nullptr);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_GT(pushedVolume(0), 0.0f);
+    frame();
+    EXPECT_EQ(pushedVolume(0), 0.0f);
+    EXPECT_EQ(pushedVolume(2), 1.0f);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->portArgs[QAISeqSlot::trackCount()].volume, 0.0f);
+
+    exclusive->stop(0);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_LT(pushedVolume(0), 1.0f);
+    frame();
+    EXPECT_EQ(pushedVolume(0), 1.0f);
+}
+
+TEST_F(Sequences, TheShutdownFadeStopsEverySequenceOnceItsVoicesAreLetGo) {
+    init({sequenceRecord(0, 50, 0), sequenceRecord(1, 50, 1)});
+    QAISound *first = nullptr, *second = nullptr;
+    framesUntilPlaying(start(0, &first));
+    framesUntilPlaying(start(1, &second));
+    api.basic->startShutdownFade(10, QAIBasic::AudioThreadAtEnd::KeepRunning);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_NE(first, nullptr);
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(QAISeqManager::getSlot(0)->sequence, nullptr);
+    QASDriver::setOutputGain(1.0f); // the host's level outlives the test
+}
+
+TEST_F(Sequences, TheLibrarysOwnHookStartsTheSoundEffectSequence) {
+    zbtest::RarcWriter w("Seqs");
+    w.root().file("se.bms", waitingSequence());
+    tree.write("AudioRes/Seqs/QaiSeqs.arc", w.build());
+    zbtest::SoundInfoTable table;
+    table.slots[16] = {sequenceRecord(0, 255, 0)};
+    QASTrack::newPool(64);
+    api.initWith(zbtest::InitDataWriter().infoTable(table).bytes());
+    auto* se = static_cast<QAISequence*>(QAISeManager::seSequenceHandle());
+    ASSERT_NE(se, nullptr);
+    EXPECT_EQ(se->id, QAIBasic::kSeSequenceId);
+    EXPECT_EQ(QAISeManager::seSequenceSlot(), se->slotRecord);
+    EXPECT_EQ(se->state, QAISeqManager::kReady); // the first load step ran
+    framesUntilPlaying(se);
+    EXPECT_TRUE(se->isPlaying());
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// The enemy's sound object plays its sounds through the audio interface at
+// the enemy's position; its landing sounds are picked by the size factor and
+// pitched by it. Run in a child: the audio kernel makes heaps.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Game/EnemySoundObj.h"
+#include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+
+namespace {
+
+// Category 3 holds the landing sounds 14344 to 14349 (0x3808 to 0x380D).
+std::vector<uint8_t> enemySoundData() {
+    zbtest::SoundInfoTable t;
+    for (int i = 0; i < 14; ++i) {
+        zbtest::SoundInfoRecord r;
+        r.priority = 50;
+        t.slots[3].push_back(r);
+    }
+    return zbtest::InitDataWriter()
+        .infoTable(t)
+        .categoryTables(zbtest::category_tables({{{1, 1}, {1, 1}, {1, 1}, {8, 8}}}))
+        .bytes();
+}
+
+TEST(EnemySoundObjLanding, TheSizeFactorPicksTheSoundAndItsPitch) {
+    struct Case {
+        bool inWater;
+        float factor;
+        uint32_t id; // 0: nothing starts
+        float pitch;
+    };
+    const Case cases[] = {
+        {true, 0.3f, 14348, 1.5f},
+        {false, 0.0f, 0, 0.0f},
+        {false, 0.15f, 14344, 0.9f},
+        {true, 1.1f, 14349, 1.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        EXPECT_CHILD_OK(heaptest::inChild([&c] {
+            qaitest::Root api;
+            api.initWith(enemySoundData());
+            Vector3f where{0.0f, 0.0f, 30.0f};
+            Game::EnemySoundObj obj(Game::EnemySoundObj::kBase, &where);
+            HCHECK_EQ(obj.audio.getSlotCount(), 3);
+            QAISound* s = obj.startLandingSound(c.inWater, c.factor);
+            HCHECK_EQ(c.inWater ? obj.waterLandings : obj.groundLandings, 1);
+            if (c.id == 0) {
+                HCHECK(s == nullptr);
+                return;
+            }
+            HCHECK(s != nullptr);
+            if (!s) return;
+            HCHECK_EQ(s->id, c.id);
+            HCHECK(std::fabs(s->getPitch(0) - c.pitch) < 1e-4f);
+            HCHECK(s->position != nullptr && s->position->z == 30.0f);
+        }));
+    }
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The title scene's drawing: the camera's field of view at the render
+// aspect, the units' models placed on the ground, the flock's colours, and
+// the flock drawing the models of the sample disc's scene archive.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FrameTiming.h"
+#include "Graphics.h"
+#include "Light.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "Stream.h"
+#include "qil/Z2Title.h"
+#include "qil/Z2TitleUnit.h"
+#include "qil/Z2TitleZibbet.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/gx_recorder.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/param_file_writer.h"
+#include "tests/support/q3d_draw_buffers.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_title.h"
+
+namespace {
+
+constexpr float kTitleDrawPi = 3.14159265f;
+
+float halfWidthOf(float fovy, float aspect) { return std::tan(fovy * kTitleDrawPi / 360.0f) * aspect; }
+
+// The archive's bytes mounted from memory on the child's heap.
+QKRArchive* mountBytes(const std::vector<uint8_t>& bytes, QKRHeap* heap) {
+    void* image = std::malloc(bytes.size());
+    std::memcpy(image, bytes.data(), bytes.size());
+    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
+}
+
+} // namespace
+
+TEST(TitleDraw, TheCameraKeepsTheFourByThreeWidthUnlessTheVerticalViewIsKept) {
+    struct Case {
+        float aspect;
+        bool keepVertical;
+        bool narrowed;
+    };
+    const Case cases[] = {
+        {4.0f / 3.0f, false, false}, {1.34f, false, false},       {16.0f / 9.0f, false, true},
+        {21.0f / 9.0f, false, true}, {16.0f / 9.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        const float fovy = qil::title::titleFovy(35.0f, c.aspect, c.keepVertical);
+        if (c.narrowed) {
+            EXPECT_LT(fovy, 35.0f) << c.aspect;
+            EXPECT_NEAR(halfWidthOf(fovy, c.aspect), halfWidthOf(35.0f, 4.0f / 3.0f), 1e-5f) << c.aspect;
+        } else {
+            EXPECT_FLOAT_EQ(fovy, 35.0f) << c.aspect << " " << c.keepVertical;
+        }
+    }
+}
+
+TEST(TitleDraw, AModelStandsOnTheGroundAtItsPlanePointFacingItsDirection) {
+    struct Case {
+        Vector2f direction;
+        Vector3f forward; // where the model's +z points
+    };
+    const Case cases[] = {
+        {{0, 1}, {0, 0, -1}},
+        {{1, 0}, {1, 0, 0}},
+        {{0, -3}, {0, 0, 1}}, // any length
+        {{0, 0}, {0, 0, 1}},  // no direction: unturned
+    };
+    for (const Case& c : cases) {
+        Q3DModel model;
+        qil::title::placeOnGround(model, {12.0f, 30.0f}, c.direction, 2.5f);
+        const pc_mtx34& m = model.baseMatrix;
+        EXPECT_FLOAT_EQ(m[0][3], 12.0f);
+        EXPECT_FLOAT_EQ(m[1][3], 0.0f);
+        EXPECT_FLOAT_EQ(m[2][3], -30.0f);
+        EXPECT_NEAR(m[0][2], c.forward.x * 2.5f, 1e-5f) << c.direction.x << "," << c.direction.y;
+        EXPECT_NEAR(m[1][2], c.forward.y * 2.5f, 1e-5f);
+        EXPECT_NEAR(m[2][2], c.forward.z * 2.5f, 1e-5f);
+        EXPECT_FLOAT_EQ(m[1][1], 2.5f);
+    }
+}
+
+TEST(TitleDraw, EachHundredOfTheFlockWearsItsColour) {
+    using qil::title::Zibbet::TMgr;
+    struct Case {
+        int unit;
+        TMgr::Colour colour;
+    };
+    const Case cases[] = {{0, TMgr::kBlue},    {99, TMgr::kBlue},   {100, TMgr::kRed},  {250, TMgr::kYellow},
+                          {399, TMgr::kBlack}, {400, TMgr::kWhite}, {499, TMgr::kWhite}};
+    for (const Case& c : cases) EXPECT_EQ(TMgr::colourOf(c.unit), c.colour) << c.unit;
+}
+
+// The flock of the sample's scene archive: the creatures that stand somewhere
+// enter their models where they stand, and only they are drawn.
+TEST(TitleDraw, TheFlockDrawsItsActiveCreaturesWhereTheyStand) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        QKRHeap* root = heaptest::makeRoot(32u << 20);
+        frame_timing::setForTest(1.0f, true);
+        QKRArchive* archive = mountBytes(zbtest::title_scene_rarc(), root);
+        HCHECK(archive != nullptr);
+        if (!archive) return;
+        auto* flock = new qil::title::Zibbet::TMgr();
+        qil::title::SceneArea area;
+        flock->loadResource(archive);
+        flock->createUnits(&area, false);
+        flock->createModels();
+        for (int i = 0; i < qil::title::Zibbet::TMgr::kUnits; ++i) {
+            HCHECK(flock->units[i].model != nullptr);
+            if (!flock->units[i].model) return;
+            HCHECK(flock->units[i].model->modelData == flock->models[qil::title::Zibbet::TMgr::colourOf(i)]);
+        }
+        const auto standAt = [flock](int i) {
+            flock->units[i].position = {float(i), 10.0f};
+            flock->units[i].destination = flock->units[i].position;
+            flock->units[i].stand();
+        };
+        zbtest::Q3DDrawBuffers buffers(64);
+        const auto drawnLists = [&] {
+            buffers.frameInit();
+            gxrec::reset();
+            flock->entry();
+            buffers.draw();
+            return gxrec::count(gxrec::Fn::GXCallDisplayList);
+        };
+        HCHECK_EQ(drawnLists(), size_t(0)); // every creature rests
+        standAt(0);
+        const size_t one = drawnLists();
+        HCHECK(one > 0);
+        const int standing[] = {0, 150, 333, 498};
+        for (int i : standing) standAt(i);
+        HCHECK_EQ(drawnLists(), one * std::size(standing));
+        for (int i : standing) {
+            const pc_mtx34& m = flock->units[i].model->baseMatrix;
+            HCHECK_EQ(m[0][3], float(i));
+            HCHECK_EQ(m[2][3], -10.0f);
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(TitleDraw, AMissingCreatureModelStopsNamingIt) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        QKRHeap* root = heaptest::makeRoot(8u << 20);
+        zbtest::RarcWriter w("title");
+        const std::vector<uint8_t> box = zbtest::buildModelFile(zbtest::boxModel({255, 0, 0, 255})).bytes;
+        w.root()
+            .dir("zibbet", "ZIBB")
+            .file("title_red_zibbi.bmd", box)
+            .file("title_yellow_zibbi.bmd", box)
+            .file("title_blue_zibbi.bmd", box);
+        QKRArchive* archive = mountBytes(w.build(), root);
+        HCHECK(archive != nullptr);
+        auto* flock = new qil::title::Zibbet::TMgr();
+        flock->loadResource(archive);
+    });
+    EXPECT_TRUE(r.aborted()) << r.out << r.err;
+    EXPECT_NE(r.err.find("zibbet/title_black_zibbi.bmd"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("qilZ2TitleZibbet"), std::string::npos) << r.err;
+}
+
+namespace {
+
+// A bounded text stream over `text`.
+struct TitleDrawText {
+    explicit TitleDrawText(const std::string& text_) : text(text_), stream(text.data(), int(text.size())) {
+        stream.mode = STREAM_MODE_TEXT;
+        stream.tabDepth = 0;
+    }
+    std::string text;
+    RamStream stream;
+};
+
+} // namespace
+
+// The three records of a light file, in a row; a file cut inside the main
+// light's record keeps the ambient it read and the defaults after it.
+TEST(TitleDraw, ALightFileSetsTheAmbientAndBothLightsAndACutOneKeepsTheRest) {
+    const std::string whole = zbtest::ParamTextWriter("\r\n")
+                                  .begin("TAmbParms")
+                                  .entry("tl00", 4, "64", "R")
+                                  .entry("tl03", 4, "300", "above its range")
+                                  .end()
+                                  .begin("メインライト")
+                                  .entry("tl04", 4, "10", "R")
+                                  .entry("tl51", 4, "900.0", "Y")
+                                  .entry("tl58", 4, "30.0", "cut-off")
+                                  .end()
+                                  .begin("スペキュラライト")
+                                  .entry("sp56", 4, "32.0", "gloss")
+                                  .end()
+                                  .str();
+    struct Case {
+        std::string text;
+        std::uint8_t mainRed;
+        float mainY, gloss;
+    };
+    const Case cases[] = {
+        {whole, 10, 900.0f, 32.0f},
+        {whole.substr(0, whole.find("{tl51}") + 3), 10, 1000.0f, 64.0f},
+        {"", 255, 1000.0f, 64.0f},
+    };
+    for (const Case& c : cases) {
+        TitleDrawText in(c.text);
+        qil::title::TTitleLightMgr lights;
+        lights.read(in.stream);
+        lights.updateLights();
+        const bool ambientRead = !c.text.empty();
+        EXPECT_EQ(lights.ambient.color[0], ambientRead ? 64 : 0) << c.text;
+        EXPECT_EQ(lights.ambient.color[3], ambientRead ? 255 : 0) << "held to 255";
+        EXPECT_EQ(lights.mainLight.color[0], c.mainRed) << c.text;
+        EXPECT_FLOAT_EQ(lights.mainLight.position.y, c.mainY) << c.text;
+        EXPECT_FLOAT_EQ(lights.specularLight.shininess, c.gloss) << c.text;
+        EXPECT_EQ(lights.mainLight.type, LightObj::Spot);
+        EXPECT_EQ(lights.specularLight.type, LightObj::Specular);
+    }
+}
+
+TEST(TitleDraw, FogTurnedOffSetsNoFogInItsColour) {
+    const std::string text = zbtest::ParamTextWriter("\r\n")
+                                 .begin("TTitleFogParameters")
+                                 .entry("fg10", 1, "0", "off")
+                                 .entry("fg02", 4, "12", "R")
+                                 .end()
+                                 .str();
+    TitleDrawText in(text);
+    qil::title::TTitleFogMgr fog;
+    ASSERT_TRUE(fog.parms.readChecked(in.stream));
+    Graphics g;
+    gxrec::reset();
+    fog.apply(g);
+    const gxrec::Call* set = gxrec::last(gxrec::Fn::GXSetFog);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->i[0], 0); // no fog
+    EXPECT_EQ(fog.color[0], 12);
+    EXPECT_EQ(fog.color[1], 255);
+}
