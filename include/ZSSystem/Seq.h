@@ -109,7 +109,7 @@ protected:
 class BgmSeq : public SeqBase {
 public:
     static constexpr float kLevel = 0.8f;
-    BgmSeq(const char* name, const QAISoundInfo& info) : SeqBase(name, info) {}
+    BgmSeq(const char* seqName, const QAISoundInfo& soundInfo) : SeqBase(seqName, soundInfo) {}
     ~BgmSeq() override;
     int getSeqType() override { return kBgm; }
     uint32_t getIdKindBits() override { return 0x80000000u; }
@@ -124,7 +124,7 @@ public:
 class SeSeq : public SeqBase {
 public:
     static constexpr float kLevel = 1.0f;
-    SeSeq(const char* name, const QAISoundInfo& info) : SeqBase(name, info) {}
+    SeSeq(const char* seqName, const QAISoundInfo& soundInfo) : SeqBase(seqName, soundInfo) {}
     ~SeSeq() override;
     int getSeqType() override { return kSe; }
     uint32_t getIdKindBits() override { return 0x80000800u; }
@@ -140,7 +140,7 @@ public:
     static constexpr float kLevel = 0.5f;
     // This stream ignores the music volume.
     static constexpr uint32_t kFullVolumeStream = 0xC001101Fu;
-    StreamBgm(uint32_t id, const QAISoundInfo& info) : BgmSeq(nullptr, info), streamId(id) {}
+    StreamBgm(uint32_t id, const QAISoundInfo& soundInfo) : BgmSeq(nullptr, soundInfo), streamId(id) {}
     ~StreamBgm() override;
     void init() override {}
     void loadSeqAsync(LoadCounter*) override {}

@@ -22,7 +22,7 @@ public:
         bool operator==(const Move&) const = default;
     };
     void setVolume(float value, uint32_t frames, uint8_t slot) override { moves.push_back({value, frames, slot}); }
-    void setPauseMode(uint8_t mode) override { modes.push_back(mode); }
+    void setPauseMode(uint8_t pauseMode) override { modes.push_back(pauseMode); }
     void stop(uint32_t frames) override { stops.push_back(frames); }
     std::vector<Move> moves;
     std::vector<int> modes;
