@@ -6,10 +6,6 @@ namespace ZSM::BossBgmFader {
 Mgr* mgr = nullptr;
 }
 
-namespace ZSSystem {
-SceneMgr* sceneMgr = nullptr;
-}
-
 namespace ZSM {
 namespace {
 struct Marks {
