@@ -19,6 +19,7 @@
 #include "Game/EnemyStateMachine.h"
 #include "Game/OwningFSM.h"
 #include "Parameters.h"
+#include "efx/TEnemy.h"
 
 class Stream;
 
@@ -164,6 +165,8 @@ class Obj : public Vent::Body<Parms, 3> {
 public:
     using FSM = Vent::Body<Parms, 3>::Machine;
     Obj();
+    // A vent freed mid-blast takes its flames along.
+    ~Obj() override { flames.forceKill(); }
     void onInit(CreatureInitArg* arg) override;
     void doUpdate() override { fsm->exec(this); }
     int getEnemyTypeID() override { return kType; }
@@ -176,6 +179,9 @@ public:
     void startBlast();
     void fadeBlast();
     void onAttackFrame() { interactFireAttack(); }
+    void updateEffectLOD() { flames.setRateLevel(cycle.lod); }
+
+    efx::THibaFire flames;
 };
 
 } // namespace Game::Hiba
@@ -200,12 +206,14 @@ class Obj : public Vent::Body<Parms, 3> {
 public:
     using FSM = Vent::Body<Parms, 3>::Machine;
     Obj();
+    ~Obj() override { gasCloud.forceKill(); }
     void onInit(CreatureInitArg* arg) override;
     void doUpdate() override { fsm->exec(this); }
     int getEnemyTypeID() override { return kType; }
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
 
     void interactGasAttack();
+    void updateEffectLOD() { gasCloud.setRateLevel(cycle.lod); }
     // The steps the shared cycle asks of the vent.
     void onWaitFrame();
     bool blastOver();
@@ -223,6 +231,7 @@ public:
     bool blockerPending = true;
     ItemBridge::Item* bridge = nullptr;
     Creature* gate = nullptr;
+    efx::TGasuHiba gasCloud;
 };
 
 } // namespace Game::GasHiba
@@ -279,6 +288,7 @@ class Obj : public Vent::Body<Parms, 4> {
 public:
     using FSM = Vent::Body<Parms, 4>::Machine;
     Obj();
+    ~Obj() override { effects.forceKill(); }
     void onInit(CreatureInitArg* arg) override;
     void onBirth(const Vector3f& at, float face) override;
     // The payload's distance (this tree's birth-setting hook).
@@ -308,6 +318,8 @@ public:
     // The wire and pole effects: the first pole of a pair owns them.
     bool ownsEffects = false;
     int effectPhase = 0; // 0 none, 1 warning sparks, 2 discharge
+    // Used by the first pole only.
+    efx::TDenkiHibaMgr effects;
     bool versus = false;
     int element = kElectric;
     int hitsA = 0; // by colour 1

@@ -18,6 +18,7 @@
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyStateMachine.h"
 #include "Parameters.h"
+#include "efx/TEnemy.h"
 
 namespace Game::Kogane {
 
@@ -203,6 +204,7 @@ inline constexpr float kGasLasts = 2.5f;
 
 class Obj : public Kogane::Obj {
 public:
+    ~Obj() override;
     int getEnemyTypeID() override { return Kogane::kFartType; }
     uint8_t bodyGrey() override { return 15; }
     void dropOnHit() override;
@@ -210,8 +212,8 @@ public:
     void startEffect() override;
     void finishEffect() override;
     void onStartMove() override { releaseGas(); }
-    void showEffect() override { flyHidden = false; }
-    void hideEffect() override { flyHidden = true; }
+    void showEffect() override;
+    void hideEffect() override;
     void onPressKeyEvent2() override;
     void updateDamageAnimation() override;
 
@@ -224,6 +226,7 @@ public:
     Vector3f cloud;
     bool flying = false;
     bool flyHidden = false;
+    efx::TBabaFly_ver01 fly{&position};
     std::vector<Creature*> scratch;
 };
 

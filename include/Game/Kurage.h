@@ -17,6 +17,7 @@
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyStateMachine.h"
 #include "Parameters.h"
+#include "efx/TEnemy.h"
 
 namespace Game::Floater {
 
@@ -175,9 +176,11 @@ public:
     void endEffects();
     void startDeadEffects();
     void fadeDeadEffects();
-    void hideEffects();
-    void showEffects();
+    virtual void hideEffects();
+    virtual void showEffects();
     void createFlickEffect();
+    // The world matrix of a joint of the model; the body's place without it.
+    const Matrix34f* jointMtx(const char* name);
     // The chance of one Zibbi being sucked this frame: the per-1/30 s chance
     // taken over this frame's length.
     float suctionChanceThisFrame();
@@ -215,6 +218,16 @@ public:
     // Off for this object when its data lack the "suck" part.
     bool suctionOff = false;
     Effect eyes, hire, kira, sui, deadrun;
+    // The looping effects themselves, on the kind's emitter ids: the eyes on
+    // the feelers' joints, the fins on the tail's, the death's smoke on the
+    // centre's, the glitter on the body, the suction on the ground below.
+    efx::TChaseMtx eyeFx[2];
+    efx::TChaseMtx3 hireFx;
+    efx::TChasePos kiraFx;
+    efx::TForever2 suiFx;
+    efx::TChaseMtxT deadrunFx;
+    // Where a joint's effects stand when the model lacks the joint: the body.
+    Matrix34f placeMtx;
     int hireLife = 0;
     Vector3f suiAt;
     std::vector<Creature*> scratch;
@@ -262,11 +275,15 @@ public:
     void releaseNavis(bool dying) override;
     void watchMouths();
     void createGepuEffect();
+    void hideEffects() override;
+    void showEffects() override;
     static float restX(int part) { return part == 0 ? 7.5f : -7.5f; }
     bool settled(int part);
 
     MouthSlots mouths;
     Creature* held[kMouths] = {nullptr, nullptr};
+    // The burp as a held captain gets free; it ends by itself.
+    efx::TKurageGepu gepu{&position};
     // Off for this object when its model lacks the "Proom" joint.
     bool holdOff = false;
     // Each captain's arrival is announced once.

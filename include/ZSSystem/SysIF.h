@@ -1,13 +1,17 @@
 // The game's one sound-system object: the audio interface root set up with
-// the sound layer's values. It runs the sound frame, fades everything out on
-// reset and starts the system sounds of menus, screens and items.
+// the sound layer's values. It runs the sound frame (scene tree, effect delay
+// checkers, library frame), fades everything out on reset, starts the system
+// sounds of menus, screens and items and applies the settings' volumes.
+// Without it every entry point does nothing or answers null.
 #pragma once
 
 #include <cstdint>
 
 #include "QSystem/QAudio/QAIBasic.h"
+#include "pc_port/bramlow_stubs/os_mutex.h"
 
 class QKRHeap;
+class QASTrack;
 
 namespace ZSSystem {
 
@@ -16,31 +20,65 @@ public:
     using SeFactory = QAISe* (*)();
     static constexpr uint32_t kAudioMemorySize = 0x900000;
     static constexpr uint32_t kResetFadeFrames = 10;
+    static constexpr uint32_t kResetSeqFadeFrames = 5;
+    static constexpr uint32_t kVolumeMoveFrames = 3;
+    // The volume slots the sound layer owns on every sequence and stream.
+    static constexpr uint8_t kSlotKindLevel = 3;
+    static constexpr uint8_t kSlotUserVolume = 8;
+    static constexpr uint8_t kSlotPauseDip = 11;
+    // Ids up to this one are effects.
+    static constexpr uint32_t kLastEffectId = 0x3FFFFFFF;
+    // The listener argument of every non-positional start.
+    static constexpr uint8_t kNonPositional = QAISound::kAllCameras;
+
+    SysIF();
 
     // The instance once the factory has made it ready; null before.
     static SysIF* get();
     // Builds the sound system over `heap` from the init data image (which
     // must stay valid while it is read): the sound layer's parameters, the
-    // audio system, the interface and the driver levels. Null when the
-    // interface could not read its init data.
+    // audio system, the interface, the driver levels, the scene manager with
+    // its global scene and the sound-effect manager, then publishes it. Null
+    // when the interface could not read its init data.
     static SysIF* create(QKRHeap* heap, void* initData, uint32_t size);
     static void setSeFactory(SeFactory factory);
     static void resetForTests();
 
     QAISe* newSe() override;
-    // One frame of the sound layer: the library's frame while ready.
+    // One frame of the sound layer, while ready.
     virtual void exec();
-    // The reset's stop: a fade of every sound that shuts the output at its
-    // end.
+    // The reset's stop: every scene's sequences faded, then a fade of every
+    // sound that shuts the output at its end.
     void stopAllSound();
     // A non-positional effect that belongs to nobody: the sound, or null.
     static QAISound* playSystemSe(uint32_t id, uint32_t value);
     static void startSystemSe(uint32_t id, QAISound** handle, uint32_t value);
+    // The settings' volumes (0..1): the effect sequence, and the current
+    // scene's sequences, move to them over 3 frames; later starts take them.
+    void setSeVolume(float volume);
+    void setBgmVolume(float volume);
 
-    bool ready = false;
+    bool isReady();
+    void setReady();
+
+    float seVolume = 1.0f;
+    float bgmVolume = 1.0f;
 
 private:
     static void applySoundLayerParameters();
+    static void makeScenesAndManagers();
+
+    pc_os_mutex_record stateLock{};
+    int ready = 0;
 };
+
+// A pointer kept in two 16-bit registers of a sequence track (the upper
+// half of its index in `reg`, the lower in `reg + 1`), so that the track
+// callback can find the object the track belongs to. An index stays for the
+// run; null writes 0 and reads back null.
+void setTrackRegPointer(QASTrack* track, void* pointer, int reg);
+void* getTrackRegPointer(QASTrack* track, int reg);
+// Test-only: the registry empty.
+void resetTrackRegistryForTests();
 
 } // namespace ZSSystem

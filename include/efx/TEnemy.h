@@ -1,6 +1,9 @@
 // The effects of the enemy families built so far: the frog's drip, splash
 // and landing drops, the beetles' shot and the fixed beetle's turning and
-// waiting glows. The effects every enemy shares are in efx/TEnemyGeneral.h.
+// waiting glows, the gold beetles' dive and hit and the stink beetle's
+// wings and gas, the fire, gas and electric vents, the ground breaking
+// where a buried beetle or snake comes up or goes down. The effects every
+// enemy shares are in efx/TEnemyGeneral.h.
 #pragma once
 
 #include "efx/Arg.h"
@@ -32,6 +35,174 @@ struct TKkabutoRot : TChasePos {
 };
 struct TKkabutoWait : TChasePos {
     explicit TKkabutoWait(const Vector3f* position = nullptr) : TChasePos(position, 648) {}
+};
+
+// The floaters' group setters: each member's emitter that exists makes
+// particles of this lifetime from now on, or stands at the point.
+template <class T, int N>
+void setGroupParticleLife(TSyncGroupN<T, N>& group, std::int16_t ticks) {
+    for (T& member : group.mItems)
+        if (QPABaseEmitter* emitter = member.mEmitter) emitter->mLifetime = ticks;
+}
+template <class T, int N>
+void setGroupTranslation(TSyncGroupN<T, N>& group, const Vector3f& at) {
+    for (T& member : group.mItems)
+        if (QPABaseEmitter* emitter = member.mEmitter) emitter->mGlobalTranslation = pc_vec3{at.x, at.y, at.z};
+}
+
+// The floaters: the jellyfish (TNewkurage...) and the captain-eating one
+// (TKurage...). The eyes sit on the feelers' joints, the fins on the tail's,
+// the glitter follows the body, the suction stands on the ground below.
+struct TNewkurageBomb : TSimple2 {
+    TNewkurageBomb() : TSimple2(226, 227) {}
+};
+struct TNewkurageDeadrun : TChaseMtxT {
+    explicit TNewkurageDeadrun(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 228) {}
+};
+struct TNewkurageEye : TChaseMtx {
+    explicit TNewkurageEye(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 229) {}
+};
+struct TNewkurageFlick : TSimple1 {
+    TNewkurageFlick() : TSimple1(230) {}
+};
+struct TNewkurageHire : TChaseMtx3 {
+    explicit TNewkurageHire(const Matrix34f* mtx = nullptr) : TChaseMtx3(mtx, {231, 232, 233}) {}
+    void setParticleLife(std::int16_t ticks) { setGroupParticleLife(*this, ticks); }
+};
+struct TNewkurageKira : TChasePos {
+    explicit TNewkurageKira(const Vector3f* position = nullptr) : TChasePos(position, 234) {}
+};
+struct TNewkurageSui : TForever2 {
+    TNewkurageSui() : TForever2({235, 236}) {}
+    void setGlobalTranslation(const Vector3f& at) { setGroupTranslation(*this, at); }
+};
+struct TKurageBomb : TSimple2 {
+    TKurageBomb() : TSimple2(210, 211) {}
+};
+struct TKurageDeadrun : TChaseMtxT {
+    explicit TKurageDeadrun(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 212) {}
+};
+struct TKurageEye : TChaseMtx {
+    explicit TKurageEye(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 213) {}
+};
+struct TKurageFlick : TSimple1 {
+    TKurageFlick() : TSimple1(214) {}
+};
+struct TKurageGepu : TChasePos {
+    explicit TKurageGepu(const Vector3f* position = nullptr) : TChasePos(position, 215) {}
+};
+struct TKurageHire : TChaseMtx3 {
+    explicit TKurageHire(const Matrix34f* mtx = nullptr) : TChaseMtx3(mtx, {216, 217, 218}) {}
+    void setParticleLife(std::int16_t ticks) { setGroupParticleLife(*this, ticks); }
+};
+struct TKurageKira : TChasePos {
+    explicit TKurageKira(const Vector3f* position = nullptr) : TChasePos(position, 219) {}
+};
+struct TKurageSui : TForever2 {
+    TKurageSui() : TForever2({220, 221}) {}
+    void setGlobalTranslation(const Vector3f& at) { setGroupTranslation(*this, at); }
+};
+
+// The gold beetles digging in or out, and hit: each emitter at the scale of
+// the argument (an ArgScale).
+struct TKoganeDive : TSimple2 {
+    TKoganeDive() : TSimple2(195, 196) {}
+    bool create(Arg* arg) override;
+};
+struct TKoganeHit : TSimple2 {
+    TKoganeHit() : TSimple2(197, 198) {}
+    bool create(Arg* arg) override;
+};
+// The stink beetle's wings, following it at the argument's scale.
+struct TBabaFly_ver01 : TChasePos {
+    explicit TBabaFly_ver01(const Vector3f* position = nullptr) : TChasePos(position, 0) {}
+    bool create(Arg* arg) override;
+};
+// Its gas, turned to its facing (an ArgRotY); the cloud's emitter stands 35
+// behind it.
+struct TBabaHe : TSimple2 {
+    TBabaHe() : TSimple2(1, 2) {}
+    bool create(Arg* arg) override;
+};
+
+// The vents' level of detail: 0 near, 1 middle, 2 far (a larger level reads
+// as far).
+inline constexpr int kRateLevels = 3;
+
+// The fire vent's flames.
+struct THibaFire : TForever4 {
+    THibaFire() : TForever4({171, 172, 173, 174}) {}
+    void setRateLevel(int level);
+};
+// The gas vent's cloud: outdoors its own pair of emitters (an ArgGasuHiba).
+struct TGasuHiba : TForever2 {
+    TGasuHiba() : TForever2({116, 117}) {}
+    bool create(Arg* arg) override;
+    void setRateLevel(int level);
+};
+
+// The electric vent's wire between its two poles (an ArgDenkiHiba): turned
+// from A to B, stretched to their distance over 120, red or blue by kind.
+struct TDenkiHiba : TForever3 {
+    static constexpr float kBaseLength = 120.0f;
+    enum ColorKind : std::int32_t { kRed = 1, kBlue = 2 };
+    TDenkiHiba() : TForever3({45, 46, 47}) {}
+    bool create(Arg* arg) override;
+};
+struct TDenkiPole : TForever2 {
+    TDenkiPole() : TForever2({48, 49}) {}
+};
+struct TDenkipoleSign : TForever {
+    TDenkipoleSign() : TForever(50) {}
+};
+
+// Everything a pair of electric poles shows: the warning sparks at both
+// poles first, then the wire and the poles' glow while it discharges.
+class TDenkiHibaMgr : public TBase {
+public:
+    // Keeps the poles' points and starts the sparks; true.
+    bool create(Arg* arg) override;
+    void forceKill() override;
+    void fade() override;
+    // The discharge in a colour kind (TDenkiHiba::ColorKind); the sparks go.
+    bool createHiba(std::int32_t colorKind);
+    void setRateLevel(int level);
+
+    TDenkiHiba mHiba;
+    TDenkiPole mPoleA;
+    TDenkiPole mPoleB;
+    TDenkipoleSign mSignA;
+    TDenkipoleSign mSignB;
+    Vector3f mPointA = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f mPointB = Vector3f(0.0f, 0.0f, 0.0f);
+};
+
+// The ground breaking where a buried creature comes up or goes down: four
+// emitters that all stop emitting after the kind's frame count.
+class THebiAphd_base : public TSimple4 {
+public:
+    explicit THebiAphd_base(std::int32_t maxFrame) : TSimple4(160, 161, 162, 163), mMaxFrame(maxFrame) {}
+    bool create(Arg* arg) override;
+
+    std::int32_t mMaxFrame;
+};
+struct THebiAphd_appear1 : THebiAphd_base {
+    THebiAphd_appear1() : THebiAphd_base(40) {}
+};
+struct THebiAphd_appear2_first : THebiAphd_base {
+    THebiAphd_appear2_first() : THebiAphd_base(65) {}
+};
+struct THebiAphd_appear2_late : THebiAphd_base {
+    THebiAphd_appear2_late() : THebiAphd_base(35) {}
+};
+struct THebiAphd_dive : THebiAphd_base {
+    THebiAphd_dive() : THebiAphd_base(30) {}
+};
+struct THebiAphd_kkabuto_appear : THebiAphd_base {
+    THebiAphd_kkabuto_appear() : THebiAphd_base(30) {}
+};
+struct THebiAphd_kkabuto_dive : THebiAphd_base {
+    THebiAphd_kkabuto_dive() : THebiAphd_base(17) {}
 };
 
 } // namespace efx

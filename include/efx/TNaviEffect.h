@@ -35,7 +35,7 @@ public:
 
     const Matrix34f* mMtx = nullptr;
     const Vector3f* mPoint = nullptr;
-    QPABaseEmitter* mEmitter = nullptr;
+    QPAEmitterHold mEmitter;
 };
 
 // A spark from the whistle towards its point, scaled by the distance.

@@ -40,7 +40,7 @@ public:
     void add(ContextT* context);
     void remove(ContextT* context);
 
-    QPABaseEmitter* mEmitter = nullptr;
+    QPAEmitterHold mEmitter;
     std::uint16_t mEffectID;
     ContextT mRoot;
 };
@@ -74,7 +74,7 @@ public:
     // Queues a position; false (dropped) when the queue is full.
     bool push(const Vector3f& at);
 
-    QPABaseEmitter* mEmitter = nullptr;
+    QPAEmitterHold mEmitter;
     std::uint16_t mEffectID;
     Vector3f* mPositions;
     std::int32_t mCount = 0;

@@ -35,7 +35,7 @@ public:
     // kinds that stay where they were made).
     virtual bool follows() const { return true; }
 
-    QPABaseEmitter* mEmitter = nullptr;
+    QPAEmitterHold mEmitter;
     std::uint16_t mEffectID;
     std::uint8_t mFlags = 0;
 };

@@ -29,7 +29,7 @@ public:
     // The links still queued lose their list; the emitter is not ended.
     ~TZbkOneEmitterSimple() override;
 
-    QPABaseEmitter* mEmitter = nullptr;
+    QPAEmitterHold mEmitter;
     std::uint16_t mEffectID;
     QSUPtrList mQueue;
 };

@@ -113,7 +113,7 @@ public:
     void setAlpha(std::uint8_t alpha);
 
     std::uint16_t mEffectID;
-    QPABaseEmitter* mEmitter = nullptr;
+    QPAEmitterHold mEmitter;
 
 protected:
     bool createAt(const Vector2<float>& at);

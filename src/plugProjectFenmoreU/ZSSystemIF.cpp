@@ -1,5 +1,6 @@
 // The sound-system object and its factory steps: the parameters the sound
-// layer runs the audio library with, and the system sounds.
+// layer runs the audio library with, the sound frame, the reset's fade, the
+// volumes and the system sounds.
 #include <cstdio>
 #include <new>
 
@@ -7,6 +8,9 @@
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QASDriver.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "ZSGame/SeMgr.h"
+#include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 #include "pc_port/bramlow_stubs/os_interrupt.h"
 
@@ -23,15 +27,60 @@ constexpr float kMixLevel = 0.9f;
 constexpr float kDspPanLevel = 0.9f;
 constexpr float kOutputGain = 3.9f;
 
+constexpr const char* kZSSystemIFSource = "src/plugProjectFenmoreU/ZSSystemIF";
+constexpr const char* kZSSystemIFGameHeader = "include/ZSSystem/ZSGame";
+constexpr const char* kZSSystemIFSceneHeader = "include/ZSSystem/ZSScene";
+constexpr const char* kZSSystemIFAssert = "Z2Assert";
+
+ZSSystem::SceneMgr& needSceneMgr() {
+    if (!ZSSystem::sceneMgr) QUTException::panic(kZSSystemIFGameHeader, 467, kZSSystemIFAssert);
+    return *ZSSystem::sceneMgr;
+}
+
+// The user's volume of one playing sound, through the setter of its kind.
+void moveUserVolume(QAISound* sound, float volume) {
+    if (sound) sound->setVolume(volume, ZSSystem::SysIF::kVolumeMoveFrames, ZSSystem::SysIF::kSlotUserVolume);
+}
+
 } // namespace
+
+namespace ZSGame {
+SeMgr* seMgr = nullptr;
+}
 
 namespace ZSSystem {
 
-SysIF* SysIF::get() { return sSys.instance && sSys.instance->ready ? sSys.instance : nullptr; }
+SysIF::SysIF() { pc_os_init_mutex(&stateLock); }
+
+SysIF* SysIF::get() {
+    SysIF* sys;
+    {
+        PcInterruptsOff lock;
+        sys = sSys.instance;
+    }
+    return sys && sys->isReady() ? sys : nullptr;
+}
+
+bool SysIF::isReady() {
+    pc_os_lock_mutex(&stateLock);
+    const bool on = ready == 1;
+    pc_os_unlock_mutex(&stateLock);
+    return on;
+}
+
+void SysIF::setReady() {
+    pc_os_lock_mutex(&stateLock);
+    ready = 1;
+    pc_os_unlock_mutex(&stateLock);
+}
 
 void SysIF::setSeFactory(SeFactory factory) { sSys.seFactory = factory; }
 
-void SysIF::resetForTests() { sSys = SysState{}; }
+void SysIF::resetForTests() {
+    sSys = SysState{};
+    ZSSystem::sceneMgr = nullptr;
+    ZSGame::seMgr = nullptr;
+}
 
 QAISe* SysIF::newSe() {
     if (sSys.seFactory)
@@ -69,29 +118,70 @@ SysIF* SysIF::create(QKRHeap* heap, void* initData, uint32_t size) {
     sys->initInterface();
     QASDriver::setLevels(kMixLevel, kDspPanLevel, kOutputGain);
     if (!sys->isInitialised()) return nullptr;
+    makeScenesAndManagers();
     std::printf("[PC Port] Audio: ZSM/QAI sound system created\n");
+    sys->setReady();
     {
         PcInterruptsOff lock;
         sSys.instance = sys;
     }
-    sys->ready = true;
     return sys;
 }
 
+// The scene manager with its global scene (no wave data of its own) and the
+// sound-effect manager; the frame asks for both.
+void SysIF::makeScenesAndManagers() {
+    if (!ZSSystem::sceneMgr) {
+        auto* mgr = new SceneMgr;
+        mgr->root = new Scene(Scene::kNoWaveScene);
+        mgr->refreshEndScene();
+        ZSSystem::sceneMgr = mgr;
+    }
+    if (!ZSGame::seMgr) ZSGame::seMgr = new ZSGame::SeMgr;
+}
+
 void SysIF::exec() {
-    if (!ready) return;
+    if (!isReady()) return;
+    needSceneMgr().exec();
+    if (!ZSGame::seMgr) QUTException::panic(kZSSystemIFGameHeader, 567, kZSSystemIFAssert);
+    for (ZSGame::SeDelayChecker& checker : ZSGame::seMgr->delayCheckers) checker.exec();
     processFrame();
 }
 
-void SysIF::stopAllSound() { startShutdownFade(kResetFadeFrames, AudioThreadAtEnd::Stop); }
+void SysIF::stopAllSound() {
+    SceneMgr& mgr = needSceneMgr();
+    if (!mgr.root) QUTException::panic(kZSSystemIFSource, 183, kZSSystemIFAssert);
+    for (Scene* scene = mgr.root; scene; scene = scene->child) scene->stopAllSeq(kResetSeqFadeFrames);
+    startShutdownFade(kResetFadeFrames, AudioThreadAtEnd::Stop);
+}
+
+void SysIF::setSeVolume(float volume) {
+    seVolume = volume;
+    SceneMgr* mgr = ZSSystem::sceneMgr;
+    if (!mgr || !mgr->root) return;
+    if (SeqBase* effects = mgr->root->seqMgr.getFirstSeq()) moveUserVolume(effects->sound(), volume);
+}
+
+// Only the current scene's sequences move; deeper scenes and later starts
+// take the stored volume when they start.
+void SysIF::setBgmVolume(float volume) {
+    bgmVolume = volume;
+    SceneMgr* mgr = ZSSystem::sceneMgr;
+    if (!mgr) return;
+    if (!mgr->root) QUTException::panic(kZSSystemIFSceneHeader, 199, kZSSystemIFAssert);
+    Scene* current = mgr->root->child;
+    if (!current) return;
+    for (QSULink<SeqBase>* link = current->seqMgr.getFirst(); link; link = link->getNext())
+        moveUserVolume(link->getObject()->sound(), volume);
+}
 
 QAISound* SysIF::playSystemSe(uint32_t id, uint32_t value) {
     SysIF* sys = get();
     if (!sys) return nullptr;
-    QAISound* handle = id <= 0x3FFFFFFF ? QAISeManager::anyHandle() : nullptr;
+    QAISound* handle = id <= kLastEffectId ? QAISeManager::anyHandle() : nullptr;
     const QAISoundInfo* info = QAISoundTable::getInfoPointer(id);
     if (!info) return nullptr;
-    sys->startSe(id, &handle, nullptr, value, QAISound::kAllCameras, info);
+    sys->startSe(id, &handle, nullptr, value, kNonPositional, info);
     QAISound* const sound = handle;
     if (!sound || sound == QAISeManager::anyHandle()) return nullptr;
     sound->releaseHolder();
@@ -102,7 +192,7 @@ void SysIF::startSystemSe(uint32_t id, QAISound** handle, uint32_t value) {
     SysIF* sys = get();
     if (!sys) return;
     if (const QAISoundInfo* info = QAISoundTable::getInfoPointer(id))
-        sys->startSound(id, handle, nullptr, value, QAISound::kAllCameras, info);
+        sys->startSound(id, handle, nullptr, value, kNonPositional, info);
 }
 
 } // namespace ZSSystem

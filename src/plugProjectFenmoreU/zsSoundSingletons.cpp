@@ -11,10 +11,6 @@ namespace ZSM::BossBgmFader {
 Mgr* mgr = nullptr;
 }
 
-namespace ZSSystem {
-SceneMgr* sceneMgr = nullptr;
-}
-
 namespace ZSM {
 namespace {
 struct Marks {

@@ -69,6 +69,9 @@ public:
 
     void* getIdxResource(uint32_t index);
     uint32_t readIdxResource(void* buffer, uint32_t bufferSize, uint32_t id);
+    // The entry of a file of the archive by its name alone (the sound layer
+    // finds its sequences so), or null.
+    const SDIFileEntry* findEntryByName(const char* name) const { return findNameResource(name); }
     bool getDirEntry(QKRFileFinderBase* record, uint32_t index) const;
     static void* getGlobalResource(uint32_t type, const char* name, QKRArchive* archive);
 

@@ -231,6 +231,31 @@ public:
     std::uint8_t mGroup;
     std::uint8_t mSlot;
     pc_vec3 mLastGlobalPosition;
+    // Counts the record's returns to the free list: a holder that kept the
+    // count it saw at birth can tell its emitter went (killed with all the
+    // others, say) even after the record serves a new emitter.
+    std::uint32_t mLife = 0;
+};
+
+// An emitter kept across frames by an effect: answers the emitter only while
+// the record still holds the one it was given, null once the manager freed
+// it. Reads like the plain pointer it replaces.
+class QPAEmitterHold {
+public:
+    QPAEmitterHold() = default;
+    QPAEmitterHold(QPABaseEmitter* emitter) { *this = emitter; }
+    QPAEmitterHold& operator=(QPABaseEmitter* emitter) {
+        mEmitter = emitter;
+        mLife = emitter ? emitter->mLife : 0;
+        return *this;
+    }
+    QPABaseEmitter* get() const { return mEmitter && mEmitter->mLife == mLife ? mEmitter : nullptr; }
+    operator QPABaseEmitter*() const { return get(); }
+    QPABaseEmitter* operator->() const { return get(); }
+
+private:
+    QPABaseEmitter* mEmitter = nullptr;
+    std::uint32_t mLife = 0;
 };
 
 // The scratch values of the emitter being calculated (or drawn).

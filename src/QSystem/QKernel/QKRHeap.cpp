@@ -131,6 +131,7 @@ QKRHeap::QKRHeap(void* data, std::uint32_t size, QKRHeap* parent, bool errorFlag
 
 QKRHeap::~QKRHeap() {
     pc_os_forget_range(&mMutex, &mMutex + 1);
+    ZSSystem::forgetLiveScenesInBlock(mStart, mSize);
     if (QSUTree<QKRHeap>* parent = mTree.getParent()) parent->removeChild(&mTree);
     handOverRoles();
     // The member lists' destructors leave any link still in them thinking it
@@ -253,6 +254,7 @@ void QKRHeap::freeAll() {
                      static_cast<void*>(mStart), static_cast<void*>(mEnd), mSize);
     }
     pc_os_forget_mutexes_in_range(mStart, mEnd);
+    ZSSystem::forgetLiveScenesInBlock(mStart, mSize);
     sFreeAllCount++;
     doFreeAll();
 }
@@ -318,6 +320,8 @@ QKRHeap* QKRHeap::find(void* p) {
 
 void QKRHeap::dispose(void* start, void* end) {
     pc_os_forget_range(start, end);
+    ZSSystem::forgetLiveScenesInBlock(
+        start, std::uint32_t(static_cast<std::uint8_t*>(end) - static_cast<std::uint8_t*>(start)));
     QSULink<QKRDisposer>* prev = nullptr;
     QSULink<QKRDisposer>* link = mDisposerList.getFirst();
     while (link) {

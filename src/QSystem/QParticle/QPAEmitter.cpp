@@ -586,6 +586,7 @@ void QPAEmitterManager::calcAll() {
 void QPAEmitterManager::deleteEmitter(QPABaseEmitter* emitter) {
     emitter->deleteAllParticles();
     emitter->mStatus |= QPABaseEmitter::kForceDeleted;
+    ++emitter->mLife;
     mGroups[emitter->mGroup].remove(&emitter->mLink);
     mFree.prepend(&emitter->mLink);
 }

@@ -14,6 +14,7 @@
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
+#include "tests/support/live_emitters.h"
 
 using namespace Game;
 using zbtest::Body;
@@ -288,6 +289,56 @@ TEST(Fart, TheCloudStaysBehindTheWalkStartForTwoAndAHalfSeconds) {
         EXPECT_NEAR(float(frames) * rate, 2.5f, 2.0f * rate) << rate;
         EXPECT_EQ(ahead.sent("InteractGas"), 0) << "fp22 from the cloud, not from the beetle";
     }
+}
+
+// Coming out and going in break the ground, a press sparks, each at the
+// kind's scale.
+TEST(Kogane, ItsDiveAndHitEffectsTakeTheKindsScale) {
+    BossWorld world(kFrame30);
+    zbtest::effects::TestWorldEffects effects;
+    Beetle b;
+    b.bear();
+    b.frame();
+    EXPECT_TRUE(zbtest::effects::liveEmitters().empty()) << "nothing while it waits hidden";
+    b.comeOut();
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{195, 196}));
+    const float scale = b.parmSet.proper.fp40.value;
+    for (const zbtest::effects::LiveEmitter& e : zbtest::effects::liveEmitters()) EXPECT_FLOAT_EQ(e.scale.x, scale);
+    effects.clear();
+    Body zibbi(Creature::kTypeZibbi);
+    ASSERT_TRUE(b.pressCallBack(&zibbi, 0.0f, nullptr));
+    b.frame();
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{197, 198}));
+    effects.clear();
+    b.transitTo(Kogane::kDisappear);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{195, 196}));
+}
+
+// The wings fly while it is out (hidden for a cutscene), a freed beetle
+// takes them along, and each walk's gas goes off turned to the facing.
+TEST(Fart, ItsWingsFlyWhileItIsOutAndEachWalkReleasesItsGas) {
+    BossWorld world(kFrame30);
+    zbtest::effects::TestWorldEffects effects;
+    auto f = std::make_unique<TestFart>();
+    f->bear();
+    f->frame();
+    EXPECT_EQ(zbtest::effects::liveWithId(0), 0);
+    f->comeOut();
+    EXPECT_EQ(zbtest::effects::keptWithId(0), 1);
+    EXPECT_EQ(zbtest::effects::liveWithId(1), 1) << "the walk that starts releases the gas";
+    EXPECT_EQ(zbtest::effects::liveWithId(2), 1);
+    f->doStartMovie();
+    EXPECT_TRUE(f->fly.mFlags & efx::TSync::kHidden);
+    f->doEndMovie();
+    EXPECT_FALSE(f->fly.mFlags & efx::TSync::kHidden);
+    f->finishEffect();
+    EXPECT_EQ(zbtest::effects::keptWithId(0), 0);
+    EXPECT_EQ(zbtest::effects::fadingWithId(0), 1);
+    effects.clear();
+    f->startEffect();
+    EXPECT_EQ(zbtest::effects::keptWithId(0), 1);
+    f.reset();
+    EXPECT_EQ(zbtest::effects::liveWithId(0), 0);
 }
 
 // The kinds share whichever model and animations were loaded first, in the

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Game/Kurage.h"
-#include "efx/TParticleLife.h"
+#include "tests/support/live_emitters.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 
 using namespace Game;
@@ -224,7 +224,7 @@ TEST(Kurage, TheDeathsHireLifetimeFallsToOneFrameAndStaysThere) {
     for (float rate : kRates) {
         for (const Case& c : cases) {
             BossWorld world(rate);
-            efx::resetParticleLifeLogForTest();
+            zbtest::effects::TestWorldEffects effects;
             zbtest::TestKurage k;
             zbtest::TestOniKurage o;
             k.bear();
@@ -236,9 +236,61 @@ TEST(Kurage, TheDeathsHireLifetimeFallsToOneFrameAndStaysThere) {
             o.setMotionFrame(c.frame);
             k.frame();
             o.frame();
-            for (int id : {231, 232, 233}) EXPECT_EQ(efx::particleLifeLog().life[id], c.kurage) << c.frame;
-            for (int id : {216, 217, 218}) EXPECT_EQ(efx::particleLifeLog().life[id], c.oni) << c.frame;
+            for (const efx::TChaseMtx& fin : k.hireFx.mItems) {
+                ASSERT_TRUE(fin.mEmitter) << c.frame;
+                EXPECT_EQ(fin.mEmitter->mLifetime, c.kurage) << c.frame;
+            }
+            for (const efx::TChaseMtx& fin : o.hireFx.mItems) {
+                ASSERT_TRUE(fin.mEmitter) << c.frame;
+                EXPECT_EQ(fin.mEmitter->mLifetime, c.oni) << c.frame;
+            }
+            EXPECT_EQ(k.hireFx.mItems[0].mEffectID, 231);
+            EXPECT_EQ(o.hireFx.mItems[0].mEffectID, 216);
         }
+    }
+}
+
+// Born, each kind shows its eyes, fins and glitter on its own ids; a
+// cutscene hides them; death lets the eyes and glitter go and starts the
+// smoke; a freed floater takes what is left along.
+TEST(Kurage, EachKindShowsItsOwnLoopingEffectsUntilDeath) {
+    const struct {
+        const char* kind;
+        uint16_t eye, fins[3], kira, deadrun;
+    } cases[] = {{"Kurage", 229, {231, 232, 233}, 234, 228}, {"OniKurage", 213, {216, 217, 218}, 219, 212}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BossWorld world(kFrame30);
+        zbtest::effects::TestWorldEffects effects;
+        std::unique_ptr<Floater::Obj> owner;
+        if (c.eye == 229) {
+            auto* k = new zbtest::TestKurage;
+            owner.reset(k);
+            k->bear();
+        } else {
+            auto* o = new zbtest::TestOniKurage;
+            owner.reset(o);
+            o->bear();
+        }
+        Floater::Obj& f = *owner;
+        EXPECT_EQ(zbtest::effects::keptWithId(c.eye), 2);
+        for (uint16_t id : c.fins) EXPECT_EQ(zbtest::effects::keptWithId(id), 1) << id;
+        EXPECT_EQ(zbtest::effects::keptWithId(c.kira), 1);
+        f.doStartMovie();
+        EXPECT_TRUE(f.kiraFx.mFlags & efx::TSync::kHidden);
+        f.doEndMovie();
+        EXPECT_FALSE(f.kiraFx.mFlags & efx::TSync::kHidden);
+        f.startDeadEffects();
+        EXPECT_EQ(zbtest::effects::keptWithId(c.eye), 0);
+        EXPECT_EQ(zbtest::effects::keptWithId(c.kira), 0);
+        EXPECT_EQ(zbtest::effects::keptWithId(c.deadrun), 1);
+        f.createBurstEffect();
+        f.createFlickEffect();
+        EXPECT_EQ(zbtest::effects::liveWithId(uint16_t(f.kind.bombIDs[1])), 1);
+        EXPECT_EQ(zbtest::effects::liveWithId(uint16_t(f.kind.flickID)), 1);
+        owner.reset();
+        for (uint16_t id : c.fins) EXPECT_EQ(zbtest::effects::keptWithId(id), 0) << id;
+        EXPECT_EQ(zbtest::effects::keptWithId(c.deadrun), 0);
     }
 }
 

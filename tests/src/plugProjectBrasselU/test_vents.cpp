@@ -18,6 +18,7 @@
 #include "Game/Zibbi.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
+#include "tests/support/live_emitters.h"
 
 using namespace Game;
 using zbtest::Body;
@@ -122,6 +123,39 @@ TEST(Vents, TheFireCycleBlastsForItsLengthAndWaitsAgain) {
         v.frame(1000);
         EXPECT_EQ(v.getStateID(), Vent::kWait);
         EXPECT_EQ(v.cycle.timer, 0.0f) << "only the first wait starts late";
+    }
+}
+
+// The flames and the gas cloud live as long as the blast; a vent freed
+// mid-blast takes them along.
+TEST(Vents, TheBlastsEffectsLastAsLongAsTheBlast) {
+    const struct {
+        const char* what;
+        std::vector<uint16_t> ids;
+    } cases[] = {{"fire", {171, 172, 173, 174}}, {"gas", {116, 117}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BossWorld world(kFrame30);
+        zbtest::effects::TestWorldEffects effects;
+        std::unique_ptr<EnemyBase> owner;
+        auto run = [&](auto* v) {
+            owner.reset(v);
+            v->bear();
+            while (v->getStateID() == Vent::kWait) v->frame();
+            EXPECT_EQ(zbtest::effects::liveIds(), c.ids);
+            for (uint16_t id : c.ids) EXPECT_EQ(zbtest::effects::keptWithId(id), 1) << id;
+            while (!v->isStopMotion()) v->frame();
+            v->frame(1000);
+            ASSERT_EQ(v->getStateID(), Vent::kWait);
+            for (uint16_t id : c.ids) EXPECT_EQ(zbtest::effects::keptWithId(id), 0) << id;
+            while (v->getStateID() == Vent::kWait) v->frame();
+        };
+        if (c.ids.size() == 4)
+            run(new zbtest::TestVent<Hiba::Obj>);
+        else
+            run(new TestGasVent);
+        owner.reset();
+        for (uint16_t id : c.ids) EXPECT_EQ(zbtest::effects::keptWithId(id), 0) << id;
     }
 }
 
@@ -288,6 +322,28 @@ TEST(ElecHiba, TheCycleWarnsThenDischargesAlongTheWire) {
         EXPECT_GE(beyond.sent("InteractDenki"), 1) << "reaches fp20 beyond a pole";
         EXPECT_EQ(aside.sent("InteractDenki"), 0);
     }
+}
+
+// The first pole shows the sparks at both poles while it warns, then the
+// wire between them and both poles' glow while it discharges.
+TEST(ElecHiba, ThePairWarnsWithSparksThenShowsItsWire) {
+    PairRig rig(kFrame30);
+    zbtest::effects::TestWorldEffects effects;
+    ElecHiba::Obj* first = rig.bear();
+    ElecHiba::Obj* second = first->getPartner();
+    while (first->getStateID() == Vent::kWait) first->doUpdate();
+    ASSERT_EQ(first->getStateID(), Vent::kSign);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{50, 50}));
+    EXPECT_EQ(first->effects.mSignB.mEmitter->mGlobalTranslation.x, second->position.x);
+    while (first->getStateID() == Vent::kSign) first->doUpdate();
+    ASSERT_EQ(first->getStateID(), Vent::kElecAttack);
+    EXPECT_EQ(zbtest::effects::keptWithId(50), 0);
+    for (uint16_t id : {45, 46, 47}) EXPECT_EQ(zbtest::effects::keptWithId(id), 1) << id;
+    for (uint16_t id : {48, 49}) EXPECT_EQ(zbtest::effects::keptWithId(id), 2) << id;
+    EXPECT_FLOAT_EQ(first->effects.mHiba.mItems[0].mEmitter->mLocalScale.z, 100.0f / 120.0f);
+    while (first->getStateID() == Vent::kElecAttack) first->doUpdate();
+    for (uint16_t id : {45, 46, 47, 48, 49, 50}) EXPECT_EQ(zbtest::effects::keptWithId(id), 0) << id;
+    EXPECT_EQ(second->effects.mSignA.mEmitter, nullptr) << "the second pole shows nothing of its own";
 }
 
 TEST(ElecHiba, ASecondPoleThatIsNotBornLeavesTheFirstInert) {

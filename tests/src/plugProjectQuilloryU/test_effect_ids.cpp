@@ -113,6 +113,35 @@ bool ofOnionType() {
     return effect.create(&arg);
 }
 
+// The kept effects that follow the point at a scale.
+template <class Effect>
+bool followingScaled() {
+    Effect effect;
+    effect.setPosPtr(&kIdPoint);
+    efx::ArgScale arg(kIdPoint, 1.5f);
+    return effect.create(&arg);
+}
+
+// The floaters' eyes: one on each feeler.
+template <class Effect>
+bool twoOnMatrix() {
+    return onMatrixKept<Effect>() && onMatrixKept<Effect>();
+}
+
+bool gasVent() {
+    efx::TGasuHiba vent;
+    efx::ArgGasuHiba arg(kIdPoint, 0);
+    return vent.create(&arg);
+}
+
+// A wire and a pair with both poles at the point.
+template <class Effect>
+bool betweenPoles() {
+    Effect effect;
+    efx::ArgDenkiHiba arg(kIdPoint, kIdPoint, kIdPoint, 0);
+    return effect.create(&arg);
+}
+
 bool podSpot() {
     static const float angle = 0.0f;
     efx::TPodSpot spot;
@@ -194,6 +223,36 @@ const BuiltClass kBuilt[] = {
     {"TKabutoAttack", onMatrix<efx::TKabutoAttack>},
     {"TKkabutoRot", following<efx::TKkabutoRot>},
     {"TKkabutoWait", following<efx::TKkabutoWait>},
+    {"TKoganeDive", scaled<efx::TKoganeDive>},
+    {"TKoganeHit", scaled<efx::TKoganeHit>},
+    {"TBabaFly_ver01", followingScaled<efx::TBabaFly_ver01>},
+    {"THibaFire", kept<efx::THibaFire>},
+    {"TGasuHiba", gasVent},
+    {"TDenkiHiba", betweenPoles<efx::TDenkiHiba>},
+    {"TDenkiPole", kept<efx::TDenkiPole>},
+    {"TDenkipoleSign", kept<efx::TDenkipoleSign>},
+    {"TDenkiHibaMgr", betweenPoles<efx::TDenkiHibaMgr>},
+    {"THebiAphd_appear1", atPoint<efx::THebiAphd_appear1>},
+    {"THebiAphd_appear2_first", atPoint<efx::THebiAphd_appear2_first>},
+    {"THebiAphd_appear2_late", atPoint<efx::THebiAphd_appear2_late>},
+    {"THebiAphd_dive", atPoint<efx::THebiAphd_dive>},
+    {"THebiAphd_kkabuto_appear", atPoint<efx::THebiAphd_kkabuto_appear>},
+    {"THebiAphd_kkabuto_dive", atPoint<efx::THebiAphd_kkabuto_dive>},
+    {"TNewkurageBomb", atPoint<efx::TNewkurageBomb>},
+    {"TNewkurageDeadrun", onMatrixKept<efx::TNewkurageDeadrun>},
+    {"TNewkurageEye", twoOnMatrix<efx::TNewkurageEye>},
+    {"TNewkurageFlick", atPoint<efx::TNewkurageFlick>},
+    {"TNewkurageHire", onMatrixKept<efx::TNewkurageHire>},
+    {"TNewkurageKira", following<efx::TNewkurageKira>},
+    {"TNewkurageSui", kept<efx::TNewkurageSui>},
+    {"TKurageBomb", atPoint<efx::TKurageBomb>},
+    {"TKurageDeadrun", onMatrixKept<efx::TKurageDeadrun>},
+    {"TKurageEye", twoOnMatrix<efx::TKurageEye>},
+    {"TKurageFlick", atPoint<efx::TKurageFlick>},
+    {"TKurageGepu", following<efx::TKurageGepu>},
+    {"TKurageHire", onMatrixKept<efx::TKurageHire>},
+    {"TKurageKira", following<efx::TKurageKira>},
+    {"TKurageSui", kept<efx::TKurageSui>},
 };
 
 std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {

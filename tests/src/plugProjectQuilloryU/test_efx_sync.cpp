@@ -18,6 +18,7 @@ namespace {
 
 using zbtest::effects::installScreenManager;
 using zbtest::effects::installWorldManager;
+using zbtest::effects::keptWithId;
 using zbtest::effects::liveEmitters;
 using zbtest::effects::liveWithId;
 
@@ -100,6 +101,38 @@ TEST(EfxSync, AKeptEffectWithAnEndLetsGoByItselfAndCanBeMadeAgain) {
         passes(60);
         HCHECK(effect.mEmitter == nullptr);
         HCHECK(effect.create(nullptr));
+    }));
+}
+
+// Killing every emitter leaves the holders with records the manager gave
+// out again: what they do next must not reach the newcomers.
+TEST(EfxSync, AfterKillAllTheOldHoldersLeaveTheRecordsNewEffectsGot) {
+    EXPECT_CHILD_OK(withEffects([] {
+        Vector3f places[4];
+        efx::TForever kept(1);
+        efx::TOneEmitterSimple shared(3, places, 4);
+        efx::Arg at(kHere);
+        HCHECK(kept.create(&at) && shared.create(nullptr));
+        particleMgr->killAll();
+        HCHECK(!kept.mEmitter && !shared.mEmitter);
+        efx::TForever newKept(1);
+        efx::TOneEmitterSimple newShared(3, places, 4);
+        HCHECK(newKept.create(&at) && newShared.create(nullptr));
+        kept.fade();
+        shared.fade();
+        HCHECK_EQ(keptWithId(1), 1);
+        HCHECK_EQ(keptWithId(3), 1);
+        kept.forceKill();
+        shared.forceKill();
+        HCHECK_EQ(liveWithId(1), 1);
+        HCHECK_EQ(liveWithId(3), 1);
+        HCHECK(kept.create(&at));
+        HCHECK_EQ(keptWithId(1), 2);
+        newKept.forceKill();
+        newShared.forceKill();
+        kept.forceKill();
+        HCHECK(liveEmitters().empty());
+        HCHECK_EQ(particleMgr->emitterMgr->getFreeEmitterCount(), particleMgr->emitterMgr->mEmitterCapacity);
     }));
 }
 
@@ -318,6 +351,26 @@ TEST(Efx2d, ASetWithAMissingSecondIdRunsTheOthersAndAnswersFalse) {
         set.setAlpha(7);
         HCHECK(set.mItems[0].mEmitter->mGlobalPrimary.a == 7 && set.mItems[2].mEmitter->mGlobalPrimary.a == 7);
         set.forceKill();
+        HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) == 0);
+    }));
+}
+
+TEST(Efx2d, AfterKillAllAnOldHolderLeavesTheRecordANewEffectGot) {
+    EXPECT_CHILD_OK(withScreenEffects([] {
+        efx2d::TForever old(1);
+        efx2d::Arg at(Vector2<float>(5.0f, 6.0f));
+        HCHECK(old.create(&at));
+        particle2dMgr->killAll();
+        HCHECK(!old.mEmitter);
+        efx2d::TForever fresh(1);
+        HCHECK(fresh.create(&at));
+        old.setAlpha(9);
+        old.fade();
+        old.forceKill();
+        HCHECK(fresh.mEmitter && fresh.mEmitter->mGlobalPrimary.a != 9);
+        HCHECK(!(fresh.mEmitter->mStatus & QPABaseEmitter::kStopEmission));
+        HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) == 1);
+        fresh.forceKill();
         HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) == 0);
     }));
 }

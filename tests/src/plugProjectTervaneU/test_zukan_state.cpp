@@ -128,10 +128,12 @@ struct Viewer {
     Game::SingleGameSection section;
     Screen::Game2DMgr screens;
     ZSSystem::SceneMgr sounds;
+    ZSSystem::Scene globalScene{ZSSystem::Scene::kNoWaveScene};
     ZukanState* state = nullptr;
 
     explicit Viewer(uint8_t selector) {
         Game::GeneralEnemyMgr::setMgrFactory(testSpecies);
+        sounds.root = &globalScene;
         ZSSystem::sceneMgr = &sounds;
         section.initHIO(nullptr);
         Screen::game2DMgr = &screens;

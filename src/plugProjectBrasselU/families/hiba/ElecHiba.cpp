@@ -114,6 +114,7 @@ struct StateAttack : EnemyState<Vent::StateID> {
         if (o.getPartner()) {
             o.interactDenkiAttack();
             o.cycle.lod = Vent::levelOfDetail(o);
+            if (o.ownsEffects) o.effects.setRateLevel(o.cycle.lod);
         }
         if (o.soundObj) o.soundObj->startSound(kDischargeSound);
         if (next >= 0) o.fsm->transit(&o, next, nullptr);
@@ -284,18 +285,24 @@ bool Obj::isVersusAttackEnd() {
            (element == kBubble && hitsA > hitsB);
 }
 
+// The sparks stand at both poles (at this one alone without a partner).
 void Obj::startSignEffect() {
     if (!ownsEffects) return;
+    Obj* partner = getPartner();
+    efx::ArgDenkiHiba poles(position, position, partner ? partner->position : position, 0);
+    effects.create(&poles);
     effectPhase = 1;
 }
 
 void Obj::startDischargeEffect() {
     if (!ownsEffects) return;
+    effects.createHiba(element);
     effectPhase = 2;
 }
 
 void Obj::fadeEffects() {
     if (!ownsEffects || effectPhase == 0) return;
+    effects.fade();
     effectPhase = 0;
 }
 

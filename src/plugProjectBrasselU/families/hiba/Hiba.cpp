@@ -111,6 +111,7 @@ struct AttackState : EnemyState<StateID> {
         if (v.life <= 0.0f || v.blastOver()) v.stopMotion();
         v.cycle.timer += Creature::frameTime();
         v.cycle.lod = levelOfDetail(v);
+        v.updateEffectLOD();
         v.onAttackFrame();
         if (v.animKeyEvent->pending && v.animKeyEvent->type == 1000)
             v.fsm->transit(&v, v.life > 0.0f ? kWait : kDead, nullptr);
@@ -161,8 +162,17 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart*) {
 }
 
 bool Obj::blastOver() { return cycle.timer > ventParms().proper.fp01.value; }
-void Obj::startBlast() { cycle.effectRunning = true; }
-void Obj::fadeBlast() { cycle.effectRunning = false; }
+
+void Obj::startBlast() {
+    efx::Arg at(position);
+    flames.create(&at);
+    cycle.effectRunning = true;
+}
+
+void Obj::fadeBlast() {
+    flames.fade();
+    cycle.effectRunning = false;
+}
 
 void Obj::interactFireAttack() {
     EnemyParmsBase::Parms& p = enemyParms()->general;
@@ -225,8 +235,18 @@ bool Obj::blastOver() {
     const ProperParms& q = ventParms().proper;
     return q.fp02.value > 0.0f && cycle.timer > q.fp01.value;
 }
-void Obj::startBlast() { cycle.effectRunning = true; }
-void Obj::fadeBlast() { cycle.effectRunning = false; }
+// Outdoors the cloud has its own emitters.
+void Obj::startBlast() {
+    efx::ArgGasuHiba at(position, gameSystem && !gameSystem->mIsInCave);
+    gasCloud.create(&at);
+    cycle.effectRunning = true;
+}
+
+void Obj::fadeBlast() {
+    gasCloud.fade();
+    cycle.effectRunning = false;
+}
+
 void Obj::onAttackFrame() {
     updateBlocker();
     if (cycle.timer > ventParms().proper.fp03.value) interactGasAttack();

@@ -44,6 +44,13 @@ constexpr int kFire = 2;        // attack: the stone flies
 } // namespace Key
 
 Obj& kabuto(EnemyBase* e) { return *static_cast<Obj*>(e); }
+
+// The ground breaking as the buried beetle comes up or digs in.
+template <class Effect>
+void playAtKabuto(Obj& o) {
+    efx::Arg at(o.position);
+    Effect().create(&at);
+}
 EnemyParmsBase::Parms& common(Obj& o) { return o.enemyParms()->general; }
 bool lifeGone(Obj& o) { return o.life <= 0.0f; }
 
@@ -301,6 +308,7 @@ struct StateFixAppear : State {
         o.alertTimer = 0.0f;
         o.setBattleStateCautious();
         o.startMotion(Motion::kFixAppear, nullptr);
+        playAtKabuto<efx::THebiAphd_kkabuto_appear>(o);
         o.finishWaitEffect();
         EnemyParmsBase::Parms& p = common(o);
         EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
@@ -325,6 +333,7 @@ struct StateFixHide : State {
         o.hidden = true;
         o.setBattleStateAggressive();
         o.startMotion(Motion::kFixHide, nullptr);
+        playAtKabuto<efx::THebiAphd_kkabuto_dive>(o);
         o.finishWaitEffect();
     }
     void exec(EnemyBase* e) override {

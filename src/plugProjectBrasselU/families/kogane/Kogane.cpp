@@ -59,6 +59,13 @@ float dt() { return Creature::frameTime(); }
 ProperParms& own(Obj& o) { return o.koganeParms().proper; }
 bool inCave() { return gameSystem && gameSystem->mIsInCave; }
 
+// The beetle's one-shots are sized by its kind's scale.
+template <class Effect>
+void playAtKoganeScale(Obj& o) {
+    efx::ArgScale arg(o.position, own(o).fp40.value);
+    Effect().create(&arg);
+}
+
 } // namespace
 
 ProperParms::ProperParms()
@@ -109,6 +116,7 @@ struct StateAppear : EnemyState<StateID> {
         o.constraintOff();
         o.setBattleStateCautious();
         o.restartMotion();
+        playAtKoganeScale<efx::TKoganeDive>(o);
         o.startEffect();
         if (o.soundObj) o.soundObj->startSound(kComeOutSound);
     }
@@ -119,6 +127,7 @@ struct StateDisappear : EnemyState<StateID> {
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
         o.statusFlags |= EnemyBase::NoInterrupt;
+        playAtKoganeScale<efx::TKoganeDive>(o);
         o.finishEffect();
         if (o.soundObj) o.soundObj->startSound(kBurrowSound);
     }
@@ -173,6 +182,7 @@ struct StatePress : EnemyState<StateID> {
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
         o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+        playAtKoganeScale<efx::TKoganeHit>(o);
         o.startMotion(Motion::kPress, nullptr);
         o.onStartPress();
     }
@@ -542,12 +552,34 @@ void Obj::resetAttack() {
     cloud = position;
 }
 
+// A beetle freed with its wings held takes them along: the emitter would
+// otherwise follow a position that is gone.
+Obj::~Obj() { fly.forceKill(); }
+
 void Obj::startEffect() {
+    if (!flying) {
+        efx::ArgScale arg(position, koganeParms().proper.fp40.value);
+        fly.create(&arg);
+        if (flyHidden) fly.hide();
+    }
     flying = true;
     resetAttack();
 }
 
-void Obj::finishEffect() { flying = false; }
+void Obj::finishEffect() {
+    if (flying) fly.fade();
+    flying = false;
+}
+
+void Obj::showEffect() {
+    flyHidden = false;
+    fly.show();
+}
+
+void Obj::hideEffect() {
+    flyHidden = true;
+    fly.hide();
+}
 
 // The cloud stays where the walk began, behind the beetle.
 void Obj::releaseGas() {
@@ -555,6 +587,8 @@ void Obj::releaseGas() {
     const float d = koganeParms().proper.fp40.value * enemyParms()->general.fp20.value;
     const Vector3f body = bodyPosition();
     cloud = Vector3f(body.x - d * tableSin(faceDir), body.y, body.z - d * tableCos(faceDir));
+    efx::ArgRotY turned(position, faceDir);
+    efx::TBabaHe().create(&turned);
     if (soundObj) soundObj->startSound(kGasSound);
 }
 

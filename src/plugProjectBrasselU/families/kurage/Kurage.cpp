@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "Game/CameraMgr.h"
@@ -14,7 +16,6 @@
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"
-#include "efx/TParticleLife.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -189,13 +190,32 @@ bool Parms::readChecked(Stream& stream) { return EnemyParmsBase::readChecked(str
 
 // --- the object ----------------------------------------------------------------
 
-Obj::Obj(const Kind& kind_) : kind(kind_) {
+namespace {
+std::uint16_t floaterEffectId(int id) { return std::uint16_t(id); }
+} // namespace
+
+Obj::Obj(const Kind& kind_)
+    : kind(kind_),
+      eyeFx{efx::TChaseMtx(nullptr, floaterEffectId(kind_.eyeID)),
+            efx::TChaseMtx(nullptr, floaterEffectId(kind_.eyeID))},
+      hireFx(nullptr,
+             {floaterEffectId(kind_.hireIDs[0]), floaterEffectId(kind_.hireIDs[1]), floaterEffectId(kind_.hireIDs[2])}),
+      kiraFx(&position, floaterEffectId(kind_.kiraID)),
+      suiFx({floaterEffectId(kind_.suiIDs[0]), floaterEffectId(kind_.suiIDs[1])}),
+      deadrunFx(nullptr, floaterEffectId(kind_.deadrunID)) {
     animator = &properAnimator;
     fsm = new FSM(kind);
     setFSM(fsm);
 }
 
+// A floater freed with its effects running takes them along: they follow
+// its joints and body.
 Obj::~Obj() {
+    for (efx::TChaseMtx& eye : eyeFx) eye.forceKill();
+    hireFx.forceKill();
+    kiraFx.forceKill();
+    suiFx.forceKill();
+    deadrunFx.forceKill();
     delete fsm;
     animator = nullptr;
 }
@@ -237,6 +257,7 @@ void Obj::onKill(CreatureKillArg* arg) {
 }
 
 void Obj::doUpdate() {
+    placeMtx.makeT(position);
     fsm->exec(this);
     updateParts();
     clingTimer = stuckZibbiCount > 0 ? clingTimer + Creature::frameTime() : 0.0f;
@@ -281,64 +302,112 @@ void Obj::getShadowParam(ShadowParam& out) {
         out.height = kind.shadowFlyLength < 0.0f ? 50.0f + own(*this).fp01.value : kind.shadowFlyLength;
 }
 
-// --- effects (their classes are not built yet: only whether each runs) ------------
+// --- effects ---------------------------------------------------------------------------
 
 namespace {
 
-void startEffect(Obj&, Effect& e, const char*, int, const Vector3f&) { e.running = true; }
+// The record of a looping effect goes with the effect: made while it runs
+// (a second create of a running one does nothing), hidden with it.
+template <class Fx>
+void startFloaterFx(Effect& e, Fx& fx, const Vector3f& at) {
+    efx::Arg arg(at);
+    fx.create(&arg);
+    if (e.hidden) fx.hide();
+    e.running = true;
+}
 
-void fadeEffect(Effect& e, int) { e.running = false; }
+template <class Fx>
+void fadeFloaterFx(Effect& e, Fx& fx) {
+    fx.fade();
+    e.running = false;
+}
 
-void oneShot(Obj&, const char*, int, const Vector3f&) {}
+template <class Fx>
+void hideFloaterFx(Effect& e, Fx& fx, bool hidden) {
+    e.hidden = hidden;
+    if (hidden)
+        fx.hide();
+    else
+        fx.show();
+}
 
 } // namespace
 
-void Obj::startLiveEffects() {
-    startEffect(*this, eyes, "Eye", kind.eyeID, position);
-    startEffect(*this, hire, "Hire", kind.hireIDs[0], position);
-    startEffect(*this, kira, "Kira", kind.kiraID, position);
+const Matrix34f* Obj::jointMtx(const char* name) {
+    SysShape::Joint* j = model ? model->getJoint(name) : nullptr;
+    if (j) return reinterpret_cast<const Matrix34f*>(j->getWorldMatrix());
+    placeMtx.makeT(position);
+    return &placeMtx;
 }
 
+void Obj::startLiveEffects() {
+    eyeFx[0].setMtxPtr(jointMtx("Ltuno2"));
+    eyeFx[1].setMtxPtr(jointMtx("Rtuno2"));
+    hireFx.setMtxPtr(jointMtx("nyoro"));
+    for (efx::TChaseMtx& eye : eyeFx) startFloaterFx(eyes, eye, position);
+    startFloaterFx(hire, hireFx, position);
+    startFloaterFx(kira, kiraFx, position);
+}
+
+// The death's smoke is made and let go at once, as a last puff.
 void Obj::endEffects() {
-    fadeEffect(eyes, kind.eyeID);
-    fadeEffect(kira, kind.kiraID);
-    deadrun.running = true;
-    fadeEffect(deadrun, kind.deadrunID);
-    fadeEffect(hire, kind.hireIDs[0]);
-    fadeEffect(sui, kind.suiIDs[0]);
+    for (efx::TChaseMtx& eye : eyeFx) fadeFloaterFx(eyes, eye);
+    fadeFloaterFx(kira, kiraFx);
+    deadrunFx.setMtxPtr(jointMtx("center"));
+    startFloaterFx(deadrun, deadrunFx, position);
+    fadeFloaterFx(deadrun, deadrunFx);
+    fadeFloaterFx(hire, hireFx);
+    fadeFloaterFx(sui, suiFx);
 }
 
 void Obj::startDeadEffects() {
-    fadeEffect(eyes, kind.eyeID);
-    fadeEffect(kira, kind.kiraID);
-    startEffect(*this, deadrun, "Deadrun", kind.deadrunID, position);
+    for (efx::TChaseMtx& eye : eyeFx) fadeFloaterFx(eyes, eye);
+    fadeFloaterFx(kira, kiraFx);
+    deadrunFx.setMtxPtr(jointMtx("center"));
+    startFloaterFx(deadrun, deadrunFx, position);
 }
 
 void Obj::fadeDeadEffects() {
-    fadeEffect(hire, kind.hireIDs[0]);
-    fadeEffect(deadrun, kind.deadrunID);
+    fadeFloaterFx(hire, hireFx);
+    fadeFloaterFx(deadrun, deadrunFx);
 }
 
 void Obj::hideEffects() {
-    for (Effect* e : {&eyes, &hire, &kira, &sui, &deadrun}) e->hidden = true;
+    for (efx::TChaseMtx& eye : eyeFx) hideFloaterFx(eyes, eye, true);
+    hideFloaterFx(hire, hireFx, true);
+    hideFloaterFx(kira, kiraFx, true);
+    hideFloaterFx(sui, suiFx, true);
+    hideFloaterFx(deadrun, deadrunFx, true);
 }
 
 void Obj::showEffects() {
-    for (Effect* e : {&eyes, &hire, &kira, &sui, &deadrun}) e->hidden = false;
+    for (efx::TChaseMtx& eye : eyeFx) hideFloaterFx(eyes, eye, false);
+    hideFloaterFx(hire, hireFx, false);
+    hideFloaterFx(kira, kiraFx, false);
+    hideFloaterFx(sui, suiFx, false);
+    hideFloaterFx(deadrun, deadrunFx, false);
 }
 
 void Obj::startSuckEffect(const Vector3f& at) {
     suiAt = at;
-    startEffect(*this, sui, "Sui", kind.suiIDs[0], at);
+    startFloaterFx(sui, suiFx, at);
 }
 
-void Obj::fadeSuckEffect() { fadeEffect(sui, kind.suiIDs[0]); }
+void Obj::fadeSuckEffect() { fadeFloaterFx(sui, suiFx); }
 
-void Obj::createBurstEffect() { oneShot(*this, "Bomb", kind.bombIDs[0], jointOr(*this, "center")); }
+void Obj::createBurstEffect() {
+    efx::TSimple2 burst(floaterEffectId(kind.bombIDs[0]), floaterEffectId(kind.bombIDs[1]));
+    efx::Arg at(jointOr(*this, "center"));
+    burst.create(&at);
+}
 
 void Obj::createLandEffect() { createBounceEffect(position, getDownSmokeScale()); }
 
-void Obj::createFlickEffect() { oneShot(*this, "Flick", kind.flickID, position); }
+void Obj::createFlickEffect() {
+    efx::TSimple1 flick(floaterEffectId(kind.flickID));
+    efx::Arg at(position);
+    flick.create(&at);
+}
 
 // The particle library keeps lifetimes in 16 bits: 0 would vanish at once
 // and a negative count would wrap to over half an hour, so the death's
@@ -346,7 +415,7 @@ void Obj::createFlickEffect() { oneShot(*this, "Flick", kind.flickID, position);
 void Obj::setHireParticleLife(int frames) {
     if (frames < 1) frames = 1;
     hireLife = frames;
-    for (int id : kind.hireIDs) efx::setParticleLife(id, frames);
+    efx::setGroupParticleLife(hireFx, std::int16_t(std::min(frames, int(INT16_MAX))));
 }
 
 // --- heights, searches and suction --------------------------------------------------
@@ -692,6 +761,7 @@ struct StateAttack : WaryState {
                 o.catchNavis(height);
             }
             o.suiAt = ground;
+            efx::setGroupTranslation(o.suiFx, ground);
             o.updateHeldNavis();
         }
         o.timer += Creature::frameTime();

@@ -39,7 +39,10 @@ void captainSound(Creature* captain, uint32_t id) {
 
 Obj::Obj() : Floater::Obj(Floater::kOniKurage) { mouths.alloc(kMouths); }
 
-Obj::~Obj() { delete[] mouths.slots; }
+Obj::~Obj() {
+    gepu.forceKill();
+    delete[] mouths.slots;
+}
 
 void Obj::initMouthSlots() {
     holdOff = model && !model->getJoint("Proom");
@@ -196,7 +199,21 @@ void Obj::releaseNavis(bool dying) {
     }
 }
 
-void Obj::createGepuEffect() {}
+void Obj::createGepuEffect() {
+    efx::Arg at(position);
+    gepu.create(&at);
+    if (eyes.hidden) gepu.hide();
+}
+
+void Obj::hideEffects() {
+    Floater::Obj::hideEffects();
+    gepu.hide();
+}
+
+void Obj::showEffects() {
+    Floater::Obj::showEffects();
+    gepu.show();
+}
 
 void Obj::watchMouths() {
     for (int i = 0; i < kMouths; ++i) {

@@ -577,6 +577,8 @@ TEST(BaseGameSection, InitWaitsForTheGameSystem) {
         systest::useFakeFrameClocks();
         systest::startSystem(false);
         static ZSSystem::SceneMgr scenes; // the section's end deletes its scene
+        static ZSSystem::Scene globalScene(ZSSystem::Scene::kNoWaveScene);
+        scenes.root = &globalScene;
         ZSSystem::sceneMgr = &scenes;
         auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
         HCHECK(section->display != nullptr);
@@ -724,6 +726,8 @@ bool stageSingletonsClear() {
 ZSSystem::SceneMgr& startStageSystem() {
     systest::startSystem(false);
     static ZSSystem::SceneMgr scenes;
+    static ZSSystem::Scene globalScene(ZSSystem::Scene::kNoWaveScene);
+    scenes.root = &globalScene;
     ZSSystem::sceneMgr = &scenes;
     return scenes;
 }

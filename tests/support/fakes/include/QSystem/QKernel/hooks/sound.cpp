@@ -21,4 +21,8 @@ Scene* findLiveSceneInBlock(void* block, std::uint32_t size) {
     if (block && scene && a >= s && a < s + size) return static_cast<Scene*>(scene);
     return nullptr;
 }
+void forgetLiveScenesInBlock(void* block, std::uint32_t size) {
+    if (findLiveSceneInBlock(block, size)) zbtest::fake::QKernel::sound().live_scene = nullptr;
+    ++zbtest::fake::QKernel::sound().forgotten_blocks;
+}
 } // namespace ZSSystem

@@ -6,6 +6,8 @@ namespace zbtest::fake::QKernel {
 
 struct Sound {
     void* live_scene = nullptr;
+    // Blocks the heaps gave back (the pretend scene leaves when it lies in one).
+    int forgotten_blocks = 0;
 };
 Sound& sound();
 

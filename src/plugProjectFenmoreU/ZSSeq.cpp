@@ -1,0 +1,290 @@
+// The sequences of the sound scenes and the music lists' lookups. A list
+// is read as text tokens from its top, never beyond the loaded size: a list
+// without its "endoffile" ends in the stream's end-of-data stop.
+#include <algorithm>
+#include <cstring>
+
+#include "QSystem/QAudio/QAIBasic.h"
+#include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QASTrack.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
+#include "ZSSystem/Scene.h"
+#include "ZSSystem/Seq.h"
+#include "ZSSystem/SeqDataList.h"
+#include "ZSSystem/SysIF.h"
+#include "pc_port/bramlow_stubs/os_interrupt.h"
+
+namespace ZSSystem {
+
+namespace {
+
+constexpr const char* kZSSeqSource = "src/plugProjectFenmoreU/ZSSeq";
+constexpr const char* kZSSeqAssert = "Z2Assert";
+constexpr const char kZSSeqListEnd[] = "endoffile";
+
+RamStream textStreamOver(const TextDataBase& list) {
+    RamStream stream(list.image, int(list.imageSize));
+    stream.mode = STREAM_MODE_TEXT;
+    return stream;
+}
+
+bool isListEnd(const char* token) { return std::strncmp(token, kZSSeqListEnd, sizeof kZSSeqListEnd - 1) == 0; }
+
+// The root track's status bits that say it still plays.
+constexpr uint8_t kZSSeqBusyMask = 0xFD;
+
+QKRArchive& needArchive() {
+    QAIBasic* basic = QAIBasic::get();
+    QKRArchive* archive = basic ? basic->getSequenceArchive() : nullptr;
+    if (!archive) QUTException::panic(kZSSeqSource, 402, kZSSeqAssert);
+    return *archive;
+}
+
+SysIF& needSysIF() {
+    SysIF* sys = SysIF::get();
+    if (!sys) QUTException::panic("include/ZSSystem/ZSSystemIF", 395, kZSSeqAssert);
+    return *sys;
+}
+
+class SeqLock {
+public:
+    explicit SeqLock(pc_os_mutex_record& m) : mutex(m) { pc_os_lock_mutex(&mutex); }
+    ~SeqLock() { pc_os_unlock_mutex(&mutex); }
+    SeqLock(const SeqLock&) = delete;
+    SeqLock& operator=(const SeqLock&) = delete;
+
+private:
+    pc_os_mutex_record& mutex;
+};
+
+bool trackBusy(const QASTrack* track) { return track && (track->status & kZSSeqBusyMask) != 0; }
+
+} // namespace
+
+// ------------------------------------------------------------ sequence heap
+
+SeqHeap::SeqHeap(SeqBase* seq, uint32_t entrySize) : bufferSize((entrySize + 31) & ~31u), owner(seq) {
+    if (bufferSize != 0) buffer = static_cast<uint8_t*>(QKRHeap::alloc(bufferSize, 32, nullptr));
+}
+
+SeqHeap::~SeqHeap() {
+    if (buffer) QKRHeap::free(buffer, nullptr);
+}
+
+void SeqHeap::onLoaded(uint32_t size) {
+    loadedSize = size;
+    owner->onDataLoaded();
+    if (size == 0) QUTException::panic(kZSSeqSource, 294, kZSSeqAssert);
+    if (loads) loads->done();
+}
+
+// ---------------------------------------------------------------- sequences
+
+SeqBase::SeqBase(const char* seqName, const QAISoundInfo& soundInfo) : link(this), info(soundInfo) {
+    if (seqName) {
+        name = new char[std::strlen(seqName) + 1];
+        std::strcpy(name, seqName);
+    }
+    pc_os_init_mutex(&lock);
+}
+
+SeqBase::~SeqBase() {
+    delete heap;
+    delete[] name;
+    if (QSUList<SeqBase>* list = link.getSupervisor()) list->remove(&link);
+}
+
+SeqBase::Entry SeqBase::findEntry() const {
+    QKRArchive& archive = needArchive();
+    const QKRArchive::SDIFileEntry* entry = name ? archive.findEntryByName(name) : nullptr;
+    if (!entry) QUTException::panic(kZSSeqSource, 404, "not find(%s)", name ? name : "");
+    return Entry{entry->id, entry->dataSize};
+}
+
+void SeqBase::init() {
+    if (name)
+        if (SeqDataList* list = SeqDataList::getInstance()) info.volume = list->getVolume(name);
+    const Entry entry = findEntry();
+    heap = new SeqHeap(this, entry.size);
+}
+
+void SeqBase::loadSeqAsync(LoadCounter* loads) {
+    if (!heap) return;
+    heap->loads = loads;
+    if (heap->loadedSize != 0) QUTException::panic(kZSSeqSource, 247, kZSSeqAssert);
+    if (loads) loads->add();
+    const Entry entry = findEntry();
+    if (!heap->buffer) QUTException::panic(kZSSeqSource, 266, "SeqBase::loadSeqAsync() fault loading sequence");
+    // The archive is held in memory: the copy is done at once.
+    const uint32_t copied = needArchive().readIdxResource(heap->buffer, heap->bufferSize, entry.fileId);
+    heap->onLoaded(copied);
+}
+
+void SeqBase::startSeq() {
+    SeqLock held(lock);
+    const Entry entry = findEntry();
+    const uint32_t id = getIdKindBits() | entry.fileId;
+    QAISound** handle = getHandle();
+    if (QAIBasic* basic = QAIBasic::get()) basic->startSequence(id, handle, nullptr, 0, 0, &info);
+    if (!*handle) QUTException::panic(kZSSeqSource, 538, "seq not played");
+    setStartVolume();
+    if (auto* seq = dynamic_cast<QAISequence*>(*handle)) rootTrack = &seq->rootTrack;
+}
+
+void SeqBase::stopSeq(uint32_t fadeFrames) {
+    if (QAISound* playing = sound()) playing->stop(fadeFrames);
+}
+
+QAISound* SeqBase::sound() {
+    QAISound** handle = getHandle();
+    return handle ? *handle : nullptr;
+}
+
+bool SeqBase::ownsTrack(const QASTrack* track) {
+    auto* seq = dynamic_cast<QAISequence*>(sound());
+    if (!seq || !track) return false;
+    if (&seq->rootTrack == track) return true;
+    for (const QASTrack* child : seq->rootTrack.children)
+        if (child == track) return true;
+    return false;
+}
+
+void SeqBase::setVolumes(float user, float level) {
+    QAISound* playing = sound();
+    if (!playing) return;
+    playing->setVolume(user, 0, SysIF::kSlotUserVolume);
+    playing->setVolume(level, 0, SysIF::kSlotKindLevel);
+}
+
+void SeqBase::pauseOn(PauseState state) {
+    if (pauseState != kNoPause) return;
+    pauseState = state;
+    QAISound** handle = getHandle();
+    if (!handle) QUTException::panic(kZSSeqSource, 418, kZSSeqAssert);
+    QAISound* playing = *handle;
+    if (!playing) {
+        pauseState = kNoPause;
+        return;
+    }
+    switch (state) {
+    case kPaused: playing->setPauseMode(kPauseModeHard); break;
+    case kMuted: playing->setVolume(0.0f, kPauseFadeFrames, SysIF::kSlotPauseDip); break;
+    case kDipped:
+        playing->setVolume(std::min(1.0f, float(dipLevel) / 127.0f), kPauseFadeFrames, SysIF::kSlotPauseDip);
+        break;
+    case kStoppedForPause: stopSeq(0); break;
+    default: QUTException::panic(kZSSeqSource, 461, kZSSeqAssert);
+    }
+}
+
+void SeqBase::pauseOff() {
+    QAISound** handle = getHandle();
+    if (!handle) QUTException::panic(kZSSeqSource, 474, kZSSeqAssert);
+    QAISound* playing = *handle;
+    switch (pauseState) {
+    case kStoppedForPause: startSeq(); break;
+    case kMuted:
+    case kDipped:
+        if (playing) playing->setVolume(1.0f, kPauseFadeFrames, SysIF::kSlotPauseDip);
+        break;
+    case kPaused:
+        if (playing) playing->setPauseMode(kPauseModeResume);
+        break;
+    default: break;
+    }
+    pauseState = kNoPause;
+}
+
+void SeqBase::exec() {
+    if (playReservation.countDown()) startSeq();
+    if (pauseOffReservation.countDown()) pauseOff();
+    PcInterruptsOff held;
+    if (!sound() && rootTrack && !trackBusy(rootTrack)) rootTrack = nullptr;
+}
+
+bool SeqBase::isPlaying() {
+    PcInterruptsOff held;
+    return trackBusy(rootTrack);
+}
+
+BgmSeq::~BgmSeq() {
+    if (handle) handle->stop(0);
+}
+
+void BgmSeq::setStartVolume() { setVolumes(needSysIF().bgmVolume, kLevel); }
+
+QAISound** SeSeq::getHandle() { return &QAISeManager::seSequenceHandle(); }
+
+void SeSeq::setStartVolume() { setVolumes(needSysIF().seVolume, kLevel); }
+
+void SeSeq::stopSeq(uint32_t fadeFrames) {
+    if (QAIBasic* basic = QAIBasic::get())
+        for (uint8_t category = 0; category < QAISoundTable::getCategoryCount(); ++category)
+            basic->haltCategory(category);
+    SeqBase::stopSeq(fadeFrames);
+}
+
+SeSeq::~SeSeq() { SeSeq::stopSeq(0); }
+
+StreamBgm::~StreamBgm() {
+    if (streamHandle) streamHandle->stop(0);
+}
+
+void StreamBgm::startSeq() {
+    if (StreamDataList* list = StreamDataList::getInstance()) info.volume = list->getVolume(streamId);
+    SeqLock held(lock);
+    if (QAIBasic* basic = QAIBasic::get()) basic->startSound(streamId, &streamHandle, nullptr, 0, 0, &info);
+    if (!streamHandle) QUTException::panic(kZSSeqSource, 704, kZSSeqAssert);
+    if (streamHandle->id != streamId) QUTException::panic(kZSSeqSource, 705, kZSSeqAssert);
+    if (streamId == kFullVolumeStream)
+        setVolumes(1.0f, BgmSeq::kLevel);
+    else
+        setStartVolume();
+}
+
+void StreamBgm::stopSeq(uint32_t fadeFrames) {
+    if (streamHandle) streamHandle->stop(fadeFrames);
+}
+
+void StreamBgm::setStartVolume() { setVolumes(needSysIF().bgmVolume, kLevel); }
+
+SeqDataList* SeqDataList::create() {
+    checkNone();
+    return new SeqDataList;
+}
+
+uint8_t SeqDataList::getVolume(const char* name) {
+    if (!image) QUTException::panic(kZSSeqSource, 36, kZSSeqAssert);
+    RamStream stream = textStreamOver(*this);
+    char token[kNameBytes];
+    for (;;) {
+        stream.readString(token, kNameBytes - 1);
+        if (isListEnd(token)) QUTException::panic(kZSSeqSource, 53, "seq list\nnot find\n(%s)\n", name);
+        const uint8_t volume = stream.readByte();
+        if (std::strcmp(token, name) == 0) return volume;
+    }
+}
+
+StreamDataList* StreamDataList::create() {
+    checkNone();
+    return new StreamDataList;
+}
+
+uint8_t StreamDataList::getVolume(uint32_t streamId) {
+    if (!image) QUTException::panic(kZSSeqSource, 76, kZSSeqAssert);
+    const uint32_t number = streamId & kStreamNumberMask;
+    RamStream stream = textStreamOver(*this);
+    char token[SeqDataList::kNameBytes];
+    for (;;) {
+        stream.readString(token, SeqDataList::kNameBytes - 1);
+        if (isListEnd(token)) QUTException::panic(kZSSeqSource, 95, "stream list\nnot find\n(id=%d)\n", int(number));
+        const uint32_t listed = uint32_t(stream.readInt());
+        const uint8_t volume = stream.readByte();
+        if (listed == number) return volume;
+    }
+}
+
+} // namespace ZSSystem

@@ -1,0 +1,68 @@
+// The sound-system object without a published instance and before its
+// scenes: nothing starts, the frame waits for the ready flag and the volumes
+// are only stored.
+#include <gtest/gtest.h>
+
+#include "QSystem/QAudio/QAIBasic.h"
+#include "QSystem/QAudio/QAISeManager.h"
+#include "ZSSystem/Scene.h"
+#include "ZSSystem/SysIF.h"
+#include "hooks/sound.h"
+
+namespace {
+
+class NoSoundSystem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZSSystem::SysIF::resetForTests();
+        ZSSystem::resetLiveScenesForTests();
+    }
+    void TearDown() override {
+        ZSSystem::SysIF::resetForTests();
+        QAIBasic::resetForTests();
+        ZSSystem::resetLiveScenesForTests();
+    }
+};
+
+TEST_F(NoSoundSystem, EveryEntryPointDoesNothingOrAnswersNull) {
+    EXPECT_EQ(ZSSystem::SysIF::get(), nullptr);
+    EXPECT_EQ(ZSSystem::SysIF::playSystemSe(0x1000, 0), nullptr);
+    QAISound* handle = QAISeManager::anyHandle();
+    ZSSystem::SysIF::startSystemSe(0x1000, &handle, 0);
+    EXPECT_EQ(handle, QAISeManager::anyHandle()) << "the caller's slot is left alone";
+    EXPECT_FALSE(zs_sound_system_exists());
+    zs_sound_frame();
+    zs_stop_all_sound();
+    zs_set_bgm_volume(0.25f);
+    zs_set_se_volume(0.25f);
+    zs_delete_current_scene();
+    EXPECT_TRUE(zs_sound_reset_done());
+    EXPECT_EQ(zs_music_volume(), 1.0f);
+}
+
+TEST_F(NoSoundSystem, TheFrameWaitsForTheReadyFlag) {
+    ZSSystem::SysIF sys; // no scene manager: a frame would stop the program
+    const uint32_t frames = sys.getFrameCounter();
+    sys.exec();
+    EXPECT_EQ(sys.getFrameCounter(), frames);
+    EXPECT_FALSE(sys.isReady());
+}
+
+TEST_F(NoSoundSystem, VolumesBeforeAChildOrAnEffectSequenceAreOnlyStored) {
+    ZSSystem::SysIF sys;
+    EXPECT_EQ(sys.seVolume, 1.0f);
+    EXPECT_EQ(sys.bgmVolume, 1.0f);
+    ZSSystem::SceneMgr mgr;
+    ZSSystem::Scene root(ZSSystem::Scene::kNoWaveScene);
+    mgr.root = &root;
+    ZSSystem::sceneMgr = &mgr;
+    sys.setBgmVolume(0.5f);
+    sys.setSeVolume(0.25f);
+    EXPECT_EQ(sys.bgmVolume, 0.5f);
+    EXPECT_EQ(sys.seVolume, 0.25f);
+    ZSSystem::sceneMgr = nullptr;
+    sys.setBgmVolume(0.75f); // no scene manager: stored all the same
+    EXPECT_EQ(sys.bgmVolume, 0.75f);
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// Texts of the sound layer's two music lists: the sequence list (name and
+// volume per line) and the stream list (name, stream number and volume),
+// each ended by "endoffile".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zbtest {
+
+struct BgmListEntry {
+    std::string name;
+    int volume;
+};
+
+struct StreamListEntry {
+    std::string name;
+    uint32_t number;
+    int volume;
+};
+
+inline std::string bgmListText(const std::vector<BgmListEntry>& entries) {
+    std::string text;
+    for (const BgmListEntry& e : entries) text += e.name + " " + std::to_string(e.volume) + "\n";
+    return text + "endoffile\n";
+}
+
+inline std::string streamListText(const std::vector<StreamListEntry>& entries) {
+    std::string text;
+    for (const StreamListEntry& e : entries)
+        text += e.name + " " + std::to_string(e.number) + " " + std::to_string(e.volume) + "\n";
+    return text + "endoffile\n";
+}
+
+} // namespace zbtest
