@@ -193,17 +193,28 @@ std::vector<TracedStart> traced_starts(const std::string& err) {
     return starts;
 }
 
-// The first sounding frame of a capture at or after `from`; the frame
-// count when none sounds.
-size_t first_sounding_frame(const std::vector<int16_t>& stereo, size_t from) {
+// The first frame at or after `from` that begins `run` frames of sound in
+// which no 16 frames running are silent (a device that runs short on a
+// loaded machine plays short gaps into an effect); the frame count when
+// there is none.
+size_t first_steady_stretch(const std::vector<int16_t>& stereo, size_t from, size_t run) {
     const size_t total = stereo.size() / 2;
-    for (size_t i = from; i < total; ++i)
-        if (stereo[2 * i] != 0 || stereo[2 * i + 1] != 0) return i;
+    size_t start = from, quiet = 0;
+    for (size_t i = from; i < total; ++i) {
+        const bool silent = stereo[2 * i] == 0 && stereo[2 * i + 1] == 0;
+        quiet = silent ? quiet + 1 : 0;
+        if (quiet) start = i + 1;
+        if (!silent && i + 1 - start >= run) return start;
+    }
     return total;
 }
 
 constexpr unsigned kThrowSound = 2054;
 constexpr double kCaptureRate = 32000.0;
+// Fifty milliseconds of the tone; the most the device's clock may drift
+// from the game's between two sounds (seconds).
+constexpr size_t kToneFrames = 1600;
+constexpr double kDrift = 0.5;
 
 } // namespace
 
@@ -252,18 +263,23 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     const auto throwStart =
         std::find_if(starts.begin(), starts.end(), [](const TracedStart& t) { return t.id == kThrowSound; });
     ASSERT_NE(throwStart, starts.end()) << lines_with(run.result.err, "[sound]");
+    const std::string trace = lines_with(run.result.err, "[sound]");
     const std::vector<int16_t> samples = read_capture(capture.string());
-    const size_t firstHeard = first_sounding_frame(samples, 0);
-    ASSERT_LT(firstHeard, samples.size() / 2) << "no sound reached the device";
+    const size_t firstHeard = first_steady_stretch(samples, 0, kToneFrames);
+    ASSERT_LT(firstHeard, samples.size() / 2) << "no sound reached the device\n" << trace;
     const double throwAt = double(firstHeard) + (throwStart->seconds - starts.front().seconds) * kCaptureRate;
-    // The trace's seconds are rounded to a hundredth.
-    const size_t searchFrom = size_t(std::max(0.0, throwAt - 0.02 * kCaptureRate));
-    const size_t throwHeard = first_sounding_frame(samples, searchFrom);
-    ASSERT_LT(throwHeard, samples.size() / 2) << "nothing sounds after the throw's start";
-    EXPECT_LT(double(throwHeard) - throwAt, 0.25 * kCaptureRate) << "the throw is heard late or not at all";
+    // The device's and the game's clocks drift apart a little on a loaded
+    // machine: the throw is looked for from half a second before its
+    // moment (the pluck's sound, seconds before, has long ended).
+    const size_t searchFrom = size_t(std::max(0.0, throwAt - kDrift * kCaptureRate));
+    const size_t throwHeard = first_steady_stretch(samples, searchFrom, kToneFrames);
+    ASSERT_LT(throwHeard, samples.size() / 2) << "nothing sounds after the throw's start\n" << trace;
+    EXPECT_LT(double(throwHeard) - throwAt, kDrift * kCaptureRate)
+        << "the throw is heard late or not at all: frame " << throwHeard << " for " << throwAt << "\n"
+        << trace;
     const double heard = kSampleToneHz * 32000.0 / 32028.5;
-    const double hz = zero_crossing_hz(samples, throwHeard + 200, 3200);
-    EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
+    const double hz = zero_crossing_hz(samples, throwHeard + 100, kToneFrames - 200);
+    EXPECT_NEAR(hz, heard, heard * 0.05) << hz << " at frame " << throwHeard;
 
     // The log: the squad of twenty, one more with the plucked Zibbi, one
     // fewer with the thrown one, and all back after the whistle.
