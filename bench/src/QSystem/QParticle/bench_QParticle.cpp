@@ -1,15 +1,20 @@
 // The particle library's tick at the game's pools (300 emitters, 2000
 // particles; two fields, colour, scale and rotation animation on) against a
 // naive update of as many particles with the same arithmetic: one loop over
-// a std::vector that tests each feature's flag per particle. The same tick at
-// ten times the pools, per particle against the first. The archive's
-// conversion in place (2 MB) against one byte-swap pass over its words.
+// a std::vector that tests each feature's flag per particle, and the floors
+// the library's structure sets (its features called through the pointers its
+// resources choose, its particles visited in a churned pool's order, and
+// both). The same tick at ten times the pools, per particle against the
+// first. The archive's conversion in place (2 MB) against one byte-swap pass
+// over its words.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -303,60 +308,96 @@ NaiveCalls& naiveCalls() {
 
 enum class NaiveFeatures { kInlineWithFlags, kCalls };
 
+// The order the particles are visited in: one rising run, or the order a
+// fixed pool's lists reach them in once births and deaths have churned it
+// (every particle anywhere in the array), fetched two ahead as the library
+// fetches its nodes. The second is the floor a pool of linked nodes sets.
+enum class NaiveWalk { kRisingRun, kScattered };
+
+const std::vector<std::uint32_t>& scatteredOrder(std::size_t count) {
+    static const std::vector<std::uint32_t> order = [count] {
+        std::vector<std::uint32_t> o(count);
+        std::iota(o.begin(), o.end(), 0u);
+        std::mt19937 draw(114u);
+        std::shuffle(o.begin(), o.end(), draw);
+        return o;
+    }();
+    return order;
+}
+
+void prefetchNaive(const NaiveParticle& p) {
+    const auto* bytes = reinterpret_cast<const char*>(&p);
+    for (std::size_t at = 0; at < sizeof p; at += 64) __builtin_prefetch(bytes + at);
+}
+
 template <NaiveFeatures Features>
+void naiveParticle(NaiveSystem& n, const NaiveCalls& calls, NaiveParticle& p);
+
+template <NaiveFeatures Features, NaiveWalk Walk = NaiveWalk::kRisingRun>
 void naiveTick(NaiveSystem& n) {
     static std::vector<NaiveEmitter> emitters(300);
     const NaiveCalls& calls = naiveCalls();
     for (NaiveEmitter& e : emitters) naiveEmitter(e, n);
     benchmark::DoNotOptimize(emitters.data());
-    for (NaiveParticle& p : n.particles) {
-        if (p.age >= 0) {
-            std::memcpy(p.prevPosition, p.position, sizeof p.prevPosition);
-            p.prevScale[0] = p.scaleX;
-            p.prevScale[1] = p.scaleY;
-            p.prevRotation = std::int16_t(p.rotation);
-            std::memcpy(p.prevPrimary, p.primary, 4);
-            std::memcpy(p.prevEnv, p.env, 4);
-            p.prevAlpha = p.alpha;
-            p.prevValid = 1;
-        } else {
-            p.prevValid = 0;
+    if constexpr (Walk == NaiveWalk::kRisingRun) {
+        for (NaiveParticle& p : n.particles) naiveParticle<Features>(n, calls, p);
+    } else {
+        const std::vector<std::uint32_t>& order = scatteredOrder(n.particles.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + 2 < order.size()) prefetchNaive(n.particles[order[i + 2]]);
+            naiveParticle<Features>(n, calls, n.particles[order[i]]);
         }
-        std::memcpy(p.positionBeforeTick, p.position, sizeof p.position);
-        p.age++;
-        if (p.age >= p.lifetime) {
-            // Reborn in place, as the pool hands the node out again.
-            naiveBirth(n, p);
-            continue;
-        }
-        p.lifeRatio = float(p.age) / float(p.lifetime);
-        for (int k = 0; k < 3; ++k) p.tickFieldVelocity[k] = 0.0f;
-        if constexpr (Features == NaiveFeatures::kCalls) {
-            for (std::size_t i = calls.fields.size(); i-- > 0;) calls.fields[i]->calc(n, p);
-        } else {
-            if (p.hasGravity)
-                for (int k = 0; k < 3; ++k) p.baseVelocity[k] += n.gravity[k];
-            if (p.hasAir)
-                for (int k = 0; k < 3; ++k) p.fieldVelocity[k] += n.air[k];
-        }
-        const float f = p.moment * p.drag;
-        for (int k = 0; k < 3; ++k) {
-            p.tickFieldVelocity[k] += p.fieldVelocity[k];
-            p.baseVelocity[k] *= n.airResistance;
-            p.velocity[k] = (p.baseVelocity[k] + p.tickFieldVelocity[k]) * f;
-        }
-        if constexpr (Features == NaiveFeatures::kCalls) {
-            for (std::size_t i = calls.steps.size(); i-- > 0;) calls.steps[i](n, p);
-        } else {
-            if (p.hasScale) naiveScale(n, p);
-            if (p.hasColor) naiveColor(n, p);
-            if (p.hasAlpha) naiveAlpha(n, p);
-        }
-        if (p.hasRotation) p.rotation = std::uint16_t(p.rotation + p.rotationSpeed);
-        for (int k = 0; k < 3; ++k) {
-            p.localPosition[k] += p.velocity[k];
-            p.position[k] = p.localPosition[k] * n.globalScale[k] + p.basePosition[k];
-        }
+    }
+}
+
+template <NaiveFeatures Features>
+void naiveParticle(NaiveSystem& n, const NaiveCalls& calls, NaiveParticle& p) {
+    if (p.age >= 0) {
+        std::memcpy(p.prevPosition, p.position, sizeof p.prevPosition);
+        p.prevScale[0] = p.scaleX;
+        p.prevScale[1] = p.scaleY;
+        p.prevRotation = std::int16_t(p.rotation);
+        std::memcpy(p.prevPrimary, p.primary, 4);
+        std::memcpy(p.prevEnv, p.env, 4);
+        p.prevAlpha = p.alpha;
+        p.prevValid = 1;
+    } else {
+        p.prevValid = 0;
+    }
+    std::memcpy(p.positionBeforeTick, p.position, sizeof p.position);
+    p.age++;
+    if (p.age >= p.lifetime) {
+        // Reborn in place, as the pool hands the node out again.
+        naiveBirth(n, p);
+        return;
+    }
+    p.lifeRatio = float(p.age) / float(p.lifetime);
+    for (int k = 0; k < 3; ++k) p.tickFieldVelocity[k] = 0.0f;
+    if constexpr (Features == NaiveFeatures::kCalls) {
+        for (std::size_t i = calls.fields.size(); i-- > 0;) calls.fields[i]->calc(n, p);
+    } else {
+        if (p.hasGravity)
+            for (int k = 0; k < 3; ++k) p.baseVelocity[k] += n.gravity[k];
+        if (p.hasAir)
+            for (int k = 0; k < 3; ++k) p.fieldVelocity[k] += n.air[k];
+    }
+    const float f = p.moment * p.drag;
+    for (int k = 0; k < 3; ++k) {
+        p.tickFieldVelocity[k] += p.fieldVelocity[k];
+        p.baseVelocity[k] *= n.airResistance;
+        p.velocity[k] = (p.baseVelocity[k] + p.tickFieldVelocity[k]) * f;
+    }
+    if constexpr (Features == NaiveFeatures::kCalls) {
+        for (std::size_t i = calls.steps.size(); i-- > 0;) calls.steps[i](n, p);
+    } else {
+        if (p.hasScale) naiveScale(n, p);
+        if (p.hasColor) naiveColor(n, p);
+        if (p.hasAlpha) naiveAlpha(n, p);
+    }
+    if (p.hasRotation) p.rotation = std::uint16_t(p.rotation + p.rotationSpeed);
+    for (int k = 0; k < 3; ++k) {
+        p.localPosition[k] += p.velocity[k];
+        p.position[k] = p.localPosition[k] * n.globalScale[k] + p.basePosition[k];
     }
 }
 
@@ -372,6 +413,25 @@ void BM_NaiveUpdateCalled_1x(benchmark::State& state) {
     NaiveSystem& n = naive();
     for (auto _ : state) {
         naiveTick<NaiveFeatures::kCalls>(n);
+        benchmark::DoNotOptimize(n.particles.data());
+    }
+}
+
+// The naive update visiting the particles in a churned pool's order.
+void BM_NaiveUpdateScattered_1x(benchmark::State& state) {
+    NaiveSystem& n = naive();
+    for (auto _ : state) {
+        naiveTick<NaiveFeatures::kInlineWithFlags, NaiveWalk::kScattered>(n);
+        benchmark::DoNotOptimize(n.particles.data());
+    }
+}
+
+// Both: the features called and the churned pool's order, the floor the
+// library's own structure (steps chosen at load, a pool of linked nodes) sets.
+void BM_NaiveUpdateCalledScattered_1x(benchmark::State& state) {
+    NaiveSystem& n = naive();
+    for (auto _ : state) {
+        naiveTick<NaiveFeatures::kCalls, NaiveWalk::kScattered>(n);
         benchmark::DoNotOptimize(n.particles.data());
     }
 }
@@ -428,6 +488,10 @@ void BM_ByteSwapPass(benchmark::State& state) {
 BENCHMARK(BM_CalcAll_1x)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 BENCHMARK(BM_NaiveUpdate_1x)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 BENCHMARK(BM_NaiveUpdateCalled_1x)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_NaiveUpdateScattered_1x)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_NaiveUpdateCalledScattered_1x)
+    ->Repetitions(zbbench::repetitions(kRepetitions))
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CalcAll_1x_TenTicks)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 BENCHMARK(BM_CalcAll_10x)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 BENCHMARK(BM_ConvertArchive)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
@@ -442,6 +506,16 @@ std::vector<zbbench::Ratio> ratios() {
          "BM_NaiveUpdateCalled_1x", "BM_NaiveUpdate_1x", 0.0},
         {"tick of 300 emitters and 2000 particles against the naive update with called features", "BM_CalcAll_1x",
          "BM_NaiveUpdateCalled_1x", 0.0},
+        // The floor: what visiting the same particles in a churned pool's
+        // order alone costs the naive update, and the tick against it.
+        {"floor: naive update walking a churned pool's order, against the naive update", "BM_NaiveUpdateScattered_1x",
+         "BM_NaiveUpdate_1x", 0.0},
+        {"tick of 300 emitters and 2000 particles against the naive update walking a churned pool's order",
+         "BM_CalcAll_1x", "BM_NaiveUpdateScattered_1x", 0.0},
+        {"floor: naive update with called features walking a churned pool's order, against the naive update",
+         "BM_NaiveUpdateCalledScattered_1x", "BM_NaiveUpdate_1x", 0.0},
+        {"tick of 300 emitters and 2000 particles against that floor", "BM_CalcAll_1x",
+         "BM_NaiveUpdateCalledScattered_1x", 0.0},
         {"tick at ten times the pools, per particle, against the game's pools", "BM_CalcAll_10x",
          "BM_CalcAll_1x_TenTicks", 1.25},
         {"conversion of a 2 MB archive against a byte-swap pass", "BM_ConvertArchive", "BM_ByteSwapPass", 5.0},
