@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
+
 uint32_t pc_os_bus_clock = kPcOsBusClock;
 uint32_t pc_os_core_clock = kPcOsCoreClock;
 
@@ -40,3 +42,8 @@ int pc_rand() {
 }
 
 void pc_srand(uint32_t seed) { g_seed.store(seed, std::memory_order_relaxed); }
+
+uint32_t pc_os_start_seed() {
+    static constinit PcEnvValue test_seed("ZIBBET_TEST_SEED");
+    return test_seed.set() ? static_cast<uint32_t>(test_seed.integer(0)) : pc_os_get_tick();
+}

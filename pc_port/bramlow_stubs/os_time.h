@@ -40,3 +40,7 @@ int pc_rand();
 // The next draw as a fraction in [0, 1): the draw over 32768.
 inline float pc_rand_fraction() { return float(pc_rand()) / 32768.0f; }
 void pc_srand(uint32_t seed);
+// The seed the start-up gives the generator: the clock's tick, as the
+// console's start-up takes it, or ZIBBET_TEST_SEED's number, so that a
+// scripted test run draws the same numbers however busy the machine is.
+uint32_t pc_os_start_seed();

@@ -92,7 +92,7 @@ System::System() : deltaTime(1.0f / 60.0f), frameScale(1.0f) {
 }
 
 void System::createSubsystems() {
-    pc_srand(pc_os_get_tick());
+    pc_srand(pc_os_start_seed());
     dvdThread = new DvdThread(0x8000, 16, 29);
     timers = new SysTimers();
     resetManager = new ResetManager(0.5f);

@@ -14,7 +14,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +59,7 @@ inline std::string lines_with(const std::string& text, const std::string& word) 
 }
 
 // The sample disc's image, installed by the download's launcher into `inst`.
-inline ChildResult install_sample_disc(const TempDir& tmp, const fs::path& inst) {
+inline ChildResult install_with_launcher(const TempDir& tmp, const fs::path& inst) {
     const fs::path copy = tmp / "discs/Sample Disc.iso";
     writeFile(copy, sample_disc_image());
     ChildOptions o;
@@ -70,17 +75,132 @@ inline ChildResult install_sample_disc(const TempDir& tmp, const fs::path& inst)
                        o);
 }
 
+// ---- One installation for every run of a build ----
+// The launcher's installation is the same for every case of a build, and in
+// the sanitizer tree it costs seconds; the cases run side by side, each in
+// a process of its own. So the first case to need it installs it into the
+// build tree under a lock, named by what it is made of (the disc image and
+// the download's files), and every case plays a copy of its own whose files
+// are hard links to it: the game's own writes (its log, the crash report,
+// the settings) make new files in the case's folder and leave the shared
+// ones alone. The shared files are made read-only, so a write into one of
+// them fails in the case that tries it instead of changing the others'.
+
+// FNV-1a, 64 bits: a name for the installation's contents.
+inline uint64_t fnv1a(uint64_t h, std::string_view bytes) {
+    for (const char c : bytes) h = (h ^ uint8_t(c)) * 0x100000001b3ull;
+    return h;
+}
+
+// The disc image and, for every file of the download, its path, size and
+// time: a rebuilt launcher or game gets an installation of its own.
+inline std::string installation_key() {
+    const std::vector<uint8_t> image = sample_disc_image();
+    uint64_t h =
+        fnv1a(0xcbf29ce484222325ull, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(kDownload)) {
+        if (!e.is_regular_file()) continue;
+        files.push_back(fs::relative(e.path(), kDownload).string() + " " + std::to_string(e.file_size()) + " " +
+                        std::to_string(e.last_write_time().time_since_epoch().count()));
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) h = fnv1a(h, f + "\n");
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(h));
+    return name;
+}
+
+// An exclusive lock on a file, held for the object's life.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// The build's shared installation, made now unless an earlier case made it.
+// Older ones (of an earlier build) are removed; a case still playing one has
+// its own links to its files.
+inline ChildResult shared_installation(const TempDir& tmp, fs::path& shared) {
+    const fs::path root = kOutput / "installations";
+    fs::create_directories(root);
+    const std::string key = installation_key();
+    shared = root / key;
+    const fs::path made = root / (key + ".made");
+    const FileLock lock(root / ".lock");
+    ChildResult result;
+    if (!lock.held()) {
+        result.err = "cannot lock " + (root / ".lock").string();
+        return result;
+    }
+    if (fs::exists(made)) {
+        result.started = result.exited = true;
+        result.status = 0;
+        return result;
+    }
+    for (const auto& e : fs::directory_iterator(root))
+        if (e.path().filename() != ".lock") fs::remove_all(e.path());
+    result = install_with_launcher(tmp, shared);
+    if (!result.exited_with(0)) return result;
+    for (const auto& e : fs::recursive_directory_iterator(shared))
+        if (e.is_regular_file())
+            fs::permissions(e.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+    writeFile(made, key);
+    return result;
+}
+
+// The sample disc installed by the download's launcher, as a case's own
+// installation at `inst` (see above).
+inline ChildResult install_sample_disc(const TempDir& tmp, const fs::path& inst) {
+    fs::path shared;
+    ChildResult result = shared_installation(tmp, shared);
+    if (!result.exited_with(0)) return result;
+    fs::create_directories(inst.parent_path());
+    std::error_code linked;
+    fs::copy(shared, inst, fs::copy_options::recursive | fs::copy_options::create_hard_links, linked);
+    if (!linked) return result;
+    // The temporary folder is on another file system: the case copies the
+    // files, its own to write.
+    fs::remove_all(inst);
+    fs::copy(shared, inst, fs::copy_options::recursive);
+    for (const auto& e : fs::recursive_directory_iterator(inst))
+        if (e.is_regular_file()) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+    return result;
+}
+
 struct GameRun {
     ChildResult result;
     std::string disc_log; // the disc layer's report of every ask
     fs::path dumps;       // frame_NNNNN.ppm every kDumpEvery frames
 };
 
-// What a run plays: its length, its pad script (none when empty) and the
-// switches it adds.
+// The size of the scene the game draws. The software rasteriser's work
+// grows with its pixels and is most of a run's processor time: a run whose
+// checks read no picture, or only shares of one and colours at fractions of
+// its size, draws half the player's scene across and down (a quarter of its
+// pixels: about half the run's processor time). The boot and title run and
+// the play run keep the player's size.
+enum class SceneSize { Player, Small };
+// Against the window; the player's default is two thirds.
+inline constexpr const char* kSmallSceneScale = "0.3333";
+
+// What a run plays: its length, its pad script (none when empty), the size
+// of its scene and the switches it adds.
 struct PlayOptions {
     int frames = kFrames;
     std::string padScript = kPadScript;
+    SceneSize scene = SceneSize::Player;
     std::map<std::string, std::string> env;
 };
 
@@ -101,6 +221,9 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              {"SAPPHEL_SAVE_DIR", (tmp / (name + "-save")).string()},
              {"HOME", (tmp / "home").string()},
              {"ZIBBET_FPS", "0"}, // unpaced: game time goes by frames, not by the clock
+             // The same random draws in every run, not the start-up's tick:
+             // how long the start took on a busy machine changes nothing.
+             {"ZIBBET_TEST_SEED", "1"},
              {"ZIBBET_TEST_FRAMES", std::to_string(options.frames)},
              {"ZIBBET_FRAME_DUMP", run.dumps.string()},
              {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kDumpEvery)},
@@ -109,6 +232,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              // the season of the machine's month.
              {"BRIMWATER_TEST_TITLE_SEASON", "1"}};
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
+    if (options.scene == SceneSize::Small) o.env["ZIBBET_RENDER_SCALE"] = kSmallSceneScale;
     for (const auto& [key, value] : options.env) o.env[key] = value;
     o.cwd = tmp.path().string();
     o.timeout_ms = 1200000;

@@ -158,7 +158,9 @@ TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
     const fs::path gone = inst / "assets/new_screen/eng/res_hiscoreTexture.szs";
     ASSERT_TRUE(fs::remove(gone));
 
-    const GameRun run = play(tmp, inst, "missing");
+    PlayOptions options;
+    options.scene = SceneSize::Small;
+    const GameRun run = play(tmp, inst, "missing", options);
     // The game stops as an assertion does: the crash handling writes its
     // report beside the game and ends with status 3, which the launcher hands on.
     EXPECT_TRUE(run.result.exited_with(3)) << "signal " << run.result.signal << "\n" << run.result.out;
@@ -209,6 +211,7 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     PlayOptions options;
     options.frames = kMenuFrames;
     options.padScript = menuScript();
+    options.scene = SceneSize::Small;
     options.env = {{"ZIBBET_FRAME_DUMP_FROM", "1200"}};
     const GameRun run = play(tmp, inst, "menu", options);
     const std::string& out = run.result.out;
@@ -257,6 +260,7 @@ TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
 
     PlayOptions options;
     options.frames = kDemoFrames;
+    options.scene = SceneSize::Small;
     options.env = {{"ZIBBET_FRAME_DUMP_FROM", kDemoDumpFrom}, {"ZIBBET_FPS", "60"}};
     const GameRun run = play(tmp, inst, "demo", options);
     const std::string& out = run.result.out;
@@ -358,6 +362,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     PlayOptions options;
     options.frames = kStoryFrames;
     options.padScript = kWalkScript;
+    options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"}};
     const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
     writeFile(inst / "zibbet_settings.conf", damaged);
@@ -496,6 +501,7 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     PlayOptions options;
     options.frames = 1100;
     options.padScript = walk_to_onion_script();
+    options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},

@@ -36,10 +36,20 @@ constexpr const char* kDelivery = "[Onyon] the Red Onion took in number pellet \
 constexpr const char* kAnyDelivery = " Onion took in number pellet \"number1\": ";
 
 constexpr int kColourTolerance = 30;
+// The sizes below are in pixels of a picture 480 high, the player's scene;
+// a picture of another height scales them (`in_picture`).
+constexpr double kSizesHeight = 480.0;
 constexpr int kLeastPelletPixels = 12;
 constexpr double kInPlayGround = 0.3; // share of the ground's green once the course is shown
 constexpr int kCarrierReach = 30;     // pixels from the pellet's middle to its carrier
 constexpr double kLeastTravel = 40.0; // pixels the pellet goes across the picture while carried
+
+// A length in pixels of a 480-high picture, in pixels of `p`.
+double in_picture(const Picture& p, double length) { return length * p.height / kSizesHeight; }
+// A count of pixels of a 480-high picture, in pixels of `p`.
+int pixels_in_picture(const Picture& p, int count) {
+    return std::max(1, int(count * in_picture(p, 1.0) * in_picture(p, 1.0)));
+}
 
 const sample_colours::Rgb kRedZibbi = sample_colours::kZibbis[1].second;
 
@@ -94,8 +104,9 @@ std::vector<CarriedPellet> carriedPellets(const std::vector<Shot>& shots) {
             kInPlayGround)
             continue;
         const Spot pellet = spotOf(s.picture, sample_colours::kNumberPellet);
-        if (pellet.count < kLeastPelletPixels) continue;
-        if (colourWithin(s.picture, pellet, kRedZibbi, kCarrierReach)) seen.push_back({&s, pellet});
+        if (pellet.count < pixels_in_picture(s.picture, kLeastPelletPixels)) continue;
+        if (colourWithin(s.picture, pellet, kRedZibbi, int(in_picture(s.picture, kCarrierReach))))
+            seen.push_back({&s, pellet});
     }
     return seen;
 }
@@ -118,6 +129,7 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
     PlayOptions options;
     options.frames = kCarryFrames;
     options.padScript = "";
+    options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "pellet"}};
     const GameRun run = play(tmp, inst, "carry", options);
     const std::string& out = run.result.out;
@@ -156,8 +168,8 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
             farthest = &c;
         }
     }
-    EXPECT_GE(travel, kLeastTravel) << "from frame " << carried.front().shot->frame << " to "
-                                    << carried.back().shot->frame;
+    EXPECT_GE(travel, in_picture(shots.back().picture, kLeastTravel))
+        << "from frame " << carried.front().shot->frame << " to " << carried.back().shot->frame;
     keep_png(*farthest->shot, "carry-on-the-way");
     // While carried the pellet shows its count over it.
     const auto counted = std::find_if(carried.begin(), carried.end(), [](const CarriedPellet& c) {
@@ -169,7 +181,8 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
         keep_png(*counted->shot, "carry-count");
     }
     if (!warpedAgain) {
-        EXPECT_LT(spotOf(shots.back().picture, sample_colours::kNumberPellet).count, kLeastPelletPixels)
+        EXPECT_LT(spotOf(shots.back().picture, sample_colours::kNumberPellet).count,
+                  pixels_in_picture(shots.back().picture, kLeastPelletPixels))
             << "the pellet is still there at frame " << shots.back().frame;
     }
 

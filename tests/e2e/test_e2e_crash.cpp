@@ -53,6 +53,7 @@ TEST_F(SampleDiscCrash, ATestCrashLeavesItsReportAndTheNextStartTellsOfIt) {
     PlayOptions crash;
     crash.frames = 600;
     crash.padScript.clear();
+    crash.scene = SceneSize::Small;
     // The sanitizers of a test build leave the faults to the game's own
     // handling.
     crash.env = {{"ZIBBET_TEST_CRASH", "0"},
@@ -83,6 +84,7 @@ TEST_F(SampleDiscCrash, ATestCrashLeavesItsReportAndTheNextStartTellsOfIt) {
     PlayOptions again;
     again.frames = 60;
     again.padScript.clear();
+    again.scene = SceneSize::Small;
     again.env = {{"BRIMWATER_BOOT", "0"}};
     const GameRun next = play(tmp, inst, "after-crash", again);
     EXPECT_TRUE(next.result.exited_with(0)) << next.result.out << next.result.err;

@@ -187,7 +187,9 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"BRIMWATER_LOG_SQUAD", "1"},
                    {"BRIMWATER_LOG_ENEMY_LIFE", "1"},
-                   {"BRIMWATER_LOG_WHISTLE", "1"}};
+                   {"BRIMWATER_LOG_WHISTLE", "1"},
+                   // The checks read the frames from the one before the pluck on.
+                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kBeforePluck)}};
     const GameRun run = play(tmp, inst, "play", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -226,7 +228,7 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     EXPECT_TRUE(std::is_sorted(lives.rbegin(), lives.rend())) << lines_with(out, "[Enemy] Frog");
 
     const std::vector<Shot> shots = read_shots(run.dumps, kPlayFrames);
-    ASSERT_GE(shots.size(), size_t(kPlayFrames / kDumpEvery - 2));
+    ASSERT_GE(shots.size(), size_t((kPlayFrames - kBeforePluck) / kDumpEvery - 2));
 
     // The pluck: the pink sprout beside the captain is gone from the ground.
     const Shot* before = shot_at(shots, kBeforePluck);
@@ -283,8 +285,9 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
         << "a spark before the first blow";
     const Shot* sparked = nullptr;
     for (const Shot& s : shots) {
+        if (s.frame <= kThrowLands) continue;
         const Box f = bounds(s.picture, frog_teal);
-        if (s.frame > kThrowLands && !f.empty() && gauge_share_over(s.picture, f, spark_magenta) > 0.0) {
+        if (!f.empty() && gauge_share_over(s.picture, f, spark_magenta) > 0.0) {
             sparked = &s;
             break;
         }
@@ -297,8 +300,9 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     EXPECT_LT(gauge_share_over(after->picture, frog), kLeastGaugeShare / 10) << "a gauge before the first blow";
     const Shot* gauged = nullptr;
     for (const Shot& s : shots) {
+        if (s.frame <= kThrowLands) continue;
         const Box f = bounds(s.picture, frog_teal);
-        if (s.frame > kThrowLands && !f.empty() && gauge_share_over(s.picture, f) >= kLeastGaugeShare) {
+        if (!f.empty() && gauge_share_over(s.picture, f) >= kLeastGaugeShare) {
             gauged = &s;
             break;
         }

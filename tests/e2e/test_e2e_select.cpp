@@ -41,6 +41,7 @@ TEST_F(SampleDiscAreaSelect, BootFourStartsTheStoryInTheAreaSelect) {
     PlayOptions options;
     options.frames = kSelectFrames;
     options.padScript = "";
+    options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "4"}};
     const GameRun run = play(tmp, inst, "select", options);
     const std::string& out = run.result.out;

@@ -31,6 +31,26 @@ TEST(Random, ProgramStartsWithSeedOne) {
     EXPECT_TRUE(zbtest::run_self("Random.ProgramStartsWithSeedOne").exited_with(0));
 }
 
+// The start-up's seed: the clock's tick, or the test seed's number, so that
+// a scripted run draws the same numbers however long its start took.
+TEST(Random, StartSeedIsTheTestSeedWhenOneIsGiven) {
+    if (zbtest::is_child()) {
+        setenv("ZIBBET_TEST_SEED", "4242", 1);
+        std::exit(pc_os_start_seed() == 4242u && pc_os_start_seed() == 4242u ? 0 : 1);
+    }
+    EXPECT_TRUE(zbtest::run_self("Random.StartSeedIsTheTestSeedWhenOneIsGiven").exited_with(0));
+}
+
+TEST(Random, StartSeedIsTheClocksTickWithoutATestSeed) {
+    if (zbtest::is_child()) {
+        unsetenv("ZIBBET_TEST_SEED");
+        const uint32_t before = pc_os_get_tick();
+        const uint32_t seed = pc_os_start_seed();
+        std::exit(seed >= before && seed <= pc_os_get_tick() ? 0 : 1);
+    }
+    EXPECT_TRUE(zbtest::run_self("Random.StartSeedIsTheClocksTickWithoutATestSeed").exited_with(0));
+}
+
 TEST(TimeBase, StartsNearZeroAndCounts40AndAHalfTicksPerMicrosecond) {
     OSInit(); // the first run also allocates the arena
     OSInit();
