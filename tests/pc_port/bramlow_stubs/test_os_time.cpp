@@ -160,7 +160,9 @@ TEST(PlayClock, GoesByFramesOnlyInAnUnpacedRunChild) {
     const bool byFrames = std::string(std::getenv("ZBTEST_PLAY_CLOCK")) == "frames";
     ASSERT_EQ(pc_os_play_clock_by_frames(), byFrames);
     const uint64_t before = pc_os_get_time();
-    if (byFrames) EXPECT_EQ(pc_os_play_time(), 0u);
+    if (byFrames) {
+        EXPECT_EQ(pc_os_play_time(), 0u);
+    }
     for (int i = 0; i < 90; ++i) pc_os_advance_play_clock(1.0f / 30.0f);
     pc_os_advance_play_clock(0.0f);  // a frame without game time
     pc_os_advance_play_clock(-1.0f); // never backwards
