@@ -1,7 +1,6 @@
 // The test boot's frame driver (test_boot_frame.h).
 #include "pc_port/automation/test_boot_frame.h"
 
-#include <chrono>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include "System.h"
 #include "hooks/automation.h"
 #include "hooks/sound.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/automation/test_boot.h"
 #include "pc_port/automation/cavetest.h"
 #include "pc_port/automation/test_boot_warp.h"
@@ -81,10 +81,9 @@ struct DriverState {
 Settings g_settings;
 DriverState g_driver;
 
-std::int64_t steadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// The play clock: in an unpaced run a frame is a frame's game time however
+// long it took, so a slow frame there is never a stall.
+std::int64_t playNowNs() { return pc_os_play_nanos(); }
 
 // The sound layer keeps no child scene with a sequence list yet: the chain
 // is missing, and the music step waits.
@@ -92,7 +91,7 @@ bool noSceneSequence(StageMusic*) { return false; }
 
 void startCurrentSceneMusic() { test_boot_start_scene_music(ZSGame::ZibSceneMgr::getCurrentScene()); }
 
-const TestBootFrameCalls kDefaultCalls = {steadyNowNs, test_boot_get_kind, bw_view_headset_just_back, noSceneSequence,
+const TestBootFrameCalls kDefaultCalls = {playNowNs, test_boot_get_kind, bw_view_headset_just_back, noSceneSequence,
                                           startCurrentSceneMusic};
 TestBootFrameCalls g_calls = kDefaultCalls;
 

@@ -16,6 +16,7 @@
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/platform/bytes.h"
 
 namespace {
@@ -71,9 +72,14 @@ struct Movie {
     int decode_failures = 0;
 };
 
-// The movie's clock: SDL's milliseconds, unless a test gives its own.
+// The movie's clock: SDL's milliseconds in a paced run; in an unpaced one
+// the play clock, so the movie's time is the frames shown times their game
+// time and a scripted run sees the same movie frame on the same game frame.
+// A test may give its own.
+uint32_t defaultMovieTicks() { return pc_os_play_clock_by_frames() ? pc_os_play_millis() : SDL_GetTicks(); }
+
 struct MovieClock {
-    pc_thp_ticks_source ticks = SDL_GetTicks;
+    pc_thp_ticks_source ticks = defaultMovieTicks;
 };
 
 MovieClock& movieClock() {
@@ -488,7 +494,7 @@ int pc_thp_prepare(int, uint32_t flags, int audio_track) {
     return 1;
 }
 
-void pc_thp_set_ticks_source(pc_thp_ticks_source ticks) { movieClock().ticks = ticks ? ticks : SDL_GetTicks; }
+void pc_thp_set_ticks_source(pc_thp_ticks_source ticks) { movieClock().ticks = ticks ? ticks : defaultMovieTicks; }
 
 int pc_thp_play() {
     PcHostHeapScope host_heap;

@@ -28,8 +28,9 @@ void pc_thp_draw_done();
 // Mixes the ring into a game output buffer (ring mode only).
 void pc_thp_mix_into_output(int16_t* buffer, uint32_t frames, int output_rate);
 
-// The clock a playing movie follows, in milliseconds: SDL's unless a test
-// sets its own (null restores SDL's).
+// The clock a playing movie follows, in milliseconds: SDL's in a paced run,
+// the play clock (play_clock.h) in an unpaced one, unless a test sets its
+// own (null restores the default).
 using pc_thp_ticks_source = uint32_t (*)();
 void pc_thp_set_ticks_source(pc_thp_ticks_source ticks);
 

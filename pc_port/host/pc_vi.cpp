@@ -11,6 +11,8 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/bramlow_stubs/pc_ai.h"
 #include "pc_port/host/hooks/modes.h"
 #include "pc_port/host/hooks/present.h"
@@ -264,6 +266,15 @@ void flat_pacing(const pc_host_seams& seams, uint32_t n) {
     }
 }
 
+// The play clock of an unpaced run goes on by the game time of each frame
+// shown (a nominal retrace before the system exists).
+void advance_play_clock() {
+    bool exists = false;
+    float step = 0.0f;
+    current_tick(&exists, &step);
+    pc_os_advance_play_clock(exists ? step : 1.0f / 60.0f);
+}
+
 // A scripted test run ends by itself once it has shown its frames, as a
 // player's quit would (exit status 0).
 void quit_at_frame_limit(uint32_t n) {
@@ -283,6 +294,7 @@ void pc_vi_wait_retrace() {
     }
 
     const uint32_t n = g_retrace.fetch_add(1, std::memory_order_relaxed) + 1;
+    advance_play_clock();
     heap_log(n);
     rate_log(n, seams.now_ns());
     if (g_pre_callback) g_pre_callback(n);

@@ -6,7 +6,6 @@
 // show it again, or the cutscene interpolation can draw one in between.
 #include "Section.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -22,6 +21,7 @@
 #include "System.h"
 #include "frameTimingState.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 
 std::uint8_t frameHeld = 0;
@@ -34,10 +34,9 @@ constexpr const char* kSectionSource = "src/sysVTU/section";
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::int64_t kWipeOutHoldNs = 150000000;
 
-std::int64_t monotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// The black hold's clock: by frames in an unpaced run, where how long a
+// frame took must not change how many frames stay black.
+std::int64_t monotonicNs() { return pc_os_play_nanos(); }
 
 // What the black hold after a wipe-out remembers from frame to frame.
 struct WipeHold {

@@ -195,12 +195,18 @@ enum class SceneSize { Player, Small };
 // Against the window; the player's default is two thirds.
 inline constexpr const char* kSmallSceneScale = "0.3333";
 
+// Whether a run dumps its frames (every kDumpEvery, from
+// ZIBBET_FRAME_DUMP_FROM where given): a run whose checks read no picture
+// writes none.
+enum class FrameDumps { Kept, None };
+
 // What a run plays: its length, its pad script (none when empty), the size
-// of its scene and the switches it adds.
+// of its scene, its frame dumps and the switches it adds.
 struct PlayOptions {
     int frames = kFrames;
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
+    FrameDumps dumps = FrameDumps::Kept;
     std::map<std::string, std::string> env;
 };
 
@@ -225,12 +231,14 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              // how long the start took on a busy machine changes nothing.
              {"ZIBBET_TEST_SEED", "1"},
              {"ZIBBET_TEST_FRAMES", std::to_string(options.frames)},
-             {"ZIBBET_FRAME_DUMP", run.dumps.string()},
-             {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kDumpEvery)},
              {"ZIBBET_TEST_DISC_LOG", log.string()},
              // The title's 3D scene in summer (its clear colour black), not
              // the season of the machine's month.
              {"BRIMWATER_TEST_TITLE_SEASON", "1"}};
+    if (options.dumps == FrameDumps::Kept) {
+        o.env["ZIBBET_FRAME_DUMP"] = run.dumps.string();
+        o.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDumpEvery);
+    }
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
     if (options.scene == SceneSize::Small) o.env["ZIBBET_RENDER_SCALE"] = kSmallSceneScale;
     for (const auto& [key, value] : options.env) o.env[key] = value;
@@ -360,6 +368,21 @@ inline const Shot* best_shot(const std::vector<Shot>& shots, int after, Test tes
         }
     }
     return best;
+}
+
+// Each dumped frame's number and the digest of its pixels, a line each: two
+// runs of one script whose outputs differ here drew different pictures.
+inline std::string frame_digests(const std::vector<Shot>& shots) {
+    std::string lines;
+    for (const Shot& s : shots) {
+        const std::vector<uint8_t>& rgb = s.picture.rgb;
+        const uint64_t h =
+            fnv1a(0xcbf29ce484222325ull, std::string_view(reinterpret_cast<const char*>(rgb.data()), rgb.size()));
+        char line[48];
+        std::snprintf(line, sizeof line, "frame %05d %016llx\n", s.frame, static_cast<unsigned long long>(h));
+        lines += line;
+    }
+    return lines;
 }
 
 inline void keep_png(const Shot& shot, const std::string& name) {

@@ -354,12 +354,12 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
 namespace {
 
 // The title waits 43 s of game time without a button (at 60 frames a second,
-// from about frame 440), then the demo plays its one-second movie and the
-// title comes back. The movie keeps the clock's time: the run is paced at 60
-// frames a second (or slower, on a busy machine), so that the movie ends
-// within some 100 frames. Frames are dumped only around the demo.
-constexpr int kDemoFrames = 3400;
-constexpr const char* kDemoDumpFrom = "2800";
+// from about frame 440), then the demo plays its one-second movie (about
+// frames 3020 to 3055: in an unpaced run the movie's time is its frames'
+// game time) and the title comes back. The run ends a hundred frames after
+// the movie; frames are dumped only around the demo.
+constexpr int kDemoFrames = 3150;
+constexpr const char* kDemoDumpFrom = "2960";
 
 bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24); }
 bool demo_amber(const Px& c) { return near(c, sample_colours::kDemoLogo, 24); }
@@ -379,7 +379,7 @@ TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
     PlayOptions options;
     options.frames = kDemoFrames;
     options.scene = SceneSize::Small;
-    options.env = {{"ZIBBET_FRAME_DUMP_FROM", kDemoDumpFrom}, {"ZIBBET_FPS", "60"}};
+    options.env = {{"ZIBBET_FRAME_DUMP_FROM", kDemoDumpFrom}};
     const GameRun run = play(tmp, inst, "demo", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);

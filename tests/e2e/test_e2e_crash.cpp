@@ -4,10 +4,14 @@
 // SAPPHEL_LAUNCHER names (here a script that writes down its arguments) is
 // handed the report, and the next start tells of the crash and clears the
 // marker (an area's test boot, as a developer's next run would be).
-#include <chrono>
+#include <cerrno>
 #include <filesystem>
 #include <string>
-#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -29,13 +33,43 @@ std::string firstLine(const fs::path& file) {
     return text.substr(0, text.find('\n'));
 }
 
-// The recording script writes its arguments once it runs, which is after the
-// crashed game is gone: it is waited for, a bounded number of looks.
-std::string awaitFile(const fs::path& file) {
-    for (int look = 0; look < 200 && !fs::exists(file); ++look)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return TempDir::read(file);
-}
+// The recording script writes its arguments into a named pipe once it runs,
+// which is after the crashed game is gone. The test opens the pipe's reading
+// end before the game starts and reads until the script closes it: it waits
+// for the script, not on the clock (the limit only ends a run whose launcher
+// never came).
+class ArgumentPipe {
+public:
+    explicit ArgumentPipe(const fs::path& file) {
+        if (::mkfifo(file.c_str(), 0600) == 0) fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~ArgumentPipe() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ArgumentPipe(const ArgumentPipe&) = delete;
+    ArgumentPipe& operator=(const ArgumentPipe&) = delete;
+    bool open() const { return fd_ >= 0; }
+
+    // What the writer wrote, once it closed its end.
+    std::string readAll() {
+        constexpr int kNeverCameMs = 120000;
+        std::string text;
+        for (;;) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (::poll(&ready, 1, kNeverCameMs) <= 0) return text;
+            char chunk[512];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n > 0) {
+                text.append(chunk, size_t(n));
+                continue;
+            }
+            if (n == 0 || errno != EAGAIN) return text; // the writer closed its end
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -46,8 +80,9 @@ TEST_F(SampleDiscCrash, ATestCrashLeavesItsReportAndTheNextStartTellsOfIt) {
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     const fs::path said = tmp / "launcher-arguments.txt";
     const fs::path recorder = tmp / "record-arguments.sh";
-    writeFile(recorder, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + said.string() + ".partial'\nmv '" + said.string() +
-                            ".partial' '" + said.string() + "'\n");
+    ArgumentPipe arguments(said);
+    ASSERT_TRUE(arguments.open()) << said;
+    writeFile(recorder, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + said.string() + "'\n");
     fs::permissions(recorder, fs::perms::owner_all);
 
     PlayOptions crash;
@@ -79,7 +114,7 @@ TEST_F(SampleDiscCrash, ATestCrashLeavesItsReportAndTheNextStartTellsOfIt) {
                        "anywhere)"),
               std::string::npos)
         << log;
-    EXPECT_EQ(awaitFile(said), "--crash-report\n" + (inst / "zibbet2_crash.log").string() + "\n");
+    EXPECT_EQ(arguments.readAll(), "--crash-report\n" + (inst / "zibbet2_crash.log").string() + "\n");
 
     PlayOptions again;
     again.frames = 60;

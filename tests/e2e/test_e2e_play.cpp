@@ -305,6 +305,8 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     EXPECT_TRUE(std::is_sorted(lives.rbegin(), lives.rend())) << lines_with(out, "[Enemy] Frog");
 
     const std::vector<Shot> shots = read_shots(run.dumps, kPlayFrames);
+    std::printf("%s", frame_digests(shots).c_str());
+    std::printf("%s", lines_with(out, "[Enemy] Frog: life ").c_str());
     ASSERT_GE(shots.size(), size_t((kPlayFrames - kBeforePluck) / kDumpEvery - 2));
 
     // The pluck: the pink sprout beside the captain is gone from the ground.

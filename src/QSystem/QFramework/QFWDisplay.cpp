@@ -20,6 +20,7 @@
 #include "pc_port/bramlow_stubs/os_queue.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/host/hooks/vr_controls.h"
 
@@ -201,11 +202,13 @@ void QFWDisplay::waitFrames(int n) {
     for (int i = 0; i < n; ++i) waitForFrame();
 }
 
+// An unpaced run (its play clock goes by frames) waits for no deadline: its
+// game time goes by frames, and a frame drawn sooner only ends the run sooner.
 void QFWDisplay::waitForFrame() {
-    if (mTicksPerFrame)
-        waitByTime();
-    else
+    if (!mTicksPerFrame)
         waitByRetraces();
+    else if (!pc_os_play_clock_by_frames())
+        waitByTime();
 }
 
 // The next deadline counts from the wake-up, so a late frame does not make

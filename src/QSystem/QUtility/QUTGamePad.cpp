@@ -11,6 +11,7 @@
 #include "QSystem/QUtility/hooks/sysVTU.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 
 // No recorder or player of pad input exists in this program, so a pad reads
 // only its port.
@@ -46,7 +47,8 @@ struct PadClassState {
     int resetPort = -1;
     bool resetButtonPushing = false;
     // The time base the reset hold is measured on.
-    std::uint64_t (*timeBase)() = pc_os_get_time;
+    // The play clock: the reset hold counts frames in an unpaced run.
+    std::uint64_t (*timeBase)() = pc_os_play_time;
 };
 
 PadClassState g_pads;
@@ -571,7 +573,7 @@ void QUTGamePad::runResetCheck() {
     if (now - mResetHeldSince >= g_pads.resetHoldTicks) raiseReset(mPort);
 }
 
-void QUTGamePad::setTimeBase(std::uint64_t (*timeBase)()) { g_pads.timeBase = timeBase ? timeBase : pc_os_get_time; }
+void QUTGamePad::setTimeBase(std::uint64_t (*timeBase)()) { g_pads.timeBase = timeBase ? timeBase : pc_os_play_time; }
 
 // Once a reset has occurred, a combination still held raises no further one
 // until the game's reset handling clears it.

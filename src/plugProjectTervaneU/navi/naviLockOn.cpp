@@ -15,7 +15,7 @@
 #include "hooks/modes.h"
 #include "naviLockablesWalk.h"
 #include "naviPeers.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/pc_input.h"
 #include "sysMath.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
@@ -35,14 +35,9 @@ constexpr int kActionAttack = 5;
 // A cursor nearer than this is put out this far when reset forwards.
 constexpr float kShortestReset = 10.0f;
 constexpr float kResetLength = 40.0f;
-constexpr uint64_t kTicksPerMilli = kPcOsBusClock / 4 / 1000;
 
-uint32_t hostMillis() {
-    const uint32_t ms = uint32_t(pc_os_get_time() / kTicksPerMilli);
-    return ms == 0 ? 1 : ms;
-}
-
-Inputs hostInputs() { return {pc_input_take_lock_on, pc_input_take_swarm_press, hostMillis}; }
+// The trails' stamps go by the play clock: by frames in an unpaced run.
+Inputs hostInputs() { return {pc_input_take_lock_on, pc_input_take_swarm_press, pc_os_play_millis}; }
 
 Inputs g_inputs = hostInputs();
 State g_state;

@@ -10,6 +10,7 @@
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "tests/support/child_process.h"
 
 using namespace std::chrono_literals;
@@ -147,4 +148,58 @@ TEST(QuitPath, SaysTheQuitNoteOnceBeforeTheEnd) {
         EXPECT_TRUE(r.exited_with(0)) << c.removed;
         EXPECT_EQ(r.out, c.out) << c.removed;
     }
+}
+
+// The play clock of an unpaced run is the game time of the frames shown and
+// nothing else: however long the frames took, 90 frames of a thirtieth of a
+// second are three seconds. A paced run (or one without the switch) reads
+// the OS tick, and the frames' game time adds nothing to it. Each case runs
+// in a fresh program, whose switch is read on the first question.
+TEST(PlayClock, GoesByFramesOnlyInAnUnpacedRunChild) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "run by GoesByFramesOnlyInAnUnpacedRun";
+    const bool byFrames = std::string(std::getenv("ZBTEST_PLAY_CLOCK")) == "frames";
+    ASSERT_EQ(pc_os_play_clock_by_frames(), byFrames);
+    const uint64_t before = pc_os_get_time();
+    if (byFrames) {
+        EXPECT_EQ(pc_os_play_time(), 0u);
+    }
+    for (int i = 0; i < 90; ++i) pc_os_advance_play_clock(1.0f / 30.0f);
+    pc_os_advance_play_clock(0.0f);  // a frame without game time
+    pc_os_advance_play_clock(-1.0f); // never backwards
+    const uint64_t play = pc_os_play_time();
+    if (byFrames) {
+        const uint64_t three = 3ull * (kPcOsBusClock / 4);
+        EXPECT_EQ(play / 1000, three / 1000); // within the frames' rounding
+        EXPECT_EQ(pc_os_play_millis(), 3000u);
+        EXPECT_EQ(pc_os_play_nanos() / 1000000, 3000);
+    } else {
+        EXPECT_GE(play, before);
+        EXPECT_LE(play, pc_os_get_time());
+    }
+}
+
+TEST(PlayClock, GoesByFramesOnlyInAnUnpacedRun) {
+    struct Case {
+        const char* fps; // null: unset
+        const char* clock;
+    };
+    for (const Case c : {Case{"0", "frames"}, Case{"-1", "frames"}, Case{"60", "tick"}, Case{nullptr, "tick"}}) {
+        zbtest::ChildOptions o;
+        o.env = {{"ZBTEST_PLAY_CLOCK", c.clock}};
+        if (c.fps)
+            o.env["ZIBBET_FPS"] = c.fps;
+        else
+            o.unset_env = {"ZIBBET_FPS"};
+        const auto r = zbtest::run_self("PlayClock.GoesByFramesOnlyInAnUnpacedRunChild", o);
+        EXPECT_TRUE(r.exited_with(0)) << (c.fps ? c.fps : "unset") << "\n" << r.out << r.err;
+    }
+}
+
+// The millisecond reading is never 0: a stamp of it is never "none".
+TEST(PlayClock, MillisecondsAreNeverZero) {
+    pc_os_set_play_clock_for_tests(true);
+    EXPECT_EQ(pc_os_play_millis(), 1u);
+    pc_os_advance_play_clock(0.5f);
+    EXPECT_EQ(pc_os_play_millis(), 500u);
+    pc_os_set_play_clock_for_tests(false);
 }
