@@ -286,9 +286,11 @@ public:
         QAIMoveParam* params[kTrackQuantities] = {};
         // Per quantity, the tracks whose parameter is moving (bit = track).
         uint32_t moving[kTrackQuantities] = {};
-        // `kPortParams` pending 16-bit values per track, and per track the
-        // mask of the ports among them still to be written.
+        // `kPortParams` 16-bit values per track; the tracks with writes
+        // still to make (bit = track), and per track the mask of its ports
+        // still to be written.
         uint16_t* portValues = nullptr;
+        uint32_t pendingTracks = 0;
         uint32_t* pendingPorts = nullptr;
         uint8_t* mutes = nullptr;
     };

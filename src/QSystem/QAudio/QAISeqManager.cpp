@@ -258,7 +258,8 @@ void pushRootPorts(QAISeqSlot* slot) {
 // A child track of the slot's root by its record number; null when the
 // sequence has not opened it.
 QASTrack* childTrack(QAISeqSlot* slot, uint32_t t) {
-    const uint32_t numbering = slot->twoLevel ? QAITrackPortArgs::kTwoLevel : 0;
+    const bool twoLevel = slot->twoLevel || (slot->sequence->id & QAISoundId::kRestartOrTwoLevel) != 0;
+    const uint32_t numbering = twoLevel ? QAITrackPortArgs::kTwoLevel : 0;
     return QAITrackPortArgs::resolve(slot->rootTrack(), t | numbering, QAISeqSlot::trackCount());
 }
 
@@ -342,22 +343,20 @@ void pushTrackValues(QAISeqSlot* slot) {
 void pushTrackPorts(QAISeqSlot* slot) {
     if (!(slot->flags & QAISequence::kFlagTrackPorts)) return;
     QAISequence* seq = slot->sequence;
-    bool left = false;
+    uint32_t& tracks = seq->tracks.pendingTracks;
     for (uint32_t t = 0; t < trackArrayCount(seq); ++t) {
+        if (!(tracks & (1u << t))) continue;
         uint32_t& pending = seq->tracks.pendingPorts[t];
-        if (pending == 0) continue;
         QASTrack* track = childTrack(slot, t);
-        if (!track) {
-            left = true;
-            continue;
-        }
+        if (!track) continue;
         for (int port = 0; port < QAISequence::kPortParams; ++port) {
             if (!(pending & (1u << port))) continue;
             track->writePort(port, seq->tracks.portValues[t * uint32_t(QAISequence::kPortParams) + uint32_t(port)]);
         }
         pending = 0;
+        tracks &= ~(1u << t);
     }
-    if (!left) slot->flags &= ~QAISequence::kFlagTrackPorts;
+    if (tracks == 0) slot->flags &= ~QAISequence::kFlagTrackPorts;
 }
 
 void pushStopMarks(QAISeqSlot* slot) {

@@ -315,6 +315,7 @@ void QAISequence::resetTrackArrays() {
         tracks.moving[q] = 0;
         for (uint32_t t = 0; t < tracks.count; ++t) tracks.params[q][t].reset(kStartValues[q]);
     }
+    tracks.pendingTracks = 0;
     for (uint32_t t = 0; t < tracks.count; ++t) {
         tracks.pendingPorts[t] = 0;
         for (int port = 0; port < kPortParams; ++port) tracks.portValues[t * uint32_t(kPortParams) + port] = 0;

@@ -256,6 +256,7 @@ protected:
     void askPort(uint32_t track, int port, uint16_t value) {
         seq->tracks.portValues[track * uint32_t(QAISequence::kPortParams) + uint32_t(port)] = value;
         seq->tracks.pendingPorts[track] |= 1u << port;
+        seq->tracks.pendingTracks |= 1u << track;
         slot->flags |= QAISequence::kFlagTrackPorts;
     }
     void askMute(uint32_t track, bool on) {
@@ -346,6 +347,7 @@ TEST_F(TrackSteps, APendingPortWriteLandsOnceAndIsCleared) {
     frame();
     EXPECT_EQ(child->readPort(3), 0x1234);
     EXPECT_EQ(seq->tracks.pendingPorts[0], 0u);
+    EXPECT_EQ(seq->tracks.pendingTracks, 0u);
     EXPECT_EQ(slot->flags & QAISequence::kFlagTrackPorts, 0u);
     child->writePort(3, 7);
     frame();
@@ -360,6 +362,7 @@ TEST_F(TrackSteps, AnAbsentTrackIsSkippedAndKeepsWhatWaitsForIt) {
     frame();
     EXPECT_EQ(child->readPort(2), 0x66);
     EXPECT_EQ(seq->tracks.pendingPorts[1], 1u << 2);
+    EXPECT_EQ(seq->tracks.pendingTracks, 2u);
     EXPECT_NE(slot->flags & QAISequence::kFlagTrackPorts, 0u);
     EXPECT_EQ(seq->tracks.mutes[1] & QAISequence::kMuteCurrent, 0);
     EXPECT_NE(slot->flags & QAISequence::kFlagTrackMutes, 0u);
@@ -389,6 +392,7 @@ TEST_F(TrackSteps, AStartClearsTheTrackValuesAndPendingWrites) {
     QAISequence* restarted = start(0, &again); // an equal priority replaces it
     ASSERT_NE(restarted, nullptr);
     EXPECT_EQ(restarted->tracks.pendingPorts[0], 0u);
+    EXPECT_EQ(restarted->tracks.pendingTracks, 0u);
     EXPECT_EQ(restarted->tracks.moving[QAISequence::kTrackPitch], 0u);
     EXPECT_FLOAT_EQ(restarted->tracks.params[QAISequence::kTrackPitch][0].current, 1.0f);
     EXPECT_FLOAT_EQ(restarted->tracks.params[QAISequence::kTrackSurround][0].current, 0.5f);
