@@ -222,6 +222,11 @@ public:
     enum Flag : uint32_t {
         kFlagTempo = 0x4,
         kFlagPorts = 0x10,
+        kFlagTrackMutes = 0x20,
+        kFlagTrackVolume = 0x40,
+        kFlagTrackPan = 0x80,
+        kFlagTrackSurround = 0x100,
+        kFlagTrackPitch = 0x200,
         kFlagTrackEffectSend = 0x800,
         kFlagTrackPorts = 0x1000,
         kFlagVolume = 0x40000,
@@ -261,6 +266,40 @@ public:
     QAIMoveParam pitch[kSlots];
     QAIMoveParam effectSend[kSlots];
     QAIMoveParam surround[kSlots];
+    // Per child track, `SeqTrackCount` entries each, given from the
+    // interface heap when the handle is made and kept for the program's
+    // life (see giveTrackArrays). Null on a handle made outside the
+    // manager's set-up; the frame steps then leave the tracks alone.
+    enum TrackQuantity : int {
+        kTrackVolume = 0,
+        kTrackPan = 1,
+        kTrackPitch = 2,
+        kTrackEffectSend = 3,
+        kTrackSurround = 4,
+        kTrackQuantities = 5
+    };
+    // A track's mute byte: the mute it has, the mute asked for, and whether
+    // the handle controls the track's mute at all.
+    enum TrackMute : uint8_t { kMuteCurrent = 0x1, kMuteRequested = 0x2, kMuteControlled = 0x4 };
+    struct TrackArrays {
+        uint32_t count = 0;
+        QAIMoveParam* params[kTrackQuantities] = {};
+        // Per quantity, the tracks whose parameter is moving (bit = track).
+        uint32_t moving[kTrackQuantities] = {};
+        // `kPortParams` 16-bit values per track; the tracks with writes
+        // still to make (bit = track), and per track the mask of its ports
+        // still to be written.
+        uint16_t* portValues = nullptr;
+        uint32_t pendingTracks = 0;
+        uint32_t* pendingPorts = nullptr;
+        uint8_t* mutes = nullptr;
+    };
+    // Makes the arrays for `count` tracks; false when the heap is out.
+    bool giveTrackArrays(uint32_t count);
+    // Every track's values back to those a start begins with; the mute
+    // bytes are kept.
+    void resetTrackArrays();
+    TrackArrays tracks;
     uint8_t mode = 0;
     uint32_t dirtyPorts = 0, dirtyVolume = 0, dirtyPan = 0, dirtyPitch = 0, dirtyEffectSend = 0, dirtySurround = 0;
     QAISeqSlot* slotRecord = nullptr;

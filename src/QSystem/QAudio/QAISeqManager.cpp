@@ -80,6 +80,7 @@ void resetHandle(QAISequence* seq) {
     seq->dirtyPorts = seq->dirtyVolume = seq->dirtyPan = seq->dirtyPitch = 0;
     seq->dirtyEffectSend = seq->dirtySurround = 0;
     seq->bufferIndex = QAISeqManager::kNoBuffer;
+    seq->resetTrackArrays();
 }
 
 // The values a slot pushes from, as at its start.
@@ -252,6 +253,110 @@ void pushRootPorts(QAISeqSlot* slot) {
             seq->rootTrack.writePort(port, value);
     }
     slot->flags &= ~QAISequence::kFlagPorts;
+}
+
+// A child track of the slot's root by its record number; null when the
+// sequence has not opened it.
+QASTrack* childTrack(QAISeqSlot* slot, uint32_t t) {
+    const bool twoLevel = slot->twoLevel || (slot->sequence->id & QAISoundId::kRestartOrTwoLevel) != 0;
+    const uint32_t numbering = twoLevel ? QAITrackPortArgs::kTwoLevel : 0;
+    return QAITrackPortArgs::resolve(slot->rootTrack(), t | numbering, QAISeqSlot::trackCount());
+}
+
+uint32_t trackArrayCount(const QAISequence* seq) { return std::min(seq->tracks.count, QAISeqSlot::trackCount()); }
+
+// Tracks whose asked-for mute differs from the one they have follow it. A
+// track not open yet keeps its request, and the flag stays up for it.
+void pushTrackMutes(QAISeqSlot* slot) {
+    if (!(slot->flags & QAISequence::kFlagTrackMutes)) return;
+    QAISequence* seq = slot->sequence;
+    bool waiting = false;
+    for (uint32_t t = 0; t < trackArrayCount(seq); ++t) {
+        uint8_t& m = seq->tracks.mutes[t];
+        if (!(m & QAISequence::kMuteControlled)) continue;
+        const bool wanted = (m & QAISequence::kMuteRequested) != 0;
+        if (wanted == ((m & QAISequence::kMuteCurrent) != 0)) continue;
+        QASTrack* track = childTrack(slot, t);
+        if (!track) {
+            waiting = true;
+            continue;
+        }
+        track->mute(wanted);
+        m = uint8_t(wanted ? (m | QAISequence::kMuteCurrent) : (m & ~QAISequence::kMuteCurrent));
+        // A record attached later starts the track with its mute.
+        slot->trackFlags[t] = m;
+    }
+    if (!waiting) slot->flags &= ~QAISequence::kFlagTrackMutes;
+}
+
+struct TrackQuantityStep {
+    uint32_t flag;
+    QAISequence::TrackQuantity quantity;
+    QAIPortArg type;
+};
+
+// In the order the values go out: volume, pan, pitch, effect send, surround.
+constexpr TrackQuantityStep kTrackQuantitySteps[] = {
+    {QAISequence::kFlagTrackVolume, QAISequence::kTrackVolume, QAIPortArg::kVolume},
+    {QAISequence::kFlagTrackPan, QAISequence::kTrackPan, QAIPortArg::kPan},
+    {QAISequence::kFlagTrackPitch, QAISequence::kTrackPitch, QAIPortArg::kPitch},
+    {QAISequence::kFlagTrackEffectSend, QAISequence::kTrackEffectSend, QAIPortArg::kEffectSend},
+    {QAISequence::kFlagTrackSurround, QAISequence::kTrackSurround, QAIPortArg::kSurround},
+};
+
+float* storedTrackValue(QAISeqSlot* slot, QAISequence::TrackQuantity quantity, uint32_t t) {
+    switch (quantity) {
+    case QAISequence::kTrackVolume: return &slot->trackVolume[t];
+    case QAISequence::kTrackPan: return &slot->trackPan[t];
+    case QAISequence::kTrackPitch: return &slot->trackPitch[t];
+    case QAISequence::kTrackEffectSend: return &slot->trackEffectSend[t];
+    default: return &slot->trackSurround[t];
+    }
+}
+
+// One per-track quantity: every moving track's parameter advances, and a
+// changed value goes out as that track's port argument.
+void pushTrackQuantity(QAISeqSlot* slot, const TrackQuantityStep& step) {
+    if (!(slot->flags & step.flag)) return;
+    QAISequence* seq = slot->sequence;
+    uint32_t& moving = seq->tracks.moving[step.quantity];
+    for (uint32_t t = 0; t < trackArrayCount(seq); ++t) {
+        if (!(moving & (1u << t))) continue;
+        QAIMoveParam& p = seq->tracks.params[step.quantity][t];
+        p.move();
+        if (p.framesLeft == 0) moving &= ~(1u << t);
+        float* stored = storedTrackValue(slot, step.quantity, t);
+        if (*stored == p.current) continue;
+        *stored = p.current;
+        QAITrackPortArgs::setFloat(slot, t, step.type, p.current);
+        slot->dirtyMask[t] |= bitOf(step.type);
+    }
+    if (moving == 0) slot->flags &= ~step.flag;
+}
+
+void pushTrackValues(QAISeqSlot* slot) {
+    for (const TrackQuantityStep& step : kTrackQuantitySteps) pushTrackQuantity(slot, step);
+}
+
+// Pending port values land on their tracks once. A track not open yet
+// keeps its values, and the flag stays up until none is left.
+void pushTrackPorts(QAISeqSlot* slot) {
+    if (!(slot->flags & QAISequence::kFlagTrackPorts)) return;
+    QAISequence* seq = slot->sequence;
+    uint32_t& tracks = seq->tracks.pendingTracks;
+    for (uint32_t t = 0; t < trackArrayCount(seq); ++t) {
+        if (!(tracks & (1u << t))) continue;
+        uint32_t& pending = seq->tracks.pendingPorts[t];
+        QASTrack* track = childTrack(slot, t);
+        if (!track) continue;
+        for (int port = 0; port < QAISequence::kPortParams; ++port) {
+            if (!(pending & (1u << port))) continue;
+            track->writePort(port, seq->tracks.portValues[t * uint32_t(QAISequence::kPortParams) + uint32_t(port)]);
+        }
+        pending = 0;
+        tracks &= ~(1u << t);
+    }
+    if (tracks == 0) slot->flags &= ~QAISequence::kFlagTrackPorts;
 }
 
 void pushStopMarks(QAISeqSlot* slot) {
@@ -519,7 +624,11 @@ void QAISeqManager::init() {
         for (uint32_t i = 0; i < s.slotCount; ++i) s.defaultHandles[i] = nullptr;
     QAIBasic* basic = QAIBasic::get();
     for (uint32_t h = 0; basic && h < p.SeqHandleCount; ++h)
-        if (QAISequence* seq = basic->newSequence()) s.pool.addFree(seq);
+        if (QAISequence* seq = basic->newSequence()) {
+            // A handle without its track arrays cannot carry track values:
+            // it stays out of the pool.
+            if (seq->giveTrackArrays(QAISeqSlot::trackCount())) s.pool.addFree(seq);
+        }
     void* block = QAIBasic::allocInterface(s.slotCount * uint32_t(sizeof(QAISeqSlot)), 32);
     s.slots = block ? static_cast<QAISeqSlot*>(block) : nullptr;
     if (!s.slots) {
@@ -687,7 +796,10 @@ void QAISeqManager::updateSlot(QAISeqSlot* slot) {
     stepQuantity(slot, QAISequence::kFlagTempo, &slot->tempo, QAIPortArg::kTempo, QAIPortBit::kTempo,
                  [&](bool* m) { return productOf(&seq->tempo, 1, m); });
     pushRootPorts(slot);
+    pushTrackMutes(slot);
+    pushTrackValues(slot);
     pushStopMarks(slot);
+    pushTrackPorts(slot);
 }
 
 // ---- Archive, callback, slots ----

@@ -273,6 +273,55 @@ QAISequence::QAISequence() {
     rootTrack.ext = &rootExt;
 }
 
+namespace {
+
+template <class T>
+T* allocInterfaceArray(uint32_t count) {
+    void* block = QAIBasic::allocInterface(count * uint32_t(sizeof(T)), 4);
+    return block ? static_cast<T*>(block) : nullptr;
+}
+
+// The value each per-track quantity is made with.
+constexpr float kTrackMadeValues[QAISequence::kTrackQuantities] = {1.0f, 0.5f, 1.0f, 0.0f, 0.0f};
+
+} // namespace
+
+bool QAISequence::giveTrackArrays(uint32_t count) {
+    TrackArrays made;
+    for (int q = 0; q < kTrackQuantities; ++q) {
+        made.params[q] = allocInterfaceArray<QAIMoveParam>(count);
+        if (!made.params[q]) return false;
+        for (uint32_t t = 0; t < count; ++t) new (&made.params[q][t]) QAIMoveParam();
+        for (uint32_t t = 0; t < count; ++t) made.params[q][t].reset(kTrackMadeValues[q]);
+    }
+    made.portValues = allocInterfaceArray<uint16_t>(count * uint32_t(kPortParams));
+    made.pendingPorts = allocInterfaceArray<uint32_t>(count);
+    made.mutes = allocInterfaceArray<uint8_t>(count);
+    if (!made.portValues || !made.pendingPorts || !made.mutes) return false;
+    std::fill_n(made.portValues, count * uint32_t(kPortParams), uint16_t(0));
+    std::fill_n(made.pendingPorts, count, 0u);
+    // Neither muted nor under the handle's control until a setter says so.
+    std::fill_n(made.mutes, count, uint8_t(0));
+    made.count = count;
+    tracks = made;
+    return true;
+}
+
+void QAISequence::resetTrackArrays() {
+    // A start's values; the surround starts centred here, unlike the
+    // handle's first values.
+    constexpr float kStartValues[kTrackQuantities] = {1.0f, 0.5f, 1.0f, 0.0f, 0.5f};
+    for (int q = 0; q < kTrackQuantities; ++q) {
+        tracks.moving[q] = 0;
+        for (uint32_t t = 0; t < tracks.count; ++t) tracks.params[q][t].reset(kStartValues[q]);
+    }
+    tracks.pendingTracks = 0;
+    for (uint32_t t = 0; t < tracks.count; ++t) {
+        tracks.pendingPorts[t] = 0;
+        for (int port = 0; port < kPortParams; ++port) tracks.portValues[t * uint32_t(kPortParams) + port] = 0;
+    }
+}
+
 void QAISequence::raise(uint32_t flag) {
     if (slotRecord) slotRecord->flags |= flag;
 }

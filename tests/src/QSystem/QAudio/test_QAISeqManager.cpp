@@ -229,4 +229,173 @@ TEST_F(Sequences, TheLibrarysOwnHookStartsTheSoundEffectSequence) {
     EXPECT_TRUE(se->isPlaying());
 }
 
+// ---- Per-track values, mutes and port writes ----
+
+class TrackSteps : public Sequences {
+protected:
+    void SetUp() override {
+        Sequences::SetUp();
+        init({sequenceRecord(0, 50, 0)});
+        seq = start(0, &handle);
+        ASSERT_NE(seq, nullptr);
+        framesUntilPlaying(seq);
+        slot = QAISeqManager::getSlot(0);
+        child = seq->rootTrack.children[0];
+        ASSERT_NE(child, nullptr);
+        ASSERT_EQ(seq->rootTrack.children[1], nullptr); // the sequence opens one child only
+        ASSERT_GE(seq->tracks.count, 2u);
+        // As the track's own callback command does when the sequence asks
+        // for its values: only attached tracks are sent their changes.
+        slot->attachedTracks |= 1u;
+    }
+    void moveTrack(QAISequence::TrackQuantity q, uint32_t track, float value, uint32_t frames, uint32_t flag) {
+        seq->tracks.params[q][track].set(value, frames);
+        seq->tracks.moving[q] |= 1u << track;
+        slot->flags |= flag;
+    }
+    void askPort(uint32_t track, int port, uint16_t value) {
+        seq->tracks.portValues[track * uint32_t(QAISequence::kPortParams) + uint32_t(port)] = value;
+        seq->tracks.pendingPorts[track] |= 1u << port;
+        seq->tracks.pendingTracks |= 1u << track;
+        slot->flags |= QAISequence::kFlagTrackPorts;
+    }
+    void askMute(uint32_t track, bool on) {
+        uint8_t& m = seq->tracks.mutes[track];
+        m = uint8_t(m | QAISequence::kMuteControlled);
+        m = uint8_t(on ? (m | QAISequence::kMuteRequested) : (m & ~QAISequence::kMuteRequested));
+        slot->flags |= QAISequence::kFlagTrackMutes;
+    }
+    QAISound* handle = nullptr;
+    QAISequence* seq = nullptr;
+    QAISeqSlot* slot = nullptr;
+    QASTrack* child = nullptr;
+};
+
+TEST_F(TrackSteps, OneFrameCarriesEachKindOfValueOntoItsTrack) {
+    struct Case {
+        QAISequence::TrackQuantity quantity;
+        uint32_t flag;
+        float value;
+        float QAITrackPortArgs::*record;
+        float QASTrackExt::*onTrack;
+    };
+    const Case cases[] = {
+        {QAISequence::kTrackVolume, QAISequence::kFlagTrackVolume, 0.25f, &QAITrackPortArgs::volume,
+         &QASTrackExt::volume},
+        {QAISequence::kTrackPan, QAISequence::kFlagTrackPan, 0.75f, &QAITrackPortArgs::pan, &QASTrackExt::pan},
+        {QAISequence::kTrackPitch, QAISequence::kFlagTrackPitch, 1.5f, &QAITrackPortArgs::pitch, &QASTrackExt::pitch},
+        {QAISequence::kTrackEffectSend, QAISequence::kFlagTrackEffectSend, 0.4f, &QAITrackPortArgs::effectSend,
+         &QASTrackExt::effectSend},
+        {QAISequence::kTrackSurround, QAISequence::kFlagTrackSurround, 0.6f, &QAITrackPortArgs::surround,
+         &QASTrackExt::surround},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.quantity));
+        moveTrack(c.quantity, 0, c.value, 0, c.flag);
+        frame();
+        EXPECT_FLOAT_EQ(slot->portArgs[0].*c.record, c.value);
+        EXPECT_FLOAT_EQ(child->ext->*c.onTrack, c.value);
+        EXPECT_EQ(slot->flags & c.flag, 0u);
+        EXPECT_EQ(seq->tracks.moving[c.quantity], 0u);
+    }
+}
+
+TEST_F(TrackSteps, AMovingTrackValueGoesOutEveryFrameUntilItArrives) {
+    moveTrack(QAISequence::kTrackVolume, 0, 0.0f, 4, QAISequence::kFlagTrackVolume);
+    float last = 1.0f;
+    for (int i = 0; i < 4; ++i) {
+        frame();
+        EXPECT_LT(slot->trackVolume[0], last);
+        EXPECT_FLOAT_EQ(child->ext->volume, slot->trackVolume[0]);
+        last = slot->trackVolume[0];
+        EXPECT_NE(slot->flags & QAISequence::kFlagTrackVolume, 0u);
+    }
+    frame();
+    EXPECT_FLOAT_EQ(child->ext->volume, 0.0f);
+    EXPECT_EQ(slot->flags & QAISequence::kFlagTrackVolume, 0u);
+}
+
+TEST_F(TrackSteps, TheFirstPanGoesOutEvenAtTheCentre) {
+    // The slot's stored pan is no pan at all, so a centred pan still leaves.
+    child->ext->pan = 0.0f;
+    moveTrack(QAISequence::kTrackPan, 0, 0.5f, 0, QAISequence::kFlagTrackPan);
+    frame();
+    EXPECT_FLOAT_EQ(child->ext->pan, 0.5f);
+}
+
+TEST_F(TrackSteps, AMuteSilencesTheTrackAndAnUnmuteBringsItBack) {
+    askMute(0, true);
+    frame();
+    EXPECT_NE(child->muted, 0);
+    EXPECT_NE(seq->tracks.mutes[0] & QAISequence::kMuteCurrent, 0);
+    EXPECT_EQ(slot->flags & QAISequence::kFlagTrackMutes, 0u);
+    askMute(0, false);
+    frame();
+    EXPECT_EQ(child->muted, 0);
+    EXPECT_EQ(seq->tracks.mutes[0] & QAISequence::kMuteCurrent, 0);
+}
+
+TEST_F(TrackSteps, AMuteRequestOnATrackTheHandleDoesNotControlIsIgnored) {
+    seq->tracks.mutes[0] = QAISequence::kMuteRequested;
+    slot->flags |= QAISequence::kFlagTrackMutes;
+    frame();
+    EXPECT_EQ(child->muted, 0);
+}
+
+TEST_F(TrackSteps, APendingPortWriteLandsOnceAndIsCleared) {
+    askPort(0, 3, 0x1234);
+    frame();
+    EXPECT_EQ(child->readPort(3), 0x1234);
+    EXPECT_EQ(seq->tracks.pendingPorts[0], 0u);
+    EXPECT_EQ(seq->tracks.pendingTracks, 0u);
+    EXPECT_EQ(slot->flags & QAISequence::kFlagTrackPorts, 0u);
+    child->writePort(3, 7);
+    frame();
+    EXPECT_EQ(child->readPort(3), 7);
+}
+
+TEST_F(TrackSteps, AnAbsentTrackIsSkippedAndKeepsWhatWaitsForIt) {
+    askPort(1, 2, 0x55);
+    askPort(0, 2, 0x66);
+    askMute(1, true);
+    moveTrack(QAISequence::kTrackVolume, 1, 0.5f, 0, QAISequence::kFlagTrackVolume);
+    frame();
+    EXPECT_EQ(child->readPort(2), 0x66);
+    EXPECT_EQ(seq->tracks.pendingPorts[1], 1u << 2);
+    EXPECT_EQ(seq->tracks.pendingTracks, 2u);
+    EXPECT_NE(slot->flags & QAISequence::kFlagTrackPorts, 0u);
+    EXPECT_EQ(seq->tracks.mutes[1] & QAISequence::kMuteCurrent, 0);
+    EXPECT_NE(slot->flags & QAISequence::kFlagTrackMutes, 0u);
+    // The value is kept for the track's record; nothing is sent to a track
+    // not attached.
+    EXPECT_FLOAT_EQ(slot->trackVolume[1], 0.5f);
+    EXPECT_EQ(slot->attachedTracks & 2u, 0u);
+}
+
+TEST_F(TrackSteps, APausedSequenceCarriesNothing) {
+    seq->mode = 2;
+    askPort(0, 4, 0x99);
+    askMute(0, true);
+    frame();
+    EXPECT_NE(child->readPort(4), 0x99);
+    EXPECT_EQ(child->muted, 0);
+    seq->mode = 0;
+    frame();
+    EXPECT_EQ(child->readPort(4), 0x99);
+    EXPECT_NE(child->muted, 0);
+}
+
+TEST_F(TrackSteps, AStartClearsTheTrackValuesAndPendingWrites) {
+    QAISound* again = nullptr;
+    askPort(0, 1, 5);
+    moveTrack(QAISequence::kTrackPitch, 0, 2.0f, 8, QAISequence::kFlagTrackPitch);
+    QAISequence* restarted = start(0, &again); // an equal priority replaces it
+    ASSERT_NE(restarted, nullptr);
+    EXPECT_EQ(restarted->tracks.pendingPorts[0], 0u);
+    EXPECT_EQ(restarted->tracks.pendingTracks, 0u);
+    EXPECT_EQ(restarted->tracks.moving[QAISequence::kTrackPitch], 0u);
+    EXPECT_FLOAT_EQ(restarted->tracks.params[QAISequence::kTrackPitch][0].current, 1.0f);
+    EXPECT_FLOAT_EQ(restarted->tracks.params[QAISequence::kTrackSurround][0].current, 0.5f);
+}
+
 } // namespace
