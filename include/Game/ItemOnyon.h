@@ -25,6 +25,9 @@
 #include "efx/TOnyon.h"
 
 class CollPart;
+namespace efx {
+class OnyonSpot;
+}
 
 namespace Game {
 
@@ -208,6 +211,10 @@ public:
     int purpleExits = 0;
     float spotScale = 0.0f;
     uint8_t spotState = SpotOff;
+    // The glowing spot under an onion: the particle manager's model-effect
+    // list owns it and ends it with the scene; none without the manager or
+    // the spot's kind.
+    efx::OnyonSpot* spot = nullptr;
     uint16_t seedsToSpit = 0;
     uint8_t shipState = ShipClosed;
     float shipTimer = 0.0f;
@@ -230,6 +237,8 @@ private:
     void closePod();
     void stepShip();
     void stepSpot();
+    void createSpot();
+    void placeSpot();
     void puff();
     void turnPropellers();
     void playAmbience();

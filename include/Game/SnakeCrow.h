@@ -230,6 +230,11 @@ public:
     void removeShadows();
     void startAppearBgm();
     void startDiveBgm() { requestBossBgm(4); }
+    // The ground breaking open at its position: the burst of each way of
+    // surfacing (the second way bursts twice), and the one as it dives.
+    enum class AppearBurst : uint8_t { First = 0, SecondEarly = 1, SecondLate = 2 };
+    void createAppearEffect(AppearBurst burst);
+    void createDiveEffect();
     void hideBossSound();
     void showBossSound();
     // The frame of the current animation's first key event of that type;

@@ -13,25 +13,6 @@
 
 namespace efx {
 
-// A kept effect that is not made yet (the onion's light-beam model effect):
-// whether it runs and how often it was started and faded.
-struct OnyonEffect {
-    void set(const char* name_, int firstId, int secondId = -1) {
-        name = name_;
-        ids[0] = firstId;
-        ids[1] = secondId;
-    }
-    // Once while it runs; a second start changes nothing.
-    void create(const Vector3f& at);
-    void fade();
-
-    const char* name = nullptr;
-    int ids[2] = {-1, -1};
-    bool alive = false;
-    int starts = 0;
-    int fades = 0;
-};
-
 // The one-shots: an onion eating (two kinds), laying a seed and its two
 // puffs; the pod's and the ship's eating and sucking. Those made on a joint
 // start at the object's point, turned nowhere.
@@ -135,7 +116,6 @@ struct TUfoSpot : TChaseMtx2 {
 struct OnyonEffects {
     Container lightColumn;
     ContainerAct lightColumnAct;
-    OnyonEffect spot;
     TPodOpenA podOpenA;
     TPodOpenB podOpenB;
     TPodSpot podSpot;

@@ -7,18 +7,6 @@
 
 namespace efx {
 
-void OnyonEffect::create(const Vector3f&) {
-    if (alive) return;
-    alive = true;
-    ++starts;
-}
-
-void OnyonEffect::fade() {
-    if (!alive) return;
-    alive = false;
-    ++fades;
-}
-
 namespace {
 constexpr const char* kOnyonEffectsSource = "onyonEffects";
 } // namespace

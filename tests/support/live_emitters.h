@@ -67,6 +67,21 @@ inline int fadingWithId(uint16_t id) {
     return n;
 }
 
+// The frame count after which every live emitter of the id stops emitting;
+// -1 when none lives or they differ.
+inline int32_t maxFrameOfLive(uint16_t id) {
+    int32_t found = -1;
+    const QPAEmitterManager* mgr = particleMgr->emitterMgr;
+    for (uint8_t g = 0; g < mgr->mGroupCount; ++g)
+        for (QSUPtrLink* l = mgr->mGroups[g].getFirstLink(); l; l = l->getNext()) {
+            const auto* e = static_cast<const QPABaseEmitter*>(l->getObjectPtr());
+            if (e->mResource->mUserIndex != id) continue;
+            if (found != -1 && found != e->mMaxFrame) return -1;
+            found = e->mMaxFrame;
+        }
+    return found;
+}
+
 // The first live emitter of the id; the id 0xFFFF when there is none.
 inline LiveEmitter liveOfId(uint16_t id) {
     for (const LiveEmitter& e : liveEmitters())

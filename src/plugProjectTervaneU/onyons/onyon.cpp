@@ -16,6 +16,7 @@
 #include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
+#include "Game/OnyonSpot.h"
 #include "Game/Navi.h"
 #include "Game/Pellet.h"
 #include "Game/PelletConfig.h"
@@ -38,6 +39,7 @@
 #include "ZSM/SoundSingletons.h"
 #include "Game/pathfinder.h"
 #include "ID32.h"
+#include "ParticleMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -224,9 +226,7 @@ void Onyon::setType(int type) {
     kind = type;
     if (type == kKindShip) typeID = kTypeUfo;
     efx::OnyonEffects& e = effects;
-    if (isOnion()) {
-        e.spot.set("OnyonSpot", -1);
-    } else if (isPod()) {
+    if (isPod()) {
         for (efx::TChasePosYRot& part : e.podSpot.mItems) part.mPosition = &position, part.mAngle = &faceDir;
         startOnJoint(e.podKira, *this, kPodJoint);
         startOnJoint(e.podOpenB, *this, kPodJoint);
@@ -295,6 +295,20 @@ void Onyon::setSpotState(int state) {
     const bool lit = state == SpotShrinking || state == SpotOn;
     spotScale = lit ? 1.0f : 0.0f;
     setLights(lit);
+    placeSpot();
+}
+
+void Onyon::createSpot() {
+    if (spot || !particleMgr) return;
+    efx::OnyonSpotArg arg(position, kind);
+    spot = static_cast<efx::OnyonSpot*>(particleMgr->createModelEffect(&arg));
+}
+
+// The spot stands at the onion, s wide and deep, as tall as the VR body
+// asks (1 otherwise).
+void Onyon::placeSpot() {
+    if (!spot) return;
+    spot->worldMatrix.makeSRT(Vector3f(spotScale, spotHeightScale, spotScale), Vector3f(0.0f, 0.0f, 0.0f), position);
 }
 
 // --- placement ------------------------------------------------------------------
@@ -307,7 +321,7 @@ void Onyon::onPositionSet() {
     }
     setLights(mode() == GAME_MODE_VERSUS);
     if (isOnion()) {
-        effects.spot.create(position);
+        createSpot();
         setSpotState(SpotOff);
         if (mode() == GAME_MODE_VERSUS || mode() == GAME_MODE_CHALLENGE_1P || mode() == GAME_MODE_CHALLENGE_2P) {
             setSpotState(SpotOn);
@@ -713,6 +727,7 @@ void Onyon::doAI() {
         view.spotHeightScale = spotHeightScale;
         efx::onyonVrHook(view, bw_vr_active());
         spotHeightScale = view.spotHeightScale;
+        placeSpot();
     }
     if (isShip()) stepShip();
 }

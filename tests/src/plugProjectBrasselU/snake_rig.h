@@ -1,13 +1,19 @@
 // The snakes' joints on a small synthesized model: the root draws the
 // triangle; below it the body "bodyjnt2" to "bodyjnt8" 30 apart ahead and
 // rising, then the head "kutijnt1" with the three mouth joints, and beside
-// the body the whole-body snake's foot and leg joints.
+// the body the whole-body snake's foot and leg joints. Also the steps of
+// surfacing and diving and the ground breaks each makes.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "QSystem/Q3D/Q3DModelLoader.h"
+#include "Vector3.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/model_file_writer.h"
 
 namespace snaketest {
@@ -54,6 +60,46 @@ inline zbtest::ModelFileContents snakeModel() {
 inline Q3DModelData* loadSnakeModel() {
     auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(snakeModel()).bytes);
     return Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x21240030u);
+}
+
+// One step of a snake's surfacing or dive: the state it enters, the key
+// event then handed over (-1: only the entry), and the length in frames of
+// the ground break that step makes (0: none).
+struct GroundBreakStep {
+    const char* name;
+    int state;
+    int key;
+    int32_t frames;
+};
+
+// The ground-break emitters 160 to 163 once each at the point, all with that
+// length; none of them when the step makes none.
+inline void expectGroundBreak(const GroundBreakStep& step, const Vector3f& at) {
+    for (uint16_t id : {160, 161, 162, 163}) {
+        EXPECT_EQ(zbtest::effects::liveWithId(id), step.frames != 0 ? 1 : 0) << step.name << " " << id;
+        if (step.frames != 0) {
+            EXPECT_EQ(zbtest::effects::maxFrameOfLive(id), step.frames) << step.name << " " << id;
+        }
+    }
+    EXPECT_TRUE(zbtest::effects::allLiveAt(at)) << step.name;
+}
+
+// Runs each step on a fresh manager: into its state (on entering, unless
+// the state is already current), then its key.
+template <class Rig>
+void runGroundBreakSteps(Rig& rig, const GroundBreakStep* steps, size_t count) {
+    zbtest::effects::TestWorldEffects effects;
+    for (size_t i = 0; i < count; ++i) {
+        const GroundBreakStep& step = steps[i];
+        effects.clear();
+        if (rig.state() != step.state)
+            rig.boss.machine.transit(&rig.boss, static_cast<decltype(rig.boss.getStateID())>(step.state), nullptr);
+        if (step.key >= 0) {
+            effects.clear();
+            rig.frame(step.key);
+        }
+        expectGroundBreak(step, rig.boss.position);
+    }
 }
 
 } // namespace snaketest

@@ -347,25 +347,6 @@ TEST(Kabuto, TheBuriedKindHidesSurfacesWithALifePointAndDigsIn) {
     EXPECT_EQ(b.state(), Kabuto::kFixStay);
 }
 
-namespace {
-
-// The frame count after which every live emitter of the id stops emitting;
-// -1 when none lives or they differ.
-int32_t maxFrameOfLive(uint16_t id) {
-    int32_t found = -1;
-    const QPAEmitterManager* mgr = particleMgr->emitterMgr;
-    for (uint8_t g = 0; g < mgr->mGroupCount; ++g)
-        for (QSUPtrLink* l = mgr->mGroups[g].getFirstLink(); l; l = l->getNext()) {
-            const auto* e = static_cast<const QPABaseEmitter*>(l->getObjectPtr());
-            if (e->mResource->mUserIndex != id) continue;
-            if (found != -1 && found != e->mMaxFrame) return -1;
-            found = e->mMaxFrame;
-        }
-    return found;
-}
-
-} // namespace
-
 // The ground breaks where the buried kind comes up, and again, shorter,
 // where it digs in.
 TEST(Kabuto, TheGroundBreaksAsTheBuriedKindSurfacesAndDigsIn) {
@@ -382,14 +363,14 @@ TEST(Kabuto, TheGroundBreaksAsTheBuriedKindSurfacesAndDigsIn) {
     ASSERT_EQ(b.state(), Kabuto::kFixAppear);
     for (uint16_t id : {160, 161, 162, 163}) {
         EXPECT_EQ(zbtest::effects::liveWithId(id), 1) << id;
-        EXPECT_EQ(maxFrameOfLive(id), 30) << id;
+        EXPECT_EQ(zbtest::effects::maxFrameOfLive(id), 30) << id;
     }
     EXPECT_TRUE(zbtest::effects::allLiveAt(b.position));
     effects.clear();
     b.transitTo(Kabuto::kFixHide);
     for (uint16_t id : {160, 161, 162, 163}) {
         EXPECT_EQ(zbtest::effects::liveWithId(id), 1) << id;
-        EXPECT_EQ(maxFrameOfLive(id), 17) << id;
+        EXPECT_EQ(zbtest::effects::maxFrameOfLive(id), 17) << id;
     }
 }
 

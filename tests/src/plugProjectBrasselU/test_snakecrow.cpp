@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "CollInfo.h"
@@ -71,6 +72,21 @@ TEST(SnakeCrow, OnlyLaterSurfacingsSendMusicEvent3) {
     rig.frame(3);
     ASSERT_EQ(rig.boss.signals.bgmRequests.size(), 1u);
     EXPECT_EQ(rig.boss.signals.bgmRequests[0], 3);
+}
+
+// Each way up breaks the ground with its own length, the second way again
+// at its late key; the dive breaks it at once.
+TEST(SnakeCrow, TheGroundBreaksWhereItSurfacesAndWhereItDives) {
+    CrowRig rig;
+    rig.bear();
+    rig.boss.position = Vector3f(40.0f, 5.0f, -30.0f);
+    const snaketest::GroundBreakStep steps[] = {
+        {"first way up", sc::kAppear1, -1, 40},    {"second way up", sc::kAppear2, -1, 65},
+        {"second way, music", sc::kAppear2, 3, 0}, {"second way, late burst", sc::kAppear2, 4, 35},
+        {"second way, shake", sc::kAppear2, 5, 0}, {"dive", sc::kDisappear, -1, 30},
+        {"dive, flick", sc::kDisappear, 2, 0},
+    };
+    snaketest::runGroundBreakSteps(rig, steps, std::size(steps));
 }
 
 // The zone table's points and ranges, and the height limit of 40.

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "Game/MapMgr.h"
 #include "Game/SnakeWhole.h"
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
+#include "tests/src/plugProjectBrasselU/snake_rig.h"
 #include "tests/support/captain_pool.h"
 
 namespace sw = Game::SnakeWhole;
@@ -41,6 +43,21 @@ struct PitMap : zbtest::NullMap {
 };
 
 } // namespace
+
+// The ways up break the ground as the SnakeCrow's do; its dive only when
+// the earth bursts, after the body has sunk.
+TEST(SnakeWhole, TheGroundBreaksWhereItSurfacesAndAsItsDiveBursts) {
+    WholeRig rig;
+    rig.bear();
+    rig.boss.position = Vector3f(-20.0f, 5.0f, 60.0f);
+    const snaketest::GroundBreakStep steps[] = {
+        {"first way up", sw::kAppear1, -1, 40},   {"first way, rear", sw::kAppear1, 3, 0},
+        {"second way up", sw::kAppear2, -1, 65},  {"second way, late burst", sw::kAppear2, 4, 35},
+        {"second way, rear", sw::kAppear2, 5, 0}, {"dive", sw::kDisappear, -1, 0},
+        {"dive, sink", sw::kDisappear, 3, 0},     {"dive, burst", sw::kDisappear, 4, 30},
+    };
+    snaketest::runGroundBreakSteps(rig, steps, std::size(steps));
+}
 
 TEST(SnakeWhole, AStepTurnsFarOffPreyAndWalksOnlyWithinThirtyDegrees) {
     struct Case {

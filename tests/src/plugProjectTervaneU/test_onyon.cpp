@@ -22,12 +22,14 @@
 #include "Game/ItemOnyon.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/MoviePlayer.h"
+#include "Game/OnyonSpot.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletState.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "ID32.h"
+#include "ParticleMgr.h"
 #include "Stream.h"
 #include "ZSM/ObjMgr.h"
 #include "Game/PelletView.h"
@@ -39,6 +41,8 @@
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/anm_file_writer.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/model_file_writer.h"
 #include "pc_port/settings/settings_store.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -1134,4 +1138,43 @@ TEST_F(OnyonTest, ABreathingOnionPuffsFromItsVentsOnlyOnTicksWhileSeen) {
         ZSM::objMgr = nullptr;
     });
     EXPECT_CHILD_OK(r);
+}
+
+// Placing an onion makes its spot through the particle manager in its
+// colour at its place; the spot is as wide and deep as the spot state says
+// and grows with it frame by frame. The pod makes none.
+TEST_F(OnyonTest, APlacedOnionGlowsInItsColourAndItsSpotGrowsWithTheSpotState) {
+    zbtest::AssetsTree tree;
+    tree.write(zbtest::effects::kModelEffectsPath, zbtest::effects::modelEffects());
+    // The kind reads its archive onto a heap: in a child with its own root.
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        heaptest::makeRoot(16u << 20);
+        zbtest::effects::TestWorldEffects effects;
+        efx::OnyonSpotData data; // registers under the manager's kinds
+        data.setup();
+        HCHECK(data.mModelData != nullptr);
+        Onyon& red = onyonOf(1);
+        red.position = Vector3f(30.0f, 0.0f, -40.0f);
+        red.onPositionSet();
+        HCHECK(red.spot != nullptr);
+        HCHECK_EQ(particleMgr->modelEffects.root.getChildCount(), 1); // listed with the manager
+        HCHECK(red.spot->mColourAnimator.animation == &data.mColourAnimations[efx::OnyonSpotArg::kRed]);
+        const Vector3f at = red.spot->worldMatrix.getTranslation();
+        HCHECK(at.x == 30.0f && at.z == -40.0f);
+        HCHECK(red.spot->worldMatrix.m[0][0] == 1.0f); // not booted: the spot is on
+        HCHECK(red.spot->worldMatrix.m[1][1] == 1.0f);
+        red.setSpotState(Onyon::SpotGrowing);
+        HCHECK(red.spot->worldMatrix.m[0][0] == 0.0f);
+        red.doAI();
+        const float grown = 0.7f * Game::Creature::frameTime();
+        HCHECK(std::fabs(red.spot->worldMatrix.m[0][0] - grown) < 1e-5f);
+        HCHECK(std::fabs(red.spot->worldMatrix.m[2][2] - grown) < 1e-5f);
+        HCHECK(red.spot->worldMatrix.m[1][1] == 1.0f); // as tall as ever
+        Onyon& pod = onyonOf(Onyon::kKindPod);
+        pod.onPositionSet();
+        HCHECK(pod.spot == nullptr);
+        particleMgr->modelEffects.resetObjects();
+        red.spot = nullptr;
+        data.removeFromParent();
+    }));
 }

@@ -21,6 +21,7 @@
 #include "Game/ZibbiMgr.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
+#include "efx/TEnemy.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -410,6 +411,20 @@ void SnakeBase::updateDamageAnimation() {
     EnemyBase::updateDamageAnimation();
     requestBossBgm(-1);
     signals.faderVotes.push_back(stuckZibbiCount != 0);
+}
+
+void SnakeBase::createAppearEffect(AppearBurst burst) {
+    efx::Arg at(position);
+    switch (burst) {
+    case AppearBurst::First: efx::THebiAphd_appear1().create(&at); break;
+    case AppearBurst::SecondEarly: efx::THebiAphd_appear2_first().create(&at); break;
+    case AppearBurst::SecondLate: efx::THebiAphd_appear2_late().create(&at); break;
+    }
+}
+
+void SnakeBase::createDiveEffect() {
+    efx::Arg at(position);
+    efx::THebiAphd_dive().create(&at);
 }
 
 void SnakeBase::startAppearBgm() {

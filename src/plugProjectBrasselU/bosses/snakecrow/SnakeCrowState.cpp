@@ -67,7 +67,7 @@ struct AppearState : State {
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateCautious();
         e.startMotion(first ? SnakeMotion::kSurface : SnakeMotion::kSurfaceSecond, &e);
-        e.signals.oneShots.push_back({first ? "THebiAphd_appear1" : "THebiAphd_appear2_first", 160, e.position});
+        e.createAppearEffect(first ? SnakeBase::AppearBurst::First : SnakeBase::AppearBurst::SecondEarly);
         e.shake(first ? 6 : 8, first ? 15 : 12);
     }
     void exec(EnemyBase* enemy) override {
@@ -80,7 +80,7 @@ struct AppearState : State {
         } else if (!first && key == Key::kSecondBgm) {
             e.startAppearBgm();
         } else if (!first && (key == Key::kSecondLate || key == Key::kSecondShake)) {
-            if (key == Key::kSecondLate) e.signals.oneShots.push_back({"THebiAphd_appear2_late", 160, e.position});
+            if (key == Key::kSecondLate) e.createAppearEffect(SnakeBase::AppearBurst::SecondLate);
             e.shake(3, 11);
         } else if (key == kAnimEnd) {
             afterSurfacing(e, *this);
@@ -204,7 +204,7 @@ struct DisappearState : State {
     DisappearState() : State(kDisappear, "disappear") {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = snake(enemy);
-        e.signals.oneShots.push_back({"THebiAphd_dive", 160, e.position});
+        e.createDiveEffect();
         e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateAggressive();

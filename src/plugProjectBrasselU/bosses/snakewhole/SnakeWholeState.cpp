@@ -88,7 +88,7 @@ struct AppearState : State {
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.setBattleStateCautious();
         e.startMotion(first ? SnakeMotion::kSurface : SnakeMotion::kSurfaceSecond, &e);
-        e.signals.oneShots.push_back({first ? "THebiAphd_appear1" : "THebiAphd_appear2_first", 160, e.position});
+        e.createAppearEffect(first ? SnakeBase::AppearBurst::First : SnakeBase::AppearBurst::SecondEarly);
         e.shake(first ? 6 : 8, first ? 15 : 12);
         e.constraintOn();
     }
@@ -126,7 +126,7 @@ struct AppearState : State {
             break;
         case Key::kSecondBgm: e.startAppearBgm(); break;
         case Key::kSecondLate:
-            e.signals.oneShots.push_back({"THebiAphd_appear2_late", 160, e.position});
+            e.createAppearEffect(SnakeBase::AppearBurst::SecondLate);
             e.shake(3, 11);
             break;
         case Key::kSecondRear:
@@ -317,7 +317,7 @@ struct DisappearState : State {
             break;
         case Key::kDiveSink: e.statusFlags &= ~kFrozenPose; break;
         case Key::kDiveBurst:
-            e.signals.oneShots.push_back({"THebiAphd_dive", 160, e.position});
+            e.createDiveEffect();
             e.shake(6, 15);
             break;
         case Key::kUnderground:
