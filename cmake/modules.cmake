@@ -208,11 +208,10 @@ set(ZB_MODULE_UNITY_BATCH ${_zb_module_batch_default} CACHE STRING "Sources per 
 # hook fakes for a provider's hooks) still takes the real neighbour's archive
 # for what the fake does not define; a batch of these modules would bring the
 # faked definitions along with it, or calls into a neighbour the program
-# leaves out. plugProjectBrasselU's sources define file-local names of the
-# same spelling (docs/style.md), so they cannot share a unit yet.
+# leaves out.
 set(ZB_MODULES_UNBATCHED
     gx texture QUtility Q2D Q3D QFramework sysVTU plugProjectDremmetU plugProjectCorvaleU
-    frontend vr_render settings plugProjectBrasselU)
+    frontend vr_render settings)
 function(zb_unity target)
   cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
   if(NOT U_BATCH)

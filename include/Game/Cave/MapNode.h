@@ -190,5 +190,16 @@ public:
     int mVersusScore = -1;
 };
 
+// The layout's trees hold map nodes only: a child or sibling link read back
+// as the node it is.
+inline MapNode* asNode(CNode* c) { return static_cast<MapNode*>(c); }
+
+// Takes a node out of its place and adds it again as its parent's last child.
+inline void moveToEnd(CNode* node) {
+    CNode* parent = node->parent;
+    node->removeFromParent();
+    parent->add(node);
+}
+
 } // namespace Cave
 } // namespace Game

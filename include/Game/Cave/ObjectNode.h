@@ -44,6 +44,9 @@ public:
     Vector3f mPosition{0.0f, 0.0f, 0.0f};
 };
 
+// An enemy list's links read back as the enemy nodes they are.
+inline EnemyNode* asEnemy(CNode* c) { return static_cast<EnemyNode*>(c); }
+
 class ItemNode : public ObjectLayoutNode {
 public:
     ItemNode() { name = "ItemNode"; }

@@ -21,9 +21,6 @@ constexpr int kMaxRelaxSteps = 500;
 constexpr float kExitClearance = 150.0f;
 constexpr int kLowDoorScore = 128000;
 
-MapNode* asNode(CNode* c) { return static_cast<MapNode*>(c); }
-EnemyNode* asEnemy(CNode* c) { return static_cast<EnemyNode*>(c); }
-
 bool isRoom(MapNode* node) { return node->getUnitKind() == UnitData::kRoom; }
 
 bool startsWithItem(MapNode* node) { return std::strncmp(node->getUnitName(), "item", 4) == 0; }

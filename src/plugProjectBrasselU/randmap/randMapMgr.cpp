@@ -23,8 +23,6 @@ RandMapMgr* randMapMgr = nullptr;
 
 namespace {
 
-MapNode* asNode(CNode* c) { return static_cast<MapNode*>(c); }
-
 constexpr int kStartSpotType = BaseGen::kStart;
 
 bool hasStartSpot(MapUnitInterface& unit) {
@@ -39,12 +37,6 @@ int cellArea(MapNode* node) { return node->getSizeX() * node->getSizeY(); }
 bool smaller(MapNode* a, MapNode* b) {
     if (cellArea(a) != cellArea(b)) return cellArea(a) < cellArea(b);
     return a->getNumDoors() < b->getNumDoors();
-}
-
-void moveToEnd(CNode* node) {
-    CNode* parent = node->parent;
-    node->removeFromParent();
-    parent->add(node);
 }
 
 // Moves every node that has a smaller one after it to the end until none

@@ -22,14 +22,6 @@ constexpr int kMaxDoorIndices = kMaxUnitDoors;
 
 bool chance(float p) { return p > randFraction(); }
 
-MapNode* asNode(CNode* c) { return static_cast<MapNode*>(c); }
-
-void moveToEnd(CNode* node) {
-    CNode* parent = node->parent;
-    node->removeFromParent();
-    parent->add(node);
-}
-
 bool overlaps(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
     return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
 }

@@ -22,9 +22,6 @@ constexpr int kMaxChoices = 1024;
 constexpr int kPushPasses = 5;
 constexpr float kVersusClearance = 400.0f;
 
-MapNode* asNode(CNode* c) { return static_cast<MapNode*>(c); }
-EnemyNode* asEnemy(CNode* c) { return static_cast<EnemyNode*>(c); }
-
 struct SpotChoice {
     MapNode* node;
     BaseGen* spot;

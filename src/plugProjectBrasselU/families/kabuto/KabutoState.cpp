@@ -18,7 +18,7 @@ constexpr float kWaitTime = 3.0f;
 constexpr float kMoveTime = 6.0f;
 constexpr float kArrived2 = 625.0f;      // within 25 of the walk target
 constexpr float kWalkAngle = 0.5235988f; // 30 degrees
-constexpr float kDegToRad = kPi / 180.0f;
+constexpr float kKabutoStateDegToRad = kPi / 180.0f;
 // Its animations, the walking kinds' and then the buried kind's; the
 // buried kind's coming out, frozen, is also its pose under the ground.
 namespace Motion {
@@ -51,11 +51,11 @@ void playAtKabuto(Obj& o) {
     efx::Arg at(o.position);
     Effect().create(&at);
 }
-EnemyParmsBase::Parms& common(Obj& o) { return o.enemyParms()->general; }
+EnemyParmsBase::Parms& stateParms(Obj& o) { return o.enemyParms()->general; }
 bool lifeGone(Obj& o) { return o.life <= 0.0f; }
 
 void flickAround(Obj& o, float zibbiAngle) {
-    EnemyParmsBase::Parms& p = common(o);
+    EnemyParmsBase::Parms& p = stateParms(o);
     EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
     EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, zibbiAngle);
     EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, zibbiAngle);
@@ -65,7 +65,7 @@ void flickAround(Obj& o, float zibbiAngle) {
 bool facesTarget(Obj& o, Creature* target) {
     const Vector3f p = target->getPosition();
     const float wanted = normalizeAngle(tableAtan2(p.x - o.position.x, p.z - o.position.z));
-    return std::fabs(angleDifference(wanted, o.faceDir)) <= common(o).fp21.value * kDegToRad;
+    return std::fabs(angleDifference(wanted, o.faceDir)) <= stateParms(o).fp21.value * kKabutoStateDegToRad;
 }
 
 struct State : EnemyState<StateID> {
@@ -178,7 +178,7 @@ struct StateMove : WalkingState {
             } else if (std::fabs(o.turnToPoint(o.walkTarget)) > kWalkAngle) {
                 o.finishWith(kTurn);
             } else if (o.moving) {
-                const float speed = common(o).fp06.value;
+                const float speed = stateParms(o).fp06.value;
                 o.targetVelocity.x = tableSin(o.faceDir) * speed;
                 o.targetVelocity.z = tableCos(o.faceDir) * speed;
             }
@@ -302,7 +302,7 @@ struct StateFixAppear : State {
         // Damage that reached the beetle underground is dropped.
         o.statusFlags &= ~uint32_t(EnemyBase::Damaged);
         o.frameDamage = 0.0f;
-        o.life = std::fmin(common(o).fp00.value, o.life + 1.0f);
+        o.life = std::fmin(stateParms(o).fp00.value, o.life + 1.0f);
         o.statusFlags |= EnemyBase::StoneDeferred;
         o.nextState = noStateId<StateID>();
         o.alertTimer = 0.0f;
@@ -310,7 +310,7 @@ struct StateFixAppear : State {
         o.startMotion(Motion::kFixAppear, nullptr);
         playAtKabuto<efx::THebiAphd_kkabuto_appear>(o);
         o.finishWaitEffect();
-        EnemyParmsBase::Parms& p = common(o);
+        EnemyParmsBase::Parms& p = stateParms(o);
         EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
         EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
         EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
@@ -338,7 +338,7 @@ struct StateFixHide : State {
     }
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
-        EnemyParmsBase::Parms& p = common(o);
+        EnemyParmsBase::Parms& p = stateParms(o);
         EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
         if (o.endEvent()) o.transitTo(kFixStay);
     }
@@ -396,7 +396,7 @@ struct StateFixTurn : State {
             const float diff = o.turnToPoint(target->getPosition());
             if (o.isTargetInShotLine()) {
                 o.finishWith(kFixAttack);
-            } else if (std::fabs(diff) <= common(o).fp21.value * kDegToRad) {
+            } else if (std::fabs(diff) <= stateParms(o).fp21.value * kKabutoStateDegToRad) {
                 o.finishWith(kFixWait);
             } else {
                 o.nextState = kFixTurn;
@@ -441,7 +441,7 @@ struct StateFixFlick : State {
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
         if (o.keyEvent(Key::kShakeOff)) {
-            EnemyParmsBase::Parms& p = common(o);
+            EnemyParmsBase::Parms& p = stateParms(o);
             EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
             EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, o.faceDir);
             EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, o.faceDir);

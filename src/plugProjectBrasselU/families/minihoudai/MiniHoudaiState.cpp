@@ -41,7 +41,7 @@ constexpr int kFlick = 4;
 constexpr int kDead = 5;
 constexpr int kRebirth = 7;
 } // namespace Motion
-constexpr int kBothPlayers = 2;
+constexpr int kMiniHoudaiStateBothPlayers = 2;
 constexpr float kQuarterTurn = kPi / 4.0f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr uint32_t kShakeOffFlag = EnemyBase::StoneDeferred;
@@ -50,13 +50,13 @@ const EnemyParmsBase::Parms& common(Obj& e) { return e.enemyParms()->general; }
 
 Obj& mini(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
 
-float flatDistance(const Vector3f& a, const Vector3f& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float stateFlatDistance(const Vector3f& a, const Vector3f& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 float angleTo(Obj& e, const Vector3f& p) {
     return angleDifference(normalizeAngle(tableAtan2(p.x - e.position.x, p.z - e.position.z)), e.faceDir);
 }
 
-bool farFromHome(Obj& e, float limit) { return flatDistance(e.position, e.homePosition) >= limit; }
+bool farFromHome(Obj& e, float limit) { return stateFlatDistance(e.position, e.homePosition) >= limit; }
 
 // The turn of the walking states: gentle while the animation is stopping.
 float walkingTurn(Obj& e, const Vector3f& p) { return e.isStopMotion() ? e.turnTo(p, 0.01f, 1.0f) : e.turnTo(p); }
@@ -75,7 +75,7 @@ StateID homeChoice(Obj& e) { return std::fabs(angleTo(e, e.homePosition)) <= kQu
 bool lost(Obj& e, Creature* target) {
     const EnemyParmsBase::Parms& g = common(e);
     const Vector3f p = target->getPosition();
-    const float d = flatDistance(e.position, p);
+    const float d = stateFlatDistance(e.position, p);
     if (d > g.fp11.value && d > g.fp12.value && std::fabs(p.y - e.position.y) < g.fp25.value) return true;
     return std::fabs(angleTo(e, p)) > e.getViewAngle() * kDegToRad;
 }
@@ -173,8 +173,8 @@ struct DeadState : State {
             e.createDeadEffect();
             e.createBounceEffect(1.0f);
             e.signals.sounds.push_back(kDeathImpactSound);
-            CameraMgr::startVibration(28, kBothPlayers);
-            RumbleMgr::startRumbleAt(11, e.position, kBothPlayers);
+            CameraMgr::startVibration(28, kMiniHoudaiStateBothPlayers);
+            RumbleMgr::startRumbleAt(11, e.position, kMiniHoudaiStateBothPlayers);
             break;
         case Key::kDeathBounce: e.createBounceEffect(0.75f); break;
         case kAnimEnd: e.kill(nullptr); break;
