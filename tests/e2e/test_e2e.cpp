@@ -356,9 +356,11 @@ namespace {
 // The title waits 43 s of game time without a button (at 60 frames a second,
 // from about frame 440), then the demo plays its one-second movie (about
 // frames 3020 to 3055: in an unpaced run the movie's time is its frames'
-// game time) and the title comes back. The run ends a hundred frames after
-// the movie; frames are dumped only around the demo.
-constexpr int kDemoFrames = 3150;
+// game time) and the title comes back. The run ends some 350 frames after
+// the movie, once the title's flock has flown back in over the garden (its
+// colours are checked on the last frame); frames are dumped only from just
+// before the demo.
+constexpr int kDemoFrames = 3400;
 constexpr const char* kDemoDumpFrom = "2960";
 
 bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24); }
