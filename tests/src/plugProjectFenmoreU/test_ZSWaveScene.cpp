@@ -22,20 +22,20 @@
 
 namespace {
 
-using Area = ZSSystem::WaveScene::WaveArea;
+using WaveSceneArea = ZSSystem::WaveScene::WaveArea;
 
 // Holds the task thread inside one command until opened, so that what is
 // queued behind it waits; a gate reached also tells that everything queued
 // before it has run. Gates are numbered so that a late waker of an opened
 // gate never mistakes a newer gate for its own.
-struct TaskGate {
+struct WaveTaskGate {
     std::mutex mutex;
     std::condition_variable cv;
     uintptr_t issued = 0;
     uintptr_t opened = 0;
     uintptr_t reached = 0;
 };
-TaskGate gWaveGate;
+WaveTaskGate gWaveGate;
 
 void waveGateCommand(uintptr_t ticket) {
     std::unique_lock<std::mutex> lock(gWaveGate.mutex);
@@ -74,7 +74,7 @@ zbtest::WaveRecord waveSceneWave(uint16_t id) {
     return w;
 }
 
-int32_t arcStatus(int bank, int group) {
+int32_t waveSceneArcStatus(int bank, int group) {
     const QASWaveArc* arc = QASWaveBankMgr::getWaveArc(bank, group);
     return arc ? arc->getStatus() : -1;
 }
@@ -109,22 +109,22 @@ TEST_F(WaveAreas, WaveScene255LoadsNothingAndAnotherNumberLoadsThatGroupIntoArea
         ZSSystem::Scene none(ZSSystem::Scene::kNoWaveScene);
         EXPECT_EQ(none.waveLoader, nullptr);
         none.loadResourcesAndWait();
-        for (int g = 0; g < 3; ++g) EXPECT_EQ(arcStatus(0, g), QASWaveArc::kNotLoaded) << g;
+        for (int g = 0; g < 3; ++g) EXPECT_EQ(waveSceneArcStatus(0, g), QASWaveArc::kNotLoaded) << g;
     }
     {
         ZSSystem::Scene scene(2);
         ASSERT_NE(scene.waveLoader, nullptr);
         scene.loadResourcesAndWait(); // back once the completion has counted off
         const ZSSystem::WaveScene& waves = scene.waveLoader->scene;
-        EXPECT_EQ(waves.areas[0].state, Area::kLoaded);
+        EXPECT_EQ(waves.areas[0].state, WaveSceneArea::kLoaded);
         EXPECT_EQ(waves.areas[0].waveBank, 0);
         EXPECT_EQ(waves.areas[0].waveGroup, 2);
-        EXPECT_EQ(waves.areas[1].state, Area::kEmpty) << "the second number is none";
-        EXPECT_EQ(arcStatus(0, 2), QASWaveArc::kLoaded);
-        EXPECT_EQ(arcStatus(0, 0), QASWaveArc::kNotLoaded);
+        EXPECT_EQ(waves.areas[1].state, WaveSceneArea::kEmpty) << "the second number is none";
+        EXPECT_EQ(waveSceneArcStatus(0, 2), QASWaveArc::kLoaded);
+        EXPECT_EQ(waveSceneArcStatus(0, 0), QASWaveArc::kNotLoaded);
         EXPECT_NE(QASWaveBankMgr::getWaveBank(0)->getWaveHandle(12), nullptr) << "the group's wave is playable";
     }
-    EXPECT_EQ(arcStatus(0, 2), QASWaveArc::kNotLoaded) << "the scene's going erased its group";
+    EXPECT_EQ(waveSceneArcStatus(0, 2), QASWaveArc::kNotLoaded) << "the scene's going erased its group";
     EXPECT_EQ(QASWaveBankMgr::getWaveBank(0)->getWaveHandle(12), nullptr);
 }
 
@@ -132,21 +132,21 @@ TEST_F(WaveAreas, AnAreaLoadedTwiceErasesItsGroupBeforeLoadingAgain) {
     ZSSystem::WaveScene waves;
     ZSSystem::LoadCounter loads;
     waves.loadArea(0, 0, 0, &loads);
-    EXPECT_EQ(waves.areas[0].state, Area::kLoading);
+    EXPECT_EQ(waves.areas[0].state, WaveSceneArea::kLoading);
     EXPECT_EQ(loads.count(), 1);
     drainWaveTasks();
     EXPECT_EQ(loads.count(), 0);
-    ASSERT_EQ(waves.areas[0].state, Area::kLoaded);
+    ASSERT_EQ(waves.areas[0].state, WaveSceneArea::kLoaded);
 
     closeWaveGate(); // the second load's completion waits behind the gate
     waves.loadArea(0, 1, 0, &loads);
-    EXPECT_EQ(arcStatus(0, 0), QASWaveArc::kNotLoaded) << "the first group is erased first";
-    EXPECT_EQ(arcStatus(0, 1), QASWaveArc::kLoading);
-    EXPECT_EQ(waves.areas[0].state, Area::kLoading);
+    EXPECT_EQ(waveSceneArcStatus(0, 0), QASWaveArc::kNotLoaded) << "the first group is erased first";
+    EXPECT_EQ(waveSceneArcStatus(0, 1), QASWaveArc::kLoading);
+    EXPECT_EQ(waves.areas[0].state, WaveSceneArea::kLoading);
     EXPECT_EQ(loads.count(), 1);
     openWaveGate();
     drainWaveTasks();
-    EXPECT_EQ(waves.areas[0].state, Area::kLoaded);
+    EXPECT_EQ(waves.areas[0].state, WaveSceneArea::kLoaded);
     EXPECT_EQ(waves.areas[0].waveGroup, 1);
     EXPECT_EQ(loads.count(), 0);
 
@@ -154,8 +154,8 @@ TEST_F(WaveAreas, AnAreaLoadedTwiceErasesItsGroupBeforeLoadingAgain) {
     // only the erase lets it load.
     waves.loadArea(0, 1, 0, &loads);
     drainWaveTasks();
-    EXPECT_EQ(waves.areas[0].state, Area::kLoaded);
-    EXPECT_EQ(arcStatus(0, 1), QASWaveArc::kLoaded);
+    EXPECT_EQ(waves.areas[0].state, WaveSceneArea::kLoaded);
+    EXPECT_EQ(waveSceneArcStatus(0, 1), QASWaveArc::kLoaded);
     EXPECT_EQ(loads.count(), 0);
 }
 
@@ -168,10 +168,10 @@ TEST_F(WaveAreas, BothLoadCallsLoadAndARefusedGroupLeavesTheAreaEmptyAndTheCount
         int32_t state;
     };
     const std::vector<Case> cases = {
-        {"normal load", Area::kNormalLoad, 0, 0, Area::kLoaded},
-        {"second load", Area::kSecondLoad, 0, 1, Area::kLoaded},
-        {"a group the bank lacks", Area::kNormalLoad, 0, 7, Area::kEmpty},
-        {"a bank that does not exist", Area::kSecondLoad, 1, 0, Area::kEmpty},
+        {"normal load", WaveSceneArea::kNormalLoad, 0, 0, WaveSceneArea::kLoaded},
+        {"second load", WaveSceneArea::kSecondLoad, 0, 1, WaveSceneArea::kLoaded},
+        {"a group the bank lacks", WaveSceneArea::kNormalLoad, 0, 7, WaveSceneArea::kEmpty},
+        {"a bank that does not exist", WaveSceneArea::kSecondLoad, 1, 0, WaveSceneArea::kEmpty},
     };
     for (const Case& c : cases) {
         auto waves = std::make_unique<ZSSystem::WaveScene>();
@@ -180,16 +180,17 @@ TEST_F(WaveAreas, BothLoadCallsLoadAndARefusedGroupLeavesTheAreaEmptyAndTheCount
         waves->loadArea(c.bank, c.group, 1, &loads);
         drainWaveTasks();
         EXPECT_EQ(waves->areas[1].state, c.state) << c.name;
-        EXPECT_EQ(waves->areas[0].state, Area::kEmpty) << c.name;
+        EXPECT_EQ(waves->areas[0].state, WaveSceneArea::kEmpty) << c.name;
         EXPECT_EQ(loads.count(), 0) << c.name;
         waves.reset();
-        if (c.state == Area::kLoaded) EXPECT_EQ(arcStatus(c.bank, c.group), QASWaveArc::kNotLoaded) << c.name;
+        if (c.state == WaveSceneArea::kLoaded)
+            EXPECT_EQ(waveSceneArcStatus(c.bank, c.group), QASWaveArc::kNotLoaded) << c.name;
     }
     // Without a counter the load still completes.
     ZSSystem::WaveScene waves;
     waves.loadArea(0, 2, 0, nullptr);
     drainWaveTasks();
-    EXPECT_EQ(waves.areas[0].state, Area::kLoaded);
+    EXPECT_EQ(waves.areas[0].state, WaveSceneArea::kLoaded);
 }
 
 // A scene deleted before its group has arrived: the completion still to come
@@ -200,13 +201,13 @@ TEST_F(WaveAreas, AnAreaGoneWhileItsLoadIsInFlightGivesTheLoadUp) {
     closeWaveGate();
     auto waves = std::make_unique<ZSSystem::WaveScene>();
     waves->loadArea(0, 1, 0, &loads);
-    ASSERT_EQ(waves->areas[0].state, Area::kLoading);
+    ASSERT_EQ(waves->areas[0].state, WaveSceneArea::kLoading);
     ASSERT_EQ(loads.count(), 1);
     waves.reset();
     EXPECT_EQ(loads.count(), 0);
     openWaveGate();
     drainWaveTasks();
-    EXPECT_EQ(arcStatus(0, 1), QASWaveArc::kNotLoaded);
+    EXPECT_EQ(waveSceneArcStatus(0, 1), QASWaveArc::kNotLoaded);
     EXPECT_EQ(QASWaveBankMgr::getWaveBank(0)->getWaveHandle(11), nullptr);
 
     // Loaded anew with another group while the first is in flight: the
@@ -219,8 +220,8 @@ TEST_F(WaveAreas, AnAreaGoneWhileItsLoadIsInFlightGivesTheLoadUp) {
     openWaveGate();
     drainWaveTasks();
     EXPECT_EQ(again.areas[0].waveGroup, 2);
-    EXPECT_EQ(again.areas[0].state, Area::kLoaded);
-    EXPECT_EQ(arcStatus(0, 0), QASWaveArc::kNotLoaded);
+    EXPECT_EQ(again.areas[0].state, WaveSceneArea::kLoaded);
+    EXPECT_EQ(waveSceneArcStatus(0, 0), QASWaveArc::kNotLoaded);
     EXPECT_EQ(loads.count(), 0);
 }
 
@@ -255,7 +256,7 @@ TEST(WaveAreaChecks, AnAreaIndexBeyondTwoABadStateAndARefusedErasePanic) {
          [] {
              qastest::AudioKernel kernel;
              ZSSystem::WaveScene waves;
-             waves.areas[0].state = Area::kLoaded;
+             waves.areas[0].state = WaveSceneArea::kLoaded;
              waves.areas[0].waveBank = 3;
          },
          255},
