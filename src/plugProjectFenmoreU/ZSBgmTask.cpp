@@ -175,9 +175,7 @@ const float TriangleTableModTask::kTable[kTableSize] = {
     -1.0f, -0.9f, -0.8f, -0.7f, -0.6f, -0.5f, -0.4f, -0.3f, -0.2f, -0.1f, //
 };
 
-float TriangleTableModTask::getTableValue(uint32_t index) {
-    return index < kTableSize ? depth * kTable[index] : 0.0f;
-}
+float TriangleTableModTask::getTableValue(uint32_t index) { return index < kTableSize ? depth * kTable[index] : 0.0f; }
 
 int32_t PitchModTask::applyValue(QASTrack* track, float value) {
     track->setParam(QASTrack::kParamPitch, value, 0);

@@ -155,9 +155,9 @@ TEST_F(BgmTracks, TrackOffWhileTrackOnRunsFadesFromThePresentVolume) {
     child.setTrack(track.get());
     track->ext->volume = 0.0f;
     child.trackOn(1.0f, 4, bgmTrackDirector(0));
-    child.exec();                                // unmute
-    child.exec();                                // 0.25
-    child.exec();                                // 0.5
+    child.exec(); // unmute
+    child.exec(); // 0.25
+    child.exec(); // 0.5
     ASSERT_FLOAT_EQ(track->ext->volume, 0.5f);
     child.trackOff(2, bgmTrackDirector(1));
     EXPECT_FALSE(child.hasThreadOf(bgmTrackDirector(0)));
