@@ -183,8 +183,9 @@ TEST_F(WaveAreas, BothLoadCallsLoadAndARefusedGroupLeavesTheAreaEmptyAndTheCount
         EXPECT_EQ(waves->areas[0].state, WaveSceneArea::kEmpty) << c.name;
         EXPECT_EQ(loads.count(), 0) << c.name;
         waves.reset();
-        if (c.state == WaveSceneArea::kLoaded)
+        if (c.state == WaveSceneArea::kLoaded) {
             EXPECT_EQ(waveSceneArcStatus(c.bank, c.group), QASWaveArc::kNotLoaded) << c.name;
+        }
     }
     // Without a counter the load still completes.
     ZSSystem::WaveScene waves;
