@@ -27,10 +27,10 @@ struct BgmTaskState {
 };
 BgmTaskState sBgmTask;
 
-QASLog::Budget sOuterParamLog{kZSBgmTaskOuterLogLines};
+QASLog::Budget sBgmTaskOuterParamLog{kZSBgmTaskOuterLogLines};
 
 // The field of the outer parameter record that a type selects.
-float& outerField(QASTrackExt& ext, int32_t type) {
+float& bgmTaskOuterField(QASTrackExt& ext, int32_t type) {
     switch (type) {
     case OuterParamTask::kVolume: return ext.volume;
     case OuterParamTask::kPitch: return ext.pitch;
@@ -45,7 +45,7 @@ float& outerField(QASTrackExt& ext, int32_t type) {
 // The phase brought back into [0, size): once down by the size for the
 // steps the table is made for, and all the way for any rate (a negative or
 // very large one must not index outside the table).
-uint32_t tableIndex(float& phase, uint32_t size) {
+uint32_t bgmTaskTableIndex(float& phase, uint32_t size) {
     if (!std::isfinite(phase)) phase = 0.0f;
     uint32_t index = phase >= 0.0f && phase < 256.0f ? uint32_t(phase) : size;
     if (index < size) return index;
@@ -138,14 +138,14 @@ int32_t ModParamWithFade::exec(QASTrack* track) {
     return kRunning;
 }
 
-float OuterParamTask::getPreParam(QASTrack* track) { return outerField(*track->ext, type); }
+float OuterParamTask::getPreParam(QASTrack* track) { return bgmTaskOuterField(*track->ext, type); }
 
 void OuterParamTask::setParam(QASTrack* track, float value) {
     if (type != kPitch) value = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
-    if (sOuterParamLog.take())
+    if (sBgmTaskOuterParamLog.take())
         std::fprintf(stderr, "[qaudio] OuterParamTask type=%d param=%f\n", int(type), double(value));
     QASTrackExt& ext = *track->ext;
-    outerField(ext, type); // an unknown type stops here
+    bgmTaskOuterField(ext, type); // an unknown type stops here
     ext.switchOn(uint32_t(type));
     ext.setParam(uint32_t(type), value);
 }
@@ -164,7 +164,7 @@ void ModParamWithTableTask::set(float depth_, float rate_) {
 
 int32_t ModParamWithTableTask::exec(QASTrack* track) {
     phase += rate;
-    const uint32_t index = tableIndex(phase, getTableSize());
+    const uint32_t index = bgmTaskTableIndex(phase, getTableSize());
     return applyValue(track, getTableValue(index));
 }
 

@@ -18,7 +18,7 @@ constexpr float kZSBgmTrackWordLimit = 4294967295.0f;
 
 // A computed tempo truncated to 16 bits; a value no integer holds (a ratio
 // of 0 or less) gives 0 rather than an undefined conversion.
-uint16_t truncatedTempo(float value) {
+uint16_t bgmTrackTruncatedTempo(float value) {
     if (!(value >= 0.0f) || value >= kZSBgmTrackWordLimit) return 0;
     return uint16_t(uint32_t(value));
 }
@@ -34,8 +34,8 @@ void SeqTrackRoot::setTrack(QASTrack* libraryTrack) {
     track = libraryTrack;
     beatFlags = 0;
     baseTempo = currentTempo = libraryTrack->tempo;
-    fastTempo = truncatedTempo(float(baseTempo) * (1.0f + swingRatio) * 0.5f);
-    slowTempo = truncatedTempo(float(fastTempo) / swingRatio);
+    fastTempo = bgmTrackTruncatedTempo(float(baseTempo) * (1.0f + swingRatio) * 0.5f);
+    slowTempo = bgmTrackTruncatedTempo(float(fastTempo) / swingRatio);
 }
 
 void SeqTrackRoot::exec() {

@@ -9,18 +9,18 @@ namespace ZSSystem {
 
 namespace {
 
-int16_t readUnder(pc_os_mutex_record& lock, const int16_t& value) {
+int16_t jumpPortRead(pc_os_mutex_record& lock, const int16_t& value) {
     PcOsMutexLock held(&lock);
     return value;
 }
 
-void writeUnder(pc_os_mutex_record& lock, int16_t& value, int16_t next) {
+void jumpPortWrite(pc_os_mutex_record& lock, int16_t& value, int16_t next) {
     PcOsMutexLock held(&lock);
     value = next;
 }
 
 // The value moved out, leaving none; kNone when none waits.
-int16_t takeUnder(pc_os_mutex_record& lock, int16_t& value) {
+int16_t jumpPortTake(pc_os_mutex_record& lock, int16_t& value) {
     PcOsMutexLock held(&lock);
     const int16_t taken = value;
     value = JumpBgmPort::kNone;
@@ -36,37 +36,37 @@ JumpBgmPort::JumpBgmPort(SeqBase* ownerSeq) : owner(ownerSeq) {
 JumpBgmPort::~JumpBgmPort() { pc_os_forget_mutexes_in_range(&lockA, &lockD + 1); }
 
 void JumpBgmPort::requestOnBeat(int16_t value) {
-    if (hold == 0) writeUnder(lockA, requestA, value);
+    if (hold == 0) jumpPortWrite(lockA, requestA, value);
 }
 
 void JumpBgmPort::requestOnFlaggedBeat(int16_t value) {
-    if (hold == 0) writeUnder(lockB, requestB, value);
+    if (hold == 0) jumpPortWrite(lockB, requestB, value);
 }
 
 void JumpBgmPort::requestLatched(int16_t value) {
-    if (hold == 0) writeUnder(lockD, latched, value);
+    if (hold == 0) jumpPortWrite(lockD, latched, value);
 }
 
 void JumpBgmPort::latchOnBeat(bool flaggedBeat) {
     if (flaggedBeat) {
-        const int16_t onFlagged = takeUnder(lockB, requestB);
-        if (onFlagged != kNone) return writeUnder(lockD, latched, onFlagged);
+        const int16_t onFlagged = jumpPortTake(lockB, requestB);
+        if (onFlagged != kNone) return jumpPortWrite(lockD, latched, onFlagged);
     }
-    const int16_t onAny = takeUnder(lockA, requestA);
-    if (onAny != kNone) writeUnder(lockD, latched, onAny);
+    const int16_t onAny = jumpPortTake(lockA, requestA);
+    if (onAny != kNone) jumpPortWrite(lockD, latched, onAny);
 }
 
 int16_t JumpBgmPort::takeLatched() {
-    const int16_t value = takeUnder(lockD, latched);
+    const int16_t value = jumpPortTake(lockD, latched);
     if (value == kNone) return kNone;
-    writeUnder(lockC, currentJump, value);
+    jumpPortWrite(lockC, currentJump, value);
     lastTaken = value;
     return value;
 }
 
-int16_t JumpBgmPort::readJump() { return readUnder(lockC, currentJump); }
+int16_t JumpBgmPort::readJump() { return jumpPortRead(lockC, currentJump); }
 
-void JumpBgmPort::setJump(int16_t value) { writeUnder(lockC, currentJump, value); }
+void JumpBgmPort::setJump(int16_t value) { jumpPortWrite(lockC, currentJump, value); }
 
 int32_t JumpBgmPort::setRequestHold(int32_t frames) {
     const int32_t before = hold;

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kZSSeqDirectedSource = "src/plugProjectFenmoreU/ZSSeq";
 constexpr const char* kZSSeqDirectedAssert = "Z2Assert";
 
-void directedCheck(bool holds, int line) {
+void seqDirectedCheck(bool holds, int line) {
     if (!holds) QUTException::panic(kZSSeqDirectedSource, line, kZSSeqDirectedAssert);
 }
 
@@ -30,7 +30,7 @@ void DirectedBgm::init() {
 
 void DirectedBgm::createTracks() {
     root = newSeqTrackRoot();
-    directedCheck(root != nullptr, 855);
+    seqDirectedCheck(root != nullptr, 855);
     for (int i = 0; i < kChildTracks; ++i) children[i] = newSeqTrackChild(i, root);
     tracksCreated = 1;
 }
@@ -57,16 +57,16 @@ void DirectedBgm::tellDirectors(QASTrack* libraryTrack) {
 }
 
 void DirectedBgm::setRootTrack(QASTrack* libraryTrack) {
-    directedCheck(tracksCreated == 1, 804);
-    directedCheck(root != nullptr, 805);
+    seqDirectedCheck(tracksCreated == 1, 804);
+    seqDirectedCheck(root != nullptr, 805);
     setTrackRegPointer(libraryTrack, root, kTrackObjectRegister);
     root->setTrack(libraryTrack);
     tellDirectors(libraryTrack);
 }
 
 void DirectedBgm::setChildTrack(QASTrack* libraryTrack, int index) {
-    directedCheck(tracksCreated == 1, 816);
-    directedCheck(index >= 0 && index < kChildTracks, 817);
+    seqDirectedCheck(tracksCreated == 1, 816);
+    seqDirectedCheck(index >= 0 && index < kChildTracks, 817);
     setTrackRegPointer(libraryTrack, children[index], kTrackObjectRegister);
     children[index]->setTrack(libraryTrack);
     tellDirectors(libraryTrack);
@@ -103,7 +103,7 @@ void JumpBgmSeq::requestOnBeat(int16_t value) { port.requestOnBeat(value); }
 int16_t JumpBgmSeq::takeLatched() {
     const int16_t value = port.takeLatched();
     if (value == JumpBgmPort::kNone) return value;
-    directedCheck(port.owner != nullptr, 1173);
+    seqDirectedCheck(port.owner != nullptr, 1173);
     if (directorMgr) directorMgr->resetDirectors(this);
     return value;
 }

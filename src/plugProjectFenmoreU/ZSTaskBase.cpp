@@ -13,10 +13,10 @@ namespace {
 constexpr const char* kZSTaskBaseSource = "src/plugProjectFenmoreU/ZSTaskBase";
 constexpr const char* kZSTaskBaseAssert = "Z2Assert";
 
-void forgetMutex(pc_os_mutex_record& mutex) { pc_os_forget_mutexes_in_range(&mutex, &mutex + 1); }
+void taskBaseForgetMutex(pc_os_mutex_record& mutex) { pc_os_forget_mutexes_in_range(&mutex, &mutex + 1); }
 
 // A finished task leaves its thread with nothing queued or awaited.
-void endTask(QSUList<TaskBase>& tasks, TaskBase& task) {
+void taskBaseEndTask(QSUList<TaskBase>& tasks, TaskBase& task) {
     tasks.remove(&task.link);
     task.aliveWhile = nullptr;
     task.queued = 0;
@@ -37,7 +37,7 @@ TaskThread::TaskThread() : link(this) { pc_os_init_mutex(&mutex); }
 
 TaskThread::~TaskThread() {
     removeAllTasks();
-    forgetMutex(mutex);
+    taskBaseForgetMutex(mutex);
 }
 
 void TaskThread::appendTask(TaskBase* task) {
@@ -65,7 +65,7 @@ bool TaskThread::exec(QASTrack* libraryTrack) {
     while (at) {
         TaskBase& task = *at->getObject();
         if (task.outlived() || task.exec(libraryTrack) == TaskBase::kFinished) {
-            endTask(tasks, task);
+            taskBaseEndTask(tasks, task);
             break;
         }
         if (task.runNextToo != 1) break;
@@ -83,7 +83,7 @@ SeqTrackBase::~SeqTrackBase() {
         PcOsMutexLock lock(&mutex);
         while (QSULink<TaskThread>* first = queue.getFirst()) queue.remove(first);
     }
-    forgetMutex(mutex);
+    taskBaseForgetMutex(mutex);
 }
 
 void SeqTrackBase::exec() { runQueue(); }

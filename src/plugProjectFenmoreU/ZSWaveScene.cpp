@@ -34,28 +34,28 @@ constexpr const char* kZSWaveSceneSource = "src/plugProjectFenmoreU/ZSWaveScene"
 constexpr const char* kZSWaveSceneAssert = "Z2Assert";
 constexpr int kZSWaveSceneRequestAlignment = -4; // negative: from the tail
 
-void checkAreaIndex(int index) {
+void waveSceneCheckArea(int index) {
     if (index < 0 || index >= WaveScene::kAreas) QUTException::panic(kZSWaveSceneSource, 197, kZSWaveSceneAssert);
 }
 
-void countOff(LoadCounter* counter) {
+void waveSceneCountOff(LoadCounter* counter) {
     if (counter) counter->done();
 }
 
-bool askLibrary(uint16_t bank, uint16_t group, int32_t mode) {
+bool waveSceneAskLibrary(uint16_t bank, uint16_t group, int32_t mode) {
     if (mode == WaveScene::WaveArea::kNormalLoad) return QASWaveBankMgr::loadWave(bank, group, nullptr);
     return QASWaveBankMgr::loadWaveTail(bank, group, nullptr);
 }
 
-WaveLoadRequest* newRequest(uint16_t bank, uint16_t group, WaveScene::WaveArea* area) {
+WaveLoadRequest* waveSceneNewRequest(uint16_t bank, uint16_t group, WaveScene::WaveArea* area) {
     void* block = QKRHeap::alloc(sizeof(WaveLoadRequest), kZSWaveSceneRequestAlignment, QKRHeap::getSystemHeap());
     return block ? new (block) WaveLoadRequest{bank, group, area} : nullptr;
 }
 
-void freeRequest(WaveLoadRequest* request) { QKRHeap::free(request, nullptr); }
+void waveSceneFreeRequest(WaveLoadRequest* request) { QKRHeap::free(request, nullptr); }
 
 // On the library's task thread, after the library's own load of the group.
-void onWaveLoaded(void* argument) {
+void waveSceneOnLoaded(void* argument) {
     auto* request = static_cast<WaveLoadRequest*>(argument);
     LoadCounter* counter = nullptr;
     {
@@ -68,13 +68,13 @@ void onWaveLoaded(void* argument) {
             counter = area->loads;
         }
     }
-    countOff(counter);
-    freeRequest(request);
+    waveSceneCountOff(counter);
+    waveSceneFreeRequest(request);
 }
 
-bool queueCompletion(WaveLoadRequest* request) {
+bool waveSceneQueueCompletion(WaveLoadRequest* request) {
     QASTaskThread* thread = QASKernel::getTaskThread();
-    return thread && thread->sendCmdMsg(onWaveLoaded, request);
+    return thread && thread->sendCmdMsg(waveSceneOnLoaded, request);
 }
 
 } // namespace
@@ -124,7 +124,7 @@ void WaveScene::WaveArea::giveUpPending() {
         loads = nullptr;
     }
     QASWaveBankMgr::eraseWave(bank, group);
-    countOff(counter);
+    waveSceneCountOff(counter);
 }
 
 void WaveScene::WaveArea::load(uint16_t bank, uint16_t group, LoadCounter* counter) {
@@ -136,19 +136,19 @@ void WaveScene::WaveArea::load(uint16_t bank, uint16_t group, LoadCounter* count
 
     if (counter) counter->add();
     setState(kLoading);
-    if (!askLibrary(bank, group, loadMode)) {
+    if (!waveSceneAskLibrary(bank, group, loadMode)) {
         setState(kEmpty);
-        countOff(counter);
+        waveSceneCountOff(counter);
         return;
     }
     giveUpPending();
-    WaveLoadRequest* request = newRequest(bank, group, this);
+    WaveLoadRequest* request = waveSceneNewRequest(bank, group, this);
     if (request) {
         PcInterruptsOff off;
         loads = counter;
         pending = request;
     }
-    if (request && queueCompletion(request)) return;
+    if (request && waveSceneQueueCompletion(request)) return;
 
     // Nothing will ever complete this load: the area must not wait for it.
     std::printf("[PC Port] Audio: wave group %u of bank %u loads without a completion; area left empty\n",
@@ -159,22 +159,22 @@ void WaveScene::WaveArea::load(uint16_t bank, uint16_t group, LoadCounter* count
         loads = nullptr;
         state = kEmpty;
     }
-    if (request) freeRequest(request);
+    if (request) waveSceneFreeRequest(request);
     QASWaveBankMgr::eraseWave(bank, group);
-    countOff(counter);
+    waveSceneCountOff(counter);
 }
 
 // ------------------------------------------------------------------ scene
 
 void WaveScene::loadArea(uint16_t bank, uint16_t group, int index, LoadCounter* counter) {
-    checkAreaIndex(index);
+    waveSceneCheckArea(index);
     areas[index].load(bank, group, counter);
 }
 
 // ----------------------------------------------------------------- loader
 
 void WaveLoader::loadArea(LoadCounter& loads, int area) {
-    checkAreaIndex(area);
+    waveSceneCheckArea(area);
     if (numbers[area] == kNoWave) return;
     scene.loadArea(kWaveBank, numbers[area], area, &loads);
 }
