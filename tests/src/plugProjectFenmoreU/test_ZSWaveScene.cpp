@@ -34,6 +34,9 @@ struct WaveTaskGate {
     uintptr_t issued = 0;
     uintptr_t opened = 0;
     uintptr_t reached = 0;
+    // Filler commands sent and run.
+    int fillersSent = 0;
+    int fillersRun = 0;
 };
 WaveTaskGate gWaveGate;
 
@@ -56,14 +59,40 @@ void openWaveGate() {
     gWaveGate.cv.notify_all();
 }
 
+// The task thread is held in the newest gate, every command before it run.
+void reachWaveGate() {
+    std::unique_lock<std::mutex> lock(gWaveGate.mutex);
+    gWaveGate.cv.wait(lock, [] { return gWaveGate.reached == gWaveGate.issued; });
+}
+
 // Every command queued so far has run.
 void drainWaveTasks() {
     closeWaveGate();
-    {
-        std::unique_lock<std::mutex> lock(gWaveGate.mutex);
-        gWaveGate.cv.wait(lock, [] { return gWaveGate.reached == gWaveGate.issued; });
-    }
+    reachWaveGate();
     openWaveGate();
+}
+
+void waveSceneFiller(uintptr_t) {
+    std::lock_guard<std::mutex> lock(gWaveGate.mutex);
+    ++gWaveGate.fillersRun;
+    gWaveGate.cv.notify_all();
+}
+
+// Commands queued behind a closed, reached gate until the queue is full (or
+// `most` are): their count.
+int fillWaveTaskQueue(int most) {
+    int sent = 0;
+    while (sent < most && QASKernel::sendTask(0, nullptr, waveSceneFiller)) ++sent;
+    std::lock_guard<std::mutex> lock(gWaveGate.mutex);
+    gWaveGate.fillersSent += sent;
+    return sent;
+}
+
+// Opens the gate and waits until every filler has run: the queue is empty.
+void emptyWaveTaskQueue() {
+    openWaveGate();
+    std::unique_lock<std::mutex> lock(gWaveGate.mutex);
+    gWaveGate.cv.wait(lock, [] { return gWaveGate.fillersRun == gWaveGate.fillersSent; });
 }
 
 zbtest::WaveRecord waveSceneWave(uint16_t id) {
@@ -224,6 +253,37 @@ TEST_F(WaveAreas, AnAreaGoneWhileItsLoadIsInFlightGivesTheLoadUp) {
     EXPECT_EQ(again.areas[0].state, WaveSceneArea::kLoaded);
     EXPECT_EQ(waveSceneArcStatus(0, 0), QASWaveArc::kNotLoaded);
     EXPECT_EQ(loads.count(), 0);
+}
+
+// The library takes the load but its task thread has no room left for the
+// completion: the area must not wait for ever on a load nobody will finish.
+TEST_F(WaveAreas, ALoadWhoseCompletionCannotBeQueuedLeavesTheAreaEmpty) {
+    closeWaveGate();
+    reachWaveGate();
+    const int capacity = fillWaveTaskQueue(100000);
+    ASSERT_GT(capacity, 1);
+    emptyWaveTaskQueue();
+    closeWaveGate();
+    reachWaveGate();
+    ASSERT_EQ(fillWaveTaskQueue(capacity - 1), capacity - 1); // room for the library's load only
+
+    ZSSystem::WaveScene waves;
+    ZSSystem::LoadCounter loads;
+    testing::internal::CaptureStdout();
+    waves.loadArea(0, 1, 0, &loads);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[PC Port] Audio: wave group 1 of bank 0 loads without a completion; area left empty"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(waves.areas[0].state, WaveSceneArea::kEmpty);
+    EXPECT_EQ(waves.areas[0].pending, nullptr);
+    EXPECT_EQ(loads.count(), 0);
+    emptyWaveTaskQueue();
+    drainWaveTasks();
+    EXPECT_EQ(waveSceneArcStatus(0, 1), QASWaveArc::kNotLoaded) << "the group nobody holds is not left loaded";
+    waves.loadArea(0, 1, 0, &loads); // and it loads again
+    drainWaveTasks();
+    EXPECT_EQ(waves.areas[0].state, WaveSceneArea::kLoaded);
 }
 
 TEST(WaveAreaChecks, AnAreaIndexBeyondTwoABadStateAndARefusedErasePanic) {
