@@ -96,7 +96,7 @@ public:
     TResourceContainer(const TResourceContainer&) = delete;
     TResourceContainer& operator=(const TResourceContainer&) = delete;
 
-    // A new zeroed resource, or none; frees one.
+    // A new zeroed resource, or none when memory runs out; frees one.
     virtual TResource* createResource();
     virtual void destroyResource(TResource* resource);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "pc_port/platform/bytes.h"
 
@@ -274,7 +275,9 @@ TResourceContainer::~TResourceContainer() {
     }
 }
 
-TResource* TResourceContainer::createResource() { return new TResource(); }
+// A full heap answers none: the reader then refuses the table (or, asked to,
+// reads it without a record) instead of building one on nothing.
+TResource* TResourceContainer::createResource() { return new (std::nothrow) TResource(); }
 
 void TResourceContainer::destroyResource(TResource* resource) { delete resource; }
 

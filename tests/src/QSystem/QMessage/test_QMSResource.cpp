@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QMessage/QMSResource.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/bmg_writer.h"
 #include "tests/support/scoped_env.h"
 
@@ -242,6 +244,27 @@ TEST(MessageTables, NoResourceMadeGivesTheFlagBit) {
     Refusing a, b;
     EXPECT_FALSE(parseTable(a, bytes));
     EXPECT_TRUE(parseTable(b, bytes, kParseMayReplace));
+}
+
+// The same answer from the real list on a heap with no room left: the
+// record is never built on nothing.
+TEST(MessageTables, AFullHeapMakesNoRecord) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        heaptest::makeRoot();
+        std::vector<uint8_t> strict = twoMessages(), lenient = twoMessages(4);
+        TResourceContainer a, b;
+        QKRExpHeap* full = QKRExpHeap::create(1024, QKRHeap::getRootHeap(), false);
+        HCHECK(full != nullptr);
+        while (QKRHeap::alloc(16, 4, full)) {}
+        QKRHeap* previous = full->becomeCurrentHeap();
+        const bool refused = !parseTable(a, strict);
+        const bool allowed = parseTable(b, lenient, kParseMayReplace);
+        previous->becomeCurrentHeap();
+        HCHECK(refused);
+        HCHECK(allowed);
+        HCHECK_EQ(a.getResourceCount() + b.getResourceCount(), 0);
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 TEST(MessageTables, TextOffsetOutsideDat1RefusesThatMessage) {
