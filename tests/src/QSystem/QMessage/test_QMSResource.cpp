@@ -236,19 +236,10 @@ TEST(MessageTables, FlagsOfTheMessageReader) {
     EXPECT_EQ(textOf(f.findResourceByGroup(6), 0), "new");
 }
 
-TEST(MessageTables, NoResourceMadeGivesTheFlagBit) {
-    struct Refusing : TResourceContainer {
-        TResource* createResource() override { return nullptr; }
-    };
-    std::vector<uint8_t> bytes = twoMessages();
-    Refusing a, b;
-    EXPECT_FALSE(parseTable(a, bytes));
-    EXPECT_TRUE(parseTable(b, bytes, kParseMayReplace));
-}
-
-// The same answer from the real list on a heap with no room left: the
-// record is never built on nothing.
-TEST(MessageTables, AFullHeapMakesNoRecord) {
+// On a heap with no room left the list makes no record: the table is
+// refused, or read without one when flag 0x20 asks; nothing is built on
+// nothing.
+TEST(MessageTables, NoRecordMadeGivesTheFlagBit) {
     const zbtest::ChildResult r = heaptest::inChild([] {
         heaptest::makeRoot();
         std::vector<uint8_t> strict = twoMessages(), lenient = twoMessages(4);
