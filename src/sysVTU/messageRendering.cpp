@@ -381,7 +381,7 @@ void TRenderingProcessor::drawPendingRuby() {
     const float m = penX - charSpacing - rubyX;
     const float g = std::max(charSpacing * rubyScale, (m - total) / float(n + 1));
     float x = rubyX + (m - (float(n + 1) * g + total)) / 2.0f + g;
-    const float height = float(f->getAscent() + f->getDescent()) * rubyScale;
+    const float height = float(f->getLeading()) * rubyScale;
     for (int i = 0; i < n; ++i) {
         x += drawRubyCharacter(x + offsetX, rubyTop + offsetY, glyphWidth, height, codes[i], false) + g;
         ++charactersDrawn;
@@ -528,16 +528,22 @@ void TRenderingProcessor::drawPicture(QUTTexture* texture, float x, float y, flo
 
 // ---- selects -----------------------------------------------------------------------
 
-void TRenderingProcessor::onSelectBegin(int, int, const char*) {
+// Each choice of a select starts on a row of its own below the text origin,
+// indented by three characters, whatever the choice before it drew.
+void TRenderingProcessor::placeChoice() {
     if (!font) return;
     penX = x0 + 3.0f * float(font->getWidth());
-    penY = y0 + float(font->getAscent() + font->getDescent()) * 3.0f;
+    penY = y0 + float(font->getAscent() + font->getDescent()) * float(selectChoice + 3);
+}
+
+void TRenderingProcessor::onSelectBegin(int, int, const char*) {
+    selectChoice = 0;
+    placeChoice();
 }
 
 void TRenderingProcessor::onSelectSeparate() {
-    if (!font) return;
-    penX = x0 + 3.0f * float(font->getWidth());
-    penY += float(font->getAscent() + font->getDescent());
+    ++selectChoice;
+    placeChoice();
 }
 
 void TRenderingProcessor::onSelectEnd() {
