@@ -65,12 +65,20 @@ constexpr ButtonLook kButtons[Mgr::kButtonCount] = {
 };
 constexpr int kTintedButtons = 8;
 
-std::uint8_t scaledChannel(std::uint8_t channel, float factor) {
-    return std::uint8_t(std::lround(std::min(255.0f, float(channel) * factor)));
+// A channel value rounded to the nearest byte, halves upwards, clamped to
+// 0..255. Every drawn character rounds ten channels, so this stays inline
+// instead of a library call.
+std::uint8_t roundChannel(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 255.0f) return 255;
+    const auto whole = int(value);
+    return std::uint8_t(whole + (value - float(whole) >= 0.5f));
 }
 
+std::uint8_t scaledChannel(std::uint8_t channel, float factor) { return roundChannel(float(channel) * factor); }
+
 GXColor withAlpha(GXColor c, float alpha) {
-    c.a = std::uint8_t(std::lround(float(c.a) * alpha));
+    c.a = roundChannel(float(c.a) * alpha);
     return c;
 }
 
@@ -307,8 +315,11 @@ void TRenderingProcessor::onCharacter(int code) {
         return;
     }
     if (!font) return;
-    topColour = colourOf(topIndex, defaultTop);
-    bottomColour = colourOf(bottomIndex, defaultBottom);
+    // Measuring draws nothing, so it needs no colours.
+    if (!isMeasuring()) {
+        topColour = colourOf(topIndex, defaultTop);
+        bottomColour = colourOf(bottomIndex, defaultBottom);
+    }
     const float width = float(font->getWidth()) * scaleX;
     const float height = float(font->getAscent() + font->getDescent()) * scaleY;
     float advance;
@@ -480,7 +491,7 @@ bool TRenderingProcessor::onTagButton(std::uint16_t id, const QMessage::TagData&
             QUTTexture* picture = mgr && mgr->buttons && b < mgr->buttonCount ? mgr->buttons[b] : nullptr;
             const GXColor savedTint1 = tint1, savedTint2 = tint2;
             const ButtonLook& look = kButtons[b];
-            const auto alpha = std::uint8_t(std::lround(255.0f * textAlpha));
+            const std::uint8_t alpha = roundChannel(255.0f * textAlpha);
             if (b < kTintedButtons) {
                 tint1 = look.tint1;
                 tint2 = look.tint2;
