@@ -427,10 +427,11 @@ namespace {
 // The boot (its warning leaves after half a second in a test boot), the
 // story section's load, and the first area's play: the squad comes 120
 // frames into it, and at frame 690 the captain walks left for twelve
-// retraces (in play a retrace a frame).
+// retraces (in play a retrace a frame). Start at frame 720, while the
+// course's name is up, opens no pause menu over it.
 constexpr int kStoryFrames = 780;
 constexpr int kSquadFrame = 680;
-constexpr const char* kWalkScript = "690:<,696:<";
+constexpr const char* kWalkScript = "690:<,696:<,720:S";
 constexpr const char* kStoryManagers =
     "[Brimwater] managers made: CameraMgr, CarryInfoMgr, LifeGaugeMgr, LockableItems, PlayCamera, Radar, "
     "ShadowCylinder2, ShadowCylinder3, ShadowMgr";
@@ -484,7 +485,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     options.frames = kStoryFrames;
     options.padScript = kWalkScript;
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}};
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_LOG_SCENES", "1"}};
     const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
     writeFile(inst / "zibbet_settings.conf", damaged);
     const GameRun run = play(tmp, inst, "story", options);
@@ -500,6 +501,11 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     // Past the title: the root menu's first child is the story.
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
+    // The load opened the course's name, and it stays the current 2D scene
+    // through play: its hold starts with the course-in cutscene, which the
+    // cutscene player does not play yet, so the surface HUD is not asked for.
+    // The pause menu's map page could not go back to it, so Start opens none.
+    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10014 is current\n");
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
     // The run's end names the managers the story section's own set-up made:
     // the stage's life gauges, carry counts, shadows with both volume kinds,
