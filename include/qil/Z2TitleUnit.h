@@ -22,6 +22,8 @@ namespace qil::title {
 // The archive's model file; the program stops naming it when it is missing
 // or unreadable.
 Q3DModelData* loadSceneModel(QKRArchive* archive, const char* name, const char* source);
+// The scene's joint animations drive their model's root joint.
+void driveRoot(Q3DModelData* data, Q3DMtxCalc* calc);
 // A fresh instance over the model data (null for null data).
 std::unique_ptr<Q3DModel> makeSceneModel(Q3DModelData* data);
 // The model at (x, 0, -y) of the ground, its +z turned to the plane

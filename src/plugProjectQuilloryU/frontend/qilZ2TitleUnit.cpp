@@ -25,16 +25,13 @@ constexpr float kBackgroundRate = 0.5f;
 // The wind's motion fades in over its first fifth and out over its last.
 constexpr float kWindFade = 0.2f;
 
-// The joint animations of these models drive their root joint.
-void driveRoot(Q3DModelData* data, Q3DMtxCalc* calc) {
-    if (data && data->jointTree.joints && data->jointTree.jointCount > 0) data->jointTree.joints[0]->mtxCalc = calc;
-}
-
-std::uint32_t convention(const Q3DModelData* data) { return data->flags & Q3DModelData::kConventionMask; }
-
 float rateFrames() { return Screen::animRate(); }
 
 } // namespace
+
+void driveRoot(Q3DModelData* data, Q3DMtxCalc* calc) {
+    if (data && data->jointTree.joints && data->jointTree.jointCount > 0) data->jointTree.joints[0]->mtxCalc = calc;
+}
 
 Q3DModelData* loadSceneModel(QKRArchive* archive, const char* name, const char* source) {
     void* file = archive ? archive->getResource(name) : nullptr;
@@ -76,7 +73,7 @@ void SceneAnimation::load(QKRArchive* archive, const char* name, Q3DModelData* d
     entry.loops = loops;
     auto* anm = transform();
     if (!anm) QUTException::panicMissingFile(kQilZ2TitleUnitSource, __LINE__, name, "Z2Assert");
-    calc = Q3DMtxCalcAnimationCreate(convention(data), anm);
+    calc = Q3DMtxCalcAnimationCreate(jointConvention(data), anm);
     frame = entry.start;
 }
 
@@ -101,7 +98,7 @@ void TMapBase::load(QKRArchive* season) {
     data = loadSceneModel(season, "opening.bmd", kQilZ2TitleUnitSource);
     wait.load(season, "opening_wait.bck", data, true);
     wind.load(season, "opening_kaze.bck", data, true);
-    blend = Q3DMtxCalcBlendAnmCreate(convention(data), wait.transform(), wind.transform(), nullptr, nullptr, 0);
+    blend = Q3DMtxCalcBlendAnmCreate(jointConvention(data), wait.transform(), wind.transform(), nullptr, nullptr, 0);
     model = makeSceneModel(data);
     pc_mtx_identity(model->baseMatrix);
 }
