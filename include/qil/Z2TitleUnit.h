@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Sys/MatAnimation.h"
 #include "Vector3.h"
 #include "qil/3DGraph.h"
 
@@ -84,17 +85,30 @@ public:
 class TBlackPlane {
 public:
     ~TBlackPlane();
+    // "cam.bmd" with its path "cam.bck" and its colours "cam.brk" (every
+    // material animated); the program stops without any of them.
     void load(QKRArchive* season);
-    void restart() { path.restart(); }
-    void toEnd() { path.toEnd(); }
+    void restart() {
+        path.restart();
+        colourFrame = 0.0f;
+    }
+    void toEnd() {
+        path.toEnd();
+        colourFrame = colourEnd;
+    }
     void update();
     void entry();
     // The camera joint's world position after the last update.
     Vector3f cameraJoint() const;
+    void loadColours(QKRArchive* season);
 
     std::unique_ptr<Q3DModel> model;
     Q3DModelData* data = nullptr;
     SceneAnimation path;
+    // Played once with the path, ending two frames before its last.
+    Sys::MatTevRegAnimation colour;
+    float colourFrame = 0.0f;
+    float colourEnd = 0.0f;
     int cameraJointIndex = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_parts.h"
 #include "tests/support/scrn_writer.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -281,7 +282,8 @@ std::vector<uint8_t> title_season_rarc(const char* name) {
         .file("enemy.bmd", flatModel(sample_colours::kTitleGround, 0.01f, 0.01f))
         .file("enemy.bck", stillTransform(60))
         .file("cam.bmd", buildModelFile(rig).bytes)
-        .file("cam.bck", raisedTransform(60, title_scene::kCameraJointHeight));
+        .file("cam.bck", raisedTransform(60, title_scene::kCameraJointHeight))
+        .file("cam.brk", still_look());
     return w.build();
 }
 

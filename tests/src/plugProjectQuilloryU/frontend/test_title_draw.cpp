@@ -12,9 +12,12 @@
 #include "FrameTiming.h"
 #include "Graphics.h"
 #include "Light.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DMaterialTable.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "Stream.h"
+#include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
@@ -29,6 +32,7 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_title.h"
 
 namespace {
@@ -379,4 +383,51 @@ TEST(TitleDraw, ABlownCreatureMixesTheWaveIntoItsWaitMotion) {
         HCHECK(rootJoint->mtxCalc == flock->wait.calc);
     });
     EXPECT_CHILD_OK(r);
+}
+
+// The camera rig of the sample's season archive plays its colour animation
+// once with its path: every material animated, the frame moving on each
+// update up to two frames before the animation's last and held there; a
+// restart takes it back, the menu's jump to the end puts it there.
+TEST(TitleDraw, TheCameraRigPlaysItsColoursOnceWithItsPath) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        QKRHeap* root = heaptest::makeRoot(8u << 20);
+        frame_timing::setForTest(1.0f, true);
+        QKRArchive* season = mountBytes(zbtest::title_season_rarc("bg_summer"), root);
+        HCHECK(season != nullptr);
+        if (!season) return;
+        auto* rig = new qil::title::TBlackPlane();
+        rig->load(season);
+        HCHECK(rig->colour.animation != nullptr);
+        const Q3DMaterialTable& table = rig->data->materialTable;
+        HCHECK(table.count > 0);
+        for (std::uint16_t i = 0; i < table.count; ++i) HCHECK(table.materials[i]->materialAnm != nullptr);
+        HCHECK_EQ(rig->colourEnd, rig->colour.getFrameMax() - 2.0f);
+        rig->update();
+        HCHECK(rig->colourFrame > 0.0f);
+        HCHECK_EQ(rig->colour.animation->getFrame(), rig->colourFrame);
+        for (int i = 0; i < 200; ++i) rig->update();
+        HCHECK_EQ(rig->colourFrame, rig->colourEnd);
+        rig->restart();
+        HCHECK_EQ(rig->colourFrame, 0.0f);
+        rig->toEnd();
+        HCHECK_EQ(rig->colourFrame, rig->colourEnd);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A season archive without the rig's colours stops naming them.
+TEST(TitleDraw, AMissingRigColourAnimationStopsNamingIt) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        QKRHeap* root = heaptest::makeRoot(8u << 20);
+        zbtest::ModelFileContents rigModel = zbtest::boxModel({0, 0, 0, 255}, 0.01f, 0.01f);
+        rigModel.jointNames = {"black_plane"};
+        zbtest::RarcWriter w("bg_summer");
+        w.root().file("cam.bmd", zbtest::buildModelFile(rigModel).bytes).file("cam.bck", zbtest::still_key_animation());
+        QKRArchive* season = mountBytes(w.build(), root);
+        HCHECK(season != nullptr);
+        (new qil::title::TBlackPlane())->load(season);
+    });
+    EXPECT_TRUE(r.aborted()) << r.out << r.err;
+    EXPECT_NE(r.err.find("cam.brk"), std::string::npos) << r.err;
 }
