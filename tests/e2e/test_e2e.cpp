@@ -169,6 +169,16 @@ TEST_F(SampleDiscFolder, HoldsTheInstalledTreeAndTheImage) {
 
 // ---- The game on it ----
 
+namespace {
+
+// Press start shows two seconds into the title's scene, whose archives the
+// loader thread reads in a number of frames that varies with the machine's
+// load: the run goes on a second past the default so that it is up by the
+// last frame.
+constexpr int kBootTitleFrames = kFrames + 60;
+
+} // namespace
+
 TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -177,10 +187,13 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     for (const SampleDiscFile& f : sample_disc_files())
         EXPECT_EQ(TempDir::read(inst / "assets" / f.path), std::string(f.bytes.begin(), f.bytes.end())) << f.path;
 
-    const GameRun run = play(tmp, inst, "sample");
+    PlayOptions options;
+    options.frames = kBootTitleFrames;
+    const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
-    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kFrames) + " frames shown; quitting"), std::string::npos)
+    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kBootTitleFrames) + " frames shown; quitting"),
+              std::string::npos)
         << out;
     // Boot found its pictures, and the title section loaded its archives.
     // The sound system exists: the boot waits on its stream (which the sound
@@ -211,10 +224,10 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
 
     // The screens, in their order: warning, logo, sound mark, then the title.
-    const std::vector<Shot> shots = read_shots(run.dumps);
+    const std::vector<Shot> shots = read_shots(run.dumps, kBootTitleFrames);
     // (The dumps count the frames presented, which begin a frame or two
     // after the first retrace.)
-    ASSERT_GE(shots.size(), size_t(kFrames / kDumpEvery - 2));
+    ASSERT_GE(shots.size(), size_t(kBootTitleFrames / kDumpEvery - 2));
     const Shot* warning = best_shot(shots, 0, warning_blue, 0.5);
     ASSERT_TRUE(warning) << "no frame shows the warning screen's blue";
     const Shot* logo = best_shot(shots, warning->frame, logo_red, 0.04);
