@@ -19,8 +19,10 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/audio_capture.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/temp_dir.h"
@@ -578,7 +580,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
 namespace {
 
 // The walk of the sound run: once the squad stands, the captain walks
-// forward to the red Onion before him.
+// ahead, which takes him into the ship's reach.
 // A tenth of a second of the tone, inside the half second an effect plays.
 constexpr size_t kSteadyFrames = 3200;
 
@@ -596,18 +598,28 @@ size_t first_steady_sound(const std::vector<int16_t>& stereo, size_t run) {
     return total;
 }
 
+constexpr int kSoundWalkFrom = 600;
+
 std::string walk_to_onion_script() {
     std::string script;
-    for (int frame = 600; frame <= 1020; frame += 6)
+    for (int frame = kSoundWalkFrom; frame <= 1020; frame += 6)
         script += (script.empty() ? "" : ",") + std::to_string(frame) + ":U";
     return script;
 }
 
+// The spot the ship shines, in its flat colour of the sample disc, and the
+// ship's own grey.
+bool ship_spot(const Px& c) {
+    const effects::EffectId& e = effects::kShipSpotActivity[0];
+    return near(c, {e.r, e.g, e.b}, 12);
+}
+bool ship_grey(const Px& c) { return near(c, sample_colours::kShip, 8); }
+
 } // namespace
 
 // The sound system on the sample disc: load job 1 builds it from ZSound.aaf
-// with its effect line, and the captain walking into the red Onion's reach
-// asks for the Onion's system sound (4123), which the drop counters see
+// with its effect line, and the captain walking into the ship's reach
+// asks for the Onions' system sound (4123), which the drop counters see
 // requested. The effect sequence plays it
 // on the bank's instrument: the disk driver's capture (kept in <build>/e2e)
 // holds the wave archive's tone at the pitch the bank gives.
@@ -649,4 +661,23 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     const double heard = kSampleToneHz * 32000.0 / 32028.5;
     const double hz = zero_crossing_hz(samples, start + 200, kSteadyFrames - 400);
     EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
+
+    // The walk takes the captain into the ship's reach (its system sound
+    // above), where the ship shines its spot: no frame before the walk shows
+    // it, a frame after it does, over the ship's grey body.
+    const std::vector<Shot> shots = read_shots(run.dumps, 1100);
+    ASSERT_FALSE(shots.empty());
+    for (const Shot& s : shots) {
+        if (s.frame <= kSoundWalkFrom) {
+            EXPECT_EQ(share(s.picture, ship_spot), 0.0) << "the ship's spot before the walk, frame " << s.frame;
+        }
+    }
+    const auto lit = std::find_if(shots.begin(), shots.end(), [](const Shot& s) {
+        return s.frame > kSoundWalkFrom && share(s.picture, ship_spot) > 0.0 && share(s.picture, ship_grey) > 0.0;
+    });
+    ASSERT_NE(lit, shots.end()) << "no frame shows the ship's spot";
+    keep_png(*lit, "sound_ship_spot");
+    // The spot's pixels lie across the ship's, a tenth of the width round
+    // them at most.
+    EXPECT_NEAR(mean_x(lit->picture, ship_spot), mean_x(lit->picture, ship_grey), 0.1) << "frame " << lit->frame;
 }
