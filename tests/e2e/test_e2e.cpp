@@ -681,3 +681,94 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     // them at most.
     EXPECT_NEAR(mean_x(lit->picture, ship_spot), mean_x(lit->picture, ship_grey), 0.1) << "frame " << lit->frame;
 }
+
+// ---- An Onion's light column ----
+
+namespace {
+
+// Once the squad stands, the captain walks ahead and a little to his left
+// (every fourth stick entry leans left), past the frog and up to the red
+// Onion in the middle of the row: within its reach from about frame 650,
+// beyond it by frame 680. The run ends some frames after.
+constexpr int kColumnRunFrames = 800;
+constexpr int kColumnWalkFrom = 600, kColumnWalkTo = 760;
+constexpr int kColumnPassed = 700; // the captain is beyond the Onion's reach by then
+
+std::string walk_to_red_onion_script() {
+    std::string script;
+    for (int frame = kColumnWalkFrom, k = 0; frame <= kColumnWalkTo; frame += 6, ++k)
+        script += (script.empty() ? "" : ",") + std::to_string(frame) + (k % 4 == 0 ? ":U<" : ":U");
+    return script;
+}
+
+// The active light column of an Onion (0 blue, 1 red, 2 yellow) in its flat
+// colour of the sample disc.
+auto onion_column_colour(int onion) {
+    const effects::EffectId& e = effects::kActiveLightColumns[onion][0];
+    return [want = sample_colours::Rgb{e.r, e.g, e.b}](const Px& c) { return near(c, want, 12); };
+}
+
+// The Onion's cyan pixels above the column's pixels, in their columns of
+// the picture and a fiftieth of its width round them: the Onion it stands
+// under.
+template <class Test>
+size_t onion_above_column(const Picture& p, Test column) {
+    int left = p.width, right = -1, top = p.height;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (column(p.at(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+            }
+    if (right < 0) return 0;
+    const int margin = p.width / 50;
+    size_t cyan = 0;
+    for (int y = 0; y < top; ++y)
+        for (int x = std::max(left - margin, 0); x <= std::min(right + margin, p.width - 1); ++x)
+            if (onion_cyan(p.at(x, y))) ++cyan;
+    return cyan;
+}
+
+} // namespace
+
+// In an Onion's reach the captain lights its active light column at its
+// foot, and it fades once he has walked on: the red Onion's column shows in
+// no frame before the walk, in a frame of it under the red Onion, and in no
+// frame once he has passed; the blue and yellow Onions, never in reach,
+// light none.
+TEST_F(SampleDiscGame, TheCaptainInTheRedOnionsReachLightsItsColumn) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kColumnRunFrames;
+    options.padScript = walk_to_red_onion_script();
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kColumnWalkFrom - 20)}};
+    const GameRun run = play(tmp, inst, "column", options);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kColumnRunFrames);
+    ASSERT_GE(shots.size(), size_t((kColumnRunFrames - kColumnWalkFrom) / kDumpEvery));
+    const auto red = onion_column_colour(1);
+    const Shot* lit = nullptr;
+    for (const Shot& s : shots) {
+        EXPECT_EQ(share(s.picture, onion_column_colour(0)), 0.0) << "the blue Onion's column, frame " << s.frame;
+        EXPECT_EQ(share(s.picture, onion_column_colour(2)), 0.0) << "the yellow Onion's column, frame " << s.frame;
+        const double shown = share(s.picture, red);
+        if (s.frame <= kColumnWalkFrom || s.frame >= kColumnPassed) {
+            EXPECT_EQ(shown, 0.0) << "the red Onion's column out of its reach, frame " << s.frame;
+        } else if (!lit && shown > 0.0) {
+            lit = &s;
+        }
+    }
+    ASSERT_TRUE(lit) << "no frame shows the red Onion's light column";
+    keep_png(*lit, "onion_light_column");
+    EXPECT_GT(onion_above_column(lit->picture, red), 20u) << "no Onion over the column, frame " << lit->frame;
+}

@@ -39,6 +39,12 @@ inline constexpr EffectId kEnemyDeadBurst = {82, 0, 0, 96, 255};
 inline constexpr EffectId kWhistleRing[3] = {{25, 0, 128, 255, 0}, {26, 0, 128, 255, 0}, {27, 0, 128, 255, 0}};
 // The spot the ship shines while the captain is in its reach.
 inline constexpr EffectId kShipSpotActivity[2] = {{458, 0, 150, 255, 255}, {459, 0, 150, 255, 255}};
+// The active light column an Onion shines while the captain is in its reach
+// (two ids each for the blue, red and yellow Onion), in a colour of each
+// Onion's own.
+inline constexpr EffectId kActiveLightColumns[3][2] = {{{248, 0, 0, 0, 200}, {249, 0, 0, 0, 200}},
+                                                       {{250, 0, 255, 40, 160}, {251, 0, 255, 40, 160}},
+                                                       {{252, 0, 200, 255, 120}, {253, 0, 200, 255, 120}}};
 
 // The creatures' other effect ids; each gets a flat colour made from its id.
 inline constexpr uint16_t kCreatureIds[] = {
@@ -70,6 +76,7 @@ inline const std::vector<EffectId>& gameIds() {
         all.push_back(kEnemyDeadBurst);
         all.insert(all.end(), std::begin(kWhistleRing), std::end(kWhistleRing));
         all.insert(all.end(), std::begin(kShipSpotActivity), std::end(kShipSpotActivity));
+        for (const auto& onion : kActiveLightColumns) all.insert(all.end(), std::begin(onion), std::end(onion));
         for (uint16_t id : kCreatureIds) all.push_back(creatureColour(id));
         return all;
     }();
