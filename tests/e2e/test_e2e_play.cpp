@@ -478,6 +478,13 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
             EXPECT_EQ(share(s.picture, death_burst), 0.0) << "a death burst before the kill, frame " << s.frame;
         }
     }
+    // Killed where it sat all along (a calm frog does not move).
+    float killedX = 0.0f, killedY = 0.0f, killedZ = 0.0f;
+    ASSERT_EQ(std::sscanf(out.c_str() + killLine, "[Enemy] Frog: killed at (%f %f %f)", &killedX, &killedY, &killedZ),
+              3)
+        << killed;
+    EXPECT_NEAR(killedX, sample_creatures::kFrogAt[0], 1.0f) << killed;
+    EXPECT_NEAR(killedZ, sample_creatures::kFrogAt[1], 1.0f) << killed;
     const Box sat = bounds(whistled.picture, frog_teal);
     ASSERT_FALSE(sat.empty()) << "no frame before the killing throws shows the frog";
     const int burstReach = int(kBurstBeside * whistled.picture.width);
