@@ -169,6 +169,16 @@ TEST_F(SampleDiscFolder, HoldsTheInstalledTreeAndTheImage) {
 
 // ---- The game on it ----
 
+namespace {
+
+// Press start shows two seconds into the title's scene, whose archives the
+// loader thread reads in a number of frames that varies with the machine's
+// load: the run goes on a second past the default so that it is up by the
+// last frame.
+constexpr int kBootTitleFrames = kFrames + 60;
+
+} // namespace
+
 TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -177,10 +187,13 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     for (const SampleDiscFile& f : sample_disc_files())
         EXPECT_EQ(TempDir::read(inst / "assets" / f.path), std::string(f.bytes.begin(), f.bytes.end())) << f.path;
 
-    const GameRun run = play(tmp, inst, "sample");
+    PlayOptions options;
+    options.frames = kBootTitleFrames;
+    const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
-    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kFrames) + " frames shown; quitting"), std::string::npos)
+    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kBootTitleFrames) + " frames shown; quitting"),
+              std::string::npos)
         << out;
     // Boot found its pictures, and the title section loaded its archives.
     // The sound system exists: the boot waits on its stream (which the sound
@@ -211,10 +224,10 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
 
     // The screens, in their order: warning, logo, sound mark, then the title.
-    const std::vector<Shot> shots = read_shots(run.dumps);
+    const std::vector<Shot> shots = read_shots(run.dumps, kBootTitleFrames);
     // (The dumps count the frames presented, which begin a frame or two
     // after the first retrace.)
-    ASSERT_GE(shots.size(), size_t(kFrames / kDumpEvery - 2));
+    ASSERT_GE(shots.size(), size_t(kBootTitleFrames / kDumpEvery - 2));
     const Shot* warning = best_shot(shots, 0, warning_blue, 0.5);
     ASSERT_TRUE(warning) << "no frame shows the warning screen's blue";
     const Shot* logo = best_shot(shots, warning->frame, logo_red, 0.04);
@@ -427,10 +440,11 @@ namespace {
 // The boot (its warning leaves after half a second in a test boot), the
 // story section's load, and the first area's play: the squad comes 120
 // frames into it, and at frame 690 the captain walks left for twelve
-// retraces (in play a retrace a frame).
+// retraces (in play a retrace a frame). Start at frame 720, while the
+// course's name is up, opens no pause menu over it.
 constexpr int kStoryFrames = 780;
 constexpr int kSquadFrame = 680;
-constexpr const char* kWalkScript = "690:<,696:<";
+constexpr const char* kWalkScript = "690:<,696:<,720:S";
 constexpr const char* kStoryManagers =
     "[Brimwater] managers made: CameraMgr, CarryInfoMgr, LifeGaugeMgr, LockableItems, PlayCamera, Radar, "
     "ShadowCylinder2, ShadowCylinder3, ShadowMgr";
@@ -484,7 +498,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     options.frames = kStoryFrames;
     options.padScript = kWalkScript;
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}};
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_LOG_SCENES", "1"}};
     const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
     writeFile(inst / "zibbet_settings.conf", damaged);
     const GameRun run = play(tmp, inst, "story", options);
@@ -500,6 +514,11 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     // Past the title: the root menu's first child is the story.
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
+    // The load opened the course's name, and it stays the current 2D scene
+    // through play: its hold starts with the course-in cutscene, which the
+    // cutscene player does not play yet, so the surface HUD is not asked for.
+    // The pause menu's map page could not go back to it, so Start opens none.
+    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10014 is current\n");
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
     // The run's end names the managers the story section's own set-up made:
     // the stage's life gauges, carry counts, shadows with both volume kinds,
