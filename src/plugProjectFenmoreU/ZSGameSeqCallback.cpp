@@ -10,6 +10,8 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSGame/SeMgr.h"
 #include "ZSGame/SeqCallback.h"
+#include "ZSSystem/BgmTrack.h"
+#include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/Seq.h"
 #include "ZSSystem/SysIF.h"
@@ -94,6 +96,18 @@ void needKind(ZSSystem::SeqBase& seq, int kind, int line) {
     if (seq.getSeqType() != kind) callbackStop(line);
 }
 
+// A directed music: plain directed or jump (a jump music is directed too).
+ZSSystem::DirectedBgm& directedOf(ZSSystem::SeqBase& seq, int line) {
+    const int kind = seq.getSeqType();
+    if (kind != ZSSystem::SeqBase::kDirected && kind != ZSSystem::SeqBase::kJump) callbackStop(line);
+    return static_cast<ZSSystem::DirectedBgm&>(seq);
+}
+
+ZSSystem::JumpBgmSeq& jumpOf(ZSSystem::SeqBase& seq, int line) {
+    needKind(seq, ZSSystem::SeqBase::kJump, line);
+    return static_cast<ZSSystem::JumpBgmSeq&>(seq);
+}
+
 // The module the track started last, which the track keeps in its
 // registers.
 void* moduleOf(QASTrack* track, int line) {
@@ -102,12 +116,22 @@ void* moduleOf(QASTrack* track, int line) {
     return module;
 }
 
-// Run and beat codes meant for tracks a directed music bound; from any
-// other track they answer 0.
-uint16_t trackObjectCode(QASTrack* track) {
-    if (ZSSystem::getTrackRegPointer(track, kZSGameSeqCallbackTrackObjectReg)) return 0;
+void logUnboundTrackOnce() {
     if (!sUnboundTrackLogged.exchange(true, std::memory_order_relaxed))
         std::printf("[ZSScene] track code from a track without a music track object: answered 0\n");
+}
+
+// Run and beat codes are meant for tracks a directed music bound; from any
+// other track (or a beat from a child's object) they answer 0.
+uint16_t trackObjectCode(QASTrack* track, uint16_t code) {
+    auto* object =
+        static_cast<ZSSystem::SeqTrackBase*>(ZSSystem::getTrackRegPointer(track, kZSGameSeqCallbackTrackObjectReg));
+    if (object && code != ZSGame::kCodeBeat) {
+        object->exec();
+        return 0;
+    }
+    if (auto* root = dynamic_cast<ZSSystem::SeqTrackRoot*>(object)) return root->beat();
+    logUnboundTrackOnce();
     return 0;
 }
 
@@ -126,13 +150,13 @@ uint16_t sequenceCode(QASTrack* track, uint16_t code) {
     case ZSGame::kCodeForgetPhraseB: moduleOf(track, 2055); return 0;
     case ZSGame::kCodeChoosePhrase: moduleOf(track, 2043); return 0;
     case ZSGame::kCodeCycleEnd: moduleOf(track, 2049); return 0;
-    case ZSGame::kCodeBindRoot: needKind(*seq, ZSSystem::SeqBase::kDirected, 2107); return 0;
-    case ZSGame::kCodeBindChild: needKind(*seq, ZSSystem::SeqBase::kDirected, 2117); return 0;
+    case ZSGame::kCodeBindRoot: directedOf(*seq, 2107).setRootTrack(track); return 0;
+    case ZSGame::kCodeBindChild: directedOf(*seq, 2117).setChildTrack(track, int(track->trackId & 0xF)); return 0;
     case ZSGame::kCodeRunTrack:
     case ZSGame::kCodeRunTrackToo:
-    case ZSGame::kCodeBeat: return trackObjectCode(track);
-    case ZSGame::kCodeReadJump: needKind(*seq, ZSSystem::SeqBase::kJump, 2085); return 0;
-    case ZSGame::kCodeTakeLatched: needKind(*seq, ZSSystem::SeqBase::kJump, 2095); return 0;
+    case ZSGame::kCodeBeat: return trackObjectCode(track, code);
+    case ZSGame::kCodeReadJump: return uint16_t(jumpOf(*seq, 2085).readJump());
+    case ZSGame::kCodeTakeLatched: return uint16_t(jumpOf(*seq, 2095).takeLatched());
     default: return 0;
     }
 }

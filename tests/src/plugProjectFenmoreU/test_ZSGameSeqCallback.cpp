@@ -11,6 +11,8 @@
 #include "QSystem/QAudio/QASTrack.h"
 #include "ZSGame/SeMgr.h"
 #include "ZSGame/SeqCallback.h"
+#include "ZSSystem/BgmTask.h"
+#include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/Seq.h"
 #include "ZSSystem/SysIF.h"
@@ -106,6 +108,49 @@ TEST_F(SeqCallbackTest, APlayingSequencesUnlistedAndUnboundCodesAnswer0) {
     EXPECT_EQ(ZSGame::seqCallback(&child, 0x1F00), 0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "[ZSScene] track code from a track without a music track object: answered 0\n") << "once a run";
+}
+
+// A playing jump music: its tracks bind themselves to their track objects,
+// which then run and beat, and the sequence data reads and takes its jumps.
+class CallbackJumpSeq : public ZSSystem::JumpBgmSeq {
+public:
+    CallbackJumpSeq() : JumpBgmSeq("m_boss.bms", QAISoundInfo{}, nullptr) {}
+    ~CallbackJumpSeq() override { handle = nullptr; }
+};
+
+TEST_F(SeqCallbackTest, ADirectedMusicsTracksBindThenRunAndBeat) {
+    ZSSystem::makeInstRand();
+    auto* jump = new CallbackJumpSeq;
+    jump->createTracks();
+    QASTrack jumpRoot;
+    QASTrack jumpChild;
+    jumpChild.parent = &jumpRoot;
+    jumpChild.trackId = 0x10000003; // child 3
+    jump->rootTrack = &jumpRoot;
+    scene.appendSeq(jump);
+    zbtest::sound::RecordingSound sounding;
+    jump->handle = &sounding;
+
+    EXPECT_EQ(ZSGame::seqCallback(&jumpRoot, 0xE00), 0);
+    EXPECT_EQ(ZSGame::seqCallback(&jumpChild, 0xF00), 0);
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(&jumpRoot, 18), jump->root);
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(&jumpChild, 18), jump->children[3]);
+    EXPECT_EQ(jump->children[3]->track, &jumpChild);
+
+    const uint8_t flags = jump->root->beatFlags;
+    EXPECT_EQ(ZSGame::seqCallback(&jumpRoot, 0x2E00), ZSSystem::SeqTrackRoot::kBeatAnswer);
+    EXPECT_NE(jump->root->beatFlags, flags) << "the root beat";
+    EXPECT_EQ(ZSGame::seqCallback(&jumpChild, 0x1E00), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ZSGame::seqCallback(&jumpChild, 0x2E00), 0) << "a child's object has no beat";
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("without a music track object"), std::string::npos);
+
+    jump->requestOnBeat(2);
+    EXPECT_EQ(ZSGame::seqCallback(&jumpChild, 0x4000), uint16_t(jump->readJump()));
+    EXPECT_EQ(ZSGame::seqCallback(&jumpChild, 0x4001), 0xFFFF) << "nothing latched: -1";
+    scene.seqMgr.remove(&jump->link);
+    delete jump;
+    ZSSystem::resetInstRandForTests();
 }
 
 TEST_F(SeqCallbackTest, CodesForAnotherKindOfMusicOrAMissingOwnerStopTheProgram) {
