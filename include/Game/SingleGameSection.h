@@ -307,6 +307,12 @@ private:
 // Queries the headset and port layers ask of story play: cheap, main thread
 // only.
 float getTimeOfDay();
+// The sun gauge (0..1) as the headset's sunset buzz reads it, with its alert
+// and sundown points as fractions of the day from the start to the end
+// hour: the hour of the HUD's hurry-up warning and that of its count-down,
+// so that the buzz comes with what the screen shows. False without a clock,
+// in a cave and outside the story, where no day runs.
+bool getSunGauge(float* gauge, float* alert, float* sundown);
 int getActiveNaviIndex();
 bool isInCave();
 bool getStoryMenuState();
