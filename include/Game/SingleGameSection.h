@@ -202,6 +202,14 @@ public:
     uint32_t enableTimer(float seconds, uint32_t type) override;
     void disableTimer(uint32_t type) override;
     uint32_t getTimerEvent() override { return mTimerType; }
+    // The play objects' hints are the story timer: the hint shown now is the
+    // running timer's type, and a hint asked for starts that timer unless
+    // another runs (one explanation at a time).
+    int getCurrentHintKind() override { return mTimerActive ? int(mTimerType) : 0; }
+    void startHint(int kind, float seconds) override { enableTimer(seconds, uint32_t(kind)); }
+    // A play object started the cutscene a timer of that type would have
+    // played: that timer stops; a timer of another type runs on.
+    void onStoryNotice(int type) override;
     void onMovieStart(MovieConfig* movie, uint32_t value1, uint32_t value2) override;
     void onMovieDone(MovieConfig* movie, uint32_t value, uint32_t index) override;
     void onMovieCommand(int command) override;
