@@ -297,6 +297,11 @@ void ZukanState::releaseWorld() {
     parms = nullptr;
     if (archive) archive->unmount();
     archive = nullptr;
+    // The pools and what the kinds loaded for them go with the world heap.
+    if (pelletMgr) {
+        pelletMgr->resetAll();
+        pelletMgr->forgetResourcesIn(*worldHeap);
+    }
     worldHeap->destroy();
 }
 
@@ -558,6 +563,9 @@ void ZukanState::loadWorld() {
         naviMgr->alloc(NaviMgr::kCaptainCount);
         naviMgr->onAlloc();
     }
+    // The specimens' pellets come from pools of the viewer's own: the last
+    // stage took its pools with its heap.
+    if (pelletMgr) pelletMgr->allocAll();
     loadIcons();
     archive->unmount();
     archive = nullptr;
