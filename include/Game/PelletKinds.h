@@ -64,6 +64,9 @@ public:
     SysShape::Model* create(int configIndex, int poolIndex);
     // The heaps go with the section; only the pool's table is given back.
     void drop();
+    // A pool made in a heap that is about to go is forgotten, not given
+    // back: its memory goes with the heap.
+    void forgetIn(const QKRHeap& heap);
 
     ModelMgr* models = nullptr;
 
@@ -83,6 +86,7 @@ namespace PelletNumber {
 // The four values and their configs "number1", "number5", "number10",
 // "number20" (indices 0-3).
 constexpr int kValues[] = {1, 5, 10, 20};
+constexpr int kValueCount = 4;
 constexpr int kColours = 3;
 // Colour register 0 of the material "bpel1" by colour index.
 constexpr GXColorS10 kMaterialColours[kColours] = {{0, 51, 255, 255}, {251, 17, 0, 255}, {255, 220, 52, 255}};
@@ -124,10 +128,17 @@ int configIndexOfValue(int value);
 class Mgr : public FixedSizePelletMgr<Object> {
 public:
     static constexpr int kPoolSize = 48;
+    static constexpr const char* kTexts = "pellet_texts.szs";
     Mgr() : FixedSizePelletMgr(Object::kKind) {}
     const char* getMgrName() override { return "number"; }
     uint8_t getMgrID() override { return Object::kKind; }
     void allocPool() override;
+    // The four values, marked used again, loaded where they are not (an
+    // encyclopedia specimen's heap took them away); the shared pool is made
+    // anew over what this loaded.
+    void loadResources() override;
+    void forgetResourcesIn(const QKRHeap& heap) override;
+    void markValuesUsed();
     void resetMgrAndConfigs() override;
     // The four values' models come from the shared pool.
     SysShape::Model* createModel(int configIndex, int poolIndex) override;
@@ -194,6 +205,7 @@ public:
     uint8_t getMgrID() override { return Object::kKind; }
     void allocPool() override;
     void resetMgrAndConfigs() override;
+    void forgetResourcesIn(const QKRHeap& heap) override;
     // The first config's models come from the shared pool.
     SysShape::Model* createModel(int configIndex, int poolIndex) override;
     // The shape display lists (flags 0x1000000), calculated once, made and
@@ -268,10 +280,14 @@ public:
 class Mgr : public IndexedPelletMgr<Object> {
 public:
     static constexpr int kPoolSize = 32;
+    static constexpr const char* kTexts = "zudarur_texts.szs";
     Mgr() : IndexedPelletMgr(Object::kKind) {}
     const char* getMgrName() override { return "zudarur"; }
     uint8_t getMgrID() override { return Object::kKind; }
     void allocPool() override;
+    // The treasures marked used since the pool was built (or whose files a
+    // freed heap took) are loaded; the others stay as they are.
+    void loadResources() override { loadUsedResources(kTexts, UsedConfigs::NotLoaded); }
 };
 extern Mgr* mgr;
 
@@ -295,10 +311,13 @@ public:
 class Mgr : public IndexedPelletMgr<Object> {
 public:
     static constexpr int kPoolSize = 11;
+    static constexpr const char* kTexts = "item_texts.szs";
     Mgr() : IndexedPelletMgr(Object::kKind) {}
     const char* getMgrName() override { return "item"; }
     uint8_t getMgrID() override { return Object::kKind; }
     void allocPool() override;
+    // As the treasures': the equipment marked used and not loaded yet.
+    void loadResources() override { loadUsedResources(kTexts, UsedConfigs::NotLoaded); }
 };
 extern Mgr* mgr;
 

@@ -109,11 +109,22 @@ public:
     virtual GenPelletParm* generatorNewPelletParm() { return new GenPelletParm; }
 
     // --- resources, per config ------------------------------------------------
+    // Which of the configs marked used a load reads: all of them, when a
+    // pool is built on a fresh stage, or only those whose files are not
+    // loaded yet, when a config is marked used later (an encyclopedia
+    // specimen), so that nothing already loaded is loaded a second time.
+    enum class UsedConfigs { All, NotLoaded };
     // Every config of the list from the pellet folder (carcasses, fruit).
     void loadAllResources();
     // The configs marked used, their motions and collision from the texts
-    // archive `textsName` (numbers, treasures, equipment).
-    void loadUsedResources(const char* textsName);
+    // archive `textsName` (numbers, treasures, equipment). With
+    // `UsedConfigs::NotLoaded` and nothing left to load no archive is opened.
+    void loadUsedResources(const char* textsName, UsedConfigs which = UsedConfigs::All);
+    // True when every file the config names (model, motions, collision) is
+    // loaded; a config that names none is loaded.
+    bool isLoaded(int configIndex) const;
+    // Whether an object lies in the heap's memory.
+    static bool liesIn(const void* p, const QKRHeap& heap);
     // A new model over the config's model data; none for a config without a
     // model ("bmd" "null"); a model that should be there and is not stops
     // the program.
@@ -136,8 +147,9 @@ public:
     void clearConfigTables();
     // Forgets the model data, motions and collision of every config whose
     // data lies in the heap, and that config's use, before the heap is freed
-    // (the encyclopedia's specimen heap): the next use loads them again.
-    void forgetResourcesIn(const QKRHeap& heap);
+    // (the encyclopedia's specimen heap, a stage's heap): the next use loads
+    // them again.
+    virtual void forgetResourcesIn(const QKRHeap& heap);
 
     // The config, or null outside the list.
     PelletConfig* getPelletConfig(int index);

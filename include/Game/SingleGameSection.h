@@ -202,6 +202,14 @@ public:
     uint32_t enableTimer(float seconds, uint32_t type) override;
     void disableTimer(uint32_t type) override;
     uint32_t getTimerEvent() override { return mTimerType; }
+    // The play objects' hints are the story timer: the hint shown now is the
+    // running timer's type, and a hint asked for starts that timer unless
+    // another runs (one explanation at a time).
+    int getCurrentHintKind() override { return mTimerActive ? int(mTimerType) : 0; }
+    void startHint(int kind, float seconds) override { enableTimer(seconds, uint32_t(kind)); }
+    // A play object started the cutscene a timer of that type would have
+    // played: that timer stops; a timer of another type runs on.
+    void onStoryNotice(int type) override;
     void onMovieStart(MovieConfig* movie, uint32_t value1, uint32_t value2) override;
     void onMovieDone(MovieConfig* movie, uint32_t value, uint32_t index) override;
     void onMovieCommand(int command) override;
@@ -307,6 +315,12 @@ private:
 // Queries the headset and port layers ask of story play: cheap, main thread
 // only.
 float getTimeOfDay();
+// The sun gauge (0..1) as the headset's sunset buzz reads it, with its alert
+// and sundown points as fractions of the day from the start to the end
+// hour: the hour of the HUD's hurry-up warning and that of its count-down,
+// so that the buzz comes with what the screen shows. False without a clock,
+// in a cave and outside the story, where no day runs.
+bool getSunGauge(float* gauge, float* alert, float* sundown);
 int getActiveNaviIndex();
 bool isInCave();
 bool getStoryMenuState();

@@ -6,6 +6,7 @@
 
 #include "Game/hooks/modes.h"
 #include "hooks/modes.h"
+#include "pc_port/host/hooks/modes.h"
 #include "pc_port/modes/rules.h"
 
 namespace {
@@ -35,6 +36,7 @@ void rules_set_slot_flags(int slot, int value) {
 
 unsigned rules_slot_flags(int slot) { return slot >= 0 && slot <= 2 ? g_rules.slotFlags[slot] : 0u; }
 bool rules_hard_flag() { return g_rules.hard; }
+bool rules_hard_active() { return g_rules.hard && !speedrun_active(); }
 int rules_hard_scale_count(int count) { return g_rules.hard ? count * 2 : count; }
 // Hard mode's captains take half as much again of every hit; like the other
 // multipliers it follows the stored flag, so it holds in a speedrun too.

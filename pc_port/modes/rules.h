@@ -8,4 +8,7 @@
 unsigned rules_slot_flags(int slot);
 // The rules as stored (not filtered by speedrun mode).
 bool rules_hard_flag();
+// Whether Hard holds the game: the running save is a Hard run and no
+// speedrun runs (a speedrun plays by its own rules).
+bool rules_hard_active();
 bool rules_permadeath_flag();

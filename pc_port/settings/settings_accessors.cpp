@@ -15,8 +15,7 @@ namespace {
 
 const SettingsRecord& s() { return settings_store; }
 bool speedrun() { return speedrun_active(); }
-// A Hard save holds the game only while no speedrun runs.
-bool hard() { return !speedrun_active() && rules_hard_flag(); }
+bool hard() { return rules_hard_active(); }
 // The stored value, or the game's own while a speedrun runs.
 int play(std::int32_t stored, int own = 0) { return speedrun() ? own : stored; }
 // The stored value, or the game's own while a speedrun runs or Hard holds.

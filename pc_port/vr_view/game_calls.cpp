@@ -335,7 +335,7 @@ void installCutsceneCalls() {
     tips.paused = fullyPaused;
     tips.saveSettings = settings_save_vr_changes;
     bw_view_set_tutorial_calls(&tips);
-    const HoldCalls hold{Game::getTimeOfDay, nullptr, setClock};
+    const HoldCalls hold{Game::getTimeOfDay, Game::getSunGauge, setClock};
     bw_view_set_hold_calls(&hold);
     CutsceneCalls c{};
     c.playerPlaying = moviePlaying;

@@ -2,6 +2,8 @@
 // manager's hook so that a program linking the hooks' fakes beside this
 // module takes each from one place.
 #include "Game/EnemyBase.h"
+#include "Game/Pellet.h"
+#include "Game/Pelplant.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 
 namespace {
@@ -19,7 +21,14 @@ bool game_enemy_has_life(Game::Creature& enemy) {
 
 bool game_enemy_releases_followers(Game::Creature& enemy) { return asEnemy(enemy).releasesFollowers(); }
 
-Game::Creature* game_enemy_held_pellet(Game::Creature& enemy) { return asEnemy(enemy).heldPellet; }
+// The Pellet Blossom keeps the number pellet on its flower in a field of its
+// own, which its death lets go of itself (a dropped treasure's release would
+// tell that pellet it was let go a second time).
+Game::Creature* game_enemy_held_pellet(Game::Creature& enemy) {
+    Game::EnemyBase& e = asEnemy(enemy);
+    if (auto* blossom = dynamic_cast<Game::Pelplant::Obj*>(&e)) return blossom->pellet;
+    return e.heldPellet;
+}
 
 int game_enemy_pom_colour(Game::Creature& enemy) { return asEnemy(enemy).getPomColour(); }
 

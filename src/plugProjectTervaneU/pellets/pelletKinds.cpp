@@ -123,6 +123,10 @@ void SharedPelletModels::drop() {
     models = nullptr;
 }
 
+void SharedPelletModels::forgetIn(const QKRHeap& heap) {
+    if (BasePelletMgr::liesIn(models, heap)) models = nullptr;
+}
+
 namespace {
 
 // A pool model: calculated once, its lists made and locked so that its
@@ -155,7 +159,7 @@ Pellet* placeGeneratorPellet(Pellet* pellet, Vector3f& position, Vector3f& rotat
 namespace PelletNumber {
 
 int configIndexOfValue(int value) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kValueCount; ++i)
         if (kValues[i] == value) return i;
     return -1;
 }
@@ -163,11 +167,28 @@ int configIndexOfValue(int value) {
 void Mgr::allocPool() {
     buildPool(kPoolSize);
     allocCollision(kPoolSize, kCollParts);
-    // The four values are always loaded; a list shorter than that marks what
-    // it has.
-    for (int i = 0; i < 4 && i < getConfigCount(); ++i) setUse(i);
-    loadUsedResources("pellet_texts.szs");
-    mShared.build(*this, 4, modelViewCount());
+    markValuesUsed();
+    loadUsedResources(kTexts);
+    mShared.build(*this, kValueCount, modelViewCount());
+}
+
+// The four values are always loaded; a list shorter than that marks what it
+// has.
+void Mgr::markValuesUsed() {
+    for (int i = 0; i < kValueCount && i < getConfigCount(); ++i) setUse(i);
+}
+
+void Mgr::loadResources() {
+    markValuesUsed();
+    bool valuesMissing = false;
+    for (int i = 0; i < kValueCount && i < getConfigCount(); ++i) valuesMissing = valuesMissing || !isLoaded(i);
+    loadUsedResources(kTexts, UsedConfigs::NotLoaded);
+    if (valuesMissing) mShared.build(*this, kValueCount, modelViewCount());
+}
+
+void Mgr::forgetResourcesIn(const QKRHeap& heap) {
+    FixedSizePelletMgr::forgetResourcesIn(heap);
+    mShared.forgetIn(heap);
 }
 
 void Mgr::resetMgrAndConfigs() {
@@ -274,6 +295,11 @@ void PelletFruit::Mgr::allocPool() {
 void PelletFruit::Mgr::resetMgrAndConfigs() {
     FixedSizePelletMgr::resetMgrAndConfigs();
     mShared.drop();
+}
+
+void PelletFruit::Mgr::forgetResourcesIn(const QKRHeap& heap) {
+    FixedSizePelletMgr::forgetResourcesIn(heap);
+    mShared.forgetIn(heap);
 }
 
 SysShape::Model* PelletFruit::Mgr::createModel(int configIndex, int poolIndex) {
@@ -442,13 +468,13 @@ void PelletItem::Object::onLanded() {
 void PelletZudarur::Mgr::allocPool() {
     buildPool(kPoolSize);
     allocCollision(kPoolSize, kTreasureCollParts);
-    loadUsedResources("zudarur_texts.szs");
+    loadUsedResources(kTexts);
 }
 
 void PelletItem::Mgr::allocPool() {
     buildPool(kPoolSize);
     allocCollision(kPoolSize, kCollParts);
-    loadUsedResources("item_texts.szs");
+    loadUsedResources(kTexts);
 }
 
 template <typename T>

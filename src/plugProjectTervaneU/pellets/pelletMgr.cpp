@@ -129,19 +129,15 @@ void BasePelletMgr::clearConfigTables() {
     mCollFactories.assign(size_t(mConfigCount), nullptr);
 }
 
-namespace {
-
-bool inHeap(const void* p, const QKRHeap& heap) {
+bool BasePelletMgr::liesIn(const void* p, const QKRHeap& heap) {
     const auto* at = static_cast<const uint8_t*>(p);
     return at && at >= static_cast<const uint8_t*>(heap.getStartAddr()) &&
            at < static_cast<const uint8_t*>(heap.getEndAddr());
 }
 
-} // namespace
-
 void BasePelletMgr::forgetResourcesIn(const QKRHeap& heap) {
     for (size_t i = 0; i < size_t(mConfigCount); ++i) {
-        if (!inHeap(mModelData[i], heap) && !inHeap(mAnimMgrs[i], heap) && !inHeap(mCollFactories[i], heap)) continue;
+        if (!liesIn(mModelData[i], heap) && !liesIn(mAnimMgrs[i], heap) && !liesIn(mCollFactories[i], heap)) continue;
         mModelData[i] = nullptr;
         mAnimMgrs[i] = nullptr;
         mCollFactories[i] = nullptr;

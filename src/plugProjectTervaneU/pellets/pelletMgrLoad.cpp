@@ -95,15 +95,29 @@ void BasePelletMgr::loadAllResources() {
     }
 }
 
-void BasePelletMgr::loadUsedResources(const char* textsName) {
+bool BasePelletMgr::isLoaded(int configIndex) const {
+    if (configIndex < 0 || configIndex >= mConfigCount) return false;
+    const PelletConfig& config = mConfigList->configs[size_t(configIndex)];
+    const size_t i = size_t(configIndex);
+    return (!named(config.bmd) || mModelData[i]) && (!named(config.animMgr) || mAnimMgrs[i]) &&
+           (!named(config.collTree) || mCollFactories[i]);
+}
+
+void BasePelletMgr::loadUsedResources(const char* textsName, UsedConfigs which) {
     if (!LoadResource::mgr) return;
+    auto wanted = [&](int i) { return mUseFlags[size_t(i)] && (which == UsedConfigs::All || !isLoaded(i)); };
+    if (which == UsedConfigs::NotLoaded) {
+        bool any = false;
+        for (int i = 0; i < mConfigCount && !any; ++i) any = wanted(i);
+        if (!any) return;
+    }
     const std::string textsPath = folder() + textsName;
     LoadResource::Node* texts = mount(textsPath, kMountTail);
     if (!texts || !texts->archive)
         QUTException::panicMissingFile(kPelletMgrLoadSource, __LINE__, textsPath.c_str(), "%s: not found !\n",
                                        textsPath.c_str());
     for (int i = 0; i < mConfigCount; ++i) {
-        if (!mUseFlags[size_t(i)]) continue;
+        if (!wanted(i)) continue;
         PelletConfig& config = mConfigList->configs[size_t(i)];
         config.index = int16_t(i);
         QKRArchive* archive = mountConfigArchive(config);

@@ -496,6 +496,11 @@ void BaseGameSection::killStageObjects() {
     // go now, while it still stands, or the next floor would free them
     // again inside the heap that replaced it.
     if (pelletMgr) pelletMgr->resetAll();
+    // What the pellet kinds loaded for the stage (the numbers' and fruit's
+    // model data and their shared model pools too) lies in its heap: the
+    // kinds forget it, so that a later load finds it missing rather than
+    // freed.
+    if (pelletMgr && mFloatHeap) pelletMgr->forgetResourcesIn(*mFloatHeap);
     // The pool outlives the stage, but every particle it lent went to a
     // pellet of the stage.
     if (dynParticleMgr) dynParticleMgr->resetMgr();

@@ -8,6 +8,7 @@
 #include "Game/CellPyramid.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemOnyon.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
@@ -50,6 +51,13 @@ struct ZibbiProcessState {
 ZibbiProcessState gProcess;
 
 bool isUsable(float v) { return std::isfinite(v) && std::fabs(v) <= Zibbi::kNaNLimit; }
+
+// In the battle a Zibbi killed in the open is one more seed for the Onion
+// of its colour to spit; colours without an Onion count nowhere.
+void tellOnyonOfLoss(int kind) {
+    if (!ItemOnyon::mgr || kind < 0 || kind >= ItemOnyon::Mgr::kOnyonCount) return;
+    if (Onyon* onyon = ItemOnyon::mgr->getOnyon(kind)) onyon->addVsSeed();
+}
 bool isUsable(const Vector3f& v) { return isUsable(v.x) && isUsable(v.y) && isUsable(v.z); }
 
 // The states in which a Zibbi is not sent back from water: it is held,
@@ -185,8 +193,7 @@ void Zibbi::onInit(CreatureInitArg* arg) {
 void Zibbi::onKill(CreatureKillArg* arg) {
     const int killFlags = arg ? arg->flags : 0;
     const int mode = gameSystemMode();
-    // The Onyons of the versus mode are not built yet: their loss count
-    // waits for them.
+    if (mode == GAME_MODE_VERSUS && (killFlags & ZibbiKillArg::kOnyonCounts)) tellOnyonOfLoss(mKind);
     if (isDoped()) endDope();
     mDopeTimer = 0.0f;
     mEffect->killAll();

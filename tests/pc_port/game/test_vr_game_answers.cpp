@@ -1,7 +1,7 @@
 // The headset's neighbour tables in the whole game program: the hand play,
-// and the renderer get the game's own answers about the world (a cave, the
-// clock, the captain) rather than their stand-ins; the sound levels get the
-// game's and the audio library's.
+// the renderer and the sunset buzz get the game's own answers about the
+// world (a cave, the clock, the sun, the captain) rather than their
+// stand-ins; the sound levels get the game's and the audio library's.
 #include <cstdio>
 #include <string>
 
@@ -17,6 +17,7 @@
 #include "ZSSystem/Seq.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/vr_sound.h"
 
 namespace {
@@ -48,6 +49,9 @@ TEST(VrGameAnswers, TheHandPlayAndTheRendererKnowTheCaveAndTheClock) {
         EXPECT_FLOAT_EQ(bw_play_neighbours().timeOfDay(), c.hours);
         EXPECT_EQ(bw_render_neighbours().inCave(), c.cave);
         EXPECT_FLOAT_EQ(bw_render_neighbours().dayTime(), c.hours);
+        // The sunset buzz has a sun to read only above ground.
+        float gauge = 0.0f, alert = 0.0f, sundown = 0.0f;
+        EXPECT_EQ(bw_view_sun_gauge(&gauge, &alert, &sundown), !c.cave);
     }
 }
 

@@ -18,8 +18,8 @@ namespace {
 bool g_hard_save = false;
 } // namespace
 
-// The stored rules of the running save: the test's switch.
-bool rules_hard_flag() { return g_hard_save; }
+// The run rules' answer: a Hard save holds the game while no speedrun runs.
+bool rules_hard_active() { return g_hard_save && !zbtest::fake::host::modes().speedrun; }
 
 namespace {
 

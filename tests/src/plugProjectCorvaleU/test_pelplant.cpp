@@ -18,6 +18,7 @@
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
@@ -114,6 +115,8 @@ TEST_F(PelplantTest, InPlayThePelletComesFromThePelletManager) {
     EXPECT_EQ(plant.pellet->getKind(), Game::Pellet::KindNumber);
     EXPECT_STREQ(plant.pellet->getConfigName(), "number10");
     EXPECT_EQ(plant.pellet->mColour, 1) << "colour 3 cycles and starts from red";
+    // The captains' lock-on asks the plant for the pellet on its flower.
+    EXPECT_EQ(game_enemy_held_pellet(plant), plant.pellet);
     plant.pellet->endCapture();
     plant.pellet = nullptr;
 }

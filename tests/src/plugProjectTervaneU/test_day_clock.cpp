@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/GameSystem.h"
+#include "Game/SingleGameSection.h"
 #include "Game/TimeMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
@@ -261,6 +263,33 @@ TEST_F(DayClock, ADayLengthOfZeroFromTheFileLeavesTheClockStanding) {
     EXPECT_EQ(clock.mSeconds, 0.0f);
     EXPECT_EQ(clock.mTime, 7.0f);
     EXPECT_TRUE(std::isfinite(clock.getSunGaugeRatio()));
+}
+
+// The headset's sunset buzz reads the gauge with its alert at the HUD's
+// hurry-up warning (18:00 of a 7:00-19:00 day) and its sundown at the
+// count-down's start (18:30); a cave, the other modes and a missing clock
+// have no day to buzz for.
+TEST_F(DayClock, TheSunsetBuzzReadsTheWarningAndCountDownHours) {
+    Game::GameSystem system{nullptr};
+    TimeMgr clock;
+    clock.setTime(13.0f, aboveGround());
+    system.mTimeMgr = &clock;
+    Game::gameSystem = &system;
+    float gauge = -1.0f, alert = -1.0f, sundown = -1.0f;
+    EXPECT_TRUE(Game::getSunGauge(&gauge, &alert, &sundown));
+    EXPECT_FLOAT_EQ(gauge, 0.5f);
+    EXPECT_FLOAT_EQ(alert, 11.0f / 12.0f);
+    EXPECT_FLOAT_EQ(sundown, 11.5f / 12.0f);
+    system.mIsInCave = true;
+    EXPECT_FALSE(Game::getSunGauge(&gauge, &alert, &sundown));
+    system.mIsInCave = false;
+    system.mMode = Game::GAME_MODE_VERSUS;
+    EXPECT_FALSE(Game::getSunGauge(&gauge, &alert, &sundown));
+    system.mMode = Game::GAME_MODE_STORY;
+    system.mTimeMgr = nullptr;
+    EXPECT_FALSE(Game::getSunGauge(&gauge, &alert, &sundown));
+    Game::gameSystem = nullptr;
+    EXPECT_FALSE(Game::getSunGauge(&gauge, &alert, &sundown));
 }
 
 } // namespace

@@ -65,6 +65,14 @@ TEST(Navi, RadarPointAndThrowHeightsByIndexAndParameters) {
     EXPECT_FLOAT_EQ(first.throwHeightMin(), 75.0f);
 }
 
+// The walking body knows each captain by his own index: a fall with no ship
+// brings him back above the other captain's pod.
+TEST(Navi, TheWalkingBodyKnowsEachCaptainByHisIndex) {
+    Navi first(0), second(1);
+    EXPECT_EQ(Game::moverOwners::captainIndex(first), 0);
+    EXPECT_EQ(Game::moverOwners::captainIndex(second), 1);
+}
+
 // Placed, each captain stands on the radar with his own point, once however
 // often he is placed.
 TEST(Navi, PlacedEachCaptainIsOnTheRadarByHisIndex) {

@@ -9,6 +9,7 @@
 #include "hooks/modes.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
+#include "pc_port/modes/rules.h"
 
 namespace {
 
@@ -50,6 +51,16 @@ TEST_F(NaviDamage, InHardModeAHitTakesHalfAsMuchAgain) {
         first->resetHealth();
         first->addDamage(10.0f, false);
         EXPECT_FLOAT_EQ(first->health, c.health) << c.ruleBits;
+    }
+    rules_load_flags(0);
+}
+
+// The settings' fairness rules ask the run rules whether Hard holds: a Hard
+// run's save does, any other does not (no speedrun runs here).
+TEST(RunRules, HardHoldsTheGameWhileTheSaveIsAHardRun) {
+    for (const int ruleBits : {0x20, 0x10, 0}) {
+        rules_load_flags(ruleBits);
+        EXPECT_EQ(rules_hard_active(), ruleBits == 0x20) << ruleBits;
     }
     rules_load_flags(0);
 }

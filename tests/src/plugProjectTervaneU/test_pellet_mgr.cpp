@@ -10,6 +10,7 @@
 #include "Game/ItemBarrel.h"
 #include "Game/LockableItems.h"
 #include "Game/Pellet.h"
+#include "Game/ShadowMgr.h"
 #include "ZSM/ObjMgr.h"
 #include "tests/src/plugProjectTervaneU/node_items.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
@@ -460,6 +461,34 @@ TEST(PelletFolder, LanguageThreeIsToldOnce) {
     size_t lines = 0;
     for (size_t at = r.out.find("\"pal\""); at != std::string::npos; at = r.out.find("\"pal\"", at + 1)) ++lines;
     EXPECT_EQ(lines, 1u) << r.out;
+}
+
+// A pellet casts its round shadow from its birth, one whose config's
+// "code" bit 0 is set only while it is lifted, and a dead one none.
+class PelletShadows : public PelletMgrFixture {
+protected:
+    std::vector<Block> treasureBlocks() override { return {Block("gem"), Block("lamp").set("code", "1")}; }
+};
+
+TEST_F(PelletShadows, FromBirthOrOnlyWhileLiftedByTheConfigsCode) {
+    ShadowMgr shadows(2);
+    shadowMgr = &shadows;
+    PelletNumberInitArg one(1, 0);
+    Pellet* number = mgr->birth(&one);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(shadows.getActiveCount(), 1);
+    PelletInitArg lampArg = argOf(3, "lamp", 1);
+    Pellet* lamp = mgr->birth(&lampArg);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(shadows.getActiveCount(), 1);
+    lamp->startLift();
+    EXPECT_EQ(shadows.getActiveCount(), 2);
+    lamp->endLift(false);
+    EXPECT_EQ(shadows.getActiveCount(), 1);
+    number->kill(nullptr);
+    EXPECT_EQ(shadows.getActiveCount(), 0);
+    lamp->kill(nullptr);
+    shadowMgr = nullptr;
 }
 
 } // namespace

@@ -49,12 +49,13 @@ void writeFolder(zbtest::AssetsTree& tree, const Folder& f) {
 
 // The managers over lists whose first number config has a model, on a
 // section heap with its loader.
-PelletMgr* loadManagers(const std::vector<Block>& numbers) {
+PelletMgr* loadManagers(const std::vector<Block>& numbers, const std::vector<Block>& treasures = {}) {
     heaptest::makeRoot(48u << 20);
     new System(); // the system heap and the current-heap stack of the number and fruit model pools
     if (!LoadResource::mgr) LoadResource::Mgr::create();
     auto* lists = new PelletList::Mgr(PelletList::Mgr::Empty{});
     pellettest::readConfigs(lists->lists[0], numbers);
+    if (!treasures.empty()) pellettest::readConfigs(lists->lists[3], treasures);
     PelletList::mgr = lists;
     auto* mgr = new PelletMgr;
     mgr->createManagers();
@@ -159,6 +160,55 @@ TEST_F(PelletMgrLoad, NumberModelsComeReadyFromTheSharedPool) {
         HCHECK(again->model != nullptr);
         PelletNumber::mgr->resetMgrAndConfigs();
         HCHECK(PelletNumber::mgr->mShared.models == nullptr);
+    }));
+}
+
+// A treasure marked used once the pools stand (the encyclopedia's specimen)
+// is loaded by its manager's resource load, once; what a freed heap held is
+// loaded again, the numbers' shared model pool with it.
+TEST_F(PelletMgrLoad, ResourceLoadsReadWhatWasMarkedLaterOrForgottenOnce) {
+    writeFolder(tree, {});
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        PelletMgr* mgr = loadManagers(numbers(), {Block("gem").set("archive", "arc.szs").set("bmd", "model.bmd")});
+        BasePelletMgr* treasures = mgr->getMgrByKind(PelletZudarur::Object::kKind);
+        HCHECK(treasures->getModelData(0) == nullptr); // not used when the pool was built
+        HCHECK(!treasures->isLoaded(0));
+        PelletInitArg gem;
+        gem.kind = PelletZudarur::Object::kKind;
+        gem.name = "gem";
+        gem.configIndex = 0;
+        HCHECK(mgr->setUse(&gem));
+        treasures->loadResources();
+        Q3DModelData* loaded = treasures->getModelData(0);
+        HCHECK(loaded != nullptr && treasures->isLoaded(0));
+        treasures->loadResources();
+        HCHECK(treasures->getModelData(0) == loaded); // not loaded a second time
+        Pellet* born = mgr->birth(&gem);
+        HCHECK(born && born->model != nullptr);
+        if (born) born->kill(nullptr);
+
+        // Numbers already loaded stay as they are, their shared pool too.
+        BasePelletMgr* values = mgr->getMgrByKind(PelletNumber::Object::kKind);
+        Q3DModelData* one = values->getModelData(0);
+        ModelMgr* pool = PelletNumber::mgr->mShared.models;
+        values->loadResources();
+        HCHECK(values->getModelData(0) == one && PelletNumber::mgr->mShared.models == pool);
+        // A heap that goes takes the numbers' data, their use and their pool
+        // (forgotten, not given back into the freed heap); the next load
+        // marks the four values again and makes a new pool over them.
+        QKRHeap* heap = QKRHeap::findFromRoot(one);
+        HCHECK(heap != nullptr);
+        if (!heap) return;
+        mgr->forgetResourcesIn(*heap);
+        HCHECK(values->getModelData(0) == nullptr && !values->isUsed(0));
+        HCHECK(PelletNumber::mgr->mShared.models == nullptr);
+        HCHECK(treasures->getModelData(0) == nullptr);
+        values->loadResources();
+        HCHECK(values->isUsed(0) && values->getModelData(0) != nullptr);
+        HCHECK(PelletNumber::mgr->mShared.models != nullptr);
+        PelletNumberInitArg value(1, 0);
+        Pellet* number = mgr->birth(&value);
+        HCHECK(number && number->model != nullptr);
     }));
 }
 

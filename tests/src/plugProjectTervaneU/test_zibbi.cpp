@@ -20,6 +20,7 @@
 #include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
 #include "QSystem/Q3D/Q3DJoint.h"
+#include "Game/ItemOnyon.h"
 #include "Radar.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
@@ -430,6 +431,40 @@ TEST_F(ZibbiTest, ThePlayersZibbiDeadInTheChallengeIsReportedToTheSection) {
         EXPECT_EQ(section.deaths, c.reported) << c.mode << " " << c.follower << " " << c.quiet;
         Game::gameSystem = nullptr;
     }
+    Game::DeathMgr::clear();
+}
+
+// In the battle a death in the open (the dying state's kill) is one more
+// seed for the Onion of the Zibbi's colour; a plain kill, a colour without
+// an Onion on the field and the other modes give none.
+TEST_F(ZibbiTest, ABattleDeathIsOneMoreSeedForTheOnionOfItsColour) {
+    Game::ItemOnyon::Mgr onyons;
+    Game::Onyon red;
+    onyons.onyons[Zibbi::Red] = &red; // no blue Onion on this field
+    Game::ItemOnyon::mgr = &onyons;
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    Game::ZibbiKillArg inTheOpen(Game::ZibbiKillArg::kOnyonCounts);
+    const struct {
+        int mode;
+        int kind;
+        bool open;
+        int seeds;
+    } cases[] = {
+        {Game::GAME_MODE_VERSUS, Zibbi::Red, true, 1},  {Game::GAME_MODE_VERSUS, Zibbi::Red, false, 0},
+        {Game::GAME_MODE_VERSUS, Zibbi::Blue, true, 0}, {Game::GAME_MODE_VERSUS, Zibbi::Purple, true, 0},
+        {Game::GAME_MODE_STORY, Zibbi::Red, true, 0},   {Game::GAME_MODE_CHALLENGE_2P, Zibbi::Red, true, 0},
+    };
+    for (const auto& c : cases) {
+        system.mMode = c.mode;
+        red.seedsToSpit = 0;
+        Zibbi z;
+        birth(z, c.kind);
+        z.kill(c.open ? &inTheOpen : nullptr);
+        EXPECT_EQ(int(red.seedsToSpit), c.seeds) << c.mode << " " << c.kind << " " << c.open;
+    }
+    Game::gameSystem = nullptr;
+    Game::ItemOnyon::mgr = nullptr;
     Game::DeathMgr::clear();
 }
 

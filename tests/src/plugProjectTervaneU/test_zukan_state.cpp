@@ -34,6 +34,7 @@
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "ZSM/WorkItem.h"
+#include "efx/TZbkEffectMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"
@@ -334,6 +335,8 @@ TEST_F(ZukanStateTest, CarrotsDropForTheirEatersAndStopWhenThePoolIsFull) {
 // course's map and its cells stand, and the area archive is closed again.
 // Leaving takes every one of them away.
 TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
+    for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
+        tree.write(std::string("user/Yovan/Pellet/us/") + texts, zbtest::RarcWriter("texts").build());
     EXPECT_CHILD_OK(heaptest::inChild([] {
         QKRHeap* root = sectionHeap(heaptest::makeRoot(24u << 20), 20u << 20);
         sys = zbtest::standInSystem(1.0f / 30.0f);
@@ -343,15 +346,27 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
         // The story's game system, which the viewer puts in its own mode.
         Game::gameSystem = new Game::GameSystem(nullptr);
         Game::gameSystem->startup();
-        // The fixed memory's particle manager, which outlives the viewer.
+        // The fixed memory's particle manager and creature effect manager,
+        // which outlive the viewer; room for the creatures' shared emitters.
         std::vector<uint8_t> effects = zbtest::effects::testArchive();
-        zbtest::effects::installWorldManager(effects);
+        zbtest::effects::installWorldManager(effects, 256, 64);
+        particleMgr->createZbkEffectMgr();
+        // The story's pellet manager, whose pools the last stage took with
+        // its heap.
+        Game::PelletList::mgr = new Game::PelletList::Mgr(Game::PelletList::Mgr::Empty{});
+        auto* pellets = new Game::PelletMgr;
+        pellets->createManagers();
+        Game::BasePelletMgr* treasures = pellets->getMgrByKind(3);
         const uint32_t before = root->getFreeSize();
         {
             Viewer v(1);
             ZukanState& z = *v.state;
             HCHECK(z.archive == nullptr);
             HCHECK_EQ(particleMgr->viewCount, 2);
+            // The creatures' shared effects run in the viewer's world, and
+            // the specimens' pellets have pools of their own.
+            HCHECK_EQ(zbtest::effects::liveWithId(efx::TZbkEffectMgr::kChaseIds[0]), 1);
+            HCHECK_EQ(treasures->getPoolEnd(), Game::PelletZudarur::Mgr::kPoolSize);
             HCHECK(particleMgr->viewports[0] == graphics.getViewport(0));
             HCHECK(particleMgr->viewports[1] == graphics.getViewport(1));
             HCHECK(Game::cameraMgr && Game::cameraMgr->parent == v.section.hioRoot);
@@ -394,13 +409,18 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             if (born) Game::shadowMgr->addShadow(born);
             HCHECK_EQ(Game::shadowMgr->getActiveCount(), 1);
             HCHECK(Game::dynParticleMgr && Game::dynParticleMgr->take() != nullptr);
-            // And every emitter, its effects being the specimen's.
+            // And every emitter of its own, its effects being the
+            // specimen's; the shared ones start again for the next.
             const Vector3f spark(0.0f, kGround, 0.0f);
-            HCHECK(particleMgr->create(328, &spark) != nullptr);
+            const uint16_t shared = efx::TZbkEffectMgr::kQueuedIds[5];
+            HCHECK(particleMgr->create(shared, &spark) != nullptr);
+            HCHECK_EQ(zbtest::effects::liveWithId(shared), 2);
             v.frame(ZukanState::kButtonR);
             for (int i = 0; i < 8; i++) v.frame();
             HCHECK_EQ(z.mode, 6);
-            HCHECK(zbtest::effects::liveEmitters().empty());
+            HCHECK_EQ(zbtest::effects::liveWithId(shared), 1);
+            HCHECK_EQ(int(zbtest::effects::liveEmitters().size()),
+                      efx::TZbkEffectMgr::kChaseCount + efx::TZbkEffectMgr::kQueuedCount);
             HCHECK_EQ(Game::shadowMgr->getActiveCount(), 0);
             HCHECK(Game::dynParticleMgr && Game::dynParticleMgr->liveCount == 0);
             v.screens.itemReport = Game2DZukan::kClosed;
@@ -410,6 +430,8 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             HCHECK(!Game::RumbleMgr::current() && !Game::generalEnemyMgr && !Game::Farm::farmMgr);
             HCHECK_EQ(graphics.viewportCount, 0);
             HCHECK_EQ(v.sounds.deletedScenes, 1);
+            HCHECK(zbtest::effects::liveEmitters().empty());
+            HCHECK_EQ(treasures->getPoolEnd(), 0);
         }
         HCHECK_EQ(root->getFreeSize(), before);
         HCHECK_EQ(Game::gameSystem->mMode, int(Game::GAME_MODE_STORY));
@@ -472,8 +494,8 @@ TEST_F(ZukanStateTest, UnknownModeAndLeakStopTheGame) {
 }
 
 // A specimen's end empties every kind's pellet lists (alive, reserved and
-// removed slots all free again) while the pools, which the story's memory
-// set-up made outside the specimen heap, stay where they are.
+// removed slots all free again) while the pools, which the viewer's world
+// made outside the specimen heap, stay where they are.
 class ZukanSpecimenPellets : public pellettest::PelletMgrFixture {
 protected:
     // In the child: a world heap and a specimen heap inside it, as the

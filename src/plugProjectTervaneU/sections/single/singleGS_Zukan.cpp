@@ -297,6 +297,11 @@ void ZukanState::releaseWorld() {
     parms = nullptr;
     if (archive) archive->unmount();
     archive = nullptr;
+    // The pools and what the kinds loaded for them go with the world heap.
+    if (pelletMgr) {
+        pelletMgr->resetAll();
+        pelletMgr->forgetResourcesIn(*worldHeap);
+    }
     worldHeap->destroy();
 }
 
@@ -558,6 +563,9 @@ void ZukanState::loadWorld() {
         naviMgr->alloc(NaviMgr::kCaptainCount);
         naviMgr->onAlloc();
     }
+    // The specimens' pellets come from pools of the viewer's own: the last
+    // stage took its pools with its heap.
+    if (pelletMgr) pelletMgr->allocAll();
     loadIcons();
     archive->unmount();
     archive = nullptr;
@@ -607,8 +615,12 @@ void ZukanState::splitViewports() {
     picture->offset = Vector2<float>(0.0f, 0.0f);
     picture->scale = Vector2<float>(1.0f, 1.0f);
     picture->setRect(Rectf(0.0f, 0.0f, float(captureWidth), float(captureHeight)));
-    // The specimens' effects are culled against, and drawn for, these two.
-    if (particleMgr) particleMgr->setViewports(*g);
+    // The specimens' effects are culled against, and drawn for, these two;
+    // the creatures' shared effects start over them.
+    if (particleMgr) {
+        particleMgr->setViewports(*g);
+        particleMgr->startZbkEffects();
+    }
 }
 
 void ZukanState::makeShadowsLightsAndRumble() {
@@ -673,8 +685,12 @@ void ZukanState::releaseSpecimen() {
         pelletMgr->forgetResourcesIn(*specimenHeap);
     }
     if (cellPyramid) cellPyramid->clear();
-    // The specimen's effects were on its objects, which its heap takes.
-    if (particleMgr) particleMgr->killAll();
+    // The specimen's effects were on its objects, which its heap takes: the
+    // creatures' shared effects end first, then every other emitter.
+    if (particleMgr) {
+        particleMgr->resetScene();
+        particleMgr->killAll();
+    }
     if (shadowMgr) shadowMgr->clearLists();
     if (RumbleMgr* current = RumbleMgr::current()) {
         current->stopAll(0);
@@ -729,6 +745,12 @@ void ZukanState::prepareSpecimen() {
     if (zibbiMgr && specimenHeap) {
         zibbiMgr->resetManager();
         zibbiMgr->allocPool(kZibbiPool);
+    }
+    // The section's lights light the new specimen's particles, and the
+    // creatures' shared effects start again.
+    if (particleMgr) {
+        if (section && section->mLightMgr) particleMgr->setLightSource(game_light_base(*section->mLightMgr));
+        particleMgr->startZbkEffects();
     }
 }
 

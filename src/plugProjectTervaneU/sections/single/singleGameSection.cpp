@@ -325,6 +325,10 @@ void SingleGameSection::disableTimer(uint32_t type) {
     mTimerType = 0;
 }
 
+void SingleGameSection::onStoryNotice(int type) {
+    if (type > 0 && mTimerActive && mTimerType == uint32_t(type)) disableTimer(uint32_t(type));
+}
+
 // ---- leaving the stage ----
 
 // The cave's name goes into a buffer of 32 bytes with its end; a longer one

@@ -282,6 +282,18 @@ bool canSwitchNavi() {
 
 float getTimeOfDay() { return gameSystem && gameSystem->mTimeMgr ? gameSystem->mTimeMgr->mTime : -1.0f; }
 
+bool getSunGauge(float* gauge, float* alert, float* sundown) {
+    if (!gameSystem || !gameSystem->mTimeMgr || gameSystem->mIsInCave || !gameSystem->isStoryMode()) return false;
+    const TimeMgr& clock = *gameSystem->mTimeMgr;
+    const float start = clock.mParms.mStartTime.value;
+    const float length = clock.mParms.mEndTime.value - start;
+    auto fraction = [&](float hours) { return length > 0.0f ? (hours - start) / length : 1.0f; };
+    if (gauge) *gauge = clock.getSunGaugeRatio();
+    if (alert) *alert = fraction(clock.mParms.mNightWarning.value);
+    if (sundown) *sundown = fraction(clock.mParms.mCountdown.value);
+    return true;
+}
+
 int getActiveNaviIndex() {
     if (!gameSystem || !gameSystem->mSection || !naviMgr) return -1;
     Navi* active = naviMgr->getActiveNavi();

@@ -50,6 +50,7 @@
 #include "Game/MadeManagers.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
+#include "Game/PelletKinds.h"
 #include "Screen/Game2DMgr.h"
 #include "Rect.h"
 #include "Game/RoomMapMgr.h"
@@ -59,6 +60,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/PelletMgr.h"
+#include "ModelMgr.h"
 #include "Game/Creature.h"
 #include "Game/MapMgr.h"
 #include "Game/PlatMgr.h"
@@ -881,7 +883,13 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
                                            1.5707964f) < 1e-5f);
             HCHECK(Game::cellPyramid && Game::cellPyramid->mCellSize == 108.0f);
             HCHECK(Game::platCellMgr && Game::platCellMgr->mCellSize == 128.0f);
+            // The number pellets' shared model pool, made in the stage's
+            // heap, goes with it: it is forgotten, never given back into the
+            // freed heap when the next stage makes its own.
+            Game::PelletNumber::mgr->mShared.models =
+                static_cast<ModelMgr*>(QKRHeap::alloc(sizeof(ModelMgr), 4, section->mFloatHeap));
             section->clearHeap();
+            HCHECK(Game::PelletNumber::mgr->mShared.models == nullptr);
             HCHECK(stageSingletonsClear());
             HCHECK(Game::zibbiMgr->capacity == 0 && Game::zibbiMgr->objects == nullptr);
             HCHECK_EQ(Game::pelletMgr->mMgrs[0]->getPoolEnd(), 0);

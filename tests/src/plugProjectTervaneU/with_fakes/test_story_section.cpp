@@ -46,6 +46,25 @@ TEST_F(StoryTest, TimerKeepsTheRunningOneAndRefusesAnotherStop) {
     EXPECT_EQ(section.mTimerType, 0u);
 }
 
+// The squad's hints and notices go through the timer: a hint asked for
+// starts its timer unless another runs and is the kind shown while it does;
+// a notice stops the timer of its own type only.
+TEST_F(StoryTest, HintsAndNoticesAreTheStoryTimer) {
+    EXPECT_EQ(section.getCurrentHintKind(), 0);
+    section.startHint(5, 10.0f);
+    EXPECT_EQ(section.getCurrentHintKind(), 5);
+    EXPECT_EQ(section.mStoryTimer, 10.0f);
+    section.startHint(3, 2.0f); // one explanation at a time
+    EXPECT_EQ(section.getCurrentHintKind(), 5);
+    section.onStoryNotice(4); // another type's notice: the hint runs on
+    EXPECT_EQ(section.getCurrentHintKind(), 5);
+    section.onStoryNotice(5);
+    EXPECT_EQ(section.getCurrentHintKind(), 0);
+    section.enableTimer(30.0f, 4);
+    section.onStoryNotice(4);
+    EXPECT_EQ(section.mTimerType, 0u);
+}
+
 TEST_F(StoryTest, TimerRunsOnlyInFreePlayAndAsksEveryFrameOnceRunOut) {
     RecordingState& state = recordAt(SGS_Cave);
     section.mFsm->transit(&section, SGS_Cave, nullptr);
