@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Game/MovieList.h"
 #include "Vector3.h"
 
 class Camera;
@@ -22,12 +23,6 @@ class Navi;
 namespace Z2QST {
 class ObjectSystem;
 }
-
-// What the cutscene callbacks tell of a cutscene: its name.
-struct MovieConfig {
-    char name[32] = {};
-    bool is(const char* other) const { return std::strncmp(name, other, sizeof(name)) == 0; }
-};
 
 struct MoviePlayArg {
     MoviePlayArg(const char* name_, const Vector3f& origin_, float angle_)
