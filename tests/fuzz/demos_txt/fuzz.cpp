@@ -3,7 +3,9 @@
 // harness's assertion sink throws, so that a refused file ("Reached EOF")
 // ends the run for that input instead of the process; a refusal that would
 // stop the game without naming the file is a finding. The look-ups are then
-// tried on what was read.
+// tried on what was read. A name given twice leaves its first token to the
+// heap, as a section's heap keeps it until it goes: the arena frees it
+// (fuzz_arena.h).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "Game/MovieList.h"
 #include "Game/TextFileLoad.h"
 #include "Stream.h"
+#include "tests/support/fuzz_arena.h"
 #include "tests/support/fuzz_panic.h"
 #include "tests/support/fuzz_quiet.h"
 
@@ -18,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
     if (size > (64u << 10)) return 0;
     std::vector<uint8_t> bytes(data, data + size);
+    fuzzarena::ArenaScope arena;
     Game::MovieList list{Game::MovieList::Empty{}};
     try {
         Game::readTextFile(
