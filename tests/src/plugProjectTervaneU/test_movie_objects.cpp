@@ -101,21 +101,11 @@ TEST_F(MovieObjects, CreatureNamesFindTheirCreatures) {
         Game::Creature* focus;
         Game::Creature* found;
     } cases[] = {
-        {"*theKesto", nullptr, first},
-        {"*theWemmet", nullptr, second},
-        {"*kestoAlive1", nullptr, second},
-        {"*kestoAlive_2", nullptr, first},
-        {"*kestoDead_1", nullptr, first},
-        {"*kestoDead2", nullptr, second},
-        {"*onyon_R", nullptr, &red},
-        {"*onyon1", nullptr, &red},
-        {"*ufo", nullptr, &ship},
-        {"*pod", nullptr, &pod},
-        {"*kesto", nullptr, first},
-        {"*player_0", nullptr, first},
-        {"#target_3", &gate, &gate},
-        {"*zibbet", &zibbi, &zibbi},
-        {"*zibbet", &gate, nullptr},
+        {"*theKesto", nullptr, first},     {"*theWemmet", nullptr, second},  {"*kestoAlive1", nullptr, second},
+        {"*kestoAlive_2", nullptr, first}, {"*kestoDead_1", nullptr, first}, {"*kestoDead2", nullptr, second},
+        {"*onyon_R", nullptr, &red},       {"*onyon1", nullptr, &red},       {"*ufo", nullptr, &ship},
+        {"*pod", nullptr, &pod},           {"*kesto", nullptr, first},       {"*player_0", nullptr, first},
+        {"#target_3", &gate, &gate},       {"*zibbet", &zibbi, &zibbi},      {"*zibbet", &gate, nullptr},
         {"*nobody", nullptr, nullptr},
     };
     for (const Case& c : cases) {
