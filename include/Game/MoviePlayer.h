@@ -56,7 +56,8 @@ public:
     MoviePlayer& operator=(const MoviePlayer&) = delete;
 
     // A request while a cutscene plays waits in the queue, in order: one
-    // frame of discoveries may ask for three at once, and none is lost.
+    // frame of discoveries may ask for three at once, and none is lost. The
+    // queue holds eight; a ninth request is a program error.
     void play(const MoviePlayArg& arg);
     struct Queued {
         char name[32];
@@ -64,7 +65,7 @@ public:
         float angle;
         IDelegate* startCallback;
     };
-    static constexpr int kQueueSize = 4;
+    static constexpr int kQueueSize = 8;
     Queued mQueue[kQueueSize] = {};
     int mQueued = 0;
     bool isPlaying() const { return mPlayingCount != 0; }
