@@ -35,15 +35,12 @@ public:
 void startFadeInPairSe();
 int pairSeFadeIns();
 
-// The player whose captain the sound objects' distances are measured from
-// (0 or 1), and the captain variant of the main music (0 the first
-// captain's, 1 the second's), kept as told (nothing sounds yet; 0 at start).
-void setObjCalcPlayer(int player);
-int objCalcPlayer();
+// The captain variant of the main music (0 the first captain's, 1 the
+// second's), kept as told (nothing sounds yet; 0 at start).
 void setMainBgmFirstCaptain();
 void setMainBgmSecondCaptain();
 int mainBgmCaptain();
-// Test-only: both back to 0.
-void resetListenerForTest();
+// Test-only: back to 0.
+void resetMainBgmCaptainForTest();
 
 } // namespace ZSM

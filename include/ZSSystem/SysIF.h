@@ -45,6 +45,8 @@ public:
     static void resetForTests();
 
     QAISe* newSe() override;
+    // The game's track callback in the library's place.
+    void setTrackCallback() override;
     // One frame of the sound layer, while ready.
     virtual void exec();
     // The reset's stop: every scene's sequences faded, then a fade of every

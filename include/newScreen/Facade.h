@@ -60,7 +60,9 @@ public:
     Facade(const Facade&) = delete;
     Facade& operator=(const Facade&) = delete;
 
-    void update() { mgr->update(); }
+    // The manager's frame; with BRIMWATER_LOG_SCENES a line each time
+    // another scene has become current.
+    void update();
     void drawScreen(Graphics& gfx) { mgr->draw(gfx); }
     void setGamePad(QUTGamePad* pad) { mgr->setGamePad(pad); }
 
@@ -173,6 +175,14 @@ public:
 private:
     // The open pause menu has given its answer.
     bool sMenuAnswered = false;
+    // The current scene the log last named (0 none).
+    int loggedScene = 0;
+
+    void logCurrentScene();
+    // The pause page of a menu mode; stops the program on another mode.
+    static int sMenuPage(int menuMode);
+    // Whether the page, once closed, may go back to the current scene.
+    bool pageMayReturn(int page) const;
 
     // Asks for the scene and, when the manager accepts, starts it; the
     // start's answer.

@@ -6,18 +6,27 @@
 #include <cstdint>
 
 class Q3DAnmBase;
+class Q3DModelData;
+class Q3DMtxCalc;
 class QKRArchive;
 
 namespace qil {
 
+// How a model data's joints combine their animation's values (the low bits
+// of its joint flags), which its animations' calculators follow.
+std::uint32_t jointConvention(const Q3DModelData* data);
+
 struct E3DAnimEntry {
     // The archive's animation file (the program stops when it is missing);
-    // the ends are two frames before the file's last frame.
-    void load(QKRArchive* archive, const char* name);
+    // the ends are two frames before the file's last frame. With the model
+    // data it drives, the entry also gets its matrix calculator.
+    void load(QKRArchive* archive, const char* name, const Q3DModelData* data = nullptr);
     // An entry of `frames` frames without a file (its ends as load sets them).
     void setFrames(std::int16_t frames);
 
     Q3DAnmBase* animation = nullptr;
+    // The model's joints at the animation's frame (null without model data).
+    Q3DMtxCalc* calc = nullptr;
     float start = 0.0f;
     float end = 0.0f;
     float loopStart = 0.0f;

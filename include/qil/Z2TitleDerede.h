@@ -26,13 +26,15 @@ public:
     enum Entry : int { kMove = 0, kWaitAct1 = 1, kAttack = 2, kWaitAct2 = 3, kEntries = 4 };
 
     E3DAnimEntry* getEntry(int index) override { return index >= 0 && index < kEntries ? &entries[index] : nullptr; }
-    // "derede/move1.bck" loops 5..34, "derede/waitact1.bck" loops 8..19, the
-    // attack and the second wait play once.
+    // The model "derede/swallow_model.bmd" (the program stops without it),
+    // and over it "derede/move1.bck" looping 5..34, "derede/waitact1.bck"
+    // looping 8..19, the attack and the second wait played once.
     void load(QKRArchive* archive);
     // The same ranges over entries of `frames` frames, without files.
     void setFrames(std::int16_t frames);
 
     E3DAnimEntry entries[kEntries];
+    Q3DModelData* modelData = nullptr;
 
 private:
     void setLoops();

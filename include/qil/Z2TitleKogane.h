@@ -26,11 +26,14 @@ public:
     enum Entry : int { kMove = 0, kWait = 1, kEntries = 2 };
 
     E3DAnimEntry* getEntry(int index) override { return index >= 0 && index < kEntries ? &entries[index] : nullptr; }
-    // "kogane/kogane_move.bck" and "kogane/kogane_wait.bck", both looping.
+    // The model "kogane/kogane_title.bmd" (the program stops without it),
+    // and "kogane/kogane_move.bck" and "kogane/kogane_wait.bck" over it,
+    // both looping.
     void load(QKRArchive* archive);
     void setFrames(std::int16_t frames);
 
     E3DAnimEntry entries[kEntries];
+    Q3DModelData* modelData = nullptr;
 };
 
 class TMgr;

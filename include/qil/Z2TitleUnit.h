@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Sys/MatAnimation.h"
 #include "Vector3.h"
 #include "qil/3DGraph.h"
 
@@ -22,6 +23,8 @@ namespace qil::title {
 // The archive's model file; the program stops naming it when it is missing
 // or unreadable.
 Q3DModelData* loadSceneModel(QKRArchive* archive, const char* name, const char* source);
+// The scene's joint animations drive their model's root joint.
+void driveRoot(Q3DModelData* data, Q3DMtxCalc* calc);
 // A fresh instance over the model data (null for null data).
 std::unique_ptr<Q3DModel> makeSceneModel(Q3DModelData* data);
 // The model at (x, 0, -y) of the ground, its +z turned to the plane
@@ -82,17 +85,30 @@ public:
 class TBlackPlane {
 public:
     ~TBlackPlane();
+    // "cam.bmd" with its path "cam.bck" and its colours "cam.brk" (every
+    // material animated); the program stops without any of them.
     void load(QKRArchive* season);
-    void restart() { path.restart(); }
-    void toEnd() { path.toEnd(); }
+    void restart() {
+        path.restart();
+        colourFrame = 0.0f;
+    }
+    void toEnd() {
+        path.toEnd();
+        colourFrame = colourEnd;
+    }
     void update();
     void entry();
     // The camera joint's world position after the last update.
     Vector3f cameraJoint() const;
+    void loadColours(QKRArchive* season);
 
     std::unique_ptr<Q3DModel> model;
     Q3DModelData* data = nullptr;
     SceneAnimation path;
+    // Played once with the path, ending two frames before its last.
+    Sys::MatTevRegAnimation colour;
+    float colourFrame = 0.0f;
+    float colourEnd = 0.0f;
     int cameraJointIndex = 0;
 };
 

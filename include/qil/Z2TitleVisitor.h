@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Parameters.h"
 #include "qil/3DGraph.h"
 #include "qil/Z2TitleZibbet.h"
 
+class Q3DModel;
 class QUTGamePad;
 
 namespace qil::title {
@@ -38,7 +40,8 @@ public:
     };
     enum : std::int32_t { kNoAnim = -1 };
 
-    explicit TVisitorBase(const StateIds& ids_) : ids(ids_) {}
+    explicit TVisitorBase(const StateIds& ids_);
+    ~TVisitorBase() override;
 
     bool isActive() const override { return state != ids.hidden; }
     bool isControlled() const { return state == ids.steered; }
@@ -46,6 +49,9 @@ public:
     void enter(const Vector2f& point, const Vector2f& home_);
     void leave();
     void hide();
+    // While active: the model on the ground at the unit's place, its joints
+    // at the playing animation's frame, into the current draw buffers.
+    void entry();
 
     Vector2f home;
     Vector2f targetDirection{1.0f, 0.0f};
@@ -53,6 +59,8 @@ public:
     std::uint32_t stateTotal = 0;
     QUTGamePad* pad = nullptr;
     E3DAnimPlayer player;
+    // Made over the manager's model data (none without it).
+    std::unique_ptr<Q3DModel> model;
     std::int32_t state = 0;
     std::int32_t anim = kNoAnim;
 

@@ -15,6 +15,7 @@
 
 class Q3DModel;
 class Q3DModelData;
+class Q3DMtxCalc;
 class QKRArchive;
 
 namespace qil::title {
@@ -112,6 +113,10 @@ public:
     bool vanish();
     void steer(const Vector2f& wanted);
     void checkVisitor();
+    // The wave motion's share of a blown creature's pose by the wind's
+    // progress: rising over its first fifth, whole to its half, then falling
+    // to 0 (0 without a wind time).
+    float waveWeight() const;
     void setState(std::int32_t next) {
         previousState = state;
         state = next;
@@ -129,6 +134,9 @@ public:
     bool vanished = false;
     std::unique_ptr<Q3DModel> model;
     float waitFrame = 0.0f;
+    // The wave motion's frame and its frames per game frame while blown.
+    float waveFrame = 0.0f;
+    float windRate = 0.0f;
 };
 
 class TMgr {
@@ -182,8 +190,9 @@ public:
     TObjBase* derede = nullptr;
     Q3DModelData* models[kColours] = {};
     SceneAnimation wait;
-    // Loaded with the wait motion; only the wait motion moves the models yet.
-    E3DAnimEntry wave;
+    SceneAnimation wave;
+    // Mixes the wait and the wave motions of a blown creature.
+    Q3DMtxCalc* blend = nullptr;
 
 private:
     void gatherAs(std::int32_t flockState, float seconds);

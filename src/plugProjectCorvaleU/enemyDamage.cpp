@@ -77,6 +77,17 @@ void logLife(EnemyBase& enemy, float taken) {
     std::fflush(stdout);
 }
 
+// One line when an enemy is killed, at the place its death burst shows, for
+// telling in the log where a fight ended.
+void logKill(EnemyBase& enemy, const Vector3f& centre) {
+    if (g_lifeLog < 0) g_lifeLog = std::getenv("BRIMWATER_LOG_ENEMY_LIFE") ? 1 : 0;
+    if (g_lifeLog != 1) return;
+    const char* name = EnemyInfoFunc::getEnemyNameById(enemy.getEnemyTypeID(), kEnemyInfoAny);
+    std::printf("[Enemy] %s: killed at (%.0f %.0f %.0f)\n", name ? name : "?", double(centre.x), double(centre.y),
+                double(centre.z));
+    std::fflush(stdout);
+}
+
 float random01() { return float(pc_rand()) / 32768.0f; }
 
 const EnemyParmsBase::Parms* general(EnemyBase& enemy) {
@@ -352,9 +363,10 @@ void EnemyBase::releaseHeldPellet() {
 
 void EnemyBase::onKill(CreatureKillArg* arg) {
     if (isStickTo()) endStick();
+    Vector3f centre;
+    getCollisionCentre(centre);
+    logKill(*this, centre);
     if ((statusFlags & DeathPop) && !killHas(arg, EnemyKillArg::NoDeathEffect)) {
-        Vector3f centre;
-        getCollisionCentre(centre);
         efx::ArgEnemyType burst(centre, getEnemyTypeID(), scaleFactor);
         efx::TEnemyDead().create(&burst);
         if (soundObj) soundObj->startDeadVoice();

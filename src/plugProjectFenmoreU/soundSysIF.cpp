@@ -1,6 +1,7 @@
 // The sound interface the system layer drives, over the sound-system object.
 #include "hooks/sound.h"
 
+#include "ZSM/ObjCalc.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 
@@ -50,7 +51,7 @@ void zs_delete_current_scene() {
 void zs_seq_start(int) {}
 void zs_seq_stop(int, int) {}
 void zs_stop_scene_sub_seq() {}
-void zs_select_movie_sound_parm(int) {}
+void zs_select_movie_sound_parm(int row) { ZSM::CreaturePrm::runInstance().selectMovieCurve(row); }
 void zs_create_obj_mgr() {}
 
 // No game scene: the HUD's music steps are skipped.

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
@@ -52,6 +55,22 @@ Facade::Facade() : mgr(new Mgr()) { mgr->createSceneHeap(); }
 
 Facade::~Facade() {
     if (facade == this) facade = nullptr;
+}
+
+void Facade::update() {
+    mgr->update();
+    logCurrentScene();
+}
+
+// A test run reads which screen the player sees from this log, as the
+// scenes' stand-ins draw only their names.
+void Facade::logCurrentScene() {
+    static const bool on = std::getenv("BRIMWATER_LOG_SCENES") != nullptr;
+    if (!on) return;
+    const int current = mgr->getCurrentSceneType();
+    if (current == loggedScene) return;
+    loggedScene = current;
+    std::printf("[Screen] scene %d is current\n", current);
 }
 
 bool Facade::isCurrent(int sceneType) const { return mgr->getCurrentSceneType() == sceneType; }
@@ -265,20 +284,37 @@ bool isPlayHud(int sceneType) {
 }
 } // namespace
 
-// The menu's opening sound plays before the mode is looked at.
+int Facade::sMenuPage(int menuMode) {
+    switch (menuMode) {
+    case 0: return dr::newScreen::kSMenuMap;
+    case 1:
+    case 2: return dr::newScreen::kSMenuPauseVS;
+    default: QUTException::panic(kNewGame2DMgrSource, __LINE__, "SMENU MODE ERR!");
+    }
+}
+
+// A closed page goes back to the scene it interrupted, which it may only do
+// to the scenes its row accepts. Over another (the course name or floor
+// title while no cutscene has held it) the page would stay up after its
+// answer, its dark fill over play, so it does not open there.
+bool Facade::pageMayReturn(int page) const {
+    const int current = mgr->getCurrentSceneType();
+    if (current == 0) return true;
+    const dr::newScreen::SceneRow* row = dr::newScreen::findSceneRow(page);
+    return !row || row->accepts.allows(current);
+}
+
+// The menu's opening sound plays once the page may open.
 int Facade::openSMenu(const dr::Screen::DispMemberSMenuAll& member) {
+    const int page = sMenuPage(member.menuMode);
+    if (!pageMayReturn(page)) return 0;
     dr::Screen::DispMemberSMenuAll menu = member;
     menu.pauseDoukutu.money = menu.pause.money;
     menu.pauseDoukutu.debtOpen = menu.pauseDoukutu.money < kDebtLine ? 1 : 0;
     menu.map.inCave = mgr->inCave;
     dr::Screen::se6147();
     sMenuAnswered = false;
-    switch (menu.menuMode) {
-    case 0: return open(dr::newScreen::kSMenuMap, ::Screen::SwitchTiming::AfterEnd, &menu);
-    case 1:
-    case 2: return open(dr::newScreen::kSMenuPauseVS, ::Screen::SwitchTiming::AfterEnd, &menu);
-    default: QUTException::panic(kNewGame2DMgrSource, __LINE__, "SMENU MODE ERR!");
-    }
+    return open(page, ::Screen::SwitchTiming::AfterEnd, &menu);
 }
 
 int Facade::openSMenuIfAllowed(const dr::Screen::DispMemberSMenuAll& member) {

@@ -19,8 +19,10 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/audio_capture.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/temp_dir.h"
@@ -169,6 +171,16 @@ TEST_F(SampleDiscFolder, HoldsTheInstalledTreeAndTheImage) {
 
 // ---- The game on it ----
 
+namespace {
+
+// Press start shows two seconds into the title's scene, whose archives the
+// loader thread reads in a number of frames that varies with the machine's
+// load: the run goes on a second past the default so that it is up by the
+// last frame.
+constexpr int kBootTitleFrames = kFrames + 60;
+
+} // namespace
+
 TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -177,10 +189,13 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     for (const SampleDiscFile& f : sample_disc_files())
         EXPECT_EQ(TempDir::read(inst / "assets" / f.path), std::string(f.bytes.begin(), f.bytes.end())) << f.path;
 
-    const GameRun run = play(tmp, inst, "sample");
+    PlayOptions options;
+    options.frames = kBootTitleFrames;
+    const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
-    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kFrames) + " frames shown; quitting"), std::string::npos)
+    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kBootTitleFrames) + " frames shown; quitting"),
+              std::string::npos)
         << out;
     // Boot found its pictures, and the title section loaded its archives.
     // The sound system exists: the boot waits on its stream (which the sound
@@ -211,10 +226,10 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
 
     // The screens, in their order: warning, logo, sound mark, then the title.
-    const std::vector<Shot> shots = read_shots(run.dumps);
+    const std::vector<Shot> shots = read_shots(run.dumps, kBootTitleFrames);
     // (The dumps count the frames presented, which begin a frame or two
     // after the first retrace.)
-    ASSERT_GE(shots.size(), size_t(kFrames / kDumpEvery - 2));
+    ASSERT_GE(shots.size(), size_t(kBootTitleFrames / kDumpEvery - 2));
     const Shot* warning = best_shot(shots, 0, warning_blue, 0.5);
     ASSERT_TRUE(warning) << "no frame shows the warning screen's blue";
     const Shot* logo = best_shot(shots, warning->frame, logo_red, 0.04);
@@ -427,10 +442,11 @@ namespace {
 // The boot (its warning leaves after half a second in a test boot), the
 // story section's load, and the first area's play: the squad comes 120
 // frames into it, and at frame 690 the captain walks left for twelve
-// retraces (in play a retrace a frame).
+// retraces (in play a retrace a frame). Start at frame 720, while the
+// course's name is up, opens no pause menu over it.
 constexpr int kStoryFrames = 780;
 constexpr int kSquadFrame = 680;
-constexpr const char* kWalkScript = "690:<,696:<";
+constexpr const char* kWalkScript = "690:<,696:<,720:S";
 constexpr const char* kStoryManagers =
     "[Brimwater] managers made: CameraMgr, CarryInfoMgr, LifeGaugeMgr, LockableItems, PlayCamera, Radar, "
     "ShadowCylinder2, ShadowCylinder3, ShadowMgr";
@@ -484,7 +500,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     options.frames = kStoryFrames;
     options.padScript = kWalkScript;
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}};
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_LOG_SCENES", "1"}};
     const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
     writeFile(inst / "zibbet_settings.conf", damaged);
     const GameRun run = play(tmp, inst, "story", options);
@@ -500,6 +516,11 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     // Past the title: the root menu's first child is the story.
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
+    // The load opened the course's name, and it stays the current 2D scene
+    // through play: its hold starts with the course-in cutscene, which the
+    // cutscene player does not play yet, so the surface HUD is not asked for.
+    // The pause menu's map page could not go back to it, so Start opens none.
+    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10014 is current\n");
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
     // The run's end names the managers the story section's own set-up made:
     // the stage's life gauges, carry counts, shadows with both volume kinds,
@@ -578,7 +599,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
 namespace {
 
 // The walk of the sound run: once the squad stands, the captain walks
-// forward to the red Onion before him.
+// ahead, which takes him into the ship's reach.
 // A tenth of a second of the tone, inside the half second an effect plays.
 constexpr size_t kSteadyFrames = 3200;
 
@@ -596,18 +617,28 @@ size_t first_steady_sound(const std::vector<int16_t>& stereo, size_t run) {
     return total;
 }
 
+constexpr int kSoundWalkFrom = 600;
+
 std::string walk_to_onion_script() {
     std::string script;
-    for (int frame = 600; frame <= 1020; frame += 6)
+    for (int frame = kSoundWalkFrom; frame <= 1020; frame += 6)
         script += (script.empty() ? "" : ",") + std::to_string(frame) + ":U";
     return script;
 }
 
+// The spot the ship shines, in its flat colour of the sample disc, and the
+// ship's own grey.
+bool ship_spot(const Px& c) {
+    const effects::EffectId& e = effects::kShipSpotActivity[0];
+    return near(c, {e.r, e.g, e.b}, 12);
+}
+bool ship_grey(const Px& c) { return near(c, sample_colours::kShip, 8); }
+
 } // namespace
 
 // The sound system on the sample disc: load job 1 builds it from ZSound.aaf
-// with its effect line, and the captain walking into the red Onion's reach
-// asks for the Onion's system sound (4123), which the drop counters see
+// with its effect line, and the captain walking into the ship's reach
+// asks for the Onions' system sound (4123), which the drop counters see
 // requested. The effect sequence plays it
 // on the bank's instrument: the disk driver's capture (kept in <build>/e2e)
 // holds the wave archive's tone at the pitch the bank gives.
@@ -649,4 +680,114 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     const double heard = kSampleToneHz * 32000.0 / 32028.5;
     const double hz = zero_crossing_hz(samples, start + 200, kSteadyFrames - 400);
     EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
+
+    // The walk takes the captain into the ship's reach (its system sound
+    // above), where the ship shines its spot: no frame before the walk shows
+    // it, a frame after it does, over the ship's grey body.
+    const std::vector<Shot> shots = read_shots(run.dumps, 1100);
+    ASSERT_FALSE(shots.empty());
+    for (const Shot& s : shots) {
+        if (s.frame <= kSoundWalkFrom) {
+            EXPECT_EQ(share(s.picture, ship_spot), 0.0) << "the ship's spot before the walk, frame " << s.frame;
+        }
+    }
+    const auto lit = std::find_if(shots.begin(), shots.end(), [](const Shot& s) {
+        return s.frame > kSoundWalkFrom && share(s.picture, ship_spot) > 0.0 && share(s.picture, ship_grey) > 0.0;
+    });
+    ASSERT_NE(lit, shots.end()) << "no frame shows the ship's spot";
+    keep_png(*lit, "sound_ship_spot");
+    // The spot's pixels lie across the ship's, a tenth of the width round
+    // them at most.
+    EXPECT_NEAR(mean_x(lit->picture, ship_spot), mean_x(lit->picture, ship_grey), 0.1) << "frame " << lit->frame;
+}
+
+// ---- An Onion's light column ----
+
+namespace {
+
+// Once the squad stands, the captain walks ahead and a little to his left
+// (every fourth stick entry leans left), past the frog and up to the red
+// Onion in the middle of the row: within its reach from about frame 650,
+// beyond it by frame 680. The run ends some frames after.
+constexpr int kColumnRunFrames = 800;
+constexpr int kColumnWalkFrom = 600, kColumnWalkTo = 760;
+constexpr int kColumnPassed = 700; // the captain is beyond the Onion's reach by then
+
+std::string walk_to_red_onion_script() {
+    std::string script;
+    for (int frame = kColumnWalkFrom, k = 0; frame <= kColumnWalkTo; frame += 6, ++k)
+        script += (script.empty() ? "" : ",") + std::to_string(frame) + (k % 4 == 0 ? ":U<" : ":U");
+    return script;
+}
+
+// The active light column of an Onion (0 blue, 1 red, 2 yellow) in its flat
+// colour of the sample disc.
+auto onion_column_colour(int onion) {
+    const effects::EffectId& e = effects::kActiveLightColumns[onion][0];
+    return [want = sample_colours::Rgb{e.r, e.g, e.b}](const Px& c) { return near(c, want, 12); };
+}
+
+// The Onion's cyan pixels above the column's pixels, in their columns of
+// the picture and a fiftieth of its width round them: the Onion it stands
+// under.
+template <class Test>
+size_t onion_above_column(const Picture& p, Test column) {
+    int left = p.width, right = -1, top = p.height;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (column(p.at(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+            }
+    if (right < 0) return 0;
+    const int margin = p.width / 50;
+    size_t cyan = 0;
+    for (int y = 0; y < top; ++y)
+        for (int x = std::max(left - margin, 0); x <= std::min(right + margin, p.width - 1); ++x)
+            if (onion_cyan(p.at(x, y))) ++cyan;
+    return cyan;
+}
+
+} // namespace
+
+// In an Onion's reach the captain lights its active light column at its
+// foot, and it fades once he has walked on: the red Onion's column shows in
+// no frame before the walk, in a frame of it under the red Onion, and in no
+// frame once he has passed; the blue and yellow Onions, never in reach,
+// light none.
+TEST_F(SampleDiscGame, TheCaptainInTheRedOnionsReachLightsItsColumn) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kColumnRunFrames;
+    options.padScript = walk_to_red_onion_script();
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kColumnWalkFrom - 20)}};
+    const GameRun run = play(tmp, inst, "column", options);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kColumnRunFrames);
+    ASSERT_GE(shots.size(), size_t((kColumnRunFrames - kColumnWalkFrom) / kDumpEvery));
+    const auto red = onion_column_colour(1);
+    const Shot* lit = nullptr;
+    for (const Shot& s : shots) {
+        EXPECT_EQ(share(s.picture, onion_column_colour(0)), 0.0) << "the blue Onion's column, frame " << s.frame;
+        EXPECT_EQ(share(s.picture, onion_column_colour(2)), 0.0) << "the yellow Onion's column, frame " << s.frame;
+        const double shown = share(s.picture, red);
+        if (s.frame <= kColumnWalkFrom || s.frame >= kColumnPassed) {
+            EXPECT_EQ(shown, 0.0) << "the red Onion's column out of its reach, frame " << s.frame;
+        } else if (!lit && shown > 0.0) {
+            lit = &s;
+        }
+    }
+    ASSERT_TRUE(lit) << "no frame shows the red Onion's light column";
+    keep_png(*lit, "onion_light_column");
+    EXPECT_GT(onion_above_column(lit->picture, red), 20u) << "no Onion over the column, frame " << lit->frame;
 }

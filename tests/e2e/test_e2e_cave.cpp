@@ -70,7 +70,7 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     PlayOptions options;
     options.frames = kCaveFrames;
     options.padScript = "";
-    options.env = {{"BRIMWATER_BOOT", "10"}};
+    options.env = {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_LOG_SCENES", "1"}};
     const GameRun run = play(tmp, inst, "cave", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -105,6 +105,10 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     // names; its stand-in shows its name in the 2D space.
     EXPECT_NE(run.disc_log.find("found /new_screen/eng/res_floor_name_eng_pal.szs\n"), std::string::npos);
     EXPECT_GT(lit_in_2d_name_line(p), kLeastNameLit) << "no floor title";
+    // It is the one 2D scene of the run: its hold starts with the floor's
+    // cutscene, which the cutscene player does not play yet, so the cave HUD
+    // is not asked for.
+    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10003 is current\n");
     EXPECT_GT(share(p, room_teal), 0.1);
     EXPECT_GT(share(p, corridor_blue) + share(p, cap_red), 0.005);
     EXPECT_GT(middle_share(p, captain_orange), 0.01);

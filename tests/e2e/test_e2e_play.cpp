@@ -5,9 +5,11 @@
 // (its Zibbi comes out in a puff), throws a Zibbi onto the frog, whose life
 // falls under its blows (each blow throws a spark, and its life gauge shows
 // over it from then on), and whistles the squad back (a ring of dots turns
-// round the whistle's point); the log (its squad, pluck, throw and enemy life
-// lines) and the kept frames show each step; the disk audio driver's capture
-// holds the throw's sound from its traced start on.
+// round the whistle's point); then he throws a handful of Zibbis onto the
+// frog, whose blows kill it (it bursts where it sat). The log (its squad,
+// pluck, throw, enemy life and kill lines) and the kept frames show each
+// step; the disk audio driver's capture holds the throw's sound from its
+// traced start on.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,13 +39,33 @@ namespace {
 // the ground by then. At 800 A plucks it (he walks up to it first); from 860
 // A is held for thirty retraces, which takes a Zibbi in his hand, and let go
 // it throws it at the cursor, on the frog; from 980 B blows the whistle.
+// By 1090 the squad stands round him again; from 1100 he throws five
+// Zibbis onto the frog, one each forty retraces, whose blows kill it (a
+// blow's damage is a tenth of its life or more, but for a white Zibbi's).
 // Every step is counted in retraces (a retrace a frame in play).
-constexpr int kPlayFrames = 1100;
-constexpr const char* kPlayScript = "800:A,860:A,866:A,872:A,878:A,884:A,980:B,986:B,992:B";
+constexpr int kPlayFrames = 1400;
 constexpr int kBeforePluck = 790;
 constexpr int kAfterPluck = 850;
 constexpr int kThrowLands = 900; // the thrown Zibbi is on the frog after this
 constexpr int kWhistle = 980;
+constexpr int kWhistled = 1090;
+constexpr int kKillingThrows = 5;
+constexpr int kFirstKillingThrow = 1100;
+constexpr int kThrowEvery = 40;
+
+// A held for thirty retraces from `from` (five entries of six), let go
+// after it: a Zibbi taken in the captain's hand and thrown.
+std::string throw_from(int from) {
+    std::string held;
+    for (int at = from; at < from + 30; at += 6) held += "," + std::to_string(at) + ":A";
+    return held;
+}
+
+std::string play_script() {
+    std::string script = "800:A" + throw_from(860) + ",980:B,986:B,992:B";
+    for (int k = 0; k < kKillingThrows; ++k) script += throw_from(kFirstKillingThrow + k * kThrowEvery);
+    return script;
+}
 
 // How far beside the frog (a share of the picture's width) a Zibbi counts
 // as at it.
@@ -53,6 +75,9 @@ constexpr double kBeside = 0.01;
 // width of the whistle's ring (a share of the width).
 constexpr double kPuffBeside = 0.05;
 constexpr double kLeastRing = 0.06;
+// How far round the frog's box (a share of the width) its death burst may
+// show: the burst stands at its middle, wider than its body.
+constexpr double kBurstBeside = 0.05;
 
 bool frog_teal(const Px& c) { return near(c, sample_colours::kFrog, 8); }
 // The gauge's pie: green while the frog keeps more than half its life; round
@@ -67,6 +92,8 @@ bool spark_magenta(const Px& c) { return near(c, sample_colours::kZibbiSpark, 12
 bool effect_colour(const Px& c, const effects::EffectId& e) { return near(c, {e.r, e.g, e.b}, 12); }
 bool pluck_puff(const Px& c) { return effect_colour(c, effects::kPluckPuff[0]); }
 bool whistle_dot(const Px& c) { return effect_colour(c, effects::kWhistleRing[0]); }
+// The burst of a killed enemy (the world's effect 82, one flat colour).
+bool death_burst(const Px& c) { return effect_colour(c, effects::kEnemyDeadBurst); }
 // The body of any Zibbi of the test squad's colours.
 bool zibbi_body(const Px& c) {
     return std::any_of(std::begin(sample_colours::kZibbis), std::end(sample_colours::kZibbis),
@@ -228,7 +255,7 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     const fs::path capture = kOutput / "play-sound-capture.raw";
     PlayOptions options;
     options.frames = kPlayFrames;
-    options.padScript = kPlayScript;
+    options.padScript = play_script();
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},
@@ -282,12 +309,15 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     EXPECT_NEAR(hz, heard, heard * 0.05) << hz << " at frame " << throwHeard;
 
     // The log: the squad of twenty, one more with the plucked Zibbi, one
-    // fewer with the thrown one, and all back after the whistle.
+    // fewer with the thrown one, and all back after the whistle; then the
+    // throws that kill the frog, one fewer each.
     EXPECT_TRUE(
         in_order(out, {"[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] pluck: a kind ",
                        "[Brimwater] squad: 21 Zibbet follow the captain\n", "[Brimwater] throw: a kind ",
                        "[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] whistle: the captain blows\n",
-                       "[Brimwater] squad: 21 Zibbet follow the captain\n"}))
+                       "[Brimwater] squad: 21 Zibbet follow the captain\n", "[Brimwater] throw: a kind ",
+                       "[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] throw: a kind ",
+                       "[Brimwater] squad: 19 Zibbet follow the captain\n"}))
         << lines_with(out, "[Brimwater] ");
     // One sprout plucked, the one beside the captain; one Zibbi thrown.
     const std::string plucked = lines_with(out, "[Brimwater] pluck: ");
@@ -296,8 +326,12 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     std::snprintf(at, sizeof at, "out of the ground at (%.0f 0 %.0f)\n", sample_creatures::kSproutsAt[0][0],
                   sample_creatures::kSproutsAt[0][1]);
     EXPECT_NE(plucked.find(at), std::string::npos) << plucked;
+    // One Zibbi thrown before the whistle, the killing ones after it.
     const std::string thrown = lines_with(out, "[Brimwater] throw: ");
-    EXPECT_EQ(std::count(thrown.begin(), thrown.end(), '\n'), 1) << thrown;
+    EXPECT_EQ(std::count(thrown.begin(), thrown.end(), '\n'), 1 + kKillingThrows) << thrown;
+    const std::string beforeWhistle = out.substr(0, out.find("[Brimwater] whistle: the captain blows\n"));
+    const std::string thrownFirst = lines_with(beforeWhistle, "[Brimwater] throw: ");
+    EXPECT_EQ(std::count(thrownFirst.begin(), thrownFirst.end(), '\n'), 1) << thrownFirst;
     // Its life falls with each blow and never comes back.
     const std::vector<double> lives = frog_lives(out);
     ASSERT_FALSE(lives.empty()) << "the frog took no blow\n" << lines_with(out, "[Brimwater] ");
@@ -306,7 +340,7 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
 
     const std::vector<Shot> shots = read_shots(run.dumps, kPlayFrames);
     std::printf("%s", frame_digests(shots).c_str());
-    std::printf("%s", lines_with(out, "[Enemy] Frog: life ").c_str());
+    std::printf("%s", lines_with(out, "[Enemy] Frog: ").c_str());
     ASSERT_GE(shots.size(), size_t((kPlayFrames - kBeforePluck) / kDumpEvery - 2));
 
     // The pluck: the pink sprout beside the captain is gone from the ground.
@@ -357,11 +391,12 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
 
     // The blows' sparks: the damage spark's colour round the frog's box and
     // above it (where the gauge stands) in a frame after the throw landed,
-    // and none anywhere before it.
-    EXPECT_EQ(count_beside(after->picture, Box{0, 0, after->picture.width - 1, after->picture.height - 1}, 0.0,
-                           spark_magenta),
-              0)
-        << "a spark before the first blow";
+    // and none anywhere in a frame before it.
+    for (const Shot& s : shots) {
+        if (s.frame <= kThrowLands) {
+            EXPECT_EQ(share(s.picture, spark_magenta), 0.0) << "a spark before the first blow, frame " << s.frame;
+        }
+    }
     const Shot* sparked = nullptr;
     for (const Shot& s : shots) {
         if (s.frame <= kThrowLands) continue;
@@ -413,8 +448,59 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     if (ring) keep_png(*ring, "play_whistle_ring");
 
     // The whistle: the frog stands alone again, the squad round the captain.
-    const Shot& whistled = shots.back();
+    const Shot* afterWhistle = shot_at(shots, kWhistled);
+    ASSERT_TRUE(afterWhistle);
+    const Shot& whistled = *afterWhistle;
     keep_png(whistled, "play_whistle");
     EXPECT_EQ(count_beside(whistled.picture, bounds(whistled.picture, frog_teal), kBeside, zibbi_body), 0);
     EXPECT_GT(count_round_captain(whistled.picture, zibbi_body), 200);
+
+    // The kill: the frog's life runs out under the blows of the Zibbis
+    // thrown after the whistle, and it is killed once, after the first of
+    // those throws was let go (a frame after that retrace at the earliest).
+    // No frame up to that retrace shows its death burst; a frame after it
+    // shows the burst where the frog sat, and nowhere else.
+    ASSERT_FALSE(lives.empty());
+    EXPECT_LE(lives.back(), 0.0) << lines_with(out, "[Enemy] Frog");
+    const std::string killed = lines_with(out, "[Enemy] Frog: killed at ");
+    EXPECT_EQ(std::count(killed.begin(), killed.end(), '\n'), 1) << lines_with(out, "[Enemy] Frog");
+    const size_t whistleLine = out.find("[Brimwater] whistle: the captain blows\n");
+    ASSERT_NE(whistleLine, std::string::npos);
+    const size_t killingThrow = out.find("[Brimwater] throw: ", whistleLine);
+    const size_t killLine = out.find("[Enemy] Frog: killed at ");
+    ASSERT_NE(killLine, std::string::npos) << "the frog lives on\n" << lines_with(out, "[Enemy] Frog");
+    ASSERT_NE(killingThrow, std::string::npos);
+    EXPECT_GT(killLine, killingThrow) << "killed before the Zibbis thrown after the whistle\n"
+                                      << lines_with(out, "[Brimwater] throw: ") << killed;
+    const int firstLetGo = kFirstKillingThrow + 30;
+    for (const Shot& s : shots) {
+        if (s.frame <= firstLetGo) {
+            EXPECT_EQ(share(s.picture, death_burst), 0.0) << "a death burst before the kill, frame " << s.frame;
+        }
+    }
+    // Killed where it sat all along (a calm frog does not move).
+    float killedX = 0.0f, killedY = 0.0f, killedZ = 0.0f;
+    ASSERT_EQ(std::sscanf(out.c_str() + killLine, "[Enemy] Frog: killed at (%f %f %f)", &killedX, &killedY, &killedZ),
+              3)
+        << killed;
+    EXPECT_NEAR(killedX, sample_creatures::kFrogAt[0], 1.0f) << killed;
+    EXPECT_NEAR(killedZ, sample_creatures::kFrogAt[1], 1.0f) << killed;
+    const Box sat = bounds(whistled.picture, frog_teal);
+    ASSERT_FALSE(sat.empty()) << "no frame before the killing throws shows the frog";
+    const int burstReach = int(kBurstBeside * whistled.picture.width);
+    const Box round_frog{sat.left - burstReach, sat.top - burstReach, sat.right + burstReach, sat.bottom + burstReach};
+    const Shot* burst = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame > firstLetGo && share(s.picture, death_burst) > 0.0) {
+            burst = &s;
+            break;
+        }
+    ASSERT_TRUE(burst) << "no frame shows the frog's death burst\n" << killed;
+    keep_png(*burst, "play_death_burst");
+    const Box shown = bounds(burst->picture, death_burst);
+    EXPECT_TRUE(shown.left >= round_frog.left && shown.right <= round_frog.right && shown.top >= round_frog.top &&
+                shown.bottom <= round_frog.bottom)
+        << "the burst from (" << shown.left << ", " << shown.top << ") to (" << shown.right << ", " << shown.bottom
+        << ") in frame " << burst->frame << ", the frog from (" << sat.left << ", " << sat.top << ") to (" << sat.right
+        << ", " << sat.bottom << ")";
 }

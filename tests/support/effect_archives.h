@@ -31,12 +31,20 @@ struct EffectId {
     uint8_t r, g, b;
 };
 
-// The creatures' effects (Zibbis, sprouts, captains, every enemy) that the
-// end-to-end runs look for, in colours of their own: the pluck's puff, the
-// enemy's death burst and the whistle ring's dots.
+// The effects that the end-to-end runs look for, in colours of their own:
+// the pluck's puff, the enemy's death burst, the whistle ring's dots and the
+// ship's spot.
 inline constexpr EffectId kPluckPuff[2] = {{326, 0, 255, 96, 0}, {327, 0, 255, 96, 0}};
 inline constexpr EffectId kEnemyDeadBurst = {82, 0, 0, 96, 255};
 inline constexpr EffectId kWhistleRing[3] = {{25, 0, 128, 255, 0}, {26, 0, 128, 255, 0}, {27, 0, 128, 255, 0}};
+// The spot the ship shines while the captain is in its reach.
+inline constexpr EffectId kShipSpotActivity[2] = {{458, 0, 150, 255, 255}, {459, 0, 150, 255, 255}};
+// The active light column an Onion shines while the captain is in its reach
+// (two ids each for the blue, red and yellow Onion), in a colour of each
+// Onion's own.
+inline constexpr EffectId kActiveLightColumns[3][2] = {{{248, 0, 0, 0, 200}, {249, 0, 0, 0, 200}},
+                                                       {{250, 0, 255, 40, 160}, {251, 0, 255, 40, 160}},
+                                                       {{252, 0, 200, 255, 120}, {253, 0, 200, 255, 120}}};
 
 // The creatures' other effect ids; each gets a flat colour made from its id.
 inline constexpr uint16_t kCreatureIds[] = {
@@ -67,6 +75,8 @@ inline const std::vector<EffectId>& gameIds() {
         all.insert(all.end(), std::begin(kPluckPuff), std::end(kPluckPuff));
         all.push_back(kEnemyDeadBurst);
         all.insert(all.end(), std::begin(kWhistleRing), std::end(kWhistleRing));
+        all.insert(all.end(), std::begin(kShipSpotActivity), std::end(kShipSpotActivity));
+        for (const auto& onion : kActiveLightColumns) all.insert(all.end(), std::begin(onion), std::end(onion));
         for (uint16_t id : kCreatureIds) all.push_back(creatureColour(id));
         return all;
     }();

@@ -83,6 +83,9 @@ inline constexpr Rgb kTitleBackdrop = {40, 0, 80};
 inline constexpr Rgb kTitleMakerLogo = {255, 140, 0};
 inline constexpr Rgb kTitlePressStart = {255, 80, 200};
 inline constexpr Rgb kTitleCreatures[5] = {{255, 0, 64}, {255, 255, 0}, {40, 80, 255}, {128, 0, 160}, {240, 240, 255}};
+// The title scene's two visitors.
+inline constexpr Rgb kTitleKogane = {220, 180, 40};
+inline constexpr Rgb kTitleDerede = {60, 200, 180};
 } // namespace sample_colours
 
 // Where the course's generators put the three Onions (x, z; on the ground).

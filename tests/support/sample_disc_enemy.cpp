@@ -40,8 +40,8 @@ std::string fixed(float value) {
 }
 
 // The calm frog: its sight and search reach nothing, its bite does no harm,
-// it shakes off no Zibbi before two hundred blows, and its life is long and
-// does not come back, so that every blow shows. Its collision spheres fit
+// it shakes off no Zibbi before two hundred blows, and its life does not
+// come back, so that every blow shows. Its collision spheres fit
 // its box.
 std::string frog_parameters() {
     ParamTextWriter p;
@@ -65,9 +65,14 @@ std::string frog_parameters() {
     return p.str();
 }
 
+// The dead motion ends on its last frame (the motions' end key), so that a
+// frog whose life is gone is killed and bursts.
+constexpr int kMotionEndKey = 1000;
+
 std::string frog_motion_list() {
     std::vector<AnimListEntry> entries;
     for (const char* token : kFrogMotions) entries.push_back({token, kMotionFile, {}});
+    entries[0].keys = {{1, kMotionEndKey}};
     return animListText(entries);
 }
 

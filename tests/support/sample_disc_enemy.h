@@ -5,8 +5,9 @@
 //  - the frog: a wide, low box of dark teal;
 //  - a sprout: a small pink box standing out of the ground, its leaf on top.
 // The frog is a calm one: it sees nothing, shakes off no Zibbi and bites no
-// one, and it lives long, so that the squad's hits can be watched wearing
-// its life down.
+// one. Its life is ten blows of a blue Zibbi: a thrown Zibbi's few blows
+// leave it more than half of it, and a handful of Zibbis thrown on it
+// kill it.
 #pragma once
 
 #include <vector>
@@ -35,7 +36,7 @@ inline constexpr Rgb kSprout = {255, 110, 200};
 namespace sample_creatures {
 inline constexpr float kFrogAt[2] = {30, 72};
 inline constexpr float kSproutsAt[3][2] = {{-22, 12}, {-150, -120}, {-170, -110}};
-inline constexpr float kFrogLife = 1000.0f;
+inline constexpr float kFrogLife = 100.0f;
 } // namespace sample_creatures
 
 } // namespace zbtest

@@ -9,6 +9,7 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_parts.h"
 #include "tests/support/scrn_writer.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -253,15 +254,18 @@ std::vector<uint8_t> title_scene_rarc() {
         zibbet.file(std::string("title_") + colours[c] + "_zibbi.bmd",
                     flatModel(sample_colours::kTitleCreatures[c], title_scene::kCreatureWidth, 2.0f));
     zibbet.file("wait.bck", stillTransform(40)).file("wave.bck", stillTransform(40));
-    // The visitors' joint animations (their models are not drawn yet).
+    // The visitors' models, a little wider than a creature, and their joint
+    // animations.
     w.root()
         .dir("derede", "DERE")
+        .file("swallow_model.bmd", flatModel(sample_colours::kTitleDerede, 1.5f * title_scene::kCreatureWidth, 3.0f))
         .file("move1.bck", stillTransform(40))
         .file("waitact1.bck", stillTransform(40))
         .file("attack.bck", stillTransform(40))
         .file("waitact2.bck", stillTransform(40));
     w.root()
         .dir("kogane", "KOGA")
+        .file("kogane_title.bmd", flatModel(sample_colours::kTitleKogane, 1.5f * title_scene::kCreatureWidth, 3.0f))
         .file("kogane_move.bck", stillTransform(40))
         .file("kogane_wait.bck", stillTransform(40));
     return w.build();
@@ -278,7 +282,8 @@ std::vector<uint8_t> title_season_rarc(const char* name) {
         .file("enemy.bmd", flatModel(sample_colours::kTitleGround, 0.01f, 0.01f))
         .file("enemy.bck", stillTransform(60))
         .file("cam.bmd", buildModelFile(rig).bytes)
-        .file("cam.bck", raisedTransform(60, title_scene::kCameraJointHeight));
+        .file("cam.bck", raisedTransform(60, title_scene::kCameraJointHeight))
+        .file("cam.brk", still_look());
     return w.build();
 }
 

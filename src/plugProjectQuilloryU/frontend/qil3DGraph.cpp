@@ -2,6 +2,8 @@
 
 #include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DAnmLoader.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "dr/ScreenUtil.h"
@@ -20,13 +22,19 @@ void E3DAnimEntry::setFrames(std::int16_t frames) {
     loops = false;
 }
 
-void E3DAnimEntry::load(QKRArchive* archive, const char* name) {
+std::uint32_t jointConvention(const Q3DModelData* data) { return data->flags & Q3DModelData::kConventionMask; }
+
+void E3DAnimEntry::load(QKRArchive* archive, const char* name, const Q3DModelData* model) {
     void* data = archive ? archive->getResource(name) : nullptr;
     if (!data) QUTException::panicMissingFile(kQil3DGraphSource, __LINE__, name, "Z2Assert");
     const std::int32_t size = archive->getResSize(data);
     animation = size > 0 ? Q3DAnmLoader::load(data, static_cast<std::uint32_t>(size)) : nullptr;
     if (!animation) QUTException::panicMissingFile(kQil3DGraphSource, __LINE__, name, "Z2Assert");
     setFrames(animation->getFrameMax());
+    if (!model) return;
+    auto* transform = dynamic_cast<Q3DAnmTransform*>(animation);
+    if (!transform) QUTException::panicMissingFile(kQil3DGraphSource, __LINE__, name, "Z2Assert");
+    calc = Q3DMtxCalcAnimationCreate(jointConvention(model), transform);
 }
 
 void E3DAnimPlayer::bindFolder(E3DAnimFolderBase* folder_) {

@@ -51,9 +51,13 @@ void TScreenBase::draw() {
     if (state != kIdle) doDraw();
 }
 
+// The frame time is a float a little above the true period (1/30 s reads
+// as 0.033333335), so a whole number of seconds divides to just under its
+// count of frames: the part of a frame below the tolerance is not lost.
 std::uint32_t framesOf(float seconds) {
-    const float frames = seconds / dr::Screen::frameTime();
-    return frames > 0.0f ? static_cast<std::uint32_t>(frames) : 0u;
+    constexpr float kWholeFrameTolerance = 1e-3f;
+    const float frames = seconds / dr::Screen::frameTime() + kWholeFrameTolerance;
+    return frames > kWholeFrameTolerance ? static_cast<std::uint32_t>(frames) : 0u;
 }
 
 float animRate() { return 60.0f * dr::Screen::frameTime(); }

@@ -616,6 +616,8 @@ void TTitleMgr::drawModels() {
     map.entry();
     enemy.entry();
     flock.entry();
+    kogane.unit.entry();
+    derede.unit.entry();
     Q3DSys::initDrawState();
     const std::uint32_t mode = q3dSys.drawMode;
     q3dSys.drawMode = kOpaqueDrawMode;

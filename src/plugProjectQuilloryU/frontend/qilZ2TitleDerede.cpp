@@ -2,16 +2,19 @@
 
 #include <cmath>
 
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Stream.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
+#include "qil/Z2TitleUnit.h"
 
 namespace qil::title::Derede {
 
 namespace {
 
+constexpr const char* kQilZ2TitleDeredeSource = "qilZ2TitleDerede";
 constexpr float kPi = 3.14159265f;
 constexpr float kStick = 0.7f;
 constexpr float kLockedWalk = 0.3f;
@@ -58,7 +61,8 @@ void TAnimFolder::setLoops() {
 void TAnimFolder::load(QKRArchive* archive) {
     static const char* const kFiles[kEntries] = {"derede/move1.bck", "derede/waitact1.bck", "derede/attack.bck",
                                                  "derede/waitact2.bck"};
-    for (int i = 0; i < kEntries; ++i) entries[i].load(archive, kFiles[i]);
+    modelData = loadSceneModel(archive, "derede/swallow_model.bmd", kQilZ2TitleDeredeSource);
+    for (int i = 0; i < kEntries; ++i) entries[i].load(archive, kFiles[i], modelData);
     setLoops();
 }
 
@@ -261,6 +265,7 @@ void TMgr::create(const SceneArea* area_, Zibbet::TMgr* flock_) {
     area = area_;
     flock = flock_;
     unit.init(this);
+    unit.model = makeSceneModel(folder.modelData);
 }
 
 } // namespace qil::title::Derede

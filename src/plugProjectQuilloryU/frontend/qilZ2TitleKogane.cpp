@@ -2,16 +2,19 @@
 
 #include <cmath>
 
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Stream.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
+#include "qil/Z2TitleUnit.h"
 
 namespace qil::title::Kogane {
 
 namespace {
 
+constexpr const char* kQilZ2TitleKoganeSource = "qilZ2TitleKogane";
 constexpr float kStick = 0.7f;
 constexpr float kTurnBlend = 0.1f * 0.5f;
 constexpr float kTurnDone = 0.1f;
@@ -40,8 +43,9 @@ Parms::Parms()
       padSeconds(this, makeID32("kg14"), "コントローラ状態時間(秒)", 5.0f, 0.0f, 60.0f) {}
 
 void TAnimFolder::load(QKRArchive* archive) {
-    entries[kMove].load(archive, "kogane/kogane_move.bck");
-    entries[kWait].load(archive, "kogane/kogane_wait.bck");
+    modelData = loadSceneModel(archive, "kogane/kogane_title.bmd", kQilZ2TitleKoganeSource);
+    entries[kMove].load(archive, "kogane/kogane_move.bck", modelData);
+    entries[kWait].load(archive, "kogane/kogane_wait.bck", modelData);
     for (E3DAnimEntry& e : entries) e.loops = true;
 }
 
@@ -138,6 +142,7 @@ void TMgr::loadResource(QKRArchive* archive) {
 void TMgr::create(const SceneArea* area_) {
     area = area_;
     unit.init(this);
+    unit.model = makeSceneModel(folder.modelData);
 }
 
 } // namespace qil::title::Kogane

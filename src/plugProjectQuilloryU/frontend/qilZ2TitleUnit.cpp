@@ -1,5 +1,6 @@
 #include "qil/Z2TitleUnit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "QSystem/Q3D/Q3DAnimation.h"
@@ -12,6 +13,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
+#include "SysShape/Model.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
 
@@ -24,17 +26,16 @@ constexpr const char* kQilZ2TitleUnitSource = "qilZ2TitleUnit";
 constexpr float kBackgroundRate = 0.5f;
 // The wind's motion fades in over its first fifth and out over its last.
 constexpr float kWindFade = 0.2f;
-
-// The joint animations of these models drive their root joint.
-void driveRoot(Q3DModelData* data, Q3DMtxCalc* calc) {
-    if (data && data->jointTree.joints && data->jointTree.jointCount > 0) data->jointTree.joints[0]->mtxCalc = calc;
-}
-
-std::uint32_t convention(const Q3DModelData* data) { return data->flags & Q3DModelData::kConventionMask; }
+// A once-played animation ends this many frames before its last.
+constexpr float kLastFramesLeft = 2.0f;
 
 float rateFrames() { return Screen::animRate(); }
 
 } // namespace
+
+void driveRoot(Q3DModelData* data, Q3DMtxCalc* calc) {
+    if (data && data->jointTree.joints && data->jointTree.jointCount > 0) data->jointTree.joints[0]->mtxCalc = calc;
+}
 
 Q3DModelData* loadSceneModel(QKRArchive* archive, const char* name, const char* source) {
     void* file = archive ? archive->getResource(name) : nullptr;
@@ -76,7 +77,7 @@ void SceneAnimation::load(QKRArchive* archive, const char* name, Q3DModelData* d
     entry.loops = loops;
     auto* anm = transform();
     if (!anm) QUTException::panicMissingFile(kQilZ2TitleUnitSource, __LINE__, name, "Z2Assert");
-    calc = Q3DMtxCalcAnimationCreate(convention(data), anm);
+    calc = Q3DMtxCalcAnimationCreate(jointConvention(data), anm);
     frame = entry.start;
 }
 
@@ -101,7 +102,7 @@ void TMapBase::load(QKRArchive* season) {
     data = loadSceneModel(season, "opening.bmd", kQilZ2TitleUnitSource);
     wait.load(season, "opening_wait.bck", data, true);
     wind.load(season, "opening_kaze.bck", data, true);
-    blend = Q3DMtxCalcBlendAnmCreate(convention(data), wait.transform(), wind.transform(), nullptr, nullptr, 0);
+    blend = Q3DMtxCalcBlendAnmCreate(jointConvention(data), wait.transform(), wind.transform(), nullptr, nullptr, 0);
     model = makeSceneModel(data);
     pc_mtx_identity(model->baseMatrix);
 }
@@ -164,14 +165,31 @@ void TBlackPlane::load(QKRArchive* season) {
     if (joint < 0 || joint >= data->jointTree.jointCount)
         QUTException::panicMissingFile(kQilZ2TitleUnitSource, __LINE__, "cam.bmd: black_plane", "Z2Assert");
     cameraJointIndex = joint;
+    loadColours(season);
     model = makeSceneModel(data);
     pc_mtx_identity(model->baseMatrix);
+}
+
+void TBlackPlane::loadColours(QKRArchive* season) {
+    void* file = season ? season->getResource("cam.brk") : nullptr;
+    if (!file) QUTException::panicMissingFile(kQilZ2TitleUnitSource, __LINE__, "cam.brk", "Z2Assert");
+    SysShape::Model::enableMaterialAnim(data, 0);
+    colour.connect(file, data, season->getResSize(file));
+    if (!colour.animation) QUTException::panicMissingFile(kQilZ2TitleUnitSource, __LINE__, "cam.brk", "Z2Assert");
+    colourEnd = float(colour.getFrameMax()) - kLastFramesLeft;
+    colourFrame = 0.0f;
 }
 
 // The rig's matrices are wanted before the camera moves, so it is
 // calculated here and entered later with the frame's other models.
 void TBlackPlane::update() {
     path.advance(kBackgroundRate);
+    if (colour.animation) {
+        colourFrame = std::min(colourFrame + kBackgroundRate * rateFrames(), colourEnd);
+        // Another model of the same data may have hooked its own colours.
+        colour.attach();
+        colour.animation->setFrame(colourFrame);
+    }
     if (!model) return;
     driveRoot(data, path.calc);
     model->calc();

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "QSystem/Q3D/Q3DModel.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
+#include "qil/Z2TitleUnit.h"
 
 namespace qil::title {
 
@@ -23,6 +25,16 @@ Vector2f visitorNormalised(const Vector2f& v) {
 std::uint32_t visitorFramesBetween(float lo, float hi) { return Screen::framesOf(lo + (hi - lo) * visitorRandom01()); }
 
 } // namespace
+
+TVisitorBase::TVisitorBase(const StateIds& ids_) : ids(ids_) {}
+TVisitorBase::~TVisitorBase() = default;
+
+void TVisitorBase::entry() {
+    if (!model || !isActive()) return;
+    placeOnGround(*model, position, direction, scale);
+    if (player.entry && player.entry->calc) driveRoot(model->modelData, player.entry->calc);
+    enterSceneModel(*model);
+}
 
 void TVisitorBase::initVisitor(E3DAnimFolderBase* folder, const VisitorParms* parms_, const SceneArea* area_) {
     parms = parms_;

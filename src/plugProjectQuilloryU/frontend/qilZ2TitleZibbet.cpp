@@ -6,6 +6,7 @@
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
@@ -21,6 +22,10 @@ constexpr const char* kQilZ2TitleZibbetSource = "qilZ2TitleZibbet";
 constexpr float kRandMax = 32767.0f;
 // Half a frame of the wait motion per game frame.
 constexpr float kWaitRate = 0.5f;
+// The wind's animation rate parameter is halved per game frame.
+constexpr float kWindRateShare = 0.5f;
+// A blown creature's wait motion starts at a random frame of its first five.
+constexpr float kWaitPhases = 5.0f;
 constexpr float kStandEase = 0.1f;
 constexpr float kStandTurn = 0.2f;
 
@@ -199,18 +204,50 @@ void TUnit::update() {
 TUnit::TUnit() = default;
 TUnit::~TUnit() = default;
 
+namespace {
+
+// A looping motion's frame moved on by `step`, wrapped into its range.
+float loopedFrame(float frame, float step, const E3DAnimEntry& entry) {
+    frame += step;
+    const float span = entry.end - entry.start;
+    if (frame > entry.end) frame = span > 0.0f ? entry.start + std::fmod(frame - entry.start, span) : 0.0f;
+    return frame;
+}
+
+// The wave's weight rises to whole by this share of the wind's time, stays
+// whole until half of it, then falls to 0 at its end.
+constexpr float kWaveRise = 0.2f;
+constexpr float kWaveHold = 0.5f;
+
+} // namespace
+
+float TUnit::waveWeight() const {
+    if (windTotal == 0) return 0.0f;
+    const float e = 1.0f - float(windCount) / float(windTotal);
+    if (e < kWaveRise) return e / kWaveRise;
+    if (e < kWaveHold) return 1.0f;
+    return 2.0f - 2.0f * e;
+}
+
 void TUnit::entry() {
     if (!model || state == kResting) return;
     placeOnGround(*model, position, direction, scale);
     const SceneAnimation& motion = mgr->wait;
     Q3DModelData* data = model->modelData;
     if (motion.calc && data && data->jointTree.joints && data->jointTree.jointCount > 0) {
-        waitFrame += kWaitRate * Screen::animRate();
-        const float span = motion.entry.end - motion.entry.start;
-        if (waitFrame > motion.entry.end)
-            waitFrame = span > 0.0f ? motion.entry.start + std::fmod(waitFrame - motion.entry.start, span) : 0.0f;
+        waitFrame = loopedFrame(waitFrame, kWaitRate * Screen::animRate(), motion.entry);
         motion.entry.animation->setFrame(waitFrame);
-        data->jointTree.joints[0]->mtxCalc = motion.calc;
+        const SceneAnimation& wave = mgr->wave;
+        if (state == kBlown && mgr->blend && wave.entry.animation) {
+            waveFrame = loopedFrame(waveFrame, windRate * Screen::animRate(), wave.entry);
+            wave.entry.animation->setFrame(waveFrame);
+            const float w = waveWeight();
+            mgr->blend->setWeight(0, 1.0f - w);
+            mgr->blend->setWeight(1, w);
+            data->jointTree.joints[0]->mtxCalc = mgr->blend;
+        } else {
+            data->jointTree.joints[0]->mtxCalc = motion.calc;
+        }
     }
     enterSceneModel(*model);
 }
@@ -246,7 +283,9 @@ void TMgr::loadResource(QKRArchive* archive) {
     readSets(archive, "param/param_zibbet.txt", &parms, 1);
     for (int c = 0; c < kColours; ++c) models[c] = loadSceneModel(archive, kModelFiles[c], kQilZ2TitleZibbetSource);
     wait.load(archive, "zibbet/wait.bck", models[0], true);
-    wave.load(archive, "zibbet/wave.bck");
+    wave.load(archive, "zibbet/wave.bck", models[0], true);
+    blend =
+        Q3DMtxCalcBlendAnmCreate(jointConvention(models[0]), wait.transform(), wave.transform(), nullptr, nullptr, 0);
     readSets(archive, "param/param_boid.txt", boids.sets, TBoidParamMgr::kStates);
 }
 
@@ -320,6 +359,9 @@ void TMgr::blowWind(const EGEBox2f& band) {
         u.setState(TUnit::kBlown);
         u.direction = {1.0f, 0.0f};
         u.windCount = u.windTotal = Screen::framesOf(parms.windSeconds.value);
+        u.waitFrame = kWaitPhases * random01();
+        u.waveFrame = wave.entry.start;
+        u.windRate = parms.windAnim.value * kWindRateShare;
     }
 }
 

@@ -132,6 +132,9 @@ Onyon* Navi::findOnionInReach() {
         if (!onyonCounts(onyon)) return;
         const bool near = onyon->isCaptainInReach(position);
         onyon->setCaptainNear(near);
+        // In reach its active light column shines (the ship's spot), out of
+        // reach it fades.
+        onyon->setNearEffects(near);
         if (near) {
             zs_play_system_se(kSoundOnionNear);
             naviFlags &= ~kFlagOnionFar;

@@ -3,6 +3,7 @@
 #include "Controller.h"
 #include "Game/BaseGameSection.h"
 #include "Game/hooks/vr_view.h"
+#include "ZSM/ObjCalc.h"
 #include "ZSM/SoundSingletons.h"
 #include "Game/CameraMgr.h"
 #include "Game/ShadowMgr.h"
@@ -143,13 +144,21 @@ void BaseGameSection::setPlayerMode(int requested) {
     mPlayerMode = uint32_t(mode);
 }
 
+namespace {
+// The listener choice lives with the sound layer's object scene: outside
+// one there is nobody to tell.
+void hearFromPlayer(uint8_t player) {
+    if (ZSM::ObjCalcBase::getInstance()) ZSM::setSinglePlayerNo(player);
+}
+} // namespace
+
 // In the two-player modes each player hears from his own captain all the
 // time; otherwise the captain in view is the listener and picks the music.
 void BaseGameSection::bindFirstView() {
     bind(captain(0), mControllers[0], mPlayCameras[0]);
     release(captain(1));
     if (gameSystem && gameSystem->isTwoPlayer()) return;
-    ZSM::setObjCalcPlayer(0);
+    hearFromPlayer(0);
     ZSM::setMainBgmFirstCaptain();
 }
 
@@ -158,14 +167,14 @@ void BaseGameSection::bindSecondView() {
     release(captain(0));
     bind(captain(1), mControllers[rules_coop_two_captains() ? 1 : 0], mPlayCameras[1]);
     if (gameSystem && gameSystem->isTwoPlayer()) return;
-    ZSM::setObjCalcPlayer(1);
+    hearFromPlayer(1);
     ZSM::setMainBgmSecondCaptain();
 }
 
 void BaseGameSection::bindSplitView() {
     bind(captain(0), mControllers[0], mPlayCameras[0]);
     bind(captain(1), mControllers[1], mPlayCameras[1]);
-    if (gameSystemMode() == GAME_MODE_STORY) ZSM::setObjCalcPlayer(0);
+    if (gameSystemMode() == GAME_MODE_STORY) hearFromPlayer(0);
 }
 
 void BaseGameSection::setCamController() {

@@ -57,8 +57,9 @@ TEST(EnemyDamage, DamageGathersAndIsTakenOnceAFrame) {
 
 // BRIMWATER_LOG_ENEMY_LIFE is read once, so each case runs in a child: with
 // it set a line tells each frame the life falls (not a frame without a
-// blow), without it nothing is said.
-TEST(EnemyDamage, TheLifeLogTellsEachFrameTheLifeFalls) {
+// blow) and one the kill, at the middle of the enemy's collision (where its
+// death burst shows); without it nothing is said.
+TEST(EnemyDamage, TheLifeLogTellsEachFrameTheLifeFallsAndTheKill) {
     for (const bool on : {true, false}) {
         zbtest::ChildOptions o;
         if (on)
@@ -80,6 +81,10 @@ TEST(EnemyDamage, TheLifeLogTellsEachFrameTheLifeFalls) {
                 enemy.update();
                 enemy.addDamage(10.0f, 1.0f);
                 enemy.update();
+                enemy.position = Vector3f(30.0f, 0.0f, 72.0f);
+                enemy.collisionOffset = Vector3f(0.0f, 4.0f, 0.0f);
+                enemy.parmSet.general.fp01.value = 6.0f;
+                enemy.kill(nullptr);
                 std::fflush(stdout);
                 return 0;
             },
@@ -87,16 +92,23 @@ TEST(EnemyDamage, TheLifeLogTellsEachFrameTheLifeFalls) {
         ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
         const size_t first = r.out.find(": life 50.0 of 100.0 after 50.0 damage\n");
         const size_t second = r.out.find(": life 40.0 of 100.0 after 10.0 damage\n");
-        size_t lines = 0;
-        for (size_t at = r.out.find("[Enemy] "); at != std::string::npos; at = r.out.find("[Enemy] ", at + 1))
+        // The collision's offset (4) and its radius (6) above the body's place.
+        const size_t killed = r.out.find(": killed at (30 10 72)\n");
+        size_t lines = 0, kills = 0;
+        for (size_t at = r.out.find("[Enemy] "); at != std::string::npos; at = r.out.find("[Enemy] ", at + 1)) {
             if (r.out.compare(r.out.find(": ", at), 7, ": life ") == 0) ++lines;
+            if (r.out.compare(r.out.find(": ", at), 12, ": killed at ") == 0) ++kills;
+        }
         if (on) {
             EXPECT_NE(first, std::string::npos) << r.out;
             EXPECT_NE(second, std::string::npos) << r.out;
             EXPECT_LT(first, second) << r.out;
             EXPECT_EQ(lines, 2u) << r.out;
+            EXPECT_NE(killed, std::string::npos) << r.out;
+            EXPECT_LT(second, killed) << r.out;
+            EXPECT_EQ(kills, 1u) << r.out;
         } else {
-            EXPECT_EQ(lines, 0u) << r.out;
+            EXPECT_EQ(lines + kills, 0u) << r.out;
         }
     }
 }

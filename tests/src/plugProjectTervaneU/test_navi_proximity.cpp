@@ -20,6 +20,7 @@
 #include "Sys/OBBTree.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
 #include "tests/support/collision_files.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/null_map.h"
 #include "tests/support/plat_attacher_writer.h"
 
@@ -155,6 +156,27 @@ TEST_F(NaviReach, AnOnionExactlyThirtyOutIsNotInReachAndTheLastInReachIsReturned
     EXPECT_TRUE(red.captainNear);
     EXPECT_TRUE(yellow.captainNear);
     EXPECT_EQ(Navi::getContextAction(), 1);
+}
+
+// In play an Onion in reach shines its active light column (the red one's
+// 250 and 251), one however often it is asked, and out of reach it fades;
+// an Onion never in reach shows none.
+TEST_F(NaviReach, AnOnionInReachShinesItsActiveLightColumnUntilTheCaptainLeaves) {
+    zbtest::effects::TestWorldEffects world;
+    system->mFlags |= GAMESYS_ACTIVE_PLAY;
+    PlacedOnyon blue(0, Vector3f(60, 0, 0)), red(1, Vector3f(0, 0, 20));
+    onyons.onyons[0] = &blue;
+    onyons.onyons[1] = &red;
+    ASSERT_EQ(first->findOnionInReach(), &red);
+    ASSERT_EQ(first->findOnionInReach(), &red);
+    EXPECT_EQ(zbtest::effects::keptWithId(250), 1);
+    EXPECT_EQ(zbtest::effects::keptWithId(251), 1);
+    EXPECT_EQ(zbtest::effects::liveWithId(248) + zbtest::effects::liveWithId(249), 0) << "the blue one is far";
+    red.position = Vector3f(0, 0, 90);
+    EXPECT_EQ(first->findOnionInReach(), nullptr);
+    EXPECT_EQ(zbtest::effects::keptWithId(250) + zbtest::effects::keptWithId(251), 0);
+    EXPECT_EQ(zbtest::effects::fadingWithId(250), 1);
+    EXPECT_EQ(zbtest::effects::fadingWithId(251), 1);
 }
 
 TEST_F(NaviReach, TheShipOnlyOnceABlackOrWhiteIsFoundAndThePodNever) {

@@ -619,6 +619,40 @@ TEST_F(FacadeBanners, TheGameCoresCutsceneMarksHoldAndCloseTheCourseName) {
     });
 }
 
+// Start while a banner is up (no cutscene has held it yet): the story's map
+// page could not go back to it once closed and would stay, dark, over
+// play, so it does not open, makes no sound, and the banner stays.
+TEST_F(FacadeBanners, APauseMenuDoesNotOpenOverABannerItCouldNotGoBackTo) {
+    struct Case {
+        int banner;
+        std::function<void(Screen::Game2DMgr&)> open;
+    };
+    const Case cases[] = {
+        {10014, [](Screen::Game2DMgr& s) { s.openCourseName(dr::Screen::DispMemberCourseName()); }},
+        {10003, [](Screen::Game2DMgr& s) { s.openFloor(dr::Screen::DispMemberFloor()); }},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            LoadResource::Mgr::create();
+            newScreen::Facade* f = newScreen::Facade::create();
+            zbtest::SyncSceneLoader loader;
+            f->mgr->setLoader(loader);
+            Screen::Game2DMgr screens;
+            c.open(screens);
+            for (int i = 0; i < 3; ++i) screens.update();
+            HCHECK_EQ(f->mgr->getCurrentSceneType(), c.banner);
+            HCHECK(!screens.openSMenu(pauseMenuOfMode(0)));
+            for (int i = 0; i < 6; ++i) {
+                screens.update();
+                HCHECK_EQ(f->mgr->getCurrentSceneType(), c.banner);
+                HCHECK_EQ(screens.checkSMenu(), Screen::Game2DMgr::kNoSMenu);
+            }
+            HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1803"), 0);
+            delete f;
+        });
+    }
+}
+
 // A course past the last shows the first's name.
 TEST_F(FacadeBanners, TheCourseChoosesItsNamesArchive) {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "FrameTiming.h"
 #include "qil/ScreenBase.h"
 
 namespace {
@@ -106,4 +107,19 @@ TEST(FrontEndScreen, ASecondArchiveIsIgnored) {
     EXPECT_STREQ(s.screenName(), "NoNameScreen");
     EXPECT_STREQ(qil::Screen::ArgOpen().argName(), "ArgOpen");
     EXPECT_STREQ(qil::Screen::ArgClose().argName(), "ArgClose");
+}
+
+// Seconds as frames of the 30 Hz game tick: whole seconds and their halves
+// give their full counts (the float frame time is a little above 1/30 s),
+// part of a frame is dropped, and no time is no frame.
+TEST(FrontEndFrames, SecondsCountWholeFramesOfTheGameTick) {
+    frame_timing::setForTest(1.0f, true);
+    struct Case {
+        float seconds;
+        std::uint32_t frames;
+    };
+    for (const Case c : {Case{1.0f, 30}, Case{0.5f, 15}, Case{2.0f, 60}, Case{3.5f, 105}, Case{30.0f, 900},
+                         Case{0.25f, 7}, Case{0.0f, 0}, Case{-1.0f, 0}})
+        EXPECT_EQ(qil::Screen::framesOf(c.seconds), c.frames) << c.seconds;
+    frame_timing::resetForTest();
 }

@@ -12,10 +12,18 @@
 #include "FrameTiming.h"
 #include "Graphics.h"
 #include "Light.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DMaterialTable.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "Stream.h"
+#include "QSystem/Q3D/Q3DAnimation.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "qil/Z2Title.h"
+#include "qil/Z2TitleDerede.h"
+#include "qil/Z2TitleKogane.h"
 #include "qil/Z2TitleUnit.h"
 #include "qil/Z2TitleZibbet.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -24,6 +32,7 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_title.h"
 
 namespace {
@@ -241,4 +250,184 @@ TEST(TitleDraw, FogTurnedOffSetsNoFogInItsColour) {
     EXPECT_EQ(set->i[0], 0); // no fog
     EXPECT_EQ(fog.color[0], 12);
     EXPECT_EQ(fog.color[1], 255);
+}
+
+namespace {
+
+// A visitor of the sample's scene archive, loaded and made: hidden it draws
+// nothing; walking in from (50, 20) its model stands there, driven by the
+// animation it plays.
+template <class Mgr, class Create>
+void visitorDrawsWhereItStands(Create create) {
+    QKRHeap* root = heaptest::makeRoot(16u << 20);
+    frame_timing::setForTest(1.0f, true);
+    QKRArchive* archive = mountBytes(zbtest::title_scene_rarc(), root);
+    HCHECK(archive != nullptr);
+    if (!archive) return;
+    auto* mgr = new Mgr();
+    qil::title::SceneArea area;
+    mgr->loadResource(archive);
+    create(*mgr, area);
+    HCHECK(mgr->unit.model != nullptr);
+    if (!mgr->unit.model) return;
+    HCHECK(mgr->unit.model->modelData == mgr->folder.modelData);
+    zbtest::Q3DDrawBuffers buffers(8);
+    const auto drawnLists = [&] {
+        buffers.frameInit();
+        gxrec::reset();
+        mgr->unit.entry();
+        buffers.draw();
+        return gxrec::count(gxrec::Fn::GXCallDisplayList);
+    };
+    HCHECK_EQ(drawnLists(), size_t(0)); // hidden
+    mgr->unit.enter({50.0f, 20.0f}, {0.0f, 0.0f});
+    mgr->unit.update();
+    HCHECK(drawnLists() > 0);
+    const pc_mtx34& m = mgr->unit.model->baseMatrix;
+    HCHECK_EQ(m[0][3], mgr->unit.position.x);
+    HCHECK_EQ(m[2][3], -mgr->unit.position.y);
+    HCHECK(mgr->unit.player.entry && mgr->unit.player.entry->calc);
+    HCHECK(mgr->folder.modelData->jointTree.joints[0]->mtxCalc == mgr->unit.player.entry->calc);
+}
+
+} // namespace
+
+TEST(TitleDraw, TheVisitorsDrawTheirModelsWhereTheyStandWhileActive) {
+    const zbtest::ChildResult kogane = heaptest::inChild([] {
+        visitorDrawsWhereItStands<qil::title::Kogane::TMgr>(
+            [](qil::title::Kogane::TMgr& mgr, const qil::title::SceneArea& area) { mgr.create(&area); });
+    });
+    EXPECT_CHILD_OK(kogane);
+    const zbtest::ChildResult derede = heaptest::inChild([] {
+        visitorDrawsWhereItStands<qil::title::Derede::TMgr>(
+            [](qil::title::Derede::TMgr& mgr, const qil::title::SceneArea& area) { mgr.create(&area, nullptr); });
+    });
+    EXPECT_CHILD_OK(derede);
+}
+
+// A title archive without a visitor's model stops the visitor's load naming
+// the model and the visitor's unit (the model comes before its animations).
+TEST(TitleDraw, AMissingVisitorModelStopsNamingIt) {
+    struct Case {
+        const char* missing;
+        const char* unit;
+        void (*load)(QKRArchive*);
+    };
+    const Case cases[] = {
+        {"kogane/kogane_title.bmd", "qilZ2TitleKogane",
+         [](QKRArchive* a) { (new qil::title::Kogane::TMgr())->loadResource(a); }},
+        {"derede/swallow_model.bmd", "qilZ2TitleDerede",
+         [](QKRArchive* a) { (new qil::title::Derede::TMgr())->loadResource(a); }},
+    };
+    for (const Case& c : cases) {
+        const zbtest::ChildResult r = heaptest::inChild([&c] {
+            QKRHeap* root = heaptest::makeRoot(8u << 20);
+            QKRArchive* archive = mountBytes(zbtest::RarcWriter("title").build(), root);
+            HCHECK(archive != nullptr);
+            c.load(archive);
+        });
+        EXPECT_TRUE(r.aborted()) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.unit), std::string::npos) << r.err;
+    }
+}
+
+// The wave motion's share of a blown creature by the wind's progress.
+TEST(TitleDraw, ABlownCreaturesWaveRisesHoldsAndFalls) {
+    struct Case {
+        std::uint32_t count, total;
+        float wave;
+    };
+    const Case cases[] = {{100, 100, 0.0f}, {90, 100, 0.5f}, {80, 100, 1.0f}, {60, 100, 1.0f},
+                          {25, 100, 0.5f},  {0, 100, 0.0f},  {0, 0, 0.0f}};
+    qil::title::Zibbet::TUnit u;
+    for (const Case& c : cases) {
+        u.windCount = c.count;
+        u.windTotal = c.total;
+        EXPECT_NEAR(u.waveWeight(), c.wave, 1e-5f) << c.count << " of " << c.total;
+    }
+}
+
+// Blown, a creature of the sample's scene archive takes the blend of its wait
+// and wave motions, weighted by the wind's progress, at the wind's rate; once
+// it stands again the wait motion alone moves it.
+TEST(TitleDraw, ABlownCreatureMixesTheWaveIntoItsWaitMotion) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        QKRHeap* root = heaptest::makeRoot(32u << 20);
+        frame_timing::setForTest(1.0f, true);
+        QKRArchive* archive = mountBytes(zbtest::title_scene_rarc(), root);
+        HCHECK(archive != nullptr);
+        if (!archive) return;
+        auto* flock = new qil::title::Zibbet::TMgr();
+        qil::title::SceneArea area;
+        flock->loadResource(archive);
+        flock->createUnits(&area, false);
+        flock->createModels();
+        HCHECK(flock->blend != nullptr);
+        qil::title::Zibbet::TUnit& u = flock->units[0];
+        u.position = u.destination = {0.0f, 10.0f};
+        u.stand();
+        flock->blowWind({-5.0f, 0.0f, 5.0f, 20.0f});
+        HCHECK_EQ(u.state, int(qil::title::Zibbet::TUnit::kBlown));
+        HCHECK_EQ(u.windRate, flock->parms.windAnim.value * 0.5f);
+        u.windCount = u.windTotal / 2; // past the rise: the wave alone
+        zbtest::Q3DDrawBuffers buffers(8);
+        Q3DJoint* rootJoint = u.model->modelData->jointTree.joints[0];
+        u.entry();
+        HCHECK(rootJoint->mtxCalc == flock->blend);
+        HCHECK_EQ(flock->blend->getWeight(0), 0.0f);
+        HCHECK_EQ(flock->blend->getWeight(1), 1.0f);
+        HCHECK(u.waveFrame > 0.0f);
+        u.stand();
+        u.entry();
+        HCHECK(rootJoint->mtxCalc == flock->wait.calc);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The camera rig of the sample's season archive plays its colour animation
+// once with its path: every material animated, the frame moving on each
+// update up to two frames before the animation's last and held there; a
+// restart takes it back, the menu's jump to the end puts it there.
+TEST(TitleDraw, TheCameraRigPlaysItsColoursOnceWithItsPath) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        QKRHeap* root = heaptest::makeRoot(8u << 20);
+        frame_timing::setForTest(1.0f, true);
+        QKRArchive* season = mountBytes(zbtest::title_season_rarc("bg_summer"), root);
+        HCHECK(season != nullptr);
+        if (!season) return;
+        auto* rig = new qil::title::TBlackPlane();
+        rig->load(season);
+        HCHECK(rig->colour.animation != nullptr);
+        const Q3DMaterialTable& table = rig->data->materialTable;
+        HCHECK(table.count > 0);
+        for (std::uint16_t i = 0; i < table.count; ++i) HCHECK(table.materials[i]->materialAnm != nullptr);
+        HCHECK_EQ(rig->colourEnd, rig->colour.getFrameMax() - 2.0f);
+        rig->update();
+        HCHECK(rig->colourFrame > 0.0f);
+        HCHECK_EQ(rig->colour.animation->getFrame(), rig->colourFrame);
+        for (int i = 0; i < 200; ++i) rig->update();
+        HCHECK_EQ(rig->colourFrame, rig->colourEnd);
+        rig->restart();
+        HCHECK_EQ(rig->colourFrame, 0.0f);
+        rig->toEnd();
+        HCHECK_EQ(rig->colourFrame, rig->colourEnd);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A season archive without the rig's colours stops naming them.
+TEST(TitleDraw, AMissingRigColourAnimationStopsNamingIt) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        QKRHeap* root = heaptest::makeRoot(8u << 20);
+        zbtest::ModelFileContents rigModel = zbtest::boxModel({0, 0, 0, 255}, 0.01f, 0.01f);
+        rigModel.jointNames = {"black_plane"};
+        zbtest::RarcWriter w("bg_summer");
+        w.root().file("cam.bmd", zbtest::buildModelFile(rigModel).bytes).file("cam.bck", zbtest::still_key_animation());
+        QKRArchive* season = mountBytes(w.build(), root);
+        HCHECK(season != nullptr);
+        (new qil::title::TBlackPlane())->load(season);
+    });
+    EXPECT_TRUE(r.aborted()) << r.out << r.err;
+    EXPECT_NE(r.err.find("cam.brk"), std::string::npos) << r.err;
 }

@@ -86,6 +86,7 @@
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "Game/Cave/CaveInfo.h"
 #include "Game/VsGameSection.h"
+#include "ZSM/ObjCalc.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -544,15 +545,32 @@ TEST(BaseGameSection, ListenerFollowsTheCaptainInView) {
         Game::GameSystem system(&section);
         system.mMode = c.gameMode;
         Game::gameSystem = &system;
-        ZSM::setObjCalcPlayer(1);
+        ZSM::ObjCalc_SingleGame listener;
+        listener.playerNo = 1;
         ZSM::setMainBgmSecondCaptain();
         section.setPlayerMode(c.playerMode);
         section.setCamController();
-        EXPECT_EQ(ZSM::objCalcPlayer(), c.listener) << c.gameMode << " " << c.playerMode;
+        EXPECT_EQ(listener.playerNo, c.listener) << c.gameMode << " " << c.playerMode;
         EXPECT_EQ(ZSM::mainBgmCaptain(), c.music) << c.gameMode << " " << c.playerMode;
         Game::gameSystem = nullptr;
     }
-    ZSM::resetListenerForTest();
+    ZSM::resetMainBgmCaptainForTest();
+}
+
+// Outside the sound layer's object scene there is no listener to tell: the
+// views change all the same.
+TEST(BaseGameSection, AViewChangeWithoutAListenerTellsNobody) {
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+    RecordingSection section;
+    Game::GameSystem system(&section);
+    system.mMode = Game::GAME_MODE_STORY;
+    Game::gameSystem = &system;
+    ASSERT_EQ(ZSM::ObjCalcBase::getInstance(), nullptr);
+    section.setPlayerMode(1);
+    section.setCamController();
+    EXPECT_EQ(ZSM::mainBgmCaptain(), 1);
+    Game::gameSystem = nullptr;
+    ZSM::resetMainBgmCaptainForTest();
 }
 
 TEST(BaseGameSection, ToggleSwitchesViewsButNotTheSplit) {

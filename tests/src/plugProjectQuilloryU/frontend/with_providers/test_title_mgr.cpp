@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FrameTiming.h"
+#include "Game/GameConfig.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "qil/MainTitleMgr.h"
 #include "qil/ScreenBase.h"
@@ -116,4 +117,45 @@ TEST(TitleMgr, APreviousResultAboveEightStops) {
     const zbtest::ChildResult r = withTitle("", [](qil::TMainTitleMgr& title) { title.startMenu(9); });
     EXPECT_TRUE(r.aborted()) << r.out << r.err;
     EXPECT_NE(r.err.find("qilMainTitleMgr"), std::string::npos) << r.err;
+}
+
+// The festival and demo builds have no menu: press start, once the player's
+// A has closed it, decides the challenge at once and the title finishes a
+// second later, under the fade-out; the full build opens the menu instead.
+TEST(TitleMgr, TheFestivalAndDemoBuildsGoFromPressStartToTheChallengeOverASecond) {
+    struct Case {
+        int festival, demo;
+        bool menu;
+    };
+    for (const Case c : {Case{1, 0, false}, Case{0, 1, false}, Case{1, 1, false}, Case{0, 0, true}}) {
+        const zbtest::ChildResult r = withTitle(zbtest::kTitleLetters, [c](qil::TMainTitleMgr& title) {
+            Game::gameConfig.parms.ROziVersion.value = c.festival;
+            Game::gameConfig.parms.velmoraVersion.value = c.demo;
+            title.state = qil::TMainTitleMgr::kPressStart;
+            HCHECK(title.pressStart.open(nullptr));
+            for (int i = 0; i < 10 && !title.pressStart.isWaiting(); ++i) title.update();
+            HCHECK(title.pressStart.close(nullptr));
+            int decided = -1, finished = -1;
+            for (int frame = 0; frame < 200 && finished < 0; ++frame) {
+                title.update();
+                if (title.isDecidedThisFrame()) {
+                    HCHECK_EQ(decided, -1);
+                    decided = frame;
+                }
+                if (title.state == qil::TMainTitleMgr::kMenu) break;
+                if (title.isFinish()) finished = frame;
+            }
+            if (c.menu) {
+                HCHECK_EQ(title.state, int(qil::TMainTitleMgr::kMenu));
+                HCHECK_EQ(decided, -1);
+                HCHECK_EQ(title.getResult(), int(qil::kResultNone));
+                return;
+            }
+            HCHECK(decided >= 0);
+            HCHECK_EQ(title.getResult(), int(qil::kResultChallenge));
+            HCHECK_EQ(title.fadeMode, int(qil::TMainTitleMgr::kFadeOut));
+            HCHECK_EQ(finished - decided, 30); // a second of the 30 Hz game tick
+        });
+        EXPECT_CHILD_OK(r) << "festival " << c.festival << " demo " << c.demo;
+    }
 }

@@ -1,0 +1,50 @@
+// The three placed environment sounds nearest to the active captain (in x
+// and z), nearest first, of a scene's list: only these are started again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ZSSystem/EnvSe.h"
+
+namespace ZSGame {
+class EnvSe_Perspective;
+}
+
+namespace ZSM {
+
+// The kind tag of the placed sounds the set chooses among.
+inline constexpr uint32_t kPlacedEnvSeTag = ZSSystem::envSeTag("pers");
+
+class EnvSeNearestSet {
+public:
+    static constexpr uint8_t kEntries = 3;
+    // A sound this far or farther is never chosen.
+    static constexpr float kFar = 10000.0f;
+
+    explicit EnvSeNearestSet(ZSSystem::EnvSeMgr* list_) : list(list_) {}
+    EnvSeNearestSet(const EnvSeNearestSet&) = delete;
+    EnvSeNearestSet& operator=(const EnvSeNearestSet&) = delete;
+
+    // Once a frame before the list's frame; nothing changes without an
+    // active captain.
+    void update();
+    // The same choice from a given point.
+    void updateFrom(float x, float z);
+    bool contains(const ZSSystem::EnvSeBase* sound) const;
+
+    ZSSystem::EnvSeMgr* list;
+    uint8_t count = kEntries;
+    ZSGame::EnvSe_Perspective* entries[kEntries] = {};
+    float distances[kEntries] = {kFar, kFar, kFar};
+
+private:
+    // The list's placed sounds in list order, gathered again whenever the
+    // list changes (a sound's kind never does).
+    void gatherPlaced();
+    std::vector<ZSGame::EnvSe_Perspective*> placed;
+    uint32_t placedRevision = 0;
+    bool gathered = false;
+};
+
+} // namespace ZSM

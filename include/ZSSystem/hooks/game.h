@@ -1,0 +1,29 @@
+// What the sound layer asks of the game core (src/plugProjectTervaneU): where
+// the captains stand, whether co-op play shows both captains in their own
+// views, which view a creature is nearest to, and the story's clear flag
+// that sequence data may ask for.
+#pragma once
+
+namespace Game {
+class Creature;
+}
+
+// One captain of the captain pool as the listener choice sees him.
+struct ZSCaptainPlace {
+    bool present = false; // the pool slot holds a captain
+    bool alive = false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+// The size of the captain pool (0 without a captain manager) and the
+// captain in slot `index` of it.
+int zs_game_captain_count();
+ZSCaptainPlace zs_game_captain(int index);
+// The captain the player steers now; `present` false when there is none.
+ZSCaptainPlace zs_game_active_captain();
+// True while co-op story play shows both captains, each in his own view.
+bool zs_game_coop_split_view();
+// The view (0 or 1) nearest to the creature in two-player split screen.
+int zs_game_creature_view(Game::Creature* creature);
+// Bit 0 of the story's clear flags (the first debt paid off).
+bool zs_game_story_clear_flag();

@@ -1,0 +1,31 @@
+#include "tests/support/fakes/include/ZSSystem/hooks/game.h"
+
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::sound {
+namespace {
+Game g_soundGame;
+const ResetRegistration g_soundGameReset([] { g_soundGame = Game{}; });
+} // namespace
+Game& game() { return g_soundGame; }
+} // namespace zbtest::fake::sound
+
+using zbtest::fake::sound::game;
+
+int zs_game_captain_count() { return int(game().captains.size()); }
+
+ZSCaptainPlace zs_game_captain(int index) {
+    if (index < 0 || index >= zs_game_captain_count()) return {};
+    return game().captains[size_t(index)];
+}
+
+ZSCaptainPlace zs_game_active_captain() { return zs_game_captain(game().activeCaptain); }
+
+bool zs_game_coop_split_view() { return game().coopSplitView; }
+
+int zs_game_creature_view(Game::Creature* creature) {
+    auto it = game().creatureViews.find(creature);
+    return it == game().creatureViews.end() ? 0 : it->second;
+}
+
+bool zs_game_story_clear_flag() { return game().storyClearFlag; }
