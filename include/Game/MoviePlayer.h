@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Game/MovieList.h"
 #include "Vector3.h"
 
 class Camera;
@@ -22,12 +23,6 @@ class Navi;
 namespace Z2QST {
 class ObjectSystem;
 }
-
-// What the cutscene callbacks tell of a cutscene: its name.
-struct MovieConfig {
-    char name[32] = {};
-    bool is(const char* other) const { return std::strncmp(name, other, sizeof(name)) == 0; }
-};
 
 struct MoviePlayArg {
     MoviePlayArg(const char* name_, const Vector3f& origin_, float angle_)
@@ -61,7 +56,8 @@ public:
     MoviePlayer& operator=(const MoviePlayer&) = delete;
 
     // A request while a cutscene plays waits in the queue, in order: one
-    // frame of discoveries may ask for three at once, and none is lost.
+    // frame of discoveries may ask for three at once, and none is lost. The
+    // queue holds eight; a ninth request is a program error.
     void play(const MoviePlayArg& arg);
     struct Queued {
         char name[32];
@@ -69,7 +65,7 @@ public:
         float angle;
         IDelegate* startCallback;
     };
-    static constexpr int kQueueSize = 4;
+    static constexpr int kQueueSize = 8;
     Queued mQueue[kQueueSize] = {};
     int mQueued = 0;
     bool isPlaying() const { return mPlayingCount != 0; }

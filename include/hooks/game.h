@@ -44,8 +44,8 @@ void game_play_common_write(Game::GamePlayCommonData& data, Stream& stream);
 void game_play_common_read(Game::GamePlayCommonData& data, Stream& stream);
 void game_play_common_reset(Game::GamePlayCommonData& data);
 
-// The start-up loader job's share of the game core: the course list and the
-// pellet lists. The main thread reads them only once the job has completed.
+// The start-up loader job's share of the game core: the course list, the
+// pellet lists, the play data and the movie list. The main thread reads them only once the job has completed.
 void game_load_startup_lists();
 
 // A pending restore of the challenge records (from the saved stream buffer)

@@ -39,7 +39,7 @@ void update_bounds(Viewport* v) {
 
 bool cutscene_drives(Camera* camera) {
     Game::Z2QST::ObjectCamera* object = camera ? camera->getCutsceneCamera() : nullptr;
-    return object && object->isActive();
+    return object && object->isBound();
 }
 
 bool active_captain(float feet[3], float* facing) {

@@ -136,7 +136,7 @@ Camera::~Camera() {}
 Matrix34f* Camera::getViewMatrix(bool saved) { return saved ? &mSavedViewMatrix : mViewMatrix; }
 
 Vector3f Camera::getPosition() {
-    if (cutsceneActive()) return mCutsceneCamera->getPosition();
+    if (cutsceneActive()) return mCutsceneCamera->position;
     return CullFrustum::getPosition();
 }
 
@@ -162,7 +162,7 @@ Vector3f Camera::getOwnLookAtTarget() { return {}; }
 float Camera::reservedFloat() { return 0.0f; }
 
 Vector3f* Camera::getPositionPtr() {
-    if (cutsceneActive()) return mCutsceneCamera->getPositionPtr();
+    if (cutsceneActive()) return &mCutsceneCamera->position;
     return getOwnPositionPtr();
 }
 
@@ -174,7 +174,7 @@ void Camera::updateMatrix() {}
 void Camera::doUpdate() {}
 
 Vector3f Camera::getLookAtTarget() {
-    if (cutsceneActive()) return mCutsceneCamera->getTarget();
+    if (cutsceneActive()) return mCutsceneCamera->target;
     return getOwnLookAtTarget();
 }
 
@@ -200,7 +200,7 @@ void Camera::update() {
     pc_mtx44_copy(mProjection, mPreviousProjection);
     if (mViewMatrix) pc_mtx_copy(mViewMatrix->m, mSavedViewMatrix.m);
     if (cutsceneActive()) {
-        const Game::Z2QST::CameraDrive drive = mCutsceneCamera->update();
+        const Game::Z2QST::CameraDrive drive = mCutsceneCamera->applyToCamera();
         mFieldOfView = drive.fieldOfView;
         mViewMatrix = drive.viewMatrix;
         mNear = drive.nearZ;
@@ -275,7 +275,7 @@ Game::Z2QST::ObjectCamera* Camera::getCutsceneCamera() {
 
 bool Camera::cutsceneActive() {
     Game::Z2QST::ObjectCamera* object = getCutsceneCamera();
-    return object && object->isActive();
+    return object && object->isBound();
 }
 
 // The object went with its heap without unlinking: its memory may hold

@@ -9,3 +9,13 @@ void camera_set_projection(Camera* camera) { camera->setProjection(); }
 float camera_near(Camera* camera) { return camera->getNear(); }
 float camera_far(Camera* camera) { return camera->getFar(); }
 const float (*camera_projection(Camera* camera))[4] { return camera->mProjection; }
+
+CameraCutsceneState camera_cutscene_state(Camera* camera) {
+    return {camera->getPosition(), camera->getViewVector(), camera->mFieldOfView};
+}
+void camera_link_cutscene(Camera* camera, Game::Z2QST::ObjectCamera* object) { camera->linkCutsceneCamera(object); }
+void camera_set_view_matrix_pointer(Camera* camera, Matrix34f* matrix) { camera->mViewMatrix = matrix; }
+Camera* camera_new_saved() { return new Camera; }
+void camera_delete(Camera* camera) { delete camera; }
+void camera_copy(Camera* to, Camera* from) { to->copyFrom(from); }
+void camera_update(Camera* camera) { camera->update(); }

@@ -211,7 +211,6 @@ void System::loadJob2() {
     game_load_startup_lists();
     if (!Z2QME::mgr) new Z2QME::Mgr(systemHeap);
     entry->becomeCurrentHeap();
-    // The play data and movie list come with their subsystems.
 }
 
 bool System::isLoadJobDone(DvdThreadCommand* command) {

@@ -148,6 +148,9 @@ zb_fuzz_target(route_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 
 # its harness (fuzz.cpp).
 zb_fuzz_target(course_list LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(pellet_list_archive LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The movie list "demos.txt"; a name given twice leaves its first token to the
+# per-input arena (fuzz.cpp).
+zb_fuzz_target(demos_txt LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5 OWN_ARRAY_OPERATORS)
 # One pellet config text, cut, damaged or with a count of its own.
 zb_fuzz_target(pellet_config LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The generator entries of number, treasure and equipment pellets.

@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QSystem/QUtility/QUTException.h"
+
 namespace Game {
 
 MoviePlayer* moviePlayer = nullptr;
+
+namespace {
+constexpr const char* kMoviePlayerSourceFile = "plugProjectTervaneU/moviePlayer";
+} // namespace
 
 MoviePlayer::MoviePlayer() { moviePlayer = this; }
 
@@ -33,7 +39,9 @@ void MoviePlayer::play(const MoviePlayArg& arg) {
         --mLogged;
     }
     std::snprintf(mLog[mLogged++], sizeof mLog[0], "%s", mLastName);
-    if (!isPlaying() || mQueued >= kQueueSize) return;
+    if (!isPlaying()) return;
+    if (mQueued >= kQueueSize)
+        QUTException::panic(kMoviePlayerSourceFile, __LINE__, "******* ★キューにはいりきらんよ～！！\n");
     Queued& q = mQueue[mQueued++];
     std::snprintf(q.name, sizeof q.name, "%s", arg.name);
     q.origin = arg.origin;

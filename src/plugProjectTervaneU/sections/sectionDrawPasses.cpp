@@ -209,7 +209,7 @@ Viewport* firstVisible(Graphics& g) {
 // captain's eyes, and the lead-in view when neither answers.
 bool immersiveView(Camera& camera, float view[3][4]) {
     Z2QST::ObjectCamera* scene = camera.getCutsceneCamera();
-    if (scene && scene->isActive())
+    if (scene && scene->isBound())
         return bw_view_immersive_head_view(camera.getViewMatrix(false)->m, view) ||
                bw_view_immersive_lead_in_view(view);
     Navi* active = naviMgr ? naviMgr->getActiveNavi() : nullptr;

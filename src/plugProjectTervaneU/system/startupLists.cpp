@@ -1,9 +1,11 @@
 // What the start-up loader job builds of the game core: the course list,
-// the pellet lists and the play data sized by them. Both are required by the story, whose files a disc
+// the pellet lists, the play data sized by them and the movie list (after the
+// course list, whose courses its records name). Both are required by the story, whose files a disc
 // without it (a sample disc) lacks; the start-up then goes on without them,
 // with one line each, and the lists stay absent.
 #include <cstdio>
 
+#include "Game/MovieList.h"
 #include "Game/PelletList.h"
 #include "Game/PlayData.h"
 #include "Game/gameStages.h"
@@ -31,4 +33,7 @@ void game_load_startup_lists() {
     else
         std::printf("[PC Port] pellet lists %s not on the disc: no pellet configs\n", archive);
     if (!Game::PlayData::hasGlobal()) Game::PlayData::createGlobal();
+    // A disc without "demos.txt" gets an empty list: every movie asked for
+    // is then not in it.
+    if (!Game::movieList) Game::createMovieList();
 }

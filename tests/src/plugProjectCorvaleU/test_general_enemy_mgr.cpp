@@ -395,7 +395,7 @@ TEST(DayEnd, TheSunsetsCommandOneCallsOutTheNightAndBringsBackTheLost) {
         HCHECK_EQ(red, 2);
         HCHECK_EQ(white, 1);
         Game::MovieConfig takeOff;
-        std::strcpy(takeOff.name, "s21_dayend_takeoff");
+        takeOff.setFolder("s21_dayend_takeoff");
         state.onMovieStart(nullptr, &takeOff, 0, 0);
         HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 0);
         HCHECK(entry(*enemies, kUjiA, 0).countsInStats == 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/MoviePlayer.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -27,6 +28,21 @@ TEST(MovieQueue, ThreeRequestsBehindARunningCutsceneAllWaitInOrder) {
         EXPECT_EQ(player.mQueue[i].origin, Vector3f(float(i), 0, 0));
     }
     EXPECT_EQ(player.mRequests, 4);
+}
+
+// Eight requests wait behind a playing cutscene; the ninth stops the program.
+TEST(MovieQueue, TheNinthWaitingRequestStopsTheProgram) {
+    Game::MoviePlayer player;
+    player.mPlayingCount = 1;
+    for (int i = 0; i < Game::MoviePlayer::kQueueSize; ++i)
+        player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f));
+    EXPECT_EQ(player.mQueued, 8);
+    auto r = zbtest::run_forked([&] {
+        player.play(Game::MoviePlayArg("x10_find_yellow_onyon", Vector3f(), 0.0f));
+        return 0;
+    });
+    EXPECT_TRUE(r.aborted());
+    EXPECT_NE(r.err.find("キューにはいりきらんよ"), std::string::npos) << r.err;
 }
 
 } // namespace

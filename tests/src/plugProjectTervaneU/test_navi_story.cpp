@@ -319,8 +319,18 @@ TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {
     cave("tc01", playtest::kCaveA, {0, 0, 100});
     cave("tc01", playtest::kCaveA, {300, 0, 100});
     // The cave's waiting entries become playable; another cave's stay.
-    MovieList list;
-    list.entries = {{19, playtest::kCaveA}, {19, playtest::kCaveB}, {5, playtest::kCaveA}};
+    MovieList list{MovieList::Empty{}};
+    const struct {
+        const char* folder;
+        uint8_t mode;
+    } rows[] = {{"g05_find_cave_tc01", 19}, {"g05_find_cave_tc02", 19}, {"g06_cave_tc01", 5}};
+    MovieConfig* records[3];
+    for (int i = 0; i < 3; ++i) {
+        records[i] = new MovieConfig;
+        records[i]->setFolder(rows[i].folder);
+        records[i]->originMode = rows[i].mode;
+        list.head.add(records[i]);
+    }
     movieList = &list;
     standAt(*first, {0, 0, 50});
     first->checkStoryEvents();
@@ -328,9 +338,9 @@ TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "g05_find_cave_tc01");
     EXPECT_FALSE(playData().isCaveFirstTime(1, playtest::kCaveA));
-    EXPECT_EQ(list.entries[0].kind, 11);
-    EXPECT_EQ(list.entries[1].kind, 19);
-    EXPECT_EQ(list.entries[2].kind, 5);
+    EXPECT_EQ(records[0]->originMode, 11);
+    EXPECT_EQ(records[1]->originMode, 19);
+    EXPECT_EQ(records[2]->originMode, 5);
     standAt(*first, {300, 0, 60});
     first->checkStoryEvents();
     EXPECT_EQ(movies.mRequests, 1);

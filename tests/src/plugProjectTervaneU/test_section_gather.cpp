@@ -118,11 +118,7 @@ protected:
         EXPECT_TRUE(zibbi.isMovieActor()) << what;
         EXPECT_FALSE(zibbi.isStickTo()) << what;
     }
-    static Game::MovieConfig movie(const char* name) {
-        Game::MovieConfig config;
-        std::snprintf(config.name, sizeof config.name, "%s", name);
-        return config;
-    }
+    static Game::MovieConfig movie(const char* name) { return Game::MovieConfig(name); }
 
     zbtest::Anims anims;
     Game::NaviMgr navis;

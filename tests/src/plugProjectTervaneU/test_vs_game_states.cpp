@@ -312,7 +312,7 @@ TEST_F(PlayCase, TheIntrosEndDependsOnTheFloorAndTheKeyCutscene) {
     section.challengeStage = section.challengeStages->getStageData(0);
     Game::VsGame::GameState* play = enterPlay(section);
     Game::MovieConfig coursein;
-    std::snprintf(coursein.name, sizeof coursein.name, "s0B_cv_coursein");
+    coursein.setFolder("s0B_cv_coursein");
     VsScreens& vs = Game::VsGame::vsScreens();
     play->onMovieDone(&section, &coursein, 0, 0);
     EXPECT_TRUE(play->flags & Game::VsGame::GameState::kStarted);
@@ -358,7 +358,7 @@ TEST_F(HoleCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
     EXPECT_EQ(movies.countRequests("s09_holein"), 1);
     EXPECT_EQ(movies.mTargetObject, &hole);
     Game::MovieConfig holein;
-    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    holein.setFolder("s09_holein");
     play->onMovieDone(&section, &holein, 0, 0);
     Game::moviePlayer = nullptr;
     EXPECT_EQ(section.currentFloor, 1);
@@ -619,7 +619,7 @@ TEST_F(PlayCase, AFloorsEndingResetsTheMusicMarksAndTheLoadTheCounts) {
     radar.attachPoint(&point, 2, 0);
     Game::GameStat::mFieldZibbis.incColour(2);
     Game::MovieConfig holein;
-    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    holein.setFolder("s09_holein");
     play->onMovieDone(&section, &holein, 0, 0);
     EXPECT_EQ(scene.seqStateResets, before + 2); // the ending, then the state's end
     EXPECT_EQ(stateOf(section), FSM::kLoad);
@@ -648,7 +648,7 @@ TEST_F(HoleCase, TheGoDownAnswerTakesTheHoleOnce) {
     EXPECT_FALSE(system.mFlags & Game::GAMESYS_ACTIVE_PLAY);
     EXPECT_TRUE(play->refusesCaveMore(&section)); // no second question on the way down
     Game::MovieConfig holein;
-    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    holein.setFolder("s09_holein");
     section.onMovieStart(&holein, 0, 0);
     EXPECT_EQ(section.recordedHole, nullptr);
     EXPECT_EQ(Game::VsGame::vsScreens().floorMovies, 1);
@@ -760,7 +760,7 @@ TEST_F(HoleCase, TheGiveUpsZibbisPlayAlong) {
     {
         vstest::FieldZibbis field({Game::Zibbi::kStateTane, Game::Zibbi::kStateTane});
         Game::MovieConfig giveup;
-        std::snprintf(giveup.name, sizeof giveup.name, "s12_cv_giveup");
+        giveup.setFolder("s12_cv_giveup");
         section.onMovieStart(&giveup, 0, 0);
         for (Game::Zibbi* z : field.born) EXPECT_TRUE(z->isMovieActor());
     }

@@ -63,11 +63,7 @@ protected:
         section.fsm->start(&section, FSM::kGame, nullptr);
         return static_cast<GameState*>(section.mCurrentState);
     }
-    static Game::MovieConfig movie(const char* name) {
-        Game::MovieConfig config;
-        std::snprintf(config.name, sizeof config.name, "%s", name);
-        return config;
-    }
+    static Game::MovieConfig movie(const char* name) { return Game::MovieConfig(name); }
     // A battle past its ready-go, with Zibbis of both colours walking.
     GameState* enterBattle(VsGameSection& section) {
         setMode(Game::GAME_MODE_VERSUS);

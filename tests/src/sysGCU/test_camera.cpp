@@ -276,22 +276,78 @@ TEST_F(Cameras, ActiveCutsceneCameraDrivesTheCamera) {
     LookAtCamera c;
     frameOrigin(c);
     Game::Z2QST::ObjectCamera object;
-    object.mPosition = {0.0f, 500.0f, 0.0f};
-    object.mTarget = {0.0f, 0.0f, -10.0f};
-    object.mFieldOfView = 30.0f;
+    object.resetValues();
+    object.position = {0.0f, 500.0f, 0.0f};
+    object.target = {0.0f, 0.0f, -10.0f};
+    object.viewAngle = 30.0f;
+    Game::Z2QST::movieCameraFovy = 50.0f;
     c.linkCutsceneCamera(&object);
-    c.update(); // linked but not active: the camera's own view
+    c.update(); // linked but not bound: the camera's own view
     expectNear(c.getPosition(), 0, 0, 1000, 0.01f);
-    object.mActive = true;
+    object.bound = 1;
     c.update();
     expectNear(c.getPosition(), 0, 500, 0, 0);
     expectNear(c.getLookAtTarget(), 0, 0, -10, 0);
+    // The view angle arrives one application later.
+    EXPECT_EQ(c.mFieldOfView, 50.0f);
+    c.update();
     EXPECT_EQ(c.mFieldOfView, 30.0f);
-    EXPECT_EQ(c.mViewMatrix, &object.mMatrix);
+    EXPECT_EQ(c.mViewMatrix, &object.viewMatrix);
     c.linkCutsceneCamera(nullptr); // the cutscene ends
     c.update();
     EXPECT_EQ(c.mViewMatrix, &c.mLookAtMatrix);
     expectNear(c.getPosition(), 0, 0, 1000, 0.01f);
+}
+
+// Bound for a movie the camera takes the script's view from the begin on, the
+// script's view angle one update after its position; at the end it has the
+// state it had when bound, whatever the script did.
+TEST_F(Cameras, ACutsceneCameraGivesTheCameraBackAsItWasBound) {
+    LookAtCamera c;
+    frameOrigin(c);
+    c.setProjectionOverride(true, 5.0f, 9000.0f);
+    c.update();
+    const Matrix34f ownView = c.mLookAtMatrix;
+    Game::Z2QST::ObjectCamera object("MyCamera");
+    object.bind(&c);
+    // The first values are the camera's own: 200 ahead along its view.
+    expectNear(object.position, 0, 0, 1000, kTol);
+    expectNear(object.target, 0, 0, 800, 0.01f);
+    EXPECT_EQ(object.nearPlane, 5.0f);
+    EXPECT_EQ(object.farPlane, 9000.0f);
+    EXPECT_EQ(object.viewAngle, 60.0f);
+    EXPECT_EQ(object.roll, 0.0f);
+    EXPECT_EQ(Game::Z2QST::getMovieCameraFovy(), 60.0f);
+    object.resetValues(); // the script was parsed
+    EXPECT_EQ(object.viewAngle, Game::Z2QST::ObjectCamera::kDefaultViewAngle);
+    object.position = {300.0f, 50.0f, 0.0f};
+    object.target = {0.0f, 50.0f, 0.0f};
+    object.nearPlane = 2.0f;
+    object.farPlane = 4000.0f;
+    object.beginCamera();
+    EXPECT_TRUE(object.isBound());
+    expectNear(c.getPosition(), 300, 50, 0, 0.01f);
+    EXPECT_EQ(c.mFieldOfView, 60.0f); // the angle applied last time
+    EXPECT_EQ(c.mNear, 2.0f);
+    c.update();
+    EXPECT_EQ(c.mFieldOfView, Game::Z2QST::ObjectCamera::kDefaultViewAngle);
+    object.setViewAngle(20.0f);
+    object.setRoll(90.0f);
+    c.update();
+    EXPECT_EQ(c.mFieldOfView, Game::Z2QST::ObjectCamera::kDefaultViewAngle);
+    c.update();
+    EXPECT_EQ(c.mFieldOfView, 20.0f);
+    object.endCamera();
+    EXPECT_FALSE(object.isBound());
+    EXPECT_EQ(c.getCutsceneCamera(), nullptr);
+    EXPECT_EQ(c.mViewMatrix, &c.mLookAtMatrix);
+    EXPECT_EQ(c.mFieldOfView, 60.0f);
+    EXPECT_EQ(c.getNear(), 5.0f);
+    EXPECT_EQ(c.getFar(), 9000.0f);
+    c.update();
+    expectNear(c.getPosition(), 0, 0, 1000, 0.01f);
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(c.mLookAtMatrix[r][k], ownView[r][k], 1e-4f);
 }
 
 // The cutscene's heap is emptied without the object being destroyed by hand:
@@ -308,13 +364,12 @@ TEST(CameraStaleLink, DroppedOnceWhenTheHeapIsReclaimed) {
         camera.update();
         for (int round = 0; round < 2; ++round) {
             auto* object = new (cutsceneHeap->alloc(sizeof(Game::Z2QST::ObjectCamera), 4)) Game::Z2QST::ObjectCamera;
-            object->mActive = true;
-            object->mPosition = {0.0f, 100.0f, 0.0f};
-            object->mTarget = {0.0f, 0.0f, 0.0f};
-            object->mTarget.z = -1.0f;
+            object->bound = 1;
+            object->position = {0.0f, 100.0f, 0.0f};
+            object->target = {0.0f, 0.0f, -1.0f};
             camera.linkCutsceneCamera(object);
             camera.update();
-            HCHECK(camera.mViewMatrix == &object->mMatrix);
+            HCHECK(camera.mViewMatrix == &object->viewMatrix);
             cutsceneHeap->freeAll(); // no destructor run by hand
             camera.update();
             camera.update();

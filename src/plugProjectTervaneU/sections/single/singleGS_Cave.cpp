@@ -212,7 +212,7 @@ void openCaveHud(Screen::Game2DMgr& screens, SingleGameSection& section) {
 
 void CaveState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, uint32_t) {
     if (!movie) return;
-    std::memcpy(playing.name, movie->name, sizeof playing.name);
+    std::memcpy(playing.name, movie->folder, sizeof playing.name);
     if (Screen::game2DMgr) Screen::game2DMgr->setMovieHudFlags();
     if (movie->is("s05_zibbetzero") && Screen::game2DMgr) Screen::game2DMgr->openGameOver(4);
     if (movie->is("s09_holein") || movie->is("s0C_cv_escape")) clearStageTimer();

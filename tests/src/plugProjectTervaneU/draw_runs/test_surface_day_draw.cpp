@@ -172,7 +172,7 @@ TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndThe
         HCHECK(std::strcmp(movies.mLastName, "x01_gamestart") == 0);
         movies.stop();
         Game::MovieConfig start;
-        std::strcpy(start.name, "x01_gamestart");
+        start.setFolder("x01_gamestart");
         section.onMovieDone(&start, 0, 0);
         HCHECK(screens.groundOpens > 0 && screens.currentScene == Screen::Game2DMgr::kGroundScene);
 

@@ -749,7 +749,7 @@ TEST_F(StoryStates, TheResultsCutsceneEndsOnTheWorldMap) {
     enter(SGS_MainResult);
     frames(200);
     MovieConfig done;
-    std::snprintf(done.name, sizeof done.name, "s02_dayend_result");
+    done.setFolder("s02_dayend_result");
     section.onMovieDone(&done, 0, 0);
     frames(1);
     EXPECT_EQ(stateId(), SGS_Select);
@@ -975,7 +975,7 @@ TEST_F(StoryStates, ACaptainDownLosesTheWholeHaulOnce) {
     fillCaveHaul(3, 2);
     playData().mKestorDown = 1;
     MovieConfig down;
-    std::snprintf(down.name, sizeof down.name, "s03_kestodown");
+    down.setFolder("s03_kestodown");
     section.onMovieStart(&down, 0, 0);
     pc_srand(1234);
     section.onMovieCommand(0);
@@ -1013,7 +1013,7 @@ TEST_F(StoryStates, TheCaptainDownCutsceneWithNobodyDownLosesNothing) {
     fillCaveHaul(2, 0);
     playData().mKestorDown = 0;
     MovieConfig down;
-    std::snprintf(down.name, sizeof down.name, "s03_kestodown");
+    down.setFolder("s03_kestodown");
     section.onMovieStart(&down, 0, 0);
     section.onMovieCommand(0);
     EXPECT_EQ(playData().mCaveMemory->mTreasure(0), 2);
@@ -1024,7 +1024,7 @@ TEST_F(StoryStates, BothCaptainsDownEndAPermadeathRunWithoutItsResult) {
     Capture& result = captureAt(SGS_CaveResult);
     place(new CaveState);
     MovieConfig down;
-    std::snprintf(down.name, sizeof down.name, "s03_kestodown");
+    down.setFolder("s03_kestodown");
     struct Case {
         bool permadeath;
         int deletes, results;
@@ -1073,7 +1073,7 @@ TEST_F(StoryStates, EachWayOffAFloorEndsWhereItShould) {
         SCOPED_TRACE(e.movie);
         enter(SGS_Cave);
         MovieConfig movie;
-        std::snprintf(movie.name, sizeof movie.name, "%s", e.movie);
+        movie.setFolder(e.movie);
         section.onMovieDone(&movie, 0, 0);
         EXPECT_EQ(stateId(), SGS_CaveResult);
         EXPECT_EQ(result.caveCause, e.cause);
@@ -1086,7 +1086,7 @@ TEST_F(StoryStates, EachWayOffAFloorEndsWhereItShould) {
     EXPECT_STREQ(movies.mLastName, "s09_holein");
     EXPECT_FALSE(playData().mCaveSaveData.mTimedEnemyAlive); // no pursuer on this floor
     MovieConfig hole;
-    std::snprintf(hole.name, sizeof hole.name, "s09_holein");
+    hole.setFolder("s09_holein");
     section.onMovieDone(&hole, 0, 0);
     EXPECT_EQ(screens.saveOpens, 1);
     frames(3);

@@ -105,7 +105,7 @@ TEST_F(VsRunCase, AChallengeRunHearsOfItsLevelsAndTreasures) {
     Radar::Mgr radar;
     Radar::mgr = &radar;
     Game::MovieConfig holein;
-    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    holein.setFolder("s09_holein");
     section.currentState()->onMovieDone(&section, &holein, 0, 0);
     EXPECT_EQ(run.treasuresLeft, std::vector<int>{0});
     Radar::mgr = nullptr;

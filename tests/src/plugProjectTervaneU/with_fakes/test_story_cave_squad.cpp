@@ -146,7 +146,7 @@ TEST_F(CaveSquadTest, OneCaptainDownPassesControlToTheOther) {
     section.mControllers[0] = &pad;
     enterPlay(0);
     Game::MovieConfig kesto;
-    std::strcpy(kesto.name, "s03_kestodown");
+    kesto.setFolder("s03_kestodown");
     section.onMovieDone(&kesto, 0, 0);
     EXPECT_EQ(stateId(), Game::SingleGame::SGS_Game);
     EXPECT_EQ(second->mController, &pad);

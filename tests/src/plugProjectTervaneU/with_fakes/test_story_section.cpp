@@ -309,7 +309,7 @@ TEST_F(StoryTest, OneCaptainDownPlaysOnBothDownEndTheDay) {
     RecordingState& dayEnd = recordAt(SGS_DayEnd);
     enterPlay(0);
     MovieConfig kesto;
-    std::strcpy(kesto.name, "s03_kestodown");
+    kesto.setFolder("s03_kestodown");
     screens.gameOver = 0;
     section.onMovieDone(&kesto, 0, 0);
     EXPECT_EQ(stateId(), SGS_Game);
@@ -459,7 +459,7 @@ TEST_F(StoryTest, CutsceneAnswersOfAPlainDay) {
         const int requests = movies.mRequests;
         const int huds = screens.groundOpens;
         MovieConfig movie;
-        std::strcpy(movie.name, c.done);
+        movie.setFolder(c.done);
         section.onMovieDone(&movie, 0, 0);
         if (c.next[0]) {
             EXPECT_STREQ(movies.mLastName, c.next);
@@ -489,7 +489,7 @@ TEST_F(StoryTest, CaveEntryGoesThroughTheSaveQuestionToTheLoad) {
     EXPECT_EQ(movies.mLastUserValue, makeID32("c_01"));
     EXPECT_STREQ(section.getCaveFilename(), "c_01.txt");
     MovieConfig holeIn;
-    std::strcpy(holeIn.name, "s09_holein");
+    holeIn.setFolder("s09_holein");
     section.onMovieDone(&holeIn, 0, 0);
     EXPECT_TRUE(play().mSaveQuestionOpen);
     EXPECT_EQ(screens.saveOpens, 1);

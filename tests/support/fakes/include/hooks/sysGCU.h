@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Matrix34f.h"
+#include "Vector3.h"
 
 class Camera;
 
@@ -21,6 +22,13 @@ struct FakeCamera {
     float nearZ = 1.0f;
     float farZ = 128000.0f;
     float projection[4][4] = {};
+    // The cutscene camera's side: what it reads, its link and the steps.
+    Vector3f position;
+    Vector3f viewDirection{0.0f, 0.0f, -1.0f};
+    float fieldOfView = 60.0f;
+    const void* cutsceneLink = nullptr;
+    Matrix34f* viewMatrixPointer = nullptr;
+    int updates = 0;
 };
 
 struct Cameras {
