@@ -96,8 +96,7 @@ void startFrame(Game::SingleGameSection& section) {
 // A cutscene asked for at the day's start is skipped, as a player skips it.
 void skipCutscene(Game::SingleGameSection& section) {
     if (!Game::moviePlays()) return;
-    Game::MovieConfig config;
-    std::snprintf(config.name, sizeof config.name, "%s", Game::moviePlayer->mLastName);
+    Game::MovieConfig config(Game::moviePlayer->mLastName);
     Game::moviePlayer->stop();
     section.onMovieDone(&config, 0, 0);
 }
