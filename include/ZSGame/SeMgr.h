@@ -16,6 +16,8 @@ public:
 
 class SeMgr {
 public:
+    // Makes the instance; none may exist.
+    static SeMgr* create();
     static constexpr int kDelayCheckers = 8;
     SeDelayChecker delayCheckers[kDelayCheckers];
 };
