@@ -196,8 +196,8 @@ ZibScene* ZibSceneMgr::newAndSetCurrentScene(const SceneInfo& info) {
                            info.kind == kChallenge || info.kind == kBattle) &&
                           !(isSpecialCave(info) && !info.isBossFloor());
     ZSSystem::SeqBase* boss = withBoss ? initBossBgm(waveScene) : nullptr;
-    SceneInfo* copy = info.isCaveFloor() ? new CaveFloorInfo(static_cast<const CaveFloorInfo&>(info))
-                                         : new SceneInfo(info);
+    SceneInfo* copy =
+        info.isCaveFloor() ? new CaveFloorInfo(static_cast<const CaveFloorInfo&>(info)) : new SceneInfo(info);
     ZibScene* scene = newGameScene(waveScene, copy);
     scene->kind = info.kind;
     scene->appendSeq(main);
@@ -247,8 +247,7 @@ ZSSystem::SeqBase* ZibSceneMgr::initCaveBgm(const CaveFloorInfo& floor, uint8_t&
 
 // The list exists only while this floor's music is chosen: the "new"
 // family's name buffer is rewritten by the next lookup.
-ZSSystem::SeqBase* ZibSceneMgr::autoBgmFromList(const char* path, uint8_t index, uint8_t floor,
-                                                uint8_t& waveScene) {
+ZSSystem::SeqBase* ZibSceneMgr::autoBgmFromList(const char* path, uint8_t index, uint8_t floor, uint8_t& waveScene) {
     const bool challenge = std::strcmp(path, kChallengeListPath) == 0;
     ConductorList* list = ConductorList::create();
     if (list->loadAndRead(path, ZSSystem::TextDataBase::Alloc::Tail) == 0) managerStop(challenge ? 1417 : 1601);
@@ -268,11 +267,16 @@ ZSSystem::SeqBase* ZibSceneMgr::initGroundBgm(int kind, uint8_t& waveScene) {
         uint8_t wave;
     };
     static constexpr Ground kGrounds[] = {
-        {kCaveResult, nullptr, 0xC0011013u, kNoWave},    {kFileSelect, nullptr, 0xC001101Eu, kNoWave},
-        {kTitle, nullptr, kTitleStream, 21},              {kWorldMap, "worldmap.bms", 0, 16},
-        {kWorldMapIntro, "worldmap_intro.bms", 0, 16},    {kEncyclopedia, "book.bms", 0, 36},
-        {kCompleteEnding, "comp_result.bms", 0, 19},      {kFinalEnding, "f_result.bms", 0, 19},
-        {kVsResult, nullptr, 0xC0011014u, kNoWave},       {kChallengeSelect, "c_menu.bms", 0, 20},
+        {kCaveResult, nullptr, 0xC0011013u, kNoWave},
+        {kFileSelect, nullptr, 0xC001101Eu, kNoWave},
+        {kTitle, nullptr, kTitleStream, 21},
+        {kWorldMap, "worldmap.bms", 0, 16},
+        {kWorldMapIntro, "worldmap_intro.bms", 0, 16},
+        {kEncyclopedia, "book.bms", 0, 36},
+        {kCompleteEnding, "comp_result.bms", 0, 19},
+        {kFinalEnding, "f_result.bms", 0, 19},
+        {kVsResult, nullptr, 0xC0011014u, kNoWave},
+        {kChallengeSelect, "c_menu.bms", 0, 20},
         {kBattleSelect, nullptr, 0xC001100Fu, kNoWave},
     };
     switch (kind) {

@@ -317,4 +317,4 @@ zb_fuzz_target(music_lists LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_s
 zb_fuzz_target(sound_bank_tables LIBS plugProjectFenmoreU sysCommonU QAudio QUtility QKernel host bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The sound layer's conductor lists and the music their names choose, with a
 # throwing assertion sink (fuzz.cpp).
-zb_fuzz_target(conductor_lists LIBS plugProjectFenmoreU sysCommonU QAudio QUtility QKernel host bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(conductor_lists LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)

@@ -11,10 +11,9 @@
 ZB_SEED_WRITER(conductor_lists, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
-    const std::string whole = zbtest::conductorListText(
-        {{"cavesoil_00_0.cnd", "cavemetal_05_1.cnd", "caveconc_12.cnd"},
-         {"new153_a.cnd", "newx5.cnd", "cavetile.cnd"},
-         {"caveglass.cnd", "cavetsumiki.cnd", "caverelax.cnd"}});
+    const std::string whole = zbtest::conductorListText({{"cavesoil_00_0.cnd", "cavemetal_05_1.cnd", "caveconc_12.cnd"},
+                                                         {"new153_a.cnd", "newx5.cnd", "cavetile.cnd"},
+                                                         {"caveglass.cnd", "cavetsumiki.cnd", "caverelax.cnd"}});
     folder.put("families.txt", whole);
     folder.put("no_floors.txt", zbtest::conductorListText({{}, {"cavesoil_05.cnd"}}));
     folder.put("cut_short.txt", whole.substr(0, whole.size() / 2));

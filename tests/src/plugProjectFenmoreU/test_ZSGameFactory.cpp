@@ -58,9 +58,8 @@ TEST(SoundFactory, ItsChecksStopTheProgramBeforeAnythingIsBuilt) {
             return 0;
         });
         EXPECT_FALSE(r.exited_with(0)) << c.what;
-        EXPECT_NE((r.out + r.err).find(factoryPanicAt(kFactorySource, c.line)), std::string::npos)
-            << c.what << "\n"
-            << r.err;
+        EXPECT_NE((r.out + r.err).find(factoryPanicAt(kFactorySource, c.line)), std::string::npos) << c.what << "\n"
+                                                                                                   << r.err;
     }
 }
 
@@ -169,8 +168,9 @@ struct ConductorListOver {
 };
 
 TEST(ConductorLists, EachEntryKeepsItsFloorsNames) {
-    ConductorListOver over(zbtest::conductorListText(
-        {{"cavesoil_00_0.cnd", "cavemetal_05_1.cnd"}, {}, {"new531_a.cnd"}}) + "# trailing comment\n");
+    ConductorListOver over(
+        zbtest::conductorListText({{"cavesoil_00_0.cnd", "cavemetal_05_1.cnd"}, {}, {"new531_a.cnd"}}) +
+        "# trailing comment\n");
     EXPECT_EQ(over.read(), 1);
     EXPECT_EQ(ZSGame::ConductorList::getInstance(), &over.list);
     EXPECT_EQ(over.list.entryCount, 3);
@@ -190,8 +190,7 @@ TEST(ConductorLists, RefusedNamesLookupsOutOfRangeAndShortListsStop) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {"endoffile as a name", zbtest::conductorListText({{"endoffile"}}), -1, 0,
-         factoryPanicAt(kFactorySource, 156)},
+        {"endoffile as a name", zbtest::conductorListText({{"endoffile"}}), -1, 0, factoryPanicAt(kFactorySource, 156)},
         {"a name beginning with a digit", zbtest::conductorListText({{"9cave.cnd"}}), -1, 0,
          factoryPanicAt(kFactorySource, 158)},
         {"entry beyond the count", two, 2, 0, factoryPanicAt(kFactorySource, 175)},

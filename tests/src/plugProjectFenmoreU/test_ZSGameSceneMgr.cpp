@@ -72,9 +72,7 @@ std::vector<std::string> labelsOf(const ZSSystem::Scene& scene) {
 
 int waveOf(const ZSSystem::Scene& scene) { return scene.waveLoader ? scene.waveLoader->numbers[0] : 255; }
 
-std::string managerPanicAt(int line) {
-    return "in \"src/plugProjectFenmoreU/ZSGame\" on line " + std::to_string(line);
-}
+std::string managerPanicAt(int line) { return "in \"src/plugProjectFenmoreU/ZSGame\" on line " + std::to_string(line); }
 
 constexpr uint32_t caveId(const char (&four)[5]) {
     return uint32_t(four[0]) << 24 | uint32_t(four[1]) << 16 | uint32_t(four[2]) << 8 | uint32_t(four[3]);
@@ -140,7 +138,15 @@ TEST_F(GameSceneMgr, EachSituationGetsItsMusicWaveSceneAndExtras) {
         {"area 3", 3, false, 0, 0, 0, 0, false, 3, {"jump yakushima.bms", boss}},
         {"area 4, big boss", 4, false, 0, 0, 0, 0, true, 35, {"jump last.bms", "battle l_boss.bms"}},
         {"first day", 20, false, 0, 0, 0, 0, false, 15, {"jump n_tutorial.bms", "seq n_tutorial_1stday.bms"}},
-        {"title", 8, false, 0, 0, 0, 0, false, 21,
+        {"title",
+         8,
+         false,
+         0,
+         0,
+         0,
+         0,
+         false,
+         21,
          {"stream C0011000", "stream C0011011", "seq hiscore.bms", "stream C0011010"}},
         {"cave results", 9, false, 0, 0, 0, 0, false, 255, {"stream C0011013"}},
         {"file select", 10, false, 0, 0, 0, 0, false, 255, {"stream C001101E"}},
@@ -153,22 +159,54 @@ TEST_F(GameSceneMgr, EachSituationGetsItsMusicWaveSceneAndExtras) {
         {"challenge select", 17, false, 0, 0, 0, 0, false, 20, {"seq c_menu.bms"}},
         {"battle select", 19, false, 0, 0, 0, 0, false, 255, {"stream C001100F"}},
         {"tutorial cave 1, floor 0", 1, true, 0, t1, 0, 0, false, 22, {"auto cavesoil_00_0.cnd cavesoil.bms", boss}},
-        {"tutorial cave 1, floor 1", 1, true, 0, t1, 1, 0, false, 29,
-         {"auto cavemetal_05_1.cnd cavemetal.bms", boss}},
-        {"first-day cave list", 20, true, 0, caveId("tst2"), 0, 0, false, 90, {"auto new153_a.cnd new153.bms", boss, "seq n_tutorial_1stday.bms"}},
+        {"tutorial cave 1, floor 1", 1, true, 0, t1, 1, 0, false, 29, {"auto cavemetal_05_1.cnd cavemetal.bms", boss}},
+        {"first-day cave list",
+         20,
+         true,
+         0,
+         caveId("tst2"),
+         0,
+         0,
+         false,
+         90,
+         {"auto new153_a.cnd new153.bms", boss, "seq n_tutorial_1stday.bms"}},
         {"the test cave is cave 0", 1, true, 0, test, 0, 0, false, 22, {"auto cavesoil_00_0.cnd cavesoil.bms", boss}},
         {"music test list", 5, true, 0, test, 0, 0, false, 32, {"auto caveconc_12.cnd caveconc.bms", boss}},
         {"boss floor, middle boss", 1, true, 1, t1, 3, 0, false, 255, {"auto caveconc_00_0.cnd caveconc.bms", boss}},
-        {"boss floor, big boss", 1, true, 1, t1, 3, 0, true, 35,
+        {"boss floor, big boss",
+         1,
+         true,
+         1,
+         t1,
+         3,
+         0,
+         true,
+         35,
          {"auto caveconc_00_0.cnd caveconc.bms", "battle l_boss.bms"}},
         {"relax floor", 2, true, 2, caveId("frs1"), 0, 0, false, 28, {"auto caverelax.cnd caverelax.bms", boss}},
         {"special cave", 3, true, 0, y4, 0, 0, false, 48, {"seq kuro_pre.bms", "seq kuro_post.bms"}},
         {"special cave, relax floor", 3, true, 2, y4, 0, 0, false, 48, {"seq kuro_pre.bms", "seq kuro_post.bms"}},
         {"special cave, boss floor", 3, true, 1, y4, 0, 0, false, 255, {"auto caveconc_00_0.cnd caveconc.bms", boss}},
         {"yakushima cave 4 of the list", 3, true, 0, test, 0, 0, false, 24, {"auto cavetile.cnd cavetile.bms", boss}},
-        {"challenge", 6, true, 0, Info::kNoCave, 0, 0, false, 25,
+        {"challenge",
+         6,
+         true,
+         0,
+         Info::kNoCave,
+         0,
+         0,
+         false,
+         25,
          {"auto cavetsumiki.cnd cavetsumiki.bms", boss, "auto cavekeyget.cnd cavekeyget.bms"}},
-        {"challenge course 1, floor 1", 6, true, 0, Info::kNoCave, 1, 1, false, 32,
+        {"challenge course 1, floor 1",
+         6,
+         true,
+         0,
+         Info::kNoCave,
+         1,
+         1,
+         false,
+         32,
          {"auto new1x5.cnd new1x5.bms", boss, "auto cavekeyget.cnd cavekeyget.bms"}},
         {"battle", 7, true, 0, Info::kNoCave, 0, 0, false, 6, {"battle battle_t.bms", boss}},
     };
@@ -191,7 +229,9 @@ TEST_F(GameSceneMgr, EachSituationGetsItsMusicWaveSceneAndExtras) {
         ASSERT_NE(scene->info, nullptr);
         EXPECT_NE(scene->info, &info) << "the scene keeps a copy";
         EXPECT_EQ(scene->info->isCaveFloor(), c.cave) << c.what;
-        if (c.kind == 6) EXPECT_EQ(scene->waveLoader->numbers[1], 5) << "the key music's waves";
+        if (c.kind == 6) {
+            EXPECT_EQ(scene->waveLoader->numbers[1], 5) << "the key music's waves";
+        }
         EXPECT_EQ(ZSGame::ConductorList::getInstance(), nullptr) << "the list is gone again: " << c.what;
         mgr.deleteCurrentScene();
         EXPECT_EQ(mgr.root->child, nullptr);
@@ -242,13 +282,13 @@ TEST(CaveMusic, TheConductorNamesBeginningChoosesSequenceAndWaveScene) {
         int wave;
     };
     const std::vector<Case> cases = {
-        {"cavesoil_00_1.cnd", "cavesoil.bms", 22},   {"cavesoil_05_1.cnd", "cavesoil.bms", 33},
-        {"cavesoil_12_1.cnd", "cavesoil.bms", 34},   {"cavemetal_00.cnd", "cavemetal.bms", 10},
-        {"cavemetal_05.cnd", "cavemetal.bms", 29},   {"cavemetal_7.cnd", "cavemetal.bms", 30},
-        {"caveconc_00.cnd", "caveconc.bms", 26},     {"caveconc_05.cnd", "caveconc.bms", 31},
-        {"caveconc", "caveconc.bms", 32},            {"new153_b.cnd", "new153.bms", 90},
-        {"new1x5_q.cnd", "new1x5.bms", 32},          {"cavetile_3.cnd", "cavetile.bms", 24},
-        {"caveglass.cnd", "caveglass.bms", 23},      {"cavetsumiki.cnd", "cavetsumiki.bms", 25},
+        {"cavesoil_00_1.cnd", "cavesoil.bms", 22}, {"cavesoil_05_1.cnd", "cavesoil.bms", 33},
+        {"cavesoil_12_1.cnd", "cavesoil.bms", 34}, {"cavemetal_00.cnd", "cavemetal.bms", 10},
+        {"cavemetal_05.cnd", "cavemetal.bms", 29}, {"cavemetal_7.cnd", "cavemetal.bms", 30},
+        {"caveconc_00.cnd", "caveconc.bms", 26},   {"caveconc_05.cnd", "caveconc.bms", 31},
+        {"caveconc", "caveconc.bms", 32},          {"new153_b.cnd", "new153.bms", 90},
+        {"new1x5_q.cnd", "new1x5.bms", 32},        {"cavetile_3.cnd", "cavetile.bms", 24},
+        {"caveglass.cnd", "caveglass.bms", 23},    {"cavetsumiki.cnd", "cavetsumiki.bms", 25},
         {"caverelax_1.cnd", "caverelax.bms", 28},
     };
     qastest::processRoot();
@@ -288,8 +328,8 @@ TEST(SceneDescriptions, FlagsAndCaveNumbers) {
         uint32_t id;
         int number;
     };
-    for (const Case& c : std::vector<Case>{{ZSGame::CaveFloorInfo::kTestCave, 0}, {caveId("ab_1"), 0},
-                                           {caveId("ab_4"), 3}, {caveId("ab_2"), 1}}) {
+    for (const Case& c : std::vector<Case>{
+             {ZSGame::CaveFloorInfo::kTestCave, 0}, {caveId("ab_1"), 0}, {caveId("ab_4"), 3}, {caveId("ab_2"), 1}}) {
         floor.caveId = c.id;
         EXPECT_EQ(floor.getCaveNo(), c.number) << std::hex << c.id;
     }
