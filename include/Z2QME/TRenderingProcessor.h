@@ -176,6 +176,8 @@ protected:
     float glyphAdvance(QUTFont* f, int code, float width) const;
     void closePage();
     void drawPendingRuby();
+    // The pen at the start of the current choice of a select.
+    void placeChoice();
     void afterCharacter();
     int linesWithWidthOnPage() const;
     int linesOfPage() const;
@@ -186,6 +188,7 @@ protected:
     std::uint8_t linePageSize[kMaxLines] = {};
     std::uint8_t pageLines[kMaxPages][2] = {};
     std::uint8_t lineCount = 0, lineInPage = 0, page = 0;
+    int selectChoice = 0;
     int measuredLines = 0;
     int charactersDrawn = 0, messageCharacters = 0;
     float totalHeight = 0.0f;

@@ -58,3 +58,15 @@ void pc_os_signal_cond(pc_os_cond_record* cond);
 void pc_os_forget_range(const void* start, const void* end);
 // The same for the mutex registry alone.
 void pc_os_forget_mutexes_in_range(const void* start, const void* end);
+
+// A guest mutex held for a scope.
+class PcOsMutexLock {
+public:
+    explicit PcOsMutexLock(pc_os_mutex_record* mutex) : mutex_(mutex) { pc_os_lock_mutex(mutex_); }
+    ~PcOsMutexLock() { pc_os_unlock_mutex(mutex_); }
+    PcOsMutexLock(const PcOsMutexLock&) = delete;
+    PcOsMutexLock& operator=(const PcOsMutexLock&) = delete;
+
+private:
+    pc_os_mutex_record* mutex_;
+};

@@ -1,7 +1,10 @@
 // In the headset the VR layer applies the music and effects volumes itself,
 // as two gains on every track and stream, so a change is heard at once. The
 // audio callbacks read the gains on their own threads while the settings
-// page writes them on the main thread: each is an atomic float.
+// page writes them on the main thread: each is an atomic float. The two
+// entries of the game's table that the audio thread calls (a track's parent,
+// the effects root) are kept beside the table as atomics, so that a table
+// installed while sound plays is taken whole or not at all by a callback.
 #include "pc_port/vr_view/vr_sound.h"
 
 #include "QSystem/QAudio/hooks/vr_view.h"
@@ -31,6 +34,13 @@ struct Gains {
 };
 Gains g_gains;
 
+// What a track's gain asks, read on the audio thread.
+struct TrackTree {
+    std::atomic<const void* (*)(const void*)> parent{nullptr};
+    std::atomic<bool (*)(const void*)> isEffectsRoot{nullptr};
+};
+TrackTree g_tree;
+
 MenuSoundRecord g_menuRecord{0, 0};
 
 bool noBytes(uint8_t*, uint8_t*) { return false; }
@@ -55,6 +65,25 @@ SoundCalls vrSoundStandins() {
 SoundCalls& vrSoundTable() {
     static SoundCalls t = vrSoundStandins();
     return t;
+}
+
+void publishTrackTree(const SoundCalls& c) {
+    g_tree.parent.store(c.parentTrack, std::memory_order_release);
+    g_tree.isEffectsRoot.store(c.isEffectsRoot, std::memory_order_release);
+}
+
+// Up the track's parents, eight levels at most: deeper than a sequence nests
+// its tracks, and a broken link must not keep the audio thread walking.
+constexpr int kMaxTrackLevels = 8;
+const void* topmostTrack(const void* track) {
+    const auto parentOf = g_tree.parent.load(std::memory_order_acquire);
+    const void* top = track;
+    for (int i = 0; parentOf && i < kMaxTrackLevels; ++i) {
+        const void* up = parentOf(top);
+        if (!up) break;
+        top = up;
+    }
+    return top;
 }
 
 struct SoundSwitches {
@@ -92,6 +121,7 @@ void bw_view_set_sound_calls(const SoundCalls* t) {
     bw_view_keep_entry(c.isEffectsRoot, t->isEffectsRoot);
     bw_view_keep_entry(c.playingCutscene, t->playingCutscene);
     bw_view_keep_entry(c.logScenes, t->logScenes);
+    publishTrackTree(c);
 }
 
 int bw_view_volume_level(bool effects) {
@@ -136,15 +166,9 @@ bool bw_view_apply_volumes() {
 
 float bw_view_sound_gain(const void* track) {
     if (!bw_vr_active() || !track) return 1.0f;
-    const SoundCalls& c = vrSoundTable();
-    const void* top = track;
-    for (int i = 0; i < 8; ++i) {
-        const void* up = c.parentTrack(top);
-        if (!up) break;
-        top = up;
-    }
-    return c.isEffectsRoot(top) ? g_gains.effects.load(std::memory_order_relaxed)
-                                : g_gains.music.load(std::memory_order_relaxed);
+    const auto isEffectsRoot = g_tree.isEffectsRoot.load(std::memory_order_acquire);
+    const bool effects = isEffectsRoot && isEffectsRoot(topmostTrack(track));
+    return effects ? g_gains.effects.load(std::memory_order_relaxed) : g_gains.music.load(std::memory_order_relaxed);
 }
 
 float bw_view_music_level() { return g_gains.music.load(std::memory_order_relaxed); }
@@ -174,4 +198,5 @@ void bw_view_sound_reset() {
     g_gains.effects.store(1.0f);
     g_menuRecord = MenuSoundRecord{0, 0};
     vrSoundTable() = vrSoundStandins();
+    publishTrackTree(vrSoundTable());
 }

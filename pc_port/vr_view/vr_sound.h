@@ -11,8 +11,12 @@
 // What the sound levels ask of the game: its common save data's two volume
 // bytes and setters, the sound system with its own volumes and its scene,
 // the system sounds, the audio library's track parents and the cutscene
-// player's scene. The game's answers run the calls on its own heaps. Null entries keep the stand-ins (no save data, no sound
-// system; a menu sound is only counted).
+// player's scene. The game program installs its answers at start-up
+// (vr_sound_calls.cpp), which run the calls on the game's heaps; tests
+// install their own. Null entries keep the stand-ins (no save data, no sound
+// system; a menu sound is only counted). `parentTrack` and `isEffectsRoot`
+// are called on the audio thread: they may read only what that thread owns
+// or what is published to it atomically.
 struct SoundCalls {
     bool (*volumeBytes)(uint8_t* music, uint8_t* effects); // false: no system or save data
     void (*setVolume)(bool effects, float value);          // 0..1 through the save data's setter

@@ -49,17 +49,6 @@ SysIF& needSysIF() {
     return *sys;
 }
 
-class SeqLock {
-public:
-    explicit SeqLock(pc_os_mutex_record& m) : mutex(m) { pc_os_lock_mutex(&mutex); }
-    ~SeqLock() { pc_os_unlock_mutex(&mutex); }
-    SeqLock(const SeqLock&) = delete;
-    SeqLock& operator=(const SeqLock&) = delete;
-
-private:
-    pc_os_mutex_record& mutex;
-};
-
 bool trackBusy(const QASTrack* track) { return track && (track->status & kZSSeqBusyMask) != 0; }
 
 } // namespace
@@ -124,7 +113,7 @@ void SeqBase::loadSeqAsync(LoadCounter* loads) {
 }
 
 void SeqBase::startSeq() {
-    SeqLock held(lock);
+    PcOsMutexLock held(&lock);
     const Entry entry = findEntry();
     const uint32_t id = getIdKindBits() | entry.fileId;
     // The library reads the sequence's data by the record's data number.
@@ -237,7 +226,7 @@ StreamBgm::~StreamBgm() {
 
 void StreamBgm::startSeq() {
     if (StreamDataList* list = StreamDataList::getInstance()) info.volume = list->getVolume(streamId);
-    SeqLock held(lock);
+    PcOsMutexLock held(&lock);
     if (QAIBasic* basic = QAIBasic::get()) basic->startSound(streamId, &streamHandle, nullptr, 0, 0, &info);
     if (!streamHandle) QUTException::panic(kZSSeqSource, 704, kZSSeqAssert);
     if (streamHandle->id != streamId) QUTException::panic(kZSSeqSource, 705, kZSSeqAssert);

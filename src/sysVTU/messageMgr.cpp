@@ -5,6 +5,7 @@
 // absent (a picture tag then draws nothing).
 #include "Z2QME/Mgr.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "QSystem/QKernel/QKRArchive.h"
@@ -114,7 +115,11 @@ void Mgr::loadFont(QKRHeap* heap, int language) {
         if (!archive) missing(__LINE__, "missing font archive", path);
         void* resource = archive->getResource(kFontFile);
         if (!resource) missing(__LINE__, "missing font file in", path);
-        auto* cacheFont = new QUTCacheFont(resource, kJapaneseCacheBytes, nullptr);
+        const auto size = std::uint32_t(std::max(archive->getResSize(resource), 0));
+        // Read within the file's size as the archive gives it: a damaged font
+        // whose header claims more is refused instead of read past its end.
+        auto* cacheFont = new QUTCacheFont(nullptr, kJapaneseCacheBytes, nullptr);
+        cacheFont->load(resource, size, nullptr, kJapaneseCacheBytes, nullptr);
         if (!cacheFont->isValid()) fail(__LINE__, "invalid cache font in", path);
         cacheFont->prefetch(kPreloadKana, false);
         archive->removeResource(resource);

@@ -65,12 +65,20 @@ constexpr ButtonLook kButtons[Mgr::kButtonCount] = {
 };
 constexpr int kTintedButtons = 8;
 
-std::uint8_t scaledChannel(std::uint8_t channel, float factor) {
-    return std::uint8_t(std::lround(std::min(255.0f, float(channel) * factor)));
+// A channel value rounded to the nearest byte, halves upwards, clamped to
+// 0..255. Every drawn character rounds ten channels, so this stays inline
+// instead of a library call.
+std::uint8_t roundChannel(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 255.0f) return 255;
+    const auto whole = int(value);
+    return std::uint8_t(whole + (value - float(whole) >= 0.5f));
 }
 
+std::uint8_t scaledChannel(std::uint8_t channel, float factor) { return roundChannel(float(channel) * factor); }
+
 GXColor withAlpha(GXColor c, float alpha) {
-    c.a = std::uint8_t(std::lround(float(c.a) * alpha));
+    c.a = roundChannel(float(c.a) * alpha);
     return c;
 }
 
@@ -307,8 +315,11 @@ void TRenderingProcessor::onCharacter(int code) {
         return;
     }
     if (!font) return;
-    topColour = colourOf(topIndex, defaultTop);
-    bottomColour = colourOf(bottomIndex, defaultBottom);
+    // Measuring draws nothing, so it needs no colours.
+    if (!isMeasuring()) {
+        topColour = colourOf(topIndex, defaultTop);
+        bottomColour = colourOf(bottomIndex, defaultBottom);
+    }
     const float width = float(font->getWidth()) * scaleX;
     const float height = float(font->getAscent() + font->getDescent()) * scaleY;
     float advance;
@@ -381,7 +392,7 @@ void TRenderingProcessor::drawPendingRuby() {
     const float m = penX - charSpacing - rubyX;
     const float g = std::max(charSpacing * rubyScale, (m - total) / float(n + 1));
     float x = rubyX + (m - (float(n + 1) * g + total)) / 2.0f + g;
-    const float height = float(f->getAscent() + f->getDescent()) * rubyScale;
+    const float height = float(f->getLeading()) * rubyScale;
     for (int i = 0; i < n; ++i) {
         x += drawRubyCharacter(x + offsetX, rubyTop + offsetY, glyphWidth, height, codes[i], false) + g;
         ++charactersDrawn;
@@ -480,7 +491,7 @@ bool TRenderingProcessor::onTagButton(std::uint16_t id, const QMessage::TagData&
             QUTTexture* picture = mgr && mgr->buttons && b < mgr->buttonCount ? mgr->buttons[b] : nullptr;
             const GXColor savedTint1 = tint1, savedTint2 = tint2;
             const ButtonLook& look = kButtons[b];
-            const auto alpha = std::uint8_t(std::lround(255.0f * textAlpha));
+            const std::uint8_t alpha = roundChannel(255.0f * textAlpha);
             if (b < kTintedButtons) {
                 tint1 = look.tint1;
                 tint2 = look.tint2;
@@ -528,16 +539,22 @@ void TRenderingProcessor::drawPicture(QUTTexture* texture, float x, float y, flo
 
 // ---- selects -----------------------------------------------------------------------
 
-void TRenderingProcessor::onSelectBegin(int, int, const char*) {
+// Each choice of a select starts on a row of its own below the text origin,
+// indented by three characters, whatever the choice before it drew.
+void TRenderingProcessor::placeChoice() {
     if (!font) return;
     penX = x0 + 3.0f * float(font->getWidth());
-    penY = y0 + float(font->getAscent() + font->getDescent()) * 3.0f;
+    penY = y0 + float(font->getAscent() + font->getDescent()) * float(selectChoice + 3);
+}
+
+void TRenderingProcessor::onSelectBegin(int, int, const char*) {
+    selectChoice = 0;
+    placeChoice();
 }
 
 void TRenderingProcessor::onSelectSeparate() {
-    if (!font) return;
-    penX = x0 + 3.0f * float(font->getWidth());
-    penY += float(font->getAscent() + font->getDescent());
+    ++selectChoice;
+    placeChoice();
 }
 
 void TRenderingProcessor::onSelectEnd() {

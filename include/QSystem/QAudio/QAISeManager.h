@@ -9,6 +9,7 @@
 #include "QSystem/QAudio/QAISound.h"
 
 struct QAISeqSlot;
+class QASTrack;
 
 // The values last pushed to one slot's track.
 struct QAISeSlotRecord {
@@ -49,6 +50,14 @@ public:
     static QAISound*& seSequenceHandle();
     static QAISeqSlot* seSequenceSlot();
     static void setSeSequenceSlot(QAISeqSlot* slot);
+    // The root track of the sequence in the sound-effect slot, for the
+    // audio thread: the main thread publishes it whenever the slot or the
+    // sequence in it changes (and once more each frame), so that a channel
+    // callback may tell an effect's track tree from the music's without
+    // reading the main thread's records. Null while none plays effects.
+    static const QASTrack* effectsRoot();
+    static bool isEffectsRoot(const void* track);
+    static void publishEffectsRoot();
     // The music's sequence slots, which the dip lowers (the sound-effect
     // sequence's own slot among them is passed over).
     static void setSequenceSlots(QAISeqSlot* const* slots, uint32_t count);

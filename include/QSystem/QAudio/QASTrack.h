@@ -319,6 +319,12 @@ public:
     void stepMoveParams();
     void updateTempo();
     static int32_t channelCallback(uint32_t event, QASChannel* channel, QASDsp::TChannel* voice, void* track);
+    // A track's parent as a channel callback may ask for it on the audio
+    // thread: the link is written by `init` under the interrupt lock and by
+    // `openChild` on the audio thread itself. Null for a root (or no track).
+    static const void* parentOf(const void* track) {
+        return track ? static_cast<const QASTrack*>(track)->parent : nullptr;
+    }
 
     // Everything is plain state that the interpreter reads and writes.
     QSUList<QASChannel> channelList;

@@ -117,6 +117,12 @@ public:
     int getStackDepth() const { return mStackCount; }
     bool isLeadByte(int byte) const;
 
+    // Operations of the library's interface that nothing here calls: each
+    // stops the program with its signature.
+    [[noreturn]] void popCurrent();
+    [[noreturn]] static bool on_select_end(TProcessor* processor);
+    [[noreturn]] static bool on_select_separate(TProcessor* processor);
+
 protected:
     // One item at the current position (a terminator, a tag or a
     // character); false when the message is over.
@@ -182,6 +188,16 @@ public:
 
     Status getStatus() const { return mStatus; }
     TControl* getControl() const { return mControl; }
+
+    // Operations of the library's interface that nothing here calls: each
+    // stops the program with its signature.
+    [[noreturn]] static const char* toString_status(int status);
+    [[noreturn]] static int toValue_status(const char* name);
+    [[noreturn]] void on_jump_register(const void* target, std::uint32_t data);
+    [[noreturn]] void on_branch_register(const void* target, std::uint32_t data);
+    [[noreturn]] std::uint32_t on_branch_query(std::uint32_t choice);
+    [[noreturn]] bool process_setMessageIndex_reserved_(std::uint16_t index);
+    [[noreturn]] bool process_setMessageCode_(std::uint32_t code);
 
 private:
     enum class TargetRule : std::uint8_t { None, Code, CodeTable, Index, IndexTable };

@@ -91,20 +91,37 @@ struct TResource {
 // table.
 class TResourceContainer {
 public:
+    // The records of the parsed tables in the order they were read. The
+    // list makes and frees its records, and frees those left when it goes.
+    class TCResource {
+    public:
+        TCResource() = default;
+        virtual ~TCResource();
+        TCResource(const TCResource&) = delete;
+        TCResource& operator=(const TCResource&) = delete;
+
+        // A new zeroed record, or none when memory runs out; frees one.
+        virtual TResource* createResource();
+        virtual void destroyResource(TResource* resource);
+
+        void append(TResource* resource);
+        void remove(TResource* resource);
+        TResource* getFirst() const { return mHead; }
+        int getCount() const;
+
+    private:
+        TResource* mHead = nullptr;
+        TResource* mTail = nullptr;
+    };
+
     TResourceContainer() = default;
-    virtual ~TResourceContainer();
     TResourceContainer(const TResourceContainer&) = delete;
     TResourceContainer& operator=(const TResourceContainer&) = delete;
 
-    // A new zeroed resource, or none; frees one.
-    virtual TResource* createResource();
-    virtual void destroyResource(TResource* resource);
-
     TResource* findResourceByGroup(std::uint16_t group) const;
-    void appendResource(TResource* resource);
-    void removeResource(TResource* resource);
-    TResource* getFirstResource() const { return mHead; }
-    int getResourceCount() const;
+    TCResource& getResources() { return mResources; }
+    TResource* getFirstResource() const { return mResources.getFirst(); }
+    int getResourceCount() const { return mResources.getCount(); }
 
     std::uint8_t getEncoding() const { return mEncoding; }
     void setEncoding(std::uint8_t encoding);
@@ -121,8 +138,7 @@ public:
 private:
     std::uint8_t mEncoding = 0;
     LeadByteTest mLeadByteTest = leadByteTestFor(0);
-    TResource* mHead = nullptr;
-    TResource* mTail = nullptr;
+    TCResource mResources;
 };
 
 // Parse flag bits beyond the generic parser's.

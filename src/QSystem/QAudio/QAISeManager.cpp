@@ -5,6 +5,7 @@
 #include "QSystem/QAudio/QAISeManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,8 @@ struct SeState {
     uint32_t firstSlots[kCategories] = {};
 };
 SeState sSe;
+// Apart from the manager's state: the one value the audio thread reads.
+std::atomic<const QASTrack*> sEffectsRoot{nullptr};
 QASLog::Limit sClampLines{4};
 
 bool oldSeLayout() {
@@ -545,7 +548,13 @@ void QAISeManager::setSeSequenceSlot(QAISeqSlot* slot) {
         slot->oldLayout = true;
         slot->twoLevel = true;
     }
+    publishEffectsRoot();
 }
+
+const QASTrack* QAISeManager::effectsRoot() { return sEffectsRoot.load(std::memory_order_acquire); }
+bool QAISeManager::isEffectsRoot(const void* track) { return track && track == effectsRoot(); }
+void QAISeManager::publishEffectsRoot() { sEffectsRoot.store(seRoot(), std::memory_order_release); }
+
 void QAISeManager::setSequenceSlots(QAISeqSlot* const* slots, uint32_t count) {
     sSe.sequenceSlotCount = std::min<uint32_t>(count, kMaxSequenceSlots);
     for (uint32_t i = 0; i < sSe.sequenceSlotCount; ++i) sSe.sequenceSlots[i] = slots[i];
@@ -633,6 +642,9 @@ void QAISeManager::releaseSe(QAISound* sound) {
 // ---- The frame ----
 
 void QAISeManager::processFrame() {
+    // Each change of the slot or its sequence publishes at once; this keeps
+    // a change made past those two doors from outliving the frame.
+    publishEffectsRoot();
     QAISound* seq = sSe.seSequence;
     if (!seq || !sSe.made) return;
     if (seq->isPlaying()) {
@@ -761,4 +773,5 @@ void QAISeManager::resetForTests() {
     sSe.seSequence = nullptr;
     sSe.seSlot = nullptr;
     sSe.sequenceSlotCount = 0;
+    publishEffectsRoot();
 }

@@ -694,6 +694,7 @@ void QAISeqManager::storeSeqBuffer(QAISound** handle, const QAIPositionRecord* p
     seq->id = id;
     seq->slotRecord = slot;
     slot->sequence = seq;
+    QAISeManager::publishEffectsRoot();
     slot->flags = kLoadRequested;
     slot->pauseByte = 0;
     slot->attachedTracks = 0;
@@ -734,6 +735,7 @@ void QAISeqManager::releaseSeq(QAISequence* seq) {
     seq->state = kFree;
     s.pool.giveBack(seq);
     if (slot && slot->sequence == seq) slot->sequence = nullptr;
+    QAISeManager::publishEffectsRoot();
 }
 
 // ---- The frame ----

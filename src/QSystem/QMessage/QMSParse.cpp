@@ -56,9 +56,10 @@ bool TParse::readHeader(const void** cursor, std::uint32_t* blockCount, std::uin
         mContainer->setEncoding(encoding);
     }
     if (flags & kParseHeaderOnly) return true;
-    TResource* resource = mContainer->createResource();
+    TResourceContainer::TCResource& resources = mContainer->getResources();
+    TResource* resource = resources.createResource();
     if (!resource) return (flags & kParseMayReplace) != 0;
-    mContainer->appendResource(resource);
+    resources.append(resource);
     resource->mHeader = base;
     mCurrent = resource;
     return true;
@@ -83,8 +84,8 @@ bool TParse::readBlock(const void** cursor, std::uint32_t* blockSize, std::uint3
             for (TResource* r = mContainer->getFirstResource(); r;) {
                 TResource* next = r->mNext;
                 if (r != mCurrent && r->getGroup() == group) {
-                    mContainer->removeResource(r);
-                    mContainer->destroyResource(r);
+                    mContainer->getResources().remove(r);
+                    mContainer->getResources().destroyResource(r);
                 }
                 r = next;
             }

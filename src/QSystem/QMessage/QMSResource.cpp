@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "pc_port/platform/bytes.h"
 
@@ -266,25 +267,20 @@ std::uint16_t TResource::findIndexByMessageID(std::uint32_t mainId, std::uint32_
 
 // ---- TResourceContainer ----------------------------------------------------
 
-TResourceContainer::~TResourceContainer() {
-    while (mHead) {
-        TResource* r = mHead;
-        removeResource(r);
-        delete r; // the virtual destroyResource is gone with the derived class
+TResourceContainer::TCResource::~TCResource() {
+    while (TResource* r = mHead) {
+        remove(r);
+        destroyResource(r);
     }
 }
 
-TResource* TResourceContainer::createResource() { return new TResource(); }
+// A full heap answers none: the reader then refuses the table (or, asked to,
+// reads it without a record) instead of building one on nothing.
+TResource* TResourceContainer::TCResource::createResource() { return new (std::nothrow) TResource(); }
 
-void TResourceContainer::destroyResource(TResource* resource) { delete resource; }
+void TResourceContainer::TCResource::destroyResource(TResource* resource) { delete resource; }
 
-TResource* TResourceContainer::findResourceByGroup(std::uint16_t group) const {
-    for (TResource* r = mHead; r; r = r->mNext)
-        if (r->getGroup() == group) return r;
-    return nullptr;
-}
-
-void TResourceContainer::appendResource(TResource* resource) {
+void TResourceContainer::TCResource::append(TResource* resource) {
     resource->mPrev = mTail;
     resource->mNext = nullptr;
     if (mTail)
@@ -294,7 +290,7 @@ void TResourceContainer::appendResource(TResource* resource) {
     mTail = resource;
 }
 
-void TResourceContainer::removeResource(TResource* resource) {
+void TResourceContainer::TCResource::remove(TResource* resource) {
     if (resource->mPrev)
         resource->mPrev->mNext = resource->mNext;
     else
@@ -306,10 +302,16 @@ void TResourceContainer::removeResource(TResource* resource) {
     resource->mNext = resource->mPrev = nullptr;
 }
 
-int TResourceContainer::getResourceCount() const {
+int TResourceContainer::TCResource::getCount() const {
     int n = 0;
     for (TResource* r = mHead; r; r = r->mNext) ++n;
     return n;
+}
+
+TResource* TResourceContainer::findResourceByGroup(std::uint16_t group) const {
+    for (TResource* r = getFirstResource(); r; r = r->mNext)
+        if (r->getGroup() == group) return r;
+    return nullptr;
 }
 
 void TResourceContainer::setEncoding(std::uint8_t encoding) {

@@ -68,15 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QAISoundTable::resetForTests();
     QAIGlobalParameter::resetForTests();
     QAIBasic::resetForTests();
-    QASKernel::resetForTests();
     // The frames ran the sequences, whose tracks queued voice-slot commands
     // and took tracks and channels in the heap that goes now.
-    QASDriver::resetForTests();
-    QASDspVoiceSlot::resetForTests();
-    QASChannelPool::channels().reset();
-    QASTrack::resetPoolForTests();
-    QASTrack::setSyncCallback(nullptr);
-    heap->destroy();
+    qastest::tearDownAudioLibrary(heap);
     std::free(bytes);
     return 0;
 }

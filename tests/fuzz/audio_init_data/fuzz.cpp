@@ -66,18 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QAISoundTable::resetForTests();
     QAIGlobalParameter::resetForTests();
     QAIBasic::resetForTests();
-    // The registration of the init data's lists filled these.
-    QASWaveBankMgr::resetForTests();
-    QASBankMgr::resetForTests();
-    QASKernel::resetForTests();
-    // The frames ran the sequences, whose tracks queued voice-slot commands
-    // and took tracks and channels in the heap that goes now.
-    QASDriver::resetForTests();
-    QASDspVoiceSlot::resetForTests();
-    QASChannelPool::channels().reset();
-    QASTrack::resetPoolForTests();
-    QASTrack::setSyncCallback(nullptr);
-    heap->destroy();
+    // The registration of the init data's lists filled the wave banks and
+    // banks; the frames ran the sequences, whose tracks queued voice-slot
+    // commands and took tracks and channels in the heap that goes now.
+    qastest::tearDownAudioLibrary(heap);
     std::free(bytes);
     return 0;
 }

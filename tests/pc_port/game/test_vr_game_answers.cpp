@@ -1,12 +1,23 @@
 // The headset's neighbour tables in the whole game program: the hand play,
 // and the renderer get the game's own answers about the world (a cave, the
-// clock, the captain) rather than their stand-ins.
+// clock, the captain) rather than their stand-ins; the sound levels get the
+// game's and the audio library's.
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
+#include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QAISound.h"
+#include "QSystem/QAudio/QAITrackPortArgs.h"
+#include "QSystem/QAudio/QASTrack.h"
+#include "ZSSystem/Scene.h"
+#include "ZSSystem/Seq.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_view/vr_sound.h"
 
 namespace {
 
@@ -46,6 +57,67 @@ TEST(VrGameAnswers, WithoutAGameNoCaveNoClockAndNoCaptain) {
     EXPECT_LT(bw_play_neighbours().timeOfDay(), 0.0f);
     EXPECT_LT(bw_render_neighbours().dayTime(), 0.0f);
     EXPECT_EQ(bw_play_neighbours().activeCaptain(), -1);
+}
+
+// The stand-ins know no track parent and no effects root, and count a menu
+// sound as played; the game's table walks the audio library's tracks, asks
+// its effect manager, and plays nothing while no sound system exists.
+TEST(VrGameAnswers, TheSoundLevelsAskTheAudioLibraryAndTheSoundSystem) {
+    const SoundCalls& calls = bw_view_sound_calls();
+    QASTrack root, child;
+    child.parent = &root;
+    EXPECT_EQ(calls.parentTrack(&child), &root);
+    EXPECT_EQ(calls.parentTrack(&root), nullptr);
+    QAISequence effects;
+    QAISeqSlot slot;
+    slot.sequence = &effects;
+    QAISeManager::setSeSequenceSlot(&slot);
+    EXPECT_TRUE(calls.isEffectsRoot(&effects.rootTrack));
+    EXPECT_FALSE(calls.isEffectsRoot(&root));
+    QAISeManager::setSeSequenceSlot(nullptr);
+    EXPECT_FALSE(calls.isEffectsRoot(&effects.rootTrack));
+
+    uint8_t music = 0, se = 0;
+    EXPECT_FALSE(calls.volumeBytes(&music, &se)); // no System object
+    EXPECT_FALSE(calls.sceneExists());
+    bw_view_menu_sound_record() = MenuSoundRecord{0, 0};
+    bw_view_menu_sound(1);
+    EXPECT_EQ(bw_view_menu_sound_record().count, 0);
+    EXPECT_EQ(bw_view_volume_level(false), -1);
+}
+
+// The volume test's lines walk the sound scene tree from the global scene:
+// one line per sequence with its scene, its place, the scene's count of
+// sequences, its kind and the volumes of its sound (-9 without one).
+TEST(VrGameAnswers, TheVolumeTestLogsEverySequenceOfTheSceneTree) {
+    ZSSystem::SceneMgr mgr;
+    ZSSystem::Scene root(ZSSystem::Scene::kNoWaveScene), current(ZSSystem::Scene::kNoWaveScene);
+    mgr.root = &root;
+    ZSSystem::sceneMgr = &mgr;
+    root.adoptChild(&current);
+    const QAISoundInfo info{};
+    root.appendSeq(new ZSSystem::SeSeq("se.bms", info));
+    current.appendSeq(new ZSSystem::BgmSeq("field.bms", info));
+    auto* playing = new ZSSystem::BgmSeq("boss.bms", info);
+    current.appendSeq(playing);
+    QAISequence sound;
+    sound.state = QAISound::kPlaying;
+    sound.volume[8].reset(0.5f);
+    sound.volume[2].reset(0.25f);
+    playing->handle = &sound;
+    testing::internal::CaptureStdout();
+    bw_view_sound_calls().logScenes();
+    const std::string out = testing::internal::GetCapturedStdout();
+    char expected[512];
+    std::snprintf(expected, sizeof expected,
+                  "[VR] volume test:   scene 0 seq 0 cast 1 type 5 handle %p vol(config) -9.00 vol(demo) -9.00\n"
+                  "[VR] volume test:   scene 1 seq 0 cast 2 type 0 handle %p vol(config) -9.00 vol(demo) -9.00\n"
+                  "[VR] volume test:   scene 1 seq 1 cast 2 type 0 handle %p vol(config) 0.50 vol(demo) 0.25\n",
+                  static_cast<void*>(nullptr), static_cast<void*>(nullptr), static_cast<void*>(&sound));
+    EXPECT_EQ(out, expected);
+    playing->handle = nullptr;
+    current.detachFromParent();
+    ZSSystem::sceneMgr = nullptr;
 }
 
 } // namespace

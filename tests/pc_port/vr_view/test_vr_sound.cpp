@@ -3,6 +3,10 @@
 #include <atomic>
 #include <thread>
 
+#include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QAISound.h"
+#include "QSystem/QAudio/QAITrackPortArgs.h"
+#include "QSystem/QAudio/QASTrack.h"
 #include "pc_port/vr_view/vr_sound.h"
 #include "tests/pc_port/vr_view/view_fixture.h"
 
@@ -61,12 +65,16 @@ const void* parent(const void* t) { return static_cast<const Track*>(t)->parent;
 bool effectsRoot(const void* t) { return t == &kEffectsRoot; }
 const char* playing() { return sound().scene; }
 
+SoundCalls scriptedCalls() {
+    return SoundCalls{bytes, setVolume, systemVolumes, scene, hold, playSe, parent, effectsRoot, playing, nullptr};
+}
+
 class SoundTest : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
         sound() = Sound{};
-        const SoundCalls c{bytes, setVolume, systemVolumes, scene, hold, playSe, parent, effectsRoot, playing, nullptr};
+        const SoundCalls c = scriptedCalls();
         bw_view_set_sound_calls(&c);
     }
 };
@@ -138,6 +146,97 @@ TEST_F(SoundTest, AnAudioThreadReadsTheGainsWhileThePageSetsThem) {
     stop.store(true);
     audio.join();
     EXPECT_GE(reads.load(), 100);
+}
+
+// The audio library's own answers in the table, as the game installs them:
+// real track trees, the root of the sound-effect sequence as the effect
+// manager publishes it.
+struct SequenceTree {
+    SequenceTree() {
+        slot.sequence = &sequence;
+        for (int i = 0; i < kDepth; ++i) chain[i].parent = i == 0 ? &sequence.rootTrack : &chain[i - 1];
+    }
+    SequenceTree(const SequenceTree&) = delete;
+    SequenceTree& operator=(const SequenceTree&) = delete;
+    // chain[i] lies i + 1 levels below the root.
+    static constexpr int kDepth = 9;
+    QAISequence sequence;
+    QAISeqSlot slot;
+    QASTrack chain[kDepth];
+};
+
+class TrackGainTest : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        SoundCalls c = scriptedCalls();
+        c.parentTrack = QASTrack::parentOf;
+        c.isEffectsRoot = QAISeManager::isEffectsRoot;
+        bw_view_set_sound_calls(&c);
+        QAISeManager::setSeSequenceSlot(&effects.slot);
+        sound().music = 128;
+        sound().effects = 51;
+        bw_view_apply_volumes();
+    }
+    void TearDown() override {
+        QAISeManager::resetForTests();
+        SoundTest::TearDown();
+    }
+    const float musicGain = (128.0f / 255.0f) * (128.0f / 255.0f);
+    const float effectsGain = 0.04f;
+    SequenceTree effects, music;
+};
+
+TEST_F(TrackGainTest, TheEffectSequencesTreeTakesTheEffectsGainAndAllElseTheMusicGain) {
+    struct Case {
+        const QASTrack* track;
+        float gain;
+        const char* why;
+    } cases[] = {
+        {&effects.sequence.rootTrack, effectsGain, "the effects root itself"},
+        {&effects.chain[0], effectsGain, "an effect slot's track"},
+        {&effects.chain[7], effectsGain, "eight levels down: the walk reaches the root"},
+        {&effects.chain[8], musicGain, "nine levels down: the walk stops short of the root"},
+        {&music.sequence.rootTrack, musicGain, "a music sequence's root"},
+        {&music.chain[2], musicGain, "a music sequence's track"},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(bw_view_sound_gain(c.track), c.gain) << c.why;
+    EXPECT_FLOAT_EQ(bw_view_music_gain(), musicGain); // what the stream output is multiplied by
+    // The effect sequence gone from its slot: its tracks are no effects'.
+    effects.slot.sequence = nullptr;
+    QAISeManager::publishEffectsRoot();
+    EXPECT_FLOAT_EQ(bw_view_sound_gain(&effects.chain[0]), musicGain);
+    // Without the headset every track and stream keeps its own volume.
+    effects.slot.sequence = &effects.sequence;
+    QAISeManager::publishEffectsRoot();
+    zbtest::vrfake::runtime().backend = pcvr::Backend::Flat;
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(bw_view_sound_gain(c.track), 1.0f) << c.why;
+    EXPECT_FLOAT_EQ(bw_view_music_gain(), 1.0f);
+}
+
+// A thread stands in for the channel callbacks, asking the gain of an
+// effect track while the main thread moves the sound-effect slot between
+// two sequences and none (run under ThreadSanitizer too): every answer is
+// one of the two gains.
+TEST_F(TrackGainTest, AnAudioThreadAsksWhileTheEffectsRootChanges) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0}, strays{0};
+    const float heldEffects = bw_view_effects_gain(), heldMusic = bw_view_music_level();
+    std::thread audio([&] {
+        while (!stop.load()) {
+            const float g = bw_view_sound_gain(&effects.chain[3]);
+            if (g != heldEffects && g != heldMusic) strays.fetch_add(1);
+            reads.fetch_add(1);
+        }
+    });
+    // The slot keeps moving until the audio thread has asked often enough,
+    // so that the two overlap however the threads are scheduled.
+    QAISeqSlot* const slots[] = {&music.slot, nullptr, &effects.slot};
+    for (int i = 0; i < 3000 || reads.load() < 300 || i % 3 != 0; ++i) QAISeManager::setSeSequenceSlot(slots[i % 3]);
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(strays.load(), 0);
+    EXPECT_FLOAT_EQ(bw_view_sound_gain(&effects.chain[3]), effectsGain); // the last slot set: the effects'
 }
 
 } // namespace

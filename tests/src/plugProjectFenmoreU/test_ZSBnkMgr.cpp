@@ -160,12 +160,9 @@ TEST(BankManagerAsserts, SecondsAndMissingPartsPanicWithTheirLines) {
     }
 }
 
-// An image with its two tables in front of one wave system and one bank:
-// the library's wave bank 0 and bank 0 are made, and the bank plays from
-// the wave bank its entry names. An entry beyond the image makes nothing.
-TEST(BankManagerImage, TheLibrarysBanksAreMadeFromTheImage) {
-    qastest::AudioKernel kernel;
-    ZSSystem::BankMgr* mgr = ZSSystem::BankMgr::newInstance();
+// An image with its two tables in front of one wave system and one bank
+// (bank 0 plays from wave bank 0; bank 1 lies beyond the image).
+std::vector<uint8_t> bnkMgrTestImage() {
     zbtest::WaveRecord wave;
     wave.size = 64;
     wave.sampleCount = 32;
@@ -183,7 +180,15 @@ TEST(BankManagerImage, TheLibrarysBanksAreMadeFromTheImage) {
     image.insert(image.end(), waves.begin(), waves.end());
     image.resize(bankAt, 0);
     image.insert(image.end(), bank.begin(), bank.end());
+    return image;
+}
 
+// The library's wave bank 0 and bank 0 are made, and the bank plays from
+// the wave bank its entry names. An entry beyond the image makes nothing.
+TEST(BankManagerImage, TheLibrarysBanksAreMadeFromTheImage) {
+    qastest::AudioKernel kernel;
+    ZSSystem::BankMgr* mgr = ZSSystem::BankMgr::newInstance();
+    const std::vector<uint8_t> image = bnkMgrTestImage();
     const uint32_t afterBanks = ZSSystem::BankMgr::readBankTable(image.data(), uint32_t(image.size()), 0);
     EXPECT_EQ(afterBanks, 28u);
     EXPECT_EQ(ZSSystem::BankMgr::readWaveBankTable(image.data(), uint32_t(image.size()), afterBanks), 44u);
@@ -196,6 +201,31 @@ TEST(BankManagerImage, TheLibrarysBanksAreMadeFromTheImage) {
     EXPECT_EQ(QASBankMgr::getBank(1), nullptr);
     EXPECT_STREQ(QASWaveBankMgr::getWaveDir(), "/AudioRes/Banks/");
     (void)mgr;
+    ZSSystem::BankMgr::deleteInstance();
+}
+
+// The switch is read once, so the case runs again in a fresh process.
+TEST(BankManagerImage, WithAudioSwitchedOffNoBankIsMadeWithOneLine) {
+    if (!zbtest::is_child()) {
+        zbtest::ChildOptions opt;
+        opt.env["ZIBBET_AUDIO_DISABLE"] = "1";
+        const zbtest::ChildResult r =
+            zbtest::run_self("BankManagerImage.WithAudioSwitchedOffNoBankIsMadeWithOneLine", opt);
+        EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+        EXPECT_NE(r.out.find("[PC Port] Audio: bank tables skipped (bnk=2 ws=1) \xE2\x80\x94 silent sound system\n"),
+                  std::string::npos)
+            << r.out;
+        return;
+    }
+    qastest::AudioKernel kernel;
+    ZSSystem::BankMgr::newInstance();
+    const std::vector<uint8_t> image = bnkMgrTestImage();
+    const uint32_t afterBanks = ZSSystem::BankMgr::readBankTable(image.data(), uint32_t(image.size()), 0);
+    ZSSystem::BankMgr::readWaveBankTable(image.data(), uint32_t(image.size()), afterBanks);
+    ZSSystem::BankMgr::initBanks();
+    EXPECT_EQ(QASWaveBankMgr::getWaveBank(0), nullptr);
+    EXPECT_EQ(QASBankMgr::getBank(0), nullptr);
+    EXPECT_STREQ(QASWaveBankMgr::getWaveDir(), "/AudioRes/Banks/");
     ZSSystem::BankMgr::deleteInstance();
 }
 

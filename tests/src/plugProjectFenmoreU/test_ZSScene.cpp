@@ -91,8 +91,10 @@ TEST_F(SceneTree, AWaveSceneNumberGivesALoaderOfThatGroupAnd255None) {
     none.loadResourcesAndWait(); // nothing in flight: back at once
     area.loadResourcesAndWait();
     EXPECT_EQ(seq->loads, 1);
-    EXPECT_EQ(area.waveLoader->loadsAsked[0], 1);
-    EXPECT_EQ(area.waveLoader->loadsAsked[1], 0) << "the second number is none";
+    // No wave bank exists here: the library refuses the group and nothing is
+    // left in flight (the loads themselves: test_ZSWaveScene.cpp).
+    EXPECT_EQ(area.waveLoader->scene.areas[0].state, ZSSystem::WaveScene::WaveArea::kEmpty);
+    EXPECT_EQ(area.waveLoader->scene.areas[1].state, ZSSystem::WaveScene::WaveArea::kEmpty);
 }
 
 TEST_F(SceneTree, AdoptingSetsTheEndSceneAndADestroyedChildClearsTheLink) {

@@ -40,6 +40,28 @@ inline QKRExpHeap* processRoot() {
 
 enum class TaskThread { None, Started };
 
+// The library's lower half back to nothing and its heap destroyed: the audio
+// thread stopped, the kernel, driver, DSP, voice slots, wave banks and banks
+// reset, and the channels and tracks that ran in the heap let go. The test
+// fixtures and the fuzz harnesses end every run with it, after the
+// interface's own resets.
+inline void tearDownAudioLibrary(QKRExpHeap* heap) {
+    if (QASAudioThread* t = QASAudioThread::get()) {
+        QASAudioThread::stop();
+        t->~QASAudioThread();
+    }
+    QASKernel::resetForTests();
+    QASDriver::resetForTests();
+    QASDsp::resetForTests();
+    QASDspVoiceSlot::resetForTests();
+    QASWaveBankMgr::resetForTests();
+    QASChannelPool::channels().reset();
+    QASTrack::resetPoolForTests();
+    QASTrack::setSyncCallback(nullptr);
+    QASBankMgr::resetForTests();
+    heap->destroy();
+}
+
 inline constexpr std::uint32_t kTestAramSize = 0x100000;
 
 class AudioKernel {
@@ -50,22 +72,7 @@ public:
         QASKernel::setupAramHeap(kQASAramStart, kTestAramSize);
         if (task == TaskThread::Started) QASKernel::createTaskThread(3, 128, 4096);
     }
-    ~AudioKernel() {
-        if (QASAudioThread* t = QASAudioThread::get()) {
-            QASAudioThread::stop();
-            t->~QASAudioThread();
-        }
-        QASKernel::resetForTests();
-        QASDriver::resetForTests();
-        QASDsp::resetForTests();
-        QASDspVoiceSlot::resetForTests();
-        QASWaveBankMgr::resetForTests();
-        QASChannelPool::channels().reset();
-        QASTrack::resetPoolForTests();
-        QASTrack::setSyncCallback(nullptr);
-        QASBankMgr::resetForTests();
-        heap->destroy();
-    }
+    ~AudioKernel() { tearDownAudioLibrary(heap); }
     AudioKernel(const AudioKernel&) = delete;
     AudioKernel& operator=(const AudioKernel&) = delete;
 

@@ -229,6 +229,32 @@ TEST_F(Sequences, TheLibrarysOwnHookStartsTheSoundEffectSequence) {
     EXPECT_TRUE(se->isPlaying());
 }
 
+// The audio thread tells an effect's track tree by the root the manager
+// publishes: the sound-effect sequence's from its start, none once it is
+// stopped, and again when the sequence is started anew in its slot.
+TEST_F(Sequences, TheEffectSequencesRootIsPublishedWhileItHoldsItsSlot) {
+    zbtest::RarcWriter w("Seqs");
+    w.root().file("se.bms", waitingSequence());
+    tree.write("AudioRes/Seqs/QaiSeqs.arc", w.build());
+    zbtest::SoundInfoTable table;
+    table.slots[16] = {sequenceRecord(0, 255, 0)};
+    QASTrack::newPool(64);
+    api.initWith(zbtest::InitDataWriter().infoTable(table).bytes());
+    auto* se = static_cast<QAISequence*>(QAISeManager::seSequenceHandle());
+    ASSERT_NE(se, nullptr);
+    EXPECT_EQ(QAISeManager::effectsRoot(), &se->rootTrack);
+    framesUntilPlaying(se);
+    EXPECT_TRUE(QAISeManager::isEffectsRoot(&se->rootTrack));
+    EXPECT_FALSE(QAISeManager::isEffectsRoot(nullptr));
+    QAISeqManager::stopSeq(se, 0);
+    EXPECT_EQ(QAISeManager::effectsRoot(), nullptr);
+    QAISound*& handle = QAISeManager::seSequenceHandle();
+    QAISeqManager::storeSeqBuffer(&handle, nullptr, QAIBasic::kSeSequenceId, 1, QAISound::kAllCameras,
+                                  QAISoundTable::getInfoPointer(QAIBasic::kSeSequenceId));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(QAISeManager::effectsRoot(), &static_cast<QAISequence*>(handle)->rootTrack);
+}
+
 // ---- Per-track values, mutes and port writes ----
 
 class TrackSteps : public Sequences {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QMessage/QMSResource.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/bmg_writer.h"
 #include "tests/support/scoped_env.h"
 
@@ -112,14 +114,22 @@ TEST(MessagePromotion, VerboseListsTheFirstFiveEntriesInFileOrder) {
     size_t lines = 0;
     for (size_t at = 0; (at = out.find("  Entry ", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, 5u);
-    // Message 0 lies at DAT1 offset 1 (offset 0 is the empty text): the line
-    // shows the field's bytes read as a host word before the conversion.
-    uint32_t fileOrder = 0;
-    const uint8_t be[4] = {0, 0, 0, 1};
-    std::memcpy(&fileOrder, be, 4);
-    char first[64];
-    std::snprintf(first, sizeof first, "  Entry 0: original offset=0x%08x\n", fileOrder);
-    EXPECT_NE(out.find(first), std::string::npos) << out;
+    // Message i lies at DAT1 offset 1 + 3 i (offset 0 is the empty text, each
+    // text is two characters and its terminator): each line shows the
+    // field's bytes read as a host word before the conversion, in entry order.
+    size_t previous = 0;
+    for (uint32_t i = 0; i < 5; ++i) {
+        uint32_t fileOrder = 0;
+        const uint32_t offset = 1 + 3 * i;
+        const uint8_t be[4] = {uint8_t(offset >> 24), uint8_t(offset >> 16), uint8_t(offset >> 8), uint8_t(offset)};
+        std::memcpy(&fileOrder, be, 4);
+        char line[64];
+        std::snprintf(line, sizeof line, "  Entry %u: original offset=0x%08x\n", unsigned(i), fileOrder);
+        const size_t at = out.find(line);
+        ASSERT_NE(at, std::string::npos) << line << out;
+        EXPECT_GE(at, previous);
+        previous = at;
+    }
     EXPECT_EQ(out.find("  Entry 5"), std::string::npos);
 }
 
@@ -141,11 +151,21 @@ TEST(MessageIds, SearchModesOnATableThatIsNotAscending) {
                 ++found;
             }
         }
-        if (mode == 15)
+        if (mode == 15) {
             EXPECT_EQ(found, 5);
-        else
+        } else {
             EXPECT_LT(found, 5);
+        }
     }
+    // Sorted, the halving finds every id and misses one that is absent.
+    BmgWriter sorted;
+    for (uint32_t id : {10u, 20u, 30u, 40u, 50u}) sorted.message("t", 0, id);
+    std::vector<uint8_t> bytes = sorted.ids(16, 0).build();
+    TResourceContainer c;
+    ASSERT_TRUE(parseTable(c, bytes));
+    for (uint16_t i = 0; i < 5; ++i)
+        EXPECT_EQ(c.getFirstResource()->findIndexByMessageID(10u * (i + 1), 0, nullptr), i);
+    EXPECT_EQ(c.getFirstResource()->findIndexByMessageID(35, 0, nullptr), 0xFFFF);
 }
 
 TEST(MessageIds, FormatsComposeTheSearchedId) {
@@ -216,14 +236,26 @@ TEST(MessageTables, FlagsOfTheMessageReader) {
     EXPECT_EQ(textOf(f.findResourceByGroup(6), 0), "new");
 }
 
-TEST(MessageTables, NoResourceMadeGivesTheFlagBit) {
-    struct Refusing : TResourceContainer {
-        TResource* createResource() override { return nullptr; }
-    };
-    std::vector<uint8_t> bytes = twoMessages();
-    Refusing a, b;
-    EXPECT_FALSE(parseTable(a, bytes));
-    EXPECT_TRUE(parseTable(b, bytes, kParseMayReplace));
+// On a heap with no room left the list makes no record: the table is
+// refused, or read without one when flag 0x20 asks; nothing is built on
+// nothing.
+TEST(MessageTables, NoRecordMadeGivesTheFlagBit) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        heaptest::makeRoot();
+        std::vector<uint8_t> strict = twoMessages(), lenient = twoMessages(4);
+        TResourceContainer a, b;
+        QKRExpHeap* full = QKRExpHeap::create(1024, QKRHeap::getRootHeap(), false);
+        HCHECK(full != nullptr);
+        while (QKRHeap::alloc(16, 4, full)) {}
+        QKRHeap* previous = full->becomeCurrentHeap();
+        const bool refused = !parseTable(a, strict);
+        const bool allowed = parseTable(b, lenient, kParseMayReplace);
+        previous->becomeCurrentHeap();
+        HCHECK(refused);
+        HCHECK(allowed);
+        HCHECK_EQ(a.getResourceCount() + b.getResourceCount(), 0);
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 TEST(MessageTables, TextOffsetOutsideDat1RefusesThatMessage) {
@@ -251,6 +283,22 @@ TEST(ColourTables, ASecondTableNeedsTheReplaceFlag) {
     EXPECT_TRUE(parseColours(c, second, kParseMayReplace));
     ASSERT_TRUE(c.getColour(1, rgba));
     EXPECT_EQ(rgba[0], 9);
+}
+
+TEST(ColourTables, OtherBlocksNeedTheSkipFlag) {
+    const std::vector<uint8_t> clt1 = {0, 2, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8};
+    auto withExtra = [&] {
+        return BmgWriter::file("MGCL", "bmc1", 0,
+                               {BmgWriter::block("CLT1", clt1), BmgWriter::block("PAL2", {1, 2, 3, 4})});
+    };
+    std::vector<uint8_t> strict = withExtra(), lenient = withExtra();
+    TResourceContainer a, b;
+    EXPECT_FALSE(parseColours(a, strict, 0));
+    EXPECT_TRUE(parseColours(b, lenient, kParseSkipUnknownClt));
+    uint8_t rgba[4] = {};
+    ASSERT_TRUE(b.getColour(1, rgba));
+    EXPECT_EQ(rgba[0], 5);
+    EXPECT_EQ(rgba[3], 8);
 }
 
 TEST(ColourTables, IndicesOutsideTheTableHaveNoColour) {

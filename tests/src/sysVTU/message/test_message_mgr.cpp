@@ -16,6 +16,9 @@
 #include "Z2QME/TRenderingProcessor.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/bmg_writer.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/pc_port/host/hooks/vr_controls.h"
 #include "tests/support/message_files.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/stand_in_system.h"
@@ -93,6 +96,71 @@ TEST(MessageManager, JapaneseTakesAPreloadedCacheFont) {
         HCHECK(cache->getPageCount() * cache->getPageSize() > Z2QME::Mgr::kJapaneseCacheBytes - cache->getPageSize());
         HCHECK(cache->getUsedPageCount() > 0); // the kana were preloaded
     });
+    EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("manager checked"), std::string::npos) << r.out << r.err;
+}
+
+// The Japanese font's faults stop the start-up naming them. A damaged font
+// whose header claims more bytes than the file holds is refused, never read
+// past the file's end: here the archive's next file holds the rest of the
+// font, which a reader trusting the header would take as the font's own.
+TEST(MessageManager, JapaneseFontFaultsStopTheProgram) {
+    std::vector<uint8_t> font = mf::blockFont();
+    font[41] = 2;                 // Shift-JIS
+    constexpr size_t kCut = 1024; // inside the glyph sheet, on the archive's 32-byte file alignment
+    ASSERT_GT(font.size(), kCut);
+    zbtest::RarcWriter cutFile("font");
+    cutFile.root().file("zibbet2main.bfn", std::vector<uint8_t>(font.begin(), font.begin() + kCut));
+    cutFile.root().file("zz_rest.bin", std::vector<uint8_t>(font.begin() + kCut, font.end()));
+    zbtest::RarcWriter otherFile("font");
+    otherFile.root().file("other.bfn", font);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> archive;
+        const char* line;
+    } const cases[] = {
+        {"no font file", zbtest::yaz0_compress(otherFile.build()), "missing font file in"},
+        {"a cut font file", zbtest::yaz0_compress(cutFile.build()), "invalid cache font in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zbtest::AssetsTree tree;
+        tree.write("message/font_jpn.szs", c.archive);
+        tree.write("message/mesRes_jpn.szs", mf::messageArchive(mf::sampleTable(), mf::sampleColours()));
+        writeButtons(tree);
+        const zbtest::ChildResult r = withManager(Z2QME::Mgr::kJapanese, [](Z2QME::Mgr&) {});
+        EXPECT_FALSE(r.exited_with(0));
+        EXPECT_NE((r.out + r.err).find(c.line), std::string::npos) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find("/message/font_jpn.szs"), std::string::npos);
+        EXPECT_EQ(r.out.find("manager checked"), std::string::npos);
+    }
+}
+
+// A message's button 8, bound to no control, shows the picture loaded from
+// "3d_btn.bti" (whose texels are 8).
+TEST(MessageManager, ButtonEightShowsTheThreeDPicture) {
+    struct PictureRecorder : Z2QME::TRenderingProcessor {
+        using TRenderingProcessor::TRenderingProcessor;
+        const QUTTexture* drawn = nullptr;
+        void drawPicture(QUTTexture* texture, float, float, float, float) override { drawn = texture; }
+    };
+    zbtest::AssetsTree tree;
+    const auto files = mf::englishFiles();
+    const std::vector<uint8_t> table =
+        zbtest::BmgWriter().group(mf::kGroup).message(zbtest::messageTag(0, 0, {8}) + "x").build();
+    tree.write(files[0].first, mf::messageArchive(table, mf::sampleColours()));
+    tree.write(files[1].first, files[1].second);
+    writeButtons(tree);
+    zbtest::fake::reset_all();
+    zbtest::fake::host::vr_controls().vr_glyph = true; // the control's name is empty
+    const zbtest::ChildResult r = withManager(0, [](Z2QME::Mgr& m) {
+        PictureRecorder p(m.reference);
+        p.setFont(m.font);
+        p.drawMessage(mf::kGroup, 0);
+        HCHECK(p.drawn == m.buttons[8]);
+        HCHECK(static_cast<const std::uint8_t*>(p.drawn->getImage())[1] == 8);
+    });
+    zbtest::fake::reset_all();
     EXPECT_CHILD_OK(r);
     EXPECT_NE(r.out.find("manager checked"), std::string::npos) << r.out << r.err;
 }

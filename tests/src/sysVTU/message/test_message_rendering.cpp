@@ -249,6 +249,7 @@ TEST_F(Rendering, RubyIsCentredOverItsBaseCharactersUnlessSwitchedOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.rubySwitch));
         save.rubyText = c.rubySwitch;
+        font.leading = 40; // a font whose line height is not its ascent plus descent
         const std::vector<Glyph> g = draw(t, R::kLinesLeft | R::kPagesTop);
         ASSERT_EQ(g.size(), c.glyphs);
         if (c.glyphs != 6) continue;
@@ -261,9 +262,37 @@ TEST_F(Rendering, RubyIsCentredOverItsBaseCharactersUnlessSwitchedOff) {
         EXPECT_FLOAT_EQ(g[2].x, gap);
         EXPECT_FLOAT_EQ(g[3].x, gap + rubyAdvance + gap);
         EXPECT_FLOAT_EQ(g[2].width, 5.0f);
-        EXPECT_FLOAT_EQ(g[2].y, g[0].y - 24.0f); // the base line less the ascent
+        EXPECT_FLOAT_EQ(g[2].height, float(font.leading) / 2.0f); // half the ruby font's line height
+        EXPECT_FLOAT_EQ(g[2].y, g[0].y - 24.0f);                  // the base line less the ascent
     }
     sys = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Each choice starts on its own row (the fourth, fifth, ...) three
+// characters in, also after a choice that broke its line; after the select
+// the text goes on one row below the origin.
+TEST_F(Rendering, SelectChoicesStartOnRowsOfTheirOwn) {
+    const std::string text = "A" + messageTag(0xF6, 2, {0, 2, 0, 6}) + "B" + '\0' + "y\nz" + '\0' + "n";
+    msgtest::Tables t({BmgWriter().group(1).message(text).build()});
+    const std::vector<Glyph> g = draw(t, R::kLinesLeft | R::kPagesTop);
+    ASSERT_EQ(g.size(), 5u);
+    const float row = float(font.ascent + font.descent);
+    const float indent = 3.0f * float(font.width);
+    struct Expected {
+        int code;
+        float x, y;
+    } const expected[] = {{'y', indent, 3.0f * row}, {'n', indent, 4.0f * row}, {'B', 0.0f, row}};
+    const Glyph* placed[] = {&g[1], &g[3], &g[4]};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(char(expected[i].code));
+        EXPECT_EQ(placed[i]->code, expected[i].code);
+        EXPECT_FLOAT_EQ(placed[i]->x, expected[i].x);
+        EXPECT_FLOAT_EQ(placed[i]->y, expected[i].y);
+    }
 }
 
 } // namespace

@@ -66,8 +66,9 @@ protected:
         sys = nullptr;
         std::free(fontMemory);
     }
-    // Draws message (1, index) revealed whole, in the 640 x 480 port.
-    void drawMessage(uint16_t index) {
+    // Draws message (1, index), or the message a tag names, revealed whole,
+    // in the 640 x 480 port.
+    void drawMessage(uint16_t index, const char* tag = nullptr) {
         msgtest::Tables tables({mf::sampleTable()}, mf::sampleColours());
         msgtest::Control<Z2QME::TSeqProcNoSeq> control(&tables);
         control.setFont(&font);
@@ -76,7 +77,7 @@ protected:
         control.rendering()->defaultTop = control.rendering()->defaultBottom = kTextColour;
         Q2DOrthoGraph ortho(0, 0, 640, 480, -1, 1);
         ortho.setPort();
-        ASSERT_TRUE(control.setMessageCode(mf::kGroup, index));
+        ASSERT_TRUE(tag ? control.setMessageTag(tag) : control.setMessageCode(mf::kGroup, index));
         control.update();
         control.draw(nullptr);
         pc_gx_flush_batch();
@@ -93,7 +94,7 @@ protected:
 };
 
 TEST_F(MessagePixels, TextLiesInsideItsBoxInTheBoxColour) {
-    drawMessage(0);
+    drawMessage(0, "0001_00");
     const auto inText = pixel(kBoxX + 4.0f, kBoxY + 6.0f);
     EXPECT_NEAR(inText[0], kTextColour.r, 2);
     EXPECT_NEAR(inText[1], kTextColour.g, 2);
