@@ -174,9 +174,9 @@ namespace {
 
 // A tenth of a second of the tone, inside the half second an effect plays.
 constexpr size_t kSteadyFrames = 3200;
-// The sample disc's streams last half a second; the music, two seconds and
-// more of it.
-constexpr size_t kGreetingFrames = 16000;
+// The sample disc's greeting lasts a fifth of a second; the music, two
+// seconds and more of it.
+constexpr size_t kGreetingFrames = kSampleGreetingFrames;
 constexpr size_t kMusicFrames = 64000;
 // The floor of a stretch heard: the sample's tones play at about a tenth of
 // full scale and more.

@@ -50,9 +50,11 @@ inline const std::vector<std::string>& sample_music_names() {
 }
 // The four short-tone streams (stream numbers 0x000 the title, 0x010 and
 // 0x011 its extras, 0x01F the boot's greeting); every other stream number
-// up to 0x01F plays the title's file. Half a second each.
+// up to 0x01F plays the title's file. Half a second each, but the greeting,
+// which the boot waits for, a fifth of a second.
 inline constexpr uint32_t kSampleStreamCount = 0x20;
 inline constexpr uint32_t kSampleStreamFrames = 16000;
+inline constexpr uint32_t kSampleGreetingFrames = 6400;
 inline const char* sample_stream_file(uint32_t number) {
     switch (number) {
     case 0x010: return "extra_a.strm";
@@ -197,10 +199,10 @@ inline std::vector<uint8_t> sample_sequence_archive() {
     return w.build();
 }
 
-// A stream of one channel: a tone of `hz` for half a second.
-inline std::vector<uint8_t> sample_stream_tone(double hz) {
+// A stream of one channel: a tone of `hz` for `frames` samples.
+inline std::vector<uint8_t> sample_stream_tone(double hz, uint32_t frames = kSampleStreamFrames) {
     StrmContents s;
-    std::vector<int16_t> pcm(kSampleStreamFrames);
+    std::vector<int16_t> pcm(frames);
     constexpr double kTwoPi = 6.283185307179586;
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(9000.0 * std::sin(kTwoPi * hz * double(i) / 32000.0));
     s.channels = {pcm};
@@ -237,7 +239,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sample_sound_fi
         {"AudioRes/Stream/title.strm", sample_stream_tone(330.0)},
         {"AudioRes/Stream/extra_a.strm", sample_stream_tone(392.0)},
         {"AudioRes/Stream/extra_b.strm", sample_stream_tone(494.0)},
-        {"AudioRes/Stream/greeting.strm", sample_stream_tone(523.0)},
+        {"AudioRes/Stream/greeting.strm", sample_stream_tone(523.0, kSampleGreetingFrames)},
     };
     for (const char* list : {"BgmList_Tutorial.txt", "BgmList_Forest.txt", "BgmList_Yakushima.txt", "BgmList_Last.txt",
                              "BgmList_BgmTest.txt", "ChallengeBgmList.txt"})
