@@ -30,7 +30,8 @@ struct DrawBuffers;
 }
 namespace ZSGame {
 struct SceneInfo;
-}
+struct CaveFloorInfo;
+} // namespace ZSGame
 namespace TreasureLight {
 class Mgr;
 }

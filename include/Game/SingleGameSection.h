@@ -243,6 +243,7 @@ public:
     // The stage's sound scene: stage number course + 1 (20 for the first
     // course's first day on the surface).
     void initSoundScene();
+    void describeSoundFloor(ZSGame::CaveFloorInfo& floor);
     // The farms leave the game system; the course's effect is let go.
     void clearStageObjects();
     // The course's ambient effect starts, following the active captain.

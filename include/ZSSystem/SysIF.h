@@ -31,16 +31,32 @@ public:
     // The listener argument of every non-positional start.
     static constexpr uint8_t kNonPositional = QAISound::kAllCameras;
 
+    // What the factory builds the interface with: the heap the library's
+    // driver is set up on, its driver size, and the sound data image (read
+    // no further than its size).
+    struct Setup {
+        QKRHeap* audioHeap = nullptr;
+        uint32_t driverSize = 0;
+        void* soundData = nullptr;
+        uint32_t soundDataSize = 0;
+    };
+
     SysIF();
 
     // The instance once the factory has made it ready; null before.
     static SysIF* get();
-    // Builds the sound system over `heap` from the init data image (which
-    // must stay valid while it is read): the sound layer's parameters, the
-    // audio system, the interface, the driver levels, the scene manager with
-    // its global scene and the sound-effect manager, then publishes it. Null
-    // when the interface could not read its init data.
-    static SysIF* create(QKRHeap* heap, void* initData, uint32_t size);
+    // The interface set up on the audio library from the record, on the
+    // current heap; not ready and not published. Null when the library
+    // could not read the sound data.
+    static SysIF* construct(const Setup& setup);
+    // Whether an interface was constructed (published or not).
+    static bool constructed();
+    // The ready flag under the state lock, then the instance pointer under
+    // the interrupt lock: from now on sounds start.
+    void publish();
+    // The sound layer's parameters of the audio library, before the
+    // interface is constructed.
+    static void applySoundLayerParameters();
     static void setSeFactory(SeFactory factory);
     static void resetForTests();
 
@@ -67,9 +83,6 @@ public:
     float bgmVolume = 1.0f;
 
 private:
-    static void applySoundLayerParameters();
-    static void makeScenesAndManagers();
-
     pc_os_mutex_record stateLock{};
     int ready = 0;
 };

@@ -85,14 +85,23 @@ DriverState g_driver;
 // long it took, so a slow frame there is never a stall.
 std::int64_t playNowNs() { return pc_os_play_nanos(); }
 
-// The sound layer keeps no child scene with a sequence list yet: the chain
-// is missing, and the music step waits.
-bool noSceneSequence(StageMusic*) { return false; }
+// The current game sound scene's first sequence; none while the sound
+// system is down or no scene plays, and the music step waits.
+bool currentSceneSequence(StageMusic* out) {
+    if (!ZSGame::ZibSceneMgr::get()) return false;
+    ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+    if (!scene) return false;
+    ZSSystem::SeqBase* first = scene->seqMgr.getFirstSeq();
+    out->exists = first != nullptr;
+    out->playing = first && first->isPlaying();
+    out->name = first ? first->name : nullptr;
+    return true;
+}
 
 void startCurrentSceneMusic() { test_boot_start_scene_music(ZSGame::ZibSceneMgr::getCurrentScene()); }
 
-const TestBootFrameCalls kDefaultCalls = {playNowNs, test_boot_get_kind, bw_view_headset_just_back, noSceneSequence,
-                                          startCurrentSceneMusic};
+const TestBootFrameCalls kDefaultCalls = {playNowNs, test_boot_get_kind, bw_view_headset_just_back,
+                                          currentSceneSequence, startCurrentSceneMusic};
 TestBootFrameCalls g_calls = kDefaultCalls;
 
 void readSettings() {

@@ -116,6 +116,8 @@ void SeqBase::startSeq() {
     PcOsMutexLock held(&lock);
     const Entry entry = findEntry();
     const uint32_t id = getIdKindBits() | entry.fileId;
+    // The library reads the sequence's data by the record's data number.
+    info.dataNumber = entry.fileId;
     QAISound** handle = getHandle();
     if (QAIBasic* basic = QAIBasic::get()) basic->startSequence(id, handle, nullptr, 0, 0, &info);
     if (!*handle) QUTException::panic(kZSSeqSource, 538, "seq not played");

@@ -1,7 +1,6 @@
 // The sound-system object and its factory steps: the parameters the sound
 // layer runs the audio library with, the sound frame, the reset's fade, the
 // volumes and the system sounds.
-#include <cstdio>
 #include <new>
 
 #include "QSystem/QAudio/QAIGlobalParameter.h"
@@ -10,6 +9,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSGame/SeMgr.h"
+#include "ZSSystem/BgmTask.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 #include "pc_port/bramlow_stubs/os_interrupt.h"
@@ -18,6 +18,7 @@ namespace {
 
 struct SysState {
     ZSSystem::SysIF* instance = nullptr;
+    ZSSystem::SysIF* constructed = nullptr;
     ZSSystem::SysIF::SeFactory seFactory = nullptr;
 };
 SysState sSys;
@@ -88,56 +89,45 @@ QAISe* SysIF::newSe() {
     return QAIBasic::newSe();
 }
 
+// In the order the library reads them: file names, listeners, tracks,
+// sequence slots and objects, the sequence buffer pool and cache.
 void SysIF::applySoundLayerParameters() {
+    QAIGlobalParameter::setParamInitFileName("ZSGame.aaf");
+    QAIGlobalParameter::setParamSeqArchiveName("Seq.arc");
     QAIGlobalParameter::setParamCameraCount(2);
     QAIGlobalParameter::setParamTrackCount(231);
     QAIGlobalParameter::setParamSeqSlotCount(5);
-    QAIGlobalParameter::setParamStayBufferCount(1);
+    QAIGlobalParameter::setParamUnreadCountA(10);
     QAIGlobalParameter::setParamStayHeapSize(0xF000);
     QAIGlobalParameter::setParamAutoBufferCount(3);
     QAIGlobalParameter::setParamAutoBufferSize(41727);
-    QAIGlobalParameter::setParamVolumeNearDistance(120.0f);
-    QAIGlobalParameter::setParamVolumeFloor(0.0f);
+    QAIGlobalParameter::setParamStayBufferCount(1);
     QAIGlobalParameter::setParamDistanceMoveTime(5);
-    QAIGlobalParameter::setParamSeqArchiveName("Seq.arc");
-    QAIGlobalParameter::setParamInitFileName("ZSGame.aaf");
-    QAIGlobalParameter::setParamUnreadCountA(10);
 }
 
-SysIF* SysIF::create(QKRHeap* heap, void* initData, uint32_t size) {
-    if (sSys.instance) return sSys.instance;
-    void* block = QKRHeap::alloc(sizeof(SysIF), 4, heap);
-    if (!block) return nullptr;
-    auto* sys = new (block) SysIF();
-    applySoundLayerParameters();
-    QAIGlobalParameter::setParamInitDataPointer(initData, size);
-    // The sound layer's scenes, which would start the effect sequence
-    // themselves, are not built: the library's own init-finished hook starts
-    // it, as its other default hooks register the banks and load the waves.
-    sys->setupAudioSystem(heap, kAudioMemorySize);
+SysIF* SysIF::construct(const Setup& setup) {
+    if (!setup.audioHeap) QUTException::panic(kZSSystemIFSource, 141, kZSSystemIFAssert);
+    if (setup.driverSize == 0) QUTException::panic(kZSSystemIFSource, 142, kZSSystemIFAssert);
+    auto* sys = new SysIF();
+    sSys.constructed = sys;
+    // The bank-random fades move one randomizer, made with the first system
+    // and kept for the run.
+    makeInstRand();
+    QAIGlobalParameter::setParamInitDataPointer(setup.soundData, setup.soundDataSize);
+    // The library's own hooks stay: its init data's banks and wave systems
+    // register, and its init-finished hook starts the effect sequence.
+    sys->setupAudioSystem(setup.audioHeap, setup.driverSize);
     sys->initInterface();
     QASDriver::setLevels(kMixLevel, kDspPanLevel, kOutputGain);
-    if (!sys->isInitialised()) return nullptr;
-    makeScenesAndManagers();
-    std::printf("[PC Port] Audio: ZSM/QAI sound system created\n");
-    sys->setReady();
-    {
-        PcInterruptsOff lock;
-        sSys.instance = sys;
-    }
-    return sys;
+    return sys->isInitialised() ? sys : nullptr;
 }
 
-// The scene manager with its global scene (no wave data of its own) and the
-// sound-effect manager; the frame asks for both.
-void SysIF::makeScenesAndManagers() {
-    if (!ZSSystem::sceneMgr) {
-        auto* mgr = new SceneMgr;
-        mgr->root = new Scene(Scene::kNoWaveScene);
-        mgr->refreshEndScene();
-        ZSSystem::sceneMgr = mgr;
-    }
-    if (!ZSGame::seMgr) ZSGame::seMgr = new ZSGame::SeMgr;
+bool SysIF::constructed() { return sSys.constructed != nullptr; }
+
+void SysIF::publish() {
+    setReady();
+    PcInterruptsOff lock;
+    sSys.instance = this;
 }
 
 void SysIF::exec() {

@@ -1,14 +1,63 @@
-// The sound interface the system layer drives, over the sound-system object.
-#include "hooks/sound.h"
+// The sound interface the system layer drives, over the sound-system object
+// and the game's scene manager.
+#include <cstdio>
 
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
 #include "ZSM/ObjCalc.h"
+#include "ZSM/SceneMgr.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
+#include "hooks/sound.h"
+
+namespace {
+
+// The root scene's stream, which the boot's greeting plays on.
+constexpr uint32_t kSoundSysIFRootStreamIndex = 1;
+constexpr uint32_t kSoundSysIFAllFree = 0xFFFFFFFFu;
+
+ZSSystem::Scene* currentScene() {
+    ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();
+    return mgr && mgr->root ? mgr->root->child : nullptr;
+}
+
+ZSSystem::SeqBase* currentSeq(int index) {
+    ZSSystem::Scene* scene = currentScene();
+    return scene && index >= 0 ? scene->seqMgr.getSeq(uint32_t(index)) : nullptr;
+}
+
+auto* rootStream() {
+    ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();
+    ZSSystem::SeqBase* seq = mgr && mgr->root ? mgr->root->seqMgr.getSeq(kSoundSysIFRootStreamIndex) : nullptr;
+    return dynamic_cast<ZSSystem::StreamBgm*>(seq);
+}
+
+// The global scene on a solid heap of its own, shrunk to what it holds.
+void makeGlobalScene(ZSGame::ZibSceneMgr& mgr) {
+    QKRHeap* entry = QKRHeap::getCurrentHeap();
+    QKRSolidHeap* heap = QKRSolidHeap::create(kSoundSysIFAllFree, entry, false);
+    if (heap) heap->becomeCurrentHeap();
+    mgr.newAndSetGlobalScene();
+    if (entry) entry->becomeCurrentHeap();
+    if (heap) heap->adjustSize();
+}
+
+} // namespace
 
 bool zs_sound_system_exists() { return ZSSystem::SysIF::get() != nullptr; }
 
 bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size) {
-    return ZSSystem::SysIF::create(heap, initData, size) != nullptr;
+    ZSM::Factory factory;
+    factory.parentHeap = heap;
+    factory.driverSize = ZSM::Factory::kDriverSize;
+    factory.soundData = initData;
+    factory.soundDataSize = size;
+    factory.newSoundSystem();
+    ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();
+    if (!mgr) return false;
+    std::printf("[PC Port] Audio: ZSM/QAI sound system created\n");
+    makeGlobalScene(*mgr);
+    return true;
 }
 
 void zs_sound_frame() {
@@ -39,18 +88,39 @@ float zs_music_volume() {
     return sys ? sys->bgmVolume : 1.0f;
 }
 
-// The game's scenes are not made on the tree yet: the scene calls of the
-// boot, title and demo do nothing.
-bool zs_boot_stream_busy() { return false; }
-void zs_boot_start_stream(std::uint32_t) {}
-void zs_create_game_scene(int) {}
-void zs_start_scene_bgm() {}
-void zs_delete_current_scene() {
-    if (ZSSystem::SysIF::get() && ZSSystem::sceneMgr) ZSSystem::sceneMgr->deleteCurrentScene();
+bool zs_boot_stream_busy() {
+    ZSSystem::StreamBgm* stream = rootStream();
+    return stream && stream->isPlaying();
 }
-void zs_seq_start(int) {}
-void zs_seq_stop(int, int) {}
-void zs_stop_scene_sub_seq() {}
+
+void zs_boot_start_stream(std::uint32_t id) {
+    if (ZSSystem::StreamBgm* stream = rootStream()) {
+        stream->setStreamId(id);
+        stream->startSeq();
+    }
+}
+
+void zs_create_game_scene(int kind) {
+    if (ZSGame::ZibSceneMgr::get()) ZSGame::ZibSceneMgr::createScene(kind);
+}
+
+void zs_start_scene_bgm() {
+    if (ZSSystem::Scene* scene = currentScene()) scene->startMainSeq();
+}
+
+void zs_delete_current_scene() {
+    if (ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get()) mgr->deleteCurrentScene();
+}
+
+void zs_seq_start(int index) {
+    if (ZSSystem::SeqBase* seq = currentSeq(index)) seq->startSeq();
+}
+
+void zs_seq_stop(int index, int fadeFrames) {
+    if (ZSSystem::SeqBase* seq = currentSeq(index)) seq->stopSeq(uint32_t(fadeFrames > 0 ? fadeFrames : 0));
+}
+
+void zs_stop_scene_sub_seq() { zs_seq_stop(1, 30); }
 void zs_select_movie_sound_parm(int row) { ZSM::CreaturePrm::runInstance().selectMovieCurve(row); }
 void zs_create_obj_mgr() {}
 

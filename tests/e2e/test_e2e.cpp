@@ -6,6 +6,7 @@
 // PNG pictures for a person to look at, and checked against what the sample
 // disc holds.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +179,49 @@ namespace {
 // load: the run goes on a second past the default so that it is up by the
 // last frame.
 constexpr int kBootTitleFrames = kFrames + 60;
+// A tenth of a second of the tone, inside the half second an effect plays.
+constexpr size_t kSteadyFrames = 3200;
+// The sample disc's greeting lasts a fifth of a second; the music, two
+// seconds and more of it.
+constexpr size_t kGreetingFrames = kSampleGreetingFrames;
+constexpr size_t kMusicFrames = 64000;
+// The floor of a stretch heard: the sample's tones play at about a tenth of
+// full scale and more.
+constexpr double kHeardRms = 1000.0;
+
+double rms(const std::vector<int16_t>& stereo, size_t firstFrame, size_t frames) {
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t i = firstFrame; i < firstFrame + frames && 2 * i < stereo.size(); ++i, ++n)
+        sum += double(stereo[2 * i]) * stereo[2 * i];
+    return n ? std::sqrt(sum / double(n)) : 0.0;
+}
+
+// The first frame that begins `run` frames of sound in which no 16 frames
+// running are silent; the frame count when there is none.
+size_t first_steady_sound(const std::vector<int16_t>& stereo, size_t run, size_t from = 0) {
+    const size_t total = stereo.size() / 2;
+    size_t start = from, quiet = 0;
+    for (size_t i = from; i < total; ++i) {
+        const bool silent = stereo[2 * i] == 0 && stereo[2 * i + 1] == 0;
+        quiet = silent ? quiet + 1 : 0;
+        if (quiet >= 16) start = i + 1;
+        if (!silent && i + 1 - start >= run) return start;
+    }
+    return total;
+}
+
+// The first steady sound from `from` on whose pitch is `hz` (within 5%),
+// passing over the sounds of other pitches before it; the capture's end
+// when none is.
+size_t first_steady_sound_of(const std::vector<int16_t>& stereo, double hz, size_t from = 0) {
+    const size_t total = stereo.size() / 2;
+    for (size_t at = first_steady_sound(stereo, kSteadyFrames, from); at < total;
+         at = first_steady_sound(stereo, kSteadyFrames, at + kSteadyFrames)) {
+        if (std::abs(zero_crossing_hz(stereo, at + 200, kSteadyFrames - 400) - hz) < hz * 0.05) return at;
+    }
+    return total;
+}
 
 } // namespace
 
@@ -189,17 +233,33 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     for (const SampleDiscFile& f : sample_disc_files())
         EXPECT_EQ(TempDir::read(inst / "assets" / f.path), std::string(f.bytes.begin(), f.bytes.end())) << f.path;
 
+    fs::create_directories(kOutput);
+    const fs::path capture = kOutput / "title-capture.raw";
     PlayOptions options;
     options.frames = kBootTitleFrames;
+    options.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()}};
     const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kBootTitleFrames) + " frames shown; quitting"),
               std::string::npos)
         << out;
+    // Nothing sounds before the logo; the greeting over it is the first
+    // stream heard, then the title's own stream (the sample disc's tones:
+    // 523 Hz, then 330 Hz, played at 32000 of the DSP's 32028.5 a second).
+    const double rate = 32000.0 / 32028.5;
+    // (The warning's button sound, the bank's tone, may come before.)
+    const std::vector<int16_t> samples = read_capture(capture.string());
+    EXPECT_GT(first_steady_sound(samples, kSteadyFrames), size_t(0)) << "the capture begins silent";
+    const size_t greeting = first_steady_sound_of(samples, 523.0 * rate);
+    ASSERT_LT(greeting, samples.size() / 2) << "no greeting reached the device";
+    EXPECT_GT(rms(samples, greeting, kSteadyFrames), kHeardRms);
+    const size_t titleStream = first_steady_sound_of(samples, 330.0 * rate, greeting + kGreetingFrames);
+    ASSERT_LT(titleStream, samples.size() / 2) << "no title stream reached the device";
+    EXPECT_GT(rms(samples, titleStream, kSteadyFrames), kHeardRms);
     // Boot found its pictures, and the title section loaded its archives.
-    // The sound system exists: the boot waits on its stream (which the sound
-    // layer does not play yet) and asks for the greeting.
+    // The sound system exists: the boot waits on its stream and plays the
+    // greeting on it.
     EXPECT_EQ(lines_with(out, "Boot: "), "[PC Port] Boot: memory-card ready — continuing past stream gate\n");
     EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;
     EXPECT_NE(out.find("GameFlow::createSection flag=22"), std::string::npos) << out;
@@ -319,11 +379,15 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     options.padScript = menuScript();
     // Frames are dumped from press start's first showing to the fade-out,
     // at the full size the title's colour bands are measured in.
-    options.env = {{"ZIBBET_FRAME_DUMP_FROM", "540"}, {"ZIBBET_FRAME_DUMP_TO", "820"}};
+    // Without sound, asked for: the title and the story run silent.
+    options.env = {{"ZIBBET_FRAME_DUMP_FROM", "540"}, {"ZIBBET_FRAME_DUMP_TO", "820"}, {"ZIBBET_NO_AUDIO", "1"}};
     const GameRun run = play(tmp, inst, "menu", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "[PC Port] Audio: sound system"),
+              "[PC Port] Audio: sound system skipped (ZIBBET_NO_AUDIO)\n");
+    EXPECT_NE(out.find("[PC Port] Title: sound scene creation skipped (no sound system)\n"), std::string::npos) << out;
     EXPECT_EQ(lines_with(out, " option "),
               "[PC Port] Title: speedrun option added (1 Zibbet)\n"
               "[PC Port] Title: coop option added (1 Zibbet)\n"
@@ -503,10 +567,15 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_LOG_SCENES", "1"}};
     const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
     writeFile(inst / "zibbet_settings.conf", damaged);
+    // A disc without the sound data: the game plays on silent.
+    fs::remove(inst / "assets/AudioRes/ZSound.aaf");
     const GameRun run = play(tmp, inst, "story", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "Audio: assets/AudioRes/ZSound.aaf"),
+              "[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n");
+    EXPECT_EQ(out.find("ZSM/QAI sound system created"), std::string::npos);
     EXPECT_EQ(lines_with(out, "not understood"),
               "[PC Settings] zibbet_settings.conf: 2 line(s) not understood, kept at their defaults; the first is "
               "line 1: \"naviSpeedPct = three hundred\"\n");
@@ -528,9 +597,11 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     // radar.
     EXPECT_EQ(lines_with(out, "[Brimwater] managers made"), std::string(kStoryManagers) + "\n");
 
-    // Every file the game asked for is on the disc, but those it may lack.
-    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
-        << "the sample disc lacks these";
+    // Every file the game asked for is on the disc, but those it may lack
+    // and the sound data taken away.
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    lacks["/AudioRes/ZSound.aaf"] = lacks["AudioRes/ZSound.aaf"] = "taken away: the game is silent";
+    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
     for (const char* found : {"found user/Yovan/stages.txt\n", "found user/Yovan/sample/defaultgen.txt\n",
                               "found /user/Tervane/zibbi/texts.szs\n", "found /user/Tervane/zibbi/zibbis.szs\n",
                               "found user/Tervane/map/sample/arc.szs\n"})
@@ -600,23 +671,6 @@ namespace {
 
 // The walk of the sound run: once the squad stands, the captain walks
 // ahead, which takes him into the ship's reach.
-// A tenth of a second of the tone, inside the half second an effect plays.
-constexpr size_t kSteadyFrames = 3200;
-
-// The first frame that begins `run` frames of sound in which no 16 frames
-// running are silent; the frame count when there is none.
-size_t first_steady_sound(const std::vector<int16_t>& stereo, size_t run) {
-    const size_t total = stereo.size() / 2;
-    size_t start = 0, quiet = 0;
-    for (size_t i = 0; i < total; ++i) {
-        const bool silent = stereo[2 * i] == 0 && stereo[2 * i + 1] == 0;
-        quiet = silent ? quiet + 1 : 0;
-        if (quiet >= 16) start = i + 1;
-        if (!silent && i + 1 - start >= run) return start;
-    }
-    return total;
-}
-
 constexpr int kSoundWalkFrom = 600;
 
 std::string walk_to_onion_script() {
@@ -671,15 +725,23 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     const std::string drops = lines_with(run.result.err, "[audio-drops]");
     EXPECT_NE(drops.find("se-pedidos:4123"), std::string::npos) << drops;
 
-    // A stretch of the Onion's effect without a gap the device
-    // ran short in; the host plays the DSP's 32028.5 samples a second at
-    // 32000.
+    // The boot's greeting comes first, the stream's own tone; the host
+    // plays the DSP's 32028.5 samples a second at 32000.
+    const double rate = 32000.0 / 32028.5;
     const std::vector<int16_t> samples = read_capture(capture.string());
-    const size_t start = first_steady_sound(samples, kSteadyFrames);
-    ASSERT_LT(start, samples.size() / 2) << "no effect reached the device";
-    const double heard = kSampleToneHz * 32000.0 / 32028.5;
-    const double hz = zero_crossing_hz(samples, start + 200, kSteadyFrames - 400);
+    const size_t greeting = first_steady_sound(samples, kSteadyFrames);
+    ASSERT_LT(greeting, samples.size() / 2) << "no greeting reached the device";
+    EXPECT_NEAR(zero_crossing_hz(samples, greeting + 200, kSteadyFrames - 400), 523.0 * rate, 523.0 * rate * 0.05);
+    // The area's music, named by the test boot's line, then sounds on: two
+    // seconds of the bank's tone without a gap (an effect lasts half a
+    // second), which the Onion's effect of the same tone joins.
+    EXPECT_NE(out.find("[Brimwater] test boot: the stage's music started (n_tutorial.bms;"), std::string::npos) << out;
+    const size_t music = first_steady_sound(samples, kMusicFrames, greeting + kGreetingFrames);
+    ASSERT_LT(music, samples.size() / 2) << "no music reached the device";
+    const double heard = kSampleToneHz * rate;
+    const double hz = zero_crossing_hz(samples, music + 200, kSteadyFrames - 400);
     EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
+    EXPECT_GT(rms(samples, music, kMusicFrames), kHeardRms);
 
     // The walk takes the captain into the ship's reach (its system sound
     // above), where the ship shines its spot: no frame before the walk shows

@@ -78,6 +78,10 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     EXPECT_EQ(lines_with(out, "[Brimwater] test boot: S"),
               "[Brimwater] test boot: Sprouting Grotto (t_01), sublevel 1 of 2 (BRIMWATER_BOOT=10)\n");
     EXPECT_EQ(lines_with(out, "Zibbet drop in"), "[Brimwater] test boot: 20 Zibbet drop in with the captains\n");
+    // The floor's sound scene plays the music its conductor list names for
+    // the cave's first floor.
+    EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[Brimwater] test boot: the floor's music started (cavesoil.bms;"), std::string::npos) << out;
     EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kCaveFrames) + " frames shown; quitting"),
               std::string::npos)
         << out;

@@ -115,7 +115,10 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     writeFile(kOutput / "headset_run.txt", out);
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");
-    EXPECT_EQ(lines_with(out, "[Brimwater] test boot"), "[Brimwater] test boot: Hollow of Quiet (BRIMWATER_BOOT=0)\n");
+    EXPECT_EQ(lines_with(out, "[Brimwater] test boot"),
+              "[Brimwater] test boot: Hollow of Quiet (BRIMWATER_BOOT=0)\n"
+              "[Brimwater] test boot: the stage's music started (n_tutorial.bms; a new game's day 1 has none on the "
+              "surface)\n");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
     // The script saw play and did not give up waiting for it.

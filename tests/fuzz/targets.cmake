@@ -318,3 +318,6 @@ zb_fuzz_target(mail_save_data LIBS plugProjectQuilloryU hook_providers RUN_SECON
 zb_fuzz_target(music_lists LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The sound data image's bank tables as the sound layer copies them.
 zb_fuzz_target(sound_bank_tables LIBS plugProjectFenmoreU sysCommonU QAudio QUtility QKernel host bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# The sound layer's conductor lists and the music their names choose, with a
+# throwing assertion sink (fuzz.cpp).
+zb_fuzz_target(conductor_lists LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)

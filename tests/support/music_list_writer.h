@@ -1,6 +1,7 @@
 // Texts of the sound layer's two music lists: the sequence list (name and
 // volume per line) and the stream list (name, stream number and volume),
-// each ended by "endoffile".
+// each ended by "endoffile"; and of a conductor list (the entry count, then
+// per entry its floor count and that many conductor names).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,17 @@ inline std::string streamListText(const std::vector<StreamListEntry>& entries) {
     for (const StreamListEntry& e : entries)
         text += e.name + " " + std::to_string(e.number) + " " + std::to_string(e.volume) + "\n";
     return text + "endoffile\n";
+}
+
+// One entry per cave (or challenge course): its floors' conductor names.
+inline std::string conductorListText(const std::vector<std::vector<std::string>>& entries) {
+    std::string text = std::to_string(entries.size()) + "\n";
+    for (const std::vector<std::string>& floors : entries) {
+        text += std::to_string(floors.size());
+        for (const std::string& name : floors) text += " " + name;
+        text += "\n";
+    }
+    return text;
 }
 
 } // namespace zbtest

@@ -464,6 +464,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/res_presidentdown.szs", empty_screen_archive("res_presidentdown")},
         {"new_screen/eng/res_zibbetdown.szs", empty_screen_archive("res_zibbetdown")},
     };
+    for (auto& [path, bytes] : sample_sound_files()) files.push_back({path, bytes});
     // The stage's camera and rumble parameters, at their built-in values.
     for (auto& [path, text] : shortCameraAndRumbleFiles()) files.push_back({path, bytes_of(text)});
     // The course's map (the ground and its backdrop) and the surface water,

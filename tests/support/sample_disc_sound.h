@@ -1,17 +1,24 @@
 // The sample disc's sound files: the init data (the sound info table with
-// the ids the runs ask for, the effect categories and one effect line) and
-// the sequence archive holding the sound-effect sequence; the init data's
-// one bank and wave system (its group loaded at initialisation), with its
-// archive: a looping tone that every effect plays at its base key.
+// the ids the runs ask for, the effect categories, one effect line and the
+// stream names) and the sequence archive holding the sound-effect sequence
+// and the music of every scene the runs reach; the init data's one bank and
+// wave system (its group loaded at initialisation), with its archive: a
+// looping tone that every effect and music plays; the short-tone streams;
+// the music and conductor lists, and the conductor and key archives.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/audio_init_data_writer.h"
 #include "tests/support/bank_file_writer.h"
+#include "tests/support/music_list_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/seq_builder.h"
+#include "tests/support/strm_writer.h"
 #include "tests/support/wave_system_writer.h"
 
 namespace zbtest {
@@ -28,6 +35,37 @@ inline constexpr uint8_t kSampleEffectKey = 60;
 inline constexpr int kSampleEffectSlots = 8;
 // An effect sounds for half a second (48 ticks at the default tempo).
 inline constexpr uint16_t kSampleEffectTicks = 48;
+
+// The music sequences after the effect sequence (archive entry 0), in
+// archive order: the scenes' main, boss and extra musics and the plain
+// sequences the cave conductor names choose.
+inline const std::vector<std::string>& sample_music_names() {
+    static const std::vector<std::string> names = {
+        "n_tutorial.bms", "n_tutorial_1stday.bms", "m_boss.bms",    "l_boss.bms",      "hiscore.bms",
+        "forest.bms",     "yakushima.bms",         "last.bms",      "cavesoil.bms",    "cavemetal.bms",
+        "caveconc.bms",   "cavetile.bms",          "caveglass.bms", "cavetsumiki.bms", "caverelax.bms",
+        "kuro_pre.bms",   "kuro_post.bms",         "battle_t.bms",  "cavekeyget.bms",  "c_menu.bms",
+        "worldmap.bms",   "worldmap_intro.bms",    "book.bms",      "comp_result.bms", "f_result.bms"};
+    return names;
+}
+// The four short-tone streams (stream numbers 0x000 the title, 0x010 and
+// 0x011 its extras, 0x01F the boot's greeting); every other stream number
+// up to 0x01F plays the title's file. Half a second each, but the greeting,
+// which the boot waits for, a fifth of a second.
+inline constexpr uint32_t kSampleStreamCount = 0x20;
+inline constexpr uint32_t kSampleStreamFrames = 16000;
+inline constexpr uint32_t kSampleGreetingFrames = 6400;
+inline const char* sample_stream_file(uint32_t number) {
+    switch (number) {
+    case 0x010: return "extra_a.strm";
+    case 0x011: return "extra_b.strm";
+    case 0x01F: return "greeting.strm";
+    default: return "title.strm";
+    }
+}
+// The cave floors' conductor names: per cave of the area its floors.
+inline constexpr int kSampleCaveLists = 4;
+inline constexpr int kSampleCaveListFloors = 16;
 
 inline std::vector<uint8_t> sample_wave_archive() {
     return pcm16_tone(kSampleToneSamples, kSampleToneHz, 32000.0, 8000);
@@ -55,6 +93,20 @@ inline std::vector<uint8_t> sample_sound_init_data() {
     SoundInfoRecord sequence;
     sequence.priority = 255;
     table.slots[16].push_back(sequence);
+    for (size_t i = 0; i < sample_music_names().size(); ++i) {
+        SoundInfoRecord music;
+        music.priority = 127;
+        music.volume = 100;
+        table.slots[16].push_back(music);
+    }
+    std::vector<std::string> streamNames;
+    for (uint32_t i = 0; i < kSampleStreamCount; ++i) {
+        SoundInfoRecord stream;
+        stream.priority = 127;
+        stream.volume = 100;
+        table.slots[17].push_back(stream);
+        streamNames.push_back(sample_stream_file(i));
+    }
     EffectLineConfig lines[4];
     lines[0].units = 32;
     lines[0].delayUnits = 16;
@@ -80,6 +132,7 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         .waveFiles({ListFile{waves, 0, 0}})
         .categoryTables(category_tables({{{4, 4}, {4, 4}}}))
         .effectLines(effect_line_block(1, lines))
+        .blockCommand(5, stream_name_table(streamNames))
         .bytes();
 }
 
@@ -126,10 +179,72 @@ inline std::vector<uint8_t> sample_se_sequence() {
     return s.data();
 }
 
+// A music: the bank's instrument at `key`, a note after another for as long
+// as it plays.
+inline std::vector<uint8_t> sample_music_sequence(uint8_t key) {
+    constexpr uint8_t kRegInstrument = 6;
+    SeqBuilder s;
+    s.loadReg(kRegInstrument, 0x0000);
+    const uint32_t loop = s.here();
+    s.note(key, 110, 100, 96);
+    s.jump(0, loop);
+    s.end();
+    return s.data();
+}
+
 inline std::vector<uint8_t> sample_sequence_archive() {
     RarcWriter w("Seq");
-    w.root().file("se_sequence.bms", sample_se_sequence());
+    w.root().file("se.bms", sample_se_sequence());
+    for (const std::string& name : sample_music_names()) w.root().file(name, sample_music_sequence(kSampleEffectKey));
     return w.build();
+}
+
+// A stream of one channel: a tone of `hz` for `frames` samples.
+inline std::vector<uint8_t> sample_stream_tone(double hz, uint32_t frames = kSampleStreamFrames) {
+    StrmContents s;
+    std::vector<int16_t> pcm(frames);
+    constexpr double kTwoPi = 6.283185307179586;
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(9000.0 * std::sin(kTwoPi * hz * double(i) / 32000.0));
+    s.channels = {pcm};
+    return strm_file(s);
+}
+
+// An archive holding one small file, for the archives the sound system
+// mounts and reads nothing of on the sample disc.
+inline std::vector<uint8_t> sample_sound_archive(const char* root, const char* file) {
+    RarcWriter w(root);
+    w.root().file(file, std::vector<uint8_t>(32, 0));
+    return w.build();
+}
+
+// The sound files beside the init data, the sequence archive and the wave
+// archive, with their disc paths.
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sample_sound_files() {
+    auto bytesOf = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    std::vector<BgmListEntry> volumes = {{"se.bms", 127}};
+    for (const std::string& name : sample_music_names()) volumes.push_back({name, 100});
+    std::vector<StreamListEntry> streams;
+    for (uint32_t i = 0; i < kSampleStreamCount; ++i) streams.push_back({sample_stream_file(i), i, 110});
+    // Every cave of an area and every floor of it plays the soil music.
+    std::vector<std::vector<std::string>> caves(kSampleCaveLists);
+    for (int cave = 0; cave < kSampleCaveLists; ++cave)
+        for (int floor = 0; floor < kSampleCaveListFloors; ++floor)
+            caves[cave].push_back("cavesoil_00_" + std::to_string(floor) + ".cnd");
+    const std::string caveList = conductorListText(caves);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"user/Brannoc/BgmList.txt", bytesOf(bgmListText(volumes))},
+        {"user/Brannoc/StreamList.txt", bytesOf(streamListText(streams))},
+        {"AudioRes/Conductor.arc", sample_sound_archive("Conductor", "caveconc_00_0.cnd")},
+        {"AudioRes/Key.arc", sample_sound_archive("Key", "keys.bas")},
+        {"AudioRes/Stream/title.strm", sample_stream_tone(330.0)},
+        {"AudioRes/Stream/extra_a.strm", sample_stream_tone(392.0)},
+        {"AudioRes/Stream/extra_b.strm", sample_stream_tone(494.0)},
+        {"AudioRes/Stream/greeting.strm", sample_stream_tone(523.0, kSampleGreetingFrames)},
+    };
+    for (const char* list : {"BgmList_Tutorial.txt", "BgmList_Forest.txt", "BgmList_Yakushima.txt", "BgmList_Last.txt",
+                             "BgmList_BgmTest.txt", "ChallengeBgmList.txt"})
+        files.push_back({std::string("user/Brannoc/") + list, bytesOf(caveList)});
+    return files;
 }
 
 } // namespace zbtest

@@ -29,6 +29,13 @@ System* bareSystem() {
     return new System();
 }
 
+// What the sound system reads beside its init data: the music and conductor
+// lists, the conductor and key archives and the streams.
+void writeSoundSystemFiles(zbtest::AssetsTree& tree) {
+    for (const auto& [path, bytes] : zbtest::sample_sound_files())
+        tree.write(path, std::string(bytes.begin(), bytes.end()));
+}
+
 TEST(SystemObject, ConstructionBuildsHeapLoaderAndResetManager) {
     auto r = inChild([] {
         System* s = bareSystem();
@@ -192,6 +199,7 @@ TEST(SystemObject, AResetWaitsForTheSoundSystemsFade) {
         tree.write("AudioRes/ZSound.aaf", zbtest::sample_sound_init_data());
         tree.write("AudioRes/Seqs/Seq.arc", zbtest::sample_sequence_archive());
         tree.write(std::string("AudioRes/Banks/") + zbtest::kSampleWaveArchive, zbtest::sample_wave_archive());
+        writeSoundSystemFiles(tree);
         auto r = inChild([rate] {
             systest::useFakeFrameClocks();
             System* s = systest::startSystem();
@@ -326,6 +334,8 @@ TEST(SystemObject, LoadJobAudioLines) {
         zbtest::AssetsTree tree;
         zbtest::message_files::writeEnglishFiles(tree);
         tree.write("AudioRes/ZSound.aaf", std::string(64, '\0'));
+        tree.write("AudioRes/Seqs/Seq.arc", zbtest::sample_sequence_archive());
+        writeSoundSystemFiles(tree);
         auto r = inChild(runJobs);
         EXPECT_CHILD_OK(r);
         EXPECT_NE(r.out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << r.out;
@@ -350,6 +360,7 @@ TEST(SystemObject, LoadJob1BuildsTheSoundSystemFromTheSampleDisc) {
     zbtest::message_files::writeEnglishFiles(tree);
     tree.write("AudioRes/ZSound.aaf", zbtest::sample_sound_init_data());
     tree.write("AudioRes/Seqs/Seq.arc", zbtest::sample_sequence_archive());
+    writeSoundSystemFiles(tree);
     auto r = inChild(runJobs);
     EXPECT_CHILD_OK(r);
     EXPECT_NE(r.out.find("[PC Port] Audio: DSP FX lines ready (1 scenes)\n"), std::string::npos) << r.out;

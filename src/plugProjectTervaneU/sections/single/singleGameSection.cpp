@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
+#include "Game/Cave/CaveInfo.h"
 #include "Game/ItemCave.h"
+#include "Game/RoomMapMgr.h"
 #include "Game/MadeManagers.h"
 #include "Game/MapMgr.h"
 #include "Game/ItemOnyon.h"
@@ -232,13 +234,32 @@ void SingleGameSection::initSoundScene() {
     if (inCave && course > 3) QUTException::panic(kSingleGameSectionSourceFile, __LINE__, "Z2Assert");
     int stage = course + 1;
     if (!inCave && course == 0 && Play::day() == 0) stage = kFirstDayStage;
-    ZSGame::ZibSceneMgr::sScene = ZSGame::ZibScene();
-    ZSGame::ZibSceneMgr::sHasScene = true;
-    ZSGame::ZibScene& scene = ZSGame::ZibSceneMgr::sScene;
+    ZSGame::CaveFloorInfo floor;
+    ZSGame::SceneInfo ground;
+    ZSGame::SceneInfo& info = inCave ? static_cast<ZSGame::SceneInfo&>(floor) : ground;
+    info.kind = stage;
+    if (mPlayCameras[0] && mPlayCameras[1]) fillCameraInfo(info);
+    if (inCave) describeSoundFloor(floor);
+    ZSGame::ZibScene& scene = ZSGame::ZibSceneMgr::createScene(info);
     scene.isCave = inCave;
     scene.stage = stage;
     scene.floor = inCave ? mCurrentFloor : 0;
+    scene.mapValue = floor.mapValue;
     scene.started = true;
+}
+
+// The floor as its parameters say: which kind of floor, its ground.
+void SingleGameSection::describeSoundFloor(ZSGame::CaveFloorInfo& floor) {
+    floor.floorNumber = uint8_t(mCurrentFloor);
+    floor.caveId = mCaveId;
+    auto* rooms = dynamic_cast<RoomMapMgr*>(mapMgr);
+    const Cave::FloorInfo* parms = rooms ? rooms->mFloorInfo : nullptr;
+    if (!parms) return;
+    const int kind = parms->mParms.mFloorKind.value;
+    floor.floorKind = kind >= ZSGame::CaveFloorInfo::kOrdinaryFloor && kind <= ZSGame::CaveFloorInfo::kRelaxFloor
+                          ? kind
+                          : ZSGame::CaveFloorInfo::kOrdinaryFloor;
+    floor.mapValue = parms->mParms.mGroundMaterial.value;
 }
 
 // Without farms the stage keeps its effect: the next set-up replaces it.
@@ -412,6 +433,7 @@ void SingleGameSection::startMainBgm() {
     if (gameSystem) gameSystem->mFlags |= GAMESYS_MUSIC_STARTED;
     ZSGame::ZibScene& scene = ZSGame::currentSceneOrStop();
     ++scene.mainBgmStarts;
+    scene.startMainSeq();
     if (Radar::mgr && Radar::mgr->getNumZudarur() == 0 && gameSystemInCave()) ++scene.directorMarkClears;
 }
 

@@ -246,7 +246,15 @@ void VsGameSection::onInit() {
 }
 
 void VsGameSection::initSoundScene() {
-    ZSGame::ZibScene& scene = ZSGame::ZibSceneMgr::createScene(isBattle() ? 7 : 6);
+    ZSGame::CaveFloorInfo info;
+    info.kind = isBattle() ? 7 : 6;
+    if (mPlayCameras[0] && mPlayCameras[1]) fillCameraInfo(info);
+    info.setFlag(isTwoPlayer() ? 1 : 0, ZSGame::SceneInfo::kFlagTwoPlayers);
+    info.caveId = ZSGame::CaveFloorInfo::kNoCave;
+    info.floorNumber = uint8_t(isBattle() ? battleStageIndex : getCurrFloor());
+    info.challengeStage = isBattle() ? ZSGame::CaveFloorInfo::kNoStage : uint8_t(challengeStageIndex);
+    info.mapValue = floorGroundMaterial();
+    ZSGame::ZibScene& scene = ZSGame::ZibSceneMgr::createScene(info);
     if (isBattle()) {
         scene.floor = battleStageIndex;
         scene.stage = 255;
@@ -272,6 +280,7 @@ void VsGameSection::startMainBgm() {
     ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
     if (!scene) QUTException::panic(kVsGameSectionSource, __LINE__, "Z2Assert");
     ++scene->mainBgmStarts;
+    scene->startMainSeq();
 }
 
 void VsGameSection::resetPlayData() {

@@ -1,0 +1,157 @@
+// The game's sound scene manager: the place where a game section, screen or
+// area that begins asks for its sound scene. From the scene's description it
+// chooses the music (jump, automatic, plain or streamed), the wave scene,
+// the boss music beside it and the extra sequences, has the scene made and
+// hangs it below the root scene, which it makes once at start-up with the
+// music lists, the effect sequence and one stream.
+#pragma once
+
+#include <cstdint>
+
+#include "QSystem/QAudio/QAISoundTable.h"
+#include "ZSGame/SceneInfo.h"
+#include "ZSSystem/Scene.h"
+#include "ZSSystem/Seq.h"
+
+namespace ZSGame {
+
+class ConductorList;
+
+// What the game tells the current scene and reads back of it, kept here
+// until the scene kinds of play do something with it.
+struct SceneMarks {
+    uint8_t fightCount = 0;
+    // No battle or danger music: the idle voices may sound.
+    bool calm = true;
+    bool isCave = false;
+    bool isDemo = false;
+    int mainBgmStarts = 0;
+    int firstDayStarts = 0;
+    bool paused = false;
+    bool treasureFlag = true;
+    int directorMarkClears = 0;
+    int seqStateResets = 0;
+    int fadeOutFrames = 0;
+    int stage = 0;
+    int floor = 0;
+    bool started = false;
+    // Director 5, the Zibbi-number director: -1 never told, 0 off, 1 on.
+    int numberDirector = -1;
+    // The scene's kind (0: the story's, before it says).
+    int kind = 0;
+    bool twoPlayer = false;
+    // The cave scene's paired fade-in sounds started; the commands sent to
+    // the main sequence, the last of them.
+    int fadeInPairStarts = 0;
+    int mainSeqCommands = 0;
+    int lastMainSeqCommand = -1;
+    void sendMainSeqCommand(int command) {
+        ++mainSeqCommands;
+        lastMainSeqCommand = command;
+    }
+    // A cave floor's value of its map: its ground material (0-5), which the
+    // cave scene hears as its echo.
+    int mapValue = 0;
+};
+
+// The game's scene: it owns its copy of the description.
+struct ZibScene : public ZSSystem::Scene, public SceneMarks {
+    explicit ZibScene(uint8_t waveScene, SceneInfo* description = nullptr)
+        : ZSSystem::Scene(waveScene), info(description) {}
+    ~ZibScene() override;
+    SceneInfo* info;
+};
+
+// The music a cave or challenge floor plays, from its conductor name.
+struct CaveBgmInfo {
+    const char* sequence = nullptr;
+    const char* conductor = nullptr;
+    uint8_t waveScene = ZSSystem::Scene::kNoWaveScene;
+};
+// The floor's conductor name of entry `index`, and the sequence and wave
+// scene its beginning names. The "new" family's sequence name lives in one
+// buffer that the next lookup overwrites.
+CaveBgmInfo getCaveBgmInfo(const ConductorList& list, uint8_t index, uint8_t floor);
+
+class ZibSceneMgr : public ZSSystem::SceneMgr {
+public:
+    // The scene kinds of a description.
+    enum Kind : int {
+        kGlobal = 0,
+        kTutorial = 1,
+        kForest = 2,
+        kYakushima = 3,
+        kLast = 4,
+        kBgmTest = 5,
+        kChallenge = 6,
+        kBattle = 7,
+        kTitle = 8,
+        kCaveResult = 9,
+        kFileSelect = 10,
+        kWorldMap = 11,
+        kWorldMapIntro = 12,
+        kEncyclopedia = 13,
+        kCompleteEnding = 14,
+        kFinalEnding = 15,
+        kVsResult = 16,
+        kChallengeSelect = 17,
+        kBattleSelect = 19,
+        kFirstDay = 20,
+        kLastKind = 20,
+    };
+    static constexpr uint32_t kRootStream = 0xC0011011u;
+    static constexpr uint32_t kTitleStream = 0xC0011000u;
+
+    ZibSceneMgr() = default;
+
+    virtual ZibScene* newAndSetCurrentScene(const SceneInfo& info);
+    virtual ZibScene* newAndSetGlobalScene();
+    virtual ZSSystem::SeqBase* newMainBgm(const char* name, const QAISoundInfo& info) = 0;
+    virtual ZSSystem::SeqBase* newBattleBgm(const char* name, const QAISoundInfo& info) = 0;
+    virtual ZSSystem::SeqBase* newAutoBgm(const char* conductor, const char* name, const QAISoundInfo& info,
+                                          void* parentDirectors) = 0;
+    virtual bool isBigBoss() { return false; }
+    virtual ZibScene* newGameScene(uint8_t waveScene, SceneInfo* info) = 0;
+    // The plain sequences and streams the manager makes itself, set up.
+    virtual ZSSystem::SeqBase* newPlainSeq(const char* name, const QAISoundInfo& info);
+    virtual ZSSystem::SeqBase* newStream(uint32_t id, const QAISoundInfo& info);
+    virtual ZSSystem::SeqBase* newEffectSeq(const char* name, const QAISoundInfo& info);
+
+    // ---- what the game's sections ask of the manager
+
+    // The process's manager while the sound system runs, else null.
+    static ZibSceneMgr* get();
+    // The current game scene: the root's child while the sound system runs,
+    // else the silent scene that keeps the game's marks; null while none.
+    static ZibScene* getCurrentScene();
+    static void raiseFightCount() {
+        if (ZibScene* scene = getCurrentScene()) ++scene->fightCount;
+    }
+    // The scene for a description, its resources loaded; the previous one
+    // is deleted first. Without the sound system the silent scene's marks
+    // are cleared instead and its kind set.
+    static ZibScene& createScene(const SceneInfo& info);
+    static ZibScene& createScene(int kind);
+    static void deleteScene();
+    // A scene present with cleared marks. Tests only.
+    static void resetForTest();
+
+    // The silent scene, and whether it counts as present.
+    static ZibScene sScene;
+    inline static bool sHasScene = true;
+
+protected:
+    ZSSystem::SeqBase* initMainBgm(const SceneInfo& info, uint8_t& waveScene);
+    ZSSystem::SeqBase* initBossBgm(uint8_t& waveScene);
+    void initAdditionalBgm(const SceneInfo& info, ZibScene& scene);
+
+private:
+    ZSSystem::SeqBase* initCaveBgm(const CaveFloorInfo& floor, uint8_t& waveScene);
+    ZSSystem::SeqBase* autoBgmFromList(const char* path, uint8_t index, uint8_t floor, uint8_t& waveScene);
+    ZSSystem::SeqBase* initGroundBgm(int kind, uint8_t& waveScene);
+};
+
+// The special cave: the fourth of an area's caves, not the test cave.
+bool isSpecialCave(const SceneInfo& info);
+
+} // namespace ZSGame
