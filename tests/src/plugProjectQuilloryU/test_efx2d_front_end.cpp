@@ -128,7 +128,8 @@ TEST(Efx2dFrontEnd, TheMapsKeptEffectsScaleFromTheirBase) {
         const pc_vec3 base = kira.mEmitter->mLocalScale;
         kira.setScale(2.0f);
         kira.setScale(3.0f);
-        HCHECK(streakNear(kira.mEmitter->mLocalScale.x, base.x * 3.0f) && kira.mEmitter->mGlobalParticleScale[0] == 3.0f);
+        HCHECK(streakNear(kira.mEmitter->mLocalScale.x, base.x * 3.0f) &&
+               kira.mEmitter->mGlobalParticleScale[0] == 3.0f);
         kira.forceKill();
     }));
 }
