@@ -9,6 +9,7 @@
 #include "efx/T2DFrontEnd.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/effect_archives.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/stand_in_system.h"
 
 namespace {
