@@ -57,8 +57,8 @@ public:
     ~CallBack_CounterRV() override;
 
     void update() override;
-    virtual void setup(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag,
-                       std::uint64_t lastTag, const std::uint32_t* watched_, Copies copies);
+    virtual void setup(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag, std::uint64_t lastTag,
+                       const std::uint32_t* watched_, Copies copies);
     virtual void show();
     virtual void hide();
     virtual void setValue(bool rose, bool fell);

@@ -158,8 +158,8 @@ void CallBack_CounterRV::makePlaces(Z2DScreen::Mgr* screen, std::uint64_t firstT
         if (fromLayout) {
             place->picture = pictureOf(screen, firstTag + static_cast<std::uint64_t>(i));
         } else {
-            place->picture = copyPicture(firstExample, ::Screen::tag("drPic_0") + static_cast<std::uint64_t>(i),
-                                         container);
+            place->picture =
+                copyPicture(firstExample, ::Screen::tag("drPic_0") + static_cast<std::uint64_t>(i), container);
             place->picture->setAlphaInherited(firstExample->isAlphaInherited(), false);
         }
         place->picture->setBasePosition(4);
@@ -310,14 +310,13 @@ void CallBack_CounterRV::startPopAll(float rate) {
     scaleMode = true;
     const int n = digits < placeCount ? digits : placeCount;
     for (int i = 0; i < n; ++i) {
-        places[i]->pop.setParam(kRiseAmplitude, kRiseSpeed, kRiseDuration,
-                                static_cast<float>(i) * kPlaceDelay * rate);
+        places[i]->pop.setParam(kRiseAmplitude, kRiseSpeed, kRiseDuration, static_cast<float>(i) * kPlaceDelay * rate);
     }
 }
 
 CallBack_CounterRV* CallBack_CounterRV::init(Z2DScreen::Mgr* screen, std::uint64_t pattern,
-                                             const std::uint32_t* watched_, std::uint16_t placeCount_,
-                                             bool scaleMode_, Copies copies, QKRArchive* archive) {
+                                             const std::uint32_t* watched_, std::uint16_t placeCount_, bool scaleMode_,
+                                             Copies copies, QKRArchive* archive) {
     return makeFromPattern<CallBack_CounterRV>(screen, pattern, watched_, placeCount_, scaleMode_, copies, archive);
 }
 

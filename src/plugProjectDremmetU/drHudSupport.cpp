@@ -173,8 +173,8 @@ void CursorMenu::initTwo(Q2DPane* screen, std::uint64_t item1, std::uint64_t sec
     seconds[0] = screen->search(second1);
     seconds[1] = screen->search(second2);
     reset();
-    leftTargets = new Q2DPane*[2]{searchPane(screen, left1), searchPane(screen, left2)};
-    rightTargets = new Q2DPane*[2]{searchPane(screen, right1), searchPane(screen, right2)};
+    leftTargets = new Q2DPane* [2] { searchPane(screen, left1), searchPane(screen, left2) };
+    rightTargets = new Q2DPane* [2] { searchPane(screen, right1), searchPane(screen, right2) };
     for (int i = 0; i < 2; ++i) {
         leftTargets[i]->hide();
         rightTargets[i]->hide();

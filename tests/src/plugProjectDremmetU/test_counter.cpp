@@ -112,14 +112,15 @@ TEST(DigitCounter, AValueShowsItsDigitsOnly) {
         const char* shown;
     };
     const Row rows[] = {
-        {0, false, 1, "..0"},    {7, false, 1, "..7"}, {123, false, 1, "123"}, {4567, false, 1, "567"},
-        {45, true, 1, "..h"},    {45, true, 3, "hhh"}, {0, false, 3, "000"},
+        {0, false, 1, "..0"}, {7, false, 1, "..7"}, {123, false, 1, "123"}, {4567, false, 1, "567"},
+        {45, true, 1, "..h"}, {45, true, 3, "hhh"}, {0, false, 3, "000"},
     };
     for (const Row& row : rows) {
         EXPECT_CHILD_OK(withCounterLayout([&](Z2DScreen::Mgr& screen, QKRArchive* archive) {
             auto* value = new std::uint32_t(row.value);
-            auto* counter = dr::Screen::setCallBack_CounterRV(&screen, ::Screen::tag("cnt_1"), ::Screen::tag("cnt_2"),
-                                                              ::Screen::tag("cnt_3"), value, 3, row.minShown, true, archive);
+            auto* counter =
+                dr::Screen::setCallBack_CounterRV(&screen, ::Screen::tag("cnt_1"), ::Screen::tag("cnt_2"),
+                                                  ::Screen::tag("cnt_3"), value, 3, row.minShown, true, archive);
             counter->setBlank(row.blank);
             counter->update();
             counter->update();

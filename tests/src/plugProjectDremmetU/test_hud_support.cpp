@@ -91,10 +91,10 @@ TEST(CursorMenu, ASelectionPopsAndTheCursorsGlide) {
         for (int i = 0; i < 3; ++i) {
             const float y = 100.0f * static_cast<float>(i);
             screen.appendChild(new Q2DPane(dr::Screen::makeTag2Digit(::Screen::tag("item00"), i), Q2DBox{}));
-            screen.appendChild(new Q2DPane(dr::Screen::makeTag2Digit(::Screen::tag("il_00"), i),
-                                           Q2DBox{0.0f, y, 10.0f, y + 10.0f}));
-            screen.appendChild(new Q2DPane(dr::Screen::makeTag2Digit(::Screen::tag("ir_00"), i),
-                                           Q2DBox{90.0f, y, 100.0f, y + 10.0f}));
+            screen.appendChild(
+                new Q2DPane(dr::Screen::makeTag2Digit(::Screen::tag("il_00"), i), Q2DBox{0.0f, y, 10.0f, y + 10.0f}));
+            screen.appendChild(
+                new Q2DPane(dr::Screen::makeTag2Digit(::Screen::tag("ir_00"), i), Q2DBox{90.0f, y, 100.0f, y + 10.0f}));
         }
         Q2DOrthoGraph view(0.0f, 0.0f, 640.0f, 480.0f, -1.0f, 1.0f);
         screen.Q2DScreen::draw(0.0f, 0.0f, &view); // places the panes

@@ -88,7 +88,8 @@ TEST(DrawAfter, TheCopyIsDrawnAtThePanesBoxWidenedOnAWideDisplay) {
             screen.appendChild(source);
             screen.calcMtx();
             source->calcMtx();
-            dr::Screen::CallBack_DrawAfter* after = dr::Screen::setCallBack_DrawAfter(&screen, ::Screen::tag("lifeIcon"));
+            dr::Screen::CallBack_DrawAfter* after =
+                dr::Screen::setCallBack_DrawAfter(&screen, ::Screen::tag("lifeIcon"));
             HCHECK(!source->isVisible() && after->copy->getTag() == ::Screen::tag("drDAcopy"));
             HCHECK(after->copy->getBox().x0 == 0.0f && after->copy->getWidth() == 32.0f);
             Graphics graphics;
