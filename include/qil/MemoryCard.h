@@ -45,9 +45,7 @@ public:
 
     // A cursor sparkle between its anchor at Yes and its anchor at No.
     struct Cursor {
-        void aimAt(bool yes) {
-            target = yes;
-        }
+        void aimAt(bool yes) { target = yes; }
         void jumpTo(bool yes);
         // One blend step toward the target; the position follows.
         void step();
@@ -91,7 +89,7 @@ public:
     bool closable = true;
     Z2DScreen::Mgr_tuning* screen = nullptr;
     Q2DPane* texts[kTextPanes] = {};
-    Q2DPane* anchors[4] = {}; // 'il_00', 'il_01', 'ir_00', 'ir_01'
+    Q2DPane* anchors[4] = {};             // 'il_00', 'il_01', 'ir_00', 'ir_01'
     E2DCallBack_BlinkFontColor pulses[2]; // Yes, No
     E2DCallBack_AnmBase screenAnim;
     E2DCallBack_AnmBase textAnims[4]; // 'pattern1', 'pattern2', 'yes_00', 'no_00'

@@ -66,8 +66,8 @@ std::vector<uint8_t> memory_card_rarc() {
     w.root().dir("scrn", "SCRN").file("memory_card.blo", dialogLayout());
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
     anim.file("memory_card.bck", stillAnimation(60));
-    for (const char* name : {"memory_card_pattern1.bck", "memory_card_pattern2.bck", "memory_card_yes.bck",
-                             "memory_card_no.bck"})
+    for (const char* name :
+         {"memory_card_pattern1.bck", "memory_card_pattern2.bck", "memory_card_yes.bck", "memory_card_no.bck"})
         anim.file(name, stillAnimation(20));
     return w.build();
 }
