@@ -205,15 +205,22 @@ struct StartRow {
     StateID first;
 };
 constexpr StartRow kStarts[17] = {
-    {kBeforePlay, kW00_NoCard},       {kBeforePlay, kW01_IOError},
-    {kBeforePlay, kW02_WrongDevice},  {kBeforePlay, kW03_WrongSector},
+    {kBeforePlay, kW00_NoCard},
+    {kBeforePlay, kW01_IOError},
+    {kBeforePlay, kW02_WrongDevice},
+    {kBeforePlay, kW03_WrongSector},
     {kBeforePlay, kQ00_DataBrokenAndDoYouFormat},
-    {kBeforePlay, kW04_OverCapacity}, {kBeforePlay, kQ03_DoYouCreateNewFile},
-    {kSaving, kW00_NoCard},           {kSaving, kW01_IOError},
-    {kSaving, kW02_WrongDevice},      {kSaving, kW03_WrongSector},
+    {kBeforePlay, kW04_OverCapacity},
+    {kBeforePlay, kQ03_DoYouCreateNewFile},
+    {kSaving, kW00_NoCard},
+    {kSaving, kW01_IOError},
+    {kSaving, kW02_WrongDevice},
+    {kSaving, kW03_WrongSector},
     {kSaving, kQ00_DataBrokenAndDoYouFormat},
-    {kSaving, kW04_OverCapacity},     {kSaving, kQ03_DoYouCreateNewFile},
-    {kSaving, kW10_SerialNoError},    {kSaving, kWF4_FailToSave_NoCard},
+    {kSaving, kW04_OverCapacity},
+    {kSaving, kQ03_DoYouCreateNewFile},
+    {kSaving, kW10_SerialNoError},
+    {kSaving, kWF4_FailToSave_NoCard},
     {kSaving, kWF5_FailToSave_IOError},
 };
 

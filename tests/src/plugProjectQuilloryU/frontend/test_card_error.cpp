@@ -114,7 +114,7 @@ TEST(CardErrorFlow, EachStartCodeOpensItsStateInItsMode) {
 TEST(CardErrorFlow, AClosedErrorEndsAsItsModeSays) {
     const struct {
         std::uint32_t code;
-        std::uint16_t answer;   // to the question before play (0: none)
+        std::uint16_t answer; // to the question before play (0: none)
         std::uint16_t direction;
         std::int32_t end;
     } rows[] = {

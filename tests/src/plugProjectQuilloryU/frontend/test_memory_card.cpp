@@ -11,6 +11,7 @@
 #include "FrameTiming.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMember.h"
 #include "ZSM/WorkItem.h"
@@ -181,4 +182,16 @@ TEST(MemoryCardDialogDeath, AMissingArchiveStopsNamingIt) {
             dialog.loadResource(root);
         },
         "memory_card.szs");
+}
+
+// The observer on the archive's heap makes the dialog forget its text panes
+// when that heap goes.
+TEST(MemoryCardDialog, TheArchivesHeapGoingTakesTheTextPanes) {
+    EXPECT_CHILD_OK(withDialog([](TMemoryCard& dialog) {
+        QKRExpHeap* archiveHeap = QKRExpHeap::create(0x10000, QKRHeap::getCurrentHeap(), false);
+        new (archiveHeap, 4) qil::Screen::TResourceObserver(&dialog);
+        HCHECK(dialog.texts[TMemoryCard::kYesText] != nullptr);
+        archiveHeap->destroy();
+        for (Q2DPane* text : dialog.texts) HCHECK(text == nullptr);
+    }));
 }
