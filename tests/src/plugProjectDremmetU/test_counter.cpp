@@ -222,3 +222,32 @@ TEST(DigitCounterDeath, AMissingDigitPictureStops) {
         },
         "SujiFont is not found");
 }
+
+// With three places shown and value 7, centring mode 1 moves the digit left
+// by one spacing (20) and mode 2 by two; both hide the leading places, which
+// mode 0 shows at the zero alpha.
+TEST(DigitCounter, TheCentringModesMoveAShortValueLeft) {
+    struct Row {
+        std::int32_t mode;
+        float shift;
+        std::uint8_t leadingAlpha;
+    };
+    const Row rows[] = {{CallBack_CounterRV::kAsLaidOut, 0.0f, 128},
+                        {CallBack_CounterRV::kCentred, -20.0f, 0},
+                        {CallBack_CounterRV::kShiftedLeft, -40.0f, 0}};
+    for (const Row& row : rows) {
+        EXPECT_CHILD_OK(withCounterLayout([&](Z2DScreen::Mgr& screen, QKRArchive* archive) {
+            auto* value = new std::uint32_t(7);
+            auto* counter = dr::Screen::setCallBack_CounterRV(&screen, ::Screen::tag("cnt_1"), ::Screen::tag("cnt_2"),
+                                                              ::Screen::tag("cnt_3"), value, 3, 3, false, archive);
+            counter->setZeroAlpha(128);
+            counter->setCenteringMode(row.mode);
+            counter->update();
+            counter->update();
+            // The ones digit's box: the first example's left edge (92) plus the shift.
+            const Q2DPicture* ones = counter->places[0]->picture;
+            HCHECK(std::fabs(ones->getTranslateX() + ones->getBox().x0 - (92.0f + row.shift)) < 1e-3f);
+            HCHECK(counter->places[1]->picture->getAlpha() == row.leadingAlpha);
+        }));
+    }
+}
