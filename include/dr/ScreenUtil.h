@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Vector3.h"
+
 class Q2DPane;
 
 namespace dr::Screen {
@@ -18,6 +20,11 @@ bool isParentsVisible(const Q2DPane* pane);
 // The pane with the tag at or below `root`; a layout that lacks it stops the
 // program naming the tag.
 Q2DPane* searchPane(Q2DPane* root, std::uint64_t tag);
+
+// The midpoint of the pane's first and fourth global corners.
+Vector2<float> getPaneCenter(const Q2DPane* pane);
+// Alpha inheritance on for the pane and every pane below it.
+void setInfluencedAlphaAll(Q2DPane* pane);
 
 // The running game's seconds per frame (1/30 before the system exists).
 float frameTime();

@@ -64,8 +64,9 @@ struct ArgDirScale : Arg {
 };
 } // namespace WorldMap
 
-// Stops the game ("Z2Assert") unless the argument is of the kind named.
-void checkArg(const Arg* arg, const char* kind, int line);
+// Stops the game ("Z2Assert", from `source`) unless the argument is of the
+// kind named.
+void checkArg(const Arg* arg, const char* kind, int line, const char* source = "efx2dBase");
 
 class TBaseIF {
 public:

@@ -253,4 +253,16 @@ Q2DPane* searchPane(Q2DPane* root, std::uint64_t tag) {
     return pane;
 }
 
+Vector2<float> getPaneCenter(const Q2DPane* pane) {
+    pc_vec3 first, fourth;
+    pane->getGlobalCorner(&first, 0);
+    pane->getGlobalCorner(&fourth, 3);
+    return {(first.x + fourth.x) * 0.5f, (first.y + fourth.y) * 0.5f};
+}
+
+void setInfluencedAlphaAll(Q2DPane* pane) {
+    pane->setAlphaInherited(true, false);
+    for (Q2DPane* child = pane->getFirstChild(); child; child = child->getNextSibling()) setInfluencedAlphaAll(child);
+}
+
 } // namespace dr::Screen

@@ -22,8 +22,8 @@ QPABaseEmitter* makeEmitter(std::uint16_t id, const Vector2<float>& at, std::uin
 
 } // namespace
 
-void checkArg(const Arg* arg, const char* kind, int line) {
-    if (!arg || std::strcmp(arg->getName(), kind) != 0) QUTException::panic(kEfx2dBaseSource, line, "Z2Assert");
+void checkArg(const Arg* arg, const char* kind, int line, const char* source) {
+    if (!arg || std::strcmp(arg->getName(), kind) != 0) QUTException::panic(source, line, "Z2Assert");
 }
 
 template <int N>
