@@ -51,8 +51,6 @@ private:
 
 class SeMgr {
 public:
-    // Makes the instance; none may exist.
-    static SeMgr* create();
     static constexpr int kDelayCheckers = 8;
     static constexpr float kUniform = -1.0f;
     // The three families of message voices.
