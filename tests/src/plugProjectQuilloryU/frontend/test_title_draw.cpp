@@ -27,6 +27,7 @@
 #include "qil/Z2TitleUnit.h"
 #include "qil/Z2TitleZibbet.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
@@ -34,6 +35,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_title.h"
+#include "tests/support/yaz_writer.h"
 
 namespace {
 
@@ -430,4 +432,40 @@ TEST(TitleDraw, AMissingRigColourAnimationStopsNamingIt) {
     });
     EXPECT_TRUE(r.aborted()) << r.out << r.err;
     EXPECT_NE(r.err.find("cam.brk"), std::string::npos) << r.err;
+}
+
+// The scene's archives come from the installation: without the title's own
+// or the season's, the program stops telling the player the missing file;
+// with both, the scene reads them.
+TEST(TitleDraw, AMissingSceneOrSeasonArchiveStopsNamingIt) {
+    struct Case {
+        bool scene, season;
+        const char* missing;
+    };
+    const Case cases[] = {{false, true, "user/Quillory/title/title.szs"},
+                          {true, false, "user/Quillory/title/bg_summer.szs"},
+                          {true, true, nullptr}};
+    for (const Case& c : cases) {
+        zbtest::AssetsTree tree;
+        if (c.scene) tree.write("user/Quillory/title/title.szs", zbtest::yaz0_compress(zbtest::title_scene_rarc()));
+        if (c.season)
+            tree.write("user/Quillory/title/bg_summer.szs",
+                       zbtest::yaz0_compress(zbtest::title_season_rarc("bg_summer")));
+        const zbtest::ChildResult r = heaptest::inChild([] {
+            heaptest::makeRoot(16u << 20);
+            frame_timing::setForTest(1.0f, true);
+            auto* scene = new qil::title::TTitleMgr();
+            scene->setSeason(qil::title::kSummer);
+            scene->loadResource();
+            HCHECK(scene->archive != nullptr && scene->seasonArchive != nullptr);
+            HCHECK_EQ(scene->mainCoords.count(0), zbtest::title_scene::kRowPoints);
+        });
+        if (!c.missing) {
+            EXPECT_CHILD_OK(r);
+            continue;
+        }
+        EXPECT_TRUE(r.aborted()) << c.missing << r.out << r.err;
+        EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("qilZ2Title"), std::string::npos) << r.err;
+    }
 }
