@@ -110,7 +110,6 @@ public:
     static constexpr int kNoSMenu = -1;
 
     void openGround(const dr::Screen::DispMemberGround& record) {
-        ground = record;
         currentScene = kGroundScene;
         ++groundOpens;
         game2d_open_ground(record);
@@ -126,7 +125,6 @@ public:
     }
     // The HUDs' numbers of this frame.
     void setDispMember(const dr::Screen::DispMemberGround& record) {
-        ground = record;
         ++groundRecords;
         game2d_set_disp_member(record);
     }
@@ -165,8 +163,12 @@ public:
     void endFinalFloorMovie() { game2d_restart_final_floor_jingle(); }
     // The current scene draws over no fill.
     void clearBackColor() { game2d_clear_back_color(); }
-    bool isGroundHudChanging() const { return currentScene == kGroundScene && hudChanging; }
-    bool isCaveHudChanging() const { return currentScene == kCaveScene && hudChanging; }
+    // The HUD's scene is current but not running yet.
+    bool isGroundHudChanging() const { return game2d_is_hud_changing(kGroundScene); }
+    bool isCaveHudChanging() const { return game2d_is_hud_changing(kCaveScene); }
+    // The surface HUD's member as its scene keeps it up; false (`out`
+    // untouched) while the surface HUD is not current.
+    bool getGroundMember(dr::Screen::DispMemberGround& out) const { return game2d_get_ground_member(out); }
     // The cave-entry question only over the surface HUD, the leave-cave
     // question over the cave HUD (its challenge kind over a challenge HUD),
     // the go-deeper question over either.
@@ -241,7 +243,6 @@ public:
     }
 
     int currentScene = 0;
-    bool hudChanging = false;
     int caveInAnswer = kUndecided;
     int caveMoreAnswer = kUndecided;
     int kanketuAnswer = kUndecided;
@@ -258,7 +259,6 @@ public:
     int groundOpens = 0;
     int groundRecords = 0;
     int caveRecords = 0;
-    dr::Screen::DispMemberGround ground;
     dr::Screen::DispMemberCave cave;
     dr::Screen::DispMemberAnaDemo anaDemo;
     dr::Screen::DispMemberCaveMore caveMore;
@@ -346,52 +346,17 @@ public:
     dr::Screen::DispMemberContena onion;
     dr::Screen::DispMemberUfoGroup ship;
 
-    // The treasure zoom's screens (scenes 10018 and 10019): the record is
-    // kept (the screen's done flag is the record's), an open answers false
-    // while another screen refuses; the appraisal is pending until its
-    // record is done.
+    // The treasure zoom's screens (scenes 10018 and 10019): the facade copies
+    // the record, stops the program when the appraisal cannot open, and puts
+    // the scene before the screen back at its close.
     static constexpr int kKanteiScene = 10018;
     static constexpr int kSpecialItemScene = 10019;
-    // While one of them is open it is the current scene; its close puts the
-    // scene before it back.
-    // With a facade the appraisal opens or stops the program.
-    bool openKantei(dr::Screen::DispMemberKantei& record) {
-        kantei = &record;
-        if (game2d_exists()) {
-            game2d_open_kantei(record);
-            return true;
-        }
-        return openZoomScene(kKanteiScene);
-    }
-    bool openSpecialItem(dr::Screen::DispMemberSpecialItem& record) {
-        specialItem = &record;
-        if (game2d_exists()) {
-            game2d_open_special_item(record);
-            return true;
-        }
-        return openZoomScene(kSpecialItemScene);
-    }
-    void closeKantei() {
-        game2d_close_kantei();
-        if (currentScene != kKanteiScene) return;
-        kantei = nullptr;
-        closeZoomScene();
-    }
-    void closeSpecialItem() {
-        game2d_close_special_item();
-        if (currentScene != kSpecialItemScene) return;
-        specialItem = nullptr;
-        closeZoomScene();
-    }
+    void openKantei(const dr::Screen::DispMemberKantei& record) { game2d_open_kantei(record); }
+    void openSpecialItem(const dr::Screen::DispMemberSpecialItem& record) { game2d_open_special_item(record); }
+    void closeKantei() { game2d_close_kantei(); }
+    void closeSpecialItem() { game2d_close_special_item(); }
     // False only once an open appraisal's record is done.
-    bool isKanteiNotFinished() const {
-        if (game2d_exists()) return game2d_is_kantei_not_finished();
-        return !kantei || !kantei->finished;
-    }
-    int sceneBeforeZoom = 0;
-    int zoomScreensClosed = 0;
-    dr::Screen::DispMemberKantei* kantei = nullptr;
-    dr::Screen::DispMemberSpecialItem* specialItem = nullptr;
+    bool isKanteiNotFinished() const { return game2d_is_kantei_not_finished(); }
 
 private:
     bool isChallengeHud() const { return currentScene == kChallenge1PScene || currentScene == kChallenge2PScene; }
@@ -399,16 +364,6 @@ private:
         if (refuses) return false;
         ++opened;
         return true;
-    }
-    bool openZoomScene(int scene) {
-        if (!open()) return false;
-        if (currentScene != kKanteiScene && currentScene != kSpecialItemScene) sceneBeforeZoom = currentScene;
-        currentScene = scene;
-        return true;
-    }
-    void closeZoomScene() {
-        currentScene = sceneBeforeZoom;
-        ++zoomScreensClosed;
     }
 };
 

@@ -1,6 +1,29 @@
 // Fake of include/hooks/game2d.h: the 2D facade's calls go into the screen
-// fake's log (tests/support/fakes/include/hooks/screen.h); no scene exists,
-// so the game core's own interface answers what its test set.
+// fake's log (tests/support/fakes/include/hooks/screen.h); no scene exists.
+// What the game core hands the facade and reads back from it is kept here:
+// the zoom screens' records, the surface HUD's member and the HUD scene a
+// test marks as changing.
 #pragma once
 
+#include "Screen/DispMembers.h"
 #include "tests/support/fakes/include/hooks/screen.h"
+
+namespace zbtest::fake::sysVTU {
+
+struct Game2D {
+    // The zoom screen open now (10018 appraisal, 10019 special item, 0
+    // none), its record as handed over and the closes that ended one.
+    int zoomScene = 0;
+    dr::Screen::DispMemberKantei kantei;
+    dr::Screen::DispMemberSpecialItem specialItem;
+    int zoomScreensClosed = 0;
+    // The HUD scene that is current but not running yet (0 none).
+    int changingHud = 0;
+    // The surface HUD's member: the last one opened or set, kept up as its
+    // scene would; none before the first.
+    bool groundShown = false;
+    dr::Screen::DispMemberGround ground;
+};
+Game2D& game2d();
+
+} // namespace zbtest::fake::sysVTU
