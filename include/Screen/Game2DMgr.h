@@ -211,18 +211,11 @@ public:
     }
     // Whether the pause menu's scene confirms a quit.
     bool sMenuConfirmsQuit = true;
-    void openPayDept(const wn::Screen::DispPayDept& record) {
-        payKind = record.kind;
-        payPercent = record.percent;
-        ++payOpens;
-        game2d_open_pay_dept(record);
-    }
-    bool isPayDeptFinished() const { return game2d_exists() ? game2d_is_pay_dept_finished() : payFinished; }
-    void openSave(const dr::Screen::DispMemberSave& record) {
-        ++saveOpens;
-        game2d_open_save(record);
-    }
-    bool isSaveFinished() const { return game2d_exists() ? game2d_is_save_finished() : saveFinished; }
+    // The debt payment and the save question, answered by their scenes.
+    void openPayDept(const wn::Screen::DispPayDept& record) { game2d_open_pay_dept(record); }
+    bool isPayDeptFinished() const { return game2d_is_pay_dept_finished(); }
+    void openSave(const dr::Screen::DispMemberSave& record) { game2d_open_save(record); }
+    bool isSaveFinished() const { return game2d_is_save_finished(); }
     void openGameOver(int screen) {
         gameOver = screen;
         game2d_open_game_over(screen);
@@ -247,12 +240,6 @@ public:
     int caveMoreAnswer = kUndecided;
     int kanketuAnswer = kUndecided;
     int sMenuAnswer = kNoSMenu;
-    bool payFinished = false;
-    bool saveFinished = false;
-    int payKind = -1;
-    int payPercent = 0;
-    int payOpens = 0;
-    int saveOpens = 0;
     int gameOver = -1;
     int movieHudFlags = 0;
     int movieHudEnds = 0;

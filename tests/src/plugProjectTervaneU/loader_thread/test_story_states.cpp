@@ -1088,10 +1088,10 @@ TEST_F(StoryStates, EachWayOffAFloorEndsWhereItShould) {
     MovieConfig hole;
     std::snprintf(hole.name, sizeof hole.name, "s09_holein");
     section.onMovieDone(&hole, 0, 0);
-    EXPECT_EQ(screens.saveOpens, 1);
+    EXPECT_EQ(facade.saveOpens, 1);
     frames(3);
     EXPECT_EQ(stateId(), SGS_Cave);
-    screens.saveFinished = true;
+    facade.saveFinished = true;
     frames(1);
     EXPECT_EQ(stateId(), SGS_Load);
     EXPECT_TRUE(load.load.inCave == 0 && load.load.skip == 0 && load.load.nextFloor == 1 && load.load.type == 1);

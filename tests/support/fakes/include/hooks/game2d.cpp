@@ -106,10 +106,14 @@ void game2d_open_special_item(const dr::Screen::DispMemberSpecialItem& member) {
     game2d().zoomScene = kGame2DFakeSpecialItemScene;
 }
 void game2d_close_special_item() { fakeCloseZoomScreen(kGame2DFakeSpecialItemScene); }
-void game2d_open_save(const dr::Screen::DispMemberSave&) {}
-bool game2d_is_save_finished() { return false; }
-void game2d_open_pay_dept(const wn::Screen::DispPayDept&) {}
-bool game2d_is_pay_dept_finished() { return false; }
+void game2d_open_save(const dr::Screen::DispMemberSave&) { ++game2d().saveOpens; }
+bool game2d_is_save_finished() { return game2d().saveFinished; }
+void game2d_open_pay_dept(const wn::Screen::DispPayDept& member) {
+    ++game2d().payOpens;
+    game2d().payKind = member.kind;
+    game2d().payPercent = member.percent;
+}
+bool game2d_is_pay_dept_finished() { return game2d().payFinished; }
 void game2d_open_floor(const dr::Screen::DispMemberFloor&) {}
 void game2d_set_floor_ready() {}
 void game2d_open_course_name(const dr::Screen::DispMemberCourseName&) {}

@@ -1,8 +1,8 @@
 // Fake of include/hooks/game2d.h: the 2D facade's calls go into the screen
 // fake's log (tests/support/fakes/include/hooks/screen.h); no scene exists.
 // What the game core hands the facade and reads back from it is kept here:
-// the zoom screens' records, the surface HUD's member and the HUD scene a
-// test marks as changing.
+// the zoom screens' records, the surface HUD's member, the HUD scene a test
+// marks as changing, the save and the payment.
 #pragma once
 
 #include "Screen/DispMembers.h"
@@ -23,6 +23,14 @@ struct Game2D {
     // scene would; none before the first.
     bool groundShown = false;
     dr::Screen::DispMemberGround ground;
+    // The debt payment's kind and percentage as last opened, and the save
+    // question; each has finished once the test says so.
+    int payOpens = 0;
+    int payKind = -1;
+    int payPercent = 0;
+    bool payFinished = false;
+    int saveOpens = 0;
+    bool saveFinished = false;
 };
 Game2D& game2d();
 
