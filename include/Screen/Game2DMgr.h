@@ -117,22 +117,10 @@ public:
     // How the cave HUD opens: alone, or under the last-floor notice.
     enum class CaveHud : int { Alone = 0, UnderFinalFloor = 2 };
     void openCave(const dr::Screen::DispMemberCave& record, CaveHud how) {
-        cave = record;
         currentScene = kCaveScene;
-        ++caveHudOpens;
-        caveHudLastFloor = how == CaveHud::UnderFinalFloor;
         game2d_open_cave(record, int(how));
     }
     // The HUDs' numbers of this frame.
-    void setDispMember(const dr::Screen::DispMemberGround& record) {
-        ++groundRecords;
-        game2d_set_disp_member(record);
-    }
-    void setDispMember(const dr::Screen::DispMemberCave& record) {
-        cave = record;
-        ++caveRecords;
-        game2d_set_disp_member(record);
-    }
     void setDispMember(const dr::Screen::DispMemberBase& record) { game2d_set_disp_member(record); }
     // The battle and challenge HUDs, opened alone (mode 0) or with the ready
     // / go notice (bit 0) or the last-floor notice (bit 1) over them.
@@ -244,9 +232,6 @@ public:
     int movieHudFlags = 0;
     int movieHudEnds = 0;
     int groundOpens = 0;
-    int groundRecords = 0;
-    int caveRecords = 0;
-    dr::Screen::DispMemberCave cave;
     dr::Screen::DispMemberAnaDemo anaDemo;
     dr::Screen::DispMemberCaveMore caveMore;
     dr::Screen::DispMemberKanketuMenu kanketu;
@@ -270,24 +255,10 @@ public:
     bool speedrunChallengeCategory = false;
     int speedrunOpens = 0;
     bool expeditionLostShowing = false;
-    // The load state's titles (-1 none shown), which the facade shows.
-    void openFloor(const dr::Screen::DispMemberFloor& record) {
-        floorTitle = record.floor;
-        floorTitleCave = record.caveId;
-        game2d_open_floor(record);
-    }
-    void setFloorReady() {
-        ++titleMayClose;
-        game2d_set_floor_ready();
-    }
-    void openCourseName(const dr::Screen::DispMemberCourseName& record) {
-        courseTitle = record.course;
-        game2d_open_course_name(record);
-    }
-    int floorTitle = -1;
-    uint32_t floorTitleCave = 0;
-    int courseTitle = -1;
-    int titleMayClose = 0;
+    // The load state's titles, which the facade shows.
+    void openFloor(const dr::Screen::DispMemberFloor& record) { game2d_open_floor(record); }
+    void setFloorReady() { game2d_set_floor_ready(); }
+    void openCourseName(const dr::Screen::DispMemberCourseName& record) { game2d_open_course_name(record); }
     // The day-end result: 0 open, 1 the cutscene goes on, 2 quit.
     int dayEndResultOpens = 0;
     int dayEndMail = -1;
@@ -299,9 +270,6 @@ public:
     int caveResultRows = 0;
     bool caveResultComplete = false;
     int caveResultDone = 0;
-    // The cave HUD and the captain-down screens.
-    int caveHudOpens = 0;
-    bool caveHudLastFloor = false;
     // The world map: started with the course it shows first; each update
     // answers the code and course set (then code 0 again).
     int worldMapStarts = 0;

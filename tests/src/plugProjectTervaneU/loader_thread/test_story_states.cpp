@@ -504,7 +504,7 @@ TEST_F(StoryStates, TheLoadWaitsForItsTitleAndShowsItFiveSeconds) {
     enter(SGS_Load, &arg);
     frames(20); // never drawn: never queued
     EXPECT_EQ(loads, 0);
-    EXPECT_EQ(screens.courseTitle, 0);
+    EXPECT_EQ(facade.courseTitle, 0);
     Graphics g;
     stateOf<LoadState>(SGS_Load).draw(&section, g);
     frames(1);
@@ -533,7 +533,7 @@ TEST_F(StoryStates, TheLoadWaitsForItsTitleAndShowsItFiveSeconds) {
     next.type = 1;
     enter(SGS_Load, &next);
     frames(1);
-    EXPECT_EQ(screens.floorTitle, 3);
+    EXPECT_EQ(facade.floorTitle, 3);
     stateOf<LoadState>(SGS_Load).draw(&section, g);
     frames(400);
     EXPECT_EQ(stateId(), SGS_Cave);

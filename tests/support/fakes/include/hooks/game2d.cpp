@@ -114,8 +114,11 @@ void game2d_open_pay_dept(const wn::Screen::DispPayDept& member) {
     game2d().payPercent = member.percent;
 }
 bool game2d_is_pay_dept_finished() { return game2d().payFinished; }
-void game2d_open_floor(const dr::Screen::DispMemberFloor&) {}
-void game2d_set_floor_ready() {}
-void game2d_open_course_name(const dr::Screen::DispMemberCourseName&) {}
+void game2d_open_floor(const dr::Screen::DispMemberFloor& member) {
+    game2d().floorTitle = member.floor;
+    game2d().floorTitleCave = member.caveId;
+}
+void game2d_set_floor_ready() { ++game2d().titleMayClose; }
+void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member) { game2d().courseTitle = member.course; }
 void game2d_hold_course_name() {}
 void game2d_close_course_name() {}

@@ -2,8 +2,10 @@
 // fake's log (tests/support/fakes/include/hooks/screen.h); no scene exists.
 // What the game core hands the facade and reads back from it is kept here:
 // the zoom screens' records, the surface HUD's member, the HUD scene a test
-// marks as changing, the save and the payment.
+// marks as changing, the save, the payment and the load's titles.
 #pragma once
+
+#include <cstdint>
 
 #include "Screen/DispMembers.h"
 #include "tests/support/fakes/include/hooks/screen.h"
@@ -31,6 +33,12 @@ struct Game2D {
     bool payFinished = false;
     int saveOpens = 0;
     bool saveFinished = false;
+    // The load's titles as last opened (-1 none) and the floor title's ready
+    // marks.
+    int floorTitle = -1;
+    std::uint32_t floorTitleCave = 0;
+    int courseTitle = -1;
+    int titleMayClose = 0;
 };
 Game2D& game2d();
 
