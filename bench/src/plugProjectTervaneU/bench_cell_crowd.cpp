@@ -91,7 +91,7 @@ struct Grid {
         return found;
     }
 
-    // The same cells with the work the Parts ask of each object met: its
+    // The same cells with the work the pyramid must do for each object met: its
     // stamp read and set, its position and sphere asked of it.
     int queryAsked(const Sys::Sphere& q, int32_t stamp) const {
         int found = 0;
@@ -193,7 +193,7 @@ void GridQueries(benchmark::State& state) {
     state.counters["found"] = found;
 }
 
-// The floor of the queries: the grid's cells, with what the Parts ask of
+// The floor of the queries: the grid's cells, with what the pyramid must ask of
 // every object a query meets.
 void GridQueriesFloor(benchmark::State& state) {
     Crowd& c = crowdOf(int(state.range(0)));
@@ -275,8 +275,8 @@ std::vector<zbbench::Ratio> ratios() {
     return {
         {"100 in a crowd: each one's neighbour query, pyramid against a uniform grid", "PyramidQueries/100",
          "GridQueries/100", 3.0},
-        {"100 in a crowd: what the Parts ask of each object met (the floor) against the grid", "GridQueriesFloor/100",
-         "GridQueries/100", 0.0},
+        {"100 in a crowd: what the pyramid must ask of each object (the floor) against the grid",
+         "GridQueriesFloor/100", "GridQueries/100", 0.0},
         {"100 in a crowd: each one's neighbour query against 1.5 times its floor", "PyramidQueries/100",
          "GridQueriesFloor/100", 1.5},
         {"100 in a crowd: the collision pass against the grid's pairs", "PyramidPass/100", "GridPairs/100", 3.0},
