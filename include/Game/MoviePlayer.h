@@ -1,8 +1,10 @@
-// The cutscene player, as far as the creatures ask of it so far: a request
-// to play a cutscene by name at a place and facing, the captain it refers to,
-// the count of cutscenes playing, which keeps Zibbis from drowning and
-// finding work, its state word and skip flag. Nothing plays: a request is
-// kept as the last one and in a short log by name.
+// The cutscene player: a request to play a cutscene by name at a place and
+// facing, looked up in the movie list, faded out, its "demo.szs" loaded on
+// the loader thread into a heap of its own, played on the game's ticks,
+// skippable once every button was let go, and ended by calling back and
+// handing camera, sound and the world back. Requests while one plays wait in
+// a queue of eight. Every request is also kept as the last one and in a
+// short log by name, which the debug views and tests read.
 #pragma once
 
 #include "Delegate.h"
@@ -10,11 +12,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "DvdThread.h"
 #include "Game/MovieList.h"
 #include "Vector3.h"
 
 class Camera;
 class Controller;
+class QKRSolidHeap;
+namespace QStudio {
+class TControl;
+class TFactory;
+} // namespace QStudio
+namespace QStudio_QStage {
+class TCreateObject;
+}
 
 namespace Game {
 
@@ -25,23 +36,34 @@ class ObjectSystem;
 }
 
 struct MoviePlayArg {
-    MoviePlayArg(const char* name_, const Vector3f& origin_, float angle_)
-        : name(name_), origin(origin_), angle(angle_) {}
+    MoviePlayArg() : name(nullptr), angle(0.0f) {}
+    // The end callback is the running game section's, as every caller of
+    // the game hands it; a caller that wants none clears it.
+    MoviePlayArg(const char* name_, const Vector3f& origin_, float angle_);
 
     const char* name;
+    // When set, the movie's map name must begin with it.
+    const char* courseName = nullptr;
+    // Handed to the cutscene sound with the movie's folder name.
+    uint64_t soundValue = 0;
+    // Called with (movie, 0, callbackValue) once the movie has ended.
+    IDelegate3<MovieConfig*, uint32_t, uint32_t>* endCallback = nullptr;
     Vector3f origin;
     float angle;
     // A position the cutscene follows while it plays; none for a fixed one.
-    const Vector3f* follow = nullptr;
+    const Vector3f* followTarget = nullptr;
     // Called as the cutscene starts; none for most requests.
     IDelegate* startCallback = nullptr;
+    // Kept with a queued request; the player does not read it.
+    uint32_t carried = 0;
+    // The third value of the end callback.
+    uint32_t callbackValue = 0;
+    uint32_t soundValue2 = 0;
     // The course it plays on (-1 none), the object it shows (a pellet's
     // config name) and its message.
     int course = -1;
     const char* objectName = nullptr;
     uint32_t messageId = 0;
-    // Comes back as the last value of the section's start hook.
-    uint32_t userValue = 0;
     // The music the cutscene plays (0: its own).
     uint32_t music = 0;
     // The camera it plays through; none for the player's own.
@@ -55,34 +77,38 @@ public:
     MoviePlayer(const MoviePlayer&) = delete;
     MoviePlayer& operator=(const MoviePlayer&) = delete;
 
-    // A request while a cutscene plays waits in the queue, in order: one
-    // frame of discoveries may ask for three at once, and none is lost. The
-    // queue holds eight; a ninth request is a program error.
-    void play(const MoviePlayArg& arg);
+    // 1 when the list has no such movie, 2 when it waits behind the playing
+    // one, 0 when it started. A request while a cutscene plays waits in the
+    // queue, in order: one frame of discoveries may ask for three at once,
+    // and none is lost. The queue holds eight; a ninth request is a program
+    // error.
+    enum PlayResult { kStarted = 0, kNotInList = 1, kQueued = 2 };
+    int play(const MoviePlayArg& arg);
+    int start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQueue);
     struct Queued {
         char name[32];
         Vector3f origin;
         float angle;
         IDelegate* startCallback;
+        MovieConfig* config;
+        MoviePlayArg arg;
+        Navi* focusNavi;
+        Creature* focusCreature;
+        Camera* focusCamera;
     };
     static constexpr int kQueueSize = 8;
     Queued mQueue[kQueueSize] = {};
     int mQueued = 0;
     bool isPlaying() const { return mPlayingCount != 0; }
     // The section's frame hands the player its pads (the second in
-    // two-player play and co-op, else none); nothing plays yet, so the
-    // frames and the last pads are only counted and kept.
-    void update(Controller* first, Controller* second) {
-        ++mUpdates;
-        mLastPads[0] = first;
-        mLastPads[1] = second;
-    }
+    // two-player play and co-op, else none). Whether a movie is active.
+    bool update(Controller* first, Controller* second);
     int mUpdates = 0;
     Controller* mLastPads[2] = {};
 
     int mPlayingCount = 0;
-    Navi* mTargetNavi = nullptr;
-    Creature* mTargetObject = nullptr;
+    Navi* focusNavi = nullptr;
+    Creature* focusCreature = nullptr;
     const char* mLastRequest = nullptr;
     char mLastName[32] = {};
     Vector3f mLastOrigin;
@@ -99,35 +125,38 @@ public:
     int mLastCourse = -1;
     uint32_t mLastMusic = 0;
     Camera* mLastCamera = nullptr;
-    // A stop ends what plays and empties the queue; a queue clear only
-    // empties the queue. Both are counted.
-    void stop() {
-        ++mStops;
-        mPlayingCount = 0;
-        mQueued = 0;
-    }
+    // A stop ends the active movie at once (the state and the queue stay);
+    // a reset also forgets the focus captain and creature when none was
+    // active; a queue clear only empties the queue. Stops and clears are
+    // counted.
+    void stop();
+    void reset();
     void clearQueue() {
         ++mQueueClears;
         mQueued = 0;
     }
+    void skip();
     int mStops = 0;
     int mQueueClears = 0;
-    // The suspended cutscene goes on that many steps (advancing at once with
-    // the flag); nothing plays, so the resumes are only counted.
-    void resume(int count, bool advance) {
-        ++mResumes;
-        mLastResumeCount = count;
-        mLastResumeAdvance = advance;
-    }
+    // A text that held the script is done: the suspend count goes down by
+    // `count`, and with `advance` the world runs on (or pauses fully once
+    // the movie's suspend limit is used up). Counted with its last values.
+    void resume(int count, bool advance);
     int mResumes = 0;
     int mLastResumeCount = 0;
     bool mLastResumeAdvance = false;
     char mLastObjectName[32] = {};
     uint32_t mLastMessageId = 0;
     uint32_t mLastUserValue = 0;
-    // The state word: 0 idle, 5 playing, any other value busy.
+    // The state word: 0 idle, 1 fade-out before loading, 2 loading, 3 and 4
+    // warm-up frames, 5 playing, 6 ending.
     static constexpr int kStateIdle = 0;
+    static constexpr int kStateFadeOut = 1;
+    static constexpr int kStateLoading = 2;
+    static constexpr int kStateWarmUp1 = 3;
+    static constexpr int kStateWarmUp2 = 4;
     static constexpr int kStatePlaying = 5;
+    static constexpr int kStateEnding = 6;
     int mState = kStateIdle;
     bool isIdle() const { return mState == kStateIdle && !isPlaying(); }
     bool isInPlayingState() const { return mState == kStatePlaying || (mState == kStateIdle && isPlaying()); }
@@ -142,14 +171,86 @@ public:
     // models itself.
     static constexpr uint8_t kDrivesActors = 0x1;
     uint8_t mPlayerFlags = 0;
-    // The player's state flags: kCutscene while a cutscene is loaded (its
-    // particle groups are drawn), kNoZibbiJoin when its Zibbis keep out of it.
+    // The player's state flags: kCutscene while a movie is active (its
+    // particle groups are drawn), kNoZibbiJoin when its Zibbis keep out of
+    // it, kArmed once no pad held a skip button after the start.
     static constexpr uint32_t kCutscene = 0x1;
     static constexpr uint32_t kNoZibbiJoin = 0x2;
+    static constexpr uint32_t kArmed = 0x80000000u;
     uint32_t mFlags = 0;
-    // The loaded cutscene's objects; none while no cutscene is loaded. The
-    // player makes none yet (a test hands one over and keeps it).
+    // The loaded cutscene's objects; none while no cutscene is loaded.
     Z2QST::ObjectSystem* mObjectSystem = nullptr;
+
+    // Whether the current movie's folder begins with `text`.
+    bool isPlaying(const char* text) const;
+    // The end has been processed (state 6 only).
+    bool getPlayingFlag() const { return mState == kStateEnding && endDone; }
+    // For the headset's hold-to-skip: -1 never (the day's results), 1 a skip
+    // would be taken now, else 0.
+    int getMovieSkipState() const;
+    Navi* getActiveNavi() const { return activeNavi ? activeNavi : focusNavi; }
+    Camera* getActiveCamera() const { return activeCamera ? activeCamera : focusCamera; }
+
+    // Set by the caller before `play`: the captain, camera and creature the
+    // movie is about; cleared only by `stop` and `reset`.
+    Camera* focusCamera = nullptr;
+    Navi* activeNavi = nullptr;
+    Camera* activeCamera = nullptr;
+
+    MovieConfig* config = nullptr;
+    float timer = 0.0f;
+    bool endDone = false;
+    bool pauseWasSet = false;
+    Vector3f origin;
+    float originAngle = 0.0f; // degrees
+    const Vector3f* followTarget = nullptr;
+    IDelegate3<MovieConfig*, uint32_t, uint32_t>* endCallback = nullptr;
+    IDelegate* startCallback = nullptr;
+    uint32_t callbackValue = 0;
+    uint64_t soundValue = 0;
+    uint32_t soundValue2 = 0;
+    int unsuspendCount = 0;
+    uint32_t frameCount = 0;
+
+    // The movie heap of 0x181000 bytes, and its free size right after it
+    // was made: the end compares them to catch a leak.
+    static constexpr uint32_t kHeapSize = 0x181000;
+    QKRSolidHeap* heap = nullptr;
+    uint32_t heapFreeAtCreate = 0;
+    DvdThreadCommand loadCommand;
+    Delegate<MoviePlayer> loadDelegate{this, &MoviePlayer::loadResource};
+    // What the load job built in the movie heap; the main thread reads it
+    // only once the job's status says done.
+    QStudio::TControl* control = nullptr;
+    QStudio::TFactory* factory = nullptr;
+    QStudio_QStage::TCreateObject* stageCreator = nullptr;
+    const void* scriptData = nullptr;
+    uint32_t scriptSize = 0;
+    // The job found no "demo.szs": the movie starts and ends at once.
+    bool archiveMissing = false;
+
+    // The loader thread's job.
+    void loadResource();
+
+private:
+    void queueLoad();
+    void loadEngine();
+    bool loadDone();
+    void setupCamera();
+    void beginMovie();
+    void updateLoading();
+    void playStep(Controller* pad1, Controller* pad2);
+    void tickScript(Controller* pad1, Controller* pad2);
+    void trySkips(Controller* pad1, Controller* pad2);
+    void updatePendingFadeIn();
+    void updateEnding(Controller* pad1, Controller* pad2);
+    void runOutScript(Controller* pad1, Controller* pad2);
+    void finishEnding();
+    void startNextQueued();
+    void endActiveMovie();
+    void enterEnding(float seconds);
+    bool suspendedAtLastStep() const;
+    bool skipDeferred() const;
 };
 
 // The section's player; null outside one.

@@ -45,6 +45,17 @@ void zs_seq_stop(int index, int fadeFrames);
 void zs_stop_scene_sub_seq();
 // The movie's mixing parameters (row 0..11).
 void zs_select_movie_sound_parm(int row);
+// The cutscene sound of a scripted movie: started with the movie's folder
+// and the request's two sound values, begun as the script begins, stopped
+// with a fade of `fadeFrames` frames at its end or skip, ended when the
+// movie is gone, and told of each text that let the script run on.
+void zs_demo_start(const char* folder, std::uint64_t soundValue, std::uint32_t soundValue2);
+void zs_demo_on_begin();
+void zs_demo_stop(int fadeFrames);
+void zs_demo_on_end();
+void zs_demo_on_unsuspend(int count);
+// Before a queued movie starts: the scene's sequences forget the last one.
+void zs_reset_scene_seq_state();
 // The creature sound-object manager singleton; made once.
 void zs_create_obj_mgr();
 // The music volume of the sound interface (0..1).

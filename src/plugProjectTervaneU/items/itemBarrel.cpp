@@ -134,7 +134,7 @@ void Item::drain() {
     WaterBox* water = findWater();
     if (!water || !gameSystemInPlay()) return;
     if (moviePlayer) {
-        moviePlayer->mTargetObject = this;
+        moviePlayer->focusCreature = this;
         moviePlayer->play(MoviePlayArg(kDrainMovie, position, getFaceDir()));
     }
     if (mSoundCreature) mSoundCreature->startSound(kDrainSound, 0);

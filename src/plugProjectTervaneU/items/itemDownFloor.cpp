@@ -290,7 +290,7 @@ void Item::playJoinCutscene() {
     if (data.isDemoFlag(kJoinFlag)) return;
     Navi* second = naviMgr && naviMgr->capacity > 1 ? naviMgr->getAt(1) : nullptr;
     if (moviePlayer && second) {
-        moviePlayer->mTargetObject = second;
+        moviePlayer->focusCreature = second;
         moviePlayer->play(MoviePlayArg("x06_join", second->getPosition(), second->getFaceDir()));
     }
     data.setDemoFlag(kJoinFlag);

@@ -239,7 +239,7 @@ void ItemGate::startFall() {
     PlayData& data = playData();
     if (data.isDemoFlag(kFoundGateFlag)) return;
     if (moviePlayer) {
-        moviePlayer->mTargetObject = this;
+        moviePlayer->focusCreature = this;
         moviePlayer->play(MoviePlayArg("g18_find_gate", position, faceDir));
     }
     data.setDemoFlag(kFoundGateFlag);

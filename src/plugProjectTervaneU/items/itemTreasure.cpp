@@ -214,7 +214,7 @@ void Item::startWhiteDig() {
             if (Zibbi* zibbi = zibbiMgr->getObject(c); zibbi->mKind == Zibbi::White) zibbi->startMovie(false);
     startMovie(false);
     if (!moviePlayer) return;
-    moviePlayer->mTargetObject = mPellet;
+    moviePlayer->focusCreature = mPellet;
     moviePlayer->play(MoviePlayArg("x14_white_dig", mPellet->getPosition(), mPellet->getFaceDir()));
 }
 

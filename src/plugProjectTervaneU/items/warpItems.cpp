@@ -60,7 +60,7 @@ void playAppearCutscene(BaseItem& way, const char* name, float faceDir) {
     if (!moviePlayer) return;
     MoviePlayArg arg(name, way.position, faceDir);
     if (PlayData::hasGlobal()) arg.course = playData().getCurrentCourse();
-    moviePlayer->mTargetObject = &way;
+    moviePlayer->focusCreature = &way;
     moviePlayer->play(arg);
 }
 

@@ -222,7 +222,7 @@ Creature* onyonOf(char suffix) {
 Creature* findCreature(ObjectSystem* system, const char* name_) {
     const CreatureName n = splitName(name_);
     MoviePlayer* player = system ? system->owner : nullptr;
-    Creature* focus = player ? player->mTargetObject : nullptr;
+    Creature* focus = player ? player->focusCreature : nullptr;
     if (std::strcmp(n.base, "theKesto") == 0) return captainAt(0);
     if (std::strcmp(n.base, "theWemmet") == 0) return captainAt(1);
     if (std::strcmp(n.base, "kestoAlive") == 0) {
@@ -236,7 +236,7 @@ Creature* findCreature(ObjectSystem* system, const char* name_) {
     if (std::strcmp(n.base, "ufo") == 0) return ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr;
     if (std::strcmp(n.base, "pod") == 0) return ItemOnyon::mgr ? ItemOnyon::mgr->getPod() : nullptr;
     if (std::strcmp(n.base, "kesto") == 0 || std::strcmp(n.base, "player") == 0)
-        return player ? player->mTargetNavi : nullptr;
+        return player ? player->focusNavi : nullptr;
     return nullptr;
 }
 

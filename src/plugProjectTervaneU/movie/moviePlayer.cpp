@@ -1,9 +1,31 @@
 #include "Game/MoviePlayer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "Camera.h"
+#include "Controller.h"
+#include "FrameTiming.h"
+#include "Game/BaseGameSection.h"
+#include "Game/CameraMgr.h"
+#include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/MovieObjects.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/Z2QST/ObjectCamera.h"
+#include "Game/hooks/modes.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "LoadResource.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
+#include "QSystem/QStudio/QSTControl.h"
+#include "QSystem/QStudio/QSTStage.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "System.h"
+#include "hooks/sound.h"
 
 namespace Game {
 
@@ -11,27 +33,114 @@ MoviePlayer* moviePlayer = nullptr;
 
 namespace {
 constexpr const char* kMoviePlayerSourceFile = "plugProjectTervaneU/moviePlayer";
+
+// A, B, X, Y, Z, R and L: one of them held keeps a skip from arming.
+constexpr uint32_t kSkipButtons = 0xF70;
+constexpr uint32_t kStartButton = 0x1000;
+constexpr float kFadeOutSeconds = 0.5f;
+constexpr float kEndingSeconds = 2.0f;
+// The ending waits this long before it hands everything back; a skip over
+// a black screen starts there.
+constexpr float kEndingHandBack = 1.1f;
+constexpr float kRadiansToDegrees = 57.29578f;
+constexpr float kFollowDistance = 10.0f;
+// A script that never ends must not hang the skip's run to its end.
+constexpr int kRunOutFrameCap = 30 * 3600;
+constexpr int kStopFadeFrames = 30;
+constexpr const char* kDayResults = "s02_dayend_result";
+
+// The movie's globals: cleared by stop and reset.
+struct MoviePlayerGlobals {
+    bool deferredSkip = false;
+    bool pendingFadeIn = false;
+    float fadeInTimer = 0.0f;
+    bool cameraLinkLogged = false;
+};
+MoviePlayerGlobals gMovie;
+
+float frameTime() { return sys ? sys->deltaTime : System::getNominalFrameTime(); }
+
+// Player camera `index`'s view, or none.
+Camera* playerCamera(int index) {
+    PlayCamera* camera = cameraMgr ? cameraMgr->mCameraObjList[index] : nullptr;
+    return camera ? game_play_camera_view(camera) : nullptr;
+}
+
+bool holdsSkipButton(const Controller* pad) { return pad && (pad->getButton() & kSkipButtons); }
+
+// The current heap for a scope: through the system, which serialises heap
+// changes between the threads, when there is one.
+struct MovieHeapScope {
+    explicit MovieHeapScope(QKRHeap* heap) : active(heap != nullptr) {
+        if (!active) return;
+        if (sys) {
+            sys->pushCurrentHeap(heap);
+        } else {
+            previous = heap->becomeCurrentHeap();
+        }
+    }
+    ~MovieHeapScope() {
+        if (!active) return;
+        if (sys) {
+            sys->popCurrentHeap();
+        } else if (previous) {
+            previous->becomeCurrentHeap();
+        }
+    }
+    MovieHeapScope(const MovieHeapScope&) = delete;
+    MovieHeapScope& operator=(const MovieHeapScope&) = delete;
+    bool active;
+    QKRHeap* previous = nullptr;
+};
+
+void setPause(bool on, const char* reason, int countdown) {
+    if (gameSystem) gameSystem->setPause(on, reason, countdown);
+}
+
+// The movie's fade-in: slow from black, else from white.
+void startMovieFadeIn(const MovieConfig& movie) {
+    if (!gameSystem) return;
+    if ((movie.fadeFlags & MovieConfig::kFadeInMask) == MovieConfig::kFadeInSlow) {
+        gameSystem->startFadein(kFadeOutSeconds);
+    } else {
+        gameSystem->startFadewhite();
+    }
+}
+
 } // namespace
 
-MoviePlayer::MoviePlayer() { moviePlayer = this; }
+MoviePlayArg::MoviePlayArg(const char* name_, const Vector3f& origin_, float angle_)
+    : name(name_), origin(origin_), angle(angle_) {
+    if (gameSystem && gameSystem->mSection) endCallback = gameSystem->mSection->mMovieDoneCallback;
+}
 
+MoviePlayer::MoviePlayer() {
+    moviePlayer = this;
+    QKRHeap* parent = QKRHeap::getCurrentHeap();
+    heap = QKRSolidHeap::create(kHeapSize, parent, false);
+    if (heap) heapFreeAtCreate = heap->getTotalFreeSize();
+}
+
+// The movie heap belongs to the section's heap and goes with it.
 MoviePlayer::~MoviePlayer() {
     if (moviePlayer == this) moviePlayer = nullptr;
 }
 
-void MoviePlayer::play(const MoviePlayArg& arg) {
+int MoviePlayer::play(const MoviePlayArg& arg) {
     // The caller's name may be a formatted one on its stack.
     std::snprintf(mLastName, sizeof mLastName, "%s", arg.name ? arg.name : "");
     mLastRequest = mLastName;
     mLastOrigin = arg.origin;
     mLastAngle = arg.angle;
-    mLastFollow = arg.follow;
+    mLastFollow = arg.followTarget;
     mLastStartCallback = arg.startCallback;
     ++mRequests;
     mLastCourse = arg.course;
     std::snprintf(mLastObjectName, sizeof mLastObjectName, "%s", arg.objectName ? arg.objectName : "");
     mLastMessageId = arg.messageId;
-    mLastUserValue = arg.userValue;
+    mLastUserValue = arg.callbackValue;
+    // The camera a request names is the one the movie drives.
+    if (arg.camera) focusCamera = arg.camera;
     mLastMusic = arg.music;
     mLastCamera = arg.camera;
     if (mLogged == kLogSize) {
@@ -39,14 +148,471 @@ void MoviePlayer::play(const MoviePlayArg& arg) {
         --mLogged;
     }
     std::snprintf(mLog[mLogged++], sizeof mLog[0], "%s", mLastName);
-    if (!isPlaying()) return;
-    if (mQueued >= kQueueSize)
-        QUTException::panic(kMoviePlayerSourceFile, __LINE__, "******* ★キューにはいりきらんよ～！！\n");
-    Queued& q = mQueue[mQueued++];
-    std::snprintf(q.name, sizeof q.name, "%s", arg.name);
-    q.origin = arg.origin;
-    q.angle = arg.angle;
-    q.startCallback = arg.startCallback;
+    MovieConfig* movie = movieList && arg.name ? movieList->findConfig(arg.name, arg.courseName) : nullptr;
+    // A request behind a playing movie waits even when the list lacks it:
+    // its turn drops it then.
+    if (!movie && !isPlaying()) return kNotInList;
+    return start(movie, arg, false);
+}
+
+int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQueue) {
+    if (isPlaying()) {
+        if (mQueued >= kQueueSize)
+            QUTException::panic(kMoviePlayerSourceFile, 560, "******* ★キューにはいりきらんよ～！！\n");
+        Queued& q = mQueue[mQueued++];
+        std::snprintf(q.name, sizeof q.name, "%s", arg.name ? arg.name : "");
+        q.origin = arg.origin;
+        q.angle = arg.angle;
+        q.startCallback = arg.startCallback;
+        q.config = movie;
+        q.arg = arg;
+        q.arg.name = q.name;
+        q.focusNavi = focusNavi;
+        q.focusCreature = focusCreature;
+        q.focusCamera = focusCamera;
+        return kQueued;
+    }
+    if (Screen::game2DMgr) Screen::game2DMgr->startFinalFloorMovie();
+    activeNavi = focusNavi;
+    activeCamera = focusCamera;
+    if (cameraMgr) cameraMgr->controlOff(CameraMgr::kBoth);
+    config = movie;
+    gMovie.deferredSkip = false;
+    gMovie.pendingFadeIn = false;
+    callbackValue = arg.callbackValue;
+    pauseWasSet = gameSystem && gameSystem->setPause(true, "moviePl:play", 3);
+    followTarget = nullptr;
+    if (movie->originMode & MovieConfig::kOriginKeepPrevious) {
+        // The origin of the movie before.
+    } else if (movie->originMode & (MovieConfig::kOriginFromRequest | MovieConfig::kOriginFromRequestOpenFacing)) {
+        origin = arg.origin;
+        originAngle = arg.angle * kRadiansToDegrees;
+        if (movie->originMode & MovieConfig::kOriginFromRequestOpenFacing) {
+            if (!mapMgr) QUTException::panic(kMoviePlayerSourceFile, 609, "The Bikkuri\n");
+            originAngle = mapMgr->findOpenDirection(origin, 250.0f, 0.436332f) * kRadiansToDegrees;
+        }
+    } else if (movie->originMode & MovieConfig::kOriginFollowRequest) {
+        origin = arg.origin;
+        originAngle = arg.angle * kRadiansToDegrees;
+        followTarget = arg.followTarget;
+    } else {
+        origin = movie->position;
+        originAngle = movie->angle;
+    }
+    mFlags = (mFlags & ~kArmed) | kCutscene;
+    mPlayFlags &= ~kSkipping;
+    mPlayingCount = 1;
+    endCallback = arg.endCallback;
+    startCallback = arg.startCallback;
+    soundValue = arg.soundValue;
+    soundValue2 = arg.soundValue2;
+    if (fromQueue || !(movie->fadeFlags & MovieConfig::kFadeOutBeforeLoad)) {
+        queueLoad();
+        mState = kStateLoading;
+        timer = 0.0f;
+        return kStarted;
+    }
+    // The base wipe never reports itself finished: always a fade-out.
+    if (gameSystem) gameSystem->startFadeout(kFadeOutSeconds);
+    timer = kFadeOutSeconds;
+    mState = kStateFadeOut;
+    return kStarted;
+}
+
+// The job runs on the loader thread; without a system (a bare test) it
+// runs at once on this one.
+void MoviePlayer::queueLoad() {
+    archiveMissing = false;
+    if (sys) {
+        sys->queueDvdThreadCommand(&loadCommand, &loadDelegate);
+    } else {
+        loadResource();
+    }
+}
+
+bool MoviePlayer::loadDone() { return !sys || sys->isLoadJobDone(&loadCommand); }
+
+void MoviePlayer::loadResource() {
+    MovieHeapScope scope(heap);
+    char path[128];
+    std::snprintf(path, sizeof path, "/user/Dorrit/movie/%s/demo.szs", config->folder);
+    LoadResource::Node* node = nullptr;
+    if (LoadResource::mgr) {
+        LoadResource::Arg arg(path);
+        node = LoadResource::mgr->mountArchive(arg);
+    }
+    QKRArchive* archive = node ? node->archive : nullptr;
+    // A disc without the movie still runs the game's course: the cutscene
+    // starts and ends at once, as after a skip.
+    if (!archive) {
+        std::fprintf(stderr, "[MoviePlayer] %s: no %s, the cutscene ends at once\n", config->folder, path);
+        archiveMissing = true;
+        return;
+    }
+    scriptData = archive->getResource("demo.stb");
+    if (!scriptData) QUTException::panic(kMoviePlayerSourceFile, 954, "まぢかｗ\n");
+    scriptSize = uint32_t(archive->getResSize(scriptData));
+    loadEngine();
+}
+
+// The object system, the stage creator, the factory and the control, then
+// the script parsed into them.
+void MoviePlayer::loadEngine() {
+    mObjectSystem = new Z2QST::ObjectSystem(this);
+    stageCreator = new QStudio_QStage::TCreateObject(mObjectSystem);
+    factory = new QStudio::TFactory();
+    factory->addCreator(stageCreator);
+    control = new QStudio::TControl();
+    control->setFactory(factory);
+    control->setSecondPerFrame(1.0 / 30.0);
+    QStudio::TParse parse(control);
+    if (!parse.parse(const_cast<void*>(scriptData), scriptSize, QStudio::stb::kParseSkipUnaccepted))
+        QUTException::panic(kMoviePlayerSourceFile, 1004, "データを解釈できましぇん\n");
+    mObjectSystem->resetObjects();
+}
+
+bool MoviePlayer::update(Controller* pad1, Controller* pad2) {
+    ++mUpdates;
+    mLastPads[0] = pad1;
+    mLastPads[1] = pad2;
+    switch (mState) {
+    case kStateFadeOut:
+        if (timer <= 0.0f) {
+            queueLoad();
+            mState = kStateLoading;
+            if (gameSystem) gameSystem->startFadeblack();
+            return true;
+        }
+        timer -= frameTime();
+        if (timer <= 0.0f && gameSystem) gameSystem->startFadeblack();
+        return true;
+    case kStateLoading: updateLoading(); return true;
+    case kStateWarmUp1:
+    case kStateWarmUp2:
+    case kStatePlaying:
+        if (mState != kStatePlaying) ++mState;
+        playStep(pad1, pad2);
+        return (mFlags & kCutscene) != 0;
+    case kStateEnding: updateEnding(pad1, pad2); return true;
+    default: return false;
+    }
+}
+
+void MoviePlayer::updateLoading() {
+    if (timer > 0.0f) timer -= frameTime();
+    if (!loadDone() || timer > 0.0f) return;
+    if (mObjectSystem) {
+        MovieHeapScope scope(heap);
+        setupCamera();
+    }
+    beginMovie();
+}
+
+// The script's camera drives the focus camera, or the active captain's
+// player camera when the caller set none.
+void MoviePlayer::setupCamera() {
+    Z2QST::ObjectCamera* object = mObjectSystem->findCameraByName("MyCamera");
+    if (!object) object = mObjectSystem->findCameraByName("camera");
+    Camera* camera = focusCamera;
+    Navi* navi = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    if (!camera && navi && cameraMgr && navi->mIndex >= 0 && navi->mIndex < CameraMgr::kCameras)
+        camera = playerCamera(navi->mIndex);
+    if (object && camera) {
+        object->bind(camera);
+        object->calcViewMatrix();
+    }
+    zs_demo_start(config->folder, soundValue, soundValue2);
+}
+
+void MoviePlayer::beginMovie() {
+    setPause(false, "moviePl:loaddone", 3);
+    if (startCallback) startCallback->invoke();
+    if (archiveMissing) {
+        enterEnding(0.0f);
+        return;
+    }
+    if (control && !(config->originMode & MovieConfig::kOriginKeepPrevious)) {
+        control->transformOnSet_enable(true);
+        control->transformOnGet_enable(true);
+        control->setOutputTransform(origin.x, origin.y, origin.z, originAngle);
+        control->setInputTransform(origin.x, origin.y, origin.z, originAngle);
+    }
+    unsuspendCount = 0;
+    if (control) {
+        frameCount = 0;
+        control->referObject_control().setSuspend(0);
+        mObjectSystem->beginObjects();
+    }
+    zs_demo_on_begin();
+    startMovieFadeIn(*config);
+    mState = kStateWarmUp1;
+}
+
+bool MoviePlayer::suspendedAtLastStep() const { return control && control->getSuspendEffective() > 0; }
+
+void MoviePlayer::playStep(Controller* pad1, Controller* pad2) {
+    if (!(mFlags & kCutscene)) return;
+    if (!holdsSkipButton(pad1) && !holdsSkipButton(pad2)) mFlags |= kArmed;
+    if (!frame_timing::tickDue()) {
+        if (mObjectSystem) {
+            mObjectSystem->updateObjects();
+            mObjectSystem->entryObjects();
+        }
+        return;
+    }
+    tickScript(pad1, pad2);
+    if (mState == kStateEnding) return;
+    trySkips(pad1, pad2);
+    updatePendingFadeIn();
+}
+
+void MoviePlayer::tickScript(Controller* pad1, Controller* pad2) {
+    (void)pad1;
+    (void)pad2;
+    if (!suspendedAtLastStep()) ++frameCount;
+    if (followTarget && (config->originMode & MovieConfig::kOriginFollowRequest)) {
+        Vector3f toOrigin = origin - *followTarget;
+        const float distance = toOrigin.length();
+        if (distance > kFollowDistance) origin = *followTarget + toOrigin * (kFollowDistance / distance);
+        if (control) {
+            control->setOutputTransform(origin.x, origin.y, origin.z, originAngle);
+            control->setInputTransform(origin.x, origin.y, origin.z, originAngle);
+        }
+    }
+    const bool running = control && control->advance(1);
+    if (running) {
+        mObjectSystem->updateObjects();
+        mObjectSystem->entryObjects();
+        return;
+    }
+    if (mState == kStateEnding) return;
+    enterEnding(kEndingSeconds);
+    setPause(true, nullptr, 3);
+    if (gameSystem) gameSystem->startFadeout(1.0f);
+    zs_demo_stop(kStopFadeFrames);
+    if (mObjectSystem) mObjectSystem->entryObjects();
+}
+
+void MoviePlayer::enterEnding(float seconds) {
+    mState = kStateEnding;
+    timer = seconds;
+    endDone = false;
+}
+
+void MoviePlayer::trySkips(Controller* pad1, Controller* pad2) {
+    if (mState != kStatePlaying || !control) return;
+    if ((mFlags & kArmed) && !suspendedAtLastStep()) {
+        const bool anyPressed = (pad1 && (pad1->getTrigger() & kSkipButtons)) || holdsSkipButton(pad2);
+        const bool startPressed =
+            (pad1 && (pad1->getTrigger() & kStartButton)) || (pad2 && (pad2->getTrigger() & kStartButton));
+        if (anyPressed && config->isSkipByAnyButton()) {
+            skip();
+            return;
+        }
+        if (startPressed && !(speedrun_active() && config->isUnskippableInSpeedrun())) {
+            skip();
+            return;
+        }
+    }
+    if (gMovie.deferredSkip && !skipDeferred()) skip();
+}
+
+void MoviePlayer::updatePendingFadeIn() {
+    if (!gMovie.pendingFadeIn || mState != kStatePlaying) return;
+    gMovie.fadeInTimer += frameTime();
+    if (frameCount > 3 || gMovie.fadeInTimer >= 0.5f || gMovie.deferredSkip) {
+        gMovie.pendingFadeIn = false;
+        startMovieFadeIn(*config);
+    }
+}
+
+// The goal-state pellet and the gate still going down are not built into
+// the player's view yet: nothing defers a skip.
+bool MoviePlayer::skipDeferred() const { return false; }
+
+void MoviePlayer::skip() {
+    if (!config || config->is(kDayResults)) return;
+    if (skipDeferred()) {
+        gMovie.deferredSkip = true;
+        return;
+    }
+    gMovie.deferredSkip = false;
+    mPlayFlags |= kSkipping;
+    enterEnding(kEndingSeconds);
+    if (gMovie.pendingFadeIn) {
+        gMovie.pendingFadeIn = false;
+        if (gameSystem) gameSystem->startFadeblack();
+        timer = kEndingHandBack;
+    } else if (gameSystem) {
+        gameSystem->startFadeout(1.0f);
+    }
+    zs_demo_stop(kStopFadeFrames);
+    setPause(true, "moviePl:skip", 0);
+    // The sound objects ('#') stop at once.
+    if (control) {
+        for (QStudio::stb::TObject* object = control->getFirstObject(); object;) {
+            QStudio::stb::TObject* next = QStudio::stb::TControl::getNextObject(object);
+            const char* id = static_cast<const char*>(object->getID());
+            if (id && object->getIDSize() > 0 && id[0] == '#') {
+                control->removeObject(object);
+                if (factory) factory->destroy(object);
+            }
+            object = next;
+        }
+    }
+}
+
+void MoviePlayer::updateEnding(Controller* pad1, Controller* pad2) {
+    if (mObjectSystem) mObjectSystem->entryObjects();
+    timer -= frameTime();
+    if (timer >= kEndingHandBack) return;
+    if (endDone) {
+        if (timer <= 0.0f) mState = kStateIdle;
+        return;
+    }
+    if ((mPlayFlags & kSkipping) && control && mObjectSystem) runOutScript(pad1, pad2);
+    finishEnding();
+}
+
+// Everything the skipped part would have set, applied in one go.
+void MoviePlayer::runOutScript(Controller* pad1, Controller* pad2) {
+    (void)pad1;
+    (void)pad2;
+    control->referObject_control().setSuspend(0);
+    QStudio::TParse parse(control);
+    if (!parse.parse(const_cast<void*>(scriptData), scriptSize,
+                     QStudio::stb::kParseRestartExisting | QStudio::stb::kParseCreateNone))
+        QUTException::panic(kMoviePlayerSourceFile, 1004, "データを解釈できましぇん\n");
+    mObjectSystem->resetObjects();
+    frameCount = 0;
+    for (int frame = 0; frame < kRunOutFrameCap; ++frame) {
+        const bool running = control->advance(1);
+        mObjectSystem->updateObjects();
+        QStudio::stb::TObject_control& sequence = control->referObject_control();
+        sequence.setSuspend(sequence.getSuspend() - 1);
+        if (!running) break;
+    }
+}
+
+void MoviePlayer::finishEnding() {
+    endDone = true;
+    MovieConfig* ended = config;
+    const uint32_t value = callbackValue;
+    IDelegate3<MovieConfig*, uint32_t, uint32_t>* callback = endCallback;
+    const uint32_t frames = frameCount;
+    reset();
+    if (cameraMgr) cameraMgr->controlOn(CameraMgr::kBoth);
+    setPause(false, "moviePl:donecall", 3);
+    if (Screen::game2DMgr) Screen::game2DMgr->endFinalFloorMovie();
+    std::fprintf(stderr, "[MoviePlayer] %s ended after %u frames\n", ended ? ended->folder : "", unsigned(frames));
+    if (callback) callback->invoke(ended, 0, value);
+    if (gameSystem) gameSystem->startFadein(1.0f);
+    if (mQueued > 0) {
+        zs_reset_scene_seq_state();
+        startNextQueued();
+    } else if (mState == kStateFadeOut || mState == kStateLoading) {
+        zs_reset_scene_seq_state();
+    }
+}
+
+void MoviePlayer::startNextQueued() {
+    Queued next = mQueue[0];
+    for (int i = 1; i < mQueued; ++i) mQueue[i - 1] = mQueue[i];
+    --mQueued;
+    next.arg.name = next.name;
+    focusNavi = next.focusNavi;
+    focusCamera = next.focusCamera;
+    focusCreature = next.focusCreature;
+    MovieConfig* movie = next.config;
+    if (!movie && movieList) movie = movieList->findConfig(next.name, next.arg.courseName);
+    if (movie) {
+        start(movie, next.arg, true);
+    } else if (mQueued > 0) {
+        startNextQueued();
+    }
+}
+
+void MoviePlayer::resume(int count, bool advance) {
+    ++mResumes;
+    mLastResumeCount = count;
+    mLastResumeAdvance = advance;
+    if (!control) return;
+    QStudio::stb::TObject_control& sequence = control->referObject_control();
+    sequence.setSuspend(sequence.getSuspend() - count);
+    if (!advance) return;
+    if (config && config->suspendLimit != 0 && config->suspendLimit > unsuspendCount) {
+        setPause(false, "moviePl:g33/susp", 3);
+    } else {
+        setPause(true, "moviePl:unsuspend", 0);
+    }
+    zs_demo_on_unsuspend(unsuspendCount);
+    ++unsuspendCount;
+}
+
+void MoviePlayer::stop() {
+    ++mStops;
+    if (mFlags & kCutscene) endActiveMovie();
+    mPlayingCount = 0;
+}
+
+void MoviePlayer::reset() {
+    gMovie.deferredSkip = false;
+    gMovie.pendingFadeIn = false;
+    if (mFlags & kCutscene) endActiveMovie();
+    mPlayingCount = 0;
+    focusNavi = nullptr;
+    focusCreature = nullptr;
+    activeNavi = nullptr;
+    activeCamera = nullptr;
+}
+
+// The movie's objects, engine and sound go, the game cameras lose any link
+// to them, and the movie heap is emptied in one step.
+void MoviePlayer::endActiveMovie() {
+    gMovie.deferredSkip = false;
+    gMovie.pendingFadeIn = false;
+    mFlags &= ~(kCutscene | kArmed);
+    if (mObjectSystem) {
+        mObjectSystem->endObjects();
+        mObjectSystem->release();
+    }
+    mObjectSystem = nullptr;
+    zs_demo_on_end();
+    control = nullptr;
+    factory = nullptr;
+    stageCreator = nullptr;
+    scriptData = nullptr;
+    for (int i = 0; cameraMgr && i < CameraMgr::kCameras; ++i) {
+        Camera* camera = playerCamera(i);
+        Z2QST::ObjectCamera* link = camera ? camera->getCutsceneCamera() : nullptr;
+        if (!link) continue;
+        camera->linkCutsceneCamera(nullptr);
+        if (gMovie.cameraLinkLogged) continue;
+        gMovie.cameraLinkLogged = true;
+        std::fprintf(stderr, "[MoviePlayer] camera %d still had mQstObject=%p after ObjectSystem::stop() - cleared\n",
+                     i, static_cast<void*>(link));
+    }
+    if (heap) {
+        heap->freeAll();
+        const uint32_t now = heap->getTotalFreeSize();
+        if (now != heapFreeAtCreate)
+            QUTException::panic(kMoviePlayerSourceFile, 1339, "curr=%d init=%d free invalid\n", int(now),
+                                int(heapFreeAtCreate));
+    }
+    config = nullptr;
+    focusNavi = nullptr;
+    focusCreature = nullptr;
+    activeNavi = nullptr;
+    activeCamera = nullptr;
+}
+
+bool MoviePlayer::isPlaying(const char* text) const { return config && text && config->is(text); }
+
+int MoviePlayer::getMovieSkipState() const {
+    if (!config || mState == kStateIdle) return 0;
+    if (config->is(kDayResults)) return -1;
+    if (mState != kStatePlaying || !control || !(mFlags & kArmed) || suspendedAtLastStep()) return 0;
+    return (!speedrun_active() || !config->isUnskippableInSpeedrun()) ? 1 : 0;
 }
 
 int MoviePlayer::countRequests(const char* name) const {

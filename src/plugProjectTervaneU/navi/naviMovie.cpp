@@ -42,7 +42,7 @@ void squadEntersOnions(MoviePlayer* player) {
 }
 
 Creature* targetOrStop(MoviePlayer* player, int line, const char* message) {
-    Creature* target = player ? player->mTargetObject : nullptr;
+    Creature* target = player ? player->focusCreature : nullptr;
     if (!target) QUTException::panic(kNaviMovieSource, line, "%s", message);
     return target;
 }

@@ -79,9 +79,9 @@ bool mayDiscover(const Navi& navi) {
 void start(Creature& subject, const char* name, Creature& target, const Vector3f* follow = nullptr,
            IDelegate* startCallback = nullptr) {
     if (!moviePlayer) return;
-    moviePlayer->mTargetObject = &target;
+    moviePlayer->focusCreature = &target;
     MoviePlayArg arg(name, subject.getPosition(), subject.getFaceDir());
-    arg.follow = follow;
+    arg.followTarget = follow;
     arg.startCallback = startCallback;
     moviePlayer->play(arg);
 }
@@ -181,7 +181,7 @@ float pelletAngle(Creature& pellet) { return tableAtan2(pellet.baseMatrix.m[0][2
 
 bool startPellet(Creature& pellet, const char* name) {
     if (!moviePlayer) return false;
-    moviePlayer->mTargetObject = &pellet;
+    moviePlayer->focusCreature = &pellet;
     moviePlayer->play(MoviePlayArg(name, pellet.getPosition(), pelletAngle(pellet)));
     return true;
 }

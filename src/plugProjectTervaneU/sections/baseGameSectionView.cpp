@@ -197,7 +197,7 @@ void BaseGameSection::onCameraChangeDone(CameraArg*) {
     Navi* second = captain(1);
     if (!second) QUTException::panic(kBaseGameSectionViewSource, kWemmetLine, "wemmet null");
     if (moviePlayer) {
-        moviePlayer->mTargetNavi = second;
+        moviePlayer->focusNavi = second;
         moviePlayer->play(MoviePlayArg("x05_wemmetstart", second->getPosition(), second->getFaceDir()));
     }
     data.setDemoFlag(kWemmetStartedFlag);

@@ -618,7 +618,7 @@ bool Zibbi::startDope(int kind) {
     // The first dope in active play shows its cutscene once per save.
     if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !playData().isDemoFlag(10)) {
         if (moviePlayer) {
-            moviePlayer->mTargetObject = this;
+            moviePlayer->focusCreature = this;
             moviePlayer->play(MoviePlayArg("g1A_red_doping", position, faceDir));
         }
         playData().setDemoFlag(10);

@@ -194,7 +194,7 @@ TEST_F(FormationTest, TheFirstArrivalOfAllPlaysTheFirstSquadsCutscene) {
     EXPECT_TRUE(Game::playData().isDemoFlag(35));
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "x02_watch_red_zibbet");
-    EXPECT_EQ(movies.mTargetNavi, active);
+    EXPECT_EQ(movies.focusNavi, active);
     EXPECT_EQ(movies.mLastOrigin, active->getPosition());
     EXPECT_TRUE(pooled->isMovieActor());
     EXPECT_EQ(section.notices, std::vector<int>{4});

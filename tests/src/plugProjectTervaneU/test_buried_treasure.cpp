@@ -285,7 +285,7 @@ TEST_F(BuriedTreasure, TheWhiteDigCutscenePlaysOncePerSave) {
     item->dig(1.0f);
     EXPECT_EQ(player.mRequests, 1);
     EXPECT_STREQ(player.mLastName, "x14_white_dig");
-    EXPECT_EQ(player.mTargetObject, item->getPellet());
+    EXPECT_EQ(player.focusCreature, item->getPellet());
     EXPECT_TRUE(playData().isDemoFlag(ItemTreasure::Item::kWhiteDigFlag));
     EXPECT_TRUE(item->isMovieActor());
     item->dig(1.0f);

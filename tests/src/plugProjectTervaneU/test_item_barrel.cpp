@@ -141,7 +141,7 @@ TEST_F(ItemBarrelTest, ABurstDrainsItsPoolOnlyDuringPlay) {
         EXPECT_EQ(movies.mRequests, c.drains ? 1 : 0) << c.what;
         if (c.drains) {
             EXPECT_STREQ(movies.mLastName, "x12_drain_water");
-            EXPECT_EQ(movies.mTargetObject, &barrel);
+            EXPECT_EQ(movies.focusCreature, &barrel);
             EXPECT_EQ(barrel.mSoundCreature->lastSound, Item::kDrainSound);
         }
         if (box) {

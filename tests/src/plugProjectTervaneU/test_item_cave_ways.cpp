@@ -111,7 +111,7 @@ TEST_F(CaveWays, AClosedHoleRisesOverASecondAndAFifthAfterTheKey) {
     play();
     EXPECT_TRUE(key(h));
     EXPECT_STREQ(movies.mLastName, "g2F_appear_hole");
-    EXPECT_EQ(movies.mTargetObject, &h);
+    EXPECT_EQ(movies.focusCreature, &h);
     h.onMovieCommand(Game::ItemHole::Item::kAppearCommand);
     EXPECT_EQ(h.getStateID(), HoleFSM::kAppear);
     EXPECT_TRUE(h.isAlive());

@@ -159,7 +159,7 @@ TEST_F(ItemDownFloorTest, TheFirstCrushPlaysTheJoinCutsceneOnceAndStopsTimer7) {
     }
     EXPECT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastName, "x06_join");
-    EXPECT_EQ(movies.mTargetObject, second);
+    EXPECT_EQ(movies.focusCreature, second);
     EXPECT_FLOAT_EQ(movies.mLastOrigin.x, 40.0f);
     EXPECT_TRUE(Game::playData().isDemoFlag(Item::kJoinFlag));
     EXPECT_EQ(section.disabled, std::vector<uint32_t>{Item::kJoinTimerKind});

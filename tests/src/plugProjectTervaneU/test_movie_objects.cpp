@@ -95,7 +95,7 @@ TEST_F(MovieObjects, CreatureNamesFindTheirCreatures) {
     onyons.firstPodSlot = &pod;
     Game::ItemOnyon::mgr = &onyons;
     Game::playData().setBootContainer(1);
-    player.mTargetNavi = first;
+    player.focusNavi = first;
     struct Case {
         const char* name;
         Game::Creature* focus;
@@ -110,10 +110,10 @@ TEST_F(MovieObjects, CreatureNamesFindTheirCreatures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        player.mTargetObject = c.focus;
+        player.focusCreature = c.focus;
         EXPECT_EQ(Game::Z2QST::findCreature(&system, c.name), c.found);
     }
-    player.mTargetObject = nullptr;
+    player.focusCreature = nullptr;
     onyons.onyons[1] = nullptr;
 }
 

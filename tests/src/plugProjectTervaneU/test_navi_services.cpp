@@ -253,7 +253,7 @@ TEST_F(NaviMovieSquad, HoleTakesTheSquadGeyserAndDemoWaitLeaveGloamlets) {
         zibbis[2].setAlive(false);
         Gate hole;
         MoviePlayer player;
-        player.mTargetObject = &hole;
+        player.focusCreature = &hole;
         if (c.command == kDemoWait)
             navi.setSquadDemoWait();
         else

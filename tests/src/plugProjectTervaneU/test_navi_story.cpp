@@ -117,7 +117,7 @@ TEST_F(Story, TheYellowOnionWaitsForALiveYellowZibbiSayingSoOnce) {
     first->checkStoryEvents();
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "x10_find_yellow_onyon");
-    EXPECT_EQ(movies.mTargetObject, &z);
+    EXPECT_EQ(movies.focusCreature, &z);
     EXPECT_TRUE(playData().isDemoFlag(42));
 }
 
@@ -143,7 +143,7 @@ TEST_F(Story, AllThreeOnionsMayStartInOneFrameTheBlueOneCastingItsActors) {
     }
     EXPECT_EQ(movies.mRequests, 3);
     EXPECT_STREQ(movies.mLastRequest, "x11_find_blue_onyon");
-    EXPECT_EQ(movies.mTargetObject, blues[1]); // the last blue one
+    EXPECT_EQ(movies.focusCreature, blues[1]); // the last blue one
     EXPECT_EQ(movies.mLastFollow, &blues[1]->position);
     EXPECT_TRUE(blues[0]->isMovieActor() && blues[1]->isMovieActor() && cast.isMovieActor());
     EXPECT_FALSE(other.isMovieActor());
@@ -238,7 +238,7 @@ TEST_F(Discoveries, APomOfAColourNotYetFoundPlaysItsCutsceneOnce) {
     }
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "g38_find_whitepom");
-    EXPECT_EQ(movies.mTargetObject, &white);
+    EXPECT_EQ(movies.focusCreature, &white);
     EXPECT_TRUE(white.isMovieActor());
     EXPECT_FALSE(black.isMovieActor() || elsewhere.isMovieActor());
     EXPECT_TRUE(playData().isDemoFlag(25));

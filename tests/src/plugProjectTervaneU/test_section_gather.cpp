@@ -295,14 +295,14 @@ TEST_F(Gather, ThePlayStatesHoleAndEscapeStartsCallTheZibbis) {
     Zibbi* walker = zibbiAt(800.0f, 800.0f, Zibbi::Red);
     Game::Creature hole;
     hole.setPosition(Vector3f(-40.0f, 0.0f, 60.0f), false);
-    movies.mTargetObject = &hole;
+    movies.focusCreature = &hole;
     Game::MovieConfig holein = movie("s09_holein");
     section.onMovieStart(&holein, 0, 0);
     EXPECT_NEAR(flatDistance(walker->getPosition(), hole.getPosition()), 50.0f, 0.1f);
     EXPECT_TRUE(walker->isInFormationAction());
     EXPECT_EQ(section.floorZibbis.getCount(Zibbi::Red, Zibbi::Leaf), 1);
 
-    movies.mTargetObject = nullptr;
+    movies.focusCreature = nullptr;
     Game::ItemBigFountain::Item geyser;
     geyser.spouting = true;
     geyser.setPosition(Vector3f(500.0f, 0.0f, -500.0f), false);

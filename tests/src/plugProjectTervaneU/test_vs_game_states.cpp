@@ -356,7 +356,7 @@ struct HoleCase : PlayCase {
 TEST_F(HoleCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
     section.onHoleIn(&hole);
     EXPECT_EQ(movies.countRequests("s09_holein"), 1);
-    EXPECT_EQ(movies.mTargetObject, &hole);
+    EXPECT_EQ(movies.focusCreature, &hole);
     Game::MovieConfig holein;
     holein.setFolder("s09_holein");
     play->onMovieDone(&section, &holein, 0, 0);
@@ -743,7 +743,7 @@ TEST_F(HoleCase, ACaptainDownsCutscenePlaysAtHim) {
     const int downed = second->mIndex;
     play->onNaviDown(&section, downed);
     EXPECT_EQ(movies.countRequests("s03_kestodown"), 1);
-    EXPECT_EQ(movies.mTargetObject, second);
+    EXPECT_EQ(movies.focusCreature, second);
     EXPECT_FLOAT_EQ(movies.mLastOrigin.x, 120.0f);
     EXPECT_FLOAT_EQ(movies.mLastOrigin.z, -40.0f);
     Game::naviMgr = nullptr;

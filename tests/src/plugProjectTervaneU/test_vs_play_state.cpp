@@ -153,7 +153,7 @@ TEST_F(PlayState, TheGeyserQuestionHoldsPlayUntilAnswered) {
     section.fsm->exec(&section);
     EXPECT_EQ(vs.hudRecords, 1);
     EXPECT_EQ(movies.countRequests("s0C_cv_escape"), 1);
-    EXPECT_EQ(movies.mTargetObject, &geyser);
+    EXPECT_EQ(movies.focusCreature, &geyser);
     screens.kanketuAnswer = Screen::Game2DMgr::kUndecided;
 }
 
@@ -172,7 +172,7 @@ TEST_F(PlayState, ADownedCaptainIsShownWithHisModelsScreenThenListed) {
         GameState* play = enterPlay(section);
         play->onNaviDown(&section, 1);
         EXPECT_EQ(movies.mLastUserValue, 1u);
-        EXPECT_EQ(movies.mTargetObject, captains[1]);
+        EXPECT_EQ(movies.focusCreature, captains[1]);
         Game::MovieConfig down = movie("s03_kestodown");
         section.onMovieStart(&down, 0, movies.mLastUserValue);
         EXPECT_EQ(section.mPlayerMode, uint32_t(Game::BaseGameSection::kSecondView));

@@ -234,7 +234,7 @@ TEST_F(ZibbiTest, FirstDopeInActivePlayAsksForItsCutsceneOnce) {
     EXPECT_STREQ(player.mLastRequest, "g1A_red_doping");
     EXPECT_EQ(player.mLastOrigin, Vector3f(1, 2, 3));
     EXPECT_FLOAT_EQ(player.mLastAngle, 0.5f);
-    EXPECT_EQ(player.mTargetObject, &first);
+    EXPECT_EQ(player.focusCreature, &first);
     EXPECT_TRUE(Game::playData().isDemoFlag(10));
     second.startDope(0);
     EXPECT_EQ(player.mRequests, 1);

@@ -213,7 +213,7 @@ TEST_F(PanicCutsceneTest, TheFirstPanicOfEachKindShowsItsCutsceneTwoSecondsIn) {
     step();
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "x16_hiba");
-    EXPECT_EQ(movies.mTargetObject, &zibbi);
+    EXPECT_EQ(movies.focusCreature, &zibbi);
     EXPECT_TRUE(Game::playData().isDemoFlag(47));
     // Once per kind and save.
     again(ZibbiPanicState::kFire);

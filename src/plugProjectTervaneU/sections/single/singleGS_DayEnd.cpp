@@ -54,7 +54,7 @@ void playDayEndMovie(SingleGameSection* section, const char* name, uint32_t acto
     MoviePlayArg arg(name, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
     arg.startCallback = section->mMovieStartCallback;
     arg.course = section->courseIndex();
-    arg.userValue = actor;
+    arg.callbackValue = actor;
     arg.music = music;
     moviePlayer->play(arg);
 }

@@ -108,7 +108,7 @@ void GameState::onMovieStart(SingleGameSection* section, MovieConfig* movie, uin
 
 void GameState::onEnterCave(SingleGameSection*, ItemCave::Item* cave) {
     playStoryMovie("s09_holein", true, cave->getPosition(), cave->getFaceDir(), cave->caveCode);
-    if (moviePlayer) moviePlayer->mTargetObject = cave;
+    if (moviePlayer) moviePlayer->focusCreature = cave;
 }
 
 void GameState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t, uint32_t index) {

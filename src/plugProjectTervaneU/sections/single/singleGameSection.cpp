@@ -416,7 +416,7 @@ void SingleGameSection::onOnyonBoot(BaseItem* item) {
 void SingleGameSection::onZibbiFirstPluck(Zibbi* zibbi) {
     const int colour = zibbi->mKind;
     if (colour < 0 || colour > 4) return;
-    if (moviePlayer) moviePlayer->mTargetObject = zibbi;
+    if (moviePlayer) moviePlayer->focusCreature = zibbi;
     if (colour == 1) {
         Onyon* red = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(1) : nullptr;
         if (!red) QUTException::panic(kSingleGameSectionSourceFile, __LINE__, "No RED ONYON");

@@ -44,14 +44,14 @@ void playStoryMovie(const char* name, bool withStart, const Vector3f& at, float 
     arg.camera = camera;
     BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
     if (withStart && section) arg.startCallback = section->mMovieStartCallback;
-    arg.userValue = userValue;
+    arg.callbackValue = userValue;
     auto* story = static_cast<SingleGameSection*>(section);
     if (story) arg.course = story->courseIndex();
     moviePlayer->play(arg);
 }
 
 void playStoryMovieAt(const char* name, bool withStart, Navi* navi, uint32_t userValue, Camera* camera) {
-    if (moviePlayer) moviePlayer->mTargetNavi = navi;
+    if (moviePlayer) moviePlayer->focusNavi = navi;
     const Vector3f at = navi ? navi->getPosition() : Vector3f(0.0f, 0.0f, 0.0f);
     playStoryMovie(name, withStart, at, navi ? navi->getFaceDir() : 0.0f, userValue, camera);
 }

@@ -458,7 +458,7 @@ bool VsGameSection::checkKanketuMenu() {
         questionFlags &= uint8_t(~kGeyserQuestion);
         if (moviePlayer && recordedGeyser) {
             recordedGeyser->startMovie(false);
-            moviePlayer->mTargetObject = recordedGeyser;
+            moviePlayer->focusCreature = recordedGeyser;
             MoviePlayArg escape(kEscapeMovie, recordedGeyser->getPosition(), recordedGeyser->getFaceDir());
             // The section hears of the start: the cutscene's captain takes the view.
             escape.startCallback = mMovieStartCallback;

@@ -76,9 +76,9 @@ bool paused() { return gameSystem && gameSystem->isPaused(); }
 void playAt(const char* name, Creature* at, uint32_t value = 0) {
     if (!moviePlayer) return;
     MoviePlayArg arg(name, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
-    arg.userValue = value;
+    arg.callbackValue = value;
     if (at) {
-        moviePlayer->mTargetObject = at;
+        moviePlayer->focusCreature = at;
         arg.origin = at->getPosition();
         arg.angle = at->getFaceDir();
     }
@@ -115,7 +115,7 @@ Onyon* ship() { return ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr; }
 // Where a floor's leaving cutscene plays: the object it was started at, else
 // the hole or geyser the section kept from its question; none without one.
 Creature* leavingPlace(Creature* kept) {
-    if (moviePlayer && moviePlayer->mTargetObject) return moviePlayer->mTargetObject;
+    if (moviePlayer && moviePlayer->focusCreature) return moviePlayer->focusCreature;
     return kept;
 }
 
@@ -517,7 +517,7 @@ void GameState::keyCheck() {
         if (d.x * d.x + d.y * d.y + d.z * d.z > reach * reach) continue;
         if (!common->takeKeyCutscene()) continue;
         if (moviePlayer) {
-            moviePlayer->mTargetObject = pellet;
+            moviePlayer->focusCreature = pellet;
             moviePlayer->play(MoviePlayArg("s16_find_key", at, pellet->getFaceDir()));
         }
         keyMovieDone = 1;
@@ -662,7 +662,7 @@ void GameState::captainDownEnds(VsGameSection* section, int captain) {
 // The hole's cutscene plays at the hole, which it takes as its target.
 void GameState::onGoNextFloor(VsGameSection*, ItemHole::Item* hole) {
     if (!moviePlayer || !hole) return;
-    moviePlayer->mTargetObject = hole;
+    moviePlayer->focusCreature = hole;
     moviePlayer->play(MoviePlayArg("s09_holein", hole->getPosition(), hole->getFaceDir()));
 }
 

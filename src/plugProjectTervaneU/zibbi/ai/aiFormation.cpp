@@ -383,7 +383,7 @@ void ActFormation::firstArrival() {
         putZibbisIntoMovie();
         play.setDemoFlag(kFirstSquadFlag);
         if (Game::moviePlayer) {
-            Game::moviePlayer->mTargetNavi = captain;
+            Game::moviePlayer->focusNavi = captain;
             Game::moviePlayer->play(Game::MoviePlayArg(kFirstSquadCutscene, captain->getPosition(), captain->faceDir));
         }
         if (Game::gameSystem && Game::gameSystem->mSection)

@@ -110,7 +110,7 @@ void ZibbiPanicState::execFirstCutscene(Zibbi* zibbi) {
     if (mCutsceneDelay > 0.0f) return;
     playData().setDemoFlag(flag);
     if (moviePlayer) {
-        moviePlayer->mTargetObject = zibbi;
+        moviePlayer->focusCreature = zibbi;
         moviePlayer->play(MoviePlayArg("x16_hiba", zibbi->getPosition(), zibbi->faceDir));
     }
 }

@@ -191,7 +191,7 @@ void ZibbiGrowupState::bloom(Zibbi* zibbi) {
     }
     if (!gameSystemInPlay() || playData().isDemoFlag(kFlagFirstFlower)) return;
     if (moviePlayer) {
-        moviePlayer->mTargetObject = zibbi;
+        moviePlayer->focusCreature = zibbi;
         moviePlayer->play(MoviePlayArg(kFirstFlowerMovie, zibbi->position, zibbi->faceDir));
     }
     playData().setDemoFlag(kFlagFirstFlower);

@@ -639,7 +639,7 @@ TEST_F(StoryTest, FirstRedZibbiPlaysAtTheRedOnionAndStopsTheFirstTimer) {
     zibbi.mKind = Zibbi::Blue;
     section.onZibbiFirstPluck(&zibbi);
     EXPECT_STREQ(movies.mLastName, "g21_meet_bluezibbet");
-    EXPECT_EQ(movies.mTargetObject, &zibbi);
+    EXPECT_EQ(movies.focusCreature, &zibbi);
     EXPECT_TRUE(playData().hasMeetZibbi(Zibbi::Blue));
     EXPECT_TRUE(playData().hasContainer(Zibbi::Blue));
     EXPECT_TRUE(section.mTimerActive);

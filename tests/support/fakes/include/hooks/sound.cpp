@@ -37,6 +37,12 @@ void zs_seq_start(int index) { sound().log.add("seq_start %d", index); }
 void zs_seq_stop(int index, int frames) { sound().log.add("seq_stop %d %d", index, frames); }
 void zs_stop_scene_sub_seq() { sound().log.add("stop_sub_seq"); }
 void zs_select_movie_sound_parm(int row) { sound().log.add("movie_parm %d", row); }
+void zs_demo_start(const char* folder, std::uint64_t, std::uint32_t) { sound().log.add("demo_start %s", folder); }
+void zs_demo_on_begin() { sound().log.add("demo_begin"); }
+void zs_demo_stop(int frames) { sound().log.add("demo_stop %d", frames); }
+void zs_demo_on_end() { sound().log.add("demo_end"); }
+void zs_demo_on_unsuspend(int count) { sound().log.add("demo_unsuspend %d", count); }
+void zs_reset_scene_seq_state() { sound().log.add("demo_reset_seq"); }
 void zs_create_obj_mgr() { sound().log.add("obj_mgr"); }
 float zs_music_volume() { return sound().musicVolume; }
 bool zs_game_scene_exists() { return sound().gameScene; }

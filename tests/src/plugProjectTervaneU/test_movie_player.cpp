@@ -1,0 +1,216 @@
+// The cutscene player over a movie list and a disc: its answers, the queue
+// behind a playing movie, a movie the disc lacks, skip arming, the day's
+// results that never skip, ticks against display frames and the heap given
+// back at its size.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Controller.h"
+#include "FrameTiming.h"
+#include "Game/MovieList.h"
+#include "Game/MoviePlayer.h"
+#include "LoadResource.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/stb_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace {
+
+using Game::MovieConfig;
+using Game::MoviePlayer;
+
+// Counts the calls of a movie callback and keeps the movie it was handed.
+struct MoviePlayerTestEnd final : IDelegate3<MovieConfig*, uint32_t, uint32_t> {
+    virtual ~MoviePlayerTestEnd() = default;
+    void invoke(MovieConfig* movie, uint32_t, uint32_t value) override {
+        ++calls;
+        last = movie;
+        lastValue = value;
+    }
+    int calls = 0;
+    MovieConfig* last = nullptr;
+    uint32_t lastValue = 0;
+};
+
+struct MoviePlayerTestStart final : IDelegate {
+    virtual ~MoviePlayerTestStart() = default;
+    void invoke() override { ++calls; }
+    int calls = 0;
+};
+
+// A list of the given folders, every one without a fade-out unless asked.
+void movieList(std::initializer_list<const char*> folders, uint16_t fadeFlags = MovieConfig::kFadeInSlow) {
+    Game::movieList = new Game::MovieList(Game::MovieList::Empty{});
+    for (const char* folder : folders) {
+        auto* movie = new MovieConfig(folder);
+        movie->fadeFlags = fadeFlags;
+        Game::movieList->head.add(movie);
+    }
+}
+
+// A script that runs `frames` frames and ends.
+std::vector<uint8_t> scriptArchive(uint32_t frames) {
+    using namespace zbtest;
+    RarcWriter w("demo");
+    w.root().file("demo.stb", StbWriter().control(StbSequence().wait(frames).end()).build());
+    return yaz0_compress(w.build());
+}
+
+void writeMovie(zbtest::AssetsTree& tree, const std::string& folder, uint32_t frames) {
+    tree.write("user/Dorrit/movie/" + folder + "/demo.szs", scriptArchive(frames));
+}
+
+void hold(Controller& pad, uint32_t held, uint32_t pressed = 0) {
+    auto& state = const_cast<QUTGamePad::ButtonState&>(pad.getButtonState());
+    state.held = held;
+    state.pressed = pressed;
+}
+
+// Display frames until the player is idle again, at most `limit`.
+int runToIdle(MoviePlayer& player, Controller* pad, int limit = 2000) {
+    int frames = 0;
+    while (player.mState != MoviePlayer::kStateIdle && frames < limit) {
+        player.update(pad, nullptr);
+        ++frames;
+    }
+    return frames;
+}
+
+class MoviePlayerTest : public zbtest::AssetsTreeTest {};
+
+TEST_F(MoviePlayerTest, AnswersNotInListStartedAndQueuedAndAQueuedMovieSkipsTheFadeOut) {
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(24u << 20);
+        movieList({"s00_coursein", "x03_find_red_onyon"}, MovieConfig::kFadeOutBeforeLoad | MovieConfig::kFadeInSlow);
+        frame_timing::setForTest(1.0f, true);
+        MoviePlayer player;
+        MoviePlayerTestEnd ends;
+        Game::MoviePlayArg arg("s00", Vector3f(), 0.0f);
+        arg.endCallback = &ends;
+        HCHECK_EQ(player.play(Game::MoviePlayArg("s99_nothing", Vector3f(), 0.0f)), MoviePlayer::kNotInList);
+        HCHECK_EQ(player.play(arg), MoviePlayer::kStarted); // a prefix plays the first it begins
+        HCHECK_EQ(player.mState, MoviePlayer::kStateFadeOut);
+        Game::MoviePlayArg second("x03_find_red_onyon", Vector3f(), 0.0f);
+        second.endCallback = &ends;
+        HCHECK_EQ(player.play(second), MoviePlayer::kQueued);
+        HCHECK_EQ(player.mQueued, 1);
+        // No disc holds either movie: each starts and ends at once, the
+        // queued one straight into loading.
+        int seenLoadingAfterFirst = -1;
+        for (int frame = 0; frame < 2000 && ends.calls < 2; ++frame) {
+            player.update(nullptr, nullptr);
+            if (ends.calls == 1 && seenLoadingAfterFirst < 0) seenLoadingAfterFirst = player.mState;
+        }
+        HCHECK_EQ(ends.calls, 2);
+        HCHECK_EQ(seenLoadingAfterFirst, MoviePlayer::kStateLoading);
+        HCHECK(std::string(ends.last->folder) == "x03_find_red_onyon");
+        runToIdle(player, nullptr);
+        HCHECK_EQ(player.mState, MoviePlayer::kStateIdle);
+        HCHECK(!player.isPlaying());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(MoviePlayerTest, AMovieTheDiscLacksStartsAndEndsAtOnce) {
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(24u << 20);
+        LoadResource::Mgr::create();
+        movieList({"s00_coursein"});
+        frame_timing::setForTest(1.0f, true);
+        MoviePlayer player;
+        MoviePlayerTestEnd ends;
+        MoviePlayerTestStart starts;
+        Game::MoviePlayArg arg("s00_coursein", Vector3f(), 0.0f);
+        arg.endCallback = &ends;
+        arg.startCallback = &starts;
+        arg.callbackValue = 7;
+        HCHECK_EQ(player.play(arg), MoviePlayer::kStarted);
+        player.update(nullptr, nullptr); // loaded and begun
+        player.update(nullptr, nullptr); // ended
+        HCHECK_EQ(starts.calls, 1);
+        HCHECK_EQ(ends.calls, 1);
+        HCHECK_EQ(ends.lastValue, 7u);
+        HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Holding any of A, B, X, Y, Z, R or L from the start keeps a skip away;
+// once all were let go, B skips, and the rest of the script runs before
+// the end is called.
+TEST_F(MoviePlayerTest, SkipArmsOnlyOnceEverySkipButtonWasReleased) {
+    writeMovie(tree, "x03_find_red_onyon", 300);
+    writeMovie(tree, "s02_dayend_result", 300);
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(24u << 20);
+        LoadResource::Mgr::create();
+        movieList({"x03_find_red_onyon", "s02_dayend_result"});
+        frame_timing::setForTest(1.0f, true);
+        const uint32_t buttons[] = {0x100, 0x200, 0x400, 0x800, 0x10, 0x20, 0x40};
+        for (uint32_t button : buttons) {
+            MoviePlayer player;
+            MoviePlayerTestEnd ends;
+            Game::MoviePlayArg arg("x03_find_red_onyon", Vector3f(), 0.0f);
+            arg.endCallback = &ends;
+            HCHECK_EQ(player.play(arg), MoviePlayer::kStarted);
+            Controller pad(0);
+            hold(pad, button, button);
+            for (int i = 0; i < 10; ++i) player.update(&pad, nullptr);
+            HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+            HCHECK(!(player.mFlags & MoviePlayer::kArmed));
+            HCHECK_EQ(player.getMovieSkipState(), 0);
+            hold(pad, 0);
+            player.update(&pad, nullptr);
+            HCHECK_EQ(player.getMovieSkipState(), 1);
+            hold(pad, 0x200, 0x200);
+            player.update(&pad, nullptr);
+            HCHECK_EQ(player.mState, MoviePlayer::kStateEnding);
+            HCHECK(player.isSkipping());
+            hold(pad, 0);
+            runToIdle(player, &pad);
+            HCHECK_EQ(ends.calls, 1);
+            HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
+            // The section's heap would take it; here the next player needs the room.
+            player.heap->destroy();
+            player.heap = nullptr;
+        }
+        // The day's results play to their end.
+        MoviePlayer player;
+        HCHECK_EQ(player.play(Game::MoviePlayArg("s02_dayend_result", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+        Controller pad(0);
+        for (int i = 0; i < 5; ++i) player.update(&pad, nullptr);
+        HCHECK_EQ(player.getMovieSkipState(), -1);
+        hold(pad, 0x1000, 0x1000);
+        player.update(&pad, nullptr);
+        HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Display frames between game ticks leave the script on its frame.
+TEST_F(MoviePlayerTest, OnlyGameTicksAdvanceTheScript) {
+    writeMovie(tree, "x03_find_red_onyon", 300);
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(24u << 20);
+        LoadResource::Mgr::create();
+        movieList({"x03_find_red_onyon"});
+        frame_timing::setForTest(1.0f, true);
+        MoviePlayer player;
+        player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f));
+        for (int i = 0; i < 3; ++i) player.update(nullptr, nullptr);
+        const uint32_t before = player.frameCount;
+        frame_timing::setForTest(0.5f, false);
+        for (int i = 0; i < 5; ++i) player.update(nullptr, nullptr);
+        HCHECK_EQ(player.frameCount, before);
+        frame_timing::setForTest(1.0f, true);
+        player.update(nullptr, nullptr);
+        HCHECK_EQ(player.frameCount, before + 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+} // namespace
