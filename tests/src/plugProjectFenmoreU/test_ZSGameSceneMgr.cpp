@@ -43,7 +43,7 @@ public:
 // looked up in the sequence archive.
 class LabelledJumpSeq : public ZSSystem::JumpBgmSeq, public SceneMgrLabel {
 public:
-    LabelledJumpSeq(const char* name, std::string what) : JumpBgmSeq(name, QAISoundInfo{}, nullptr) {
+    LabelledJumpSeq(const char* seqName, std::string what) : JumpBgmSeq(seqName, QAISoundInfo{}, nullptr) {
         label = std::move(what);
         createTracks();
     }
