@@ -52,6 +52,7 @@ public:
 class LabellingSceneMgr : public ZSGame::ZibSceneMgr {
 public:
     ZSSystem::SeqBase* newMainBgm(const char* name, const QAISoundInfo&) override {
+        if (plainJumps) return new LabelledSeq(std::string("jump ") + name);
         return new LabelledJumpSeq(name, std::string("jump ") + name);
     }
     ZSSystem::SeqBase* newBattleBgm(const char* name, const QAISoundInfo&) override {
@@ -76,6 +77,8 @@ public:
     }
     bool isBigBoss() override { return bigBoss; }
     bool bigBoss = false;
+    // The ground musics made without their track objects.
+    bool plainJumps = false;
 };
 
 std::vector<std::string> labelsOf(const ZSSystem::Scene& scene) {
@@ -318,6 +321,7 @@ TEST_F(GameSceneMgr, RefusedDescriptionsStop) {
         bool cave;
         bool twice;
         std::string line;
+        bool plainJumps = false;
     };
     const std::vector<Case> cases = {
         {"kind 0", 0, false, false, managerPanicAt(1093)},
@@ -326,6 +330,7 @@ TEST_F(GameSceneMgr, RefusedDescriptionsStop) {
         {"kind 5 above ground", 5, false, false, managerPanicAt(1745)},
         {"a cave floor of a kind without a list", 8, true, false, managerPanicAt(1601)},
         {"a scene while one exists", 1, false, true, "前回のmCurrentSceneの後処理が不正"},
+        {"area 3's music without its root track", 3, false, false, "in \"include/ZSSystem/ZSSeq\" on line 415", true},
     };
     for (const Case& c : cases) {
         const zbtest::ChildResult r = zbtest::run_forked([&] {
@@ -334,6 +339,7 @@ TEST_F(GameSceneMgr, RefusedDescriptionsStop) {
             ZSGame::SceneInfo& info = c.cave ? floor : ground;
             info.kind = c.kind;
             floor.caveId = ZSGame::CaveFloorInfo::kTestCave;
+            mgr.plainJumps = c.plainJumps;
             mgr.newAndSetCurrentScene(info);
             if (c.twice) mgr.newAndSetCurrentScene(info);
             return 0;
