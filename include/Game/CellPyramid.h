@@ -157,7 +157,7 @@ void cellPyramidResetForTest();
 
 // Counts of the work every pyramid of the process has done since it started:
 // the pairs the collision pass handed to an object (tested or replayed from
-// its buffer) and the legs the iterator's queries looked at. The Parts fix
+// its buffer) and the legs the iterator's queries looked at. The design fixes
 // both by the objects' places alone, so a frame's time is read against them.
 struct CellPyramidWork {
     uint64_t pairs = 0;

@@ -110,7 +110,6 @@ public:
     static constexpr int kNoSMenu = -1;
 
     void openGround(const dr::Screen::DispMemberGround& record) {
-        ground = record;
         currentScene = kGroundScene;
         ++groundOpens;
         game2d_open_ground(record);
@@ -118,23 +117,10 @@ public:
     // How the cave HUD opens: alone, or under the last-floor notice.
     enum class CaveHud : int { Alone = 0, UnderFinalFloor = 2 };
     void openCave(const dr::Screen::DispMemberCave& record, CaveHud how) {
-        cave = record;
         currentScene = kCaveScene;
-        ++caveHudOpens;
-        caveHudLastFloor = how == CaveHud::UnderFinalFloor;
         game2d_open_cave(record, int(how));
     }
     // The HUDs' numbers of this frame.
-    void setDispMember(const dr::Screen::DispMemberGround& record) {
-        ground = record;
-        ++groundRecords;
-        game2d_set_disp_member(record);
-    }
-    void setDispMember(const dr::Screen::DispMemberCave& record) {
-        cave = record;
-        ++caveRecords;
-        game2d_set_disp_member(record);
-    }
     void setDispMember(const dr::Screen::DispMemberBase& record) { game2d_set_disp_member(record); }
     // The battle and challenge HUDs, opened alone (mode 0) or with the ready
     // / go notice (bit 0) or the last-floor notice (bit 1) over them.
@@ -165,8 +151,12 @@ public:
     void endFinalFloorMovie() { game2d_restart_final_floor_jingle(); }
     // The current scene draws over no fill.
     void clearBackColor() { game2d_clear_back_color(); }
-    bool isGroundHudChanging() const { return currentScene == kGroundScene && hudChanging; }
-    bool isCaveHudChanging() const { return currentScene == kCaveScene && hudChanging; }
+    // The HUD's scene is current but not running yet.
+    bool isGroundHudChanging() const { return game2d_is_hud_changing(kGroundScene); }
+    bool isCaveHudChanging() const { return game2d_is_hud_changing(kCaveScene); }
+    // The surface HUD's member as its scene keeps it up; false (`out`
+    // untouched) while the surface HUD is not current.
+    bool getGroundMember(dr::Screen::DispMemberGround& out) const { return game2d_get_ground_member(out); }
     // The cave-entry question only over the surface HUD, the leave-cave
     // question over the cave HUD (its challenge kind over a challenge HUD),
     // the go-deeper question over either.
@@ -209,18 +199,11 @@ public:
     }
     // Whether the pause menu's scene confirms a quit.
     bool sMenuConfirmsQuit = true;
-    void openPayDept(const wn::Screen::DispPayDept& record) {
-        payKind = record.kind;
-        payPercent = record.percent;
-        ++payOpens;
-        game2d_open_pay_dept(record);
-    }
-    bool isPayDeptFinished() const { return game2d_exists() ? game2d_is_pay_dept_finished() : payFinished; }
-    void openSave(const dr::Screen::DispMemberSave& record) {
-        ++saveOpens;
-        game2d_open_save(record);
-    }
-    bool isSaveFinished() const { return game2d_exists() ? game2d_is_save_finished() : saveFinished; }
+    // The debt payment and the save question, answered by their scenes.
+    void openPayDept(const wn::Screen::DispPayDept& record) { game2d_open_pay_dept(record); }
+    bool isPayDeptFinished() const { return game2d_is_pay_dept_finished(); }
+    void openSave(const dr::Screen::DispMemberSave& record) { game2d_open_save(record); }
+    bool isSaveFinished() const { return game2d_is_save_finished(); }
     void openGameOver(int screen) {
         gameOver = screen;
         game2d_open_game_over(screen);
@@ -241,25 +224,14 @@ public:
     }
 
     int currentScene = 0;
-    bool hudChanging = false;
     int caveInAnswer = kUndecided;
     int caveMoreAnswer = kUndecided;
     int kanketuAnswer = kUndecided;
     int sMenuAnswer = kNoSMenu;
-    bool payFinished = false;
-    bool saveFinished = false;
-    int payKind = -1;
-    int payPercent = 0;
-    int payOpens = 0;
-    int saveOpens = 0;
     int gameOver = -1;
     int movieHudFlags = 0;
     int movieHudEnds = 0;
     int groundOpens = 0;
-    int groundRecords = 0;
-    int caveRecords = 0;
-    dr::Screen::DispMemberGround ground;
-    dr::Screen::DispMemberCave cave;
     dr::Screen::DispMemberAnaDemo anaDemo;
     dr::Screen::DispMemberCaveMore caveMore;
     dr::Screen::DispMemberKanketuMenu kanketu;
@@ -283,24 +255,10 @@ public:
     bool speedrunChallengeCategory = false;
     int speedrunOpens = 0;
     bool expeditionLostShowing = false;
-    // The load state's titles (-1 none shown), which the facade shows.
-    void openFloor(const dr::Screen::DispMemberFloor& record) {
-        floorTitle = record.floor;
-        floorTitleCave = record.caveId;
-        game2d_open_floor(record);
-    }
-    void setFloorReady() {
-        ++titleMayClose;
-        game2d_set_floor_ready();
-    }
-    void openCourseName(const dr::Screen::DispMemberCourseName& record) {
-        courseTitle = record.course;
-        game2d_open_course_name(record);
-    }
-    int floorTitle = -1;
-    uint32_t floorTitleCave = 0;
-    int courseTitle = -1;
-    int titleMayClose = 0;
+    // The load state's titles, which the facade shows.
+    void openFloor(const dr::Screen::DispMemberFloor& record) { game2d_open_floor(record); }
+    void setFloorReady() { game2d_set_floor_ready(); }
+    void openCourseName(const dr::Screen::DispMemberCourseName& record) { game2d_open_course_name(record); }
     // The day-end result: 0 open, 1 the cutscene goes on, 2 quit.
     int dayEndResultOpens = 0;
     int dayEndMail = -1;
@@ -312,9 +270,6 @@ public:
     int caveResultRows = 0;
     bool caveResultComplete = false;
     int caveResultDone = 0;
-    // The cave HUD and the captain-down screens.
-    int caveHudOpens = 0;
-    bool caveHudLastFloor = false;
     // The world map: started with the course it shows first; each update
     // answers the code and course set (then code 0 again).
     int worldMapStarts = 0;
@@ -346,52 +301,17 @@ public:
     dr::Screen::DispMemberContena onion;
     dr::Screen::DispMemberUfoGroup ship;
 
-    // The treasure zoom's screens (scenes 10018 and 10019): the record is
-    // kept (the screen's done flag is the record's), an open answers false
-    // while another screen refuses; the appraisal is pending until its
-    // record is done.
+    // The treasure zoom's screens (scenes 10018 and 10019): the facade copies
+    // the record, stops the program when the appraisal cannot open, and puts
+    // the scene before the screen back at its close.
     static constexpr int kKanteiScene = 10018;
     static constexpr int kSpecialItemScene = 10019;
-    // While one of them is open it is the current scene; its close puts the
-    // scene before it back.
-    // With a facade the appraisal opens or stops the program.
-    bool openKantei(dr::Screen::DispMemberKantei& record) {
-        kantei = &record;
-        if (game2d_exists()) {
-            game2d_open_kantei(record);
-            return true;
-        }
-        return openZoomScene(kKanteiScene);
-    }
-    bool openSpecialItem(dr::Screen::DispMemberSpecialItem& record) {
-        specialItem = &record;
-        if (game2d_exists()) {
-            game2d_open_special_item(record);
-            return true;
-        }
-        return openZoomScene(kSpecialItemScene);
-    }
-    void closeKantei() {
-        game2d_close_kantei();
-        if (currentScene != kKanteiScene) return;
-        kantei = nullptr;
-        closeZoomScene();
-    }
-    void closeSpecialItem() {
-        game2d_close_special_item();
-        if (currentScene != kSpecialItemScene) return;
-        specialItem = nullptr;
-        closeZoomScene();
-    }
+    void openKantei(const dr::Screen::DispMemberKantei& record) { game2d_open_kantei(record); }
+    void openSpecialItem(const dr::Screen::DispMemberSpecialItem& record) { game2d_open_special_item(record); }
+    void closeKantei() { game2d_close_kantei(); }
+    void closeSpecialItem() { game2d_close_special_item(); }
     // False only once an open appraisal's record is done.
-    bool isKanteiNotFinished() const {
-        if (game2d_exists()) return game2d_is_kantei_not_finished();
-        return !kantei || !kantei->finished;
-    }
-    int sceneBeforeZoom = 0;
-    int zoomScreensClosed = 0;
-    dr::Screen::DispMemberKantei* kantei = nullptr;
-    dr::Screen::DispMemberSpecialItem* specialItem = nullptr;
+    bool isKanteiNotFinished() const { return game2d_is_kantei_not_finished(); }
 
 private:
     bool isChallengeHud() const { return currentScene == kChallenge1PScene || currentScene == kChallenge2PScene; }
@@ -399,16 +319,6 @@ private:
         if (refuses) return false;
         ++opened;
         return true;
-    }
-    bool openZoomScene(int scene) {
-        if (!open()) return false;
-        if (currentScene != kKanteiScene && currentScene != kSpecialItemScene) sceneBeforeZoom = currentScene;
-        currentScene = scene;
-        return true;
-    }
-    void closeZoomScene() {
-        currentScene = sceneBeforeZoom;
-        ++zoomScreensClosed;
     }
 };
 

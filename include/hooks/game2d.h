@@ -59,6 +59,12 @@ bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P& member, i
 // A fresh member for the current scene (the HUDs' numbers of a frame); false
 // when there is no facade or the scene takes another member.
 bool game2d_set_disp_member(const dr::Screen::DispMemberBase& member);
+// Whether the HUD scene (10000 surface, 10001 cave) is current but not yet
+// running.
+bool game2d_is_hud_changing(int hudType);
+// Copies the surface HUD's member as its scene keeps it; false (and `out`
+// untouched) while the surface HUD is not current.
+bool game2d_get_ground_member(dr::Screen::DispMemberGround& out);
 // The battle HUD's state (3 without it), the ready / go notice's result (-1
 // without it), the win/lose screen and its result (-1 without it), the
 // reason screen and its answer (0 until given).

@@ -81,6 +81,12 @@ public:
     enum NoticeBits : int { kReadyGoBit = 1, kFinalFloorBit = 2 };
     int openGround(const dr::Screen::DispMemberGround& member);
     bool isGroundOpen() const;
+    // The HUD scene is current but not running yet (its archives load or it
+    // fades in): the game holds its one-time markers back meanwhile.
+    bool isHudChanging(int hudType) const;
+    // The surface HUD's member as its scene keeps it up (count-downs and
+    // warnings), null while another scene is current.
+    const dr::Screen::DispMemberGround* getGroundMember() const;
     int openCave(const dr::Screen::DispMemberCave& member, int mode);
     bool isCaveOpen() const;
     int openVs(const dr::Screen::DispMemberVs& member, int mode);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Light.h"
 #include "Parameters.h"
@@ -103,8 +104,9 @@ public:
     // 0 or less is an empty group. A stream that ends early keeps what it
     // read; false then.
     bool load(Stream& stream);
-    // Group g's points go to entries 100 g onward; the others stay.
-    void copyTo(Vector2f* targets) const;
+    // Group g's points go to entries 100 g onward, those below `size`; the
+    // others stay.
+    void copyTo(Vector2f* targets, int size = kGroups * kGroupSize) const;
     int count(int group) const { return counts[group]; }
     const Vector2f& point(int group, int i) const { return points[group][i]; }
 
@@ -128,7 +130,8 @@ public:
     static constexpr int kTargets = 500;
     static constexpr int kDrawBufferEntries = 1024;
 
-    TTitleMgr();
+    // The game's scene has kTargets creatures; a benchmark makes others.
+    explicit TTitleMgr(int creatures = kTargets);
     // Its archives leave the volume list with it.
     ~TTitleMgr();
     TTitleMgr(const TTitleMgr&) = delete;
@@ -195,7 +198,8 @@ public:
     TTitleFogMgr fog;
     TCoordMgr mainCoords{"TCoordMgr Main"};
     TCoordMgr subCoords{"TCoordMgr Sub"};
-    Vector2f targets[kTargets];
+    // One home point for each creature.
+    std::vector<Vector2f> targets;
     QKRArchive* archive = nullptr;
     QKRArchive* seasonArchive = nullptr;
     TMapBase map;

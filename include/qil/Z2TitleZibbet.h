@@ -1,4 +1,4 @@
-// The title scene's flock: 500 creatures, each walking to its home point (a
+// The title scene's flock: 500 creatures (another count for measuring it), each walking to its home point (a
 // point of the logo or of the scatter ring), standing, blown by the wind or
 // swarming as a boid. The flock's state picks one of five boid parameter
 // sets, and a change of state blends the old set into the new one. The
@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Parameters.h"
 #include "Vector3.h"
@@ -143,10 +144,16 @@ class TMgr {
 public:
     static constexpr int kUnits = 500;
     static constexpr int kSlices = 10;
-    static constexpr int kSliceSize = kUnits / kSlices;
     static constexpr int kColours = 5;
     static constexpr int kUnitsPerColour = kUnits / kColours;
     enum Colour : int { kRed = 0, kYellow = 1, kBlue = 2, kBlack = 3, kWhite = 4 };
+
+    // The game's flock is kUnits strong; a benchmark makes others.
+    explicit TMgr(int count = kUnits) : units(std::size_t(count > 0 ? count : 0)) {}
+    int size() const { return int(units.size()); }
+    // The first unit of neighbour slice s (of kSlices; slice kSlices is the
+    // end), so that the slices cover a flock of any count.
+    int sliceBegin(int s) const { return s * size() / kSlices; }
 
     // The parameters, the boid sets, the five colours' models and the wait
     // motion; a missing model or motion stops the program naming it.
@@ -159,6 +166,7 @@ public:
     // Every unit's model into the draw buffers.
     void entry();
     void createUnits(const SceneArea* area_, bool japanese);
+    // One point for each unit.
     void setPositions(const Vector2f* points);
     void setDestinations(const Vector2f* points);
     void snapHome();
@@ -181,7 +189,7 @@ public:
 
     TParam parms;
     TBoidParamMgr boids;
-    TUnit units[kUnits];
+    std::vector<TUnit> units;
     Vector2f centre;
     // The slice of the next neighbour pass; the first pass starts a round.
     int slice = kSlices;

@@ -176,7 +176,7 @@ GLuint makeProgram(const char* name, const char* vertex, const char* fragment, c
 }
 
 // On the first draw: the entry points, both programs, the vertex array and
-// buffer. Anything missing leaves the Part not ready for the run: the world
+// buffer. Anything missing leaves the drawing not ready for the run: the world
 // is still drawn clipped, only without plinth, room, laser and ring.
 bool setUp() {
     if (g_r.tried) return g_r.ready;

@@ -17,6 +17,19 @@ bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {
     return true;
 }
 
+int game_enemies_collect(Game::Creature** out, int capacity) {
+    Game::GeneralEnemyMgr* enemies = Game::generalEnemyMgr;
+    int count = 0;
+    if (!enemies) return count;
+    for (CNode* node = enemies->mgrNodes.child; node; node = node->next)
+        static_cast<Game::EnemyMgrNode*>(node)->mgr->visitAlive([&](Game::EnemyBase& enemy) {
+            if (count < capacity) out[count] = &enemy;
+            ++count;
+            return true;
+        });
+    return count;
+}
+
 int game_enemy_info_id(const char* name, int mask) { return Game::EnemyInfoFunc::getEnemyID(name, mask); }
 
 const char* game_enemy_info_name(int typeID, int mask) { return Game::EnemyInfoFunc::getEnemyNameById(typeID, mask); }

@@ -133,6 +133,13 @@ int Facade::openGround(const dr::Screen::DispMemberGround& member) {
 
 bool Facade::isGroundOpen() const { return isCurrent(dr::newScreen::kGround) && !mgr->isCurrentSceneLoading(); }
 
+bool Facade::isHudChanging(int hudType) const { return isCurrent(hudType) && mgr->isCurrentSceneLoading(); }
+
+const dr::Screen::DispMemberGround* Facade::getGroundMember() const {
+    return static_cast<const dr::Screen::DispMemberGround*>(
+        currentMember(dr::Screen::kDrmOwner, dr::Screen::DispMemberGround::kMember));
+}
+
 // Any other mode asks for nothing.
 int Facade::openCave(const dr::Screen::DispMemberCave& member, int mode) {
     dr::Screen::DispMemberCave cave = member;
@@ -384,6 +391,13 @@ bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P& member, i
 }
 bool game2d_set_disp_member(const dr::Screen::DispMemberBase& member) {
     return facade && facade->setDispMember(member);
+}
+bool game2d_is_hud_changing(int hudType) { return facade && facade->isHudChanging(hudType); }
+bool game2d_get_ground_member(dr::Screen::DispMemberGround& out) {
+    const dr::Screen::DispMemberGround* kept = facade ? facade->getGroundMember() : nullptr;
+    if (!kept) return false;
+    out = *kept;
+    return true;
 }
 int game2d_get_vs_result() { return facade ? facade->getVsResult() : 3; }
 int game2d_get_ready_go_result() { return facade ? facade->getReadyGoResult() : -1; }

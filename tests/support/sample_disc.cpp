@@ -19,6 +19,7 @@
 #include "tests/support/onyon_entry_writer.h"
 #include "tests/support/course_files.h"
 #include "tests/support/model_file_writer.h"
+#include "tests/support/movie_list_text.h"
 #include "tests/support/message_files.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_cave.h"
@@ -487,6 +488,9 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/stages.txt", bytes_of(kCourseList)},
+             // The start-up's movie list: no cutscene of the runs has its
+             // script on the disc yet, so it names none.
+             {"user/Dorrit/movie/demos.txt", bytes_of(zbtest::movieListText({}))},
              {"user/Yovan/time/time.ini", bytes_of(empty_parameter_groups(1))},
              {"user/Yovan/zibbi/naviParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/Yovan/zibbi/zibbiParms.txt", bytes_of(empty_parameter_groups(3))},

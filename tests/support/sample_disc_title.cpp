@@ -213,8 +213,10 @@ std::vector<uint8_t> raisedTransform(int16_t frames, float height) {
 
 } // namespace
 
-std::vector<uint8_t> title_scene_rarc() {
-    RarcWriter w("title");
+namespace {
+
+// The scene's parameter texts and logo coordinates.
+void writeSceneTexts(RarcWriter& w) {
     RarcWriter::Dir& param = w.root().dir("param", "PARA");
     param.file("param_title.txt", ParamTextWriter("\r\n")
                                       .begin("TTitleParameters")
@@ -248,6 +250,13 @@ std::vector<uint8_t> title_scene_rarc() {
         .dir("logo", "LOGO")
         .file("coordinate_eng", coordinates(title_scene::kRowPoints))
         .file("coordinate_Velmora", coordinates(4));
+}
+
+} // namespace
+
+std::vector<uint8_t> title_scene_rarc(TitleSceneTexts texts) {
+    RarcWriter w("title");
+    if (texts == TitleSceneTexts::kWith) writeSceneTexts(w);
     RarcWriter::Dir& zibbet = w.root().dir("zibbet", "ZIBB");
     const char* colours[5] = {"red", "yellow", "blue", "black", "white"};
     for (int c = 0; c < 5; ++c)

@@ -50,7 +50,10 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters = kTitleLetter
 // The scene's archive and a season's (uncompressed): the season's ground, a
 // wide flat plate; the camera rig, whose camera joint hangs high above the
 // middle of the ground; the background creature, too small to be seen.
-std::vector<uint8_t> title_scene_rarc();
+// Without its texts the scene's archive holds its models and motions only
+// (no parameter or logo coordinate file).
+enum class TitleSceneTexts { kWith, kWithout };
+std::vector<uint8_t> title_scene_rarc(TitleSceneTexts texts = TitleSceneTexts::kWith);
 std::vector<uint8_t> title_season_rarc(const char* name);
 
 } // namespace zbtest

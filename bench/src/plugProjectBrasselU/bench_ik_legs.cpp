@@ -1,13 +1,16 @@
 // A four-legged boss's frame of legs (the step cycle, the ground under the
 // stepping feet on the boss tests' map, the body, and the solve of the four
 // legs onto their joints) against the same number of bare two-bone solves,
-// with the enemy heap watched for any allocation after set-up.
+// with the enemy heap watched for any allocation after set-up; and BigFoot's
+// whole frame against the bare legs and against the floor line, the bare
+// legs with its model's joints calculated.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "CollInfo.h"
 #include "Game/Interaction.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "SysShape/Model.h"
 #include "Sys/Triangle.h"
@@ -37,8 +40,19 @@ QKRHeap* benchHeap() {
     return heap;
 }
 
-// A boss walking round a circle: each cycle's target lies 50 ahead and 20
-// degrees to the side, so it keeps stepping and stays near the origin.
+// One frame of a boss walking round a circle: each cycle's target lies 50
+// ahead and 20 degrees to the side, so it keeps stepping and stays near the
+// origin.
+void stepRoundCircle(iktest::Rig& rig) {
+    const float aim = rig.owner.faceDir + 0.35f;
+    rig.legs.walkTarget = rig.owner.position + Vector3f(50.0f * tableSin(aim), 0.0f, 50.0f * tableCos(aim));
+    rig.legs.update();
+    rig.owner.position = Vector3f(rig.legs.bodyPos.x, 0.0f, rig.legs.bodyPos.z);
+    rig.owner.faceDir = rig.legs.faceDir;
+    rig.legs.solveLegs();
+    benchmark::DoNotOptimize(rig.joints[0][1][0][3]);
+}
+
 void BM_FourLegsUpdateAndSolve(benchmark::State& state) {
     QKRHeap* heap = benchHeap();
     zbtest::BossWorld world(zbtest::kFrame30);
@@ -47,15 +61,7 @@ void BM_FourLegsUpdateAndSolve(benchmark::State& state) {
     rig.legs.callBack = &feet;
     rig.legs.startWalk();
     const uint32_t freeBefore = heap->getTotalFreeSize();
-    for (auto _ : state) {
-        const float aim = rig.owner.faceDir + 0.35f;
-        rig.legs.walkTarget = rig.owner.position + Vector3f(50.0f * tableSin(aim), 0.0f, 50.0f * tableCos(aim));
-        rig.legs.update();
-        rig.owner.position = Vector3f(rig.legs.bodyPos.x, 0.0f, rig.legs.bodyPos.z);
-        rig.owner.faceDir = rig.legs.faceDir;
-        rig.legs.solveLegs();
-        benchmark::DoNotOptimize(rig.joints[0][1][0][3]);
-    }
+    for (auto _ : state) stepRoundCircle(rig);
     state.counters["heap_bytes_after_setup"] = double(freeBefore - heap->getTotalFreeSize());
     state.counters["steps"] = double(feet.events);
 }
@@ -82,11 +88,17 @@ BENCHMARK(BM_FourBareTwoBoneSolves)->Repetitions(zbbench::repetitions(7));
 // and fury test, the leg system, the stamp tests of 100 grounded Zibbis
 // against its four foot spheres, the model's joints with the legs solved,
 // and the joint shadows with the leg points.
-void BM_BigFootFrame(benchmark::State& state) {
+// The synthesized BigFoot model, one for every run.
+SysShape::Model& bigFootModel() {
     benchHeap();
-    // One boss for every run: its model keeps the boss's motions.
     static Q3DModelData* data = bftest::loadBigFootModel();
     static SysShape::Model model(data, 0x40000, 1);
+    return model;
+}
+
+void BM_BigFootFrame(benchmark::State& state) {
+    // One boss for every run: its model keeps the boss's motions.
+    SysShape::Model& model = bigFootModel();
     static bftest::Rig& rig = *new bftest::Rig;
     static bool born = false;
     if (!born) {
@@ -126,6 +138,23 @@ void BM_BigFootFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BigFootFrame)->Repetitions(zbbench::repetitions(7));
 
+// The floor line: what any frame of a walking four-legged boss must do, the
+// bare update and solve of its four legs and its model's joints calculated
+// once (BigFoot's model, its matrices from the base).
+void BM_LegsAndModelJoints(benchmark::State& state) {
+    SysShape::Model& model = bigFootModel();
+    zbtest::BossWorld world(zbtest::kFrame30);
+    iktest::Rig rig;
+    CountingFeet feet;
+    rig.legs.callBack = &feet;
+    rig.legs.startWalk();
+    for (auto _ : state) {
+        stepRoundCircle(rig);
+        model.q3dModel->calc();
+    }
+}
+BENCHMARK(BM_LegsAndModelJoints)->Repetitions(zbbench::repetitions(7));
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +164,10 @@ int main(int argc, char** argv) {
             return std::vector<zbbench::Ratio>{{"four legs' update and solve against four bare two-bone solves",
                                                 "BM_FourLegsUpdateAndSolve", "BM_FourBareTwoBoneSolves", 3.0},
                                                {"BigFoot's whole frame against the bare four-leg update and solve",
-                                                "BM_BigFootFrame", "BM_FourLegsUpdateAndSolve", 4.0}};
+                                                "BM_BigFootFrame", "BM_FourLegsUpdateAndSolve", 4.0},
+                                               {"BigFoot's whole frame against the floor line (the bare legs and the "
+                                                "model's joints)",
+                                                "BM_BigFootFrame", "BM_LegsAndModelJoints", 1.5}};
         },
         [] {
             return std::vector<zbbench::Limit>{

@@ -1,6 +1,7 @@
 // The beetles' frame costs: the kind texture laid over the shared model and
 // the per-beetle material lists rewritten for 30 visible beetles, against a
-// plain copy of the same list bytes; and 50 beetles' updates (alert clock,
+// plain copy of the same list bytes and against the floor line, each own
+// list rewritten by its material alone; and 50 beetles' updates (alert clock,
 // state, the search for a captain or Zibbi among 100) against the bare
 // nearest-creature searches they make.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,8 @@
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DSwapDisplayList.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/support/bench_ratios.h"
@@ -119,6 +122,29 @@ void BM_OverlayAndListRewrite30Beetles(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlayAndListRewrite30Beetles)->Repetitions(zbbench::repetitions(7));
 
+// The floor line: the rewrite every visible beetle's materials need each
+// frame, each own list written again through its material's display-list
+// writer with its packet current, without the texture overlay.
+void BM_MaterialListRewrites(benchmark::State& state) {
+    VisibleBeetles& b = visible();
+    if (!b.data) return state.SkipWithError("the model did not load");
+    q3dSys.textureTable = b.data->materialTable.texture;
+    for (auto _ : state) {
+        for (const auto& model : b.models) {
+            q3dSys.currentModel = model.get();
+            for (uint16_t m = 0; m < b.data->materialTable.count; ++m) {
+                Q3DMatPacket& packet = model->matPackets[m];
+                if (!packet.initShapePacket || !packet.initShapePacket->displayList) continue;
+                q3dSys.currentMatPacket = &packet;
+                b.data->materialTable.getMaterial(m)->diff(packet.initShapePacket->diffFlags);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["list_bytes"] = double(b.listBytes());
+}
+BENCHMARK(BM_MaterialListRewrites)->Repetitions(zbbench::repetitions(7));
+
 void BM_MemcpyOfTheListBytes(benchmark::State& state) {
     const size_t bytes = visible().listBytes();
     std::vector<uint8_t> from(bytes, 0x61), to(bytes);
@@ -216,6 +242,9 @@ int main(int argc, char** argv) {
             return std::vector<zbbench::Ratio>{
                 {"overlay and list rewrite of 30 beetles against a memcpy of their list bytes",
                  "BM_OverlayAndListRewrite30Beetles", "BM_MemcpyOfTheListBytes", 10.0},
+                {"overlay and list rewrite of 30 beetles against the floor line (each own list rewritten by its "
+                 "material)",
+                 "BM_OverlayAndListRewrite30Beetles", "BM_MaterialListRewrites", 1.5},
                 {"50 beetles' frame against their 50 bare searches", "BM_FiftyKabutosFrame", "BM_FiftyBareSearches",
                  0.0}};
         },

@@ -91,7 +91,7 @@ struct Grid {
         return found;
     }
 
-    // The same cells with the work the Parts ask of each object met: its
+    // The same cells with the work the pyramid must do for each object met: its
     // stamp read and set, its position and sphere asked of it.
     int queryAsked(const Sys::Sphere& q, int32_t stamp) const {
         int found = 0;
@@ -165,6 +165,7 @@ void passFirstFrame() { Game::CellPyramid::setFirstPassDone(); }
 void PyramidQueries(benchmark::State& state) {
     Crowd& c = crowdOf(int(state.range(0)));
     int found = 0;
+    const uint64_t legsBefore = Game::cellPyramidWork().queryLegs;
     for (auto _ : state) {
         state.PauseTiming();
         c.refileAll();
@@ -179,6 +180,9 @@ void PyramidQueries(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = found;
+    // The legs a query looks at, against the grid's candidates below.
+    state.counters["legs"] =
+        double(Game::cellPyramidWork().queryLegs - legsBefore) / (double(state.iterations()) * double(c.bodies.size()));
 }
 
 void GridQueries(benchmark::State& state) {
@@ -191,9 +195,13 @@ void GridQueries(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = found;
+    int candidates = 0;
+    for (Body& b : c.bodies)
+        c.grid.forEachCandidate(Sys::Sphere(b.sphere.center, kQueryRadius), [&](const Packed&) { ++candidates; });
+    state.counters["candidates"] = double(candidates) / double(c.bodies.size());
 }
 
-// The floor of the queries: the grid's cells, with what the Parts ask of
+// The floor of the queries: the grid's cells, with what the pyramid must ask of
 // every object a query meets.
 void GridQueriesFloor(benchmark::State& state) {
     Crowd& c = crowdOf(int(state.range(0)));
@@ -203,6 +211,50 @@ void GridQueriesFloor(benchmark::State& state) {
         found = 0;
         for (Body& b : c.bodies)
             found += c.grid.queryAsked(Sys::Sphere(b.sphere.center, kQueryRadius), c.pyramid.nextPassID());
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = found;
+}
+
+// The floor the leg lists set: the same cells' lists walked in a plain loop,
+// leg by leg from object to object as they are linked, with the same asks
+// of every object met; no iterator around it. Only layer 0 holds legs here.
+int walkLegLists(Game::CellPyramid& pyramid, const Sys::Sphere& q, int32_t stamp) {
+    Game::CellLayer& cells = pyramid.mLayers[0];
+    const float s = pyramid.mInverseCellSize, r = q.radius;
+    const int x0 = std::max(0, int((q.center.x - r - pyramid.mOriginX) * s));
+    const int z0 = std::max(0, int((q.center.z - r - pyramid.mOriginZ) * s));
+    const int x1 = std::min(cells.mWidth - 1, int((q.center.x + r - pyramid.mOriginX) * s));
+    const int z1 = std::min(cells.mHeight - 1, int((q.center.z + r - pyramid.mOriginZ) * s));
+    int found = 0;
+    for (int x = x0; x <= x1; ++x) {
+        for (int z = z0; z <= z1; ++z) {
+            for (Game::CellLeg* leg = cells.mCells[x + z * cells.mWidth].mLegs; leg; leg = leg->mNext) {
+                Game::CellObject* o = leg->mObject;
+                if (o->mStamp == stamp) continue;
+                Sys::Sphere bound;
+                o->getBoundingSphere(bound);
+                const Vector3f p = o->getPosition();
+                const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = r + bound.radius;
+                if (dx * dx + dz * dz > reach * reach) continue;
+                o->mStamp = stamp;
+                ++found;
+            }
+        }
+    }
+    return found;
+}
+
+void LegListsFloor(benchmark::State& state) {
+    Crowd& c = crowdOf(int(state.range(0)));
+    int found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.refileAll();
+        state.ResumeTiming();
+        found = 0;
+        for (Body& b : c.bodies)
+            found += walkLegLists(c.pyramid, Sys::Sphere(b.sphere.center, kQueryRadius), c.pyramid.nextPassID());
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = found;
@@ -267,6 +319,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(PyramidQueries)->Apply(sizes);
 BENCHMARK(GridQueries)->Apply(sizes);
 BENCHMARK(GridQueriesFloor)->Apply(sizes);
+BENCHMARK(LegListsFloor)->Apply(sizes);
 BENCHMARK(PyramidPass)->Apply(sizes);
 BENCHMARK(GridPairs)->Apply(sizes);
 BENCHMARK(GridPairsFloor)->Apply(sizes);
@@ -275,10 +328,14 @@ std::vector<zbbench::Ratio> ratios() {
     return {
         {"100 in a crowd: each one's neighbour query, pyramid against a uniform grid", "PyramidQueries/100",
          "GridQueries/100", 3.0},
-        {"100 in a crowd: what the Parts ask of each object met (the floor) against the grid", "GridQueriesFloor/100",
-         "GridQueries/100", 0.0},
+        {"100 in a crowd: what the pyramid must ask of each object (the floor) against the grid",
+         "GridQueriesFloor/100", "GridQueries/100", 0.0},
         {"100 in a crowd: each one's neighbour query against 1.5 times its floor", "PyramidQueries/100",
          "GridQueriesFloor/100", 1.5},
+        {"100 in a crowd: the leg lists walked plainly with the same asks (the lists' floor) against the grid",
+         "LegListsFloor/100", "GridQueries/100", 0.0},
+        {"100 in a crowd: each one's neighbour query against 1.5 times the lists' floor", "PyramidQueries/100",
+         "LegListsFloor/100", 1.5},
         {"100 in a crowd: the collision pass against the grid's pairs", "PyramidPass/100", "GridPairs/100", 3.0},
         {"100 in a crowd: the pairs' own work (the floor) against the grid's pairs", "GridPairsFloor/100",
          "GridPairs/100", 0.0},

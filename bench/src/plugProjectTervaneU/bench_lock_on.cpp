@@ -1,8 +1,9 @@
 // The captain's per-frame target searches over 300 lockable enemies: the
 // Quick Throw laser's part test and the lock-on's nearest target under the
 // cursor, each held against a plain linear scan of 300 positions (at most
-// three times its time), with the two questions every lockable is asked
-// printed beside them; and one lock-on ring's draw through the translator
+// three times its time) and against the floor line, the two questions every
+// lockable is asked (at most 1.5 times; the laser also against its own
+// floor, those questions and its projection of every lockable); and one lock-on ring's draw through the translator
 // (the locked enemy first in its manager) held against its 160 ground
 // height queries alone (at most twice their time). The ring needs a GL
 // context: run under xvfb-run.
@@ -27,6 +28,7 @@
 #include "pc_port/present/present.h"
 #include "pc_port/settings/settings_store.h"
 #include "tests/support/bench_enemy_spiral.h"
+#include "tests/support/bench_lockable_floor.h"
 #include "tests/support/bench_nearest_scan.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gl_fixture.h"
@@ -79,28 +81,30 @@ BENCHMARK(BM_LinearScan);
 // Beside the peer: the two questions the searches must ask every lockable
 // through its creature's dispatch (species answer both their own way),
 // without the walk over the managers: the least either search can cost.
-void BM_AskEachLockable(benchmark::State& state) {
-    World& w = world();
+std::vector<Game::Creature*> askedLockables() {
     std::vector<Game::Creature*> lockables;
-    for (Enemy& e : w.bodies) lockables.push_back(&e);
+    for (Enemy& e : world().bodies) lockables.push_back(&e);
+    return lockables;
+}
+
+void BM_AskEachLockable(benchmark::State& state) {
+    const std::vector<Game::Creature*> lockables = askedLockables();
     const Vector3f aim(101, 0, 57);
     constexpr float kCursorReach = 12.0f; // the lock target's, beyond the target radius
-    for (auto _ : state) {
-        Game::Creature* best = nullptr;
-        float bestD2 = 0.0f;
-        for (Game::Creature* c : lockables) {
-            const Vector3f p = c->getPosition();
-            const float dx = p.x - aim.x, dz = p.z - aim.z, d2 = dx * dx + dz * dz;
-            const float reach = Game::Navi::getTargetRadius(c) + kCursorReach;
-            if (!(d2 > reach * reach) && (!best || d2 < bestD2)) {
-                best = c;
-                bestD2 = d2;
-            }
-        }
-        benchmark::DoNotOptimize(best);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(zbbench::nearestAsked(lockables, aim, kCursorReach));
 }
 BENCHMARK(BM_AskEachLockable);
+
+// The laser's floor: the same questions and the laser's own filter, each
+// lockable projected onto the laser (a division an object) and its distance
+// tested, which the laser must make of every one before its closer look.
+void BM_ProjectEachLockable(benchmark::State& state) {
+    const std::vector<Game::Creature*> lockables = askedLockables();
+    const Vector3f start(0, 30, 0), delta = Vector3f(300, 30, 200) - start;
+    constexpr float kLaserNear = 120.0f;
+    for (auto _ : state) benchmark::DoNotOptimize(zbbench::projectedNear(lockables, start, delta, kLaserNear));
+}
+BENCHMARK(BM_ProjectEachLockable);
 
 bool glStarted() {
     if (!zbtest::gl_context()) return false;
@@ -187,6 +191,12 @@ int main(int argc, char** argv) {
              "BM_LinearScan", 3.0},
             {"asking each of the 300 its position and target radius alone against the same scan", "BM_AskEachLockable",
              "BM_LinearScan", 0.0},
+            {"the laser part test against the floor line (each asked its position and target radius)",
+             "BM_TestLaserParts", "BM_AskEachLockable", 1.5},
+            {"the lock target search against the floor line (each asked its position and target radius)",
+             "BM_FindLockTarget", "BM_AskEachLockable", 1.5},
+            {"the laser part test against the laser's floor (the same questions and each projected onto the laser)",
+             "BM_TestLaserParts", "BM_ProjectEachLockable", 1.5},
             {"one lock-on ring's draw against its 160 ground height queries alone", "BM_RingDraw",
              "BM_RingGroundQueries", 2.0},
         };

@@ -2,7 +2,9 @@
 // sweep along a fist path that touches nothing, held against its n cell
 // queries alone (n = length / (radius / 2) + 1; at most twice their time),
 // and the throw's aim assist in its preview mode over 300 lockables, held
-// against a linear scan of their positions (at most three times its time).
+// against a linear scan of their positions (at most three times its time)
+// and against the floor line, each lockable asked its position and target
+// radius (at most 1.5 times).
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "ID32.h"
 #include "Sys/Sphere.h"
 #include "tests/support/bench_enemy_spiral.h"
+#include "tests/support/bench_lockable_floor.h"
 #include "tests/support/test_enemy.h"
 #include "tests/support/bench_nearest_scan.h"
 #include "tests/support/bench_ratios.h"
@@ -112,6 +115,18 @@ void BM_LinearScan(benchmark::State& state) {
 }
 BENCHMARK(BM_LinearScan);
 
+// The floor line: each of the 300 asked its position and target radius
+// through its creature's dispatch, which the assist must ask of every
+// lockable not behind the swing, without the walk over the managers.
+void BM_AskEachLockable(benchmark::State& state) {
+    std::vector<Game::Creature*> lockables;
+    for (Enemy& e : world().bodies) lockables.push_back(&e);
+    const Vector3f aim(60.0f, 0.0f, 80.0f);
+    constexpr float kReach = 78.0f; // the assist's filter slack round the landing
+    for (auto _ : state) benchmark::DoNotOptimize(zbbench::nearestAsked(lockables, aim, kReach));
+}
+BENCHMARK(BM_AskEachLockable);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +136,10 @@ int main(int argc, char** argv) {
              "BM_CellQueries", 2.0},
             {"the throw's aim assist in preview over 300 lockables against a linear scan of 300", "BM_AssistThrowPlan",
              "BM_LinearScan", 3.0},
+            {"asking each of the 300 its position and target radius alone against the same scan", "BM_AskEachLockable",
+             "BM_LinearScan", 0.0},
+            {"the throw's aim assist in preview against the floor line (each asked its position and target radius)",
+             "BM_AssistThrowPlan", "BM_AskEachLockable", 1.5},
         };
     });
 }

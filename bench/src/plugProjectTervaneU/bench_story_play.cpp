@@ -184,7 +184,7 @@ double squadRadius() {
     return double(farthest);
 }
 
-// The pyramid's work a frame, by squad size: what the Parts make the pass
+// The pyramid's work a frame, by squad size: what the design makes the pass
 // and the queries do for the creatures where they stand.
 struct FrameWork {
     double pairs = 0;
@@ -241,7 +241,7 @@ void squadSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_StoryPlay)->Apply(squadSizes)->Repetitions(zbbench::repetitions(9))->Unit(benchmark::kMicrosecond);
 
-// How the work the Parts impose grows from 20 to 500: the squad's births
+// How the work the design imposes grows from 20 to 500: the squad's births
 // stand the 500 more densely than the 20, so every creature has more
 // partners in its cell and more neighbours in its queries.
 void printWorkFloor() {

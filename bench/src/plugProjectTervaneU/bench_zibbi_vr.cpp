@@ -6,7 +6,8 @@
 // - the Zibbis near a hand, over a pool of 500 spread on a grid, against a
 //   plain squared-distance scan of the same 500 positions, 3x at most;
 // - a skeleton query that hits its cache against a copy of its record, 2x
-//   at most.
+//   at most, and against the floor line, the Zibbi's own liveness question,
+//   the pointers from it to its matrices and the copy, 1.5x at most.
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,9 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectTervaneU/zibbi_model.h"
@@ -142,6 +146,29 @@ void BM_SkeletonRecordCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_SkeletonRecordCopy);
 
+// The floor line: what every query must do beside the copy, ask whether the
+// Zibbi at the index is a live one (its own question, through its dispatch)
+// and follow the pointers to what the record names (its model, the 3D
+// model, its matrix buffer and model data, the joint matrices), each checked,
+// before the record is filled and copied out.
+void BM_SkeletonLiveChainAndCopy(benchmark::State& state) {
+    Game::Zibbi* zibbi = &world().zibbis->objects[0];
+    Game::BwZibbiSkeleton from{}, to;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zibbi);
+        Q3DModel* m = zibbi->isAlive() && zibbi->model ? zibbi->model->q3dModel : nullptr;
+        if (m && m->mtxBuffer && m->modelData && m->mtxBuffer->jointMatrices) {
+            from.jointMatrices = m->mtxBuffer->jointMatrices;
+            from.jointCount = m->modelData->jointTree.jointCount;
+            from.baseMatrix = m->baseMatrix;
+            benchmark::DoNotOptimize(from);
+            std::memcpy(&to, &from, sizeof to);
+        }
+        benchmark::DoNotOptimize(to);
+    }
+}
+BENCHMARK(BM_SkeletonLiveChainAndCopy);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +180,9 @@ int main(int argc, char** argv) {
              "BM_DistanceScan", 3.0},
             {"a skeleton query that hits its cache against a copy of its record", "BM_SkeletonCacheHit",
              "BM_SkeletonRecordCopy", 2.0},
+            {"a skeleton query that hits its cache against the floor line (the Zibbi asked whether it lives, the "
+             "pointers to its matrices followed, the copy)",
+             "BM_SkeletonCacheHit", "BM_SkeletonLiveChainAndCopy", 1.5},
         };
     });
 }

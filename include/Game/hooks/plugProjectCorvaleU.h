@@ -76,6 +76,11 @@ using GameEnemyVisit = bool (*)(Game::Creature& enemy, void* context);
 // order; false when `visit` stopped the walk, true when it went through
 // (also when there is no section).
 bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context);
+// The living enemies of every species manager in the walk's order, written
+// to `out` while there is room (`capacity` pointers); answers how many there
+// are, so a caller with too little room can call again with enough. One
+// call for a whole search that only asks questions, instead of one each.
+int game_enemies_collect(Game::Creature** out, int capacity);
 // The enemy info table: the id of a name (ignoring case) among the rows with
 // a flag of the mask, -1 when none; the name of an id, null when none; and
 // whether a row has exactly this name.

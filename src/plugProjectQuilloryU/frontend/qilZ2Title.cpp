@@ -213,9 +213,9 @@ bool TCoordMgr::load(Stream& stream) {
     return true;
 }
 
-void TCoordMgr::copyTo(Vector2f* out) const {
+void TCoordMgr::copyTo(Vector2f* out, int size) const {
     for (int g = 0; g < kGroups; ++g)
-        for (int i = 0; i < counts[g]; ++i) out[g * kGroupSize + i] = points[g][i];
+        for (int i = 0; i < counts[g] && g * kGroupSize + i < size; ++i) out[g * kGroupSize + i] = points[g][i];
 }
 
 float horizontalKeepingFovy(float fovy, float aspect) {
@@ -236,7 +236,7 @@ float titleFovy(float fovy, float aspect, bool keepVertical) {
 
 TTitleMgr* TTitleMgr::sInstance = nullptr;
 
-TTitleMgr::TTitleMgr() = default;
+TTitleMgr::TTitleMgr(int creatures) : flock(creatures), targets(std::size_t(flock.size())) {}
 
 TTitleMgr::~TTitleMgr() {
     if (q3dSys.drawBuffers[0] == &drawBuffers[0]) q3dSys.drawBuffers[0] = nullptr;
@@ -353,10 +353,10 @@ void TTitleMgr::startState(std::int32_t next, float seconds) {
 void TTitleMgr::start() {
     emptyDrawBuffers();
     scatterTargets();
-    flock.setPositions(targets);
+    flock.setPositions(targets.data());
     scatterTargets();
-    mainCoords.copyTo(targets);
-    flock.setDestinations(targets);
+    mainCoords.copyTo(targets.data(), flock.size());
+    flock.setDestinations(targets.data());
     derede.unit.hide();
     kogane.unit.hide();
     rig.restart();
@@ -373,7 +373,7 @@ void TTitleMgr::start() {
 
 void TTitleMgr::onDecide() {
     scatterTargets();
-    flock.setDestinations(targets);
+    flock.setDestinations(targets.data());
     flock.gather();
     visitorsLeave();
     sceneState = kNormal;
@@ -413,9 +413,9 @@ void TTitleMgr::enterVisitor(Visitor who) {
 
 // The nearest active visitor of this frame's slice of creatures.
 void TTitleMgr::assignNearest() {
-    const int from = nearestSlice * Zibbet::TMgr::kSliceSize;
+    const int from = flock.sliceBegin(nearestSlice), to = flock.sliceBegin(nearestSlice + 1);
     nearestSlice = (nearestSlice + 1) % Zibbet::TMgr::kSlices;
-    for (int i = from; i < from + Zibbet::TMgr::kSliceSize; ++i) {
+    for (int i = from; i < to; ++i) {
         Zibbet::TUnit& u = flock.units[i];
         TObjBase* nearest = nullptr;
         float best = 0.0f;
@@ -440,8 +440,8 @@ void TTitleMgr::startWind() {
 
 void TTitleMgr::startLogo(const TCoordMgr& coords) {
     scatterTargets();
-    coords.copyTo(targets);
-    flock.setDestinations(targets);
+    coords.copyTo(targets.data(), flock.size());
+    flock.setDestinations(targets.data());
     flock.startBoid1(parms.boid1Seconds.value);
     startState(kBoid1, parms.boid1Seconds.value);
     windDone = false;

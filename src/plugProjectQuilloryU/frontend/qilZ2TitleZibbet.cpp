@@ -290,7 +290,7 @@ void TMgr::loadResource(QKRArchive* archive) {
 }
 
 void TMgr::createModels() {
-    for (int i = 0; i < kUnits; ++i) {
+    for (int i = 0; i < size(); ++i) {
         units[i].model = makeSceneModel(models[colourOf(i)]);
         units[i].waitFrame = float(i % 5);
     }
@@ -309,11 +309,11 @@ void TMgr::createUnits(const SceneArea* area_, bool japanese) {
 }
 
 void TMgr::setPositions(const Vector2f* points) {
-    for (int i = 0; i < kUnits; ++i) units[i].position = points[i];
+    for (int i = 0; i < size(); ++i) units[i].position = points[i];
 }
 
 void TMgr::setDestinations(const Vector2f* points) {
-    for (int i = 0; i < kUnits; ++i) units[i].destination = points[i];
+    for (int i = 0; i < size(); ++i) units[i].destination = points[i];
 }
 
 void TMgr::snapHome() {
@@ -384,7 +384,7 @@ void TMgr::updateNeighbours() {
         centre = active ? sum * (1.0f / float(active)) : Vector2f{};
     }
     const BoidValues& b = boids.current;
-    for (int i = slice * kSliceSize; i < (slice + 1) * kSliceSize; ++i) {
+    for (int i = sliceBegin(slice); i < sliceBegin(slice + 1); ++i) {
         TUnit& me = units[i];
         if (me.state != TUnit::kWalkingHome && me.state != TUnit::kBoiding) continue;
         Vector2f separation, alignment;

@@ -33,7 +33,7 @@ struct PyramidState {
 };
 PyramidState g_state;
 
-// What the Parts make the pyramid do, counted for the benchmarks that hold a
+// What the design makes the pyramid do, counted for the benchmarks that hold a
 // frame's time against it. Kept by the reset, like the serial numbers.
 CellPyramidWork g_work;
 

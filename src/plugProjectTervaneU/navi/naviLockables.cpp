@@ -96,8 +96,10 @@ bool beatsBest(const LaserSearch& s, const Vector3f& point, float radius) {
 }
 
 // Whether the object stands near enough to the laser to be looked at
-// closely; keeps what it measured for the closer look.
-bool laserNear(LaserSearch& s, Creature& object) {
+// closely; keeps what it measured for the closer look. Inline in both walks:
+// it runs for every lockable, and a call of its own would cost as much as
+// its arithmetic.
+[[gnu::always_inline]] inline bool laserNear(LaserSearch& s, Creature& object) {
     const Vector3f p = object.getPosition();
     const float f = (p - s.start).dot(s.delta) / s.length2;
     const float t = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);

@@ -49,14 +49,15 @@ void walk(F&& visit) {
 // The same walk for a search that takes only objects near something:
 // `near` sees each object before the questions of whether it is lockable,
 // so the many far ones cost that test alone. Every question is a pure one,
-// so what is visited, and in which order, is what `walk` visits.
+// so what is visited, and in which order, is what `walk` visits; the
+// enemies therefore come gathered in one call (`walkEnemiesGathered`).
 template <class Near, class F>
 void walkNear(Near&& near, F&& visit) {
     const auto visitNear = [&](Creature& object) { return !near(object) || visit(object); };
     const auto visitLockable = [&](Creature* enemy) {
         return !near(*enemy) || !isEnemyLockable(*enemy) || visit(*enemy);
     };
-    if (!walkEnemies(-1, visitLockable)) return;
+    if (!walkEnemiesGathered(visitLockable)) return;
     if (lockableItems) walkItems(*lockableItems, visitNear);
 }
 

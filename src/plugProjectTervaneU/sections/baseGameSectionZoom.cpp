@@ -22,7 +22,6 @@
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx.h"
 #include "QSystem/Q3D/Q3DSys.h"
-#include "QSystem/QUtility/QUTException.h"
 #include "Rect.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
@@ -42,7 +41,6 @@ constexpr float kWideTreasureScale = 1.5f;
 constexpr float kScreenPercent = 20.0f;
 constexpr float kStartDistanceShare = 0.75f;
 constexpr float kStartPolar = kPi / 4.0f;
-constexpr const char* kBaseGameSectionZoomSource = "src/plugProjectTervaneU/baseGameSection";
 constexpr float kGrowthPerSecond = 2.0f;
 enum ZoomState : uint32_t { kZoomIdle = 0, kZoomGrowing = 1, kZoomFull = 2, kZoomAppraised = 4 };
 // Visible, and in the first two viewports.
@@ -143,8 +141,7 @@ void BaseGameSection::openZoomScreen() {
         if ((gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains()) record.secondPad = mControllers[1];
         if (!Screen::game2DMgr) return;
         Screen::game2DMgr->setGamePad(mControllers[0]);
-        if (!Screen::game2DMgr->openKantei(record))
-            QUTException::panic(kBaseGameSectionZoomSource, __LINE__, "fail to open Kantei!\n");
+        Screen::game2DMgr->openKantei(record);
         return;
     }
     dr::Screen::DispMemberSpecialItem& record = mZoomScreens->specialItem;
@@ -155,11 +152,12 @@ void BaseGameSection::openZoomScreen() {
     Screen::game2DMgr->openSpecialItem(record);
 }
 
-// The screens must not call into a section that is gone.
+// The screens must not call into a section that is gone: an open one is
+// closed first (a close of a screen that is not current does nothing).
 void BaseGameSection::closeZoomScreens() {
     if (Screen::game2DMgr && mZoomScreens) {
-        if (Screen::game2DMgr->kantei == &mZoomScreens->kantei) Screen::game2DMgr->kantei = nullptr;
-        if (Screen::game2DMgr->specialItem == &mZoomScreens->specialItem) Screen::game2DMgr->specialItem = nullptr;
+        Screen::game2DMgr->closeKantei();
+        Screen::game2DMgr->closeSpecialItem();
     }
     if (mZoomScreens && mZoomRectCallback == &mZoomScreens->rectCallback) mZoomRectCallback = nullptr;
     delete mZoomScreens;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/GenObjectEnemy.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Graphics.h"
@@ -26,7 +28,9 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/enemy_lists.h"
 #include "tests/support/null_map.h"
+#include "tests/support/test_enemy.h"
 
 namespace {
 
@@ -56,6 +60,33 @@ TEST(EnemyReservations, SpawnRowsAndTheBossesExtrasAreReservedAlong) {
     r.mgr.resetEnemyNum();
     r.mgr.addEnemyNum(22, 3, nullptr); // ElecHiba takes two objects each
     EXPECT_EQ(r.mgr.getEnemyNum(22, false), 6u);
+}
+
+// The gathering the searches take instead of a call an enemy: the living
+// enemies of every manager in the walk's order, as many as there is room
+// for, and how many there are.
+TEST(GeneralEnemyWalk, TheGatheringAnswersTheWalksEnemiesAndTheirCount) {
+    std::deque<zbtest::TestEnemy> bodies(5);
+    zbtest::EnemyLists lists;
+    lists.addMgr(3, {&bodies[0], &bodies[1], &bodies[2]});
+    lists.addMgr(7, {&bodies[3], &bodies[4]});
+    bodies[1].statusFlags &= ~Game::EnemyBase::Alive;
+    std::vector<Game::Creature*> walked;
+    game_enemies_walk(
+        -1,
+        [](Game::Creature& enemy, void* context) {
+            static_cast<std::vector<Game::Creature*>*>(context)->push_back(&enemy);
+            return true;
+        },
+        &walked);
+    ASSERT_EQ(walked.size(), 4u);
+    for (int room : {0, 2, 4, 6}) {
+        Game::Creature* none = nullptr;
+        std::vector<Game::Creature*> out(7, none);
+        EXPECT_EQ(game_enemies_collect(out.data(), room), 4) << room;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(out[size_t(i)], i < room && i < 4 ? walked[size_t(i)] : none) << room << " " << i;
+    }
 }
 
 // A viewport's draw ends with the stone shells of every species; with the

@@ -139,6 +139,17 @@ TEST_F(Lockables, OfTwoAtOneDistanceTheSearchesKeepTheFirstWalked) {
     }
 }
 
+// A section's enemies are gathered for the searches in one call; more of
+// them than the room kept from search to search still all take part.
+TEST_F(Lockables, TheSearchesReachEveryEnemyOfALargeSection) {
+    for (int i = 0; i < 700; ++i) enemy({2000.0f + 40.0f * float(i % 30), 30.0f, 2000.0f + 40.0f * float(i / 30)});
+    auto& last = enemy({0, 30, 60}, 5, 10.0f);
+    EXPECT_EQ(Navi::findLockTarget(NaviLockOn{}, {0, 0, 60}), &last);
+    float out[4] = {};
+    ASSERT_TRUE(Navi::testLaserParts({0, 30, 0}, {0, 30, 300}, out));
+    EXPECT_EQ(Vector3f(out[0], out[1], out[2]), last.baseMatrix.getTranslation());
+}
+
 // The held pellet stands off the laser, its flower on it.
 TEST_F(Lockables, TheLaserStopsAtAHeldPelletsFlower) {
     auto& blossom = enemy({100, 0, 60}, lockables::kPelletBlossom);

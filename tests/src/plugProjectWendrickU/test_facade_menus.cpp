@@ -498,6 +498,43 @@ TEST(FacadeFromTheGameCore, TheQuestionsReachTheScenes) {
     });
 }
 
+// The game core reads the HUD's state and the surface HUD's member from the
+// published facade: changing while its scene is current and loading, its
+// member (with what the scene filled in) once it runs; a cave HUD is not the
+// surface HUD.
+TEST(FacadeFromTheGameCore, TheHudsChangeAndKeptMemberComeFromTheScene) {
+    inMenuChild([] {
+        newScreen::Facade* f = newScreen::Facade::create();
+        zbtest::SyncSceneLoader loader;
+        loader.holdLoads = true;
+        f->mgr->setLoader(loader);
+        Screen::Game2DMgr screens;
+        dr::Screen::DispMemberGround kept;
+        kept.counts.money = -7;
+        HCHECK(!screens.isGroundHudChanging());
+        HCHECK(!screens.getGroundMember(kept));
+        HCHECK_EQ(kept.counts.money, -7); // untouched without the HUD
+        dr::Screen::DispMemberGround record;
+        record.counts.day = 3;
+        screens.openGround(record);
+        bool sawChanging = false;
+        for (int i = 0; i < 4; ++i) {
+            screens.update();
+            sawChanging = sawChanging || screens.isGroundHudChanging();
+            HCHECK(!screens.isCaveHudChanging());
+        }
+        HCHECK(sawChanging);
+        loader.finishHeld();
+        for (int i = 0; i < 4; ++i) screens.update();
+        HCHECK(f->isGroundOpen());
+        HCHECK(!screens.isGroundHudChanging());
+        HCHECK(screens.getGroundMember(kept));
+        HCHECK_EQ(kept.counts.day, 3);
+        delete f;
+        HCHECK(!screens.getGroundMember(kept));
+    });
+}
+
 // The pause menu's mode goes through: the battle's page over the battle
 // HUD, the story's map page over the surface HUD.
 TEST(FacadeFromTheGameCore, ThePauseMenusModeChoosesItsPage) {

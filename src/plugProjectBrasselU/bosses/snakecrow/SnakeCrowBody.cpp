@@ -33,6 +33,12 @@ Vector3f unit(const Vector3f& v) {
 Vector3f cross(const Vector3f& a, const Vector3f& b) {
     return Vector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
+void setColumn(Matrix34f& m, int k, const Vector3f& v) {
+    m.m[0][k] = v.x;
+    m.m[1][k] = v.y;
+    m.m[2][k] = v.z;
+}
+
 float floorUnder(const Vector3f& p) { return (mapMgr ? mapMgr->getMinY(p) : 0.0f) + kFloorLift; }
 
 // The depth reaches 50 below the floor or the snake, whichever is lower,
@@ -134,12 +140,13 @@ void placeSnakeTube(Matrix34f& out, const Vector3f& a, const Vector3f& b, float 
     const Vector3f side = unit(cross(half, Vector3f(0.0f, 1.0f, 0.0f))) * r;
     float depth, top;
     standOnFloor(y, floor, depth, top);
-    const Vector3f columns[4] = {half, Vector3f(0.0f, depth, 0.0f), side, Vector3f(c.x, top, c.z)};
-    for (int k = 0; k < 4; ++k) {
-        out.m[0][k] = columns[k].x;
-        out.m[1][k] = columns[k].y;
-        out.m[2][k] = columns[k].z;
-    }
+    // Written column by column straight into the matrix: a table of the
+    // columns on the stack read back across its rows cost more than the
+    // rest of the placement.
+    setColumn(out, 0, half);
+    setColumn(out, 1, Vector3f(0.0f, depth, 0.0f));
+    setColumn(out, 2, side);
+    setColumn(out, 3, Vector3f(c.x, top, c.z));
 }
 
 void placeSnakeSphere(Matrix34f& out, const Vector3f& a, float r, float y, float floor) {
@@ -208,12 +215,20 @@ void SnakeShadowSet::update() {
 
 void SnakeShadowSet::place(const Vector3f* at, float y) {
     const int n = table->jointCount;
+    // The map's answers first, in the placement's order, then the nodes from
+    // them: each tube's square root and division then overlap the next
+    // tube's instead of waiting between two queries.
+    float tubeFloor[kSnakeMaxShadowJoints], sphereFloor[kSnakeMaxShadowJoints];
     for (int i = 0; i + 1 < n; ++i) {
-        placeSnakeTube(*tubes[i].mMatrix, at[i], at[i + 1], table->tubeRadii[i], y,
-                       floorUnder((at[i] + at[i + 1]) * 0.5f));
-        placeSnakeSphere(*spheres[i].mMatrix, at[i], table->sphereRadii[i], y, floorUnder(at[i]));
+        tubeFloor[i] = floorUnder((at[i] + at[i + 1]) * 0.5f);
+        sphereFloor[i] = floorUnder(at[i]);
     }
-    placeSnakeSphere(*spheres[n - 1].mMatrix, at[n - 1], table->headRadius, y, floorUnder(at[n - 1]));
+    sphereFloor[n - 1] = floorUnder(at[n - 1]);
+    for (int i = 0; i + 1 < n; ++i) {
+        placeSnakeTube(*tubes[i].mMatrix, at[i], at[i + 1], table->tubeRadii[i], y, tubeFloor[i]);
+        placeSnakeSphere(*spheres[i].mMatrix, at[i], table->sphereRadii[i], y, sphereFloor[i]);
+    }
+    placeSnakeSphere(*spheres[n - 1].mMatrix, at[n - 1], table->headRadius, y, sphereFloor[n - 1]);
 }
 
 } // namespace Game

@@ -168,15 +168,32 @@ bool evaluate(const Working& k, Creature& object, float r, Search& s) {
     return true;
 }
 
-bool visit(const Working& k, Creature& object, Search& s) {
-    s.lockables += 1;
+// Whether the object passes the pre-filter round the swing; keeps its target
+// radius for the closer look. Inline in both walks: it runs for every
+// lockable.
+[[gnu::always_inline]] inline bool nearSwing(const Working& k, Creature& object, float& r) {
     const Vector3f p = object.getPosition();
     // Behind the swing needs no radius to be passed by.
     const float a = along(k, p);
-    if (a < kBehindSwing) return true;
-    const float r = Navi::getTargetRadius(&object);
-    if (!passesFilter(k, a, side(k, p), r)) return true;
-    return evaluate(k, object, r, s);
+    if (a < kBehindSwing) return false;
+    r = Navi::getTargetRadius(&object);
+    return passesFilter(k, a, side(k, p), r);
+}
+
+// Every lockable counted: the timer's report gives their number.
+bool visitCounting(const Working& k, Creature& object, Search& s) {
+    s.lockables += 1;
+    float r = 0.0f;
+    return !nearSwing(k, object, r) || evaluate(k, object, r, s);
+}
+
+// The common case: the far objects are passed by before the questions of
+// whether they are lockable (every question is a pure one, so the objects
+// looked at closely, and their order, are the same).
+void searchNear(const Working& k, Search& s) {
+    float r = 0.0f; // of the object `nearSwing` last let through
+    lockables::walkNear([&](Creature& object) { return nearSwing(k, object, r); },
+                        [&](Creature& object) { return evaluate(k, object, r, s); });
 }
 
 float weightOf(const Working& k, const Best& b) {
@@ -309,7 +326,10 @@ float Navi::assistThrow(const Vector3f& origin, Vector3f& landing, float cone, f
     Search s;
     std::optional<ScopeTimer> timer;
     if (!log) timer.emplace(&quickThrowArcAssistStats, s.lockables, s.near);
-    lockables::walk([&](Creature& object) { return visit(k, object, s); });
+    if (!log && quickThrowArcAssistStats.reportsAtNextCall())
+        lockables::walk([&](Creature& object) { return visitCounting(k, object, s); });
+    else
+        searchNear(k, s);
     if (s.arcTarget) {
         if (log) logArcMeets(s);
         return 0.0f;

@@ -166,13 +166,14 @@ void putGauge(const dr::Screen::DispMemberGauge& gauge, Hud& hud) {
 
 } // namespace
 
-// The record kept from the last frame carries the count-down and warning
-// records the HUD's scene keeps up; the rest is this frame's.
+// The HUD's scene keeps the count-down and warning records of its member up:
+// the record starts from that member; the rest is this frame's.
 void SingleGameSection::updateGroundHud() {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!screens) return;
     PlayData& data = playData();
-    dr::Screen::DispMemberGround record = screens->ground;
+    dr::Screen::DispMemberGround record;
+    screens->getGroundMember(record);
     const bool changing = screens->isGroundHudChanging();
     dr::Screen::DispMemberGauge gauge;
     fillGauge(*this, gauge, changing);

@@ -171,7 +171,7 @@ TEST_F(MenuFlowTest, TheCommandLineToolNeverArmsTheQuestion) {
 
 // Closing with the switch dialog and the question open and a window size not
 // kept: both dropped, the size back, every other change saved once, the
-// menu's state cleared and the mouse given back, in the Part's order.
+// menu's state cleared and the mouse given back, in the menu's closing order.
 TEST_F(MenuFlowTest, ClosingDropsTheQuestionsRevertsTheUnkeptSizeAndSavesTheRest) {
     changeTo(1.4f);
     MenuFlowState& s = f1menu_flow_state();

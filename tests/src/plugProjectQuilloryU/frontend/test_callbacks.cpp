@@ -2,10 +2,19 @@
 // the cursor window's jump, and the counter's bounds and repeat.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "FrameTiming.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "qil/2DCallBack.h"
+#include "QSystem/Q2D/Q2DAnimation.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/sample_disc_title.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 
@@ -117,4 +126,50 @@ TEST_F(FrontEndCallBacks, TheMixOfTwoColoursIsCutToBytes) {
     EXPECT_EQ(mixed.g, 191);
     EXPECT_EQ(mixed.b, 75);
     EXPECT_EQ(mixed.a, 255);
+}
+
+// A layout animation plays from its start to the end asked for, cut to the
+// animation's own length; a file that is no animation leaves the callback
+// without one (logged), a missing one stops the program naming it.
+TEST(FrontEndAnimations, LoadingCutsTheEndToTheAnimationAndRefusesOtherFiles) {
+    struct Case {
+        const char* path;
+        std::int32_t start, end;
+        std::int16_t loadedEnd; // -1: no animation
+        bool stops;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"title_menu_6.bck", 5, 100, 100, false, nullptr},
+        {"title_menu_6.bck", 0, 5000, 1300, false, nullptr},
+        {"title_menu_6.blo", 0, 100, -1, false,
+         "[PC Port] E2DCallBack_AnmBase::loadAnm: failed to load 'title_menu_6.blo'\n"},
+        {"title_menu_9.bck", 0, 100, -1, true, "title_menu_9.bck"},
+    };
+    for (const Case& c : cases) {
+        const zbtest::ChildResult r = heaptest::inChild([c] {
+            QKRHeap* root = heaptest::makeRoot(8u << 20);
+            const std::vector<uint8_t> bytes = zbtest::title_screen_rarc();
+            void* image = std::malloc(bytes.size());
+            std::memcpy(image, bytes.data(), bytes.size());
+            QKRArchive* archive = QKRArchive::mount(image, std::uint32_t(bytes.size()), root, 1);
+            HCHECK(archive != nullptr);
+            auto* callBack = new qil::E2DCallBack_AnmBase();
+            callBack->loadAnm(c.path, archive, c.start, c.end);
+            HCHECK_EQ(callBack->getAnimation() != nullptr, c.loadedEnd >= 0);
+            if (c.loadedEnd < 0) return;
+            HCHECK_EQ(callBack->frameCtrl.start, std::int16_t(c.start));
+            HCHECK_EQ(callBack->frameCtrl.end, c.loadedEnd);
+            HCHECK_EQ(callBack->frameCtrl.frame, float(c.start));
+        });
+        if (c.stops) {
+            EXPECT_TRUE(r.aborted()) << r.out << r.err;
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+            continue;
+        }
+        EXPECT_CHILD_OK(r) << c.path << " " << c.end;
+        if (c.said) {
+            EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+        }
+    }
 }

@@ -27,6 +27,7 @@
 #include "qil/Z2TitleUnit.h"
 #include "qil/Z2TitleZibbet.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
@@ -34,6 +35,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_title.h"
+#include "tests/support/yaz_writer.h"
 
 namespace {
 
@@ -430,4 +432,51 @@ TEST(TitleDraw, AMissingRigColourAnimationStopsNamingIt) {
     });
     EXPECT_TRUE(r.aborted()) << r.out << r.err;
     EXPECT_NE(r.err.find("cam.brk"), std::string::npos) << r.err;
+}
+
+// The scene's archives come from the installation: without the title's own
+// or the season's, the program stops telling the player the missing file;
+// a scene archive without its parameter and coordinate texts leaves their
+// defaults (no logo points, a black ambient, fog from 100).
+TEST(TitleDraw, AMissingSceneOrSeasonArchiveStopsNamingItAndMissingTextsKeepTheDefaults) {
+    using zbtest::TitleSceneTexts;
+    struct Case {
+        bool scene, season;
+        TitleSceneTexts texts;
+        const char* missing;
+        int logoPoints;
+        int ambient;
+        float fogStart;
+    };
+    const Case cases[] = {{false, true, TitleSceneTexts::kWith, "user/Quillory/title/title.szs", 0, 0, 0.0f},
+                          {true, false, TitleSceneTexts::kWith, "user/Quillory/title/bg_summer.szs", 0, 0, 0.0f},
+                          {true, true, TitleSceneTexts::kWith, nullptr, zbtest::title_scene::kRowPoints, 64, 1024.0f},
+                          {true, true, TitleSceneTexts::kWithout, nullptr, 0, 0, 100.0f}};
+    for (const Case& c : cases) {
+        zbtest::AssetsTree tree;
+        if (c.scene)
+            tree.write("user/Quillory/title/title.szs", zbtest::yaz0_compress(zbtest::title_scene_rarc(c.texts)));
+        if (c.season)
+            tree.write("user/Quillory/title/bg_summer.szs",
+                       zbtest::yaz0_compress(zbtest::title_season_rarc("bg_summer")));
+        const zbtest::ChildResult r = heaptest::inChild([c] {
+            heaptest::makeRoot(16u << 20);
+            frame_timing::setForTest(1.0f, true);
+            auto* scene = new qil::title::TTitleMgr();
+            scene->setSeason(qil::title::kSummer);
+            scene->loadResource();
+            HCHECK(scene->archive != nullptr && scene->seasonArchive != nullptr);
+            HCHECK_EQ(scene->mainCoords.count(0), c.logoPoints);
+            HCHECK_EQ(scene->lights.ambientParms.red.value, c.ambient);
+            HCHECK_EQ(scene->fog.parms.start.value, c.fogStart);
+            HCHECK_EQ(scene->parms.keySeconds.value, 3.5f);
+        });
+        if (!c.missing) {
+            EXPECT_CHILD_OK(r);
+            continue;
+        }
+        EXPECT_TRUE(r.aborted()) << c.missing << r.out << r.err;
+        EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("qilZ2Title"), std::string::npos) << r.err;
+    }
 }

@@ -504,7 +504,7 @@ TEST_F(StoryStates, TheLoadWaitsForItsTitleAndShowsItFiveSeconds) {
     enter(SGS_Load, &arg);
     frames(20); // never drawn: never queued
     EXPECT_EQ(loads, 0);
-    EXPECT_EQ(screens.courseTitle, 0);
+    EXPECT_EQ(facade.courseTitle, 0);
     Graphics g;
     stateOf<LoadState>(SGS_Load).draw(&section, g);
     frames(1);
@@ -533,7 +533,7 @@ TEST_F(StoryStates, TheLoadWaitsForItsTitleAndShowsItFiveSeconds) {
     next.type = 1;
     enter(SGS_Load, &next);
     frames(1);
-    EXPECT_EQ(screens.floorTitle, 3);
+    EXPECT_EQ(facade.floorTitle, 3);
     stateOf<LoadState>(SGS_Load).draw(&section, g);
     frames(400);
     EXPECT_EQ(stateId(), SGS_Cave);
@@ -1088,10 +1088,10 @@ TEST_F(StoryStates, EachWayOffAFloorEndsWhereItShould) {
     MovieConfig hole;
     hole.setFolder("s09_holein");
     section.onMovieDone(&hole, 0, 0);
-    EXPECT_EQ(screens.saveOpens, 1);
+    EXPECT_EQ(facade.saveOpens, 1);
     frames(3);
     EXPECT_EQ(stateId(), SGS_Cave);
-    screens.saveFinished = true;
+    facade.saveFinished = true;
     frames(1);
     EXPECT_EQ(stateId(), SGS_Load);
     EXPECT_TRUE(load.load.inCave == 0 && load.load.skip == 0 && load.load.nextFloor == 1 && load.load.type == 1);

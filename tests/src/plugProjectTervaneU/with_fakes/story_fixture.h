@@ -18,6 +18,7 @@
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
 
 namespace storytest {
 
@@ -46,6 +47,7 @@ protected:
         Game::gameSystem = &system;
         system.startup();
         Screen::game2DMgr = &screens;
+        facade = zbtest::fake::sysVTU::Game2D{};
         ZSGame::ZibSceneMgr::resetForTest();
         Game::SingleGame::pauseLog = &pauses;
         course.courseIndex = 0;
@@ -97,6 +99,8 @@ protected:
     Game::GameSystem system{&section};
     Game::MoviePlayer movies;
     Screen::Game2DMgr screens;
+    // What the section hands the 2D facade and reads back from it.
+    zbtest::fake::sysVTU::Game2D& facade = zbtest::fake::sysVTU::game2d();
     Game::CourseInfo course;
     std::vector<std::string> pauses;
 };

@@ -31,6 +31,8 @@
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/fakes/include/SysShape/hooks/plugProjectQuilloryU.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/captain_files.h"
 #include "tests/support/stage_parm_files.h"
@@ -1332,15 +1334,17 @@ struct MovieDoneSection : RecordingSection {
 };
 
 // A cutscene that ends while a creature is zoomed takes the creature along,
-// and the screen open for it: the scene before it is current again.
+// and the screen open for it is closed (the facade puts the scene before it
+// back).
 TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
+    zbtest::fake::reset_all();
     MovieDoneSection section;
     Screen::Game2DMgr screens;
     Screen::game2DMgr = &screens;
-    screens.currentScene = 7;
+    zbtest::fake::sysVTU::Game2D& facade = zbtest::fake::sysVTU::game2d();
     dr::Screen::DispMemberKantei appraisal;
-    ASSERT_TRUE(screens.openKantei(appraisal));
-    EXPECT_EQ(screens.currentScene, Screen::Game2DMgr::kKanteiScene);
+    screens.openKantei(appraisal);
+    EXPECT_EQ(facade.zoomScene, Screen::Game2DMgr::kKanteiScene);
     crtest::Probe shown;
     shown.setAlive(true);
     section.mZoomTarget = &shown;
@@ -1350,9 +1354,8 @@ TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
     EXPECT_FALSE(shown.isAlive());
     EXPECT_EQ(section.mZoomTarget, nullptr);
     EXPECT_EQ(section.mZoomState, 0u);
-    EXPECT_EQ(screens.kantei, nullptr);
-    EXPECT_EQ(screens.currentScene, 7);
-    EXPECT_EQ(screens.zoomScreensClosed, 1);
+    EXPECT_EQ(facade.zoomScene, 0);
+    EXPECT_EQ(facade.zoomScreensClosed, 1);
     Screen::game2DMgr = nullptr;
     // Without a zoom only the hook hears of it.
     section.onMovieDoneCallback(nullptr, 8, 0);
@@ -1475,20 +1478,21 @@ TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
             section.setZoomTarget(&pellet);
             section.openZoomScreen();
             HCHECK(screens.gamePad == section.mControllers[0]);
+            zbtest::fake::sysVTU::Game2D& facade = zbtest::fake::sysVTU::game2d();
             IDelegate1<Rect<float>&>* callback = nullptr;
             if (c.appraised) {
-                HCHECK(screens.kantei && !screens.specialItem);
-                if (!screens.kantei) return;
-                HCHECK_EQ(screens.kantei->value, 120);
-                HCHECK_EQ(screens.kantei->total, 345);
-                HCHECK_EQ(screens.kantei->caveMoney, 45);
-                HCHECK(screens.kantei->messageTag == 0x1234 && screens.kantei->secondPad == nullptr);
-                callback = screens.kantei->onFrame;
+                HCHECK_EQ(facade.zoomScene, Screen::Game2DMgr::kKanteiScene);
+                if (facade.zoomScene != Screen::Game2DMgr::kKanteiScene) return;
+                HCHECK_EQ(facade.kantei.value, 120);
+                HCHECK_EQ(facade.kantei.total, 345);
+                HCHECK_EQ(facade.kantei.caveMoney, 45);
+                HCHECK(facade.kantei.messageTag == 0x1234 && facade.kantei.secondPad == nullptr);
+                callback = facade.kantei.onFrame;
             } else {
-                HCHECK(screens.specialItem && !screens.kantei);
-                if (!screens.specialItem) return;
-                HCHECK_EQ(int(screens.specialItem->startSound), 1);
-                callback = screens.specialItem->onFrame;
+                HCHECK_EQ(facade.zoomScene, Screen::Game2DMgr::kSpecialItemScene);
+                if (facade.zoomScene != Screen::Game2DMgr::kSpecialItemScene) return;
+                HCHECK_EQ(int(facade.specialItem.startSound), 1);
+                callback = facade.specialItem.onFrame;
             }
             HCHECK(callback != nullptr);
             if (!callback) return;
@@ -1503,7 +1507,7 @@ TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
                 section.drawZoom(g);
                 HCHECK_EQ(section.mZoomState, want);
             }
-            if (screens.kantei) screens.kantei->finished = 1;
+            if (c.appraised) facade.kantei.finished = 1;
             section.drawZoom(g);
             HCHECK_EQ(section.mZoomState, c.appraised ? 4u : 2u);
             HCHECK_EQ(section.mZoomScale, 1.0f);

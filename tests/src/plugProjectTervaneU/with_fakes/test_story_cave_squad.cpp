@@ -103,34 +103,34 @@ struct TreasureSpot final : Game::TPositionObject {
 TEST_F(CaveSquadTest, GaugeHidesWithoutTreasureAndShowsTheFrameAfterOneAttaches) {
     first->mController = &pad;
     section.updateGroundHud();
-    EXPECT_EQ(screens.ground.sensorState, 0);
-    EXPECT_TRUE(screens.ground.sensorFlag1);
+    EXPECT_EQ(facade.ground.sensorState, 0);
+    EXPECT_TRUE(facade.ground.sensorFlag1);
     TreasureSpot spot;
     Radar::mgr->attachPoint(&spot, 16, 0);
     section.updateGroundHud();
-    EXPECT_EQ(screens.ground.sensorState, 2);
-    EXPECT_FALSE(screens.ground.sensorFlag1);
-    EXPECT_NEAR(screens.ground.sensorDistance, 100.0f, 1.0f);
+    EXPECT_EQ(facade.ground.sensorState, 2);
+    EXPECT_FALSE(facade.ground.sensorFlag1);
+    EXPECT_NEAR(facade.ground.sensorDistance, 100.0f, 1.0f);
     Radar::mgr->detachPoint(&spot);
     // Without an active captain the gauge keeps what it showed.
     first->mController = nullptr;
     section.updateGroundHud();
-    EXPECT_EQ(screens.ground.sensorState, 5);
-    EXPECT_FALSE(screens.ground.sensorFlag1);
+    EXPECT_EQ(facade.ground.sensorState, 5);
+    EXPECT_FALSE(facade.ground.sensorFlag1);
 }
 
 TEST_F(CaveSquadTest, OneTimeMarkerIsRaisedForOneFrame) {
     first->mController = &pad;
     Game::playData().setDemoFlag(30);
     screens.currentScene = Screen::Game2DMgr::kGroundScene;
-    screens.hudChanging = true;
+    facade.changingHud = Screen::Game2DMgr::kGroundScene;
     section.updateGroundHud();
-    EXPECT_TRUE(screens.ground.spray1First);
+    EXPECT_TRUE(facade.ground.spray1First);
     EXPECT_TRUE(Game::playData().isDemoFlag(56));
     section.updateGroundHud();
-    EXPECT_FALSE(screens.ground.spray1First);
-    EXPECT_TRUE(screens.ground.captain1Current);
-    EXPECT_FALSE(screens.ground.captain2Current);
+    EXPECT_FALSE(facade.ground.spray1First);
+    EXPECT_TRUE(facade.ground.captain1Current);
+    EXPECT_FALSE(facade.ground.captain2Current);
 }
 
 TEST_F(CaveSquadTest, WatchRecordShowsTheActiveCaptain) {

@@ -271,7 +271,7 @@ TEST_F(StoryTest, WhileRepayingOnlyTheRepayCheckRuns) {
         section.doUpdate();
         HCHECK_EQ(stateId(), SGS_Game);
         HCHECK_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
-        screens.payFinished = true;
+        facade.payFinished = true;
         section.doUpdate();
         HCHECK(!play().mRepayOpen);
     });
@@ -492,11 +492,11 @@ TEST_F(StoryTest, CaveEntryGoesThroughTheSaveQuestionToTheLoad) {
     holeIn.setFolder("s09_holein");
     section.onMovieDone(&holeIn, 0, 0);
     EXPECT_TRUE(play().mSaveQuestionOpen);
-    EXPECT_EQ(screens.saveOpens, 1);
+    EXPECT_EQ(facade.saveOpens, 1);
     EXPECT_TRUE(getStoryMenuState());
     section.doUpdate();
     EXPECT_EQ(stateId(), SGS_Game);
-    screens.saveFinished = true;
+    facade.saveFinished = true;
     section.doUpdate();
     EXPECT_EQ(stateId(), SGS_Load);
     EXPECT_EQ(loader->load.inCave, 1);
@@ -543,9 +543,9 @@ TEST_F(StoryTest, RepayEndingsByWhatWasDone) {
             }
             section.doUpdate();
             HCHECK(play().mRepayOpen);
-            HCHECK_EQ(screens.payKind, c.payKind);
+            HCHECK_EQ(facade.payKind, c.payKind);
             HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
-            screens.payFinished = true;
+            facade.payFinished = true;
             section.doUpdate();
             HCHECK_EQ(stateId(), SGS_Ending);
             HCHECK_EQ(ending->kind, c.endingKind);

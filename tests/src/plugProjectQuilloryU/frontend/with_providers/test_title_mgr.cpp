@@ -12,6 +12,9 @@
 #include "FrameTiming.h"
 #include "Game/GameConfig.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "ResetManager.h"
+#include "System.h"
 #include "qil/MainTitleMgr.h"
 #include "qil/ScreenBase.h"
 #include "qil/Z2Title.h"
@@ -157,5 +160,37 @@ TEST(TitleMgr, TheFestivalAndDemoBuildsGoFromPressStartToTheChallengeOverASecond
             HCHECK_EQ(finished - decided, 30); // a second of the 30 Hz game tick
         });
         EXPECT_CHILD_OK(r) << "festival " << c.festival << " demo " << c.demo;
+    }
+}
+
+// The demo build's press start hands B to the system's soft reset (with the
+// video mode kept); the full build and a press start without B ask nothing.
+// The pad is the host's own, read through the providers from the input
+// script the child inherits.
+TEST(TitleMgr, TheDemoBuildsBOnPressStartRequestsTheSoftReset) {
+    struct Case {
+        int demo;
+        const char* script;
+        bool requested;
+    };
+    for (const Case c : {Case{1, "0:B", true}, Case{0, "0:B", false}, Case{1, "0:X", false}}) {
+        const zbtest::ScopedEnv script("ZIBBET_INPUT_SCRIPT", c.script);
+        const zbtest::ChildResult r = withTitle(zbtest::kTitleLetters, [c](qil::TMainTitleMgr& title) {
+            auto* pad = new QUTGamePad(0);
+            // The system's heap takes what the root heap has left.
+            auto* system = new System();
+            Game::gameConfig.parms.velmoraVersion.value = c.demo;
+            title.setController(pad);
+            title.state = qil::TMainTitleMgr::kPressStart;
+            HCHECK(title.pressStart.open(nullptr));
+            for (int frame = 0; frame < 5; ++frame) {
+                QUTGamePad::read();
+                title.update();
+            }
+            HCHECK_EQ((system->resetManager->flags & ResetManager::kRequested) != 0, c.requested);
+            HCHECK_EQ(system->resetManager->flags & ResetManager::kNoVideoMode, 0u);
+            HCHECK_EQ(title.state, int(qil::TMainTitleMgr::kPressStart));
+        });
+        EXPECT_CHILD_OK(r) << "demo " << c.demo << " script " << c.script;
     }
 }

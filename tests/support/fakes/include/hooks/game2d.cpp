@@ -2,7 +2,29 @@
 
 #include "tests/support/fakes/include/hooks/game2d.h"
 
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::sysVTU {
+namespace {
+Game2D g_game2d;
+const ResetRegistration g_game2dReset([] { g_game2d = Game2D{}; });
+} // namespace
+Game2D& game2d() { return g_game2d; }
+} // namespace zbtest::fake::sysVTU
+
+using zbtest::fake::sysVTU::game2d;
 using zbtest::fake::sysVTU::screen;
+
+namespace {
+constexpr int kGame2DFakeKanteiScene = 10018;
+constexpr int kGame2DFakeSpecialItemScene = 10019;
+
+void fakeCloseZoomScreen(int scene) {
+    if (game2d().zoomScene != scene) return;
+    game2d().zoomScene = 0;
+    ++game2d().zoomScreensClosed;
+}
+} // namespace
 
 void game2d_create() { screen().log.add("create"); }
 void game2d_set_game_pad(QUTGamePad*) { screen().log.add("pad"); }
@@ -19,12 +41,26 @@ bool game2d_reset() {
     return screen().resetOk;
 }
 int game2d_current_scene() { return 0; }
-void game2d_open_ground(const dr::Screen::DispMemberGround&) {}
+void game2d_open_ground(const dr::Screen::DispMemberGround& member) {
+    game2d().ground = member;
+    game2d().groundShown = true;
+}
 void game2d_open_cave(const dr::Screen::DispMemberCave&, int) {}
 int game2d_open_vs(const dr::Screen::DispMemberVs&, int) { return 0; }
 bool game2d_open_challenge_1p(const dr::Screen::DispMemberChallenge1P&, int) { return false; }
 bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P&, int) { return false; }
-bool game2d_set_disp_member(const dr::Screen::DispMemberBase&) { return false; }
+bool game2d_set_disp_member(const dr::Screen::DispMemberBase& member) {
+    if (!member.isID(dr::Screen::kDrmOwner, dr::Screen::DispMemberGround::kMember)) return false;
+    game2d().ground = static_cast<const dr::Screen::DispMemberGround&>(member);
+    game2d().groundShown = true;
+    return true;
+}
+bool game2d_is_hud_changing(int hudType) { return hudType != 0 && game2d().changingHud == hudType; }
+bool game2d_get_ground_member(dr::Screen::DispMemberGround& out) {
+    if (!game2d().groundShown) return false;
+    out = game2d().ground;
+    return true;
+}
 int game2d_get_vs_result() { return 3; }
 int game2d_get_ready_go_result() { return -1; }
 void game2d_open_win_lose(const wn::Screen::DispWinLose&) {}
@@ -56,17 +92,33 @@ int game2d_get_contena_count() { return 0; }
 bool game2d_open_ufo_menu(const dr::Screen::DispMemberUfoGroup&) { return false; }
 int game2d_check_ufo_menu() { return 0; }
 void game2d_get_ufo_menu_counts(int& countA, int& countB) { countA = countB = 0; }
-void game2d_open_kantei(const dr::Screen::DispMemberKantei&) {}
-void game2d_close_kantei() {}
-bool game2d_is_kantei_not_finished() { return true; }
-void game2d_open_special_item(const dr::Screen::DispMemberSpecialItem&) {}
-void game2d_close_special_item() {}
-void game2d_open_save(const dr::Screen::DispMemberSave&) {}
-bool game2d_is_save_finished() { return false; }
-void game2d_open_pay_dept(const wn::Screen::DispPayDept&) {}
-bool game2d_is_pay_dept_finished() { return false; }
-void game2d_open_floor(const dr::Screen::DispMemberFloor&) {}
-void game2d_set_floor_ready() {}
-void game2d_open_course_name(const dr::Screen::DispMemberCourseName&) {}
+void game2d_open_kantei(const dr::Screen::DispMemberKantei& member) {
+    game2d().kantei = member;
+    game2d().zoomScene = kGame2DFakeKanteiScene;
+}
+void game2d_close_kantei() { fakeCloseZoomScreen(kGame2DFakeKanteiScene); }
+// Pending until the test marks the record it was handed done.
+bool game2d_is_kantei_not_finished() {
+    return game2d().zoomScene != kGame2DFakeKanteiScene || !game2d().kantei.finished;
+}
+void game2d_open_special_item(const dr::Screen::DispMemberSpecialItem& member) {
+    game2d().specialItem = member;
+    game2d().zoomScene = kGame2DFakeSpecialItemScene;
+}
+void game2d_close_special_item() { fakeCloseZoomScreen(kGame2DFakeSpecialItemScene); }
+void game2d_open_save(const dr::Screen::DispMemberSave&) { ++game2d().saveOpens; }
+bool game2d_is_save_finished() { return game2d().saveFinished; }
+void game2d_open_pay_dept(const wn::Screen::DispPayDept& member) {
+    ++game2d().payOpens;
+    game2d().payKind = member.kind;
+    game2d().payPercent = member.percent;
+}
+bool game2d_is_pay_dept_finished() { return game2d().payFinished; }
+void game2d_open_floor(const dr::Screen::DispMemberFloor& member) {
+    game2d().floorTitle = member.floor;
+    game2d().floorTitleCave = member.caveId;
+}
+void game2d_set_floor_ready() { ++game2d().titleMayClose; }
+void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member) { game2d().courseTitle = member.course; }
 void game2d_hold_course_name() {}
 void game2d_close_course_name() {}

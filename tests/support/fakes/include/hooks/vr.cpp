@@ -16,4 +16,3 @@ void bw_vr_tick() {
     zbtest::fake::note_call("bw_vr_tick");
 }
 float bw_vr_frame_time(float dt) { return dt; }
-bool bw_vr_active() { return zbtest::fake::sysVTU::vr().active; }

@@ -47,6 +47,16 @@ bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {
     return true;
 }
 
+int game_enemies_collect(Game::Creature** out, int capacity) {
+    int count = 0;
+    for (const auto& manager : zbtest::fake::game::enemies().managers)
+        for (Game::Creature* enemy : manager) {
+            if (count < capacity) out[count] = enemy;
+            ++count;
+        }
+    return count;
+}
+
 int game_enemy_info_id(const char* name, int mask) {
     for (const auto& row : zbtest::fake::game::enemies().table)
         if ((row.flags & mask) && strcasecmp(row.name, name) == 0) return row.id;
