@@ -1,5 +1,5 @@
 // What a new sound scene is told: its kind (13: the encyclopedia), its flag
-// bits, the two listener vectors a camera hands out, and the box within
+// bits, the cameras it is heard through, and the box within
 // which its objects are heard; inside a cave, a challenge or a battle also
 // the floor (`CaveFloorInfo`).
 #pragma once
@@ -33,8 +33,6 @@ struct SceneInfo {
 
     int kind = 0;
     unsigned flags = 0;
-    const Vector3<float>* listenerPosition = nullptr;
-    const Matrix34f* listenerMatrix = nullptr;
     float boxMin[3] = {0.0f, 0.0f, 0.0f};
     float boxMax[3] = {0.0f, 0.0f, 0.0f};
     // A scene heard through several cameras (a game section's two play

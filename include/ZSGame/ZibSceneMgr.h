@@ -11,6 +11,7 @@
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "ZSGame/SceneInfo.h"
 #include "ZSSystem/Scene.h"
+#include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/Seq.h"
 
 namespace ZSGame {
@@ -153,5 +154,18 @@ private:
 
 // The special cave: the fourth of an area's caves, not the test cave.
 bool isSpecialCave(const SceneInfo& info);
+
+// The scene's boss music: its second sequence when that is the middle or
+// the big boss's jump music, else null.
+ZSSystem::SeqBase* getBossSeq(ZSSystem::Scene& scene);
+// The current scene's first sequence when it is a directed music, else
+// null. The scene manager and its root must exist.
+ZSSystem::DirectedBgm* getMainDirectedBgm();
+// The same, but a current scene with a directed first music must exist.
+ZSSystem::DirectedBgm* getCurrentDirectedBgm();
+// The main music keeps a straight beat while the first captain leads and
+// swings under the second; nothing without a directed main music.
+void setMainBgmSwingOff();
+void setMainBgmSwingOn();
 
 } // namespace ZSGame

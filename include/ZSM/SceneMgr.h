@@ -1,7 +1,7 @@
 // The game side's scene manager and the factory that makes it. Until the
-// game's scene kinds exist every scene is a plain game scene, the jump and
-// battle musics are plain sequences, and an automatic music is the plain
-// sequence its conductor list names.
+// game's scene kinds and directors exist every scene is a plain game scene,
+// the ground and battle musics are jump musics without directors, and an
+// automatic music is the plain sequence its conductor list names.
 #pragma once
 
 #include "ZSGame/SysFactory.h"

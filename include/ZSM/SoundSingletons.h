@@ -36,7 +36,8 @@ void startFadeInPairSe();
 int pairSeFadeIns();
 
 // The captain variant of the main music (0 the first captain's, 1 the
-// second's), kept as told (nothing sounds yet; 0 at start).
+// second's; 0 at start): the main music's swing off under the first, on
+// under the second.
 void setMainBgmFirstCaptain();
 void setMainBgmSecondCaptain();
 int mainBgmCaptain();

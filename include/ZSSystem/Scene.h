@@ -76,6 +76,9 @@ public:
 
     virtual void loadResources(LoadCounter& loads);
     virtual void loadResourcesAndWait();
+    // Only the scene's wave groups, waited for: the root scene's, which its
+    // effect sequence plays and which stay for the run.
+    void loadWavesAndWait();
     virtual void exec();
     virtual void startMainSeq();
     virtual void stopMainSeq(uint32_t fadeFrames);
@@ -112,16 +115,7 @@ public:
     Scene* root = nullptr;
     Scene* endScene = nullptr;
 
-    // The game's own scene making is not built on the tree yet: a new scene
-    // is only remembered and its start counted, the ends counted.
-    void createNewScene(const ZSGame::SceneInfo& info) {
-        lastScene = info;
-        ++createdScenes;
-    }
-    void startCurrentScene() { ++startedScenes; }
-    ZSGame::SceneInfo lastScene;
-    int createdScenes = 0;
-    int startedScenes = 0;
+    // Counted for the sections' tests of their ends.
     int deletedScenes = 0;
     // The playing game scene; null while none is made.
     ZSM::Scene_Game* gameScene = nullptr;

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "ZSAutoBgm/ConductorHeap.h"
 #include "ZSGame/SysFactory.h"
 #include "ZSSystem/SeqDataList.h"
 #include "ZSSystem/SysIF.h"
@@ -17,6 +19,8 @@ namespace {
 
 constexpr const char* kZSGameSceneMgrSource = "src/plugProjectFenmoreU/ZSGame";
 constexpr const char* kZSGameSceneMgrSceneHeader = "include/ZSSystem/ZSScene";
+constexpr const char* kZSGameSceneMgrSeqHeader = "include/ZSSystem/ZSSeq";
+constexpr const char* kZSGameSceneMgrGameHeader = "include/ZSSystem/ZSGame";
 constexpr const char* kZSGameSceneMgrAssert = "Z2Assert";
 
 constexpr const char* kStreamListPath = "/user/Brannoc/StreamList.txt";
@@ -55,6 +59,44 @@ void checkVolume(const QAISoundInfo& info, int line) { need(info.volume <= 127, 
 ZSSystem::Scene& needRoot(ZSSystem::SceneMgr& mgr) {
     if (!mgr.root) QUTException::panic(kZSGameSceneMgrSceneHeader, 199, kZSGameSceneMgrAssert);
     return *mgr.root;
+}
+
+// Beats of a jump music answered to its track: the big areas' ground
+// musics count half beats, the boss musics whole ones.
+constexpr uint16_t kHalfBeatAnswer = 30;
+constexpr uint16_t kWholeBeatAnswer = 60;
+
+bool isDirectedKind(int type) {
+    return type == ZSSystem::SeqBase::kDirected || type == ZSSystem::SeqBase::kAuto || type == ZSSystem::SeqBase::kJump;
+}
+
+ZSSystem::DirectedBgm* asDirected(ZSSystem::SeqBase* seq) {
+    return seq && isDirectedKind(seq->getSeqType()) ? static_cast<ZSSystem::DirectedBgm*>(seq) : nullptr;
+}
+
+// A jump music's root track object, which answers its beats.
+ZSSystem::SeqTrackRoot& needRootTrack(ZSSystem::SeqBase* seq) {
+    ZSSystem::DirectedBgm* music = asDirected(seq);
+    if (!music || !music->root) QUTException::panic(kZSGameSceneMgrSeqHeader, 415, kZSGameSceneMgrAssert);
+    return *music->root;
+}
+
+ZSSystem::SceneMgr& needSceneMgr() {
+    if (!ZSSystem::sceneMgr) QUTException::panic(kZSGameSceneMgrGameHeader, 467, kZSGameSceneMgrAssert);
+    return *ZSSystem::sceneMgr;
+}
+
+// The root's child's first sequence when it is directed.
+ZSSystem::DirectedBgm* currentMainDirected() {
+    ZSSystem::Scene* child = needRoot(needSceneMgr()).child;
+    return child ? asDirected(child->seqMgr.getFirstSeq()) : nullptr;
+}
+
+void setMainBgmSwing(int32_t on) {
+    if (!ZSSystem::sceneMgr || !ZSSystem::sceneMgr->root) return;
+    ZSSystem::DirectedBgm* main = currentMainDirected();
+    if (!main) return;
+    needRootTrack(main).swingOn = on;
 }
 
 // The conductor list of an area's caves, by the description's kind.
@@ -191,6 +233,7 @@ ZibScene* ZibSceneMgr::newAndSetCurrentScene(const SceneInfo& info) {
         need(root->child == nullptr, 1106);
     }
     uint8_t waveScene = kNoWave;
+    ZSAutoBgm::setConductorHeap(QKRHeap::getCurrentHeap());
     ZSSystem::SeqBase* main = initMainBgm(info, waveScene);
     const bool withBoss = (info.isCaveFloor() || (info.kind >= kTutorial && info.kind <= kLast) ||
                            info.kind == kChallenge || info.kind == kBattle) &&
@@ -287,12 +330,14 @@ ZSSystem::SeqBase* ZibSceneMgr::initGroundBgm(int kind, uint8_t& waveScene) {
         waveScene = 3;
         ZSSystem::SeqBase* main = newMainBgm("yakushima.bms", kMusicInfo);
         need(main != nullptr, 1640);
+        needRootTrack(main).beatAnswer = kHalfBeatAnswer;
         return main;
     }
     case kLast: {
         waveScene = 4;
         ZSSystem::SeqBase* main = newMainBgm("last.bms", kMusicInfo);
         need(main != nullptr, 1650);
+        needRootTrack(main).beatAnswer = kHalfBeatAnswer;
         return main;
     }
     default: break;
@@ -315,6 +360,7 @@ ZSSystem::SeqBase* ZibSceneMgr::initBossBgm(uint8_t& waveScene) {
         boss = newBattleBgm("m_boss.bms", kBossInfo);
     }
     need(boss != nullptr, 1264);
+    needRootTrack(boss).beatAnswer = kWholeBeatAnswer;
     return boss;
 }
 
@@ -356,6 +402,27 @@ ZSSystem::SeqBase* ZibSceneMgr::newEffectSeq(const char* name, const QAISoundInf
 }
 
 // ------------------------------------------------------- the game's calls
+
+ZSSystem::SeqBase* getBossSeq(ZSSystem::Scene& scene) {
+    ZSSystem::SeqBase* seq = scene.seqMgr.getSeq(1);
+    if (!seq || !seq->name || seq->getSeqType() != ZSSystem::SeqBase::kJump) return nullptr;
+    return std::strcmp(seq->name, "m_boss.bms") == 0 || std::strcmp(seq->name, "l_boss.bms") == 0 ? seq : nullptr;
+}
+
+ZSSystem::DirectedBgm* getMainDirectedBgm() { return currentMainDirected(); }
+
+ZSSystem::DirectedBgm* getCurrentDirectedBgm() {
+    ZSSystem::Scene* child = needRoot(needSceneMgr()).child;
+    if (!child) QUTException::panic(kZSGameSceneMgrSceneHeader, 209, "get sound scene at\ninvalid timming\n");
+    ZSSystem::SeqBase* first = child->seqMgr.getFirstSeq();
+    need(first != nullptr, 2244);
+    ZSSystem::DirectedBgm* main = asDirected(first);
+    need(main != nullptr, 2241);
+    return main;
+}
+
+void setMainBgmSwingOff() { setMainBgmSwing(0); }
+void setMainBgmSwingOn() { setMainBgmSwing(1); }
 
 ZibSceneMgr* ZibSceneMgr::get() {
     return ZSSystem::SysIF::get() ? static_cast<ZibSceneMgr*>(ZSSystem::sceneMgr) : nullptr;

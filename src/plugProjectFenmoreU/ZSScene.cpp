@@ -199,6 +199,12 @@ Scene::~Scene() {
     waveLoader = nullptr;
 }
 
+namespace {
+void sceneWaitForLoads(LoadCounter& loads) {
+    while (loads.count() != 0) pc_os_yield_thread();
+}
+} // namespace
+
 void Scene::loadResources(LoadCounter& loads) {
     if (waveLoader)
         for (int area = 0; area < WaveLoader::kAreas; ++area) waveLoader->loadArea(loads, area);
@@ -208,7 +214,14 @@ void Scene::loadResources(LoadCounter& loads) {
 void Scene::loadResourcesAndWait() {
     LoadCounter loads;
     loadResources(loads);
-    while (loads.count() != 0) pc_os_yield_thread();
+    sceneWaitForLoads(loads);
+}
+
+void Scene::loadWavesAndWait() {
+    if (!waveLoader) return;
+    LoadCounter loads;
+    for (int area = 0; area < WaveLoader::kAreas; ++area) waveLoader->loadArea(loads, area);
+    sceneWaitForLoads(loads);
 }
 
 void Scene::exec() {

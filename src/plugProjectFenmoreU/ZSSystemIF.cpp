@@ -9,6 +9,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSGame/SeMgr.h"
+#include "ZSSystem/BankMgr.h"
 #include "ZSSystem/BgmTask.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
@@ -79,6 +80,7 @@ void SysIF::setSeFactory(SeFactory factory) { sSys.seFactory = factory; }
 
 void SysIF::resetForTests() {
     sSys = SysState{};
+    BankMgr::deleteInstance();
     ZSSystem::sceneMgr = nullptr;
     ZSGame::seMgr = nullptr;
 }
@@ -114,8 +116,10 @@ SysIF* SysIF::construct(const Setup& setup) {
     // and kept for the run.
     makeInstRand();
     QAIGlobalParameter::setParamInitDataPointer(setup.soundData, setup.soundDataSize);
-    // The library's own hooks stay: its init data's banks and wave systems
-    // register, and its init-finished hook starts the effect sequence.
+    // The sound data's banks and wave banks are the bank manager's: the
+    // scenes' wave loaders bring their waves in. The library's init-finished
+    // hook still starts the effect sequence.
+    BankMgr::newInstance()->installHooks();
     sys->setupAudioSystem(setup.audioHeap, setup.driverSize);
     sys->initInterface();
     QASDriver::setLevels(kMixLevel, kDspPanLevel, kOutputGain);

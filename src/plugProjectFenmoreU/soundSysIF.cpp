@@ -37,9 +37,12 @@ void makeGlobalScene(ZSGame::ZibSceneMgr& mgr) {
     QKRHeap* entry = QKRHeap::getCurrentHeap();
     QKRSolidHeap* heap = QKRSolidHeap::create(kSoundSysIFAllFree, entry, false);
     if (heap) heap->becomeCurrentHeap();
-    mgr.newAndSetGlobalScene();
+    ZSSystem::Scene* root = mgr.newAndSetGlobalScene();
     if (entry) entry->becomeCurrentHeap();
     if (heap) heap->adjustSize();
+    // The bank manager loads no waves at start-up: the root's group, which
+    // the system sounds play, is loaded here and kept for the run.
+    if (root) root->loadWavesAndWait();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Matrix34f.h"
 #include "QSystem/QAudio/QAIBasic.h"
 #include "Vector3.h"
+#include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/ObjMgr.h"
 
 namespace ZSM::BossBgmFader {
@@ -21,8 +22,14 @@ Marks g_marks;
 } // namespace
 void startFadeInPairSe() { ++g_marks.pairSeFadeIns; }
 int pairSeFadeIns() { return g_marks.pairSeFadeIns; }
-void setMainBgmFirstCaptain() { g_marks.bgmCaptain = 0; }
-void setMainBgmSecondCaptain() { g_marks.bgmCaptain = 1; }
+void setMainBgmFirstCaptain() {
+    g_marks.bgmCaptain = 0;
+    ZSGame::setMainBgmSwingOff();
+}
+void setMainBgmSecondCaptain() {
+    g_marks.bgmCaptain = 1;
+    ZSGame::setMainBgmSwingOn();
+}
 int mainBgmCaptain() { return g_marks.bgmCaptain; }
 void resetMainBgmCaptainForTest() { g_marks.bgmCaptain = 0; }
 } // namespace ZSM

@@ -2,8 +2,8 @@
 // the ids the runs ask for, the effect categories, one effect line and the
 // stream names) and the sequence archive holding the sound-effect sequence
 // and the music of every scene the runs reach; the init data's one bank and
-// wave system (its group loaded at initialisation), with its archive: a
-// looping tone that every effect and music plays; the short-tone streams;
+// wave system (a group for each scene's waves, loaded by the scenes), with
+// its archive: a looping tone that every effect and music plays; the short-tone streams;
 // the music and conductor lists, and the conductor and key archives.
 #pragma once
 
@@ -67,6 +67,21 @@ inline const char* sample_stream_file(uint32_t number) {
 inline constexpr int kSampleCaveLists = 4;
 inline constexpr int kSampleCaveListFloors = 16;
 
+// The wave system's groups, one per wave scene the scenes ask for: group 0
+// (the root scene's) holds the tone every instrument plays; each other
+// group holds the same samples of the same archive under a wave id of its
+// own, so that a scene's group coming and going leaves the tone in place.
+inline constexpr int kSampleWaveGroups = 49;
+inline std::vector<WaveGroupLayout> sample_wave_groups(const WaveRecord& tone) {
+    std::vector<WaveGroupLayout> groups;
+    for (int group = 0; group < kSampleWaveGroups; ++group) {
+        WaveRecord wave = tone;
+        wave.id = uint16_t(group);
+        groups.push_back(WaveGroupLayout{kSampleWaveArchive, {wave}});
+    }
+    return groups;
+}
+
 inline std::vector<uint8_t> sample_wave_archive() {
     return pcm16_tone(kSampleToneSamples, kSampleToneHz, 32000.0, 8000);
 }
@@ -117,7 +132,7 @@ inline std::vector<uint8_t> sample_sound_init_data() {
     tone.sampleCount = kSampleToneSamples;
     tone.loopFlag = 1;
     tone.loopEnd = kSampleToneSamples;
-    const std::vector<uint8_t> waves = wave_system_file({WaveGroupLayout{kSampleWaveArchive, {tone}}});
+    const std::vector<uint8_t> waves = wave_system_file(sample_wave_groups(tone));
     BankFileLayout bank;
     bank.number = 0;
     BankInstrument instrument = plain_instrument(0, 0);

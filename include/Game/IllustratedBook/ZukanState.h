@@ -19,6 +19,10 @@
 #include "Game/SingleGameSection.h"
 #include "Screen/IconTexture.h"
 
+namespace ZSGame {
+struct SceneInfo;
+}
+
 class QKRArchive;
 class QKRHeap;
 class QUTTexture;
@@ -145,6 +149,9 @@ public:
     QKRHeap* specimenHeap = nullptr;
     uint32_t savedFreeSize = 0;
     int worldFreeSize = 0;
+
+    // The sound scene's description: the encyclopedia's kind, one camera.
+    ZSGame::SceneInfo soundSceneInfo() const;
 
 private:
     void queueJob(Delegate<ZukanState>& job);

@@ -11,6 +11,7 @@
 #include "Stream.h"
 #include "ZSGame/SysFactory.h"
 #include "ZSGame/ZibSceneMgr.h"
+#include "ZSSystem/BgmTask.h"
 #include "ZSSystem/SeqDataList.h"
 #include "ZSSystem/WaveLoader.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
@@ -21,26 +22,41 @@
 namespace {
 
 // A music of the scene, labelled by how the manager asked for it.
-class LabelledSeq : public ZSSystem::SeqBase {
+struct SceneMgrLabel {
+    virtual ~SceneMgrLabel() = default;
+    std::string label;
+};
+
+class LabelledSeq : public ZSSystem::SeqBase, public SceneMgrLabel {
 public:
-    explicit LabelledSeq(std::string what) : SeqBase(nullptr, QAISoundInfo{}), label(std::move(what)) {}
+    explicit LabelledSeq(std::string what) : SeqBase(nullptr, QAISoundInfo{}) { label = std::move(what); }
     int getSeqType() override { return kBgm; }
     uint32_t getIdKindBits() override { return 0x80000000u; }
     QAISound** getHandle() override { return &handle; }
     void setStartVolume() override {}
     void loadSeqAsync(ZSSystem::LoadCounter*) override {}
     bool isPlaying() override { return false; }
-    std::string label;
     QAISound* handle = nullptr;
+};
+
+// A jump music with its track objects, as the game side makes it, but not
+// looked up in the sequence archive.
+class LabelledJumpSeq : public ZSSystem::JumpBgmSeq, public SceneMgrLabel {
+public:
+    LabelledJumpSeq(const char* seqName, std::string what) : JumpBgmSeq(seqName, QAISoundInfo{}, nullptr) {
+        label = std::move(what);
+        createTracks();
+    }
 };
 
 class LabellingSceneMgr : public ZSGame::ZibSceneMgr {
 public:
     ZSSystem::SeqBase* newMainBgm(const char* name, const QAISoundInfo&) override {
-        return new LabelledSeq(std::string("jump ") + name);
+        if (plainJumps) return new LabelledSeq(std::string("jump ") + name);
+        return new LabelledJumpSeq(name, std::string("jump ") + name);
     }
     ZSSystem::SeqBase* newBattleBgm(const char* name, const QAISoundInfo&) override {
-        return new LabelledSeq(std::string("battle ") + name);
+        return new LabelledJumpSeq(name, std::string("battle ") + name);
     }
     ZSSystem::SeqBase* newAutoBgm(const char* conductor, const char* name, const QAISoundInfo&, void*) override {
         return new LabelledSeq(std::string("auto ") + conductor + " " + name);
@@ -61,12 +77,14 @@ public:
     }
     bool isBigBoss() override { return bigBoss; }
     bool bigBoss = false;
+    // The ground musics made without their track objects.
+    bool plainJumps = false;
 };
 
 std::vector<std::string> labelsOf(const ZSSystem::Scene& scene) {
     std::vector<std::string> labels;
     for (QSULink<ZSSystem::SeqBase>* link = scene.seqMgr.getFirst(); link; link = link->getNext())
-        labels.push_back(static_cast<LabelledSeq*>(link->getObject())->label);
+        labels.push_back(dynamic_cast<SceneMgrLabel*>(link->getObject())->label);
     return labels;
 }
 
@@ -82,6 +100,7 @@ class GameSceneMgr : public zbtest::AssetsTreeTest {
 protected:
     void SetUp() override {
         qastest::processRoot();
+        ZSSystem::makeInstRand();
         ZSSystem::resetLiveScenesForTests();
         tree.write("user/Brannoc/BgmList.txt", zbtest::bgmListText({{"se.bms", 127}}));
         tree.write("user/Brannoc/StreamList.txt", zbtest::streamListText({{"title", 0, 110}}));
@@ -101,6 +120,7 @@ protected:
         delete ZSSystem::SeqDataList::getInstance();
         delete ZSSystem::StreamDataList::getInstance();
         ZSSystem::resetLiveScenesForTests();
+        ZSSystem::resetInstRandForTests();
     }
     LabellingSceneMgr mgr;
 };
@@ -238,6 +258,62 @@ TEST_F(GameSceneMgr, EachSituationGetsItsMusicWaveSceneAndExtras) {
     }
 }
 
+TEST_F(GameSceneMgr, JumpMusicsAnswerTheirBeatsAndTheHelpersFindThem) {
+    struct Case {
+        int kind;
+        bool bigBoss;
+        uint16_t mainBeat;
+        const char* boss;
+    };
+    // The big areas' musics answer half beats; the boss musics whole ones.
+    const Case cases[] = {{1, false, 60, "m_boss.bms"},
+                          {2, false, 60, "m_boss.bms"},
+                          {3, false, 30, "m_boss.bms"},
+                          {4, true, 30, "l_boss.bms"}};
+    EXPECT_EQ(ZSGame::getMainDirectedBgm(), nullptr) << "no current scene";
+    ZSGame::setMainBgmSwingOn(); // nothing to swing
+    for (const Case& c : cases) {
+        mgr.bigBoss = c.bigBoss;
+        ZSGame::SceneInfo info;
+        info.kind = c.kind;
+        ZSGame::ZibScene* scene = mgr.newAndSetCurrentScene(info);
+        auto* main = dynamic_cast<ZSSystem::JumpBgmSeq*>(scene->seqMgr.getFirstSeq());
+        ASSERT_NE(main, nullptr) << c.kind;
+        ASSERT_NE(main->root, nullptr);
+        EXPECT_EQ(main->root->beatAnswer, c.mainBeat) << c.kind;
+        ZSSystem::SeqBase* boss = ZSGame::getBossSeq(*scene);
+        ASSERT_NE(boss, nullptr) << c.kind;
+        EXPECT_STREQ(boss->name, c.boss);
+        EXPECT_EQ(static_cast<ZSSystem::DirectedBgm*>(boss)->root->beatAnswer, 60);
+        EXPECT_EQ(ZSGame::getMainDirectedBgm(), main);
+        EXPECT_EQ(ZSGame::getCurrentDirectedBgm(), main);
+        ZSGame::setMainBgmSwingOn();
+        EXPECT_EQ(main->root->swingOn, 1);
+        ZSGame::setMainBgmSwingOff();
+        EXPECT_EQ(main->root->swingOn, 0);
+        mgr.deleteCurrentScene();
+    }
+    // A menu's plain music is not directed, and has no boss music.
+    ZSGame::SceneInfo map;
+    map.kind = ZSGame::ZibSceneMgr::kWorldMap;
+    ZSGame::ZibScene* scene = mgr.newAndSetCurrentScene(map);
+    EXPECT_EQ(ZSGame::getBossSeq(*scene), nullptr);
+    EXPECT_EQ(ZSGame::getMainDirectedBgm(), nullptr);
+    ZSGame::setMainBgmSwingOn();
+    const zbtest::ChildResult plain = zbtest::run_forked([] {
+        ZSGame::getCurrentDirectedBgm();
+        return 0;
+    });
+    EXPECT_NE((plain.out + plain.err).find(managerPanicAt(2241)), std::string::npos) << plain.out << plain.err;
+    mgr.deleteCurrentScene();
+    const zbtest::ChildResult none = zbtest::run_forked([] {
+        ZSGame::getCurrentDirectedBgm();
+        return 0;
+    });
+    EXPECT_NE((none.out + none.err).find("get sound scene at\ninvalid timming\n"), std::string::npos)
+        << none.out << none.err;
+}
+
 TEST_F(GameSceneMgr, RefusedDescriptionsStop) {
     struct Case {
         const char* what;
@@ -245,6 +321,7 @@ TEST_F(GameSceneMgr, RefusedDescriptionsStop) {
         bool cave;
         bool twice;
         std::string line;
+        bool plainJumps = false;
     };
     const std::vector<Case> cases = {
         {"kind 0", 0, false, false, managerPanicAt(1093)},
@@ -253,6 +330,7 @@ TEST_F(GameSceneMgr, RefusedDescriptionsStop) {
         {"kind 5 above ground", 5, false, false, managerPanicAt(1745)},
         {"a cave floor of a kind without a list", 8, true, false, managerPanicAt(1601)},
         {"a scene while one exists", 1, false, true, "前回のmCurrentSceneの後処理が不正"},
+        {"area 3's music without its root track", 3, false, false, "in \"include/ZSSystem/ZSSeq\" on line 415", true},
     };
     for (const Case& c : cases) {
         const zbtest::ChildResult r = zbtest::run_forked([&] {
@@ -261,6 +339,7 @@ TEST_F(GameSceneMgr, RefusedDescriptionsStop) {
             ZSGame::SceneInfo& info = c.cave ? floor : ground;
             info.kind = c.kind;
             floor.caveId = ZSGame::CaveFloorInfo::kTestCave;
+            mgr.plainJumps = c.plainJumps;
             mgr.newAndSetCurrentScene(info);
             if (c.twice) mgr.newAndSetCurrentScene(info);
             return 0;

@@ -5,9 +5,15 @@
 
 #include "QSystem/QAudio/QAIBasic.h"
 #include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QASBank.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "ZSSystem/BankMgr.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 #include "hooks/sound.h"
+#include "tests/src/QSystem/QAudio/audio_system_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/sample_disc_sound.h"
 
 namespace {
 
@@ -63,6 +69,29 @@ TEST_F(NoSoundSystem, VolumesBeforeAChildOrAnEffectSequenceAreOnlyStored) {
     ZSSystem::sceneMgr = nullptr;
     sys.setBgmVolume(0.75f); // no scene manager: stored all the same
     EXPECT_EQ(sys.bgmVolume, 0.75f);
+}
+
+} // namespace
+
+namespace {
+
+// The sample disc's sound data: one bank over one wave system.
+TEST(SoundSystemBanks, TheBankManagerMakesTheSoundDatasBanksAsTheSystemIsBuilt) {
+    const zbtest::ChildResult r = zbtest::run_forked([] {
+        QKRExpHeap* heap = QKRExpHeap::create(12u << 20, qastest::processRoot(), false);
+        std::vector<uint8_t> data = zbtest::sample_sound_init_data();
+        ZSSystem::SysIF::Setup setup;
+        setup.audioHeap = heap;
+        setup.driverSize = 0x200000;
+        setup.soundData = data.data();
+        setup.soundDataSize = uint32_t(data.size());
+        if (!ZSSystem::SysIF::construct(setup)) return 2;
+        const ZSSystem::BankMgr* mgr = ZSSystem::BankMgr::getInstance();
+        if (!mgr || !mgr->hooksInstalled || !mgr->banksInitialised) return 3;
+        if (mgr->bankCount != 1 || mgr->waveBankCount != 1) return 4;
+        return QASBankMgr::getBank(0) ? 0 : 5;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }
 
 } // namespace

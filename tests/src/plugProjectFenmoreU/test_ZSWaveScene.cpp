@@ -157,6 +157,31 @@ TEST_F(WaveAreas, WaveScene255LoadsNothingAndAnotherNumberLoadsThatGroupIntoArea
     EXPECT_EQ(QASWaveBankMgr::getWaveBank(0)->getWaveHandle(12), nullptr);
 }
 
+// A sequence that counts the loads asked of it.
+class WaveSceneCountingSeq : public ZSSystem::SeqBase {
+public:
+    WaveSceneCountingSeq() : SeqBase(nullptr, QAISoundInfo{}) {}
+    int getSeqType() override { return kBgm; }
+    uint32_t getIdKindBits() override { return 0x80000000u; }
+    QAISound** getHandle() override { return &handle; }
+    void setStartVolume() override {}
+    void loadSeqAsync(ZSSystem::LoadCounter*) override { ++loads; }
+    QAISound* handle = nullptr;
+    int loads = 0;
+};
+
+TEST_F(WaveAreas, TheRootsWavesLoadWithoutItsSequences) {
+    ZSSystem::Scene root(0);
+    auto* effects = new WaveSceneCountingSeq;
+    root.appendSeq(effects);
+    root.loadWavesAndWait();
+    EXPECT_EQ(root.waveLoader->scene.areas[0].state, WaveSceneArea::kLoaded);
+    EXPECT_EQ(waveSceneArcStatus(0, 0), QASWaveArc::kLoaded);
+    EXPECT_EQ(effects->loads, 0) << "the library starts the effect sequence itself";
+    ZSSystem::Scene none(ZSSystem::Scene::kNoWaveScene);
+    none.loadWavesAndWait(); // nothing to load, back at once
+}
+
 TEST_F(WaveAreas, AnAreaLoadedTwiceErasesItsGroupBeforeLoadingAgain) {
     ZSSystem::WaveScene waves;
     ZSSystem::LoadCounter loads;

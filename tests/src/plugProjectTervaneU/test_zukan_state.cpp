@@ -31,6 +31,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Game/ZibbiMgr.h"
 #include "Screen/Game2DMgr.h"
+#include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "ZSM/WorkItem.h"
@@ -381,11 +382,17 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             HCHECK(Game::shadowMgr && Game::shadowMgr->parent == v.section.hioRoot);
             HCHECK(Game::shadowMgr && Game::shadowMgr->mViewports[1] == graphics.getViewport(1));
             HCHECK(ZSM::objMgr != nullptr);
-            HCHECK_EQ(v.sounds.createdScenes, 1);
-            HCHECK_EQ(v.sounds.startedScenes, 1);
-            HCHECK_EQ(v.sounds.lastScene.kind, 13);
-            HCHECK(v.sounds.lastScene.listenerPosition == z.camera->getListenerPosition());
-            HCHECK(v.sounds.lastScene.boxMin[1] == -1000.0f && v.sounds.lastScene.boxMax[2] == 1000.0f);
+            // Without a sound system the silent scene takes the kind.
+            HCHECK(ZSGame::ZibSceneMgr::getCurrentScene() == &ZSGame::ZibSceneMgr::sScene);
+            HCHECK_EQ(ZSGame::ZibSceneMgr::sScene.kind, 13);
+            const ZSGame::SceneInfo heard = z.soundSceneInfo();
+            HCHECK_EQ(heard.kind, 13);
+            HCHECK_EQ(heard.cameraCount, 1);
+            HCHECK(heard.cameraFirst[0] == z.camera->getListenerPosition());
+            HCHECK(heard.cameraFirstAgain[0] == z.camera->getListenerPosition());
+            HCHECK(heard.cameraSecond[0] == z.camera->getListenerMatrix());
+            HCHECK(heard.cameraFirst[1] == nullptr && heard.getFlag(ZSGame::SceneInfo::kFlagTwoPlayers) == 0);
+            HCHECK(heard.boxMin[1] == -1000.0f && heard.boxMax[2] == 1000.0f);
             HCHECK(Game::mapMgr && Game::mapMgr->getMinY(Vector3f(300.0f, 0.0f, 30.0f)) == kGround);
             HCHECK(Game::cellPyramid != nullptr);
             HCHECK(Game::Farm::farmMgr != nullptr); // the map's, in the world heap
@@ -429,7 +436,7 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             HCHECK(!Game::cameraMgr && !Game::shadowMgr && !Game::mapMgr && !Game::cellPyramid && !ZSM::objMgr);
             HCHECK(!Game::RumbleMgr::current() && !Game::generalEnemyMgr && !Game::Farm::farmMgr);
             HCHECK_EQ(graphics.viewportCount, 0);
-            HCHECK_EQ(v.sounds.deletedScenes, 1);
+            HCHECK(ZSGame::ZibSceneMgr::getCurrentScene() == nullptr);
             HCHECK(zbtest::effects::liveEmitters().empty());
             HCHECK_EQ(treasures->getPoolEnd(), 0);
         }

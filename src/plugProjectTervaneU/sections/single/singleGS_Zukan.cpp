@@ -38,6 +38,7 @@
 #include "System.h"
 #include "Viewport.h"
 #include "Wipe.h"
+#include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "ZSM/WorkItem.h"
@@ -60,7 +61,6 @@ constexpr int kZibbiPool = 500;
 constexpr int kViews = 2;
 constexpr float kCellSize = 64.0f;
 constexpr float kSoundBox = 1000.0f;
-constexpr unsigned kSceneFlagBit1 = 0x2;
 constexpr uint8_t kNumberPellets = 0;
 
 TimeMgr* dayClock() { return gameSystem ? gameSystem->mTimeMgr : nullptr; }
@@ -243,8 +243,7 @@ void ZukanState::cleanup(SingleGameSection*) {
 void ZukanState::teardown() {
     if (zibbiMgr) zibbiMgr->resetManager(); // its pool lies in the specimen heap
     clearSpecimen();
-    if (!ZSSystem::sceneMgr) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "P2Assert");
-    ZSSystem::sceneMgr->deleteCurrentScene();
+    ZSGame::ZibSceneMgr::deleteScene();
     delete ZSM::objMgr;
     ZSM::objMgr = nullptr;
     if (worldHeap) releaseWorld();
@@ -641,21 +640,23 @@ void ZukanState::makeShadowsLightsAndRumble() {
 }
 
 // The encyclopedia's scene hears everything within a box round the
-// specimens, from the viewer's camera.
-void ZukanState::startSoundScene() {
-    if (!ZSSystem::sceneMgr) QUTException::panic(kSingleGS_ZukanSource, __LINE__, "P2Assert");
+// specimens, through the viewer's camera.
+ZSGame::SceneInfo ZukanState::soundSceneInfo() const {
     ZSGame::SceneInfo info;
     info.kind = ZSGame::SceneInfo::kEncyclopedia;
-    info.flags &= ~kSceneFlagBit1;
-    info.listenerPosition = camera->getListenerPosition();
-    info.listenerMatrix = camera->getListenerMatrix();
+    info.setFlag(0, ZSGame::SceneInfo::kFlagTwoPlayers);
+    info.cameraCount = 1;
+    info.cameraFirst[0] = camera->getListenerPosition();
+    info.cameraFirstAgain[0] = camera->getListenerPosition();
+    info.cameraSecond[0] = camera->getListenerMatrix();
     for (int i = 0; i < 3; i++) {
         info.boxMin[i] = -kSoundBox;
         info.boxMax[i] = kSoundBox;
     }
-    ZSSystem::sceneMgr->createNewScene(info);
-    ZSSystem::sceneMgr->startCurrentScene();
+    return info;
 }
+
+void ZukanState::startSoundScene() { ZSGame::ZibSceneMgr::createScene(soundSceneInfo()).startMainSeq(); }
 
 // The area's course names the map the specimens stand on; the creatures'
 // cells cover its ground.
