@@ -1,5 +1,6 @@
 #include "pc_port/bramlow_stubs/pc_ai.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -12,6 +13,10 @@ namespace {
 // The console's audio clock, which the library's timing was made for.
 constexpr double kConsoleAudioRate = 32028.5;
 constexpr int kQueueBlocks = 4;
+// A retrace late enough to let the device run dry raises the queue's floor
+// by this much, up to the most: a slow machine trades latency for gaps.
+constexpr int kQueueBlocksStep = 4;
+constexpr int kMostQueueBlocks = 12;
 constexpr int kMaxCallbacksPerRetrace = 8;
 
 struct Ai {
@@ -22,6 +27,8 @@ struct Ai {
     std::once_flag ai_init, dsp_init;
     uint32_t mailbox[4] = {};
     double owed = 0; // the fraction of a callback owed while no device is open
+    int queueBlocks = kQueueBlocks;
+    bool queueFilled = false; // the device's queue reached its target once
 };
 
 Ai& ai() {
@@ -72,6 +79,22 @@ int32_t pc_link_read(int32_t, void*, uint8_t*) { return 0; }
 int32_t pc_link_write(int32_t, const void*, uint8_t*) { return 0; }
 void pc_link_init() {}
 
+namespace {
+
+// An empty queue after it was once full means the device played everything
+// between two retraces and then silence: the floor goes up a step.
+void raiseFloorAfterUnderrun(Ai& a, uint32_t queued, uint32_t target) {
+    if (queued >= target) a.queueFilled = true;
+    if (queued != 0 || !a.queueFilled || a.queueBlocks >= kMostQueueBlocks) return;
+    a.queueBlocks = std::min(kMostQueueBlocks, a.queueBlocks + kQueueBlocksStep);
+    a.queueFilled = false;
+    std::printf("[PC Port] Audio: the device ran dry between retraces; keeping %d ms queued\n",
+                int(a.queueBlocks * kPcAiDmaFrames * 1000 / kPcAudioRate));
+    std::fflush(stdout);
+}
+
+} // namespace
+
 void pc_ai_pump(int display_rate_hz) {
     Ai& a = ai();
     const pc_ai_dma_callback callback = a.callback.load();
@@ -79,7 +102,9 @@ void pc_ai_pump(int display_rate_hz) {
     if (pc_audio_is_open()) {
         // Keep the device queue near its target; the callback only posts to the
         // library's audio thread, so the queue grows after this retrace.
-        const uint32_t target = uint32_t(bw_audio_queue_target(kQueueBlocks)) * kPcAiDmaFrames;
+        uint32_t target = uint32_t(bw_audio_queue_target(a.queueBlocks)) * kPcAiDmaFrames;
+        raiseFloorAfterUnderrun(a, pc_audio_frames_queued(), target);
+        target = uint32_t(bw_audio_queue_target(a.queueBlocks)) * kPcAiDmaFrames;
         for (int i = 0; i < kMaxCallbacksPerRetrace; ++i) {
             if (pc_audio_frames_queued() >= target) break;
             callback();

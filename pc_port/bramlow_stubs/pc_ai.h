@@ -2,7 +2,9 @@
 // the DMA buffer, start and stop. The host has no audio clock of its own, so
 // the retrace wait pumps the callback: as often as the output device needs
 // more audio, or at the console's audio rate while no device is open. One
-// callback makes the library prepare 560 frames (17.5 ms).
+// callback makes the library prepare 560 frames (17.5 ms). Four are kept
+// queued; each time retraces come too late to keep the device fed, four
+// more, up to twelve (210 ms).
 #pragma once
 
 #include <cstdint>
