@@ -116,6 +116,52 @@ TEST(AudioPump, DeviceQueueChild) {
 }
 TEST(AudioPump, DeviceQueue) { run_child("AudioPump.DeviceQueueChild", {{"SDL_AUDIODRIVER", "dummy"}}); }
 
+// A queue found empty after it was full means the device ran dry between
+// two retraces: the floor rises by four buffers a time and stops at twelve.
+// The device stays paused and a re-open empties it, so nothing here waits on
+// the device's clock.
+TEST(AudioPump, ARunDryRaisesTheFloorChild) {
+    CHILD_ONLY();
+    pc_audio_ensure_started();
+    ASSERT_TRUE(pc_audio_is_open());
+    pc_audio_pause();
+    pc_ai_register_dma_callback(&counting_callback);
+    pc_ai_start_dma();
+    std::vector<int16_t> silence(2 * 12 * kPcAiDmaFrames, 0);
+    const auto fillThenEmpty = [&](uint32_t frames) {
+        ASSERT_EQ(pc_audio_queue(silence.data(), frames), 1);
+        pc_ai_pump(60); // seen full
+        ASSERT_EQ(pc_audio_open(kPcAudioRate), 1);
+        pc_audio_pause();
+    };
+    testing::internal::CaptureStdout();
+    fillThenEmpty(4 * kPcAiDmaFrames);
+    g_calls = 0;
+    pc_ai_pump(60);
+    EXPECT_EQ(g_calls, 8);
+    ASSERT_EQ(pc_audio_queue(silence.data(), 7 * kPcAiDmaFrames), 1);
+    g_calls = 0;
+    pc_ai_pump(60);
+    EXPECT_EQ(g_calls, 8) << "seven buffers are below the raised floor of eight";
+    ASSERT_EQ(pc_audio_open(kPcAudioRate), 1);
+    pc_audio_pause();
+    fillThenEmpty(8 * kPcAiDmaFrames);
+    pc_ai_pump(60);
+    fillThenEmpty(12 * kPcAiDmaFrames);
+    pc_ai_pump(60);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[PC Port] Audio: the device ran dry between retraces; keeping 140 ms queued\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("keeping 210 ms queued"), std::string::npos) << out;
+    EXPECT_EQ(out.find("keeping 280 ms"), std::string::npos) << "twelve buffers at most";
+    pc_ai_stop_dma();
+    pc_audio_shutdown();
+}
+TEST(AudioPump, ARunDryRaisesTheFloor) {
+    run_child("AudioPump.ARunDryRaisesTheFloorChild", {{"SDL_AUDIODRIVER", "dummy"}});
+}
+
 // The retry's clock, started 1 s before the 32-bit counter wraps.
 uint32_t g_ticks = 0;
 uint32_t fake_ticks() { return g_ticks; }
