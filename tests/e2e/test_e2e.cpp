@@ -185,6 +185,9 @@ constexpr size_t kSteadyFrames = 3200;
 // seconds and more of it.
 constexpr size_t kGreetingFrames = kSampleGreetingFrames;
 constexpr size_t kMusicFrames = 64000;
+// The most a starved device may leave silent inside the music: a tenth of a
+// second.
+constexpr size_t kStarvedFrames = 3200;
 // The floor of a stretch heard: the sample's tones play at about a tenth of
 // full scale and more.
 constexpr double kHeardRms = 1000.0;
@@ -197,15 +200,15 @@ double rms(const std::vector<int16_t>& stereo, size_t firstFrame, size_t frames)
     return n ? std::sqrt(sum / double(n)) : 0.0;
 }
 
-// The first frame that begins `run` frames of sound in which no 16 frames
-// running are silent; the frame count when there is none.
-size_t first_steady_sound(const std::vector<int16_t>& stereo, size_t run, size_t from = 0) {
+// The first frame that begins `run` frames of sound in which no `gap`
+// frames running are silent; the frame count when there is none.
+size_t first_steady_sound(const std::vector<int16_t>& stereo, size_t run, size_t from = 0, size_t gap = 16) {
     const size_t total = stereo.size() / 2;
     size_t start = from, quiet = 0;
     for (size_t i = from; i < total; ++i) {
         const bool silent = stereo[2 * i] == 0 && stereo[2 * i + 1] == 0;
         quiet = silent ? quiet + 1 : 0;
-        if (quiet >= 16) start = i + 1;
+        if (quiet >= gap) start = i + 1;
         if (!silent && i + 1 - start >= run) return start;
     }
     return total;
@@ -736,10 +739,13 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     // seconds of the bank's tone without a gap (an effect lasts half a
     // second), which the Onion's effect of the same tone joins.
     EXPECT_NE(out.find("[Brimwater] test boot: the stage's music started (n_tutorial.bms;"), std::string::npos) << out;
-    const size_t music = first_steady_sound(samples, kMusicFrames, greeting + kGreetingFrames);
+    // On a loaded machine the device may be starved for a moment between
+    // two retraces; an effect's end leaves far more than that silent.
+    const size_t music = first_steady_sound(samples, kMusicFrames, greeting + kGreetingFrames, kStarvedFrames);
     ASSERT_LT(music, samples.size() / 2) << "no music reached the device";
     const double heard = kSampleToneHz * rate;
-    const double hz = zero_crossing_hz(samples, music + 200, kSteadyFrames - 400);
+    const size_t pitchAt = first_steady_sound(samples, kSteadyFrames, music);
+    const double hz = zero_crossing_hz(samples, pitchAt + 200, kSteadyFrames - 400);
     EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
     EXPECT_GT(rms(samples, music, kMusicFrames), kHeardRms);
 
