@@ -35,7 +35,7 @@ public:
 
 class Mgr : public EnemyMgrBase {
 public:
-    Mgr(int count, uint8_t viewCount) : EnemyMgrBase(count, viewCount) { name = "BombMgr"; }
+    Mgr(int count, uint8_t viewCount_) : EnemyMgrBase(count, viewCount_) { name = "BombMgr"; }
     ~Mgr() override {}
     void createObj(int count) override { objects = new Obj[count]; }
     EnemyBase* getEnemy(int index) override { return &objects[index]; }

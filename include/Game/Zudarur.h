@@ -61,10 +61,10 @@ enum StateID : int {
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> treasureLife;  // fp01
-    Parm<float> flickCharge;   // fp10: seconds of charge before a flick may end
-    Parm<float> itemCharge;    // fp11: the same while carrying
-    Parm<float> catchDelay;    // fp21: seconds after a drop before a treasure counts again
+    Parm<float> treasureLife; // fp01
+    Parm<float> flickCharge;  // fp10: seconds of charge before a flick may end
+    Parm<float> itemCharge;   // fp11: the same while carrying
+    Parm<float> catchDelay;   // fp21: seconds after a drop before a treasure counts again
 };
 
 class Parms : public EnemyParmsBase {
@@ -160,6 +160,9 @@ public:
     // battle) is spent.
     bool isTreasureGone();
     void createPartsOffEffect();
+    // A hit's damage: the held treasure's life while it holds one, else its
+    // own (one shake-off count).
+    void routeDamage(float damage);
     // The pop's scale from the body radius (treasure included): 0.0285 a
     // unit past 10, raised halfway to 1 below 1.
     static float partsOffScale(float bodyRadius);

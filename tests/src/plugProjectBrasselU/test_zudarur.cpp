@@ -289,9 +289,9 @@ TEST(Zudarur, TheDischargeBandAndCircleAreStrict) {
         bool struck;
     };
     const Case cases[] = {
-        {Vector3f(0.0f, 170.0f, 0.0f), false}, {Vector3f(0.0f, 85.0f, 0.0f), false},
+        {Vector3f(0.0f, 170.0f, 0.0f), false},  {Vector3f(0.0f, 85.0f, 0.0f), false},
         {Vector3f(70.0f, 100.0f, 0.0f), false}, {Vector3f(0.0f, 169.9f, 0.0f), true},
-        {Vector3f(0.0f, 85.1f, 0.0f), true},   {Vector3f(49.0f, 100.0f, 49.0f), true},
+        {Vector3f(0.0f, 85.1f, 0.0f), true},    {Vector3f(49.0f, 100.0f, 49.0f), true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZudarurBase::Obj::inDischargeArea(at, c.p, radius, above, below), c.struck)

@@ -180,9 +180,7 @@ void Obj::updateStreamOrigin() {
                             m[2][3] + kMouthAhead * axis.z);
 }
 
-float Obj::getViewAngle() {
-    return alarmTimer < general(*this).fp29.value ? kAlarmedView : general(*this).fp13.value;
-}
+float Obj::getViewAngle() { return alarmTimer < general(*this).fp29.value ? kAlarmedView : general(*this).fp13.value; }
 
 Creature* Obj::findCreatureInView() {
     return EnemyFunc::getNearestZibbiOrNavi(this, getViewAngle(), general(*this).fp12.value);
@@ -239,10 +237,10 @@ bool Obj::searchStreamArea(StreamPass pass) {
     return false;
 }
 
-bool Obj::streamBlocked(const Vector3f& head, const Vector3f& velocity) {
+bool Obj::streamBlocked(const Vector3f& head, const Vector3f& step) {
     if (!mapMgr) return false;
     Sys::Sphere sphere(head, kStreamHeadRadius);
-    Vector3f v = velocity;
+    Vector3f v = step;
     MoveInfo info;
     info.sphere = &sphere;
     info.velocity = &v;
@@ -292,8 +290,8 @@ bool Obj::keepChasing(Creature* c) {
     const float dz = at.z - position.z;
     const float d2 = dx * dx + dz * dz;
     const float h = at.y - position.y;
-    const bool near = d2 <= p.fp11.value * p.fp11.value || d2 <= p.fp12.value * p.fp12.value ||
-                      std::fabs(h) >= p.fp25.value;
+    const bool near =
+        d2 <= p.fp11.value * p.fp11.value || d2 <= p.fp12.value * p.fp12.value || std::fabs(h) >= p.fp25.value;
     return near && facesPoint(at, getViewAngle() * kTankDegToRad);
 }
 
@@ -314,7 +312,7 @@ bool lifeGone(const Obj& o) { return o.life <= 0.0f; }
 void stopStill(Obj& o) { o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f); }
 
 struct State : EnemyState<StateID> {
-    State(StateID id, const char* name, int motion_) : EnemyState(id, name), motion(motion_) {}
+    State(StateID id, const char* stateName, int motion_) : EnemyState(id, stateName), motion(motion_) {}
     // Every living state's first test: a Tank out of life dies at once.
     bool diesNow(Obj& o) {
         if (!lifeGone(o)) return false;

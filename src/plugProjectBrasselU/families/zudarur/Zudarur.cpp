@@ -172,16 +172,21 @@ void Obj::getShadowParam(ShadowParam& out) {
 
 // --- damage routing ------------------------------------------------------------
 
-bool Obj::damageCallBack(Creature*, float damage, CollPart* part) {
-    if (!part) return false;
-    return bombCallBack(nullptr, Vector3f(), damage);
-}
-
-bool Obj::bombCallBack(Creature*, const Vector3f&, float damage) {
+void Obj::routeDamage(float damage) {
     if (isHolding())
         treasureLife = std::max(0.0f, treasureLife - damage);
     else
         addDamage(damage, 1.0f);
+}
+
+bool Obj::damageCallBack(Creature*, float damage, CollPart* part) {
+    if (!part) return false;
+    routeDamage(damage);
+    return true;
+}
+
+bool Obj::bombCallBack(Creature*, const Vector3f&, float damage) {
+    routeDamage(damage);
     return true;
 }
 
@@ -292,8 +297,8 @@ Vector3f Obj::getFleePosition(Creature* threat) {
 Creature* Obj::findThreat() {
     NotStuckToBugOrTreasure<Navi> navis(this, heldTreasure);
     NotStuckToBugOrTreasure<Zibbi> zibbis(this, heldTreasure);
-    return EnemyFunc::getNearestZibbiOrNavi(this, general(*this).fp13.value, general(*this).fp12.value, nullptr,
-                                            &navis, &zibbis);
+    return EnemyFunc::getNearestZibbiOrNavi(this, general(*this).fp13.value, general(*this).fp12.value, nullptr, &navis,
+                                            &zibbis);
 }
 
 bool Obj::searchTarget(bool holding) {
@@ -318,9 +323,9 @@ bool Obj::searchTarget(bool holding) {
 bool Obj::isTreasureInReach() {
     if (!targetCreature) return false;
     auto* pellet = targetCreature->isPellet() ? static_cast<Pellet*>(targetCreature) : nullptr;
-    const float carrier = pellet ? pellet->getPRadius() : 0.0f;
+    const float carrierRadius = pellet ? pellet->getPRadius() : 0.0f;
     const Vector3f d = targetCreature->getPosition() - position;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < std::max(kReachFloor, carrier + kReachMargin);
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < std::max(kReachFloor, carrierRadius + kReachMargin);
 }
 
 bool Obj::takeTreasure() {
@@ -331,11 +336,11 @@ bool Obj::takeTreasure() {
     heldTreasure = pellet;
     treasureLife = own(*this).treasureLife.value;
     heldLift = pellet->getHeight() * 0.5f;
-    const float carrier = pellet->getPRadius();
-    bodyRadius = carrier + 10.0f;
+    const float carrierRadius = pellet->getPRadius();
+    bodyRadius = carrierRadius + 10.0f;
     if (collTree) {
-        shapePart(collTree->getCollPart(kBodyTag), carrier, heldLift);
-        shapePart(collTree->root, carrier + 10.0f, heldLift);
+        shapePart(collTree->getCollPart(kBodyTag), carrierRadius, heldLift);
+        shapePart(collTree->root, carrierRadius + 10.0f, heldLift);
     }
     if (Matrix34f* joint = jointMatrix("zudarur")) pellet->startCapture(joint);
     return true;

@@ -45,7 +45,7 @@ void chooseStill(Obj& o, StateID next) {
 }
 
 struct State : EnemyState<StateID> {
-    State(StateID id, const char* name, int motion_) : EnemyState(id, name), motion(motion_) {}
+    State(StateID id, const char* stateName, int motion_) : EnemyState(id, stateName), motion(motion_) {}
     void begin(Obj& o) {
         o.nextState = noStateId<StateID>();
         o.startMotion(motion, nullptr);
@@ -77,8 +77,8 @@ struct StateDead : State {
 // The shake-off with its charge; the item kind charges for fp11 and makes
 // no charge sound.
 struct FlickState : WaryState {
-    FlickState(StateID id, const char* name, int motion_, bool holding_)
-        : WaryState(id, name, motion_), holding(holding_) {}
+    FlickState(StateID id, const char* stateName, int motion_, bool holding_)
+        : WaryState(id, stateName, motion_), holding(holding_) {}
     void init(EnemyBase* e, void*) override {
         Obj& o = bug(e);
         begin(o);
