@@ -130,7 +130,7 @@ public:
     virtual bool streamBlocked(const Vector3f& head, const Vector3f& velocity);
     // The creatures the stream's sphere covers (the cell iterator's).
     virtual void gatherStreamCandidates(const Vector3f& centre, float radius);
-    // One more candidate of this frame; one already met is not taken again.
+    // One more candidate of this frame (the cell iterator gives each once).
     void addCandidate(Creature* creature);
     void nextPatrolPoint();
     bool keepChasing(Creature* target);

@@ -170,8 +170,8 @@ public:
     // --- the discharge ---
     // Every living captain and Zibbi in the band and the circle, once each.
     void attackArea();
-    // The creatures the cells round `centre` hold (the cell iterator's),
-    // each once.
+    // The creatures the cells round `centre` hold (the cell iterator gives
+    // each once).
     virtual void gatherNearby(const Vector3f& centre, float radius);
     // Whether a point lies in the discharge area of a bug at `at`: strictly
     // between `below` under and `above` over its height, and nearer than

@@ -46,10 +46,8 @@ struct TestTank : zbtest::FloaterAnims, Species {
     }
     ~TestTank() override { this->soundObj = nullptr; }
     Creature* findCreatureInView() override { return seen; }
-    // Every body stands in the cells twice: each is still hit once a frame.
     void gatherStreamCandidates(const Vector3f&, float) override {
-        for (int pass = 0; pass < 2; ++pass)
-            for (Body* b : around) this->addCandidate(b);
+        for (Body* b : around) this->addCandidate(b);
     }
     bool streamBlocked(const Vector3f& head, const Vector3f&) override {
         heads.push_back(head);

@@ -205,11 +205,8 @@ void Obj::gatherStreamCandidates(const Vector3f& centre, float radius) {
 }
 
 void Obj::addCandidate(Creature* c) {
-    if (c == this || candidateCount >= int(std::size(candidates))) return;
-    // A creature met twice (filed in two cells) is hit once.
-    for (int i = 0; i < candidateCount; ++i)
-        if (candidates[i] == c) return;
-    candidates[candidateCount++] = c;
+    // The iterator gives each creature once: each is hit once a frame.
+    if (c != this && candidateCount < int(std::size(candidates))) candidates[candidateCount++] = c;
 }
 
 bool Obj::searchStreamArea(StreamPass pass) {

@@ -398,12 +398,10 @@ void Obj::gatherNearby(const Vector3f& centre, float radius) {
     if (!cellPyramid) return;
     CellIteratorArg arg(Sys::Sphere(centre, radius));
     CellIterator it(arg);
+    // The iterator gives each creature once.
     for (it.first(); !it.isDone() && nearbyCount < int(std::size(nearby)); it.next()) {
         auto* c = static_cast<Creature*>(*it);
-        bool seen = false;
-        // A creature filed in two cells is met twice: it is struck once.
-        for (int i = 0; i < nearbyCount && !seen; ++i) seen = nearby[i] == c;
-        if (!seen && c != this) nearby[nearbyCount++] = c;
+        if (c != this) nearby[nearbyCount++] = c;
     }
 }
 
