@@ -239,7 +239,6 @@ namespace Game::Wealthy {
 class Obj : public Kogane::Obj {
 public:
     ~Obj() override;
-    void onInit(CreatureInitArg* arg) override;
     int getEnemyTypeID() override { return Kogane::kWealthyType; }
     uint8_t bodyGrey() override { return 100; }
     void dropOnHit() override;
@@ -255,7 +254,6 @@ public:
     virtual const Matrix34f* sparkleMatrix();
 
     efx::TOoganeKira sparkle;
-    bool treasureGiven = false;
     bool sparkling = false;
     bool sparkleHidden = false;
 };

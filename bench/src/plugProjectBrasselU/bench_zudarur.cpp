@@ -192,8 +192,8 @@ void BM_TenPlainBoxTests(benchmark::State& state) {
             for (Game::Creature* c : field.around) {
                 float along = 0.0f;
                 if (!c->isAlive() || !(c->isNavi() || (c->isZibbi() && c->isAttackable()))) continue;
-                if (!Game::Tank::Obj::inStream(t.streamOrigin, t.faceDir, c->getPosition(), g.fp20.value,
-                                               g.fp22.value, along))
+                if (!Game::Tank::Obj::inStream(t.streamOrigin, t.faceDir, c->getPosition(), g.fp20.value, g.fp22.value,
+                                               along))
                     continue;
                 t.interactCreature(c, along);
             }
@@ -214,8 +214,8 @@ int main(int argc, char** argv) {
                  "BM_PlainSearches/20", 3.0},
                 {"200 treasure bugs' frames against 10 times 20 bugs' (the cost per bug)", "BM_ZudarurFrames/200",
                  "BM_ZudarurFrames/20", 15.0},
-                {"10 Tanks streaming over 100 Zibbis against the same box test in a plain loop",
-                 "BM_TenTanksStreaming", "BM_TenPlainBoxTests", 3.0}};
+                {"10 Tanks streaming over 100 Zibbis against the same box test in a plain loop", "BM_TenTanksStreaming",
+                 "BM_TenPlainBoxTests", 3.0}};
         },
         [] {
             return std::vector<zbbench::Limit>{

@@ -151,11 +151,11 @@ TEST(BossMgrs, EachSpeciesGroupReadsBackWhatAWrittenSetHolds) {
 }
 
 // Every species' creator makes its manager for the general enemy manager:
-// the bosses and both families, entered together as the game program enters
+// the bosses and the families, entered together as the game program enters
 // them before main().
 TEST(BossMgrs, EachSpeciesEntersItsCreator) {
     Game::registerEnemyMgrCreators();
-    for (int type : {69, 73, 56, 94, 66, 30, 34, 70, 75, 95, 96, 17, 18}) {
+    for (int type : {69, 73, 56, 94, 66, 30, 34, 70, 75, 95, 96, 17, 18, 24, 25, 59, 60, 61, 62, 93, 36}) {
         Game::EnemyMgrBase* made = Game::GeneralEnemyMgr::mgrCreator(type)(type, 2, 1);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getEnemyTypeID(), type);

@@ -481,6 +481,7 @@ TEST(Wealthy, ACarriedTreasureComesFirstAndTheRewardsStartWithTheNextHit) {
     w.press(zibbi);
     EXPECT_EQ(w.drops.size(), 3u) << "the first reward: three number pellets of 5";
     EXPECT_EQ(enemyDropRecord().drops.size(), 1u) << "the treasure is given once";
+    EXPECT_EQ(w.treasureCode, 0) << "nor again by a new life elsewhere or its death";
 }
 
 // Its grey is its own (and the gold beetle's stays 60); its sparkle follows

@@ -253,3 +253,42 @@ TEST(Tank, AStampAlwaysEndsInABreathAndTheFtankDroolsAfterwards) {
     t.stopEffects();
     EXPECT_EQ(zbtest::effects::keptWithId(437), 0);
 }
+
+TEST(Tank, TheKindsSmallAnswers) {
+    BossWorld world(kFrame30);
+    FireTank fire;
+    WaterTank water;
+    fire.bear();
+    water.bear();
+    EXPECT_EQ(fire.getEnemyTypeID(), 24);
+    EXPECT_EQ(water.getEnemyTypeID(), 25);
+    EXPECT_EQ(fire.getDownSmokeScale(), 0.55f);
+    ShadowParam shadow;
+    fire.getShadowParam(shadow);
+    EXPECT_EQ(shadow.radius, 20.0f);
+    EXPECT_EQ(shadow.height, 15.0f);
+    EXPECT_EQ(fire.state(), Tank::kWait);
+    EXPECT_EQ(fire.alarmTimer, Tank::kAlarmIdle);
+    EXPECT_EQ(fire.streamLimit, 1.0f);
+}
+
+// The keep-chasing test: near enough (or far enough above or below) and in
+// view; a target behind a calm Tank is lost.
+TEST(Tank, TheChaseGoesOnOnlyWhileTheTargetIsNearAndInView) {
+    BossWorld world(kFrame30);
+    FireTank t;
+    t.bear();
+    const EnemyParmsBase::Parms& g = t.parmSet.general;
+    Body ahead(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, g.fp12.value * 0.5f));
+    Body behind(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, -g.fp12.value * 0.5f));
+    Body far(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, g.fp12.value * 2.0f + g.fp11.value));
+    EXPECT_TRUE(t.keepChasing(&ahead));
+    if (g.fp13.value < 180.0f) {
+        EXPECT_FALSE(t.keepChasing(&behind));
+    }
+    if (g.fp25.value > 0.0f) {
+        EXPECT_FALSE(t.keepChasing(&far));
+    }
+    t.alarmTimer = 0.0f;
+    EXPECT_TRUE(t.keepChasing(&behind)) << "alarmed it sees all round";
+}

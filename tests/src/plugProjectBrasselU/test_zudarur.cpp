@@ -15,6 +15,7 @@
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
+#include "Game/PelletState.h"
 #include "Game/Zudarur.h"
 #include "SysShape/AnimMgr.h"
 #include "sysMath.h"
@@ -181,7 +182,10 @@ TEST(Zudarur, TheTreasureSearchTakesOnlyFreeRestingPelletsInTerritoryAndSight) {
     held->startCapture(&carrierJoint);
     EXPECT_EQ(bug.findNearestTreasure(), free);
     held->endCapture();
-    EXPECT_EQ(bug.findNearestTreasure(), held) << "released, the nearer one wins";
+    held->mStateID = PelletStateID::Up;
+    EXPECT_EQ(bug.findNearestTreasure(), free) << "a rising pellet is not taken";
+    held->mStateID = PelletStateID::Normal;
+    EXPECT_EQ(bug.findNearestTreasure(), held) << "released and resting, the nearer one wins";
     held->kill(nullptr);
     free->kill(nullptr);
     EXPECT_EQ(bug.findNearestTreasure(), nullptr) << "outside the territory";
@@ -402,6 +406,15 @@ TEST(BombZudarur, ItDiesWhenItsBombIsGoneCarriedOffOrAnothersAndNeverLightsAnoth
     EXPECT_EQ(third.life, 0.0f);
     EXPECT_EQ(carried.carrier, nullptr);
     carried.stickTarget = nullptr;
+
+    // Killed otherwise with its bomb alive, it lets the bomb go.
+    BombBug fourth;
+    fourth.bear();
+    TestBomb kept;
+    carry(fourth, kept);
+    fourth.kill(nullptr);
+    EXPECT_EQ(kept.carrier, nullptr);
+    EXPECT_TRUE(kept.isIdle());
 }
 
 // The fuse runs only in the run and turn states and restarts at each wait:
@@ -514,4 +527,27 @@ TEST(Zudarur, ATakeOutOfReachEndsInADropOfNothing) {
     EXPECT_EQ(bug.state(), ZudarurBase::kWait);
     EXPECT_EQ(bug.catchTimer, 0.0f) << "the drop restarts the catch delay";
     treasure->kill(nullptr);
+}
+
+// The small per-kind answers: the down smoke, the shadow, and the bomb
+// kind's life gauge and carcass off from its first frame.
+TEST(Zudarur, TheKindsSmallAnswers) {
+    BossWorld world(kFrame30);
+    FireBug fire;
+    BombBug bomb;
+    fire.bear();
+    bomb.bear();
+    EXPECT_EQ(fire.getDownSmokeScale(), 0.7f);
+    ShadowParam shadow;
+    fire.getShadowParam(shadow);
+    EXPECT_EQ(shadow.radius, 50.0f);
+    EXPECT_EQ(shadow.height, 5.0f);
+    bomb.getShadowParam(shadow);
+    EXPECT_EQ(shadow.height, 12.5f);
+    EXPECT_FALSE(bomb.statusFlags & EnemyBase::LifeGauge);
+    EXPECT_FALSE(bomb.statusFlags & EnemyBase::LeaveCarcass);
+    EXPECT_TRUE(fire.statusFlags & EnemyBase::LifeGauge);
+    EXPECT_EQ(fire.state(), ZudarurBase::kWait);
+    EXPECT_EQ(bomb.state(), ZudarurBase::kBombWait);
+    EXPECT_EQ(fire.dischargeTimer, ZudarurBase::kTimerIdle) << "no window before the first discharge";
 }

@@ -650,18 +650,13 @@ void dropLaterReward(Obj& o) {
 
 Obj::~Obj() { sparkle.forceKill(); }
 
-void Obj::onInit(CreatureInitArg* arg) {
-    treasureGiven = false;
-    Kogane::Obj::onInit(arg);
-}
-
 // The treasure is a hit of its own: the rewards start with the next one and
-// the Wealthy stays out for them.
+// the Wealthy stays out for them. Its code goes with the treasure, so that
+// neither a new life elsewhere on the floor nor its death gives it again.
 bool Obj::dropOwnTreasure() {
-    if (treasureGiven) return false;
     const float above = timeAbove;
     if (!dropTreasure()) return false;
-    treasureGiven = true;
+    treasureCode = 0;
     dropCounter = 0;
     timeAbove = above;
     return true;

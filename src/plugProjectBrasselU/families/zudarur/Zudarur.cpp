@@ -142,6 +142,13 @@ void Obj::onInit(CreatureInitArg* arg) {
 
 void Obj::onKill(CreatureKillArg* arg) {
     dropTreasure(Release::Popped);
+    // A bomb still held would follow a joint matrix that is gone with the
+    // bug: it is let go where it is.
+    if (Bomb::Obj* bomb = heldBomb()) {
+        bomb->endCapture();
+        bomb->carrier = nullptr;
+        targetCreature = nullptr;
+    }
     finishChargeEffect();
     EnemyBase::onKill(arg);
 }
