@@ -292,3 +292,24 @@ TEST(Tank, TheChaseGoesOnOnlyWhileTheTargetIsNearAndInView) {
     t.alarmTimer = 0.0f;
     EXPECT_TRUE(t.keepChasing(&behind)) << "alarmed it sees all round";
 }
+
+// Hidden for a cutscene in mid-stream the emitters live on undrawn; shown
+// again they draw.
+TEST(Tank, ACutsceneHidesTheStreamWithoutEndingIt) {
+    BossWorld world(kFrame30);
+    zbtest::effects::TestWorldEffects effects;
+    WaterTank t;
+    t.bear();
+    Matrix34f mouth;
+    t.mouthMatrix = &mouth;
+    t.setupEffect();
+    t.transitTo(Tank::kAttack);
+    t.frame(2);
+    EXPECT_EQ(zbtest::effects::keptWithId(438), 1);
+    t.doStartMovie();
+    EXPECT_TRUE(t.water.mItems[0].mFlags & efx::TSync::kHidden);
+    EXPECT_EQ(zbtest::effects::keptWithId(438), 1) << "still alive";
+    t.doEndMovie();
+    EXPECT_FALSE(t.water.mItems[0].mFlags & efx::TSync::kHidden);
+    EXPECT_EQ(zbtest::effects::keptWithId(438), 1);
+}

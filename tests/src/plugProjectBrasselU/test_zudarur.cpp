@@ -12,6 +12,7 @@
 
 #include "Game/Bomb.h"
 #include "Game/EnemyFunc.h"
+#include "Game/GameSystem.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
@@ -550,4 +551,53 @@ TEST(Zudarur, TheKindsSmallAnswers) {
     EXPECT_EQ(fire.state(), ZudarurBase::kWait);
     EXPECT_EQ(bomb.state(), ZudarurBase::kBombWait);
     EXPECT_EQ(fire.dischargeTimer, ZudarurBase::kTimerIdle) << "no window before the first discharge";
+}
+
+// The charge sound plays on every frame of the empty-handed shake-off while
+// it charges and stops with the discharge at key event 3.
+TEST(Zudarur, TheChargeSoundPlaysEveryFrameUntilTheDischarge) {
+    BossWorld world(kFrame30);
+    FireBug bug;
+    bug.bear();
+    bug.transitTo(ZudarurBase::kFlick);
+    for (int i = 0; i < 5; ++i) {
+        bug.sound.lastSound = 0;
+        bug.frame();
+        EXPECT_EQ(bug.sound.lastSound, 20722u);
+    }
+    bug.frame(3);
+    EXPECT_FALSE(bug.charging);
+    EXPECT_EQ(bug.dischargeTimer, 0.0f) << "the window opens";
+    bug.sound.lastSound = 0;
+    bug.frame();
+    EXPECT_NE(bug.sound.lastSound, 20722u);
+}
+
+// In the two-player battle a carrying bug out of life drops its treasure
+// first and then dies; elsewhere only a spent treasure makes it drop.
+TEST(Zudarur, InTheTwoPlayerBattleACarryingBugAtZeroLifeDropsThenDies) {
+    pellettest::ScopedPelletMgrs pellets;
+    for (int mode : {GAME_MODE_STORY, GAME_MODE_VERSUS}) {
+        BossWorld world(kFrame30);
+        FireBug bug;
+        bug.bear();
+        gameSystem->mMode = mode;
+        bug.heldTreasure = numberPelletAt(Vector3f());
+        ASSERT_NE(bug.heldTreasure, nullptr);
+        bug.treasureLife = 50.0f;
+        bug.transitTo(ZudarurBase::kItemWait);
+        bug.life = 0.0f;
+        bug.frame(kZudarurEnd);
+        if (mode == GAME_MODE_STORY) {
+            EXPECT_EQ(bug.state(), ZudarurBase::kItemWait);
+        } else {
+            ASSERT_EQ(bug.state(), ZudarurBase::kItemDrop);
+            bug.frame(2);
+            EXPECT_FALSE(bug.isHolding()) << "the treasure pops off";
+            bug.frame(kZudarurEnd);
+            EXPECT_EQ(bug.state(), ZudarurBase::kDead);
+        }
+        if (bug.heldTreasure) bug.dropTreasure(ZudarurBase::Release::Quiet);
+        gameSystem->mMode = GAME_MODE_STORY;
+    }
 }
