@@ -26,9 +26,12 @@ constexpr PictureRow kPictureRows[] = {
      {"w08_160.bti", "w08_160_gra.bti", "dot_24.bti", nullptr},
      {GlassSlot::PanelFrame, GlassSlot::PanelFill, GlassSlot::SmallDot}},
     {"/new_screen/eng/res_ufo.szs", {"dot_32.bti", nullptr}, {GlassSlot::SpinningDot}},
-    {"/new_screen/eng/hensai_demo_kanryo.szs", {"a_48.bti", "b_48.bti", nullptr},
+    {"/new_screen/eng/hensai_demo_kanryo.szs",
+     {"a_48.bti", "b_48.bti", nullptr},
      {GlassSlot::ButtonA, GlassSlot::ButtonB}},
-    {"/new_screen/eng/res_itemZukan.szs", {"x_btn.bti", "y_btn.bti", nullptr}, {GlassSlot::ButtonX, GlassSlot::ButtonY}},
+    {"/new_screen/eng/res_itemZukan.szs",
+     {"x_btn.bti", "y_btn.bti", nullptr},
+     {GlassSlot::ButtonX, GlassSlot::ButtonY}},
     {"/new_screen/eng/res_challengeSelect.szs", {"z_btn.bti", nullptr}, {GlassSlot::ButtonZ}},
 };
 
@@ -53,12 +56,12 @@ struct GlassAtlasState {
 GlassAtlasState g_atlas_state;
 
 // Big-endian reads that answer false past `size`.
-bool read_u16(const uint8_t* p, size_t size, size_t at, uint32_t* out) {
+bool atlas_read_u16(const uint8_t* p, size_t size, size_t at, uint32_t* out) {
     if (at > size || size - at < 2) return false;
     *out = uint32_t(p[at]) << 8 | p[at + 1];
     return true;
 }
-bool read_u32(const uint8_t* p, size_t size, size_t at, uint32_t* out) {
+bool atlas_read_u32(const uint8_t* p, size_t size, size_t at, uint32_t* out) {
     if (at > size || size - at < 4) return false;
     *out = uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 | p[at + 3];
     return true;
@@ -75,7 +78,7 @@ uint8_t* atlas_pixel(uint8_t* pixels, int32_t x, int32_t y) {
     return pixels + (size_t(y) * kGlassAtlasSize + size_t(x)) * 4;
 }
 
-void put_pixel(uint8_t* pixels, int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void atlas_put_pixel(uint8_t* pixels, int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (x < 0 || y < 0 || x >= kGlassAtlasSize || y >= kGlassAtlasSize) return;
     uint8_t* px = atlas_pixel(pixels, x, y);
     px[0] = r;
@@ -144,9 +147,7 @@ void decode_texel(uint8_t format, const uint8_t* tile, int32_t i, uint8_t rgba[4
     }
 }
 
-void log_missing(const char* name, const char* archive) {
-    std::printf("[F1 glass] falta %s en %s\n", name, archive);
-}
+void log_missing(const char* name, const char* archive) { std::printf("[F1 glass] falta %s en %s\n", name, archive); }
 
 bool is_rarc(const uint8_t* data, size_t size) { return size >= 4 && std::memcmp(data, "RARC", 4) == 0; }
 
@@ -185,7 +186,8 @@ void build_pictures() {
             std::printf("[F1 glass] no se pudo leer %s\n", row.archive);
             continue;
         }
-        for (int i = 0; i < 4 && row.names[i]; ++i) place_picture(archive, size, row.archive, row.names[i], row.slots[i]);
+        for (int i = 0; i < 4 && row.names[i]; ++i)
+            place_picture(archive, size, row.archive, row.names[i], row.slots[i]);
         s.files.release(archive);
     }
 }
@@ -194,7 +196,8 @@ void build_font() {
     GlassAtlasState& s = g_atlas_state;
     uint32_t size = 0;
     auto* archive = static_cast<uint8_t*>(s.files.load(kFontArchive, &size));
-    const GlassBytes file = archive && is_rarc(archive, size) ? glass_rarc_find(archive, size, kFontFile) : GlassBytes{};
+    const GlassBytes file =
+        archive && is_rarc(archive, size) ? glass_rarc_find(archive, size, kFontFile) : GlassBytes{};
     if (!file.data || file.size < 8 || std::memcmp(file.data, "FONTbfn1", 8) != 0)
         std::printf("[F1 glass] no se pudo leer la fuente zibbet2main.bfn\n");
     else
@@ -245,18 +248,19 @@ void glass_atlas_reset() {
 // end of the archive, whichever comes first.
 GlassBytes glass_rarc_find(const uint8_t* archive, size_t size, const char* name) {
     uint32_t dataOffset = 0, entries = 0, entryTable = 0, nameTable = 0;
-    if (!archive || !name || !read_u32(archive, size, 12, &dataOffset) || !read_u32(archive, size, 40, &entries) ||
-        !read_u32(archive, size, 44, &entryTable) || !read_u32(archive, size, 52, &nameTable))
+    if (!archive || !name || !atlas_read_u32(archive, size, 12, &dataOffset) ||
+        !atlas_read_u32(archive, size, 40, &entries) || !atlas_read_u32(archive, size, 44, &entryTable) ||
+        !atlas_read_u32(archive, size, 52, &nameTable))
         return {};
     const uint64_t tableStart = 32ull + entryTable;
     if (tableStart > size || (size - tableStart) / 20 < entries) return {};
     for (uint32_t i = 0; i < entries; ++i) {
         const size_t entry = size_t(tableStart) + size_t(i) * 20;
         uint32_t flags = 0, nameOffset = 0, fileOffset = 0, fileSize = 0;
-        read_u16(archive, size, entry + 4, &flags);
-        read_u16(archive, size, entry + 6, &nameOffset);
-        read_u32(archive, size, entry + 8, &fileOffset);
-        read_u32(archive, size, entry + 12, &fileSize);
+        atlas_read_u16(archive, size, entry + 4, &flags);
+        atlas_read_u16(archive, size, entry + 6, &nameOffset);
+        atlas_read_u32(archive, size, entry + 8, &fileOffset);
+        atlas_read_u32(archive, size, entry + 12, &fileSize);
         if (flags & 0x200) continue;
         const uint64_t nameAt = 32ull + nameTable + nameOffset;
         if (nameAt >= size || !name_matches(archive, size, size_t(nameAt), name)) continue;
@@ -277,8 +281,8 @@ size_t glass_picture_bytes(uint8_t format, int32_t width, int32_t height) {
 
 bool glass_read_picture_header(const uint8_t* data, size_t size, GlassPictureHeader* header) {
     uint32_t width = 0, height = 0, imageOffset = 0;
-    if (!data || size < kPictureHeaderBytes || !read_u16(data, size, 2, &width) || !read_u16(data, size, 4, &height) ||
-        !read_u32(data, size, 28, &imageOffset))
+    if (!data || size < kPictureHeaderBytes || !atlas_read_u16(data, size, 2, &width) ||
+        !atlas_read_u16(data, size, 4, &height) || !atlas_read_u32(data, size, 28, &imageOffset))
         return false;
     if (imageOffset == 0) imageOffset = kPictureHeaderBytes;
     if (imageOffset > size) return false;
@@ -305,7 +309,7 @@ bool glass_decode_picture(const GlassBytes& image, uint8_t format, int32_t width
                 if (px >= width || py >= height) continue;
                 uint8_t rgba[4];
                 decode_texel(format, tile, i, rgba);
-                put_pixel(atlas_pixels, x + px, y + py, rgba[0], rgba[1], rgba[2], rgba[3]);
+                atlas_put_pixel(atlas_pixels, x + px, y + py, rgba[0], rgba[1], rgba[2], rgba[3]);
             }
     return true;
 }
@@ -348,7 +352,7 @@ FontBlocks find_font_blocks(const uint8_t* f, size_t size) {
     size_t at = 32;
     while (at <= size && size - at >= 8) {
         uint32_t blockSize = 0;
-        read_u32(f, size, at + 4, &blockSize);
+        atlas_read_u32(f, size, at + 4, &blockSize);
         if (blockSize == 0) break;
         const uint8_t* tag = f + at;
         if (std::memcmp(tag, "INF1", 4) == 0) b.inf1 = at;
@@ -363,15 +367,19 @@ FontBlocks find_font_blocks(const uint8_t* f, size_t size) {
 
 // Every field the font reads, each inside the file; false when one is not.
 bool read_font_layout(const uint8_t* f, size_t size, const FontBlocks& b, FontLayout* l) {
-    bool ok = read_u16(f, size, b.inf1 + 14, &l->defaultAdvance) && read_u16(f, size, b.gly1 + 8, &l->glyphFirst) &&
-              read_u16(f, size, b.gly1 + 10, &l->glyphLast) && read_u16(f, size, b.gly1 + 12, &l->cellWidth) &&
-              read_u16(f, size, b.gly1 + 14, &l->cellHeight) && read_u32(f, size, b.gly1 + 16, &l->sheetBytes) &&
-              read_u16(f, size, b.gly1 + 20, &l->sheetFormat) && read_u16(f, size, b.gly1 + 22, &l->cellsPerRow) &&
-              read_u16(f, size, b.gly1 + 24, &l->rowsPerSheet) && read_u16(f, size, b.gly1 + 26, &l->sheetWidth) &&
-              read_u16(f, size, b.gly1 + 28, &l->sheetHeight) && read_u16(f, size, b.map1 + 8, &l->mapKind) &&
-              read_u16(f, size, b.map1 + 10, &l->codeFirst) && read_u16(f, size, b.map1 + 12, &l->codeLast);
+    bool ok =
+        atlas_read_u16(f, size, b.inf1 + 14, &l->defaultAdvance) &&
+        atlas_read_u16(f, size, b.gly1 + 8, &l->glyphFirst) && atlas_read_u16(f, size, b.gly1 + 10, &l->glyphLast) &&
+        atlas_read_u16(f, size, b.gly1 + 12, &l->cellWidth) && atlas_read_u16(f, size, b.gly1 + 14, &l->cellHeight) &&
+        atlas_read_u32(f, size, b.gly1 + 16, &l->sheetBytes) && atlas_read_u16(f, size, b.gly1 + 20, &l->sheetFormat) &&
+        atlas_read_u16(f, size, b.gly1 + 22, &l->cellsPerRow) &&
+        atlas_read_u16(f, size, b.gly1 + 24, &l->rowsPerSheet) &&
+        atlas_read_u16(f, size, b.gly1 + 26, &l->sheetWidth) && atlas_read_u16(f, size, b.gly1 + 28, &l->sheetHeight) &&
+        atlas_read_u16(f, size, b.map1 + 8, &l->mapKind) && atlas_read_u16(f, size, b.map1 + 10, &l->codeFirst) &&
+        atlas_read_u16(f, size, b.map1 + 12, &l->codeLast);
     if (ok && b.wid1) {
-        l->hasWidths = read_u16(f, size, b.wid1 + 8, &l->widthFirst) && read_u16(f, size, b.wid1 + 10, &l->widthLast);
+        l->hasWidths =
+            atlas_read_u16(f, size, b.wid1 + 8, &l->widthFirst) && atlas_read_u16(f, size, b.wid1 + 10, &l->widthLast);
         ok = l->hasWidths;
     }
     return ok;
@@ -426,7 +434,7 @@ void copy_cell(const FontLayout& l, uint32_t column, uint32_t row, int32_t x, in
             const bool inside = sx < uint64_t(kGlassAtlasSize) && sy < uint64_t(kGlassAtlasSize);
             const uint8_t in = inside ? s.intensity[sy * kGlassAtlasSize + sx] : 0;
             const uint8_t al = inside ? s.alpha[sy * kGlassAtlasSize + sx] : 0;
-            put_pixel(pixels, x + int32_t(i), y + int32_t(k), in, in, in, al);
+            atlas_put_pixel(pixels, x + int32_t(i), y + int32_t(k), in, in, in, al);
         }
 }
 
@@ -450,7 +458,7 @@ void glyph_metrics(const uint8_t* f, size_t size, size_t wid1, const FontLayout&
     glyph->advance = int16_t(l.defaultAdvance);
     uint32_t pair = 0;
     if (l.hasWidths && g >= l.widthFirst && g <= l.widthLast &&
-        read_u16(f, size, wid1 + 12 + size_t(g - l.widthFirst) * 2, &pair)) {
+        atlas_read_u16(f, size, wid1 + 12 + size_t(g - l.widthFirst) * 2, &pair)) {
         glyph->left = int16_t(pair >> 8);
         glyph->advance = int16_t(pair & 0xff);
     }
@@ -460,7 +468,7 @@ void glyph_metrics(const uint8_t* f, size_t size, size_t wid1, const FontLayout&
 
 bool glass_load_font(const uint8_t* f, size_t size, GlassAtlas* atlas, GlassPacker* packer) {
     uint32_t declared = 0;
-    if (!f || !atlas || !atlas->pixels || !read_u32(f, size, 8, &declared) || declared < 40) return false;
+    if (!f || !atlas || !atlas->pixels || !atlas_read_u32(f, size, 8, &declared) || declared < 40) return false;
     size = std::min(size, size_t(declared));
     const FontBlocks blocks = find_font_blocks(f, size);
     if (!blocks.inf1 || !blocks.gly1 || !blocks.map1) return false;

@@ -30,9 +30,9 @@ struct GlassPicture {
 };
 
 struct GlassGlyph {
-    int16_t x = 0, y = 0;  // top left of the cell in the atlas
-    int16_t left = 0;      // pixels the cell is drawn left of the pen
-    int16_t advance = 0;   // pixels the pen moves
+    int16_t x = 0, y = 0; // top left of the cell in the atlas
+    int16_t left = 0;     // pixels the cell is drawn left of the pen
+    int16_t advance = 0;  // pixels the pen moves
     uint8_t present = 0;
 };
 

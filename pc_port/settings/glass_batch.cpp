@@ -20,7 +20,6 @@ struct GlassBatchState {
     GlassVertex atlas[kGlassAtlasCapacity];
     int32_t atlasCount = 0;
     GlassFitBox fit;
-    GlassCanvas canvas;
     GlassBackend backend{pc_gx_draw_ui_overlay, pc_gx_set_ui_atlas};
 };
 GlassBatchState g_glass;
@@ -72,12 +71,12 @@ void push_plain_quad(float x0, float y0, float x1, float y1, uint32_t top, uint3
               bottom, GlassMode::Plain);
 }
 
-struct Point {
+struct GlassPoint {
     float x, y;
 };
-Point on_circle(float cx, float cy, float r, float a) { return {cx + r * std::cos(a), cy + r * std::sin(a)}; }
+GlassPoint on_circle(float cx, float cy, float r, float a) { return {cx + r * std::cos(a), cy + r * std::sin(a)}; }
 
-void push_triangle(Point a, uint32_t ca, Point b, uint32_t cb, Point c, uint32_t cc) {
+void push_triangle(GlassPoint a, uint32_t ca, GlassPoint b, uint32_t cb, GlassPoint c, uint32_t cc) {
     push_plain(a.x, a.y, ca);
     push_plain(b.x, b.y, cb);
     push_plain(c.x, c.y, cc);
@@ -85,7 +84,6 @@ void push_triangle(Point a, uint32_t ca, Point b, uint32_t cb, Point c, uint32_t
 
 } // namespace
 
-GlassCanvas& glass_canvas() { return g_glass.canvas; }
 GlassFitBox& glass_fit_box() { return g_glass.fit; }
 
 void glass_set_backend(const GlassBackend* backend) {
@@ -157,8 +155,8 @@ void glass_arc_band(float cx, float cy, float r0, float r1, float angle0, float 
     const int32_t n = glass_band_segments(r1, sweep);
     for (int32_t i = 1; i <= n; ++i) {
         const float a = angle0 + float(i - 1) * sweep / float(n), b = angle0 + float(i) * sweep / float(n);
-        const Point a0 = on_circle(cx, cy, r0, a), a1 = on_circle(cx, cy, r1, a);
-        const Point b0 = on_circle(cx, cy, r0, b), b1 = on_circle(cx, cy, r1, b);
+        const GlassPoint a0 = on_circle(cx, cy, r0, a), a1 = on_circle(cx, cy, r1, a);
+        const GlassPoint b0 = on_circle(cx, cy, r0, b), b1 = on_circle(cx, cy, r1, b);
         push_triangle(a0, *colour0, a1, *colour1, b1, *colour1);
         push_triangle(a0, *colour0, b1, *colour1, b0, *colour0);
     }
@@ -170,7 +168,7 @@ void glass_stroke_arc(float cx, float cy, float radius, float width, float angle
     glass_arc_band(cx, cy, inner + 0.25f, outer - 0.25f, angle0, angle1, &colour, &colour);
     glass_arc_band(cx, cy, outer - 0.25f, outer + 0.25f, angle0, angle1, &colour, &clear);
     glass_arc_band(cx, cy, inner + 0.25f, inner - 0.25f, angle0, angle1, &colour, &clear);
-    const Point p0 = on_circle(cx, cy, radius, angle0), p1 = on_circle(cx, cy, radius, angle1);
+    const GlassPoint p0 = on_circle(cx, cy, radius, angle0), p1 = on_circle(cx, cy, radius, angle1);
     glass_fill_circle(p0.x, p0.y, h, colour, kCapFeather);
     glass_fill_circle(p1.x, p1.y, h, colour, kCapFeather);
 }
@@ -185,9 +183,9 @@ void glass_stroke_line(float x0, float y0, float x1, float y1, float width, uint
     }
     const float nx = -dy / length, ny = dx / length;
     const float core = std::max(h - 0.25f, 0.0f), rim = core + 0.5f;
-    const Point c{core * nx, core * ny}, e{rim * nx, rim * ny};
-    const Point p0c{x0 + c.x, y0 + c.y}, p0m{x0 - c.x, y0 - c.y}, p1c{x1 + c.x, y1 + c.y}, p1m{x1 - c.x, y1 - c.y};
-    const Point p0e{x0 + e.x, y0 + e.y}, p0f{x0 - e.x, y0 - e.y}, p1e{x1 + e.x, y1 + e.y}, p1f{x1 - e.x, y1 - e.y};
+    const GlassPoint c{core * nx, core * ny}, e{rim * nx, rim * ny};
+    const GlassPoint p0c{x0 + c.x, y0 + c.y}, p0m{x0 - c.x, y0 - c.y}, p1c{x1 + c.x, y1 + c.y}, p1m{x1 - c.x, y1 - c.y};
+    const GlassPoint p0e{x0 + e.x, y0 + e.y}, p0f{x0 - e.x, y0 - e.y}, p1e{x1 + e.x, y1 + e.y}, p1f{x1 - e.x, y1 - e.y};
     const uint32_t clear = glass_transparent(colour);
     push_triangle(p0c, colour, p1c, colour, p1m, colour);
     push_triangle(p0c, colour, p1m, colour, p0m, colour);
@@ -200,7 +198,7 @@ void glass_stroke_line(float x0, float y0, float x1, float y1, float width, uint
 }
 
 void glass_draw_eye(float cx, float cy, float half_width, float half_height, uint32_t outline, uint32_t fill) {
-    Point top[13], bottom[13];
+    GlassPoint top[13], bottom[13];
     for (int k = -6; k <= 6; ++k) {
         const float f = float(k) / 6.0f, lift = half_height * (1.0f - f * f);
         top[k + 6] = {cx + half_width * f, cy - lift};
@@ -227,8 +225,8 @@ void glass_push_atlas_quad(float x0, float y0, float x1, float y1, float ua, flo
 void glass_push_font_quad(float x0, float y0, float x1, float y1, float ua, float va, float ub, float vb,
                           const uint32_t* top, const uint32_t* bottom) {
     if (!top || !bottom) return;
-    push_quad(g_glass.triangles, &g_glass.triangleCount, kGlassTriangleCapacity, {x0, y0, x1, y1, ua, va, ub, vb},
-              *top, *bottom, GlassMode::Font);
+    push_quad(g_glass.triangles, &g_glass.triangleCount, kGlassTriangleCapacity, {x0, y0, x1, y1, ua, va, ub, vb}, *top,
+              *bottom, GlassMode::Font);
 }
 
 void glass_discard_atlas_batch() {
@@ -256,7 +254,7 @@ void glass_flush() {
     append_atlas_batch();
     glass_discard_atlas_batch();
     if (g_glass.triangleCount > 0)
-        g_glass.backend.draw(g_glass.triangles, g_glass.triangleCount, g_glass.canvas.width, g_glass.canvas.height,
+        g_glass.backend.draw(g_glass.triangles, g_glass.triangleCount, glass_canvas().width, glass_canvas().height,
                              glass_mono_font_coverage(), kGlassMonoFontWidth, kGlassMonoFontHeight);
     g_glass.triangleCount = 0;
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kMonoCell = 12;
 constexpr float kMonoPitch = 0.78f; // pen step per glyph size
 constexpr float kMonoPrintfAdvance = 10.0f;
-constexpr uint32_t kWhite = 0xffffffffu;
+constexpr uint32_t kTextWhite = 0xffffffffu;
 
 struct GlassTextState {
     GlassAtlas* atlas = nullptr;
@@ -30,7 +30,7 @@ const GlassGlyph& glyph_of(const GlassAtlas& atlas, unsigned char byte) {
     return atlas.glyphs[byte >= 128 ? '?' : byte];
 }
 
-int32_t rounded(float v) { return int32_t(std::floor(v + 0.5f)); }
+int32_t text_rounded(float v) { return int32_t(std::floor(v + 0.5f)); }
 
 float game_font_measure(const GlassAtlas& atlas, const char* text, int32_t size) {
     const float sx = atlas.cellWidth < 1 ? 1.0f : float(size) / float(atlas.cellWidth);
@@ -42,7 +42,7 @@ float game_font_measure(const GlassAtlas& atlas, const char* text, int32_t size)
     return width;
 }
 
-uint32_t with_alpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00ffffffu) | (alpha & 0xff) << 24; }
+uint32_t text_with_alpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00ffffffu) | (alpha & 0xff) << 24; }
 
 void game_font_draw(int32_t x, int32_t y, const char* text, uint32_t top, uint32_t bottom, int32_t size,
                     int32_t line_height) {
@@ -88,12 +88,13 @@ void mono_draw(float x, float y, const char* text, float size, float step, uint3
     }
 }
 
-uint8_t mix_byte(uint32_t a, uint32_t b, int shift, float t) {
+uint8_t slice_mix_byte(uint32_t a, uint32_t b, int shift, float t) {
     const float from = float((a >> shift) & 0xff), to = float((b >> shift) & 0xff);
     return uint8_t(int32_t(from + t * (to - from)));
 }
-uint32_t mix_colour(uint32_t a, uint32_t b, float t) {
-    return glass_rgba(mix_byte(a, b, 0, t), mix_byte(a, b, 8, t), mix_byte(a, b, 16, t), mix_byte(a, b, 24, t));
+uint32_t slice_mix_colour(uint32_t a, uint32_t b, float t) {
+    return glass_rgba(slice_mix_byte(a, b, 0, t), slice_mix_byte(a, b, 8, t), slice_mix_byte(a, b, 16, t),
+                      slice_mix_byte(a, b, 24, t));
 }
 
 const GlassPicture* loaded_picture(GlassSlot slot) {
@@ -123,7 +124,7 @@ int32_t glass_text_width(const char* text, int32_t size) {
     if (!text) return 0;
     const GlassAtlas* atlas = font_atlas();
     if (!atlas) return glass_mono_text_width(text, size);
-    return rounded(game_font_measure(*atlas, text, size));
+    return text_rounded(game_font_measure(*atlas, text, size));
 }
 
 void glass_draw_text(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t size, int32_t line_height) {
@@ -133,7 +134,7 @@ void glass_draw_text(int32_t x, int32_t y, const char* text, uint32_t colour, in
 void glass_draw_text_shadowed(int32_t x, int32_t y, const char* text, uint32_t top, uint32_t bottom, int32_t size,
                               int32_t line_height, GlassShadow shadow) {
     if (shadow == GlassShadow::Drop) {
-        const uint32_t black = with_alpha(0, uint32_t(float(top >> 24) * 0.45f));
+        const uint32_t black = text_with_alpha(0, uint32_t(float(top >> 24) * 0.45f));
         game_font_draw(x + 1, y + 2, text, black, black, size, line_height);
     }
     game_font_draw(x, y, text, top, bottom, size, line_height);
@@ -167,8 +168,7 @@ int32_t glass_mono_text_width(const char* text, int32_t size) {
     return text ? int32_t(float(std::strlen(text)) * float(size) * kMonoPitch + 0.5f) : 0;
 }
 
-void glass_mono_text_outlined(int32_t x, int32_t y, const char* text, uint32_t colour, uint32_t outline,
-                              int32_t size) {
+void glass_mono_text_outlined(int32_t x, int32_t y, const char* text, uint32_t colour, uint32_t outline, int32_t size) {
     static constexpr int kRing[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (const auto& d : kRing) glass_mono_text(float(x + d[0]), float(y + d[1]), text, size, &outline);
     glass_mono_text(float(x), float(y), text, size, &colour);
@@ -185,7 +185,7 @@ void glass_nine_slice(const GlassNineSlice& s, const uint32_t* top, const uint32
     uint32_t edge[4];
     for (int i = 0; i < 4; ++i) {
         const float t = s.h == 0 ? 0.0f : (rows[i] - float(s.y)) / float(s.h);
-        edge[i] = mix_colour(*top, *bottom, t);
+        edge[i] = slice_mix_colour(*top, *bottom, t);
     }
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k)
@@ -212,12 +212,12 @@ void glass_draw_panel(int32_t x, int32_t y, int32_t width, int32_t height, Glass
         break;
     case GlassPanel::RoundFrame: {
         const int32_t least = std::min(width, height);
-        picture_slice(*frame, x, y, width, height, 32.0f, least < 68 ? least / 2 : 34, kWhite, kWhite);
+        picture_slice(*frame, x, y, width, height, 32.0f, least < 68 ? least / 2 : 34, kTextWhite, kTextWhite);
         return;
     }
     default: break;
     }
-    picture_slice(*frame, x, y, width, height, 16.0f, 16, kWhite, kWhite);
+    picture_slice(*frame, x, y, width, height, 16.0f, 16, kTextWhite, kTextWhite);
 }
 
 void glass_draw_tinted_fill(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t top, uint32_t bottom) {
@@ -238,7 +238,7 @@ void glass_draw_spinning_dot(int32_t cx, int32_t cy, int32_t size, float angle, 
         const int32_t dw = std::max(2, int32_t(std::fabs(c) * float(size) + 0.5f));
         const int32_t left = cx - dw / 2, right = left + dw;
         const uint32_t alpha = colour >> 24;
-        const uint32_t tint = k == 0 ? colour : with_alpha(colour, alpha * (k == 2 ? 33u : 66u) / 255u);
+        const uint32_t tint = k == 0 ? colour : text_with_alpha(colour, alpha * (k == 2 ? 33u : 66u) / 255u);
         float u0 = float(dot->x), u1 = float(dot->x + dot->width);
         if (c < 0.0f) std::swap(u0, u1);
         glass_push_atlas_quad(float(left), float(top), float(right), float(bottom), u0, float(dot->y), u1,
@@ -259,6 +259,6 @@ int glass_draw_button_icon(int32_t x, int32_t y, int32_t size, int letter) {
     const GlassPicture* p = loaded_picture(slot);
     if (!p) return 0;
     glass_push_atlas_quad(float(x), float(y), float(x + size), float(y + size), float(p->x), float(p->y),
-                          float(p->x + p->width), float(p->y + p->height), &kWhite, &kWhite);
+                          float(p->x + p->width), float(p->y + p->height), &kTextWhite, &kTextWhite);
     return 1;
 }

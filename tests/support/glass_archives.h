@@ -69,7 +69,8 @@ struct Archive {
     std::vector<uint8_t> rarc; // not packed
 };
 
-inline std::vector<uint8_t> archiveOf(const char* root, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
+inline std::vector<uint8_t> archiveOf(const char* root,
+                                      const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
     RarcWriter w(root);
     auto& dir = w.root().dir("timg", "TIMG");
     for (const auto& [name, bytes] : files) dir.file(name, bytes);

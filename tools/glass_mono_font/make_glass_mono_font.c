@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
     printf("// code c at column c %% 16, row c / 16 - 2 of a 192 x 96 bitmap. Written by\n");
     printf("// tools/glass_mono_font/make_glass_mono_font.c from DejaVu Sans Mono; do not edit.\n");
     printf("#include \"pc_port/settings/glass_text.h\"\n\n");
-    printf("namespace {\n// clang-format off\nconst uint8_t kGlassMonoFontCells[kGlassMonoFontWidth * kGlassMonoFontHeight] = {\n");
+    printf(
+        "namespace {\n// clang-format off\nconst uint8_t kGlassMonoFontCells[kGlassMonoFontWidth * "
+        "kGlassMonoFontHeight] = {\n");
     for (int i = 0; i < kWidth * kHeight; ++i) printf("%d,%s", g_bitmap[i], (i % 24 == 23) ? "\n" : "");
     printf("};\n// clang-format on\n} // namespace\n\n");
     printf("const uint8_t* glass_mono_font_coverage() { return kGlassMonoFontCells; }\n");

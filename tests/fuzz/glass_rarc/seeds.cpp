@@ -10,7 +10,8 @@ ZB_SEED_WRITER(glass_rarc, int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     int n = 0;
-    for (const auto& a : zbtest::glass::menuArchives()) folder.put(("menu" + std::to_string(n++) + ".arc").c_str(), a.rarc);
+    for (const auto& a : zbtest::glass::menuArchives())
+        folder.put(("menu" + std::to_string(n++) + ".arc").c_str(), a.rarc);
     const auto font = zbtest::glass::fontArchive();
     folder.put("font.arc", font.rarc);
     const auto pause = zbtest::glass::menuArchives()[0].rarc;

@@ -128,7 +128,9 @@ TEST_F(GlassAtlasBuild, EachFailureLogsItsLine) {
         {"no RARC", [](zbtest::GlassRecord& r) { r.disc[kUfo][0] = 'X'; },
          "[F1 glass] falta dot_32.bti en /new_screen/eng/res_ufo.szs\n", true, true},
         {"picture missing",
-         [](zbtest::GlassRecord& r) { r.disc[kUfo] = glass::archiveOf("res_ufo", {{"dot_33.bti", {}}}); },
+         [](zbtest::GlassRecord& r) {
+             r.disc[kUfo] = glass::archiveOf("res_ufo", {{"dot_33.bti", {}}});
+         },
          "[F1 glass] falta dot_32.bti en /new_screen/eng/res_ufo.szs\n", true, true},
         {"no room",
          [](zbtest::GlassRecord& r) {
@@ -152,8 +154,8 @@ TEST_F(GlassAtlasBuild, EachFailureLogsItsLine) {
          "[F1 glass] falta dot_32.bti en /new_screen/eng/res_ufo.szs\n", true, true},
         {"frame missing: no atlas",
          [](zbtest::GlassRecord& r) {
-             r.disc[kPause] = glass::archiveOf("res_s_menu_pause", {{"w08_160_gra.bti", glass::picture(
-                                                                                           6, 8, 8, glass::solid({1, 1, 1, 255}))}});
+             r.disc[kPause] = glass::archiveOf(
+                 "res_s_menu_pause", {{"w08_160_gra.bti", glass::picture(6, 8, 8, glass::solid({1, 1, 1, 255}))}});
          },
          "[F1 glass] falta w08_160.bti en /new_screen/eng/res_s_menu_pause.szs\n"
          "[F1 glass] falta dot_24.bti en /new_screen/eng/res_s_menu_pause.szs\n",
@@ -234,9 +236,12 @@ TEST_F(GlassAtlasBuild, TexelFormatsDecodeToTheirColours) {
         std::array<uint8_t, 4> expected;
     };
     const Row rows[] = {
-        {0, {0xa0, 0, 0, 0}, {170, 170, 170, 170}},        {1, {0x7b, 0, 0, 0}, {0x7b, 0x7b, 0x7b, 0x7b}},
-        {2, {0x50, 0, 0, 0xc0}, {85, 85, 85, 204}},         {3, {0x33, 0, 0, 0x99}, {0x33, 0x33, 0x33, 0x99}},
-        {5, {248, 8, 128, 255}, {255, 8, 131, 255}},        {5, {0x30, 0x60, 0x90, 0x80}, {51, 102, 153, 145}},
+        {0, {0xa0, 0, 0, 0}, {170, 170, 170, 170}},
+        {1, {0x7b, 0, 0, 0}, {0x7b, 0x7b, 0x7b, 0x7b}},
+        {2, {0x50, 0, 0, 0xc0}, {85, 85, 85, 204}},
+        {3, {0x33, 0, 0, 0x99}, {0x33, 0x33, 0x33, 0x99}},
+        {5, {248, 8, 128, 255}, {255, 8, 131, 255}},
+        {5, {0x30, 0x60, 0x90, 0x80}, {51, 102, 153, 145}},
         {6, {1, 2, 3, 4}, {1, 2, 3, 4}},
     };
     for (const Row& r : rows) {
@@ -270,8 +275,8 @@ TEST_F(GlassAtlasBuild, TheRarcLookupStaysInsideTheArchive) {
         const char* what;
         size_t at;
     };
-    for (const Spoil s : {Spoil{"entry count", 40}, Spoil{"entry table", 44}, Spoil{"name table", 52},
-                          Spoil{"data offset", 12}}) {
+    for (const Spoil s :
+         {Spoil{"entry count", 40}, Spoil{"entry table", 44}, Spoil{"name table", 52}, Spoil{"data offset", 12}}) {
         std::vector<uint8_t> bad = rarc;
         bad[s.at] = 0x7f;
         EXPECT_EQ(glass_rarc_find(bad.data(), bad.size(), "two.bti").data, nullptr) << s.what;

@@ -167,7 +167,8 @@ TEST_F(GlassText, TheSpinningDotTurnsAboutItsVerticalAxis) {
 TEST_F(GlassText, ButtonIconsForTheirLettersOnly) {
     useSampleDisc();
     ASSERT_TRUE(glass_font_ready());
-    for (int letter : {int('A'), int('B'), int('X'), int('Y'), int('Z'), 0x100 | 'A'}) EXPECT_EQ(glass_draw_button_icon(0, 0, 20, letter), 1);
+    for (int letter : {int('A'), int('B'), int('X'), int('Y'), int('Z'), 0x100 | 'A'})
+        EXPECT_EQ(glass_draw_button_icon(0, 0, 20, letter), 1);
     EXPECT_EQ(glass_draw_button_icon(0, 0, 20, 'C'), 0);
     EXPECT_EQ(glass_atlas_count(), 36);
     glass_flush();
