@@ -55,15 +55,35 @@ struct QuadCorners {
     float ua, va, ub, vb;
 };
 
-// Top-left, top-right, bottom-right, top-left, bottom-right, bottom-left.
+// Top-left, top-right, bottom-right, top-left, bottom-right, bottom-left. A
+// quad that fits whole is written in one go; one at the capacity vertex by
+// vertex, so that it is cut at a whole triangle like any shape.
 void push_quad(GlassVertex* batch, int32_t* count, int32_t capacity, const QuadCorners& q, uint32_t top,
                uint32_t bottom, GlassMode mode) {
-    push_vertex(batch, count, capacity, q.x0, q.y0, q.ua, q.va, top, mode);
-    push_vertex(batch, count, capacity, q.x1, q.y0, q.ub, q.va, top, mode);
-    push_vertex(batch, count, capacity, q.x1, q.y1, q.ub, q.vb, bottom, mode);
-    push_vertex(batch, count, capacity, q.x0, q.y0, q.ua, q.va, top, mode);
-    push_vertex(batch, count, capacity, q.x1, q.y1, q.ub, q.vb, bottom, mode);
-    push_vertex(batch, count, capacity, q.x0, q.y1, q.ua, q.vb, bottom, mode);
+    if (capacity - *count < 6) {
+        push_vertex(batch, count, capacity, q.x0, q.y0, q.ua, q.va, top, mode);
+        push_vertex(batch, count, capacity, q.x1, q.y0, q.ub, q.va, top, mode);
+        push_vertex(batch, count, capacity, q.x1, q.y1, q.ub, q.vb, bottom, mode);
+        push_vertex(batch, count, capacity, q.x0, q.y0, q.ua, q.va, top, mode);
+        push_vertex(batch, count, capacity, q.x1, q.y1, q.ub, q.vb, bottom, mode);
+        push_vertex(batch, count, capacity, q.x0, q.y1, q.ua, q.vb, bottom, mode);
+        return;
+    }
+    const float m = float(static_cast<int>(mode));
+    GlassVertex tl{q.x0, q.y0, q.ua, q.va, {}, m}, tr{q.x1, q.y0, q.ub, q.va, {}, m};
+    GlassVertex br{q.x1, q.y1, q.ub, q.vb, {}, m}, bl{q.x0, q.y1, q.ua, q.vb, {}, m};
+    store_colour(tl, top);
+    store_colour(tr, top);
+    store_colour(br, bottom);
+    store_colour(bl, bottom);
+    GlassVertex* out = batch + *count;
+    out[0] = tl;
+    out[1] = tr;
+    out[2] = br;
+    out[3] = tl;
+    out[4] = br;
+    out[5] = bl;
+    *count += 6;
 }
 
 void push_plain_quad(float x0, float y0, float x1, float y1, uint32_t top, uint32_t bottom) {

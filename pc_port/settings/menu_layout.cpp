@@ -38,7 +38,9 @@ MenuLayout f1menu_layout_for(MenuMode mode) {
     return l;
 }
 
-void f1menu_update_layout() { g_menu_layout = f1menu_layout_for(bw_vr_active() ? MenuMode::Headset : MenuMode::Monitor); }
+void f1menu_update_layout() {
+    g_menu_layout = f1menu_layout_for(bw_vr_active() ? MenuMode::Headset : MenuMode::Monitor);
+}
 
 void f1menu_fit_layout(int32_t* width, int32_t* height) {
     const GlassCanvas& c = glass_canvas();

@@ -127,7 +127,8 @@ bool f1menu_pad_back(SDL_GameController* c) {
 }
 
 bool f1menu_pad_action(SDL_GameController* c, int action, int slot) {
-    const bool held = c && action >= 0 && action < 25 && pc_input_is_pad_control_down(c, pc_input_get_pad_binding(action));
+    const bool held =
+        c && action >= 0 && action < 25 && pc_input_is_pad_control_down(c, pc_input_get_pad_binding(action));
     return f1menu_key_repeat(held, slot, toolkit_now_ms());
 }
 
@@ -167,8 +168,7 @@ void f1menu_draw_text(int32_t x, int32_t y, const char* text, uint32_t colour, i
     glass_mono_text_outlined(x, y, text, colour, toolkit_with_alpha(kPlainOutline, toolkit_alpha_of(colour)), size);
 }
 
-void f1menu_draw_text_dark(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t size,
-                           int32_t line_height) {
+void f1menu_draw_text_dark(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t size, int32_t line_height) {
     if (toolkit_skinned()) {
         glass_draw_text(x, y, text, colour, size, line_height);
         return;
@@ -245,8 +245,8 @@ void fill_rows(const MenuBox& box, uint32_t top, uint32_t bottom, bool alpha) {
         const int32_t fromEdge = std::min(row, box.h - 1 - row);
         const int32_t inset = fromEdge < radius ? row_inset(radius, float(fromEdge) + 0.5f) : 0;
         const float t = box.h > 1 ? float(row) / float(box.h - 1) : 0.0f;
-        glass_fill_quad(float(box.x + inset), float(box.y + row), float(box.x + box.w - inset),
-                        float(box.y + row + 1), lerp_colour(top, bottom, t, alpha));
+        glass_fill_quad(float(box.x + inset), float(box.y + row), float(box.x + box.w - inset), float(box.y + row + 1),
+                        lerp_colour(top, bottom, t, alpha));
     }
 }
 

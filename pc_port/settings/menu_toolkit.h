@@ -93,8 +93,7 @@ void f1menu_fit_layout(int32_t* width, int32_t* height);
 int32_t f1menu_text_width(const char* text, int32_t size);
 int32_t f1menu_text_width12(const char* text);
 void f1menu_draw_text(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t size, int32_t line_height);
-void f1menu_draw_text_dark(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t size,
-                           int32_t line_height);
+void f1menu_draw_text_dark(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t size, int32_t line_height);
 void f1menu_draw_outlined_text(int32_t x, int32_t y, const char* format, uint32_t colour, uint32_t outline, ...);
 // The glyph size at which `text` fits `width` (13, 12, 11, else 10 with the
 // text cut on a character boundary and ended with "...").

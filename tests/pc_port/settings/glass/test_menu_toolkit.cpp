@@ -69,10 +69,10 @@ TEST_F(MenuToolkit, TheDeadZoneRaisesTheStickThreshold) {
         MenuDirection expected;
     };
     const Row rows[] = {
-        {0, -25600, 25600, MenuDirection::None},     {0, -25601, 25600, MenuDirection::Up},
-        {0, 16385, 16384, MenuDirection::Down},      {-20000, 20000, 16384, MenuDirection::Down},
-        {20000, -20000, 16384, MenuDirection::Up},   {-20000, 19999, 16384, MenuDirection::Left},
-        {32767, 100, 16384, MenuDirection::Right},   {16384, 0, 16384, MenuDirection::None},
+        {0, -25600, 25600, MenuDirection::None},   {0, -25601, 25600, MenuDirection::Up},
+        {0, 16385, 16384, MenuDirection::Down},    {-20000, 20000, 16384, MenuDirection::Down},
+        {20000, -20000, 16384, MenuDirection::Up}, {-20000, 19999, 16384, MenuDirection::Left},
+        {32767, 100, 16384, MenuDirection::Right}, {16384, 0, 16384, MenuDirection::None},
     };
     for (const Row& r : rows)
         EXPECT_EQ(f1menu_stick_direction(r.x, r.y, r.threshold), r.expected) << r.x << ", " << r.y;
@@ -187,12 +187,18 @@ TEST_F(MenuToolkit, HeadsetButtonNamesByFamilyAndHand) {
         const char *accept, *cancel, *back, *stick;
     };
     const Row rows[] = {
-        {3, false, 0, "R trigger", "L trigger", "R menu", "Pads"}, {3, true, 0, "L trigger", "R trigger", "L menu", "Pads"},
-        {4, false, 0, "A", "LB", "B", "Sticks"},                  {4, true, 0, "LB", "A", "View", "Sticks"},
-        {2, true, 0, "Left A", "Right A", "Left B", "Sticks"},    {0, true, 0, "X", "A", "Y", "Sticks"},
-        {1, false, 0, "A", "X", "B", "Sticks"},                   {3, false, 1, "Trigger", "Grip", "Menu", "Pad"},
-        {4, false, 1, "Trigger", "Grip", "View", "Stick"},        {4, false, 2, "Trigger", "Grip", "B", "Stick"},
-        {0, false, 1, "Trigger", "Grip", "Y", "Stick"},           {2, false, 1, "Trigger", "Grip", "B", "Stick"},
+        {3, false, 0, "R trigger", "L trigger", "R menu", "Pads"},
+        {3, true, 0, "L trigger", "R trigger", "L menu", "Pads"},
+        {4, false, 0, "A", "LB", "B", "Sticks"},
+        {4, true, 0, "LB", "A", "View", "Sticks"},
+        {2, true, 0, "Left A", "Right A", "Left B", "Sticks"},
+        {0, true, 0, "X", "A", "Y", "Sticks"},
+        {1, false, 0, "A", "X", "B", "Sticks"},
+        {3, false, 1, "Trigger", "Grip", "Menu", "Pad"},
+        {4, false, 1, "Trigger", "Grip", "View", "Stick"},
+        {4, false, 2, "Trigger", "Grip", "B", "Stick"},
+        {0, false, 1, "Trigger", "Grip", "Y", "Stick"},
+        {2, false, 1, "Trigger", "Grip", "B", "Stick"},
     };
     for (const Row& r : rows) {
         const MenuButtonNames n = f1menu_vr_button_names_for(r.family, r.left, r.one);

@@ -22,7 +22,8 @@ std::vector<std::string> glyphLetters(const char* text) {
     const int n = overlay_help_pieces(text, pieces, kHelpPieceLimit);
     std::vector<std::string> out;
     for (int i = 0; i < n; ++i)
-        if (pieces[i].glyph) out.push_back(std::string(text + pieces[i].start, 1) + "@" + std::to_string(pieces[i].start));
+        if (pieces[i].glyph)
+            out.push_back(std::string(text + pieces[i].start, 1) + "@" + std::to_string(pieces[i].start));
     return out;
 }
 
