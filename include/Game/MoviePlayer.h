@@ -18,6 +18,8 @@
 
 class Camera;
 class Controller;
+class QKRArchive;
+class QKRHeap;
 class QKRSolidHeap;
 namespace QStudio {
 class TControl;
@@ -226,6 +228,8 @@ public:
     QStudio_QStage::TCreateObject* stageCreator = nullptr;
     const void* scriptData = nullptr;
     uint32_t scriptSize = 0;
+    // The movie's "demo.szs", whose resources the actors load by index.
+    QKRArchive* movieArchive = nullptr;
     // The job found no "demo.szs": the movie starts and ends at once.
     bool archiveMissing = false;
 
@@ -251,6 +255,17 @@ private:
     void enterEnding(float seconds);
     bool suspendedAtLastStep() const;
     bool skipDeferred() const;
+};
+
+// The current heap for a scope: through the system, which serialises heap
+// changes between the threads, when there is one. None: nothing changes.
+struct MovieHeapScope {
+    explicit MovieHeapScope(QKRHeap* heap);
+    ~MovieHeapScope();
+    MovieHeapScope(const MovieHeapScope&) = delete;
+    MovieHeapScope& operator=(const MovieHeapScope&) = delete;
+    bool active;
+    QKRHeap* previous = nullptr;
 };
 
 // The section's player; null outside one.

@@ -68,31 +68,6 @@ Camera* playerCamera(int index) {
 
 bool holdsSkipButton(const Controller* pad) { return pad && (pad->getButton() & kSkipButtons); }
 
-// The current heap for a scope: through the system, which serialises heap
-// changes between the threads, when there is one.
-struct MovieHeapScope {
-    explicit MovieHeapScope(QKRHeap* heap) : active(heap != nullptr) {
-        if (!active) return;
-        if (sys) {
-            sys->pushCurrentHeap(heap);
-        } else {
-            previous = heap->becomeCurrentHeap();
-        }
-    }
-    ~MovieHeapScope() {
-        if (!active) return;
-        if (sys) {
-            sys->popCurrentHeap();
-        } else if (previous) {
-            previous->becomeCurrentHeap();
-        }
-    }
-    MovieHeapScope(const MovieHeapScope&) = delete;
-    MovieHeapScope& operator=(const MovieHeapScope&) = delete;
-    bool active;
-    QKRHeap* previous = nullptr;
-};
-
 void setPause(bool on, const char* reason, int countdown) {
     if (gameSystem) gameSystem->setPause(on, reason, countdown);
 }
@@ -112,6 +87,24 @@ void startMovieFadeIn(const MovieConfig& movie) {
 MoviePlayArg::MoviePlayArg(const char* name_, const Vector3f& origin_, float angle_)
     : name(name_), origin(origin_), angle(angle_) {
     if (gameSystem && gameSystem->mSection) endCallback = gameSystem->mSection->mMovieDoneCallback;
+}
+
+MovieHeapScope::MovieHeapScope(QKRHeap* heap) : active(heap != nullptr) {
+    if (!active) return;
+    if (sys) {
+        sys->pushCurrentHeap(heap);
+    } else {
+        previous = heap->becomeCurrentHeap();
+    }
+}
+
+MovieHeapScope::~MovieHeapScope() {
+    if (!active) return;
+    if (sys) {
+        sys->popCurrentHeap();
+    } else if (previous) {
+        previous->becomeCurrentHeap();
+    }
 }
 
 MoviePlayer::MoviePlayer() {
@@ -242,6 +235,7 @@ void MoviePlayer::loadResource() {
         node = LoadResource::mgr->mountArchive(arg);
     }
     QKRArchive* archive = node ? node->archive : nullptr;
+    movieArchive = archive;
     // A disc without the movie still runs the game's course: the cutscene
     // starts and ends at once, as after a skip.
     if (!archive) {
@@ -582,6 +576,7 @@ void MoviePlayer::endActiveMovie() {
     factory = nullptr;
     stageCreator = nullptr;
     scriptData = nullptr;
+    movieArchive = nullptr;
     for (int i = 0; cameraMgr && i < CameraMgr::kCameras; ++i) {
         Camera* camera = playerCamera(i);
         Z2QST::ObjectCamera* link = camera ? camera->getCutsceneCamera() : nullptr;
