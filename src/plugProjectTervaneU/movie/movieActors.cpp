@@ -39,7 +39,7 @@
 #include "System.h"
 #include "efx/TBase.h"
 #include "pc_port/bramlow_stubs/os_report.h"
-#include "pc_port/present/screen_map.h"
+#include "pc_port/present/present_2d.h"
 
 namespace Game::Z2QST {
 
@@ -272,7 +272,7 @@ void ObjectActor::widenBackground(Matrix34f& base) {
     Camera* camera = owner ? owner->getActiveCamera() : nullptr;
     Matrix34f* view = camera ? camera->getViewMatrix(false) : nullptr;
     if (!view) return;
-    const float k = backgroundStretch(pc_gx_get_display_aspect());
+    const float k = backgroundStretch(pc_gx_get_aspect());
     if (envSet("ZIBBET_MOVIE_DEBUG") && gActorLog.wideLogs < kWideLogLimit) {
         ++gActorLog.wideLogs;
         std::fprintf(stderr, "[MOVIEOBJ] bg-wide k=%.3f view=%p t=(%.1f %.1f %.1f)\n", double(k),
