@@ -311,11 +311,14 @@ void MoviePlayer::setupCamera() {
     Navi* navi = naviMgr ? naviMgr->getActiveNavi() : nullptr;
     if (!camera && navi && cameraMgr && navi->mIndex >= 0 && navi->mIndex < CameraMgr::kCameras)
         camera = playerCamera(navi->mIndex);
+    ZSDemoListener heard;
     if (object && camera) {
         object->bind(camera);
         object->calcViewMatrix();
+        heard.position = camera->getListenerPosition();
+        heard.matrix = camera->getListenerMatrix();
     }
-    zs_demo_start(config->folder, soundValue, soundValue2);
+    zs_demo_start(config->folder, soundValue, soundValue2, heard.position ? &heard : nullptr);
 }
 
 void MoviePlayer::beginMovie() {
