@@ -64,6 +64,11 @@ void zs_demo_on_begin();
 void zs_demo_stop(int fadeFrames);
 void zs_demo_on_end();
 void zs_demo_on_unsuspend(int count);
+// The message windows' voices: a voice of the sound-effect manager's message
+// voice (loud for the loud variants), and the stop of the one playing.
+// Nothing without a sound system.
+void zs_play_message_voice(std::uint32_t id, bool loud);
+void zs_stop_message_voice();
 // Before a queued movie starts: the scene's sequences forget the last one.
 void zs_reset_scene_seq_state();
 // The creature sound-object manager singleton; made once.
