@@ -205,9 +205,9 @@ bool TControl::onInit() {
     initDrawInfo(kDrawInfos);
     setTextOrigin(0, 0);
     mRendering->setTextBox(renderWidth(), kBoxHeight);
-    mRendering->flags = (mRendering->flags & ~(Z2QME::TRenderingProcessor::kLineFlags |
-                                               Z2QME::TRenderingProcessor::kPageFlags)) |
-                        Z2QME::TRenderingProcessor::kLinesCentred | Z2QME::TRenderingProcessor::kPagesCentred;
+    mRendering->flags =
+        (mRendering->flags & ~(Z2QME::TRenderingProcessor::kLineFlags | Z2QME::TRenderingProcessor::kPageFlags)) |
+        Z2QME::TRenderingProcessor::kLinesCentred | Z2QME::TRenderingProcessor::kPagesCentred;
     return true;
 }
 

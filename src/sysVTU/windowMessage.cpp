@@ -65,9 +65,7 @@ float pageScrollFactor(float timer, bool* done) {
 
 // The voices.
 
-bool TSequenceProcessor::voicesMuted() const {
-    return (flags & kFastForward) || game_cutscene_skipped();
-}
+bool TSequenceProcessor::voicesMuted() const { return (flags & kFastForward) || game_cutscene_skipped(); }
 
 void TSequenceProcessor::onFirstCharacter() {
     if (!voicesMuted()) zs_play_message_voice(kFirstCharacterVoice, false);

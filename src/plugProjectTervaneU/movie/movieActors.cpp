@@ -171,8 +171,7 @@ struct ActorHeapScope {
 // The plain model actor.
 
 ObjectActor::ObjectActor(const char* name_, MoviePlayer* owner_)
-    : owner(owner_), translation(kNaN3), rotation(kNaN3), scaling(kNaN3), animationFrame(NAN),
-      animationFrameEnd(NAN) {
+    : owner(owner_), translation(kNaN3), rotation(kNaN3), scaling(kNaN3), animationFrame(NAN), animationFrameEnd(NAN) {
     std::snprintf(name, sizeof name, "%s", name_ ? name_ : "");
 }
 
@@ -241,10 +240,10 @@ void ObjectActor::updateActor() {
     if (loadedAnimationID != animationID) loadAnimation();
     if (!model) return;
     if (movieDebug() && firstSighting(name))
-        std::fprintf(stderr, "[MOVIEOBJ] %s pos=(%.1f %.1f %.1f) rot=(%.1f %.1f %.1f) scale=(%.2f %.2f %.2f) frame=%.1f\n",
-                     name, double(translation.x), double(translation.y), double(translation.z), double(rotation.x),
-                     double(rotation.y), double(rotation.z), double(scaling.x), double(scaling.y), double(scaling.z),
-                     double(animationFrame));
+        std::fprintf(
+            stderr, "[MOVIEOBJ] %s pos=(%.1f %.1f %.1f) rot=(%.1f %.1f %.1f) scale=(%.2f %.2f %.2f) frame=%.1f\n", name,
+            double(translation.x), double(translation.y), double(translation.z), double(rotation.x), double(rotation.y),
+            double(rotation.z), double(scaling.x), double(scaling.y), double(scaling.z), double(animationFrame));
     if (animation) {
         if (frame_timing::tickDue() && animationFrame < animationFrameEnd)
             animationFrame = std::fmin(animationFrame + 1.0f, animationFrameEnd);
@@ -425,7 +424,8 @@ void ObjectGameActor::runCommand(int index) {
     }
     if (command == kCommandAnimationResource) {
         QKRArchive* archive = owner ? owner->movieArchive : nullptr;
-        void* resource = archive && userData[index] >= 0 ? archive->getIdxResource(std::uint32_t(userData[index])) : nullptr;
+        void* resource =
+            archive && userData[index] >= 0 ? archive->getIdxResource(std::uint32_t(userData[index])) : nullptr;
         if (!resource || !creature->model) return;
         ActorHeapScope scope(owner);
         auto* info = new SysShape::AnimInfo;
@@ -569,7 +569,8 @@ void ObjectSpecialActor::runCommand(std::int32_t command) {
         fadeDone = false;
         return;
     default:
-        if (command > kLastCommand) QUTException::panic(kMovieActorsSourceFile, 166, "comand %d not implemented !\n", int(command));
+        if (command > kLastCommand)
+            QUTException::panic(kMovieActorsSourceFile, 166, "comand %d not implemented !\n", int(command));
         return;
     }
 }

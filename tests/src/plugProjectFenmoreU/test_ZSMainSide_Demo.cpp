@@ -59,7 +59,9 @@ public:
     int lastVolume = -1;
 };
 
-ZSM::DemoSoundRecord recordOf(const char* name, uint64_t first = 0, uint32_t second = 0) { return {first, name, second}; }
+ZSM::DemoSoundRecord recordOf(const char* name, uint64_t first = 0, uint32_t second = 0) {
+    return {first, name, second};
+}
 
 TEST(DemoMusic, NamesChooseTheirStreamsAndStartSounds) {
     static const char kKey[] = "key";

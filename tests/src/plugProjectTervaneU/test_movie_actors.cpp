@@ -208,8 +208,13 @@ TEST_F(MovieActors, EffectNamesChooseTheirCourses) {
         const char* name;
         uint8_t mask;
     } cases[] = {
-        {"@smoke@tutorial", 0x0E}, {"@smoke@forest", 0x0D}, {"@smoke@yakushima", 0x0B}, {"@smoke@last", 0x07},
-        {"@smoke@cave", 0},        {"@smoke", 0},           {"@", 0},
+        {"@smoke@tutorial", 0x0E},
+        {"@smoke@forest", 0x0D},
+        {"@smoke@yakushima", 0x0B},
+        {"@smoke@last", 0x07},
+        {"@smoke@cave", 0},
+        {"@smoke", 0},
+        {"@", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(ObjectParticleActor::courseMaskOf(c.name), c.mask) << c.name;
 }

@@ -75,8 +75,8 @@ TEST(WindowDrum, CharactersFadeOverThirtyUnitsAtTheEdges) {
         bool drawn;
         int alpha;
     } cases[] = {
-        {0.0f, true, 255},    {99.9f, true, 255},  {-15.0f, true, 127}, {-30.0f, true, 0},
-        {-30.5f, false, 0},   {115.0f, true, 127}, {130.0f, false, 0},  {-3.0f, true, 229},
+        {0.0f, true, 255},  {99.9f, true, 255},  {-15.0f, true, 127}, {-30.0f, true, 0},
+        {-30.5f, false, 0}, {115.0f, true, 127}, {130.0f, false, 0},  {-3.0f, true, 229},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
