@@ -94,7 +94,10 @@ bool firstSighting(const char* name) {
     for (int i = 0; i < gActorLog.seenCount; ++i)
         if (std::strncmp(gActorLog.seen[i], name, 31) == 0) return false;
     if (gActorLog.seenCount == kNamesSeenLimit) return false;
-    std::snprintf(gActorLog.seen[gActorLog.seenCount++], 32, "%s", name);
+    // Names are compared over their first 31 characters only.
+    char* slot = gActorLog.seen[gActorLog.seenCount++];
+    std::strncpy(slot, name, 31);
+    slot[31] = 0;
     return true;
 }
 
