@@ -21,6 +21,7 @@ class Controller;
 class QKRArchive;
 class QKRHeap;
 class QKRSolidHeap;
+class QPAResourceManager;
 namespace QStudio {
 class TControl;
 class TFactory;
@@ -228,8 +229,10 @@ public:
     QStudio_QStage::TCreateObject* stageCreator = nullptr;
     const void* scriptData = nullptr;
     uint32_t scriptSize = 0;
-    // The movie's "demo.szs", whose resources the actors load by index.
+    // The movie's "demo.szs", whose resources the actors load by index, and
+    // the particle resources of its "efx.jpc" (none without one).
     QKRArchive* movieArchive = nullptr;
+    QPAResourceManager* particleResources = nullptr;
     // The job found no "demo.szs": the movie starts and ends at once.
     bool archiveMissing = false;
 

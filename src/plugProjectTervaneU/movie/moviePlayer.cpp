@@ -18,6 +18,8 @@
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "LoadResource.h"
+#include "ParticleMgr.h"
+#include "QSystem/QParticle/QPAResource.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QStudio/QSTControl.h"
@@ -242,6 +244,11 @@ void MoviePlayer::loadResource() {
         std::fprintf(stderr, "[MoviePlayer] %s: no %s, the cutscene ends at once\n", config->folder, path);
         archiveMissing = true;
         return;
+    }
+    // The movie's own effects, as the particle manager's movie group.
+    if (void* effects = archive->getResource("efx.jpc")) {
+        particleResources = new QPAResourceManager(effects, uint32_t(archive->getResSize(effects)), heap);
+        if (particleMgr) particleMgr->setCutsceneResource(particleResources);
     }
     scriptData = archive->getResource("demo.stb");
     if (!scriptData) QUTException::panic(kMoviePlayerSourceFile, 954, "まぢかｗ\n");
@@ -574,6 +581,10 @@ void MoviePlayer::endActiveMovie() {
         mObjectSystem->release();
     }
     mObjectSystem = nullptr;
+    if (particleResources) {
+        if (particleMgr) particleMgr->clearCutsceneResource();
+        particleResources = nullptr;
+    }
     zs_demo_on_end();
     control = nullptr;
     factory = nullptr;
