@@ -104,7 +104,7 @@ zb_fuzz_target(pane_records LIBS Q2D hook_fakes gx_recorder present_2d_recorder 
 zb_fuzz_target(print_layout LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 5)
 # The movie captions as the movie player hands them over: a text stream
 # bounded by the loaded size (the entry arrays freed per input).
-zb_fuzz_target(captions LIBS sysVTU sysCommonU hook_fakes RUN_SECONDS 3 OWN_ARRAY_OPERATORS)
+zb_fuzz_target(captions LIBS sysVTU sysCommonU hook_fakes present_2d_recorder RUN_SECONDS 3 OWN_ARRAY_OPERATORS)
 # Screen layouts loaded by name from an archive in memory (a heap of their own),
 # animated and drawn; the layout materials' factory over a bare MAT1 block; 2D
 # animation files with their length, every entry asked at a few frames.
