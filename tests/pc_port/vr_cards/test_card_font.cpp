@@ -1,0 +1,188 @@
+// The card font's one load: the log line of each way it falls back, one read
+// for two threads, the checked opener on damaged files, the metrics, and the
+// built-in bitmap font's rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc_port/platform/bytes.h"
+#include "pc_port/vr_cards/bitmap_font.h"
+#include "pc_port/vr_cards/card_font.h"
+#include "tests/pc_port/vr_cards/card_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::vector<uint8_t> fontFileBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFontFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(CardFontLoad, MissingFileLogsOnceAndFallsBack) {
+    zbtest::ChildResult r;
+    if (!cardtest::inChild(&r)) {
+        EXPECT_EQ(countOf(r.out, "[VR] cards: /nonexistent/vr/Fredoka.ttf is missing - the bitmap font instead\n"), 1u)
+            << r.out;
+        return;
+    }
+    EXPECT_FALSE(bw_comfort_load_card_font(cardtest::kMissingFont));
+    EXPECT_FALSE(bw_comfort_load_card_font(cardtest::kTrueTypeFont)); // settled for the run, silent
+    EXPECT_FALSE(bw_comfort_font_is_truetype());
+    EXPECT_FLOAT_EQ(bw_comfort_cap_height(20.0f), 12.4f);
+}
+
+TEST(CardFontLoad, NullPathIsNamed) {
+    zbtest::ChildResult r;
+    if (!cardtest::inChild(&r)) {
+        EXPECT_EQ(countOf(r.out, "[VR] cards: (no path) is missing - the bitmap font instead\n"), 1u) << r.out;
+        return;
+    }
+    EXPECT_FALSE(bw_comfort_load_card_font(nullptr));
+}
+
+// One file a case: empty, plain text, and the real font cut in half.
+class CardFontDamaged : public ::testing::TestWithParam<int> {};
+
+TEST_P(CardFontDamaged, CouldNotBeRead) {
+    zbtest::ChildResult r;
+    if (!cardtest::inChild(&r)) {
+        EXPECT_EQ(countOf(r.out, "could not be read - the bitmap font instead\n"), 1u) << r.out;
+        return;
+    }
+    zbtest::TempDir dir;
+    const std::string path = (dir.path() / "Fredoka.ttf").string();
+    std::vector<uint8_t> bytes;
+    if (GetParam() == 1) bytes.assign({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '\n'});
+    if (GetParam() == 2) {
+        bytes = fontFileBytes(cardtest::kTrueTypeFont);
+        bytes.resize(bytes.size() / 2);
+    }
+    writeFontFile(path, bytes);
+    EXPECT_FALSE(bw_comfort_load_card_font(path.c_str()));
+    EXPECT_FALSE(bw_comfort_font_is_truetype());
+}
+INSTANTIATE_TEST_SUITE_P(EmptyTextCut, CardFontDamaged, ::testing::Values(0, 1, 2));
+
+TEST(CardFontLoad, TwoThreadsReadTheFileOnce) {
+    if (!cardtest::inChild()) return;
+    std::atomic<int> ready{0};
+    bool results[2] = {false, false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            results[i] = bw_comfort_load_card_font(cardtest::kTrueTypeFont);
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_TRUE(results[0]);
+    EXPECT_TRUE(results[1]);
+    EXPECT_EQ(bw_comfort_font_file_reads(), 1);
+}
+
+TEST(CardFontLoad, TrueTypeMetrics) {
+    if (!cardtest::inChild()) return;
+    ASSERT_TRUE(bw_comfort_load_card_font(cardtest::kTrueTypeFont));
+    const CardFont& f = bw_comfort_card_font();
+    EXPECT_GT(f.ascent, 0);
+    EXPECT_LT(f.descent, 0);
+    EXPECT_GT(f.capHeight, 0);
+    EXPECT_LT(f.capHeight, f.ascent);
+    EXPECT_FLOAT_EQ(bw_comfort_cap_height(20.0f), 20.0f * float(f.capHeight) / float(f.ascent - f.descent));
+}
+
+// The opener on the real font and on copies damaged where stb_truetype would
+// otherwise read past the end.
+TEST(CardFontOpener, RefusesDamagedDirectoriesAndTables) {
+    const std::vector<uint8_t> good = fontFileBytes(cardtest::kTrueTypeFont);
+    ASSERT_GT(good.size(), 1000u);
+    stbtt_fontinfo info{};
+    ASSERT_TRUE(bw_comfort_open_font_checked(good.data(), good.size(), info));
+    const uint16_t tables = pcplat::read_be16(good.data() + 4);
+    const auto entryOf = [&](const char* tag) {
+        for (uint16_t i = 0; i < tables; ++i)
+            if (std::equal(tag, tag + 4, good.begin() + 12 + 16 * i)) return size_t(12 + 16 * i);
+        return size_t(0);
+    };
+    struct Damage {
+        const char* what;
+        void (*apply)(std::vector<uint8_t>&, size_t entry);
+        const char* tag;
+    };
+    const Damage damages[] = {
+        {"table past the end", [](std::vector<uint8_t>& b, size_t e) { b[e + 12] = 0x7F; }, "glyf"},
+        {"no cmap", [](std::vector<uint8_t>& b, size_t e) { b[e] = 'x'; }, "cmap"},
+        {"no hmtx", [](std::vector<uint8_t>& b, size_t e) { b[e] = 'x'; }, "hmtx"},
+        {"no loca", [](std::vector<uint8_t>& b, size_t e) { b[e] = 'x'; }, "loca"},
+        {"short head",
+         [](std::vector<uint8_t>& b, size_t e) {
+             b[e + 12] = b[e + 13] = b[e + 14] = 0;
+             b[e + 15] = 20;
+         },
+         "head"},
+        {"directory past the end", [](std::vector<uint8_t>& b, size_t) { b[4] = 0xFF; }, "head"},
+    };
+    for (const Damage& d : damages) {
+        std::vector<uint8_t> bytes = good;
+        const size_t entry = entryOf(d.tag);
+        ASSERT_NE(entry, 0u) << d.tag;
+        d.apply(bytes, entry);
+        stbtt_fontinfo damaged{};
+        EXPECT_FALSE(bw_comfort_open_font_checked(bytes.data(), bytes.size(), damaged)) << d.what;
+    }
+    size_t tablesEnd = 0;
+    for (uint16_t i = 0; i < tables; ++i) {
+        const uint8_t* e = good.data() + 12 + 16 * i;
+        tablesEnd = std::max(tablesEnd, size_t(pcplat::read_be32(e + 8)) + pcplat::read_be32(e + 12));
+    }
+    for (size_t cut : {size_t(0), size_t(3), size_t(12), size_t(15), size_t(200), tablesEnd - 1}) {
+        stbtt_fontinfo cutInfo{};
+        EXPECT_FALSE(bw_comfort_open_font_checked(good.data(), cut, cutInfo)) << cut;
+    }
+}
+
+// The bitmap font's rows: capitals over rows 2 to 11, descenders below the
+// baseline in rows 12 to 15, nothing else below it.
+TEST(BitmapFont, CapitalsAndDescendersKeepTheirRows) {
+    const uint8_t* atlas = bw_comfort_bitmap_font_atlas();
+    const auto inkInRows = [&](int c, int first, int last) {
+        for (int y = first; y <= last; ++y)
+            for (int x = 0; x < 12; ++x)
+                if (atlas[((c / 16 - 2) * 16 + y) * 192 + (c % 16) * 12 + x] > 0) return true;
+        return false;
+    };
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        EXPECT_FALSE(inkInRows(c, 0, 1)) << char(c);
+        EXPECT_TRUE(inkInRows(c, 2, 2)) << char(c);
+        EXPECT_TRUE(inkInRows(c, 11, 11)) << char(c);
+        EXPECT_FALSE(inkInRows(c, 12, 15)) << char(c);
+    }
+    for (int c : {'g', 'j', 'p', 'q', 'y'}) EXPECT_TRUE(inkInRows(c, 12, 15)) << char(c);
+    for (int c : {'a', 'b', 'x', '0', '!'}) EXPECT_FALSE(inkInRows(c, 12, 15)) << char(c);
+    for (int c : {int(' '), 127}) EXPECT_FALSE(inkInRows(c, 0, 15));
+    // Narrow enough for a pitch of 0.8 cell (9.6 columns): ink in columns 1 to 9.
+    for (int c = 33; c <= 126; ++c)
+        for (int y = 0; y < 16; ++y) {
+            EXPECT_EQ(atlas[((c / 16 - 2) * 16 + y) * 192 + (c % 16) * 12 + 0], 0) << c;
+            EXPECT_EQ(atlas[((c / 16 - 2) * 16 + y) * 192 + (c % 16) * 12 + 10], 0) << c;
+        }
+}
+
+} // namespace
