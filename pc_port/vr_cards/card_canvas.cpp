@@ -230,8 +230,7 @@ void strokeArc(CardCanvas& c, float cx, float cy, float radius, float width, flo
 
 void fillTriangle(CardCanvas& c, float x0, float y0, float x1, float y1, float x2, float y2, const float rgb[3]) {
     const TriangleCorners t{{x0, x1, x2}, {y0, y1, y2}};
-    const CardBox box{std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}),
-                      std::max({y0, y1, y2})};
+    const CardBox box{std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}), std::max({y0, y1, y2})};
     canvasFlatShape(c, box, 1.0f, fromRgb(rgb), [&](float px, float py) { return triangleDistance(px, py, t); });
 }
 
@@ -239,14 +238,13 @@ void paintRoundRect(CardCanvas& c, CardBox box, float opacity, const CardRoundRe
     canvasFlatShape(c, box, opacity, colour, [&](float px, float py) { return roundRectDistance(px, py, r); });
 }
 
-void paintRoundRectOutline(CardCanvas& c, CardBox box, float opacity, const CardRoundRect& r,
-                           const CardColor& colour) {
+void paintRoundRectOutline(CardCanvas& c, CardBox box, float opacity, const CardRoundRect& r, const CardColor& colour) {
     canvasFlatShape(c, box, opacity, colour,
                     [&](float px, float py) { return std::fabs(roundRectDistance(px, py, r)) - r.lineWidth * 0.5f; });
 }
 
-void paintGradientRoundRect(CardCanvas& c, float x0, float y0, float x1, float y1, float radius,
-                            const CardColor& top, const CardColor& bottom, float opacity) {
+void paintGradientRoundRect(CardCanvas& c, float x0, float y0, float x1, float y1, float radius, const CardColor& top,
+                            const CardColor& bottom, float opacity) {
     const CardRoundRect r{x0, y0, x1, y1, radius, 0.0f};
     const float span = std::max(1.0f, y1 - y0);
     canvasShapeLoop(
@@ -342,8 +340,8 @@ void paintFistIcon(CardCanvas& c, float cx, float cy, float size) {
 void paintWatchIcon(CardCanvas& c, float cx, float cy, float size) {
     const float u = size / 50.0f;
     pictureRect(c, cx - 9.0f * u, cy - 27.0f * u, cx + 9.0f * u, cy + 27.0f * u, 4.0f * u, kCanvasShadow, 0.9f);
-    pictureRect(c, cx - 7.5f * u, cy - 25.5f * u, cx + 7.5f * u, cy + 25.5f * u, 3.0f * u,
-                CardColor::rgb8(58, 66, 84), 1.0f);
+    pictureRect(c, cx - 7.5f * u, cy - 25.5f * u, cx + 7.5f * u, cy + 25.5f * u, 3.0f * u, CardColor::rgb8(58, 66, 84),
+                1.0f);
     const float faceY = cy - 3.0f * u;
     pictureDisc(c, cx, faceY, 16.5f * u, kCanvasShadow, 0.9f);
     const CardDisc bezel{cx, faceY, 15.0f * u};

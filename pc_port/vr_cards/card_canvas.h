@@ -8,6 +8,7 @@
 // may paint their own canvases at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -86,10 +87,9 @@ void strokeArc(CardCanvas& c, float cx, float cy, float radius, float width, flo
                const float rgb[3]);
 void fillTriangle(CardCanvas& c, float x0, float y0, float x1, float y1, float x2, float y2, const float rgb[3]);
 void paintRoundRect(CardCanvas& c, CardBox box, float opacity, const CardRoundRect& r, const CardColor& colour);
-void paintRoundRectOutline(CardCanvas& c, CardBox box, float opacity, const CardRoundRect& r,
-                           const CardColor& colour);
-void paintGradientRoundRect(CardCanvas& c, float x0, float y0, float x1, float y1, float radius,
-                            const CardColor& top, const CardColor& bottom, float opacity);
+void paintRoundRectOutline(CardCanvas& c, CardBox box, float opacity, const CardRoundRect& r, const CardColor& colour);
+void paintGradientRoundRect(CardCanvas& c, float x0, float y0, float x1, float y1, float radius, const CardColor& top,
+                            const CardColor& bottom, float opacity);
 void paintLightBox(CardCanvas& c, CardBox box, const CardRoundRect& r, float shadeStart, float shadeHeight);
 void paintPanelBox(CardCanvas& c, CardBox box, CardBox rect, const CardGlow& glow);
 void paintInsetPanel(CardCanvas& c, float top, float right, float bottom, bool glow);

@@ -25,6 +25,8 @@ struct CardFontState {
     int fileReads = 0;
 };
 
+thread_local const CardFont* t_cardFontOverride = nullptr;
+
 CardFontState& cardFontState() {
     static CardFontState* state = new CardFontState;
     return *state;
@@ -232,9 +234,13 @@ bool bw_comfort_load_card_font(const char* path) {
     return loadCardFontOnce(s, path);
 }
 
-bool bw_comfort_font_is_truetype() { return cardFontState().font.loaded; }
+bool bw_comfort_font_is_truetype() { return bw_comfort_card_font().loaded; }
 
-const CardFont& bw_comfort_card_font() { return cardFontState().font; }
+const CardFont& bw_comfort_card_font() { return t_cardFontOverride ? *t_cardFontOverride : cardFontState().font; }
+
+CardFontOverride::CardFontOverride(const CardFont* font) : previous_(t_cardFontOverride) { t_cardFontOverride = font; }
+
+CardFontOverride::~CardFontOverride() { t_cardFontOverride = previous_; }
 
 int bw_comfort_font_file_reads() {
     CardFontState& s = cardFontState();

@@ -16,8 +16,8 @@ constexpr CardColor kConfirmGrey = CardColor::rgb8(169, 179, 196);
 
 // The confirm block drawn into a canvas of width wc at top y; the button and
 // hold bar rectangles go to the image.
-void drawConfirmBlock(CardCanvas& c, CardImage& image, float wc, float y, const char* action,
-                      const ControlLabel& first, const ControlLabel& second, const char* message) {
+void drawConfirmBlock(CardCanvas& c, CardImage& image, float wc, float y, const char* action, const ControlLabel& first,
+                      const ControlLabel& second, const char* message) {
     const float xc = wc * 0.5f;
     paintSegment(c, {25.25f, y - 0.75f, wc - 25.25f, y + 0.75f}, 0.16f, {26.0f, y, wc - 26.0f, y, 0.75f},
                  CardColor::rgb8(255, 255, 255));

@@ -113,8 +113,8 @@ void cardTextBitmapGlyphs(TextWork& work, const char* text, float x, float y, fl
             const int left = int(std::floor(pen));
             for (long i = 0; i < cellRows; ++i)
                 for (long m = 0; m < cellCols; ++m) {
-                    const float v = std::min(
-                        1.0f, 1.15f * bitmapSample(atlas, c, (float(m) + 0.5f) / k - 0.5f, (float(i) + 0.5f) / k - 0.5f));
+                    const float v = std::min(1.0f, 1.15f * bitmapSample(atlas, c, (float(m) + 0.5f) / k - 0.5f,
+                                                                        (float(i) + 0.5f) / k - 0.5f));
                     if (v > 0.0f) work.merge(left + int(m), int(top + i), v);
                 }
         }
@@ -164,7 +164,8 @@ void cardTextBlend(CardCanvas& canvas, const TextWork& work, const CardColor& co
         for (int x = 0; x < work.cols; ++x) {
             const float v = work.value[size_t(y) * work.cols + x];
             const int cx = work.originX + x, cy = work.originY + y;
-            if (v > 0.0f && onCanvas(canvas, cx, cy)) pcvr::cards::blendCardPixel(canvas.at(cx, cy), colour, std::min(1.0f, v));
+            if (v > 0.0f && onCanvas(canvas, cx, cy))
+                pcvr::cards::blendCardPixel(canvas.at(cx, cy), colour, std::min(1.0f, v));
         }
 }
 
@@ -239,8 +240,8 @@ float bw_comfort_measure_text(const char* text, float size, float spacing) {
     return 0.75f * size * float(n) + spacing * float(n - 1);
 }
 
-float bw_comfort_draw_text(CardCanvas& canvas, const char* text, float x, float y, float size,
-                           const CardColor& colour, float spacing, float halo) {
+float bw_comfort_draw_text(CardCanvas& canvas, const char* text, float x, float y, float size, const CardColor& colour,
+                           float spacing, float halo) {
     const CardFont& f = bw_comfort_card_font();
     const float width = bw_comfort_measure_text(text, size, spacing);
     if (t_cardTextTrace) t_cardTextTrace->push_back({text, x, y, size, colour});

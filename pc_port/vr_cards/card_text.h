@@ -19,8 +19,8 @@ uint32_t bw_comfort_utf8_next(const char*& cursor);
 float bw_comfort_measure_text(const char* text, float size, float spacing = 0.0f);
 float bw_comfort_measure_truetype(const char* text, float size, float spacing);
 // Draws text with its baseline at y; returns x plus its measured width.
-float bw_comfort_draw_text(CardCanvas& canvas, const char* text, float x, float y, float size,
-                           const CardColor& colour, float spacing, float halo);
+float bw_comfort_draw_text(CardCanvas& canvas, const char* text, float x, float y, float size, const CardColor& colour,
+                           float spacing, float halo);
 void bw_comfort_draw_heading(CardCanvas& canvas, const char* text, float y);
 std::vector<std::string> bw_comfort_wrap_text(const std::string& text, float size, float maxWidth);
 

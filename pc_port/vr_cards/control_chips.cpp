@@ -45,10 +45,12 @@ void chipTriangle(CardCanvas& c, float x0, float y0, float x1, float y1, float x
 // One triangle per set bit, pointing outwards: tip at `tip`, base at `base`
 // from the centre.
 void chipArrows(CardCanvas& c, float cx, float cy, int arrows, float tip, float base, float halfWidth) {
-    if (arrows & kArrowLeft) chipTriangle(c, cx - tip, cy, cx - base, cy - halfWidth, cx - base, cy + halfWidth, kChipArrow);
+    if (arrows & kArrowLeft)
+        chipTriangle(c, cx - tip, cy, cx - base, cy - halfWidth, cx - base, cy + halfWidth, kChipArrow);
     if (arrows & kArrowRight)
         chipTriangle(c, cx + tip, cy, cx + base, cy - halfWidth, cx + base, cy + halfWidth, kChipArrow);
-    if (arrows & kArrowUp) chipTriangle(c, cx, cy - tip, cx - halfWidth, cy - base, cx + halfWidth, cy - base, kChipArrow);
+    if (arrows & kArrowUp)
+        chipTriangle(c, cx, cy - tip, cx - halfWidth, cy - base, cx + halfWidth, cy - base, kChipArrow);
     if (arrows & kArrowDown)
         chipTriangle(c, cx, cy + tip, cx - halfWidth, cy + base, cx + halfWidth, cy + base, kChipArrow);
 }
@@ -175,8 +177,7 @@ float bw_comfort_paint_label_chip(CardCanvas& c, float x, float cy, float height
         chipCentredText(c, text, bx, cy, 0.42f * height, kChipInk);
         textX = bx + b + 0.16f * height;
     }
-    bw_comfort_draw_text(c, label.name.c_str(), textX, cy + bw_comfort_cap_height(ts) * 0.5f, ts, kChipInk, 0.0f,
-                         0.0f);
+    bw_comfort_draw_text(c, label.name.c_str(), textX, cy + bw_comfort_cap_height(ts) * 0.5f, ts, kChipInk, 0.0f, 0.0f);
     if (hold == HoldMark::Yes) paintHoldBadge(c, x + w - 0.08f * height, cy + 0.36f * height, 0.22f * height);
     return w;
 }
@@ -253,8 +254,8 @@ void paintStickIcon(CardCanvas& c, float cx, float cy, float size, int arrows, b
     chipRing(c, cx, cy, 0.2f * size - 0.8f, 1.6f, CardColor::rgb8(44, 93, 168), 0.9f);
     chipIconArrows(c, cx, cy, size, arrows);
     if (click)
-        chipTriangle(c, cx, cy - 0.37f * size, cx - 0.12f * size, cy - 0.5f * size, cx + 0.12f * size,
-                     cy - 0.5f * size, kChipArrow);
+        chipTriangle(c, cx, cy - 0.37f * size, cx - 0.12f * size, cy - 0.5f * size, cx + 0.12f * size, cy - 0.5f * size,
+                     kChipArrow);
     if (hold) paintHoldBadge(c, cx + 0.34f * size, cy + 0.34f * size, 0.15f * size);
 }
 

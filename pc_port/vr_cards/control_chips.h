@@ -27,8 +27,7 @@ enum CardArrows : int { kArrowLeft = 1, kArrowRight = 2, kArrowUp = 4, kArrowDow
 
 enum class HoldMark : bool { No = false, Yes = true };
 
-void bw_comfort_paint_key_cap(CardCanvas& canvas, float cx, float cy, float radius, const char* text,
-                              HoldMark hold);
+void bw_comfort_paint_key_cap(CardCanvas& canvas, float cx, float cy, float radius, const char* text, HoldMark hold);
 // Returns the chip's width.
 float bw_comfort_paint_label_chip(CardCanvas& canvas, float x, float cy, float height, const ControlLabel& label,
                                   HoldMark hold = HoldMark::No);

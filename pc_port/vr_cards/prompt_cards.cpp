@@ -128,8 +128,7 @@ CardImage bw_comfort_build_welcome_card(Handedness hand, const ButtonControlName
     promptText(c, hold, 204.0f, 472.0f, 30.0f, kPromptLight, 2.0f);
     promptText(c, "Change this, and more", 204.0f, 504.0f, 25.0f, kPromptGrey, 1.6f);
     CardImage rects;
-    bw_comfort_draw_confirm_row(c, rects, 520.0f, "got it", names.cardsControl, names.cardsOther,
-                                kPromptSkipTutorial);
+    bw_comfort_draw_confirm_row(c, rects, 520.0f, "got it", names.cardsControl, names.cardsOther, kPromptSkipTutorial);
     return promptFinish(c, rects);
 }
 
@@ -148,8 +147,7 @@ CardImage bw_comfort_build_mic_question_card(Handedness hand, const ButtonContro
     promptText(c, "Nothing you say is recorded or sent.", 88.0f, 472.0f, 30.0f, kPromptLight, 2.0f);
     promptText(c, "Change it any time: the settings, Audio", 88.0f, 504.0f, 25.0f, kPromptGrey, 1.6f);
     CardImage rects;
-    bw_comfort_draw_confirm_row(c, rects, 520.0f, "not now", names.cardsControl, names.cardsOther,
-                                kPromptSkipTutorial);
+    bw_comfort_draw_confirm_row(c, rects, 520.0f, "not now", names.cardsControl, names.cardsOther, kPromptSkipTutorial);
     return promptFinish(c, rects);
 }
 
@@ -157,10 +155,10 @@ CardImage bw_comfort_build_skip_hint_card(const ControlLabel& skip, SkipPress pr
     PcHostHeapScope heap;
     const bool hold = press == SkipPress::Hold;
     const std::string word = hold ? "Hold" : "Tap";
-    const float chipW = promptKeyCap(skip) ? 58.0f
-                                           : promptWidth(skip.name, 32.48f) + (skip.hand ? 47.56f : 0.0f) + 35.96f;
-    const int32_t w = int32_t(std::ceil(promptWidth(word, 40.0f) + 16.0f + chipW + 16.0f +
-                                        promptWidth("to skip", 40.0f) + 92.0f));
+    const float chipW =
+        promptKeyCap(skip) ? 58.0f : promptWidth(skip.name, 32.48f) + (skip.hand ? 47.56f : 0.0f) + 35.96f;
+    const int32_t w =
+        int32_t(std::ceil(promptWidth(word, 40.0f) + 16.0f + chipW + 16.0f + promptWidth("to skip", 40.0f) + 92.0f));
     const int32_t h = hold ? 140 : 112;
     CardCanvas c(w, h);
     paintCardPanel(c, w, h, 28.0f);
@@ -211,9 +209,10 @@ CardImage bw_comfort_build_glove_fit_card(GloveFitState state, const char* messa
     const bool fitting = state == GloveFitState::Fitting;
     std::vector<PromptParagraph> paragraphs;
     if (fitting) {
-        paragraphs.push_back({"Hold the controllers as in play, both arms straight out in front, thumbs up, and pull "
-                              "both triggers.",
-                              kPromptLight});
+        paragraphs.push_back(
+            {"Hold the controllers as in play, both arms straight out in front, thumbs up, and pull "
+             "both triggers.",
+             kPromptLight});
         paragraphs.push_back({"Then hold still a moment.", kPromptGrey});
         if (message) paragraphs.push_back({message, kPromptOrange});
     } else {
@@ -222,7 +221,8 @@ CardImage bw_comfort_build_glove_fit_card(GloveFitState state, const char* messa
     }
     std::vector<std::pair<std::string, CardColor>> lines;
     for (const PromptParagraph& p : paragraphs)
-        for (std::string& line : bw_comfort_wrap_text(p.text, 30.0f, 676.0f)) lines.emplace_back(std::move(line), p.colour);
+        for (std::string& line : bw_comfort_wrap_text(p.text, 30.0f, 676.0f))
+            lines.emplace_back(std::move(line), p.colour);
     const int32_t n = int32_t(lines.size());
     const int32_t h = 94 + 40 * n + (fitting ? 76 : 20) + 34;
     CardCanvas c(kPromptWide, h);

@@ -62,10 +62,10 @@ TEST(CardCanvas, ArcFromPiToTwoPiFillsTheUpperHalf) {
     CardCanvas c(60, 60);
     const float rgb[3] = {1, 1, 1};
     strokeArc(c, 30, 30, 20, 4, 3.14159265f, 2 * 3.14159265f, rgb);
-    EXPECT_FLOAT_EQ(pixelOf(c, 30, 10).a, 1.0f);            // the top of the circle
-    EXPECT_EQ(pixelOf(c, 30, 50).a, 0.0f);                  // the bottom stays empty
-    EXPECT_GT(pixelOf(c, 10, 29).a, 0.5f);                  // the round cap at the left end
-    EXPECT_EQ(pixelOf(c, 30, 30).a, 0.0f);                  // the centre
+    EXPECT_FLOAT_EQ(pixelOf(c, 30, 10).a, 1.0f); // the top of the circle
+    EXPECT_EQ(pixelOf(c, 30, 50).a, 0.0f);       // the bottom stays empty
+    EXPECT_GT(pixelOf(c, 10, 29).a, 0.5f);       // the round cap at the left end
+    EXPECT_EQ(pixelOf(c, 30, 30).a, 0.0f);       // the centre
 }
 
 TEST(CardCanvas, CapsuleWithEqualEndsIsADisc) {

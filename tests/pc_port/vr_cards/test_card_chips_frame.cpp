@@ -77,7 +77,7 @@ struct StickMarks {
 
 TEST(ControlChips, StickAndPadMarksFollowTheLabel) {
     const StickMarks cases[] = {
-        {"Stick", 2, true, true, true, true},  {"press", 2, false, false, false, false},
+        {"Stick", 2, true, true, true, true},       {"press", 2, false, false, false, false},
         {"press+tilt", 2, true, true, false, true}, {"press+tilt", 3, true, true, true, true},
         {"Pad", 3, true, true, true, true},
     };
@@ -102,7 +102,7 @@ TEST(ControlChips, GripWithoutHandShowsL) {
     bw_comfort_paint_control(r, {"GRIP", 'L'}, 4, 0, 100, 100);
     EXPECT_EQ(c.pixels, r.pixels);
     CardCanvas none(100, 100);
-    bw_comfort_paint_control(none, {"", 0}, 1, 0, 100, 100); // an empty label chip
+    bw_comfort_paint_control(none, {"", 0}, 1, 0, 100, 100);  // an empty label chip
     bw_comfort_paint_control(none, {"A", 0}, 9, 0, 100, 100); // an unknown kind
     for (float v : none.pixels) EXPECT_EQ(v, 0.0f);
 }

@@ -25,7 +25,8 @@ std::vector<uint8_t> fontFileBytes(const char* path) {
 }
 
 void writeFontFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 size_t countOf(const std::string& text, const std::string& part) {
@@ -87,8 +88,7 @@ TEST(CardFontLoad, TwoThreadsReadTheFileOnce) {
     for (int i = 0; i < 2; ++i)
         threads.emplace_back([&, i] {
             ++ready;
-            while (ready.load() < 2) {
-            }
+            while (ready.load() < 2) {}
             results[i] = bw_comfort_load_card_font(cardtest::kTrueTypeFont);
         });
     for (auto& t : threads) t.join();
@@ -115,6 +115,12 @@ TEST(CardFontOpener, RefusesDamagedDirectoriesAndTables) {
     ASSERT_GT(good.size(), 1000u);
     stbtt_fontinfo info{};
     ASSERT_TRUE(bw_comfort_open_font_checked(good.data(), good.size(), info));
+    // Another sound font passes as well.
+    const std::vector<uint8_t> other = fontFileBytes(ZB_CARD_SEED_FONT);
+    if (!other.empty()) {
+        stbtt_fontinfo otherInfo{};
+        EXPECT_TRUE(bw_comfort_open_font_checked(other.data(), other.size(), otherInfo));
+    }
     const uint16_t tables = pcplat::read_be16(good.data() + 4);
     const auto entryOf = [&](const char* tag) {
         for (uint16_t i = 0; i < tables; ++i)

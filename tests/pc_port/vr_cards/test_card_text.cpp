@@ -29,7 +29,9 @@ TEST(CardText, Utf8Walk) {
         {"\xC3\xA9", {0xE9}},
         {"\xE2\x80\x94", {0x2014}},
         {"\xF0\x9F\x98\x80", {'?', '?', '?', '?'}},
-        {"\xC3" "A", {'?', 'A'}},
+        {"\xC3"
+         "A",
+         {'?', 'A'}},
         {"\x80\x80", {'?', '?'}},
         {"\xE2\x80", {'?', '?'}}, // cut before its last byte (the NUL ends it)
         {"ab", {'a', 'b'}},
@@ -118,9 +120,15 @@ TEST(CardText, TrueTypeMeasureDrawAndMiddleDot) {
     EXPECT_LT(w, 75.0f);
     EXPECT_FLOAT_EQ(bw_comfort_measure_text("Hello", 20.0f, 2.0f), w + 8.0f);
     // A code point the font lacks is set as '?', a missing middle dot as a hyphen.
-    EXPECT_FLOAT_EQ(bw_comfort_measure_text("a\xE2\x98\x83" "b", 30.0f), bw_comfort_measure_text("a?b", 30.0f));
+    EXPECT_FLOAT_EQ(bw_comfort_measure_text("a\xE2\x98\x83"
+                                            "b",
+                                            30.0f),
+                    bw_comfort_measure_text("a?b", 30.0f));
     if (stbtt_FindGlyphIndex(&bw_comfort_card_font().info, 0xB7) == 0) {
-        EXPECT_FLOAT_EQ(bw_comfort_measure_text("a\xC2\xB7" "b", 30.0f), bw_comfort_measure_text("a-b", 30.0f));
+        EXPECT_FLOAT_EQ(bw_comfort_measure_text("a\xC2\xB7"
+                                                "b",
+                                                30.0f),
+                        bw_comfort_measure_text("a-b", 30.0f));
     }
     CardCanvas c(200, 60);
     EXPECT_FLOAT_EQ(bw_comfort_draw_text(c, "Hello", 10, 40, 20, {1, 1, 1, 1}, 0, 0), 10 + w);

@@ -59,8 +59,8 @@ protected:
 TEST_P(PromptCards, WelcomeSmoothTurning) {
     if (!child_) return;
     CardImage im;
-    const auto drawn = textsOf(
-        [] { return bw_comfort_build_welcome_card(Handedness::Right, promptNames(0), TurnMode::Smooth); }, &im);
+    const auto drawn =
+        textsOf([] { return bw_comfort_build_welcome_card(Handedness::Right, promptNames(0), TurnMode::Smooth); }, &im);
     EXPECT_EQ(im.width, 760);
     EXPECT_EQ(im.height, 652);
     for (const char* t : {"Welcome", "Smooth turning is on", "Push the right stick:", "As long as you push",
@@ -68,7 +68,8 @@ TEST_P(PromptCards, WelcomeSmoothTurning) {
         EXPECT_TRUE(hasText(drawn, t)) << t;
     // The whole sentence where it fits in 522 pixels (the bitmap font is wider).
     const std::string full = "Hold the left Menu button for 1 s: the settings";
-    EXPECT_TRUE(hasText(drawn, bw_comfort_measure_text(full.c_str(), 30) > 522 ? "Hold it for 1 s: the settings" : full));
+    EXPECT_TRUE(
+        hasText(drawn, bw_comfort_measure_text(full.c_str(), 30) > 522 ? "Hold it for 1 s: the settings" : full));
     EXPECT_EQ(im.hasButton, 1);
     EXPECT_FLOAT_EQ(im.button.y0, 527.0f);
     EXPECT_FLOAT_EQ(im.holdBar.y0, 616.0f);
@@ -83,8 +84,8 @@ TEST_P(PromptCards, WelcomeSmoothTurning) {
 TEST_P(PromptCards, WelcomeLeftHandedTouchpad) {
     if (!child_) return;
     CardImage pad, stick;
-    const auto drawn = textsOf(
-        [] { return bw_comfort_build_welcome_card(Handedness::Left, promptNames(2), TurnMode::Snap); }, &pad);
+    const auto drawn =
+        textsOf([] { return bw_comfort_build_welcome_card(Handedness::Left, promptNames(2), TurnMode::Snap); }, &pad);
     EXPECT_TRUE(hasText(drawn, "Thumb on the left pad:"));
     textsOf([] { return bw_comfort_build_welcome_card(Handedness::Left, promptNames(0), TurnMode::Snap); }, &stick);
     // Right of the icons' centre: the pad's blue shade, or the stick's light cap.
@@ -106,8 +107,8 @@ TEST_P(PromptCards, MicQuestion) {
     CardImage im;
     const auto drawn =
         textsOf([] { return bw_comfort_build_mic_question_card(Handedness::Right, promptNames(0)); }, &im);
-    for (const char* t : {"Your Microphone", "Use your microphone in the game?", "Flick the right stick:",
-                          "Right: yes", "Left: no", "NOTHING IS KEPT", ": not now"})
+    for (const char* t : {"Your Microphone", "Use your microphone in the game?", "Flick the right stick:", "Right: yes",
+                          "Left: no", "NOTHING IS KEPT", ": not now"})
         EXPECT_TRUE(hasText(drawn, t)) << t;
     EXPECT_EQ(im.hasButton, 1);
 }
@@ -122,8 +123,8 @@ TEST_P(PromptCards, SkipHintTapAndHold) {
     EXPECT_EQ(hold.hasHoldBar, 1);
     EXPECT_FLOAT_EQ(hold.holdBar.y0, 106.0f);
     EXPECT_FLOAT_EQ(hold.holdBar.x1, float(hold.width) - 46.0f);
-    const float expected = std::ceil(bw_comfort_measure_text("Tap", 40) + 16 + 58 + 16 +
-                                     bw_comfort_measure_text("to skip", 40) + 92);
+    const float expected =
+        std::ceil(bw_comfort_measure_text("Tap", 40) + 16 + 58 + 16 + bw_comfort_measure_text("to skip", 40) + 92);
     EXPECT_EQ(tap.width, int(expected));
 }
 
@@ -135,15 +136,20 @@ TEST_P(PromptCards, MotionWarningGrowsFortyALine) {
         30.0f, 668.0f);
     EXPECT_GE(lines.size(), 2u);
     CardImage im;
-    const auto drawn = textsOf([] { return bw_comfort_build_motion_warning_card({"Menu", 'L'}, "the left Menu"); }, &im);
+    const auto drawn = textsOf(
+        [] {
+            return bw_comfort_build_motion_warning_card({"Menu", 'L'}, "the left Menu");
+        },
+        &im);
     EXPECT_EQ(im.height, int(40 * lines.size() + 298));
     const std::string full = "Hold the left Menu: Settings > VR > Cutscenes";
     EXPECT_TRUE(
         hasText(drawn, bw_comfort_measure_text(full.c_str(), 25) > 582 ? "Hold it: Settings > VR > Cutscenes" : full));
     EXPECT_EQ(im.hasHoldBar, 1);
     EXPECT_FLOAT_EQ(im.holdBar.y0, float(im.height - 38));
-    const auto longer = textsOf(
-        [] { return bw_comfort_build_motion_warning_card({"Menu", 'L'}, std::string(60, 'W')); });
+    const auto longer = textsOf([] {
+        return bw_comfort_build_motion_warning_card({"Menu", 'L'}, std::string(60, 'W'));
+    });
     EXPECT_TRUE(hasText(longer, "Hold it: Settings > VR > Cutscenes"));
 }
 
@@ -155,9 +161,15 @@ TEST_P(PromptCards, GloveFitMessageIsThirdAndOrange) {
     };
     CardImage with, without;
     const auto drawn = textsOf(
-        [] { return bw_comfort_build_glove_fit_card(GloveFitState::Fitting, "Hold still longer", {"B", 0}); }, &with);
-    const auto plain =
-        textsOf([] { return bw_comfort_build_glove_fit_card(GloveFitState::Fitting, nullptr, {"B", 0}); }, &without);
+        [] {
+            return bw_comfort_build_glove_fit_card(GloveFitState::Fitting, "Hold still longer", {"B", 0});
+        },
+        &with);
+    const auto plain = textsOf(
+        [] {
+            return bw_comfort_build_glove_fit_card(GloveFitState::Fitting, nullptr, {"B", 0});
+        },
+        &without);
     ASSERT_GE(drawn.size(), 4u);
     EXPECT_EQ(std::count_if(plain.begin(), plain.end(), isOrange), 0);
     // The title, the two paragraphs' lines, then the message, then the cancel row.
@@ -167,8 +179,9 @@ TEST_P(PromptCards, GloveFitMessageIsThirdAndOrange) {
     EXPECT_EQ(std::count_if(message + 1, drawn.end(), isOrange), 0);
     EXPECT_TRUE(std::any_of(message + 1, drawn.end(), [](const CardTextDrawn& d) { return d.text == ": cancel"; }));
     EXPECT_EQ(with.height, without.height + 40);
-    const auto fitted =
-        textsOf([] { return bw_comfort_build_glove_fit_card(GloveFitState::Fitted, nullptr, {"B", 0}); });
+    const auto fitted = textsOf([] {
+        return bw_comfort_build_glove_fit_card(GloveFitState::Fitted, nullptr, {"B", 0});
+    });
     EXPECT_TRUE(hasText(fitted, "Gloves fitted"));
     EXPECT_FALSE(hasText(fitted, ": cancel"));
 }
@@ -220,10 +233,10 @@ bool rowHas(const CardImage& im, int y, bool (*test)(Bytes)) {
 TEST_P(PromptCards, FiveCardsAsPictures) {
     if (!child_) return;
     std::vector<CardShot> shots;
-    shots.push_back({"welcome", bw_comfort_build_welcome_card(Handedness::Right, promptNames(0), TurnMode::Snap), 66,
-                     520 + 34});
-    shots.push_back({"mic_question", bw_comfort_build_mic_question_card(Handedness::Right, promptNames(0)), 66,
-                     520 + 34});
+    shots.push_back(
+        {"welcome", bw_comfort_build_welcome_card(Handedness::Right, promptNames(0), TurnMode::Snap), 66, 520 + 34});
+    shots.push_back(
+        {"mic_question", bw_comfort_build_mic_question_card(Handedness::Right, promptNames(0)), 66, 520 + 34});
     shots.push_back({"skip_hint", bw_comfort_build_skip_hint_card({"B", 0}, SkipPress::Hold), 0, 0});
     shots.push_back({"motion_warning", bw_comfort_build_motion_warning_card({"Menu", 'L'}, "the left Menu"), 66, 0});
     CardImage glove = bw_comfort_build_glove_fit_card(GloveFitState::Fitting, "Hold still longer", {"B", 0});
@@ -245,13 +258,14 @@ TEST_P(PromptCards, FiveCardsAsPictures) {
             EXPECT_TRUE(rowHas(im, s.titleRow, [](Bytes p) { return p.r > 200 && p.g > 160 && p.b < 110; })) << s.name;
         }
         if (s.actionRow) {
-            EXPECT_TRUE(rowHas(im, s.actionRow, [](Bytes p) { return p.g > 180 && p.r < 150 && p.b < 130; }))
-                << s.name;
+            EXPECT_TRUE(rowHas(im, s.actionRow, [](Bytes p) { return p.g > 180 && p.r < 150 && p.b < 130; })) << s.name;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFonts, PromptCards, ::testing::Values(Font::Bitmap, Font::TrueType),
-                         [](const auto& info) { return std::string(cardtest::fontName(info.param)); });
+                         [](const ::testing::TestParamInfo<Font>& shown) {
+                             return std::string(cardtest::fontName(shown.param));
+                         });
 
 } // namespace
