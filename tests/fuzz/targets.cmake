@@ -321,3 +321,7 @@ zb_fuzz_target(sound_bank_tables LIBS plugProjectFenmoreU sysCommonU QAudio QUti
 # The sound layer's conductor lists and the music their names choose, with a
 # throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(conductor_lists LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# The card font's checked opener over cut and damaged font files, and the
+# card text's UTF-8 walk, measuring, wrapping and drawing (bitmap font).
+zb_fuzz_target(vr_card_font LIBS vr_cards bramlow_stubs hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(vr_card_text LIBS vr_cards bramlow_stubs hook_fakes RUN_SECONDS 5)
