@@ -76,6 +76,31 @@ bool fontDirectorySound(const FontFile& f) {
     return true;
 }
 
+// A segment map (format 4): the binary search's header must be the one its
+// segment count implies, or the search steps out of the end codes; and a
+// glyph-array offset must keep every code of its segment inside the subtable.
+bool fontSegmentMapSound(const uint8_t* sub, uint64_t room) {
+    const uint64_t segments = pcplat::read_be16(sub + 6) >> 1;
+    if (segments == 0 || room < 16 + 8 * segments) return false;
+    uint64_t power = 1, log = 0;
+    while (power * 2 <= segments) {
+        power *= 2;
+        ++log;
+    }
+    if (pcplat::read_be16(sub + 8) != 2 * power || pcplat::read_be16(sub + 10) != log ||
+        pcplat::read_be16(sub + 12) != 2 * segments - 2 * power)
+        return false;
+    for (uint64_t s = 0; s < segments; ++s) {
+        const uint64_t at = 14 + 6 * segments + 2 + 2 * s;
+        const uint16_t rangeOffset = pcplat::read_be16(sub + at);
+        if (rangeOffset == 0) continue;
+        const uint16_t first = pcplat::read_be16(sub + 14 + 2 * segments + 2 + 2 * s);
+        const uint16_t last = pcplat::read_be16(sub + 14 + 2 * s);
+        if (last >= first && at + rangeOffset + 2ull * (last - first) + 2 > room) return false;
+    }
+    return true;
+}
+
 // The cmap encoding stb_truetype will choose (the last Unicode one) and the
 // extent of its subtable for the formats the look-up reads.
 bool fontCmapSound(const FontFile& f, FontTable cmap) {
@@ -96,26 +121,15 @@ bool fontCmapSound(const FontFile& f, FontTable cmap) {
     const uint8_t* sub = t + chosen;
     const uint64_t room = cmap.length - chosen;
     switch (pcplat::read_be16(sub)) {
-    case 0: return room >= 262;
-    case 6: return room >= 10ull + 2ull * pcplat::read_be16(sub + 8);
-    case 4: {
-        const uint64_t segments = pcplat::read_be16(sub + 6) >> 1;
-        if (room < 16 + 8 * segments) return false;
-        // A glyph-array offset reaches past the table's four arrays: every
-        // code of its segment must land inside the subtable.
-        for (uint64_t s = 0; s < segments; ++s) {
-            const uint64_t at = 14 + 6 * segments + 2 + 2 * s;
-            const uint16_t rangeOffset = pcplat::read_be16(sub + at);
-            if (rangeOffset == 0 || rangeOffset == 0xFFFF) continue;
-            const uint16_t first = pcplat::read_be16(sub + 14 + 2 * segments + 2 + 2 * s);
-            const uint16_t last = pcplat::read_be16(sub + 14 + 2 * s);
-            if (last >= first && at + rangeOffset + 2ull * (last - first) + 2 > room) return false;
-        }
-        return true;
+    case 0: {
+        const uint16_t length = pcplat::read_be16(sub + 2);
+        return length >= 6 && length <= room;
     }
+    case 6: return room >= 10ull + 2ull * pcplat::read_be16(sub + 8);
+    case 4: return fontSegmentMapSound(sub, room);
     case 12:
     case 13: return room >= 16ull + 12ull * pcplat::read_be32(sub + 12);
-    default: return true; // stb_truetype maps nothing through other formats
+    default: return false; // stb_truetype stops on an assertion for any other format
     }
 }
 

@@ -164,6 +164,37 @@ TEST(CardFontOpener, RefusesDamagedDirectoriesAndTables) {
     }
 }
 
+// The cmap subtable stb_truetype will read: a format it stops on, or a
+// segment map whose search header does not match its segment count, is
+// refused before it reads.
+TEST(CardFontOpener, RefusesCmapsItCannotSearch) {
+    const std::vector<uint8_t> good = fontFileBytes(cardtest::kTrueTypeFont);
+    const uint16_t tables = pcplat::read_be16(good.data() + 4);
+    size_t cmap = 0;
+    for (uint16_t i = 0; i < tables; ++i)
+        if (std::string(good.begin() + 12 + 16 * i, good.begin() + 16 + 16 * i) == "cmap")
+            cmap = pcplat::read_be32(good.data() + 12 + 16 * i + 8);
+    ASSERT_NE(cmap, 0u);
+    size_t chosen = 0;
+    for (uint16_t i = 0; i < pcplat::read_be16(good.data() + cmap + 2); ++i) {
+        const uint8_t* r = good.data() + cmap + 4 + 8 * i;
+        const uint16_t platform = pcplat::read_be16(r), encoding = pcplat::read_be16(r + 2);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
+            chosen = cmap + pcplat::read_be32(r + 4);
+    }
+    ASSERT_NE(chosen, 0u);
+    std::vector<uint8_t> format2 = good;
+    format2[chosen] = 0;
+    format2[chosen + 1] = 2;
+    stbtt_fontinfo info{};
+    EXPECT_FALSE(bw_comfort_open_font_checked(format2.data(), format2.size(), info));
+    if (pcplat::read_be16(good.data() + chosen) == 4) {
+        std::vector<uint8_t> search = good;
+        search[chosen + 8] ^= 0x40; // the search range
+        EXPECT_FALSE(bw_comfort_open_font_checked(search.data(), search.size(), info));
+    }
+}
+
 // The bitmap font's rows: capitals over rows 2 to 11, descenders below the
 // baseline in rows 12 to 15, nothing else below it.
 TEST(BitmapFont, CapitalsAndDescendersKeepTheirRows) {
