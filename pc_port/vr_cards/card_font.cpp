@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -164,6 +165,170 @@ bool fontKernSound(const FontFile& f, FontTable kern) {
     return 18ull + 6ull * pairs <= kern.length;
 }
 
+// The pair-kerning lookups stb_truetype searches in a GPOS table, checked
+// the way it reads them: every offset it follows and every array it searches
+// inside the table. A GPOS table that fails is left out (kerning then comes
+// from the kern table), the font itself stays.
+struct GposReader {
+    const uint8_t* t;
+    uint64_t length;
+    bool has(uint64_t at, uint64_t bytes) const { return at + bytes <= length; }
+    uint16_t u16(uint64_t at) const { return pcplat::read_be16(t + at); }
+};
+
+// A coverage table; `last` gets the largest coverage index it can give.
+bool gposCoverageSound(const GposReader& g, uint64_t at, uint64_t& last) {
+    if (!g.has(at, 4)) return false;
+    const uint16_t count = g.u16(at + 2);
+    last = 0;
+    switch (g.u16(at)) {
+    case 1: last = count ? count - 1u : 0u; return g.has(at + 4, 2ull * count);
+    case 2:
+        if (!g.has(at + 4, 6ull * count)) return false;
+        for (uint64_t r = 0; r < count; ++r) {
+            const uint64_t rec = at + 4 + 6 * r;
+            const uint16_t first = g.u16(rec), end = g.u16(rec + 2);
+            if (end >= first) last = std::max<uint64_t>(last, g.u16(rec + 4) + uint64_t(end - first));
+        }
+        return true;
+    default: return true; // covers nothing
+    }
+}
+
+bool gposClassesSound(const GposReader& g, uint64_t at) {
+    if (!g.has(at, 4)) return false;
+    switch (g.u16(at)) {
+    case 1: return g.has(at, 6) && g.has(at + 6, 2ull * g.u16(at + 4));
+    case 2: return g.has(at + 4, 6ull * g.u16(at + 2));
+    default: return true;
+    }
+}
+
+bool gposPairSubtableSound(const GposReader& g, uint64_t at) {
+    if (!g.has(at, 4)) return false;
+    uint64_t last = 0;
+    if (!gposCoverageSound(g, at + g.u16(at + 2), last)) return false;
+    const uint16_t format = g.u16(at);
+    if (format != 1 && format != 2) return true;
+    if (!g.has(at, format == 1 ? 10 : 16)) return false;
+    if (g.u16(at + 4) != 4 || g.u16(at + 6) != 0) return true; // read no further
+    if (format == 1) {
+        // The pair set's offset is read before its index is checked.
+        if (!g.has(at + 10, 2 * last + 2)) return false;
+        const uint64_t sets = std::min<uint64_t>(g.u16(at + 8), last + 1);
+        for (uint64_t k = 0; k < sets; ++k) {
+            const uint64_t set = at + g.u16(at + 10 + 2 * k);
+            if (!g.has(set, 2) || !g.has(set + 2, 4ull * g.u16(set))) return false;
+        }
+        return true;
+    }
+    return gposClassesSound(g, at + g.u16(at + 8)) && gposClassesSound(g, at + g.u16(at + 10)) &&
+           g.has(at + 16, 2ull * g.u16(at + 12) * g.u16(at + 14));
+}
+
+bool fontGposSound(const FontFile& f, FontTable gpos) {
+    const GposReader g{f.data + gpos.offset, gpos.length};
+    if (!g.has(0, 4)) return false;
+    if (g.u16(0) != 1 || g.u16(2) != 0) return true; // a version the reader skips
+    if (!g.has(0, 10)) return false;
+    const uint64_t list = g.u16(8);
+    if (!g.has(list, 2) || !g.has(list + 2, 2ull * g.u16(list))) return false;
+    for (uint64_t i = 0; i < g.u16(list); ++i) {
+        const uint64_t lookup = list + g.u16(list + 2 + 2 * i);
+        if (!g.has(lookup, 6)) return false;
+        if (g.u16(lookup) != 2) continue;
+        const uint16_t subtables = g.u16(lookup + 4);
+        if (!g.has(lookup + 6, 2ull * subtables)) return false;
+        for (uint64_t k = 0; k < subtables; ++k)
+            if (!gposPairSubtableSound(g, lookup + g.u16(lookup + 6 + 2 * k))) return false;
+    }
+    return true;
+}
+
+// One glyph's outline as the rasteriser walks it: a simple glyph's contour
+// ends, instructions, flags and coordinates inside its loca extent; a
+// composite's component records inside it, naming glyphs that exist, with no
+// glyph reached again through its own components.
+struct GlyphCheck {
+    const uint8_t* glyf;
+    std::vector<uint32_t> start; // loca, numGlyphs + 1 entries
+    std::vector<uint8_t> state;  // 0 unseen, 1 being checked, 2 sound
+};
+
+bool simpleGlyphSound(const uint8_t* g, uint64_t length, int contours) {
+    if (uint64_t(10) + 2ull * contours + 2 > length) return false;
+    uint32_t previous = 0;
+    for (int c = 0; c < contours; ++c) {
+        const uint32_t end = pcplat::read_be16(g + 10 + 2 * c);
+        if (c > 0 && end <= previous) return false;
+        previous = end;
+    }
+    const uint64_t points = contours ? uint64_t(previous) + 1 : 0;
+    uint64_t at = 10 + 2ull * contours;
+    at += 2 + pcplat::read_be16(g + at);
+    uint64_t xBytes = 0, yBytes = 0;
+    for (uint64_t p = 0; p < points;) {
+        if (at >= length) return false;
+        const uint8_t flag = g[at++];
+        uint64_t repeat = 1;
+        if (flag & 8) {
+            if (at >= length) return false;
+            repeat += g[at++];
+        }
+        repeat = std::min(repeat, points - p);
+        xBytes += repeat * ((flag & 2) ? 1 : (flag & 16) ? 0 : 2);
+        yBytes += repeat * ((flag & 4) ? 1 : (flag & 32) ? 0 : 2);
+        p += repeat;
+    }
+    return at + xBytes + yBytes <= length;
+}
+
+bool glyphSound(GlyphCheck& c, uint32_t glyph, int depth);
+
+bool compositeGlyphSound(GlyphCheck& c, const uint8_t* g, uint64_t length, int depth) {
+    uint64_t at = 10;
+    for (;;) {
+        if (at + 4 > length) return false;
+        const uint16_t flags = pcplat::read_be16(g + at);
+        const uint32_t part = pcplat::read_be16(g + at + 2);
+        // Components placed by matching points stop stb_truetype on an
+        // assertion: only offsets are read.
+        if (!(flags & 2)) return false;
+        at += 4 + ((flags & 1) ? 4 : 2);
+        at += (flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
+        if (at > length || part + 1 >= c.start.size() || !glyphSound(c, part, depth + 1)) return false;
+        if (!(flags & 0x20)) return true;
+    }
+}
+
+bool glyphSound(GlyphCheck& c, uint32_t glyph, int depth) {
+    if (c.state[glyph] == 2) return true;
+    if (c.state[glyph] == 1 || depth > 16) return false; // a loop, or nested past any real font
+    const uint64_t length = c.start[glyph + 1] - c.start[glyph];
+    if (length == 0) {
+        c.state[glyph] = 2;
+        return true;
+    }
+    c.state[glyph] = 1;
+    const uint8_t* g = c.glyf + c.start[glyph];
+    const int contours = pcplat::read_be16s(g);
+    const bool sound = contours >= 0 ? simpleGlyphSound(g, length, contours) : compositeGlyphSound(c, g, length, depth);
+    c.state[glyph] = sound ? 2 : 0;
+    return sound;
+}
+
+bool fontOutlinesSound(const FontFile& f, FontTable head, FontTable loca, FontTable glyf, uint32_t glyphs) {
+    const bool shortLoca = pcplat::read_be16(f.data + head.offset + 50) == 0;
+    GlyphCheck c{f.data + glyf.offset, std::vector<uint32_t>(glyphs + 1), std::vector<uint8_t>(glyphs, 0)};
+    for (uint32_t i = 0; i <= glyphs; ++i) {
+        const uint8_t* p = f.data + loca.offset + i * (shortLoca ? 2 : 4);
+        c.start[i] = shortLoca ? uint32_t(pcplat::read_be16(p)) * 2 : pcplat::read_be32(p);
+    }
+    for (uint32_t g = 0; g < glyphs; ++g)
+        if (!glyphSound(c, g, 0)) return false;
+    return true;
+}
+
 // The whole check; true leaves the checked font in info.
 bool fontFileSound(const uint8_t* data, size_t size, stbtt_fontinfo& info) {
     FontFile f{data, size, 0};
@@ -179,10 +344,13 @@ bool fontFileSound(const uint8_t* data, size_t size, stbtt_fontinfo& info) {
     if (head.length < 54 || hhea.length < 36 || maxp.length < 6) return false;
     const uint32_t glyphs = pcplat::read_be16(data + maxp.offset + 4);
     if (glyphs == 0 || !fontCmapSound(f, cmap) || !fontGlyphTablesSound(f, head, loca, glyf, glyphs) ||
-        !fontMetricsSound(f, hhea, hmtx, glyphs) || !fontKernSound(f, fontTable(f, "kern")))
+        !fontMetricsSound(f, hhea, hmtx, glyphs) || !fontKernSound(f, fontTable(f, "kern")) ||
+        !fontOutlinesSound(f, head, loca, glyf, glyphs))
         return false;
     stbtt_fontinfo parsed{};
     if (!stbtt_InitFont(&parsed, data, int(f.start))) return false;
+    const FontTable gpos = fontTable(f, "GPOS");
+    if (gpos.found() && !fontGposSound(f, gpos)) parsed.gpos = 0;
     info = parsed;
     return true;
 }

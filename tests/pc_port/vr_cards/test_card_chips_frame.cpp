@@ -4,6 +4,7 @@
 // confirm block's rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "pc_port/vr_cards/card_frame.h"
@@ -125,7 +126,8 @@ TEST(ControlChips, WatchChipIsAtLeastFourPixels) {
 TEST(CardFrame, ConversionRoundsHoldsAndFlips) {
     CardCanvas c(2, 2);
     float* top = c.at(0, 0);
-    top[0] = 0.5f, top[1] = 1.2f, top[2] = -0.1f, top[3] = 1.0f;
+    const float values[4] = {0.5f, 1.2f, -0.1f, 1.0f};
+    std::copy(values, values + 4, top);
     const CardImage im = bw_comfort_canvas_to_image(c);
     ASSERT_EQ(im.rgba.size(), 16u);
     const uint8_t* last = im.rgba.data() + 8; // the image's last row, first pixel

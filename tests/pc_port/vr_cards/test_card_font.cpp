@@ -195,6 +195,35 @@ TEST(CardFontOpener, RefusesCmapsItCannotSearch) {
     }
 }
 
+// A glyph's outline is walked before the font is taken: a composite glyph
+// made of itself would send the rasteriser round for ever.
+TEST(CardFontOpener, RefusesAGlyphMadeOfItself) {
+    const std::vector<uint8_t> good = fontFileBytes(cardtest::kTrueTypeFont);
+    const uint16_t tables = pcplat::read_be16(good.data() + 4);
+    const auto tableAt = [&](const char* tag) {
+        for (uint16_t i = 0; i < tables; ++i)
+            if (std::string(good.begin() + 12 + 16 * i, good.begin() + 16 + 16 * i) == tag)
+                return size_t(pcplat::read_be32(good.data() + 12 + 16 * i + 8));
+        return size_t(0);
+    };
+    const size_t head = tableAt("head"), loca = tableAt("loca"), glyf = tableAt("glyf");
+    ASSERT_TRUE(head && loca && glyf);
+    const bool shortLoca = pcplat::read_be16(good.data() + head + 50) == 0;
+    const auto startOf = [&](uint32_t g) {
+        return shortLoca ? size_t(pcplat::read_be16(good.data() + loca + 2 * g)) * 2
+                         : size_t(pcplat::read_be32(good.data() + loca + 4 * g));
+    };
+    uint32_t glyph = 1;
+    while (startOf(glyph + 1) - startOf(glyph) < 16) ++glyph;
+    std::vector<uint8_t> bytes = good;
+    uint8_t* g = bytes.data() + glyf + startOf(glyph);
+    const uint8_t composite[6] = {0, 2, uint8_t(glyph >> 8), uint8_t(glyph), 0, 0}; // offsets, last, itself
+    g[0] = g[1] = 0xFF;                                                             // a composite
+    std::copy(composite, composite + 6, g + 10);
+    stbtt_fontinfo info{};
+    EXPECT_FALSE(bw_comfort_open_font_checked(bytes.data(), bytes.size(), info));
+}
+
 // The bitmap font's rows: capitals over rows 2 to 11, descenders below the
 // baseline in rows 12 to 15, nothing else below it.
 TEST(BitmapFont, CapitalsAndDescendersKeepTheirRows) {
