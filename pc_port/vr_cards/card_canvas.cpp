@@ -30,6 +30,11 @@ namespace {
 
 constexpr float kCanvasTwoPi = 6.2831855f;
 
+// The length of (x, y). The card's coordinates stay far from float's range,
+// so the plain square root serves where std::hypot's overflow care would
+// cost a third of a full card's painting.
+float canvasLength(float x, float y) { return std::sqrt(x * x + y * y); }
+
 CardColor lerpColour(const CardColor& from, const CardColor& to, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t, 1.0f};
@@ -62,12 +67,12 @@ void canvasFlatShape(CardCanvas& c, CardBox box, float opacity, const CardColor&
 CardColor fromRgb(const float rgb[3]) { return {rgb[0], rgb[1], rgb[2], 1.0f}; }
 
 float ringDistance(float px, float py, const CardRing& r) {
-    return std::fabs(std::hypot(px - r.cx, py - r.cy) - r.radius) - r.width * 0.5f;
+    return std::fabs(canvasLength(px - r.cx, py - r.cy) - r.radius) - r.width * 0.5f;
 }
 
 float ellipseDistance(float px, float py, const CardEllipse& e) {
-    const float k0 = std::hypot((px - e.cx) / e.rx, (py - e.cy) / e.ry);
-    const float k1 = std::hypot((px - e.cx) / (e.rx * e.rx), (py - e.cy) / (e.ry * e.ry));
+    const float k0 = canvasLength((px - e.cx) / e.rx, (py - e.cy) / e.ry);
+    const float k1 = canvasLength((px - e.cx) / (e.rx * e.rx), (py - e.cy) / (e.ry * e.ry));
     if (k1 <= 0.000001f) return -std::min(e.rx, e.ry);
     return k0 * (k0 - 1.0f) / k1;
 }
@@ -76,9 +81,9 @@ float arcDistance(float px, float py, const CardArc& a) {
     float angle = std::atan2(py - a.cy, px - a.cx) - a.start;
     while (angle < 0.0f) angle += kCanvasTwoPi;
     while (angle >= kCanvasTwoPi) angle -= kCanvasTwoPi;
-    if (angle <= a.sweep) return std::fabs(std::hypot(px - a.cx, py - a.cy) - a.radius) - a.width * 0.5f;
-    const float toStart = std::hypot(px - a.startX, py - a.startY);
-    const float toEnd = std::hypot(px - a.endX, py - a.endY);
+    if (angle <= a.sweep) return std::fabs(canvasLength(px - a.cx, py - a.cy) - a.radius) - a.width * 0.5f;
+    const float toStart = canvasLength(px - a.startX, py - a.startY);
+    const float toEnd = canvasLength(px - a.endX, py - a.endY);
     return std::min(toStart, toEnd) - a.width * 0.5f;
 }
 
@@ -165,13 +170,13 @@ CardSpan spanOf(const CardCanvas& c, CardBox box) {
     return s;
 }
 
-float discDistance(float px, float py, const CardDisc& d) { return std::hypot(px - d.cx, py - d.cy) - d.radius; }
+float discDistance(float px, float py, const CardDisc& d) { return canvasLength(px - d.cx, py - d.cy) - d.radius; }
 
 float segmentDistance(float px, float py, const CardSegment& s) {
     const float abx = s.bx - s.ax, aby = s.by - s.ay;
     const float apx = px - s.ax, apy = py - s.ay;
     const float h = std::clamp((apx * abx + apy * aby) / std::max(abx * abx + aby * aby, 0.000001f), 0.0f, 1.0f);
-    return std::hypot(apx - h * abx, apy - h * aby) - s.radius;
+    return canvasLength(apx - h * abx, apy - h * aby) - s.radius;
 }
 
 float roundRectDistance(float px, float py, const CardRoundRect& r) {
@@ -179,7 +184,7 @@ float roundRectDistance(float px, float py, const CardRoundRect& r) {
     const float ex = (r.x1 - r.x0) * 0.5f, ey = (r.y1 - r.y0) * 0.5f;
     const float qx = std::fabs(px - ox) - (ex - r.radius);
     const float qy = std::fabs(py - oy) - (ey - r.radius);
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r.radius;
+    return canvasLength(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r.radius;
 }
 
 void paintDisc(CardCanvas& c, CardBox box, float opacity, const CardDisc& d, const CardColor& colour) {
@@ -267,7 +272,7 @@ void paintPanelBox(CardCanvas& c, CardBox box, CardBox rect, const CardGlow& glo
         [&](float px, float py) {
             if (!glow.on) return edge;
             const float g =
-                std::min(1.0f, 1.1f * std::hypot((px - glow.cx) / glow.halfWidth, (py - glow.cy) / glow.halfHeight));
+                std::min(1.0f, 1.1f * canvasLength((px - glow.cx) / glow.halfWidth, (py - glow.cy) / glow.halfHeight));
             return lerpColour(centre, edge, g);
         });
 }
