@@ -108,6 +108,30 @@ TEST(CardFontLoad, TrueTypeMetrics) {
     EXPECT_FLOAT_EQ(bw_comfort_cap_height(20.0f), 20.0f * float(f.capHeight) / float(f.ascent - f.descent));
 }
 
+// A font whose 'H' has no outline: the cap height is seven tenths of the
+// ascent.
+TEST(CardFontLoad, CapHeightWithoutAnOutlinedH) {
+    if (!cardtest::inChild()) return;
+    std::vector<uint8_t> bytes = fontFileBytes(cardtest::kTrueTypeFont);
+    stbtt_fontinfo info{};
+    ASSERT_TRUE(bw_comfort_open_font_checked(bytes.data(), bytes.size(), info));
+    const int h = stbtt_FindGlyphIndex(&info, 'H');
+    ASSERT_GT(h, 0);
+    // The glyph after 'H' starts where 'H' does: 'H' is left empty.
+    const size_t loca = size_t(info.loca);
+    if (info.indexToLocFormat == 0) {
+        std::copy_n(bytes.begin() + ptrdiff_t(loca + 2 * h), 2, bytes.begin() + ptrdiff_t(loca + 2 * (h + 1)));
+    } else {
+        std::copy_n(bytes.begin() + ptrdiff_t(loca + 4 * h), 4, bytes.begin() + ptrdiff_t(loca + 4 * (h + 1)));
+    }
+    zbtest::TempDir dir;
+    const std::string path = (dir.path() / "Fredoka.ttf").string();
+    writeFontFile(path, bytes);
+    ASSERT_TRUE(bw_comfort_load_card_font(path.c_str()));
+    const CardFont& f = bw_comfort_card_font();
+    EXPECT_EQ(f.capHeight, int32_t(0.7 * f.ascent));
+}
+
 // The opener on the real font and on copies damaged where stb_truetype would
 // otherwise read past the end.
 TEST(CardFontOpener, RefusesDamagedDirectoriesAndTables) {
