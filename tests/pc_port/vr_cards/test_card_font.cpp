@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -106,6 +107,14 @@ TEST(CardFontLoad, TrueTypeMetrics) {
     EXPECT_GT(f.capHeight, 0);
     EXPECT_LT(f.capHeight, f.ascent);
     EXPECT_FLOAT_EQ(bw_comfort_cap_height(20.0f), 20.0f * float(f.capHeight) / float(f.ascent - f.descent));
+}
+
+// The font's place: the program's folder and "vr/Fredoka.ttf", built once.
+TEST(CardFontLoad, PathIsBesideTheProgram) {
+    const std::string& path = bw_comfort_read_font_file();
+    EXPECT_EQ(&path, &bw_comfort_read_font_file());
+    const std::string folder = std::filesystem::path(zbtest::self_exe()).parent_path().string() + "/";
+    EXPECT_EQ(path, folder + "vr/Fredoka.ttf");
 }
 
 // A font whose 'H' has no outline: the cap height is seven tenths of the
