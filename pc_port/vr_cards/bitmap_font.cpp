@@ -68,7 +68,9 @@ void bitmapFontRowSpan(int row, float& top, float& bottom) {
     }
 }
 
-float overlap(float a0, float a1, float b0, float b1) { return std::max(0.0f, std::min(a1, b1) - std::max(a0, b0)); }
+float bitmapFontOverlap(float a0, float a1, float b0, float b1) {
+    return std::max(0.0f, std::min(a1, b1) - std::max(a0, b0));
+}
 
 // Each cell pixel takes the share of its area the glyph's design pixels cover.
 void bitmapFontDrawGlyph(std::array<uint8_t, kBitmapFontBytes>& atlas, int code) {
@@ -82,8 +84,8 @@ void bitmapFontDrawGlyph(std::array<uint8_t, kBitmapFontBytes>& atlas, int code)
             bitmapFontRowSpan(row, y0, y1);
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 12; ++x)
-                    cover[size_t(y * 12 + x)] +=
-                        overlap(x0, x1, float(x), float(x + 1)) * overlap(y0, y1, float(y), float(y + 1));
+                    cover[size_t(y * 12 + x)] += bitmapFontOverlap(x0, x1, float(x), float(x + 1)) *
+                                                 bitmapFontOverlap(y0, y1, float(y), float(y + 1));
         }
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 12; ++x)

@@ -15,7 +15,7 @@ namespace {
 
 thread_local std::vector<CardTextDrawn>* t_cardTextTrace = nullptr;
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool cardTextContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Glyph of a code point in the TrueType font: the middle dot falls back to a
 // hyphen, anything else missing to '?'. An index the font's own tables put
@@ -130,7 +130,7 @@ void cardTextThicken(TextWork& work) {
     }
 }
 
-bool onCanvas(const CardCanvas& c, int x, int y) { return x >= 0 && y >= 0 && x < c.width && y < c.height; }
+bool cardTextOnCanvas(const CardCanvas& c, int x, int y) { return x >= 0 && y >= 0 && x < c.width && y < c.height; }
 
 void cardTextHalo(CardCanvas& canvas, const TextWork& work, float halo, int reach) {
     const int side = 2 * reach + 1;
@@ -143,7 +143,7 @@ void cardTextHalo(CardCanvas& canvas, const TextWork& work, float halo, int reac
     for (int y = 0; y < work.rows; ++y)
         for (int x = 0; x < work.cols; ++x) {
             const int cx = work.originX + x, cy = work.originY + y;
-            if (!onCanvas(canvas, cx, cy)) continue;
+            if (!cardTextOnCanvas(canvas, cx, cy)) continue;
             float h = 0.0f;
             for (int dy = -reach; dy <= reach; ++dy) {
                 const int ny = y + dy;
@@ -164,7 +164,7 @@ void cardTextBlend(CardCanvas& canvas, const TextWork& work, const CardColor& co
         for (int x = 0; x < work.cols; ++x) {
             const float v = work.value[size_t(y) * work.cols + x];
             const int cx = work.originX + x, cy = work.originY + y;
-            if (v > 0.0f && onCanvas(canvas, cx, cy))
+            if (v > 0.0f && cardTextOnCanvas(canvas, cx, cy))
                 pcvr::cards::blendCardPixel(canvas.at(cx, cy), colour, std::min(1.0f, v));
         }
 }
@@ -204,11 +204,11 @@ uint32_t bw_comfort_utf8_next(const char*& cursor) {
         cursor += 1;
         return lead;
     }
-    if ((lead & 0xE0) == 0xC0 && isContinuation(p[1])) {
+    if ((lead & 0xE0) == 0xC0 && cardTextContinuation(p[1])) {
         cursor += 2;
         return uint32_t(lead & 0x1F) << 6 | (p[1] & 0x3F);
     }
-    if ((lead & 0xF0) == 0xE0 && isContinuation(p[1]) && isContinuation(p[2])) {
+    if ((lead & 0xF0) == 0xE0 && cardTextContinuation(p[1]) && cardTextContinuation(p[2])) {
         cursor += 3;
         return uint32_t(lead & 0x0F) << 12 | uint32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
     }

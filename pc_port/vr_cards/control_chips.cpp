@@ -20,7 +20,7 @@ constexpr CardColor kChipAmber = CardColor::rgb8(242, 193, 78);
 constexpr CardColor kChipRim = CardColor::rgb8(142, 152, 168);
 constexpr CardColor kChipArrow = CardColor::rgb8(181, 217, 255);
 
-bool isKeyCap(const ControlLabel& label) { return label.name.size() == 1 && label.hand == 0; }
+bool chipIsKeyCap(const ControlLabel& label) { return label.name.size() == 1 && label.hand == 0; }
 
 // Text centred on (cx, cy) by its width and the cap-height rule.
 void chipCentredText(CardCanvas& c, const char* text, float cx, float cy, float size, const CardColor& colour) {
@@ -69,11 +69,11 @@ void chipPictureBadge(CardCanvas& c, float cx, float cy, float e, char hand, con
     chipCentredText(c, text, cx, cy, 1.3f * b, kChipInk);
 }
 
-bool beginsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool chipBeginsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The stick's or pad's arrows and click mark from its label.
 void chipStickMarks(const std::string& label, bool pad, int& arrows, bool& click) {
-    if (!beginsWith(label, "press")) {
+    if (!chipBeginsWith(label, "press")) {
         arrows = kArrowsAll;
         click = false;
         return;
@@ -87,7 +87,7 @@ void chipStickMarks(const std::string& label, bool pad, int& arrows, bool& click
 
 void chipLabelPicture(CardCanvas& c, const ControlLabel& label, float cx, float cy, float w, float e) {
     if (label.name.empty()) return;
-    if (isKeyCap(label)) {
+    if (chipIsKeyCap(label)) {
         bw_comfort_paint_key_cap(c, cx, cy, 0.44f * e, label.name.c_str(), HoldMark::No);
         return;
     }
@@ -148,7 +148,7 @@ void bw_comfort_paint_key_cap(CardCanvas& c, float cx, float cy, float r, const 
 }
 
 float bw_comfort_label_chip_width(const ControlLabel& label, float height) {
-    if (isKeyCap(label)) return height;
+    if (chipIsKeyCap(label)) return height;
     const float handW = label.hand ? 0.82f * height : 0.0f;
     return bw_comfort_measure_text(label.name.c_str(), 0.56f * height) + handW + 0.62f * height;
 }
@@ -156,7 +156,7 @@ float bw_comfort_label_chip_width(const ControlLabel& label, float height) {
 float bw_comfort_paint_label_chip(CardCanvas& c, float x, float cy, float height, const ControlLabel& label,
                                   HoldMark hold) {
     const float e = height * 0.5f;
-    if (isKeyCap(label)) {
+    if (chipIsKeyCap(label)) {
         bw_comfort_paint_key_cap(c, x + e, cy, e, label.name.c_str(), hold);
         return height;
     }
