@@ -38,8 +38,9 @@ float bw_comfort_cap_height(float size);
 // The font as loaded (read-only after bw_comfort_load_card_font returned).
 const CardFont& bw_comfort_card_font();
 // The calling thread paints with `font` instead while the scope lasts (a
-// CardFont never loaded is the bitmap font): a measurement sets one card with
-// both fonts in one run this way. Other threads keep the process's font.
+// CardFont never loaded is the bitmap font, null the process's font): a
+// measurement sets one card with both fonts in one run this way. Other
+// threads keep the process's font.
 class CardFontOverride {
 public:
     explicit CardFontOverride(const CardFont* font);
