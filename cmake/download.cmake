@@ -5,6 +5,7 @@
 #
 #   ProjectBrimwater2, zibbet2_pc, libopenvr_api.so
 #   vr/brimwater2.vrmanifest, vr/actions.json   (the VR runtime's files)
+#   vr/Fredoka.ttf                              (the headset cards' font)
 #   licenses/<library>.txt                      (from the system's packages)
 #   README.txt, LEGAL.txt, THIRD-PARTY-NOTICES.txt
 
@@ -21,7 +22,10 @@ set(ZB_DOWNLOAD_LICENSES
     DejaVu-fonts fonts-dejavu-core)
 set(ZB_DOWNLOAD_DOCS ${ZB_ROOT}/packaging/README.txt ${ZB_ROOT}/packaging/LEGAL.txt
                      ${ZB_ROOT}/packaging/THIRD-PARTY-NOTICES.txt)
-set(ZB_DOWNLOAD_VR_FILES ${ZB_ROOT}/pc_port/vr/files/brimwater2.vrmanifest ${ZB_ROOT}/pc_port/vr/files/actions.json)
+set(ZB_DOWNLOAD_VR_FILES ${ZB_ROOT}/pc_port/vr/files/brimwater2.vrmanifest ${ZB_ROOT}/pc_port/vr/files/actions.json
+                         ${ZB_ROOT}/pc_port/vr_cards/files/Fredoka.ttf)
+# Licences the tree ships beside a file of its own rather than a package's.
+set(ZB_DOWNLOAD_OWN_LICENSES ${ZB_ROOT}/pc_port/vr_cards/files/Fredoka-OFL.txt)
 
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   # A download is one folder, not a tree under /usr/local.
@@ -47,6 +51,7 @@ function(zb_download_folder)
     endif()
     list(APPEND license_files ${licenses}/${name}.txt)
   endwhile()
+  list(APPEND license_files ${ZB_DOWNLOAD_OWN_LICENSES})
 
   set(programs $<TARGET_FILE:ProjectBrimwater2> $<TARGET_FILE:zibbet2_pc> $<TARGET_FILE:openvr_api>)
   add_custom_command(

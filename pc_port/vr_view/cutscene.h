@@ -66,7 +66,8 @@ void bw_view_note_placed(float centre[3], float* alpha);
 // The 12 x 16 bitmap font the note paints with: one coverage byte a pixel,
 // 192 pixels wide, ASCII 32..127 in six rows of sixteen cells. Null keeps the
 // built-in one.
-inline constexpr int kNoteFontBytes = 192 * 96;
+inline constexpr int kNoteFontBytes =
+    192 * 96; // the size of the VR layer's bitmap font (pc_port/vr_cards/bitmap_font.h)
 void bw_view_set_note_font(const uint8_t* atlas);
 
 // Unit resets, for bw_view_reset_for_tests.

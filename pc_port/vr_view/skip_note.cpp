@@ -14,7 +14,7 @@
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
-#include "pc_port/vr_view/note_font.h"
+#include "pc_port/vr_cards/bitmap_font.h"
 #include "pc_port/vr_view/note_gl.h"
 
 #ifndef APIENTRY
@@ -76,7 +76,7 @@ void noteLog(const char* text) {
     std::fflush(stdout);
 }
 
-const uint8_t* font() { return g_note.font ? g_note.font : bw_view_note_builtin_font(); }
+const uint8_t* font() { return g_note.font ? g_note.font : bw_comfort_bitmap_font_atlas(); }
 
 void blend(float* px, const Colour& c, float a) {
     px[0] = px[0] * (1.0f - a) + c.r * a;

@@ -46,8 +46,8 @@ MenuSoundRecord g_menuRecord{0, 0};
 bool noBytes(uint8_t*, uint8_t*) { return false; }
 void noSet(bool, float) {}
 bool noSystem(float*, float*) { return false; }
-bool no() { return false; }
-void nothing() {}
+bool vrSoundNo() { return false; }
+void vrSoundNothing() {}
 bool countSe(uint32_t id) {
     ++g_menuRecord.count;
     g_menuRecord.lastId = id;
@@ -58,7 +58,8 @@ bool notRoot(const void*) { return false; }
 const char* noScene() { return nullptr; }
 
 SoundCalls vrSoundStandins() {
-    return SoundCalls{noBytes, noSet, noSystem, no, nothing, countSe, noParent, notRoot, noScene, nothing};
+    return SoundCalls{noBytes, noSet,    noSystem, vrSoundNo, vrSoundNothing,
+                      countSe, noParent, notRoot,  noScene,   vrSoundNothing};
 }
 // Made at the first use, so a table installed by another unit's start-up
 // is never overwritten by this unit's own.
@@ -90,7 +91,7 @@ struct SoundSwitches {
     bool logVolume = false; // BRIMWATER_LOG_VOLUME
     bool laserLog = false;  // BRIMWATER_TEST_LASER_LOG
 };
-const SoundSwitches& switches() {
+const SoundSwitches& vrSoundSwitches() {
     static const SoundSwitches s{std::getenv("BRIMWATER_LOG_VOLUME") != nullptr,
                                  std::getenv("BRIMWATER_TEST_LASER_LOG") != nullptr};
     return s;
@@ -140,7 +141,7 @@ void bw_view_set_volume(bool effects, int level) {
     const float value = (level < 0 ? 0 : level > 10 ? 10 : level) / 10.0f;
     c.setVolume(effects, value);
     bw_view_apply_volumes();
-    if (!switches().logVolume || !c.sceneExists()) return;
+    if (!vrSoundSwitches().logVolume || !c.sceneExists()) return;
     c.systemVolumes(&music, &se);
     std::printf("[VR] volume test: %s to %.1f; SysIF bgm %.2f se %.2f%c", effects ? "sound effects" : "music", value,
                 music, se, '\n');
@@ -180,7 +181,7 @@ void bw_view_menu_sound(int kind) {
     for (const MenuSound& s : kMenuSounds)
         if (s.kind == kind) sound = &s;
     vrSoundTable().playSystemSe(sound->id);
-    if (!switches().laserLog) return;
+    if (!vrSoundSwitches().laserLog) return;
     std::printf("[VR] menu sound: %s\n", sound->name);
     std::fflush(stdout);
 }

@@ -326,3 +326,12 @@ zb_fuzz_target(conductor_lists LIBS plugProjectFenmoreU sysCommonU QKernel braml
 zb_fuzz_target(glass_rarc LIBS settings QKernel present texture gx vr_controls vr host hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(glass_bti LIBS settings QKernel present texture gx vr_controls vr host hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(glass_bfn LIBS settings QKernel present texture gx vr_controls vr host hook_fakes RUN_SECONDS 5)
+# The card font's checked opener over cut and damaged font files, and the
+# card text's UTF-8 walk, measuring, wrapping and drawing (bitmap font).
+zb_fuzz_target(vr_card_font LIBS vr_cards bramlow_stubs hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(vr_card_text LIBS vr_cards bramlow_stubs hook_fakes RUN_SECONDS 5)
+foreach(program fuzz_vr_card_text fuzz_replay_vr_card_text)
+  if(TARGET ${program})
+    target_compile_definitions(${program} PRIVATE ZB_CARD_FONT_FILE="${ZB_ROOT}/pc_port/vr_cards/files/Fredoka.ttf")
+  endif()
+endforeach()

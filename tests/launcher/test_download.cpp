@@ -52,12 +52,26 @@ ChildResult playAndClose(const fs::path& launcher, const std::vector<std::string
 } // namespace
 
 TEST(DownloadFolder, HoldsWhatADownloadHolds) {
-    EXPECT_EQ(listTree(kDownload),
-              (std::vector<std::string>{
-                  "LEGAL.txt", "ProjectBrimwater2", "README.txt", "THIRD-PARTY-NOTICES.txt", "libopenvr_api.so",
-                  "licenses/", "licenses/Dear-ImGui.txt", "licenses/DejaVu-fonts.txt", "licenses/OpenSSL.txt",
-                  "licenses/SDL2.txt", "licenses/libarchive.txt", "licenses/stb.txt", "licenses/xxHash.txt",
-                  "licenses/zlib.txt", "vr/", "vr/actions.json", "vr/brimwater2.vrmanifest", "zibbet2_pc"}));
+    EXPECT_EQ(listTree(kDownload), (std::vector<std::string>{"LEGAL.txt",
+                                                             "ProjectBrimwater2",
+                                                             "README.txt",
+                                                             "THIRD-PARTY-NOTICES.txt",
+                                                             "libopenvr_api.so",
+                                                             "licenses/",
+                                                             "licenses/Dear-ImGui.txt",
+                                                             "licenses/DejaVu-fonts.txt",
+                                                             "licenses/Fredoka-OFL.txt",
+                                                             "licenses/OpenSSL.txt",
+                                                             "licenses/SDL2.txt",
+                                                             "licenses/libarchive.txt",
+                                                             "licenses/stb.txt",
+                                                             "licenses/xxHash.txt",
+                                                             "licenses/zlib.txt",
+                                                             "vr/",
+                                                             "vr/Fredoka.ttf",
+                                                             "vr/actions.json",
+                                                             "vr/brimwater2.vrmanifest",
+                                                             "zibbet2_pc"}));
     // The application manifest declares the key the game identifies itself by.
     EXPECT_NE(TempDir::read(kDownload / "vr/brimwater2.vrmanifest").find("\"projectbrimwater2.duvidudadiz\""),
               std::string::npos);
