@@ -212,13 +212,13 @@ private:
 
     FileSummary summaries[kSlots];
     Plate plates[kSlots];
-    Q2DPane* yesNo[2] = {};           // "N_y", "N_n"
-    Q2DPane* answerTexts[4] = {};     // "T_y", "Ts_y", "T_n", "Ts_n"
-    Q2DPane* buttonGroups[2] = {};    // "Ngrpbt0", "Ngrpbt1"
-    Q2DPane* messageTexts[2] = {};    // "Tmsg", "Tmsgs"
-    Q2DPane* messageGroup = nullptr;  // "NmainMG"
-    Q2DPane* dataAnchor = nullptr;    // "Ndataw"
-    Q2DPane* newText[2] = {};         // "Tnewd", "Tnewds"
+    Q2DPane* yesNo[2] = {};          // "N_y", "N_n"
+    Q2DPane* answerTexts[4] = {};    // "T_y", "Ts_y", "T_n", "Ts_n"
+    Q2DPane* buttonGroups[2] = {};   // "Ngrpbt0", "Ngrpbt1"
+    Q2DPane* messageTexts[2] = {};   // "Tmsg", "Tmsgs"
+    Q2DPane* messageGroup = nullptr; // "NmainMG"
+    Q2DPane* dataAnchor = nullptr;   // "Ndataw"
+    Q2DPane* newText[2] = {};        // "Tnewd", "Tnewds"
     Q2DPane* newFileNumbers[kSlots] = {};
     Q2DPane* dataFileNumbers[kSlots] = {};
     Q2DPane* caveName = nullptr;      // "Tananame"

@@ -344,9 +344,7 @@ void FSMState09_NowCopy::doInit(TMgr* mgr) {
     mgr->screen.startCopyEffect(mgr->selected, mgr->copyTarget);
 }
 void FSMState09_NowCopy::cleanup(TMgr* mgr) { mgr->screen.stopCopyEffect(); }
-bool FSMState09_NowCopy::doCardRequest(TMgr* mgr) {
-    return cardManager()->copyPlayer(mgr->selected, mgr->copyTarget);
-}
+bool FSMState09_NowCopy::doCardRequest(TMgr* mgr) { return cardManager()->copyPlayer(mgr->selected, mgr->copyTarget); }
 void FSMState09_NowCopy::onTaskSuccess(TMgr* mgr) {
     mgr->screen.finishCopy(mgr->selected, mgr->copyTarget);
     transit(mgr, kFinishCopy, nullptr);

@@ -66,10 +66,10 @@ constexpr Range kDataDecide = {438, 468};
 
 // Message, yes and no of each message number; a question's yes is its own
 // id, its message the id below and its no the id above.
-constexpr const char* kStatements[11] = {"5479_00", nullptr,   "5489_00", nullptr,   "5505_00", "5488_00",
-                                         "5490_00", nullptr,   "5491_00", "5498_00", "5499_00"};
-constexpr const char* kQuestions[11] = {nullptr,   "5486_00", nullptr, "5493_00", nullptr, nullptr,
-                                        nullptr,   "5496_00", nullptr, nullptr,   nullptr};
+constexpr const char* kStatements[11] = {"5479_00", nullptr, "5489_00", nullptr,   "5505_00", "5488_00",
+                                         "5490_00", nullptr, "5491_00", "5498_00", "5499_00"};
+constexpr const char* kQuestions[11] = {nullptr, "5486_00", nullptr, "5493_00", nullptr, nullptr,
+                                        nullptr, "5496_00", nullptr, nullptr,   nullptr};
 
 // The id `steps` groups after a seven-character message id.
 std::uint64_t stepped(const char* id, int steps) {
@@ -155,12 +155,14 @@ FileSummary summaryOf(const Game::MemoryCard::PlayerInfoHeader& header) {
     return s;
 }
 
-// Computed in float and truncated.
+// Computed in float and truncated. The sums are taken wide: a damaged save
+// can carry counts near the 32-bit limit.
 Tint plateTint(const FileSummary& s) {
     if (!s.hasData()) return {0, 0, 0, 255};
     const std::int32_t* c = s.creatures;
-    const float all = static_cast<float>(c[0] + c[1] + c[2] + c[3] + c[4] + 1);
-    const float bias = static_cast<float>(c[4] - c[3]) * 60.0f / all;
+    const std::int64_t sum = std::int64_t(c[0]) + c[1] + c[2] + c[3] + c[4] + 1;
+    const float all = static_cast<float>(sum == 0 ? 1 : sum);
+    const float bias = static_cast<float>(std::int64_t(c[4]) - c[3]) * 60.0f / all;
     const float scale = static_cast<float>(std::max({c[1], c[0], c[2], 1}));
     auto channel = [&](int k) {
         const float v = static_cast<float>(c[k]) / scale * 190.0f + bias;
@@ -410,7 +412,9 @@ void TMainScreen::decideFile(int slot) {
     playOnce(a.decide);
 }
 
-bool TMainScreen::isFileDecideDone(int slot) const { return animDone(plates[checkedSlot(slot, __LINE__)].anims.decide); }
+bool TMainScreen::isFileDecideDone(int slot) const {
+    return animDone(plates[checkedSlot(slot, __LINE__)].anims.decide);
+}
 
 bool TMainScreen::isFileLeaveDone(int slot) const {
     return animDone(plates[checkedSlot(slot, __LINE__)].anims.release);

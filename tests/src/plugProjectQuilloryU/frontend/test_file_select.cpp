@@ -5,6 +5,7 @@
 // the test where a case needs it busy; in forked children.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -62,6 +63,9 @@ TEST(FileSelectPlates, TheTintFollowsTheCreatures) {
         {withCreatures(0, 10, 5, 0, 0), {190, 95, 0, 255}},
         // Colour 3 darkens below zero: clamped.
         {withCreatures(0, 1, 0, 9, 0), {140, 0, 0, 255}},
+        // A damaged save's counts near the limit neither overflow nor wrap.
+        {withCreatures(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX), {190, 190, 190, 255}},
+        {withCreatures(-1, -1, -1, -1, -1), {0, 0, 0, 255}},
     };
     for (const auto& row : rows) EXPECT_EQ(scr::plateTint(row.summary), row.tint);
     scr::FileSummary broken = withCreatures(0, 9, 0, 0, 0);
@@ -78,9 +82,9 @@ TEST(FileSelectPlates, TheBadgeNamesTheRules) {
         bool randomizer;
         const char* text;
     } rows[] = {
-        {0x130, false, "HARD + PERMA"}, {0x130, true, "RND HARD+PERMA"}, {0x110, false, "PERMADEATH"},
-        {0x110, true, "RND PERMADEATH"}, {0x120, false, "HARD"},         {0x120, true, "RND HARD"},
-        {0x100, true, "RANDOMIZER"},     {0x100, false, nullptr},        {0, true, nullptr},
+        {0x130, false, "HARD + PERMA"},  {0x130, true, "RND HARD+PERMA"}, {0x110, false, "PERMADEATH"},
+        {0x110, true, "RND PERMADEATH"}, {0x120, false, "HARD"},          {0x120, true, "RND HARD"},
+        {0x100, true, "RANDOMIZER"},     {0x100, false, nullptr},         {0, true, nullptr},
         {0x30, true, nullptr},
     };
     for (const auto& row : rows) {
@@ -127,8 +131,9 @@ TEST(FileSelectPlates, MessagesAndQuestionsTakeTheirIds) {
         const char* yes;
         const char* no;
     } rows[] = {
-        {0, "5479_00", nullptr, nullptr},   {1, "5485_00", "5486_00", "5487_00"}, {3, "5492_00", "5493_00", "5494_00"},
-        {7, "5495_00", "5496_00", "5497_00"}, {9, "5498_00", nullptr, nullptr}, {10, "5499_00", nullptr, nullptr},
+        {0, "5479_00", nullptr, nullptr},     {1, "5485_00", "5486_00", "5487_00"},
+        {3, "5492_00", "5493_00", "5494_00"}, {7, "5495_00", "5496_00", "5497_00"},
+        {9, "5498_00", nullptr, nullptr},     {10, "5499_00", nullptr, nullptr},
     };
     for (const auto& row : rows) {
         const scr::MessageIds ids = scr::messageIds(row.number);
@@ -168,8 +173,8 @@ TEST(FileSelectFlowCodes, EachCardStatusHasItsStartCode) {
     const struct {
         std::uint32_t status;
         std::int32_t code;
-    } rows[] = {{2, -1}, {13, -1}, {0, 0}, {5, 1}, {6, 2}, {7, 3}, {3, 4}, {4, 4}, {8, 5}, {9, 5}, {1, 6},
-                {10, -2}, {11, -2}, {12, -2}, {14, -2}, {15, -2}};
+    } rows[] = {{2, -1}, {13, -1}, {0, 0}, {5, 1},   {6, 2},   {7, 3},   {3, 4},   {4, 4},
+                {8, 5},  {9, 5},   {1, 6}, {10, -2}, {11, -2}, {12, -2}, {14, -2}, {15, -2}};
     for (const auto& row : rows) EXPECT_EQ(fsel::startCodeOf(row.status), row.code) << row.status;
 }
 

@@ -11,9 +11,7 @@ const ResetRegistration g_reset([] { g_modes = Modes{}; });
 Modes& modes() { return g_modes; }
 } // namespace zbtest::fake::qil
 
-unsigned rules_slot_flags(int slot) {
-    return slot >= 0 && slot <= 2 ? zbtest::fake::qil::modes().slotFlags[slot] : 0u;
-}
+unsigned rules_slot_flags(int slot) { return slot >= 0 && slot <= 2 ? zbtest::fake::qil::modes().slotFlags[slot] : 0u; }
 
 void rules_request_next_run(bool permadeath, bool hard) {
     auto& m = zbtest::fake::qil::modes();
