@@ -16,6 +16,7 @@
 #include "Game/CommonSaveData.h"
 #include "Game/MemoryCard.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMember.h"
 #include "System.h"
@@ -520,6 +521,40 @@ TEST(FileSelectFlow, ADiscErrorHoldsTheFlowUntilItIsResumed) {
         fsel::TMgr::deleteInstance();
         HCHECK(fsel::TMgr::getInstance() == nullptr);
     }));
+}
+
+// The story's file state makes the flow on its own heap and gives the heap
+// back when it leaves: the flow goes with it and is forgotten.
+TEST(FileSelectFlow, TheHeapItWasMadeOnTakesItAway) {
+    EXPECT_CHILD_OK(withFileSelect([](FileSelectRig& rig) {
+        rig.makeFile();
+        QKRExpHeap* heap = QKRExpHeap::create(8u << 20, QKRHeap::getCurrentHeap(), false);
+        QKRHeap* before = heap->becomeCurrentHeap();
+        fsel::TMgr* mgr = fsel::TMgr::createInstance();
+        mgr->files.screen.setArchive(mountImage(zbtest::file_select_rarc(), heap));
+        mgr->cardError.dialog.setArchive(mountImage(zbtest::memory_card_rarc(), heap));
+        before->becomeCurrentHeap();
+        mgr->start();
+        for (int i = 0; i < 40; ++i) {
+            QUTGamePad::read();
+            mgr->update();
+            rig.cards.runQueued();
+        }
+        HCHECK(mgr->getCurrentStateID() == fsel::kScreenFileSelect);
+        mgr->reset();
+        heap->destroy();
+        HCHECK(fsel::TMgr::getInstance() == nullptr);
+    }));
+}
+
+TEST(FileSelectScreenDeath, AMissingArchiveStopsNamingIt) {
+    EXPECT_DEATH(
+        {
+            QKRHeap* root = heaptest::makeRoot(4u << 20);
+            scr::TMainScreen screen;
+            screen.loadResource(root);
+        },
+        "file_select.szs");
 }
 
 } // namespace
