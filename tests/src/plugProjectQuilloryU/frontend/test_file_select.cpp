@@ -15,6 +15,7 @@
 #include "FrameTiming.h"
 #include "Game/CommonSaveData.h"
 #include "Game/MemoryCard.h"
+#include "ID32.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTGamePad.h"
