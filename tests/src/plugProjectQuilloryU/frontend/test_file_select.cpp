@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -345,7 +346,7 @@ TEST(FileSelectFlow, NoCardOpensTheNoCardDialogAndPlayingWithoutSavingEndsWithAN
 // message, three new plates, and an empty file chosen through the New Game
 // screen's answer.
 TEST(FileSelectFlow, ACreatedFileLeadsToThreeNewPlatesAndANewGame) {
-    EXPECT_CHILD_OK(withFileSelect([](FileSelectRig& rig) {
+    const zbtest::ChildResult r = withFileSelect([](FileSelectRig& rig) {
         rig.flow.start();
         HCHECK(rig.runUntil(fsel::kCardError, 20));
         HCHECK(rig.flow.cardError.getStateID() == ce::kQ03_DoYouCreateNewFile);
@@ -367,7 +368,10 @@ TEST(FileSelectFlow, ACreatedFileLeadsToThreeNewPlatesAndANewGame) {
         HCHECK(zbtest::fake::qil::newGame().opens == 1);
         HCHECK(rig.flow.isFinish() && rig.flow.getResult() == fsel::kNewGame);
         HCHECK(zbtest::fake::qil::modes().requests == 1 && !zbtest::fake::qil::modes().permadeath);
-    }));
+    });
+    EXPECT_CHILD_OK(r);
+    // The chosen plate's place in the log.
+    EXPECT_NE(r.out.find("[PC Port] Filedecide id=0 pos=("), std::string::npos) << r.out;
 }
 
 TEST(FileSelectFlow, BackingOutOfNewGameReopensTheScreenWithoutACardCheck) {
@@ -384,8 +388,13 @@ TEST(FileSelectFlow, BackingOutOfNewGameReopensTheScreenWithoutACardCheck) {
         rig.frame();
         HCHECK(rig.flow.getCurrentStateID() == fsel::kScreenFileSelect);
         HCHECK(rig.flow.files.getCurrentStateID() == fs::kOpenScene);
+        // No card check on the way back: the flow stays on the screen.
+        for (int i = 0; i < 60 && rig.flow.files.getCurrentStateID() != fs::kSelectData; ++i) {
+            rig.frame();
+            HCHECK(rig.flow.getCurrentStateID() == fsel::kScreenFileSelect);
+        }
         // Permadeath and Hard chosen on the second showing.
-        HCHECK(rig.runUntilFiles(fs::kSelectData, 60));
+        HCHECK(rig.flow.files.getCurrentStateID() == fs::kSelectData);
         zbtest::fake::qil::newGame().result = 2;
         zbtest::fake::qil::newGame().hard = true;
         rig.frames(16);
