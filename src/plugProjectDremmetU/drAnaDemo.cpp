@@ -61,9 +61,7 @@ std::uint64_t nextId(const char* id, int steps) {
     return tag(text);
 }
 
-Q2DPane* paneOf(Z2DScreen::Mgr_tuning* screen, const char* name) {
-    return dr::Screen::searchPane(screen, tag(name));
-}
+Q2DPane* paneOf(Z2DScreen::Mgr_tuning* screen, const char* name) { return dr::Screen::searchPane(screen, tag(name)); }
 
 void setMessage(Z2DScreen::Mgr_tuning* screen, const char* pane, std::uint64_t id) {
     paneOf(screen, pane)->setUserInfo(id);
@@ -129,7 +127,8 @@ void ObjAnaDemo::buildLayout(QKRArchive* archive) {
 }
 
 void ObjAnaDemo::putQuestion() {
-    const Question& q = kind == kGoDeeper ? kGoDeeperQuestion : (kind == kLeave ? kLeaveQuestion : kLeaveVariantQuestion);
+    const Question& q =
+        kind == kGoDeeper ? kGoDeeperQuestion : (kind == kLeave ? kLeaveQuestion : kLeaveVariantQuestion);
     if (warning == 2) {
         paneOf(screen, "Nmenu00")->hide();
         for (const char* pane : {"Tm00q", "Tm00y", "Tm00n"}) setMessage(screen, pane, tag("9999_00"));
@@ -161,8 +160,8 @@ void ObjAnaDemo::makeChoice() {
     if (kind == kEnter) {
         choice.init(screen, 2, tag("nu_00"), tag("h_00"), tag("s_00"), tag("il00"), tag("ir00"));
     } else {
-        choice.initTwo(screen, tag("Nm00y"), tag("Tm00y"), tag("Pm00y_il"), tag("Pm00y_ir"), tag("Nm00n"),
-                       tag("Tm00n"), tag("Pm00n_il"), tag("Pm00n_ir"));
+        choice.initTwo(screen, tag("Nm00y"), tag("Tm00y"), tag("Pm00y_il"), tag("Pm00y_ir"), tag("Nm00n"), tag("Tm00n"),
+                       tag("Pm00n_il"), tag("Pm00n_ir"));
     }
     choice.setSelectedNow(static_cast<std::uint16_t>(cursor));
 }

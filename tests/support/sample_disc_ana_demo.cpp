@@ -45,7 +45,8 @@ std::vector<uint8_t> entryLayout() {
     w.block(pane("Nwindow", kWindowX, kWindowY, 440, 200));
     w.block(text("h_title", kWindowX + 20, kWindowY + 10));
     w.block(text("ana_name", kWindowX + 20, kWindowY + 40));
-    for (int n = 0; n < 4; ++n) w.block(pane("Picon0" + std::to_string(n), kWindowX + 20 + 40 * n, kWindowY + 70, 32, 32));
+    for (int n = 0; n < 4; ++n)
+        w.block(pane("Picon0" + std::to_string(n), kWindowX + 20 + 40 * n, kWindowY + 70, 32, 32));
     choiceItem(w, "nu_00", "h_00", "il00", "ir00", kYesY);
     choiceItem(w, "nu_01", "h_01", "il01", "ir01", kNoY);
     w.block(pane("s_00", kWindowX + 100, kYesY));

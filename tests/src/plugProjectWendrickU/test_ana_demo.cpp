@@ -57,7 +57,8 @@ struct AnaDemoRig {
     // Frames until the window takes input (at most 200).
     ObjAnaDemo* untilChoosing() {
         for (int i = 0; i < 200; ++i) {
-            if (ObjAnaDemo* w = window(); w && (w->step == ObjAnaDemo::kChoosing || w->step == ObjAnaDemo::kWarningOnly))
+            if (ObjAnaDemo* w = window();
+                w && (w->step == ObjAnaDemo::kChoosing || w->step == ObjAnaDemo::kWarningOnly))
                 return w;
             frame();
         }
@@ -122,9 +123,9 @@ TEST(CaveEntryQuestion, TheCaveNamesItselfAndLightsItsIcons) {
 
 TEST(CaveEntryQuestion, YesEntersAndBLeavesTheAnswerNo) {
     const struct {
-        std::uint16_t first;  // a move before the answer, or 0
+        std::uint16_t first; // a move before the answer, or 0
         std::uint16_t answer;
-        int scene;            // where the game is after the window
+        int scene; // where the game is after the window
         std::uint8_t yes;
     } rows[] = {
         {0, PC_PAD_A, -1, 1},
