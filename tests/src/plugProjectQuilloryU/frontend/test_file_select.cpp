@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "dr/CaveNames.h"
 #include "qil/FileSelect.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/card_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/qil/hooks/modes.h"
 #include "tests/support/fakes/include/qil/hooks/settings.h"
@@ -261,8 +263,10 @@ QKRArchive* mountImage(const std::vector<uint8_t>& bytes, QKRHeap* heap) {
     return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
 }
 
+enum class Card { kInMemory, kHostFolder };
+
 template <class Body>
-zbtest::ChildResult withFileSelect(Body body) {
+zbtest::ChildResult withFileSelect(Body body, Card kind = Card::kInMemory) {
     return heaptest::inChild([&] {
         QKRHeap* root = heaptest::makeRoot(24u << 20);
         zbtest::fake::reset_all();
@@ -271,7 +275,7 @@ zbtest::ChildResult withFileSelect(Body body) {
         frame_timing::setForTest(1.0f, true);
         sys = zbtest::standInSystem(1.0f / 30.0f);
         auto* rig = new FileSelectRig;
-        rig->card.attach(rig->cards);
+        if (kind == Card::kInMemory) rig->card.attach(rig->cards);
         rig->cards.init();
         sys->cardMgr = &rig->cards;
         rig->flow.files.screen.setArchive(mountImage(zbtest::file_select_rarc(), root));
@@ -485,6 +489,59 @@ TEST(FileOperations, ACopyAndADeleteReachTheCard) {
         HCHECK(headers[2].saveCounter == 0 && headers[0].saveCounter != 0);
         HCHECK(rig.flow.files.isNewSlot(2));
     }));
+}
+
+// The same on the host's folder card in a temporary save folder: the file
+// the dialog creates, its three new headers, a copy and a delete.
+TEST(FileSelectOnTheFolderCard, AFileIsCreatedCopiedAndDeleted) {
+    const std::filesystem::path root = zbtest::card_save_root();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(e.path(), ec);
+    ASSERT_EQ(pc_card_get_save_folder(), root);
+    const std::filesystem::path saved = root / "card0" / "Zibbet2_SaveData";
+    EXPECT_CHILD_OK(withFileSelect(
+        [&](FileSelectRig& rig) {
+            rig.flow.start();
+            HCHECK(rig.runUntil(fsel::kCardError, 20));
+            HCHECK(rig.flow.cardError.getStateID() == ce::kQ03_DoYouCreateNewFile);
+            rig.frames(25);
+            rig.frame(PC_PAD_LEFT);
+            rig.press(PC_PAD_A);
+            for (int i = 0; i < 300 && rig.flow.cardError.getStateID() != ce::kW09_FinishCreateNewFile; ++i)
+                rig.frame();
+            rig.frames(25);
+            rig.press(PC_PAD_A);
+            HCHECK(rig.runUntil(fsel::kScreenFileSelect, 100));
+            HCHECK(std::filesystem::exists(saved) && std::filesystem::file_size(saved) == Game::MemoryCard::kFileSize);
+            for (int slot = 0; slot < 3; ++slot) HCHECK(rig.flow.files.isNewSlot(slot));
+            // A game saved into file 1 by the card manager, then read back
+            // by the flow's next card check.
+            rig.save(0);
+            rig.flow.reset();
+            rig.flow.start();
+            HCHECK(rig.runUntil(fsel::kScreenFileSelect, 20));
+            HCHECK(!rig.flow.files.isNewSlot(0));
+            HCHECK(rig.runUntilFiles(fs::kSelectData, 60));
+            rig.frames(16);
+            rig.press(PC_PAD_Y);
+            rig.press(PC_PAD_A);
+            HCHECK(rig.runUntilFiles(fs::kDoYouOverwrite, 30));
+            rig.frame(PC_PAD_UP);
+            rig.press(PC_PAD_A);
+            HCHECK(rig.runUntilFiles(fs::kFinishCopy, 300));
+            Game::MemoryCard::PlayerInfoHeader headers[3];
+            rig.readHeaders(headers);
+            HCHECK(headers[1].saveCounter != 0);
+            HCHECK(rig.runUntilFiles(fs::kSelectData, 200));
+            rig.frames(16);
+            rig.press(PC_PAD_X);
+            rig.frame(PC_PAD_UP);
+            rig.press(PC_PAD_A);
+            HCHECK(rig.runUntilFiles(fs::kFinishDelete, 300));
+            rig.readHeaders(headers);
+            HCHECK(headers[0].saveCounter == 0 && headers[1].saveCounter != 0);
+        },
+        Card::kHostFolder));
 }
 
 // The card pulled while copying: the failure message, then result 1, and
