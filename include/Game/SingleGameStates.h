@@ -92,7 +92,11 @@ public:
     void decideBySaveFlag(SingleGameSection* section);
     void loadJob();
 
+    // The file-select flow's results.
+    enum FileSelectResult : int { kFileNewGame = 1, kFileContinue = 2, kFileBackToTitle = 3 };
+
     bool mFirstFrame = false;
+    bool mFileSelectStarted = false;
     Controller mController{0};
     ScratchHeap mHeap;
     Delegate<FileState> mLoadJob{this, &FileState::loadJob};
@@ -104,6 +108,7 @@ private:
     // False while the state waits on an overlay.
     bool runOverlays(SingleGameSection* section);
     void runSpeedrun(SingleGameSection* section);
+    void runFileSelect(SingleGameSection* section);
     void startNewRun(SingleGameSection* section);
 };
 

@@ -239,10 +239,8 @@ public:
 
     // ---- the story flow's screens: front end, load titles, results, world
     // map, ending. Opens are counted; every answer is what the test set.
-    // The file-select flow: 0 running, 1 new game, 2 a save loaded, 3 back.
-    int fileSelectResult = 0;
-    int fileSelectStarts = 0;
-    // The PC overlays before it: each shows while its flag is set, then
+    // The PC overlays before the file select (the front end's flow,
+    // include/Game/hooks/frontend.h): each shows while its flag is set, then
     // answers its result (1 go on).
     bool controllersShowing = false;
     int controllersResult = 1;

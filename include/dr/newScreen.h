@@ -132,6 +132,8 @@ public:
     // Stops the program for an identifier that is not a cave question.
     explicit AnaDemo(int id);
     int getSceneType() override { return sceneType; }
+    // One question window (dr/AnaDemo.h) over the fill.
+    void doCreateObjects(QKRArchive* archive) override;
 
     std::int32_t sceneType;
 };

@@ -10,6 +10,7 @@
 #include "Screen/ObjBase.h"
 #include "Screen/SceneArg.h"
 #include "Screen/ScreenMgr.h"
+#include "dr/AnaDemo.h"
 #include "dr/ScreenUtil.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
@@ -327,6 +328,11 @@ void ChallengeBase::doActiveFrame() {
 AnaDemo::AnaDemo(int id) : TableScene(*findSceneRow(inRange(id, kAnaDemo, kCaveMore) ? id : kAnaDemo)), sceneType(id) {
     if (!inRange(id, kAnaDemo, kCaveMore))
         QUTException::panic(kDrNewScreenSource, __LINE__, "洞窟メニューではありません！\n");
+}
+
+void AnaDemo::doCreateObjects(QKRArchive* archive) {
+    registObj(new ObjAnaDemo(row.objects[0]), archive);
+    if (row.bgAlpha >= 0) setColorBG(0, 0, 0, static_cast<std::uint8_t>(row.bgAlpha));
 }
 
 ::Screen::SceneBase* createScene(int id) {

@@ -13,6 +13,11 @@ zb_fuzz_target(params LIBS sysCommonU hook_fakes RUN_SECONDS 8)
 # assertion sink stays (a stop would be a fault).
 zb_fuzz_target(title_texts LIBS frontend plugProjectDremmetU sysVTU Q2D QUtility gx_recorder present_2d_recorder hook_fakes
                RUN_SECONDS 5)
+# The file select's reading of the three save headers into its summaries,
+# plate tints, badges and cave names (the card error flow links the system
+# object, whose 2D facade is the game's own, as in the front end's tests).
+zb_fuzz_target(file_select_headers LIBS frontend plugProjectWendrickU plugProjectDremmetU sysVTU Q2D QUtility gx_recorder present_2d_recorder
+               hook_fakes RUN_SECONDS 3)
 # The collision-file readers of maps and platforms, with the shared types they
 # read through; an assertion in them would be a fault, so the real sink (abort)
 # stays.

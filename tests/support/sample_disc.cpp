@@ -28,6 +28,8 @@
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
+#include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
@@ -509,6 +511,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_title_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_memory_card_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_file_select_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_ana_demo_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
     // The file table's order, in which each folder's files stand together.

@@ -72,8 +72,21 @@ std::vector<uint8_t> memory_card_rarc() {
     return w.build();
 }
 
+// The save's banner (96 x 32, 8-bit, with its palette) and its icon's two
+// frames (32 x 32, 8-bit, with their palette), a plain pattern each.
+std::vector<uint8_t> memory_card_header_rarc() {
+    RarcWriter w("memoryCardHeader");
+    std::vector<uint8_t> banner(3584), icon(1536);
+    for (size_t i = 0; i < banner.size(); ++i) banner[i] = uint8_t(i * 7);
+    for (size_t i = 0; i < icon.size(); ++i) icon[i] = uint8_t(i * 13);
+    w.root().file("banner.dat", banner);
+    w.root().file("icon.dat", icon);
+    return w.build();
+}
+
 std::vector<SampleDiscFile> sample_memory_card_files() {
-    return {{"new_screen/eng/memory_card.szs", yaz0_compress(memory_card_rarc())}};
+    return {{"new_screen/eng/memory_card.szs", yaz0_compress(memory_card_rarc())},
+            {"memoryCard/memoryCardHeader.szs", yaz0_compress(memory_card_header_rarc())}};
 }
 
 } // namespace zbtest

@@ -1,7 +1,7 @@
 // The sample disc's memory-card dialog: the localised screen archive
 // "new_screen/eng/memory_card.szs" with the dialog's layout (its message,
 // question, Yes and No text boxes, the selected-colour box and the four
-// cursor anchors) and its five animations.
+// cursor anchors) and its five animations; and the save header's pictures.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,8 @@ inline constexpr uint8_t kSelected[4] = {255, 220, 40, 255};
 } // namespace memory_card_layout
 
 std::vector<uint8_t> memory_card_rarc();
+// "memoryCard/memoryCardHeader.szs": the save header's banner and icon.
+std::vector<uint8_t> memory_card_header_rarc();
 std::vector<SampleDiscFile> sample_memory_card_files();
 
 } // namespace zbtest

@@ -1,12 +1,15 @@
 // A synchronous stand-in for the screen-resource manager the scene manager
 // loads through: a load finishes at once (its callback runs in the call, as
 // the loader thread would run it) unless the test holds it, and nothing is
-// read. A named load brings an empty archive, made in the current heap.
+// read. A named load brings an empty archive, made in the current heap, or
+// the bytes the test gave for that archive's name.
 #pragma once
 
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "QSystem/QKernel/QKRHeap.h"
@@ -50,6 +53,10 @@ public:
     }
     const char* lastPath() const { return loads ? paths[(loads - 1) % kMaxLoads] : ""; }
 
+    // A load whose path ends in the name brings these bytes (an archive of
+    // the sample disc's, for a scene whose objects read their layouts).
+    void serve(const char* name, const std::vector<std::uint8_t>& bytes) { served.emplace_back(name, bytes); }
+
     // Named loads fail (no data), as a file missing from the disc would.
     bool missing = false;
     // Named loads bring these bytes instead of an empty archive (a damaged
@@ -71,13 +78,23 @@ private:
             std::memcpy(image, built.data(), built.size());
         }
         node.emplace(command.name, QKRHeap::getCurrentHeap(), std::uint8_t(1));
-        node->data = damaged ? damaged : image;
+        node->data = damaged ? damaged : servedFor(command.name);
         node->command = &command;
         command.node = &*node;
     }
 
+    std::uint8_t* servedFor(const char* path) {
+        const std::string name(path);
+        for (auto& [ending, bytes] : served) {
+            if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                return bytes.data();
+        }
+        return image;
+    }
+
     std::optional<Resource::Node> node;
     std::uint8_t* image = nullptr;
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> served;
 
     void finish(Resource::MgrCommand& command) {
         if (command.callback) {

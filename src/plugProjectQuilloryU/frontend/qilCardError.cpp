@@ -8,6 +8,7 @@
 #include "ResetManager.h"
 #include "System.h"
 #include "dr/ScreenUtil.h"
+#include "qil/CardAccess.h"
 
 namespace qil::CardError {
 
@@ -242,18 +243,6 @@ enum CardStatus : std::uint32_t {
 
 [[noreturn]] void wrongCase(int line) { QUTException::panic(kQilCardErrorSource, line, "Z2Assert"); }
 
-Game::MemoryCard::Mgr* cards() {
-    Game::MemoryCard::Mgr* mgr = sys ? sys->cardMgr : nullptr;
-    if (!mgr) wrongCase(__LINE__);
-    return mgr;
-}
-
-// Nothing queued and the worker not in a card call: the manager may be
-// asked and its status read.
-bool cardsIdle() { return cards()->getQueuedCount() == 0 && cards()->MemoryCardMgr::getCardStatus() != kBusy; }
-
-std::uint32_t currentCardStatus() { return cards()->getCardStatus(); }
-
 } // namespace
 
 // ---- table states ----
@@ -340,7 +329,7 @@ void FSMState_CardRequest::doInit(TMgr* mgr) {
 }
 
 bool FSMState_CardRequest::doCardRequest() const {
-    return row.id == kWN0_NowFormat ? cards()->format() : cards()->createSaveFile();
+    return row.id == kWN0_NowFormat ? cardManager()->format() : cardManager()->createSaveFile();
 }
 
 void FSMState_CardRequest::doExec(TMgr* mgr) {

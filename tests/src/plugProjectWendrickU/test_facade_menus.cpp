@@ -15,6 +15,7 @@
 #include "Graphics.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMembers.h"
 #include "Screen/Game2DMgr.h"
 #include "Screen/SceneArg.h"
@@ -28,9 +29,11 @@
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/map_picture_disc.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/screen_loader.h"
 
 using heaptest::inChild;
@@ -39,6 +42,25 @@ using Screen::SceneBase;
 
 namespace {
 
+pc_pad_status gMenuPad;
+
+// A question slides in, waits a second for input, and slides out: enough
+// frames at the frame rate of these tests.
+constexpr int kQuestionFrames = 200;
+
+// The player's pad on port 0: B goes down on every other frame, so a
+// question takes it as soon as it takes input.
+struct AnsweringPad {
+    AnsweringPad() {
+        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = gMenuPad; };
+    }
+    void frame(int n) {
+        gMenuPad.buttons = n % 2 ? PC_PAD_B : 0;
+        QUTGamePad::read();
+    }
+    QUTGamePad pad{0};
+};
+
 // The game's manager, noting the identifier of every scene it makes (in a
 // fixed array: the scene heap is current while it makes one).
 class MenuTestMgr final : public newScreen::Mgr {
@@ -46,6 +68,7 @@ public:
     static constexpr int kKept = 32;
     MenuTestMgr() {
         setLoader(loader);
+        loader.serve("res_ana_demo.szs", zbtest::ana_demo_rarc());
         createSceneHeap();
     }
     ::Screen::SceneBase* createScene(int id) override {
@@ -60,7 +83,10 @@ public:
 };
 
 struct MenuRig {
-    MenuRig() : mgr(new MenuTestMgr()) { facade.mgr = mgr; }
+    MenuRig() : mgr(new MenuTestMgr()) {
+        facade.mgr = mgr;
+        facade.setGamePad(&player.pad);
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) facade.update();
     }
@@ -94,7 +120,18 @@ struct MenuRig {
         }
         return seen;
     }
+    // The same while the player presses B.
+    std::vector<int> answersToB(int n, const std::function<int()>& check) {
+        std::vector<int> seen;
+        for (int i = 0; i < n; ++i) {
+            player.frame(i);
+            facade.update();
+            seen.push_back(check());
+        }
+        return seen;
+    }
 
+    AnsweringPad player;
     newScreen::Facade facade;
     MenuTestMgr* mgr;
 };
@@ -133,8 +170,8 @@ bool answeredOnlyAfterOpen(const std::vector<int>& seen, int answer) {
 }
 
 // Each question opens only over its HUDs; shown, it is open (also while it
-// loads), then the stand-in answers No once and the HUD is back.
-TEST(FacadeQuestions, EachOpensOverItsHudsAndTheStandInAnswersNo) {
+// loads), then B answers No once and the HUD is back.
+TEST(FacadeQuestions, EachOpensOverItsHudsAndBAnswersNo) {
     using Open = std::function<int(newScreen::Facade&)>;
     using Check = std::function<int(newScreen::Facade&)>;
     struct Case {
@@ -179,7 +216,7 @@ TEST(FacadeQuestions, EachOpensOverItsHudsAndTheStandInAnswersNo) {
                 HCHECK_EQ(rig.current(), c.hud);
                 return;
             }
-            const std::vector<int> seen = rig.answers(12, [&] { return c.check(f); });
+            const std::vector<int> seen = rig.answersToB(kQuestionFrames, [&] { return c.check(f); });
             HCHECK(answeredOnlyAfterOpen(seen, 2));
             HCHECK_EQ(countOf(seen, 1), 0);
             HCHECK(rig.framesUntil(c.hud, SceneBase::kActive));
@@ -469,11 +506,12 @@ TEST(FacadeNotices, EachAnswersWhatItsScreenLeft) {
 }
 
 // The game core's interface reaches the published facade: a question it
-// opens is the facade's scene, and the stand-in's No comes back through it.
+// opens is the facade's scene, and the player's No comes back through it.
 TEST(FacadeFromTheGameCore, TheQuestionsReachTheScenes) {
     inMenuChild([] {
         newScreen::Facade* f = newScreen::Facade::create();
         zbtest::SyncSceneLoader loader;
+        loader.serve("res_ana_demo.szs", zbtest::ana_demo_rarc());
         f->mgr->setLoader(loader);
         HCHECK(game2d_exists());
         Screen::Game2DMgr screens;
@@ -481,11 +519,14 @@ TEST(FacadeFromTheGameCore, TheQuestionsReachTheScenes) {
         f->openGround(dr::Screen::DispMemberGround());
         for (int i = 0; i < 4; ++i) screens.update();
         HCHECK(f->isGroundOpen());
+        AnsweringPad player;
+        f->setGamePad(&player.pad);
         dr::Screen::DispMemberAnaDemo record;
         record.enterCount = 12;
         HCHECK(screens.openAnaDemo(record));
         std::vector<int> seen;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < kQuestionFrames; ++i) {
+            player.frame(i);
             screens.update();
             seen.push_back(screens.checkAnaDemo());
             if (f->mgr->getCurrentSceneType() == 10015 && f->mgr->getDispMember())

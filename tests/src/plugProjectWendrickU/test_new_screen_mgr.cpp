@@ -19,6 +19,7 @@
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/map_picture_disc.h"
+#include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/screen_loader.h"
 
 using heaptest::inChild;
@@ -39,7 +40,10 @@ namespace {
 
 class NewScreenTestMgr final : public newScreen::Mgr {
 public:
-    NewScreenTestMgr() { setLoader(loader); }
+    NewScreenTestMgr() {
+        setLoader(loader);
+        loader.serve("res_ana_demo.szs", zbtest::ana_demo_rarc());
+    }
     zbtest::SyncSceneLoader loader;
 };
 

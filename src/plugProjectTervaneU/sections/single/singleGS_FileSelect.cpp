@@ -10,6 +10,7 @@
 #include "Game/SingleGameStates.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/coop.h"
+#include "Game/hooks/frontend.h"
 #include "Game/hooks/modes.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
@@ -72,6 +73,7 @@ bool applyPracticePoint(const uint8_t* bytes, size_t size) {
 void FileState::init(SingleGameSection* section, StateArg*) {
     if (moviePlayer) moviePlayer->stop();
     mFirstFrame = true;
+    mFileSelectStarted = false;
     section->startFadein(1.0f);
     setRetracesPerFrame(1);
     playData().mKestorDown = 0;
@@ -91,11 +93,24 @@ void FileState::exec(SingleGameSection* section) {
         runSpeedrun(section);
         return;
     }
-    if (!s) return;
-    switch (s->fileSelectResult) {
-    case 2: decideBySaveFlag(section); break;
-    case 3: section->requestExit(); break;
-    case 1:
+    runFileSelect(section);
+}
+
+// The flow starts once its resources are loaded; its result decides where
+// the story goes.
+void FileState::runFileSelect(SingleGameSection* section) {
+    if (!mFileSelectStarted) {
+        if (!stateJobDone(section)) return;
+        fe_file_select_start();
+        mFileSelectStarted = true;
+        return;
+    }
+    fe_file_select_update();
+    if (!fe_file_select_is_finish()) return;
+    switch (fe_file_select_result()) {
+    case kFileContinue: decideBySaveFlag(section); break;
+    case kFileBackToTitle: section->requestExit(); break;
+    case kFileNewGame:
         Play::setDay(0);
         startNewRun(section);
         break;
@@ -189,11 +204,7 @@ bool FileState::runOverlays(SingleGameSection* section) {
     if (overlays.captainsOpen) {
         if (s->captainsShowing) return false;
         overlays.captainsOpen = false;
-        if (s->captainsResult != 1) {
-            section->requestExit();
-            return false;
-        }
-        ++s->fileSelectStarts;
+        if (s->captainsResult != 1) section->requestExit();
         return false;
     }
     return true;
@@ -267,15 +278,24 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
     }
 }
 
-// The file-select screens and their sound come with the front end; the job
-// readies the play data for a new game.
-void FileState::loadJob() { playData().reset(); }
+// The job readies the play data for a new game and makes the file-select
+// flow on the state's heap with its screens (a test boot plays no file
+// select, a speedrun none either). The flow's sound scene comes with the sound layer.
+void FileState::loadJob() {
+    playData().reset();
+    if (mHeap && test_boot_get_area() < 0 && !speedrun_active()) fe_file_select_create(mHeap.heap, &mController);
+}
 
+// Giving the heap back destroys the flow with it.
 void FileState::cleanup(SingleGameSection*) {
+    fe_file_select_reset();
+    mFileSelectStarted = false;
     mHeap.giveBack();
     setRetracesPerFrame(2);
 }
 
-void FileState::draw(SingleGameSection*, Graphics&) {}
+void FileState::draw(SingleGameSection*, Graphics&) {
+    if (mFileSelectStarted) fe_file_select_draw();
+}
 
 } // namespace Game::SingleGame

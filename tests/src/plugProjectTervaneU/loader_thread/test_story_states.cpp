@@ -27,6 +27,7 @@
 #include "tests/support/live_emitters.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/coop.h"
+#include "tests/support/fakes/include/Game/hooks/frontend.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectDremmetU.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
@@ -389,15 +390,24 @@ TEST_F(StoryStates, ANewGameFromFileSelectPlaysTheOpening) {
         HCHECK_EQ(screens.captainsOpens, 1);
         frames(2);
         HCHECK_EQ(stateId(), SGS_File);
+        HCHECK_EQ(zbtest::fake::game::fileSelect().starts, 0);
         screens.captainsShowing = false;
+        frames(2);
+        HCHECK_EQ(zbtest::fake::game::fileSelect().creates, 1);
+        HCHECK_EQ(zbtest::fake::game::fileSelect().starts, 1);
         frames(1);
-        HCHECK_EQ(screens.fileSelectStarts, 1);
+        HCHECK_EQ(zbtest::fake::game::fileSelect().updates, 1);
+        HCHECK_EQ(stateId(), SGS_File);
         playData().mSaved = 0;
-        screens.fileSelectResult = 1;
+        zbtest::fake::game::fileSelect().finished = true;
+        zbtest::fake::game::fileSelect().result = 1;
+        const int resetsBefore = zbtest::fake::game::fileSelect().resets;
         frames(1);
         HCHECK_EQ(stateId(), SGS_Movie);
         HCHECK_EQ(movie.inits, 1);
         HCHECK_EQ(Play::day(), 0u);
+        // Leaving the state resets the flow before its heap goes.
+        HCHECK_EQ(zbtest::fake::game::fileSelect().resets, resetsBefore + 1);
     });
     EXPECT_CHILD_OK(r);
 }

@@ -1,0 +1,91 @@
+// The yes/no window of the three cave questions asked in play: entering a
+// cave (its name, its treasures and its feature icons), leaving it, and
+// going down to the next floor; the last two can carry a warning. The answer
+// goes back in the display member; the window then ends its scene (yes) or
+// returns to the scene it was opened over (no).
+#pragma once
+
+#include <cstdint>
+
+#include "Screen/ObjBase.h"
+#include "dr/HudSupport.h"
+
+class Q2DPane;
+
+namespace Z2DScreen {
+class Mgr_tuning;
+}
+
+namespace dr::Screen {
+class DispMemberAnaDemo;
+}
+
+namespace dr::newScreen {
+
+class ObjAnaDemo : public ::Screen::ObjBase {
+public:
+    enum Kind : std::int32_t { kEnter = 0, kLeave = 1, kGoDeeper = 2, kLeaveVariant = 3 };
+    enum Step : std::int32_t {
+        kClosed = 0,
+        kCreated = 1,
+        kWaiting = 2,
+        kChoosing = 3,
+        kClosing = 4,
+        kError = 5,
+        kWarningOnly = 6,
+    };
+    enum Cursor : std::int32_t { kYes = 0, kNo = 1 };
+    static constexpr float kSlideSeconds = 0.3f;
+    static constexpr float kSlideDistance = 800.0f;
+    static constexpr float kButtonDelay = 1.0f;
+    static constexpr float kWarningSoundDelay = 0.3f;
+    static constexpr float kErrorDelay = 0.5f;
+    static constexpr float kErrorFadeRate = 3.0f;
+
+    explicit ObjAnaDemo(const char* name_ = "ana demo screen") : ::Screen::ObjBase(name_) {}
+
+    bool doStart(const ::Screen::StartSceneArg*) override;
+    bool doEnd(const ::Screen::EndSceneArg*) override { return true; }
+    void doCreate(QKRArchive* archive) override;
+    bool doFadeIn() override;
+    void doFadeInDone() override {}
+    bool doUpdate() override;
+    void doActiveDone() override { slideTime = 0.0f; }
+    bool doFadeOut() override { return true; }
+    void doFadeOutDone() override;
+    void doDraw(Graphics& gfx) override;
+
+    dr::Screen::DispMemberAnaDemo* member = nullptr;
+    std::int32_t kind = kEnter;
+    std::int32_t step = kClosed;
+    std::int32_t warning = 0;
+    std::int32_t cursor = kYes;
+    Z2DScreen::Mgr_tuning* screen = nullptr;
+    dr::Screen::CursorMenu choice;
+    bool hasChoice = false;
+    Q2DPane* errorPane = nullptr;
+    std::uint8_t errorAlpha = 255;
+    float errorRatio = 0.0f;
+    float errorDelay = 0.0f;
+    float buttonDelay = kButtonDelay;
+    float warningSoundDelay = kWarningSoundDelay;
+    float slideOffset = kSlideDistance;
+    float slideTime = 0.0f;
+
+private:
+    void readMember();
+    void buildLayout(QKRArchive* archive);
+    void putQuestion();
+    void putCave();
+    void makeChoice();
+    void everyFrame();
+    void stepWaiting();
+    void stepChoosing();
+    void stepError();
+    bool stepClosing();
+    void close(std::uint8_t answer, std::uint32_t sound);
+    // This frame's presses of the scene manager's pad (none without one).
+    std::uint32_t pressedButtons();
+};
+
+} // namespace dr::newScreen

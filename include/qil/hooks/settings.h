@@ -1,0 +1,10 @@
+// What the file select asks of the settings overlays (pc_port/settings): the
+// New Game screen (the run rules and randomizer choices of a new run).
+#pragma once
+
+void overlay_new_game_open();
+// -1 while the screen is open; 0 backed out; 1 a standard run; 2 a
+// Permadeath run.
+int overlay_new_game_result();
+// Whether Hard was chosen.
+bool overlay_new_game_hard();

@@ -1,0 +1,29 @@
+#include "qil/CardAccess.h"
+
+#include "Game/MemoryCard.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "System.h"
+
+namespace qil {
+
+namespace {
+constexpr const char* kQilCardAccessSource = "qilCardAccess";
+constexpr std::uint32_t kNoCard = 0;
+} // namespace
+
+Game::MemoryCard::Mgr* cardManager() {
+    Game::MemoryCard::Mgr* mgr = sys ? sys->cardMgr : nullptr;
+    if (!mgr) QUTException::panic(kQilCardAccessSource, __LINE__, "Z2Assert");
+    return mgr;
+}
+
+bool cardsIdle() {
+    Game::MemoryCard::Mgr* mgr = cardManager();
+    return mgr->getQueuedCount() == 0 && mgr->MemoryCardMgr::getCardStatus() != MemoryCardMgr::kStatusBusy;
+}
+
+std::uint32_t currentCardStatus() { return cardManager()->getCardStatus(); }
+
+bool cardGone() { return cardsIdle() && currentCardStatus() == kNoCard; }
+
+} // namespace qil

@@ -1,0 +1,767 @@
+// The file-select screen: its plates, data windows, messages and effects.
+// The flow decides; the screen plays what it is told and answers whether
+// an animation or a fade has run out.
+#include "qil/FileSelectScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Game/MemoryCard.h"
+#include "Graphics.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/DispMember.h"
+#include "System.h"
+#include "Z2DScreen/Z2DScreen.h"
+#include "ZSM/WorkItem.h"
+#include "dr/CaveNames.h"
+#include "dr/ScreenUtil.h"
+#include "pc_port/bramlow_stubs/hooks/modes.h"
+#include "qil/2DGraph.h"
+#include "qil/hooks/modes.h"
+
+namespace qil::Screen::FileSelect {
+
+namespace {
+
+constexpr const char* kQilFileSelectScreenSource = "qilFileSelectScreen";
+constexpr const char* kArchiveName = "file_select.szs";
+constexpr const char* kTransformFile = "file_select.bck";
+constexpr std::uint32_t kLayoutFlags = 0x1100000;
+constexpr std::uint64_t kBlankMessage = ::Screen::tag("5479_00");
+constexpr std::uint64_t kBrokenFileText = ::Screen::tag("5508_00");
+constexpr std::uint64_t kNewFileText = ::Screen::tag("5484_00");
+constexpr std::uint32_t kMoneyShowingTotal = 10000;
+
+constexpr std::uint32_t kSeEffectLoop = 4107;
+constexpr std::uint32_t kSeFileDone = 6156;
+constexpr std::uint32_t kSeCardError = 6157;
+
+// The plates' emitter alpha: the selected plate's and the others'.
+constexpr std::uint8_t kSelectedEffectAlpha = 255;
+constexpr std::uint8_t kOtherEffectAlpha = 80;
+
+struct Range {
+    std::int32_t start, end;
+};
+// Select, release, decide of each plate frame.
+constexpr Range kPlateRanges[kSlots][3] = {
+    {{80, 106}, {130, 164}, {420, 456}},
+    {{136, 169}, {209, 235}, {420, 456}},
+    {{215, 248}, {309, 332}, {420, 456}},
+};
+constexpr Range kOpeningRange = {0, 80};
+constexpr Range kButtonsShow = {90, 106};
+constexpr Range kButtonsHide = {289, 304};
+constexpr Range kYesNoShow = {520, 543};
+constexpr Range kYesHide = {420, 456};
+constexpr Range kNoHide = {720, 733};
+constexpr Range kMessageRange = {80, 92};
+constexpr Range kDataShow = {80, 90};
+constexpr Range kDataHide = {138, 146};
+constexpr Range kDataDecide = {438, 468};
+
+// Message, yes and no of each message number; a question's yes is its own
+// id, its message the id below and its no the id above.
+constexpr const char* kStatements[11] = {"5479_00", nullptr, "5489_00", nullptr,   "5505_00", "5488_00",
+                                         "5490_00", nullptr, "5491_00", "5498_00", "5499_00"};
+constexpr const char* kQuestions[11] = {nullptr, "5486_00", nullptr, "5493_00", nullptr, nullptr,
+                                        nullptr, "5496_00", nullptr, nullptr,   nullptr};
+
+// The id `steps` groups after a seven-character message id.
+std::uint64_t stepped(const char* id, int steps) {
+    char text[8] = {};
+    for (int i = 0; i < 7; ++i) text[i] = id[i];
+    int group = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0') + steps;
+    for (int i = 3; i >= 0; --i, group /= 10) text[i] = static_cast<char>('0' + group % 10);
+    return ::Screen::tag(text);
+}
+
+// The message of a name id shown two variants up ("8399_00" as "8399_02").
+std::uint64_t secondVariant(std::uint64_t message) { return (message & ~std::uint64_t(0xFFFF)) | ::Screen::tag("02"); }
+
+std::uint64_t paneTag(const char* format, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, n);
+    return ::Screen::tag(text);
+}
+
+void setVisible(Q2DPane* pane, bool visible) {
+    if (pane) pane->setVisible(visible);
+}
+
+void setAlpha(Q2DPane* pane, std::uint8_t alpha) {
+    if (pane) pane->setAlpha(alpha);
+}
+
+void setText(Q2DPane* pane, std::uint64_t id) {
+    if (pane) pane->setUserInfo(id);
+}
+
+std::uint8_t alphaOf(float ratio) { return static_cast<std::uint8_t>(std::clamp(ratio, 0.0f, 1.0f) * 255.0f); }
+
+float ratioOf(std::uint32_t count, std::uint32_t total) {
+    return total == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(total);
+}
+
+void countDown(std::uint32_t& count) {
+    if (count != 0 && isGameTick()) --count;
+}
+
+E2DCallBack_BlinkFontColor::Colours coloursOf(Q2DPane* pane) {
+    E2DCallBack_BlinkFontColor::Colours colours;
+    if (!pane || pane->getTypeID() != Q2DPane::TypeTextBox) return colours;
+    auto* box = static_cast<Q2DTextBox*>(pane);
+    colours.character = box->getCharColor();
+    colours.gradient = box->getGradColor();
+    colours.tint1 = box->getBlack();
+    colours.tint2 = box->getWhite();
+    return colours;
+}
+
+void playOnce(PaneAnim& target) {
+    if (target.bound) {
+        target.anim.play(animRate(), Q3DFrameCtrl::kOnce, true);
+    } else {
+        target.anim.finished = true;
+    }
+}
+
+void stopAnim(PaneAnim& target) { target.anim.stop(); }
+
+bool animDone(const PaneAnim& target) { return !target.bound || target.anim.isFinish(); }
+
+} // namespace
+
+// ---- the summaries, the tint, the badge and the messages ----
+
+FileSummary summaryOf(const Game::MemoryCard::PlayerInfoHeader& header) {
+    FileSummary s;
+    s.broken = header.broken != 0;
+    s.isNew = !s.broken && header.saveCounter == 0;
+    s.day = static_cast<std::int32_t>(header.day);
+    // The header lists colours 1, 0, 2, 4, 3.
+    constexpr int kHeaderColour[5] = {1, 0, 2, 4, 3};
+    for (int i = 0; i < 5; ++i) s.creatures[kHeaderColour[i]] = static_cast<std::int32_t>(header.creatures[i]);
+    s.money = static_cast<std::int32_t>(header.money);
+    s.treasures = static_cast<std::int32_t>(header.treasures);
+    s.caveId = header.caveId;
+    s.caveFloor = static_cast<std::int32_t>(header.floor);
+    s.hours = static_cast<std::int32_t>(header.playTime / 60);
+    s.minutes = static_cast<std::int32_t>(header.playTime % 60);
+    return s;
+}
+
+// Computed in float and truncated. The sums are taken wide: a damaged save
+// can carry counts near the 32-bit limit.
+Tint plateTint(const FileSummary& s) {
+    if (!s.hasData()) return {0, 0, 0, 255};
+    const std::int32_t* c = s.creatures;
+    const std::int64_t sum = std::int64_t(c[0]) + c[1] + c[2] + c[3] + c[4] + 1;
+    const float all = static_cast<float>(sum == 0 ? 1 : sum);
+    const float bias = static_cast<float>(std::int64_t(c[4]) - c[3]) * 60.0f / all;
+    const float scale = static_cast<float>(std::max({c[1], c[0], c[2], 1}));
+    auto channel = [&](int k) {
+        const float v = static_cast<float>(c[k]) / scale * 190.0f + bias;
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    };
+    return {channel(1), channel(2), channel(0), 255};
+}
+
+const char* rulesBadgeText(std::uint32_t flags, bool randomizer) {
+    constexpr std::uint32_t kPermadeath = 0x10, kHard = 0x20, kReadWhole = 0x100;
+    if ((flags & kReadWhole) == 0) return nullptr; // a damaged slot never shows one
+    const bool rnd = randomizer;
+    const bool perma = (flags & kPermadeath) != 0;
+    const bool hard = (flags & kHard) != 0;
+    if (perma && hard) return rnd ? "RND HARD+PERMA" : "HARD + PERMA";
+    if (perma) return rnd ? "RND PERMADEATH" : "PERMADEATH";
+    if (hard) return rnd ? "RND HARD" : "HARD";
+    return rnd ? "RANDOMIZER" : nullptr;
+}
+
+MessageIds messageIds(std::uint32_t number) {
+    if (number > 10) QUTException::panic(kQilFileSelectScreenSource, __LINE__, "Z2Assert");
+    if (const char* yes = kQuestions[number]) return {stepped(yes, -1), ::Screen::tag(yes), stepped(yes, 1)};
+    return {::Screen::tag(kStatements[number]), 0, 0};
+}
+
+// ---- the copy-target cursor ----
+
+void SlideCursor::follow() {
+    if (!leftAnchor || !rightAnchor) return;
+    const Vector2f l = E2DGetPaneCenter(leftAnchor);
+    const Vector2f r = E2DGetPaneCenter(rightAnchor);
+    position = Vector2f(l.x + (r.x - l.x) * blend, l.y + (r.y - l.y) * blend);
+}
+
+void SlideCursor::step(float frameTime) {
+    const float move = 5.0f * frameTime;
+    blend = std::clamp(blend + (towardsRight ? move : -move), 0.0f, 1.0f);
+    follow();
+}
+
+// ---- the screen ----
+
+TMainScreen::TMainScreen() = default;
+
+TMainScreen::~TMainScreen() { killEffects(); }
+
+int TMainScreen::checkedSlot(int slot, int line) {
+    if (slot < 0 || slot >= kSlots) QUTException::panic(kQilFileSelectScreenSource, line, "Z2Assert");
+    return slot;
+}
+
+void TMainScreen::loadResource(QKRHeap* heap) {
+    char path[128];
+    dr::Screen::makeLanguageResName(path, sizeof path, kArchiveName);
+    QKRArchive* loaded = QKRArchive::mount(path, 1, heap, QKRArchive::kMountHead);
+    if (!loaded) QUTException::panicMissingFile(kQilFileSelectScreenSource, __LINE__, path, "Z2Assert");
+    QUTException::ReadingGameFile reading(path);
+    setArchive(loaded);
+}
+
+void TMainScreen::findPanes() {
+    for (int i = 0; i < kSlots; ++i) {
+        Plate& p = plates[i];
+        const int n = i + 1;
+        p.frame = E2DSearchPane(main, paneTag("ND%d", n));
+        p.select[0] = E2DSearchPane(main, paneTag("Pd%dsel", n));
+        p.select[1] = E2DSearchPane(main, paneTag("Pmd%dsel", n));
+        p.effectPane[0] = E2DSearchPane(main, paneTag("Pd%dselE0", n));
+        p.effectPane[1] = E2DSearchPane(main, paneTag("Pmd%dseE1", n));
+        p.icon[0] = E2DSearchPane(main, paneTag("Pd%dc", n));
+        p.icon[1] = E2DSearchPane(main, paneTag("Pmd%dc", n));
+        p.leftPos = E2DSearchPane(main, paneTag("Pposd%dl", n));
+        p.rightPos = E2DSearchPane(main, paneTag("Pposd%dr", n));
+        newFileNumbers[i] = E2DSearchPane(newWindow, paneTag("Pdata%d", n));
+        dataFileNumbers[i] = E2DSearchPane(dataWindow, paneTag("Pdata%d", n));
+    }
+    const char* answers[4] = {"T_y", "Ts_y", "T_n", "Ts_n"};
+    for (int i = 0; i < 4; ++i) answerTexts[i] = E2DSearchPane(main, ::Screen::tag(answers[i]));
+    yesNo[0] = E2DSearchPane(main, ::Screen::tag("N_y"));
+    yesNo[1] = E2DSearchPane(main, ::Screen::tag("N_n"));
+    buttonGroups[0] = E2DSearchPane(main, ::Screen::tag("Ngrpbt0"));
+    buttonGroups[1] = E2DSearchPane(main, ::Screen::tag("Ngrpbt1"));
+    messageTexts[0] = E2DSearchPane(main, ::Screen::tag("Tmsg"));
+    messageTexts[1] = E2DSearchPane(main, ::Screen::tag("Tmsgs"));
+    messageGroup = E2DSearchPane(main, ::Screen::tag("NmainMG"));
+    dataAnchor = E2DSearchPane(main, ::Screen::tag("Ndataw"));
+    newText[0] = E2DSearchPane(newWindow, ::Screen::tag("Tnewd"));
+    newText[1] = E2DSearchPane(newWindow, ::Screen::tag("Tnewds"));
+    caveName = E2DSearchPane(dataWindow, ::Screen::tag("Tananame"));
+    caveMark = E2DSearchPane(dataWindow, ::Screen::tag("Panac"));
+    treasureSlash = E2DSearchPane(dataWindow, ::Screen::tag("Ptrsla"));
+}
+
+void TMainScreen::bindAnim(PaneAnim& target, Q2DPane* pane, QKRArchive* from, std::int32_t start, std::int32_t end) {
+    main->addCallBackPane(pane, &target.anim);
+    target.anim.loadAnm(kTransformFile, from, start, end);
+    target.bound = target.anim.getAnimation() != nullptr;
+    target.anim.active = false;
+}
+
+void TMainScreen::bindAnimations(QKRArchive* from) {
+    bindAnim(opening, main, from, kOpeningRange.start, kOpeningRange.end);
+    for (int i = 0; i < kSlots; ++i) {
+        PlateAnims& a = plates[i].anims;
+        bindAnim(a.select, plates[i].frame, from, kPlateRanges[i][0].start, kPlateRanges[i][0].end);
+        bindAnim(a.release, plates[i].frame, from, kPlateRanges[i][1].start, kPlateRanges[i][1].end);
+        bindAnim(a.decide, plates[i].frame, from, kPlateRanges[i][2].start, kPlateRanges[i][2].end);
+    }
+    for (int i = 0; i < 2; ++i) {
+        bindAnim(buttonsShow[i], buttonGroups[i], from, kButtonsShow.start, kButtonsShow.end);
+        bindAnim(buttonsHide[i], buttonGroups[i], from, kButtonsHide.start, kButtonsHide.end);
+        bindAnim(yesNoShow[i], yesNo[i], from, kYesNoShow.start, kYesNoShow.end);
+    }
+    bindAnim(yesNoHide[0], yesNo[0], from, kYesHide.start, kYesHide.end);
+    bindAnim(yesNoHide[1], yesNo[1], from, kNoHide.start, kNoHide.end);
+    bindAnim(messageAnim, messageGroup, from, kMessageRange.start, kMessageRange.end);
+    bindAnim(dataShow, dataAnchor, from, kDataShow.start, kDataShow.end);
+    bindAnim(dataHide, dataAnchor, from, kDataHide.start, kDataHide.end);
+    bindAnim(dataDecide, dataAnchor, from, kDataDecide.start, kDataDecide.end);
+    main->addCallBackPane(main, &animStep);
+}
+
+// The badge's text box under each plate frame; the badge hides itself when
+// the slot has no rules to name.
+void TMainScreen::addBadges() {
+    badges = std::getenv("ZIBBET_NO_RULE_BADGE") == nullptr;
+    for (Plate& p : plates) {
+        p.badgeText = badges ? main->search(::Screen::tag("PcRB")) : nullptr;
+        if (p.badgeText && p.badgeText->getParentPane() != p.frame) p.badgeText = nullptr;
+    }
+}
+
+void TMainScreen::doSetup(QKRArchive* from) {
+    main = new Z2DScreen::Mgr_tuning;
+    main->set("file_select.blo", kLayoutFlags, from);
+    newWindow = new Z2DScreen::Mgr;
+    newWindow->set("file_select_dw_new.blo", kLayoutFlags, from);
+    dataWindow = new Z2DScreen::Mgr;
+    dataWindow->set("file_select_dw_data.blo", kLayoutFlags, from);
+    for (Z2DScreen::Mgr* layout : {static_cast<Z2DScreen::Mgr*>(main), newWindow, dataWindow})
+        E2DSetCallBackMessage(layout, layout);
+    findPanes();
+    addBadges();
+    Q2DPane* selectedLook = E2DSearchPane(main, ::Screen::tag("Tcol"));
+    selectedLook->hide();
+    for (E2DCallBack_BlinkFontColor& pulse : pulses) {
+        pulse.a = coloursOf(answerTexts[2]);
+        pulse.b = coloursOf(selectedLook);
+        pulse.active = false;
+    }
+    main->addCallBackPane(answerTexts[0], &pulses[0]);
+    main->addCallBackPane(answerTexts[2], &pulses[1]);
+    for (const Plate& p : plates) {
+        setAlpha(p.leftPos, 0);
+        setAlpha(p.rightPos, 0);
+    }
+    for (Q2DPane* text : answerTexts) setText(text, kBlankMessage);
+    for (Q2DPane* text : messageTexts) setText(text, kBlankMessage);
+    bindAnimations(from);
+    E2DSetAlphaInheritedAll(dataAnchor, true);
+    dataAnchor->setAlpha(0);
+    E2DSetAlphaInheritedAll(messageGroup, true);
+}
+
+void TMainScreen::setSummary(int slot, const FileSummary& s) { summaries[checkedSlot(slot, __LINE__)] = s; }
+
+const FileSummary& TMainScreen::summary(int slot) const { return summaries[checkedSlot(slot, __LINE__)]; }
+
+// ---- plates ----
+
+void TMainScreen::tintPlate(int slot, const Tint& tint) {
+    const GXColor colour = {tint.r, tint.g, tint.b, tint.a};
+    Plate& p = plates[slot];
+    for (Q2DPane* pane : {p.icon[0], p.icon[1], p.effectPane[0], p.effectPane[1]}) {
+        if (pane && pane->getTypeID() == Q2DPane::TypePicture) static_cast<Q2DPicture*>(pane)->setWhite(colour);
+    }
+    for (int twin = 0; twin < 2; ++twin) p.effectOf(twin).setEnvColor(tint.r, tint.g, tint.b);
+}
+
+void TMainScreen::refreshPlate(int slot) {
+    const FileSummary& s = summaries[slot];
+    Plate& p = plates[slot];
+    setVisible(p.effectPane[0], s.hasData());
+    setVisible(p.effectPane[1], s.hasData());
+    tintPlate(slot, plateTint(s));
+    if (p.badgeText) setVisible(p.badgeText, rulesBadgeText(rules_slot_flags(slot), rnd_enabled()) != nullptr);
+}
+
+void TMainScreen::refreshPlates() {
+    for (int i = 0; i < kSlots; ++i) refreshPlate(i);
+}
+
+Vector2f TMainScreen::plateCentre(int slot, int twin) const { return E2DGetPaneCenter(plates[slot].select[twin]); }
+
+void TMainScreen::createPlateEffects() {
+    for (int i = 0; i < kSlots; ++i) {
+        for (int twin = 0; twin < 2; ++twin) {
+            efx2d::TForever& effect = plates[i].effectOf(twin);
+            effect.forceKill();
+            efx2d::Arg at(plateCentre(i, twin));
+            effect.create(&at);
+            const Tint tint = plateTint(summaries[i]);
+            effect.setEnvColor(tint.r, tint.g, tint.b);
+        }
+    }
+}
+
+void TMainScreen::killEffects() {
+    for (SlideCursor& c : cursors) c.effect.forceKill();
+    copyStreak.forceKill();
+    copyStreakShadow.forceKill();
+    deleting.forceKill();
+    deletingShadow.forceKill();
+    for (Plate& p : plates) {
+        p.effect.forceKill();
+        p.effectShadow.forceKill();
+    }
+    effectRunning = false;
+}
+
+void TMainScreen::selectFile(int slot) {
+    checkedSlot(slot, __LINE__);
+    PlateAnims& a = plates[slot].anims;
+    playOnce(a.select);
+    stopAnim(a.release);
+    stopAnim(a.decide);
+    createPlateEffects();
+    for (int i = 0; i < kSlots; ++i) {
+        const std::uint8_t alpha = i == slot ? kSelectedEffectAlpha : kOtherEffectAlpha;
+        plates[i].effect.setAlpha(alpha);
+        plates[i].effectShadow.setAlpha(alpha);
+    }
+}
+
+void TMainScreen::leaveFile(int slot) {
+    PlateAnims& a = plates[checkedSlot(slot, __LINE__)].anims;
+    stopAnim(a.select);
+    playOnce(a.release);
+    stopAnim(a.decide);
+}
+
+void TMainScreen::decideFile(int slot) {
+    PlateAnims& a = plates[checkedSlot(slot, __LINE__)].anims;
+    stopAnim(a.select);
+    stopAnim(a.release);
+    playOnce(a.decide);
+}
+
+bool TMainScreen::isFileDecideDone(int slot) const {
+    return animDone(plates[checkedSlot(slot, __LINE__)].anims.decide);
+}
+
+bool TMainScreen::isFileLeaveDone(int slot) const {
+    return animDone(plates[checkedSlot(slot, __LINE__)].anims.release);
+}
+
+void TMainScreen::decideEffect(int slot) {
+    checkedSlot(slot, __LINE__);
+    Q2DPane* pane = plates[slot].select[0];
+    const Vector2f centre = E2DGetPaneCenter(pane);
+    const pc_mtx34& m = pane->getGlobalMtx();
+    std::printf("[PC Port] Filedecide id=%d pos=(%.1f, %.1f) m=(%.3f %.3f %.1f / %.3f %.3f %.1f)\n", slot, centre.x,
+                centre.y, m[0][0], m[0][1], m[0][3], m[1][0], m[1][1], m[1][3]);
+    efx2d::TSimple2 burst;
+    burst.setGroup(1);
+    burst.mEffectIds[0] = 2;
+    burst.mEffectIds[1] = 3;
+    efx2d::Arg at(centre);
+    burst.create(&at);
+    for (Plate& p : plates) {
+        p.effect.fade();
+        p.effectShadow.fade();
+    }
+}
+
+void TMainScreen::markBroken(int slot) {
+    checkedSlot(slot, __LINE__);
+    ZSM::playSystemSe(kSeCardError);
+    summaries[slot].broken = true;
+    refreshPlates();
+}
+
+void TMainScreen::finishDelete(int slot) {
+    checkedSlot(slot, __LINE__);
+    const Tint old = plateTint(summaries[slot]);
+    efx2d::ArgColor plateAt(plateCentre(slot, 0), old.r, old.g, old.b);
+    efx2d::ArgColor shadowAt(plateCentre(slot, 1), old.r, old.g, old.b);
+    efx2d::FileSelect::T2DFiledelete burst;
+    burst.mEffectIds[0] = 4;
+    burst.create(&plateAt);
+    efx2d::FileSelect::T2DFiledeleteM shadowBurst;
+    shadowBurst.mEffectIds[0] = 5;
+    shadowBurst.create(&shadowAt);
+    ZSM::playSystemSe(kSeFileDone);
+    summaries[slot].broken = false;
+    summaries[slot].isNew = true;
+    refreshPlates();
+}
+
+void TMainScreen::finishCopy(int from, int to) {
+    checkedSlot(from, __LINE__);
+    checkedSlot(to, __LINE__);
+    summaries[to] = summaries[from];
+    refreshPlates();
+    const Tint tint = plateTint(summaries[to]);
+    efx2d::ArgColor at(plateCentre(to, 0), tint.r, tint.g, tint.b);
+    efx2d::FileSelect::T2DFilecopied burst;
+    burst.mEffectIds[0] = 9;
+    burst.create(&at);
+    ZSM::playSystemSe(kSeFileDone);
+}
+
+// ---- copy and delete effects ----
+
+void TMainScreen::startDeleteEffect(int slot) {
+    checkedSlot(slot, __LINE__);
+    efx2d::Arg plateAt(plateCentre(slot, 0));
+    efx2d::Arg shadowAt(plateCentre(slot, 1));
+    deleting.create(&plateAt);
+    deletingShadow.create(&shadowAt);
+    effectRunning = true;
+}
+
+void TMainScreen::startCopyEffect(int from, int to) {
+    checkedSlot(from, __LINE__);
+    checkedSlot(to, __LINE__);
+    const Tint tint = plateTint(summaries[from]);
+    efx2d::FileSelect::ArgFilecopy plates0(plateCentre(from, 0), plateCentre(to, 0), tint.r, tint.g, tint.b);
+    efx2d::FileSelect::ArgFilecopy plates1(plateCentre(from, 1), plateCentre(to, 1), tint.r, tint.g, tint.b);
+    copyStreak.create(&plates0);
+    copyStreakShadow.create(&plates1);
+    effectRunning = true;
+}
+
+void TMainScreen::stopCopyEffect() {
+    copyStreak.fade();
+    copyStreakShadow.fade();
+    effectRunning = false;
+}
+
+void TMainScreen::stopDeleteEffect() {
+    deleting.fade();
+    deletingShadow.fade();
+    effectRunning = false;
+}
+
+void TMainScreen::setupCopyCursors(int leftSlot, int rightSlot) {
+    checkedSlot(leftSlot, __LINE__);
+    checkedSlot(rightSlot, __LINE__);
+    cursors[0].leftAnchor = plates[leftSlot].leftPos;
+    cursors[0].rightAnchor = plates[rightSlot].leftPos;
+    cursors[1].leftAnchor = plates[leftSlot].rightPos;
+    cursors[1].rightAnchor = plates[rightSlot].rightPos;
+    for (SlideCursor& c : cursors) {
+        c.blend = 0.0f;
+        c.towardsRight = false;
+        c.follow();
+        c.effect.forceKill();
+        c.effect.create(nullptr);
+    }
+}
+
+void TMainScreen::setCursorLeft() {
+    for (SlideCursor& c : cursors) c.towardsRight = false;
+}
+
+void TMainScreen::setCursorRight() {
+    for (SlideCursor& c : cursors) c.towardsRight = true;
+}
+
+void TMainScreen::stopCursorEffects() {
+    for (SlideCursor& c : cursors) c.effect.fade();
+}
+
+// ---- messages, choice, buttons ----
+
+void TMainScreen::setTexts(std::uint64_t message, std::uint64_t yes, std::uint64_t no) {
+    for (Q2DPane* text : messageTexts) setText(text, message);
+    setText(answerTexts[0], yes);
+    setText(answerTexts[1], yes);
+    setText(answerTexts[2], no);
+    setText(answerTexts[3], no);
+}
+
+void TMainScreen::showYesNo() {
+    if (presenting & kYesNoShown) return;
+    presenting |= kYesNoShown;
+    for (int i = 0; i < 2; ++i) {
+        stopAnim(yesNoHide[i]);
+        playOnce(yesNoShow[i]);
+    }
+}
+
+void TMainScreen::hideYesNo() {
+    if (!(presenting & kYesNoShown)) return;
+    presenting &= ~kYesNoShown;
+    for (int i = 0; i < 2; ++i) {
+        stopAnim(yesNoShow[i]);
+        playOnce(yesNoHide[i]);
+        pulses[i].active = false;
+    }
+}
+
+void TMainScreen::showMessage(std::uint32_t number) {
+    const MessageIds ids = messageIds(number);
+    messageNumber = number;
+    if (ids.isQuestion()) {
+        setTexts(ids.message, ids.yes, ids.no);
+        showYesNo();
+    } else {
+        setTexts(ids.message, kBlankMessage, kBlankMessage);
+    }
+    presenting |= kMessageShown;
+    messageCount = messageTotal = framesOf(kMessageFadeSeconds);
+    playOnce(messageAnim);
+}
+
+void TMainScreen::endMessage() {
+    if (presenting & kMessageShown) {
+        presenting &= ~kMessageShown;
+        messageCount = messageTotal = framesOf(kMessageFadeSeconds);
+    }
+    hideYesNo();
+}
+
+bool TMainScreen::isMessageClosed() const { return !(presenting & kMessageShown) && messageCount == 0; }
+
+void TMainScreen::setYesNo(bool yes) {
+    yesChosen = yes;
+    E2DCallBack_BlinkFontColor& chosen = pulses[yes ? 0 : 1];
+    chosen.active = true;
+    chosen.blink.value = 0.0f;
+    chosen.blink.rising = true;
+    chosen.blink.holdAtZero = false;
+    chosen.blink.step = 3.3333333f * dr::Screen::frameTime();
+    E2DCallBack_BlinkFontColor& other = pulses[yes ? 1 : 0];
+    other.blink.rising = false;
+    other.blink.holdAtZero = true;
+}
+
+void TMainScreen::showButtons() {
+    if (presenting & kButtonsShown) return;
+    presenting |= kButtonsShown;
+    for (int i = 0; i < 2; ++i) {
+        stopAnim(buttonsHide[i]);
+        playOnce(buttonsShow[i]);
+    }
+}
+
+void TMainScreen::hideButtons() {
+    if (!(presenting & kButtonsShown)) return;
+    presenting &= ~kButtonsShown;
+    for (int i = 0; i < 2; ++i) {
+        stopAnim(buttonsShow[i]);
+        playOnce(buttonsHide[i]);
+    }
+}
+
+// ---- data windows ----
+
+void TMainScreen::fillNewWindow(int slot, std::uint64_t text) {
+    setText(newText[0], text);
+    setText(newText[1], text);
+    for (int i = 0; i < kSlots; ++i) setVisible(newFileNumbers[i], i == slot);
+}
+
+void TMainScreen::fillDataWindow(int slot) {
+    const FileSummary& s = summaries[slot];
+    for (int i = 0; i < kSlots; ++i) setVisible(dataFileNumbers[i], i == slot);
+    setVisible(treasureSlash, static_cast<std::uint32_t>(s.money) >= kMoneyShowingTotal);
+    const bool known = dr::newScreen::isKnownCave(s.caveId);
+    setVisible(caveMark, known);
+    if (known) setText(caveName, secondVariant(dr::newScreen::findCaveNameMessage(s.caveId)));
+}
+
+void TMainScreen::showDataWindow(int slot) {
+    dataWindowFile = checkedSlot(slot, __LINE__);
+    const FileSummary& s = summaries[slot];
+    if (s.broken) {
+        fillNewWindow(slot, kBrokenFileText);
+    } else if (s.isNew) {
+        fillNewWindow(slot, kNewFileText);
+    } else {
+        fillDataWindow(slot);
+    }
+    if (presenting & kDataWindowShown) return;
+    presenting |= kDataWindowShown;
+    stopAnim(dataHide);
+    stopAnim(dataDecide);
+    playOnce(dataShow);
+}
+
+void TMainScreen::hideDataWindow() {
+    if (!(presenting & kDataWindowShown)) return;
+    presenting &= ~kDataWindowShown;
+    stopAnim(dataShow);
+    playOnce(dataHide);
+}
+
+void TMainScreen::hideDataWindowDecided() {
+    presenting &= ~kDataWindowShown;
+    stopAnim(dataShow);
+    stopAnim(dataHide);
+    playOnce(dataDecide);
+}
+
+bool TMainScreen::isDataWindowAnimDone() const { return animDone(dataHide); }
+
+// ---- phases ----
+
+void TMainScreen::doOpen(ArgOpen*) {
+    playOnce(opening);
+    fadeMode = kFadeIn;
+    fadeCount = fadeTotal = framesOf(kFadeSeconds);
+    for (const Plate& p : plates) {
+        setAlpha(p.select[0], 255);
+        setAlpha(p.select[1], 255);
+    }
+    setAlpha(dataAnchor, 0);
+    refreshPlates();
+    presenting = 0;
+    effectRunning = false;
+    messageCount = 0;
+    setAlpha(messageGroup, 0);
+}
+
+bool TMainScreen::doUpdateOpening() {
+    main->animate();
+    main->update();
+    countDown(fadeCount);
+    return animDone(opening) && fadeCount == 0;
+}
+
+void TMainScreen::doEnterWait() {
+    stopAnim(opening);
+    highlightCount = highlightTotal = framesOf(kFadeSeconds);
+    createPlateEffects();
+    fadeMode = kNoFade;
+}
+
+void TMainScreen::stepFades() {
+    countDown(highlightCount);
+    const std::uint8_t highlight = alphaOf(1.0f - ratioOf(highlightCount, highlightTotal));
+    for (const Plate& p : plates) {
+        setAlpha(p.select[0], highlight);
+        setAlpha(p.select[1], highlight);
+    }
+    countDown(messageCount);
+    const float shown = ratioOf(messageCount, messageTotal);
+    setAlpha(messageGroup, alphaOf((presenting & kMessageShown) ? 1.0f - shown : shown));
+}
+
+bool TMainScreen::doUpdateWaiting() {
+    main->animate();
+    for (SlideCursor& c : cursors) c.step(dr::Screen::frameTime());
+    stepFades();
+    if (summaries[dataWindowFile].hasData()) {
+        dataWindow->update();
+    } else {
+        newWindow->update();
+    }
+    main->update();
+    if (effectRunning) ZSM::playSystemSe(kSeEffectLoop);
+    return false;
+}
+
+void TMainScreen::doClose(ArgClose*) {
+    fadeMode = kFadeOut;
+    fadeCount = fadeTotal = framesOf(kFadeSeconds);
+    for (const Plate& p : plates) {
+        setAlpha(p.select[0], 0);
+        setAlpha(p.select[1], 0);
+    }
+}
+
+bool TMainScreen::doUpdateClosing() {
+    main->animate();
+    main->update();
+    countDown(fadeCount);
+    return fadeCount == 0;
+}
+
+void TMainScreen::doDismiss() {
+    killEffects();
+    presenting = 0;
+    fadeMode = kNoFade;
+    messageCount = 0;
+}
+
+void TMainScreen::doDraw() {
+    Graphics* graphics = sys ? sys->currentGraphics : nullptr;
+    if (!graphics || !main) return;
+    graphics->orthoGraph.setPort();
+    main->draw(*graphics, graphics->orthoGraph);
+    if (presenting & kDataWindowShown || !animDone(dataHide)) {
+        Z2DScreen::Mgr* shown = summaries[dataWindowFile].hasData() ? dataWindow : newWindow;
+        shown->draw(*graphics, graphics->orthoGraph);
+    }
+}
+
+} // namespace qil::Screen::FileSelect

@@ -1,0 +1,89 @@
+#include "tests/support/sample_disc_ana_demo.h"
+
+#include <string>
+
+#include "tests/support/layout_record_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/scrn_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+namespace {
+
+using namespace ana_demo_layout;
+
+std::vector<uint8_t> pane(const std::string& tag, float x, float y, float w = 8, float h = 8) {
+    Pan2Fields f;
+    f.tag = tag;
+    f.x = x, f.y = y, f.width = w, f.height = h;
+    return write_pan2(f);
+}
+
+std::vector<uint8_t> text(const std::string& tag, float x, float y) {
+    Tbx2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = 240, f.pane.height = 24;
+    f.charColor = f.gradColor = {240, 240, 240, 255};
+    f.text = "";
+    return write_tbx2(f);
+}
+
+// One choice of the yes/no pair: its item, its text and its two cursor
+// anchors.
+void choiceItem(ScrnWriter& w, const std::string& item, const std::string& label, const std::string& left,
+                const std::string& right, float y) {
+    w.block(pane(item, kWindowX + 80, y, 200, 30));
+    w.block(text(label, kWindowX + 100, y));
+    w.block(pane(left, kWindowX + 70, y + 12));
+    w.block(pane(right, kWindowX + 290, y + 12));
+}
+
+std::vector<uint8_t> entryLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(pane("Nwindow", kWindowX, kWindowY, 440, 200));
+    w.block(text("h_title", kWindowX + 20, kWindowY + 10));
+    w.block(text("ana_name", kWindowX + 20, kWindowY + 40));
+    for (int n = 0; n < 4; ++n)
+        w.block(pane("Picon0" + std::to_string(n), kWindowX + 20 + 40 * n, kWindowY + 70, 32, 32));
+    choiceItem(w, "nu_00", "h_00", "il00", "ir00", kYesY);
+    choiceItem(w, "nu_01", "h_01", "il01", "ir01", kNoY);
+    w.block(pane("s_00", kWindowX + 100, kYesY));
+    w.block(pane("s_01", kWindowX + 100, kNoY));
+    w.block(pane("Nerror", kWindowX, kWindowY + 160, 440, 40));
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> questionLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(pane("Nmenu00", kWindowX, kWindowY, 440, 200));
+    w.block(pane("Nmenu01", kWindowX, kWindowY, 440, 200));
+    w.block(pane("Nmenu02", kWindowX, kWindowY, 440, 200));
+    w.block(text("T_title1", kWindowX + 20, kWindowY + 10));
+    w.block(text("Tm00q", kWindowX + 20, kWindowY + 40));
+    choiceItem(w, "Nm00y", "Tm00y", "Pm00y_il", "Pm00y_ir", kYesY);
+    choiceItem(w, "Nm00n", "Tm00n", "Pm00n_il", "Pm00n_ir", kNoY);
+    w.block(pane("Nerror", kWindowX, kWindowY + 160, 440, 40));
+    w.mark("EXT1");
+    return w.build();
+}
+
+} // namespace
+
+std::vector<uint8_t> ana_demo_rarc() {
+    RarcWriter w("res_ana_demo");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("ana_demo.blo", entryLayout());
+    scrn.file("info_window.blo", questionLayout());
+    scrn.file("warning_me_zibbi.blo", questionLayout());
+    return w.build();
+}
+
+std::vector<SampleDiscFile> sample_ana_demo_files() {
+    return {{"new_screen/eng/res_ana_demo.szs", yaz0_compress(ana_demo_rarc())}};
+}
+
+} // namespace zbtest
