@@ -162,6 +162,7 @@ public:
 
 protected:
     void decideFader(bool keep);
+    void releaseEnvSounds();
     void startMusic();
     void applyModeFactor();
     void releaseDippedMusic();

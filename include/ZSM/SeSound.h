@@ -40,8 +40,8 @@ public:
     void setDistanceParm(const ZSGame::SoundTable::CategoryPrm& record);
 
     float calcDistanceVolume(float maxDistance, uint8_t mode) override;
-    void setup(QAISound** holder, const QAIPositionRecord* position, uint32_t id, uint32_t fadeTime,
-               uint8_t camera, const QAISoundInfo* info) override;
+    void setup(QAISound** holder, const QAIPositionRecord* position, uint32_t id, uint32_t fadeTime, uint8_t camera,
+               const QAISoundInfo* info) override;
     void on3DUpdate(uint8_t) override {}
     void set3DPan(uint8_t frames) override;
     void set3DSurround(uint8_t frames) override;

@@ -41,8 +41,7 @@ void MiddleBossSeq::exec() {
     // The audio thread may restart the count meanwhile: only a value still
     // the one read is moved on.
     uint16_t count = readCount.load(std::memory_order_relaxed);
-    while (count != kIdle && !readCount.compare_exchange_weak(count, uint16_t(count + 1), std::memory_order_relaxed)) {
-    }
+    while (count != kIdle && !readCount.compare_exchange_weak(count, uint16_t(count + 1), std::memory_order_relaxed)) {}
 }
 
 void MiddleBossSeq::request(RequestKind kind, int16_t value) {

@@ -70,7 +70,8 @@ void forEachSound(ZSSystem::EnvSeMgr& list, F&& step) {
 
 void flattenPlaced(ZSSystem::EnvSeMgr& list) {
     forEachSound(list, [](ZSSystem::EnvSeBase& sound) {
-        if (sound.getKindTag() == ZSM::kPlacedEnvSeTag) static_cast<ZSM::EnvSe_Perspective_AvoidY&>(sound).avoidHeight = 0;
+        if (sound.getKindTag() == ZSM::kPlacedEnvSeTag)
+            static_cast<ZSM::EnvSe_Perspective_AvoidY&>(sound).avoidHeight = 0;
     });
 }
 

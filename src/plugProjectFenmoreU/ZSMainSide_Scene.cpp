@@ -221,8 +221,23 @@ Scene_Game::~Scene_Game() {
         delete link->getObject();
     }
     delete extraEnv;
+    releaseEnvSounds();
     delete envSeList;
     delete chorus;
+}
+
+// The environment sounds still playing are stopped and let go of before
+// the list goes: the library must not write the handle slot of a sound
+// that is gone.
+void Scene_Game::releaseEnvSounds() {
+    if (!envSeList) return;
+    for (QSULink<ZSSystem::EnvSeBase>* link = envSeList->list.getFirst(); link; link = link->getNext()) {
+        QAISound* sound = link->getObject()->handle;
+        if (!sound) continue;
+        sound->stop(0);
+        sound->releaseHolder();
+        link->getObject()->handle = nullptr;
+    }
 }
 
 void Scene_Game::setEnvSeList(ZSSystem::EnvSeMgr* list) {

@@ -103,18 +103,19 @@ float SeSound::curveVolume(float d, uint8_t mode) const {
     return categories->record(uint8_t((id >> 12) & 15)).calcVolume(d, mode);
 }
 
-// The listener's camera volume times, and the scene's echo set; 1 for a
-// sound whose object is gone.
+// The listener's camera volume, and the current scene's echo set; 1 for a
+// sound whose object is gone, 0 while only the global scene is there.
 float SeSound::sceneFactor() {
     if (belongsToObject() && !owner) return 1.0f;
     ZSSystem::SceneMgr* mgr = ZSSystem::sceneMgr;
     if (!mgr) QUTException::panic(kZSMainSide_SoundGameHeader, 467, "Z2Assert");
     if (!mgr->endScene) QUTException::panic(kZSMainSide_SoundSceneHeader, 161, "Z2Assert");
     SceneBase* end = mgr->endScene->asGameSoundScene();
-    float c = end ? end->getCameraVolume(listenerNo) : 1.0f;
+    const float c = end ? end->getCameraVolume(listenerNo) : 1.0f;
+    // Only the global scene answers 0: no scene of play hears the effect.
     if (c == 0.0f) {
         logSilentCamera(id);
-        c = kSilentCameraVolume;
+        return kSilentCameraVolume;
     }
     if (!mgr->root) QUTException::panic(kZSMainSide_SoundSceneHeader, 207, "Z2Assert");
     ZSSystem::Scene* current = mgr->root->child;

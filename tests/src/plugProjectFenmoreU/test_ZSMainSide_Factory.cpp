@@ -85,10 +85,10 @@ TEST(BossSeq, TheFiltersBySectionAnswerRefuseAndClearTheHold) {
         int32_t hold;
         bool holdCleared;
     } cases[] = {
-        {false, 1, 1, 0xFFFF, 0, false},  {false, 8, 2, 0xFFFF, 0, false}, {false, 8, 10, 10, 180, true},
-        {false, 0, 9, 9, 180, false},     {false, 0, 11, 11, 0, true},     {false, 0, 2, 2, 0, false},
-        {true, 5, 12, 0xFFFF, 0, false},  {true, 5, 13, 13, 180, true},    {true, 5, 9, 9, 0, false},
-        {true, 9, 9, 0xFFFF, 0, false},   {true, 9, 12, 12, 180, true},    {true, 0, 2, 2, 0, false},
+        {false, 1, 1, 0xFFFF, 0, false}, {false, 8, 2, 0xFFFF, 0, false}, {false, 8, 10, 10, 180, true},
+        {false, 0, 9, 9, 180, false},    {false, 0, 11, 11, 0, true},     {false, 0, 2, 2, 0, false},
+        {true, 5, 12, 0xFFFF, 0, false}, {true, 5, 13, 13, 180, true},    {true, 5, 9, 9, 0, false},
+        {true, 9, 9, 0xFFFF, 0, false},  {true, 9, 12, 12, 180, true},    {true, 0, 2, 2, 0, false},
         {true, 3, 4, 0xFFFF, 0, false},
     };
     for (const Case& c : cases) {
@@ -180,7 +180,7 @@ TEST(SceneFactory, TheBattleMusicsByNameAndNoOther) {
         delete seq;
     }
     expectSceneFactoryStop([] { ZSM::SceneMgr::battleMusicFor("x_boss.bms", QAISoundInfo{}); }, kSceneFactoryFile, 403,
-                      "another name");
+                           "another name");
 }
 
 TEST(SceneFactory, EachDescriptionGetsItsSceneClass) {
@@ -190,10 +190,10 @@ TEST(SceneFactory, EachDescriptionGetsItsSceneClass) {
         bool cave;
         Kind scene;
     } cases[] = {
-        {0, false, Kind::Global},     {1, false, Kind::Ground},      {4, false, Kind::Ground},
-        {20, false, Kind::Ground},    {5, false, Kind::NoObjects},   {5, true, Kind::Cave},
-        {6, false, Kind::Challenge},  {7, true, Kind::Challenge},    {11, false, Kind::WorldMap},
-        {12, false, Kind::WorldMap},  {13, false, Kind::Zukan},      {8, false, Kind::NoObjects},
+        {0, false, Kind::Global},     {1, false, Kind::Ground},    {4, false, Kind::Ground},
+        {20, false, Kind::Ground},    {5, false, Kind::NoObjects}, {5, true, Kind::Cave},
+        {6, false, Kind::Challenge},  {7, true, Kind::Challenge},  {11, false, Kind::WorldMap},
+        {12, false, Kind::WorldMap},  {13, false, Kind::Zukan},    {8, false, Kind::NoObjects},
         {19, false, Kind::NoObjects}, {2, true, Kind::Cave},
     };
     for (const Case& c : cases) {
@@ -212,7 +212,8 @@ TEST(SceneFactory, CaveFloorsPlaceTheirIdsAndTheDeepFloorsRepeatTheLast) {
     for (uint8_t floor : {uint8_t(11), uint8_t(12), uint8_t(255)}) {
         const ZSM::CaveFloorIds ids = ZSM::caveFloorEnvSeIds(floor);
         ASSERT_EQ(ids.count, 3);
-        EXPECT_EQ(std::vector<uint32_t>(ids.ids, ids.ids + 3), (std::vector<uint32_t>{16425, 16423, 16421})) << int(floor);
+        EXPECT_EQ(std::vector<uint32_t>(ids.ids, ids.ids + 3), (std::vector<uint32_t>{16425, 16423, 16421}))
+            << int(floor);
     }
 }
 
@@ -312,8 +313,24 @@ TEST(SeSound, TheCameraVolumeScalesAndASilentOneGivesVolumeZeroOnce) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(scene.asked, (std::vector<uint8_t>{1, 1, 1, 1}));
     size_t lines = 0;
-    for (size_t at = out.find("played silent"); at != std::string::npos; at = out.find("played silent", at + 1)) ++lines;
+    for (size_t at = out.find("played silent"); at != std::string::npos; at = out.find("played silent", at + 1))
+        ++lines;
     EXPECT_EQ(lines, 1u) << out;
+}
+
+// Between sections the global scene is the only one: its camera volume of
+// 0 silences an effect, which asks for no current scene then.
+TEST(SeSound, AnEffectBetweenSectionsIsSilentRatherThanAStop) {
+    ZSSystem::SceneMgr mgr;
+    ZSM::Scene_Global global(ZSSystem::Scene::kNoWaveScene, new ZSGame::SceneInfo);
+    mgr.root = &global;
+    mgr.endScene = &global;
+    ZSSystem::sceneMgr = &mgr;
+    Effect e;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(e.se.calcDistanceVolume(0.0f, 0), 0.0f);
+    testing::internal::GetCapturedStdout();
+    ZSSystem::sceneMgr = nullptr;
 }
 
 TEST(SeSound, TheDryMixAndTheScenesEchoAreSetAsTheVolumeIs) {

@@ -180,8 +180,8 @@ TEST_F(GameScenes, ABattlesEndAsksForPartOneOrStopsTheBossFloorsMusic) {
         int16_t request;
         size_t stops;
     } cases[] = {
-        {false, true, 2, 1, 0},  {false, true, 8, 1, 0}, {false, true, 4, -1, 0}, {false, false, 2, -1, 0},
-        {true, true, 2, 1, 0},   {true, false, 2, -1, 1},
+        {false, true, 2, 1, 0},   {false, true, 8, 1, 0}, {false, true, 4, -1, 0},
+        {false, false, 2, -1, 0}, {true, true, 2, 1, 0},  {true, false, 2, -1, 1},
     };
     for (const Case& c : cases) {
         std::unique_ptr<ZSGame::ZibScene> scene(
@@ -306,6 +306,23 @@ TEST_F(GameScenes, EachDescriptionGetsItsEnvironmentSounds) {
         EXPECT_EQ(game->extraEnv != nullptr, c.nearest) << c.what;
         root.child = nullptr;
     }
+}
+
+// A scene that ends stops the environment sounds it still plays and lets go
+// of them, so that the library never writes into a list that is gone.
+TEST_F(GameScenes, AnEndingSceneStopsAndLetsGoOfItsEnvironmentSounds) {
+    RecordingSound sound;
+    {
+        std::unique_ptr<ZSGame::ZibScene> scene(make(ground(1)));
+        auto& field = dynamic_cast<ZSM::Scene_Ground&>(*scene);
+        ASSERT_NE(field.envSeList, nullptr);
+        ZSSystem::EnvSeBase* first = field.envSeList->list.getFirst()->getObject();
+        first->handle = &sound;
+        sound.holder = &first->handle;
+        root.child = nullptr;
+    }
+    EXPECT_EQ(sound.stops, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(sound.holder, nullptr);
 }
 
 TEST_F(GameScenes, APlacedSoundStartsOnlyAmongTheNearestAndTakesItsRing) {
