@@ -503,3 +503,13 @@ float vrDipSecondsForTests() { return g_vrDipSeconds; }
 void resetVrDipForTests() { g_vrDipSeconds = 0.0f; }
 
 } // namespace ZSM
+
+namespace ZSGame {
+
+bool ZibSceneMgr::isIdleVoiceAllowed() {
+    if (!get()) return sHasScene && sScene.calm;
+    ZSM::Scene_Game* scene = ZSM::currentGameScene();
+    return scene && scene->isIdleVoiceAllowed();
+}
+
+} // namespace ZSGame

@@ -308,6 +308,41 @@ TEST_F(GameScenes, EachDescriptionGetsItsEnvironmentSounds) {
     }
 }
 
+// An idle voice is allowed three times in ten, never on a boss floor, and
+// with a boss music only while it rests in its first section.
+TEST_F(GameScenes, IdleVoicesAreRareAndQuietWhileABossMusicMoves) {
+    struct Case {
+        const char* what;
+        int floorKind;
+        bool bossMusic;
+        int32_t section;
+        bool ever;
+    } cases[] = {
+        {"an ordinary floor", ZSGame::CaveFloorInfo::kOrdinaryFloor, false, 0, true},
+        {"the boss music resting", ZSGame::CaveFloorInfo::kOrdinaryFloor, true, 0, true},
+        {"the boss music in section 3", ZSGame::CaveFloorInfo::kOrdinaryFloor, true, 3, false},
+        {"a boss floor", ZSGame::CaveFloorInfo::kBossFloor, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ZSGame::ZibScene> scene(make(cave(0, c.floorKind)));
+        auto& floor = dynamic_cast<ZSM::Scene_Cave&>(*scene);
+        floor.appendSeq(new SceneSeq("cavesoil.bms", ZSSystem::SeqBase::kAuto));
+        if (c.bossMusic) {
+            auto* music = new ZSM::MiddleBossSeq("m_boss.bms", QAISoundInfo{}, nullptr);
+            music->port.lastTaken = c.section;
+            floor.appendSeq(music);
+        }
+        int allowed = 0;
+        for (int i = 0; i < 1000; ++i) allowed += floor.isIdleVoiceAllowed() ? 1 : 0;
+        if (c.ever) {
+            EXPECT_NEAR(allowed, 300, 60) << c.what;
+        } else {
+            EXPECT_EQ(allowed, 0) << c.what;
+        }
+        root.child = nullptr;
+    }
+}
+
 // A scene that ends stops the environment sounds it still plays and lets go
 // of them, so that the library never writes into a list that is gone.
 TEST_F(GameScenes, AnEndingSceneStopsAndLetsGoOfItsEnvironmentSounds) {
