@@ -1,6 +1,7 @@
 // The game's sound scenes: what each kind makes with itself, does as it
 // starts, runs a frame, pauses and ends, and how it answers the creature
 // sounds' questions.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +54,7 @@ constexpr uint32_t kCaptainLoops[] = {10347, 10242};
 constexpr uint32_t kZibbiLoops[] = {10366, 10367, 10368, 10369, 10370, 10371, 10372, 10373, 10374};
 
 float g_vrDipSeconds = 0.0f;
+std::atomic<bool> g_unknownGroundLogged{false};
 
 // The id's kind must be an effect's: the other three stop the program.
 void needEffectId(uint32_t id) {
@@ -401,10 +403,14 @@ void Scene_Ground::exec() {
 
 // ----------------------------------------------------------- cave scenes
 
+// The value comes from the floor's parameter file: one the table does not
+// know is told once and heard as an ordinary scene, not a stop.
 float Scene_Cave::echoOfMapValue(int32_t mapValue) {
     if (mapValue >= 0 && mapValue <= 3) return 1.0f;
     if (mapValue == 4 || mapValue == 5) return 0.0f;
-    sceneStop(kZSMainSide_SceneSource, 953);
+    if (!g_unknownGroundLogged.exchange(true, std::memory_order_relaxed))
+        std::printf("[ZSScene] cave floor ground %d is none of 0-5: heard with the ordinary echo\n", int(mapValue));
+    return kDefaultEcho;
 }
 
 Scene_Cave::Scene_Cave(uint8_t waveScene, ZSGame::SceneInfo* description)

@@ -1,5 +1,5 @@
 // The game's sound scenes: when creature sounds may start, the
-// encyclopedia's categories, the caves' echo, the boss battles' music, the
+// encyclopedia's categories, the caves' echo (an unknown ground too), the boss battles' music, the
 // music a cutscene left dipped, the single-player camera factor, and the
 // environment sounds each description gets.
 #include <gtest/gtest.h>
@@ -148,7 +148,18 @@ TEST_F(GameScenes, EchoByTheCavesGroundAndTheOrdinaryScenes) {
     std::unique_ptr<ZSGame::ZibScene> plain(make(ground(8)));
     EXPECT_FLOAT_EQ(dynamic_cast<ZSM::SceneBase&>(*plain).getEchoLevel(), 0.08f);
     root.child = nullptr;
-    expectSceneStop([&] { make(cave(6)); }, "src/plugProjectFenmoreU/ZSMainSide_Scene", 953, "map value 6");
+    // A ground the floor's file should not hold is heard as an ordinary
+    // scene, with a line.
+    testing::internal::CaptureStdout();
+    for (int32_t unknown : {6, -1}) {
+        std::unique_ptr<ZSGame::ZibScene> odd(make(cave(unknown)));
+        EXPECT_FLOAT_EQ(dynamic_cast<ZSM::SceneBase&>(*odd).getEchoLevel(), 0.08f) << unknown;
+        root.child = nullptr;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[ZSScene] cave floor ground 6 is none of 0-5: heard with the ordinary echo\n"),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(GameScenes, ABossFloorStartsItsBossMusicOnTheFirstBattleOnly) {
