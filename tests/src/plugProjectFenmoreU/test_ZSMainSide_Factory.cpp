@@ -410,7 +410,7 @@ TEST(SeSound, AnObjectsSoundTakesItsStoredPanAndSurroundOverTheOneScale) {
 
 class BossScene : public ZSM::Scene_Game {
 public:
-    explicit BossScene(ZSGame::SceneInfo* info) : Scene_Game(ZSSystem::Scene::kNoWaveScene, info) {}
+    explicit BossScene(ZSGame::SceneInfo* description) : Scene_Game(ZSSystem::Scene::kNoWaveScene, description) {}
 };
 
 // A music whose sound the test holds.
