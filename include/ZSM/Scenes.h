@@ -80,7 +80,8 @@ public:
 class Scene_WorldMap : public Scene_NoObjects {
 public:
     Scene_WorldMap(uint8_t waveScene, ZSGame::SceneInfo* description);
-    // The rocket's own maker takes it away.
+    // Until the rocket's helpers keep it, the scene that made it deletes it.
+    ~Scene_WorldMap() override;
     WorldMapRocket* rocket;
 };
 

@@ -154,6 +154,8 @@ bool Scene_Global::isSePlayable(CreatureObj*, uint32_t) { sceneStop(kZSMainSide_
 Scene_WorldMap::Scene_WorldMap(uint8_t waveScene, ZSGame::SceneInfo* description)
     : Scene_NoObjects(waveScene, description), rocket(new WorldMapRocket) {}
 
+Scene_WorldMap::~Scene_WorldMap() { delete rocket; }
+
 // --------------------------------------------------------- object scenes
 
 Scene_Objects::Scene_Objects(uint8_t waveScene, ZSGame::SceneInfo* description)

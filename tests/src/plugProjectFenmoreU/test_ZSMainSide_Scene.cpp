@@ -124,6 +124,15 @@ TEST_F(GameScenes, CreatureSoundsWaitForTheObjectSoundsToStart) {
     EXPECT_EQ(field.objectFrames, 1) << "a second start changes nothing";
 }
 
+TEST_F(GameScenes, TheWorldMapMakesItsRocketAndHearsItsCreaturesAtTheFlatVolume) {
+    std::unique_ptr<ZSGame::ZibScene> scene(make(ground(11)));
+    auto& map = dynamic_cast<ZSM::Scene_WorldMap&>(*scene);
+    EXPECT_NE(map.rocket, nullptr);
+    EXPECT_FLOAT_EQ(map.getCameraVolume(1), 0.8f);
+    EXPECT_TRUE(map.isSePlayable(nullptr, 0x2001));
+    EXPECT_FALSE(map.isGameScene());
+}
+
 TEST_F(GameScenes, TheEncyclopediaHearsOnlyItsCategoriesAndStopsOnAnotherKind) {
     std::unique_ptr<ZSGame::ZibScene> scene(make(ground(13)));
     auto& book = dynamic_cast<ZSM::Scene_Zukan&>(*scene);
