@@ -17,6 +17,7 @@
 #include "ZSM/Scenes.h"
 #include "ZSM/SeSound.h"
 #include "ZSM/SoundSingletons.h"
+#include "ZSSystem/SysIF.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/fakes.h"
@@ -276,6 +277,19 @@ struct Effect {
     QAICameraRecord records[4] = {};
     ZSM::SeSound se;
 };
+
+// The effect hook the factory installs: every effect object the library
+// asks the interface for is the game's.
+TEST(SeSound, TheInterfaceMakesEveryEffectTheGamesThroughTheHook) {
+    ZSSystem::SysIF::setSeFactory(&ZSM::SeSound::create);
+    {
+        ZSSystem::SysIF sys;
+        QAISe* se = sys.newSe();
+        EXPECT_NE(dynamic_cast<ZSM::SeSound*>(se), nullptr);
+        delete se;
+    }
+    ZSSystem::SysIF::resetForTests();
+}
 
 TEST(SeSound, TheRandomDropComesFromTheEntrysTopFourBits) {
     float lowest = 1.0f, highest = 0.0f;
