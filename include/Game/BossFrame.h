@@ -24,9 +24,9 @@ class EnemySoundObj;
 
 inline constexpr float kBossDegToRad = 3.1415927f / 180.0f;
 
-// One frame's turn toward a gap `difference`: the fraction `rate` of it,
-// cut to `cap` radians, both corrected for the frame-rate ratio `k` (a
-// fraction f becomes 1 - (1 - f)^k, a cap is multiplied by k).
+// One frame's turn toward a gap `difference`: the species' shared turn
+// (EnemyFunc::frameTurn) with the fraction `rate`, cut to `cap` radians, at
+// the frame-rate ratio `k`.
 float bossTurnStep(float difference, float rate, float cap, float k);
 // A boss's sound object must be a boss's (kinds 5, 6 and 7); any other stops
 // the program, naming the kind and the species.

@@ -18,6 +18,27 @@ namespace Game::EnemyFunc {
 
 // The system's frame factor: the frame time in sixtieths of a second.
 float frameFactor();
+// The species' frame-time ratio: the frame time against the 1/30 s of a
+// game section's frame, at which their parameters are tuned.
+float frameRatio();
+
+// The frame-rate turn every species shares: of the angle `difference`, the
+// share `rate` tuned for one base frame, at a frame of `ratio` base frames
+// 1 - (1 - rate)^ratio, and at most `maxTurn` radians times the ratio. The
+// signed step to add to the facing.
+float frameTurn(float difference, float rate, float maxTurn, float ratio);
+// Turns the enemy toward `target` by `frameTurn` (the fraction `rate`, at
+// most `maxDegrees` a base frame of `ratio`); its facing and rotation about
+// y follow. Answers the angle to the target before the turn.
+float turnToward(EnemyBase* enemy, const Vector3f& target, float rate, float maxDegrees, float ratio);
+
+// Once per enemy type and run: "[Enemy] <name> (<type>): first attack" the
+// first time a species' attack reaches a creature, and "...: first death"
+// the first time one of the type dies. Later calls say nothing.
+void noteFirstAttack(EnemyBase* enemy);
+void noteFirstDeath(EnemyBase* enemy);
+// Test-only: every type's first attack and death are said again.
+void resetFirstNotesForTest();
 
 // The Zibbis an enemy may eat: available, not stuck to this enemy and not
 // held in any creature's mouth. It does not ask whether the Zibbi is alive.

@@ -232,14 +232,30 @@ public:
 
 } // namespace Game::Fart
 
-// The Wealthy's own drops, effect and sounds are not built yet: it has the
-// family's life and its kind texture, and drops nothing of its own.
+// The Wealthy: its treasure first, then three rewards of growing worth,
+// leaving after the third; a sparkle follows its body while it is out.
 namespace Game::Wealthy {
 
 class Obj : public Kogane::Obj {
 public:
+    ~Obj() override;
     int getEnemyTypeID() override { return Kogane::kWealthyType; }
-    uint8_t bodyGrey() override { return 60; }
+    uint8_t bodyGrey() override { return 100; }
+    void dropOnHit() override;
+    void startEffect() override;
+    void finishEffect() override;
+    void showEffect() override;
+    void hideEffect() override;
+    void onStartPress() override;
+    // The carried treasure, once; false when it has none to give.
+    bool dropOwnTreasure();
+    // The "body" joint's world matrix the sparkle follows; without one it
+    // makes none.
+    virtual const Matrix34f* sparkleMatrix();
+
+    efx::TOoganeKira sparkle;
+    bool sparkling = false;
+    bool sparkleHidden = false;
 };
 
 } // namespace Game::Wealthy

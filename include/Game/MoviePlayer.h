@@ -18,7 +18,10 @@
 
 class Camera;
 class Controller;
+class QKRArchive;
+class QKRHeap;
 class QKRSolidHeap;
+class QPAResourceManager;
 namespace QStudio {
 class TControl;
 class TFactory;
@@ -226,6 +229,10 @@ public:
     QStudio_QStage::TCreateObject* stageCreator = nullptr;
     const void* scriptData = nullptr;
     uint32_t scriptSize = 0;
+    // The movie's "demo.szs", whose resources the actors load by index, and
+    // the particle resources of its "efx.jpc" (none without one).
+    QKRArchive* movieArchive = nullptr;
+    QPAResourceManager* particleResources = nullptr;
     // The job found no "demo.szs": the movie starts and ends at once.
     bool archiveMissing = false;
 
@@ -251,6 +258,17 @@ private:
     void enterEnding(float seconds);
     bool suspendedAtLastStep() const;
     bool skipDeferred() const;
+};
+
+// The current heap for a scope: through the system, which serialises heap
+// changes between the threads, when there is one. None: nothing changes.
+struct MovieHeapScope {
+    explicit MovieHeapScope(QKRHeap* heap);
+    ~MovieHeapScope();
+    MovieHeapScope(const MovieHeapScope&) = delete;
+    MovieHeapScope& operator=(const MovieHeapScope&) = delete;
+    bool active;
+    QKRHeap* previous = nullptr;
 };
 
 // The section's player; null outside one.

@@ -77,9 +77,6 @@ public:
 
     virtual void loadResources(LoadCounter& loads);
     virtual void loadResourcesAndWait();
-    // Only the scene's wave groups, waited for: the root scene's, which its
-    // effect sequence plays and which stay for the run.
-    void loadWavesAndWait();
     virtual void exec();
     virtual void startMainSeq();
     virtual void stopMainSeq(uint32_t fadeFrames);

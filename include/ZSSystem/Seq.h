@@ -32,12 +32,48 @@ public:
     // off.
     void onLoaded(uint32_t size);
 
+    // The sequence manager's data requests (registered with the audio
+    // library): command 0 asks for the buffer of the sound's sequence and
+    // sets `mustLoad` to 1 while the data is still to be read into it; 1
+    // says that read has finished; 2 that the sound no longer uses the
+    // buffer. A sound that no sequence owns gets no buffer (one line), so
+    // the library lets it go.
+    enum Request : uint32_t { kRequestBuffer = 0, kRequestLoaded = 1, kRequestReleased = 2, kRequestLoadedAlt = 3 };
+    static uint8_t* requestCallback(uint32_t command, uint32_t entryIndex, QAISequence* sound, uint32_t* mustLoad);
+    // Test-only: the line of a sound without a sequence may come again.
+    static void resetRequestLogForTests();
+
     uint32_t bufferSize = 0;
     uint8_t* buffer = nullptr;
     uint32_t loadedSize = 0;
     SeqBase* owner;
     LoadCounter* loads = nullptr;
 };
+
+// The sound layer's part of the library's sequence and stream sounds: the
+// sequence whose start the sound plays. A start claims the sound; the
+// library's release of the data, or the sound's next set-up, gives it back.
+class SeqSoundBase {
+public:
+    virtual ~SeqSoundBase() = default;
+    SeqBase* sequence = nullptr;
+};
+
+class SeqSound : public QAISequence, public SeqSoundBase {
+public:
+    void setup(QAISound** startHolder, const QAIPositionRecord* startPosition, uint32_t startId, uint32_t startFade,
+               uint8_t startCamera, const QAISoundInfo* startInfo) override;
+};
+
+class StreamSound : public QAIStream, public SeqSoundBase {
+public:
+    void setup(QAISound** startHolder, const QAIPositionRecord* startPosition, uint32_t startId, uint32_t startFade,
+               uint8_t startCamera, const QAISoundInfo* startInfo) override;
+};
+
+// The sound layer's part of a library sound, or null for one the library
+// made itself.
+SeqSoundBase* soundOwnerPart(QAISound* sound);
 
 // A count of frames after which something happens to the owner; 0 none.
 struct SeqReservation {
@@ -131,7 +167,8 @@ public:
     QAISound** getHandle() override;
     void setStartVolume() override;
     void stopSeq(uint32_t fadeFrames) override;
-    void onDataLoaded() override { startSeq(); }
+    // Once its data is in, when the sound system is there to play it.
+    void onDataLoaded() override;
 };
 
 // A streamed piece, chosen by its stream id.

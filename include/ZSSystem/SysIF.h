@@ -60,6 +60,10 @@ public:
     static void setSeFactory(SeFactory factory);
     static void resetForTests();
 
+    // The library's sequence and stream sounds carry the sound layer's part:
+    // the sequence that started them.
+    QAISequence* newSequence() override;
+    QAIStream* newStream() override;
     QAISe* newSe() override;
     // The game's track callback in the library's place.
     void setTrackCallback() override;

@@ -1,7 +1,8 @@
 // The effects of the enemy families built so far: the frog's drip, splash
 // and landing drops, the beetles' shot and the fixed beetle's turning and
 // waiting glows, the gold beetles' dive and hit and the stink beetle's
-// wings and gas, the fire, gas and electric vents, the ground breaking
+// wings and gas, the fire, gas and electric vents, the treasure bugs'
+// charges and bursts, the Tanks' streams, the Wealthy's sparkle, the ground breaking
 // where a buried beetle or snake comes up or goes down. The effects every
 // enemy shares are in efx/TEnemyGeneral.h.
 #pragma once
@@ -203,6 +204,73 @@ struct THebiAphd_kkabuto_appear : THebiAphd_base {
 };
 struct THebiAphd_kkabuto_dive : THebiAphd_base {
     THebiAphd_kkabuto_dive() : THebiAphd_base(17) {}
+};
+
+// The treasure bugs: each element kind's charge on the "center" joint while
+// it shakes Zibbis off, its burst when it discharges, and the treasure
+// popping off at the scale of the argument (an ArgScale).
+struct TOtaChargeelec : TChaseMtxT2 {
+    explicit TOtaChargeelec(const Matrix34f* mtx = nullptr) : TChaseMtxT2(mtx, {300, 301}) {}
+};
+struct TOtaChargefire : TChaseMtxT2 {
+    explicit TOtaChargefire(const Matrix34f* mtx = nullptr) : TChaseMtxT2(mtx, {302, 303}) {}
+};
+struct TOtaChargegas : TChaseMtxT2 {
+    explicit TOtaChargegas(const Matrix34f* mtx = nullptr) : TChaseMtxT2(mtx, {304, 305}) {}
+};
+struct TOtaChargewat : TChaseMtxT2 {
+    explicit TOtaChargewat(const Matrix34f* mtx = nullptr) : TChaseMtxT2(mtx, {306, 307}) {}
+};
+struct TOtaElec : TSimple3 {
+    TOtaElec() : TSimple3(308, 309, 310) {}
+};
+struct TOtaFire : TSimple5 {
+    TOtaFire() : TSimple5(311, 312, 313, 314, 315) {}
+};
+struct TOtaGas : TSimple2 {
+    TOtaGas() : TSimple2(316, 317) {}
+};
+struct TOtaWat : TSimple4 {
+    TOtaWat() : TSimple4(318, 319, 320, 321) {}
+};
+struct TOtaPartsoff : TSimple1 {
+    TOtaPartsoff() : TSimple1(639) {}
+    bool create(Arg* arg) override;
+};
+
+// The Tanks' streams from the mouth joint: the fire's three jets and its
+// glow, the water's four jets, the splash or blaze where the stream ends
+// (following the end point), and the drool after a stream. `length` is
+// where the stream's particles stop; 1000 lets them run out.
+struct TTankStreamLength {
+    static constexpr float kUnbounded = 1000.0f;
+    float length = kUnbounded;
+};
+struct TTankFireABC : TChaseMtx3, TTankStreamLength {
+    explicit TTankFireABC(const Matrix34f* mtx = nullptr) : TChaseMtx3(mtx, {432, 433, 434}) {}
+};
+struct TTankFireHit : TChasePos {
+    explicit TTankFireHit(const Vector3f* at = nullptr) : TChasePos(at, 435) {}
+};
+struct TTankFireIND : TChaseMtx, TTankStreamLength {
+    explicit TTankFireIND(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 436) {}
+};
+struct TTankFireYodare : TChaseMtx {
+    explicit TTankFireYodare(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 437) {}
+};
+struct TTankWat : TChaseMtx4, TTankStreamLength {
+    explicit TTankWat(const Matrix34f* mtx = nullptr) : TChaseMtx4(mtx, {438, 439, 440, 441}) {}
+};
+struct TTankWatHit : TChasePos {
+    explicit TTankWatHit(const Vector3f* at = nullptr) : TChasePos(at, 442) {}
+};
+struct TTankWatYodare : TChaseMtx {
+    explicit TTankWatYodare(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 443) {}
+};
+
+// The Wealthy's sparkle, following its "body" joint.
+struct TOoganeKira : TChaseMtx {
+    explicit TOoganeKira(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 602) {}
 };
 
 } // namespace efx

@@ -62,6 +62,9 @@ Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap);
 // A cutscene plays (the cutscene player's active flag): the 2D scenes that
 // do not show over cutscenes stay undrawn.
 bool game_cutscene_plays();
+// The playing cutscene is being skipped: its windows make no voices and
+// close at once.
+bool game_cutscene_skipped();
 
 // The story's day clock as the surface HUD reads it: the sun gauge ratio,
 // the clock's start, end, count-down and night-warning hours, and the

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 class QKRHeap;
+template <typename T>
+struct Vector3;
+struct Matrix34f;
 
 // True once the sound system has been created; every sound call of the
 // system layer is skipped without it.
@@ -45,15 +48,27 @@ void zs_seq_stop(int index, int fadeFrames);
 void zs_stop_scene_sub_seq();
 // The movie's mixing parameters (row 0..11).
 void zs_select_movie_sound_parm(int row);
-// The cutscene sound of a scripted movie: started with the movie's folder
-// and the request's two sound values, begun as the script begins, stopped
-// with a fade of `fadeFrames` frames at its end or skip, ended when the
-// movie is gone, and told of each text that let the script run on.
-void zs_demo_start(const char* folder, std::uint64_t soundValue, std::uint32_t soundValue2);
+// The cutscene sound of a scripted movie: started with the movie's folder,
+// the request's two sound values and the listener of the camera it plays
+// through (none: the cutscene is heard where the game was), begun as the
+// script begins, stopped with a fade of `fadeFrames` frames at its end or
+// skip, ended when the movie is gone, and told of each text that let the
+// script run on.
+struct ZSDemoListener {
+    const Vector3<float>* position = nullptr;
+    const Matrix34f* matrix = nullptr;
+};
+void zs_demo_start(const char* folder, std::uint64_t soundValue, std::uint32_t soundValue2,
+                   const ZSDemoListener* listener);
 void zs_demo_on_begin();
 void zs_demo_stop(int fadeFrames);
 void zs_demo_on_end();
 void zs_demo_on_unsuspend(int count);
+// The message windows' voices: a voice of the sound-effect manager's message
+// voice (loud for the loud variants), and the stop of the one playing.
+// Nothing without a sound system.
+void zs_play_message_voice(std::uint32_t id, bool loud);
+void zs_stop_message_voice();
 // Before a queued movie starts: the scene's sequences forget the last one.
 void zs_reset_scene_seq_state();
 // The creature sound-object manager singleton; made once.

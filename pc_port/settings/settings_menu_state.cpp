@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/settings/glass_batch.h"
+#include "pc_port/settings/menu_toolkit.h"
 
 namespace {
 
@@ -37,8 +39,6 @@ Toast f1menu_toast() {
     return s.toast;
 }
 
-void f1menu_update_canvas_size() {}
-
 PackState& f1menu_pack_state() {
     static PackState s;
     return s;
@@ -51,9 +51,6 @@ bool f1menu_toast_visible(std::uint64_t nowMs) {
 
 namespace {
 
-// The overlay canvas's size while there is no canvas: the console's screen.
-constexpr float kPageWidth = 640.0f;
-constexpr float kPageHeight = 480.0f;
 constexpr std::uint64_t kLaserFreshMs = 120;
 constexpr int kAwakeDistance = 9;
 
@@ -85,10 +82,11 @@ void f1menu_laser_update(bool onPage, float x, float y, bool pulled, std::uint64
         l.onPage = false;
         return;
     }
+    f1menu_update_layout();
     l.onPage = true;
     l.updatedMs = nowMs;
-    l.x = kPageWidth * x;
-    l.y = kPageHeight * y;
+    l.x = float(glass_canvas().width) * x;
+    l.y = float(glass_canvas().height) * y;
     l.px = rounded(l.x);
     l.py = rounded(l.y);
     if (pulled) {

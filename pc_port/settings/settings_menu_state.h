@@ -68,6 +68,7 @@ void overlay_expedition_lost_close();
 std::string f1menu_url_encode(std::string_view text);
 std::string& f1menu_append_json_string(std::string& out, const char* text);
 
-// Fits the overlay canvas to the window; there is no overlay canvas yet, so
-// nothing to fit.
+// Recomputes the menu's layout and sets the overlay canvas to the headset
+// page (711 x 400) while the menu is open there, else to 640 x 480
+// (menu_toolkit.cpp).
 void f1menu_update_canvas_size();

@@ -20,7 +20,6 @@ bool f1menu_poll_keyboard() {
     return false;
 }
 
-void glass_flush() {}
 void overlay_set_view_size() { f1menu_update_canvas_size(); }
 void overlay_idle_counter_frame() {}
 void overlay_crash_copy_frame() {}

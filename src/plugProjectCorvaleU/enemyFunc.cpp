@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include "CollInfo.h"
 #include "Game/EnemyParmsBase.h"
@@ -271,16 +272,58 @@ bool shouldFlick(EnemyBase* enemy, bool reset) {
     return true;
 }
 
+float frameRatio() { return Creature::frameTime() * 30.0f; }
+
+float frameTurn(float difference, float rate, float maxTurn, float ratio) {
+    // The share of the gap closed per second stays the same at any rate.
+    if (ratio != 1.0f) {
+        rate = 1.0f - std::pow(1.0f - rate, ratio);
+        maxTurn *= ratio;
+    }
+    const float turn = rate * difference;
+    return turn > maxTurn ? maxTurn : turn < -maxTurn ? -maxTurn : turn;
+}
+
+float turnToward(EnemyBase* enemy, const Vector3f& target, float rate, float maxDegrees, float ratio) {
+    const float wanted = normalizeAngle(tableAtan2(target.x - enemy->position.x, target.z - enemy->position.z));
+    const float difference = angleDifference(wanted, enemy->faceDir);
+    enemy->faceDir = normalizeAngle(enemy->faceDir + frameTurn(difference, rate, maxDegrees * kDegToRad, ratio));
+    enemy->rotation.y = enemy->faceDir;
+    return difference;
+}
+
+namespace {
+
+// One bit per enemy type for each note; types past the table share none.
+constexpr int kNotedTypes = 256;
+struct FirstNotes {
+    bool attack[kNotedTypes] = {};
+    bool death[kNotedTypes] = {};
+};
+FirstNotes& firstNotes() {
+    static FirstNotes notes;
+    return notes;
+}
+
+void noteOnce(EnemyBase* enemy, bool (&said)[kNotedTypes], const char* what) {
+    if (!enemy) return;
+    const int type = enemy->getEnemyTypeID();
+    if (type < 0 || type >= kNotedTypes || said[type]) return;
+    said[type] = true;
+    std::printf("[Enemy] %s (%d): first %s\n", enemy->getCreatureName(), type, what);
+}
+
+} // namespace
+
+void noteFirstAttack(EnemyBase* enemy) { noteOnce(enemy, firstNotes().attack, "attack"); }
+void noteFirstDeath(EnemyBase* enemy) { noteOnce(enemy, firstNotes().death, "death"); }
+void resetFirstNotesForTest() { firstNotes() = FirstNotes(); }
+
 float walkToPosition(EnemyBase* enemy, const Vector3f& target, float speed, float turnRate, float maxTurn) {
     const Vector3f here = enemy->getPosition();
     const float difference = angleDifference(tableAtan2(target.x - here.x, target.z - here.z), enemy->getFaceDir());
-    const float f = frameFactor();
-    const float limit = maxTurn * kDegToRad * f;
-    // Tuned at sixty frames a second: the share of the gap closed per second
-    // stays the same at other rates.
-    if (f != 1.0f) turnRate = 1.0f - std::pow(1.0f - turnRate, f);
-    float turn = turnRate * difference;
-    if (std::fabs(turn) > limit) turn = turn > 0.0f ? limit : -limit;
+    // Tuned at sixty frames a second.
+    const float turn = frameTurn(difference, turnRate, maxTurn * kDegToRad, frameFactor());
     enemy->faceDir = bringIntoTurn(enemy->faceDir + turn);
     enemy->rotation.y = enemy->faceDir;
     enemy->targetVelocity.x = std::sin(enemy->faceDir) * speed;

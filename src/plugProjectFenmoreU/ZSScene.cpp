@@ -217,13 +217,6 @@ void Scene::loadResourcesAndWait() {
     sceneWaitForLoads(loads);
 }
 
-void Scene::loadWavesAndWait() {
-    if (!waveLoader) return;
-    LoadCounter loads;
-    for (int area = 0; area < WaveLoader::kAreas; ++area) waveLoader->loadArea(loads, area);
-    sceneWaitForLoads(loads);
-}
-
 void Scene::exec() {
     countExecCall();
     seqMgr.execAll();

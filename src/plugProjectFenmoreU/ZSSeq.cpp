@@ -2,10 +2,14 @@
 // is read as text tokens from its top, never beyond the loaded size: a list
 // without its "endoffile" ends in the stream's end-of-data stop.
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "QSystem/QAudio/QAIBasic.h"
 #include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QASKernel.h"
 #include "QSystem/QAudio/QASTrack.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -36,10 +40,12 @@ bool isListEnd(const char* token) { return std::strncmp(token, kZSSeqListEnd, si
 // The root track's status bits that say it still plays.
 constexpr uint8_t kZSSeqBusyMask = 0xFD;
 
-QKRArchive& needArchive() {
+constexpr int kZSSeqArchiveLine = 402;
+
+QKRArchive& needArchive(int line = kZSSeqArchiveLine) {
     QAIBasic* basic = QAIBasic::get();
     QKRArchive* archive = basic ? basic->getSequenceArchive() : nullptr;
-    if (!archive) QUTException::panic(kZSSeqSource, 402, kZSSeqAssert);
+    if (!archive) QUTException::panic(kZSSeqSource, line, kZSSeqAssert);
     return *archive;
 }
 
@@ -67,7 +73,87 @@ void SeqHeap::onLoaded(uint32_t size) {
     loadedSize = size;
     owner->onDataLoaded();
     if (size == 0) QUTException::panic(kZSSeqSource, 294, kZSSeqAssert);
-    if (loads) loads->done();
+    // Counted off once: the counter belongs to the load that is now over.
+    if (LoadCounter* counter = std::exchange(loads, nullptr)) counter->done();
+}
+
+// ------------------------------------------------------------ data requests
+
+namespace {
+
+std::atomic<bool> sUnownedRequestLogged{false};
+
+SeqSoundBase& needOwnerPart(QAISequence* sound, int line) {
+    SeqSoundBase* part = soundOwnerPart(sound);
+    if (!part) QUTException::panic(kZSSeqSource, line, kZSSeqAssert);
+    return *part;
+}
+
+// The size the library reads of the entry (the sequence archive is held in
+// memory).
+uint32_t archiveEntrySize(uint32_t entryIndex, int line = kZSSeqArchiveLine) {
+    return QASResourceLoader::getResourceSize(static_cast<QKRMemArchive*>(&needArchive(line)), uint16_t(entryIndex));
+}
+
+// The buffer of the sound's sequence; whether its data is in yet.
+uint8_t* giveBuffer(QAISequence* sound, uint32_t entryIndex, uint32_t* mustLoad) {
+    if (!sound) QUTException::panic(kZSSeqSource, 190, kZSSeqAssert);
+    SeqSoundBase* part = soundOwnerPart(sound);
+    SeqBase* seq = part ? part->sequence : nullptr;
+    if (!seq || !seq->heap) {
+        if (!sUnownedRequestLogged.exchange(true))
+            std::fprintf(stderr,
+                         "[PC Port] SeqHeap::requestCallback: sequence id=0x%08x offset=%u has no SeqBase; ignored\n",
+                         sound->id, unsigned(entryIndex & 0xFFFF));
+        return nullptr;
+    }
+    SeqHeap& heap = *seq->heap;
+    if (heap.loadedSize == 0) {
+        if (mustLoad) *mustLoad = 1;
+        if (heap.bufferSize < archiveEntrySize(entryIndex)) QUTException::panic(kZSSeqSource, 201, kZSSeqAssert);
+    }
+    if (!heap.buffer) QUTException::panic(kZSSeqSource, 208, kZSSeqAssert);
+    return heap.buffer;
+}
+
+// The library read the data into the buffer itself.
+void takeLoadedData(QAISequence* sound, uint32_t entryIndex) {
+    if (!sound) QUTException::panic(kZSSeqSource, 220, kZSSeqAssert);
+    SeqBase* seq = needOwnerPart(sound, 222).sequence;
+    if (!seq || !seq->heap) QUTException::panic(kZSSeqSource, 222, kZSSeqAssert);
+    seq->heap->onLoaded(archiveEntrySize(entryIndex, 224));
+}
+
+} // namespace
+
+uint8_t* SeqHeap::requestCallback(uint32_t command, uint32_t entryIndex, QAISequence* sound, uint32_t* mustLoad) {
+    if (mustLoad) *mustLoad = 0;
+    switch (command) {
+    case kRequestBuffer: return giveBuffer(sound, entryIndex, mustLoad);
+    case kRequestLoaded:
+    case kRequestLoadedAlt: takeLoadedData(sound, entryIndex); return nullptr;
+    case kRequestReleased:
+        if (!sound) QUTException::panic(kZSSeqSource, 233, kZSSeqAssert);
+        if (SeqSoundBase* part = soundOwnerPart(sound)) part->sequence = nullptr;
+        return nullptr;
+    default: return nullptr;
+    }
+}
+
+void SeqHeap::resetRequestLogForTests() { sUnownedRequestLogged.store(false); }
+
+SeqSoundBase* soundOwnerPart(QAISound* sound) { return dynamic_cast<SeqSoundBase*>(sound); }
+
+void SeqSound::setup(QAISound** startHolder, const QAIPositionRecord* startPosition, uint32_t startId,
+                     uint32_t startFade, uint8_t startCamera, const QAISoundInfo* startInfo) {
+    sequence = nullptr;
+    QAISequence::setup(startHolder, startPosition, startId, startFade, startCamera, startInfo);
+}
+
+void StreamSound::setup(QAISound** startHolder, const QAIPositionRecord* startPosition, uint32_t startId,
+                        uint32_t startFade, uint8_t startCamera, const QAISoundInfo* startInfo) {
+    sequence = nullptr;
+    QAIStream::setup(startHolder, startPosition, startId, startFade, startCamera, startInfo);
 }
 
 // ---------------------------------------------------------------- sequences
@@ -121,6 +207,7 @@ void SeqBase::startSeq() {
     QAISound** handle = getHandle();
     if (QAIBasic* basic = QAIBasic::get()) basic->startSequence(id, handle, nullptr, 0, 0, &info);
     if (!*handle) QUTException::panic(kZSSeqSource, 538, "seq not played");
+    if (SeqSoundBase* part = soundOwnerPart(*handle)) part->sequence = this;
     setStartVolume();
     if (auto* seq = dynamic_cast<QAISequence*>(*handle)) rootTrack = &seq->rootTrack;
 }
@@ -219,6 +306,12 @@ void SeSeq::stopSeq(uint32_t fadeFrames) {
 }
 
 SeSeq::~SeSeq() { SeSeq::stopSeq(0); }
+
+// Without a published sound system the data only waits: nothing could play
+// it, and the start's checks would stop the program.
+void SeSeq::onDataLoaded() {
+    if (SysIF::get()) startSeq();
+}
 
 StreamBgm::~StreamBgm() {
     if (streamHandle) streamHandle->stop(0);

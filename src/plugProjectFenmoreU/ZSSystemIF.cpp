@@ -12,6 +12,7 @@
 #include "ZSSystem/BankMgr.h"
 #include "ZSSystem/BgmTask.h"
 #include "ZSSystem/Scene.h"
+#include "ZSSystem/Seq.h"
 #include "ZSSystem/SysIF.h"
 #include "pc_port/bramlow_stubs/os_interrupt.h"
 
@@ -37,6 +38,16 @@ constexpr const char* kZSSystemIFAssert = "Z2Assert";
 ZSSystem::SceneMgr& needSceneMgr() {
     if (!ZSSystem::sceneMgr) QUTException::panic(kZSSystemIFGameHeader, 467, kZSSystemIFAssert);
     return *ZSSystem::sceneMgr;
+}
+
+// The effect sequence is the root scene's: it starts itself once the root
+// has loaded it, so the library starts none at its initialisation.
+void clearEffectSequenceHandle() { QAISeManager::seSequenceHandle() = nullptr; }
+
+template <class Sound>
+Sound* newSoundOnInterfaceHeap() {
+    void* block = QAIBasic::allocInterface(sizeof(Sound), 32);
+    return block ? new (block) Sound() : nullptr;
 }
 
 // The user's volume of one playing sound, through the setter of its kind.
@@ -85,6 +96,9 @@ void SysIF::resetForTests() {
     ZSGame::seMgr = nullptr;
 }
 
+QAISequence* SysIF::newSequence() { return newSoundOnInterfaceHeap<SeqSound>(); }
+QAIStream* SysIF::newStream() { return newSoundOnInterfaceHeap<StreamSound>(); }
+
 QAISe* SysIF::newSe() {
     if (sSys.seFactory)
         if (QAISe* se = sSys.seFactory()) return se;
@@ -117,9 +131,11 @@ SysIF* SysIF::construct(const Setup& setup) {
     makeInstRand();
     QAIGlobalParameter::setParamInitDataPointer(setup.soundData, setup.soundDataSize);
     // The sound data's banks and wave banks are the bank manager's: the
-    // scenes' wave loaders bring their waves in. The library's init-finished
-    // hook still starts the effect sequence.
+    // scenes' wave loaders bring their waves in.
     BankMgr::newInstance()->installHooks();
+    QAIBasic::setInitFinishedHook(clearEffectSequenceHandle);
+    // Every sequence plays from the buffer its scene loaded it into.
+    QAIBasic::setSequenceRequestCallback(SeqHeap::requestCallback);
     sys->setupAudioSystem(setup.audioHeap, setup.driverSize);
     sys->initInterface();
     QASDriver::setLevels(kMixLevel, kDspPanLevel, kOutputGain);

@@ -42,8 +42,9 @@ void makeGlobalScene(ZSGame::ZibSceneMgr& mgr) {
     if (entry) entry->becomeCurrentHeap();
     if (heap) heap->adjustSize();
     // The bank manager loads no waves at start-up: the root's group, which
-    // the system sounds play, is loaded here and kept for the run.
-    if (root) root->loadWavesAndWait();
+    // the system sounds play, is loaded here and kept for the run, and with
+    // it the effect sequence, which starts itself as its data arrives.
+    if (root) root->loadResourcesAndWait();
 }
 
 } // namespace

@@ -71,6 +71,13 @@ bool TKoganeHit::create(Arg* arg) {
     return true;
 }
 
+bool TOtaPartsoff::create(Arg* arg) {
+    requireSpeciesArg(arg, "ArgScale", __LINE__);
+    if (!TSimple1::create(arg)) return false;
+    scaleSpeciesShot(*this, static_cast<ArgScale*>(arg)->scale);
+    return true;
+}
+
 bool TBabaFly_ver01::create(Arg* arg) {
     requireSpeciesArg(arg, "ArgScale", __LINE__);
     if (!TSync::create(arg)) return false;

@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Graphics.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "renderSize.h"
 #include "Stream.h"
+#include "Z2QME/Mgr.h"
 
 namespace Caption {
 
@@ -62,13 +66,41 @@ bool readEntry(Stream& stream, Node* node, const char** why) {
 
 } // namespace
 
-Mgr::Mgr() { name = "Caption::Mgr"; }
+Mgr::Mgr() {
+    name = "Caption::Mgr";
+    makeControls();
+}
+
+Mgr::~Mgr() {
+    for (auto*& c : controls) {
+        delete c;
+        c = nullptr;
+    }
+}
+
+Z2QME::Caption::TControl* Mgr::newControl() {
+    if (!Z2QME::mgr) return nullptr;
+    auto* c = new Z2QME::Caption::TControl;
+    c->init();
+    return c;
+}
+
+bool Mgr::makeControls() {
+    if (controls[kControls - 1]) return true;
+    for (auto*& c : controls) {
+        if (!c) c = newControl();
+        if (!c) return false;
+    }
+    return true;
+}
 
 // The entries live in one array on the heap the file was loaded into, which
 // is freed as a whole with it.
 void Mgr::reset() {
     child = nullptr;
     mCurrent = nullptr;
+    for (auto* c : controls)
+        if (c) c->reset(), c->state = Z2QME::Caption::TControl::kOff;
 }
 
 bool Mgr::load(Stream& stream) {
@@ -112,19 +144,121 @@ bool Mgr::load(Stream& stream) {
 void Mgr::update(int frame) {
     if (frame < 0) return;
     Node* found = nullptr;
-    for (CNode* n = child; n; n = n->next) {
-        auto* entry = static_cast<Node*>(n);
-        if (entry->lastFrame >= frame) {
-            found = entry;
+    // The current entry stays while it runs and the one before it is over.
+    const auto* previous = mCurrent ? static_cast<const Node*>(mCurrent->prev) : nullptr;
+    if (mCurrent && mCurrent->lastFrame >= frame && (!previous || previous->lastFrame < frame)) {
+        found = mCurrent;
+    } else {
+        for (CNode* n = child; n; n = n->next) {
+            auto* entry = static_cast<Node*>(n);
+            if (entry->lastFrame >= frame) {
+                found = entry;
+                break;
+            }
+        }
+    }
+    if (found != mCurrent && found) {
+        mStarts++;
+        startOnFreeControl(*found);
+    }
+    mCurrent = found;
+    for (auto* c : controls)
+        if (c) c->update(frame);
+}
+
+void Mgr::startOnFreeControl(const Node& node) {
+    if (!makeControls()) return;
+    Z2QME::Caption::TControl* free = nullptr;
+    for (auto* c : controls) {
+        if (c->isOff()) {
+            free = c;
             break;
         }
     }
-    if (found != mCurrent && found) mStarts++;
-    mCurrent = found;
+    if (!free) QUTException::panic("src/sysVTU/captionMgr", __LINE__, "Z2Assert");
+    free->setCaption(node.messageId, node.firstFrame, node.lastFrame);
 }
 
-// The caption's message is drawn by the message controls, which come with
-// the in-game text.
-void Mgr::draw(Graphics&) {}
+void Mgr::draw(Graphics& g) {
+    g.orthoGraph.setPort();
+    for (auto* c : controls)
+        if (c && !c->isOff()) c->draw(&g);
+}
 
 } // namespace Caption
+
+namespace Z2QME::Caption {
+
+// The whole caption at once, without sounds.
+namespace {
+class CaptionSequence : public Z2QME::TSeqProcNoSeq {
+public:
+    using TSeqProcNoSeq::TSeqProcNoSeq;
+};
+} // namespace
+
+Z2QME::TSequenceProcessor* TControl::createSequenceProcessor() { return new CaptionSequence(mReference, this); }
+Z2QME::TRenderingProcessor* TControl::createRenderingProcessor() { return new TRenderingProcessor(mReference); }
+
+bool TControl::onInit() {
+    Window::TControl::onInit();
+    initDrawInfo(kDrawInfos);
+    setTextOrigin(0, 0);
+    mRendering->setTextBox(renderWidth(), kBoxHeight);
+    mRendering->flags =
+        (mRendering->flags & ~(Z2QME::TRenderingProcessor::kLineFlags | Z2QME::TRenderingProcessor::kPageFlags)) |
+        Z2QME::TRenderingProcessor::kLinesCentred | Z2QME::TRenderingProcessor::kPagesCentred;
+    return true;
+}
+
+void TControl::setCaption(const char* tag, int start, int end) {
+    setMessageTag(tag);
+    startFrame = start;
+    endFrame = end;
+}
+
+bool TControl::update(int frame) {
+    if (state == kOff) {
+        if (frame < startFrame || frame > endFrame + fadeFrames) return false;
+        state = kShowing;
+    }
+    if (frame < startFrame || frame > endFrame + fadeFrames) {
+        state = kOff;
+        return false;
+    }
+    const bool result = Z2QME::TControl::update();
+    if (frame > endFrame) {
+        state = kFading;
+        captionRendering()->captionAlpha = 1.0f - float(frame - endFrame) / float(fadeFrames);
+    } else {
+        state = kShowing;
+        captionRendering()->captionAlpha = 1.0f;
+    }
+    return result;
+}
+
+void TControl::draw(Graphics* graphics) {
+    if (state == kOff || !graphics) return;
+    graphics->perspGraph.setPort();
+    pc_mtx34 first;
+    pc_mtx_translation(first, 0.0f, kCaptionY, 0.0f);
+    drawWith(&first, &graphics->perspGraph.positionMatrix());
+}
+
+int TRenderingProcessor::getCharacterAlpha(float x, float y, pc_mtx34* out, pc_mtx34* shadow) {
+    const Window::DrawInfo* info = takeDrawInfo(charactersDrawn);
+    pc_mtx34 character;
+    pc_mtx_translation(character, x, y, 0.0f);
+    if (out) pc_mtx_copy(character, *out);
+    if (firstMatrix && out) pc_mtx_concat(*firstMatrix, *out, *out);
+    if (secondMatrix && out) pc_mtx_concat(*secondMatrix, *out, *out);
+    if (shadow) {
+        pc_mtx_translation(*shadow, x + kShadowX, y + kShadowY, 0.0f);
+        if (firstMatrix) pc_mtx_concat(*firstMatrix, *shadow, *shadow);
+        if (secondMatrix) pc_mtx_concat(*secondMatrix, *shadow, *shadow);
+    }
+    const float appear = info && info->end > 0.0f ? info->timer / info->end : 1.0f;
+    return int(255.0f * captionAlpha * appear);
+}
+
+} // namespace Z2QME::Caption

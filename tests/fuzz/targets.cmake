@@ -104,7 +104,7 @@ zb_fuzz_target(pane_records LIBS Q2D hook_fakes gx_recorder present_2d_recorder 
 zb_fuzz_target(print_layout LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 5)
 # The movie captions as the movie player hands them over: a text stream
 # bounded by the loaded size (the entry arrays freed per input).
-zb_fuzz_target(captions LIBS sysVTU sysCommonU hook_fakes RUN_SECONDS 3 OWN_ARRAY_OPERATORS)
+zb_fuzz_target(captions LIBS sysVTU sysCommonU hook_fakes present_2d_recorder RUN_SECONDS 3 OWN_ARRAY_OPERATORS)
 # Screen layouts loaded by name from an archive in memory (a heap of their own),
 # animated and drawn; the layout materials' factory over a bare MAT1 block; 2D
 # animation files with their length, every entry asked at a few frames.
@@ -168,7 +168,7 @@ zb_fuzz_target(zibbi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5
 zb_fuzz_target(navi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The camera parameter file: both camera sets and the shake set in one stream.
 zb_fuzz_target(camera_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
-zb_fuzz_target(enemy_parms LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+zb_fuzz_target(enemy_parms LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # A boss's three parameter groups in their file order.
 zb_fuzz_target(boss_parms LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The platform attacher reader of the bridges, and the platform queries over
@@ -321,3 +321,8 @@ zb_fuzz_target(sound_bank_tables LIBS plugProjectFenmoreU sysCommonU QAudio QUti
 # The sound layer's conductor lists and the music their names choose, with a
 # throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(conductor_lists LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# The overlay's menu archives: the RARC lookup, picture decoding and the
+# game-font load, each bounded by the bytes loaded.
+zb_fuzz_target(glass_rarc LIBS settings QKernel present texture gx vr_controls vr host hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(glass_bti LIBS settings QKernel present texture gx vr_controls vr host hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(glass_bfn LIBS settings QKernel present texture gx vr_controls vr host hook_fakes RUN_SECONDS 5)

@@ -10,6 +10,7 @@
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/captain_files.h"
 #include "tests/support/effect_archives.h"
+#include "tests/support/glass_archives.h"
 #include "tests/support/caption_writer.h"
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/course_map_files.h"
@@ -500,6 +501,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
         files.push_back(std::move(f));
     // The message manager's font and tables, loaded by every start-up.
     for (auto& [path, bytes] : message_files::englishFiles()) files.push_back({path, std::move(bytes)});
+    // The overlay's menu pictures (its font is the message manager's).
+    for (auto& a : glass::menuArchives()) files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));

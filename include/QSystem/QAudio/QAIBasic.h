@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "QSystem/QAudio/QAISeqManager.h"
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
@@ -147,6 +148,11 @@ public:
     static void setUserInitHook(Hook hook);
     static void setFrameHook(Hook hook);
     static void setInitFinishedHook(Hook hook);
+    // The sound layer's answer to the sequence manager's data requests: it
+    // gives each sequence its buffer, hears when the read into it is done
+    // and when the sequence no longer uses it. Without one the manager reads
+    // the sequences from the archive into its own stay and auto buffers.
+    static void setSequenceRequestCallback(QAISeqManager::SeqCallback callback);
     // The lists the default handlers recorded (position in the init data).
     static uint32_t getBankListPosition();
     static uint32_t getWaveListPosition();

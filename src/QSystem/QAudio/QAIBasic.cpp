@@ -352,14 +352,17 @@ void QAIBasic::startSe(uint32_t id, QAISound** handle, const QAIPositionRecord* 
     QAISeManager::startSe(handle, position, id, fadeFrames, camera, info);
 }
 
-// No sequence may share the index of the sound-effect sequence.
+// No sequence may share the index of the sound-effect sequence. A start
+// into the sound-effect sequence's handle (the sound layer's own start of
+// it) makes its slot the one whose tracks play the effects.
 void QAIBasic::startSequence(uint32_t id, QAISound** handle, const QAIPositionRecord* position, uint32_t fadeFrames,
                              uint8_t camera, const QAISoundInfo* info) {
     if (!initialised || (flags & kNoSequences)) return;
-    const QAISound* se = QAISeManager::seSequenceHandle();
-    if (se && QAISoundId::indexOf(se->id) == QAISoundId::indexOf(id)) return;
+    QAISound*& effects = QAISeManager::seSequenceHandle();
+    if (effects && QAISoundId::indexOf(effects->id) == QAISoundId::indexOf(id)) return;
     if (!handle && info) handle = QAISeqManager::defaultHandle(info->seqHandleSlot);
     QAISeqManager::storeSeqBuffer(handle, position, id, fadeFrames, camera, info);
+    if (handle == &effects && effects) QAISeManager::setSeSequenceSlot(static_cast<QAISequence*>(effects)->slotRecord);
 }
 
 void QAIBasic::startStream(uint32_t id, QAISound** handle, const QAIPositionRecord* position, uint32_t fadeFrames,

@@ -200,6 +200,9 @@ void QAIBasic::setInitDataEndHook(Hook hook) { qaiRoot().initDataEndHook = hook;
 void QAIBasic::setUserInitHook(Hook hook) { qaiRoot().userInitHook = hook; }
 void QAIBasic::setFrameHook(Hook hook) { qaiRoot().frameHook = hook; }
 void QAIBasic::setInitFinishedHook(Hook hook) { qaiRoot().initFinishedHook = hook; }
+void QAIBasic::setSequenceRequestCallback(QAISeqManager::SeqCallback callback) {
+    QAISeqManager::setSeqCallback(callback);
+}
 uint32_t QAIBasic::getBankListPosition() { return qaiRoot().bankListPosition; }
 uint32_t QAIBasic::getWaveListPosition() { return qaiRoot().waveListPosition; }
 uint32_t QAIBasic::getWaveListCount() { return qaiRoot().waveListCount; }

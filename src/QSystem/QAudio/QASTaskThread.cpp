@@ -1,5 +1,7 @@
 #include "QSystem/QAudio/QASTaskThread.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "QSystem/QAudio/QASKernel.h"
@@ -17,6 +19,12 @@ namespace {
 constexpr uint32_t kRecordAlign = 8;
 constexpr int kPageAlign = 8;
 
+void reportCommandHeapFull() {
+    static std::atomic<bool> told{false};
+    if (told.exchange(true)) return;
+    std::fprintf(stderr, "[qaudio] the command heap is full: a request was dropped\n");
+}
+
 QASCommandRecord* carveRecord(uint32_t bytes) {
     QASRequestBuffer* buffer = QASKernel::getRequestBuffer();
     if (!buffer || bytes > QASRequestPage::kDataBytes) return nullptr;
@@ -32,6 +40,13 @@ QASCommandRecord* carveRecord(uint32_t bytes) {
         if (page->live > 0) {
             auto* fresh = static_cast<QASRequestPage*>(
                 QKRHeap::alloc(QASRequestPage::kBytes, kPageAlign, QASKernel::getCommandHeap()));
+            if (!fresh) {
+                // A full command heap drops the request, as a record too big
+                // for a page is dropped: the caller hears null.
+                pc_os_unlock_mutex(&buffer->mutex);
+                reportCommandHeapFull();
+                return nullptr;
+            }
             fresh->next = page;
             buffer->newest = fresh;
             page = fresh;

@@ -4,6 +4,7 @@
 
 #include "CollInfo.h"
 #include "Game/BaseGameSection.h"
+#include "Game/EnemyFunc.h"
 #include "Game/EnemySoundObj.h"
 #include "Game/GameSystem.h"
 #include "QSystem/Q3D/Q3DModel.h"
@@ -13,12 +14,7 @@
 namespace Game {
 
 float bossTurnStep(float difference, float rate, float cap, float k) {
-    if (k != 1.0f) {
-        rate = 1.0f - std::pow(1.0f - rate, k);
-        cap *= k;
-    }
-    const float turn = difference * rate;
-    return turn > cap ? cap : turn < -cap ? -cap : turn;
+    return EnemyFunc::frameTurn(difference, rate, cap, k);
 }
 
 void requireBossSound(const EnemySoundObj* sound, const char* species) {

@@ -1,11 +1,14 @@
 #include "Game/EnemyMgrCreators.h"
 
+#include "Game/Bomb.h"
 #include "Game/BossMgrs.h"
 #include "Game/Frog.h"
 #include "Game/Hiba.h"
 #include "Game/Kabuto.h"
 #include "Game/Kogane.h"
 #include "Game/Kurage.h"
+#include "Game/Tank.h"
+#include "Game/Zudarur.h"
 
 namespace Game {
 
@@ -16,6 +19,9 @@ void registerEnemyMgrCreators() {
     Floater::registerCreators();
     Vent::registerCreators();
     Kogane::registerCreators();
+    ZudarurBase::registerCreators();
+    Bomb::registerCreators();
+    Tank::registerCreators();
 }
 
 namespace {

@@ -143,7 +143,7 @@ void TMainTitleMgr::stepState() {
         break;
     case kPressStart:
         pressStart.setKeysAccepted(scene->isKeyAccepted());
-        if (set(config().velmoraVersion) && pad && (pad->getTrigger() & PC_PAD_B) && sys->resetManager)
+        if (set(config().velmoraVersion) && pad && (pad->getTrigger() & PC_PAD_B) && sys && sys->resetManager)
             sys->resetManager->request(false);
         if (!pressStart.isFinish()) break;
         if (set(config().ROziVersion) || set(config().velmoraVersion)) {

@@ -23,40 +23,7 @@ namespace {
 
 constexpr const char* kMovieObjectsSourceFile = "plugProjectTervaneU/movieObjects";
 
-// The map buffer holds the cutscene's own models.
-constexpr int kMovieModelBuffer = BaseGameSection::kMapBuffer;
-
-void setColour(Graphics& g, uint32_t rgba) {
-    for (int i = 0; i < 4; i++) g.primColor[i] = uint8_t(rgba >> (24 - 8 * i));
-}
-
 } // namespace
-
-ObjectActor::ObjectActor(const char* name_) { std::snprintf(name, sizeof name, "%s", name_ ? name_ : ""); }
-
-void ObjectActor::entryActor() {
-    if (!model) return;
-    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
-    if (section) section->setDrawBuffer(kMovieModelBuffer);
-    model->entry();
-    if (section) section->setDrawBuffer(BaseGameSection::kNormalBuffer);
-}
-
-void ObjectGameActor::drawMarker(Graphics& g) {
-    if (!creature || !creature->model) return;
-    SysShape::Model& shape = *creature->model;
-    if (lastNodeIndex >= 0 && lastNodeIndex < shape.jointCount) {
-        pc_mtx34* joint = shape.joints[lastNodeIndex].getWorldMatrix();
-        if (joint) {
-            const Vector3f at((*joint)[0][3], (*joint)[1][3], (*joint)[2][3]);
-            setColour(g, kJointMarkerColour);
-            g.drawSphere(at, kJointMarkerRadius);
-        }
-    }
-    if (!creature->isNavi()) return;
-    setColour(g, kCaptainMarkerColour);
-    g.drawSphere(creature->getPosition(), kCaptainMarkerRadius);
-}
 
 void ObjectSystem::append(ObjectActor* actor) {
     if (!actor) return;
@@ -98,12 +65,16 @@ std::uint32_t ObjectSystem::findObject(QStage::TObject** out, const char* name_,
     switch (kind) {
     case QStage::kKindActor: {
         ObjectActor* actor = nullptr;
-        if (name_[0] == '*') {
+        switch (name_[0]) {
+        case '@': actor = new ObjectParticleActor(name_, owner); break;
+        case '+': actor = new ObjectSpecialActor(name_, owner); break;
+        case '*': {
             Creature* creature = findCreature(this, name_);
             if (!creature) return QStage::kNotSupplied;
-            actor = new ObjectGameActor(name_, creature);
-        } else {
-            actor = new ObjectActor(name_);
+            actor = new ObjectGameActor(name_, creature, owner);
+            break;
+        }
+        default: actor = new ObjectActor(name_, owner); break;
         }
         append(actor);
         *out = actor;

@@ -18,6 +18,8 @@
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "LoadResource.h"
+#include "ParticleMgr.h"
+#include "QSystem/QParticle/QPAResource.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QStudio/QSTControl.h"
@@ -68,31 +70,6 @@ Camera* playerCamera(int index) {
 
 bool holdsSkipButton(const Controller* pad) { return pad && (pad->getButton() & kSkipButtons); }
 
-// The current heap for a scope: through the system, which serialises heap
-// changes between the threads, when there is one.
-struct MovieHeapScope {
-    explicit MovieHeapScope(QKRHeap* heap) : active(heap != nullptr) {
-        if (!active) return;
-        if (sys) {
-            sys->pushCurrentHeap(heap);
-        } else {
-            previous = heap->becomeCurrentHeap();
-        }
-    }
-    ~MovieHeapScope() {
-        if (!active) return;
-        if (sys) {
-            sys->popCurrentHeap();
-        } else if (previous) {
-            previous->becomeCurrentHeap();
-        }
-    }
-    MovieHeapScope(const MovieHeapScope&) = delete;
-    MovieHeapScope& operator=(const MovieHeapScope&) = delete;
-    bool active;
-    QKRHeap* previous = nullptr;
-};
-
 void setPause(bool on, const char* reason, int countdown) {
     if (gameSystem) gameSystem->setPause(on, reason, countdown);
 }
@@ -112,6 +89,24 @@ void startMovieFadeIn(const MovieConfig& movie) {
 MoviePlayArg::MoviePlayArg(const char* name_, const Vector3f& origin_, float angle_)
     : name(name_), origin(origin_), angle(angle_) {
     if (gameSystem && gameSystem->mSection) endCallback = gameSystem->mSection->mMovieDoneCallback;
+}
+
+MovieHeapScope::MovieHeapScope(QKRHeap* heap) : active(heap != nullptr) {
+    if (!active) return;
+    if (sys) {
+        sys->pushCurrentHeap(heap);
+    } else {
+        previous = heap->becomeCurrentHeap();
+    }
+}
+
+MovieHeapScope::~MovieHeapScope() {
+    if (!active) return;
+    if (sys) {
+        sys->popCurrentHeap();
+    } else if (previous) {
+        previous->becomeCurrentHeap();
+    }
 }
 
 MoviePlayer::MoviePlayer() {
@@ -242,12 +237,18 @@ void MoviePlayer::loadResource() {
         node = LoadResource::mgr->mountArchive(arg);
     }
     QKRArchive* archive = node ? node->archive : nullptr;
+    movieArchive = archive;
     // A disc without the movie still runs the game's course: the cutscene
     // starts and ends at once, as after a skip.
     if (!archive) {
         std::fprintf(stderr, "[MoviePlayer] %s: no %s, the cutscene ends at once\n", config->folder, path);
         archiveMissing = true;
         return;
+    }
+    // The movie's own effects, as the particle manager's movie group.
+    if (void* effects = archive->getResource("efx.jpc")) {
+        particleResources = new QPAResourceManager(effects, uint32_t(archive->getResSize(effects)), heap);
+        if (particleMgr) particleMgr->setCutsceneResource(particleResources);
     }
     scriptData = archive->getResource("demo.stb");
     if (!scriptData) QUTException::panic(kMoviePlayerSourceFile, 954, "まぢかｗ\n");
@@ -317,11 +318,14 @@ void MoviePlayer::setupCamera() {
     Navi* navi = naviMgr ? naviMgr->getActiveNavi() : nullptr;
     if (!camera && navi && cameraMgr && navi->mIndex >= 0 && navi->mIndex < CameraMgr::kCameras)
         camera = playerCamera(navi->mIndex);
+    ZSDemoListener heard;
     if (object && camera) {
         object->bind(camera);
         object->calcViewMatrix();
+        heard.position = camera->getListenerPosition();
+        heard.matrix = camera->getListenerMatrix();
     }
-    zs_demo_start(config->folder, soundValue, soundValue2);
+    zs_demo_start(config->folder, soundValue, soundValue2, heard.position ? &heard : nullptr);
 }
 
 void MoviePlayer::beginMovie() {
@@ -577,11 +581,16 @@ void MoviePlayer::endActiveMovie() {
         mObjectSystem->release();
     }
     mObjectSystem = nullptr;
+    if (particleResources) {
+        if (particleMgr) particleMgr->clearCutsceneResource();
+        particleResources = nullptr;
+    }
     zs_demo_on_end();
     control = nullptr;
     factory = nullptr;
     stageCreator = nullptr;
     scriptData = nullptr;
+    movieArchive = nullptr;
     for (int i = 0; cameraMgr && i < CameraMgr::kCameras; ++i) {
         Camera* camera = playerCamera(i);
         Z2QST::ObjectCamera* link = camera ? camera->getCutsceneCamera() : nullptr;

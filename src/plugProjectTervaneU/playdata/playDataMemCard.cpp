@@ -61,12 +61,12 @@ struct Line {
     void end(const char* comment) { s.textPrintf("%s", comment); }
 };
 
-struct Section {
+struct TextGroupScope {
     Stream& s;
-    Section(Stream& stream, const char* title) : s(stream) { s.textBeginGroup(title); }
-    ~Section() { s.textEndGroup(); }
-    Section(const Section&) = delete;
-    Section& operator=(const Section&) = delete;
+    TextGroupScope(Stream& stream, const char* title) : s(stream) { s.textBeginGroup(title); }
+    ~TextGroupScope() { s.textEndGroup(); }
+    TextGroupScope(const TextGroupScope&) = delete;
+    TextGroupScope& operator=(const TextGroupScope&) = delete;
 };
 
 void writeBytes(Stream& stream, const std::uint8_t* bytes, std::size_t count) {
@@ -106,7 +106,7 @@ void readCaves(SaveReader& in, std::vector<std::vector<CaveRecord>>& caves) {
 }
 
 void writeDemoFlags(Stream& stream, const BitFlagArray& demo, const BitFlagArray& findItem) {
-    Section section(stream, "* デモフラグ/特殊発見デモフラグ *");
+    TextGroupScope section(stream, "* デモフラグ/特殊発見デモフラグ *");
     writeBytes(stream, demo.buffer, demo.byteLength);
     writeBytes(stream, findItem.buffer, findItem.byteLength);
 }
@@ -155,43 +155,43 @@ void PelletCropMemory::read(SaveReader& reader) {
 
 void PlayData::write(Stream& stream) {
     {
-        Section section(stream, "* Version *");
+        TextGroupScope section(stream, "* Version *");
         Line(stream).tag(makeID32("900j")).end("\r\n");
     }
     {
-        Section section(stream, "* お宝個数 *");
+        TextGroupScope section(stream, "* お宝個数 *");
         Line(stream).i32(mTreasureCount).end("\r\n");
     }
     {
-        Section section(stream, "* 返済度フラグ *");
+        TextGroupScope section(stream, "* 返済度フラグ *");
         Line(stream).byte(mRepayFlags >> 8).byte(mRepayFlags & 0xFF).end("\r\n");
     }
     {
-        Section section(stream, "* クリアフラグ *");
+        TextGroupScope section(stream, "* クリアフラグ *");
         Line(stream).byte(mClearFlags).end("\r\n");
     }
     {
-        Section section(stream, "* セーブフラグ/オニョンフラグ *");
+        TextGroupScope section(stream, "* セーブフラグ/オニョンフラグ *");
         Line(stream).byte(mSaved).end("\r\n");
         Line(stream).byte(mOnionFound).end("# has container flag\r\n");
         Line(stream).byte(mOnionBooted).end("# has boot container flag\r\n");
         Line(stream).byte(mMetColours).end("# meet zibbet flag\r\n");
     }
     {
-        Section section(stream, "* 日にち *");
+        TextGroupScope section(stream, "* 日にち *");
         mTekiStatMgr.write(stream);
     }
     {
-        Section section(stream, "* 日にち *");
+        TextGroupScope section(stream, "* 日にち *");
         Line(stream).i32(int(Play::day())).end("\r\n");
     }
     {
-        Section section(stream, "* ケスター装備他/KestorData *");
+        TextGroupScope section(stream, "* ケスター装備他/KestorData *");
         Line(stream).byte(mKestorData.mItem[0]).byte(mKestorData.mItem[1]).end("\t# itemFlag\r\n");
         Line(stream).byte(mKestorData.mOther[0]).byte(mKestorData.mOther[1]).end("\t# itemFlag\r\n");
     }
     {
-        Section section(stream, "* 洞窟状況/CaveSaveData *");
+        TextGroupScope section(stream, "* 洞窟状況/CaveSaveData *");
         const CaveSaveData& cave = mCaveSaveData;
         stream.textPrintf("# formationZibbet\r\n");
         cave.mSquad.write(stream);
@@ -204,28 +204,28 @@ void PlayData::write(Stream& stream) {
         Line(stream).byte(cave.mActivePlayer).end("\t# active player id\r\n");
     }
     {
-        Section section(stream, "* メール/MailSaveData *");
+        TextGroupScope section(stream, "* メール/MailSaveData *");
         writeBytes(stream, mMailSaveData.mFlags, MailSaveData::kFlagBytes);
         writeBytes(stream, mMailSaveData.mHistory, MailSaveData::kHistorySize);
     }
     {
-        Section section(stream, "* コンテナ/ContainerZibbet *");
+        TextGroupScope section(stream, "* コンテナ/ContainerZibbet *");
         mZibbiContainer.write(stream);
     }
     {
-        Section section(stream, "* ペレット/PelletMemory *");
+        TextGroupScope section(stream, "* ペレット/PelletMemory *");
         mFirstMemory->write(stream);
     }
     {
-        Section section(stream, "* ペレット/１日にとったもの(Main) *");
+        TextGroupScope section(stream, "* ペレット/１日にとったもの(Main) *");
         mTodayMemory->write(stream);
     }
     {
-        Section section(stream, "* ペレット/地下でとったもの(Cave) *");
+        TextGroupScope section(stream, "* ペレット/地下でとったもの(Cave) *");
         mCaveMemory->write(stream);
     }
     {
-        Section section(stream, "* ドーピング情報/Doping *");
+        TextGroupScope section(stream, "* ドーピング情報/Doping *");
         for (int k = 0; k < 2; k++) {
             Line(stream).i32(mDopeCount[k]);
             stream.textPrintf("\t# dope[%d]\r\n", k);
@@ -236,7 +236,7 @@ void PlayData::write(Stream& stream) {
         }
     }
     {
-        Section section(stream, "* コース情報 *");
+        TextGroupScope section(stream, "* コース情報 *");
         Line(stream).i32(courseCount()).end("\t# コース数\r\n");
         const PlayDataShape& shape = playDataShape();
         for (int c = 0; c < courseCount(); c++) {
@@ -245,11 +245,11 @@ void PlayData::write(Stream& stream) {
         }
     }
     {
-        Section section(stream, "* 洞窟達成情報 *");
+        TextGroupScope section(stream, "* 洞窟達成情報 *");
         writeCaves(stream, "＊洞窟情報＊", mCaves);
     }
     {
-        Section section(stream, "* LimitGen *");
+        TextGroupScope section(stream, "* LimitGen *");
         for (int c = 0; c < courseCount(); c++) {
             for (int list = 0; list < 2; list++) {
                 const BitFlagArray& flags = mLimitGens[list][std::size_t(c)];
@@ -260,36 +260,36 @@ void PlayData::write(Stream& stream) {
         }
     }
     {
-        Section section(stream, "* お金/洞窟で取得した一時的なお金 *");
+        TextGroupScope section(stream, "* お金/洞窟で取得した一時的なお金 *");
         Line(stream).i32(mMoney).end("\r\n");
         Line(stream).i32(mCaveMoney).end("\r\n");
     }
     {
-        Section section(stream, "* 出生数 *");
+        TextGroupScope section(stream, "* 出生数 *");
         BirthMgr::write(stream);
     }
     {
-        Section section(stream, "* 死亡数 *");
+        TextGroupScope section(stream, "* 死亡数 *");
         DeathMgr::write(stream);
     }
     {
-        Section section(stream, "* ケスター死亡フラグ *");
+        TextGroupScope section(stream, "* ケスター死亡フラグ *");
         Line(stream).byte(mKestorDown).end("\r\n");
         Line(stream).f32(mKestorDownPos[0]).f32(mKestorDownPos[1]).end("\r\n");
     }
     writeDemoFlags(stream, mDemoFlags, mFindItemDemoFlags);
     {
-        Section section(stream, "* WorldMap 演出用 *");
+        TextGroupScope section(stream, "* WorldMap 演出用 *");
         writeBytes(stream, mOldCourseCounters.data(), mOldCourseCounters.size());
         Line(stream).i32(mOldMoney).end("\r\n");
         writeCaves(stream, "＊洞窟情報(Old)＊", mOldCaves);
     }
     {
-        Section section(stream, "* DayEndResult用 *");
+        TextGroupScope section(stream, "* DayEndResult用 *");
         for (int i = 0; i < 6; i++) Line(stream).i32(mDayEndPrevious[i]).i32(mDayEndCurrent[i]).end("\r\n");
     }
     {
-        Section section(stream, "* ジェネレータキャッシュ/GeneratorCache *");
+        TextGroupScope section(stream, "* ジェネレータキャッシュ/GeneratorCache *");
         mGeneratorCache->write(stream);
     }
     mDayEndScratch = 0;

@@ -18,6 +18,7 @@ Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap) {
 }
 
 bool game_cutscene_plays() { return Game::moviePlays(); }
+bool game_cutscene_skipped() { return Game::moviePlayer && Game::moviePlayer->isSkipping(); }
 
 bool game_day_clock(GameDayClock* out) {
     if (!Game::gameSystem || !Game::gameSystem->mTimeMgr) return false;

@@ -1,4 +1,5 @@
-// Fuzz target of the kinds' texture headers as the beetle family reads them:
+// Fuzz target of the kinds' texture headers as the families that share one
+// model read them (the beetles, gold beetles, treasure bugs and Tanks):
 // the fuzzed buffer holds one 32-byte header per kind; each is checked and
 // converted as loaded, then laid over image 0 of a model's header, and the
 // rebased offsets are followed only where they land inside the buffer.

@@ -36,5 +36,11 @@ ZB_SEED_WRITER(kabuto_texture, int argc, char** argv) {
     std::vector<uint8_t> cut = header(4, 32, 0);
     cut.resize(20);
     folder.put("cut", cut);
+    // A kind's flat 8x8 image in the compressed format (14), as the treasure
+    // bugs' and Tanks' files hold theirs.
+    std::vector<uint8_t> flat = header(8, 32, 0);
+    flat[0] = 14;
+    flat.resize(32 + 32, 0x55);
+    folder.put("flat_kind", flat);
     return 0;
 }

@@ -3,6 +3,7 @@
 // built-in values a file without the group leaves.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -15,6 +16,8 @@
 #include "Game/Queen.h"
 #include "Game/SnakeCrow.h"
 #include "Game/SnakeWhole.h"
+#include "Game/Tank.h"
+#include "Game/Zudarur.h"
 #include "Game/EnemyMgrCreators.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
@@ -151,11 +154,11 @@ TEST(BossMgrs, EachSpeciesGroupReadsBackWhatAWrittenSetHolds) {
 }
 
 // Every species' creator makes its manager for the general enemy manager:
-// the bosses and both families, entered together as the game program enters
+// the bosses and the families, entered together as the game program enters
 // them before main().
 TEST(BossMgrs, EachSpeciesEntersItsCreator) {
     Game::registerEnemyMgrCreators();
-    for (int type : {69, 73, 56, 94, 66, 30, 34, 70, 75, 95, 96, 17, 18}) {
+    for (int type : {69, 73, 56, 94, 66, 30, 34, 70, 75, 95, 96, 17, 18, 24, 25, 59, 60, 61, 62, 93, 36}) {
         Game::EnemyMgrBase* made = Game::GeneralEnemyMgr::mgrCreator(type)(type, 2, 1);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getEnemyTypeID(), type);
@@ -203,4 +206,51 @@ TEST(BossMgrsDeathTest, AMissingColourAnimationStopsNamingTheFile) {
         {"/enemy/data/Queen/queenderede_model.btk", [] { Game::Queen::Mgr(1, 1).loadTexData(); }},
     };
     for (const Case& c : cases) EXPECT_DEATH(c.load(), std::string("Z2Assert: ") + c.path + " cannot be loaded");
+}
+
+// Each bug's model gets display lists of its own for "mat_body" (flags
+// 0x4020000), so that its kind's texture shows on it alone; another
+// material keeps the model data's.
+TEST(FamilyMgrs, ATreasureBugsBodyMaterialGetsListsOfItsOwn) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20)->becomeCurrentHeap();
+        zbtest::ModelFileContents body = zbtest::oneTriangleModel();
+        body.materials.names = {"mat_body"};
+        zbtest::ModelFileContents other = zbtest::oneTriangleModel();
+        other.materials.names = {"mat_eye"};
+        for (const auto& [contents, own] : {std::pair{body, true}, std::pair{other, false}}) {
+            std::unique_ptr<Game::EnemyMgrBase> mgr(Game::ZudarurBase::createMgr(Game::ZudarurBase::kElecType, 1, 1));
+            mgr->modelData = gcutest::loadModelData(contents);
+            SysShape::Model* model = mgr->createModel();
+            HCHECK(model != nullptr);
+            const Q3DShapePacket* first = model->q3dModel->matPackets[0].shapePackets;
+            HCHECK(first != nullptr);
+            HCHECK_EQ(first->displayList != nullptr, own);
+            if (own) HCHECK_EQ(first->diffFlags, 0x4020000u);
+            mgr->modelData = nullptr;
+        }
+    }));
+}
+
+// Each Tank's model gets display lists of its own for "mat_dokkuri_main"
+// (flags 0x4020000); another material keeps the model data's.
+TEST(FamilyMgrs, ATanksBodyMaterialGetsListsOfItsOwn) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20)->becomeCurrentHeap();
+        zbtest::ModelFileContents body = zbtest::oneTriangleModel();
+        body.materials.names = {"mat_dokkuri_main"};
+        zbtest::ModelFileContents other = zbtest::oneTriangleModel();
+        other.materials.names = {"mat_dokkuri_eye"};
+        for (const auto& [contents, own] : {std::pair{body, true}, std::pair{other, false}}) {
+            std::unique_ptr<Game::EnemyMgrBase> mgr(Game::Tank::createMgr(Game::Tank::kWaterType, 1, 1));
+            mgr->modelData = gcutest::loadModelData(contents);
+            SysShape::Model* model = mgr->createModel();
+            HCHECK(model != nullptr);
+            const Q3DShapePacket* first = model->q3dModel->matPackets[0].shapePackets;
+            HCHECK(first != nullptr);
+            HCHECK_EQ(first->displayList != nullptr, own);
+            if (own) HCHECK_EQ(first->diffFlags, 0x4020000u);
+            mgr->modelData = nullptr;
+        }
+    }));
 }

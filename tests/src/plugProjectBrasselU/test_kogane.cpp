@@ -87,6 +87,10 @@ struct TestBeetle : zbtest::FloaterAnims, Species {
 };
 
 using Beetle = TestBeetle<Koganemushi::Obj>;
+struct TestWealthy : TestBeetle<Wealthy::Obj> {
+    const Matrix34f* sparkleMatrix() override { return &body; }
+    Matrix34f body;
+};
 
 struct TestFart : TestBeetle<Fart::Obj> {
     void gatherNearCloud(float, std::vector<Creature*>& out) override {
@@ -419,4 +423,83 @@ TEST(Kogane, TheDropTablesOfTheKoganemushiInACaveAndOfTheFart) {
             EXPECT_EQ(f.sound.lastSound, 22697u);
         }
     }
+}
+
+// The Wealthy's three rewards by place and story flag, and its leaving
+// after the third; every press plays its own sound.
+TEST(Wealthy, ItsRewardsByHitInAndOutOfCavesAndItLeavesAfterTheThird) {
+    struct Case {
+        bool cave;
+        bool flag29;
+        int firstHoney;   // yellow drops of the first hit
+        int firstPellets; // number pellets of 5 of the first hit
+    };
+    const Case cases[] = {{false, false, 0, 3}, {false, true, 0, 3}, {true, false, 3, 0}, {true, true, 3, 0}};
+    for (float rate : kRates) {
+        for (const Case& c : cases) {
+            BossWorld world(rate);
+            FreshPlayData data;
+            if (c.flag29) playData().setDemoFlag(29);
+            std::unique_ptr<bosstest::StoryCave> cave;
+            if (c.cave) cave = std::make_unique<bosstest::StoryCave>(BaseGameSection::kNoCaveId);
+            TestWealthy w;
+            Body zibbi(Creature::kTypeZibbi);
+            w.bear();
+            w.comeOut();
+            w.press(zibbi);
+            EXPECT_EQ(w.honey(0), c.firstHoney);
+            int fives = 0;
+            for (const Drop& d : w.drops) fives += d.what == 1 && d.kind == 5;
+            EXPECT_EQ(fives, c.firstPellets) << "in a cave never number pellets";
+            EXPECT_EQ(w.sound.lastSound, 22656u);
+            EXPECT_EQ(w.state(), Kogane::kMove);
+            w.press(zibbi);
+            EXPECT_EQ(w.state(), Kogane::kMove) << "it runs on after the second";
+            w.press(zibbi);
+            const int later = c.flag29 ? 0 : 6;
+            EXPECT_EQ(w.honey(0), c.firstHoney + later);
+            EXPECT_EQ(w.honey(1), c.flag29 ? 2 : 0);
+            EXPECT_EQ(w.state(), Kogane::kDisappear) << "it leaves at the end of the third";
+        }
+    }
+}
+
+TEST(Wealthy, ACarriedTreasureComesFirstAndTheRewardsStartWithTheNextHit) {
+    BossWorld world(kFrame30);
+    resetEnemyDropRecordForTest();
+    TestWealthy w;
+    Body zibbi(Creature::kTypeZibbi);
+    w.bear();
+    w.setTreasureCode(0x0301);
+    w.comeOut();
+    w.press(zibbi);
+    ASSERT_EQ(enemyDropRecord().drops.size(), 1u);
+    EXPECT_EQ(enemyDropRecord().drops[0].kind, EnemyDropRecord::kTreasure);
+    EXPECT_TRUE(w.drops.empty()) << "only the treasure on that hit";
+    EXPECT_EQ(w.dropCounter, 0);
+    EXPECT_EQ(w.state(), Kogane::kMove) << "it stays out for its rewards";
+    w.press(zibbi);
+    EXPECT_EQ(w.drops.size(), 3u) << "the first reward: three number pellets of 5";
+    EXPECT_EQ(enemyDropRecord().drops.size(), 1u) << "the treasure is given once";
+    EXPECT_EQ(w.treasureCode, 0) << "nor again by a new life elsewhere or its death";
+}
+
+// Its grey is its own (and the gold beetle's stays 60); its sparkle follows
+// it while it is out, hides for a cutscene and fades as it digs in.
+TEST(Wealthy, ItsColourAndItsSparkle) {
+    BossWorld world(kFrame30);
+    zbtest::effects::TestWorldEffects effects;
+    TestWealthy w;
+    Beetle b;
+    EXPECT_EQ(w.bodyGrey(), 100);
+    EXPECT_EQ(b.bodyGrey(), 60);
+    w.bear();
+    w.comeOut();
+    EXPECT_EQ(zbtest::effects::keptWithId(602), 1);
+    w.doStartMovie();
+    EXPECT_TRUE(w.sparkle.mFlags & efx::TSync::kHidden);
+    w.doEndMovie();
+    EXPECT_FALSE(w.sparkle.mFlags & efx::TSync::kHidden);
+    w.transitTo(Kogane::kDisappear);
+    EXPECT_EQ(zbtest::effects::keptWithId(602), 0);
 }

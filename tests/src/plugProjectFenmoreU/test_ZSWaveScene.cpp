@@ -170,16 +170,16 @@ public:
     int loads = 0;
 };
 
-TEST_F(WaveAreas, TheRootsWavesLoadWithoutItsSequences) {
+TEST_F(WaveAreas, TheRootsWavesLoadWithItsSequences) {
     ZSSystem::Scene root(0);
     auto* effects = new WaveSceneCountingSeq;
     root.appendSeq(effects);
-    root.loadWavesAndWait();
+    root.loadResourcesAndWait();
     EXPECT_EQ(root.waveLoader->scene.areas[0].state, WaveSceneArea::kLoaded);
     EXPECT_EQ(waveSceneArcStatus(0, 0), QASWaveArc::kLoaded);
-    EXPECT_EQ(effects->loads, 0) << "the library starts the effect sequence itself";
+    EXPECT_EQ(effects->loads, 1) << "the effect sequence loads with the waves it plays";
     ZSSystem::Scene none(ZSSystem::Scene::kNoWaveScene);
-    none.loadWavesAndWait(); // nothing to load, back at once
+    none.loadResourcesAndWait(); // nothing to load, back at once
 }
 
 TEST_F(WaveAreas, AnAreaLoadedTwiceErasesItsGroupBeforeLoadingAgain) {

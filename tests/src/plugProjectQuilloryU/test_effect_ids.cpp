@@ -253,6 +253,23 @@ const BuiltClass kBuilt[] = {
     {"TKurageHire", onMatrixKept<efx::TKurageHire>},
     {"TKurageKira", following<efx::TKurageKira>},
     {"TKurageSui", kept<efx::TKurageSui>},
+    {"TOtaChargeelec", onMatrixKept<efx::TOtaChargeelec>},
+    {"TOtaChargefire", onMatrixKept<efx::TOtaChargefire>},
+    {"TOtaChargegas", onMatrixKept<efx::TOtaChargegas>},
+    {"TOtaChargewat", onMatrixKept<efx::TOtaChargewat>},
+    {"TOtaElec", atPoint<efx::TOtaElec>},
+    {"TOtaFire", atPoint<efx::TOtaFire>},
+    {"TOtaGas", atPoint<efx::TOtaGas>},
+    {"TOtaWat", atPoint<efx::TOtaWat>},
+    {"TOtaPartsoff", scaled<efx::TOtaPartsoff>},
+    {"TTankFireABC", onMatrixKept<efx::TTankFireABC>},
+    {"TTankFireHit", following<efx::TTankFireHit>},
+    {"TTankFireIND", onMatrixKept<efx::TTankFireIND>},
+    {"TTankFireYodare", onMatrixKept<efx::TTankFireYodare>},
+    {"TTankWat", onMatrixKept<efx::TTankWat>},
+    {"TTankWatHit", following<efx::TTankWatHit>},
+    {"TTankWatYodare", onMatrixKept<efx::TTankWatYodare>},
+    {"TOoganeKira", onMatrixKept<efx::TOoganeKira>},
 };
 
 std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {

@@ -9,6 +9,7 @@
 #include "Controller.h"
 #include "FrameTiming.h"
 #include "Game/MovieList.h"
+#include "Game/MovieObjects.h"
 #include "Game/MoviePlayer.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
@@ -209,6 +210,44 @@ TEST_F(MoviePlayerTest, OnlyGameTicksAdvanceTheScript) {
         frame_timing::setForTest(1.0f, true);
         player.update(nullptr, nullptr);
         HCHECK_EQ(player.frameCount, before + 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A script whose actors the player's objects become: the command channel
+// ('+') fades out on its first frame, a creature the world lacks ('*') gets
+// no object, a prop is a plain model actor; all of it goes with the heap.
+TEST_F(MoviePlayerTest, TheScriptsActorsAreTheGamesObjects) {
+    using namespace zbtest;
+    const uint32_t secondID = 58 * 32 + 0x19;
+    RarcWriter w("demo");
+    w.root().file(
+        "demo.stb",
+        StbWriter()
+            .object("QACT", "+fade", StbSequence().paragraphs(StbParagraphs().u32s(secondID, {301})).wait(20).end())
+            .object("QACT", "*nobody", StbSequence().wait(20).end())
+            .object("QACT", "prop", StbSequence().wait(20).end())
+            .control(StbSequence().wait(30).end())
+            .build());
+    tree.write("user/Dorrit/movie/x02_watch_red_zibbet/demo.szs", yaz0_compress(w.build()));
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(24u << 20);
+        LoadResource::Mgr::create();
+        movieList({"x02_watch_red_zibbet"});
+        frame_timing::setForTest(1.0f, true);
+        MoviePlayer player;
+        HCHECK_EQ(player.play(Game::MoviePlayArg("x02_watch_red_zibbet", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+        for (int i = 0; i < 4; ++i) player.update(nullptr, nullptr);
+        HCHECK(player.mObjectSystem != nullptr);
+        auto* fade = dynamic_cast<Game::Z2QST::ObjectSpecialActor*>(player.mObjectSystem->findObjectByName("+fade"));
+        HCHECK(fade != nullptr);
+        HCHECK(fade->fadeTimer > 0.0f && fade->fadeTimer < 1.0f);
+        HCHECK(player.mObjectSystem->findObjectByName("*nobody") == nullptr);
+        auto* prop = player.mObjectSystem->findObjectByName("prop");
+        HCHECK(prop != nullptr && prop->owner == &player && prop->model == nullptr);
+        runToIdle(player, nullptr);
+        HCHECK(player.mObjectSystem == nullptr);
+        HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
     });
     EXPECT_CHILD_OK(r);
 }

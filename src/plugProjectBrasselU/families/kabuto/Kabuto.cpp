@@ -19,8 +19,6 @@ namespace Game::Kabuto {
 
 namespace {
 
-constexpr float kRefFrame = 1.0f / 30.0f;
-constexpr float kDegToRad = kPi / 180.0f;
 constexpr int kEndEvent = 1000;
 constexpr int kCarcassAnim = 13;
 constexpr float kStoneLift = 25.0f;
@@ -168,17 +166,7 @@ float turnStep(EnemyBase& e, const Vector3f& p) {
 }
 
 float turnStep(EnemyBase& e, const Vector3f& p, float f, float maxDegrees) {
-    const float wanted = normalizeAngle(tableAtan2(p.x - e.position.x, p.z - e.position.z));
-    const float diff = angleDifference(wanted, e.faceDir);
-    const float r = Creature::frameTime() / kRefFrame;
-    const float rate = r == 1.0f ? f : 1.0f - std::pow(1.0f - f, r);
-    const float largest = maxDegrees * kDegToRad * r;
-    float step = rate * diff;
-    if (step > largest) step = largest;
-    if (step < -largest) step = -largest;
-    e.faceDir = normalizeAngle(e.faceDir + step);
-    e.rotation.y = e.faceDir;
-    return diff;
+    return EnemyFunc::turnToward(&e, p, f, maxDegrees, EnemyFunc::frameRatio());
 }
 
 void stepAlertTimer(EnemyBase& e, float& timer) {

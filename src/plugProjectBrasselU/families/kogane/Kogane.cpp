@@ -629,3 +629,92 @@ void Obj::updateDamageAnimation() {
 }
 
 } // namespace Game::Fart
+
+namespace Game::Wealthy {
+
+namespace {
+constexpr uint32_t kWealthyPressSound = 22656;
+constexpr int kWealthyStoryFlag = 29;
+constexpr int kRewardCount = 3;
+constexpr int kAboveGroundPelletValue = 5;
+
+// The second and third rewards: one rich drop once the story has come so
+// far, else three plain ones.
+void dropLaterReward(Obj& o) {
+    if (playData().isDemoFlag(kWealthyStoryFlag))
+        o.dropHoney(1, 1);
+    else
+        o.dropHoney(0, kRewardCount);
+}
+} // namespace
+
+Obj::~Obj() { sparkle.forceKill(); }
+
+// The treasure is a hit of its own: the rewards start with the next one and
+// the Wealthy stays out for them. Its code goes with the treasure, so that
+// neither a new life elsewhere on the floor nor its death gives it again.
+bool Obj::dropOwnTreasure() {
+    const float above = timeAbove;
+    if (!dropTreasure()) return false;
+    treasureCode = 0;
+    dropCounter = 0;
+    timeAbove = above;
+    return true;
+}
+
+void Obj::dropOnHit() {
+    if (dropOwnTreasure()) return;
+    switch (dropCounter) {
+    case 0:
+        if (gameSystem && gameSystem->mIsInCave)
+            dropHoney(0, kRewardCount);
+        else
+            dropPellets(kAboveGroundPelletValue, kRewardCount);
+        break;
+    case 1: dropLaterReward(*this); break;
+    case 2:
+        // This press ends in leaving.
+        timeAbove = Kogane::kLeaveNow;
+        dropLaterReward(*this);
+        break;
+    default: break;
+    }
+    ++dropCounter;
+}
+
+const Matrix34f* Obj::sparkleMatrix() {
+    SysShape::Joint* body = model ? model->getJoint("body") : nullptr;
+    return body ? reinterpret_cast<const Matrix34f*>(body->getWorldMatrix()) : nullptr;
+}
+
+void Obj::startEffect() {
+    const Matrix34f* body = sparkleMatrix();
+    if (!body) return;
+    sparkle.setMtxPtr(body);
+    if (!sparkling) {
+        sparkle.create(nullptr);
+        if (sparkleHidden) sparkle.hide();
+    }
+    sparkling = true;
+}
+
+void Obj::finishEffect() {
+    if (sparkling) sparkle.fade();
+    sparkling = false;
+}
+
+void Obj::showEffect() {
+    sparkleHidden = false;
+    sparkle.show();
+}
+
+void Obj::hideEffect() {
+    sparkleHidden = true;
+    sparkle.hide();
+}
+
+void Obj::onStartPress() {
+    if (soundObj) soundObj->startSound(kWealthyPressSound);
+}
+
+} // namespace Game::Wealthy

@@ -3,6 +3,8 @@
 // waits and the ducking of an exclusive sequence. The audio thread's part is
 // run by hand, one frame's seven sub-frames at a time.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,79 @@ TEST_F(Sequences, TheEffectSequencesRootIsPublishedWhileItHoldsItsSlot) {
                                   QAISoundTable::getInfoPointer(QAIBasic::kSeSequenceId));
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(QAISeManager::effectsRoot(), &static_cast<QAISequence*>(handle)->rootTrack);
+}
+
+// ---- The sound layer's data requests ----
+
+// What the registered answer heard, and what it gives: a buffer of its own
+// (or none), holding the data already or to be read into.
+struct SeqRequests {
+    std::vector<std::pair<uint32_t, uint32_t>> heard; // command, data number
+    std::vector<uint8_t> buffer;
+    uint32_t mustRead = 0;
+    bool give = true;
+};
+SeqRequests gSeqRequests;
+
+uint8_t* answerSeqRequest(uint32_t command, uint32_t number, QAISequence*, uint32_t* mustRead) {
+    gSeqRequests.heard.push_back({command, number});
+    if (command != QAISeqManager::kGiveBuffer) return nullptr;
+    if (mustRead) *mustRead = gSeqRequests.mustRead;
+    return gSeqRequests.give ? gSeqRequests.buffer.data() : nullptr;
+}
+
+TEST_F(Sequences, ARegisteredAnswerGivesEachSequenceItsBufferAndHearsItsRelease) {
+    using Heard = std::vector<std::pair<uint32_t, uint32_t>>;
+    constexpr uint32_t kNumber = 3;
+    const std::vector<uint8_t> data = waitingSequence();
+    struct Case {
+        const char* what;
+        bool give;
+        uint32_t mustRead;
+        Heard whilePlaying;
+    };
+    const std::vector<Case> cases = {
+        {"the data is in the buffer", true, 0, {{0, kNumber}}},
+        {"the library reads it into the buffer", true, 1, {{0, kNumber}, {1, kNumber}}},
+        {"no buffer", false, 0, {{0, kNumber}}},
+    };
+    init({sequenceRecord(0, 50, kNumber)});
+    QAIBasic::setSequenceRequestCallback(answerSeqRequest);
+    for (const Case& c : cases) {
+        gSeqRequests = SeqRequests{};
+        gSeqRequests.give = c.give;
+        gSeqRequests.mustRead = c.mustRead;
+        gSeqRequests.buffer = c.mustRead ? std::vector<uint8_t>(data.size(), 0xEE) : data;
+        QAISound* handle = nullptr;
+        QAISequence* seq = start(0, &handle);
+        ASSERT_NE(seq, nullptr) << c.what;
+        frame();
+        EXPECT_EQ(gSeqRequests.heard, c.whilePlaying) << c.what;
+        if (!c.give) {
+            EXPECT_EQ(handle, nullptr) << c.what << ": the sequence is let go";
+            EXPECT_EQ(QAISeqManager::getSlot(0)->sequence, nullptr) << c.what;
+            continue;
+        }
+        framesUntilPlaying(seq);
+        EXPECT_EQ(QAISeqManager::getSlot(0)->buffer, gSeqRequests.buffer.data()) << c.what;
+        EXPECT_EQ(gSeqRequests.buffer, data) << c.what;
+        seq->stop(0);
+        ASSERT_FALSE(gSeqRequests.heard.empty());
+        EXPECT_EQ(gSeqRequests.heard.back(), std::make_pair(uint32_t(QAISeqManager::kBufferUnused), kNumber)) << c.what;
+    }
+    EXPECT_EQ(QAISeqManager::getClaimCounter(), 0u) << "no auto buffer was ever taken";
+}
+
+TEST_F(Sequences, AStartIntoTheEffectSequencesHandleMakesItsSlotTheEffectsSlot) {
+    init({sequenceRecord(2, 255, 0)});
+    QAISound*& handle = QAISeManager::seSequenceHandle();
+    ASSERT_EQ(handle, nullptr) << "nothing started it at the initialisation";
+    QAISequence* seq = start(0, &handle);
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(QAISeManager::seSequenceSlot(), QAISeqManager::getSlot(2));
+    EXPECT_EQ(QAISeManager::effectsRoot(), &seq->rootTrack);
+    QAISound* other = nullptr;
+    EXPECT_EQ(start(0, &other), nullptr) << "no second sequence of the effect sequence's index";
 }
 
 // ---- Per-track values, mutes and port writes ----

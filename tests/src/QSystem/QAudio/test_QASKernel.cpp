@@ -189,6 +189,28 @@ TEST(QASTaskThread, ASpentFullPageIsReusedFromItsStart) {
     QASTaskThread::releaseRecord(next);
 }
 
+// Records held live until the command heap has no page left: the next one
+// is refused with one line, and once they run the pages serve again.
+TEST(QASTaskThread, AFullCommandHeapRefusesTheRequestWithOneLine) {
+    AudioKernel k;
+    uint8_t arg[900] = {};
+    std::vector<QASCommandRecord*> held;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 1000; ++i) {
+        QASCommandRecord* record = QASTaskThread::allocCallStack([](void*) {}, arg, sizeof arg);
+        if (!record) break;
+        held.push_back(record);
+    }
+    ASSERT_LT(held.size(), 1000u) << "the command heap never filled";
+    EXPECT_EQ(QASTaskThread::allocCallStack([](void*) {}, arg, sizeof arg), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = "[qaudio] the command heap is full: a request was dropped\n";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "told once";
+    for (QASCommandRecord* record : held) QASTaskThread::releaseRecord(record);
+    EXPECT_NE(QASTaskThread::allocCallStack([](void*) {}, arg, sizeof arg), nullptr);
+}
+
 // Filled on the task thread, whose allocations go to the audio system heap
 // the test tears down: so nothing here allocates.
 struct TaskLog {

@@ -164,21 +164,25 @@ TEST(TitleMgr, TheFestivalAndDemoBuildsGoFromPressStartToTheChallengeOverASecond
 }
 
 // The demo build's press start hands B to the system's soft reset (with the
-// video mode kept); the full build and a press start without B ask nothing.
-// The pad is the host's own, read through the providers from the input
-// script the child inherits.
+// video mode kept); the full build and a press start without B ask nothing,
+// and before the system exists B asks nothing either. The pad is the host's
+// own, read through the providers from the input script the child inherits.
 TEST(TitleMgr, TheDemoBuildsBOnPressStartRequestsTheSoftReset) {
+    enum class SystemMade { Yes, No };
     struct Case {
         int demo;
         const char* script;
         bool requested;
+        SystemMade system;
     };
-    for (const Case c : {Case{1, "0:B", true}, Case{0, "0:B", false}, Case{1, "0:X", false}}) {
+    for (const Case c : {Case{1, "0:B", true, SystemMade::Yes}, Case{0, "0:B", false, SystemMade::Yes},
+                         Case{1, "0:X", false, SystemMade::Yes}, Case{1, "0:B", false, SystemMade::No}}) {
         const zbtest::ScopedEnv script("ZIBBET_INPUT_SCRIPT", c.script);
         const zbtest::ChildResult r = withTitle(zbtest::kTitleLetters, [c](qil::TMainTitleMgr& title) {
             auto* pad = new QUTGamePad(0);
             // The system's heap takes what the root heap has left.
-            auto* system = new System();
+            System* system = c.system == SystemMade::Yes ? new System() : nullptr;
+            if (!system) sys = nullptr;
             Game::gameConfig.parms.velmoraVersion.value = c.demo;
             title.setController(pad);
             title.state = qil::TMainTitleMgr::kPressStart;
@@ -187,8 +191,10 @@ TEST(TitleMgr, TheDemoBuildsBOnPressStartRequestsTheSoftReset) {
                 QUTGamePad::read();
                 title.update();
             }
-            HCHECK_EQ((system->resetManager->flags & ResetManager::kRequested) != 0, c.requested);
-            HCHECK_EQ(system->resetManager->flags & ResetManager::kNoVideoMode, 0u);
+            if (system) {
+                HCHECK_EQ((system->resetManager->flags & ResetManager::kRequested) != 0, c.requested);
+                HCHECK_EQ(system->resetManager->flags & ResetManager::kNoVideoMode, 0u);
+            }
             HCHECK_EQ(title.state, int(qil::TMainTitleMgr::kPressStart));
         });
         EXPECT_CHILD_OK(r) << "demo " << c.demo << " script " << c.script;

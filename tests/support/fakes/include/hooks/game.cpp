@@ -43,6 +43,7 @@ Section* game_make_section(GameSectionKind kind, QKRHeap*) {
 }
 
 bool game_cutscene_plays() { return game().cutscenePlays; }
+bool game_cutscene_skipped() { return game().cutsceneSkipped; }
 bool game_day_clock(GameDayClock* out) {
     if (!game().hasDayClock) return false;
     *out = game().dayClock;

@@ -17,8 +17,9 @@ struct Figures {
     int startupLoads = 0;
     int sectionsMade = 0; // game_make_section calls (each answers none)
     GameSectionKind lastSectionKind = GameSectionKind::Story;
-    bool cutscenePlays = false; // what game_cutscene_plays answers
-    bool hasDayClock = false;   // game_day_clock answers `dayClock`
+    bool cutscenePlays = false;   // what game_cutscene_plays answers
+    bool cutsceneSkipped = false; // what game_cutscene_skipped answers
+    bool hasDayClock = false;     // game_day_clock answers `dayClock`
     GameDayClock dayClock;
     bool hasPlayMoney = false; // game_play_money answers `playMoney`
     GamePlayMoney playMoney;

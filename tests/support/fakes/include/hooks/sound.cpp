@@ -37,7 +37,13 @@ void zs_seq_start(int index) { sound().log.add("seq_start %d", index); }
 void zs_seq_stop(int index, int frames) { sound().log.add("seq_stop %d %d", index, frames); }
 void zs_stop_scene_sub_seq() { sound().log.add("stop_sub_seq"); }
 void zs_select_movie_sound_parm(int row) { sound().log.add("movie_parm %d", row); }
-void zs_demo_start(const char* folder, std::uint64_t, std::uint32_t) { sound().log.add("demo_start %s", folder); }
+void zs_demo_start(const char* folder, std::uint64_t, std::uint32_t, const ZSDemoListener*) {
+    sound().log.add("demo_start %s", folder);
+}
+void zs_play_message_voice(std::uint32_t id, bool loud) {
+    sound().log.add("message_voice %u%s", unsigned(id), loud ? " loud" : "");
+}
+void zs_stop_message_voice() { sound().log.add("message_voice_stop"); }
 void zs_demo_on_begin() { sound().log.add("demo_begin"); }
 void zs_demo_stop(int frames) { sound().log.add("demo_stop %d", frames); }
 void zs_demo_on_end() { sound().log.add("demo_end"); }
