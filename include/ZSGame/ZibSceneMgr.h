@@ -22,7 +22,8 @@ class ConductorList;
 // until the scene kinds of play do something with it.
 struct SceneMarks {
     uint8_t fightCount = 0;
-    // No battle or danger music: the idle voices may sound.
+    // No battle or danger music: the idle voices may sound (the silent
+    // scene's answer; a scene of play answers for itself).
     bool calm = true;
     bool isCave = false;
     bool isDemo = false;
@@ -125,6 +126,10 @@ public:
     // The current game scene: the root's child while the sound system runs,
     // else the silent scene that keeps the game's marks; null while none.
     static ZibScene* getCurrentScene();
+    // Whether a Zibbi's idle voice may sound now: the current scene of
+    // play's answer while the sound system runs (false outside play), else
+    // the silent scene's calm mark; false while no scene is there.
+    static bool isIdleVoiceAllowed();
     static void raiseFightCount() {
         if (ZibScene* scene = getCurrentScene()) ++scene->fightCount;
     }

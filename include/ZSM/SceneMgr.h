@@ -1,7 +1,8 @@
-// The game side's scene manager and the factory that makes it. Until the
-// game's scene kinds and directors exist every scene is a plain game scene,
-// the ground and battle musics are jump musics without directors, and an
-// automatic music is the plain sequence its conductor list names.
+// The game side's scene manager and the factory that makes it: the class of
+// each music (the boss musics filter their bosses' requests) and the scene
+// kind of each description. Until the director managers and the automatic
+// music come, the musics run without directors and an automatic music is
+// the plain sequence its conductor list names.
 #pragma once
 
 #include "ZSGame/SysFactory.h"
@@ -11,11 +12,20 @@ namespace ZSM {
 
 class SceneMgr : public ZSGame::ZibSceneMgr {
 public:
+    enum class SceneKind { Global, Ground, Cave, Challenge, WorldMap, Zukan, NoObjects };
+
     ZSSystem::SeqBase* newMainBgm(const char* name, const QAISoundInfo& info) override;
+    // "m_boss.bms", "l_boss.bms" or "battle_t.bms"; any other stops.
     ZSSystem::SeqBase* newBattleBgm(const char* name, const QAISoundInfo& info) override;
     ZSSystem::SeqBase* newAutoBgm(const char* conductor, const char* name, const QAISoundInfo& info,
                                   void* parentDirectors) override;
     ZSGame::ZibScene* newGameScene(uint8_t waveScene, ZSGame::SceneInfo* info) override;
+
+    // The battle music's class for its name, not yet set up; any other
+    // name than the three stops.
+    static ZSSystem::SeqBase* battleMusicFor(const char* name, const QAISoundInfo& info);
+    // The scene class a description gets.
+    static SceneKind sceneKindOf(const ZSGame::SceneInfo& info);
 };
 
 class Factory : public ZSGame::SysFactory {

@@ -1,8 +1,10 @@
 // The sound layer's singletons a game section makes per stage, and the
 // scene manager it asks to make, start and end its scene (include/ZSSystem/
-// Scene.h). The fader manager only exists.
+// Scene.h) and the game scenes (include/ZSM/Scenes.h). The fader manager
+// only exists.
 #pragma once
 
+#include "ZSM/Scenes.h"
 #include "ZSSystem/Scene.h"
 
 namespace ZSM::BossBgmFader {
@@ -20,16 +22,6 @@ extern Mgr* mgr;
 } // namespace ZSM::BossBgmFader
 
 namespace ZSM {
-
-// The game scene's music marks that the last treasure of an area clears,
-// counted (nothing sounds yet).
-class Scene_Game {
-public:
-    void clearDirectorMarks() { ++directorMarkClears; }
-    void clearTreasureFlag() { ++treasureFlagClears; }
-    int directorMarkClears = 0;
-    int treasureFlagClears = 0;
-};
 
 // The cave scene's pair of system sounds faded in, counted.
 void startFadeInPairSe();

@@ -13,7 +13,8 @@
 
 namespace ZSM {
 class Scene_Game;
-}
+class SceneBase;
+} // namespace ZSM
 
 class QASTrack;
 
@@ -80,6 +81,9 @@ public:
     virtual void startMainSeq();
     virtual void stopMainSeq(uint32_t fadeFrames);
     virtual void stopAllSeq(uint32_t fadeFrames);
+    // The game's own sound scenes answer themselves: every effect asks its
+    // end scene this, so it is one call rather than a cast.
+    virtual ZSM::SceneBase* asGameSoundScene() { return nullptr; }
 
     void appendSeq(SeqBase* seq);
     void adoptChild(Scene* newChild);

@@ -6,6 +6,7 @@
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "ZSM/ObjCalc.h"
 #include "ZSM/SceneMgr.h"
+#include "ZSM/SeSound.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 #include "hooks/sound.h"
@@ -56,6 +57,7 @@ bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size) {
     factory.driverSize = ZSM::Factory::kDriverSize;
     factory.soundData = initData;
     factory.soundDataSize = size;
+    factory.effectHook = &ZSM::SeSound::create;
     factory.newSoundSystem();
     ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();
     if (!mgr) return false;

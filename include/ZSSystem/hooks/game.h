@@ -27,3 +27,12 @@ bool zs_game_coop_split_view();
 int zs_game_creature_view(Game::Creature* creature);
 // Bit 0 of the story's clear flags (the first debt paid off).
 bool zs_game_story_clear_flag();
+
+// The cutscene player's state (0 while no cutscene plays), -1 without a
+// player.
+int zs_game_movie_state();
+// The seconds the last game frame took.
+float zs_game_frame_seconds();
+// Play camera `listener`'s distance from its look-at point and its
+// listener flag; false while the game has no such camera.
+bool zs_game_listener_camera(int listener, float* distance, bool* special);

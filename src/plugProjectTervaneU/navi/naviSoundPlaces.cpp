@@ -1,10 +1,18 @@
 // What the sound layer asks of the captains: where each one stands, which is
 // steered now, and which view a creature is nearest to; with the co-op view
-// and the story's clear flag it reads beside them.
+// and the story's clear flag it reads beside them; the cutscene player's
+// state, the frame time and the play cameras the sound scenes hear through.
+#include <cmath>
+
+#include "Camera.h"
+#include "Game/CameraMgr.h"
 #include "Game/Creature.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "System.h"
 #include "ZSSystem/hooks/game.h"
 #include "hooks/modes.h"
 
@@ -56,3 +64,20 @@ int zs_game_creature_view(Game::Creature* creature) {
 }
 
 bool zs_game_story_clear_flag() { return Game::playData().secondCaptainModelFlag(); }
+
+int zs_game_movie_state() { return Game::moviePlayer ? Game::moviePlayer->mState : -1; }
+
+float zs_game_frame_seconds() { return sys ? sys->deltaTime : 0.0f; }
+
+// The camera's own position and look-at point, and its sound flag.
+bool zs_game_listener_camera(int listener, float* distance, bool* special) {
+    if (!Game::cameraMgr || listener < 0 || listener >= Game::CameraMgr::kCameras) return false;
+    LookAtCamera* camera = game_play_camera_view(Game::cameraMgr->mCameraObjList[listener]);
+    if (!camera) return false;
+    const Vector3f at = camera->getPosition();
+    const Vector3f target = camera->getLookAtTarget();
+    const Vector3f d{at.x - target.x, at.y - target.y, at.z - target.z};
+    *distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    *special = camera->soundFlag();
+    return true;
+}

@@ -16,6 +16,7 @@
 #include "QSystem/QAudio/QAISeqManager.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "ZSGame/ZibSceneMgr.h"
+#include "ZSM/SoundSingletons.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/Seq.h"
 #include "ZSSystem/SysIF.h"
@@ -224,7 +225,9 @@ int runSoundSystemFromSampleDisc() {
     if (sound->state < QAISeqManager::kSetUp) return 16;
     if (sound->slotRecord->buffer != effects->heap->buffer) return 17;
 
-    // A game scene's music plays from the buffer its scene loaded.
+    // A game scene's music plays from the buffer its scene loaded (the
+    // stage's boss music fader first, which a scene of play takes).
+    ZSM::BossBgmFader::mgr = new ZSM::BossBgmFader::Mgr;
     ZSGame::ZibSceneMgr::createScene(ZSGame::ZibSceneMgr::kTutorial);
     ZSSystem::SeqBase* music = mgr->root->child ? mgr->root->child->seqMgr.getFirstSeq() : nullptr;
     if (!music || !music->heap || music->heap->loadedSize == 0) return 18;

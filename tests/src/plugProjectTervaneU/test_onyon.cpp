@@ -646,7 +646,7 @@ TEST_F(GoalStateTest, TheChallengeKeyReachesTheGeysersThroughTheirStimulate) {
     Game::PlayData::destroyGlobalForTest();
     system.mFlags = 0;
     ZSSystem::SceneMgr scenes;
-    ZSM::Scene_Game scene;
+    ZSM::Scene_Game scene(ZSSystem::Scene::kNoWaveScene, new ZSGame::SceneInfo);
     scenes.gameScene = &scene;
     ZSSystem::sceneMgr = &scenes;
     Game::ItemBigFountain::Mgr geysers;
@@ -681,7 +681,7 @@ TEST_F(GoalStateTest, TheLastTreasureInClearsTheMusicsMarks) {
     Game::PlayData::destroyGlobalForTest();
     system.mFlags = 0;
     ZSSystem::SceneMgr scenes;
-    ZSM::Scene_Game scene;
+    ZSM::Scene_Game scene(ZSSystem::Scene::kNoWaveScene, new ZSGame::SceneInfo);
     scenes.gameScene = &scene;
     ZSSystem::sceneMgr = &scenes;
     struct Case {
@@ -696,7 +696,7 @@ TEST_F(GoalStateTest, TheLastTreasureInClearsTheMusicsMarks) {
         {Game::GAME_MODE_CHALLENGE_1P, true, "key", 0, 1, 0},
     };
     for (const Case& c : cases) {
-        scene = ZSM::Scene_Game();
+        scene.treasureFlagClears = scene.directorMarkClears = 0;
         const int fadeInsBefore = ZSM::pairSeFadeIns();
         system.mMode = c.mode;
         system.mIsInCave = c.cave;

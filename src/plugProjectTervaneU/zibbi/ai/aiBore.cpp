@@ -15,11 +15,8 @@ const char* const kAiBoreSource = "plugProjectTervaneU/aiBore";
 constexpr int kEventVoice = 200;
 constexpr float kFastRate = 60.0f;
 
-// The idle voices only sound in the game's own scene while it is calm.
-bool calmGameScene() {
-    const ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
-    return scene && scene->calm;
-}
+// The idle voices only sound while the game's own scene lets them.
+bool calmGameScene() { return ZSGame::ZibSceneMgr::isIdleVoiceAllowed(); }
 
 float randomSpan(float from, float spread) { return from + randomFraction() * spread; }
 

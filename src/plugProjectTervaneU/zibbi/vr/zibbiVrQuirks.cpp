@@ -55,9 +55,9 @@ void finishFromLoopStart(Zibbi& z) {
 
 // The game scene's say on an idle voice; a missing scene is a timing fault.
 bool idleVoiceAllowed() {
-    ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
-    if (!scene) QUTException::panic("include/ZSSystem/ZSScene", __LINE__, "get sound scene at\ninvalid timming\n");
-    return scene->calm;
+    if (!ZSGame::ZibSceneMgr::getCurrentScene())
+        QUTException::panic("include/ZSSystem/ZSScene", __LINE__, "get sound scene at\ninvalid timming\n");
+    return ZSGame::ZibSceneMgr::isIdleVoiceAllowed();
 }
 
 BwQuirkListener* drivenListener(int index) {

@@ -29,3 +29,14 @@ int zs_game_creature_view(Game::Creature* creature) {
 }
 
 bool zs_game_story_clear_flag() { return game().storyClearFlag; }
+
+int zs_game_movie_state() { return game().movieState; }
+
+float zs_game_frame_seconds() { return game().frameSeconds; }
+
+bool zs_game_listener_camera(int listener, float* distance, bool* special) {
+    if (listener < 0 || listener > 1 || !game().cameras[listener].present) return false;
+    *distance = game().cameras[listener].distance;
+    *special = game().cameras[listener].special;
+    return true;
+}

@@ -1,5 +1,6 @@
 // Fake of include/ZSSystem/hooks/game.h: the captains, the co-op view, each
-// creature's view and the story's clear flag, as the test sets them.
+// creature's view, the story's clear flag, the cutscene player's state, the
+// frame time and the play cameras, as the test sets them.
 #pragma once
 
 #include <map>
@@ -15,6 +16,15 @@ struct Game {
     bool coopSplitView = false;
     std::map<const ::Game::Creature*, int> creatureViews; // 0 for the rest
     bool storyClearFlag = false;
+    int movieState = -1; // no cutscene player
+    float frameSeconds = 1.0f / 60.0f;
+    // Per listener: whether the camera exists, its distance and flag.
+    struct Camera {
+        bool present = false;
+        float distance = 0.0f;
+        bool special = false;
+    };
+    Camera cameras[2];
 };
 Game& game();
 
