@@ -185,9 +185,11 @@ TEST_F(WaveAreas, TheRootsWavesLoadWithItsSequences) {
 TEST_F(WaveAreas, AnAreaLoadedTwiceErasesItsGroupBeforeLoadingAgain) {
     ZSSystem::WaveScene waves;
     ZSSystem::LoadCounter loads;
+    closeWaveGate(); // the first load's completion, too, waits until it is looked at
     waves.loadArea(0, 0, 0, &loads);
     EXPECT_EQ(waves.areas[0].state, WaveSceneArea::kLoading);
     EXPECT_EQ(loads.count(), 1);
+    openWaveGate();
     drainWaveTasks();
     EXPECT_EQ(loads.count(), 0);
     ASSERT_EQ(waves.areas[0].state, WaveSceneArea::kLoaded);
