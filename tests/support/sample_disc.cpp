@@ -28,6 +28,7 @@
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_memory_card.h"
+#include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/thp_writer.h"
@@ -453,8 +454,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
-        {"new_screen/eng/res_ground.szs", empty_screen_archive("res_ground")},
-        {"new_screen/eng/res_cave.szs", empty_screen_archive("res_cave")},
         {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
         // The map page's picture of the sample's area (its first).
         {"new_screen/cmn/res_map_image_tutorial.szs", empty_screen_archive("res_map_image_tutorial")},
@@ -506,6 +505,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_title_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_memory_card_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
     // The file table's order, in which each folder's files stand together.
