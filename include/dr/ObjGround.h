@@ -32,6 +32,15 @@ public:
     static ::dr::Screen::HudCaptainRecord currentCaptain(const ::dr::Screen::DispMemberGround& member);
     // 1.4 at the start of the fade-in, 1.0 once in.
     static float popScale(float fadeRatio);
+    // Every screen of the list rotates about the frame buffer's centre and
+    // takes the pop scale, then updates.
+    static void scaleAndUpdate(::dr::Screen::ScreenList& list, float fadeRatio);
+    // Every screen of the list but `left` (the second counter, which only the
+    // co-op split draws) into the frame's orthographic context.
+    static void drawScreensBut(Graphics& gfx, ::dr::Screen::ScreenList& list, const Z2DScreen::Mgr_tuning* left);
+    // Where the sensor's bursts start from its needle's centre.
+    static constexpr Vector2<float> kSensorCompletionOffset{0.0f, -15.0f};
+    static constexpr Vector2<float> kSensorGetOffset{0.0f, -32.0f};
 
     ::dr::Screen::DispMemberGround* member = nullptr;
     ::dr::Screen::ZudarurSensor* sensor = nullptr;
@@ -63,7 +72,6 @@ private:
     void loadScreens(QKRArchive* archive);
     void updateCommon();
     void updateSensor();
-    void drawScreens(Graphics& gfx);
 };
 
 } // namespace dr::newScreen

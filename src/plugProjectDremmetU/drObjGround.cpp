@@ -17,10 +17,6 @@ namespace {
 const char* const kDrObjGroundSource = "drObjGround";
 constexpr float kHalfPi = 1.5707963f;
 constexpr float kPopAmplitude = 0.4f;
-// Where the sensor's bursts start, from its needle's centre (the cave HUD's
-// sensor uses the same).
-constexpr Vector2<float> kSensorCompletionOffset{0.0f, -15.0f};
-constexpr Vector2<float> kSensorGetOffset{0.0f, -32.0f};
 
 using ::dr::Screen::DispMemberGround;
 
@@ -138,11 +134,7 @@ void ObjGround::updateCommon() {
             counter2->setData(member->counts, {member->captain2, member->captain2Current});
         }
     }
-    float cx = 0.0f, cy = 0.0f;
-    frameCentre(cx, cy);
-    screens->rotate(cx, cy, 'z', 0.0f);
-    screens->setScale(popScale(fadeRatio));
-    screens->update();
+    scaleAndUpdate(*screens, fadeRatio);
     updateSensor();
     if (member->spray1First) {
         doping->appearSpray1();
@@ -178,20 +170,28 @@ bool ObjGround::doFadeOut() {
     return time > duration;
 }
 
+void ObjGround::scaleAndUpdate(::dr::Screen::ScreenList& list, float ratio) {
+    float cx = 0.0f, cy = 0.0f;
+    frameCentre(cx, cy);
+    list.rotate(cx, cy, 'z', 0.0f);
+    list.setScale(popScale(ratio));
+    list.update();
+}
+
 // Outside a co-op split the second counter is left out: the split, which
 // draws each captain's pair in his half, is not built, so it never shows.
-void ObjGround::drawScreens(Graphics& gfx) {
-    for (int i = 0; i < screens->count; ++i) {
-        if (screens->screens[i] == counter2) continue;
+void ObjGround::drawScreensBut(Graphics& gfx, ::dr::Screen::ScreenList& list, const Z2DScreen::Mgr_tuning* left) {
+    for (int i = 0; i < list.count; ++i) {
+        if (list.screens[i] == left) continue;
         gfx.orthoGraph.setPort();
-        screens->screens[i]->draw(gfx, gfx.orthoGraph);
+        list.screens[i]->draw(gfx, gfx.orthoGraph);
     }
 }
 
 void ObjGround::doDraw(Graphics& gfx) {
     sunMeter->setVisible(member->sunMeterShown != 0);
     pc_gx_hold_full_scissor(true);
-    if (screens) drawScreens(gfx);
+    if (screens) drawScreensBut(gfx, *screens, counter2);
     pc_gx_hold_full_scissor(false);
 }
 

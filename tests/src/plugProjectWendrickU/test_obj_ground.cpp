@@ -10,6 +10,7 @@
 
 #include "QSystem/QKernel/QKRArchive.h"
 #include "Screen/DispMembers.h"
+#include "dr/ObjCave.h"
 #include "dr/ObjGround.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/include/hooks/game.h"
@@ -155,4 +156,108 @@ TEST(ObjGroundDeath, AnotherMemberStops) {
             hud->createWith(new dr::Screen::DispMemberCave(), archive);
         },
         "Z2Assert");
+}
+
+namespace {
+
+using dr::newScreen::ObjCave;
+using dr::Screen::DispMemberCave;
+
+QKRArchive* mountCaveHud(QKRHeap* heap) {
+    const std::vector<uint8_t> bytes = zbtest::hud_cave_rarc();
+    void* image = std::malloc(bytes.size());
+    std::memcpy(image, bytes.data(), bytes.size());
+    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
+}
+
+DispMemberCave floorMember(bool lastFloor) {
+    DispMemberCave m;
+    m.counts.count2 = 3;
+    m.counts.money = 40;
+    m.captain1 = {1.0f, 20, 4, 0, 0};
+    m.captain1Current = 1;
+    m.sensorDistance = 900.0f;
+    m.sensorState = 1;
+    m.lastFloor = lastFloor ? 1 : 0;
+    return m;
+}
+
+template <class Member, class Body>
+zbtest::ChildResult withCaveHud(float frameTime, const Member& member, Body body) {
+    return heaptest::inChild([&] {
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        sys = zbtest::standInSystem(frameTime);
+        QKRArchive* archive = mountCaveHud(root);
+        HCHECK(archive != nullptr);
+        if (!archive) return;
+        auto* held = new Member(member);
+        auto* hud = new ObjCave("cave screen");
+        hud->createWith(held, archive);
+        hud->start(nullptr);
+        body(*hud, *held);
+    });
+}
+
+} // namespace
+
+// The last floor shows its mark alone; other floors the underground mark.
+TEST(ObjCave, TheLastFloorShowsItsMarkAlone) {
+    for (const bool last : {false, true}) {
+        EXPECT_CHILD_OK(withCaveHud(1.0f / 30.0f, floorMember(last), [&](ObjCave& hud, DispMemberCave&) {
+            hud.update();
+            HCHECK(hud.lastFloorMark->isVisible() == last);
+            HCHECK(hud.undergroundMark->isVisible() == !last);
+        }));
+    }
+}
+
+// A change of the floor's money opens its total, slides the day icon aside
+// and keeps both for two seconds after the last change; the first frame past
+// them closes it again.
+TEST(ObjCave, TheMoneyStaysTwoSecondsAfterEachChange) {
+    for (const float rate : {30.0f, 60.0f}) {
+        EXPECT_CHILD_OK(withCaveHud(1.0f / rate, floorMember(false), [&](ObjCave& hud, DispMemberCave& member) {
+            for (int i = 0; i < 5; ++i) hud.update();
+            HCHECK(!hud.money->opened);
+            member.counts.money = 70;
+            hud.update();
+            HCHECK(hud.money->opened && hud.counter1->makeRoom == dr::Screen::ZibbetCounter::kAside);
+            for (int i = 0; i < int(rate); ++i) hud.update();
+            member.counts.money = 90;
+            hud.update();
+            // Frames after the change's own, to the one that closes it.
+            int frames = 0;
+            while (hud.money->opened && frames < 500) {
+                hud.update();
+                ++frames;
+            }
+            HCHECK(std::abs(float(frames) / rate - 2.0f) <= 1.5f / rate);
+            HCHECK(hud.counter1->makeRoom == dr::Screen::ZibbetCounter::kInPlace);
+            HCHECK(hud.money->value == 90);
+        }));
+    }
+}
+
+// The sensor's delayed opening starts once, when it is shown and asked to.
+TEST(ObjCave, TheSensorOpensOnceWhenAsked) {
+    EXPECT_CHILD_OK(withCaveHud(1.0f / 30.0f, floorMember(false), [](ObjCave& hud, DispMemberCave& member) {
+        member.sensorOpens = 1;
+        hud.update();
+        HCHECK(!hud.sensor->dropRequested);
+        member.sensorShown = 1;
+        hud.update();
+        HCHECK(hud.sensor->dropRequested && !hud.sensorOpeningPending);
+        HCHECK(hud.sensor->body->isVisible());
+    }));
+}
+
+TEST(ObjCaveDeath, AnotherMemberStops) {
+    EXPECT_DEATH(
+        {
+            QKRArchive* archive = mountCaveHud(heaptest::makeRoot(16u << 20));
+            sys = zbtest::standInSystem(1.0f / 30.0f);
+            auto* hud = new ObjCave("cave screen");
+            hud->createWith(new DispMemberGround(), archive);
+        },
+        "ERR! in ObjCave Create");
 }
