@@ -23,8 +23,8 @@ void removeFromParent(Q2DPane* screen, const char* name) {
     if (pane && pane->getParentPane()) pane->getParentPane()->removeChild(pane);
 }
 
-CallBack_CounterRV* sprayCounter(Z2DScreen::Mgr* screen, const char* ones, const char* rest,
-                                 const std::int32_t* count, QKRArchive* archive) {
+CallBack_CounterRV* sprayCounter(Z2DScreen::Mgr* screen, const char* ones, const char* rest, const std::int32_t* count,
+                                 QKRArchive* archive) {
     CallBack_CounterRV* counter =
         setCallBack_CounterRV(screen, ::Screen::tag(ones), ::Screen::tag(rest), ::Screen::tag(rest),
                               reinterpret_cast<const std::uint32_t*>(count), 3, 2, true, archive);

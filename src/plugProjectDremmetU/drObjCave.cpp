@@ -146,8 +146,7 @@ void ObjCave::updateSensor() {
         sensor->startDrop();
         sensorOpeningPending = false;
     }
-    sensor->setReading(member->sensorDistance, member->sensorState, member->sensorFlag1 != 0,
-                       member->sensorFlag2 != 0);
+    sensor->setReading(member->sensorDistance, member->sensorState, member->sensorFlag1 != 0, member->sensorFlag2 != 0);
     sensor->checkFirstFrame();
     if (!member->sensorShown) {
         sensor->hide();
@@ -164,9 +163,9 @@ void ObjCave::updateSensor() {
 void ObjCave::updateCommon() {
     markFloor();
     doping->setData({member->captain1, member->captain1Current});
-    const ::dr::Screen::HudCaptainRecord current = member->captain1Current
-                                                       ? ::dr::Screen::HudCaptainRecord{member->captain1, member->captain1Current}
-                                                       : ::dr::Screen::HudCaptainRecord{member->captain2, member->captain2Current};
+    const ::dr::Screen::HudCaptainRecord current =
+        member->captain1Current ? ::dr::Screen::HudCaptainRecord{member->captain1, member->captain1Current}
+                                : ::dr::Screen::HudCaptainRecord{member->captain2, member->captain2Current};
     counter1->setData(member->counts, current);
     if (rules_coop_two_captains()) {
         counter1->setData(member->counts, {member->captain1, member->captain1Current});

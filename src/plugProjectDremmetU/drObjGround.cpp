@@ -108,8 +108,7 @@ void ObjGround::createWith(::dr::Screen::DispMemberBase* given, QKRArchive* arch
 
 void ObjGround::updateSensor() {
     const ObjGroundParms& parms = objGroundParms;
-    sensor->setReading(member->sensorDistance, member->sensorState, member->sensorFlag1 != 0,
-                       member->sensorFlag2 != 0);
+    sensor->setReading(member->sensorDistance, member->sensorState, member->sensorFlag1 != 0, member->sensorFlag2 != 0);
     sensor->checkFirstFrame();
     if (!member->sensorShown) {
         sensor->hide();

@@ -92,7 +92,7 @@ struct Sparkle {
     float core;
 };
 constexpr Sparkle kSparkles[] = {
-    {97, 25.0f, 9.2f, 4.6f}, {505, 27.0f, 6.8f, 3.4f}, {847, 23.0f, 8.0f, 4.0f},
+    {97, 25.0f, 9.2f, 4.6f},   {505, 27.0f, 6.8f, 3.4f},  {847, 23.0f, 8.0f, 4.0f},
     {1271, 26.0f, 6.4f, 3.2f}, {1662, 24.0f, 8.4f, 4.2f},
 };
 
@@ -102,7 +102,8 @@ float sparkleValue(const Sparkle& s, float px, float py) {
     const float cx = tableCos(tableAngle(s.angleRow)) * s.ring;
     const float cy = tableSin(tableAngle(s.angleRow)) * s.ring;
     const float dx = std::fabs(px - cx), dy = std::fabs(py - cy);
-    const float bars = std::max(1.0f - (dx + 4.0f * dy) / s.size, 0.0f) + std::max(1.0f - (4.0f * dx + dy) / s.size, 0.0f);
+    const float bars =
+        std::max(1.0f - (dx + 4.0f * dy) / s.size, 0.0f) + std::max(1.0f - (4.0f * dx + dy) / s.size, 0.0f);
     const float core = std::min(1.0f - std::sqrt(dx * dx + dy * dy) / s.core, 1.0f);
     return std::min(bars + std::max(core, 0.0f), 1.0f);
 }

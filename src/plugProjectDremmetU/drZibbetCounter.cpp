@@ -7,9 +7,9 @@
 namespace dr::Screen {
 
 const char* const kCatchKindTextures[kCatchKinds] = {
-    "toumei_zibbi.bti", "bp_l64.bti",  "bp_b64.bti",  "bp_f64.bti", "rp_l64.bti", "rp_b64.bti", "rp_f64.bti",
-    "yp_l64.bti",       "yp_b64.bti",  "yp_f64.bti",  "blp_l64.bti", "blp_b64.bti", "blp_f64.bti", "wp_l64.bti",
-    "wp_b64.bti",       "wp_f64.bti",  "cha_l.bti",   "cha_b.bti",  "cha_f.bti",
+    "toumei_zibbi.bti", "bp_l64.bti", "bp_b64.bti", "bp_f64.bti",  "rp_l64.bti",  "rp_b64.bti",  "rp_f64.bti",
+    "yp_l64.bti",       "yp_b64.bti", "yp_f64.bti", "blp_l64.bti", "blp_b64.bti", "blp_f64.bti", "wp_l64.bti",
+    "wp_b64.bti",       "wp_f64.bti", "cha_l.bti",  "cha_b.bti",   "cha_f.bti",
 };
 
 namespace {
@@ -108,10 +108,10 @@ void ZibbetCounter::countLeft(QKRArchive* archive, bool sounds) {
 
 void ZibbetCounter::setup(QKRArchive* archive) {
     setupCommon(archive, kInPlace);
-    setCallBack_CounterDay(this, ::Screen::tag("dcsr"), ::Screen::tag("dcsl"), ::Screen::tag("dcsc"),
-                           watch(counts.day), 10, archive);
-    setCallBack_CounterDay(this, ::Screen::tag("dc_r"), ::Screen::tag("dc_l"), ::Screen::tag("dc_c"),
-                           watch(counts.day), 10, archive);
+    setCallBack_CounterDay(this, ::Screen::tag("dcsr"), ::Screen::tag("dcsl"), ::Screen::tag("dcsc"), watch(counts.day),
+                           10, archive);
+    setCallBack_CounterDay(this, ::Screen::tag("dc_r"), ::Screen::tag("dc_l"), ::Screen::tag("dc_c"), watch(counts.day),
+                           10, archive);
     countLeft(archive, false);
     withSounds(setCallBack_CounterRV(this, ::Screen::tag("c_s1"), ::Screen::tag("c_sr"), ::Screen::tag("c_sl"),
                                      watch(counts.count1), 10, 4, true, archive));

@@ -17,10 +17,10 @@ using namespace hud_layout;
 // The digits' pictures and the creature kinds' icons the counters load.
 constexpr const char* kDigitNames[] = {"0_32.bti", "1_32.bti", "2_32.bti", "3_32.bti", "4_32.bti", "5_32.bti",
                                        "6_32.bti", "7_32.bti", "8_32.bti", "9_32.bti", "h_32.bti"};
-constexpr const char* kKindNames[] = {"toumei_zibbi.bti", "bp_l64.bti", "bp_b64.bti",  "bp_f64.bti",  "rp_l64.bti",
-                                      "rp_b64.bti",       "rp_f64.bti", "yp_l64.bti",  "yp_b64.bti",  "yp_f64.bti",
+constexpr const char* kKindNames[] = {"toumei_zibbi.bti", "bp_l64.bti",  "bp_b64.bti",  "bp_f64.bti", "rp_l64.bti",
+                                      "rp_b64.bti",       "rp_f64.bti",  "yp_l64.bti",  "yp_b64.bti", "yp_f64.bti",
                                       "blp_l64.bti",      "blp_b64.bti", "blp_f64.bti", "wp_l64.bti", "wp_b64.bti",
-                                      "wp_f64.bti",       "cha_l.bti",  "cha_b.bti",   "cha_f.bti"};
+                                      "wp_f64.bti",       "cha_l.bti",   "cha_b.bti",   "cha_f.bti"};
 
 LayoutPane at(LayoutPane p, float x, float y, float w, float h) {
     p.x = x, p.y = y, p.width = w, p.height = h;

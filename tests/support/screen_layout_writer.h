@@ -44,8 +44,7 @@ inline LayoutPane picture(const std::string& tag, float x = 0) {
 }
 
 // A flat picture of the image over the whole pane.
-inline LayoutPane plate(const std::string& tag, const std::string& image, float x, float y, float width,
-                        float height) {
+inline LayoutPane plate(const std::string& tag, const std::string& image, float x, float y, float width, float height) {
     LayoutPane p;
     p.picture = true;
     p.tag = tag;

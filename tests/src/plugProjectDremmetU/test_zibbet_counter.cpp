@@ -53,8 +53,11 @@ template <class Counter>
 Counter* counterLayout(QKRArchive* archive, bool withDayIcon) {
     auto* screen = new Counter();
     const auto* zero = static_cast<const QUTImageHeader*>(archive->getResource(0x54494D47, "0_32.bti"));
-    const char* rows[][3] = {{"c_mr", "c_mc", "c_ml"}, {"dcsr", "dcsc", "dcsl"}, {"dc_r", "dc_c", "dc_l"},
-                             {"c_lr", "c_lc", "c_ll"}, {"c_s1", "c_sr", "c_sl"}};
+    const char* rows[][3] = {{"c_mr", "c_mc", "c_ml"},
+                             {"dcsr", "dcsc", "dcsl"},
+                             {"dc_r", "dc_c", "dc_l"},
+                             {"c_lr", "c_lc", "c_ll"},
+                             {"c_s1", "c_sr", "c_sl"}};
     float y = 0.0f;
     for (const auto& row : rows) {
         for (int i = 0; i < 3; ++i) {

@@ -138,13 +138,14 @@ TEST(ObjGround, TheSensorAndTheArrivingSprayFollowTheMember) {
 
 // A HUD opened with the default member shows the day's defaults.
 TEST(ObjGround, TheDefaultMemberShowsTheDefaults) {
-    EXPECT_CHILD_OK(withGroundHud(1.0f / 30.0f, dr::Screen::DispMemberDummy(), [](ObjGround& hud, dr::Screen::DispMemberDummy&) {
-        HCHECK(hud.member->counts.count1 == 1234);
-        HCHECK(hud.member->counts.count3 == 50);
-        HCHECK(hud.member->sensorDistance == 900.0f);
-        HCHECK(hud.member->sunMeterShown == 1);
-        HCHECK(hud.member->dayEndCount.progress == 0.9f && hud.member->hurryUp.ratio == 0.8f);
-    }));
+    EXPECT_CHILD_OK(
+        withGroundHud(1.0f / 30.0f, dr::Screen::DispMemberDummy(), [](ObjGround& hud, dr::Screen::DispMemberDummy&) {
+            HCHECK(hud.member->counts.count1 == 1234);
+            HCHECK(hud.member->counts.count3 == 50);
+            HCHECK(hud.member->sensorDistance == 900.0f);
+            HCHECK(hud.member->sunMeterShown == 1);
+            HCHECK(hud.member->dayEndCount.progress == 0.9f && hud.member->hurryUp.ratio == 0.8f);
+        }));
 }
 
 TEST(ObjGroundDeath, AnotherMemberStops) {
