@@ -85,7 +85,7 @@ public:
 
     TotalBraskScreen();
     // Called once the owner has loaded the money layout.
-    virtual void setup(QKRArchive* archive, float offsetX, float offsetY, float scaleX, float scaleY);
+    virtual void setup(QKRArchive* archive, float shiftX, float shiftY, float figureScaleX, float figureScaleY);
     void open();
     void close();
     void setValue(std::int32_t value_);

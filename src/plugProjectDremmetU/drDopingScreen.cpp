@@ -1,5 +1,7 @@
 #include "dr/DopingScreen.h"
 
+#include <initializer_list>
+
 #include "QSystem/Q2D/Q2DPane.h"
 #include "Screen/DispMember.h"
 #include "dr/Counter.h"
@@ -161,14 +163,14 @@ void DopingScreen::update() {
 
 TotalBraskScreen::TotalBraskScreen() = default;
 
-void TotalBraskScreen::setup(QKRArchive* archive, float offsetX, float offsetY, float scaleX, float scaleY) {
+void TotalBraskScreen::setup(QKRArchive* archive, float shiftX, float shiftY, float figureScaleX, float figureScaleY) {
     digits = CallBack_CounterRV::init(this, ::Screen::tag("Pbrask01"), reinterpret_cast<const std::uint32_t*>(&shown),
                                       10, false, CallBack_CounterRV::kCopyAll, archive);
     panel = searchPane(this, ::Screen::tag("Nbrask"));
-    homeX = x = offsetX + panel->getTranslateX();
-    targetY = currentY = offsetY + panel->getTranslateY();
+    homeX = x = shiftX + panel->getTranslateX();
+    targetY = currentY = shiftY + panel->getTranslateY();
     panel->setTranslation(x, currentY);
-    panel->setScale(scaleX, scaleY);
+    panel->setScale(figureScaleX, figureScaleY);
 }
 
 void TotalBraskScreen::open() {

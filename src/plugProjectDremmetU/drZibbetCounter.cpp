@@ -50,8 +50,8 @@ void resetCatchKindTextures() {
 // ---- the held-kind icon ----
 
 void CallBack_CatchZibbi::init(Q2DPane* screen, std::uint64_t tag, const std::int32_t* kind_, QKRArchive* archive) {
-    Q2DPane* pane = screen->search(tag);
-    picture = pane && pane->getTypeID() == Q2DPane::TypePicture ? static_cast<Q2DPicture*>(pane) : nullptr;
+    Q2DPane* found = screen->search(tag);
+    picture = found && found->getTypeID() == Q2DPane::TypePicture ? static_cast<Q2DPicture*>(found) : nullptr;
     kind = kind_;
     lastKind = *kind;
     loadCatchTextures(archive);

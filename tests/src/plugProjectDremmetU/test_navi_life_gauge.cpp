@@ -11,6 +11,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMember.h"
 #include "dr/NaviLifeGauge.h"
+#include "dr/ScreenSwing.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/stand_in_system.h"
