@@ -315,6 +315,18 @@ constexpr std::string_view kCourseList =
     "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";
 
+// The cutscene the test boot's cave floor starts with, on the sample course:
+// the floor's course-in. It does not fade out before its load, so the floor
+// is not held up by it. (The area's course-in is left out: its day opens
+// under the course's name, which stays.)
+std::vector<zbtest::MovieRecord> sample_start_movies() {
+    zbtest::MovieRecord r;
+    r.folder = "s0B_cv_coursein";
+    r.fadeFlags = 0;
+    r.mapName = "sample";
+    return {r};
+}
+
 // The projected shadows' texture: mid grey.
 std::vector<uint8_t> shadow_texture_archive() {
     RarcWriter w("texCaster");
@@ -487,9 +499,11 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/stages.txt", bytes_of(kCourseList)},
-             // The start-up's movie list: no cutscene of the runs has its
-             // script on the disc yet, so it names none.
-             {"user/Dorrit/movie/demos.txt", bytes_of(zbtest::movieListText({}))},
+             // The start-up's movie list: the cutscene the test boot's floor
+             // asks for as it starts. Its script is not on the disc, so it
+             // starts and ends at once and play goes on as after it (the
+             // cave HUD opens).
+             {"user/Dorrit/movie/demos.txt", bytes_of(zbtest::movieListText(sample_start_movies()))},
              {"user/Yovan/time/time.ini", bytes_of(empty_parameter_groups(1))},
              {"user/Yovan/zibbi/naviParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/Yovan/zibbi/zibbiParms.txt", bytes_of(empty_parameter_groups(3))},

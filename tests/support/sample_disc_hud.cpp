@@ -106,7 +106,7 @@ std::vector<uint8_t> counterLayout(bool cave) {
     digitRow(day, "dcsr", "dcsc", "dcsl", kDayY);
     if (cave) {
         panes.push_back(group("Ndayicon", 0.0f, 0.0f, 640.0f, 480.0f, std::move(day)));
-        panes.push_back(named("Pchika", "cave_mark.bti", kDigitX - 80.0f, kDayY, 24.0f, 20.0f));
+        panes.push_back(named("Pchika", "cave_mark.bti", kCaveMarkX, kDayY, 24.0f, 20.0f));
         panes.push_back(named("Nfinalf", "cave_mark.bti", kDigitX - 110.0f, kDayY, 24.0f, 20.0f));
     } else {
         for (LayoutPane& p : day) panes.push_back(std::move(p));

@@ -27,9 +27,7 @@ inline constexpr Rgb kHudHeldKind = {0, 120, 255};
 inline constexpr Rgb kHudCaveMark = {160, 80, 0};
 inline constexpr Rgb kHudMoney = {255, 215, 0};
 // Digit d's picture: a colour of its own for each digit.
-inline constexpr Rgb hudDigit(int d) {
-    return {uint8_t(200), uint8_t(20 + 23 * d), uint8_t(250 - 23 * d)};
-}
+inline constexpr Rgb hudDigit(int d) { return {uint8_t(200), uint8_t(20 + 23 * d), uint8_t(250 - 23 * d)}; }
 } // namespace sample_colours
 
 // Where the sample HUD's parts stand on the 640 x 480 layout.
@@ -52,6 +50,8 @@ inline constexpr float kFieldY = 390.0f;
 inline constexpr float kTotalY = 420.0f;
 inline constexpr float kDigitWidth = 14.0f;
 inline constexpr float kDigitHeight = 20.0f;
+// The cave counter's underground mark, left of the floor's digits.
+inline constexpr float kCaveMarkX = kDigitX - 80.0f;
 } // namespace hud_layout
 
 // The archives (compressed), as the disc holds them.
