@@ -7,24 +7,11 @@
 #include <cstdint>
 
 #include "Game/Creature.h"
+#include "LifeGauge.h"
 #include "QSystem/QKernel/QKRDisposer.h"
 
 class Graphics;
 class QUTTexture;
-
-// The animated pie of one node.
-struct LifeGauge {
-    static constexpr std::uint8_t kSegments = 32;
-
-    // One frame toward `ratio` (0..1): the frame time in seconds and the
-    // time scale pace the run-down.
-    void update(float ratio, float frameTime, float timeScale);
-
-    float accumulator = 0.0f; // fractional segments not yet moved
-    std::uint8_t colour[4] = {0, 255, 0, 255};
-    std::uint8_t shown = 0;
-    std::uint8_t total = kSegments;
-};
 
 class LifeGaugeList : public QKRDisposer {
 public:

@@ -41,7 +41,8 @@ public:
     Q2DPane* addCallBack(std::uint64_t tag, CallBackNode* node);
     // The same for a pane the caller already has.
     void addCallBackPane(Q2DPane* pane, CallBackNode* node);
-    void update();
+    // The nodes' updates; a screen with steps of its own runs them around.
+    virtual void update();
     // The layout at (0, 0) with the context, then every node.
     virtual void draw(Graphics& gfx, Q2DGrafContext& context);
 

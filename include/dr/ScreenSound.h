@@ -37,6 +37,12 @@ void se6290();                 // appraisal screen
 void se4235();                 // title letters' clash
 void se6281();                 // battle HUD
 void se6291();                 // questions, cave pause page
+// The treasure sensor's sounds: its beat with the closeness level (0..1),
+// the close and searching states' beeps (state, flash ratio, level), and
+// the cave scene's treasure cue as the sensor first appears.
+void sensorBeat(float level);
+void sensorStateBeeps(std::int32_t state, float flashRatio, float level);
+void sensorTreasureCue();
 
 // The battle HUD's music once player 1 (1), player 2 (2) or both (3) are
 // decided: the current scene's second music slot plays the outcome's part,

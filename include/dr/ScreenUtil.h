@@ -26,6 +26,9 @@ Vector2<float> getPaneCenter(const Q2DPane* pane);
 // Alpha inheritance on for the pane and every pane below it.
 void setInfluencedAlphaAll(Q2DPane* pane);
 
+// A cutscene plays: the HUD's widgets hold their values and sounds.
+bool isCutsceneFlagOn();
+
 // The running game's seconds per frame (1/30 before the system exists).
 float frameTime();
 

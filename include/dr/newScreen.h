@@ -53,6 +53,15 @@ enum SceneId : int {
 // last-floor notice returns to the HUD a frame after it started.
 enum class StandInEnd : std::uint8_t { RunsOn, Cancels, CancelsBack, ClosesPage, Answers, ReadyGo, Back };
 
+// What a scene makes for each of its objects: the HUD objects built so far
+// and a stand-in for every other. The tests of the framework and the facade,
+// which script their scenes frame by frame, have every object made as the
+// stand-in it was (one setting for the program; null puts the default back).
+using ObjMaker = ::Screen::ObjBase* (*)(const char* objName, StandInEnd end);
+::Screen::ObjBase* makeSceneObj(const char* objName, StandInEnd end);
+::Screen::ObjBase* makeStandInObj(const char* objName, StandInEnd end);
+void setObjMaker(ObjMaker maker);
+
 // Writes the answer the player's cancel gives into a member the stand-ins
 // know (a question's No, a container's cancel, the ship menu closed, the
 // appraisal done, the final message's No, a window's cancel row); other

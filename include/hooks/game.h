@@ -76,6 +76,9 @@ struct GameDayClock {
     float countDownHour = 0.0f;
     float nightWarningHour = 0.0f;
     float daySeconds = 0.0f;
+    // The eternal-night setting holds the clock at night now: the sun meter
+    // shows its moon.
+    bool eternalNight = false;
 };
 // False when no game system or no day clock exists.
 bool game_day_clock(GameDayClock* out);

@@ -3,10 +3,8 @@
 // of its own and is drawn as a board facing the camera.
 #include "LifeGaugeMgr.h"
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "FrameTiming.h"
 #include "Game/EnemyBase.h"
@@ -26,33 +24,10 @@ LifeGaugeMgr* lifeGaugeMgr = nullptr;
 
 namespace {
 
-constexpr float kFullTurn = 6.283185307f;
 constexpr float kRingScale = 1.25f;
 // The test switch's gauges come after the section has settled in.
 constexpr int kTestStartUpdate = 300;
 constexpr float kTestRange = 200.0f;
-
-// round() of a gauge: half away from zero, as an 8-bit count; a value
-// outside 0..32 never reaches it.
-std::uint8_t segmentsOf(float ratio) { return std::uint8_t(std::lround(double(ratio) * LifeGauge::kSegments)); }
-
-// The rim's unit points, one per segment edge from twelve o'clock: the sines
-// and cosines every pie of every frame would otherwise compute again.
-struct RimPoint {
-    float cos, sin;
-};
-
-const RimPoint* rimPoints() {
-    static const auto table = [] {
-        std::array<RimPoint, LifeGauge::kSegments + 1> t{};
-        for (int i = 0; i <= LifeGauge::kSegments; i++) {
-            const float a = -kFullTurn / 4.0f - kFullTurn * float(i) / LifeGauge::kSegments;
-            t[size_t(i)] = RimPoint{std::cos(a), std::sin(a)};
-        }
-        return t;
-    }();
-    return table.data();
-}
 
 struct TestSwitch {
     bool read = false;
@@ -95,27 +70,6 @@ void forceTestGauges(LifeGaugeMgr& mgr, float ratio) {
 }
 
 } // namespace
-
-void LifeGauge::update(float ratio, float frameTime, float timeScale) {
-    const std::uint8_t target = segmentsOf(ratio);
-    if (shown != target) {
-        const float gap = float(target > shown ? target - shown : shown - target);
-        const float paced = gap / float(kSegments) * 150.0f * frameTime;
-        accumulator += paced > 0.4f * timeScale ? paced : 0.4f * timeScale;
-        if (accumulator > 1.0f) {
-            const float whole = std::floor(accumulator);
-            accumulator -= whole;
-            // Never past the target: a long frame would swing the pie back.
-            const int move = whole < gap ? int(whole) : int(gap);
-            shown = std::uint8_t(target > shown ? shown + move : shown - move);
-        }
-    }
-    if (shown == 0 && ratio > 0.0f) shown = 1;
-    static constexpr std::uint8_t kRed[3] = {255, 0, 0}, kYellow[3] = {255, 255, 0}, kGreen[3] = {0, 255, 0};
-    const std::uint8_t* c = ratio < 0.2f ? kRed : ratio < 0.5f ? kYellow : kGreen;
-    std::memcpy(colour, c, 3);
-    colour[3] = 255;
-}
 
 void LifeGaugeList::unlink() {
     prev->next = next;
@@ -161,21 +115,7 @@ void LifeGaugeList::draw(Graphics& gfx) {
     drawPie(radius);
 }
 
-// The pie as one fan round the centre: the same triangles (centre, rim i,
-// rim i + 1) as drawn one by one, in the same order, with a third of the
-// vertices.
-void LifeGaugeList::drawPie(float radius) const {
-    const RimPoint* rim = rimPoints();
-    const std::uint8_t* k = gauge.colour;
-    GXBegin(GX_PRIM_TRIANGLE_FAN, GX_VTXFMT0, uint16_t(gauge.shown + 2));
-    GXPosition3f(0.0f, 0.0f, 0.0f);
-    GXColor4u8(k[0], k[1], k[2], k[3]);
-    for (int i = 0; i <= gauge.shown; i++) {
-        GXPosition3f(radius * rim[i].cos, radius * rim[i].sin, 0.0f);
-        GXColor4u8(k[0], k[1], k[2], k[3]);
-    }
-    GXEnd();
-}
+void LifeGaugeList::drawPie(float radius) const { gauge.draw(radius, 0.0f, 0.0f); }
 
 LifeGaugeMgr::LifeGaugeMgr() { lifeGaugeMgr = this; }
 
@@ -213,7 +153,7 @@ LifeGaugeList* LifeGaugeMgr::activate(Game::Creature* owner, float ratio) {
     LifeGaugeList* n = findIn(mFree, owner);
     if (!n) return nullptr;
     // A ratio that is no number would give no count at all: none shown.
-    n->gauge.shown = std::isfinite(ratio) && ratio > 0.0f ? segmentsOf(ratio > 1.0f ? 1.0f : ratio) : 0;
+    n->gauge.shown = std::isfinite(ratio) && ratio > 0.0f ? n->gauge.segmentsFor(ratio > 1.0f ? 1.0f : ratio) : 0;
     n->unlink();
     n->insertAfter(mActive);
     return n;

@@ -1,6 +1,7 @@
 #include "dr/newScreen.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -11,6 +12,8 @@
 #include "Screen/SceneArg.h"
 #include "Screen/ScreenMgr.h"
 #include "dr/AnaDemo.h"
+#include "dr/ObjCave.h"
+#include "dr/ObjGround.h"
 #include "dr/ScreenUtil.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
@@ -43,8 +46,10 @@ constexpr SceneAccepts only(const int (&ids)[N]) {
 }
 constexpr SceneAccepts kAny{};
 
-const char* const kGroundObjs[] = {"ground screen", "HurryUp2D", "DayEndCount", nullptr};
-const char* const kCaveObjs[] = {"cave screen", nullptr};
+constexpr const char* kGroundHudName = "ground screen";
+constexpr const char* kCaveHudName = "cave screen";
+const char* const kGroundObjs[] = {kGroundHudName, "HurryUp2D", "DayEndCount", nullptr};
+const char* const kCaveObjs[] = {kCaveHudName, nullptr};
 const char* const kVsObjs[] = {"Vs screen", nullptr};
 const char* const kFloorObjs[] = {"floor screen", nullptr};
 const char* const kContenaObjs[] = {"contena screen", nullptr};
@@ -191,9 +196,23 @@ const SceneRow* findSceneRow(int id) {
     return nullptr;
 }
 
+::Screen::ObjBase* makeSceneObj(const char* objName, StandInEnd end) {
+    if (std::strcmp(objName, kGroundHudName) == 0) return new ObjGround(objName);
+    if (std::strcmp(objName, kCaveHudName) == 0) return new ObjCave(objName);
+    return makeStandInObj(objName, end);
+}
+
+::Screen::ObjBase* makeStandInObj(const char* objName, StandInEnd end) { return new StandInObj(objName, end); }
+
+namespace {
+ObjMaker g_objMaker = makeSceneObj;
+} // namespace
+
+void setObjMaker(ObjMaker maker) { g_objMaker = maker ? maker : makeSceneObj; }
+
 void TableScene::createObjects(QKRArchive* archive) {
     for (const char* const* objName = row.objects; *objName; ++objName)
-        registObj(new StandInObj(*objName, row.standIn), archive);
+        registObj(g_objMaker(*objName, row.standIn), archive);
     if (row.bgAlpha >= 0) setColorBG(0, 0, 0, static_cast<std::uint8_t>(row.bgAlpha));
 }
 

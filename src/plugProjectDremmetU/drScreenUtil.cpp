@@ -6,6 +6,7 @@
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
+#include "hooks/game.h"
 #include "sysMath.h"
 
 namespace dr::Screen {
@@ -242,6 +243,8 @@ bool isParentsVisible(const Q2DPane* pane) {
         if (!pane->isVisible()) return false;
     return true;
 }
+
+bool isCutsceneFlagOn() { return game_cutscene_plays(); }
 
 Q2DPane* searchPane(Q2DPane* root, std::uint64_t tag) {
     Q2DPane* pane = root ? root->search(tag) : nullptr;

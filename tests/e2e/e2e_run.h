@@ -27,6 +27,7 @@
 #include "tests/support/files.h"
 #include "tests/support/ppm.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_hud.h"
 #include "tests/support/temp_dir.h"
 
 namespace zbtest::e2e {
@@ -411,6 +412,47 @@ inline int lit_in_2d_name_line(const Picture& p) {
 }
 // Light pixels enough to be a name in that line.
 inline constexpr int kLeastNameLit = 40;
+
+// The share of the pixels `test` accepts in the box (x0, y0)-(x1, y1) of the
+// 640 x 480 2D space (as for the name line above).
+template <class Test>
+double share_in_2d_box(const Picture& p, double x0, double y0, double x1, double y1, Test test) {
+    const double scale = p.height / 480.0;
+    const double left = (p.width - 640.0 * scale) / 2.0;
+    int hits = 0, all = 0;
+    for (int y = int(y0 * scale); y <= int(y1 * scale) && y < p.height; ++y)
+        for (int x = int(left + x0 * scale); x <= int(left + x1 * scale) && x < p.width; ++x) {
+            ++all;
+            if (test(p.at(x, y))) ++hits;
+        }
+    return all ? double(hits) / all : 0.0;
+}
+
+// The HUD of the sample disc (tests/support/sample_disc_hud.h) in a frame:
+// the life pie, green at full life, in its box beside the captain's face,
+// and the cave counter's underground mark. Each part is looked for a little
+// beyond its laid-out box, as the HUD is drawn slightly shrunk about the
+// frame's centre.
+namespace hud {
+inline constexpr double kMargin = 12.0;
+inline bool pie_green(const Px& c) { return near(c, {0, 255, 0}, 30); }
+inline double pie_share(const Picture& p) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kGaugeX - kMargin, kGaugeY - kMargin, kGaugeX + kGaugeSize + kMargin,
+                           kGaugeY + kGaugeSize + kMargin, pie_green);
+}
+inline double face_share(const Picture& p) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kGaugeX - 40.0 - kMargin, kGaugeY - kMargin, kGaugeX - 8.0 + kMargin,
+                           kGaugeY + 32.0 + kMargin, [](const Px& c) { return near(c, sample_colours::kHudFace, 12); });
+}
+inline double cave_mark_share(const Picture& p) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kCaveMarkX - kMargin, kDayY - kMargin, kCaveMarkX + 24.0 + kMargin,
+                           kDayY + 20.0 + kMargin,
+                           [](const Px& c) { return near(c, sample_colours::kHudCaveMark, 12); });
+}
+} // namespace hud
 
 // A pixel at (fx, fy) of the picture's size, as fractions.
 inline Px at(const Picture& p, double fx, double fy) { return p.at(int(fx * p.width), int(fy * p.height)); }

@@ -39,6 +39,7 @@ const std::map<std::string, std::string> kCaveLacks = {
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Tervane/pod/arc.szs", "no pod on the floor"},
     {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
+    {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
 };
 
 bool room_teal(const Px& c) { return near(c, sample_colours::kCaveRoom, 8); }
@@ -105,14 +106,19 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     ASSERT_GE(floor.frame, kCaveFrames - 2 * kDumpEvery);
     keep_png(floor, "cave_first_floor");
     const Picture& p = floor.picture;
-    // The floor's title, opened as the floor loaded, from the disc's floor
-    // names; its stand-in shows its name in the 2D space.
+    // The floor's title, opened as the floor loaded from the disc's floor
+    // names, is held by the floor's course-in cutscene; the disc has no
+    // script for it, so it ends at once and the cave HUD comes after it.
     EXPECT_NE(run.disc_log.find("found /new_screen/eng/res_floor_name_eng_pal.szs\n"), std::string::npos);
-    EXPECT_GT(lit_in_2d_name_line(p), kLeastNameLit) << "no floor title";
-    // It is the one 2D scene of the run: its hold starts with the floor's
-    // cutscene, which the cutscene player does not play yet, so the cave HUD
-    // is not asked for.
-    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10003 is current\n");
+    EXPECT_EQ(lines_with(run.result.err, "[MoviePlayer]"),
+              "[MoviePlayer] s0B_cv_coursein: no /user/Dorrit/movie/s0B_cv_coursein/demo.szs, the cutscene ends at "
+              "once\n[MoviePlayer] s0B_cv_coursein ended after 0 frames\n");
+    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10003 is current\n[Screen] scene 10001 is current\n");
+    // The cave HUD: the captain's face and his green life pie at the gauge's
+    // place, and the counter's underground mark (the floor is not the last).
+    EXPECT_GT(hud::pie_share(p), 0.2) << "no cave HUD";
+    EXPECT_GT(hud::face_share(p), 0.02) << "no captain's face";
+    EXPECT_GT(hud::cave_mark_share(p), 0.05) << "no underground mark";
     EXPECT_GT(share(p, room_teal), 0.1);
     EXPECT_GT(share(p, corridor_blue) + share(p, cap_red), 0.005);
     EXPECT_GT(middle_share(p, captain_orange), 0.01);

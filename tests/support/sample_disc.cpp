@@ -31,6 +31,7 @@
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
+#include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/thp_writer.h"
@@ -317,6 +318,18 @@ constexpr std::string_view kCourseList =
     "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";
 
+// The cutscene the test boot's cave floor starts with, on the sample course:
+// the floor's course-in. It does not fade out before its load, so the floor
+// is not held up by it. (The area's course-in is left out: its day opens
+// under the course's name, which stays.)
+std::vector<zbtest::MovieRecord> sample_start_movies() {
+    zbtest::MovieRecord r;
+    r.folder = "s0B_cv_coursein";
+    r.fadeFlags = 0;
+    r.mapName = "sample";
+    return {r};
+}
+
 // The projected shadows' texture: mid grey.
 std::vector<uint8_t> shadow_texture_archive() {
     RarcWriter w("texCaster");
@@ -456,8 +469,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
-        {"new_screen/eng/res_ground.szs", empty_screen_archive("res_ground")},
-        {"new_screen/eng/res_cave.szs", empty_screen_archive("res_cave")},
         {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
         // The map page's picture of the sample's area (its first).
         {"new_screen/cmn/res_map_image_tutorial.szs", empty_screen_archive("res_map_image_tutorial")},
@@ -491,9 +502,11 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/stages.txt", bytes_of(kCourseList)},
-             // The start-up's movie list: no cutscene of the runs has its
-             // script on the disc yet, so it names none.
-             {"user/Dorrit/movie/demos.txt", bytes_of(zbtest::movieListText({}))},
+             // The start-up's movie list: the cutscene the test boot's floor
+             // asks for as it starts. Its script is not on the disc, so it
+             // starts and ends at once and play goes on as after it (the
+             // cave HUD opens).
+             {"user/Dorrit/movie/demos.txt", bytes_of(zbtest::movieListText(sample_start_movies()))},
              {"user/Yovan/time/time.ini", bytes_of(empty_parameter_groups(1))},
              {"user/Yovan/zibbi/naviParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/Yovan/zibbi/zibbiParms.txt", bytes_of(empty_parameter_groups(3))},
@@ -513,6 +526,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_memory_card_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_file_select_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_ana_demo_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
     // The file table's order, in which each folder's files stand together.

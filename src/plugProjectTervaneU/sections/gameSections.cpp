@@ -29,6 +29,7 @@ bool game_day_clock(GameDayClock* out) {
     out->countDownHour = clock.mParms.mCountdown.value;
     out->nightWarningHour = clock.mParms.mNightWarning.value;
     out->daySeconds = clock.mParms.mDaySeconds.value;
+    out->eternalNight = Game::TimeMgr::isEternalNightActive() && clock.mPhase == Game::TimeMgr::PHASE_NIGHT;
     return true;
 }
 

@@ -1,0 +1,68 @@
+#include "LifeGauge.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "pc_port/gx/gx.h"
+
+namespace {
+
+constexpr float kFullTurn = 6.283185307f;
+
+} // namespace
+
+std::uint8_t LifeGauge::segmentsFor(float ratio) const { return std::uint8_t(std::lround(double(ratio) * total)); }
+
+void LifeGauge::update(float ratio, float frameTime, float timeScale) {
+    const std::uint8_t target = segmentsFor(ratio);
+    if (shown != target) {
+        const float gap = float(target > shown ? target - shown : shown - target);
+        const float paced = gap / float(total) * 150.0f * frameTime;
+        accumulator += paced > 0.4f * timeScale ? paced : 0.4f * timeScale;
+        if (accumulator > 1.0f) {
+            const float whole = std::floor(accumulator);
+            accumulator -= whole;
+            // Never past the target: a long frame would swing the pie back.
+            const int move = whole < gap ? int(whole) : int(gap);
+            shown = std::uint8_t(target > shown ? shown + move : shown - move);
+        }
+    }
+    if (shown == 0 && ratio > 0.0f) shown = 1;
+    static constexpr std::uint8_t kRed[3] = {255, 0, 0}, kYellow[3] = {255, 255, 0}, kGreen[3] = {0, 255, 0};
+    const std::uint8_t* c = ratio < 0.2f ? kRed : ratio < 0.5f ? kYellow : kGreen;
+    std::memcpy(colour, c, 3);
+    colour[3] = 255;
+}
+
+// One fan round the centre: the same triangles (centre, rim i, rim i + 1)
+// as drawn one by one, in the same order, with a third of the vertices.
+void LifeGauge::draw(float radius, float centreX, float centreY) const {
+    if (shown == 0 || total == 0) return;
+    const std::uint8_t* k = colour;
+    GXBegin(GX_PRIM_TRIANGLE_FAN, GX_VTXFMT0, uint16_t(shown + 2));
+    GXPosition3f(centreX, centreY, 0.0f);
+    GXColor4u8(k[0], k[1], k[2], k[3]);
+    for (int i = 0; i <= shown; i++) {
+        const float a = -kFullTurn / 4.0f - kFullTurn * float(i) / float(total);
+        GXPosition3f(centreX + radius * std::cos(a), centreY + radius * std::sin(a), 0.0f);
+        GXColor4u8(k[0], k[1], k[2], k[3]);
+    }
+    GXEnd();
+}
+
+void LifeGauge::beginPlainDraw() {
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
+    GXSetColorChannelCount(1);
+    GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NONE, GX_DF_NONE, GX_AF_NONE);
+    GXSetTexCoordGenCount(0);
+    GXSetTevStageCount(1);
+    GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
+    GXSetTevPresetOp(0, GX_PRESET_PASS_COLOR);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRC_ALPHA, GX_BL_INV_SRC_ALPHA, GX_LO_NOOP);
+    GXSetZMode(0, GX_CMP_ALWAYS, 0);
+    GXSetCullMode(GX_CULL_NONE);
+}

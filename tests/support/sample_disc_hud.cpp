@@ -1,0 +1,195 @@
+#include "tests/support/sample_disc_hud.h"
+
+#include <string>
+
+#include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_parts.h"
+#include "tests/support/screen_layout_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+namespace {
+
+using namespace screen_layout;
+using namespace hud_layout;
+
+// The digits' pictures and the creature kinds' icons the counters load.
+constexpr const char* kDigitNames[] = {"0_32.bti", "1_32.bti", "2_32.bti", "3_32.bti", "4_32.bti", "5_32.bti",
+                                       "6_32.bti", "7_32.bti", "8_32.bti", "9_32.bti", "h_32.bti"};
+constexpr const char* kKindNames[] = {"toumei_zibbi.bti", "bp_l64.bti",  "bp_b64.bti",  "bp_f64.bti", "rp_l64.bti",
+                                      "rp_b64.bti",       "rp_f64.bti",  "yp_l64.bti",  "yp_b64.bti", "yp_f64.bti",
+                                      "blp_l64.bti",      "blp_b64.bti", "blp_f64.bti", "wp_l64.bti", "wp_b64.bti",
+                                      "wp_f64.bti",       "cha_l.bti",   "cha_b.bti",   "cha_f.bti"};
+
+LayoutPane at(LayoutPane p, float x, float y, float w, float h) {
+    p.x = x, p.y = y, p.width = w, p.height = h;
+    return p;
+}
+
+LayoutPane group(const std::string& tag, float x, float y, float w, float h, std::vector<LayoutPane> children) {
+    LayoutPane p = at(plain(tag), x, y, w, h);
+    p.children = std::move(children);
+    return p;
+}
+
+// A flat picture under the tag. The picture records hold four-letter tags,
+// so a longer name is a plain pane holding the picture.
+LayoutPane named(const std::string& tag, const std::string& image, float x, float y, float w, float h) {
+    if (tag.size() <= 4) return plate(tag, image, x, y, w, h);
+    return group(tag, x, y, w, h, {plate("Pimg", image, 0.0f, 0.0f, w, h)});
+}
+
+LayoutPane digit(const std::string& tag, float x, float y) {
+    return plate(tag, "0_32.bti", x, y, kDigitWidth, kDigitHeight);
+}
+
+// A row of three digit panes, the ones at kDigitX.
+void digitRow(std::vector<LayoutPane>& out, const char* ones, const char* middle, const char* last, float y) {
+    out.push_back(digit(ones, kDigitX, y));
+    out.push_back(digit(middle, kDigitX - 16.0f, y));
+    out.push_back(digit(last, kDigitX - 32.0f, y));
+}
+
+// The start and goal marks under the sun's icon, its rays and its disc.
+std::vector<uint8_t> sunMeterLayout() {
+    return layout({
+        plate("Pbar", "sun_bar.bti", kSunStartX, kSunBarY + 12.0f, kSunGoalX - kSunStartX + kSunSize, 8.0f),
+        plate("stat", "sun_mark.bti", kSunStartX, kSunBarY + kSunSize, kSunSize, 4.0f),
+        plate("goal", "sun_mark.bti", kSunGoalX, kSunBarY + kSunSize, kSunSize, 4.0f),
+        group("suni", kSunStartX, kSunBarY, kSunSize, kSunSize,
+              {plate("sun1", "sun_rays.bti", 0.0f, 0.0f, kSunSize, kSunSize),
+               plate("sun2", "sun_disc.bti", 6.0f, 6.0f, kSunSize - 12.0f, kSunSize - 12.0f)}),
+    });
+}
+
+// Two sprays with their bottles, counts and buttons, and the cross key.
+std::vector<uint8_t> dopingLayout() {
+    auto spray = [](const char* tag, const char* bottle, const char* ones, const char* middle, const char* last,
+                    const char* button, float x) {
+        return group(tag, x, 0.0f, 40.0f, 60.0f,
+                     {named(bottle, "spray.bti", 0.0f, 0.0f, 24.0f, 32.0f), digit(ones, 20.0f, 36.0f),
+                      digit(middle, 10.0f, 36.0f), digit(last, 0.0f, 36.0f),
+                      plate(button, "spray.bti", 0.0f, 50.0f, 10.0f, 10.0f)});
+    };
+    return layout({group("Nall", 20.0f, 250.0f, 160.0f, 60.0f,
+                         {spray("Nspray0", "toyo_13", "dr_r", "dr_c", "dr_l", "jb_r", 0.0f),
+                          spray("Nspray1", "toyo_12", "dy_r", "dy_c", "dy_l", "jb_y", 50.0f),
+                          named("Njujikey", "spray.bti", 110.0f, 10.0f, 24.0f, 24.0f)})});
+}
+
+// The captain's face over its background (the gauge takes the first other
+// picture beside the background as the face), the pie's box with the two
+// warning rings round it, and the frame copied after the screen. The spare
+// faces of the second captain and the president are left out.
+std::vector<uint8_t> gaugeLayout() {
+    return layout({
+        group("na_i", kGaugeX - 40.0f, kGaugeY, 32.0f, 32.0f,
+              {plate("navi", "face_back.bti", 0.0f, 0.0f, 32.0f, 32.0f),
+               plate("face", "face.bti", 4.0f, 4.0f, 24.0f, 24.0f)}),
+        group("li_i", kGaugeX, kGaugeY, kGaugeSize, kGaugeSize,
+              {at(plain("life"), 0.0f, 0.0f, kGaugeSize, kGaugeSize),
+               plate("pin1", "ring.bti", 0.0f, 0.0f, kGaugeSize, kGaugeSize),
+               plate("pin2", "ring.bti", 0.0f, 0.0f, kGaugeSize, kGaugeSize)}),
+        plate("mete", "face_back.bti", kGaugeX + kGaugeSize + 4.0f, kGaugeY + kGaugeSize - 4.0f, 4.0f, 4.0f),
+    });
+}
+
+// The held kind's icon, the day (with its single-digit pane), the squad,
+// the field and the total; the cave's adds its underground and last-floor
+// marks and the day icon that makes room for the money.
+std::vector<uint8_t> counterLayout(bool cave) {
+    std::vector<LayoutPane> panes;
+    panes.push_back(plate("zibi", "bp_b64.bti", kDigitX - 80.0f, kSquadY, 24.0f, 24.0f));
+    std::vector<LayoutPane> day;
+    digitRow(day, "dc_r", "dc_c", "dc_l", kDayY);
+    digitRow(day, "dcsr", "dcsc", "dcsl", kDayY);
+    if (cave) {
+        panes.push_back(group("Ndayicon", 0.0f, 0.0f, 640.0f, 480.0f, std::move(day)));
+        panes.push_back(named("Pchika", "cave_mark.bti", kCaveMarkX, kDayY, 24.0f, 20.0f));
+        panes.push_back(named("Nfinalf", "cave_mark.bti", kDigitX - 110.0f, kDayY, 24.0f, 20.0f));
+    } else {
+        for (LayoutPane& p : day) panes.push_back(std::move(p));
+    }
+    digitRow(panes, "c_mr", "c_mc", "c_ml", kSquadY);
+    digitRow(panes, "c_lr", "c_lc", "c_ll", kFieldY);
+    digitRow(panes, "c_s1", "c_sr", "c_sl", kTotalY);
+    panes.push_back(digit("c_sc", kDigitX - 48.0f, kTotalY));
+    return layout(panes);
+}
+
+std::vector<uint8_t> sensorLayout() {
+    return layout({group("Nsensor", 560.0f, 120.0f, 48.0f, 48.0f,
+                         {plate("Psensor", "sensor.bti", 0.0f, 0.0f, 48.0f, 48.0f),
+                          named("Nhari", "sun_mark.bti", 22.0f, 4.0f, 4.0f, 20.0f)})});
+}
+
+// The money total's panel, slid down into view when opened.
+std::vector<uint8_t> moneyLayout() {
+    std::vector<LayoutPane> places;
+    // Pictures the counter gives their digits (picture records without an
+    // image keep the whole tag).
+    for (int i = 0; i < 2; ++i) {
+        LayoutPane place = picture("Pbrask0" + std::to_string(i + 1), 160.0f - 16.0f * i);
+        place.width = kDigitWidth, place.height = kDigitHeight;
+        places.push_back(place);
+    }
+    return layout({group("Nbrask", 400.0f, 60.0f, 180.0f, 24.0f, std::move(places))});
+}
+
+void hudPictures(RarcWriter::Dir& timg) {
+    for (int d = 0; d < 11; ++d)
+        timg.file(kDigitNames[d], solidPicture(d < 10 ? sample_colours::hudDigit(d) : sample_colours::kHudMark));
+    for (const char* kind : kKindNames) timg.file(kind, solidPicture(sample_colours::kHudHeldKind));
+    timg.file("spray.bti", solidPicture(sample_colours::kHudSpray));
+    timg.file("face.bti", solidPicture(sample_colours::kHudFace));
+    timg.file("face_back.bti", solidPicture(sample_colours::kHudFaceBack));
+    timg.file("ring.bti", solidPicture(sample_colours::kHudRing));
+    timg.file("sensor.bti", solidPicture(sample_colours::kHudSensor));
+    timg.file("sun_mark.bti", solidPicture(sample_colours::kHudMark));
+}
+
+void commonHud(RarcWriter::Dir& scrn, RarcWriter::Dir& timg) {
+    scrn.file("doping.blo", dopingLayout());
+    scrn.file("kesto.blo", gaugeLayout());
+    scrn.file("sensor.blo", sensorLayout());
+    hudPictures(timg);
+}
+
+} // namespace
+
+std::vector<uint8_t> hud_ground_rarc() {
+    RarcWriter w("res_ground");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("sun_meter.blo", sunMeterLayout());
+    scrn.file("gr_zibbet.blo", counterLayout(false));
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    commonHud(scrn, timg);
+    timg.file("sun_bar.bti", solidPicture(sample_colours::kHudSunBar));
+    timg.file("sun_rays.bti", solidPicture(sample_colours::kHudSunRays));
+    timg.file("sun_disc.bti", solidPicture(sample_colours::kHudSunDisc));
+    return w.build();
+}
+
+std::vector<uint8_t> hud_cave_rarc() {
+    RarcWriter w("res_cave");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("cave_zibbet.blo", counterLayout(true));
+    scrn.file("grand_cave_brask.blo", moneyLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    commonHud(scrn, timg);
+    timg.file("cave_mark.bti", solidPicture(sample_colours::kHudCaveMark));
+    return w.build();
+}
+
+std::vector<uint8_t> hud_ground_archive() { return yaz0_compress(hud_ground_rarc()); }
+std::vector<uint8_t> hud_cave_archive() { return yaz0_compress(hud_cave_rarc()); }
+
+std::vector<SampleDiscFile> sample_hud_files() {
+    return {
+        {"new_screen/eng/res_ground.szs", hud_ground_archive()},
+        {"new_screen/eng/res_cave.szs", hud_cave_archive()},
+    };
+}
+
+} // namespace zbtest

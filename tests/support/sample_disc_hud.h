@@ -1,0 +1,66 @@
+// The sample disc's HUD archives: the surface HUD's "res_ground.szs" (sun
+// meter, spray panel, life gauge, creature counter and treasure sensor
+// layouts with their digit and creature pictures) and the cave HUD's
+// "res_cave.szs" (the same without the sun meter, with the cave counter and
+// the money panel). Every picture is a flat colour of its own, so that a
+// screenshot shows which part is where.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+namespace sample_colours {
+inline constexpr Rgb kHudSunDisc = {255, 170, 0};
+inline constexpr Rgb kHudSunRays = {255, 230, 120};
+inline constexpr Rgb kHudSunBar = {60, 60, 200};
+inline constexpr Rgb kHudMark = {250, 250, 250};
+inline constexpr Rgb kHudFace = {250, 120, 40};
+inline constexpr Rgb kHudFaceBack = {30, 30, 90};
+inline constexpr Rgb kHudRing = {255, 0, 0};
+inline constexpr Rgb kHudSpray = {200, 0, 120};
+inline constexpr Rgb kHudSensor = {120, 120, 120};
+inline constexpr Rgb kHudHeldKind = {0, 120, 255};
+inline constexpr Rgb kHudCaveMark = {160, 80, 0};
+inline constexpr Rgb kHudMoney = {255, 215, 0};
+// Digit d's picture: a colour of its own for each digit.
+inline constexpr Rgb hudDigit(int d) { return {uint8_t(200), uint8_t(20 + 23 * d), uint8_t(250 - 23 * d)}; }
+} // namespace sample_colours
+
+// Where the sample HUD's parts stand on the 640 x 480 layout.
+namespace hud_layout {
+// The sun meter's bar and its start and goal marks' left edges.
+inline constexpr float kSunBarY = 30.0f;
+inline constexpr float kSunStartX = 380.0f;
+inline constexpr float kSunGoalX = 580.0f;
+inline constexpr float kSunSize = 32.0f;
+// The life gauge's pie box (the pie centred in it, radius 17).
+inline constexpr float kGaugeX = 40.0f;
+inline constexpr float kGaugeY = 390.0f;
+inline constexpr float kGaugeSize = 40.0f;
+// The counter's rows: the day, the squad, the field and the total, their
+// ones digits at kDigitX, the places 16 apart to the left.
+inline constexpr float kDigitX = 560.0f;
+inline constexpr float kDayY = 330.0f;
+inline constexpr float kSquadY = 360.0f;
+inline constexpr float kFieldY = 390.0f;
+inline constexpr float kTotalY = 420.0f;
+inline constexpr float kDigitWidth = 14.0f;
+inline constexpr float kDigitHeight = 20.0f;
+// The cave counter's underground mark, left of the floor's digits.
+inline constexpr float kCaveMarkX = kDigitX - 80.0f;
+} // namespace hud_layout
+
+// The archives (compressed), as the disc holds them.
+std::vector<uint8_t> hud_ground_archive();
+std::vector<uint8_t> hud_cave_archive();
+// The same uncompressed, for tests that mount them directly.
+std::vector<uint8_t> hud_ground_rarc();
+std::vector<uint8_t> hud_cave_rarc();
+
+std::vector<SampleDiscFile> sample_hud_files();
+
+} // namespace zbtest

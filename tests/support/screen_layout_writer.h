@@ -1,0 +1,97 @@
+// The sample disc's screen layouts written from a tree of panes: plain
+// panes, pictures that wait for their screen to give them an image, and
+// flat plates drawing an image of their archive over the whole pane, on the
+// 640 x 480 layout space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/console_texture_writer.h"
+#include "tests/support/layout_record_writer.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/scrn_writer.h"
+#include "tests/support/timg_writer.h"
+
+namespace zbtest::screen_layout {
+
+// One pane of a layout and the panes below it.
+struct LayoutPane {
+    bool picture = false;
+    std::string tag;
+    // A picture with an image draws it (the layout's own picture record
+    // naming the archive's image); one without waits for the screen to give
+    // it one.
+    std::string image;
+    float x = 0, y = 0, width = 40, height = 20;
+    std::vector<LayoutPane> children;
+};
+
+inline LayoutPane plain(const std::string& tag, float y = 0) {
+    LayoutPane p;
+    p.tag = tag;
+    p.y = y;
+    return p;
+}
+inline LayoutPane picture(const std::string& tag, float x = 0) {
+    LayoutPane p;
+    p.picture = true;
+    p.tag = tag;
+    p.x = x;
+    p.width = p.height = 16;
+    return p;
+}
+
+// A flat picture of the image over the whole pane.
+inline LayoutPane plate(const std::string& tag, const std::string& image, float x, float y, float width, float height) {
+    LayoutPane p;
+    p.picture = true;
+    p.tag = tag;
+    p.image = image;
+    p.x = x, p.y = y, p.width = width, p.height = height;
+    return p;
+}
+
+inline void writePane(ScrnWriter& w, const LayoutPane& p) {
+    if (p.picture && !p.image.empty()) {
+        Pic1Fields f;
+        f.pane.tag = p.tag;
+        f.pane.x = int16_t(p.x), f.pane.y = int16_t(p.y);
+        f.pane.width = int16_t(p.width), f.pane.height = int16_t(p.height);
+        f.imageKind = 2, f.image = p.image;
+        w.block(write_pic1(f));
+    } else if (p.picture) {
+        Pic2Fields f;
+        f.pane.tag = p.tag;
+        f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
+        w.block(write_pic2(f));
+    } else {
+        Pan2Fields f;
+        f.tag = p.tag;
+        f.x = p.x, f.y = p.y, f.width = p.width, f.height = p.height;
+        w.block(write_pan2(f));
+    }
+    if (p.children.empty()) return;
+    w.mark("BGN1");
+    for (const LayoutPane& c : p.children) writePane(w, c);
+    w.mark("END1");
+}
+
+// A layout over the 640 x 480 screen, clear, holding the panes.
+inline std::vector<uint8_t> layout(const std::vector<LayoutPane>& panes) {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    for (const LayoutPane& p : panes) writePane(w, p);
+    w.mark("EXT1");
+    return w.build();
+}
+
+// A 16 x 16 opaque picture of one colour.
+inline std::vector<uint8_t> solidPicture(const sample_colours::Rgb& c) {
+    TimgFields f;
+    f.width = f.height = 16;
+    return write_timg(f, tex::tile_rgba8(16, 16, [c](uint32_t, uint32_t) { return tex::Rgba{c[0], c[1], c[2], 255}; }));
+}
+
+} // namespace zbtest::screen_layout
