@@ -55,8 +55,33 @@ public:
     const char* labels[N];
 };
 
-// The species data of an enemy type: the pellet plant's own record, a
-// plain named one for every other type.
+// The falling rock's record ("落石ジェネレータ"): fall speed, start height
+// and growth rate as the generator file carries them. The rock itself takes
+// its three settings from its parameter set at every birth, so the record
+// is read and written for the file's sake.
+namespace Rock {
+class Generator : public FloatSpeciesGenerator<3> {
+public:
+    Generator();
+    float velocity() const { return values[0]; }
+    float offset() const { return values[1]; }
+    float scale() const { return values[2]; }
+};
+} // namespace Rock
+
+// The Qurione's record ("クリオネジェネレータ"): how far it flies out and
+// how far it slides sideways between its two points.
+namespace Qurione {
+class Generator : public FloatSpeciesGenerator<2> {
+public:
+    Generator();
+    float fly() const { return values[0]; }
+    float slide() const { return values[1]; }
+};
+} // namespace Qurione
+
+// The species data of an enemy type: the pellet plant's, the falling rock's
+// and the Qurione's own records, a plain named one for every other type.
 EnemyGeneratorBase* makeSpeciesGenerator(int typeID);
 
 class GenObjectEnemy : public GenObject {

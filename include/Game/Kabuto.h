@@ -13,6 +13,7 @@
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyStateMachine.h"
+#include "Game/Rock.h"
 #include "Game/WalkSmokeEffect.h"
 #include "Parameters.h"
 #include "efx/TEnemy.h"
@@ -280,7 +281,9 @@ public:
 
 // The stones' manager until its own species arrives: it hands out stones
 // from a small pool of its own and records each birth, so the beetles'
-// firing can be seen.
+// firing can be seen. Every stone reads the species' parameter set the pool
+// owns, as a species' objects read their manager's, so what a boss writes
+// into a rock's set is there for the rocks that follow.
 namespace Rock {
 class Obj : public EnemyBase {
 public:
@@ -304,6 +307,7 @@ public:
     EnemyBase* birth(EnemyBirthArg& arg) override;
 
     Obj* stones = nullptr;
+    Parms parmSet;
     int given = 0;
     int asked = 0;
     EnemyBirthArg last;

@@ -16,28 +16,28 @@ class Controller;
 
 namespace Game {
 
-// One strength curve of the curve table: `count` rising times (seconds) and
+// One strength curve of the rumble data table: `count` rising times (seconds) and
 // the strength at each.
-struct RumbleCurve {
+struct RumbleData {
     int count = 0;
     float* times = nullptr;
-    float* values = nullptr;
+    float* strengths = nullptr;
 };
 
-// The curve table, indexed by rumble type.
-struct RumbleCurveTable {
-    RumbleCurveTable() = default;
-    ~RumbleCurveTable() { clear(); }
-    RumbleCurveTable(const RumbleCurveTable&) = delete;
-    RumbleCurveTable& operator=(const RumbleCurveTable&) = delete;
+// The rumble data table, indexed by rumble type.
+struct RumbleDataMgr {
+    RumbleDataMgr() = default;
+    ~RumbleDataMgr() { clear(); }
+    RumbleDataMgr(const RumbleDataMgr&) = delete;
+    RumbleDataMgr& operator=(const RumbleDataMgr&) = delete;
 
     int count = 0;
-    RumbleCurve* curves = nullptr;
+    RumbleData* curves = nullptr;
 
     void clear();
 
     // The type's curve, or none outside the table.
-    const RumbleCurve* get(int type) const;
+    const RumbleData* getRumbleData(int type) const;
     // The table's text: a count, then per curve its point count and, when
     // above 0, that many times and that many strengths. A negative count or
     // a text that ends before what its counts announce leaves the table
@@ -60,7 +60,7 @@ public:
     float scale = 0;
     float elapsed = 0;
     float duration = 0;
-    const RumbleCurve* curve = nullptr;
+    const RumbleData* curve = nullptr;
 };
 
 // Where a channel's output goes: the pad layer's motor control and the VR
@@ -101,7 +101,7 @@ struct RumbleChannel {
     float offTime = 0;
     RumbleNode* active;
     RumbleNode* free;
-    const RumbleCurveTable* curves = nullptr;
+    const RumbleDataMgr* curves = nullptr;
 
 private:
     void motor(uint32_t command);
@@ -178,7 +178,7 @@ public:
     void setPlayerEnabled(int player, bool on);
 
     RumbleParms mParms;
-    RumbleCurveTable mCurves;
+    RumbleDataMgr mCurves;
     RumbleChannel* mChannels[kPlayers];
     bool mEnabled = true;
     Controller* mZukanTarget = nullptr;

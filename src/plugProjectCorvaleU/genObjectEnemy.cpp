@@ -233,19 +233,28 @@ void FloatSpeciesGenerator<N>::doRead(Stream& stream) {
     if (!in.whole) std::printf("[Enemy] %s settings cut short: the missing values are kept\n", name);
 }
 
+namespace {
+
+constexpr float kRockDefaults[] = {100.0f, 500.0f, 0.4f};
+constexpr const char* kRockLabels[] = {"velocity", "offset", "scale"};
+constexpr float kQurioneDefaults[] = {200.0f, 30.0f};
+constexpr const char* kQurioneLabels[] = {"fly", "slide"};
+
+} // namespace
+
+Rock::Generator::Generator() : FloatSpeciesGenerator<3>("落石ジェネレータ", kRockDefaults, kRockLabels) {}
+
+Qurione::Generator::Generator() : FloatSpeciesGenerator<2>("クリオネジェネレータ", kQurioneDefaults, kQurioneLabels) {}
+
 // Constant-initialised, so the species may enter theirs before main().
 GenObjectEnemy::SpeciesGeneratorMaker g_speciesMakers[GeneralEnemyMgr::kMaxCreatorTypes] = {};
 
 EnemyGeneratorBase* makeSpeciesGenerator(int typeID) {
     if (typeID >= 0 && typeID < GeneralEnemyMgr::kMaxCreatorTypes && g_speciesMakers[typeID])
         return g_speciesMakers[typeID]();
-    static constexpr float kQurione[] = {200.0f, 30.0f};
-    static constexpr const char* kQurioneLabels[] = {"fly", "slide"};
-    static constexpr float kRock[] = {100.0f, 500.0f, 0.4f};
-    static constexpr const char* kRockLabels[] = {"velocity", "offset", "scale"};
     if (typeID == 0) return new Pelplant::Generator;
-    if (typeID == kTypeQurione) return new FloatSpeciesGenerator<2>("クリオネジェネレータ", kQurione, kQurioneLabels);
-    if (typeID == kTypeFallingRock) return new FloatSpeciesGenerator<3>("落石ジェネレータ", kRock, kRockLabels);
+    if (typeID == kTypeQurione) return new Qurione::Generator;
+    if (typeID == kTypeFallingRock) return new Rock::Generator;
     const char* name = typeID > 0 && typeID <= kLastNamedType ? kSpeciesNames[typeID] : nullptr;
     return new EnemyGeneratorBase(name ? name : kUnregistered);
 }

@@ -49,7 +49,7 @@ void RumbleNode::update(float frameTime) {
             const float t1 = curve->times[i + 1];
             if (t0 <= elapsed && elapsed < t1) {
                 const float u = (elapsed - t0) / (t1 - t0);
-                current = (curve->values[i] * (1.0f - u) + curve->values[i + 1] * u) * scale;
+                current = (curve->strengths[i] * (1.0f - u) + curve->strengths[i + 1] * u) * scale;
                 break;
             }
         }
@@ -93,7 +93,7 @@ void RumbleChannel::reset() {
 void RumbleChannel::start(int type, float strength) {
     RumbleNode* node = firstChild(free);
     if (!node || !curves || onTime >= kMaxOnTime) return;
-    const RumbleCurve* curve = curves->get(type);
+    const RumbleData* curve = curves->getRumbleData(type);
     // The flat table covers types 8 to 16 only; any other type without a
     // curve has no strength or length and is not started.
     if (!curve && (type < kFlatFirstType || type > kFlatLastType)) return;

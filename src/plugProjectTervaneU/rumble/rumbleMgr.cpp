@@ -27,10 +27,10 @@ constexpr int kMotorChannels = 4;
 constexpr float kZukanRange = 1000.0f;
 constexpr float kZukanStrength = 2.0f;
 
-void freeCurves(RumbleCurve* curves, int count) {
+void freeCurves(RumbleData* curves, int count) {
     for (int i = 0; i < count; ++i) {
         delete[] curves[i].times;
-        delete[] curves[i].values;
+        delete[] curves[i].strengths;
     }
     delete[] curves;
 }
@@ -45,7 +45,7 @@ bool readFloats(Stream& stream, float* out, int count) {
     return true;
 }
 
-bool readCurve(Stream& stream, RumbleCurve& curve) {
+bool readCurve(Stream& stream, RumbleData& curve) {
     if (!textTokenFollows(stream)) return false;
     const int32_t n = stream.readInt();
     if (n <= 0) return true;
@@ -54,8 +54,8 @@ bool readCurve(Stream& stream, RumbleCurve& curve) {
     if (left >= 0 && int64_t(n) * 2 > left + 1) return false;
     curve.count = n;
     curve.times = new float[size_t(n)];
-    curve.values = new float[size_t(n)];
-    return readFloats(stream, curve.times, n) && readFloats(stream, curve.values, n);
+    curve.strengths = new float[size_t(n)];
+    return readFloats(stream, curve.times, n) && readFloats(stream, curve.strengths, n);
 }
 
 // The captain in a player's pool slot, or none while the slot is free.
@@ -81,20 +81,20 @@ void readFile(const char* path, int line, const char* missing, Read&& read) {
 
 } // namespace
 
-void RumbleCurveTable::clear() {
+void RumbleDataMgr::clear() {
     freeCurves(curves, count);
     count = 0;
     curves = nullptr;
 }
 
-const RumbleCurve* RumbleCurveTable::get(int type) const {
+const RumbleData* RumbleDataMgr::getRumbleData(int type) const {
     if (type < 0 || type >= count) return nullptr;
     return &curves[type];
 }
 
 // A count the file cannot hold, or values it lacks, would read garbage as
 // curves: the table is better empty, with its built-in strengths.
-bool RumbleCurveTable::read(Stream& stream) {
+bool RumbleDataMgr::read(Stream& stream) {
     clear();
     const int32_t n = textTokenFollows(stream) ? stream.readInt() : -1;
     const int64_t left = streamBytesLeft(stream);
@@ -103,7 +103,7 @@ bool RumbleCurveTable::read(Stream& stream) {
         return false;
     }
     if (n == 0) return true;
-    RumbleCurve* fresh = new RumbleCurve[size_t(n)];
+    RumbleData* fresh = new RumbleData[size_t(n)];
     for (int i = 0; i < n; ++i) {
         if (!readCurve(stream, fresh[i])) {
             freeCurves(fresh, i + 1);

@@ -1,10 +1,11 @@
 // Fuzz target of the general enemy parameters as a species file is read,
-// text and binary; the same input through the treasure bugs' and the Tanks'
-// sets, which add their family groups after the general one.
+// text and binary; the same input through the treasure bugs', the Tanks'
+// and the rocks' sets, which add their own groups after the general one.
 #include <cstddef>
 #include <cstdint>
 
 #include "Game/EnemyParmsBase.h"
+#include "Game/Rock.h"
 #include "Game/Tank.h"
 #include "Game/Zudarur.h"
 #include "tests/support/fuzz_param_set.h"
@@ -12,5 +13,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::ZudarurBase::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Tank::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Rock::Parms>(data, size);
     return zbfuzz::fuzzParamSet<Game::EnemyParmsBase>(data, size);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-void runCurves(const Game::RumbleCurveTable& table) {
+void runCurves(const Game::RumbleDataMgr& table) {
     Game::rumbleOutputs() = {nullptr, nullptr};
     Game::RumbleChannel channel(0, Game::RumbleMgr::kNodesPerChannel);
     channel.curves = &table;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::RumbleParms>(data, size);
     if (size > (1u << 20)) return 0;
     std::vector<uint8_t> bytes(data, data + size);
-    Game::RumbleCurveTable table;
+    Game::RumbleDataMgr table;
     for (int pass = 0; pass < 2; ++pass) {
         RamStream in(bytes.data(), int(bytes.size()));
         in.mode = STREAM_MODE_TEXT;

@@ -185,6 +185,9 @@ TEST(DangoMushi, RocksFallOnTheNearCaptainOrRoundHomeAndTheEggByFollowers) {
             EXPECT_EQ(rocks->stones[i].inits, 1);
         }
         EXPECT_EQ(rocks->last.lifetime, 30.0f);
+        // The rocks' shared set is widened so each sees the whole arena.
+        EXPECT_EQ(rocks->parmSet.general.fp11.value, 1000.0f);
+        EXPECT_EQ(rocks->parmSet.general.fp12.value, 1000.0f);
         // The nearest captain is the only one tested: the far one's
         // followers do not count.
         ASSERT_EQ(eggs->births.size(), near ? 1u : 0u);

@@ -201,6 +201,8 @@ TEST(Kabuto, StonesAreBornAtTheMouthAndHomeOnlyForTheRedKind) {
     EXPECT_EQ(rocks.stones[0].shooter, &green);
     EXPECT_FALSE(rocks.stones[0].homing);
     EXPECT_EQ(rocks.stones[0].inits, 1);
+    EXPECT_EQ(rocks.stones[0].enemyParms(), &rocks.parmSet) << "every stone reads the species' one set";
+    EXPECT_EQ(rocks.parmSet.proper.fp01.value, 150.0f) << "a homing stone's rolling speed";
     EXPECT_EQ(zbtest::effects::liveWithId(194), 1);
 
     zbtest::RedBeetle red;

@@ -172,6 +172,8 @@ TEST(Queen, TheRollBouncesAtTheEdgeAndInTheLakeCaveBringsRocksDown) {
         if (lake) {
             EXPECT_EQ(rocks.last.position.y, 0.0f);
             EXPECT_EQ(rocks.last.lifetime, 30.0f);
+            EXPECT_EQ(rocks.parmSet.general.fp12.value, 1000.0f) << "the rocks see the whole lake";
+            EXPECT_EQ(rocks.parmSet.general.fp11.value, 70.0f) << "the private distance is the Queen's to keep";
         }
         rig.frame(1000);
         EXPECT_EQ(rig.state(), qn::kRolling);

@@ -152,6 +152,73 @@ TEST(EnemyGenerator, TheSpeciesDataFollowsTheType) {
     EXPECT_EQ(fly[1], 20.0f);
 }
 
+// The falling rock's and the Qurione's records: read only under "0000";
+// another version keeps the defaults whatever follows, and a record cut
+// short keeps the values it lacks.
+TEST(EnemyGenerator, TheRockAndQurioneRecordsReadOnlyTheirVersion) {
+    const struct {
+        const char* text;
+        float velocity, offset, scale;
+    } rocks[] = {
+        {"19 1 0.0 1 100.0 0000 80.0 300.0 0.5", 80.0f, 300.0f, 0.5f},
+        {"19 1 0.0 1 100.0 0001 80.0 300.0 0.5", 100.0f, 500.0f, 0.4f},
+        {"19 1 0.0 1 100.0 ???? 80.0 300.0 0.5", 100.0f, 500.0f, 0.4f},
+        {"19 1 0.0 1 100.0 0000 80.0", 80.0f, 500.0f, 0.4f},
+        {"19 1 0.0 1 100.0 0000", 100.0f, 500.0f, 0.4f},
+    };
+    for (const auto& c : rocks) {
+        GenObjectEnemy e;
+        readEntry(e, makeID32("0001"), c.text);
+        auto* rock = dynamic_cast<Game::Rock::Generator*>(e.species);
+        ASSERT_NE(rock, nullptr) << c.text;
+        EXPECT_EQ(rock->velocity(), c.velocity) << c.text;
+        EXPECT_EQ(rock->offset(), c.offset) << c.text;
+        EXPECT_EQ(rock->scale(), c.scale) << c.text;
+        EXPECT_EQ(e.species->getInitialParam(), rock->values) << "the three values are the birth's record";
+    }
+    const struct {
+        const char* text;
+        float fly, slide;
+    } qurione[] = {
+        {"16 1 0.0 1 100.0 0000 150.0 20.0", 150.0f, 20.0f},
+        {"16 1 0.0 1 100.0 0002 150.0 20.0", 200.0f, 30.0f},
+        {"16 1 0.0 1 100.0 0000 150.0", 150.0f, 30.0f},
+    };
+    for (const auto& c : qurione) {
+        GenObjectEnemy e;
+        readEntry(e, makeID32("0001"), c.text);
+        auto* glider = dynamic_cast<Game::Qurione::Generator*>(e.species);
+        ASSERT_NE(glider, nullptr) << c.text;
+        EXPECT_EQ(glider->fly(), c.fly) << c.text;
+        EXPECT_EQ(glider->slide(), c.slide) << c.text;
+    }
+}
+
+// The rock's record is written as the file carries it: the version on its
+// line, then the tab and each value with its comment.
+TEST(EnemyGenerator, TheRockRecordIsWrittenWithItsComments) {
+    Game::Rock::Generator rock;
+    rock.values[0] = 90.0f;
+    char buffer[512] = {};
+    RamStream out(buffer, sizeof buffer);
+    out.mode = STREAM_MODE_TEXT;
+    out.tabDepth = 0;
+    rock.doWrite(out);
+    const std::string text(buffer, size_t(out.position));
+    EXPECT_NE(text.find("\t\t# velocity \r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t\t# offset \r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t\t# scale \r\n"), std::string::npos) << text;
+    EXPECT_LT(text.find("90"), text.find("500")) << "velocity first";
+    Game::Rock::Generator back;
+    back.id = back.getLatestVersion();
+    RamStream in(buffer, out.position);
+    in.mode = STREAM_MODE_TEXT;
+    back.doRead(in);
+    EXPECT_EQ(back.velocity(), 90.0f);
+    EXPECT_EQ(back.offset(), 500.0f);
+    EXPECT_EQ(back.scale(), 0.4f);
+}
+
 TEST(EnemyGenerator, WhatIsWrittenReadsBack) {
     GenObjectEnemy written;
     written.enemyType = 0;

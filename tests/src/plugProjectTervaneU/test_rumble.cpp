@@ -59,7 +59,7 @@ protected:
         for (int i = 0; i < n; ++i) channel.update(dt, tick);
     }
 
-    Game::RumbleCurveTable table;
+    Game::RumbleDataMgr table;
     RumbleChannel channel{0, 8};
 };
 
@@ -304,18 +304,18 @@ TEST_F(RumbleCaptainsTest, WithTheOptionOffOrTheGameFrozenNothingRunsAndEveryMot
     Game::gameSystem = nullptr;
 }
 
-TEST(RumbleCurveTable, ReadsCountsAndPointsAndRefusesCutOrNegativeTables) {
-    Game::RumbleCurveTable table;
+TEST(RumbleDataMgr, ReadsCountsAndPointsAndRefusesCutOrNegativeTables) {
+    Game::RumbleDataMgr table;
     ASSERT_TRUE(readText(table, "3\n2 0 1 0.5 1\n0\n3 0 0.5 1 1 0.5 0\n"));
     ASSERT_EQ(table.count, 3);
-    EXPECT_EQ(table.get(0)->count, 2);
-    EXPECT_FLOAT_EQ(table.get(0)->values[0], 0.5f);
-    EXPECT_EQ(table.get(1)->count, 0) << "a count of 0 takes one token";
-    EXPECT_EQ(table.get(2)->count, 3);
-    EXPECT_FLOAT_EQ(table.get(2)->times[2], 1.0f);
-    EXPECT_FLOAT_EQ(table.get(2)->values[1], 0.5f);
-    EXPECT_EQ(table.get(3), nullptr);
-    EXPECT_EQ(table.get(-1), nullptr);
+    EXPECT_EQ(table.getRumbleData(0)->count, 2);
+    EXPECT_FLOAT_EQ(table.getRumbleData(0)->strengths[0], 0.5f);
+    EXPECT_EQ(table.getRumbleData(1)->count, 0) << "a count of 0 takes one token";
+    EXPECT_EQ(table.getRumbleData(2)->count, 3);
+    EXPECT_FLOAT_EQ(table.getRumbleData(2)->times[2], 1.0f);
+    EXPECT_FLOAT_EQ(table.getRumbleData(2)->strengths[1], 0.5f);
+    EXPECT_EQ(table.getRumbleData(3), nullptr);
+    EXPECT_EQ(table.getRumbleData(-1), nullptr);
     ASSERT_TRUE(readText(table, "0\n"));
     EXPECT_EQ(table.count, 0);
 
@@ -332,7 +332,7 @@ TEST(RumbleCurveTable, ReadsCountsAndPointsAndRefusesCutOrNegativeTables) {
         EXPECT_FALSE(readText(table, text));
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(table.count, 0);
-        EXPECT_EQ(table.get(0), nullptr);
+        EXPECT_EQ(table.getRumbleData(0), nullptr);
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     }
 }

@@ -116,6 +116,7 @@ EnemyBase* Mgr::birth(EnemyBirthArg& arg) {
     Obj* stone = &stones[given++];
     stone->position = arg.position;
     stone->faceDir = arg.faceDir;
+    stone->parms = &parmSet;
     stone->statusFlags |= EnemyBase::Alive;
     return stone;
 }
