@@ -286,24 +286,23 @@ TEST(DisplayForms, UnusedCreateFormsStopWithTheirSignature) {
 
 namespace {
 
-// The real clock: five frames of 2 ms take at least 8 ms after the first
-// (which only takes its deadline), and none ends early.
+// The real clock: five frames of 2 ms after the first (which only takes its
+// deadline), none ending before its own deadline.
 TEST(DisplayRealTime, TimePacedFramesTakeTheirPeriod) {
     quttest::useFakeRetraces();
     QFWDisplay::setClock(nullptr);
     QFWDisplay::resetPacing();
     QFWDisplay* display = QFWDisplay::createManager(nullptr, nullptr, 2, false);
     display->setTicksPerFrame(81000); // 2 ms
+    // Read before the first frame: each deadline follows the wake-up before
+    // it, which comes after this, however late the test's own thread runs.
+    const std::uint64_t start = pc_os_get_time();
     display->waitForFrame();
-    std::uint64_t last = pc_os_get_time();
-    const std::uint64_t start = last;
-    for (int i = 0; i < 5; ++i) {
+    for (std::uint64_t frame = 1; frame <= 5; ++frame) {
         display->waitForFrame();
         const std::uint64_t now = pc_os_get_time();
-        EXPECT_GE(now - last, 81000u - 41u); // whole microseconds of the time base
-        last = now;
+        EXPECT_GE(now - start, frame * (81000u - 41u)) << "frame " << frame; // whole microseconds of the time base
     }
-    EXPECT_GE(last - start, 5u * 81000u - 5u * 41u);
     QFWDisplay::destroyManager();
 }
 
