@@ -103,6 +103,9 @@ void FileState::runFileSelect(SingleGameSection* section) {
     if (!mFileSelectStarted) {
         if (!stateJobDone(section)) return;
         fe_file_select_start();
+        // The line marks in the log where the story's own menus take over
+        // from the PC screens before them.
+        std::printf("[PC Port] File select: flow started\n");
         mFileSelectStarted = true;
         return;
     }
