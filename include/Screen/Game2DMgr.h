@@ -239,19 +239,8 @@ public:
 
     // ---- the story flow's screens: front end, load titles, results, world
     // map, ending. Opens are counted; every answer is what the test set.
-    // The PC overlays before the file select (the front end's flow,
-    // include/Game/hooks/frontend.h): each shows while its flag is set, then
-    // answers its result (1 go on).
-    bool controllersShowing = false;
-    int controllersResult = 1;
-    int controllersOpens = 0;
-    bool captainsShowing = false;
-    int captainsResult = 1;
-    int captainsOpens = 0;
-    bool speedrunShowing = false;
-    int speedrunResult = 1;
-    bool speedrunChallengeCategory = false;
-    int speedrunOpens = 0;
+    // The "Expedition Lost" notice before the file select holds the story
+    // while this flag is set.
     bool expeditionLostShowing = false;
     // The load state's titles, which the facade shows.
     void openFloor(const dr::Screen::DispMemberFloor& record) { game2d_open_floor(record); }

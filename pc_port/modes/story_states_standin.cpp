@@ -4,6 +4,7 @@
 #include "Game/hooks/modes.h"
 
 bool speedrun_take_challenge_start() { return false; }
+bool speedrun_is_challenge_category() { return false; }
 void speedrun_reset_run() {}
 int speedrun_practice_day() { return 0; }
 void speedrun_set_practice_day(int) {}

@@ -358,7 +358,10 @@ namespace {
 // title takes keys (3.5 s after its scene starts), a later one closes press
 // start, the next ones come while the menu plays its intro, and the first in
 // its waiting state decides its first row, the story.
-constexpr int kMenuFrames = 1300;
+//
+// The story section starts about frame 1300, after the title's fade-out and
+// the section's set-up; the file select opens on its first update.
+constexpr int kMenuFrames = 1500;
 
 std::string menuScript() {
     std::string script = kPadScript;
@@ -401,7 +404,11 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
               "[PC Port] GameFlow::createSection flag=22 (SingleGame=2 Challenge=3 Vs=30)\n"
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
-    for (const char* asked : {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n"})
+    // The screens before the file select go on at once: the story's own
+    // file select starts.
+    EXPECT_EQ(lines_with(out, "File select:"), "[PC Port] File select: flow started\n") << out;
+    for (const char* asked : {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n",
+                              "found /new_screen/eng/file_select.szs\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
 
     // Press start over the scene, then the menu: its rows' word plates, one

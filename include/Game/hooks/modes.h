@@ -65,6 +65,8 @@ const char* rnd_substitute_name(const char* name, int slot);
 bool speedrun_active();
 // The Challenge start request of the title, taken once.
 bool speedrun_take_challenge_start();
+// The run's category is one of the two Challenge categories.
+bool speedrun_is_challenge_category();
 void speedrun_reset_run();
 // The practice day of the run (0 or 1: a fresh game).
 int speedrun_practice_day();

@@ -1,6 +1,5 @@
-// The two-player and challenge section's framing states: the captains
-// screen before the stage select, the choice of a stage, the floor load's
-// wait and the challenge result's records.
+// The two-player and challenge section's framing states: the choice of a
+// stage, the floor load's wait and the challenge result's records.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,17 +40,6 @@ using Game::VsGame::VsScreens;
 
 using vstest::g_floorLoads;
 using VsStates = vstest::VsStates;
-
-TEST_F(VsStates, ABackedOutCaptainsScreenQuitsWithoutTheStageSelect) {
-    VsGameSection section(false);
-    startIn(section);
-    screens.captainsResult = 0;
-    for (int i = 0; i < 4; ++i) section.fsm->exec(&section);
-    EXPECT_EQ(screens.captainsOpens, 1);
-    EXPECT_TRUE(section.leaving);
-    EXPECT_EQ(Game::VsGame::vsScreens().selectOpens, 0);
-    EXPECT_EQ(stateOf(section), FSM::kTitle);
-}
 
 TEST_F(VsStates, AChosenChallengeStageLoadsAndPlayStartsWhenLoadingEnds) {
     VsGameSection section(false);

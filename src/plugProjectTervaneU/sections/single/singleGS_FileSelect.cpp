@@ -12,6 +12,7 @@
 #include "Game/hooks/coop.h"
 #include "Game/hooks/frontend.h"
 #include "Game/hooks/modes.h"
+#include "Game/hooks/overlays.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "Stream.h"
@@ -102,6 +103,9 @@ void FileState::runFileSelect(SingleGameSection* section) {
     if (!mFileSelectStarted) {
         if (!stateJobDone(section)) return;
         fe_file_select_start();
+        // The line marks in the log where the story's own menus take over
+        // from the PC screens before them.
+        std::printf("[PC Port] File select: flow started\n");
         mFileSelectStarted = true;
         return;
     }
@@ -122,18 +126,14 @@ void FileState::firstFrame(SingleGameSection* section) {
     mHeap.take(section->heap);
     queueStateJob(section, &mLoadJob);
     overlays.challengeStart = speedrun_active() && speedrun_take_challenge_start();
-    Screen::Game2DMgr* s = screens();
-    if (test_boot_get_area() < 0 && s) {
+    if (test_boot_get_area() < 0) {
         if (speedrun_active() && !overlays.challengeStart) {
-            s->speedrunShowing = true;
-            ++s->speedrunOpens;
+            overlay_speedrun_settings_open();
         } else if (rules_coop_story_stage() && !bw_coop_title_coop()) {
-            s->controllersShowing = true;
-            ++s->controllersOpens;
+            overlay_controllers_open();
             overlays.controllersOpen = true;
         } else if (!speedrun_active()) {
-            s->captainsShowing = true;
-            ++s->captainsOpens;
+            overlay_captains_open();
             overlays.captainsOpen = true;
         }
     }
@@ -186,41 +186,38 @@ void FileState::startTestCave(SingleGameSection* section, int area) {
 }
 
 bool FileState::runOverlays(SingleGameSection* section) {
-    Screen::Game2DMgr* s = screens();
-    if (!s) return true;
     if (overlays.controllersOpen) {
-        if (s->controllersShowing) return false;
+        if (overlay_controllers_is_open()) return false;
         overlays.controllersOpen = false;
-        if (s->controllersResult != 1) {
+        if (overlay_controllers_result() != kOverlayGoOn) {
             // Backing out gives the pads back to their own players.
             section->requestExit();
             return false;
         }
-        s->captainsShowing = true;
-        ++s->captainsOpens;
+        overlay_captains_open();
         overlays.captainsOpen = true;
         return false;
     }
     if (overlays.captainsOpen) {
-        if (s->captainsShowing) return false;
+        if (overlay_captains_is_open()) return false;
         overlays.captainsOpen = false;
-        if (s->captainsResult != 1) section->requestExit();
+        if (overlay_captains_result() != kOverlayGoOn) section->requestExit();
         return false;
     }
     return true;
 }
 
 void FileState::runSpeedrun(SingleGameSection* section) {
-    Screen::Game2DMgr* s = screens();
-    const bool challenge = s && !s->speedrunShowing && s->speedrunResult == 1 && s->speedrunChallengeCategory;
+    const bool closed = !overlay_speedrun_is_open();
+    const bool challenge = closed && overlay_speedrun_result() == kOverlayGoOn && speedrun_is_challenge_category();
     if (overlays.challengeStart || challenge) {
         overlays.challengeStart = false;
         speedrun_reset_run();
         section->requestExit();
         return;
     }
-    if (s && s->speedrunShowing) return;
-    if (s && s->speedrunResult != 1) {
+    if (!closed) return;
+    if (overlay_speedrun_result() != kOverlayGoOn) {
         section->requestExit();
         return;
     }

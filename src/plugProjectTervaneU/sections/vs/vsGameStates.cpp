@@ -14,6 +14,7 @@
 #include "Game/PlayData.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
+#include "Game/hooks/overlays.h"
 #include "ParticleMgr.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Radar.h"
@@ -191,13 +192,13 @@ void TitleState::exec(VsGameSection* s) {
     if (phase == 1) {
         if (!sectionJobDone(s)) return;
         if (g_captainsStep == 0) {
-            if (screens) ++screens->captainsOpens;
+            overlay_captains_open();
             g_captainsStep = 1;
             return;
         }
         if (g_captainsStep == 1) {
-            if (screens && screens->captainsShowing) return;
-            g_captainsStep = (!screens || screens->captainsResult == 1) ? 2 : 3;
+            if (overlay_captains_is_open()) return;
+            g_captainsStep = overlay_captains_result() == kOverlayGoOn ? 2 : 3;
         }
         // Backed out of the captains screen: the section ends, no select.
         if (g_captainsStep == 3) {

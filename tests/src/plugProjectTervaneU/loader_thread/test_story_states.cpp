@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DvdThread.h"
+#include "Game/hooks/overlays.h"
 #include "Game/SingleGameStates.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
@@ -29,6 +30,7 @@
 #include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/Game/hooks/frontend.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/Game/hooks/overlays.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectDremmetU.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/support/fakes/include/hooks/automation.h"
@@ -315,7 +317,7 @@ TEST_F(StoryStates, ATestBootStartsANewGameWhereItsKindSays) {
             boot.testBootSublevel = 2;
             enter(SGS_File);
             frames(1); // the first frame takes the heap; no menu opens
-            HCHECK_EQ(screens.captainsOpens, 0);
+            HCHECK_EQ(zbtest::fake::game::overlayScreens().captains.opens, 0);
             frames(1);
             HCHECK_EQ(stateId(), c.state);
             HCHECK_EQ(boot.presetsApplied, 1);
@@ -354,29 +356,32 @@ TEST_F(StoryStates, BackingOutOfTheControllerScreenLeavesTheSection) {
             bool coopStage, titleCoop;
             int controllerOpens, captainOpens;
         } cases[] = {{true, false, 1, 0}, {true, true, 0, 1}, {false, false, 0, 1}};
+        auto& shown = zbtest::fake::game::overlayScreens();
         for (const Case& c : cases) {
-            screens = Screen::Game2DMgr{};
+            shown = {};
+            shown.controllers.open = shown.captains.open = true;
             fileOverlays() = FileOverlays{};
             zbtest::fake::sysVTU::modes().coopStoryStage = c.coopStage;
             zbtest::fake::game::titleCoop().handled = c.titleCoop;
             enter(SGS_File);
             frames(1);
-            HCHECK_EQ(screens.controllersOpens, c.controllerOpens);
-            HCHECK_EQ(screens.captainsOpens, c.captainOpens);
+            HCHECK_EQ(shown.controllers.opens, c.controllerOpens);
+            HCHECK_EQ(shown.captains.opens, c.captainOpens);
         }
         // Backing out of the controller screen leaves the story.
-        screens = Screen::Game2DMgr{};
+        shown = {};
+        shown.controllers.open = true;
         fileOverlays() = FileOverlays{};
         zbtest::fake::sysVTU::modes().coopStoryStage = true;
         zbtest::fake::game::titleCoop().handled = false;
         enter(SGS_File);
         frames(3);
         HCHECK(!section.mExitRequested);
-        screens.controllersShowing = false;
-        screens.controllersResult = 0;
+        shown.controllers.open = false;
+        shown.controllers.result = kOverlayBackedOut;
         frames(1);
         HCHECK(section.mExitRequested);
-        HCHECK_EQ(screens.captainsOpens, 0);
+        HCHECK_EQ(shown.captains.opens, 0);
     });
     EXPECT_CHILD_OK(r);
 }
@@ -385,13 +390,15 @@ TEST_F(StoryStates, ANewGameFromFileSelectPlaysTheOpening) {
     auto r = inChild([&] {
         giveHeap();
         Capture& movie = captureAt(SGS_Movie);
+        auto& captains = zbtest::fake::game::overlayScreens().captains;
+        captains.open = true;
         enter(SGS_File);
         frames(1); // set-up: the captains screen opens, the play data is reset
-        HCHECK_EQ(screens.captainsOpens, 1);
+        HCHECK_EQ(captains.opens, 1);
         frames(2);
         HCHECK_EQ(stateId(), SGS_File);
         HCHECK_EQ(zbtest::fake::game::fileSelect().starts, 0);
-        screens.captainsShowing = false;
+        captains.open = false;
         frames(2);
         HCHECK_EQ(zbtest::fake::game::fileSelect().creates, 1);
         HCHECK_EQ(zbtest::fake::game::fileSelect().starts, 1);
@@ -481,12 +488,14 @@ TEST_F(StoryStates, APracticeDayOfOneOrNoneStartsFreshAndAMissingPointFallsBackT
             run.point = practiceStream(999);
             playData().mMoney = 5;
             playData().mSaved = 0;
-            screens = Screen::Game2DMgr{};
+            auto& speedrun = zbtest::fake::game::overlayScreens().speedrun;
+            speedrun = {};
+            speedrun.open = true;
             enter(SGS_File);
             frames(1);
-            HCHECK_EQ(screens.speedrunOpens, 1);
-            screens.speedrunShowing = false;
-            screens.speedrunResult = 1;
+            HCHECK_EQ(speedrun.opens, 1);
+            speedrun.open = false;
+            speedrun.result = kOverlayGoOn;
             frames(1);
             HCHECK_EQ(run.practiceDay, c.dayAfter);
             const bool applied = c.day > 1 && c.hasPoint;
@@ -499,6 +508,52 @@ TEST_F(StoryStates, APracticeDayOfOneOrNoneStartsFreshAndAMissingPointFallsBackT
 }
 
 // ---- the load ----
+
+// In speedrun mode the settings screen holds the story; backing out ends
+// it, a Challenge category or a Challenge start hands the run to the
+// challenge mode, and going on starts a fresh run from the opening.
+TEST_F(StoryStates, TheSpeedrunScreenDecidesBetweenARunTheChallengeModeAndLeaving) {
+    auto r = inChild([&] {
+        giveHeap();
+        captureAt(SGS_Movie);
+        auto& run = zbtest::fake::game::storyRun();
+        auto& speedrun = zbtest::fake::game::overlayScreens().speedrun;
+        zbtest::fake::host::modes().speedrun = true;
+        struct Case {
+            bool challengeStart, open;
+            int result;
+            bool challengeCategory;
+            int opens;
+            bool leaves;
+            int resets, state;
+        } cases[] = {
+            {false, true, kOverlayStillOpen, false, 1, false, 0, SGS_File},
+            {false, false, kOverlayBackedOut, false, 1, true, 0, SGS_File},
+            {false, false, kOverlayGoOn, true, 1, true, 1, SGS_File},
+            {true, false, kOverlayStillOpen, false, 0, true, 1, SGS_File},
+            {false, false, kOverlayGoOn, false, 1, false, 1, SGS_Movie},
+        };
+        for (const Case& c : cases) {
+            run = {};
+            run.challengeStart = c.challengeStart;
+            run.challengeCategory = c.challengeCategory;
+            speedrun = {};
+            speedrun.open = c.open;
+            speedrun.result = c.result;
+            fileOverlays() = FileOverlays{};
+            section.mExitRequested = false;
+            playData().mSaved = 0;
+            enter(SGS_File);
+            frames(2); // the screen opens; then its answer is taken
+            HCHECK_EQ(speedrun.opens, c.opens);
+            HCHECK_EQ(section.mExitRequested, c.leaves);
+            HCHECK_EQ(run.resets, c.resets);
+            HCHECK_EQ(stateId(), c.state);
+            HCHECK_EQ(zbtest::fake::game::overlayScreens().captains.opens, 0);
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
 
 TEST_F(StoryStates, TheLoadWaitsForItsTitleAndShowsItFiveSeconds) {
     static int loads = 0;

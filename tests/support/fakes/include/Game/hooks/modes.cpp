@@ -87,6 +87,7 @@ bool speedrun_take_challenge_start() {
     storyRun().challengeStart = false;
     return was;
 }
+bool speedrun_is_challenge_category() { return storyRun().challengeCategory; }
 void speedrun_reset_run() { ++storyRun().resets; }
 int speedrun_practice_day() { return storyRun().practiceDay; }
 void speedrun_set_practice_day(int day) { storyRun().practiceDay = day; }

@@ -49,6 +49,7 @@ SpeedrunRequests& speedrunRequests();
 // a test sets and what the states asked.
 struct StoryRun {
     bool challengeStart = false;
+    bool challengeCategory = false;
     int resets = 0;
     int practiceDay = 0;
     bool pointsOn = false;
