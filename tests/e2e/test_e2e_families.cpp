@@ -1,8 +1,12 @@
 // The families that share one model across kinds, in play on the sample
 // disc: BRIMWATER_BOOT=0 plays the first area, where a fire and an electric
 // treasure bug and a fire and a water tank stand to the right of the
-// captain's view at the start, each kind in its own colour on its family's one model, and the
-// kinds' colours show in the pictures of the first seconds of play.
+// captain's view at the start, each kind in its own colour on its family's
+// one model. The pad script walks the captain right, towards them: the
+// kinds' colours show in the pictures, and the fire tank, once he is within
+// its sight, turns to him and breathes its fire at him or his squad, whose
+// first hit its "first attack" line tells (under the enemy table's name of
+// type 24, "Tank").
 #include <string>
 #include <vector>
 
@@ -18,10 +22,20 @@ using namespace zbtest::e2e;
 
 namespace {
 
-// The squad stands round the captain from frame 680 on; the pictures from
-// then on are of play.
-constexpr int kFamiliesFrames = 800;
+// The squad stands round the captain from frame 680 on; from 690 he walks
+// right for kWalkRetraces (some 250 units, past the tank's side), then
+// stands while the tank turns to him and breathes.
+constexpr int kFamiliesFrames = 1100;
 constexpr int kInPlayFrom = 680;
+constexpr int kWalkFrom = 690;
+constexpr int kWalkRetraces = 48;
+
+std::string walk_right_script() {
+    std::string script;
+    for (int frame = kWalkFrom; frame < kWalkFrom + kWalkRetraces; frame += 6)
+        script += (script.empty() ? "" : ",") + std::to_string(frame) + ":>";
+    return script;
+}
 
 // A kind's body: its texture's one colour, unlit.
 struct KindColour {
@@ -41,7 +55,7 @@ class SampleDiscFamilies : public TempDirTest {};
 
 } // namespace
 
-TEST_F(SampleDiscFamilies, TheSharedModelKindsStandOnTheFirstAreaEachInItsOwnColour) {
+TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankAttacksTheCaptainWhoWalksUp) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
@@ -49,7 +63,7 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsStandOnTheFirstAreaEachInItsOwnCol
 
     PlayOptions options;
     options.frames = kFamiliesFrames;
-    options.padScript = "";
+    options.padScript = walk_right_script();
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"}};
     const GameRun run = play(tmp, inst, "families", options);
@@ -57,6 +71,7 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsStandOnTheFirstAreaEachInItsOwnCol
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "Z2Assert"), "") << "every kind found its texture";
+    EXPECT_NE(out.find("[Enemy] Tank (24): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
 
     // Each kind's body in its own colour: the one shared model of its family
     // drawn with the kind's texture.

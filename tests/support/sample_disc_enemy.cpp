@@ -150,10 +150,11 @@ std::string fixed(float value) {
 }
 
 // A family's long motion: a second of standing still whose key events 2
-// and 3 come a sixth of the way in and whose end comes on its last frame.
+// and 3 come early, each on a frame of its own (an enemy hears one key a
+// frame), and whose end comes on its last frame.
 constexpr const char* kLongMotionFile = "still_long.bck";
 constexpr int kLongMotionFrames = 30;
-constexpr int kEventFrame = 5, kLastFrame = kLongMotionFrames - 1;
+constexpr int kFirstEventFrame = 5, kSecondEventFrame = 8, kLastFrame = kLongMotionFrames - 1;
 constexpr int kFirstEventKey = 2, kSecondEventKey = 3;
 
 std::string enemy_motion_list(const std::vector<const char*>& tokens, int deadIndex, MotionEnds ends) {
@@ -162,7 +163,8 @@ std::string enemy_motion_list(const std::vector<const char*>& tokens, int deadIn
     for (const char* token : tokens) entries.push_back({token, every ? kLongMotionFile : kMotionFile, {}});
     if (every)
         for (AnimListEntry& e : entries)
-            e.keys = {{kEventFrame, kFirstEventKey}, {kEventFrame, kSecondEventKey}, {kLastFrame, kMotionEndKey}};
+            e.keys = {
+                {kFirstEventFrame, kFirstEventKey}, {kSecondEventFrame, kSecondEventKey}, {kLastFrame, kMotionEndKey}};
     entries[size_t(deadIndex)].keys = {{every ? kLastFrame : 1, kMotionEndKey}};
     return animListText(entries);
 }

@@ -34,7 +34,7 @@ std::string fixed(float value);
 // motion at `deadIndex` ends on its last frame (the motions' end key), so
 // that an enemy whose life is gone is killed and bursts. With
 // MotionEnds::Every every motion is a long one (a second) that also ends on
-// its last frame, after the key events 2 and 3 a sixth of the way in: the
+// its last frame, after the key events 2 and 3 early on, a frame of its own each: the
 // states that wait on a motion's events or end (a wait, a turn, an attack
 // and its stream) go on.
 enum class MotionEnds { DeadOnly, Every };

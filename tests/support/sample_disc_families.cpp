@@ -28,15 +28,27 @@ struct FamilyLook {
     int deadMotion;
 };
 
-const FamilyLook kZudarurLook = {
-    "FireZudarur", "zudarur", "mat_body", "zudarur_red_s3tc", "ZudarurBaseParms", nullptr, 20.0f, 14.0f,
-    {"wait", "move", "turn", "flick", "take", "itemwait", "itemmove", "itemturn", "itemflick", "itemdrop", "dead",
-     "carcass"},
-    10};
-const FamilyLook kTankLook = {
-    "Tank", "tank", "mat_dokkuri_main", "fire_butadokkuri_main_s3tc", "TankParms", "hoppe", 32.0f, 24.0f,
-    {"dead", "move", "flick", "attack", "turn", "wait", "carcass"},
-    0};
+const FamilyLook kZudarurLook = {"FireZudarur",
+                                 "zudarur",
+                                 "mat_body",
+                                 "zudarur_red_s3tc",
+                                 "ZudarurBaseParms",
+                                 nullptr,
+                                 20.0f,
+                                 14.0f,
+                                 {"wait", "move", "turn", "flick", "take", "itemwait", "itemmove", "itemturn",
+                                  "itemflick", "itemdrop", "dead", "carcass"},
+                                 10};
+const FamilyLook kTankLook = {"Tank",
+                              "tank",
+                              "mat_dokkuri_main",
+                              "fire_butadokkuri_main_s3tc",
+                              "TankParms",
+                              "hoppe",
+                              32.0f,
+                              24.0f,
+                              {"dead", "move", "flick", "attack", "turn", "wait", "carcass"},
+                              0};
 
 // One kind: its enemy type, its data folder (where its texture lies), the
 // texture's file name as its manager loads it, its colour and its place.
@@ -56,8 +68,7 @@ const KindLook kKinds[] = {
     {&kZudarurLook, "ElecZudarur", 62, "zudarur_yellow_s3tc.bti", sample_colours::kElecZudarur,
      sample_families::kElecZudarurAt, 90},
     {&kTankLook, "Tank", 24, "fire_butadokkuri_main_s3tc.bti", sample_colours::kFtank, sample_families::kFtankAt, 90},
-    {&kTankLook, "Wtank", 25, "mizu_butadokkuri_main_s3tc.bti", sample_colours::kWtank, sample_families::kWtankAt,
-     90},
+    {&kTankLook, "Wtank", 25, "mizu_butadokkuri_main_s3tc.bti", sample_colours::kWtank, sample_families::kWtankAt, 90},
 };
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
