@@ -26,6 +26,11 @@ EnemyMgrBase* familyLender(const EnemyMgrBase* self, const int* types, int count
 inline constexpr uint8_t kConverted = 0xA5;
 inline constexpr size_t kHeaderSize = 32;
 
+// A kind's texture file: from a mounted volume that holds it, else read from
+// the disc by the resource manager (the kinds' files lie beside their
+// family's model). Null when neither has it, for the caller's stop.
+uint8_t* loadKindFile(const char* path);
+
 // Byte order of a file header to host order, once: false when it was marked
 // already (nothing changed).
 bool convertHeader(uint8_t* header);

@@ -466,6 +466,35 @@ inline ModelFileContents boxModel(std::array<uint8_t, 4> colour, float width = 1
     return s;
 }
 
+// The box above whose one material, named `material`, shows texture 0
+// (RGB565, 4 x 4, named `texture`) through a coordinate made from the
+// position: the model a family shares across kinds, each kind laying its own
+// image over texture 0. With a one-colour image where it samples does not
+// matter, so the kind's colour is the box's.
+inline ModelFileContents texturedBoxModel(const char* material, const char* texture, float width = 1.0f,
+                                          float height = 1.0f) {
+    ModelFileContents s = boxModel({255, 255, 255, 255}, width, height);
+    s.materials.names = {material};
+    ModelTexture image;
+    image.format = 4;
+    image.width = image.height = 4;
+    image.imageBytes = 32;
+    s.textures = {image};
+    s.textureNames = {texture};
+    MaterialTables& t = s.materials;
+    MaterialRecord& r = t.records[0];
+    t.texGenNums = {1};
+    t.texCoords = {{1, 0, 60}}; // 2x4, from the position, the identity
+    t.texNos = {0};
+    t.tevOrders = {{0, 0, 4}}; // coordinate 0, texture 0, channel 0
+    // Colour: 0 + 0 * (0 - 0) + the texture's colour; alpha rasterised.
+    t.tevStages = {{15, 15, 15, 8, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
+    r.texGenNum = 0;
+    r.texCoord[0] = 0;
+    r.texNo[0] = 0;
+    return s;
+}
+
 // A course's map model as the map manager loads it: one joint carrying two
 // named materials, each over its own shape in one unlit colour. The ground
 // is a square `half` wide each way at height 0; the backdrop is a band

@@ -172,12 +172,12 @@ std::vector<uint8_t> creature_picture(Rgb colour) {
 
 // ---- Models, animations, sound ----
 
-// One joint standing still for two frames: each of its nine tracks one
+// One joint standing still for `frames` frames: each of its nine tracks one
 // value (scale 1, rotation and translation 0).
 template <class Block>
-std::vector<uint8_t> still_joint(const char* kind, typename decltype(Block::table)::value_type track) {
+std::vector<uint8_t> still_joint(const char* kind, typename decltype(Block::table)::value_type track, int frames = 2) {
     Block block;
-    block.frames = 2;
+    block.frames = decltype(block.frames)(frames);
     block.scales = {1};
     block.rotations = {0};
     block.translations = {0};
@@ -439,7 +439,7 @@ std::vector<uint8_t> still_look() {
 
 std::vector<uint8_t> compressed_archive(RarcWriter& w) { return yaz0_compress(w.build()); }
 
-std::vector<uint8_t> still_key_animation() { return still_joint<AnkBlock>("bck1", {1, 0, 0}); }
+std::vector<uint8_t> still_key_animation(int frames) { return still_joint<AnkBlock>("bck1", {1, 0, 0}, frames); }
 
 std::vector<uint8_t> box_model(sample_colours::Rgb colour, float width, float height) {
     return buildModelFile(boxModel({colour[0], colour[1], colour[2], 255}, width, height)).bytes;

@@ -9,6 +9,7 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_parts.h"
 
 namespace zbtest {
@@ -31,12 +32,6 @@ constexpr const char* kFrogMotions[] = {"dead",     "wait", "wait_look", "walk",
 
 std::string frog_folder(std::string_view below) {
     return "enemy/data/" + std::string(kFrogName) + "/" + std::string(below);
-}
-
-std::string fixed(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%f", double(value));
-    return text;
 }
 
 // The calm frog: its sight and search reach nothing, its bite does no harm,
@@ -70,33 +65,13 @@ std::string frog_parameters() {
 constexpr int kMotionEndKey = 1000;
 
 std::string frog_motion_list() {
-    std::vector<AnimListEntry> entries;
-    for (const char* token : kFrogMotions) entries.push_back({token, kMotionFile, {}});
-    entries[0].keys = {{1, kMotionEndKey}};
-    return animListText(entries);
-}
-
-// One sphere round the body, on the model's root joint, that thrown Zibbis
-// stick to (a special tag beginning with 's').
-std::string frog_collision() {
-    CollPartRecord body;
-    body.tag = "body";
-    body.special = "s___";
-    body.radius = kFrogWidth / 2;
-    body.offset[1] = kFrogHeight / 2;
-    body.joint = 0;
-    return collPartFile(body);
+    return enemy_motion_list(std::vector<const char*>(std::begin(kFrogMotions), std::end(kFrogMotions)), 0,
+                             MotionEnds::DeadOnly);
 }
 
 std::vector<uint8_t> frog_model_archive() {
     RarcWriter w("model");
     w.root().file("enemy.bmd", box_model(sample_colours::kFrog, kFrogWidth, kFrogHeight));
-    return compressed_archive(w);
-}
-
-std::vector<uint8_t> frog_motion_archive() {
-    RarcWriter w("anim");
-    w.root().file(kMotionFile, still_key_animation());
     return compressed_archive(w);
 }
 
@@ -108,34 +83,14 @@ std::vector<uint8_t> enemy_parameter_archive() {
         .dir("frog", "FROG")
         .file("enemyparm.txt", frog_parameters())
         .file("enemyanimmgr.txt", frog_motion_list())
-        .file("enemycoll.txt", frog_collision());
+        .file("enemycoll.txt", enemy_body_collision(kFrogWidth / 2, kFrogHeight / 2));
+    add_family_parameter_folders(w.root());
     return compressed_archive(w);
 }
 
-// The enemy generator entry of the latest layout: one frog on the point,
-// facing the captain, carrying nothing and dropping no pellet.
+// One frog on the point, facing the captain.
 GeneratorRecord frog_generator() {
-    GeneratorRecord g;
-    g.kind = "teki";
-    g.payloadVersion = "0005";
-    g.name = "frog";
-    g.position[0] = sample_creatures::kFrogAt[0];
-    g.position[2] = sample_creatures::kFrogAt[1];
-    TextFileWriter entry;
-    entry.num(kFrogType).comment("teki");
-    entry.num(0).comment("teki_birth_type");
-    entry.num(1).comment("teki_num");
-    entry.real(180).comment("face direction");
-    entry.num(1).comment("0:point 1:circle");
-    entry.real(0).comment("appear radius");
-    entry.real(0).comment("enemy size");
-    entry.num(0).comment("treasure");
-    entry.num(0).num(0).num(0).num(0).real(0).comment("pellet colour, size, fewest, most, chance");
-    // The frog's species data is the plain kind, which reads nothing past
-    // its version; an enemy entry has no parameter list of its own.
-    entry.id("????").comment("species data version");
-    g.params = entry.str();
-    return g;
+    return enemy_generator("frog", kFrogType, sample_creatures::kFrogAt[0], sample_creatures::kFrogAt[1], 180);
 }
 
 // ---- The sprouts ----
@@ -188,18 +143,89 @@ GeneratorRecord sprout_generator(int index) {
 
 } // namespace
 
+std::string fixed(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", double(value));
+    return text;
+}
+
+// A family's long motion: a second of standing still whose key events 2
+// and 3 come early, each on a frame of its own (an enemy hears one key a
+// frame), and whose end comes on its last frame.
+constexpr const char* kLongMotionFile = "still_long.bck";
+constexpr int kLongMotionFrames = 30;
+constexpr int kFirstEventFrame = 5, kSecondEventFrame = 8, kLastFrame = kLongMotionFrames - 1;
+constexpr int kFirstEventKey = 2, kSecondEventKey = 3;
+
+std::string enemy_motion_list(const std::vector<const char*>& tokens, int deadIndex, MotionEnds ends) {
+    std::vector<AnimListEntry> entries;
+    const bool every = ends == MotionEnds::Every;
+    for (const char* token : tokens) entries.push_back({token, every ? kLongMotionFile : kMotionFile, {}});
+    if (every)
+        for (AnimListEntry& e : entries)
+            e.keys = {
+                {kFirstEventFrame, kFirstEventKey}, {kSecondEventFrame, kSecondEventKey}, {kLastFrame, kMotionEndKey}};
+    entries[size_t(deadIndex)].keys = {{every ? kLastFrame : 1, kMotionEndKey}};
+    return animListText(entries);
+}
+
+std::string enemy_body_collision(float radius, float middle) {
+    CollPartRecord body;
+    body.tag = "body";
+    body.special = "s___";
+    body.radius = radius;
+    body.offset[1] = middle;
+    body.joint = 0;
+    return collPartFile(body);
+}
+
+std::vector<uint8_t> enemy_motion_archive() {
+    RarcWriter w("anim");
+    w.root().file(kMotionFile, still_key_animation()).file(kLongMotionFile, still_key_animation(kLongMotionFrames));
+    return compressed_archive(w);
+}
+
+// The enemy generator entry of the latest layout.
+GeneratorRecord enemy_generator(const std::string& name, int type, float x, float z, float face) {
+    GeneratorRecord g;
+    g.kind = "teki";
+    g.payloadVersion = "0005";
+    g.name = name;
+    g.position[0] = x;
+    g.position[2] = z;
+    TextFileWriter entry;
+    entry.num(type).comment("teki");
+    entry.num(0).comment("teki_birth_type");
+    entry.num(1).comment("teki_num");
+    entry.real(face).comment("face direction");
+    entry.num(1).comment("0:point 1:circle");
+    entry.real(0).comment("appear radius");
+    entry.real(0).comment("enemy size");
+    entry.num(0).comment("treasure");
+    entry.num(0).num(0).num(0).num(0).real(0).comment("pellet colour, size, fewest, most, chance");
+    // The species data of every kind placed here is the plain kind, which
+    // reads nothing past its version; an enemy entry has no parameter list
+    // of its own.
+    entry.id("????").comment("species data version");
+    g.params = entry.str();
+    return g;
+}
+
 std::vector<SampleDiscFile> sample_enemy_files() {
-    return {
+    std::vector<SampleDiscFile> files = {
         {frog_folder("model.szs"), frog_model_archive()},
-        {frog_folder("anim.szs"), frog_motion_archive()},
+        {frog_folder("anim.szs"), enemy_motion_archive()},
         {"enemy/parm/enemyParms.szs", enemy_parameter_archive()},
         {std::string(kSproutFolder) + "arc.szs", sprout_archive()},
         {std::string(kSproutFolder) + "texts.szs", sprout_texts_archive()},
     };
+    for (SampleDiscFile& f : sample_family_files()) files.push_back(std::move(f));
+    return files;
 }
 
 std::vector<GeneratorRecord> sample_creature_generators() {
     std::vector<GeneratorRecord> records = {frog_generator()};
+    for (GeneratorRecord& g : sample_family_generators()) records.push_back(std::move(g));
     for (int i = 0; i < int(std::size(sample_creatures::kSproutsAt)); ++i) records.push_back(sprout_generator(i));
     return records;
 }

@@ -10,6 +10,7 @@
 // kill it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tests/support/course_files.h"
@@ -22,8 +23,30 @@ namespace zbtest {
 // path below the disc root.
 std::vector<SampleDiscFile> sample_enemy_files();
 
-// The course generators' entries of the frog and the sprouts.
+// The course generators' entries of the frog, the sprouts and the family
+// kinds (sample_disc_families.h).
 std::vector<GeneratorRecord> sample_creature_generators();
+
+// The pieces every placed species is made of.
+// A parameter value as the parameter texts write it.
+std::string fixed(float value);
+// A motion list of one still motion under every token, in index order; the
+// motion at `deadIndex` ends on its last frame (the motions' end key), so
+// that an enemy whose life is gone is killed and bursts. With
+// MotionEnds::Every every motion is a long one (a second) that also ends on
+// its last frame, after the key events 2 and 3 early on, a frame of its own each: the
+// states that wait on a motion's events or end (a wait, a turn, an attack
+// and its stream) go on.
+enum class MotionEnds { DeadOnly, Every };
+std::string enemy_motion_list(const std::vector<const char*>& tokens, int deadIndex, MotionEnds ends);
+// One sphere of `radius` round the body, `middle` above the model's root
+// joint, that thrown Zibbis stick to (a special tag beginning with 's').
+std::string enemy_body_collision(float radius, float middle);
+// The motion archive holding the still motions the lists name.
+std::vector<uint8_t> enemy_motion_archive();
+// An enemy generator entry of the latest layout: one enemy of `type` on the
+// point (x, z), facing `face` degrees, carrying nothing, dropping no pellet.
+GeneratorRecord enemy_generator(const std::string& name, int type, float x, float z, float face);
 
 namespace sample_colours {
 inline constexpr Rgb kFrog = {0, 96, 112};

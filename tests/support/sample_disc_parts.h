@@ -15,9 +15,9 @@ namespace zbtest {
 // onion's boot look, the ship's looks.
 std::vector<uint8_t> still_look();
 
-// One joint standing still for two frames, as a key animation (the
-// captains', the Zibbis' and the course creatures' motions).
-std::vector<uint8_t> still_key_animation();
+// One joint standing still for two frames (or `frames`), as a key animation
+// (the captains', the Zibbis' and the course creatures' motions).
+std::vector<uint8_t> still_key_animation(int frames = 2);
 
 // The archive packed as the disc keeps its archives.
 std::vector<uint8_t> compressed_archive(RarcWriter& w);

@@ -5,6 +5,8 @@
 
 #include "Game/EnemyMgrBase.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "LoadResource.h"
+#include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -54,6 +56,14 @@ uint32_t read32(const uint8_t* p) {
 void write32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 } // namespace
+
+uint8_t* loadKindFile(const char* path) {
+    if (auto* mounted = static_cast<uint8_t*>(QKRFileLoader::getGlobalResource(path))) return mounted;
+    if (!LoadResource::mgr) return nullptr;
+    LoadResource::Arg arg(path);
+    LoadResource::Node* node = LoadResource::mgr->load(arg);
+    return node ? static_cast<uint8_t*>(node->data) : nullptr;
+}
 
 bool convertHeader(uint8_t* header) {
     if (!header || header[kMarkAt] == kConverted) return false;

@@ -11,7 +11,6 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DShape.h"
-#include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "Stream.h"
@@ -86,7 +85,7 @@ SysShape::Model* Mgr::createModel() {
 }
 
 void Mgr::loadKindTexture(const char* path, const char* source) {
-    texture = static_cast<uint8_t*>(QKRFileLoader::getGlobalResource(path));
+    texture = FamilyTexOverlay::loadKindFile(path);
     if (!texture) QUTException::panic(source, kTexAssertLine, "Z2Assert");
     FamilyTexOverlay::prepareLoadedHeader(texture, path);
 }

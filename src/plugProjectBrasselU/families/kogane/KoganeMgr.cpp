@@ -8,7 +8,6 @@
 #include "QSystem/Q3D/Q3DMaterialTable.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 
@@ -71,7 +70,7 @@ SysShape::Model* Mgr::createModel() {
 }
 
 void Mgr::loadKindTexture(const char* path, const char* source) {
-    texture = static_cast<uint8_t*>(QKRFileLoader::getGlobalResource(path));
+    texture = FamilyTexOverlay::loadKindFile(path);
     if (!texture) QUTException::panic(source, kTexAssertLine, "Z2Assert");
     FamilyTexOverlay::prepareLoadedHeader(texture, path);
 }

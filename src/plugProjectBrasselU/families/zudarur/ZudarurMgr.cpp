@@ -5,7 +5,6 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"
 #include "Game/Zudarur.h"
-#include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 
@@ -58,7 +57,7 @@ SysShape::Model* Mgr::createModel() {
 
 void Mgr::loadKindTexture(const char* path, const char* source) {
     texture = nullptr;
-    texture = static_cast<uint8_t*>(QKRFileLoader::getGlobalResource(path));
+    texture = FamilyTexOverlay::loadKindFile(path);
     if (!texture) QUTException::panic(source, kZudarurTexAssertLine, "Z2Assert");
     FamilyTexOverlay::prepareLoadedHeader(texture, path);
 }

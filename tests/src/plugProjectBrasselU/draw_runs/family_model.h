@@ -21,26 +21,7 @@ namespace familydraw {
 // 0 (RGB565, 4 x 4, named `texture`) through a coordinate made from the
 // position; the image is one colour, so where it samples does not matter.
 inline zbtest::ModelFileContents familyModel(const char* material, const char* texture) {
-    zbtest::ModelFileContents s = zbtest::boxModel({255, 255, 255, 255});
-    s.materials.names = {material};
-    zbtest::ModelTexture image;
-    image.format = 4;
-    image.width = image.height = 4;
-    image.imageBytes = 32;
-    s.textures = {image};
-    s.textureNames = {texture};
-    zbtest::MaterialTables& t = s.materials;
-    zbtest::MaterialRecord& r = t.records[0];
-    t.texGenNums = {1};
-    t.texCoords = {{1, 0, 60}}; // 2x4, from the position, the identity
-    t.texNos = {0};
-    t.tevOrders = {{0, 0, 4}}; // coordinate 0, texture 0, channel 0
-    // Colour: 0 + 0 * (0 - 0) + the texture's colour; alpha rasterised.
-    t.tevStages = {{15, 15, 15, 8, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
-    r.texGenNum = 0;
-    r.texCoord[0] = 0;
-    r.texNo[0] = 0;
-    return s;
+    return zbtest::texturedBoxModel(material, texture);
 }
 
 // The family's model archive, "enemy.bmd" in it, mounted on the current heap.

@@ -1,0 +1,97 @@
+// The families that share one model across kinds, in play on the sample
+// disc: BRIMWATER_BOOT=0 plays the first area, where a fire and an electric
+// treasure bug and a fire and a water tank stand to the right of the
+// captain's view at the start, each kind in its own colour on its family's
+// one model. The pad script walks the captain right, towards them: the
+// kinds' colours show in the pictures, and the fire tank, once he is within
+// its sight, turns to him and breathes its fire at him or his squad, whose
+// first hit its "first attack" line tells (under the enemy table's name of
+// type 24, "Tank").
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_families.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+
+namespace {
+
+// The squad stands round the captain from frame 680 on; from 690 he walks
+// right for kWalkRetraces (some 250 units, past the tank's side), then
+// stands while the tank turns to him and breathes.
+constexpr int kFamiliesFrames = 1100;
+constexpr int kInPlayFrom = 680;
+constexpr int kWalkFrom = 690;
+constexpr int kWalkRetraces = 48;
+
+std::string walk_right_script() {
+    std::string script;
+    for (int frame = kWalkFrom; frame < kWalkFrom + kWalkRetraces; frame += 6)
+        script += (script.empty() ? "" : ",") + std::to_string(frame) + ":>";
+    return script;
+}
+
+// A kind's body: its texture's one colour, unlit.
+struct KindColour {
+    const char* name;
+    sample_colours::Rgb colour;
+};
+const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur},
+                                   {"ElecZudarur", sample_colours::kElecZudarur},
+                                   {"Ftank", sample_colours::kFtank},
+                                   {"Wtank", sample_colours::kWtank}};
+constexpr int kKindTolerance = 10;
+// Pixels of a kind's colour enough to be its body in a picture of the small
+// scene (about 427 x 240).
+constexpr double kLeastKindShare = 0.0005;
+
+class SampleDiscFamilies : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankAttacksTheCaptainWhoWalksUp) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kFamiliesFrames;
+    options.padScript = walk_right_script();
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}};
+    const GameRun run = play(tmp, inst, "families", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "") << "every kind found its texture";
+    EXPECT_NE(out.find("[Enemy] Tank (24): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
+
+    // Each kind's body in its own colour: the one shared model of its family
+    // drawn with the kind's texture.
+    const std::vector<Shot> shots = read_shots(run.dumps, kFamiliesFrames);
+    ASSERT_FALSE(shots.empty());
+    for (const KindColour& kind : kKindColours) {
+        const auto body = [want = kind.colour](const Px& c) { return near(c, want, kKindTolerance); };
+        const Shot* seen = best_shot(shots, kInPlayFrom, body, kLeastKindShare);
+        EXPECT_NE(seen, nullptr) << kind.name << " never shows in its colour";
+        if (seen) keep_png(*seen, std::string("families-") + kind.name);
+    }
+
+    // The shared models, the kinds' textures and their parameters came from
+    // the disc; nothing more is missing than the first area lacks by design.
+    for (const char* found : {"found /enemy/data/FireZudarur/model.szs\n", "found /enemy/data/Tank/model.szs\n",
+                              "found /enemy/data/FireZudarur/zudarur_red_s3tc.bti\n",
+                              "found /enemy/data/ElecZudarur/zudarur_yellow_s3tc.bti\n",
+                              "found /enemy/data/Tank/fire_butadokkuri_main_s3tc.bti\n",
+                              "found /enemy/data/Wtank/mizu_butadokkuri_main_s3tc.bti\n"})
+        EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}

@@ -1,0 +1,176 @@
+#include "tests/support/sample_disc_families.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "tests/support/model_file_writer.h"
+#include "tests/support/param_file_writer.h"
+#include "tests/support/sample_disc_enemy.h"
+#include "tests/support/sample_disc_parts.h"
+#include "tests/support/timg_writer.h"
+
+namespace zbtest {
+
+namespace {
+
+// One family: its shared model's folder and size, the material its kinds
+// rewrite, its proper parameter group and its motions by index.
+struct FamilyLook {
+    const char* folder; // below enemy/data/, and its parameter folder for the shared files
+    const char* parmFolder;
+    const char* material;
+    const char* textureName;
+    const char* properGroup;
+    const char* mouthJoint; // a joint at the front of the box, where a stream starts; none when null
+    float width, height;
+    std::vector<const char*> motions;
+    int deadMotion;
+};
+
+const FamilyLook kZudarurLook = {"FireZudarur",
+                                 "zudarur",
+                                 "mat_body",
+                                 "zudarur_red_s3tc",
+                                 "ZudarurBaseParms",
+                                 nullptr,
+                                 20.0f,
+                                 14.0f,
+                                 {"wait", "move", "turn", "flick", "take", "itemwait", "itemmove", "itemturn",
+                                  "itemflick", "itemdrop", "dead", "carcass"},
+                                 10};
+const FamilyLook kTankLook = {"Tank",
+                              "tank",
+                              "mat_dokkuri_main",
+                              "fire_butadokkuri_main_s3tc",
+                              "TankParms",
+                              "hoppe",
+                              32.0f,
+                              24.0f,
+                              {"dead", "move", "flick", "attack", "turn", "wait", "carcass"},
+                              0};
+
+// One kind: its enemy type, its data folder (where its texture lies), the
+// texture's file name as its manager loads it, its colour and its place.
+struct KindLook {
+    const FamilyLook* family;
+    const char* name; // the enemy info table's name: its data and parameter folders
+    int type;
+    const char* texture;
+    sample_colours::Rgb colour;
+    const float* at;
+    float face;
+};
+
+const KindLook kKinds[] = {
+    {&kZudarurLook, "FireZudarur", 59, "zudarur_red_s3tc.bti", sample_colours::kFireZudarur,
+     sample_families::kFireZudarurAt, 90},
+    {&kZudarurLook, "ElecZudarur", 62, "zudarur_yellow_s3tc.bti", sample_colours::kElecZudarur,
+     sample_families::kElecZudarurAt, 90},
+    {&kTankLook, "Tank", 24, "fire_butadokkuri_main_s3tc.bti", sample_colours::kFtank, sample_families::kFtankAt, 90},
+    {&kTankLook, "Wtank", 25, "mizu_butadokkuri_main_s3tc.bti", sample_colours::kWtank, sample_families::kWtankAt, 90},
+};
+
+std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
+
+// A kind's texture file: 4 x 4 RGB565 of one colour, in the console's 4 x 4
+// tile (16 big-endian texels), its image right behind the header.
+std::vector<uint8_t> kind_texture(sample_colours::Rgb c) {
+    const uint16_t texel = uint16_t((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | (c[2] >> 3));
+    std::vector<uint8_t> image;
+    for (int i = 0; i < 16; ++i) {
+        image.push_back(uint8_t(texel >> 8));
+        image.push_back(uint8_t(texel));
+    }
+    TimgFields f;
+    f.format = 4; // RGB565
+    return write_timg(f, image);
+}
+
+// The family's box; a family that breathes a stream has its mouth joint, a
+// childless joint below the root at the middle of the box's front (+z).
+ModelFileContents family_model(const FamilyLook& look) {
+    ModelFileContents s = texturedBoxModel(look.material, look.textureName, look.width, look.height);
+    if (!look.mouthJoint) return s;
+    ModelJoint mouth;
+    mouth.translation[1] = look.height / 2;
+    mouth.translation[2] = look.width / 2;
+    s.joints.push_back(mouth);
+    s.hierarchy.pop_back(); // the root's end
+    s.hierarchy.push_back({0x10, 1});
+    s.hierarchy.push_back({2, 0});
+    s.drawMatrices.push_back({0, 1});
+    s.jointNames = {"root", look.mouthJoint};
+    return s;
+}
+
+std::vector<uint8_t> family_model_archive(const FamilyLook& look) {
+    RarcWriter w("model");
+    w.root().file("enemy.bmd", buildModelFile(family_model(look)).bytes);
+    return compressed_archive(w);
+}
+
+// A kind that sees what comes within kSight of it, all round, and keeps
+// its collision spheres to its box.
+std::string kind_parameters(const FamilyLook& look) {
+    ParamTextWriter p;
+    p.begin("Creature::Property").end();
+    p.begin("EnemyParmsBase")
+        .entry("fp27", 4, fixed(look.height + 8.0f), "life gauge height")
+        .entry("fp01", 4, fixed(look.width / 2), "map collision")
+        .entry("fp34", 4, fixed(look.width / 2), "Zibbi collision")
+        .entry("fp32", 4, fixed(look.width), "level-of-detail radius")
+        .entry("fp12", 4, fixed(sample_families::kSight), "sight")
+        .entry("fp13", 4, fixed(180), "view angle")
+        .end();
+    p.begin(look.properGroup).end();
+    return p.str();
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A folder's four-character type: its name's first four, upper-cased.
+std::string folder_type(const std::string& name) {
+    std::string type = name.substr(0, 4);
+    for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return type;
+}
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_family_files() {
+    std::vector<SampleDiscFile> files;
+    for (const FamilyLook* look : {&kZudarurLook, &kTankLook}) {
+        files.push_back({data_folder(look->folder) + "model.szs", family_model_archive(*look)});
+        files.push_back({data_folder(look->folder) + "anim.szs", enemy_motion_archive()});
+    }
+    for (const KindLook& kind : kKinds)
+        files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
+    return files;
+}
+
+void add_family_parameter_folders(RarcWriter::Dir& root) {
+    for (const FamilyLook* look : {&kZudarurLook, &kTankLook}) {
+        RarcWriter::Dir& shared = root.dir(look->parmFolder, folder_type(look->parmFolder));
+        shared.file("enemyanimmgr.txt", enemy_motion_list(look->motions, look->deadMotion, MotionEnds::Every))
+            .file("enemycoll.txt", enemy_body_collision(look->width / 2, look->height / 2));
+        // The fire tank's own parameters lie in the shared folder too.
+        if (look == &kTankLook) shared.file("enemyparm.txt", kind_parameters(*look));
+    }
+    for (const KindLook& kind : kKinds) {
+        if (lower(kind.name) == kind.family->parmFolder) continue;
+        root.dir(lower(kind.name), folder_type(kind.name)).file("enemyparm.txt", kind_parameters(*kind.family));
+    }
+}
+
+std::vector<GeneratorRecord> sample_family_generators() {
+    std::vector<GeneratorRecord> records;
+    for (const KindLook& kind : kKinds)
+        records.push_back(enemy_generator(lower(kind.name), kind.type, kind.at[0], kind.at[1], kind.face));
+    return records;
+}
+
+} // namespace zbtest

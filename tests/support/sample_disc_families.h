@@ -1,0 +1,52 @@
+// The sample disc's kinds of the families that share one model across
+// kinds, each kind laying its own one-colour texture over the shared model's
+// texture 0: the fire and electric treasure bugs on the bugs' shared model
+// ("FireZudarur"), the fire and water tanks on the tanks' ("Tank"). Each
+// model is a box of one textured material named as the family's manager
+// rewrites it; the kinds' colours are RGB565's own values, so that what the
+// game draws is the colour written.
+// The four stand on the first area's course on the -x side of the captain's
+// start (to the right of his camera's view), well away from where the
+// scripted runs take him: their sight is short (80 units, all round), so
+// only a captain who walks up to them stirs them.
+#pragma once
+
+#include <vector>
+
+#include "tests/support/course_files.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+// The shared models and motions, the kinds' textures, by path below the disc
+// root.
+std::vector<SampleDiscFile> sample_family_files();
+
+// The families' folders of the enemies' parameter archive: each kind's
+// parameters, each shared model's motion list and collision.
+void add_family_parameter_folders(RarcWriter::Dir& root);
+
+// The course generators' entries of the four kinds.
+std::vector<GeneratorRecord> sample_family_generators();
+
+namespace sample_colours {
+inline constexpr Rgb kFireZudarur = {255, 65, 66};
+inline constexpr Rgb kElecZudarur = {198, 227, 33};
+inline constexpr Rgb kFtank = {132, 81, 0};
+inline constexpr Rgb kWtank = {0, 130, 198};
+} // namespace sample_colours
+
+// Where the course's generators put them (x, z; on the ground). The camera
+// of the captain's start at (-40, 2) looks along +z, so they stand to its
+// right, all four in its view: a captain walking right from there for a
+// second and a half stops beside the Ftank, within its sight.
+namespace sample_families {
+inline constexpr float kFireZudarurAt[2] = {-200, 150};
+inline constexpr float kElecZudarurAt[2] = {-290, 200};
+inline constexpr float kFtankAt[2] = {-240, 40};
+inline constexpr float kWtankAt[2] = {-320, 110};
+inline constexpr float kSight = 80.0f;
+} // namespace sample_families
+
+} // namespace zbtest
