@@ -31,6 +31,11 @@ inline constexpr size_t kHeaderSize = 32;
 // family's model). Null when neither has it, for the caller's stop.
 uint8_t* loadKindFile(const char* path);
 
+// A kind manager's texture: the file as `loadKindFile` finds it, its header
+// prepared; a missing one stops the game with "Z2Assert" naming `source` at
+// `assertLine`.
+uint8_t* loadKindTexture(const char* path, const char* source, int assertLine);
+
 // Byte order of a file header to host order, once: false when it was marked
 // already (nothing changed).
 bool convertHeader(uint8_t* header);

@@ -7,6 +7,7 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -63,6 +64,13 @@ uint8_t* loadKindFile(const char* path) {
     LoadResource::Arg arg(path);
     LoadResource::Node* node = LoadResource::mgr->load(arg);
     return node ? static_cast<uint8_t*>(node->data) : nullptr;
+}
+
+uint8_t* loadKindTexture(const char* path, const char* source, int assertLine) {
+    uint8_t* texture = loadKindFile(path);
+    if (!texture) QUTException::panic(source, assertLine, "Z2Assert");
+    prepareLoadedHeader(texture, path);
+    return texture;
 }
 
 bool convertHeader(uint8_t* header) {

@@ -85,9 +85,7 @@ SysShape::Model* Mgr::createModel() {
 }
 
 void Mgr::loadKindTexture(const char* path, const char* source) {
-    texture = FamilyTexOverlay::loadKindFile(path);
-    if (!texture) QUTException::panic(source, kTexAssertLine, "Z2Assert");
-    FamilyTexOverlay::prepareLoadedHeader(texture, path);
+    texture = FamilyTexOverlay::loadKindTexture(path, source, kTexAssertLine);
 }
 
 EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {

@@ -50,10 +50,7 @@ SysShape::Model* Mgr::createModel() {
 }
 
 void Mgr::loadKindTexture(const char* path, const char* source) {
-    texture = nullptr;
-    texture = FamilyTexOverlay::loadKindFile(path);
-    if (!texture) QUTException::panic(source, kTankTexAssertLine, "Z2Assert");
-    FamilyTexOverlay::prepareLoadedHeader(texture, path);
+    texture = FamilyTexOverlay::loadKindTexture(path, source, kTankTexAssertLine);
 }
 
 EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {

@@ -56,10 +56,7 @@ SysShape::Model* Mgr::createModel() {
 }
 
 void Mgr::loadKindTexture(const char* path, const char* source) {
-    texture = nullptr;
-    texture = FamilyTexOverlay::loadKindFile(path);
-    if (!texture) QUTException::panic(source, kZudarurTexAssertLine, "Z2Assert");
-    FamilyTexOverlay::prepareLoadedHeader(texture, path);
+    texture = FamilyTexOverlay::loadKindTexture(path, source, kZudarurTexAssertLine);
 }
 
 EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
