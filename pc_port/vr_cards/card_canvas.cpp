@@ -35,28 +35,11 @@ constexpr float kCanvasTwoPi = 6.2831855f;
 // cost a third of a full card's painting.
 float canvasLength(float x, float y) { return std::sqrt(x * x + y * y); }
 
-CardColor lerpColour(const CardColor& from, const CardColor& to, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t, 1.0f};
-}
+CardColor lerpColour(const CardColor& from, const CardColor& to, float t) { return lerpCardColour(from, to, t); }
 
-// The one shape loop: distance(px, py) gives the signed distance at a pixel
-// centre, colourAt(px, py) the paint there, factor scales the coverage.
 template <typename Distance, typename ColourAt>
 void canvasShapeLoop(CardCanvas& c, CardBox box, float factor, Distance distance, ColourAt colourAt) {
-    const CardSpan span = spanOf(c, box);
-    if (span.empty()) return;
-    for (int m = span.firstRow; m <= span.lastRow; ++m) {
-        const float py = float(m) + 0.5f;
-        for (int n = span.firstCol; n <= span.lastCol; ++n) {
-            const float px = float(n) + 0.5f;
-            const float coverage = coverageOf(distance(px, py));
-            if (coverage <= 0.0f) continue;
-            const float a = coverage * factor;
-            if (!(a > 0.0f)) continue;
-            blendCardPixel(c.at(n, m), colourAt(px, py), std::min(a, 1.0f));
-        }
-    }
+    paintShadedShape(c, box, factor, distance, colourAt);
 }
 
 template <typename Distance>
@@ -68,13 +51,6 @@ CardColor fromRgb(const float rgb[3]) { return {rgb[0], rgb[1], rgb[2], 1.0f}; }
 
 float ringDistance(float px, float py, const CardRing& r) {
     return std::fabs(canvasLength(px - r.cx, py - r.cy) - r.radius) - r.width * 0.5f;
-}
-
-float ellipseDistance(float px, float py, const CardEllipse& e) {
-    const float k0 = canvasLength((px - e.cx) / e.rx, (py - e.cy) / e.ry);
-    const float k1 = canvasLength((px - e.cx) / (e.rx * e.rx), (py - e.cy) / (e.ry * e.ry));
-    if (k1 <= 0.000001f) return -std::min(e.rx, e.ry);
-    return k0 * (k0 - 1.0f) / k1;
 }
 
 float arcDistance(float px, float py, const CardArc& a) {
@@ -154,6 +130,18 @@ void blendCardPixel(float* px, const CardColor& c, float a) {
 }
 
 CardBox boxAround(float cx, float cy, float reach) { return {cx - reach, cy - reach, cx + reach, cy + reach}; }
+
+float ellipseDistance(float px, float py, const CardEllipse& e) {
+    const float k0 = canvasLength((px - e.cx) / e.rx, (py - e.cy) / e.ry);
+    const float k1 = canvasLength((px - e.cx) / (e.rx * e.rx), (py - e.cy) / (e.ry * e.ry));
+    if (k1 <= 0.000001f) return -std::min(e.rx, e.ry);
+    return k0 * (k0 - 1.0f) / k1;
+}
+
+CardColor lerpCardColour(const CardColor& from, const CardColor& to, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t, 1.0f};
+}
 
 float coverageOf(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
