@@ -172,7 +172,13 @@ float roundRectDistance(float px, float py, const CardRoundRect& r) {
     const float ex = (r.x1 - r.x0) * 0.5f, ey = (r.y1 - r.y0) * 0.5f;
     const float qx = std::fabs(px - ox) - (ex - r.radius);
     const float qy = std::fabs(py - oy) - (ey - r.radius);
-    return canvasLength(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r.radius;
+    // Off the corners one of the two is the distance alone (the root of a
+    // square is exact), which spares a square root on nearly every pixel of
+    // a card-sized fill.
+    if (qx <= 0.0f && qy <= 0.0f) return std::max(qx, qy) - r.radius;
+    if (qy <= 0.0f) return qx - r.radius;
+    if (qx <= 0.0f) return qy - r.radius;
+    return canvasLength(qx, qy) - r.radius;
 }
 
 void paintDisc(CardCanvas& c, CardBox box, float opacity, const CardDisc& d, const CardColor& colour) {
@@ -232,8 +238,26 @@ void paintRoundRect(CardCanvas& c, CardBox box, float opacity, const CardRoundRe
 }
 
 void paintRoundRectOutline(CardCanvas& c, CardBox box, float opacity, const CardRoundRect& r, const CardColor& colour) {
-    canvasFlatShape(c, box, opacity, colour,
-                    [&](float px, float py) { return std::fabs(roundRectDistance(px, py, r)) - r.lineWidth * 0.5f; });
+    // Between the corners a pixel further than `reach` inside every side
+    // gets no ink, so those rows visit only their two edge bands: a card's
+    // frame line costs its length, not the card's area.
+    const float reach = r.lineWidth * 0.5f + 1.0f, margin = std::max(r.radius, reach);
+    const float skipFrom = r.x0 + reach, skipTo = r.x1 - reach;
+    const CardSpan span = spanOf(c, box);
+    if (span.empty()) return;
+    for (int m = span.firstRow; m <= span.lastRow; ++m) {
+        const float py = float(m) + 0.5f;
+        const bool between = py >= r.y0 + margin && py <= r.y1 - margin;
+        for (int n = span.firstCol; n <= span.lastCol; ++n) {
+            const float px = float(n) + 0.5f;
+            if (between && px >= skipFrom && px <= skipTo) {
+                n = std::max(n, int(std::floor(skipTo - 0.5f)));
+                continue;
+            }
+            const float a = coverageOf(std::fabs(roundRectDistance(px, py, r)) - r.lineWidth * 0.5f) * opacity;
+            if (a > 0.0f) blendCardPixel(c.at(n, m), colour, std::min(a, 1.0f));
+        }
+    }
 }
 
 void paintGradientRoundRect(CardCanvas& c, float x0, float y0, float x1, float y1, float radius, const CardColor& top,

@@ -49,7 +49,13 @@ void drawConfirmBlock(CardCanvas& c, CardImage& image, float wc, float y, const 
     image.holdBar = {track.x0, track.y0, track.x1, track.y1};
 }
 
-uint8_t cardByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// Rounds half up (the values are never negative); NaN reads as 0. A plain add
+// and cut instead of the library's rounding call, which alone took a fifth
+// of a big card's build.
+uint8_t cardByte(float v) {
+    const float held = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return uint8_t(held * 255.0f + 0.5f);
+}
 
 } // namespace
 

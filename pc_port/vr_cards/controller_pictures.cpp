@@ -70,8 +70,7 @@ void pictureDisc(CardCanvas& c, float cx, float cy, float radius, const CardColo
     paintDisc(c, boxAround(cx, cy, radius), opacity, {cx, cy, radius}, colour);
 }
 
-void pictureRing(CardCanvas& c, float cx, float cy, float radius, float width, const CardColor& colour,
-                 float opacity) {
+void pictureRing(CardCanvas& c, float cx, float cy, float radius, float width, const CardColor& colour, float opacity) {
     paintRing(c, boxAround(cx, cy, radius + width * 0.5f), opacity, {cx, cy, radius, width}, colour);
 }
 
@@ -180,11 +179,11 @@ void paintTouchPad(const ControllerPainter& p, UnitPoint centre, float w, float 
     paintShadedShape(
         c, {pad.x0, pad.y0, pad.x1, pad.y1}, 1.0f, [&](float px, float py) { return roundRectDistance(px, py, pad); },
         [&](float px, float py) {
-            return lerpCardColour(
-                from, to, 0.35f * ((px - x) / std::max(1.0f, hw) + (py - y) / std::max(1.0f, hv)) + 0.5f);
+            return lerpCardColour(from, to,
+                                  0.35f * ((px - x) / std::max(1.0f, hw) + (py - y) / std::max(1.0f, hv)) + 0.5f);
         });
-    const CardRoundRect outline{x - hw + 1, y - hv + 1, x + hw - 1, y + hv - 1, std::max(0.5f, k - 1.0f),
-                                std::max(1.0f, 2.2f * p.scale)};
+    const CardRoundRect outline{
+        x - hw + 1, y - hv + 1, x + hw - 1, y + hv - 1, std::max(0.5f, k - 1.0f), std::max(1.0f, 2.2f * p.scale)};
     paintRoundRectOutline(c, {pad.x0 - 1, pad.y0 - 1, pad.x1 + 1, pad.y1 + 1}, 0.85f, outline,
                           lit ? kPictureMark : CardColor::rgb8(93, 107, 130));
     if (lit) pictureDisc(c, x, y, 4.0f * p.scale, kPictureMark, 0.8f);
@@ -202,8 +201,7 @@ void paintMenuSymbol(const ControllerPainter& p, float x, float y, float w, Menu
     for (const auto& r : rects) {
         const float xa = x + r[0] * uw * p.mirror, xb = x + r[2] * uw * p.mirror;
         const CardRoundRect box{std::min(xa, xb), y + r[1] * uh, std::max(xa, xb), y + r[3] * uh, 1.0f, line};
-        paintRoundRectOutline(c, {box.x0 - line, box.y0 - line, box.x1 + line, box.y1 + line}, 0.8f, box,
-                              kPictureInk);
+        paintRoundRectOutline(c, {box.x0 - line, box.y0 - line, box.x1 + line, box.y1 + line}, 0.8f, box, kPictureInk);
     }
 }
 
@@ -350,7 +348,9 @@ void paintWandHeadRing(const ControllerPainter& p) {
     const CardRing ring{x, y, r, w};
     paintShadedShape(
         p.canvas, boxAround(x, y, r + w * 0.5f), 1.0f,
-        [&](float px, float py) { return std::fabs(discDistance(px, py, {ring.cx, ring.cy, ring.radius})) - w * 0.5f; },
+        [&](float px, float py) {
+            return std::fabs(discDistance(px, py, {ring.cx, ring.cy, ring.radius})) - w * 0.5f;
+        },
         [&](float, float py) { return lerpCardColour(kBodyTop, kBodyBottom, (py - top) / std::max(1.0f, height)); });
 }
 
@@ -422,8 +422,7 @@ void paintSteamFrameDiagram(const ControllerPainter& p) {
     const bool right = p.mirror > 0.0f;
     paintTriggerGrip(p, {-56, -84}, {-6, -96}, 18.0f, PartKind::Trigger);
     const CardSegment bumper{p.px(4), p.py(-98), p.px(56), p.py(-82), 10.0f * p.scale};
-    pictureCapsule(p.canvas, bumper.ax, bumper.ay, bumper.bx, bumper.by, bumper.radius + p.halo(), kPictureDark,
-                   0.9f);
+    pictureCapsule(p.canvas, bumper.ax, bumper.ay, bumper.bx, bumper.by, bumper.radius + p.halo(), kPictureDark, 0.9f);
     pictureCapsule(p.canvas, bumper.ax, bumper.ay, bumper.bx, bumper.by, bumper.radius,
                    !right && p.labelled ? kBumperLit : kIdleTop, 1.0f);
     paintTriggerGrip(p, {-76, 84}, {-80, 140}, 20.0f, PartKind::Grip);
@@ -458,7 +457,7 @@ float widestLabel(std::initializer_list<const char*> labels) {
 
 int32_t knownType(int32_t type) {
     return type == kControllerIndex || type == kControllerViveWand || type == kControllerSteamFrame ? type
-                                                                                                     : kControllerTouch;
+                                                                                                    : kControllerTouch;
 }
 
 struct PictureFit {
@@ -485,10 +484,10 @@ float measureLabel(const char* text) {
     return float(n) * kCalloutSize * 0.75f + float(n - 1) * kCalloutSpacing;
 }
 
-void paintControllerDiagram(CardCanvas& canvas, float originX, float originY, float scale, bool rightHand,
-                            int32_t type, const char* label1, const char* label2, int32_t highlight) {
-    const ControllerPainter p{canvas,    originX, originY, scale, rightHand ? 1.0f : -1.0f, highlight == kHighlightLabelled,
-                              highlight};
+void paintControllerDiagram(CardCanvas& canvas, float originX, float originY, float scale, bool rightHand, int32_t type,
+                            const char* label1, const char* label2, int32_t highlight) {
+    const ControllerPainter p{
+        canvas, originX, originY, scale, rightHand ? 1.0f : -1.0f, highlight == kHighlightLabelled, highlight};
     switch (knownType(type)) {
     case kControllerIndex: paintIndexDiagram(p, label1, label2); break;
     case kControllerViveWand: paintViveWandDiagram(p); break;
@@ -519,8 +518,8 @@ void controllerDiagramBounds(DiagramBounds& out, float scale, bool rightHand, in
     default: {
         const float w = widestLabel({"GRIP", "STICK"}) / scale;
         out.minX = -150.0f - w - 4.0f;
-        out.maxX = knownType(type) == kControllerSteamFrame ? 104.0f + widestLabel({"VIEW", "MENU"}) / scale + 4.0f
-                                                            : 120.0f;
+        out.maxX =
+            knownType(type) == kControllerSteamFrame ? 104.0f + widestLabel({"VIEW", "MENU"}) / scale + 4.0f : 120.0f;
         out.minY = -112.0f - 30.0f / scale;
         out.maxY = 180.0f;
         break;

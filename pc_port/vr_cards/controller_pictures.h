@@ -40,8 +40,8 @@ namespace pcvr::cards {
 // A diagram with its origin at (originX, originY) pixels and `scale` pixels a
 // controller unit. label1 and label2 go on the upper and lower face buttons
 // of the labelled diagram (may be null).
-void paintControllerDiagram(CardCanvas& canvas, float originX, float originY, float scale, bool rightHand,
-                            int32_t type, const char* label1, const char* label2, int32_t highlight);
+void paintControllerDiagram(CardCanvas& canvas, float originX, float originY, float scale, bool rightHand, int32_t type,
+                            const char* label1, const char* label2, int32_t highlight);
 void controllerDiagramBounds(DiagramBounds& out, float scale, bool rightHand, int32_t type);
 // The width of a callout label in pixels: size 22, letter spacing 1.6.
 float measureLabel(const char* text);

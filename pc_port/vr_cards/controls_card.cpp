@@ -112,8 +112,7 @@ void throwStickLines(std::vector<ControlLine>& b, const PageTraits& t) {
         b.push_back(heldLine(Kind::Stick, "Thumb held down 0.6 s: dismiss\nA buzz builds first", kArrowDown));
         return;
     }
-    b.push_back(
-        line(Kind::Stick, t.smooth ? "Push sideways: turn" : "Flick sideways: turn", kArrowLeft | kArrowRight));
+    b.push_back(line(Kind::Stick, t.smooth ? "Push sideways: turn" : "Flick sideways: turn", kArrowLeft | kArrowRight));
     b.push_back(line(Kind::Stick, "Flick up / down: colour", kArrowUp | kArrowDown));
     b.push_back(heldLine(Kind::Stick, "Hold up: look from above", kArrowUp));
     b.push_back(pressedLine("Press it in: colour wheel"));
@@ -124,18 +123,16 @@ void throwStickLines(std::vector<ControlLine>& b, const PageTraits& t) {
 void tableThrowStickLines(std::vector<ControlLine>& b, const PageTraits& t) {
     if (t.wand) {
         b.push_back(line(Kind::Stick, "Thumb left / right: turn the table", kArrowLeft | kArrowRight));
-        b.push_back(line(Kind::Stick, "Thumb up / down: colour\nWhile the trigger holds a Zibbet",
-                         kArrowUp | kArrowDown));
+        b.push_back(
+            line(Kind::Stick, "Thumb up / down: colour\nWhile the trigger holds a Zibbet", kArrowUp | kArrowDown));
         b.push_back(heldLine(Kind::Stick, "Thumb held down 0.6 s: dismiss\nA buzz builds first", kArrowDown));
         return;
     }
     b.push_back(line(Kind::Stick, t.smooth ? "Push sideways: turn the table" : "Flick sideways: turn the table",
                      kArrowLeft | kArrowRight));
-    b.push_back(
-        line(Kind::Stick, "Flick up / down: colour\nWhile the trigger holds a Zibbet", kArrowUp | kArrowDown));
+    b.push_back(line(Kind::Stick, "Flick up / down: colour\nWhile the trigger holds a Zibbet", kArrowUp | kArrowDown));
     b.push_back(heldLine(Kind::Stick, "Hold down 0.6 s: dismiss\nA buzz builds first", kArrowDown));
-    if (t.frame && t.left)
-        b.push_back(line(Kind::DPad, "D-pad: this stick's moves\nTurn the table, colours, dismiss"));
+    if (t.frame && t.left) b.push_back(line(Kind::DPad, "D-pad: this stick's moves\nTurn the table, colours, dismiss"));
 }
 
 void tableThrowPage(ControlsPage& page, const ControlsCardOptions& o, uint8_t hand) {
@@ -158,7 +155,8 @@ void tableWalkPage(ControlsPage& page, const ControlsCardOptions& o, uint8_t han
     bw_comfort_controls_page_start(page, o, hand, kTableWalkTitle);
     const PageTraits t = traitsOf(page, o);
     std::vector<ControlLine> b;
-    b.push_back(line(Kind::Stick, t.wand ? "Thumb on the pad: walk him\nClick it: run" : "Walk your captain\nPress it in: run",
+    b.push_back(line(Kind::Stick,
+                     t.wand ? "Thumb on the pad: walk him\nClick it: run" : "Walk your captain\nPress it in: run",
                      kArrowsAll));
     b.push_back(line(Kind::Trigger, "Held: whistle at the laser"));
     b.push_back(line(Kind::Grip, "Grab the stage: drag it\nNear its rim: spin it"));
@@ -246,8 +244,8 @@ void paintMenuGrips(CardCanvas& c, float y) {
         paintGradientRoundRect(c, g.face0, y - 12.0f, g.face1, y + 12.0f, 11.0f, CardColor::rgb8(124, 214, 110),
                                CardColor::rgb8(62, 138, 58), 1.0f);
         const float w = bw_comfort_measure_text(g.letter, 19.0f);
-        bw_comfort_draw_text(c, g.letter, (g.face0 + g.face1) * 0.5f - w * 0.5f, y + bw_comfort_cap_height(19.0f) * 0.5f,
-                             19.0f, CardColor::rgb8(14, 42, 12), 0.0f, 0.0f);
+        bw_comfort_draw_text(c, g.letter, (g.face0 + g.face1) * 0.5f - w * 0.5f,
+                             y + bw_comfort_cap_height(19.0f) * 0.5f, 19.0f, CardColor::rgb8(14, 42, 12), 0.0f, 0.0f);
     }
 }
 
@@ -308,14 +306,15 @@ float centredX(const std::string& text, float size, float spacing) {
 }
 
 void paintPageHead(CardCanvas& c, const ControlsPage& page) {
-    bw_comfort_draw_text(c, page.handLabel.c_str(), centredX(page.handLabel, 52.0f, 0.0f), 76.64f, 52.0f,
-                         kControlsGold, 0.0f, 2.2f);
+    bw_comfort_draw_text(c, page.handLabel.c_str(), centredX(page.handLabel, 52.0f, 0.0f), 76.64f, 52.0f, kControlsGold,
+                         0.0f, 2.2f);
     bw_comfort_draw_text(c, page.title.c_str(), centredX(page.title, 21.0f, 2.4f), 112.0f, 21.0f, kControlsGrey, 2.4f,
                          1.6f);
 }
 
 void paintPageDiagram(CardCanvas& c, const ControlsPage& page) {
-    paintPanelBox(c, {22.0f, 124.0f, 698.0f, 396.0f}, {22.0f, 124.0f, 698.0f, 396.0f}, {360.0f, 338.0f, 260.0f, 136.0f, 1});
+    paintPanelBox(c, {22.0f, 124.0f, 698.0f, 396.0f}, {22.0f, 124.0f, 698.0f, 396.0f},
+                  {360.0f, 338.0f, 260.0f, 136.0f, 1});
     paintRoundRectOutline(c, {21.0f, 123.0f, 699.0f, 397.0f}, 0.9f, {22.5f, 124.5f, 697.5f, 395.5f, 18.0f, 1.5f},
                           CardColor::rgb8(42, 53, 80));
     const bool right = page.hand == kHandRight;
@@ -394,9 +393,10 @@ void bw_comfort_controls_walk_page(ControlsPage& page, const ControlsCardOptions
     const PageTraits t = traitsOf(page, options);
     std::vector<ControlLine> b;
     if (t.teleport)
-        b.push_back(line(Kind::Stick,
-                         t.wand ? "Thumb up on the pad: aim\nLift your thumb: jump there" : "Push up: aim\nLet go: jump there",
-                         kArrowUp));
+        b.push_back(
+            line(Kind::Stick,
+                 t.wand ? "Thumb up on the pad: aim\nLift your thumb: jump there" : "Push up: aim\nLet go: jump there",
+                 kArrowUp));
     else
         b.push_back(
             line(Kind::Stick, t.wand ? "Thumb on the pad: walk\nClick it: run" : "Walk\nPress it in: run", kArrowsAll));
@@ -426,7 +426,8 @@ void bw_comfort_controls_one_hand_page(ControlsPage& page, const ControlsCardOpt
     b.push_back(pressedLine(t.wand ? "Clicked, walking: run" : "Pressed in, walking: run"));
     b.push_back(pressedLine(t.wand ? "Clicked, standing: colour wheel\nIts sprays: spicy right, bitter left"
                                    : "Pressed in, standing: colour wheel\nIts sprays: spicy right, bitter left"));
-    const char* turn = t.wand ? "Thumb left / right: turn" : (t.smooth ? "Push sideways: turn" : "Flick sideways: turn");
+    const char* turn =
+        t.wand ? "Thumb left / right: turn" : (t.smooth ? "Push sideways: turn" : "Flick sideways: turn");
     b.push_back(line(Kind::Stick, turn, kArrowLeft | kArrowRight));
     // One controller: the trigger grabs and the grip takes and whistles,
     // whichever button grabs with two.

@@ -60,7 +60,8 @@ void paintTipChip(CardCanvas& c, const ControlLabel& control, float y) {
 
 void paintOnion(CardCanvas& c, float C) {
     const float h = C + 4.0f, x = kTipWellX;
-    for (int m = -1; m <= 1; ++m) tipCapsule(c, x + 15.75f * m, h + 7.0f, x + 42.0f * m, h + 49.0f, 4.725f, kTipDark, 0.9f);
+    for (int m = -1; m <= 1; ++m)
+        tipCapsule(c, x + 15.75f * m, h + 7.0f, x + 42.0f * m, h + 49.0f, 4.725f, kTipDark, 0.9f);
     for (int m = -1; m <= 1; ++m)
         tipCapsule(c, x + 15.75f * m, h + 7.0f, x + 42.0f * m, h + 49.0f, 2.8f, CardColor::rgb8(201, 185, 138));
     tipEllipse(c, x, h + 3.5f, 38.5f, 26.25f, kTipDark, 0.9f);

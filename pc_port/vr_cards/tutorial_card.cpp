@@ -73,7 +73,9 @@ std::string walkText(const TutorialCardOptions& o, const TutorialSetup& s) {
 }
 
 std::string turnText(const TutorialCardOptions& o, const TutorialSetup& s) {
-    if (s.one) return s.mainPad ? "Put your thumb on the pad's left or right side to turn." : "Push the stick sideways to turn.";
+    if (s.one)
+        return s.mainPad ? "Put your thumb on the pad's left or right side to turn."
+                         : "Push the stick sideways to turn.";
     if (s.mainPad) return "Put your thumb on the " + s.MAIN + " pad's left or right side to turn.";
     return o.smoothTurn ? "Push the " + s.MAIN + " stick sideways to turn."
                         : "Flick the " + s.MAIN + " stick left or right to turn.";

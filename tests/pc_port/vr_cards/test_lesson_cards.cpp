@@ -66,8 +66,8 @@ TEST_P(LessonCards, TutorialWordsForEachSetup) {
     o.pluckByPointing = 1;
     cases.push_back({"left grip pluck", o, "A sprout! Point at it and squeeze the LEFT GRIP."});
     o.step = kStepWhistle;
-    cases.push_back({"left grip whistle", o,
-                     "Point your RIGHT hand and hold its TRIGGER: Zibbet in the circle come back to you."});
+    cases.push_back(
+        {"left grip whistle", o, "Point your RIGHT hand and hold its TRIGGER: Zibbet in the circle come back to you."});
     o = lesson(kStepWalk, 2, 2);
     o.teleport = 1;
     cases.push_back({"wand teleport", o, "Put your thumb up on the LEFT pad to aim; lift it to jump there."});
@@ -109,7 +109,9 @@ TEST_P(LessonCards, TutorialSizeAndSteps) {
         const size_t n = bw_comfort_wrap_text(bw_comfort_tutorial_text(lesson(step)), 31.0f, 504.0f).size();
         EXPECT_EQ(im.width, 760);
         EXPECT_EQ(im.height, n <= 2 ? 346 : int(41 * n + 62 + 186)) << step;
-        if (n == 3) EXPECT_EQ(im.height, 371);
+        if (n == 3) {
+            EXPECT_EQ(im.height, 371);
+        }
         ASSERT_FALSE(drawn.empty());
         const char* titles[] = {"Pluck", "Pluck", "Throw", "Whistle", "Walk", "Turn", "Punch", "Pluck"};
         EXPECT_EQ(drawn[0].text, titles[step]);
@@ -134,7 +136,9 @@ float pictureRow(const CardImage& im, float foot) { return (float(im.height) - 1
 
 TEST_P(LessonCards, TutorialWalkIconArrows) {
     if (!child_) return;
-    const auto arrowAt = [](const CardImage& im, int x, int y) { return lessontest::isLightBlue(imagePixel(im, x, y)); };
+    const auto arrowAt = [](const CardImage& im, int x, int y) {
+        return lessontest::isLightBlue(imagePixel(im, x, y));
+    };
     TutorialCardOptions o = lesson(kStepWalk, 2, 2);
     o.teleport = 1;
     const CardImage pad = bw_comfort_build_tutorial_card(o);
@@ -193,19 +197,19 @@ TEST_P(LessonCards, TipControllerPartFollowsItsPart) {
     for (int family = 0; family <= 3; ++family) {
         const uint8_t hand = uint8_t(family % 2);
         TipCardRequest r = tip(kTipControllerPart);
-            r.family = family;
-            r.hand = hand;
-            r.part = 1;
-            const CardImage trigger = bw_comfort_build_tip_card(r);
-            r.part = 2;
-            const CardImage grip = bw_comfort_build_tip_card(r);
-            const int top = 28, bottom = int(pictureRow(trigger, 34.0f) * 2.0f) - 6;
-            const int amberT = countIn(trigger, 28, top, 196, bottom, lessontest::isAmber);
-            const int amberG = countIn(grip, 28, top, 196, bottom, lessontest::isAmber);
-            const int greenT = countIn(trigger, 28, top, 196, bottom, lessontest::isGreen);
-            const int greenG = countIn(grip, 28, top, 196, bottom, lessontest::isGreen);
-            EXPECT_GT(amberT, amberG + 40) << family << int(hand);
-            EXPECT_GT(greenG, greenT + 40) << family << int(hand);
+        r.family = family;
+        r.hand = hand;
+        r.part = 1;
+        const CardImage trigger = bw_comfort_build_tip_card(r);
+        r.part = 2;
+        const CardImage grip = bw_comfort_build_tip_card(r);
+        const int top = 28, bottom = int(pictureRow(trigger, 34.0f) * 2.0f) - 6;
+        const int amberT = countIn(trigger, 28, top, 196, bottom, lessontest::isAmber);
+        const int amberG = countIn(grip, 28, top, 196, bottom, lessontest::isAmber);
+        const int greenT = countIn(trigger, 28, top, 196, bottom, lessontest::isGreen);
+        const int greenG = countIn(grip, 28, top, 196, bottom, lessontest::isGreen);
+        EXPECT_GT(amberT, amberG + 40) << family << int(hand);
+        EXPECT_GT(greenG, greenT + 40) << family << int(hand);
     }
 }
 
@@ -317,8 +321,8 @@ TEST_P(LessonPictures, LessonCardsAsPictures) {
     const std::filesystem::path dir = ZB_CARDS_PNG_DIR;
     std::filesystem::create_directories(dir);
     for (const LessonShot& s : shots) {
-        cardtest::writeCardPng(
-            (dir / (s.name + "_" + cardtest::fontName(std::get<0>(GetParam())) + ".png")).string(), s.image);
+        cardtest::writeCardPng((dir / (s.name + "_" + cardtest::fontName(std::get<0>(GetParam())) + ".png")).string(),
+                               s.image);
         expectShot(s);
     }
 }
