@@ -61,16 +61,16 @@ CardBox segmentBox(float ax, float ay, float bx, float by, float reach) {
     return {std::min(ax, bx) - reach, std::min(ay, by) - reach, std::max(ax, bx) + reach, std::max(ay, by) + reach};
 }
 
-void pictureCapsule(CardCanvas& c, float ax, float ay, float bx, float by, float radius, const CardColor& colour,
+void diagramCapsule(CardCanvas& c, float ax, float ay, float bx, float by, float radius, const CardColor& colour,
                     float opacity) {
     paintSegment(c, segmentBox(ax, ay, bx, by, radius), opacity, {ax, ay, bx, by, radius}, colour);
 }
 
-void pictureDisc(CardCanvas& c, float cx, float cy, float radius, const CardColor& colour, float opacity) {
+void diagramDisc(CardCanvas& c, float cx, float cy, float radius, const CardColor& colour, float opacity) {
     paintDisc(c, boxAround(cx, cy, radius), opacity, {cx, cy, radius}, colour);
 }
 
-void pictureRing(CardCanvas& c, float cx, float cy, float radius, float width, const CardColor& colour, float opacity) {
+void diagramRing(CardCanvas& c, float cx, float cy, float radius, float width, const CardColor& colour, float opacity) {
     paintRing(c, boxAround(cx, cy, radius + width * 0.5f), opacity, {cx, cy, radius, width}, colour);
 }
 
@@ -99,7 +99,7 @@ void partColours(const ControllerPainter& p, PartKind kind, CardColor& top, Card
 
 void paintTriggerGrip(const ControllerPainter& p, UnitPoint a, UnitPoint b, float r, PartKind kind) {
     const CardSegment s{p.px(a.x), p.py(a.y), p.px(b.x), p.py(b.y), r * p.scale};
-    pictureCapsule(p.canvas, s.ax, s.ay, s.bx, s.by, s.radius + p.halo(), kPictureDark, 0.9f);
+    diagramCapsule(p.canvas, s.ax, s.ay, s.bx, s.by, s.radius + p.halo(), kPictureDark, 0.9f);
     CardColor top, bottom;
     partColours(p, kind, top, bottom);
     const CardBox box = segmentBox(s.ax, s.ay, s.bx, s.by, s.radius + 2.0f);
@@ -121,7 +121,7 @@ void paintControllerBody(const ControllerPainter& p, float y, float rx, float ry
     const CardSegment handle{p.px(a.x), p.py(a.y), p.px(b.x), p.py(b.y), r * s};
     const CardEllipse halo{cx, cy, rx * s + h, ry * s + h};
     paintEllipse(c, {cx - halo.rx, cy - halo.ry, cx + halo.rx, cy + halo.ry}, 1.0f, halo, kBodyHalo);
-    pictureCapsule(c, handle.ax, handle.ay, handle.bx, handle.by, handle.radius + h, kBodyHalo, 1.0f);
+    diagramCapsule(c, handle.ax, handle.ay, handle.bx, handle.by, handle.radius + h, kBodyHalo, 1.0f);
     const float top = cy - ry * s, span = (200.0f + ry) * s;
     const auto shade = [&](float, float py) { return lerpCardColour(kBodyTop, kBodyBottom, (py - top) / span); };
     const CardEllipse body{cx, cy, rx * s, ry * s};
@@ -146,8 +146,8 @@ void paintControllerBody(const ControllerPainter& p, float y, float rx, float ry
 void paintThumbstick(const ControllerPainter& p, UnitPoint centre, float base, float cap) {
     CardCanvas& c = p.canvas;
     const float x = p.px(centre.x), y = p.py(centre.y), s = p.scale;
-    pictureDisc(c, x, y, base * s, CardColor::rgb8(18, 23, 34), 1.0f);
-    pictureRing(c, x, y, (base - 1.0f) * s, std::max(1.0f, 2.4f * s), CardColor::rgb8(93, 107, 130), 1.0f);
+    diagramDisc(c, x, y, base * s, CardColor::rgb8(18, 23, 34), 1.0f);
+    diagramRing(c, x, y, (base - 1.0f) * s, std::max(1.0f, 2.4f * s), CardColor::rgb8(93, 107, 130), 1.0f);
     const CardColor from = p.labelled ? CardColor::rgb8(180, 217, 255) : CardColor::rgb8(138, 147, 163);
     const CardColor to = p.labelled ? kStickCallout : kIdleTop;
     const CardDisc capDisc{x, y, cap * s};
@@ -156,8 +156,8 @@ void paintThumbstick(const ControllerPainter& p, UnitPoint centre, float base, f
         [&](float px, float py) {
             return lerpCardColour(from, to, ((px - x) + (py - y)) / (2.4f * capDisc.radius) + 0.5f);
         });
-    pictureRing(c, x, y, capDisc.radius - 1.0f, 2.0f, CardColor::rgb8(44, 93, 168), 0.9f);
-    pictureDisc(c, x - 0.32f * capDisc.radius, y - 0.32f * capDisc.radius, 0.26f * capDisc.radius, kPictureMark, 0.5f);
+    diagramRing(c, x, y, capDisc.radius - 1.0f, 2.0f, CardColor::rgb8(44, 93, 168), 0.9f);
+    diagramDisc(c, x - 0.32f * capDisc.radius, y - 0.32f * capDisc.radius, 0.26f * capDisc.radius, kPictureMark, 0.5f);
 }
 
 void paintTouchPad(const ControllerPainter& p, UnitPoint centre, float w, float v, PadLight light) {
@@ -186,7 +186,7 @@ void paintTouchPad(const ControllerPainter& p, UnitPoint centre, float w, float 
         x - hw + 1, y - hv + 1, x + hw - 1, y + hv - 1, std::max(0.5f, k - 1.0f), std::max(1.0f, 2.2f * p.scale)};
     paintRoundRectOutline(c, {pad.x0 - 1, pad.y0 - 1, pad.x1 + 1, pad.y1 + 1}, 0.85f, outline,
                           lit ? kPictureMark : CardColor::rgb8(93, 107, 130));
-    if (lit) pictureDisc(c, x, y, 4.0f * p.scale, kPictureMark, 0.8f);
+    if (lit) diagramDisc(c, x, y, 4.0f * p.scale, kPictureMark, 0.8f);
 }
 
 void paintMenuSymbol(const ControllerPainter& p, float x, float y, float w, MenuSymbol symbol) {
@@ -194,7 +194,7 @@ void paintMenuSymbol(const ControllerPainter& p, float x, float y, float w, Menu
     const float s = p.scale, uw = w * s, uh = 6.0f * s, line = std::max(1.0f, 1.3f * s);
     if (symbol == MenuSymbol::Menu) {
         for (const float dy : {-0.42f * uh, 0.0f, 0.42f * uh})
-            pictureCapsule(c, x - 0.48f * uw, y + dy, x + 0.48f * uw, y + dy, line * 0.5f, kPictureInk, 0.8f);
+            diagramCapsule(c, x - 0.48f * uw, y + dy, x + 0.48f * uw, y + dy, line * 0.5f, kPictureInk, 0.8f);
         return;
     }
     const float rects[2][4] = {{-0.42f, -0.46f, 0.10f, 0.30f}, {-0.10f, -0.30f, 0.42f, 0.46f}};
@@ -218,8 +218,8 @@ void paintMenuButton(const ControllerPainter& p, UnitPoint centre, float w, Menu
 
 void paintSystemButton(const ControllerPainter& p, UnitPoint centre, float r) {
     const float x = p.px(centre.x), y = p.py(centre.y);
-    pictureDisc(p.canvas, x, y, r * p.scale, CardColor::rgb8(14, 18, 27), 1.0f);
-    pictureDisc(p.canvas, x, y, (r - 2.0f) * p.scale, CardColor::rgb8(91, 100, 117), 1.0f);
+    diagramDisc(p.canvas, x, y, r * p.scale, CardColor::rgb8(14, 18, 27), 1.0f);
+    diagramDisc(p.canvas, x, y, (r - 2.0f) * p.scale, CardColor::rgb8(91, 100, 117), 1.0f);
 }
 
 void paintPressMark(const ControllerPainter& p, UnitPoint a, UnitPoint b, float w, PartKind kind) {
@@ -228,12 +228,12 @@ void paintPressMark(const ControllerPainter& p, UnitPoint a, UnitPoint b, float 
     const CardColor colour = trigger ? kAmberTop : kGreenTop;
     const CardColor streak = trigger ? CardColor::rgb8(255, 241, 194) : CardColor::rgb8(217, 255, 210);
     const float ax = p.px(a.x), ay = p.py(a.y), bx = p.px(b.x), by = p.py(b.y), s = p.scale;
-    pictureCapsule(c, ax, ay, bx, by, (11.0f + w) * s, colour, 0.22f);
-    pictureCapsule(c, ax, ay, bx, by, p.halo() + w * s, kPictureDark, 0.92f);
-    pictureCapsule(c, ax, ay, bx, by, w * s, colour, 1.0f);
+    diagramCapsule(c, ax, ay, bx, by, (11.0f + w) * s, colour, 0.22f);
+    diagramCapsule(c, ax, ay, bx, by, p.halo() + w * s, kPictureDark, 0.92f);
+    diagramCapsule(c, ax, ay, bx, by, w * s, colour, 1.0f);
     const float mx = (ax + bx) * 0.5f, my = (ay + by) * 0.5f - 0.3f * w * s;
     const float dx = 0.32f * (bx - ax), dy = 0.32f * (by - ay);
-    pictureCapsule(c, mx - dx, my - dy, mx + dx, my + dy, std::max(1.0f, 0.3f * w * s), streak, 0.7f);
+    diagramCapsule(c, mx - dx, my - dy, mx + dx, my + dy, std::max(1.0f, 0.3f * w * s), streak, 0.7f);
 }
 
 // The face button's key cap in the labelled diagram, else a plain disc.
@@ -242,7 +242,7 @@ void paintFaceButton(const ControllerPainter& p, UnitPoint centre, float r, cons
     if (p.labelled)
         bw_comfort_paint_key_cap(p.canvas, x, y, r * p.scale, label ? label : "", HoldMark::No);
     else
-        pictureDisc(p.canvas, x, y, r * p.scale, kFaceIdle, 1.0f);
+        diagramDisc(p.canvas, x, y, r * p.scale, kFaceIdle, 1.0f);
 }
 
 // --- Callouts -------------------------------------------------------------
@@ -267,8 +267,8 @@ void calloutAt(const ControllerPainter& p, const char* text, float column, bool 
                float controlX, const CardColor& colour) {
     const float col = p.px(column), y = p.py(row), x = p.px(controlX);
     calloutText(p, text, endsAtColumn ? col - measureLabel(text) : col, calloutBaseline(p, row), colour);
-    pictureCapsule(p.canvas, col + inward, y, x, y, 1.0f, colour, 0.75f);
-    pictureDisc(p.canvas, x, y, 3.5f, colour, 1.0f);
+    diagramCapsule(p.canvas, col + inward, y, x, y, 1.0f, colour, 0.75f);
+    diagramDisc(p.canvas, x, y, 3.5f, colour, 1.0f);
 }
 
 void paintCallout(const ControllerPainter& p, int32_t type, const char* text, float row, float controlX,
@@ -343,7 +343,7 @@ void paintIndexDiagram(const ControllerPainter& p, const char* label1, const cha
 // be read as the whole controller.
 void paintWandHeadRing(const ControllerPainter& p) {
     const float x = p.px(0.0f), y = p.py(-132.0f), r = 57.0f * p.scale, w = 30.0f * p.scale;
-    pictureRing(p.canvas, x, y, r, w + 2.0f * p.halo(), kBodyHalo, 1.0f);
+    diagramRing(p.canvas, x, y, r, w + 2.0f * p.halo(), kBodyHalo, 1.0f);
     const float top = p.py(-204.0f), height = p.py(-60.0f) - top;
     const CardRing ring{x, y, r, w};
     paintShadedShape(
@@ -357,7 +357,7 @@ void paintWandHeadRing(const ControllerPainter& p) {
 void paintWandHandle(const ControllerPainter& p) {
     const float s = p.scale;
     const CardSegment handle{p.px(0.0f), p.py(-70.0f), p.px(0.0f), p.py(120.0f), 38.0f * s};
-    pictureCapsule(p.canvas, handle.ax, handle.ay, handle.bx, handle.by, handle.radius + p.halo(), kBodyHalo, 1.0f);
+    diagramCapsule(p.canvas, handle.ax, handle.ay, handle.bx, handle.by, handle.radius + p.halo(), kBodyHalo, 1.0f);
     const float top = handle.ay - handle.radius, height = handle.by + handle.radius - top;
     shadedCapsule(p.canvas, handle, [&](float, float py) {
         return lerpCardColour(kBodyTop, kBodyBottom, (py - top) / std::max(1.0f, height));
@@ -422,8 +422,8 @@ void paintSteamFrameDiagram(const ControllerPainter& p) {
     const bool right = p.mirror > 0.0f;
     paintTriggerGrip(p, {-56, -84}, {-6, -96}, 18.0f, PartKind::Trigger);
     const CardSegment bumper{p.px(4), p.py(-98), p.px(56), p.py(-82), 10.0f * p.scale};
-    pictureCapsule(p.canvas, bumper.ax, bumper.ay, bumper.bx, bumper.by, bumper.radius + p.halo(), kPictureDark, 0.9f);
-    pictureCapsule(p.canvas, bumper.ax, bumper.ay, bumper.bx, bumper.by, bumper.radius,
+    diagramCapsule(p.canvas, bumper.ax, bumper.ay, bumper.bx, bumper.by, bumper.radius + p.halo(), kPictureDark, 0.9f);
+    diagramCapsule(p.canvas, bumper.ax, bumper.ay, bumper.bx, bumper.by, bumper.radius,
                    !right && p.labelled ? kBumperLit : kIdleTop, 1.0f);
     paintTriggerGrip(p, {-76, 84}, {-80, 140}, 20.0f, PartKind::Grip);
     paintControllerBody(p, 0.0f, 112.0f, 86.0f, {-14, 40}, {-34, 128}, 48.0f);

@@ -3,6 +3,7 @@
 // the controls layer fills them, and pixel counts over image regions.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "pc_port/vr_cards/card_frame.h"
@@ -52,6 +53,11 @@ inline bool isGold(cardtest::Bytes p) { return p.a > 200 && p.r > 200 && p.g > 1
 inline bool isAmber(cardtest::Bytes p) { return p.r > 200 && p.g > 150 && p.g < 215 && p.b < 110; }
 inline bool isGreen(cardtest::Bytes p) { return p.g > 170 && p.r < 150 && p.b < 140 && p.g > p.r + 50; }
 inline bool isLightBlue(cardtest::Bytes p) { return p.b > 200 && p.g > 160 && p.r < 200 && p.b > p.r + 40; }
+// Paint a picture adds over the dark panel: a light or saturated colour.
+inline bool isPainted(cardtest::Bytes p) {
+    const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+    return hi > 110 && (hi - lo > 60 || lo > 110);
+}
 inline bool isNearWhite(cardtest::Bytes p) { return p.r > 205 && p.g > 205 && p.b > 205; }
 
 // Pixels of an image's canvas rectangle [x0, x1) x [y0, y1) that pass a test.

@@ -27,14 +27,14 @@ protected:
     bool child_ = false;
 };
 
-CardCanvas diagram(bool right, int32_t type, int32_t highlight, float scale = 0.8f) {
+CardCanvas pictureDiagram(bool right, int32_t type, int32_t highlight, float scale = 0.8f) {
     CardCanvas c(kPictureCanvas, kPictureCanvas);
     paintControllerDiagram(c, kPictureOrigin, kPictureOrigin, scale, right, type, "B", "A", highlight);
     return c;
 }
 
 // A point of the diagram in controller units, as a pixel of the right hand.
-cardtest::Rgba unitPixel(const CardCanvas& c, bool right, float x, float y, float scale = 0.8f) {
+cardtest::Rgba pictureUnitPixel(const CardCanvas& c, bool right, float x, float y, float scale = 0.8f) {
     const float px = kPictureOrigin + x * (right ? 1.0f : -1.0f) * scale, py = kPictureOrigin + y * scale;
     return pixelOf(c, int(std::floor(px)), int(std::floor(py)));
 }
@@ -55,7 +55,7 @@ TEST_P(ControllerPictures, LeftHandIsTheRightOneFlipped) {
     if (!child_) return;
     for (int32_t type = 0; type <= 2; ++type)
         for (int32_t highlight : {kHighlightNone, kHighlightTrigger, kHighlightGrip}) {
-            const CardCanvas r = diagram(true, type, highlight), l = diagram(false, type, highlight);
+            const CardCanvas r = pictureDiagram(true, type, highlight), l = pictureDiagram(false, type, highlight);
             float worst = 0.0f;
             for (int y = 0; y < kPictureCanvas; ++y)
                 for (int x = 0; x < kPictureCanvas; ++x)
@@ -79,8 +79,8 @@ TEST_P(ControllerPictures, LabelledCalloutsFlipWithTheHand) {
     };
     for (int32_t type = 0; type <= 2; ++type) {
         int rf, rl, lf, ll;
-        extent(diagram(true, type, kHighlightLabelled, 0.6f), rf, rl);
-        extent(diagram(false, type, kHighlightLabelled, 0.6f), lf, ll);
+        extent(pictureDiagram(true, type, kHighlightLabelled, 0.6f), rf, rl);
+        extent(pictureDiagram(false, type, kHighlightLabelled, 0.6f), lf, ll);
         EXPECT_NEAR(rf, kPictureCanvas - 1 - ll, 3) << type;
         EXPECT_NEAR(rl, kPictureCanvas - 1 - lf, 3) << type;
         // The labels stand left of a right-hand controller.
@@ -90,46 +90,48 @@ TEST_P(ControllerPictures, LabelledCalloutsFlipWithTheHand) {
 
 TEST_P(ControllerPictures, SteamFrameHandsCarryTheirOwnControls) {
     if (!child_) return;
-    const CardCanvas r = diagram(true, kControllerSteamFrame, kHighlightLabelled);
-    const CardCanvas l = diagram(false, kControllerSteamFrame, kHighlightLabelled);
+    const CardCanvas r = pictureDiagram(true, kControllerSteamFrame, kHighlightLabelled);
+    const CardCanvas l = pictureDiagram(false, kControllerSteamFrame, kHighlightLabelled);
     // The D-pad's light centre on the left; between the face buttons (the
     // body) on the right.
-    EXPECT_GT(unitPixel(l, false, 50, -10).r, 0.75f);
-    EXPECT_LT(unitPixel(r, true, 50, -10).r, 0.4f);
+    EXPECT_GT(pictureUnitPixel(l, false, 50, -10).r, 0.75f);
+    EXPECT_LT(pictureUnitPixel(r, true, 50, -10).r, 0.4f);
     // The right one's Y key cap: light beside its letter.
-    EXPECT_GT(unitPixel(r, true, 40, -38).r, 0.75f);
-    EXPECT_LT(unitPixel(l, false, 40, -38).r, 0.4f);
+    EXPECT_GT(pictureUnitPixel(r, true, 40, -38).r, 0.75f);
+    EXPECT_LT(pictureUnitPixel(l, false, 40, -38).r, 0.4f);
 }
 
 TEST_P(ControllerPictures, WandHeadRingOnlyWhenLabelled) {
     if (!child_) return;
     const float ringTop = -132.0f - 57.0f;
-    EXPECT_GT(unitPixel(diagram(true, kControllerViveWand, kHighlightLabelled), true, 0, ringTop).a, 0.9f);
-    EXPECT_EQ(unitPixel(diagram(true, kControllerViveWand, kHighlightNone), true, 0, ringTop).a, 0.0f);
+    EXPECT_GT(pictureUnitPixel(pictureDiagram(true, kControllerViveWand, kHighlightLabelled), true, 0, ringTop).a,
+              0.9f);
+    EXPECT_EQ(pictureUnitPixel(pictureDiagram(true, kControllerViveWand, kHighlightNone), true, 0, ringTop).a, 0.0f);
 }
 
 TEST_P(ControllerPictures, GripHighlightMarksBothWandGripsAndOneTouchGrip) {
     if (!child_) return;
     const auto green = [](cardtest::Rgba p) { return p.g > 0.65f && p.g > p.r + 0.2f && p.g > p.b + 0.2f; };
-    const CardCanvas wand = diagram(true, kControllerViveWand, kHighlightGrip);
-    EXPECT_TRUE(green(unitPixel(wand, true, -38.5f, 110)));
-    EXPECT_TRUE(green(unitPixel(wand, true, 38.5f, 110)));
-    const CardCanvas wandTrigger = diagram(true, kControllerViveWand, kHighlightTrigger);
-    EXPECT_FALSE(green(unitPixel(wandTrigger, true, 38.5f, 110)));
-    const CardCanvas touch = diagram(true, kControllerTouch, kHighlightGrip);
-    EXPECT_TRUE(green(unitPixel(touch, true, -82, 112)));
-    EXPECT_FALSE(green(unitPixel(touch, true, 82, 112)));
+    const CardCanvas wand = pictureDiagram(true, kControllerViveWand, kHighlightGrip);
+    EXPECT_TRUE(green(pictureUnitPixel(wand, true, -38.5f, 110)));
+    EXPECT_TRUE(green(pictureUnitPixel(wand, true, 38.5f, 110)));
+    const CardCanvas wandTrigger = pictureDiagram(true, kControllerViveWand, kHighlightTrigger);
+    EXPECT_FALSE(green(pictureUnitPixel(wandTrigger, true, 38.5f, 110)));
+    const CardCanvas touch = pictureDiagram(true, kControllerTouch, kHighlightGrip);
+    EXPECT_TRUE(green(pictureUnitPixel(touch, true, -82, 112)));
+    EXPECT_FALSE(green(pictureUnitPixel(touch, true, 82, 112)));
     // The trigger highlight is amber at the trigger and leaves the grip idle.
-    const CardCanvas lit = diagram(true, kControllerTouch, kHighlightTrigger);
-    const cardtest::Rgba t = unitPixel(lit, true, -31, -90);
+    const CardCanvas lit = pictureDiagram(true, kControllerTouch, kHighlightTrigger);
+    const cardtest::Rgba t = pictureUnitPixel(lit, true, -31, -90);
     EXPECT_GT(t.r, 0.8f);
     EXPECT_LT(t.b, 0.45f);
-    EXPECT_FALSE(green(unitPixel(lit, true, -82, 112)));
+    EXPECT_FALSE(green(pictureUnitPixel(lit, true, -82, 112)));
 }
 
 TEST_P(ControllerPictures, UnknownTypeIsTouch) {
     if (!child_) return;
-    EXPECT_EQ(diagram(true, 9, kHighlightGrip).pixels, diagram(true, kControllerTouch, kHighlightGrip).pixels);
+    EXPECT_EQ(pictureDiagram(true, 9, kHighlightGrip).pixels,
+              pictureDiagram(true, kControllerTouch, kHighlightGrip).pixels);
     DiagramBounds unknown, touch;
     controllerDiagramBounds(unknown, 0.86f, true, -4);
     controllerDiagramBounds(touch, 0.86f, true, kControllerTouch);

@@ -18,23 +18,25 @@ using Kind = ControlLineKind;
 
 namespace {
 
-ControlsCardOptions optionsFor(int leftFamily, int rightFamily) {
+ControlsCardOptions controlsOptionsFor(int leftFamily, int rightFamily) {
     ControlsCardOptions o;
     o.controls = namesFor(leftFamily, rightFamily);
     return o;
 }
 
-const ControlLine* findLine(const ControlsPage& page, const std::string& text) {
+const ControlLine* controlsFindLine(const ControlsPage& page, const std::string& text) {
     for (const ControlsSection& s : page.sections)
         for (const ControlLine& l : s.lines)
             if (l.text == text) return &l;
     return nullptr;
 }
 
-bool pageHas(const ControlsPage& page, const std::string& text) { return findLine(page, text) != nullptr; }
+bool controlsPageHas(const ControlsPage& page, const std::string& text) {
+    return controlsFindLine(page, text) != nullptr;
+}
 
-const std::string kThrow = "THROW \xC2\xB7 TURN \xC2\xB7 COLOURS";
-const std::string kWalk = "WALK \xC2\xB7 WHISTLE \xC2\xB7 PAUSE";
+const std::string kThrowPageTitle = "THROW \xC2\xB7 TURN \xC2\xB7 COLOURS";
+const std::string kWalkPageTitle = "WALK \xC2\xB7 WHISTLE \xC2\xB7 PAUSE";
 
 class ControlsModel : public ::testing::Test {
 protected:
@@ -47,12 +49,12 @@ protected:
 
 TEST_F(ControlsModel, TouchRightHandedTriggersGrab) {
     if (!child_) return;
-    const ControlsCardPages p = bw_comfort_controls_card_pages(optionsFor(0, 0));
+    const ControlsCardPages p = bw_comfort_controls_card_pages(controlsOptionsFor(0, 0));
     ASSERT_TRUE(p.present[0] && p.present[1]);
     const ControlsPage &left = p.pages[0], &right = p.pages[1];
-    EXPECT_EQ(left.title, kWalk);
+    EXPECT_EQ(left.title, kWalkPageTitle);
     EXPECT_EQ(left.handLabel, "Left hand");
-    EXPECT_EQ(right.title, kThrow);
+    EXPECT_EQ(right.title, kThrowPageTitle);
     EXPECT_EQ(right.handLabel, "Right hand");
     EXPECT_EQ(right.upperButton.name, "B");
     EXPECT_EQ(right.lowerButton.name, "A");
@@ -108,26 +110,26 @@ TEST_F(ControlsModel, OptionsChangeTheWords) {
          "\xC3\xA9 and B held together: recenter"},
     };
     for (const Case& c : cases) {
-        ControlsCardOptions o = optionsFor(0, 0);
+        ControlsCardOptions o = controlsOptionsFor(0, 0);
         c.set(o);
         const ControlsCardPages p = bw_comfort_controls_card_pages(o);
-        EXPECT_TRUE(pageHas(p.pages[c.hand], c.text)) << c.name;
+        EXPECT_TRUE(controlsPageHas(p.pages[c.hand], c.text)) << c.name;
     }
     // The walk page's grab line never takes the pluck detail.
-    ControlsCardOptions o = optionsFor(0, 0);
+    ControlsCardOptions o = controlsOptionsFor(0, 0);
     o.pluckByPointing = 1;
     EXPECT_EQ(bw_comfort_controls_card_pages(o).pages[0].sections[0].lines[1].text, "Grab, swing, let go");
 }
 
 TEST_F(ControlsModel, GripGrabSwapsPicturesOnBothPages) {
     if (!child_) return;
-    ControlsCardOptions o = optionsFor(0, 0);
+    ControlsCardOptions o = controlsOptionsFor(0, 0);
     o.grabWithGrip = 1;
     const ControlsCardPages p = bw_comfort_controls_card_pages(o);
-    EXPECT_EQ(findLine(p.pages[1], "Grab, swing, let go")->kind, Kind::Grip);
-    EXPECT_EQ(findLine(p.pages[1], "Held: swarm where you point")->kind, Kind::Trigger);
-    EXPECT_EQ(findLine(p.pages[0], "Grab, swing, let go")->kind, Kind::Grip);
-    EXPECT_EQ(findLine(p.pages[0], "Held: whistle where you point\nAt your mouth: whistle round you")->kind,
+    EXPECT_EQ(controlsFindLine(p.pages[1], "Grab, swing, let go")->kind, Kind::Grip);
+    EXPECT_EQ(controlsFindLine(p.pages[1], "Held: swarm where you point")->kind, Kind::Trigger);
+    EXPECT_EQ(controlsFindLine(p.pages[0], "Grab, swing, let go")->kind, Kind::Grip);
+    EXPECT_EQ(controlsFindLine(p.pages[0], "Held: whistle where you point\nAt your mouth: whistle round you")->kind,
               Kind::Trigger);
 }
 
@@ -143,17 +145,17 @@ TEST_F(ControlsModel, WhichPages) {
     const char* tableThrow = "TABLETOP \xC2\xB7 THROW \xC2\xB7 SWARM \xC2\xB7 TURN IT";
     const char* tableWalk = "TABLETOP \xC2\xB7 WALK \xC2\xB7 WHISTLE \xC2\xB7 MOVE IT";
     const Case cases[] = {
-        {0, 0, 0, kWalk.c_str(), kThrow.c_str()},
-        {1, 0, 0, kThrow.c_str(), kWalk.c_str()},
+        {0, 0, 0, kWalkPageTitle.c_str(), kThrowPageTitle.c_str()},
+        {1, 0, 0, kThrowPageTitle.c_str(), kWalkPageTitle.c_str()},
         {0, 0, 1, oneHand, nullptr},
         {0, 0, 2, nullptr, oneHand},
         {1, 0, 2, nullptr, oneHand},
-        {0, 0, 5, kWalk.c_str(), kThrow.c_str()},
+        {0, 0, 5, kWalkPageTitle.c_str(), kThrowPageTitle.c_str()},
         {0, 1, 1, tableWalk, tableThrow},
         {1, 1, 2, tableThrow, tableWalk},
     };
     for (const Case& c : cases) {
-        ControlsCardOptions o = optionsFor(0, 0);
+        ControlsCardOptions o = controlsOptionsFor(0, 0);
         o.leftHanded = c.leftHanded;
         o.tabletop = c.tabletop;
         o.oneHanded = c.oneHanded;
@@ -167,7 +169,7 @@ TEST_F(ControlsModel, WhichPages) {
             }
         }
     }
-    ControlsCardOptions one = optionsFor(0, 0);
+    ControlsCardOptions one = controlsOptionsFor(0, 0);
     one.oneHanded = 1;
     const ControlsCardImages im = bw_comfort_build_controls_card(one);
     EXPECT_EQ(im.left.width, 720);
@@ -178,36 +180,36 @@ TEST_F(ControlsModel, WhichPages) {
 
 TEST_F(ControlsModel, ViveWandTakesItsPadWordings) {
     if (!child_) return;
-    const ControlsCardOptions o = optionsFor(2, 2);
+    const ControlsCardOptions o = controlsOptionsFor(2, 2);
     const ControlsCardPages p = bw_comfort_controls_card_pages(o);
-    const ControlLine* opens = findLine(p.pages[1], "Grab at an Onion, the ship, a cave\nIt opens");
+    const ControlLine* opens = controlsFindLine(p.pages[1], "Grab at an Onion, the ship, a cave\nIt opens");
     ASSERT_NE(opens, nullptr);
     EXPECT_EQ(opens->kind, Kind::Trigger);
-    EXPECT_FALSE(pageHas(p.pages[1], "Open: Onion, ship, cave"));
+    EXPECT_FALSE(controlsPageHas(p.pages[1], "Open: Onion, ship, cave"));
     for (const char* t : {"Thumb left / right: turn", "Thumb up / down: colour", "Thumb held up: look from above",
                           "Click it: colour wheel", "Thumb held down 0.6 s: dismiss\nA buzz builds first"})
-        EXPECT_TRUE(pageHas(p.pages[1], t)) << t;
-    EXPECT_TRUE(pageHas(p.pages[0], "Thumb on the pad: walk\nClick it: run"));
-    EXPECT_TRUE(pageHas(p.pages[0], "Both Menu buttons held together: recenter"));
+        EXPECT_TRUE(controlsPageHas(p.pages[1], t)) << t;
+    EXPECT_TRUE(controlsPageHas(p.pages[0], "Thumb on the pad: walk\nClick it: run"));
+    EXPECT_TRUE(controlsPageHas(p.pages[0], "Both Menu buttons held together: recenter"));
 
     ControlsCardOptions one = o;
     one.oneHanded = 2;
     const ControlsPage& single = bw_comfort_controls_card_pages(one).pages[1];
-    EXPECT_FALSE(pageHas(single, "Tap: next colour"));
-    EXPECT_FALSE(pageHas(single, "Held 0.5 s: dismiss"));
-    EXPECT_TRUE(pageHas(single, "Thumb up / down: walk"));
-    EXPECT_TRUE(pageHas(single, "Clicked, walking: run"));
+    EXPECT_FALSE(controlsPageHas(single, "Tap: next colour"));
+    EXPECT_FALSE(controlsPageHas(single, "Held 0.5 s: dismiss"));
+    EXPECT_TRUE(controlsPageHas(single, "Thumb up / down: walk"));
+    EXPECT_TRUE(controlsPageHas(single, "Clicked, walking: run"));
 
     ControlsCardOptions table = o;
     table.tabletop = 1;
     const ControlsCardPages t = bw_comfort_controls_card_pages(table);
-    EXPECT_FALSE(pageHas(t.pages[0], "Tap: dismiss"));
-    EXPECT_TRUE(pageHas(t.pages[0], "Thumb on the pad: walk him\nClick it: run"));
-    EXPECT_FALSE(pageHas(t.pages[1], "Open: Onion, ship, cave"));
+    EXPECT_FALSE(controlsPageHas(t.pages[0], "Tap: dismiss"));
+    EXPECT_TRUE(controlsPageHas(t.pages[0], "Thumb on the pad: walk him\nClick it: run"));
+    EXPECT_FALSE(controlsPageHas(t.pages[1], "Open: Onion, ship, cave"));
     // Touch keeps them.
-    ControlsCardOptions touchTable = optionsFor(0, 0);
+    ControlsCardOptions touchTable = controlsOptionsFor(0, 0);
     touchTable.tabletop = 1;
-    EXPECT_TRUE(pageHas(bw_comfort_controls_card_pages(touchTable).pages[0], "Tap: dismiss"));
+    EXPECT_TRUE(controlsPageHas(bw_comfort_controls_card_pages(touchTable).pages[0], "Tap: dismiss"));
 }
 
 TEST_F(ControlsModel, SteamFrameAddsItsLinesOnTheNamedHands) {
@@ -216,22 +218,22 @@ TEST_F(ControlsModel, SteamFrameAddsItsLinesOnTheNamedHands) {
     const std::string yKey = "Y, X or Menu: pause\nHeld 1 s: the settings";
     const std::string dpadWalk = "D-pad: the right stick's moves\nTurn, colours, dismiss";
     const std::string dpadThrow = "D-pad: this stick's moves\nTurn, colours, dismiss";
-    ControlsCardOptions o = optionsFor(3, 3);
+    ControlsCardOptions o = controlsOptionsFor(3, 3);
     ControlsCardPages p = bw_comfort_controls_card_pages(o);
     // Right-handed: walk page on the left, throw page on the right.
-    EXPECT_TRUE(pageHas(p.pages[0], pause));
-    EXPECT_EQ(findLine(p.pages[0], dpadWalk)->kind, Kind::DPad);
-    EXPECT_EQ(findLine(p.pages[1], yKey)->kind, Kind::KeyY);
-    EXPECT_FALSE(pageHas(p.pages[1], dpadThrow));
+    EXPECT_TRUE(controlsPageHas(p.pages[0], pause));
+    EXPECT_EQ(controlsFindLine(p.pages[0], dpadWalk)->kind, Kind::DPad);
+    EXPECT_EQ(controlsFindLine(p.pages[1], yKey)->kind, Kind::KeyY);
+    EXPECT_FALSE(controlsPageHas(p.pages[1], dpadThrow));
     o.leftHanded = 1;
     p = bw_comfort_controls_card_pages(o);
-    EXPECT_TRUE(pageHas(p.pages[1], pause));
-    EXPECT_FALSE(pageHas(p.pages[1], dpadWalk));
-    EXPECT_TRUE(pageHas(p.pages[0], dpadThrow));
-    EXPECT_FALSE(pageHas(p.pages[0], yKey));
+    EXPECT_TRUE(controlsPageHas(p.pages[1], pause));
+    EXPECT_FALSE(controlsPageHas(p.pages[1], dpadWalk));
+    EXPECT_TRUE(controlsPageHas(p.pages[0], dpadThrow));
+    EXPECT_FALSE(controlsPageHas(p.pages[0], yKey));
     // A family outside 0..3 reads as Touch.
-    const ControlsCardPages touch = bw_comfort_controls_card_pages(optionsFor(0, 0));
-    const ControlsCardPages odd = bw_comfort_controls_card_pages(optionsFor(7, 7));
+    const ControlsCardPages touch = bw_comfort_controls_card_pages(controlsOptionsFor(0, 0));
+    const ControlsCardPages odd = bw_comfort_controls_card_pages(controlsOptionsFor(7, 7));
     for (int h = 0; h < 2; ++h)
         for (size_t s = 0; s < 2; ++s) {
             ASSERT_EQ(odd.pages[h].sections[s].lines.size(), touch.pages[h].sections[s].lines.size());
@@ -244,7 +246,7 @@ TEST_F(ControlsModel, PagesTakeTheTallerHeight) {
     if (!child_) return;
     ControlsPage empty;
     EXPECT_EQ(bw_comfort_controls_page_height(empty), 438);
-    const ControlsCardPages p = bw_comfort_controls_card_pages(optionsFor(0, 0));
+    const ControlsCardPages p = bw_comfort_controls_card_pages(controlsOptionsFor(0, 0));
     for (const ControlsPage& page : p.pages) {
         float h = 414.0f;
         for (const ControlsSection& s : page.sections) {
@@ -255,7 +257,7 @@ TEST_F(ControlsModel, PagesTakeTheTallerHeight) {
     }
     const int tall = std::max(bw_comfort_controls_page_height(p.pages[0]), bw_comfort_controls_page_height(p.pages[1]));
     EXPECT_NE(bw_comfort_controls_page_height(p.pages[0]), bw_comfort_controls_page_height(p.pages[1]));
-    const ControlsCardImages im = bw_comfort_build_controls_card(optionsFor(0, 0));
+    const ControlsCardImages im = bw_comfort_build_controls_card(controlsOptionsFor(0, 0));
     EXPECT_EQ(im.left.height, tall);
     EXPECT_EQ(im.right.height, tall);
     EXPECT_EQ(im.left.hasButton, 0);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -31,7 +32,7 @@ protected:
     bool child_ = false;
 };
 
-TutorialCardOptions lesson(int32_t step, int leftFamily = 0, int rightFamily = 0) {
+TutorialCardOptions lessonOptions(int32_t step, int leftFamily = 0, int rightFamily = 0) {
     TutorialCardOptions o;
     o.step = step;
     o.controls = namesFor(leftFamily, rightFamily);
@@ -55,12 +56,12 @@ TEST_P(LessonCards, TutorialWordsForEachSetup) {
         const char* text;
     };
     std::vector<Case> cases;
-    cases.push_back({"default throw", lesson(kStepThrow),
+    cases.push_back({"default throw", lessonOptions(kStepThrow),
                      "Hold the RIGHT TRIGGER: a Zibbet jumps into your hand. Swing and let go to throw."});
-    cases.push_back({"default whistle", lesson(kStepWhistle),
+    cases.push_back({"default whistle", lessonOptions(kStepWhistle),
                      "Point your LEFT hand and hold its GRIP: Zibbet in the circle come back to you."});
-    cases.push_back({"default turn", lesson(kStepTurn), "Flick the RIGHT stick left or right to turn."});
-    TutorialCardOptions o = lesson(kStepPluck);
+    cases.push_back({"default turn", lessonOptions(kStepTurn), "Flick the RIGHT stick left or right to turn."});
+    TutorialCardOptions o = lessonOptions(kStepPluck);
     o.leftHanded = 1;
     o.grabWithGrip = 1;
     o.pluckByPointing = 1;
@@ -68,10 +69,10 @@ TEST_P(LessonCards, TutorialWordsForEachSetup) {
     o.step = kStepWhistle;
     cases.push_back(
         {"left grip whistle", o, "Point your RIGHT hand and hold its TRIGGER: Zibbet in the circle come back to you."});
-    o = lesson(kStepWalk, 2, 2);
+    o = lessonOptions(kStepWalk, 2, 2);
     o.teleport = 1;
     cases.push_back({"wand teleport", o, "Put your thumb up on the LEFT pad to aim; lift it to jump there."});
-    o = lesson(kStepWalk);
+    o = lessonOptions(kStepWalk);
     o.oneHanded = 1;
     cases.push_back({"one walk", o, "Push the stick up to walk, down to walk back."});
     o.step = kStepTurn;
@@ -83,11 +84,11 @@ TEST_P(LessonCards, TutorialWordsForEachSetup) {
                      "Hold the TRIGGER: a Zibbet jumps into your hand. Point where it should land and let go."});
     o.step = kStepPluck;
     cases.push_back({"one pluck", o, "A sprout! Reach down, hold its stem with the TRIGGER and pull up."});
-    o = lesson(kStepTurn, 2, 2);
+    o = lessonOptions(kStepTurn, 2, 2);
     cases.push_back({"wand turn", o, "Put your thumb on the RIGHT pad's left or right side to turn."});
-    o = lesson(kStepWalk, 0, 2);
+    o = lessonOptions(kStepWalk, 0, 2);
     cases.push_back({"stick walk beside a wand", o, "Push the LEFT stick to walk. Press it in to run."});
-    cases.push_back({"punch", lesson(kStepPunch), "Make a fist and jab at an enemy to punch it - either hand."});
+    cases.push_back({"punch", lessonOptions(kStepPunch), "Make a fist and jab at an enemy to punch it - either hand."});
     for (const Case& c : cases) {
         EXPECT_EQ(bw_comfort_tutorial_text(c.options), c.text) << c.name;
         // The card sets the same words, wrapped.
@@ -105,8 +106,8 @@ TEST_P(LessonCards, TutorialSizeAndSteps) {
     if (!child_) return;
     for (int32_t step = 0; step <= 7; ++step) {
         CardImage im;
-        const auto drawn = tutorialTexts(lesson(step), &im);
-        const size_t n = bw_comfort_wrap_text(bw_comfort_tutorial_text(lesson(step)), 31.0f, 504.0f).size();
+        const auto drawn = tutorialTexts(lessonOptions(step), &im);
+        const size_t n = bw_comfort_wrap_text(bw_comfort_tutorial_text(lessonOptions(step)), 31.0f, 504.0f).size();
         EXPECT_EQ(im.width, 760);
         EXPECT_EQ(im.height, n <= 2 ? 346 : int(41 * n + 62 + 186)) << step;
         if (n == 3) {
@@ -121,10 +122,11 @@ TEST_P(LessonCards, TutorialSizeAndSteps) {
         EXPECT_FLOAT_EQ(im.holdBar.y0, float(im.height - 132 + 96));
         EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const CardTextDrawn& d) { return d.text == ": next"; }));
     }
-    EXPECT_EQ(bw_comfort_build_tutorial_card(lesson(0)).rgba, bw_comfort_build_tutorial_card(lesson(1)).rgba);
+    EXPECT_EQ(bw_comfort_build_tutorial_card(lessonOptions(0)).rgba,
+              bw_comfort_build_tutorial_card(lessonOptions(1)).rgba);
     // The field-wise form builds the same card.
     CardImage byFields;
-    const TutorialCardOptions o = lesson(kStepWalk, 2, 2);
+    const TutorialCardOptions o = lessonOptions(kStepWalk, 2, 2);
     bw_comfort_build_tutorial_card(byFields, o.step, 0, 0, 0, 0, 1, 0, 0, o.controls);
     TutorialCardOptions teleport = o;
     teleport.teleport = 1;
@@ -132,30 +134,30 @@ TEST_P(LessonCards, TutorialSizeAndSteps) {
 }
 
 // The picture's centre row of a tutorial or tip card of a given height.
-float pictureRow(const CardImage& im, float foot) { return (float(im.height) - 186.0f) * 0.5f + foot; }
+float lessonPictureRow(const CardImage& im, float foot) { return (float(im.height) - 186.0f) * 0.5f + foot; }
 
 TEST_P(LessonCards, TutorialWalkIconArrows) {
     if (!child_) return;
     const auto arrowAt = [](const CardImage& im, int x, int y) {
         return lessontest::isLightBlue(imagePixel(im, x, y));
     };
-    TutorialCardOptions o = lesson(kStepWalk, 2, 2);
+    TutorialCardOptions o = lessonOptions(kStepWalk, 2, 2);
     o.teleport = 1;
     const CardImage pad = bw_comfort_build_tutorial_card(o);
-    const int c = int(pictureRow(pad, 34.0f)), reach = int(0.44f * 116.0f);
+    const int c = int(lessonPictureRow(pad, 34.0f)), reach = int(0.44f * 116.0f);
     EXPECT_TRUE(arrowAt(pad, 112, c - reach));
     EXPECT_FALSE(arrowAt(pad, 112, c + reach));
     EXPECT_FALSE(arrowAt(pad, 112 - reach, c));
     o.oneHanded = 1;
     o.controls = namesFor(0, 0);
     const CardImage stick = bw_comfort_build_tutorial_card(o);
-    const int cs = int(pictureRow(stick, 34.0f));
+    const int cs = int(lessonPictureRow(stick, 34.0f));
     EXPECT_TRUE(arrowAt(stick, 112, cs - reach));
     EXPECT_TRUE(arrowAt(stick, 112, cs + reach));
     EXPECT_FALSE(arrowAt(stick, 112 + reach, cs));
 }
 
-TipCardRequest tip(int32_t picture, const std::string& text = "Send them where you point.") {
+TipCardRequest tipRequest(int32_t picture, const std::string& text = "Send them where you point.") {
     TipCardRequest r;
     r.picture = picture;
     r.title = "A tip";
@@ -174,7 +176,7 @@ TEST_P(LessonCards, TipSizeFollowsItsLines) {
     for (const auto& c : cases) {
         std::vector<CardTextDrawn> drawn;
         bw_comfort_trace_text(&drawn);
-        const CardImage im = bw_comfort_build_tip_card(tip(kTipCave, c.text));
+        const CardImage im = bw_comfort_build_tip_card(tipRequest(kTipCave, c.text));
         bw_comfort_trace_text(nullptr);
         EXPECT_EQ(im.height, c.height) << c.text;
         EXPECT_EQ(im.width, 760);
@@ -187,23 +189,23 @@ TEST_P(LessonCards, TipSizeFollowsItsLines) {
         EXPECT_FLOAT_EQ(im.button.y0, float(c.height - 132) + 34.0f - 27.0f);
     }
     // A picture outside 0..8 leaves the well empty.
-    const CardImage none = bw_comfort_build_tip_card(tip(kTipNoPicture));
-    EXPECT_EQ(bw_comfort_build_tip_card(tip(9)).rgba, none.rgba);
-    EXPECT_EQ(bw_comfort_build_tip_card(tip(-1)).rgba, none.rgba);
+    const CardImage none = bw_comfort_build_tip_card(tipRequest(kTipNoPicture));
+    EXPECT_EQ(bw_comfort_build_tip_card(tipRequest(9)).rgba, none.rgba);
+    EXPECT_EQ(bw_comfort_build_tip_card(tipRequest(-1)).rgba, none.rgba);
 }
 
 TEST_P(LessonCards, TipControllerPartFollowsItsPart) {
     if (!child_) return;
     for (int family = 0; family <= 3; ++family) {
         const uint8_t hand = uint8_t(family % 2);
-        TipCardRequest r = tip(kTipControllerPart);
+        TipCardRequest r = tipRequest(kTipControllerPart);
         r.family = family;
         r.hand = hand;
         r.part = 1;
         const CardImage trigger = bw_comfort_build_tip_card(r);
         r.part = 2;
         const CardImage grip = bw_comfort_build_tip_card(r);
-        const int top = 28, bottom = int(pictureRow(trigger, 34.0f) * 2.0f) - 6;
+        const int top = 28, bottom = int(lessonPictureRow(trigger, 34.0f) * 2.0f) - 6;
         const int amberT = countIn(trigger, 28, top, 196, bottom, lessontest::isAmber);
         const int amberG = countIn(grip, 28, top, 196, bottom, lessontest::isAmber);
         const int greenT = countIn(trigger, 28, top, 196, bottom, lessontest::isGreen);
@@ -216,9 +218,9 @@ TEST_P(LessonCards, TipControllerPartFollowsItsPart) {
 TEST_P(LessonCards, TipChipUnderCaptainsAndRadar) {
     if (!child_) return;
     for (const auto& [picture, offset] : {std::pair{kTipCaptains, 44}, std::pair{kTipRadar, 46}}) {
-        TipCardRequest r = tip(picture);
+        TipCardRequest r = tipRequest(picture);
         const CardImage bare = bw_comfort_build_tip_card(r);
-        const int y = int(pictureRow(bare, 34.0f)) + offset;
+        const int y = int(lessonPictureRow(bare, 34.0f)) + offset;
         EXPECT_EQ(countIn(bare, 60, y - 18, 164, y + 18, lessontest::isNearWhite), 0) << picture;
         r.tipControl = {"Y", 0};
         const CardImage key = bw_comfort_build_tip_card(r);
@@ -232,15 +234,36 @@ TEST_P(LessonCards, TipChipUnderCaptainsAndRadar) {
     }
 }
 
+// The lesson builders share only the font: cards built on several threads at
+// once equal the same cards built alone.
+TEST_P(LessonCards, ThreadsBuildTheSameLessonCards) {
+    if (!child_) return;
+    const TutorialCardOptions throwing = lessonOptions(kStepThrow, 2, 2);
+    TipCardRequest radar = tipRequest(kTipRadar);
+    radar.tipControl = {"Radar", 'L'};
+    const CardImage tutorialAlone = bw_comfort_build_tutorial_card(throwing);
+    const CardImage tipAlone = bw_comfort_build_tip_card(radar);
+    std::vector<CardImage> images(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < images.size(); ++i)
+        threads.emplace_back([&, i] {
+            cardtest::useFont(GetParam());
+            images[i] = i % 2 ? bw_comfort_build_tip_card(radar) : bw_comfort_build_tutorial_card(throwing);
+        });
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < images.size(); ++i) EXPECT_EQ(images[i].rgba, (i % 2 ? tipAlone : tutorialAlone).rgba);
+}
+
 // --- Pictures for a person, with probes ------------------------------------------
 
 struct LessonShot {
     std::string name;
     CardImage image;
     bool hasTitle; // a gold title on rows 40..80 right of the well
+    bool hasWell;  // a tutorial or tip card: a picture in the left well
 };
 
-void expectShot(const LessonShot& s) {
+void expectLessonShot(const LessonShot& s) {
     const CardImage& im = s.image;
     ASSERT_GT(im.width, 0) << s.name;
     for (const auto& corner : {std::pair{0, 0}, std::pair{im.width - 1, 0}, std::pair{0, im.height - 1},
@@ -251,6 +274,11 @@ void expectShot(const LessonShot& s) {
     EXPECT_GT(panel.b, panel.r) << s.name;
     if (s.hasTitle) {
         EXPECT_GT(countIn(im, 200, 36, im.width - 20, 84, lessontest::isGold), 40) << s.name;
+    }
+    if (s.hasWell) {
+        // The picture in its well: light or coloured paint over the dark panel.
+        const int wellBottom = im.height - 186 + 28;
+        EXPECT_GT(countIn(im, 30, 32, 194, wellBottom - 4, lessontest::isPainted), 300) << s.name;
     }
     if (im.hasButton) {
         EXPECT_GT(countIn(im, int(im.button.x0), int(im.button.y0), int(im.button.x1), int(im.button.y1),
@@ -304,26 +332,26 @@ TEST_P(LessonPictures, LessonCardsAsPictures) {
     CardImage strip;
     bw_comfort_build_got_it_card(strip, pages.left.width + pages.right.width + 40, "got it", o.controls);
     expectControlsPages(pages, strip);
-    shots.push_back({"controls_left_" + f, std::move(pages.left), true});
-    shots.push_back({"controls_right_" + f, std::move(pages.right), true});
-    shots.push_back({"controls_strip_" + f, std::move(strip), false});
+    shots.push_back({"controls_left_" + f, std::move(pages.left), true, false});
+    shots.push_back({"controls_right_" + f, std::move(pages.right), true, false});
+    shots.push_back({"controls_strip_" + f, std::move(strip), false, false});
     const int32_t lastStep = family == 0 ? kStepPunch : kStepTurn;
     for (int32_t step = kStepPluck; step <= lastStep; ++step)
         shots.push_back({"tutorial_" + std::to_string(step) + "_" + f,
-                         bw_comfort_build_tutorial_card(lesson(step, family, family)), true});
+                         bw_comfort_build_tutorial_card(lessonOptions(step, family, family)), true, true});
     const int32_t lastTip = family == 0 ? kTipRadar : kTipControllerPart;
     for (int32_t picture = kTipControllerPart; picture <= lastTip; ++picture) {
-        TipCardRequest r = tip(picture);
+        TipCardRequest r = tipRequest(picture);
         r.family = family;
         r.tipControl = {"Y", 0};
-        shots.push_back({"tip_" + std::to_string(picture) + "_" + f, bw_comfort_build_tip_card(r), true});
+        shots.push_back({"tip_" + std::to_string(picture) + "_" + f, bw_comfort_build_tip_card(r), true, true});
     }
     const std::filesystem::path dir = ZB_CARDS_PNG_DIR;
     std::filesystem::create_directories(dir);
     for (const LessonShot& s : shots) {
         cardtest::writeCardPng((dir / (s.name + "_" + cardtest::fontName(std::get<0>(GetParam())) + ".png")).string(),
                                s.image);
-        expectShot(s);
+        expectLessonShot(s);
     }
 }
 
