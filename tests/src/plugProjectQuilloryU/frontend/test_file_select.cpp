@@ -23,6 +23,7 @@
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMember.h"
 #include "System.h"
+#include "ZSM/WorkItem.h"
 #include "dr/CaveNames.h"
 #include "qil/FileSelect.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -788,6 +789,25 @@ TEST(FileSelectScreenDeath, MissingParticlesStopTheScreen) {
             screen.setArchive(mountImage(zbtest::file_select_rarc(), root));
         },
         "eff2d_file_select.qpc");
+}
+
+// The system sounds' log grows on the C heap: a section's heap current at
+// a growth may go, and the sounds after it (the card dialog's, in the
+// story's file state) go on; the log keeps the latest sounds only.
+TEST(SystemSounds, TheLogOutlivesTheHeapCurrentAtItsGrowth) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        ZSM::systemSeLog().clear();
+        ZSM::systemSeLog().shrink_to_fit();
+        QKRExpHeap* section = QKRExpHeap::create(1u << 20, QKRHeap::getCurrentHeap(), false);
+        QKRHeap* before = section->becomeCurrentHeap();
+        ZSM::playSystemSe(1);
+        before->becomeCurrentHeap();
+        section->destroy();
+        for (std::uint32_t id = 2; id <= ZSM::kSystemSeLogLimit + 6; ++id) ZSM::playSystemSe(id);
+        HCHECK(ZSM::systemSeLog().size() == ZSM::kSystemSeLogLimit);
+        HCHECK(ZSM::systemSeLog().front() == 7 && ZSM::systemSeLog().back() == ZSM::kSystemSeLogLimit + 6);
+    }));
 }
 
 TEST(FileSelectScreenDeath, AMissingArchiveStopsNamingIt) {
