@@ -903,6 +903,7 @@ bool TMainScreen::doUpdateOpening() {
 void TMainScreen::doEnterWait() {
     stopAnim(opening);
     stopAnim(colour);
+    playOnce(messageAnim);
     highlightCount = highlightTotal = framesOf(kFadeSeconds);
     createPlateEffects();
     fadeMode = kNoFade;
