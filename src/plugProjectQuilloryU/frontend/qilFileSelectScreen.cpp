@@ -876,6 +876,9 @@ void TMainScreen::startLoops() {
 void TMainScreen::doOpen(ArgOpen*) {
     if (!effects) QUTException::panic(kQilFileSelectScreenSource, __LINE__, "Z2Assert");
     if (particle2dMgr) particle2dMgr->setSceneResource(effects);
+    // Each phase binds what it plays: nothing of the last showing moves a
+    // pane.
+    main->clearTransformAnimation();
     playOnce(opening);
     playOnce(colour);
     startLoops();
@@ -901,6 +904,7 @@ bool TMainScreen::doUpdateOpening() {
 }
 
 void TMainScreen::doEnterWait() {
+    main->clearTransformAnimation();
     stopAnim(opening);
     stopAnim(colour);
     playOnce(messageAnim);
