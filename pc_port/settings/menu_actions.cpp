@@ -66,10 +66,10 @@ void backToShip() {
 
 void addToLibrary() {
     MenuServices& s = services();
-    const char* result = !s.steamVrBackend()  ? "SteamVR isn't running"
-                         : s.appInLibrary()   ? "Already there"
-                         : s.addToLibrary()   ? "Added"
-                                              : "Failed: see game-log.txt";
+    const char* result = !s.steamVrBackend() ? "SteamVR isn't running"
+                         : s.appInLibrary()  ? "Already there"
+                         : s.addToLibrary()  ? "Added"
+                                             : "Failed: see game-log.txt";
     ActionState& a = actions();
     a.libraryMessage = result;
     a.libraryMs = s.nowMs();
@@ -154,8 +154,8 @@ void soundCycle(int step, bool press) {
     const int next = (soundModeOf(music, effects) + 1) % 4;
     s.setVolume(false, next == 0 || next == 3 ? std::max(1, a.rememberedMusic) : 0);
     s.setVolume(true, next == 0 || next == 1 ? std::max(1, a.rememberedEffects) : 0);
-    std::printf("[PC Settings] Sound: %s (music %d, sound effects %d of 10)\n", kSoundModes[next],
-                s.volumeLevel(false), s.volumeLevel(true));
+    std::printf("[PC Settings] Sound: %s (music %d, sound effects %d of 10)\n", kSoundModes[next], s.volumeLevel(false),
+                s.volumeLevel(true));
 }
 
 void micQuestion(int step, bool press) {
@@ -251,9 +251,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 } // namespace
 
-int f1menu_sound_mode() {
-    return soundModeOf(services().volumeLevel(false), services().volumeLevel(true));
-}
+int f1menu_sound_mode() { return soundModeOf(services().volumeLevel(false), services().volumeLevel(true)); }
 const char* f1menu_sound_mode_name(int mode) { return kSoundModes[mode & 3]; }
 
 bool f1menu_vr_action(int id, int step, bool press) {
@@ -298,7 +296,7 @@ std::string f1menu_vr_action_text(int id) {
         return a.libraryShown && s.nowMs() - a.libraryMs <= kLibraryResultMs ? a.libraryMessage : "A: add";
     case kVrBackToShip:
         return a.backToShipArmedMs != 0 && s.nowMs() - a.backToShipArmedMs <= kBackToShipWindowMs ? "A again: go back"
-                                                                                                   : "A: go back";
+                                                                                                  : "A: go back";
     case kVrMusic:
     case kVrEffects: return volumeText(id);
     case kVrSound: {
@@ -384,16 +382,17 @@ std::string f1menu_bug_report_setup() {
     if (!services().headsetActive()) return "Monitor (no headset)";
     const std::string model = services().controllerModel(1);
     std::string setup = contains(model, "quest") || contains(model, "oculus") ? "Quest (Touch controllers)"
-                        : contains(model, "knu") || contains(model, "index") ? "Index controllers"
-                        : contains(model, "frame")                           ? "Steam Frame"
-                        : contains(model, "vive")                            ? "Vive wands"
-                                                                             : "Headset";
+                        : contains(model, "knu") || contains(model, "index")  ? "Index controllers"
+                        : contains(model, "frame")                            ? "Steam Frame"
+                        : contains(model, "vive")                             ? "Vive wands"
+                                                                              : "Headset";
     if (setup.size() > 120) setup.resize(120);
     return setup;
 }
 
 std::string f1menu_bug_report_address(const std::string& setup) {
-    return std::string(kFeedbackPageAddress) + "?report=bug&game=brimwater2&version=" + f1menu_url_encode(kVersionText) +
+    return std::string(kFeedbackPageAddress) +
+           "?report=bug&game=brimwater2&version=" + f1menu_url_encode(kVersionText) +
            "&setup=" + f1menu_url_encode(setup) + "&mode=solo#feedback";
 }
 

@@ -1,6 +1,7 @@
 // Row value lists, widgets, picks, presses and the row step.
 #include "pc_port/settings/menu_lists.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -378,8 +379,8 @@ void f1menu_row_step(int tab, int row, int step) {
     f1menu_row_change(tab, row, step, RowPress::No);
     f1menu_set_costly_step(false);
     if (f1menu_row_value(tab, row) == before) {
-        std::printf("[PC Settings] %s > %s: %s (at its end)\n", f1menu_tab_name(tab), f1menu_row_label(tab, row).c_str(),
-                    before.c_str());
+        std::printf("[PC Settings] %s > %s: %s (at its end)\n", f1menu_tab_name(tab),
+                    f1menu_row_label(tab, row).c_str(), before.c_str());
         services().feedback(RowFeedback::Refuse);
         return;
     }

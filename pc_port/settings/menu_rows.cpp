@@ -1,6 +1,7 @@
 // The F1 menu's tabs, row tables and row questions.
 #include "pc_port/settings/menu_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +22,7 @@ constexpr MenuRow kDisplayRows[] = {
     {K::Display, 1, "Resolution", "Size of the window or the fullscreen picture. A: full list. Left/Right: next size."},
     {K::Display, 2, "Aspect Ratio", "Auto fills the window. The others keep that shape and add black bars."},
     {K::Display, 3, "3D Resolution", "Detail of the 3D world. Higher looks sharper, lower runs faster."},
-    {K::Display, 4, "Refresh Rate",
-     "How often the screen updates in fullscreen. Auto keeps your monitor's setting."},
+    {K::Display, 4, "Refresh Rate", "How often the screen updates in fullscreen. Auto keeps your monitor's setting."},
     {K::Display, 5, "Frame Sync (VSync)",
      "Waits for the screen before showing each frame. Stops tearing (a picture split in two), adds a little "
      "input delay."},
@@ -52,9 +52,10 @@ constexpr MenuRow kGraphicsRows[] = {
      "need a restart."},
 };
 
-constexpr const char* kBindingsHelp = "Two keys or mouse buttons per action. A: main key. Right: second key. Left: "
-                                      "back to default. While waiting, Delete clears it. Shift, Ctrl and Alt can "
-                                      "be used.";
+constexpr const char* kBindingsHelp =
+    "Two keys or mouse buttons per action. A: main key. Right: second key. Left: "
+    "back to default. While waiting, Delete clears it. Shift, Ctrl and Alt can "
+    "be used.";
 
 constexpr MenuRow kControlsRows[] = {
     {K::Game, 0, "Control Scheme",
@@ -131,10 +132,8 @@ constexpr MenuRow kCheatsRows[] = {
     {K::Game, 4, "Zibbet Limit",
      "Most Zibbet on the field at once, up to 500. 100 is the default (the original's); more costs "
      "performance."},
-    {K::Game, 21, "Throw Speed",
-     "How fast the captain grabs and throws Zibbet. 100% is the default (the original's)."},
-    {K::Game, 20, "Whistle Radius",
-     "Size of the whistle circle at full charge. 100% is the default (the original's)."},
+    {K::Game, 21, "Throw Speed", "How fast the captain grabs and throws Zibbet. 100% is the default (the original's)."},
+    {K::Game, 20, "Whistle Radius", "Size of the whistle circle at full charge. 100% is the default (the original's)."},
     {K::Game, 26, "Invincible Zibbet",
      "Zibbet never die: no attacks, fire, water, gas, electricity, bombs or crushing."},
     {K::Game, 27, "All Flowers", "Every coloured Zibbet wears a flower (Gloamlet have none)."},
@@ -154,8 +153,7 @@ constexpr MenuRow kDataRows[] = {
     {K::Data, 0, "Open Save Folder",
      "Opens the folder with your saves (card0, card1). Copy it to back up your progress or move it to another "
      "computer."},
-    {K::Data, 2, "Reset all settings to defaults",
-     "Puts every setting back to its default. Saves are not touched."},
+    {K::Data, 2, "Reset all settings to defaults", "Puts every setting back to its default. Saves are not touched."},
     {K::Data, 3, "Report a Bug",
      "Opens the project's feedback form in the browser (on the monitor while the headset is in use) with the "
      "game and the headset filled in. Nothing is sent until you send the form."},
@@ -273,8 +271,8 @@ constexpr MenuRow kAudioRows[] = {
     {K::Vr, 66, "Mic Sensitivity", "How quiet a whistle may be and still count."},
 };
 
-constexpr const char* kTabNames[kTabCount] = {"Display", "Graphics", "Controls", "Camera", "Gameplay",
-                                              "Cheats",  "Data",     "Achievements", "VR", "Audio"};
+constexpr const char* kTabNames[kTabCount] = {"Display", "Graphics", "Controls",     "Camera", "Gameplay",
+                                              "Cheats",  "Data",     "Achievements", "VR",     "Audio"};
 constexpr const char* kTabDescriptions[kTabCount] = {"Window, resolution, frame rate",
                                                      "Effects, colour, texture packs",
                                                      "Actions, lock-on, sticks, gyro, bindings",
@@ -290,22 +288,19 @@ constexpr const char* kPageNames[] = {"Resolution", "Texture Packs", "HD Models"
 constexpr int kMonitorOrder[] = {0, 1, 9, 2, 3, 4, 5, 6, 7, 8};
 constexpr int kHeadsetOrder[] = {8, 2, 9, 1, 4, 5, 6, 7};
 
-constexpr const char* kHdModelNames[kHdModelRows] = {"Kestor HD",
-                                                      "Wemmet (Zibbet 2 zip)",
-                                                      "Wemmet HD (Zibbet 3 zip)",
-                                                      "Zibbet HD (red/yellow/blue)",
-                                                      "Spottle HD",
-                                                      "Dwarf Spottle HD"};
+constexpr const char* kHdModelNames[kHdModelRows] = {
+    "Kestor HD",  "Wemmet (Zibbet 2 zip)", "Wemmet HD (Zibbet 3 zip)", "Zibbet HD (red/yellow/blue)",
+    "Spottle HD", "Dwarf Spottle HD"};
 
 // The headings of tabs 8 and 9 by VR id.
 struct VrHeading {
     int id;
     const char* text;
 };
-constexpr VrHeading kVrHeadings[] = {{35, "STUCK?"},   {31, "EXPERIENCE"},    {3, "COMFORT"}, {8, "ACCESSIBILITY"},
-                                     {18, "MOVING"},   {12, "HANDS"},         {14, "VIBRATION"}, {43, "GLOVES"},
-                                     {10, "VIEW"},     {24, "ZIBBET"},        {59, "CO-OP"},  {33, "ADVANCED"},
-                                     {38, "SOUND"},    {62, "MICROPHONE"}};
+constexpr VrHeading kVrHeadings[] = {{35, "STUCK?"}, {31, "EXPERIENCE"}, {3, "COMFORT"},    {8, "ACCESSIBILITY"},
+                                     {18, "MOVING"}, {12, "HANDS"},      {14, "VIBRATION"}, {43, "GLOVES"},
+                                     {10, "VIEW"},   {24, "ZIBBET"},     {59, "CO-OP"},     {33, "ADVANCED"},
+                                     {38, "SOUND"},  {62, "MICROPHONE"}};
 
 // The headings of the other tabs by (tab, row).
 struct RowHeading {
@@ -313,11 +308,11 @@ struct RowHeading {
     const char* text;
 };
 constexpr RowHeading kRowHeadings[] = {
-    {0, 0, "DISPLAY"},  {0, 3, "RENDERING"}, {1, 0, "IMAGE"},        {1, 4, "POST-PROCESSING"}, {1, 8, "COLOUR"},
-    {1, 12, "CONTENT"}, {2, 0, "SCHEME"},    {2, 3, "ACTIONS"},      {2, 7, "COMBAT"},          {2, 8, "STICKS"},
-    {2, 11, "GYRO"},    {2, 16, "BINDINGS"}, {3, 0, "CAMERA"},       {4, 0, "ZIBBET"},          {4, 3, "WORLD"},
-    {4, 5, "HUD"},      {4, 7, "CUTSCENES"}, {5, 0, "DAY & HEALTH"}, {5, 3, "ZIBBET"},          {5, 9, "KESTOR"},
-    {5, 10, "PROGRESS"}, {7, 0, "ZIBBET"},   {7, 5, "AREAS"},        {7, 8, "THE DEBT"},        {7, 11, "TREASURES"},
+    {0, 0, "DISPLAY"},   {0, 3, "RENDERING"}, {1, 0, "IMAGE"},        {1, 4, "POST-PROCESSING"}, {1, 8, "COLOUR"},
+    {1, 12, "CONTENT"},  {2, 0, "SCHEME"},    {2, 3, "ACTIONS"},      {2, 7, "COMBAT"},          {2, 8, "STICKS"},
+    {2, 11, "GYRO"},     {2, 16, "BINDINGS"}, {3, 0, "CAMERA"},       {4, 0, "ZIBBET"},          {4, 3, "WORLD"},
+    {4, 5, "HUD"},       {4, 7, "CUTSCENES"}, {5, 0, "DAY & HEALTH"}, {5, 3, "ZIBBET"},          {5, 9, "KESTOR"},
+    {5, 10, "PROGRESS"}, {7, 0, "ZIBBET"},    {7, 5, "AREAS"},        {7, 8, "THE DEBT"},        {7, 11, "TREASURES"},
     {7, 15, "SPRAYS"},
 };
 
@@ -336,8 +331,8 @@ constexpr int kHeadsetGraphicsVrFirst[] = {51, 37, 70, 71};
 constexpr int kHeadsetGraphicsVrIds[] = {30, 37, 51, 70, 71};
 
 constexpr QuickBarEntry kQuickBar[8] = {
-    {11, "Recenter", false},  {40, "Sound", false},        {23, "Quick Pluck", false}, {8, "Seated", false},
-    {0, "Turning", false},    {20, "Throw Assist", true},  {41, "Quick Throw", false}, {28, "Hide HUD", false},
+    {11, "Recenter", false}, {40, "Sound", false},       {23, "Quick Pluck", false}, {8, "Seated", false},
+    {0, "Turning", false},   {20, "Throw Assist", true}, {41, "Quick Throw", false}, {28, "Hide HUD", false},
 };
 
 template <typename T, std::size_t N>
@@ -484,8 +479,7 @@ const char* vrLock(int id) {
         return headset() ? nullptr : "Works in the headset.";
     case kVrMusic:
     case kVrEffects:
-    case kVrSound:
-        return settings_tool_mode || s.volumeLevel(false) < 0 ? "Works once the game is running." : nullptr;
+    case kVrSound: return settings_tool_mode || s.volumeLevel(false) < 0 ? "Works once the game is running." : nullptr;
     case 19:
     case 20: return v.throwMode == 1 ? "Used with swing throwing (Throwing: Swing)." : nullptr;
     case kVrFitGloves:
@@ -702,9 +696,7 @@ int f1menu_row_page(int tab, int index) {
     }
 }
 
-void f1menu_note_page_opened_from(RowKind kind) {
-    tables().bindingFirstRow = kind == K::RecenterButton ? 23 : 0;
-}
+void f1menu_note_page_opened_from(RowKind kind) { tables().bindingFirstRow = kind == K::RecenterButton ? 23 : 0; }
 
 int f1menu_page_initial_focus(int page) {
     if (page == kPageResolution) {

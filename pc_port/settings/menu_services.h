@@ -16,9 +16,9 @@ enum class RowFeedback : int { Confirm = 1, Cancel = 2, Refuse = 3, Scroll = 4 }
 // The microphone's reading while it listens.
 struct MicReading {
     bool listening = false;
-    float inputDb = -120.0f;     // the input level
-    float toneDb = -120.0f;      // the strongest whistle-like tone
-    float thresholdDb = -30.0f;  // what a whistle needs
+    float inputDb = -120.0f;    // the input level
+    float toneDb = -120.0f;     // the strongest whistle-like tone
+    float thresholdDb = -30.0f; // what a whistle needs
 };
 
 // The microphone features whose switches show why they do not work now.

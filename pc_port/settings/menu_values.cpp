@@ -138,22 +138,28 @@ void stepResolution(bool forward) {
 void changeDisplay(int id, bool forward) {
     SettingsRecord& r = copy();
     switch (id) {
-    case 0: r.displayMode = cycle(kDisplayModes, [&](int v) { return v == r.displayMode; }, forward); break;
+    case 0:
+        r.displayMode = cycle(
+            kDisplayModes, [&](int v) { return v == r.displayMode; }, forward);
+        break;
     case 1: stepResolution(forward); break;
     case 2:
-        r.aspectRatioMode =
-            cycle(kAspectModes, [&](int v) { return v == r.aspectRatioMode; }, forward);
+        r.aspectRatioMode = cycle(
+            kAspectModes, [&](int v) { return v == r.aspectRatioMode; }, forward);
         break;
     case 3:
-        r.renderScale =
-            cycle(kRenderScales, [&](float v) { return std::fabs(v - r.renderScale) <= 0.01f; }, forward);
+        r.renderScale = cycle(
+            kRenderScales, [&](float v) { return std::fabs(v - r.renderScale) <= 0.01f; }, forward);
         break;
     case 4:
-        r.refreshRate =
-            cycle(kRefreshRates, [&](double v) { return std::fabs(v - r.refreshRate) <= 0.5; }, forward);
+        r.refreshRate = cycle(
+            kRefreshRates, [&](double v) { return std::fabs(v - r.refreshRate) <= 0.5; }, forward);
         break;
     case 5: r.vsync = !r.vsync; break;
-    case 6: r.fpsMode = cycle(kFpsModes, [&](int v) { return v == r.fpsMode; }, forward); break;
+    case 6:
+        r.fpsMode = cycle(
+            kFpsModes, [&](int v) { return v == r.fpsMode; }, forward);
+        break;
     default: return;
     }
     if (id <= 5 && pushesLive()) {
@@ -455,8 +461,8 @@ bool changeVrSetting(int id, bool forward) {
     case 29: flipBool(v.sunsetHaptics); break;
     case 30: v.streamView = ((std::clamp(v.streamView, 0, 2) + (forward ? 1 : 2)) % 3); break;
     case 31:
-        for (bool* extra : {&v.zibbetNotice, &v.waveRecruit, &v.petUpClose, &v.zibbetQuirks, &v.sunsetHaptics,
-                            &v.easterEggs})
+        for (bool* extra :
+             {&v.zibbetNotice, &v.waveRecruit, &v.petUpClose, &v.zibbetQuirks, &v.sunsetHaptics, &v.easterEggs})
             *extra = forward;
         break;
     case 33: flipBool(v.enabled); break;
@@ -586,7 +592,9 @@ void vrText(int id, ValueText& out) {
     }
     case 31: experienceText(out, v); break;
     case 33: out.put("%s", v.enabled ? "On" : "Off (from the next start)"); break;
-    case 36: out.put("%s", v.oneHanded == 1 ? "Left controller" : v.oneHanded == 2 ? "Right controller" : "Off (both)"); break;
+    case 36:
+        out.put("%s", v.oneHanded == 1 ? "Left controller" : v.oneHanded == 2 ? "Right controller" : "Off (both)");
+        break;
     case 37:
         out.put(std::fabs(v.supersample - 1.0f) < 0.001f ? "%d%%  (recommended)" : "%d%%", percentOf(v.supersample));
         break;

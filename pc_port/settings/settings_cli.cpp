@@ -22,9 +22,8 @@
 
 namespace {
 
-constexpr const char* kOptions[] = {"--settings-dump",     "--settings-set",   "--settings-reset",
-                                    "--texpack-install",   "--texpack-activate", "--hdmodel-install",
-                                    "--hdmodel-enable"};
+constexpr const char* kOptions[] = {"--settings-dump",    "--settings-set",    "--settings-reset", "--texpack-install",
+                                    "--texpack-activate", "--hdmodel-install", "--hdmodel-enable"};
 
 struct Outcome {
     std::string message;
@@ -81,9 +80,10 @@ Outcome activatePack(const std::vector<std::string>& args) {
     } else if (settings_set_pack_name(r, name.c_str())) {
         r.texturePackEnabled = 1;
     } else {
-        return {"Not a texture pack's folder name (1 to 63 bytes, no '/', '\\', \"..\" or control characters): "
-                "nothing changed.",
-                true};
+        return {
+            "Not a texture pack's folder name (1 to 63 bytes, no '/', '\\', \"..\" or control characters): "
+            "nothing changed.",
+            true};
     }
     saveStoreAsMenuCopy();
     return {};

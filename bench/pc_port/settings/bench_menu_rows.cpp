@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
                                                 "BM_HeadsetVrTabWidgets", "BM_MonitorVrTabWidgets", 0.5}};
         },
         [] {
-            return std::vector<zbbench::Limit>{
-                {"the headset's 13 VR rows after a change (a 90 Hz frame is 11.1 ms)", "BM_HeadsetVrTabWidgets",
-                 0.001}};
+            return std::vector<zbbench::Limit>{{"the headset's 13 VR rows after a change (a 90 Hz frame is 11.1 ms)",
+                                                "BM_HeadsetVrTabWidgets", 0.001}};
         });
 }

@@ -42,7 +42,11 @@ bool cleanDocument(const std::string& text) {
     for (std::size_t i = 0; i + 1 < text.size();) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
         if (b < 0x20) return false;
-        std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        std::size_t n = b < 0x80                 ? 1
+                        : b >= 0xC2 && b <= 0xDF ? 2
+                        : b >= 0xE0 && b <= 0xEF ? 3
+                        : b >= 0xF0 && b <= 0xF4 ? 4
+                                                 : 0;
         if (n == 0 || i + n > text.size() - 1) return false;
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -51,27 +55,38 @@ bool cleanDocument(const std::string& text) {
     return true;
 }
 
-// The tool saves into the working folder: one of the harness's own, removed
-// when the run ends.
+// The tool saves into the working folder: one of the harness's own for the
+// length of each input (the fuzzer reads its corpus by relative paths),
+// removed when the run ends.
 char g_folder[] = "/tmp/fuzz_settings_cli_XXXXXX";
 void removeOwnFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(g_folder, ignored);
 }
-void enterOwnFolder() {
-    static bool entered = false;
-    if (entered) return;
-    if (::mkdtemp(g_folder) && ::chdir(g_folder) == 0) {
-        entered = true;
-        std::atexit(removeOwnFolder);
+class InOwnFolder {
+public:
+    InOwnFolder() {
+        static const bool made = ::mkdtemp(g_folder) != nullptr && std::atexit(removeOwnFolder) == 0;
+        std::error_code ignored;
+        back_ = std::filesystem::current_path(ignored);
+        if (made) std::filesystem::current_path(g_folder, ignored);
     }
-}
+    ~InOwnFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(back_, ignored);
+    }
+    InOwnFolder(const InOwnFolder&) = delete;
+    InOwnFolder& operator=(const InOwnFolder&) = delete;
+
+private:
+    std::filesystem::path back_;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
-    enterOwnFolder();
+    const InOwnFolder folder;
     if (size == 0) return 0;
     std::vector<std::string> args(1);
     for (std::size_t i = 1; i < size; ++i) {

@@ -9,7 +9,7 @@
 namespace {
 
 std::string cliSeed(char option, std::initializer_list<std::string> args) {
-    std::string seed(1, option);  // the option by its place in the list
+    std::string seed(1, option); // the option by its place in the list
     bool first = true;
     for (const std::string& a : args) {
         if (!first) seed += '\0';

@@ -21,9 +21,9 @@ protected:
     void TearDown() override { ::setenv("PATH", savedPath.c_str(), 1); }
     // An opener that writes its arguments, one a line, and ends with `status`.
     std::filesystem::path opener(int status) {
-        const std::filesystem::path script =
-            tmp.write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\nexit " +
-                                          std::to_string(status) + "\n");
+        const std::filesystem::path script = tmp.write(
+            "bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\nexit " +
+                                std::to_string(status) + "\n");
         ::chmod(script.c_str(), 0755);
         return script;
     }

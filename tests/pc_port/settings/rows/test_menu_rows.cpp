@@ -21,30 +21,57 @@ struct StepCase {
 
 TEST_F(RowsTest, StepsWalkTheirListsAsEachRowSays) {
     const StepCase cases[] = {
-        {"Gamma 1.6 Right wraps", kTabGraphics, 9,
+        {"Gamma 1.6 Right wraps",
+         kTabGraphics,
+         9,
          [](SettingsRecord& r) {
              r.colourGrading = 1;
              r.gamma = 1.6f;
          },
-         {+1}, "0.70"},
-        {"Vignette Strength 1.0 Right stays", kTabVr, 8, [](SettingsRecord& r) { r.vr.vignetteStrength = 1.0f; }, {+1},
+         {+1},
+         "0.70"},
+        {"Vignette Strength 1.0 Right stays",
+         kTabVr,
+         8,
+         [](SettingsRecord& r) { r.vr.vignetteStrength = 1.0f; },
+         {+1},
          "100%"},
-        {"Snap Angle 50 Left", kTabVr, 20, [](SettingsRecord& r) { r.vr.snapAngleDeg = 50.0f; }, {-1},
+        {"Snap Angle 50 Left",
+         kTabVr,
+         20,
+         [](SettingsRecord& r) { r.vr.snapAngleDeg = 50.0f; },
+         {-1},
          "30 deg  (default)"},
         {"Snap Angle 50 Right", kTabVr, 20, [](SettingsRecord& r) { r.vr.snapAngleDeg = 50.0f; }, {+1}, "60 deg"},
-        {"Snap Angle 37.5 counts as 30", kTabVr, 20, [](SettingsRecord& r) { r.vr.snapAngleDeg = 37.5f; }, {+1},
+        {"Snap Angle 37.5 counts as 30",
+         kTabVr,
+         20,
+         [](SettingsRecord& r) { r.vr.snapAngleDeg = 37.5f; },
+         {+1},
          "45 deg"},
         {"Whistle Radius 110 Right", kTabCheats, 5, [](SettingsRecord& r) { r.whistleRadiusPct = 110; }, {+1}, "75%"},
-        {"Whistle Radius 300 Right stays", kTabCheats, 5, [](SettingsRecord& r) { r.whistleRadiusPct = 300; }, {+1},
+        {"Whistle Radius 300 Right stays",
+         kTabCheats,
+         5,
+         [](SettingsRecord& r) { r.whistleRadiusPct = 300; },
+         {+1},
          "300%"},
         {"Day Length 30 Right", kTabCheats, 0, [](SettingsRecord& r) { r.dayLength = 30; }, {+1}, "Infinite"},
-        {"Day Length Infinite Right stays", kTabCheats, 0, [](SettingsRecord& r) { r.dayLength = 30; }, {+1, +1},
+        {"Day Length Infinite Right stays",
+         kTabCheats,
+         0,
+         [](SettingsRecord& r) { r.dayLength = 30; },
+         {+1, +1},
          "Infinite"},
         {"Day Length Infinite Left", kTabCheats, 0, [](SettingsRecord& r) { r.dayLength = 30; }, {+1, -1}, "30 min"},
         {"Day Length 5 Left stays", kTabCheats, 0, [](SettingsRecord& r) { r.dayLength = 5; }, {-1}, "5 min"},
         {"Lock-On Left from 0", kTabControls, 7, [](SettingsRecord& r) { r.lockOn = 0; }, {-1}, "Automatic"},
         {"Carry Speed 200 Right", kTabCheats, 8, [](SettingsRecord& r) { r.carrySpeedPct = 200; }, {+1}, "2.5x"},
-        {"Stick Invert horizontal only", kTabControls, 10, [](SettingsRecord& r) { r.stickInvert = 1; }, {+1},
+        {"Stick Invert horizontal only",
+         kTabControls,
+         10,
+         [](SettingsRecord& r) { r.stickInvert = 1; },
+         {+1},
          "NorX / InvY"},
         {"Enemy Health 500 Right", kTabCheats, 2, [](SettingsRecord& r) { r.tekiHealthPct = 500; }, {+1}, "Insta Kill"},
     };
@@ -178,9 +205,10 @@ TEST_F(RowsTest, BackToTheShipWantsTwoPressesWithinThreeSeconds) {
     fake.now += 2000;
     f1menu_row_change(kTabVr, row, 0, RowPress::Yes);
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log, "[PC Settings] VR > Back to the Ship: A again to go back\n"
-                   "[PC Settings] VR > Back to the Ship: A again to go back\n"
-                   "[PC Settings] VR > Back to the Ship: asked - the page closes\n");
+    EXPECT_EQ(log,
+              "[PC Settings] VR > Back to the Ship: A again to go back\n"
+              "[PC Settings] VR > Back to the Ship: A again to go back\n"
+              "[PC Settings] VR > Back to the Ship: asked - the page closes\n");
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"back to the ship", "close menu"}));
 }
 
