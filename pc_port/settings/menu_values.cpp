@@ -82,16 +82,14 @@ int nearestIndex(const float* list, int n, float value) {
 }
 template <std::size_t N>
 float nearestStep(const float (&list)[N], float value, bool forward) {
-    const int at = nearestIndex(list, int(N), value);
-    return list[std::clamp(at + (forward ? 1 : -1), 0, int(N) - 1)];
+    return f1menu_step_in_list(value, list, int(N), !forward, forward);
 }
 float tenthsStep(float value, bool forward, float lowest) {
     float list[11];
     int n = 0;
     for (int i = 0; i <= 10; ++i)
         if (float(i) / 10.0f >= lowest - 0.0001f) list[n++] = float(i) / 10.0f;
-    const int at = nearestIndex(list, n, value);
-    return list[std::clamp(at + (forward ? 1 : -1), 0, n - 1)];
+    return f1menu_step_in_list(value, list, n, !forward, forward);
 }
 // Height Offset: 5 cm a step, on the 5 cm grid, within -0.5..1.0 m.
 float heightStep(float value, bool forward) {
@@ -812,6 +810,14 @@ void changeRow(int tab, const MenuRow& row, int step, bool press) {
 }
 
 } // namespace
+
+float f1menu_step_in_list(float current, const float* list, int count, bool left, bool right) {
+    if (!list || count <= 0) return current;
+    const int at = nearestIndex(list, count, current);
+    if (left) return list[std::max(0, at - 1)];
+    if (right) return list[std::min(count - 1, at + 1)];
+    return list[at];
+}
 
 void vr_page_default_settings(pcvr::VrSettings& block) { block = settings_vr_load_defaults(); }
 

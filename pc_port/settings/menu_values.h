@@ -20,6 +20,11 @@ std::string f1menu_row_value(int tab, int index);
 enum class RowPress : bool { No = false, Yes = true };
 void f1menu_row_change(int tab, int index, int step, RowPress press);
 
+// The VR page's number rows: the entry nearest the current value (the
+// earlier on a tie), then the one before it (left) or after it (right),
+// stopping at the list's ends.
+float f1menu_step_in_list(float current, const float* list, int count, bool left, bool right);
+
 // The VR keys' defaults as the menu compares with them and Reset puts back.
 void vr_page_default_settings(pcvr::VrSettings& block);
 

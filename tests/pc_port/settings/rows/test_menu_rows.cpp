@@ -81,6 +81,10 @@ TEST_F(RowsTest, StepsWalkTheirListsAsEachRowSays) {
         for (const int step : c.steps) f1menu_row_change(c.tab, c.row, step, RowPress::No);
         EXPECT_EQ(f1menu_row_value(c.tab, c.row), c.expected) << c.what;
     }
+    constexpr float kList[] = {0.2f, 0.5f, 1.0f};
+    EXPECT_EQ(f1menu_step_in_list(0.1f, kList, 3, true, false), 0.2f) << "left from below the first";
+    EXPECT_EQ(f1menu_step_in_list(0.6f, kList, 3, false, false), 0.5f) << "no step: the nearest entry";
+    EXPECT_EQ(f1menu_step_in_list(3.0f, kList, 3, false, true), 1.0f) << "right from beyond the last";
     settings_menu_copy.carrySpeedPct = 250;
     EXPECT_EQ(f1menu_row_value(kTabCheats, 8), "2.5x");
     settings_menu_copy.carrySpeedPct = 300;
