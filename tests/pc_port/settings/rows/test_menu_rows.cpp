@@ -1,5 +1,6 @@
 // The row model, values and steps, value lists, widgets and picks, the
 // action rows and the row step, each over the one fake of the game.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -307,4 +308,64 @@ TEST_F(RowsTest, BuildingEveryListTouchesNothingOutside) {
     EXPECT_EQ(settings_format(live), liveBefore);
     EXPECT_EQ(settings_format(settings_menu_copy), before);
     EXPECT_FALSE(settings_quiet_apply);
+}
+
+TEST_F(RowsTest, PressesRoundToTheFirstAndTheQuickBarCycles) {
+    fake.headset = true;
+    const int hands = rowOf(kTabVr, 36); // One-Handed: Off (both), Left controller, Right controller
+    settings_menu_copy.vr.oneHanded = 2;
+    settings_menu_copy.vr.throwAssist = 1.0f;
+    testing::internal::CaptureStdout();
+    f1menu_quick_bar_press(5); // Throw Assist, at its last value
+    f1menu_quick_bar_press(0); // Recenter: the Recenter View row's action
+    f1menu_row_press(kTabVr, hands);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(settings_menu_copy.vr.throwAssist, 0.0f) << log;
+    EXPECT_NE(log.find("[PC Settings] quick bar: Throw Assist\n[PC Settings] Controls > Throw Assist: Off\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[PC Settings] quick bar: Recenter\n[PC Settings] VR > Recenter View: pressed\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(std::find(fake.calls.begin(), fake.calls.end(), "recenter"), fake.calls.end());
+    EXPECT_EQ(f1menu_row_value(kTabVr, hands), "Off (both)");
+    EXPECT_NE(log.find("[PC Settings] VR > One-Handed: Off (both) (round to the first)\n"), std::string::npos) << log;
+}
+
+TEST_F(RowsTest, CostlyStepsWaitForTheStickAndKeepTheFirstResolution) {
+    fake.headset = true;
+    bw_vr_settings()->supersample = 1.0f;
+    settings_menu_copy.vr.supersample = 1.0f;
+    const int row = rowOf(kTabGraphics, kVrRenderResolution);
+    testing::internal::CaptureStdout();
+    f1menu_row_step(kTabGraphics, row, +1);
+    fake.now += 400;
+    f1menu_row_step(kTabGraphics, row, +1);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(settings_menu_copy.vr.supersample, 1.4f);
+    EXPECT_EQ(bw_vr_settings()->supersample, 1.0f) << "the headset gets it once the stick is let go";
+    const std::string waitLine = "(the headset gets it once the stick is let go)";
+    EXPECT_EQ(log.find(waitLine), log.rfind(waitLine)) << log;
+    EXPECT_NE(log.find(waitLine), std::string::npos) << log;
+    EXPECT_TRUE(f1menu_flow_state().question.armed);
+    EXPECT_EQ(f1menu_flow_state().question.old, 1.0f);
+    EXPECT_EQ(f1menu_vr_change_ms(), fake.now);
+}
+
+TEST_F(RowsTest, BindingPagesWaitForAKeyAndGoBackToTheDefaults) {
+    settings_menu_copy.key[3] = 99;
+    settings_menu_copy.key2[3] = 98;
+    f1menu_row_change(kPageKeyboard, 3, -1, RowPress::No);
+    EXPECT_EQ(settings_menu_copy.key[3], kStaticSettings.key[3]);
+    EXPECT_EQ(settings_menu_copy.key2[3], kStaticSettings.key2[3]);
+    f1menu_row_change(kPageKeyboard, 3, +1, RowPress::No);
+    EXPECT_EQ(f1menu_row_value(kPageKeyboard, 3), "[2nd: press a key / Del: none]");
+    f1menu_row_change(kPageKeyboard, 3, 0, RowPress::Yes);
+    EXPECT_EQ(f1menu_row_value(kPageKeyboard, 3), "[Press a key / Del: none]");
+    f1menu_binding_wait_end();
+    settings_menu_copy.gp[4] = 2;
+    f1menu_row_change(kPageGamepad, 4, +1, RowPress::No);
+    EXPECT_EQ(settings_menu_copy.gp[4], kPadNone);
+    EXPECT_EQ(f1menu_row_value(kPageGamepad, 4), "None");
+    EXPECT_EQ(f1menu_row_value(kPageKeyboard, 25), "") << "no row 25";
 }
