@@ -186,7 +186,7 @@ std::string levelMeter() {
 std::string volumeText(int id) {
     const bool effects = id == kVrEffects;
     const std::int32_t held = copy().audioRows[effects ? 1 : 0];
-    const int level = quiet() && held >= 0 ? held : services().volumeLevel(effects);
+    const int level = quiet() && held >= 0 ? held : settings_tool_mode ? -1 : services().volumeLevel(effects);
     return std::to_string(level < 0 ? 100 : level * 10) + "%";
 }
 

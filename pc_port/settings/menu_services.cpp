@@ -1,22 +1,24 @@
 // The game's answers to what the F1 menu's rows ask. The neighbours that are
-// not built yet answer as docs/stand-ins.md lists: no cave, the game's
-// volumes unknown, no Back to the Ship in flat play and every request
-// refused, a microphone that is not listening, the seventeen achievements
-// none of them earned, no welcome cards to come, the largest Render
-// Resolution 2.0.
+// not built yet answer through their stand-ins (Back to the Ship, the
+// microphone, the achievements, the HD models) or, for the VR page, here, as
+// docs/stand-ins.md lists: no feedback, no welcome cards to come, the
+// largest Render Resolution 2.0, no skip button name.
 #include "pc_port/settings/menu_services.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 
+#include "Game/SingleGameSection.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
 #include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/host/pc_video.h"
+#include "pc_port/modes/achievements.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/platform/opener.h"
+#include "pc_port/quirks/back_to_ship.h"
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_store.h"
 #include "pc_port/texture/texpack.h"
@@ -24,34 +26,12 @@
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr/vr_library.h"
 #include "pc_port/vr/vr_optics.h"
+#include "pc_port/vr_audio/mic_status.h"
 #include "pc_port/vr_controls/glove_fit.h"
+#include "pc_port/vr_view/view.h"
+#include "pc_port/vr_view/vr_sound.h"
 
 namespace {
-
-struct Achievement {
-    const char* name;
-    const char* description;
-};
-constexpr Achievement kAchievements[] = {
-    {"Red Zibbet", "Meet the Red Zibbet."},
-    {"Yellow Zibbet", "Meet the Yellow Zibbet."},
-    {"Blue Zibbet", "Meet the Blue Zibbet."},
-    {"Purple Zibbet", "Meet the Purple Zibbet."},
-    {"White Zibbet", "Meet the White Zibbet."},
-    {"Morning Thicket", "Open the Morning Thicket."},
-    {"Puzzling Mere", "Open the Puzzling Mere."},
-    {"Longing Heath", "Open the Longing Heath."},
-    {"First Repayment", "Pay back 1,000 Brasks of the debt."},
-    {"Halfway There", "Pay back 5,000 Brasks of the debt."},
-    {"Debt Free", "Pay back all 10,100 Brasks and save Quistral Freight."},
-    {"Treasure Hunter", "Collect 10 treasures."},
-    {"Hoarder", "Collect 50 treasures."},
-    {"Collector", "Collect 100 treasures."},
-    {"Every Last One", "Collect all 201 treasures."},
-    {"Ultra-Spicy", "Get your first Ultra-Spicy Spray."},
-    {"Ultra-Bitter", "Get your first Ultra-Bitter Spray."},
-};
-constexpr int kAchievementCount = int(sizeof kAchievements / sizeof kAchievements[0]);
 
 MenuServices g_gameServices;
 MenuServices* g_services = &g_gameServices;
@@ -62,7 +42,7 @@ MenuServices& f1menu_services() { return *g_services; }
 void f1menu_set_services(MenuServices* services) { g_services = services ? services : &g_gameServices; }
 
 bool MenuServices::headsetActive() { return bw_vr_active(); }
-bool MenuServices::inCave() { return false; }
+bool MenuServices::inCave() { return Game::isInCave(); }
 bool MenuServices::hardActive() { return rules_hard_active(); }
 std::uint64_t MenuServices::nowMs() { return SDL_GetTicks64(); }
 double MenuServices::monitorRefreshHz() { return pc_video_get_refresh_rate(); }
@@ -79,23 +59,28 @@ void MenuServices::startGyroCalibration() { pc_gyro_start_calibration(); }
 
 int MenuServices::achievementCount() { return kAchievementCount; }
 const char* MenuServices::achievementName(int id) {
-    return id >= 0 && id < kAchievementCount ? kAchievements[id].name : "";
+    const AchEntry* entry = ach_entry(id);
+    return entry ? entry->name : "";
 }
 const char* MenuServices::achievementDescription(int id) {
-    return id >= 0 && id < kAchievementCount ? kAchievements[id].description : "";
+    const AchEntry* entry = ach_entry(id);
+    return entry ? entry->description : "";
 }
-bool MenuServices::achievementUnlocked(int) { return false; }
-const char* MenuServices::achievementsOffReason() { return nullptr; }
+bool MenuServices::achievementUnlocked(int id) { return ach_is_unlocked(id); }
+const char* MenuServices::achievementsOffReason() { return ach_off_reason(); }
 
-int MenuServices::volumeLevel(bool) { return -1; }
-void MenuServices::setVolume(bool, int) {}
+int MenuServices::volumeLevel(bool effects) { return bw_view_volume_level(effects); }
+void MenuServices::setVolume(bool effects, int level) { bw_view_set_volume(effects, level); }
 
-std::string MenuServices::micStatusText() { return "Not listening"; }
-MicReading MenuServices::micReading() { return MicReading{}; }
-std::string MenuServices::micFeatureStatus(MicFeature) { return ""; }
+std::string MenuServices::micStatusText() { return bw_audio_mic_status_text(); }
+MicReading MenuServices::micReading() {
+    const BwMicStatus mic = bw_audio_mic_status();
+    return {mic.listening, mic.inputDb, mic.toneDb, mic.thresholdDb};
+}
+std::string MenuServices::micFeatureStatus(MicFeature feature) { return bw_audio_feature_status_text(int(feature)); }
 
-const char* MenuServices::backToShipRefusal() { return bw_vr_active() ? nullptr : "VR is off"; }
-bool MenuServices::requestBackToShip() { return false; }
+const char* MenuServices::backToShipRefusal() { return bw_quirks_back_to_ship_refusal(); }
+bool MenuServices::requestBackToShip() { return bw_quirks_request_back_to_ship(); }
 
 std::vector<std::string> MenuServices::installedPacks() { return pc_texpack_list_packs(); }
 bool MenuServices::hdModelRowInstalled(int row) { return hdmodels_row_installed(row); }
@@ -117,8 +102,8 @@ void MenuServices::showCardsAgain() {
     live.hintsDone = false;
     live.tipsSeen = 0;
 }
-void MenuServices::requestRecenter() {}
-float MenuServices::matchHeight() { return -100.0f; }
+void MenuServices::requestRecenter() { bw_view_request_recenter(); }
+float MenuServices::matchHeight() { return bw_view_match_height(); }
 void MenuServices::startGloveFit() { bw_play_start_glove_fit(); }
 bool MenuServices::gloveFitRunning() { return bw_play_glove_fit_running(); }
 const char* MenuServices::gloveFitLabel() { return bw_play_glove_fit_label(); }
