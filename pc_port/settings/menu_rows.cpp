@@ -614,6 +614,7 @@ std::string f1menu_row_label(int tab, int index) {
 }
 
 std::string f1menu_row_help(int tab, int index) {
+    if (tab >= kPageResolution && !inRange(tab, index)) return "";
     switch (tab) {
     case kPageResolution: return "A: use this size. You then get a few seconds to keep or revert it.";
     case kPageTexturePacks: return "A: install, activate or deactivate. Changes need a restart.";

@@ -368,4 +368,6 @@ TEST_F(RowsTest, BindingPagesWaitForAKeyAndGoBackToTheDefaults) {
     EXPECT_EQ(settings_menu_copy.gp[4], kPadNone);
     EXPECT_EQ(f1menu_row_value(kPageGamepad, 4), "None");
     EXPECT_EQ(f1menu_row_value(kPageKeyboard, 25), "") << "no row 25";
+    EXPECT_EQ(f1menu_row_help(kPageKeyboard, 25), "");
+    EXPECT_EQ(f1menu_row_help(kPageKeyboard, 24), "A: press the new key or mouse button. Left/Right: back to default.");
 }
