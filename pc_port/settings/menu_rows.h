@@ -120,6 +120,12 @@ int f1menu_page_initial_focus(int page);
 bool f1menu_row_is_action(int tab, int index);
 bool f1menu_row_asks_keep(int tab, int index);
 bool f1menu_find_vr_row(int vrId, int* tab, int* index);
+// The randomizer screens' option fields by option number: 0 a yes/no choice
+// and 1 a number, both held here for the screens; 2..11 fields of the
+// randomizer's option flags word. Setting one field leaves the others as they
+// are; any other number reads 0 and sets nothing.
+int f1menu_rnd_option_get(int option);
+void f1menu_rnd_option_set(int option, int value);
 // The quick bar's entries on a shown tab, by position 0..7.
 int f1menu_quick_bar_present(int out[8]);
 struct QuickBarEntry {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "hooks/modes.h"
+#include "pc_port/modes/randomizer.h"
 #include "tests/pc_port/settings/rows/rows_fake.h"
 
 using namespace rowstest;
@@ -370,4 +372,29 @@ TEST_F(RowsTest, BindingPagesWaitForAKeyAndGoBackToTheDefaults) {
     EXPECT_EQ(f1menu_row_value(kPageKeyboard, 25), "") << "no row 25";
     EXPECT_EQ(f1menu_row_help(kPageKeyboard, 25), "");
     EXPECT_EQ(f1menu_row_help(kPageKeyboard, 24), "A: press the new key or mouse button. Left/Right: back to default.");
+}
+
+TEST_F(RowsTest, RandomizerOptionsAreFieldsOfTheFlagsWord) {
+    rnd_set_flags(1u << 9);       // another's bit, never touched
+    f1menu_rnd_option_set(3, 3);  // bits 1..2
+    f1menu_rnd_option_set(10, 9); // bits 12..15
+    f1menu_rnd_option_set(9, 1);  // bit 10
+    EXPECT_EQ(rnd_flags(), (1u << 9) | (3u << 1) | (9u << 12) | (1u << 10));
+    f1menu_rnd_option_set(3, 6); // cut to its two bits: 2
+    EXPECT_EQ(f1menu_rnd_option_get(3), 2);
+    EXPECT_EQ(f1menu_rnd_option_get(10), 9);
+    EXPECT_EQ(f1menu_rnd_option_get(11), 0);
+    f1menu_rnd_option_set(0, 7);
+    EXPECT_EQ(f1menu_rnd_option_get(0), 1) << "a yes/no choice";
+    f1menu_rnd_option_set(1, 42);
+    EXPECT_EQ(f1menu_rnd_option_get(1), 42);
+    f1menu_rnd_option_set(12, 1);
+    f1menu_rnd_option_set(-1, 1);
+    EXPECT_EQ(f1menu_rnd_option_get(12), 0);
+    EXPECT_EQ(rnd_flags(), (1u << 9) | (2u << 1) | (9u << 12) | (1u << 10))
+        << "options 0, 1 and unknown ones leave the word";
+    rnd_clear_flags();
+    EXPECT_EQ(f1menu_rnd_option_get(10), 0);
+    f1menu_rnd_option_set(0, 0);
+    f1menu_rnd_option_set(1, 0);
 }
