@@ -13,6 +13,9 @@
 
 class Q2DAnmBase;
 class QKRArchive;
+namespace LoadResource {
+class Node;
+}
 
 namespace Z2QME::Movie {
 
@@ -138,6 +141,9 @@ public:
     void reset() override;
     // The window put in a state at once; answers the state it was in.
     int setWindowState(int next);
+    // The archives it mounted leave the loader's lists: the heap that holds
+    // them is about to be emptied in one go.
+    void forgetMounts();
 
     int state = kHidden;
     bool shown = false;
@@ -148,8 +154,11 @@ public:
     Q2DPane* textBox = nullptr;
     WindowPane* windowPane = nullptr;
     AbtnPane* arrows[2] = {};
+    // The window's archive and the pod's.
+    LoadResource::Node* mounts[2] = {};
 
 private:
+    QKRArchive* mount(int slot, const char* path);
     void buildWindowScreen(QKRArchive* archive);
     void buildPodScreen();
     void openWindow();

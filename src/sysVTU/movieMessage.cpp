@@ -57,13 +57,6 @@ void normalise(float& x, float& y, float& z) {
     x /= length, y /= length, z /= length;
 }
 
-// A mounted archive of the disc, or null when the disc lacks it.
-QKRArchive* mountScreenArchive(const char* path) {
-    LoadResource::Arg arg(path);
-    LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
-    return node && node->archive && node->archive->isMounted() ? node->archive : nullptr;
-}
-
 Q2DAnmBase* loadAnimation(QKRArchive& archive, const char* name) {
     void* data = archive.getResource(name);
     const std::int32_t size = data ? archive.getResSize(data) : -1;
@@ -287,10 +280,25 @@ void TControl::buildWindowScreen(QKRArchive* archive) {
     mRendering->setTextBoxInfo(textBox);
 }
 
+// A mounted archive of the disc, or null when the disc lacks it.
+QKRArchive* TControl::mount(int slot, const char* path) {
+    LoadResource::Arg arg(path);
+    LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
+    mounts[slot] = node;
+    return node && node->archive && node->archive->isMounted() ? node->archive : nullptr;
+}
+
+void TControl::forgetMounts() {
+    for (LoadResource::Node*& node : mounts) {
+        if (node) node->removeFromParent();
+        node = nullptr;
+    }
+}
+
 void TControl::buildPodScreen() {
     const bool gold = game_message_pod_gold();
     const char* path = gold ? kMovieMessageGoldPodArchive : kMovieMessagePodArchive;
-    QKRArchive* archive = mountScreenArchive(path);
+    QKRArchive* archive = mount(1, path);
     if (!archive) QUTException::panicMissingFile(kMovieMessageSource, __LINE__, path, "%s is not found.\n", path);
     podScreen = new PodIconScreen;
     podScreen->gold = gold;
@@ -307,7 +315,7 @@ bool TControl::onInit() {
     Z2QME::Window::TControl::onInit();
     // Without its window the cutscene's texts could not show: the player is
     // told which file the disc lacks.
-    QKRArchive* archive = mountScreenArchive(kMovieMessageWindowArchive);
+    QKRArchive* archive = mount(0, kMovieMessageWindowArchive);
     if (!archive)
         QUTException::panicMissingFile(kMovieMessageSource, __LINE__, kMovieMessageWindowArchive, "%s is not found.\n",
                                        kMovieMessageWindowArchive);

@@ -16,10 +16,10 @@
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/stand_in_system.h"
 
-using zbtest::BmgWriter;
 using Z2QME::Movie::ArrowBlink;
 using Z2QME::Movie::PodFlight;
 using Z2QME::Movie::WindowSwing;
+using zbtest::BmgWriter;
 
 namespace {
 
