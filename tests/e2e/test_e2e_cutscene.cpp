@@ -106,9 +106,9 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
-    for (const char* found : {"found /user/Dorrit/movie/x01_gamestart/demo.szs\n",
-                              "found /new_screen/cmn/message_window.szs\n",
-                              "found /new_screen/cmn/pod_for_message_window.szs\n"})
+    for (const char* found :
+         {"found /user/Dorrit/movie/x01_gamestart/demo.szs\n", "found /new_screen/cmn/message_window.szs\n",
+          "found /new_screen/cmn/pod_for_message_window.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     // The whole script ran, the frames it held for the window not counted.
     EXPECT_NE(err.find("[MoviePlayer] x01_gamestart ended after 90 frames\n"), std::string::npos)
@@ -116,7 +116,9 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
 
     const std::vector<Shot> shots = read_shots(run.dumps, kCutsceneFrames);
     ASSERT_FALSE(shots.empty());
-    const auto shows_window = [](const Shot& s) { return share(s.picture, cutscene_window_plate) >= kCutsceneWindowShare; };
+    const auto shows_window = [](const Shot& s) {
+        return share(s.picture, cutscene_window_plate) >= kCutsceneWindowShare;
+    };
     const auto opened = std::find_if(shots.begin(), shots.end(), shows_window);
     ASSERT_NE(opened, shots.end()) << "no frame shows the message window";
     keep_png(*opened, "cutscene_window_opens");
@@ -130,12 +132,12 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     }
     ASSERT_TRUE(held);
     keep_png(*held, "cutscene_window_held");
-    EXPECT_GE(cutscene_lit_inside(held->picture, cutscene_bounds(held->picture, cutscene_window_plate)), kCutsceneTextLit)
+    EXPECT_GE(cutscene_lit_inside(held->picture, cutscene_bounds(held->picture, cutscene_window_plate)),
+              kCutsceneTextLit)
         << "no text in the held window, frame " << held->frame;
     // A closes it: some frame after the first A shows no window.
-    const auto closed = std::find_if(opened, shots.end(), [&](const Shot& s) {
-        return s.frame > kCutsceneFirstA && !shows_window(s);
-    });
+    const auto closed =
+        std::find_if(opened, shots.end(), [&](const Shot& s) { return s.frame > kCutsceneFirstA && !shows_window(s); });
     ASSERT_NE(closed, shots.end()) << "the window stayed after A";
 
     // The pan: the frog, seen as the window opened (the scene fades in until
@@ -151,11 +153,12 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     for (auto s = closed; s != shots.end() && s->frame <= closed->frame + 40; ++s) later = &*s;
     ASSERT_TRUE(later);
     keep_png(*later, "cutscene_panned");
-    const CutsceneBounds was = cutscene_bounds(before->picture, cutscene_frog), now = cutscene_bounds(later->picture, cutscene_frog);
+    const CutsceneBounds was = cutscene_bounds(before->picture, cutscene_frog),
+                         now = cutscene_bounds(later->picture, cutscene_frog);
     ASSERT_FALSE(now.empty()) << "the panned view lost the frog, frame " << later->frame;
     EXPECT_GT(now.middleX() - was.middleX(), kCutscenePan * later->picture.width)
-        << "the frog at " << was.middleX() << " in frame " << before->frame << ", at " << now.middleX()
-        << " in frame " << later->frame;
+        << "the frog at " << was.middleX() << " in frame " << before->frame << ", at " << now.middleX() << " in frame "
+        << later->frame;
 
     // The cutscene's own music played.
     EXPECT_GE(cutscene_traced_at(err, kCutsceneMusic), 0.0) << lines_with(err, "[sound]");

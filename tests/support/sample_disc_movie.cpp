@@ -129,8 +129,9 @@ std::vector<uint8_t> podArchive() {
     // The screen is drawn shifted by the pod's flight (its resting place 265
     // units left of and 25 above the layout's): the pod rests right of the
     // window.
-    w.root().dir("scrn", "SCRN").file("pod.blo", screen_layout::layout({screen_layout::plate(
-                                                     "Ppod", "pod.bti", 790, 300, 30, 30)}));
+    w.root()
+        .dir("scrn", "SCRN")
+        .file("pod.blo", screen_layout::layout({screen_layout::plate("Ppod", "pod.bti", 790, 300, 30, 30)}));
     w.root().dir("timg", "TIMG").file("pod.bti", screen_layout::solidPicture(sample_colours::kMessagePod));
     w.root()
         .dir("anim", "ANIM")

@@ -109,7 +109,10 @@ void BM_ParseScript(benchmark::State& state) {
     }
     state.counters["bytes"] = double(script.size());
 }
-BENCHMARK(BM_ParseScript)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(kRepetitions));
+BENCHMARK(BM_ParseScript)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(kRepetitions));
 
 // The floor: the header, then every block's size and id read and skipped.
 void BM_ScriptBlockWalk(benchmark::State& state) {
@@ -130,7 +133,10 @@ void BM_ScriptBlockWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(ids);
     }
 }
-BENCHMARK(BM_ScriptBlockWalk)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(kRepetitions));
+BENCHMARK(BM_ScriptBlockWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(zbbench::minTime(0.2))
+    ->Repetitions(zbbench::repetitions(kRepetitions));
 
 // One tick: the script a frame on, then the objects' update and entry.
 void BM_PlayTick(benchmark::State& state) {
@@ -154,6 +160,7 @@ BENCHMARK(BM_PlayTick)
     ->Arg(200)
     ->Arg(zbbench::scaledWork(2000))
     ->Unit(benchmark::kMicrosecond)
+    ->MinTime(zbbench::minTime(0.2))
     ->Repetitions(zbbench::repetitions(kRepetitions));
 
 } // namespace
