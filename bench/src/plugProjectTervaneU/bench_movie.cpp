@@ -170,14 +170,16 @@ int main(int argc, char** argv) {
         argc, argv,
         [] {
             return std::vector<zbbench::Ratio>{
-                {"parse of a 200-actor script against its block walk", "BM_ParseScript", "BM_ScriptBlockWalk", 0},
-                {"a tick at 2000 actors against 200", "BM_PlayTick/2000", "BM_PlayTick/200", 0},
+                {"parse of a 200-actor script against its block walk", "BM_ParseScript/min_time:0.200",
+                 "BM_ScriptBlockWalk/min_time:0.200", 0},
+                {"a tick at 2000 actors against 200", "BM_PlayTick/2000/min_time:0.200",
+                 "BM_PlayTick/200/min_time:0.200", 0},
             };
         },
         [] {
             return std::vector<zbbench::Limit>{
-                {"parse of a 300 KB, 200-actor script", "BM_ParseScript", 0.020},
-                {"a play tick at 200 actors", "BM_PlayTick/200", 0.0005},
+                {"parse of a 300 KB, 200-actor script", "BM_ParseScript/min_time:0.200", 0.020},
+                {"a play tick at 200 actors", "BM_PlayTick/200/min_time:0.200", 0.0005},
             };
         });
 }
