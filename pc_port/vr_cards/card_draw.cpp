@@ -153,8 +153,22 @@ CardMatrix bw_comfort_eye_matrix(int eye) {
     // round: tanBottom is the upper edge's.
     const float l = e.tanLeft, r = e.tanRight, b = e.tanTop, t = e.tanBottom;
     constexpr float n = 0.05f, f = 100.0f;
-    const float proj[16] = {2.0f / (r - l), 0.0f, (r + l) / (r - l), 0.0f, 0.0f, 2.0f / (t - b), (t + b) / (t - b), 0.0f,
-                            0.0f, 0.0f, -(f + n) / (f - n), -2.0f * f * n / (f - n), 0.0f, 0.0f, -1.0f, 0.0f};
+    const float proj[16] = {2.0f / (r - l),
+                            0.0f,
+                            (r + l) / (r - l),
+                            0.0f,
+                            0.0f,
+                            2.0f / (t - b),
+                            (t + b) / (t - b),
+                            0.0f,
+                            0.0f,
+                            0.0f,
+                            -(f + n) / (f - n),
+                            -2.0f * f * n / (f - n),
+                            0.0f,
+                            0.0f,
+                            -1.0f,
+                            0.0f};
     CardMatrix m;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -242,7 +256,8 @@ void bw_comfort_publish_button_line(int eye, ButtonCard owner, const pcvr::Mat34
     b.rect[2] = (r.x1 / w - 0.5f) * 2.0f * halfWidth;
     b.rect[3] = (0.5f - r.y0 / h) * 2.0f * hh;
     if (!log) return;
-    const pcvr::Vec3 c = bw_comfort_pose_point(pose, 0.5f * (b.rect[0] + b.rect[2]), 0.5f * (b.rect[1] + b.rect[3]), 0.0f);
+    const pcvr::Vec3 c =
+        bw_comfort_pose_point(pose, 0.5f * (b.rect[0] + b.rect[2]), 0.5f * (b.rect[1] + b.rect[3]), 0.0f);
     std::printf("[VR] card button: the %s's button line at (%.3f %.3f %.3f), %.3f x %.3f m\n",
                 bw_comfort_button_card_name(owner), c.x, c.y, c.z, b.rect[2] - b.rect[0], b.rect[3] - b.rect[1]);
     std::fflush(stdout);
@@ -281,7 +296,8 @@ void bw_comfort_draw_hand_ring(int eye, int hand, float opacity) {
     const float mid = 0.075f + 0.01f * pulse, inner = mid - 0.0045f, outer = mid + 0.0045f;
     const float alpha = (0.45f + 0.45f * pulse) * opacity;
     for (int i = 1; i <= 32; ++i) {
-        const float a0 = kDrawTwoPi * static_cast<float>(i - 1) / 32.0f, a1 = kDrawTwoPi * static_cast<float>(i) / 32.0f;
+        const float a0 = kDrawTwoPi * static_cast<float>(i - 1) / 32.0f,
+                    a1 = kDrawTwoPi * static_cast<float>(i) / 32.0f;
         const pcvr::Vec3 r0 = u * std::cos(a0) + v * std::sin(a0), r1 = u * std::cos(a1) + v * std::sin(a1);
         const pcvr::Vec3 corners[4] = {centre + r0 * inner, centre + r0 * outer, centre + r1 * outer,
                                        centre + r1 * inner};
@@ -341,7 +357,8 @@ void bw_comfort_draw_pages_by_watch(int eye, const CardJob& job, const pcvr::Mat
         const float s = std::min(0.4f * static_cast<float>(page.width) / static_cast<float>(page.height), 0.24f);
         const float side = i == 0 ? -1.0f : 1.0f;
         const float x = side * (watchHalfWidth + 0.035f + kCos * s);
-        const pcvr::Mat34 local{{{kCos, 0.0f, -side * kSin, x}, {0.0f, 1.0f, 0.0f, 0.0f}, {side * kSin, 0.0f, kCos, kSin * s}}};
+        const pcvr::Mat34 local{
+            {{kCos, 0.0f, -side * kSin, x}, {0.0f, 1.0f, 0.0f, 0.0f}, {side * kSin, 0.0f, kCos, kSin * s}}};
         bw_comfort_draw_card(eye, mulPose(watch, local), page, s, opacity);
     }
 }

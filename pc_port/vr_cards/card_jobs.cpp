@@ -32,8 +32,8 @@ struct CardJobsHome {
 CardJobsHome& jobsHome() {
     static CardJobsHome* h = [] {
         auto* made = new CardJobsHome;
-        const char* names[] = {"controls", "welcome", "tutorial", "gloves", "cutscene warning", "skip hint",
-                               "microphone question"};
+        const char* names[] = {"controls",         "welcome",   "tutorial",           "gloves",
+                               "cutscene warning", "skip hint", "microphone question"};
         for (int i = 0; i < static_cast<int>(CardSlot::Count); ++i) made->jobs[i].name = names[i];
         return made;
     }();

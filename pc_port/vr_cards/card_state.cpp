@@ -95,10 +95,13 @@ bool flicked(float* x) {
 // play only).
 bool wandMenuIsAx(int hand) {
     const int one = stateSettings().oneHanded;
-    return hand == mainHand() && bw_comfort_neighbours().controllerFamily(hand) == ControllerFamily::ViveWand && one != 1 && one != 2;
+    return hand == mainHand() && bw_comfort_neighbours().controllerFamily(hand) == ControllerFamily::ViveWand &&
+           one != 1 && one != 2;
 }
 
-void cardPulse(int hand, float seconds, float hertz, float amplitude) { bw_vr_haptic_pulse(hand, seconds, hertz, amplitude); }
+void cardPulse(int hand, float seconds, float hertz, float amplitude) {
+    bw_vr_haptic_pulse(hand, seconds, hertz, amplitude);
+}
 
 void fadeAlpha(float& alpha, bool up, float dt, float inSeconds = 0.4f, float outSeconds = 0.3f) {
     alpha = std::clamp(up ? alpha + dt / inSeconds : alpha - dt / outSeconds, 0.0f, 1.0f);
@@ -173,7 +176,8 @@ void micStep(CardState& s, float dt) {
         return;
     }
     if (s.welcomeUp) return;
-    if (!s.micUp && !s.micAsked && stateSettings().welcomeDone && bw_audio_mic_choice() == 0 && cardSwitches().micAllowed) {
+    if (!s.micUp && !s.micAsked && stateSettings().welcomeDone && bw_audio_mic_choice() == 0 &&
+        cardSwitches().micAllowed) {
         s.micUp = s.micAsked = true;
         s.micCentred = false;
         s.micTimer = kMicSeconds;
@@ -350,8 +354,7 @@ void tap(CardState& s) {
         s.tutorialEvent = 1;
         stateLog("[VR] tutorial card: A / X let go\n");
         break;
-    case ButtonCard::None:
-        return;
+    case ButtonCard::None: return;
     }
     cardPulse(s.holdHand, 0.016f, 200.0f, 0.4f);
     s.buttonSound = 1;
@@ -424,8 +427,11 @@ void warningStep(CardState& s, bool play, float dt) {
         if (s.lastCutsceneMode != 1 || cutsceneNow) s.warningWanted = true;
         s.lastCutsceneMode = 1;
     }
-    const bool clear = play && !s.welcomeUp && s.controlsTimer <= 0.0f && s.tutorialAlpha <= 0.0f;
-    const bool shows = s.warningWanted && stateFrame().onHead && !bw_comfort_neighbours().menuOpen() && (cutsceneNow || clear);
+    // No other card in the way; the microphone question counts too, or the
+    // two would stand over each other.
+    const bool clear = play && !s.welcomeUp && !s.micUp && s.controlsTimer <= 0.0f && s.tutorialAlpha <= 0.0f;
+    const bool shows =
+        s.warningWanted && stateFrame().onHead && !bw_comfort_neighbours().menuOpen() && (cutsceneNow || clear);
     if (!shows) {
         fadeAlpha(s.warningAlpha, false, dt);
         if (s.warningAlpha <= 0.0f) s.warningHeading.initialised = false;
@@ -435,7 +441,8 @@ void warningStep(CardState& s, bool play, float dt) {
     fadeAlpha(s.warningAlpha, true, dt);
     if (!s.warningLogged) {
         s.warningLogged = true;
-        stateLog("[VR] immersive cutscenes: the motion warning shows (%s)\n", cutsceneNow ? "the first one" : "just chosen");
+        stateLog("[VR] immersive cutscenes: the motion warning shows (%s)\n",
+                 cutsceneNow ? "the first one" : "just chosen");
     }
     s.warningShown += dt;
     if (s.warningShown >= kWarningSeconds) {

@@ -15,44 +15,44 @@
 enum class CardGlNeed { Named, Plain };
 
 // X(return type, name, (parameters), need).
-#define CARD_GL_ENTRY_POINTS(X)                                                                                        \
-    X(GLuint, glCreateShader, (GLenum), Named)                                                                         \
-    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*), Named)                              \
-    X(void, glCompileShader, (GLuint), Named)                                                                          \
-    X(void, glGetShaderiv, (GLuint, GLenum, GLint*), Named)                                                            \
-    X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), Named)                                           \
-    X(void, glDeleteShader, (GLuint), Named)                                                                           \
-    X(GLuint, glCreateProgram, (), Named)                                                                              \
-    X(void, glAttachShader, (GLuint, GLuint), Named)                                                                   \
-    X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*), Named)                                              \
-    X(void, glLinkProgram, (GLuint), Named)                                                                            \
-    X(void, glUseProgram, (GLuint), Named)                                                                             \
-    X(GLint, glGetUniformLocation, (GLuint, const GLchar*), Named)                                                     \
-    X(void, glUniform1i, (GLint, GLint), Named)                                                                        \
-    X(void, glUniform1f, (GLint, GLfloat), Named)                                                                      \
-    X(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat), Named)                                           \
-    X(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*), Named)                                    \
-    X(void, glGenVertexArrays, (GLsizei, GLuint*), Named)                                                              \
-    X(void, glBindVertexArray, (GLuint), Named)                                                                        \
-    X(void, glGenBuffers, (GLsizei, GLuint*), Named)                                                                   \
-    X(void, glBindBuffer, (GLenum, GLuint), Named)                                                                     \
-    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum), Named)                                            \
-    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*), Named)                    \
-    X(void, glEnableVertexAttribArray, (GLuint), Named)                                                                \
-    X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum), Named)                                              \
-    X(void, glBlendEquation, (GLenum), Named)                                                                          \
-    X(void, glActiveTexture, (GLenum), Named)                                                                          \
-    X(void, glGenerateMipmap, (GLenum), Named)                                                                         \
-    X(void, glGetProgramiv, (GLuint, GLenum, GLint*), Named)                                                           \
-    X(void, glGenTextures, (GLsizei, GLuint*), Plain)                                                                  \
-    X(void, glBindTexture, (GLenum, GLuint), Plain)                                                                    \
-    X(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*), Plain)         \
-    X(void, glTexParameteri, (GLenum, GLenum, GLint), Plain)                                                           \
-    X(void, glTexParameterf, (GLenum, GLenum, GLfloat), Plain)                                                         \
-    X(void, glGetFloatv, (GLenum, GLfloat*), Plain)                                                                    \
-    X(void, glDrawArrays, (GLenum, GLint, GLsizei), Plain)                                                             \
-    X(void, glEnable, (GLenum), Plain)                                                                                 \
-    X(void, glDisable, (GLenum), Plain)                                                                                \
+#define CARD_GL_ENTRY_POINTS(X)                                                                                \
+    X(GLuint, glCreateShader, (GLenum), Named)                                                                 \
+    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*), Named)                      \
+    X(void, glCompileShader, (GLuint), Named)                                                                  \
+    X(void, glGetShaderiv, (GLuint, GLenum, GLint*), Named)                                                    \
+    X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), Named)                                   \
+    X(void, glDeleteShader, (GLuint), Named)                                                                   \
+    X(GLuint, glCreateProgram, (), Named)                                                                      \
+    X(void, glAttachShader, (GLuint, GLuint), Named)                                                           \
+    X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*), Named)                                      \
+    X(void, glLinkProgram, (GLuint), Named)                                                                    \
+    X(void, glUseProgram, (GLuint), Named)                                                                     \
+    X(GLint, glGetUniformLocation, (GLuint, const GLchar*), Named)                                             \
+    X(void, glUniform1i, (GLint, GLint), Named)                                                                \
+    X(void, glUniform1f, (GLint, GLfloat), Named)                                                              \
+    X(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat), Named)                                   \
+    X(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*), Named)                            \
+    X(void, glGenVertexArrays, (GLsizei, GLuint*), Named)                                                      \
+    X(void, glBindVertexArray, (GLuint), Named)                                                                \
+    X(void, glGenBuffers, (GLsizei, GLuint*), Named)                                                           \
+    X(void, glBindBuffer, (GLenum, GLuint), Named)                                                             \
+    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum), Named)                                    \
+    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*), Named)            \
+    X(void, glEnableVertexAttribArray, (GLuint), Named)                                                        \
+    X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum), Named)                                      \
+    X(void, glBlendEquation, (GLenum), Named)                                                                  \
+    X(void, glActiveTexture, (GLenum), Named)                                                                  \
+    X(void, glGenerateMipmap, (GLenum), Named)                                                                 \
+    X(void, glGetProgramiv, (GLuint, GLenum, GLint*), Named)                                                   \
+    X(void, glGenTextures, (GLsizei, GLuint*), Plain)                                                          \
+    X(void, glBindTexture, (GLenum, GLuint), Plain)                                                            \
+    X(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*), Plain) \
+    X(void, glTexParameteri, (GLenum, GLenum, GLint), Plain)                                                   \
+    X(void, glTexParameterf, (GLenum, GLenum, GLfloat), Plain)                                                 \
+    X(void, glGetFloatv, (GLenum, GLfloat*), Plain)                                                            \
+    X(void, glDrawArrays, (GLenum, GLint, GLsizei), Plain)                                                     \
+    X(void, glEnable, (GLenum), Plain)                                                                         \
+    X(void, glDisable, (GLenum), Plain)                                                                        \
     X(void, glDepthMask, (GLboolean), Plain)
 
 struct CardGl {

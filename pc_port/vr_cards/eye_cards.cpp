@@ -96,7 +96,7 @@ void welcomeBlock(const EyeCall& c) {
     CardJob& job = bw_comfort_job(CardSlot::Welcome);
     const bool ready = ensureCards(job, variant, [names = c.names, left, smooth] {
         return oneImage(bw_comfort_build_welcome_card(left ? Handedness::Left : Handedness::Right, names,
-                                                 smooth ? TurnMode::Smooth : TurnMode::Snap));
+                                                      smooth ? TurnMode::Smooth : TurnMode::Snap));
     });
     const pcvr::Mat34 pose =
         bw_comfort_follow_heading(s.firstStartHeading, c.eye, kFirstStartDeadZone, {0.0f, -0.16f, -1.05f});
@@ -137,11 +137,11 @@ void gloveBlock(const EyeCall& c) {
             static_cast<int64_t>((uint64_t(f.state) * 1000003ull + textHash(f.text) % 1000003ull) ^ labelBits);
         ensureCards(job, variant, [state = f.state, text = f.text, cancel] {
             return oneImage(bw_comfort_build_glove_fit_card(static_cast<GloveFitState>(state),
-                                                       text.empty() ? nullptr : text.c_str(), cancel));
+                                                            text.empty() ? nullptr : text.c_str(), cancel));
         });
     }
-    const bool drawable = s.fitAlpha > 0.0f && !job.textures.empty() && job.textures[0].texture &&
-                          job.textures[0].width > 0;
+    const bool drawable =
+        s.fitAlpha > 0.0f && !job.textures.empty() && job.textures[0].texture && job.textures[0].width > 0;
     if (!drawable) {
         if (!asked) s.gloveHeading.initialised = false;
         return;
@@ -170,8 +170,8 @@ int64_t tutorialVariant(const EyeCall& c, int32_t step) {
 }
 
 int64_t tipVariant(const EyeCall& c, const TipCard& t) {
-    const std::string key = t.title + "|" + t.text + "|" + t.tipControl.name + "|" + t.confirmButton.name + "|" +
-                            t.confirmButtonAlt.name;
+    const std::string key =
+        t.title + "|" + t.text + "|" + t.tipControl.name + "|" + t.confirmButton.name + "|" + t.confirmButtonAlt.name;
     const uint64_t low = textHash(key) & ((1ull << 46) - 1);
     const uint64_t bits = (low << 6) + 4ull * uint64_t(t.picture) + uint64_t(t.part) + 32ull * t.hand + 0x1000ull;
     return static_cast<int64_t>(bits ^ (c.layout << 12));
@@ -214,7 +214,8 @@ void tutorialBlock(const EyeCall& c) {
     CardJob& job = bw_comfort_job(CardSlot::Tutorial);
     const bool ready = ensureTutorial(c, job);
     const float x = eyeSettings().leftHanded ? 0.28f : -0.28f;
-    const pcvr::Mat34 pose = bw_comfort_follow_heading(s.tutorialHeading, c.eye, kFirstStartDeadZone, {x, -0.14f, -1.0f});
+    const pcvr::Mat34 pose =
+        bw_comfort_follow_heading(s.tutorialHeading, c.eye, kFirstStartDeadZone, {x, -0.14f, -1.0f});
     if (ready) drawWithButton(c.eye, ButtonCard::Tutorial, pose, job.textures[0], kTutorialHalfWidth, s.tutorialAlpha);
     if (s.tutorialKind & 1) bw_comfort_draw_hand_ring(c.eye, 0, s.tutorialAlpha);
     if (s.tutorialKind & 2) bw_comfort_draw_hand_ring(c.eye, 1, s.tutorialAlpha);
@@ -227,10 +228,10 @@ void warningBlock(const EyeCall& c) {
     const std::string label = bw_comfort_neighbours().buttonLabel(0);
     const int64_t variant = static_cast<int64_t>(textHash(start.name + handLetter(start) + label) & ((1ull << 44) - 1));
     CardJob& job = bw_comfort_job(CardSlot::Warning);
-    const bool ready = ensureCards(job, variant, [start, label] {
-        return oneImage(bw_comfort_build_motion_warning_card(start, label));
-    });
-    const pcvr::Mat34 pose = bw_comfort_follow_heading(s.warningHeading, c.eye, kFirstStartDeadZone, {0.0f, 0.07f, -1.05f});
+    const bool ready = ensureCards(
+        job, variant, [start, label] { return oneImage(bw_comfort_build_motion_warning_card(start, label)); });
+    const pcvr::Mat34 pose =
+        bw_comfort_follow_heading(s.warningHeading, c.eye, kFirstStartDeadZone, {0.0f, 0.07f, -1.05f});
     if (!ready) return;
     const CardTexture& t = job.textures[0];
     bw_comfort_draw_card(c.eye, pose, t, kCardHalfWidth, s.warningAlpha);

@@ -273,7 +273,9 @@ void drawLayer(int layer, int eye, const float* viewProjection) {
 void cardsFrameBefore() {
     const int32_t mode = bw_vr_mode();
     const bool menu = settingsOpen();
-    bw_comfort_set_play_state(mode == 4 && !menu && bw_view_peek_active(), mode == 2 && !menu);
+    // The hand play knows when the game is in ordinary play (the mode word
+    // says play from the boot on).
+    bw_comfort_set_play_state(mode == 4 && !menu && bw_view_peek_active(), inPlay() && !menu);
     bw_comfort_set_immersive_cutscene(bw_view_immersive_cutscene());
 }
 

@@ -61,8 +61,8 @@ void* lookup(const char* name) {
                        {"glBufferData", reinterpret_cast<void*>(bufferData)}};
     for (const Own& o : own)
         if (!std::strcmp(o.name, name)) return o.entry;
-    // Every other entry point does nothing and answers zero.
-#define FAKE_CARD_GL_ENTRY(ret, entry, params, need)                                                                   \
+            // Every other entry point does nothing and answers zero.
+#define FAKE_CARD_GL_ENTRY(ret, entry, params, need) \
     if (!std::strcmp(name, #entry)) return reinterpret_cast<void*>(+[] params -> ret { return ret(); });
     CARD_GL_ENTRY_POINTS(FAKE_CARD_GL_ENTRY)
 #undef FAKE_CARD_GL_ENTRY

@@ -87,7 +87,8 @@ TEST_F(CardFlowTest, AxLetGoBeforeOneSecondIsATapAndHeldOneSecondSkipsForGood) {
             EXPECT_NE(log.find("[VR] first start: the welcome and the tutorial skipped for good (A / X held 1 s)\n"),
                       std::string::npos);
             int both = 0;
-            for (const Pulse& p : runtime().pulses) both += samePulse(p, 0, 0.05f, 120.0f, 0.5f) + samePulse(p, 1, 0.05f, 120.0f, 0.5f);
+            for (const Pulse& p : runtime().pulses)
+                both += samePulse(p, 0, 0.05f, 120.0f, 0.5f) + samePulse(p, 1, 0.05f, 120.0f, 0.5f);
             EXPECT_EQ(both, 2);
         } else {
             EXPECT_NE(log.find("[VR] first start: the welcome card put away (A / X): snap turning, as it was\n"),
@@ -109,7 +110,8 @@ TEST_F(CardFlowTest, AViveWandsMenuButtonInTheMainHandIsAx) {
     CardNeighbours n{};
     n.controllerFamily = [](int) { return ControllerFamily::ViveWand; };
     bw_comfort_set_neighbours(&n);
-    settings().welcomeDone = settings().micUse = 1;
+    settings().welcomeDone = true;
+    settings().micUse = 1;
     step();
     ASSERT_TRUE(state().controlsTimer > 0.0f);
     seconds(2.0);
@@ -121,7 +123,8 @@ TEST_F(CardFlowTest, AViveWandsMenuButtonInTheMainHandIsAx) {
     pcvr::setButton(hand(1).menu, false);
     fresh();
     bw_comfort_set_neighbours(&n);
-    settings().welcomeDone = settings().micUse = 1;
+    settings().welcomeDone = true;
+    settings().micUse = 1;
     step();
     seconds(2.0);
     pcvr::setButton(hand(0).menu, true); // the other hand's puts the card away
@@ -130,8 +133,28 @@ TEST_F(CardFlowTest, AViveWandsMenuButtonInTheMainHandIsAx) {
     EXPECT_NE(output().find("[VR] controls card put away by a button\n"), std::string::npos);
 }
 
+TEST_F(CardFlowTest, TheMotionWarningWaitsForTheFirstStartCards) {
+    settings().cutsceneMode = 1;
+    settings().welcomeDone = true; // the microphone question is next
+    step();
+    ASSERT_TRUE(state().micUp);
+    seconds(1.0);
+    EXPECT_EQ(state().warningAlpha, 0.0f) << "not over the question";
+    settings().controlsCard = false;
+    hand(1).stick[0] = 0.9f;
+    step();
+    seconds(0.5);
+    hand(1).stick[0] = 0.0f;
+    step();
+    ASSERT_FALSE(state().micUp);
+    seconds(0.5);
+    EXPECT_GT(state().warningAlpha, 0.0f);
+    EXPECT_NE(output().find("[VR] immersive cutscenes: the motion warning shows (just chosen)\n"), std::string::npos);
+}
+
 TEST_F(CardFlowTest, AWalkVignetteCountsInItsFrameAndTheNextOnly) {
-    settings().welcomeDone = settings().micUse = 1;
+    settings().welcomeDone = true;
+    settings().micUse = 1;
     settings().controlsCard = false;
     float v[3] = {};
     for (int f = 0; f < 3; ++f) {
@@ -152,7 +175,8 @@ TEST_F(CardFlowTest, CutsFadeOverTheirHeldDurations) {
     };
     for (const Case c : {Case{0.01f, 0.05f}, Case{5.0f, 2.0f}}) {
         fresh();
-        settings().welcomeDone = settings().micUse = 1;
+        settings().welcomeDone = true;
+        settings().micUse = 1;
         bw_comfort_start_fade(c.asked);
         const double dt = c.lasts / 10.0;
         for (int i = 0; i < 9; ++i) step(dt);
@@ -164,7 +188,8 @@ TEST_F(CardFlowTest, CutsFadeOverTheirHeldDurations) {
 }
 
 TEST_F(CardFlowTest, TheComfortLineComesOnlyAtCrossings) {
-    settings().welcomeDone = settings().micUse = 1;
+    settings().welcomeDone = true;
+    settings().micUse = 1;
     settings().vignetteStrength = 1.0f;
     for (int i = 0; i < 90; ++i) {
         bw_comfort_set_turn_vignette(1.0f);

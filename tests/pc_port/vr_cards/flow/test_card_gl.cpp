@@ -128,8 +128,8 @@ TEST_F(CardGlTest, ACardDrawnFullViewReadsBackItsTexelsScaledByItsOpacity) {
         for (const auto& [x, y] : {std::pair{8, 8}, std::pair{24, 40}, std::pair{56, 20}, std::pair{40, 56}}) {
             const std::array<uint8_t, 4> p = pixel(x, y);
             for (int c = 0; c < 4; ++c)
-                EXPECT_NEAR(p[c], bilinear(image, c, x, y) * opacity, 1.01f) << x << "," << y << " c" << c << " at "
-                                                                                << opacity;
+                EXPECT_NEAR(p[c], bilinear(image, c, x, y) * opacity, 1.01f)
+                    << x << "," << y << " c" << c << " at " << opacity;
         }
     }
 }
