@@ -203,5 +203,69 @@ TEST_F(CardFlowTest, TheComfortLineComesOnlyAtCrossings) {
     EXPECT_EQ(bw_comfort_vignette(), 0.0f);
 }
 
+TEST_F(CardFlowTest, TheSettersCutTheirTexts) {
+    TipCard tip;
+    tip.title = std::string(80, 't');
+    tip.text = std::string(400, 'x');
+    tip.tipControl = {std::string(20, 'c'), 'L'};
+    tip.confirmButton = {"A", 0};
+    tip.confirmButtonAlt = {std::string(15, 'b'), 'R'};
+    bw_comfort_set_tip(tip);
+    const TipCard& kept = state().tip;
+    EXPECT_EQ(kept.title.size(), 63u);
+    EXPECT_EQ(kept.text.size(), 319u);
+    EXPECT_EQ(kept.tipControl.name.size(), 15u);
+    EXPECT_EQ(kept.tipControl.hand, 'L');
+    EXPECT_EQ(kept.confirmButtonAlt.name.size(), 15u);
+    bw_comfort_set_skip_hint(3, {std::string(30, 'k'), 'R'}, SkipHold::Tap, 2.0f, false);
+    EXPECT_EQ(state().skip.control.name.size(), 15u);
+    EXPECT_EQ(state().skip.progress, 1.0f);
+}
+
+TEST_F(CardFlowTest, ASkipHintShowsFromItsMomentOrAtOnceWhileHeld) {
+    struct Case {
+        SkipHold hold;
+        float progress;
+        double wait;
+        bool shows;
+    };
+    for (const Case c : {Case{SkipHold::Tap, 0.0f, 0.7, false}, Case{SkipHold::Tap, 0.0f, 0.9, true},
+                         Case{SkipHold::Tap, 0.0f, 4.4, false}, Case{SkipHold::Hold, 0.2f, 0.1, true}}) {
+        fresh();
+        for (double t = 0.0; t < c.wait; t += 0.05) {
+            zbtest::vrfake::advance(0.05);
+            bw_comfort_set_skip_hint(7, {"B", 0}, c.hold, c.progress, false);
+            bw_comfort_update();
+        }
+        zbtest::vrfake::advance(0.05);
+        const float before = state().skip.alpha;
+        bw_comfort_set_skip_hint(7, {"B", 0}, c.hold, c.progress, false);
+        bw_comfort_update();
+        EXPECT_EQ(state().skip.alpha > before, c.shows) << c.wait; // rising while it shows
+    }
+}
+
+TEST_F(CardFlowTest, TheGlovePromptFadesInOverAQuarterSecondAndOutOverThreeTenths) {
+    for (int i = 0; i < 23; ++i) {
+        zbtest::vrfake::advance(0.01);
+        bw_comfort_show_fit_prompt(1, nullptr, 0.0f);
+        bw_comfort_draw_eye(0, true, pcvr::kIdentity34, 0.04f, 0.0f);
+        bw_comfort_draw_eye(1, true, pcvr::kIdentity34, 0.04f, 0.0f);
+    }
+    EXPECT_NEAR(state().fitAlpha, 0.92f, 1e-4f) << "4 per second, once a frame";
+    for (int i = 0; i < 3; ++i) {
+        zbtest::vrfake::advance(0.01);
+        bw_comfort_show_fit_prompt(1, nullptr, 0.0f);
+        bw_comfort_draw_eye(0, true, pcvr::kIdentity34, 0.04f, 0.0f);
+    }
+    EXPECT_EQ(state().fitAlpha, 1.0f);
+    zbtest::vrfake::advance(0.01); // the request of the last frame still counts
+    bw_comfort_draw_eye(0, true, pcvr::kIdentity34, 0.04f, 0.0f);
+    EXPECT_EQ(state().fitAlpha, 1.0f);
+    zbtest::vrfake::advance(0.03);
+    bw_comfort_draw_eye(0, true, pcvr::kIdentity34, 0.04f, 0.0f);
+    EXPECT_NEAR(state().fitAlpha, 0.9f, 1e-4f);
+}
+
 } // namespace
 } // namespace zbtest::cardflow
