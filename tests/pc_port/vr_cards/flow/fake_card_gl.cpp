@@ -17,6 +17,7 @@ void genNames(GLsizei n, GLuint* ids) {
 GLuint newName() { return record().nextName++; }
 GLuint newShader(GLenum) { return record().nextName++; }
 void statusOk(GLuint, GLenum, GLint* out) { *out = 1; }
+void shaderStatus(GLuint, GLenum, GLint* out) { *out = record().shadersFail ? 0 : 1; }
 void bindTexture(GLenum, GLuint texture) { record().bound = texture; }
 void texImage(GLenum, GLint level, GLint, GLsizei w, GLsizei h, GLint, GLenum, GLenum, const void* pixels) {
     if (level != 0) return;
@@ -50,7 +51,7 @@ void* lookup(const char* name) {
                        {"glGenBuffers", reinterpret_cast<void*>(genNames)},
                        {"glCreateProgram", reinterpret_cast<void*>(newName)},
                        {"glCreateShader", reinterpret_cast<void*>(newShader)},
-                       {"glGetShaderiv", reinterpret_cast<void*>(statusOk)},
+                       {"glGetShaderiv", reinterpret_cast<void*>(shaderStatus)},
                        {"glGetProgramiv", reinterpret_cast<void*>(statusOk)},
                        {"glBindTexture", reinterpret_cast<void*>(bindTexture)},
                        {"glTexImage2D", reinterpret_cast<void*>(texImage)},

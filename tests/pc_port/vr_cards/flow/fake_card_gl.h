@@ -26,7 +26,8 @@ struct Record {
     int mipmaps = 0;
     int anisotropySets = 0;
     float maxAnisotropy = 16.0f;
-    bool anisotropic = true; // the extension is offered
+    bool anisotropic = true;  // the extension is offered
+    bool shadersFail = false; // every shader fails to compile
 };
 
 Record& record();

@@ -131,5 +131,17 @@ TEST_F(DrawTest, ATutorialStepAndATipShareOneJobAndRebuildIt) {
     bw_comfort_set_lesson_builders(nullptr);
 }
 
+TEST_F(DrawTest, AShaderThatDoesNotCompileLeavesEveryCardUndrawn) {
+    cardgl::install();
+    cardgl::record().shadersFail = true;
+    zbtest::vrfake::advance(1.0 / 90.0);
+    bw_comfort_start_fade(1.0f);
+    bw_comfort_draw_eye(0, true, pcvr::kIdentity34, 0.04f, 0.0f);
+    bw_comfort_draw_late(0, false);
+    EXPECT_FALSE(bw_comfort_init_gl());
+    EXPECT_TRUE(cardgl::record().drawnTextures.empty()) << "no overlay, no card";
+    EXPECT_NE(output().find("[VR] comfort shader failed: "), std::string::npos);
+}
+
 } // namespace
 } // namespace zbtest::cardflow
