@@ -18,7 +18,8 @@ namespace {
 
 void benchFreshCards() {
     zbtest::vrfake::reset();
-    for (pcvr::HandState& h : zbtest::vrfake::runtime().frame.hands) h.connected = h.aim.tracked = h.grip.tracked = true;
+    for (pcvr::HandState& h : zbtest::vrfake::runtime().frame.hands)
+        h.connected = h.aim.tracked = h.grip.tracked = true;
     bw_comfort_reset_for_tests();
     zbtest::cardgl::install();
     bw_comfort_init_gl();
@@ -79,8 +80,8 @@ int main(int argc, char** argv) {
     const int failed = zbbench::run_and_print_ratios(
         argc, argv,
         [] {
-            return std::vector<zbbench::Ratio>{
-                {"the cards' eye pass, every card current against none up", "BM_EyeCardsAllCurrent", "BM_EyeCardsNone", 0.0}};
+            return std::vector<zbbench::Ratio>{{"the cards' eye pass, every card current against none up",
+                                                "BM_EyeCardsAllCurrent", "BM_EyeCardsNone", 0.0}};
         },
         [] {
             return std::vector<zbbench::Limit>{
