@@ -1,8 +1,7 @@
 // Where the build jobs reach the builders of the cards that teach the
 // controls (the tutorial card, the tips card and the controls card's two
-// pages). The table starts with builders that paint nothing (empty images:
-// the card is not drawn); the program's start-up fills it with the real
-// builders. Each entry runs on a build thread from copied inputs.
+// pages): the real builders, which a test may replace with its own. Each
+// entry runs on a build thread from copied inputs.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +41,5 @@ struct LessonBuilders {
 };
 
 const LessonBuilders& bw_comfort_lesson_builders();
-// Entries left null keep the empty builders; null restores them all.
+// Entries left null keep the real builders; null restores them all.
 void bw_comfort_set_lesson_builders(const LessonBuilders* builders);

@@ -61,7 +61,8 @@ std::string headset_script() {
     // last (a frame of a loaded sanitizer run is long): the welcome card once
     // built and faded in; a flick of the right stick puts it away and the
     // microphone question comes up; the stick back at the centre and flicked
-    // right answers it; then a walk on the left stick narrows the vignette.
+    // right answers it; the controls card comes up for the first play; then a
+    // walk on the left stick narrows the vignette.
     // One step each, in order (each takes the next marker time).
     const auto add = [&](const std::string& line) { script += next() + line + "\n"; };
     const char* const steps[] = {"frames 30",
@@ -74,7 +75,8 @@ std::string headset_script() {
                                  "right pad 0.9 0",
                                  "frames 2",
                                  "right pad 0 0",
-                                 "frames 2",
+                                 "frames 24",
+                                 "capture card_controls",
                                  "left padtouch 1\nleft pad 0 0.9",
                                  "frames 8",
                                  "capture card_walk",
@@ -216,6 +218,18 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     keep_png(question, "headset_card_question");
     keep_png(walk, "headset_card_walk");
     EXPECT_GT(in_card_box(question.picture, 0.46, 0.56, card_blue), 0.15) << "the question in its capture";
+    // The controls card's two pages and its confirm strip, below the view's
+    // centre on either side of it.
+    EXPECT_NE(out.find("[VR] cards: the controls cards ready, "), std::string::npos) << lines_with(out, "[VR] cards");
+    Shot controls;
+    ASSERT_TRUE(readPpm(captures / "card_controls.ppm", controls.picture)) << lines_with(out, "[VR] capture");
+    keep_png(controls, "headset_card_controls");
+    const Picture& c = controls.picture;
+    for (const double x0 : {0.15, 0.27})
+        EXPECT_GT(share_in(c, int(x0 * c.width), int(0.5 * c.height), int((x0 + 0.08) * c.width), int(0.6 * c.height),
+                           card_blue),
+                  0.15)
+            << x0;
     // Walking with the vignette on: the corners of the eye go black, the
     // centre stays clear.
     const Picture& w = walk.picture;
