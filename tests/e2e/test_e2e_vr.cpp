@@ -65,21 +65,25 @@ std::string headset_script() {
     // walk on the left stick narrows the vignette.
     // One step each, in order (each takes the next marker time).
     const auto add = [&](const std::string& line) { script += next() + line + "\n"; };
-    const char* const steps[] = {"frames 30",
+    const char* const steps[] = {"frames 16",
                                  "capture card_welcome",
+                                 "frames 1", // the capture's frame apart from the next input's
                                  "right pad 0.9 0",
                                  "frames 2",
                                  "right pad 0 0",
                                  "frames 14",
                                  "capture card_question",
+                                 "frames 1",
                                  "right pad 0.9 0",
                                  "frames 2",
                                  "right pad 0 0",
-                                 "frames 24",
+                                 "frames 16",
                                  "capture card_controls",
+                                 "frames 1",
                                  "left padtouch 1\nleft pad 0 0.9",
                                  "frames 8",
                                  "capture card_walk",
+                                 "frames 1",
                                  "left pad 0 0\nleft padtouch 0"};
     for (const char* step : steps) add(step);
     char quit[48];
