@@ -220,7 +220,7 @@ set(ZB_MODULE_UNITY_BATCH ${_zb_module_batch_default} CACHE STRING "Sources per 
 # leaves out.
 set(ZB_MODULES_UNBATCHED
     gx texture QUtility Q2D Q3D QFramework sysVTU plugProjectDremmetU plugProjectCorvaleU
-    frontend vr_render settings)
+    frontend vr_render settings vr_audio vr_cards)
 function(zb_unity target)
   cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
   if(NOT U_BATCH)
