@@ -273,4 +273,20 @@ struct TOoganeKira : TChaseMtx {
     explicit TOoganeKira(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 602) {}
 };
 
+// The rocks and stones: a falling rock's glow and a stone's roll on the
+// ground follow it; its roll in water follows a point on the surface; the
+// break stands where it broke.
+struct TRockRun : TChasePos {
+    explicit TRockRun(const Vector3f* at = nullptr) : TChasePos(at, 426) {}
+};
+struct TRockGrRun : TChasePos {
+    explicit TRockGrRun(const Vector3f* at = nullptr) : TChasePos(at, 425) {}
+};
+struct TRockWRun : TChasePos3 {
+    explicit TRockWRun(const Vector3f* at = nullptr) : TChasePos3(at, {654, 655, 656}) {}
+};
+struct TRockDead : TSimple3 {
+    TRockDead() : TSimple3(422, 423, 424) {}
+};
+
 } // namespace efx

@@ -7,6 +7,7 @@
 #include "Game/Kabuto.h"
 #include "Game/Kogane.h"
 #include "Game/Kurage.h"
+#include "Game/Rock.h"
 #include "Game/Tank.h"
 #include "Game/Zudarur.h"
 
@@ -22,6 +23,7 @@ void registerEnemyMgrCreators() {
     ZudarurBase::registerCreators();
     Bomb::registerCreators();
     Tank::registerCreators();
+    Rock::registerCreators();
 }
 
 namespace {
