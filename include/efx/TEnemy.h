@@ -289,4 +289,19 @@ struct TRockDead : TSimple3 {
     TRockDead() : TSimple3(422, 423, 424) {}
 };
 
+// The electric beetles: a glow on each of the pair and the charge glow
+// follow a position; the two arcs run between the pair.
+struct TDnkmsHoudenA : TChasePos {
+    explicit TDnkmsHoudenA(const Vector3f* at = nullptr) : TChasePos(at, 51) {}
+};
+struct TDnkmsHoudenB : TChasePos {
+    explicit TDnkmsHoudenB(const Vector3f* at = nullptr) : TChasePos(at, 52) {}
+};
+struct TDnkmsThunderA : TChasePosPos {
+    TDnkmsThunderA(const Vector3f* a = nullptr, const Vector3f* b = nullptr) : TChasePosPos(a, b, 53) {}
+};
+struct TDnkmsThunderB : TChasePosPos {
+    TDnkmsThunderB(const Vector3f* a = nullptr, const Vector3f* b = nullptr) : TChasePosPos(a, b, 54) {}
+};
+
 } // namespace efx

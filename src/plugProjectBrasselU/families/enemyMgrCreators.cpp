@@ -2,6 +2,7 @@
 
 #include "Game/Bomb.h"
 #include "Game/BossMgrs.h"
+#include "Game/ElecBug.h"
 #include "Game/Frog.h"
 #include "Game/Hiba.h"
 #include "Game/Kabuto.h"
@@ -24,6 +25,7 @@ void registerEnemyMgrCreators() {
     Bomb::registerCreators();
     Tank::registerCreators();
     Rock::registerCreators();
+    ElecBug::registerCreators();
 }
 
 namespace {

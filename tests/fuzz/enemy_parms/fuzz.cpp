@@ -1,9 +1,11 @@
 // Fuzz target of the general enemy parameters as a species file is read,
-// text and binary; the same input through the treasure bugs', the Tanks'
-// and the rocks' sets, which add their own groups after the general one.
+// text and binary; the same input through the treasure bugs', the Tanks',
+// the rocks' and the electric beetles' sets, which add their own groups
+// after the general one.
 #include <cstddef>
 #include <cstdint>
 
+#include "Game/ElecBug.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/Rock.h"
 #include "Game/Tank.h"
@@ -14,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::ZudarurBase::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Tank::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Rock::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::ElecBug::Parms>(data, size);
     return zbfuzz::fuzzParamSet<Game::EnemyParmsBase>(data, size);
 }
