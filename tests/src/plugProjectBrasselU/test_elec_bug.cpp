@@ -88,8 +88,8 @@ TEST(ElecBug, TheStatesByIdAndName) {
     TestBug b;
     b.bear();
     EXPECT_EQ(b.state(), ElecBug::kTurn) << "born into turn";
-    const char* names[] = {"dead",        "wait",           "turn",    "move",  "charge", "discharge",
-                           "childcharge", "childdischarge", "reverse", "return"};
+    const char* names[] = {"dead",      "wait",        "turn",           "move",    "charge",
+                           "discharge", "childcharge", "childdischarge", "reverse", "return"};
     for (int id = 0; id < ElecBug::kStateCount; ++id) {
         b.transitTo(ElecBug::StateID(id));
         EXPECT_EQ(b.state(), id);
@@ -136,9 +136,12 @@ TEST(ElecBug, WhoMayBeTakenAsAPartner) {
         bool taken;
     };
     const Case cases[] = {
-        {Vector3f(300.0f, 0.0f, 0.0f), ElecBug::kWait, false},   {Vector3f(299.9f, 0.0f, 0.0f), ElecBug::kWait, true},
-        {Vector3f(0.0f, 299.0f, 0.0f), ElecBug::kMove, true},    {Vector3f(100.0f, 0.0f, 0.0f), ElecBug::kTurn, true},
-        {Vector3f(100.0f, 0.0f, 0.0f), ElecBug::kCharge, false}, {Vector3f(100.0f, 0.0f, 0.0f), ElecBug::kReverse, false},
+        {Vector3f(300.0f, 0.0f, 0.0f), ElecBug::kWait, false},
+        {Vector3f(299.9f, 0.0f, 0.0f), ElecBug::kWait, true},
+        {Vector3f(0.0f, 299.0f, 0.0f), ElecBug::kMove, true},
+        {Vector3f(100.0f, 0.0f, 0.0f), ElecBug::kTurn, true},
+        {Vector3f(100.0f, 0.0f, 0.0f), ElecBug::kCharge, false},
+        {Vector3f(100.0f, 0.0f, 0.0f), ElecBug::kReverse, false},
         {Vector3f(100.0f, 0.0f, 0.0f), ElecBug::kReturn, false},
     };
     for (const Case& c : cases) {

@@ -167,7 +167,10 @@ TEST(Rock, ARockRisesGrowsFallsAtItsSpeedAndBreaksOnTheFloor) {
     EXPECT_EQ(r.state(), Rock::kFall);
     Sys::Triangle floor;
     r.floorTriangle = &floor;
+    EnemyFunc::resetFirstNotesForTest();
+    testing::internal::CaptureStdout();
     r.frame();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Enemy] Rock (19): first death\n") << "its break";
     EXPECT_EQ(r.state(), Rock::kDead);
     EXPECT_EQ(r.sound.lastSound, 22635u);
     r.frame(kRockEnd);

@@ -26,7 +26,8 @@ EnemyParmsBase::Parms& bugGeneral(const Obj& o) { return o.enemyParms()->general
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("ElecBugParms"), fp01(this, makeID32("fp01"), "ひっくり返り時間", 5.0f, 0.0f, 10.0f),
+    : Parameters("ElecBugParms"),
+      fp01(this, makeID32("fp01"), "ひっくり返り時間", 5.0f, 0.0f, 10.0f),
       fp02(this, makeID32("fp02"), "ウェイト時間", 1.5f, 0.0f, 10.0f),
       fp11(this, makeID32("fp11"), "放電時間", 3.0f, 0.0f, 10.0f) {}
 

@@ -2,6 +2,7 @@
 // the spot (only its shadow grows), falls and breaks; a stone rolls and
 // breaks.
 #include "Game/CameraMgr.h"
+#include "Game/EnemyFunc.h"
 #include "Game/EnemySoundObj.h"
 #include "Game/Rock.h"
 #include "Game/RumbleMgr.h"
@@ -171,6 +172,7 @@ struct StateDead : State {
         efx::Arg at(o.position);
         efx::TRockDead().create(&at);
         playSound(o, Sound::kBreak);
+        EnemyFunc::noteFirstDeath(&o);
         o.startMotion(motion, nullptr);
     }
     void exec(EnemyBase* e) override {
