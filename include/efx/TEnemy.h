@@ -304,4 +304,25 @@ struct TDnkmsThunderB : TChasePosPos {
     TDnkmsThunderB(const Vector3f* a = nullptr, const Vector3f* b = nullptr) : TChasePosPos(a, b, 54) {}
 };
 
+// The Qurione's glow, appearing and fading, on its body joint; the glow's
+// size follows the creature's brightness. Its hit stands where it was hit.
+struct TQuriGlow : TChaseMtx {
+    explicit TQuriGlow(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 419) {}
+    void setGlobalScale(float s) {
+        if (QPABaseEmitter* e = mEmitter.get()) {
+            e->mGlobalScale = pc_vec3{s, s, s};
+            e->mGlobalParticleScale[0] = e->mGlobalParticleScale[1] = s;
+        }
+    }
+};
+struct TQuriApp : TChaseMtx {
+    explicit TQuriApp(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 417) {}
+};
+struct TQuriDisap : TChaseMtx {
+    explicit TQuriDisap(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 418) {}
+};
+struct TQuriHit : TSimple2 {
+    TQuriHit() : TSimple2(420, 421) {}
+};
+
 } // namespace efx

@@ -8,6 +8,7 @@
 #include "Game/Kabuto.h"
 #include "Game/Kogane.h"
 #include "Game/Kurage.h"
+#include "Game/Qurione.h"
 #include "Game/Rock.h"
 #include "Game/Tank.h"
 #include "Game/Zudarur.h"
@@ -26,6 +27,7 @@ void registerEnemyMgrCreators() {
     Tank::registerCreators();
     Rock::registerCreators();
     ElecBug::registerCreators();
+    Qurione::registerCreators();
 }
 
 namespace {

@@ -7,9 +7,10 @@ namespace Game::Rock {
 
 namespace {
 
-// Hands `n` more entries from `next` on the type; answers where it stopped.
+// Hands `n` more entries from `from` on the type; answers where it stopped.
 // Counts beyond the pool are cut there, said once.
-int giveTypes(Obj* objects, int poolSize, int next, int n, int typeID) {
+int giveTypes(Obj* objects, int poolSize, int from, int n, int typeID) {
+    int next = from;
     for (int i = 0; i < n; ++i, ++next) {
         if (next >= poolSize) {
             std::printf("[Enemy] Rock: %d of type %d beyond a pool of %d left out\n", n - i, typeID, poolSize);
@@ -32,8 +33,8 @@ int Mgr::reservedCount(int typeID) {
 
 void Mgr::createObj(int count) {
     objects = new Obj[count];
-    int next = giveTypes(objects, count, 0, reservedCount(kRockType), kRockType);
-    giveTypes(objects, count, next, reservedCount(kStoneType), kStoneType);
+    const int stonesFrom = giveTypes(objects, count, 0, reservedCount(kRockType), kRockType);
+    giveTypes(objects, count, stonesFrom, reservedCount(kStoneType), kStoneType);
 }
 
 EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
