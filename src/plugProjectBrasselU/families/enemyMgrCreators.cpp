@@ -9,6 +9,7 @@
 #include "Game/Kogane.h"
 #include "Game/Kurage.h"
 #include "Game/Qurione.h"
+#include "Game/Tadpole.h"
 #include "Game/Rock.h"
 #include "Game/Tank.h"
 #include "Game/Zudarur.h"
@@ -28,6 +29,7 @@ void registerEnemyMgrCreators() {
     Rock::registerCreators();
     ElecBug::registerCreators();
     Qurione::registerCreators();
+    Tadpole::registerCreators();
 }
 
 namespace {

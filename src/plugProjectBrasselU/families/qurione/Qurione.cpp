@@ -28,7 +28,8 @@ const ProperParms& quriParms(const Obj& o) { return static_cast<const Parms*>(o.
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("QurioneParms"), fp01(this, makeID32("fp01"), "飛行高さ", 60.0f, 0.0f, 150.0f),
+    : Parameters("QurioneParms"),
+      fp01(this, makeID32("fp01"), "飛行高さ", 60.0f, 0.0f, 150.0f),
       fp02(this, makeID32("fp02"), "上下の揺れ速度", 2.5f, 0.0f, 10.0f),
       fp03(this, makeID32("fp03"), "上下の揺れ幅", 20.0f, 0.0f, 50.0f),
       fp04(this, makeID32("fp04"), "死亡速度", 100.0f, 0.0f, 1000.0f),
