@@ -325,4 +325,13 @@ struct TQuriHit : TSimple2 {
     TQuriHit() : TSimple2(420, 421) {}
 };
 
+// The Queen's young: its hatching follows it; its crush stands where it
+// was crushed.
+struct TBabyBorn : TChasePos {
+    explicit TBabyBorn(const Vector3f* at = nullptr) : TChasePos(at, 4) {}
+};
+struct TBabyBecha : TSimple1 {
+    TBabyBecha() : TSimple1(3) {}
+};
+
 } // namespace efx

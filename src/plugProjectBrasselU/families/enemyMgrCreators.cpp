@@ -1,5 +1,6 @@
 #include "Game/EnemyMgrCreators.h"
 
+#include "Game/Baby.h"
 #include "Game/Bomb.h"
 #include "Game/BossMgrs.h"
 #include "Game/ElecBug.h"
@@ -30,6 +31,7 @@ void registerEnemyMgrCreators() {
     ElecBug::registerCreators();
     Qurione::registerCreators();
     Tadpole::registerCreators();
+    Baby::registerCreators();
 }
 
 namespace {

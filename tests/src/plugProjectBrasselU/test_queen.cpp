@@ -46,7 +46,7 @@ CollPart partTagged(uint32_t tag) {
 TEST(Queen, BirthsStopAtTheMaximumAndResumeAtTheMinimum) {
     QueenRig rig;
     zbtest::EnemyMgrs mgrs;
-    Game::Baby::Mgr young(10);
+    Game::BroodStandInMgr<qn::kBabyType> young(10);
     mgrs.add(qn::kBabyType, &young);
     rig.parmSet.proper.ip01.value = 3;
     rig.parmSet.proper.ip02.value = 1;

@@ -99,10 +99,9 @@ void Obj::setMoveTarget(TargetRing ring) {
     const float a = tableAtan2(position.x - homePosition.x, position.z - homePosition.z);
     const float r = a + kHalfPi + pc_rand_fraction() * kPi;
     const float home = p.fp10.value;
-    const float distance =
-        ring == TargetRing::Edge ? home : home + pc_rand_fraction() * (p.fp09.value - home);
-    moveTarget = Vector3f(homePosition.x + tableSin(r) * distance, homePosition.y,
-                          homePosition.z + tableCos(r) * distance);
+    const float distance = ring == TargetRing::Edge ? home : home + pc_rand_fraction() * (p.fp09.value - home);
+    moveTarget =
+        Vector3f(homePosition.x + tableSin(r) * distance, homePosition.y, homePosition.z + tableCos(r) * distance);
 }
 
 Vector3f Obj::getEscapeTarget(Creature* from) {
