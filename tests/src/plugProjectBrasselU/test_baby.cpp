@@ -42,8 +42,8 @@ TEST(Baby, PressesCountOnlyWhileItRunsOrBites) {
         Baby::StateID state;
         bool pressed;
     };
-    const Case cases[] = {{Baby::kBorn, false}, {Baby::kMove, true},  {Baby::kAttack, true},
-                          {Baby::kDead, false}, {Baby::kPress, false}};
+    const Case cases[] = {
+        {Baby::kBorn, false}, {Baby::kMove, true}, {Baby::kAttack, true}, {Baby::kDead, false}, {Baby::kPress, false}};
     for (const Case& c : cases) {
         TestBaby b;
         b.bear();

@@ -30,7 +30,8 @@ bool encyclopedia() { return gameSystemMode() == GAME_MODE_ENCYCLOPEDIA; }
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("BabyParms"), fp01(this, makeID32("fp01"), "白ジベット", 300.0f, 0.0f, 10000.0f),
+    : Parameters("BabyParms"),
+      fp01(this, makeID32("fp01"), "白ジベット", 300.0f, 0.0f, 10000.0f),
       fp11(this, makeID32("fp11"), "蜜出し確率", 0.2f, 0.0f, 1.0f) {}
 
 void Parms::read(Stream& stream) {
@@ -122,8 +123,7 @@ void Obj::updateMove() {
     const Vector3f at = target->getPosition();
     const float d = angleDifference(tableAtan2(at.x - position.x, at.z - position.z), faceDir);
     const float ratio = EnemyFunc::frameRatio();
-    faceDir = normalizeAngle(
-        faceDir + EnemyFunc::frameTurn(d, p.fp08.value, p.fp28.value * kDegToRadBaby, ratio));
+    faceDir = normalizeAngle(faceDir + EnemyFunc::frameTurn(d, p.fp08.value, p.fp28.value * kDegToRadBaby, ratio));
     rotation.y = faceDir;
     const bool faced = std::fabs(d) <= p.fp21.value * kDegToRadBaby;
     const float speed = faced ? p.fp06.value : p.fp06.value * 0.25f;
@@ -136,8 +136,8 @@ void Obj::wander() {
     const float dx = wanderTarget.x - position.x;
     const float dz = wanderTarget.z - position.z;
     if (dx * dx + dz * dz < kWanderReached2) {
-        const float angle = tableAtan2(position.x - homePosition.x, position.z - homePosition.z) +
-                            kPi * pc_rand_fraction() + kHalfPi;
+        const float angle =
+            tableAtan2(position.x - homePosition.x, position.z - homePosition.z) + kPi * pc_rand_fraction() + kHalfPi;
         const float radius = kWanderNear + kWanderSpread * pc_rand_fraction();
         wanderTarget = Vector3f(homePosition.x + tableSin(angle) * radius, homePosition.y,
                                 homePosition.z + tableCos(angle) * radius);
