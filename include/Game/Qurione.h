@@ -94,6 +94,9 @@ public:
     // The world matrix of a joint; none without the model or the joint.
     Matrix34f* jointMatrix(const char* name);
     void setEffectsHidden(bool hidden);
+    // The effects that follow the body joint start only with the joint; a
+    // model without it shows none.
+    void startOnBody(efx::TChaseMtxT& effect);
 
     bool keyEvent(int which) const { return animKeyEvent->pending && int(animKeyEvent->type) == which; }
     bool endEvent() const { return keyEvent(1000); }

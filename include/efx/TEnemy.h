@@ -306,8 +306,8 @@ struct TDnkmsThunderB : TChasePosPos {
 
 // The Qurione's glow, appearing and fading, on its body joint; the glow's
 // size follows the creature's brightness. Its hit stands where it was hit.
-struct TQuriGlow : TChaseMtx {
-    explicit TQuriGlow(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 419) {}
+struct TQuriGlow : TChaseMtxT {
+    explicit TQuriGlow(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 419) {}
     void setGlobalScale(float s) {
         if (QPABaseEmitter* e = mEmitter.get()) {
             e->mGlobalScale = pc_vec3{s, s, s};
@@ -315,11 +315,11 @@ struct TQuriGlow : TChaseMtx {
         }
     }
 };
-struct TQuriApp : TChaseMtx {
-    explicit TQuriApp(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 417) {}
+struct TQuriApp : TChaseMtxT {
+    explicit TQuriApp(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 417) {}
 };
-struct TQuriDisap : TChaseMtx {
-    explicit TQuriDisap(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 418) {}
+struct TQuriDisap : TChaseMtxT {
+    explicit TQuriDisap(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 418) {}
 };
 struct TQuriHit : TSimple2 {
     TQuriHit() : TSimple2(420, 421) {}

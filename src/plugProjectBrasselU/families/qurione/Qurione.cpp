@@ -136,6 +136,12 @@ void Obj::setEffectsHidden(bool hidden) {
     disappearEffect.show();
 }
 
+void Obj::startOnBody(efx::TChaseMtxT& effect) {
+    if (!effect.mMtx) return;
+    efx::Arg at(position);
+    effect.create(&at);
+}
+
 void Obj::getShadowParam(ShadowParam& out) {
     const ProperParms& p = quriParms(*this);
     out.position = Vector3f(position.x, position.y - kShadowDrop, position.z);

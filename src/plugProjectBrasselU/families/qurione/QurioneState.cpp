@@ -65,9 +65,8 @@ struct StateAppear : State {
         Obj& o = quri(e);
         o.setCollisionActive(false);
         stopStill(o);
-        efx::Arg at(o.position);
-        o.appearEffect.create(&at);
-        o.glowEffect.create(&at);
+        o.startOnBody(o.appearEffect);
+        o.startOnBody(o.glowEffect);
         o.showGlow();
         o.startMotion(motion, nullptr);
     }
@@ -90,8 +89,7 @@ struct StateDisappear : State {
         Obj& o = quri(e);
         o.setCollisionActive(false);
         stopStill(o);
-        efx::Arg at(o.position);
-        o.disappearEffect.create(&at);
+        o.startOnBody(o.disappearEffect);
         o.startMotion(motion, nullptr);
     }
     void exec(EnemyBase* e) override {
