@@ -24,6 +24,7 @@
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_file_select.h"
+#include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
@@ -41,6 +42,8 @@ bool warning_blue(const Px& c) { return near(c, sample_colours::kWarning, 12); }
 bool logo_red(const Px& c) { return c[0] > 150 && c[1] < 40 && c[2] < 40; }
 bool sound_green(const Px& c) { return near(c, sample_colours::kSoundMark, 16); }
 bool black(const Px& c) { return c[0] < 8 && c[1] < 8 && c[2] < 8; }
+// The sample disc's movies (the demo's and the new game's opening).
+bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24); }
 
 // ---- the title's pictures ----
 
@@ -366,15 +369,20 @@ namespace {
 // and A at 1002 answer Yes: the file is made under its message (3.5 s), A
 // every 30 frames closes the message that it is done, and the file select
 // shows its three new plates (about frame 1310) until the next A takes file
-// 1 (about frame 1420).
-constexpr int kMenuFrames = 1500;
+// 1 (about frame 1420). The file select closes, the New Game screen (a
+// stand-in) answers at once, and the new game's one-second opening movie
+// plays (about frames 1530 to 1560); the run ends some 90 frames later, room
+// for a file select that takes file 1 two presses late.
+constexpr int kMenuFrames = 1650;
 constexpr int kPlatesFrom = 1250;
+constexpr int kQuestionFrom = 860;
+constexpr int kYesFrame = 1002;
 
 std::string menuScript() {
     std::string script = kPadScript;
     for (int frame = 560; frame <= 1160; frame += 40) script += "," + std::to_string(frame) + ":S";
     for (int frame = 970; frame < 1000; frame += 6) script += "," + std::to_string(frame) + ":<";
-    for (int frame = 1002; frame <= 1482; frame += 30) script += "," + std::to_string(frame) + ":A";
+    for (int frame = kYesFrame; frame <= 1482; frame += 30) script += "," + std::to_string(frame) + ":A";
     return script;
 }
 
@@ -393,11 +401,25 @@ bool file_select_plates(const Picture& p) {
     return true;
 }
 
+// The card dialog's window at its place: its plate fills the window's box
+// (clear of its texts, drawn empty), and the screen just above and to the
+// left of it shows none of its colour.
+bool card_window(const Px& c) { return near(c, memory_card_layout::kFrameColour, 12); }
+bool card_dialog_window(const Picture& p) {
+    using namespace zbtest::memory_card_layout;
+    const double right = kFrameX + kFrameWidth, bottom = kFrameY + kFrameHeight;
+    return share_in_2d_box(p, kFrameX + 10, kFrameY + 10, right - 10, bottom - 10, card_window) > 0.9 &&
+           share_in_2d_box(p, kFrameX, kFrameY - 20, right, kFrameY - 6, card_window) == 0.0 &&
+           share_in_2d_box(p, kFrameX - 20, kFrameY, kFrameX - 6, bottom, card_window) == 0.0;
+}
+
 } // namespace
 
 // The title from the real start: press start takes Start once keys count, the
 // menu opens with the speedrun, co-op and randomizer rows it built, and Start
-// on its story row hands the game flow the story section.
+// on its story row hands the game flow the story section. Its file select,
+// on an empty card folder, asks to make the save file, makes it on Yes and
+// shows three new plates; A on the first starts a new game.
 TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -454,6 +476,33 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
         if (s.frame >= kPlatesFrom && !plates && file_select_plates(s.picture)) plates = &s;
     ASSERT_TRUE(plates) << "no frame shows the file select's three new plates";
     keep_png(*plates, "file_select_plates");
+    // Before the Yes, the dialog offering to make the save file stands at
+    // its place.
+    const Shot* question = nullptr;
+    for (const Shot& s : later)
+        if (s.frame >= kQuestionFrom && s.frame < kYesFrame && !question && card_dialog_window(s.picture))
+            question = &s;
+    ASSERT_TRUE(question) << "no frame before the Yes shows the card dialog's window";
+    keep_png(*question, "memory_card_create");
+    // After it, the same window holds the message that the file is being
+    // made, until the plates come.
+    const Shot* creating = nullptr;
+    for (const Shot& s : later)
+        if (s.frame > kYesFrame && s.frame < plates->frame && !creating && card_dialog_window(s.picture)) creating = &s;
+    EXPECT_TRUE(creating) << "no frame between the Yes and the plates shows the card dialog's window";
+    EXPECT_EQ(share(plates->picture, card_window), 0.0) << "the dialog has closed over the plates";
+    // A on file 1, an empty file: the New Game screen (a stand-in that
+    // answers a standard run at once) and the story leaves its file state
+    // for the new game's opening movie.
+    EXPECT_EQ(lines_with(out, "Filedecide id="), lines_with(out, "Filedecide id=0 ")) << out;
+    EXPECT_NE(out.find("[PC Port] Filedecide id=0 "), std::string::npos) << out;
+    const size_t decided = out.find("[PC Port] Filedecide id=0 ");
+    const size_t opening = out.find("opening1.thp: 320x240, 30 frames");
+    ASSERT_NE(opening, std::string::npos) << lines_with(out, "[PC THP] ");
+    EXPECT_GT(opening, decided);
+    const Shot* movie = best_shot(later, plates->frame, demo_magenta, 0.08);
+    ASSERT_TRUE(movie) << "no frame after the plates shows the opening movie";
+    keep_png(*movie, "new_game_opening");
 
     // Press start over the scene, then the menu: its rows' word plates, one
     // under another down the menu's column (the six rows but the challenge,
@@ -496,7 +545,6 @@ namespace {
 constexpr int kDemoFrames = 3400;
 constexpr const char* kDemoDumpFrom = "2960";
 
-bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24); }
 bool demo_amber(const Px& c) { return near(c, sample_colours::kDemoLogo, 24); }
 bool white(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 

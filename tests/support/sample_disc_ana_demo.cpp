@@ -57,7 +57,10 @@ void choiceItem(ScrnWriter& w, const std::string& item, const std::string& label
 std::vector<uint8_t> entryLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
-    w.block(pane("Nwindow", kWindowX, kWindowY, 440, 200));
+    w.block(pane("Nwindow", kWindowX, kWindowY, kWindowWidth, kWindowHeight));
+    w.mark("BGN1");
+    screen_layout::writePane(w, screen_layout::plate("Pwindow", "ana_window.bti", 0, 0, kWindowWidth, kWindowHeight));
+    w.mark("END1");
     w.block(text("h_title", kWindowX + 20, kWindowY + 10));
     w.block(text("ana_name", kWindowX + 20, kWindowY + 40));
     for (int n = 0; n < 4; ++n)
@@ -129,6 +132,7 @@ std::vector<uint8_t> ana_demo_rarc() {
     for (const char* loop : {"ana_demo.btk", "ana_demo_02.btk", "ana_demo_03.btk"})
         anim.file(loop, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("ana_window.bti", screen_layout::solidPicture(kWindowColour));
     for (int d = 0; d <= 10; ++d) {
         const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
         timg.file(name, screen_layout::solidPicture({255, uint8_t(20 * d), 60}));
