@@ -79,10 +79,9 @@ MapCounter::MapCounter(SMenuMapCounts* record_) : record(record_) {
 void MapCounter::setup(QKRArchive* archive) {
     for (int i = 0; i < kCounters; ++i) {
         const MapCounterTags& t = kMapTags[i];
-        containers[i] = setCallBack_CounterRV28(this, ::Screen::tag(t.ones), ::Screen::tag(t.middle),
-                                                ::Screen::tag(t.last), watched[i],
-                                                i < kFirstFieldCounter ? kOnionPlaces : kFieldPlaces, kMapShown,
-                                                archive);
+        containers[i] = setCallBack_CounterRV28(
+            this, ::Screen::tag(t.ones), ::Screen::tag(t.middle), ::Screen::tag(t.last), watched[i],
+            i < kFirstFieldCounter ? kOnionPlaces : kFieldPlaces, kMapShown, archive);
     }
 }
 
