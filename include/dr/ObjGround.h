@@ -8,6 +8,7 @@
 #include "Screen/DispMembers.h"
 #include "Screen/ObjBase.h"
 #include "dr/DopingScreen.h"
+#include "dr/HudSplit.h"
 #include "dr/HudSupport.h"
 #include "dr/NaviLifeGauge.h"
 #include "dr/SunMeter.h"
@@ -35,9 +36,11 @@ public:
     // Every screen of the list rotates about the frame buffer's centre and
     // takes the pop scale, then updates.
     static void scaleAndUpdate(::dr::Screen::ScreenList& list, float fadeRatio);
-    // Every screen of the list but `left` (the second counter, which only the
-    // co-op split draws) into the frame's orthographic context.
-    static void drawScreensBut(Graphics& gfx, ::dr::Screen::ScreenList& list, const Z2DScreen::Mgr_tuning* left);
+    // The list's screens into the frame's orthographic context, each
+    // captain's pair in his part of the screen in the co-op split (outside
+    // it the second counter is not drawn).
+    static void drawScreens(Graphics& gfx, ::dr::Screen::ScreenList& list, const ::dr::Screen::HudPair& first,
+                            const ::dr::Screen::HudPair& second);
     // Where the sensor's bursts start from its needle's centre.
     static constexpr Vector2<float> kSensorCompletionOffset{0.0f, -15.0f};
     static constexpr Vector2<float> kSensorGetOffset{0.0f, -32.0f};

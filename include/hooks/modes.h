@@ -40,6 +40,9 @@ bool rules_coop_two_captains();
 // True on such a stage when the co-op split setting is off: the two views
 // then sit side by side (otherwise one above the other).
 bool rules_coop_shared_screen();
+// True while the game section shows both captains in split view: the HUD
+// then draws each captain's gauge and counter in his own part of the screen.
+bool rules_coop_split();
 // True while the two views are merged into one full-screen picture.
 bool rules_coop_merged_camera();
 // The merge blend factor while merged, else 1.

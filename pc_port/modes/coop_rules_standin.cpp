@@ -5,6 +5,7 @@
 bool rules_coop_story_stage() { return false; }
 bool rules_coop_two_captains() { return false; }
 bool rules_coop_shared_screen() { return false; }
+bool rules_coop_split() { return false; }
 bool rules_coop_merged_camera() { return false; }
 float rules_coop_merge_blend() { return 1.0f; }
 int rules_coop_view_player(int view) { return view; }

@@ -23,6 +23,15 @@ void pc_gx_post_on_2d_begin();
 // it is above 1 (every projection ends it).
 void pc_gx_set_persp2d_factor(float factor);
 
+// The co-op split of the HUD. The display's own aspect (no override); between
+// begin and end the HUD is mapped wide over a space of the frame's size, and
+// each place sends the next draws into the screen's sub-rectangle (x0, y0)-
+// (x1, y1) (fractions of the screen) with the aspect override given.
+float pc_gx_get_display_aspect();
+void pc_gx_hud_split_begin(int32_t width, int32_t height);
+void pc_gx_hud_split_place(float x0, float y0, float x1, float y1, float aspect);
+void pc_gx_hud_split_end();
+
 // Each glyph a font draws, while its quad is still open: with
 // ZIBBET_FONT_DEBUG set (read once) one "[FONT DEBUG]" line per glyph, else
 // nothing.

@@ -425,6 +425,23 @@ float pc_gx_get_aspect() {
 }
 float pc_gx_get_display_aspect() { return g_screen.display_aspect; }
 
+void pc_gx_hud_split_begin(int32_t width, int32_t height) {
+    pc_gx_set_hud_wide(true);
+    pc_gx_set_hud_space_size(width, height);
+}
+
+void pc_gx_hud_split_place(float x0, float y0, float x1, float y1, float aspect) {
+    pc_gx_set_screen_subrect(x0, y0, x1, y1);
+    pc_gx_set_aspect_override(aspect);
+}
+
+void pc_gx_hud_split_end() {
+    pc_gx_set_hud_space_size(0, 0);
+    pc_gx_set_hud_wide(false);
+    pc_gx_clear_screen_subrect();
+    pc_gx_set_aspect_override(0.0f);
+}
+
 void pc_gx_set_screen_subrect(float x0, float y0, float x1, float y1) {
     g_screen.subrect_on = true;
     g_screen.subrect[0] = x0;

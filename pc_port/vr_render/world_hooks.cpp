@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Game/hooks/vr_render.h"
+#include "dr/hooks/vr_render.h"
 #include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/vr_render.h"

@@ -13,6 +13,8 @@
 #include "Screen/ScreenMgr.h"
 #include "dr/AnaDemo.h"
 #include "dr/ObjCave.h"
+#include "dr/ObjCourseName.h"
+#include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
 #include "dr/ScreenUtil.h"
 #include "hooks/game.h"
@@ -51,7 +53,9 @@ constexpr const char* kCaveHudName = "cave screen";
 const char* const kGroundObjs[] = {kGroundHudName, "HurryUp2D", "DayEndCount", nullptr};
 const char* const kCaveObjs[] = {kCaveHudName, nullptr};
 const char* const kVsObjs[] = {"Vs screen", nullptr};
-const char* const kFloorObjs[] = {"floor screen", nullptr};
+constexpr const char* kFloorName = "floor screen";
+constexpr const char* kCourseNameName = "course name screen";
+const char* const kFloorObjs[] = {kFloorName, nullptr};
 const char* const kContenaObjs[] = {"contena screen", nullptr};
 const char* const kUfoObjs[] = {"ufo menu screen", nullptr};
 const char* const kPauseObjs[] = {"SMenuPause screen", nullptr};
@@ -59,7 +63,7 @@ const char* const kPauseDObjs[] = {"SMenuPauseDoukutu screen", nullptr};
 const char* const kItemObjs[] = {"SMenuItem screen", nullptr};
 const char* const kMapObjs[] = {"SMenuMap screen", nullptr};
 const char* const kContObjs[] = {"SMenuCont screen", nullptr};
-const char* const kCourseObjs[] = {"course name screen", nullptr};
+const char* const kCourseObjs[] = {kCourseNameName, nullptr};
 const char* const kAnaObjs[] = {"ana demo screen", nullptr};
 const char* const kKanteiObjs[] = {"kantei screen", nullptr};
 const char* const kSpecialObjs[] = {"special item screen", nullptr};
@@ -199,6 +203,8 @@ const SceneRow* findSceneRow(int id) {
 ::Screen::ObjBase* makeSceneObj(const char* objName, StandInEnd end) {
     if (std::strcmp(objName, kGroundHudName) == 0) return new ObjGround(objName);
     if (std::strcmp(objName, kCaveHudName) == 0) return new ObjCave(objName);
+    if (std::strcmp(objName, kFloorName) == 0) return new ObjFloor(objName);
+    if (std::strcmp(objName, kCourseNameName) == 0) return new ObjCourseName(objName);
     return makeStandInObj(objName, end);
 }
 

@@ -6,7 +6,6 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "dr/ObjGround.h"
 #include "dr/ScreenParms.h"
-#include "hooks/modes.h"
 #include "pc_port/present/present_2d.h"
 
 namespace dr::newScreen {
@@ -167,7 +166,7 @@ void ObjCave::updateCommon() {
         member->captain1Current ? ::dr::Screen::HudCaptainRecord{member->captain1, member->captain1Current}
                                 : ::dr::Screen::HudCaptainRecord{member->captain2, member->captain2Current};
     counter1->setData(member->counts, current);
-    if (rules_coop_two_captains()) {
+    if (::dr::Screen::hudSplitOn()) {
         counter1->setData(member->counts, {member->captain1, member->captain1Current});
         counter2->setData(member->counts, {member->captain2, member->captain2Current});
     }
@@ -203,7 +202,7 @@ bool ObjCave::doFadeOut() {
 
 void ObjCave::doDraw(Graphics& gfx) {
     pc_gx_hold_full_scissor(true);
-    if (screens) ObjGround::drawScreensBut(gfx, *screens, counter2);
+    if (screens) ObjGround::drawScreens(gfx, *screens, {gauge1, counter1}, {gauge2, counter2});
     pc_gx_hold_full_scissor(false);
 }
 

@@ -6,7 +6,6 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
 #include "dr/ScreenParms.h"
-#include "hooks/modes.h"
 #include "pc_port/present/present_2d.h"
 #include "sysMath.h"
 
@@ -128,7 +127,7 @@ void ObjGround::updateCommon() {
         const ::dr::Screen::HudCaptainRecord captain = currentCaptain(*member);
         doping->setData(captain);
         counter1->setData(member->counts, captain);
-        if (rules_coop_two_captains()) {
+        if (::dr::Screen::hudSplitOn()) {
             counter1->setData(member->counts, {member->captain1, member->captain1Current});
             counter2->setData(member->counts, {member->captain2, member->captain2Current});
         }
@@ -177,20 +176,15 @@ void ObjGround::scaleAndUpdate(::dr::Screen::ScreenList& list, float ratio) {
     list.update();
 }
 
-// Outside a co-op split the second counter is left out: the split, which
-// draws each captain's pair in his half, is not built, so it never shows.
-void ObjGround::drawScreensBut(Graphics& gfx, ::dr::Screen::ScreenList& list, const Z2DScreen::Mgr_tuning* left) {
-    for (int i = 0; i < list.count; ++i) {
-        if (list.screens[i] == left) continue;
-        gfx.orthoGraph.setPort();
-        list.screens[i]->draw(gfx, gfx.orthoGraph);
-    }
+void ObjGround::drawScreens(Graphics& gfx, ::dr::Screen::ScreenList& list, const ::dr::Screen::HudPair& first,
+                            const ::dr::Screen::HudPair& second) {
+    ::dr::Screen::drawHudScreens(gfx, list, first, second);
 }
 
 void ObjGround::doDraw(Graphics& gfx) {
     sunMeter->setVisible(member->sunMeterShown != 0);
     pc_gx_hold_full_scissor(true);
-    if (screens) drawScreensBut(gfx, *screens, counter2);
+    if (screens) drawScreens(gfx, *screens, {gauge1, counter1}, {gauge2, counter2});
     pc_gx_hold_full_scissor(false);
 }
 

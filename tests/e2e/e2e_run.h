@@ -284,6 +284,7 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"/user/Yovan/sample/plantsgen.txt", "the course grows no plants"},
     {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
+    {"/user/Dorrit/movie/s00_coursein/demo.szs", "the course-in cutscene ends at once"},
 };
 
 // The files the disc log reports missing that `lacks` does not name, in the
@@ -429,10 +430,10 @@ double share_in_2d_box(const Picture& p, double x0, double y0, double x1, double
 }
 
 // The HUD of the sample disc (tests/support/sample_disc_hud.h) in a frame:
-// the life pie, green at full life, in its box beside the captain's face,
-// and the cave counter's underground mark. Each part is looked for a little
-// beyond its laid-out box, as the HUD is drawn slightly shrunk about the
-// frame's centre.
+// the life pie, green at full life, in its box beside the captain's face;
+// the creature counter's rows; the sun meter on its bar; the cave counter's
+// underground mark. Each part is looked for a little beyond its laid-out
+// box, as the HUD is drawn slightly shrunk about the frame's centre.
 namespace hud {
 inline constexpr double kMargin = 12.0;
 inline bool pie_green(const Px& c) { return near(c, {0, 255, 0}, 30); }
@@ -451,6 +452,35 @@ inline double cave_mark_share(const Picture& p) {
     return share_in_2d_box(p, kCaveMarkX - kMargin, kDayY - kMargin, kCaveMarkX + 24.0 + kMargin,
                            kDayY + 20.0 + kMargin,
                            [](const Px& c) { return near(c, sample_colours::kHudCaveMark, 12); });
+}
+// The share of a counter row's box showing digit d's colour.
+inline double digit_share(const Picture& p, float rowY, int d) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kDigitX - 48.0 - kMargin, rowY - kMargin / 2, kDigitX + kDigitWidth + kMargin,
+                           rowY + kDigitHeight + kMargin / 2,
+                           [d](const Px& c) { return near(c, sample_colours::hudDigit(d), 12); });
+}
+// The digits a counter row shows, by colour: the set of d whose colour
+// covers a part of it.
+inline std::string digits_in_row(const Picture& p, float rowY) {
+    std::string shown;
+    for (int d = 0; d < 10; ++d)
+        if (digit_share(p, rowY, d) > 0.01) shown += char('0' + d);
+    return shown;
+}
+inline double sun_share(const Picture& p) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kSunStartX - kMargin, kSunBarY - kMargin, kSunGoalX + kSunSize + kMargin,
+                           kSunBarY + kSunSize + kMargin,
+                           [](const Px& c) { return near(c, sample_colours::kHudSunDisc, 12); });
+}
+// The area's name banner: the share of its title picture's box in the
+// title's colour, and of the whole frame in black.
+inline double title_share(const Picture& p) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kTitleX + kMargin, kTitleY + kMargin, kTitleX + kTitleWidth - kMargin,
+                           kTitleY + kTitleHeight - kMargin,
+                           [](const Px& c) { return near(c, sample_colours::kBannerTitle, 12); });
 }
 } // namespace hud
 

@@ -609,7 +609,7 @@ namespace {
 // story section's load, and the first area's play: the squad comes 120
 // frames into it, and at frame 690 the captain walks left for twelve
 // retraces (in play a retrace a frame). Start at frame 720, while the
-// course's name is up, opens no pause menu over it.
+// course's name is the current 2D scene, opens no pause menu over it.
 constexpr int kStoryFrames = 780;
 constexpr int kSquadFrame = 680;
 constexpr const char* kWalkScript = "690:<,696:<,720:S";
@@ -687,10 +687,15 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     // Past the title: the root menu's first child is the story.
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
-    // The load opened the course's name, and it stays the current 2D scene
-    // through play: its hold starts with the course-in cutscene, which the
-    // cutscene player does not play yet, so the surface HUD is not asked for.
-    // The pause menu's map page could not go back to it, so Start opens none.
+    // The load opened the course's name, held by the course-in cutscene.
+    // The disc has no script for it, so it ends at once; the Zibbi supply
+    // that would follow (the squad comes later) is not on the disc, so the
+    // surface HUD is not asked for and the name stays the current 2D scene,
+    // its title gone once its hold has run out. The pause menu's map page
+    // could not go back to it, so Start opens none.
+    EXPECT_EQ(lines_with(run.result.err, "[MoviePlayer]"),
+              "[MoviePlayer] s00_coursein: no /user/Dorrit/movie/s00_coursein/demo.szs, the cutscene ends at once\n"
+              "[MoviePlayer] s00_coursein ended after 0 frames\n");
     EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10014 is current\n");
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
     // The run's end names the managers the story section's own set-up made:
@@ -721,6 +726,17 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
         }
     ASSERT_TRUE(first) << "no frame shows the course's ground";
     keep_png(*first, "story_first_area");
+    // The area's name: its title over black while the area loads, and over
+    // the lifted world for the hold that the course-in cutscene started.
+    const auto overBlack = std::find_if(shots.begin(), shots.end(), [](const Shot& s) {
+        return hud::title_share(s.picture) > 0.9 && share(s.picture, black) > 0.85;
+    });
+    EXPECT_NE(overBlack, shots.end()) << "no frame shows the area's name over black";
+    const auto overWorld = std::find_if(shots.begin(), shots.end(), [](const Shot& s) {
+        return hud::title_share(s.picture) > 0.9 && share(s.picture, ground_green) > 0.5;
+    });
+    ASSERT_NE(overWorld, shots.end()) << "no frame shows the area's name over the lifted world";
+    keep_png(*overWorld, "story_area_name");
     EXPECT_TRUE(ground_green(at(first->picture, 0.5, 0.9)));
     EXPECT_TRUE(ground_green(at(first->picture, 0.1, 0.5)));
     EXPECT_TRUE(captain_orange(at(first->picture, 0.5, 0.62)));
@@ -736,8 +752,12 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     // test squad brings.
     const auto squad = std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return s.frame == kSquadFrame; });
     ASSERT_NE(squad, shots.end());
-    EXPECT_GE(squad->frame, first->frame + 140);
+    // Play fades in from the course-in's end; the ground is fully lit from
+    // then on, and the squad comes 120 frames later.
+    EXPECT_GE(squad->frame, first->frame + 120);
     keep_png(*squad, "story_squad");
+    // The name has gone by then.
+    EXPECT_EQ(hud::title_share(squad->picture), 0.0) << "the area's name over play";
     EXPECT_TRUE(captain_orange(at(squad->picture, 0.5, 0.62)));
     for (const char* body : {"zibbi_z2_red", "zibbi_z2_yellow", "zibbi_z2_blue", "zibbi_z2_white", "zibbi_z2_black"})
         EXPECT_GT(share(squad->picture, zibbi_of(body)), 0.0003) << body;

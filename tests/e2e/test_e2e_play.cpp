@@ -349,10 +349,9 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     ASSERT_TRUE(before && after);
     keep_png(*before, "play_before_pluck");
     // The course's name, opened as the area loaded from the disc's course
-    // names, stays over play (no cutscene plays to close it); its stand-in
-    // shows its name in the 2D space.
+    // names, has gone a few seconds after the course-in cutscene held it.
     EXPECT_NE(run.disc_log.find("found /new_screen/eng/res_course_name00.szs\n"), std::string::npos);
-    EXPECT_GT(lit_in_2d_name_line(before->picture), kLeastNameLit) << "no course name";
+    EXPECT_EQ(hud::title_share(before->picture), 0.0) << "the course name over play";
     keep_png(*after, "play_after_pluck");
     EXPECT_GT(count_round_captain(before->picture, sprout_pink), 4);
     EXPECT_EQ(count_round_captain(after->picture, sprout_pink), 0);

@@ -29,10 +29,13 @@ constexpr int kVrFrames = 20000;
 // A frame of the emulated headset's 90 Hz display.
 constexpr double kFrameBudgetMs = 1000.0 / 90.0;
 
-// Eye captures this many headset frames of play apart, the first on the
-// first frame that shows the world in full.
+// Eye captures this many headset frames of play apart, the first some
+// frames after the first frame that shows the world in full: the course-in
+// cutscene, which ends at once on the sample disc, fades play in once more
+// as it ends (the test squad comes later).
 constexpr int kCaptures = 4;
 constexpr int kFramesApart = 8;
+constexpr int kFramesBeforeCaptures = 40;
 // Script seconds of play after the last capture: the renderer reports every
 // two seconds, so the last report is of play alone.
 constexpr double kPlayAfterCaptures = 5.0;
@@ -54,7 +57,7 @@ std::string headset_script() {
         return std::string(at);
     };
     for (int i = 0; i < kCaptures; ++i) {
-        if (i > 0) script += next() + "frames " + std::to_string(kFramesApart) + "\n";
+        script += next() + "frames " + std::to_string(i > 0 ? kFramesApart : kFramesBeforeCaptures) + "\n";
         script += next() + "capture eye_" + std::to_string(i) + "\n";
     }
     // The first start's cards, each step a few headset frames after the

@@ -27,6 +27,14 @@ void reset() {
 
 float pc_gx_get_aspect() { return present2drec::record().aspect; }
 
+float pc_gx_get_display_aspect() { return present2drec::record().displayAspect; }
+void pc_gx_hud_split_begin(int32_t, int32_t) { ++present2drec::record().splitBegins; }
+void pc_gx_hud_split_place(float x0, float y0, float x1, float y1, float aspect) {
+    PcHostHeapScope host;
+    present2drec::record().splitPlaces.push_back({x0, y0, x1, y1, aspect});
+}
+void pc_gx_hud_split_end() { ++present2drec::record().splitEnds; }
+
 int pc_gx_hold_full_scissor(bool enter) {
     PcHostHeapScope host;
     present2drec::record().fullScissorHolds.push_back(enter);

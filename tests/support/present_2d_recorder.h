@@ -23,6 +23,14 @@ struct Record {
     // Every projection offset set (x, y), the last one in force.
     std::vector<std::pair<float, float>> projectionOffsets;
     std::vector<PcGxFontGlyph> glyphs;
+    // The co-op split: the display's aspect the test sets, the begins and
+    // ends asked for, and every place (x0, y0, x1, y1, aspect).
+    float displayAspect = 640.0f / 480.0f;
+    int splitBegins = 0, splitEnds = 0;
+    struct SplitPlace {
+        float x0, y0, x1, y1, aspect;
+    };
+    std::vector<SplitPlace> splitPlaces;
 };
 Record& record();
 // Back to a 4:3 target with nothing asked.

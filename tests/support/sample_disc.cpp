@@ -319,16 +319,24 @@ constexpr std::string_view kCourseList =
     "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";
 
-// The cutscene the test boot's cave floor starts with, on the sample course:
-// the floor's course-in. It does not fade out before its load, so the floor
-// is not held up by it. (The area's course-in is left out: its day opens
-// under the course's name, which stays.)
+// The cutscenes the test boots' area day and cave floor start with, on the
+// sample course: the area's course-in and the floor's (and the new game's
+// opening cutscene, sample_disc_movie.cpp). The two course-ins do not fade out
+// before their load, so play is not held up by them. (The Zibbi supply that
+// follows the area's while a found Onion's colour has none is left out: with
+// no script it would bring no Zibbet, and a day whose Red Onion is up with
+// none owned ends in the extinction cutscene.)
 std::vector<zbtest::MovieRecord> sample_start_movies() {
-    zbtest::MovieRecord r;
-    r.folder = "s0B_cv_coursein";
-    r.fadeFlags = 0;
-    r.mapName = "sample";
-    return {r, sample_cutscene_record()};
+    std::vector<zbtest::MovieRecord> records;
+    for (const char* folder : {"s00_coursein", "s0B_cv_coursein"}) {
+        zbtest::MovieRecord r;
+        r.folder = folder;
+        r.fadeFlags = 0;
+        r.mapName = "sample";
+        records.push_back(r);
+    }
+    records.push_back(sample_cutscene_record());
+    return records;
 }
 
 // The projected shadows' texture: mid grey.
@@ -473,8 +481,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
         // The map page's picture of the sample's area (its first).
         {"new_screen/cmn/res_map_image_tutorial.szs", empty_screen_archive("res_map_image_tutorial")},
-        {"new_screen/eng/res_course_name00.szs", empty_screen_archive("res_course_name00")},
-        {"new_screen/eng/res_floor_name_eng_pal.szs", empty_screen_archive("res_floor_name_eng_pal")},
         {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},
         {"new_screen/eng/res_kestodown.szs", empty_screen_archive("res_kestodown")},
         {"new_screen/eng/gameover_wemmet.szs", empty_screen_archive("gameover_wemmet")},
@@ -503,10 +509,10 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/stages.txt", bytes_of(kCourseList)},
-             // The start-up's movie list: the cutscene the test boot's floor
-             // asks for as it starts. Its script is not on the disc, so it
-             // starts and ends at once and play goes on as after it (the
-             // cave HUD opens).
+             // The start-up's movie list: the cutscenes the test boots' areas
+             // and floors ask for as they start. None has its script on the
+             // disc, so each starts and ends at once and play goes on as
+             // after it (the HUDs open).
              {"user/Dorrit/movie/demos.txt", bytes_of(zbtest::movieListText(sample_start_movies()))},
              {"user/Yovan/time/time.ini", bytes_of(empty_parameter_groups(1))},
              {"user/Yovan/zibbi/naviParms.txt", bytes_of(empty_parameter_groups(3))},

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/screen_layout_writer.h"
@@ -156,7 +157,97 @@ void commonHud(RarcWriter::Dir& scrn, RarcWriter::Dir& timg) {
     hudPictures(timg);
 }
 
+// A transform animation of the screen that moves nothing, and a colour
+// animation that names no material.
+std::vector<uint8_t> stillBannerTransform() {
+    AnkBlock block;
+    block.frames = 60;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0};
+    block.table.assign(9, {1, 0, 0});
+    return anmFile("bck1", {block.bytes()});
+}
+std::vector<uint8_t> stillBannerColours() {
+    PaBlock block;
+    block.key = true;
+    block.frames = 60;
+    return anmFile("bpk1", {block.bytes()});
+}
+
+// The area's title: its picture and the cut-out drawn beneath it.
+std::vector<uint8_t> courseNameLayout() {
+    return layout({
+        named("nuki_tex", "banner_cut.bti", kTitleX - 8.0f, kTitleY - 6.0f, kTitleWidth + 16.0f, kTitleHeight + 12.0f),
+        plate("Ptit", "banner_title.bti", kTitleX, kTitleY, kTitleWidth, kTitleHeight),
+    });
+}
+
+// The floor's name row, the word for floor and the number's digits on a
+// plate; the single-digit pane the banner takes out.
+std::vector<uint8_t> floorNameLayout() {
+    const float digitY = kFloorPlateY + 10.0f;
+    const float ones = kFloorPlateX + kFloorPlateWidth - 30.0f;
+    return layout({
+        at(plain("title"), 120.0f, 200.0f, 400.0f, 40.0f),
+        at(plain("chika"), 120.0f, 240.0f, 140.0f, 30.0f),
+        group("kaisuu", 0.0f, 0.0f, 640.0f, 480.0f,
+              {plate("Pkai", "floor_plate.bti", kFloorPlateX, kFloorPlateY, kFloorPlateWidth, kFloorPlateHeight),
+               plate("fc_r", "0_32.bti", ones, digitY, kDigitWidth, kDigitHeight),
+               plate("fc_c", "0_32.bti", ones - 8.0f, digitY, kDigitWidth, kDigitHeight),
+               plate("fc_l", "0_32.bti", ones - 16.0f, digitY, kDigitWidth, kDigitHeight)}),
+    });
+}
+
+// The font's letter pictures: the sample's names have no letters of
+// their own, so the 'err' one alone.
+std::vector<uint8_t> fontLayout() { return layout({plate("err", "glyph.bti", 0.0f, 0.0f, 20.0f, 24.0f)}); }
+
+// A battle stage's rule window: the tip, its six icons, the loading notice
+// and "press A".
+std::vector<uint8_t> ruleWindowLayout() {
+    std::vector<LayoutPane> panes = {
+        named("Trule_m5", "floor_plate.bti", 100.0f, 100.0f, 440.0f, 40.0f),
+        named("Pabutton", "glyph.bti", 500.0f, 400.0f, 30.0f, 30.0f),
+        named("Tloading", "floor_plate.bti", 400.0f, 400.0f, 80.0f, 20.0f),
+    };
+    for (int i = 0; i < 6; ++i)
+        panes.push_back(named("Nsub_i0" + std::to_string(i), "glyph.bti", 100.0f + 30.0f * i, 150.0f, 20.0f, 20.0f));
+    return layout(panes);
+}
+
 } // namespace
+
+std::vector<uint8_t> hud_course_name_rarc(int course) {
+    const std::string name = "course_name0" + std::to_string(course);
+    RarcWriter w("res_" + name);
+    w.root().dir("scrn", "SCRN").file(name + ".blo", courseNameLayout());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file(name + ".bck", stillBannerTransform());
+    anim.file(name + ".btk", loopingTexMtxAnimation());
+    anim.file(name + ".bpk", stillBannerColours());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("banner_title.bti", solidPicture(sample_colours::kBannerTitle));
+    timg.file("banner_cut.bti", solidPicture(sample_colours::kBannerCutOut));
+    return w.build();
+}
+
+std::vector<uint8_t> hud_floor_name_rarc() {
+    RarcWriter w("res_floor_name_eng_pal");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("font_name.blo", floorNameLayout());
+    scrn.file("new_font_0_eng_pal.blo", fontLayout());
+    scrn.file("vs_title_rule_window.blo", ruleWindowLayout());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("vs_title_rule_window.btk", loopingTexMtxAnimation());
+    anim.file("vs_title_rule_window_02.btk", loopingTexMtxAnimation());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    for (int d = 0; d < 11; ++d)
+        timg.file(kDigitNames[d], solidPicture(d < 10 ? sample_colours::hudDigit(d) : sample_colours::kHudMark));
+    timg.file("floor_plate.bti", solidPicture(sample_colours::kBannerFloorPlate));
+    timg.file("glyph.bti", solidPicture(sample_colours::kBannerGlyph));
+    return w.build();
+}
 
 std::vector<uint8_t> hud_ground_rarc() {
     RarcWriter w("res_ground");
@@ -189,6 +280,8 @@ std::vector<SampleDiscFile> sample_hud_files() {
     return {
         {"new_screen/eng/res_ground.szs", hud_ground_archive()},
         {"new_screen/eng/res_cave.szs", hud_cave_archive()},
+        {"new_screen/eng/res_course_name00.szs", yaz0_compress(hud_course_name_rarc())},
+        {"new_screen/eng/res_floor_name_eng_pal.szs", yaz0_compress(hud_floor_name_rarc())},
     };
 }
 

@@ -2,7 +2,8 @@
 // meter, spray panel, life gauge, creature counter and treasure sensor
 // layouts with their digit and creature pictures) and the cave HUD's
 // "res_cave.szs" (the same without the sun meter, with the cave counter and
-// the money panel). Every picture is a flat colour of its own, so that a
+// the money panel), and the banners' "res_course_name00.szs" and
+// "res_floor_name_eng_pal.szs". Every picture is a flat colour of its own, so that a
 // screenshot shows which part is where.
 #pragma once
 
@@ -26,6 +27,12 @@ inline constexpr Rgb kHudSensor = {120, 120, 120};
 inline constexpr Rgb kHudHeldKind = {0, 120, 255};
 inline constexpr Rgb kHudCaveMark = {160, 80, 0};
 inline constexpr Rgb kHudMoney = {255, 215, 0};
+// The banners: the area's title picture and its cut-out, the floor banner's
+// plate behind its number, and the font's letter pictures.
+inline constexpr Rgb kBannerTitle = {90, 0, 40};
+inline constexpr Rgb kBannerCutOut = {0, 90, 90};
+inline constexpr Rgb kBannerFloorPlate = {220, 60, 160};
+inline constexpr Rgb kBannerGlyph = {230, 230, 230};
 // Digit d's picture: a colour of its own for each digit.
 inline constexpr Rgb hudDigit(int d) { return {uint8_t(200), uint8_t(20 + 23 * d), uint8_t(250 - 23 * d)}; }
 } // namespace sample_colours
@@ -52,7 +59,17 @@ inline constexpr float kDigitWidth = 14.0f;
 inline constexpr float kDigitHeight = 20.0f;
 // The cave counter's underground mark, left of the floor's digits.
 inline constexpr float kCaveMarkX = kDigitX - 80.0f;
+// The area's title picture and the floor banner's plate with its number.
+// (The title stands in the sky's band, clear of the course's middle.)
+inline constexpr float kTitleX = 100.0f, kTitleY = 16.0f, kTitleWidth = 240.0f, kTitleHeight = 60.0f;
+inline constexpr float kFloorPlateX = 260.0f, kFloorPlateY = 280.0f, kFloorPlateWidth = 120.0f;
+inline constexpr float kFloorPlateHeight = 40.0f;
 } // namespace hud_layout
+
+// The banners' archives (uncompressed): an area's name (the disc holds the
+// first's) and the floor names with their font layout.
+std::vector<uint8_t> hud_course_name_rarc(int course = 0);
+std::vector<uint8_t> hud_floor_name_rarc();
 
 // The archives (compressed), as the disc holds them.
 std::vector<uint8_t> hud_ground_archive();

@@ -34,6 +34,7 @@
 #include "tests/support/map_picture_disc.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_hud.h"
 #include "tests/support/screen_loader.h"
 
 using heaptest::inChild;
@@ -609,8 +610,7 @@ TEST(FacadeFromTheGameCore, ThePauseMenusModeChoosesItsPage) {
     }
 }
 
-// An empty archive as the disc holds the banners' names until their
-// screens come.
+// An empty archive, the start of the damaged ones.
 std::vector<std::uint8_t> emptyBannerArchive() { return zbtest::RarcWriter("arc").build(); }
 
 // Whether the archive loader read the path from the disc.
@@ -624,9 +624,10 @@ bool readFromDisc(const char* path) {
 class FacadeBanners : public zbtest::AssetsTreeTest {
 protected:
     void SetUp() override {
-        tree.write("new_screen/eng/res_floor_name_eng_pal.szs", emptyBannerArchive());
-        for (const char* name : {"res_course_name00.szs", "res_course_name02.szs"})
-            tree.write(std::string("new_screen/eng/") + name, emptyBannerArchive());
+        tree.write("new_screen/eng/res_floor_name_eng_pal.szs", zbtest::hud_floor_name_rarc());
+        for (int course : {0, 2})
+            tree.write("new_screen/eng/res_course_name0" + std::to_string(course) + ".szs",
+                       zbtest::hud_course_name_rarc(course));
     }
 };
 

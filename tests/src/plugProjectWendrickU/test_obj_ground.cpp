@@ -8,12 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Graphics.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "Screen/DispMembers.h"
 #include "dr/ObjCave.h"
+#include "dr/HudSplit.h"
 #include "dr/ObjGround.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/dr/hooks/coop.h"
 #include "tests/support/fakes/include/hooks/game.h"
+#include "tests/support/fakes/include/hooks/modes.h"
+#include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/stand_in_system.h"
 
@@ -261,4 +267,86 @@ TEST(ObjCaveDeath, AnotherMemberStops) {
             hud->createWith(new DispMemberGround(), archive);
         },
         "ERR! in ObjCave Create");
+}
+
+// ---- the co-op split ----
+
+// A captain's part of the screen: on a shared 16:9 display over a 4:3
+// frame each pair takes its half with the height that keeps the layouts'
+// shape (two thirds, not the full height); split views take their band.
+TEST(HudSplit, EachCaptainsPartOfTheScreen) {
+    struct Row {
+        bool shared;
+        int player;
+        float display, frame;
+        dr::Screen::SplitPlace place;
+    };
+    const float wide = 16.0f / 9.0f, narrow = 4.0f / 3.0f;
+    const Row rows[] = {
+        {true, 0, wide, narrow, {0.0f, 0.5f, 0.0f, 2.0f / 3.0f, 0.5f}},
+        {true, 1, wide, narrow, {0.5f, 1.0f, 0.0f, 2.0f / 3.0f, 0.5f}},
+        {true, 0, 3.0f, narrow, {0.0f, 0.5f, 0.0f, 1.0f, narrow / 3.0f}},
+        {false, 0, wide, narrow, {0.0f, 1.0f, 0.5f, 0.5f, 0.375f}},
+        {false, 1, 0.5f, narrow, {0.0f, 1.0f, 0.0f, 0.375f, 1.0f}},
+    };
+    for (const Row& r : rows) {
+        const dr::Screen::SplitPlace p = dr::Screen::splitPlace(r.shared, r.player, r.display, r.frame);
+        EXPECT_FLOAT_EQ(p.left, r.place.left);
+        EXPECT_FLOAT_EQ(p.right, r.place.right);
+        EXPECT_FLOAT_EQ(p.top, r.place.top);
+        EXPECT_NEAR(p.height, r.place.height, 1e-6f);
+        EXPECT_NEAR(p.width, r.place.width, 1e-6f);
+    }
+}
+
+// Past the record's room panes keep their visibility, so that every pane
+// hidden is shown again.
+TEST(HudSplit, ThePaneRecordHidesOnlyWhatItRecords) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        auto* record = new dr::Screen::PaneRecord();
+        Q2DPane root(0x726F6F74ull, Q2DBox{0.0f, 0.0f, 640.0f, 480.0f});
+        for (int i = 0; i < 600; ++i) root.appendChild(new Q2DPane(std::uint64_t(i + 1), Q2DBox{}));
+        root.getFirstChild()->getNextSibling()->hide();
+        record->hideTree(&root);
+        HCHECK_EQ(record->size(), dr::Screen::PaneRecord::kCapacity);
+        int shown = 0;
+        for (Q2DPane* p = root.getFirstChild(); p; p = p->getNextSibling()) shown += p->isVisible() ? 1 : 0;
+        HCHECK_EQ(shown, 600 - (dr::Screen::PaneRecord::kCapacity - 1));
+        record->restoreAll();
+        shown = 0;
+        for (Q2DPane* p = root.getFirstChild(); p; p = p->getNextSibling()) shown += p->isVisible() ? 1 : 0;
+        HCHECK_EQ(shown, 599);
+        HCHECK(root.isVisible() && record->size() == 0);
+    }));
+}
+
+// In the co-op split each captain's counter follows his own record and both
+// pairs go into their parts (two places each), unless the co-op unit takes
+// them; outside it nothing is placed.
+TEST(HudSplit, TheGroundHudPlacesBothPairsInTheSplit) {
+    struct Case {
+        bool split, unitTakes;
+        std::size_t places;
+    };
+    for (const Case c : {Case{false, false, 0}, Case{true, false, 4}, Case{true, true, 0}}) {
+        EXPECT_CHILD_OK(withGroundHud(1.0f / 30.0f, dayMember(), [&](ObjGround& hud, DispMemberGround&) {
+            zbtest::fake::reset_all();
+            present2drec::reset();
+            zbtest::fake::sysVTU::modes().coopTwoCaptains = c.split;
+            zbtest::fake::sysVTU::modes().coopSplit = c.split;
+            zbtest::fake::sysVTU::modes().coopViewPlayer[1] = 1;
+            zbtest::fake::dr::splitCounters().takes = c.unitTakes;
+            hud.start(nullptr);
+            hud.update();
+            HCHECK(hud.counter1->captain.status.shown == 20);
+            HCHECK(hud.counter2->captain.status.shown == (c.split ? 5 : 1));
+            Graphics gfx;
+            hud.draw(gfx);
+            HCHECK_EQ(present2drec::record().splitPlaces.size(), c.places);
+            HCHECK_EQ(present2drec::record().splitBegins, c.split ? 1 : 0);
+            HCHECK_EQ(present2drec::record().splitEnds, c.split ? 1 : 0);
+            HCHECK_EQ(zbtest::fake::dr::splitCounters().passes.size(), c.split ? 2u : 0u);
+        }));
+    }
 }

@@ -54,7 +54,8 @@ struct CaveQuestionRun {
         return mgr->getCurrentSceneType() == sceneType && mgr->getCurrentScene()->state == ::Screen::SceneBase::kActive;
     }
     bool openHud() {
-        mgr->setScene(::Screen::SetSceneArg(kCaveQuestionHud, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop));
+        mgr->setScene(
+            ::Screen::SetSceneArg(kCaveQuestionHud, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop));
         mgr->startScene(nullptr);
         for (int i = 0; i < 10 && !current(kCaveQuestionHud); ++i) facade.update();
         return current(kCaveQuestionHud);

@@ -45,6 +45,7 @@ bool rnd_env_requested() { return runOptions().envRandomizer; }
 bool rules_coop_story_stage() { return modes().coopStoryStage; }
 bool rules_coop_two_captains() { return modes().coopTwoCaptains; }
 bool rules_coop_shared_screen() { return modes().coopSharedScreen; }
+bool rules_coop_split() { return modes().coopSplit; }
 bool rules_coop_merged_camera() { return modes().coopMergedCamera; }
 float rules_coop_merge_blend() { return modes().coopMergeBlend; }
 int rules_coop_view_player(int view) { return view == 0 || view == 1 ? modes().coopViewPlayer[view] : 0; }

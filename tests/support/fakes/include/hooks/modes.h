@@ -13,6 +13,7 @@ struct Modes {
     bool coopStoryStage = false;
     bool coopTwoCaptains = false;
     bool coopSharedScreen = false;
+    bool coopSplit = false;
     bool coopMergedCamera = false;
     float coopMergeBlend = 1.0f;
     int coopViewPlayer[2] = {0, 1};

@@ -1,0 +1,7 @@
+// Until the headset's co-op view exists the HUD draws both captains' pairs
+// itself.
+#include "dr/hooks/coop.h"
+
+bool bw_coop_draw_split_counters(int, Z2DScreen::Mgr_tuning*, Z2DScreen::Mgr_tuning*, Graphics&, Q2DGrafContext&) {
+    return false;
+}
