@@ -14,7 +14,8 @@ struct Game {
     std::vector<ZSCaptainPlace> captains;
     int activeCaptain = -1; // index into `captains`, -1 none
     bool coopSplitView = false;
-    std::map<const ::Game::Creature*, int> creatureViews; // 0 for the rest
+    std::map<const ::Game::Creature*, int> creatureViews;         // 0 for the rest
+    std::map<const ::Game::Creature*, pc_vec3> creaturePositions; // the origin for the rest
     bool storyClearFlag = false;
     int movieState = -1; // no cutscene player
     float frameSeconds = 1.0f / 60.0f;
