@@ -15,6 +15,10 @@ namespace Game {
 class Creature;
 }
 
+namespace ZSGame {
+struct ZibScene;
+}
+
 namespace ZSSystem {
 class SeqTrackChild;
 class SeqTrackRoot;
@@ -60,8 +64,8 @@ protected:
 // from their start until the director turns on.
 class TrackOnDirectorBase : public SwitcherDirector {
 public:
-    TrackOnDirectorBase(const char* label, int count, int32_t onFrames_, int32_t offFrames_)
-        : SwitcherDirector(label, count), onFrames(onFrames_), offFrames(offFrames_) {}
+    TrackOnDirectorBase(const char* label_, int trackCount, int32_t onFrames_, int32_t offFrames_)
+        : SwitcherDirector(label_, trackCount), onFrames(onFrames_), offFrames(offFrames_) {}
     void turnTrackOn(ZSSystem::SeqTrackBase* track) override;
     void turnTrackOff(ZSSystem::SeqTrackBase* track) override;
     void onTrackStart(QASTrack* libraryTrack) override;
@@ -75,13 +79,14 @@ public:
 class ExiteDirector : public TrackOnDirectorBase {
 public:
     static constexpr int32_t kFadeFrames = 100;
-    explicit ExiteDirector(int count) : TrackOnDirectorBase("tentionD ", count, kFadeFrames, kFadeFrames) {}
+    explicit ExiteDirector(int trackCount) : TrackOnDirectorBase("tentionD ", trackCount, kFadeFrames, kFadeFrames) {}
 };
 
 class ZibAttackDirector : public TrackOnDirectorBase {
 public:
     static constexpr int32_t kFadeFrames = 100;
-    explicit ZibAttackDirector(int count) : TrackOnDirectorBase("zibatkD  ", count, kFadeFrames, kFadeFrames) {}
+    explicit ZibAttackDirector(int trackCount)
+        : TrackOnDirectorBase("zibatkD  ", trackCount, kFadeFrames, kFadeFrames) {}
 };
 
 // On in every frame in which someone voted, off in the others.
@@ -97,8 +102,8 @@ public:
 class TrackOnDirector_Scaled : public TrackOnDirectorBase {
 public:
     static constexpr float kNoDistance = 100000.0f;
-    TrackOnDirector_Scaled(const char* label, int count, float nearDistance_, float farDistance_, int32_t onFrames_,
-                           int32_t offFrames_, int32_t volumeFrames_);
+    TrackOnDirector_Scaled(const char* label_, int trackCount, float nearDistance_, float farDistance_,
+                           int32_t onFrames_, int32_t offFrames_, int32_t volumeFrames_);
     void everyFrame() override;
     void whileOn() override;
     virtual float nearestDistance() = 0;
@@ -128,8 +133,9 @@ public:
 // The enemy layers: the fade distances come from the nearest enemy's kind.
 class ActorDirector_Enemy : public ActorDirector_Scaled {
 public:
-    ActorDirector_Enemy(const char* label, int count, int32_t onFrames_, int32_t offFrames_, int32_t volumeFrames_)
-        : ActorDirector_Scaled(label, count, 1.0f, 0.0f, onFrames_, offFrames_, volumeFrames_) {}
+    ActorDirector_Enemy(const char* label_, int trackCount, int32_t onFrames_, int32_t offFrames_,
+                        int32_t volumeFrames_)
+        : ActorDirector_Scaled(label_, trackCount, 1.0f, 0.0f, onFrames_, offFrames_, volumeFrames_) {}
     // Full volume in the encyclopedia; silence without a listed creature.
     void whileOn() override;
     void setNearest(DirectorListLink* link) override { nearest = link; }
@@ -177,8 +183,8 @@ public:
 
 class TempoChangeDirectorBase : public SwitcherDirector {
 public:
-    TempoChangeDirectorBase(const char* label, float ratio, int32_t frames_)
-        : SwitcherDirector(label, 1), tempoRatio(ratio), frames(frames_) {}
+    TempoChangeDirectorBase(const char* label_, float ratio, int32_t frames_)
+        : SwitcherDirector(label_, 1), tempoRatio(ratio), frames(frames_) {}
     float tempoRatio;
     int32_t frames;
     ZSSystem::DirectorCopyActor* actor = nullptr;
@@ -198,7 +204,7 @@ public:
 // The voices of its tracks cut while the squad is small.
 class ZibbetNumberDirector : public SwitcherDirector, public CopyActorWrapper {
 public:
-    ZibbetNumberDirector(int count, uint8_t mask) : SwitcherDirector("zibbetD  ", count), voiceMask(mask) {}
+    ZibbetNumberDirector(int trackCount, uint8_t mask) : SwitcherDirector("zibbetD  ", trackCount), voiceMask(mask) {}
     void turnTrackOn(ZSSystem::SeqTrackBase* track) override;
     void turnTrackOff(ZSSystem::SeqTrackBase* track) override;
     void everyFrame() override { reactAs(this); }
@@ -267,6 +273,14 @@ ZSSystem::DirectorBase* findVsIchouDirector2();
 ZSSystem::DirectorBase* findVsAttackDirector();
 // Director `index` of the scene's boss music, or null.
 ZSSystem::DirectorBase* findBossMusicDirector(int index);
+// The main music's tempo director while a scene of play sounds, else null
+// (the captains' danger music).
+ZSSystem::DirectorBase* currentDangerDirector();
+// The squad's director (none in two-player battle), switched by the game's
+// sections as the squad grows and shrinks.
+ZSSystem::DirectorBase* getZibbiNumberDirector();
+// The scene's mark kept (1 on, 0 off) and the director switched.
+void switchZibbiNumberDirector(ZSGame::ZibScene& scene, bool on);
 // The list actor of a director found by a lookup, or null.
 ListDirectorActor* listActorOf(ZSSystem::DirectorBase* director);
 

@@ -34,7 +34,7 @@ public:
 
     // `count` tracks, at least one; the label names the node and the audio
     // log's lines (a literal: only its address is kept).
-    DirectorBase(const char* label, int count);
+    DirectorBase(const char* label_, int trackCount);
     ~DirectorBase() override;
     DirectorBase(const DirectorBase&) = delete;
     DirectorBase& operator=(const DirectorBase&) = delete;

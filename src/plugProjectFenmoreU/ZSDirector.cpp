@@ -191,8 +191,9 @@ void SwitcherDirector::onTracksReady() {
 // ------------------------------------------------------------------ manager
 
 DirectorMgrBase::DirectorMgrBase(int directorCount)
-    : QADHioNode("\xe3\x83\x87\xe3\x82\xa3\xe3\x83\xac\xe3\x82\xaf\xe3\x82\xbf\xe3\x83\xbc\xe3\x83\x9e\xe3\x83\x8d"
-                 "\xe3\x83\xbc\xe3\x82\xb8\xe3\x83\xa3"),
+    : QADHioNode(
+          "\xe3\x83\x87\xe3\x82\xa3\xe3\x83\xac\xe3\x82\xaf\xe3\x82\xbf\xe3\x83\xbc\xe3\x83\x9e\xe3\x83\x8d"
+          "\xe3\x83\xbc\xe3\x82\xb8\xe3\x83\xa3"),
       count(0) {
     directorCheck(directorCount > 0 && directorCount <= 0xFF, 283);
     count = uint8_t(directorCount);

@@ -39,10 +39,10 @@ pc_vec3 captainPoint(const ZSCaptainPlace& place) { return pc_vec3{place.x, plac
 // The distance tables of the enemy layers, by sound-object kind minus 2.
 constexpr int kFirstEnemyKind = 2;
 constexpr int kLastEnemyKind = 8;
-constexpr EnemyFadeDistances kPresenceFades[] = {{300, 150},   {200, 100},   {1000, 500}, {1000, 500},
-                                                 {1200, 600},  {1600, 800},  {600, 300}};
-constexpr EnemyFadeDistances kBattleFades[] = {{420, 210},   {280, 140},   {1400, 700}, {1400, 700},
-                                               {1680, 840},  {2240, 1120}, {840, 420}};
+constexpr EnemyFadeDistances kPresenceFades[] = {{300, 150},  {200, 100},  {1000, 500}, {1000, 500},
+                                                 {1200, 600}, {1600, 800}, {600, 300}};
+constexpr EnemyFadeDistances kBattleFades[] = {{420, 210},  {280, 140},   {1400, 700}, {1400, 700},
+                                               {1680, 840}, {2240, 1120}, {840, 420}};
 
 const EnemyFadeDistances& enemyFadeRow(const EnemyFadeDistances* table, int castType) {
     mainSideDirectorCheck(castType >= kFirstEnemyKind && castType <= kLastEnemyKind, 612);
@@ -108,9 +108,10 @@ void TrackOnDirector_Voting::everyFrame() {
     votes = 0;
 }
 
-TrackOnDirector_Scaled::TrackOnDirector_Scaled(const char* label, int count, float nearDistance_, float farDistance_,
-                                               int32_t onFrames_, int32_t offFrames_, int32_t volumeFrames_)
-    : TrackOnDirectorBase(label, count, onFrames_, offFrames_),
+TrackOnDirector_Scaled::TrackOnDirector_Scaled(const char* label_, int trackCount, float nearDistance_,
+                                               float farDistance_, int32_t onFrames_, int32_t offFrames_,
+                                               int32_t volumeFrames_)
+    : TrackOnDirectorBase(label_, trackCount, onFrames_, offFrames_),
       nearDistance(nearDistance_),
       farDistance(farDistance_),
       volumeFrames(volumeFrames_) {
@@ -280,6 +281,25 @@ ZSSystem::DirectorBase* findVsIchouDirector1() { return findByRole({5, kNoDirect
 ZSSystem::DirectorBase* findVsIchouDirector2() { return findByRole({6, kNoDirector}); }
 ZSSystem::DirectorBase* findVsAttackDirector() { return findByRole({7, kNoDirector}); }
 
+ZSSystem::DirectorBase* getZibbiNumberDirector() { return findSquadDirector(); }
+
+ZSSystem::DirectorBase* currentDangerDirector() {
+    if (!ZSSystem::sceneMgr || !ZSSystem::sceneMgr->root || !ZSSystem::sceneMgr->root->child) return nullptr;
+    return findLifeDirector();
+}
+
+void switchZibbiNumberDirector(ZSGame::ZibScene& scene, bool on) {
+    scene.numberDirector = on ? 1 : 0;
+    // The silent scene of a run without sound keeps the mark alone.
+    if (!ZSSystem::sceneMgr || !ZSSystem::sceneMgr->root || !ZSSystem::sceneMgr->root->child) return;
+    ZSSystem::DirectorBase* director = getZibbiNumberDirector();
+    if (!director) return;
+    if (on)
+        director->turnOn();
+    else
+        director->turnOff();
+}
+
 ZSSystem::DirectorBase* findBossMusicDirector(int index) {
     if (!ZSSystem::sceneMgr || !ZSSystem::sceneMgr->root || !ZSSystem::sceneMgr->root->child) return nullptr;
     ZSSystem::SeqBase* boss = ZSGame::getBossSeq(*ZSSystem::sceneMgr->root->child);
@@ -295,7 +315,8 @@ namespace ZSM {
 
 ListDirectorActor* listActorOf(ZSSystem::DirectorBase* director) {
     if (auto* scaled = dynamic_cast<TrackOnDirector_Scaled*>(director)) return scaled->actor;
-    if (auto* wrapped = dynamic_cast<CopyActorWrapper*>(director)) return dynamic_cast<ListDirectorActor*>(wrapped->actor);
+    if (auto* wrapped = dynamic_cast<CopyActorWrapper*>(director))
+        return dynamic_cast<ListDirectorActor*>(wrapped->actor);
     return nullptr;
 }
 

@@ -179,7 +179,9 @@ ZSSystem::DirectorBase* DirectorMgr_2PBattle::createDirector(int index, ZSSystem
         director = new ActorDirector_Scaled("eventD   ", 1, kEventNear, kEventFar, kSceneFadeFrames, kSceneFadeFrames,
                                             kSceneFadeFrames);
         break;
-    case 1: director = new ActorDirector_Kehai("kehaiD   ", 1, kSceneFadeFrames, kSceneFadeFrames, kSceneFadeFrames); break;
+    case 1:
+        director = new ActorDirector_Kehai("kehaiD   ", 1, kSceneFadeFrames, kSceneFadeFrames, kSceneFadeFrames);
+        break;
     case 2:
         director = new ActorDirector_Battle("battleD  ", 1, kSceneFadeFrames, kSceneFadeFrames, kSceneFadeFrames);
         break;

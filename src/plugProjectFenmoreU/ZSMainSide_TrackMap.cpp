@@ -20,11 +20,11 @@ constexpr const char* kZSMainSideTrackMapEnd = "endoffile";
 
 // The messages of a count above 15, by group, with and without the key.
 constexpr const char* kTrackMapKeyedOver[TrackMapRecord::kGroups] = {
-    "basic trk over\n(%s)\n(Cur=%d)",  "event trk over\n(%s)\n(Cur=%d)",  "zudarur trk over\n(%s)\n(Cur=%d)",
-    "kehai trk over\n(%s)\n(Cur=%d)",  "battle trk over\n(%s)\n(Cur=%d)", "ground trk over\n(%s)\n(Cur=%d)"};
+    "basic trk over\n(%s)\n(Cur=%d)", "event trk over\n(%s)\n(Cur=%d)",  "zudarur trk over\n(%s)\n(Cur=%d)",
+    "kehai trk over\n(%s)\n(Cur=%d)", "battle trk over\n(%s)\n(Cur=%d)", "ground trk over\n(%s)\n(Cur=%d)"};
 constexpr const char* kTrackMapOver[TrackMapRecord::kGroups] = {
-    "basic trk over\n(Cur=%d)\n",  "event trk over\n(Cur=%d)\n",  "zudarur trk over\n(Cur=%d)\n",
-    "kehai trk over\n(Cur=%d)\n",  "battle trk over\n(Cur=%d)\n", "ground trk over\n(Cur=%d)\n"};
+    "basic trk over\n(Cur=%d)\n", "event trk over\n(Cur=%d)\n",  "zudarur trk over\n(Cur=%d)\n",
+    "kehai trk over\n(Cur=%d)\n", "battle trk over\n(Cur=%d)\n", "ground trk over\n(Cur=%d)\n"};
 
 // How a bad value is reported: with the key being looked for (findEntry)
 // or without (read).

@@ -17,6 +17,7 @@
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/Director.h"
 #include "ZSM/DirectorMgr.h"
+#include "ZSM/EnemyDirectorLinks.h"
 #include "ZSM/ObjCalc.h"
 #include "ZSSystem/BgmTrack.h"
 #include "ZSSystem/DirectedSeq.h"
@@ -45,7 +46,7 @@ struct HeldTrackMap {
 template <class Base>
 class CountingDirector : public Base {
 public:
-    explicit CountingDirector(int count) : Base("countD", count) {}
+    explicit CountingDirector(int trackCount) : Base("countD", trackCount) {}
     void turnTrackOn(ZSSystem::SeqTrackBase* track) override {
         static_cast<ZSSystem::SeqTrackChild*>(track)->trackOn(1.0f, 2, this);
         ++ons;
@@ -62,7 +63,7 @@ using CountingSwitcher = CountingDirector<ZSSystem::SwitcherDirector>;
 // A one-shot keeps the base's empty "off".
 class CountingOneShot : public ZSSystem::OneShotDirector {
 public:
-    explicit CountingOneShot(int count) : OneShotDirector("shotD", count) {}
+    explicit CountingOneShot(int trackCount) : OneShotDirector("shotD", trackCount) {}
     void turnTrackOn(ZSSystem::SeqTrackBase* track) override {
         static_cast<ZSSystem::SeqTrackChild*>(track)->trackOn(1.0f, 2, this);
     }
@@ -290,8 +291,8 @@ TEST_F(Directors, CallsFromAnotherThreadAndBadSlotsStopTheProgram) {
          },
          "src/plugProjectFenmoreU/ZSDirector", 190, "Not Called From Main Thread"},
         {"no tracks", [] { CountingSwitcher(0); }, "src/plugProjectFenmoreU/ZSDirector", 43, "Z2Assert"},
-        {"a slot out of range", [] { CountingSwitcher(1).setTrack(1, nullptr); },
-         "src/plugProjectFenmoreU/ZSDirector", 77, "Z2Assert"},
+        {"a slot out of range", [] { CountingSwitcher(1).setTrack(1, nullptr); }, "src/plugProjectFenmoreU/ZSDirector",
+         77, "Z2Assert"},
         {"an unfilled slot", [] { CountingSwitcher(2).checkTracksSet(); }, "src/plugProjectFenmoreU/ZSDirector", 88,
          "Z2Assert"},
         {"a vote of no members", [] { ZSM::TrackVote().init(0, ZSM::TrackVote::kAny, nullptr); },
@@ -493,6 +494,21 @@ TEST_F(GameDirectors, TheTrackMapLaysOutTheSceneMusicsDirectors) {
     EXPECT_EQ(ZSM::findGroundDirector(), directors->getDirector(4));
     EXPECT_EQ(ZSM::findLifeDirector(), directors->getDirector(7));
     EXPECT_EQ(ZSM::findVsAttackDirector(), nullptr) << "a two-player lookup outside two-player play";
+
+    // The sections switch the squad's director through the scene.
+    ZSGame::ZibScene& current = *static_cast<ZSGame::ZibScene*>(root.child);
+    DirectorBase* squad = directors->getDirector(5);
+    EXPECT_EQ(ZSM::getZibbiNumberDirector(), squad);
+    m.startChild(0);
+    m.startChild(9);
+    directors->runFrame();
+    ZSM::switchZibbiNumberDirector(current, true);
+    EXPECT_EQ(current.numberDirector, 1);
+    EXPECT_TRUE(squad->isOn());
+    EXPECT_EQ(m.music->children[9]->mask.mask, 0x05) << "the voice mask queued";
+    ZSM::switchZibbiNumberDirector(current, false);
+    EXPECT_EQ(current.numberDirector, 0);
+    EXPECT_EQ(squad->state, DirectorBase::kEnding);
     EXPECT_EQ(ZSM::listActorOf(ZSM::findBattleDirector()), directors->actors[3]);
 }
 
@@ -559,8 +575,8 @@ TEST(TrackMaps, BadEntriesAndCountsStopTheProgram) {
          "abnormal zib num"},
         {"no entry", zbtest::trackMapText({good}), "last.bms", "not find\ntrack map\n(last.bms)"},
         {"no end", zbtest::trackMapText({good}, false), "last.bms", "Reached EOF"},
-        {"counts reaching track 16", zbtest::trackMapText({{"forest.bms", {8, 4, 4, 1, 1, 1}, {0}, {}}}),
-         "forest.bms", "ZSMainSide_DirectorMgr\" on line 1420"},
+        {"counts reaching track 16", zbtest::trackMapText({{"forest.bms", {8, 4, 4, 1, 1, 1}, {0}, {}}}), "forest.bms",
+         "ZSMainSide_DirectorMgr\" on line 1420"},
     };
     for (const Case& c : cases) {
         const zbtest::ChildResult r = zbtest::run_forked([&] {
@@ -580,8 +596,8 @@ TEST(TrackMaps, BadEntriesAndCountsStopTheProgram) {
 
 TEST(TrackMaps, AKeepAllFileReadsEveryEntryAndTheFileIsChosenByName) {
     ZSM::BgmTrackMapFile file(true);
-    const std::string text = zbtest::trackMapText(
-        {{"a.bms", {1, 1, 1, 1, 1, 1}, {3}, {7}}, {"b.bms", {15, 0, 0, 0, 0, 0}, {}, {}}});
+    const std::string text =
+        zbtest::trackMapText({{"a.bms", {1, 1, 1, 1, 1, 1}, {3}, {7}}, {"b.bms", {15, 0, 0, 0, 0, 0}, {}, {}}});
     std::vector<char> bytes(text.begin(), text.end());
     RamStream stream(bytes.data(), int(bytes.size()));
     stream.mode = STREAM_MODE_TEXT;
@@ -592,11 +608,74 @@ TEST(TrackMaps, AKeepAllFileReadsEveryEntryAndTheFileIsChosenByName) {
     EXPECT_EQ(file.entries[0].voiceMask(), 0x80);
     EXPECT_EQ(ZSM::BgmTrackMapFile::getInstance(), &file);
 
-    const std::pair<const char*, const char*> files[] = {
-        {"caveglass.bms", "/user/Brannoc/trackMap_Seq_T.txt"}, {"caveconc.bms", "/user/Brannoc/trackMap_Cond_T.txt"},
-        {"new_x.bms", "/user/Brannoc/trackMap_Cond_T.txt"},    {"cavemetal.bms", "/user/Pomfrey/trackMap_Cond_W.txt"},
-        {"forest.bms", "/user/Pomfrey/trackMap_Seq_W.txt"}};
+    const std::pair<const char*, const char*> files[] = {{"caveglass.bms", "/user/Brannoc/trackMap_Seq_T.txt"},
+                                                         {"caveconc.bms", "/user/Brannoc/trackMap_Cond_T.txt"},
+                                                         {"new_x.bms", "/user/Brannoc/trackMap_Cond_T.txt"},
+                                                         {"cavemetal.bms", "/user/Pomfrey/trackMap_Cond_W.txt"},
+                                                         {"forest.bms", "/user/Pomfrey/trackMap_Seq_W.txt"}};
     for (const auto& [music, path] : files) EXPECT_STREQ(ZSM::trackMapFor(music).file, path) << music;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameDirectors, EnemiesJoinThePresenceAndBattleListsByDistanceAndState) {
+    HeldTrackMap map(zbtest::trackMapText({{"forest.bms", {2, 1, 1, 1, 1, 1}, {0}, {}}}));
+    auto* directors = new ZSM::DirectorMgr_Scene(nullptr, ZSM::DirectorMgr_Scene::kDirectors);
+    std::unique_ptr<ZSM::DirectorMgr_Scene> owner(directors);
+    DirectorTestMusic m(directors);
+    directors->trackMap = map.file.findEntry("forest.bms");
+    directors->buildDirectors(m.music);
+    scene(2, m.release());
+    auto* presence = static_cast<ZSM::ListDirectorActor*>(directors->actors[ZSM::DirectorMgr_Scene::kPresence]);
+    auto* battle = static_cast<ZSM::ListDirectorActor*>(directors->actors[ZSM::DirectorMgr_Scene::kBattle]);
+
+    auto* enemy = reinterpret_cast<Game::Creature*>(0x3000);
+    zbtest::fake::sound::game().captains = {{true, true, 0.0f, 0.0f, 0.0f}};
+    auto& places = zbtest::fake::sound::game().creaturePositions;
+    ZSM::EnemyDirectorLinks links(enemy, ZSM::kCastEnemy);
+    struct Step {
+        const char* name;
+        pc_vec3 at;
+        bool alive;
+        uint8_t battleState;
+        bool inPresence, inBattle;
+    };
+    const Step steps[] = {
+        {"299 on each axis", {299, 299, 299}, true, 0, true, false},
+        {"300 on one axis", {300, 299, 299}, true, 0, false, false},
+        {"fighting", {10, 0, 0}, true, 2, true, true},
+        {"calm again", {10, 0, 0}, true, 0, true, false},
+        {"fighting, then dead", {10, 0, 0}, true, 2, true, true},
+        {"dead", {10, 0, 0}, false, 2, false, false},
+    };
+    for (const Step& s : steps) {
+        places[enemy] = s.at;
+        links.updateBattle(s.alive, s.battleState);
+        links.updateKehai(s.alive);
+        EXPECT_EQ(links.inPresence(), s.inPresence) << s.name;
+        EXPECT_EQ(links.inBattle(), s.inBattle) << s.name;
+        EXPECT_EQ(presence->getNumLinks(), s.inPresence ? 1u : 0u) << s.name;
+        EXPECT_EQ(battle->getNumLinks(), s.inBattle ? 1u : 0u) << s.name;
+    }
+    links.updateBattle(true, 2);
+    links.updateKehai(true);
+    links.leaveAll();
+    EXPECT_FALSE(links.inPresence() || links.inBattle()) << "out of view";
+
+    struct Near {
+        int kind;
+        pc_vec3 at;
+        bool near;
+    };
+    const Near near[] = {{ZSM::kCastBig, {500, 500, 500}, false},
+                         {ZSM::kCastBig, {500, 500, 400}, true},
+                         {ZSM::kCastMidBoss, {1000, 600, 0}, true},
+                         {ZSM::kCastMidBoss, {1000, 700, 0}, false},
+                         {ZSM::kCastHekoi, {199, -199, 199}, true}};
+    for (const Near& n : near)
+        EXPECT_EQ(ZSM::presenceNear(n.kind, n.at, pc_vec3{}), n.near) << n.kind << " " << n.at.y << " " << n.at.z;
 }
 
 } // namespace
