@@ -17,13 +17,11 @@ constexpr const char* kZSMainSideEnemyLinksSource = "src/utilityU/ZSMainSide_Obj
 
 // Presence radii by kind minus 2 (the inner ones as single precision
 // gives 0.78 x outer).
-constexpr PresenceRadii kEnemyPresenceRadii[] = {{233.99998f, 300.0f}, {156.0f, 200.0f},  {780.0f, 1000.0f},
+constexpr PresenceRadii kEnemyPresenceRadii[] = {{233.99998f, 300.0f}, {156.0f, 200.0f},      {780.0f, 1000.0f},
                                                  {780.0f, 1000.0f},    {935.99994f, 1200.0f}, {1248.0f, 1600.0f},
                                                  {467.99997f, 600.0f}};
 
-bool isBossKind(int castType) {
-    return castType == kCastBoss || castType == kCastMidBoss || castType == kCastBigBoss;
-}
+bool isBossKind(int castType) { return castType == kCastBoss || castType == kCastMidBoss || castType == kCastBigBoss; }
 
 // The list actor of a director of the current scene's music, or null.
 ListDirectorActor* currentListActor(ZSSystem::DirectorBase* (*find)()) {

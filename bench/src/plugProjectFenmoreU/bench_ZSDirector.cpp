@@ -50,8 +50,8 @@ public:
         music->setRootTrack(&rootTrack);
         for (int i = 0; i < ZSSystem::DirectedBgm::kChildTracks; ++i) music->setChildTrack(&childTracks[i], i);
         directors->runFrame();
-        for (int index : {ZSM::DirectorMgr_Scene::kEvent, ZSM::DirectorMgr_Scene::kPresence,
-                          ZSM::DirectorMgr_Scene::kBattle}) {
+        for (int index :
+             {ZSM::DirectorMgr_Scene::kEvent, ZSM::DirectorMgr_Scene::kPresence, ZSM::DirectorMgr_Scene::kBattle}) {
             auto* actor = static_cast<ZSM::ListDirectorActor*>(directors->actors[index]);
             for (int c = 0; c < kListed; ++c) {
                 links.push_back(std::make_unique<ZSM::DirectorListLink>(
