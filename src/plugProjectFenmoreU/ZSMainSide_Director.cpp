@@ -26,32 +26,36 @@ void mainSideDirectorCheck(bool holds, int line) {
     if (!holds) QUTException::panic(kZSMainSideDirectorSource, line, kZSMainSideDirectorAssert);
 }
 
-ZSSystem::SeqTrackChild* childOf(ZSSystem::SeqTrackBase* track) { return static_cast<ZSSystem::SeqTrackChild*>(track); }
-ZSSystem::SeqTrackRoot* rootOf(ZSSystem::SeqTrackBase* track) { return static_cast<ZSSystem::SeqTrackRoot*>(track); }
+ZSSystem::SeqTrackChild* directorChildOf(ZSSystem::SeqTrackBase* track) {
+    return static_cast<ZSSystem::SeqTrackChild*>(track);
+}
+ZSSystem::SeqTrackRoot* directorRootOf(ZSSystem::SeqTrackBase* track) {
+    return static_cast<ZSSystem::SeqTrackRoot*>(track);
+}
 
 float directorDistance(const pc_vec3& a, const pc_vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-pc_vec3 captainPoint(const ZSCaptainPlace& place) { return pc_vec3{place.x, place.y, place.z}; }
+pc_vec3 directorCaptainPoint(const ZSCaptainPlace& place) { return pc_vec3{place.x, place.y, place.z}; }
 
 // The distance tables of the enemy layers, by sound-object kind minus 2.
-constexpr int kFirstEnemyKind = 2;
-constexpr int kLastEnemyKind = 8;
-constexpr EnemyFadeDistances kPresenceFades[] = {{300, 150},  {200, 100},  {1000, 500}, {1000, 500},
-                                                 {1200, 600}, {1600, 800}, {600, 300}};
-constexpr EnemyFadeDistances kBattleFades[] = {{420, 210},  {280, 140},   {1400, 700}, {1400, 700},
-                                               {1680, 840}, {2240, 1120}, {840, 420}};
+constexpr int kDirectorFirstEnemyKind = 2;
+constexpr int kDirectorLastEnemyKind = 8;
+constexpr EnemyFadeDistances kDirectorPresenceFades[] = {{300, 150},  {200, 100},  {1000, 500}, {1000, 500},
+                                                         {1200, 600}, {1600, 800}, {600, 300}};
+constexpr EnemyFadeDistances kDirectorBattleFades[] = {{420, 210},  {280, 140},   {1400, 700}, {1400, 700},
+                                                       {1680, 840}, {2240, 1120}, {840, 420}};
 
-const EnemyFadeDistances& enemyFadeRow(const EnemyFadeDistances* table, int castType) {
-    mainSideDirectorCheck(castType >= kFirstEnemyKind && castType <= kLastEnemyKind, 612);
-    return table[castType - kFirstEnemyKind];
+const EnemyFadeDistances& directorEnemyFadeRow(const EnemyFadeDistances* table, int castType) {
+    mainSideDirectorCheck(castType >= kDirectorFirstEnemyKind && castType <= kDirectorLastEnemyKind, 612);
+    return table[castType - kDirectorFirstEnemyKind];
 }
 
 // ---- the current scene as the lookups need it
 
-ZSGame::ZibScene& needGameScene() {
+ZSGame::ZibScene& directorGameScene() {
     mainSideDirectorCheck(ZSSystem::sceneMgr != nullptr, 2214);
     mainSideDirectorCheck(ZSSystem::sceneMgr->root != nullptr, 2215);
     ZSSystem::Scene* child = ZSSystem::sceneMgr->root->child;
@@ -59,25 +63,25 @@ ZSGame::ZibScene& needGameScene() {
     return *static_cast<ZSGame::ZibScene*>(child);
 }
 
-bool isTwoPlayerBattle(const ZSGame::ZibScene& scene) {
+bool directorIsTwoPlayerBattle(const ZSGame::ZibScene& scene) {
     return scene.info && scene.info->kind == ZSGame::ZibSceneMgr::kBattle;
 }
 
-bool isCaveScene(const ZSGame::ZibScene& scene) { return scene.info && scene.info->isCaveFloor(); }
+bool directorIsCaveScene(const ZSGame::ZibScene& scene) { return scene.info && scene.info->isCaveFloor(); }
 
 // The lookups' indexes in a two-player battle scene and elsewhere.
-constexpr int kNoDirector = -1;
-struct DirectorRole {
+constexpr int kDirectorNone = -1;
+struct DirectorRoleIndexes {
     int twoPlayer;
     int elsewhere;
 };
 
-ZSSystem::DirectorBase* findByRole(DirectorRole role, bool noneInCave = false) {
+ZSSystem::DirectorBase* directorFindByRole(DirectorRoleIndexes role, bool noneInCave = false) {
     // A silent run has no scenes of sound: nothing to find.
     if (!ZSSystem::sceneMgr) return nullptr;
-    ZSGame::ZibScene& scene = needGameScene();
-    const int index = isTwoPlayerBattle(scene) ? role.twoPlayer : role.elsewhere;
-    if (index == kNoDirector || (noneInCave && isCaveScene(scene))) return nullptr;
+    ZSGame::ZibScene& scene = directorGameScene();
+    const int index = directorIsTwoPlayerBattle(scene) ? role.twoPlayer : role.elsewhere;
+    if (index == kDirectorNone || (noneInCave && directorIsCaveScene(scene))) return nullptr;
     ZSSystem::DirectedBgm* music = ZSGame::getMainDirectedBgm();
     return music ? music->getDirector(index) : nullptr;
 }
@@ -88,12 +92,14 @@ ZSSystem::DirectorBase* findByRole(DirectorRole role, bool noneInCave = false) {
 
 void TrackOnDirectorBase::turnTrackOn(ZSSystem::SeqTrackBase* track) {
     if (startSilent)
-        childOf(track)->trackOn(0.0f, 0, this);
+        directorChildOf(track)->trackOn(0.0f, 0, this);
     else
-        childOf(track)->trackOn(1.0f, onFrames, this);
+        directorChildOf(track)->trackOn(1.0f, onFrames, this);
 }
 
-void TrackOnDirectorBase::turnTrackOff(ZSSystem::SeqTrackBase* track) { childOf(track)->trackOff(offFrames, this); }
+void TrackOnDirectorBase::turnTrackOff(ZSSystem::SeqTrackBase* track) {
+    directorChildOf(track)->trackOff(offFrames, this);
+}
 
 void TrackOnDirectorBase::onTrackStart(QASTrack* libraryTrack) {
     if (libraryTrack) libraryTrack->mute(true);
@@ -123,7 +129,7 @@ void TrackOnDirector_Scaled::everyFrame() {
 }
 
 void TrackOnDirector_Scaled::fadeTracksTo(float volume) {
-    for (int i = 0; i < count; ++i) childOf(tracks[i])->fadeVolume(volume, volumeFrames, nullptr);
+    for (int i = 0; i < count; ++i) directorChildOf(tracks[i])->fadeVolume(volume, volumeFrames, nullptr);
 }
 
 void TrackOnDirector_Scaled::whileOn() {
@@ -142,9 +148,9 @@ float ActorDirector_Scaled::nearestDistance() {
     ZSCaptainPlace first = zs_game_captain(0), second = zs_game_captain(1);
     if (single) {
         if (first.present)
-            listener = captainPoint(first);
+            listener = directorCaptainPoint(first);
         else if (second.present)
-            listener = captainPoint(second);
+            listener = directorCaptainPoint(second);
         else if (QAIBasic* basic = QAIBasic::get())
             listener = *basic->getCamera(static_cast<ObjCalc_SingleGame*>(calc)->playerNo).position;
     } else {
@@ -152,8 +158,8 @@ float ActorDirector_Scaled::nearestDistance() {
     }
     for (DirectorListLink* link = actor->firstLink(); link; link = static_cast<DirectorListLink*>(link->getNext())) {
         const pc_vec3 at = zs_game_creature_position(link->getObject());
-        float d = single ? directorDistance(at, listener) : directorDistance(at, captainPoint(first));
-        if (!single) d = std::fmin(d, directorDistance(at, captainPoint(second)));
+        float d = single ? directorDistance(at, listener) : directorDistance(at, directorCaptainPoint(first));
+        if (!single) d = std::fmin(d, directorDistance(at, directorCaptainPoint(second)));
         if (d < best) {
             setNearest(link);
             best = d;
@@ -164,7 +170,7 @@ float ActorDirector_Scaled::nearestDistance() {
 
 void ActorDirector_Enemy::whileOn() {
     nearest = nullptr;
-    ZSGame::ZibScene& scene = needGameScene();
+    ZSGame::ZibScene& scene = directorGameScene();
     float volume = 1.0f;
     if (!scene.info || scene.info->kind != ZSGame::SceneInfo::kEncyclopedia) {
         const float d = nearestDistance();
@@ -176,8 +182,8 @@ void ActorDirector_Enemy::whileOn() {
     fadeTracksTo(volume);
 }
 
-EnemyFadeDistances presenceFadeOf(int castType) { return enemyFadeRow(kPresenceFades, castType); }
-EnemyFadeDistances battleFadeOf(int castType) { return enemyFadeRow(kBattleFades, castType); }
+EnemyFadeDistances presenceFadeOf(int castType) { return directorEnemyFadeRow(kDirectorPresenceFades, castType); }
+EnemyFadeDistances battleFadeOf(int castType) { return directorEnemyFadeRow(kDirectorBattleFades, castType); }
 
 float ActorDirector_Kehai::fadeFarDistance(const DirectorListLink& c) { return presenceFadeOf(c.castType).far; }
 float ActorDirector_Kehai::fadeNearDistance(const DirectorListLink& c) { return presenceFadeOf(c.castType).near; }
@@ -185,23 +191,27 @@ float ActorDirector_Battle::fadeFarDistance(const DirectorListLink& c) { return 
 float ActorDirector_Battle::fadeNearDistance(const DirectorListLink& c) { return battleFadeOf(c.castType).near; }
 
 void ActorDirector_TempoChange::turnTrackOn(ZSSystem::SeqTrackBase* track) {
-    rootOf(track)->fadeTempo(tempoRatio, frames, this);
+    directorRootOf(track)->fadeTempo(tempoRatio, frames, this);
 }
 
 void ActorDirector_TempoChange::turnTrackOff(ZSSystem::SeqTrackBase* track) {
-    rootOf(track)->fadeTempo(1.0f, frames, this);
+    directorRootOf(track)->fadeTempo(1.0f, frames, this);
 }
 
 void ActorDirector_TempoChange::everyFrame() {
     if (actor) actor->react(this);
 }
 
-void ZibbetNumberDirector::turnTrackOn(ZSSystem::SeqTrackBase* track) { childOf(track)->setVoiceMask(voiceMask, this); }
+void ZibbetNumberDirector::turnTrackOn(ZSSystem::SeqTrackBase* track) {
+    directorChildOf(track)->setVoiceMask(voiceMask, this);
+}
 
-void ZibbetNumberDirector::turnTrackOff(ZSSystem::SeqTrackBase* track) { childOf(track)->setVoiceMask(0, this); }
+void ZibbetNumberDirector::turnTrackOff(ZSSystem::SeqTrackBase* track) {
+    directorChildOf(track)->setVoiceMask(0, this);
+}
 
 void DamageDirector::turnTrackOn(ZSSystem::SeqTrackBase* track) {
-    rootOf(track)->startPitchWobble(wobbleDepth, wobbleSpeed, wobbleFrames, this);
+    directorRootOf(track)->startPitchWobble(wobbleDepth, wobbleSpeed, wobbleFrames, this);
 }
 
 void DamageDirector::everyFrame() {
@@ -267,19 +277,19 @@ void TrackVote::apply() {
 
 // ------------------------------------------------------------------ lookups
 
-ZSSystem::DirectorBase* findEventDirector() { return findByRole({0, 0}); }
-ZSSystem::DirectorBase* findPresenceDirector() { return findByRole({1, 2}); }
-ZSSystem::DirectorBase* findBattleDirector() { return findByRole({2, 3}); }
-ZSSystem::DirectorBase* findTreasureDirector() { return findByRole({kNoDirector, 1}); }
-ZSSystem::DirectorBase* findGroundDirector() { return findByRole({kNoDirector, 4}, true); }
-ZSSystem::DirectorBase* findSquadDirector() { return findByRole({kNoDirector, 5}); }
-ZSSystem::DirectorBase* findDamageDirector() { return findByRole({kNoDirector, 6}); }
-ZSSystem::DirectorBase* findLifeDirector() { return findByRole({kNoDirector, 7}); }
-ZSSystem::DirectorBase* findVsMarbleDirector1() { return findByRole({3, kNoDirector}); }
-ZSSystem::DirectorBase* findVsMarbleDirector2() { return findByRole({4, kNoDirector}); }
-ZSSystem::DirectorBase* findVsIchouDirector1() { return findByRole({5, kNoDirector}); }
-ZSSystem::DirectorBase* findVsIchouDirector2() { return findByRole({6, kNoDirector}); }
-ZSSystem::DirectorBase* findVsAttackDirector() { return findByRole({7, kNoDirector}); }
+ZSSystem::DirectorBase* findEventDirector() { return directorFindByRole({0, 0}); }
+ZSSystem::DirectorBase* findPresenceDirector() { return directorFindByRole({1, 2}); }
+ZSSystem::DirectorBase* findBattleDirector() { return directorFindByRole({2, 3}); }
+ZSSystem::DirectorBase* findTreasureDirector() { return directorFindByRole({kDirectorNone, 1}); }
+ZSSystem::DirectorBase* findGroundDirector() { return directorFindByRole({kDirectorNone, 4}, true); }
+ZSSystem::DirectorBase* findSquadDirector() { return directorFindByRole({kDirectorNone, 5}); }
+ZSSystem::DirectorBase* findDamageDirector() { return directorFindByRole({kDirectorNone, 6}); }
+ZSSystem::DirectorBase* findLifeDirector() { return directorFindByRole({kDirectorNone, 7}); }
+ZSSystem::DirectorBase* findVsMarbleDirector1() { return directorFindByRole({3, kDirectorNone}); }
+ZSSystem::DirectorBase* findVsMarbleDirector2() { return directorFindByRole({4, kDirectorNone}); }
+ZSSystem::DirectorBase* findVsIchouDirector1() { return directorFindByRole({5, kDirectorNone}); }
+ZSSystem::DirectorBase* findVsIchouDirector2() { return directorFindByRole({6, kDirectorNone}); }
+ZSSystem::DirectorBase* findVsAttackDirector() { return directorFindByRole({7, kDirectorNone}); }
 
 ZSSystem::DirectorBase* getZibbiNumberDirector() { return findSquadDirector(); }
 

@@ -23,22 +23,22 @@ void directorMgrCheck(bool holds, int line) {
 }
 
 // Child track `index` of the music (at most 15).
-ZSSystem::SeqTrackChild* childTrack(ZSSystem::DirectedBgm* music, int index) {
+ZSSystem::SeqTrackChild* directorMgrChildTrack(ZSSystem::DirectedBgm* music, int index) {
     directorMgrCheck(index >= 0 && index < ZSSystem::DirectedBgm::kChildTracks, 1420);
     directorMgrCheck(music->tracksCreated == 1, 1421);
     return music->children[index];
 }
 
-ZSSystem::SeqTrackRoot* rootTrack(ZSSystem::DirectedBgm* music) {
+ZSSystem::SeqTrackRoot* directorMgrRootTrack(ZSSystem::DirectedBgm* music) {
     directorMgrCheck(music->tracksCreated == 1 && music->root != nullptr, 1430);
     return music->root;
 }
 
-constexpr int32_t kSceneFadeFrames = 100;
-constexpr float kEventNear = 200.0f, kEventFar = 1500.0f;
-constexpr float kGroundNear = 300.0f, kGroundFar = 600.0f;
-constexpr int32_t kGroundFadeFrames = 200;
-constexpr int32_t kGroundVolumeFrames = 10;
+constexpr int32_t kDirectorMgrFadeFrames = 100;
+constexpr float kDirectorMgrEventNear = 200.0f, kDirectorMgrEventFar = 1500.0f;
+constexpr float kDirectorMgrGroundNear = 300.0f, kDirectorMgrGroundFar = 600.0f;
+constexpr int32_t kDirectorMgrGroundFadeFrames = 200;
+constexpr int32_t kDirectorMgrGroundVolumeFrames = 10;
 
 } // namespace
 
@@ -74,25 +74,29 @@ ZibbetNumberDirector* DirectorMgr_Scene::newSquadDirector(int trackCount, uint8_
 void DirectorMgr_Scene::bindGroupTracks(ZSSystem::DirectorBase* director, TrackMapRecord::Group group,
                                         ZSSystem::DirectedBgm* music) {
     const int first = trackMap.firstTrackOf(group);
-    for (int i = 0; i < director->count; ++i) director->setTrack(i, childTrack(music, first + i));
+    for (int i = 0; i < director->count; ++i) director->setTrack(i, directorMgrChildTrack(music, first + i));
 }
 
 ZSSystem::DirectorBase* DirectorMgr_Scene::newGroupDirector(int index, ZSSystem::DirectedBgm* music) {
     const int tracks = trackMap.counts[index + 1];
     switch (index) {
     case kEvent:
-        return new ActorDirector_Scaled("eventD", tracks, kEventNear, kEventFar, kSceneFadeFrames, kSceneFadeFrames,
-                                        kSceneFadeFrames);
-    case kTreasure: return new ActorDirector_TrackOn("ZudarurD", tracks, kSceneFadeFrames, kSceneFadeFrames);
+        return new ActorDirector_Scaled("eventD", tracks, kDirectorMgrEventNear, kDirectorMgrEventFar,
+                                        kDirectorMgrFadeFrames, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames);
+    case kTreasure:
+        return new ActorDirector_TrackOn("ZudarurD", tracks, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames);
     case kPresence:
-        return new ActorDirector_Kehai("kehaiD   ", tracks, kSceneFadeFrames, kSceneFadeFrames, kSceneFadeFrames);
+        return new ActorDirector_Kehai("kehaiD   ", tracks, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames,
+                                       kDirectorMgrFadeFrames);
     case kBattle:
-        return new ActorDirector_Battle("battleD  ", tracks, kSceneFadeFrames, kSceneFadeFrames, kSceneFadeFrames);
+        return new ActorDirector_Battle("battleD  ", tracks, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames,
+                                        kDirectorMgrFadeFrames);
     default:
         if (music->getSeqType() == ZSSystem::SeqBase::kAuto)
-            return new GroundDirector_Cave("GroundD  ", tracks, kSceneFadeFrames, kSceneFadeFrames);
-        return new ActorDirector_Scaled("GroundD  ", tracks, kGroundNear, kGroundFar, kGroundFadeFrames,
-                                        kGroundFadeFrames, kGroundVolumeFrames);
+            return new GroundDirector_Cave("GroundD  ", tracks, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames);
+        return new ActorDirector_Scaled("GroundD  ", tracks, kDirectorMgrGroundNear, kDirectorMgrGroundFar,
+                                        kDirectorMgrGroundFadeFrames, kDirectorMgrGroundFadeFrames,
+                                        kDirectorMgrGroundVolumeFrames);
     }
 }
 
@@ -108,11 +112,11 @@ ZSSystem::DirectorBase* DirectorMgr_Scene::createDirector(int index, ZSSystem::D
         directorMgrCheck(director != nullptr, 275);
         int slot = 0;
         for (int k = 0; k < TrackMapRecord::kSquadFlags; ++k)
-            if (trackMap.squadFlags[k]) director->setTrack(slot++, childTrack(music, k));
+            if (trackMap.squadFlags[k]) director->setTrack(slot++, directorMgrChildTrack(music, k));
     } else if (index == kDamage || index == kLife) {
         director = index == kDamage ? static_cast<ZSSystem::DirectorBase*>(new DamageDirector)
                                     : static_cast<ZSSystem::DirectorBase*>(new ActorDirector_TempoChange);
-        director->setTrack(0, rootTrack(music));
+        director->setTrack(0, directorMgrRootTrack(music));
     } else {
         directorMgrCheck(false, 300);
     }
@@ -162,7 +166,7 @@ ZSSystem::DirectorBase* DirectorMgr_Battle::createDirector(int index, ZSSystem::
         director = new ExiteDirector(1);
     else
         directorMgrCheck(false, 430);
-    director->setTrack(0, childTrack(music, (index == 0 ? kAttackTrack : kTensionTrack) + shift));
+    director->setTrack(0, directorMgrChildTrack(music, (index == 0 ? kAttackTrack : kTensionTrack) + shift));
     return director;
 }
 
@@ -176,23 +180,27 @@ ZSSystem::DirectorBase* DirectorMgr_2PBattle::createDirector(int index, ZSSystem
     TrackOnDirectorBase* director = nullptr;
     switch (index) {
     case 0:
-        director = new ActorDirector_Scaled("eventD   ", 1, kEventNear, kEventFar, kSceneFadeFrames, kSceneFadeFrames,
-                                            kSceneFadeFrames);
+        director = new ActorDirector_Scaled("eventD   ", 1, kDirectorMgrEventNear, kDirectorMgrEventFar,
+                                            kDirectorMgrFadeFrames, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames);
         break;
     case 1:
-        director = new ActorDirector_Kehai("kehaiD   ", 1, kSceneFadeFrames, kSceneFadeFrames, kSceneFadeFrames);
+        director = new ActorDirector_Kehai("kehaiD   ", 1, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames,
+                                           kDirectorMgrFadeFrames);
         break;
     case 2:
-        director = new ActorDirector_Battle("battleD  ", 1, kSceneFadeFrames, kSceneFadeFrames, kSceneFadeFrames);
+        director = new ActorDirector_Battle("battleD  ", 1, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames,
+                                            kDirectorMgrFadeFrames);
         break;
-    case 3: director = new ActorDirector_TrackOn("KesBeedaD", 1, kSceneFadeFrames, kSceneFadeFrames); break;
-    case 4: director = new ActorDirector_TrackOn("WepBeedaD", 1, kSceneFadeFrames, kSceneFadeFrames); break;
-    case 5: director = new ActorDirector_TrackOn("KesIchouD", 1, kSceneFadeFrames, kSceneFadeFrames); break;
-    case 6: director = new ActorDirector_TrackOn("WemIchouD", 1, kSceneFadeFrames, kSceneFadeFrames); break;
-    case 7: director = new TrackOnDirector_Voting("ZibBattlD", 1, kSceneFadeFrames, kSceneFadeFrames); break;
+    case 3: director = new ActorDirector_TrackOn("KesBeedaD", 1, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames); break;
+    case 4: director = new ActorDirector_TrackOn("WepBeedaD", 1, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames); break;
+    case 5: director = new ActorDirector_TrackOn("KesIchouD", 1, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames); break;
+    case 6: director = new ActorDirector_TrackOn("WemIchouD", 1, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames); break;
+    case 7:
+        director = new TrackOnDirector_Voting("ZibBattlD", 1, kDirectorMgrFadeFrames, kDirectorMgrFadeFrames);
+        break;
     default: directorMgrCheck(false, 520);
     }
-    director->setTrack(0, childTrack(music, kFirstTrack + index));
+    director->setTrack(0, directorMgrChildTrack(music, kFirstTrack + index));
     const bool ownList = index <= 2 || index == 5 || index == 6;
     if (ownList) {
         auto* actor = new ListDirectorActor(director, nullptr);

@@ -17,24 +17,26 @@ constexpr const char* kZSMainSideEnemyLinksSource = "src/utilityU/ZSMainSide_Obj
 
 // Presence radii by kind minus 2 (the inner ones as single precision
 // gives 0.78 x outer).
-constexpr PresenceRadii kEnemyPresenceRadii[] = {{233.99998f, 300.0f}, {156.0f, 200.0f},      {780.0f, 1000.0f},
-                                                 {780.0f, 1000.0f},    {935.99994f, 1200.0f}, {1248.0f, 1600.0f},
-                                                 {467.99997f, 600.0f}};
+constexpr PresenceRadii kEnemyLinkPresenceRadii[] = {{233.99998f, 300.0f}, {156.0f, 200.0f},      {780.0f, 1000.0f},
+                                                     {780.0f, 1000.0f},    {935.99994f, 1200.0f}, {1248.0f, 1600.0f},
+                                                     {467.99997f, 600.0f}};
 
-bool isBossKind(int castType) { return castType == kCastBoss || castType == kCastMidBoss || castType == kCastBigBoss; }
+bool enemyLinkIsBossKind(int castType) {
+    return castType == kCastBoss || castType == kCastMidBoss || castType == kCastBigBoss;
+}
 
 // The list actor of a director of the current scene's music, or null.
-ListDirectorActor* currentListActor(ZSSystem::DirectorBase* (*find)()) {
+ListDirectorActor* enemyLinkListActor(ZSSystem::DirectorBase* (*find)()) {
     if (!ZSSystem::sceneMgr || !ZSSystem::sceneMgr->root || !ZSSystem::sceneMgr->root->child) return nullptr;
     return listActorOf(find());
 }
 
-void joinList(ZSSystem::DirectorBase* (*find)(), DirectorListLink& link) {
+void enemyLinkJoin(ZSSystem::DirectorBase* (*find)(), DirectorListLink& link) {
     if (link.isListed()) return;
-    if (ListDirectorActor* actor = currentListActor(find)) actor->join(&link);
+    if (ListDirectorActor* actor = enemyLinkListActor(find)) actor->join(&link);
 }
 
-void leaveList(DirectorListLink& link) {
+void enemyLinkLeave(DirectorListLink& link) {
     if (QSUList<Game::Creature>* list = link.getSupervisor()) list->remove(&link);
 }
 
@@ -43,13 +45,13 @@ void leaveList(DirectorListLink& link) {
 PresenceRadii presenceRadiiOf(int castType) {
     if (castType < kCastEnemy || castType > kCastBig)
         QUTException::panic(kZSMainSideEnemyLinksSource, 1290, "Z2Assert");
-    return kEnemyPresenceRadii[castType - kCastEnemy];
+    return kEnemyLinkPresenceRadii[castType - kCastEnemy];
 }
 
 bool presenceNear(int castType, const pc_vec3& at, const pc_vec3& captain) {
     const PresenceRadii radii = presenceRadiiOf(castType);
     const float dx = std::fabs(at.x - captain.x), dy = std::fabs(at.y - captain.y), dz = std::fabs(at.z - captain.z);
-    if (isBossKind(castType)) return radii.outer > std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (enemyLinkIsBossKind(castType)) return radii.outer > std::sqrt(dx * dx + dy * dy + dz * dz);
     const bool inBox = dx < radii.outer && dy < radii.outer && dz < radii.outer;
     if (castType != kCastBig) return inBox;
     return inBox && (dx <= radii.inner || dy <= radii.inner || dz <= radii.inner);
@@ -71,27 +73,27 @@ void EnemyDirectorLinks::updateKehai(bool eligible_) {
     eligible = eligible_;
     if (castType == kCastNotAggressive) return;
     const bool near = eligible && captainNear();
-    if (near && !inPresence()) joinList(findPresenceDirector, kehai);
-    if (!near && inPresence()) leaveList(kehai);
+    if (near && !inPresence()) enemyLinkJoin(findPresenceDirector, kehai);
+    if (!near && inPresence()) enemyLinkLeave(kehai);
 }
 
 void EnemyDirectorLinks::updateBattle(bool alive, uint8_t battleState) {
     if (castType == kCastNotAggressive) return;
     if (alive && battleState == kFightingState) {
-        joinList(findBattleDirector, battle);
+        enemyLinkJoin(findBattleDirector, battle);
         return;
     }
     if (inBattle()) leaveBattle();
 }
 
 void EnemyDirectorLinks::leaveBattle() {
-    leaveList(battle);
+    enemyLinkLeave(battle);
     updateKehai(eligible);
 }
 
 void EnemyDirectorLinks::leaveAll() {
-    leaveList(battle);
-    leaveList(kehai);
+    enemyLinkLeave(battle);
+    enemyLinkLeave(kehai);
 }
 
 } // namespace ZSM

@@ -61,9 +61,11 @@ bool readTrackMapName(Stream& stream, TrackMapRecord& record) {
     return std::strcmp(record.name, kZSMainSideTrackMapEnd) != 0;
 }
 
-bool startsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
+bool trackMapStartsWith(const char* name, const char* prefix) {
+    return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+}
 
-bool isOneOf(const char* name, const char* a, const char* b) {
+bool trackMapIsOneOf(const char* name, const char* a, const char* b) {
     return std::strcmp(name, a) == 0 || (b && std::strcmp(name, b) == 0);
 }
 
@@ -130,10 +132,10 @@ TrackMapRecord BgmTrackMapFile::findEntry(const char* key) const {
 }
 
 TrackMapChoice trackMapFor(const char* name) {
-    if (isOneOf(name, "caveglass.bms", "caverelax.bms")) return {"/user/Brannoc/trackMap_Seq_T.txt", false};
-    if (isOneOf(name, "caveconc.bms", nullptr) || startsWith(name, "new_"))
+    if (trackMapIsOneOf(name, "caveglass.bms", "caverelax.bms")) return {"/user/Brannoc/trackMap_Seq_T.txt", false};
+    if (trackMapIsOneOf(name, "caveconc.bms", nullptr) || trackMapStartsWith(name, "new_"))
         return {"/user/Brannoc/trackMap_Cond_T.txt", true};
-    if (isOneOf(name, "cavesoil.bms", "cavemetal.bms")) return {"/user/Pomfrey/trackMap_Cond_W.txt", true};
+    if (trackMapIsOneOf(name, "cavesoil.bms", "cavemetal.bms")) return {"/user/Pomfrey/trackMap_Cond_W.txt", true};
     return {"/user/Pomfrey/trackMap_Seq_W.txt", false};
 }
 

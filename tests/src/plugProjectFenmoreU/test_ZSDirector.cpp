@@ -119,7 +119,7 @@ public:
     std::function<DirectorBase*()> make;
 };
 
-class Directors : public ::testing::Test {
+class DirectorStates : public ::testing::Test {
 protected:
     void SetUp() override {
         savedPriority = pc_os_main_thread_record.priority;
@@ -135,7 +135,7 @@ protected:
     int32_t savedPriority = 0;
 };
 
-TEST_F(Directors, RequestsBeforeTheTracksStartAreDroppedAndOnlyAnOnDirectorEnds) {
+TEST_F(DirectorStates, RequestsBeforeTheTracksStartAreDroppedAndOnlyAnOnDirectorEnds) {
     auto* switcher = new CountingSwitcher(2);
     OneDirectorMgr mgr([&] { return switcher; });
     DirectorTestMusic m(&mgr);
@@ -183,7 +183,7 @@ TEST_F(Directors, RequestsBeforeTheTracksStartAreDroppedAndOnlyAnOnDirectorEnds)
     EXPECT_EQ(switcher->state, DirectorBase::kOn) << "a switcher stays On";
 }
 
-TEST_F(Directors, AOneShotGoesBackToOffWhenItsThreadsEnd) {
+TEST_F(DirectorStates, AOneShotGoesBackToOffWhenItsThreadsEnd) {
     auto* shot = new CountingOneShot(1);
     OneDirectorMgr mgr([&] { return shot; });
     DirectorTestMusic m(&mgr);
@@ -202,7 +202,7 @@ TEST_F(Directors, AOneShotGoesBackToOffWhenItsThreadsEnd) {
     EXPECT_EQ(m.music->children[0]->offThread.link.getList(), nullptr) << "an ended one-shot leaves its tracks alone";
 }
 
-TEST_F(Directors, AResetSwitcherReappliesItsStateOnceTheTracksRestart) {
+TEST_F(DirectorStates, AResetSwitcherReappliesItsStateOnceTheTracksRestart) {
     auto* switcher = new CountingSwitcher(1);
     OneDirectorMgr mgr([&] { return switcher; });
     DirectorTestMusic m(&mgr);
@@ -224,7 +224,7 @@ TEST_F(Directors, AResetSwitcherReappliesItsStateOnceTheTracksRestart) {
     EXPECT_EQ(switcher->ons, 2) << "re-applied in the first frame after the restart";
 }
 
-TEST_F(Directors, ACopyFollowsItsMasterAndAListActorSwitchesItsMaster) {
+TEST_F(DirectorStates, ACopyFollowsItsMasterAndAListActorSwitchesItsMaster) {
     auto* master = new ZSM::ActorDirector_TrackOn("m", 1, 10, 10);
     auto* copy = new ZSM::ActorDirector_TrackOn("c", 1, 10, 10);
     ZSM::ListDirectorActor actor(master, copy);
@@ -257,7 +257,7 @@ TEST_F(Directors, ACopyFollowsItsMasterAndAListActorSwitchesItsMaster) {
     EXPECT_EQ(copy->state, DirectorBase::kEnding);
 }
 
-TEST_F(Directors, TrackStartsFromAnotherThreadAreTakenUpInTheNextFrame) {
+TEST_F(DirectorStates, TrackStartsFromAnotherThreadAreTakenUpInTheNextFrame) {
     auto* switcher = new CountingSwitcher(ZSSystem::DirectedBgm::kChildTracks);
     OneDirectorMgr mgr([&] { return switcher; });
     DirectorTestMusic m(&mgr);
@@ -275,7 +275,7 @@ TEST_F(Directors, TrackStartsFromAnotherThreadAreTakenUpInTheNextFrame) {
     EXPECT_TRUE(switcher->isOn());
 }
 
-TEST_F(Directors, CallsFromAnotherThreadAndBadSlotsStopTheProgram) {
+TEST_F(DirectorStates, CallsFromAnotherThreadAndBadSlotsStopTheProgram) {
     struct Case {
         const char* name;
         std::function<void()> act;
@@ -312,7 +312,7 @@ TEST_F(Directors, CallsFromAnotherThreadAndBadSlotsStopTheProgram) {
     }
 }
 
-TEST_F(Directors, VotesCountTheFirstWordOfEachMemberInACycle) {
+TEST_F(DirectorStates, VotesCountTheFirstWordOfEachMemberInACycle) {
     auto* director = new CountingSwitcher(1);
     OneDirectorMgr mgr([&] { return director; });
     DirectorTestMusic m(&mgr);
@@ -355,10 +355,10 @@ TEST_F(Directors, VotesCountTheFirstWordOfEachMemberInACycle) {
 
 // ------------------------------------------------------------- game scenes
 
-class GameDirectors : public Directors {
+class GameDirectors : public DirectorStates {
 protected:
     void SetUp() override {
-        Directors::SetUp();
+        DirectorStates::SetUp();
         ZSSystem::sceneMgr = &mgr;
         mgr.root = &root;
         calc = std::make_unique<ZSM::ObjCalc_SingleGame>();
@@ -369,7 +369,7 @@ protected:
         mgr.root = nullptr;
         ZSSystem::sceneMgr = nullptr;
         calc.reset();
-        Directors::TearDown();
+        DirectorStates::TearDown();
     }
     // A current scene of `kind` playing `music` first.
     ZSGame::ZibScene& scene(int kind, ZSSystem::SeqBase* music) {
