@@ -283,5 +283,10 @@ ZSSystem::DirectorBase* getZibbiNumberDirector();
 void switchZibbiNumberDirector(ZSGame::ZibScene& scene, bool on);
 // The list actor of a director found by a lookup, or null.
 ListDirectorActor* listActorOf(ZSSystem::DirectorBase* director);
+// A creature joins the list of the current music's director of a role
+// (nothing without a scene of play, that director or its list), or leaves
+// whatever list it is in.
+void joinRoleList(ZSSystem::DirectorBase* (*find)(), DirectorListLink& link);
+void leaveRoleList(DirectorListLink& link);
 
 } // namespace ZSM

@@ -323,6 +323,16 @@ ZSSystem::DirectorBase* findBossMusicDirector(int index) {
 
 namespace ZSM {
 
+void joinRoleList(ZSSystem::DirectorBase* (*find)(), DirectorListLink& link) {
+    if (link.isListed()) return;
+    if (!ZSSystem::sceneMgr || !ZSSystem::sceneMgr->root || !ZSSystem::sceneMgr->root->child) return;
+    if (ListDirectorActor* actor = listActorOf(find())) actor->join(&link);
+}
+
+void leaveRoleList(DirectorListLink& link) {
+    if (QSUList<Game::Creature>* list = link.getSupervisor()) list->remove(&link);
+}
+
 ListDirectorActor* listActorOf(ZSSystem::DirectorBase* director) {
     if (auto* scaled = dynamic_cast<TrackOnDirector_Scaled*>(director)) return scaled->actor;
     if (auto* wrapped = dynamic_cast<CopyActorWrapper*>(director))

@@ -6,7 +6,6 @@
 
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/EnemyDirectorLinks.h"
-#include "ZSSystem/Scene.h"
 #include "ZSSystem/hooks/game.h"
 
 namespace ZSM {
@@ -23,21 +22,6 @@ constexpr PresenceRadii kEnemyLinkPresenceRadii[] = {{233.99998f, 300.0f}, {156.
 
 bool enemyLinkIsBossKind(int castType) {
     return castType == kCastBoss || castType == kCastMidBoss || castType == kCastBigBoss;
-}
-
-// The list actor of a director of the current scene's music, or null.
-ListDirectorActor* enemyLinkListActor(ZSSystem::DirectorBase* (*find)()) {
-    if (!ZSSystem::sceneMgr || !ZSSystem::sceneMgr->root || !ZSSystem::sceneMgr->root->child) return nullptr;
-    return listActorOf(find());
-}
-
-void enemyLinkJoin(ZSSystem::DirectorBase* (*find)(), DirectorListLink& link) {
-    if (link.isListed()) return;
-    if (ListDirectorActor* actor = enemyLinkListActor(find)) actor->join(&link);
-}
-
-void enemyLinkLeave(DirectorListLink& link) {
-    if (QSUList<Game::Creature>* list = link.getSupervisor()) list->remove(&link);
 }
 
 } // namespace
@@ -73,27 +57,27 @@ void EnemyDirectorLinks::updateKehai(bool eligible_) {
     eligible = eligible_;
     if (castType == kCastNotAggressive) return;
     const bool near = eligible && captainNear();
-    if (near && !inPresence()) enemyLinkJoin(findPresenceDirector, kehai);
-    if (!near && inPresence()) enemyLinkLeave(kehai);
+    if (near && !inPresence()) joinRoleList(findPresenceDirector, kehai);
+    if (!near && inPresence()) leaveRoleList(kehai);
 }
 
 void EnemyDirectorLinks::updateBattle(bool alive, uint8_t battleState) {
     if (castType == kCastNotAggressive) return;
     if (alive && battleState == kFightingState) {
-        enemyLinkJoin(findBattleDirector, battle);
+        joinRoleList(findBattleDirector, battle);
         return;
     }
     if (inBattle()) leaveBattle();
 }
 
 void EnemyDirectorLinks::leaveBattle() {
-    enemyLinkLeave(battle);
+    leaveRoleList(battle);
     updateKehai(eligible);
 }
 
 void EnemyDirectorLinks::leaveAll() {
-    enemyLinkLeave(battle);
-    enemyLinkLeave(kehai);
+    leaveRoleList(battle);
+    leaveRoleList(kehai);
 }
 
 } // namespace ZSM

@@ -19,11 +19,15 @@
 #include "ZSM/DirectorMgr.h"
 #include "ZSM/EnemyDirectorLinks.h"
 #include "ZSM/ObjCalc.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/Tsuyukusa.h"
+#include "ZSM/WorkItem.h"
 #include "ZSSystem/BgmTrack.h"
 #include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/SysIF.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "tests/support/child_process.h"
+#include "tests/support/directed_scene.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
 #include "tests/support/music_list_writer.h"
 
@@ -676,6 +680,39 @@ TEST_F(GameDirectors, EnemiesJoinThePresenceAndBattleListsByDistanceAndState) {
                          {ZSM::kCastHekoi, {199, -199, 199}, true}};
     for (const Near& n : near)
         EXPECT_EQ(ZSM::presenceNear(n.kind, n.at, pc_vec3{}), n.near) << n.kind << " " << n.at.y << " " << n.at.z;
+}
+
+} // namespace
+
+namespace {
+
+// The worked items and the berry plants stand in the event and ground
+// musics' lists while they are worked on or grown.
+TEST(DirectorLists, WorkedItemsAndPlantsJoinTheEventAndGroundMusic) {
+    zbtest::DirectedScene music;
+    ZSM::ObjCalc_SingleGame listeners;
+    ZSM::ObjMgr objects;
+    ZSM::objMgr = &objects;
+    auto* owner = reinterpret_cast<Game::Creature*>(0x4000);
+    auto* event = static_cast<ZSM::ListDirectorActor*>(music.directors->actors[ZSM::DirectorMgr_Scene::kEvent]);
+    auto* ground = static_cast<ZSM::ListDirectorActor*>(music.directors->actors[ZSM::DirectorMgr_Scene::kGround]);
+    {
+        ZSM::WorkItem item(owner);
+        ZSM::Tsuyukusa plant(owner, 0);
+        item.joinWorkEvent();
+        plant.setActive(true);
+        EXPECT_EQ(event->getNumLinks(), 1u);
+        EXPECT_EQ(ground->getNumLinks(), 1u);
+        music.frame();
+        EXPECT_TRUE(music.director(ZSM::DirectorMgr_Scene::kEvent)->isOn()) << "a listed item turns its layer on";
+        item.leaveWorkEvent();
+        plant.setActive(false);
+        EXPECT_EQ(event->getNumLinks(), 0u);
+        EXPECT_EQ(ground->getNumLinks(), 0u);
+        plant.setActive(true);
+    }
+    EXPECT_EQ(ground->getNumLinks(), 0u) << "an object that goes leaves its list";
+    ZSM::objMgr = nullptr;
 }
 
 } // namespace
