@@ -35,28 +35,11 @@ constexpr float kCanvasTwoPi = 6.2831855f;
 // cost a third of a full card's painting.
 float canvasLength(float x, float y) { return std::sqrt(x * x + y * y); }
 
-CardColor lerpColour(const CardColor& from, const CardColor& to, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t, 1.0f};
-}
+CardColor lerpColour(const CardColor& from, const CardColor& to, float t) { return lerpCardColour(from, to, t); }
 
-// The one shape loop: distance(px, py) gives the signed distance at a pixel
-// centre, colourAt(px, py) the paint there, factor scales the coverage.
 template <typename Distance, typename ColourAt>
 void canvasShapeLoop(CardCanvas& c, CardBox box, float factor, Distance distance, ColourAt colourAt) {
-    const CardSpan span = spanOf(c, box);
-    if (span.empty()) return;
-    for (int m = span.firstRow; m <= span.lastRow; ++m) {
-        const float py = float(m) + 0.5f;
-        for (int n = span.firstCol; n <= span.lastCol; ++n) {
-            const float px = float(n) + 0.5f;
-            const float coverage = coverageOf(distance(px, py));
-            if (coverage <= 0.0f) continue;
-            const float a = coverage * factor;
-            if (!(a > 0.0f)) continue;
-            blendCardPixel(c.at(n, m), colourAt(px, py), std::min(a, 1.0f));
-        }
-    }
+    paintShadedShape(c, box, factor, distance, colourAt);
 }
 
 template <typename Distance>
@@ -68,13 +51,6 @@ CardColor fromRgb(const float rgb[3]) { return {rgb[0], rgb[1], rgb[2], 1.0f}; }
 
 float ringDistance(float px, float py, const CardRing& r) {
     return std::fabs(canvasLength(px - r.cx, py - r.cy) - r.radius) - r.width * 0.5f;
-}
-
-float ellipseDistance(float px, float py, const CardEllipse& e) {
-    const float k0 = canvasLength((px - e.cx) / e.rx, (py - e.cy) / e.ry);
-    const float k1 = canvasLength((px - e.cx) / (e.rx * e.rx), (py - e.cy) / (e.ry * e.ry));
-    if (k1 <= 0.000001f) return -std::min(e.rx, e.ry);
-    return k0 * (k0 - 1.0f) / k1;
 }
 
 float arcDistance(float px, float py, const CardArc& a) {
@@ -155,6 +131,18 @@ void blendCardPixel(float* px, const CardColor& c, float a) {
 
 CardBox boxAround(float cx, float cy, float reach) { return {cx - reach, cy - reach, cx + reach, cy + reach}; }
 
+float ellipseDistance(float px, float py, const CardEllipse& e) {
+    const float k0 = canvasLength((px - e.cx) / e.rx, (py - e.cy) / e.ry);
+    const float k1 = canvasLength((px - e.cx) / (e.rx * e.rx), (py - e.cy) / (e.ry * e.ry));
+    if (k1 <= 0.000001f) return -std::min(e.rx, e.ry);
+    return k0 * (k0 - 1.0f) / k1;
+}
+
+CardColor lerpCardColour(const CardColor& from, const CardColor& to, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t, 1.0f};
+}
+
 float coverageOf(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
 CardSpan spanOf(const CardCanvas& c, CardBox box) {
@@ -184,7 +172,13 @@ float roundRectDistance(float px, float py, const CardRoundRect& r) {
     const float ex = (r.x1 - r.x0) * 0.5f, ey = (r.y1 - r.y0) * 0.5f;
     const float qx = std::fabs(px - ox) - (ex - r.radius);
     const float qy = std::fabs(py - oy) - (ey - r.radius);
-    return canvasLength(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r.radius;
+    // Off the corners one of the two is the distance alone (the root of a
+    // square is exact), which spares a square root on nearly every pixel of
+    // a card-sized fill.
+    if (qx <= 0.0f && qy <= 0.0f) return std::max(qx, qy) - r.radius;
+    if (qy <= 0.0f) return qx - r.radius;
+    if (qx <= 0.0f) return qy - r.radius;
+    return canvasLength(qx, qy) - r.radius;
 }
 
 void paintDisc(CardCanvas& c, CardBox box, float opacity, const CardDisc& d, const CardColor& colour) {
@@ -244,8 +238,26 @@ void paintRoundRect(CardCanvas& c, CardBox box, float opacity, const CardRoundRe
 }
 
 void paintRoundRectOutline(CardCanvas& c, CardBox box, float opacity, const CardRoundRect& r, const CardColor& colour) {
-    canvasFlatShape(c, box, opacity, colour,
-                    [&](float px, float py) { return std::fabs(roundRectDistance(px, py, r)) - r.lineWidth * 0.5f; });
+    // Between the corners a pixel further than `reach` inside every side
+    // gets no ink, so those rows visit only their two edge bands: a card's
+    // frame line costs its length, not the card's area.
+    const float reach = r.lineWidth * 0.5f + 1.0f, margin = std::max(r.radius, reach);
+    const float skipFrom = r.x0 + reach, skipTo = r.x1 - reach;
+    const CardSpan span = spanOf(c, box);
+    if (span.empty()) return;
+    for (int m = span.firstRow; m <= span.lastRow; ++m) {
+        const float py = float(m) + 0.5f;
+        const bool between = py >= r.y0 + margin && py <= r.y1 - margin;
+        for (int n = span.firstCol; n <= span.lastCol; ++n) {
+            const float px = float(n) + 0.5f;
+            if (between && px >= skipFrom && px <= skipTo) {
+                n = std::max(n, int(std::floor(skipTo - 0.5f)));
+                continue;
+            }
+            const float a = coverageOf(std::fabs(roundRectDistance(px, py, r)) - r.lineWidth * 0.5f) * opacity;
+            if (a > 0.0f) blendCardPixel(c.at(n, m), colour, std::min(a, 1.0f));
+        }
+    }
 }
 
 void paintGradientRoundRect(CardCanvas& c, float x0, float y0, float x1, float y1, float radius, const CardColor& top,

@@ -105,6 +105,8 @@ void paintHoldBadge(CardCanvas& c, float cx, float cy, float radius);
 float discDistance(float px, float py, const CardDisc& d);
 float segmentDistance(float px, float py, const CardSegment& s);
 float roundRectDistance(float px, float py, const CardRoundRect& r);
+// The approximate ellipse distance (first-order, exact on the rim).
+float ellipseDistance(float px, float py, const CardEllipse& e);
 // clamp(0.5 - d, 0, 1): full inside, a one-pixel ramp over the edge.
 float coverageOf(float distance);
 
@@ -115,5 +117,28 @@ struct CardSpan {
     bool empty() const { return firstRow > lastRow || firstCol > lastCol; }
 };
 CardSpan spanOf(const CardCanvas& c, CardBox box);
+
+// from + (to - from) * t, t held to 0..1.
+CardColor lerpCardColour(const CardColor& from, const CardColor& to, float t);
+
+// The one shape loop of the card art, for pictures that shade their own
+// fill: distance(px, py) gives the signed distance at a pixel centre,
+// colourAt(px, py) the paint there, factor scales the coverage.
+template <typename Distance, typename ColourAt>
+void paintShadedShape(CardCanvas& c, CardBox box, float factor, Distance distance, ColourAt colourAt) {
+    const CardSpan span = spanOf(c, box);
+    if (span.empty()) return;
+    for (int m = span.firstRow; m <= span.lastRow; ++m) {
+        const float py = float(m) + 0.5f;
+        for (int n = span.firstCol; n <= span.lastCol; ++n) {
+            const float px = float(n) + 0.5f;
+            const float coverage = coverageOf(distance(px, py));
+            if (coverage <= 0.0f) continue;
+            const float a = coverage * factor;
+            if (!(a > 0.0f)) continue;
+            blendCardPixel(c.at(n, m), colourAt(px, py), a < 1.0f ? a : 1.0f);
+        }
+    }
+}
 
 } // namespace pcvr::cards

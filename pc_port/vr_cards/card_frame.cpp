@@ -49,7 +49,13 @@ void drawConfirmBlock(CardCanvas& c, CardImage& image, float wc, float y, const 
     image.holdBar = {track.x0, track.y0, track.x1, track.y1};
 }
 
-uint8_t cardByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// Rounds half up (the values are never negative); NaN reads as 0. A plain add
+// and cut instead of the library's rounding call, which alone took a fifth
+// of a big card's build.
+uint8_t cardByte(float v) {
+    const float held = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return uint8_t(held * 255.0f + 0.5f);
+}
 
 } // namespace
 
@@ -67,6 +73,15 @@ CardImage bw_comfort_canvas_to_image(const CardCanvas& canvas) {
     return image;
 }
 
+CardImage bw_comfort_canvas_to_card(const CardCanvas& canvas, const CardImage& rects) {
+    CardImage image = bw_comfort_canvas_to_image(canvas);
+    image.hasHoldBar = rects.hasHoldBar;
+    image.holdBar = rects.holdBar;
+    image.hasButton = rects.hasButton;
+    image.button = rects.button;
+    return image;
+}
+
 void bw_comfort_draw_confirm_row(CardCanvas& canvas, CardImage& image, float y, const char* action,
                                  const ControlLabel& first, const ControlLabel& second, const char* message) {
     drawConfirmBlock(canvas, image, 760.0f, y, action, first, second, message);
@@ -80,9 +95,5 @@ void bw_comfort_build_got_it_card(CardImage& out, int32_t minWidth, const char* 
     CardImage rects;
     drawConfirmBlock(c, rects, float(w), 10.0f, action, names.cardsControl, names.cardsOther,
                      "Hold it 1 s: skip the tutorial");
-    out = bw_comfort_canvas_to_image(c);
-    out.hasHoldBar = rects.hasHoldBar;
-    out.holdBar = rects.holdBar;
-    out.hasButton = rects.hasButton;
-    out.button = rects.button;
+    out = bw_comfort_canvas_to_card(c, rects);
 }

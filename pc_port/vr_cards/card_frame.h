@@ -28,6 +28,9 @@ struct CardImage {
 };
 
 CardImage bw_comfort_canvas_to_image(const CardCanvas& canvas);
+// The same, carrying the button and hold-bar rectangles a confirm block set
+// in `rects`.
+CardImage bw_comfort_canvas_to_card(const CardCanvas& canvas, const CardImage& rects);
 // The confirm block of a 760-wide card at top y; sets the image's button and
 // hold bar.
 void bw_comfort_draw_confirm_row(CardCanvas& canvas, CardImage& image, float y, const char* action,

@@ -79,14 +79,7 @@ void promptStartChip(CardCanvas& c, const ControlLabel& start) {
     bw_comfort_paint_label_chip(c, x, 474.0f, 44.0f, start, HoldMark::Yes);
 }
 
-CardImage promptFinish(const CardCanvas& c, const CardImage& rects) {
-    CardImage out = bw_comfort_canvas_to_image(c);
-    out.hasHoldBar = rects.hasHoldBar;
-    out.holdBar = rects.holdBar;
-    out.hasButton = rects.hasButton;
-    out.button = rects.button;
-    return out;
-}
+CardImage promptFinish(const CardCanvas& c, const CardImage& rects) { return bw_comfort_canvas_to_card(c, rects); }
 
 // The motion warning's start chip, fitted into 100 px.
 void promptFittedStartChip(CardCanvas& c, const ControlLabel& start, float cy) {

@@ -23,6 +23,7 @@
 #include "tests/support/effect_archives.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
@@ -359,14 +360,37 @@ namespace {
 // start, the next ones come while the menu plays its intro, and the first in
 // its waiting state decides its first row, the story.
 //
-// The story section starts about frame 1300, after the title's fade-out and
-// the section's set-up; the file select opens on its first update.
+// The story section starts about frame 840, after the title's fade-out and
+// the section's set-up; the file select finds the empty card folder and asks
+// (about frame 870) whether to make the save file. Left held from frame 970
+// and A at 1002 answer Yes: the file is made under its message (3.5 s), A
+// every 30 frames closes the message that it is done, and the file select
+// shows its three new plates (about frame 1310) until the next A takes file
+// 1 (about frame 1420).
 constexpr int kMenuFrames = 1500;
+constexpr int kPlatesFrom = 1250;
 
 std::string menuScript() {
     std::string script = kPadScript;
     for (int frame = 560; frame <= 1160; frame += 40) script += "," + std::to_string(frame) + ":S";
+    for (int frame = 970; frame < 1000; frame += 6) script += "," + std::to_string(frame) + ":<";
+    for (int frame = 1002; frame <= 1482; frame += 30) script += "," + std::to_string(frame) + ":A";
     return script;
+}
+
+// The plate picture of a new file at each plate's place (looked for inside
+// the picture, whatever the layout's tuning scale), and the dark gap
+// between the plates.
+bool new_plate_green(const Px& c) { return near(c, {60, 230, 90}, 30); }
+bool file_select_plates(const Picture& p) {
+    using namespace zbtest::file_select_layout;
+    for (int i = 0; i < 3; ++i) {
+        const double x = kPlateX[i] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
+        if (share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) < 0.9) return false;
+        const double gap = kPlateX[i] + kPlateWidth + 20;
+        if (share_in_2d_box(p, gap - 5, y - 5, gap + 5, y + 5, new_plate_green) > 0.0) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -383,10 +407,13 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     PlayOptions options;
     options.frames = kMenuFrames;
     options.padScript = menuScript();
-    // Frames are dumped from press start's first showing to the fade-out,
-    // at the full size the title's colour bands are measured in.
-    // Without sound, asked for: the title and the story run silent.
-    options.env = {{"ZIBBET_FRAME_DUMP_FROM", "540"}, {"ZIBBET_FRAME_DUMP_TO", "820"}, {"ZIBBET_NO_AUDIO", "1"}};
+    // At the full size the title's colour bands are measured in. Without
+    // sound, asked for: the title and the story run silent.
+    // Frames are dumped from press start's first showing to the fade-out
+    // and on through the file select.
+    options.env = {{"ZIBBET_FRAME_DUMP_FROM", "540"},
+                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kMenuFrames)},
+                   {"ZIBBET_NO_AUDIO", "1"}};
     const GameRun run = play(tmp, inst, "menu", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -407,9 +434,26 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     // The screens before the file select go on at once: the story's own
     // file select starts.
     EXPECT_EQ(lines_with(out, "File select:"), "[PC Port] File select: flow started\n") << out;
-    for (const char* asked : {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n",
-                              "found /new_screen/eng/file_select.szs\n"})
+    for (const char* asked :
+         {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n",
+          "found /new_screen/eng/file_select.szs\n", "found user/Quillory/effect/eff2d_file_select.qpc\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
+    // The file select's and the card dialog's files are all there (the
+    // story's own set-up asks for some the sample disc leaves out).
+    const std::string missing = lines_with(run.disc_log, "missing ");
+    for (const char* ours : {"file_select", "memory_card", "memoryCard"})
+        EXPECT_EQ(missing.find(ours), std::string::npos) << missing;
+    // Yes to the question made the save file in the empty card folder.
+    const fs::path saved = tmp / "menu-save/card0/Zibbet2_SaveData";
+    ASSERT_TRUE(fs::exists(saved)) << out;
+    EXPECT_EQ(fs::file_size(saved), 221184u);
+    // The file select's three new plates, each at its place.
+    const std::vector<Shot> later = read_shots(run.dumps, kMenuFrames);
+    const Shot* plates = nullptr;
+    for (const Shot& s : later)
+        if (s.frame >= kPlatesFrom && !plates && file_select_plates(s.picture)) plates = &s;
+    ASSERT_TRUE(plates) << "no frame shows the file select's three new plates";
+    keep_png(*plates, "file_select_plates");
 
     // Press start over the scene, then the menu: its rows' word plates, one
     // under another down the menu's column (the six rows but the challenge,

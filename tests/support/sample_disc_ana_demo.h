@@ -1,7 +1,8 @@
 // The sample disc's cave questions: the localised screen archive
 // "new_screen/eng/res_ana_demo.szs" with the three windows' layouts (the
 // entry question with its cave name, icons and two choices; the leave and
-// go-deeper questions with and without a warning).
+// go-deeper questions with and without a warning), the animated texts'
+// screen and opening, the entry window's loops and the digits.
 #pragma once
 
 #include <cstdint>

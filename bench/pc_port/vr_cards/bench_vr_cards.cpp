@@ -1,13 +1,16 @@
 // The 760 x 652 welcome card on one core: with the TrueType card font (its
 // glyphs rasterised afresh, thickened and haloed) at most 50 ms and at most
 // twice the same card set in the built-in bitmap font, which this thread
-// takes through a font override so both run in one process.
+// takes through a font override so both run in one process. Likewise the
+// controls card (both pages and the strip): at most 100 ms with the TrueType
+// font and at most twice the bitmap font's build.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "pc_port/vr_cards/card_font.h"
+#include "pc_port/vr_cards/controls_card.h"
 #include "pc_port/vr_cards/prompt_cards.h"
 #include "tests/support/bench_ratios.h"
 
@@ -47,6 +50,44 @@ void BM_WelcomeCardBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_WelcomeCardBitmap)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 
+// The controls card as the card job builds it: both pages of two Touch
+// controllers and the confirm strip under them.
+ControlsCardOptions benchControlsOptions() {
+    ControlsCardOptions o;
+    o.controls = benchCardNames();
+    o.controls.secondary[0] = {"Y", 0};
+    o.controls.secondary[1] = {"B", 0};
+    o.controls.primary[0] = {"X", 0};
+    o.controls.primary[1] = {"A", 0};
+    o.controls.menuPair = "menu and B";
+    return o;
+}
+
+void benchControlsCard(benchmark::State& state) {
+    const ControlsCardOptions o = benchControlsOptions();
+    for (auto _ : state) {
+        ControlsCardImages pages = bw_comfort_build_controls_card(o);
+        CardImage strip;
+        bw_comfort_build_got_it_card(strip, pages.left.width + pages.right.width + 40, "got it", o.controls);
+        benchmark::DoNotOptimize(pages);
+        benchmark::DoNotOptimize(strip);
+    }
+}
+
+void BM_ControlsCardTrueType(benchmark::State& state) {
+    benchLoadFont();
+    benchControlsCard(state);
+}
+BENCHMARK(BM_ControlsCardTrueType)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+
+void BM_ControlsCardBitmap(benchmark::State& state) {
+    benchLoadFont();
+    static const CardFont bitmapFont; // never loaded: the bitmap font
+    const CardFontOverride bitmap(&bitmapFont);
+    benchControlsCard(state);
+}
+BENCHMARK(BM_ControlsCardBitmap)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,9 +95,12 @@ int main(int argc, char** argv) {
         argc, argv,
         [] {
             return std::vector<zbbench::Ratio>{
-                {"welcome card, TrueType against bitmap font", "BM_WelcomeCardTrueType", "BM_WelcomeCardBitmap", 2.0}};
+                {"welcome card, TrueType against bitmap font", "BM_WelcomeCardTrueType", "BM_WelcomeCardBitmap", 2.0},
+                {"controls card, TrueType against bitmap font", "BM_ControlsCardTrueType", "BM_ControlsCardBitmap",
+                 2.0}};
         },
         [] {
-            return std::vector<zbbench::Limit>{{"welcome card, TrueType font", "BM_WelcomeCardTrueType", 0.050}};
+            return std::vector<zbbench::Limit>{{"welcome card, TrueType font", "BM_WelcomeCardTrueType", 0.050},
+                                               {"controls card, TrueType font", "BM_ControlsCardTrueType", 0.100}};
         });
 }

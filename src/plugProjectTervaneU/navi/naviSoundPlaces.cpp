@@ -69,6 +69,10 @@ pc_vec3 zs_game_creature_position(Game::Creature* creature) {
     return pc_vec3{at.x, at.y, at.z};
 }
 
+bool zs_game_creature_in_movie(Game::Creature* creature) {
+    return creature && (creature->isMovieActor() || creature->isMovieMotion());
+}
+
 bool zs_game_story_clear_flag() { return Game::playData().secondCaptainModelFlag(); }
 
 int zs_game_movie_state() { return Game::moviePlayer ? Game::moviePlayer->mState : -1; }

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <vector>
+
 #include <string>
 
 #include "pc_port/vr_cards/card_canvas.h"
@@ -49,6 +54,21 @@ struct Bytes {
 inline Bytes imagePixel(const CardImage& im, int x, int y) {
     const uint8_t* p = im.rgba.data() + (size_t(im.height - 1 - y) * im.width + x) * 4;
     return {p[0], p[1], p[2], p[3]};
+}
+
+// A card as a PNG with straight alpha, top row first, for a person to look
+// at under <build>/e2e/cards.
+inline void writeCardPng(const std::string& path, const CardImage& im) {
+    std::vector<uint8_t> straight(im.rgba.size());
+    const size_t row = size_t(im.width) * 4;
+    for (int y = 0; y < im.height; ++y)
+        for (size_t i = 0; i < row; i += 4) {
+            const uint8_t* p = im.rgba.data() + size_t(im.height - 1 - y) * row + i;
+            uint8_t* q = straight.data() + size_t(y) * row + i;
+            for (int k = 0; k < 3; ++k) q[k] = p[3] ? uint8_t(std::min(255, p[k] * 255 / p[3])) : 0;
+            q[3] = p[3];
+        }
+    ASSERT_TRUE(stbi_write_png(path.c_str(), im.width, im.height, 4, straight.data(), int(row)));
 }
 
 } // namespace cardtest

@@ -4,8 +4,6 @@
 // and cards painted on several threads at once.
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -211,19 +209,6 @@ struct CardShot {
     int actionRow; // a row through the green action text (0: none)
 };
 
-void writeCardPng(const std::string& path, const CardImage& im) {
-    std::vector<uint8_t> straight(im.rgba.size());
-    const size_t row = size_t(im.width) * 4;
-    for (int y = 0; y < im.height; ++y)
-        for (size_t i = 0; i < row; i += 4) {
-            const uint8_t* p = im.rgba.data() + size_t(im.height - 1 - y) * row + i;
-            uint8_t* q = straight.data() + size_t(y) * row + i;
-            for (int k = 0; k < 3; ++k) q[k] = p[3] ? uint8_t(std::min(255, p[k] * 255 / p[3])) : 0;
-            q[3] = p[3];
-        }
-    ASSERT_TRUE(stbi_write_png(path.c_str(), im.width, im.height, 4, straight.data(), int(row)));
-}
-
 bool rowHas(const CardImage& im, int y, bool (*test)(Bytes)) {
     for (int x = 0; x < im.width; ++x)
         if (test(imagePixel(im, x, y))) return true;
@@ -246,7 +231,8 @@ TEST_P(PromptCards, FiveCardsAsPictures) {
     std::filesystem::create_directories(dir);
     for (const CardShot& s : shots) {
         const CardImage& im = s.image;
-        writeCardPng((dir / (std::string(s.name) + "_" + cardtest::fontName(GetParam()) + ".png")).string(), im);
+        cardtest::writeCardPng((dir / (std::string(s.name) + "_" + cardtest::fontName(GetParam()) + ".png")).string(),
+                               im);
         for (const auto& corner : {std::pair{0, 0}, std::pair{im.width - 1, 0}, std::pair{0, im.height - 1},
                                    std::pair{im.width - 1, im.height - 1}})
             EXPECT_EQ(imagePixel(im, corner.first, corner.second).a, 0) << s.name;

@@ -33,6 +33,8 @@ pc_vec3 zs_game_creature_position(Game::Creature* creature) {
     return it == game().creaturePositions.end() ? pc_vec3{} : it->second;
 }
 
+bool zs_game_creature_in_movie(Game::Creature* creature) { return game().movieCreatures.count(creature) != 0; }
+
 bool zs_game_story_clear_flag() { return game().storyClearFlag; }
 
 int zs_game_movie_state() { return game().movieState; }

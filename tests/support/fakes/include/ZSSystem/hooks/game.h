@@ -1,9 +1,10 @@
 // Fake of include/ZSSystem/hooks/game.h: the captains, the co-op view, each
-// creature's view, the story's clear flag, the cutscene player's state, the
+// creature's view and part in a cutscene, the story's clear flag, the cutscene player's state, the
 // frame time and the play cameras, as the test sets them.
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "ZSSystem/hooks/game.h"
@@ -16,6 +17,8 @@ struct Game {
     bool coopSplitView = false;
     std::map<const ::Game::Creature*, int> creatureViews;         // 0 for the rest
     std::map<const ::Game::Creature*, pc_vec3> creaturePositions; // the origin for the rest
+    // The creatures that take part in the playing cutscene.
+    std::set<const ::Game::Creature*> movieCreatures;
     bool storyClearFlag = false;
     int movieState = -1; // no cutscene player
     float frameSeconds = 1.0f / 60.0f;
