@@ -8,11 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Vector3.h"
+#include "ZSM/EnemyDirectorLinks.h"
 #include "ZSM/ObjMgr.h"
 
 namespace Game {
+
+class Creature;
 
 class EnemySoundObj {
 public:
@@ -42,10 +46,13 @@ public:
         }
     }
 
-    virtual void frameWork() {
-        ++frames;
-        audio.updatePosition();
-    }
+    // The enemy that owns the object, whose places in the music directors'
+    // lists the object keeps from now on.
+    void attach(Creature* owner_);
+    // Out of view the enemy leaves the directors' lists; in view it stays in
+    // the battle list while it fights and in the presence list while a
+    // captain is near.
+    virtual void frameWork();
     // -1 for a blend or a species' own animation, 0 for none.
     virtual void setAnimSound(int animID, int frame1, int frame2) {
         animSoundID = animID;
@@ -54,10 +61,7 @@ public:
     }
     virtual void resetAnimSound() { animSoundID = 0; }
     // The battle link re-evaluated with the enemy's battle state.
-    virtual void battleLink(uint8_t state) {
-        lastBattleState = state;
-        ++battleLinkCalls;
-    }
+    virtual void battleLink(uint8_t state);
 
     // A sound by id on the object (the stone shell's growth and burst).
     virtual void startSound(uint32_t id) {
@@ -101,6 +105,8 @@ public:
     int battleLinkCalls = 0;
     uint8_t lastBattleState = 0;
     QAInter::Object audio;
+    Creature* owner = nullptr;
+    std::unique_ptr<ZSM::EnemyDirectorLinks> directorLinks;
 };
 
 // The sound object of an enemy type: none for a type without a row or a size

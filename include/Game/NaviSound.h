@@ -3,13 +3,12 @@
 // audio library's sound object at the captain's position, and keeps its
 // voice set and those sounds (the last one and a count), the footsteps with
 // their surface, its frame steps and whether it is linked into the creature
-// sound list. The danger director and the vote keep what they were told; the
-// current sound scene has no danger director until a test or the sound layer
-// binds one.
+// sound list. The danger music is the current scene's tempo director.
 #pragma once
 
 #include <cstdint>
 
+#include "ZSM/Director.h"
 #include "ZSM/ObjMgr.h"
 
 namespace Game {
@@ -62,55 +61,8 @@ public:
     QAInter::Object audio;
 };
 
-// The game scene's danger track: told on or off; it starts its track when
-// told on while silent, and stops it when told off while playing.
-class DangerDirector {
-public:
-    void tell(bool on) {
-        ++tells;
-        active = on;
-    }
-    bool active = false;
-    int tells = 0;
-};
-
-// The current sound scene's danger director; null while the scene has none.
-DangerDirector*& currentDangerDirector();
-
-// A vote of a few members on a director. The first vote of a member in a
-// frame counts; `apply` turns the director by the frame's votes (mode 0: on
-// when any member voted on; mode 1: only when all did), then forgets them.
-class TrackVote {
-public:
-    static constexpr int kMaxMembers = 2;
-
-    TrackVote(int members_, int mode_, DangerDirector* director_)
-        : members(members_ < kMaxMembers ? members_ : kMaxMembers), mode(mode_), director(director_) {}
-
-    void voteOn(int member) { vote(member, true); }
-    void voteOff(int member) { vote(member, false); }
-    void apply() {
-        if (director) {
-            bool any = false, all = members > 0;
-            for (int i = 0; i < members; ++i) {
-                any = any || votes[i] == 1;
-                all = all && votes[i] == 1;
-            }
-            const bool on = mode == 0 ? any : all;
-            if (on != director->active) director->tell(on);
-        }
-        for (int& v : votes) v = -1;
-    }
-
-    int members;
-    int mode;
-    DangerDirector* director;
-    int votes[kMaxMembers] = {-1, -1}; // -1: no vote this frame
-
-private:
-    void vote(int member, bool on) {
-        if (member >= 0 && member < members && votes[member] == -1) votes[member] = on ? 1 : 0;
-    }
-};
+// The current sound scene's danger music is the main music's tempo director
+// (`ZSM::currentDangerDirector`, ZSM/Director.h), which the captain manager
+// switches by the captains' health, or through its vote (`ZSM::TrackVote`).
 
 } // namespace ZSM

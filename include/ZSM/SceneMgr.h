@@ -1,8 +1,8 @@
 // The game side's scene manager and the factory that makes it: the class of
 // each music (the boss musics filter their bosses' requests) and the scene
-// kind of each description. Until the director managers and the automatic
-// music come, the musics run without directors and an automatic music is
-// the plain sequence its conductor list names.
+// kind of each description. Each directed music gets its director manager;
+// until the automatic music comes, an automatic music is the plain sequence
+// its conductor list names.
 #pragma once
 
 #include "ZSGame/SysFactory.h"
@@ -24,6 +24,8 @@ public:
     // The battle music's class for its name, not yet set up; any other
     // name than the three stops.
     static ZSSystem::SeqBase* battleMusicFor(const char* name, const QAISoundInfo& info);
+    static ZSSystem::SeqBase* battleMusicFor(const char* name, const QAISoundInfo& info,
+                                             ZSSystem::DirectorMgrBase* directors);
     // The scene class a description gets.
     static SceneKind sceneKindOf(const ZSGame::SceneInfo& info);
 };

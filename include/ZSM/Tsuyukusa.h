@@ -1,23 +1,31 @@
 // The sound object of a berry plant. Nothing sounds yet: beside what every
-// creature sound object keeps, it keeps whether the plant is among its sound
-// scene's active objects and how often it joined and left that list.
+// creature sound object keeps, it keeps whether the plant is among the
+// ground music's creatures (its director's list) and how often it joined
+// and left that list.
 #pragma once
 
+#include "ZSM/Director.h"
 #include "ZSM/ObjMgr.h"
 
 namespace ZSM {
 
 class Tsuyukusa : public CreatureObj {
 public:
-    Tsuyukusa(Game::Creature* owner_, int kind_) : CreatureObj(owner_, kind_) {}
+    Tsuyukusa(Game::Creature* owner_, int kind_) : CreatureObj(owner_, kind_), groundLink(owner_, kind_) {}
 
-    // A change from off to on joins the scene's active list, one from on to
-    // off leaves it; the same flag again changes nothing.
+    // A change from off to on joins the ground music's creature list, one
+    // from on to off leaves it; the same flag again changes nothing.
     void setActive(bool on) {
         if (on == active) return;
         active = on;
         ++(on ? joins : leaves);
+        if (on)
+            joinRoleList(findGroundDirector, groundLink);
+        else
+            leaveRoleList(groundLink);
     }
+
+    DirectorListLink groundLink;
 
     bool active = false;
     int joins = 0;

@@ -1,8 +1,9 @@
 // The sound object of an item the Zibbis work on (sound kind 10) and the
 // system sounds that belong to no object. The object keeps whether it is in
-// the work-sound event and how often it joined and left it (nothing sounds
-// yet); the system sounds go to the sound system and are kept in the order
-// they were asked for.
+// the work-sound event and how often it joined and left it, and stands in
+// the event music's creature list meanwhile (nothing sounds yet); the
+// system sounds go to the sound system and are kept in the order they were
+// asked for.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "QSystem/QKernel/QKRHeap.h"
+#include "ZSM/Director.h"
 #include "ZSM/ObjMgr.h"
 #include "hooks/sound.h"
 
@@ -19,16 +21,21 @@ class WorkItem : public CreatureObj {
 public:
     static constexpr int kSoundKind = 10;
 
-    explicit WorkItem(Game::Creature* owner_) : CreatureObj(owner_, kSoundKind) {}
+    explicit WorkItem(Game::Creature* owner_) : CreatureObj(owner_, kSoundKind), eventLink(owner_, kSoundKind) {}
 
+    // The item stands in the event music's creature list while worked on.
     void joinWorkEvent() {
         inWorkEvent = true;
         ++joins;
+        joinRoleList(findEventDirector, eventLink);
     }
     void leaveWorkEvent() {
         inWorkEvent = false;
         ++leaves;
+        leaveRoleList(eventLink);
     }
+
+    DirectorListLink eventLink;
 
     bool inWorkEvent = false;
     int joins = 0;

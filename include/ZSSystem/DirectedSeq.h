@@ -11,6 +11,7 @@
 
 namespace ZSSystem {
 
+class DirectorBase;
 class DirectorMgrBase;
 
 class DirectedBgm : public BgmSeq {
@@ -34,6 +35,9 @@ public:
     void stopSeq(uint32_t fadeFrames) override;
     int getSeqType() override { return kDirected; }
     void execDirectors() override;
+    // Director `index` of the manager (below its count), or null without
+    // one.
+    DirectorBase* getDirector(int index);
     virtual SeqTrackRoot* newSeqTrackRoot();
     virtual SeqTrackChild* newSeqTrackChild(int index, SeqTrackRoot* root);
 

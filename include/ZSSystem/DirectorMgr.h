@@ -3,19 +3,4 @@
 // makes every director wait for its tracks again.
 #pragma once
 
-class QASTrack;
-
-namespace ZSSystem {
-
-class DirectedBgm;
-
-class DirectorMgrBase {
-public:
-    virtual ~DirectorMgrBase() = default;
-    // From the audio side: the sequencer track that has been opened.
-    virtual void notifyTrackStarted(QASTrack* track) = 0;
-    virtual void runFrame() = 0;
-    virtual void resetDirectors(DirectedBgm* music) = 0;
-};
-
-} // namespace ZSSystem
+#include "ZSSystem/Director.h"

@@ -38,6 +38,7 @@ EnemyBase::~EnemyBase() {
 
 void EnemyBase::postConstruct() {
     soundObj = createEnemySoundObj(getEnemyTypeID(), &position);
+    if (soundObj) soundObj->attach(this);
     createEffects();
 }
 

@@ -1,5 +1,6 @@
 #include "Game/EnemySoundObj.h"
 
+#include "Game/Creature.h"
 #include "Game/EnemyBase.h"
 #include "enemyBaseInfo.h"
 #include "pc_port/bramlow_stubs/os_report.h"
@@ -25,7 +26,48 @@ float enemyLandingPitch(float x, bool inWater) {
                    : QAInter::linearTransform(x, 0.7f, 2.0f, 1.5f, 0.8f);
 }
 
+// The sound-object kind that the music directors' distance tables know an
+// enemy of each kind by.
+int enemyCastType(EnemySoundObj::Kind kind) {
+    switch (kind) {
+    case EnemySoundObj::kHekoi: return ZSM::kCastHekoi;
+    case EnemySoundObj::kBig:
+    case EnemySoundObj::kSpecialDerede: return ZSM::kCastBig;
+    case EnemySoundObj::kNotAggressive: return ZSM::kCastNotAggressive;
+    case EnemySoundObj::kBoss: return ZSM::kCastMidBoss;
+    case EnemySoundObj::kBigBoss: return ZSM::kCastBigBoss;
+    default: return ZSM::kCastEnemy;
+    }
+}
+
 } // namespace
+
+void EnemySoundObj::attach(Creature* owner_) {
+    owner = owner_;
+    directorLinks = std::make_unique<ZSM::EnemyDirectorLinks>(owner_, enemyCastType(kind));
+}
+
+void EnemySoundObj::frameWork() {
+    ++frames;
+    audio.updatePosition();
+    if (!directorLinks) return;
+    if (owner->isSoundCulled()) {
+        directorLinks->leaveAll();
+        return;
+    }
+    directorLinks->updateBattle(owner->isAlive(), lastBattleState);
+    directorLinks->updateKehai(owner->isAlive());
+}
+
+void EnemySoundObj::battleLink(uint8_t state) {
+    lastBattleState = state;
+    ++battleLinkCalls;
+    if (!directorLinks) return;
+    if (state == ZSM::EnemyDirectorLinks::kFightingState)
+        directorLinks->updateBattle(owner->isAlive(), state);
+    else
+        directorLinks->leaveBattle();
+}
 
 QAISound* EnemySoundObj::startLandingSound(bool inWater, float sizeFactor) {
     ++(inWater ? waterLandings : groundLandings);

@@ -9,6 +9,7 @@
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/BossSeq.h"
+#include "ZSM/Director.h"
 #include "ZSM/EnvSeNearestSet.h"
 #include "ZSM/EnvSeSetup.h"
 #include "ZSM/ObjCalc.h"
@@ -98,6 +99,14 @@ void setSeqVolume(ZSSystem::SeqBase& seq, float value, uint32_t frames, uint32_t
 
 bool isDippedForCutscene(ZSSystem::SeqBase& seq) {
     return seq.pauseState == ZSSystem::SeqBase::kMuted && seq.pauseOffReservation.frames == 0;
+}
+
+// Whether the current music's director of a role exists and is on; none
+// while no scene of play sounds.
+bool sceneMusicDirectorOn(ZSSystem::DirectorBase* (*find)()) {
+    if (!ZSSystem::sceneMgr || !ZSSystem::sceneMgr->root || !ZSSystem::sceneMgr->root->child) return false;
+    ZSSystem::DirectorBase* director = find();
+    return director && director->isOn();
 }
 
 } // namespace
@@ -399,6 +408,7 @@ void Scene_Game::bossBattleEnd(EnemyBoss* boss) {
 
 bool Scene_Game::isIdleVoiceAllowed() {
     if (QAInter::getRandom() >= kIdleVoiceChance) return false;
+    if (sceneMusicDirectorOn(findBattleDirector) || sceneMusicDirectorOn(findPresenceDirector)) return false;
     ZSSystem::JumpBgmSeq* music = currentBossSeq();
     return !music || music->port.lastTaken == 0;
 }
@@ -495,7 +505,10 @@ void Scene_Challenge::startMainSeq() {
     setSeqVolume(*key, 0.0f, 0, kKeyMusicVolumeSlot);
 }
 
-bool Scene_Challenge::isIdleVoiceAllowed() { return QAInter::getRandom() < kIdleVoiceChance; }
+bool Scene_Challenge::isIdleVoiceAllowed() {
+    if (QAInter::getRandom() >= kIdleVoiceChance) return false;
+    return !sceneMusicDirectorOn(findBattleDirector) && !sceneMusicDirectorOn(findPresenceDirector);
+}
 
 // ------------------------------------------------------------ the lookups
 

@@ -52,6 +52,8 @@ void DirectedBgm::execDirectors() {
     if (directorMgr) directorMgr->runFrame();
 }
 
+DirectorBase* DirectedBgm::getDirector(int index) { return directorMgr ? directorMgr->getDirector(index) : nullptr; }
+
 void DirectedBgm::tellDirectors(QASTrack* libraryTrack) {
     if (directorMgr) directorMgr->notifyTrackStarted(libraryTrack);
 }

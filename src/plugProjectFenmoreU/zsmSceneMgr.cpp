@@ -1,24 +1,20 @@
-// The game side's scene manager: the class of each music and the scene kind
-// of each description. The director managers are not made yet: every music
-// runs without directors.
+// The game side's scene manager: the class of each music with its director
+// manager (a scene music's laid out by its track map) and the scene kind of
+// each description. The automatic music is not made yet: a cave plays the
+// plain sequence its conductor names, without directors.
 #include "ZSM/SceneMgr.h"
 
 #include <cstring>
 
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/BossSeq.h"
+#include "ZSM/DirectorMgr.h"
 #include "ZSM/Scenes.h"
 #include "ZSSystem/DirectedSeq.h"
 
 namespace {
 
 constexpr const char* kZsmSceneMgrSource = "src/plugProjectFenmoreU/ZSMainSide_Factory";
-
-template <typename Music>
-ZSSystem::SeqBase* initialised(Music* music) {
-    music->init();
-    return music;
-}
 
 // Made, then given the step that only some kinds have.
 template <typename Scene>
@@ -37,18 +33,36 @@ ZSGame::ZibScene* afterConstructed(uint8_t waveScene, ZSGame::SceneInfo* info) {
 namespace ZSM {
 
 ZSSystem::SeqBase* SceneMgr::newMainBgm(const char* name, const QAISoundInfo& info) {
-    return initialised(new ZSSystem::JumpBgmSeq(name, info, nullptr));
+    auto* directors = new DirectorMgr_Scene(nullptr, DirectorMgr_Scene::kDirectors);
+    auto* music = new ZSSystem::JumpBgmSeq(name, info, directors);
+    music->init();
+    loadTrackMap(directors, music);
+    directors->buildDirectors(music);
+    return music;
 }
 
 ZSSystem::SeqBase* SceneMgr::battleMusicFor(const char* name, const QAISoundInfo& info) {
-    if (std::strcmp(name, "m_boss.bms") == 0) return new MiddleBossSeq(name, info, nullptr);
-    if (std::strcmp(name, "l_boss.bms") == 0) return new BigBossSeq(name, info, nullptr);
-    if (std::strcmp(name, "battle_t.bms") == 0) return new ZSSystem::DirectedBgm(name, info, nullptr);
+    return battleMusicFor(name, info, nullptr);
+}
+
+ZSSystem::SeqBase* SceneMgr::battleMusicFor(const char* name, const QAISoundInfo& info,
+                                            ZSSystem::DirectorMgrBase* directors) {
+    if (std::strcmp(name, "m_boss.bms") == 0) return new MiddleBossSeq(name, info, directors);
+    if (std::strcmp(name, "l_boss.bms") == 0) return new BigBossSeq(name, info, directors);
+    if (std::strcmp(name, "battle_t.bms") == 0) return new ZSSystem::DirectedBgm(name, info, directors);
     QUTException::panic(kZsmSceneMgrSource, 403, "Z2Assert");
 }
 
 ZSSystem::SeqBase* SceneMgr::newBattleBgm(const char* name, const QAISoundInfo& info) {
-    return initialised(battleMusicFor(name, info));
+    ZSSystem::DirectorMgrBase* directors = nullptr;
+    if (std::strcmp(name, "battle_t.bms") == 0)
+        directors = new DirectorMgr_2PBattle;
+    else if (std::strcmp(name, "m_boss.bms") == 0 || std::strcmp(name, "l_boss.bms") == 0)
+        directors = new DirectorMgr_Battle;
+    auto* music = static_cast<ZSSystem::DirectedBgm*>(battleMusicFor(name, info, directors));
+    music->init();
+    directors->buildDirectors(music);
+    return music;
 }
 
 ZSSystem::SeqBase* SceneMgr::newAutoBgm(const char*, const char* name, const QAISoundInfo& info, void*) {

@@ -843,6 +843,8 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
     EXPECT_NE(run.disc_log.find("found AudioRes/Seqs/Seq.arc\n"), std::string::npos) << run.disc_log;
+    // The area's music has its directors, laid out by its track map.
+    EXPECT_NE(run.disc_log.find("found /user/Pomfrey/trackMap_Seq_W.txt\n"), std::string::npos) << run.disc_log;
 
     const std::string drops = lines_with(run.result.err, "[audio-drops]");
     EXPECT_NE(drops.find("se-pedidos:4123"), std::string::npos) << drops;

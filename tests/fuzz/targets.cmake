@@ -329,6 +329,9 @@ zb_fuzz_target(sound_bank_tables LIBS plugProjectFenmoreU sysCommonU QAudio QUti
 # The sound layer's conductor lists and the music their names choose, with a
 # throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(conductor_lists LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# The sound layer's track maps, read whole and searched by name, with a
+# throwing assertion sink (fuzz.cpp).
+zb_fuzz_target(track_maps LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The overlay's menu archives: the RARC lookup, picture decoding and the
 # game-font load, each bounded by the bytes loaded.
 zb_fuzz_target(glass_rarc LIBS settings QKernel present texture gx vr_controls vr host hook_fakes RUN_SECONDS 5)

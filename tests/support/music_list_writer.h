@@ -45,4 +45,33 @@ inline std::string conductorListText(const std::vector<std::vector<std::string>>
     return text;
 }
 
+// One music's track map entry: the six group counts (basic, event,
+// treasure, presence, battle, ground), the squad tracks and the voice-mask
+// bits as lists of numbers set.
+struct TrackMapEntry {
+    std::string name;
+    std::vector<int> counts;
+    std::vector<int> squadTracks;
+    std::vector<int> maskBits;
+};
+
+inline std::string trackMapText(const std::vector<TrackMapEntry>& entries, bool withEnd = true) {
+    auto flags = [](const std::vector<int>& set, int n) {
+        std::string text;
+        for (int k = 0; k < n; ++k) {
+            bool on = false;
+            for (int s : set) on = on || s == k;
+            text += on ? " 1" : " 0";
+        }
+        return text;
+    };
+    std::string text = "# name basic event treasure presence battle ground, squad flags, voice mask\n";
+    for (const TrackMapEntry& e : entries) {
+        text += e.name;
+        for (int c : e.counts) text += " " + std::to_string(c);
+        text += flags(e.squadTracks, 16) + flags(e.maskBits, 8) + "\n";
+    }
+    return withEnd ? text + "endoffile\n" : text;
+}
+
 } // namespace zbtest

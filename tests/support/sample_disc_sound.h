@@ -265,6 +265,12 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sample_sound_fi
         {"AudioRes/Stream/extra_b.strm", sample_stream_tone(494.0)},
         {"AudioRes/Stream/greeting.strm", sample_stream_tone(523.0, kSampleGreetingFrames)},
     };
+    // The areas' musics: two basic tracks, then one track per director
+    // group; the squad director cuts the basic tracks' first voice.
+    std::vector<TrackMapEntry> areaMaps;
+    for (const char* music : {"n_tutorial.bms", "forest.bms", "yakushima.bms", "last.bms"})
+        areaMaps.push_back({music, {2, 1, 1, 1, 1, 1}, {0, 1}, {0}});
+    files.push_back({"user/Pomfrey/trackMap_Seq_W.txt", bytesOf(trackMapText(areaMaps))});
     for (const char* list : {"BgmList_Tutorial.txt", "BgmList_Forest.txt", "BgmList_Yakushima.txt", "BgmList_Last.txt",
                              "BgmList_BgmTest.txt", "ChallengeBgmList.txt"})
         files.push_back({std::string("user/Brannoc/") + list, bytesOf(caveList)});

@@ -4,6 +4,8 @@
 // that sequence data may ask for.
 #pragma once
 
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+
 namespace Game {
 class Creature;
 }
@@ -39,3 +41,6 @@ float zs_game_frame_seconds();
 // Play camera `listener`'s distance from its look-at point and its
 // listener flag; false while the game has no such camera.
 bool zs_game_listener_camera(int listener, float* distance, bool* special);
+
+// Where the creature stands (a creature of a music director's list).
+pc_vec3 zs_game_creature_position(Game::Creature* creature);

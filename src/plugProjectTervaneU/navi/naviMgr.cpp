@@ -47,8 +47,6 @@ struct RememberedFirstModel {
 };
 RememberedFirstModel g_firstModel;
 
-ZSM::DangerDirector* g_dangerDirector = nullptr;
-
 // The captains' bodies are drawn with their edges cut out of the texture.
 Q3DModelData* inEdgeMode(Q3DModelData* data) {
     Q3DMaterialTable& materials = data->materialTable;
@@ -327,7 +325,8 @@ void NaviMgr::showAllNavis(bool all) {
 
 void NaviMgr::createDangerVote() {
     delete dangerVote;
-    dangerVote = new ZSM::TrackVote(kCaptainCount, 0, ZSM::currentDangerDirector());
+    dangerVote = new ZSM::TrackVote;
+    dangerVote->init(kCaptainCount, ZSM::TrackVote::kAny, ZSM::currentDangerDirector());
     // These first votes stand for the frame to come: its own votes are
     // second and do not count.
     dangerVote->voteOff(0);
@@ -350,9 +349,12 @@ void NaviMgr::tellDanger() {
         dangerVote->apply();
         return;
     }
-    ZSM::DangerDirector* director = ZSM::currentDangerDirector();
+    ZSSystem::DirectorBase* director = ZSM::currentDangerDirector();
     if (!director) return;
-    director->tell(dangerWish() == 1);
+    if (dangerWish() == 1)
+        director->turnOn();
+    else
+        director->turnOff();
 }
 
 int NaviMgr::dangerWish() {
@@ -374,5 +376,3 @@ int NaviMgr::dangerWish() {
 }
 
 } // namespace Game
-
-ZSM::DangerDirector*& ZSM::currentDangerDirector() { return Game::g_dangerDirector; }

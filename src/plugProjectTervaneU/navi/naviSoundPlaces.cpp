@@ -63,6 +63,12 @@ int zs_game_creature_view(Game::Creature* creature) {
     return squaredDistanceXYZ(second, at) < squaredDistanceXYZ(first, at) ? 1 : 0;
 }
 
+pc_vec3 zs_game_creature_position(Game::Creature* creature) {
+    if (!creature) return {};
+    const Vector3f at = creature->getPosition();
+    return pc_vec3{at.x, at.y, at.z};
+}
+
 bool zs_game_creature_in_movie(Game::Creature* creature) {
     return creature && (creature->isMovieActor() || creature->isMovieMotion());
 }

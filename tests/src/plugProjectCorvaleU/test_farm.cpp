@@ -17,6 +17,7 @@
 #include "Game/NaviSound.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/directed_scene.h"
 #include "tests/support/vtx_colour_model.h"
 
 namespace {
@@ -167,8 +168,10 @@ TEST(Farms, AFullyBrokenRockNearTheCaptainVotesForItsMusic) {
         captain->init(nullptr);
         Controller pad{0};
         captain->mController = &pad; // the captain the player steers
-        ZSM::DangerDirector director;
-        ZSM::TrackVote vote(1, 0, &director);
+        zbtest::DirectedScene music;
+        ZSSystem::DirectorBase& director = *music.director(ZSM::DirectorMgr_Scene::kLife);
+        ZSM::TrackVote vote;
+        vote.init(1, ZSM::TrackVote::kAny, &director);
         farms.mgr.trackVote = &vote;
         Spot rock(Vector3f(0, 0, 0));
         Game::Farm::Obstacle* obstacle = farms.mgr.addObstacle(&rock, 180.0f, 1.0f);
@@ -181,7 +184,7 @@ TEST(Farms, AFullyBrokenRockNearTheCaptainVotesForItsMusic) {
             obstacle->setPower(c.ratio);
             captain->setPosition(Vector3f(c.captainX, 0, 0), false);
             farms.mgr.doAnimation();
-            HCHECK_EQ(director.active, c.on);
+            HCHECK_EQ(director.isOn(), c.on);
         }
         captain->mController = nullptr;
         Game::naviMgr = nullptr;

@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "QSystem/QAudio/QASTrack.h"
 #include "ZSM/BossSeq.h"
+#include "ZSM/DirectorMgr.h"
 #include "ZSM/EnvSeNearestSet.h"
 #include "ZSM/EnvSeSetup.h"
 #include "ZSM/ObjCalc.h"
 #include "ZSM/SceneMgr.h"
 #include "ZSM/Scenes.h"
 #include "ZSM/SoundSingletons.h"
+#include "ZSSystem/BgmTrack.h"
+#include "pc_port/bramlow_stubs/os_thread.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/fakes.h"
@@ -346,7 +350,8 @@ TEST_F(GameScenes, IdleVoicesAreRareAndQuietWhileABossMusicMoves) {
     for (const Case& c : cases) {
         std::unique_ptr<ZSGame::ZibScene> scene(make(cave(0, c.floorKind)));
         auto& floor = dynamic_cast<ZSM::Scene_Cave&>(*scene);
-        floor.appendSeq(new SceneSeq("cavesoil.bms", ZSSystem::SeqBase::kAuto));
+        // A cave plays the plain sequence its conductor names.
+        floor.appendSeq(new SceneSeq("cavesoil.bms", ZSSystem::SeqBase::kBgm));
         if (c.bossMusic) {
             auto* music = new ZSM::MiddleBossSeq("m_boss.bms", QAISoundInfo{}, nullptr);
             music->port.lastTaken = c.section;
@@ -361,6 +366,60 @@ TEST_F(GameScenes, IdleVoicesAreRareAndQuietWhileABossMusicMoves) {
         }
         root.child = nullptr;
     }
+}
+
+// While the music's battle or presence layer is on, no idle voice sounds.
+TEST_F(GameScenes, IdleVoicesWaitWhileTheBattleOrPresenceLayerPlays) {
+    const int32_t savedPriority = pc_os_main_thread_record.priority;
+    pc_os_main_thread_record.priority = ZSSystem::kMainThreadPriority;
+    ZSSystem::makeInstRand();
+    std::unique_ptr<ZSGame::ZibScene> scene(make(ground(2)));
+    auto& field = dynamic_cast<ZSM::Scene_Ground&>(*scene);
+    ZSM::DirectorMgr_Scene directors(nullptr, ZSM::DirectorMgr_Scene::kDirectors);
+    const uint8_t counts[ZSM::TrackMapRecord::kGroups] = {2, 1, 1, 1, 1, 1};
+    for (int g = 0; g < ZSM::TrackMapRecord::kGroups; ++g) directors.trackMap.counts[g] = counts[g];
+    directors.trackMap.squadFlags[0] = 1;
+    auto* music = new ZSSystem::JumpBgmSeq("forest.bms", QAISoundInfo{}, &directors);
+    music->createTracks();
+    directors.buildDirectors(music);
+    field.appendSeq(music);
+    std::vector<QASTrack> tracks(ZSSystem::DirectedBgm::kChildTracks);
+    for (int i = 0; i < ZSSystem::DirectedBgm::kChildTracks; ++i) music->setChildTrack(&tracks[size_t(i)], i);
+    QASTrack rootTrack;
+    music->setRootTrack(&rootTrack);
+    directors.runFrame();
+    struct Case {
+        const char* what;
+        int director;
+        bool on;
+    };
+    const Case cases[] = {{"the battle layer on", ZSM::DirectorMgr_Scene::kBattle, true},
+                          {"the battle layer ending", ZSM::DirectorMgr_Scene::kBattle, false},
+                          {"the presence layer on", ZSM::DirectorMgr_Scene::kPresence, true},
+                          {"the presence layer ending", ZSM::DirectorMgr_Scene::kPresence, false}};
+    for (const Case& c : cases) {
+        ZSSystem::DirectorBase* layer = directors.getDirector(c.director);
+        if (c.on)
+            layer->turnOn();
+        else
+            layer->turnOff();
+        int allowed = 0;
+        for (int i = 0; i < 1000; ++i) allowed += field.isIdleVoiceAllowed() ? 1 : 0;
+        if (c.on) {
+            EXPECT_EQ(allowed, 0) << c.what;
+        } else {
+            EXPECT_NEAR(allowed, 300, 60) << c.what;
+        }
+    }
+    // The track objects are the test's to free (the game leaves them to the
+    // scene's heap).
+    std::vector<ZSSystem::SeqTrackBase*> trackObjects(music->children, music->children + 16);
+    trackObjects.push_back(music->root);
+    root.child = nullptr;
+    scene.reset();
+    for (ZSSystem::SeqTrackBase* track : trackObjects) delete track;
+    ZSSystem::resetInstRandForTests();
+    pc_os_main_thread_record.priority = savedPriority;
 }
 
 // A scene that ends stops the environment sounds it still plays and lets go

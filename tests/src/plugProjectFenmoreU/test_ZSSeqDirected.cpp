@@ -19,6 +19,8 @@ namespace {
 
 class RecordedDirectors : public ZSSystem::DirectorMgrBase {
 public:
+    RecordedDirectors() : DirectorMgrBase(1) {}
+    ZSSystem::DirectorBase* createDirector(int, ZSSystem::DirectedBgm*) override { return nullptr; }
     void notifyTrackStarted(QASTrack* track) override { started.push_back(track); }
     void runFrame() override { ++frames; }
     void resetDirectors(ZSSystem::DirectedBgm* music) override { resets.push_back(music); }

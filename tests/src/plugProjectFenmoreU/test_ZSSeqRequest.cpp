@@ -17,10 +17,12 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/SoundSingletons.h"
+#include "ZSSystem/Director.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/Seq.h"
 #include "ZSSystem/SysIF.h"
 #include "hooks/sound.h"
+#include "pc_port/bramlow_stubs/os_thread.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/audio_init_data_writer.h"
@@ -201,6 +203,8 @@ QAISeqSlot* slotOf(const ZSSystem::SeqBase& seq) {
 // sound frames then run here as on the main thread, beside the library's
 // audio and task threads.
 int runSoundSystemFromSampleDisc() {
+    // The game's main thread, as the directors check it.
+    pc_os_main_thread_record.priority = ZSSystem::kMainThreadPriority;
     zbtest::AssetsTree tree;
     writeSampleSoundFiles(tree);
     QKRExpHeap* heap = QKRExpHeap::create(40u << 20, qastest::processRoot(), false);

@@ -23,6 +23,7 @@
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/directed_scene.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 
 namespace {
@@ -428,32 +429,31 @@ TEST_F(NaviServices, DangerIsToldToTheScenesDirector) {
     gameSystem = &system;
     mgr.doSimulation(0.0f); // no director: nobody to tell
 
-    ZSM::DangerDirector director;
-    ZSM::currentDangerDirector() = &director;
+    zbtest::DirectedScene music;
+    ZSSystem::DirectorBase& director = *music.director(ZSM::DirectorMgr_Scene::kLife);
+    ASSERT_EQ(ZSM::currentDangerDirector(), &director);
     first->health = 40.0f;
     mgr.doSimulation(0.0f);
-    EXPECT_TRUE(director.active);
+    EXPECT_TRUE(director.isOn());
     first->health = 60.0f;
     mgr.doSimulation(0.0f);
-    EXPECT_FALSE(director.active);
-    EXPECT_EQ(director.tells, 2);
+    EXPECT_EQ(director.state, ZSSystem::DirectorBase::kEnding);
 
     // In a challenge the section's vote decides, on raw health: a living
     // captain never turns the track on.
     system.mMode = GAME_MODE_CHALLENGE_1P;
-    mgr.doSimulation(0.0f);
-    EXPECT_EQ(director.tells, 2); // without the vote, nothing is told
-    mgr.createDangerVote();
     first->health = 40.0f;
+    mgr.doSimulation(0.0f);
+    EXPECT_FALSE(director.isOn()); // without the vote, nothing is told
+    mgr.createDangerVote();
     second->health = 0.5f;
     mgr.doSimulation(0.0f);
-    EXPECT_FALSE(director.active); // the vote's own first votes stood for this frame
+    EXPECT_FALSE(director.isOn()); // the vote's own first votes stood for this frame
     mgr.doSimulation(0.0f);
-    EXPECT_TRUE(director.active);
+    EXPECT_TRUE(director.isOn());
     second->health = 0.6f;
     mgr.doSimulation(0.0f);
-    EXPECT_FALSE(director.active);
-    ZSM::currentDangerDirector() = nullptr;
+    EXPECT_FALSE(director.isOn());
     gameSystem = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "ZSM/Director.h"
 #include "Game/MapMgr.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/modes.h"
@@ -291,7 +292,7 @@ void GameState::update(SingleGameSection* section) {
         if (checkExtinction(section)) return;
         if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) {
             const bool lively = GameStat::mBuriedSprouts.total() > kDirectorSprouts || DeathMgr::getRunningCount() == 0;
-            scene->numberDirector = lively ? 1 : 0;
+            ZSM::switchZibbiNumberDirector(*scene, lively);
         }
     }
     const int repay = checkRepay(section);

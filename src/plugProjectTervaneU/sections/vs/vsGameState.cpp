@@ -27,6 +27,7 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "ZSM/Director.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/hooks/modes.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -149,7 +150,7 @@ void updateNumberMusic() {
     ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
     if (!scene) return;
     const bool few = GameStat::mFieldZibbis.total() <= 9 && DeathMgr::getRunningCount() > 0;
-    scene->numberDirector = few ? 1 : 0;
+    ZSM::switchZibbiNumberDirector(*scene, few);
 }
 
 // The speedrun hears of the treasures left as a challenge floor is left.

@@ -28,6 +28,11 @@ int zs_game_creature_view(Game::Creature* creature) {
     return it == game().creatureViews.end() ? 0 : it->second;
 }
 
+pc_vec3 zs_game_creature_position(Game::Creature* creature) {
+    auto it = game().creaturePositions.find(creature);
+    return it == game().creaturePositions.end() ? pc_vec3{} : it->second;
+}
+
 bool zs_game_creature_in_movie(Game::Creature* creature) { return game().movieCreatures.count(creature) != 0; }
 
 bool zs_game_story_clear_flag() { return game().storyClearFlag; }

@@ -15,7 +15,8 @@ struct Game {
     std::vector<ZSCaptainPlace> captains;
     int activeCaptain = -1; // index into `captains`, -1 none
     bool coopSplitView = false;
-    std::map<const ::Game::Creature*, int> creatureViews; // 0 for the rest
+    std::map<const ::Game::Creature*, int> creatureViews;         // 0 for the rest
+    std::map<const ::Game::Creature*, pc_vec3> creaturePositions; // the origin for the rest
     // The creatures that take part in the playing cutscene.
     std::set<const ::Game::Creature*> movieCreatures;
     bool storyClearFlag = false;
