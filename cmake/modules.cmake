@@ -266,6 +266,7 @@ endfunction()
 # Without SOURCES every .cpp in the folder is taken. LIBS name the module
 # under test and one hook group (hook_fakes or hook_providers) when anything
 # it links has hooks.
+set(ZB_CXX_RUNTIME_FIRST stdc++)
 function(zb_test name)
   cmake_parse_arguments(T "PER_CASE" "TIMEOUT;PROCESSORS" "LIBS;SOURCES;ENV" ${ARGN})
   if(NOT T_SOURCES)
@@ -287,7 +288,12 @@ function(zb_test name)
     add_custom_target(zb_tests)
   endif()
   add_dependencies(zb_tests ${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
+  # The C++ library comes first: in C++20 every std::string member a source
+  # uses is emitted weak in that source's object, so without it the test
+  # library's calls to them would take the first archive member that holds
+  # one, with everything that member calls (a game-facing source of a module
+  # the program tests only a corner of).
+  target_link_libraries(${name} PRIVATE ${ZB_CXX_RUNTIME_FIRST} ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
   _zb_test_pch(${name})
   zb_unity(${name})
   set(per_case "")
