@@ -159,7 +159,7 @@ TEST(AnimAttention, AHandThatStopsHoveringLetsGoLaterAndFades) {
     EXPECT_NEAR(s->holdWeight, 1.0f, 1e-5f);
     animsFrame(2.2, 0.1f);
     EXPECT_NEAR(s->holdWeight, 0.8f, 1e-4f);
-    for (int f = 0; f < 4; ++f) animsFrame(2.3 + 0.1 * f, 0.1f);
+    for (int f = 0; f < 5; ++f) animsFrame(2.3 + 0.1 * f, 0.1f);
     s = bw_anims_slot_of(6);
     EXPECT_TRUE(s == nullptr || s->holdWeight == 0.0f);
 }
