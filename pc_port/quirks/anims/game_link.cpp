@@ -47,7 +47,7 @@ bool gameRig(int index, BwAnimRig* out) {
     out->envelopes = static_cast<float(*)[3][4]>(k.envelopeMatrices);
     out->envelopeCount = k.envelopeCount;
     out->base = static_cast<float(*)[4]>(k.baseMatrix);
-    const int32_t roles[kBwAnimRoles] = {k.hips,    k.spine,   k.head,    -1,      k.stem[0], k.stem[1],
+    const int32_t roles[kBwAnimRoles] = {k.hips,    k.spine,   k.head,    -1,        k.stem[0], k.stem[1],
                                          k.stem[2], k.arms[0], k.arms[1], k.legs[0], k.legs[1], k.legs[2]};
     std::memcpy(out->roles, roles, sizeof roles);
     std::memcpy(out->parents, k.parents, sizeof out->parents);
@@ -96,8 +96,8 @@ bool headsetGaze(float out[3]) {
 
 void pluckTrace() { Game::ZibbiMgr::trackPlucks(); }
 
-constexpr BwAnimsGame kGameLink = {gameStatus,    gameRig, gameEnvelopes, gameNearby, quirksSetting, noticeSetting,
-                                   capture,       groundAt, headsetGaze,  pluckTrace};
+constexpr BwAnimsGame kGameLink = {gameStatus,    gameRig, gameEnvelopes, gameNearby,  quirksSetting,
+                                   noticeSetting, capture, groundAt,      headsetGaze, pluckTrace};
 
 } // namespace
 

@@ -56,12 +56,12 @@ constexpr int kBwAnimRoles = 12;
 
 // What the evaluator is asked: one move entry at one moment.
 struct BwAnimMoveArgs {
-    double beat = 0.0;       // the shared beat clock
-    float elapsed = 0.0f;    // seconds since the entry started
-    float length = 0.0f;     // the entry's length in seconds
-    float stopClock = -1.0f; // -1 while playing, else seconds into its fade-out
-    float random = 0.0f;     // fixed per creature, 0..1
-    uint8_t flag = 0;        // the entry flag (a sleep woken early)
+    double beat = 0.0;                           // the shared beat clock
+    float elapsed = 0.0f;                        // seconds since the entry started
+    float length = 0.0f;                         // the entry's length in seconds
+    float stopClock = -1.0f;                     // -1 while playing, else seconds into its fade-out
+    float random = 0.0f;                         // fixed per creature, 0..1
+    uint8_t flag = 0;                            // the entry flag (a sleep woken early)
     float aimX = 0.0f, aimY = 0.0f, aimZ = 0.0f; // creature frame, model units
 };
 

@@ -31,8 +31,8 @@ constexpr Quat kRestRotation[kBwAnimRoles] = {
     {-0.464729f, 0.535297f, -0.462938f, 0.53214f},
 };
 constexpr float kFaceAxis[3] = {-0.1116f, 0.9937f, -0.0048f};
-constexpr const char* kRoleNames[kBwAnimRoles] = {"hips",  "spine", "head", "helper", "stem1", "stem2",
-                                                  "stem3 (leaf)", "armR", "armL", "legcentre", "legR", "legL"};
+constexpr const char* kRoleNames[kBwAnimRoles] = {"hips",         "spine", "head", "helper",    "stem1", "stem2",
+                                                  "stem3 (leaf)", "armR",  "armL", "legcentre", "legR",  "legL"};
 
 void copyMat(Mat dst, const Mat src) { std::memcpy(dst, src, sizeof(float) * 12); }
 

@@ -515,8 +515,8 @@ void shapeHighfive(const BwAnimMoveArgs& a, BwAnimPose& p) {
     if (t < 0.3f) {
         p.rotation[kRoleArmR] = aim(kRight, windUp[0], windUp[1], windUp[2], k);
     } else if (t < 0.5f) {
-        p.rotation[kRoleArmR] = aim(kRight, windUp[0] + (slap[0] - windUp[0]) * u, windUp[1] + (slap[1] - windUp[1]) * u,
-                                    windUp[2] + (slap[2] - windUp[2]) * u, 1.0f);
+        p.rotation[kRoleArmR] = aim(kRight, windUp[0] + (slap[0] - windUp[0]) * u,
+                                    windUp[1] + (slap[1] - windUp[1]) * u, windUp[2] + (slap[2] - windUp[2]) * u, 1.0f);
     } else {
         p.rotation[kRoleArmR] = aim(kRight, slap[0], slap[1], slap[2], 1.0f - A);
     }

@@ -155,7 +155,8 @@ bool slotIsEmpty(const BwAnimSlot& s) {
 const char* cutReason(const BwAnimSlot& s, bool known, const BwAnimStatus& status) {
     if (!state().inPlay) return "not in play";
     if (!known) return "gone";
-    if (status.busy == BwAnimStatus::kNeeded) return status.reason && status.reason[0] ? status.reason : "the game needs it";
+    if (status.busy == BwAnimStatus::kNeeded)
+        return status.reason && status.reason[0] ? status.reason : "the game needs it";
     if (status.identity != s.identity) return "another Zibbet in its slot";
     return nullptr;
 }
@@ -332,8 +333,8 @@ bool bw_anims_start(int index, int move, float seconds) {
     ++st.starts;
     ++st.moveStarts[move];
     if (st.logFlag)
-        bw_anims_log("Zibbet %d (%s) starts %s for %.1f s", index, colourName(s.status.colour), bw_anims_move_name(move),
-                     double(seconds));
+        bw_anims_log("Zibbet %d (%s) starts %s for %.1f s", index, colourName(s.status.colour),
+                     bw_anims_move_name(move), double(seconds));
     return true;
 }
 
@@ -383,18 +384,13 @@ float bw_anims_finish(int index, float within) {
     switch (e.move) {
     case kMoveSway:
     case kMoveJig:
-    case kMoveWave:
-        left = std::fmin(left, float((2.0 * std::ceil(b / 2.0 - 1e-6) - b) / kBeatsPerSecond));
-        break;
-    case kMoveTambrel:
-        left = std::fmin(left, float((4.0 * std::ceil(b / 4.0 - 1e-6) - b) / kBeatsPerSecond));
-        break;
+    case kMoveWave: left = std::fmin(left, float((2.0 * std::ceil(b / 2.0 - 1e-6) - b) / kBeatsPerSecond)); break;
+    case kMoveTambrel: left = std::fmin(left, float((4.0 * std::ceil(b / 4.0 - 1e-6) - b) / kBeatsPerSecond)); break;
     case kMoveSit:
     case kMoveSleep:
     case kMovePeek:
     case kMoveContent:
-    case kMoveReady:
-        break;
+    case kMoveReady: break;
     default: {
         // One cycle is the move's default length: end with the current one.
         const float cycle = bw_anims_move_seconds(e.move);
@@ -490,7 +486,8 @@ void bw_anims_begin_frame(int inPlay, double time, const float eyes[3], float un
     }
     if (st.slotCount > 0) {
         ++st.cuts;
-        bw_anims_log("everything is cut (%s): %d Zibbet back to the game's own pose", "play paused or over", st.slotCount);
+        bw_anims_log("everything is cut (%s): %d Zibbet back to the game's own pose", "play paused or over",
+                     st.slotCount);
         while (st.slotCount > 0) freeSlot(st.slotCount - 1);
     }
     st.inPlay = false;
@@ -513,15 +510,16 @@ void bw_anims_update(float dt) {
 int bw_anims_counters_line(char* buffer, size_t size) {
     const State& st = state();
     const int* m = st.moveStarts;
-    return std::snprintf(buffer, size,
-                         "anims: %d starts (tambrel %d, wave %d, half waves %d, cheer-ups %d, claps %d, cheers %d, high "
-                         "fives %d (ready %d), content %d, peeks %d, delights %d, sways %d, sits %d, sleeps %d, yawns "
-                         "%d), %d pat/stroke answers, %d soft stops, %d cuts; %d draws, %d restores (%d skipped); %d "
-                         "dancing now",
-                         st.starts, m[kMoveTambrel], m[kMoveWave], m[kMoveHalfwave], m[kMoveCheerup], m[kMoveClap],
-                         m[kMoveCheer], m[kMoveHighfive], m[kMoveReady], m[kMoveContent], m[kMovePeek], m[kMoveDelight],
-                         m[kMoveSway], m[kMoveSit], m[kMoveSleep], m[kMoveYawn], st.touches, st.softStops, st.cuts,
-                         st.draws, st.restores, st.skipped, st.slotCount);
+    return std::snprintf(
+        buffer, size,
+        "anims: %d starts (tambrel %d, wave %d, half waves %d, cheer-ups %d, claps %d, cheers %d, high "
+        "fives %d (ready %d), content %d, peeks %d, delights %d, sways %d, sits %d, sleeps %d, yawns "
+        "%d), %d pat/stroke answers, %d soft stops, %d cuts; %d draws, %d restores (%d skipped); %d "
+        "dancing now",
+        st.starts, m[kMoveTambrel], m[kMoveWave], m[kMoveHalfwave], m[kMoveCheerup], m[kMoveClap], m[kMoveCheer],
+        m[kMoveHighfive], m[kMoveReady], m[kMoveContent], m[kMovePeek], m[kMoveDelight], m[kMoveSway], m[kMoveSit],
+        m[kMoveSleep], m[kMoveYawn], st.touches, st.softStops, st.cuts, st.draws, st.restores, st.skipped,
+        st.slotCount);
 }
 
 const BwAnimSlot* bw_anims_slot_of(int index) { return slotOf(index); }

@@ -152,7 +152,8 @@ const char* refusalOf(int index) {
     BwAnimStatus status{};
     if (!state().inPlay) return "not in play";
     if (!game().status(index, &status)) return "gone";
-    if (status.busy != BwAnimStatus::kFree) return status.reason && status.reason[0] ? status.reason : "the game needs it";
+    if (status.busy != BwAnimStatus::kFree)
+        return status.reason && status.reason[0] ? status.reason : "the game needs it";
     if (!game().quirksOn()) return "Zibbet Quirks off";
     return nullptr;
 }

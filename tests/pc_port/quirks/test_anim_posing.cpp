@@ -93,14 +93,16 @@ TEST(AnimPosing, RigsThatCannotBePosedAreDrawnAsTheGameHasThem) {
 float faceHeading(const FakeAnimZibbi& z) {
     constexpr float kFace[3] = {-0.1116f, 0.9937f, -0.0048f};
     float f[3];
-    for (int r = 0; r < 3; ++r) f[r] = z.joints[2][r][0] * kFace[0] + z.joints[2][r][1] * kFace[1] + z.joints[2][r][2] * kFace[2];
+    for (int r = 0; r < 3; ++r)
+        f[r] = z.joints[2][r][0] * kFace[0] + z.joints[2][r][1] * kFace[1] + z.joints[2][r][2] * kFace[2];
     return std::atan2(f[0], f[2]);
 }
 
 TEST(AnimPosing, ALookPointStraightAboveSpinsNoHead) {
     float headings[2];
     for (int aimed = 0; aimed < 2; ++aimed) {
-        FakeAnimZibbi& z = wavingZibbi({{"ZIBBET_VR_TEST_ANIMS_DEBUG", aimed ? "nojoints nohold" : "nojoints nohold noaim"}});
+        FakeAnimZibbi& z =
+            wavingZibbi({{"ZIBBET_VR_TEST_ANIMS_DEBUG", aimed ? "nojoints nohold" : "nojoints nohold noaim"}});
         // The head joint faces forward in this rig.
         for (int j = 0; j < 16; ++j) {
             z.joints[j][1][1] = 0.0f, z.joints[j][1][2] = -1.0f;

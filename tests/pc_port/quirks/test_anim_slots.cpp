@@ -136,7 +136,8 @@ TEST(AnimSlots, TheOffSwitchAcceptsOffAndZeroButNotDoubleZero) {
         animsFrame(1.1, 0.1f);
         bw_anims_pose_model(5);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("off (ZIBBET_VR_ANIMS=off): no Zibbet is ever posed") != std::string::npos, c.off) << c.value;
+        EXPECT_EQ(out.find("off (ZIBBET_VR_ANIMS=off): no Zibbet is ever posed") != std::string::npos, c.off)
+            << c.value;
         EXPECT_EQ(started, !c.off) << c.value;
         EXPECT_EQ(fakeAnimGame().zibbis[5].envelopeUpdates > 0, !c.off) << c.value;
     }

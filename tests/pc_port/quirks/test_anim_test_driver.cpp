@@ -47,9 +47,8 @@ TEST(AnimTestDriver, ViewsTurnTheLookPointAboutEachZibbi) {
 }
 
 TEST(AnimTestDriver, MirroredPairsWaveWithTheOtherArm) {
-    freshAnims({{"ZIBBET_VR_TEST_ANIMS", "wave"},
-                {"ZIBBET_VR_TEST_ANIMS_AT", "1"},
-                {"ZIBBET_VR_TEST_ANIMS_MIRROR", "1"}});
+    freshAnims(
+        {{"ZIBBET_VR_TEST_ANIMS", "wave"}, {"ZIBBET_VR_TEST_ANIMS_AT", "1"}, {"ZIBBET_VR_TEST_ANIMS_MIRROR", "1"}});
     squadInFront(4);
     runDriver(0.0, 1.8);
     for (int i = 0; i < 4; ++i) {
@@ -64,9 +63,8 @@ TEST(AnimTestDriver, MirroredPairsWaveWithTheOtherArm) {
 }
 
 TEST(AnimTestDriver, AFirstClapCapturesFourNamedFrames) {
-    freshAnims({{"ZIBBET_VR_TEST_ANIMS", "clap"},
-                {"ZIBBET_VR_TEST_ANIMS_AT", "1"},
-                {"ZIBBET_VR_TEST_ANIMS_CAPTURE", "1"}});
+    freshAnims(
+        {{"ZIBBET_VR_TEST_ANIMS", "clap"}, {"ZIBBET_VR_TEST_ANIMS_AT", "1"}, {"ZIBBET_VR_TEST_ANIMS_CAPTURE", "1"}});
     squadInFront(1);
     runDriver(0.0, 2.5);
     const std::vector<std::string> want = {"anims_01_clap_1", "anims_01_clap_2", "anims_01_clap_3", "anims_01_clap_4"};
@@ -74,9 +72,8 @@ TEST(AnimTestDriver, AFirstClapCapturesFourNamedFrames) {
 }
 
 TEST(AnimTestDriver, ASequenceOfFourStepsOverEightBeatsCaptures32) {
-    freshAnims({{"ZIBBET_VR_TEST_ANIMS", "sway"},
-                {"ZIBBET_VR_TEST_ANIMS_AT", "1"},
-                {"ZIBBET_VR_TEST_ANIMS_SEQ", "4,8,0"}});
+    freshAnims(
+        {{"ZIBBET_VR_TEST_ANIMS", "sway"}, {"ZIBBET_VR_TEST_ANIMS_AT", "1"}, {"ZIBBET_VR_TEST_ANIMS_SEQ", "4,8,0"}});
     squadInFront(1);
     runDriver(0.0, 7.0, 0.02f);
     ASSERT_EQ(fakeAnimGame().captures.size(), 32u);
@@ -118,9 +115,15 @@ TEST(AnimTestSwitches, HugeAndNonFiniteValuesAreClampedBeforeUse) {
         int steps, beats;
     };
     const Case cases[] = {
-        {"4,8,0", 4, 8},          {"4,30,0", 4, 24},         {"0,8,0", 0, 0},
-        {"3,0,0", 3, 4},          {"2147483647,2147483647,0", 96, 1}, {"100000000000,3,0", 96, 1},
-        {"nan,8,0", 0, 0},        {"4,inf,0", 4, 4},         {"", 0, 0},
+        {"4,8,0", 4, 8},
+        {"4,30,0", 4, 24},
+        {"0,8,0", 0, 0},
+        {"3,0,0", 3, 4},
+        {"2147483647,2147483647,0", 96, 1},
+        {"100000000000,3,0", 96, 1},
+        {"nan,8,0", 0, 0},
+        {"4,inf,0", 4, 4},
+        {"", 0, 0},
     };
     for (const Case& c : cases) {
         const bwanim::CaptureSequence s = bwanim::readCaptureSequence(c.text, 96);
