@@ -63,7 +63,7 @@ struct State {
     double lookDrawnSum, lookGameSum, lookWorst;
     bool rigDumped;
     double lastTrace;
-    bool traceDue;
+    bool traced;
     uint32_t poseOff;
     float tracePeriod;
     TestState test;

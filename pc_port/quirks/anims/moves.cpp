@@ -67,7 +67,7 @@ float bw_anims_move_faces_you(int id) { return rowOf(id).facesYou; }
 float bw_anims_move_face_offset(int id) { return rowOf(id).faceOffset; }
 
 void bw_anims_pose_clear(BwAnimPose& pose) {
-    std::memset(&pose, 0, sizeof pose);
+    std::memset(static_cast<void*>(&pose), 0, sizeof pose);
     for (Quat& q : pose.rotation) q = quatIdentity();
 }
 

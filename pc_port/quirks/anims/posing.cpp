@@ -246,6 +246,51 @@ void dumpRigOnce(const BwAnimSlot& s, const BwAnimRig& rig) {
     }
 }
 
+// A vector in the new base's frame, in model units.
+void inBase(const Mat base, float s, const float v[3], float out[3]) {
+    for (int c = 0; c < 3; ++c) out[c] = (base[0][c] * v[0] + base[1][c] * v[1] + base[2][c] * v[2]) / (s * s);
+}
+
+void printTrace(const BwAnimSlot& s, const BwAnimRig& rig, const Mat newBase, float scale, const Mat* out,
+                const int* roleOf, float look) {
+    for (int k = 0; k < rig.jointCount; ++k) {
+        const float game[3] = {rig.joints[k][0][0], rig.joints[k][1][0], rig.joints[k][2][0]};
+        const float drawn[3] = {out[k][0][0], out[k][1][0], out[k][2][0]};
+        const float at[3] = {out[k][0][3] - newBase[0][3], out[k][1][3] - newBase[1][3], out[k][2][3] - newBase[2][3]};
+        float g[3], d[3], a[3];
+        inBase(newBase, scale, game, g);
+        inBase(newBase, scale, drawn, d);
+        inBase(newBase, scale, at, a);
+        bw_anims_log("trace Zibbet %d joint %d (role %d): game bone (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f) at (%.2f "
+                     "%.2f %.2f)",
+                     s.creature, k, roleOf[k], double(g[0]), double(g[1]), double(g[2]), double(d[0]), double(d[1]),
+                     double(d[2]), double(a[0]), double(a[1]), double(a[2]));
+        if (roleOf[k] != kRoleHead) continue;
+        float gf[3], df[3], gm[3][3], dm[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                gm[i][j] = rig.joints[k][i][j];
+                dm[i][j] = out[k][i][j];
+            }
+        apply3(gm, kFaceAxis, gf);
+        apply3(dm, kFaceAxis, df);
+        const float modelFacing = std::atan2(rig.base[0][2], rig.base[2][2]);
+        bw_anims_log("trace Zibbet %d face: game (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f); beat %.2f, aim %.2f; facing "
+                     "%.2f (model %.2f), drawn yaw %.2f",
+                     s.creature, double(gf[0]), double(gf[1]), double(gf[2]), double(df[0]), double(df[1]),
+                     double(df[2]), beatClock(), double(look), double(s.status.facing), double(modelFacing),
+                     double(s.drawnYaw));
+        const float* eyes = state().eyes;
+        const float* feet = s.status.position;
+        bw_anims_log("trace Zibbet %d facing: faceYaw %.2f faceAmt %.2f faceOff %.2f; eyes (%.1f %.1f %.1f) feet (%.1f "
+                     "%.1f %.1f) to eyes %.2f; aimAt (%.1f %.1f %.1f) look %d",
+                     s.creature, double(s.faceYaw), double(s.faceAmt), double(s.faceOff), double(eyes[0]),
+                     double(eyes[1]), double(eyes[2]), double(feet[0]), double(feet[1]), double(feet[2]),
+                     std::atan2(double(eyes[0] - feet[0]), double(eyes[2] - feet[2])), double(s.lookAt[0]),
+                     double(s.lookAt[1]), double(s.lookAt[2]), int(s.watching));
+    }
+}
+
 // The new joint matrices into out; false when the posing cannot be drawn.
 bool applyPose(const BwAnimSlot& s, const BwAnimRig& rig, Mat* out) {
     BwAnimPose pose = s.pose;
@@ -343,7 +388,14 @@ bool applyPose(const BwAnimSlot& s, const BwAnimRig& rig, Mat* out) {
             --left;
         }
     }
-    return left == 0;
+    if (left != 0) return false;
+    State& st = state();
+    if (st.tracePeriod > 0.0f && (!st.traced || st.frameTime - st.lastTrace >= st.tracePeriod)) {
+        st.traced = true;
+        st.lastTrace = st.frameTime;
+        printTrace(s, rig, newBase, fr.s, out, roleOf, look);
+    }
+    return true;
 }
 
 bool rigUsable(const BwAnimSlot& s, const BwAnimRig& rig) {

@@ -237,7 +237,7 @@ BwAnimSlot* slotOf(int index) {
 }
 
 void resetSlot(BwAnimSlot& slot) {
-    std::memset(&slot, 0, sizeof slot);
+    std::memset(static_cast<void*>(&slot), 0, sizeof slot);
     slot.creature = -1;
     for (BwAnimEntry& e : slot.entries) e.stopClock = -1.0f;
     bw_anims_pose_clear(slot.pose);

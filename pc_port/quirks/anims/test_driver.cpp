@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "pc_port/quirks/anims/anims_state.h"
 #include "pc_port/quirks/anims/test_switches.h"

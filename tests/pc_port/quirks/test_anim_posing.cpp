@@ -132,3 +132,26 @@ TEST(AnimPosing, WithoutJointsAndRootTheBodyStillTurnsAndTheHeadAims) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnimPosing, TheTraceSwitchPrintsEveryJointAndTheFaceOncePerPeriod) {
+    FakeAnimZibbi& z = wavingZibbi({{"ZIBBET_VR_TEST_ANIMS_TRACE", "5"}});
+    (void)z;
+    testing::internal::CaptureStdout();
+    bw_anims_pose_model(kPosedZibbi);
+    animsFrame(2.2, 0.1f);
+    bw_anims_pose_model(kPosedZibbi);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("trace Zibbet 11 joint 0 (role 0): game bone"), std::string::npos) << out;
+    EXPECT_NE(out.find("trace Zibbet 11 joint 15 (role -1)"), std::string::npos) << out;
+    EXPECT_NE(out.find("trace Zibbet 11 face: game"), std::string::npos) << out;
+    // A period above 1 counts as 1: the second posing 0.1 s later prints none.
+    size_t blocks = 0;
+    for (size_t at = out.find("trace Zibbet 11 facing:"); at != std::string::npos;
+         at = out.find("trace Zibbet 11 facing:", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 1u) << out;
+}
+
+} // namespace

@@ -201,7 +201,7 @@ TEST(AnimAttention, WatchingWithBothSettingsOffTakesNoSlot) {
 
 TEST(AnimBlending, TwoEntriesAtHalfFadeLeaveNoWaitingShare) {
     BwAnimSlot s;
-    std::memset(&s, 0, sizeof s);
+    std::memset(static_cast<void*>(&s), 0, sizeof s);
     s.creature = 1;
     s.holdWeight = 1.0f;
     s.touchClock = -1.0f;
@@ -223,7 +223,7 @@ TEST(AnimBlending, TwoEntriesAtHalfFadeLeaveNoWaitingShare) {
 
 TEST(AnimBlending, AMirroredWaveRaisesTheOtherArm) {
     BwAnimSlot s;
-    std::memset(&s, 0, sizeof s);
+    std::memset(static_cast<void*>(&s), 0, sizeof s);
     s.touchClock = -1.0f;
     s.holdClock = 1e9f;
     s.entryCount = 1;
