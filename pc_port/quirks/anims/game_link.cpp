@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Game/GameSystem.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
 #include "SysShape/hooks/vr_controls.h"
@@ -108,7 +109,9 @@ const BwAnimsGame& bw_anims_game_default() { return kGameLink; }
 void bw_quirks_frame() {
     const pcvr::FrameState* f = bw_vr_frame();
     const pcvr::WorldMapping* mapping = bw_vr_world_mapping();
-    const bool inPlay = bw_play_in_play();
+    // In play: the headset player plays and the game section runs its play
+    // (not the boot, a load or a pause).
+    const bool inPlay = bw_play_in_play() && Game::gameSystemInPlay();
     const pcvr::Vec3 head = bw_play_head_world();
     const float eyes[3] = {head.x, head.y, head.z};
     bw_anims_begin_frame(inPlay ? 1 : 0, f ? f->time : 0.0, eyes, mapping ? mapping->unitsPerMetre : 0.0f);

@@ -261,10 +261,11 @@ void printTrace(const BwAnimSlot& s, const BwAnimRig& rig, const Mat newBase, fl
         inBase(newBase, scale, game, g);
         inBase(newBase, scale, drawn, d);
         inBase(newBase, scale, at, a);
-        bw_anims_log("trace Zibbet %d joint %d (role %d): game bone (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f) at (%.2f "
-                     "%.2f %.2f)",
-                     s.creature, k, roleOf[k], double(g[0]), double(g[1]), double(g[2]), double(d[0]), double(d[1]),
-                     double(d[2]), double(a[0]), double(a[1]), double(a[2]));
+        bw_anims_log(
+            "trace Zibbet %d joint %d (role %d): game bone (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f) at (%.2f "
+            "%.2f %.2f)",
+            s.creature, k, roleOf[k], double(g[0]), double(g[1]), double(g[2]), double(d[0]), double(d[1]),
+            double(d[2]), double(a[0]), double(a[1]), double(a[2]));
         if (roleOf[k] != kRoleHead) continue;
         float gf[3], df[3], gm[3][3], dm[3][3];
         for (int i = 0; i < 3; ++i)
@@ -275,19 +276,20 @@ void printTrace(const BwAnimSlot& s, const BwAnimRig& rig, const Mat newBase, fl
         apply3(gm, kFaceAxis, gf);
         apply3(dm, kFaceAxis, df);
         const float modelFacing = std::atan2(rig.base[0][2], rig.base[2][2]);
-        bw_anims_log("trace Zibbet %d face: game (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f); beat %.2f, aim %.2f; facing "
-                     "%.2f (model %.2f), drawn yaw %.2f",
-                     s.creature, double(gf[0]), double(gf[1]), double(gf[2]), double(df[0]), double(df[1]),
-                     double(df[2]), beatClock(), double(look), double(s.status.facing), double(modelFacing),
-                     double(s.drawnYaw));
+        bw_anims_log(
+            "trace Zibbet %d face: game (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f); beat %.2f, aim %.2f; facing "
+            "%.2f (model %.2f), drawn yaw %.2f",
+            s.creature, double(gf[0]), double(gf[1]), double(gf[2]), double(df[0]), double(df[1]), double(df[2]),
+            beatClock(), double(look), double(s.status.facing), double(modelFacing), double(s.drawnYaw));
         const float* eyes = state().eyes;
         const float* feet = s.status.position;
-        bw_anims_log("trace Zibbet %d facing: faceYaw %.2f faceAmt %.2f faceOff %.2f; eyes (%.1f %.1f %.1f) feet (%.1f "
-                     "%.1f %.1f) to eyes %.2f; aimAt (%.1f %.1f %.1f) look %d",
-                     s.creature, double(s.faceYaw), double(s.faceAmt), double(s.faceOff), double(eyes[0]),
-                     double(eyes[1]), double(eyes[2]), double(feet[0]), double(feet[1]), double(feet[2]),
-                     std::atan2(double(eyes[0] - feet[0]), double(eyes[2] - feet[2])), double(s.lookAt[0]),
-                     double(s.lookAt[1]), double(s.lookAt[2]), int(s.watching));
+        bw_anims_log(
+            "trace Zibbet %d facing: faceYaw %.2f faceAmt %.2f faceOff %.2f; eyes (%.1f %.1f %.1f) feet (%.1f "
+            "%.1f %.1f) to eyes %.2f; aimAt (%.1f %.1f %.1f) look %d",
+            s.creature, double(s.faceYaw), double(s.faceAmt), double(s.faceOff), double(eyes[0]), double(eyes[1]),
+            double(eyes[2]), double(feet[0]), double(feet[1]), double(feet[2]),
+            std::atan2(double(eyes[0] - feet[0]), double(eyes[2] - feet[2])), double(s.lookAt[0]), double(s.lookAt[1]),
+            double(s.lookAt[2]), int(s.watching));
     }
 }
 
