@@ -96,7 +96,7 @@ function(_zb_module_sources folder out_var)
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
 
-# zb_module(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>]
+# zb_module(<name> [HOT] [DEPS <targets...>] [PRIVATE_DEPS <targets...>]
 #           [PROVIDES <hooks headers...>])
 # One module is one folder with its subject subfolders, and one library: every
 # .cpp beside the CMakeLists.txt or below it in a subfolder without a
@@ -107,9 +107,12 @@ endfunction()
 # modules whose headers this module's headers or sources include (a module's
 # `<name>_api` for its headers alone). PROVIDES names the hooks headers of
 # lower modules (paths from the root) whose functions this module defines; it
-# puts the module into the hook_providers group.
+# puts the module into the hook_providers group. HOT marks a module whose
+# tests spend their time in its own pixel or sample loops (the card painters):
+# the Debug and sanitizer trees compile it at -O1, which the sanitizers keep
+# their checks under, instead of running those loops unoptimised.
 function(zb_module name)
-  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS;PROVIDES" ${ARGN})
+  cmake_parse_arguments(M "HOT" "" "DEPS;PRIVATE_DEPS;PROVIDES" ${ARGN})
   file(RELATIVE_PATH rel ${ZB_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   # Modules of the game program (pc_port/, src/) are gathered for its link.
   if(rel MATCHES "^(pc_port|src)/")
@@ -138,7 +141,13 @@ function(zb_module name)
     add_library(${name} STATIC ${sources})
     # The fuzzers link the same archives as the tests (ZB_FUZZ, root CMakeLists.txt).
     target_compile_options(${name} PRIVATE ${ZB_FUZZ_COVERAGE})
-    _zb_module_pch(${name})
+    if(M_HOT)
+      # The shared precompiled header is built unoptimised, and a header built
+      # without __OPTIMIZE__ is refused by an optimised unit.
+      target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
+    else()
+      _zb_module_pch(${name})
+    endif()
     if(name IN_LIST ZB_MODULES_UNBATCHED)
       zb_unity(${name} BATCH 1)
     else()
@@ -211,7 +220,7 @@ set(ZB_MODULE_UNITY_BATCH ${_zb_module_batch_default} CACHE STRING "Sources per 
 # leaves out.
 set(ZB_MODULES_UNBATCHED
     gx texture QUtility Q2D Q3D QFramework sysVTU plugProjectDremmetU plugProjectCorvaleU
-    frontend vr_render settings)
+    frontend vr_render settings vr_audio vr_cards)
 function(zb_unity target)
   cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
   if(NOT U_BATCH)

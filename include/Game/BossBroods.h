@@ -1,8 +1,8 @@
-// What the bosses bring into play besides rocks, until those species come:
-// the Queen's young (type 31) and the falling egg (type 37). Each manager
-// hands out the next free object of a small pool of its own and keeps every
-// birth's argument, so the bosses' births can be seen; the newborn do
-// nothing.
+// What the bosses and the Qurione bring into play until its species comes:
+// the falling and carried egg (type 37). Its manager hands out the next
+// free object of a small pool of its own and keeps every birth's argument,
+// so the births can be seen; the eggs do nothing. The boss tests meet the
+// Queen's young through the same recording pool.
 #pragma once
 
 #include <vector>
@@ -46,11 +46,6 @@ public:
     BroodStandInObj<kType>* pool = nullptr;
     std::vector<EnemyBirthArg> births;
 };
-
-namespace Baby {
-inline constexpr int kType = 31;
-using Mgr = BroodStandInMgr<kType>;
-} // namespace Baby
 
 namespace Egg {
 inline constexpr int kType = 37;

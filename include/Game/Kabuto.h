@@ -27,8 +27,8 @@ namespace Kabuto {
 inline constexpr int kGreenType = 75;
 inline constexpr int kRedType = 95;
 inline constexpr int kFixType = 96;
-inline constexpr int kStoneType = 74;
-inline constexpr int kRockMgrType = 19;
+inline constexpr int kStoneType = Rock::kStoneType;
+inline constexpr int kRockMgrType = Rock::kRockType;
 
 enum StateID : int {
     kDead = 0,
@@ -278,40 +278,5 @@ public:
     void loadTexData() override;
 };
 } // namespace FixKabuto
-
-// The stones' manager until its own species arrives: it hands out stones
-// from a small pool of its own and records each birth, so the beetles'
-// firing can be seen. Every stone reads the species' parameter set the pool
-// owns, as a species' objects read their manager's, so what a boss writes
-// into a rock's set is there for the rocks that follow.
-namespace Rock {
-class Obj : public EnemyBase {
-public:
-    void onInit(CreatureInitArg*) override { ++inits; }
-    void setInitialSetting(void*) override {}
-    void doUpdate() override {}
-    int getEnemyTypeID() override { return 19; }
-
-    Creature* shooter = nullptr;
-    bool homing = false;
-    int inits = 0;
-};
-class Mgr : public EnemyMgrBase {
-public:
-    explicit Mgr(int count) : EnemyMgrBase(count, 1) { name = "RockMgr"; }
-    ~Mgr() override { delete[] stones; }
-    void createObj(int count) override { stones = new Obj[count]; }
-    EnemyBase* getEnemy(int index) override { return &stones[index]; }
-    int getEnemyTypeID() override { return 19; }
-    // Hands out the next free stone of the pool; none once all are out.
-    EnemyBase* birth(EnemyBirthArg& arg) override;
-
-    Obj* stones = nullptr;
-    Parms parmSet;
-    int given = 0;
-    int asked = 0;
-    EnemyBirthArg last;
-};
-} // namespace Rock
 
 } // namespace Game

@@ -18,6 +18,7 @@
 
 class Camera;
 class Controller;
+class Graphics;
 class QKRArchive;
 class QKRHeap;
 class QKRSolidHeap;
@@ -28,6 +29,15 @@ class TFactory;
 } // namespace QStudio
 namespace QStudio_QStage {
 class TCreateObject;
+}
+namespace QStudio_QMessage {
+class TCreateObject;
+}
+namespace Z2QME::Movie {
+class TControl;
+}
+namespace LoadResource {
+class Node;
 }
 
 namespace Game {
@@ -184,6 +194,9 @@ public:
     // The loaded cutscene's objects; none while no cutscene is loaded.
     Z2QST::ObjectSystem* mObjectSystem = nullptr;
 
+    // The message window over the picture, while a movie is active.
+    void drawMessageWindow(Graphics& g);
+
     // Whether the current movie's folder begins with `text`.
     bool isPlaying(const char* text) const;
     // The end has been processed (state 6 only).
@@ -227,11 +240,16 @@ public:
     QStudio::TControl* control = nullptr;
     QStudio::TFactory* factory = nullptr;
     QStudio_QStage::TCreateObject* stageCreator = nullptr;
+    // The cutscene's message window and the creator that hands it the
+    // script's messages; none in a run without the message manager.
+    Z2QME::Movie::TControl* messageControl = nullptr;
+    QStudio_QMessage::TCreateObject* messageCreator = nullptr;
     const void* scriptData = nullptr;
     uint32_t scriptSize = 0;
     // The movie's "demo.szs", whose resources the actors load by index, and
     // the particle resources of its "efx.jpc" (none without one).
     QKRArchive* movieArchive = nullptr;
+    LoadResource::Node* movieNode = nullptr;
     QPAResourceManager* particleResources = nullptr;
     // The job found no "demo.szs": the movie starts and ends at once.
     bool archiveMissing = false;

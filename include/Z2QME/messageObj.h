@@ -49,7 +49,7 @@ public:
     virtual bool updateWithPads(QUTGamePad* pad1, QUTGamePad* pad2);
     virtual void draw(Graphics* graphics);
     virtual void drawWith(const pc_mtx34* firstMatrix, const pc_mtx34* secondMatrix);
-    virtual bool setMessageID(std::uint32_t mainId, std::uint32_t subId);
+    bool setMessageID(std::uint32_t mainId, std::uint32_t subId) override;
     virtual bool setMessageTag(const char* tag);
     virtual bool setMessageTagOf(std::uint64_t tag);
     virtual bool setMessageCode(std::uint16_t group, std::uint16_t index);

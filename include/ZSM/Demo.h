@@ -1,8 +1,9 @@
 // The sound side of one scripted cutscene: the music a cutscene name
 // chooses (one stream, or none), a cutscene scene hung below the current
 // game scene and heard through the cutscene camera, and the quieting of the
-// game while it plays: day-end cutscenes stop the game's music, every other
-// one mutes it until the end. Some cutscenes play a start sound, hold their
+// game while it plays: day-end cutscenes stop the game's music and switch
+// the environment sounds off, every other one mutes the music and holds the
+// environment sounds until the end, when they restart with a fade-in. Some cutscenes play a start sound, hold their
 // music back until the first text box, or switch the field to its additional
 // music when they end. The opening cutscene silences the Zibbi and enemy
 // sounds until its first text box.
@@ -23,6 +24,8 @@ class SeqBase;
 } // namespace ZSSystem
 
 namespace ZSM {
+
+class Scene_Demo;
 
 // What the movie player hands over with a movie: a first value (a pointer
 // to a name such as "key" for the treasure cutscenes, or a small number for
@@ -77,7 +80,8 @@ public:
     virtual void start(const DemoListener& listener, const DemoSoundRecord& record);
     // The cutscene's music (or null) for the record; the wave scene is none.
     virtual ZSSystem::SeqBase* chooseSeq(const DemoSoundRecord& record, std::uint8_t* waveScene);
-    virtual void markTakeoff(const DemoSoundRecord& record, ZSSystem::Scene* scene);
+    // The take-off's cutscene scene keeps the ship's engine sounding.
+    virtual void markTakeoff(const DemoSoundRecord& record, Scene_Demo* cutscene);
 
     // The game quieted, the listener the cutscene camera, the start sound
     // and (unless held back) the music started.
@@ -89,15 +93,13 @@ public:
     // Listeners, environment and game music given back; the end hook.
     void onEnd();
 
-    ZSSystem::Scene* cutsceneScene() const { return scene; }
+    Scene_Demo* cutsceneScene() const { return scene; }
     const char* getName() const { return name; }
 
     bool started = false;
     bool startMusic = true;
     std::int32_t startSe = DemoMusic::kNoSe;
     DemoEndHook endHook = DemoEndHook::kNone;
-    // The take-off's cutscene: its scene keeps the ship's engine sounding.
-    bool takeoff = false;
     char* name = nullptr;
 
 private:
@@ -105,7 +107,7 @@ private:
     bool is(const char* text) const;
 
     ZSGame::SceneInfo info;
-    ZSSystem::Scene* scene = nullptr;
+    Scene_Demo* scene = nullptr;
 };
 
 // Before a queued cutscene starts: the game music's pending release from the

@@ -85,6 +85,20 @@ public:
     WorldMapRocket* rocket;
 };
 
+// The scene a cutscene hangs below the current game scene while it plays:
+// as the end scene it decides which creature sounds are heard, those of the
+// creatures that take part in the cutscene; a sound of no creature only
+// sounds in the take-off's cutscene, whose ship keeps its engine running.
+class Scene_Demo : public SceneBase {
+public:
+    using SceneBase::SceneBase;
+    float getCameraVolume(uint8_t) override { return kFlatCameraVolume; }
+    bool isDemoScene() override { return true; }
+    bool isSePlayable(CreatureObj* object, uint32_t id) override;
+
+    uint8_t takeoff = 0;
+};
+
 class Scene_Objects : public SceneBase {
 public:
     static constexpr int32_t kNotStarted = int32_t(0xF0000000u);

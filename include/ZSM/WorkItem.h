@@ -5,9 +5,11 @@
 // they were asked for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "QSystem/QKernel/QKRHeap.h"
 #include "ZSM/ObjMgr.h"
 #include "hooks/sound.h"
 
@@ -33,15 +35,24 @@ public:
     int leaves = 0;
 };
 
-// The system sounds asked for, oldest first; a test clears it.
+// The system sounds asked for, oldest first, the latest kSystemSeLogLimit of
+// them; a test clears it.
+inline constexpr std::size_t kSystemSeLogLimit = 1024;
 inline std::vector<uint32_t>& systemSeLog() {
     static std::vector<uint32_t> log;
     return log;
 }
-// Started through the sound system (nothing without one); the log keeps
-// every id asked for.
+// Started through the sound system (nothing without one). The log grows on
+// the C heap: a game heap current at a growth (a section's) would take the
+// buffer with it when it goes, and the next growth would copy from freed
+// memory into a heap of its own.
 inline void playSystemSe(uint32_t id) {
-    systemSeLog().push_back(id);
+    const bool onHost = QKRHeap::getThreadUsesMalloc();
+    QKRHeap::setThreadUsesMalloc(true);
+    std::vector<uint32_t>& log = systemSeLog();
+    if (log.size() >= kSystemSeLogLimit) log.erase(log.begin());
+    log.push_back(id);
+    QKRHeap::setThreadUsesMalloc(onHost);
     zs_play_system_se(id);
 }
 

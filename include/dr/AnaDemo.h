@@ -11,6 +11,7 @@
 #include "dr/HudSupport.h"
 
 class Q2DPane;
+class QKRArchive;
 
 namespace Z2DScreen {
 class Mgr_tuning;
@@ -18,7 +19,10 @@ class Mgr_tuning;
 
 namespace dr::Screen {
 class DispMemberAnaDemo;
-}
+class AnimGroup;
+class AnimText_Screen;
+class CallBack_CounterRV;
+} // namespace dr::Screen
 
 namespace dr::newScreen {
 
@@ -41,8 +45,16 @@ public:
     static constexpr float kWarningSoundDelay = 0.3f;
     static constexpr float kErrorDelay = 0.5f;
     static constexpr float kErrorFadeRate = 3.0f;
+    static constexpr float kTreasureShift = 47.0f;
+    static constexpr float kChosenBlinkPeriod = 0.6f;
+    // The title, the yes and the no text open one after the other.
+    static constexpr float kTextDelays[3] = {0.5f, 0.6f, 0.7f};
+    enum AnimatedText : int { kTitleText = 0, kYesText = 1, kNoText = 2, kAnimatedTexts = 3 };
 
     explicit ObjAnaDemo(const char* name_ = "ana demo screen") : ::Screen::ObjBase(name_) {}
+    ~ObjAnaDemo() override;
+    ObjAnaDemo(const ObjAnaDemo&) = delete;
+    ObjAnaDemo& operator=(const ObjAnaDemo&) = delete;
 
     bool doStart(const ::Screen::StartSceneArg*) override;
     bool doEnd(const ::Screen::EndSceneArg*) override { return true; }
@@ -71,6 +83,23 @@ public:
     float warningSoundDelay = kWarningSoundDelay;
     float slideOffset = kSlideDistance;
     float slideTime = 0.0f;
+    dr::Screen::AnimText_Screen* texts[kAnimatedTexts] = {};
+    dr::Screen::AnimGroup* loops = nullptr;
+    // What the treasure and creature counters read (the member's figures).
+    struct Figures {
+        std::uint32_t found = 0;
+        std::uint32_t inCave = 0;
+        std::uint32_t entering = 0;
+        std::uint32_t total = 0;
+    };
+    Figures figures;
+    struct Counters {
+        dr::Screen::CallBack_CounterRV* found = nullptr;
+        dr::Screen::CallBack_CounterRV* inCave = nullptr;
+        dr::Screen::CallBack_CounterRV* entering = nullptr;
+        dr::Screen::CallBack_CounterRV* total = nullptr;
+    };
+    Counters counters;
 
 private:
     void readMember();
@@ -78,6 +107,12 @@ private:
     void putQuestion();
     void putCave();
     void makeChoice();
+    void makeTexts(QKRArchive* archive);
+    void makeLoops(QKRArchive* archive);
+    void makeCounters(QKRArchive* archive);
+    // The chosen answer's text blinks; the other stands still.
+    void blinkChosen();
+    void closeAnswers();
     void everyFrame();
     void stepWaiting();
     void stepChoosing();

@@ -273,4 +273,65 @@ struct TOoganeKira : TChaseMtx {
     explicit TOoganeKira(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 602) {}
 };
 
+// The rocks and stones: a falling rock's glow and a stone's roll on the
+// ground follow it; its roll in water follows a point on the surface; the
+// break stands where it broke.
+struct TRockRun : TChasePos {
+    explicit TRockRun(const Vector3f* at = nullptr) : TChasePos(at, 426) {}
+};
+struct TRockGrRun : TChasePos {
+    explicit TRockGrRun(const Vector3f* at = nullptr) : TChasePos(at, 425) {}
+};
+struct TRockWRun : TChasePos3 {
+    explicit TRockWRun(const Vector3f* at = nullptr) : TChasePos3(at, {654, 655, 656}) {}
+};
+struct TRockDead : TSimple3 {
+    TRockDead() : TSimple3(422, 423, 424) {}
+};
+
+// The electric beetles: a glow on each of the pair and the charge glow
+// follow a position; the two arcs run between the pair.
+struct TDnkmsHoudenA : TChasePos {
+    explicit TDnkmsHoudenA(const Vector3f* at = nullptr) : TChasePos(at, 51) {}
+};
+struct TDnkmsHoudenB : TChasePos {
+    explicit TDnkmsHoudenB(const Vector3f* at = nullptr) : TChasePos(at, 52) {}
+};
+struct TDnkmsThunderA : TChasePosPos {
+    TDnkmsThunderA(const Vector3f* a = nullptr, const Vector3f* b = nullptr) : TChasePosPos(a, b, 53) {}
+};
+struct TDnkmsThunderB : TChasePosPos {
+    TDnkmsThunderB(const Vector3f* a = nullptr, const Vector3f* b = nullptr) : TChasePosPos(a, b, 54) {}
+};
+
+// The Qurione's glow, appearing and fading, on its body joint; the glow's
+// size follows the creature's brightness. Its hit stands where it was hit.
+struct TQuriGlow : TChaseMtxT {
+    explicit TQuriGlow(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 419) {}
+    void setGlobalScale(float s) {
+        if (QPABaseEmitter* e = mEmitter.get()) {
+            e->mGlobalScale = pc_vec3{s, s, s};
+            e->mGlobalParticleScale[0] = e->mGlobalParticleScale[1] = s;
+        }
+    }
+};
+struct TQuriApp : TChaseMtxT {
+    explicit TQuriApp(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 417) {}
+};
+struct TQuriDisap : TChaseMtxT {
+    explicit TQuriDisap(const Matrix34f* mtx = nullptr) : TChaseMtxT(mtx, 418) {}
+};
+struct TQuriHit : TSimple2 {
+    TQuriHit() : TSimple2(420, 421) {}
+};
+
+// The Queen's young: its hatching follows it; its crush stands where it
+// was crushed.
+struct TBabyBorn : TChasePos {
+    explicit TBabyBorn(const Vector3f* at = nullptr) : TChasePos(at, 4) {}
+};
+struct TBabyBecha : TSimple1 {
+    TBabyBecha() : TSimple1(3) {}
+};
+
 } // namespace efx

@@ -65,6 +65,12 @@ bool game_cutscene_plays();
 // The playing cutscene is being skipped: its windows make no voices and
 // close at once.
 bool game_cutscene_skipped();
+// The cutscene message window: the game paused while it shows; a text that
+// held the script is done (`resume`: the script runs on, else it was
+// dropped); whether its pod is the golden one (the golden ship's).
+void game_pause_for_message();
+void game_cutscene_end_message_suspend(int amount, bool resume);
+bool game_message_pod_gold();
 
 // The story's day clock as the surface HUD reads it: the sun gauge ratio,
 // the clock's start, end, count-down and night-warning hours, and the

@@ -30,6 +30,9 @@ void zs_set_se_volume(float volume);
 inline constexpr std::uint32_t kSystemSeDecide = 0x1800;
 inline constexpr std::uint32_t kSystemSeCancel = 0x1801;
 void zs_play_system_se(std::uint32_t id);
+// A system sound asked for every frame it should sound: started once and
+// renewed through the caller's handle (an opaque holder, null at first).
+void zs_hold_system_se(std::uint32_t id, void** handle);
 // The boot's sound scene: whether its stream still sounds, and the start of
 // a stream on it (the greeting).
 bool zs_boot_stream_busy();

@@ -8,14 +8,24 @@
 
 #include <cstdint>
 
+#include "QSystem/Q2D/Q2DPicture.h"
 #include "Vector3.h"
 #include "efx/T2DFrontEnd.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
 
+class Graphics;
 class Q2DPane;
+class Q2DTextBox;
 class QKRArchive;
 class QKRHeap;
+class QPAResourceManager;
+struct QUTImageHeader;
+
+namespace dr::Screen {
+class CallBack_CounterRV;
+class CallBack_CounterDay;
+} // namespace dr::Screen
 
 namespace Game::MemoryCard {
 struct PlayerInfoHeader;
@@ -63,6 +73,28 @@ Tint plateTint(const FileSummary& summary);
 // Hard, 0x100 read undamaged) and the randomizer switch; null when the slot
 // shows no badge.
 const char* rulesBadgeText(std::uint32_t slotFlags, bool randomizer);
+
+// The plate's picture by the file's state: broken, new or with data.
+const char* plateIconName(const FileSummary& summary);
+
+// The rules badge on a plate frame: a picture that reads its slot's rules
+// each time it is drawn, names them in its text box (when the game font
+// allows one) and is not drawn at all when there is nothing to name.
+class TRulesBadge : public Q2DPicture {
+public:
+    static constexpr float kWidth = 150.0f;
+    static constexpr float kHeight = 40.0f;
+
+    TRulesBadge(int slot_, const QUTImageHeader* image);
+    using Q2DPicture::drawSelf;
+    void drawSelf(float x, float y, const pc_mtx34& contextMtx) override;
+    // Reads the slot's rules: the text box's text and visibility; whether
+    // the picture is drawn.
+    bool refresh();
+
+    int slot;
+    Q2DTextBox* text = nullptr;
+};
 
 // The message ids of a message number (0..10): the message, and for a
 // question its yes and no texts (0 for a statement).
@@ -172,6 +204,29 @@ public:
     std::uint32_t messageCount = 0;
     std::uint32_t messageTotal = 0;
     bool badges = true;
+    TRulesBadge* badge[kSlots] = {};
+
+    // What the data window's counters read.
+    struct DataValues {
+        std::uint32_t money = 0;
+        std::uint32_t treasures = 0;
+        std::uint32_t treasureTotal = 201;
+        std::uint32_t hours = 0;
+        std::uint32_t minutes = 0;
+        std::uint32_t caveId = 0;
+        std::uint32_t caveFloor = 0;
+    };
+    DataValues dataValues;
+    struct DataCounters {
+        dr::Screen::CallBack_CounterRV* money = nullptr;
+        dr::Screen::CallBack_CounterRV* treasures = nullptr;
+        dr::Screen::CallBack_CounterRV* treasureTotal = nullptr;
+        dr::Screen::CallBack_CounterDay* caveFloor = nullptr;
+        dr::Screen::CallBack_CounterRV* hours = nullptr;
+        dr::Screen::CallBack_CounterRV* minutes = nullptr;
+    };
+    DataCounters counters;
+    QPAResourceManager* effects = nullptr;
 
     Z2DScreen::Mgr_tuning* main = nullptr;
     Z2DScreen::Mgr* newWindow = nullptr;
@@ -185,8 +240,11 @@ private:
         Q2DPane* icon[2] = {};
         Q2DPane* leftPos = nullptr;
         Q2DPane* rightPos = nullptr;
-        Q2DPane* badgeText = nullptr;
+        Q2DPane* creature[2] = {};
+        dr::Screen::CallBack_CounterDay* day[2] = {};
+        std::uint32_t dayShown = 0;
         PlateAnims anims;
+        PaneAnim effectLoop[2];
         efx2d::TForever effect{6};
         efx2d::TForever effectShadow{7};
         efx2d::TForever& effectOf(int twin) { return twin == 0 ? effect : effectShadow; }
@@ -194,8 +252,18 @@ private:
 
     void findPanes();
     void bindAnimations(QKRArchive* archive);
-    void bindAnim(PaneAnim& target, Q2DPane* pane, QKRArchive* archive, std::int32_t start, std::int32_t end);
-    void addBadges();
+    void bindAnim(PaneAnim& target, Q2DPane* pane, QKRArchive* archive, std::int32_t start, std::int32_t end,
+                  const char* file = nullptr); // the screen's transform file by default
+    void addBadges(QKRArchive* archive);
+    void loadIcons(QKRArchive* archive);
+    void makeDayCounters(QKRArchive* archive);
+    void makeDataCounters(QKRArchive* archive);
+    void loadEffects();
+    void startLoops();
+    void followAnchor(Z2DScreen::Mgr* window);
+    void useSceneSlot();
+    void keepPlateEffects();
+    void drawFade(Graphics& graphics);
     void setTexts(std::uint64_t message, std::uint64_t yes, std::uint64_t no);
     void refreshPlates();
     void refreshPlate(int slot);
@@ -225,6 +293,11 @@ private:
     Q2DPane* caveMark = nullptr;      // "Panac"
     Q2DPane* treasureSlash = nullptr; // "Ptrsla"
     PaneAnim opening;
+    PaneAnim colour;
+    static constexpr int kScreenLoops = 4;
+    PaneAnim screenLoops[kScreenLoops];
+    static constexpr int kIcons = 3; // broken, new, with data
+    const QUTImageHeader* icons[kIcons] = {};
     PaneAnim buttonsShow[2];
     PaneAnim buttonsHide[2];
     PaneAnim yesNoShow[2];

@@ -1,6 +1,6 @@
 // The installer until it is built: the dialog answers the path a test names
 // in ZIBBET_TEST_PICK_FILE (or is cancelled), and an install installs
-// nothing and says so.
+// nothing and says so; no HD model is installed.
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,3 +21,16 @@ int hdmodels_install_texture_pack(const char* zipPath, char* message, std::size_
                       zipPath ? zipPath : "");
     return 0;
 }
+
+int hdmodels_install_model_zip(const char* zipPath, int index, char* message, std::size_t messageSize) {
+    if (message && messageSize)
+        std::snprintf(message, messageSize, "HD model %d cannot be installed from a zip yet (%s).", index,
+                      zipPath ? zipPath : "");
+    return 0;
+}
+
+// No model is installed, and none can be yet.
+void hdmodels_install_row(int) {}
+bool hdmodels_install_running() { return false; }
+bool hdmodels_row_installed(int) { return false; }
+int hdmodels_files_present() { return 0; }

@@ -65,7 +65,7 @@ int pc_entry_main(int argc, char** argv, const pc_game_entry& game) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     SDL_SetMainReady();
 
-    int tool_status = settings_run_tool(argc, argv);
+    int tool_status = settings_cli_main(argc, argv);
     if (tool_status >= 0) return tool_status;
     if (argc == 2 && std::strcmp(argv[1], "--audio-self-test") == 0) {
         std::printf(

@@ -348,6 +348,13 @@ void f1menu_enumerate_display_modes() {
 
 const std::vector<ResolutionEntry>& f1menu_resolutions() { return settingsApplyState().resolutions; }
 int f1menu_resolution_index() { return settingsApplyState().resolutionIndex; }
+void f1menu_set_resolution_index(int index) { settingsApplyState().resolutionIndex = index; }
+bool f1menu_desktop_size(int* width, int* height) {
+    const ApplyState& s = settingsApplyState();
+    if (width) *width = s.desktopWidth;
+    if (height) *height = s.desktopHeight;
+    return s.desktopWidth > 0 && s.desktopHeight > 0;
+}
 
 void settings_choose_start_resolution() {
     ApplyState& s = settingsApplyState();

@@ -69,6 +69,9 @@ void f1menu_add_resolution(int width, int height, bool scaled);
 const std::vector<ResolutionEntry>& f1menu_resolutions();
 // The entry the Resolution row shows.
 int f1menu_resolution_index();
+void f1menu_set_resolution_index(int index);
+// The desktop's size as the list was built with it; false when unknown.
+bool f1menu_desktop_size(int* width, int* height);
 // At start: a file's size when it is listed, else the first desktop entry,
 // whose size then goes into the store and the menu copy.
 void settings_choose_start_resolution();

@@ -22,6 +22,9 @@ struct MenuFlowState {
     bool experienceSwitchOpen = false; // the Classic / Expanded switch waits for its hold
     bool captureRunning = false;       // a key or pad binding capture
     int currentTab = -1;
+    int focusRow = 0;            // the focused row of the current tab
+    int scrollRow = 0;           // the first row shown
+    bool pickerOpen = false;     // a row's option list is open
     int page = 0;                // a sub-page (Resolution, Texture Packs...), 0 none
     bool rowTextsCached = false; // the row choice texts are built
 };

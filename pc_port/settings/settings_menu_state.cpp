@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
@@ -142,22 +143,72 @@ std::string f1menu_url_encode(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `p` (of at most `left`
+// bytes), or 0 with `invalid` set to the bytes of its ill-formed start (the
+// longest start any sequence could have, at least one byte).
+std::size_t utf8_sequence(const unsigned char* p, std::size_t left, std::size_t& invalid) {
+    const unsigned char b = p[0];
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF)
+        length = 2;
+    else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F; // nothing above U+10FFFF
+    }
+    invalid = 1;
+    if (length == 0) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char lo = i == 1 ? low : 0x80, hi = i == 1 ? high : 0xBF;
+        if (i >= left || p[i] < lo || p[i] > hi) {
+            invalid = i;
+            return 0;
+        }
+    }
+    return length;
+}
+
+} // namespace
+
 std::string& f1menu_append_json_string(std::string& out, const char* text) {
     out += '"';
-    for (const char* p = text ? text : ""; *p; ++p) {
-        const unsigned char b = static_cast<unsigned char>(*p);
-        if (*p == '"' || *p == '\\') {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    std::size_t left = std::strlen(reinterpret_cast<const char*>(p));
+    while (left > 0) {
+        const unsigned char b = *p;
+        std::size_t step = 1;
+        if (b == '"' || b == '\\') {
             out += '\\';
-            out += *p;
-        } else if (*p == '\n') {
+            out += char(b);
+        } else if (b == '\n') {
             out += "\\n";
         } else if (b < 32) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
             out += escaped;
+        } else if (b < 0x80) {
+            out += char(b);
         } else {
-            out += *p;
+            // A reader of the document takes UTF-8 only: an ill-formed
+            // sequence (a pack's folder name may hold one) becomes U+FFFD.
+            std::size_t invalid = 1;
+            step = utf8_sequence(p, left, invalid);
+            if (step > 0) {
+                out.append(reinterpret_cast<const char*>(p), step);
+            } else {
+                out += "\xEF\xBF\xBD";
+                step = invalid;
+            }
         }
+        p += step;
+        left -= step;
     }
     out += '"';
     return out;

@@ -1,6 +1,5 @@
-// The least of the command-line tools and the F1 menu that the host needs
-// until they are built: no tool mode claims the command line, the menu never
-// opens its panel and the overlays draw nothing.
+// The least of the F1 menu that the host needs until it is built: the menu
+// never opens its panel and the overlays draw nothing.
 #include <SDL.h>
 
 #include "Game/hooks/settings.h"
@@ -11,8 +10,6 @@
 namespace {
 bool g_f1_open_request = false;
 } // namespace
-
-int settings_run_tool(int, char**) { return -1; }
 
 void f1menu_request_open() { g_f1_open_request = true; }
 bool f1menu_poll_keyboard() {

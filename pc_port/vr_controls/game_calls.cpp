@@ -253,10 +253,8 @@ const bool g_installed = [] {
     t.addLine = bw_render_add_line;
     t.setEffectFade = bw_render_set_effect_fade;
     bw_play_set_neighbours(&t);
-    // A finished glove fit is saved with the rest of the VR settings.
-    GloveFitCalls fit{};
-    fit.saveVrChanges = settings_save_vr_changes;
-    bw_play_set_glove_fit_calls(&fit);
+    // The glove fit's calls (its save and its prompt card) are installed by
+    // the cards' game calls, which reach both.
     // The headset's culling and shoulder view take "in play" from the hand
     // play, which knows it; the renderer's other answers stay its own.
     VrViewCalls view{};

@@ -317,8 +317,17 @@ void step_steady_copy(EyeFrame& f) {
 
 void step_visor(EyeFrame& f) { layer(f, kLayerVisor, "visor"); }
 
+// The cards see the watch where the wrist shows it this frame.
+void step_cards(EyeFrame& f) {
+    note(f, "cards");
+    const HudPlacement& hud = *f.hud;
+    const float watchOpacity = hud.onWrist ? hud.fade : 0.0f;
+    bw_render_neighbours().drawCards(f.eye, f.world, hud.pose, 0.5f * hud.width, watchOpacity);
+    bind_compose(f);
+}
+
 void step_tail(EyeFrame& f) {
-    layer(f, kLayerCards, "cards");
+    step_cards(f);
     layer(f, kLayerHudCanvas, "hud canvas");
     layer(f, kLayerNotePanel, "note panel");
     layer(f, kLayerCoopNotice, "coop notice");

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "pc_port/vr/pcvr.h"
+
 struct PresentRequest;
 struct HudPlacement;
 
@@ -46,6 +48,10 @@ struct VrRenderNeighbours {
     bool (*takeMarkIcon)(uint32_t colour, const uint8_t** pixels);
     // A later layer of the eye pass: draws it for the eye when it exists.
     void (*drawLayer)(int layer, int eye, const float* viewProjection);
+    // The cards layer: the headset's cards, the comfort vignette and fade,
+    // with whether the world is shown and the watch face's pose, half width
+    // and opacity this frame.
+    void (*drawCards)(int eye, bool worldShown, const pcvr::Mat34& watchPose, float watchHalfWidth, float watchOpacity);
     // The world pass from the head: the player in a cave, the game's time of
     // day (negative: none), the course whose painted backdrop was left out
     // (0..3, -1 none), the ground height under a point (not always finite),

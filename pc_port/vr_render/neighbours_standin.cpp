@@ -22,6 +22,7 @@ float no_fade() { return 0.0f; }
 bool no_photo(bool) { return false; }
 bool draw_gloves(int, const float* viewProjection, bool world) { return bw_render_draw_gloves(viewProjection, world); }
 void no_layer(int, int, const float*) {}
+void no_cards(int, bool, const pcvr::Mat34&, float, float) {}
 void no_table_room(int, const float*) {}
 bool no_pixels(const uint8_t**) { return false; }
 int32_t no_mark(int, uint32_t*) { return 0; }
@@ -77,6 +78,7 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.gloveFitRunning = never;
     n.drawGloves = draw_gloves;
     n.drawLayer = no_layer;
+    n.drawCards = no_cards;
     n.watchFaceReady = never;
     n.takeWatchFacePixels = no_pixels;
     n.colourMark = no_mark;
@@ -124,6 +126,7 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.gloveFitRunning, table->gloveFitRunning);
         keep(n.drawGloves, table->drawGloves);
         keep(n.drawLayer, table->drawLayer);
+        keep(n.drawCards, table->drawCards);
         keep(n.watchFaceReady, table->watchFaceReady);
         keep(n.takeWatchFacePixels, table->takeWatchFacePixels);
         keep(n.colourMark, table->colourMark);

@@ -26,6 +26,8 @@
 #include "Game/TimeMgr.h"
 #include "Sys/MoveQuery.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/vr_cards/card_neighbours.h"
+#include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_controls/play_neighbours.h"
@@ -258,7 +260,54 @@ void drawLayer(int layer, int eye, const float* viewProjection) {
         vr_draw_skip_note(eye);
         return;
     }
+    if (layer == kLayerLateComfort) {
+        bw_comfort_draw_late(eye, false);
+        return;
+    }
     if (g_layers.previous) g_layers.previous(layer, eye, viewProjection);
+}
+
+// What the cards hear of the frame before eye 0 draws them (ordinary play
+// with the menu closed, the peek's second play, an immersive cutscene), and
+// what they changed after it: the settings they set are saved at once.
+void cardsFrameBefore() {
+    const int32_t mode = bw_vr_mode();
+    const bool menu = settingsOpen();
+    // The hand play knows when the game is in ordinary play (the mode word
+    // says play from the boot on).
+    bw_comfort_set_play_state(mode == 4 && !menu && bw_view_peek_active(), inPlay() && !menu);
+    bw_comfort_set_immersive_cutscene(bw_view_immersive_cutscene());
+}
+
+void cardsFrameAfter() {
+    if (bw_comfort_take_settings_changed()) {
+        PcGameHeapScope heaps;
+        settings_save_vr_changes();
+    }
+    bw_comfort_take_button_sound();
+}
+
+void drawCards(int eye, bool worldShown, const pcvr::Mat34& watchPose, float watchHalfWidth, float watchOpacity) {
+    if (eye == 0) cardsFrameBefore();
+    bw_comfort_draw_eye(eye, worldShown, watchPose, watchHalfWidth, watchOpacity);
+    if (eye == 0) cardsFrameAfter();
+}
+
+// The tabletop as the cards ask for it.
+pcvr::Vec3 liftCard(pcvr::Vec3 point, float lift) {
+    float in[3], out[3];
+    point.store(in);
+    bw_view_lift_card_over_table(out, in, lift);
+    return pcvr::Vec3::of(out);
+}
+
+void installCardCalls() {
+    CardNeighbours n = bw_comfort_neighbours();
+    n.isTabletop = bw_view_is_tabletop;
+    n.liftCardOverTable = liftCard;
+    n.takeTableCardRequest = bw_view_take_table_card_request;
+    n.menuOpen = settingsOpen;
+    bw_comfort_set_neighbours(&n);
 }
 
 // The game's clock for the headset hold's log and the clock test.
@@ -293,6 +342,7 @@ void installRenderAnswers() {
     n.dayTime = Game::getTimeOfDay;
     if (n.drawLayer != drawLayer) g_layers.previous = n.drawLayer;
     n.drawLayer = drawLayer;
+    n.drawCards = drawCards;
     bw_render_set_neighbours(&n);
 }
 
@@ -424,6 +474,7 @@ const bool g_installed = [] {
     bw_view_set_game(&t);
     installSteps();
     installCutsceneCalls();
+    installCardCalls();
     bw_view_set_installer(installSteps);
     return true;
 }();

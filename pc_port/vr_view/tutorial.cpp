@@ -170,8 +170,8 @@ void observe(float dt, int squad) {
 
 bool cardBlocked() {
     const pcvr::VrSettings& s = settings();
-    return !s.welcomeDone || bw_comfort_card_up() || bw_comfort_card_busy() || tutorialTable().gloveFitRunning() ||
-           bw_view_game().tabletopOn();
+    return !s.welcomeDone || bw_comfort_card_up() || bw_comfort_controls_card_up() ||
+           tutorialTable().gloveFitRunning() || bw_view_game().tabletopOn();
 }
 
 // Step 7: pluck, throw and whistle wait for what they need; true when the
@@ -219,7 +219,7 @@ bool lessonsStep(float dt, int mode) {
         endLessons("all steps");
         return true;
     }
-    const int button = bw_comfort_take_card_button();
+    const int button = bw_comfort_take_tutorial_event();
     if (button == 2) {
         endLessons("skipped for good: A / X held 1 s");
         return true;
@@ -236,7 +236,7 @@ bool lessonsStep(float dt, int mode) {
     } else if (l.onStep > 25.0f) {
         bw_view_tutorial_advance(l.step + 1, "timed out", false);
     } else {
-        bw_comfort_request_card(kLessons[l.step].card, stepMask(l.step));
+        bw_comfort_show_tutorial(kLessons[l.step].card, stepMask(l.step));
         return true;
     }
     if (l.step >= kSteps) endLessons("all steps");
@@ -356,10 +356,18 @@ void showTip() {
     tutorialTable().controlName(3, main, second, sizeof main);
     std::snprintf(t.names[1], sizeof t.names[1], "%s", main);
     std::snprintf(t.names[2], sizeof t.names[2], "%s", second);
-    const char* names[3] = {t.names[0], t.names[1], t.names[2]};
-    bw_comfort_set_tip_card(t.picture, t.hand, t.highlight, t.title.c_str(), t.body.c_str(), names);
+    TipCard card;
+    card.picture = t.picture;
+    card.hand = static_cast<uint8_t>(t.hand);
+    card.part = t.highlight;
+    card.title = t.title;
+    card.text = t.body;
+    card.tipControl = {t.names[0], 0};
+    card.confirmButton = {t.names[1], 0};
+    card.confirmButtonAlt = {t.names[2], 0};
+    bw_comfort_set_tip(card);
     const int hand = oneHanded() ? bw_view_one_hand() : bw_view_throwing_hand();
-    bw_comfort_request_card(100, t.shown == kSwarm ? maskOf(hand) : 0);
+    bw_comfort_show_tutorial(100, t.shown == kSwarm ? maskOf(hand) : 0);
 }
 
 void tipsStep(float dt, int mode) {
@@ -375,14 +383,14 @@ void tipsStep(float dt, int mode) {
     if (tutorialTable().paused()) t.radarDone = true;
     if (t.shown >= 0) {
         t.shownFor += dt;
-        const int button = bw_comfort_take_card_button();
+        const int button = bw_comfort_take_tutorial_event();
         if (button == 2) {
             settings().tips = false;
             save();
             return endTip("no more tips (held 1 s: the Tips row off, saved)");
         }
         if (button == 1) return endTip("got it (the card's button)");
-        if (bw_comfort_card_up() || bw_comfort_card_busy()) return;
+        if (bw_comfort_card_up() || bw_comfort_controls_card_up()) return;
         if (tipJudged(t.shown)) return endTip("done");
         if (t.shownFor > 9.0f) return endTip("timed out");
         if (mode != 2) return;

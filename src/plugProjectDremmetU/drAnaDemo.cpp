@@ -13,8 +13,11 @@
 #include "System.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/CaveNames.h"
+#include "dr/Counter.h"
+#include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenSound.h"
+#include "dr/ScreenSwing.h"
 #include "dr/ScreenUtil.h"
 
 namespace dr::newScreen {
@@ -36,6 +39,9 @@ constexpr std::uint32_t kButtonDown = 0x4 | 0x4000000;
 constexpr std::uint32_t kButtonA = 0x100;
 constexpr std::uint32_t kButtonB = 0x200;
 constexpr std::uint32_t kAnyCloseButton = 0x1F00;
+
+constexpr const char* kLoopFiles[3] = {"ana_demo.btk", "ana_demo_02.btk", "ana_demo_03.btk"};
+constexpr std::uint16_t kCounterPlaces = 3;
 
 constexpr std::uint8_t kIconLit = 255;
 constexpr std::uint8_t kIconFaint = 32;
@@ -74,7 +80,11 @@ Member* memberOf(dr::Screen::DispMemberBase& base) {
     return base.isID(Member::kOwner, Member::kMember) ? static_cast<Member*>(&base) : nullptr;
 }
 
+std::uint32_t figureOf(std::int32_t value) { return value < 0 ? 0u : static_cast<std::uint32_t>(value); }
+
 } // namespace
+
+ObjAnaDemo::~ObjAnaDemo() { delete loops; }
 
 bool ObjAnaDemo::doStart(const ::Screen::StartSceneArg*) {
     slideOffset = kSlideDistance;
@@ -124,6 +134,7 @@ void ObjAnaDemo::buildLayout(QKRArchive* archive) {
         if (warning) paneOf(screen, "Nerror")->hide();
     }
     dr::Screen::setInfluencedAlphaAll(screen);
+    dr::Screen::setCallBack_FurikoAll(screen);
 }
 
 void ObjAnaDemo::putQuestion() {
@@ -166,6 +177,70 @@ void ObjAnaDemo::makeChoice() {
     choice.setSelectedNow(static_cast<std::uint16_t>(cursor));
 }
 
+// The title and the two answers, as animated texts: still at their first
+// frame when the member asks, else opening one after the other.
+void ObjAnaDemo::makeTexts(QKRArchive* archive) {
+    using namespace dr::Screen;
+    if (warning == 2) return;
+    const bool entry = kind == kEnter;
+    const char* panes[kAnimatedTexts] = {entry ? "h_title" : "Tm00q", entry ? "h_00" : "Tm00y",
+                                         entry ? "h_01" : "Tm00n"};
+    texts[kTitleText] = setAnimTextScreenColor3(archive, screen, tag(panes[kTitleText]));
+    texts[kYesText] = setAnimTextScreenColor1(archive, screen, tag(panes[kYesText]));
+    texts[kNoText] = setAnimTextScreenColor1(archive, screen, tag(panes[kNoText]));
+    for (int i = 0; i < kAnimatedTexts; ++i) {
+        if (member->textsStill) {
+            texts[i]->stop();
+        } else {
+            texts[i]->open(kTextDelays[i]);
+        }
+    }
+}
+
+void ObjAnaDemo::blinkChosen() {
+    if (!texts[kYesText]) return;
+    AnimatedText chosen = cursor == kYes ? kYesText : kNoText;
+    AnimatedText other = cursor == kYes ? kNoText : kYesText;
+    texts[chosen]->blink(kChosenBlinkPeriod, 0.0f);
+    texts[other]->blink(0.0f, 0.0f);
+}
+
+void ObjAnaDemo::closeAnswers() {
+    for (AnimatedText answer : {kYesText, kNoText}) {
+        if (texts[answer]) texts[answer]->close();
+    }
+}
+
+void ObjAnaDemo::makeLoops(QKRArchive* archive) {
+    loops = new dr::Screen::AnimGroup(3);
+    for (const char* file : kLoopFiles) loops->addScreenAnim(archive, screen, file, 1.0f);
+    loops->setRepeat(true);
+    loops->start();
+}
+
+// Found of in the cave, entering of the total; the second figures shift to
+// their first place. When the total is not known yet only the found
+// figure shows, centred and moved right.
+void ObjAnaDemo::makeCounters(QKRArchive* archive) {
+    using dr::Screen::CallBack_CounterRV;
+    if (member->treasuresFound < 0 || member->treasuresTotal < 0) return;
+    figures = {figureOf(member->treasuresFound), figureOf(member->treasuresTotal), figureOf(member->enterCount),
+               figureOf(member->zibbiTotal)};
+    auto counter = [&](const char* pattern, const std::uint32_t* value) {
+        return CallBack_CounterRV::init(screen, tag(pattern), value, kCounterPlaces, false,
+                                        CallBack_CounterRV::kCopyAll, archive);
+    };
+    counters = {counter("item_01", &figures.found), counter("Titem01", &figures.inCave),
+                counter("Pzibi01", &figures.entering), counter("Pazibi01", &figures.total)};
+    counters.inCave->setCenteringMode(CallBack_CounterRV::kShiftedLeft);
+    counters.total->setCenteringMode(CallBack_CounterRV::kShiftedLeft);
+    if (member->totalKnown || member->treasuresFound == member->treasuresTotal) return;
+    counters.found->setCenteringMode(CallBack_CounterRV::kCentred);
+    if (Q2DPane* figure = counters.found->getPicture()) figure->move(kTreasureShift, 0.0f);
+    counters.inCave->hide();
+    paneOf(screen, "sura")->hide();
+}
+
 void ObjAnaDemo::doCreate(QKRArchive* archive) {
     readMember();
     buildLayout(archive);
@@ -174,12 +249,19 @@ void ObjAnaDemo::doCreate(QKRArchive* archive) {
     if (kind == kEnter) putCave();
     if (kind != kEnter && warning != 2) errorPane = nullptr;
     if (kind != kEnter && warning == 2) errorPane = paneOf(screen, "Nerror");
+    makeTexts(archive);
     makeChoice();
+    blinkChosen();
+    if (kind == kEnter) {
+        makeLoops(archive);
+        makeCounters(archive);
+    }
     step = kCreated;
     dr::Screen::playSE(kSeOpen);
 }
 
 void ObjAnaDemo::everyFrame() {
+    if (loops) loops->update();
     if (hasChoice) {
         choice.updateCursor();
         choice.updateScale();
@@ -226,9 +308,11 @@ void ObjAnaDemo::stepChoosing() {
     if ((pressed & kButtonUp) && cursor != kYes) {
         cursor = kYes;
         choice.selectWithSound(kYes);
+        blinkChosen();
     } else if ((pressed & kButtonDown) && cursor != kNo) {
         cursor = kNo;
         choice.selectWithSound(kNo);
+        blinkChosen();
     }
     if (pressed & kButtonA) {
         choice.stop();
@@ -237,6 +321,7 @@ void ObjAnaDemo::stepChoosing() {
             return;
         }
         member->answerYes = 1;
+        closeAnswers();
         if (member->enterCount != 0) {
             close(1, kSeDecide);
             return;

@@ -11,6 +11,7 @@
 #include "ZSGame/SysFactory.h"
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/ObjCalc.h"
+#include "ZSM/Scenes.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/Seq.h"
 #include "ZSSystem/SysIF.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* kZSMainSideDemoSource = "src/utilityU/ZSMainSide_Demo";
 constexpr const char* kZSMainSideDemoSceneSource = "src/utilityU/ZSMainSide_Scene";
+constexpr const char* kZSMainSideDemoSceneHeader = "include/ZSSystem/ZSMainSide_Scene";
 constexpr const char* kZSMainSideDemoAssert = "Z2Assert";
 
 // The cutscene scene's description: a cutscene scene of no kind.
@@ -42,6 +44,10 @@ constexpr const char* kGamestart = "x01_gamestart";
 constexpr const char* kFirstLanding = "x03_find_red_onyon";
 constexpr const char* kJoin = "x06_join";
 constexpr const char* kTakeoff = "s21_dayend_takeoff";
+// The cave's pollution pair, switched on again when a day ends in a cave
+// that counts no play time; the sounds every day-end cutscene silences.
+constexpr std::uint32_t kCavePollutionPair[] = {12409, 12410};
+constexpr std::uint32_t kDayEndSilenced[] = {16404, 16405};
 
 [[noreturn]] void demoStop(int line) { QUTException::panic(kZSMainSideDemoSource, line, kZSMainSideDemoAssert); }
 
@@ -186,6 +192,22 @@ ZSGame::ZibScene& needGameScene() {
     return *scene;
 }
 
+// The current game scene as a scene of play: any other stops the program.
+Scene_Game& needPlayScene() {
+    ZSGame::ZibScene& scene = needGameScene();
+    SceneBase* sound = scene.asGameSoundScene();
+    if (!sound || !sound->isGameScene()) QUTException::panic(kZSMainSideDemoSceneHeader, 375, kZSMainSideDemoAssert);
+    return *static_cast<Scene_Game*>(sound);
+}
+
+// A day's end switches every environment sound off; a cave that counts no
+// play time keeps its pollution pair; the two sounds of the field's day go.
+void silenceEnvForDayEnd(Scene_Game& game, ZSSystem::EnvSeMgr& env) {
+    env.offAll();
+    if (game.isCave() && !game.isPlayCounting())
+        for (std::uint32_t id : kCavePollutionPair) env.onById(id, ZSSystem::IdMatch::Equals);
+}
+
 ZSGame::SoundTable::CategoryMgr& needCategories() {
     ZSGame::SoundTable::CategoryMgr* mgr = ZSGame::SoundTable::CategoryMgr::getInstance();
     if (!mgr) QUTException::panic("include/ZSSystem/ZSCommon", 137, kZSMainSideDemoAssert);
@@ -292,8 +314,8 @@ ZSSystem::SeqBase* Demo::chooseSeq(const DemoSoundRecord& record, std::uint8_t* 
     if (!record.name) demoStop(256);
     if (!waveScene) demoStop(41);
     *waveScene = ZSSystem::Scene::kNoWaveScene;
-    ZSGame::ZibScene& game = needGameScene();
-    const DemoMusic music = chooseDemoMusic(record, game.isCave);
+    Scene_Game& game = needPlayScene();
+    const DemoMusic music = chooseDemoMusic(record, game.isCave());
     startMusic = music.startMusic;
     startSe = music.startSe;
     endHook = music.endHook;
@@ -301,8 +323,8 @@ ZSSystem::SeqBase* Demo::chooseSeq(const DemoSoundRecord& record, std::uint8_t* 
     return ZSGame::ZibSceneMgr::get()->newStream(music.streamId, demoMusicInfo(music.volume));
 }
 
-void Demo::markTakeoff(const DemoSoundRecord& record, ZSSystem::Scene*) {
-    if (same(record.name, kTakeoff)) takeoff = true;
+void Demo::markTakeoff(const DemoSoundRecord& record, Scene_Demo* cutscene) {
+    if (cutscene && same(record.name, kTakeoff)) cutscene->takeoff = 1;
 }
 
 void Demo::start(const DemoListener& listener, const DemoSoundRecord& record) {
@@ -317,28 +339,36 @@ void Demo::start(const DemoListener& listener, const DemoSoundRecord& record) {
     const std::size_t length = std::strlen(record.name);
     name = static_cast<char*>(std::malloc(length + 1));
     std::memcpy(name, record.name, length + 1);
-    // The scene owns its copy of the description.
-    auto* cutscene = new ZSGame::ZibScene(waveScene, new ZSGame::SceneInfo(info));
+    // The scene owns its copy of the description; made, it hears the
+    // cutscene camera.
+    auto* cutscene = new Scene_Demo(waveScene, new ZSGame::SceneInfo(info));
     cutscene->isDemo = true;
     needGameScene().adoptChild(cutscene);
     scene = cutscene;
     if (ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get()) mgr->refreshEndScene();
     if (music) scene->appendSeq(music);
-    markTakeoff(record, scene);
+    markTakeoff(record, cutscene);
     started = true;
     scene->loadResourcesAndWait();
 }
 
 void Demo::onBegin() {
     if (!scene) QUTException::panic("include/ZSSystem/ZSMainSide_Scene", 91, kZSMainSideDemoAssert);
-    if (info.cameraCount > 0 && info.cameraFirst[0]) info.setCamInfo();
+    scene->setCamInfo();
     setListenMode(kListenCutscene);
-    ZSGame::ZibScene& game = needGameScene();
-    game.isDemo = true;
+    Scene_Game& game = needPlayScene();
+    game.onDemoStart();
+    ZSSystem::EnvSeMgr* env = game.getEnvSeList();
+    if (env) env->restartCountdown = 0;
     if (isDayEndDemo(name)) {
         game.seqMgr.stopAll(kGameMusicStopFrames);
+        if (env) {
+            silenceEnvForDayEnd(game, *env);
+            for (std::uint32_t id : kDayEndSilenced) env->offById(id, ZSSystem::IdMatch::Equals);
+        }
     } else {
         game.seqMgr.pauseOnAll(ZSSystem::SeqBase::kMuted);
+        if (env) env->setStartModeAll(ZSSystem::EnvSeBase::StartMode::Direct);
     }
     if (is("x19_vs_bedama")) {
         game.seqMgr.stopAll(kGameMusicStopFrames);
@@ -376,8 +406,17 @@ void Demo::restoreListeners() {
 
 void Demo::onEnd() {
     restoreListeners();
-    ZSGame::ZibScene& game = needGameScene();
-    game.isDemo = false;
+    Scene_Game& game = needPlayScene();
+    game.onDemoEnd();
+    if (ZSSystem::EnvSeMgr* env = game.getEnvSeList()) {
+        if (isDayEndDemo(name)) {
+            silenceEnvForDayEnd(game, *env);
+            env->setStartModeAll(ZSSystem::EnvSeBase::StartMode::FadeIn);
+        } else {
+            // The sounds come back with a fade-in a moment after the cutscene.
+            env->reserveRestart();
+        }
+    }
     if (is(kGamestart)) {
         ZSGame::SoundTable::CategoryMgr& mgr = needCategories();
         if (mgr.records[kEnemyCategory]->silent || mgr.records[kZibbiCategory]->silent) {
@@ -402,10 +441,12 @@ void Demo::onEnd() {
 void resetSceneSeqState() {
     ZSGame::ZibScene& game = needGameScene();
     game.seqMgr.cancelPauseOffAll();
+    SceneBase* sound = game.asGameSoundScene();
+    if (ZSSystem::EnvSeMgr* env = sound ? sound->getEnvSeList() : nullptr) env->restartCountdown = 0;
 }
 
 void switchToAdditionalBgm() {
-    ZSGame::ZibScene& game = needGameScene();
+    Scene_Game& game = needPlayScene();
     ZSSystem::SeqBase* first = game.seqMgr.getSeq(0);
     if (!first) QUTException::panic(kZSMainSideDemoSceneSource, 1181, kZSMainSideDemoAssert);
     ZSSystem::SeqBase* third = game.seqMgr.getSeq(2);

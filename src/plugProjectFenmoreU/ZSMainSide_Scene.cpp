@@ -156,6 +156,11 @@ Scene_WorldMap::Scene_WorldMap(uint8_t waveScene, ZSGame::SceneInfo* description
 
 Scene_WorldMap::~Scene_WorldMap() { delete rocket; }
 
+bool Scene_Demo::isSePlayable(CreatureObj* object, uint32_t) {
+    if (!object) return takeoff != 0;
+    return object->owner && zs_game_creature_in_movie(object->owner);
+}
+
 // --------------------------------------------------------- object scenes
 
 Scene_Objects::Scene_Objects(uint8_t waveScene, ZSGame::SceneInfo* description)

@@ -81,6 +81,10 @@ bool zs_sound_reset_done() {
 
 void zs_play_system_se(std::uint32_t id) { ZSSystem::SysIF::playSystemSe(id, 0); }
 
+void zs_hold_system_se(std::uint32_t id, void** handle) {
+    ZSSystem::SysIF::startSystemSe(id, reinterpret_cast<QAISound**>(handle), 0);
+}
+
 void zs_set_bgm_volume(float volume) {
     if (ZSSystem::SysIF* sys = ZSSystem::SysIF::get()) sys->setBgmVolume(volume);
 }

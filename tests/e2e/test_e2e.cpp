@@ -23,6 +23,8 @@
 #include "tests/support/effect_archives.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_file_select.h"
+#include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
@@ -40,6 +42,8 @@ bool warning_blue(const Px& c) { return near(c, sample_colours::kWarning, 12); }
 bool logo_red(const Px& c) { return c[0] > 150 && c[1] < 40 && c[2] < 40; }
 bool sound_green(const Px& c) { return near(c, sample_colours::kSoundMark, 16); }
 bool black(const Px& c) { return c[0] < 8 && c[1] < 8 && c[2] < 8; }
+// The sample disc's movies (the demo's and the new game's opening).
+bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24); }
 
 // ---- the title's pictures ----
 
@@ -359,21 +363,63 @@ namespace {
 // start, the next ones come while the menu plays its intro, and the first in
 // its waiting state decides its first row, the story.
 //
-// The story section starts about frame 1300, after the title's fade-out and
-// the section's set-up; the file select opens on its first update.
-constexpr int kMenuFrames = 1500;
+// The story section starts about frame 840, after the title's fade-out and
+// the section's set-up; the file select finds the empty card folder and asks
+// (about frame 870) whether to make the save file. Left held from frame 970
+// and A at 1002 answer Yes: the file is made under its message (3.5 s), A
+// every 30 frames closes the message that it is done, and the file select
+// shows its three new plates (about frame 1310) until the next A takes file
+// 1 (about frame 1420). The file select closes, the New Game screen (a
+// stand-in) answers at once, and the new game's one-second opening movie
+// plays (about frames 1530 to 1560); the run ends some 90 frames later, room
+// for a file select that takes file 1 two presses late.
+constexpr int kMenuFrames = 1650;
+constexpr int kPlatesFrom = 1250;
+constexpr int kQuestionFrom = 860;
+constexpr int kYesFrame = 1002;
 
 std::string menuScript() {
     std::string script = kPadScript;
     for (int frame = 560; frame <= 1160; frame += 40) script += "," + std::to_string(frame) + ":S";
+    for (int frame = 970; frame < 1000; frame += 6) script += "," + std::to_string(frame) + ":<";
+    for (int frame = kYesFrame; frame <= 1482; frame += 30) script += "," + std::to_string(frame) + ":A";
     return script;
+}
+
+// The plate picture of a new file at each plate's place (looked for inside
+// the picture, whatever the layout's tuning scale), and the dark gap
+// between the plates.
+bool new_plate_green(const Px& c) { return near(c, {60, 230, 90}, 30); }
+bool file_select_plates(const Picture& p) {
+    using namespace zbtest::file_select_layout;
+    for (int i = 0; i < 3; ++i) {
+        const double x = kPlateX[i] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
+        if (share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) < 0.9) return false;
+        const double gap = kPlateX[i] + kPlateWidth + 20;
+        if (share_in_2d_box(p, gap - 5, y - 5, gap + 5, y + 5, new_plate_green) > 0.0) return false;
+    }
+    return true;
+}
+
+// The card dialog's window at its place: its plate fills the window's box
+// (clear of its texts, drawn empty), and the screen just above and to the
+// left of it shows none of its colour.
+bool card_window(const Px& c) { return near(c, memory_card_layout::kFrameColour, 12); }
+bool card_dialog_window(const Picture& p) {
+    using namespace zbtest::memory_card_layout;
+    const double right = kFrameX + kFrameWidth, bottom = kFrameY + kFrameHeight;
+    return share_in_2d_box(p, kFrameX + 10, kFrameY + 10, right - 10, bottom - 10, card_window) > 0.9 &&
+           share_in_2d_box(p, kFrameX, kFrameY - 20, right, kFrameY - 6, card_window) == 0.0 &&
+           share_in_2d_box(p, kFrameX - 20, kFrameY, kFrameX - 6, bottom, card_window) == 0.0;
 }
 
 } // namespace
 
 // The title from the real start: press start takes Start once keys count, the
 // menu opens with the speedrun, co-op and randomizer rows it built, and Start
-// on its story row hands the game flow the story section.
+// on its story row hands the game flow the story section. Its file select,
+// on an empty card folder, asks to make the save file, makes it on Yes and
+// shows three new plates; A on the first starts a new game.
 TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -383,10 +429,13 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     PlayOptions options;
     options.frames = kMenuFrames;
     options.padScript = menuScript();
-    // Frames are dumped from press start's first showing to the fade-out,
-    // at the full size the title's colour bands are measured in.
-    // Without sound, asked for: the title and the story run silent.
-    options.env = {{"ZIBBET_FRAME_DUMP_FROM", "540"}, {"ZIBBET_FRAME_DUMP_TO", "820"}, {"ZIBBET_NO_AUDIO", "1"}};
+    // At the full size the title's colour bands are measured in. Without
+    // sound, asked for: the title and the story run silent.
+    // Frames are dumped from press start's first showing to the fade-out
+    // and on through the file select.
+    options.env = {{"ZIBBET_FRAME_DUMP_FROM", "540"},
+                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kMenuFrames)},
+                   {"ZIBBET_NO_AUDIO", "1"}};
     const GameRun run = play(tmp, inst, "menu", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -407,9 +456,53 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     // The screens before the file select go on at once: the story's own
     // file select starts.
     EXPECT_EQ(lines_with(out, "File select:"), "[PC Port] File select: flow started\n") << out;
-    for (const char* asked : {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n",
-                              "found /new_screen/eng/file_select.szs\n"})
+    for (const char* asked :
+         {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n",
+          "found /new_screen/eng/file_select.szs\n", "found user/Quillory/effect/eff2d_file_select.qpc\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
+    // The file select's and the card dialog's files are all there (the
+    // story's own set-up asks for some the sample disc leaves out).
+    const std::string missing = lines_with(run.disc_log, "missing ");
+    for (const char* ours : {"file_select", "memory_card", "memoryCard"})
+        EXPECT_EQ(missing.find(ours), std::string::npos) << missing;
+    // Yes to the question made the save file in the empty card folder.
+    const fs::path saved = tmp / "menu-save/card0/Zibbet2_SaveData";
+    ASSERT_TRUE(fs::exists(saved)) << out;
+    EXPECT_EQ(fs::file_size(saved), 221184u);
+    // The file select's three new plates, each at its place.
+    const std::vector<Shot> later = read_shots(run.dumps, kMenuFrames);
+    const Shot* plates = nullptr;
+    for (const Shot& s : later)
+        if (s.frame >= kPlatesFrom && !plates && file_select_plates(s.picture)) plates = &s;
+    ASSERT_TRUE(plates) << "no frame shows the file select's three new plates";
+    keep_png(*plates, "file_select_plates");
+    // Before the Yes, the dialog offering to make the save file stands at
+    // its place.
+    const Shot* question = nullptr;
+    for (const Shot& s : later)
+        if (s.frame >= kQuestionFrom && s.frame < kYesFrame && !question && card_dialog_window(s.picture))
+            question = &s;
+    ASSERT_TRUE(question) << "no frame before the Yes shows the card dialog's window";
+    keep_png(*question, "memory_card_create");
+    // After it, the same window holds the message that the file is being
+    // made, until the plates come.
+    const Shot* creating = nullptr;
+    for (const Shot& s : later)
+        if (s.frame > kYesFrame && s.frame < plates->frame && !creating && card_dialog_window(s.picture)) creating = &s;
+    EXPECT_TRUE(creating) << "no frame between the Yes and the plates shows the card dialog's window";
+    EXPECT_EQ(share(plates->picture, card_window), 0.0) << "the dialog has closed over the plates";
+    // A on file 1, an empty file: the New Game screen (a stand-in that
+    // answers a standard run at once) and the story leaves its file state
+    // for the new game's opening movie.
+    EXPECT_EQ(lines_with(out, "Filedecide id="), lines_with(out, "Filedecide id=0 ")) << out;
+    EXPECT_NE(out.find("[PC Port] Filedecide id=0 "), std::string::npos) << out;
+    const size_t decided = out.find("[PC Port] Filedecide id=0 ");
+    const size_t opening = out.find("opening1.thp: 320x240, 30 frames");
+    ASSERT_NE(opening, std::string::npos) << lines_with(out, "[PC THP] ");
+    EXPECT_GT(opening, decided);
+    const Shot* movie = best_shot(later, plates->frame, demo_magenta, 0.08);
+    ASSERT_TRUE(movie) << "no frame after the plates shows the opening movie";
+    keep_png(*movie, "new_game_opening");
 
     // Press start over the scene, then the menu: its rows' word plates, one
     // under another down the menu's column (the six rows but the challenge,
@@ -452,7 +545,6 @@ namespace {
 constexpr int kDemoFrames = 3400;
 constexpr const char* kDemoDumpFrom = "2960";
 
-bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24); }
 bool demo_amber(const Px& c) { return near(c, sample_colours::kDemoLogo, 24); }
 bool white(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 

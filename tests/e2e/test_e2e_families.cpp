@@ -6,7 +6,9 @@
 // kinds' colours show in the pictures, and the fire tank, once he is within
 // its sight, turns to him and breathes its fire at him or his squad, whose
 // first hit its "first attack" line tells (under the enemy table's name of
-// type 24, "Tank").
+// type 24, "Tank"). A pair of electric beetles stands beside them in their
+// own colour, and where he stops a falling rock notices him, comes into
+// view above him, falls and breaks: its "first death" line tells.
 #include <string>
 #include <vector>
 
@@ -45,7 +47,8 @@ struct KindColour {
 const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur},
                                    {"ElecZudarur", sample_colours::kElecZudarur},
                                    {"Ftank", sample_colours::kFtank},
-                                   {"Wtank", sample_colours::kWtank}};
+                                   {"Wtank", sample_colours::kWtank},
+                                   {"ElecBug", sample_colours::kElecBug}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -72,6 +75,7 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "Z2Assert"), "") << "every kind found its texture";
     EXPECT_NE(out.find("[Enemy] Tank (24): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    EXPECT_NE(out.find("[Enemy] Rock (19): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
 
     // Each kind's body in its own colour: the one shared model of its family
     // drawn with the kind's texture.
@@ -90,7 +94,8 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/FireZudarur/zudarur_red_s3tc.bti\n",
                               "found /enemy/data/ElecZudarur/zudarur_yellow_s3tc.bti\n",
                               "found /enemy/data/Tank/fire_butadokkuri_main_s3tc.bti\n",
-                              "found /enemy/data/Wtank/mizu_butadokkuri_main_s3tc.bti\n"})
+                              "found /enemy/data/Wtank/mizu_butadokkuri_main_s3tc.bti\n",
+                              "found /enemy/data/ElecBug/model.szs\n", "found /enemy/data/Rock/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

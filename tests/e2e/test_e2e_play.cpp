@@ -504,3 +504,65 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
         << ") in frame " << burst->frame << ", the frog from (" << sat.left << ", " << sat.top << ") to (" << sat.right
         << ", " << sat.bottom << ")";
 }
+
+// The settings tool, run as another program runs it (no display, SDL's
+// dummy video driver), sets the Cheats tab's Enemy Health to its option 8,
+// Insta Kill; in the next boot of the area the first Zibbi thrown onto the
+// frog kills it with its first blow, and its death burst shows where it sat.
+TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFrog) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    ChildOptions tool;
+    tool.env = {{"SDL_VIDEODRIVER", "dummy"}, {"ZIBBET_TEST_HIDDEN", "1"}, {"HOME", (tmp / "home").string()}};
+    tool.unset_env = {"DISPLAY"};
+    tool.cwd = inst.string();
+    tool.timeout_ms = 120000;
+    const ChildResult set = run_program({(inst / "zibbet2_pc").string(), "--settings-set", "5", "2", "8"}, tool);
+    ASSERT_TRUE(set.exited_with(0)) << exit_report(set);
+    const std::string document = set.out.substr(set.out.rfind("{\"exactF1\":true,"));
+    const size_t cheats = document.find("{\"id\":5,\"name\":\"Cheats\"");
+    ASSERT_NE(cheats, std::string::npos) << document;
+    const size_t enemy = document.find("{\"row\":2,\"label\":\"Enemy Health\"", cheats);
+    ASSERT_NE(enemy, std::string::npos) << document;
+    EXPECT_EQ(document.find("\"value\":\"Insta Kill\"", enemy), document.find("\"value\":", enemy)) << document;
+    EXPECT_NE(TempDir::read(inst / "zibbet_settings.conf").find("\ntekiHealthPct = -1\n"), std::string::npos);
+
+    constexpr int kInstaKillFrames = 1000;
+    constexpr int kFirstLetGo = 890; // A held from 860 for thirty retraces, then let go
+    PlayOptions options;
+    options.frames = kInstaKillFrames;
+    options.padScript = "800:A" + throw_from(860);
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"BRIMWATER_LOG_SQUAD", "1"},
+                   {"BRIMWATER_LOG_ENEMY_LIFE", "1"},
+                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kBeforePluck)}};
+    const GameRun run = play(tmp, inst, "insta-kill", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{});
+    const std::string thrown = lines_with(out, "[Brimwater] throw: ");
+    EXPECT_EQ(std::count(thrown.begin(), thrown.end(), '\n'), 1) << thrown;
+    const size_t throwLine = out.find("[Brimwater] throw: ");
+    const size_t killLine = out.find("[Enemy] Frog: killed at ");
+    ASSERT_NE(throwLine, std::string::npos);
+    ASSERT_NE(killLine, std::string::npos) << "the frog lives on\n" << lines_with(out, "[Enemy] Frog");
+    EXPECT_GT(killLine, throwLine);
+    const std::vector<double> lives = frog_lives(out);
+    ASSERT_FALSE(lives.empty()) << lines_with(out, "[Enemy] Frog");
+    EXPECT_LE(lives.front(), 0.0) << "the first blow kills\n" << lines_with(out, "[Enemy] Frog");
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kInstaKillFrames);
+    const Shot* burst = nullptr;
+    for (const Shot& s : shots) {
+        if (s.frame <= kFirstLetGo) {
+            EXPECT_EQ(share(s.picture, death_burst), 0.0) << "a death burst before the throw, frame " << s.frame;
+        } else if (!burst && share(s.picture, death_burst) > 0.0) {
+            burst = &s;
+        }
+    }
+    ASSERT_TRUE(burst) << "no frame shows the frog's death burst\n" << lines_with(out, "[Enemy] Frog");
+    keep_png(*burst, "play_insta_kill_burst");
+}

@@ -57,6 +57,35 @@ std::string headset_script() {
         if (i > 0) script += next() + "frames " + std::to_string(kFramesApart) + "\n";
         script += next() + "capture eye_" + std::to_string(i) + "\n";
     }
+    // The first start's cards, each step a few headset frames after the
+    // last (a frame of a loaded sanitizer run is long): the welcome card once
+    // built and faded in; a flick of the right stick puts it away and the
+    // microphone question comes up; the stick back at the centre and flicked
+    // right answers it; the controls card comes up for the first play; then a
+    // walk on the left stick narrows the vignette.
+    // One step each, in order (each takes the next marker time).
+    const auto add = [&](const std::string& line) { script += next() + line + "\n"; };
+    const char* const steps[] = {"frames 16",
+                                 "capture card_welcome",
+                                 "frames 1", // the capture's frame apart from the next input's
+                                 "right pad 0.9 0",
+                                 "frames 2",
+                                 "right pad 0 0",
+                                 "frames 14",
+                                 "capture card_question",
+                                 "frames 1",
+                                 "right pad 0.9 0",
+                                 "frames 2",
+                                 "right pad 0 0",
+                                 "frames 16",
+                                 "capture card_controls",
+                                 "frames 1",
+                                 "left padtouch 1\nleft pad 0 0.9",
+                                 "frames 8",
+                                 "capture card_walk",
+                                 "frames 1",
+                                 "left pad 0 0\nleft padtouch 0"};
+    for (const char* step : steps) add(step);
     char quit[48];
     std::snprintf(quit, sizeof quit, "at %.2f\nquit\n", t + kPlayAfterCaptures);
     return script + quit;
@@ -64,6 +93,17 @@ std::string headset_script() {
 
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 16); }
 bool dark(const Px& c) { return c[0] + c[1] + c[2] < 3 * 24; }
+// The cards' panel: a deep blue; their titles: gold.
+bool card_blue(const Px& c) { return c[2] > c[0] + 8 && c[2] >= c[1] && c[2] < 90 && c[0] + c[1] + c[2] > 20; }
+bool card_gold(const Px& c) { return c[0] > 170 && c[1] > 130 && c[2] < 130 && c[0] > c[2] + 70; }
+bool black(const Px& c) { return c[0] + c[1] + c[2] < 3 * 8; }
+
+// The box of eye 0 (the capture's left half) where the first-start cards
+// stand: ahead and a little below the view's centre.
+template <class Test>
+double in_card_box(const Picture& p, double top, double bottom, Test test) {
+    return share_in(p, int(0.23 * p.width), int(top * p.height), int(0.31 * p.width), int(bottom * p.height), test);
+}
 
 // A "[VR render]" report's split of a headset frame's CPU time: all of it,
 // the project's own and the GL driver's, each with its world and 2D pass.
@@ -109,12 +149,8 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_FRAME_DUMP_EVERY", "100000"},
                    {"BRIMWATER_DEBUG_CAMERA", "1"},
                    {"BRIMWATER_LOG_VR_PERF", "1"},
-                   // The animation test waves the squad Zibbis near the player
-                   // from the first frame of play on, and captures them.
-                   {"ZIBBET_VR_TEST_ANIMS", "wave"},
-                   {"ZIBBET_VR_TEST_ANIMS_AT", "0"},
-                   {"ZIBBET_VR_TEST_ANIMS_RADIUS", "20"},
-                   {"ZIBBET_VR_TEST_ANIMS_CAPTURE", "1"}};
+                   {"ZIBBET_VR_WELCOME", "1"},
+                   {"ZIBBET_VR_MIC_QUESTION", "1"}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -164,14 +200,46 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     // Below the horizon, down the view and to either side: ground.
     for (const double x : {0.25, 0.4}) EXPECT_TRUE(ground_green(at(p, x, 0.8))) << x;
 
-    // The animation test ran in the game's own flow once play began: the
-    // quirks' frame drives the layer every headset tick. (The first area's
-    // Zibbis are not in the captain's squad at the start, so none is picked.)
-    EXPECT_NE(lines_with(out, "[VR anims] t="), "") << "the animation test logged nothing";
-    EXPECT_NE(
-        lines_with(out, "test: 1 move(s) from 0.0 s, 4.5 s each (gap 0.8), up to 4 Zibbet within 20.0 m, captures"), "")
-        << lines_with(out, "[VR anims]");
-    EXPECT_NE(lines_with(out, "test: move 1/1 'wave': "), "") << lines_with(out, "[VR anims]");
+    // The welcome card stands ahead and below once it has been built and
+    // faded in: its panel's deep blue and its gold title.
+    Shot welcome;
+    ASSERT_TRUE(readPpm(captures / "card_welcome.ppm", welcome.picture)) << lines_with(out, "[VR] capture");
+    keep_png(welcome, "headset_card_welcome");
+    EXPECT_GT(in_card_box(welcome.picture, 0.46, 0.56, card_blue), 0.15);
+    EXPECT_GT(in_card_box(welcome.picture, 0.44, 0.46, card_gold), 0.02);
+    const std::string first = lines_with(out, "[VR] first start");
+    EXPECT_NE(first.find("[VR] first start: the welcome card (snap turning)\n"
+                         "[VR] first start: the welcome card put away (a flick): snap turning, as it was\n"
+                         "[VR] first start: the microphone question\n"
+                         "[VR] first start: Use My Microphone - yes\n"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(out.find("[VR] cards: the welcome card ready, 760x"), std::string::npos) << lines_with(out, "[VR] cards");
+    EXPECT_NE(out.find("[VR] controls card: first play (12 s)\n"), std::string::npos);
+    Shot question, walk;
+    ASSERT_TRUE(readPpm(captures / "card_question.ppm", question.picture)) << lines_with(out, "[VR] capture");
+    ASSERT_TRUE(readPpm(captures / "card_walk.ppm", walk.picture)) << lines_with(out, "[VR] capture");
+    keep_png(question, "headset_card_question");
+    keep_png(walk, "headset_card_walk");
+    EXPECT_GT(in_card_box(question.picture, 0.46, 0.56, card_blue), 0.15) << "the question in its capture";
+    // The controls card's two pages and its confirm strip, below the view's
+    // centre on either side of it.
+    EXPECT_NE(out.find("[VR] cards: the controls cards ready, "), std::string::npos) << lines_with(out, "[VR] cards");
+    Shot controls;
+    ASSERT_TRUE(readPpm(captures / "card_controls.ppm", controls.picture)) << lines_with(out, "[VR] capture");
+    keep_png(controls, "headset_card_controls");
+    const Picture& c = controls.picture;
+    for (const double x0 : {0.15, 0.27})
+        EXPECT_GT(share_in(c, int(x0 * c.width), int(0.5 * c.height), int((x0 + 0.08) * c.width), int(0.6 * c.height),
+                           card_blue),
+                  0.15)
+            << x0;
+    // Walking with the vignette on: the corners of the eye go black, the
+    // centre stays clear.
+    const Picture& w = walk.picture;
+    EXPECT_GT(share_in(w, 0, 0, w.width / 20, w.height / 10, black), 0.6);
+    EXPECT_LT(share_in(w, int(0.2 * w.width), int(0.3 * w.height), int(0.3 * w.width), int(0.4 * w.height), black),
+              0.1);
 
     const std::vector<RenderCpu> reports = render_reports(out);
     ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR render]");

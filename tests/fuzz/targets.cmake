@@ -303,6 +303,9 @@ zb_fuzz_target(anim_sound_data LIBS QAudio QKernel bramlow_stubs platform hook_f
 zb_fuzz_target(tuning_params LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The settings file reader and writer; the VR record's layout comes with vr.
 zb_fuzz_target(settings_file LIBS settings vr hook_fakes RUN_SECONDS 5)
+# The settings tool's options, arguments and pack names; its document is read
+# back with the launcher's JSON reader.
+zb_fuzz_target(settings_cli LIBS settings hook_providers launcher_update RUN_SECONDS 5)
 # The audio library's bank files (read, then one note of every program) and
 # sequence data (a root track over the bytes for 10,000 ticks under the lock).
 zb_fuzz_target(bank_file LIBS QAudio QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)

@@ -26,6 +26,9 @@ namespace message_files {
 constexpr uint16_t kGroup = 1;
 constexpr int kGlyphCell = 16;
 constexpr int kGlyphAscent = 13, kGlyphDescent = 3;
+// The control tags' group and its page-end tag (the text waits for A).
+constexpr uint8_t kControlGroup = 2;
+constexpr uint16_t kPageEndTag = 0;
 // Colour 2 of the sample colour table.
 constexpr BmcColour kColour2 = {40, 90, 200, 255};
 
@@ -56,13 +59,15 @@ inline std::vector<uint8_t> blockFont() {
 }
 
 // The sample messages: "0001_00" a line of text, "0001_01" button 0 and a
-// word, "0001_02" a coloured word.
+// word, "0001_02" a coloured word, "0001_03" a line that waits for A at its
+// end (a cutscene's text).
 inline std::vector<uint8_t> sampleTable() {
     return BmgWriter()
         .group(kGroup)
         .message("Hello Zibbet", 0, 0x100)
         .message(messageTag(0, 0, {0}) + " go", 0, 0x101)
         .message(messageTag(0xFF, 0, {2}) + "blue", 0, 0x102)
+        .message("Hello Zibbet" + messageTag(kControlGroup, kPageEndTag), 0, 0x103)
         .ids(0, 1)
         .build();
 }

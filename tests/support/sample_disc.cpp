@@ -31,6 +31,7 @@
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
+#include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
@@ -327,7 +328,7 @@ std::vector<zbtest::MovieRecord> sample_start_movies() {
     r.folder = "s0B_cv_coursein";
     r.fadeFlags = 0;
     r.mapName = "sample";
-    return {r};
+    return {r, sample_cutscene_record()};
 }
 
 // The projected shadows' texture: mid grey.
@@ -527,6 +528,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_file_select_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_ana_demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
     // The file table's order, in which each folder's files stand together.

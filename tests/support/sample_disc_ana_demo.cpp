@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/screen_layout_writer.h"
 #include "tests/support/scrn_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -29,6 +31,19 @@ std::vector<uint8_t> text(const std::string& tag, float x, float y) {
     return write_tbx2(f);
 }
 
+// A digit place the counters copy.
+std::vector<uint8_t> digit(const std::string& tag, float x, float y) {
+    Pic2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = 16, f.pane.height = 16;
+    return write_pic2(f);
+}
+
+// Three places of a figure, the ones at the right.
+void figure(ScrnWriter& w, const std::string& stem, float x, float y) {
+    for (int place = 1; place <= 3; ++place) w.block(digit(stem + std::to_string(place), x - 16.0f * place, y));
+}
+
 // One choice of the yes/no pair: its item, its text and its two cursor
 // anchors.
 void choiceItem(ScrnWriter& w, const std::string& item, const std::string& label, const std::string& left,
@@ -42,7 +57,10 @@ void choiceItem(ScrnWriter& w, const std::string& item, const std::string& label
 std::vector<uint8_t> entryLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
-    w.block(pane("Nwindow", kWindowX, kWindowY, 440, 200));
+    w.block(pane("Nwindow", kWindowX, kWindowY, kWindowWidth, kWindowHeight));
+    w.mark("BGN1");
+    screen_layout::writePane(w, screen_layout::plate("Pwindow", "ana_window.bti", 0, 0, kWindowWidth, kWindowHeight));
+    w.mark("END1");
     w.block(text("h_title", kWindowX + 20, kWindowY + 10));
     w.block(text("ana_name", kWindowX + 20, kWindowY + 40));
     for (int n = 0; n < 4; ++n)
@@ -51,6 +69,13 @@ std::vector<uint8_t> entryLayout() {
     choiceItem(w, "nu_01", "h_01", "il01", "ir01", kNoY);
     w.block(pane("s_00", kWindowX + 100, kYesY));
     w.block(pane("s_01", kWindowX + 100, kNoY));
+    // Treasures found of those in the cave, creatures entering of the total.
+    figure(w, "item_0", kWindowX + 260, kWindowY + 110);
+    w.block(pane("sura", kWindowX + 264, kWindowY + 110));
+    figure(w, "Titem0", kWindowX + 330, kWindowY + 110);
+    figure(w, "Pzibi0", kWindowX + 260, kWindowY + 134);
+    figure(w, "Pazibi0", kWindowX + 330, kWindowY + 134);
+    w.block(pane("furiko00", kWindowX + 400, kWindowY, 20, 40));
     w.block(pane("Nerror", kWindowX, kWindowY + 160, 440, 40));
     w.mark("EXT1");
     return w.build();
@@ -71,6 +96,28 @@ std::vector<uint8_t> questionLayout() {
     return w.build();
 }
 
+// The animated text's own screen: its joint and the two text layers.
+std::vector<uint8_t> animTextLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(pane("joint", 0, 0, 240, 24));
+    w.block(text("msg_back", 2, 2));
+    w.block(text("msg_body", 0, 0));
+    w.mark("EXT1");
+    return w.build();
+}
+
+// The animated text's opening: 20 frames that move nothing.
+std::vector<uint8_t> animTextOpening() {
+    AnkBlock block;
+    block.frames = 20;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0};
+    block.table.assign(9, {1, 0, 0});
+    return anmFile("bck1", {block.bytes()});
+}
+
 } // namespace
 
 std::vector<uint8_t> ana_demo_rarc() {
@@ -79,6 +126,17 @@ std::vector<uint8_t> ana_demo_rarc() {
     scrn.file("ana_demo.blo", entryLayout());
     scrn.file("info_window.blo", questionLayout());
     scrn.file("warning_me_zibbi.blo", questionLayout());
+    scrn.file("anim_text.blo", animTextLayout());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("anim_text.bck", animTextOpening());
+    for (const char* loop : {"ana_demo.btk", "ana_demo_02.btk", "ana_demo_03.btk"})
+        anim.file(loop, loopingTexMtxAnimation());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("ana_window.bti", screen_layout::solidPicture(kWindowColour));
+    for (int d = 0; d <= 10; ++d) {
+        const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
+        timg.file(name, screen_layout::solidPicture({255, uint8_t(20 * d), 60}));
+    }
     return w.build();
 }
 

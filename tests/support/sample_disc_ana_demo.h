@@ -1,7 +1,9 @@
 // The sample disc's cave questions: the localised screen archive
 // "new_screen/eng/res_ana_demo.szs" with the three windows' layouts (the
-// entry question with its cave name, icons and two choices; the leave and
-// go-deeper questions with and without a warning).
+// entry question with its window's plate, cave name, icons and two
+// choices; the leave and go-deeper questions with and without a warning),
+// the animated texts' screen and opening, the entry window's loops, its
+// plate's picture and the digits.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,11 @@ inline constexpr float kWindowX = 100.0f;
 inline constexpr float kWindowY = 140.0f;
 inline constexpr float kYesY = 240.0f;
 inline constexpr float kNoY = 280.0f;
+// The entry window's plate: a picture of its own colour under the window's
+// texts, so that a screenshot finds the question at its place.
+inline constexpr float kWindowWidth = 440.0f;
+inline constexpr float kWindowHeight = 200.0f;
+inline constexpr sample_colours::Rgb kWindowColour = {30, 110, 150};
 } // namespace ana_demo_layout
 
 std::vector<uint8_t> ana_demo_rarc();

@@ -73,6 +73,24 @@ const KindLook kKinds[] = {
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
 
+// The single species on the families' walk: each a box of its own colour
+// on the disc's plain motions, with its parameters.
+struct SingleLook {
+    const char* name; // the enemy info table's name: its data and parameter folders
+    int type;
+    sample_colours::Rgb colour;
+    float width, height;
+    std::vector<const char*> motions;
+};
+
+const SingleLook kElecBugLook = {
+    "ElecBug", 28,    sample_colours::kElecBug,
+    16.0f,     10.0f, {"dead", "move", "wait", "charge", "discharge", "reverse", "return", "carcass"}};
+// The rock's collision reaches well round the spot it falls on, over the
+// captain and the Zibbis beside him.
+const SingleLook kRockLook = {"Rock", 19, sample_colours::kRock, 30.0f, 30.0f, {"dead", "wait"}};
+constexpr float kRockReach = 40.0f;
+
 // A kind's texture file: 4 x 4 RGB565 of one colour, in the console's 4 x 4
 // tile (16 big-endian texels), its image right behind the header.
 std::vector<uint8_t> kind_texture(sample_colours::Rgb c) {
@@ -127,6 +145,59 @@ std::string kind_parameters(const FamilyLook& look) {
     return p.str();
 }
 
+// The beetles keep to a small ring round their place; the rock sees
+// kRockSight round it, comes into view 120 above the spot within half a
+// second and falls slowly (150 a second), so that its collision overlaps
+// the squad for several frames, and presses with the least damage.
+std::string single_parameters(const SingleLook& look) {
+    ParamTextWriter p;
+    p.begin("Creature::Property").end();
+    if (&look == &kRockLook) {
+        p.begin("EnemyParmsBase")
+            .entry("fp01", 4, fixed(look.width / 2), "map collision")
+            .entry("fp33", 4, fixed(kRockReach), "cell radius")
+            .entry("fp34", 4, fixed(kRockReach), "Zibbi collision")
+            .entry("fp12", 4, fixed(sample_families::kRockSight), "sight")
+            .entry("fp14", 4, fixed(150), "fall speed")
+            .entry("fp26", 4, fixed(120), "start height")
+            .entry("fp15", 4, fixed(2), "growth")
+            .entry("fp24", 4, fixed(1), "press damage")
+            .end();
+        p.begin("RockParms").end();
+        return p.str();
+    }
+    p.begin("EnemyParmsBase")
+        .entry("fp27", 4, fixed(look.height + 8.0f), "life gauge height")
+        .entry("fp01", 4, fixed(look.width / 2), "map collision")
+        .entry("fp34", 4, fixed(look.width / 2), "Zibbi collision")
+        .entry("fp32", 4, fixed(look.width), "level-of-detail radius")
+        .entry("fp09", 4, fixed(12), "territory")
+        .entry("fp10", 4, fixed(4), "home range")
+        .end();
+    p.begin("ElecBugParms").end();
+    return p.str();
+}
+
+std::vector<uint8_t> single_model_archive(const SingleLook& look) {
+    RarcWriter w("model");
+    w.root().file("enemy.bmd", box_model(look.colour, look.width, look.height));
+    return compressed_archive(w);
+}
+
+// The rock's record with its own settings (which the rock itself takes
+// from its parameters instead).
+GeneratorRecord rock_generator() {
+    GeneratorRecord g =
+        enemy_generator("rock", kRockLook.type, sample_families::kRockAt[0], sample_families::kRockAt[1], 0);
+    TextFileWriter settings;
+    settings.id("0000").comment("species data version");
+    settings.real(100).comment("velocity");
+    settings.real(500).comment("offset");
+    settings.real(0.4f).comment("scale");
+    g.params = g.params.substr(0, g.params.find("????")) + settings.str();
+    return g;
+}
+
 std::string lower(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -149,6 +220,10 @@ std::vector<SampleDiscFile> sample_family_files() {
     }
     for (const KindLook& kind : kKinds)
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
+    for (const SingleLook* look : {&kElecBugLook, &kRockLook}) {
+        files.push_back({data_folder(look->name) + "model.szs", single_model_archive(*look)});
+        files.push_back({data_folder(look->name) + "anim.szs", enemy_motion_archive()});
+    }
     return files;
 }
 
@@ -164,12 +239,22 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
         if (lower(kind.name) == kind.family->parmFolder) continue;
         root.dir(lower(kind.name), folder_type(kind.name)).file("enemyparm.txt", kind_parameters(*kind.family));
     }
+    for (const SingleLook* look : {&kElecBugLook, &kRockLook}) {
+        const float reach = look == &kRockLook ? kRockReach : look->width / 2;
+        root.dir(lower(look->name), folder_type(look->name))
+            .file("enemyparm.txt", single_parameters(*look))
+            .file("enemyanimmgr.txt", enemy_motion_list(look->motions, 0, MotionEnds::Every))
+            .file("enemycoll.txt", enemy_body_collision(reach, look->height / 2));
+    }
 }
 
 std::vector<GeneratorRecord> sample_family_generators() {
     std::vector<GeneratorRecord> records;
     for (const KindLook& kind : kKinds)
         records.push_back(enemy_generator(lower(kind.name), kind.type, kind.at[0], kind.at[1], kind.face));
+    for (const float* at : sample_families::kElecBugsAt)
+        records.push_back(enemy_generator("elecbug", kElecBugLook.type, at[0], at[1], 90));
+    records.push_back(rock_generator());
     return records;
 }
 

@@ -35,6 +35,8 @@ inline constexpr Rgb kFireZudarur = {255, 65, 66};
 inline constexpr Rgb kElecZudarur = {198, 227, 33};
 inline constexpr Rgb kFtank = {132, 81, 0};
 inline constexpr Rgb kWtank = {0, 130, 198};
+inline constexpr Rgb kElecBug = {90, 0, 170};
+inline constexpr Rgb kRock = {120, 120, 120};
 } // namespace sample_colours
 
 // Where the course's generators put them (x, z; on the ground). The camera
@@ -47,6 +49,12 @@ inline constexpr float kElecZudarurAt[2] = {-290, 200};
 inline constexpr float kFtankAt[2] = {-240, 40};
 inline constexpr float kWtankAt[2] = {-320, 110};
 inline constexpr float kSight = 80.0f;
+// Beside them a pair of electric beetles in one colour, and a falling rock
+// over the spot where the walking captain stops: it notices him within
+// kRockSight, comes into view above him, falls and breaks.
+inline constexpr float kElecBugsAt[2][2] = {{-130, 230}, {-185, 250}};
+inline constexpr float kRockAt[2] = {-285, 2};
+inline constexpr float kRockSight = 100.0f;
 } // namespace sample_families
 
 } // namespace zbtest

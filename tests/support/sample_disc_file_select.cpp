@@ -4,8 +4,10 @@
 #include <string>
 
 #include "tests/support/anm_file_writer.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/screen_layout_writer.h"
 #include "tests/support/scrn_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -28,6 +30,39 @@ std::vector<uint8_t> pane(const std::string& tag, float x, float y, float w = 8,
     return write_pan2(f);
 }
 
+// A picture the screen gives its image (a plate picture or a digit).
+std::vector<uint8_t> picture(const std::string& tag, float x, float y, float w = 16, float h = 16) {
+    Pic2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = w, f.pane.height = h;
+    return write_pic2(f);
+}
+
+// A plate picture: empty until the screen gives it the picture of its
+// file's state; each has a material of its own to carry its plate's tint.
+std::vector<uint8_t> platePicture(const std::string& tag, float x, float y, uint16_t material) {
+    Pic2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = kIconSize, f.pane.height = kIconSize;
+    f.material = material;
+    return write_pic2(f);
+}
+
+// The plate pictures' materials, two a plate (the picture and its shadow).
+std::vector<uint8_t> plateMaterials() {
+    Mat1Writer m;
+    m.records.resize(6);
+    m.names = {"d1c", "md1c", "d2c", "md2c", "d3c", "md3c"};
+    return m.build();
+}
+
+// A row of two digit places and the single day digit between them.
+void dayDigits(ScrnWriter& w, const std::string& prefix, float x, float y) {
+    w.block(picture(prefix + "nor", x + 16, y));
+    w.block(picture(prefix + "nol", x, y));
+    w.block(picture(prefix + "noc", x + 8, y));
+}
+
 std::vector<uint8_t> text(const std::string& tag, float x, float y) {
     Tbx2Fields f;
     f.pane.tag = tag;
@@ -44,8 +79,11 @@ void plate(ScrnWriter& w, int n) {
     w.block(pane(numbered("Pmd%dsel", n), x + 4, y + 4, kPlateWidth, kPlateHeight));
     w.block(pane(numbered("Pd%dselE0", n), x, y, kPlateWidth, kPlateHeight));
     w.block(pane(numbered("Pmd%dseE1", n), x + 4, y + 4, kPlateWidth, kPlateHeight));
-    w.block(pane(numbered("Pd%dc", n), x + 8, y + 8, 32, 32));
-    w.block(pane(numbered("Pmd%dc", n), x + 12, y + 12, 32, 32));
+    const uint16_t material = uint16_t(2 * (n - 1));
+    w.block(platePicture(numbered("Pmd%dc", n), x + kIconOffset + 2, y + kIconOffset + 2, uint16_t(material + 1)));
+    w.block(platePicture(numbered("Pd%dc", n), x + kIconOffset, y + kIconOffset, material));
+    dayDigits(w, numbered("Pd%d", n), x + 90, y + 10);
+    dayDigits(w, numbered("Pmd%d", n), x + 92, y + 12);
     w.block(pane(numbered("Pposd%dl", n), x - 10, y + kPlateHeight / 2));
     w.block(pane(numbered("Pposd%dr", n), x + kPlateWidth + 10, y + kPlateHeight / 2));
 }
@@ -53,6 +91,7 @@ void plate(ScrnWriter& w, int n) {
 std::vector<uint8_t> mainLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(plateMaterials());
     for (int n = 1; n <= 3; ++n) plate(w, n);
     w.block(pane("NmainMG", 60, 320, 520, 60));
     w.block(text("Tmsg", 80, 330));
@@ -93,6 +132,16 @@ std::vector<uint8_t> dataWindowLayout() {
     w.block(pane("Panac", 140, 280));
     w.block(text("Tananame", 160, 280));
     w.block(pane("Ptrsla", 300, 250));
+    // Money (places 1, 2 and 5 named; 3 and 4 hidden), treasures and their
+    // total, the floor, hours and minutes.
+    for (int i = 1; i <= 5; ++i) w.block(picture(numbered("Pln0%d", i), 260 - 16 * i, 250));
+    for (int i = 1; i <= 3; ++i) w.block(picture(numbered("Ptr0%d", i), 300 - 16 * i, 270));
+    for (int i = 1; i <= 3; ++i) w.block(picture(numbered("Ptrt0%d", i), 380 - 16 * i, 270));
+    w.block(picture("Pfr2_1", 480, 250));
+    w.block(picture("Pfr2_2", 464, 250));
+    w.block(picture("Pfr1", 472, 250));
+    for (int i = 1; i <= 3; ++i) w.block(picture(numbered("Ptime0%d", i), 460 - 16 * i, 280));
+    for (int i = 1; i <= 2; ++i) w.block(picture(numbered("Ptimem0%d", i), 510 - 16 * i, 280));
     w.mark("EXT1");
     return w.build();
 }
@@ -109,6 +158,27 @@ std::vector<uint8_t> stillTransforms() {
     return anmFile("bck1", {block.bytes()});
 }
 
+// The opening's colours: 80 frames that name no material.
+std::vector<uint8_t> openingColours() {
+    PaBlock block;
+    block.key = true;
+    block.frames = 80;
+    return anmFile("bpk1", {block.bytes()});
+}
+
+sample_colours::Rgb rgb(const uint8_t (&c)[3]) { return {c[0], c[1], c[2]}; }
+
+void pictures(RarcWriter::Dir& timg) {
+    timg.file("new_icon.bti", screen_layout::solidPicture(rgb(kNewIconColour)));
+    timg.file("break_new_icon.bti", screen_layout::solidPicture(rgb(kBrokenIconColour)));
+    timg.file("dicon_icon.bti", screen_layout::solidPicture(rgb(kDataIconColour)));
+    timg.file("w08_160.bti", screen_layout::solidPicture({255, 255, 255}));
+    for (int d = 0; d <= 10; ++d) {
+        const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
+        timg.file(name, screen_layout::solidPicture({uint8_t(20 * d), 255, 255}));
+    }
+}
+
 } // namespace
 
 std::vector<uint8_t> file_select_rarc() {
@@ -117,12 +187,27 @@ std::vector<uint8_t> file_select_rarc() {
     scrn.file("file_select.blo", mainLayout());
     scrn.file("file_select_dw_new.blo", newWindowLayout());
     scrn.file("file_select_dw_data.blo", dataWindowLayout());
-    w.root().dir("anim", "ANIM").file("file_select.bck", stillTransforms());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("file_select.bck", stillTransforms());
+    anim.file("file_select.bpk", openingColours());
+    for (const char* loop : {"file_select.btk", "file_select_02.btk", "file_select_03.btk", "file_select_04.btk"})
+        anim.file(loop, loopingTexMtxAnimation());
+    anim.file("file_select.brk", tevColourAnimation(20));
+    pictures(w.root().dir("timg", "TIMG"));
     return w.build();
 }
 
+std::vector<uint8_t> file_select_effects() {
+    // The plates' sparkles (6, 7), the cursors (0), the streaks (0, 1), the
+    // bursts (2-5, 9) and the deleting effects (10, 11).
+    std::vector<effects::EffectId> ids;
+    for (uint16_t id = 0; id <= 11; ++id) ids.push_back({id, 0, 255, uint8_t(255 - 16 * id), 200});
+    return effects::archive(ids);
+}
+
 std::vector<SampleDiscFile> sample_file_select_files() {
-    return {{"new_screen/eng/file_select.szs", yaz0_compress(file_select_rarc())}};
+    return {{"new_screen/eng/file_select.szs", yaz0_compress(file_select_rarc())},
+            {kEffectsPath, file_select_effects()}};
 }
 
 } // namespace zbtest

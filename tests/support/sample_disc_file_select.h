@@ -1,8 +1,11 @@
 // The sample disc's file-select screen: the localised screen archive
 // "new_screen/eng/file_select.szs" with the main layout (three plates with
-// their selection, effect, icon and copy-target panes, the message and
-// yes/no texts, the buttons and the data-window anchor), the two data
-// windows and the screen's transform animation.
+// their selection, effect, icon, day-digit and copy-target panes, the
+// message and yes/no texts, the buttons and the data-window anchor), the
+// two data windows with their digit panes, the screen's animations (its
+// transform, colour and texture loops), the plate pictures, the rules
+// badge's picture and the digits; and the screen's particles
+// "user/Quillory/effect/eff2d_file_select.qpc".
 #pragma once
 
 #include <cstdint>
@@ -19,9 +22,19 @@ inline constexpr float kPlateWidth = 140.0f;
 inline constexpr float kPlateHeight = 90.0f;
 // The plates' frame colour.
 inline constexpr uint8_t kPlateColour[4] = {40, 120, 220, 255};
+// The plate pictures, drawn at the icon panes: each state in a colour of
+// its own, so that a screenshot tells the plates apart.
+inline constexpr float kIconOffset = 8.0f;
+inline constexpr float kIconSize = 48.0f;
+inline constexpr uint8_t kNewIconColour[3] = {60, 230, 90};
+inline constexpr uint8_t kBrokenIconColour[3] = {230, 60, 60};
+inline constexpr uint8_t kDataIconColour[3] = {240, 200, 40};
+inline constexpr const char* kEffectsPath = "user/Quillory/effect/eff2d_file_select.qpc";
 } // namespace file_select_layout
 
 std::vector<uint8_t> file_select_rarc();
+// The screen's particles: a billboard for each of its emitter ids.
+std::vector<uint8_t> file_select_effects();
 std::vector<SampleDiscFile> sample_file_select_files();
 
 } // namespace zbtest

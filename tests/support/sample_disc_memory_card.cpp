@@ -6,6 +6,7 @@
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/scrn_writer.h"
+#include "tests/support/screen_layout_writer.h"
 #include "tests/support/yaz_writer.h"
 
 namespace zbtest {
@@ -35,6 +36,8 @@ std::vector<uint8_t> anchor(const char* tag, float x, float y) {
 std::vector<uint8_t> dialogLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
+    screen_layout::writePane(
+        w, screen_layout::plate("w_frame", "mc_window.bti", kFrameX, kFrameY, kFrameWidth, kFrameHeight));
     w.block(textBox("pattern1", kWindowX, kWindowY, kNormal));
     w.block(textBox("pattern2", kWindowX, kWindowY, kNormal));
     w.block(textBox("yes_00", kYesX, kAnswerY, kNormal));
@@ -69,6 +72,7 @@ std::vector<uint8_t> memory_card_rarc() {
     for (const char* name :
          {"memory_card_pattern1.bck", "memory_card_pattern2.bck", "memory_card_yes.bck", "memory_card_no.bck"})
         anim.file(name, stillAnimation(20));
+    w.root().dir("timg", "TIMG").file("mc_window.bti", screen_layout::solidPicture(kFrameColour));
     return w.build();
 }
 

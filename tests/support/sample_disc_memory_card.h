@@ -1,7 +1,8 @@
 // The sample disc's memory-card dialog: the localised screen archive
-// "new_screen/eng/memory_card.szs" with the dialog's layout (its message,
-// question, Yes and No text boxes, the selected-colour box and the four
-// cursor anchors) and its five animations; and the save header's pictures.
+// "new_screen/eng/memory_card.szs" with the dialog's layout (its window's
+// plate and picture, its message, question, Yes and No text boxes, the
+// selected-colour box and the four cursor anchors) and its five animations;
+// and the save header's pictures.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,13 @@ namespace zbtest {
 namespace memory_card_layout {
 inline constexpr float kWindowX = 120.0f;
 inline constexpr float kWindowY = 160.0f;
+// The window behind the dialog's texts: a plate of its own colour, so that
+// a screenshot finds the dialog at its place.
+inline constexpr float kFrameX = 100.0f;
+inline constexpr float kFrameY = 140.0f;
+inline constexpr float kFrameWidth = 440.0f;
+inline constexpr float kFrameHeight = 160.0f;
+inline constexpr sample_colours::Rgb kFrameColour = {70, 40, 150};
 inline constexpr float kYesX = 200.0f;
 inline constexpr float kNoX = 360.0f;
 inline constexpr float kAnswerY = 260.0f;

@@ -50,9 +50,10 @@ inline const std::vector<std::string>& sample_music_names() {
 }
 // The four short-tone streams (stream numbers 0x000 the title, 0x010 and
 // 0x011 its extras, 0x01F the boot's greeting); every other stream number
-// up to 0x01F plays the title's file. Half a second each, but the greeting,
-// which the boot waits for, a fifth of a second.
-inline constexpr uint32_t kSampleStreamCount = 0x20;
+// up to 0x04F (the cutscenes' musics among them) plays the title's file.
+// Half a second each, but the greeting, which the boot waits for, a fifth of
+// a second.
+inline constexpr uint32_t kSampleStreamCount = 0x50;
 inline constexpr uint32_t kSampleStreamFrames = 16000;
 inline constexpr uint32_t kSampleGreetingFrames = 6400;
 inline const char* sample_stream_file(uint32_t number) {
@@ -104,6 +105,14 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         r.volume = 110;
         r.dataNumber = uint16_t(i);
         table.slots[1].push_back(r);
+    }
+    // Category 4: the areas' environment sounds, up to the first area's
+    // sweeping pair (0x402D).
+    for (int i = 0; i < 48; ++i) {
+        SoundInfoRecord r;
+        r.priority = 40;
+        r.volume = 80;
+        table.slots[4].push_back(r);
     }
     SoundInfoRecord sequence;
     sequence.priority = 255;

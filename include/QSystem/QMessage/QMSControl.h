@@ -234,7 +234,9 @@ public:
     }
     void reset();
     bool setMessageCode(std::uint16_t group, std::uint16_t index);
-    bool setMessageID(std::uint32_t mainId, std::uint32_t subId);
+    // A control of the game's text layer measures the message it is given
+    // (the cutscene scripts hand theirs through this base).
+    virtual bool setMessageID(std::uint32_t mainId, std::uint32_t subId);
     // Reveals more; false once the message is over or without one.
     bool update();
     // Walks the revealed part through the rendering processor.

@@ -25,6 +25,9 @@ ZSCaptainPlace zs_game_active_captain();
 bool zs_game_coop_split_view();
 // The view (0 or 1) nearest to the creature in two-player split screen.
 int zs_game_creature_view(Game::Creature* creature);
+// Whether the creature takes part in the playing cutscene: it acts in it
+// or its motion is locked to it.
+bool zs_game_creature_in_movie(Game::Creature* creature);
 // Bit 0 of the story's clear flags (the first debt paid off).
 bool zs_game_story_clear_flag();
 

@@ -4,7 +4,7 @@
 #pragma once
 
 void settings_init();                         // reads and applies the settings file
-int settings_run_tool(int argc, char** argv); // >= 0: a tool mode ran with that status
+int settings_cli_main(int argc, char** argv); // >= 0: the settings tool ran with that status
 void f1menu_request_open();
 bool f1menu_poll_keyboard(); // the menu's input step; true while an overlay holds the keyboard
 void glass_flush();

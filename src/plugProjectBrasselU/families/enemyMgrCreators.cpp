@@ -1,12 +1,17 @@
 #include "Game/EnemyMgrCreators.h"
 
+#include "Game/Baby.h"
 #include "Game/Bomb.h"
 #include "Game/BossMgrs.h"
+#include "Game/ElecBug.h"
 #include "Game/Frog.h"
 #include "Game/Hiba.h"
 #include "Game/Kabuto.h"
 #include "Game/Kogane.h"
 #include "Game/Kurage.h"
+#include "Game/Qurione.h"
+#include "Game/Tadpole.h"
+#include "Game/Rock.h"
 #include "Game/Tank.h"
 #include "Game/Zudarur.h"
 
@@ -22,6 +27,11 @@ void registerEnemyMgrCreators() {
     ZudarurBase::registerCreators();
     Bomb::registerCreators();
     Tank::registerCreators();
+    Rock::registerCreators();
+    ElecBug::registerCreators();
+    Qurione::registerCreators();
+    Tadpole::registerCreators();
+    Baby::registerCreators();
 }
 
 namespace {

@@ -9,15 +9,24 @@
 
 #include "Game/MemoryCard.h"
 #include "Graphics.h"
+#include "ParticleMgr.h"
+#include "QSystem/QFramework/QFWSystem.h"
+#include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTevBlock.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRDvdRipper.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QParticle/QPAResource.h"
+#include "QSystem/QUtility/QUTResFont.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/DispMember.h"
 #include "System.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "ZSM/WorkItem.h"
 #include "dr/CaveNames.h"
+#include "dr/Counter.h"
 #include "dr/ScreenUtil.h"
 #include "pc_port/bramlow_stubs/hooks/modes.h"
 #include "qil/2DGraph.h"
@@ -35,6 +44,24 @@ constexpr std::uint64_t kBlankMessage = ::Screen::tag("5479_00");
 constexpr std::uint64_t kBrokenFileText = ::Screen::tag("5508_00");
 constexpr std::uint64_t kNewFileText = ::Screen::tag("5484_00");
 constexpr std::uint32_t kMoneyShowingTotal = 10000;
+constexpr std::uint32_t kTypeTIMG = 0x54494D47; // 'TIMG'
+constexpr const char* kEffectsPath = "user/Quillory/effect/eff2d_file_select.qpc";
+constexpr const char* kIconNames[3] = {"break_new_icon.bti", "new_icon.bti", "dicon_icon.bti"};
+constexpr const char* kBadgePicture = "w08_160.bti";
+constexpr GXColor kBadgeColour = {255, 110, 100, 255};
+constexpr GXColor kBadgeTextTop = {255, 255, 255, 255};
+constexpr GXColor kBadgeTextBottom = {255, 230, 180, 255};
+constexpr std::uint32_t kDayPlaces = 10;
+// Where the treasure figure sits: moved right while the total is hidden.
+constexpr float kLoneTreasureX = 50.0f;
+// The plate effect panes' texture loops, plates 1 to 3 (the shadow twins
+// run with their plates).
+constexpr float kEffectLoopRates[kSlots] = {0.5f, 0.25f, 0.4f};
+constexpr const char* kScreenLoopFiles[4] = {"file_select_02.btk", "file_select.btk", "file_select_04.btk",
+                                             "file_select.brk"};
+constexpr const char* kEffectLoopFile = "file_select_03.btk";
+constexpr const char* kColourFile = "file_select.bpk";
+constexpr std::int32_t kWholeFile = 0x7FFF;
 
 constexpr std::uint32_t kSeEffectLoop = 4107;
 constexpr std::uint32_t kSeFileDone = 6156;
@@ -134,6 +161,17 @@ void stopAnim(PaneAnim& target) { target.anim.stop(); }
 
 bool animDone(const PaneAnim& target) { return !target.bound || target.anim.isFinish(); }
 
+// Broken, new, with data: the order of the plate pictures.
+int iconIndexOf(const FileSummary& s) {
+    if (s.broken) return 0;
+    return s.isNew ? 1 : 2;
+}
+
+Q2DTevColor widenedTint(const Tint& tint) {
+    auto widen = [](std::uint8_t c) { return static_cast<std::int16_t>(c * 1023 / 255); };
+    return Q2DTevColor{widen(tint.r), widen(tint.g), widen(tint.b), widen(tint.a)};
+}
+
 } // namespace
 
 // ---- the summaries, the tint, the badge and the messages ----
@@ -181,6 +219,40 @@ const char* rulesBadgeText(std::uint32_t flags, bool randomizer) {
     if (perma) return rnd ? "RND PERMADEATH" : "PERMADEATH";
     if (hard) return rnd ? "RND HARD" : "HARD";
     return rnd ? "RANDOMIZER" : nullptr;
+}
+
+const char* plateIconName(const FileSummary& s) { return kIconNames[iconIndexOf(s)]; }
+
+// ---- the rules badge ----
+
+TRulesBadge::TRulesBadge(int slot_, const QUTImageHeader* image)
+    : Q2DPicture(::Screen::tag("PcRBpic"), Q2DBox{0.0f, 0.0f, kWidth, kHeight}), slot(slot_) {
+    if (image) appendTexture(image, 1.0f);
+    setCornerColor(kBadgeColour, kBadgeColour, kBadgeColour, kBadgeColour);
+    QUTResFont* font = QFWSystem::getSystemFont();
+    if (!font) return;
+    text = new Q2DTextBox(::Screen::tag("PcRB"), Q2DBox{0.0f, 0.0f, kWidth, kHeight}, nullptr, "PERMADEATH", 0xFFFF,
+                          Q2DTextBox::kCentre, Q2DTextBox::kCentre);
+    text->setFont(font);
+    text->setFontSize(15.0f, 20.0f);
+    text->setCharColor(kBadgeTextTop);
+    text->setGradColor(kBadgeTextBottom);
+    appendChild(text);
+}
+
+bool TRulesBadge::refresh() {
+    const char* named = rulesBadgeText(rules_slot_flags(slot), rnd_enabled());
+    if (text) {
+        text->setVisible(named != nullptr);
+        if (named) text->setString(named);
+    }
+    return named != nullptr;
+}
+
+// The text box is the badge's child: setting it here holds for this frame's
+// drawing, which comes right after.
+void TRulesBadge::drawSelf(float x, float y, const pc_mtx34& contextMtx) {
+    if (refresh()) Q2DPicture::drawSelf(x, y, contextMtx);
 }
 
 MessageIds messageIds(std::uint32_t number) {
@@ -257,15 +329,22 @@ void TMainScreen::findPanes() {
     treasureSlash = E2DSearchPane(dataWindow, ::Screen::tag("Ptrsla"));
 }
 
-void TMainScreen::bindAnim(PaneAnim& target, Q2DPane* pane, QKRArchive* from, std::int32_t start, std::int32_t end) {
+void TMainScreen::bindAnim(PaneAnim& target, Q2DPane* pane, QKRArchive* from, std::int32_t start, std::int32_t end,
+                           const char* file) {
     main->addCallBackPane(pane, &target.anim);
-    target.anim.loadAnm(kTransformFile, from, start, end);
+    target.anim.loadAnm(file ? file : kTransformFile, from, start, end);
     target.bound = target.anim.getAnimation() != nullptr;
     target.anim.active = false;
 }
 
 void TMainScreen::bindAnimations(QKRArchive* from) {
     bindAnim(opening, main, from, kOpeningRange.start, kOpeningRange.end);
+    bindAnim(colour, main, from, kOpeningRange.start, kOpeningRange.end, kColourFile);
+    for (int i = 0; i < kScreenLoops; ++i) bindAnim(screenLoops[i], main, from, 0, kWholeFile, kScreenLoopFiles[i]);
+    for (Plate& p : plates) {
+        for (int twin = 0; twin < 2; ++twin)
+            bindAnim(p.effectLoop[twin], p.effectPane[twin], from, 0, kWholeFile, kEffectLoopFile);
+    }
     for (int i = 0; i < kSlots; ++i) {
         PlateAnims& a = plates[i].anims;
         bindAnim(a.select, plates[i].frame, from, kPlateRanges[i][0].start, kPlateRanges[i][0].end);
@@ -286,14 +365,72 @@ void TMainScreen::bindAnimations(QKRArchive* from) {
     main->addCallBackPane(main, &animStep);
 }
 
-// The badge's text box under each plate frame; the badge hides itself when
+// A badge at the foot of each plate frame, centred; it hides itself when
 // the slot has no rules to name.
-void TMainScreen::addBadges() {
+void TMainScreen::addBadges(QKRArchive* from) {
     badges = std::getenv("ZIBBET_NO_RULE_BADGE") == nullptr;
-    for (Plate& p : plates) {
-        p.badgeText = badges ? main->search(::Screen::tag("PcRB")) : nullptr;
-        if (p.badgeText && p.badgeText->getParentPane() != p.frame) p.badgeText = nullptr;
+    if (!badges) return;
+    const auto* image = static_cast<const QUTImageHeader*>(from->getResource(kTypeTIMG, kBadgePicture));
+    if (!image) QUTException::panicMissingFile(kQilFileSelectScreenSource, __LINE__, kBadgePicture, "Z2Assert");
+    for (int i = 0; i < kSlots; ++i) {
+        Q2DPane* frame = plates[i].frame;
+        const float w = frame->getWidth(), h = frame->getHeight();
+        badge[i] = new TRulesBadge(i, image);
+        frame->appendChild(badge[i]);
+        badge[i]->place(Q2DBox{w * 0.5f - TRulesBadge::kWidth * 0.5f, h * 0.92f, w * 0.5f + TRulesBadge::kWidth * 0.5f,
+                               h * 0.92f + TRulesBadge::kHeight});
     }
+}
+
+// The three plate pictures are read once: a missing one stops the screen
+// before it is ever shown.
+void TMainScreen::loadIcons(QKRArchive* from) {
+    for (int i = 0; i < kIcons; ++i) {
+        icons[i] = static_cast<const QUTImageHeader*>(from->getResource(kTypeTIMG, kIconNames[i]));
+        if (!icons[i]) QUTException::panicMissingFile(kQilFileSelectScreenSource, __LINE__, kIconNames[i], "Z2Assert");
+    }
+}
+
+void TMainScreen::makeDayCounters(QKRArchive* from) {
+    for (int i = 0; i < kSlots; ++i) {
+        Plate& p = plates[i];
+        const int n = i + 1;
+        p.day[0] = dr::Screen::setCallBack_CounterDay(main, paneTag("Pd%dnor", n), paneTag("Pd%dnol", n),
+                                                      paneTag("Pd%dnoc", n), &p.dayShown, kDayPlaces, from);
+        p.day[1] = dr::Screen::setCallBack_CounterDay(main, paneTag("Pmd%dnor", n), paneTag("Pmd%dnol", n),
+                                                      paneTag("Pmd%dnoc", n), &p.dayShown, kDayPlaces, from);
+    }
+}
+
+void TMainScreen::makeDataCounters(QKRArchive* from) {
+    using dr::Screen::setCallBack_CounterRV;
+    using ::Screen::tag;
+    counters.money = setCallBack_CounterRV(dataWindow, tag("Pln01"), tag("Pln02"), tag("Pln05"), &dataValues.money, 10,
+                                           1, false, from);
+    counters.treasures = setCallBack_CounterRV(dataWindow, tag("Ptr01"), tag("Ptr02"), tag("Ptr03"),
+                                               &dataValues.treasures, 3, 1, false, from);
+    counters.treasureTotal = setCallBack_CounterRV(dataWindow, tag("Ptrt01"), tag("Ptrt02"), tag("Ptrt03"),
+                                                   &dataValues.treasureTotal, 3, 1, false, from);
+    counters.caveFloor = dr::Screen::setCallBack_CounterDay(dataWindow, tag("Pfr2_1"), tag("Pfr2_2"), tag("Pfr1"),
+                                                            &dataValues.caveFloor, 3, from);
+    counters.hours = setCallBack_CounterRV(dataWindow, tag("Ptime01"), tag("Ptime02"), tag("Ptime03"),
+                                           &dataValues.hours, 5, 1, false, from);
+    counters.minutes = setCallBack_CounterRV(dataWindow, tag("Ptimem01"), tag("Ptimem02"), tag("Ptimem02"),
+                                             &dataValues.minutes, 2, 2, false, from);
+    // Minutes always show two digits.
+    counters.minutes->setZeroAlpha(255);
+    for (const char* hidden : {"Pln03", "Pln04"}) setVisible(E2DSearchPane(dataWindow, tag(hidden)), false);
+}
+
+// The screen's own particles and their manager, both on the current heap:
+// the manager reads the loaded bytes, so it goes when they go (a manager
+// kept elsewhere would outlive them and be made anew at every visit).
+void TMainScreen::loadEffects() {
+    QKRHeap* heap = QKRHeap::getCurrentHeap();
+    std::uint32_t size = 0;
+    void* data = QKRDvdRipper::loadToMainRAM(kEffectsPath, nullptr, 0, 0, heap, 1, 0, nullptr, &size);
+    if (!data) QUTException::panicMissingFile(kQilFileSelectScreenSource, __LINE__, kEffectsPath, "Z2Assert");
+    effects = new (heap, 4) QPAResourceManager(data, size, heap);
 }
 
 void TMainScreen::doSetup(QKRArchive* from) {
@@ -305,8 +442,12 @@ void TMainScreen::doSetup(QKRArchive* from) {
     dataWindow->set("file_select_dw_data.blo", kLayoutFlags, from);
     for (Z2DScreen::Mgr* layout : {static_cast<Z2DScreen::Mgr*>(main), newWindow, dataWindow})
         E2DSetCallBackMessage(layout, layout);
+    // Colour and texture loops bind to materials that carry an animation
+    // record.
+    for (std::uint16_t m = 0; m < main->getMaterialCount(); ++m) main->getMaterial(m)->makeAnmRecord();
     findPanes();
-    addBadges();
+    addBadges(from);
+    loadIcons(from);
     Q2DPane* selectedLook = E2DSearchPane(main, ::Screen::tag("Tcol"));
     selectedLook->hide();
     for (E2DCallBack_BlinkFontColor& pulse : pulses) {
@@ -323,9 +464,25 @@ void TMainScreen::doSetup(QKRArchive* from) {
     for (Q2DPane* text : answerTexts) setText(text, kBlankMessage);
     for (Q2DPane* text : messageTexts) setText(text, kBlankMessage);
     bindAnimations(from);
+    makeDayCounters(from);
+    makeDataCounters(from);
     E2DSetAlphaInheritedAll(dataAnchor, true);
     dataAnchor->setAlpha(0);
     E2DSetAlphaInheritedAll(messageGroup, true);
+    loadEffects();
+    useSceneSlot();
+}
+
+// Every effect of the screen plays the screen's own particles.
+void TMainScreen::useSceneSlot() {
+    for (SlideCursor& c : cursors) c.effect.mSlot = TParticle2dMgr::kSceneSlot;
+    for (efx2d::TBase* e :
+         std::initializer_list<efx2d::TBase*>{&copyStreak, &copyStreakShadow, &deleting, &deletingShadow})
+        e->mSlot = TParticle2dMgr::kSceneSlot;
+    for (Plate& p : plates) {
+        p.effect.mSlot = TParticle2dMgr::kSceneSlot;
+        p.effectShadow.mSlot = TParticle2dMgr::kSceneSlot;
+    }
 }
 
 void TMainScreen::setSummary(int slot, const FileSummary& s) { summaries[checkedSlot(slot, __LINE__)] = s; }
@@ -334,11 +491,16 @@ const FileSummary& TMainScreen::summary(int slot) const { return summaries[check
 
 // ---- plates ----
 
+// The tint is the pictures' first material colour, 10 bits a channel; a
+// picture of a layout without materials has none to take it.
 void TMainScreen::tintPlate(int slot, const Tint& tint) {
-    const GXColor colour = {tint.r, tint.g, tint.b, tint.a};
+    const Q2DTevColor widened = widenedTint(tint);
     Plate& p = plates[slot];
     for (Q2DPane* pane : {p.icon[0], p.icon[1], p.effectPane[0], p.effectPane[1]}) {
-        if (pane && pane->getTypeID() == Q2DPane::TypePicture) static_cast<Q2DPicture*>(pane)->setWhite(colour);
+        if (!pane || pane->getTypeID() != Q2DPane::TypePicture) continue;
+        Q2DMaterial* material = static_cast<Q2DPicture*>(pane)->getMaterial();
+        Q2DTevBlock* tev = material ? material->getTevBlock() : nullptr;
+        if (tev) tev->setTevColor(0, widened);
     }
     for (int twin = 0; twin < 2; ++twin) p.effectOf(twin).setEnvColor(tint.r, tint.g, tint.b);
 }
@@ -346,10 +508,19 @@ void TMainScreen::tintPlate(int slot, const Tint& tint) {
 void TMainScreen::refreshPlate(int slot) {
     const FileSummary& s = summaries[slot];
     Plate& p = plates[slot];
-    setVisible(p.effectPane[0], s.hasData());
-    setVisible(p.effectPane[1], s.hasData());
+    for (int twin = 0; twin < 2; ++twin) {
+        if (p.icon[twin] && p.icon[twin]->getTypeID() == Q2DPane::TypePicture)
+            static_cast<Q2DPicture*>(p.icon[twin])->replaceTexture(icons[iconIndexOf(s)], 0);
+        setVisible(p.effectPane[twin], s.hasData());
+        if (!p.day[twin]) QUTException::panic(kQilFileSelectScreenSource, __LINE__, "Z2Assert");
+        if (s.hasData()) {
+            p.day[twin]->show();
+        } else {
+            p.day[twin]->hide();
+        }
+    }
+    p.dayShown = static_cast<std::uint32_t>(s.day);
     tintPlate(slot, plateTint(s));
-    if (p.badgeText) setVisible(p.badgeText, rulesBadgeText(rules_slot_flags(slot), rnd_enabled()) != nullptr);
 }
 
 void TMainScreen::refreshPlates() {
@@ -633,7 +804,20 @@ void TMainScreen::fillNewWindow(int slot, std::uint64_t text) {
 void TMainScreen::fillDataWindow(int slot) {
     const FileSummary& s = summaries[slot];
     for (int i = 0; i < kSlots; ++i) setVisible(dataFileNumbers[i], i == slot);
-    setVisible(treasureSlash, static_cast<std::uint32_t>(s.money) >= kMoneyShowingTotal);
+    dataValues.money = static_cast<std::uint32_t>(s.money);
+    dataValues.treasures = static_cast<std::uint32_t>(s.treasures);
+    dataValues.caveId = s.caveId;
+    dataValues.caveFloor = static_cast<std::uint32_t>(s.caveFloor);
+    dataValues.hours = static_cast<std::uint32_t>(s.hours);
+    dataValues.minutes = static_cast<std::uint32_t>(s.minutes);
+    const bool withTotal = static_cast<std::uint32_t>(s.money) >= kMoneyShowingTotal;
+    setVisible(treasureSlash, withTotal);
+    if (withTotal) {
+        counters.treasureTotal->show();
+    } else {
+        counters.treasureTotal->hide();
+    }
+    if (Q2DPane* figure = counters.treasures->getPicture()) figure->move(withTotal ? 0.0f : kLoneTreasureX, 0.0f);
     const bool known = dr::newScreen::isKnownCave(s.caveId);
     setVisible(caveMark, known);
     if (known) setText(caveName, secondVariant(dr::newScreen::findCaveNameMessage(s.caveId)));
@@ -674,8 +858,30 @@ bool TMainScreen::isDataWindowAnimDone() const { return animDone(dataHide); }
 
 // ---- phases ----
 
+// The plate effect panes' loops start at random frames, each plate at its
+// own pace; the screen's colour and texture loops run at the frame rate.
+void TMainScreen::startLoops() {
+    for (int i = 0; i < kSlots; ++i) {
+        for (PaneAnim& loop : plates[i].effectLoop) {
+            if (!loop.bound) continue;
+            loop.anim.play(kEffectLoopRates[i], Q3DFrameCtrl::kRepeat, true);
+            loop.anim.jumpToRandom();
+        }
+    }
+    for (PaneAnim& loop : screenLoops) {
+        if (loop.bound) loop.anim.play(animRate(), Q3DFrameCtrl::kRepeat, true);
+    }
+}
+
 void TMainScreen::doOpen(ArgOpen*) {
+    if (!effects) QUTException::panic(kQilFileSelectScreenSource, __LINE__, "Z2Assert");
+    if (particle2dMgr) particle2dMgr->setSceneResource(effects);
+    // Each phase binds what it plays: nothing of the last showing moves a
+    // pane.
+    main->clearTransformAnimation();
     playOnce(opening);
+    playOnce(colour);
+    startLoops();
     fadeMode = kFadeIn;
     fadeCount = fadeTotal = framesOf(kFadeSeconds);
     for (const Plate& p : plates) {
@@ -694,11 +900,14 @@ bool TMainScreen::doUpdateOpening() {
     main->animate();
     main->update();
     countDown(fadeCount);
-    return animDone(opening) && fadeCount == 0;
+    return animDone(opening) && animDone(colour) && fadeCount == 0;
 }
 
 void TMainScreen::doEnterWait() {
+    main->clearTransformAnimation();
     stopAnim(opening);
+    stopAnim(colour);
+    playOnce(messageAnim);
     highlightCount = highlightTotal = framesOf(kFadeSeconds);
     createPlateEffects();
     fadeMode = kNoFade;
@@ -716,16 +925,35 @@ void TMainScreen::stepFades() {
     setAlpha(messageGroup, alphaOf((presenting & kMessageShown) ? 1.0f - shown : shown));
 }
 
+// The window's own anchor takes the main layout's, so that the window moves
+// with that pane's animations.
+void TMainScreen::followAnchor(Z2DScreen::Mgr* window) {
+    if (Q2DPane* own = window->search(::Screen::tag("Ndataw"))) own->setMtx(dataAnchor->getGlobalMtx());
+    window->update();
+}
+
+// The plate effects stay on their selection panes, scaled with the frame.
+void TMainScreen::keepPlateEffects() {
+    for (int i = 0; i < kSlots; ++i) {
+        const float scale = plates[i].frame ? plates[i].frame->getScaleX() / 1.2f : 1.0f;
+        for (int twin = 0; twin < 2; ++twin) {
+            efx2d::TForever& effect = plates[i].effectOf(twin);
+            QPABaseEmitter* emitter = effect.mEmitter;
+            if (!emitter) continue;
+            const Vector2f at = plateCentre(i, twin);
+            emitter->mGlobalTranslation = pc_vec3{at.x, at.y, 0.0f};
+            effect.setGlobalScale(scale);
+        }
+    }
+}
+
 bool TMainScreen::doUpdateWaiting() {
     main->animate();
     for (SlideCursor& c : cursors) c.step(dr::Screen::frameTime());
     stepFades();
-    if (summaries[dataWindowFile].hasData()) {
-        dataWindow->update();
-    } else {
-        newWindow->update();
-    }
+    followAnchor(summaries[dataWindowFile].hasData() ? dataWindow : newWindow);
     main->update();
+    keepPlateEffects();
     if (effectRunning) ZSM::playSystemSe(kSeEffectLoop);
     return false;
 }
@@ -748,6 +976,7 @@ bool TMainScreen::doUpdateClosing() {
 
 void TMainScreen::doDismiss() {
     killEffects();
+    if (particle2dMgr) particle2dMgr->clearSceneResource();
     presenting = 0;
     fadeMode = kNoFade;
     messageCount = 0;
@@ -762,6 +991,16 @@ void TMainScreen::doDraw() {
         Z2DScreen::Mgr* shown = summaries[dataWindowFile].hasData() ? dataWindow : newWindow;
         shown->draw(*graphics, graphics->orthoGraph);
     }
+    drawFade(*graphics);
+}
+
+void TMainScreen::drawFade(Graphics& graphics) {
+    if (fadeMode == kNoFade) return;
+    const float ratio = ratioOf(fadeCount, fadeTotal);
+    const std::uint8_t alpha = alphaOf(fadeMode == kFadeIn ? ratio : 1.0f - ratio);
+    if (alpha == 0) return;
+    graphics.orthoGraph.setColor(GXColor{0, 0, 0, alpha});
+    graphics.orthoGraph.fillBox(Q2DBox{0.0f, 0.0f, 640.0f, 480.0f});
 }
 
 } // namespace qil::Screen::FileSelect

@@ -15,6 +15,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Z2QST/ObjectCamera.h"
+#include "Graphics.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "LoadResource.h"
@@ -23,10 +24,13 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QStudio/QSTControl.h"
+#include "QSystem/QStudio/QSTMessage.h"
 #include "QSystem/QStudio/QSTStage.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
+#include "Z2QME/Mgr.h"
+#include "Z2QME/movieMessage.h"
 #include "hooks/sound.h"
 
 namespace Game {
@@ -238,6 +242,7 @@ void MoviePlayer::loadResource() {
     }
     QKRArchive* archive = node ? node->archive : nullptr;
     movieArchive = archive;
+    movieNode = node;
     // A disc without the movie still runs the game's course: the cutscene
     // starts and ends at once, as after a skip.
     if (!archive) {
@@ -256,13 +261,21 @@ void MoviePlayer::loadResource() {
     loadEngine();
 }
 
-// The object system, the stage creator, the factory and the control, then
-// the script parsed into them.
+// The object system, the message window, their creators, the factory and
+// the control, then the script parsed into them. The window needs the
+// message manager's tables and font: a run without one (a bare test of the
+// player) leaves the script's messages to no one.
 void MoviePlayer::loadEngine() {
     mObjectSystem = new Z2QST::ObjectSystem(this);
+    if (Z2QME::mgr) {
+        messageControl = new Z2QME::Movie::TControl;
+        messageCreator = new QStudio_QMessage::TCreateObject(messageControl);
+    }
     stageCreator = new QStudio_QStage::TCreateObject(mObjectSystem);
     factory = new QStudio::TFactory();
     factory->addCreator(stageCreator);
+    if (messageCreator) factory->addCreator(messageCreator);
+    if (messageControl) messageControl->init();
     control = new QStudio::TControl();
     control->setFactory(factory);
     control->setSecondPerFrame(1.0 / 30.0);
@@ -371,8 +384,6 @@ void MoviePlayer::playStep(Controller* pad1, Controller* pad2) {
 }
 
 void MoviePlayer::tickScript(Controller* pad1, Controller* pad2) {
-    (void)pad1;
-    (void)pad2;
     if (!suspendedAtLastStep()) ++frameCount;
     if (followTarget && (config->originMode & MovieConfig::kOriginFollowRequest)) {
         Vector3f toOrigin = origin - *followTarget;
@@ -387,6 +398,7 @@ void MoviePlayer::tickScript(Controller* pad1, Controller* pad2) {
     if (running) {
         mObjectSystem->updateObjects();
         mObjectSystem->entryObjects();
+        if (messageControl) messageControl->updateWithPads(pad1, pad2);
         return;
     }
     if (mState == kStateEnding) return;
@@ -480,8 +492,6 @@ void MoviePlayer::updateEnding(Controller* pad1, Controller* pad2) {
 
 // Everything the skipped part would have set, applied in one go.
 void MoviePlayer::runOutScript(Controller* pad1, Controller* pad2) {
-    (void)pad1;
-    (void)pad2;
     control->referObject_control().setSuspend(0);
     QStudio::TParse parse(control);
     if (!parse.parse(const_cast<void*>(scriptData), scriptSize,
@@ -492,6 +502,7 @@ void MoviePlayer::runOutScript(Controller* pad1, Controller* pad2) {
     for (int frame = 0; frame < kRunOutFrameCap; ++frame) {
         const bool running = control->advance(1);
         mObjectSystem->updateObjects();
+        if (messageControl) messageControl->updateWithPads(pad1, pad2);
         QStudio::stb::TObject_control& sequence = control->referObject_control();
         sequence.setSuspend(sequence.getSuspend() - 1);
         if (!running) break;
@@ -586,6 +597,13 @@ void MoviePlayer::endActiveMovie() {
         particleResources = nullptr;
     }
     zs_demo_on_end();
+    // The archives mounted in the movie heap leave the loader's lists
+    // before the heap is emptied under them.
+    if (messageControl) messageControl->forgetMounts();
+    if (movieNode) movieNode->removeFromParent();
+    messageControl = nullptr;
+    messageCreator = nullptr;
+    movieNode = nullptr;
     control = nullptr;
     factory = nullptr;
     stageCreator = nullptr;
@@ -613,6 +631,12 @@ void MoviePlayer::endActiveMovie() {
     focusCreature = nullptr;
     activeNavi = nullptr;
     activeCamera = nullptr;
+}
+
+void MoviePlayer::drawMessageWindow(Graphics& g) {
+    if (!(mFlags & kCutscene) || !messageControl) return;
+    g.orthoGraph.setPort();
+    messageControl->draw(&g);
 }
 
 bool MoviePlayer::isPlaying(const char* text) const { return config && text && config->is(text); }

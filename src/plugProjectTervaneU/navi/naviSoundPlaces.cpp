@@ -63,6 +63,10 @@ int zs_game_creature_view(Game::Creature* creature) {
     return squaredDistanceXYZ(second, at) < squaredDistanceXYZ(first, at) ? 1 : 0;
 }
 
+bool zs_game_creature_in_movie(Game::Creature* creature) {
+    return creature && (creature->isMovieActor() || creature->isMovieMotion());
+}
+
 bool zs_game_story_clear_flag() { return Game::playData().secondCaptainModelFlag(); }
 
 int zs_game_movie_state() { return Game::moviePlayer ? Game::moviePlayer->mState : -1; }

@@ -229,6 +229,7 @@ void BaseGameSection::draw2D(Graphics& g) {
     Q3DSys::reinitDrawState();
     g.orthoGraph.setPort();
     draw2DScreens(g);
+    if (moviePlayer) moviePlayer->drawMessageWindow(g);
     g.orthoGraph.setPort();
 }
 

@@ -20,6 +20,16 @@ Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap) {
 bool game_cutscene_plays() { return Game::moviePlays(); }
 bool game_cutscene_skipped() { return Game::moviePlayer && Game::moviePlayer->isSkipping(); }
 
+void game_pause_for_message() {
+    if (Game::gameSystem) Game::gameSystem->setPause(true, "message", 3);
+}
+
+void game_cutscene_end_message_suspend(int amount, bool resume) {
+    if (Game::moviePlayer) Game::moviePlayer->resume(amount, resume);
+}
+
+bool game_message_pod_gold() { return (Game::playData().mShipFlags & 1) != 0; }
+
 bool game_day_clock(GameDayClock* out) {
     if (!Game::gameSystem || !Game::gameSystem->mTimeMgr) return false;
     const Game::TimeMgr& clock = *Game::gameSystem->mTimeMgr;

@@ -1,11 +1,16 @@
 // Fuzz target of the general enemy parameters as a species file is read,
-// text and binary; the same input through the treasure bugs', the Tanks'
-// and the rocks' sets, which add their own groups after the general one.
+// text and binary; the same input through the treasure bugs', the Tanks',
+// the rocks', the electric beetles', the Qurione's, the tadpole's and the
+// Queen's young's sets, which add their own groups after the general one.
 #include <cstddef>
 #include <cstdint>
 
+#include "Game/Baby.h"
+#include "Game/ElecBug.h"
 #include "Game/EnemyParmsBase.h"
+#include "Game/Qurione.h"
 #include "Game/Rock.h"
+#include "Game/Tadpole.h"
 #include "Game/Tank.h"
 #include "Game/Zudarur.h"
 #include "tests/support/fuzz_param_set.h"
@@ -14,5 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::ZudarurBase::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Tank::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Rock::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::ElecBug::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Qurione::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Tadpole::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Baby::Parms>(data, size);
     return zbfuzz::fuzzParamSet<Game::EnemyParmsBase>(data, size);
 }

@@ -67,7 +67,7 @@ public:
         ViewTest::SetUp();
         tw() = TableWorld{};
         for (float& v : world().captain.position) v = 0.0f;
-        bw_cards_record() = CardsRecord{};
+        bw_comfort_reset_for_tests();
         const TableGame g = tableGame();
         bw_table_set_game(&g);
         settings().viewMode = 1;

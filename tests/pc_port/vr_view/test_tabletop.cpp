@@ -346,7 +346,7 @@ TEST_F(TableTest, CaveLookIsOffWithACardTheTabletopOrTheSetting) {
     };
     for (const Case c : {Case{"card", true, true}, Case{"setting", false, false}}) {
         bw_table_reset_for_tests();
-        bw_cards_record().showing = c.card;
+        bw_comfort_state().buttonLine.owner = c.card ? ButtonCard::FirstStart : ButtonCard::None;
         settings().caveLook = c.setting;
         frame();
         bw_view_cave_look(0, false);

@@ -91,9 +91,9 @@ TEST_F(ViewTurn, TurningNeverMovesTheHeadOnTheFloor) {
 }
 
 TEST_F(ViewTurn, ACardOrTakenHandsHoldTheStickBack) {
-    comfort().cardUp = 1;
+    bw_comfort_state().welcomeUp = true;
     EXPECT_EQ(turnFrame(1.0f), 0.0f);
-    comfort().cardUp = 0;
+    bw_comfort_state().welcomeUp = false;
     EXPECT_EQ(turnFrame(1.0f), 0.0f); // held back until it comes near the centre
     turnFrame(0.0f);
     EXPECT_NE(turnFrame(1.0f), 0.0f);

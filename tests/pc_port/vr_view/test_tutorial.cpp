@@ -22,7 +22,6 @@ protected:
     void SetUp() override {
         ViewTest::SetUp();
         squad() = Squad{};
-        bw_comfort_card_record() = CardRecord{};
         TutorialCalls c{};
         c.squadSize = squadSize;
         c.saveSettings = saveSettings;
@@ -45,14 +44,14 @@ TEST_F(TutorialTest, AWalkBeforeItsLessonPassesItAsAlreadyDone) {
     frames(1);
     EXPECT_NE(output().find("[VR] tutorial: walk already done\n"), std::string::npos);
     EXPECT_EQ(bw_view_tutorial_lesson(), 1);
-    EXPECT_EQ(bw_comfort_card_record().card, 5); // the turn lesson's card
-    EXPECT_EQ(bw_comfort_card_record().handMask, 1 << bw_view_throwing_hand());
+    EXPECT_EQ(bw_comfort_state().requestStep, 5); // the turn lesson's card
+    EXPECT_EQ(bw_comfort_state().requestKind, 1 << bw_view_throwing_hand());
 }
 
 TEST_F(TutorialTest, ATapOnThePunchCardEndsTheLessonsForGood) {
     settings().welcomeDone = true;
     for (int i = 0; i < 6; ++i) {
-        bw_comfort_card_record().button = 1;
+        bw_comfort_state().tutorialEvent = 1;
         frames(1);
     }
     const std::string log = output();
@@ -75,9 +74,9 @@ TEST_F(TutorialTest, OneHandedPlayNeverShowsTheSwarmTip) {
     settings().oneHanded = 0;
     frames(90);
     EXPECT_EQ(bw_view_tip_shown(), 0);
-    EXPECT_EQ(bw_comfort_card_record().card, 100);
-    EXPECT_EQ(bw_comfort_card_record().title, "Send your squad");
-    EXPECT_EQ(bw_comfort_card_record().body,
+    EXPECT_EQ(bw_comfort_state().requestStep, 100);
+    EXPECT_EQ(bw_comfort_state().tip.title, "Send your squad");
+    EXPECT_EQ(bw_comfort_state().tip.text,
               "Hold the right GRIP: your squad rushes where it points - at an enemy, or to carry something.");
     EXPECT_EQ(settings().tipsSeen & 1, 1);
 }

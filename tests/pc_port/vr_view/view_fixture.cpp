@@ -134,7 +134,7 @@ void ViewTest::SetUp() {
     zbtest::vrfake::reset();
     world() = World{};
     bw_view_reset_for_tests();
-    bw_comfort_record() = ComfortRecord{};
+    bw_comfort_reset_for_tests();
     const ViewGame g = fakeGame();
     bw_view_set_game(&g);
     head(0.0f, 1.6f, 0.0f);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_cards/card_state.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_game.h"

@@ -15,6 +15,7 @@
 #include "Game/Kabuto.h"
 #include "Game/ZibbiMgr.h"
 #include "Sys/Triangle.h"
+#include "tests/src/plugProjectBrasselU/rock_recorder.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/support/captain_pool.h"
@@ -158,9 +159,9 @@ TEST(DangoMushi, RocksFallOnTheNearCaptainOrRoundHomeAndTheEggByFollowers) {
         Game::ZibbiMgr zibbis;
         Game::zibbiMgr = &zibbis;
         zbtest::EnemyMgrs mgrs;
-        Game::Rock::Mgr rockMgr(20);
+        zbtest::RockRecorder rockMgr(20);
         Game::Egg::Mgr eggMgr(4);
-        Game::Rock::Mgr* rocks = &rockMgr;
+        zbtest::RockRecorder* rocks = &rockMgr;
         Game::Egg::Mgr* eggs = &eggMgr;
         mgrs.add(19, rocks);
         mgrs.add(37, eggs);
@@ -214,8 +215,8 @@ TEST(DangoMushi, NoZibbisInPlayNoEgg) {
 TEST(DangoMushi, RocksStopWhenTheManagerRunsOut) {
     DangoRig rig;
     zbtest::EnemyMgrs mgrs;
-    Game::Rock::Mgr rockMgr(4);
-    Game::Rock::Mgr* rocks = &rockMgr;
+    zbtest::RockRecorder rockMgr(4);
+    zbtest::RockRecorder* rocks = &rockMgr;
     mgrs.add(19, rocks);
     rig.bear();
     rig.boss.createFallObjects();

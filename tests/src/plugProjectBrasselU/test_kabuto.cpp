@@ -21,6 +21,7 @@
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"
+#include "tests/src/plugProjectBrasselU/rock_recorder.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/support/live_emitters.h"
@@ -188,7 +189,7 @@ TEST(Kabuto, StonesAreBornAtTheMouthAndHomeOnlyForTheRedKind) {
     BossWorld world(kFrame30);
     zbtest::effects::TestWorldEffects effects;
     zbtest::EnemyMgrs mgrs;
-    Rock::Mgr rocks(5);
+    zbtest::RockRecorder rocks(5);
     mgrs.add(Kabuto::kRockMgrType, &rocks);
 
     zbtest::GreenBeetle green;
@@ -198,7 +199,7 @@ TEST(Kabuto, StonesAreBornAtTheMouthAndHomeOnlyForTheRedKind) {
     ASSERT_EQ(rocks.given, 1);
     EXPECT_EQ(rocks.last.typeID, Kabuto::kStoneType);
     EXPECT_EQ(rocks.last.position.y, 25.0f);
-    EXPECT_EQ(rocks.stones[0].shooter, &green);
+    EXPECT_EQ(rocks.stones[0].owner, &green);
     EXPECT_FALSE(rocks.stones[0].homing);
     EXPECT_EQ(rocks.stones[0].inits, 1);
     EXPECT_EQ(rocks.stones[0].enemyParms(), &rocks.parmSet) << "every stone reads the species' one set";
@@ -229,7 +230,7 @@ TEST(Kabuto, WithoutARockManagerOrAMouthNothingIsBornButTheShotPlays) {
     EXPECT_EQ(zbtest::effects::liveWithId(194), 1);
 
     zbtest::EnemyMgrs mgrs;
-    Rock::Mgr rocks(5);
+    zbtest::RockRecorder rocks(5);
     mgrs.add(Kabuto::kRockMgrType, &rocks);
     b.hasMouth = false;
     b.frame(2);

@@ -19,7 +19,7 @@ using zbtest::kFrame90;
 
 namespace {
 
-constexpr int kEnd = 1000;
+constexpr int kKurageEnd = 1000;
 constexpr float kRates[] = {kFrame30, kFrame90};
 
 // Zibbis standing in a row below the body, all within reach.
@@ -137,7 +137,7 @@ TEST(Kurage, ATenthClingerOrOneHeavyZibbiMakesItFall) {
             const float after = k.velocity.y;
             k.frame();
             EXPECT_EQ(k.velocity.y, after);
-            k.frame(kEnd);
+            k.frame(kKurageEnd);
             EXPECT_EQ(k.state(), 6);
         }
     }
@@ -164,7 +164,7 @@ TEST(Kurage, AnAttackSucksAtMostTheSuctionCountAndARefusalIsNotCounted) {
         EXPECT_EQ(k.sound.lastSound, 10282u);
         k.frame(1);
         EXPECT_FALSE(k.suction);
-        k.frame(kEnd);
+        k.frame(kKurageEnd);
         EXPECT_EQ(k.state(), 4) << "Zibbis still below: attack again";
     }
 }
@@ -363,7 +363,7 @@ TEST(OniKurage, TwoCaptainsBelowGoToPartsZeroAndOneAndArriveOnceEach) {
         rig.o.parmSet.proper.fp11.value = 0.0f;
         rig.o.frame();
         EXPECT_TRUE(rig.o.isStopMotion());
-        rig.o.frame(kEnd);
+        rig.o.frame(kKurageEnd);
         EXPECT_EQ(rig.o.state(), 6) << "drop";
     }
 }
@@ -526,7 +526,7 @@ TEST(Kurage, OnTheGroundWithoutClingersItTakesOffAfterOnePassAndWithThemItFlicks
             EXPECT_EQ(k.isStopMotion(), clingers == 0);
             for (int i = 0; i < int(3.5f / rate); ++i) k.frame();
             EXPECT_TRUE(k.isStopMotion()) << "the ground wait is over";
-            k.frame(kEnd);
+            k.frame(kKurageEnd);
             EXPECT_EQ(k.state(), clingers == 0 ? 8 : 10);
         }
     }
@@ -544,13 +544,13 @@ TEST(OniKurage, WithACaptainHeldTheDropEndsLowAndTheGroundLeadsToTheFlick) {
         rig.o.position.y = 20.0f;
         rig.o.frame();
         EXPECT_TRUE(rig.o.isStopMotion());
-        rig.o.frame(kEnd);
+        rig.o.frame(kKurageEnd);
         EXPECT_EQ(rig.o.state(), 7);
-        rig.o.frame(kEnd);
+        rig.o.frame(kKurageEnd);
         EXPECT_EQ(rig.o.state(), 8);
         rig.o.frame();
         EXPECT_TRUE(rig.o.isStopMotion()) << "no Zibbi clings: one pass";
-        rig.o.frame(kEnd);
+        rig.o.frame(kKurageEnd);
         EXPECT_EQ(rig.o.state(), 11) << "a captain held: the ground flick";
     }
 }

@@ -14,6 +14,7 @@
 #include "Game/Queen.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
+#include "tests/src/plugProjectBrasselU/rock_recorder.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
@@ -45,7 +46,7 @@ CollPart partTagged(uint32_t tag) {
 TEST(Queen, BirthsStopAtTheMaximumAndResumeAtTheMinimum) {
     QueenRig rig;
     zbtest::EnemyMgrs mgrs;
-    Game::Baby::Mgr young(10);
+    Game::BroodStandInMgr<qn::kBabyType> young(10);
     mgrs.add(qn::kBabyType, &young);
     rig.parmSet.proper.ip01.value = 3;
     rig.parmSet.proper.ip02.value = 1;
@@ -147,7 +148,7 @@ TEST(Queen, TheRollBouncesAtTheEdgeAndInTheLakeCaveBringsRocksDown) {
         bosstest::StoryCave cave(makeID32(lake ? "l_02" : "f_02"));
         QueenRig rig;
         zbtest::EnemyMgrs mgrs;
-        Game::Rock::Mgr rocks(10);
+        zbtest::RockRecorder rocks(10);
         mgrs.add(qn::kRockType, &rocks);
         rig.parmSet.general.fp09.value = 200.0f;
         rig.bear();

@@ -1,6 +1,8 @@
 // The cutscene sound: the music and start sound a cutscene name chooses, the
 // game music muted or stopped while it plays and given back after, the
-// opening cutscene's silenced categories, and the silent run.
+// environment sounds held and handed their start again, the cutscene scene's
+// veto of the creatures outside the cutscene, the opening cutscene's
+// silenced categories, and the silent run.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,10 +13,14 @@
 #include "ZSGame/SysFactory.h"
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/Demo.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/Scenes.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 #include "hooks/sound.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/ZSSystem/hooks/game.h"
 
 namespace {
 
@@ -114,11 +120,10 @@ protected:
         mgr.log = &log;
         root = new ZSSystem::Scene(ZSSystem::Scene::kNoWaveScene);
         mgr.root = root;
-        game = new ZSGame::ZibScene(ZSSystem::Scene::kNoWaveScene, nullptr);
-        game->appendSeq(new DemoNotedSeq("game0", &log));
-        game->appendSeq(new DemoNotedSeq("game1", &log));
-        root->adoptChild(game);
         ZSSystem::sceneMgr = &mgr;
+        ZSM::objMgr = new ZSM::ObjMgr;
+        game = makeGameScene(false);
+        root->adoptChild(game);
         categories = ZSGame::SoundTable::CategoryMgr::create();
         ZSM::resetDemoSwitchesForTests();
     }
@@ -126,6 +131,8 @@ protected:
         zs_demo_on_end();
         delete categories;
         delete root;
+        delete ZSM::objMgr;
+        ZSM::objMgr = nullptr;
         ZSSystem::sceneMgr = nullptr;
         delete sys;
         ZSSystem::SysIF::resetForTests();
@@ -136,6 +143,25 @@ protected:
         return false;
     }
     bool silenced(uint8_t category) const { return categories->records[category]->silent != 0; }
+    // A field day's scene (or a cave floor's) with its two musics and the
+    // environment sounds a cutscene acts on, off until the scene starts.
+    ZSM::Scene_Game* makeGameScene(bool cave) {
+        ZSM::Scene_Game* scene = cave ? static_cast<ZSM::Scene_Game*>(new ZSM::Scene_Cave(ZSSystem::Scene::kNoWaveScene,
+                                                                                          new ZSGame::CaveFloorInfo))
+                                      : new ZSM::Scene_Ground(ZSSystem::Scene::kNoWaveScene, new ZSGame::SceneInfo);
+        scene->appendSeq(new DemoNotedSeq("game0", &log));
+        scene->appendSeq(new DemoNotedSeq("game1", &log));
+        auto* env = new ZSSystem::EnvSeMgr;
+        for (uint32_t id : {16429u, 16404u, 16405u, 12409u, 12410u}) env->append(new ZSSystem::EnvSeBase(id, 1.0f));
+        scene->setEnvSeList(env);
+        return scene;
+    }
+    ZSSystem::EnvSeBase* envSound(uint32_t id) const {
+        ZSSystem::EnvSeMgr* env = static_cast<ZSM::Scene_Game*>(game)->envSeList;
+        for (QSULink<ZSSystem::EnvSeBase>* l = env->list.getFirst(); l; l = l->getNext())
+            if (l->getObject()->id == id) return l->getObject();
+        return nullptr;
+    }
     void startMovie(const char* name, uint64_t first = 0, uint32_t second = 0) {
         zs_demo_start(name, first, second, nullptr);
         zs_demo_on_begin();
@@ -246,6 +272,106 @@ TEST_F(DemoSound, TheJoinRestartsTheGameMusicAtItsEnd) {
     EXPECT_TRUE(logged("game1 stop 5"));
     zs_demo_on_end();
     EXPECT_TRUE(logged("game0 start"));
+}
+
+// An ordinary cutscene holds the environment sounds at their start (played
+// straight on, no fade) and, once it ends, hands them their fade-in start
+// 31 frames later; a queued cutscene cancels that countdown again.
+TEST_F(DemoSound, AnOrdinaryCutsceneHandsTheEnvironmentSoundsTheirStart) {
+    ZSSystem::EnvSeMgr& env = *static_cast<ZSM::Scene_Game*>(game)->envSeList;
+    env.reserveRestart();
+    startMovie("x02_watch_red_zibbet");
+    EXPECT_EQ(env.restartCountdown, 0) << "a pending restart runs on under the cutscene";
+    EXPECT_EQ(envSound(16429)->startMode, ZSSystem::EnvSeBase::StartMode::Direct);
+    zs_demo_on_end();
+    EXPECT_EQ(env.restartCountdown, ZSSystem::EnvSeMgr::kRestartFrames);
+    for (int frame = 1; frame < ZSSystem::EnvSeMgr::kRestartFrames; ++frame) env.exec();
+    EXPECT_EQ(envSound(16429)->startMode, ZSSystem::EnvSeBase::StartMode::Direct) << "a frame early";
+    env.exec();
+    EXPECT_EQ(envSound(16429)->startMode, ZSSystem::EnvSeBase::StartMode::FadeIn);
+
+    startMovie("x02_watch_red_zibbet");
+    zs_demo_on_end();
+    zs_reset_scene_seq_state();
+    EXPECT_EQ(env.restartCountdown, 0);
+}
+
+// A day's end switches the environment sounds off for good; a cave floor
+// that counts no play time keeps its pollution pair on, before and after.
+TEST_F(DemoSound, ADayEndSwitchesTheEnvironmentOffButACavesPollutionPair) {
+    struct Case {
+        const char* what;
+        bool cave;
+        bool counting;
+        bool pairOn;
+    } cases[] = {{"a field", false, false, false},
+                 {"a cave floor", true, false, true},
+                 {"a cave floor counting its play", true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root->child = nullptr;
+        delete game;
+        game = makeGameScene(c.cave);
+        root->adoptChild(game);
+        if (c.counting) static_cast<ZSM::Scene_Cave*>(game)->playCount = 0;
+        static_cast<ZSM::Scene_Game*>(game)->envSeList->onAll();
+        startMovie("s09_holein");
+        for (uint32_t id : {16429u, 16404u, 16405u}) EXPECT_EQ(envSound(id)->on, 0) << id;
+        for (uint32_t id : {12409u, 12410u}) EXPECT_EQ(envSound(id)->on != 0, c.pairOn) << id;
+        zs_demo_on_end();
+        EXPECT_EQ(envSound(16429)->on, 0);
+        EXPECT_EQ(envSound(12409)->on != 0, c.pairOn);
+        EXPECT_EQ(envSound(16429)->startMode, ZSSystem::EnvSeBase::StartMode::FadeIn);
+        EXPECT_EQ(static_cast<ZSM::Scene_Game*>(game)->envSeList->restartCountdown, 0);
+    }
+}
+
+// The cutscene's scene is the end scene while it plays: it hears only the
+// creatures that take part in the cutscene, and a sound of no creature only
+// in the take-off's cutscene.
+TEST_F(DemoSound, TheCutsceneSceneHearsOnlyItsActors) {
+    // Two creatures the cutscene hears or not; the fake compares addresses.
+    alignas(16) static char actorSlots[2][16];
+    auto* actor = reinterpret_cast<Game::Creature*>(actorSlots[0]);
+    auto* bystander = reinterpret_cast<Game::Creature*>(actorSlots[1]);
+    zbtest::fake::sound::game().movieCreatures = {actor};
+    ZSM::CreatureObj acting(actor, 0), watching(bystander, 0);
+    struct Case {
+        const char* movie;
+        bool noCreature;
+    } cases[] = {{"x02_watch_red_zibbet", false}, {"s21_dayend_takeoff", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movie);
+        startMovie(c.movie);
+        ZSM::SceneBase* end = ZSM::endSceneBase();
+        ASSERT_NE(end, nullptr);
+        ASSERT_EQ(end, ZSM::currentDemoForTests()->cutsceneScene());
+        EXPECT_TRUE(end->isDemoScene());
+        EXPECT_FLOAT_EQ(end->getCameraVolume(0), 0.8f);
+        EXPECT_EQ(end->isSePlayable(nullptr, 0x3001), c.noCreature);
+        EXPECT_TRUE(end->isSePlayable(&acting, 0x3001));
+        EXPECT_FALSE(end->isSePlayable(&watching, 0x3001));
+        zs_demo_on_end();
+    }
+    zbtest::fake::sound::game().movieCreatures.clear();
+}
+
+// A cutscene needs a scene of play below it.
+TEST(DemoSoundScene, ACutsceneOverAPlainSceneStops) {
+    const zbtest::ChildResult r = zbtest::run_forked([] {
+        ZSSystem::SysIF::resetForTests();
+        ZSSystem::SysIF sys;
+        sys.publish();
+        DemoSceneMgr mgr;
+        ZSSystem::Scene root(ZSSystem::Scene::kNoWaveScene);
+        mgr.root = &root;
+        ZSSystem::sceneMgr = &mgr;
+        root.adoptChild(new ZSM::Scene_NoObjects(ZSSystem::Scene::kNoWaveScene, new ZSGame::SceneInfo));
+        zs_demo_start("x02_watch_red_zibbet", 0, 0, nullptr);
+        return 0;
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE((r.out + r.err).find("in \"include/ZSSystem/ZSMainSide_Scene\" on line 375"), std::string::npos) << r.err;
 }
 
 // Without a sound system nothing is made, quieted or given back.

@@ -142,6 +142,15 @@ bool betweenPoles() {
     return effect.create(&arg);
 }
 
+// An arc with both of its ends at the point.
+template <class Effect>
+bool betweenPoints() {
+    Effect effect;
+    effect.setPosPtr(&kIdPoint, &kIdPoint);
+    efx::Arg arg(kIdPoint);
+    return effect.create(&arg);
+}
+
 bool podSpot() {
     static const float angle = 0.0f;
     efx::TPodSpot spot;
@@ -270,6 +279,20 @@ const BuiltClass kBuilt[] = {
     {"TTankWatHit", following<efx::TTankWatHit>},
     {"TTankWatYodare", onMatrixKept<efx::TTankWatYodare>},
     {"TOoganeKira", onMatrixKept<efx::TOoganeKira>},
+    {"TRockRun", following<efx::TRockRun>},
+    {"TRockGrRun", following<efx::TRockGrRun>},
+    {"TRockWRun", following<efx::TRockWRun>},
+    {"TRockDead", atPoint<efx::TRockDead>},
+    {"TDnkmsHoudenA", following<efx::TDnkmsHoudenA>},
+    {"TDnkmsHoudenB", following<efx::TDnkmsHoudenB>},
+    {"TDnkmsThunderA", betweenPoints<efx::TDnkmsThunderA>},
+    {"TDnkmsThunderB", betweenPoints<efx::TDnkmsThunderB>},
+    {"TQuriGlow", onMatrixKept<efx::TQuriGlow>},
+    {"TQuriApp", onMatrixKept<efx::TQuriApp>},
+    {"TQuriDisap", onMatrixKept<efx::TQuriDisap>},
+    {"TQuriHit", atPoint<efx::TQuriHit>},
+    {"TBabyBorn", following<efx::TBabyBorn>},
+    {"TBabyBecha", atPoint<efx::TBabyBecha>},
 };
 
 std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {

@@ -192,6 +192,27 @@ TEST_F(MoviePlayerTest, SkipArmsOnlyOnceEverySkipButtonWasReleased) {
     EXPECT_CHILD_OK(r);
 }
 
+// The movie's archive, mounted in the movie heap, leaves the loader's list
+// when the heap is emptied: the next load would walk into freed memory.
+TEST_F(MoviePlayerTest, TheMoviesArchiveLeavesTheLoadersListWithItsHeap) {
+    writeMovie(tree, "x03_find_red_onyon", 10);
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(24u << 20);
+        LoadResource::Mgr::create();
+        movieList({"x03_find_red_onyon"});
+        frame_timing::setForTest(1.0f, true);
+        MoviePlayer player;
+        for (int round = 0; round < 2; ++round) {
+            HCHECK_EQ(player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+            for (int i = 0; i < 4; ++i) player.update(nullptr, nullptr);
+            HCHECK(LoadResource::mgr->dvdRoot.child != nullptr);
+            runToIdle(player, nullptr);
+            HCHECK(LoadResource::mgr->dvdRoot.child == nullptr);
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // Display frames between game ticks leave the script on its frame.
 TEST_F(MoviePlayerTest, OnlyGameTicksAdvanceTheScript) {
     writeMovie(tree, "x03_find_red_onyon", 300);

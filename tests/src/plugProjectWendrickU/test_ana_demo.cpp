@@ -10,6 +10,9 @@
 #include "Screen/SceneBase.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/AnaDemo.h"
+#include "dr/Counter.h"
+#include "dr/ScreenAnime.h"
+#include "dr/ScreenCallBack.h"
 #include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -224,6 +227,85 @@ TEST(CaveEntryQuestion, WarningsOpenOnNoOrOfferNoChoice) {
         for (int i = 0; i < 100 && !rig.active(10001); ++i) rig.frame();
         HCHECK(rig.active(10001));
     });
+}
+
+} // namespace
+
+namespace {
+
+// The entry window's figures: found of in the cave, entering of the total;
+// a total not known yet shows the found figure alone, centred and moved.
+TEST(CaveEntryQuestion, TheFiguresShowAsTheMemberKnowsThem) {
+    using dr::Screen::CallBack_CounterRV;
+    const struct {
+        int found, inCave;
+        bool totalKnown;
+        bool counters;
+        bool alone; // only the found figure, centred and moved right
+    } rows[] = {
+        {-1, 69, false, false, false},
+        {24, 69, false, true, true},
+        {24, 69, true, true, false},
+        {69, 69, false, true, false},
+    };
+    for (const auto& row : rows) {
+        inAnaChild([&] {
+            AnaDemoRig rig;
+            HCHECK(rig.hud(10000));
+            dr::Screen::DispMemberAnaDemo record;
+            record.treasuresFound = row.found;
+            record.treasuresTotal = row.inCave;
+            record.totalKnown = row.totalKnown;
+            record.enterCount = 7;
+            record.zibbiTotal = 40;
+            HCHECK(rig.facade.openAnaDemo(record) != 0);
+            ObjAnaDemo* w = rig.untilChoosing();
+            HCHECK(w != nullptr);
+            if (!w) return;
+            HCHECK((w->counters.found != nullptr) == row.counters);
+            HCHECK(w->loops != nullptr && w->loops->count == 3);
+            if (!row.counters) return;
+            HCHECK_EQ(w->figures.found, std::uint32_t(row.found));
+            HCHECK_EQ(w->figures.entering, 7u);
+            HCHECK_EQ(w->figures.total, 40u);
+            HCHECK_EQ(w->counters.inCave->hidden, row.alone);
+            HCHECK_EQ(w->screen->search(tag("sura"))->isVisible(), !row.alone);
+            HCHECK_EQ(w->counters.found->centringMode,
+                      row.alone ? CallBack_CounterRV::kCentred : CallBack_CounterRV::kAsLaidOut);
+            HCHECK_EQ(w->counters.total->centringMode, CallBack_CounterRV::kShiftedLeft);
+            HCHECK_EQ(w->counters.found->getPicture()->getTranslateX(), row.alone ? ObjAnaDemo::kTreasureShift : 0.0f);
+        });
+    }
+}
+
+// The three texts open one after the other unless the member holds them
+// still; the chosen answer blinks and the blink follows the cursor.
+TEST(CaveEntryQuestion, TheTextsOpenInTurnAndTheChosenOneBlinks) {
+    for (bool still : {false, true}) {
+        inAnaChild([&] {
+            AnaDemoRig rig;
+            HCHECK(rig.hud(10001));
+            dr::Screen::DispMemberKanketuMenu record;
+            record.textsStill = still;
+            HCHECK(rig.facade.openKanketuMenu(record) != 0);
+            for (int i = 0; i < 20 && !(rig.window() && rig.window()->step != ObjAnaDemo::kClosed); ++i) rig.frame();
+            ObjAnaDemo* w = rig.window();
+            HCHECK(w != nullptr);
+            if (!w) return;
+            for (int i = 0; i < ObjAnaDemo::kAnimatedTexts; ++i) {
+                HCHECK(w->texts[i] != nullptr);
+                HCHECK_EQ(w->texts[i]->animation->speed, still ? 0.0f : 1.0f);
+            }
+            w = rig.untilChoosing();
+            HCHECK(w != nullptr);
+            if (!w) return;
+            HCHECK(w->texts[ObjAnaDemo::kYesText]->blinkPeriod > 0.0f);
+            HCHECK_EQ(w->texts[ObjAnaDemo::kNoText]->blinkPeriod, 0.0f);
+            rig.frame(PC_PAD_DOWN);
+            HCHECK_EQ(w->texts[ObjAnaDemo::kYesText]->blinkPeriod, 0.0f);
+            HCHECK(w->texts[ObjAnaDemo::kNoText]->blinkPeriod > 0.0f);
+        });
+    }
 }
 
 } // namespace

@@ -232,7 +232,7 @@ void Obj::fireStone() {
     auto* stone = static_cast<Rock::Obj*>(rocks->birth(arg));
     if (!stone) return;
     stone->init(nullptr);
-    stone->shooter = this;
+    stone->owner = this;
     if (getEnemyTypeID() == kRedType) stone->homing = true;
 }
 

@@ -102,20 +102,3 @@ void registerCreators() {
 }
 
 } // namespace Game::Kabuto
-
-namespace Game::Rock {
-
-EnemyBase* Mgr::birth(EnemyBirthArg& arg) {
-    ++asked;
-    last = arg;
-    if (!stones) createObj(maxObjects);
-    if (given >= maxObjects) return nullptr;
-    Obj* stone = &stones[given++];
-    stone->position = arg.position;
-    stone->faceDir = arg.faceDir;
-    stone->parms = &parmSet;
-    stone->statusFlags |= EnemyBase::Alive;
-    return stone;
-}
-
-} // namespace Game::Rock

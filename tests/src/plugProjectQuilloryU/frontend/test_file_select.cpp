@@ -23,13 +23,21 @@
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMember.h"
 #include "System.h"
+#include "ZSM/WorkItem.h"
 #include "dr/CaveNames.h"
 #include "qil/FileSelect.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "QSystem/Q2D/Q2DMaterial.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTevBlock.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "dr/Counter.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/card_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/qil/hooks/modes.h"
 #include "tests/support/fakes/include/qil/hooks/settings.h"
+#include "tests/support/fakes/pc_port/bramlow_stubs/hooks/modes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/memory_card_image.h"
 #include "tests/support/sample_disc_file_select.h"
@@ -265,9 +273,17 @@ QKRArchive* mountImage(const std::vector<uint8_t>& bytes, QKRHeap* heap) {
 
 enum class Card { kInMemory, kHostFolder };
 
+// The screen's particles come from the disc.
+std::unique_ptr<zbtest::AssetsTree> screenAssets() {
+    auto tree = std::make_unique<zbtest::AssetsTree>();
+    tree->write(zbtest::file_select_layout::kEffectsPath, zbtest::file_select_effects());
+    return tree;
+}
+
 template <class Body>
 zbtest::ChildResult withFileSelect(Body body, Card kind = Card::kInMemory) {
     return heaptest::inChild([&] {
+        const auto assets = screenAssets();
         QKRHeap* root = heaptest::makeRoot(24u << 20);
         zbtest::fake::reset_all();
         QUTGamePad::resetClassState();
@@ -595,7 +611,7 @@ TEST(FileSelectFlow, ADiscErrorHoldsTheFlowUntilItIsResumed) {
 TEST(FileSelectFlow, TheHeapItWasMadeOnTakesItAway) {
     EXPECT_CHILD_OK(withFileSelect([](FileSelectRig& rig) {
         rig.makeFile();
-        QKRExpHeap* heap = QKRExpHeap::create(8u << 20, QKRHeap::getCurrentHeap(), false);
+        QKRExpHeap* heap = QKRExpHeap::create(12u << 20, QKRHeap::getCurrentHeap(), false);
         QKRHeap* before = heap->becomeCurrentHeap();
         fsel::TMgr* mgr = fsel::TMgr::createInstance();
         mgr->files.screen.setArchive(mountImage(zbtest::file_select_rarc(), heap));
@@ -611,6 +627,186 @@ TEST(FileSelectFlow, TheHeapItWasMadeOnTakesItAway) {
         mgr->reset();
         heap->destroy();
         HCHECK(fsel::TMgr::getInstance() == nullptr);
+    }));
+}
+
+// ---- the screen on its own ----
+
+scr::FileSummary withData(int day, int money) {
+    scr::FileSummary s = withCreatures(1, 2, 3, 0, 0);
+    s.day = day;
+    s.money = money;
+    s.treasures = 12;
+    s.caveFloor = 2;
+    s.hours = 3;
+    s.minutes = 4;
+    return s;
+}
+
+scr::FileSummary brokenFile() {
+    scr::FileSummary s;
+    s.broken = true;
+    return s;
+}
+
+scr::FileSummary newFile() {
+    scr::FileSummary s;
+    s.isNew = true;
+    return s;
+}
+
+template <class Body>
+zbtest::ChildResult withScreen(Body body) {
+    return heaptest::inChild([&] {
+        const auto assets = screenAssets();
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        zbtest::fake::reset_all();
+        frame_timing::setForTest(1.0f, true);
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        auto* screen = new scr::TMainScreen;
+        QKRArchive* archive = mountImage(zbtest::file_select_rarc(), root);
+        screen->setArchive(archive);
+        body(*screen, archive);
+    });
+}
+
+const QUTImageHeader* imageOf(Q2DPane* pane) {
+    if (!pane || pane->getTypeID() != Q2DPane::TypePicture) return nullptr;
+    QUTTexture* texture = static_cast<Q2DPicture*>(pane)->getTexture(0);
+    return texture ? texture->getHeader() : nullptr;
+}
+
+// Each plate shows the picture of its state; only a file with data shows
+// its day and its effect panes.
+TEST(FileSelectScreen, PlatesShowTheirStatePictureAndDay) {
+    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive* archive) {
+        const scr::FileSummary files[3] = {brokenFile(), newFile(), withData(7, 500)};
+        const char* pictures[3] = {"break_new_icon.bti", "new_icon.bti", "dicon_icon.bti"};
+        for (int slot = 0; slot < 3; ++slot) screen.setSummary(slot, files[slot]);
+        screen.open(nullptr);
+        for (int slot = 0; slot < 3; ++slot) {
+            const int n = slot + 1;
+            HCHECK(std::string(scr::plateIconName(files[slot])) == pictures[slot]);
+            const void* expected = archive->getResource(0x54494D47, pictures[slot]);
+            for (const char* format : {"Pd%dc", "Pmd%dc"}) {
+                char name[16];
+                std::snprintf(name, sizeof name, format, n);
+                HCHECK(imageOf(screen.main->search(tag(name))) == expected);
+            }
+            char effect[16];
+            std::snprintf(effect, sizeof effect, "Pd%dselE0", n);
+            HCHECK(screen.main->search(tag(effect))->isVisible() == files[slot].hasData());
+        }
+        // The tint, 10 bits a channel, in each plate picture's material:
+        // counts 1, 2, 3 of colours 0, 1, 2 give (126, 190, 63).
+        for (const char* name : {"Pd3c", "Pmd3c", "Pd1c"}) {
+            Q2DMaterial* material = static_cast<Q2DPicture*>(screen.main->search(tag(name)))->getMaterial();
+            HCHECK(material && material->getTevBlock());
+            const Q2DTevColor* c = material->getTevBlock()->getTevColor(0);
+            const bool black = name[2] == '1';
+            HCHECK(c->r == (black ? 0 : 505) && c->g == (black ? 0 : 762) && c->b == (black ? 0 : 252) && c->a == 1023);
+        }
+        // The day of the file with data: 7 on the single centred pane.
+        screen.main->update();
+        HCHECK(screen.main->search(tag("Pd3noc"))->isVisible());
+        HCHECK(!screen.main->search(tag("Pd1noc"))->isVisible());
+        screen.setSummary(2, withData(12, 500));
+        screen.markBroken(1);
+        screen.main->update();
+        HCHECK(!screen.main->search(tag("Pd3noc"))->isVisible());
+        HCHECK(imageOf(screen.main->search(tag("Pd2c"))) == archive->getResource(0x54494D47, "break_new_icon.bti"));
+    }));
+}
+
+// Below 10000 the treasure total and its slash are hidden and the figure
+// moves right; from 10000 both show.
+TEST(FileSelectScreen, TheTreasureTotalShowsFromTenThousand) {
+    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive*) {
+        const struct {
+            int money;
+            bool total;
+            float figureX;
+        } rows[] = {{9999, false, 50.0f}, {10000, true, 0.0f}, {0, false, 50.0f}};
+        screen.open(nullptr);
+        for (const auto& row : rows) {
+            screen.setSummary(0, withData(3, row.money));
+            screen.showDataWindow(0);
+            HCHECK(screen.dataWindow->search(tag("Ptrsla"))->isVisible() == row.total);
+            HCHECK(screen.counters.treasureTotal->hidden == !row.total);
+            Q2DPane* figure = screen.counters.treasures->getPicture();
+            HCHECK(figure && figure->getTranslateX() == row.figureX);
+            HCHECK(screen.dataValues.money == std::uint32_t(row.money));
+        }
+        HCHECK(screen.dataValues.treasureTotal == 201);
+        HCHECK(!screen.dataWindow->search(tag("Pln03"))->isVisible());
+        HCHECK(!screen.dataWindow->search(tag("Pln04"))->isVisible());
+        HCHECK(screen.counters.minutes->zeroAlpha == 255);
+    }));
+}
+
+// The badge reads its slot's rules as it is drawn: a damaged slot never,
+// the randomizer alone on an undamaged one.
+TEST(FileSelectScreen, TheBadgeIsDrawnOnlyWithRulesToName) {
+    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive*) {
+        HCHECK(screen.badges);
+        auto& rules = zbtest::fake::qil::modes();
+        const struct {
+            unsigned flags;
+            bool randomizer;
+            bool drawn;
+        } rows[] = {{0x100, false, false}, {0x100, true, true}, {0, true, false}, {0x120, false, true}};
+        for (const auto& row : rows) {
+            rules.slotFlags[1] = row.flags;
+            zbtest::fake::bramlow_stubs::modes().randomizer = row.randomizer;
+            HCHECK(screen.badge[1]->refresh() == row.drawn);
+        }
+        HCHECK(screen.badge[0]->getParentPane() == screen.main->search(tag("ND1")));
+        // At the foot of the frame, centred.
+        const Q2DBox& at = screen.badge[0]->getBounds();
+        HCHECK(at.x0 == zbtest::file_select_layout::kPlateWidth / 2 - 75.0f);
+    }));
+}
+
+TEST(FileSelectScreen, NoBadgeWhenSwitchedOff) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        setenv("ZIBBET_NO_RULE_BADGE", "", 1);
+        const auto assets = screenAssets();
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        zbtest::fake::reset_all();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        auto* screen = new scr::TMainScreen;
+        screen->setArchive(mountImage(zbtest::file_select_rarc(), root));
+        HCHECK(!screen->badges && screen->badge[0] == nullptr);
+    }));
+}
+
+TEST(FileSelectScreenDeath, MissingParticlesStopTheScreen) {
+    EXPECT_DEATH(
+        {
+            QKRHeap* root = heaptest::makeRoot(16u << 20);
+            sys = zbtest::standInSystem(1.0f / 30.0f);
+            scr::TMainScreen screen;
+            screen.setArchive(mountImage(zbtest::file_select_rarc(), root));
+        },
+        "eff2d_file_select.qpc");
+}
+
+// The system sounds' log grows on the C heap: a section's heap current at
+// a growth may go, and the sounds after it (the card dialog's, in the
+// story's file state) go on; the log keeps the latest sounds only.
+TEST(SystemSounds, TheLogOutlivesTheHeapCurrentAtItsGrowth) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        ZSM::systemSeLog().clear();
+        ZSM::systemSeLog().shrink_to_fit();
+        QKRExpHeap* section = QKRExpHeap::create(1u << 20, QKRHeap::getCurrentHeap(), false);
+        QKRHeap* before = section->becomeCurrentHeap();
+        ZSM::playSystemSe(1);
+        before->becomeCurrentHeap();
+        section->destroy();
+        for (std::uint32_t id = 2; id <= ZSM::kSystemSeLogLimit + 6; ++id) ZSM::playSystemSe(id);
+        HCHECK(ZSM::systemSeLog().size() == ZSM::kSystemSeLogLimit);
+        HCHECK(ZSM::systemSeLog().front() == 7 && ZSM::systemSeLog().back() == ZSM::kSystemSeLogLimit + 6);
     }));
 }
 

@@ -44,6 +44,11 @@ Section* game_make_section(GameSectionKind kind, QKRHeap*) {
 
 bool game_cutscene_plays() { return game().cutscenePlays; }
 bool game_cutscene_skipped() { return game().cutsceneSkipped; }
+void game_pause_for_message() { ++game().messagePauses; }
+void game_cutscene_end_message_suspend(int amount, bool resume) {
+    game().messageSuspendEnds.push_back({amount, resume});
+}
+bool game_message_pod_gold() { return game().goldPod; }
 bool game_day_clock(GameDayClock* out) {
     if (!game().hasDayClock) return false;
     *out = game().dayClock;

@@ -2,6 +2,8 @@
 // the play-data calls.
 #pragma once
 
+#include <vector>
+
 #include "hooks/game.h"
 
 namespace zbtest::fake::game {
@@ -19,7 +21,14 @@ struct Figures {
     GameSectionKind lastSectionKind = GameSectionKind::Story;
     bool cutscenePlays = false;   // what game_cutscene_plays answers
     bool cutsceneSkipped = false; // what game_cutscene_skipped answers
-    bool hasDayClock = false;     // game_day_clock answers `dayClock`
+    int messagePauses = 0;        // game_pause_for_message calls
+    struct SuspendEnd {
+        int amount;
+        bool resume;
+    };
+    std::vector<SuspendEnd> messageSuspendEnds; // game_cutscene_end_message_suspend calls
+    bool goldPod = false;                       // what game_message_pod_gold answers
+    bool hasDayClock = false;                   // game_day_clock answers `dayClock`
     GameDayClock dayClock;
     bool hasPlayMoney = false; // game_play_money answers `playMoney`
     GamePlayMoney playMoney;

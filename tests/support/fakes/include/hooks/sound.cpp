@@ -24,6 +24,7 @@ bool zs_sound_reset_done() { return sound().resetDoneAfter-- <= 0; }
 void zs_set_bgm_volume(float v) { sound().bgm = v; }
 void zs_set_se_volume(float v) { sound().se = v; }
 void zs_play_system_se(std::uint32_t id) { sound().log.add("se 0x%x", unsigned(id)); }
+void zs_hold_system_se(std::uint32_t id, void**) { sound().log.add("held se 0x%x", unsigned(id)); }
 void zs_start_se_at(std::uint32_t id, const float* position) {
     sound().log.add("se_at 0x%x", unsigned(id));
     sound().lastAt = position;

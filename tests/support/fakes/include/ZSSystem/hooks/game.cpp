@@ -28,6 +28,8 @@ int zs_game_creature_view(Game::Creature* creature) {
     return it == game().creatureViews.end() ? 0 : it->second;
 }
 
+bool zs_game_creature_in_movie(Game::Creature* creature) { return game().movieCreatures.count(creature) != 0; }
+
 bool zs_game_story_clear_flag() { return game().storyClearFlag; }
 
 int zs_game_movie_state() { return game().movieState; }

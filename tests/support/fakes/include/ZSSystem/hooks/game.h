@@ -1,9 +1,10 @@
 // Fake of include/ZSSystem/hooks/game.h: the captains, the co-op view, each
-// creature's view, the story's clear flag, the cutscene player's state, the
+// creature's view and part in a cutscene, the story's clear flag, the cutscene player's state, the
 // frame time and the play cameras, as the test sets them.
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "ZSSystem/hooks/game.h"
@@ -15,6 +16,8 @@ struct Game {
     int activeCaptain = -1; // index into `captains`, -1 none
     bool coopSplitView = false;
     std::map<const ::Game::Creature*, int> creatureViews; // 0 for the rest
+    // The creatures that take part in the playing cutscene.
+    std::set<const ::Game::Creature*> movieCreatures;
     bool storyClearFlag = false;
     int movieState = -1; // no cutscene player
     float frameSeconds = 1.0f / 60.0f;

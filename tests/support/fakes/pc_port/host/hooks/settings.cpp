@@ -15,7 +15,7 @@ using zbtest::fake::note_call;
 using zbtest::fake::host::settings;
 
 void settings_init() { ++settings().settings_init_calls; }
-int settings_run_tool(int, char**) { return settings().tool_status; }
+int settings_cli_main(int, char**) { return settings().tool_status; }
 void f1menu_request_open() {
     ++settings().f1_requests;
     note_call("f1menu_request_open");

@@ -7,7 +7,7 @@
 namespace zbtest::fake::host {
 
 struct Settings {
-    int tool_status = -1;       // settings_run_tool's answer
+    int tool_status = -1;       // settings_cli_main's answer
     bool menu_captures = false; // f1menu_poll_keyboard's answer
     int f1_requests = 0;
     int settings_init_calls = 0;

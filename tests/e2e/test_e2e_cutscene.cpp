@@ -1,0 +1,165 @@
+// A scripted cutscene played on the sample disc: the first visit's opening
+// scene (BRIMWATER_BOOT_DEMOS_OFF=31 makes the area boot see it) pans its
+// camera across the course, shows the sample message that waits for A in
+// the cutscene message window at one second and holds there until A closes
+// the window; then it runs to its end with its own music traced.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_enemy.h"
+#include "tests/support/sample_disc_movie.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCutsceneFrames = 1100;
+// A is pressed every twenty retraces from here on: the window waits for it
+// by then (the scene begins some 550 retraces in); before it nothing but
+// Start would skip the scene.
+constexpr int kCutsceneFirstA = 700;
+constexpr int kCutscenePressEvery = 20;
+// The least share of the picture the window's plate covers while it shows,
+// and the light pixels of a line of text in it.
+constexpr double kCutsceneWindowShare = 0.02;
+constexpr int kCutsceneTextLit = 100;
+// How far (a share of the width) the frog drifts as the camera pans.
+constexpr double kCutscenePan = 0.2;
+constexpr unsigned kCutsceneMusic = 0xC001102C;
+
+std::string cutscene_press_a() {
+    std::string script;
+    for (int at = kCutsceneFirstA; at < kCutsceneFrames; at += kCutscenePressEvery)
+        script += (script.empty() ? "" : ",") + std::to_string(at) + ":A";
+    return script;
+}
+
+bool cutscene_window_plate(const Px& c) { return near(c, sample_colours::kMessageWindow, 8); }
+bool cutscene_frog(const Px& c) { return near(c, sample_colours::kFrog, 8); }
+bool cutscene_text_light(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+
+struct CutsceneBounds {
+    int left = std::numeric_limits<int>::max(), top = std::numeric_limits<int>::max(), right = -1, bottom = -1;
+    long sumX = 0, count = 0;
+    bool empty() const { return count == 0; }
+    double middleX() const { return count ? double(sumX) / double(count) : -1.0; }
+};
+
+template <class Test>
+CutsceneBounds cutscene_bounds(const Picture& p, Test test) {
+    CutsceneBounds b;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (test(p.at(x, y))) {
+                b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+                b.sumX += x, ++b.count;
+            }
+    return b;
+}
+
+int cutscene_lit_inside(const Picture& p, const CutsceneBounds& box) {
+    int lit = 0;
+    for (int y = std::max(box.top, 0); y <= box.bottom; ++y)
+        for (int x = std::max(box.left, 0); x <= box.right; ++x)
+            if (cutscene_text_light(p.at(x, y))) ++lit;
+    return lit;
+}
+
+// The seconds of the first traced start of the id, or a negative number.
+double cutscene_traced_at(const std::string& err, unsigned id) {
+    char key[24];
+    std::snprintf(key, sizeof key, " id=%08x ", id);
+    const size_t at = err.find(key);
+    if (at == std::string::npos) return -1.0;
+    const size_t line = err.rfind("[sound] t=", at);
+    return line == std::string::npos ? -1.0 : std::atof(err.c_str() + line + 10);
+}
+
+class SampleDiscCutscene : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kCutsceneFrames;
+    options.padScript = cutscene_press_a();
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_DEMOS_OFF", "31"}, {"ZIBBET_SOUND_TRACE", "1"}};
+    const GameRun run = play(tmp, inst, "cutscene", options);
+    const std::string& out = run.result.out;
+    const std::string& err = run.result.err;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    for (const char* found :
+         {"found /user/Dorrit/movie/x01_gamestart/demo.szs\n", "found /new_screen/cmn/message_window.szs\n",
+          "found /new_screen/cmn/pod_for_message_window.szs\n"})
+        EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+    // The whole script ran, the frames it held for the window not counted.
+    EXPECT_NE(err.find("[MoviePlayer] x01_gamestart ended after 90 frames\n"), std::string::npos)
+        << lines_with(err, "[MoviePlayer]");
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kCutsceneFrames);
+    ASSERT_FALSE(shots.empty());
+    const auto shows_window = [](const Shot& s) {
+        return share(s.picture, cutscene_window_plate) >= kCutsceneWindowShare;
+    };
+    const auto opened = std::find_if(shots.begin(), shots.end(), shows_window);
+    ASSERT_NE(opened, shots.end()) << "no frame shows the message window";
+    keep_png(*opened, "cutscene_window_opens");
+    EXPECT_LT(opened->frame, kCutsceneFirstA) << "the window opened only after A was pressed";
+    // Held: every frame from its opening to the first A shows it, and the
+    // text in it (the sample font's light blocks) once it is written out.
+    const Shot* held = nullptr;
+    for (auto s = opened; s != shots.end() && s->frame <= kCutsceneFirstA; ++s) {
+        EXPECT_TRUE(shows_window(*s)) << "the window went before A, frame " << s->frame;
+        held = &*s;
+    }
+    ASSERT_TRUE(held);
+    keep_png(*held, "cutscene_window_held");
+    EXPECT_GE(cutscene_lit_inside(held->picture, cutscene_bounds(held->picture, cutscene_window_plate)),
+              kCutsceneTextLit)
+        << "no text in the held window, frame " << held->frame;
+    // A closes it: some frame after the first A shows no window.
+    const auto closed =
+        std::find_if(opened, shots.end(), [&](const Shot& s) { return s.frame > kCutsceneFirstA && !shows_window(s); });
+    ASSERT_NE(closed, shots.end()) << "the window stayed after A";
+
+    // The pan: the frog, seen as the window opened (the scene fades in until
+    // then), has drifted across the picture a little after the script ran
+    // on (the camera's target moves toward +x, which lies to the left of a
+    // camera looking along +z, so what it sees drifts right).
+    const Shot* before = nullptr;
+    for (auto s = shots.begin(); s != opened + 1; ++s)
+        if (!cutscene_bounds(s->picture, cutscene_frog).empty()) before = &*s;
+    ASSERT_TRUE(before) << "no cutscene frame up to the window's opening shows the frog";
+    keep_png(*before, "cutscene_before_window");
+    const Shot* later = nullptr;
+    for (auto s = closed; s != shots.end() && s->frame <= closed->frame + 40; ++s) later = &*s;
+    ASSERT_TRUE(later);
+    keep_png(*later, "cutscene_panned");
+    const CutsceneBounds was = cutscene_bounds(before->picture, cutscene_frog),
+                         now = cutscene_bounds(later->picture, cutscene_frog);
+    ASSERT_FALSE(now.empty()) << "the panned view lost the frog, frame " << later->frame;
+    EXPECT_GT(now.middleX() - was.middleX(), kCutscenePan * later->picture.width)
+        << "the frog at " << was.middleX() << " in frame " << before->frame << ", at " << now.middleX() << " in frame "
+        << later->frame;
+
+    // The cutscene's own music played.
+    EXPECT_GE(cutscene_traced_at(err, kCutsceneMusic), 0.0) << lines_with(err, "[sound]");
+}

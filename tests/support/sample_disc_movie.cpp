@@ -1,0 +1,175 @@
+#include "tests/support/sample_disc_movie.h"
+
+#include <string>
+
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/layout_record_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/screen_layout_writer.h"
+#include "tests/support/scrn_writer.h"
+#include "tests/support/stb_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+namespace {
+
+using namespace sample_cutscene;
+
+// The script's object codes: a target's operation 2 sets its values.
+constexpr uint32_t kSetValues = 2;
+constexpr uint32_t kCameraPosition = 24, kCameraTarget = 28;
+constexpr uint32_t kMessageTarget = 66, kMessageOperation = 25;
+// The sample message that waits for A at its end: group 1, index 3.
+constexpr uint32_t kCutsceneMessage = 1u << 16 | 3u;
+constexpr int kPanSteps = 9;
+
+StbParagraphs cameraTargetAt(float x) {
+    StbParagraphs p;
+    p.target(kCameraTarget, kSetValues, {x, kTargetY, kTargetZ});
+    return p;
+}
+
+// The camera stands still and turns its target across the Onions in even
+// steps over the script.
+StbSequence cameraPan() {
+    StbParagraphs start;
+    start.target(kCameraPosition, kSetValues, {kCameraAt[0], kCameraAt[1], kCameraAt[2]});
+    start.target(kCameraTarget, kSetValues, {kTargetFromX, kTargetY, kTargetZ});
+    StbSequence s;
+    s.paragraphs(start);
+    const int stepFrames = kScriptFrames / kPanSteps;
+    for (int i = 1; i <= kPanSteps; ++i) {
+        s.wait(uint32_t(stepFrames));
+        s.paragraphs(cameraTargetAt(kTargetFromX + (kTargetToX - kTargetFromX) * float(i) / float(kPanSteps)));
+    }
+    return s.end();
+}
+
+// The message a frame before the script holds for it.
+StbSequence message() {
+    BeWriter id;
+    id.u32(kCutsceneMessage);
+    StbParagraphs p;
+    p.raw(kMessageTarget * 32 + kMessageOperation, id.data());
+    return StbSequence().wait(kMessageFrame - 1).paragraphs(p).wait(kScriptFrames - kMessageFrame).end();
+}
+
+Pan2Fields pane(const std::string& tag, float x, float y, float w, float h) {
+    Pan2Fields f;
+    f.tag = tag;
+    f.x = x, f.y = y, f.width = w, f.height = h;
+    return f;
+}
+
+std::vector<uint8_t> plate(const std::string& tag, const std::string& image, float x, float y, float w, float h) {
+    Pic1Fields f;
+    f.pane.tag = tag;
+    f.pane.x = int16_t(x), f.pane.y = int16_t(y), f.pane.width = int16_t(w), f.pane.height = int16_t(h);
+    f.imageKind = 2, f.image = image;
+    return write_pic1(f);
+}
+
+// The window pane holds the plate, the text box, the A arrow (a plate and
+// an arrow mark with its inner part) and a picture the arrow fades with.
+std::vector<uint8_t> windowLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(write_pan2(pane("mgnull00", kWindowX, kWindowY, kWindowWidth, kWindowHeight)));
+    w.mark("BGN1");
+    w.block(plate("mg_plate", "mg_window.bti", 0, 0, kWindowWidth, kWindowHeight));
+    Tbx2Fields text;
+    text.pane = pane("mg_demo_", kTextX, kTextY, kTextWidth, kTextHeight);
+    text.text = "";
+    w.block(write_tbx2(text));
+    w.block(plate("mg_abtn_", "mg_arrow.bti", kWindowWidth - 36, kWindowHeight - 30, 16, 16));
+    w.block(write_pan2(pane("mg_yaji", kWindowWidth - 60, kWindowHeight - 30, 16, 16)));
+    w.mark("BGN1");
+    w.block(plate("mg_yaji1", "mg_arrow.bti", 0, 0, 16, 16));
+    w.mark("END1");
+    w.block(plate("PICT_001", "mg_arrow.bti", kWindowWidth - 84, kWindowHeight - 30, 16, 16));
+    w.mark("END1");
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> windowArchive() {
+    RarcWriter w("message_window");
+    w.root().dir("scrn", "SCRN").file("mg_window.blo", windowLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("mg_window.bti", screen_layout::solidPicture(sample_colours::kMessageWindow));
+    timg.file("mg_arrow.bti", screen_layout::solidPicture(sample_colours::kMessageArrow));
+    return yaz0_compress(w.build());
+}
+
+// Still animations of the pod's three kinds, naming no material.
+std::vector<uint8_t> stillPattern() {
+    TptBlock b;
+    b.frames = 30;
+    return anmFile("btp1", {b.bytes()});
+}
+std::vector<uint8_t> stillTransform() {
+    AnkBlock b;
+    b.frames = 30;
+    b.scales = {1};
+    b.rotations = {0};
+    b.translations = {0};
+    b.table.assign(9, {1, 0, 0});
+    return anmFile("bck1", {b.bytes()});
+}
+std::vector<uint8_t> stillColours() {
+    PaBlock b;
+    b.key = true;
+    b.frames = 30;
+    return anmFile("bpk1", {b.bytes()});
+}
+
+std::vector<uint8_t> podArchive() {
+    RarcWriter w("pod_for_message_window");
+    // The screen is drawn shifted by the pod's flight (its resting place 265
+    // units left of and 25 above the layout's): the pod rests right of the
+    // window.
+    w.root()
+        .dir("scrn", "SCRN")
+        .file("pod.blo", screen_layout::layout({screen_layout::plate("Ppod", "pod.bti", 790, 300, 30, 30)}));
+    w.root().dir("timg", "TIMG").file("pod.bti", screen_layout::solidPicture(sample_colours::kMessagePod));
+    w.root()
+        .dir("anim", "ANIM")
+        .file("pod.btp", stillPattern())
+        .file("pod.bck", stillTransform())
+        .file("pod.bpk", stillColours());
+    return yaz0_compress(w.build());
+}
+
+} // namespace
+
+MovieRecord sample_cutscene_record() {
+    MovieRecord r;
+    r.folder = kFolder;
+    r.originMode = 2; // placed by the record, at the world's origin
+    r.skipFlags = 0;  // only Start skips: A answers the window
+    r.mapName = "sample";
+    return r;
+}
+
+std::vector<uint8_t> sample_cutscene_script() {
+    return StbWriter()
+        .control(StbSequence().wait(kMessageFrame).suspend(1).wait(kScriptFrames - kMessageFrame).end())
+        .object("QCMR", "MyCamera", cameraPan())
+        .object("QMSG", "message", message())
+        .build();
+}
+
+std::vector<SampleDiscFile> sample_cutscene_files() {
+    RarcWriter demo("demo");
+    demo.root().file("demo.stb", sample_cutscene_script());
+    const std::vector<uint8_t> pod = podArchive();
+    return {
+        {"new_screen/cmn/gold_pod_for_message_window.szs", pod},
+        {"new_screen/cmn/message_window.szs", windowArchive()},
+        {"new_screen/cmn/pod_for_message_window.szs", pod},
+        {std::string("user/Dorrit/movie/") + kFolder + "/demo.szs", yaz0_compress(demo.build())},
+    };
+}
+
+} // namespace zbtest

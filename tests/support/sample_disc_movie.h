@@ -1,0 +1,43 @@
+// The sample disc's cutscene: the opening scene of the story's first visit
+// ("x01_gamestart", listed in the movie list on the sample course), whose
+// script pans the cutscene camera across the Onions and at one second shows
+// the sample message that waits for A in the cutscene message window,
+// holding the script until the window is closed; the message window's archive (its
+// window plate, text box and A arrow) and the pod's beside it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/movie_list_text.h"
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+namespace sample_colours {
+inline constexpr Rgb kMessageWindow = {70, 40, 10};
+inline constexpr Rgb kMessageArrow = {250, 250, 120};
+inline constexpr Rgb kMessagePod = {200, 120, 250};
+} // namespace sample_colours
+
+namespace sample_cutscene {
+inline constexpr const char* kFolder = "x01_gamestart";
+// The script's frames (30 a second): the window opens at 1 s, the script
+// ends at 3 s (not counting the time the window holds it).
+inline constexpr int kScriptFrames = 90;
+inline constexpr int kMessageFrame = 30;
+// Where the camera stands and how its target pans (x at the start and the
+// end; y and z fixed), across the Onions.
+inline constexpr float kCameraAt[3] = {0, 160, -220};
+inline constexpr float kTargetFromX = -260, kTargetToX = 260, kTargetY = 30, kTargetZ = 135;
+// The message window's place on the 640 x 480 layout and its text box
+// inside it.
+inline constexpr float kWindowX = 120, kWindowY = 300, kWindowWidth = 400, kWindowHeight = 130;
+inline constexpr float kTextX = 20, kTextY = 20, kTextWidth = 360, kTextHeight = 90;
+} // namespace sample_cutscene
+
+MovieRecord sample_cutscene_record();
+std::vector<uint8_t> sample_cutscene_script();
+std::vector<SampleDiscFile> sample_cutscene_files();
+
+} // namespace zbtest
