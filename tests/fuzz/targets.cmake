@@ -346,3 +346,5 @@ foreach(program fuzz_vr_card_text fuzz_replay_vr_card_text)
     target_compile_definitions(${program} PRIVATE ZB_CARD_FONT_FILE="${ZB_ROOT}/pc_port/vr_cards/files/Fredoka.ttf")
   endif()
 endforeach()
+# The animation test's switch readers (move names, capture sequence, views, numbers).
+zb_fuzz_target(anims_switches LIBS quirks RUN_SECONDS 3)

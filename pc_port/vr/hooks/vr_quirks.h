@@ -1,4 +1,4 @@
-// What the VR tick asks of the creature quirks (pc_port/vr_quirks): their
+// What the VR tick asks of the creature quirks (pc_port/quirks): their
 // frame, with the pending request to go back to the ship.
 #pragma once
 
