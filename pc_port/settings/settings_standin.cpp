@@ -1,21 +1,11 @@
-// The least of the F1 menu that the host needs until it is built: the menu
-// never opens its panel and the overlays draw nothing.
+// The least of the F1 menu's drawing that the host needs until it is built:
+// the menu's panel and the overlays draw nothing.
 #include <SDL.h>
 
 #include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
-
-namespace {
-bool g_f1_open_request = false;
-} // namespace
-
-void f1menu_request_open() { g_f1_open_request = true; }
-bool f1menu_poll_keyboard() {
-    g_f1_open_request = false; // no menu to open yet
-    return false;
-}
 
 void overlay_set_view_size() { f1menu_update_canvas_size(); }
 void overlay_idle_counter_frame() {}
