@@ -35,8 +35,8 @@ constexpr uint64_t kVrRepeatNextMs = 175;
 constexpr uint16_t kVrDirectionBits[4] = {kMenuVirtualLeft, kMenuVirtualRight, kMenuVirtualUp, kMenuVirtualDown};
 
 MenuInputCalls real_input_calls() {
-    return MenuInputCalls{pc_input_get_player1_pad,  pc_input_get_player2_pad,   bw_play_vr_on,
-                          bw_coop_two_players,       vr_page_menu_buttons,       vr_page_take_close_button,
+    return MenuInputCalls{pc_input_get_player1_pad,  pc_input_get_player2_pad,  bw_play_vr_on,
+                          bw_coop_two_players,       vr_page_menu_buttons,      vr_page_take_close_button,
                           bw_play_glove_fit_running, pc_input_take_wheel_steps, pc_input_take_mouse_clicks};
 }
 
@@ -63,9 +63,8 @@ void apply_script_name(const std::string& name) {
     static constexpr struct {
         const char* name;
         uint16_t bit;
-    } kScriptButtons[] = {{"up", kMenuVirtualUp},     {"down", kMenuVirtualDown},
-                          {"left", kMenuVirtualLeft}, {"right", kMenuVirtualRight},
-                          {"a", kMenuVirtualAccept},  {"b", kMenuVirtualBack},
+    } kScriptButtons[] = {{"up", kMenuVirtualUp},         {"down", kMenuVirtualDown}, {"left", kMenuVirtualLeft},
+                          {"right", kMenuVirtualRight},   {"a", kMenuVirtualAccept},  {"b", kMenuVirtualBack},
                           {"l", kMenuVirtualPreviousTab}, {"r", kMenuVirtualNextTab}};
     if (name == "open" || name == "close") {
         st().openRequest = true;
@@ -211,7 +210,8 @@ ListInput gather_list_input(SDL_GameController* pad) {
     const bool lb = button_down(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER) || (s.menuBits & kMenuVirtualPreviousTab);
     const bool rb = button_down(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) || (s.menuBits & kMenuVirtualNextTab);
     in.previousTab = fired(shoulder_press(lb, &s.shoulderLatchL), {SDL_SCANCODE_Q, SDL_SCANCODE_PAGEUP});
-    in.nextTab = fired(shoulder_press(rb, &s.shoulderLatchR), {SDL_SCANCODE_E, SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_TAB});
+    in.nextTab =
+        fired(shoulder_press(rb, &s.shoulderLatchR), {SDL_SCANCODE_E, SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_TAB});
     const int wheel = calls().wheelSteps();
     if (wheel > 0) in.up = true;
     if (wheel < 0) in.down = true;

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_host_seams.h"
+#include "pc_port/settings/glass_batch.h"
+#include "pc_port/settings/menu_draw.h"
 #include "pc_port/settings/menu_input.h"
 #include "pc_port/settings/menu_list_layout.h"
 #include "pc_port/settings/menu_open.h"
@@ -290,9 +293,7 @@ protected:
         g_world.pad2 = controllers[1] = SDL_GameControllerOpen(pads[1]->index());
         ASSERT_TRUE(controllers[0] && controllers[1]) << SDL_GetError();
     }
-    void TearDown() override {
-        MenuInputTest::TearDown();
-    }
+    void TearDown() override { MenuInputTest::TearDown(); }
     void press(int player, SDL_GameControllerButton button) {
         testing::internal::CaptureStdout();
         pads[player]->set_button(button, true);
@@ -364,6 +365,69 @@ TEST(MenuListLayout, ALongHelpTextScrollsOverItsPeriod) {
     } cases[] = {{0, 0}, {2999, 0}, {3000, 1}, {7499, 1}, {7500, 0}, {10500, 1}};
     for (const Case& c : cases) EXPECT_EQ(f1menu_help_first_line(5, 4, c.ms), c.first) << c.ms;
     EXPECT_EQ(f1menu_help_first_line(4, 4, 5000), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuMonitorPage, TabsAreFiftyPixelsApartFrom54) {
+    for (int i : {0, 1, 9}) EXPECT_EQ(f1menu_monitor_tab_x(i), 54 + 50 * i) << i;
+}
+
+TEST(MenuMonitorPage, ScrollThumbAndOptionWindow) {
+    EXPECT_EQ(f1menu_scroll_thumb(22 * 14, 14, 23), 22 * 14 * 14 / 23);
+    EXPECT_EQ(f1menu_scroll_thumb(22 * 14, 14, 96), 44);
+    EXPECT_EQ(f1menu_scroll_thumb(100, 14, 900), 16); // never shorter than 16 px
+    struct Case {
+        int count, shown, first;
+    } cases[] = {{12, 11, 4}, {12, 0, 0}, {12, 6, 2}, {5, 4, 0}};
+    for (const Case& c : cases) EXPECT_EQ(f1menu_option_window_first(c.count, c.shown), c.first) << c.shown;
+}
+
+TEST(MenuMonitorPage, LabelsShortenOnCharacterBoundaries) {
+    const std::string fits = f1menu_shorten_label("Resolution", 1000);
+    EXPECT_EQ(fits, "Resolution");
+    // Two-byte characters: a cut never splits one.
+    const std::string cut = f1menu_shorten_label("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 30);
+    ASSERT_GE(cut.size(), 3u);
+    EXPECT_EQ(cut.compare(cut.size() - 3, 3, "..."), 0) << cut;
+    const std::string body = cut.substr(0, cut.size() - 3);
+    EXPECT_EQ(body.size() % 2, 0u) << cut;
+    // The shortening stops at one character and "...".
+    EXPECT_EQ(f1menu_shorten_label("Widescreen", 1), "W...");
+}
+
+TEST(MenuMonitorPage, ANoticeGivesWayToTheHintsAfterSixSeconds) {
+    f1menu_show_toast(ToastKind::Error, "Pack failed.");
+    const uint64_t at = f1menu_toast().shownMs;
+    EXPECT_EQ(f1menu_footer(at + 5999, false, false).text, "Pack failed.");
+    EXPECT_EQ(f1menu_footer(at + 6000, false, false).text,
+              "L/R: tab   Right: options   Up/Down: move   B/Esc: save and close");
+    EXPECT_EQ(f1menu_footer(at + 6000, true, false).text, "Up/Down: choose   A: apply   Left/B: back");
+    EXPECT_EQ(f1menu_footer(at + 6000, false, true).text,
+              "L/R: tab   Up/Down: move   A: select   B/Esc: save and close");
+}
+
+// The flush's vertex count, as the backend saw it.
+int g_flushedVertices = 0;
+
+TEST_F(MenuInputTest, TheOpenMenuIsQueuedForTheFlush) {
+    GlassBackend backend{};
+    backend.draw = [](const PcGxUiVertex*, int32_t count, int32_t, int32_t, const uint8_t*, int32_t, int32_t) {
+        g_flushedVertices += count;
+    };
+    backend.set_atlas = [](const uint8_t*, int32_t, int32_t, int32_t) {};
+    glass_set_backend(&backend);
+    g_flushedVertices = 0;
+    f1menu_draw();
+    glass_flush();
+    EXPECT_EQ(g_flushedVertices, 0) << "a closed menu draws nothing";
+    tap(SDL_SCANCODE_F1);
+    f1menu_draw();
+    glass_flush();
+    EXPECT_GT(g_flushedVertices, 1000);
+    glass_set_backend(nullptr);
 }
 
 } // namespace
