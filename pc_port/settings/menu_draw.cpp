@@ -15,8 +15,10 @@
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/menu_values.h"
+#include "pc_port/settings/menu_video_confirm.h"
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
+#include "pc_port/settings/settings_store.h"
 
 namespace {
 
@@ -257,6 +259,9 @@ void f1menu_draw() {
     if (f1menu_tab_index(f1menu_current_tab()) < 0) f1menu_set_current_tab(f1menu_tab_at(0));
     pc_gx_blur_region(l.panelLeft + 6, l.panelTop + 6, l.panelWidth - 12, l.panelHeight - 12, kBlurRadius);
     f1menu_draw_panel(l.panelLeft, l.panelTop, l.panelWidth, l.panelHeight, kPanelRadius);
-    draw_monitor_page(l);
+    if (settings_changes_pending)
+        f1menu_draw_video_confirm(pc_host_get_seams().ticks_ms());
+    else
+        draw_monitor_page(l);
     glass_scope_end(&scope);
 }

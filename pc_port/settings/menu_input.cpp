@@ -16,9 +16,11 @@
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/menu_values.h"
+#include "pc_port/settings/menu_video_confirm.h"
 #include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
+#include "pc_port/settings/settings_store.h"
 #include "pc_port/vr_controls/glove_fit.h"
 
 // Not built yet (menu_input_standin.cpp): the two-player headset play, and
@@ -307,6 +309,15 @@ void main_list_step(SDL_GameController* pad) {
     row_step(in, tab, f.focusRow);
 }
 
+// The video confirmation takes the whole step; a controller's Back is not
+// among its answers.
+void video_confirm_input(SDL_GameController* pad) {
+    const bool keep = fired(f1menu_pad_accept(pad), {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE, SDL_Scancode(13)});
+    const bool revert = fired(f1menu_pad_back(pad), {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_K, SDL_SCANCODE_B});
+    const VideoAnswer answer = keep ? VideoAnswer::Keep : revert ? VideoAnswer::Revert : VideoAnswer::None;
+    f1menu_video_confirm_step(now_ms(), answer);
+}
+
 void open_menu(MenuOwner owner) {
     st().owner = owner;
     f1menu_open();
@@ -328,6 +339,10 @@ void menu_step(bool request, const BackPress& back, SDL_GameController* pad) {
     }
     if (calls().vrTakeCloseButton() && !f1menu_flow_state().captureRunning) {
         close_menu();
+        return;
+    }
+    if (settings_changes_pending) {
+        video_confirm_input(pad);
         return;
     }
     if (back.counted && !f1menu_flow_state().captureRunning) {

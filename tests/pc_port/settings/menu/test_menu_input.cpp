@@ -11,12 +11,14 @@
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/settings/glass_batch.h"
+#include "pc_port/settings/menu_actions.h"
 #include "pc_port/settings/menu_draw.h"
 #include "pc_port/settings/menu_input.h"
 #include "pc_port/settings/menu_list_layout.h"
 #include "pc_port/settings/menu_open.h"
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_toolkit.h"
+#include "pc_port/settings/menu_video_confirm.h"
 #include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/settings_file.h"
 #include "pc_port/settings/settings_menu_flow.h"
@@ -428,6 +430,69 @@ TEST_F(MenuInputTest, TheOpenMenuIsQueuedForTheFlush) {
     glass_flush();
     EXPECT_GT(g_flushedVertices, 1000);
     glass_set_backend(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class MenuVideoConfirmTest : public MenuInputTest {
+protected:
+    // The menu open on a stored 1280 x 720, then 800 x 600 pushed at 10 s.
+    void SetUp() override {
+        MenuInputTest::SetUp();
+        settings_store.windowWidth = settings_menu_copy.windowWidth = 1280;
+        settings_store.windowHeight = settings_menu_copy.windowHeight = 720;
+        tap(SDL_SCANCODE_F1);
+        g_world.nowMs = 10000;
+        settings_menu_copy.windowWidth = 800;
+        settings_menu_copy.windowHeight = 600;
+        settings_apply_display();
+        f1menu_start_keep_prompt(g_world.nowMs);
+    }
+    std::string stepAt(uint32_t ms) {
+        g_world.nowMs = ms;
+        testing::internal::CaptureStdout();
+        step();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(MenuVideoConfirmTest, WithoutAnAnswerTheWindowGoesBackAfterEightSeconds) {
+    for (uint32_t at = 10000; at < 18000; at += 1000) {
+        stepAt(at);
+        EXPECT_EQ(g_world.windowW, 800) << at;
+        EXPECT_EQ(f1menu_video_confirm_seconds(at - 10000), 8 - int(at - 10000) / 1000) << at;
+    }
+    EXPECT_EQ(f1menu_video_confirm_seconds(7999), 1);
+    const std::string out = stepAt(18000);
+    EXPECT_NE(out.find("reverted"), std::string::npos) << out;
+    EXPECT_EQ(g_world.windowW, 1280);
+    EXPECT_FALSE(settings_changes_pending);
+    EXPECT_EQ(settings_store.windowWidth, 1280);
+}
+
+TEST_F(MenuVideoConfirmTest, ScancodeThirteenKeepsAndKReverts) {
+    struct Case {
+        SDL_Scancode key;
+        int width;
+    } cases[] = {{SDL_Scancode(13), 800}, {SDL_SCANCODE_K, 1280}, {SDL_SCANCODE_RETURN, 800}};
+    for (const Case& c : cases) {
+        settings_store.windowWidth = 1280;
+        settings_menu_copy.windowWidth = 800;
+        f1menu_start_keep_prompt(g_world.nowMs);
+        tap(c.key);
+        EXPECT_FALSE(settings_changes_pending) << c.key;
+        EXPECT_EQ(settings_store.windowWidth, c.width) << c.key;
+        EXPECT_TRUE(f1menu_is_open()) << c.key;
+    }
+}
+
+TEST_F(MenuVideoConfirmTest, F1ClosesTheMenuAndDropsTheChange) {
+    tap(SDL_SCANCODE_F1);
+    EXPECT_FALSE(f1menu_is_open());
+    EXPECT_EQ(g_world.windowW, 1280);
+    EXPECT_EQ(settings_store.windowWidth, 1280);
 }
 
 } // namespace
