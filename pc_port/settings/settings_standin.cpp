@@ -1,21 +1,12 @@
-// The least of the F1 menu that the host needs until it is built: the menu
-// never opens its panel and the overlays draw nothing.
+// The least of the F1 menu's drawing that the host needs until it is built:
+// the menu's panel and the overlays draw nothing.
 #include <SDL.h>
 
 #include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
+#include "pc_port/settings/menu_draw.h"
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
-
-namespace {
-bool g_f1_open_request = false;
-} // namespace
-
-void f1menu_request_open() { g_f1_open_request = true; }
-bool f1menu_poll_keyboard() {
-    g_f1_open_request = false; // no menu to open yet
-    return false;
-}
 
 void overlay_set_view_size() { f1menu_update_canvas_size(); }
 void overlay_idle_counter_frame() {}
@@ -26,9 +17,13 @@ void overlay_controllers_frame() {}
 void overlay_captains_frame() {}
 void overlay_speedrun_settings_frame() {}
 void overlay_expedition_lost_frame() {}
-// The menu's frame: of it only the render-resolution question's deadline is
-// built (the menu's input is not), so an unanswered question goes back.
-void f1menu_frame() { f1menu_render_resolution_step(SDL_GetTicks64(), false, false); }
+// The menu's frame: the monitor page, and the render-resolution question's
+// deadline (its hold and Back are the headset page's, not built), so an
+// unanswered question goes back.
+void f1menu_frame() {
+    f1menu_render_resolution_step(SDL_GetTicks64(), false, false);
+    f1menu_draw();
+}
 void overlay_achievement_frame() {}
 void overlay_captain_icons_frame() {}
 void overlay_seed_text_input(const char*) {}
