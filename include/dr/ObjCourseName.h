@@ -27,6 +27,11 @@ struct BannerTiming {
     void poll(std::uint8_t startHold, std::uint8_t liftBlack);
     // The hold counts down once started; true once it has run out.
     bool countHold(float dt);
+    // The fade in over `duration`: true once it has run past it.
+    bool fadeIn(float duration, float dt);
+    // The fade out over `duration`: true once it is over and the black has
+    // gone too.
+    bool fadeOut(float duration, float dt);
 
     float fadeTime = 0.0f;
     float fadeRatio = 0.0f;

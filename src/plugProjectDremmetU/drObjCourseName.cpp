@@ -52,6 +52,24 @@ bool BannerTiming::countHold(float dt) {
     return holdTime < 0.0f;
 }
 
+bool BannerTiming::fadeIn(float duration, float dt) {
+    const float time = fadeTime + dt;
+    fadeTime = std::min(time, duration);
+    fadeRatio = fadeTime / duration;
+    return time > duration;
+}
+
+bool BannerTiming::fadeOut(float duration, float dt) {
+    fadeTime += dt;
+    bool done = false;
+    if (fadeTime > duration) {
+        fadeTime = duration;
+        done = !black.lifting;
+    }
+    fadeRatio = 1.0f - fadeTime / duration;
+    return done;
+}
+
 bool ObjCourseName::doStart(const ::Screen::StartSceneArg*) {
     timing.fadeTime = timing.fadeRatio = 0.0f;
     return true;
@@ -143,28 +161,18 @@ bool ObjCourseName::updateCommon(float dt) {
 }
 
 bool ObjCourseName::doFadeIn() {
-    const float duration = objCourseNameParms.f1;
     const float dt = ::dr::Screen::frameTime();
-    const float time = timing.fadeTime + dt;
-    timing.fadeTime = std::min(time, duration);
-    timing.fadeRatio = timing.fadeTime / duration;
+    const bool done = timing.fadeIn(objCourseNameParms.f1, dt);
     updateCommon(dt);
-    return time > duration;
+    return done;
 }
 
 bool ObjCourseName::doUpdate() { return updateCommon(::dr::Screen::frameTime()); }
 
 // Done only once the black has gone too.
 bool ObjCourseName::doFadeOut() {
-    const float duration = objCourseNameParms.f2;
     const float dt = ::dr::Screen::frameTime();
-    timing.fadeTime += dt;
-    bool done = false;
-    if (timing.fadeTime > duration) {
-        timing.fadeTime = duration;
-        done = !timing.black.lifting;
-    }
-    timing.fadeRatio = 1.0f - timing.fadeTime / duration;
+    const bool done = timing.fadeOut(objCourseNameParms.f2, dt);
     updateCommon(dt);
     return done;
 }

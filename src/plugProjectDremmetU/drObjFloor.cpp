@@ -288,27 +288,17 @@ bool ObjFloor::updateCommon(float dt) {
 }
 
 bool ObjFloor::doFadeIn() {
-    const float duration = objFloorParms.f1;
     const float dt = ::dr::Screen::frameTime();
-    const float time = timing.fadeTime + dt;
-    timing.fadeTime = std::min(time, duration);
-    timing.fadeRatio = timing.fadeTime / duration;
+    const bool done = timing.fadeIn(objFloorParms.f1, dt);
     updateCommon(dt);
-    return time > duration;
+    return done;
 }
 
 bool ObjFloor::doUpdate() { return updateCommon(::dr::Screen::frameTime()); }
 
 bool ObjFloor::doFadeOut() {
-    const float duration = objFloorParms.f2;
     const float dt = ::dr::Screen::frameTime();
-    timing.fadeTime += dt;
-    bool done = false;
-    if (timing.fadeTime > duration) {
-        timing.fadeTime = duration;
-        done = !timing.black.lifting;
-    }
-    timing.fadeRatio = 1.0f - timing.fadeTime / duration;
+    const bool done = timing.fadeOut(objFloorParms.f2, dt);
     updateCommon(dt);
     return done;
 }

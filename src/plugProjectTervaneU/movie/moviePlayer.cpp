@@ -28,6 +28,7 @@
 #include "QSystem/QStudio/QSTStage.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
+#include "DvdThread.h"
 #include "System.h"
 #include "Z2QME/Mgr.h"
 #include "Z2QME/movieMessage.h"
@@ -584,6 +585,11 @@ void MoviePlayer::reset() {
 // The movie's objects, engine and sound go, the game cameras lose any link
 // to them, and the movie heap is emptied in one step.
 void MoviePlayer::endActiveMovie() {
+    // A stop while the loader thread still builds the movie (a skip at its
+    // first frame) waits for that job: it mounts archives and makes the
+    // engine in the heap about to be emptied, and links them into the
+    // loader's lists.
+    if (mState == kStateLoading && sys && sys->dvdThread) sys->dvdThread->sync(&loadCommand, false);
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
     mFlags &= ~(kCutscene | kArmed);
