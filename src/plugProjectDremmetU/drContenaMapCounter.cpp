@@ -1,5 +1,7 @@
 #include "dr/ContenaMapCounter.h"
 
+#include <initializer_list>
+
 #include "dr/ScreenUtil.h"
 
 namespace dr::Screen {
