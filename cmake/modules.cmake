@@ -266,7 +266,6 @@ endfunction()
 # Without SOURCES every .cpp in the folder is taken. LIBS name the module
 # under test and one hook group (hook_fakes or hook_providers) when anything
 # it links has hooks.
-set(ZB_CXX_RUNTIME_FIRST stdc++)
 function(zb_test name)
   cmake_parse_arguments(T "PER_CASE" "TIMEOUT;PROCESSORS" "LIBS;SOURCES;ENV" ${ARGN})
   if(NOT T_SOURCES)
@@ -293,7 +292,7 @@ function(zb_test name)
   # library's calls to them would take the first archive member that holds
   # one, with everything that member calls (a game-facing source of a module
   # the program tests only a corner of).
-  target_link_libraries(${name} PRIVATE ${ZB_CXX_RUNTIME_FIRST} ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE stdc++ ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
   _zb_test_pch(${name})
   zb_unity(${name})
   set(per_case "")
