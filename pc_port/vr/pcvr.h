@@ -335,6 +335,10 @@ struct VrSettings {
     std::int32_t skipHold = 0;
     std::int32_t radarTreasures = 0;
     bool caveLook = true;
+
+    // Field by field: the padding between the fields holds whatever was
+    // there before, so two equal records may differ in their bytes.
+    bool operator==(const VrSettings&) const = default;
 };
 
 struct PoseRecord {
