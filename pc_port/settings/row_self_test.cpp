@@ -83,8 +83,8 @@ void test_row(int tab, int row, const SelfTestSnapshot& snap, SelfTestCounts& co
     const std::string label = f1menu_row_label(tab, row);
     const std::string before = value_text(tab, row);
     if (const char* reason = skip_reason(tab, row, *record)) {
-        std::printf("[PC Settings] row test: %s > %s: \"%s\" - not changed (%s)\n", f1menu_tab_name(tab),
-                    label.c_str(), before.c_str(), reason);
+        std::printf("[PC Settings] row test: %s > %s: \"%s\" - not changed (%s)\n", f1menu_tab_name(tab), label.c_str(),
+                    before.c_str(), reason);
         ++counts.notChanged;
         return;
     }
@@ -128,9 +128,10 @@ void f1menu_run_self_test() {
     }
     restore_all(snap);
     const bool listed = !counts.didNotList.empty();
-    std::printf("[PC Settings] row test: done - %d rows changed, %d did not%s%s, %d not changed (actions, off now, "
-                "costly)\n",
-                counts.changed, counts.didNot, listed ? ": " : "", counts.didNotList.c_str(), counts.notChanged);
+    std::printf(
+        "[PC Settings] row test: done - %d rows changed, %d did not%s%s, %d not changed (actions, off now, "
+        "costly)\n",
+        counts.changed, counts.didNot, listed ? ": " : "", counts.didNotList.c_str(), counts.notChanged);
     std::fflush(stdout);
     QKRHeap::setThreadUsesMalloc(heapBefore);
 }

@@ -55,9 +55,9 @@ TEST_F(RowsTest, SelfTestSummaryWithoutFailuresEndsInTwoEmptyTexts) {
     ASSERT_NE(done, std::string::npos) << log;
     const std::string summary = log.substr(done);
     int changed = -1, didNot = -1, notChanged = -1;
-    ASSERT_EQ(std::sscanf(summary.c_str(), "[PC Settings] row test: done - %d rows changed, %d did not", &changed,
-                          &didNot),
-              2)
+    ASSERT_EQ(
+        std::sscanf(summary.c_str(), "[PC Settings] row test: done - %d rows changed, %d did not", &changed, &didNot),
+        2)
         << summary;
     EXPECT_GT(changed, 10);
     if (didNot == 0) {
