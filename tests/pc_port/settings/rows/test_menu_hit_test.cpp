@@ -91,9 +91,14 @@ TEST_F(HitTestPage, ASliderRowsZonesAndItsKnob) {
         HitKind kind;
         float knob;
     } const cases[] = {
-        {100, HitKind::Row, 0.0f},      {249, HitKind::Row, 0.0f},     {277, HitKind::RowLeft, 0.0f},
-        {300, HitKind::RowValue, 0.0f}, {348, HitKind::RowValue, 0.0f}, {383, HitKind::RowValue, 0.5f},
-        {417, HitKind::RowValue, 69.0f / 70.0f}, {418, HitKind::RowRight, 0.0f},
+        {100, HitKind::Row, 0.0f},
+        {249, HitKind::Row, 0.0f},
+        {277, HitKind::RowLeft, 0.0f},
+        {300, HitKind::RowValue, 0.0f},
+        {348, HitKind::RowValue, 0.0f},
+        {383, HitKind::RowValue, 0.5f},
+        {417, HitKind::RowValue, 69.0f / 70.0f},
+        {418, HitKind::RowRight, 0.0f},
     };
     for (const auto& c : cases) {
         const F1menuHit hit = f1menu_hit_test(nullptr, c.x, y);
