@@ -21,13 +21,11 @@
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/vr_page_frame.h"
 #include "pc_port/vr_controls/glove_fit.h"
 
-// Not built yet (menu_input_standin.cpp): the two-player headset play, and
-// the headset page's menu buttons and close button.
+// Not built yet (menu_input_standin.cpp): the two-player headset play.
 bool bw_coop_two_players();
-uint16_t vr_page_menu_buttons();
-bool vr_page_take_close_button();
 
 namespace {
 

@@ -1,8 +1,7 @@
 // The game's answers to what the F1 menu's rows ask. The neighbours that are
 // not built yet answer through their stand-ins (Back to the Ship, the
-// microphone, the achievements, the HD models) or, for the VR page, here, as
-// docs/stand-ins.md lists: no feedback, no welcome cards to come, the
-// largest Render Resolution 2.0, no skip button name.
+// microphone, the achievements, the HD models) or, for the welcome cards,
+// here, as docs/stand-ins.md lists: no welcome cards to come.
 #include "pc_port/settings/menu_services.h"
 
 #include <SDL.h>
@@ -20,6 +19,8 @@
 #include "pc_port/platform/opener.h"
 #include "pc_port/quirks/back_to_ship.h"
 #include "pc_port/settings/settings_menu_flow.h"
+#include "pc_port/settings/vr_page_frame.h"
+#include "pc_port/settings/vr_page_quality.h"
 #include "pc_port/settings/settings_store.h"
 #include "pc_port/texture/texpack.h"
 #include "pc_port/vr/pcvr.h"
@@ -46,7 +47,7 @@ bool MenuServices::inCave() { return Game::isInCave(); }
 bool MenuServices::hardActive() { return rules_hard_active(); }
 std::uint64_t MenuServices::nowMs() { return SDL_GetTicks64(); }
 double MenuServices::monitorRefreshHz() { return pc_video_get_refresh_rate(); }
-void MenuServices::feedback(RowFeedback) {}
+void MenuServices::feedback(RowFeedback kind) { vr_page_feedback(int(kind)); }
 void MenuServices::closeMenu() { f1menu_close(); }
 
 bool MenuServices::gyroPresent() { return pc_gyro_available(); }
@@ -92,7 +93,7 @@ bool MenuServices::steamVrBackend() { return bw_vr_backend() == pcvr::Backend::S
 bool MenuServices::appInLibrary() { return bw_vr_app_in_library(); }
 bool MenuServices::addToLibrary() { return bw_vr_add_to_library(true); }
 bool MenuServices::headsetStreamed() { return bw_vr_headset_streamed(); }
-float MenuServices::maxRenderResolution() { return 2.0f; }
+float MenuServices::maxRenderResolution() { return vr_page_max_render_resolution(); }
 std::string MenuServices::controllerModel(int hand) { return bw_vr_controller_model(hand); }
 bool MenuServices::cardsPending() { return false; }
 void MenuServices::stopCards() {}
@@ -107,7 +108,10 @@ float MenuServices::matchHeight() { return bw_view_match_height(); }
 void MenuServices::startGloveFit() { bw_play_start_glove_fit(); }
 bool MenuServices::gloveFitRunning() { return bw_play_glove_fit_running(); }
 const char* MenuServices::gloveFitLabel() { return bw_play_glove_fit_label(); }
-std::string MenuServices::skipButtonName() { return ""; }
+std::string MenuServices::skipButtonName() {
+    char name[64] = {};
+    return vr_page_skip_button_name(vr_page_skip_hold(), name, sizeof name) ? name : "";
+}
 
 const char* MenuServices::actionName(int action) { return pc_input_action_name(action); }
 const char* MenuServices::keyName(int code) { return pc_input_key_name(code); }

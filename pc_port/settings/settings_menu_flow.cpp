@@ -8,15 +8,17 @@
 #include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/vr_page_frame.h"
 #include "pc_port/vr/pcvr.h"
 
 namespace {
 
-void no_feedback(MenuFeedback) {}
+// The headset page's pulse and sound (nothing on the monitor).
+void page_feedback(MenuFeedback kind) { vr_page_feedback(int(kind)); }
 void no_menu_mouse(bool) {}
 void no_cheat_unlocks(const char*) {}
 
-MenuFlowCalls standin_calls() { return MenuFlowCalls{no_feedback, no_menu_mouse, no_cheat_unlocks}; }
+MenuFlowCalls standin_calls() { return MenuFlowCalls{page_feedback, no_menu_mouse, no_cheat_unlocks}; }
 
 struct FlowFile {
     MenuFlowState state;

@@ -31,8 +31,8 @@ void real_eye(std::uint32_t* w, std::uint32_t* h) {
 }
 
 VrPageQualityCalls real_quality_calls() {
-    return VrPageQualityCalls{bw_vr_active,           real_refresh, real_eye, bw_vr_headset_streamed,
-                              bw_render_gpu_frame_ms, bw_render_reset_gpu_frame_ms};
+    return VrPageQualityCalls{bw_vr_active,           real_refresh,           real_eye,
+                              bw_vr_headset_streamed, bw_render_gpu_frame_ms, bw_render_reset_gpu_frame_ms};
 }
 
 struct QualityFile {

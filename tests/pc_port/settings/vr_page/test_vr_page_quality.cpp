@@ -121,8 +121,8 @@ TEST_F(VrPageQuality, FixedModesAndTheTestSwitch) {
         int setting;
         const char* test;
         float factor;
-    } const cases[] = {{1, nullptr, 1.0f}, {2, nullptr, 0.85f}, {3, nullptr, 0.7f}, {9, nullptr, 1.0f},
-                       {1, "3", 0.7f},     {3, "", 0.7f}};
+    } const cases[] = {{1, nullptr, 1.0f}, {2, nullptr, 0.85f}, {3, nullptr, 0.7f},
+                       {9, nullptr, 1.0f}, {1, "3", 0.7f},      {3, "", 0.7f}};
     for (const auto& c : cases) {
         if (c.test)
             ::setenv("ZIBBET_VR_TEST_QUALITY", c.test, 1);
