@@ -1,0 +1,73 @@
+// The headset page's answers put into the VR layer's tables when the game
+// program starts: the hand play's frame filter, menu flag, skip hold and the
+// cards' hold on the buttons; the headset frame's eye size, the page shown
+// over a cutscene and its large picture; the composed eye's HUD claim and
+// watch side; the cards' pointer beams. The program keeps this unit whole;
+// tests, which link the module alone, keep the tables' stand-ins.
+#include "pc_port/settings/vr_page_frame.h"
+#include "pc_port/settings/vr_page_quality.h"
+#include "pc_port/vr_cards/card_neighbours.h"
+#include "pc_port/vr_cards/cards.h"
+#include "pc_port/vr_cards/comfort.h"
+#include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/eye_neighbours.h"
+#include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/neighbours.h"
+
+namespace {
+
+// While the glove fit runs the HUD fades out; while the menu shows on its
+// own panel the HUD takes the panel's place.
+bool page_hud_override(HudPlacement* placement) {
+    int flag = 0;
+    pcvr::Mat34 frame = pcvr::kIdentity34;
+    float scale = 1.0f;
+    if (!vr_page_panel_frame(&frame, &scale, &flag)) return false;
+    if (!placement) return true;
+    if (flag == 0) {
+        placement->fade = 0.0f;
+        return true;
+    }
+    placement->pose = frame;
+    placement->width = scale;
+    return true;
+}
+
+bool page_large_canvas(std::int32_t* width, std::int32_t* height) { return vr_page_picture_size(width, height); }
+
+void install_play() {
+    PlayNeighbours t = bw_play_neighbours();
+    t.modeFilter = vr_page_frame;
+    t.settingsOpen = vr_page_is_open;
+    t.skipHold = vr_page_skip_hold;
+    t.cardShowing = vr_page_card_showing;
+    t.cardUsesHand = vr_page_card_uses_hand;
+    bw_play_set_neighbours(&t);
+}
+
+void install_render() {
+    VrRenderNeighbours n = bw_render_neighbours();
+    n.eyeImageSize = vr_page_eye_image_size;
+    n.menuShown = vr_page_over_cutscene;
+    n.largeCanvas = page_large_canvas;
+    bw_render_set_neighbours(&n);
+    VrEyeNeighbours eye = bw_render_eye_neighbours();
+    eye.hudOverride = page_hud_override;
+    eye.watchInside = vr_page_watch_inside;
+    bw_render_set_eye_neighbours(&eye);
+}
+
+void install_cards() {
+    CardNeighbours n = bw_comfort_neighbours();
+    n.pageLaserBeam = vr_page_laser_beam;
+    bw_comfort_set_neighbours(&n);
+}
+
+const bool g_vr_page_calls_installed = [] {
+    install_play();
+    install_render();
+    install_cards();
+    return true;
+}();
+
+} // namespace
