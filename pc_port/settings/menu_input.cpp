@@ -21,6 +21,7 @@
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/menu_focus.h"
 #include "pc_port/settings/vr_page_frame.h"
 #include "pc_port/vr_controls/glove_fit.h"
 
@@ -285,6 +286,15 @@ void main_list_step(SDL_GameController* pad) {
     hold_current_tab();
     f1menu_update_layout();
     const ListInput in = gather_list_input(pad);
+    if (f1menu_layout().mode == MenuMode::Headset) {
+        // The headset page takes the step whole: focus, laser and its questions.
+        LaserState& laser = f1menu_laser();
+        const bool pull = laser.pullPending;
+        laser.pullPending = false;
+        f1menu_focus_laser_step(
+            FocusInput{in.up, in.down, in.left, in.right, in.accept, in.back, in.previousTab, in.nextTab, pull});
+        return;
+    }
     if (f.pickerOpen && picker_step(in)) return;
     if (in.back) {
         close_menu();

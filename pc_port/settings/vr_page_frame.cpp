@@ -234,8 +234,8 @@ Vec3 smooth_aim(LaserHand& h, Vec3 raw, float dt) {
         return raw;
     }
     h.lowPass = blend_unit(h.lowPass, raw, smoothing_factor(5.0f, dt));
-    const float turned = sw.laserHd1 ? angle_between(raw, h.smoothed)
-                                     : std::max(0.0f, angle_between(h.lowPass, h.smoothed) - 0.0035f);
+    const float turned =
+        sw.laserHd1 ? angle_between(raw, h.smoothed) : std::max(0.0f, angle_between(h.lowPass, h.smoothed) - 0.0035f);
     const float cutoff = 1.0f + 4.0f * turned / dt;
     h.smoothed = blend_unit(h.smoothed, h.lowPass, smoothing_factor(cutoff, dt));
     return h.smoothed;
