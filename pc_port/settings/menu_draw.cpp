@@ -1,4 +1,5 @@
 // The F1 menu's monitor page (see menu_draw.h).
+#include "pc_port/settings/vr_page_draw.h"
 #include "pc_port/settings/menu_draw.h"
 
 #include <algorithm>
@@ -256,6 +257,11 @@ void f1menu_draw() {
     GlassScope scope;
     glass_scope_begin(&scope, l.canvasWidth, l.canvasHeight);
     glass_scope_bind(&glass_canvas());
+    if (l.mode == MenuMode::Headset && !settings_changes_pending) {
+        f1menu_draw_vr_page(&glass_canvas()); // the headset's own page
+        glass_scope_end(&scope);
+        return;
+    }
     if (f1menu_tab_index(f1menu_current_tab()) < 0) f1menu_set_current_tab(f1menu_tab_at(0));
     pc_gx_blur_region(l.panelLeft + 6, l.panelTop + 6, l.panelWidth - 12, l.panelHeight - 12, kBlurRadius);
     f1menu_draw_panel(l.panelLeft, l.panelTop, l.panelWidth, l.panelHeight, kPanelRadius);

@@ -574,7 +574,10 @@ void page_step(const FocusInput& in) {
 
 MenuFocusState& f1menu_focus_state() { return g_focus; }
 
-void f1menu_focus_reset() { g_focus = MenuFocusState{}; }
+void f1menu_focus_opened(std::uint64_t nowMs) {
+    g_focus = MenuFocusState{};
+    g_focus.openMs = nowMs;
+}
 
 bool f1menu_laser_fresh(std::uint64_t nowMs) {
     const LaserState& l = f1menu_laser();
@@ -583,9 +586,9 @@ bool f1menu_laser_fresh(std::uint64_t nowMs) {
 
 void f1menu_focus_laser_step(const FocusInput& in) {
     log_focus();
-    slider_test(f1menu_menu_open_ms());
+    slider_test(fs().openMs);
     flush_costly_change(in);
-    if (now_ms() - f1menu_menu_open_ms() < kOpeningGuardMs) {
+    if (now_ms() - fs().openMs < kOpeningGuardMs) {
         if (in.up || in.down || in.left || in.right || in.accept || in.back || in.previousTab || in.nextTab ||
             in.laserPull)
             std::printf("[PC Settings] (a press in the page's first 0.25 s: ignored)\n");

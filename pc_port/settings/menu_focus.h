@@ -15,6 +15,7 @@ enum class LaserGesture : int { None = 0, Tap = 1, Swipe = 2, ScrollDrag = 3, Sl
 
 // The focus and laser state the page's drawing reads too.
 struct MenuFocusState {
+    std::uint64_t openMs = 0; // when the menu opened
     bool tabBarFocus = false;
     int quickFocus = -1; // the focused quick-bar entry, -1 none
     // The values last logged, for the focus log.
@@ -23,9 +24,9 @@ struct MenuFocusState {
     LaserGesture gesture = LaserGesture::None;
     F1menuHit pullHit;
     int pullScroll = 0;
-    int pullX = 0, pullY = 0;         // where the pull began
+    int pullX = 0, pullY = 0;           // where the pull began
     int pullLaserX = 0, pullLaserY = 0; // the laser point at the pull
-    int trackX = 0, trackY = 0;       // the tracked point
+    int trackX = 0, trackY = 0;         // the tracked point
     int hoverId = -1;
     bool sleepPointKept = false;
     // The questions' hold timers (0: not holding).
@@ -36,8 +37,9 @@ struct MenuFocusState {
     std::vector<std::pair<double, float>> sliderScript;
 };
 MenuFocusState& f1menu_focus_state();
-// Back to the state of a menu just opened.
-void f1menu_focus_reset();
+// The menu opened at `nowMs` (the rows' clock): the focus starts afresh and
+// the page's first 0.25 s ignore every input.
+void f1menu_focus_opened(std::uint64_t nowMs);
 
 struct FocusInput {
     bool up = false, down = false, left = false, right = false;

@@ -7,7 +7,9 @@
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/host/pc_video.h"
+#include "pc_port/settings/menu_focus.h"
 #include "pc_port/settings/menu_lists.h"
+#include "pc_port/settings/menu_services.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/settings_menu_flow.h"
@@ -90,6 +92,7 @@ int f1menu_open() {
     calls().setMenuMouse(true);
     const bool vr = calls().vrOn();
     reset_open_state(f1menu_open_group(vr, std::getenv("ZIBBET_F1_GROUP")));
+    f1menu_focus_opened(f1menu_services().nowMs());
     std::printf("[PC Settings] menu opened%s\n", vr ? " (the headset's page)" : "");
     f1menu_enumerate_display_modes();
     return select_current_entry();

@@ -9,8 +9,6 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/settings/glass_batch.h"
-#include "pc_port/settings/menu_focus.h"
-#include "pc_port/settings/menu_services.h"
 #include "pc_port/settings/menu_toolkit.h"
 
 namespace {
@@ -59,7 +57,6 @@ constexpr int kAwakeDistance = 9;
 
 struct MenuState {
     bool open = false;
-    std::uint64_t openMs = 0; // the rows' clock when the menu opened
     LaserState laser;
     bool expeditionLostRequested = false;
     bool expeditionLostShown = false;
@@ -77,12 +74,8 @@ void f1menu_set_open(bool open) {
     if (open) {
         g_menu.laser.awake = false;
         g_menu.laser.checkStarted = false;
-        g_menu.openMs = f1menu_services().nowMs();
-        f1menu_focus_reset();
     }
 }
-
-std::uint64_t f1menu_menu_open_ms() { return g_menu.openMs; }
 
 void f1menu_laser_update(bool onPage, float x, float y, bool pulled, std::uint64_t nowMs) {
     LaserState& l = g_menu.laser;

@@ -47,10 +47,7 @@ struct LaserState {
 };
 LaserState& f1menu_laser();
 bool f1menu_is_open();
-// Opening takes the time (the clock of the rows' services) and starts the
-// headset page's focus afresh.
 void f1menu_set_open(bool open);
-std::uint64_t f1menu_menu_open_ms();
 // From the VR page: on the page or not, x and y as shares of the page,
 // whether the trigger was pulled.
 void f1menu_laser_update(bool onPage, float x, float y, bool pulled, std::uint64_t nowMs);

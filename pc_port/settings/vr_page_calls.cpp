@@ -12,7 +12,11 @@
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/vr_present.h"
+#include "pc_port/vr_view/cutscene.h"
+#include "pc_port/vr_view/vr_sound.h"
 
 namespace {
 
@@ -57,6 +61,27 @@ void install_render() {
     bw_render_set_eye_neighbours(&eye);
 }
 
+bool cinema_screen(pcvr::Mat34* frame, float* width) {
+    const VrPresentView& v = bw_render_present_view();
+    if (!v.cinemaPlaced) return false;
+    *frame = v.cinemaScreenPose;
+    *width = v.cinemaScreenWidth;
+    return true;
+}
+
+void install_page() {
+    VrPageCalls c{};
+    c.immersiveCutscene = bw_view_immersive_cutscene;
+    c.cinemaScreen = cinema_screen;
+    c.menuSound = bw_view_menu_sound;
+    c.cutsceneName = bw_view_cutscene_name;
+    vr_page_set_calls(&c);
+    VrPageQualityCalls q{};
+    q.gpuFrameMs = bw_render_gpu_frame_ms;
+    q.restartGpuTiming = bw_render_reset_gpu_frame_ms;
+    vr_page_set_quality_calls(&q);
+}
+
 void install_cards() {
     CardNeighbours n = bw_comfort_neighbours();
     n.pageLaserBeam = vr_page_laser_beam;
@@ -64,6 +89,7 @@ void install_cards() {
 }
 
 const bool g_vr_page_calls_installed = [] {
+    install_page();
     install_play();
     install_render();
     install_cards();

@@ -17,9 +17,6 @@
 #include "pc_port/settings/vr_page_quality.h"
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_controls/glove_fit.h"
-#include "pc_port/vr_render/vr_present.h"
-#include "pc_port/vr_view/vr_sound.h"
-#include "pc_port/vr_view/cutscene.h"
 
 using pcvr::Vec3;
 
@@ -65,13 +62,12 @@ bool secondary_pressed(const pcvr::HandState& h) { return h.gripButton.pressed; 
 bool secondary_down(const pcvr::HandState& h) { return h.gripButton.down; }
 
 bool real_takes_input() { return f1menu_is_open() && !f1menu_flow_state().captureRunning; }
-bool real_cinema(pcvr::Mat34* frame, float* width) {
-    const VrPresentView& v = bw_render_present_view();
-    if (!v.cinemaPlaced) return false;
-    *frame = v.cinemaScreenPose;
-    *width = v.cinemaScreenWidth;
-    return true;
-}
+// The VR view's and the renderer's answers come in with the game program
+// (vr_page_calls.cpp); until then: no cutscene, no cinema screen, no sound.
+bool no_immersive() { return false; }
+bool no_cinema(pcvr::Mat34*, float*) { return false; }
+void no_sound(int) {}
+bool no_cutscene(char*, std::size_t) { return false; }
 float real_aspect() {
     const GlassCanvas& c = glass_canvas();
     return c.width > 0 && c.height > 0 ? float(c.height) / float(c.width) : 0.0f;
@@ -88,13 +84,13 @@ VrPageCalls real_calls() {
     c.menuTakesInput = real_takes_input;
     c.gloveFitRunning = bw_play_glove_fit_running;
     c.gloveFitStep = bw_play_glove_fit_step;
-    c.immersiveCutscene = bw_view_immersive_cutscene;
-    c.cinemaScreen = real_cinema;
+    c.immersiveCutscene = no_immersive;
+    c.cinemaScreen = no_cinema;
     c.canvasAspect = real_aspect;
     c.haptic = bw_vr_haptic_pulse;
-    c.menuSound = bw_view_menu_sound;
+    c.menuSound = no_sound;
     c.soundFrame = no_sound_frame;
-    c.cutsceneName = bw_view_cutscene_name;
+    c.cutsceneName = no_cutscene;
     c.nowMs = real_now;
     c.filteringDefault = settings_apply_vr_filtering_default;
     c.runRowSelfTest = f1menu_run_self_test;

@@ -12,7 +12,6 @@
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_optics.h"
 #include "pc_port/vr_controls/controller_names.h"
-#include "pc_port/vr_render/mirror_pacing.h"
 
 namespace {
 
@@ -30,9 +29,14 @@ void real_eye(std::uint32_t* w, std::uint32_t* h) {
     *h = bw_vr_frame()->eyeHeight;
 }
 
+// The renderer's GPU timer comes in with the game program (vr_page_calls.cpp);
+// until then no time is measured and Auto stays where it is.
+float no_gpu_time() { return 0.0f; }
+void no_gpu_restart() {}
+
 VrPageQualityCalls real_quality_calls() {
-    return VrPageQualityCalls{bw_vr_active,           real_refresh,           real_eye,
-                              bw_vr_headset_streamed, bw_render_gpu_frame_ms, bw_render_reset_gpu_frame_ms};
+    return VrPageQualityCalls{bw_vr_active,           real_refresh, real_eye,
+                              bw_vr_headset_streamed, no_gpu_time,  no_gpu_restart};
 }
 
 struct QualityFile {

@@ -19,6 +19,7 @@ protected:
         RowsTest::SetUp();
         f1menu_layout() = f1menu_layout_for(MenuMode::Headset);
         f1menu_set_open(true);
+        f1menu_focus_opened(fake.now);
         f1menu_set_current_tab(kTabVr);
         vr_page_reset();
         f1menu_input_state().vrBitsRaw = 0;
@@ -76,7 +77,7 @@ protected:
 } // namespace
 
 TEST_F(FocusPage, APressInTheFirstQuarterSecondIsIgnored) {
-    f1menu_set_open(true);
+    f1menu_focus_opened(fake.now);
     fake.now += 249;
     FocusInput in;
     in.accept = true;
