@@ -9,6 +9,9 @@
 #include "pc_port/vr_cards/card_neighbours.h"
 #include "pc_port/vr_cards/cards.h"
 #include "pc_port/vr_cards/comfort.h"
+#include "pc_port/vr_cards/control_chips.h"
+#include "pc_port/vr_controls/controller_names.h"
+#include "pc_port/vr_controls/pad_fill.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
@@ -69,12 +72,28 @@ bool cinema_screen(pcvr::Mat34* frame, float* width) {
     return true;
 }
 
+// The control that skips, as the cards name it: the one hand's stick or pad,
+// else the button that plays B (or Y, with the test switch).
+void show_skip_hint(int counter, bool hold, bool pauseButton) {
+    ControlLabel control;
+    if (bw_play_one_handed() != 0)
+        control.name = bw_play_has_thumbstick(bw_play_main_hand()) ? "Stick" : "Pad";
+    else
+        control = bw_play_control_name(int(pauseButton && !hold ? ControlRole::Start : ControlRole::Switch), nullptr);
+    const float progress = bw_play_skip_hold_progress();
+    bw_comfort_set_skip_hint(counter, control, hold ? SkipHold::Hold : SkipHold::Tap, progress, progress > 0.0f);
+}
+
+std::uint16_t controls_menu_bits() { return std::uint16_t(bw_play_menu_pad_bits()); }
+
 void install_page() {
     VrPageCalls c{};
     c.immersiveCutscene = bw_view_immersive_cutscene;
     c.cinemaScreen = cinema_screen;
     c.menuSound = bw_view_menu_sound;
     c.cutsceneName = bw_view_cutscene_name;
+    c.showSkipHint = show_skip_hint;
+    c.controlsMenuBits = controls_menu_bits;
     vr_page_set_calls(&c);
     VrPageQualityCalls q{};
     q.gpuFrameMs = bw_render_gpu_frame_ms;

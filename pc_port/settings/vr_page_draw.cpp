@@ -224,8 +224,8 @@ void draw_row(const LaidEntry& e, PageFrameView& v) {
     const MenuFlowState& f = f1menu_flow_state();
     const MenuFocusState& focus = f1menu_focus_state();
     const bool focused = row == f.focusRow && !focus.tabBarFocus && focus.quickFocus < 0;
-    const bool hovered = v.hover.row == row && int(v.hover.kind) >= int(HitKind::Row) &&
-                         int(v.hover.kind) <= int(HitKind::RowValue);
+    const bool hovered =
+        v.hover.row == row && int(v.hover.kind) >= int(HitKind::Row) && int(v.hover.kind) <= int(HitKind::RowValue);
     const bool enabled = f1menu_row_enabled(tab, row);
     const int middle = e.top + e.height / 2;
     if (focused) {
@@ -276,8 +276,7 @@ void draw_rows(PageFrameView& v) {
     }
     if (n >= count) return;
     const int last = f1menu_max_scroll();
-    const bool hot =
-        v.hover.kind == HitKind::ScrollBar || f1menu_focus_state().gesture == LaserGesture::ScrollDrag;
+    const bool hot = v.hover.kind == HitKind::ScrollBar || f1menu_focus_state().gesture == LaserGesture::ScrollDrag;
     rrect(459, kPageListTop, 5, kPageScrollTrack, 3, hot ? kScrollTrackHot : kScrollTrack);
     const int length = std::max(21, n * kPageScrollTrack / count);
     const int y = kPageListTop + std::min(scroll, last) * (kPageScrollTrack - length) / std::max(1, last);
@@ -323,7 +322,7 @@ void draw_help(const PageFrameView& v, int bottom) {
     const int tab = f1menu_current_tab();
     int present[8];
     const int quick = f1menu_quick_bar_present(present);
-    const int quickShown = focus.quickFocus >= 0 ? focus.quickFocus
+    const int quickShown = focus.quickFocus >= 0               ? focus.quickFocus
                            : v.hover.kind == HitKind::QuickBar ? v.hover.quick
                                                                : -1;
     if (quickShown >= 0 && quickShown < quick) {
@@ -331,8 +330,8 @@ void draw_help(const PageFrameView& v, int bottom) {
         if (!f1menu_find_vr_row(f1menu_quick_bar_entry(present[quickShown]).vrId, &qt, &qr)) return;
         draw_title(f1menu_row_label(qt, qr));
         f1menu_draw_help_text(f1menu_row_help(qt, qr).c_str(), kText, bottom - 40);
-        draw_hint_line(bottom, std::string(v.names.accept) + " or point and pull: " +
-                                   (f1menu_row_is_action(qt, qr) ? "do it." : "change."));
+        draw_hint_line(bottom, std::string(v.names.accept) +
+                                   " or point and pull: " + (f1menu_row_is_action(qt, qr) ? "do it." : "change."));
         return;
     }
     if (focus.tabBarFocus) {
@@ -403,14 +402,16 @@ void draw_quick_entry(int i, int n, int record, int labelSize, const PageFrameVi
     const bool enabled = f1menu_row_enabled(vrTab, vrRow);
     const bool ring = focused || hovered;
     if (ring) rrect(x0 - 2, 314, w + 4, 64, std::min(11, (w + 4) / 2), focused ? kAccent : menu_rgba(150, 175, 230));
-    const uint32_t fill = focused              ? menu_rgba(48, 70, 128)
-                          : hovered            ? menu_rgba(56, 78, 136)
+    const uint32_t fill = focused             ? menu_rgba(48, 70, 128)
+                          : hovered           ? menu_rgba(56, 78, 136)
                           : q.off || !enabled ? menu_rgba(24, 30, 52)
-                                               : menu_rgba(36, 50, 92);
+                                              : menu_rgba(36, 50, 92);
     if (enabled && !q.off && !ring && !fixed) rrect(x0 - 1, 315, w + 2, 62, 10, menu_rgba(200, 160, 60));
     rrect(x0, 316, w, 60, std::min(9, w / 2), fill);
     const int icon = record; // the records are in icon order
-    const uint32_t iconColour = !enabled ? kDim : (q.off && !ring) ? menu_rgba(200, 212, 236) : menu_rgba(255, 236, 170);
+    const uint32_t iconColour = !enabled           ? kDim
+                                : (q.off && !ring) ? menu_rgba(200, 212, 236)
+                                                   : menu_rgba(255, 236, 170);
     f1menu_draw_quickbar_icon(icon, x0 + w / 2, icon_on(icon, q) ? QuickIconVariant::On : QuickIconVariant::Off,
                               iconColour, fill);
     text_centred(x0, x1, 344, entry.caption, !enabled ? kDim : ring ? kWhite : kText, labelSize, labelSize * 5 / 4);

@@ -16,6 +16,7 @@
 #include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/settings/vr_page_quality.h"
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr_controls/controller_names.h"
 #include "pc_port/vr_controls/glove_fit.h"
 
 using pcvr::Vec3;
@@ -67,6 +68,7 @@ bool real_takes_input() { return f1menu_is_open() && !f1menu_flow_state().captur
 bool no_immersive() { return false; }
 bool no_cinema(pcvr::Mat34*, float*) { return false; }
 void no_sound(int) {}
+void no_skip_hint(int, bool, bool) {}
 bool no_cutscene(char*, std::size_t) { return false; }
 float real_aspect() {
     const GlassCanvas& c = glass_canvas();
@@ -95,6 +97,7 @@ VrPageCalls real_calls() {
     c.filteringDefault = settings_apply_vr_filtering_default;
     c.runRowSelfTest = f1menu_run_self_test;
     c.controlsMenuBits = no_menu_bits;
+    c.showSkipHint = no_skip_hint;
     return c;
 }
 
@@ -487,12 +490,41 @@ void rows_test(std::int32_t mode, float dt) {
     calls().runRowSelfTest();
 }
 
+constexpr const char* kUnskippable = "s02_dayend_result";
+
+void log_skip_hint(const char* name) {
+    if (std::strncmp(name, kUnskippable, 17) == 0) {
+        std::printf("[VR] skip hint: %s %s\n", name, "- none (it can't be skipped)");
+        return;
+    }
+    const bool hold = vr_page_skip_hold();
+    char button[64] = {};
+    vr_page_skip_button_name(hold, button, sizeof button);
+    std::printf("[VR] skip hint: %s - \"%s%s to skip\" (%s)\n", name, hold ? "Hold " : "Tap ", button,
+                bw_play_controller_family_name(bw_play_main_controller_family()));
+}
+
+// A new cutscene gets a new hint number; the cards show the hint each frame.
+void skip_hint_step() {
+    VrPageState& s = st();
+    char name[sizeof s.cutscene] = {};
+    if (calls().cutsceneName(name, sizeof name) && std::strncmp(name, s.cutscene, sizeof name) != 0) {
+        std::memcpy(s.cutscene, name, sizeof name);
+        s.cutscene[sizeof s.cutscene - 1] = '\0';
+        ++s.hintCounter;
+        log_skip_hint(s.cutscene);
+    }
+    const bool none = std::strncmp(s.cutscene, kUnskippable, 17) == 0;
+    calls().showSkipHint(none ? 0 : s.hintCounter, vr_page_skip_hold(), vr_page_switches().skipTapY);
+}
+
 void before_page(std::int32_t mode, bool open, const pcvr::FrameState& f, float dt) {
     calls().filteringDefault(open);
     vr_page_quality_step(f.time, dt);
     volume_test(f.time);
     calls().soundFrame();
     rows_test(mode, dt);
+    if (mode == 3) skip_hint_step();
     calls().gloveFitStep(mode == 2 && !open);
 }
 
@@ -548,6 +580,7 @@ void vr_page_set_calls(const VrPageCalls* given) {
     keep(c.filteringDefault, given->filteringDefault);
     keep(c.runRowSelfTest, given->runRowSelfTest);
     keep(c.controlsMenuBits, given->controlsMenuBits);
+    keep(c.showSkipHint, given->showSkipHint);
 }
 
 VrPageState& vr_page_state() { return st(); }

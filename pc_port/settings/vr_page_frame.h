@@ -31,6 +31,9 @@ struct VrPageCalls {
     void (*filteringDefault)(bool menuOpen);
     void (*runRowSelfTest)();
     std::uint16_t (*controlsMenuBits)(); // the VR controls' own, menu closed
+    // The cards' skip hint each cutscene frame: the hint's number (0: none),
+    // whether the skip needs a hold, and the pause button in place of B.
+    void (*showSkipHint)(int counter, bool hold, bool pauseButton);
 };
 // Replaces the table (null entries keep the real calls); null restores it.
 void vr_page_set_calls(const VrPageCalls* calls);

@@ -309,3 +309,19 @@ TEST_F(VrPageFrame, TheSmoothedLaserTakesTheRawFirstAndFollowsAQuickSweep) {
     steps(40);
     EXPECT_NEAR(vr_page_state().hands[1].u, 0.9f, 0.01f);
 }
+
+TEST_F(VrPageFrame, EachNewCutsceneGetsItsSkipHint) {
+    g_page.cutscene = "s01_first_landing";
+    testing::internal::CaptureStdout();
+    steps(2, 3);
+    g_page.cutscene = "s02_dayend_result_b";
+    steps(2, 3);
+    g_page.cutscene = "s03_rescue";
+    step(3);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[VR] skip hint: s01_first_landing - \"Tap "), std::string::npos) << log;
+    EXPECT_NE(log.find("[VR] skip hint: s02_dayend_result_b - none (it can't be skipped)\n"), std::string::npos) << log;
+    EXPECT_EQ(g_page.hints, (std::vector<int>{1, 1, 0, 0, 3}));
+    steps(3, 2);
+    EXPECT_EQ(g_page.hints.size(), 5u) << "only in a cutscene";
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct PageScript {
     std::vector<Pulse> pulses;
     std::vector<int> sounds;
     int selfTests = 0;
+    std::string cutscene;   // empty: none plays
+    std::vector<int> hints; // the hint numbers shown, a frame each
 };
 inline PageScript g_page;
 
@@ -56,7 +59,12 @@ inline VrPageCalls scripted_page() {
     c.haptic = [](int hand, float s, float hz, float a) { g_page.pulses.push_back({hand, s, hz, a}); };
     c.menuSound = [](int kind) { g_page.sounds.push_back(kind); };
     c.soundFrame = [] {};
-    c.cutsceneName = [](char*, std::size_t) { return false; };
+    c.cutsceneName = [](char* out, std::size_t size) {
+        if (g_page.cutscene.empty()) return false;
+        std::snprintf(out, size, "%s", g_page.cutscene.c_str());
+        return true;
+    };
+    c.showSkipHint = [](int counter, bool, bool) { g_page.hints.push_back(counter); };
     c.nowMs = [] { return g_page.ms; };
     c.filteringDefault = [](bool) {};
     c.runRowSelfTest = [] { ++g_page.selfTests; };
