@@ -591,7 +591,10 @@ std::int32_t vr_page_frame(std::int32_t mode) {
     const bool open = calls().menuOpen();
     std::int32_t out = mode;
     if (mode == 2 && (open || calls().gloveFitRunning())) out = 4;
-    if (!calls().vrActive()) return out;
+    if (!calls().vrActive()) {
+        calls().gloveFitStep(false); // the fit only runs in play in the headset
+        return out;
+    }
     const pcvr::FrameState& f = *calls().frame();
     const float dt = std::clamp(f.dt, 1.0f / 240.0f, 0.1f);
     before_page(mode, open, f, dt);

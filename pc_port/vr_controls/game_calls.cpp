@@ -220,7 +220,7 @@ void requestSettingsOpen() {
 }
 
 const bool g_installed = [] {
-    PlayNeighbours t{};
+    PlayNeighbours t = bw_play_neighbours(); // keeps what other units put in before
     t.activeCaptain = activeCaptain;
     t.inCave = inCave;
     t.timeOfDay = timeOfDay;
