@@ -189,6 +189,25 @@ TEST_F(MenuPadPagesTest, AHalfPulledTriggerBindsItsAxisAndMustBeLetGo) {
     EXPECT_EQ(f1menu_pages_state().padRow, kJumpAction + 1);
 }
 
+// A controller's Back during a key capture goes to the capture (the menu
+// stays open, the capture runs on); F1 closes the menu and ends it.
+TEST_F(MenuPadPagesTest, BackDuringAKeyCaptureStaysAndF1Closes) {
+    tap(SDL_SCANCODE_F1);
+    f1menu_set_current_tab(kTabControls);
+    f1menu_flow_state().focusRow = row_of_kind(kTabControls, RowKind::KeyboardBindings);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(f1menu_flow_state().page, kPageKeyboard);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(f1menu_binding_wait().waiting);
+    press(0, SDL_CONTROLLER_BUTTON_BACK);
+    EXPECT_TRUE(f1menu_is_open());
+    EXPECT_TRUE(f1menu_binding_wait().waiting);
+    tap(SDL_SCANCODE_F1);
+    EXPECT_FALSE(f1menu_is_open());
+    EXPECT_FALSE(f1menu_capture_busy());
+    EXPECT_EQ(f1menu_flow_state().page, 0);
+}
+
 TEST_F(MenuPadPagesTest, PlayerTwosMenuChangesOnlyPlayerTwosBindings) {
     press(1, SDL_CONTROLLER_BUTTON_BACK);
     ASSERT_EQ(f1menu_input_state().owner, MenuOwner::Player2);
