@@ -20,3 +20,6 @@ int hdmodels_install_model_zip(const char* zipPath, int index, char* message, st
 // `hdmodels_install_model_zip`: pc_port/settings/menu_model_install.h.)
 bool hdmodels_row_installed(int row);
 int hdmodels_files_present();
+// Looks through the models' folder for the player's zips again (the HD
+// Models page opens with it).
+void hdmodels_refresh();

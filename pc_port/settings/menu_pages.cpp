@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/settings/menu_actions.h"
 #include "pc_port/settings/menu_capture.h"
 #include "pc_port/settings/menu_input.h"
@@ -205,7 +206,10 @@ void f1menu_open_page(int page) {
         make_pack_root();
         s.texpackCursor = 0;
         break;
-    case kPageHdModels: s.hdCursor = 0; break;
+    case kPageHdModels:
+        hdmodels_refresh();
+        s.hdCursor = 0;
+        break;
     case kPageKeyboard: s.keysRow = f1menu_page_initial_focus(kPageKeyboard); break;
     case kPageGamepad:
         s.padRow = f1menu_page_initial_focus(kPageGamepad);
