@@ -248,8 +248,8 @@ bool page_step(SDL_GameController* pad) {
     return f1menu_pages_step(gather_page_input(pad), pad);
 }
 
-// A row that opens a page: Accept or Right opens it (the Resolution row
-// steps its size with Left and Right instead).
+// Opens the page a row leads to; a binding page starts on the action its
+// row chose (the recenter button's row on that action).
 void open_row_page(int tab, int row, int page) {
     if (page == kPageKeyboard || page == kPageGamepad) {
         if (const MenuRow* r = f1menu_row_at(tab, row)) f1menu_note_page_opened_from(r->kind);
