@@ -39,6 +39,11 @@ public:
     // stops the program naming it) and the faces (which may be missing).
     void init(Q2DPane* screen_, const GaugeCaptain& captain_, std::int32_t kind_);
     void setKind(std::int32_t kind_);
+    // The icon of the character model (a row of the captains' model table)
+    // the gauge's player uses: a captain's face, or a creature's icon on a
+    // disc of the model's colour. Nothing when the model is the one shown or
+    // the layout gave no face to go back to.
+    void setModelIcon(std::int32_t model, int player);
     void setCenter(float offsetX, float offsetY);
     void update() override;
     void draw(Graphics& graphics, Q2DGrafContext& context) override;
@@ -78,6 +83,7 @@ public:
         const QUTImageHeader* face = nullptr;
         const QUTImageHeader* back = nullptr;
         GXColor white{}, black{};
+        GXColor faceWhite{}, faceBlack{};
         GXColor corners[4]{};
         bool saved = false;
     } savedIcon;
@@ -86,10 +92,22 @@ public:
 private:
     void findFaces();
     void saveIcon();
+    void restoreSavedIcon();
+    bool showCreatureIcon(std::int32_t model);
     void updateCurrent(float dt);
     void placeGroups();
     void pulseRings(float dt);
 };
+
+// The creature icons' background: a 32 x 32 disc (intensity-alpha, 2 bytes
+// a pixel in 4 x 4 blocks), opaque within 14.5 of its centre and fading out
+// by 16; made the first time it is asked for.
+const QUTImageHeader* creatureDiscTexture();
+// Pixel (x, y) of that texture: (alpha, intensity).
+struct DiscPixel {
+    std::uint8_t alpha, intensity;
+};
+DiscPixel readCreatureDisc(int x, int y);
 
 class NaviLifeGauge : public Z2DScreen::Mgr_tuning {
 public:
@@ -97,6 +115,7 @@ public:
     void setCallBack(const GaugeCaptain& captain_, std::int32_t kind);
     void update() override;
     void setKind(std::int32_t kind);
+    void setModelIcon(std::int32_t model, int player);
 
     CallBack_DrawAfter* drawAfter = nullptr;
     GaugeCaptain captain;

@@ -46,6 +46,13 @@ const char* captains_model_path(int index) { return known(unsigned(index)) ? kMo
 bool captains_model_is_creature(int index) { return known(unsigned(index)) && kModels[index].creature; }
 float captains_model_scale(int index) { return known(unsigned(index)) ? kModels[index].scale : 1.3f; }
 
+// Until the table carries its colours and icon names: every row white, and
+// no icon (the HUD then keeps a creature-model captain's face).
+void captains_model_color(int, unsigned char rgb[3]) {
+    for (int i = 0; i < 3; ++i) rgb[i] = 255;
+}
+const char* captains_model_icon(int) { return nullptr; }
+
 int captains_light_kind(int captain) {
     const unsigned own = g_models.current[captainSlot(captain)];
     const int palette = known(own) ? kModels[own].palette : 0;

@@ -1,10 +1,14 @@
 #include "dr/NaviLifeGauge.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "Game/hooks/modes.h"
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMember.h"
@@ -29,6 +33,19 @@ constexpr float kSwingAside = 50.0f;
 constexpr float kSwingRise = 30.0f;
 constexpr float kBackScale = 0.7f;
 constexpr float kRingLag = 0.3f;
+// The captain models that have a face of their own in layouts with the
+// second captain's and the president's faces.
+constexpr std::int32_t kSecondCaptainModel = 1;
+constexpr std::int32_t kPresidentModel = 2;
+// The creature disc: its side, the radius it is opaque within and the one
+// it has faded out by; intensity-alpha texels.
+constexpr int kDiscSide = 32;
+constexpr float kDiscSolidRadius = 14.5f;
+constexpr float kDiscEdgeRadius = 16.0f;
+constexpr std::uint8_t kFormatIA8 = 3;
+constexpr std::size_t kDiscBytes = sizeof(QUTImageHeader) + std::size_t(kDiscSide) * kDiscSide * 2;
+// The disc takes a third of the model's colour over a light grey.
+constexpr int kDiscWhiteBase = 170;
 
 Q2DPicture* asPicture(Q2DPane* pane) {
     return pane && pane->getTypeID() == Q2DPane::TypePicture ? static_cast<Q2DPicture*>(pane) : nullptr;
@@ -64,7 +81,58 @@ void takeLook(Q2DPicture* face, Q2DPicture* back, const Q2DPicture* spareFace, c
     }
 }
 
+// 4 x 4 blocks in rows, each pixel (alpha, intensity).
+std::size_t discTexel(int x, int y) {
+    const int block = (y / 4) * (kDiscSide / 4) + (x / 4);
+    return sizeof(QUTImageHeader) + std::size_t(block) * 32 + std::size_t((y % 4) * 4 + (x % 4)) * 2;
+}
+
+std::uint8_t discAlpha(int x, int y) {
+    const float dx = float(x) + 0.5f - float(kDiscSide) / 2.0f, dy = float(y) + 0.5f - float(kDiscSide) / 2.0f;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    const float a = 1.0f - (r - kDiscSolidRadius) / (kDiscEdgeRadius - kDiscSolidRadius);
+    return std::uint8_t(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// The header the layout library reads, already in host order, then the
+// texels.
+void writeDiscTexture(std::uint8_t* bytes) {
+    std::memset(bytes, 0, kDiscBytes);
+    QUTImageHeader h{};
+    h.format = kFormatIA8;
+    h.width = kDiscSide;
+    h.height = kDiscSide;
+    h.minFilter = 1;
+    h.magFilter = 1;
+    h.imageCount = 1;
+    h.mark = QUTImageHeader::kConverted;
+    h.imageOffset = sizeof(QUTImageHeader);
+    std::memcpy(bytes, &h, sizeof h);
+    for (int y = 0; y < kDiscSide; ++y)
+        for (int x = 0; x < kDiscSide; ++x) {
+            bytes[discTexel(x, y)] = discAlpha(x, y);
+            bytes[discTexel(x, y) + 1] = 255;
+        }
+}
+
+GXColor withAlpha(GXColor c, std::uint8_t alpha) { return {c.r, c.g, c.b, alpha}; }
+
 } // namespace
+
+const QUTImageHeader* creatureDiscTexture() {
+    // Made once and kept for the run outside every heap (a scene's heap
+    // goes with its screen): every gauge's creature icon shares it.
+    alignas(32) static std::uint8_t disc[kDiscBytes];
+    static const bool made = (writeDiscTexture(disc), true);
+    static_cast<void>(made);
+    return reinterpret_cast<const QUTImageHeader*>(disc);
+}
+
+DiscPixel readCreatureDisc(int x, int y) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(creatureDiscTexture());
+    const std::size_t at = discTexel(std::clamp(x, 0, kDiscSide - 1), std::clamp(y, 0, kDiscSide - 1));
+    return {bytes[at], bytes[at + 1]};
+}
 
 // ---- the callback ----
 
@@ -84,6 +152,8 @@ void CallBack_LifeGauge::saveIcon() {
     savedIcon.back = firstTexture(back);
     savedIcon.white = back->getWhite();
     savedIcon.black = back->getBlack();
+    savedIcon.faceWhite = face->getWhite();
+    savedIcon.faceBlack = face->getBlack();
     for (int i = 0; i < 4; ++i) savedIcon.corners[i] = back->getCornerColors()[i];
     savedIcon.saved = true;
 }
@@ -118,6 +188,50 @@ void CallBack_LifeGauge::setKind(std::int32_t kind_) {
     kind = kind_;
     if (kind == kSecondCaptain) takeLook(face, back, face2, back2);
     if (kind == kPresident) takeLook(face, back, face3, back3);
+}
+
+void CallBack_LifeGauge::restoreSavedIcon() {
+    face->replaceTexture(savedIcon.face, 0);
+    face->setBlackWhite(savedIcon.faceBlack, savedIcon.faceWhite);
+    scaleAboutCentre(face, 1.0f);
+    back->replaceTexture(savedIcon.back, 0);
+    back->setBlackWhite(savedIcon.black, savedIcon.white);
+    const GXColor* c = savedIcon.corners;
+    back->setCornerColor(c[0], c[1], c[2], c[3]);
+}
+
+// The model table's icon on the disc of the model's colour; false (and
+// nothing changed) when the table names no icon or no archive holds it.
+bool CallBack_LifeGauge::showCreatureIcon(std::int32_t model) {
+    const char* iconName = captains_model_icon(model);
+    const auto* icon = iconName ? static_cast<const QUTImageHeader*>(Q2DScreen::findResource(iconName)) : nullptr;
+    if (!icon) return false;
+    unsigned char rgb[3] = {255, 255, 255};
+    captains_model_color(model, rgb);
+    const std::uint8_t alpha = savedIcon.white.a;
+    face->replaceTexture(icon, 0);
+    face->setBlackWhite(GXColor{0, 0, 0, alpha}, GXColor{255, 255, 255, alpha});
+    back->replaceTexture(creatureDiscTexture(), 0);
+    const GXColor tint{std::uint8_t(kDiscWhiteBase + rgb[0] / 3), std::uint8_t(kDiscWhiteBase + rgb[1] / 3),
+                       std::uint8_t(kDiscWhiteBase + rgb[2] / 3), alpha};
+    back->setBlackWhite(withAlpha(savedIcon.black, alpha), tint);
+    if (face->getWidth() > 0.0f) scaleAboutCentre(face, back->getWidth() / face->getWidth());
+    return true;
+}
+
+// Each gauge goes back to the face it was laid out with (kept by the gauge
+// itself, so no picture of an earlier screen's archive is ever put back).
+void CallBack_LifeGauge::setModelIcon(std::int32_t model, int) {
+    if (model == modelShown || !savedIcon.saved) return;
+    modelShown = model;
+    if (captains_model_is_creature(model)) {
+        showCreatureIcon(model);
+        return;
+    }
+    restoreSavedIcon();
+    if (!back2 || !back3) return;
+    if (model == kSecondCaptainModel) setKind(kSecondCaptain);
+    if (model == kPresidentModel) setKind(kPresident);
 }
 
 void CallBack_LifeGauge::setCenter(float offsetX_, float offsetY_) {
@@ -222,6 +336,10 @@ void NaviLifeGauge::update() {
 
 void NaviLifeGauge::setKind(std::int32_t kind) {
     if (life) life->setKind(kind);
+}
+
+void NaviLifeGauge::setModelIcon(std::int32_t model, int player) {
+    if (life) life->setModelIcon(model, player);
 }
 
 } // namespace dr::Screen

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/hooks/modes.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
@@ -131,6 +132,8 @@ void ObjGround::updateCommon() {
             counter1->setData(member->counts, {member->captain1, member->captain1Current});
             counter2->setData(member->counts, {member->captain2, member->captain2Current});
         }
+        gauge1->setModelIcon(captains_current_model(0), 0);
+        gauge2->setModelIcon(captains_current_model(1), 1);
     }
     scaleAndUpdate(*screens, fadeRatio);
     updateSensor();

@@ -474,6 +474,13 @@ inline double sun_share(const Picture& p) {
                            kSunBarY + kSunSize + kMargin,
                            [](const Px& c) { return near(c, sample_colours::kHudSunDisc, 12); });
 }
+// The sun's share of the box of the meter's start mark.
+inline double sun_at_start_share(const Picture& p) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kSunStartX - kMargin / 2, kSunBarY - kMargin / 2, kSunStartX + kSunSize + kMargin / 2,
+                           kSunBarY + kSunSize + kMargin / 2,
+                           [](const Px& c) { return near(c, sample_colours::kHudSunDisc, 12); });
+}
 // The area's name banner: the share of its title picture's box in the
 // title's colour, and of the whole frame in black.
 inline double title_share(const Picture& p) {

@@ -25,6 +25,7 @@
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
+#include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
@@ -606,18 +607,18 @@ TEST_F(SampleDiscGame, TheTitleLeftAlonePlaysItsDemoAndComesBack) {
 namespace {
 
 // The boot (its warning leaves after half a second in a test boot), the
-// story section's load, and the first area's play: the squad comes 120
-// frames into it, and at frame 690 the captain walks left for twelve
-// retraces (in play a retrace a frame). Start at frame 720, while the
-// course's name is the current 2D scene, opens no pause menu over it.
-constexpr int kStoryFrames = 780;
-constexpr int kSquadFrame = 680;
-constexpr const char* kWalkScript = "690:<,696:<,720:S";
+// story section's load, the Zibbi supply, and the first area's play: the
+// squad comes 120 frames into it, and at frame 730 the captain walks left
+// for twelve retraces (in play a retrace a frame).
+constexpr int kStoryFrames = 820;
+constexpr int kSquadFrame = 720;
+constexpr const char* kWalkScript = "730:<,736:<";
 constexpr const char* kStoryManagers =
     "[Brimwater] managers made: CameraMgr, CarryInfoMgr, LifeGaugeMgr, LockableItems, PlayCamera, Radar, "
     "ShadowCylinder2, ShadowCylinder3, ShadowMgr";
 
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 8); }
+bool ground_lit(const Px& c) { return near(c, sample_colours::kGround, 2); }
 bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
 bool onion_cyan(const Px& c) { return near(c, sample_colours::kOnion, 8); }
 
@@ -666,7 +667,9 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     options.frames = kStoryFrames;
     options.padScript = kWalkScript;
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_LOG_SCENES", "1"}};
+    // The clock at the start of a day past the first, whose HUD shows the
+    // sun meter.
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_LOG_SCENES", "1"}, {"BRIMWATER_TIME", "0"}};
     const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
     writeFile(inst / "zibbet_settings.conf", damaged);
     // A disc without the sound data: the game plays on silent.
@@ -688,15 +691,16 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
     // The load opened the course's name, held by the course-in cutscene.
-    // The disc has no script for it, so it ends at once; the Zibbi supply
-    // that would follow (the squad comes later) is not on the disc, so the
-    // surface HUD is not asked for and the name stays the current 2D scene,
-    // its title gone once its hold has run out. The pause menu's map page
-    // could not go back to it, so Start opens none.
+    // The disc has no script for it, so it ends at once; the Onions are up
+    // with no Zibbi owned (the squad comes later), so the Zibbi supply
+    // follows, and as it ends the surface HUD is asked for: it opens once the
+    // name's title has gone.
     EXPECT_EQ(lines_with(run.result.err, "[MoviePlayer]"),
               "[MoviePlayer] s00_coursein: no /user/Dorrit/movie/s00_coursein/demo.szs, the cutscene ends at once\n"
-              "[MoviePlayer] s00_coursein ended after 0 frames\n");
-    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10014 is current\n");
+              "[MoviePlayer] s00_coursein ended after 0 frames\n"
+              "[MoviePlayer] s13_zibbet_supply ended after " +
+                  std::to_string(sample_supply::kScriptFrames) + " frames\n");
+    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10014 is current\n[Screen] scene 10000 is current\n");
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
     // The run's end names the managers the story section's own set-up made:
     // the stage's life gauges, carry counts, shadows with both volume kinds,
@@ -716,26 +720,29 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
 
     const std::vector<Shot> shots = read_shots(run.dumps, kStoryFrames);
     ASSERT_GE(shots.size(), size_t(kStoryFrames / kDumpEvery - 2));
-    // The first frame of play: the ground fills the lower part of the
-    // picture, the captain (an orange box) stands in its middle.
+    // The first frame of play, fully lit once the supply's end has faded
+    // play in: the ground fills the lower part of the picture, the captain
+    // (an orange box) stands in its middle.
     const Shot* first = nullptr;
     for (const Shot& s : shots)
-        if (share(s.picture, ground_green) > 0.5) {
+        if (share(s.picture, ground_lit) > 0.5) {
             first = &s;
             break;
         }
     ASSERT_TRUE(first) << "no frame shows the course's ground";
     keep_png(*first, "story_first_area");
-    // The area's name: its title over black while the area loads, and over
-    // the lifted world for the hold that the course-in cutscene started.
+    // The area's name: its title over black while the area loads, and with
+    // the black lifted for the hold that the course-in cutscene started (the
+    // supply's start, at once after it, may already hold the world in its
+    // white).
     const auto overBlack = std::find_if(shots.begin(), shots.end(), [](const Shot& s) {
         return hud::title_share(s.picture) > 0.9 && share(s.picture, black) > 0.85;
     });
     EXPECT_NE(overBlack, shots.end()) << "no frame shows the area's name over black";
     const auto overWorld = std::find_if(shots.begin(), shots.end(), [](const Shot& s) {
-        return hud::title_share(s.picture) > 0.9 && share(s.picture, ground_green) > 0.5;
+        return hud::title_share(s.picture) > 0.9 && share(s.picture, black) < 0.5;
     });
-    ASSERT_NE(overWorld, shots.end()) << "no frame shows the area's name over the lifted world";
+    ASSERT_NE(overWorld, shots.end()) << "no frame shows the area's name with its black lifted";
     keep_png(*overWorld, "story_area_name");
     EXPECT_TRUE(ground_green(at(first->picture, 0.5, 0.9)));
     EXPECT_TRUE(ground_green(at(first->picture, 0.1, 0.5)));
@@ -752,12 +759,19 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     // test squad brings.
     const auto squad = std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return s.frame == kSquadFrame; });
     ASSERT_NE(squad, shots.end());
-    // Play fades in from the course-in's end; the ground is fully lit from
-    // then on, and the squad comes 120 frames later.
-    EXPECT_GE(squad->frame, first->frame + 120);
+    // Play fades in over a second from the supply's end; the ground is fully
+    // lit from then on, and the squad comes 120 frames after that end.
+    EXPECT_GE(squad->frame, first->frame + 60);
     keep_png(*squad, "story_squad");
     // The name has gone by then.
     EXPECT_EQ(hud::title_share(squad->picture), 0.0) << "the area's name over play";
+    // The surface HUD in its place: the sun on its start mark at the day's
+    // start, the captain's face and full green life pie, the day's number
+    // (the second day) in the counter's top row.
+    EXPECT_GT(hud::sun_at_start_share(squad->picture), 0.1) << "no sun on the meter's start mark";
+    EXPECT_GT(hud::pie_share(squad->picture), 0.2) << "no life pie";
+    EXPECT_GT(hud::face_share(squad->picture), 0.02) << "no captain's face";
+    EXPECT_EQ(hud::digits_in_row(squad->picture, hud_layout::kDayY), "2");
     EXPECT_TRUE(captain_orange(at(squad->picture, 0.5, 0.62)));
     for (const char* body : {"zibbi_z2_red", "zibbi_z2_yellow", "zibbi_z2_blue", "zibbi_z2_white", "zibbi_z2_black"})
         EXPECT_GT(share(squad->picture, zibbi_of(body)), 0.0003) << body;

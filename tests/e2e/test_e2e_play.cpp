@@ -355,6 +355,9 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     keep_png(*after, "play_after_pluck");
     EXPECT_GT(count_round_captain(before->picture, sprout_pink), 4);
     EXPECT_EQ(count_round_captain(after->picture, sprout_pink), 0);
+    // The HUD's squad row counts the plucked Zibbi: 20 before, 21 after.
+    EXPECT_EQ(hud::digits_in_row(before->picture, hud_layout::kSquadY), "02");
+    EXPECT_EQ(hud::digits_in_row(after->picture, hud_layout::kSquadY), "12");
     // As it leaves the ground the plucked Zibbi comes out in a puff, where
     // the sprout stood; none before.
     EXPECT_EQ(count_round_captain(before->picture, pluck_puff), 0) << "a puff before the pluck";

@@ -30,11 +30,13 @@ constexpr int kVrFrames = 20000;
 constexpr double kFrameBudgetMs = 1000.0 / 90.0;
 
 // Eye captures this many headset frames of play apart, the first some
-// frames after the first frame that shows the world in full: the course-in
-// cutscene, which ends at once on the sample disc, fades play in once more
-// as it ends (the test squad comes later).
+// frames after the world is shown in full once the Zibbi supply is over:
+// the course-in cutscene, which ends at once on the sample disc, shows the
+// world, then the supply that follows it holds the picture white and fades
+// play in once more as it ends (the test squad comes later).
 constexpr int kCaptures = 4;
 constexpr int kFramesApart = 8;
+constexpr int kFramesBeforeSupply = 30;
 constexpr int kFramesBeforeCaptures = 40;
 // Script seconds of play after the last capture: the renderer reports every
 // two seconds, so the last report is of play alone.
@@ -56,6 +58,8 @@ std::string headset_script() {
         std::snprintf(at, sizeof at, "at %.2f\n", t);
         return std::string(at);
     };
+    script += next() + "frames " + std::to_string(kFramesBeforeSupply) + "\n";
+    script += next() + "sync world 900\n";
     for (int i = 0; i < kCaptures; ++i) {
         script += next() + "frames " + std::to_string(i > 0 ? kFramesApart : kFramesBeforeCaptures) + "\n";
         script += next() + "capture eye_" + std::to_string(i) + "\n";

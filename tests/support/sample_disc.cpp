@@ -321,11 +321,9 @@ constexpr std::string_view kCourseList =
 
 // The cutscenes the test boots' area day and cave floor start with, on the
 // sample course: the area's course-in and the floor's (and the new game's
-// opening cutscene, sample_disc_movie.cpp). The two course-ins do not fade out
-// before their load, so play is not held up by them. (The Zibbi supply that
-// follows the area's while a found Onion's colour has none is left out: with
-// no script it would bring no Zibbet, and a day whose Red Onion is up with
-// none owned ends in the extinction cutscene.)
+// opening cutscene and the Zibbi supply that follows the area's course-in,
+// sample_disc_movie.cpp). The two course-ins do not fade out before their
+// load, so play is not held up by them.
 std::vector<zbtest::MovieRecord> sample_start_movies() {
     std::vector<zbtest::MovieRecord> records;
     for (const char* folder : {"s00_coursein", "s0B_cv_coursein"}) {
@@ -336,6 +334,7 @@ std::vector<zbtest::MovieRecord> sample_start_movies() {
         records.push_back(r);
     }
     records.push_back(sample_cutscene_record());
+    records.push_back(sample_supply_record());
     return records;
 }
 

@@ -23,6 +23,10 @@ constexpr uint32_t kMessageTarget = 66, kMessageOperation = 25;
 // The sample message that waits for A at its end: group 1, index 3.
 constexpr uint32_t kCutsceneMessage = 1u << 16 | 3u;
 constexpr int kPanSteps = 9;
+// A script actor's second id: a command to its creature (the Onions' 100
+// supplies a seed while the colour has no Zibbi but the generators').
+constexpr uint32_t kActorCommand = 58 * 32 + 0x19;
+constexpr uint32_t kSupplySeed = 100;
 
 StbParagraphs cameraTargetAt(float x) {
     StbParagraphs p;
@@ -160,15 +164,35 @@ std::vector<uint8_t> sample_cutscene_script() {
         .build();
 }
 
+MovieRecord sample_supply_record() {
+    MovieRecord r;
+    r.folder = sample_supply::kFolder;
+    r.fadeFlags = 0; // played straight on from the course-in, without a fade
+    r.mapName = "sample";
+    return r;
+}
+
+std::vector<uint8_t> sample_supply_script() {
+    const int frames = sample_supply::kScriptFrames;
+    return StbWriter()
+        .control(StbSequence().wait(uint32_t(frames)).end())
+        .object("QACT", sample_supply::kOnion,
+                StbSequence().paragraphs(StbParagraphs().u32s(kActorCommand, {kSupplySeed})).wait(frames).end())
+        .build();
+}
+
 std::vector<SampleDiscFile> sample_cutscene_files() {
     RarcWriter demo("demo");
     demo.root().file("demo.stb", sample_cutscene_script());
+    RarcWriter supply("demo");
+    supply.root().file("demo.stb", sample_supply_script());
     const std::vector<uint8_t> pod = podArchive();
     return {
         {"new_screen/cmn/gold_pod_for_message_window.szs", pod},
         {"new_screen/cmn/message_window.szs", windowArchive()},
         {"new_screen/cmn/pod_for_message_window.szs", pod},
         {std::string("user/Dorrit/movie/") + kFolder + "/demo.szs", yaz0_compress(demo.build())},
+        {std::string("user/Dorrit/movie/") + sample_supply::kFolder + "/demo.szs", yaz0_compress(supply.build())},
     };
 }
 

@@ -36,8 +36,22 @@ inline constexpr float kWindowX = 120, kWindowY = 300, kWindowWidth = 400, kWind
 inline constexpr float kTextX = 20, kTextY = 20, kTextWidth = 360, kTextHeight = 90;
 } // namespace sample_cutscene
 
+// The Zibbi supply that follows an area's course-in while a found Onion's
+// colour has no Zibbi anywhere (the test boots' first day: the Red Onion is
+// up, the test squad comes only later): the Red Onion supplies a seed on the
+// script's first frame, and the script ends a little later. Without it the
+// day would have no Zibbi and end in the extinction cutscene; after it the
+// surface HUD opens.
+namespace sample_supply {
+inline constexpr const char* kFolder = "s13_zibbet_supply";
+inline constexpr const char* kOnion = "*onyon_R";
+inline constexpr int kScriptFrames = 2;
+} // namespace sample_supply
+
 MovieRecord sample_cutscene_record();
 std::vector<uint8_t> sample_cutscene_script();
+MovieRecord sample_supply_record();
+std::vector<uint8_t> sample_supply_script();
 std::vector<SampleDiscFile> sample_cutscene_files();
 
 } // namespace zbtest

@@ -26,6 +26,12 @@ void captains_set_current_model(int captain, int index);
 const char* captains_model_path(int index);
 bool captains_model_is_creature(int index);
 float captains_model_scale(int index);
+// The row's colour (the HUD's creature-icon disc is tinted by it); white for
+// an index above 8.
+void captains_model_color(int index, unsigned char rgb[3]);
+// The name of the row's icon picture ('TIMG' in a mounted archive), or null
+// when the row names none.
+const char* captains_model_icon(int index);
 // The antenna light's colouring (0 or 1) of the captain's model in use.
 int captains_light_kind(int captain);
 // The captain's model in use is row 1 or 2: he takes the second captain's

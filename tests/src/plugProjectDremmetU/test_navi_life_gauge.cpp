@@ -4,17 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMember.h"
 #include "dr/NaviLifeGauge.h"
 #include "dr/ScreenSwing.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/console_texture_writer.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/rarc_writer.h"
 #include "tests/support/stand_in_system.h"
+#include "tests/support/timg_writer.h"
 
 namespace {
 
@@ -214,5 +221,101 @@ TEST(NaviLifeGaugeDeath, AMissingPaneStops) {
                 layout->screen.setCallBack({&layout->status, &layout->current}, 0);
             },
             row.message);
+    }
+}
+
+namespace {
+
+// An archive holding the creature icon picture "icon_red.bti", mounted.
+QKRArchive* mountGaugeIcon(QKRHeap* heap) {
+    zbtest::RarcWriter writer("arc");
+    writer.root()
+        .dir("timg", "TIMG")
+        .file("icon_red.bti",
+              zbtest::write_timg(zbtest::TimgFields{}, zbtest::tex::tile_rgba8(4, 4, [](uint32_t, uint32_t) {
+                                     return zbtest::tex::Rgba{9, 9, 9, 255};
+                                 })));
+    const std::vector<uint8_t> bytes = writer.build();
+    void* image = std::malloc(bytes.size());
+    std::memcpy(image, bytes.data(), bytes.size());
+    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
+}
+
+} // namespace
+
+// The model in use picks the gauge's face: the first captain's model the
+// face the gauge was laid out with, the second captain's and the
+// president's their faces; a creature model the table's icon on the disc
+// tinted by its colour, and nothing when the table names no icon or no
+// archive holds it. The same model twice does nothing the second time.
+TEST(NaviLifeGauge, TheModelInUsePicksTheFace) {
+    struct Row {
+        std::int32_t kind;
+        std::int32_t model;
+        bool creature;
+        const char* icon;
+        const char* face; // the picture whose texture the face shows; "icon" the creature's
+    };
+    const Row rows[] = {
+        {CallBack_LifeGauge::kSecondCaptain, 0, false, nullptr, "navi_i"},
+        {CallBack_LifeGauge::kFirstCaptain, 1, false, nullptr, "navi2_i"},
+        {CallBack_LifeGauge::kFirstCaptain, 2, false, nullptr, "navi3_i"},
+        {CallBack_LifeGauge::kFirstCaptain, 3, true, "icon_red.bti", "icon"},
+        {CallBack_LifeGauge::kSecondCaptain, 3, true, nullptr, "navi2_i"},
+        {CallBack_LifeGauge::kSecondCaptain, 3, true, "no_such.bti", "navi2_i"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_CHILD_OK(heaptest::inChild([&] {
+            QKRHeap* root = heaptest::makeRoot(8u << 20);
+            sys = zbtest::standInSystem(1.0f / 30.0f);
+            QKRArchive* icons = mountGaugeIcon(root);
+            auto& models = zbtest::fake::game::captainModels();
+            models.creature = row.creature;
+            models.icon = row.icon;
+            models.colour[0] = 255, models.colour[1] = 60, models.colour[2] = 30;
+            auto* layout = new GaugeLayout();
+            layout->screen.setCallBack({&layout->status, &layout->current}, row.kind);
+            CallBack_LifeGauge& g = *layout->screen.life;
+            layout->screen.setModelIcon(row.model, 0);
+            const QUTImageHeader* want =
+                std::strcmp(row.face, "icon") == 0
+                    ? static_cast<const QUTImageHeader*>(icons->getResource(0x54494D47, "icon_red.bti"))
+                    : gaugeFaceTexture(static_cast<Q2DPicture*>(layout->screen.search(::Screen::tag(row.face))));
+            HCHECK(gaugeFaceTexture(g.face) == want);
+            HCHECK(g.modelShown == row.model);
+            if (std::strcmp(row.face, "icon") == 0) {
+                HCHECK(gaugeFaceTexture(g.back) == dr::Screen::creatureDiscTexture());
+                // A third of the model's colour over a light grey.
+                const GXColor tint = g.back->getWhite();
+                HCHECK(tint.r == 170 + 85 && tint.g == 170 + 20 && tint.b == 170 + 10);
+            }
+            // Again with a face put on in between: the same model changes
+            // nothing.
+            g.face->replaceTexture(gaugeFaceTexture(g.back), 0);
+            layout->screen.setModelIcon(row.model, 0);
+            HCHECK(gaugeFaceTexture(g.face) == gaugeFaceTexture(g.back));
+        }));
+    }
+}
+
+// The disc is opaque within 14.5 of its centre and gone by 16, white
+// throughout.
+TEST(NaviLifeGauge, TheCreatureDiscFadesAtItsEdge) {
+    using dr::Screen::readCreatureDisc;
+    const QUTImageHeader* disc = dr::Screen::creatureDiscTexture();
+    EXPECT_EQ(disc->width, 32);
+    EXPECT_EQ(disc->height, 32);
+    EXPECT_EQ(disc->format, 3);
+    EXPECT_EQ(disc, dr::Screen::creatureDiscTexture()) << "made once";
+    struct Row {
+        int x, y;
+        int alpha;
+    };
+    // Pixel centres at distances 0.7, 14.5, 15.5 and beyond 16 from the
+    // disc's centre (16, 16).
+    const Row rows[] = {{16, 16, 255}, {30, 15, 254}, {31, 15, 84}, {0, 0, 0}, {31, 31, 0}};
+    for (const Row& r : rows) {
+        EXPECT_NEAR(readCreatureDisc(r.x, r.y).alpha, r.alpha, 2) << r.x << "," << r.y;
+        EXPECT_EQ(readCreatureDisc(r.x, r.y).intensity, 255);
     }
 }

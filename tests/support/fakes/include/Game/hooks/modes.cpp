@@ -61,6 +61,10 @@ void captains_set_current_model(int captain, int index) {
 const char* captains_model_path(int) { return "kesto_model/kesto1.bmd"; }
 bool captains_model_is_creature(int) { return captainModels().creature; }
 float captains_model_scale(int) { return captainModels().scale; }
+void captains_model_color(int, unsigned char rgb[3]) {
+    for (int i = 0; i < 3; ++i) rgb[i] = captainModels().colour[i];
+}
+const char* captains_model_icon(int) { return captainModels().icon; }
 int captains_light_kind(int) { return captainModels().lightKind; }
 void captains_marker_colour(int captain, unsigned char rgb[3]) {
     for (int i = 0; i < 3; ++i) rgb[i] = captainModels().marker[captain & 1][i];

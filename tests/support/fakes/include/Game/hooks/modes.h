@@ -27,6 +27,9 @@ struct CaptainModels {
     const void* remembered[2] = {}; // the body models
     int forgets = 0;
     unsigned char marker[2][3] = {{255, 0, 0}, {0, 0, 255}};
+    // Every row's colour and icon picture name (null: none).
+    unsigned char colour[3] = {255, 255, 255};
+    const char* icon = nullptr;
 };
 CaptainModels& captainModels();
 
