@@ -16,6 +16,7 @@
 #include "dr/ObjCourseName.h"
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
+#include "dr/ObjSMenu.h"
 #include "dr/ScreenUtil.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
@@ -58,8 +59,11 @@ constexpr const char* kCourseNameName = "course name screen";
 const char* const kFloorObjs[] = {kFloorName, nullptr};
 const char* const kContenaObjs[] = {"contena screen", nullptr};
 const char* const kUfoObjs[] = {"ufo menu screen", nullptr};
-const char* const kPauseObjs[] = {"SMenuPause screen", nullptr};
-const char* const kPauseDObjs[] = {"SMenuPauseDoukutu screen", nullptr};
+constexpr const char* kPauseName = "SMenuPause screen";
+constexpr const char* kPauseDName = "SMenuPauseDoukutu screen";
+constexpr const char* kPauseVsName = "SMenuPauseVS screen";
+const char* const kPauseObjs[] = {kPauseName, nullptr};
+const char* const kPauseDObjs[] = {kPauseDName, nullptr};
 const char* const kItemObjs[] = {"SMenuItem screen", nullptr};
 const char* const kMapObjs[] = {"SMenuMap screen", nullptr};
 const char* const kContObjs[] = {"SMenuCont screen", nullptr};
@@ -71,7 +75,7 @@ const char* const kChal2Objs[] = {"challenge2P screen", "challengeEndCount1p", "
 const char* const kChal1Objs[] = {"challenge1P screen", "challengeEndCount", nullptr};
 const char* const kSaveObjs[] = {"save menu", nullptr};
 const char* const kFinalObjs[] = {"ObjFinalMessage screen", nullptr};
-const char* const kPauseVsObjs[] = {"SMenuPauseVS screen", nullptr};
+const char* const kPauseVsObjs[] = {kPauseVsName, nullptr};
 const char* const kWin0Objs[] = {"WorldMapInfoWindow0 screen", nullptr};
 const char* const kWin1Objs[] = {"WorldMapInfoWindow1 screen", nullptr};
 
@@ -205,6 +209,9 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kCaveHudName) == 0) return new ObjCave(objName);
     if (std::strcmp(objName, kFloorName) == 0) return new ObjFloor(objName);
     if (std::strcmp(objName, kCourseNameName) == 0) return new ObjCourseName(objName);
+    if (std::strcmp(objName, kPauseName) == 0) return new ObjSMenuPause(objName);
+    if (std::strcmp(objName, kPauseDName) == 0) return new ObjSMenuPauseDoukutu(objName);
+    if (std::strcmp(objName, kPauseVsName) == 0) return new ObjSMenuPauseVS(objName);
     return makeStandInObj(objName, end);
 }
 

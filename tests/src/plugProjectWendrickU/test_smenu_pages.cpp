@@ -1,0 +1,420 @@
+// The pause menu's pages on the sample disc's archives, opened over a HUD
+// with the menu's record and stepped frame by frame at 30 and 60 Hz: the
+// ring's slides and latched presses, the arrows' fade on ticks, the pause
+// page's rows and windows, the cave page's warning and the two-player
+// pause window's answers, each read back through the facade's query.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "FrameTiming.h"
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/DispMembers.h"
+#include "Screen/SceneArg.h"
+#include "Screen/SceneBase.h"
+#include "System.h"
+#include "Z2DScreen/Z2DScreen.h"
+#include "dr/ObjSMenu.h"
+#include "dr/newScreen.h"
+#include "newScreen/Facade.h"
+#include "newScreen/Mgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/sample_disc_smenu.h"
+#include "tests/support/screen_loader.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+using dr::newScreen::ObjSMenuBase;
+using dr::newScreen::ObjSMenuPause;
+using dr::newScreen::ObjSMenuPauseDoukutu;
+using dr::newScreen::ObjSMenuPauseVS;
+using ::Screen::tag;
+
+pc_pad_status gSMenuPad;
+
+// The pages are made as themselves, every other object as its stand-in.
+::Screen::ObjBase* makePagesOnly(const char* objName, dr::newScreen::StandInEnd end) {
+    for (const char* page : {"SMenuPause screen", "SMenuPauseDoukutu screen", "SMenuPauseVS screen"}) {
+        if (std::strcmp(objName, page) == 0) return dr::newScreen::makeSceneObj(objName, end);
+    }
+    return dr::newScreen::makeStandInObj(objName, end);
+}
+
+class SMenuPageMgr final : public newScreen::Mgr {
+public:
+    SMenuPageMgr() {
+        setLoader(loader);
+        loader.serve("res_s_menu_pause.szs", zbtest::smenu_pause_rarc());
+        loader.serve("res_s_menu_pause_doukutu.szs", zbtest::smenu_pause_doukutu_rarc());
+        loader.serve("res_s_menu_pause_VS.szs", zbtest::smenu_pause_vs_rarc());
+        createSceneHeap();
+    }
+    zbtest::SyncSceneLoader loader;
+};
+
+struct SMenuRig {
+    explicit SMenuRig(float hz) : mgr(new SMenuPageMgr()) {
+        sys = zbtest::standInSystem(1.0f / hz);
+        ticksEvery = hz > 30.0f ? 2 : 1;
+        dr::newScreen::setObjMaker(makePagesOnly);
+        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = gSMenuPad; };
+        facade.mgr = mgr;
+        facade.setGamePad(&pad);
+    }
+    ~SMenuRig() { sys = nullptr; }
+    // One display frame; at 60 Hz every other frame carries the game tick.
+    void frame(std::uint16_t pressed = 0) {
+        frame_timing::setForTest(1.0f, frames % ticksEvery == 0);
+        ++frames;
+        gSMenuPad.buttons = pressed;
+        QUTGamePad::read();
+        facade.update();
+    }
+    void seconds(float s) {
+        for (int i = 0; i < int(s / sys->deltaTime + 0.5f); ++i) frame();
+    }
+    bool hud(int sceneType) {
+        mgr->setScene(::Screen::SetSceneArg(sceneType, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop));
+        mgr->startScene(nullptr);
+        for (int i = 0; i < 10 && !active(sceneType); ++i) frame();
+        return active(sceneType);
+    }
+    bool active(int sceneType) {
+        return mgr->getCurrentSceneType() == sceneType && mgr->getCurrentScene()->state == ::Screen::SceneBase::kActive;
+    }
+    // Opens a page over the HUD as the facade opens the menu's first page.
+    template <typename Page>
+    Page* open(int sceneType, dr::Screen::DispMemberBase& record) {
+        mgr->setScene(::Screen::SetSceneArg(sceneType, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep, &record));
+        mgr->startScene(nullptr);
+        for (int i = 0; i < 10 && !started(current<Page>()); ++i) frame();
+        return started(current<Page>()) ? current<Page>() : nullptr;
+    }
+    // A page is settled from its making until its start sets its slide.
+    static bool started(const ObjSMenuBase* page) { return page && page->slideMode != ObjSMenuBase::kSettled; }
+    template <typename Page>
+    Page* current() {
+        ::Screen::SceneBase* scene = mgr->getCurrentScene();
+        if (!scene || scene->state == ::Screen::SceneBase::kFinished) return nullptr;
+        for (const char* page : {"SMenuPause screen", "SMenuPauseDoukutu screen", "SMenuPauseVS screen"}) {
+            if (auto* obj = dynamic_cast<Page*>(scene->findObj(page))) return obj;
+        }
+        return nullptr;
+    }
+    // Frames until the page has settled (at most 60).
+    void untilSettled(ObjSMenuBase& page) {
+        for (int i = 0; i < 60 && page.slideMode != ObjSMenuBase::kSettled; ++i) frame();
+    }
+    // Frames until the facade answers (at most 60); -1 when it never does.
+    int answer() {
+        for (int i = 0; i < 60; ++i) {
+            const int a = facade.checkSMenu();
+            if (a != newScreen::Facade::kSMenuOpen && a != newScreen::Facade::kNoSMenu) return a;
+            frame();
+        }
+        return -1;
+    }
+    bool backTo(int sceneType) {
+        for (int i = 0; i < 20 && !active(sceneType); ++i) frame();
+        return active(sceneType);
+    }
+    int sounds(unsigned id) {
+        char line[16];
+        std::snprintf(line, sizeof line, "se 0x%x", id);
+        return zbtest::fake::sysVTU::sound().log.count(line);
+    }
+
+    QUTGamePad pad{0};
+    newScreen::Facade facade;
+    SMenuPageMgr* mgr;
+    int frames = 0;
+    int ticksEvery = 1;
+};
+
+template <typename Body>
+void inSMenuChild(Body body) {
+    auto r = heaptest::inChild([&] {
+        heaptest::makeRoot(8u << 20);
+        body();
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+constexpr unsigned kSeDecide = 6144, kSeBack = 6145, kSeClose = 6148, kSeSlide = 6150, kSeRefused = 6151;
+constexpr unsigned kSeCaveWarning = 6291;
+constexpr float kRates[] = {30.0f, 60.0f};
+
+// Opened without an argument the page comes in from the right over 0.3 s;
+// R pressed on the way is carried out once it is in place, L is not.
+TEST(PauseMenuRing, SlidesInFromTheRightAndCarriesOutALatchedR) {
+    const struct {
+        std::uint16_t during; // pressed on the slide's second frame
+        int next;             // the scene that follows, or the page itself
+    } rows[] = {
+        {0, 10010},
+        {PC_PAD_R, 10012},
+        {PC_PAD_L, 10010},
+    };
+    for (float hz : kRates) {
+        for (const auto& row : rows) {
+            inSMenuChild([&] {
+                SMenuRig rig(hz);
+                HCHECK(rig.hud(10000));
+                dr::Screen::DispMemberSMenuAll menu;
+                auto* page = rig.open<ObjSMenuPause>(10010, menu);
+                HCHECK(page != nullptr);
+                if (!page) return;
+                HCHECK_EQ(page->slideMode, ObjSMenuBase::kInFromRight);
+                HCHECK(page->pageOffset > 0.0f);
+                rig.frame(row.during);
+                for (int i = 0; i < 30 && rig.current<ObjSMenuPause>() == page &&
+                                page->slideMode != ObjSMenuBase::kSettled;
+                     ++i)
+                    rig.frame();
+                if (row.next == 10010) {
+                    HCHECK_EQ(page->slideMode, ObjSMenuBase::kSettled);
+                    HCHECK_EQ(page->pageOffset, 0.0f);
+                    HCHECK(!page->actionLatched);
+                    return;
+                }
+                HCHECK(page->actionLatched);
+                HCHECK_EQ(page->pendingAction, ObjSMenuBase::kGoRight);
+                for (int i = 0; i < 40 && rig.mgr->getCurrentSceneType() != row.next; ++i) rig.frame();
+                HCHECK_EQ(rig.mgr->getCurrentSceneType(), row.next);
+                HCHECK_EQ(rig.sounds(kSeSlide), 1);
+            });
+        }
+    }
+}
+
+// The arrows fade in by a seventh of what is left on each tick once the page
+// has settled, and only on ticks at 60 Hz; B closes the page to the left with
+// the close sound, the facade answers continue and the HUD is back.
+TEST(PauseMenuRing, ArrowsFadeOnTicksAndACloseLeavesLeftWith6148) {
+    for (float hz : kRates) {
+        inSMenuChild([&] {
+            SMenuRig rig(hz);
+            HCHECK(rig.hud(10000));
+            dr::Screen::DispMemberSMenuAll menu;
+            auto* page = rig.open<ObjSMenuPause>(10010, menu);
+            HCHECK(page != nullptr);
+            if (!page) return;
+            rig.untilSettled(*page);
+            HCHECK_EQ(page->arrowAlpha, 0);
+            const std::uint8_t steps[] = {37, 69, 96};
+            for (std::uint8_t expected : steps) {
+                for (int f = 0; f < rig.ticksEvery; ++f) rig.frame();
+                HCHECK_EQ(page->arrowAlpha, expected);
+            }
+            rig.seconds(2.0f);
+            HCHECK_EQ(page->arrowAlpha, 255);
+            rig.frame(PC_PAD_B);
+            HCHECK_EQ(page->pendingAction, ObjSMenuBase::kClose);
+            HCHECK_EQ(page->slideMode, ObjSMenuBase::kOutLeft);
+            for (int f = 0; f < rig.ticksEvery; ++f) rig.frame();
+            HCHECK_EQ(page->arrowAlpha, 127);
+            for (int f = 0; f < rig.ticksEvery; ++f) rig.frame();
+            HCHECK_EQ(page->arrowAlpha, 63);
+            HCHECK_EQ(rig.sounds(kSeClose), 1);
+            HCHECK_EQ(rig.sounds(kSeSlide), 0);
+            HCHECK_EQ(rig.answer(), 1);
+            HCHECK(rig.backTo(10000));
+        });
+    }
+}
+
+// A member without the page's record shows the built-in test values.
+TEST(PausePage, AMemberWithoutItsRecordShowsTheTestValues) {
+    inSMenuChild([] {
+        SMenuRig rig(30.0f);
+        HCHECK(rig.hud(10000));
+        dr::Screen::DispMemberDummy dummy;
+        auto* page = rig.open<ObjSMenuPause>(10010, dummy);
+        HCHECK(page != nullptr);
+        if (!page) return;
+        HCHECK_EQ(page->member->money, 2469);
+        HCHECK_EQ(page->member->value, 1234);
+        HCHECK(page->pageScreen->search(tag("Nfin"))->isVisible());
+    });
+}
+
+TEST(PausePage, MoneyOfTenThousandShowsTheRepaidMark) {
+    const struct {
+        std::int32_t money;
+        bool repaid;
+    } rows[] = {{10000, true}, {9999, false}};
+    for (const auto& row : rows) {
+        inSMenuChild([&] {
+            SMenuRig rig(30.0f);
+            HCHECK(rig.hud(10000));
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.pause.money = row.money;
+            auto* page = rig.open<ObjSMenuPause>(10010, menu);
+            HCHECK(page != nullptr);
+            if (!page) return;
+            HCHECK_EQ(page->pageScreen->search(tag("Ncomp"))->isVisible(), row.repaid);
+            HCHECK_EQ(page->pageScreen->search(tag("Nfin"))->isVisible(), !row.repaid);
+        });
+    }
+}
+
+// A in the page's first second does nothing; then continue goes back to the
+// HUD (finish state 2), and ending the day through its window reports 3.
+// With the confirmations locked the second row only plays the refusal.
+TEST(PausePage, RowsAnswerOnceArmed) {
+    const struct {
+        bool locked;
+        bool endDay;
+        int answer;      // the facade's: 1 continue, 2 end the day
+        int finishState; // the scene's
+    } rows[] = {
+        {false, false, 1, 2},
+        {false, true, 2, 3},
+        {true, true, 1, 2},
+    };
+    for (float hz : kRates) {
+        for (const auto& row : rows) {
+            inSMenuChild([&] {
+                SMenuRig rig(hz);
+                HCHECK(rig.hud(10000));
+                dr::Screen::DispMemberSMenuAll menu;
+                menu.confirmLock = row.locked ? 1 : 0;
+                auto* page = rig.open<ObjSMenuPause>(10010, menu);
+                HCHECK(page != nullptr);
+                if (!page) return;
+                rig.untilSettled(*page);
+                rig.frame(PC_PAD_A);
+                HCHECK_EQ(page->window, ObjSMenuPause::kMain);
+                HCHECK_EQ(rig.sounds(kSeDecide), 0);
+                if (row.endDay) rig.frame(PC_PAD_DOWN);
+                rig.seconds(1.0f);
+                rig.frame(PC_PAD_A);
+                if (row.locked) {
+                    HCHECK_EQ(rig.sounds(kSeRefused), 1);
+                    HCHECK_EQ(page->window, ObjSMenuPause::kMain);
+                    rig.frame(PC_PAD_UP);
+                    rig.frame(PC_PAD_A);
+                } else if (row.endDay) {
+                    HCHECK_EQ(page->window, ObjSMenuPause::kConfirm1);
+                    HCHECK_EQ(page->confirmRow1, 1);
+                    rig.frame(PC_PAD_UP);
+                    rig.frame(PC_PAD_A); // not armed yet: nothing
+                    HCHECK_EQ(page->window, ObjSMenuPause::kConfirm1);
+                    rig.seconds(1.0f);
+                    rig.frame(PC_PAD_A);
+                }
+                HCHECK_EQ(page->member->finishCode, row.finishState);
+                HCHECK_EQ(rig.answer(), row.answer);
+                if (row.answer == 1) HCHECK(rig.backTo(10000));
+            });
+        }
+    }
+}
+
+// B in a window once armed goes back to the main window with 6145.
+TEST(PausePage, BInAnArmedWindowGoesBackToTheRows) {
+    inSMenuChild([] {
+        SMenuRig rig(30.0f);
+        HCHECK(rig.hud(10000));
+        dr::Screen::DispMemberSMenuAll menu;
+        auto* page = rig.open<ObjSMenuPause>(10010, menu);
+        HCHECK(page != nullptr);
+        if (!page) return;
+        rig.untilSettled(*page);
+        rig.frame(PC_PAD_DOWN);
+        rig.seconds(1.0f);
+        rig.frame(PC_PAD_A);
+        HCHECK_EQ(page->window, ObjSMenuPause::kConfirm1);
+        rig.seconds(1.0f);
+        rig.frame(PC_PAD_B);
+        HCHECK_EQ(page->window, ObjSMenuPause::kMain);
+        HCHECK_EQ(rig.sounds(kSeBack), 1);
+        HCHECK(rig.current<ObjSMenuPause>() == page);
+    });
+}
+
+// The cave page: the warning sounds 0.5 s after its window opens, once;
+// continue reports 5, giving up 6.
+TEST(CavePausePage, WarningOnceHalfASecondAfterTheWindowAndItsAnswers) {
+    const struct {
+        bool giveUp;
+        int finishState;
+        int answer;
+    } rows[] = {{false, 5, 1}, {true, 6, 4}};
+    for (float hz : kRates) {
+        for (const auto& row : rows) {
+            inSMenuChild([&] {
+                SMenuRig rig(hz);
+                HCHECK(rig.hud(10001));
+                dr::Screen::DispMemberSMenuAll menu;
+                menu.pauseDoukutu.warningTexts = 1;
+                menu.map.inCave = 1;
+                auto* page = rig.open<ObjSMenuPauseDoukutu>(10011, menu);
+                HCHECK(page != nullptr);
+                if (!page) return;
+                rig.untilSettled(*page);
+                if (row.giveUp) {
+                    rig.frame(PC_PAD_DOWN);
+                    rig.seconds(1.0f);
+                    rig.frame(PC_PAD_A);
+                    HCHECK_EQ(page->window, ObjSMenuPauseDoukutu::kConfirm);
+                    rig.seconds(0.4f);
+                    HCHECK_EQ(rig.sounds(kSeCaveWarning), 0);
+                    rig.seconds(0.2f);
+                    HCHECK_EQ(rig.sounds(kSeCaveWarning), 1);
+                    rig.seconds(1.0f);
+                    HCHECK_EQ(rig.sounds(kSeCaveWarning), 1);
+                    rig.frame(PC_PAD_UP);
+                } else {
+                    rig.seconds(1.0f);
+                }
+                rig.frame(PC_PAD_A);
+                HCHECK_EQ(page->member->finishCode, row.finishState);
+                HCHECK_EQ(rig.answer(), row.answer);
+            });
+        }
+    }
+}
+
+// The two-player pause: A in its first 0.8 s does nothing; the second row
+// names itself by the mode; quit reports 7, B closes at once with 6148.
+TEST(BattlePausePage, ArmsAfterEightTenthsAndAnswers) {
+    const struct {
+        std::int32_t mode;
+        std::uint16_t button;
+        const char* secondRow;
+        int answer;
+    } rows[] = {
+        {1, PC_PAD_A, "6081_00", 5},
+        {2, PC_PAD_A, "6082_00", 5},
+        {1, PC_PAD_B, "6081_00", 1},
+    };
+    for (const auto& row : rows) {
+        inSMenuChild([&] {
+            SMenuRig rig(60.0f);
+            HCHECK(rig.hud(10002));
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.menuMode = row.mode;
+            auto* page = rig.open<ObjSMenuPauseVS>(10024, menu);
+            HCHECK(page != nullptr);
+            if (!page) return;
+            HCHECK_EQ(page->pageScreen->search(tag("Tm01n"))->getUserInfo(), tag(row.secondRow));
+            rig.untilSettled(*page);
+            rig.frame(PC_PAD_DOWN);
+            rig.frame(PC_PAD_A);
+            HCHECK(!page->armed);
+            HCHECK_EQ(page->member->finishCode, 1);
+            if (row.button == PC_PAD_A) rig.seconds(0.8f);
+            rig.frame(row.button);
+            HCHECK_EQ(page->member->finishCode, (row.answer == 5 ? 7 : 2));
+            if (row.button == PC_PAD_B) HCHECK_EQ(rig.sounds(kSeClose), 1);
+            HCHECK_EQ(rig.answer(), row.answer);
+        });
+    }
+}
+
+} // namespace

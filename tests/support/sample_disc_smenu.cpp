@@ -1,0 +1,224 @@
+#include "tests/support/sample_disc_smenu.h"
+
+#include <string>
+
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/layout_record_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/screen_layout_writer.h"
+#include "tests/support/scrn_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+namespace {
+
+using namespace smenu_layout;
+
+std::vector<uint8_t> smenuPane(const std::string& tag, float x, float y, float w = 8, float h = 8) {
+    Pan2Fields f;
+    f.tag = tag;
+    f.x = x, f.y = y, f.width = w, f.height = h;
+    return write_pan2(f);
+}
+
+std::vector<uint8_t> smenuText(const std::string& tag, float x, float y) {
+    Tbx2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = 240, f.pane.height = 24;
+    f.charColor = f.gradColor = {240, 240, 240, 255};
+    f.text = "";
+    return write_tbx2(f);
+}
+
+std::string twoDigits(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
+
+// A money figure of ten places, the ones at the right.
+void smenuFigure(ScrnWriter& w, const std::string& stem, float x, float y) {
+    for (int place = 1; place <= 10; ++place) {
+        Pic2Fields f;
+        f.pane.tag = stem + twoDigits(place);
+        f.pane.x = x - 16.0f * place, f.pane.y = y, f.pane.width = 16, f.pane.height = 16;
+        w.block(write_pic2(f));
+    }
+}
+
+// The rows of a cursor: row n's item, text, scaled pane and two marks carry
+// the first row's number raised by n.
+void smenuRows(ScrnWriter& w, int first, int count, float y) {
+    for (int n = 0; n < count; ++n) {
+        const std::string d = twoDigits(first + n);
+        const float rowY = y + 36.0f * n;
+        w.block(smenuPane("nu_" + d, kPlateX + 80, rowY, 240, 30));
+        w.block(smenuText("h_" + d, kPlateX + 100, rowY));
+        w.block(smenuPane("s_" + d, kPlateX + 100, rowY));
+        w.block(smenuPane("il" + d, kPlateX + 70, rowY + 12));
+        w.block(smenuPane("ir" + d, kPlateX + 330, rowY + 12));
+    }
+}
+
+// The page's plate under everything, its colour naming the page.
+void smenuPlate(ScrnWriter& w, const char* image) {
+    w.block(smenuPane("Nsize", kPlateX, kPlateY, kPlateWidth, kPlateHeight));
+    w.mark("BGN1");
+    screen_layout::writePane(w, screen_layout::plate("Pplate", image, 0, 0, kPlateWidth, kPlateHeight));
+    w.mark("END1");
+    w.block(smenuPane("Peffect", kPlateX, kPlateY));
+}
+
+// The surface pause page: three rows, the two windows' questions and
+// answers, the money with its two marks.
+std::vector<uint8_t> pauseLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    smenuPlate(w, "s_menu_pause.bti");
+    smenuRows(w, 0, 3, kPlateY + 120);
+    w.block(smenuText("h_03", kPlateX + 100, kPlateY + 84));
+    smenuRows(w, 4, 2, kPlateY + 120);
+    w.block(smenuText("h_06", kPlateX + 100, kPlateY + 84));
+    smenuRows(w, 7, 2, kPlateY + 120);
+    w.block(smenuPane("Nfin", kPlateX + 20, kPlateY + 20, 200, 30));
+    w.block(smenuPane("Ncomp", kPlateX + 20, kPlateY + 20, 200, 30));
+    smenuFigure(w, "Pfin", kPlateX + 400, kPlateY + 30);
+    smenuFigure(w, "Pcomp", kPlateX + 400, kPlateY + 50);
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> cavePauseLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    smenuPlate(w, "s_menu_pause_doukutu.bti");
+    w.block(smenuPane("Nmenu1", kPlateX, kPlateY + 110, 400, 120));
+    smenuRows(w, 0, 2, kPlateY + 120);
+    w.block(smenuText("h_03", kPlateX + 100, kPlateY + 84));
+    smenuRows(w, 4, 2, kPlateY + 120);
+    w.block(smenuPane("Nfin", kPlateX + 20, kPlateY + 20, 200, 30));
+    w.block(smenuPane("Ncomp", kPlateX + 20, kPlateY + 20, 200, 30));
+    smenuFigure(w, "Pana", kPlateX + 400, kPlateY + 10);
+    smenuFigure(w, "Pfin", kPlateX + 400, kPlateY + 30);
+    smenuFigure(w, "Pcomp", kPlateX + 400, kPlateY + 50);
+    w.mark("EXT1");
+    return w.build();
+}
+
+// The arrows naming the neighbours, at the screen's sides.
+std::vector<uint8_t> arrowsLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(smenuPane("Nyaji_l", 20, 220, 60, 40));
+    w.mark("BGN1");
+    w.block(smenuText("Tyaji_l", 0, 0));
+    w.mark("END1");
+    w.block(smenuPane("Nyaji_r", 560, 220, 60, 40));
+    w.mark("BGN1");
+    w.block(smenuText("Tyaji_r", 0, 0));
+    w.mark("END1");
+    w.mark("EXT1");
+    return w.build();
+}
+
+// The two-player pause window: three menus of which the middle one is
+// the question's.
+std::vector<uint8_t> infoWindowLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(smenuPane("Nwindow", kPlateX, kPlateY, kPlateWidth, kPlateHeight));
+    w.mark("BGN1");
+    screen_layout::writePane(w, screen_layout::plate("Pwindow", "info_window.bti", 0, 0, kPlateWidth, kPlateHeight));
+    w.mark("END1");
+    for (const char* menu : {"Nmenu00", "Nmenu01", "Nmenu02"}) w.block(smenuPane(menu, kPlateX, kPlateY, 400, 200));
+    w.block(smenuText("Tm00q", kPlateX + 20, kPlateY + 40));
+    for (const char* row : {"00", "01"}) {
+        const std::string r = row;
+        w.block(smenuPane("Nm" + r + "y", kPlateX + 80, kPlateY + 120, 240, 30));
+        w.block(smenuText("Tm" + r + "y", kPlateX + 100, kPlateY + 120));
+        w.block(smenuPane("Pm" + r + "y_il", kPlateX + 70, kPlateY + 132));
+        w.block(smenuPane("Pm" + r + "y_ir", kPlateX + 330, kPlateY + 132));
+        w.block(smenuPane("Nm" + r + "n", kPlateX + 80, kPlateY + 160, 240, 30));
+        w.block(smenuText("Tm" + r + "n", kPlateX + 100, kPlateY + 160));
+        w.block(smenuPane("Pm" + r + "n_il", kPlateX + 70, kPlateY + 172));
+        w.block(smenuPane("Pm" + r + "n_ir", kPlateX + 330, kPlateY + 172));
+    }
+    w.block(smenuPane("furiko00", kPlateX + 440, kPlateY, 20, 40));
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> smenuAnimTextLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(smenuPane("joint", 0, 0, 240, 24));
+    w.block(smenuText("msg_back", 2, 2));
+    w.block(smenuText("msg_body", 0, 0));
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> smenuAnimTextOpening() {
+    AnkBlock block;
+    block.frames = 20;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0};
+    block.table.assign(9, {1, 0, 0});
+    return anmFile("bck1", {block.bytes()});
+}
+
+void smenuDigits(RarcWriter::Dir& timg) {
+    for (int d = 0; d <= 10; ++d) {
+        const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
+        timg.file(name, screen_layout::solidPicture({255, uint8_t(20 * d), 60}));
+    }
+}
+
+// An archive of a ring page: its layout, the arrows, the texts, its loops.
+std::vector<uint8_t> ringPageRarc(const char* name, const char* layoutName, const std::vector<uint8_t>& layout,
+                                  const char* loopStem, const char* plateImage, const sample_colours::Rgb& colour) {
+    RarcWriter w(name);
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file(layoutName, layout);
+    // Stored under the lower-case name the archive's lookup hashes.
+    scrn.file("s_menu_yajirushi_lr.blo", arrowsLayout());
+    scrn.file("anim_text.blo", smenuAnimTextLayout());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("anim_text.bck", smenuAnimTextOpening());
+    const std::string stem = loopStem;
+    for (const char* suffix : {".btk", "_02.btk", "_03.btk", "_04.btk"}) anim.file(stem + suffix, loopingTexMtxAnimation());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file(plateImage, screen_layout::solidPicture(colour));
+    smenuDigits(timg);
+    return w.build();
+}
+
+} // namespace
+
+std::vector<uint8_t> smenu_pause_rarc() {
+    return ringPageRarc("res_s_menu_pause", "s_menu_pause_l.blo", pauseLayout(), "s_menu_pause_l", "s_menu_pause.bti",
+                        kPauseColour);
+}
+
+std::vector<uint8_t> smenu_pause_doukutu_rarc() {
+    return ringPageRarc("res_s_menu_pause_doukutu", "s_menu_pause_doukutu_l.blo", cavePauseLayout(),
+                        "s_menu_pause_doukutu_l", "s_menu_pause_doukutu.bti", kCavePauseColour);
+}
+
+std::vector<uint8_t> smenu_pause_vs_rarc() {
+    RarcWriter w("res_s_menu_pause_VS");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("info_window.blo", infoWindowLayout());
+    scrn.file("anim_text.blo", smenuAnimTextLayout());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("anim_text.bck", smenuAnimTextOpening());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("info_window.bti", screen_layout::solidPicture(kVsPauseColour));
+    return w.build();
+}
+
+std::vector<SampleDiscFile> sample_smenu_files() {
+    return {{"new_screen/eng/res_s_menu_pause.szs", yaz0_compress(smenu_pause_rarc())},
+            {"new_screen/eng/res_s_menu_pause_doukutu.szs", yaz0_compress(smenu_pause_doukutu_rarc())},
+            {"new_screen/eng/res_s_menu_pause_VS.szs", yaz0_compress(smenu_pause_vs_rarc())}};
+}
+
+} // namespace zbtest
