@@ -18,8 +18,9 @@ class Q2DPane;
 class QKRArchive;
 
 namespace Z2DScreen {
+class Mgr;
 class Mgr_tuning;
-}
+} // namespace Z2DScreen
 
 namespace dr::Screen {
 class AnimGroup;
@@ -29,7 +30,11 @@ class DispMemberSMenuAll;
 class DispMemberSMenuPause;
 class DispMemberSMenuPauseDoukutu;
 class DispMemberSMenuPauseVS;
+class DispMemberSMenuItem;
+class DispMemberSMenuCont;
 } // namespace dr::Screen
+
+class Q2DScreen;
 
 namespace dr::newScreen {
 
@@ -133,6 +138,8 @@ public:
     void setSizeScale(float x, float y);
     void updateArrows();
     void drawArrows(Graphics& gfx);
+    // The page screen (when it exists) in the 2D context.
+    void drawPageScreen(Graphics& gfx);
     bool startPage(const ::Screen::StartSceneArg* arg);
     bool checkPageInput();
     // The page screen at the slide's offset, updated.
@@ -315,6 +322,64 @@ protected:
     // Row 0 blinks while the cursor is on it, row 1 likewise.
     void rowHighlight();
     bool menuStep();
+};
+
+// The ship's twelve power-up items, each with its name or greyed out with a
+// placeholder, and the two spray windows with their counts; nothing to
+// choose, only the ring.
+class ObjSMenuItem : public ObjSMenuBase {
+public:
+    static constexpr int kSlots = 12;
+    static constexpr std::uint8_t kPaleIconAlpha = 160;
+    static constexpr std::uint8_t kPlaceholderAlpha = 128;
+
+    explicit ObjSMenuItem(const char* name_ = "SMenuItem screen") : ObjSMenuBase(name_) {}
+
+    ::dr::Screen::DispMemberSMenuItem* member = nullptr;
+    Z2DScreen::Mgr* sprayScreen = nullptr;
+    ::dr::Screen::AnimGroup* anims = nullptr;
+    ::dr::Screen::AnimGroup* sprayAnims = nullptr;
+    Q2DPane* sprayPane0 = nullptr;
+    Q2DPane* sprayPane1 = nullptr;
+    Q2DPane* sprayScreenPane0 = nullptr;
+    Q2DPane* sprayScreenPane1 = nullptr;
+    Q2DScreen* iconScreen = nullptr;
+    // The counts as the digit counters read them: up, up sub, down, down sub.
+    std::uint32_t countsShown[4] = {};
+
+    bool doStart(const ::Screen::StartSceneArg* arg) override;
+    bool doEnd(const ::Screen::EndSceneArg*) override { return true; }
+    void doCreate(QKRArchive* archive) override;
+    bool doUpdate() override;
+    void doDraw(Graphics& gfx) override;
+    void goRight() override;
+    void goLeft() override;
+    void updateLayout() override;
+
+private:
+    void mountIcons();
+    void placeSprayWindows();
+    void showSlots();
+    void refreshCounts();
+};
+
+// A picture of the controller with its animations, in the ring only with
+// its switch on.
+class ObjSMenuCont : public ObjSMenuBase {
+public:
+    explicit ObjSMenuCont(const char* name_ = "SMenuCont screen") : ObjSMenuBase(name_) {}
+
+    ::dr::Screen::DispMemberSMenuCont* member = nullptr;
+    ::dr::Screen::AnimGroup* anims = nullptr;
+
+    bool doStart(const ::Screen::StartSceneArg* arg) override;
+    bool doEnd(const ::Screen::EndSceneArg*) override { return true; }
+    void doCreate(QKRArchive* archive) override;
+    bool doUpdate() override;
+    void doDraw(Graphics& gfx) override;
+    void goRight() override;
+    void goLeft() override;
+    void updateLayout() override;
 };
 
 } // namespace dr::newScreen

@@ -64,9 +64,11 @@ constexpr const char* kPauseDName = "SMenuPauseDoukutu screen";
 constexpr const char* kPauseVsName = "SMenuPauseVS screen";
 const char* const kPauseObjs[] = {kPauseName, nullptr};
 const char* const kPauseDObjs[] = {kPauseDName, nullptr};
-const char* const kItemObjs[] = {"SMenuItem screen", nullptr};
+constexpr const char* kItemName = "SMenuItem screen";
+constexpr const char* kContName = "SMenuCont screen";
+const char* const kItemObjs[] = {kItemName, nullptr};
 const char* const kMapObjs[] = {"SMenuMap screen", nullptr};
-const char* const kContObjs[] = {"SMenuCont screen", nullptr};
+const char* const kContObjs[] = {kContName, nullptr};
 const char* const kCourseObjs[] = {kCourseNameName, nullptr};
 const char* const kAnaObjs[] = {"ana demo screen", nullptr};
 const char* const kKanteiObjs[] = {"kantei screen", nullptr};
@@ -212,6 +214,8 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kPauseName) == 0) return new ObjSMenuPause(objName);
     if (std::strcmp(objName, kPauseDName) == 0) return new ObjSMenuPauseDoukutu(objName);
     if (std::strcmp(objName, kPauseVsName) == 0) return new ObjSMenuPauseVS(objName);
+    if (std::strcmp(objName, kItemName) == 0) return new ObjSMenuItem(objName);
+    if (std::strcmp(objName, kContName) == 0) return new ObjSMenuCont(objName);
     return makeStandInObj(objName, end);
 }
 

@@ -210,6 +210,12 @@ void ObjSMenuBase::drawArrows(Graphics& gfx) {
     arrowScreen->draw(gfx, gfx.orthoGraph);
 }
 
+void ObjSMenuBase::drawPageScreen(Graphics& gfx) {
+    if (!pageScreen) return;
+    gfx.orthoGraph.setPort();
+    pageScreen->draw(gfx, gfx.orthoGraph);
+}
+
 void ObjSMenuBase::placePageScreen() {
     pageScreen->offsetX = pageOffset + kScreenInset;
     pageScreen->offsetY = kScreenInset;

@@ -21,8 +21,8 @@ namespace dr::newScreen {
 namespace {
 
 const char* const kDrObjSMenuPauseSource = "drObjSMenuPause";
-using ::Screen::tag;
 using ::dr::Screen::AnimText_Screen;
+using ::Screen::tag;
 
 constexpr float kMainOpenDelays[3] = {0.3f, 0.4f, 0.5f};
 constexpr float kWindowOpenDelays[3] = {0.5f, 0.6f, 0.7f};
@@ -70,7 +70,8 @@ bool ObjSMenuPause::doStart(const ::Screen::StartSceneArg* arg) {
 
 void ObjSMenuPause::doCreate(QKRArchive* archive) {
     using namespace ::dr::Screen;
-    member = static_cast<DispMemberSMenuPause*>(pageRecord(DispMemberSMenuPause::kOwner, DispMemberSMenuPause::kMember));
+    member =
+        static_cast<DispMemberSMenuPause*>(pageRecord(DispMemberSMenuPause::kOwner, DispMemberSMenuPause::kMember));
     const DispMemberSMenuAll* menu = menuRecord();
     confirmLocked = menu && menu->confirmLock;
     auto* screen = new Z2DScreen::Mgr_tuning;
@@ -88,8 +89,8 @@ void ObjSMenuPause::doCreate(QKRArchive* archive) {
     for (int i = 0; i < kTexts; ++i) {
         const std::uint64_t pane = makeTag2Digit(tag("h_00"), i);
         const bool question = i == kWindow1First || i == kWindow2First;
-        texts[i] = question ? setAnimTextScreenColor3(archive, screen, pane)
-                            : setAnimTextScreenColor1(archive, screen, pane);
+        texts[i] =
+            question ? setAnimTextScreenColor3(archive, screen, pane) : setAnimTextScreenColor1(archive, screen, pane);
     }
     for (int i = 0; i < 3; ++i) texts[kMainFirst + i]->open(kMainOpenDelays[i]);
     mainHighlight();
@@ -290,10 +291,7 @@ void ObjSMenuPause::doFadeOutDone() {
 }
 
 void ObjSMenuPause::doDraw(Graphics& gfx) {
-    if (pageScreen) {
-        gfx.orthoGraph.setPort();
-        pageScreen->draw(gfx, gfx.orthoGraph);
-    }
+    drawPageScreen(gfx);
     drawArrows(gfx);
 }
 

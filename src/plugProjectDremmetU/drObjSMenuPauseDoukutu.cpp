@@ -21,9 +21,9 @@ namespace dr::newScreen {
 namespace {
 
 const char* const kDrObjSMenuPauseDoukutuSource = "drObjSMenuPauseDoukutu";
-using ::Screen::tag;
 using ::dr::Screen::AnimText_Screen;
 using ::dr::Screen::DispMemberSMenuPauseDoukutu;
+using ::Screen::tag;
 
 enum CaveText : int { kRow0 = 0, kRow1 = 1, kQuestion = 2, kYes = 3, kNo = 4 };
 constexpr const char* kCaveTextPanes[5] = {"h_00", "h_01", "h_03", "h_04", "h_05"};
@@ -68,11 +68,11 @@ bool ObjSMenuPauseDoukutu::doStart(const ::Screen::StartSceneArg* arg) {
 void ObjSMenuPauseDoukutu::doCreate(QKRArchive* archive) {
     using namespace ::dr::Screen;
     DispMemberBase* given = getDispMember();
-    DispMemberBase* own = given ? (given->isID(DispMemberSMenuPauseDoukutu::kOwner, DispMemberSMenuPauseDoukutu::kMember)
-                                       ? given
-                                       : given->getSubMember(DispMemberSMenuPauseDoukutu::kOwner,
-                                                             DispMemberSMenuPauseDoukutu::kMember))
-                                : nullptr;
+    DispMemberBase* own =
+        given ? (given->isID(DispMemberSMenuPauseDoukutu::kOwner, DispMemberSMenuPauseDoukutu::kMember)
+                     ? given
+                     : given->getSubMember(DispMemberSMenuPauseDoukutu::kOwner, DispMemberSMenuPauseDoukutu::kMember))
+              : nullptr;
     member = own ? static_cast<DispMemberSMenuPauseDoukutu*>(own) : makeTestCaveRecord();
     const DispMemberSMenuAll* menu = own ? menuRecord() : nullptr;
     confirmLocked = menu && menu->confirmLock;
@@ -131,9 +131,7 @@ void ObjSMenuPauseDoukutu::confirmHighlight() {
 
 void ObjSMenuPauseDoukutu::onClose() { member->finishCode = kContinue; }
 
-void ObjSMenuPauseDoukutu::goRight() {
-    goToScene(ringNeighbour(kSMenuPauseDoukutu, RingSide::Right, true), true);
-}
+void ObjSMenuPauseDoukutu::goRight() { goToScene(ringNeighbour(kSMenuPauseDoukutu, RingSide::Right, true), true); }
 
 void ObjSMenuPauseDoukutu::goLeft() { goToScene(ringNeighbour(kSMenuPauseDoukutu, RingSide::Left, true), false); }
 
@@ -301,10 +299,7 @@ void ObjSMenuPauseDoukutu::doFadeOutDone() {
 }
 
 void ObjSMenuPauseDoukutu::doDraw(Graphics& gfx) {
-    if (pageScreen) {
-        gfx.orthoGraph.setPort();
-        pageScreen->draw(gfx, gfx.orthoGraph);
-    }
+    drawPageScreen(gfx);
     drawArrows(gfx);
 }
 

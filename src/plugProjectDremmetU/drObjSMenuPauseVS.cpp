@@ -19,8 +19,8 @@ namespace dr::newScreen {
 namespace {
 
 const char* const kDrObjSMenuPauseVSSource = "drObjSMenuPauseVS";
-using ::Screen::tag;
 using ::dr::Screen::DispMemberSMenuPauseVS;
+using ::Screen::tag;
 constexpr float kVsBlinkPeriod = 0.6f;
 constexpr std::int32_t kModeTwo = 2;
 
@@ -171,10 +171,6 @@ void ObjSMenuPauseVS::doFadeOutDone() {
     setFinishState(code);
 }
 
-void ObjSMenuPauseVS::doDraw(Graphics& gfx) {
-    if (!pageScreen) return;
-    gfx.orthoGraph.setPort();
-    pageScreen->draw(gfx, gfx.orthoGraph);
-}
+void ObjSMenuPauseVS::doDraw(Graphics& gfx) { drawPageScreen(gfx); }
 
 } // namespace dr::newScreen

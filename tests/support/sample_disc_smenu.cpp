@@ -102,6 +102,86 @@ std::vector<uint8_t> cavePauseLayout() {
     return w.build();
 }
 
+// A picture placed in the layout that the page moves; with a material of
+// its own it can take the colours the page gives it.
+std::vector<uint8_t> smenuPicture(const std::string& tag, float x, float y, float w = 32, float h = 32,
+                                  uint16_t material = 0xFFFF) {
+    Pic2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = w, f.pane.height = h;
+    f.material = material;
+    return write_pic2(f);
+}
+
+// Twelve materials, one for each slot's coloured picture.
+std::vector<uint8_t> slotMaterials(const std::string& stem) {
+    Mat1Writer m;
+    m.records.resize(12);
+    for (int slot = 0; slot < 12; ++slot) m.names.push_back(stem + std::to_string(slot));
+    return m.build();
+}
+
+// The items page: twelve slots of a frame and a name each, the spray
+// windows with their four counts.
+std::vector<uint8_t> itemLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(slotMaterials("itemb"));
+    smenuPlate(w, "s_menu_item.bti");
+    for (int slot = 0; slot < 12; ++slot) {
+        const std::string d = twoDigits(slot);
+        const float x = kPlateX + 20 + 76.0f * (slot % 6), y = kPlateY + 40 + 90.0f * (slot / 6);
+        w.block(smenuPane("Nitem" + d, x, y, 70, 80));
+        w.mark("BGN1");
+        w.block(smenuPicture("Pitemb" + d, 0, 0, 64, 64, uint16_t(slot)));
+        w.block(smenuText("Titem0" + d, 0, 66));
+        w.mark("END1");
+    }
+    w.block(smenuPane("NULL_002", kPlateX, kPlateY + 230, 400, 80));
+    w.mark("BGN1");
+    w.block(smenuPane("Nwin0", 0, 0, 180, 80));
+    w.block(smenuPane("Nwin1", 200, 0, 180, 80));
+    w.mark("END1");
+    w.block(smenuPane("Nspray00", kPlateX + 20, kPlateY + 240, 40, 40));
+    w.block(smenuPane("Nspray01", kPlateX + 220, kPlateY + 240, 40, 40));
+    for (const char* stem : {"Pup_", "PupS_", "Pdown_", "PdownS_"}) {
+        for (int place = 1; place <= 2; ++place)
+            w.block(smenuPicture(std::string(stem) + char('0' + place), kPlateX + 100 - 16.0f * place, kPlateY + 250,
+                                 16, 16));
+    }
+    w.mark("EXT1");
+    return w.build();
+}
+
+// The power-up icons that the page moves into its slots (pictures whose
+// colours the page sets).
+std::vector<uint8_t> powerupIconLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(slotMaterials("icon"));
+    for (int slot = 0; slot < 12; ++slot)
+        w.block(smenuPicture("Picon" + twoDigits(slot), 0, 0, 64, 64, uint16_t(slot)));
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> sprayLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(smenuPane("Nspray00", 0, 0, 40, 40));
+    w.block(smenuPane("Nspray01", 0, 0, 40, 40));
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> controllerLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    smenuPlate(w, "s_menu_controller.bti");
+    w.mark("EXT1");
+    return w.build();
+}
+
 // The arrows naming the neighbours, at the screen's sides.
 std::vector<uint8_t> arrowsLayout() {
     ScrnWriter w;
@@ -184,7 +264,8 @@ std::vector<uint8_t> ringPageRarc(const char* name, const char* layoutName, cons
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
     anim.file("anim_text.bck", smenuAnimTextOpening());
     const std::string stem = loopStem;
-    for (const char* suffix : {".btk", "_02.btk", "_03.btk", "_04.btk"}) anim.file(stem + suffix, loopingTexMtxAnimation());
+    for (const char* suffix : {".btk", "_02.btk", "_03.btk", "_04.btk"})
+        anim.file(stem + suffix, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file(plateImage, screen_layout::solidPicture(colour));
     smenuDigits(timg);
@@ -203,6 +284,36 @@ std::vector<uint8_t> smenu_pause_doukutu_rarc() {
                         "s_menu_pause_doukutu_l", "s_menu_pause_doukutu.bti", kCavePauseColour);
 }
 
+std::vector<uint8_t> smenu_item_rarc() {
+    RarcWriter w("res_s_menu_item");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("s_menu_item_l.blo", itemLayout());
+    scrn.file("s_menu_powerup_icon.blo", powerupIconLayout());
+    scrn.file("s_menu_item_spray.blo", sprayLayout());
+    scrn.file("s_menu_yajirushi_lr.blo", arrowsLayout());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    for (const char* suffix : {".btk", "_02.btk", "_03.btk", "_04.btk", "_05.btk"})
+        anim.file(std::string("s_menu_item_l") + suffix, loopingTexMtxAnimation());
+    anim.file("s_menu_item_spray.btk", loopingTexMtxAnimation());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("s_menu_item.bti", screen_layout::solidPicture(kItemColour));
+    smenuDigits(timg);
+    return w.build();
+}
+
+std::vector<uint8_t> smenu_controller_rarc() {
+    RarcWriter w("res_s_menu_controller");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("s_menu_controller.blo", controllerLayout());
+    scrn.file("s_menu_yajirushi_lr.blo", arrowsLayout());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    for (const char* file : {"s_menu_controller.btk", "s_menu_controller_02.btk"})
+        anim.file(file, loopingTexMtxAnimation());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("s_menu_controller.bti", screen_layout::solidPicture(kControllerColour));
+    return w.build();
+}
+
 std::vector<uint8_t> smenu_pause_vs_rarc() {
     RarcWriter w("res_s_menu_pause_VS");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
@@ -218,7 +329,9 @@ std::vector<uint8_t> smenu_pause_vs_rarc() {
 std::vector<SampleDiscFile> sample_smenu_files() {
     return {{"new_screen/eng/res_s_menu_pause.szs", yaz0_compress(smenu_pause_rarc())},
             {"new_screen/eng/res_s_menu_pause_doukutu.szs", yaz0_compress(smenu_pause_doukutu_rarc())},
-            {"new_screen/eng/res_s_menu_pause_VS.szs", yaz0_compress(smenu_pause_vs_rarc())}};
+            {"new_screen/eng/res_s_menu_pause_VS.szs", yaz0_compress(smenu_pause_vs_rarc())},
+            {"new_screen/eng/res_s_menu_item.szs", yaz0_compress(smenu_item_rarc())},
+            {"new_screen/eng/res_s_menu_controller.szs", yaz0_compress(smenu_controller_rarc())}};
 }
 
 } // namespace zbtest

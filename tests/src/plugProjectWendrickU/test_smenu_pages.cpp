@@ -9,6 +9,7 @@
 
 #include "FrameTiming.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
@@ -29,6 +30,8 @@
 namespace {
 
 using dr::newScreen::ObjSMenuBase;
+using dr::newScreen::ObjSMenuCont;
+using dr::newScreen::ObjSMenuItem;
 using dr::newScreen::ObjSMenuPause;
 using dr::newScreen::ObjSMenuPauseDoukutu;
 using dr::newScreen::ObjSMenuPauseVS;
@@ -36,9 +39,12 @@ using ::Screen::tag;
 
 pc_pad_status gSMenuPad;
 
+constexpr const char* kPageNames[] = {"SMenuPause screen", "SMenuPauseDoukutu screen", "SMenuPauseVS screen",
+                                      "SMenuItem screen", "SMenuCont screen"};
+
 // The pages are made as themselves, every other object as its stand-in.
 ::Screen::ObjBase* makePagesOnly(const char* objName, dr::newScreen::StandInEnd end) {
-    for (const char* page : {"SMenuPause screen", "SMenuPauseDoukutu screen", "SMenuPauseVS screen"}) {
+    for (const char* page : kPageNames) {
         if (std::strcmp(objName, page) == 0) return dr::newScreen::makeSceneObj(objName, end);
     }
     return dr::newScreen::makeStandInObj(objName, end);
@@ -51,6 +57,8 @@ public:
         loader.serve("res_s_menu_pause.szs", zbtest::smenu_pause_rarc());
         loader.serve("res_s_menu_pause_doukutu.szs", zbtest::smenu_pause_doukutu_rarc());
         loader.serve("res_s_menu_pause_VS.szs", zbtest::smenu_pause_vs_rarc());
+        loader.serve("res_s_menu_item.szs", zbtest::smenu_item_rarc());
+        loader.serve("res_s_menu_controller.szs", zbtest::smenu_controller_rarc());
         createSceneHeap();
     }
     zbtest::SyncSceneLoader loader;
@@ -89,7 +97,8 @@ struct SMenuRig {
     // Opens a page over the HUD as the facade opens the menu's first page.
     template <typename Page>
     Page* open(int sceneType, dr::Screen::DispMemberBase& record) {
-        mgr->setScene(::Screen::SetSceneArg(sceneType, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep, &record));
+        mgr->setScene(
+            ::Screen::SetSceneArg(sceneType, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep, &record));
         mgr->startScene(nullptr);
         for (int i = 0; i < 10 && !started(current<Page>()); ++i) frame();
         return started(current<Page>()) ? current<Page>() : nullptr;
@@ -100,7 +109,7 @@ struct SMenuRig {
     Page* current() {
         ::Screen::SceneBase* scene = mgr->getCurrentScene();
         if (!scene || scene->state == ::Screen::SceneBase::kFinished) return nullptr;
-        for (const char* page : {"SMenuPause screen", "SMenuPauseDoukutu screen", "SMenuPauseVS screen"}) {
+        for (const char* page : kPageNames) {
             if (auto* obj = dynamic_cast<Page*>(scene->findObj(page))) return obj;
         }
         return nullptr;
@@ -171,9 +180,8 @@ TEST(PauseMenuRing, SlidesInFromTheRightAndCarriesOutALatchedR) {
                 HCHECK_EQ(page->slideMode, ObjSMenuBase::kInFromRight);
                 HCHECK(page->pageOffset > 0.0f);
                 rig.frame(row.during);
-                for (int i = 0; i < 30 && rig.current<ObjSMenuPause>() == page &&
-                                page->slideMode != ObjSMenuBase::kSettled;
-                     ++i)
+                for (int i = 0;
+                     i < 30 && rig.current<ObjSMenuPause>() == page && page->slideMode != ObjSMenuBase::kSettled; ++i)
                     rig.frame();
                 if (row.next == 10010) {
                     HCHECK_EQ(page->slideMode, ObjSMenuBase::kSettled);
@@ -413,6 +421,88 @@ TEST(BattlePausePage, ArmsAfterEightTenthsAndAnswers) {
             HCHECK_EQ(page->member->finishCode, (row.answer == 5 ? 7 : 2));
             if (row.button == PC_PAD_B) HCHECK_EQ(rig.sounds(kSeClose), 1);
             HCHECK_EQ(rig.answer(), row.answer);
+        });
+    }
+}
+
+// Items not owned show their icon pale and the placeholder at half alpha;
+// a missing spray window makes room: the second moves up into the first's
+// place, and with none the rest moves left.
+TEST(ItemsPage, PaleItemsAndMovedSprayWindows) {
+    const struct {
+        std::uint8_t up, down;
+        bool first, second;
+        float secondShift, restShift;
+    } rows[] = {
+        {1, 1, true, true, 0.0f, 0.0f},
+        {0, 1, false, true, -100.0f, 0.0f},
+        {1, 0, true, false, 0.0f, 0.0f},
+        {0, 0, false, false, 0.0f, -96.0f},
+    };
+    for (const auto& row : rows) {
+        inSMenuChild([&] {
+            SMenuRig rig(30.0f);
+            HCHECK(rig.hud(10000));
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.item.upWindow = row.up;
+            menu.item.downWindow = row.down;
+            menu.item.owned[2] = 1; // slot 0's item
+            auto* page = rig.open<ObjSMenuItem>(10012, menu);
+            HCHECK(page != nullptr);
+            if (!page) return;
+            Z2DScreen::Mgr_tuning* screen = page->pageScreen;
+            HCHECK_EQ(screen->search(tag("Titem000"))->getUserInfo(), tag("6122_00"));
+            HCHECK_EQ(screen->search(tag("Titem000"))->getAlpha(), 255);
+            HCHECK_EQ(screen->search(tag("Titem001"))->getUserInfo(), tag("6130_00"));
+            HCHECK_EQ(screen->search(tag("Titem001"))->getAlpha(), ObjSMenuItem::kPaleIconAlpha - 32);
+            auto* owned = static_cast<Q2DPicture*>(screen->search(tag("Picon00")));
+            auto* pale = static_cast<Q2DPicture*>(screen->search(tag("Picon01")));
+            HCHECK_EQ(owned->getWhite().a, 255);
+            HCHECK_EQ(pale->getWhite().a, ObjSMenuItem::kPaleIconAlpha);
+            HCHECK_EQ(pale->getBlack().a, 0);
+            HCHECK(pale->getParentPane() == screen->search(tag("Nitem01")));
+            HCHECK_EQ(screen->search(tag("Nwin0"))->isVisible(), row.first);
+            HCHECK_EQ(screen->search(tag("Nwin1"))->isVisible(), row.second);
+            HCHECK_EQ(screen->search(tag("Nwin1"))->getTranslateY(), row.secondShift);
+            HCHECK_EQ(screen->search(tag("NULL_002"))->getTranslateX(), zbtest::smenu_layout::kPlateX + row.restShift);
+        });
+    }
+}
+
+// With the controls page on, R from the pause page reaches it, R there the
+// items page; L from it returns to the pause page, the cave's in a cave.
+TEST(PauseMenuRing, TheControlsPageJoinsTheRingWithItsSwitch) {
+    const struct {
+        bool inCave;
+        int pause;
+        std::uint16_t fromControls;
+        int after;
+    } rows[] = {
+        {false, 10010, PC_PAD_R, 10012},
+        {false, 10010, PC_PAD_L, 10010},
+        {true, 10011, PC_PAD_L, 10011},
+    };
+    for (const auto& row : rows) {
+        inSMenuChild([&] {
+            SMenuRig rig(30.0f);
+            dr::newScreen::sMenuTuning.controlsPage = true;
+            HCHECK(rig.hud(row.inCave ? 10001 : 10000));
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.map.inCave = row.inCave ? 1 : 0;
+            auto* page = rig.open<ObjSMenuBase>(row.pause, menu);
+            HCHECK(page != nullptr);
+            if (!page) return;
+            rig.untilSettled(*page);
+            rig.frame(PC_PAD_R);
+            for (int i = 0; i < 40 && !SMenuRig::started(rig.current<ObjSMenuCont>()); ++i) rig.frame();
+            auto* controls = rig.current<ObjSMenuCont>();
+            HCHECK(controls != nullptr);
+            if (!controls) return;
+            HCHECK_EQ(controls->slideMode, ObjSMenuBase::kInFromRight);
+            rig.untilSettled(*controls);
+            rig.frame(row.fromControls);
+            for (int i = 0; i < 40 && rig.mgr->getCurrentSceneType() != row.after; ++i) rig.frame();
+            HCHECK_EQ(rig.mgr->getCurrentSceneType(), row.after);
         });
     }
 }
