@@ -32,7 +32,14 @@ class DispMemberSMenuPauseDoukutu;
 class DispMemberSMenuPauseVS;
 class DispMemberSMenuItem;
 class DispMemberSMenuCont;
+class DispMemberSMenuMap;
+class MapCounter;
 } // namespace dr::Screen
+
+class Q2DPicture;
+class Q2DTextBox;
+class QUTTexture;
+class QUTGamePad;
 
 class Q2DScreen;
 
@@ -380,6 +387,92 @@ public:
     void goRight() override;
     void goLeft() override;
     void updateLayout() override;
+};
+
+// The map page, the page the menu opens on: the area's map (or the cave
+// floor's generated one) in a window, an icon for every radar point, both
+// captains' markers with their facing, a compass, cave names and the colour
+// counts; scrolled with the stick, zoomed with the second stick and turned
+// so that the camera's view points up.
+class ObjSMenuMap : public ObjSMenuBase {
+public:
+    static constexpr int kIconCells = 700;
+    static constexpr int kCaveNames = 5;
+    static constexpr int kRadarTypes = 22;
+    static constexpr float kMinZoom = 0.5f;
+    static constexpr float kMaxZoom = 8.0f;
+    static constexpr float kStartZoom = 1.8f;
+    static constexpr float kSurfaceScrollSpeed = 5.5f;
+    static constexpr float kCaveScrollSpeed = 2.0f;
+
+    explicit ObjSMenuMap(const char* name_ = "SMenuMap screen") : ObjSMenuBase(name_) {}
+
+    ::dr::Screen::DispMemberSMenuMap* member = nullptr;
+    ::dr::Screen::MapCounter* counterScreen = nullptr;
+    ::dr::Screen::AnimGroup* anims = nullptr;
+    Q2DPicture* mapWindow = nullptr;
+    Z2DScreen::Mgr_tuning* iconScreen = nullptr;
+    QUTTexture* caveMap = nullptr;
+    Q2DPane* iconRoot = nullptr;
+    Q2DPicture* mapPicture = nullptr;
+    Q2DPane** icons = nullptr;
+    Q2DPane* kestoIcon = nullptr;
+    int kestoNavi = -1;
+    Q2DPane* wemmuIcon = nullptr;
+    int wemmuNavi = -1;
+    Vector2<float> scroll{0.0f, 0.0f};
+    float zoom = kStartZoom;
+    float rotation = 0.0f;
+    Vector2<float> windowToTexture{1.0f, 1.0f};
+    Vector2<float> textureSize{0.0f, 0.0f};
+    Vector2<float> windowSize{0.0f, 0.0f};
+    Vector2<float> centre{0.0f, 0.0f};
+    QUTGamePad* pad = nullptr;
+    std::int32_t iconCount = 0;
+    bool reloadCaveMap = false;
+    Z2DScreen::Mgr_tuning* overlayScreen = nullptr;
+    Q2DPane* compassPane = nullptr;
+    Q2DPane* overlayCompass = nullptr;
+    Q2DPane* kestoDirIcon = nullptr;
+    Q2DPane* wemmuDirIcon = nullptr;
+    float startZoom = kStartZoom;
+    std::uint8_t caveNameAlpha = 255;
+    Q2DTextBox* caveNames[kCaveNames] = {};
+    std::int32_t caveNameCount = 0;
+    // A cave name past the fifth was skipped (logged once).
+    bool caveNamesSkipped = false;
+    bool debugLogged = false;
+
+    bool doStart(const ::Screen::StartSceneArg* arg) override;
+    bool doEnd(const ::Screen::EndSceneArg*) override { return true; }
+    void doCreate(QKRArchive* archive) override;
+    bool doUpdate() override;
+    void doDraw(Graphics& gfx) override;
+    void goRight() override;
+    void goLeft() override;
+    void updateLayout() override;
+
+    // Where a world point (x, z) lies on the map's texture.
+    Vector2<float> mapPosition(float x, float z) const;
+    bool inCaveMap() const;
+    // One radar point's icon, marker or nothing; false once the cells are
+    // full.
+    bool placeRadarPoint(std::int32_t type, float x, float z, std::int32_t value);
+
+private:
+    void buildMap(QKRArchive* archive);
+    void takeMapTexture(QKRArchive* archive);
+    void startPosition();
+    void placeCaptainMarker(int index, const Vector2<float>& at);
+    void addCaveName(Q2DPane* icon, std::int32_t value);
+    void cleanUpTemplates();
+    void setTitle();
+    void showColourPanes();
+    void scrollStep();
+    void zoomStep();
+    void updateMap();
+    void drawWindowMask(Graphics& gfx);
+    void logDebugOnce();
 };
 
 } // namespace dr::newScreen

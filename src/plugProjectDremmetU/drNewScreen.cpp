@@ -67,7 +67,8 @@ const char* const kPauseDObjs[] = {kPauseDName, nullptr};
 constexpr const char* kItemName = "SMenuItem screen";
 constexpr const char* kContName = "SMenuCont screen";
 const char* const kItemObjs[] = {kItemName, nullptr};
-const char* const kMapObjs[] = {"SMenuMap screen", nullptr};
+constexpr const char* kMapName = "SMenuMap screen";
+const char* const kMapObjs[] = {kMapName, nullptr};
 const char* const kContObjs[] = {kContName, nullptr};
 const char* const kCourseObjs[] = {kCourseNameName, nullptr};
 const char* const kAnaObjs[] = {"ana demo screen", nullptr};
@@ -216,6 +217,7 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kPauseVsName) == 0) return new ObjSMenuPauseVS(objName);
     if (std::strcmp(objName, kItemName) == 0) return new ObjSMenuItem(objName);
     if (std::strcmp(objName, kContName) == 0) return new ObjSMenuCont(objName);
+    if (std::strcmp(objName, kMapName) == 0) return new ObjSMenuMap(objName);
     return makeStandInObj(objName, end);
 }
 

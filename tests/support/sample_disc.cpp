@@ -479,9 +479,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
-        {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
-        // The map page's picture of the sample's area (its first).
-        {"new_screen/cmn/res_map_image_tutorial.szs", empty_screen_archive("res_map_image_tutorial")},
         {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},
         {"new_screen/eng/res_kestodown.szs", empty_screen_archive("res_kestodown")},
         {"new_screen/eng/gameover_wemmet.szs", empty_screen_archive("gameover_wemmet")},

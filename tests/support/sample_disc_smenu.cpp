@@ -182,6 +182,50 @@ std::vector<uint8_t> controllerLayout() {
     return w.build();
 }
 
+// The map page: the window the map shows through, the counters' digit
+// places, the compass, the title and the marks the page shows by the
+// colours found.
+std::vector<uint8_t> mapLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    smenuPlate(w, "s_menu_map.bti");
+    w.block(smenuPicture("map_cent", kMapWindowX, kMapWindowY, kMapWindowWidth, kMapWindowHeight));
+    w.block(smenuPane("map", kMapWindowX, kMapWindowY, 8, 8));
+    w.block(smenuPane("Ncompas", kPlateX + 20, kPlateY + 20, 40, 40));
+    w.block(smenuText("Tmapti", kPlateX + 80, kPlateY + 10));
+    for (int k = 1; k <= 11; ++k) w.block(smenuPane("Npk" + twoDigits(k), kPlateX + 420, kPlateY + 20.0f * k, 40, 16));
+    for (const char* mark :
+         {"Nrocket", "Nrock_1", "Nrock_2", "Nonyn_1", "Nonyn_2", "Nonyn_3", "Nonyn_4", "Ntai_1", "Ntai_2"})
+        w.block(smenuPane(mark, kPlateX + 380, kPlateY + 260, 40, 40));
+    w.block(smenuPane("Ntairetu", kPlateX + 330, kPlateY + 200, 80, 40));
+    float y = kPlateY + 20;
+    for (const char* prefix : {"or_", "oy_", "ob_", "uw_", "ubk", "tr_", "ty_", "tb_", "tw_", "tbk", "fre"}) {
+        const char ends[] = {'r', 'c', 'l'};
+        for (int i = 0; i < 3; ++i)
+            w.block(smenuPicture(std::string(prefix) + ends[i], kPlateX + 470 - 16.0f * i, y, 14, 20));
+        y += 24.0f;
+    }
+    w.mark("EXT1");
+    return w.build();
+}
+
+// The icons' screen: the root the map picture goes under, one template per
+// radar kind, the captains' direction marks, the compass and the legend.
+std::vector<uint8_t> mapIconLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(smenuPane("ROOT", 0, 0, 640, 480));
+    w.mark("BGN1");
+    for (const char* kind : {"oniyon_r", "oniyon_b", "oniyon_y", "zibi_r",  "zibi__b", "zibi_y",  "zibi_bl",
+                             "zibi_w",   "zibi_fr",  "zibi_me",  "kanketu", "cave",    "pot",     "wemmu_bs",
+                             "kesto_bs", "ufo",      "takar_bs", "comp_c",  "kesto_l", "wemmu_l", "takara_l"})
+        w.block(smenuPicture(kind, 0, 0, 16, 16));
+    w.block(smenuPane("compass", 0, 0, 40, 40));
+    w.mark("END1");
+    w.mark("EXT1");
+    return w.build();
+}
+
 // The arrows naming the neighbours, at the screen's sides.
 std::vector<uint8_t> arrowsLayout() {
     ScrnWriter w;
@@ -314,6 +358,29 @@ std::vector<uint8_t> smenu_controller_rarc() {
     return w.build();
 }
 
+std::vector<uint8_t> smenu_map_rarc() {
+    RarcWriter w("res_s_menu_map");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("s_menu_map_l.blo", mapLayout());
+    scrn.file("map_icon.blo", mapIconLayout());
+    scrn.file("s_menu_yajirushi_lr.blo", arrowsLayout());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    for (const char* suffix : {".btk", "_02.btk", "_03.btk"})
+        anim.file(std::string("s_menu_map_l") + suffix, loopingTexMtxAnimation());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("s_menu_map.bti", screen_layout::solidPicture(kMapPageColour));
+    for (int d = 0; d <= 9; ++d)
+        timg.file(std::to_string(d) + "_28.bti", screen_layout::solidPicture({255, uint8_t(20 * d), 90}));
+    return w.build();
+}
+
+std::vector<uint8_t> smenu_map_image_rarc(const char* area) {
+    RarcWriter w(std::string("res_map_image_") + area);
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file(std::string("map_") + area + ".bti", screen_layout::solidPicture(kMapColour));
+    return w.build();
+}
+
 std::vector<uint8_t> smenu_pause_vs_rarc() {
     RarcWriter w("res_s_menu_pause_VS");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
@@ -331,7 +398,12 @@ std::vector<SampleDiscFile> sample_smenu_files() {
             {"new_screen/eng/res_s_menu_pause_doukutu.szs", yaz0_compress(smenu_pause_doukutu_rarc())},
             {"new_screen/eng/res_s_menu_pause_VS.szs", yaz0_compress(smenu_pause_vs_rarc())},
             {"new_screen/eng/res_s_menu_item.szs", yaz0_compress(smenu_item_rarc())},
-            {"new_screen/eng/res_s_menu_controller.szs", yaz0_compress(smenu_controller_rarc())}};
+            {"new_screen/eng/res_s_menu_controller.szs", yaz0_compress(smenu_controller_rarc())},
+            {"new_screen/eng/res_s_menu_map.szs", yaz0_compress(smenu_map_rarc())},
+            {"new_screen/cmn/res_map_image_tutorial.szs", yaz0_compress(smenu_map_image_rarc("tutorial"))},
+            {"new_screen/cmn/res_map_image_forest.szs", yaz0_compress(smenu_map_image_rarc("forest"))},
+            {"new_screen/cmn/res_map_image_yakushima.szs", yaz0_compress(smenu_map_image_rarc("yakushima"))},
+            {"new_screen/cmn/res_map_image_last.szs", yaz0_compress(smenu_map_image_rarc("last"))}};
 }
 
 } // namespace zbtest

@@ -1,6 +1,6 @@
 // The sample disc's pause pages: the localised screen archives of the
 // surface and cave pause pages, the two-player pause window, the items page
-// and the controls page, each with its layout (the page's plate in a colour
+// the controls page and the map page with the areas' map pictures, each with its layout (the page's plate in a colour
 // of its own, its rows, windows, slots, figures and marks), the arrows'
 // layout, the animated texts' screen and opening, the page's loops and the
 // digits.
@@ -23,6 +23,13 @@ inline constexpr sample_colours::Rgb kCavePauseColour = {40, 120, 70};
 inline constexpr sample_colours::Rgb kVsPauseColour = {110, 40, 140};
 inline constexpr sample_colours::Rgb kItemColour = {40, 70, 150};
 inline constexpr sample_colours::Rgb kControllerColour = {90, 90, 90};
+inline constexpr sample_colours::Rgb kMapPageColour = {60, 60, 110};
+// The map pictures of every area, in one flat colour.
+inline constexpr sample_colours::Rgb kMapColour = {40, 200, 90};
+inline constexpr float kMapWindowX = 120.0f;
+inline constexpr float kMapWindowY = 100.0f;
+inline constexpr float kMapWindowWidth = 300.0f;
+inline constexpr float kMapWindowHeight = 240.0f;
 } // namespace smenu_layout
 
 std::vector<uint8_t> smenu_pause_rarc();
@@ -30,6 +37,10 @@ std::vector<uint8_t> smenu_pause_doukutu_rarc();
 std::vector<uint8_t> smenu_pause_vs_rarc();
 std::vector<uint8_t> smenu_item_rarc();
 std::vector<uint8_t> smenu_controller_rarc();
+std::vector<uint8_t> smenu_map_rarc();
+// The map picture archive of an area ("tutorial", "forest", "yakushima",
+// "last") with its map in the flat map colour.
+std::vector<uint8_t> smenu_map_image_rarc(const char* area);
 std::vector<SampleDiscFile> sample_smenu_files();
 
 } // namespace zbtest

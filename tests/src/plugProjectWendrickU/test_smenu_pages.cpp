@@ -5,7 +5,9 @@
 // pause window's answers, each read back through the facade's query.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "FrameTiming.h"
 #include "QSystem/Q2D/Q2DPane.h"
@@ -21,7 +23,10 @@
 #include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/fakes/include/dr/hooks/plugProjectBrasselU.h"
 #include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/map_picture_disc.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/screen_loader.h"
@@ -32,6 +37,7 @@ namespace {
 using dr::newScreen::ObjSMenuBase;
 using dr::newScreen::ObjSMenuCont;
 using dr::newScreen::ObjSMenuItem;
+using dr::newScreen::ObjSMenuMap;
 using dr::newScreen::ObjSMenuPause;
 using dr::newScreen::ObjSMenuPauseDoukutu;
 using dr::newScreen::ObjSMenuPauseVS;
@@ -40,7 +46,7 @@ using ::Screen::tag;
 pc_pad_status gSMenuPad;
 
 constexpr const char* kPageNames[] = {"SMenuPause screen", "SMenuPauseDoukutu screen", "SMenuPauseVS screen",
-                                      "SMenuItem screen", "SMenuCont screen"};
+                                      "SMenuItem screen",  "SMenuCont screen",         "SMenuMap screen"};
 
 // The pages are made as themselves, every other object as its stand-in.
 ::Screen::ObjBase* makePagesOnly(const char* objName, dr::newScreen::StandInEnd end) {
@@ -59,6 +65,7 @@ public:
         loader.serve("res_s_menu_pause_VS.szs", zbtest::smenu_pause_vs_rarc());
         loader.serve("res_s_menu_item.szs", zbtest::smenu_item_rarc());
         loader.serve("res_s_menu_controller.szs", zbtest::smenu_controller_rarc());
+        loader.serve("res_s_menu_map.szs", zbtest::smenu_map_rarc());
         createSceneHeap();
     }
     zbtest::SyncSceneLoader loader;
@@ -505,6 +512,197 @@ TEST(PauseMenuRing, TheControlsPageJoinsTheRingWithItsSwitch) {
             HCHECK_EQ(rig.mgr->getCurrentSceneType(), row.after);
         });
     }
+}
+
+bool nearTo(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+
+// The map page over a disc with the areas' map pictures.
+struct MapPageRig {
+    MapPageRig() {
+        for (const char* area : {"tutorial", "forest", "yakushima", "last"})
+            disc.tree.write(std::string("new_screen/cmn/res_map_image_") + area + ".szs",
+                            zbtest::smenu_map_image_rarc(area));
+    }
+    ObjSMenuMap* open(dr::Screen::DispMemberSMenuAll& menu) {
+        if (!rig.hud(menu.map.inCave ? 10001 : 10000)) return nullptr;
+        auto* page = rig.open<ObjSMenuMap>(10013, menu);
+        if (page) rig.untilSettled(*page);
+        return page;
+    }
+    zbtest::MapPictureDisc disc;
+    SMenuRig rig{30.0f};
+};
+
+DrRadarPoint radarPoint(std::int32_t type, float x = 0.0f, float z = 0.0f, std::int32_t value = 0) {
+    DrRadarPoint p;
+    p.type = type, p.x = x, p.z = z, p.value = value;
+    return p;
+}
+
+int childrenTagged(Q2DPane* root, const char* name) {
+    int n = 0;
+    for (Q2DPane* c = root->getFirstChild(); c; c = c->getNextSibling()) n += c->getTag() == tag(name) ? 1 : 0;
+    return n;
+}
+
+// Opened from the HUD the page takes the area's picture, centres on the
+// displayed captain and turns with his camera's view; the markers exist
+// only for the captains found alive, and with one captain the page still
+// puts the one it has on top.
+TEST(MapPage, MarkersOnlyForLivingCaptainsAndTheDisplayedOneOnTop) {
+    const struct {
+        bool secondAlive;
+        int display;
+        int markers;
+        const char* onTop;
+    } rows[] = {
+        {true, 0, 2, "ic_Kesto"},
+        {true, 1, 2, "ic_Wemmu"},
+        {false, 0, 1, "ic_Kesto"},
+    };
+    for (const auto& row : rows) {
+        inSMenuChild([&] {
+            MapPageRig map;
+            auto& game = zbtest::fake::dr::mapPageGame();
+            game.captainAlive[1] = row.secondAlive;
+            game.displayCaptain = row.display;
+            game.captains[0] = {100.0f, 0.0f, 200.0f, 0.0f};
+            game.captains[1] = {-100.0f, 0.0f, 50.0f, 1.0f};
+            game.viewX = 1.0f, game.viewZ = 0.0f;
+            game.points = {radarPoint(14, 100.0f, 200.0f), radarPoint(13, -100.0f, 50.0f), radarPoint(0, 10.0f, 10.0f)};
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.map.fromHUD = 1;
+            ObjSMenuMap* page = map.open(menu);
+            HCHECK(page != nullptr);
+            if (!page) return;
+            HCHECK_EQ(page->textureSize.x, 16.0f);
+            HCHECK(nearTo(page->rotation, 90.0f, 0.5f));
+            const DrCaptainPose& shown = game.captains[row.display];
+            const Vector2<float> at = page->mapPosition(shown.x, shown.z);
+            HCHECK_EQ(page->scroll.x, -at.x);
+            HCHECK_EQ(page->iconCount, 1);
+            HCHECK_EQ(childrenTagged(page->mapPicture, "ic_Kesto") + childrenTagged(page->mapPicture, "ic_Wemmu"),
+                      row.markers);
+            Q2DPane* last = page->mapPicture->getFirstChild();
+            while (last && last->getNextSibling()) last = last->getNextSibling();
+            HCHECK(last && last->getTag() == tag(row.onTop));
+            HCHECK_EQ(page->wemmuIcon != nullptr, row.secondAlive);
+        });
+    }
+}
+
+// At most 700 icons, none for treasures; cave icons past the fifth name
+// show none, with one line.
+TEST(MapPage, SevenHundredIconsAtMostNoTreasuresAndFiveCaveNames) {
+    inSMenuChild([] {
+        MapPageRig map;
+        auto& game = zbtest::fake::dr::mapPageGame();
+        for (int t = 16; t <= 18; ++t) game.points.push_back(radarPoint(t));
+        for (int i = 0; i < 7; ++i) game.points.push_back(radarPoint(11, 0.0f, 0.0f, int(::Screen::tag("t_01"))));
+        for (int i = 0; i < 800; ++i) game.points.push_back(radarPoint(3, float(i), 0.0f));
+        dr::Screen::DispMemberSMenuAll menu;
+        ObjSMenuMap* page = map.open(menu);
+        HCHECK(page != nullptr);
+        if (!page) return;
+        HCHECK_EQ(game.testPointWalks, 1);
+        HCHECK_EQ(page->iconCount, ObjSMenuMap::kIconCells);
+        HCHECK_EQ(page->caveNameCount, ObjSMenuMap::kCaveNames);
+        HCHECK(page->caveNamesSkipped);
+        HCHECK(page->mapPicture->search(tag("icon_699")) != nullptr);
+        HCHECK(page->mapPicture->search(tag("icon_700")) == nullptr);
+    });
+}
+
+// The D-pad scrolls one step a frame along each axis it holds, a diagonal
+// as far on each axis as a straight push; the scroll stays on the texture.
+TEST(MapPage, ScrollIsCappedAndClampedToTheTexture) {
+    inSMenuChild([] {
+        MapPageRig map;
+        dr::Screen::DispMemberSMenuAll menu;
+        ObjSMenuMap* page = map.open(menu);
+        HCHECK(page != nullptr);
+        if (!page) return;
+        const float step = ObjSMenuMap::kSurfaceScrollSpeed / page->zoom * 1.8f;
+        const Vector2<float> start = page->scroll;
+        HCHECK_EQ(start.x, -8.0f);
+        map.rig.frame(PC_PAD_RIGHT);
+        HCHECK(nearTo(page->scroll.x, start.x - step, 1e-4f));
+        HCHECK_EQ(page->scroll.y, start.y);
+        map.rig.frame(PC_PAD_LEFT | PC_PAD_UP);
+        HCHECK(nearTo(page->scroll.x, start.x, 1e-4f));
+        HCHECK(nearTo(page->scroll.y, std::fmin(0.0f, start.y + step), 1e-4f));
+        for (int i = 0; i < 10; ++i) map.rig.frame(PC_PAD_RIGHT | PC_PAD_DOWN);
+        HCHECK_EQ(page->scroll.x, -page->textureSize.x);
+        HCHECK_EQ(page->scroll.y, -page->textureSize.y);
+        HCHECK(map.rig.sounds(4106) > 0);
+    });
+}
+
+// The zoom axis steps the zoom by 3 % a frame, held in 0.5 .. 8.0.
+TEST(MapPage, ZoomStaysWithinItsRange) {
+    const struct {
+        float axis;
+        float limit;
+        unsigned sound;
+    } rows[] = {{1.0f, 8.0f, 4104}, {-1.0f, 0.5f, 4105}};
+    for (const auto& row : rows) {
+        inSMenuChild([&] {
+            MapPageRig map;
+            dr::Screen::DispMemberSMenuAll menu;
+            ObjSMenuMap* page = map.open(menu);
+            HCHECK(page != nullptr);
+            if (!page) return;
+            zbtest::fake::dr::mapPageGame().zoomAxis = row.axis;
+            map.rig.frame();
+            HCHECK(nearTo(page->zoom, 1.8f * (row.axis > 0 ? 1.03f : 0.97f), 1e-5f));
+            for (int i = 0; i < 120; ++i) map.rig.frame();
+            HCHECK_EQ(page->zoom, row.limit);
+            HCHECK(map.rig.sounds(row.sound) > 0);
+        });
+    }
+}
+
+// The surface projection; the last area's is shifted right by
+// 1400 x W / 4705.6.
+TEST(MapPage, TheLastAreaIsShiftedRight) {
+    inSMenuChild([] {
+        MapPageRig map;
+        dr::Screen::DispMemberSMenuAll menu;
+        menu.map.area = 3;
+        ObjSMenuMap* page = map.open(menu);
+        HCHECK(page != nullptr);
+        if (!page) return;
+        const float w = page->textureSize.x;
+        const Vector2<float> at = page->mapPosition(100.0f, -50.0f);
+        HCHECK(nearTo(at.x, w / 2 + 0.058f * 100.0f + 24.5f + 1400.0f * w / 4705.6f, 1e-4f));
+        HCHECK(nearTo(at.y, page->textureSize.y / 2 + 0.058f * -50.0f - 8.85f, 1e-4f));
+        page->member->area = 2;
+        HCHECK(nearTo(page->mapPosition(100.0f, -50.0f).x, w / 2 + 0.058f * 100.0f + 24.5f, 1e-4f));
+    });
+}
+
+// A radar kind outside the table, and a cave map page opened from the HUD
+// without a cave generator, stop the program.
+TEST(MapPage, BadRadarTypesAndAMissingCaveGeneratorStop) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            heaptest::makeRoot(8u << 20);
+            MapPageRig map;
+            zbtest::fake::dr::mapPageGame().points = {radarPoint(22)};
+            dr::Screen::DispMemberSMenuAll menu;
+            map.open(menu);
+        },
+        "Radar type ERR!! (22)\n"));
+    EXPECT_TRUE(panicsWith(
+        [] {
+            heaptest::makeRoot(8u << 20);
+            MapPageRig map;
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.map.inCave = 1;
+            menu.map.fromHUD = 1;
+            map.open(menu);
+        },
+        "SMenuMap : randMapMgr is not found!!!\n"));
 }
 
 } // namespace
