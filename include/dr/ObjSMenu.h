@@ -33,6 +33,8 @@ class DispMemberSMenuPauseVS;
 class DispMemberSMenuItem;
 class DispMemberSMenuCont;
 class DispMemberSMenuMap;
+class DispMemberWorldMapInfoWin0;
+class DispMemberWorldMapInfoWin1;
 class MapCounter;
 } // namespace dr::Screen
 
@@ -473,6 +475,44 @@ private:
     void updateMap();
     void drawWindowMask(Graphics& gfx);
     void logDebugOnce();
+};
+
+// The world map's two yes/no windows on the two-player pause window: the
+// first with its caller's texts and starting row, the second with a fixed
+// question; each answers through its scene's finish state.
+class ObjWorldMapInfoWindow0 : public ObjSMenuPauseVS {
+public:
+    explicit ObjWorldMapInfoWindow0(const char* name_ = "WorldMapInfoWindow0 screen") : ObjSMenuPauseVS(name_) {}
+
+    ::dr::Screen::DispMemberWorldMapInfoWin0* member = nullptr;
+    std::uint8_t startRow = 0;
+
+    bool doStart(const ::Screen::StartSceneArg* arg) override;
+    void doCreate(QKRArchive* archive) override;
+    bool doFadeIn() override;
+    void doFadeOutDone() override;
+    void onClose() override {}
+    void onCancel() override;
+    void onChooseRow0() override;
+    void onChooseRow1() override;
+    int getResult() override;
+};
+
+class ObjWorldMapInfoWindow1 : public ObjSMenuPauseVS {
+public:
+    explicit ObjWorldMapInfoWindow1(const char* name_ = "WorldMapInfoWindow1 screen") : ObjSMenuPauseVS(name_) {}
+
+    ::dr::Screen::DispMemberWorldMapInfoWin1* member = nullptr;
+    ::dr::Screen::AnimText_Screen* textQuestion = nullptr;
+
+    bool doStart(const ::Screen::StartSceneArg* arg) override;
+    void doCreate(QKRArchive* archive) override;
+    void doFadeOutDone() override;
+    void onClose() override {}
+    void onCancel() override;
+    void onChooseRow0() override;
+    void onChooseRow1() override;
+    int getResult() override;
 };
 
 } // namespace dr::newScreen

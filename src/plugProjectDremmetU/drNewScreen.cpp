@@ -79,8 +79,10 @@ const char* const kChal1Objs[] = {"challenge1P screen", "challengeEndCount", nul
 const char* const kSaveObjs[] = {"save menu", nullptr};
 const char* const kFinalObjs[] = {"ObjFinalMessage screen", nullptr};
 const char* const kPauseVsObjs[] = {kPauseVsName, nullptr};
-const char* const kWin0Objs[] = {"WorldMapInfoWindow0 screen", nullptr};
-const char* const kWin1Objs[] = {"WorldMapInfoWindow1 screen", nullptr};
+constexpr const char* kWin0Name = "WorldMapInfoWindow0 screen";
+constexpr const char* kWin1Name = "WorldMapInfoWindow1 screen";
+const char* const kWin0Objs[] = {kWin0Name, nullptr};
+const char* const kWin1Objs[] = {kWin1Name, nullptr};
 
 // The pause menu's map page draws over the fill of the menus' colour.
 constexpr int kPauseMenuAlpha = 220;
@@ -218,6 +220,8 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kItemName) == 0) return new ObjSMenuItem(objName);
     if (std::strcmp(objName, kContName) == 0) return new ObjSMenuCont(objName);
     if (std::strcmp(objName, kMapName) == 0) return new ObjSMenuMap(objName);
+    if (std::strcmp(objName, kWin0Name) == 0) return new ObjWorldMapInfoWindow0(objName);
+    if (std::strcmp(objName, kWin1Name) == 0) return new ObjWorldMapInfoWindow1(objName);
     return makeStandInObj(objName, end);
 }
 

@@ -38,8 +38,8 @@ namespace dr::newScreen {
 namespace {
 
 const char* const kDrObjSMenuMapSource = "drObjSMenuMap";
-using ::Screen::tag;
 using ::dr::Screen::searchPane;
+using ::Screen::tag;
 
 constexpr std::uint32_t kIconLoadFlags = 0x40000;
 constexpr std::uint32_t kMapTypeTimg = 0x54494D47; // 'TIMG'
@@ -87,9 +87,9 @@ constexpr std::int32_t kCaveType = 11;
 constexpr std::int32_t kChallengeCaveType = 20;
 
 constexpr const char* kTypePanes[ObjSMenuMap::kRadarTypes] = {
-    "oniyon_r", "oniyon_b", "oniyon_y", "zibi_r",   "zibi__b",  "zibi_y",   "zibi_bl",  "zibi_w",
-    "zibi_fr",  "zibi_me",  "kanketu",  "cave",     "pot",      "wemmu_bs", "kesto_bs", "ufo",
-    "takar_bs", "takar_bs", "takar_bs", "cave",     "comp_c",   "cave"};
+    "oniyon_r", "oniyon_b", "oniyon_y", "zibi_r", "zibi__b", "zibi_y",   "zibi_bl",  "zibi_w",
+    "zibi_fr",  "zibi_me",  "kanketu",  "cave",   "pot",     "wemmu_bs", "kesto_bs", "ufo",
+    "takar_bs", "takar_bs", "takar_bs", "cave",   "comp_c",  "cave"};
 constexpr const char* kAreaPictures[4] = {"map_tutorial.bti", "map_forest.bti", "map_yakushima.bti", "map_last.bti"};
 constexpr const char* kAreaTitles[5] = {"8390_03", "8391_03", "8392_03", "8393_03", "8394_03"};
 constexpr const char* kMapAnims[3] = {"s_menu_map_l.btk", "s_menu_map_l_02.btk", "s_menu_map_l_03.btk"};
@@ -374,7 +374,8 @@ void ObjSMenuMap::showColourPanes() {
         rocket->hide();
         searchPane(counterScreen, tag("Ntairetu"))->addTranslation(0.0f, -50.0f);
     }
-    for (const char* onion : {"Nonyn_1", "Nonyn_2", "Nonyn_3", "Nonyn_4"}) searchPane(counterScreen, tag(onion))->hide();
+    for (const char* onion : {"Nonyn_1", "Nonyn_2", "Nonyn_3", "Nonyn_4"})
+        searchPane(counterScreen, tag(onion))->hide();
     if (found[1]) {
         const char* onion = found[2] && found[3] ? "Nonyn_4" : found[2] ? "Nonyn_2" : found[3] ? "Nonyn_3" : "Nonyn_1";
         searchPane(counterScreen, tag(onion))->show();
@@ -516,17 +517,18 @@ void ObjSMenuMap::logDebugOnce() {
     debugLogged = true;
     QUTTexture* texture = mapPicture ? mapPicture->getTexture(0) : nullptr;
     if (!texture || !texture->getHeader()) {
-        std::printf("[MAPDBG] mode=%s sin textura de mapa (pane=%p)\n", mapDebug().mode, static_cast<void*>(mapPicture));
+        std::printf("[MAPDBG] mode=%s sin textura de mapa (pane=%p)\n", mapDebug().mode,
+                    static_cast<void*>(mapPicture));
         std::fflush(stdout);
         return;
     }
     const QUTImageHeader* header = texture->getHeader();
-    std::printf("[MAPDBG] mode=%s tex fmt=%d transp=%d %dx%d wrap=%d,%d | mapPane alpha=%d colorAlpha=%d infl=%d | "
-                "root alpha=%d\n",
-                mapDebug().mode, int(header->format), int(header->transparency), int(header->width),
-                int(header->height), int(header->wrapS), int(header->wrapT), int(mapPicture->getAlpha()),
-                int(mapPicture->getWhite().a), int(mapPicture->isAlphaInherited()),
-                iconRoot ? int(iconRoot->getAlpha()) : -1);
+    std::printf(
+        "[MAPDBG] mode=%s tex fmt=%d transp=%d %dx%d wrap=%d,%d | mapPane alpha=%d colorAlpha=%d infl=%d | "
+        "root alpha=%d\n",
+        mapDebug().mode, int(header->format), int(header->transparency), int(header->width), int(header->height),
+        int(header->wrapS), int(header->wrapT), int(mapPicture->getAlpha()), int(mapPicture->getWhite().a),
+        int(mapPicture->isAlphaInherited()), iconRoot ? int(iconRoot->getAlpha()) : -1);
     std::fflush(stdout);
 }
 

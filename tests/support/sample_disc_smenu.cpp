@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/anm_file_writer.h"
+#include "tests/support/glass_archives.h"
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/screen_layout_writer.h"
@@ -189,7 +190,15 @@ std::vector<uint8_t> mapLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
     smenuPlate(w, "s_menu_map.bti");
-    w.block(smenuPicture("map_cent", kMapWindowX, kMapWindowY, kMapWindowWidth, kMapWindowHeight));
+    // The window is anchored at its centre: the map is placed from there.
+    {
+        Pic2Fields f;
+        f.pane.tag = "map_cent";
+        f.pane.base = 4;
+        f.pane.x = kMapWindowX + kMapWindowWidth / 2, f.pane.y = kMapWindowY + kMapWindowHeight / 2;
+        f.pane.width = kMapWindowWidth, f.pane.height = kMapWindowHeight;
+        w.block(write_pic2(f));
+    }
     w.block(smenuPane("map", kMapWindowX, kMapWindowY, 8, 8));
     w.block(smenuPane("Ncompas", kPlateX + 20, kPlateY + 20, 40, 40));
     w.block(smenuText("Tmapti", kPlateX + 80, kPlateY + 10));
@@ -298,7 +307,8 @@ void smenuDigits(RarcWriter::Dir& timg) {
 
 // An archive of a ring page: its layout, the arrows, the texts, its loops.
 std::vector<uint8_t> ringPageRarc(const char* name, const char* layoutName, const std::vector<uint8_t>& layout,
-                                  const char* loopStem, const char* plateImage, const sample_colours::Rgb& colour) {
+                                  const char* loopStem, const char* plateImage, const sample_colours::Rgb& colour,
+                                  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& pictures = {}) {
     RarcWriter w(name);
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file(layoutName, layout);
@@ -313,14 +323,17 @@ std::vector<uint8_t> ringPageRarc(const char* name, const char* layoutName, cons
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file(plateImage, screen_layout::solidPicture(colour));
     smenuDigits(timg);
+    for (const auto& [pictureName, bytes] : pictures) timg.file(pictureName, bytes);
     return w.build();
 }
 
 } // namespace
 
+// The pause page's archive also holds the settings overlay's frame, fill and
+// dot pictures.
 std::vector<uint8_t> smenu_pause_rarc() {
     return ringPageRarc("res_s_menu_pause", "s_menu_pause_l.blo", pauseLayout(), "s_menu_pause_l", "s_menu_pause.bti",
-                        kPauseColour);
+                        kPauseColour, glass::pauseArchivePictures());
 }
 
 std::vector<uint8_t> smenu_pause_doukutu_rarc() {
@@ -374,15 +387,26 @@ std::vector<uint8_t> smenu_map_rarc() {
     return w.build();
 }
 
+// A map picture as large as a small area's, in one colour.
+std::vector<uint8_t> flatMapPicture(const sample_colours::Rgb& c) {
+    TimgFields f;
+    f.width = f.height = uint16_t(kMapPictureSize);
+    return write_timg(f, tex::tile_rgba8(f.width, f.height, [c](uint32_t, uint32_t) {
+                          return tex::Rgba{c[0], c[1], c[2], 255};
+                      }));
+}
+
 std::vector<uint8_t> smenu_map_image_rarc(const char* area) {
     RarcWriter w(std::string("res_map_image_") + area);
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
-    timg.file(std::string("map_") + area + ".bti", screen_layout::solidPicture(kMapColour));
+    timg.file(std::string("map_") + area + ".bti", flatMapPicture(kMapColour));
     return w.build();
 }
 
-std::vector<uint8_t> smenu_pause_vs_rarc() {
-    RarcWriter w("res_s_menu_pause_VS");
+std::vector<uint8_t> smenu_pause_vs_rarc() { return smenu_info_window_rarc("res_s_menu_pause_VS"); }
+
+std::vector<uint8_t> smenu_info_window_rarc(const char* name) {
+    RarcWriter w(name);
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file("info_window.blo", infoWindowLayout());
     scrn.file("anim_text.blo", smenuAnimTextLayout());
@@ -397,6 +421,10 @@ std::vector<SampleDiscFile> sample_smenu_files() {
     return {{"new_screen/eng/res_s_menu_pause.szs", yaz0_compress(smenu_pause_rarc())},
             {"new_screen/eng/res_s_menu_pause_doukutu.szs", yaz0_compress(smenu_pause_doukutu_rarc())},
             {"new_screen/eng/res_s_menu_pause_VS.szs", yaz0_compress(smenu_pause_vs_rarc())},
+            {"new_screen/eng/res_world_map_info_window0.szs",
+             yaz0_compress(smenu_info_window_rarc("res_world_map_info_window0"))},
+            {"new_screen/eng/res_world_map_info_window1.szs",
+             yaz0_compress(smenu_info_window_rarc("res_world_map_info_window1"))},
             {"new_screen/eng/res_s_menu_item.szs", yaz0_compress(smenu_item_rarc())},
             {"new_screen/eng/res_s_menu_controller.szs", yaz0_compress(smenu_controller_rarc())},
             {"new_screen/eng/res_s_menu_map.szs", yaz0_compress(smenu_map_rarc())},

@@ -1,5 +1,6 @@
 // The sample disc's pause pages: the localised screen archives of the
-// surface and cave pause pages, the two-player pause window, the items page
+// surface and cave pause pages, the two-player pause window, the world map's
+// two windows, the items page
 // the controls page and the map page with the areas' map pictures, each with its layout (the page's plate in a colour
 // of its own, its rows, windows, slots, figures and marks), the arrows'
 // layout, the animated texts' screen and opening, the page's loops and the
@@ -26,6 +27,7 @@ inline constexpr sample_colours::Rgb kControllerColour = {90, 90, 90};
 inline constexpr sample_colours::Rgb kMapPageColour = {60, 60, 110};
 // The map pictures of every area, in one flat colour.
 inline constexpr sample_colours::Rgb kMapColour = {40, 200, 90};
+inline constexpr float kMapPictureSize = 256.0f;
 inline constexpr float kMapWindowX = 120.0f;
 inline constexpr float kMapWindowY = 100.0f;
 inline constexpr float kMapWindowWidth = 300.0f;
@@ -35,6 +37,9 @@ inline constexpr float kMapWindowHeight = 240.0f;
 std::vector<uint8_t> smenu_pause_rarc();
 std::vector<uint8_t> smenu_pause_doukutu_rarc();
 std::vector<uint8_t> smenu_pause_vs_rarc();
+// The archive of a window on "info_window.blo": the two-player pause window's
+// and the world map's two windows'.
+std::vector<uint8_t> smenu_info_window_rarc(const char* name);
 std::vector<uint8_t> smenu_item_rarc();
 std::vector<uint8_t> smenu_controller_rarc();
 std::vector<uint8_t> smenu_map_rarc();

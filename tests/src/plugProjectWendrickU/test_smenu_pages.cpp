@@ -41,12 +41,15 @@ using dr::newScreen::ObjSMenuMap;
 using dr::newScreen::ObjSMenuPause;
 using dr::newScreen::ObjSMenuPauseDoukutu;
 using dr::newScreen::ObjSMenuPauseVS;
+using dr::newScreen::ObjWorldMapInfoWindow0;
+using dr::newScreen::ObjWorldMapInfoWindow1;
 using ::Screen::tag;
 
 pc_pad_status gSMenuPad;
 
-constexpr const char* kPageNames[] = {"SMenuPause screen", "SMenuPauseDoukutu screen", "SMenuPauseVS screen",
-                                      "SMenuItem screen",  "SMenuCont screen",         "SMenuMap screen"};
+constexpr const char* kPageNames[] = {"SMenuPause screen",          "SMenuPauseDoukutu screen",  "SMenuPauseVS screen",
+                                      "SMenuItem screen",           "SMenuCont screen",          "SMenuMap screen",
+                                      "WorldMapInfoWindow0 screen", "WorldMapInfoWindow1 screen"};
 
 // The pages are made as themselves, every other object as its stand-in.
 ::Screen::ObjBase* makePagesOnly(const char* objName, dr::newScreen::StandInEnd end) {
@@ -66,6 +69,8 @@ public:
         loader.serve("res_s_menu_item.szs", zbtest::smenu_item_rarc());
         loader.serve("res_s_menu_controller.szs", zbtest::smenu_controller_rarc());
         loader.serve("res_s_menu_map.szs", zbtest::smenu_map_rarc());
+        loader.serve("res_world_map_info_window0.szs", zbtest::smenu_info_window_rarc("res_world_map_info_window0"));
+        loader.serve("res_world_map_info_window1.szs", zbtest::smenu_info_window_rarc("res_world_map_info_window1"));
         createSceneHeap();
     }
     zbtest::SyncSceneLoader loader;
@@ -575,7 +580,7 @@ TEST(MapPage, MarkersOnlyForLivingCaptainsAndTheDisplayedOneOnTop) {
             ObjSMenuMap* page = map.open(menu);
             HCHECK(page != nullptr);
             if (!page) return;
-            HCHECK_EQ(page->textureSize.x, 16.0f);
+            HCHECK_EQ(page->textureSize.x, zbtest::smenu_layout::kMapPictureSize);
             HCHECK(nearTo(page->rotation, 90.0f, 0.5f));
             const DrCaptainPose& shown = game.captains[row.display];
             const Vector2<float> at = page->mapPosition(shown.x, shown.z);
@@ -624,14 +629,14 @@ TEST(MapPage, ScrollIsCappedAndClampedToTheTexture) {
         if (!page) return;
         const float step = ObjSMenuMap::kSurfaceScrollSpeed / page->zoom * 1.8f;
         const Vector2<float> start = page->scroll;
-        HCHECK_EQ(start.x, -8.0f);
+        HCHECK_EQ(start.x, -zbtest::smenu_layout::kMapPictureSize / 2);
         map.rig.frame(PC_PAD_RIGHT);
         HCHECK(nearTo(page->scroll.x, start.x - step, 1e-4f));
         HCHECK_EQ(page->scroll.y, start.y);
         map.rig.frame(PC_PAD_LEFT | PC_PAD_UP);
         HCHECK(nearTo(page->scroll.x, start.x, 1e-4f));
         HCHECK(nearTo(page->scroll.y, std::fmin(0.0f, start.y + step), 1e-4f));
-        for (int i = 0; i < 10; ++i) map.rig.frame(PC_PAD_RIGHT | PC_PAD_DOWN);
+        for (int i = 0; i < 60; ++i) map.rig.frame(PC_PAD_RIGHT | PC_PAD_DOWN);
         HCHECK_EQ(page->scroll.x, -page->textureSize.x);
         HCHECK_EQ(page->scroll.y, -page->textureSize.y);
         HCHECK(map.rig.sounds(4106) > 0);
@@ -703,6 +708,58 @@ TEST(MapPage, BadRadarTypesAndAMissingCaveGeneratorStop) {
             map.open(menu);
         },
         "SMenuMap : randMapMgr is not found!!!\n"));
+}
+
+// The world map's windows: A in their first 0.8 s does nothing; B answers
+// 0 in the first window and 1 in the second, with 6148; the first opens on
+// its caller's row and answers it.
+TEST(WorldMapWindows, ArmAfterEightTenthsAndAnswerByTheirRows) {
+    const struct {
+        int window; // 0 or 1
+        std::uint8_t startRow;
+        std::uint16_t button;
+        int answer;
+    } rows[] = {
+        {0, 1, PC_PAD_A, 1},
+        {0, 1, PC_PAD_B, 0},
+        {1, 0, PC_PAD_A, 0},
+        {1, 0, PC_PAD_B, 1},
+    };
+    for (const auto& row : rows) {
+        inSMenuChild([&] {
+            SMenuRig rig(60.0f);
+            HCHECK(rig.hud(10000));
+            dr::Screen::DispMemberWorldMapInfoWin0 first;
+            first.startRow = row.startRow;
+            first.result = -1;
+            dr::Screen::DispMemberWorldMapInfoWin1 second;
+            second.result = -1;
+            HCHECK(row.window == 0 ? rig.facade.openWorldMapInfoWin0(first) : rig.facade.openWorldMapInfoWin1(second));
+            ObjSMenuPauseVS* w = nullptr;
+            for (int i = 0; i < 60 && !SMenuRig::started(w); ++i) {
+                rig.frame();
+                ::Screen::SceneBase* scene = rig.mgr->getCurrentScene();
+                w = scene ? dynamic_cast<ObjSMenuPauseVS*>(scene->findObj(
+                                row.window == 0 ? "WorldMapInfoWindow0 screen" : "WorldMapInfoWindow1 screen"))
+                          : nullptr;
+            }
+            HCHECK(w != nullptr);
+            if (!w) return;
+            HCHECK_EQ(rig.sounds(6161), 1);
+            rig.untilSettled(*w);
+            HCHECK_EQ(w->row, row.startRow);
+            rig.frame(PC_PAD_A);
+            HCHECK(!w->armed);
+            HCHECK_EQ(w->getResult(), -1);
+            if (row.button == PC_PAD_A) rig.seconds(0.8f);
+            rig.frame(row.button);
+            HCHECK_EQ(w->getResult(), row.answer);
+            if (row.button == PC_PAD_B) HCHECK_EQ(rig.sounds(kSeClose), 1);
+            for (int i = 0; i < 40 && !rig.mgr->isCurrentSceneFinished(); ++i) rig.frame();
+            HCHECK_EQ(row.window == 0 ? rig.facade.checkWorldMapInfoWin0() : rig.facade.checkWorldMapInfoWin1(),
+                      row.answer);
+        });
+    }
 }
 
 } // namespace
