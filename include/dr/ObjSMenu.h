@@ -158,7 +158,7 @@ public:
     ::dr::Screen::DispMemberSMenuAll* menuRecord();
     // The page's own record inside the scene's member; without one, the
     // record of a menu-set record made with the test values.
-    ::dr::Screen::DispMemberBase* pageRecord(std::uint32_t owner, std::uint64_t member);
+    ::dr::Screen::DispMemberBase* pageRecord(std::uint32_t ownerTag, std::uint64_t memberTag);
     std::uint32_t pressedButtons();
     bool inCave();
 

@@ -97,13 +97,13 @@ int ringNeighbour(int page, RingSide side, bool inCave) {
     return static_cast<DispMemberSMenuAll*>(member);
 }
 
-::dr::Screen::DispMemberBase* ObjSMenuBase::pageRecord(std::uint32_t owner, std::uint64_t memberTag) {
+::dr::Screen::DispMemberBase* ObjSMenuBase::pageRecord(std::uint32_t ownerTag, std::uint64_t memberTag) {
     ::dr::Screen::DispMemberBase* member = getDispMember();
-    if (member && member->isID(owner, memberTag)) return member;
+    if (member && member->isID(ownerTag, memberTag)) return member;
     if (member) {
-        if (::dr::Screen::DispMemberBase* sub = member->getSubMember(owner, memberTag)) return sub;
+        if (::dr::Screen::DispMemberBase* sub = member->getSubMember(ownerTag, memberTag)) return sub;
     }
-    return makeTestMenuRecord()->getSubMember(owner, memberTag);
+    return makeTestMenuRecord()->getSubMember(ownerTag, memberTag);
 }
 
 bool ObjSMenuBase::inCave() {

@@ -75,7 +75,7 @@ void ObjSMenuItem::mountIcons() {
         if (!icon) QUTException::panic(kDrObjSMenuItemSource, __LINE__, "icon tag not found !!\n");
         Q2DPane* frame = itemPane(pageScreen, slotTag("Pitemb00", slot));
         icon->setBasePosition(frame->getBasePosition());
-        if (Q2DPane* parent = icon->getParentPane()) parent->removeChild(icon);
+        if (Q2DPane* iconParent = icon->getParentPane()) iconParent->removeChild(icon);
         itemPane(pageScreen, slotTag("Nitem00", slot))->appendChild(icon);
         icon->place(frame->getBounds());
     }

@@ -180,11 +180,11 @@ void ObjSMenuMap::takeMapTexture(QKRArchive*) {
         }
         reloadCaveMap = true;
     } else if (member->area >= 0 && member->area < 4) {
-        const char* name = kAreaPictures[member->area];
+        const char* pictureName = kAreaPictures[member->area];
         auto* scene = dynamic_cast<SMenuMap*>(getOwner());
         QKRArchive* pictures = scene ? scene->mapPicture : nullptr;
-        const void* image = pictures ? pictures->getResource(kMapTypeTimg, name) : nullptr;
-        if (!image) image = Q2DScreen::findResource(name);
+        const void* image = pictures ? pictures->getResource(kMapTypeTimg, pictureName) : nullptr;
+        if (!image) image = Q2DScreen::findResource(pictureName);
         if (image) {
             const auto* header = static_cast<const QUTImageHeader*>(image);
             if (mapPicture->getTextureCount() > 0) {
@@ -290,11 +290,11 @@ void ObjSMenuMap::cleanUpTemplates() {
             mapPicture->appendChild(marker);
         }
     }
-    for (const char* name : kTypePanes) {
-        detach(iconScreen->search(tag(name)));
-        detach(overlayScreen->search(tag(name)));
+    for (const char* kind : kTypePanes) {
+        detach(iconScreen->search(tag(kind)));
+        detach(overlayScreen->search(tag(kind)));
     }
-    for (const char* name : {"kesto_l", "wemmu_l", "takara_l"}) detach(overlayScreen->search(tag(name)));
+    for (const char* mark : {"kesto_l", "wemmu_l", "takara_l"}) detach(overlayScreen->search(tag(mark)));
 }
 
 void ObjSMenuMap::buildMap(QKRArchive* archive) {

@@ -15,9 +15,9 @@ namespace dr::newScreen {
 
 namespace {
 
-using ::Screen::tag;
 using ::dr::Screen::DispMemberWorldMapInfoWin0;
 using ::dr::Screen::DispMemberWorldMapInfoWin1;
+using ::Screen::tag;
 
 template <typename Member>
 Member* windowRecord(::dr::Screen::DispMemberBase* given, Member* own) {
