@@ -423,6 +423,9 @@ void game2d_clear_back_color() {
 }
 int game2d_draw_kantei(Graphics& gfx) { return facade ? facade->drawKantei(gfx) : 0; }
 void game2d_reset_hurry_up_jingle() { newScreen::Facade::resetHurryUpJingle(); }
+void game2d_set_in_cave(bool inCave) {
+    if (facade && facade->mgr) facade->mgr->inCave = inCave ? 1 : 0;
+}
 void game2d_open_game_over(int kind) {
     if (facade) facade->openGameOver(kind);
 }
