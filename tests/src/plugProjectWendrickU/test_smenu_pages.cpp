@@ -358,13 +358,15 @@ TEST(PausePage, BInAnArmedWindowGoesBackToTheRows) {
 }
 
 // The cave page: the warning sounds 0.5 s after its window opens, once;
-// continue reports 5, giving up 6.
+// continue reports 5, giving up 6, closing with B 2 (the facade takes 2
+// and 5 alike).
 TEST(CavePausePage, WarningOnceHalfASecondAfterTheWindowAndItsAnswers) {
     const struct {
         bool giveUp;
-        int finishState;
+        std::uint16_t last; // the press that ends the page
+        int finishCode;
         int answer;
-    } rows[] = {{false, 5, 1}, {true, 6, 4}};
+    } rows[] = {{false, PC_PAD_A, 5, 1}, {true, PC_PAD_A, 6, 4}, {false, PC_PAD_B, 5, 1}};
     for (float hz : kRates) {
         for (const auto& row : rows) {
             inSMenuChild([&] {
@@ -392,8 +394,13 @@ TEST(CavePausePage, WarningOnceHalfASecondAfterTheWindowAndItsAnswers) {
                 } else {
                     rig.seconds(1.0f);
                 }
-                rig.frame(PC_PAD_A);
-                HCHECK_EQ(page->member->finishCode, row.finishState);
+                rig.frame(row.last);
+                HCHECK_EQ(page->member->finishCode, row.finishCode);
+                // Closed with B the scene reports 2, continue 5: both are
+                // the facade's continue.
+                if (row.last == PC_PAD_B) HCHECK_EQ(page->pendingAction, ObjSMenuBase::kClose);
+                for (int i = 0; i < 40 && !rig.mgr->isCurrentSceneFinished(); ++i) rig.frame();
+                HCHECK_EQ(rig.mgr->getFinishState(), row.last == PC_PAD_B ? 2 : row.finishCode);
                 HCHECK_EQ(rig.answer(), row.answer);
             });
         }
@@ -630,6 +637,12 @@ TEST(MapPage, ScrollIsCappedAndClampedToTheTexture) {
         const float step = ObjSMenuMap::kSurfaceScrollSpeed / page->zoom * 1.8f;
         const Vector2<float> start = page->scroll;
         HCHECK_EQ(start.x, -zbtest::smenu_layout::kMapPictureSize / 2);
+        // A tiny deflection does not scroll.
+        gSMenuPad.stick_x = 3;
+        map.rig.frame();
+        gSMenuPad.stick_x = 0;
+        HCHECK_EQ(page->scroll.x, start.x);
+        HCHECK_EQ(map.rig.sounds(4106), 0);
         map.rig.frame(PC_PAD_RIGHT);
         HCHECK(nearTo(page->scroll.x, start.x - step, 1e-4f));
         HCHECK_EQ(page->scroll.y, start.y);
