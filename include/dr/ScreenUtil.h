@@ -89,6 +89,18 @@ struct AlphaMgr {
     float blinkMax = 1.0f;
 };
 
+// A value that swings between `base` and `base` + `amplitude` with the
+// sine of a phase advancing by `speed` per thirtieth of a second.
+struct WaveValue {
+    float calc(float dt = frameTime());
+    void setSpeed(float speed_) { speed = speed_; }
+
+    float phase = 0.0f;
+    float speed = 0.0f;
+    float amplitude = 1.0f;
+    float base = 0.0f;
+};
+
 struct ScaleMgr {
     enum State : std::int32_t { kRest = 0, kUp = 1, kDown = 2, kWaiting = 3 };
 

@@ -83,6 +83,10 @@ void game2d_clear_back_color();
 int game2d_draw_kantei(Graphics& gfx);
 // The hurry-up jingle may play again (the story's main state starts).
 void game2d_reset_hurry_up_jingle();
+// The scene manager's in-cave flag, which the pause menu's map page and
+// ring and the appraisal read: set as cave play begins, cleared as the
+// surface's day does.
+void game2d_set_in_cave(bool inCave);
 // The game-over notices by kind (0 game over, 1 and 2 a captain down, 3 the
 // president down, 4 every creature lost), and their close.
 void game2d_open_game_over(int kind);

@@ -16,6 +16,7 @@
 #include "dr/ObjCourseName.h"
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
+#include "dr/ObjSMenu.h"
 #include "dr/ScreenUtil.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
@@ -58,11 +59,17 @@ constexpr const char* kCourseNameName = "course name screen";
 const char* const kFloorObjs[] = {kFloorName, nullptr};
 const char* const kContenaObjs[] = {"contena screen", nullptr};
 const char* const kUfoObjs[] = {"ufo menu screen", nullptr};
-const char* const kPauseObjs[] = {"SMenuPause screen", nullptr};
-const char* const kPauseDObjs[] = {"SMenuPauseDoukutu screen", nullptr};
-const char* const kItemObjs[] = {"SMenuItem screen", nullptr};
-const char* const kMapObjs[] = {"SMenuMap screen", nullptr};
-const char* const kContObjs[] = {"SMenuCont screen", nullptr};
+constexpr const char* kPauseName = "SMenuPause screen";
+constexpr const char* kPauseDName = "SMenuPauseDoukutu screen";
+constexpr const char* kPauseVsName = "SMenuPauseVS screen";
+const char* const kPauseObjs[] = {kPauseName, nullptr};
+const char* const kPauseDObjs[] = {kPauseDName, nullptr};
+constexpr const char* kItemName = "SMenuItem screen";
+constexpr const char* kContName = "SMenuCont screen";
+const char* const kItemObjs[] = {kItemName, nullptr};
+constexpr const char* kMapName = "SMenuMap screen";
+const char* const kMapObjs[] = {kMapName, nullptr};
+const char* const kContObjs[] = {kContName, nullptr};
 const char* const kCourseObjs[] = {kCourseNameName, nullptr};
 const char* const kAnaObjs[] = {"ana demo screen", nullptr};
 const char* const kKanteiObjs[] = {"kantei screen", nullptr};
@@ -71,9 +78,11 @@ const char* const kChal2Objs[] = {"challenge2P screen", "challengeEndCount1p", "
 const char* const kChal1Objs[] = {"challenge1P screen", "challengeEndCount", nullptr};
 const char* const kSaveObjs[] = {"save menu", nullptr};
 const char* const kFinalObjs[] = {"ObjFinalMessage screen", nullptr};
-const char* const kPauseVsObjs[] = {"SMenuPauseVS screen", nullptr};
-const char* const kWin0Objs[] = {"WorldMapInfoWindow0 screen", nullptr};
-const char* const kWin1Objs[] = {"WorldMapInfoWindow1 screen", nullptr};
+const char* const kPauseVsObjs[] = {kPauseVsName, nullptr};
+constexpr const char* kWin0Name = "WorldMapInfoWindow0 screen";
+constexpr const char* kWin1Name = "WorldMapInfoWindow1 screen";
+const char* const kWin0Objs[] = {kWin0Name, nullptr};
+const char* const kWin1Objs[] = {kWin1Name, nullptr};
 
 // The pause menu's map page draws over the fill of the menus' colour.
 constexpr int kPauseMenuAlpha = 220;
@@ -205,6 +214,14 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kCaveHudName) == 0) return new ObjCave(objName);
     if (std::strcmp(objName, kFloorName) == 0) return new ObjFloor(objName);
     if (std::strcmp(objName, kCourseNameName) == 0) return new ObjCourseName(objName);
+    if (std::strcmp(objName, kPauseName) == 0) return new ObjSMenuPause(objName);
+    if (std::strcmp(objName, kPauseDName) == 0) return new ObjSMenuPauseDoukutu(objName);
+    if (std::strcmp(objName, kPauseVsName) == 0) return new ObjSMenuPauseVS(objName);
+    if (std::strcmp(objName, kItemName) == 0) return new ObjSMenuItem(objName);
+    if (std::strcmp(objName, kContName) == 0) return new ObjSMenuCont(objName);
+    if (std::strcmp(objName, kMapName) == 0) return new ObjSMenuMap(objName);
+    if (std::strcmp(objName, kWin0Name) == 0) return new ObjWorldMapInfoWindow0(objName);
+    if (std::strcmp(objName, kWin1Name) == 0) return new ObjWorldMapInfoWindow1(objName);
     return makeStandInObj(objName, end);
 }
 

@@ -114,6 +114,14 @@ float calcSmooth0to1(float time, float duration) {
     return 1.0f;
 }
 
+// A negative phase is left as it is; one past a turn loses the turn.
+float WaveValue::calc(float dt) {
+    constexpr float kTurn = 4.0f * kHalfPi;
+    phase += speed * dt * 30.0f;
+    if (phase > kTurn) phase -= kTurn;
+    return base + amplitude * (tableSin(phase) + 1.0f) * 0.5f;
+}
+
 void AlphaMgr::fadeIn(float seconds, float dt) {
     if (value == 1.0f) {
         state = kStill;

@@ -331,15 +331,18 @@ int Facade::openSMenuIfAllowed(const dr::Screen::DispMemberSMenuAll& member) {
     return openSMenu(menu);
 }
 
-// A page's answer is read once: as it is read, the menu goes back to the
-// scene it interrupted, and until that switch is done no page answers; a
-// menu opened over no scene stays on its closed page, which answers no more.
+// A page's answer is read once. A finished page that hands over to the next
+// page of the ring answers that the menu is still open. A page that has
+// already asked to go back to the scene it interrupted is answered as it
+// is; otherwise, as the answer is read, the menu goes back there. A menu
+// opened over no scene stays on its closed page, which answers no more.
 int Facade::checkSMenu() {
-    if (!isPausePage(mgr->getCurrentSceneType()) || mgr->isSceneChangePending() || sMenuAnswered) return kNoSMenu;
+    if (!isPausePage(mgr->getCurrentSceneType()) || sMenuAnswered) return kNoSMenu;
     if (!mgr->isCurrentSceneFinished()) return kSMenuOpen;
     const int answer = sMenuAnswer(mgr->getFinishState());
+    if (answer == kSMenuOpen) return kSMenuOpen;
     sMenuAnswered = true;
-    if (mgr->setBackupScene()) mgr->startScene(nullptr);
+    if (!mgr->isSceneChangePending() && mgr->setBackupScene()) mgr->startScene(nullptr);
     return answer;
 }
 
@@ -420,6 +423,9 @@ void game2d_clear_back_color() {
 }
 int game2d_draw_kantei(Graphics& gfx) { return facade ? facade->drawKantei(gfx) : 0; }
 void game2d_reset_hurry_up_jingle() { newScreen::Facade::resetHurryUpJingle(); }
+void game2d_set_in_cave(bool inCave) {
+    if (facade && facade->mgr) facade->mgr->inCave = inCave ? 1 : 0;
+}
 void game2d_open_game_over(int kind) {
     if (facade) facade->openGameOver(kind);
 }

@@ -11,6 +11,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_cave.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -21,6 +22,15 @@ namespace {
 // The boot, the story section's load with the floor's title (about 540
 // frames in all), then some four seconds on the floor: the squad has landed.
 constexpr int kCaveFrames = 660;
+// Then Start opens the pause menu on its map page, L slides to the items
+// page and B closes the menu back to the cave HUD.
+constexpr int kMenuOpens = 670;
+constexpr int kMapShown = 720;
+constexpr int kItemsSlide = 730;
+constexpr int kItemsShown = 780;
+constexpr int kMenuCloses = 790;
+constexpr int kHudBack = 840;
+constexpr int kCaveRunFrames = 850;
 
 // The files the cave's floor asks for and the disc does not hold, each with
 // the reason the game goes on without it.
@@ -58,6 +68,48 @@ double middle_share(const Picture& p, Test test) {
     return all ? double(hits) / double(all) : 0.0;
 }
 
+const Shot* caveShotAt(const std::vector<Shot>& shots, int frame) {
+    for (const Shot& s : shots)
+        if (s.frame == frame) return &s;
+    return nullptr;
+}
+
+// The pause menu over the floor: the map page's plate, without the area's
+// map, the HUD dimmed under the page; the items page's plate after L; the
+// HUD again after B.
+void checkCavePauseMenu(const std::vector<Shot>& shots) {
+    using namespace smenu_layout;
+    const auto plate = [](const Px& c) { return near(c, kMapPageColour, 8); };
+    const auto items = [](const Px& c) { return near(c, kItemColour, 8); };
+    constexpr double kInset = 20.0;
+    const Shot* mapPage = caveShotAt(shots, kMapShown);
+    const Shot* itemsPage = caveShotAt(shots, kItemsShown);
+    const Shot* hudBack = caveShotAt(shots, kHudBack);
+    ASSERT_TRUE(mapPage && itemsPage && hudBack);
+    keep_png(*mapPage, "cave_map_page");
+    keep_png(*itemsPage, "cave_items_page");
+    keep_png(*hudBack, "cave_menu_closed");
+    EXPECT_GT(share_in_2d_box(mapPage->picture, kPlateX + kInset, kPlateY + kPlateHeight - 30.0,
+                              kPlateX + kPlateWidth - kInset, kPlateY + kPlateHeight - kInset, plate),
+              0.3)
+        << "no map page";
+    // Nothing of the area's picture (the surface map's colour as the page
+    // tints it) shows in the cave.
+    EXPECT_EQ(share(mapPage->picture,
+                    [](const Px& c) {
+                        return near(c, {33, 173, 122}, 8);
+                    }),
+              0.0)
+        << "the area's map in the cave";
+    EXPECT_EQ(hud::pie_share(mapPage->picture), 0.0) << "the HUD over the map page";
+    EXPECT_GT(share_in_2d_box(itemsPage->picture, kPlateX + kInset, kPlateY + kInset, kPlateX + kPlateWidth - kInset,
+                              kPlateY + kPlateHeight - kInset, items),
+              0.2)
+        << "L from the map page shows no items page";
+    EXPECT_EQ(share(hudBack->picture, items), 0.0) << "the items page stays after B";
+    EXPECT_GT(hud::pie_share(hudBack->picture), 0.2) << "no cave HUD after the menu closed";
+}
+
 class SampleDiscCave : public TempDirTest {};
 
 } // namespace
@@ -69,9 +121,11 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
 
     PlayOptions options;
-    options.frames = kCaveFrames;
-    options.padScript = "";
-    options.env = {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_LOG_SCENES", "1"}};
+    options.frames = kCaveRunFrames;
+    options.padScript =
+        std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," + std::to_string(kMenuCloses) + ":B";
+    // The map page's debug line tells which map it took.
+    options.env = {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_LOG_SCENES", "1"}, {"ZIBBET_MAPDBG", "1"}};
     const GameRun run = play(tmp, inst, "cave", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -83,7 +137,7 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     // the cave's first floor.
     EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[Brimwater] test boot: the floor's music started (cavesoil.bms;"), std::string::npos) << out;
-    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kCaveFrames) + " frames shown; quitting"),
+    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kCaveRunFrames) + " frames shown; quitting"),
               std::string::npos)
         << out;
 
@@ -100,10 +154,11 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     // The last frame: the room the captains start in fills much of the
     // picture, with corridors or caps beside it; the captains stand in the
     // middle, the squad of every colour around them.
-    const std::vector<Shot> shots = read_shots(run.dumps, kCaveFrames);
+    const std::vector<Shot> shots = read_shots(run.dumps, kCaveRunFrames);
     ASSERT_FALSE(shots.empty());
-    const Shot& floor = shots.back();
-    ASSERT_GE(floor.frame, kCaveFrames - 2 * kDumpEvery);
+    const Shot* onFloor = caveShotAt(shots, kCaveFrames);
+    ASSERT_TRUE(onFloor);
+    const Shot& floor = *onFloor;
     keep_png(floor, "cave_first_floor");
     const Picture& p = floor.picture;
     // The floor's title, opened as the floor loaded from the disc's floor
@@ -113,7 +168,10 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     EXPECT_EQ(lines_with(run.result.err, "[MoviePlayer]"),
               "[MoviePlayer] s0B_cv_coursein: no /user/Dorrit/movie/s0B_cv_coursein/demo.szs, the cutscene ends at "
               "once\n[MoviePlayer] s0B_cv_coursein ended after 0 frames\n");
-    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10003 is current\n[Screen] scene 10001 is current\n");
+    // Start opened the map page, L the items page, and B went back to the HUD.
+    EXPECT_EQ(lines_with(out, "[Screen] scene"),
+              "[Screen] scene 10003 is current\n[Screen] scene 10001 is current\n[Screen] scene 10013 is current\n"
+              "[Screen] scene 10012 is current\n[Screen] scene 10001 is current\n");
     // The cave HUD: the captain's face and his green life pie at the gauge's
     // place, and the counter's underground mark (the floor is not the last).
     EXPECT_GT(hud::pie_share(p), 0.2) << "no cave HUD";
@@ -127,4 +185,10 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
         if (name == "zibbi_koderede" || name == "zibbi_ninjin") continue; // not in the squad
         EXPECT_GT(share(p, [want = colour](const Px& c) { return near(c, want, 8); }), 0.0002) << name;
     }
+    // The map page took the floor's radar map (its debug line names that
+    // texture), not the area's picture.
+    const std::string mapLine = lines_with(out, "[MAPDBG]");
+    EXPECT_NE(mapLine.find(" tex fmt="), std::string::npos) << mapLine;
+    EXPECT_EQ(mapLine.find(" 256x256 "), std::string::npos) << "the area's picture in the cave\n" << mapLine;
+    checkCavePauseMenu(shots);
 }

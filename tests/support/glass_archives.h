@@ -80,13 +80,18 @@ inline std::vector<uint8_t> archiveOf(const char* root,
 // The five menu archives with their nine pictures: a 40 x 40 frame, a 24 x 24
 // opaque fill (blue, so that its whitening shows), dots of 24 and 32, and the
 // buttons (A green, B red, X grey, Y yellow, Z purple).
+// The pause page's archive holds the overlay's frame, fill and small dot
+// beside the page's own files (tests/support/sample_disc_smenu.cpp).
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> pauseArchivePictures() {
+    return {{"w08_160.bti", picture(5, 40, 40, frameTexels(40, 6))},
+            {"w08_160_gra.bti", picture(6, 24, 24, solid({40, 60, 200, 255}))},
+            {"dot_24.bti", picture(5, 24, 24, discTexels(24, {255, 255, 255, 255}))}};
+}
+
 inline std::vector<Archive> menuArchives() {
     const auto button = [](uint16_t size, tex::Rgba c) { return picture(5, size, size, discTexels(size, c)); };
     return {
-        {"new_screen/eng/res_s_menu_pause.szs",
-         archiveOf("res_s_menu_pause", {{"w08_160.bti", picture(5, 40, 40, frameTexels(40, 6))},
-                                        {"w08_160_gra.bti", picture(6, 24, 24, solid({40, 60, 200, 255}))},
-                                        {"dot_24.bti", button(24, {255, 255, 255, 255})}})},
+        {"new_screen/eng/res_s_menu_pause.szs", archiveOf("res_s_menu_pause", pauseArchivePictures())},
         {"new_screen/eng/res_ufo.szs", archiveOf("res_ufo", {{"dot_32.bti", button(32, {255, 255, 255, 255})}})},
         {"new_screen/eng/hensai_demo_kanryo.szs",
          archiveOf("hensai_demo_kanryo",

@@ -29,6 +29,7 @@
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
@@ -477,9 +478,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
-        {"new_screen/eng/res_s_menu_map.szs", empty_screen_archive("res_s_menu_map")},
-        // The map page's picture of the sample's area (its first).
-        {"new_screen/cmn/res_map_image_tutorial.szs", empty_screen_archive("res_map_image_tutorial")},
         {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},
         {"new_screen/eng/res_kestodown.szs", empty_screen_archive("res_kestodown")},
         {"new_screen/eng/gameover_wemmet.szs", empty_screen_archive("gameover_wemmet")},
@@ -523,7 +521,10 @@ std::vector<SampleDiscFile> sample_disc_files() {
     // The message manager's font and tables, loaded by every start-up.
     for (auto& [path, bytes] : message_files::englishFiles()) files.push_back({path, std::move(bytes)});
     // The overlay's menu pictures (its font is the message manager's).
-    for (auto& a : glass::menuArchives()) files.push_back({a.path, yaz0_compress(a.rarc)});
+    // (the pause page's archive, which also holds the pause page, comes with
+    // the pause menu's files)
+    for (auto& a : glass::menuArchives())
+        if (a.path != "new_screen/eng/res_s_menu_pause.szs") files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));
@@ -532,6 +533,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_memory_card_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_file_select_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_ana_demo_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_smenu_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.

@@ -122,6 +122,7 @@ void CaveState::init(SingleGameSection* section, StateArg*) {
         gameSystem->mFlags |= GAMESYS_ACTIVE_PLAY;
         gameSystem->mIsInCave = true;
     }
+    game2d_set_in_cave(true);
     // The cave's projection: near and far fixed for every floor.
     if (cameraMgr) cameraMgr->setFixNearFar(true, kCaveNear, kCaveFar);
     PlayData& data = playData();
@@ -160,7 +161,8 @@ void CaveState::exec(SingleGameSection* section) {
     }
     section->updateCaveHud();
     if (moviePlays() || GameStat::getMapZibbis(-1) > 0) {
-        if (section->checkCaveMenus()) pauseMenuStep(section);
+        // Without a cave question pending the pause menu is open to Start.
+        if (!section->mMenuFlags || section->checkCaveMenus()) pauseMenuStep(section);
         return;
     }
     clearStageTimer();

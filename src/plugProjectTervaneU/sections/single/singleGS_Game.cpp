@@ -163,6 +163,7 @@ void GameState::init(SingleGameSection* section, StateArg* arg) {
     // The cameras start the day behind their captains.
     if (cameraMgr) cameraMgr->resetCameras();
     if (gameSystem) gameSystem->mIsInCave = false;
+    game2d_set_in_cave(false);
     section->mCurrentFloor = 0;
     section->mIsLeaving = false;
     section->changeNavi(playData().mKestorDown & 1 ? 1 : 0);

@@ -249,6 +249,10 @@ void SingleGameSection::fillPauseMenu(dr::Screen::DispMemberSMenuAll& record) {
     map.area = courseIndex();
     map.caveId = mMenuCaveId;
     map.inCave = gameSystemInCave();
+    // The story's menu always opens over its play HUD: the map centres on
+    // the displayed captain and turns with his camera. Left clear, the map
+    // would add its fixed test points to the play's radar at every opening.
+    map.fromHUD = 1;
     dr::Screen::DispMemberSMenuPause& pause = record.pause;
     pause.value = int(Play::debt()) - data.mMoney; // what is still owed
     pause.money = data.mMoney;

@@ -37,6 +37,7 @@
 #include "tests/support/fakes/include/hooks/modes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/fakes/pc_port/host/hooks/modes.h"
+#include "tests/support/fakes/include/hooks/screen.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/timg_writer.h"
@@ -1124,6 +1125,26 @@ TEST_F(StoryStates, ThePauseMenuRefusesUnknownAnswersAndGivingUpNeedsTheShip) {
     screens.sMenuAnswer = 1;
     cave.pauseMenuStep(&section);
     EXPECT_TRUE(paired("sm-canc"));
+}
+
+// Cave play marks the 2D scenes as in a cave (the map page's and the ring's
+// cave forms); with no cave question pending, the floor's frame reads the
+// pause menu's answer (a closed menu lets its pause go).
+TEST_F(StoryStates, TheCaveFrameRunsThePauseMenuWithoutAPendingQuestion) {
+    auto r = inChild([&] {
+        giveHeap();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        place(new CaveState);
+        enter(SGS_Cave);
+        HCHECK_EQ(zbtest::fake::sysVTU::screen().log.count("in_cave 1"), 1);
+        movies.mPlayingCount = 1;
+        screens.sMenuAnswer = 1;
+        section.mMenuFlags = 0;
+        frames(1);
+        HCHECK(paired("sm-canc"));
+        sys = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 TEST_F(StoryStates, EachWayOffAFloorEndsWhereItShould) {

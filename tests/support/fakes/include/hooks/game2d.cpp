@@ -72,6 +72,7 @@ void game2d_restart_final_floor_jingle() {}
 void game2d_clear_back_color() {}
 int game2d_draw_kantei(Graphics&) { return 0; }
 void game2d_reset_hurry_up_jingle() { screen().log.add("hurry_up_reset"); }
+void game2d_set_in_cave(bool inCave) { screen().log.add("in_cave %d", inCave ? 1 : 0); }
 void game2d_open_game_over(int) {}
 void game2d_close_game_over() {}
 bool game2d_open_smenu(const dr::Screen::DispMemberSMenuAll&) { return true; }
