@@ -30,7 +30,6 @@ int hdmodels_install_model_zip(const char* zipPath, int index, char* message, st
 }
 
 // No model is installed, and none can be yet.
-void hdmodels_install_row(int) {}
-bool hdmodels_install_running() { return false; }
 bool hdmodels_row_installed(int) { return false; }
 int hdmodels_files_present() { return 0; }
+void hdmodels_refresh() {}

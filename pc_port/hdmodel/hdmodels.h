@@ -15,10 +15,11 @@ int hdmodels_install_texture_pack(const char* zipPath, char* message, std::size_
 // Installs the HD model of an entry (0..5) from its zip: the number of files
 // installed (0 or below: a failure) and a message for the player.
 int hdmodels_install_model_zip(const char* zipPath, int index, char* message, std::size_t messageSize);
-// Starts installing an entry's model (the dialog, then the install) and
-// whether an install runs; whether an entry's model files exist, and how many
-// of the HD model list's 11 files do.
-void hdmodels_install_row(int row);
-bool hdmodels_install_running();
+// Whether an entry's model files exist, and how many of the HD model list's
+// 11 files do. (The settings menu runs an install through the dialog and
+// `hdmodels_install_model_zip`: pc_port/settings/menu_model_install.h.)
 bool hdmodels_row_installed(int row);
 int hdmodels_files_present();
+// Looks through the models' folder for the player's zips again (the HD
+// Models page opens with it).
+void hdmodels_refresh();

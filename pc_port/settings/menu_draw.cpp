@@ -12,6 +12,7 @@
 #include "pc_port/settings/menu_input.h"
 #include "pc_port/settings/menu_list_layout.h"
 #include "pc_port/settings/menu_lists.h"
+#include "pc_port/settings/menu_pages.h"
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/menu_values.h"
@@ -259,9 +260,13 @@ void f1menu_draw() {
     if (f1menu_tab_index(f1menu_current_tab()) < 0) f1menu_set_current_tab(f1menu_tab_at(0));
     pc_gx_blur_region(l.panelLeft + 6, l.panelTop + 6, l.panelWidth - 12, l.panelHeight - 12, kBlurRadius);
     f1menu_draw_panel(l.panelLeft, l.panelTop, l.panelWidth, l.panelHeight, kPanelRadius);
-    if (settings_changes_pending)
+    if (settings_changes_pending) {
         f1menu_draw_video_confirm(pc_host_get_seams().ticks_ms());
-    else
-        draw_monitor_page(l);
+    } else {
+        // A sub-page takes the tabs' and rows' place; a restart prompt
+        // draws over whatever shows.
+        if (f1menu_flow_state().page == 0) draw_monitor_page(l);
+        if (f1menu_page_shown()) f1menu_draw_page(l);
+    }
     glass_scope_end(&scope);
 }

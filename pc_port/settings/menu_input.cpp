@@ -10,9 +10,12 @@
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"
+#include "pc_port/settings/menu_capture.h"
 #include "pc_port/settings/menu_list_layout.h"
 #include "pc_port/settings/menu_lists.h"
+#include "pc_port/settings/menu_model_install.h"
 #include "pc_port/settings/menu_open.h"
+#include "pc_port/settings/menu_pages.h"
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/menu_values.h"
@@ -172,6 +175,7 @@ bool overlay_screen_shown() {
 }
 
 void close_menu() {
+    f1menu_capture_clear();
     f1menu_close();
     pc_input_set_menu_open(false);
 }
@@ -221,6 +225,38 @@ ListInput gather_list_input(SDL_GameController* pad) {
     return in;
 }
 
+// A page's inputs: the main list's keys and the controller without the
+// shoulders, the wheel and the mouse.
+PageInput gather_page_input(SDL_GameController* pad) {
+    PageInput in;
+    in.up = fired(f1menu_pad_up(pad), {SDL_SCANCODE_UP, SDL_SCANCODE_W});
+    in.down = fired(f1menu_pad_down(pad), {SDL_SCANCODE_DOWN, SDL_SCANCODE_S});
+    in.left = fired(f1menu_pad_left(pad), {SDL_SCANCODE_LEFT, SDL_SCANCODE_A});
+    in.right = fired(f1menu_pad_right(pad), {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D});
+    in.enter = any_key({SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE});
+    in.padAccept = f1menu_pad_accept(pad);
+    in.back = fired(f1menu_pad_back(pad), {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_K, SDL_SCANCODE_B});
+    return in;
+}
+
+// The open page takes the step; a running key capture reads the keys and
+// the controller's B itself, so their repeat slots are left to it.
+bool page_step(SDL_GameController* pad) {
+    if (!f1menu_page_shown()) return false;
+    const BindingWait& wait = f1menu_binding_wait();
+    if (wait.waiting && wait.page == kPageKeyboard) return f1menu_pages_step(PageInput{}, pad);
+    return f1menu_pages_step(gather_page_input(pad), pad);
+}
+
+// Opens the page a row leads to; a binding page starts on the action its
+// row chose (the recenter button's row on that action).
+void open_row_page(int tab, int row, int page) {
+    if (page == kPageKeyboard || page == kPageGamepad) {
+        if (const MenuRow* r = f1menu_row_at(tab, row)) f1menu_note_page_opened_from(r->kind);
+    }
+    f1menu_open_page(page);
+}
+
 void hold_current_tab() {
     const int tab = f1menu_current_tab();
     if (tab < 0 || f1menu_tab_index(tab) < 0) f1menu_set_current_tab(f1menu_tab_at(0));
@@ -254,6 +290,13 @@ bool picker_step(const ListInput& in) {
 void row_step(const ListInput& in, int tab, int row) {
     MenuFlowState& f = f1menu_flow_state();
     if (!(in.left || in.right || in.accept) || !f1menu_row_enabled(tab, row)) return;
+    // The Resolution row's sizes are also its option list (Right opens it
+    // beside the rows); Accept opens them as a page of their own.
+    const int page = f1menu_row_page(tab, row);
+    if (page == kPageResolution && in.accept) {
+        open_row_page(tab, row, page);
+        return;
+    }
     int current = -1;
     const auto& options = f1menu_row_options(tab, row, &current);
     if (!options.empty() && current >= 0) {
@@ -263,13 +306,14 @@ void row_step(const ListInput& in, int tab, int row) {
         }
         return;
     }
-    const int page = f1menu_row_page(tab, row);
     if (page == kPageResolution && !in.accept) {
         f1menu_row_change(tab, row, in.left ? -1 : 1, RowPress::No);
         return;
     }
-    // The pages a row opens are not built yet: the row does nothing.
-    if (page != 0) return;
+    if (page != 0) {
+        if (in.accept || in.right) open_row_page(tab, row, page);
+        return;
+    }
     if (f1menu_row_is_action(tab, row)) {
         if (in.accept) f1menu_row_change(tab, row, 0, RowPress::Yes);
         return;
@@ -337,7 +381,7 @@ void menu_step(bool request, const BackPress& back, SDL_GameController* pad) {
         s.injectedBits = 0;
         return;
     }
-    if (calls().vrTakeCloseButton() && !f1menu_flow_state().captureRunning) {
+    if (calls().vrTakeCloseButton() && !f1menu_capture_busy()) {
         close_menu();
         return;
     }
@@ -345,10 +389,11 @@ void menu_step(bool request, const BackPress& back, SDL_GameController* pad) {
         video_confirm_input(pad);
         return;
     }
-    if (back.counted && !f1menu_flow_state().captureRunning) {
+    if (back.counted && !f1menu_capture_busy()) {
         close_menu();
         return;
     }
+    if (page_step(pad)) return;
     main_list_step(pad);
 }
 
@@ -388,6 +433,7 @@ bool f1menu_script_take(const std::string& script, std::size_t* cursor, double s
 }
 
 void f1menu_input_step() {
+    if (f1menu_model_install_poll(now_ms())) f1menu_pages_state().hdRestartPrompt = true;
     run_test_script();
     read_vr_buttons();
     SDL_GameController* pad = menu_controller();

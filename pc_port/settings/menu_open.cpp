@@ -7,7 +7,9 @@
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/host/pc_video.h"
+#include "pc_port/settings/menu_capture.h"
 #include "pc_port/settings/menu_lists.h"
+#include "pc_port/settings/menu_pages.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/settings_menu_flow.h"
@@ -45,6 +47,9 @@ void reset_open_state(int group) {
     l.onPage = false;
     f1menu_widget_cache_clear();
     f1menu_reset_key_repeat();
+    // No page, capture or HD restart prompt survives a closing.
+    f1menu_capture_clear();
+    f1menu_pages_state() = MenuPagesState{};
 }
 
 int select_current_entry() {

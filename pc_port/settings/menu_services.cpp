@@ -19,6 +19,7 @@
 #include "pc_port/modes/rules.h"
 #include "pc_port/platform/opener.h"
 #include "pc_port/quirks/back_to_ship.h"
+#include "pc_port/settings/menu_model_install.h"
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_store.h"
 #include "pc_port/texture/texpack.h"

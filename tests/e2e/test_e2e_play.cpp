@@ -504,6 +504,42 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
         << ", " << sat.bottom << ")";
 }
 
+// After the kill, the retrace at ZIBBET_F1_AT opens the F1 menu over play:
+// the frames from then show its panel over the blurred picture, drawn from
+// the disc's menu archives.
+constexpr int kSettingsMenuAt = 1010;
+
+// The panel's blue body, its light rim and the current tab's orange name.
+bool menu_body_blue(const Px& c) { return c[2] > 140 && c[2] > c[0] + 80 && c[2] > c[1] + 50; }
+bool menu_rim_light(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 220; }
+bool menu_tab_orange(const Px& c) { return c[0] > 230 && c[1] > 110 && c[1] < 190 && c[2] < 70; }
+
+void expect_settings_menu_over_play(const GameRun& run, const std::vector<Shot>& shots) {
+    EXPECT_NE(run.result.out.find("[PC Settings] menu opened\n"), std::string::npos) << run.result.out;
+    for (const char* archive : {"/new_screen/eng/res_s_menu_pause.szs", "/new_screen/eng/res_ufo.szs",
+                                "/new_screen/eng/hensai_demo_kanryo.szs", "/new_screen/eng/res_itemZukan.szs",
+                                "/new_screen/eng/res_challengeSelect.szs", "/message/font_foreign.szs"})
+        EXPECT_NE(run.disc_log.find(std::string("found ") + archive + "\n"), std::string::npos) << archive;
+    const Shot* before = nullptr;
+    const Shot* menu = nullptr;
+    for (const Shot& s : shots) {
+        // (a dump's number runs a frame or two behind the retraces)
+        if (s.frame < kSettingsMenuAt) before = &s;
+        if (s.frame > kSettingsMenuAt + kDumpEvery) menu = &s;
+    }
+    ASSERT_TRUE(before && menu) << "no frames before and after the menu opened";
+    keep_png(*menu, "play_settings_menu");
+    // In the 640 x 480 space of the menu's canvas: the panel from (36, 34),
+    // 568 x 418, its list inside, the first tab (Display, current) at x 54.
+    const Picture& p = menu->picture;
+    EXPECT_GT(share_in_2d_box(p, 70, 300, 330, 400, menu_body_blue), 0.8) << "the list's panel";
+    EXPECT_GT(share_in_2d_box(p, 380, 300, 580, 400, menu_body_blue), 0.8) << "the help panel";
+    EXPECT_GT(share_in_2d_box(p, 37, 100, 39, 400, menu_rim_light), 0.8) << "the panel's rim";
+    EXPECT_GT(share_in_2d_box(p, 54, 50, 104, 66, menu_tab_orange), 0.05) << "the current tab's name";
+    EXPECT_EQ(share_in_2d_box(p, 106, 50, 154, 66, menu_tab_orange), 0.0) << "the second tab is not current";
+    EXPECT_LT(share_in_2d_box(before->picture, 70, 300, 330, 400, menu_body_blue), 0.1) << "no panel before";
+}
+
 // The settings tool, run as another program runs it (no display, SDL's
 // dummy video driver), sets the Cheats tab's Enemy Health to its option 8,
 // Insta Kill; in the next boot of the area the first Zibbi thrown onto the
@@ -529,7 +565,7 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     EXPECT_EQ(document.find("\"value\":\"Insta Kill\"", enemy), document.find("\"value\":", enemy)) << document;
     EXPECT_NE(TempDir::read(inst / "zibbet_settings.conf").find("\ntekiHealthPct = -1\n"), std::string::npos);
 
-    constexpr int kInstaKillFrames = 1000;
+    constexpr int kInstaKillFrames = 1040;
     constexpr int kFirstLetGo = 890; // A held from 860 for thirty retraces, then let go
     PlayOptions options;
     options.frames = kInstaKillFrames;
@@ -537,7 +573,8 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"BRIMWATER_LOG_SQUAD", "1"},
                    {"BRIMWATER_LOG_ENEMY_LIFE", "1"},
-                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kBeforePluck)}};
+                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kBeforePluck)},
+                   {"ZIBBET_F1_AT", std::to_string(kSettingsMenuAt)}};
     const GameRun run = play(tmp, inst, "insta-kill", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -558,10 +595,12 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     for (const Shot& s : shots) {
         if (s.frame <= kFirstLetGo) {
             EXPECT_EQ(share(s.picture, death_burst), 0.0) << "a death burst before the throw, frame " << s.frame;
-        } else if (!burst && share(s.picture, death_burst) > 0.0) {
+        } else if (!burst && s.frame <= kSettingsMenuAt && share(s.picture, death_burst) > 0.0) {
             burst = &s;
         }
     }
     ASSERT_TRUE(burst) << "no frame shows the frog's death burst\n" << lines_with(out, "[Enemy] Frog");
     keep_png(*burst, "play_insta_kill_burst");
+
+    expect_settings_menu_over_play(run, shots);
 }
