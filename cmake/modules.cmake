@@ -61,9 +61,13 @@ endfunction()
 
 # _zb_module_pch(<target>)
 # ZB_MODULE_PCH: the module libraries share one precompiled header of the
-# standard headers most of their sources include (cmake/module_pch.h).
+# standard headers most of their sources include (cmake/module_pch.h), and so
+# do the benchmarks and the fuzz harnesses, whose one or two sources each
+# spent most of their compile parsing those headers.
 # ./check's sanitizer trees turn it on; the Release tree leaves it off, so that
-# every source keeps compiling with its own includes alone.
+# every source keeps compiling with its own includes alone. The header is made
+# with the fuzzer's coverage flag where a tree has one (ZB_FUZZ), so a program
+# that reuses it takes that flag too.
 option(ZB_MODULE_PCH "Share one precompiled header of standard headers among the module libraries" OFF)
 function(_zb_module_pch target)
   if(NOT ZB_MODULE_PCH)
@@ -75,6 +79,7 @@ function(_zb_module_pch target)
     target_precompile_headers(zb_module_pch PRIVATE ${ZB_ROOT}/cmake/module_pch.h)
   endif()
   target_precompile_headers(${target} REUSE_FROM zb_module_pch)
+  target_compile_options(${target} PRIVATE ${ZB_FUZZ_COVERAGE})
 endfunction()
 
 # _zb_module_sources(<folder> <out_var>)
@@ -320,6 +325,7 @@ function(zb_bench name)
   add_executable(${name} ${B_SOURCES})
   target_include_directories(${name} PRIVATE ${ZB_ROOT} ${ZB_ROOT}/include)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  _zb_module_pch(${name})
   zb_unity(${name})
   if(ZB_BUILD_TESTS)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0 --benchmark_repetitions=1)

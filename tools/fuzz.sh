@@ -6,8 +6,9 @@
 # Without TARGET every target runs, each for its own time (RUN_SECONDS in
 # tests/fuzz/targets.cmake) or for N seconds. J targets run side by side
 # (default: the number of cores). The fuzzers come from a clang tree with the
-# sanitizers, build/fuzz unless --tree names another (./check's build/asan
-# will do); it is configured and built when missing. New inputs go to
+# sanitizers and ZB_FUZZ on, build/fuzz unless --tree names another (./check's
+# build/asan replays the seeds only and will not do); it is configured and
+# built when missing. New inputs go to
 # <tree>/tests/fuzz/corpus_work/<target>; the seeds stay as they are. A target
 # that finds a fault leaves its crash-* input in that folder and makes the run
 # fail; the summary names it.

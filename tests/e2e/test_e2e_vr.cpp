@@ -146,6 +146,11 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     const fs::path script = tmp / "headset.txt";
     const fs::path captures = tmp / "captures";
     writeFile(script, headset_script());
+    // Eye images at 0.75 of the headset's recommended size each way, 56 % of its
+    // pixels: the software rasteriser's work is most of the run. The checks
+    // below read shares and colours at fractions of the picture; at half the
+    // size each way the welcome card's gold title blurs into its panel.
+    writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.75\n");
     PlayOptions options;
     options.frames = kVrFrames;
     options.padScript = "";
