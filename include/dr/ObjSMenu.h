@@ -170,6 +170,9 @@ protected:
     void doFadeOutDone() override;
     // The slide-out that follows the page's pending action.
     void slideOutForAction();
+    // After the slide-out: a close goes back to the scene before the menu, a
+    // move to the next page in the ring; false when no move was pending.
+    bool finishPageMove();
 
 private:
     float slideShare() const;

@@ -332,23 +332,28 @@ bool ObjSMenuBase::doFadeOut() {
     return updateSlideOut();
 }
 
-void ObjSMenuBase::doFadeOutDone() {
+bool ObjSMenuBase::finishPageMove() {
     switch (pendingAction) {
     case kClose:
         returnToBackupScene();
         setFinishState(kClosed);
-        return;
+        return true;
     case kGoLeft:
         goLeft();
         setFinishState(kNextPage);
-        return;
+        return true;
     case kGoRight:
         goRight();
         setFinishState(kNextPage);
-        return;
-    case kNoAction: setFinishState(kNextPage); return;
+        return true;
+    case kNoAction: return false;
     default: QUTException::panic(kDrObjSMenuBaseSource, __LINE__, "updateFinish ERR!\n");
     }
+    return false;
+}
+
+void ObjSMenuBase::doFadeOutDone() {
+    if (!finishPageMove()) setFinishState(kNextPage);
 }
 
 } // namespace dr::newScreen

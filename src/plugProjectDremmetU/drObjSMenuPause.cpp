@@ -274,19 +274,7 @@ void ObjSMenuPause::doFadeOutDone() {
         stopCursors();
         setFinishState(member->finishCode);
         return;
-    case kClose:
-        returnToBackupScene();
-        setFinishState(kClosed);
-        return;
-    case kGoLeft:
-        goLeft();
-        setFinishState(kNextPage);
-        return;
-    case kGoRight:
-        goRight();
-        setFinishState(kNextPage);
-        return;
-    default: QUTException::panic(kDrObjSMenuPauseSource, __LINE__, "updateFinish ERR!\n");
+    default: finishPageMove(); return;
     }
 }
 

@@ -282,19 +282,7 @@ void ObjSMenuPauseDoukutu::doFadeOutDone() {
         stopCursors();
         setFinishState(member->finishCode);
         return;
-    case kClose:
-        returnToBackupScene();
-        setFinishState(kClosed);
-        return;
-    case kGoLeft:
-        goLeft();
-        setFinishState(kNextPage);
-        return;
-    case kGoRight:
-        goRight();
-        setFinishState(kNextPage);
-        return;
-    default: QUTException::panic(kDrObjSMenuPauseDoukutuSource, __LINE__, "updateFinish ERR!\n");
+    default: finishPageMove(); return;
     }
 }
 
