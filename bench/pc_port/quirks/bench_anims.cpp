@@ -163,7 +163,8 @@ void plainMul(Mat out, const Mat a, const Mat b) {
 
 bool plainInvert(Mat out, const Mat m) {
     const float d = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                    m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+                    m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                    m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     if (!(std::fabs(d) >= 1e-20f)) return false;
     const float id = 1.0f / d;
     Mat r;
