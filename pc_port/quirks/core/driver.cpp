@@ -201,6 +201,7 @@ void performBackToShip() {
 // The quirks of this frame, in their fixed order.
 void runQuirks(QuirkState& st, const QuirkVrFrame& f) {
     bw_quirks_update_head(f);
+    bw_quirks_update_hands(f);
     bw_quirks_census();
     endOnWhistleOrWalk(st);
     bw_quirks_play_due_voices();
@@ -246,7 +247,12 @@ void bw_quirks_driver() {
     const QuirksGame& g = bw_quirks_game();
     if (!st.initialised) readSwitches(st);
     QuirkVrFrame f{};
-    const bool gate = g.vrActive() && g.inPlay() && g.frame(&f);
+    const bool haveFrame = g.frame(&f);
+    const bool gate = g.vrActive() && g.inPlay() && haveFrame;
+    if (haveFrame) {
+        st.frameTime = f.time;
+        st.headRoomHeight = f.headRoom[1];
+    }
     const float upm = g.unitsPerMetre();
     beginAnimationFrame(gate, f, upm);
     if (st.off) return advanceAnimations(f);
@@ -270,10 +276,12 @@ void bw_quirks_driver() {
 void bw_quirks_frame() {
     // Allocations made meanwhile, the game's own included, come from the
     // game's current heap.
-    const bool heapFlag = bw_quirks_game().setMallocFlag ? bw_quirks_game().setMallocFlag(false) : false;
+    const QuirksGame& g = bw_quirks_game();
+    const bool heapFlag = g.setMallocFlag ? g.setMallocFlag(false) : false;
+    if (g.offerHandQueries) g.offerHandQueries();
     bw_quirks_driver();
     performBackToShip();
-    if (bw_quirks_game().setMallocFlag) bw_quirks_game().setMallocFlag(heapFlag);
+    if (g.setMallocFlag) g.setMallocFlag(heapFlag);
 }
 
 const char* bw_quirks_back_to_ship_refusal() {

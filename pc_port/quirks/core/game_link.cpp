@@ -29,8 +29,29 @@ bool inPlay() {
     return bw_play_in_play() && bw_vr_mode() == kModePlay && m && m->mapped && Game::gameSystemInPlay();
 }
 
-QuirkVrHand handOf(const pcvr::HandState& h) {
-    return {h.connected && h.grip.tracked, h.trigger, h.gripButton.down != 0, h.padClick.down != 0};
+QuirkVrHand handOf(const pcvr::HandState& h, int index) {
+    QuirkVrHand out{};
+    out.tracked = h.connected && h.grip.tracked;
+    out.trigger = h.trigger;
+    out.buttonA = out.gripDown = h.gripButton.down != 0;
+    out.buttonB = h.padClick.down != 0;
+    out.holdsCamera = bw_play_neighbours().photoHoldsCamera(index);
+    for (int i = 0; i < 3; ++i) {
+        out.roomPosition[i] = h.grip.pose.m[i][3];
+        out.velocity[i] = h.grip.velocity[i];
+    }
+    return out;
+}
+
+// The palm frame's origin, the way it faces (its -y) and its pointing (its
+// -z), carried through the controller's pose into the world.
+void gloveInWorld(const pcvr::HandState& h, int index, QuirkVrHand& out) {
+    const pcvr::Vec3 palm = bw_play_hand_point(h, index, {0.0f, 0.0f, 0.0f});
+    const pcvr::Vec3 below = bw_play_hand_point(h, index, {0.0f, -1.0f, 0.0f});
+    bw_play_room_to_world(palm).store(out.palmWorld);
+    bw_play_room_dir_to_world(below - palm).store(out.palmNormalWorld);
+    bw_play_room_to_world(bw_play_hand_point(h, index, {0.0f, 0.0f, -0.08f})).store(out.fingertipOpenWorld);
+    bw_play_room_to_world(bw_play_hand_point(h, index, {0.0f, 0.0f, -0.04f})).store(out.fingertipClosedWorld);
 }
 
 bool frame(QuirkVrFrame* out) {
@@ -46,8 +67,10 @@ bool frame(QuirkVrFrame* out) {
     out->headRoom[0] = m[0][3];
     out->headRoom[1] = m[1][3];
     out->headRoom[2] = m[2][3];
-    out->hands[0] = handOf(f->hands[0]);
-    out->hands[1] = handOf(f->hands[1]);
+    for (int h = 0; h < 2; ++h) {
+        out->hands[h] = handOf(f->hands[h], h);
+        if (out->hands[h].tracked) gloveInWorld(f->hands[h], h, out->hands[h]);
+    }
     return true;
 }
 
@@ -96,10 +119,27 @@ bool setMallocFlag(bool usesMalloc) {
     return before;
 }
 
-constexpr QuirksGame kQuirksGameLink = {vrActive,    inPlay,          frame,         unitsPerMetre,   menuOpen,
-                                        settings,    fadeIn,          playerStatus,  nearby,          zibbiInHand,
-                                        releaseHold, releaseAllHolds, lookAtCaptain, playSound,       stopWalkUp,
-                                        shipRefusal, warpToShip,      clockNs,       stageGeneration, setMallocFlag};
+bool highFivePose(int hand) { return bw_quirks_hand_in_high_five(hand) != 0; }
+
+// The hand play passes the held Zibbi's colour: purple (3) feels like the
+// heavy wand family, white (4) like the light one.
+void colourFeel(int colour, float* amplitude, float* frequency, float* duration, float* holdTime) {
+    bw_quirks_family_motion_scales(colour, amplitude, frequency, duration, holdTime);
+}
+
+void offerHandQueries() {
+    if (bw_play_neighbours().highFivePose == highFivePose) return;
+    PlayNeighbours t = bw_play_neighbours();
+    t.highFivePose = highFivePose;
+    t.recentWave = bw_quirks_hand_waved_recently;
+    t.colourFeel = colourFeel;
+    bw_play_set_neighbours(&t);
+}
+
+constexpr QuirksGame kQuirksGameLink = {
+    vrActive,     inPlay,      frame,       unitsPerMetre, menuOpen,        settings,      fadeIn,
+    playerStatus, nearby,      zibbiInHand, releaseHold,   releaseAllHolds, lookAtCaptain, playSound,
+    stopWalkUp,   shipRefusal, warpToShip,  clockNs,       stageGeneration, setMallocFlag, offerHandQueries};
 
 } // namespace
 

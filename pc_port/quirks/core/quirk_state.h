@@ -101,11 +101,45 @@ struct QuirkVoiceRequest {
     int32_t sound;
 };
 
-// One hand as the quirks keep it.
+// One hand as the quirks keep it ("world" points in game units, "room"
+// values in metres of the tracking space).
 struct QuirkHand {
+    uint8_t tracked, open;
+    float palmPoint[3], palmNormal[3], fingertipPoint[3];
+    float roomPosition[3], velocity[3];
+    float speed, smoothedSpeed;
+    int32_t swingDirection;
+    double swingTimes[4];
+    int32_t swingCount;
+    double lastTouchTime, lastWaveTime;
+    int32_t touchCandidate, touchTracked;
+    double lastTouchEvent, lastPatAnswered;
+    int32_t pendingKind; // -1 none, 0 pat, 1 stroke
+    // The high five of this hand.
     int32_t highFiveState; // 0 none
     int32_t highFiveTarget, leaping;
-    uint8_t walkUp;
+    uint8_t walkUp, offered;
+};
+
+// The radar's wrist look of one hand.
+struct QuirkWristLook {
+    double lastCall;
+    float smoothedSpeed;
+    uint8_t showing;
+    double steadySince, lastLookLog;
+    const char* reason;
+};
+
+// What the microphone last reported.
+struct QuirkVoiceReport {
+    uint8_t heard;
+    int32_t shouts;
+    uint8_t singing, whispering;
+    double time;
+};
+struct QuirkWhistleReport {
+    float hz;
+    double time;
 };
 
 struct QuirkTestEntry {
@@ -119,11 +153,17 @@ struct QuirkSettings {
     bool noticeYou, quirks, easterEggs, waveRecruit, petUpClose, hearYou;
 };
 
-// One hand of the headset frame.
+// One hand of the headset frame: its controls, and its glove's palm and
+// pointing carried into the world.
 struct QuirkVrHand {
     bool tracked;
     float trigger;
     bool buttonA, buttonB;
+    bool gripDown, holdsCamera;
+    float palmWorld[3], palmNormalWorld[3];
+    // The palm moved 0.08 m (open) and 0.04 m (closed) along the pointing.
+    float fingertipOpenWorld[3], fingertipClosedWorld[3];
+    float roomPosition[3], velocity[3];
 };
 
 // The headset frame as the quirks read it: the head in the world (the
@@ -168,6 +208,10 @@ struct QuirksGame {
     int (*stageGeneration)();
     // Sets this thread's allocation switch; the one it had before.
     bool (*setMallocFlag)(bool usesMalloc);
+    // Puts the quirks' answers on high fives, waves and the haptic scales
+    // into the hand controls' neighbour table (again when another unit
+    // replaced it).
+    void (*offerHandQueries)();
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -207,6 +251,13 @@ struct QuirkState {
     uint8_t anchorSet;
     float stillTime, stillTotal;
     QuirkHand hands[2];
+    QuirkWristLook wrist[2];
+    QuirkVoiceReport voiceReport;
+    QuirkWhistleReport whistleReport;
+    // The VR frame's time and head height in the room at the last driver
+    // call, for the queries made between frames.
+    double frameTime;
+    float headRoomHeight;
     QuirkCensusEntry census[kQuirkCensusMax];
     int32_t censusCount;
     int16_t censusRow[kQuirkRecords];
@@ -288,6 +339,18 @@ void bw_quirks_play_due_voices();
 void bw_quirks_update_head(const QuirkVrFrame& frame);
 // The captain smoothing, travel and still time forgotten (play stopped).
 void bw_quirks_forget_travel();
+
+// --- the hands
+void bw_quirks_update_hands(const QuirkVrFrame& frame);
+// Why gesture reactions hold off now; null when nothing holds them off.
+const char* bw_quirks_hold_off_reason();
+int bw_quirks_hand_in_high_five(int hand);
+bool bw_quirks_hand_waved_recently(int hand);
+void bw_quirks_family_motion_scales(int family, float* amplitude, float* frequency, float* duration, float* timing);
+void bw_quirks_hear_voice(int heard, int shouts, int singing, int whispering);
+void bw_quirks_hear_whistle(float hz);
+bool bw_quirks_radar_wrist_look(int hand, bool look);
+int bw_quirks_pat_at(float x, float y, float z);
 
 // --- starting quirks and picking creatures
 bool bw_quirks_start(int creature, int move, float seconds, int kind);

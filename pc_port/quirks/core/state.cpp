@@ -72,7 +72,12 @@ void setDefaults(QuirkState& st) {
     for (QuirkVoiceRequest& v : st.voices) v.creature = -1;
     for (double& t : st.voiceLimiter) t = -10.0;
     for (int h = 0; h < 2; ++h) {
-        st.hands[h].highFiveTarget = st.hands[h].leaping = -1;
+        QuirkHand& hand = st.hands[h];
+        hand.highFiveTarget = hand.leaping = -1;
+        hand.lastTouchTime = hand.lastWaveTime = hand.lastTouchEvent = hand.lastPatAnswered = -10.0;
+        hand.touchCandidate = hand.touchTracked = hand.pendingKind = -1;
+        st.wrist[h].lastCall = st.wrist[h].steadySince = -1.0;
+        st.wrist[h].lastLookLog = -10.0;
         st.handCreature[h] = -1;
         st.handCreatureChanged[h] = -1.0;
     }

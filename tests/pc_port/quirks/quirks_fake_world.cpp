@@ -63,9 +63,10 @@ uint64_t fqClock() { return w().clockNs; }
 int fqStage() { return w().stage; }
 bool fqMalloc(bool) { return false; }
 
-constexpr QuirksGame kFakeQuirksLink = {
-    fqVrActive,    fqInPlay,     fqFrame, fqUnits, fqMenuOpen,   fqSettings, fqFade, fqStatus, fqNearby, fqInHand,
-    fqReleaseHold, fqReleaseAll, fqLook,  fqSound, fqStopWalkUp, fqRefusal,  fqWarp, fqClock,  fqStage,  fqMalloc};
+constexpr QuirksGame kFakeQuirksLink = {fqVrActive, fqInPlay, fqFrame,      fqUnits,   fqMenuOpen,    fqSettings,
+                                        fqFade,     fqStatus, fqNearby,     fqInHand,  fqReleaseHold, fqReleaseAll,
+                                        fqLook,     fqSound,  fqStopWalkUp, fqRefusal, fqWarp,        fqClock,
+                                        fqStage,    fqMalloc, nullptr};
 
 } // namespace
 

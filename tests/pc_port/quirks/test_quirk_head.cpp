@@ -48,8 +48,12 @@ TEST(QuirkHead, RunningCaptainTravelsAtOnceAndForPointEightSecondsAfter) {
     while (t < slowed + 1.0) {
         t += 1.0 / 90.0;
         headAt(t);
-        if (t < slowed + 0.79) EXPECT_EQ(st.travelling, 1) << t - slowed;
-        if (t > slowed + 0.81) EXPECT_EQ(st.travelling, 0) << t - slowed;
+        if (t < slowed + 0.79) {
+            EXPECT_EQ(st.travelling, 1) << t - slowed;
+        }
+        if (t > slowed + 0.81) {
+            EXPECT_EQ(st.travelling, 0) << t - slowed;
+        }
     }
 }
 
