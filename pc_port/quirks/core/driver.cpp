@@ -205,6 +205,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f) {
     bw_quirks_census();
     endOnWhistleOrWalk(st);
     bw_quirks_play_due_voices();
+    bw_quirks_follow_log();
 }
 
 } // namespace
@@ -252,6 +253,8 @@ void bw_quirks_driver() {
     if (haveFrame) {
         st.frameTime = f.time;
         st.headRoomHeight = f.headRoom[1];
+        std::memcpy(st.mappingOrigin, f.mappingOrigin, sizeof st.mappingOrigin);
+        st.mappingYaw = f.mappingYaw;
     }
     const float upm = g.unitsPerMetre();
     beginAnimationFrame(gate, f, upm);

@@ -64,6 +64,10 @@ bool frame(QuirkVrFrame* out) {
     bw_play_head_world().store(out->headWorld);
     bw_play_room_dir_to_world({-m[0][2], -m[1][2], -m[2][2]}).store(out->forward);
     bw_play_room_dir_to_world({m[0][1], m[1][1], m[2][1]}).store(out->up);
+    if (const pcvr::WorldMapping* mapping = bw_vr_world_mapping()) {
+        mapping->origin.store(out->mappingOrigin);
+        out->mappingYaw = mapping->yaw;
+    }
     out->headRoom[0] = m[0][3];
     out->headRoom[1] = m[1][3];
     out->headRoom[2] = m[2][3];

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr float kMovingHand = 0.4f;       // metres a second, smoothed
-constexpr float kSteadyWrist = 0.25f;     // metres a second, smoothed
+constexpr float kMovingHand = 0.4f;   // metres a second, smoothed
+constexpr float kSteadyWrist = 0.25f; // metres a second, smoothed
 constexpr double kSteadyBeforeShow = 0.35;
 constexpr double kRadarLingers = 0.15;
 constexpr double kWaveRecent = 0.8;
-constexpr float kPatReach = 0.3f;         // metres
+constexpr float kPatReach = 0.3f; // metres
 constexpr double kPatFresh = 0.12;
 
 float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }

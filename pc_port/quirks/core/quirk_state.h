@@ -173,6 +173,8 @@ struct QuirkVrFrame {
     double time;
     float dt;
     float headWorld[3], forward[3], up[3], headRoom[3];
+    // The world mapping: the room's origin in the world and its turn.
+    float mappingOrigin[3], mappingYaw;
     QuirkVrHand hands[2];
 };
 
@@ -258,6 +260,7 @@ struct QuirkState {
     // call, for the queries made between frames.
     double frameTime;
     float headRoomHeight;
+    float mappingOrigin[3], mappingYaw;
     QuirkCensusEntry census[kQuirkCensusMax];
     int32_t censusCount;
     int16_t censusRow[kQuirkRecords];
@@ -362,6 +365,10 @@ int bw_quirks_nearest(int* list, int count, float x, float z, float radius, cons
                       bool squadOnly, bool withoutQuirkOnly);
 int bw_quirks_gaze_pick();
 int bw_quirks_other_near_gaze(int excluded);
+
+// --- the squad and hand log, once a frame
+void bw_quirks_follow_log();
+void bw_quirks_forget_follow_log();
 
 // --- the census report, given this frame's cost in milliseconds
 void bw_quirks_census_report(double tickMs);

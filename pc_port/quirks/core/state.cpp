@@ -143,4 +143,5 @@ void bw_quirks_reset_for_test(const QuirksGame* game) {
     setDefaults(g_quirkState);
     g_quirksGame = game;
     bw_quirks_forget_back_to_ship();
+    bw_quirks_forget_follow_log();
 }

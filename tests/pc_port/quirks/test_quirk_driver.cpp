@@ -171,3 +171,21 @@ TEST(QuirkDriver, BackToTheShipAskedInAnEndedGameIsDropped) {
     EXPECT_TRUE(has(framesFrom(1.0, 2), "[VR] back to the ship: dropped - the game it was asked in has ended\n"));
     EXPECT_EQ(w.warps, 0);
 }
+
+TEST(QuirkDriver, FollowLogTwiceASecondAtLevelThreeAndNotWithoutACaptain) {
+    freshQuirks({{"ZIBBET_VR_QUIRKS_LOG", "3"}});
+    for (int i = 0; i < 5; ++i) addQuirkZibbi(i, 1.0f + float(i), float(i * 30));
+    addQuirkZibbi(9, 2.0f, 90.0f, 2);
+    const std::string out = framesFrom(1.0, 90);
+    size_t lines = 0;
+    for (size_t at = out.find("follow: "); at != std::string::npos; at = out.find("follow: ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << out;
+    EXPECT_TRUE(has(out,
+                    "follow: squad 5, farthest 5.0 m from the captain (Zibbet 4), 0 in moves of ours (0 playing, 0 "
+                    "fading or looking); you stand"))
+        << out;
+    EXPECT_FALSE(has(out, "squad heads"));
+    freshQuirks({{"ZIBBET_VR_QUIRKS_LOG", "3"}});
+    fakeQuirkWorld().statusValid = false;
+    EXPECT_FALSE(has(framesFrom(1.0, 90), "follow: "));
+}
