@@ -86,12 +86,13 @@ void handLines(const QuirkState& st) {
         eyeRelative(st, hand.palmPoint, palm);
         eyeDirection(st, hand.palmNormal, normal);
         const int fiveWith = hand.highFiveTarget >= 0 ? hand.highFiveTarget : hand.leaping;
-        bw_quirks_log("hand %s: palm at (%.2f %.2f %.2f) m, facing (%.2f %.2f %.2f), %s, %.2f m/s, five: %d%s; on a "
-                      "head: %d (pets %d)%s",
-                      h == 0 ? "left" : "right", double(palm[0]), double(palm[1]), double(palm[2]), double(normal[0]),
-                      double(normal[1]), double(normal[2]), hand.open ? "open" : "closed", double(hand.speed),
-                      fiveWith, fiveWord(hand.highFiveState), hand.touchCandidate, hand.touchTracked,
-                      st.frameTime - hand.lastWaveTime < 0.8 ? ", waving" : "");
+        bw_quirks_log(
+            "hand %s: palm at (%.2f %.2f %.2f) m, facing (%.2f %.2f %.2f), %s, %.2f m/s, five: %d%s; on a "
+            "head: %d (pets %d)%s",
+            h == 0 ? "left" : "right", double(palm[0]), double(palm[1]), double(palm[2]), double(normal[0]),
+            double(normal[1]), double(normal[2]), hand.open ? "open" : "closed", double(hand.speed), fiveWith,
+            fiveWord(hand.highFiveState), hand.touchCandidate, hand.touchTracked,
+            st.frameTime - hand.lastWaveTime < 0.8 ? ", waving" : "");
     }
 }
 
@@ -121,10 +122,11 @@ void heldLine(const QuirkState& st) {
     if (!st.status.holding || st.status.heldIndex < 0) return;
     float top[3];
     trackingPoint(st, st.status.heldHead, top);
-    bw_quirks_log("held Zibbet %d: head top at (%.2f %.2f %.2f) tracking m; palms from its head's surface: left "
-                  "%.2f m, right %.2f m",
-                  st.status.heldIndex, double(top[0]), double(top[1]), double(top[2]),
-                  double(palmToHeldHead(st, st.hands[0])), double(palmToHeldHead(st, st.hands[1])));
+    bw_quirks_log(
+        "held Zibbet %d: head top at (%.2f %.2f %.2f) tracking m; palms from its head's surface: left "
+        "%.2f m, right %.2f m",
+        st.status.heldIndex, double(top[0]), double(top[1]), double(top[2]), double(palmToHeldHead(st, st.hands[0])),
+        double(palmToHeldHead(st, st.hands[1])));
 }
 
 } // namespace

@@ -275,6 +275,8 @@ struct QuirkState {
     double handCreatureChanged[2];
     uint8_t log, logDetail, logTrace;
     uint32_t skipMask;
+    // The creature the gaze rests on this frame (-1 none).
+    int32_t gazeNoticeTarget;
     // The relaxing flags a caller holds set around one start.
     uint8_t testMode, allowUnderHand, allowClose, allowWhilePetted;
     // The test commands.
@@ -365,6 +367,9 @@ int bw_quirks_nearest(int* list, int count, float x, float z, float radius, cons
                       bool squadOnly, bool withoutQuirkOnly);
 int bw_quirks_gaze_pick();
 int bw_quirks_other_near_gaze(int excluded);
+
+// --- noticing by gaze, once a frame
+void bw_quirks_notice_watch();
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

@@ -57,6 +57,7 @@ void setDefaults(QuirkState& st) {
     st.rate = 1.0f;
     st.randomState = 1;
     st.heldCreature = -1;
+    st.gazeNoticeTarget = -1;
     for (int16_t& row : st.censusRow) row = -1;
     for (QuirkRecord& r : st.records) {
         r.partner = -1;
