@@ -9,7 +9,7 @@
 namespace {
 
 constexpr float kNoticeMetres = 3.0f;
-constexpr float kConeCos = 0.9659258f; // 15 degrees
+constexpr float kConeCos = 0.9659258f;     // 15 degrees
 constexpr float kBusyWinsBy = 0.13962634f; // 8 degrees
 constexpr float kLookSeconds = 0.6f;
 constexpr float kGlanceMetres = 1.4f;
