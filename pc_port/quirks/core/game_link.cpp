@@ -13,6 +13,7 @@
 #include "SysShape/hooks/vr_controls.h"
 #include "pc_port/quirks/core/quirk_state.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
@@ -140,10 +141,14 @@ void offerHandQueries() {
     bw_play_set_neighbours(&t);
 }
 
+void haptic(int hand, float seconds, float hertz, float amplitude) {
+    bw_vr_haptic_pulse(hand, seconds, hertz, amplitude);
+}
+
 constexpr QuirksGame kQuirksGameLink = {
-    vrActive,     inPlay,      frame,       unitsPerMetre, menuOpen,        settings,      fadeIn,
-    playerStatus, nearby,      zibbiInHand, releaseHold,   releaseAllHolds, lookAtCaptain, playSound,
-    stopWalkUp,   shipRefusal, warpToShip,  clockNs,       stageGeneration, setMallocFlag, offerHandQueries};
+    vrActive,   inPlay,      frame,           unitsPerMetre,   menuOpen,         settings,  fadeIn,     playerStatus,
+    nearby,     zibbiInHand, releaseHold,     releaseAllHolds, lookAtCaptain,    playSound, stopWalkUp, shipRefusal,
+    warpToShip, clockNs,     stageGeneration, setMallocFlag,   offerHandQueries, haptic};
 
 } // namespace
 

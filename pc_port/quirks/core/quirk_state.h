@@ -214,8 +214,24 @@ struct QuirksGame {
     // into the hand controls' neighbour table (again when another unit
     // replaced it).
     void (*offerHandQueries)();
+    // A buzz in the hand's controller.
+    void (*haptic)(int hand, float seconds, float hertz, float amplitude);
 };
 const QuirksGame& bw_quirks_game_default();
+
+// One touch of a hand on a creature's head, as the petting tracker finds it.
+struct QuirkTouch {
+    int32_t creature;
+    float point[3];
+    // The creature touched is the one the captain holds.
+    uint8_t held;
+    // kTouchPat or kTouchStroke.
+    int32_t kind;
+    // 0 left, 1 right, -1 not known.
+    int32_t hand;
+    // The hand's way along the head, in the world, its height part 0.
+    float direction[3];
+};
 
 // The running totals of the census report, in the order it prints them.
 struct QuirkCounters {
@@ -356,6 +372,9 @@ void bw_quirks_hear_voice(int heard, int shouts, int singing, int whispering);
 void bw_quirks_hear_whistle(float hz);
 bool bw_quirks_radar_wrist_look(int hand, bool look);
 int bw_quirks_pat_at(float x, float y, float z);
+
+// --- petting: the answer to one touch
+void bw_quirks_touch(const QuirkTouch& touch);
 
 // --- starting quirks and picking creatures
 bool bw_quirks_start(int creature, int move, float seconds, int kind);

@@ -62,11 +62,14 @@ bool fqWarp(QuirkShipResult* out) {
 uint64_t fqClock() { return w().clockNs; }
 int fqStage() { return w().stage; }
 bool fqMalloc(bool) { return false; }
+void fqHaptic(int hand, float seconds, float hertz, float amplitude) {
+    w().buzzes.push_back({hand, seconds, hertz, amplitude});
+}
 
 constexpr QuirksGame kFakeQuirksLink = {fqVrActive, fqInPlay, fqFrame,      fqUnits,   fqMenuOpen,    fqSettings,
                                         fqFade,     fqStatus, fqNearby,     fqInHand,  fqReleaseHold, fqReleaseAll,
                                         fqLook,     fqSound,  fqStopWalkUp, fqRefusal, fqWarp,        fqClock,
-                                        fqStage,    fqMalloc, nullptr};
+                                        fqStage,    fqMalloc, nullptr,      fqHaptic};
 
 } // namespace
 

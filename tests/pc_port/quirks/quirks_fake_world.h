@@ -31,6 +31,11 @@ struct FakeQuirkWorld {
     int allHoldsReleased = 0;
     std::vector<std::pair<int, uint32_t>> sounds;
     int warps = 0, fades = 0;
+    struct Buzz {
+        int hand;
+        float seconds, hertz, amplitude;
+    };
+    std::vector<Buzz> buzzes;
 };
 
 FakeQuirkWorld& fakeQuirkWorld();
