@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Game/hooks/quirks.h"
 #include "pc_port/quirks/core/quirk_state.h"
 
 namespace {
@@ -234,3 +235,7 @@ int bw_quirks_pat_at(float x, float y, float z) {
     }
     return 0;
 }
+
+// The captain's poke asks the quirks first: a touch the tracker sent there
+// is the pat.
+int bw_quirks_take_poke(float x, float y, float z) { return bw_quirks_pat_at(x, y, z); }

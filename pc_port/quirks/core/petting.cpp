@@ -127,7 +127,8 @@ void bw_quirks_touch(const QuirkTouch& touch) {
     if (!e || !runningQuirkGivesWay(touch.creature, r)) return;
     if (bw_quirks_look_up(touch.creature, 3.0f)) r.gazeLook = 0;
     startContent(st, touch.creature, content);
-    const bool answered = bw_anims_answer_touch(touch.creature, touch.direction, newPetting ? int(kTouchFirst) : touch.kind);
+    const bool answered =
+        bw_anims_answer_touch(touch.creature, touch.direction, newPetting ? int(kTouchFirst) : touch.kind);
     if (maySound) {
         if (bw_quirks_game().playSound(touch.creature, petSound(r.petVoiceStyle))) {
             ++st.counters.happySounds;
@@ -136,8 +137,8 @@ void bw_quirks_touch(const QuirkTouch& touch) {
         r.nextPetSoundTime = st.clock + 0.9 + 0.5 * double(bw_quirks_uniform());
     }
     if (st.log)
-        bw_quirks_log("pet: a %s Zibbet %d %s (%s hand, touch %d%s%s%s)", bw_quirks_colour_name(e->kind), touch.creature,
-                      touch.kind == kTouchStroke ? "stroked" : "patted", hand == 1 ? "right" : "left", r.touches,
-                      content ? ", content" : "", maySound ? ", a happy sound" : "",
+        bw_quirks_log("pet: a %s Zibbet %d %s (%s hand, touch %d%s%s%s)", bw_quirks_colour_name(e->kind),
+                      touch.creature, touch.kind == kTouchStroke ? "stroked" : "patted", hand == 1 ? "right" : "left",
+                      r.touches, content ? ", content" : "", maySound ? ", a happy sound" : "",
                       answered ? "" : ", no visible answer (it may not pose now)");
 }

@@ -101,6 +101,28 @@ struct QuirkVoiceRequest {
     int32_t sound;
 };
 
+constexpr int kQuirkPatRing = 40;
+
+// The petting tracker's view of one hand: the stroke reference, the pat
+// arming and the recent palm heights, and the touch waiting to be sent
+// (room values in metres).
+struct QuirkTouchTrack {
+    float refDistance;
+    double refTime;
+    float refPalm[2], refOtherHand[2];
+    uint8_t refHeld;
+    uint8_t patArmed;
+    float patTop, patLow;
+    float ringHeight[kQuirkPatRing];
+    double ringTime[kQuirkPatRing];
+    int32_t ringNext;
+    double lastPatTime, lastStrokeTime;
+    int32_t pendingCreature;
+    double pendingSince;
+    uint8_t pendingHeld;
+    float pendingPoint[3], pendingDirection[3];
+};
+
 // One hand as the quirks keep it ("world" points in game units, "room"
 // values in metres of the tracking space).
 struct QuirkHand {
@@ -115,6 +137,7 @@ struct QuirkHand {
     int32_t touchCandidate, touchTracked;
     double lastTouchEvent, lastPatAnswered;
     int32_t pendingKind; // -1 none, 0 pat, 1 stroke
+    QuirkTouchTrack track;
     // The high five of this hand.
     int32_t highFiveState; // 0 none
     int32_t highFiveTarget, leaping;
@@ -373,8 +396,9 @@ void bw_quirks_hear_whistle(float hz);
 bool bw_quirks_radar_wrist_look(int hand, bool look);
 int bw_quirks_pat_at(float x, float y, float z);
 
-// --- petting: the answer to one touch
+// --- petting: the answer to one touch, and the tracker finding the touches
 void bw_quirks_touch(const QuirkTouch& touch);
+void bw_quirks_touch_watch();
 
 // --- starting quirks and picking creatures
 bool bw_quirks_start(int creature, int move, float seconds, int kind);

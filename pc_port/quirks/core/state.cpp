@@ -77,6 +77,9 @@ void setDefaults(QuirkState& st) {
         hand.highFiveTarget = hand.leaping = -1;
         hand.lastTouchTime = hand.lastWaveTime = hand.lastTouchEvent = hand.lastPatAnswered = -10.0;
         hand.touchCandidate = hand.touchTracked = hand.pendingKind = -1;
+        hand.track.pendingCreature = -1;
+        hand.track.lastPatTime = hand.track.lastStrokeTime = hand.track.refTime = -10.0;
+        for (double& t : hand.track.ringTime) t = -10.0;
         st.wrist[h].lastCall = st.wrist[h].steadySince = -1.0;
         st.wrist[h].lastLookLog = -10.0;
         st.handCreature[h] = -1;
