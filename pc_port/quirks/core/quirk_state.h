@@ -399,6 +399,8 @@ int bw_quirks_pat_at(float x, float y, float z);
 // --- petting: the answer to one touch, and the tracker finding the touches
 void bw_quirks_touch(const QuirkTouch& touch);
 void bw_quirks_touch_watch();
+// Creatures looking at an open hand near their face, once a frame.
+void bw_quirks_hand_look();
 
 // --- starting quirks and picking creatures
 bool bw_quirks_start(int creature, int move, float seconds, int kind);

@@ -48,9 +48,10 @@ bool tryHead(const QuirkState& st, const QuirkHand& hand, const float head[3], f
     const float gap = (distance - radius) / st.unitsPerMetre;
     const float limit = creature == hand.touchCandidate ? kTouchGapKept : kTouchGap;
     if (gap > limit || (best.creature >= 0 && gap >= best.gap)) return false;
-    const float facing = distance > 1e-6f
-                             ? (d[0] * hand.palmNormal[0] + d[1] * hand.palmNormal[1] + d[2] * hand.palmNormal[2]) / distance
-                             : 1.0f;
+    const float facing =
+        distance > 1e-6f
+            ? (d[0] * hand.palmNormal[0] + d[1] * hand.palmNormal[1] + d[2] * hand.palmNormal[2]) / distance
+            : 1.0f;
     best.creature = creature;
     best.gap = gap;
     best.distance = distance / st.unitsPerMetre;

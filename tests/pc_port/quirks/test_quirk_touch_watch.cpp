@@ -110,9 +110,9 @@ TEST(QuirkTouchWatch, SlowPressesHighFivesWavesAndTheSkipSendNoTouch) {
         const char* skip;
         bool wave, five;
     };
-    for (const Case c : {Case{"slow press", 0.1f, nullptr, false, false}, Case{"pet skip", 0.3f, "pet", false, false},
-                         Case{"after a wave", 0.3f, nullptr, true, false},
-                         Case{"high five", 0.3f, nullptr, false, true}}) {
+    for (const Case c :
+         {Case{"slow press", 0.1f, nullptr, false, false}, Case{"pet skip", 0.3f, "pet", false, false},
+          Case{"after a wave", 0.3f, nullptr, true, false}, Case{"high five", 0.3f, nullptr, false, true}}) {
         TouchScript s = touchWorld({{"ZIBBET_VR_QUIRKS_SKIP", c.skip}});
         palmAt(0.0f, above(0.06f), kZ);
         touchFrames(s, 10);
