@@ -207,6 +207,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f) {
     bw_quirks_touch_watch();
     bw_quirks_hand_look();
     bw_quirks_notice_watch();
+    bw_quirks_stare_watch();
     bw_quirks_play_due_voices();
     bw_quirks_follow_log();
 }

@@ -96,10 +96,13 @@ void handLines(const QuirkState& st) {
     }
 }
 
-void stareLine() {
+void stareLine(const QuirkState& st) {
     const char* reason = bw_quirks_hold_off_reason();
-    if (!reason) return;
-    bw_quirks_log("stare: on Zibbet %d for %.1f s%s%s", -1, 0.0, "; held off: ", reason);
+    const int target = st.stareTarget;
+    if (!reason && target < 0) return;
+    bw_quirks_log("stare: on Zibbet %d for %.1f s%s%s", target,
+                  target >= 0 ? double(st.records[target].stareTime) : 0.0, reason ? "; held off: " : "",
+                  reason ? reason : "");
 }
 
 // A world point in the room's tracking space, metres.
@@ -138,7 +141,7 @@ void bw_quirks_follow_log() {
     ++g_followLog.followLogCount;
     followLine(st);
     handLines(st);
-    stareLine();
+    stareLine(st);
     heldLine(st);
 }
 

@@ -30,7 +30,9 @@ bool freeSquadOrIdle(const QuirkState& st, const QuirkCensusEntry& e) {
     return loose && (e.role == QuirkCensusEntry::kSquad || e.role == QuirkCensusEntry::kFree);
 }
 
-bool restedFromTouch(const QuirkState& st, const QuirkRecord& r) { return st.clock - r.lastTouchTime >= kHandLookTouchRest; }
+bool restedFromTouch(const QuirkState& st, const QuirkRecord& r) {
+    return st.clock - r.lastTouchTime >= kHandLookTouchRest;
+}
 
 bool keepsWatching(const QuirkState& st, const QuirkHand& hand, const QuirkCensusEntry& e, const QuirkRecord& r) {
     if (!handOffered(hand) || palmToFace(st, hand, e) > kKeepWatching || !freeSquadOrIdle(st, e)) return false;

@@ -316,6 +316,9 @@ struct QuirkState {
     uint32_t skipMask;
     // The creature the gaze rests on this frame (-1 none).
     int32_t gazeNoticeTarget;
+    // The stare: its creature (-1 none), the hold-off and the last shy one.
+    int32_t stareTarget;
+    double stareHoldOffUntil, lastShyTime;
     // The relaxing flags a caller holds set around one start.
     uint8_t testMode, allowUnderHand, allowClose, allowWhilePetted;
     // The test commands.
@@ -415,6 +418,10 @@ int bw_quirks_other_near_gaze(int excluded);
 
 // --- noticing by gaze, once a frame
 void bw_quirks_notice_watch();
+
+// --- the stare, once a frame after noticing, and the shy reaction
+void bw_quirks_stare_watch();
+bool bw_quirks_shy(int creature, float staredSeconds);
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

@@ -58,6 +58,9 @@ void setDefaults(QuirkState& st) {
     st.randomState = 1;
     st.heldCreature = -1;
     st.gazeNoticeTarget = -1;
+    st.stareTarget = -1;
+    st.stareHoldOffUntil = -1.0;
+    st.lastShyTime = -100.0;
     for (int16_t& row : st.censusRow) row = -1;
     for (QuirkRecord& r : st.records) {
         r.partner = -1;
