@@ -205,9 +205,13 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f) {
     bw_quirks_census();
     endOnWhistleOrWalk(st);
     bw_quirks_touch_watch();
-    bw_quirks_hand_look();
-    bw_quirks_notice_watch();
-    bw_quirks_stare_watch();
+    // With both Quirks and Notice You off only the reach and the steps after
+    // it run: nothing may look, stare or react.
+    if (st.quirksSeen || st.noticeYouSeen) {
+        bw_quirks_hand_look();
+        bw_quirks_notice_watch();
+        bw_quirks_stare_watch();
+    }
     bw_quirks_play_due_voices();
     bw_quirks_follow_log();
 }

@@ -80,3 +80,18 @@ TEST(QuirkStare, AHandUpCutsTheStareShortOnceAndTheFollowLogShowsBoth) {
     EXPECT_EQ(st.records[3].stareTime, 0.0f);
     EXPECT_EQ(st.counters.shy, 0);
 }
+
+TEST(QuirkStare, WithQuirksAndNoticeYouOffNothingIsStaredAt) {
+    freshQuirks({{"ZIBBET_VR_QUIRKS_SKIP", "notice"}});
+    fakeQuirkWorld().frame.headWorld[1] = 1.0f;
+    fakeQuirkWorld().settings.quirks = false;
+    fakeQuirkWorld().settings.noticeYou = false;
+    addQuirkZibbi(3, 2.0f, 0.0f);
+    double t = 1.0;
+    stareFrames(t, 30);
+    EXPECT_EQ(bw_quirks_state().stareTarget, -1);
+    EXPECT_EQ(bw_quirks_state().records[3].stareTime, 0.0f);
+    fakeQuirkWorld().settings.quirks = true;
+    stareFrames(t, 30);
+    EXPECT_EQ(bw_quirks_state().stareTarget, 3);
+}
