@@ -130,23 +130,31 @@ TEST(QuirkTouchWatch, SlowPressesHighFivesWavesAndTheSkipSendNoTouch) {
     }
 }
 
-TEST(QuirkTouchWatch, SlidingAlongTheHeadStrokesAndTurningWithBothHandsOutDoesNot) {
-    for (const bool bothHands : {false, true}) {
+TEST(QuirkTouchWatch, SlidingAlongTheHeadStrokesButNotIntoItNorWhenTurningWithBothHandsOut) {
+    struct Case {
+        const char* what;
+        bool bothHands;
+        float sinkPerFrame; // metres the palm sinks into the head each frame
+        int strokes;
+    };
+    for (const Case c :
+         {Case{"along", false, 0.0f, 1}, Case{"turning", true, 0.0f, 0}, Case{"into", false, 0.012f, 0}}) {
         TouchScript s = touchWorld();
-        palmAt(-0.05f, above(0.03f), kZ);
+        const float start = c.sinkPerFrame > 0.0f ? above(0.11f) : above(0.03f);
+        palmAt(-0.05f, start, kZ);
         QuirkVrHand& left = fakeQuirkWorld().frame.hands[0];
-        left.tracked = bothHands;
+        left.tracked = c.bothHands;
         left.roomPosition[0] = -0.3f;
         left.roomPosition[1] = 1.0f;
         touchFrames(s, 5);
         // 10 cm across the head at 0.9 m/s; the other hand the same way.
         for (int i = 0; i < 10; ++i) {
-            palmAt(-0.05f + 0.01f * float(i), above(0.03f), kZ, 0.9f);
-            if (bothHands) left.roomPosition[0] = -0.3f + 0.01f * float(i);
+            palmAt(-0.05f + 0.01f * float(i), start - c.sinkPerFrame * float(i), kZ, 0.9f);
+            if (c.bothHands) left.roomPosition[0] = -0.3f + 0.01f * float(i);
             touchFrames(s, 1);
         }
-        palmAt(0.05f, above(0.03f), kZ);
+        palmAt(0.05f, start - c.sinkPerFrame * 9.0f, kZ);
         touchFrames(s, 20);
-        EXPECT_EQ(bw_quirks_state().counters.contactStrokes, bothHands ? 0 : 1) << bothHands;
+        EXPECT_EQ(bw_quirks_state().counters.contactStrokes, c.strokes) << c.what;
     }
 }
