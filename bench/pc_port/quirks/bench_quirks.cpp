@@ -1,6 +1,6 @@
 // The quirk driver's frame on the tests' fake Zibbi world: Zibbis in rings
 // about the player's head (squads and idle ones), the gaze on some of them,
-// with the log off as in play; against a plain walk of the 512 records.
+// both hands open over a head, with the log off as in play; against a plain walk of the 512 records.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +16,16 @@ void setUpWorld(int creatures) {
     for (int i = 0; i < creatures; ++i)
         zbtest::addQuirkZibbi(i, 0.8f + 0.02f * float(i % 400), float(i) * 37.0f, i % 4 == 3 ? 2 : 1);
     zbtest::fakeQuirkWorld().frame.headWorld[1] = 1.0f;
+    // Both hands open over the first Zibbi's head, so that the petting
+    // tracker and the hand looks measure every creature each frame.
+    for (QuirkVrHand& hand : zbtest::fakeQuirkWorld().frame.hands) {
+        hand.tracked = true;
+        hand.palmWorld[1] = 3.5f;
+        hand.palmWorld[2] = 12.5f;
+        hand.palmNormalWorld[1] = -1.0f;
+        hand.roomPosition[1] = 3.5f / 15.625f;
+        hand.roomPosition[2] = 0.8f;
+    }
     // The first frames: the switches, the live line and the census report.
     for (int i = 0; i < 3; ++i) zbtest::quirkFrame(1.0 + i / 90.0);
 }
