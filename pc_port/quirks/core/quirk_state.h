@@ -266,6 +266,7 @@ struct QuirkCounters {
     int32_t tambrelParties, tambrelDancers, crouches, hurts, sleepersWoken, caughtYawns, caughtHums;
     int32_t endedByWalkingOff, endedByWhistle, refusals;
     int32_t pats, contactStrokes, highFivesTaken, walkedUp, putDown, slapped, cheeredUp, cutShort, heldOffLooks;
+    int32_t bows, bowedBack;
 };
 
 struct QuirkState {
@@ -319,6 +320,8 @@ struct QuirkState {
     // The stare: its creature (-1 none), the hold-off and the last shy one.
     int32_t stareTarget;
     double stareHoldOffUntil, lastShyTime;
+    // The last bow the creatures answered.
+    double lastBowTime;
     // The relaxing flags a caller holds set around one start.
     uint8_t testMode, allowUnderHand, allowClose, allowWhilePetted;
     // The test commands.
@@ -422,6 +425,8 @@ void bw_quirks_notice_watch();
 // --- the stare, once a frame after noticing, and the shy reaction
 void bw_quirks_stare_watch();
 bool bw_quirks_shy(int creature, float staredSeconds);
+// The player bowed; `what` describes the bow for the log.
+void bw_quirks_bow_back(const char* what);
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

@@ -61,6 +61,7 @@ void setDefaults(QuirkState& st) {
     st.stareTarget = -1;
     st.stareHoldOffUntil = -1.0;
     st.lastShyTime = -100.0;
+    st.lastBowTime = -100.0;
     for (int16_t& row : st.censusRow) row = -1;
     for (QuirkRecord& r : st.records) {
         r.partner = -1;
