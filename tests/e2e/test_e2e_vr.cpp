@@ -162,7 +162,9 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"BRIMWATER_DEBUG_CAMERA", "1"},
                    {"BRIMWATER_LOG_VR_PERF", "1"},
                    {"ZIBBET_VR_WELCOME", "1"},
-                   {"ZIBBET_VR_MIC_QUESTION", "1"}};
+                   {"ZIBBET_VR_MIC_QUESTION", "1"},
+                   {"ZIBBET_VR_QUIRKS_LOG", "2"},
+                   {"ZIBBET_VR_QUIRKS_SEED", "41"}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -178,6 +180,15 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     // The script saw play and did not give up waiting for it.
     EXPECT_NE(out.find("[VR script 0.00s] sync: the world shown after "), std::string::npos)
         << lines_with(out, "[VR script");
+
+    // The creature quirks run in play: their switches read once, the
+    // settings seen live, the census reported at once.
+    const std::string quirks = lines_with(out, "[VR quirks]");
+    EXPECT_NE(quirks.find("seed 41, antics x1.0\n"), std::string::npos) << quirks;
+    EXPECT_NE(quirks.find("live: Zibbet Notice You on, Zibbet Quirks on, Wave to Recruit on, Easter Eggs on\n"),
+              std::string::npos)
+        << quirks;
+    EXPECT_NE(quirks.find("census: near you "), std::string::npos) << quirks;
 
     // The world is mapped around the captain: the head stands over him at
     // his eye's height (some 20 units), not at the room's 1.6 m.

@@ -348,3 +348,5 @@ foreach(program fuzz_vr_card_text fuzz_replay_vr_card_text)
 endforeach()
 # The animation test's switch readers (move names, capture sequence, views, numbers).
 zb_fuzz_target(anims_switches LIBS quirks RUN_SECONDS 3)
+# The quirk test commands' list reader (ZIBBET_VR_TEST_QUIRK).
+zb_fuzz_target(quirks_test_list LIBS quirks RUN_SECONDS 3)

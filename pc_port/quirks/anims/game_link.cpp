@@ -1,17 +1,13 @@
 // The animation layer's links to the game and the headset: the Zibbi
 // manager's status, skeleton and envelope services, the nearby list, the VR
-// settings, the capture queue and the headset's gaze; and the VR tick's
-// frame of the creature quirks, which drives the layer every tick. Tests
-// link a fake of bw_anims_game_default instead of this file.
+// settings, the capture queue and the headset's gaze. Tests link a fake of
+// bw_anims_game_default instead of this file.
 #include <cmath>
 #include <cstring>
 
-#include "Game/GameSystem.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
-#include "SysShape/hooks/vr_controls.h"
 #include "pc_port/quirks/anims/anims.h"
-#include "pc_port/vr/hooks/vr_quirks.h"
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_controls/hand_play.h"
@@ -103,17 +99,3 @@ constexpr BwAnimsGame kGameLink = {gameStatus,    gameRig, gameEnvelopes, gameNe
 } // namespace
 
 const BwAnimsGame& bw_anims_game_default() { return kGameLink; }
-
-// Until the quirk driver comes, the creature quirks' frame only drives the
-// animation layer.
-void bw_quirks_frame() {
-    const pcvr::FrameState* f = bw_vr_frame();
-    const pcvr::WorldMapping* mapping = bw_vr_world_mapping();
-    // In play: the headset player plays and the game section runs its play
-    // (not the boot, a load or a pause).
-    const bool inPlay = bw_play_in_play() && Game::gameSystemInPlay();
-    const pcvr::Vec3 head = bw_play_head_world();
-    const float eyes[3] = {head.x, head.y, head.z};
-    bw_anims_begin_frame(inPlay ? 1 : 0, f ? f->time : 0.0, eyes, mapping ? mapping->unitsPerMetre : 0.0f);
-    bw_anims_update(f ? f->dt : 0.0f);
-}

@@ -37,7 +37,7 @@ constexpr const char* kRoleNames[kBwAnimRoles] = {"hips",         "spine", "head
 void copyMat(Mat dst, const Mat src) { std::memcpy(dst, src, sizeof(float) * 12); }
 
 // out = a b, both affine.
-void mulMat(Mat out, const Mat a, const Mat b) {
+[[gnu::always_inline]] inline void mulMat(Mat out, const Mat a, const Mat b) {
     Mat r;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 4; ++j) r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
@@ -51,7 +51,7 @@ float det3(const Mat m) {
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
-bool invertMat(Mat out, const Mat m) {
+[[gnu::always_inline]] inline bool invertMat(Mat out, const Mat m) {
     const float d = det3(m);
     if (!(std::fabs(d) >= 1e-20f)) return false;
     const float id = 1.0f / d;
@@ -83,21 +83,36 @@ void rotationOf(const Quat& q, float r[3][3]) {
     r[2][2] = 1 - 2 * (x * x + y * y);
 }
 
+// The rest orientations as matrices, made once: every held joint of every
+// drawn Zibbi starts from one.
+struct RestMatrices {
+    float m[kBwAnimRoles][3][3];
+};
+const RestMatrices& restMatrices() {
+    static const RestMatrices table = [] {
+        RestMatrices t{};
+        for (int r = 0; r < kBwAnimRoles; ++r) rotationOf(kRestRotation[r], t.m[r]);
+        return t;
+    }();
+    return table;
+}
+
+// One division per branch: the posing takes this twice per held joint.
 Quat quatOf(const float m[3][3]) {
     Quat q;
     const float tr = m[0][0] + m[1][1] + m[2][2];
     if (tr > 0.0f) {
-        const float s = std::sqrt(tr + 1.0f) * 2.0f;
-        q = {(m[2][1] - m[1][2]) / s, (m[0][2] - m[2][0]) / s, (m[1][0] - m[0][1]) / s, 0.25f * s};
+        const float s = std::sqrt(tr + 1.0f) * 2.0f, i = 1.0f / s;
+        q = {(m[2][1] - m[1][2]) * i, (m[0][2] - m[2][0]) * i, (m[1][0] - m[0][1]) * i, 0.25f * s};
     } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
-        const float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2.0f;
-        q = {0.25f * s, (m[0][1] + m[1][0]) / s, (m[0][2] + m[2][0]) / s, (m[2][1] - m[1][2]) / s};
+        const float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2.0f, i = 1.0f / s;
+        q = {0.25f * s, (m[0][1] + m[1][0]) * i, (m[0][2] + m[2][0]) * i, (m[2][1] - m[1][2]) * i};
     } else if (m[1][1] > m[2][2]) {
-        const float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2.0f;
-        q = {(m[0][1] + m[1][0]) / s, 0.25f * s, (m[1][2] + m[2][1]) / s, (m[0][2] - m[2][0]) / s};
+        const float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2.0f, i = 1.0f / s;
+        q = {(m[0][1] + m[1][0]) * i, 0.25f * s, (m[1][2] + m[2][1]) * i, (m[0][2] - m[2][0]) * i};
     } else {
-        const float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2.0f;
-        q = {(m[0][2] + m[2][0]) / s, (m[1][2] + m[2][1]) / s, 0.25f * s, (m[1][0] - m[0][1]) / s};
+        const float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2.0f, i = 1.0f / s;
+        q = {(m[0][2] + m[2][0]) * i, (m[1][2] + m[2][1]) * i, 0.25f * s, (m[1][0] - m[0][1]) * i};
     }
     return normalisedOrIdentity(q);
 }
@@ -106,7 +121,8 @@ Quat quatOf(const float m[3][3]) {
 void orientationOf(const Mat m, float out[3][3]) {
     for (int c = 0; c < 3; ++c) {
         const float len = std::sqrt(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]);
-        for (int r = 0; r < 3; ++r) out[r][c] = len > 1e-8f ? m[r][c] / len : 0.0f;
+        const float inverse = len > 1e-8f ? 1.0f / len : 0.0f;
+        for (int r = 0; r < 3; ++r) out[r][c] = m[r][c] * inverse;
     }
 }
 
@@ -349,9 +365,9 @@ bool applyPose(const BwAnimSlot& s, const BwAnimRig& rig, Mat* out) {
             mulMat(M, Pd, G);
             const int r = roleOf[k];
             if (r >= 0 && pose.weight[r] > 0.001f) {
-                float parentFrame[3][3], rest[3][3], cur[3][3], restRot[3][3];
+                float parentFrame[3][3], rest[3][3], cur[3][3];
                 orientationOf(parent < 0 ? newBase : out[parent], parentFrame);
-                rotationOf(kRestRotation[r], restRot);
+                const float(*restRot)[3] = restMatrices().m[r];
                 for (int i = 0; i < 3; ++i)
                     for (int j = 0; j < 3; ++j)
                         rest[i][j] = parentFrame[i][0] * restRot[0][j] + parentFrame[i][1] * restRot[1][j] +

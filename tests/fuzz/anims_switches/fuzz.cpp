@@ -8,11 +8,17 @@
 
 #include "pc_port/quirks/anims/anims.h"
 #include "pc_port/quirks/anims/test_switches.h"
+#include "pc_port/quirks/core/quirk_state.h"
 #include "tests/support/fuzz_quiet.h"
 
-// The readers never reach the game; the layer's link is given none.
+// The readers never reach the game; the layer's and the quirks' links
+// (the library's sources share units) are given none.
 const BwAnimsGame& bw_anims_game_default() {
     static const BwAnimsGame kNone{};
+    return kNone;
+}
+const QuirksGame& bw_quirks_game_default() {
+    static const QuirksGame kNone{};
     return kNone;
 }
 

@@ -1,0 +1,155 @@
+// The quirks' links to the game and the headset: the VR frame and world
+// mapping, the settings, the F1 menu's open flag, the comfort fade, and the
+// Zibbi manager's player status, nearby list, holds, looks, voices, walk-ups
+// and warp to the ship. Tests link a fake of bw_quirks_game_default instead
+// of this file.
+#include <chrono>
+#include <cstring>
+
+#include "Game/GameSystem.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/ZibbiVr.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "SysShape/hooks/vr_controls.h"
+#include "pc_port/quirks/core/quirk_state.h"
+#include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_input.h"
+#include "pc_port/vr_cards/comfort.h"
+#include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_neighbours.h"
+
+namespace {
+
+constexpr int32_t kModePlay = 2;
+
+bool vrActive() { return bw_vr_active(); }
+
+// The section's play runs too (not the boot, a load or a pause).
+bool inPlay() {
+    const pcvr::WorldMapping* m = bw_vr_world_mapping();
+    return bw_play_in_play() && bw_vr_mode() == kModePlay && m && m->mapped && Game::gameSystemInPlay();
+}
+
+QuirkVrHand handOf(const pcvr::HandState& h, int index) {
+    QuirkVrHand out{};
+    out.tracked = h.connected && h.grip.tracked;
+    out.trigger = h.trigger;
+    out.buttonA = out.gripDown = h.gripButton.down != 0;
+    out.buttonB = h.padClick.down != 0;
+    out.holdsCamera = bw_play_neighbours().photoHoldsCamera(index);
+    for (int i = 0; i < 3; ++i) {
+        out.roomPosition[i] = h.grip.pose.m[i][3];
+        out.velocity[i] = h.grip.velocity[i];
+    }
+    return out;
+}
+
+// The palm frame's origin, the way it faces (its -y) and its pointing (its
+// -z), carried through the controller's pose into the world.
+void gloveInWorld(const pcvr::HandState& h, int index, QuirkVrHand& out) {
+    const pcvr::Vec3 palm = bw_play_hand_point(h, index, {0.0f, 0.0f, 0.0f});
+    const pcvr::Vec3 below = bw_play_hand_point(h, index, {0.0f, -1.0f, 0.0f});
+    bw_play_room_to_world(palm).store(out.palmWorld);
+    bw_play_room_dir_to_world(below - palm).store(out.palmNormalWorld);
+    bw_play_room_to_world(bw_play_hand_point(h, index, {0.0f, 0.0f, -0.08f})).store(out.fingertipOpenWorld);
+    bw_play_room_to_world(bw_play_hand_point(h, index, {0.0f, 0.0f, -0.04f})).store(out.fingertipClosedWorld);
+}
+
+bool frame(QuirkVrFrame* out) {
+    const pcvr::FrameState* f = bw_vr_frame();
+    if (!f) return false;
+    *out = {};
+    out->time = f->time;
+    out->dt = f->dt;
+    const float(*m)[4] = f->head.pose.m;
+    bw_play_head_world().store(out->headWorld);
+    bw_play_room_dir_to_world({-m[0][2], -m[1][2], -m[2][2]}).store(out->forward);
+    bw_play_room_dir_to_world({m[0][1], m[1][1], m[2][1]}).store(out->up);
+    if (const pcvr::WorldMapping* mapping = bw_vr_world_mapping()) {
+        mapping->origin.store(out->mappingOrigin);
+        out->mappingYaw = mapping->yaw;
+    }
+    out->headRoom[0] = m[0][3];
+    out->headRoom[1] = m[1][3];
+    out->headRoom[2] = m[2][3];
+    for (int h = 0; h < 2; ++h) {
+        out->hands[h] = handOf(f->hands[h], h);
+        if (out->hands[h].tracked) gloveInWorld(f->hands[h], h, out->hands[h]);
+    }
+    return true;
+}
+
+float unitsPerMetre() {
+    const pcvr::WorldMapping* m = bw_vr_world_mapping();
+    return m ? m->unitsPerMetre : 0.0f;
+}
+
+bool menuOpen() { return bw_play_neighbours().settingsOpen(); }
+
+void settings(QuirkSettings* out) {
+    const pcvr::VrSettings* s = bw_vr_settings();
+    *out = {};
+    if (!s) return;
+    *out = {s->zibbetNotice, s->zibbetQuirks, s->easterEggs, s->waveRecruit, s->petUpClose, s->zibbetHearYou};
+}
+
+void fadeIn(float seconds) { bw_comfort_start_fade(seconds); }
+
+bool playerStatus(Game::BwPlayerStatus* out) { return Game::ZibbiMgr::getPlayerStatus(out); }
+
+int nearby(float x, float z, float radius, QuirkCensusEntry* out, int maxCount) {
+    return Game::ZibbiMgr::collectNearbyZibbis(x, z, radius, out, maxCount);
+}
+
+int zibbiInHand(int hand) { return bw_stepup_hand_zibbi(hand); }
+void releaseHold(int creature) { Game::ZibbiMgr::endQuirkMotion(creature, 1); }
+void releaseAllHolds() { Game::ZibbiMgr::releaseAllQuirks(); }
+bool lookAtCaptain(int creature, float seconds) { return Game::ZibbiMgr::lookAtPlayer(creature, seconds); }
+bool playSound(int creature, uint32_t sound) { return Game::ZibbiMgr::playZibbiSound(creature, sound); }
+void stopWalkUp(int hand) { Game::ZibbiMgr::setHighFiveWalkUp(hand, -1, 0, 0.0f, 0.0f, 0.0f, 0.0f); }
+const char* shipRefusal() { return bw_quirks_back_to_ship_blocker(); }
+bool warpToShip(QuirkShipResult* out) { return Game::ZibbiMgr::backToShip(out); }
+
+uint64_t clockNs() {
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+int stageGeneration() { return Game::ZibbiMgr::getStageGeneration(); }
+
+bool setMallocFlag(bool usesMalloc) {
+    const bool before = QKRHeap::getThreadUsesMalloc();
+    QKRHeap::setThreadUsesMalloc(usesMalloc);
+    return before;
+}
+
+bool highFivePose(int hand) { return bw_quirks_hand_in_high_five(hand) != 0; }
+
+// The hand play passes the held Zibbi's colour: purple (3) feels like the
+// heavy wand family, white (4) like the light one.
+void colourFeel(int colour, float* amplitude, float* frequency, float* duration, float* holdTime) {
+    bw_quirks_family_motion_scales(colour, amplitude, frequency, duration, holdTime);
+}
+
+void offerHandQueries() {
+    if (bw_play_neighbours().highFivePose == highFivePose) return;
+    PlayNeighbours t = bw_play_neighbours();
+    t.highFivePose = highFivePose;
+    t.recentWave = bw_quirks_hand_waved_recently;
+    t.colourFeel = colourFeel;
+    bw_play_set_neighbours(&t);
+}
+
+void haptic(int hand, float seconds, float hertz, float amplitude) {
+    bw_vr_haptic_pulse(hand, seconds, hertz, amplitude);
+}
+
+constexpr QuirksGame kQuirksGameLink = {
+    vrActive,   inPlay,      frame,           unitsPerMetre,   menuOpen,         settings,  fadeIn,     playerStatus,
+    nearby,     zibbiInHand, releaseHold,     releaseAllHolds, lookAtCaptain,    playSound, stopWalkUp, shipRefusal,
+    warpToShip, clockNs,     stageGeneration, setMallocFlag,   offerHandQueries, haptic};
+
+} // namespace
+
+const QuirksGame& bw_quirks_game_default() { return kQuirksGameLink; }

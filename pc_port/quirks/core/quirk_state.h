@@ -1,0 +1,450 @@
+// The creature quirks' one state: the per-creature records, the census of
+// the creatures near the head, the head and captain of this frame, the
+// catching yawns and hums, the creature voices, the random generator and
+// the switches. Static, zero at program start with its defaults set by one
+// reset; main thread only, no allocation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Game/ZibbiVr.h"
+
+// The running quirk of a creature; the log names are kQuirkKindNames.
+enum QuirkKind : uint8_t {
+    kQuirkNone = 0,
+    kQuirkDoze = 1,
+    kQuirkSway = 2,
+    kQuirkSoloTambrel = 3,
+    kQuirkWatch = 4,
+    kQuirkLookUp = 5,
+    kQuirkPeek = 6,
+    kQuirkTwirl = 7,
+    kQuirkBowToFriend = 8,
+    kQuirkYawn = 9,
+    kQuirkHum = 10,
+    kQuirkWaveBack = 11,
+    kQuirkHalfWave = 12,
+    kQuirkCheer = 13,
+    kQuirkJig = 14,
+    kQuirkClapBack = 15,
+    kQuirkHighFive = 16,
+    kQuirkDelight = 17,
+    kQuirkShy = 18,
+    kQuirkStartled = 19,
+    kQuirkTambrelParty = 20,
+    kQuirkWorried = 21,
+    kQuirkPetted = 22,
+    kQuirkCheerUp = 23,
+    kQuirkLeafSpin = 24,
+    kQuirkLuckyTwirl = 25,
+    kQuirkSunsetSway = 26,
+    kQuirkCodeJig = 27,
+    kQuirkTuneDance = 28,
+    kQuirkRainbowJig = 29,
+    kQuirkStartledByShout = 30,
+    kQuirkSingAlong = 31,
+    kQuirkLeanIn = 32,
+    kQuirkTreasureParty = 33,
+    kQuirkBowBack = 34,
+    kQuirkPose = 35,
+};
+constexpr int kQuirkKindCount = 36;
+
+constexpr int kQuirkRecords = 512;
+constexpr int kQuirkCensusMax = 160;
+constexpr int kQuirkCatchSlots = 8;
+constexpr int kQuirkVoiceSlots = 16;
+constexpr int kQuirkVoiceLimit = 6;
+constexpr int kQuirkTestEntries = 16;
+
+// One creature near the head, as the game's nearby list gives it.
+using QuirkCensusEntry = Game::BwNearbyZibbi;
+
+struct QuirkRecord {
+    uint32_t censusStamp;
+    float nearTime;
+    uint8_t kind;
+    uint8_t move;
+    double startTime, endTime, stepTime;
+    int32_t stage, partner;
+    double nextAnticTime, cooldownUntil;
+    uint8_t gameHeld;
+    double lookUntil;
+    uint8_t gazeLook;
+    double nextGlanceTime;
+    uint8_t gazeIgnored;
+    double gazeSeenTime;
+    int32_t handWatched;
+    double handWatchSince, nextWatchTime;
+    uint8_t watchingHeld;
+    float stareTime;
+    double staredAt, nextShyTime;
+    double lastTouchTime, firstTouchTime, nextPetSoundTime;
+    int32_t touches, lastTouchHand, petVoiceStyle;
+    double nextSoundTime, nextHighFiveTime, savedCooldown;
+    uint8_t answeredWave;
+};
+
+enum QuirkCatchWhat : int32_t { kCatchYawn = 0, kCatchHum = 1 };
+
+struct QuirkCatch {
+    int32_t creature; // -1 a free slot
+    double due;
+    int32_t generation;
+    int32_t what;
+};
+
+struct QuirkVoiceRequest {
+    int32_t creature; // -1 a free slot
+    double due;
+    int32_t sound;
+};
+
+constexpr int kQuirkPatRing = 40;
+
+// The petting tracker's view of one hand: the stroke reference, the pat
+// arming and the recent palm heights, and the touch waiting to be sent
+// (room values in metres).
+struct QuirkTouchTrack {
+    float refDistance;
+    double refTime;
+    float refPalm[2], refOtherHand[2];
+    uint8_t refHeld;
+    uint8_t patArmed;
+    float patTop, patLow;
+    float ringHeight[kQuirkPatRing];
+    double ringTime[kQuirkPatRing];
+    int32_t ringNext;
+    double lastPatTime, lastStrokeTime;
+    int32_t pendingCreature;
+    double pendingSince;
+    uint8_t pendingHeld;
+    float pendingPoint[3], pendingDirection[3];
+};
+
+// One hand as the quirks keep it ("world" points in game units, "room"
+// values in metres of the tracking space).
+struct QuirkHand {
+    uint8_t tracked, open;
+    float palmPoint[3], palmNormal[3], fingertipPoint[3];
+    float roomPosition[3], velocity[3];
+    float speed, smoothedSpeed;
+    int32_t swingDirection;
+    double swingTimes[4];
+    int32_t swingCount;
+    double lastTouchTime, lastWaveTime;
+    int32_t touchCandidate, touchTracked;
+    double lastTouchEvent, lastPatAnswered;
+    int32_t pendingKind; // -1 none, 0 pat, 1 stroke
+    QuirkTouchTrack track;
+    // The high five of this hand.
+    int32_t highFiveState; // 0 none
+    int32_t highFiveTarget, leaping;
+    uint8_t walkUp, offered;
+};
+
+// The radar's wrist look of one hand.
+struct QuirkWristLook {
+    double lastCall;
+    float smoothedSpeed;
+    uint8_t showing;
+    double steadySince, lastLookLog;
+    const char* reason;
+};
+
+// What the microphone last reported.
+struct QuirkVoiceReport {
+    uint8_t heard;
+    int32_t shouts;
+    uint8_t singing, whispering;
+    double time;
+};
+struct QuirkWhistleReport {
+    float hz;
+    double time;
+};
+
+struct QuirkTestEntry {
+    char name[16];
+    double seconds;
+    uint8_t done, plus;
+};
+
+// The settings the quirks read each frame.
+struct QuirkSettings {
+    bool noticeYou, quirks, easterEggs, waveRecruit, petUpClose, hearYou;
+};
+
+// One hand of the headset frame: its controls, and its glove's palm and
+// pointing carried into the world.
+struct QuirkVrHand {
+    bool tracked;
+    float trigger;
+    bool buttonA, buttonB;
+    bool gripDown, holdsCamera;
+    float palmWorld[3], palmNormalWorld[3];
+    // The palm moved 0.08 m (open) and 0.04 m (closed) along the pointing.
+    float fingertipOpenWorld[3], fingertipClosedWorld[3];
+    float roomPosition[3], velocity[3];
+};
+
+// The headset frame as the quirks read it: the head in the world (the
+// mapping applied) and in the room, its forward and up axes turned into the
+// world, and the hands.
+struct QuirkVrFrame {
+    double time;
+    float dt;
+    float headWorld[3], forward[3], up[3], headRoom[3];
+    // The world mapping: the room's origin in the world and its turn.
+    float mappingOrigin[3], mappingYaw;
+    QuirkVrHand hands[2];
+};
+
+// The result of the game's warp to the ship.
+using QuirkShipResult = Game::BwBackToShip;
+
+// What the quirks ask of the game and the headset; the game's own answers
+// live in game_link.cpp, tests put a fake in their place.
+struct QuirksGame {
+    bool (*vrActive)();
+    // The headset player is in play, the frame mode is play and the world
+    // mapping is set.
+    bool (*inPlay)();
+    bool (*frame)(QuirkVrFrame* out);
+    float (*unitsPerMetre)();
+    bool (*menuOpen)();
+    void (*settings)(QuirkSettings* out);
+    void (*fadeIn)(float seconds);
+    bool (*playerStatus)(Game::BwPlayerStatus* out);
+    int (*nearby)(float x, float z, float radius, QuirkCensusEntry* out, int maxCount);
+    int (*zibbiInHand)(int hand);
+    void (*releaseHold)(int creature);
+    void (*releaseAllHolds)();
+    bool (*lookAtCaptain)(int creature, float seconds);
+    bool (*playSound)(int creature, uint32_t sound);
+    void (*stopWalkUp)(int hand);
+    const char* (*shipRefusal)();
+    bool (*warpToShip)(QuirkShipResult* out);
+    // Monotonic nanoseconds, for the seed and the frame's cost.
+    uint64_t (*clockNs)();
+    // The game's stage serial: it changes when a game section ends and
+    // another begins.
+    int (*stageGeneration)();
+    // Sets this thread's allocation switch; the one it had before.
+    bool (*setMallocFlag)(bool usesMalloc);
+    // Puts the quirks' answers on high fives, waves and the haptic scales
+    // into the hand controls' neighbour table (again when another unit
+    // replaced it).
+    void (*offerHandQueries)();
+    // A buzz in the hand's controller.
+    void (*haptic)(int hand, float seconds, float hertz, float amplitude);
+};
+const QuirksGame& bw_quirks_game_default();
+
+// One touch of a hand on a creature's head, as the petting tracker finds it.
+struct QuirkTouch {
+    int32_t creature;
+    float point[3];
+    // The creature touched is the one the captain holds.
+    uint8_t held;
+    // kTouchPat or kTouchStroke.
+    int32_t kind;
+    // 0 left, 1 right, -1 not known.
+    int32_t hand;
+    // The hand's way along the head, in the world, its height part 0.
+    float direction[3];
+};
+
+// The running totals of the census report, in the order it prints them.
+struct QuirkCounters {
+    int32_t notices, noticesInGaze, noticesClose, handLooks, heldWatched;
+    int32_t waves, joined, answers, answersGaze, answersHand, answersNearest, halfWaves;
+    int32_t highFives, highFiveOffers, highFivesMissed, highFiveCombos;
+    int32_t strokes, pettings, petHeld, happySounds, sighs, waitedUnderHand;
+    int32_t antics, armsUp, heldHigh, shy, claps, clapClaps, clappedBack, glances, peekaboos;
+    int32_t tambrelParties, tambrelDancers, crouches, hurts, sleepersWoken, caughtYawns, caughtHums;
+    int32_t endedByWalkingOff, endedByWhistle, refusals;
+    int32_t pats, contactStrokes, highFivesTaken, walkedUp, putDown, slapped, cheeredUp, cutShort, heldOffLooks;
+    int32_t bows, bowedBack;
+};
+
+struct QuirkState {
+    // Switches and the settings as the driver last saw them.
+    uint8_t initialised, off, ranLastFrame;
+    uint8_t noticeYouSeen, quirksSeen, eggsSeen;
+    uint32_t censusNumber;
+    double clock;
+    float dt, unitsPerMetre;
+    float headPosition[3], gazeDirection[3], facing[3];
+    // The captain as the game reports him, and what is made of it.
+    uint8_t statusValid;
+    Game::BwPlayerStatus status;
+    uint8_t travelling, whistling, travellingBefore, whistlingBefore;
+    float headSpeed;
+    float previousHeadRoom[3];
+    uint8_t previousHeadSet;
+    float captainSpeed, captainSmoothed;
+    float previousCaptain[3];
+    uint8_t previousCaptainSet;
+    int32_t heldCreature;
+    double travelUntil;
+    float travelAnchor[2];
+    uint8_t anchorSet;
+    float stillTime, stillTotal;
+    QuirkHand hands[2];
+    QuirkWristLook wrist[2];
+    QuirkVoiceReport voiceReport;
+    QuirkWhistleReport whistleReport;
+    // The VR frame's time and head height in the room at the last driver
+    // call, for the queries made between frames.
+    double frameTime;
+    float headRoomHeight;
+    float mappingOrigin[3], mappingYaw;
+    QuirkCensusEntry census[kQuirkCensusMax];
+    int32_t censusCount;
+    int16_t censusRow[kQuirkRecords];
+    QuirkRecord records[kQuirkRecords];
+    uint32_t randomState;
+    float rate;
+    QuirkCatch catches[kQuirkCatchSlots];
+    QuirkVoiceRequest voices[kQuirkVoiceSlots];
+    double voiceLimiter[kQuirkVoiceLimit];
+    int32_t voiceNext;
+    int32_t handCreature[2];
+    double handCreatureChanged[2];
+    uint8_t log, logDetail, logTrace;
+    uint32_t skipMask;
+    // The creature the gaze rests on this frame (-1 none).
+    int32_t gazeNoticeTarget;
+    // The stare: its creature (-1 none), the hold-off and the last shy one.
+    int32_t stareTarget;
+    double stareHoldOffUntil, lastShyTime;
+    // The last bow the creatures answered.
+    double lastBowTime;
+    // The relaxing flags a caller holds set around one start.
+    uint8_t testMode, allowUnderHand, allowClose, allowWhilePetted;
+    // The test commands.
+    QuirkTestEntry tests[kQuirkTestEntries];
+    int32_t testCount;
+    // The census report.
+    double nextReportTime, tickSum, tickMax;
+    int32_t reportFrames;
+    // The follow log.
+    double nextFollowLog;
+    // Counters the census report prints; each kept by the quirk that counts.
+    QuirkCounters counters;
+    int32_t voicesPlayed, voicesDropped, endAlls;
+};
+
+// The skip mask's bits (ZIBBET_VR_QUIRKS_SKIP).
+enum QuirkSkip : uint32_t {
+    kSkipNotice = 0x1,
+    kSkipHandLook = 0x2,
+    kSkipWave = 0x4,
+    kSkipFive = 0x8,
+    kSkipPet = 0x10,
+    kSkipAntics = 0x20,
+    kSkipArms = 0x40,
+    kSkipHeld = 0x80,
+    kSkipShy = 0x100,
+    kSkipClap = 0x200,
+    kSkipPeek = 0x400,
+    kSkipDance = 0x800,
+    kSkipHurt = 0x1000,
+    kSkipCrouch = 0x2000,
+    kSkipEggs = 0x4000,
+    kSkipReach = 0x8000,
+    kSkipBow = 0x10000,
+    kSkipYield = 0x20000,
+};
+
+QuirkState& bw_quirks_state();
+const QuirksGame& bw_quirks_game();
+const char* bw_quirks_kind_name(int kind);
+const char* bw_quirks_colour_name(int colour);
+void bw_quirks_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+uint32_t bw_quirks_random();
+// A uniform number in [0, 1] from the next random value.
+float bw_quirks_uniform();
+// The creature's census entry, or null when it is not in the census.
+const QuirkCensusEntry* bw_quirks_entry(int creature);
+// Whether the creature is one of the two called up to a hand.
+bool bw_quirks_under_hand(int creature);
+// Horizontal distance in game units.
+float bw_quirks_flat_distance(const float a[3], const float b[3]);
+
+// --- the census, ends, catches and voices
+void bw_quirks_census();
+void bw_quirks_end(int creature, const char* reason);
+void bw_quirks_give_back_cooldowns(int creature, QuirkRecord& record);
+void bw_quirks_end_all(const char* reason);
+void bw_quirks_catch(int creature, int generation, int what);
+void bw_quirks_queue_voice(int creature, int sound, float delay);
+bool bw_quirks_voice_now(int creature, int sound);
+// The due voices of the queue, played through the limiter.
+void bw_quirks_play_due_voices();
+
+// --- the head, gaze and travel
+void bw_quirks_update_head(const QuirkVrFrame& frame);
+// The captain smoothing, travel and still time forgotten (play stopped).
+void bw_quirks_forget_travel();
+
+// --- the hands
+void bw_quirks_update_hands(const QuirkVrFrame& frame);
+// Why gesture reactions hold off now; null when nothing holds them off.
+const char* bw_quirks_hold_off_reason();
+int bw_quirks_hand_in_high_five(int hand);
+bool bw_quirks_hand_waved_recently(int hand);
+void bw_quirks_family_motion_scales(int family, float* amplitude, float* frequency, float* duration, float* timing);
+void bw_quirks_hear_voice(int heard, int shouts, int singing, int whispering);
+void bw_quirks_hear_whistle(float hz);
+bool bw_quirks_radar_wrist_look(int hand, bool look);
+int bw_quirks_pat_at(float x, float y, float z);
+
+// --- petting: the answer to one touch, and the tracker finding the touches
+void bw_quirks_touch(const QuirkTouch& touch);
+void bw_quirks_touch_watch();
+// Creatures looking at an open hand near their face, once a frame.
+void bw_quirks_hand_look();
+
+// --- starting quirks and picking creatures
+bool bw_quirks_start(int creature, int move, float seconds, int kind);
+bool bw_quirks_look_up(int creature, float seconds);
+bool bw_quirks_look_at_point(int creature, const float point[3], float seconds);
+bool bw_quirks_cheer_voice(int creature);
+int bw_quirks_cheer_nearby(float metres, int count, const float* direction, float minCos);
+int bw_quirks_nearest(int* list, int count, float x, float z, float radius, const float* direction, float minCos,
+                      bool squadOnly, bool withoutQuirkOnly);
+int bw_quirks_gaze_pick();
+int bw_quirks_other_near_gaze(int excluded);
+
+// --- noticing by gaze, once a frame
+void bw_quirks_notice_watch();
+
+// --- the stare, once a frame after noticing, and the shy reaction
+void bw_quirks_stare_watch();
+bool bw_quirks_shy(int creature, float staredSeconds);
+// The player bowed; `what` describes the bow for the log.
+void bw_quirks_bow_back(const char* what);
+
+// --- the squad and hand log, once a frame
+void bw_quirks_follow_log();
+void bw_quirks_forget_follow_log();
+
+// --- the census report, given this frame's cost in milliseconds
+void bw_quirks_census_report(double tickMs);
+
+// --- the driver
+void bw_quirks_driver();
+// The ZIBBET_VR_TEST_QUIRK list into the state's test entries; the count.
+int bw_quirks_parse_test_list(const char* list, QuirkTestEntry* out, int maxCount);
+// The skip words found in the text as a mask.
+uint32_t bw_quirks_skip_mask_of(const char* text);
+
+// Back to the Ship no longer asked for.
+void bw_quirks_forget_back_to_ship();
+
+// --- for tests: everything as at program start, on the given link (null:
+// the game's own).
+void bw_quirks_reset_for_test(const QuirksGame* game);

@@ -1,0 +1,155 @@
+// The quirks' one state with its defaults, the kind and colour names, the
+// event log and the one random generator every choice draws from.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "pc_port/quirks/core/quirk_state.h"
+
+namespace {
+
+QuirkState g_quirkState;
+const QuirksGame* g_quirksGame = nullptr;
+
+constexpr const char* kQuirkKindNames[kQuirkKindCount] = {"none",
+                                                          "doze",
+                                                          "sway",
+                                                          "solo Tambrel",
+                                                          "watch",
+                                                          "look up",
+                                                          "peek",
+                                                          "twirl",
+                                                          "bow to a friend",
+                                                          "yawn",
+                                                          "hum",
+                                                          "wave back",
+                                                          "half wave",
+                                                          "cheer",
+                                                          "jig",
+                                                          "clap back",
+                                                          "high five",
+                                                          "delight",
+                                                          "shy",
+                                                          "startled",
+                                                          "Tambrel party",
+                                                          "worried",
+                                                          "petted",
+                                                          "cheer up",
+                                                          "leaf spin",
+                                                          "lucky twirl",
+                                                          "sunset sway",
+                                                          "code jig",
+                                                          "tune dance",
+                                                          "rainbow jig",
+                                                          "startled by a shout",
+                                                          "sing along",
+                                                          "lean in",
+                                                          "treasure party",
+                                                          "bow back",
+                                                          "pose"};
+constexpr const char* kQuirkColourNames[] = {"blue", "red", "yellow", "purple", "white", "gloamlet", "carrot"};
+
+void setDefaults(QuirkState& st) {
+    std::memset(static_cast<void*>(&st), 0, sizeof st);
+    st.dt = 1.0f / 72.0f;
+    st.unitsPerMetre = 15.625f;
+    st.rate = 1.0f;
+    st.randomState = 1;
+    st.heldCreature = -1;
+    st.gazeNoticeTarget = -1;
+    st.stareTarget = -1;
+    st.stareHoldOffUntil = -1.0;
+    st.lastShyTime = -100.0;
+    st.lastBowTime = -100.0;
+    for (int16_t& row : st.censusRow) row = -1;
+    for (QuirkRecord& r : st.records) {
+        r.partner = -1;
+        r.gazeSeenTime = -10.0;
+        r.handWatched = -1;
+        r.staredAt = -10.0;
+        r.lastTouchTime = -10.0;
+        r.firstTouchTime = -10.0;
+        r.petVoiceStyle = -1;
+        r.savedCooldown = -10.0;
+    }
+    for (QuirkCatch& c : st.catches) c.creature = -1;
+    for (QuirkVoiceRequest& v : st.voices) v.creature = -1;
+    for (double& t : st.voiceLimiter) t = -10.0;
+    for (int h = 0; h < 2; ++h) {
+        QuirkHand& hand = st.hands[h];
+        hand.highFiveTarget = hand.leaping = -1;
+        hand.lastTouchTime = hand.lastWaveTime = hand.lastTouchEvent = hand.lastPatAnswered = -10.0;
+        hand.touchCandidate = hand.touchTracked = hand.pendingKind = -1;
+        hand.track.pendingCreature = -1;
+        hand.track.lastPatTime = hand.track.lastStrokeTime = hand.track.refTime = -10.0;
+        for (double& t : hand.track.ringTime) t = -10.0;
+        st.wrist[h].lastCall = st.wrist[h].steadySince = -1.0;
+        st.wrist[h].lastLookLog = -10.0;
+        st.handCreature[h] = -1;
+        st.handCreatureChanged[h] = -1.0;
+    }
+}
+
+// The defaults set before anything runs.
+const bool g_quirkDefaultsSet = [] {
+    setDefaults(g_quirkState);
+    return true;
+}();
+
+} // namespace
+
+QuirkState& bw_quirks_state() { return g_quirkState; }
+
+const QuirksGame& bw_quirks_game() { return g_quirksGame ? *g_quirksGame : bw_quirks_game_default(); }
+
+const char* bw_quirks_kind_name(int kind) { return kind >= 0 && kind < kQuirkKindCount ? kQuirkKindNames[kind] : "?"; }
+
+const char* bw_quirks_colour_name(int colour) {
+    constexpr int count = int(sizeof kQuirkColourNames / sizeof kQuirkColourNames[0]);
+    return colour >= 0 && colour < count ? kQuirkColourNames[colour] : "?";
+}
+
+void bw_quirks_log(const char* format, ...) {
+    char message[1400];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    std::printf("[VR quirks] t=%.2f %s\n", g_quirkState.clock, message);
+    std::fflush(stdout);
+}
+
+uint32_t bw_quirks_random() {
+    uint32_t x = g_quirkState.randomState;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    g_quirkState.randomState = x;
+    return x;
+}
+
+float bw_quirks_uniform() { return float(bw_quirks_random() & 0xFFFFFFu) / 16777215.0f; }
+
+const QuirkCensusEntry* bw_quirks_entry(int creature) {
+    if (creature < 0 || creature >= kQuirkRecords) return nullptr;
+    const int row = g_quirkState.censusRow[creature];
+    return row >= 0 && row < g_quirkState.censusCount ? &g_quirkState.census[row] : nullptr;
+}
+
+bool bw_quirks_under_hand(int creature) {
+    return creature >= 0 && (g_quirkState.handCreature[0] == creature || g_quirkState.handCreature[1] == creature);
+}
+
+float bw_quirks_flat_distance(const float a[3], const float b[3]) {
+    const float dx = a[0] - b[0], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+void bw_quirks_reset_for_test(const QuirksGame* game) {
+    (void)g_quirkDefaultsSet;
+    setDefaults(g_quirkState);
+    g_quirksGame = game;
+    bw_quirks_forget_back_to_ship();
+    bw_quirks_forget_follow_log();
+}

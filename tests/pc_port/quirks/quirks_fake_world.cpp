@@ -1,0 +1,129 @@
+#include "tests/pc_port/quirks/quirks_fake_world.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc_port/vr/hooks/vr_quirks.h"
+
+namespace zbtest {
+
+namespace {
+
+FakeQuirkWorld g_fakeQuirkWorld;
+constexpr const char* kQuirkSwitchNames[] = {
+    "ZIBBET_VR_QUIRKS",      "ZIBBET_VR_QUIRKS_SEED", "ZIBBET_VR_QUIRKS_RATE", "ZIBBET_VR_QUIRKS_LOG",
+    "ZIBBET_VR_QUIRKS_SKIP", "ZIBBET_VR_TEST_QUIRK",  "ZIBBET_VR_QUIRKS_HOUR", "ZIBBET_VR_QUIRKS_TEST_HEALTH0"};
+
+FakeQuirkWorld& w() { return g_fakeQuirkWorld; }
+
+bool fqVrActive() { return w().vrActive; }
+bool fqInPlay() { return w().inPlay; }
+bool fqFrame(QuirkVrFrame* out) {
+    *out = w().frame;
+    return true;
+}
+float fqUnits() { return w().unitsPerMetre; }
+bool fqMenuOpen() { return w().menuOpen; }
+void fqSettings(QuirkSettings* out) { *out = w().settings; }
+void fqFade(float) { ++w().fades; }
+bool fqStatus(Game::BwPlayerStatus* out) {
+    *out = w().status;
+    return w().statusValid;
+}
+int fqNearby(float x, float z, float radius, QuirkCensusEntry* out, int maxCount) {
+    int n = 0;
+    for (const QuirkCensusEntry& e : w().zibbis) {
+        if (n >= maxCount) break;
+        if (std::hypot(e.pos[0] - x, e.pos[2] - z) <= radius) out[n++] = e;
+    }
+    return n;
+}
+int fqInHand(int hand) { return w().inHand[hand]; }
+void fqReleaseHold(int creature) { w().holdsReleased.push_back(creature); }
+void fqReleaseAll() { ++w().allHoldsReleased; }
+bool fqLook(int, float) { return true; }
+bool fqSound(int creature, uint32_t sound) {
+    w().sounds.emplace_back(creature, sound);
+    return true;
+}
+void fqStopWalkUp(int) {}
+const char* fqRefusal() { return w().shipRefusal; }
+bool fqWarp(QuirkShipResult* out) {
+    if (!out || !w().warpWorks) return false;
+    ++w().warps;
+    *out = {};
+    out->to[2] = 160.0f;
+    out->squadMoved = 3;
+    out->place = 1;
+    out->shipDistance = 31.25f;
+    return true;
+}
+uint64_t fqClock() { return w().clockNs; }
+int fqStage() { return w().stage; }
+bool fqMalloc(bool) { return false; }
+void fqHaptic(int hand, float seconds, float hertz, float amplitude) {
+    w().buzzes.push_back({hand, seconds, hertz, amplitude});
+}
+
+constexpr QuirksGame kFakeQuirksLink = {fqVrActive, fqInPlay, fqFrame,      fqUnits,   fqMenuOpen,    fqSettings,
+                                        fqFade,     fqStatus, fqNearby,     fqInHand,  fqReleaseHold, fqReleaseAll,
+                                        fqLook,     fqSound,  fqStopWalkUp, fqRefusal, fqWarp,        fqClock,
+                                        fqStage,    fqMalloc, nullptr,      fqHaptic};
+
+} // namespace
+
+FakeQuirkWorld& fakeQuirkWorld() { return g_fakeQuirkWorld; }
+const QuirksGame* fakeQuirksLink() { return &kFakeQuirksLink; }
+
+QuirkCensusEntry& addQuirkZibbi(int index, float metres, float degrees, int role, int colour) {
+    const float a = degrees * 3.14159265f / 180.0f, d = metres * w().unitsPerMetre;
+    QuirkCensusEntry e{};
+    e.index = index;
+    e.pos[0] = d * std::sin(a);
+    e.pos[2] = d * std::cos(a);
+    std::memcpy(e.head, e.pos, sizeof e.head);
+    e.head[1] = 3.0f;
+    e.kind = colour;
+    e.role = role;
+    e.quirkFree = 1;
+    e.motion = -1;
+    e.token = 0x1000u + uint32_t(index);
+    w().zibbis.push_back(e);
+    addFakeZibbi(index, e.pos[0], e.pos[2]);
+    fakeAnimGame().zibbis[index].status.squad = role;
+    fakeAnimGame().zibbis[index].status.colour = colour;
+    return w().zibbis.back();
+}
+
+void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> switches) {
+    // The animation layer's fresh start clears the switches it reads, the
+    // quirk log's among them: it goes first.
+    freshAnims();
+    for (const char* name : kQuirkSwitchNames) unsetenv(name);
+    for (const auto& [name, value] : switches) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    g_fakeQuirkWorld = FakeQuirkWorld{};
+    QuirkVrFrame& f = g_fakeQuirkWorld.frame;
+    f.dt = 1.0f / 90.0f;
+    f.headWorld[1] = 20.0f;
+    f.forward[2] = 1.0f;
+    f.up[1] = 1.0f;
+    g_fakeQuirkWorld.status.heldIndex = -1;
+    bw_quirks_reset_for_test(&kFakeQuirksLink);
+}
+
+void quirkFrame(double t) {
+    w().frame.time = t;
+    w().clockNs += 11000000u;
+    bw_quirks_frame();
+}
+
+} // namespace zbtest
+
+// The quirks' link to the game, in place of the game's own.
+const QuirksGame& bw_quirks_game_default() { return *zbtest::fakeQuirksLink(); }

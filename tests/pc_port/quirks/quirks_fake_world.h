@@ -1,0 +1,54 @@
+// A fake Zibbi world behind the quirks' link: Zibbis (squads and idle ones)
+// at set distances and angles from the player's head, the captain's status,
+// a scripted VR frame, the settings and the menu, and a record of what the
+// quirks asked of the game (holds let go, sounds, warps). The animation
+// layer is the real one, on its own fake game, which gets the same Zibbis.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc_port/quirks/core/quirk_state.h"
+#include "tests/pc_port/quirks/anims_fake_game.h"
+
+namespace zbtest {
+
+struct FakeQuirkWorld {
+    std::vector<QuirkCensusEntry> zibbis;
+    bool vrActive = true, inPlay = true, menuOpen = false;
+    QuirkVrFrame frame{};
+    float unitsPerMetre = 15.625f;
+    QuirkSettings settings{true, true, true, true, true, true};
+    bool statusValid = true;
+    Game::BwPlayerStatus status{};
+    int inHand[2] = {-1, -1};
+    const char* shipRefusal = nullptr;
+    bool warpWorks = true;
+    int stage = 1;
+    uint64_t clockNs = 0;
+    // What the quirks did.
+    std::vector<int> holdsReleased;
+    int allHoldsReleased = 0;
+    std::vector<std::pair<int, uint32_t>> sounds;
+    int warps = 0, fades = 0;
+    struct Buzz {
+        int hand;
+        float seconds, hertz, amplitude;
+    };
+    std::vector<Buzz> buzzes;
+};
+
+FakeQuirkWorld& fakeQuirkWorld();
+const QuirksGame* fakeQuirksLink();
+
+// A free Zibbi of the role (1 squad, 2 idle) `metres` from the head along
+// the angle in degrees (0 straight ahead, +z), its head point 3 units up.
+QuirkCensusEntry& addQuirkZibbi(int index, float metres, float degrees, int role = 1, int colour = 0);
+// Fresh quirks and animation layer on the fake world with the given
+// switches set for their first read.
+void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> switches = {});
+// One driver frame at time t (dt 1/90): the head at (0, 20, 0) looking
+// along +z unless the frame was set otherwise.
+void quirkFrame(double t);
+
+} // namespace zbtest
