@@ -93,9 +93,10 @@ std::string bw_audio_steamvr_mic_checked(const std::vector<std::string>& list, c
     DeviceChoiceState& s = choice();
     if (name != s.lastWarned && !list.empty()) {
         s.lastWarned = name;
-        std::printf("[VR audio] mic: SteamVR names the headset's microphone \"%s\", but no listed microphone "
-                    "matches it: the default recording device instead\n",
-                    name.c_str());
+        std::printf(
+            "[VR audio] mic: SteamVR names the headset's microphone \"%s\", but no listed microphone "
+            "matches it: the default recording device instead\n",
+            name.c_str());
         std::fflush(stdout);
     }
     return name;

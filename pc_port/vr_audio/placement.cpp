@@ -125,7 +125,36 @@ void logFalloff(const QAISound& sound, float distance, float units, float factor
     std::fflush(stdout);
 }
 
+// The effect's position relative to its listener, or null without one.
+const pc_vec3* relativePosition(const QAISound& sound) {
+    if (!sound.cameraRecords) return nullptr;
+    return &sound.cameraRecords[sound.camera < 4 ? sound.camera : 0].relative;
+}
+
+void stageEffects(float scale) {
+    const uint32_t categories = QAISeManager::categoryCount();
+    for (uint32_t c = 0; c < categories; ++c) {
+        const uint32_t slots = std::min<uint32_t>(QAISeManager::slotCount(c), QAISeManager::kMaxSlotsPerCategory);
+        for (uint32_t k = 0; k < slots; ++k) {
+            const QAISound* sound = QAISeManager::slotSound(c, k);
+            if (!sound || sound->trackNumber == QAISound::kNoTrack || !sound->owner) continue;
+            const pc_vec3* p = relativePosition(*sound);
+            if (!p) continue;
+            // The own captain's sound object is not known here yet: his
+            // sounds fall under the right-at-you rule, as he stands at the
+            // player.
+            bw_audio_placement_set(sound->trackNumber, p->x, p->y, p->z, scale, false);
+        }
+    }
+}
+
 } // namespace
+
+void bw_audio_place_sounds(bool on) {
+    bw_audio_placement_begin(on);
+    if (on && QAISeManager::exists()) stageEffects(bw_vr_world_mapping()->unitsPerMetre);
+    bw_audio_placement_publish();
+}
 
 BwAudioCounters& bw_audio_counters() {
     static BwAudioCounters c;
@@ -134,8 +163,7 @@ BwAudioCounters& bw_audio_counters() {
 
 void bw_audio_raise_to(std::atomic<int32_t>& word, int32_t value) {
     int32_t seen = word.load(std::memory_order_relaxed);
-    while (seen < value && !word.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
-    }
+    while (seen < value && !word.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {}
 }
 
 void bw_audio_placement_begin(bool on) {
@@ -248,13 +276,15 @@ void bw_audio_mono_note(bool live) {
         return;
     }
     if (live && s.monoNote != MonoNote::AsStereo) {
-        std::printf("[VR audio] the game's Sound option is Mono: the headset plays it as stereo for 3D Sound (the "
-                    "option is not changed)\n");
+        std::printf(
+            "[VR audio] the game's Sound option is Mono: the headset plays it as stereo for 3D Sound (the "
+            "option is not changed)\n");
         s.monoNote = MonoNote::AsStereo;
     } else if (!live && s.monoNote != MonoNote::AsMono) {
         if (s.monoNote == MonoNote::AsStereo)
-            std::printf("[VR audio] the game's Sound option is Mono: played as mono again (3D Sound off, or out of "
-                        "the headset)\n");
+            std::printf(
+                "[VR audio] the game's Sound option is Mono: played as mono again (3D Sound off, or out of "
+                "the headset)\n");
         s.monoNote = MonoNote::AsMono;
     }
     std::fflush(stdout);

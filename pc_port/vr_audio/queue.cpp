@@ -66,8 +66,7 @@ void writePerfEntry(QueueState& q, uint32_t frames, int rate) {
 
 void lowerMin(std::atomic<int32_t>& word, int32_t value) {
     int32_t seen = word.load(std::memory_order_relaxed);
-    while (seen > value && !word.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
-    }
+    while (seen > value && !word.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {}
 }
 
 // Raises the target after an underrun unless the tick lowered or reset it

@@ -14,11 +14,11 @@
 
 namespace {
 
+using pcvr::audio::kSpatialBlock;
+using pcvr::audio::kSpatialHistory;
 using pcvr::audio::Placement;
 using pcvr::audio::SpatialParams;
 using pcvr::audio::SpatialState;
-using pcvr::audio::kSpatialBlock;
-using pcvr::audio::kSpatialHistory;
 
 constexpr int kVoices = 64;
 constexpr int kSlots = 256;
@@ -85,8 +85,8 @@ int32_t roundAway(float v) { return int32_t(v < 0.0f ? v - 0.5f : v + 0.5f); }
 float catmullRom(const float* h, float t) {
     // h points at the sample before the read position's floor.
     const float hm = h[0], h0 = h[1], h1 = h[2], h2 = h[3];
-    return h0 + t * (0.5f * (h1 - hm) + t * ((hm - 2.5f * h0 + 2.0f * h1 - 0.5f * h2) + t * (1.5f * (h0 - h1) +
-                                                                                            0.5f * (h2 - hm))));
+    return h0 + t * (0.5f * (h1 - hm) +
+                     t * ((hm - 2.5f * h0 + 2.0f * h1 - 0.5f * h2) + t * (1.5f * (h0 - h1) + 0.5f * (h2 - hm))));
 }
 
 void resetState(SpatialState& s, const SpatialParams& p, const float targets[2]) {
@@ -151,8 +151,8 @@ void renderEar(SpatialState& s, int ear, float target, const EarRamp& r, int n, 
         }
         low += (y - low) * kEarLowCoef;
         const float shadow = ramp(r.shadowFrom, r.shadowTo, k, n);
-        const float out = (low + (y - low) * shadow) * ramp(r.gainFrom, r.gainTo, k, n) *
-                          ramp(r.masterFrom, r.masterTo, k, n);
+        const float out =
+            (low + (y - low) * shadow) * ramp(r.gainFrom, r.gainTo, k, n) * ramp(r.masterFrom, r.masterTo, k, n);
         sum[k] += roundAway(out);
     }
     low = flushDenormal(low);
@@ -268,9 +268,7 @@ int bw_audio_voice_begin(uint32_t voice, int started, uint32_t frames, int32_t**
 }
 
 void bw_audio_center_pan(int32_t* leftStart, int32_t* leftEnd, int32_t* rightStart, int32_t* rightEnd) {
-    const auto centre = [](int32_t a, int32_t b) {
-        return int32_t(std::sqrt((double(a) * a + double(b) * b) / 2.0));
-    };
+    const auto centre = [](int32_t a, int32_t b) { return int32_t(std::sqrt((double(a) * a + double(b) * b) / 2.0)); };
     const int32_t start = centre(*leftStart, *rightStart);
     const int32_t end = centre(*leftEnd, *rightEnd);
     *leftStart = *rightStart = start;

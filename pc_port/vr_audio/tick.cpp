@@ -38,8 +38,8 @@ TickState& tick() {
 
 double steadySeconds() {
     static const auto start = std::chrono::steady_clock::now();
-    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
-                      .count()) /
+    return double(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
            1e9;
 }
 
@@ -138,8 +138,7 @@ void bw_audio_tick(int32_t vrMode) {
     const bool spatial = bw_vr_settings()->spatialAudio != 0;
     if (vrOn && spatial) bw_audio_stamp_3d_live();
     bw_audio_mono_note(vrOn && spatial);
-    bw_audio_placement_begin(inPlay && spatial);
-    bw_audio_placement_publish();
+    bw_audio_place_sounds(inPlay && spatial);
     bw_audio_queue_tick(vrOn, inPlay);
 }
 

@@ -71,6 +71,8 @@ void bw_audio_spatialize_block_s16(pcvr::audio::SpatialState& state, const int32
                                    BwResetBlock reset, int32_t* left, int32_t* right);
 
 // Placement (main thread once a frame, then published for the mixer).
+// Once a frame: every playing sound effect staged, then published.
+void bw_audio_place_sounds(bool on);
 void bw_audio_placement_begin(bool on);
 void bw_audio_placement_set(uint32_t slot, float x, float y, float z, float scale, bool own);
 void bw_audio_placement_publish();

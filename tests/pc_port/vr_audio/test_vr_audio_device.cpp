@@ -13,8 +13,7 @@ struct DeviceFixture : ::testing::Test {
     void TearDown() override { bw_audio_reset_for_tests(); }
 };
 
-const std::vector<std::string> kDevices = {"Desk Microphone", "Headset (Bluetooth Hands-Free)", "VR HMD Mic",
-                                           "Webcam"};
+const std::vector<std::string> kDevices = {"Desk Microphone", "Headset (Bluetooth Hands-Free)", "VR HMD Mic", "Webcam"};
 
 struct ChoiceCase {
     const char* name;
@@ -36,8 +35,8 @@ TEST_F(DeviceFixture, TheChoicePrefersTheHeadset) {
          "a headset microphone by its name"},
         {"first listed", {"Desk Microphone", "Webcam"}, "", "", "", "Desk Microphone", "the first listed"},
         {"first passed over", {"Desk Microphone", "Webcam"}, "", "", "Desk Microphone", "Webcam", "the first listed"},
-        {"SteamVR's passed over", kDevices, "Desk Microphone", "", "Desk Microphone",
-         "Headset (Bluetooth Hands-Free)", "the first listed"},
+        {"SteamVR's passed over", kDevices, "Desk Microphone", "", "Desk Microphone", "Headset (Bluetooth Hands-Free)",
+         "the first listed"},
         {"empty list", {}, "Desk Microphone", "Desk Microphone", "", "", ""},
         {"only one, passed over", {"Webcam"}, "", "", "Webcam", "", ""},
     };

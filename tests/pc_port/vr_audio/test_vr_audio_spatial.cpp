@@ -101,8 +101,7 @@ TEST_F(SpatialFixture, A200SampleVoiceIsRenderedAs80And80And40WithOneReset) {
     const int chunks[3][2] = {{0, 80}, {80, 80}, {160, 40}};
     for (const auto& c : chunks)
         bw_audio_spatialize_block_s16(s, mono.data() + c[0], c[1], p, 1.0f, 1.0f,
-                                      c[0] == 0 ? BwResetBlock::Reset : BwResetBlock::Keep, wantL + c[0],
-                                      wantR + c[0]);
+                                      c[0] == 0 ? BwResetBlock::Reset : BwResetBlock::Keep, wantL + c[0], wantR + c[0]);
     EXPECT_TRUE(std::equal(mainL, mainL + 200, wantL));
     EXPECT_TRUE(std::equal(mainR, mainR + 200, wantR));
 }
@@ -115,8 +114,10 @@ struct BypassCase {
 };
 
 TEST_F(SpatialFixture, UnusableVoicesAreMixedAsWithout3D) {
-    const BypassCase cases[] = {
-        {"no samples", 2, 0, 1}, {"more than 1024", 2, 1025, 1}, {"voice 64", 64, 80, 1}, {"slot 3 passes old", 2, 80, 3}};
+    const BypassCase cases[] = {{"no samples", 2, 0, 1},
+                                {"more than 1024", 2, 1025, 1},
+                                {"voice 64", 64, 80, 1},
+                                {"slot 3 passes old", 2, 80, 3}};
     for (const BypassCase& c : cases) {
         SCOPED_TRACE(c.name);
         bw_audio_reset_for_tests();
