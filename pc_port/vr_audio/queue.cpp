@@ -7,9 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr_audio/audio_counters.h"
+#include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
 namespace {
@@ -90,7 +93,102 @@ void countQueued(QueueState& q, uint32_t queuedFrames, int rate) {
     bw_audio_raise_to(q.queuedMax, queued);
 }
 
+// A period in seconds from the environment: unset gives the default, a
+// non-number or a negative one 0 (the line off).
+double periodOf(const char* name, double fallback) {
+    const char* v = std::getenv(name);
+    if (!v) return fallback;
+    char* end = nullptr;
+    const double d = std::strtod(v, &end);
+    return end == v ? 0.0 : std::max(d, 0.0);
+}
+
+struct StatsPeriods {
+    double statsStart = -1.0;
+    double perfStart = -1.0;
+    int32_t perfMark = 0;
+    float sorted[kPerfEntries];
+};
+
+StatsPeriods& periods() {
+    static StatsPeriods p;
+    return p;
+}
+
+float medianOf(float* values, int n) {
+    std::nth_element(values, values + n / 2, values + n);
+    return values[n / 2];
+}
+
+void logStats(QueueState& q, double elapsed, bool spatial) {
+    BwAudioCounters& c = bw_audio_counters();
+    const std::string mic = bw_audio_mic_stats_text();
+    const uint64_t passes = c.passes3d.exchange(0), voices = c.voices3d.exchange(0), nanos = c.nanos3d.exchange(0);
+    const int32_t maxVoices = c.maxVoices.exchange(0);
+    const int64_t sum = q.queuedSum.exchange(0), count = q.queuedCount.exchange(0);
+    const uint64_t underruns = q.underruns.exchange(0);
+    const int32_t most = q.queuedMax.exchange(0), least = q.queuedMin.exchange(kNoMinimum);
+    std::printf(
+        "[VR audio] 3D %s: voices round the head avg %.1f max %d, %.3f ms per second rendering them | sound "
+        "queued %.0f ms avg (%d..%d), %llu underruns | %s\n",
+        spatial ? "on" : "off", passes ? double(voices) / double(passes) : 0.0, maxVoices,
+        double(nanos) / 1e6 / elapsed, count ? double(sum) / double(count) : 0.0, count ? least : 0, count ? most : 0,
+        (unsigned long long)underruns, mic.c_str());
+    std::fflush(stdout);
+}
+
+void logPerf(QueueState& q, StatsPeriods& p, double elapsed) {
+    const int32_t total = q.perfCount.load(std::memory_order_acquire);
+    int n = std::min(total - p.perfMark, kPerfEntries);
+    p.perfMark = total;
+    if (n <= 0) return;
+    double dspSum = 0.0;
+    float dspMax = 0.0f, spatialMax = 0.0f;
+    int voicesMax = 0;
+    const auto entry = [&](int i) -> const PerfEntry& { return q.perf[(total - n + i) % kPerfEntries]; };
+    for (int i = 0; i < n; ++i) {
+        dspSum += entry(i).dspMs;
+        dspMax = std::max(dspMax, entry(i).dspMs);
+        spatialMax = std::max(spatialMax, entry(i).spatialMs);
+        voicesMax = std::max(voicesMax, int(entry(i).voices));
+    }
+    for (int i = 0; i < n; ++i) p.sorted[i] = entry(i).dspMs;
+    const float dspMedian = medianOf(p.sorted, n);
+    for (int i = 0; i < n; ++i) p.sorted[i] = entry(i).spatialMs;
+    const float spatialMedian = medianOf(p.sorted, n);
+    for (int i = 0; i < n; ++i) p.sorted[i] = float(entry(i).voices);
+    const int voicesMedian = int(medianOf(p.sorted, n));
+    std::printf(
+        "[VR audio perf] DSP per buffer (%.1f ms of sound) median %.3f max %.3f ms | 3D Sound's part median "
+        "%.3f max %.3f ms, voices round the head median %d max %d | %d buffers in %.1f s, the DSP busy "
+        "%.1f%% of one core\n",
+        double(entry(n - 1).blockMs), double(dspMedian), double(dspMax), double(spatialMedian), double(spatialMax),
+        voicesMedian, voicesMax, n, elapsed, dspSum / (elapsed * 1000.0) * 100.0);
+    std::fflush(stdout);
+}
+
 } // namespace
+
+void bw_audio_stats_tick(bool vrOn, bool spatial) {
+    static const double statsPeriod = periodOf("ZIBBET_VR_AUDIO_STATS", 10.0);
+    static const double perfPeriod = periodOf("ZIBBET_VR_AUDIO_PERF", 5.0);
+    QueueState& q = queue();
+    StatsPeriods& p = periods();
+    const double now = bw_audio_now();
+    if (!vrOn || statsPeriod <= 0.0 || p.statsStart < 0.0) {
+        p.statsStart = now;
+    } else if (now - p.statsStart >= statsPeriod) {
+        logStats(q, now - p.statsStart, spatial);
+        p.statsStart = now;
+    }
+    if (!vrOn || perfPeriod <= 0.0 || p.perfStart < 0.0) {
+        p.perfStart = now;
+        p.perfMark = q.perfCount.load();
+    } else if (now - p.perfStart >= perfPeriod) {
+        logPerf(q, p, now - p.perfStart);
+        p.perfStart = now;
+    }
+}
 
 int bw_audio_queue_target(int minimum) { return std::max(minimum, int(queue().queueTarget.load())); }
 
@@ -148,4 +246,5 @@ void bw_audio_queue_reset_for_tests() {
     q.queuedMax = 0;
     q.underruns = 0;
     q.perfCount = 0;
+    periods() = StatsPeriods{};
 }

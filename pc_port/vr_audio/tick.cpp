@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/mic_choice.h"
+#include "pc_port/vr_audio/mic_state.h"
+#include "pc_port/vr_audio/mic_status.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
 namespace {
@@ -29,6 +33,8 @@ struct TickState {
     bool testDevicesSet = false;
     BwTestAudioDevices testDevices;
     int32_t loggedDecision = -1;
+    std::string loggedStatus;
+    int loggedFeatures = -1;
 };
 
 TickState& tick() {
@@ -130,20 +136,66 @@ void bw_audio_poll_device_overrides(bool vrActive) {
     bw_audio_publish_device_info(info);
 }
 
+namespace {
+
+// The live flags: Use My Microphone yes, VR on and no watch mute; a device
+// may open only with a real headset (the emulated one has no microphone).
+MicWishes decideWishes(bool vrOn, bool mainPlay) {
+    const pcvr::VrSettings& v = *bw_vr_settings();
+    MicWishes w{false, false, false, false, v.micSensitivity, mainPlay};
+    if (bw_audio_mic_choice() == 1 && vrOn && !bw_audio_mic_muted()) {
+        w.whistle = v.micWhistle;
+        w.hear = v.zibbetHearYou;
+        w.parrot = v.zibbetParrot;
+        const pcvr::Backend b = bw_vr_backend();
+        w.deviceAllowed =
+            (w.whistle || w.hear || w.parrot) && (b == pcvr::Backend::SteamVr || b == pcvr::Backend::OpenXrReserved);
+    }
+    return w;
+}
+
+void logStatus(TickState& s) {
+    const std::string text = bw_audio_mic_status_text();
+    if (text == s.loggedStatus) return;
+    s.loggedStatus = text;
+    std::printf("[VR audio] microphone state: %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+void logFeatures(TickState& s) {
+    const pcvr::VrSettings& v = *bw_vr_settings();
+    const int bits =
+        (v.micWhistle ? 1 : 0) | (v.zibbetHearYou ? 2 : 0) | (v.spatialAudio ? 4 : 0) | (v.zibbetParrot ? 8 : 0);
+    if (bits == s.loggedFeatures) return;
+    s.loggedFeatures = bits;
+    const auto onOff = [](bool b) { return b ? "on" : "off"; };
+    std::printf("[VR audio] features: Mic Whistle %s, Zibbet Hear You %s, Zibbet Parrot %s, 3D Sound %s\n",
+                onOff(v.micWhistle), onOff(v.zibbetHearYou), onOff(v.zibbetParrot), onOff(v.spatialAudio));
+    std::fflush(stdout);
+}
+
+} // namespace
+
 void bw_audio_tick(int32_t vrMode) {
+    PcHostHeapScope heap;
+    TickState& s = tick();
     const bool vrOn = bw_vr_active();
     const bool inPlay = vrOn && (vrMode == 2 || vrMode == 4);
+    const bool mainPlay = vrOn && vrMode == 2;
     bw_audio_poll_device_overrides(vrOn);
-    logDecision(tick());
-    const bool spatial = bw_vr_settings()->spatialAudio != 0;
+    logDecision(s);
+    const MicWishes w = decideWishes(vrOn, mainPlay);
+    bw_audio_mic_set_live(w.whistle, w.hear, w.parrot);
+    bw_audio_mic_update(w);
+    logStatus(s);
+    logFeatures(s);
+    const bool spatial = bw_vr_settings()->spatialAudio;
     if (vrOn && spatial) bw_audio_stamp_3d_live();
     bw_audio_mono_note(vrOn && spatial);
     bw_audio_place_sounds(inPlay && spatial);
     bw_audio_queue_tick(vrOn, inPlay);
+    bw_audio_stats_tick(vrOn, spatial);
 }
-
-// The whistle by microphone: silent until the microphone is in play.
-bool bw_audio_mic_whistling() { return false; }
 
 void bw_audio_shutdown() {}
 
@@ -159,9 +211,12 @@ void bw_audio_reset_for_tests() {
     s.testDevicesSet = false;
     s.testDevices = BwTestAudioDevices{};
     s.loggedDecision = -1;
+    s.loggedStatus.clear();
+    s.loggedFeatures = -1;
     bw_audio_spatial_reset_for_tests();
     bw_audio_placement_reset_for_tests();
     bw_audio_queue_reset_for_tests();
     bw_audio_device_choice_reset_for_tests();
     bw_audio_mic_choice_reset_for_tests();
+    bw_audio_mic_state_reset_for_tests();
 }

@@ -95,6 +95,9 @@ void bw_audio_queue_decay();
 // The tick's part of the queue: armed in play; VR off resets the target.
 void bw_audio_queue_tick(bool vrOn, bool inPlay);
 int bw_audio_queue_target_now();
+// The 3D statistics line every ZIBBET_VR_AUDIO_STATS seconds (default 10)
+// while VR is on.
+void bw_audio_stats_tick(bool vrOn, bool spatial);
 uint64_t bw_audio_queue_underruns();
 
 // The microphone's device choice.
