@@ -34,14 +34,10 @@ bool anyFeatureSetting() {
 bool featureSetting(int feature) {
     const pcvr::VrSettings& v = *bw_vr_settings();
     switch (feature) {
-    case 0:
-        return v.micWhistle;
-    case 2:
-        return v.zibbetHearYou;
-    case 3:
-        return v.zibbetParrot;
-    default:
-        return false;
+    case 0: return v.micWhistle;
+    case 2: return v.zibbetHearYou;
+    case 3: return v.zibbetParrot;
+    default: return false;
     }
 }
 
@@ -50,12 +46,9 @@ bool anyLive(const MicState& s) { return s.whistleLive.load() || s.hearLive.load
 const char* sourceText(const MicState& s) {
     if (s.noMicrophone.load()) return "NONE (no working microphone)";
     switch (s.source.load()) {
-    case 2:
-        return "test WAV";
-    case 1:
-        return "device";
-    default:
-        return "waiting";
+    case 2: return "test WAV";
+    case 1: return "device";
+    default: return "waiting";
     }
 }
 

@@ -147,3 +147,33 @@ AudioDeviceInfo bw_audio_device_info();
 void bw_audio_tick(int32_t vrMode);
 // The whistle by microphone, heard now.
 bool bw_audio_mic_whistling();
+
+// The 3D Sound self-tests' settings from ZIBBET_VR_AUDIO_TEST.
+struct BwOrbitTest {
+    bool on = false;
+    float turnSeconds = 12.0f;
+    float radius = 2.0f;
+    float height = 0.0f;
+    uint32_t sound = 0x5009;
+    int32_t turns = 1;
+    float delay = 3.0f;
+    float repeat = 0.0f;
+};
+struct BwDistanceTest {
+    bool on = false;
+    std::vector<float> steps{2, 5, 10, 20, 30, 45, 60, 80, 100, 150};
+    std::vector<uint32_t> sounds{0x5009, 0x5125, 0x2809, 0x873};
+    float hold = 2.5f;
+    float settle = 0.6f;
+    float delay = 3.0f;
+    float azimuth = 0.0f;
+    float height = 0.0f;
+    int32_t fade = 0;
+};
+// "orbit:key=value:..." and "distance:key=value:..."; a text for the other
+// test (or none) leaves `on` false.
+BwOrbitTest bw_audio_parse_orbit_test(const std::string& text);
+BwDistanceTest bw_audio_parse_distance_test(const std::string& text);
+// The start lines the tests print.
+std::string bw_audio_orbit_test_line(const BwOrbitTest& t);
+std::string bw_audio_distance_test_line(const BwDistanceTest& t);

@@ -348,3 +348,6 @@ foreach(program fuzz_vr_card_text fuzz_replay_vr_card_text)
 endforeach()
 # The animation test's switch readers (move names, capture sequence, views, numbers).
 zb_fuzz_target(anims_switches LIBS quirks RUN_SECONDS 3)
+# The VR audio unit's switch texts (the stand-in for SteamVR's devices, the 3D
+# Sound self-tests' keys).
+zb_fuzz_target(vr_audio_switches LIBS vr_audio vr QAudio bramlow_stubs hook_fakes RUN_SECONDS 3)

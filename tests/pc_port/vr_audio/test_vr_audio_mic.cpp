@@ -95,8 +95,9 @@ TEST_F(MicFixture, CpuPerHopCountsEveryAnalysedBlock) {
     tickAndRead();
     bw_audio_mic_count_block(1500000);
     bw_audio_mic_count_block(2500000);
-    EXPECT_EQ(bw_audio_mic_stats_text(), "mic device (voice): 2 hops, 2.000 ms CPU per hop (capture thread), input "
-                                         "-120 dBFS rms, 0 whistle(s), 0 bleed hops");
+    EXPECT_EQ(bw_audio_mic_stats_text(),
+              "mic device (voice): 2 hops, 2.000 ms CPU per hop (capture thread), input "
+              "-120 dBFS rms, 0 whistle(s), 0 bleed hops");
     EXPECT_EQ(bw_audio_mic_stats_text().substr(0, 33), "mic device (voice): 0 hops, 0.000") << "taken and reset";
 }
 

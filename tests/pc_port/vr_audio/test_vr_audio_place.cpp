@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QAISoundTable.h"
@@ -191,6 +192,38 @@ TEST_F(PlaceFixture, TheTestDeviceTextReadsEachItem) {
     EXPECT_DOUBLE_EQ(t.after, 2.5);
     const BwTestAudioDevices none = bw_audio_parse_test_devices("");
     EXPECT_TRUE(none.rec.empty() && none.play.empty() && none.after == 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VrAudioSelfTestText, OrbitKeysAndTheirLimits) {
+    const BwOrbitTest t = bw_audio_parse_orbit_test("orbit:turn=8:r=1.5:h=0.3:turns=2");
+    ASSERT_TRUE(t.on);
+    EXPECT_EQ(bw_audio_orbit_test_line(t),
+              "[VR audio] test: orbit, sound 0x5009, r 1.50 m, h +0.30 m, 8.0 s per turn, 2 turn(s)\n");
+    EXPECT_FLOAT_EQ(t.delay, 3.0f);
+    const BwOrbitTest small = bw_audio_parse_orbit_test("orbit:r=0.01:turn=0.5:sound=0x2809:bad:R=9");
+    EXPECT_EQ(bw_audio_orbit_test_line(small),
+              "[VR audio] test: orbit, sound 0x2809, r 0.10 m, h +0.00 m, 1.0 s per turn, 1 turn(s)\n");
+    EXPECT_FLOAT_EQ(bw_audio_parse_orbit_test("orbit:turn=nan").turnSeconds, 1.0f) << "not a number is the least";
+    EXPECT_FALSE(bw_audio_parse_orbit_test("distance:steps=2").on);
+}
+
+TEST(VrAudioSelfTestText, DistanceStepsSoundsAndSettling) {
+    const BwDistanceTest t = bw_audio_parse_distance_test("distance:steps=0.2,3:sounds=0x5009:hold=1");
+    ASSERT_TRUE(t.on);
+    EXPECT_EQ(t.steps, (std::vector<float>{0.5f, 3.0f}));
+    EXPECT_EQ(t.sounds, (std::vector<uint32_t>{0x5009}));
+    EXPECT_FLOAT_EQ(t.settle, 0.5f);
+    EXPECT_EQ(bw_audio_distance_test_line(t),
+              "[VR audio] test: distance, 2 steps from 0 to 3 m at 0 deg (h +0.00 "
+              "m), 1.0 s each (0.5 s settling), sounds 0x5009\n");
+    const BwDistanceTest kept = bw_audio_parse_distance_test("distance:steps=x:sounds=,:fade=4");
+    EXPECT_EQ(kept.steps.size(), 10u) << "a list without a number leaves the old one";
+    EXPECT_EQ(kept.sounds.size(), 4u);
+    EXPECT_NE(bw_audio_distance_test_line(kept).find(", each with a 4-frame fade-in\n"), std::string::npos);
 }
 
 } // namespace

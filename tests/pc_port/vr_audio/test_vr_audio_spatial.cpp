@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
+#include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
 namespace {
@@ -141,6 +143,43 @@ TEST_F(SpatialFixture, CentrePanKeepsThePowerOnBothSides) {
     EXPECT_EQ(rs, 353);
     EXPECT_EQ(le, 70);
     EXPECT_EQ(re, 70);
+}
+
+} // namespace
+
+namespace {
+
+// The audio thread mixes and pushes while the main thread places and ticks
+// the queue: the placement table, the counters and the queue target are
+// shared (ThreadSanitizer watches this case).
+TEST_F(SpatialFixture, TheAudioThreadAndTheTickShareTheirStateSafely) {
+    bw_vr_set_backend(pcvr::Backend::Emulated);
+    std::thread audio([] {
+        int32_t mainL[80] = {}, mainR[80] = {};
+        const int16_t block[2 * 560] = {};
+        for (int pass = 0; pass < 400; ++pass) {
+            bw_audio_mix_begin(80);
+            bw_audio_voice_set_slot(1, 5);
+            int32_t* left = mainL;
+            int32_t* right = mainR;
+            if (bw_audio_voice_begin(1, 0, 80, &left, &right)) {
+                left[0] = right[0] = 1000;
+                bw_audio_voice_spatialize(1, 80, mainL, mainR);
+            }
+            bw_audio_mix_end();
+            if (pass % 7 == 6) bw_audio_after_output_push(block, 560, 32000, pass % 2 ? 1120 : 0);
+        }
+    });
+    for (int frame = 0; frame < 200; ++frame) {
+        bw_audio_placement_begin(true);
+        bw_audio_placement_set(5, float(frame % 40) - 20.0f, 1.0f, -30.0f, 10.0f, false);
+        bw_audio_placement_publish();
+        bw_audio_queue_tick(true, true);
+        (void)bw_audio_queue_target(4);
+    }
+    audio.join();
+    EXPECT_GE(bw_audio_queue_target(4), 4);
+    bw_vr_state_reset_for_tests();
 }
 
 } // namespace
