@@ -57,6 +57,13 @@ const char* useText(const MicState& s) {
     return whistle && voice ? " (whistle + voice)" : whistle ? " (whistle)" : " (voice)";
 }
 
+// A longer name is cut to what the field holds.
+void copyName(char* to, size_t size, const char* from) {
+    const size_t n = strnlen(from, size - 1);
+    std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+
 } // namespace
 
 MicState& bw_audio_mic_state() { return state(); }
@@ -86,7 +93,7 @@ void bw_audio_mic_device(char* name, int size, float* inputLevel, float* hopLeve
     if (name && size > 0) {
         std::lock_guard<std::mutex> lock(s.nameMutex);
         const char* from = open ? s.deviceName : "";
-        std::snprintf(name, size_t(size), "%s", from);
+        copyName(name, size_t(size), from);
     }
     if (inputLevel) *inputLevel = open ? s.inputLevel.load() : kSilence;
     if (hopLevel) *hopLevel = open ? s.hopLevel.load() : kSilence;
@@ -95,7 +102,7 @@ void bw_audio_mic_device(char* name, int size, float* inputLevel, float* hopLeve
 void bw_audio_mic_set_device_name(const char* name) {
     MicState& s = state();
     std::lock_guard<std::mutex> lock(s.nameMutex);
-    std::snprintf(s.deviceName, sizeof s.deviceName, "%s", name ? name : "");
+    copyName(s.deviceName, sizeof s.deviceName, name ? name : "");
 }
 
 // Every analysed block counts, whichever analysis ran on it: with only the

@@ -81,7 +81,11 @@ void BM_OutputPushHook(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SpatialKernelBlock)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(7));
-BENCHMARK(BM_PlainStereoMixBlock)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(7));
+BENCHMARK(BM_PlainStereoMixBlock)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(zbbench::repetitions(7));
 BENCHMARK(BM_OutputPushHook)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
@@ -90,16 +94,14 @@ int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(
         argc, argv,
         [] {
-            return std::vector<zbbench::Ratio>{
-                {"3D Sound's kernel against the plain stereo mix, 16 voices", "BM_SpatialKernelBlock/16",
-                 "BM_PlainStereoMixBlock/16", 0},
-                {"3D Sound's kernel against the plain stereo mix, 64 voices", "BM_SpatialKernelBlock/64",
-                 "BM_PlainStereoMixBlock/64", 0}};
+            return std::vector<zbbench::Ratio>{{"3D Sound's kernel against the plain stereo mix, 16 voices",
+                                                "BM_SpatialKernelBlock/16", "BM_PlainStereoMixBlock/16", 0},
+                                               {"3D Sound's kernel against the plain stereo mix, 64 voices",
+                                                "BM_SpatialKernelBlock/64", "BM_PlainStereoMixBlock/64", 0}};
         },
         [] {
-            return std::vector<zbbench::Limit>{
-                {"3D Sound's kernel, 64 voices over a 17.5 ms block (5 % of a core)", "BM_SpatialKernelBlock/64",
-                 0.000875},
-                {"the output push hook, one block", "BM_OutputPushHook", 0.00002}};
+            return std::vector<zbbench::Limit>{{"3D Sound's kernel, 64 voices over a 17.5 ms block (5 % of a core)",
+                                                "BM_SpatialKernelBlock/64", 0.000875},
+                                               {"the output push hook, one block", "BM_OutputPushHook", 0.00002}};
         });
 }

@@ -38,15 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 12)) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 3) {
-    case 0:
-        checkDevices(text);
-        break;
-    case 1:
-        checkOrbit(text);
-        break;
-    default:
-        checkDistance(text);
-        break;
+    case 0: checkDevices(text); break;
+    case 1: checkOrbit(text); break;
+    default: checkDistance(text); break;
     }
     return 0;
 }
