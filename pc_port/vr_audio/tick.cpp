@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
@@ -35,6 +36,11 @@ struct TickState {
     int32_t loggedDecision = -1;
     std::string loggedStatus;
     int loggedFeatures = -1;
+    // ZIBBET_VR_TEST_MIC_MUTE: badge pokes at these seconds of play.
+    bool muteTestRead = false;
+    std::vector<double> mutePokes;
+    size_t mutePokesDone = 0;
+    double muteClockStart = -1.0;
 };
 
 TickState& tick() {
@@ -174,6 +180,42 @@ void logFeatures(TickState& s) {
     std::fflush(stdout);
 }
 
+// Up to 16 numbers separated by commas and blanks; the first text that is
+// not a number ends the list.
+std::vector<double> readPokeTimes(const char* text) {
+    std::vector<double> times;
+    const char* p = text;
+    while (p && *p && times.size() < 16) {
+        while (*p == ',' || *p == ' ' || *p == '\t') ++p;
+        char* end = nullptr;
+        const double t = std::strtod(p, &end);
+        if (end == p) break;
+        times.push_back(t);
+        p = end;
+    }
+    return times;
+}
+
+// The badge poked on a schedule, as the watch would: one poke per tick at
+// most, the clock starting at the first frame of play.
+void muteTest(TickState& s, bool mainPlay) {
+    if (!s.muteTestRead) {
+        s.muteTestRead = true;
+        s.mutePokes = readPokeTimes(std::getenv("ZIBBET_VR_TEST_MIC_MUTE"));
+    }
+    if (s.mutePokesDone >= s.mutePokes.size()) return;
+    const double frameTime = bw_vr_frame()->time;
+    if (s.muteClockStart < 0.0) {
+        if (!mainPlay) return;
+        s.muteClockStart = frameTime;
+    }
+    if (s.mutePokes[s.mutePokesDone] > frameTime - s.muteClockStart) return;
+    ++s.mutePokesDone;
+    std::printf("[VR audio] test: the watch's microphone badge poked\n");
+    std::fflush(stdout);
+    if (bw_audio_mic_badge_state() != 0) bw_audio_mic_toggle_mute();
+}
+
 } // namespace
 
 void bw_audio_tick(int32_t vrMode) {
@@ -184,6 +226,7 @@ void bw_audio_tick(int32_t vrMode) {
     const bool mainPlay = vrOn && vrMode == 2;
     bw_audio_poll_device_overrides(vrOn);
     logDecision(s);
+    muteTest(s, mainPlay);
     const MicWishes w = decideWishes(vrOn, mainPlay);
     bw_audio_mic_set_live(w.whistle, w.hear, w.parrot);
     bw_audio_mic_update(w);
@@ -213,6 +256,10 @@ void bw_audio_reset_for_tests() {
     s.loggedDecision = -1;
     s.loggedStatus.clear();
     s.loggedFeatures = -1;
+    s.muteTestRead = false;
+    s.mutePokes.clear();
+    s.mutePokesDone = 0;
+    s.muteClockStart = -1.0;
     bw_audio_spatial_reset_for_tests();
     bw_audio_placement_reset_for_tests();
     bw_audio_queue_reset_for_tests();

@@ -9,6 +9,7 @@
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_status.h"
 #include "pc_port/vr_audio/vr_audio.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -127,6 +128,32 @@ TEST_F(MicFixture, TheTickLogsEachChangeOnce) {
     EXPECT_NE(out.find(features), std::string::npos);
     EXPECT_EQ(out.find(features), out.rfind(features));
     EXPECT_NE(out.find("[VR audio] microphone state: On: opening the microphone\n"), std::string::npos);
+}
+
+TEST_F(MicFixture, TheMuteTestPokesTheBadgeOnItsSchedule) {
+    zbtest::ScopedEnv env("ZIBBET_VR_TEST_MIC_MUTE", "2, 4 x 9");
+    const auto tickAt = [](double t) {
+        bw_vr_frame()->time = t;
+        testing::internal::CaptureStdout();
+        bw_audio_tick(2);
+        return testing::internal::GetCapturedStdout();
+    };
+    const std::string poked = "[VR audio] test: the watch's microphone badge poked\n";
+    EXPECT_EQ(tickAt(10.0).find(poked), std::string::npos) << "the clock starts at the first frame of play";
+    EXPECT_EQ(tickAt(11.9).find(poked), std::string::npos);
+    EXPECT_NE(tickAt(12.0).find(poked + "[VR audio] the watch's microphone badge: muted (for this session)\n"),
+              std::string::npos);
+    EXPECT_TRUE(bw_audio_mic_muted());
+    EXPECT_NE(tickAt(14.5).find("listening again"), std::string::npos);
+    EXPECT_EQ(tickAt(30.0).find(poked), std::string::npos) << "the list ends at the first text not a number";
+
+    bw_audio_reset_for_tests();
+    bw_vr_settings()->micUse = 2;
+    tickAt(10.0);
+    const std::string out = tickAt(12.0);
+    EXPECT_NE(out.find(poked), std::string::npos);
+    EXPECT_EQ(out.find("badge: muted"), std::string::npos) << "with no badge showing nothing toggles";
+    EXPECT_FALSE(bw_audio_mic_muted());
 }
 
 } // namespace
