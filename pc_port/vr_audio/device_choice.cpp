@@ -27,6 +27,8 @@ struct DeviceChoiceState {
     std::vector<std::pair<std::string, std::string>> endpointCache;
     std::string (*lookup)(const std::string&) = noFriendlyName;
     std::string lastWarned; // the worker thread's own
+    std::mutex summaryLogLock;
+    std::string lastSummary = "-";
 };
 
 DeviceChoiceState& choice() {
@@ -102,6 +104,52 @@ std::string bw_audio_steamvr_mic_checked(const std::vector<std::string>& list, c
     return name;
 }
 
+namespace {
+
+// A device's name from SteamVR's override, else from the headset's own id.
+void resolveName(const std::string& overrideId, const std::string& ownId, std::string& name, const char*& source) {
+    if (overrideId.empty() && ownId.empty()) return; // a publisher may have filled the name
+    name = bw_audio_endpoint_name_cached(overrideId);
+    if (!name.empty()) {
+        source = "SteamVR's audio settings";
+        return;
+    }
+    name = bw_audio_endpoint_name_cached(ownId);
+    source = name.empty() ? "" : "the headset";
+}
+
+std::string describe(const std::string& name, const char* source) {
+    if (name.empty()) return std::string("unknown") + source;
+    return name + " (" + source + ")";
+}
+
+void logSummary(const AudioDeviceInfo& info) {
+    DeviceChoiceState& s = choice();
+    const std::string key = info.micName + "|" + info.micSource + "|" + info.speakersName + "|" + info.speakersSource;
+    std::lock_guard<std::mutex> lock(s.summaryLogLock);
+    if (key == s.lastSummary) return;
+    s.lastSummary = key;
+    std::printf("[VR audio] SteamVR: the headset's microphone %s, its speakers %s\n",
+                describe(info.micName, info.micSource).c_str(),
+                describe(info.speakersName, info.speakersSource).c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+AudioDeviceInfo bw_audio_steamvr_devices() {
+    AudioDeviceInfo info = bw_audio_device_info();
+    if (!info.valid) return info;
+    resolveName(info.recordingOverride, info.recordingId, info.micName, info.micSource);
+    resolveName(info.playbackOverride, info.playbackId, info.speakersName, info.speakersSource);
+    logSummary(info);
+    return info;
+}
+
+std::string bw_audio_steamvr_mic_name(const std::vector<std::string>& list) {
+    return bw_audio_steamvr_mic_checked(list, bw_audio_steamvr_devices().micName);
+}
+
 std::vector<std::string> bw_audio_list_capture_devices() {
     std::vector<std::string> names;
     const int n = SDL_GetNumAudioDevices(1);
@@ -139,4 +187,6 @@ void bw_audio_device_choice_reset_for_tests() {
     s.endpointCache.clear();
     s.lookup = noFriendlyName;
     s.lastWarned.clear();
+    std::lock_guard<std::mutex> summary(s.summaryLogLock);
+    s.lastSummary = "-";
 }

@@ -142,6 +142,11 @@ void bw_audio_poll_device_overrides(bool vrActive);
 void bw_audio_publish_device_info(const AudioDeviceInfo& info);
 void bw_audio_clear_device_info();
 AudioDeviceInfo bw_audio_device_info();
+// The published record with the microphone's and the speakers' names
+// resolved from SteamVR's endpoint ids (logged when they change).
+AudioDeviceInfo bw_audio_steamvr_devices();
+// The microphone SteamVR names for the headset, checked against the list.
+std::string bw_audio_steamvr_mic_name(const std::vector<std::string>& list);
 
 // Once a frame from the VR play frame, with the VR mode word.
 void bw_audio_tick(int32_t vrMode);

@@ -88,4 +88,30 @@ TEST_F(DeviceFixture, TheEndpointCacheEmptiesAtThe34thId) {
     EXPECT_EQ(g_lookups, 35) << "the 34th id emptied the cache";
 }
 
+std::string fakeSteamVrEndpoints(const std::string& id) {
+    if (id == "{rec}") return "VR HMD Mic";
+    if (id == "{play}") return "VR HMD Phones";
+    return "";
+}
+
+TEST_F(DeviceFixture, SteamVrIdsBecomeListedNamesLoggedOnce) {
+    bw_audio_set_endpoint_lookup_for_tests(fakeSteamVrEndpoints);
+    AudioDeviceInfo info;
+    info.valid = true;
+    info.recordingId = "{rec}";
+    info.playbackOverride = "{unknown}";
+    info.playbackId = "{play}";
+    bw_audio_publish_device_info(info);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bw_audio_steamvr_mic_name(kDevices), "VR HMD Mic");
+    const AudioDeviceInfo seen = bw_audio_steamvr_devices();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[VR audio] SteamVR: the headset's microphone VR HMD Mic (the headset), its speakers VR HMD Phones "
+              "(the headset)\n");
+    EXPECT_EQ(seen.speakersName, "VR HMD Phones") << "an override with no name falls back to the headset's id";
+
+    bw_audio_clear_device_info();
+    EXPECT_EQ(bw_audio_steamvr_mic_name(kDevices), "") << "no SteamVR, no name";
+}
+
 } // namespace
