@@ -119,13 +119,20 @@ void resolveName(const std::string& overrideId, const std::string& ownId, std::s
 }
 
 std::string describe(const std::string& name, const char* source) {
-    if (name.empty()) return std::string("unknown") + source;
-    return name + " (" + source + ")";
+    std::string text;
+    if (name.empty()) {
+        text.append("unknown").append(source);
+    } else {
+        text.append(name).append(" (").append(source).append(")");
+    }
+    return text;
 }
 
 void logSummary(const AudioDeviceInfo& info) {
     DeviceChoiceState& s = choice();
-    const std::string key = info.micName + "|" + info.micSource + "|" + info.speakersName + "|" + info.speakersSource;
+    std::string key;
+    key.append(info.micName).append("|").append(info.micSource).append("|");
+    key.append(info.speakersName).append("|").append(info.speakersSource);
     std::lock_guard<std::mutex> lock(s.summaryLogLock);
     if (key == s.lastSummary) return;
     s.lastSummary = key;
@@ -188,5 +195,5 @@ void bw_audio_device_choice_reset_for_tests() {
     s.lookup = noFriendlyName;
     s.lastWarned.clear();
     std::lock_guard<std::mutex> summary(s.summaryLogLock);
-    s.lastSummary = "-";
+    s.lastSummary.assign(1, '-');
 }
