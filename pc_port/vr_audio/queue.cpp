@@ -25,11 +25,13 @@ constexpr double kBlockMs = 17.5;
 constexpr double kTickStale = 1.0;
 constexpr int32_t kNoMinimum = 1073741824;
 
+// Written by the audio thread while the tick may read older entries: each
+// field is a relaxed atomic word.
 struct PerfEntry {
-    float dspMs = 0.0f;
-    float spatialMs = 0.0f;
-    float blockMs = 0.0f;
-    uint16_t voices = 0;
+    std::atomic<float> dspMs{0.0f};
+    std::atomic<float> spatialMs{0.0f};
+    std::atomic<float> blockMs{0.0f};
+    std::atomic<uint16_t> voices{0};
 };
 
 struct QueueState {
@@ -60,10 +62,11 @@ void logQueue(int32_t target, const char* why) {
 void writePerfEntry(QueueState& q, uint32_t frames, int rate) {
     BwAudioCounters& c = bw_audio_counters();
     PerfEntry& e = q.perf[q.perfCount.load(std::memory_order_relaxed) % kPerfEntries];
-    e.dspMs = float(double(c.dspNanosSincePush.exchange(0)) / 1e6);
-    e.spatialMs = float(double(c.spatialNanosSincePush.exchange(0)) / 1e6);
-    e.voices = uint16_t(std::clamp(c.maxVoicesSincePush.exchange(0), 0, 65535));
-    e.blockMs = rate > 0 ? float(double(frames) * 1000.0 / rate) : 0.0f;
+    constexpr auto relaxed = std::memory_order_relaxed;
+    e.dspMs.store(float(double(c.dspNanosSincePush.exchange(0)) / 1e6), relaxed);
+    e.spatialMs.store(float(double(c.spatialNanosSincePush.exchange(0)) / 1e6), relaxed);
+    e.voices.store(uint16_t(std::clamp(c.maxVoicesSincePush.exchange(0), 0, 65535)), relaxed);
+    e.blockMs.store(rate > 0 ? float(double(frames) * 1000.0 / rate) : 0.0f, relaxed);
     q.perfCount.fetch_add(1, std::memory_order_release);
 }
 
@@ -147,23 +150,23 @@ void logPerf(QueueState& q, StatsPeriods& p, double elapsed) {
     int voicesMax = 0;
     const auto entry = [&](int i) -> const PerfEntry& { return q.perf[(total - n + i) % kPerfEntries]; };
     for (int i = 0; i < n; ++i) {
-        dspSum += entry(i).dspMs;
-        dspMax = std::max(dspMax, entry(i).dspMs);
-        spatialMax = std::max(spatialMax, entry(i).spatialMs);
-        voicesMax = std::max(voicesMax, int(entry(i).voices));
+        dspSum += entry(i).dspMs.load();
+        dspMax = std::max(dspMax, entry(i).dspMs.load());
+        spatialMax = std::max(spatialMax, entry(i).spatialMs.load());
+        voicesMax = std::max(voicesMax, int(entry(i).voices.load()));
     }
-    for (int i = 0; i < n; ++i) p.sorted[i] = entry(i).dspMs;
+    for (int i = 0; i < n; ++i) p.sorted[i] = entry(i).dspMs.load();
     const float dspMedian = medianOf(p.sorted, n);
-    for (int i = 0; i < n; ++i) p.sorted[i] = entry(i).spatialMs;
+    for (int i = 0; i < n; ++i) p.sorted[i] = entry(i).spatialMs.load();
     const float spatialMedian = medianOf(p.sorted, n);
-    for (int i = 0; i < n; ++i) p.sorted[i] = float(entry(i).voices);
+    for (int i = 0; i < n; ++i) p.sorted[i] = float(entry(i).voices.load());
     const int voicesMedian = int(medianOf(p.sorted, n));
     std::printf(
         "[VR audio perf] DSP per buffer (%.1f ms of sound) median %.3f max %.3f ms | 3D Sound's part median "
         "%.3f max %.3f ms, voices round the head median %d max %d | %d buffers in %.1f s, the DSP busy "
         "%.1f%% of one core\n",
-        double(entry(n - 1).blockMs), double(dspMedian), double(dspMax), double(spatialMedian), double(spatialMax),
-        voicesMedian, voicesMax, n, elapsed, dspSum / (elapsed * 1000.0) * 100.0);
+        double(entry(n - 1).blockMs.load()), double(dspMedian), double(dspMax), double(spatialMedian),
+        double(spatialMax), voicesMedian, voicesMax, n, elapsed, dspSum / (elapsed * 1000.0) * 100.0);
     std::fflush(stdout);
 }
 

@@ -134,6 +134,22 @@ TEST_F(PlaceFixture, TheQueueGrowsAfterUnderrunsAndShrinksAfter30Seconds) {
     EXPECT_EQ(bw_audio_queue_target(4), 4);
 }
 
+TEST_F(PlaceFixture, ThePerformanceLineCoversTheNewest1024Buffers) {
+    bw_audio_stats_tick(true, true);
+    for (int i = 0; i < 1100; ++i) bw_audio_after_output_push(nullptr, 560, 32000, kQueued);
+    g_placeClock += 5.0;
+    testing::internal::CaptureStdout();
+    bw_audio_stats_tick(true, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[VR audio perf] DSP per buffer (17.5 ms of sound)"), std::string::npos) << out;
+    EXPECT_NE(out.find("| 1024 buffers in 5.0 s"), std::string::npos) << out;
+    g_placeClock += 5.0;
+    testing::internal::CaptureStdout();
+    bw_audio_stats_tick(true, true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("[VR audio perf]"), std::string::npos)
+        << "no buffer since the last line";
+}
+
 TEST_F(PlaceFixture, TheDecayStopsAtFour) {
     bw_audio_queue_tick(true, true);
     bw_audio_after_output_push(nullptr, 560, 32000, kQueued);
