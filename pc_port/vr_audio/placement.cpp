@@ -222,8 +222,8 @@ void bw_audio_voice_owner(const QASDsp::TChannel* channel, const void* track) {
     if (!base || channel < base) return;
     const auto voice = uint32_t(channel - base);
     if (voice > kMaxVoice) return;
-    QAISeqSlot* seq = QAISeManager::exists() ? QAISeManager::seSequenceSlot() : nullptr;
-    const QASTrack* root = seq ? seq->rootTrack() : nullptr;
+    // The root as the manager publishes it for the audio thread.
+    const QASTrack* root = QAISeManager::effectsRoot();
     if (!root || !track) {
         bw_audio_voice_set_slot(voice, -1);
         return;
