@@ -18,6 +18,8 @@
 #include "pc_port/vr_render/captures.h"
 #include "pc_port/vr_render/view_calls.h"
 #include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_audio/mic_choice.h"
+#include "pc_port/vr_audio/vr_audio.h"
 #include "pc_port/vr_render/world_pass.h"
 
 namespace {
@@ -252,6 +254,9 @@ const bool g_installed = [] {
     t.requestCapture = bw_render_request_capture;
     t.addLine = bw_render_add_line;
     t.setEffectFade = bw_render_set_effect_fade;
+    t.audioFrame = bw_audio_tick;
+    t.micHeard = bw_audio_mic_whistling;
+    t.micChoice = bw_audio_mic_choice;
     bw_play_set_neighbours(&t);
     // The glove fit's calls (its save and its prompt card) are installed by
     // the cards' game calls, which reach both.

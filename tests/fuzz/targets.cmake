@@ -350,3 +350,6 @@ endforeach()
 zb_fuzz_target(anims_switches LIBS quirks RUN_SECONDS 3)
 # The quirk test commands' list reader (ZIBBET_VR_TEST_QUIRK).
 zb_fuzz_target(quirks_test_list LIBS quirks RUN_SECONDS 3)
+# The VR audio unit's switch texts (the stand-in for SteamVR's devices, the 3D
+# Sound self-tests' keys).
+zb_fuzz_target(vr_audio_switches LIBS vr_audio vr QAudio bramlow_stubs hook_fakes RUN_SECONDS 3)

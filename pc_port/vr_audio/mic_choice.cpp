@@ -1,6 +1,6 @@
-// The microphone's switch until the microphone itself is built: the answer
-// comes from ZIBBET_VR_MIC_USE (read once) or the setting vr_micUse, and
-// answering the question sets the setting and the three microphone features.
+// Use My Microphone: the answer comes from ZIBBET_VR_MIC_USE (read once)
+// or the setting vr_micUse, and answering the question sets the setting and
+// the three microphone features.
 #include "pc_port/vr_audio/mic_choice.h"
 
 #include <atomic>

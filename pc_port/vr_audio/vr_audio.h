@@ -1,0 +1,184 @@
+// The VR audio unit's own records and operations beside the hooks the audio
+// path calls (pc_port/bramlow_stubs/hooks/vr_audio.h,
+// include/QSystem/QAudio/hooks/vr_audio.h): the audio clock, the 3D Sound
+// kernel and its placement tables, the distance falloff, the output queue's
+// target and the microphone's device choice.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pcvr::audio {
+
+// One effect slot's place round the head: a unit direction in head space
+// (+x right, +y up, -z ahead) and its distance over the placement scale.
+struct Placement {
+    float x = 0.0f, y = 0.0f, z = -1.0f;
+    float ratio = 1.0f;
+    uint32_t generation = 0;
+    uint8_t placed = 0;
+};
+
+// What the kernel needs of a direction: the interaural delay in samples at
+// 32000 Hz (positive to the right), the per-ear level and head-shadow gains
+// and the high-band tilt.
+struct SpatialParams {
+    float itd = 0.0f;
+    float gainL = 1.0f, gainR = 1.0f;
+    float shadowL = 1.0f, shadowR = 1.0f;
+    float highBand = 1.0f;
+};
+
+constexpr int kSpatialBlock = 80;
+constexpr int kSpatialHistory = 32;
+
+// One voice's kernel state; lives for the run, reset on a new sound.
+struct SpatialState {
+    float history[kSpatialHistory + kSpatialBlock] = {};
+    float preLow = 0.0f;
+    float earLow[2] = {};
+    float itd = 0.0f;
+    float gain[2] = {1.0f, 1.0f};
+    float shadow[2] = {1.0f, 1.0f};
+    float highBand = 1.0f;
+    float delay[2] = {2.0f, 2.0f};
+    uint8_t initialised = 0;
+};
+
+// Which microphone to open, and why.
+struct MicChoice {
+    std::string name;
+    bool byDefault = false;
+    bool byName = false;
+    const char* reason = "";
+};
+
+} // namespace pcvr::audio
+
+enum class BwResetBlock : uint8_t { Keep = 0, Reset = 1 };
+
+// Seconds since the first call, on the steady clock.
+double bw_audio_now();
+// A test's clock in place of the steady clock (null: the steady clock again).
+void bw_audio_set_clock_for_tests(double (*clock)());
+
+pcvr::audio::SpatialParams bw_audio_spatial_params(float x, float y, float z, float ratio);
+// Adds one block (at most 80 samples; more are cut) of a mono voice, placed
+// by `p`, into the left and right sums.
+void bw_audio_spatialize_block_s16(pcvr::audio::SpatialState& state, const int32_t* mono, int count,
+                                   const pcvr::audio::SpatialParams& p, float masterStart, float masterEnd,
+                                   BwResetBlock reset, int32_t* left, int32_t* right);
+
+// Placement (main thread once a frame, then published for the mixer).
+// Once a frame: every playing sound effect staged, then published.
+void bw_audio_place_sounds(bool on);
+void bw_audio_placement_begin(bool on);
+void bw_audio_placement_set(uint32_t slot, float x, float y, float z, float scale, bool own);
+void bw_audio_placement_publish();
+bool bw_audio_placement_on();
+// The published entry of a slot (tests and the self-tests read it).
+pcvr::audio::Placement bw_audio_placement_published(uint32_t slot);
+void bw_audio_voice_set_slot(uint32_t voice, int32_t slot);
+
+// The distance factor 0.12..1 of a sound `distance` game units from its
+// listener, at `unitsPerMetre`.
+float bw_audio_falloff_factor(float distance, float unitsPerMetre);
+// The Mono option's note; live = VR on and 3D Sound on.
+void bw_audio_mono_note(bool live);
+// The tick's stamp that 3D Sound is live (main thread).
+void bw_audio_stamp_3d_live();
+
+// The output queue: lowers the target after 30 s without an underrun; the
+// tick calls it in play.
+void bw_audio_queue_decay();
+// The tick's part of the queue: armed in play; VR off resets the target.
+void bw_audio_queue_tick(bool vrOn, bool inPlay);
+int bw_audio_queue_target_now();
+// The 3D statistics line every ZIBBET_VR_AUDIO_STATS seconds (default 10)
+// while VR is on.
+void bw_audio_stats_tick(bool vrOn, bool spatial);
+uint64_t bw_audio_queue_underruns();
+
+// The microphone's device choice.
+bool bw_audio_is_headset_name(const std::string& name);
+std::string bw_audio_find_listed(const std::vector<std::string>& list, const std::string& name);
+pcvr::audio::MicChoice bw_audio_choose_mic(const std::vector<std::string>& list, const std::string& steamvrName,
+                                           const std::string& defaultName, bool preferHeadset,
+                                           const std::string& passOver);
+// A SteamVR name checked against the list; an unlisted one is warned about
+// once and still returned.
+std::string bw_audio_steamvr_mic_checked(const std::vector<std::string>& list, const std::string& name);
+std::vector<std::string> bw_audio_list_capture_devices();
+std::string bw_audio_default_capture_name();
+// An endpoint id's device name through the cache (33 pairs at most).
+std::string bw_audio_endpoint_name_cached(const std::string& id);
+// The endpoint lookup the cache asks (tests put a fake in; null restores it).
+void bw_audio_set_endpoint_lookup_for_tests(std::string (*lookup)(const std::string& id));
+
+// Every file-level state back to its start (tests only).
+void bw_audio_reset_for_tests();
+// The placement generation counter set (tests of its wrap only).
+void bw_audio_set_generation_for_tests(uint32_t generation);
+
+// SteamVR's view of the headset's audio devices, as the device poll
+// publishes it for the microphone worker.
+struct AudioDeviceInfo {
+    bool valid = false;
+    std::string recordingId, playbackId, recordingOverride, playbackOverride, micName, speakersName;
+    const char* micSource = "";
+    const char* speakersSource = "";
+};
+
+// The stand-in for SteamVR's devices: "rec=NAME;play=NAME;after=SECONDS".
+struct BwTestAudioDevices {
+    std::string rec, play;
+    double after = 0.0;
+};
+BwTestAudioDevices bw_audio_parse_test_devices(const std::string& text);
+// Every 3 s: SteamVR's devices (or the test's stand-in) published; VR off
+// forgets them.
+void bw_audio_poll_device_overrides(bool vrActive);
+void bw_audio_publish_device_info(const AudioDeviceInfo& info);
+void bw_audio_clear_device_info();
+AudioDeviceInfo bw_audio_device_info();
+// The published record with the microphone's and the speakers' names
+// resolved from SteamVR's endpoint ids (logged when they change).
+AudioDeviceInfo bw_audio_steamvr_devices();
+// The microphone SteamVR names for the headset, checked against the list.
+std::string bw_audio_steamvr_mic_name(const std::vector<std::string>& list);
+
+// Once a frame from the VR play frame, with the VR mode word.
+void bw_audio_tick(int32_t vrMode);
+// The whistle by microphone, heard now.
+bool bw_audio_mic_whistling();
+
+// The 3D Sound self-tests' settings from ZIBBET_VR_AUDIO_TEST.
+struct BwOrbitTest {
+    bool on = false;
+    float turnSeconds = 12.0f;
+    float radius = 2.0f;
+    float height = 0.0f;
+    uint32_t sound = 0x5009;
+    int32_t turns = 1;
+    float delay = 3.0f;
+    float repeat = 0.0f;
+};
+struct BwDistanceTest {
+    bool on = false;
+    std::vector<float> steps{2, 5, 10, 20, 30, 45, 60, 80, 100, 150};
+    std::vector<uint32_t> sounds{0x5009, 0x5125, 0x2809, 0x873};
+    float hold = 2.5f;
+    float settle = 0.6f;
+    float delay = 3.0f;
+    float azimuth = 0.0f;
+    float height = 0.0f;
+    int32_t fade = 0;
+};
+// "orbit:key=value:..." and "distance:key=value:..."; a text for the other
+// test (or none) leaves `on` false.
+BwOrbitTest bw_audio_parse_orbit_test(const std::string& text);
+BwDistanceTest bw_audio_parse_distance_test(const std::string& text);
+// The start lines the tests print.
+std::string bw_audio_orbit_test_line(const BwOrbitTest& t);
+std::string bw_audio_distance_test_line(const BwDistanceTest& t);
