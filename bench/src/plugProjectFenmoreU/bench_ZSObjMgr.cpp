@@ -11,15 +11,23 @@
 #include "QSystem/QAudio/QAIBasic.h"
 #include "ZSM/ObjMgr.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "tests/support/bench_heap.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {
+
+// The objects' handle slots come from the current heap.
+QKRHeap* objSoundBenchHeap() {
+    static QKRHeap* heap = zbbench::arenaHeap(8u << 20, 4u << 20);
+    return heap;
+}
 
 // `count` creatures in a ring round the listener, each with one effect in
 // its first slot; the listener turns a little every frame.
 struct SoundingCrowd {
     explicit SoundingCrowd(int count)
         : positions(size_t(count)), sounds(size_t(count)), records(size_t(count) * 4), owners(size_t(count)) {
+        objSoundBenchHeap()->becomeCurrentHeap();
         ZSM::objMgr = &mgr;
         basic.cameras = &camera;
         turn();
