@@ -50,9 +50,7 @@ constexpr uint32_t kTypedLine = 2063;
 constexpr uint32_t kTypedLineVariants[3] = {2192, 2193, 2194};
 // The long lines he holds, and the calls that cut a held line short.
 constexpr uint32_t kHeldFirst = 2164, kHeldLast = 2184;
-bool cutsHeldVoice(uint32_t id) {
-    return (id >= 2189 && id <= 2194) || id == 2199 || id == 2200 || id == 2205;
-}
+bool cutsHeldVoice(uint32_t id) { return (id >= 2189 && id <= 2194) || id == 2199 || id == 2200 || id == 2205; }
 
 bool endSceneIsCutscene() {
     ZSSystem::SceneMgr* mgr = ZSSystem::sceneMgr;

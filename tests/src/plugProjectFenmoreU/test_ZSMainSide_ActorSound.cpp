@@ -138,7 +138,8 @@ TEST_F(ActorVoices, ACutsceneKeepsOneVoiceQuiet) {
     zbtest::fake::sound::game().movieCreatures = {actorOwner(0), actorOwner(1)};
     ZSM::Scene_Demo cutscene(ZSSystem::Scene::kNoWaveScene, new ZSGame::SceneInfo);
     tree.endScene = &cutscene;
-    for (ZSM::CreatureObj* object : {static_cast<ZSM::CreatureObj*>(&zibbi), static_cast<ZSM::CreatureObj*>(&captain)}) {
+    for (ZSM::CreatureObj* object :
+         {static_cast<ZSM::CreatureObj*>(&zibbi), static_cast<ZSM::CreatureObj*>(&captain)}) {
         EXPECT_EQ(ZSM::startFakeZibbiSound(*object, 10292, 0, 0), nullptr);
         EXPECT_NE(ZSM::startFakeZibbiSound(*object, 10291, 0, 0), nullptr);
         object->getSoundObject().stopAll();

@@ -13,6 +13,7 @@
 #include "ZSM/Scenes.h"
 #include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
+#include "tests/support/anim_sound_data_writer.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
 
 namespace {
@@ -131,6 +132,77 @@ TEST_F(CreatureSounds, AnAnimatedCreatureLeavingViewIsHiddenOnce) {
     zbtest::fake::sound::game().culledCreatures.clear();
     object.frameWork();
     EXPECT_EQ(object.shown, 2);
+}
+
+// The owner's animation frame plays the entry through the animated kind's
+// own checks: in view it starts, out of view or vetoed it does not; the
+// same data again changes nothing.
+TEST_F(CreatureSounds, AnAnimationEntryPlaysOnlyInViewAndUnvetoed) {
+    zbtest::AnimSoundEntry e;
+    e.id = objSoundId(0);
+    e.startFrame = e.endFrame = 10;
+    const std::vector<uint8_t> data = zbtest::anim_sound_data({e});
+    struct Case {
+        const char* what;
+        bool culled;
+        bool vetoed;
+        bool heard;
+    } cases[] = {{"in view", false, false, true}, {"out of view", true, false, false}, {"vetoed", false, true, false}};
+    for (const Case& c : cases) {
+        CountingAnime object(objSoundOwner(3), &where, 2);
+        object.setAnimSound(data.data(), uint32_t(data.size()), QAIAnimeSound::kForward, 0.0f, 100.0f);
+        object.setAnimSound(data.data(), uint32_t(data.size()), QAIAnimeSound::kBackward, 0.0f, 100.0f);
+        zbtest::fake::sound::game().creatureAnims = {{objSoundOwner(3), {10.0f, 1.0f}}};
+        ZSM::SceneMgr factory;
+        auto* info = new ZSGame::SceneInfo;
+        info->kind = ZSGame::ZibSceneMgr::kFirstDay;
+        std::unique_ptr<ZSGame::ZibScene> field(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, info));
+        root.child = field.get();
+        tree.endScene = field.get();
+        if (!c.vetoed) static_cast<ZSM::Scene_Objects&>(*field).startObjectSounds();
+        if (c.culled) zbtest::fake::sound::game().culledCreatures = {objSoundOwner(3)};
+        // Out of view the frame does not reach the animation: its start is
+        // asked for directly, as the library would.
+        if (c.culled)
+            object.audio.playActorAnimSound(object.audio.getPosition(), 10.0f, 1.0f, 0);
+        else
+            object.frameWork();
+        QAISound* s = object.audio.getSlot(0);
+        EXPECT_EQ(s != nullptr && s->id == objSoundId(0), c.heard) << c.what;
+        object.audio.stopAll();
+        zbtest::fake::sound::game().culledCreatures.clear();
+        root.child = nullptr;
+        tree.endScene = &root;
+    }
+    zbtest::fake::sound::game().creatureAnims.clear();
+}
+
+// An object scene made while a manager exists steps it; the manager that
+// goes first lets the scene know, and the scene that goes first lets go.
+TEST_F(CreatureSounds, TheObjectSceneAndTheManagerForgetEachOtherWhicheverGoesFirst) {
+    ZSM::SceneMgr factory;
+    auto firstDay = [] {
+        auto* info = new ZSGame::SceneInfo;
+        info->kind = ZSGame::ZibSceneMgr::kFirstDay;
+        return info;
+    };
+    {
+        auto* early = new ZSM::ObjMgr;
+        ZSM::objMgr = early;
+        std::unique_ptr<ZSGame::ZibScene> field(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, firstDay()));
+        auto& objects = static_cast<ZSM::Scene_Objects&>(*field);
+        EXPECT_EQ(objects.objMgr, early);
+        EXPECT_EQ(early->objectsScene, &objects);
+        delete early;
+        EXPECT_EQ(objects.objMgr, nullptr);
+        field->exec();
+    }
+    ZSM::objMgr = &mgr;
+    {
+        std::unique_ptr<ZSGame::ZibScene> field(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, firstDay()));
+        EXPECT_EQ(mgr.objectsScene, field.get());
+    }
+    EXPECT_EQ(mgr.objectsScene, nullptr);
 }
 
 TEST_F(CreatureSounds, TheBoxTestWantsEveryAxisInsideAndOneCloseAxis) {
