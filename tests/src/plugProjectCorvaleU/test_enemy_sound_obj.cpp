@@ -61,4 +61,43 @@ TEST(EnemySoundObjLanding, TheSizeFactorPicksTheSoundAndItsPitch) {
     }
 }
 
+// Category 5 holds the special Derede's voices 22545 to 22553 (0x5811 to
+// 0x5819) and one untouched neighbour.
+std::vector<uint8_t> deredeSoundData() {
+    zbtest::SoundInfoTable t;
+    for (int i = 0; i < 0x1B; ++i) {
+        zbtest::SoundInfoRecord r;
+        r.priority = 50;
+        t.slots[5].push_back(r);
+    }
+    return zbtest::InitDataWriter()
+        .infoTable(t)
+        .categoryTables(zbtest::category_tables({{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {8, 8}}}))
+        .bytes();
+}
+
+TEST(EnemySoundObjDerede, TheSpecialDeredeSpeaksLower) {
+    struct Case {
+        uint32_t id;
+        float pitch; // at once
+    };
+    const Case cases[] = {{22545, 0.8f}, {22549, 0.8f}, {22551, 0.8f}, {22552, 0.65f}, {22553, 0.8f}, {22554, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_CHILD_OK(heaptest::inChild([&c] {
+            qaitest::Root api;
+            api.initWith(deredeSoundData());
+            Vector3f where{0.0f, 0.0f, 30.0f};
+            Game::EnemySoundObj derede(Game::EnemySoundObj::kSpecialDerede, &where);
+            Game::EnemySoundObj plain(Game::EnemySoundObj::kBase, &where);
+            QAISound* lowered = derede.startSound(c.id);
+            QAISound* kept = plain.startSound(c.id);
+            HCHECK(lowered != nullptr && kept != nullptr);
+            if (!lowered || !kept) return;
+            HCHECK(std::fabs(lowered->getPitch(0) - c.pitch) < 1e-4f);
+            HCHECK(std::fabs(kept->getPitch(0) - 1.0f) < 1e-4f);
+        }));
+    }
+}
+
 } // namespace
