@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/EnemySoundObj.h"
+#include "tests/support/stand_in_system.h"
+#include "tests/support/test_enemy.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 
@@ -98,6 +100,46 @@ TEST(EnemySoundObjDerede, TheSpecialDeredeSpeaksLower) {
             HCHECK(std::fabs(kept->getPitch(0) - 1.0f) < 1e-4f);
         }));
     }
+}
+
+// Category 2 holds 0x2000, category 3 the landing sounds, category 5 the
+// stone shake 22706 (0x58B2) and its neighbour 22708 (0x58B4).
+std::vector<uint8_t> quietEnemySoundData() {
+    zbtest::SoundInfoTable t;
+    auto fill = [&t](int category, int count) {
+        for (int i = 0; i < count; ++i) {
+            zbtest::SoundInfoRecord r;
+            r.priority = 50;
+            t.slots[size_t(category)].push_back(r);
+        }
+    };
+    fill(2, 1);
+    fill(3, 14);
+    fill(5, 0xB5);
+    return zbtest::InitDataWriter()
+        .infoTable(t)
+        .categoryTables(zbtest::category_tables({{{1, 1}, {1, 1}, {8, 8}, {8, 8}, {1, 1}, {8, 8}}}))
+        .bytes();
+}
+
+TEST(EnemySoundObjQuiet, APetrifiedEnemyMakesOnlyItsStoneSounds) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        qaitest::Root api;
+        api.initWith(quietEnemySoundData());
+        zbtest::standInSystem(1.0f / 60.0f);
+        zbtest::TestEnemy enemy(20);
+        Game::EnemySoundObj sound(Game::EnemySoundObj::kBig, &enemy.position);
+        sound.owner = &enemy;
+        enemy.statusFlags |= Game::EnemyBase::Petrified;
+        HCHECK(sound.startSound(22706) != nullptr);
+        HCHECK(sound.startSound(0x2000) != nullptr);
+        HCHECK(sound.startSound(22708) == nullptr);
+        HCHECK(sound.startLandingSound(false, 0.5f) == nullptr);
+        HCHECK_EQ(sound.soundStarts, 3); // a refused sound still counts as asked for
+        enemy.statusFlags &= ~uint32_t(Game::EnemyBase::Petrified);
+        HCHECK(sound.startSound(22708) != nullptr);
+        HCHECK(sound.startLandingSound(false, 0.5f) != nullptr);
+    }));
 }
 
 } // namespace
