@@ -79,8 +79,8 @@ public:
 
     Zudarur(Game::Creature* owner_, int kind_) : CreatureObj(owner_, kind_), eventLink(owner_, kind_) {}
 
-    // A lift starts the carry event, a later lift restarts it, a drop stops
-    // it and the carry's end finishes it.
+    // A lift starts the carry event, a later lift restarts it, a drop or
+    // the carry's arrival stops it.
     void startLiftSound();
     void startLiftAgainSound();
     void startDropSound();

@@ -62,9 +62,11 @@ void Zudarur::startDropSound() {
     if (!hasFixedCarryState()) carryState = kNotCarried;
 }
 
+// The carry has reached its goal: the item leaves the music as when
+// dropped, or the treasure music would go on for a treasure already taken in.
 void Zudarur::startStopSound() {
     carrySounds.push_back(CarrySound::Stop);
-    eventFinish();
+    eventStop();
     if (!hasFixedCarryState()) carryState = kNotCarried;
 }
 

@@ -740,10 +740,13 @@ TEST(DirectorLists, ACarriedTreasureOrItemFeedsTheEventAndTreasureMusicUntilDrop
             EXPECT_EQ(carried->carryState, ZSM::Zudarur::kNotCarried);
             EXPECT_EQ(event->getNumLinks(), 0u);
             EXPECT_EQ(treasure->getNumLinks(), 0u);
-            // The end of the carry leaves the event music; the treasure
-            // music keeps it until a stop.
+            // An arrival leaves both; an event's finish leaves the event
+            // music and the treasure music keeps it until a stop.
             carried->startLiftSound();
             carried->startStopSound();
+            EXPECT_EQ(event->getNumLinks() + treasure->getNumLinks(), 0u);
+            carried->eventStart();
+            carried->eventFinish();
             EXPECT_EQ(event->getNumLinks(), 0u);
             EXPECT_EQ(treasure->getNumLinks(), 1u);
             carried->eventStop();
