@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ZSGame/SeMgr.h"
 #include "ZSM/ObjMgr.h"
 
 namespace ZSM {
@@ -38,12 +39,23 @@ public:
     explicit Navi(Game::Creature* owner_, const Vector3f* position = nullptr);
 
     CastType getCastType() const override { return CastType::Navi; }
-    // The captain index picks the voice set: 0 the first's, 1 the second's.
+    // The captain index picks the voice set (0 the first's, 1 the
+    // second's) and registers his rappa for that captain, so that the
+    // music's tracks read his stick's level.
     void setIndex(int index) {
         captainIndex = index;
-        voiceSet = index == 1 ? kVoiceSecond : kVoiceFirst;
+        registerRappa(index);
     }
-    void setVoiceSet(int set) { voiceSet = set; }
+    void registerRappa(int index) {
+        rappa.registerCaptain(index);
+        voiceSet = int(rappa.soundNo);
+    }
+    // The rappa's sound number doubles as the voice set.
+    void setVoiceSet(int set) {
+        voiceSet = set;
+        rappa.setSoundNo(uint32_t(set));
+    }
+    void setRappaId137() { setVoiceSet(kVoicePresident); }
     // 0, 1 or 2 for the first's, the second's and the president's voices.
     int getVoiceType() const;
     // The captain's start: creature voices for a creature model, his
@@ -67,6 +79,8 @@ public:
     int lastSurface = -1;
     int footsteps = 0;
     bool linked = true; // in the creature sound list until the manager kills him
+    // Leaves the captain's slot when he goes, or when his heap goes.
+    ZSGame::Rappa rappa;
 
 private:
     QAISound* startOwnVoice(const SoundStartArg& arg);

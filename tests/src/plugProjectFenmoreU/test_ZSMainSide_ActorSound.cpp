@@ -132,6 +132,26 @@ TEST_F(ActorVoices, TheTypedLineFollowsTheCaptainOrHisCreatureModel) {
     zbtest::fake::sound::game().creatureCaptains.clear();
 }
 
+TEST_F(ActorVoices, ACaptainsRappaStandsInHisSlotWithHisVoiceSetWhileHeLives) {
+    struct Case {
+        int index;
+        bool president;
+        uint32_t soundNo;
+    } cases[] = {{0, false, 13}, {1, false, 14}, {1, true, 137}};
+    for (const Case& c : cases) {
+        {
+            ZSM::Navi captain(actorOwner(0), &where);
+            captain.setIndex(c.index);
+            if (c.president) captain.setRappaId137();
+            EXPECT_EQ(ZSGame::Rappa::ofCaptain(c.index), &captain.rappa) << c.index;
+            EXPECT_EQ(ZSGame::Rappa::ofCaptain(1 - c.index), nullptr) << c.index;
+            EXPECT_EQ(captain.rappa.soundNo, c.soundNo) << c.index;
+            EXPECT_EQ(captain.getVoiceType(), c.president ? 2 : c.index) << c.index;
+        }
+        EXPECT_EQ(ZSGame::Rappa::ofCaptain(c.index), nullptr) << "a captain who goes leaves his slot";
+    }
+}
+
 TEST_F(ActorVoices, ACutsceneKeepsOneVoiceQuiet) {
     ZSM::Zibbi zibbi(actorOwner(1), &where);
     ZSM::Navi captain(actorOwner(0), &where);
