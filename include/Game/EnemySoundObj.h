@@ -63,14 +63,11 @@ public:
     // The battle link re-evaluated with the enemy's battle state.
     virtual void battleLink(uint8_t state);
 
-    // A sound by id on the object (the stone shell's growth and burst).
-    virtual void startSound(uint32_t id) {
-        lastSound = id;
-        ++soundStarts;
-        audio.startSound(id, 0);
-    }
+    // A sound by id on the object (the stone shell's growth and burst); a
+    // petrified enemy makes only its stone sounds.
+    virtual QAISound* startSound(uint32_t id);
     // The landing sound by the enemy's size factor, on the ground or in
-    // water; null for a factor of 0 or less.
+    // water; null for a factor of 0 or less or a petrified enemy.
     virtual QAISound* startLandingSound(bool inWater, float sizeFactor);
 
     // The death voice at the kill and the death sound at the carcass's pop;
@@ -107,6 +104,10 @@ public:
     QAInter::Object audio;
     Creature* owner = nullptr;
     std::unique_ptr<ZSM::EnemyDirectorLinks> directorLinks;
+
+private:
+    // The owner's petrified flag, which keeps all but the stone sounds back.
+    bool quiet() const;
 };
 
 // The sound object of an enemy type: none for a type without a row or a size

@@ -61,6 +61,16 @@ struct ZibScene : public ZSSystem::Scene, public SceneMarks {
     explicit ZibScene(uint8_t waveScene, SceneInfo* description = nullptr)
         : ZSSystem::Scene(waveScene), info(description) {}
     ~ZibScene() override;
+    // The first day's start: its music comes with its cutscenes, the
+    // creatures' sounds start here; the answer is the environment list
+    // whose entries the caller switches on (none here).
+    virtual ZSSystem::EnvSeMgr* startFirstDay() { return nullptr; }
+    // The first day's start with every environment sound it answers
+    // switched on. Their start waits for the day's cutscene to set it;
+    // without one they start as its end would start them (a fade-in 31
+    // frames later).
+    enum class DayCutscene : bool { Plays, None };
+    void startFirstDaySounds(DayCutscene cutscene = DayCutscene::Plays);
     SceneInfo* info;
 };
 

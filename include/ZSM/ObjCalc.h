@@ -11,7 +11,7 @@
 
 namespace ZSM {
 
-class CreatureObj;
+class Creature;
 
 class ObjCalcBase : public ZSSystem::SingletonBase<ObjCalcBase> {
 public:
@@ -19,7 +19,7 @@ public:
     enum Mode : int { kNearest = 0, kFirstListener = 1 };
 
     ~ObjCalcBase() override = default;
-    virtual uint8_t getPlayerNo(CreatureObj* object) = 0;
+    virtual uint8_t getPlayerNo(Creature* object) = 0;
     virtual uint8_t getPlayerNo(const pc_vec3& position) = 0;
     virtual void setMode(int value) { mode = value; }
     virtual bool isSinglePlayer() const = 0;
@@ -32,7 +32,7 @@ protected:
 
 class ObjCalc_SingleGame : public ObjCalcBase {
 public:
-    uint8_t getPlayerNo(CreatureObj* object) override;
+    uint8_t getPlayerNo(Creature* object) override;
     uint8_t getPlayerNo(const pc_vec3& position) override;
     bool isSinglePlayer() const override { return true; }
 
@@ -44,7 +44,7 @@ public:
     static constexpr float kFarFirst = 100000.0f;
     static constexpr float kFarSecond = 1000000.0f;
 
-    uint8_t getPlayerNo(CreatureObj* object) override;
+    uint8_t getPlayerNo(Creature* object) override;
     uint8_t getPlayerNo(const pc_vec3& position) override;
     bool isSinglePlayer() const override { return false; }
 };

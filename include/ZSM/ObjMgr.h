@@ -1,8 +1,10 @@
-// The creature sound objects and the manager whose list holds them all. Only
-// what the items drive is here: an object registers itself in the manager's
-// list when it is made, plays the sounds started on it through the audio
-// library's sound object at its creature's sound position (counting them),
-// and leaves the list when the item managers unlink it.
+// The creature sound objects and the manager whose list holds them all.
+// Every creature that makes sounds owns one: it starts them at its owner's
+// sound position for the listener that hears the owner, refuses them while
+// the owner is out of view or the deepest sound scene forbids them, keeps
+// them within its handle slots by priority, plays its animations' sounds
+// (the animated kind) and keeps their distance, pan and surround up to date
+// once a frame through the manager.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,9 @@ class Creature;
 
 namespace ZSM {
 
+class Creature;
+class Scene_Objects;
+
 // A creature's sound position as the audio library takes it: the same three
 // floats.
 inline const pc_vec3* soundPositionOf(const Vector3f* position) {
@@ -27,14 +32,22 @@ inline const pc_vec3* soundPositionOf(const Vector3f* position) {
 // The handle slots of a creature's sound object.
 inline constexpr uint8_t kCreatureSoundSlots = 2;
 
-// The sound-playing part of a creature's sound object.
+// What a creature's `getSoundObject` answers.
 class SoundObj {
 public:
     virtual ~SoundObj() = default;
 };
 
-// What startSound answers: a handle of the started sound, here the object's
-// own count of starts, with the volume and distance record last given to it
+// One start: the object, the sound id and the value handed through to the
+// library.
+struct SoundStartArg {
+    Creature* object = nullptr;
+    uint32_t id = 0;
+    uint32_t info = 0;
+};
+
+// What `CreatureObj::startSound` answers: the started library sound (null
+// when none started) with the volume and distance record last given to it
 // (volume, the three distance values, then a spare 0).
 struct SoundHandle {
     void setDistance(float volume_, float near_, float falloff_, float far_) {
@@ -45,41 +58,197 @@ struct SoundHandle {
         distance[3] = 0.0f;
     }
     uint32_t id = 0;
+    QAISound* sound = nullptr;
     float volume = 1.0f;
     float distance[4] = {};
 };
 
-class CreatureObj : public SoundObj, public CNode {
+// The library's sound-playing object as a creature's sound object holds it:
+// its start by id comes back to the creature's rules, and the creature's
+// start and listener steps reach the slots and the place its sounds read.
+template <class Library>
+class SoundPart : public Library {
 public:
-    // Registers in the manager's list; without a manager the program stops.
-    // The sounds follow `position`, the owner's sound position.
-    CreatureObj(Game::Creature* owner_, int kind_, const Vector3f* position = nullptr,
-                uint8_t slots = kCreatureSoundSlots);
-    ~CreatureObj() override;
+    SoundPart(Creature& creature_, const pc_vec3* position, uint8_t slots)
+        : Library(position, nullptr, slots), creature(creature_) {}
 
-    void frameWork() {
-        ++frames;
-        audio.updatePosition();
+    // Starts through the library interface get the creature's checks.
+    QAISound* startSound(uint32_t id, uint32_t info) override;
+
+    QAISound** slotAt(int slot) { return slot >= 0 && slot < this->mSlotCount ? &this->mSlots[slot] : nullptr; }
+    bool isLocked(int slot) const { return slot < 32 && (this->mReservedMask >> slot & 1u) != 0; }
+    QAIPositionRecord record() { return this->positionRecord(this->mPosition); }
+    // The listener-relative place, its distance, and the pan (0..1) and
+    // surround (0..127) that the object's effects read.
+    void storePlace(const pc_vec3& relative, float distance, float pan, float surround) {
+        this->mRelative = relative;
+        this->mDistance = distance;
+        this->mOwner.pan = pan;
+        this->mOwner.surround = surround;
     }
-    // Starts the sound through the audio object; the record answers (null
-    // never, so the callers' distance settings are kept).
-    SoundHandle* startSound(uint32_t id, uint32_t flag);
+
+    Creature& creature;
+};
+
+// The base of every creature's sound object: the owner, the link into the
+// manager's list and the start rules that every kind shares.
+class Creature : public SoundObj, public CNode {
+public:
+    enum class CastType : int {
+        Plain = 0,
+        Anime = 1,
+        Enemy = 2,
+        WorkItem = 10,
+        Zudarur = 11,
+        PelletZudarur = 12,
+        PelletItem = 13,
+        Zibbi = 14,
+        Navi = 15,
+    };
+
+    // Whether the object stands in the manager's list: the captains and
+    // Zibbis do not. Their pools outlive sections and are emptied with
+    // their heaps, so the game reaches them through its own managers and
+    // they place their sounds in their own frame.
+    enum class Registration : bool { Required, Own };
+
+    // Registers in the manager's list unless it places its sounds itself;
+    // without an owner, or without a manager where it is required, the
+    // program stops.
+    explicit Creature(Game::Creature* owner_, Registration registration = Registration::Required);
+    ~Creature() override;
+
+    virtual CastType getCastType() const = 0;
+    virtual QAInter::Object& getSoundObject() = 0;
+    // Once a frame from the owner's update.
+    virtual void frameWork();
+    virtual void exec() {}
+    // The sound with the view, scene and slot rules; null when refused.
+    virtual QAISound* startCreatureSound(const SoundStartArg& arg);
+    // Called after every start that found a slot, the handle null or not.
+    virtual void onPlayingSe(uint32_t, QAISound*) {}
+    // True when each of |dx|, |dy|, |dz| is below `outer` and at least one
+    // of them is at most `inner`; `outer` must exceed `inner`.
+    virtual bool isNear(const pc_vec3& at, const pc_vec3& other, float outer, float inner);
+
+    // A start into `slot` without the checks.
+    QAISound* startSoundInSlot(uint8_t slot, uint32_t id, uint32_t info);
+    // Listener-relative place, distance, pan and surround of the owner, for
+    // the object and its sounds.
+    void calcListenerParams();
+    void calc() { calcListenerParams(); }
+    int countPlayingHandles();
+    QAISound** getHandleSlot(uint8_t slot);
+    bool isOutOfView() const;
 
     Game::Creature* owner;
+
+protected:
+    // Step 4 of a start: the slot already playing the id (unless 0x800), or
+    // the first free and unlocked one.
+    QAISound** chooseSlot(uint32_t id);
+    // Step 6: the unlocked slot of the lowest priority, the later on a tie;
+    // null when the new sound is less important or no slot is unlocked.
+    QAISound** evictSlot(uint32_t id);
+    QAISound* startInto(QAISound** slot, const SoundStartArg& arg);
+    bool sceneAllows(uint32_t id);
+    // What the kind's library part answers.
+    virtual QAISound** slotAt(int slot) = 0;
+    virtual bool isSlotLocked(int slot) const = 0;
+    virtual QAIPositionRecord positionRecord() = 0;
+    virtual void storePlace(const pc_vec3& relative, float distance, float pan, float surround) = 0;
+};
+
+// A kind of sound object with its library part `Part` (a `SoundPart`).
+template <class Part>
+class CreatureWith : public Creature {
+public:
+    CreatureWith(Game::Creature* owner_, const Vector3f* position, uint8_t slots,
+                 Registration registration = Registration::Required)
+        : Creature(owner_, registration), audio(*this, soundPositionOf(position), slots) {}
+    QAInter::Object& getSoundObject() override { return audio; }
+
+    // The audio library's object that plays the sounds.
+    Part audio;
+
+protected:
+    QAISound** slotAt(int slot) override { return audio.slotAt(slot); }
+    bool isSlotLocked(int slot) const override { return audio.isLocked(slot); }
+    QAIPositionRecord positionRecord() override { return audio.record(); }
+    void storePlace(const pc_vec3& relative, float distance, float pan, float surround) override {
+        audio.storePlace(relative, distance, pan, surround);
+    }
+};
+
+// A creature's plain sound object; also what the items and the Onions own.
+class CreatureObj : public CreatureWith<SoundPart<QAInter::Object>> {
+public:
+    // The sounds follow `position`, the owner's sound position; `kind_` is
+    // the creator's number of the object.
+    CreatureObj(Game::Creature* owner_, int kind_, const Vector3f* position = nullptr,
+                uint8_t slots = kCreatureSoundSlots, Registration registration = Registration::Required);
+    ~CreatureObj() override;
+
+    CastType getCastType() const override { return CastType::Plain; }
+    void frameWork() override {
+        ++frames;
+        Creature::frameWork();
+    }
+    // Starts through the rules; the record answers (never null), holding
+    // the started sound or null.
+    SoundHandle* startSound(uint32_t id, uint32_t info);
+
     int kind;
     int frames = 0;
     int sounds = 0;
     uint32_t lastSound = 0;
     uint32_t lastFlag = 0;
     SoundHandle handle;
-    // The audio library's object that plays the sounds.
-    QAInter::Object audio;
-    // The last sounds started, newest last, so that a frame's several
+    // The last sounds asked for, newest last, so that a frame's several
     // sounds can be told apart.
     static constexpr int kRecent = 8;
     uint32_t recent[kRecent] = {};
     // How many of the last kRecent starts were `id`.
     int recentStarts(uint32_t id) const;
+
+protected:
+    // The counts and the recent starts of an asked-for sound.
+    void noteAsked(uint32_t id, uint32_t info);
+};
+
+// The animated kind's library part: the library's animation starts come
+// back to the creature's checks.
+class AnimePart : public SoundPart<QAIAnimeSound> {
+public:
+    using SoundPart<QAIAnimeSound>::SoundPart;
+    QAISound* startAnimSound(uint32_t id, QAISound** handle, const pc_vec3* position, uint8_t camera) override;
+    QAISound* startLibraryAnimSound(uint32_t id, QAISound** handle, const pc_vec3* position, uint8_t camera) {
+        return QAIAnimeSound::startAnimSound(id, handle, position, camera);
+    }
+};
+
+// A creature whose sounds follow its animation frames.
+class CreatureAnime : public CreatureWith<AnimePart> {
+public:
+    CreatureAnime(Game::Creature* owner_, const Vector3f* position, uint8_t slots);
+
+    CastType getCastType() const override { return CastType::Anime; }
+    // Visibility changes, then the animation's sounds.
+    void frameWork() override;
+    void exec() override;
+    virtual void onBecomeVisible() {}
+    virtual void onBecomeHidden() {}
+    // Every animation-frame sound, with the view and scene checks.
+    QAISound* startAnimSound(uint32_t id, QAISound** slot, const pc_vec3* position, uint8_t listener);
+    // New animation sound data (null for none) played in `direction` (+1
+    // forward, -1 backward) over the frame range; the same data again
+    // changes nothing.
+    void setAnimSound(const void* data, uint32_t size, int32_t direction, float startFrame, float endFrame);
+
+    bool visible = false;
+
+private:
+    const void* animData = nullptr;
 };
 
 // Every creature sound object of the game, in the order they were made.
@@ -88,19 +257,30 @@ public:
     ObjMgr() = default;
     ObjMgr(const ObjMgr&) = delete;
     ObjMgr& operator=(const ObjMgr&) = delete;
-    // Whatever is still registered leaves the list with the manager.
+    // The scene is told to forget the manager; whatever is still
+    // registered leaves the list (the creatures own their objects).
     ~ObjMgr();
 
-    void add(CreatureObj* object) { list.add(object); }
+    void add(Creature* object) { list.add(object); }
     // Out of the list; one that is not in it changes nothing.
-    void unlink(CreatureObj* object);
-    bool contains(const CreatureObj* object) const;
+    void unlink(Creature* object);
+    bool contains(const Creature* object) const;
     int count() { return list.getChildCount(); }
+    // Once a frame from the object scene: the listener step of every
+    // object that has sounds, in list order.
+    void exec();
 
     CNode list;
+    // The object scene that steps the manager; null until one attaches.
+    Scene_Objects* objectsScene = nullptr;
 };
 
-// The game's manager; null until the sound layer makes it.
+// The game's manager; null until a section makes it.
 extern ObjMgr* objMgr;
+
+template <class Library>
+QAISound* SoundPart<Library>::startSound(uint32_t id, uint32_t info) {
+    return creature.startCreatureSound(SoundStartArg{&creature, id, info});
+}
 
 } // namespace ZSM

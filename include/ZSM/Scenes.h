@@ -11,10 +11,12 @@
 #include "QSystem/QSupport/QSUPtrList.h"
 #include "ZSGame/SeMgr.h"
 #include "ZSGame/ZibSceneMgr.h"
+#include "ZSM/ObjMgr.h"
 #include "ZSSystem/EnvSe.h"
 
 namespace ZSM {
 
+class Creature;
 class CreatureObj;
 class EnemyBoss;
 class EnvSeNearestSet;
@@ -46,7 +48,7 @@ public:
     virtual ZSSystem::EnvSeMgr* getEnvSeList() { return nullptr; }
     virtual float getEchoLevel() { return kDefaultEcho; }
     virtual bool isDemoScene() { return false; }
-    virtual bool isSePlayable(CreatureObj* object, uint32_t id);
+    virtual bool isSePlayable(Creature* object, uint32_t id);
     virtual void setCamInfo();
     virtual bool isGameScene() { return false; }
     virtual void pauseOn(ZSSystem::SeqBase::PauseState seqMode, ZSSystem::EnvSeBase::StartMode envMode);
@@ -68,7 +70,7 @@ public:
     // The music lists end with the run.
     ~Scene_Global() override;
     float getCameraVolume(uint8_t) override { return 0.0f; }
-    bool isSePlayable(CreatureObj* object, uint32_t id) override;
+    bool isSePlayable(Creature* object, uint32_t id) override;
 };
 
 class Scene_NoObjects : public SceneBase {
@@ -94,7 +96,7 @@ public:
     using SceneBase::SceneBase;
     float getCameraVolume(uint8_t) override { return kFlatCameraVolume; }
     bool isDemoScene() override { return true; }
-    bool isSePlayable(CreatureObj* object, uint32_t id) override;
+    bool isSePlayable(Creature* object, uint32_t id) override;
 
     uint8_t takeoff = 0;
 };
@@ -108,8 +110,12 @@ public:
     void exec() override;
     void startMainSeq() override;
     float getCameraVolume(uint8_t listener) override { return cameraMgr->getFactor(listener); }
-    bool isSePlayable(CreatureObj*, uint32_t) override { return started != 0; }
+    bool isSePlayable(Creature*, uint32_t) override { return started != 0; }
     virtual void startObjectSounds();
+    // The creature sound object manager steps this scene's objects: the
+    // instance must exist. Its destructor detaches the scene again.
+    void attachObjMgr();
+    void detachObjMgr();
 
     ZSGame::CameraMgr* cameraMgr;
     ObjMgr* objMgr = nullptr;
@@ -125,7 +131,7 @@ public:
     using Scene_Objects::Scene_Objects;
     float getCameraVolume(uint8_t) override { return kFlatCameraVolume; }
     // Only the categories the encyclopedia's creatures use.
-    bool isSePlayable(CreatureObj* object, uint32_t id) override;
+    bool isSePlayable(Creature* object, uint32_t id) override;
 };
 
 class Scene_Game : public Scene_Objects {
@@ -144,6 +150,7 @@ public:
     void pauseOn(ZSSystem::SeqBase::PauseState seqMode, ZSSystem::EnvSeBase::StartMode envMode) override;
     void pauseOff() override;
     void onDemoStart() override;
+    ZSSystem::EnvSeMgr* startFirstDay() override;
 
     virtual bool isCave() { return false; }
     virtual void bossBattleStart(EnemyBoss* boss, int16_t part);
@@ -176,6 +183,15 @@ public:
     EnvSeNearestSet* extraEnv = nullptr;
 
 protected:
+    // What a pause or a cutscene stops at once: the captains' two loops,
+    // their held voice lines, the Zibbis' nine loops.
+    static constexpr uint32_t kCaptainLoopIds[2] = {10347, 10242};
+    static constexpr uint32_t kZibbiLoopFirst = 10366, kZibbiLoopLast = 10374;
+    template <class F>
+    void forEachOfCast(Creature::CastType cast, F&& step);
+    void stopCaptainLoops();
+    void stopHeldVoices();
+    void stopZibbiLoops();
     void decideFader(bool keep);
     void releaseEnvSounds();
     void startMusic();

@@ -20,6 +20,7 @@ class QASTrack;
 
 namespace ZSSystem {
 
+class EnvSeMgr;
 class Scene;
 class WaveLoader;
 

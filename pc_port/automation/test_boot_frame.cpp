@@ -325,6 +325,7 @@ void test_boot_frame() {
 
 void test_boot_start_scene_music(ZSGame::ZibScene* root) {
     if (!root) QUTException::panic(kTest_boot_frameSourceFile, __LINE__, "Z2Assert");
+    root->startFirstDaySounds(ZSGame::ZibScene::DayCutscene::None);
     zs_seq_start(0);
 }
 

@@ -38,8 +38,10 @@ struct TestBootFrameCalls {
 const TestBootFrameCalls& test_boot_frame_calls();
 void test_boot_set_frame_calls(const TestBootFrameCalls* table);
 
-// Asks the root sound scene's child scene to start its first sequence; a
-// missing root scene stops the program ("Z2Assert").
+// Stands in for the day's start and its cutscene, which the boot leaves
+// out: the current scene's creature and environment sounds start as the
+// first day's start and the cutscene's end start them, then its first
+// sequence; a missing root scene stops the program ("Z2Assert").
 void test_boot_start_scene_music(ZSGame::ZibScene* root);
 
 // The driver's stage clock and key as the last call left them.

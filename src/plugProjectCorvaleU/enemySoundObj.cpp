@@ -3,6 +3,7 @@
 #include "Game/Creature.h"
 #include "Game/EnemyBase.h"
 #include "enemyBaseInfo.h"
+#include "ZSM/EnemySound.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 
 namespace Game {
@@ -69,11 +70,26 @@ void EnemySoundObj::battleLink(uint8_t state) {
         directorLinks->leaveBattle();
 }
 
+bool EnemySoundObj::quiet() const {
+    // Only the enemy base attaches an owner.
+    return owner && (static_cast<const EnemyBase*>(owner)->statusFlags & EnemyBase::Petrified) != 0;
+}
+
+QAISound* EnemySoundObj::startSound(uint32_t id) {
+    lastSound = id;
+    ++soundStarts;
+    if (!ZSM::enemySoundAllowed(quiet(), id)) return nullptr;
+    QAISound* sound = audio.startSound(id, 0);
+    if (kind == kSpecialDerede) ZSM::applySpecialDeredePitch(id, sound);
+    return sound;
+}
+
 QAISound* EnemySoundObj::startLandingSound(bool inWater, float sizeFactor) {
     ++(inWater ? waterLandings : groundLandings);
     if (!(sizeFactor > 0.0f)) return nullptr;
     const EnemyLandingSound& row = kEnemyLandingSounds[sizeFactor < 0.3f ? 0 : sizeFactor < 0.7f ? 1 : 2];
     const uint32_t id = inWater ? row.water : row.ground;
+    if (!ZSM::enemySoundAllowed(quiet(), id)) return nullptr;
     QAISound* sound = audio.startSound(id, 0);
     if (sound) sound->setPitch(enemyLandingPitch(sizeFactor, inWater), 0, 0);
     return sound;

@@ -10,6 +10,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSAutoBgm/ConductorHeap.h"
 #include "ZSGame/SysFactory.h"
+#include "ZSSystem/EnvSe.h"
 #include "ZSSystem/SeqDataList.h"
 #include "ZSSystem/SysIF.h"
 #include "ZSSystem/WaveLoader.h"
@@ -162,6 +163,13 @@ bool isSpecialCave(const SceneInfo& info) {
 }
 
 ZibScene::~ZibScene() { delete info; }
+
+void ZibScene::startFirstDaySounds(DayCutscene cutscene) {
+    ZSSystem::EnvSeMgr* environment = startFirstDay();
+    if (!environment) return;
+    environment->onAll();
+    if (cutscene == DayCutscene::None) environment->reserveRestart();
+}
 
 // ------------------------------------------------------------- cave music
 

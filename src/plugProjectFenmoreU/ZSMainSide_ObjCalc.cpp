@@ -23,7 +23,7 @@ float squaredDistanceTo(const ZSCaptainPlace& captain, const pc_vec3& at) {
 
 namespace ZSM {
 
-uint8_t ObjCalc_SingleGame::getPlayerNo(CreatureObj* object) {
+uint8_t ObjCalc_SingleGame::getPlayerNo(Creature* object) {
     if (object && object->owner && zs_game_coop_split_view()) return uint8_t(zs_game_creature_view(object->owner));
     return playerNo;
 }
@@ -46,7 +46,7 @@ uint8_t ObjCalc_SingleGame::getPlayerNo(const pc_vec3& position) {
     return chosen < 0 ? playerNo : uint8_t(chosen);
 }
 
-uint8_t ObjCalc_2PGame::getPlayerNo(CreatureObj* object) {
+uint8_t ObjCalc_2PGame::getPlayerNo(Creature* object) {
     if (!object) objCalcStop(87);
     switch (mode) {
     case kNearest: return uint8_t(zs_game_creature_view(object->owner));

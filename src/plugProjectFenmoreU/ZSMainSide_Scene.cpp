@@ -13,6 +13,7 @@
 #include "ZSM/EnvSeNearestSet.h"
 #include "ZSM/EnvSeSetup.h"
 #include "ZSM/ObjCalc.h"
+#include "ZSM/ActorSound.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/Scenes.h"
 #include "ZSM/SoundSingletons.h"
@@ -120,7 +121,7 @@ SceneBase::SceneBase(uint8_t waveScene, ZSGame::SceneInfo* description) : ZibSce
     info->setCamInfo();
 }
 
-bool SceneBase::isSePlayable(CreatureObj*, uint32_t) { return true; }
+bool SceneBase::isSePlayable(Creature*, uint32_t) { return true; }
 
 void SceneBase::setCamInfo() {
     sceneNeed(info != nullptr, 49);
@@ -158,14 +159,14 @@ Scene_Global::~Scene_Global() {
     delete ZSSystem::SeqDataList::getInstance();
 }
 
-bool Scene_Global::isSePlayable(CreatureObj*, uint32_t) { sceneStop(kZSMainSide_SceneHeader, 63); }
+bool Scene_Global::isSePlayable(Creature*, uint32_t) { sceneStop(kZSMainSide_SceneHeader, 63); }
 
 Scene_WorldMap::Scene_WorldMap(uint8_t waveScene, ZSGame::SceneInfo* description)
     : Scene_NoObjects(waveScene, description), rocket(new WorldMapRocket) {}
 
 Scene_WorldMap::~Scene_WorldMap() { delete rocket; }
 
-bool Scene_Demo::isSePlayable(CreatureObj* object, uint32_t) {
+bool Scene_Demo::isSePlayable(Creature* object, uint32_t) {
     if (!object) return takeoff != 0;
     return object->owner && zs_game_creature_in_movie(object->owner);
 }
@@ -173,18 +174,33 @@ bool Scene_Demo::isSePlayable(CreatureObj* object, uint32_t) {
 // --------------------------------------------------------- object scenes
 
 Scene_Objects::Scene_Objects(uint8_t waveScene, ZSGame::SceneInfo* description)
-    : SceneBase(waveScene, description), cameraMgr(new ZSGame::CameraMgr), objMgr(ZSM::objMgr) {
+    : SceneBase(waveScene, description), cameraMgr(new ZSGame::CameraMgr) {
     // One listener calculation at a time: a scene that ends deletes its own.
     delete ObjCalcBase::getInstance();
     if (info->getFlag(ZSGame::SceneInfo::kFlagTwoPlayers))
         new ObjCalc_2PGame;
     else
         new ObjCalc_SingleGame;
+    if (ZSM::objMgr) attachObjMgr();
 }
 
+// The section that made the manager deletes it (its creatures' objects are
+// in its list): the scene only lets go of it.
 Scene_Objects::~Scene_Objects() {
     delete ObjCalcBase::getInstance();
     delete cameraMgr;
+    detachObjMgr();
+}
+
+void Scene_Objects::attachObjMgr() {
+    if (!ZSM::objMgr) QUTException::panic(kZSMainSide_SceneCommonHeader, 137, "Z2Assert");
+    objMgr = ZSM::objMgr;
+    objMgr->objectsScene = this;
+}
+
+void Scene_Objects::detachObjMgr() {
+    if (!objMgr) return;
+    if (objMgr->objectsScene == this) objMgr->objectsScene = nullptr;
     objMgr = nullptr;
 }
 
@@ -213,9 +229,10 @@ void Scene_Objects::exec() {
     if (objectFrames != kNotStarted) ++objectFrames;
     updateListenerCameras();
     SceneBase::exec();
+    if (objMgr) objMgr->exec();
 }
 
-bool Scene_Zukan::isSePlayable(CreatureObj*, uint32_t id) {
+bool Scene_Zukan::isSePlayable(Creature*, uint32_t id) {
     needEffectId(id);
     const uint32_t category = (id >> 12) & 0xF;
     return category == 1 || category == 3 || category == 5;
@@ -349,6 +366,13 @@ void Scene_Game::startMainSeq() {
     frameCount = 0;
 }
 
+// No music: the first day's comes with its cutscenes.
+ZSSystem::EnvSeMgr* Scene_Game::startFirstDay() {
+    startObjectSounds();
+    frameCount = 0;
+    return envSeList;
+}
+
 void Scene_Game::stopMainSeq(uint32_t fadeFrames) {
     if (fader)
         forEachSeq(seqMgr, [fadeFrames](ZSSystem::SeqBase& seq) { seq.stopSeq(fadeFrames); });
@@ -369,6 +393,9 @@ void Scene_Game::pauseOn(ZSSystem::SeqBase::PauseState seqMode, ZSSystem::EnvSeB
         envSeList->restartCountdown = 0;
     }
     sceneNeed(objMgr != nullptr, 657);
+    stopCaptainLoops();
+    stopHeldVoices();
+    stopZibbiLoops();
 }
 
 void Scene_Game::pauseOff() {
@@ -376,7 +403,44 @@ void Scene_Game::pauseOff() {
     if (envSeList) envSeList->reserveRestart();
 }
 
-void Scene_Game::onDemoStart() { sceneNeed(objMgr != nullptr, 706); }
+void Scene_Game::onDemoStart() {
+    sceneNeed(objMgr != nullptr, 706);
+    stopCaptainLoops();
+    stopHeldVoices();
+    stopZibbiLoops();
+}
+
+// The captains' and the living Zibbis' objects, from the game's own
+// managers; each kind is told by its cast type.
+template <class F>
+void Scene_Game::forEachOfCast(Creature::CastType cast, F&& step) {
+    struct Visit {
+        Creature::CastType cast;
+        F& step;
+    } visit{cast, step};
+    zs_game_visit_actor_sounds(
+        [](Creature& object, void* context) {
+            auto& v = *static_cast<Visit*>(context);
+            if (object.getCastType() == v.cast) v.step(object);
+        },
+        &visit);
+}
+
+void Scene_Game::stopCaptainLoops() {
+    forEachOfCast(Creature::CastType::Navi, [](Creature& captain) {
+        for (uint32_t id : kCaptainLoopIds) captain.getSoundObject().stopById(id, 0);
+    });
+}
+
+void Scene_Game::stopHeldVoices() {
+    forEachOfCast(Creature::CastType::Navi, [](Creature& captain) { static_cast<Navi&>(captain).stopHeldVoice(); });
+}
+
+void Scene_Game::stopZibbiLoops() {
+    forEachOfCast(Creature::CastType::Zibbi, [](Creature& zibbi) {
+        for (uint32_t id = kZibbiLoopFirst; id <= kZibbiLoopLast; ++id) zibbi.getSoundObject().stopById(id, 0);
+    });
+}
 
 void Scene_Game::bossBattleStart(EnemyBoss* boss, int16_t part) {
     needRoot();

@@ -59,6 +59,13 @@ inline std::string lines_with(const std::string& text, const std::string& word) 
     return out;
 }
 
+// How many times `word` stands in `text`.
+inline size_t count_of(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;
+    return n;
+}
+
 // The sample disc's image, installed by the download's launcher into `inst`.
 inline ChildResult install_with_launcher(const TempDir& tmp, const fs::path& inst) {
     const fs::path copy = tmp / "discs/Sample Disc.iso";

@@ -831,7 +831,8 @@ bool ship_grey(const Px& c) { return near(c, sample_colours::kShip, 8); }
 // asks for the Onions' system sound (4123), which the drop counters see
 // requested. The effect sequence plays it
 // on the bank's instrument: the disk driver's capture (kept in <build>/e2e)
-// holds the wave archive's tone at the pitch the bank gives.
+// holds the wave archive's tone at the pitch the bank gives. The audio log
+// shows the area's environment started with the day.
 TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -847,7 +848,8 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},
-                   {"ZIBBET_AUDIO_DROPS", "1"}};
+                   {"ZIBBET_AUDIO_DROPS", "1"},
+                   {"ZIBBET_AUDIO_LOG", "1"}};
     const GameRun run = play(tmp, inst, "sound", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -862,6 +864,12 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
 
     const std::string drops = lines_with(run.result.err, "[audio-drops]");
     EXPECT_NE(drops.find("se-pedidos:4123"), std::string::npos) << drops;
+
+    // The first day's start (the test boot stands in for its cutscene)
+    // switches on area 1's environment: its sweeping pair (16429) starts,
+    // each of the two.
+    const std::string starts = lines_with(run.result.err, "[qaudio] startSound");
+    EXPECT_GE(count_of(starts, "startSound id=0000402d "), 2u) << starts;
 
     // The boot's greeting comes first, the stream's own tone; the host
     // plays the DSP's 32028.5 samples a second at 32000.

@@ -1,12 +1,16 @@
 // What the sound layer asks of the game core (src/plugProjectTervaneU): where
 // the captains stand, whether co-op play shows both captains in their own
-// views, which view a creature is nearest to, and the story's clear flag
-// that sequence data may ask for.
+// views, which view a creature is nearest to, whether it is in view and
+// where its animation stands, and the story's clear flag that sequence data
+// may ask for.
 #pragma once
 
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {
+class Creature;
+}
+namespace ZSM {
 class Creature;
 }
 
@@ -44,3 +48,17 @@ bool zs_game_listener_camera(int listener, float* distance, bool* special);
 
 // Where the creature stands (a creature of a music director's list).
 pc_vec3 zs_game_creature_position(Game::Creature* creature);
+// Whether the creature is out of view for its sounds (its last
+// level-of-detail pass; an enemy's own flag as well).
+bool zs_game_creature_sound_culled(Game::Creature* creature);
+// The frame and speed of the creature's current animation; both 0 for a
+// creature without one.
+void zs_game_creature_anim(Game::Creature* creature, float* frame, float* speed);
+// The colour kind of a Zibbi (-1 for any other creature).
+int zs_game_zibbi_kind(Game::Creature* creature);
+// Whether captain `index` (0 or 1) is played by a creature model.
+bool zs_game_captain_plays_creature(int index);
+// Calls `visit` with the sound object of every captain of the pool and of
+// every living Zibbi, captains first.
+using ZSActorSoundVisit = void (*)(ZSM::Creature& object, void* context);
+void zs_game_visit_actor_sounds(ZSActorSoundVisit visit, void* context);

@@ -11,6 +11,10 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "ZSM/ActorSound.h"
+#include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "System.h"
 #include "ZSSystem/hooks/game.h"
@@ -67,6 +71,29 @@ pc_vec3 zs_game_creature_position(Game::Creature* creature) {
     if (!creature) return {};
     const Vector3f at = creature->getPosition();
     return pc_vec3{at.x, at.y, at.z};
+}
+
+bool zs_game_creature_sound_culled(Game::Creature* creature) { return !creature || creature->isSoundCulled(); }
+
+void zs_game_creature_anim(Game::Creature* creature, float* frame, float* speed) {
+    *frame = creature ? creature->getSoundAnimFrame() : 0.0f;
+    *speed = creature ? creature->getSoundAnimSpeed() : 0.0f;
+}
+
+int zs_game_zibbi_kind(Game::Creature* creature) {
+    auto* zibbi = dynamic_cast<Game::Zibbi*>(creature);
+    return zibbi ? int(zibbi->mKind) : -1;
+}
+
+bool zs_game_captain_plays_creature(int index) { return captains_model_is_creature(captains_current_model(index)); }
+
+void zs_game_visit_actor_sounds(ZSActorSoundVisit visit, void* context) {
+    for (int i = 0; i < zs_game_captain_count(); ++i)
+        if (Game::naviMgr->freeFlags[i] == 0 && Game::naviMgr->getAt(i)->soundObj)
+            visit(*Game::naviMgr->getAt(i)->soundObj, context);
+    Game::eachLivingZibbi([&](Game::Zibbi& zibbi) {
+        if (zibbi.mSound) visit(*zibbi.mSound, context);
+    });
 }
 
 bool zs_game_creature_in_movie(Game::Creature* creature) {

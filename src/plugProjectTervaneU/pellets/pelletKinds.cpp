@@ -72,7 +72,7 @@ Sound* kindSound(Pellet& pellet, int line) {
     return static_cast<Sound*>(sound);
 }
 
-void startCarrySound(ZSM::PelletCarrySounds& sound, ZSM::CarrySound which) {
+void startCarrySound(ZSM::Zudarur& sound, ZSM::CarrySound which) {
     switch (which) {
     case ZSM::CarrySound::Lift: sound.startLiftSound(); break;
     case ZSM::CarrySound::LiftAgain: sound.startLiftAgainSound(); break;
@@ -350,11 +350,11 @@ void treasureLiftSound(PelletZudarur::Object& pellet, ZSM::CarrySound which, int
     const uint8_t ownMarble = team == 0 ? Pellet::SpecialMarbleRed : Pellet::SpecialMarbleBlue;
     const uint8_t type = pellet.mSpecialType;
     if (type != ownMarble && type != Pellet::SpecialFlowerRed && type != Pellet::SpecialMarbleYellow) {
-        sound->setTargetOnyon(nullptr);
+        sound->setCarrier(nullptr, uint16_t(team));
         return;
     }
     Onyon* onyon = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(team) : nullptr;
-    sound->setTargetOnyon(onyon);
+    sound->setCarrier(onyon, uint16_t(team));
     if (onyon) startCarrySound(*sound, which);
 }
 

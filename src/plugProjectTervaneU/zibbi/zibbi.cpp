@@ -124,7 +124,7 @@ Zibbi::Zibbi() {
     typeID = kTypeZibbi;
     if (zibbiMgr) parms = zibbiMgr->mParms;
     mEffect = new efx::TZbkEffect;
-    mSound = new ZSM::Zibbi(&position);
+    mSound = new ZSM::Zibbi(this, &position);
     boundingSphere.radius = 4.0f;
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/EnemySoundObj.h"
+#include "tests/support/stand_in_system.h"
+#include "tests/support/test_enemy.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 
@@ -59,6 +61,85 @@ TEST(EnemySoundObjLanding, TheSizeFactorPicksTheSoundAndItsPitch) {
             HCHECK(s->position != nullptr && s->position->z == 30.0f);
         }));
     }
+}
+
+// Category 5 holds the special Derede's voices 22545 to 22553 (0x5811 to
+// 0x5819) and one untouched neighbour.
+std::vector<uint8_t> deredeSoundData() {
+    zbtest::SoundInfoTable t;
+    for (int i = 0; i < 0x1B; ++i) {
+        zbtest::SoundInfoRecord r;
+        r.priority = 50;
+        t.slots[5].push_back(r);
+    }
+    return zbtest::InitDataWriter()
+        .infoTable(t)
+        .categoryTables(zbtest::category_tables({{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {8, 8}}}))
+        .bytes();
+}
+
+TEST(EnemySoundObjDerede, TheSpecialDeredeSpeaksLower) {
+    struct Case {
+        uint32_t id;
+        float pitch; // at once
+    };
+    const Case cases[] = {{22545, 0.8f}, {22549, 0.8f}, {22551, 0.8f}, {22552, 0.65f}, {22553, 0.8f}, {22554, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_CHILD_OK(heaptest::inChild([&c] {
+            qaitest::Root api;
+            api.initWith(deredeSoundData());
+            Vector3f where{0.0f, 0.0f, 30.0f};
+            Game::EnemySoundObj derede(Game::EnemySoundObj::kSpecialDerede, &where);
+            Game::EnemySoundObj plain(Game::EnemySoundObj::kBase, &where);
+            QAISound* lowered = derede.startSound(c.id);
+            QAISound* kept = plain.startSound(c.id);
+            HCHECK(lowered != nullptr && kept != nullptr);
+            if (!lowered || !kept) return;
+            HCHECK(std::fabs(lowered->getPitch(0) - c.pitch) < 1e-4f);
+            HCHECK(std::fabs(kept->getPitch(0) - 1.0f) < 1e-4f);
+        }));
+    }
+}
+
+// Category 2 holds 0x2000, category 3 the landing sounds, category 5 the
+// stone shake 22706 (0x58B2) and its neighbour 22708 (0x58B4).
+std::vector<uint8_t> quietEnemySoundData() {
+    zbtest::SoundInfoTable t;
+    auto fill = [&t](int category, int count) {
+        for (int i = 0; i < count; ++i) {
+            zbtest::SoundInfoRecord r;
+            r.priority = 50;
+            t.slots[size_t(category)].push_back(r);
+        }
+    };
+    fill(2, 1);
+    fill(3, 14);
+    fill(5, 0xB5);
+    return zbtest::InitDataWriter()
+        .infoTable(t)
+        .categoryTables(zbtest::category_tables({{{1, 1}, {1, 1}, {8, 8}, {8, 8}, {1, 1}, {8, 8}}}))
+        .bytes();
+}
+
+TEST(EnemySoundObjQuiet, APetrifiedEnemyMakesOnlyItsStoneSounds) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        qaitest::Root api;
+        api.initWith(quietEnemySoundData());
+        zbtest::standInSystem(1.0f / 60.0f);
+        zbtest::TestEnemy enemy(20);
+        Game::EnemySoundObj sound(Game::EnemySoundObj::kBig, &enemy.position);
+        sound.owner = &enemy;
+        enemy.statusFlags |= Game::EnemyBase::Petrified;
+        HCHECK(sound.startSound(22706) != nullptr);
+        HCHECK(sound.startSound(0x2000) != nullptr);
+        HCHECK(sound.startSound(22708) == nullptr);
+        HCHECK(sound.startLandingSound(false, 0.5f) == nullptr);
+        HCHECK_EQ(sound.soundStarts, 3); // a refused sound still counts as asked for
+        enemy.statusFlags &= ~uint32_t(Game::EnemyBase::Petrified);
+        HCHECK(sound.startSound(22708) != nullptr);
+        HCHECK(sound.startLandingSound(false, 0.5f) != nullptr);
+    }));
 }
 
 } // namespace

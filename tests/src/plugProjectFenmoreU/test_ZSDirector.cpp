@@ -18,8 +18,10 @@
 #include "ZSM/Director.h"
 #include "ZSM/DirectorMgr.h"
 #include "ZSM/EnemyDirectorLinks.h"
+#include "ZSM/EnemySound.h"
 #include "ZSM/ObjCalc.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSM/PelletSound.h"
 #include "ZSM/Tsuyukusa.h"
 #include "ZSM/WorkItem.h"
 #include "ZSSystem/BgmTrack.h"
@@ -713,6 +715,116 @@ TEST(DirectorLists, WorkedItemsAndPlantsJoinTheEventAndGroundMusic) {
     }
     EXPECT_EQ(ground->getNumLinks(), 0u) << "an object that goes leaves its list";
     ZSM::objMgr = nullptr;
+}
+
+TEST(DirectorLists, ACarriedTreasureOrItemFeedsTheEventAndTreasureMusicUntilDropped) {
+    zbtest::DirectedScene music;
+    ZSM::ObjCalc_SingleGame listeners;
+    ZSM::ObjMgr objects;
+    ZSM::objMgr = &objects;
+    auto* owner = reinterpret_cast<Game::Creature*>(0x4000);
+    auto* event = static_cast<ZSM::ListDirectorActor*>(music.directors->actors[ZSM::DirectorMgr_Scene::kEvent]);
+    auto* treasure = static_cast<ZSM::ListDirectorActor*>(music.directors->actors[ZSM::DirectorMgr_Scene::kTreasure]);
+    {
+        ZSM::PelletZudarur gem(owner, false);
+        ZSM::PelletItem item(owner);
+        for (ZSM::Zudarur* carried : {static_cast<ZSM::Zudarur*>(&gem), static_cast<ZSM::Zudarur*>(&item)}) {
+            carried->startLiftSound();
+            EXPECT_EQ(carried->carryState, ZSM::Zudarur::kCarried);
+            EXPECT_TRUE(carried->eventLink.isListed());
+            EXPECT_TRUE(carried->directorLink->link.isListed());
+            carried->startLiftAgainSound();
+            EXPECT_EQ(event->getNumLinks(), 1u) << "a second lift does not list it twice";
+            EXPECT_EQ(treasure->getNumLinks(), 1u);
+            carried->startDropSound();
+            EXPECT_EQ(carried->carryState, ZSM::Zudarur::kNotCarried);
+            EXPECT_EQ(event->getNumLinks(), 0u);
+            EXPECT_EQ(treasure->getNumLinks(), 0u);
+            // An arrival leaves both; an event's finish leaves the event
+            // music and the treasure music keeps it until a stop.
+            carried->startLiftSound();
+            carried->startStopSound();
+            EXPECT_EQ(event->getNumLinks() + treasure->getNumLinks(), 0u);
+            carried->eventStart();
+            carried->eventFinish();
+            EXPECT_EQ(event->getNumLinks(), 0u);
+            EXPECT_EQ(treasure->getNumLinks(), 1u);
+            carried->eventStop();
+            EXPECT_EQ(treasure->getNumLinks(), 0u);
+        }
+        gem.startLiftSound();
+        music.frame();
+        EXPECT_TRUE(music.director(ZSM::DirectorMgr_Scene::kTreasure)->isOn())
+            << "a carried treasure turns its layer on";
+    }
+    EXPECT_EQ(event->getNumLinks(), 0u) << "an object that goes leaves its lists";
+    EXPECT_EQ(treasure->getNumLinks(), 0u);
+    ZSM::objMgr = nullptr;
+}
+
+TEST_F(GameDirectors, ABattleTreasureFeedsTheListOfItsCarriersColour) {
+    auto* directors = new ZSM::DirectorMgr_2PBattle;
+    std::unique_ptr<ZSM::DirectorMgr_2PBattle> owner(directors);
+    DirectorTestMusic m(directors, "battle_t.bms");
+    directors->buildDirectors(m.music);
+    scene(ZSGame::ZibSceneMgr::kBattle, m.release());
+    ZSM::ObjMgr objects;
+    ZSM::objMgr = &objects;
+    auto* creature = reinterpret_cast<Game::Creature*>(0x4000);
+    auto* onion = reinterpret_cast<Game::Onyon*>(0x5000);
+    auto listed = [&](int index) {
+        ZSM::ListDirectorActor* actor = ZSM::listActorOf(directors->getDirector(index));
+        return actor ? actor->getNumLinks() : 0u;
+    };
+    struct Case {
+        const char* name;
+        Game::Onyon* carrier;
+        uint16_t colour;
+        int director; // -1: no list
+    };
+    const Case cases[] = {
+        {"colour 0", onion, 0, 6},
+        {"colour 1", onion, 1, 5},
+        {"no carrier", nullptr, 0, -1},
+    };
+    for (const Case& c : cases) {
+        ZSM::PelletZudarur marble(creature, true);
+        marble.setCarrier(c.carrier, c.colour);
+        marble.startLiftSound();
+        EXPECT_FALSE(marble.eventLink.isListed()) << c.name << ": the carry's own list replaces the event music";
+        for (int index : {5, 6}) EXPECT_EQ(listed(index), index == c.director ? 1u : 0u) << c.name << " " << index;
+        marble.startDropSound();
+        EXPECT_EQ(listed(5) + listed(6), 0u) << c.name;
+    }
+    ZSM::PelletZudarur fixed(creature, true);
+    fixed.setCarrier(onion, 1);
+    fixed.carryState = 3;
+    fixed.setCarrier(nullptr, 0);
+    EXPECT_EQ(fixed.carrier, onion) << "a fixed carry state keeps its carrier";
+    fixed.eventStart();
+    EXPECT_EQ(listed(3) + listed(4) + listed(5) + listed(6), 0u) << "nor does it join a list";
+    const zbtest::ChildResult r = zbtest::run_forked([&] {
+        ZSM::PelletZudarur odd(creature, true);
+        odd.setCarrier(onion, 2);
+        odd.startLiftSound();
+        return 0;
+    });
+    EXPECT_FALSE(r.exited_with(0)) << "a carrier of neither colour is a broken carry";
+    EXPECT_NE((r.out + r.err).find("Z2Assert"), std::string::npos) << r.out << r.err;
+    ZSM::objMgr = nullptr;
+}
+
+TEST(EnemyStarts, AQuietEnemyMakesOnlyItsStoneSounds) {
+    struct Case {
+        uint32_t id;
+        bool quietAllowed;
+    };
+    const Case cases[] = {{22705, true},  {22706, true},  {22707, true},   {20656, true},  {0x2000, true},
+                          {0x2FFF, true}, {22708, false}, {0x3000, false}, {0x1FFF, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ZSM::enemySoundAllowed(true, c.id), c.quietAllowed) << c.id;
+        EXPECT_TRUE(ZSM::enemySoundAllowed(false, c.id)) << c.id;
+    }
 }
 
 } // namespace

@@ -128,6 +128,30 @@ TEST_F(GameScenes, CreatureSoundsWaitForTheObjectSoundsToStart) {
     EXPECT_EQ(field.objectFrames, 1) << "a second start changes nothing";
 }
 
+// The first day starts the creatures' sounds and answers the area's
+// environment list for the day to switch on; its music waits for its
+// cutscenes.
+TEST_F(GameScenes, TheFirstDayStartsTheObjectSoundsAndAnswersTheEnvironment) {
+    std::unique_ptr<ZSGame::ZibScene> scene(make(ground(ZSGame::ZibSceneMgr::kFirstDay)));
+    auto& field = dynamic_cast<ZSM::Scene_Ground&>(*scene);
+    auto* seq = new SceneSeq("n_tutorial.bms", 0);
+    field.appendSeq(seq);
+    ZSSystem::EnvSeMgr* list = field.startFirstDay();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list, field.envSeList);
+    EXPECT_EQ(list->list.getFirst()->getObject()->id, 16429u) << "area 1's sweeping pair";
+    EXPECT_TRUE(field.isSePlayable(nullptr, 0x3001));
+    EXPECT_EQ(field.frameCount, 0);
+    EXPECT_EQ(seq->starts, 0) << "no music of its own";
+    field.startFirstDaySounds();
+    for (QSULink<ZSSystem::EnvSeBase>* l = list->list.getFirst(); l; l = l->getNext())
+        EXPECT_EQ(l->getObject()->on, 1) << l->getObject()->id << " switched on";
+    EXPECT_EQ(list->restartCountdown, 0) << "the day's cutscene sets their start";
+    field.startFirstDaySounds(ZSGame::ZibScene::DayCutscene::None);
+    EXPECT_EQ(list->restartCountdown, 31) << "without one, as its end would";
+    root.child = nullptr;
+}
+
 TEST_F(GameScenes, TheWorldMapMakesItsRocketAndHearsItsCreaturesAtTheFlatVolume) {
     std::unique_ptr<ZSGame::ZibScene> scene(make(ground(11)));
     auto& map = dynamic_cast<ZSM::Scene_WorldMap&>(*scene);

@@ -15,7 +15,9 @@
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
+#include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/creature_fixture.h"
 
 namespace {
 
@@ -30,6 +32,21 @@ std::vector<uint8_t> creatureSoundData() {
     return zbtest::InitDataWriter().infoTable(t).categoryTables(zbtest::category_tables({{{1, 1}, {8, 8}}})).bytes();
 }
 
+// What a sound start asks for: a scene tree whose deepest scene lets every
+// sound play, and an owner in view.
+struct CreatureSoundStage {
+    CreatureSoundStage() {
+        tree.root = &root;
+        tree.endScene = &root;
+        ZSSystem::sceneMgr = &tree;
+        owner.lodFlags = Game::Creature::kLODVisible;
+    }
+    ~CreatureSoundStage() { ZSSystem::sceneMgr = nullptr; }
+    ZSSystem::SceneMgr tree;
+    ZSSystem::Scene root{ZSSystem::Scene::kNoWaveScene};
+    crtest::Probe owner;
+};
+
 bool creatureSoundActive(const QAISound* sound) {
     for (auto* l = QAISeManager::pool(1).activeList.getFirst(); l; l = l->getNext())
         if (l->getObject() == sound) return true;
@@ -41,7 +58,8 @@ TEST(CreatureSoundObjects, TheCaptainsObjectStartsAndStopsThroughTheInterfaceAtH
         qaitest::Root api;
         api.initWith(creatureSoundData());
         Vector3f where{10.0f, 0.0f, 20.0f};
-        ZSM::Navi navi(nullptr, &where);
+        CreatureSoundStage stage;
+        ZSM::Navi navi(&stage.owner, &where);
         QAISound* s = navi.startSound(0x1000, 0);
         HCHECK(s != nullptr);
         if (!s) return;
@@ -66,7 +84,8 @@ TEST(CreatureSoundObjects, TheCaptainsSoundIsMeasuredFromTheCameraTheSceneHandsO
         QAIGlobalParameter::setParamCameraCount(2);
         api.initWith(creatureSoundData());
         Vector3f where{10.0f, 0.0f, 20.0f};
-        ZSM::Navi navi(nullptr, &where);
+        CreatureSoundStage stage;
+        ZSM::Navi navi(&stage.owner, &where);
         HCHECK(navi.startSound(0x1000, 0) != nullptr);
         navi.frameStep();
         const float fromOwnCamera = navi.audio.getDistance();
@@ -103,11 +122,12 @@ TEST(CreatureSoundObjects, TheZibbisObjectPlaysOnItsChannelAndKeepsItsLevelLimit
         qaitest::Root api;
         api.initWith(creatureSoundData());
         Vector3f where{0.0f, 0.0f, 0.0f};
-        ZSM::Zibbi zibbi(&where);
+        CreatureSoundStage stage;
+        ZSM::Zibbi zibbi(&stage.owner, &where);
         zibbi.start(0x1001, 1, 90);
         HCHECK(zibbi.audio.getSlot(1) != nullptr && zibbi.audio.getSlot(1)->id == 0x1001u);
         HCHECK(zibbi.audio.getSlot(0) == nullptr);
-        zibbi.levelLimit = 50;
+        zibbi.voiceGate = 50;
         zibbi.startScene(0x1002, 90);
         HCHECK(zibbi.audio.getSlotIndexById(0x1002) == -1);
         HCHECK_EQ(zibbi.count, 1);
@@ -120,10 +140,11 @@ TEST(CreatureSoundObjects, AnItemsObjectStartsItsSoundsAndStopsThemWhenItGoes) {
         api.initWith(creatureSoundData());
         ZSM::ObjMgr mgr;
         ZSM::objMgr = &mgr;
+        CreatureSoundStage stage;
         Vector3f where{5.0f, 0.0f, 5.0f};
         QAISound* s = nullptr;
         {
-            ZSM::CreatureObj obj(nullptr, 2, &where);
+            ZSM::CreatureObj obj(&stage.owner, 2, &where);
             HCHECK(obj.startSound(0x1003, 0) != nullptr);
             s = obj.audio.getSlot(0);
             HCHECK(s != nullptr && creatureSoundActive(s));

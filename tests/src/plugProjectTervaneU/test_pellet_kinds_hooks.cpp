@@ -52,7 +52,7 @@ protected:
         PelletInitArg arg = argOf(kind, name, index);
         return mgr->birth(&arg);
     }
-    static ZSM::PelletCarrySounds& carryOf(Pellet* p) { return *static_cast<ZSM::PelletCarrySounds*>(p->mSoundObj); }
+    static ZSM::Zudarur& carryOf(Pellet* p) { return *static_cast<ZSM::Zudarur*>(p->mSoundObj); }
 
     int startMode = GAME_MODE_STORY;
     ZSM::ObjMgr sounds;
@@ -82,7 +82,7 @@ TEST_F(KindHooks, TreasuresAndEquipmentAreHeardLiftedDroppedAndStopped) {
     auto& flower = static_cast<ZSM::PelletZudarur&>(carryOf(birth(3, "flower_red", 4)));
     EXPECT_FALSE(flower.battle);
     EXPECT_EQ(flower.role, 0);
-    EXPECT_EQ(flower.targetOnyon, nullptr);
+    EXPECT_EQ(flower.carrier, nullptr);
 }
 
 TEST_F(KindHooks, ASoundObjectOfAnotherKindStopsTheGame) {
@@ -142,12 +142,12 @@ TEST_F(KindHooksInBattle, ATeamIsHeardLiftingOnlyWhatItsOnionScores) {
         // the last carriers' team.
         sound.carrySounds.clear();
         p->mCarryTeam = Pellet::kNeutralTeam;
-        sound.setTargetOnyon(&stale);
+        sound.setCarrier(&stale, 0);
         p->setCarryTeam(c.team); // a change of team in the battle is a first lift
         const std::vector<CarrySound> heard =
             c.heard ? std::vector<CarrySound>{CarrySound::Lift} : std::vector<CarrySound>{};
         EXPECT_EQ(sound.carrySounds, heard) << c.name << " team " << c.team;
-        EXPECT_EQ(sound.targetOnyon, c.target) << c.name << " team " << c.team;
+        EXPECT_EQ(sound.carrier, c.target) << c.name << " team " << c.team;
         // A lift after the first one is heard by the same rule.
         p->startLift();
         p->endLift(false);

@@ -597,11 +597,11 @@ TEST_F(ZibbiTest, SoundsStartAtLevelNinety) {
     z.inWaterCallback(nullptr);
     EXPECT_EQ(sound.last.id, 10257u);
     EXPECT_EQ(sound.last.channel, 6);
-    sound.levelLimit = 89;
+    sound.voiceGate = 89;
     const int before = sound.count;
     z.startSound(10323, true);
     EXPECT_EQ(sound.count, before);
-    sound.levelLimit = 90;
+    sound.voiceGate = 90;
     z.kill(nullptr);
     EXPECT_EQ(sound.last.id, 10256u);
 }

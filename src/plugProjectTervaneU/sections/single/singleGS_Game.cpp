@@ -418,10 +418,12 @@ void GameState::finishRepay(SingleGameSection* section, int result) {
 void GameState::startDayBgm(SingleGameSection*) {
     if (gameSystem) gameSystem->mFlags |= GAMESYS_MUSIC_STARTED;
     ZSGame::ZibScene& scene = ZSGame::currentSceneOrStop();
-    if (Play::day() > 0)
+    if (Play::day() > 0) {
         ++scene.mainBgmStarts;
-    else
-        ++scene.firstDayStarts;
+        return;
+    }
+    ++scene.firstDayStarts;
+    scene.startFirstDaySounds();
 }
 
 bool GameState::playInOutMovies(SingleGameSection* section) {

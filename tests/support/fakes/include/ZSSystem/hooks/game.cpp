@@ -35,6 +35,25 @@ pc_vec3 zs_game_creature_position(Game::Creature* creature) {
 
 bool zs_game_creature_in_movie(Game::Creature* creature) { return game().movieCreatures.count(creature) != 0; }
 
+int zs_game_zibbi_kind(Game::Creature* creature) {
+    auto it = game().zibbiKinds.find(creature);
+    return it == game().zibbiKinds.end() ? -1 : it->second;
+}
+
+bool zs_game_captain_plays_creature(int index) { return game().creatureCaptains.count(index) != 0; }
+
+void zs_game_visit_actor_sounds(ZSActorSoundVisit visit, void* context) {
+    for (ZSM::Creature* object : game().actorSounds) visit(*object, context);
+}
+
+bool zs_game_creature_sound_culled(Game::Creature* creature) { return game().culledCreatures.count(creature) != 0; }
+
+void zs_game_creature_anim(Game::Creature* creature, float* frame, float* speed) {
+    auto it = game().creatureAnims.find(creature);
+    *frame = it == game().creatureAnims.end() ? 0.0f : it->second.first;
+    *speed = it == game().creatureAnims.end() ? 0.0f : it->second.second;
+}
+
 bool zs_game_story_clear_flag() { return game().storyClearFlag; }
 
 int zs_game_movie_state() { return game().movieState; }

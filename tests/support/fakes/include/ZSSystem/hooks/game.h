@@ -1,10 +1,11 @@
 // Fake of include/ZSSystem/hooks/game.h: the captains, the co-op view, each
-// creature's view and part in a cutscene, the story's clear flag, the cutscene player's state, the
+// creature's view, culling, animation and part in a cutscene, the story's clear flag, the cutscene player's state, the
 // frame time and the play cameras, as the test sets them.
 #pragma once
 
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ZSSystem/hooks/game.h"
@@ -19,6 +20,16 @@ struct Game {
     std::map<const ::Game::Creature*, pc_vec3> creaturePositions; // the origin for the rest
     // The creatures that take part in the playing cutscene.
     std::set<const ::Game::Creature*> movieCreatures;
+    // The creatures out of view for their sounds.
+    std::set<const ::Game::Creature*> culledCreatures;
+    // Each creature's animation frame and speed (0 and 0 for the rest).
+    std::map<const ::Game::Creature*, std::pair<float, float>> creatureAnims;
+    // Each Zibbi's colour kind (-1 for the rest); the captains played by a
+    // creature model.
+    std::map<const ::Game::Creature*, int> zibbiKinds;
+    std::set<int> creatureCaptains;
+    // The captains' and Zibbis' sound objects the game would visit.
+    std::vector<ZSM::Creature*> actorSounds;
     bool storyClearFlag = false;
     int movieState = -1; // no cutscene player
     float frameSeconds = 1.0f / 60.0f;

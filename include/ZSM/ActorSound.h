@@ -1,0 +1,132 @@
+// The sound objects of the game's own actors: the captain's, with his voice
+// types, the long voice line he holds and the creature voices that replace
+// his own while a creature model plays him; and the Zibbi's, with the voice
+// map of colour kind 5 and the voice gate that holds voices back during
+// some of its actions.
+#pragma once
+
+#include <cstdint>
+
+#include "ZSGame/SeMgr.h"
+#include "ZSM/ObjMgr.h"
+
+namespace ZSM {
+
+// The colour kind whose voices are its own.
+inline constexpr int kZibbiVoiceKind = 5;
+// An id a kind-5 Zibbi does not voice.
+inline constexpr uint32_t kDroppedVoice = 0xFFFFFFFFu;
+// The voice the cutscenes keep quiet.
+inline constexpr uint32_t kCutsceneDroppedVoice = 10292;
+
+// The id a kind-5 Zibbi plays for `id` (kDroppedVoice when it plays none).
+uint32_t mapKind5Id(uint32_t id);
+// The creature's id for captain voice `id` (0: none replaces it).
+uint32_t captainCreatureVoice(uint32_t id);
+
+// The frame of an object that places its own sounds: its frame work, then
+// the listener step while it has any.
+void placeFrame(CreatureObj& object);
+
+class Navi : public CreatureObj {
+public:
+    // Voice sets: the first captain's, the second's, the president's.
+    static constexpr int kVoiceFirst = 13;
+    static constexpr int kVoiceSecond = 14;
+    static constexpr int kVoicePresident = 137;
+
+    // The sounds follow `position`, the captain's sound position.
+    explicit Navi(Game::Creature* owner_, const Vector3f* position = nullptr);
+
+    CastType getCastType() const override { return CastType::Navi; }
+    // The captain index picks the voice set (0 the first's, 1 the
+    // second's) and registers his rappa for that captain, so that the
+    // music's tracks read his stick's level.
+    void setIndex(int index) {
+        captainIndex = index;
+        registerRappa(index);
+    }
+    void registerRappa(int index) {
+        rappa.registerCaptain(index);
+        voiceSet = int(rappa.soundNo);
+    }
+    // The rappa's sound number doubles as the voice set.
+    void setVoiceSet(int set) {
+        voiceSet = set;
+        rappa.setSoundNo(uint32_t(set));
+    }
+    void setRappaId137() { setVoiceSet(kVoicePresident); }
+    // 0, 1 or 2 for the first's, the second's and the president's voices.
+    int getVoiceType() const;
+    // The captain's start: creature voices for a creature model, his
+    // voice type's line for 2063, the held voice kept or let go.
+    QAISound* startSound(uint32_t id, uint32_t info);
+    QAISound* startCreatureSound(const SoundStartArg& arg) override;
+    void stopSound(uint32_t id) { audio.stopById(id, 0); }
+    void stopHeldVoice();
+    void startFootstep(uint32_t id, int attribute) {
+        lastFootstep = id;
+        lastSurface = attribute;
+        ++footsteps;
+    }
+    // His frame: the object's own, then the place of his sounds.
+    void frameStep() { placeFrame(*this); }
+
+    int captainIndex = 0;
+    int voiceSet = kVoiceFirst;
+    QAISound* heldVoice = nullptr;
+    uint32_t lastFootstep = 0;
+    int lastSurface = -1;
+    int footsteps = 0;
+    bool linked = true; // in the creature sound list until the manager kills him
+    // Leaves the captain's slot when he goes, or when his heap goes.
+    ZSGame::Rappa rappa;
+
+private:
+    QAISound* startOwnVoice(const SoundStartArg& arg);
+};
+
+class Zibbi : public CreatureObj {
+public:
+    struct Start {
+        uint32_t id = 0;
+        int channel = -1; // -1: through the scene's veto, not on a channel
+        bool viaOther = false;
+    };
+    static constexpr int32_t kGateOpen = -1;
+
+    explicit Zibbi(Game::Creature* owner_, const Vector3f* position = nullptr);
+
+    CastType getCastType() const override { return CastType::Zibbi; }
+    // The object's own start on a channel (a slot, without the checks) or,
+    // past the slots, through the rules.
+    void start(uint32_t id, int channel, int level);
+    // The start the sound scene may veto.
+    void startScene(uint32_t id, int level);
+    // A contact sound at another creature's object; a channel of -1 starts
+    // it through that object itself.
+    void startAt(uint32_t id, int channel, int level) { record(id, channel, level, true); }
+    void frameStep() { placeFrame(*this); }
+    void exec() override;
+    void closeVoiceGate() { voiceGate = 0; }
+    void openVoiceGate() { voiceGate = kGateOpen; }
+    // The id this Zibbi voices for `id`: the kind-5 map, or the id itself.
+    uint32_t mapVoice(uint32_t id) const;
+
+    // Game ticks since the gate closed; kGateOpen while it is open.
+    int32_t voiceGate = kGateOpen;
+    Start last;
+    int count = 0;
+    // 0 while the Zibbi idles outside any squad, -1 otherwise.
+    int32_t squadMarker = -1;
+
+private:
+    // False when the gate or the voice map keeps the start back.
+    bool record(uint32_t id, int channel, int level, bool viaOther);
+};
+
+// The guarded voice start of Zibbis and captains: the cutscene's quiet
+// voice, the kind-5 map, the voice gate at `level`.
+QAISound* startFakeZibbiSound(CreatureObj& object, uint32_t id, int level, uint32_t info);
+
+} // namespace ZSM

@@ -1,0 +1,199 @@
+// The captain's and the Zibbi's sound objects over the real audio
+// interface: colour kind 5's voices, the voice gate, the held voice line,
+// a creature-model captain's voices and the cutscene's quiet voice.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ZSM/ActorSound.h"
+#include "ZSM/SceneMgr.h"
+#include "ZSM/Scenes.h"
+#include "ZSSystem/Scene.h"
+#include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
+#include "tests/support/fakes/include/ZSSystem/hooks/game.h"
+
+namespace {
+
+// Categories 0 (the captains' voices, 0x800-0x8FF) and 2 (the Zibbis',
+// 0x2800-0x28FF): a record for every index, 8 at once each.
+std::vector<uint8_t> actorVoiceTable() {
+    zbtest::SoundInfoTable t;
+    for (int category : {0, 2})
+        for (int i = 0; i < 256; ++i) {
+            zbtest::SoundInfoRecord r;
+            r.priority = 50;
+            t.slots[size_t(category)].push_back(r);
+        }
+    return zbtest::InitDataWriter()
+        .infoTable(t)
+        .categoryTables(zbtest::category_tables({{{8, 8}, {8, 8}, {8, 8}}}))
+        .bytes();
+}
+
+alignas(16) char gActorOwners[2][16];
+Game::Creature* actorOwner(int i) { return reinterpret_cast<Game::Creature*>(gActorOwners[i]); }
+
+// What a slot of the object plays; 0 for nothing.
+uint32_t playing(ZSM::Creature& object, int slot) {
+    QAISound* s = object.getSoundObject().getSlot(slot);
+    return s ? s->id : 0;
+}
+
+class ActorVoices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        api.initWith(actorVoiceTable());
+        ZSM::objMgr = &mgr;
+        tree.root = &root;
+        tree.endScene = &root;
+        ZSSystem::sceneMgr = &tree;
+    }
+    void TearDown() override {
+        ZSSystem::sceneMgr = nullptr;
+        ZSM::objMgr = nullptr;
+    }
+    qaitest::Interface api;
+    ZSM::ObjMgr mgr;
+    ZSSystem::SceneMgr tree;
+    ZSSystem::Scene root{ZSSystem::Scene::kNoWaveScene};
+    Vector3f where{0.0f, 0.0f, 100.0f};
+};
+
+TEST_F(ActorVoices, KindFiveVoicesItsOwnAndDropsTheRest) {
+    ZSM::Zibbi five(actorOwner(0), &where), red(actorOwner(1), &where);
+    zbtest::fake::sound::game().zibbiKinds = {{actorOwner(0), 5}, {actorOwner(1), 1}};
+    struct Case {
+        ZSM::Zibbi* zibbi;
+        uint32_t asked;
+        uint32_t heard;
+    } cases[] = {{&five, 10244, 0}, {&five, 10246, 10355}, {&red, 10246, 10246}, {&five, 10245, 10245}};
+    for (const Case& c : cases) {
+        QAISound* s = ZSM::startFakeZibbiSound(*c.zibbi, c.asked, 0, 0);
+        EXPECT_EQ(s ? s->id : 0, c.heard) << c.asked;
+        c.zibbi->getSoundObject().stopAll();
+    }
+}
+
+TEST_F(ActorVoices, TheVoiceGateHoldsBackVoicesAboveItsTicks) {
+    ZSM::Zibbi zibbi(actorOwner(1), &where);
+    zibbi.voiceGate = 5;
+    EXPECT_EQ(ZSM::startFakeZibbiSound(zibbi, 10246, 6, 0), nullptr) << "level 6 with 5 ticks";
+    EXPECT_NE(ZSM::startFakeZibbiSound(zibbi, 10246, 5, 0), nullptr) << "level 5";
+    zibbi.getSoundObject().stopAll();
+    zibbi.closeVoiceGate();
+    zibbi.frameWork();
+    EXPECT_EQ(zibbi.voiceGate, 1) << "a frame in view counts";
+    zibbi.openVoiceGate();
+    EXPECT_NE(ZSM::startFakeZibbiSound(zibbi, 10246, 90, 0), nullptr) << "open: every level";
+    zibbi.getSoundObject().stopAll();
+}
+
+TEST_F(ActorVoices, AHeldLineIsCutShortByTheCallsThatFollowIt) {
+    ZSM::Navi captain(actorOwner(0), &where);
+    QAISound* held = captain.startSound(2170, 0);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(captain.heldVoice, held);
+    ASSERT_NE(captain.startSound(2189, 0), nullptr);
+    EXPECT_EQ(captain.heldVoice, nullptr);
+    EXPECT_EQ(playing(captain, 0) == 2170 || playing(captain, 1) == 2170, false) << "the held line stopped";
+    captain.getSoundObject().stopAll();
+}
+
+TEST_F(ActorVoices, TheTypedLineFollowsTheCaptainOrHisCreatureModel) {
+    struct Case {
+        const char* what;
+        int voiceSet;
+        bool creature;
+        uint32_t heard;
+    } cases[] = {
+        {"the first captain", ZSM::Navi::kVoiceFirst, false, 2192},
+        {"the second captain", ZSM::Navi::kVoiceSecond, false, 2193},
+        {"the president", ZSM::Navi::kVoicePresident, false, 2194},
+        {"a creature model", ZSM::Navi::kVoiceFirst, true, 10250},
+    };
+    for (const Case& c : cases) {
+        ZSM::Navi captain(actorOwner(0), &where);
+        captain.setIndex(1);
+        captain.setVoiceSet(c.voiceSet);
+        zbtest::fake::sound::game().creatureCaptains.clear();
+        if (c.creature) zbtest::fake::sound::game().creatureCaptains = {1};
+        captain.heldVoice = captain.startSound(2170, 0);
+        const bool wasHeld = captain.heldVoice != nullptr;
+        QAISound* s = captain.startSound(2063, 0);
+        EXPECT_EQ(s ? s->id : 0, c.heard) << c.what;
+        if (c.creature) {
+            EXPECT_EQ(captain.heldVoice, nullptr) << c.what << ": a creature voice lets the held line go";
+        } else {
+            EXPECT_TRUE(wasHeld) << c.what;
+        }
+        captain.getSoundObject().stopAll();
+    }
+    zbtest::fake::sound::game().creatureCaptains.clear();
+}
+
+TEST_F(ActorVoices, ACaptainsRappaStandsInHisSlotWithHisVoiceSetWhileHeLives) {
+    struct Case {
+        int index;
+        bool president;
+        uint32_t soundNo;
+    } cases[] = {{0, false, 13}, {1, false, 14}, {1, true, 137}};
+    for (const Case& c : cases) {
+        {
+            ZSM::Navi captain(actorOwner(0), &where);
+            captain.setIndex(c.index);
+            if (c.president) captain.setRappaId137();
+            EXPECT_EQ(ZSGame::Rappa::ofCaptain(c.index), &captain.rappa) << c.index;
+            EXPECT_EQ(ZSGame::Rappa::ofCaptain(1 - c.index), nullptr) << c.index;
+            EXPECT_EQ(captain.rappa.soundNo, c.soundNo) << c.index;
+            EXPECT_EQ(captain.getVoiceType(), c.president ? 2 : c.index) << c.index;
+        }
+        EXPECT_EQ(ZSGame::Rappa::ofCaptain(c.index), nullptr) << "a captain who goes leaves his slot";
+    }
+}
+
+TEST_F(ActorVoices, ACutsceneKeepsOneVoiceQuiet) {
+    ZSM::Zibbi zibbi(actorOwner(1), &where);
+    ZSM::Navi captain(actorOwner(0), &where);
+    zbtest::fake::sound::game().movieCreatures = {actorOwner(0), actorOwner(1)};
+    ZSM::Scene_Demo cutscene(ZSSystem::Scene::kNoWaveScene, new ZSGame::SceneInfo);
+    tree.endScene = &cutscene;
+    for (ZSM::CreatureObj* object :
+         {static_cast<ZSM::CreatureObj*>(&zibbi), static_cast<ZSM::CreatureObj*>(&captain)}) {
+        EXPECT_EQ(ZSM::startFakeZibbiSound(*object, 10292, 0, 0), nullptr);
+        EXPECT_NE(ZSM::startFakeZibbiSound(*object, 10291, 0, 0), nullptr);
+        object->getSoundObject().stopAll();
+    }
+    tree.endScene = &root;
+    zbtest::fake::sound::game().movieCreatures.clear();
+}
+
+// A cutscene's start stops the captains' two loops and held lines and the
+// Zibbis' loops; their other sounds play on.
+TEST_F(ActorVoices, ACutscenesStartStopsTheCaptainsAndZibbisLoops) {
+    ZSM::Navi captain(actorOwner(0), &where);
+    ZSM::Zibbi zibbi(actorOwner(1), &where);
+    zbtest::fake::sound::game().actorSounds = {&captain, &zibbi};
+    ZSM::SceneMgr factory;
+    auto* info = new ZSGame::SceneInfo;
+    info->kind = ZSGame::ZibSceneMgr::kFirstDay;
+    std::unique_ptr<ZSGame::ZibScene> field(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, info));
+    root.child = field.get();
+    captain.startSound(10347, 0);
+    captain.startSound(2170, 0);
+    ASSERT_NE(captain.heldVoice, nullptr);
+    zibbi.start(10366, 0, 0);
+    zibbi.start(10291, 1, 0);
+    ASSERT_EQ(playing(zibbi, 0), 10366u);
+    static_cast<ZSM::Scene_Game&>(*field).onDemoStart();
+    EXPECT_EQ(captain.getSoundObject().getSlotIndexById(10347), -1);
+    EXPECT_EQ(captain.heldVoice, nullptr);
+    EXPECT_EQ(captain.getSoundObject().getSlotIndexById(2170), -1);
+    EXPECT_EQ(zibbi.getSoundObject().getSlotIndexById(10366), -1);
+    EXPECT_EQ(playing(zibbi, 1), 10291u) << "not a loop";
+    zibbi.getSoundObject().stopAll();
+    root.child = nullptr;
+    zbtest::fake::sound::game().actorSounds.clear();
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The creature sound objects over the real audio interface: the slots by
+// priority and id, the view and the scene's veto, the animated kind's view
+// changes, the box test, a run without a sound system, and the manager's
+// frame that places the sounds of the objects that have any.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "QSystem/QAudio/QAIObject.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SceneMgr.h"
+#include "ZSM/Scenes.h"
+#include "ZSSystem/Scene.h"
+#include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
+#include "tests/support/anim_sound_data_writer.h"
+#include "tests/support/fakes/include/ZSSystem/hooks/game.h"
+
+namespace {
+
+// Category 1: ids 0x1000 to 0x1005; four of priority 10, one of 9, one of
+// 10 again; 16 effects at once so that the objects' own choice counts.
+std::vector<uint8_t> objSoundTable() {
+    zbtest::SoundInfoTable t;
+    for (uint8_t priority : {10, 10, 10, 10, 9, 10}) {
+        zbtest::SoundInfoRecord r;
+        r.priority = priority;
+        t.slots[1].push_back(r);
+    }
+    return zbtest::InitDataWriter().infoTable(t).categoryTables(zbtest::category_tables({{{1, 1}, {16, 16}}})).bytes();
+}
+
+constexpr uint32_t objSoundId(uint32_t index) { return 0x1000 + index; }
+
+// Owners the fakes tell apart by address.
+alignas(16) char gObjSoundOwners[4][16];
+Game::Creature* objSoundOwner(int i) { return reinterpret_cast<Game::Creature*>(gObjSoundOwners[i]); }
+
+// The animated kind with its view changes counted.
+class CountingAnime : public ZSM::CreatureAnime {
+public:
+    using CreatureAnime::CreatureAnime;
+    void onBecomeVisible() override { ++shown; }
+    void onBecomeHidden() override { ++hidden; }
+    int shown = 0;
+    int hidden = 0;
+};
+
+class CreatureSounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        api.initWith(objSoundTable());
+        ZSM::objMgr = &mgr;
+        tree.root = &root;
+        tree.endScene = &root;
+        ZSSystem::sceneMgr = &tree;
+    }
+    void TearDown() override {
+        ZSSystem::sceneMgr = nullptr;
+        ZSM::objMgr = nullptr;
+    }
+    qaitest::Interface api;
+    ZSM::ObjMgr mgr;
+    ZSSystem::SceneMgr tree;
+    ZSSystem::Scene root{ZSSystem::Scene::kNoWaveScene};
+    Vector3f where{0.0f, 0.0f, 300.0f};
+};
+
+TEST_F(CreatureSounds, FullSlotsOfPriorityTenRefuseANineAndGiveTheLastToATen) {
+    ZSM::CreatureObj object(objSoundOwner(0), 0, &where, 4);
+    for (uint32_t i = 0; i < 4; ++i) ASSERT_NE(object.startSound(objSoundId(i), 0)->sound, nullptr) << i;
+    QAISound* first = object.audio.getSlot(0);
+    EXPECT_EQ(object.startSound(objSoundId(4), 0)->sound, nullptr) << "priority 9 below every slot";
+    EXPECT_EQ(object.audio.getSlotIndexById(objSoundId(4)), -1);
+    QAISound* ten = object.startSound(objSoundId(5), 0)->sound;
+    ASSERT_NE(ten, nullptr);
+    EXPECT_EQ(object.audio.getSlot(3), ten) << "the last of the equals";
+    EXPECT_EQ(object.audio.getSlot(0), first);
+    EXPECT_TRUE(ten->objectParameters) << "the object's own pan and surround drive it";
+    EXPECT_EQ(object.countPlayingHandles(), 4);
+}
+
+TEST_F(CreatureSounds, TheSameIdTakesItsSlotAndTheRestartBitAnother) {
+    ZSM::CreatureObj object(objSoundOwner(0), 0, &where, 2);
+    QAISound* s = object.startSound(objSoundId(0), 0)->sound;
+    ASSERT_NE(s, nullptr);
+    object.startSound(objSoundId(0), 0);
+    EXPECT_EQ(object.audio.getSlot(1), nullptr) << "the same id, its own slot";
+    // 0x1800: the same record with the restart bit.
+    EXPECT_NE(object.startSound(objSoundId(0) | 0x800, 0)->sound, nullptr);
+    EXPECT_NE(object.audio.getSlot(1), nullptr);
+}
+
+TEST_F(CreatureSounds, OutOfViewOrVetoedNothingStarts) {
+    ZSM::CreatureObj object(objSoundOwner(1), 0, &where, 2);
+    zbtest::fake::sound::game().culledCreatures = {objSoundOwner(1)};
+    EXPECT_EQ(object.startSound(objSoundId(0), 0)->sound, nullptr) << "out of view";
+    zbtest::fake::sound::game().culledCreatures.clear();
+
+    // A field scene (the first day's: no boss fader) refuses until its
+    // object sounds start.
+    ZSM::SceneMgr factory;
+    auto* info = new ZSGame::SceneInfo;
+    info->kind = ZSGame::ZibSceneMgr::kFirstDay;
+    std::unique_ptr<ZSGame::ZibScene> field(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, info));
+    root.child = field.get();
+    tree.endScene = field.get();
+    EXPECT_EQ(object.startSound(objSoundId(0), 0)->sound, nullptr) << "before the object sounds start";
+    static_cast<ZSM::Scene_Objects&>(*field).startObjectSounds();
+    EXPECT_NE(object.startSound(objSoundId(0), 0)->sound, nullptr);
+    object.audio.stopAll();
+    root.child = nullptr;
+    tree.endScene = &root;
+}
+
+TEST_F(CreatureSounds, WithoutASoundSystemAStartAnswersNull) {
+    ZSM::CreatureObj object(objSoundOwner(0), 0, &where, 2);
+    ZSSystem::sceneMgr = nullptr;
+    EXPECT_EQ(object.startSound(objSoundId(0), 0)->sound, nullptr);
+    EXPECT_EQ(object.sounds, 1) << "still asked for";
+}
+
+TEST_F(CreatureSounds, AnAnimatedCreatureLeavingViewIsHiddenOnce) {
+    CountingAnime object(objSoundOwner(2), &where, 2);
+    object.frameWork();
+    EXPECT_EQ(object.shown, 1);
+    zbtest::fake::sound::game().culledCreatures = {objSoundOwner(2)};
+    object.frameWork();
+    object.frameWork();
+    EXPECT_EQ(object.hidden, 1);
+    EXPECT_FALSE(object.visible);
+    zbtest::fake::sound::game().culledCreatures.clear();
+    object.frameWork();
+    EXPECT_EQ(object.shown, 2);
+}
+
+// The owner's animation frame plays the entry through the animated kind's
+// own checks: in view it starts, out of view or vetoed it does not; the
+// same data again changes nothing.
+TEST_F(CreatureSounds, AnAnimationEntryPlaysOnlyInViewAndUnvetoed) {
+    zbtest::AnimSoundEntry e;
+    e.id = objSoundId(0);
+    e.startFrame = e.endFrame = 10;
+    const std::vector<uint8_t> data = zbtest::anim_sound_data({e});
+    struct Case {
+        const char* what;
+        bool culled;
+        bool vetoed;
+        bool heard;
+    } cases[] = {{"in view", false, false, true}, {"out of view", true, false, false}, {"vetoed", false, true, false}};
+    for (const Case& c : cases) {
+        CountingAnime object(objSoundOwner(3), &where, 2);
+        object.setAnimSound(data.data(), uint32_t(data.size()), QAIAnimeSound::kForward, 0.0f, 100.0f);
+        object.setAnimSound(data.data(), uint32_t(data.size()), QAIAnimeSound::kBackward, 0.0f, 100.0f);
+        zbtest::fake::sound::game().creatureAnims = {{objSoundOwner(3), {10.0f, 1.0f}}};
+        ZSM::SceneMgr factory;
+        auto* info = new ZSGame::SceneInfo;
+        info->kind = ZSGame::ZibSceneMgr::kFirstDay;
+        std::unique_ptr<ZSGame::ZibScene> field(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, info));
+        root.child = field.get();
+        tree.endScene = field.get();
+        if (!c.vetoed) static_cast<ZSM::Scene_Objects&>(*field).startObjectSounds();
+        if (c.culled) zbtest::fake::sound::game().culledCreatures = {objSoundOwner(3)};
+        // Out of view the frame does not reach the animation: its start is
+        // asked for directly, as the library would.
+        if (c.culled)
+            object.audio.playActorAnimSound(object.audio.getPosition(), 10.0f, 1.0f, 0);
+        else
+            object.frameWork();
+        QAISound* s = object.audio.getSlot(0);
+        EXPECT_EQ(s != nullptr && s->id == objSoundId(0), c.heard) << c.what;
+        object.audio.stopAll();
+        zbtest::fake::sound::game().culledCreatures.clear();
+        root.child = nullptr;
+        tree.endScene = &root;
+    }
+    zbtest::fake::sound::game().creatureAnims.clear();
+}
+
+// An object scene made while a manager exists steps it; the manager that
+// goes first lets the scene know, and the scene that goes first lets go.
+TEST_F(CreatureSounds, TheObjectSceneAndTheManagerForgetEachOtherWhicheverGoesFirst) {
+    ZSM::SceneMgr factory;
+    auto firstDay = [] {
+        auto* info = new ZSGame::SceneInfo;
+        info->kind = ZSGame::ZibSceneMgr::kFirstDay;
+        return info;
+    };
+    {
+        auto* early = new ZSM::ObjMgr;
+        ZSM::objMgr = early;
+        std::unique_ptr<ZSGame::ZibScene> field(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, firstDay()));
+        auto& objects = static_cast<ZSM::Scene_Objects&>(*field);
+        EXPECT_EQ(objects.objMgr, early);
+        EXPECT_EQ(early->objectsScene, &objects);
+        delete early;
+        EXPECT_EQ(objects.objMgr, nullptr);
+        field->exec();
+    }
+    ZSM::objMgr = &mgr;
+    {
+        std::unique_ptr<ZSGame::ZibScene> field(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, firstDay()));
+        EXPECT_EQ(mgr.objectsScene, field.get());
+    }
+    EXPECT_EQ(mgr.objectsScene, nullptr);
+}
+
+TEST_F(CreatureSounds, TheBoxTestWantsEveryAxisInsideAndOneCloseAxis) {
+    ZSM::CreatureObj object(objSoundOwner(0), 0, &where, 2);
+    const pc_vec3 origin{0.0f, 0.0f, 0.0f};
+    struct Case {
+        pc_vec3 at;
+        bool near;
+    } cases[] = {
+        {{250.0f, 250.0f, 250.0f}, false},
+        {{250.0f, 250.0f, 100.0f}, true},
+        {{300.0f, 0.0f, 0.0f}, false},
+        {{-299.0f, 234.0f, 299.0f}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(object.isNear(c.at, origin, 300.0f, 234.0f), c.near) << c.at.x << " " << c.at.y << " " << c.at.z;
+}
+
+// The manager's frame places what the objects play: seen from the listener
+// (here the identity camera) the creature 300 units behind is at 300 with
+// the full surround, kept as 0..127 for its effects; an object without
+// sounds is not placed.
+TEST_F(CreatureSounds, TheManagersFramePlacesTheSoundsOfObjectsThatHaveAny) {
+    static const pc_mtx34 identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    static const pc_vec3 eye{0.0f, 0.0f, 0.0f};
+    api.basic->setCamera(0, &eye, &eye, identity);
+    ZSM::CreatureObj sounding(objSoundOwner(0), 0, &where, 2);
+    Vector3f elsewhere{100.0f, 0.0f, 0.0f};
+    ZSM::CreatureObj quiet(objSoundOwner(1), 0, &elsewhere, 2);
+    QAISound* s = sounding.startSound(objSoundId(0), 0)->sound;
+    ASSERT_NE(s, nullptr);
+    mgr.exec();
+    EXPECT_FLOAT_EQ(sounding.audio.getDistance(), 300.0f);
+    EXPECT_FLOAT_EQ(s->cameraRecord(0).distance, 300.0f);
+    EXPECT_FLOAT_EQ(sounding.audio.getSurround(), 127.0f);
+    EXPECT_NEAR(sounding.audio.getPan(), 0.5f, 0.01f);
+    EXPECT_FLOAT_EQ(quiet.audio.getDistance(), 0.0f) << "nothing to place";
+    sounding.audio.stopAll();
+}
+
+} // namespace
