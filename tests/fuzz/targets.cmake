@@ -348,3 +348,6 @@ foreach(program fuzz_vr_card_text fuzz_replay_vr_card_text)
 endforeach()
 # The animation test's switch readers (move names, capture sequence, views, numbers).
 zb_fuzz_target(anims_switches LIBS quirks RUN_SECONDS 3)
+# The watch art's reader over cut, damaged and oversized layout archives: Yaz0,
+# the file table walk and each entry's texture header and image.
+zb_fuzz_target(watch_art LIBS watch QKernel texture gx bramlow_stubs platform hook_fakes RUN_SECONDS 5)
