@@ -20,9 +20,9 @@
 namespace {
 
 constexpr const char* kWatchArtLanguages[] = {"eng", "us", "uk", "fra", "ger", "ita", "spa", "hol", "jpn"};
-constexpr size_t kRarcInfo = 0x20;       // the info block; the header's offsets count from it
-constexpr size_t kRarcMinimum = 64;      // header and info block
-constexpr size_t kTextureHeader = 32;    // a texture entry's header
+constexpr size_t kRarcInfo = 0x20;    // the info block; the header's offsets count from it
+constexpr size_t kRarcMinimum = 64;   // header and info block
+constexpr size_t kTextureHeader = 32; // a texture entry's header
 constexpr size_t kEntryBytes = sizeof(QKRArcFormat::FileEntry);
 
 // What the loader publishes: written by the loader thread before `done`,
@@ -84,8 +84,8 @@ bool expandIfCompressed(std::vector<uint8_t>& file) {
     const uint32_t size = QKRDecoder::expandedSize(file.data());
     if (size > kWatchArtMaxExpanded) return false;
     std::vector<uint8_t> out(size);
-    const QKRDecoder::Result r = QKRDecoder::decodeSZS(file.data(), uint32_t(std::min<size_t>(file.size(), UINT32_MAX)),
-                                                       out.data(), size, 0);
+    const QKRDecoder::Result r =
+        QKRDecoder::decodeSZS(file.data(), uint32_t(std::min<size_t>(file.size(), UINT32_MAX)), out.data(), size, 0);
     if (!r.ok() || r.written != size) return false;
     file.swap(out);
     return true;
@@ -106,8 +106,10 @@ bool walkFileTable(WatchArtArchive& a) {
     const uint8_t* info = b.data() + kRarcInfo;
     const uint64_t dataStart = kRarcInfo + uint64_t(pcplat::read_be32(b.data() + 0x0C));
     const uint32_t entries = pcplat::read_be32(info + offsetof(QKRArcFormat::InfoBlock, numEntries));
-    const uint64_t entryTable = kRarcInfo + uint64_t(pcplat::read_be32(info + offsetof(QKRArcFormat::InfoBlock, entryOffset)));
-    const uint64_t strings = kRarcInfo + uint64_t(pcplat::read_be32(info + offsetof(QKRArcFormat::InfoBlock, stringOffset)));
+    const uint64_t entryTable =
+        kRarcInfo + uint64_t(pcplat::read_be32(info + offsetof(QKRArcFormat::InfoBlock, entryOffset)));
+    const uint64_t strings =
+        kRarcInfo + uint64_t(pcplat::read_be32(info + offsetof(QKRArcFormat::InfoBlock, stringOffset)));
     for (uint32_t i = 0; i < entries; ++i) {
         const uint64_t at = entryTable + uint64_t(i) * kEntryBytes;
         if (at + kEntryBytes > b.size()) return false;
@@ -309,9 +311,10 @@ void bw_watch_load_art() {
     WatchArtShared& shared = artShared();
     bw_watch_art_load_from("assets/new_screen/", shared.result);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("[VR] watch art: %d of the game's HUD textures from the disc (%d of them the texture pack's), %d "
-                "missing, in %.0f ms\n",
-                shared.result.count, shared.result.fromPack, shared.result.missing, ms);
+    std::printf(
+        "[VR] watch art: %d of the game's HUD textures from the disc (%d of them the texture pack's), %d "
+        "missing, in %.0f ms\n",
+        shared.result.count, shared.result.fromPack, shared.result.missing, ms);
     std::fflush(stdout);
     shared.done.store(true, std::memory_order_release);
 }
@@ -331,3 +334,11 @@ const WatchPicture* bw_watch_art_picture(int index) {
 }
 
 int bw_watch_art_count() { return bw_watch_art_loaded() ? artShared().result.count : 0; }
+
+void bw_watch_art_use_for_tests(const WatchArtResult& result) {
+    WatchArtShared& shared = artShared();
+    shared.started.store(true);
+    shared.done.store(false);
+    shared.result = result;
+    shared.done.store(true, std::memory_order_release);
+}

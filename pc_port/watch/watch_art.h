@@ -77,8 +77,8 @@ void bw_watch_art_shrink(WatchPicture& picture, int32_t limit);
 struct WatchArtResult {
     WatchPicture pictures[kWatchArtSlots];
     bool read[kWatchArtSlots] = {};
-    int32_t count = 0;     // pictures read
-    int32_t fromPack = 0;  // of them the texture pack's
+    int32_t count = 0;    // pictures read
+    int32_t fromPack = 0; // of them the texture pack's
     int32_t missing = 0;
 };
 

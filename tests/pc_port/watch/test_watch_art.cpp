@@ -100,14 +100,15 @@ TEST(WatchArt, ADamagedCopyInAnEarlierFolderIsLoggedAndTheNextFolderServes) {
 TEST(WatchArt, AMissingOrUndecodableEntryIsNotFoundInItsArchive) {
     zbtest::TempDir dir;
     Files files = wantedOf(WatchArchive::ground);
-    files.erase(files.begin()); // 0_32.bti absent
+    files.erase(files.begin());                                                // 0_32.bti absent
     files[0].second = zbtest::watchTexture(9, 8, 8, std::vector<uint8_t>(64)); // 1_32.bti paletted
-    files[1].second.resize(31);                                              // 2_32.bti cut
+    files[1].second.resize(31);                                                // 2_32.bti cut
     writeArchive(dir, "us", WatchArchive::ground, zbtest::watchArchive(files));
     WatchArtResult r;
     const std::string log = loadLogged(dir, r);
     for (const char* name : {"0_32.bti", "1_32.bti", "2_32.bti"})
-        EXPECT_NE(log.find(std::string("[VR] watch art: ") + name + " not found in res_ground.szs\n"), std::string::npos)
+        EXPECT_NE(log.find(std::string("[VR] watch art: ") + name + " not found in res_ground.szs\n"),
+                  std::string::npos)
             << name << "\n"
             << log;
     EXPECT_FALSE(r.read[0]);
@@ -132,8 +133,11 @@ TEST(WatchArt, DamagedArchivesAreRefused) {
     std::vector<uint8_t> entriesPast = good;
     entriesPast[0x2C] = 0x7F; // the entry table far past the end
     std::vector<uint8_t> shortImage(good.begin(), good.begin() + 63);
-    const Case cases[] = {{"cut Yaz0", cutYaz},          {"4 GiB Yaz0", hugeYaz},  {"reference before start", backRef},
-                          {"not RARC", notRarc},         {"entries past the end", entriesPast},
+    const Case cases[] = {{"cut Yaz0", cutYaz},
+                          {"4 GiB Yaz0", hugeYaz},
+                          {"reference before start", backRef},
+                          {"not RARC", notRarc},
+                          {"entries past the end", entriesPast},
                           {"under 64 bytes", shortImage}};
     for (const Case& c : cases) {
         WatchArtArchive a;
@@ -178,14 +182,14 @@ TEST(WatchArt, PicturesShrinkTowardTheirLimit) {
         int32_t outWidth, outHeight;
     };
     const Case cases[] = {
-        {64, 64, 192, 64, 64},   // under 2 x limit: kept
+        {64, 64, 192, 64, 64},    // under 2 x limit: kept
         {320, 320, 96, 160, 160}, // halved once, then under 192
         {400, 1, 96, 400, 1},     // a side of 1 stops the halving
         {384, 40, 96, 96, 10},    // the larger side decides
     };
     for (const Case& c : cases) {
-        const WatchPicture p = readOne(zbtest::watchSolidTexture(c.width, c.height, 10, 20, 30), c.limit,
-                                       WatchTextureRead::decoded);
+        const WatchPicture p =
+            readOne(zbtest::watchSolidTexture(c.width, c.height, 10, 20, 30), c.limit, WatchTextureRead::decoded);
         EXPECT_EQ(p.width, c.outWidth) << c.width << "x" << c.height;
         EXPECT_EQ(p.height, c.outHeight) << c.width << "x" << c.height;
         EXPECT_EQ(p.pixels.size(), size_t(c.outWidth) * c.outHeight * 4);
@@ -217,12 +221,12 @@ TEST(WatchArt, DecodedColourIsPremultiplied) {
 }
 
 TEST(WatchArt, CompressedBlocksWithTheFirstColourNotAboveTheSecondMakeColourThreeTransparent) {
-    const WatchPicture three = readOne(zbtest::watchTexture(14, 8, 8, cmprBlock(0x001F, 0xF800, 0xFF)), 192,
-                                       WatchTextureRead::decoded);
+    const WatchPicture three =
+        readOne(zbtest::watchTexture(14, 8, 8, cmprBlock(0x001F, 0xF800, 0xFF)), 192, WatchTextureRead::decoded);
     ASSERT_EQ(three.pixels.size(), size_t(8 * 8 * 4));
     for (size_t i = 0; i < three.pixels.size(); i += 4) ASSERT_EQ(three.pixels[i + 3], 0) << i;
-    const WatchPicture four = readOne(zbtest::watchTexture(14, 8, 8, cmprBlock(0xF800, 0x001F, 0xFF)), 192,
-                                      WatchTextureRead::decoded);
+    const WatchPicture four =
+        readOne(zbtest::watchTexture(14, 8, 8, cmprBlock(0xF800, 0x001F, 0xFF)), 192, WatchTextureRead::decoded);
     EXPECT_EQ(four.pixels[3], 255);
     EXPECT_EQ(four.pixels[0], 255 / 3); // (red + 2 x blue) / 3: red 255 / 3
 }
@@ -243,7 +247,7 @@ TEST(WatchArt, TexturesTheWatchCannotUseAreNotFound) {
     std::vector<uint8_t> tooShortImage = zbtest::watchSolidTexture(8, 8, 1, 2, 3);
     tooShortImage.resize(tooShortImage.size() - 1);
     const std::vector<uint8_t> cases[] = {
-        zbtest::watchTexture(8, 8, 8, std::vector<uint8_t>(32)),  // paletted 4 bits
+        zbtest::watchTexture(8, 8, 8, std::vector<uint8_t>(32)),   // paletted 4 bits
         zbtest::watchTexture(10, 8, 8, std::vector<uint8_t>(128)), // paletted 14 bits
         zbtest::watchTexture(6, 0, 8, std::vector<uint8_t>(64)),   // no width
         zbtest::watchTexture(6, 8, 0, std::vector<uint8_t>(64)),   // no height
