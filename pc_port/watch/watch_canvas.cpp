@@ -34,9 +34,8 @@ void fillBox(WatchCanvas& canvas, float left, float top, float right, float bott
 
 float roundedBoxDistance(float px, float py, float cx, float cy, float ex, float ey, float rr) {
     const float qx = std::fabs(px - cx) - ex, qy = std::fabs(py - cy) - ey;
-    return std::min(std::max(qx, qy), 0.0f) + std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) +
-                                                         std::max(qy, 0.0f) * std::max(qy, 0.0f)) -
-           rr;
+    return std::min(std::max(qx, qy), 0.0f) +
+           std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f)) - rr;
 }
 
 const WatchPicture* art(int index) { return bw_watch_art_picture(index); }
@@ -49,7 +48,9 @@ WatchPaint tinted(WatchRgb tint, float opacity = 1, float grey = 0) {
     return p;
 }
 
-WatchRgb scaled(WatchRgb c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k)}; }
+WatchRgb scaled(WatchRgb c, float k) {
+    return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k)};
+}
 WatchRgb lightened(WatchRgb c) { return {c.r + (1 - c.r) * 0.66f, c.g + (1 - c.g) * 0.66f, c.b + (1 - c.b) * 0.66f}; }
 
 // A portrait's pictures and colour by captain or creature model.
@@ -103,9 +104,8 @@ void bw_watch_fill_rounded_box(WatchCanvas& canvas, float left, float top, float
     const float hx = (right - left) / 2, hy = (bottom - top) / 2;
     const float rr = std::min({hx, hy, radius});
     const float cx = left + hx, cy = top + hy, ex = hx - rr, ey = hy - rr;
-    fillBox(canvas, left - 1, top - 1, right + 1, bottom + 1, colour, opacity, [&](float px, float py) {
-        return clamp01(0.5f - roundedBoxDistance(px, py, cx, cy, ex, ey, rr));
-    });
+    fillBox(canvas, left - 1, top - 1, right + 1, bottom + 1, colour, opacity,
+            [&](float px, float py) { return clamp01(0.5f - roundedBoxDistance(px, py, cx, cy, ex, ey, rr)); });
 }
 
 void bw_watch_fill_ring(WatchCanvas& canvas, float cx, float cy, float radius, float halfWidth, WatchRgb colour,
@@ -322,8 +322,8 @@ void bw_watch_paint_colour_mark(uint32_t colour, std::vector<uint8_t>& out) {
     bw_watch_fill_ring(c, 48, 48, 43, 3, dark, 0.55f);
     bw_watch_fill_ring(c, 48, 48, 40, 2, bw_watch_rgb(244, 244, 240), 0.95f);
     bw_watch_fill_ring(c, 48, 48, 37, 1, dark, 0.45f);
-    bw_watch_fill_disc(c, 48, 48, 35,
-                       bw_watch_rgb(float((colour >> 24) & 0xFF), float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF)),
-                       0.97f);
+    bw_watch_fill_disc(
+        c, 48, 48, 35,
+        bw_watch_rgb(float((colour >> 24) & 0xFF), float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF)), 0.97f);
     out.swap(c.pixels);
 }

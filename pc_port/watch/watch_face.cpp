@@ -142,7 +142,8 @@ void paintOne(FaceHandOver& h, const WatchFaceState& state, std::vector<uint8_t>
         if (h.debugLines < 6) {
             ++h.debugLines;
             const double ms = double(ended - started) * 1000.0 / double(SDL_GetPerformanceFrequency());
-            std::printf("[VR] watch test: face drawn in %.2f ms (%s)\n", ms, state.artWanted ? "the game's art" : "plain");
+            std::printf("[VR] watch test: face drawn in %.2f ms (%s)\n", ms,
+                        state.artWanted ? "the game's art" : "plain");
             std::fflush(stdout);
         }
         writeDump(h.debugPath, work);

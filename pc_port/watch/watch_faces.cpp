@@ -228,14 +228,17 @@ void artSprayPanel(WatchCanvas& f, const WatchFaceState& s, int which) {
     const int32_t count = s.sprays[which];
     const bool pressed = s.sprayPressed[which] != 0, some = count >= 1;
     const WatchRgb panel = pressed ? bw_watch_rgb(58, 74, 96) : bw_watch_rgb(24, 34, 48);
-    const WatchRgb border = pressed ? WatchRgb{1, 1, 1} : some ? bw_watch_rgb(230, 233, 238) : bw_watch_rgb(106, 114, 124);
+    const WatchRgb border = pressed ? WatchRgb{1, 1, 1}
+                            : some  ? bw_watch_rgb(230, 233, 238)
+                                    : bw_watch_rgb(106, 114, 124);
     const float borderOpacity = some ? 0.9f : 0.6f;
     bw_watch_fill_rounded_box(f, 126 + dx, 806, 362 + dx, 938, 66, {0, 0, 0}, 0.35f);
     bw_watch_fill_rounded_box(f, 126 + dx, 800, 362 + dx, 932, 66, panel, 0.97f);
     bw_watch_fill_rounded_box(f, 126 + dx, 800, 362 + dx, 932, 66, border, borderOpacity);
     bw_watch_fill_rounded_box(f, 131 + dx, 805, 357 + dx, 927, 61, panel, 1);
     const WatchRgb liquidTint = which ? bw_watch_rgb(138, 60, 216) : bw_watch_rgb(224, 40, 30);
-    const WatchPaint liquid = some ? paintOf(liquidTint, s.spraysUsable ? 1.0f : 0.8f) : paintOf(liquidTint, 0.45f, 0.75f);
+    const WatchPaint liquid =
+        some ? paintOf(liquidTint, s.spraysUsable ? 1.0f : 0.8f) : paintOf(liquidTint, 0.45f, 0.75f);
     bw_watch_draw_picture(f, pic(kArtSprayLiquid), 186.22f + dx, 919.5f, 98.6667f, 148, liquid, 0, 0.902778f);
     bw_watch_draw_picture(f, pic(kArtSprayBottle), 184 + dx, 864, 106.56f, 159.84f,
                           some ? WatchPaint{} : paintOf({1, 1, 1}, 0.6f, 0.7f));
@@ -262,7 +265,7 @@ void plainTitle(WatchCanvas& f, const WatchFaceState& s) {
 void plainCaptain(WatchCanvas& f, const WatchFaceState& s, int slot) {
     const bool president = slot == 1 && s.model[1] == 2;
     const char* name = slot == 0 ? "Kestor" : president ? "President" : "Wemmet";
-    const WatchRgb colour = slot == 0 ? bw_watch_rgb(255, 112, 94)
+    const WatchRgb colour = slot == 0   ? bw_watch_rgb(255, 112, 94)
                             : president ? bw_watch_rgb(242, 193, 78)
                                         : bw_watch_rgb(104, 169, 255);
     const float centre = slot == 0 ? 234.0f : 534.0f, left = slot == 0 ? 106.0f : 406.0f;
@@ -273,7 +276,9 @@ void plainCaptain(WatchCanvas& f, const WatchFaceState& s, int slot) {
     }
     const float size = president ? 40.0f : 46.0f;
     bw_watch_draw_text(f, name, bw_watch_centred_x(name, centre, size), 444, size, colour,
-                       down ? 0.45f : active ? 1.0f : 0.8f);
+                       down     ? 0.45f
+                       : active ? 1.0f
+                                : 0.8f);
     bw_watch_fill_rounded_box(f, centre - 102, 460, centre + 102, 484, 12, bw_watch_rgb(38, 51, 70), 1);
     if (down) {
         bw_watch_draw_text_grey(f, "Down", bw_watch_centred_x("Down", centre, 26), 482, 26);
@@ -281,8 +286,9 @@ void plainCaptain(WatchCanvas& f, const WatchFaceState& s, int slot) {
     }
     const float h = std::min(1.0f, float(s.health[slot]) / 100.0f);
     if (h <= 0) return;
-    const WatchRgb fill = h > 0.6f ? bw_watch_rgb(98, 210, 108) : h > 0.3f ? bw_watch_rgb(241, 200, 75)
-                                                                          : bw_watch_rgb(239, 90, 74);
+    const WatchRgb fill = h > 0.6f   ? bw_watch_rgb(98, 210, 108)
+                          : h > 0.3f ? bw_watch_rgb(241, 200, 75)
+                                     : bw_watch_rgb(239, 90, 74);
     bw_watch_fill_rounded_box(f, centre - 102, 460, centre - 102 + std::max(24.0f, h * 204), 484, 12, fill, 1);
 }
 
@@ -301,8 +307,11 @@ void plainSprayButton(WatchCanvas& f, const WatchFaceState& s, int which) {
     const float x = which ? 524.0f : 244.0f;
     const int32_t count = std::max(0, s.sprays[which]);
     const bool pressed = s.sprayPressed[which] != 0;
-    WatchRgb colour = count < 1 ? bw_watch_rgb(74, 80, 90) : which ? bw_watch_rgb(126, 85, 207) : bw_watch_rgb(216, 69, 60);
-    if (pressed) colour = {std::min(1.0f, colour.r * 1.35f), std::min(1.0f, colour.g * 1.35f), std::min(1.0f, colour.b * 1.35f)};
+    WatchRgb colour = count < 1 ? bw_watch_rgb(74, 80, 90)
+                      : which   ? bw_watch_rgb(126, 85, 207)
+                                : bw_watch_rgb(216, 69, 60);
+    if (pressed)
+        colour = {std::min(1.0f, colour.r * 1.35f), std::min(1.0f, colour.g * 1.35f), std::min(1.0f, colour.b * 1.35f)};
     bw_watch_fill_disc(f, x, 872, 80, {0, 0, 0}, 0.35f);
     bw_watch_fill_disc(f, x, 866, 80, colour, count >= 1 && !s.spraysUsable ? 0.7f : 1.0f);
     bw_watch_fill_ring(f, x, 866, 77.5f, 2.5f, pressed ? WatchRgb{1, 1, 1} : bw_watch_rgb(230, 233, 238), 0.85f);

@@ -87,20 +87,22 @@ void debugPokeLine(PokeState& s, float shown, const Tip& t, float dS, float dB) 
     if (s.pokeLines++ % 36 != 0) return;
     const Vec3 sp = onFace(s, -WatchPokeTargets::kSprayX, WatchPokeTargets::kSprayY);
     const Vec3 bt = onFace(s, WatchPokeTargets::kSprayX, WatchPokeTargets::kSprayY);
-    std::printf("[VR] watch test: shown %.2f speed %.2f m/s, fingertip %.3f %.3f %.3f in the face's frame (outside "
-                "spicy %.3f / bitter %.3f m); tracking: tip %.3f %.3f %.3f grip %.3f %.3f %.3f, spicy %.3f %.3f %.3f, "
-                "bitter %.3f %.3f %.3f\n",
-                shown, s.speed, t.face.x, t.face.y, t.face.z, dS, dB, t.tracking.x, t.tracking.y, t.tracking.z,
-                t.grip.x, t.grip.y, t.grip.z, sp.x, sp.y, sp.z, bt.x, bt.y, bt.z);
+    std::printf(
+        "[VR] watch test: shown %.2f speed %.2f m/s, fingertip %.3f %.3f %.3f in the face's frame (outside "
+        "spicy %.3f / bitter %.3f m); tracking: tip %.3f %.3f %.3f grip %.3f %.3f %.3f, spicy %.3f %.3f %.3f, "
+        "bitter %.3f %.3f %.3f\n",
+        shown, s.speed, t.face.x, t.face.y, t.face.z, dS, dB, t.tracking.x, t.tracking.y, t.tracking.z, t.grip.x,
+        t.grip.y, t.grip.z, sp.x, sp.y, sp.z, bt.x, bt.y, bt.z);
     std::fflush(stdout);
 }
 
 void debugBadgeLine(PokeState& s, float dM, float z) {
     if (s.badgeLines++ % 36 != 0) return;
     const Vec3 b = onFace(s, WatchPokeTargets::kBadgeX, WatchPokeTargets::kBadgeY);
-    std::printf("[VR] watch test: the microphone badge at %.3f %.3f %.3f (tracking); the fingertip %.3f m from it "
-                "across the face, %.3f m in front\n",
-                b.x, b.y, b.z, dM, z);
+    std::printf(
+        "[VR] watch test: the microphone badge at %.3f %.3f %.3f (tracking); the fingertip %.3f m from it "
+        "across the face, %.3f m in front\n",
+        b.x, b.y, b.z, dM, z);
     std::fflush(stdout);
 }
 
@@ -112,7 +114,9 @@ void fireSpray(PokeState& s, int which, int hand, double now) {
     int32_t counts[2] = {0, 0};
     if (!used) bw_watch_neighbours().sprayState(counts);
     std::printf("[VR] watch: the %s button poked (%s)\n", sprayWord(which),
-                used ? "sprays" : counts[which] > 0 ? "not now" : "none left");
+                used                ? "sprays"
+                : counts[which] > 0 ? "not now"
+                                    : "none left");
     std::fflush(stdout);
 }
 

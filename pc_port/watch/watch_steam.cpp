@@ -57,8 +57,9 @@ bool bw_watch_steam_start_note(std::string* title, std::string* body) {
     if (!bw_watch_steam_start_needed()) return false;
     if (title) *title = "Start Project Brimwater 2 from Steam";
     if (body)
-        *body = "On SteamOS the controllers\nonly work when Steam starts\nthe game. Quit, add zibbet2_pc\nto Steam, then "
-                "start it\nfrom your Steam library.";
+        *body =
+            "On SteamOS the controllers\nonly work when Steam starts\nthe game. Quit, add zibbet2_pc\nto Steam, then "
+            "start it\nfrom your Steam library.";
     return true;
 }
 

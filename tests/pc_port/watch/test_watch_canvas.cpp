@@ -55,7 +55,7 @@ TEST(WatchCanvas, ARoundedBoxWithATooLargeRadiusBecomesAStadium) {
     bw_watch_fill_rounded_box(a, 4, 4, 60, 28, 100, {1, 1, 1}, 1);
     bw_watch_fill_rounded_box(b, 4, 4, 60, 28, 12, {1, 1, 1}, 1);
     EXPECT_EQ(a.pixels, b.pixels);
-    EXPECT_EQ(canvasPixel(a, 4, 4)[3], 0);   // the corner is round
+    EXPECT_EQ(canvasPixel(a, 4, 4)[3], 0); // the corner is round
     EXPECT_EQ(canvasPixel(a, 32, 16)[3], 255);
 }
 
@@ -100,7 +100,7 @@ TEST(WatchCanvas, TheColourMarkIsARingedDiscOfTheColour) {
     EXPECT_EQ(centre[1], 0);
     EXPECT_EQ(centre[2], 0);
     EXPECT_EQ(centre[3], 247);
-    EXPECT_EQ(mark[3], 0); // the corner stays clear
+    EXPECT_EQ(mark[3], 0);                         // the corner stays clear
     EXPECT_GT(mark[(48 * 96 + 48 + 40) * 4], 200); // the light ring
 }
 
@@ -112,7 +112,9 @@ TEST(WatchCanvas, TheHealthDialsPieChangesColourAtItsThresholds) {
     };
     // The pie's left side (a quarter counter-clockwise from the top) is
     // filled from 25 percent; below the dial's own discs.
-    const Case cases[] = {{19, WatchDown::no, 0, 0}, {30, WatchDown::no, 255, 255}, {60, WatchDown::no, 0, 255},
+    const Case cases[] = {{19, WatchDown::no, 0, 0},
+                          {30, WatchDown::no, 255, 255},
+                          {60, WatchDown::no, 0, 255},
                           {100, WatchDown::yes, 0, 0}};
     for (const Case& c : cases) {
         WatchCanvas canvas = bw_watch_make_canvas(100, 100);
@@ -138,8 +140,8 @@ TEST(WatchCanvas, TheClockAndTheNextZibbiPicture) {
         const char* time;
         const char* suffix;
     };
-    const Clock clocks[] = {{0, "12:00", "AM"}, {780, "1:00", "PM"}, {720, "12:00", "PM"}, {-30, "12:00", "AM"},
-                            {810, "1:30", "PM"}};
+    const Clock clocks[] = {
+        {0, "12:00", "AM"}, {780, "1:00", "PM"}, {720, "12:00", "PM"}, {-30, "12:00", "AM"}, {810, "1:30", "PM"}};
     for (const Clock& c : clocks) {
         const WatchClockText t = bw_watch_clock_text(c.minutes);
         EXPECT_EQ(t.time, c.time) << c.minutes;
