@@ -8,8 +8,12 @@ namespace {
 
 constexpr float kWatchPi = 3.1415927f;
 constexpr float kCoverageFloor = 0.002f;
+constexpr float kInv255 = 1.0f / 255.0f;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// The plain root: hypot's care for overflow costs more than a shape's pixel.
+float planeDistance(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // The rows or columns a shape may touch: the integer parts of its bounds,
 // held to the canvas.
@@ -96,7 +100,7 @@ void bw_watch_blend(WatchCanvas& canvas, int32_t x, int32_t y, float coverage, W
 
 void bw_watch_fill_disc(WatchCanvas& canvas, float cx, float cy, float radius, WatchRgb colour, float opacity) {
     fillBox(canvas, cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1, colour, opacity,
-            [&](float px, float py) { return clamp01(0.5f - (std::hypot(px - cx, py - cy) - radius)); });
+            [&](float px, float py) { return clamp01(0.5f - (planeDistance(px - cx, py - cy) - radius)); });
 }
 
 void bw_watch_fill_rounded_box(WatchCanvas& canvas, float left, float top, float right, float bottom, float radius,
@@ -104,15 +108,21 @@ void bw_watch_fill_rounded_box(WatchCanvas& canvas, float left, float top, float
     const float hx = (right - left) / 2, hy = (bottom - top) / 2;
     const float rr = std::min({hx, hy, radius});
     const float cx = left + hx, cy = top + hy, ex = hx - rr, ey = hy - rr;
-    fillBox(canvas, left - 1, top - 1, right + 1, bottom + 1, colour, opacity,
-            [&](float px, float py) { return clamp01(0.5f - roundedBoxDistance(px, py, cx, cy, ex, ey, rr)); });
+    // Pixels deep inside the straight parts (distance at most -0.5) are full
+    // without the distance's square root: most of a panel.
+    const float innerX = std::min(ex, hx - 0.5f), innerY = std::min(ey, hy - 0.5f);
+    fillBox(canvas, left - 1, top - 1, right + 1, bottom + 1, colour, opacity, [&](float px, float py) {
+        const float ax = std::fabs(px - cx), ay = std::fabs(py - cy);
+        if ((ax <= hx - 0.5f && ay <= innerY) || (ay <= hy - 0.5f && ax <= innerX)) return 1.0f;
+        return clamp01(0.5f - roundedBoxDistance(px, py, cx, cy, ex, ey, rr));
+    });
 }
 
 void bw_watch_fill_ring(WatchCanvas& canvas, float cx, float cy, float radius, float halfWidth, WatchRgb colour,
                         float opacity) {
     const float reach = radius + halfWidth + 1;
     fillBox(canvas, cx - reach, cy - reach, cx + reach, cy + reach, colour, opacity, [&](float px, float py) {
-        return clamp01(0.5f - (std::fabs(std::hypot(px - cx, py - cy) - radius) - halfWidth));
+        return clamp01(0.5f - (std::fabs(planeDistance(px - cx, py - cy) - radius) - halfWidth));
     });
 }
 
@@ -122,16 +132,36 @@ void bw_watch_fill_stadium(WatchCanvas& canvas, float x0, float y0, float x1, fl
     fillBox(canvas, std::min(x0, x1) - radius - 1, std::min(y0, y1) - radius - 1, std::max(x0, x1) + radius + 1,
             std::max(y0, y1) + radius + 1, colour, opacity, [&](float px, float py) {
                 const float t = len2 > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len2, 0.0f, 1.0f) : 0.0f;
-                return clamp01(0.5f - (std::hypot(px - (x0 + t * dx), py - (y0 + t * dy)) - radius));
+                return clamp01(0.5f - (planeDistance(px - (x0 + t * dx), py - (y0 + t * dy)) - radius));
             });
 }
 
-WatchSample bw_watch_sample_picture(const WatchPicture& picture, float u, float v) {
+namespace {
+
+// The sampler, inlined into the picture drawer's pixel loop.
+[[gnu::always_inline]] inline WatchSample sampleBilinear(const WatchPicture& picture, float u, float v) {
     const float x = u - 0.5f, y = v - 0.5f;
-    const float fx0 = std::floor(x), fy0 = std::floor(y);
+    // floor() by truncation where the value is known not to be far below 0
+    // (the drawer samples at most a texel and a half beyond the edge).
+    const float fx0 = x >= -8 ? float(int32_t(x + 8) - 8) : std::floor(x);
+    const float fy0 = y >= -8 ? float(int32_t(y + 8) - 8) : std::floor(y);
     const float fx = x - fx0, fy = y - fy0;
     const int32_t x0 = int32_t(fx0), y0 = int32_t(fy0);
     const float weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+    if (x0 >= 0 && y0 >= 0 && x0 + 1 < picture.width && y0 + 1 < picture.height) {
+        // All four texels inside: the same sums without the bounds checks
+        // (most samples of a face).
+        const size_t stride = size_t(picture.width) * 4;
+        const uint8_t* t0 = &picture.pixels[size_t(y0) * stride + size_t(x0) * 4];
+        const uint8_t* t2 = t0 + stride;
+        // Alpha first: a clear sample (most of a picture's box) needs no colour.
+        if ((t0[3] | t0[7] | t2[3] | t2[7]) == 0) return {};
+        float sum[4];
+        for (int c = 0; c < 4; ++c)
+            sum[c] = weights[0] * float(t0[c]) + weights[1] * float(t0[c + 4]) + weights[2] * float(t2[c]) +
+                     weights[3] * float(t2[c + 4]);
+        return {sum[0] * kInv255, sum[1] * kInv255, sum[2] * kInv255, sum[3] * kInv255};
+    }
     const int32_t at[4][2] = {{x0, y0}, {x0 + 1, y0}, {x0, y0 + 1}, {x0 + 1, y0 + 1}};
     float sum[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
@@ -140,7 +170,13 @@ WatchSample bw_watch_sample_picture(const WatchPicture& picture, float u, float 
         const uint8_t* t = &picture.pixels[(size_t(ty) * size_t(picture.width) + size_t(tx)) * 4];
         for (int c = 0; c < 4; ++c) sum[c] += weights[i] * float(t[c]);
     }
-    return {sum[0] / 255.0f, sum[1] / 255.0f, sum[2] / 255.0f, sum[3] / 255.0f};
+    return {sum[0] * kInv255, sum[1] * kInv255, sum[2] * kInv255, sum[3] * kInv255};
+}
+
+} // namespace
+
+WatchSample bw_watch_sample_picture(const WatchPicture& picture, float u, float v) {
+    return sampleBilinear(picture, u, v);
 }
 
 void bw_watch_draw_picture(WatchCanvas& canvas, const WatchPicture* picture, float cx, float cy, float width,
@@ -164,6 +200,7 @@ void bw_watch_draw_picture(WatchCanvas& canvas, const WatchPicture* picture, flo
     const float pw = float(picture->width), ph = float(picture->height);
     const float W = pw / width, Z = ph / height;
     const bool super = W > 1.6f || Z > 1.6f;
+    const float invWidth = 1.0f / width, invHeight = 1.0f / height;
     const int32_t y0 = std::max(0, int32_t(std::floor(cy + minY)) - 1);
     const int32_t y1 = std::min(canvas.height - 1, int32_t(std::ceil(cy + maxY)) + 1);
     const int32_t x0 = std::max(0, int32_t(std::floor(cx + minX)) - 1);
@@ -171,21 +208,21 @@ void bw_watch_draw_picture(WatchCanvas& canvas, const WatchPicture* picture, flo
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
             const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
-            const float u = ((c * dx + s * dy) / width + 0.5f) * pw;
-            const float v = ((c * dy - s * dx) / height + anchor) * ph;
+            const float u = ((c * dx + s * dy) * invWidth + 0.5f) * pw;
+            const float v = ((c * dy - s * dx) * invHeight + anchor) * ph;
             if (u < -1 || v < -1 || u > pw + 1 || v > ph + 1) continue;
             WatchSample t;
             if (super) {
                 const float offs[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
                 for (const auto& o : offs) {
-                    const WatchSample q = bw_watch_sample_picture(*picture, u + o[0] * W / 4, v + o[1] * Z / 4);
+                    const WatchSample q = sampleBilinear(*picture, u + o[0] * W / 4, v + o[1] * Z / 4);
                     t.r += q.r / 4;
                     t.g += q.g / 4;
                     t.b += q.b / 4;
                     t.a += q.a / 4;
                 }
             } else {
-                t = bw_watch_sample_picture(*picture, u, v);
+                t = sampleBilinear(*picture, u, v);
             }
             if (t.a <= kCoverageFloor) continue;
             float col[3];
@@ -286,7 +323,7 @@ void bw_watch_draw_health_ring(WatchCanvas& canvas, float cx, float cy, float si
             float t = std::atan2(-dx, -dy) / 6.2831855f;
             if (t < 0) t += 1;
             if (e < 1 && t > e) return 0.0f;
-            return clamp01(0.5f - (std::hypot(dx, dy) - r));
+            return clamp01(0.5f - (planeDistance(dx, dy) - r));
         });
     }
     bw_watch_draw_picture(canvas, art(kArtSphere), cx, cy, 1.04f * size, 1.04f * size, tinted({1, 1, 1}, 0.95f));

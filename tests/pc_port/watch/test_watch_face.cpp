@@ -103,8 +103,6 @@ protected:
 
 constexpr float kSpicyX = -0.0294737f, kSprayY = -0.0812632f;
 
-} // namespace
-
 TEST(WatchFaceState, QuantisesTheSnapshot) {
     struct Case {
         float hours, sun, health;
@@ -322,3 +320,5 @@ TEST(WatchPoke, ButtonDistancesFollowTheirShapes) {
     EXPECT_NEAR(bw_watch_spray_distance(0, kSpicyX, kSprayY + 0.0238947f), 0.01f, 1e-6);
     EXPECT_NEAR(bw_watch_badge_distance(0.0665263f, -0.0488421f + 0.02f), 0.02f, 1e-6);
 }
+
+} // namespace
