@@ -8,6 +8,7 @@
 
 #include "pc_port/platform/bytes.h"
 #include "pc_port/watch/watch_art.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watch_art_files.h"
 
@@ -264,4 +265,28 @@ TEST(WatchArt, NothingIsPublishedBeforeTheLoaderHasRun) {
     EXPECT_EQ(bw_watch_art_picture(0), nullptr);
     EXPECT_EQ(bw_watch_art_picture(71), nullptr);
     EXPECT_EQ(bw_watch_art_count(), 0);
+}
+
+// The loader's thread body, run in a child (it publishes once per process):
+// the summary line, then the pictures published.
+TEST(WatchArt, TheLoaderSumsUpAndPublishesWhatItRead) {
+    zbtest::TempDir dir;
+    const std::vector<uint8_t> cave = zbtest::watchArchive(wantedOf(WatchArchive::cave));
+    dir.write("assets/new_screen/us/res_cave.szs", cave.data(), cave.size());
+    zbtest::ChildOptions opt;
+    opt.cwd = dir.path().string();
+    const zbtest::ChildResult r = zbtest::run_forked(
+        [] {
+            bw_watch_load_art();
+            const bool published = bw_watch_art_loaded() && bw_watch_art_count() == 8 &&
+                                   bw_watch_art_picture(14) != nullptr && bw_watch_art_picture(0) == nullptr;
+            return published ? 0 : 1;
+        },
+        opt);
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_NE(
+        r.out.find("[VR] watch art: 8 of the game's HUD textures from the disc (0 of them the texture pack's), 63 "
+                   "missing, in "),
+        std::string::npos)
+        << r.out;
 }

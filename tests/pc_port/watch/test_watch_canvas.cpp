@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "pc_port/watch/watch_canvas.h"
 #include "pc_port/watch/watch_faces.h"
 #include "pc_port/watch/watch_font.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -171,4 +174,34 @@ TEST(WatchFont, TheFontMeasuresAndDrawsText) {
     EXPECT_GT(inked, 100);
     // A second load answers the first result without reading again.
     EXPECT_TRUE(bw_watch_load_font("/nonexistent/none.ttf"));
+}
+
+// A missing or damaged font leaves the watch without a face, once: a later
+// load answers the first result without opening anything. Each case runs in a
+// fresh process, as the font loads once per process.
+TEST(WatchFont, AMissingOrDamagedFontIsLoggedOnceAndNotRetried) {
+    if (zbtest::is_child()) {
+        EXPECT_FALSE(bw_watch_load_font(std::getenv("ZB_WATCH_FONT_CASE")));
+        EXPECT_FALSE(bw_watch_font_ready());
+        EXPECT_FALSE(bw_watch_load_font(ZB_WATCH_FONT_FILE));
+        return;
+    }
+    zbtest::TempDir dir;
+    const std::string damaged = dir.write("vr/Fredoka.ttf", std::string("\0\1\0\0\0\7garbage", 13)).string();
+    struct Case {
+        std::string path;
+        std::string line;
+    };
+    const Case cases[] = {{(dir / "none.ttf").string(), "is missing - no watch face\n"},
+                          {damaged, "could not be read - no watch face\n"}};
+    for (const Case& c : cases) {
+        zbtest::ChildOptions opt;
+        opt.env["ZB_WATCH_FONT_CASE"] = c.path;
+        const zbtest::ChildResult r = zbtest::run_self("WatchFont.AMissingOrDamagedFontIsLoggedOnceAndNotRetried", opt);
+        EXPECT_TRUE(r.exited_with(0)) << c.path << "\n" << r.out;
+        const std::string line = "[VR] watch: " + c.path + " " + c.line;
+        const size_t at = r.out.find(line);
+        EXPECT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("[VR] watch:", at + 1), std::string::npos) << "one line: " << r.out;
+    }
 }
