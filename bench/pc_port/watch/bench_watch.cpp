@@ -81,7 +81,10 @@ void BM_ArtFacePaint(benchmark::State& state) {
         benchmark::DoNotOptimize(face.pixels.data());
     }
 }
-BENCHMARK(BM_ArtFacePaint)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5))->MinTime(zbbench::minTime(0.5));
+BENCHMARK(BM_ArtFacePaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 void BM_FaceBackgroundCopy(benchmark::State& state) {
     const std::vector<uint8_t> background(kWatchFaceBytes, 7);
@@ -91,7 +94,10 @@ void BM_FaceBackgroundCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(face.data());
     }
 }
-BENCHMARK(BM_FaceBackgroundCopy)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5))->MinTime(zbbench::minTime(0.5));
+BENCHMARK(BM_FaceBackgroundCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 WatchSnapshot benchSnapshot() {
     WatchSnapshot s{};
@@ -120,7 +126,10 @@ void BM_FaceStateBuild(benchmark::State& state) {
         benchmark::DoNotOptimize(bw_watch_build_state(s, in));
     }
 }
-BENCHMARK(BM_FaceStateBuild)->Unit(benchmark::kNanosecond)->Repetitions(zbbench::repetitions(5))->MinTime(zbbench::minTime(0.5));
+BENCHMARK(BM_FaceStateBuild)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 void BM_SnapshotCopy(benchmark::State& state) {
     WatchSnapshot s = benchSnapshot();
@@ -131,7 +140,10 @@ void BM_SnapshotCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(copy);
     }
 }
-BENCHMARK(BM_SnapshotCopy)->Unit(benchmark::kNanosecond)->Repetitions(zbbench::repetitions(5))->MinTime(zbbench::minTime(0.5));
+BENCHMARK(BM_SnapshotCopy)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 } // namespace
 
@@ -140,8 +152,10 @@ int main(int argc, char** argv) {
         argc, argv,
         [] {
             return std::vector<zbbench::Ratio>{
-                {"art face paint against its background copy", "BM_ArtFacePaint/min_time:0.500", "BM_FaceBackgroundCopy/min_time:0.500", 0},
-                {"face state build against a snapshot copy", "BM_FaceStateBuild/min_time:0.500", "BM_SnapshotCopy/min_time:0.500", 0}};
+                {"art face paint against its background copy", "BM_ArtFacePaint/min_time:0.500",
+                 "BM_FaceBackgroundCopy/min_time:0.500", 0},
+                {"face state build against a snapshot copy", "BM_FaceStateBuild/min_time:0.500",
+                 "BM_SnapshotCopy/min_time:0.500", 0}};
         },
         [] {
             return std::vector<zbbench::Limit>{{"art face paint", "BM_ArtFacePaint/min_time:0.500", 0.010},
