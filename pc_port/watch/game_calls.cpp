@@ -3,7 +3,8 @@
 // watch's answers in the headset frame's tables (its face, its step of the
 // present, the glove's colour mark). The game program keeps this unit whole;
 // tests, which link the module alone, keep the stand-ins. The microphone
-// badge stays the stand-in's (no badge) until the VR audio answers for it.
+// badge stays the stand-in's (no badge) until the VR audio answers for it;
+// the radar's marks stay empty until the game's read answers for them.
 #include <cstring>
 
 #include "Game/SingleGameSection.h"
@@ -11,9 +12,11 @@
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_render/eye_neighbours.h"
+#include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/watch/watch_canvas.h"
 #include "pc_port/watch/watch_face.h"
+#include "pc_port/watch/watch_radar.h"
 
 namespace {
 
@@ -56,6 +59,21 @@ bool takeFacePixels(const uint8_t** pixels) {
     return bw_watch_take_face(&seen, pixels);
 }
 
+// The eye pass's radar layer is the radar's; every other later layer stays
+// with whoever drew it before.
+struct WatchLayerChain {
+    void (*previous)(int layer, int eye, const float* viewProjection) = nullptr;
+};
+WatchLayerChain g_watchLayers;
+
+void drawWatchLayer(int layer, int eye, const float* viewProjection) {
+    if (layer == kLayerRadar) {
+        bw_watch_radar_draw(viewProjection);
+        return;
+    }
+    if (g_watchLayers.previous) g_watchLayers.previous(layer, eye, viewProjection);
+}
+
 void drawMarkIcon(uint32_t colour, uint8_t* pixels) {
     std::vector<uint8_t> mark;
     bw_watch_paint_colour_mark(colour, mark);
@@ -69,11 +87,16 @@ const bool g_watchCallsInstalled = [] {
     w.useSpray = useSpray;
     w.gloveFrame = gloveFrame;
     bw_watch_set_neighbours(&w);
+    RadarNeighbours radar = bw_watch_radar_neighbours();
+    radar.gloveFrame = gloveFrame;
+    bw_watch_radar_set_neighbours(&radar);
     VrRenderNeighbours n = bw_render_neighbours();
     n.watchFaceReady = bw_watch_face_available;
     n.takeWatchFacePixels = takeFacePixels;
     n.watchUpdate = bw_watch_update;
     n.takeMarkIcon = bw_watch_colour_mark;
+    if (n.drawLayer != drawWatchLayer) g_watchLayers.previous = n.drawLayer;
+    n.drawLayer = drawWatchLayer;
     bw_render_set_neighbours(&n);
     VrEyeNeighbours eye = bw_render_eye_neighbours();
     eye.drawMarkIcon = drawMarkIcon;
