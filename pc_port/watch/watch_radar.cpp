@@ -32,35 +32,35 @@ enum RadarShape : int { kShapeDisc = 0, kShapeRing, kShapeCapsule, kShapeBox, kS
 
 // ---- GL ---------------------------------------------------------------------
 
-#define RADAR_GL_ENTRY_POINTS(X)                                                                                       \
-    X(GLuint, glCreateShader, (GLenum))                                                                                \
-    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))                                     \
-    X(void, glCompileShader, (GLuint))                                                                                 \
-    X(void, glGetShaderiv, (GLuint, GLenum, GLint*))                                                                   \
-    X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*))                                                  \
-    X(void, glDeleteShader, (GLuint))                                                                                  \
-    X(GLuint, glCreateProgram, ())                                                                                     \
-    X(void, glAttachShader, (GLuint, GLuint))                                                                          \
-    X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*))                                                     \
-    X(void, glLinkProgram, (GLuint))                                                                                   \
-    X(void, glGetProgramiv, (GLuint, GLenum, GLint*))                                                                  \
-    X(void, glUseProgram, (GLuint))                                                                                    \
-    X(GLint, glGetUniformLocation, (GLuint, const GLchar*))                                                            \
-    X(void, glUniform1f, (GLint, GLfloat))                                                                             \
-    X(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))                                           \
-    X(void, glGenVertexArrays, (GLsizei, GLuint*))                                                                     \
-    X(void, glBindVertexArray, (GLuint))                                                                               \
-    X(void, glGenBuffers, (GLsizei, GLuint*))                                                                          \
-    X(void, glBindBuffer, (GLenum, GLuint))                                                                            \
-    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                                                   \
-    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))                           \
-    X(void, glEnableVertexAttribArray, (GLuint))                                                                       \
-    X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum))                                                     \
-    X(void, glBlendEquation, (GLenum))                                                                                 \
-    X(void, glEnable, (GLenum))                                                                                        \
-    X(void, glDisable, (GLenum))                                                                                       \
-    X(void, glDepthFunc, (GLenum))                                                                                     \
-    X(void, glDepthMask, (GLboolean))                                                                                  \
+#define RADAR_GL_ENTRY_POINTS(X)                                                             \
+    X(GLuint, glCreateShader, (GLenum))                                                      \
+    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))           \
+    X(void, glCompileShader, (GLuint))                                                       \
+    X(void, glGetShaderiv, (GLuint, GLenum, GLint*))                                         \
+    X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*))                        \
+    X(void, glDeleteShader, (GLuint))                                                        \
+    X(GLuint, glCreateProgram, ())                                                           \
+    X(void, glAttachShader, (GLuint, GLuint))                                                \
+    X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*))                           \
+    X(void, glLinkProgram, (GLuint))                                                         \
+    X(void, glGetProgramiv, (GLuint, GLenum, GLint*))                                        \
+    X(void, glUseProgram, (GLuint))                                                          \
+    X(GLint, glGetUniformLocation, (GLuint, const GLchar*))                                  \
+    X(void, glUniform1f, (GLint, GLfloat))                                                   \
+    X(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))                 \
+    X(void, glGenVertexArrays, (GLsizei, GLuint*))                                           \
+    X(void, glBindVertexArray, (GLuint))                                                     \
+    X(void, glGenBuffers, (GLsizei, GLuint*))                                                \
+    X(void, glBindBuffer, (GLenum, GLuint))                                                  \
+    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                         \
+    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)) \
+    X(void, glEnableVertexAttribArray, (GLuint))                                             \
+    X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum))                           \
+    X(void, glBlendEquation, (GLenum))                                                       \
+    X(void, glEnable, (GLenum))                                                              \
+    X(void, glDisable, (GLenum))                                                             \
+    X(void, glDepthFunc, (GLenum))                                                           \
+    X(void, glDepthMask, (GLboolean))                                                        \
     X(void, glDrawArrays, (GLenum, GLint, GLsizei))
 
 struct RadarGl {
@@ -226,9 +226,9 @@ RadarColour colourOf(uint32_t rgba) {
 }
 
 struct RadarQuad {
-    float x, y;          // centre on the face
-    float dirX, dirY;    // local x on the face
-    float halfX, halfY;  // half sizes along local x and y
+    float x, y;         // centre on the face
+    float dirX, dirY;   // local x on the face
+    float halfX, halfY; // half sizes along local x and y
     int layer;
     uint32_t colour;
     int kind;
@@ -359,8 +359,8 @@ void drawCaptain(const RadarHeading& h, const RadarMark& m, float x, float y) {
     float dx = 0, dy = 1;
     facingOnFace(h, m.angle, dx, dy);
     bw_watch_radar_push_shape(x, y, dx, dy, 0.0068f, 0.00588f, 7, 0x05080CF0, kShapeDart, 0.0046f, 0.001f);
-    bw_watch_radar_push_shape(x, y, dx, dy, 0.0058f, 0.00488f, 8, kCaptainColours[m.sub <= 2 ? m.sub : 0],
-                              kShapeDart, 0.0046f, 0);
+    bw_watch_radar_push_shape(x, y, dx, dy, 0.0058f, 0.00488f, 8, kCaptainColours[m.sub <= 2 ? m.sub : 0], kShapeDart,
+                              0.0046f, 0);
 }
 
 void drawMark(const RadarHeading& h, const RadarMark& m, float x, float y) {
@@ -400,10 +400,9 @@ struct RadarPass {
     uint8_t kind;
     int boss; // -1 any, 0 plain, 1 boss
 };
-constexpr RadarPass kPasses[] = {{kRadarPellet, -1},   {kRadarOtherZibbi, -1}, {kRadarSquad, -1},
-                                 {kRadarEnemy, 0},     {kRadarEnemy, 1},       {kRadarHole, -1},
-                                 {kRadarGeyser, -1},   {kRadarTreasure, -1},   {kRadarOnion, -1},
-                                 {kRadarShip, -1},     {kRadarCaptain, -1}};
+constexpr RadarPass kPasses[] = {{kRadarPellet, -1}, {kRadarOtherZibbi, -1}, {kRadarSquad, -1},  {kRadarEnemy, 0},
+                                 {kRadarEnemy, 1},   {kRadarHole, -1},       {kRadarGeyser, -1}, {kRadarTreasure, -1},
+                                 {kRadarOnion, -1},  {kRadarShip, -1},       {kRadarCaptain, -1}};
 
 bool inPass(const RadarPass& pass, const RadarMark& m) {
     if (m.kind != pass.kind) return false;
@@ -540,13 +539,13 @@ void afterDraw(double buildMs) {
     s.log.readMs += s.lastReadMs;
     ++s.log.frames;
     if (s.shownCount < 0) {
-        std::printf("[VR] radar: shown, %d marks (squad %d, other Zibbet %d, enemies %d, Onions %d, ship/pod %d, "
-                    "treasures %d, pellets %d, holes/caves %d, geysers %d, captain %d; %d on the rim), %.0f m round "
-                    "you\n",
-                    s.total, s.perKind[kRadarSquad], s.perKind[kRadarOtherZibbi], s.perKind[kRadarEnemy],
-                    s.perKind[kRadarOnion], s.perKind[kRadarShip], s.perKind[kRadarTreasure],
-                    s.perKind[kRadarPellet], s.perKind[kRadarHole], s.perKind[kRadarGeyser],
-                    s.perKind[kRadarCaptain], s.rim, double(rangeMetres()));
+        std::printf(
+            "[VR] radar: shown, %d marks (squad %d, other Zibbet %d, enemies %d, Onions %d, ship/pod %d, "
+            "treasures %d, pellets %d, holes/caves %d, geysers %d, captain %d; %d on the rim), %.0f m round "
+            "you\n",
+            s.total, s.perKind[kRadarSquad], s.perKind[kRadarOtherZibbi], s.perKind[kRadarEnemy],
+            s.perKind[kRadarOnion], s.perKind[kRadarShip], s.perKind[kRadarTreasure], s.perKind[kRadarPellet],
+            s.perKind[kRadarHole], s.perKind[kRadarGeyser], s.perKind[kRadarCaptain], s.rim, double(rangeMetres()));
         std::fflush(stdout);
     }
     s.shownCount = s.total;
@@ -558,9 +557,10 @@ void logCosts(const RadarMarks& list, double now) {
     s.log.nextLogTime = now + 1.0;
     if (s.log.frames > 0) {
         const double n = s.log.frames;
-        std::printf("[VR] radar log: cost per frame shown (%d frames) - read %.3f ms (frame start), build %.3f ms, "
-                    "draw %.3f ms (cpu, both eyes), %d vertices\n",
-                    s.log.frames, s.log.readMs / n, s.log.buildMs / n, s.log.drawMs / n, s.vertexCount);
+        std::printf(
+            "[VR] radar log: cost per frame shown (%d frames) - read %.3f ms (frame start), build %.3f ms, "
+            "draw %.3f ms (cpu, both eyes), %d vertices\n",
+            s.log.frames, s.log.readMs / n, s.log.buildMs / n, s.log.drawMs / n, s.vertexCount);
     }
     s.log = RadarLogTotals{0, 0, 0, 0, s.log.nextLogTime};
     if (logLevel() == 1) logDetail(list);
@@ -667,11 +667,11 @@ void main() {
 
 bool fetchEntryPoints(RadarGl& gl, RadarGlLookup lookup) {
     bool all = true;
-#define RADAR_GL_FETCH(ret, name, params)                                                                              \
-    gl.name = reinterpret_cast<ret(APIENTRY*) params>(lookup(#name));                                                  \
-    if (!gl.name) {                                                                                                    \
-        std::printf("[VR] radar: missing gl%s\n", &#name[2]);                                                          \
-        all = false;                                                                                                   \
+#define RADAR_GL_FETCH(ret, name, params)                             \
+    gl.name = reinterpret_cast<ret(APIENTRY*) params>(lookup(#name)); \
+    if (!gl.name) {                                                   \
+        std::printf("[VR] radar: missing gl%s\n", &#name[2]);         \
+        all = false;                                                  \
     }
     RADAR_GL_ENTRY_POINTS(RADAR_GL_FETCH)
 #undef RADAR_GL_FETCH
@@ -811,8 +811,9 @@ void logMark(const RadarMark& m, float perMetre) {
     std::printf("[VR] radar log:   %s%s%s at %.1f %.1f (%.1f m away%s) -> %s %+.1f %+.1f mm%s\n",
                 kKindWords[m.kind < kRadarKindCount ? m.kind : 0],
                 (m.kind == kRadarEnemy && (m.flags & kRadarFlagBoss)) ? " (boss)" : "", cave, m.x, m.z,
-                std::sqrt(dx * dx + dz * dz) / perMetre, facing, drawn ? "face" : "out of range, not drawn:",
-                drawn ? p.x * 1000.0f : 0.0f, drawn ? p.y * 1000.0f : 0.0f, p.rim ? " (rim)" : "");
+                std::sqrt(dx * dx + dz * dz) / perMetre, facing,
+                drawn ? "face" : "out of range, not drawn:", drawn ? p.x * 1000.0f : 0.0f, drawn ? p.y * 1000.0f : 0.0f,
+                p.rim ? " (rim)" : "");
 }
 
 void logDetail(const RadarMarks& list) {
@@ -820,11 +821,12 @@ void logDetail(const RadarMarks& list) {
     const RadarFace& f = s.face;
     const pcvr::WorldMapping* w = bw_vr_world_mapping();
     const double heading = (std::atan2(-f.heading.aheadX, -f.heading.aheadZ) + w->yaw) * 57.29577951;
-    std::printf("[VR] radar log: you at %.1f %.1f (world), heading %.1f deg (world yaw of ahead), %.2f units a metre, "
-                "range %.0f units, alpha %.2f, wrist %.3f %.3f %.3f, face %.3f %.3f %.3f, %d marks read (%d dropped), "
-                "read %.3f ms\n",
-                list.you[0], list.you[1], heading, w->unitsPerMetre, f.range, s.alpha, f.anchor.x, f.anchor.y,
-                f.anchor.z, f.centre.x, f.centre.y, f.centre.z, list.count, list.dropped, s.lastReadMs);
+    std::printf(
+        "[VR] radar log: you at %.1f %.1f (world), heading %.1f deg (world yaw of ahead), %.2f units a metre, "
+        "range %.0f units, alpha %.2f, wrist %.3f %.3f %.3f, face %.3f %.3f %.3f, %d marks read (%d dropped), "
+        "read %.3f ms\n",
+        list.you[0], list.you[1], heading, w->unitsPerMetre, f.range, s.alpha, f.anchor.x, f.anchor.y, f.anchor.z,
+        f.centre.x, f.centre.y, f.centre.z, list.count, list.dropped, s.lastReadMs);
     int lines = 0;
     for (int32_t i = 0; i < list.count && lines < 60; ++i) {
         if (list.marks[i].kind < kRadarEnemy) continue;
@@ -914,6 +916,13 @@ void bw_watch_radar_draw(const float viewProjection[16]) {
     const double started = nowMs();
     drawQuads(viewProjection, frame);
     s.log.drawMs += nowMs() - started;
+}
+
+void bw_watch_radar_build_frame() {
+    PcHostHeapScope host;
+    const pcvr::FrameState* fs = bw_vr_frame();
+    radar().lastBuiltFrame = int64_t(fs->frameNumber);
+    build(*fs);
 }
 
 const RadarNeighbours& bw_watch_radar_neighbours() { return radarNeighbours(); }

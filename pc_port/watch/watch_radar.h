@@ -98,6 +98,10 @@ void bw_watch_radar_frame();
 // with the eye's view-projection (world, row by row).
 void bw_watch_radar_draw(const float viewProjection[16]);
 
+// The build alone, as the first eye's call of a new VR frame runs it (the
+// benchmarks time it).
+void bw_watch_radar_build_frame();
+
 // Where a mark lands on the face (metres, ahead up); false when not drawn.
 struct RadarFacePoint {
     float x = 0, y = 0;

@@ -10,8 +10,8 @@
 namespace {
 
 // Enemy types that are scenery, pickups or parts of another enemy.
-constexpr int kLeftOutTypes[] = {0,  3,  4,  5,  6,  7,  8,  9,  10, 16, 19, 27, 36, 37, 39, 46, 47, 48, 49, 50, 51, 52, 64,
-                                 74, 77, 79, 80, 81, 82, 83, 85, 86, 87, 88, 89, 90, 91, 92, 98, 100};
+constexpr int kLeftOutTypes[] = {0,  3,  4,  5,  6,  7,  8,  9,  10, 16, 19, 27, 36, 37, 39, 46, 47, 48, 49, 50,
+                                 51, 52, 64, 74, 77, 79, 80, 81, 82, 83, 85, 86, 87, 88, 89, 90, 91, 92, 98, 100};
 constexpr int kBossTypes[] = {30, 34, 40, 53, 56, 66, 69, 70, 71, 73, 94, 99, 101};
 
 bool listed(const int* begin, const int* end, int typeId) { return std::find(begin, end, typeId) != end; }
