@@ -242,6 +242,7 @@ void loadSlot(LoadRun& run, int slot, const WatchArtWant& want, WatchArtResult& 
         ++result.missing;
         return;
     }
+    bw_watch_measure_ink(result.pictures[slot]);
     result.read[slot] = true;
     ++result.count;
     if (how == WatchTextureRead::fromPack) ++result.fromPack;
@@ -340,5 +341,27 @@ void bw_watch_art_use_for_tests(const WatchArtResult& result) {
     shared.started.store(true);
     shared.done.store(false);
     shared.result = result;
+    for (WatchPicture& p : shared.result.pictures) bw_watch_measure_ink(p);
     shared.done.store(true, std::memory_order_release);
+}
+
+void bw_watch_measure_ink(WatchPicture& p) {
+    p.inkMeasured = false;
+    if (p.width <= 0 || p.height <= 0 || p.pixels.size() < size_t(p.width) * size_t(p.height) * 4) return;
+    int32_t left = p.width, top = p.height, right = -1, bottom = -1;
+    for (int32_t y = 0; y < p.height; ++y) {
+        const uint8_t* row = &p.pixels[size_t(y) * size_t(p.width) * 4];
+        for (int32_t x = 0; x < p.width; ++x) {
+            if (row[size_t(x) * 4 + 3] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    p.inkLeft = left;
+    p.inkTop = top;
+    p.inkRight = right;
+    p.inkBottom = bottom;
+    p.inkMeasured = true;
 }

@@ -23,7 +23,13 @@ struct WatchPicture {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> pixels;
+    // The box of texels that are not clear, once measured (the drawer skips
+    // the face pixels whose samples fall wholly outside it).
+    bool inkMeasured = false;
+    int32_t inkLeft = 0, inkTop = 0, inkRight = -1, inkBottom = -1;
 };
+// Measures the picture's ink box (after its pixels are final).
+void bw_watch_measure_ink(WatchPicture& picture);
 
 inline constexpr int kWatchArtSlots = 71;
 // More pictures than this make the art face worth drawing.

@@ -173,6 +173,35 @@ namespace {
     return {sum[0] * kInv255, sum[1] * kInv255, sum[2] * kInv255, sum[3] * kInv255};
 }
 
+// Where a sample (or the supersampler's four, spread by su and sv) can touch
+// a texel that is not clear: u in (u0, u1), v in (v0, v1). A bilinear sample
+// at u reads the texels at floor(u - 0.5) and the next.
+struct InkBounds {
+    float u0, u1, v0, v1;
+};
+InkBounds inkBounds(const WatchPicture& p, float su, float sv) {
+    if (!p.inkMeasured) return {-1e30f, 1e30f, -1e30f, 1e30f};
+    if (p.inkRight < p.inkLeft) return {0, 0, 0, 0}; // all clear: nothing passes
+    return {float(p.inkLeft) - 0.5f - su, float(p.inkRight) + 1.5f + su, float(p.inkTop) - 0.5f - sv,
+            float(p.inkBottom) + 1.5f + sv};
+}
+
+// An upright picture's pixel box cut to the columns and rows whose samples
+// can reach ink (one pixel of slack; the per-pixel test still decides).
+void narrowToInk(const InkBounds& ink, const WatchPicture& p, float cx, float cy, float width, float height,
+                 float anchor, int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) {
+    if (ink.u0 < -1e29f) return;
+    const float pw = float(p.width), ph = float(p.height);
+    // Upright: u = (dx / width + 0.5) * pw and v = (dy / height + anchor) * ph
+    // with dx, dy from the pixel centre.
+    const float left = (ink.u0 / pw - 0.5f) * width + cx - 0.5f, right = (ink.u1 / pw - 0.5f) * width + cx - 0.5f;
+    const float top = (ink.v0 / ph - anchor) * height + cy - 0.5f, bottom = (ink.v1 / ph - anchor) * height + cy - 0.5f;
+    x0 = std::max(x0, int32_t(std::floor(left)) - 1);
+    x1 = std::min(x1, int32_t(std::ceil(right)) + 1);
+    y0 = std::max(y0, int32_t(std::floor(top)) - 1);
+    y1 = std::min(y1, int32_t(std::ceil(bottom)) + 1);
+}
+
 } // namespace
 
 WatchSample bw_watch_sample_picture(const WatchPicture& picture, float u, float v) {
@@ -201,50 +230,77 @@ void bw_watch_draw_picture(WatchCanvas& canvas, const WatchPicture* picture, flo
     const float W = pw / width, Z = ph / height;
     const bool super = W > 1.6f || Z > 1.6f;
     const float invWidth = 1.0f / width, invHeight = 1.0f / height;
-    const int32_t y0 = std::max(0, int32_t(std::floor(cy + minY)) - 1);
-    const int32_t y1 = std::min(canvas.height - 1, int32_t(std::ceil(cy + maxY)) + 1);
-    const int32_t x0 = std::max(0, int32_t(std::floor(cx + minX)) - 1);
-    const int32_t x1 = std::min(canvas.width - 1, int32_t(std::ceil(cx + maxX)) + 1);
+    int32_t y0 = std::max(0, int32_t(std::floor(cy + minY)) - 1);
+    int32_t y1 = std::min(canvas.height - 1, int32_t(std::ceil(cy + maxY)) + 1);
+    int32_t x0 = std::max(0, int32_t(std::floor(cx + minX)) - 1);
+    int32_t x1 = std::min(canvas.width - 1, int32_t(std::ceil(cx + maxX)) + 1);
+    const InkBounds ink = inkBounds(*picture, super ? W / 4 : 0, super ? Z / 4 : 0);
+    if (s == 0 && c == 1) narrowToInk(ink, *picture, cx, cy, width, height, anchor, x0, x1, y0, y1);
+    // One face pixel from its texel coordinates.
+    const auto shade = [&](int32_t x, int32_t y, float u, float v) __attribute__((always_inline)) {
+        WatchSample t;
+        if (super) {
+            const float offs[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+            for (const auto& o : offs) {
+                const WatchSample q = sampleBilinear(*picture, u + o[0] * W / 4, v + o[1] * Z / 4);
+                t.r += q.r / 4;
+                t.g += q.g / 4;
+                t.b += q.b / 4;
+                t.a += q.a / 4;
+            }
+        } else {
+            t = sampleBilinear(*picture, u, v);
+        }
+        if (t.a <= kCoverageFloor) return;
+        float col[3];
+        if (paint.twoTone) {
+            col[0] = (paint.light.r - paint.dark.r) * t.r + paint.dark.r * t.a;
+            col[1] = (paint.light.g - paint.dark.g) * t.r + paint.dark.g * t.a;
+            col[2] = (paint.light.b - paint.dark.b) * t.r + paint.dark.b * t.a;
+        } else {
+            col[0] = paint.tint.r * t.r;
+            col[1] = paint.tint.g * t.g;
+            col[2] = paint.tint.b * t.b;
+        }
+        if (paint.grey > 0) {
+            const float lum = 0.3f * col[0] + 0.59f * col[1] + 0.11f * col[2];
+            for (float& k : col) k += (lum - k) * paint.grey;
+        }
+        float a = t.a * paint.opacity;
+        if (a <= kCoverageFloor) return;
+        a = std::min(a, 1.0f);
+        uint8_t* p = &canvas.pixels[(size_t(y) * size_t(canvas.width) + size_t(x)) * 4];
+        for (int k = 0; k < 3; ++k) p[k] = mixByte(p[k], a, col[k] * paint.opacity * 255.0f);
+        p[3] = mixByte(p[3], a, a * 255.0f);
+    };
+    const auto outside = [&](float u, float v) {
+        // Off the picture, or every sample of this pixel would read clear texels only.
+        return u < -1 || v < -1 || u > pw + 1 || v > ph + 1 || u <= ink.u0 || u >= ink.u1 || v <= ink.v0 || v >= ink.v1;
+    };
+    if (s == 0 && c == 1) {
+        // Upright: u follows the column and v the row alone (the same sums as
+        // below with the turn's zero terms left out).
+        thread_local std::vector<float> columns;
+        columns.resize(size_t(std::max(0, x1 - x0 + 1)));
+        for (int32_t x = x0; x <= x1; ++x) columns[size_t(x - x0)] = ((float(x) + 0.5f - cx) * invWidth + 0.5f) * pw;
+        for (int32_t y = y0; y <= y1; ++y) {
+            const float v = ((float(y) + 0.5f - cy) * invHeight + anchor) * ph;
+            if (v < -1 || v > ph + 1 || v <= ink.v0 || v >= ink.v1) continue;
+            for (int32_t x = x0; x <= x1; ++x) {
+                const float u = columns[size_t(x - x0)];
+                if (outside(u, v)) continue;
+                shade(x, y, u, v);
+            }
+        }
+        return;
+    }
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
             const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
             const float u = ((c * dx + s * dy) * invWidth + 0.5f) * pw;
             const float v = ((c * dy - s * dx) * invHeight + anchor) * ph;
-            if (u < -1 || v < -1 || u > pw + 1 || v > ph + 1) continue;
-            WatchSample t;
-            if (super) {
-                const float offs[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-                for (const auto& o : offs) {
-                    const WatchSample q = sampleBilinear(*picture, u + o[0] * W / 4, v + o[1] * Z / 4);
-                    t.r += q.r / 4;
-                    t.g += q.g / 4;
-                    t.b += q.b / 4;
-                    t.a += q.a / 4;
-                }
-            } else {
-                t = sampleBilinear(*picture, u, v);
-            }
-            if (t.a <= kCoverageFloor) continue;
-            float col[3];
-            if (paint.twoTone) {
-                col[0] = (paint.light.r - paint.dark.r) * t.r + paint.dark.r * t.a;
-                col[1] = (paint.light.g - paint.dark.g) * t.r + paint.dark.g * t.a;
-                col[2] = (paint.light.b - paint.dark.b) * t.r + paint.dark.b * t.a;
-            } else {
-                col[0] = paint.tint.r * t.r;
-                col[1] = paint.tint.g * t.g;
-                col[2] = paint.tint.b * t.b;
-            }
-            if (paint.grey > 0) {
-                const float lum = 0.3f * col[0] + 0.59f * col[1] + 0.11f * col[2];
-                for (float& k : col) k += (lum - k) * paint.grey;
-            }
-            float a = t.a * paint.opacity;
-            if (a <= kCoverageFloor) continue;
-            a = std::min(a, 1.0f);
-            uint8_t* p = &canvas.pixels[(size_t(y) * size_t(canvas.width) + size_t(x)) * 4];
-            for (int k = 0; k < 3; ++k) p[k] = mixByte(p[k], a, col[k] * paint.opacity * 255.0f);
-            p[3] = mixByte(p[3], a, a * 255.0f);
+            if (outside(u, v)) continue;
+            shade(x, y, u, v);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pc_port/watch/watch_art.h"
 #include "pc_port/watch/watch_canvas.h"
 #include "pc_port/watch/watch_faces.h"
 #include "pc_port/watch/watch_font.h"
@@ -84,6 +85,48 @@ TEST(WatchCanvas, APictureAtItsOwnSizeIsCopiedAndTintedAndGreyed) {
     WatchCanvas none = bw_watch_make_canvas(16, 16);
     bw_watch_draw_picture(none, nullptr, 8, 8, 8, 8, WatchPaint{});
     bw_watch_draw_picture(none, &p, 8, 8, 0.5f, 8, WatchPaint{});
+    EXPECT_EQ(none.pixels, std::vector<uint8_t>(16 * 16 * 4, 0));
+}
+
+// A picture whose ink sits in a corner, drawn with its ink box measured and
+// without: the skipped pixels are exactly those that stay untouched.
+TEST(WatchCanvas, TheInkBoxSkipsOnlyPixelsThatStayClear) {
+    WatchPicture p;
+    p.width = p.height = 32;
+    p.pixels.assign(32 * 32 * 4, 0);
+    for (int y = 20; y < 27; ++y) {
+        for (int x = 3; x < 12; ++x) {
+            uint8_t* t = &p.pixels[size_t(y * 32 + x) * 4];
+            t[0] = uint8_t(x * 20);
+            t[1] = uint8_t(y * 9);
+            t[2] = t[3] = 255;
+        }
+    }
+    WatchPicture measured = p;
+    bw_watch_measure_ink(measured);
+    ASSERT_TRUE(measured.inkMeasured);
+    EXPECT_EQ(measured.inkLeft, 3);
+    EXPECT_EQ(measured.inkRight, 11);
+    EXPECT_EQ(measured.inkTop, 20);
+    EXPECT_EQ(measured.inkBottom, 26);
+    struct Draw {
+        float cx, cy, w, h, angle, anchor;
+    };
+    const Draw draws[] = {{40, 40, 32, 32, 0, 0.5f},       {40, 40, 70, 50, 0, 0.5f},  {40, 40, 9, 11, 0, 0.5f},
+                          {37.3f, 41.7f, 15, 15, 0, 0.9f}, {40, 40, 40, 40, 33, 0.5f}, {40, 40, 12, 12, -70, 0.2f}};
+    for (const Draw& d : draws) {
+        WatchCanvas a = bw_watch_make_canvas(80, 80), b = bw_watch_make_canvas(80, 80);
+        bw_watch_draw_picture(a, &p, d.cx, d.cy, d.w, d.h, WatchPaint{}, d.angle, d.anchor);
+        bw_watch_draw_picture(b, &measured, d.cx, d.cy, d.w, d.h, WatchPaint{}, d.angle, d.anchor);
+        EXPECT_EQ(a.pixels, b.pixels) << d.w << " x " << d.h << " at " << d.angle;
+        EXPECT_NE(a.pixels, std::vector<uint8_t>(80 * 80 * 4, 0));
+    }
+    WatchPicture clear;
+    clear.width = clear.height = 4;
+    clear.pixels.assign(64, 0);
+    bw_watch_measure_ink(clear);
+    WatchCanvas none = bw_watch_make_canvas(16, 16);
+    bw_watch_draw_picture(none, &clear, 8, 8, 8, 8, WatchPaint{});
     EXPECT_EQ(none.pixels, std::vector<uint8_t>(16 * 16 * 4, 0));
 }
 

@@ -50,9 +50,9 @@ TEST(WatchRadarMarks, EnemyTypesLeftOutAndBosses) {
         int type;
         bool leftOut, boss;
     };
-    const Case cases[] = {{0, true, false},   {3, true, false},    {8, true, false},   {16, true, false},
-                          {52, true, false},  {100, true, false},  {30, false, true},  {101, false, true},
-                          {73, false, true},  {1, false, false},   {2, false, false},  {-1, false, false},
+    const Case cases[] = {{0, true, false},   {3, true, false},   {8, true, false},  {16, true, false},
+                          {52, true, false},  {100, true, false}, {30, false, true}, {101, false, true},
+                          {73, false, true},  {1, false, false},  {2, false, false}, {-1, false, false},
                           {102, false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(bw_watch_radar_enemy_left_out(c.type), c.leftOut) << c.type;
@@ -91,8 +91,7 @@ TEST(WatchRadarProjection, MarksNearAndFarOnTheFace) {
         {"squad 9.5 m right", markAt(9.5f, 0, kRadarSquad), false, false, 0, 0},
         {"cave never entered, far", markAt(0, 15, kRadarHole, kRadarFlagCave), false, false, 0, 0},
         {"cave never entered, 8 m", markAt(0, 8, kRadarHole, kRadarFlagCave), true, false, 0, -0.072f},
-        {"cave entered, far", markAt(0, 15, kRadarHole, kRadarFlagCave | kRadarFlagCaveEntered), true, true, 0,
-         -rimAt},
+        {"cave entered, far", markAt(0, 15, kRadarHole, kRadarFlagCave | kRadarFlagCaveEntered), true, true, 0, -rimAt},
         {"plain hole, far right", markAt(20, 0, kRadarHole), true, true, rimAt, 0},
         {"at your own place", markAt(0, 0, kRadarEnemy), true, false, 0, 0},
         {"Onion 5 m right", markAt(5, 0, kRadarOnion), true, false, 0.045f, 0},
