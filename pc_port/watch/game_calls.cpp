@@ -91,6 +91,10 @@ void drawWatchLayer(int layer, int eye, const float* viewProjection) {
     if (g_watchLayers.previous) g_watchLayers.previous(layer, eye, viewProjection);
 }
 
+// The radar sits opposite the watch the renderer draws, and hides with its HUD.
+bool radarWatchInside() { return bw_render_eye_neighbours().watchInside(); }
+bool radarHideHud() { return bw_render_eye_neighbours().hideHud(); }
+
 void drawMarkIcon(uint32_t colour, uint8_t* pixels) {
     std::vector<uint8_t> mark;
     bw_watch_paint_colour_mark(colour, mark);
@@ -256,6 +260,8 @@ const bool g_watchCallsInstalled = [] {
     RadarNeighbours radar = bw_watch_radar_neighbours();
     radar.gloveFrame = gloveFrame;
     radar.readMarks = readRadarMarks;
+    radar.watchInside = radarWatchInside;
+    radar.hideHud = radarHideHud;
     bw_watch_radar_set_neighbours(&radar);
     VrRenderNeighbours n = bw_render_neighbours();
     n.watchFaceReady = bw_watch_face_available;
