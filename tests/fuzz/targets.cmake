@@ -350,4 +350,4 @@ endforeach()
 zb_fuzz_target(anims_switches LIBS quirks RUN_SECONDS 3)
 # The watch art's reader over cut, damaged and oversized layout archives: Yaz0,
 # the file table walk and each entry's texture header and image.
-zb_fuzz_target(watch_art LIBS watch QKernel texture gx bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(watch_art LIBS watch vr_cards QKernel texture gx bramlow_stubs platform vr_runtime_fake hook_fakes RUN_SECONDS 5)
