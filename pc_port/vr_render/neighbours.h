@@ -42,6 +42,10 @@ struct VrRenderNeighbours {
     // RGBA) when the face was repainted since the last take.
     bool (*watchFaceReady)();
     bool (*takeWatchFacePixels)(const uint8_t** pixels);
+    // The watch's step of this present: the face's pose on the wrist
+    // (tracking space), its fade, whether it is worn this frame, the frame
+    // time.
+    void (*watchUpdate)(const pcvr::Mat34& pose, float shown, bool on, float dt);
     // A hand's colour mark: 1 a mark with its colour word, 0 or 2 none; and
     // the mark's 96 x 96 RGBA icon when it has to be uploaded.
     int32_t (*colourMark)(int hand, uint32_t* colour);

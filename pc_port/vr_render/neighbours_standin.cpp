@@ -25,6 +25,7 @@ void no_layer(int, int, const float*) {}
 void no_cards(int, bool, const pcvr::Mat34&, float, float) {}
 void no_table_room(int, const float*) {}
 bool no_pixels(const uint8_t**) { return false; }
+void no_watch_step(const pcvr::Mat34&, float, bool, float) {}
 int32_t no_mark(int, uint32_t*) { return 0; }
 bool no_icon(uint32_t, const uint8_t**) { return false; }
 float no_clock() { return -1.0f; }
@@ -81,6 +82,7 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.drawCards = no_cards;
     n.watchFaceReady = never;
     n.takeWatchFacePixels = no_pixels;
+    n.watchUpdate = no_watch_step;
     n.colourMark = no_mark;
     n.takeMarkIcon = no_icon;
     n.inCave = never;
@@ -129,6 +131,7 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.drawCards, table->drawCards);
         keep(n.watchFaceReady, table->watchFaceReady);
         keep(n.takeWatchFacePixels, table->takeWatchFacePixels);
+        keep(n.watchUpdate, table->watchUpdate);
         keep(n.colourMark, table->colourMark);
         keep(n.takeMarkIcon, table->takeMarkIcon);
         keep(n.inCave, table->inCave);

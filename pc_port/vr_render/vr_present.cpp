@@ -22,6 +22,7 @@
 #include "pc_port/vr_render/hud_placement.h"
 #include "pc_port/vr_render/marks.h"
 #include "pc_port/vr_render/mirror_pacing.h"
+#include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/overlays.h"
 #include "pc_port/vr_render/programs.h"
@@ -332,9 +333,13 @@ void upload_rgba(uint32_t& texture, int32_t w, int32_t h, const uint8_t* pixels)
     gl.glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void watch_face(PresentState& s) {
+// The watch is told where its face sits on the wrist this frame (worn only
+// when the headset's world is drawn, the face is on the tracked wrist and the
+// HUD is not hidden), then a repainted face is uploaded.
+void watch_face(PresentState& s, const PresentRequest& request, float dt) {
     const VrRenderNeighbours& n = bw_render_neighbours();
-    s.view.watchFaceReady = n.watchFaceReady();
+    const bool on = request.worldDrawn != 0 && s.hud.onWrist && !bw_render_eye_neighbours().hideHud();
+    n.watchUpdate(s.hud.pose, on ? s.hud.fade : 0.0f, on, dt);
     const uint8_t* pixels = nullptr;
     if (!n.takeWatchFacePixels(&pixels) || !pixels) return;
     const double started = bw_vr_now_ms();
@@ -533,8 +538,9 @@ void bw_render_present(const PresentRequest* request) {
     camera_line(copy, f);
     fade(s, copy, f.time, f.dt);
     place_cinema(s, copy, f.head.pose);
-    watch_face(s);
+    s.view.watchFaceReady = bw_render_neighbours().watchFaceReady();
     bw_render_place_hud(s.hud, f.dt);
+    watch_face(s, copy, f.dt);
     glove_marks(s);
     bw_render_add_test_marks(copy.worldDrawn != 0);
     message_panel(s, copy, f.head.pose, f.dt);

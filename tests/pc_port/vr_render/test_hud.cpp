@@ -455,6 +455,50 @@ TEST_F(WristTest, TheWatchFaceShowsOnTheWrist) {
     EXPECT_EQ(eye_pixel(0, at.first, at.second), (std::array<int, 3>{255, 255, 255})) << "no face, the world";
 }
 
+// What the present tells the watch each frame: the face's pose and fade while
+// it is worn on the tracked wrist with the world drawn, nothing worn under
+// vr_hideHud.
+struct WatchSteps {
+    int calls = 0;
+    bool on = false;
+    float shown = -1, dt = 0;
+    pcvr::Mat34 pose{};
+};
+WatchSteps g_watchSteps;
+
+TEST_F(WristTest, ThePresentTellsTheWatchWhereItsFaceSits) {
+    g_faceReady = true;
+    g_watchSteps = WatchSteps{};
+    VrRenderNeighbours n{};
+    n.watchFaceReady = face_ready;
+    n.takeWatchFacePixels = face_pixels;
+    n.watchUpdate = [](const pcvr::Mat34& pose, float shown, bool on, float dt) {
+        ++g_watchSteps.calls;
+        g_watchSteps.pose = pose;
+        g_watchSteps.shown = shown;
+        g_watchSteps.on = on;
+        g_watchSteps.dt = dt;
+    };
+    bw_render_set_neighbours(&n);
+    pcvr::HandState& h = runtime().frame.hands[0];
+    h.connected = true;
+    h.grip.tracked = true;
+    h.grip.pose = pcvr::Mat34{{{1, 0, 0, 0.0f}, {0, 0, -1, -0.15f}, {0, 1, 0, -0.4f}}};
+    settle(with_canvas(world()));
+    ASSERT_GT(g_watchSteps.calls, 0);
+    EXPECT_TRUE(g_watchSteps.on);
+    EXPECT_FLOAT_EQ(g_watchSteps.shown, 1.0f);
+    HudPlacement placed;
+    bw_render_place_hud(placed, 0.1f);
+    EXPECT_NEAR(g_watchSteps.pose.m[0][3], placed.pose.m[0][3], 1e-4);
+    EXPECT_NEAR(g_watchSteps.pose.m[2][3], placed.pose.m[2][3], 1e-4);
+    g_hideHud = true;
+    frame(with_canvas(world()), 0.1);
+    EXPECT_FALSE(g_watchSteps.on);
+    EXPECT_FLOAT_EQ(g_watchSteps.shown, 0.0f);
+    EXPECT_FLOAT_EQ(g_watchSteps.dt, 0.1f);
+}
+
 } // namespace
 
 namespace {
