@@ -26,6 +26,7 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "System.h"
 #include "Game/hooks/modes.h"
+#include "pc_port/quirks/core/quirk_state.h"
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_render/eye_neighbours.h"
@@ -262,6 +263,9 @@ const bool g_watchCallsInstalled = [] {
     radar.readMarks = readRadarMarks;
     radar.watchInside = radarWatchInside;
     radar.hideHud = radarHideHud;
+    // The creature quirks judge whether a look at the wrist is steady and
+    // not a gesture passing by.
+    radar.wristLook = bw_quirks_radar_wrist_look;
     bw_watch_radar_set_neighbours(&radar);
     VrRenderNeighbours n = bw_render_neighbours();
     n.watchFaceReady = bw_watch_face_available;
