@@ -36,6 +36,9 @@ namespace Game {
 
 namespace {
 
+// The joint the body sphere rides on: the model's root, at the feet.
+constexpr int kZibbiBodyJoint = 0;
+
 constexpr const char* kZibbiSource = "plugProjectTervaneU/zibbi";
 // The death cry; the dope's two start sounds and its end.
 constexpr uint32_t kSoundDeath = 10256;
@@ -121,6 +124,9 @@ Zibbi::Zibbi() {
     mFsm = new ZibbiFSM;
     mFsm->init(this);
     mBrain = zibbiMakeBrain(*this);
+    // The body one sphere on the root joint, as large as the walker's
+    // bounding sphere; it rides on the model the birth gives.
+    ownCollTree.createSingleSphere(nullptr, kZibbiBodyJoint, boundingSphere, nullptr);
     typeID = kTypeZibbi;
     if (zibbiMgr) parms = zibbiMgr->mParms;
     mEffect = new efx::TZbkEffect;
