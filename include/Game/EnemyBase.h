@@ -312,7 +312,8 @@ public:
     // --- what the Zibbis and captains ask (neutral until the species say) ---
     // A whistling enemy that has let its followers go.
     virtual bool releasesFollowers() { return false; }
-    // A Pom's colour (4 white, 3 black); -1 for every other kind.
+    // A Pom's colour (its seeds' Zibbi colour: 3 purple, 4 white); -1 for
+    // every other kind.
     virtual int getPomColour() { return -1; }
     // Whether an idle captain may watch it, and walks round it while he does.
     virtual bool idleWatchable() { return false; }

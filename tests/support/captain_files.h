@@ -1,8 +1,9 @@
 // The captains' two archives as the captain manager opens them:
 // "user/Tervane/zibbi/texts.szs" (the collision template "naviColl.txt": a
-// body on the root joint with a right hand on joint 9, and the motion list "animMgr.txt" of thirty-two
-// motions unless a look asks for more, all "stand.bck", so that the stand
-// motion, 31, is there, with the key events a look gives them) and
+// body on the root joint with a right hand on joint 9, and the motion list
+// "animMgr.txt" of thirty-two motions unless a look asks for more, all
+// "stand.bck", so that the stand motion, 31, is there, with the key events a
+// look gives them) and
 // "user/Tervane/zibbi/zibbis.szs" (every captain model, the cursor's models
 // and colour animations, the motion, the Zibbis' leaf and bodies). Archives keep
 // their names lower-cased. Written by the fixture writers from the formats'
