@@ -6,6 +6,7 @@
 #include "Game/BirthDeathMgr.h"
 #include "Game/BossMgrs.h"
 #include "Game/EnemyFunc.h"
+#include "Game/FamilyTexOverlay.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
@@ -50,9 +51,9 @@ constexpr float kLayDrop = 60.0f;
 constexpr int kPomColourCrowd = 20;
 
 const KindValues kKindTable[kKindCount] = {
-    {Zibbi::Blue, {50, 50, 255, 0}, false},     {Zibbi::Red, {255, 20, 20, 0}, false},
-    {Zibbi::Yellow, {255, 255, 20, 0}, false},  {Zibbi::Purple, {28, 0, 52, 0}, false},
-    {Zibbi::White, {200, 255, 220, 0}, false},  {Zibbi::Red, {255, 20, 20, 255}, true},
+    {Zibbi::Blue, {50, 50, 255, 0}, false},    {Zibbi::Red, {255, 20, 20, 0}, false},
+    {Zibbi::Yellow, {255, 255, 20, 0}, false}, {Zibbi::Purple, {28, 0, 52, 0}, false},
+    {Zibbi::White, {200, 255, 220, 0}, false}, {Zibbi::Red, {255, 20, 20, 255}, true},
 };
 
 // The colour-changing flower's cycle.
@@ -180,7 +181,7 @@ void Obj::doUpdate() {
 }
 
 // The petals' colour register takes the flower's colour in every drawn frame:
-// the flowers share one model's materials.
+// the flowers share one model data's materials, each with a list of its own.
 void Obj::onEnterDrawLists() {
     Q3DModel* q3d = model ? model->q3dModel : nullptr;
     if (!q3d || !q3d->modelData) return;
@@ -193,7 +194,8 @@ void Obj::onEnterDrawLists() {
         if (name && material && material->tevBlock && std::string_view(name) == kPetalMaterial)
             material->tevBlock->setColor(0, GXColorS10{petal[0], petal[1], petal[2], petal[3]});
     }
-    q3d->calcMaterial();
+    // The petals' own list takes the register: the shared lists are locked.
+    FamilyTexOverlay::rewriteOwnLists(*q3d);
 }
 
 bool Obj::swallow(Creature* source, CollPart* part) {
