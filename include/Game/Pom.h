@@ -70,9 +70,9 @@ public:
 
 // What a kind brings: its colour, petals and appetite.
 struct KindValues {
-    int colour;            // the Zibbi colour of its seeds; -1 none
-    int16_t petal[4];      // r, g, b and the fourth component
-    bool changingLimits;   // the colour-changing flower's limit and seeds
+    int colour;          // the Zibbi colour of its seeds; -1 none
+    int16_t petal[4];    // r, g, b and the fourth component
+    bool changingLimits; // the colour-changing flower's limit and seeds
 };
 // The values of a kind; any other kind value has no colour and the
 // one-colour limits.

@@ -88,8 +88,9 @@ TEST(Pom, ThePoolGivesKindsByTheReservedCountsInPoolOrder) {
     over.createObj(2);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(over.objects[1].getEnemyTypeID(), 4);
-    EXPECT_EQ(out, "[Enemy] Pom: 2 of type 4 beyond a pool of 2 left out\n"
-                   "[Enemy] Pom: 1 of type 8 beyond a pool of 2 left out\n");
+    EXPECT_EQ(out,
+              "[Enemy] Pom: 2 of type 4 beyond a pool of 2 left out\n"
+              "[Enemy] Pom: 1 of type 8 beyond a pool of 2 left out\n");
     delete[] over.objects;
     over.objects = nullptr;
 
@@ -107,9 +108,12 @@ TEST(Pom, EachKindIsBornWithItsColourPetalsAndLimits) {
         int limit, seeds;
     };
     const Case cases[] = {
-        {3, Zibbi::Blue, {50, 50, 255, 0}, 5, 1},    {4, Zibbi::Red, {255, 20, 20, 0}, 5, 1},
-        {5, Zibbi::Yellow, {255, 255, 20, 0}, 5, 1}, {6, Zibbi::Purple, {28, 0, 52, 0}, 5, 1},
-        {7, Zibbi::White, {200, 255, 220, 0}, 5, 1}, {8, Zibbi::Red, {255, 20, 20, 255}, 1, 5},
+        {3, Zibbi::Blue, {50, 50, 255, 0}, 5, 1},
+        {4, Zibbi::Red, {255, 20, 20, 0}, 5, 1},
+        {5, Zibbi::Yellow, {255, 255, 20, 0}, 5, 1},
+        {6, Zibbi::Purple, {28, 0, 52, 0}, 5, 1},
+        {7, Zibbi::White, {200, 255, 220, 0}, 5, 1},
+        {8, Zibbi::Red, {255, 20, 20, 255}, 1, 5},
         {9, -1, {0, 0, 0, 0}, 5, 1},
     };
     for (const Case& c : cases) {
