@@ -484,9 +484,11 @@ public:
     float lastGoodScaleFactor = 1.0f;
     Vector3f lastGoodPosition;
     uint8_t lastGoodValid = 0;
-    // The creature's mass and acceleration as the enemy moves them (the
-    // creature core keeps only the inverse mass so far).
-    float mass = 0.0f;
+    // The creature's mass as the enemy sets it (its parameters' fp05, 0
+    // while fixed or suspended): the weight the creature collision shares
+    // its pushes by, so that a fixed enemy is not pushed at all. Then the
+    // acceleration the enemy moves it by.
+    float& mass = inverseMass;
     Vector3f acceleration;
 };
 

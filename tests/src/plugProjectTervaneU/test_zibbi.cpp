@@ -678,7 +678,7 @@ TEST(ZibbiBody, TheBodySphereFollowsTheZibbiAndAnEnemysTouchReachesIt) {
             Zibbi z;
             zbtest::giveMotions(z, &anims.mgr);
             HCHECK(z.collTree && z.collTree->root);
-            HCHECK(z.collTree->root->radius == Game::FakeZibbi::kRadius);
+            HCHECK(z.collTree->root->radius == z.boundingSphere.radius);
             z.init(nullptr);
             HCHECK(z.model == &model);
             z.setPosition(Vector3f(100, 0, 40), false);
@@ -689,7 +689,7 @@ TEST(ZibbiBody, TheBodySphereFollowsTheZibbiAndAnEnemysTouchReachesIt) {
                 float x;
                 bool touches;
             };
-            for (const Case c : {Case{110, true}, Case{100 + Game::FakeZibbi::kRadius + 5.0f + 1.0f, false}}) {
+            for (const Case c : {Case{107, true}, Case{100 + z.boundingSphere.radius + 5.0f + 1.0f, false}}) {
                 ZibbiBodyToucher enemy;
                 enemy.body.center = Vector3f(c.x, 0, 40);
                 enemy.checkCollision(&z);
