@@ -307,3 +307,22 @@ TEST(Pom, TheStoryCavesRefuseSomeKinds) {
         EXPECT_TRUE(Pom::caveAllowsBirth(kind)) << kind;
     cave.system.mSection = &cave.section;
 }
+
+// Rooted at birth, the flower's weight is 0: what walks into it is pushed
+// off the whole way and the flower not at all.
+TEST(Pom, AFixedFlowerIsNotPushedByWhatWalksIntoIt) {
+    BossWorld world(kFrame30);
+    TestPom p;
+    p.bear();
+    ASSERT_EQ(p.inverseMass, 0.0f) << "its weight is the creature's own";
+    zbtest::InteractionStub zibbi = zbtest::zibbiStub();
+    CollPart body;
+    body.center = Vector3f(0.0f, 0.0f, 9.0f);
+    body.radius = body.baseRadius = 5.0f;
+    CollPart bud;
+    bud.radius = bud.baseRadius = 6.0f;
+    zibbi.resolveContact(&p, &body, &bud, Vector3f(0.0f, 0.0f, 2.0f));
+    EXPECT_EQ(p.collisionPush.x, 0.0f);
+    EXPECT_EQ(p.collisionPush.z, 0.0f);
+    EXPECT_GT(zibbi.collisionPush.z, 0.0f) << "the Zibbi takes the whole push";
+}

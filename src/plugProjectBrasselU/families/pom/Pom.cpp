@@ -276,10 +276,10 @@ int Mgr::reservedCount(int kind) {
 
 void Mgr::createObj(int count) {
     objects = new Obj[count];
-    int next = 0;
+    int handedOut = 0;
     for (int kind = kFirstKind; kind < kFirstKind + kKindCount; ++kind)
-        next = families::handOutPoolTypes(objects, count, next, reservedCount(kind), kind, "Pom",
-                                          [](Obj& flower, int type) { flower.kind = type; });
+        handedOut = families::handOutPoolTypes(objects, count, handedOut, reservedCount(kind), kind, "Pom",
+                                               [](Obj& flower, int type) { flower.kind = type; });
 }
 
 SysShape::Model* Mgr::createModel() {
