@@ -102,7 +102,8 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
           "found /enemy/data/ElecZudarur/zudarur_yellow_s3tc.bti\n",
           "found /enemy/data/Tank/fire_butadokkuri_main_s3tc.bti\n",
           "found /enemy/data/Wtank/mizu_butadokkuri_main_s3tc.bti\n", "found /enemy/data/ElecBug/model.szs\n",
-          "found /enemy/data/Rock/model.szs\n", "found /enemy/data/Pom/model.szs\n"})
+          "found /enemy/data/Rock/model.szs\n", "found /enemy/data/Pom/model.szs\n",
+          "found /enemy/data/Baby/model.szs\n", "found /enemy/data/Qurione/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
