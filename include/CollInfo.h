@@ -202,6 +202,9 @@ public:
     void createFromFactory(SysShape::Model* model, CollPartFactory* factory, CollPartMgr* mgr);
     // With a manager, every part goes back to its pool; then no manager.
     void release();
+    // Without a manager the parts came from the heap: they are deleted and
+    // the tree is empty (the owner of a heap-built tree calls it as it goes).
+    void deleteHeapParts();
     void attachModel(SysShape::Model* model);
     // Every part's world centre from its joint.
     void update();

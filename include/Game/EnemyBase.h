@@ -312,7 +312,8 @@ public:
     // --- what the Zibbis and captains ask (neutral until the species say) ---
     // A whistling enemy that has let its followers go.
     virtual bool releasesFollowers() { return false; }
-    // A Pom's colour (4 white, 3 black); -1 for every other kind.
+    // A Pom's colour (its seeds' Zibbi colour: 3 purple, 4 white); -1 for
+    // every other kind.
     virtual int getPomColour() { return -1; }
     // Whether an idle captain may watch it, and walks round it while he does.
     virtual bool idleWatchable() { return false; }
@@ -483,9 +484,11 @@ public:
     float lastGoodScaleFactor = 1.0f;
     Vector3f lastGoodPosition;
     uint8_t lastGoodValid = 0;
-    // The creature's mass and acceleration as the enemy moves them (the
-    // creature core keeps only the inverse mass so far).
-    float mass = 0.0f;
+    // The creature's mass as the enemy sets it (its parameters' fp05, 0
+    // while fixed or suspended): the weight the creature collision shares
+    // its pushes by, so that a fixed enemy is not pushed at all. Then the
+    // acceleration the enemy moves it by.
+    float& mass = inverseMass;
     Vector3f acceleration;
 };
 

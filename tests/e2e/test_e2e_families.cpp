@@ -7,8 +7,10 @@
 // its sight, turns to him and breathes its fire at him or his squad, whose
 // first hit its "first attack" line tells (under the enemy table's name of
 // type 24, "Tank"). A pair of electric beetles stands beside them in their
-// own colour, and where he stops a falling rock notices him, comes into
-// view above him, falls and breaks: its "first death" line tells.
+// own colour, a blue Pom behind them in its petals' colour, which the
+// flower paints itself, and where he stops a falling rock notices him,
+// comes into view above him, falls on him and his squad, pressing them (its
+// "first attack" line), and breaks (its "first death").
 #include <string>
 #include <vector>
 
@@ -48,7 +50,8 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"ElecZudarur", sample_colours::kElecZudarur},
                                    {"Ftank", sample_colours::kFtank},
                                    {"Wtank", sample_colours::kWtank},
-                                   {"ElecBug", sample_colours::kElecBug}};
+                                   {"ElecBug", sample_colours::kElecBug},
+                                   {"BluePom", sample_colours::kBluePom}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -75,6 +78,9 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "Z2Assert"), "") << "every kind found its texture";
     EXPECT_NE(out.find("[Enemy] Tank (24): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    EXPECT_NE(out.find("[Enemy] Rock (19): first attack\n"), std::string::npos)
+        << "the falling rock presses the squad it falls on, through their bodies' collision trees"
+        << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] Rock (19): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
 
     // Each kind's body in its own colour: the one shared model of its family
@@ -90,12 +96,14 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
 
     // The shared models, the kinds' textures and their parameters came from
     // the disc; nothing more is missing than the first area lacks by design.
-    for (const char* found : {"found /enemy/data/FireZudarur/model.szs\n", "found /enemy/data/Tank/model.szs\n",
-                              "found /enemy/data/FireZudarur/zudarur_red_s3tc.bti\n",
-                              "found /enemy/data/ElecZudarur/zudarur_yellow_s3tc.bti\n",
-                              "found /enemy/data/Tank/fire_butadokkuri_main_s3tc.bti\n",
-                              "found /enemy/data/Wtank/mizu_butadokkuri_main_s3tc.bti\n",
-                              "found /enemy/data/ElecBug/model.szs\n", "found /enemy/data/Rock/model.szs\n"})
+    for (const char* found :
+         {"found /enemy/data/FireZudarur/model.szs\n", "found /enemy/data/Tank/model.szs\n",
+          "found /enemy/data/FireZudarur/zudarur_red_s3tc.bti\n",
+          "found /enemy/data/ElecZudarur/zudarur_yellow_s3tc.bti\n",
+          "found /enemy/data/Tank/fire_butadokkuri_main_s3tc.bti\n",
+          "found /enemy/data/Wtank/mizu_butadokkuri_main_s3tc.bti\n", "found /enemy/data/ElecBug/model.szs\n",
+          "found /enemy/data/Rock/model.szs\n", "found /enemy/data/Pom/model.szs\n",
+          "found /enemy/data/Baby/model.szs\n", "found /enemy/data/Qurione/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

@@ -1,8 +1,9 @@
 // The captains' two archives as the captain manager opens them:
-// "user/Tervane/zibbi/texts.szs" (the collision template "naviColl.txt" with
-// a right hand on joint 9, and the motion list "animMgr.txt" of thirty-two
-// motions unless a look asks for more, all "stand.bck", so that the stand
-// motion, 31, is there, with the key events a look gives them) and
+// "user/Tervane/zibbi/texts.szs" (the collision template "naviColl.txt": a
+// body on the root joint with a right hand on joint 9, and the motion list
+// "animMgr.txt" of thirty-two motions unless a look asks for more, all
+// "stand.bck", so that the stand motion, 31, is there, with the key events a
+// look gives them) and
 // "user/Tervane/zibbi/zibbis.szs" (every captain model, the cursor's models
 // and colour animations, the motion, the Zibbis' leaf and bodies). Archives keep
 // their names lower-cased. Written by the fixture writers from the formats'
@@ -42,7 +43,10 @@ struct CaptainLook {
 
 // The files by path below the disc root (no leading '/').
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> captainFiles(const CaptainLook& look = {}) {
+    // The body on the model's root joint, so that it follows him (a part on
+    // no joint keeps its place at the origin).
     CollPartRecord coll;
+    coll.joint = 0;
     coll.add({}).tag = "rhnd";
     coll.children[0].joint = 9;
     RarcWriter texts("texts");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/collpart_file_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/sample_disc_enemy.h"
@@ -90,6 +91,19 @@ const SingleLook kElecBugLook = {
 // captain and the Zibbis beside him.
 const SingleLook kRockLook = {"Rock", 19, sample_colours::kRock, 30.0f, 30.0f, {"dead", "wait"}};
 constexpr float kRockReach = 40.0f;
+// The Pom's files are the species' ("Pom"); the disc places a blue one.
+const SingleLook kPomLook = {"Pom", 3,     sample_colours::kBluePom,
+                             24.0f, 16.0f, {"wait", "dead", "open", "close", "shot", "swing"}};
+constexpr int kPomDeadMotion = 1;
+constexpr float kPomSlotRadius = 10.0f;
+const SingleLook kBabyLook = {"Baby", 31,   sample_colours::kBaby,
+                              12.0f,  8.0f, {"dead", "press", "move", "attack", "attack_empty", "born"}};
+const SingleLook kQurioneLook = {"Qurione", 16,    sample_colours::kQurione,
+                                 14.0f,     14.0f, {"move", "drop", "dead", "appear", "disappear"}};
+const SingleLook* const kSingleLooks[] = {&kElecBugLook, &kRockLook, &kPomLook, &kBabyLook, &kQurioneLook};
+// The kinds the Qurione and the young bring along (the Qurione's egg, the
+// young's nest), whose models the enemy managers load with theirs.
+const char* const kBroughtAlong[] = {"Egg", "TamagoMushi"};
 
 // A kind's texture file: 4 x 4 RGB565 of one colour, in the console's 4 x 4
 // tile (16 big-endian texels), its image right behind the header.
@@ -145,6 +159,13 @@ std::string kind_parameters(const FamilyLook& look) {
     return p.str();
 }
 
+const char* proper_group(const SingleLook& look) {
+    if (&look == &kPomLook) return "PomParms";
+    if (&look == &kBabyLook) return "BabyParms";
+    if (&look == &kQurioneLook) return "QurioneParms";
+    return "ElecBugParms";
+}
+
 // The beetles keep to a small ring round their place; the rock sees
 // kRockSight round it, comes into view 120 above the spot within half a
 // second and falls slowly (150 a second), so that its collision overlaps
@@ -174,14 +195,41 @@ std::string single_parameters(const SingleLook& look) {
         .entry("fp09", 4, fixed(12), "territory")
         .entry("fp10", 4, fixed(4), "home range")
         .end();
-    p.begin("ElecBugParms").end();
+    p.begin(proper_group(look)).end();
     return p.str();
+}
+
+// The Pom's box: its one material, the petals' "hanabira1_v", shows its
+// TEV colour register 0 (black in the file; two stages, so that the block
+// carries the registers), which the flower paints in its petal colour; its
+// one joint is the mouth's "jnt_center".
+std::vector<uint8_t> pom_model() {
+    ModelFileContents s = boxModel({0, 0, 0, 255}, kPomLook.width, kPomLook.height);
+    giveTevColourRegisters(s, 0);
+    MaterialTables& t = s.materials;
+    t.names = {"hanabira1_v"};
+    t.tevStages[0][3] = 2; // colour: 0 + 0 * (0 - 0) + register 0
+    t.tevColors = {{0, 0, 0, 255}};
+    s.jointNames = {"jnt_center"};
+    return buildModelFile(s).bytes;
 }
 
 std::vector<uint8_t> single_model_archive(const SingleLook& look) {
     RarcWriter w("model");
-    w.root().file("enemy.bmd", box_model(look.colour, look.width, look.height));
+    w.root().file("enemy.bmd", &look == &kPomLook ? pom_model() : box_model(look.colour, look.width, look.height));
     return compressed_archive(w);
+}
+
+// The Pom's one sphere round its bud, tagged as the part a Zibbi thrown
+// onto it is swallowed through.
+std::string pom_collision() {
+    CollPartRecord slot;
+    slot.tag = "slot";
+    slot.special = "____";
+    slot.radius = kPomSlotRadius;
+    slot.offset[1] = kPomLook.height / 2;
+    slot.joint = 0;
+    return collPartFile(slot);
 }
 
 // The rock's record with its own settings (which the rock itself takes
@@ -198,14 +246,27 @@ GeneratorRecord rock_generator() {
     return g;
 }
 
+// The Qurione's record: it flies 100 out and slides 30 aside.
+GeneratorRecord qurione_generator() {
+    GeneratorRecord g = enemy_generator("qurione", kQurioneLook.type, sample_families::kQurioneAt[0],
+                                        sample_families::kQurioneAt[1], 90);
+    TextFileWriter settings;
+    settings.id("0000").comment("species data version");
+    settings.real(100).comment("fly");
+    settings.real(30).comment("slide");
+    g.params = g.params.substr(0, g.params.find("????")) + settings.str();
+    return g;
+}
+
 std::string lower(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-// A folder's four-character type: its name's first four, upper-cased.
+// A folder's four-character type: its name's first four, upper-cased (a
+// shorter name padded with spaces).
 std::string folder_type(const std::string& name) {
-    std::string type = name.substr(0, 4);
+    std::string type = (name + "    ").substr(0, 4);
     for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
     return type;
 }
@@ -220,9 +281,15 @@ std::vector<SampleDiscFile> sample_family_files() {
     }
     for (const KindLook& kind : kKinds)
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
-    for (const SingleLook* look : {&kElecBugLook, &kRockLook}) {
+    for (const SingleLook* look : kSingleLooks) {
         files.push_back({data_folder(look->name) + "model.szs", single_model_archive(*look)});
         files.push_back({data_folder(look->name) + "anim.szs", enemy_motion_archive()});
+    }
+    for (const char* name : kBroughtAlong) {
+        RarcWriter w("model");
+        w.root().file("enemy.bmd", box_model(sample_colours::kQurione, 8.0f, 8.0f));
+        files.push_back({data_folder(name) + "model.szs", compressed_archive(w)});
+        files.push_back({data_folder(name) + "anim.szs", enemy_motion_archive()});
     }
     return files;
 }
@@ -239,12 +306,13 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
         if (lower(kind.name) == kind.family->parmFolder) continue;
         root.dir(lower(kind.name), folder_type(kind.name)).file("enemyparm.txt", kind_parameters(*kind.family));
     }
-    for (const SingleLook* look : {&kElecBugLook, &kRockLook}) {
+    for (const SingleLook* look : kSingleLooks) {
         const float reach = look == &kRockLook ? kRockReach : look->width / 2;
+        const bool pom = look == &kPomLook;
         root.dir(lower(look->name), folder_type(look->name))
             .file("enemyparm.txt", single_parameters(*look))
-            .file("enemyanimmgr.txt", enemy_motion_list(look->motions, 0, MotionEnds::Every))
-            .file("enemycoll.txt", enemy_body_collision(reach, look->height / 2));
+            .file("enemyanimmgr.txt", enemy_motion_list(look->motions, pom ? kPomDeadMotion : 0, MotionEnds::Every))
+            .file("enemycoll.txt", pom ? pom_collision() : enemy_body_collision(reach, look->height / 2));
     }
 }
 
@@ -255,6 +323,11 @@ std::vector<GeneratorRecord> sample_family_generators() {
     for (const float* at : sample_families::kElecBugsAt)
         records.push_back(enemy_generator("elecbug", kElecBugLook.type, at[0], at[1], 90));
     records.push_back(rock_generator());
+    records.push_back(
+        enemy_generator("bluepom", kPomLook.type, sample_families::kBluePomAt[0], sample_families::kBluePomAt[1], 0));
+    records.push_back(
+        enemy_generator("baby", kBabyLook.type, sample_families::kBabyAt[0], sample_families::kBabyAt[1], 0));
+    records.push_back(qurione_generator());
     return records;
 }
 

@@ -37,6 +37,11 @@ inline constexpr Rgb kFtank = {132, 81, 0};
 inline constexpr Rgb kWtank = {0, 130, 198};
 inline constexpr Rgb kElecBug = {90, 0, 170};
 inline constexpr Rgb kRock = {120, 120, 120};
+// The blue Pom's petals: the colour the flower itself writes into its petal
+// material (the model's own register is black).
+inline constexpr Rgb kBluePom = {50, 50, 255};
+inline constexpr Rgb kBaby = {200, 120, 60};
+inline constexpr Rgb kQurione = {150, 230, 250};
 } // namespace sample_colours
 
 // Where the course's generators put them (x, z; on the ground). The camera
@@ -55,6 +60,12 @@ inline constexpr float kSight = 80.0f;
 inline constexpr float kElecBugsAt[2][2] = {{-130, 230}, {-185, 250}};
 inline constexpr float kRockAt[2] = {-285, 2};
 inline constexpr float kRockSight = 100.0f;
+// A blue Pom in full view behind the beetles.
+inline constexpr float kBluePomAt[2] = {-100, 300};
+// Further off, out of the squad's way, one of the Queen's young and a
+// Qurione with its record, shuttling along x.
+inline constexpr float kBabyAt[2] = {-340, 330};
+inline constexpr float kQurioneAt[2] = {-40, 330};
 } // namespace sample_families
 
 } // namespace zbtest

@@ -9,6 +9,7 @@
 #include "Game/Kabuto.h"
 #include "Game/Kogane.h"
 #include "Game/Kurage.h"
+#include "Game/Pom.h"
 #include "Game/Qurione.h"
 #include "Game/Tadpole.h"
 #include "Game/Rock.h"
@@ -32,6 +33,7 @@ void registerEnemyMgrCreators() {
     Qurione::registerCreators();
     Tadpole::registerCreators();
     Baby::registerCreators();
+    Pom::registerCreators();
 }
 
 namespace {

@@ -665,6 +665,15 @@ void CollTree::release() {
     mgr = nullptr;
 }
 
+void CollTree::deleteHeapParts() {
+    if (mgr || !root) return;
+    std::vector<CollPart*> parts;
+    PartWalk walk(root);
+    while (CollPart* part = walk.next()) parts.push_back(part);
+    for (CollPart* part : parts) delete part;
+    root = nullptr;
+}
+
 void CollTree::attachModel(SysShape::Model* model) {
     PartWalk walk(root);
     while (CollPart* part = walk.next()) part->model = model;

@@ -123,6 +123,8 @@ void Navi::onKill(CreatureKillArg*) {
 }
 
 void Navi::buildCollision(CollPartFactory* factory) {
+    // Every birth builds the body anew: the last one's parts go first.
+    ownCollTree.deleteHeapParts();
     ownCollTree.createFromFactory(model, factory, nullptr);
     if (!ownCollTree.root) QUTException::panic(kNaviSource, __LINE__, "ザンーー（・д・）−−ネン\n");
     ownCollTree.attachModel(model);

@@ -181,7 +181,9 @@ FakeZibbi::FakeZibbi() {
     collTree = &ownCollTree;
 }
 
-FakeZibbi::~FakeZibbi() = default;
+// The body's parts are its own (the Zibbi's sphere, the captain's template
+// copy): built on the heap, they go with the walker.
+FakeZibbi::~FakeZibbi() { ownCollTree.deleteHeapParts(); }
 
 void FakeZibbi::resetForBirth() {
     postAnimation = nullptr;

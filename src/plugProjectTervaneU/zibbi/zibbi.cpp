@@ -36,6 +36,10 @@ namespace Game {
 
 namespace {
 
+// The joint the body sphere rides on: the model's root, at the feet.
+constexpr int kZibbiBodyJoint = 0;
+constexpr float kZibbiBodyRadius = 4.0f;
+
 constexpr const char* kZibbiSource = "plugProjectTervaneU/zibbi";
 // The death cry; the dope's two start sounds and its end.
 constexpr uint32_t kSoundDeath = 10256;
@@ -121,11 +125,14 @@ Zibbi::Zibbi() {
     mFsm = new ZibbiFSM;
     mFsm->init(this);
     mBrain = zibbiMakeBrain(*this);
+    // The body is one sphere on the root joint, as large as the Zibbi's
+    // bounding sphere; it rides on the model the birth gives.
+    boundingSphere.radius = kZibbiBodyRadius;
+    ownCollTree.createSingleSphere(nullptr, kZibbiBodyJoint, boundingSphere, nullptr);
     typeID = kTypeZibbi;
     if (zibbiMgr) parms = zibbiMgr->mParms;
     mEffect = new efx::TZbkEffect;
     mSound = new ZSM::Zibbi(this, &position);
-    boundingSphere.radius = 4.0f;
 }
 
 Zibbi::~Zibbi() {

@@ -1,13 +1,15 @@
 // Fuzz target of the general enemy parameters as a species file is read,
 // text and binary; the same input through the treasure bugs', the Tanks',
-// the rocks', the electric beetles', the Qurione's, the tadpole's and the
-// Queen's young's sets, which add their own groups after the general one.
+// the rocks', the electric beetles', the Qurione's, the tadpole's, the
+// Queen's young's and the Pom's sets, which add their own groups after the
+// general one.
 #include <cstddef>
 #include <cstdint>
 
 #include "Game/Baby.h"
 #include "Game/ElecBug.h"
 #include "Game/EnemyParmsBase.h"
+#include "Game/Pom.h"
 #include "Game/Qurione.h"
 #include "Game/Rock.h"
 #include "Game/Tadpole.h"
@@ -23,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::Qurione::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Tadpole::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Baby::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Pom::Parms>(data, size);
     return zbfuzz::fuzzParamSet<Game::EnemyParmsBase>(data, size);
 }

@@ -1,9 +1,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "CollInfo.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/CellPyramid.h"
 #include "Game/GameStat.h"
@@ -637,6 +639,67 @@ TEST(ZibbiModel, ShapeChangeFindsTheHeadJoints) {
             },
             std::string(missing) + " not found!\n"));
     }
+}
+
+// An enemy standing for the neighbour a Zibbi walks into: one sphere of its
+// own, and the creatures that touched it.
+struct ZibbiBodyToucher : Game::Creature {
+    ZibbiBodyToucher() {
+        typeID = kTypeTeki;
+        body.type = COLLTYPE_SPHERE;
+        body.radius = body.baseRadius = 5.0f;
+        tree.root = &body;
+        collTree = &tree;
+    }
+    ~ZibbiBodyToucher() override { tree.root = nullptr; }
+    void collisionCallback(Game::CollEvent& e) override { touchedBy.push_back(e.other); }
+    CollPart body;
+    CollTree tree;
+    std::vector<Game::Creature*> touchedBy;
+};
+
+SysShape::Model* gZibbiBodyModel = nullptr;
+SysShape::Model* zibbiBodyModelMaker(Game::ZibbiMgr&, Zibbi&) { return gZibbiBodyModel; }
+
+// A Zibbi's body is one sphere on its model's root joint that follows it:
+// an enemy beside it hears the touch through the collision pass, and
+// an enemy further off than the two radii is not touched.
+TEST(ZibbiBody, TheBodySphereFollowsTheZibbiAndAnEnemysTouchReachesIt) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        Game::ZibbiMgr mgr;
+        SysShape::Model model(gcutest::loadModelData(zibbiModel("")), 0, 1);
+        gZibbiBodyModel = &model;
+        mgr.mMakeBodyModel = zibbiBodyModelMaker;
+        zbtest::Anims anims;
+        for (int i = 0; i < 63; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
+        {
+            Zibbi z;
+            zbtest::giveMotions(z, &anims.mgr);
+            HCHECK(z.collTree && z.collTree->root);
+            HCHECK(z.collTree->root->radius == z.boundingSphere.radius);
+            z.init(nullptr);
+            HCHECK(z.model == &model);
+            z.setPosition(Vector3f(100, 0, 40), false);
+            const Vector3f centre = z.collTree->root->center;
+            HCHECK(std::fabs(centre.x - 100) < 1e-3f && std::fabs(centre.z - 40) < 1e-3f);
+
+            struct Case {
+                float x;
+                bool touches;
+            };
+            for (const Case c : {Case{107, true}, Case{100 + z.boundingSphere.radius + 5.0f + 1.0f, false}}) {
+                ZibbiBodyToucher enemy;
+                enemy.body.center = Vector3f(c.x, 0, 40);
+                enemy.checkCollision(&z);
+                HCHECK((enemy.touchedBy.size() == 1 && enemy.touchedBy[0] == &z) == c.touches);
+            }
+            z.model = nullptr;
+        }
+        Game::FakeZibbi::animMgr = nullptr;
+        gZibbiBodyModel = nullptr;
+    }));
 }
 
 TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {

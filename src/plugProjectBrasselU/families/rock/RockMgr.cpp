@@ -1,24 +1,14 @@
-#include <cstdio>
-
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Rock.h"
+#include "src/plugProjectBrasselU/families/poolKinds.h"
 
 namespace Game::Rock {
 
 namespace {
 
-// Hands `n` more entries from `from` on the type; answers where it stopped.
-// Counts beyond the pool are cut there, said once.
 int giveTypes(Obj* objects, int poolSize, int from, int n, int typeID) {
-    int next = from;
-    for (int i = 0; i < n; ++i, ++next) {
-        if (next >= poolSize) {
-            std::printf("[Enemy] Rock: %d of type %d beyond a pool of %d left out\n", n - i, typeID, poolSize);
-            return next;
-        }
-        objects[next].type = typeID;
-    }
-    return next;
+    return families::handOutPoolTypes(objects, poolSize, from, n, typeID, "Rock",
+                                      [](Obj& rock, int type) { rock.type = type; });
 }
 
 } // namespace
