@@ -27,6 +27,7 @@
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/temp_dir.h"
@@ -613,6 +614,16 @@ namespace {
 constexpr int kStoryFrames = 820;
 constexpr int kSquadFrame = 720;
 constexpr const char* kWalkScript = "730:<,736:<";
+// After the walk, in the first run only: Start opens the pause menu on its
+// map page, L slides to the items page and B closes the menu back to the
+// HUD.
+constexpr int kStoryMenuOpens = 830;
+constexpr int kStoryMapShown = 880;
+constexpr int kStoryItemsSlide = 890;
+constexpr int kStoryItemsShown = 940;
+constexpr int kStoryMenuCloses = 950;
+constexpr int kStoryHudBack = 1000;
+constexpr int kStoryMenuFrames = 1010;
 constexpr const char* kStoryManagers =
     "[Brimwater] managers made: CameraMgr, CarryInfoMgr, LifeGaugeMgr, LockableItems, PlayCamera, Radar, "
     "ShadowCylinder2, ShadowCylinder3, ShadowMgr";
@@ -636,6 +647,46 @@ double mean_x(const Picture& p, Test test) {
             }
     return hits ? sum / double(hits) / p.width : -1.0;
 }
+const Shot* story_shot_at(const std::vector<Shot>& shots, int frame) {
+    const auto s = std::find_if(shots.begin(), shots.end(), [&](const Shot& x) { return x.frame == frame; });
+    return s == shots.end() ? nullptr : &*s;
+}
+
+// The area's map picture as the map page tints it.
+bool story_map_colour(const Px& c) { return near(c, {33, 173, 122}, 10); }
+
+// The pause menu over the area: the map page shows the area's picture in
+// its window, and none of it outside the window; L shows the items page; B
+// brings the HUD back.
+void expect_story_pause_menu(const std::vector<Shot>& shots) {
+    using namespace smenu_layout;
+    const Shot* mapPage = story_shot_at(shots, kStoryMapShown);
+    const Shot* itemsPage = story_shot_at(shots, kStoryItemsShown);
+    const Shot* hudBack = story_shot_at(shots, kStoryHudBack);
+    ASSERT_TRUE(mapPage && itemsPage && hudBack);
+    keep_png(*mapPage, "story_map_page");
+    keep_png(*itemsPage, "story_items_page");
+    keep_png(*hudBack, "story_menu_closed");
+    const Picture& map = mapPage->picture;
+    constexpr double kInset = 12.0, kOutside = 24.0;
+    const double x0 = kMapWindowX + kInset, y0 = kMapWindowY + kInset;
+    const double x1 = kMapWindowX + kMapWindowWidth - kInset, y1 = kMapWindowY + kMapWindowHeight - kInset;
+    EXPECT_GT(share_in_2d_box(map, x0, y0, x1, y1, story_map_colour), 0.2) << "no area map in the map window";
+    // The window masks the map: none of it above or left of the window.
+    EXPECT_EQ(share_in_2d_box(map, kPlateX, kPlateY, kPlateX + kPlateWidth, kMapWindowY - kOutside, story_map_colour),
+              0.0);
+    EXPECT_EQ(share_in_2d_box(map, kPlateX, kPlateY, kMapWindowX - kOutside, kPlateY + kPlateHeight, story_map_colour),
+              0.0);
+    EXPECT_EQ(hud::pie_share(map), 0.0) << "the HUD over the map page";
+    EXPECT_GT(share_in_2d_box(itemsPage->picture, kPlateX + 20, kPlateY + 20, kPlateX + kPlateWidth - 20,
+                              kPlateY + kPlateHeight - 20, [](const Px& c) { return near(c, kItemColour, 8); }),
+              0.2)
+        << "L from the map page shows no items page";
+    EXPECT_EQ(share(hudBack->picture, [](const Px& c) { return near(c, kItemColour, 8); }), 0.0)
+        << "the items page stays after B";
+    EXPECT_GT(hud::pie_share(hudBack->picture), 0.2) << "no HUD after the menu closed";
+}
+
 // A Zibbi body of that colour (by the file name of its model).
 auto zibbi_of(std::string_view name) {
     for (const auto& body : sample_colours::kZibbis)
@@ -651,6 +702,8 @@ auto zibbi_of(std::string_view name) {
 // course's generators put them, and 120 frames later the test squad of
 // twenty Zibbis of the five colours stands around him. A short walk to the
 // left then moves him: the camera follows him, and the Onions move right.
+// Then Start opens the pause menu on its map page, the area's map in its
+// window; L slides to the items page and B brings the HUD back.
 //
 // The game's folder holds a damaged settings file: its one line tells how
 // many lines were not understood, the game plays on its defaults (the walk
@@ -664,8 +717,9 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
 
     PlayOptions options;
-    options.frames = kStoryFrames;
-    options.padScript = kWalkScript;
+    options.frames = kStoryMenuFrames;
+    options.padScript = std::string(kWalkScript) + "," + std::to_string(kStoryMenuOpens) + ":S," +
+                        std::to_string(kStoryItemsSlide) + ":L," + std::to_string(kStoryMenuCloses) + ":B";
     options.scene = SceneSize::Small;
     // The clock at the start of a day past the first, whose HUD shows the
     // sun meter.
@@ -700,7 +754,11 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
               "[MoviePlayer] s00_coursein ended after 0 frames\n"
               "[MoviePlayer] s13_zibbet_supply ended after " +
                   std::to_string(sample_supply::kScriptFrames) + " frames\n");
-    EXPECT_EQ(lines_with(out, "[Screen] scene"), "[Screen] scene 10014 is current\n[Screen] scene 10000 is current\n");
+    // Start then opened the map page, L the items page, and B went back to
+    // the HUD.
+    EXPECT_EQ(lines_with(out, "[Screen] scene"),
+              "[Screen] scene 10014 is current\n[Screen] scene 10000 is current\n[Screen] scene 10013 is current\n"
+              "[Screen] scene 10012 is current\n[Screen] scene 10000 is current\n");
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
     // The run's end names the managers the story section's own set-up made:
     // the stage's life gauges, carry counts, shadows with both volume kinds,
@@ -718,8 +776,8 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
                               "found user/Tervane/map/sample/arc.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
 
-    const std::vector<Shot> shots = read_shots(run.dumps, kStoryFrames);
-    ASSERT_GE(shots.size(), size_t(kStoryFrames / kDumpEvery - 2));
+    const std::vector<Shot> shots = read_shots(run.dumps, kStoryMenuFrames);
+    ASSERT_GE(shots.size(), size_t(kStoryMenuFrames / kDumpEvery - 2));
     // The first frame of play, fully lit once the supply's end has faded
     // play in: the ground fills the lower part of the picture, the captain
     // (an orange box) stands in its middle.
@@ -778,14 +836,21 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
 
     // After the walk: the captain is still in the middle of the picture, and
     // the Onions have moved right.
-    const Shot& walked = shots.back();
+    // (the last frame a run of kStoryFrames dumps, as in the second run)
+    const Shot* walkedShot = story_shot_at(shots, kStoryFrames - kDumpEvery);
+    ASSERT_TRUE(walkedShot);
+    const Shot& walked = *walkedShot;
     keep_png(walked, "story_walk");
     EXPECT_TRUE(captain_orange(at(walked.picture, 0.5, 0.62)));
     const double before = mean_x(squad->picture, onion_cyan), after = mean_x(walked.picture, onion_cyan);
     const double ownWalk = after - before;
     EXPECT_GT(ownWalk, 0.08) << before << " -> " << after;
 
-    // Three times the speed.
+    expect_story_pause_menu(shots);
+
+    // Three times the speed (the walk alone).
+    options.frames = kStoryFrames;
+    options.padScript = kWalkScript;
     writeFile(inst / "zibbet_settings.conf", "naviSpeedPct = 300\nwindowWidth = 1280\nwindowHeight = 720\n");
     const GameRun fast = play(tmp, inst, "settings-fast", options);
     ASSERT_TRUE(fast.result.exited_with(0)) << exit_report(fast.result);
