@@ -10,6 +10,7 @@
 #include "pc_port/settings/menu_input.h"
 #include "pc_port/settings/menu_list_layout.h"
 #include "pc_port/settings/menu_lists.h"
+#include "pc_port/settings/menu_pages.h"
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_services.h"
 #include "pc_port/settings/menu_toolkit.h"
@@ -570,6 +571,22 @@ void page_step(const FocusInput& in) {
     stick_focus(in);
 }
 
+// The sub-pages (Resolution list, binding pages, Texture Packs, HD Models)
+// and their restart prompts are drawn and stepped by the monitor page only,
+// and in the headset their rows are locked. One left open when the menu moved
+// into the headset is closed as Back would close it (a prompt answered no), so
+// a hidden page never holds the input or a key capture under the headset page.
+void close_monitor_page() {
+    if (!f1menu_page_shown()) return;
+    const int page = flow().page;
+    const std::string what = page != 0 ? std::string(f1menu_tab_name(page)) + " page" : "restart question";
+    std::printf("[PC Settings] headset page: the monitor's %s closed (it is shown on the monitor only)\n",
+                what.c_str());
+    f1menu_pages_state().hdRestartPrompt = false;
+    f1menu_pack_state().restartAsked = false;
+    f1menu_close_page();
+}
+
 } // namespace
 
 MenuFocusState& f1menu_focus_state() { return g_focus; }
@@ -585,6 +602,7 @@ bool f1menu_laser_fresh(std::uint64_t nowMs) {
 }
 
 void f1menu_focus_laser_step(const FocusInput& in) {
+    close_monitor_page();
     log_focus();
     slider_test(fs().openMs);
     flush_costly_change(in);

@@ -4,7 +4,9 @@
 #include "pc_port/settings/menu_focus.h"
 #include "pc_port/settings/menu_input.h"
 #include "pc_port/settings/menu_list_layout.h"
+#include "pc_port/settings/menu_pages.h"
 #include "pc_port/settings/menu_toolkit.h"
+#include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/settings/vr_page_frame.h"
 #include "pc_port/settings/vr_page_layout.h"
 #include "tests/pc_port/settings/rows/rows_fake.h"
@@ -254,4 +256,49 @@ TEST_F(FocusPage, TheLaserHeldOnKeepKeepsTheResolution) {
     point(250, 230, 2);
     EXPECT_NE(stepLogged().find("(the laser held 1 s on Keep)"), std::string::npos);
     EXPECT_FALSE(q.open);
+}
+
+TEST_F(FocusPage, AMonitorPageLeftOpenIsClosedByTheHeadsetStep) {
+    struct Case {
+        int page;
+        bool hdPrompt, packPrompt;
+        const char* line;
+    };
+    const Case cases[] = {
+        {kPageResolution, false, false, "the monitor's Resolution page closed"},
+        {kPageTexturePacks, false, false, "the monitor's Texture Packs page closed"},
+        {kPageHdModels, false, false, "the monitor's HD Models page closed"},
+        {kPageKeyboard, false, false, "the monitor's Keyboard page closed"},
+        {kPageGamepad, false, false, "the monitor's Gamepad page closed"},
+        {0, true, false, "the monitor's restart question closed"},
+        {kPageTexturePacks, false, true, "the monitor's Texture Packs page closed"},
+    };
+    for (const Case& c : cases) {
+        flow().page = c.page;
+        f1menu_pages_state().hdRestartPrompt = c.hdPrompt;
+        f1menu_pack_state().restartAsked = c.packPrompt;
+        ASSERT_TRUE(f1menu_page_shown());
+        const std::string log = stepLogged();
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.page << ": " << log;
+        EXPECT_FALSE(f1menu_page_shown()) << c.page;
+        EXPECT_EQ(stepLogged().find("closed"), std::string::npos) << "once: " << c.page;
+    }
+}
+
+TEST_F(FocusPage, APageRowPressedInTheHeadsetOpensNothingAndSaysWhy) {
+    fake.headset = true;
+    f1menu_set_current_tab(kTabGraphics);
+    int packs = -1;
+    for (int i = 0; i < f1menu_row_count(kTabGraphics); ++i) {
+        if (f1menu_row_label(kTabGraphics, i) == "Texture Packs") packs = i;
+    }
+    ASSERT_GE(packs, 0);
+    flow().focusRow = packs;
+    step();
+    FocusInput accept;
+    accept.accept = true;
+    const std::string log = stepLogged(accept);
+    EXPECT_NE(log.find("Graphics > Texture Packs: not changed. On the monitor only"), std::string::npos) << log;
+    EXPECT_FALSE(f1menu_page_shown());
+    EXPECT_EQ(flow().page, 0);
 }
