@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "ZSSystem/EnvSe.h"
 
@@ -37,14 +36,6 @@ public:
     uint8_t count = kEntries;
     ZSGame::EnvSe_Perspective* entries[kEntries] = {};
     float distances[kEntries] = {kFar, kFar, kFar};
-
-private:
-    // The list's placed sounds in list order, gathered again whenever the
-    // list changes (a sound's kind never does).
-    void gatherPlaced();
-    std::vector<ZSGame::EnvSe_Perspective*> placed;
-    uint32_t placedRevision = 0;
-    bool gathered = false;
 };
 
 } // namespace ZSM

@@ -13,39 +13,31 @@ void EnvSeNearestSet::update() {
     updateFrom(captain.x, captain.z);
 }
 
-void EnvSeNearestSet::gatherPlaced() {
-    placed.clear();
-    for (QSULink<ZSSystem::EnvSeBase>* link = list->list.getFirst(); link; link = link->getNext()) {
-        ZSSystem::EnvSeBase* sound = link->getObject();
-        if (sound->getKindTag() == kPlacedEnvSeTag) placed.push_back(static_cast<ZSGame::EnvSe_Perspective*>(sound));
-    }
-    placedRevision = list->revision;
-    gathered = true;
-}
-
-// One walk keeps the best three in order, by squared distance (the root
-// taken only for the three kept): a sound goes in before the first entry it
-// is strictly nearer than, so of equal distances the earlier in the list
-// stays ahead.
+// One walk of the list keeps the best three in order, by squared distance
+// (the root taken only for the three kept): a placed sound goes in before
+// the first entry it is strictly nearer than, so of equal distances the
+// earlier in the list stays ahead. Nothing is allocated: the update runs
+// every frame in whatever heap is current then, which may be full.
 void EnvSeNearestSet::updateFrom(float x, float z) {
     constexpr float kFarSquared = kFar * kFar;
     float squared[kEntries] = {kFarSquared, kFarSquared, kFarSquared};
     for (uint8_t i = 0; i < kEntries; ++i) entries[i] = nullptr;
-    if (list && (!gathered || placedRevision != list->revision)) gatherPlaced();
-    if (!list) placed.clear();
-    for (ZSGame::EnvSe_Perspective* sound : placed) {
-        const float dx = sound->position.x - x;
-        const float dz = sound->position.z - z;
+    for (QSULink<ZSSystem::EnvSeBase>* link = list ? list->list.getFirst() : nullptr; link; link = link->getNext()) {
+        ZSSystem::EnvSeBase* sound = link->getObject();
+        if (sound->getKindTag() != kPlacedEnvSeTag) continue;
+        const pc_vec3& at = static_cast<ZSGame::EnvSe_Perspective*>(sound)->position;
+        const float dx = at.x - x;
+        const float dz = at.z - z;
         const float d = dx * dx + dz * dz;
         if (!(d < squared[kEntries - 1])) continue;
-        int at = kEntries - 1;
-        while (at > 0 && d < squared[at - 1]) {
-            squared[at] = squared[at - 1];
-            entries[at] = entries[at - 1];
-            --at;
+        int slot = kEntries - 1;
+        while (slot > 0 && d < squared[slot - 1]) {
+            squared[slot] = squared[slot - 1];
+            entries[slot] = entries[slot - 1];
+            --slot;
         }
-        squared[at] = d;
-        entries[at] = sound;
+        squared[slot] = d;
+        entries[slot] = static_cast<ZSGame::EnvSe_Perspective*>(sound);
     }
     for (uint8_t i = 0; i < kEntries; ++i) distances[i] = entries[i] ? std::sqrt(squared[i]) : kFar;
 }

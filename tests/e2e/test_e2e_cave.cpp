@@ -74,6 +74,35 @@ const Shot* caveShotAt(const std::vector<Shot>& shots, int frame) {
     return nullptr;
 }
 
+// The floor banner's letters: the share of the name row's box (with room
+// for the letters' drop) in the font's letter colour under the cave's tint
+// (red and green kept, blue lowered), and of the plate's corner of the
+// picture (the number's group slides and grows there) in the plate's colour.
+double bannerLetterShare(const Picture& p) {
+    return share_in_2d_box(p, 120.0, 176.0, 520.0, 250.0, [](const Px& c) {
+        const sample_colours::Rgb glyph = sample_colours::kBannerGlyph;
+        return near(Px{c[0], c[1], int(glyph[2])}, glyph, 12) && c[2] > 120;
+    });
+}
+double bannerPlateShare(const Picture& p) {
+    return share_in_2d_box(p, 260.0, 270.0, 620.0, 480.0,
+                           [](const Px& c) { return near(c, sample_colours::kBannerFloorPlate, 12); });
+}
+
+void checkFloorBanner(const std::vector<Shot>& shots, const Picture& onFloor) {
+    // Of the frames showing the plate, the one with the most of the letters
+    // (they drop into their row one after another).
+    const Shot* best = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame < kCaveFrames && bannerPlateShare(s.picture) > 0.08 &&
+            (!best || bannerLetterShare(s.picture) > bannerLetterShare(best->picture)))
+            best = &s;
+    ASSERT_TRUE(best) << "no floor banner's plate before the floor";
+    keep_png(*best, "cave_floor_banner");
+    EXPECT_GT(bannerLetterShare(best->picture), 0.08) << "no letters of the cave's name (frame " << best->frame << ")";
+    EXPECT_LT(bannerLetterShare(onFloor), 0.01) << "the cave's name over the floor";
+}
+
 // The pause menu over the floor: the map page's plate, without the area's
 // map, the HUD dimmed under the page; the items page's plate after L; the
 // HUD again after B.
@@ -190,5 +219,6 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     const std::string mapLine = lines_with(out, "[MAPDBG]");
     EXPECT_NE(mapLine.find(" tex fmt="), std::string::npos) << mapLine;
     EXPECT_EQ(mapLine.find(" 256x256 "), std::string::npos) << "the area's picture in the cave\n" << mapLine;
+    checkFloorBanner(shots, p);
     checkCavePauseMenu(shots);
 }

@@ -60,7 +60,9 @@ inline std::vector<uint8_t> blockFont() {
 
 // The sample messages: "0001_00" a line of text, "0001_01" button 0 and a
 // word, "0001_02" a coloured word, "0001_03" a line that waits for A at its
-// end (a cutscene's text).
+// end (a cutscene's text); and "8395_00", the name of the first area's cave
+// (message 0 of its own group), which the floor banner spells in letters.
+constexpr uint32_t kCaveNameId = 8395u << 8;
 inline std::vector<uint8_t> sampleTable() {
     return BmgWriter()
         .group(kGroup)
@@ -68,6 +70,7 @@ inline std::vector<uint8_t> sampleTable() {
         .message(messageTag(0, 0, {0}) + " go", 0, 0x101)
         .message(messageTag(0xFF, 0, {2}) + "blue", 0, 0x102)
         .message("Hello Zibbet" + messageTag(kControlGroup, kPageEndTag), 0, 0x103)
+        .message("Sprouting Grotto", 0, kCaveNameId)
         .ids(0, 1)
         .build();
 }

@@ -10,6 +10,7 @@
 #include "ZSGame/EnvSe.h"
 #include "ZSM/EnvSeNearestSet.h"
 #include "ZSSystem/EnvSe.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
@@ -240,6 +241,34 @@ TEST(EnvSe, TheNearestSetKeepsTheThreeNearestPlacedSoundsNearestFirst) {
     EXPECT_EQ(small.entries[1], nullptr) << "10000 away is never chosen";
     EXPECT_FALSE(small.contains(nullptr));
     zbtest::fake::reset_all();
+}
+
+// The update runs each frame in whatever heap is current, which the floor's
+// own objects may have filled; a scene's placed sounds made earlier are
+// still chosen among there, with nothing taken from that heap.
+TEST(EnvSe, TheNearestSetChoosesInAFullCurrentHeap) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        // The program's sound system may have made the root heap already.
+        QKRHeap* root = QKRHeap::getRootHeap() ? QKRHeap::getRootHeap() : heaptest::makeRoot();
+        root->becomeCurrentHeap();
+        ZSSystem::EnvSeMgr list;
+        for (int i = 0; i < 40; ++i)
+            list.append(new PlacedSound(uint32_t(100 + i), 1.0f, {float(i) * 100.0f, 0.0f, 0.0f}));
+        QKRExpHeap* full = QKRExpHeap::create(1024, root, false);
+        HCHECK(full != nullptr);
+        while (QKRHeap::alloc(16, 4, full)) {}
+        ZSM::EnvSeNearestSet set(&list);
+        full->becomeCurrentHeap();
+        set.updateFrom(1050.0f, 0.0f);
+        root->becomeCurrentHeap();
+        HCHECK(set.entries[0] != nullptr && set.entries[0]->id == 110);
+        HCHECK(set.entries[1] != nullptr && set.entries[1]->id == 111);
+        list.append(new PlacedSound(999, 1.0f, {1040.0f, 0.0f, 0.0f}));
+        full->becomeCurrentHeap();
+        set.updateFrom(1050.0f, 0.0f);
+        root->becomeCurrentHeap();
+        HCHECK(set.entries[0] != nullptr && set.entries[0]->id == 999);
+    }));
 }
 
 class CountFactory : public ZSSystem::ClusterSe::Factory {
