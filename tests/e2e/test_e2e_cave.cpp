@@ -179,6 +179,12 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_NE(run.disc_log.find("found user/Dorrit/mapunits/arc/room_"), std::string::npos) << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    // The first floor's Wealthy: its manager mounted the beetles' shared
+    // model and laid its own texture over it.
+    for (const char* file : {"enemy/data/Kogane/model.szs", "enemy/data/Wealthy/oogane_s3tc.bti"}) {
+        const std::string line = lines_with(run.disc_log, file);
+        EXPECT_EQ(line.rfind("found ", 0), 0u) << file << "\n" << run.disc_log;
+    }
 
     // The last frame: the room the captains start in fills much of the
     // picture, with corridors or caps beside it; the captains stand in the

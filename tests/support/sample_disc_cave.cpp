@@ -27,6 +27,7 @@ constexpr const char* kBackdrop = "sprouting";
 constexpr float kBackdropDepth = -400.0f; // well below the floor, seen past its edges
 constexpr int kFloors = 2;
 constexpr int kRoomsPerFloor = 2;
+constexpr const char* kFloorEnemy = "Wealthy"; // its files are the families' (sample_disc_families.cpp)
 
 enum UnitKind { kCap = 0, kRoom = 1, kCorridor = 2 };
 
@@ -62,8 +63,11 @@ struct SampleUnit {
 // generator chooses), the corridors a floor needs to join any two doors, and
 // the cap.
 std::vector<SampleUnit> sampleUnits() {
+    // The enemy's spot lies in the room's far corner from the start, out of
+    // the way of the squad that lands there.
     const std::vector<SpawnPointRec> roomSpots = {spawnAt(BaseGen::kStart, -90.0f, -90.0f),
-                                                  spawnAt(BaseGen::kExit, 90.0f, 90.0f)};
+                                                  spawnAt(BaseGen::kExit, 90.0f, 90.0f),
+                                                  spawnAt(BaseGen::kEasy, 90.0f, -90.0f)};
     return {
         {unitOf("room_east", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
         {unitOf("room_west", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
@@ -76,7 +80,8 @@ std::vector<SampleUnit> sampleUnits() {
 }
 
 // Both floors alike: two rooms, corridors for about a third of the joins,
-// caps enough for every open door, no enemies, items or gates; the last
+// caps enough for every open door, no items or gates; the first floor holds
+// one Wealthy, placed for certain (a weight of ten), the last none; the last
 // floor's way out is a geyser.
 std::string caveDefinition() {
     std::vector<CaveFloorRec> floors;
@@ -84,7 +89,7 @@ std::string caveDefinition() {
         CaveFloorRec floor;
         floor.ints = {{"f000", f},
                       {"f001", f},
-                      {"f002", 0},
+                      {"f002", f == 0 ? 1 : 0},
                       {"f003", 0},
                       {"f004", 0},
                       {"f005", kRoomsPerFloor},
@@ -92,6 +97,7 @@ std::string caveDefinition() {
                       {"f014", 40}};
         floor.floats = {{"f006", 0.3f}};
         floor.strings = {{"f008", kUnitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
+        if (f == 0) floor.enemies = {{kFloorEnemy, 10, Game::Cave::TekiInfo::kSpawnEasy}};
         floors.push_back(floor);
     }
     return writeCaveInfo(kFloors, floors);
@@ -137,8 +143,8 @@ std::vector<SampleDiscFile> sample_cave_files() {
         folder.view = coursemap::squareModel(half, opaque(u.colour));
         for (auto& [path, bytes] : caveUnitFiles(folder)) files.push_back({path, std::move(bytes)});
     }
-    // The enemies' shared models, empty: the floors hold no enemy (the
-    // enemies' parameter archive is the course's, sample_disc_enemy.cpp).
+    // The enemies' shared models, empty: the floor's one enemy has its own
+    // (the enemies' parameter archive is the course's, sample_disc_enemy.cpp).
     files.push_back({"enemy/common/enemyCommon.szs", yaz0_compress(RarcWriter("enemyCommon").build())});
     // The pellet kinds' texts a floor's pellets are made from, empty: the
     // lists name no pellet.

@@ -50,6 +50,10 @@ const FamilyLook kTankLook = {"Tank",
                               24.0f,
                               {"dead", "move", "flick", "attack", "turn", "wait", "carcass"},
                               0};
+// The beetles' shared model; the Wealthy borrows all but its texture and
+// parameters from the beetle's folders.
+const FamilyLook kKoganeLook = {
+    "Kogane", "kogane", "karada", "oogane_s3tc", "KoganeParms", nullptr, 16.0f, 10.0f, {"move", "wait", "press"}, 0};
 
 // One kind: its enemy type, its data folder (where its texture lies), the
 // texture's file name as its manager loads it, its colour and its place.
@@ -71,6 +75,13 @@ const KindLook kKinds[] = {
     {&kTankLook, "Tank", 24, "fire_butadokkuri_main_s3tc.bti", sample_colours::kFtank, sample_families::kFtankAt, 90},
     {&kTankLook, "Wtank", 25, "mizu_butadokkuri_main_s3tc.bti", sample_colours::kWtank, sample_families::kWtankAt, 90},
 };
+
+// The kinds the cave's floors place (the cave's own lists put them, not the
+// course's generators).
+const KindLook kCaveKinds[] = {
+    {&kKoganeLook, "Wealthy", 10, "oogane_s3tc.bti", sample_colours::kWealthy, nullptr, 0},
+};
+const FamilyLook* const kFamilyLooks[] = {&kZudarurLook, &kTankLook, &kKoganeLook};
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
 
@@ -275,11 +286,13 @@ std::string folder_type(const std::string& name) {
 
 std::vector<SampleDiscFile> sample_family_files() {
     std::vector<SampleDiscFile> files;
-    for (const FamilyLook* look : {&kZudarurLook, &kTankLook}) {
+    for (const FamilyLook* look : kFamilyLooks) {
         files.push_back({data_folder(look->folder) + "model.szs", family_model_archive(*look)});
         files.push_back({data_folder(look->folder) + "anim.szs", enemy_motion_archive()});
     }
     for (const KindLook& kind : kKinds)
+        files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
+    for (const KindLook& kind : kCaveKinds)
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
     for (const SingleLook* look : kSingleLooks) {
         files.push_back({data_folder(look->name) + "model.szs", single_model_archive(*look)});
@@ -295,7 +308,7 @@ std::vector<SampleDiscFile> sample_family_files() {
 }
 
 void add_family_parameter_folders(RarcWriter::Dir& root) {
-    for (const FamilyLook* look : {&kZudarurLook, &kTankLook}) {
+    for (const FamilyLook* look : kFamilyLooks) {
         RarcWriter::Dir& shared = root.dir(look->parmFolder, folder_type(look->parmFolder));
         shared.file("enemyanimmgr.txt", enemy_motion_list(look->motions, look->deadMotion, MotionEnds::Every))
             .file("enemycoll.txt", enemy_body_collision(look->width / 2, look->height / 2));
@@ -306,6 +319,8 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
         if (lower(kind.name) == kind.family->parmFolder) continue;
         root.dir(lower(kind.name), folder_type(kind.name)).file("enemyparm.txt", kind_parameters(*kind.family));
     }
+    for (const KindLook& kind : kCaveKinds)
+        root.dir(lower(kind.name), folder_type(kind.name)).file("enemyparm.txt", kind_parameters(*kind.family));
     for (const SingleLook* look : kSingleLooks) {
         const float reach = look == &kRockLook ? kRockReach : look->width / 2;
         const bool pom = look == &kPomLook;

@@ -8,7 +8,9 @@
 // The four stand on the first area's course on the -x side of the captain's
 // start (to the right of his camera's view), well away from where the
 // scripted runs take him: their sight is short (80 units, all round), so
-// only a captain who walks up to them stirs them.
+// only a captain who walks up to them stirs them. The Wealthy, on the
+// beetles' shared model ("Kogane") in its own texture, lies under the
+// cave's first floor (sample_disc_cave.cpp places it).
 #pragma once
 
 #include <vector>
@@ -42,6 +44,8 @@ inline constexpr Rgb kRock = {120, 120, 120};
 inline constexpr Rgb kBluePom = {50, 50, 255};
 inline constexpr Rgb kBaby = {200, 120, 60};
 inline constexpr Rgb kQurione = {150, 230, 250};
+// The Wealthy on the cave's first floor (RGB565's own values).
+inline constexpr Rgb kWealthy = {231, 190, 41};
 } // namespace sample_colours
 
 // Where the course's generators put them (x, z; on the ground). The camera
