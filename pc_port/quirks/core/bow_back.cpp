@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kBowRest = 8.0;
 constexpr int kBowersMax = 6;
-constexpr float kBowReach = 4.0f;           // metres
+constexpr float kBowReach = 4.0f;             // metres
 constexpr float kBowInFrontCos = 0.49999997f; // 60 degrees of the facing
 constexpr double kBowTouchRest = 1.5;
 constexpr int kBowVoices = 2;
