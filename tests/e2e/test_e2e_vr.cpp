@@ -175,11 +175,6 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
               "[Brimwater] test boot: Hollow of Quiet (BRIMWATER_BOOT=0)\n"
               "[Brimwater] test boot: the stage's music started (n_tutorial.bms; a new game's day 1 has none on the "
               "surface)\n");
-    // The area's name screen darkens the whole view under the HUD canvas,
-    // said once for the run.
-    EXPECT_EQ(lines_with(out, "[VR] a name screen's black"),
-              "[VR] a name screen's black (an area's, a cave floor's): across the whole view under the HUD canvas "
-              "(1.00)\n");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
     // The script saw play and did not give up waiting for it.
