@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ZSSystem/EnvSe.h"
 
@@ -25,6 +26,10 @@ public:
     EnvSeNearestSet(const EnvSeNearestSet&) = delete;
     EnvSeNearestSet& operator=(const EnvSeNearestSet&) = delete;
 
+    // At the scene's set-up, once its placed sounds are in the list: keeps
+    // their places in an array of their number, which the frame then reads
+    // instead of walking the list. The only allocation of the set.
+    void gather();
     // Once a frame before the list's frame; nothing changes without an
     // active captain.
     void update();
@@ -36,6 +41,24 @@ public:
     uint8_t count = kEntries;
     ZSGame::EnvSe_Perspective* entries[kEntries] = {};
     float distances[kEntries] = {kFar, kFar, kFar};
+
+private:
+    struct PlacedAt {
+        float x, z;
+        ZSGame::EnvSe_Perspective* sound;
+    };
+    // Fills the gathered array again after the list changed, allocating
+    // nothing: false when the placed sounds no longer fit it (the frame
+    // walks the list then).
+    bool refill();
+    void chooseFromArray(float x, float z);
+    void chooseFromList(float x, float z);
+
+    std::unique_ptr<PlacedAt[]> placed;
+    uint32_t placedCapacity = 0;
+    uint32_t placedCount = 0;
+    uint32_t placedRevision = 0;
+    bool placedCurrent = false;
 };
 
 } // namespace ZSM

@@ -104,10 +104,12 @@ ZSSystem::EnvSeMgr* buildGrid(ZSM::Scene_Game& scene, ZSM::EnvSeObjBuilder& buil
                               const ZSM::EnvSeRing& ring) {
     auto* list = new ZSSystem::EnvSeMgr;
     delete scene.extraEnv;
-    scene.extraEnv = new ZSM::EnvSeNearestSet(list);
+    auto* nearest = new ZSM::EnvSeNearestSet(list);
+    scene.extraEnv = nearest;
     for (int i = 0; i < count; ++i) builder.addId(ids[i]);
     builder.ring = ring;
     builder.build(kBuildVolume, list);
+    nearest->gather();
     return list;
 }
 

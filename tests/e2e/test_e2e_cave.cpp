@@ -154,7 +154,8 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     options.padScript =
         std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," + std::to_string(kMenuCloses) + ":B";
     // The map page's debug line tells which map it took.
-    options.env = {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_LOG_SCENES", "1"}, {"ZIBBET_MAPDBG", "1"}};
+    options.env = {
+        {"BRIMWATER_BOOT", "10"}, {"BRIMWATER_LOG_SCENES", "1"}, {"ZIBBET_MAPDBG", "1"}, {"ZIBBET_AUDIO_LOG", "1"}};
     const GameRun run = play(tmp, inst, "cave", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -166,6 +167,12 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     // the cave's first floor.
     EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[Brimwater] test boot: the floor's music started (cavesoil.bms;"), std::string::npos) << out;
+    // With the music the floor's environment comes on: the placed sounds of
+    // the first floor's set (16408 and 16410) nearest the captain, and the
+    // underground's pollution pair (12409, 12410).
+    const std::string starts = lines_with(run.result.err, "[qaudio] startSound");
+    for (const char* id : {"id=00004018 ", "id=0000401a ", "id=00003079 ", "id=0000307a "})
+        EXPECT_GE(count_of(starts, id), 1u) << id << "\n" << starts;
     EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kCaveRunFrames) + " frames shown; quitting"),
               std::string::npos)
         << out;

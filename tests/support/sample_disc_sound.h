@@ -114,6 +114,14 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         r.volume = 80;
         table.slots[4].push_back(r);
     }
+    // Category 3: the underground's sounds, up to the pollution pair of the
+    // caves (0x3079 and 0x307A).
+    for (int i = 0; i < 124; ++i) {
+        SoundInfoRecord r;
+        r.priority = 40;
+        r.volume = 80;
+        table.slots[3].push_back(r);
+    }
     SoundInfoRecord sequence;
     sequence.priority = 255;
     table.slots[16].push_back(sequence);

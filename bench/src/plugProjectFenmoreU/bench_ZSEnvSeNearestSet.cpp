@@ -43,6 +43,7 @@ struct PlacedField {
 void BM_NearestSetUpdate(benchmark::State& state) {
     PlacedField field(int(state.range(0)));
     ZSM::EnvSeNearestSet set(&field.list);
+    set.gather(); // as the scene's set-up does once the grid is built
     for (auto _ : state) {
         field.walk();
         set.updateFrom(field.x, field.z);

@@ -254,10 +254,13 @@ TEST(EnvSe, TheNearestSetChoosesInAFullCurrentHeap) {
         ZSSystem::EnvSeMgr list;
         for (int i = 0; i < 40; ++i)
             list.append(new PlacedSound(uint32_t(100 + i), 1.0f, {float(i) * 100.0f, 0.0f, 0.0f}));
+        // Gathered at set-up, as a scene's set does; the sound added later
+        // does not fit the array, so that frame walks the list.
+        ZSM::EnvSeNearestSet set(&list);
+        set.gather();
         QKRExpHeap* full = QKRExpHeap::create(1024, root, false);
         HCHECK(full != nullptr);
         while (QKRHeap::alloc(16, 4, full)) {}
-        ZSM::EnvSeNearestSet set(&list);
         full->becomeCurrentHeap();
         set.updateFrom(1050.0f, 0.0f);
         root->becomeCurrentHeap();
@@ -268,6 +271,14 @@ TEST(EnvSe, TheNearestSetChoosesInAFullCurrentHeap) {
         set.updateFrom(1050.0f, 0.0f);
         root->becomeCurrentHeap();
         HCHECK(set.entries[0] != nullptr && set.entries[0]->id == 999);
+        // Two gone: the rest fit the array again, filled in place.
+        delete set.entries[0];
+        delete set.entries[1];
+        full->becomeCurrentHeap();
+        set.updateFrom(1050.0f, 0.0f);
+        root->becomeCurrentHeap();
+        HCHECK(set.entries[0] != nullptr && set.entries[0]->id == 111);
+        HCHECK(set.entries[1] != nullptr && set.entries[1]->id == 109);
     }));
 }
 
