@@ -60,8 +60,7 @@ constexpr int kTenStep = 10;
 constexpr int kFirstShipKind = 3;
 constexpr int kLastKind = 4;
 
-const char* const kLayouts[] = {"contena_b.blo", "contena_r.blo", "contena_y.blo", "contena_bl.blo",
-                                "contena_w.blo"};
+const char* const kLayouts[] = {"contena_b.blo", "contena_r.blo", "contena_y.blo", "contena_bl.blo", "contena_w.blo"};
 const char* const kMessageTags[ObjContena::kMessages] = {"mg_1", "mg_2", "mg_3", "mg_4", "mg_5", "mg_6"};
 
 // A made-up record, as a test harness without a container opens the screen
@@ -138,9 +137,12 @@ void ObjContena::takeMember() {
         member = static_cast<DispMemberContena*>(given);
     } else if (given && given->isID(DispMemberUfoGroup::kOwner, DispMemberUfoGroup::kMember)) {
         auto* ship = static_cast<DispMemberUfoGroup*>(given);
-        if (ship->ufoMenu.choice == 1) member = &ship->contenaA;
-        else if (ship->ufoMenu.choice == 2) member = &ship->contenaB;
-        else QUTException::panic(kDrObjContenaSource, __LINE__, "UFOMENU --> CONTENA ERR!\n");
+        if (ship->ufoMenu.choice == 1)
+            member = &ship->contenaA;
+        else if (ship->ufoMenu.choice == 2)
+            member = &ship->contenaB;
+        else
+            QUTException::panic(kDrObjContenaSource, __LINE__, "UFOMENU --> CONTENA ERR!\n");
         shipFlag = ship->ufoMenu.flag;
         fromShipMenu = true;
     } else if (given && given->isID(::dr::Screen::kDrmOwner, tag("DUMMY"))) {
@@ -250,8 +252,10 @@ void ObjContena::refuse(int message, Loudness loudness, bool puttingIn) {
     showMessage(message);
     (puttingIn ? upFader : downFader).fadeOut(kMessageOutSeconds);
     (puttingIn ? downFader : upFader).fadeIn(kFadeSeconds);
-    if (puttingIn) onionIcon.setState2();
-    else onionIcon.setState1();
+    if (puttingIn)
+        onionIcon.setState2();
+    else
+        onionIcon.setState1();
 }
 
 bool ObjContena::putIn(Loudness loudness) {
@@ -272,9 +276,12 @@ bool ObjContena::putIn(Loudness loudness) {
 bool ObjContena::takeOut(Loudness loudness) {
     DispMemberContena& r = *member;
     int refusal = -1;
-    if (r.inSquad >= r.fieldLimit) refusal = kMsgSquadFull;
-    else if (r.inContainer <= 0) refusal = kMsgContainerEmpty;
-    else if (r.onMap >= r.fieldFree) refusal = kMsgFieldFull;
+    if (r.inSquad >= r.fieldLimit)
+        refusal = kMsgSquadFull;
+    else if (r.inContainer <= 0)
+        refusal = kMsgContainerEmpty;
+    else if (r.onMap >= r.fieldFree)
+        refusal = kMsgFieldFull;
     if (refusal >= 0) {
         refuse(refusal, loudness, false);
         return false;
@@ -358,8 +365,10 @@ void ObjContena::readButtons() {
         resultCode = DispMemberContena::kCancelled;
         member->netChange = 0;
         member->count = 0;
-        if (openedFromShip()) ::dr::Screen::se6145();
-        else ::dr::Screen::se6148();
+        if (openedFromShip())
+            ::dr::Screen::se6145();
+        else
+            ::dr::Screen::se6148();
     } else if (pressed & kButtonA) {
         member->result = DispMemberContena::kDecided;
         resultCode = DispMemberContena::kConfirmed;
@@ -379,8 +388,10 @@ void ObjContena::runRepeat() {
 
     switch (repeat) {
     case kRepeatNone:
-        if (up) stepPutIn(Loudness::Loud);
-        else stepTakeOut(Loudness::Loud);
+        if (up)
+            stepPutIn(Loudness::Loud);
+        else
+            stepTakeOut(Loudness::Loud);
         repeat = up ? kPutInWaiting : kTakeOutWaiting;
         repeatTimer = repeatDelay;
         break;
@@ -391,8 +402,10 @@ void ObjContena::runRepeat() {
         break;
     default:
         if (!::dr::Screen::frameClock().tick) break;
-        if (repeat == kPutInRepeating) stepPutIn(Loudness::Quiet);
-        else stepTakeOut(Loudness::Quiet);
+        if (repeat == kPutInRepeating)
+            stepPutIn(Loudness::Quiet);
+        else
+            stepTakeOut(Loudness::Quiet);
         break;
     }
 }

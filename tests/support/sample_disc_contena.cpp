@@ -26,8 +26,8 @@ void contenaDigits(std::vector<LayoutPane>& panes) {
     float y = 120.0f;
     for (const auto& r : rows) {
         for (int i = 1; i <= r.places; ++i)
-            panes.push_back(plate(std::string{r.letter, '_', 'k', char('0' + i)}, "0_32.bti", 420.0f - 20.0f * i, y,
-                                  16.0f, 24.0f));
+            panes.push_back(
+                plate(std::string{r.letter, '_', 'k', char('0' + i)}, "0_32.bti", 420.0f - 20.0f * i, y, 16.0f, 24.0f));
         y += 40.0f;
     }
 }

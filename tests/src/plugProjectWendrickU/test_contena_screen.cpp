@@ -23,6 +23,7 @@
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_contena.h"
 #include "tests/support/screen_loader.h"
 #include "tests/support/stand_in_system.h"
@@ -41,16 +42,17 @@ pc_pad_status gContenaPad;
 
 class ContenaMgr final : public newScreen::Mgr {
 public:
-    explicit ContenaMgr(int icons) {
+    explicit ContenaMgr(const std::vector<std::uint8_t>& archive) {
         setLoader(loader);
-        loader.serve("res_contena.szs", zbtest::contena_rarc(icons));
+        loader.serve("res_contena.szs", archive);
         createSceneHeap();
     }
     zbtest::SyncSceneLoader loader;
 };
 
 struct ContenaRig {
-    explicit ContenaRig(float hz, int icons = zbtest::kContenaIcons) : mgr(new ContenaMgr(icons)) {
+    explicit ContenaRig(float hz, int icons = zbtest::kContenaIcons) : ContenaRig(hz, zbtest::contena_rarc(icons)) {}
+    ContenaRig(float hz, const std::vector<std::uint8_t>& archive) : mgr(new ContenaMgr(archive)) {
         sys = zbtest::standInSystem(1.0f / hz);
         ticksEvery = hz > 30.0f ? 2 : 1;
         dr::newScreen::setObjMaker(makeContenaOnly);
@@ -213,9 +215,10 @@ TEST(OnionScreen, BRestoresEveryCountAndAKeepsThem) {
         std::int32_t result;
         unsigned sound;
         int inContainer;
+        int answer; // the facade's: 1 cancelled, 2 confirmed
     } rows[] = {
-        {PC_PAD_B, DispMemberContena::kCancelled, kSeCancel, 20},
-        {PC_PAD_A, DispMemberContena::kConfirmed, kSeConfirm, 22},
+        {PC_PAD_B, DispMemberContena::kCancelled, kSeCancel, 20, 1},
+        {PC_PAD_A, DispMemberContena::kConfirmed, kSeConfirm, 22, 2},
     };
     for (float hz : kContenaRates) {
         for (const auto& row : rows) {
@@ -243,6 +246,8 @@ TEST(OnionScreen, BRestoresEveryCountAndAKeepsThem) {
                 HCHECK_EQ(r.count, std::uint16_t(row.inContainer - 20));
                 for (int i = 0; i < 40 && r.result == DispMemberContena::kDecided; ++i) rig.frame();
                 HCHECK_EQ(r.result, row.result);
+                // The caller polling the facade sees the answer before the HUD is back.
+                HCHECK_EQ(rig.facade.checkContena(), row.answer);
                 for (int i = 0; i < 20 && !rig.active(10000); ++i) rig.frame();
                 HCHECK(rig.active(10000));
             });
@@ -341,6 +346,28 @@ TEST(OnionScreen, AWrongShipChoiceOrKindStops) {
             for (int i = 0; i < 20; ++i) rig.frame();
         },
         "ERR! unknwon contena type!\n"));
+}
+
+// A counter layout cut short (empty, inside its header, after it) loads
+// nothing: the screen stops and the player is told which file to repair,
+// instead of reading past the file.
+TEST(OnionScreen, ATruncatedLayoutStopsNamingItsArchive) {
+    for (std::size_t keep : {std::size_t(0), std::size_t(31), std::size_t(64)}) {
+        EXPECT_TRUE(panicsWith(
+            [keep] {
+                heaptest::makeRoot(8u << 20);
+                zbtest::RarcWriter writer("res_contena");
+                // Only the red layout is asked for: a header and then nothing.
+                std::vector<std::uint8_t> stub(keep, 0);
+                const char magic[] = "SCRNblo1";
+                for (std::size_t i = 0; i < keep && i < 8; ++i) stub[i] = std::uint8_t(magic[i]);
+                writer.root().dir("scrn", "SCRN").file("contena_r.blo", stub);
+                ContenaRig rig(30.0f, writer.build());
+                rig.hud();
+                rig.open(onionRecord(1, 1));
+            },
+            "res_contena.szs"));
+    }
 }
 
 } // namespace
