@@ -14,6 +14,8 @@
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
 #include "System.h"
+#include "QSystem/Q2D/Q2DPane.h"
+#include "dr/ContenaMapCounter.h"
 #include "dr/ObjContena.h"
 #include "dr/newScreen.h"
 #include "newScreen/Facade.h"
@@ -316,6 +318,41 @@ TEST(OnionScreen, TheIconProbeStopsAtAHundred) {
         HCHECK_EQ(screen->iconCount, ObjContena::kMaxIcons);
         HCHECK(screen->icons[0] != screen->icons[ObjContena::kMaxIcons - 1]);
     });
+}
+
+// A ship container opened from the ship's menu: its flag picks the panel,
+// and B there returns to the ship's menu with its own cancel sound.
+TEST(OnionScreen, AShipContainerCancelledGoesBackToTheShipMenu) {
+    for (std::uint8_t flag : {std::uint8_t(0), std::uint8_t(1)}) {
+        inContenaChild([&] {
+            ContenaRig rig(30.0f);
+            HCHECK(rig.hud());
+            dr::Screen::DispMemberUfoGroup ship;
+            ship.ufoMenu.choice = 1;
+            ship.ufoMenu.flag = flag;
+            ship.contenaA = onionRecord(5, 5);
+            ship.contenaA.kind = 4;
+            rig.mgr->setScene(
+                ::Screen::SetSceneArg(10007, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep, &ship));
+            rig.mgr->startScene(nullptr);
+            ObjContena* screen = nullptr;
+            for (int i = 0; i < 60 && !(screen && screen->state == ::Screen::ObjBase::kActive); ++i) {
+                rig.frame();
+                screen = rig.current();
+            }
+            HCHECK(screen != nullptr);
+            if (!screen) return;
+            HCHECK_EQ(screen->member->kind, 4);
+            HCHECK_EQ(screen->counterScreen->search(::Screen::tag("P1_1"))->isVisible(), flag != 0);
+            HCHECK_EQ(screen->counterScreen->search(::Screen::tag("P1_2"))->isVisible(), flag == 0);
+            rig.frame();
+            rig.frame(PC_PAD_B);
+            HCHECK_EQ(rig.sounds(6145), 1);
+            HCHECK_EQ(rig.sounds(kSeCancel), 0);
+            for (int i = 0; i < 40 && rig.mgr->getCurrentSceneType() != 10009; ++i) rig.frame();
+            HCHECK_EQ(rig.mgr->getCurrentSceneType(), 10009);
+        });
+    }
 }
 
 // A ship record naming neither container, and the made-up record with no
