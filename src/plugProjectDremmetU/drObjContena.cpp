@@ -123,6 +123,7 @@ void ObjContena::doCreate(QKRArchive* archive) {
     member->result = DispMemberContena::kOpened;
     loadScreens(archive);
     setupMessages();
+    onionIcon.set(::dr::Screen::setAnim3DIcon(archive, counterScreen, tag("ota3dl")));
     onionIcon.setState3();
     setupArrows();
     collectIcons();

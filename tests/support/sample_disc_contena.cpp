@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -41,6 +42,7 @@ std::vector<uint8_t> contenaLayout(int kind, int icons) {
     for (const char* arrow : {"Nya_u", "Nya_l"}) panes.push_back(picture(arrow, 300));
     for (int i = 0; i < icons; ++i)
         panes.push_back(picture("Zibi_" + contenaTwoDigits(i), 130.0f + 4.0f * float(i % 90)));
+    panes.push_back(plain("ota3dl"));
     for (const char* side : {"Nonyon", "NonyonI", "Nteritu", "NterituI", "P1_1", "P1_2", "Pscon", "Pscon01"})
         panes.push_back(plain(side));
     return layout(panes);
@@ -53,7 +55,10 @@ std::vector<uint8_t> contena_rarc(int icons) {
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     for (int kind = 0; kind < 5; ++kind) scrn.file(kContenaLayoutNames[kind], contenaLayout(kind, icons));
     scrn.file("cupsule.blo", layout({plain("Nroot"), plain("Pscon"), plain("Pscon01")}));
+    scrn.file("tga_3d_anim_otah.blo", layout({plain("Nroot"), plain("ota3dl")}));
     scrn.file("spot.blo", layout({plain("Nroot"), picture("Pspot", 200)}));
+    // The Onion icon's animation: a still loop is enough for the flat icon.
+    w.root().dir("anim", "ANIM").file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     for (int kind = 0; kind < 5; ++kind)
         timg.file("contena_" + std::to_string(kind) + ".bti", solidPicture(kContenaColours[kind]));
