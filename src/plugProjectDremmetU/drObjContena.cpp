@@ -22,6 +22,7 @@
 #include "dr/ScreenSound.h"
 #include "dr/ScreenSwing.h"
 #include "dr/newScreen.h"
+#include "pc_port/gx/gx.h"
 
 namespace dr::newScreen {
 
@@ -38,6 +39,8 @@ constexpr std::uint32_t kButtonB = 0x200;
 constexpr std::uint32_t kButtonY = 0x800;
 constexpr std::uint32_t kPadUp = 0x8 | QUTGamePad::kMainUp;
 constexpr std::uint32_t kPadDown = 0x4 | QUTGamePad::kMainDown;
+// The graphics' clip mode that clips to the viewport.
+constexpr std::uint32_t kClipOn = 0;
 // The load flags every screen of the family uses.
 constexpr std::uint32_t kLoadFlags = 0x1040000;
 
@@ -494,6 +497,8 @@ void ObjContena::doDraw(Graphics& gfx) {
         }
         capsuleScreen->draw(gfx, gfx.orthoGraph);
     }
+    // The spot is drawn clipped, whatever the screens before it left set.
+    GXSetClipMode(kClipOn);
     spotScreen->draw(gfx, gfx.orthoGraph);
 }
 
