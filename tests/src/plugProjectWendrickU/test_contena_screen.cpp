@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "FrameTiming.h"
+#include "Graphics.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
@@ -281,7 +282,8 @@ TEST(OnionScreen, TheFirstRunningFrameReadsNoButton) {
 }
 
 // A refusal shows its message once; pressed again while it shows, only the
-// refusal sound plays again. The squad icons follow the squad's count.
+// refusal sound plays again. The squad icons follow the squad's count; the
+// screen then draws.
 TEST(OnionScreen, ARepeatedRefusalOnlySoundsAndIconsFollowTheSquad) {
     inContenaChild([] {
         ContenaRig rig(30.0f);
@@ -304,6 +306,8 @@ TEST(OnionScreen, ARepeatedRefusalOnlySoundsAndIconsFollowTheSquad) {
         rig.frame(PC_PAD_UP);
         HCHECK_EQ(screen->currentMessage, ObjContena::kMsgReady);
         for (int i = 0; i < screen->iconCount; ++i) HCHECK_EQ(screen->icons[i]->isVisible(), i < 2);
+        Graphics g;
+        rig.facade.drawScreen(g);
     });
 }
 
