@@ -13,6 +13,7 @@
 #include "Screen/ScreenMgr.h"
 #include "dr/AnaDemo.h"
 #include "dr/ObjCave.h"
+#include "dr/ObjContena.h"
 #include "dr/ObjCourseName.h"
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
@@ -57,7 +58,8 @@ const char* const kVsObjs[] = {"Vs screen", nullptr};
 constexpr const char* kFloorName = "floor screen";
 constexpr const char* kCourseNameName = "course name screen";
 const char* const kFloorObjs[] = {kFloorName, nullptr};
-const char* const kContenaObjs[] = {"contena screen", nullptr};
+constexpr const char* kContenaName = "contena screen";
+const char* const kContenaObjs[] = {kContenaName, nullptr};
 const char* const kUfoObjs[] = {"ufo menu screen", nullptr};
 constexpr const char* kPauseName = "SMenuPause screen";
 constexpr const char* kPauseDName = "SMenuPauseDoukutu screen";
@@ -220,6 +222,7 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kItemName) == 0) return new ObjSMenuItem(objName);
     if (std::strcmp(objName, kContName) == 0) return new ObjSMenuCont(objName);
     if (std::strcmp(objName, kMapName) == 0) return new ObjSMenuMap(objName);
+    if (std::strcmp(objName, kContenaName) == 0) return new ObjContena(objName);
     if (std::strcmp(objName, kWin0Name) == 0) return new ObjWorldMapInfoWindow0(objName);
     if (std::strcmp(objName, kWin1Name) == 0) return new ObjWorldMapInfoWindow1(objName);
     return makeStandInObj(objName, end);

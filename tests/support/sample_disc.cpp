@@ -29,6 +29,7 @@
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_contena.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
@@ -534,6 +535,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_file_select_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_ana_demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_smenu_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_contena_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.

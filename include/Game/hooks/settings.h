@@ -30,6 +30,8 @@ int settings_get_noDayAdvance();
 // or on Hard saves).
 bool settings_get_betterPathfinding();
 float settings_factor_carrySpeedPct();
+// Y with a move on the Onion in/out screen moves ten creatures (0 off).
+int settings_get_onionStep10();
 // The shadow setting: below 1 the game's own shadows are drawn in flat play.
 int settings_get_shadows();
 

@@ -63,6 +63,7 @@ int settings_get_throwCancelB() { return zbtest::fake::game::playSettings().thro
 int settings_get_holdToPluck() { return zbtest::fake::game::playSettings().holdToPluck; }
 int settings_get_carryCounterOrder() { return zbtest::fake::game::playSettings().carryCounterOrder; }
 int settings_get_shadows() { return zbtest::fake::game::playSettings().shadows; }
+int settings_get_onionStep10() { return zbtest::fake::game::playSettings().onionStep10; }
 
 bool settings_take_area_relist() {
     bool& pending = zbtest::fake::game::zibbiSettings().areaRelist;

@@ -57,6 +57,7 @@ struct PlaySettings {
     int holdToPluck = 0;
     int carryCounterOrder = 0;
     int shadows = 0; // below 1: the game's own shadows in flat play
+    int onionStep10 = 0;
 };
 PlaySettings& playSettings();
 

@@ -1,0 +1,76 @@
+#include "tests/support/sample_disc_contena.h"
+
+#include <string>
+
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/screen_layout_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+namespace {
+
+using namespace screen_layout;
+
+const char* const kContenaLayoutNames[5] = {"contena_b.blo", "contena_r.blo", "contena_y.blo", "contena_bl.blo",
+                                            "contena_w.blo"};
+
+std::string contenaTwoDigits(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
+
+// The four counters' places as digit pictures, right-aligned in a column.
+void contenaDigits(std::vector<LayoutPane>& panes) {
+    const struct {
+        char letter;
+        int places;
+    } rows[] = {{'a', 5}, {'b', 4}, {'c', 4}, {'d', 4}};
+    float y = 120.0f;
+    for (const auto& r : rows) {
+        for (int i = 1; i <= r.places; ++i)
+            panes.push_back(
+                plate(std::string{r.letter, '_', 'k', char('0' + i)}, "0_32.bti", 420.0f - 20.0f * i, y, 16.0f, 24.0f));
+        y += 40.0f;
+    }
+}
+
+std::vector<uint8_t> contenaLayout(int kind, int icons) {
+    std::vector<LayoutPane> panes;
+    panes.push_back(plain("Nroot"));
+    panes.push_back(plate("Pbak", "contena_" + std::to_string(kind) + ".bti", 120, 80, 400, 320));
+    contenaDigits(panes);
+    for (int i = 1; i <= 6; ++i) panes.push_back(plain("mg_" + std::to_string(i), 360));
+    for (const char* arrow : {"Nya_u", "Nya_l"}) panes.push_back(picture(arrow, 300));
+    for (int i = 0; i < icons; ++i)
+        panes.push_back(picture("Zibi_" + contenaTwoDigits(i), 130.0f + 4.0f * float(i % 90)));
+    panes.push_back(plain("ota3dl"));
+    for (const char* side : {"Nonyon", "NonyonI", "Nteritu", "NterituI", "P1_1", "P1_2", "Pscon", "Pscon01"})
+        panes.push_back(plain(side));
+    return layout(panes);
+}
+
+} // namespace
+
+std::vector<uint8_t> contena_rarc(int icons) {
+    RarcWriter w("res_contena");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    for (int kind = 0; kind < 5; ++kind) scrn.file(kContenaLayoutNames[kind], contenaLayout(kind, icons));
+    scrn.file("cupsule.blo", layout({plain("Nroot"), plain("Pscon"), plain("Pscon01")}));
+    scrn.file("tga_3d_anim_otah.blo", layout({plain("Nroot"), plain("ota3dl")}));
+    scrn.file("spot.blo", layout({plain("Nroot"), picture("Pspot", 200)}));
+    // The Onion icon's animation: a still loop is enough for the flat icon.
+    w.root().dir("anim", "ANIM").file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    for (int kind = 0; kind < 5; ++kind)
+        timg.file("contena_" + std::to_string(kind) + ".bti", solidPicture(kContenaColours[kind]));
+    for (int d = 0; d <= 10; ++d) {
+        const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
+        timg.file(name, solidPicture({255, uint8_t(20 * d), 60}));
+    }
+    return w.build();
+}
+
+std::vector<SampleDiscFile> sample_contena_files() {
+    return {{"new_screen/eng/res_contena.szs", yaz0_compress(contena_rarc())}};
+}
+
+} // namespace zbtest
