@@ -4,7 +4,9 @@
 // eyes a number of play frames apart; the eye must show the course's green
 // ground from the captain's head, not a dark room, and the renderer's report
 // of a headset frame's CPU time (all of it, and the project's own without
-// the GL driver's) is set against the 11.1 ms of 90 Hz.
+// the GL driver's) is set against the 11.1 ms of 90 Hz. At the end the
+// walking hand's wrist is raised before the eyes: the watch face, then the
+// radar on the wrist's inside.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,18 @@ constexpr int kFramesBeforeCaptures = 40;
 // two seconds, so the last report is of play alone.
 constexpr double kPlayAfterCaptures = 5.0;
 
+// The walking (left) hand's poses: where the emulated runtime holds it when
+// the script gives none, the back of its wrist turned to the eyes (the watch),
+// and the inside of the wrist held up there (the radar), a third of a metre
+// ahead and a little above the view's centre, clear of the first-play controls
+// card. Worked out from the glove frame of a
+// controller with no model name: the watch's anchor sits 2.5 cm off the
+// palm's up axis and 10 cm down its forearm axis, the radar's 2.2 cm off the
+// other side.
+constexpr const char* kLeftHandIdle = "left pose -0.22 1.05 -0.28 0 -30 0";
+constexpr const char* kLeftHandWatch = "left pose 0.078 1.652 -0.381 -75 -75 165";
+constexpr const char* kLeftHandRadar = "left pose -0.017 1.598 -0.382 -45 -30 -45";
+
 // Nothing in the script waits on the clock from the start: the script's
 // clock stands at its "sync world" until a headset frame shows the world in
 // full (the load over and the fade into play done), however long the load
@@ -50,7 +64,7 @@ constexpr double kPlayAfterCaptures = 5.0;
 // runs in the frame its wait ends. (The mode word cannot be waited on: it
 // says play from the boot on while the game's own mode is not wired.)
 std::string headset_script() {
-    std::string script = "at 0\nsync world 900\n";
+    std::string script = "at 0\n" + std::string(kLeftHandIdle) + "\nsync world 900\n";
     double t = 0.0;
     const auto next = [&t] {
         t += 0.01;
@@ -93,6 +107,19 @@ std::string headset_script() {
                                  "frames 1",
                                  "left pad 0 0\nleft padtouch 0"};
     for (const char* step : steps) add(step);
+    // The wrist raised before the eyes: the watch's face, then the wrist
+    // turned over and held still for the radar to fade in. Each pose is given
+    // again with its capture, so that the hand holds still through the wait
+    // (the script blends the poses between their times).
+    add(std::string(kLeftHandIdle));
+    // A capture's frame is kept apart from the next pose's, as the cards'
+    // captures are from the next input.
+    const std::string watchPose = kLeftHandWatch, radarPose = kLeftHandRadar;
+    const std::string wrist[] = {
+        watchPose,    "frames 12", "capture wrist_watch\n" + watchPose, "frames 1\n" + watchPose,
+        radarPose,    "frames 16", "capture wrist_radar\n" + radarPose, "frames 1\n" + radarPose,
+        kLeftHandIdle};
+    for (const std::string& step : wrist) add(step);
     char quit[48];
     std::snprintf(quit, sizeof quit, "at %.2f\nquit\n", t + kPlayAfterCaptures);
     return script + quit;
@@ -104,6 +131,17 @@ bool dark(const Px& c) { return c[0] + c[1] + c[2] < 3 * 24; }
 bool card_blue(const Px& c) { return c[2] > c[0] + 8 && c[2] >= c[1] && c[2] < 90 && c[0] + c[1] + c[2] > 20; }
 bool card_gold(const Px& c) { return c[0] > 170 && c[1] > 130 && c[2] < 130 && c[0] > c[2] + 70; }
 bool black(const Px& c) { return c[0] + c[1] + c[2] < 3 * 8; }
+// The watch face's sun, the disc's art in the sun arc's gold. The radar's
+// cyan rim, faded over the sky as the radar shows.
+bool watch_gold(const Px& c) { return near(c, {244, 194, 78}, 24); }
+bool radar_cyan(const Px& c) { return c[1] > 140 && c[1] > c[0] + 30 && c[2] > c[0] + 40; }
+
+// The box of eye 0 where the raised wrist stands: ahead, a little above the
+// view's centre (over the cards, which are drawn over the world).
+template <class Test>
+double in_wrist_box(const Picture& p, Test test) {
+    return share_in(p, int(0.1 * p.width), int(0.12 * p.height), int(0.4 * p.width), int(0.55 * p.height), test);
+}
 
 // The box of eye 0 (the capture's left half) where the first-start cards
 // stand: ahead and a little below the view's centre.
@@ -263,6 +301,30 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_GT(share_in(w, 0, 0, w.width / 20, w.height / 10, black), 0.6);
     EXPECT_LT(share_in(w, int(0.2 * w.width), int(0.3 * w.height), int(0.3 * w.width), int(0.4 * w.height), black),
               0.1);
+
+    // The wrist raised before the eyes: the watch face painted from the
+    // disc's HUD art (every picture it asks for found, its sun gold), then the
+    // inside of the wrist held up: the radar with the squad on it, its rim
+    // cyan.
+    EXPECT_NE(out.find("[VR] watch art: 71 of the game's HUD textures from the disc (0 of them the texture pack's), 0 "
+                       "missing"),
+              std::string::npos)
+        << lines_with(out, "[VR] watch");
+    Shot watch, radar;
+    ASSERT_TRUE(readPpm(captures / "wrist_watch.ppm", watch.picture)) << lines_with(out, "[VR] capture");
+    ASSERT_TRUE(readPpm(captures / "wrist_radar.ppm", radar.picture)) << lines_with(out, "[VR] capture");
+    keep_png(watch, "headset_wrist_watch");
+    keep_png(radar, "headset_wrist_radar");
+    // Against the capture before it, the same view with the hand down (the
+    // controls card's gold titles in both).
+    const double goldBefore = in_wrist_box(w, watch_gold), cyanBefore = in_wrist_box(w, radar_cyan);
+    EXPECT_GT(in_wrist_box(watch.picture, watch_gold), goldBefore + 0.0005) << "the art face's gold";
+    const std::string shown = lines_with(out, "[VR] radar: shown, ");
+    int marks = 0, squad = 0;
+    EXPECT_EQ(std::sscanf(shown.c_str(), "[VR] radar: shown, %d marks (squad %d,", &marks, &squad), 2)
+        << lines_with(out, "[VR] radar");
+    EXPECT_GT(squad, 0) << shown;
+    EXPECT_GT(in_wrist_box(radar.picture, radar_cyan), cyanBefore + 0.0005) << "the radar's rim";
 
     const std::vector<RenderCpu> reports = render_reports(out);
     ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR render]");

@@ -150,6 +150,56 @@ void hudPictures(RarcWriter::Dir& timg) {
     timg.file("sun_mark.bti", solidPicture(sample_colours::kHudMark));
 }
 
+// The wrist watch's pictures that the HUD's layouts do not name, in the
+// archive the watch takes each from. The sun is the sun arc's gold, so that
+// an eye capture tells the face drawn from the art from the plain one.
+struct WatchArtFile {
+    const char* name;
+    sample_colours::Rgb colour;
+};
+constexpr sample_colours::Rgb kWatchMarks = {240, 240, 250};
+constexpr sample_colours::Rgb kWatchPortrait = {230, 120, 150};
+constexpr sample_colours::Rgb kWatchBase = {70, 40, 110};
+constexpr sample_colours::Rgb kWatchGauge = {90, 150, 90};
+constexpr sample_colours::Rgb kWatchLetter = {200, 230, 255};
+constexpr sample_colours::Rgb kWatchClockDigit = {150, 220, 220};
+constexpr WatchArtFile kWatchGroundPictures[] = {
+    {"x_32.bti", kWatchMarks},
+    {"s_32.bti", kWatchMarks},
+    {"w08_160.bti", {40, 80, 160}},
+    {"dicon_icon.bti", {60, 110, 200}},
+    {"sphere.bti", {170, 200, 240}},
+    {"pinch64.bti", {255, 60, 60}},
+    {"kesto_pk2.bti", kWatchPortrait},
+    {"wemsy_pk2.bti", kWatchPortrait},
+    {"president.bti", kWatchPortrait},
+    {"kesto_base.bti", kWatchBase},
+    {"wemsy_base.bti", kWatchBase},
+    {"president_base.bti", kWatchBase},
+    {"sun_64.bti", {244, 194, 78}},
+    {"sun2_64.bti", {250, 214, 110}},
+    {"sun_c64.bti", {180, 140, 60}},
+    {"dot_16.bti", kWatchMarks},
+    {"dot_24.bti", kWatchMarks},
+    {"coin_32.bti", {200, 160, 40}},
+    {"sensor_memori_base.bti", kWatchGauge},
+    {"sensor_memori.bti", kWatchGauge},
+    {"sensor_hari.bti", {250, 250, 250}},
+    {"sencor_obi.bti", kWatchGauge},
+};
+constexpr const char* kWatchCaveLetters[] = {"f_48.bti", "1_48.bti", "n_48.bti", "a_48.bti",
+                                             "l_48.bti", "r_48.bti", "0_48.bti"};
+
+void watchGroundPictures(RarcWriter::Dir& timg) {
+    for (const WatchArtFile& p : kWatchGroundPictures) timg.file(p.name, solidPicture(p.colour));
+    for (int d = 0; d <= 9; ++d) timg.file("80_ia4_0" + std::to_string(d) + ".bti", solidPicture(kWatchClockDigit));
+}
+
+void watchCavePictures(RarcWriter::Dir& timg) {
+    timg.file("sub_level_icon.bti", solidPicture({60, 110, 200}));
+    for (const char* letter : kWatchCaveLetters) timg.file(letter, solidPicture(kWatchLetter));
+}
+
 void commonHud(RarcWriter::Dir& scrn, RarcWriter::Dir& timg) {
     scrn.file("doping.blo", dopingLayout());
     scrn.file("kesto.blo", gaugeLayout());
@@ -259,6 +309,7 @@ std::vector<uint8_t> hud_ground_rarc() {
     timg.file("sun_bar.bti", solidPicture(sample_colours::kHudSunBar));
     timg.file("sun_rays.bti", solidPicture(sample_colours::kHudSunRays));
     timg.file("sun_disc.bti", solidPicture(sample_colours::kHudSunDisc));
+    watchGroundPictures(timg);
     return w.build();
 }
 
@@ -270,7 +321,13 @@ std::vector<uint8_t> hud_cave_rarc() {
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     commonHud(scrn, timg);
     timg.file("cave_mark.bti", solidPicture(sample_colours::kHudCaveMark));
+    watchCavePictures(timg);
     return w.build();
+}
+
+void hud_watch_menu_item_pictures(RarcWriter::Dir& timg) {
+    timg.file("sp_bottle_new.bti", solidPicture({210, 220, 235}));
+    timg.file("sp_water_tmp.bti", solidPicture({250, 250, 250}));
 }
 
 std::vector<uint8_t> hud_ground_archive() { return yaz0_compress(hud_ground_rarc()); }

@@ -3,13 +3,15 @@
 // layouts with their digit and creature pictures) and the cave HUD's
 // "res_cave.szs" (the same without the sun meter, with the cave counter and
 // the money panel), and the banners' "res_course_name00.szs" and
-// "res_floor_name_eng_pal.szs". Every picture is a flat colour of its own, so that a
-// screenshot shows which part is where.
+// "res_floor_name_eng_pal.szs". The two HUD archives also hold the wrist
+// watch's pictures that the layouts do not name. Every picture is a flat
+// colour of its own, so that a screenshot shows which part is where.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc.h"
 
 namespace zbtest {
@@ -79,5 +81,9 @@ std::vector<uint8_t> hud_ground_rarc();
 std::vector<uint8_t> hud_cave_rarc();
 
 std::vector<SampleDiscFile> sample_hud_files();
+
+// The wrist watch's spray pictures, which it reads from the item menu's
+// archive ("res_s_menu_item.szs").
+void hud_watch_menu_item_pictures(RarcWriter::Dir& timg);
 
 } // namespace zbtest

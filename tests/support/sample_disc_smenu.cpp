@@ -6,6 +6,7 @@
 #include "tests/support/glass_archives.h"
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_hud.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/scrn_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -355,6 +356,7 @@ std::vector<uint8_t> smenu_item_rarc() {
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("s_menu_item.bti", screen_layout::solidPicture(kItemColour));
     smenuDigits(timg);
+    hud_watch_menu_item_pictures(timg);
     return w.build();
 }
 
