@@ -744,6 +744,8 @@ TEST(MapPage, TheMapAndTheCaptainsMarkerAreDrawnInTheWindow) {
             const pc_mtx34& window = page->mapWindow->getGlobalMtx();
             const Vector2<float> centre = drawnCentre(page->mapWindow);
             const Vector2<float> marker = drawnCentre(page->kestoIcon);
+            // The disc's marker has a picture: the screenshots find it.
+            HCHECK(static_cast<Q2DPicture*>(page->kestoIcon)->getTexture(0) != nullptr);
             HCHECK(nearTo(marker.x, centre.x + 22.0f * window[0][0], 0.05f));
             HCHECK(nearTo(marker.y, centre.y + 12.0f * window[1][1], 0.05f));
             const pc_mtx34& compass = page->compassPane->getGlobalMtx();
