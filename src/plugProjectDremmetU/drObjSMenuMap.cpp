@@ -63,6 +63,26 @@ constexpr float kPi = 3.14159265f;
 constexpr float kDegrees = 180.0f / kPi;
 constexpr std::int32_t kRepaidMoney = 9999;
 constexpr float kMarkerTurn = 45.0f;
+// A draw rebuilds every pane's global matrix from its parent's, so a global
+// matrix set before the draw is lost. This gives the pane the own matrix
+// that makes its draw land on `target`: the inverse of its parent's
+// draw-time matrix (the own matrices chained up to the screen's, which
+// holds its scale and shift from its last draw on) times the target. A
+// flattened parent places nothing and leaves the pane as it is.
+void placeForDraw(Q2DPane* pane, const pc_mtx34& target) {
+    pc_mtx34 parentMtx;
+    pc_mtx_identity(parentMtx);
+    for (const Q2DPane* p = pane->getParentPane(); p; p = p->getParentPane()) {
+        pc_mtx34 outer;
+        pc_mtx_concat(p->getMtx(), parentMtx, outer);
+        pc_mtx_copy(outer, parentMtx);
+    }
+    pc_mtx34 inverse, local;
+    if (!pc_mtx_inverse(parentMtx, inverse)) return;
+    pc_mtx_concat(inverse, target, local);
+    pane->setMtx(local);
+}
+
 // The blink of the captains' markers, one turn a second for every map page.
 float g_markerBlinkTime = 0.0f;
 
@@ -127,6 +147,9 @@ Q2DPicture* iconCopy(const Q2DPicture* example, std::uint64_t copyTag, Q2DPane* 
     Q2DPicture* copy = ::dr::Screen::copyPicture(example, copyTag, parent);
     const float w = copy->getWidth(), h = copy->getHeight();
     copy->place(Q2DBox{at.x - w * 0.5f, at.y - h * 0.5f, at.x + w * 0.5f, at.y + h * 0.5f});
+    // Icons scale with the zoom and turn against the map about their own
+    // centre, so that they stay on their point.
+    copy->setBasePosition(4);
     return copy;
 }
 
@@ -302,6 +325,10 @@ void ObjSMenuMap::buildMap(QKRArchive* archive) {
     iconScreen = new Z2DScreen::Mgr_tuning;
     if (!iconScreen->set("map_icon.blo", kIconLoadFlags, archive))
         QUTException::panicMissingFile(kDrObjSMenuMapSource, __LINE__, "map_icon.blo", "Z2Assert");
+    // The map and its icons follow the window, which already carries the
+    // page's own scale and shift: the icon screen adds none of its own.
+    iconScreen->scaleX = iconScreen->scaleY = 1.0f;
+    iconScreen->offsetX = iconScreen->offsetY = 0.0f;
     iconRoot = searchPane(iconScreen, tag("ROOT"));
     pictureOf(iconScreen, "zibi__b")->setBlackWhite(kBlueIconBlack, kBlueIconWhite);
     overlayScreen = new Z2DScreen::Mgr_tuning;
@@ -568,7 +595,7 @@ void ObjSMenuMap::drawWindowMask(Graphics& gfx) {
     GXSetColorUpdate(1);
     GXSetAlphaUpdate(1);
     gfx.orthoGraph.setPort();
-    iconRoot->setGlobalMtx(mapWindow->getGlobalMtx());
+    placeForDraw(iconRoot, mapWindow->getGlobalMtx());
     if (debugMode("nozmask")) {
         GXSetZMode(0, GX_CMP_ALWAYS, 0);
     } else {
@@ -595,7 +622,7 @@ void ObjSMenuMap::doDraw(Graphics& gfx) {
     iconScreen->draw(gfx, gfx.orthoGraph);
     GXSetZMode(0, GX_CMP_LEQUAL, 0);
     if (counterAfter) counterScreen->draw(gfx, gfx.orthoGraph);
-    overlayCompass->setGlobalMtx(compassPane->getGlobalMtx());
+    placeForDraw(overlayCompass, compassPane->getGlobalMtx());
     overlayScreen->draw(gfx, gfx.orthoGraph);
     drawArrows(gfx);
 }

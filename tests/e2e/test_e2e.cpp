@@ -654,6 +654,19 @@ const Shot* story_shot_at(const std::vector<Shot>& shots, int frame) {
 
 // The area's map picture as the map page tints it.
 bool story_map_colour(const Px& c) { return near(c, {33, 173, 122}, 10); }
+// The first captain's yellow marker, blinking over the map: at its faintest
+// still far redder and less blue than the map.
+bool story_captain_marker(const Px& c) { return c[0] > 100 && c[1] > 150 && c[2] < 100; }
+// The map is centred on the displayed captain: his marker shows at the map
+// window's centre as the game's page places it (scaled by 0.95 about the
+// frame's centre), moved by the map's offset (22, 12) in that scale.
+constexpr double kStoryPageScale = 0.95;
+constexpr double kStoryMarkerX =
+    320.0 + (smenu_layout::kMapWindowX + smenu_layout::kMapWindowWidth / 2 - 320.0) * kStoryPageScale +
+    22.0 * kStoryPageScale;
+constexpr double kStoryMarkerY =
+    240.0 + (smenu_layout::kMapWindowY + smenu_layout::kMapWindowHeight / 2 - 240.0) * kStoryPageScale +
+    12.0 * kStoryPageScale;
 
 // The pause menu over the area: the map page shows the area's picture in
 // its window, and none of it outside the window; L shows the items page; B
@@ -678,6 +691,15 @@ void expect_story_pause_menu(const std::vector<Shot>& shots) {
     EXPECT_EQ(share_in_2d_box(map, kPlateX, kPlateY, kMapWindowX - kOutside, kPlateY + kPlateHeight, story_map_colour),
               0.0);
     EXPECT_EQ(hud::pie_share(map), 0.0) << "the HUD over the map page";
+    // The captain's marker where his position projects, on the map's point
+    // under the window's centre (about nine pixels square, blinking);
+    // nowhere else in the window.
+    constexpr double kMarkerBox = 8.0;
+    EXPECT_GT(share_in_2d_box(map, kStoryMarkerX - kMarkerBox, kStoryMarkerY - kMarkerBox, kStoryMarkerX + kMarkerBox,
+                              kStoryMarkerY + kMarkerBox, story_captain_marker),
+              0.1)
+        << "no captain's marker at (" << kStoryMarkerX << ", " << kStoryMarkerY << ")";
+    EXPECT_LT(share_in_2d_box(map, x0, y0, x1, y1, story_captain_marker), 0.01) << "the marker spread over the window";
     EXPECT_GT(share_in_2d_box(itemsPage->picture, kPlateX + 20, kPlateY + 20, kPlateX + kPlateWidth - 20,
                               kPlateY + kPlateHeight - 20, [](const Px& c) { return near(c, kItemColour, 8); }),
               0.2)

@@ -221,15 +221,26 @@ std::vector<uint8_t> mapLayout() {
 
 // The icons' screen: the root the map picture goes under, one template per
 // radar kind, the captains' direction marks, the compass and the legend.
+// The first captain's marker is a yellow square, so that a screenshot
+// shows where the map puts him.
 std::vector<uint8_t> mapIconLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
+    w.resources("TEX1", {{2, "map_kesto.bti"}});
+    Mat1Writer marker;
+    Mat1Record record;
+    record.u16(mat1::kTexture, 0, 0);
+    marker.records = {record};
+    marker.names = {"kesto"};
+    marker.u16s(mat1::TexNumbers, {0});
+    w.block(marker.build());
     w.block(smenuPane("ROOT", 0, 0, 640, 480));
     w.mark("BGN1");
     for (const char* kind : {"oniyon_r", "oniyon_b", "oniyon_y", "zibi_r",  "zibi__b", "zibi_y",  "zibi_bl",
                              "zibi_w",   "zibi_fr",  "zibi_me",  "kanketu", "cave",    "pot",     "wemmu_bs",
-                             "kesto_bs", "ufo",      "takar_bs", "comp_c",  "kesto_l", "wemmu_l", "takara_l"})
+                             "ufo",      "takar_bs", "comp_c",   "kesto_l", "wemmu_l", "takara_l"})
         w.block(smenuPicture(kind, 0, 0, 16, 16));
+    w.block(smenuPicture("kesto_bs", 0, 0, 16, 16, 0));
     w.block(smenuPane("compass", 0, 0, 40, 40));
     w.mark("END1");
     w.mark("EXT1");
@@ -384,6 +395,7 @@ std::vector<uint8_t> smenu_map_rarc() {
         anim.file(std::string("s_menu_map_l") + suffix, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("s_menu_map.bti", screen_layout::solidPicture(kMapPageColour));
+    timg.file("map_kesto.bti", screen_layout::solidPicture(kCaptainMarkerColour));
     for (int d = 0; d <= 9; ++d)
         timg.file(std::to_string(d) + "_28.bti", screen_layout::solidPicture({255, uint8_t(20 * d), 90}));
     return w.build();

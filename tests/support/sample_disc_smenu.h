@@ -28,6 +28,9 @@ inline constexpr sample_colours::Rgb kMapPageColour = {60, 60, 110};
 // The map pictures of every area, in one flat colour.
 inline constexpr sample_colours::Rgb kMapColour = {40, 200, 90};
 inline constexpr float kMapPictureSize = 256.0f;
+// The first captain's marker on the map, the one icon template with a
+// picture of its own.
+inline constexpr sample_colours::Rgb kCaptainMarkerColour = {250, 220, 20};
 inline constexpr float kMapWindowX = 120.0f;
 inline constexpr float kMapWindowY = 100.0f;
 inline constexpr float kMapWindowWidth = 300.0f;

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "FrameTiming.h"
+#include "Graphics.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QUtility/QUTGamePad.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
@@ -697,6 +699,62 @@ TEST(MapPage, TheLastAreaIsShiftedRight) {
         page->member->area = 2;
         HCHECK(nearTo(page->mapPosition(100.0f, -50.0f).x, w / 2 + 0.058f * 100.0f + 24.5f, 1e-4f));
     });
+}
+
+// Where a pane's box centre lands on the screen after the last draw.
+Vector2<float> drawnCentre(const Q2DPane* pane) {
+    const pc_mtx34& m = pane->getGlobalMtx();
+    const Q2DBox& box = pane->getBox();
+    const float x = (box.x0 + box.x1) / 2, y = (box.y0 + box.y1) / 2;
+    return {m[0][0] * x + m[0][1] * y + m[0][3], m[1][0] * x + m[1][1] * y + m[1][3]};
+}
+
+// Drawn over the page, the map hangs from the window: the captain the map
+// is centred on shows at the window's centre moved by the map's offset in
+// the window's scale, on the surface, turned with the camera (the map turns
+// about that point) and on a cave floor; the overlay's compass sits on the
+// page's compass.
+TEST(MapPage, TheMapAndTheCaptainsMarkerAreDrawnInTheWindow) {
+    const struct {
+        bool inCave;
+        float viewX, viewZ, rotation;
+    } rows[] = {{false, 0.0f, -1.0f, 0.0f}, {false, 1.0f, 0.0f, 90.0f}, {true, 0.0f, -1.0f, 0.0f}};
+    for (const auto& row : rows) {
+        inSMenuChild([&] {
+            MapPageRig map;
+            auto& game = zbtest::fake::dr::mapPageGame();
+            QUTTexture floorMap(64, 64, 0);
+            if (row.inCave) game.caveMap = &floorMap;
+            // The generator's radar scale as the page's own projection, so
+            // that the map is centred on the captain's marker.
+            game.caveScale = 0.047f;
+            game.captainAlive[1] = false;
+            game.captains[0] = {300.0f, 0.0f, -400.0f, 0.0f};
+            game.points = {radarPoint(14, 300.0f, -400.0f)};
+            game.viewX = row.viewX, game.viewZ = row.viewZ;
+            dr::Screen::DispMemberSMenuAll menu;
+            menu.map.fromHUD = 1;
+            menu.map.inCave = row.inCave ? 1 : 0;
+            ObjSMenuMap* page = map.open(menu);
+            HCHECK(page != nullptr);
+            if (!page || !page->kestoIcon) return;
+            HCHECK(nearTo(page->rotation, row.rotation, 0.5f));
+            Graphics gfx;
+            for (int i = 0; i < 2; ++i) map.rig.mgr->draw(gfx);
+            const pc_mtx34& window = page->mapWindow->getGlobalMtx();
+            const Vector2<float> centre = drawnCentre(page->mapWindow);
+            const Vector2<float> marker = drawnCentre(page->kestoIcon);
+            // The disc's marker has a picture: the screenshots find it.
+            HCHECK(static_cast<Q2DPicture*>(page->kestoIcon)->getTexture(0) != nullptr);
+            HCHECK(nearTo(marker.x, centre.x + 22.0f * window[0][0], 0.05f));
+            HCHECK(nearTo(marker.y, centre.y + 12.0f * window[1][1], 0.05f));
+            const pc_mtx34& compass = page->compassPane->getGlobalMtx();
+            const pc_mtx34& overlay = page->overlayCompass->getGlobalMtx();
+            for (int r = 0; r < 2; ++r) {
+                for (int c = 0; c < 4; ++c) HCHECK(nearTo(overlay[r][c], compass[r][c], 1e-3f));
+            }
+        });
+    }
 }
 
 // A radar kind outside the table, and a cave map page opened from the HUD
