@@ -276,4 +276,22 @@ inline std::vector<uint8_t> write_win2(const Win2Fields& f, int64_t size = -1) {
     return finish_block(w, size);
 }
 
+// A plain PAN2 pane at (x, y) of the given size, and a text box of 240 x 24
+// in light grey with no text: the shapes most sample screens are made of.
+inline std::vector<uint8_t> plain_pane(const std::string& tag, float x, float y, float w = 8, float h = 8) {
+    Pan2Fields f;
+    f.tag = tag;
+    f.x = x, f.y = y, f.width = w, f.height = h;
+    return write_pan2(f);
+}
+
+inline std::vector<uint8_t> plain_text(const std::string& tag, float x, float y) {
+    Tbx2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = 240, f.pane.height = 24;
+    f.charColor = f.gradColor = {240, 240, 240, 255};
+    f.text = "";
+    return write_tbx2(f);
+}
+
 } // namespace zbtest

@@ -16,20 +16,10 @@ namespace {
 using namespace ana_demo_layout;
 
 std::vector<uint8_t> pane(const std::string& tag, float x, float y, float w = 8, float h = 8) {
-    Pan2Fields f;
-    f.tag = tag;
-    f.x = x, f.y = y, f.width = w, f.height = h;
-    return write_pan2(f);
+    return plain_pane(tag, x, y, w, h);
 }
 
-std::vector<uint8_t> text(const std::string& tag, float x, float y) {
-    Tbx2Fields f;
-    f.pane.tag = tag;
-    f.pane.x = x, f.pane.y = y, f.pane.width = 240, f.pane.height = 24;
-    f.charColor = f.gradColor = {240, 240, 240, 255};
-    f.text = "";
-    return write_tbx2(f);
-}
+std::vector<uint8_t> text(const std::string& tag, float x, float y) { return plain_text(tag, x, y); }
 
 // A digit place the counters copy.
 std::vector<uint8_t> digit(const std::string& tag, float x, float y) {
@@ -96,19 +86,21 @@ std::vector<uint8_t> questionLayout() {
     return w.build();
 }
 
+} // namespace
+
 // The animated text's own screen: its joint and the two text layers.
-std::vector<uint8_t> animTextLayout() {
+std::vector<uint8_t> anim_text_layout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
-    w.block(pane("joint", 0, 0, 240, 24));
-    w.block(text("msg_back", 2, 2));
-    w.block(text("msg_body", 0, 0));
+    w.block(plain_pane("joint", 0, 0, 240, 24));
+    w.block(plain_text("msg_back", 2, 2));
+    w.block(plain_text("msg_body", 0, 0));
     w.mark("EXT1");
     return w.build();
 }
 
 // The animated text's opening: 20 frames that move nothing.
-std::vector<uint8_t> animTextOpening() {
+std::vector<uint8_t> anim_text_opening() {
     AnkBlock block;
     block.frames = 20;
     block.scales = {1};
@@ -118,17 +110,15 @@ std::vector<uint8_t> animTextOpening() {
     return anmFile("bck1", {block.bytes()});
 }
 
-} // namespace
-
 std::vector<uint8_t> ana_demo_rarc() {
     RarcWriter w("res_ana_demo");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file("ana_demo.blo", entryLayout());
     scrn.file("info_window.blo", questionLayout());
     scrn.file("warning_me_zibbi.blo", questionLayout());
-    scrn.file("anim_text.blo", animTextLayout());
+    scrn.file("anim_text.blo", anim_text_layout());
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
-    anim.file("anim_text.bck", animTextOpening());
+    anim.file("anim_text.bck", anim_text_opening());
     for (const char* loop : {"ana_demo.btk", "ana_demo_02.btk", "ana_demo_03.btk"})
         anim.file(loop, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");

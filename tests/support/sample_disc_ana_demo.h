@@ -25,6 +25,11 @@ inline constexpr float kWindowHeight = 200.0f;
 inline constexpr sample_colours::Rgb kWindowColour = {30, 110, 150};
 } // namespace ana_demo_layout
 
+// The animated text's screen (its joint and two text layers) and its
+// opening, which every screen with animated texts carries.
+std::vector<uint8_t> anim_text_layout();
+std::vector<uint8_t> anim_text_opening();
+
 std::vector<uint8_t> ana_demo_rarc();
 std::vector<SampleDiscFile> sample_ana_demo_files();
 

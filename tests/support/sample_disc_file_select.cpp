@@ -24,10 +24,7 @@ std::string numbered(const char* format, int n) {
 }
 
 std::vector<uint8_t> pane(const std::string& tag, float x, float y, float w = 8, float h = 8) {
-    Pan2Fields f;
-    f.tag = tag;
-    f.x = x, f.y = y, f.width = w, f.height = h;
-    return write_pan2(f);
+    return plain_pane(tag, x, y, w, h);
 }
 
 // A picture the screen gives its image (a plate picture or a digit).

@@ -6,6 +6,7 @@
 #include "tests/support/glass_archives.h"
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/scrn_writer.h"
@@ -18,20 +19,10 @@ namespace {
 using namespace smenu_layout;
 
 std::vector<uint8_t> smenuPane(const std::string& tag, float x, float y, float w = 8, float h = 8) {
-    Pan2Fields f;
-    f.tag = tag;
-    f.x = x, f.y = y, f.width = w, f.height = h;
-    return write_pan2(f);
+    return plain_pane(tag, x, y, w, h);
 }
 
-std::vector<uint8_t> smenuText(const std::string& tag, float x, float y) {
-    Tbx2Fields f;
-    f.pane.tag = tag;
-    f.pane.x = x, f.pane.y = y, f.pane.width = 240, f.pane.height = 24;
-    f.charColor = f.gradColor = {240, 240, 240, 255};
-    f.text = "";
-    return write_tbx2(f);
-}
+std::vector<uint8_t> smenuText(const std::string& tag, float x, float y) { return plain_text(tag, x, y); }
 
 std::string twoDigits(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
@@ -290,26 +281,6 @@ std::vector<uint8_t> infoWindowLayout() {
     return w.build();
 }
 
-std::vector<uint8_t> smenuAnimTextLayout() {
-    ScrnWriter w;
-    w.inf1(640, 480, {0, 0, 0, 0});
-    w.block(smenuPane("joint", 0, 0, 240, 24));
-    w.block(smenuText("msg_back", 2, 2));
-    w.block(smenuText("msg_body", 0, 0));
-    w.mark("EXT1");
-    return w.build();
-}
-
-std::vector<uint8_t> smenuAnimTextOpening() {
-    AnkBlock block;
-    block.frames = 20;
-    block.scales = {1};
-    block.rotations = {0};
-    block.translations = {0};
-    block.table.assign(9, {1, 0, 0});
-    return anmFile("bck1", {block.bytes()});
-}
-
 void smenuDigits(RarcWriter::Dir& timg) {
     for (int d = 0; d <= 10; ++d) {
         const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
@@ -326,9 +297,9 @@ std::vector<uint8_t> ringPageRarc(const char* name, const char* layoutName, cons
     scrn.file(layoutName, layout);
     // Stored under the lower-case name the archive's lookup hashes.
     scrn.file("s_menu_yajirushi_lr.blo", arrowsLayout());
-    scrn.file("anim_text.blo", smenuAnimTextLayout());
+    scrn.file("anim_text.blo", anim_text_layout());
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
-    anim.file("anim_text.bck", smenuAnimTextOpening());
+    anim.file("anim_text.bck", anim_text_opening());
     const std::string stem = loopStem;
     for (const char* suffix : {".btk", "_02.btk", "_03.btk", "_04.btk"})
         anim.file(stem + suffix, loopingTexMtxAnimation());
@@ -423,9 +394,9 @@ std::vector<uint8_t> smenu_info_window_rarc(const char* name) {
     RarcWriter w(name);
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file("info_window.blo", infoWindowLayout());
-    scrn.file("anim_text.blo", smenuAnimTextLayout());
+    scrn.file("anim_text.blo", anim_text_layout());
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
-    anim.file("anim_text.bck", smenuAnimTextOpening());
+    anim.file("anim_text.bck", anim_text_opening());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("info_window.bti", screen_layout::solidPicture(kVsPauseColour));
     return w.build();
