@@ -18,12 +18,21 @@
 
 namespace {
 
+// The holders the started sounds write back to when they end. A sound keeps
+// its holder's address until it is released, frames or the tear-down later,
+// so the holders live as long as the program, one for each start.
+constexpr uint32_t kEffectsPerCategory = 64;
+constexpr uint32_t kStreams = 16;
+QAISound* g_effectHolders[256 * kEffectsPerCategory];
+QAISound* g_streamHolders[kStreams];
+
 void startEveryEffect(QAIBasic& basic) {
     for (uint32_t category = 0; category < QAISeManager::categoryCount(); ++category) {
         const uint16_t count = QAISoundTable::getEntryCount(uint8_t(category));
-        for (uint32_t index = 0; index < count && index < 64; ++index) {
+        for (uint32_t index = 0; index < count && index < kEffectsPerCategory; ++index) {
             const uint32_t id = (category << 12) | index;
-            QAISound* handle = QAISeManager::anyHandle();
+            QAISound*& handle = g_effectHolders[category * kEffectsPerCategory + index];
+            handle = QAISeManager::anyHandle();
             basic.startSe(id, &handle, nullptr, 0, 0, QAISoundTable::getInfoPointer(id));
         }
     }
@@ -32,9 +41,10 @@ void startEveryEffect(QAIBasic& basic) {
 
 void startEveryStream(QAIBasic& basic) {
     const uint16_t count = QAISoundTable::getEntryCount(QAISoundTable::kStreamSlot);
-    for (uint32_t index = 0; index < count && index < 16; ++index) {
+    for (uint32_t index = 0; index < count && index < kStreams; ++index) {
         const uint32_t id = QAISoundId::kStream | index;
-        QAISound* handle = nullptr;
+        QAISound*& handle = g_streamHolders[index];
+        handle = nullptr;
         basic.startStream(id, &handle, nullptr, 0, 0, QAISoundTable::getInfoPointer(id));
         basic.processFrame();
         if (handle) handle->stop(0);
