@@ -159,8 +159,9 @@ protected:
     virtual void storePlace(const pc_vec3& relative, float distance, float pan, float surround) = 0;
 };
 
-// A kind of sound object with its library part `Part` (a `SoundPart`).
-template <class Part>
+// A kind of sound object playing through the audio library's object
+// `LibraryObject` (a `SoundPart`).
+template <class LibraryObject>
 class CreatureWith : public Creature {
 public:
     CreatureWith(Game::Creature* owner_, const Vector3f* position, uint8_t slots,
@@ -169,7 +170,7 @@ public:
     QAInter::Object& getSoundObject() override { return audio; }
 
     // The audio library's object that plays the sounds.
-    Part audio;
+    LibraryObject audio;
 
 protected:
     QAISound** slotAt(int slot) override { return audio.slotAt(slot); }

@@ -252,7 +252,8 @@ struct QuirkTouch {
     int32_t kind;
     // 0 left, 1 right, -1 not known.
     int32_t hand;
-    // The hand's way along the head, in the world, its height part 0.
+    // The hand's way along the head in world axes, flattened: its up (y)
+    // component is 0.
     float direction[3];
 };
 
