@@ -17,6 +17,7 @@
 #include "QSystem/QAudio/QASDsp.h"
 #include "QSystem/QAudio/QASTrack.h"
 #include "QSystem/QAudio/hooks/vr_audio.h"
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/audio_counters.h"
@@ -60,10 +61,9 @@ PlacementState& placement() {
     return s;
 }
 
-bool envSet(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr;
-}
+// Read once; the falloff asks them on the audio thread.
+constinit PcEnvSwitch g_logFalloff("BRIMWATER_LOG_FALLOFF", PcEnvRule::Present);
+constinit PcEnvSwitch g_fadeAll("BRIMWATER_TEST_FADE_ALL", PcEnvRule::Present);
 
 uint32_t nextGeneration(PlacementState& s) {
     ++s.generation;
@@ -111,8 +111,7 @@ bool everydayCategory(uint32_t id) {
 }
 
 void logFalloff(const QAISound& sound, float distance, float units, float factor) {
-    static const bool logOn = envSet("BRIMWATER_LOG_FALLOFF");
-    if (!logOn || factor >= 1.0f) return;
+    if (!g_logFalloff.on() || factor >= 1.0f) return;
     PlacementState& s = placement();
     std::lock_guard<std::mutex> lock(s.falloffLogMutex);
     for (uint32_t id : s.falloffLogged)
@@ -244,8 +243,7 @@ float bw_audio_falloff_factor(float distance, float units) {
 
 float Game::calcSoundFalloff(const QAISound* sound) {
     if (!sound || !sound->cameraRecords || !headsetInPlay() || !everydayCategory(sound->id)) return 1.0f;
-    static const bool fadeAll = envSet("BRIMWATER_TEST_FADE_ALL");
-    if (!fadeAll && sound->info && sound->info->priority > kHighPriority) return 1.0f;
+    if (!g_fadeAll.on() && sound->info && sound->info->priority > kHighPriority) return 1.0f;
     const uint32_t listener = sound->camera < 4 ? sound->camera : 0;
     const float distance = sound->cameraRecords[listener].distance;
     float units = bw_vr_world_mapping()->unitsPerMetre;
