@@ -27,6 +27,7 @@
 #include "System.h"
 #include "Game/hooks/modes.h"
 #include "pc_port/quirks/core/quirk_state.h"
+#include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_render/eye_neighbours.h"
@@ -257,6 +258,8 @@ const bool g_watchCallsInstalled = [] {
     w.sprayState = bw_play_spray_state;
     w.useSpray = useSpray;
     w.gloveFrame = gloveFrame;
+    w.micBadgeState = bw_audio_mic_badge_state;
+    w.micBadgePoke = bw_audio_mic_badge_poke;
     bw_watch_set_neighbours(&w);
     RadarNeighbours radar = bw_watch_radar_neighbours();
     radar.gloveFrame = gloveFrame;
