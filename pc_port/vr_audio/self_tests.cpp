@@ -12,6 +12,7 @@
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/vr_audio.h"
@@ -68,15 +69,17 @@ pc_vec3 roomToWorld(const pcvr::Vec3& room) {
 // towards the right), `height` above it.
 pc_vec3 placedAround(float angle, float distance, float height) {
     const pcvr::Vec3 head = pcvr::position(bw_vr_frame()->head.pose);
-    return roomToWorld(
-        {head.x + distance * std::sin(angle), head.y + height, head.z - distance * std::cos(angle)});
+    return roomToWorld({head.x + distance * std::sin(angle), head.y + height, head.z - distance * std::cos(angle)});
 }
 
 // A sound layer, play, a tracked head and a world mapped round it: the
-// sound is placed in the game's world through the mapping.
+// sound is placed in the game's world through the mapping. The mode word
+// says play through the loads as well while the game's own mode is not
+// wired to it, so play also waits for the headset to have shown the world
+// in full (by then the game's listener stands at the head).
 bool eligible() {
     return QAIBasic::get() && QAISeManager::exists() && bw_vr_mode() == kPlayMode && bw_vr_frame()->head.tracked &&
-           bw_vr_world_mapping()->mapped;
+           bw_vr_world_mapping()->mapped && bw_render_world_frames_shown() > 0;
 }
 
 void stopSound(OrbitRun& r) {
@@ -106,19 +109,21 @@ void logWhere(const OrbitRun& r, float angle) {
         return;
     }
     const pc_vec3& held = h->cameraRecords[0].relative;
-    std::printf("[VR audio] test: orbit at %.0f deg: sound slot %d state %d, QAudio has it at (%.0f %.0f %.0f) round "
-                "the head\n",
-                double(degrees), int(h->trackNumber), int(h->state), double(held.x), double(held.y), double(held.z));
+    std::printf(
+        "[VR audio] test: orbit at %.0f deg: sound slot %d state %d, QAudio has it at (%.0f %.0f %.0f) round "
+        "the head\n",
+        double(degrees), int(h->trackNumber), int(h->state), double(held.x), double(held.y), double(held.z));
     const QAIBasic* basic = QAIBasic::get();
     if (basic && basic->cameras && basic->cameras[0].position && basic->cameras[0].view) {
         const QAICamera& cam = basic->cameras[0];
         const pc_vec3 head = roomToWorld(pcvr::position(bw_vr_frame()->head.pose));
-        std::printf("[VR audio] test:   the sound at (%.0f %.0f %.0f), the head at (%.0f %.0f %.0f); QAudio's camera 0 "
-                    "at (%.0f %.0f %.0f), its matrix's translation (%.0f %.0f %.0f), sound pos ptr %p\n",
-                    double(r.position.x), double(r.position.y), double(r.position.z), double(head.x), double(head.y),
-                    double(head.z), double(cam.position->x), double(cam.position->y), double(cam.position->z),
-                    double(cam.view[0][3]), double(cam.view[1][3]), double(cam.view[2][3]),
-                    static_cast<const void*>(h->position));
+        std::printf(
+            "[VR audio] test:   the sound at (%.0f %.0f %.0f), the head at (%.0f %.0f %.0f); QAudio's camera 0 "
+            "at (%.0f %.0f %.0f), its matrix's translation (%.0f %.0f %.0f), sound pos ptr %p\n",
+            double(r.position.x), double(r.position.y), double(r.position.z), double(head.x), double(head.y),
+            double(head.z), double(cam.position->x), double(cam.position->y), double(cam.position->z),
+            double(cam.view[0][3]), double(cam.view[1][3]), double(cam.view[2][3]),
+            static_cast<const void*>(h->position));
     }
     std::fflush(stdout);
 }
