@@ -5,8 +5,10 @@
 // ground from the captain's head, not a dark room, and the renderer's report
 // of a headset frame's CPU time (all of it, and the project's own without
 // the GL driver's) is set against the 11.1 ms of 90 Hz. At the end the
-// walking hand's wrist is raised before the eyes: the watch face, then the
-// radar on the wrist's inside.
+// walking hand's wrist is raised before the eyes: the watch face, a poke of
+// the other hand on its spicy button, then the radar on the wrist's inside.
+// 3D Sound's orbit self-test circles its test sound round the head once the
+// world is shown; the disk audio driver keeps what the ears got.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -288,6 +290,8 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_QUIRKS_SEED", "41"},
                    // Three sprays of each kind, for the poke on the watch.
                    {"BRIMWATER_TEST_WATCH_SPRAYS", "2"},
+                   // The fingertip's place in the face's frame is logged, for
+                   // a poke that misses.
                    {"BRIMWATER_DEBUG_WATCH", (tmp / "watch-face.ppm").string()},
                    {"ZIBBET_VR_AUDIO_TEST", kOrbitTest},
                    {"ZIBBET_VR_AUDIO_OWNLOG", "1"},
