@@ -153,9 +153,9 @@ void probeEmitters(Probe& p, const World& w) {
 }
 
 void printRateLine(Probe& p, const World& w, const Printer& print) {
-    print(format("[rate] t=%.3f w=%.3f upd=%d orig=%d hour=%.4f em=%d pt=%d se=%d nav=%.1f,%.1f\n", p.t,
-                 p.lineWall, p.lineUpdates, p.lineTicks, double(w.hour), p.emittersNow, p.particlesNow,
-                 p.lineSounds, double(p.captainX), double(p.captainZ)));
+    print(format("[rate] t=%.3f w=%.3f upd=%d orig=%d hour=%.4f em=%d pt=%d se=%d nav=%.1f,%.1f\n", p.t, p.lineWall,
+                 p.lineUpdates, p.lineTicks, double(w.hour), p.emittersNow, p.particlesNow, p.lineSounds,
+                 double(p.captainX), double(p.captainZ)));
     p.lineUpdates = p.lineTicks = p.lineSounds = 0;
     p.nextLine += 1.0;
 }
@@ -291,15 +291,15 @@ void printTable(const Probe& p, const Printer& print) {
     print(format("[rate-table] begin t=%.2f updates=%ld orig=%ld\n", p.t, p.runUpdates, p.runTicks));
     const double span = p.spanLastT - p.spanFirstT;
     if (p.spanFirstT >= 0.0 && span > 0.0)
-        print(format("[rate-table] clock %.6f h/s over %.1f s\n", double(p.spanLastHour - p.spanFirstHour) / span,
-                     span));
+        print(
+            format("[rate-table] clock %.6f h/s over %.1f s\n", double(p.spanLastHour - p.spanFirstHour) / span, span));
     for (const auto& [k, c] : p.states)
         print(format("[rate-table] state %u %ld n=%ld mean=%.4f\n", keyKind(k), keySub(k), c.n,
                      c.n ? c.seconds / double(c.n) : 0.0));
     for (const auto& [k, m] : p.moves)
         if (m.seconds >= kRowSeconds)
-            print(format("[rate-table] move %u %ld speed=%.3f time=%.2f\n", keyKind(k), keySub(k),
-                         m.amount / m.seconds, m.seconds));
+            print(format("[rate-table] move %u %ld speed=%.3f time=%.2f\n", keyKind(k), keySub(k), m.amount / m.seconds,
+                         m.seconds));
     for (const auto& [k, samples] : p.walkSpeeds) {
         if (samples.size() <= kFewSamples) continue;
         std::vector<float> sorted = samples;

@@ -51,7 +51,7 @@ struct FrameFacts {
     bool counted = false;   // neither a re-shown image nor a held cutscene frame
     float frameTime = 0.0f; // the system's frame time (game seconds)
     bool consoleTick = false;
-    int mode = 0;         // the play-mode classifier's answer
+    int mode = 0;          // the play-mode classifier's answer
     bool managers = false; // the game system, captain and Zibbi managers exist
     std::uint32_t retrace = 0;
     double wallSeconds = 0.0;
@@ -67,10 +67,10 @@ struct AnimReading {
 struct Sighting {
     const void* object = nullptr;
     float x = 0.0f, z = 0.0f;
-    int state = -1;  // the state id (enemies: their own)
-    int type = 0;    // enemies: the enemy type id; pellets: the total carry power
+    int state = -1; // the state id (enemies: their own)
+    int type = 0;   // enemies: the enemy type id; pellets: the total carry power
     bool carried = false;
-    int anims = 0;   // readings used in `anim`
+    int anims = 0; // readings used in `anim`
     AnimReading anim[2];
 };
 
@@ -241,8 +241,7 @@ int pickTreasure(const std::vector<TreasureCandidate>& candidates, int squad);
 // Open ground for the carry test: rings 400 to 260 units round the ship, 16
 // directions each, flat (grade under 0.2) and without a step over 7 units
 // along the straight way home, sampled every 20 units.
-bool findOpenGround(float shipX, float shipZ, const GroundFn& height, const GroundFn& grade, float& outX,
-                    float& outZ);
+bool findOpenGround(float shipX, float shipZ, const GroundFn& height, const GroundFn& grade, float& outX, float& outZ);
 // The slope and carry tests of a frame of play (timing_probe_experiments.cpp).
 void runExperiments(Probe& probe, const Switches& switches, const Printer& print);
 // Every live enemy's ground position.

@@ -89,8 +89,8 @@ void slopeSearch(Probe& p, const Switches& s, Game::Navi& captain, const Printer
     SlopeTest& t = p.slope;
     float grade = 0.0f;
     if (!findSlope(q, t.x, t.z, grade)) {
-        print(format("[rate] slope: no even, quiet slope within 1600 units of %.1f,%.1f\n", double(at.x),
-                     double(at.z)));
+        print(
+            format("[rate] slope: no even, quiet slope within 1600 units of %.1f,%.1f\n", double(at.x), double(at.z)));
         t.state = 3;
         return;
     }
@@ -98,23 +98,24 @@ void slopeSearch(Probe& p, const Switches& s, Game::Navi& captain, const Printer
     t.grade = grade;
     t.placedAt = p.t;
     t.state = 1;
-    print(format("[rate] slope: the captain put at %.1f,%.1f (grade %.3f, %.1f deg, slip code %d) at t=%.3f, still "
-                 "from here\n",
-                 double(t.x), double(t.z), double(grade), std::atan(double(grade)) * 180.0 / std::numbers::pi,
-                 q.slipGiven ? q.slip : 0, p.t));
+    print(
+        format("[rate] slope: the captain put at %.1f,%.1f (grade %.3f, %.1f deg, slip code %d) at t=%.3f, still "
+               "from here\n",
+               double(t.x), double(t.z), double(grade), std::atan(double(grade)) * 180.0 / std::numbers::pi,
+               q.slipGiven ? q.slip : 0, p.t));
 }
 
 void slopeTrace(Probe& p, Game::Navi& captain, const Printer& print) {
     const Vector3f at = captain.getPosition();
     const Sys::Triangle* ground = captain.groundTriangle;
     const Vector3f normal = ground ? ground->trianglePlane.normal : Vector3f(0.0f, 1.0f, 0.0f);
-    print(format("[rate] slope trace t=%.2f at %.1f,%.1f,%.1f vel %.2f,%.2f,%.2f target %.2f,%.2f,%.2f slip %d "
-                 "normal %.3f,%.3f,%.3f state %d\n",
-                 p.t, double(at.x), double(at.y), double(at.z), double(captain.velocity.x),
-                 double(captain.velocity.y), double(captain.velocity.z), double(captain.targetVelocity.x),
-                 double(captain.targetVelocity.y), double(captain.targetVelocity.z),
-                 ground ? ground->code.getSlipCode() : -1, double(normal.x), double(normal.y), double(normal.z),
-                 int(captain.getStateID())));
+    print(
+        format("[rate] slope trace t=%.2f at %.1f,%.1f,%.1f vel %.2f,%.2f,%.2f target %.2f,%.2f,%.2f slip %d "
+               "normal %.3f,%.3f,%.3f state %d\n",
+               p.t, double(at.x), double(at.y), double(at.z), double(captain.velocity.x), double(captain.velocity.y),
+               double(captain.velocity.z), double(captain.targetVelocity.x), double(captain.targetVelocity.y),
+               double(captain.targetVelocity.z), ground ? ground->code.getSlipCode() : -1, double(normal.x),
+               double(normal.y), double(normal.z), int(captain.getStateID())));
 }
 
 void slopeMeasure(Probe& p, Game::Navi& captain, const Printer& print) {
@@ -197,10 +198,11 @@ void carryTest(Probe& p, Game::Navi& captain, Game::Onyon& ship, const Printer& 
         arg.pellet = &treasure;
         if (carrier.mBrain) carrier.mBrain->start(ZibbiAI::ACT_Transport, &arg);
     }
-    print(format("[rate] carry: %s (needs %d) set down %.0f units from the ship at %.1f,%.1f; %d of the squad of %d "
-                 "carry it, t=%.3f\n",
-                 candidates[std::size_t(pick)].name.c_str(), needs, double(probeFlat(x, z, home.x, home.z)),
-                 double(x), double(z), sent, int(squad.size()), p.t));
+    print(
+        format("[rate] carry: %s (needs %d) set down %.0f units from the ship at %.1f,%.1f; %d of the squad of %d "
+               "carry it, t=%.3f\n",
+               candidates[std::size_t(pick)].name.c_str(), needs, double(probeFlat(x, z, home.x, home.z)), double(x),
+               double(z), sent, int(squad.size()), p.t));
 }
 
 } // namespace
@@ -240,8 +242,7 @@ int pickTreasure(const std::vector<TreasureCandidate>& candidates, int squad) {
     return best;
 }
 
-bool findOpenGround(float shipX, float shipZ, const GroundFn& height, const GroundFn& grade, float& outX,
-                    float& outZ) {
+bool findOpenGround(float shipX, float shipZ, const GroundFn& height, const GroundFn& grade, float& outX, float& outZ) {
     for (const float radius : kOpenRadii) {
         for (int k = 0; k < kOpenDirections; ++k) {
             const double a = std::numbers::pi * double(k) / 8.0;

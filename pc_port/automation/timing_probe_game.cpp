@@ -97,9 +97,7 @@ FrameFacts readFacts() {
     return f;
 }
 
-AnimReading readAnimator(const SysShape::Animator& a) {
-    return AnimReading{Game::FakeZibbi::motionId(a), a.frame};
-}
+AnimReading readAnimator(const SysShape::Animator& a) { return AnimReading{Game::FakeZibbi::motionId(a), a.frame}; }
 
 Sighting readFakeZibbi(Game::FakeZibbi& z, int state) {
     Sighting s;
@@ -195,8 +193,8 @@ const World& readWorld() {
 void flick(Probe& p, const Switches& s) {
     if (s.flickAt < 0.0f || p.flickDone || p.t < double(s.flickAt)) return;
     p.flickDone = true;
-    printProbeLine(format("[rate] test knock-back at t=%.3f from %.1f,%.1f\n", p.t, double(p.captainX),
-                     double(p.captainZ)));
+    printProbeLine(
+        format("[rate] test knock-back at t=%.3f from %.1f,%.1f\n", p.t, double(p.captainX), double(p.captainZ)));
     bw_view_knock_back(200.0f);
 }
 
@@ -231,7 +229,8 @@ void timing_probe_frame() {
     PcHostHeapScope heapScope;
     ProbeGlobals& g = globals();
     g_sounds.count = g_soundCount.exchange(0, std::memory_order_acq_rel);
-    frame(g.probe, g_sounds, readFacts(), readWorld, [&](Probe& p) { experiments(p, g.switches); }, printProbeLine);
+    frame(
+        g.probe, g_sounds, readFacts(), readWorld, [&](Probe& p) { experiments(p, g.switches); }, printProbeLine);
 }
 
 void timing_count_sound(std::uint32_t id) {

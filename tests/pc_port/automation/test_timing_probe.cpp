@@ -37,8 +37,9 @@ struct ProbeRun {
         return f;
     }
     void step(bool play = true) {
-        frame(probe, sounds, facts(play), [this]() -> const World& { return world; }, {},
-              [this](const std::string& l) { lines.push_back(l); });
+        frame(
+            probe, sounds, facts(play), [this]() -> const World& { return world; }, {},
+            [this](const std::string& l) { lines.push_back(l); });
         wall += kProbeFrame;
         ++retrace;
     }
@@ -95,7 +96,8 @@ TEST(TimingProbeFrame, FramesThatOnlyReShowOrHoldAddNoGameTime) {
     const double t = run.probe.t;
     FrameFacts held = run.facts(true);
     held.counted = false;
-    frame(run.probe, run.sounds, held, [&]() -> const World& { return run.world; }, {}, [](const std::string&) {});
+    frame(
+        run.probe, run.sounds, held, [&]() -> const World& { return run.world; }, {}, [](const std::string&) {});
     EXPECT_EQ(run.probe.t, t);
     EXPECT_EQ(run.probe.runUpdates, 1);
 }
@@ -247,9 +249,9 @@ TEST(TimingProbeCarry, TheTreasureWithTheLargestMinimumTheSquadCanLiftTiesByName
     };
     const std::vector<Case> cases = {
         {{{1, "acorn"}, {5, "bell"}, {3, "cup"}}, 10, 1},
-        {{{1, "acorn"}, {5, "bell"}, {3, "cup"}}, 4, 2},   // the bell needs more than the squad
-        {{{3, "drum"}, {3, "cup"}, {2, "egg"}}, 3, 1},     // the tie goes to "cup"
-        {{{0, "nothing"}, {12, "bell"}}, 10, -1},          // a minimum of 0 is no treasure to carry
+        {{{1, "acorn"}, {5, "bell"}, {3, "cup"}}, 4, 2}, // the bell needs more than the squad
+        {{{3, "drum"}, {3, "cup"}, {2, "egg"}}, 3, 1},   // the tie goes to "cup"
+        {{{0, "nothing"}, {12, "bell"}}, 10, -1},        // a minimum of 0 is no treasure to carry
         {{}, 10, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(pickTreasure(c.candidates, c.squad), c.pick) << c.squad;
