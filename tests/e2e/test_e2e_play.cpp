@@ -553,7 +553,7 @@ void expect_settings_menu_over_play(const GameRun& run, const std::vector<Shot>&
 // script does not know, so it does nothing) lets go between two presses of
 // one button.
 constexpr const char* kAspectScript = "0:open,0:down,0:pause,0:down,0:right,0:down,0:a,6:pause,6:a,6.5:close";
-constexpr int kAspectFrames = 360;
+constexpr int kAspectFrames = 240; // 8 s at the least, at 30 a second
 constexpr double kKeepAt = 6.0;
 // Frames dumped every third up to the closing's frame at the latest.
 constexpr int kAspectDumpEvery = 3;
