@@ -168,9 +168,10 @@ void volleys(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float 
             } else if (passed && clock >= st.nextWaitLine && f.captain) {
                 st.nextWaitLine = clock + kWaitLineEvery;
                 act.placeCaptain(passed->at, kBossStandOff);
-                act.log(caveFormat("[caves] boss blow waits: type %d cannot be hurt now (state %d) - the captain "
-                                   "stands 60 units from it%c",
-                                   passed->type, passed->state, '\n'));
+                act.log(
+                    caveFormat("[caves] boss blow waits: type %d cannot be hurt now (state %d) - the captain "
+                               "stands 60 units from it%c",
+                               passed->type, passed->state, '\n'));
             }
         }
         return;
@@ -247,9 +248,10 @@ void floorClock(CaveActions& act, float driverClock, int floorNo) {
         st.clock = st.accumulated + driverClock;
         st.approachDone = false;
         st.exitDone = false;
-        act.log(caveFormat("[cavetest] floor %d: the test boot's count restarted after a stall (%d); this floor's "
-                           "clock goes on at %.1f s%c",
-                           floorNo, st.stalls, double(st.clock), '\n'));
+        act.log(
+            caveFormat("[cavetest] floor %d: the test boot's count restarted after a stall (%d); this floor's "
+                       "clock goes on at %.1f s%c",
+                       floorNo, st.stalls, double(st.clock), '\n'));
     }
     st.accumulated = st.clock;
     st.last = driverClock;
@@ -262,9 +264,10 @@ void breakRocks(const CaveFloor& f, CaveActions& act, const std::string& cave, i
     for (const Hole& h : f.holes)
         if (h.rock && h.rockAlive && act.attackRock(h.id)) ++st.rocks;
     if (st.rocks > 0)
-        act.log(caveFormat("[cavetest] floor %d of %s: %d rock(s) over the hole broken (a Zibbet's attack, 100000 "
-                           "damage)%c",
-                           floorNo, cave.c_str(), st.rocks, '\n'));
+        act.log(
+            caveFormat("[cavetest] floor %d of %s: %d rock(s) over the hole broken (a Zibbet's attack, 100000 "
+                       "damage)%c",
+                       floorNo, cave.c_str(), st.rocks, '\n'));
 }
 
 void holeStep(const CaveFloor& f, CaveActions& act, const std::string& cave, int floorNo) {
@@ -280,18 +283,21 @@ void holeStep(const CaveFloor& f, CaveActions& act, const std::string& cave, int
     if (!best || d <= 50.0f) return;
     ++st.holePlacements;
     act.placeCaptain(best->at, 30.0f);
-    act.log(caveFormat("[cavetest] floor %d of %s: the captain stood 30 units from the open hole (%.0f %.0f %.0f; he "
-                       "was %.0f away) at %.1f s%c",
-                       floorNo, cave.c_str(), double(best->at.x), double(best->at.y), double(best->at.z), double(d),
-                       double(st.clock), '\n'));
+    act.log(
+        caveFormat("[cavetest] floor %d of %s: the captain stood 30 units from the open hole (%.0f %.0f %.0f; he "
+                   "was %.0f away) at %.1f s%c",
+                   floorNo, cave.c_str(), double(best->at.x), double(best->at.y), double(best->at.z), double(d),
+                   double(st.clock), '\n'));
 }
 
 void floorLog(const CaveFloor& f, CaveActions& act, const std::string& cave, int floorNo) {
     int underRock = 0, open = 0;
     float nearest = -1.0f;
     for (const Hole& h : f.holes) {
-        if (h.rock) ++underRock;
-        else if (h.open) ++open;
+        if (h.rock)
+            ++underRock;
+        else if (h.open)
+            ++open;
         const float d = flat(f.captainAt, h.at);
         if (nearest < 0.0f || d < nearest) nearest = d;
     }
@@ -302,13 +308,13 @@ void floorLog(const CaveFloor& f, CaveActions& act, const std::string& cave, int
         appendEntry(bosses, caveFormat("%s%s (health %.0f, %.0f units away)", bosses.empty() ? "" : ", ",
                                        cavetest_boss_name(b.type), double(b.health), double(flat(f.captainAt, b.at))));
     if (f.bosses.empty()) bosses = "none";
-    act.log(caveFormat("[cavetest] floor %d of %s: holes %d (open %d, under a rock %d; the nearest %.0f units away), "
-                       "geysers %d (running %d), bosses: %s; treasures %d; the captain at (%.0f %.0f %.0f), health "
-                       "%.0f; squad %d (Zibbet on the floor %d)%c",
-                       floorNo, cave.c_str(), int(f.holes.size()), open, underRock, double(nearest),
-                       int(f.geysers.size()), running, bosses.c_str(), int(f.treasures.size()),
-                       double(f.captainAt.x), double(f.captainAt.y), double(f.captainAt.z), double(f.captainHealth),
-                       f.squad, f.zibbis, '\n'));
+    act.log(
+        caveFormat("[cavetest] floor %d of %s: holes %d (open %d, under a rock %d; the nearest %.0f units away), "
+                   "geysers %d (running %d), bosses: %s; treasures %d; the captain at (%.0f %.0f %.0f), health "
+                   "%.0f; squad %d (Zibbet on the floor %d)%c",
+                   floorNo, cave.c_str(), int(f.holes.size()), open, underRock, double(nearest), int(f.geysers.size()),
+                   running, bosses.c_str(), int(f.treasures.size()), double(f.captainAt.x), double(f.captainAt.y),
+                   double(f.captainAt.z), double(f.captainHealth), f.squad, f.zibbis, '\n'));
 }
 
 void bossBlow(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, const Boss& b) {
@@ -321,10 +327,11 @@ void bossBlow(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, const
         st.nextBlow = t + interval;
         ++st.weaponBlows;
         const bool zibbi = f.zibbis > 0 && act.attackWeapon(b.id, b.weapon);
-        act.log(caveFormat("[cavetest] boss %s: the test's blow %d knocks off its %s weapon (a Zibbet's attack on "
-                           "it%s; weapon health now %.0f, state %d, t %.1f s)%c",
-                           name, st.blows + st.weaponBlows, kWeaponNames[b.weapon],
-                           zibbi ? "" : " - no Zibbet alive, none", double(b.weaponHealth), b.state, double(t), '\n'));
+        act.log(
+            caveFormat("[cavetest] boss %s: the test's blow %d knocks off its %s weapon (a Zibbet's attack on "
+                       "it%s; weapon health now %.0f, state %d, t %.1f s)%c",
+                       name, st.blows + st.weaponBlows, kWeaponNames[b.weapon], zibbi ? "" : " - no Zibbet alive, none",
+                       double(b.weaponHealth), b.state, double(t), '\n'));
         return;
     }
     if (!b.invincible) {
@@ -340,9 +347,10 @@ void bossBlow(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, const
     st.nextBlow = t + 0.25f;
     if (!st.waitLine) {
         st.waitLine = true;
-        act.log(caveFormat("[cavetest] boss %s: the test's blow %d waits - it cannot be hurt now (state %d, t %.1f "
-                           "s)%c",
-                           name, st.blows + st.weaponBlows + 1, b.state, double(t), '\n'));
+        act.log(
+            caveFormat("[cavetest] boss %s: the test's blow %d waits - it cannot be hurt now (state %d, t %.1f "
+                       "s)%c",
+                       name, st.blows + st.weaponBlows + 1, b.state, double(t), '\n'));
     }
 }
 
@@ -367,10 +375,11 @@ void treasureSearch(const CaveFloor& f, CaveActions& act) {
         if (best) {
             st.treasure = best->id;
             st.foundAt = t;
-            act.log(caveFormat("[cavetest] the boss's treasure lies loose: %s, needs %d Zibbet, %.0f units from where "
-                               "the boss fell (%.0f %.0f %.0f)%c",
-                               treasureName(*best).c_str(), best->min, double(d), double(best->at.x),
-                               double(best->at.y), double(best->at.z), '\n'));
+            act.log(
+                caveFormat("[cavetest] the boss's treasure lies loose: %s, needs %d Zibbet, %.0f units from where "
+                           "the boss fell (%.0f %.0f %.0f)%c",
+                           treasureName(*best).c_str(), best->min, double(d), double(best->at.x), double(best->at.y),
+                           double(best->at.z), '\n'));
             return;
         }
     }
@@ -398,9 +407,10 @@ void treasureRun(CaveActions& act, const CaveSwitches& s) {
             act.log(caveFormat("[cavetest] the treasure run: no pod or no treasure%c", '\n'));
             return;
         }
-        act.log(caveFormat("[cavetest] the treasure run: the boss's treasure beside the pod (needs %d), %d Zibbet "
-                           "carry it%c",
-                           st.treasureMin, carriers, '\n'));
+        act.log(
+            caveFormat("[cavetest] the treasure run: the boss's treasure beside the pod (needs %d), %d Zibbet "
+                       "carry it%c",
+                       st.treasureMin, carriers, '\n'));
         return;
     }
     if (st.runStarted && !st.inPod && !act.treasureAlive(st.treasure)) {
@@ -416,8 +426,7 @@ void exitStep(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float
     if (s.bossGeyser < 0.0f || !st.downLogged || st.exitDone || driverClock < kStartupSeconds || t < st.nextExit)
         return;
     const float elapsed = st.inPod ? t - st.inPodAt : t - st.downAt;
-    if (s.bossTreasure && !st.inPod && t - st.downAt < 60.0f &&
-        (st.treasure || (!st.gaveUp && t - st.downAt < 12.0f)))
+    if (s.bossTreasure && !st.inPod && t - st.downAt < 60.0f && (st.treasure || (!st.gaveUp && t - st.downAt < 12.0f)))
         return;
     if (elapsed < s.bossGeyser) return;
     st.nextExit = t + 1.0f;
@@ -425,9 +434,10 @@ void exitStep(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float
         if (!g.open || g.alive) continue;
         st.exitDone = true;
         act.placeCaptain(g.at, kGeyserStandOff);
-        act.log(caveFormat("[cavetest] exit: the captain stands 50 units from the running geyser (%.0f %.0f %.0f) at "
-                           "%.1f s%c",
-                           double(g.at.x), double(g.at.y), double(g.at.z), double(t), '\n'));
+        act.log(
+            caveFormat("[cavetest] exit: the captain stands 50 units from the running geyser (%.0f %.0f %.0f) at "
+                       "%.1f s%c",
+                       double(g.at.x), double(g.at.y), double(g.at.z), double(t), '\n'));
         return;
     }
     if (!st.waitingLogged) {
@@ -439,15 +449,16 @@ void exitStep(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float
 void bossEnd(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, const Boss* b, const std::string& cave,
              int floorNo, float driverClock) {
     FloorTestState& st = g_floor;
-    if (s.bossKill >= 0.0f && b && st.clock >= s.bossKill && st.clock >= st.nextBlow &&
-        st.blows <= kMaxBlowsOfAKind && st.weaponBlows <= kMaxBlowsOfAKind)
+    if (s.bossKill >= 0.0f && b && st.clock >= s.bossKill && st.clock >= st.nextBlow && st.blows <= kMaxBlowsOfAKind &&
+        st.weaponBlows <= kMaxBlowsOfAKind)
         bossBlow(f, act, s, *b);
     if (st.bossesSeen && f.bosses.empty() && !st.downLogged) {
         st.downLogged = true;
         st.downAt = st.clock;
-        act.log(caveFormat("[cavetest] floor %d of %s: the last boss is down at %.1f s (%d blow(s) by the test, %d of "
-                           "them at weapons)%c",
-                           floorNo, cave.c_str(), double(st.clock), st.blows + st.weaponBlows, st.weaponBlows, '\n'));
+        act.log(
+            caveFormat("[cavetest] floor %d of %s: the last boss is down at %.1f s (%d blow(s) by the test, %d of "
+                       "them at weapons)%c",
+                       floorNo, cave.c_str(), double(st.clock), st.blows + st.weaponBlows, st.weaponBlows, '\n'));
     }
     if (st.downLogged) {
         treasureSearch(f, act);
@@ -527,12 +538,12 @@ void floorTestUpdate(const CaveFloor& f, CaveActions& act, const CaveSwitches& s
         st.approachDone = true;
         act.placeCaptain(boss->at, s.bossNear);
         act.log(caveFormat("[cavetest] boss %s: the captain stands %.0f units from it (%.0f %.0f %.0f) at %.1f s%c",
-                           cavetest_boss_name(boss->type), double(s.bossNear), double(boss->at.x),
-                           double(boss->at.y), double(boss->at.z), double(st.clock), '\n'));
+                           cavetest_boss_name(boss->type), double(s.bossNear), double(boss->at.x), double(boss->at.y),
+                           double(boss->at.z), double(st.clock), '\n'));
     }
     if (s.rocks && !st.rocksDone && st.clock >= 1.0f) breakRocks(f, act, cave, floorNo);
-    if (s.hole && driverClock >= kStartupSeconds && st.clock >= st.nextHole &&
-        st.holePlacements < kMaxHolePlacements && f.holeMgr)
+    if (s.hole && driverClock >= kStartupSeconds && st.clock >= st.nextHole && st.holePlacements < kMaxHolePlacements &&
+        f.holeMgr)
         holeStep(f, act, cave, floorNo);
     if (s.log && !st.logDone && st.clock >= kStartupSeconds) {
         st.logDone = true;
@@ -540,10 +551,11 @@ void floorTestUpdate(const CaveFloor& f, CaveActions& act, const CaveSwitches& s
     }
     if (s.log && boss && st.clock >= st.nextStatus) {
         st.nextStatus = st.clock + 10.0f;
-        act.log(caveFormat("[cavetest] boss %s: health %.0f of %.0f, state %d; %d Zibbet attacking, squad %d, the "
-                           "captain's health %.0f (t %.0f s)%c",
-                           cavetest_boss_name(boss->type), double(boss->health), double(boss->maxHealth), boss->state,
-                           f.attacking, f.squad, double(f.captainHealth), double(st.clock), '\n'));
+        act.log(
+            caveFormat("[cavetest] boss %s: health %.0f of %.0f, state %d; %d Zibbet attacking, squad %d, the "
+                       "captain's health %.0f (t %.0f s)%c",
+                       cavetest_boss_name(boss->type), double(boss->health), double(boss->maxHealth), boss->state,
+                       f.attacking, f.squad, double(f.captainHealth), double(st.clock), '\n'));
     }
     bossEnd(f, act, s, boss, cave, floorNo, driverClock);
 }

@@ -49,17 +49,17 @@ struct Treasure {
     int min = 1;
     Place at;
     bool held = false;
-    bool letGo = false; // let go by a hold
+    bool letGo = false;  // let go by a hold
     bool buried = false; // a positive burial depth
 };
 
 // One frame of a cave floor, as far as the automation reads it.
 struct CaveFloor {
-    bool testBoot = false;  // a test boot runs
-    bool caveBoot = false;  // and it is a cave boot
-    bool inCave = false;    // the game system plays a cave floor
-    bool section = false;   // there is a current section
-    int floor = 0;          // the section's current floor (from 0)
+    bool testBoot = false; // a test boot runs
+    bool caveBoot = false; // and it is a cave boot
+    bool inCave = false;   // the game system plays a cave floor
+    bool section = false;  // there is a current section
+    int floor = 0;         // the section's current floor (from 0)
     std::uint32_t caveId = 0;
     bool captainMgr = false;
     bool captain = false;
@@ -72,12 +72,12 @@ struct CaveFloor {
     bool zibbiMgr = false;
     std::vector<Boss> bosses; // live bosses
     int otherEnemies = 0;
-    std::vector<Hole> holes;     // live holes
-    std::vector<Geyser> geysers; // in manager order
+    std::vector<Hole> holes;         // live holes
+    std::vector<Geyser> geysers;     // in manager order
     std::vector<Treasure> treasures; // live pellets of kind 3 or 4
-    int squad = 0;     // live Zibbis in the captain's formation
-    int zibbis = 0;    // live Zibbis
-    int attacking = 0; // live Zibbis attacking
+    int squad = 0;                   // live Zibbis in the captain's formation
+    int zibbis = 0;                  // live Zibbis
+    int attacking = 0;               // live Zibbis attacking
 };
 
 // What the automation does to the floor.

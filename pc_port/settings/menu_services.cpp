@@ -1,7 +1,7 @@
 // The game's answers to what the F1 menu's rows ask. The neighbours that are
 // not built yet answer through their stand-ins (Back to the Ship, the
-// microphone, the achievements, the HD models) or, for the welcome cards,
-// here, as docs/stand-ins.md lists: no welcome cards to come.
+// microphone, the achievements, the HD models); the welcome cards answer
+// from the cards' own first-start state.
 #include "pc_port/settings/menu_services.h"
 
 #include <SDL.h>
@@ -29,6 +29,7 @@
 #include "pc_port/vr/vr_library.h"
 #include "pc_port/vr/vr_optics.h"
 #include "pc_port/vr_audio/mic_status.h"
+#include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_controls/glove_fit.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/vr_sound.h"
@@ -96,13 +97,17 @@ bool MenuServices::addToLibrary() { return bw_vr_add_to_library(true); }
 bool MenuServices::headsetStreamed() { return bw_vr_headset_streamed(); }
 float MenuServices::maxRenderResolution() { return vr_page_max_render_resolution(); }
 std::string MenuServices::controllerModel(int hand) { return bw_vr_controller_model(hand); }
-bool MenuServices::cardsPending() { return false; }
-void MenuServices::stopCards() {}
+bool MenuServices::cardsPending() { return bw_comfort_first_start_pending(); }
+// Stopping skips them for good: the VR record's welcome and hints flags set.
+void MenuServices::stopCards() { bw_comfort_skip_first_start(); }
+// The flags cleared and the cards armed again, so that the welcome comes
+// up once the player is back in play.
 void MenuServices::showCardsAgain() {
     pcvr::VrSettings& live = *bw_vr_settings();
     live.welcomeDone = false;
     live.hintsDone = false;
     live.tipsSeen = 0;
+    bw_comfort_reset_controls_card();
 }
 void MenuServices::requestRecenter() { bw_view_request_recenter(); }
 float MenuServices::matchHeight() { return bw_view_match_height(); }

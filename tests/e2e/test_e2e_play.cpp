@@ -543,10 +543,87 @@ void expect_settings_menu_over_play(const GameRun& run, const std::vector<Shot>&
     EXPECT_LT(share_in_2d_box(before->picture, 70, 300, 330, 400, menu_body_blue), 0.1) << "no panel before";
 }
 
+// The F1 menu's test script on the boot's screens: opened at once, Down
+// twice to Aspect Ratio, Right opens its options, Down to 4:3 and A picks it;
+// the picture turns 4:3 at once and "Video settings changed." asks to keep
+// it; A at 6 s keeps it (the question, asked at 0 s at the earliest, would
+// go back at 8 s), and closing the menu at 6.5 s saves the file. The run is
+// paced at 30 frames a second, so its frames last past the closing. A
+// button given on two steps in a row is one held press: "pause" (a name the
+// script does not know, so it does nothing) lets go between two presses of
+// one button.
+constexpr const char* kAspectScript = "0:open,0:down,0:pause,0:down,0:right,0:down,0:a,6:pause,6:a,6.5:close";
+constexpr int kAspectFrames = 240; // 8 s at the least, at 30 a second
+constexpr double kKeepAt = 6.0;
+// Frames dumped every third up to the closing's frame at the latest.
+constexpr int kAspectDumpEvery = 3;
+
+// The video confirmation's title line ("Video settings changed.", light
+// yellow over the panel), in the menu canvas's 640 x 480 space.
+bool confirm_title(const Px& c) { return c[0] > 215 && c[1] > 200 && c[2] > 130 && c[2] < 225 && c[0] > c[2] + 25; }
+double confirm_title_share(const Picture& p) { return share_in_2d_box(p, 120, 90, 520, 112, confirm_title); }
+
+// The seconds of the script's first A (the pick), or a negative number.
+double pick_seconds(const std::string& out) {
+    const size_t at = out.find("[PC Settings] test: a at ");
+    double seconds = -1.0;
+    if (at != std::string::npos) std::sscanf(out.c_str() + at, "[PC Settings] test: a at %lf s", &seconds);
+    return seconds;
+}
+
+// The boot with the F1 menu's script: 4:3 picked, kept and saved; a dump
+// shows the question while it was asked, once it was asked in time for
+// frames to be dumped before the keep.
+void set_four_by_three(const TempDir& tmp, const fs::path& inst) {
+    PlayOptions options;
+    options.frames = kAspectFrames;
+    options.padScript.clear();
+    options.env = {{"ZIBBET_FPS", "30"},
+                   {"ZIBBET_F1_TEST", kAspectScript},
+                   {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kAspectDumpEvery)},
+                   {"ZIBBET_RENDER_SCALE", "0.5"}};
+    const GameRun run = play(tmp, inst, "aspect", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    const std::string settings = lines_with(out, "[PC Settings]");
+    for (const char* line : {"[PC Settings] test: open at ", "[PC Settings] menu opened\n",
+                             "[PC Settings] video settings kept\n", "[PC Settings] menu closed"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
+    EXPECT_EQ(settings.find("[PC Settings] video settings reverted"), std::string::npos) << settings;
+    EXPECT_LT(settings.find("[PC Settings] video settings kept"), settings.find("[PC Settings] menu closed"))
+        << settings;
+    EXPECT_NE(out.find("(aspect 1.333)"), std::string::npos) << lines_with(out, "Internal render resolution");
+    const std::string file = TempDir::read(inst / "zibbet_settings.conf");
+    EXPECT_NE(file.find("\naspectRatioMode = 1\n"), std::string::npos) << file;
+    // Whatever the tool set before stays.
+    EXPECT_NE(file.find("\ntekiHealthPct = -1\n"), std::string::npos) << file;
+
+    int shots = 0;
+    const Shot* asked = nullptr;
+    const std::vector<Shot> frames = read_shots(run.dumps, kAspectFrames);
+    for (const Shot& s : frames) {
+        ++shots;
+        if (!asked && confirm_title_share(s.picture) > 0.05) asked = &s;
+    }
+    ASSERT_GT(shots, 0) << "no frame dumped";
+    const double picked = pick_seconds(out);
+    if (picked >= 0.0 && picked < kKeepAt - 1.5) {
+        ASSERT_TRUE(asked) << "no frame shows \"Video settings changed.\" (picked at " << picked << " s)\n" << settings;
+        keep_png(*asked, "play_video_settings_changed");
+        // The picture is 4:3 already while the question is asked.
+        EXPECT_EQ(asked->picture.width * 3, asked->picture.height * 4)
+            << asked->picture.width << " x " << asked->picture.height;
+    } else {
+        std::printf("the pick came at %.1f s: too late for a dump of the question before the keep\n", picked);
+    }
+}
+
 // The settings tool, run as another program runs it (no display, SDL's
 // dummy video driver), sets the Cheats tab's Enemy Health to its option 8,
-// Insta Kill; in the next boot of the area the first Zibbi thrown onto the
-// frog kills it with its first blow, and its death burst shows where it sat.
+// Insta Kill; a boot with the F1 menu's test script keeps 4:3 and saves it
+// beside the tool's change; in the next boot of the area the first Zibbi
+// thrown onto the frog kills it with its first blow, and its death burst
+// shows where it sat, in a 4:3 picture.
 TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFrog) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -567,6 +644,7 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     ASSERT_NE(enemy, std::string::npos) << document;
     EXPECT_EQ(document.find("\"value\":\"Insta Kill\"", enemy), document.find("\"value\":", enemy)) << document;
     EXPECT_NE(TempDir::read(inst / "zibbet_settings.conf").find("\ntekiHealthPct = -1\n"), std::string::npos);
+    set_four_by_three(tmp, inst);
 
     constexpr int kInstaKillFrames = 1040;
     constexpr int kFirstLetGo = 890; // A held from 860 for thirty retraces, then let go
@@ -604,6 +682,14 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     }
     ASSERT_TRUE(burst) << "no frame shows the frog's death burst\n" << lines_with(out, "[Enemy] Frog");
     keep_png(*burst, "play_insta_kill_burst");
+
+    // The 4:3 kept in the menu before: this start's picture is 4:3 from its
+    // first frame of play on (the window shows it between black bars).
+    ASSERT_FALSE(shots.empty());
+    const Picture& firstPlay = shots.front().picture;
+    keep_png(shots.front(), "play_four_by_three");
+    EXPECT_EQ(firstPlay.width * 3, firstPlay.height * 4) << firstPlay.width << " x " << firstPlay.height;
+    EXPECT_NE(out.find("[PC Settings] Loaded zibbet_settings.conf: "), std::string::npos);
 
     expect_settings_menu_over_play(run, shots);
 }

@@ -71,6 +71,25 @@ constexpr const char* kRightHandIdle = "right pose 0.22 1.05 -0.28 0 -30 0";
 // with a frame, so a faster turn leaves whole sides of the head unheard.
 constexpr const char* kOrbitTest = "orbit:turn=12:turns=1:delay=1";
 
+// The F1 page hangs 1.35 m ahead of the idle head (at 1.65 m), 0.1 m below
+// the eyes, 2.1 m wide and 0.5626 of that high (the 711 x 400 canvas),
+// turned up to face the eyes. A grip pitched up 10 degrees points its laser
+// straight ahead (the aim is the grip's, pitched 10 degrees down), 6 mm
+// above the grip: these poses point at the quick bar's row (y 314..379 of
+// the canvas, v 0.865) over its fourth and fifth of eight entries, Seated
+// (x 269..355) and Turning (x 355..440).
+constexpr const char* kRightHandIdle = "right pose 0.22 1.05 -0.28 0 -30 0";
+constexpr const char* kRightHandOnSeated = "right pose -0.128 1.114 -0.3 0 10 0";
+constexpr const char* kRightHandOnTurning = "right pose 0.123 1.114 -0.3 0 10 0";
+// The retrace near which the world shows in full (in the headset a retrace
+// is a headset frame; the load's frames are the same in every run).
+constexpr int kWorldShownRetrace = 400;
+// Seconds of the script's clock the page may take to come after the wrist
+// steps end.
+constexpr int kPageOpenWaitSeconds = 120;
+// Seconds the keep question is left unanswered: past its 10 s.
+constexpr double kKeepQuestionSeconds = 11.0;
+
 // Nothing in the script waits on the clock from the start: the script's
 // clock stands at its "sync world" until a headset frame shows the world in
 // full (the load over and the fade into play done), however long the load
@@ -78,8 +97,67 @@ constexpr const char* kOrbitTest = "orbit:turn=12:turns=1:delay=1";
 // The markers between the waits are a hundredth of a second apart, so each
 // runs in the frame its wait ends. (The mode word cannot be waited on: it
 // says play from the boot on while the game's own mode is not wired.)
+// The F1 page, opened by ZIBBET_F1_AT at a retrace after the wrist steps:
+// the script waits for the play mode word the open page gives (4), then the
+// eye capture; the right hand comes onto the page over the quick bar's
+// Seated entry (the laser wakes once the hand moved on it), moves over
+// Turning, pulls and lets go. Then Render Resolution by the sticks and
+// grips: the right grip three times goes from the VR tab to Graphics (VR,
+// Controls, Audio, Graphics), the left stick Up takes the focus from the
+// quick bar to the list's first row (Quality), Down to Render Resolution and
+// Right steps it; let go, the keep question comes up (each push held for one
+// headset frame: a longer one repeats).
+std::vector<std::string> settings_page_steps() {
+    const std::string onSeated = kRightHandOnSeated, onTurning = kRightHandOnTurning;
+    std::vector<std::string> steps = {"sync 4 " + std::to_string(kPageOpenWaitSeconds),
+                                      "frames 6",
+                                      "capture f1_page",
+                                      "frames 1",
+                                      kRightHandIdle,
+                                      onSeated,
+                                      "frames 6",
+                                      onTurning,
+                                      "frames 8",
+                                      "right trigger 1",
+                                      "frames 3",
+                                      "right trigger 0",
+                                      "frames 4",
+                                      "capture f1_turning",
+                                      "frames 1"};
+    for (int tab = 0; tab < 3; ++tab)
+        for (const char* step : {"right grip 1", "frames 2", "right grip 0", "frames 2"}) steps.push_back(step);
+    for (const char* push : {"left pad 0 0.9", "left pad 0 -0.9", "left pad 0.9 0"})
+        for (const std::string& step :
+             {std::string(push), std::string("frames 1"), std::string("left pad 0 0"), std::string("frames 3")})
+            steps.push_back(step);
+    steps.push_back("capture f1_keep");
+    steps.push_back("frames 1");
+    return steps;
+}
+
+// After the keep question was left unanswered for longer than its 10 s, the
+// right menu button closes the page, which saves the settings.
+std::vector<std::string> settings_page_closing_steps() {
+    return {
+        "log the keep question left unanswered", "frames 2", "right menu 1", "frames 3", "right menu 0", "frames 2"};
+}
+
+// The retrace at which ZIBBET_F1_AT opens the page: once the world shows,
+// each frame wait of the script before the page's steps (and a frame for its
+// marker) has gone by, so that the page comes a few frames after the steps
+// before it, however many they are.
+int settings_page_retrace(const std::string& script) {
+    std::istringstream lines(script.substr(0, script.find("sync 4 ")));
+    int at = kWorldShownRetrace;
+    for (std::string line; std::getline(lines, line);) {
+        int frames = 0;
+        if (std::sscanf(line.c_str(), "frames %d", &frames) == 1) at += frames + 1;
+    }
+    return at;
+}
+
 std::string headset_script() {
-    std::string script = "at 0\n" + std::string(kLeftHandIdle) + "\nsync world 900\n";
+    std::string script = "at 0\n" + std::string(kLeftHandIdle) + "\n" + kRightHandIdle + "\nsync world 900\n";
     double t = 0.0;
     const auto next = [&t] {
         t += 0.01;
@@ -146,6 +224,10 @@ std::string headset_script() {
                                  "frames 1\n" + radarPose,
                                  kLeftHandIdle};
     for (const std::string& step : wrist) add(step);
+    for (const std::string& step : settings_page_steps()) add(step);
+    // The script's clock runs with the headset's while no wait holds it.
+    t += kKeepQuestionSeconds;
+    for (const std::string& step : settings_page_closing_steps()) add(step);
     char quit[48];
     std::snprintf(quit, sizeof quit, "at %.2f\nquit\n", t + kPlayAfterCaptures);
     return script + quit;
@@ -253,9 +335,75 @@ int vr_most_voices_round_the_head(const std::string& out) {
             most = std::max(most, max);
     }
     return most;
-}
+    // The F1 page's dark navy body, its own colour in the eye (the cards' blue
+    // is lighter).
+    bool page_navy(const Px& c) { return near(c, {10, 14, 28}, 5); }
 
-class SampleDiscHeadset : public TempDirTest {};
+    // The box of eye 0 ahead of the head and below the horizon where the page's
+    // list ends.
+    template <class Test>
+    double in_page_box(const Picture& p, Test test) {
+        return share_in(p, int(0.05 * p.width), int(0.5 * p.height), int(0.3 * p.width), int(0.6 * p.height), test);
+    }
+
+    // The keep question's two buttons (from x 195 and 361, y 220..249 of the
+    // page's canvas) in eye 0, where the page hangs.
+    bool keep_button(const Px& c) { return near(c, {60, 80, 140}, 14); }
+    template <class Test>
+    double in_keep_buttons(const Picture& p, Test test) {
+        return share_in(p, int(0.15 * p.width), int(0.52 * p.height), int(0.23 * p.width), int(0.55 * p.height), test);
+    }
+
+    // The quick bar's Turning entry on the page's canvas (fifth of eight).
+    constexpr int kTurningLeft = 355, kTurningRight = 440, kQuickBarTop = 314, kQuickBarBottom = 379;
+
+    // The F1 page opened by ZIBBET_F1_AT: anchored ahead of the head, its body
+    // in the eye capture where the world was before; the quick bar's Turning
+    // entry pulled by the right hand's laser turns smooth turning on, and the
+    // page closed by the right menu button saves it into the settings file.
+    void expect_settings_page(const std::string& out, const fs::path& captures, const Picture& before,
+                              const fs::path& inst) {
+        EXPECT_NE(out.find("[PC Settings] menu opened (the headset's page)\n"), std::string::npos)
+            << lines_with(out, "[PC Settings]");
+        EXPECT_NE(out.find("[VR] F1 page: anchored 2.10 m wide, 1.35 m ahead, 0.10 m below the eyes (heading 0 deg)\n"),
+                  std::string::npos)
+            << lines_with(out, "[VR] F1");
+        Shot page;
+        ASSERT_TRUE(readPpm(captures / "f1_page.ppm", page.picture)) << lines_with(out, "[VR] capture");
+        keep_png(page, "headset_f1_page");
+        EXPECT_GT(in_page_box(page.picture, page_navy), 0.35) << "the page's body ahead";
+        EXPECT_LT(in_page_box(before, page_navy), 0.15) << "no page before it opened";
+        Shot turning;
+        if (readPpm(captures / "f1_turning.ppm", turning.picture)) keep_png(turning, "headset_f1_turning");
+        const std::string settings = lines_with(out, "[PC Settings]");
+        // The pull landed on the Turning entry and pressed it.
+        int pullX = -1, pullY = -1;
+        const size_t pull = settings.find("[PC Settings] laser pull at (");
+        ASSERT_NE(pull, std::string::npos) << settings << lines_with(out, "[VR] F1");
+        ASSERT_EQ(std::sscanf(settings.c_str() + pull, "[PC Settings] laser pull at (%d, %d)", &pullX, &pullY), 2);
+        EXPECT_TRUE(pullX >= kTurningLeft && pullX <= kTurningRight && pullY >= kQuickBarTop &&
+                    pullY <= kQuickBarBottom)
+            << pullX << ", " << pullY;
+        EXPECT_NE(settings.find("[PC Settings] quick bar: Turning\n"), std::string::npos) << settings;
+        // The keep question over the page (its buttons below the horizon), and
+        // its answer by itself after 10 s.
+        Shot keep;
+        ASSERT_TRUE(readPpm(captures / "f1_keep.ppm", keep.picture)) << lines_with(out, "[VR] capture");
+        keep_png(keep, "headset_f1_keep_question");
+        EXPECT_GT(in_keep_buttons(keep.picture, keep_button), 0.3) << "the keep question's buttons";
+        EXPECT_LT(in_keep_buttons(page.picture, keep_button), 0.05) << "no question before the step";
+        EXPECT_NE(settings.find("[PC Settings] keep this resolution? Render Resolution "), std::string::npos)
+            << settings;
+        EXPECT_NE(settings.find("[PC Settings] reverted: Render Resolution back to 75% (no answer in 10 s)\n"),
+                  std::string::npos)
+            << settings;
+        EXPECT_NE(out.find("[VR] F1 page: closed by its button\n"), std::string::npos) << lines_with(out, "[VR] F1");
+        EXPECT_NE(settings.find("[PC Settings] menu closed"), std::string::npos) << settings;
+        EXPECT_NE(TempDir::read(inst / "zibbet_settings.conf").find("\nvr_turnMode = 1\n"), std::string::npos)
+            << TempDir::read(inst / "zibbet_settings.conf");
+    }
+
+    class SampleDiscHeadset : public TempDirTest {};
 
 } // namespace
 
@@ -268,7 +416,8 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     const fs::path script = tmp / "headset.txt";
     const fs::path captures = tmp / "captures";
     const fs::path sound = tmp / "headset-sound.raw";
-    writeFile(script, headset_script());
+    const std::string steps = headset_script();
+    writeFile(script, steps);
     // Eye images at 0.75 of the headset's recommended size each way, 56 % of its
     // pixels: the software rasteriser's work is most of the run. The checks
     // below read shares and colours at fractions of the picture; at half the
@@ -296,7 +445,8 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_AUDIO_TEST", kOrbitTest},
                    {"ZIBBET_VR_AUDIO_OWNLOG", "1"},
                    {"SDL_AUDIODRIVER", "disk"},
-                   {"SDL_DISKAUDIOFILE", sound.string()}};
+                   {"SDL_DISKAUDIOFILE", sound.string()},
+                   {"ZIBBET_F1_AT", std::to_string(settings_page_retrace(steps))}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -457,6 +607,7 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                 balance.rightAbove, balance.leftAbove);
     EXPECT_GT(balance.rightAbove, 2.0);
     EXPECT_GT(balance.leftAbove, 2.0);
+    expect_settings_page(out, captures, w, inst);
 
     const std::vector<RenderCpu> reports = render_reports(out);
     ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR render]");

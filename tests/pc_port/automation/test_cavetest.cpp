@@ -58,8 +58,10 @@ struct FakeCave : CaveActions {
             floor.bosses.erase(std::remove_if(floor.bosses.begin(), floor.bosses.end(),
                                               [](const Boss& b) { return b.health <= 0.0f; }),
                                floor.bosses.end());
-            if (floorTest) floorTestUpdate(floor, *this, switches, clock);
-            else cavesUpdate(floor, *this, switches, clock, stageKey);
+            if (floorTest)
+                floorTestUpdate(floor, *this, switches, clock);
+            else
+                cavesUpdate(floor, *this, switches, clock, stageKey);
         }
     }
     int count(const std::string& part) const {
@@ -101,8 +103,9 @@ TEST(CaveCensus, BossNamesSwitchesAndTheFloorLine) {
     cave.frames(0.4f, false);
     EXPECT_EQ(cave.count("[caves] floor"), 0);
     cave.frames(0.2f, false);
-    EXPECT_EQ(cave.all(), "[caves] floor 1: holes 2 (open 1), geysers 0 (open 0), bosses 1: type 30 (health 900), "
-                          "other enemies 4\n");
+    EXPECT_EQ(cave.all(),
+              "[caves] floor 1: holes 2 (open 1), geysers 0 (open 0), bosses 1: type 30 (health 900), "
+              "other enemies 4\n");
 }
 
 TEST(CaveCensus, TheRewarpTakesAnOpenHoleElseAnOpenGeyser) {
@@ -136,7 +139,8 @@ TEST(CaveVolleys, NoBossesNoBlowsOneInvincibleWaitsTheCapAndTheExit) {
         cave.floor.bosses = {boss(&a, 30, 100.0f), boss(&b, 71, 100.0f, true)};
         cave.floor.geysers = {Geyser{&a, {0, 0, 0}, true, false}};
         cave.frames(5.1f, false);
-        EXPECT_EQ(cave.count("[caves] boss blow 1: type 30, health 100 of 100, state -1, 5100 damage"), 1) << cave.all();
+        EXPECT_EQ(cave.count("[caves] boss blow 1: type 30, health 100 of 100, state -1, 5100 damage"), 1)
+            << cave.all();
         EXPECT_EQ(cave.count("boss blow 1: type 71"), 0);
         cave.floor.bosses[0].invincible = false;
         cave.frames(3.0f, false);

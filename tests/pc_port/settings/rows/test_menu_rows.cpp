@@ -6,6 +6,7 @@
 
 #include "hooks/modes.h"
 #include "pc_port/modes/randomizer.h"
+#include "pc_port/vr_cards/card_state.h"
 #include "tests/pc_port/settings/rows/rows_fake.h"
 
 using namespace rowstest;
@@ -397,4 +398,29 @@ TEST_F(RowsTest, RandomizerOptionsAreFieldsOfTheFlagsWord) {
     EXPECT_EQ(f1menu_rnd_option_get(10), 0);
     f1menu_rnd_option_set(0, 0);
     f1menu_rnd_option_set(1, 0);
+}
+
+// The game's own answers for the Welcome and Tutorial row come from the
+// cards' first-start state: pending while the welcome or the hints are
+// still to come, stopped for good by the row, armed again by its second use.
+TEST(MenuServicesWelcomeCards, AskTheCardsOwnFirstStartState) {
+    bw_comfort_reset_for_tests();
+    pcvr::VrSettings& live = *bw_vr_settings();
+    const pcvr::VrSettings saved = live;
+    live.welcomeDone = true;
+    live.hintsDone = true;
+    live.tipsSeen = 5;
+    MenuServices services;
+    EXPECT_FALSE(services.cardsPending());
+    services.showCardsAgain();
+    EXPECT_FALSE(live.welcomeDone);
+    EXPECT_FALSE(live.hintsDone);
+    EXPECT_EQ(live.tipsSeen, 0);
+    EXPECT_TRUE(services.cardsPending());
+    services.stopCards();
+    EXPECT_TRUE(live.welcomeDone);
+    EXPECT_TRUE(live.hintsDone);
+    EXPECT_FALSE(services.cardsPending());
+    live = saved;
+    bw_comfort_reset_for_tests();
 }
