@@ -24,6 +24,11 @@ namespace {
 // A zip shorter than its end record (22 bytes) cannot be one; libzip would
 // take an empty file for a new, empty archive.
 constexpr std::uintmax_t kInstallerSourceMinZipBytes = 22;
+// Deflate turns one byte into at most 1032 (its longest match per bit pair
+// of a code): a declared size beyond that is a lie, refused before any
+// memory is taken for it.
+constexpr std::uint64_t kInstallerSourceDeflateRatio = 1032;
+constexpr std::uint64_t kInstallerSourceDeflateSlack = 1024;
 
 enum class EntryFault { Corrupt, Truncated, Inflate, Unsupported };
 
@@ -92,6 +97,7 @@ bool ZipSource::open(const fs::path& zipPath) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(zipPath, ec);
     if (ec || size < kInstallerSourceMinZipBytes) return false;
+    fileSize_ = size;
     int error = 0;
     archive_ = zip_open(zipPath.c_str(), ZIP_RDONLY, &error);
     if (!archive_) return false;
@@ -138,8 +144,15 @@ std::vector<std::uint8_t> ZipSource::readEntry(const ZipEntry& entry) {
     if (entry.uncompressedSize > kMaxMemberBytes)
         throwError("The zip entry " + entry.name + " is too large to install.");
     const EntryFault shortData = entry.method == ZIP_CM_STORE ? EntryFault::Truncated : EntryFault::Inflate;
+    if (entry.compressedSize > fileSize_) throwEntryFault(EntryFault::Truncated, entry.name);
+    const std::uint64_t possible = entry.method == ZIP_CM_STORE ? entry.compressedSize
+                                                                : entry.compressedSize * kInstallerSourceDeflateRatio +
+                                                                      kInstallerSourceDeflateSlack;
+    if (entry.uncompressedSize > possible) throwEntryFault(shortData, entry.name);
     zip_file_t* file = zip_fopen_index(archive_, entry.index, 0);
-    if (!file) throwEntryFault(faultOfZipError(zip_error_code_zip(zip_get_error(archive_)), EntryFault::Truncated), entry.name);
+    if (!file)
+        throwEntryFault(faultOfZipError(zip_error_code_zip(zip_get_error(archive_)), EntryFault::Truncated),
+                        entry.name);
     // The declared size and one byte more: a member that inflates to another
     // length is refused, and reading to the end lets libzip check the CRC.
     std::vector<std::uint8_t> data(std::size_t(entry.uncompressedSize) + 1);

@@ -76,6 +76,7 @@ private:
     void close();
 
     std::filesystem::path path_;
+    std::uint64_t fileSize_ = 0;
     zip* archive_ = nullptr;
     std::vector<ZipEntry> entries_;
 };

@@ -73,8 +73,9 @@ TEST_F(InstallerSourceTest, NamesMatchWholeOrAfterASlash) {
     struct Case {
         const char* query;
         bool found;
-    } cases[] = {{"model.dae", true}, {"foo/model.dae", true}, {"MODEL.DAE", true}, {"odel.dae", false},
-                 {"foomodel.dae", true}, {"", false}, {"foo\\model.dae", false}};
+    } cases[] = {{"model.dae", true},      {"foo/model.dae", true}, {"MODEL.DAE", true},
+                 {"odel.dae", false},      {"foomodel.dae", true},  {"", false},
+                 {"foo\\model.dae", false}};
     for (const Case& c : cases) EXPECT_EQ(source.contains(c.query), c.found) << c.query;
     // The first match in directory order wins.
     EXPECT_EQ(textOf(source.read("model.dae")), "first");
@@ -111,9 +112,10 @@ TEST_F(InstallerSourceTest, ReadsMembersWithADataDescriptor) {
     pcplat::Process p;
     pcplat::SpawnOptions options;
     options.working_dir = tmp / "in";
-    ASSERT_EQ(p.start(bsdtar, {"--format", "zip", "--options", "zip:compression=deflate", "-cf", out.string(), "Model.dae"},
-                      options),
-              0);
+    ASSERT_EQ(
+        p.start(bsdtar, {"--format", "zip", "--options", "zip:compression=deflate", "-cf", out.string(), "Model.dae"},
+                options),
+        0);
     ASSERT_TRUE(p.wait());
     ASSERT_EQ(p.status().code, 0);
     const std::string bytes = zbtest::TempDir::read(out);
@@ -168,8 +170,11 @@ TEST_F(InstallerSourceTest, DamagedEntriesGiveTheirSentence) {
 TEST_F(InstallerSourceTest, RefusesADeclaredSizeOverTheLimitOrAnotherLength) {
     zbtest::ZipWriter::Entry huge{"big.bin", "tiny", zbtest::ZipWriter::kFileMode, 0x40000000u, {}, {}, 8};
     zbtest::ZipWriter::Entry longer{"long.bin", std::string(3000, 'l'), zbtest::ZipWriter::kFileMode, 100u, {}, {}, 8};
+    // 100 MiB from a few bytes of deflate: more than deflate can make of them.
+    zbtest::ZipWriter::Entry bomb{"bomb.bin", "tiny", zbtest::ZipWriter::kFileMode, 100u << 20, {}, {}, 8};
     ZipSource source;
-    ASSERT_TRUE(source.open(zip("h.zip", zbtest::ZipWriter().entry(huge).entry(longer))));
+    ASSERT_TRUE(source.open(zip("h.zip", zbtest::ZipWriter().entry(huge).entry(longer).entry(bomb))));
+    EXPECT_EQ(errorOfRead(source, "bomb.bin"), "Could not inflate bomb.bin.");
     EXPECT_EQ(errorOfRead(source, "big.bin"), "The zip entry big.bin is too large to install.");
     EXPECT_EQ(errorOfRead(source, "long.bin"), "Could not inflate long.bin.");
 }

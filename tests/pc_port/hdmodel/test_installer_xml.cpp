@@ -29,7 +29,8 @@ XmlNode xmlNodeWithText(const std::string& text) {
 
 TEST(InstallerXml, SkipsTheProlog) {
     const XmlNode root = hdmodels_xml_parse_text(
-        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<!DOCTYPE COLLADA>\n<COLLADA a=\"1\"><x/></COLLADA>");
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<!DOCTYPE COLLADA>\n<COLLADA "
+        "a=\"1\"><x/></COLLADA>");
     EXPECT_EQ(root.name, "COLLADA");
     ASSERT_EQ(root.children.size(), 1u);
     EXPECT_EQ(root.children[0].name, "x");
@@ -65,8 +66,9 @@ TEST(InstallerXml, RefusesDeepNestingWithoutACrash) {
 }
 
 TEST(InstallerXml, KeepsLocalNamesRawTextAndAttributes) {
-    const XmlNode root = hdmodels_xml_parse_text("<dae:mesh xmlns:dae=\"u\" one='1 &lt; 2' two=\"#geom\">"
-                                                 "a &amp; b<child/> c<![CDATA[<raw>]]>\n</dae:mesh>");
+    const XmlNode root = hdmodels_xml_parse_text(
+        "<dae:mesh xmlns:dae=\"u\" one='1 &lt; 2' two=\"#geom\">"
+        "a &amp; b<child/> c<![CDATA[<raw>]]>\n</dae:mesh>");
     EXPECT_EQ(root.name, "mesh");
     ASSERT_EQ(root.attributes.size(), 3u);
     EXPECT_EQ(root.attributes[0].name, "dae");
