@@ -180,8 +180,7 @@ std::int32_t indexAt(const ColladaMeshInputs& in, std::size_t corner, const std:
 }
 
 void vec3At(const ColladaMeshInputs& in, std::size_t corner, const std::string& semantic, float* out) {
-    if (!in.sourceIds.count(semantic) || !in.offsets.count(semantic))
-        throwError("Mesh has no " + semantic + " input.");
+    if (!in.sourceIds.count(semantic) || !in.offsets.count(semantic)) throwError("Mesh has no " + semantic + " input.");
     const float* f = sourceFloats(sourceNamed(in, semantic), indexAt(in, corner, semantic), 3);
     if (!f) throwError("Vertex index out of range.");
     std::copy(f, f + 3, out);
@@ -354,7 +353,8 @@ std::vector<NhmVertex> hdmodels_collada_polylist_mesh(const XmlNode& geometry, c
         }
         const float e1[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
         const float e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
-        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                            e1[0] * e2[1] - e1[1] * e2[0]};
         for (const std::int32_t index : s) {
             std::array<float, 3>& sum = normals.try_emplace(index, std::array<float, 3>{0, 0, 0}).first->second;
             for (int k = 0; k < 3; ++k) sum[std::size_t(k)] += n[k];

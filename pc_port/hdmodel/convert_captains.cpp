@@ -2,6 +2,7 @@
 // triangles by material; the other captain's archive names its textures
 // through images, effects and materials, has its head split off by the
 // weights of the head joints, and gets a thumbnail texture of its own.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,7 +25,9 @@ std::string valueOr(const TextMap& map, const std::string& key, const std::strin
     return it == map.end() ? fallback : it->second;
 }
 
-void append(std::vector<NhmVertex>& to, const std::vector<NhmVertex>& from) { to.insert(to.end(), from.begin(), from.end()); }
+void append(std::vector<NhmVertex>& to, const std::vector<NhmVertex>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 // --- the second captain ------------------------------------------------
 
@@ -45,7 +48,8 @@ ColladaSkinSet renamedJoints(const ColladaSkinSet& skins, const TextMap& names) 
 TextMap imagesById(const XmlNode& root) {
     TextMap images;
     for (const XmlNode* image : hdmodels_xml_children(hdmodels_xml_child(&root, "library_images"), "image"))
-        if (const XmlNode* init = hdmodels_xml_child(image, "init_from")) images[hdmodels_xml_attr(image, "id")] = init->text;
+        if (const XmlNode* init = hdmodels_xml_child(image, "init_from"))
+            images[hdmodels_xml_attr(image, "id")] = init->text;
     return images;
 }
 
@@ -72,8 +76,7 @@ TextMap materialImages(const XmlNode& root) {
 // instances.
 TextMap geometryMaterials(const XmlNode& root) {
     TextMap controllerGeometry;
-    for (const XmlNode* c :
-         hdmodels_xml_children(hdmodels_xml_child(&root, "library_controllers"), "controller"))
+    for (const XmlNode* c : hdmodels_xml_children(hdmodels_xml_child(&root, "library_controllers"), "controller"))
         if (const XmlNode* skin = hdmodels_xml_child(c, "skin"))
             controllerGeometry[hdmodels_xml_attr(c, "id")] = hdmodels_xml_ref_attr(skin, "source");
     TextMap out;
@@ -151,8 +154,9 @@ void hdmodels_convert_player_model(Source& source, const fs::path& folder, const
     std::vector<NhmVertex> body, head, translucent;
     for (const XmlNode* geometry : hdmodels_collada_geometries(root)) {
         const std::string material = hdmodels_collada_triangles_material(*geometry);
-        std::vector<NhmVertex>& group =
-            material == "head_m" ? head : (material == "naka_m" || material == "soto_m") ? translucent : body;
+        std::vector<NhmVertex>& group = material == "head_m"                             ? head
+                                        : (material == "naka_m" || material == "soto_m") ? translucent
+                                                                                         : body;
         append(group, hdmodels_collada_triangle_mesh(*geometry, skins, hdmodels_joint_names));
     }
     const HdTexture bodyTexture = hdmodels_load_texture(source, model + "_body.png");

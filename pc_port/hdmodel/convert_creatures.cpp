@@ -133,8 +133,8 @@ void hdmodels_convert_dwarf_spottle(Source& source, const fs::path& folder) {
     constexpr float kOffset[3] = {0.004f, -0.07f, 1.13f};
     for (const XmlNode* geometry : hdmodels_collada_geometries(root)) {
         const std::string material = hdmodels_collada_triangles_material(*geometry);
-        std::vector<NhmVertex>& group = material == "moyou_m"                        ? pattern
-                                        : material == "eye_2_m"                      ? secondEye
+        std::vector<NhmVertex>& group = material == "moyou_m"                          ? pattern
+                                        : material == "eye_2_m"                        ? secondEye
                                         : material == "eye_3_m" || material == "eye_m" ? eye
                                                                                        : body;
         std::vector<NhmVertex> vertices = hdmodels_collada_triangle_mesh(*geometry, skins, skins.jointOrder);

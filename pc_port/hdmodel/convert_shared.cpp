@@ -57,8 +57,8 @@ HdTexture hdmodels_load_texture(Source& source, const std::string& member) {
     if (bytes.size() > std::size_t(INT_MAX)) refuse();
     int w = 0, h = 0, channels = 0;
     const int length = int(bytes.size());
-    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels) || w <= 0 || h <= 0 ||
-        w > kMaxTextureSide || h > kMaxTextureSide)
+    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels) || w <= 0 || h <= 0 || w > kMaxTextureSide ||
+        h > kMaxTextureSide)
         refuse();
     stbi_uc* decoded = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!decoded) refuse();

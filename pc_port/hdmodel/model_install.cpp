@@ -134,12 +134,14 @@ int hdmodels_scan_load_folder() {
     std::error_code ec;
     for (fs::directory_iterator it(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeEc;
-        if (it->is_regular_file(typeEc) && pcplat::ascii_lower(hdmodels_path_to_utf8(it->path().extension())) == ".zip") {
+        if (it->is_regular_file(typeEc) &&
+            pcplat::ascii_lower(hdmodels_path_to_utf8(it->path().extension())) == ".zip") {
             ZipSource zip;
             if (zip.open(it->path()))
                 total += hdmodels_convert_source(zip, root);
             else
-                std::printf("[HD Models] %s: not a readable zip\n", hdmodels_path_to_utf8(it->path().filename()).c_str());
+                std::printf("[HD Models] %s: not a readable zip\n",
+                            hdmodels_path_to_utf8(it->path().filename()).c_str());
         } else if (it->is_directory(typeEc)) {
             DirSource folder;
             if (folder.open(it->path())) total += hdmodels_convert_source(folder, root);

@@ -1,11 +1,13 @@
-// The whole file is built in memory first, written under a temporary name in
-// one call and renamed over the target: a reader sees the old file or the
-// new one, never a part of either.
+// The file is written under a temporary name and renamed over the target: a
+// reader sees the old file or the new one, never a part of either.
 #include "pc_port/hdmodel/nhm_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 #include "pc_port/hdmodel/installer_source.h"
@@ -17,23 +19,47 @@ namespace hdmodels {
 
 namespace {
 
+// The file's bytes go out through a small buffer that is handed to a sink
+// whenever it fills: a million vertices cost one megabyte of memory, not the
+// whole file, and the work stays in the cache.
 class NhmBuffer {
 public:
-    void u8(std::uint8_t v) { bytes_.push_back(v); }
+    using Sink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+    explicit NhmBuffer(Sink sink) : sink_(std::move(sink)), chunk_(kChunkBytes) {}
+    void u8(std::uint8_t v) {
+        room(1);
+        chunk_[at_++] = v;
+    }
     void u32(std::uint32_t v) {
-        const std::size_t at = bytes_.size();
-        bytes_.resize(at + 4);
-        pcplat::write_le32(bytes_.data() + at, v);
+        room(4);
+        pcplat::write_le32(chunk_.data() + at_, v);
+        at_ += 4;
     }
     void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
     void raw(const void* data, std::size_t size) {
         const auto* p = static_cast<const std::uint8_t*>(data);
-        bytes_.insert(bytes_.end(), p, p + size);
+        while (size > 0) {
+            room(1);
+            const std::size_t n = std::min(size, chunk_.size() - at_);
+            std::memcpy(chunk_.data() + at_, p, n);
+            at_ += n;
+            p += n;
+            size -= n;
+        }
     }
-    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+    void finish() {
+        if (at_) sink_(chunk_.data(), at_);
+        at_ = 0;
+    }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    static constexpr std::size_t kChunkBytes = 1 << 20;
+    void room(std::size_t n) {
+        if (at_ + n > chunk_.size()) finish();
+    }
+    Sink sink_;
+    std::vector<std::uint8_t> chunk_;
+    std::size_t at_ = 0;
 };
 
 void checkJoints(const std::vector<NhmJoint>& joints) {
@@ -73,42 +99,48 @@ std::uint32_t versionOf(const std::vector<NhmPart>& parts) {
     return 1;
 }
 
-// The bytes under the temporary name; a file that could not be written whole
-// is removed.
-void writeWhole(const fs::path& temporary, const std::vector<std::uint8_t>& bytes, const std::string& shown) {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (out) out.close();
-    if (!out) {
-        std::error_code ec;
-        fs::remove(temporary, ec);
-        throwError("Could not write " + shown + ".");
-    }
-}
-
-} // namespace
-
-std::vector<std::uint8_t> hdmodels_nhm_bytes(const std::vector<NhmJoint>& joints, const std::vector<NhmPart>& parts) {
+void serialise(const std::vector<NhmJoint>& joints, const std::vector<NhmPart>& parts, NhmBuffer::Sink sink) {
     checkJoints(joints);
     const std::uint32_t version = versionOf(parts);
-    NhmBuffer out;
+    NhmBuffer out(std::move(sink));
     out.raw("NHM1", 4);
     out.u32(version);
     out.u32(std::uint32_t(joints.size()));
     out.u32(std::uint32_t(parts.size()));
     for (const NhmJoint& j : joints) appendJoint(out, j);
     for (const NhmPart& p : parts) appendPart(out, p, version);
-    return out.take();
+    out.finish();
 }
 
-void hdmodels_write_nhm(const fs::path& target, const std::vector<NhmJoint>& joints, const std::vector<NhmPart>& parts) {
-    const std::vector<std::uint8_t> bytes = hdmodels_nhm_bytes(joints, parts);
+} // namespace
+
+std::vector<std::uint8_t> hdmodels_nhm_bytes(const std::vector<NhmJoint>& joints, const std::vector<NhmPart>& parts) {
+    std::vector<std::uint8_t> bytes;
+    serialise(joints, parts,
+              [&](const std::uint8_t* data, std::size_t size) { bytes.insert(bytes.end(), data, data + size); });
+    return bytes;
+}
+
+void hdmodels_write_nhm(const fs::path& target, const std::vector<NhmJoint>& joints,
+                        const std::vector<NhmPart>& parts) {
+    checkJoints(joints); // before anything touches the disk
     const std::string shown = hdmodels_path_to_utf8(target);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     fs::path temporary = target;
     temporary += ".part";
-    writeWhole(temporary, bytes, shown);
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (out) {
+        serialise(joints, parts, [&](const std::uint8_t* data, std::size_t size) {
+            if (out) out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        });
+        out.close();
+    }
+    if (!out) {
+        // A file that could not be written whole is not left behind.
+        fs::remove(temporary, ec);
+        throwError("Could not write " + shown + ".");
+    }
     fs::rename(temporary, target, ec);
     if (ec) throwError("Could not replace " + shown + ".");
     std::size_t vertices = 0;

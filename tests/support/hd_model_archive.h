@@ -49,7 +49,7 @@ struct ColladaCorner {
 
 struct ColladaGeometry {
     std::string id;
-    std::string material; // the triangles' "material" (a symbol)
+    std::string material;               // the triangles' "material" (a symbol)
     std::vector<ColladaCorner> corners; // three a triangle; each corner its own position
     std::string nodeName;               // the scene node that instances its skin
 };
@@ -80,7 +80,8 @@ public:
 
     std::string str() const {
         std::ostringstream o;
-        o << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+        o << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA "
+             "xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
              "version=\"1.4.1\">\n"
           << libraries_ << "<library_geometries>\n";
         for (const ColladaGeometry& g : geometries_) writeGeometry(o, g);
@@ -91,7 +92,8 @@ public:
         for (const ColladaGeometry& g : geometries_) {
             o << "<node id=\"" << g.id << "-node\" name=\"" << g.nodeName << "\"><instance_controller url=\"#" << g.id
               << "-skin\"><bind_material><technique_common><instance_material symbol=\"" << g.material
-              << "\" target=\"#" << g.material << "\"/></technique_common></bind_material></instance_controller></node>\n";
+              << "\" target=\"#" << g.material
+              << "\"/></technique_common></bind_material></instance_controller></node>\n";
         }
         o << "</visual_scene></library_visual_scenes>\n</COLLADA>\n";
         return o.str();
@@ -119,7 +121,8 @@ private:
         source(o, g.id + "-pos", 3, pos.str());
         source(o, g.id + "-nrm", 3, nrm.str());
         source(o, g.id + "-uv", 2, uv.str());
-        o << "<vertices id=\"" << g.id << "-vtx\"><input semantic=\"POSITION\" source=\"#" << g.id << "-pos\"/></vertices>\n"
+        o << "<vertices id=\"" << g.id << "-vtx\"><input semantic=\"POSITION\" source=\"#" << g.id
+          << "-pos\"/></vertices>\n"
           << "<triangles material=\"" << g.material << "\" count=\"" << g.corners.size() / 3 << "\">"
           << "<input semantic=\"VERTEX\" source=\"#" << g.id << "-vtx\" offset=\"0\"/>"
           << "<input semantic=\"NORMAL\" source=\"#" << g.id << "-nrm\" offset=\"1\"/>"
@@ -134,8 +137,7 @@ private:
     void writeController(std::ostringstream& o, const ColladaGeometry& g) const {
         std::ostringstream names, bind, weights, vcount, v;
         for (const std::string& n : joints_) names << n << ' ';
-        for (std::size_t j = 0; j < joints_.size(); ++j)
-            bind << "1 0 0 " << j + 1 << " 0 1 0 0 0 0 1 0 0 0 0 1 ";
+        for (std::size_t j = 0; j < joints_.size(); ++j) bind << "1 0 0 " << j + 1 << " 0 1 0 0 0 0 1 0 0 0 0 1 ";
         int w = 0;
         for (const ColladaCorner& c : g.corners) {
             vcount << c.influences.size() << ' ';
@@ -150,8 +152,9 @@ private:
         source(o, g.id + "-weights", 1, weights.str());
         o << "<joints><input semantic=\"JOINT\" source=\"#" << g.id << "-joints\"/><input semantic=\"INV_BIND_MATRIX\" "
           << "source=\"#" << g.id << "-bind\"/></joints>\n<vertex_weights count=\"" << g.corners.size() << "\">"
-          << "<input semantic=\"JOINT\" source=\"#" << g.id << "-joints\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#"
-          << g.id << "-weights\" offset=\"1\"/><vcount>" << vcount.str() << "</vcount><v>" << v.str()
+          << "<input semantic=\"JOINT\" source=\"#" << g.id
+          << "-joints\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#" << g.id
+          << "-weights\" offset=\"1\"/><vcount>" << vcount.str() << "</vcount><v>" << v.str()
           << "</v></vertex_weights>\n</skin></controller>\n";
     }
     bool unskinnedOne(const std::string& id) const {
@@ -234,10 +237,9 @@ inline ArchiveFiles hdModelArchiveFiles(int row) {
             files.push_back({std::string("zibbi_") + colour + "_all.png", png});
         }
         for (const char* stage : {"leaf", "bud", "flower"}) {
-            files.push_back({std::string(stage) + ".dae", ColladaWriter()
-                                                              .joints({"stem"})
-                                                              .geometry(colladaTriangle("plant", "plant_m", "stem"))
-                                                              .str()});
+            files.push_back(
+                {std::string(stage) + ".dae",
+                 ColladaWriter().joints({"stem"}).geometry(colladaTriangle("plant", "plant_m", "stem")).str()});
             files.push_back({std::string("zibbi_") + stage + "_tex.png", png});
         }
         break;

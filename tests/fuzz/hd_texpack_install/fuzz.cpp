@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int files = hdmodels_install_texture_pack("pack.zip", message, sizeof message);
     fs::current_path(back, ec);
     hdPackCheck(files >= 0 && message[0] != '\0');
-    for (fs::recursive_directory_iterator it(work, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(work, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         const fs::path rel = it->path().lexically_relative(work);
         hdPackCheck(rel == "pack.zip" || rel == "Load" || rel.string().rfind("Load/Textures", 0) == 0);
     }

@@ -55,24 +55,27 @@ std::string geometryDoc(const std::string& primitive, const std::string& inputs,
            "</technique_common></source><source id=\"uv\"><float_array>0.25 0.25 1.75 -0.25</float_array>"
            "<technique_common><accessor stride=\"2\"/></technique_common></source>"
            "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices><" +
-           primitive + ">" + inputs + extra + "<p>" + p + "</p></" + primitive + "></mesh></geometry></library_geometries>" +
+           primitive + ">" + inputs + extra + "<p>" + p + "</p></" + primitive +
+           "></mesh></geometry></library_geometries>" +
            skinDoc("1", "1 1 1 1", "0 0 0 0 0 0 0 0").substr(std::string("<COLLADA>").size());
 }
 
-const std::string kTriangleInputs = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
-                                    "<input semantic=\"NORMAL\" source=\"#nrm\" offset=\"1\"/>"
-                                    "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"2\"/>";
+const std::string kTriangleInputs =
+    "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+    "<input semantic=\"NORMAL\" source=\"#nrm\" offset=\"1\"/>"
+    "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"2\"/>";
 
 const std::vector<std::string> kSkinJoints = {"a", "b", "c", "d", "e", "f"};
 
 } // namespace
 
 TEST(Collada, ReadsSourcesAndTheirStrides) {
-    const XmlNode mesh = colladaDoc("<mesh><source id=\"both\"><float_array>1 2 x 3</float_array><Name_array>n m"
-                                    "</Name_array></source><source id=\"names\"><Name_array> p\tq </Name_array>"
-                                    "<technique_common><accessor stride=\"3\"/></technique_common></source>"
-                                    "<source id=\"empty\"><technique_common><accessor stride=\"\"/></technique_common>"
-                                    "</source></mesh>");
+    const XmlNode mesh = colladaDoc(
+        "<mesh><source id=\"both\"><float_array>1 2 x 3</float_array><Name_array>n m"
+        "</Name_array></source><source id=\"names\"><Name_array> p\tq </Name_array>"
+        "<technique_common><accessor stride=\"3\"/></technique_common></source>"
+        "<source id=\"empty\"><technique_common><accessor stride=\"\"/></technique_common>"
+        "</source></mesh>");
     const ColladaSourceMap sources = hdmodels_collada_sources(&mesh);
     EXPECT_EQ(sources.at("both").floats, (std::vector<float>{1, 2}));
     EXPECT_TRUE(sources.at("both").names.empty());
@@ -89,7 +92,11 @@ TEST(Collada, KeepsTheFourStrongestWeightsScaledToOne) {
         std::vector<std::string> joints;
         std::vector<float> kept;
     } cases[] = {
-        {"six influences", "0.1 0.3 0.3 0.05 0.15 0.1", "6", "0 0 1 1 2 2 3 3 4 4 5 5", {"b", "c", "e", "a"},
+        {"six influences",
+         "0.1 0.3 0.3 0.05 0.15 0.1",
+         "6",
+         "0 0 1 1 2 2 3 3 4 4 5 5",
+         {"b", "c", "e", "a"},
          {0.3f / 0.85f, 0.3f / 0.85f, 0.15f / 0.85f, 0.1f / 0.85f}},
         {"zero weights", "0 0 0 0", "4", "0 0 1 1 2 2 3 3", {"a", "b", "c", "d"}, {0, 0, 0, 0}},
         {"vcount 0", "1", "0", "", {}, {}},
@@ -117,13 +124,15 @@ TEST(Collada, RefusesBrokenSkins) {
         {"short weights", skinDoc("1", "2", "0 0"), "Short vertex weight array."},
         {"weight index outside", skinDoc("1", "1", "0 7"), "Skin index out of range."},
         {"negative offsets", skinDoc("1", "1", "0 0", "offset=\"-1\"|offset=\"-1\""), "Vertex index out of range."},
-        {"no weights", "<COLLADA><library_controllers><controller><skin source=\"#g\"/></controller>"
-                       "</library_controllers></COLLADA>",
+        {"no weights",
+         "<COLLADA><library_controllers><controller><skin source=\"#g\"/></controller>"
+         "</library_controllers></COLLADA>",
          "Skin without vertex weights."},
-        {"short matrices", "<COLLADA><library_controllers><controller><skin source=\"#g\"><source id=\"j\"><Name_array>"
-                           "a</Name_array></source><source id=\"m\"><float_array>1 2</float_array></source><joints>"
-                           "<input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" "
-                           "source=\"#m\"/></joints></skin></controller></library_controllers></COLLADA>",
+        {"short matrices",
+         "<COLLADA><library_controllers><controller><skin source=\"#g\"><source id=\"j\"><Name_array>"
+         "a</Name_array></source><source id=\"m\"><float_array>1 2</float_array></source><joints>"
+         "<input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" "
+         "source=\"#m\"/></joints></skin></controller></library_controllers></COLLADA>",
          "Short INV_BIND_MATRIX array."},
     };
     for (const Case& c : cases) {
@@ -185,9 +194,8 @@ TEST(Collada, RefusesBrokenTriangles) {
     for (const Case& c : cases) {
         const XmlNode doc = colladaDoc(c.document);
         const ColladaSkinSet skins = hdmodels_collada_skins(doc);
-        EXPECT_EQ(colladaErrorOf([&] {
-                      hdmodels_collada_triangle_mesh(*hdmodels_collada_geometries(doc)[0], skins, c.joints);
-                  }),
+        EXPECT_EQ(colladaErrorOf(
+                      [&] { hdmodels_collada_triangle_mesh(*hdmodels_collada_geometries(doc)[0], skins, c.joints); }),
                   c.message)
             << c.label;
     }
@@ -204,8 +212,9 @@ TEST(Collada, RefusesBrokenTriangles) {
 }
 
 TEST(Collada, ReadsPolylistsWithFaceNormalsAndScaledUvs) {
-    const std::string inputs = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
-                               "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"1\"/>";
+    const std::string inputs =
+        "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+        "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"1\"/>";
     const XmlNode doc = colladaDoc(geometryDoc("polylist", inputs, "0 0 1 0 2 0 3 0", "<vcount>3</vcount>"));
     // Its skin names joints a..f, which the game's list does not hold:
     // a list of the game's own joints instead.
@@ -221,15 +230,14 @@ TEST(Collada, ReadsPolylistsWithFaceNormalsAndScaledUvs) {
     EXPECT_FLOAT_EQ(v[0].joints[0], 2.0f);
 
     const XmlNode quads = colladaDoc(geometryDoc("polylist", inputs, "0 0 1 0 2 0 3 0", "<vcount>4</vcount>"));
-    EXPECT_EQ(colladaErrorOf([&] {
-                  hdmodels_collada_polylist_mesh(*hdmodels_collada_geometries(quads)[0], skins, 1, 0);
-              }),
-              "polylist with non-triangles.");
-    const XmlNode noUv = colladaDoc(geometryDoc("triangles", "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>", "0 1 2"));
-    EXPECT_EQ(colladaErrorOf([&] {
-                  hdmodels_collada_polylist_mesh(*hdmodels_collada_geometries(noUv)[0], skins, 1, 0);
-              }),
-              "Mesh lacks POSITION/TEXCOORD.");
+    EXPECT_EQ(
+        colladaErrorOf([&] { hdmodels_collada_polylist_mesh(*hdmodels_collada_geometries(quads)[0], skins, 1, 0); }),
+        "polylist with non-triangles.");
+    const XmlNode noUv =
+        colladaDoc(geometryDoc("triangles", "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>", "0 1 2"));
+    EXPECT_EQ(
+        colladaErrorOf([&] { hdmodels_collada_polylist_mesh(*hdmodels_collada_geometries(noUv)[0], skins, 1, 0); }),
+        "Mesh lacks POSITION/TEXCOORD.");
 }
 
 TEST(Collada, UvMappingsAndJointNames) {
@@ -241,8 +249,9 @@ TEST(Collada, UvMappingsAndJointNames) {
         EXPECT_FLOAT_EQ(hdmodels_uv_mirror(c.x), c.mirror) << c.x;
     }
     EXPECT_EQ(hdmodels_uv_wrap(1e9f), 0.0f);
-    const XmlNode doc = colladaDoc("<COLLADA><node id=\"n1\" sid=\"s1\" name=\"head\" type=\"JOINT\"><node id=\"n2\" "
-                                   "type=\"JOINT\"/></node><node id=\"n3\" type=\"NODE\" name=\"x\"/></COLLADA>");
+    const XmlNode doc = colladaDoc(
+        "<COLLADA><node id=\"n1\" sid=\"s1\" name=\"head\" type=\"JOINT\"><node id=\"n2\" "
+        "type=\"JOINT\"/></node><node id=\"n3\" type=\"NODE\" name=\"x\"/></COLLADA>");
     const std::map<std::string, std::string> names = hdmodels_collada_joint_names(doc);
     EXPECT_EQ(names, (std::map<std::string, std::string>{{"n1", "head"}, {"s1", "head"}, {"n2", "n2"}}));
 }

@@ -80,6 +80,10 @@ TEST_F(InstallerSourceTest, NamesMatchWholeOrAfterASlash) {
     // The first match in directory order wins.
     EXPECT_EQ(textOf(source.read("model.dae")), "first");
 
+    ZipSource onlyJoined;
+    ASSERT_TRUE(onlyJoined.open(zip("j.zip", zbtest::ZipWriter().file("foomodel.dae", "x"))));
+    EXPECT_FALSE(onlyJoined.contains("model.dae"));
+
     ZipSource withFolder;
     ASSERT_TRUE(withFolder.open(zip("f.zip", zbtest::ZipWriter().folder("Sub").file("Sub/a.png", "p"))));
     EXPECT_TRUE(withFolder.contains(""));

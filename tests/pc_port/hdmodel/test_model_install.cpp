@@ -209,8 +209,8 @@ TEST_F(ModelInstallTest, TheSecondCaptainSplitsItsHeadAndMakesAThumbnail) {
     };
     for (auto& [name, bytes] : files) {
         if (name == "kesto3.dae") {
-            const std::string libraries = bytes.substr(bytes.find("<library_images>"),
-                                                       bytes.find("<library_geometries>") - bytes.find("<library_images>"));
+            const std::string libraries = bytes.substr(
+                bytes.find("<library_images>"), bytes.find("<library_geometries>") - bytes.find("<library_images>"));
             bytes = zbtest::ColladaWriter()
                         .joints({"Bone0", "Bone5"})
                         .libraries(libraries)

@@ -59,9 +59,11 @@ TEST(NhmWriter, FlagsMakeVersionTwoWithLongerPartHeaders) {
         const std::size_t joints = 1 + 2 + 64;
         EXPECT_EQ(bytes.size(), 16 + joints + 2 * c.partHeader + 52 + 4);
         const std::size_t second = 16 + joints + c.partHeader + 52 + 4;
-        EXPECT_EQ(pcplat::read_le32(&bytes[second]), 0u); // no vertices
+        EXPECT_EQ(pcplat::read_le32(&bytes[second]), 0u);      // no vertices
         EXPECT_EQ(pcplat::read_le32(&bytes[second + 12]), 0u); // no pixels
-        if (c.version == 2) EXPECT_EQ(pcplat::read_le32(&bytes[second + 16]), 4u);
+        if (c.version == 2) {
+            EXPECT_EQ(pcplat::read_le32(&bytes[second + 16]), 4u);
+        }
     }
 }
 

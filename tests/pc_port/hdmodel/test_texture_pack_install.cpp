@@ -47,7 +47,7 @@ TEST_F(TexturePackInstallTest, AFlatPackIsNamedAfterTheZip) {
 
 TEST_F(TexturePackInstallTest, NamesThatWouldLeaveTheFolderAreSkipped) {
     const char* bad[] = {"Load/Textures//tmp/x.png", "Load/Textures/C:/x.png", "Load/Textures/P/../../x.png",
-                         "Load/Textures/P/x..png", "Load/Textures/./x.png", "Load/Textures/P//x.png"};
+                         "Load/Textures/P/x..png",   "Load/Textures/./x.png",  "Load/Textures/P//x.png"};
     zbtest::ZipWriter zip;
     for (const char* name : bad) zip.file(name, "bad");
     zip.file("Load/Textures/P/ok.png", "ok");
