@@ -273,6 +273,34 @@ TEST_F(ModelInstallTest, TheSpottlesSortTheirPartsByTextureAndNode) {
     EXPECT_FLOAT_EQ(dwarf.parts[0].vertices[0].position[2], 1.13f);
 }
 
+TEST_F(ModelInstallTest, TheSpottlePairsGeometriesWithSkinnedNodesAndKeepsCircleUvs) {
+    zbtest::ArchiveFiles files = zbtest::hdModelArchiveFiles(4);
+    for (auto& [name, bytes] : files) {
+        if (name != "Red Spottle/model.dae") continue;
+        const std::string libraries = bytes.substr(bytes.find("<library_images>"),
+                                                   bytes.find("<library_geometries>") - bytes.find("<library_images>"));
+        zbtest::ColladaGeometry ring = zbtest::colladaTriangle("ring", "mat-c", "root", "ring");
+        for (zbtest::ColladaCorner& c : ring.corners) c.uv = {1.75f, 0.0f};
+        bytes = zbtest::ColladaWriter()
+                    .joints({"root"})
+                    .libraries(libraries)
+                    .geometry(zbtest::colladaTriangle("face", "unknown", "root", "face"))
+                    .geometry(ring)
+                    .geometry(zbtest::colladaTriangle("extra", "mat-f", "root", "extra"))
+                    .str();
+        // The third geometry's node instances no skin: two skinned nodes.
+        const std::size_t node = bytes.find("<node id=\"extra-node\"");
+        bytes.erase(node, bytes.find("</node>", node) + 7 - node);
+    }
+    installModel(writeZip("s.zip", files), 4);
+    const zbtest::NhmFile f = meshFile("Load/Models/SpottleHD/spottle.nhm");
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(f.parts[0].vertices.size(), 3u); // an unknown material: "face.0.png"
+    ASSERT_EQ(f.parts[1].vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(f.parts[1].vertices[0].uv[0], 1.75f); // the circle's identity mapping
+    EXPECT_TRUE(f.parts[2].vertices.empty());
+}
+
 TEST_F(ModelInstallTest, TheCreaturesPlantsKeepOneJointAndTurn) {
     installModel(writeZip("z.zip", joinedFiles({3})), 3);
     const zbtest::NhmFile leaf = meshFile("Load/Models/ZibbetHD/happa_leaf.nhm");
