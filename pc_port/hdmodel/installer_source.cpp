@@ -24,9 +24,9 @@ namespace {
 // A zip shorter than its end record (22 bytes) cannot be one; libzip would
 // take an empty file for a new, empty archive.
 constexpr std::uintmax_t kInstallerSourceMinZipBytes = 22;
-// Deflate turns one byte into at most 1032 (its longest match per bit pair
-// of a code): a declared size beyond that is a lie, refused before any
-// memory is taken for it.
+// Deflate expands its input at most about 1032 times (a 258-byte match
+// coded in two bits): a declared size beyond that is a lie, refused before
+// any memory is taken for it.
 constexpr std::uint64_t kInstallerSourceDeflateRatio = 1032;
 constexpr std::uint64_t kInstallerSourceDeflateSlack = 1024;
 
