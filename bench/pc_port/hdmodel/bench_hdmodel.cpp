@@ -126,7 +126,8 @@ void BM_ColladaRead(benchmark::State& state) {
     for (auto _ : state) {
         const XmlNode root = hdmodels_xml_parse_text(text);
         const ColladaSkinSet skins = hdmodels_collada_skins(root);
-        const std::vector<NhmVertex> v = hdmodels_collada_triangle_mesh(*hdmodels_collada_geometries(root)[0], skins, joints);
+        const std::vector<NhmVertex> v =
+            hdmodels_collada_triangle_mesh(*hdmodels_collada_geometries(root)[0], skins, joints);
         benchmark::DoNotOptimize(v.data());
     }
     state.counters["MB"] = double(text.size()) / 1e6;
@@ -224,22 +225,27 @@ void BM_OneWrite(benchmark::State& state) {
         ::close(fd);
     }
 }
-BENCHMARK(BM_OneWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_OneWrite)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(zbbench::repetitions(5));
 
 } // namespace
 
 int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {
-               return std::vector<zbbench::Ratio>{
-                   {"a 50 MB deflated member against zlib's uncompress", "BM_ZipMember", "BM_ZlibUncompress", 1.5},
-                   {"a 20 MB COLLADA read against pugixml's parse and strtof over its numbers", "BM_ColladaRead",
-                    "BM_PugiParseAndStrtof", 3.0},
-                   {"100,000 vertices written against one write of the bytes", "BM_NhmWrite/100000/real_time",
-                    "BM_OneWrite/100000/real_time", 2.0},
-                   {"1,000,000 vertices against 100,000 (linear: 10)", "BM_NhmWrite/1000000/real_time",
-                    "BM_NhmWrite/100000/real_time", 10.0},
-                   {"one write of 1,000,000 vertices' bytes against 100,000's (the file system's own scaling)",
-                    "BM_OneWrite/1000000/real_time", "BM_OneWrite/100000/real_time", 0.0},
-               };
-           });
+        return std::vector<zbbench::Ratio>{
+            {"a 50 MB deflated member against zlib's uncompress", "BM_ZipMember", "BM_ZlibUncompress", 1.5},
+            {"a 20 MB COLLADA read against pugixml's parse and strtof over its numbers", "BM_ColladaRead",
+             "BM_PugiParseAndStrtof", 3.0},
+            {"100,000 vertices written against one write of the bytes", "BM_NhmWrite/100000/real_time",
+             "BM_OneWrite/100000/real_time", 2.0},
+            {"1,000,000 vertices against 100,000 (linear: 10)", "BM_NhmWrite/1000000/real_time",
+             "BM_NhmWrite/100000/real_time", 10.0},
+            {"one write of 1,000,000 vertices' bytes against 100,000's (the file system's own scaling)",
+             "BM_OneWrite/1000000/real_time", "BM_OneWrite/100000/real_time", 0.0},
+        };
+    });
 }
