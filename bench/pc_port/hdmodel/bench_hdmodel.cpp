@@ -87,7 +87,10 @@ void BM_ZipMember(benchmark::State& state) {
         if (bytes.size() != c.data.size()) state.SkipWithError("wrong size");
     }
 }
-BENCHMARK(BM_ZipMember)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_ZipMember)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 void BM_ZlibUncompress(benchmark::State& state) {
     const ZipCase& c = zipCase();
@@ -98,7 +101,10 @@ void BM_ZlibUncompress(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
 }
-BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_ZlibUncompress)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 // A skinned mesh of about 20 MB: one geometry of many triangles.
 const std::string& colladaText() {
@@ -106,7 +112,7 @@ const std::string& colladaText() {
         zbtest::ColladaGeometry g{"g", "m", {}, "g"};
         std::mt19937 rng(3);
         std::uniform_real_distribution<float> d(-100.0f, 100.0f);
-        const int corners = zbbench::scaledWork(150000) * 3;
+        const int corners = zbbench::scaledWork(55000) * 3; // about 20 MB of text
         for (int i = 0; i < corners; ++i) {
             zbtest::ColladaCorner c;
             c.position = {d(rng), d(rng), d(rng)};
@@ -132,7 +138,10 @@ void BM_ColladaRead(benchmark::State& state) {
     }
     state.counters["MB"] = double(text.size()) / 1e6;
 }
-BENCHMARK(BM_ColladaRead)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_ColladaRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 float numbersOf(const char* text) {
     float sum = 0;
@@ -163,7 +172,10 @@ void BM_PugiParseAndStrtof(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_PugiParseAndStrtof)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_PugiParseAndStrtof)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 std::vector<NhmPart> meshOf(int vertices) {
     NhmPart p;
@@ -212,7 +224,8 @@ BENCHMARK(BM_NhmWrite)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Repetitions(zbbench::repetitions(5));
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 void BM_OneWrite(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes =
@@ -230,22 +243,24 @@ BENCHMARK(BM_OneWrite)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Repetitions(zbbench::repetitions(5));
+    ->Repetitions(zbbench::repetitions(5))
+    ->MinTime(zbbench::minTime(0.5));
 
 } // namespace
 
 int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {
         return std::vector<zbbench::Ratio>{
-            {"a 50 MB deflated member against zlib's uncompress", "BM_ZipMember", "BM_ZlibUncompress", 1.5},
-            {"a 20 MB COLLADA read against pugixml's parse and strtof over its numbers", "BM_ColladaRead",
-             "BM_PugiParseAndStrtof", 3.0},
-            {"100,000 vertices written against one write of the bytes", "BM_NhmWrite/100000/real_time",
-             "BM_OneWrite/100000/real_time", 2.0},
-            {"1,000,000 vertices against 100,000 (linear: 10)", "BM_NhmWrite/1000000/real_time",
-             "BM_NhmWrite/100000/real_time", 10.0},
+            {"a 50 MB deflated member against zlib's uncompress", "BM_ZipMember/min_time:0.500",
+             "BM_ZlibUncompress/min_time:0.500", 1.5},
+            {"a 20 MB COLLADA read against pugixml's parse and strtof over its numbers",
+             "BM_ColladaRead/min_time:0.500", "BM_PugiParseAndStrtof/min_time:0.500", 3.0},
+            {"100,000 vertices written against one write of the bytes", "BM_NhmWrite/100000/min_time:0.500/real_time",
+             "BM_OneWrite/100000/min_time:0.500/real_time", 2.0},
+            {"1,000,000 vertices against 100,000 (linear: 10)", "BM_NhmWrite/1000000/min_time:0.500/real_time",
+             "BM_NhmWrite/100000/min_time:0.500/real_time", 10.0},
             {"one write of 1,000,000 vertices' bytes against 100,000's (the file system's own scaling)",
-             "BM_OneWrite/1000000/real_time", "BM_OneWrite/100000/real_time", 0.0},
+             "BM_OneWrite/1000000/min_time:0.500/real_time", "BM_OneWrite/100000/min_time:0.500/real_time", 0.0},
         };
     });
 }
