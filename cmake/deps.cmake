@@ -10,3 +10,6 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(IMGUI IMPORTED_TARGET imgui)
 # XXH64 names the textures (texture hash names and the variant cache).
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+# The HD model installer reads zip archives and COLLADA (XML) documents.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)

@@ -19,6 +19,8 @@ set(ZB_DOWNLOAD_LICENSES
     libarchive libarchive13
     zlib zlib1g
     xxHash libxxhash0
+    libzip libzip4
+    pugixml libpugixml1v5
     DejaVu-fonts fonts-dejavu-core)
 set(ZB_DOWNLOAD_DOCS ${ZB_ROOT}/packaging/README.txt ${ZB_ROOT}/packaging/LEGAL.txt
                      ${ZB_ROOT}/packaging/THIRD-PARTY-NOTICES.txt)

@@ -5,7 +5,7 @@ ZB_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libxxhash-dev liblz4-dev
   clang libclang-rt-14-dev clang-format lld
-  libarchive-tools libarchive-dev curl
+  libarchive-tools libarchive-dev libzip-dev libpugixml-dev curl
   python3 python3-vdf
   xvfb xauth
 )

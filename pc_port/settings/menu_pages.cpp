@@ -207,7 +207,7 @@ void f1menu_open_page(int page) {
         s.texpackCursor = 0;
         break;
     case kPageHdModels:
-        hdmodels_refresh();
+        hdmodels_scan_load_folder();
         s.hdCursor = 0;
         break;
     case kPageKeyboard: s.keysRow = f1menu_page_initial_focus(kPageKeyboard); break;

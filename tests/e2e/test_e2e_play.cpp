@@ -24,10 +24,13 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/audio_capture.h"
 #include "tests/support/effect_archives.h"
+#include "tests/support/hd_model_archive.h"
+#include "tests/support/nhm_reader.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zip_writer.h"
 
 using namespace zbtest;
 using namespace zbtest::e2e;
@@ -618,6 +621,37 @@ void set_four_by_three(const TempDir& tmp, const fs::path& inst) {
     }
 }
 
+// The command-line installs, run as the settings tool runs: a texture pack
+// zip into Load/Textures (then made the active pack), and the creature's HD
+// model archive converted into its six mesh files under Load/Models.
+constexpr const char* kE2ePackName = "KRWE5Q";
+
+ChildResult run_tool(const TempDir& tmp, const fs::path& inst, const std::vector<std::string>& args) {
+    ChildOptions tool;
+    tool.env = {{"SDL_VIDEODRIVER", "dummy"}, {"ZIBBET_TEST_HIDDEN", "1"}, {"HOME", (tmp / "home").string()}};
+    tool.unset_env = {"DISPLAY"};
+    tool.cwd = inst.string();
+    tool.timeout_ms = 120000;
+    std::vector<std::string> argv{(inst / "zibbet2_pc").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, tool);
+}
+
+void install_and_activate_texture_pack(const TempDir& tmp, const fs::path& inst) {
+    const fs::path zip = tmp / (std::string(kE2ePackName) + ".zip");
+    writeFile(zip, ZipWriter().deflated("tex1_4x4_0123456789abcdef_4.png", pngOf(4, 4, {255, 0, 255, 255})).str());
+    const ChildResult installed = run_tool(tmp, inst, {"--texpack-install", zip.string()});
+    ASSERT_TRUE(installed.exited_with(0)) << exit_report(installed);
+    EXPECT_NE(installed.out.find("\"message\":\"Texture pack installed (1 files). Activate it in the list.\""),
+              std::string::npos)
+        << installed.out;
+    EXPECT_TRUE(fs::is_regular_file(inst / "Load/Textures" / kE2ePackName / "tex1_4x4_0123456789abcdef_4.png"));
+    const ChildResult activated = run_tool(tmp, inst, {"--texpack-activate", kE2ePackName});
+    ASSERT_TRUE(activated.exited_with(0)) << exit_report(activated);
+    EXPECT_NE(TempDir::read(inst / "zibbet_settings.conf").find(std::string("\ntexturePack = ") + kE2ePackName + "\n"),
+              std::string::npos);
+}
+
 // The settings tool, run as another program runs it (no display, SDL's
 // dummy video driver), sets the Cheats tab's Enemy Health to its option 8,
 // Insta Kill; a boot with the F1 menu's test script keeps 4:3 and saves it
@@ -645,6 +679,8 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     EXPECT_EQ(document.find("\"value\":\"Insta Kill\"", enemy), document.find("\"value\":", enemy)) << document;
     EXPECT_NE(TempDir::read(inst / "zibbet_settings.conf").find("\ntekiHealthPct = -1\n"), std::string::npos);
     set_four_by_three(tmp, inst);
+
+    install_and_activate_texture_pack(tmp, inst);
 
     constexpr int kInstaKillFrames = 1040;
     constexpr int kFirstLetGo = 890; // A held from 860 for thirty retraces, then let go
@@ -692,4 +728,33 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     EXPECT_NE(out.find("[PC Settings] Loaded zibbet_settings.conf: "), std::string::npos);
 
     expect_settings_menu_over_play(run, shots);
+    // The boot after the install loaded the pack the tool made active.
+    EXPECT_NE(out.find(std::string("[PC TexPack] active pack: ") + kE2ePackName), std::string::npos)
+        << lines_with(out, "[PC TexPack]");
+}
+
+// "--hdmodel-install 3 zibbet.zip" converts the creature's archive into its
+// six mesh files (no play: the tool quits after its one sentence).
+TEST_F(SampleDiscPlay, TheHdModelToolInstallsTheCreaturesSixMeshFiles) {
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installedDisc = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installedDisc.exited_with(0)) << installedDisc.out << installedDisc.err;
+    ZipWriter zip;
+    for (const auto& [name, bytes] : hdModelArchiveFiles(3)) zip.deflated(name, bytes);
+    writeFile(tmp / "zibbet.zip", zip.str());
+    const ChildResult r = run_tool(tmp, inst, {"--hdmodel-install", "3", (tmp / "zibbet.zip").string()});
+    ASSERT_TRUE(r.exited_with(0)) << exit_report(r);
+    EXPECT_NE(r.out.find("\"message\":\"Zibbet HD installed (6 files). Restart to use it.\",\"messageError\":false"),
+              std::string::npos)
+        << r.out;
+    for (const char* file : {"zibbi_red.nhm", "zibbi_yellow.nhm", "zibbi_blue.nhm", "happa_leaf.nhm", "happa_bud.nhm",
+                             "happa_flower.nhm"}) {
+        const NhmFile mesh = readNhm(TempDir::read(inst / "Load/Models/ZibbetHD" / file));
+        EXPECT_TRUE(mesh.ok) << file;
+        EXPECT_EQ(mesh.version, 1u) << file;
+        ASSERT_EQ(mesh.parts.size(), 1u) << file;
+        EXPECT_EQ(mesh.parts[0].vertices.size(), 3u) << file;
+        EXPECT_EQ(mesh.parts[0].width, 2) << file;
+        EXPECT_EQ(mesh.jointNames.size(), std::string(file).rfind("happa_", 0) == 0 ? 1u : 11u) << file;
+    }
 }

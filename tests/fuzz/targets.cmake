@@ -356,3 +356,10 @@ zb_fuzz_target(vr_audio_switches LIBS vr_audio vr QAudio bramlow_stubs hook_fake
 # The watch art's reader over cut, damaged and oversized layout archives: Yaz0,
 # the file table walk and each entry's texture header and image.
 zb_fuzz_target(watch_art LIBS watch vr_cards QKernel texture gx bramlow_stubs platform vr_runtime_fake hook_fakes RUN_SECONDS 5)
+# The HD model installer's readers of outside data: the zip source, the XML
+# and COLLADA readers, and the texture-pack install into a private folder.
+zb_fuzz_target(hd_zip_source LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(hd_xml LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(hd_collada LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(hd_texpack_install LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
+target_link_libraries(fuzz_seeds PRIVATE PkgConfig::STB)

@@ -1,4 +1,4 @@
-// ZIP fixtures written from the published format: stored (uncompressed)
+// ZIP fixtures written from the published format: stored (or deflated)
 // entries with their CRC-32 from zlib, Unix attributes in the upper half of
 // the external attributes, an archive comment, and end records that may lie
 // about the directory. Little-endian throughout. Header only; its users link
@@ -31,10 +31,11 @@ public:
         std::optional<uint32_t> claimedSize; // written as the uncompressed size instead
         std::string extra;
         std::string comment;
+        uint16_t method = 0; // 8: the data is deflated; any other: stored as it is under that number
     };
 
     ZipWriter& file(std::string_view name, std::string_view data, uint32_t mode = kFileMode) {
-        entries_.push_back({std::string(name), std::string(data), mode, std::nullopt, {}, {}});
+        entries_.push_back({std::string(name), std::string(data), mode, std::nullopt, {}, {}, 0});
         return *this;
     }
     ZipWriter& program(std::string_view name, std::string_view script) { return file(name, script, kProgramMode); }
@@ -45,6 +46,10 @@ public:
     }
     // A Unix symbolic link: the target is the entry's data.
     ZipWriter& symlink(std::string_view name, std::string_view target) { return file(name, target, kLinkMode); }
+    ZipWriter& deflated(std::string_view name, std::string_view data) {
+        Entry e{std::string(name), std::string(data), kFileMode, std::nullopt, {}, {}, 8};
+        return entry(std::move(e));
+    }
     ZipWriter& entry(Entry e) {
         entries_.push_back(std::move(e));
         return *this;
@@ -77,17 +82,20 @@ public:
     std::vector<uint8_t> bytes() const {
         LeWriter w;
         std::vector<uint32_t> offsets;
+        std::vector<std::string> payloads;
         for (const Entry& e : entries_) {
+            payloads.push_back(e.method == 8 ? rawDeflate(e.data) : e.data);
+            const std::string& payload = payloads.back();
             offsets.push_back(uint32_t(w.size()));
-            w.u32(0x04034b50).u16(20).u16(0).u16(0).u16(0).u16(0x21);
-            w.u32(crcOf(e.data)).u32(uint32_t(e.data.size())).u32(e.claimedSize.value_or(uint32_t(e.data.size())));
-            w.u16(uint16_t(e.name.size())).u16(0).bytes(e.name).bytes(e.data);
+            w.u32(0x04034b50).u16(20).u16(0).u16(e.method).u16(0).u16(0x21);
+            w.u32(crcOf(e.data)).u32(uint32_t(payload.size())).u32(e.claimedSize.value_or(uint32_t(e.data.size())));
+            w.u16(uint16_t(e.name.size())).u16(0).bytes(e.name).bytes(payload);
         }
         const uint32_t directoryAt = uint32_t(w.size());
         for (size_t i = 0; i < entries_.size(); ++i) {
             const Entry& e = entries_[i];
-            w.u32(0x02014b50).u16(0x0314).u16(20).u16(0).u16(0).u16(0).u16(0x21);
-            w.u32(crcOf(e.data)).u32(uint32_t(e.data.size())).u32(e.claimedSize.value_or(uint32_t(e.data.size())));
+            w.u32(0x02014b50).u16(0x0314).u16(20).u16(0).u16(e.method).u16(0).u16(0x21);
+            w.u32(crcOf(e.data)).u32(uint32_t(payloads[i].size())).u32(e.claimedSize.value_or(uint32_t(e.data.size())));
             w.u16(uint16_t(e.name.size())).u16(uint16_t(e.extra.size())).u16(uint16_t(e.comment.size()));
             w.u16(0).u16(0).u32(e.mode << 16).u32(offsets[i]);
             w.bytes(e.name).bytes(e.extra).bytes(e.comment);
@@ -105,6 +113,19 @@ public:
     }
 
 private:
+    static std::string rawDeflate(std::string_view data) {
+        z_stream z{};
+        deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        std::string out(deflateBound(&z, uLong(data.size())), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FINISH);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        return out;
+    }
     static uint32_t crcOf(std::string_view data) {
         return uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
     }

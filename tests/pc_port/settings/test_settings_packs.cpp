@@ -68,11 +68,12 @@ TEST_F(TexturePackRowTest, NoSwitchWhileAnInstallRunsNorToAFolderNameTheRulesRef
 }
 
 TEST_F(TexturePackRowTest, TheInstallRowPicksAZipAndTellsWhatTheInstallSaid) {
+    ::setenv("ZIBBET_TEST_PICK_FILE", "", 1);
     act(0); // the dialog cancelled, no message: nothing shown
     EXPECT_EQ(f1menu_toast().text, "");
     ::setenv("ZIBBET_TEST_PICK_FILE", "/tmp/pack.zip", 1);
     act(0);
-    EXPECT_NE(f1menu_toast().text.find("/tmp/pack.zip"), std::string::npos);
+    EXPECT_EQ(f1menu_toast().text, "Not a readable .zip file.");
     EXPECT_EQ(f1menu_toast().kind, ToastKind::Error); // nothing installed
     EXPECT_STREQ(settings_store.texturePack, "");
 }

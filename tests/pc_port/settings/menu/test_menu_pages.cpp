@@ -313,7 +313,7 @@ TEST_F(MenuPagesTest, AModelInstallThatWritesNothingShowsItsMessageAndAsksNoRest
     unsetenv("ZIBBET_TEST_PICK_FILE");
     const ModelZipStatus status = f1menu_model_zip_status();
     EXPECT_TRUE(status.failed);
-    EXPECT_NE(status.text.find("models/kestor.zip"), std::string::npos) << status.text;
+    EXPECT_EQ(status.text, "Not a readable .zip file.");
     EXPECT_EQ(status.setMs, 5000u);
     EXPECT_FALSE(f1menu_pages_state().hdRestartPrompt);
     EXPECT_FALSE(hdmodels_install_running());
