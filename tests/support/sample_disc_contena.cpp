@@ -43,8 +43,11 @@ std::vector<uint8_t> contenaLayout(int kind, int icons) {
     for (int i = 0; i < icons; ++i)
         panes.push_back(picture("Zibi_" + contenaTwoDigits(i), 130.0f + 4.0f * float(i % 90)));
     panes.push_back(plain("ota3dl"));
-    for (const char* side : {"Nonyon", "NonyonI", "Nteritu", "NterituI", "P1_1", "P1_2", "Pscon", "Pscon01"})
-        panes.push_back(plain(side));
+    for (const char* side : {"Nonyon", "NonyonI", "Nteritu", "NterituI", "P1_1", "P1_2"}) panes.push_back(plain(side));
+    // The capsules' places lie lower than in the capsule layout, which
+    // takes them from here.
+    panes.push_back(plain("Pscon", 300));
+    panes.push_back(plain("Pscon01", 330));
     return layout(panes);
 }
 
