@@ -1,6 +1,7 @@
 // The sample disc's Onion in/out screen: "res_contena.szs" with the five
 // counter layouts (each a flat plate of its colour), the capsule and spot
-// layouts and their pictures (a plate's record holds a four-letter tag).
+// layouts and their pictures (a plate's record holds a four-letter tag);
+// and the ship's menu, "res_ufo.szs".
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,17 @@ inline constexpr sample_colours::Rgb kContenaColours[5] = {
 // The squad icons each layout holds.
 inline constexpr int kContenaIcons = 20;
 
+// The ship menu's row plates.
+inline constexpr sample_colours::Rgb kUfoMenuColour = {60, 160, 150};
+// The ship menu's rows: their plates' places on the 640 x 480 layout.
+inline constexpr float kUfoRowX = 180.0f;
+inline constexpr float kUfoRowY[2] = {150.0f, 250.0f};
+
 // `icons` squad icons 'Zibi_00' onward in every counter layout.
 std::vector<uint8_t> contena_rarc(int icons = kContenaIcons);
+// "res_ufo.szs": the ship menu's two layouts, animations and pictures (and
+// the settings overlay's dot that lives in the same archive).
+std::vector<uint8_t> ufo_menu_rarc();
 std::vector<SampleDiscFile> sample_contena_files();
 
 } // namespace zbtest
