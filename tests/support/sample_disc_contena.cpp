@@ -37,7 +37,8 @@ void contenaDigits(std::vector<LayoutPane>& panes) {
 std::vector<uint8_t> contenaLayout(int kind, int icons) {
     std::vector<LayoutPane> panes;
     panes.push_back(plain("Nroot"));
-    panes.push_back(plate("Pbak", "contena_" + std::to_string(kind) + ".bti", 120, 80, 400, 320));
+    panes.push_back(plate("Pbak", "contena_" + std::to_string(kind) + ".bti", kContenaPlateX, kContenaPlateY,
+                          kContenaPlateWidth, kContenaPlateHeight));
     contenaDigits(panes);
     for (int i = 1; i <= 6; ++i) panes.push_back(plain("mg_" + std::to_string(i), 360));
     for (const char* arrow : {"Nya_u", "Nya_l"}) panes.push_back(picture(arrow, 300));
@@ -112,7 +113,7 @@ std::vector<uint8_t> ufoStillColours() {
 void contenaDigitPictures(RarcWriter::Dir& timg) {
     for (int d = 0; d <= 10; ++d) {
         const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
-        timg.file(name, solidPicture({255, uint8_t(20 * d), 60}));
+        timg.file(name, solidPicture(contenaDigit(d)));
     }
 }
 

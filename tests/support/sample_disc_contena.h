@@ -15,6 +15,11 @@ namespace zbtest {
 // the ship's two).
 inline constexpr sample_colours::Rgb kContenaColours[5] = {
     {40, 60, 200}, {200, 40, 40}, {220, 200, 40}, {30, 30, 30}, {230, 230, 230}};
+// The counter plate's box on the 640 x 480 layout, and the colour of each
+// digit's picture (the counters' rows run down its right half).
+inline constexpr float kContenaPlateX = 120.0f, kContenaPlateY = 80.0f;
+inline constexpr float kContenaPlateWidth = 400.0f, kContenaPlateHeight = 320.0f;
+constexpr sample_colours::Rgb contenaDigit(int d) { return {255, uint8_t(20 * d), 60}; }
 // The squad icons each layout holds.
 inline constexpr int kContenaIcons = 20;
 
