@@ -144,10 +144,8 @@ TEST(ShipMenu, TheCursorMovesOnlyWithBothContainersAndAChoosesItsRow) {
         std::int32_t row, choice;
         int scene;
     } rows[] = {
-        {true, true, PC_PAD_DOWN, 1, 2, 10008},
-        {true, true, 0, 0, 1, 10007},
-        {true, true, PC_PAD_UP, 0, 1, 10007},
-        {true, false, PC_PAD_DOWN, 0, 1, 10007},
+        {true, true, PC_PAD_DOWN, 1, 2, 10008},  {true, true, 0, 0, 1, 10007},
+        {true, true, PC_PAD_UP, 0, 1, 10007},    {true, false, PC_PAD_DOWN, 0, 1, 10007},
         {false, true, PC_PAD_DOWN, 0, 1, 10007},
     };
     for (float hz : kUfoRates) {
