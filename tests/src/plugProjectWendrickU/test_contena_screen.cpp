@@ -313,8 +313,8 @@ TEST(OnionScreen, ARepeatedRefusalOnlySoundsAndIconsFollowTheSquad) {
         rig.facade.drawScreen(g);
         // The capsules are drawn where the counter layout puts them.
         for (const char* capsule : {"Pscon", "Pscon01"}) {
-            const pc_mtx34& placed = screen->capsuleScreen->search(tag(capsule))->getGlobalMtx();
-            const pc_mtx34& wanted = screen->counterScreen->search(tag(capsule))->getGlobalMtx();
+            const pc_mtx34& placed = screen->capsuleScreen->search(::Screen::tag(capsule))->getGlobalMtx();
+            const pc_mtx34& wanted = screen->counterScreen->search(::Screen::tag(capsule))->getGlobalMtx();
             for (int r = 0; r < 2; ++r) {
                 for (int c = 0; c < 4; ++c) HCHECK(std::fabs(placed[r][c] - wanted[r][c]) < 1e-3f);
             }

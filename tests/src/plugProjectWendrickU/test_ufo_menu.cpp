@@ -16,6 +16,7 @@
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
 #include "System.h"
+#include "dr/HudSupport.h"
 #include "dr/ObjUfoMenu.h"
 #include "dr/newScreen.h"
 #include "newScreen/Facade.h"
