@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Vector3.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 
 class Q2DPane;
 
@@ -25,6 +26,13 @@ Q2DPane* searchPane(Q2DPane* root, std::uint64_t tag);
 Vector2<float> getPaneCenter(const Q2DPane* pane);
 // Alpha inheritance on for the pane and every pane below it.
 void setInfluencedAlphaAll(Q2DPane* pane);
+// Puts a pane of one screen where a pane of another was drawn: a draw
+// rebuilds every global matrix from the parents' own matrices, so a global
+// matrix set before the draw is lost. The pane gets the own matrix that
+// makes its next draw land on `target` (the inverse of its parents' chain,
+// up to its screen's matrix from its last draw, times the target). Under a
+// flattened parent, which places nothing, the pane is left as it is.
+void placeForDraw(Q2DPane* pane, const pc_mtx34& target);
 
 // A cutscene plays: the HUD's widgets hold their values and sounds.
 bool isCutsceneFlagOn();

@@ -136,10 +136,13 @@ public:
     // 1 cancelled, 2 confirmed.
     int openContena(const dr::Screen::DispMemberContena& member);
     int checkContena();
+    // The creatures moved: positive put in, negative taken out.
     int getContenaCount();
     // The ship's menu and containers: 0 open, 1 cancelled, 2 confirmed.
     int openUfoMenu(const dr::Screen::DispMemberUfoGroup& member);
     int checkUfoMenu();
+    // The creatures moved in the current ship container, signed the same
+    // way (0 for the other).
     void getUfoMenuCounts(int& countA, int& countB);
 
     // The treasure zoom's screens.

@@ -18,6 +18,7 @@
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
 #include "dr/ObjSMenu.h"
+#include "dr/ObjUfoMenu.h"
 #include "dr/ScreenUtil.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
@@ -60,7 +61,8 @@ constexpr const char* kCourseNameName = "course name screen";
 const char* const kFloorObjs[] = {kFloorName, nullptr};
 constexpr const char* kContenaName = "contena screen";
 const char* const kContenaObjs[] = {kContenaName, nullptr};
-const char* const kUfoObjs[] = {"ufo menu screen", nullptr};
+constexpr const char* kUfoName = "ufo menu screen";
+const char* const kUfoObjs[] = {kUfoName, nullptr};
 constexpr const char* kPauseName = "SMenuPause screen";
 constexpr const char* kPauseDName = "SMenuPauseDoukutu screen";
 constexpr const char* kPauseVsName = "SMenuPauseVS screen";
@@ -223,6 +225,7 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kContName) == 0) return new ObjSMenuCont(objName);
     if (std::strcmp(objName, kMapName) == 0) return new ObjSMenuMap(objName);
     if (std::strcmp(objName, kContenaName) == 0) return new ObjContena(objName);
+    if (std::strcmp(objName, kUfoName) == 0) return new ObjUfoMenu(objName);
     if (std::strcmp(objName, kWin0Name) == 0) return new ObjWorldMapInfoWindow0(objName);
     if (std::strcmp(objName, kWin1Name) == 0) return new ObjWorldMapInfoWindow1(objName);
     return makeStandInObj(objName, end);

@@ -493,7 +493,7 @@ void ObjContena::doDraw(Graphics& gfx) {
         for (const char* paneName : {"Pscon", "Pscon01"}) {
             Q2DPane* from = counterScreen->search(tag(paneName));
             Q2DPane* to = capsuleScreen->search(tag(paneName));
-            if (from && to) to->setGlobalMtx(from->getGlobalMtx());
+            if (from && to) ::dr::Screen::placeForDraw(to, from->getGlobalMtx());
         }
         capsuleScreen->draw(gfx, gfx.orthoGraph);
     }

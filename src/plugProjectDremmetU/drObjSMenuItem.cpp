@@ -187,8 +187,8 @@ bool ObjSMenuItem::doUpdate() {
 void ObjSMenuItem::doDraw(Graphics& gfx) {
     drawPageScreen(gfx);
     if (sprayScreen) {
-        sprayScreenPane0->setGlobalMtx(sprayPane0->getGlobalMtx());
-        sprayScreenPane1->setGlobalMtx(sprayPane1->getGlobalMtx());
+        ::dr::Screen::placeForDraw(sprayScreenPane0, sprayPane0->getGlobalMtx());
+        ::dr::Screen::placeForDraw(sprayScreenPane1, sprayPane1->getGlobalMtx());
         sprayScreen->draw(gfx, gfx.orthoGraph);
     }
     drawArrows(gfx);

@@ -38,6 +38,7 @@ namespace dr::newScreen {
 namespace {
 
 const char* const kDrObjSMenuMapSource = "drObjSMenuMap";
+using ::dr::Screen::placeForDraw;
 using ::dr::Screen::searchPane;
 using ::Screen::tag;
 
@@ -63,26 +64,6 @@ constexpr float kPi = 3.14159265f;
 constexpr float kDegrees = 180.0f / kPi;
 constexpr std::int32_t kRepaidMoney = 9999;
 constexpr float kMarkerTurn = 45.0f;
-// A draw rebuilds every pane's global matrix from its parent's, so a global
-// matrix set before the draw is lost. This gives the pane the own matrix
-// that makes its draw land on `target`: the inverse of its parent's
-// draw-time matrix (the own matrices chained up to the screen's, which
-// holds its scale and shift from its last draw on) times the target. A
-// flattened parent places nothing and leaves the pane as it is.
-void placeForDraw(Q2DPane* pane, const pc_mtx34& target) {
-    pc_mtx34 parentMtx;
-    pc_mtx_identity(parentMtx);
-    for (const Q2DPane* p = pane->getParentPane(); p; p = p->getParentPane()) {
-        pc_mtx34 outer;
-        pc_mtx_concat(p->getMtx(), parentMtx, outer);
-        pc_mtx_copy(outer, parentMtx);
-    }
-    pc_mtx34 inverse, local;
-    if (!pc_mtx_inverse(parentMtx, inverse)) return;
-    pc_mtx_concat(inverse, target, local);
-    pane->setMtx(local);
-}
-
 // The blink of the captains' markers, one turn a second for every map page.
 float g_markerBlinkTime = 0.0f;
 

@@ -271,6 +271,20 @@ Vector2<float> getPaneCenter(const Q2DPane* pane) {
     return {(first.x + fourth.x) * 0.5f, (first.y + fourth.y) * 0.5f};
 }
 
+void placeForDraw(Q2DPane* pane, const pc_mtx34& target) {
+    pc_mtx34 parentMtx;
+    pc_mtx_identity(parentMtx);
+    for (const Q2DPane* p = pane->getParentPane(); p; p = p->getParentPane()) {
+        pc_mtx34 outer;
+        pc_mtx_concat(p->getMtx(), parentMtx, outer);
+        pc_mtx_copy(outer, parentMtx);
+    }
+    pc_mtx34 inverse, local;
+    if (!pc_mtx_inverse(parentMtx, inverse)) return;
+    pc_mtx_concat(inverse, target, local);
+    pane->setMtx(local);
+}
+
 void setInfluencedAlphaAll(Q2DPane* pane) {
     pane->setAlphaInherited(true, false);
     for (Q2DPane* child = pane->getFirstChild(); child; child = child->getNextSibling()) setInfluencedAlphaAll(child);

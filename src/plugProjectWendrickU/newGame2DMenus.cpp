@@ -42,6 +42,11 @@ bool isContenaScene(int sceneType) {
     return sceneType >= dr::newScreen::kContenaFirst && sceneType <= dr::newScreen::kContenaLast;
 }
 
+// What a container screen moved, signed as its caller reads it: positive
+// put into the container, negative taken out. The record's `count` holds
+// only the size, so a taking out read from it would be put back in.
+int movedBy(const DispMemberContena& contena) { return contena.netChange; }
+
 bool isOneOf(int sceneType, std::initializer_list<int> ids) {
     for (int id : ids) {
         if (id == sceneType) return true;
@@ -134,7 +139,7 @@ int Facade::getContenaCount() {
     if (!isContenaScene(mgr->getCurrentSceneType()))
         QUTException::panic(kNewGame2DMenusSource, __LINE__, "Illegal call.\n");
     auto* contena = static_cast<DispMemberContena*>(currentMember(kDrmOwner, DispMemberContena::kMember));
-    return contena ? contena->count : 0;
+    return contena ? movedBy(*contena) : 0;
 }
 
 int Facade::openUfoMenu(const DispMemberUfoGroup& member) {
@@ -178,8 +183,8 @@ void Facade::getUfoMenuCounts(int& countA, int& countB) {
     countB = 0;
     auto* group = static_cast<DispMemberUfoGroup*>(currentMember(kDrmOwner, DispMemberUfoGroup::kMember));
     if (!group) return;
-    if (mgr->getCurrentSceneType() == kShipContenaA) countA = group->contenaA.count;
-    if (mgr->getCurrentSceneType() == kShipContenaB) countB = group->contenaB.count;
+    if (mgr->getCurrentSceneType() == kShipContenaA) countA = movedBy(group->contenaA);
+    if (mgr->getCurrentSceneType() == kShipContenaB) countB = movedBy(group->contenaB);
 }
 
 void Facade::openKantei(const DispMemberKantei& member) {

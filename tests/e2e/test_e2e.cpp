@@ -23,6 +23,7 @@
 #include "tests/support/effect_archives.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_contena.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
@@ -1014,17 +1015,64 @@ namespace {
 
 // Once the squad stands, the captain walks ahead and a little to his left
 // (every fourth stick entry leans left), past the frog and up to the red
-// Onion in the middle of the row: within its reach from about frame 650,
-// beyond it by frame 680. The run ends some frames after.
-constexpr int kColumnRunFrames = 800;
-constexpr int kColumnWalkFrom = 600, kColumnWalkTo = 760;
-constexpr int kColumnPassed = 700; // the captain is beyond the Onion's reach by then
+// Onion in the middle of the row: within its reach from about frame 630.
+// There he stops, and A opens the Onion's in/out screen (the game stands
+// still meanwhile); B closes it again, and he walks on, beyond the Onion's
+// reach some 20 frames later. The run ends some frames after.
+constexpr int kColumnRunFrames = 900;
+constexpr int kColumnWalkFrom = 600, kColumnWalkTo = 860;
+constexpr int kOnionOpens = 640, kOnionCountsShown = 680, kOnionCloses = 690, kOnionClosed = 720;
+constexpr int kColumnPassed = 800; // the captain is beyond the Onion's reach by then
 
+// The walk holds no stick while the in/out screen is open: up there puts
+// creatures in.
 std::string walk_to_red_onion_script() {
     std::string script;
-    for (int frame = kColumnWalkFrom, k = 0; frame <= kColumnWalkTo; frame += 6, ++k)
+    for (int frame = kColumnWalkFrom, k = 0; frame <= kColumnWalkTo; frame += 6, ++k) {
+        if (frame + 5 >= kOnionOpens && frame <= kOnionClosed) continue;
         script += (script.empty() ? "" : ",") + std::to_string(frame) + (k % 4 == 0 ? ":U<" : ":U");
-    return script;
+    }
+    return script + "," + std::to_string(kOnionOpens) + ":A," + std::to_string(kOnionCloses) + ":B";
+}
+
+// The red Onion's counter plate, and any of the counters' digit pictures.
+bool contena_red(const Px& c) { return near(c, kContenaColours[1], 8); }
+bool contena_digit(const Px& c) {
+    for (int d = 0; d <= 10; ++d)
+        if (near(c, contenaDigit(d), 6)) return true;
+    return false;
+}
+
+// The in/out screen over the frozen area: the red Onion's plate with its
+// counts; B closed it and the squad's count on the HUD is what it was.
+void expect_onion_screen(const std::vector<Shot>& shots, const std::string& out) {
+    const Shot* before = story_shot_at(shots, kOnionOpens - 10);
+    const Shot* counts = story_shot_at(shots, kOnionCountsShown);
+    const Shot* after = story_shot_at(shots, kOnionClosed);
+    ASSERT_TRUE(before && counts && after);
+    keep_png(*counts, "onion_in_out_screen");
+    keep_png(*after, "onion_in_out_closed");
+    constexpr double kInset = 24.0;
+    EXPECT_GT(share_in_2d_box(counts->picture, kContenaPlateX + kInset, kContenaPlateY + kInset,
+                              kContenaPlateX + kContenaPlateWidth - kInset,
+                              kContenaPlateY + kContenaPlateHeight - kInset, contena_red),
+              0.3)
+        << "no in/out screen after A at the red Onion";
+    // The counters' column on the plate's right half shows digits.
+    EXPECT_GT(share_in_2d_box(counts->picture, kContenaPlateX + kContenaPlateWidth / 2, kContenaPlateY + 30.0,
+                              kContenaPlateX + kContenaPlateWidth - 60.0, kContenaPlateY + 220.0, contena_digit),
+              0.02)
+        << "no counts on the in/out screen";
+    EXPECT_EQ(share(after->picture, contena_red), 0.0) << "the in/out screen stays after B";
+    // The HUD (hidden while the screen is open) shows the squad's count as
+    // it was before.
+    EXPECT_EQ(hud::digits_in_row(after->picture, hud_layout::kSquadY),
+              hud::digits_in_row(before->picture, hud_layout::kSquadY))
+        << "B changed the squad's count";
+    EXPECT_NE(
+        lines_with(out, "[Screen] scene").find("[Screen] scene 10004 is current\n[Screen] scene 10000 is current\n"),
+        std::string::npos)
+        << lines_with(out, "[Screen] scene");
 }
 
 // The active light column of an Onion (0 blue, 1 red, 2 yellow) in its flat
@@ -1062,7 +1110,8 @@ size_t onion_above_column(const Picture& p, Test column) {
 // foot, and it fades once he has walked on: the red Onion's column shows in
 // no frame before the walk, in a frame of it under the red Onion, and in no
 // frame once he has passed; the blue and yellow Onions, never in reach,
-// light none.
+// light none. In its reach A opens the red Onion's in/out screen with its
+// counts, and B closes it with the squad's count unchanged.
 TEST_F(SampleDiscGame, TheCaptainInTheRedOnionsReachLightsItsColumn) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -1073,7 +1122,9 @@ TEST_F(SampleDiscGame, TheCaptainInTheRedOnionsReachLightsItsColumn) {
     options.frames = kColumnRunFrames;
     options.padScript = walk_to_red_onion_script();
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}, {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kColumnWalkFrom - 20)}};
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"BRIMWATER_LOG_SCENES", "1"},
+                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kColumnWalkFrom - 20)}};
     const GameRun run = play(tmp, inst, "column", options);
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
@@ -1097,4 +1148,5 @@ TEST_F(SampleDiscGame, TheCaptainInTheRedOnionsReachLightsItsColumn) {
     ASSERT_TRUE(lit) << "no frame shows the red Onion's light column";
     keep_png(*lit, "onion_light_column");
     EXPECT_GT(onion_above_column(lit->picture, red), 20u) << "no Onion over the column, frame " << lit->frame;
+    expect_onion_screen(shots, run.result.out);
 }

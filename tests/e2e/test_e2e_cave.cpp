@@ -103,9 +103,9 @@ void checkFloorBanner(const std::vector<Shot>& shots, const Picture& onFloor) {
     EXPECT_LT(bannerLetterShare(onFloor), 0.01) << "the cave's name over the floor";
 }
 
-// The pause menu over the floor: the map page's plate, without the area's
-// map, the HUD dimmed under the page; the items page's plate after L; the
-// HUD again after B.
+// The pause menu over the floor: the map page's plate with the floor's map
+// (the room seen so far) and without the area's map, the HUD dimmed under
+// the page; the items page's plate after L; the HUD again after B.
 void checkCavePauseMenu(const std::vector<Shot>& shots) {
     using namespace smenu_layout;
     const auto plate = [](const Px& c) { return near(c, kMapPageColour, 8); };
@@ -131,6 +131,16 @@ void checkCavePauseMenu(const std::vector<Shot>& shots) {
               0.0)
         << "the area's map in the cave";
     EXPECT_EQ(hud::pie_share(mapPage->picture), 0.0) << "the HUD over the map page";
+    // The floor's radar picture in the map window: the room the captain
+    // stands in, its white radar picture in the page's light tint (the
+    // radar's intensity copy keeps 14 or 15 of its 15 steps).
+    EXPECT_GT(share_in_2d_box(mapPage->picture, kMapWindowX, kMapWindowY, kMapWindowX + kMapWindowWidth,
+                              kMapWindowY + kMapWindowHeight,
+                              [](const Px& c) {
+                                  return near(c, {203, 213, 248}, 12);
+                              }),
+              0.01)
+        << "no floor map in the map window";
     EXPECT_GT(share_in_2d_box(itemsPage->picture, kPlateX + kInset, kPlateY + kInset, kPlateX + kPlateWidth - kInset,
                               kPlateY + kPlateHeight - kInset, items),
               0.2)

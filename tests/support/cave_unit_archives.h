@@ -105,6 +105,7 @@ struct CaveUnitFolder {
     int textureAnimations = 0;              // "<name>_1.btk" and on
     bool realModel = true;                  // else "view.bmd" holds bytes that are no model
     std::vector<uint8_t> view;              // "view.bmd" itself when set (else the box)
+    std::vector<uint8_t> radarPicture;      // "texture.bti", the unit's radar picture, when set
 };
 
 // The unit's two archives, by path below the disc root:
@@ -122,6 +123,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> caveUnitFiles(c
         arc.root().file("view.bmd", std::string(64, 'm'));
     for (int i = 1; i <= u.textureAnimations; ++i)
         arc.root().file(u.name + "_" + std::to_string(i) + ".btk", loopingTexMtxAnimation());
+    if (!u.radarPicture.empty()) arc.root().file("texture.bti", u.radarPicture);
     RarcWriter texts("texts");
     if (u.withGrid)
         texts.root().file("grid.bin", flatGrid(u.gridHalfX > 0 ? u.gridHalfX : hx, u.gridHalfZ > 0 ? u.gridHalfZ : hz,

@@ -88,11 +88,17 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> pauseArchivePic
             {"dot_24.bti", picture(5, 24, 24, discTexels(24, {255, 255, 255, 255}))}};
 }
 
+// The ship menu's archive holds the overlay's larger dot beside the menu's
+// own files (tests/support/sample_disc_contena.cpp).
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ufoArchivePictures() {
+    return {{"dot_32.bti", picture(5, 32, 32, discTexels(32, {255, 255, 255, 255}))}};
+}
+
 inline std::vector<Archive> menuArchives() {
     const auto button = [](uint16_t size, tex::Rgba c) { return picture(5, size, size, discTexels(size, c)); };
     return {
         {"new_screen/eng/res_s_menu_pause.szs", archiveOf("res_s_menu_pause", pauseArchivePictures())},
-        {"new_screen/eng/res_ufo.szs", archiveOf("res_ufo", {{"dot_32.bti", button(32, {255, 255, 255, 255})}})},
+        {"new_screen/eng/res_ufo.szs", archiveOf("res_ufo", ufoArchivePictures())},
         {"new_screen/eng/hensai_demo_kanryo.szs",
          archiveOf("hensai_demo_kanryo",
                    {{"a_48.bti", button(48, {40, 200, 60, 255})}, {"b_48.bti", button(48, {220, 40, 40, 255})}})},

@@ -10,6 +10,7 @@
 #include "tests/support/course_map_files.h"
 #include "tests/support/light_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/screen_layout_writer.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/yaz_writer.h"
 
@@ -141,6 +142,8 @@ std::vector<SampleDiscFile> sample_cave_files() {
         folder.spawnPoints = u.spots;
         const float half = float(u.rec.sizeX) * kUnitCell / 2.0f;
         folder.view = coursemap::squareModel(half, opaque(u.colour));
+        // The floor's map shows each unit the captain has seen in full light.
+        folder.radarPicture = screen_layout::solidPicture(sample_colours::kCaveRadarWhite);
         for (auto& [path, bytes] : caveUnitFiles(folder)) files.push_back({path, std::move(bytes)});
     }
     // The enemies' shared models, empty: the floor's one enemy has its own

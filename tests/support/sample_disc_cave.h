@@ -6,6 +6,8 @@
 //  - corridors (straight, corner, tee and cross, 1 x 1): light blue;
 //  - caps closing a door that leads nowhere: brick red;
 //  - the backdrop, a wide square below the floor: dark slate.
+// Each unit's radar picture is plain white, so the floor's map shows every
+// unit seen as the map page's light tint.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,7 @@ inline constexpr Rgb kCaveRoom = {40, 160, 150};
 inline constexpr Rgb kCaveCorridor = {120, 170, 255};
 inline constexpr Rgb kCaveCap = {170, 50, 40};
 inline constexpr Rgb kCaveBackdrop = {40, 44, 60};
+inline constexpr Rgb kCaveRadarWhite = {255, 255, 255};
 } // namespace sample_colours
 
 } // namespace zbtest

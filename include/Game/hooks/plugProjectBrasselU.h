@@ -63,6 +63,12 @@ void cave_gen_setup_rooms(Game::CaveFloorReceiver& roomMap);
 void cave_gen_bind_textures(Game::CaveFloorReceiver& roomMap);
 // Ends the current generator (nothing when none runs).
 void cave_gen_destroy();
+// What the cave state asks of the floor's radar every frame: the room at a
+// captain's position shows on the floor's map from now on; and, in its
+// draw, the radar's picture made again when it was asked for. Nothing
+// without a generator.
+void cave_gen_reveal_at(const Vector3f& position);
+void cave_gen_draw_radar();
 // A two-player battle's pre-made layouts: the set read from `path` (a
 // missing file stops the game, a refused one gives an empty set) with entry
 // `number` selected (clamped to its layouts; -1 for none).

@@ -417,6 +417,14 @@ void cave_gen_bind_textures(Game::CaveFloorReceiver& roomMap) {
 
 void cave_gen_destroy() { delete Game::Cave::randMapMgr; }
 
+void cave_gen_reveal_at(const Vector3f& position) {
+    if (Game::Cave::randMapMgr) Game::Cave::randMapMgr->revealAt(position);
+}
+
+void cave_gen_draw_radar() {
+    if (Game::Cave::randMapMgr) Game::Cave::randMapMgr->drawRadar();
+}
+
 Game::Cave::EditMapSet* cave_gen_load_edit_map(const char* path, int number) {
     Game::Cave::EditMapSet* set = Game::Cave::loadEditMapSet(path);
     Game::Cave::selectEditMap(*set, number);

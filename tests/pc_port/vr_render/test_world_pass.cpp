@@ -455,7 +455,10 @@ TEST_F(WorldPassTest, NameScreenBlackInTheCanvasStage) {
               "canvas (0.50)\n");
     vrfake::advance(1.0 / 90.0);
     EXPECT_FLOAT_EQ(bw_render_name_screen_black_amount(), 0.0f);
+    // The line is the run's one: a later frame's black says nothing more.
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(bw_render_name_screen_black(0.25f));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FLOAT_EQ(bw_render_name_screen_black_amount(), 0.25f);
     bw_render_clear_frame_flags();
     EXPECT_FALSE(bw_render_name_screen_black(0.25f)) << "after the frame end";

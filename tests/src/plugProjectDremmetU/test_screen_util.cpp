@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameTiming.h"
+#include "QSystem/Q2D/Q2DPane.h"
 #include "Screen/DispMember.h"
 #include "dr/ScreenUtil.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -133,6 +134,54 @@ TEST(ScreenUtil, TheFrameClockReadsTimeTickAndFactorTogether) {
     frame_timing::setForTest(1.0f, true);
     EXPECT_TRUE(dr::Screen::frameClock().tick);
     frame_timing::resetForTest();
+}
+
+} // namespace
+
+namespace {
+
+// A pane of a second screen, placed under parents that shift, scale and
+// turn it (and under a screen drawn at an offset), lands on the target
+// after the next draw; under a flattened parent it keeps its own matrix.
+TEST(ScreenUtil, APanePlacedForDrawLandsOnItsTargetAfterTheDraw) {
+    const struct {
+        const char* name;
+        float rootX, rootY;
+        float shiftX, shiftY, scale, turn;
+        bool placed;
+    } rows[] = {
+        {"plain parent", 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, true},
+        {"shifted parent", 0.0f, 0.0f, 40.0f, -25.0f, 1.0f, 0.0f, true},
+        {"scaled and turned parent", 0.0f, 0.0f, 10.0f, 5.0f, 0.7f, 30.0f, true},
+        {"screen drawn at an offset", -15.2f, -15.2f, 12.0f, 7.0f, 1.4f, 0.0f, true},
+        {"flattened parent", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false},
+    };
+    pc_mtx34 target;
+    pc_mtx_identity(target);
+    target[0][0] = target[1][1] = 0.5f;
+    target[0][3] = 300.0f;
+    target[1][3] = 200.0f;
+    for (const auto& row : rows) {
+        Q2DPane root(Screen::tag("ROOT"), Q2DBox{0.0f, 0.0f, 640.0f, 480.0f});
+        auto* parent = new Q2DPane(&root, true, Screen::tag("parent"), Q2DBox{0.0f, 0.0f, 100.0f, 100.0f});
+        auto* pane = new Q2DPane(parent, true, Screen::tag("pane"), Q2DBox{0.0f, 0.0f, 20.0f, 20.0f});
+        parent->move(row.shiftX, row.shiftY);
+        parent->setScale(row.scale, row.scale);
+        if (row.turn != 0.0f) parent->rotate(row.turn);
+        parent->calcMtx();
+        root.draw(row.rootX, row.rootY, nullptr, false, true);
+        pc_mtx34 before;
+        pc_mtx_copy(pane->getMtx(), before);
+        dr::Screen::placeForDraw(pane, target);
+        root.draw(row.rootX, row.rootY, nullptr, false, true);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                const float wanted = row.placed ? target[r][c] : before[r][c];
+                const float got = row.placed ? pane->getGlobalMtx()[r][c] : pane->getMtx()[r][c];
+                EXPECT_NEAR(got, wanted, 1e-3f) << row.name << " [" << r << "][" << c << "]";
+            }
+        }
+    }
 }
 
 } // namespace

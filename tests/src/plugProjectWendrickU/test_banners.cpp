@@ -10,11 +10,16 @@
 #include <cstring>
 #include <string>
 
+#include "Graphics.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "Screen/DispMembers.h"
+#include "dr/NameBanner.h"
 #include "dr/ObjCourseName.h"
 #include "dr/ObjFloor.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/dr/hooks/vr_render.h"
+#include "tests/support/gx_recorder.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/stand_in_system.h"
 
@@ -124,6 +129,35 @@ TEST(ObjCourseName, TheBlackFadesOverAThirdOfASecond) {
     }
     EXPECT_NEAR(frames, 9, 1);
     EXPECT_EQ(black.color.a, 0);
+}
+
+// A name screen's black goes to the headset as its share of opaque, and
+// the banner draws its own full-frame black only when the headset declines
+// it (outside the headset's HUD canvas stage: no world drawn this frame);
+// a clear black is neither handed over nor drawn.
+TEST(NameBannerBlack, TheHeadsetTakesTheBlackOrTheBannerDrawsIt) {
+    const struct {
+        std::uint8_t alpha;
+        bool headsetTakes;
+        std::size_t handed;
+        bool drawnHere;
+    } rows[] = {{255, true, 1, false}, {128, false, 1, true}, {128, true, 1, false}, {0, true, 0, false}};
+    for (const auto& row : rows) {
+        zbtest::fake::reset_all();
+        zbtest::fake::dr::nameBlack().takes = row.headsetTakes;
+        dr::newScreen::NameBannerBlack black;
+        black.color.a = row.alpha;
+        Graphics gfx;
+        gxrec::clear();
+        black.draw(gfx);
+        const auto& handed = zbtest::fake::dr::nameBlack().amounts;
+        EXPECT_EQ(handed.size(), row.handed) << int(row.alpha);
+        if (!handed.empty()) {
+            EXPECT_NEAR(handed.front(), float(row.alpha) / 255.0f, 1e-6f);
+        }
+        EXPECT_EQ(gxrec::count(gxrec::Fn::GXBegin) > 0, row.drawnHere) << int(row.alpha) << " " << row.headsetTakes;
+    }
+    zbtest::fake::reset_all();
 }
 
 // The tuning switch hides every pane it names, one line for each.

@@ -5,6 +5,7 @@
 // records and layouts it refuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "Screen/SceneBase.h"
 #include "System.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "Z2DScreen/Z2DScreen.h"
 #include "dr/ContenaMapCounter.h"
 #include "dr/ObjContena.h"
 #include "dr/newScreen.h"
@@ -308,6 +310,15 @@ TEST(OnionScreen, ARepeatedRefusalOnlySoundsAndIconsFollowTheSquad) {
         for (int i = 0; i < screen->iconCount; ++i) HCHECK_EQ(screen->icons[i]->isVisible(), i < 2);
         Graphics g;
         rig.facade.drawScreen(g);
+        rig.facade.drawScreen(g);
+        // The capsules are drawn where the counter layout puts them.
+        for (const char* capsule : {"Pscon", "Pscon01"}) {
+            const pc_mtx34& placed = screen->capsuleScreen->search(::Screen::tag(capsule))->getGlobalMtx();
+            const pc_mtx34& wanted = screen->counterScreen->search(::Screen::tag(capsule))->getGlobalMtx();
+            for (int r = 0; r < 2; ++r) {
+                for (int c = 0; c < 4; ++c) HCHECK(std::fabs(placed[r][c] - wanted[r][c]) < 1e-3f);
+            }
+        }
     });
 }
 

@@ -4,6 +4,7 @@
 // what they copy into the members, and the answers the stand-in screens
 // give (the player's cancel).
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -289,6 +290,51 @@ TEST(FacadeContainers, TheCountOutsideAContainerStops) {
             rig.facade.getContenaCount();
         },
         "Illegal call.\n"));
+}
+
+// The creatures a container screen moved come back signed, as the
+// captain's state reads them: taken out is negative, though the record's
+// count holds only the size; in a ship container the other output is 0.
+TEST(FacadeContainers, TheMovedCountIsSignedLikeTheNetChange) {
+    const struct {
+        bool ship;
+        std::int16_t netChange;
+        int a, b;
+    } rows[] = {{false, -3, -3, 0}, {false, 5, 5, 0}, {false, 0, 0, 0}, {true, -2, -2, 0}, {true, 4, 4, 0}};
+    for (const auto& row : rows) {
+        inMenuChild([&] {
+            MenuRig rig;
+            newScreen::Facade& f = rig.facade;
+            HCHECK(rig.hud(10000));
+            if (row.ship) {
+                dr::Screen::DispMemberUfoGroup ship;
+                ship.hasContenaA = 1;
+                HCHECK(f.openUfoMenu(ship));
+                HCHECK(rig.framesUntil(10007, SceneBase::kActive));
+                auto* group = rig.member<dr::Screen::DispMemberUfoGroup>();
+                HCHECK(group != nullptr);
+                if (!group) return;
+                group->contenaA.netChange = row.netChange;
+                group->contenaA.count = std::uint16_t(std::abs(row.netChange));
+                int a = 7, b = 7;
+                f.getUfoMenuCounts(a, b);
+                HCHECK_EQ(a, row.a);
+                HCHECK_EQ(b, row.b);
+                return;
+            }
+            dr::Screen::DispMemberContena record;
+            record.kind = 1;
+            HCHECK(f.openContena(record));
+            // Every Onion container reports the first identifier.
+            HCHECK(rig.framesUntil(10004, SceneBase::kActive));
+            auto* contena = rig.member<dr::Screen::DispMemberContena>();
+            HCHECK(contena != nullptr);
+            if (!contena) return;
+            contena->netChange = row.netChange;
+            contena->count = std::uint16_t(std::abs(row.netChange));
+            HCHECK_EQ(f.getContenaCount(), row.a);
+        });
+    }
 }
 
 // A day clock from 7 to 19 o'clock whose count-down begins at 18: the last

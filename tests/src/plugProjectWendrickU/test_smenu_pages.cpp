@@ -486,6 +486,16 @@ TEST(ItemsPage, PaleItemsAndMovedSprayWindows) {
             HCHECK_EQ(screen->search(tag("Nwin1"))->isVisible(), row.second);
             HCHECK_EQ(screen->search(tag("Nwin1"))->getTranslateY(), row.secondShift);
             HCHECK_EQ(screen->search(tag("NULL_002"))->getTranslateX(), zbtest::smenu_layout::kPlateX + row.restShift);
+            // Drawn, the spray screen's windows sit on the page's spray panes.
+            Graphics gfx;
+            for (int i = 0; i < 2; ++i) rig.mgr->draw(gfx);
+            for (const char* spray : {"Nspray00", "Nspray01"}) {
+                const pc_mtx34& placed = page->sprayScreen->search(tag(spray))->getGlobalMtx();
+                const pc_mtx34& wanted = screen->search(tag(spray))->getGlobalMtx();
+                for (int r = 0; r < 2; ++r) {
+                    for (int c = 0; c < 4; ++c) HCHECK(std::fabs(placed[r][c] - wanted[r][c]) < 1e-3f);
+                }
+            }
         });
     }
 }

@@ -55,6 +55,16 @@ void toCaveResult(State* state, SingleGameSection* section, int16_t cause) {
     state->transit(section, SGS_CaveResult, &arg);
 }
 
+// The floor's map shows every room a living captain stands in, from the
+// frame he enters it on.
+void revealCaptainsRooms() {
+    if (!naviMgr) return;
+    for (void* c = naviMgr->getStart(); c != naviMgr->getEnd(); c = naviMgr->getNext(c)) {
+        Navi* navi = naviMgr->get(c);
+        if (navi && navi->isAlive()) cave_gen_reveal_at(navi->getPosition());
+    }
+}
+
 // Every live creature into the play data's container, off the field.
 void storeCreatures() {
     if (zibbiMgr) zibbiMgr->caveSaveAllZibbets(true, false);
@@ -150,6 +160,7 @@ void CaveState::exec(SingleGameSection* section) {
     }
     section->BaseGameSection::doUpdate();
     if (section->mCurrentState != this) return;
+    revealCaptainsRooms();
     test_boot_frame();
     storytest_frame();
     if (speedrun_take_leave_cave_key()) {
@@ -311,6 +322,8 @@ void CaveState::cleanup(SingleGameSection* section) {
 void CaveState::draw(SingleGameSection* section, Graphics& g) {
     if (mHalted) return;
     section->BaseGameSection::doDraw(g);
+    // The map page asks for the radar's picture again when it opens.
+    cave_gen_draw_radar();
 }
 
 } // namespace Game::SingleGame

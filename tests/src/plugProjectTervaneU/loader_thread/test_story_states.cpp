@@ -14,6 +14,7 @@
 
 #include "DvdThread.h"
 #include "Game/hooks/overlays.h"
+#include "Game/NaviMgr.h"
 #include "Game/SingleGameStates.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
@@ -30,6 +31,7 @@
 #include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/Game/hooks/frontend.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 #include "tests/support/fakes/include/Game/hooks/overlays.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectDremmetU.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
@@ -1142,6 +1144,42 @@ TEST_F(StoryStates, TheCaveFrameRunsThePauseMenuWithoutAPendingQuestion) {
         section.mMenuFlags = 0;
         frames(1);
         HCHECK(paired("sm-canc"));
+        sys = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A cave frame shows the floor's map every room a living captain stands
+// in (a dead one reveals nothing), and the state's draw makes the radar's
+// picture again when asked for.
+TEST_F(StoryStates, TheCaveFrameRevealsTheLivingCaptainsRoomsAndItsDrawTheRadar) {
+    auto r = inChild([&] {
+        giveHeap();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Game::NaviMgr captains;
+        captains.alloc(2);
+        Game::naviMgr = &captains;
+        Game::Navi* first = captains.birth();
+        Game::Navi* second = captains.birth();
+        first->init(nullptr);
+        second->init(nullptr);
+        first->setPosition(Vector3f(340.0f, 0.0f, -170.0f), true);
+        second->setPosition(Vector3f(-510.0f, 0.0f, 85.0f), true);
+        second->setAlive(false);
+        place(new CaveState);
+        enter(SGS_Cave);
+        movies.mPlayingCount = 1;
+        section.mMenuFlags = 0;
+        frames(1);
+        const auto& gen = zbtest::fake::game::caveGen();
+        HCHECK_EQ(gen.reveals, 1);
+        HCHECK(gen.revealed[0].x == 340.0f && gen.revealed[0].z == -170.0f);
+        Graphics g;
+        stateOf<CaveState>(SGS_Cave).draw(&section, g);
+        HCHECK_EQ(gen.radarDraws, 1);
+        Game::naviMgr = nullptr;
+        delete[] captains.objects;
+        delete[] captains.freeFlags;
         sys = nullptr;
     });
     EXPECT_CHILD_OK(r);

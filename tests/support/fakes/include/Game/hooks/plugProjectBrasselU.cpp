@@ -33,6 +33,14 @@ void cave_gen_bind_textures(Game::CaveFloorReceiver&) { ++zbtest::fake::game::ca
 
 void cave_gen_destroy() { ++zbtest::fake::game::caveGen().destroys; }
 
+void cave_gen_reveal_at(const Vector3f& position) {
+    auto& fake = zbtest::fake::game::caveGen();
+    if (fake.reveals < zbtest::fake::game::CaveGen::kRevealsKept) fake.revealed[fake.reveals] = position;
+    ++fake.reveals;
+}
+
+void cave_gen_draw_radar() { ++zbtest::fake::game::caveGen().radarDraws; }
+
 Game::Cave::EditMapSet* cave_gen_load_edit_map(const char* path, int number) {
     auto& fake = zbtest::fake::game::caveGen();
     std::snprintf(fake.editPath, sizeof fake.editPath, "%s", path ? path : "");

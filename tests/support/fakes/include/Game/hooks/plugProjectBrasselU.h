@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Camera.h"
+#include "Vector3.h"
 
 namespace Game {
 class CaveFloorReceiver;
@@ -21,6 +22,11 @@ struct CaveGen {
     int setups = 0;
     int binds = 0;
     int destroys = 0;
+    // The radar's reveals (the first positions kept) and draws.
+    static constexpr int kRevealsKept = 8;
+    int reveals = 0;
+    Vector3f revealed[kRevealsKept] = {};
+    int radarDraws = 0;
     int unitCount = -1;
     Game::Cave::FloorInfo* floor = nullptr;
     bool lastFloor = false;
