@@ -28,6 +28,8 @@ constexpr SkipWord kSkipWords[] = {
 
 constexpr double kDefaultTestSeconds = 45.0;
 constexpr double kAnticsAfterResume = 3.0;
+// A captain faster than this (game units a second) walks: no reach holds.
+constexpr float kReachWalkSpeed = 15.0f;
 
 // Back to the Ship asked for, kept in the VR layer's state rather than the
 // quirks' (a reset of the quirks does not forget it), with the stage it was
@@ -100,6 +102,7 @@ void advanceAnimations(const QuirkVrFrame& f) {
 }
 
 void stopPath(QuirkState& st) {
+    bw_quirks_release_reach("play stopped");
     if (st.ranLastFrame) {
         bw_quirks_end_all(bw_quirks_game().vrActive() ? "play paused or over" : "VR is off");
         for (int h = 0; h < 2; ++h) bw_quirks_game().stopWalkUp(h);
@@ -129,10 +132,17 @@ void watchSettings(QuirkState& st, const QuirkSettings& s) {
     st.noticeYouSeen = s.noticeYou ? 1 : 0;
     st.quirksSeen = s.quirks ? 1 : 0;
     st.eggsSeen = s.easterEggs ? 1 : 0;
+    st.petUpCloseSeen = s.petUpClose ? 1 : 0;
     st.ranLastFrame = 1;
 }
 
 // Whistling or walking off ends every reaction.
+// Reach holds only while Petting Up Close is on and the captain stands.
+void reachStep(const QuirkState& st, const QuirkSettings& s) {
+    if (s.petUpClose && st.captainSpeed <= kReachWalkSpeed) return bw_quirks_reach();
+    bw_quirks_release_reach(st.captainSpeed > kReachWalkSpeed ? "you walk" : "Petting Up Close is off");
+}
+
 void endOnWhistleOrWalk(QuirkState& st) {
     const bool whistleBegins = st.whistling && !st.whistlingBefore;
     const bool walkBegins = st.travelling && !st.travellingBefore;
@@ -199,7 +209,7 @@ void performBackToShip() {
 }
 
 // The quirks of this frame, in their fixed order.
-void runQuirks(QuirkState& st, const QuirkVrFrame& f) {
+void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
     bw_quirks_update_head(f);
     bw_quirks_update_hands(f);
     bw_quirks_census();
@@ -212,6 +222,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f) {
         bw_quirks_notice_watch();
         bw_quirks_stare_watch();
     }
+    reachStep(st, s);
     bw_quirks_play_due_voices();
     bw_quirks_follow_log();
 }
@@ -278,7 +289,7 @@ void bw_quirks_driver() {
     st.dt = std::isfinite(f.dt) ? std::fmin(std::fmax(f.dt, 0.001f), 0.05f) : 0.001f;
     st.unitsPerMetre = upm > 1.0f ? upm : 15.625f;
     watchSettings(st, s);
-    runQuirks(st, f);
+    runQuirks(st, f, s);
     const uint64_t ended = g.clockNs ? g.clockNs() : 0u;
     bw_quirks_census_report(double(ended - started) / 1e6);
     advanceAnimations(f);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
+#include "Game/PlayData.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -145,10 +146,47 @@ void haptic(int hand, float seconds, float hertz, float amplitude) {
     bw_vr_haptic_pulse(hand, seconds, hertz, amplitude);
 }
 
-constexpr QuirksGame kQuirksGameLink = {
-    vrActive,   inPlay,      frame,           unitsPerMetre,   menuOpen,         settings,  fadeIn,     playerStatus,
-    nearby,     zibbiInHand, releaseHold,     releaseAllHolds, lookAtCaptain,    playSound, stopWalkUp, shipRefusal,
-    warpToShip, clockNs,     stageGeneration, setMallocFlag,   offerHandQueries, haptic};
+void skipCaptainCollisions(const int* creatures, int count) {
+    Game::ZibbiMgr::setCaptainCollisionSkips(creatures, count);
+}
+uint32_t captainSkipCount() { return uint32_t(Game::ZibbiMgr::getCaptainCollisionSkipCount()); }
+uint32_t pushCount() { return uint32_t(Game::ZibbiMgr::getPushLimitCount()); }
+uint32_t pullOutSkipCount() { return uint32_t(Game::ZibbiMgr::getPluckCollisionSkipCount()); }
+void playSoundAt(float x, float y, float z, uint32_t sound) { bw_zibbi_play_sound_at(x, y, z, sound); }
+void playEffectAt(float x, float y, float z, int kind) { bw_zibbi_spawn_effect(x, y, z, kind); }
+int dayNumber() { return Game::gameSystem ? int(Game::Play::day()) + 1 : 0; }
+bool inCave() { return Game::gameSystemInCave(); }
+
+constexpr QuirksGame kQuirksGameLink = {vrActive,
+                                        inPlay,
+                                        frame,
+                                        unitsPerMetre,
+                                        menuOpen,
+                                        settings,
+                                        fadeIn,
+                                        playerStatus,
+                                        nearby,
+                                        zibbiInHand,
+                                        releaseHold,
+                                        releaseAllHolds,
+                                        lookAtCaptain,
+                                        playSound,
+                                        stopWalkUp,
+                                        shipRefusal,
+                                        warpToShip,
+                                        clockNs,
+                                        stageGeneration,
+                                        setMallocFlag,
+                                        offerHandQueries,
+                                        haptic,
+                                        skipCaptainCollisions,
+                                        captainSkipCount,
+                                        pushCount,
+                                        pullOutSkipCount,
+                                        playSoundAt,
+                                        playEffectAt,
+                                        dayNumber,
+                                        inCave};
 
 } // namespace
 

@@ -102,6 +102,33 @@ struct QuirkVoiceRequest {
 };
 
 constexpr int kQuirkPatRing = 40;
+constexpr int kQuirkReachMax = 8;
+constexpr int kQuirkTwinkles = 16;
+constexpr int kQuirkCodeSteps = 8;
+
+// A creature held apart from the captain while a hand is at it.
+struct QuirkReach {
+    int32_t creature;
+    const char* reason;
+    double start, heldUntil;
+    float standing[3];
+    float movedAtMost; // metres
+    uint32_t skipsAtStart;
+};
+
+// A twinkle of the egg quirks; start < 0 marks a free slot.
+struct QuirkTwinkle {
+    double start;
+    float position[3];
+    uint8_t style;
+};
+
+// The day's lucky creature, chosen by the eggs.
+struct QuirkLucky {
+    uint8_t chosen, gone;
+    int32_t creature, colour;
+    uint32_t identity;
+};
 
 // The petting tracker's view of one hand: the stroke reference, the pat
 // arming and the recent palm heights, and the touch waiting to be sent
@@ -239,6 +266,23 @@ struct QuirksGame {
     void (*offerHandQueries)();
     // A buzz in the hand's controller.
     void (*haptic)(int hand, float seconds, float hertz, float amplitude);
+    // For this frame the listed creatures and the captain do not push each
+    // other (0: nobody; negative: the list and its counters start over).
+    void (*skipCaptainCollisions)(const int* creatures, int count);
+    // Counters that only grow: captain collisions skipped for the list
+    // above, pushes of Zibbis into Zibbis at the game's own strength, and
+    // captain collisions with a Zibbi being pulled out that were skipped.
+    uint32_t (*captainSkipCount)();
+    uint32_t (*pushCount)();
+    uint32_t (*pullOutSkipCount)();
+    // A 3-D sound and a one-shot effect (1 glow, 2 fluff, else sparkles)
+    // at a world point.
+    void (*playSoundAt)(float x, float y, float z, uint32_t sound);
+    void (*playEffectAt)(float x, float y, float z, int kind);
+    // The game's day counter plus 1; 0 without a game.
+    int (*dayNumber)();
+    // The stage is a cave.
+    bool (*inCave)();
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -268,12 +312,18 @@ struct QuirkCounters {
     int32_t endedByWalkingOff, endedByWhistle, refusals;
     int32_t pats, contactStrokes, highFivesTaken, walkedUp, putDown, slapped, cheeredUp, cutShort, heldOffLooks;
     int32_t bows, bowedBack;
+    // The eggs' and the fun reactions' totals.
+    int32_t luckyGlows, luckyPats, leafTaps, leafSpins, sunsets, sneezes, codeSteps, codes, tuneNotes, tuneDances;
+    int32_t rainbows, treasureParties, treasureDancers, poses, posers, posesAfterSnap;
+    int32_t rustleBrushes, rustlePunches, punchesByFist, punchesByFingertips;
 };
 
 struct QuirkState {
     // Switches and the settings as the driver last saw them.
     uint8_t initialised, off, ranLastFrame;
     uint8_t noticeYouSeen, quirksSeen, eggsSeen;
+    // Petting Up Close as the driver last saw it, for the census report.
+    uint8_t petUpCloseSeen;
     uint32_t censusNumber;
     double clock;
     float dt, unitsPerMetre;
@@ -323,6 +373,19 @@ struct QuirkState {
     double stareHoldOffUntil, lastShyTime;
     // The last bow the creatures answered.
     double lastBowTime;
+    // The sneeze egg and the lucky creature.
+    double lastSneezeTime, lastLuckyPetTime, luckyTwirlUntil;
+    QuirkLucky lucky;
+    // The day the sunset egg last ran (-1 never).
+    int32_t sunsetDay;
+    // Creatures held apart from the captain while a hand is at them.
+    QuirkReach reach[kQuirkReachMax];
+    int32_t reachCount;
+    // The egg quirks' twinkles and the button code's recent steps.
+    QuirkTwinkle twinkles[kQuirkTwinkles];
+    uint8_t codeSteps[kQuirkCodeSteps];
+    double codeStepTimes[kQuirkCodeSteps];
+    int32_t codeStepCount;
     // The relaxing flags a caller holds set around one start.
     uint8_t testMode, allowUnderHand, allowClose, allowWhilePetted;
     // The test commands.
@@ -419,6 +482,15 @@ int bw_quirks_nearest(int* list, int count, float x, float z, float radius, cons
                       bool squadOnly, bool withoutQuirkOnly);
 int bw_quirks_gaze_pick();
 int bw_quirks_other_near_gaze(int excluded);
+int bw_quirks_hand_pick(int hand);
+int bw_quirks_antic_pick(float maxMetres, float minMetres);
+// The creatures in the camera's picture (a list of 16), nearest first; at
+// most 8 counted.
+int bw_quirks_in_picture(int* list, const float camera[3], const float forward[3], const float up[3], float fovDegrees);
+// Places up to `count` twinkles about the centre in free slots.
+void bw_quirks_twinkles(const float centre[3], int count);
+// One step of the button code's history.
+void bw_quirks_code_step(int step);
 
 // --- noticing by gaze, once a frame
 void bw_quirks_notice_watch();
@@ -428,6 +500,19 @@ void bw_quirks_stare_watch();
 bool bw_quirks_shy(int creature, float staredSeconds);
 // The player bowed; `what` describes the bow for the log.
 void bw_quirks_bow_back(const char* what);
+// The player sneezed into a plant of the kind (0 a plain flower; `plant`
+// its point or null); `what` describes it for the log.
+void bw_quirks_sneeze(int plantKind, const float* plant, const char* what);
+// After every touch: the day's lucky creature answers being petted.
+void bw_quirks_lucky_petted(int creature);
+void bw_quirks_lucky_overjoyed(int creature, const char* reason);
+
+// --- reach: creatures a hand is at and the captain stop pushing each other
+void bw_quirks_reach();
+// Every reach hold let go with the reason; the game's list emptied.
+void bw_quirks_release_reach(const char* reason);
+// The hand's high-five offer withdrawn.
+void bw_quirks_high_five_off(int hand, const char* reason);
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

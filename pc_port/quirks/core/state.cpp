@@ -62,6 +62,11 @@ void setDefaults(QuirkState& st) {
     st.stareHoldOffUntil = -1.0;
     st.lastShyTime = -100.0;
     st.lastBowTime = -100.0;
+    st.lastSneezeTime = st.lastLuckyPetTime = -100.0;
+    st.luckyTwirlUntil = -1.0;
+    st.lucky.creature = -1;
+    st.sunsetDay = -1;
+    for (QuirkTwinkle& t : st.twinkles) t.start = -1.0;
     for (int16_t& row : st.censusRow) row = -1;
     for (QuirkRecord& r : st.records) {
         r.partner = -1;

@@ -196,6 +196,8 @@ void sendPending(QuirkState& st, QuirkHand& hand, const QuirkHand& other, int in
         std::memcpy(touch.direction, t.pendingDirection, sizeof touch.direction);
         bw_quirks_touch(touch);
     }
+    // The lucky creature's check runs with the quirks' answers off too.
+    bw_quirks_lucky_petted(t.pendingCreature);
     dropPending(hand);
 }
 

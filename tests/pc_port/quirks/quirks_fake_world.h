@@ -36,6 +36,19 @@ struct FakeQuirkWorld {
         float seconds, hertz, amplitude;
     };
     std::vector<Buzz> buzzes;
+    // The creatures last handed over as kept apart from the captain (and
+    // the count passed), and how often the list was handed over.
+    std::vector<int> collisionSkips;
+    int collisionSkipCount = 0, collisionSkipCalls = 0;
+    uint32_t captainSkips = 0, pushes = 0, pullOutSkips = 0;
+    struct PointEvent {
+        float x, y, z;
+        int what; // the sound or the effect kind
+    };
+    std::vector<PointEvent> soundsAt, effectsAt;
+    int day = 0;
+    bool cave = false;
+    std::vector<int> walkUpsStopped;
 };
 
 FakeQuirkWorld& fakeQuirkWorld();
