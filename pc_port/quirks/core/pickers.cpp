@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kPickRoleSquad = 1;
 constexpr int kPickRoleIdle = 2;
-constexpr float kPickFaceDrop = 2.0f; // units below the head point
+constexpr float kPickFaceDrop = 2.0f;        // units below the head point
 constexpr float kHandPickReach = 8.0f;       // metres
 constexpr float kHandPickCone = 0.90630776f; // 25 degrees
 constexpr float kAnticFrontCone = 0.49999997f;
@@ -22,7 +22,7 @@ constexpr double kCodeStepGap = 1.6;
 float pickMetres(float units) { return units / bw_quirks_state().unitsPerMetre; }
 
 // Normalised (x, z) of a direction; false when it has no length to speak of.
-bool flatUnit(const float v[3], float out[2]) {
+bool pickFlatUnit(const float v[3], float out[2]) {
     const float l = std::sqrt(v[0] * v[0] + v[2] * v[2]);
     if (l <= 1e-8f) return false;
     out[0] = v[0] / l;
@@ -41,8 +41,8 @@ bool handDirection(const QuirkState& st, const QuirkHand& h, float out[2]) {
         for (int k = 0; k < 3; ++k) d[k] = h.palmPoint[k] - st.headPosition[k];
         if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) <= 1e-4f) return false;
     }
-    if (!flatUnit(d, out)) return false;
-    if (out[0] * st.facing[0] + out[1] * st.facing[2] < 0.0f) return flatUnit(st.facing, out);
+    if (!pickFlatUnit(d, out)) return false;
+    if (out[0] * st.facing[0] + out[1] * st.facing[2] < 0.0f) return pickFlatUnit(st.facing, out);
     return true;
 }
 
@@ -60,14 +60,14 @@ struct PictureFrame {
     float wide, tall; // offsets allowed per unit of depth
 };
 
-bool normalise(float v[3]) {
+bool pickNormalise(float v[3]) {
     const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (l <= 1e-8f) return false;
     for (int k = 0; k < 3; ++k) v[k] /= l;
     return true;
 }
 
-void cross(const float a[3], const float b[3], float out[3]) {
+void pickCross(const float a[3], const float b[3], float out[3]) {
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];
     out[2] = a[0] * b[1] - a[1] * b[0];
@@ -78,10 +78,10 @@ bool makePictureFrame(const float camera[3], const float forward[3], const float
         p.camera[k] = camera[k];
         p.forward[k] = forward[k];
     }
-    if (!normalise(p.forward)) return false;
-    cross(up, p.forward, p.right);
-    if (!normalise(p.right)) return false;
-    cross(p.forward, p.right, p.up);
+    if (!pickNormalise(p.forward)) return false;
+    pickCross(up, p.forward, p.right);
+    if (!pickNormalise(p.right)) return false;
+    pickCross(p.forward, p.right, p.up);
     p.tall = std::tan(fov * 3.14159265f / 360.0f);
     p.wide = p.tall * 4.0f / 3.0f;
     return true;

@@ -12,12 +12,12 @@ namespace {
 constexpr int kReachCandidatesMax = 8;
 // A reached-out-to creature stays held this long after the hand moves on.
 constexpr double kReachLinger = 0.6;
-constexpr float kReachStillHand = 1.5f;    // metres a second, smoothed
-constexpr float kReachNearPalm = 0.8f;     // metres
-constexpr float kReachCone = 0.76604444f;  // 40 degrees
-constexpr float kReachPushedSpeed = 2.0f;  // units a second
-constexpr double kReachSettleTime = 0.5;   // seconds
-constexpr double kPutDownWithin = 0.3;     // seconds
+constexpr float kReachStillHand = 1.5f;   // metres a second, smoothed
+constexpr float kReachNearPalm = 0.8f;    // metres
+constexpr float kReachCone = 0.76604444f; // 40 degrees
+constexpr float kReachPushedSpeed = 2.0f; // units a second
+constexpr double kReachSettleTime = 0.5;  // seconds
+constexpr double kPutDownWithin = 0.3;    // seconds
 
 constexpr const char* kReasonUnderHand = "called up under your hand";
 constexpr const char* kReasonWalkingUp = "walking up for a high five";
@@ -38,14 +38,14 @@ struct ReachCandidates {
 
 float reachMetres(float units) { return units / bw_quirks_state().unitsPerMetre; }
 
-void addCandidate(ReachCandidates& list, int creature, const char* reason, bool lingering) {
+void addReachCandidate(ReachCandidates& list, int creature, const char* reason, bool lingering) {
     if (creature < 0 || creature >= kQuirkRecords || list.count >= kReachCandidatesMax) return;
     for (int i = 0; i < list.count; ++i)
         if (list.items[i].creature == creature) return;
     list.items[list.count++] = {creature, reason, lingering};
 }
 
-const ReachCandidate* findCandidate(const ReachCandidates& list, int creature) {
+const ReachCandidate* findReachCandidate(const ReachCandidates& list, int creature) {
     for (int i = 0; i < list.count; ++i)
         if (list.items[i].creature == creature) return &list.items[i];
     return nullptr;
@@ -81,33 +81,34 @@ int reachedCreature(const QuirkState& st, const QuirkHand& h) {
     return best;
 }
 
-ReachCandidates gatherCandidates(const QuirkState& st) {
+ReachCandidates gatherReachCandidates(const QuirkState& st) {
     ReachCandidates list{};
     for (int hand = 0; hand < 2; ++hand) {
         const QuirkHand& h = st.hands[hand];
-        addCandidate(list, st.handCreature[hand], kReasonUnderHand, false);
-        if (h.highFiveState >= 2) addCandidate(list, h.highFiveTarget, kReasonWalkingUp, false);
-        addCandidate(list, h.leaping, kReasonHighFive, false);
-        addCandidate(list, h.touchCandidate, kReasonUnderPalm, false);
-        if (handReachesOut(st, h)) addCandidate(list, reachedCreature(st, h), kReasonReachedOut, true);
+        addReachCandidate(list, st.handCreature[hand], kReasonUnderHand, false);
+        if (h.highFiveState >= 2) addReachCandidate(list, h.highFiveTarget, kReasonWalkingUp, false);
+        addReachCandidate(list, h.leaping, kReasonHighFive, false);
+        addReachCandidate(list, h.touchCandidate, kReasonUnderPalm, false);
+        if (handReachesOut(st, h)) addReachCandidate(list, reachedCreature(st, h), kReasonReachedOut, true);
     }
     return list;
 }
 
 void logLetGo(const QuirkState& st, const QuirkReach& r, const char* reason) {
     const uint32_t skipped = bw_quirks_game().captainSkipCount() - r.skipsAtStart;
-    bw_quirks_log("reach: Zibbet %d let go (%s) after %.1f s; it moved at most %.2f m from where it stood; %u "
-                  "collisions with your captain skipped",
-                  r.creature, reason, st.clock - r.start, double(r.movedAtMost), skipped);
+    bw_quirks_log(
+        "reach: Zibbet %d let go (%s) after %.1f s; it moved at most %.2f m from where it stood; %u "
+        "collisions with your captain skipped",
+        r.creature, reason, st.clock - r.start, double(r.movedAtMost), skipped);
 }
 
 // The last entry fills the place of the one let go.
-void removeEntry(QuirkState& st, int at) { st.reach[at] = st.reach[--st.reachCount]; }
+void removeReach(QuirkState& st, int at) { st.reach[at] = st.reach[--st.reachCount]; }
 
-void keepOrLetGo(QuirkState& st, const ReachCandidates& candidates) {
+void keepOrLetGoReaches(QuirkState& st, const ReachCandidates& candidates) {
     for (int i = st.reachCount - 1; i >= 0; --i) {
         QuirkReach& r = st.reach[i];
-        const ReachCandidate* c = findCandidate(candidates, r.creature);
+        const ReachCandidate* c = findReachCandidate(candidates, r.creature);
         if (c && c->lingering) {
             r.heldUntil = std::fmax(r.heldUntil, st.clock + kReachLinger);
         } else if (c) {
@@ -121,23 +122,28 @@ void keepOrLetGo(QuirkState& st, const ReachCandidates& candidates) {
             letGo = "your hand left it";
         if (!letGo) continue;
         if (st.log) logLetGo(st, r, letGo);
-        removeEntry(st, i);
+        removeReach(st, i);
     }
 }
 
-bool listed(const QuirkState& st, int creature) {
+bool reachListed(const QuirkState& st, int creature) {
     for (int i = 0; i < st.reachCount; ++i)
         if (st.reach[i].creature == creature) return true;
     return false;
 }
 
-void addEntries(QuirkState& st, const ReachCandidates& candidates) {
+void addReaches(QuirkState& st, const ReachCandidates& candidates) {
     for (int i = 0; i < candidates.count && st.reachCount < kQuirkReachMax; ++i) {
         const ReachCandidate& c = candidates.items[i];
         const QuirkCensusEntry* e = bw_quirks_entry(c.creature);
-        if (!e || listed(st, c.creature)) continue;
+        if (!e || reachListed(st, c.creature)) continue;
         QuirkReach& r = st.reach[st.reachCount++];
-        r = {c.creature, c.reason, st.clock, st.clock + (c.lingering ? kReachLinger : 0.0), {}, 0.0f,
+        r = {c.creature,
+             c.reason,
+             st.clock,
+             st.clock + (c.lingering ? kReachLinger : 0.0),
+             {},
+             0.0f,
              bw_quirks_game().captainSkipCount()};
         for (int k = 0; k < 3; ++k) r.standing[k] = e->pos[k];
         if (st.log)
@@ -148,7 +154,7 @@ void addEntries(QuirkState& st, const ReachCandidates& candidates) {
 }
 
 // While it is pushed along or just taken, where it stands follows it.
-void trackMoves(QuirkState& st) {
+void trackReachMoves(QuirkState& st) {
     for (int i = 0; i < st.reachCount; ++i) {
         QuirkReach& r = st.reach[i];
         const QuirkCensusEntry* e = bw_quirks_entry(r.creature);
@@ -161,7 +167,7 @@ void trackMoves(QuirkState& st) {
     }
 }
 
-void handToGame(const QuirkState& st) {
+void reachToGame(const QuirkState& st) {
     int creatures[kQuirkReachMax];
     for (int i = 0; i < st.reachCount; ++i) creatures[i] = st.reach[i].creature;
     bw_quirks_game().skipCaptainCollisions(creatures, (st.skipMask & kSkipReach) ? 0 : st.reachCount);
@@ -175,15 +181,15 @@ void releaseGameHand(const QuirkHand& h, int hand) {
 
 void bw_quirks_reach() {
     QuirkState& st = bw_quirks_state();
-    const ReachCandidates candidates = gatherCandidates(st);
+    const ReachCandidates candidates = gatherReachCandidates(st);
     if (st.reachCount == 0 && candidates.count == 0) {
         bw_quirks_game().skipCaptainCollisions(nullptr, 0);
         return;
     }
-    keepOrLetGo(st, candidates);
-    addEntries(st, candidates);
-    trackMoves(st);
-    handToGame(st);
+    keepOrLetGoReaches(st, candidates);
+    addReaches(st, candidates);
+    trackReachMoves(st);
+    reachToGame(st);
 }
 
 void bw_quirks_release_reach(const char* reason) {

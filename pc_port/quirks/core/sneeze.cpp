@@ -12,8 +12,8 @@ constexpr float kSneezeLook = 1.8f;  // seconds
 constexpr double kSneezeTouchRest = 1.5;
 constexpr int kPlantSeedingDandelion = 2;
 constexpr int kEffectFluff = 2;
-constexpr const char* kSneezePlantNames[] = {"flower", "Dandelion", "Seeding Dandelion", "Margaret", "Foxtail",
-                                             "Figwort"};
+constexpr const char* kSneezePlantNames[] = {"flower",   "Dandelion", "Seeding Dandelion",
+                                             "Margaret", "Foxtail",   "Figwort"};
 
 const char* sneezePlantName(int kind) {
     constexpr int count = int(sizeof kSneezePlantNames / sizeof kSneezePlantNames[0]);

@@ -56,10 +56,10 @@ TEST(QuirkPickers, HandPickFollowsThePointingWithinItsConeAndFallsBackToTheHeads
 
 TEST(QuirkPickers, AnticPickTakesOnlyRestedCreaturesWithinItsRing) {
     freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "9"}});
-    addQuirkZibbi(1, 0.5f, 0.0f);  // closer than 0.6 m
+    addQuirkZibbi(1, 0.5f, 0.0f); // closer than 0.6 m
     addQuirkZibbi(2, 2.0f, 0.0f);
     addQuirkZibbi(3, 2.0f, 90.0f);
-    addQuirkZibbi(4, 7.0f, 0.0f);  // beyond the maximum
+    addQuirkZibbi(4, 7.0f, 0.0f); // beyond the maximum
     pickSettle(1.0);
     QuirkState& st = bw_quirks_state();
     for (QuirkRecord& r : st.records) r.nextAnticTime = 0.0;

@@ -41,15 +41,16 @@ TEST(QuirkReach, AHandReachesOutOnlyFarEnoughAheadAndBelowTheEyes) {
         float ahead, below;
         bool reaches;
     };
-    for (const Case c : {Case{0.5f, 0.5f, true}, Case{0.5f, 0.3f, false}, Case{0.35f, 0.5f, false},
-                         Case{0.35f, 0.8f, true}}) {
+    for (const Case c :
+         {Case{0.5f, 0.5f, true}, Case{0.5f, 0.3f, false}, Case{0.35f, 0.5f, false}, Case{0.35f, 0.8f, true}}) {
         freshQuirks({{"ZIBBET_VR_QUIRKS_LOG", "2"}});
         addQuirkZibbi(4, c.ahead + 0.2f, 0.0f);
         reachHandAt(c.ahead, c.below);
         const std::string out = reachFrames(1.0, 3);
         const FakeQuirkWorld& w = fakeQuirkWorld();
-        EXPECT_EQ(reachHas(out, "reach: a blue Zibbet 4 (your hand reaches out to it): it and your captain don't "
-                                "collide meanwhile\n"),
+        EXPECT_EQ(reachHas(out,
+                           "reach: a blue Zibbet 4 (your hand reaches out to it): it and your captain don't "
+                           "collide meanwhile\n"),
                   c.reaches)
             << c.ahead << " " << c.below << out;
         EXPECT_EQ(w.collisionSkipCount, c.reaches ? 1 : 0) << c.ahead << " " << c.below;
@@ -65,8 +66,9 @@ TEST(QuirkReach, SkipSwitchLogsTheReachButTheyStillCollide) {
     addQuirkZibbi(4, 0.7f, 0.0f);
     reachHandAt(0.5f, 0.5f);
     const std::string out = reachFrames(1.0, 2);
-    EXPECT_TRUE(reachHas(out, "(your hand reaches out to it): it and your captain don't collide meanwhile [test: "
-                              "they do - ZIBBET_VR_QUIRKS_SKIP=reach]"))
+    EXPECT_TRUE(reachHas(out,
+                         "(your hand reaches out to it): it and your captain don't collide meanwhile [test: "
+                         "they do - ZIBBET_VR_QUIRKS_SKIP=reach]"))
         << out;
     EXPECT_EQ(bw_quirks_state().reachCount, 1);
     EXPECT_EQ(fakeQuirkWorld().collisionSkipCount, 0);
@@ -81,14 +83,16 @@ TEST(QuirkReach, AReachedCreatureLingersThenIsLetGoAndTheReportCountsIt) {
     fakeQuirkWorld().captainSkips = 17;
     // The report at once after a first frame; the next one 5 s on.
     const std::string report = reachFrames(7.0, 1);
-    EXPECT_TRUE(reachHas(report, "census (round 8, reach): Petting Up Close on; 1 reached for now; 17 collisions "
-                                 "with your captain skipped so far"))
+    EXPECT_TRUE(reachHas(report,
+                         "census (round 8, reach): Petting Up Close on; 1 reached for now; 17 collisions "
+                         "with your captain skipped so far"))
         << report;
     fakeQuirkWorld().frame.hands[1].tracked = false;
     EXPECT_FALSE(reachHas(reachFrames(7.01, 50), "let go")) << "held 0.6 s after the hand left";
     const std::string out = reachFrames(7.62, 1);
-    EXPECT_TRUE(reachHas(out, "reach: Zibbet 4 let go (your hand left it) after 6.6 s; it moved at most 0.00 m "
-                              "from where it stood; 7 collisions with your captain skipped"))
+    EXPECT_TRUE(reachHas(out,
+                         "reach: Zibbet 4 let go (your hand left it) after 6.6 s; it moved at most 0.00 m "
+                         "from where it stood; 7 collisions with your captain skipped"))
         << out;
     EXPECT_EQ(bw_quirks_state().reachCount, 0);
     EXPECT_EQ(fakeQuirkWorld().collisionSkipCount, 0);

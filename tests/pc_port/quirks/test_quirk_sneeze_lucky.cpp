@@ -62,8 +62,7 @@ TEST(QuirkSneeze, ASeedingDandelionBlowsFluffAndTheNearOnesLookOneSneezesAlong) 
         const float plant[3] = {1.0f, 2.0f, 3.0f};
         bw_quirks_sneeze(2, plant, "you sneeze");
     });
-    EXPECT_TRUE(sneezeHas(out, "egg sneeze: you sneeze in a Seeding Dandelion - achoo! 6 Zibbet turn to look"))
-        << out;
+    EXPECT_TRUE(sneezeHas(out, "egg sneeze: you sneeze in a Seeding Dandelion - achoo! 6 Zibbet turn to look")) << out;
     const FakeQuirkWorld& w = fakeQuirkWorld();
     ASSERT_EQ(w.effectsAt.size(), 1u);
     EXPECT_EQ(w.effectsAt[0].what, 2);
