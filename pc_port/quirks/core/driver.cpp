@@ -215,12 +215,18 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
     bw_quirks_census();
     endOnWhistleOrWalk(st);
     bw_quirks_touch_watch();
+    if (st.quirksSeen) {
+        bw_quirks_petting_over();
+        bw_quirks_wait_under_hands();
+    }
     // With both Quirks and Notice You off only the reach and the steps after
     // it run: nothing may look, stare or react.
     if (st.quirksSeen || st.noticeYouSeen) {
+        if (st.noticeYouSeen && !(st.skipMask & kSkipHandLook)) bw_quirks_watch_held();
         bw_quirks_hand_look();
         bw_quirks_notice_watch();
         bw_quirks_stare_watch();
+        bw_quirks_play_due_catches();
     }
     reachStep(st, s);
     bw_quirks_play_due_voices();

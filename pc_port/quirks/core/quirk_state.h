@@ -507,6 +507,16 @@ void bw_quirks_sneeze(int plantKind, const float* plant, const char* what);
 void bw_quirks_lucky_petted(int creature);
 void bw_quirks_lucky_overjoyed(int creature, const char* reason);
 
+// --- the driver's own reactions, each once a frame at its place
+// A petting over: the touches forgotten, a contented sigh now and then.
+void bw_quirks_petting_over();
+// The creatures called up to a hand hold their waiting pose.
+void bw_quirks_wait_under_hands();
+// Up to three of the squad watch the creature the captain holds.
+void bw_quirks_watch_held();
+// The yawns and hums whose catching is due.
+void bw_quirks_play_due_catches();
+
 // --- reach: creatures a hand is at and the captain stop pushing each other
 void bw_quirks_reach();
 // Every reach hold let go with the reason; the game's list emptied.
