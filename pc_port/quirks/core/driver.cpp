@@ -104,6 +104,7 @@ void advanceAnimations(const QuirkVrFrame& f) {
 void stopPath(QuirkState& st) {
     bw_quirks_release_reach("play stopped");
     if (st.ranLastFrame) {
+        bw_quirks_forget_bow();
         bw_quirks_end_all(bw_quirks_game().vrActive() ? "play paused or over" : "VR is off");
         for (int h = 0; h < 2; ++h) bw_quirks_game().stopWalkUp(h);
     }
@@ -121,6 +122,7 @@ void watchSettings(QuirkState& st, const QuirkSettings& s) {
         bw_quirks_log("live: Zibbet Notice You %s, Zibbet Quirks %s, Wave to Recruit %s, Easter Eggs %s",
                       onOff(s.noticeYou), onOff(s.quirks), onOff(s.waveRecruit), onOff(s.easterEggs));
     } else if ((st.quirksSeen && !s.quirks) || (st.noticeYouSeen && !s.noticeYou)) {
+        if (st.quirksSeen && !s.quirks) bw_quirks_forget_bow();
         bw_quirks_end_all("a setting was turned off");
     } else if (st.eggsSeen && !s.easterEggs) {
         for (int i = 0; i < st.censusCount; ++i) {
@@ -227,6 +229,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
         bw_quirks_notice_watch();
         bw_quirks_stare_watch();
         bw_quirks_play_due_catches();
+        if (st.quirksSeen) bw_quirks_bow_watch(f);
     }
     reachStep(st, s);
     bw_quirks_play_due_voices();

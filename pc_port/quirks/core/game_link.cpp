@@ -73,6 +73,9 @@ bool frame(QuirkVrFrame* out) {
     out->headRoom[0] = m[0][3];
     out->headRoom[1] = m[1][3];
     out->headRoom[2] = m[2][3];
+    out->roomForward[0] = -m[0][2];
+    out->roomForward[1] = -m[1][2];
+    out->roomForward[2] = -m[2][2];
     for (int h = 0; h < 2; ++h) {
         out->hands[h] = handOf(f->hands[h], h);
         if (out->hands[h].tracked) gloveInWorld(f->hands[h], h, out->hands[h]);

@@ -123,6 +123,19 @@ struct QuirkTwinkle {
     uint8_t style;
 };
 
+// The player's bow as the head shows it: watching (0), bowing (1) or
+// back up (2), against a slowly following reference of the standing head
+// (room values: degrees, metres).
+struct QuirkBowDetector {
+    int32_t state;
+    uint8_t referenceSet;
+    float referencePitch, referenceHeight, referencePosition[3], referenceForward[2];
+    float forward[2];
+    double start;
+    float lowestPitch, lowestHeight, travel;
+    double notBefore;
+};
+
 // The day's lucky creature, chosen by the eggs.
 struct QuirkLucky {
     uint8_t chosen, gone;
@@ -223,6 +236,8 @@ struct QuirkVrFrame {
     double time;
     float dt;
     float headWorld[3], forward[3], up[3], headRoom[3];
+    // The head's forward axis in the room.
+    float roomForward[3];
     // The world mapping: the room's origin in the world and its turn.
     float mappingOrigin[3], mappingYaw;
     QuirkVrHand hands[2];
@@ -373,6 +388,7 @@ struct QuirkState {
     double stareHoldOffUntil, lastShyTime;
     // The last bow the creatures answered.
     double lastBowTime;
+    QuirkBowDetector bowDetector;
     // The sneeze egg and the lucky creature.
     double lastSneezeTime, lastLuckyPetTime, luckyTwirlUntil;
     QuirkLucky lucky;
@@ -498,6 +514,10 @@ void bw_quirks_notice_watch();
 // --- the stare, once a frame after noticing, and the shy reaction
 void bw_quirks_stare_watch();
 bool bw_quirks_shy(int creature, float staredSeconds);
+// The head watched for a bow, once a frame; one found is answered.
+void bw_quirks_bow_watch(const QuirkVrFrame& frame);
+// The bow detector back to watching, its reference forgotten.
+void bw_quirks_forget_bow();
 // The player bowed; `what` describes the bow for the log.
 void bw_quirks_bow_back(const char* what);
 // The player sneezed into a plant of the kind (0 a plain flower; `plant`

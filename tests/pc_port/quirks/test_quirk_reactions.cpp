@@ -37,8 +37,8 @@ TEST(QuirkReactions, APettingOverForgetsItsTouchesAndOnlyALongOneMaySigh) {
         // 1.5 s after the last touch it is over, not before.
         EXPECT_FALSE(reactionHas(reactionFrames(2.0, 1), "petting is over"));
         const std::string out = reactionFrames(2.11, 1);
-        const std::string line = std::string("pet: Zibbet 5's petting is over (") + std::to_string(c.touches) +
-                                 " strokes in 0.4 s)";
+        const std::string line =
+            std::string("pet: Zibbet 5's petting is over (") + std::to_string(c.touches) + " strokes in 0.4 s)";
         EXPECT_TRUE(reactionHas(out, line)) << out;
         EXPECT_EQ(r.touches, 0);
         const bool sighed = reactionHas(out, ": a contented sigh");
