@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr float kBowBeginsPitch = 16.0f;   // degrees below the reference
-constexpr float kBowBeginsDrop = 0.04f;    // metres
+constexpr float kBowBeginsPitch = 16.0f; // degrees below the reference
+constexpr float kBowBeginsDrop = 0.04f;  // metres
 constexpr float kBowBackUpPitch = 10.0f;
 constexpr float kBowBackUpDrop = 0.05f;
 constexpr double kBowLongest = 3.0;
@@ -83,8 +83,10 @@ bool wasABow(const QuirkBowDetector& d, double lasted) {
 void answerBow(const QuirkState& st, const QuirkBowDetector& d, double lasted) {
     if (st.travelling || st.whistling || (st.skipMask & kSkipBow)) return;
     char what[120];
-    std::snprintf(what, sizeof what, "you bow (head %.0f deg down, eyes %.2f m lower and %.2f m forward, back up "
-                  "after %.2f s)", double(d.referencePitch - d.lowestPitch), double(d.referenceHeight - d.lowestHeight),
+    std::snprintf(what, sizeof what,
+                  "you bow (head %.0f deg down, eyes %.2f m lower and %.2f m forward, back up "
+                  "after %.2f s)",
+                  double(d.referencePitch - d.lowestPitch), double(d.referenceHeight - d.lowestHeight),
                   double(d.travel), lasted);
     bw_quirks_bow_back(what);
 }

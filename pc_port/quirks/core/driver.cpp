@@ -119,6 +119,7 @@ void watchSettings(QuirkState& st, const QuirkSettings& s) {
     if (!st.ranLastFrame) {
         for (QuirkRecord& r : st.records)
             if (r.nextAnticTime < st.clock + kAnticsAfterResume) r.nextAnticTime = st.clock + kAnticsAfterResume;
+        st.hurt.baseline = -1.0f;
         bw_quirks_log("live: Zibbet Notice You %s, Zibbet Quirks %s, Wave to Recruit %s, Easter Eggs %s",
                       onOff(s.noticeYou), onOff(s.quirks), onOff(s.waveRecruit), onOff(s.easterEggs));
     } else if ((st.quirksSeen && !s.quirks) || (st.noticeYouSeen && !s.noticeYou)) {
@@ -228,6 +229,11 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
         bw_quirks_hand_look();
         bw_quirks_notice_watch();
         bw_quirks_stare_watch();
+        if (st.quirksSeen) {
+            bw_quirks_arms_up(f);
+            bw_quirks_held_high();
+            bw_quirks_hurt_watch();
+        }
         bw_quirks_play_due_catches();
         if (st.quirksSeen) bw_quirks_bow_watch(f);
     }

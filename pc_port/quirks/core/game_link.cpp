@@ -8,6 +8,7 @@
 
 #include "Game/GameSystem.h"
 #include "Game/PlayData.h"
+#include "Game/SingleGameSection.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -76,6 +77,9 @@ bool frame(QuirkVrFrame* out) {
     out->roomForward[0] = -m[0][2];
     out->roomForward[1] = -m[1][2];
     out->roomForward[2] = -m[2][2];
+    out->roomRight[0] = m[0][0];
+    out->roomRight[1] = m[1][0];
+    out->roomRight[2] = m[2][0];
     for (int h = 0; h < 2; ++h) {
         out->hands[h] = handOf(f->hands[h], h);
         if (out->hands[h].tracked) gloveInWorld(f->hands[h], h, out->hands[h]);
@@ -160,6 +164,8 @@ void playEffectAt(float x, float y, float z, int kind) { bw_zibbi_spawn_effect(x
 int dayNumber() { return Game::gameSystem ? int(Game::Play::day()) + 1 : 0; }
 bool inCave() { return Game::gameSystemInCave(); }
 
+int activeCaptain() { return Game::getActiveNaviIndex(); }
+
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
                                         frame,
@@ -182,6 +188,7 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         setMallocFlag,
                                         offerHandQueries,
                                         haptic,
+                                        activeCaptain,
                                         skipCaptainCollisions,
                                         captainSkipCount,
                                         pushCount,

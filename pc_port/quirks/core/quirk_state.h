@@ -136,6 +136,26 @@ struct QuirkBowDetector {
     double notBefore;
 };
 
+// Both arms raised (and waved) or a held creature lifted high: the swings
+// counted and the two cheers' rests (quirk clock; -1 none).
+struct QuirkArmsUp {
+    double start;
+    int32_t swings;
+    double swingTimes[6];
+    int32_t direction[2];
+    double lastArmsCheer, lastHeldCheer, heldHighStart;
+};
+
+// The captain's health as the hurt reaction follows it.
+struct QuirkHurt {
+    int32_t lastCaptain;
+    float baseline; // -1 none
+    uint8_t testHurt;
+    double lastReaction;
+    float healthOffset;
+    uint8_t offsetRead;
+};
+
 // The day's lucky creature, chosen by the eggs.
 struct QuirkLucky {
     uint8_t chosen, gone;
@@ -236,8 +256,8 @@ struct QuirkVrFrame {
     double time;
     float dt;
     float headWorld[3], forward[3], up[3], headRoom[3];
-    // The head's forward axis in the room.
-    float roomForward[3];
+    // The head's forward and sideways (right) axes in the room.
+    float roomForward[3], roomRight[3];
     // The world mapping: the room's origin in the world and its turn.
     float mappingOrigin[3], mappingYaw;
     QuirkVrHand hands[2];
@@ -281,6 +301,8 @@ struct QuirksGame {
     void (*offerHandQueries)();
     // A buzz in the hand's controller.
     void (*haptic)(int hand, float seconds, float hertz, float amplitude);
+    // The captain the player controls: 0 or 1, -1 none.
+    int (*activeCaptain)();
     // For this frame the listed creatures and the captain do not push each
     // other (0: nobody; negative: the list and its counters start over).
     void (*skipCaptainCollisions)(const int* creatures, int count);
@@ -389,6 +411,8 @@ struct QuirkState {
     // The last bow the creatures answered.
     double lastBowTime;
     QuirkBowDetector bowDetector;
+    QuirkArmsUp armsUp;
+    QuirkHurt hurt;
     // The sneeze egg and the lucky creature.
     double lastSneezeTime, lastLuckyPetTime, luckyTwirlUntil;
     QuirkLucky lucky;
@@ -534,6 +558,12 @@ void bw_quirks_petting_over();
 void bw_quirks_wait_under_hands();
 // Up to three of the squad watch the creature the captain holds.
 void bw_quirks_watch_held();
+// Both arms up (or waving) cheers the squad in front; a held creature
+// lifted high cheers those about.
+void bw_quirks_arms_up(const QuirkVrFrame& frame);
+void bw_quirks_held_high();
+// The captain hurt: the nearest of the squad look up at the player, worried.
+void bw_quirks_hurt_watch();
 // The yawns and hums whose catching is due.
 void bw_quirks_play_due_catches();
 

@@ -66,6 +66,12 @@ void setDefaults(QuirkState& st) {
     st.luckyTwirlUntil = -1.0;
     st.lucky.creature = -1;
     st.sunsetDay = -1;
+    st.armsUp.start = st.armsUp.heldHighStart = -1.0;
+    st.armsUp.lastArmsCheer = st.armsUp.lastHeldCheer = -100.0;
+    for (double& t : st.armsUp.swingTimes) t = -100.0;
+    st.hurt.lastCaptain = -1;
+    st.hurt.baseline = -1.0f;
+    st.hurt.lastReaction = -100.0;
     for (QuirkTwinkle& t : st.twinkles) t.start = -1.0;
     for (int16_t& row : st.censusRow) row = -1;
     for (QuirkRecord& r : st.records) {

@@ -72,6 +72,7 @@ void fqSkipCollisions(const int* creatures, int count) {
     w().collisionSkips.clear();
     for (int i = 0; creatures && i < count; ++i) w().collisionSkips.push_back(creatures[i]);
 }
+int fqActiveCaptain() { return w().activeCaptain; }
 uint32_t fqCaptainSkips() { return w().captainSkips; }
 uint32_t fqPushes() { return w().pushes; }
 uint32_t fqPullOutSkips() { return w().pullOutSkips; }
@@ -81,10 +82,10 @@ int fqDay() { return w().day; }
 bool fqCave() { return w().cave; }
 
 constexpr QuirksGame kFakeQuirksLink = {
-    fqVrActive, fqInPlay,       fqFrame,       fqUnits,      fqMenuOpen, fqSettings, fqFade,           fqStatus,
-    fqNearby,   fqInHand,       fqReleaseHold, fqReleaseAll, fqLook,     fqSound,    fqStopWalkUp,     fqRefusal,
-    fqWarp,     fqClock,        fqStage,       fqMalloc,     nullptr,    fqHaptic,   fqSkipCollisions, fqCaptainSkips,
-    fqPushes,   fqPullOutSkips, fqSoundAt,     fqEffectAt,   fqDay,      fqCave};
+    fqVrActive,     fqInPlay, fqFrame,        fqUnits,      fqMenuOpen, fqSettings, fqFade,          fqStatus,
+    fqNearby,       fqInHand, fqReleaseHold,  fqReleaseAll, fqLook,     fqSound,    fqStopWalkUp,    fqRefusal,
+    fqWarp,         fqClock,  fqStage,        fqMalloc,     nullptr,    fqHaptic,   fqActiveCaptain, fqSkipCollisions,
+    fqCaptainSkips, fqPushes, fqPullOutSkips, fqSoundAt,    fqEffectAt, fqDay,      fqCave};
 
 } // namespace
 

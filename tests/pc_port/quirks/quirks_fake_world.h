@@ -49,6 +49,7 @@ struct FakeQuirkWorld {
     int day = 0;
     bool cave = false;
     std::vector<int> walkUpsStopped;
+    int activeCaptain = 0;
 };
 
 FakeQuirkWorld& fakeQuirkWorld();
