@@ -11,25 +11,25 @@
 
 namespace {
 
-constexpr float kArmsAboveHead = 0.05f;   // metres in the room
-constexpr float kSwingSpeed = 0.5f;       // metres a second sideways
+constexpr float kArmsAboveHead = 0.05f; // metres in the room
+constexpr float kSwingSpeed = 0.5f;     // metres a second sideways
 constexpr int kSwingRing = 6;
 constexpr int kWavingSwings = 3;
 constexpr double kWavingWithin = 1.8;
 constexpr double kArmsUpLongEnough = 0.4;
 constexpr double kArmsCheerRest = 5.0;
-constexpr float kArmsCheerReach = 7.0f;   // metres
+constexpr float kArmsCheerReach = 7.0f; // metres
 constexpr int kArmsCheerers = 10;
 constexpr float kArmsCheerCone = 0.17364822f; // 80 degrees of the facing
-constexpr float kHeldHandNear = 0.5f;     // metres
-constexpr float kHeldAboveHead = 0.1f;    // metres
+constexpr float kHeldHandNear = 0.5f;         // metres
+constexpr float kHeldAboveHead = 0.1f;        // metres
 constexpr double kHeldHighLongEnough = 0.4;
 constexpr double kHeldCheerRest = 8.0;
 constexpr float kHeldCheerReach = 5.0f;
 constexpr int kHeldCheerers = 8;
 constexpr double kHurtRest = 6.0;
 constexpr int kHurtLookersMax = 4;
-constexpr float kHurtReach = 4.0f;        // metres
+constexpr float kHurtReach = 4.0f; // metres
 constexpr float kHurtLook = 3.0f;
 constexpr float kHurtDrop = 1.0f;
 

@@ -98,7 +98,8 @@ void settings(QuirkSettings* out) {
     const pcvr::VrSettings* s = bw_vr_settings();
     *out = {};
     if (!s) return;
-    *out = {s->zibbetNotice, s->zibbetQuirks, s->easterEggs, s->waveRecruit, s->petUpClose, s->zibbetHearYou};
+    *out = {s->zibbetNotice, s->zibbetQuirks,  s->easterEggs,      s->waveRecruit,
+            s->petUpClose,   s->zibbetHearYou, s->punchSensitivity};
 }
 
 void fadeIn(float seconds) { bw_comfort_start_fade(seconds); }
@@ -165,6 +166,10 @@ int dayNumber() { return Game::gameSystem ? int(Game::Play::day()) + 1 : 0; }
 bool inCave() { return Game::gameSystemInCave(); }
 
 int activeCaptain() { return Game::getActiveNaviIndex(); }
+bool tabletopOn() { return bw_play_neighbours().tabletopOn(); }
+const char* rustlePlantAt(float x, float y, float z, float radius, bool punch) {
+    return bw_zibbi_touch_plant(x, y, z, radius, punch ? 1 : 0);
+}
 
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
@@ -189,6 +194,8 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         offerHandQueries,
                                         haptic,
                                         activeCaptain,
+                                        tabletopOn,
+                                        rustlePlantAt,
                                         skipCaptainCollisions,
                                         captainSkipCount,
                                         pushCount,

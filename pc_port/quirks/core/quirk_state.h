@@ -186,7 +186,7 @@ struct QuirkTouchTrack {
 // One hand as the quirks keep it ("world" points in game units, "room"
 // values in metres of the tracking space).
 struct QuirkHand {
-    uint8_t tracked, open;
+    uint8_t tracked, open, holdsCamera;
     float palmPoint[3], palmNormal[3], fingertipPoint[3];
     float roomPosition[3], velocity[3];
     float speed, smoothedSpeed;
@@ -234,6 +234,8 @@ struct QuirkTestEntry {
 // The settings the quirks read each frame.
 struct QuirkSettings {
     bool noticeYou, quirks, easterEggs, waveRecruit, petUpClose, hearYou;
+    // Punch Sensitivity: how hard a fist must move to punch.
+    float punchSensitivity;
 };
 
 // One hand of the headset frame: its controls, and its glove's palm and
@@ -303,6 +305,12 @@ struct QuirksGame {
     void (*haptic)(int hand, float seconds, float hertz, float amplitude);
     // The captain the player controls: 0 or 1, -1 none.
     int (*activeCaptain)();
+    // The VR view shows the tabletop.
+    bool (*tabletopOn)();
+    // Shakes a plant touched at the point within the radius (game units)
+    // and plays its rustle; its name, or null. With `punch` a plant still
+    // shaking counts too.
+    const char* (*rustlePlantAt)(float x, float y, float z, float radius, bool punch);
     // For this frame the listed creatures and the captain do not push each
     // other (0: nobody; negative: the list and its counters start over).
     void (*skipCaptainCollisions)(const int* creatures, int count);
@@ -413,6 +421,8 @@ struct QuirkState {
     QuirkBowDetector bowDetector;
     QuirkArmsUp armsUp;
     QuirkHurt hurt;
+    // Per hand, the last plant brushed and punched (quirk clock).
+    double lastBrush[2], lastPunch[2];
     // The sneeze egg and the lucky creature.
     double lastSneezeTime, lastLuckyPetTime, luckyTwirlUntil;
     QuirkLucky lucky;
@@ -564,6 +574,8 @@ void bw_quirks_arms_up(const QuirkVrFrame& frame);
 void bw_quirks_held_high();
 // The captain hurt: the nearest of the squad look up at the player, worried.
 void bw_quirks_hurt_watch();
+// Plants a moving hand brushes or punches rustle.
+void bw_quirks_rustle_plants(const QuirkSettings& settings);
 // The yawns and hums whose catching is due.
 void bw_quirks_play_due_catches();
 

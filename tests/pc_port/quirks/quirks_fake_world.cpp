@@ -73,6 +73,12 @@ void fqSkipCollisions(const int* creatures, int count) {
     for (int i = 0; creatures && i < count; ++i) w().collisionSkips.push_back(creatures[i]);
 }
 int fqActiveCaptain() { return w().activeCaptain; }
+bool fqTabletop() { return w().tabletop; }
+const char* fqRustle(float x, float y, float z, float radius, bool punch) {
+    w().rustles.push_back({x, y, z, punch ? 1 : 0});
+    (void)radius;
+    return w().plantName;
+}
 uint32_t fqCaptainSkips() { return w().captainSkips; }
 uint32_t fqPushes() { return w().pushes; }
 uint32_t fqPullOutSkips() { return w().pullOutSkips; }
@@ -82,10 +88,11 @@ int fqDay() { return w().day; }
 bool fqCave() { return w().cave; }
 
 constexpr QuirksGame kFakeQuirksLink = {
-    fqVrActive,     fqInPlay, fqFrame,        fqUnits,      fqMenuOpen, fqSettings, fqFade,          fqStatus,
-    fqNearby,       fqInHand, fqReleaseHold,  fqReleaseAll, fqLook,     fqSound,    fqStopWalkUp,    fqRefusal,
-    fqWarp,         fqClock,  fqStage,        fqMalloc,     nullptr,    fqHaptic,   fqActiveCaptain, fqSkipCollisions,
-    fqCaptainSkips, fqPushes, fqPullOutSkips, fqSoundAt,    fqEffectAt, fqDay,      fqCave};
+    fqVrActive, fqInPlay,         fqFrame,        fqUnits,      fqMenuOpen,     fqSettings, fqFade,          fqStatus,
+    fqNearby,   fqInHand,         fqReleaseHold,  fqReleaseAll, fqLook,         fqSound,    fqStopWalkUp,    fqRefusal,
+    fqWarp,     fqClock,          fqStage,        fqMalloc,     nullptr,        fqHaptic,   fqActiveCaptain, fqTabletop,
+    fqRustle,   fqSkipCollisions, fqCaptainSkips, fqPushes,     fqPullOutSkips, fqSoundAt,  fqEffectAt,      fqDay,
+    fqCave};
 
 } // namespace
 

@@ -18,7 +18,7 @@ struct FakeQuirkWorld {
     bool vrActive = true, inPlay = true, menuOpen = false;
     QuirkVrFrame frame{};
     float unitsPerMetre = 15.625f;
-    QuirkSettings settings{true, true, true, true, true, true};
+    QuirkSettings settings{true, true, true, true, true, true, 1.0f};
     bool statusValid = true;
     Game::BwPlayerStatus status{};
     int inHand[2] = {-1, -1};
@@ -50,6 +50,11 @@ struct FakeQuirkWorld {
     bool cave = false;
     std::vector<int> walkUpsStopped;
     int activeCaptain = 0;
+    bool tabletop = false;
+    // The plant a hand touches (null: none) and each rustle asked for
+    // (`what` 1 for a punch).
+    const char* plantName = nullptr;
+    std::vector<PointEvent> rustles;
 };
 
 FakeQuirkWorld& fakeQuirkWorld();
