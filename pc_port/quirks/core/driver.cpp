@@ -139,13 +139,13 @@ void watchSettings(QuirkState& st, const QuirkSettings& s) {
     st.ranLastFrame = 1;
 }
 
-// Whistling or walking off ends every reaction.
 // Reach holds only while Petting Up Close is on and the captain stands.
 void reachStep(const QuirkState& st, const QuirkSettings& s) {
     if (s.petUpClose && st.captainSpeed <= kReachWalkSpeed) return bw_quirks_reach();
     bw_quirks_release_reach(st.captainSpeed > kReachWalkSpeed ? "you walk" : "Petting Up Close is off");
 }
 
+// Whistling or walking off ends every reaction.
 void endOnWhistleOrWalk(QuirkState& st) {
     const bool whistleBegins = st.whistling && !st.whistlingBefore;
     const bool walkBegins = st.travelling && !st.travellingBefore;

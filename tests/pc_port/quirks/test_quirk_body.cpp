@@ -99,6 +99,8 @@ TEST(QuirkBody, AHurtOfOneMakesTheNearestLookWorriedHalvesDoNot) {
         s.health -= c.secondDrop;
         out += bodyFrames(1.52, 1.0 / 90.0);
         EXPECT_EQ(bodyHas(out, "you got hurt: 4 of your squad look up at you, worried"), c.hurt) << out;
-        if (c.hurt) EXPECT_EQ(bw_quirks_state().records[0].kind, kQuirkWorried);
+        if (c.hurt) {
+            EXPECT_EQ(bw_quirks_state().records[0].kind, kQuirkWorried);
+        }
     }
 }

@@ -42,7 +42,9 @@ TEST(QuirkReactions, APettingOverForgetsItsTouchesAndOnlyALongOneMaySigh) {
         EXPECT_TRUE(reactionHas(out, line)) << out;
         EXPECT_EQ(r.touches, 0);
         const bool sighed = reactionHas(out, ": a contented sigh");
-        if (!c.maySigh) EXPECT_FALSE(sighed);
+        if (!c.maySigh) {
+            EXPECT_FALSE(sighed);
+        }
         EXPECT_EQ(fakeQuirkWorld().sounds.size(), sighed ? 1u : 0u);
     }
 }
