@@ -10,7 +10,7 @@ namespace {
 constexpr float kRustleHandSpeed = 0.5f; // metres a second
 constexpr float kRustleHeldNear = 0.3f;  // metres
 constexpr double kRustleRest = 0.6;
-constexpr float kRustleReach = 0.06f;    // metres
+constexpr float kRustleReach = 0.06f; // metres
 
 // A fist this fast punches, after Punch Sensitivity.
 float punchSpeed(float sensitivity) {

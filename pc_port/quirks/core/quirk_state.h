@@ -519,6 +519,9 @@ int bw_quirks_pat_at(float x, float y, float z);
 // --- petting: the answer to one touch, and the tracker finding the touches
 void bw_quirks_touch(const QuirkTouch& touch);
 void bw_quirks_touch_watch();
+// The radius of a creature's head sphere (game units); the sphere's centre
+// is that far below its head point.
+float bw_quirks_head_radius(const QuirkCensusEntry& e);
 // Creatures looking at an open hand near their face, once a frame.
 void bw_quirks_hand_look();
 
