@@ -41,6 +41,10 @@ void test_boot_fill_cave_squad();
 // (non-zero once at most).
 int test_boot_make_room_for_squad();
 
+// The timing probe's frame: first of all in the system's frame timing step,
+// so it accounts the frame that just ended.
+void timing_probe_frame();
+
 // The story section's play states' per-frame steps, in this order.
 void test_boot_frame();
 void storytest_frame();

@@ -24,6 +24,15 @@ BwAudioCounters& bw_audio_counters();
 void bw_audio_placement_copy(pcvr::audio::Placement* out);
 // Raises `word` to `value` (two threads may raise it).
 void bw_audio_raise_to(std::atomic<int32_t>& word, int32_t value);
+// The self-tests' measurement in the mix: whether a slot is followed, one
+// spatialised chunk of it (its direction, the mono input and what each ear
+// got), and the pass start that prints a requested orbit result.
+bool bw_audio_self_test_watches(int32_t slot);
+void bw_audio_self_test_measure(int32_t slot, const pcvr::audio::Placement& where, const int32_t* mono,
+                                const int32_t* left, const int32_t* right, int n);
+void bw_audio_self_test_pass_begin();
+void bw_audio_self_test_measure_reset_for_tests();
+void bw_audio_self_tests_reset_for_tests();
 void bw_audio_spatial_reset_for_tests();
 void bw_audio_placement_reset_for_tests();
 void bw_audio_queue_reset_for_tests();

@@ -42,6 +42,16 @@ constexpr float kFarthestFactor = 0.12f;
 
 enum class MonoNote : uint8_t { Nothing = 0, AsMono = 1, AsStereo = 2 };
 
+// ZIBBET_VR_AUDIO_OWNLOG's counts of the effects staged since its last line.
+constexpr int kOwnLogIds = 3;
+constexpr double kOwnLogEvery = 1.0;
+struct OwnLog {
+    int placed = 0, other = 0, byObject = 0, rightAtYou = 0;
+    uint32_t byObjectIds[kOwnLogIds] = {};
+    uint32_t rightAtYouIds[kOwnLogIds] = {};
+    double nextLine = -1e9;
+};
+
 struct PlacementState {
     Placement staging[kSlots];
     Placement published[kSlots];
@@ -51,6 +61,8 @@ struct PlacementState {
     std::atomic<double> liveStamp{-1e9};
     MonoNote monoNote = MonoNote::Nothing;
     bool monoTestRead = false;
+    BwCaptainSounds (*captainLookup)() = nullptr;
+    OwnLog ownLog;
     std::mutex falloffLogMutex;
     uint32_t falloffLogged[kFalloffLogged] = {};
     int falloffLogNext = 0;
@@ -64,6 +76,7 @@ PlacementState& placement() {
 // Read once; the falloff asks them on the audio thread.
 constinit PcEnvSwitch g_logFalloff("BRIMWATER_LOG_FALLOFF", PcEnvRule::Present);
 constinit PcEnvSwitch g_fadeAll("BRIMWATER_TEST_FADE_ALL", PcEnvRule::Present);
+constinit PcEnvSwitch g_ownLog("ZIBBET_VR_AUDIO_OWNLOG", PcEnvRule::Present);
 
 uint32_t nextGeneration(PlacementState& s) {
     ++s.generation;
@@ -130,7 +143,45 @@ const pc_vec3* relativePosition(const QAISound& sound) {
     return &sound.cameraRecords[sound.camera < 4 ? sound.camera : 0].relative;
 }
 
+void keepId(uint32_t* ids, int count, uint32_t id) {
+    if (count <= kOwnLogIds) ids[count - 1] = id;
+}
+
+void countForLog(OwnLog& log, const QAISound& sound, const pc_vec3& p, float scale, const BwCaptainSounds& c) {
+    const bool own = c.ownSounds && sound.owner == c.ownSounds;
+    if (own) {
+        keepId(log.byObjectIds, ++log.byObject, sound.id);
+    } else if (std::sqrt(p.x * p.x + p.z * p.z) <= kRightAtYou * scale) {
+        keepId(log.rightAtYouIds, ++log.rightAtYou, sound.id);
+    } else {
+        ++log.placed;
+        if (c.otherSounds && sound.owner == c.otherSounds) ++log.other;
+    }
+}
+
+const char* captainName(int32_t index) {
+    if (index == 0) return "Kestor";
+    if (index == 1) return "the Wemmet slot: Wemmet or the President";
+    return "none";
+}
+
+void flushOwnLog(OwnLog& log, double now, int32_t own) {
+    if (now < log.nextLine || log.placed + log.byObject + log.rightAtYou == 0) return;
+    log.nextLine = now + kOwnLogEvery;
+    std::printf(
+        "[VR audio] 3D: %d sound(s) placed round the head (%d of them the other captain's); your captain's "
+        "own (%s, navi %d) left out: %d by his sound object (0x%X 0x%X 0x%X), %d more only for being right "
+        "at you (0x%X 0x%X 0x%X)\n",
+        log.placed, log.other, captainName(own), own, log.byObject, log.byObjectIds[0], log.byObjectIds[1],
+        log.byObjectIds[2], log.rightAtYou, log.rightAtYouIds[0], log.rightAtYouIds[1], log.rightAtYouIds[2]);
+    std::fflush(stdout);
+    log = OwnLog{0, 0, 0, 0, {}, {}, log.nextLine};
+}
+
 void stageEffects(float scale) {
+    PlacementState& s = placement();
+    const BwCaptainSounds captains = bw_audio_own_captain();
+    const bool logged = g_ownLog.on();
     const uint32_t categories = QAISeManager::categoryCount();
     for (uint32_t c = 0; c < categories; ++c) {
         const uint32_t slots = std::min<uint32_t>(QAISeManager::slotCount(c), QAISeManager::kMaxSlotsPerCategory);
@@ -139,12 +190,13 @@ void stageEffects(float scale) {
             if (!sound || sound->trackNumber == QAISound::kNoTrack || !sound->owner) continue;
             const pc_vec3* p = relativePosition(*sound);
             if (!p) continue;
-            // The own captain's sound object is not known here yet: his
-            // sounds fall under the right-at-you rule, as he stands at the
-            // player.
-            bw_audio_placement_set(sound->trackNumber, p->x, p->y, p->z, scale, false);
+            // The own captain's sounds come from where the player stands.
+            const bool own = captains.ownSounds && sound->owner == captains.ownSounds;
+            bw_audio_placement_set(sound->trackNumber, p->x, p->y, p->z, scale, own);
+            if (logged) countForLog(s.ownLog, *sound, *p, scale, captains);
         }
     }
+    if (logged) flushOwnLog(s.ownLog, bw_vr_frame()->time, captains.own);
 }
 
 } // namespace
@@ -154,6 +206,13 @@ void bw_audio_place_sounds(bool on) {
     if (on && QAISeManager::exists()) stageEffects(bw_vr_world_mapping()->unitsPerMetre);
     bw_audio_placement_publish();
 }
+
+BwCaptainSounds bw_audio_own_captain() {
+    BwCaptainSounds (*lookup)() = placement().captainLookup;
+    return lookup ? lookup() : BwCaptainSounds{};
+}
+
+void bw_audio_set_captain_lookup(BwCaptainSounds (*lookup)()) { placement().captainLookup = lookup; }
 
 BwAudioCounters& bw_audio_counters() {
     static BwAudioCounters c;
@@ -297,6 +356,7 @@ void bw_audio_placement_reset_for_tests() {
     s.liveStamp = -1e9;
     s.monoNote = MonoNote::Nothing;
     s.monoTestRead = false;
+    s.ownLog = OwnLog{};
 }
 
 void bw_audio_set_generation_for_tests(uint32_t g) { placement().generation = g; }

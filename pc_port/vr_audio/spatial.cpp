@@ -184,6 +184,19 @@ const SpatialParams& paramsOfSlot(SpatialMix& m, int32_t slot) {
     return m.params[slot];
 }
 
+// A chunk of a slot a self-test follows: the kernel writes into zeroed
+// buffers of its own, which are measured and then added into the sums.
+void spatializeMeasured(SpatialState& s, const int32_t* mono, int n, const SpatialParams& p, BwResetBlock reset,
+                        const Placement& where, int32_t slot, int32_t* mainLeft, int32_t* mainRight) {
+    int32_t left[kSpatialBlock] = {}, right[kSpatialBlock] = {};
+    bw_audio_spatialize_block_s16(s, mono, n, p, 1.0f, 1.0f, reset, left, right);
+    bw_audio_self_test_measure(slot, where, mono, left, right, n);
+    for (int i = 0; i < n; ++i) {
+        mainLeft[i] += left[i];
+        mainRight[i] += right[i];
+    }
+}
+
 } // namespace
 
 SpatialParams bw_audio_spatial_params(float x, float y, float z, float ratio) {
@@ -241,6 +254,7 @@ void bw_audio_mix_begin(uint32_t) {
         m.slotsInitialised = true;
     }
     ++m.pass;
+    bw_audio_self_test_pass_begin();
     bw_audio_raise_to(c.maxVoices, m.passVoices);
     m.passVoices = 0;
     m.pass3d = bw_audio_placement_on();
@@ -284,10 +298,15 @@ void bw_audio_voice_spatialize(uint32_t voice, uint32_t frames, int32_t* mainLef
     int32_t mono[kSpatialBlock];
     BwResetBlock reset = m.resetNext;
     const uint32_t n = std::min(frames, kMaxPassFrames);
+    const bool measured = bw_audio_self_test_watches(m.currentSlot);
     for (uint32_t b = 0; b < n; b += kSpatialBlock) {
         const int chunk = int(std::min<uint32_t>(kSpatialBlock, n - b));
         for (int i = 0; i < chunk; ++i) mono[i] = (m.scratchLeft[b + i] + m.scratchRight[b + i]) / 2;
-        bw_audio_spatialize_block_s16(s, mono, chunk, p, 1.0f, 1.0f, reset, mainLeft + b, mainRight + b);
+        if (measured)
+            spatializeMeasured(s, mono, chunk, p, reset, m.copy[m.currentSlot], m.currentSlot, mainLeft + b,
+                               mainRight + b);
+        else
+            bw_audio_spatialize_block_s16(s, mono, chunk, p, 1.0f, 1.0f, reset, mainLeft + b, mainRight + b);
         reset = BwResetBlock::Keep;
     }
     ++m.passVoices;

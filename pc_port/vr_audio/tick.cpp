@@ -238,6 +238,7 @@ void bw_audio_tick(int32_t vrMode) {
     bw_audio_place_sounds(inPlay && spatial);
     bw_audio_queue_tick(vrOn, inPlay);
     bw_audio_stats_tick(vrOn, spatial);
+    if (vrOn) bw_audio_test_orbit();
 }
 
 void bw_audio_shutdown() {}
@@ -261,6 +262,7 @@ void bw_audio_reset_for_tests() {
     s.mutePokesDone = 0;
     s.muteClockStart = -1.0;
     bw_audio_spatial_reset_for_tests();
+    bw_audio_self_tests_reset_for_tests();
     bw_audio_placement_reset_for_tests();
     bw_audio_queue_reset_for_tests();
     bw_audio_device_choice_reset_for_tests();

@@ -81,6 +81,19 @@ bool bw_audio_placement_on();
 pcvr::audio::Placement bw_audio_placement_published(uint32_t slot);
 void bw_audio_voice_set_slot(uint32_t voice, int32_t slot);
 
+// The captains 3D Sound tells apart: the one the headset player plays
+// (index 0 or 1, -1 none) with the owner record his sounds carry, and the
+// other captain's record (null when there is none).
+struct BwCaptainSounds {
+    int32_t own = -1;
+    const void* ownSounds = nullptr;
+    const void* otherSounds = nullptr;
+};
+BwCaptainSounds bw_audio_own_captain();
+// Who answers it: the game program puts in its captain manager's answer;
+// null restores the stand-in's (no captain).
+void bw_audio_set_captain_lookup(BwCaptainSounds (*lookup)());
+
 // The distance factor 0.12..1 of a sound `distance` game units from its
 // listener, at `unitsPerMetre`.
 float bw_audio_falloff_factor(float distance, float unitsPerMetre);
@@ -182,3 +195,19 @@ BwDistanceTest bw_audio_parse_distance_test(const std::string& text);
 // The start lines the tests print.
 std::string bw_audio_orbit_test_line(const BwOrbitTest& t);
 std::string bw_audio_distance_test_line(const BwDistanceTest& t);
+
+// The orbit self-test's step, each frame from the tick (it reads
+// ZIBBET_VR_AUDIO_TEST at its first call).
+void bw_audio_test_orbit();
+// What the mix measures for the self-tests: the effect slot the orbit
+// follows (-1 none) and its result table asked for (printed at the next
+// mix pass); the distance test's slots (the first four, the rest -1) and
+// the step measured (-1 none, or above 15).
+void bw_audio_orbit_follow_voice(int voice);
+void bw_audio_orbit_request_result();
+void bw_audio_distance_follow_voices(const int32_t* voices, int count);
+void bw_audio_distance_set_step(unsigned step);
+// One sound's levels at one step, in dB against 16-bit full scale (-200
+// for none); false when nothing was measured there.
+bool bw_audio_distance_measurement(unsigned sound, unsigned step, double* peak, double* mean, double* left,
+                                   double* right, uint64_t* samples);

@@ -12,6 +12,7 @@
 #include "QSystem/QUtility/QUTFader.h"
 #include "System.h"
 #include "frameTimingState.h"
+#include "hooks/automation.h"
 #include "hooks/vr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/host/pc_video.h"
@@ -174,6 +175,8 @@ float System::getFadeLevel() {
 }
 
 void System::updateFrameTiming() {
+    // First of all: the probe accounts the frame that just ended.
+    timing_probe_frame();
     const std::uint64_t now = gTiming.timeBase();
     float dt;
     if (gTiming.useDeltaTime && sys) {

@@ -932,11 +932,8 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     options.frames = 1100;
     options.padScript = walk_to_onion_script();
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"},
-                   {"SDL_AUDIODRIVER", "disk"},
-                   {"SDL_DISKAUDIOFILE", capture.string()},
-                   {"ZIBBET_AUDIO_DROPS", "1"},
-                   {"ZIBBET_AUDIO_LOG", "1"}};
+    options.env = {{"BRIMWATER_BOOT", "0"},     {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()},
+                   {"ZIBBET_AUDIO_DROPS", "1"}, {"ZIBBET_AUDIO_LOG", "1"},   {"BRIMWATER_TIMING", "1"}};
     const GameRun run = play(tmp, inst, "sound", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -957,6 +954,18 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     // each of the two.
     const std::string starts = lines_with(run.result.err, "[qaudio] startSound");
     EXPECT_GE(count_of(starts, "startSound id=0000402d "), 2u) << starts;
+
+    // The timing probe follows the play: a line each game second and the
+    // table after five, with the captain's states, the squad's walk as it
+    // follows him and the sounds started, the sweeping pair among them.
+    const std::string rates = lines_with(out, "[rate");
+    EXPECT_EQ(count_of(rates, "[rate] play at retrace "), 1u) << rates;
+    EXPECT_GE(count_of(rates, "[rate] t="), 5u) << rates;
+    EXPECT_GE(count_of(rates, "[rate-table] begin t="), 1u) << rates;
+    EXPECT_EQ(count_of(rates, "[rate-table] begin t="), count_of(rates, "[rate-table] end\n")) << rates;
+    EXPECT_NE(rates.find("[rate-table] state 1 "), std::string::npos) << rates;
+    EXPECT_NE(rates.find("[rate-table] move 2 0 speed="), std::string::npos) << rates;
+    EXPECT_NE(rates.find("[rate-table] se 0x402d n="), std::string::npos) << rates;
 
     // The boot's greeting comes first, the stream's own tone; the host
     // plays the DSP's 32028.5 samples a second at 32000.

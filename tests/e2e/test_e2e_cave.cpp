@@ -154,8 +154,9 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     options.padScript =
         std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," + std::to_string(kMenuCloses) + ":B";
     // The map page's debug line tells which map it took.
-    options.env = {
-        {"BRIMWATER_BOOT", "10"}, {"BRIMWATER_LOG_SCENES", "1"}, {"ZIBBET_MAPDBG", "1"}, {"ZIBBET_AUDIO_LOG", "1"}};
+    // The cave automation's census and floor log say what the floor holds.
+    options.env = {{"BRIMWATER_BOOT", "10"},  {"BRIMWATER_LOG_SCENES", "1"},  {"ZIBBET_MAPDBG", "1"},
+                   {"ZIBBET_AUDIO_LOG", "1"}, {"BRIMWATER_CAVE_CENSUS", "1"}, {"BRIMWATER_CAVE_LOG", "1"}};
     const GameRun run = play(tmp, inst, "cave", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -163,6 +164,12 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     EXPECT_EQ(lines_with(out, "[Brimwater] test boot: S"),
               "[Brimwater] test boot: Sprouting Grotto (t_01), sublevel 1 of 2 (BRIMWATER_BOOT=10)\n");
     EXPECT_EQ(lines_with(out, "Zibbet drop in"), "[Brimwater] test boot: 20 Zibbet drop in with the captains\n");
+    const std::string census = lines_with(out, "[caves] ");
+    EXPECT_EQ(count_of(census, "[caves] floor 1: holes "), 1u) << census;
+    const std::string floorLog = lines_with(out, "[cavetest] ");
+    EXPECT_EQ(count_of(floorLog, "[cavetest] floor 1 of t_01: holes "), 1u) << floorLog;
+    EXPECT_NE(floorLog.find("bosses: none; "), std::string::npos) << floorLog;
+    EXPECT_NE(floorLog.find("(Zibbet on the floor 20)"), std::string::npos) << floorLog;
     // The floor's sound scene plays the music its conductor list names for
     // the cave's first floor.
     EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;

@@ -5,9 +5,12 @@
 // ground from the captain's head, not a dark room, and the renderer's report
 // of a headset frame's CPU time (all of it, and the project's own without
 // the GL driver's) is set against the 11.1 ms of 90 Hz. At the end the
-// walking hand's wrist is raised before the eyes: the watch face, then the
-// radar on the wrist's inside.
+// walking hand's wrist is raised before the eyes: the watch face, a poke of
+// the other hand on its spicy button, then the radar on the wrist's inside.
+// 3D Sound's orbit self-test circles its test sound round the head once the
+// world is shown; the disk audio driver keeps what the ears got.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/audio_capture.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/temp_dir.h"
@@ -65,6 +69,18 @@ constexpr const char* kHeadIdle = "head 0 1.65 0 0 -8 0";
 // stands about the captain, mostly behind him) for a headset frame or two.
 constexpr int kGazeSteps = 18;
 constexpr int kGazePitch = -25;
+
+// The other hand's fingertip on the watch's spicy button while the wrist is
+// raised (the hand's idle turn, moved so that its glove's fingertip sits on
+// the button), and the hand back where it idles.
+constexpr const char* kRightHandOnSpicy = "right pose -0.078 1.662 -0.429 0 -30 0";
+constexpr const char* kRightHandIdle = "right pose 0.22 1.05 -0.28 0 -30 0";
+
+// 3D Sound's orbit self-test: the test sound circles the head once, a
+// second after the world is first shown round it. A turn of 12 s: a loaded
+// sanitizer run draws a frame or two a second, and the sound moves only
+// with a frame, so a faster turn leaves whole sides of the head unheard.
+constexpr const char* kOrbitTest = "orbit:turn=12:turns=1:delay=1";
 
 // Nothing in the script waits on the clock from the start: the script's
 // clock stands at its "sync world" until a headset frame shows the world in
@@ -125,10 +141,21 @@ std::string headset_script() {
     // A capture's frame is kept apart from the next pose's, as the cards'
     // captures are from the next input.
     const std::string watchPose = kLeftHandWatch, radarPose = kLeftHandRadar;
-    const std::string wrist[] = {
-        watchPose,    "frames 12", "capture wrist_watch\n" + watchPose, "frames 1\n" + watchPose,
-        radarPose,    "frames 16", "capture wrist_radar\n" + radarPose, "frames 1\n" + radarPose,
-        kLeftHandIdle};
+    // With the face up, the other hand pokes its spicy button and draws back.
+    const std::string wrist[] = {watchPose,
+                                 "frames 12",
+                                 "capture wrist_watch\n" + watchPose,
+                                 "frames 1\n" + watchPose,
+                                 kRightHandOnSpicy + ("\n" + watchPose),
+                                 "frames 6\n" + watchPose,
+                                 "capture wrist_spray\n" + watchPose,
+                                 "frames 1\n" + watchPose,
+                                 kRightHandIdle + ("\n" + watchPose),
+                                 radarPose,
+                                 "frames 16",
+                                 "capture wrist_radar\n" + radarPose,
+                                 "frames 1\n" + radarPose,
+                                 kLeftHandIdle};
     for (const std::string& step : wrist) add(step);
     // The gaze brought onto the squad: each turn held through its headset
     // frame, then the head back as it was.
@@ -200,6 +227,64 @@ std::vector<RenderCpu> render_reports(const std::string& out) {
     return reports;
 }
 
+// One row of the orbit self-test's result table: the mean angle of a 15
+// degree bin (0 ahead, 90 to the right) and the level difference of the
+// ears there (right minus left, dB).
+struct OrbitRow {
+    double azimuth = 0, ild = 0;
+};
+
+std::vector<OrbitRow> vr_orbit_rows(const std::string& out) {
+    std::vector<OrbitRow> rows;
+    const size_t table = out.find("[VR audio] orbit result: ");
+    if (table == std::string::npos) return rows;
+    std::istringstream lines(out.substr(table));
+    for (std::string line; std::getline(lines, line);) {
+        OrbitRow r;
+        double gainL = 0, gainR = 0;
+        if (std::sscanf(line.c_str(), "[VR audio]   %lf %lf %lf %lf |", &r.azimuth, &gainL, &gainR, &r.ild) == 4)
+            rows.push_back(r);
+    }
+    return rows;
+}
+
+// The disk driver's capture in 50 ms windows: the largest level difference
+// of the ears (right minus left, dB) each way among the windows that sound.
+struct EarBalance {
+    double rightAbove = 0, leftAbove = 0;
+};
+
+EarBalance vr_ear_balance(const std::vector<int16_t>& stereo) {
+    constexpr size_t kWindow = 1600;
+    constexpr double kSounding = 1e4; // mean energy per sample: an RMS of 100
+    EarBalance b;
+    for (size_t at = 0; at + 2 * kWindow <= stereo.size(); at += 2 * kWindow) {
+        double left = 0, right = 0;
+        for (size_t i = 0; i < kWindow; ++i) {
+            left += double(stereo[at + 2 * i]) * stereo[at + 2 * i];
+            right += double(stereo[at + 2 * i + 1]) * stereo[at + 2 * i + 1];
+        }
+        if (left / kWindow < kSounding || right / kWindow < kSounding) continue;
+        const double db = 10.0 * std::log10(right / left);
+        b.rightAbove = std::max(b.rightAbove, db);
+        b.leftAbove = std::max(b.leftAbove, -db);
+    }
+    return b;
+}
+
+// The largest "max" of the 3D statistics lines.
+int vr_most_voices_round_the_head(const std::string& out) {
+    int most = -1;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        double avg = 0;
+        int max = 0;
+        if (std::sscanf(line.c_str(), "[VR audio] 3D on: voices round the head avg %lf max %d", &avg, &max) == 2)
+            most = std::max(most, max);
+    }
+    return most;
+}
+
 class SampleDiscHeadset : public TempDirTest {};
 
 } // namespace
@@ -212,6 +297,7 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
 
     const fs::path script = tmp / "headset.txt";
     const fs::path captures = tmp / "captures";
+    const fs::path sound = tmp / "headset-sound.raw";
     writeFile(script, headset_script());
     // Eye images at 0.75 of the headset's recommended size each way, 56 % of its
     // pixels: the software rasteriser's work is most of the run. The checks
@@ -239,7 +325,16 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_TEST_ANIMS_EACH", "2.4"},
                    {"ZIBBET_VR_TEST_ANIMS_GAP", "0.1"},
                    {"ZIBBET_VR_TEST_ANIMS_RADIUS", "20"},
-                   {"ZIBBET_VR_TEST_ANIMS_MAX", "1"}};
+                   {"ZIBBET_VR_TEST_ANIMS_MAX", "1"},
+                   // Three sprays of each kind, for the poke on the watch.
+                   {"BRIMWATER_TEST_WATCH_SPRAYS", "2"},
+                   // The fingertip's place in the face's frame is logged, for
+                   // a poke that misses.
+                   {"BRIMWATER_DEBUG_WATCH", (tmp / "watch-face.ppm").string()},
+                   {"ZIBBET_VR_AUDIO_TEST", kOrbitTest},
+                   {"ZIBBET_VR_AUDIO_OWNLOG", "1"},
+                   {"SDL_AUDIODRIVER", "disk"},
+                   {"SDL_DISKAUDIOFILE", sound.string()}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -391,6 +486,44 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
         << lines_with(out, "[VR] radar");
     EXPECT_GT(squad, 0) << shown;
     EXPECT_GT(in_wrist_box(radar.picture, radar_cyan), cyanBefore + 0.0005) << "the radar's rim";
+
+    // The other hand's fingertip on the raised watch's spicy button uses one
+    // of the three sprays the test gave.
+    EXPECT_NE(out.find("[VR] watch: the spicy button poked (sprays)\n"), std::string::npos)
+        << lines_with(out, "[VR] watch");
+    Shot spray;
+    if (readPpm(captures / "wrist_spray.ppm", spray.picture)) keep_png(spray, "headset_wrist_spray");
+
+    // 3D Sound's orbit: the test sound circled the head and the mix's table
+    // has the right ear louder with the sound on the right, the left on the
+    // left; the disk driver's capture has both.
+    const std::string audio = lines_with(out, "[VR audio] test: orbit");
+    EXPECT_NE(audio.find("[VR audio] test: orbit, sound 0x5009, r 2.00 m, h +0.00 m, 12.0 s per turn, 1 turn(s)\n"
+                         "[VR audio] test: orbit starts\n"),
+              std::string::npos)
+        << audio;
+    EXPECT_NE(audio.find("[VR audio] test: orbit done\n"), std::string::npos) << audio;
+    // Each row off the line ahead and behind has its louder ear on its own
+    // side, several dB louder at the side.
+    const std::vector<OrbitRow> rows = vr_orbit_rows(out);
+    const std::string table = lines_with(out, "[VR audio]   ");
+    ASSERT_FALSE(rows.empty()) << lines_with(out, "[VR audio]");
+    OrbitRow rightmost, leftmost;
+    for (const OrbitRow& r : rows) {
+        if (std::abs(r.azimuth) >= 30.0 && std::abs(r.azimuth) <= 150.0) {
+            EXPECT_GT(r.ild * r.azimuth, 0.0) << r.azimuth << "\n" << table;
+        }
+        if (r.ild > rightmost.ild) rightmost = r;
+        if (r.ild < leftmost.ild) leftmost = r;
+    }
+    EXPECT_GT(rightmost.ild, 2.5) << table;
+    EXPECT_LT(leftmost.ild, -2.5) << table;
+    EXPECT_GT(vr_most_voices_round_the_head(out), 0) << lines_with(out, "[VR audio] 3D");
+    const EarBalance balance = vr_ear_balance(read_capture(sound.string()));
+    std::printf("headset sound: the right ear up to %.1f dB above the left, the left up to %.1f dB above the right\n",
+                balance.rightAbove, balance.leftAbove);
+    EXPECT_GT(balance.rightAbove, 2.0);
+    EXPECT_GT(balance.leftAbove, 2.0);
 
     const std::vector<RenderCpu> reports = render_reports(out);
     ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR render]");

@@ -31,8 +31,11 @@ inline constexpr double kSampleToneHz = 440.0;
 // The key every effect plays: the wave's base key, so the tone sounds at
 // its own pitch.
 inline constexpr uint8_t kSampleEffectKey = 60;
-// The effect tracks: two categories of four slots each.
-inline constexpr int kSampleEffectSlots = 8;
+// The effect tracks: two categories of four slots each, and one slot of
+// category 5 for the headset's 3D Sound test sound.
+inline constexpr int kSampleEffectSlots = 9;
+// The 3D Sound self-test's sound (category 5, index 9).
+inline constexpr uint32_t kSampleTestSound = 0x5009;
 // An effect sounds for half a second (48 ticks at the default tempo).
 inline constexpr uint16_t kSampleEffectTicks = 48;
 
@@ -122,6 +125,13 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         r.volume = 80;
         table.slots[3].push_back(r);
     }
+    // Category 5: up to the 3D Sound test sound.
+    for (uint32_t i = 0; i <= (kSampleTestSound & 0xFFF); ++i) {
+        SoundInfoRecord r;
+        r.priority = 60;
+        r.volume = 127;
+        table.slots[5].push_back(r);
+    }
     SoundInfoRecord sequence;
     sequence.priority = 255;
     table.slots[16].push_back(sequence);
@@ -162,14 +172,14 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         .infoTable(table)
         .bankFiles({ListFile{bank_file(bank), 0, 0}})
         .waveFiles({ListFile{waves, 0, 0}})
-        .categoryTables(category_tables({{{4, 4}, {4, 4}}}))
+        .categoryTables(category_tables({{{4, 4}, {4, 4}, {0, 0}, {0, 0}, {0, 0}, {1, 1}}}))
         .effectLines(effect_line_block(1, lines))
         .blockCommand(5, stream_name_table(streamNames))
         .bytes();
 }
 
 // The sound-effect sequence. Its root opens one middle track, which opens
-// the eight effect tracks (slot c is child c of the middle track); each
+// the nine effect tracks (slot c is child c of the middle track); each
 // effect track waits for its start trigger (port 0 = 1), takes it (port 0
 // back to 0), says it is busy (port 2 = 1) while it plays the bank's
 // instrument at the tone's base key, and is free again after it.

@@ -82,6 +82,8 @@ public:
     float getDistance() const { return mDistance; }
     float getPan() const { return mOwner.pan; }
     float getSurround() const { return mOwner.surround; }
+    // The record the object's sounds name as their owner.
+    const QAIOwnerObject* getOwnerRecord() const { return &mOwner; }
 
 protected:
     QAIPositionRecord positionRecord(const pc_vec3* position) override;

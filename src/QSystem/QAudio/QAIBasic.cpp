@@ -338,7 +338,7 @@ void QAIBasic::startSound(uint32_t id, QAISound** handle, const QAIPositionRecor
 
 void QAIBasic::startSe(uint32_t id, QAISound** handle, const QAIPositionRecord* position, uint32_t fadeFrames,
                        uint8_t camera, const QAISoundInfo* info) {
-    timing_probe_note_sound(id);
+    timing_count_sound(id);
     if (audioDisabled() || !initialised) {
         if (handle) *handle = nullptr;
         return;

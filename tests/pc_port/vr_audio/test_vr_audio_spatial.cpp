@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -180,6 +182,87 @@ TEST_F(SpatialFixture, TheAudioThreadAndTheTickShareTheirStateSafely) {
     audio.join();
     EXPECT_GE(bw_audio_queue_target(4), 4);
     bw_vr_state_reset_for_tests();
+}
+
+} // namespace
+
+namespace {
+
+// Passes of a 440 Hz tone on voice 3, placed right, 80 samples each.
+void playRightPasses(int passes, int32_t* mainL, int32_t* mainR) {
+    for (int pass = 0; pass < passes; ++pass) {
+        placeVoiceRight(3, 17);
+        int32_t* left = mainL + pass * 80;
+        int32_t* right = mainR + pass * 80;
+        ASSERT_EQ(bw_audio_voice_begin(3, pass == 0, 80, &left, &right), 1);
+        for (int i = 0; i < 80; ++i)
+            left[i] = right[i] = int32_t(8000.0 * std::sin((pass * 80 + i) * 2.0 * 3.14159265 * 440.0 / 32000.0));
+        bw_audio_voice_spatialize(3, 80, mainL + pass * 80, mainR + pass * 80);
+    }
+}
+
+TEST_F(SpatialFixture, TheOrbitTestsTableHasTheRightEarLouderAndLaterOnTheLeft) {
+    constexpr int kPasses = 8;
+    int32_t plainL[kPasses * 80] = {}, plainR[kPasses * 80] = {};
+    playRightPasses(kPasses, plainL, plainR);
+    bw_audio_reset_for_tests();
+    bw_audio_orbit_follow_voice(17);
+    int32_t mainL[kPasses * 80] = {}, mainR[kPasses * 80] = {};
+    playRightPasses(kPasses, mainL, mainR);
+    EXPECT_TRUE(std::equal(std::begin(mainL), std::end(mainL), plainL)) << "measuring changes nothing heard";
+    EXPECT_TRUE(std::equal(std::begin(mainR), std::end(mainR), plainR));
+
+    bw_audio_orbit_request_result();
+    testing::internal::CaptureStdout();
+    bw_audio_mix_begin(80);
+    bw_audio_mix_begin(80);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(out.find("[VR audio] orbit result: per-ear level against the original centred mix, and the ITD\n"
+                       "[VR audio]   az(deg) gainL  gainR   ILD |  ITD meas  model (ms)  n\n"),
+              0u)
+        << out;
+    double az = 0, gainL = 0, gainR = 0, ild = 0, itd = 0, model = 0;
+    unsigned long long n = 0;
+    const size_t row = out.find("[VR audio]    ", 80);
+    ASSERT_NE(row, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + row, "[VR audio]   %lf %lf %lf %lf | %lf %lf %llu", &az, &gainL, &gainR, &ild,
+                          &itd, &model, &n),
+              7)
+        << out;
+    EXPECT_NEAR(az, 90.0, 0.01);
+    EXPECT_GT(ild, 3.0);
+    EXPECT_NEAR(ild, gainR - gainL, 0.11);
+    EXPECT_NEAR(model, 17.84 * 1000.0 / 32000.0, 0.005);
+    // The delay the correlation finds reads as the model's, the left ear
+    // later; at 440 Hz the ears' head-shadow filters add a little phase.
+    EXPECT_GT(itd, model - 0.02) << out;
+    EXPECT_LT(itd, model + 0.15) << out;
+    EXPECT_EQ(n, uint64_t(kPasses * 80));
+    EXPECT_EQ(out.find("orbit result", 20), std::string::npos) << "printed once";
+}
+
+TEST_F(SpatialFixture, TheDistanceTestsLevelsArePerSoundAndStep) {
+    const int32_t followed[] = {4, 17};
+    bw_audio_distance_follow_voices(followed, 2);
+    bw_audio_distance_set_step(2);
+    int32_t mainL[3 * 80] = {}, mainR[3 * 80] = {};
+    playRightPasses(3, mainL, mainR);
+    double peak = 0, mean = 0, left = 0, right = 0;
+    uint64_t samples = 0;
+    ASSERT_TRUE(bw_audio_distance_measurement(1, 2, &peak, &mean, &left, &right, &samples));
+    EXPECT_EQ(samples, 240u);
+    // An 8000 sine: a mean energy of 8000^2 / 2 against 16-bit full scale.
+    EXPECT_NEAR(mean, 10.0 * std::log10(32e6 / 1073741824.0), 0.2);
+    EXPECT_GE(peak, mean);
+    EXPECT_GT(right, left);
+    const struct { unsigned sound, step; } none[] = {{0, 2}, {1, 1}, {4, 2}, {1, 16}};
+    for (const auto& c : none) {
+        EXPECT_FALSE(bw_audio_distance_measurement(c.sound, c.step, &peak, &mean, &left, &right, &samples))
+            << c.sound << " " << c.step;
+    }
+    EXPECT_FALSE(bw_audio_distance_measurement(0, 2, &peak, &mean, &left, &right, &samples));
+    EXPECT_EQ(mean, -200.0);
+    EXPECT_EQ(samples, 0u);
 }
 
 } // namespace

@@ -210,7 +210,8 @@ TEST_F(WatchFaceTest, SixtyPicturesGiveTheArtFaceAndFiftyNineThePlain) {
         int pictures;
         bool art;
     };
-    for (const Case c : {Case{60, true}, Case{59, false}}) {
+    // A disc without the watch's archives gives no picture: the plain face.
+    for (const Case c : {Case{60, true}, Case{59, false}, Case{0, false}}) {
         bw_watch_forget_for_tests();
         seen_ = 0;
         bw_watch_art_use_for_tests(artOf(c.pictures));

@@ -1,8 +1,8 @@
 // What the audio interface asks of the developer automation
-// (pc_port/automation): every sound effect id asked for, for the timing
-// probe's list.
+// (pc_port/automation): every sound effect id asked for, counted by the
+// timing probe (any thread).
 #pragma once
 
 #include <cstdint>
 
-void timing_probe_note_sound(uint32_t id);
+void timing_count_sound(uint32_t id);

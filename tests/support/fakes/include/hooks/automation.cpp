@@ -30,3 +30,4 @@ int test_boot_make_room_for_squad() {
 }
 void storytest_frame() { ++automation().storyFrames; }
 void test_boot_frame() { ++automation().testBootFrames; }
+void timing_probe_frame() { ++automation().timingFrames; }

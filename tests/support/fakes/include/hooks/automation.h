@@ -17,6 +17,7 @@ struct Automation {
     // The frame steps the story's main play state runs, counted.
     int storyFrames = 0;
     int testBootFrames = 0;
+    int timingFrames = 0; // the timing probe's frames
 };
 Automation& automation();
 

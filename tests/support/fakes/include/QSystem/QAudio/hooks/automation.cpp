@@ -11,7 +11,7 @@ const ResetRegistration g_reset([] { g_probe = TimingProbe{}; });
 TimingProbe& timing_probe() { return g_probe; }
 } // namespace zbtest::fake::QAudio
 
-void timing_probe_note_sound(uint32_t id) {
+void timing_count_sound(uint32_t id) {
     auto& r = zbtest::fake::QAudio::timing_probe();
     ++r.count;
     if (r.ids.size() < r.kKept) r.ids.push_back(id);
