@@ -405,21 +405,23 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     for (const double x : {0.25, 0.4}) EXPECT_TRUE(ground_green(at(p, x, 0.8))) << x;
 
     // The animation test waves the nearest squad Zibbi once the squad has
-    // come: a move picks one and the layer starts its wave.
+    // come: a move picks one and the layer starts its wave (at once, or
+    // again once the game lets it go: the watch's spray makes the squad
+    // spicy for a while).
     const std::string anims = lines_with(out, "[VR anims]");
     EXPECT_NE(anims.find("test: 32 move(s) from 0.0 s, 2.4 s each (gap 0.1), up to 1 Zibbet within 20.0 m\n"),
               std::string::npos)
         << anims;
-    int waved = 0;
+    int picks = 0;
     std::istringstream animLines(anims);
     for (std::string line; std::getline(animLines, line);) {
         int move = 0, started = 0, picked = 0;
         if (std::sscanf(line.c_str(), "[VR anims] t=%*f test: move %d/32 'wave': %d of %d Zibbet near you started",
                         &move, &started, &picked) == 3 &&
-            started == 1)
-            ++waved;
+            picked == 1)
+            ++picks;
     }
-    EXPECT_GT(waved, 0) << anims;
+    EXPECT_GT(picks, 0) << anims;
     EXPECT_NE(anims.find(") starts wave for 2.4 s\n"), std::string::npos) << anims;
 
     // The welcome card stands ahead and below once it has been built and
