@@ -59,6 +59,17 @@ constexpr double kPlayAfterCaptures = 5.0;
 constexpr const char* kLeftHandIdle = "left pose -0.22 1.05 -0.28 0 -30 0";
 constexpr const char* kLeftHandWatch = "left pose 0.078 1.652 -0.381 -75 -75 165";
 constexpr const char* kLeftHandRadar = "left pose -0.017 1.598 -0.382 -45 -30 -45";
+// The head where the emulated runtime holds it when the script gives none:
+// given from the start, so that the head's turns below blend from it only
+// where they are given.
+constexpr const char* kHeadIdle = "head 0 1.65 0 0 -8 0";
+
+// The head turned about a step at a time, looking down at the ground a
+// metre or three away, so that the gaze rests on a squad Zibbi (the squad
+// stands about the captain, mostly behind him) for a headset frame or two.
+constexpr int kGazeSteps = 18;
+constexpr int kGazePitch = -25;
+
 // The other hand's fingertip on the watch's spicy button while the wrist is
 // raised (the hand's idle turn, moved so that its glove's fingertip sits on
 // the button), and the hand back where it idles.
@@ -78,7 +89,6 @@ constexpr const char* kOrbitTest = "orbit:turn=12:turns=1:delay=1";
 // above the grip: these poses point at the quick bar's row (y 314..379 of
 // the canvas, v 0.865) over its fourth and fifth of eight entries, Seated
 // (x 269..355) and Turning (x 355..440).
-constexpr const char* kRightHandIdle = "right pose 0.22 1.05 -0.28 0 -30 0";
 constexpr const char* kRightHandOnSeated = "right pose -0.128 1.114 -0.3 0 10 0";
 constexpr const char* kRightHandOnTurning = "right pose 0.123 1.114 -0.3 0 10 0";
 // The retrace near which the world shows in full (in the headset a retrace
@@ -157,7 +167,8 @@ int settings_page_retrace(const std::string& script) {
 }
 
 std::string headset_script() {
-    std::string script = "at 0\n" + std::string(kLeftHandIdle) + "\n" + kRightHandIdle + "\nsync world 900\n";
+    std::string script =
+        "at 0\n" + std::string(kLeftHandIdle) + "\n" + kRightHandIdle + "\n" + kHeadIdle + "\nsync world 900\n";
     double t = 0.0;
     const auto next = [&t] {
         t += 0.01;
@@ -224,6 +235,16 @@ std::string headset_script() {
                                  "frames 1\n" + radarPose,
                                  kLeftHandIdle};
     for (const std::string& step : wrist) add(step);
+    // The gaze brought onto the squad: each turn held through its headset
+    // frame, then the head back as it was.
+    add(kHeadIdle);
+    for (int i = 0; i < kGazeSteps; ++i) {
+        char pose[64];
+        std::snprintf(pose, sizeof pose, "head 0 1.65 0 %d %d 0", i * 360 / kGazeSteps, kGazePitch);
+        add(pose);
+        add("frames 1\n" + std::string(pose));
+    }
+    add(kHeadIdle);
     for (const std::string& step : settings_page_steps()) add(step);
     // The script's clock runs with the headset's while no wait holds it.
     t += kKeepQuestionSeconds;
@@ -232,6 +253,15 @@ std::string headset_script() {
     std::snprintf(quit, sizeof quit, "at %.2f\nquit\n", t + kPlayAfterCaptures);
     return script + quit;
 }
+
+// The animation test's list: waves one after another (32 at most), each
+// 2.4 s of the animation clock and 0.1 s apart, each picking anew: the
+// test squad comes some frames into play. The test's own captures stay
+// off: the renderer keeps one capture request a frame, and theirs would
+// fall on the script's now and then.
+constexpr const char* kWaveMoves =
+    "wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,"
+    "wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave,wave";
 
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 16); }
 bool dark(const Px& c) { return c[0] + c[1] + c[2] < 3 * 24; }
@@ -437,6 +467,14 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_MIC_QUESTION", "1"},
                    {"ZIBBET_VR_QUIRKS_LOG", "2"},
                    {"ZIBBET_VR_QUIRKS_SEED", "41"},
+                   // The animation test waves the squad Zibbi nearest the
+                   // player, a move at a time.
+                   {"ZIBBET_VR_TEST_ANIMS", kWaveMoves},
+                   {"ZIBBET_VR_TEST_ANIMS_AT", "0"},
+                   {"ZIBBET_VR_TEST_ANIMS_EACH", "2.4"},
+                   {"ZIBBET_VR_TEST_ANIMS_GAP", "0.1"},
+                   {"ZIBBET_VR_TEST_ANIMS_RADIUS", "20"},
+                   {"ZIBBET_VR_TEST_ANIMS_MAX", "1"},
                    // Three sprays of each kind, for the poke on the watch.
                    {"BRIMWATER_TEST_WATCH_SPRAYS", "2"},
                    // The fingertip's place in the face's frame is logged, for
@@ -471,6 +509,17 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
               std::string::npos)
         << quirks;
     EXPECT_NE(quirks.find("census: near you "), std::string::npos) << quirks;
+    // The gaze turned onto the squad: the Zibbi it rests on looks up.
+    const std::string notice = lines_with(out, "looks up at you (your gaze is on it)");
+    char colour[16] = "";
+    int noticed = -1;
+    float noticedAt = 0.0f;
+    EXPECT_EQ(std::sscanf(notice.c_str(), "[VR quirks] t=%*f notice: a %15s Zibbet %d %f m away", colour, &noticed,
+                          &noticedAt),
+              3)
+        << quirks;
+    EXPECT_GE(noticed, 0) << notice;
+    EXPECT_LE(noticedAt, 3.0f) << notice;
 
     // The world is mapped around the captain: the head stands over him at
     // his eye's height (some 20 units), not at the room's 1.6 m.
@@ -504,6 +553,26 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_LT(share(p, dark), 0.05);
     // Below the horizon, down the view and to either side: ground.
     for (const double x : {0.25, 0.4}) EXPECT_TRUE(ground_green(at(p, x, 0.8))) << x;
+
+    // The animation test waves the nearest squad Zibbi once the squad has
+    // come: a move picks one and the layer starts its wave (at once, or
+    // again once the game lets it go: the watch's spray makes the squad
+    // spicy for a while).
+    const std::string anims = lines_with(out, "[VR anims]");
+    EXPECT_NE(anims.find("test: 32 move(s) from 0.0 s, 2.4 s each (gap 0.1), up to 1 Zibbet within 20.0 m\n"),
+              std::string::npos)
+        << anims;
+    int picks = 0;
+    std::istringstream animLines(anims);
+    for (std::string line; std::getline(animLines, line);) {
+        int move = 0, started = 0, picked = 0;
+        if (std::sscanf(line.c_str(), "[VR anims] t=%*f test: move %d/32 'wave': %d of %d Zibbet near you started",
+                        &move, &started, &picked) == 3 &&
+            picked == 1)
+            ++picks;
+    }
+    EXPECT_GT(picks, 0) << anims;
+    EXPECT_NE(anims.find(") starts wave for 2.4 s\n"), std::string::npos) << anims;
 
     // The welcome card stands ahead and below once it has been built and
     // faded in: its panel's deep blue and its gold title.

@@ -55,6 +55,42 @@ void contactLine(const QuirkState& st) {
         c.heldOffLooks);
 }
 
+const char* reportOnOff(bool on) { return on ? "on" : "off"; }
+
+void eggsLine(const QuirkState& st) {
+    const QuirkCounters& c = st.counters;
+    const QuirkLucky& l = st.lucky;
+    const bool near = l.chosen && !l.gone && bw_quirks_entry(l.creature);
+    const QuirksGame& g = bw_quirks_game();
+    const bool sunsetToday = st.sunsetDay >= 0 && st.sunsetDay == g.dayNumber();
+    bw_quirks_log(
+        "census (round 8, eggs): Easter Eggs %s; lucky: %s%s (Zibbet %d%s), %d glows, %d pats; leaf taps %d (%d "
+        "spins); sunset %s (%d); sneezes %d; code steps %d (%d codes); tune notes %d (%d dances); rainbows %d",
+        reportOnOff(st.eggsSeen), l.chosen ? bw_quirks_colour_name(l.colour) : "none yet", l.gone ? " (gone)" : "",
+        l.creature, near ? ", near you" : "", c.luckyGlows, c.luckyPats, c.leafTaps, c.leafSpins,
+        sunsetToday ? "done today" : "not yet", c.sunsets, c.sneezes, c.codeSteps, c.codes, c.tuneNotes, c.tuneDances,
+        c.rainbows);
+}
+
+void funLine(const QuirkState& st) {
+    const QuirkCounters& c = st.counters;
+    bw_quirks_log(
+        "census (round 8, fun): treasure parties %d (%d dancers); bows %d (%d bowed back); poses for the "
+        "camera %d (%d Zibbet; %d after a snap); plants rustled by %d brushes and %d punches (%d of them "
+        "by a fist, %d by the fingertips)",
+        c.treasureParties, c.treasureDancers, c.bows, c.bowedBack, c.poses, c.posers, c.posesAfterSnap, c.rustleBrushes,
+        c.rustlePunches, c.punchesByFist, c.punchesByFingertips);
+}
+
+void reachLine(const QuirkState& st) {
+    const QuirksGame& g = bw_quirks_game();
+    bw_quirks_log(
+        "census (round 8, reach): Petting Up Close %s; %d reached for now; %u collisions with your captain "
+        "skipped so far; (pass 4) %u pushes of Zibbet into Zibbet at the game's own 30 Hz strength, %u "
+        "collisions of your captain with a Zibbet being pulled out skipped",
+        reportOnOff(st.petUpCloseSeen), st.reachCount, g.captainSkipCount(), g.pushCount(), g.pullOutSkipCount());
+}
+
 void animationLines() {
     char line[900];
     bw_anims_counters_line(line, sizeof line);
@@ -74,6 +110,9 @@ void bw_quirks_census_report(double tickMs) {
     st.nextReportTime = st.clock + (st.log ? 5.0 : 30.0);
     totalsLine(st, takeSnapshot(st));
     contactLine(st);
+    eggsLine(st);
+    funLine(st);
+    reachLine(st);
     animationLines();
     st.reportFrames = 0;
     st.tickSum = st.tickMax = 0.0;

@@ -28,6 +28,8 @@ constexpr SkipWord kSkipWords[] = {
 
 constexpr double kDefaultTestSeconds = 45.0;
 constexpr double kAnticsAfterResume = 3.0;
+// A captain faster than this (game units a second) walks: no reach holds.
+constexpr float kReachWalkSpeed = 15.0f;
 
 // Back to the Ship asked for, kept in the VR layer's state rather than the
 // quirks' (a reset of the quirks does not forget it), with the stage it was
@@ -100,7 +102,9 @@ void advanceAnimations(const QuirkVrFrame& f) {
 }
 
 void stopPath(QuirkState& st) {
+    bw_quirks_release_reach("play stopped");
     if (st.ranLastFrame) {
+        bw_quirks_forget_bow();
         bw_quirks_end_all(bw_quirks_game().vrActive() ? "play paused or over" : "VR is off");
         for (int h = 0; h < 2; ++h) bw_quirks_game().stopWalkUp(h);
     }
@@ -115,9 +119,11 @@ void watchSettings(QuirkState& st, const QuirkSettings& s) {
     if (!st.ranLastFrame) {
         for (QuirkRecord& r : st.records)
             if (r.nextAnticTime < st.clock + kAnticsAfterResume) r.nextAnticTime = st.clock + kAnticsAfterResume;
+        st.hurt.baseline = -1.0f;
         bw_quirks_log("live: Zibbet Notice You %s, Zibbet Quirks %s, Wave to Recruit %s, Easter Eggs %s",
                       onOff(s.noticeYou), onOff(s.quirks), onOff(s.waveRecruit), onOff(s.easterEggs));
     } else if ((st.quirksSeen && !s.quirks) || (st.noticeYouSeen && !s.noticeYou)) {
+        if (st.quirksSeen && !s.quirks) bw_quirks_forget_bow();
         bw_quirks_end_all("a setting was turned off");
     } else if (st.eggsSeen && !s.easterEggs) {
         for (int i = 0; i < st.censusCount; ++i) {
@@ -129,7 +135,14 @@ void watchSettings(QuirkState& st, const QuirkSettings& s) {
     st.noticeYouSeen = s.noticeYou ? 1 : 0;
     st.quirksSeen = s.quirks ? 1 : 0;
     st.eggsSeen = s.easterEggs ? 1 : 0;
+    st.petUpCloseSeen = s.petUpClose ? 1 : 0;
     st.ranLastFrame = 1;
+}
+
+// Reach holds only while Petting Up Close is on and the captain stands.
+void reachStep(const QuirkState& st, const QuirkSettings& s) {
+    if (s.petUpClose && st.captainSpeed <= kReachWalkSpeed) return bw_quirks_reach();
+    bw_quirks_release_reach(st.captainSpeed > kReachWalkSpeed ? "you walk" : "Petting Up Close is off");
 }
 
 // Whistling or walking off ends every reaction.
@@ -199,19 +212,33 @@ void performBackToShip() {
 }
 
 // The quirks of this frame, in their fixed order.
-void runQuirks(QuirkState& st, const QuirkVrFrame& f) {
+void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
     bw_quirks_update_head(f);
     bw_quirks_update_hands(f);
     bw_quirks_census();
     endOnWhistleOrWalk(st);
     bw_quirks_touch_watch();
+    if (st.quirksSeen) {
+        bw_quirks_petting_over();
+        bw_quirks_wait_under_hands();
+    }
     // With both Quirks and Notice You off only the reach and the steps after
     // it run: nothing may look, stare or react.
     if (st.quirksSeen || st.noticeYouSeen) {
+        if (st.noticeYouSeen && !(st.skipMask & kSkipHandLook)) bw_quirks_watch_held();
         bw_quirks_hand_look();
         bw_quirks_notice_watch();
         bw_quirks_stare_watch();
+        if (st.quirksSeen) {
+            bw_quirks_arms_up(f);
+            bw_quirks_held_high();
+            bw_quirks_hurt_watch();
+        }
+        bw_quirks_play_due_catches();
+        if (st.quirksSeen) bw_quirks_bow_watch(f);
+        if (st.quirksSeen && !bw_quirks_game().tabletopOn()) bw_quirks_rustle_plants(s);
     }
+    reachStep(st, s);
     bw_quirks_play_due_voices();
     bw_quirks_follow_log();
 }
@@ -278,7 +305,7 @@ void bw_quirks_driver() {
     st.dt = std::isfinite(f.dt) ? std::fmin(std::fmax(f.dt, 0.001f), 0.05f) : 0.001f;
     st.unitsPerMetre = upm > 1.0f ? upm : 15.625f;
     watchSettings(st, s);
-    runQuirks(st, f);
+    runQuirks(st, f, s);
     const uint64_t ended = g.clockNs ? g.clockNs() : 0u;
     bw_quirks_census_report(double(ended - started) / 1e6);
     advanceAnimations(f);

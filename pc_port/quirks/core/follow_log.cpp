@@ -1,8 +1,10 @@
 // The squad and hand log, for tuning: twice a second (with the detailed
 // quirk log) how the squad follows the captain and what the hands and the
 // stare are doing. It changes nothing.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "pc_port/quirks/anims/anims.h"
 #include "pc_port/quirks/core/quirk_state.h"
@@ -12,6 +14,10 @@ namespace {
 constexpr double kFollowLogPeriod = 0.5;
 constexpr float kFollowMetres = 60.0f;
 constexpr float kHeldHeadRadius = 3.38f; // game units
+constexpr int kHeadsEvery = 5;
+constexpr int kHeadsListed = 8;
+constexpr float kHeadsWithin = 4.0f; // metres
+constexpr size_t kHeadsListFull = 520;
 
 struct FollowLogState {
     double nextFollowLog;
@@ -132,6 +138,87 @@ void heldLine(const QuirkState& st) {
         double(palmToHeldHead(st, st.hands[1])));
 }
 
+// The squad members nearest the head for the heads lines, nearest first.
+int nearestHeads(const QuirkState& st, int* out) {
+    float distances[kHeadsListed];
+    int kept = 0;
+    for (int i = 0; i < st.censusCount; ++i) {
+        const QuirkCensusEntry& e = st.census[i];
+        if (e.role != 1 || !e.quirkFree || bw_quirks_under_hand(e.index)) continue;
+        const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
+        if (d > kHeadsWithin * st.unitsPerMetre) continue;
+        int at = kept < kHeadsListed ? kept++ : -1;
+        if (at < 0) {
+            at = 0;
+            for (int k = 1; k < kept; ++k)
+                if (distances[k] > distances[at]) at = k;
+            if (distances[at] <= d) continue;
+        }
+        out[at] = i;
+        distances[at] = d;
+    }
+    for (int a = 1; a < kept; ++a)
+        for (int b = a; b > 0 && distances[b] < distances[b - 1]; --b) {
+            std::swap(distances[b], distances[b - 1]);
+            std::swap(out[b], out[b - 1]);
+        }
+    return kept;
+}
+
+// One heads list; it stops growing once it is full.
+void headsList(const QuirkState& st, const int* rows, int count, bool tracking, char* list, size_t size) {
+    size_t used = 0;
+    list[0] = '\0';
+    for (int i = 0; i < count && used < kHeadsListFull; ++i) {
+        const QuirkCensusEntry& e = st.census[rows[i]];
+        float p[3];
+        if (tracking)
+            trackingPoint(st, e.head, p);
+        else
+            eyeRelative(st, e.head, p);
+        const int n = std::snprintf(list + used, size - used, " %d %s (%.2f %.2f %.2f)", e.index,
+                                    bw_quirks_colour_name(e.kind), double(p[0]), double(p[1]), double(p[2]));
+        if (n < 0) break;
+        used = std::min(size - 1, used + size_t(n));
+    }
+}
+
+void headsLines(const QuirkState& st) {
+    int rows[kHeadsListed];
+    const int n = nearestHeads(st, rows);
+    char list[600];
+    headsList(st, rows, n, false, list, sizeof list);
+    bw_quirks_log("squad heads round your eyes (m: right, up, ahead):%s", list);
+    headsList(st, rows, n, true, list, sizeof list);
+    bw_quirks_log("squad heads in tracking space (m):%s", list);
+}
+
+// A creature called up to a hand: where its head is and how the palm is
+// held to it.
+void stepUpLines(const QuirkState& st) {
+    for (int h = 0; h < 2; ++h) {
+        const QuirkHand& hand = st.hands[h];
+        const QuirkCensusEntry* e = bw_quirks_entry(st.handCreature[h]);
+        if (!hand.tracked || !e) continue;
+        const float radius = bw_quirks_head_radius(*e);
+        const float centre[3] = {e->head[0], e->head[1] - radius, e->head[2]};
+        const float d[3] = {centre[0] - hand.palmPoint[0], centre[1] - hand.palmPoint[1],
+                            centre[2] - hand.palmPoint[2]};
+        const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float turned =
+            distance > 1e-6f
+                ? (d[0] * hand.palmNormal[0] + d[1] * hand.palmNormal[1] + d[2] * hand.palmNormal[2]) / distance
+                : 0.0f;
+        float top[3];
+        trackingPoint(st, e->head, top);
+        bw_quirks_log(
+            "step-up Zibbet %d under the %s hand: head top at (%.2f %.2f %.2f) tracking m; the palm %.2f m "
+            "from its head's surface, turned to it %.2f",
+            e->index, h == 0 ? "left" : "right", double(top[0]), double(top[1]), double(top[2]),
+            double((distance - radius) / st.unitsPerMetre), double(turned));
+    }
+}
+
 } // namespace
 
 void bw_quirks_follow_log() {
@@ -140,8 +227,10 @@ void bw_quirks_follow_log() {
     g_followLog.nextFollowLog = st.clock + kFollowLogPeriod;
     ++g_followLog.followLogCount;
     followLine(st);
+    if (st.logTrace && g_followLog.followLogCount % kHeadsEvery == 0) headsLines(st);
     handLines(st);
     stareLine(st);
+    stepUpLines(st);
     heldLine(st);
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameSection.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -72,6 +74,12 @@ bool frame(QuirkVrFrame* out) {
     out->headRoom[0] = m[0][3];
     out->headRoom[1] = m[1][3];
     out->headRoom[2] = m[2][3];
+    out->roomForward[0] = -m[0][2];
+    out->roomForward[1] = -m[1][2];
+    out->roomForward[2] = -m[2][2];
+    out->roomRight[0] = m[0][0];
+    out->roomRight[1] = m[1][0];
+    out->roomRight[2] = m[2][0];
     for (int h = 0; h < 2; ++h) {
         out->hands[h] = handOf(f->hands[h], h);
         if (out->hands[h].tracked) gloveInWorld(f->hands[h], h, out->hands[h]);
@@ -90,7 +98,8 @@ void settings(QuirkSettings* out) {
     const pcvr::VrSettings* s = bw_vr_settings();
     *out = {};
     if (!s) return;
-    *out = {s->zibbetNotice, s->zibbetQuirks, s->easterEggs, s->waveRecruit, s->petUpClose, s->zibbetHearYou};
+    *out = {s->zibbetNotice, s->zibbetQuirks,  s->easterEggs,      s->waveRecruit,
+            s->petUpClose,   s->zibbetHearYou, s->punchSensitivity};
 }
 
 void fadeIn(float seconds) { bw_comfort_start_fade(seconds); }
@@ -145,10 +154,56 @@ void haptic(int hand, float seconds, float hertz, float amplitude) {
     bw_vr_haptic_pulse(hand, seconds, hertz, amplitude);
 }
 
-constexpr QuirksGame kQuirksGameLink = {
-    vrActive,   inPlay,      frame,           unitsPerMetre,   menuOpen,         settings,  fadeIn,     playerStatus,
-    nearby,     zibbiInHand, releaseHold,     releaseAllHolds, lookAtCaptain,    playSound, stopWalkUp, shipRefusal,
-    warpToShip, clockNs,     stageGeneration, setMallocFlag,   offerHandQueries, haptic};
+void skipCaptainCollisions(const int* creatures, int count) {
+    Game::ZibbiMgr::setCaptainCollisionSkips(creatures, count);
+}
+uint32_t captainSkipCount() { return uint32_t(Game::ZibbiMgr::getCaptainCollisionSkipCount()); }
+uint32_t pushCount() { return uint32_t(Game::ZibbiMgr::getPushLimitCount()); }
+uint32_t pullOutSkipCount() { return uint32_t(Game::ZibbiMgr::getPluckCollisionSkipCount()); }
+void playSoundAt(float x, float y, float z, uint32_t sound) { bw_zibbi_play_sound_at(x, y, z, sound); }
+void playEffectAt(float x, float y, float z, int kind) { bw_zibbi_spawn_effect(x, y, z, kind); }
+int dayNumber() { return Game::gameSystem ? int(Game::Play::day()) + 1 : 0; }
+bool inCave() { return Game::gameSystemInCave(); }
+
+int activeCaptain() { return Game::getActiveNaviIndex(); }
+bool tabletopOn() { return bw_play_neighbours().tabletopOn(); }
+const char* rustlePlantAt(float x, float y, float z, float radius, bool punch) {
+    return bw_zibbi_touch_plant(x, y, z, radius, punch ? 1 : 0);
+}
+
+constexpr QuirksGame kQuirksGameLink = {vrActive,
+                                        inPlay,
+                                        frame,
+                                        unitsPerMetre,
+                                        menuOpen,
+                                        settings,
+                                        fadeIn,
+                                        playerStatus,
+                                        nearby,
+                                        zibbiInHand,
+                                        releaseHold,
+                                        releaseAllHolds,
+                                        lookAtCaptain,
+                                        playSound,
+                                        stopWalkUp,
+                                        shipRefusal,
+                                        warpToShip,
+                                        clockNs,
+                                        stageGeneration,
+                                        setMallocFlag,
+                                        offerHandQueries,
+                                        haptic,
+                                        activeCaptain,
+                                        tabletopOn,
+                                        rustlePlantAt,
+                                        skipCaptainCollisions,
+                                        captainSkipCount,
+                                        pushCount,
+                                        pullOutSkipCount,
+                                        playSoundAt,
+                                        playEffectAt,
+                                        dayNumber,
+                                        inCave};
 
 } // namespace
 

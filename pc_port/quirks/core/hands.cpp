@@ -28,7 +28,7 @@ float roomDistance(const float a[3], const float b[3]) {
 
 void updateHand(QuirkState& st, QuirkHand& h, const QuirkVrHand& in) {
     if (!in.tracked) {
-        h.tracked = h.open = 0;
+        h.tracked = h.open = h.holdsCamera = 0;
         h.swingDirection = h.swingCount = 0;
         return;
     }
@@ -40,6 +40,7 @@ void updateHand(QuirkState& st, QuirkHand& h, const QuirkVrHand& in) {
     std::memcpy(h.velocity, in.velocity, sizeof h.velocity);
     h.speed = length3(h.velocity);
     h.smoothedSpeed += (h.speed - h.smoothedSpeed) * std::fmin(1.0f, std::fmax(0.0f, st.dt / 0.12f));
+    h.holdsCamera = in.holdsCamera ? 1 : 0;
     h.open = !in.gripDown && !in.holdsCamera ? 1 : 0;
     std::memcpy(h.fingertipPoint, h.open ? in.fingertipOpenWorld : in.fingertipClosedWorld, sizeof h.fingertipPoint);
 }

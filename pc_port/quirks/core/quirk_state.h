@@ -102,6 +102,66 @@ struct QuirkVoiceRequest {
 };
 
 constexpr int kQuirkPatRing = 40;
+constexpr int kQuirkReachMax = 8;
+constexpr int kQuirkTwinkles = 16;
+constexpr int kQuirkCodeSteps = 8;
+
+// A creature held apart from the captain while a hand is at it.
+struct QuirkReach {
+    int32_t creature;
+    const char* reason;
+    double start, heldUntil;
+    float standing[3];
+    float movedAtMost; // metres
+    uint32_t skipsAtStart;
+};
+
+// A twinkle of the egg quirks; start < 0 marks a free slot.
+struct QuirkTwinkle {
+    double start;
+    float position[3];
+    uint8_t style;
+};
+
+// The player's bow as the head shows it: watching (0), bowing (1) or
+// back up (2), against a slowly following reference of the standing head
+// (room values: degrees, metres).
+struct QuirkBowDetector {
+    int32_t state;
+    uint8_t referenceSet;
+    float referencePitch, referenceHeight, referencePosition[3], referenceForward[2];
+    float forward[2];
+    double start;
+    float lowestPitch, lowestHeight, travel;
+    double notBefore;
+};
+
+// Both arms raised (and waved) or a held creature lifted high: the swings
+// counted and the two cheers' rests (quirk clock; -1 none).
+struct QuirkArmsUp {
+    double start;
+    int32_t swings;
+    double swingTimes[6];
+    int32_t direction[2];
+    double lastArmsCheer, lastHeldCheer, heldHighStart;
+};
+
+// The captain's health as the hurt reaction follows it.
+struct QuirkHurt {
+    int32_t lastCaptain;
+    float baseline; // -1 none
+    uint8_t testHurt;
+    double lastReaction;
+    float healthOffset;
+    uint8_t offsetRead;
+};
+
+// The day's lucky creature, chosen by the eggs.
+struct QuirkLucky {
+    uint8_t chosen, gone;
+    int32_t creature, colour;
+    uint32_t identity;
+};
 
 // The petting tracker's view of one hand: the stroke reference, the pat
 // arming and the recent palm heights, and the touch waiting to be sent
@@ -126,7 +186,7 @@ struct QuirkTouchTrack {
 // One hand as the quirks keep it ("world" points in game units, "room"
 // values in metres of the tracking space).
 struct QuirkHand {
-    uint8_t tracked, open;
+    uint8_t tracked, open, holdsCamera;
     float palmPoint[3], palmNormal[3], fingertipPoint[3];
     float roomPosition[3], velocity[3];
     float speed, smoothedSpeed;
@@ -174,6 +234,8 @@ struct QuirkTestEntry {
 // The settings the quirks read each frame.
 struct QuirkSettings {
     bool noticeYou, quirks, easterEggs, waveRecruit, petUpClose, hearYou;
+    // Punch Sensitivity: how hard a fist must move to punch.
+    float punchSensitivity;
 };
 
 // One hand of the headset frame: its controls, and its glove's palm and
@@ -196,6 +258,8 @@ struct QuirkVrFrame {
     double time;
     float dt;
     float headWorld[3], forward[3], up[3], headRoom[3];
+    // The head's forward and sideways (right) axes in the room.
+    float roomForward[3], roomRight[3];
     // The world mapping: the room's origin in the world and its turn.
     float mappingOrigin[3], mappingYaw;
     QuirkVrHand hands[2];
@@ -239,6 +303,31 @@ struct QuirksGame {
     void (*offerHandQueries)();
     // A buzz in the hand's controller.
     void (*haptic)(int hand, float seconds, float hertz, float amplitude);
+    // The captain the player controls: 0 or 1, -1 none.
+    int (*activeCaptain)();
+    // The VR view shows the tabletop.
+    bool (*tabletopOn)();
+    // Shakes a plant touched at the point within the radius (game units)
+    // and plays its rustle; its name, or null. With `punch` a plant still
+    // shaking counts too.
+    const char* (*rustlePlantAt)(float x, float y, float z, float radius, bool punch);
+    // For this frame the listed creatures and the captain do not push each
+    // other (0: nobody; negative: the list and its counters start over).
+    void (*skipCaptainCollisions)(const int* creatures, int count);
+    // Counters that only grow: captain collisions skipped for the list
+    // above, pushes of Zibbis into Zibbis at the game's own strength, and
+    // captain collisions with a Zibbi being pulled out that were skipped.
+    uint32_t (*captainSkipCount)();
+    uint32_t (*pushCount)();
+    uint32_t (*pullOutSkipCount)();
+    // A 3-D sound and a one-shot effect (1 glow, 2 fluff, else sparkles)
+    // at a world point.
+    void (*playSoundAt)(float x, float y, float z, uint32_t sound);
+    void (*playEffectAt)(float x, float y, float z, int kind);
+    // The game's day counter plus 1; 0 without a game.
+    int (*dayNumber)();
+    // The stage is a cave.
+    bool (*inCave)();
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -268,12 +357,18 @@ struct QuirkCounters {
     int32_t endedByWalkingOff, endedByWhistle, refusals;
     int32_t pats, contactStrokes, highFivesTaken, walkedUp, putDown, slapped, cheeredUp, cutShort, heldOffLooks;
     int32_t bows, bowedBack;
+    // The eggs' and the fun reactions' totals.
+    int32_t luckyGlows, luckyPats, leafTaps, leafSpins, sunsets, sneezes, codeSteps, codes, tuneNotes, tuneDances;
+    int32_t rainbows, treasureParties, treasureDancers, poses, posers, posesAfterSnap;
+    int32_t rustleBrushes, rustlePunches, punchesByFist, punchesByFingertips;
 };
 
 struct QuirkState {
     // Switches and the settings as the driver last saw them.
     uint8_t initialised, off, ranLastFrame;
     uint8_t noticeYouSeen, quirksSeen, eggsSeen;
+    // Petting Up Close as the driver last saw it, for the census report.
+    uint8_t petUpCloseSeen;
     uint32_t censusNumber;
     double clock;
     float dt, unitsPerMetre;
@@ -323,6 +418,24 @@ struct QuirkState {
     double stareHoldOffUntil, lastShyTime;
     // The last bow the creatures answered.
     double lastBowTime;
+    QuirkBowDetector bowDetector;
+    QuirkArmsUp armsUp;
+    QuirkHurt hurt;
+    // Per hand, the last plant brushed and punched (quirk clock).
+    double lastBrush[2], lastPunch[2];
+    // The sneeze egg and the lucky creature.
+    double lastSneezeTime, lastLuckyPetTime, luckyTwirlUntil;
+    QuirkLucky lucky;
+    // The day the sunset egg last ran (-1 never).
+    int32_t sunsetDay;
+    // Creatures held apart from the captain while a hand is at them.
+    QuirkReach reach[kQuirkReachMax];
+    int32_t reachCount;
+    // The egg quirks' twinkles and the button code's recent steps.
+    QuirkTwinkle twinkles[kQuirkTwinkles];
+    uint8_t codeSteps[kQuirkCodeSteps];
+    double codeStepTimes[kQuirkCodeSteps];
+    int32_t codeStepCount;
     // The relaxing flags a caller holds set around one start.
     uint8_t testMode, allowUnderHand, allowClose, allowWhilePetted;
     // The test commands.
@@ -406,6 +519,9 @@ int bw_quirks_pat_at(float x, float y, float z);
 // --- petting: the answer to one touch, and the tracker finding the touches
 void bw_quirks_touch(const QuirkTouch& touch);
 void bw_quirks_touch_watch();
+// The radius of a creature's head sphere (game units); the sphere's centre
+// is that far below its head point.
+float bw_quirks_head_radius(const QuirkCensusEntry& e);
 // Creatures looking at an open hand near their face, once a frame.
 void bw_quirks_hand_look();
 
@@ -419,6 +535,15 @@ int bw_quirks_nearest(int* list, int count, float x, float z, float radius, cons
                       bool squadOnly, bool withoutQuirkOnly);
 int bw_quirks_gaze_pick();
 int bw_quirks_other_near_gaze(int excluded);
+int bw_quirks_hand_pick(int hand);
+int bw_quirks_antic_pick(float maxMetres, float minMetres);
+// The creatures in the camera's picture (a list of 16), nearest first; at
+// most 8 counted.
+int bw_quirks_in_picture(int* list, const float camera[3], const float forward[3], const float up[3], float fovDegrees);
+// Places up to `count` twinkles about the centre in free slots.
+void bw_quirks_twinkles(const float centre[3], int count);
+// One step of the button code's history.
+void bw_quirks_code_step(int step);
 
 // --- noticing by gaze, once a frame
 void bw_quirks_notice_watch();
@@ -426,8 +551,43 @@ void bw_quirks_notice_watch();
 // --- the stare, once a frame after noticing, and the shy reaction
 void bw_quirks_stare_watch();
 bool bw_quirks_shy(int creature, float staredSeconds);
+// The head watched for a bow, once a frame; one found is answered.
+void bw_quirks_bow_watch(const QuirkVrFrame& frame);
+// The bow detector back to watching, its reference forgotten.
+void bw_quirks_forget_bow();
 // The player bowed; `what` describes the bow for the log.
 void bw_quirks_bow_back(const char* what);
+// The player sneezed into a plant of the kind (0 a plain flower; `plant`
+// its point or null); `what` describes it for the log.
+void bw_quirks_sneeze(int plantKind, const float* plant, const char* what);
+// After every touch: the day's lucky creature answers being petted.
+void bw_quirks_lucky_petted(int creature);
+void bw_quirks_lucky_overjoyed(int creature, const char* reason);
+
+// --- the driver's own reactions, each once a frame at its place
+// A petting over: the touches forgotten, a contented sigh now and then.
+void bw_quirks_petting_over();
+// The creatures called up to a hand hold their waiting pose.
+void bw_quirks_wait_under_hands();
+// Up to three of the squad watch the creature the captain holds.
+void bw_quirks_watch_held();
+// Both arms up (or waving) cheers the squad in front; a held creature
+// lifted high cheers those about.
+void bw_quirks_arms_up(const QuirkVrFrame& frame);
+void bw_quirks_held_high();
+// The captain hurt: the nearest of the squad look up at the player, worried.
+void bw_quirks_hurt_watch();
+// Plants a moving hand brushes or punches rustle.
+void bw_quirks_rustle_plants(const QuirkSettings& settings);
+// The yawns and hums whose catching is due.
+void bw_quirks_play_due_catches();
+
+// --- reach: creatures a hand is at and the captain stop pushing each other
+void bw_quirks_reach();
+// Every reach hold let go with the reason; the game's list emptied.
+void bw_quirks_release_reach(const char* reason);
+// The hand's high-five offer withdrawn.
+void bw_quirks_high_five_off(int hand, const char* reason);
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

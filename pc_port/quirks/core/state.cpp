@@ -62,6 +62,18 @@ void setDefaults(QuirkState& st) {
     st.stareHoldOffUntil = -1.0;
     st.lastShyTime = -100.0;
     st.lastBowTime = -100.0;
+    st.lastSneezeTime = st.lastLuckyPetTime = -100.0;
+    st.luckyTwirlUntil = -1.0;
+    st.lucky.creature = -1;
+    st.sunsetDay = -1;
+    st.armsUp.start = st.armsUp.heldHighStart = -1.0;
+    st.armsUp.lastArmsCheer = st.armsUp.lastHeldCheer = -100.0;
+    for (double& t : st.armsUp.swingTimes) t = -100.0;
+    st.hurt.lastCaptain = -1;
+    st.hurt.baseline = -1.0f;
+    st.hurt.lastReaction = -100.0;
+    for (int h = 0; h < 2; ++h) st.lastBrush[h] = st.lastPunch[h] = -100.0;
+    for (QuirkTwinkle& t : st.twinkles) t.start = -1.0;
     for (int16_t& row : st.censusRow) row = -1;
     for (QuirkRecord& r : st.records) {
         r.partner = -1;

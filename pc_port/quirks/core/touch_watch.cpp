@@ -70,8 +70,7 @@ TouchCandidate findCandidate(const QuirkState& st, const QuirkHand& hand) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if ((holding && e.index == st.status.heldIndex) || !mayBeTouched(st, e)) continue;
-        const float height = std::fmax(e.head[1] - e.pos[1], 6.0f);
-        const float radius = std::fmax(0.26f * height, 2.0f);
+        const float radius = bw_quirks_head_radius(e);
         tryHead(st, hand, e.head, radius, e.head[1] - kBelowHeadRadii * radius, e.index, best);
     }
     if (holding && tryHead(st, hand, st.status.heldHead, kTouchHeldRadius, st.status.heldHead[1] - kHeldBelowHead,
@@ -196,6 +195,8 @@ void sendPending(QuirkState& st, QuirkHand& hand, const QuirkHand& other, int in
         std::memcpy(touch.direction, t.pendingDirection, sizeof touch.direction);
         bw_quirks_touch(touch);
     }
+    // The lucky creature's check runs with the quirks' answers off too.
+    bw_quirks_lucky_petted(t.pendingCreature);
     dropPending(hand);
 }
 
@@ -231,4 +232,9 @@ void trackHand(QuirkState& st, int index) {
 void bw_quirks_touch_watch() {
     QuirkState& st = bw_quirks_state();
     for (int h = 0; h < 2; ++h) trackHand(st, h);
+}
+
+float bw_quirks_head_radius(const QuirkCensusEntry& e) {
+    const float height = std::fmax(e.head[1] - e.pos[1], 6.0f);
+    return std::fmax(0.26f * height, 2.0f);
 }

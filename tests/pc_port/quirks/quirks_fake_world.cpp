@@ -47,7 +47,7 @@ bool fqSound(int creature, uint32_t sound) {
     w().sounds.emplace_back(creature, sound);
     return true;
 }
-void fqStopWalkUp(int) {}
+void fqStopWalkUp(int hand) { w().walkUpsStopped.push_back(hand); }
 const char* fqRefusal() { return w().shipRefusal; }
 bool fqWarp(QuirkShipResult* out) {
     if (!out || !w().warpWorks) return false;
@@ -66,10 +66,33 @@ void fqHaptic(int hand, float seconds, float hertz, float amplitude) {
     w().buzzes.push_back({hand, seconds, hertz, amplitude});
 }
 
-constexpr QuirksGame kFakeQuirksLink = {fqVrActive, fqInPlay, fqFrame,      fqUnits,   fqMenuOpen,    fqSettings,
-                                        fqFade,     fqStatus, fqNearby,     fqInHand,  fqReleaseHold, fqReleaseAll,
-                                        fqLook,     fqSound,  fqStopWalkUp, fqRefusal, fqWarp,        fqClock,
-                                        fqStage,    fqMalloc, nullptr,      fqHaptic};
+void fqSkipCollisions(const int* creatures, int count) {
+    ++w().collisionSkipCalls;
+    w().collisionSkipCount = count;
+    w().collisionSkips.clear();
+    for (int i = 0; creatures && i < count; ++i) w().collisionSkips.push_back(creatures[i]);
+}
+int fqActiveCaptain() { return w().activeCaptain; }
+bool fqTabletop() { return w().tabletop; }
+const char* fqRustle(float x, float y, float z, float radius, bool punch) {
+    w().rustles.push_back({x, y, z, punch ? 1 : 0});
+    (void)radius;
+    return w().plantName;
+}
+uint32_t fqCaptainSkips() { return w().captainSkips; }
+uint32_t fqPushes() { return w().pushes; }
+uint32_t fqPullOutSkips() { return w().pullOutSkips; }
+void fqSoundAt(float x, float y, float z, uint32_t sound) { w().soundsAt.push_back({x, y, z, int(sound)}); }
+void fqEffectAt(float x, float y, float z, int kind) { w().effectsAt.push_back({x, y, z, kind}); }
+int fqDay() { return w().day; }
+bool fqCave() { return w().cave; }
+
+constexpr QuirksGame kFakeQuirksLink = {
+    fqVrActive, fqInPlay,         fqFrame,        fqUnits,      fqMenuOpen,     fqSettings, fqFade,          fqStatus,
+    fqNearby,   fqInHand,         fqReleaseHold,  fqReleaseAll, fqLook,         fqSound,    fqStopWalkUp,    fqRefusal,
+    fqWarp,     fqClock,          fqStage,        fqMalloc,     nullptr,        fqHaptic,   fqActiveCaptain, fqTabletop,
+    fqRustle,   fqSkipCollisions, fqCaptainSkips, fqPushes,     fqPullOutSkips, fqSoundAt,  fqEffectAt,      fqDay,
+    fqCave};
 
 } // namespace
 

@@ -18,7 +18,7 @@ struct FakeQuirkWorld {
     bool vrActive = true, inPlay = true, menuOpen = false;
     QuirkVrFrame frame{};
     float unitsPerMetre = 15.625f;
-    QuirkSettings settings{true, true, true, true, true, true};
+    QuirkSettings settings{true, true, true, true, true, true, 1.0f};
     bool statusValid = true;
     Game::BwPlayerStatus status{};
     int inHand[2] = {-1, -1};
@@ -36,6 +36,25 @@ struct FakeQuirkWorld {
         float seconds, hertz, amplitude;
     };
     std::vector<Buzz> buzzes;
+    // The creatures last handed over as kept apart from the captain (and
+    // the count passed), and how often the list was handed over.
+    std::vector<int> collisionSkips;
+    int collisionSkipCount = 0, collisionSkipCalls = 0;
+    uint32_t captainSkips = 0, pushes = 0, pullOutSkips = 0;
+    struct PointEvent {
+        float x, y, z;
+        int what; // the sound or the effect kind
+    };
+    std::vector<PointEvent> soundsAt, effectsAt;
+    int day = 0;
+    bool cave = false;
+    std::vector<int> walkUpsStopped;
+    int activeCaptain = 0;
+    bool tabletop = false;
+    // The plant a hand touches (null: none) and each rustle asked for
+    // (`what` 1 for a punch).
+    const char* plantName = nullptr;
+    std::vector<PointEvent> rustles;
 };
 
 FakeQuirkWorld& fakeQuirkWorld();

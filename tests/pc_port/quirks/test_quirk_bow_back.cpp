@@ -2,6 +2,7 @@
 // animation layer; the head at (0, 20, 0) facing +z.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tests/pc_port/quirks/quirks_fake_world.h"
@@ -78,4 +79,53 @@ TEST(QuirkBowBack, SixBowersTwoVoicesOneTooCloseLooksUpAndCountsThenEightSeconds
     EXPECT_EQ(st.counters.bowedBack, 6);
     EXPECT_TRUE(bowAt(t + 7.9).empty());
     EXPECT_FALSE(bowAt(t + 8.1).empty());
+}
+
+namespace {
+
+// The head in the room: upright at 1.65 m looking along -z, or pitched
+// down by `pitch` degrees with the eyes `drop` metres lower and `ahead`
+// metres forward.
+void headPose(float pitch, float drop, float ahead) {
+    QuirkVrFrame& f = fakeQuirkWorld().frame;
+    const float a = pitch * 3.14159265f / 180.0f;
+    f.roomForward[0] = 0.0f;
+    f.roomForward[1] = -std::sin(a);
+    f.roomForward[2] = -std::cos(a);
+    f.headRoom[0] = 0.0f;
+    f.headRoom[1] = 1.65f - drop;
+    f.headRoom[2] = -ahead;
+}
+
+std::string bowFrames(double from, double seconds) {
+    testing::internal::CaptureStdout();
+    for (double t = from; t < from + seconds; t += 1.0 / 90.0) quirkFrame(t);
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+TEST(QuirkBowWatch, ABowIsAnsweredALongLeanOrANodIsNot) {
+    struct Case {
+        float pitch, drop, ahead;
+        double held;
+        bool bow;
+    };
+    for (const Case c : {Case{35.0f, 0.12f, 0.15f, 0.5, true}, Case{35.0f, 0.12f, 0.15f, 4.0, false},
+                         Case{30.0f, 0.05f, 0.15f, 0.5, false}, Case{35.0f, 0.12f, 0.05f, 0.5, false}}) {
+        freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "7"}});
+        addQuirkZibbi(3, 2.0f, 0.0f);
+        headPose(0.0f, 0.0f, 0.0f);
+        bowFrames(1.0, 1.0);
+        headPose(c.pitch, c.drop, c.ahead);
+        std::string out = bowFrames(2.0, c.held);
+        headPose(0.0f, 0.0f, 0.0f);
+        out += bowFrames(2.0 + c.held, 0.1);
+        EXPECT_EQ(out.find("bow: you bow (head 35 deg down, eyes 0.12 m lower and 0.15 m forward, back up after "
+                           "0.5") != std::string::npos,
+                  c.bow)
+            << c.pitch << " " << c.drop << " " << c.ahead << " " << c.held << out;
+        EXPECT_EQ(out.find("; 1 Zibbet bow back") != std::string::npos, c.bow) << out;
+        EXPECT_EQ(bw_quirks_state().counters.bows, c.bow ? 1 : 0);
+    }
 }

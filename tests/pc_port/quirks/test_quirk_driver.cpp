@@ -189,3 +189,27 @@ TEST(QuirkDriver, FollowLogTwiceASecondAtLevelThreeAndNotWithoutACaptain) {
     fakeQuirkWorld().statusValid = false;
     EXPECT_FALSE(has(framesFrom(1.0, 90), "follow: "));
 }
+
+TEST(QuirkDriver, FollowLogAtLevelFourListsTheHeadsEveryFifthLineAndTheStepUp) {
+    freshQuirks({{"ZIBBET_VR_QUIRKS_LOG", "4"}});
+    for (int i = 0; i < 10; ++i) addQuirkZibbi(i, 0.5f + 0.4f * float(i), float(i * 36));
+    fakeQuirkWorld().inHand[0] = 1;
+    QuirkVrHand& h = fakeQuirkWorld().frame.hands[0];
+    h.tracked = true;
+    h.palmWorld[1] = 10.0f;
+    h.palmWorld[2] = 14.0f;
+    // Five follow lines in 2.5 s: the heads lines once, with the fifth.
+    const std::string out = framesFrom(1.0, 220);
+    size_t follows = 0, heads = 0;
+    for (size_t at = out.find("follow: "); at != std::string::npos; at = out.find("follow: ", at + 1)) ++follows;
+    for (size_t at = out.find("squad heads round your eyes"); at != std::string::npos;
+         at = out.find("squad heads round your eyes", at + 1))
+        ++heads;
+    EXPECT_EQ(follows, 5u) << out;
+    EXPECT_EQ(heads, 1u) << out;
+    // The eight nearest free ones within 4 m, nearest first, not the one
+    // called up to the hand.
+    EXPECT_TRUE(has(out, "squad heads round your eyes (m: right, up, ahead): 0 blue (0.00 -1.09 0.50) 2 blue")) << out;
+    EXPECT_TRUE(has(out, "squad heads in tracking space (m): 0 blue (")) << out;
+    EXPECT_TRUE(has(out, "step-up Zibbet 1 under the left hand: head top at (")) << out;
+}
