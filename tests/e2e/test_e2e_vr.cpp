@@ -365,75 +365,75 @@ int vr_most_voices_round_the_head(const std::string& out) {
             most = std::max(most, max);
     }
     return most;
-    // The F1 page's dark navy body, its own colour in the eye (the cards' blue
-    // is lighter).
-    bool page_navy(const Px& c) { return near(c, {10, 14, 28}, 5); }
+}
 
-    // The box of eye 0 ahead of the head and below the horizon where the page's
-    // list ends.
-    template <class Test>
-    double in_page_box(const Picture& p, Test test) {
-        return share_in(p, int(0.05 * p.width), int(0.5 * p.height), int(0.3 * p.width), int(0.6 * p.height), test);
-    }
+// The F1 page's dark navy body, its own colour in the eye (the cards' blue
+// is lighter).
+bool page_navy(const Px& c) { return near(c, {10, 14, 28}, 5); }
 
-    // The keep question's two buttons (from x 195 and 361, y 220..249 of the
-    // page's canvas) in eye 0, where the page hangs.
-    bool keep_button(const Px& c) { return near(c, {60, 80, 140}, 14); }
-    template <class Test>
-    double in_keep_buttons(const Picture& p, Test test) {
-        return share_in(p, int(0.15 * p.width), int(0.52 * p.height), int(0.23 * p.width), int(0.55 * p.height), test);
-    }
+// The box of eye 0 ahead of the head and below the horizon where the page's
+// list ends.
+template <class Test>
+double in_page_box(const Picture& p, Test test) {
+    return share_in(p, int(0.05 * p.width), int(0.5 * p.height), int(0.3 * p.width), int(0.6 * p.height), test);
+}
 
-    // The quick bar's Turning entry on the page's canvas (fifth of eight).
-    constexpr int kTurningLeft = 355, kTurningRight = 440, kQuickBarTop = 314, kQuickBarBottom = 379;
+// The keep question's two buttons (from x 195 and 361, y 220..249 of the
+// page's canvas) in eye 0, where the page hangs.
+bool keep_button(const Px& c) { return near(c, {60, 80, 140}, 14); }
+template <class Test>
+double in_keep_buttons(const Picture& p, Test test) {
+    return share_in(p, int(0.15 * p.width), int(0.52 * p.height), int(0.23 * p.width), int(0.55 * p.height), test);
+}
 
-    // The F1 page opened by ZIBBET_F1_AT: anchored ahead of the head, its body
-    // in the eye capture where the world was before; the quick bar's Turning
-    // entry pulled by the right hand's laser turns smooth turning on, and the
-    // page closed by the right menu button saves it into the settings file.
-    void expect_settings_page(const std::string& out, const fs::path& captures, const Picture& before,
-                              const fs::path& inst) {
-        EXPECT_NE(out.find("[PC Settings] menu opened (the headset's page)\n"), std::string::npos)
-            << lines_with(out, "[PC Settings]");
-        EXPECT_NE(out.find("[VR] F1 page: anchored 2.10 m wide, 1.35 m ahead, 0.10 m below the eyes (heading 0 deg)\n"),
-                  std::string::npos)
-            << lines_with(out, "[VR] F1");
-        Shot page;
-        ASSERT_TRUE(readPpm(captures / "f1_page.ppm", page.picture)) << lines_with(out, "[VR] capture");
-        keep_png(page, "headset_f1_page");
-        EXPECT_GT(in_page_box(page.picture, page_navy), 0.35) << "the page's body ahead";
-        EXPECT_LT(in_page_box(before, page_navy), 0.15) << "no page before it opened";
-        Shot turning;
-        if (readPpm(captures / "f1_turning.ppm", turning.picture)) keep_png(turning, "headset_f1_turning");
-        const std::string settings = lines_with(out, "[PC Settings]");
-        // The pull landed on the Turning entry and pressed it.
-        int pullX = -1, pullY = -1;
-        const size_t pull = settings.find("[PC Settings] laser pull at (");
-        ASSERT_NE(pull, std::string::npos) << settings << lines_with(out, "[VR] F1");
-        ASSERT_EQ(std::sscanf(settings.c_str() + pull, "[PC Settings] laser pull at (%d, %d)", &pullX, &pullY), 2);
-        EXPECT_TRUE(pullX >= kTurningLeft && pullX <= kTurningRight && pullY >= kQuickBarTop &&
-                    pullY <= kQuickBarBottom)
-            << pullX << ", " << pullY;
-        EXPECT_NE(settings.find("[PC Settings] quick bar: Turning\n"), std::string::npos) << settings;
-        // The keep question over the page (its buttons below the horizon), and
-        // its answer by itself after 10 s.
-        Shot keep;
-        ASSERT_TRUE(readPpm(captures / "f1_keep.ppm", keep.picture)) << lines_with(out, "[VR] capture");
-        keep_png(keep, "headset_f1_keep_question");
-        EXPECT_GT(in_keep_buttons(keep.picture, keep_button), 0.3) << "the keep question's buttons";
-        EXPECT_LT(in_keep_buttons(page.picture, keep_button), 0.05) << "no question before the step";
-        EXPECT_NE(settings.find("[PC Settings] keep this resolution? Render Resolution "), std::string::npos)
-            << settings;
-        EXPECT_NE(settings.find("[PC Settings] reverted: Render Resolution back to 75% (no answer in 10 s)\n"),
-                  std::string::npos)
-            << settings;
-        EXPECT_NE(out.find("[VR] F1 page: closed by its button\n"), std::string::npos) << lines_with(out, "[VR] F1");
-        EXPECT_NE(settings.find("[PC Settings] menu closed"), std::string::npos) << settings;
-        EXPECT_NE(TempDir::read(inst / "zibbet_settings.conf").find("\nvr_turnMode = 1\n"), std::string::npos)
-            << TempDir::read(inst / "zibbet_settings.conf");
-    }
+// The quick bar's Turning entry on the page's canvas (fifth of eight).
+constexpr int kTurningLeft = 355, kTurningRight = 440, kQuickBarTop = 314, kQuickBarBottom = 379;
 
-    class SampleDiscHeadset : public TempDirTest {};
+// The F1 page opened by ZIBBET_F1_AT: anchored ahead of the head, its body
+// in the eye capture where the world was before; the quick bar's Turning
+// entry pulled by the right hand's laser turns smooth turning on, and the
+// page closed by the right menu button saves it into the settings file.
+void expect_settings_page(const std::string& out, const fs::path& captures, const Picture& before,
+                          const fs::path& inst) {
+    EXPECT_NE(out.find("[PC Settings] menu opened (the headset's page)\n"), std::string::npos)
+        << lines_with(out, "[PC Settings]");
+    EXPECT_NE(out.find("[VR] F1 page: anchored 2.10 m wide, 1.35 m ahead, 0.10 m below the eyes (heading 0 deg)\n"),
+              std::string::npos)
+        << lines_with(out, "[VR] F1");
+    Shot page;
+    ASSERT_TRUE(readPpm(captures / "f1_page.ppm", page.picture)) << lines_with(out, "[VR] capture");
+    keep_png(page, "headset_f1_page");
+    EXPECT_GT(in_page_box(page.picture, page_navy), 0.35) << "the page's body ahead";
+    EXPECT_LT(in_page_box(before, page_navy), 0.15) << "no page before it opened";
+    Shot turning;
+    if (readPpm(captures / "f1_turning.ppm", turning.picture)) keep_png(turning, "headset_f1_turning");
+    const std::string settings = lines_with(out, "[PC Settings]");
+    // The pull landed on the Turning entry and pressed it.
+    int pullX = -1, pullY = -1;
+    const size_t pull = settings.find("[PC Settings] laser pull at (");
+    ASSERT_NE(pull, std::string::npos) << settings << lines_with(out, "[VR] F1");
+    ASSERT_EQ(std::sscanf(settings.c_str() + pull, "[PC Settings] laser pull at (%d, %d)", &pullX, &pullY), 2);
+    EXPECT_TRUE(pullX >= kTurningLeft && pullX <= kTurningRight && pullY >= kQuickBarTop && pullY <= kQuickBarBottom)
+        << pullX << ", " << pullY;
+    EXPECT_NE(settings.find("[PC Settings] quick bar: Turning\n"), std::string::npos) << settings;
+    // The keep question over the page (its buttons below the horizon), and
+    // its answer by itself after 10 s.
+    Shot keep;
+    ASSERT_TRUE(readPpm(captures / "f1_keep.ppm", keep.picture)) << lines_with(out, "[VR] capture");
+    keep_png(keep, "headset_f1_keep_question");
+    EXPECT_GT(in_keep_buttons(keep.picture, keep_button), 0.3) << "the keep question's buttons";
+    EXPECT_LT(in_keep_buttons(page.picture, keep_button), 0.05) << "no question before the step";
+    EXPECT_NE(settings.find("[PC Settings] keep this resolution? Render Resolution "), std::string::npos) << settings;
+    EXPECT_NE(settings.find("[PC Settings] reverted: Render Resolution back to 75% (no answer in 10 s)\n"),
+              std::string::npos)
+        << settings;
+    EXPECT_NE(out.find("[VR] F1 page: closed by its button\n"), std::string::npos) << lines_with(out, "[VR] F1");
+    EXPECT_NE(settings.find("[PC Settings] menu closed"), std::string::npos) << settings;
+    EXPECT_NE(TempDir::read(inst / "zibbet_settings.conf").find("\nvr_turnMode = 1\n"), std::string::npos)
+        << TempDir::read(inst / "zibbet_settings.conf");
+}
+
+class SampleDiscHeadset : public TempDirTest {};
 
 } // namespace
 
