@@ -22,12 +22,14 @@
 #include "ZSM/ObjCalc.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/PelletSound.h"
+#include "ZSM/SoundSingletons.h"
 #include "ZSM/Tsuyukusa.h"
 #include "ZSM/WorkItem.h"
 #include "ZSSystem/BgmTrack.h"
 #include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/SysIF.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
+#include "tests/src/plugProjectFenmoreU/boss_sound_rig.h"
 #include "tests/support/child_process.h"
 #include "tests/support/directed_scene.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
@@ -563,6 +565,45 @@ TEST_F(GameDirectors, TheBossDirectorsMoveUpWhileABigBossIsPresent) {
         EXPECT_EQ(directors.getDirector(0)->tracks[0], m.music->children[10 + shift]) << big;
         EXPECT_EQ(directors.getDirector(1)->tracks[0], m.music->children[11 + shift]) << big;
     }
+    ZSSystem::sceneMgr = &mgr;
+}
+
+// A boss music built while bosses are registered with the fader hands the
+// fader a vote of one member per boss on its attack director; the bosses
+// vote through it; the music that goes takes the vote with it.
+TEST_F(GameDirectors, TheBossMusicHandsTheFaderAVoteOfItsRegisteredBosses) {
+    BigBossAnswer answers;
+    ZSSystem::sceneMgr = &answers;
+    ZSM::BossBgmFader::mgr = new ZSM::BossBgmFader::Mgr;
+    {
+        ZSM::DirectorMgr_Battle directors;
+        DirectorTestMusic m(&directors, "m_boss.bms");
+        directors.buildDirectors(m.music);
+        EXPECT_EQ(ZSM::BossBgmFader::mgr->vote, nullptr) << "no boss registered";
+    }
+    {
+        zbtest::BossSoundRig bosses;
+        ZSM::EnemyMidBoss& first = bosses.middle();
+        ZSM::EnemyMidBoss& second = bosses.middle();
+        {
+            ZSM::DirectorMgr_Battle directors;
+            DirectorTestMusic m(&directors, "m_boss.bms");
+            directors.buildDirectors(m.music);
+            ZSM::TrackVote* vote = ZSM::BossBgmFader::mgr->vote;
+            ASSERT_NE(vote, nullptr);
+            EXPECT_EQ(vote->memberCount, 2);
+            EXPECT_EQ(vote->mode, ZSM::TrackVote::kAny);
+            EXPECT_EQ(vote->director, directors.getDirector(0));
+            second.setFaderVote(true);
+            first.setFaderVote(false);
+            EXPECT_EQ(vote->onMask, 1u << 1);
+            EXPECT_EQ(vote->votedMask, (1u << 0) | (1u << 1));
+        }
+        EXPECT_EQ(ZSM::BossBgmFader::mgr->vote, nullptr) << "gone with its music";
+        first.setFaderVote(true); // no vote: nothing to cast
+    }
+    delete ZSM::BossBgmFader::mgr;
+    ZSM::BossBgmFader::mgr = nullptr;
     ZSSystem::sceneMgr = &mgr;
 }
 
