@@ -1,10 +1,13 @@
 // The enemy's sound object as the enemy base drives it: which kind of sound
 // object the enemy type has, the frame it is given, the animation it is told
-// of and the battle and presence links the battle-music state moves. Its
-// sounds by id and its landing sounds play through the audio library's sound
-// object at the enemy's position; the sound layer's enemy objects take its
-// place for the rest, and until they come it keeps what it was told, which
-// is what the enemy's callers and tests read back.
+// of and the battle and presence links the battle-music state moves. Where
+// the creature sound object manager exists (every section of play makes
+// one) the enemy plays through the sound layer's enemy object of its kind
+// (`sound()`): its slots, view and scene rules, its lists and, for the
+// bosses, the boss music's appearance, victory and battle end. Without one
+// (the enemy's own tests) its sounds play through the audio library's object
+// at the enemy's position and its links are kept here. Either way it keeps
+// what it was told, which is what the enemy's callers and tests read back.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 
 #include "Vector3.h"
 #include "ZSM/EnemyDirectorLinks.h"
+#include "ZSM/EnemySound.h"
 #include "ZSM/ObjMgr.h"
 
 namespace Game {
@@ -34,7 +38,7 @@ public:
 
     EnemySoundObj(Kind kind_, Vector3f* position_)
         : kind(kind_), position(position_), audio(ZSM::soundPositionOf(position_), nullptr, slotsOf(kind_)) {}
-    virtual ~EnemySoundObj() {}
+    virtual ~EnemySoundObj();
 
     // The handle slots of each kind's object.
     static uint8_t slotsOf(Kind kind) {
@@ -75,7 +79,12 @@ public:
     virtual void startDeadVoice() { ++deadVoices; }
     virtual void startDeadSe(const Vector3f&) { ++deadSounds; }
     virtual void stopHook() { ++stops; }
-    virtual void deathHook() { ++deathHooks; }
+    virtual void deathHook();
+    // The enemy died or was killed: a boss's battle ends.
+    void battleCountOver();
+    bool isBoss() const { return kind == kBoss || kind == kBigBoss; }
+    // The sound layer's object, null without a creature sound manager.
+    ZSM::EnemyBase* sound() { return object.get(); }
     // Whether battle music runs, and the two battle hooks of a cautious
     // enemy petrified and coming back.
     virtual bool battleMusicRunning() { return battleMusic; }
@@ -108,6 +117,11 @@ public:
 private:
     // The owner's petrified flag, which keeps all but the stone sounds back.
     bool quiet() const;
+    // The owner's state the sound layer's object reads.
+    ZSM::EnemyOwnerState ownerState() const;
+    QAISound* play(uint32_t id);
+
+    std::unique_ptr<ZSM::EnemyBase> object;
 };
 
 // The sound object of an enemy type: none for a type without a row or a size

@@ -71,6 +71,9 @@ public:
     }
     // His frame: the object's own, then the place of his sounds.
     void frameStep() { placeFrame(*this); }
+    // Once a frame from his control step: the swarm sound follows the
+    // stick's two values (nothing near the middle) and sets its level.
+    QAISound* updateSwarm(float x, float y) { return rappa.update(true, x, y, &audio); }
 
     int captainIndex = 0;
     int voiceSet = kVoiceFirst;

@@ -1,8 +1,7 @@
 // The two boss musics: jump musics that filter a boss's requests for a part
 // by the section the music is in, by how long it has run since it read its
-// counting value, and by whether it has reached its battle phrases. The
-// boss whose sound object asks is a small record until the enemy sound
-// objects come (`ZSM::EnemyBoss`).
+// counting value, and by whether it has reached its battle phrases, which
+// it marks on the sound object of the boss that asks (`ZSM::EnemyBoss`).
 #pragma once
 
 #include <atomic>
@@ -14,18 +13,7 @@ namespace ZSM {
 
 class MiddleBossSeq;
 
-// What the boss musics and the scenes read of a boss's sound object.
-class EnemyBoss {
-public:
-    virtual ~EnemyBoss() = default;
-    // Asks the current scene's boss music for `part` on a flagged beat.
-    void requestBossBgm(int16_t part);
-
-    bool battleActive = false;
-    // Written by the music as the audio thread reads its battle phrases,
-    // read by the requests on the main thread.
-    std::atomic<bool> battlePhraseReached{false};
-};
+class EnemyBoss;
 
 class MiddleBossSeq : public ZSSystem::JumpBgmSeq {
 public:

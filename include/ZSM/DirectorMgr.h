@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "ZSSystem/Director.h"
@@ -14,6 +15,7 @@ class Stream;
 
 namespace ZSM {
 
+class TrackVote;
 class ZibbetNumberDirector;
 
 // One music's entry of a track map.
@@ -106,7 +108,16 @@ public:
     static constexpr int kTensionTrack = 11;
     static constexpr int kBigBossTrackShift = 4;
     DirectorMgr_Battle() : DirectorMgrBase(kDirectors) {}
+    // The vote goes with the music; the fader forgets it.
+    ~DirectorMgr_Battle() override;
     ZSSystem::DirectorBase* createDirector(int index, ZSSystem::DirectedBgm* music) override;
+
+    // The bosses' vote on the attack director, handed to the fader when the
+    // music is built while bosses are registered with it; null otherwise.
+    std::unique_ptr<TrackVote> vote;
+
+private:
+    void handVoteToFader(ZSSystem::DirectorBase* attack);
 };
 
 // The two-player battle music's eight one-track directors.

@@ -240,7 +240,7 @@ public:
     virtual void onBecomeVisible() {}
     virtual void onBecomeHidden() {}
     // Every animation-frame sound, with the view and scene checks.
-    QAISound* startAnimSound(uint32_t id, QAISound** slot, const pc_vec3* position, uint8_t listener);
+    virtual QAISound* startAnimSound(uint32_t id, QAISound** slot, const pc_vec3* position, uint8_t listener);
     // New animation sound data (null for none) played in `direction` (+1
     // forward, -1 backward) over the frame range; the same data again
     // changes nothing.

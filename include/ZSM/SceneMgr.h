@@ -20,6 +20,8 @@ public:
     ZSSystem::SeqBase* newAutoBgm(const char* conductor, const char* name, const QAISoundInfo& info,
                                   void* parentDirectors) override;
     ZSGame::ZibScene* newGameScene(uint8_t waveScene, ZSGame::SceneInfo* info) override;
+    // While the big boss's sound object exists.
+    bool isBigBoss() override;
 
     // The battle music's class for its name, not yet set up; any other
     // name than the three stops.

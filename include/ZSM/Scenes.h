@@ -162,7 +162,7 @@ public:
 
     // The environment builder hands its list over; null stops the program.
     void setEnvSeList(ZSSystem::EnvSeMgr* list);
-    // Who is in battle with this scene's boss music.
+    // A boss whose battle ends joins the scene's list (once).
     void addEndingBoss(EnemyBoss* boss);
     // The music marks the area's last treasure clears, counted until the
     // scene controls that act on them come.
@@ -171,11 +171,8 @@ public:
     int directorMarkClears = 0;
     int treasureFlagClears = 0;
 
-    struct BossEntry {
-        QSULink<BossEntry> link{this};
-        EnemyBoss* boss;
-    };
-    QSUList<BossEntry> bossList;
+    // The bosses whose battle is ending, stepped once a frame.
+    QSUList<EnemyBoss> bossList;
     ZSSystem::EnvSeMgr* envSeList = nullptr;
     int32_t frameCount = kNotCounting;
     BossBgmFader::Mgr* fader = nullptr;
@@ -197,7 +194,9 @@ protected:
     void startMusic();
     void applyModeFactor();
     void releaseDippedMusic();
-    // The ending bosses still in battle, and the boss music's last section.
+    void stepEndingBosses();
+    // The bosses registered with the fader still in battle, and the boss
+    // music's last section.
     bool anyBossFighting() const;
     bool bossPartRule(EnemyBoss* boss);
 };

@@ -74,8 +74,11 @@ void zs_play_message_voice(std::uint32_t id, bool loud);
 void zs_stop_message_voice();
 // Before a queued movie starts: the scene's sequences forget the last one.
 void zs_reset_scene_seq_state();
-// The creature sound-object manager singleton; made once.
+// The creature sound-object manager singleton: made in every run (silent
+// ones too: the creatures' sound objects need it), once; a second stops the
+// program. The delete forgets it (nothing when there is none).
 void zs_create_obj_mgr();
+void zs_delete_obj_mgr();
 // The music volume of the sound interface (0..1).
 float zs_music_volume();
 // A sound effect at a point the sound layer keeps reading while it plays

@@ -46,9 +46,6 @@ constexpr float kStoneSwingZ = 0.043633234f;
 // The game-system flag that keeps kills out of the statistics.
 constexpr int kNoStatsFlag = 0x10;
 constexpr int kSprayStone = 1;
-// The sound-object kinds whose death runs a hook of their own.
-constexpr int kBossSoundKind6 = 6;
-constexpr int kBossSoundKind7 = 7;
 
 struct HoneyDrops {
     int count;
@@ -351,7 +348,7 @@ void EnemyBase::becomeCarcass() {
         createEnemyBombEffect();
         if (soundObj) soundObj->startDeadSe(position);
     }
-    if (soundObj && (soundObj->kind == kBossSoundKind6 || soundObj->kind == kBossSoundKind7)) soundObj->deathHook();
+    if (soundObj && soundObj->isBoss()) soundObj->deathHook();
 }
 
 void EnemyBase::releaseHeldPellet() {
@@ -362,6 +359,8 @@ void EnemyBase::releaseHeldPellet() {
 }
 
 void EnemyBase::onKill(CreatureKillArg* arg) {
+    // A boss's battle music ends with it.
+    if (soundObj) soundObj->battleCountOver();
     if (isStickTo()) endStick();
     Vector3f centre;
     getCollisionCentre(centre);

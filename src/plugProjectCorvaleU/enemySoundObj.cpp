@@ -41,16 +41,48 @@ int enemyCastType(EnemySoundObj::Kind kind) {
     }
 }
 
+// The sound layer's object of each kind.
+ZSM::EnemySoundKind enemySoundKind(EnemySoundObj::Kind kind) {
+    switch (kind) {
+    case EnemySoundObj::kHekoi: return ZSM::EnemySoundKind::Hekoi;
+    case EnemySoundObj::kBig: return ZSM::EnemySoundKind::Big;
+    case EnemySoundObj::kNotAggressive: return ZSM::EnemySoundKind::NotAggressive;
+    case EnemySoundObj::kBoss: return ZSM::EnemySoundKind::MidBoss;
+    case EnemySoundObj::kBigBoss: return ZSM::EnemySoundKind::BigBoss;
+    case EnemySoundObj::kSpecialDerede: return ZSM::EnemySoundKind::SpecialDerede;
+    default: return ZSM::EnemySoundKind::Plain;
+    }
+}
+
 } // namespace
+
+EnemySoundObj::~EnemySoundObj() = default;
 
 void EnemySoundObj::attach(Creature* owner_) {
     owner = owner_;
+    if (ZSM::objMgr) {
+        object.reset(ZSM::newEnemySound(enemySoundKind(kind), owner_, position));
+        return;
+    }
     directorLinks = std::make_unique<ZSM::EnemyDirectorLinks>(owner_, enemyCastType(kind));
+}
+
+ZSM::EnemyOwnerState EnemySoundObj::ownerState() const {
+    ZSM::EnemyOwnerState state;
+    state.alive = owner->isAlive();
+    state.quiet = quiet();
+    state.battleState = lastBattleState;
+    return state;
 }
 
 void EnemySoundObj::frameWork() {
     ++frames;
     audio.updatePosition();
+    if (object) {
+        object->setOwnerState(ownerState());
+        object->frameWork();
+        return;
+    }
     if (!directorLinks) return;
     if (owner->isSoundCulled()) {
         directorLinks->leaveAll();
@@ -63,6 +95,11 @@ void EnemySoundObj::frameWork() {
 void EnemySoundObj::battleLink(uint8_t state) {
     lastBattleState = state;
     ++battleLinkCalls;
+    if (object) {
+        object->setOwnerState(ownerState());
+        object->onBattleState(state);
+        return;
+    }
     if (!directorLinks) return;
     if (state == ZSM::EnemyDirectorLinks::kFightingState)
         directorLinks->updateBattle(owner->isAlive(), state);
@@ -75,13 +112,32 @@ bool EnemySoundObj::quiet() const {
     return owner && (static_cast<const EnemyBase*>(owner)->statusFlags & EnemyBase::Petrified) != 0;
 }
 
-QAISound* EnemySoundObj::startSound(uint32_t id) {
-    lastSound = id;
-    ++soundStarts;
+void EnemySoundObj::deathHook() {
+    ++deathHooks;
+    if (object && isBoss()) static_cast<ZSM::EnemyBoss&>(*object).onBossDead();
+}
+
+void EnemySoundObj::battleCountOver() {
+    if (object) object->onBattleCountOver();
+}
+
+// Through the sound layer's object its rules apply (the quiet filter and
+// the Derede's pitch among them); the library's own object needs them here.
+QAISound* EnemySoundObj::play(uint32_t id) {
+    if (object) {
+        object->setOwnerState(ownerState());
+        return object->getSoundObject().startSound(id, 0);
+    }
     if (!ZSM::enemySoundAllowed(quiet(), id)) return nullptr;
     QAISound* sound = audio.startSound(id, 0);
     if (kind == kSpecialDerede) ZSM::applySpecialDeredePitch(id, sound);
     return sound;
+}
+
+QAISound* EnemySoundObj::startSound(uint32_t id) {
+    lastSound = id;
+    ++soundStarts;
+    return play(id);
 }
 
 QAISound* EnemySoundObj::startLandingSound(bool inWater, float sizeFactor) {
@@ -89,8 +145,7 @@ QAISound* EnemySoundObj::startLandingSound(bool inWater, float sizeFactor) {
     if (!(sizeFactor > 0.0f)) return nullptr;
     const EnemyLandingSound& row = kEnemyLandingSounds[sizeFactor < 0.3f ? 0 : sizeFactor < 0.7f ? 1 : 2];
     const uint32_t id = inWater ? row.water : row.ground;
-    if (!ZSM::enemySoundAllowed(quiet(), id)) return nullptr;
-    QAISound* sound = audio.startSound(id, 0);
+    QAISound* sound = play(id);
     if (sound) sound->setPitch(enemyLandingPitch(sizeFactor, inWater), 0, 0);
     return sound;
 }

@@ -3,6 +3,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/BossSeq.h"
+#include "ZSM/EnemySound.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ bool isBattlePhrase(int32_t value) { return value == 3 || value == 5 || value ==
 } // namespace
 
 namespace ZSM {
-
-void EnemyBoss::requestBossBgm(int16_t part) {
-    ZSSystem::Scene* scene = ZSSystem::sceneMgr && ZSSystem::sceneMgr->root ? ZSSystem::sceneMgr->root->child : nullptr;
-    ZSSystem::SeqBase* music = scene ? ZSGame::getBossSeq(*scene) : nullptr;
-    if (!music) return;
-    auto* boss = static_cast<MiddleBossSeq*>(music);
-    boss->boss = this;
-    boss->requestOnFlaggedBeat(part);
-}
 
 void MiddleBossSeq::exec() {
     JumpBgmSeq::exec();

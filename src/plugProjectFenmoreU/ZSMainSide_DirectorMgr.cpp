@@ -8,6 +8,7 @@
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/Director.h"
 #include "ZSM/DirectorMgr.h"
+#include "ZSM/SoundSingletons.h"
 #include "ZSSystem/BgmTrack.h"
 #include "ZSSystem/DirectedSeq.h"
 
@@ -154,15 +155,30 @@ void loadTrackMap(DirectorMgr_Scene* manager, ZSSystem::DirectedBgm* music) {
 
 // ------------------------------------------------------------------- bosses
 
+DirectorMgr_Battle::~DirectorMgr_Battle() {
+    if (BossBgmFader::mgr && BossBgmFader::mgr->vote == vote.get()) BossBgmFader::mgr->vote = nullptr;
+}
+
+// Each boss registered with the fader is one member of the vote, any one
+// voting on switching the attack director on.
+void DirectorMgr_Battle::handVoteToFader(ZSSystem::DirectorBase* attack) {
+    BossBgmFader::Mgr* fader = BossBgmFader::mgr;
+    if (!fader || fader->bossCount() == 0) return;
+    vote = std::make_unique<TrackVote>();
+    vote->init(fader->bossCount(), TrackVote::kAny, attack);
+    fader->vote = vote.get();
+}
+
 ZSSystem::DirectorBase* DirectorMgr_Battle::createDirector(int index, ZSSystem::DirectedBgm* music) {
     // The game's scene manager is always the game's own kind.
     auto* scenes = static_cast<ZSGame::ZibSceneMgr*>(ZSSystem::sceneMgr);
     directorMgrCheck(scenes != nullptr, 410);
     const int shift = scenes->isBigBoss() ? kBigBossTrackShift : 0;
     ZSSystem::DirectorBase* director = nullptr;
-    if (index == 0)
+    if (index == 0) {
         director = new ZibAttackDirector(1);
-    else if (index == 1)
+        handVoteToFader(director);
+    } else if (index == 1)
         director = new ExiteDirector(1);
     else
         directorMgrCheck(false, 430);

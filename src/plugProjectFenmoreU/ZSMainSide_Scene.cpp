@@ -9,6 +9,7 @@
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/BossSeq.h"
+#include "ZSM/EnemySound.h"
 #include "ZSM/Director.h"
 #include "ZSM/EnvSeNearestSet.h"
 #include "ZSM/EnvSeSetup.h"
@@ -251,10 +252,7 @@ Scene_Game::~Scene_Game() {
     delete BossBgmFader::mgr;
     BossBgmFader::mgr = nullptr;
     if (envSeList) envSeList->setStartModeAll(ZSSystem::EnvSeBase::StartMode::None);
-    while (QSULink<BossEntry>* link = bossList.getFirst()) {
-        bossList.remove(link);
-        delete link->getObject();
-    }
+    while (QSULink<EnemyBoss>* link = bossList.getFirst()) bossList.remove(link);
     delete extraEnv;
     releaseEnvSounds();
     delete envSeList;
@@ -281,9 +279,17 @@ void Scene_Game::setEnvSeList(ZSSystem::EnvSeMgr* list) {
 }
 
 void Scene_Game::addEndingBoss(EnemyBoss* boss) {
-    auto* entry = new BossEntry;
-    entry->boss = boss;
-    bossList.append(&entry->link);
+    if (boss->sceneLink.getSupervisor() == &bossList) return;
+    bossList.append(&boss->sceneLink);
+}
+
+// A step may end a boss's battle and take it out of the list.
+void Scene_Game::stepEndingBosses() {
+    for (QSULink<EnemyBoss>* link = bossList.getFirst(); link;) {
+        QSULink<EnemyBoss>* next = link->getNext();
+        link->getObject()->stepBattleCount();
+        link = next;
+    }
 }
 
 // No fader for the first day, nor for the special cave's ordinary floors.
@@ -311,6 +317,7 @@ void Scene_Game::exec() {
     if (envSeList) envSeList->exec();
     Scene_Objects::exec();
     if (frameCount != kNotCounting) ++frameCount;
+    stepEndingBosses();
     applyModeFactor();
     releaseDippedMusic();
 }
@@ -450,8 +457,10 @@ void Scene_Game::bossBattleStart(EnemyBoss* boss, int16_t part) {
 }
 
 bool Scene_Game::anyBossFighting() const {
-    for (QSULink<BossEntry>* link = bossList.getFirst(); link; link = link->getNext())
-        if (link->getObject()->boss && link->getObject()->boss->battleActive) return true;
+    const BossBgmFader::Mgr* instance = BossBgmFader::mgr;
+    if (!instance) return false;
+    for (QSULink<EnemyBoss>* link = instance->bosses.getFirst(); link; link = link->getNext())
+        if (link->getObject()->battleActive) return true;
     return false;
 }
 

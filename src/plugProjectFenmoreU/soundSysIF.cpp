@@ -4,6 +4,8 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "ZSM/ObjMgr.h"
 #include "ZSM/ObjCalc.h"
 #include "ZSM/SceneMgr.h"
 #include "ZSM/SeSound.h"
@@ -132,7 +134,14 @@ void zs_seq_stop(int index, int fadeFrames) {
 
 void zs_stop_scene_sub_seq() { zs_seq_stop(1, 30); }
 void zs_select_movie_sound_parm(int row) { ZSM::CreaturePrm::runInstance().selectMovieCurve(row); }
-void zs_create_obj_mgr() {}
+void zs_create_obj_mgr() {
+    if (ZSM::objMgr) QUTException::panic("include/ZSSystem/ZSCommon", 118, "Z2Assert");
+    ZSM::objMgr = new ZSM::ObjMgr();
+}
+void zs_delete_obj_mgr() {
+    delete ZSM::objMgr;
+    ZSM::objMgr = nullptr;
+}
 
 // No game scene: the HUD's music steps are skipped.
 bool zs_game_scene_exists() { return false; }

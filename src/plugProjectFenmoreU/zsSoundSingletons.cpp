@@ -10,7 +10,11 @@
 
 namespace ZSM::BossBgmFader {
 Mgr* mgr = nullptr;
+
+Mgr::~Mgr() {
+    while (QSULink<EnemyBoss>* link = bosses.getFirst()) bosses.remove(link);
 }
+} // namespace ZSM::BossBgmFader
 
 namespace ZSM {
 namespace {

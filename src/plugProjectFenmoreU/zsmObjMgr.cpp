@@ -7,6 +7,7 @@
 #include "QSystem/QAudio/QAIBasic.h"
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "ZSM/EnemySound.h"
 #include "ZSM/ObjCalc.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/Scenes.h"
@@ -253,6 +254,10 @@ void CreatureAnime::setAnimSound(const void* data, uint32_t size, int32_t direct
 
 ObjMgr::~ObjMgr() {
     if (objectsScene) objectsScene->detachObjMgr();
+    // The stage's heap goes after the manager without running its objects'
+    // destructors: the big boss must not be taken for present afterwards.
+    for (CNode* n = list.child; n; n = n->next)
+        if (static_cast<Creature*>(n) == EnemyBigBoss::instance) EnemyBigBoss::instance = nullptr;
     while (list.child) list.child->removeFromParent();
     if (objMgr == this) objMgr = nullptr;
 }

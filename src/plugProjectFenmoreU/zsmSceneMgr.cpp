@@ -8,6 +8,7 @@
 
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/BossSeq.h"
+#include "ZSM/EnemySound.h"
 #include "ZSM/DirectorMgr.h"
 #include "ZSM/Scenes.h"
 #include "ZSSystem/DirectedSeq.h"
@@ -100,5 +101,7 @@ ZSGame::ZibScene* SceneMgr::newGameScene(uint8_t waveScene, ZSGame::SceneInfo* i
 }
 
 ZSGame::ZibSceneMgr* Factory::newSceneMgr() { return new SceneMgr; }
+
+bool SceneMgr::isBigBoss() { return EnemyBigBoss::instance != nullptr; }
 
 } // namespace ZSM

@@ -93,6 +93,8 @@ Section::Section(QKRHeap* parentHeap) : Game::BaseHIOSection(parentHeap) {
 }
 
 Section::~Section() {
+    // The manager lives on the section's heap: the next section makes its own.
+    zs_delete_obj_mgr();
     fe_title_destroy();
     fe_option_destroy();
     fe_omake_destroy();
@@ -112,7 +114,7 @@ void Section::init() {
     pads[0] = new Controller(0);
     pads[1] = new Controller(1);
     System::setFrameRate(1);
-    if (soundSystem()) zs_create_obj_mgr();
+    zs_create_obj_mgr();
     moviePlayer = new Game::THPPlayer();
     moviePlayer->createHeap(heap);
     addHIONode(moviePlayer);

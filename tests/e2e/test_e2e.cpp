@@ -6,6 +6,7 @@
 // PNG pictures for a person to look at, and checked against what the sample
 // disc holds.
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -186,6 +187,28 @@ namespace {
 // load: the run goes on a second past the default so that it is up by the
 // last frame.
 constexpr int kBootTitleFrames = kFrames + 60;
+// Then Start closes press start once the title takes keys (the first of
+// the two presses may come before) and the menu plays its intro. Its
+// options, high-score and extras rows each open their screen (stand-ins
+// that finish at once, back on the menu at the row) and start the title
+// scene's extra music for it: down three rows (the closed challenge row is
+// passed over) to the options, A; once the menu is back, down to the high
+// scores, A; down to the extras, A. Each choice waits for the menu's
+// one-second fade-out.
+constexpr int kBootMenuFrames = 1420;
+struct BootMenuPress {
+    int frame;
+    const char* keys;
+};
+constexpr BootMenuPress kBootMenuPresses[] = {
+    {640, "S"}, {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},
+    {850, "A"}, {1040, "D"}, {1070, "A"}, {1260, "D"}, {1290, "A"},
+};
+std::string bootMenuScript() {
+    std::string script = kPadScript;
+    for (const BootMenuPress& p : kBootMenuPresses) script += "," + std::to_string(p.frame) + ":" + p.keys;
+    return script;
+}
 // A tenth of a second of the tone, inside the half second an effect plays.
 constexpr size_t kSteadyFrames = 3200;
 // The sample disc's greeting lasts a fifth of a second; the music, two
@@ -246,14 +269,20 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     fs::create_directories(kOutput);
     const fs::path capture = kOutput / "title-capture.raw";
     PlayOptions options;
-    options.frames = kBootTitleFrames;
-    options.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()}};
+    options.frames = kBootMenuFrames;
+    options.padScript = bootMenuScript();
+    // The pictures up to press start; the menu's visits are heard.
+    options.env = {{"SDL_AUDIODRIVER", "disk"},
+                   {"SDL_DISKAUDIOFILE", capture.string()},
+                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kBootTitleFrames)},
+                   {"ZIBBET_AUDIO_LOG", "1"}};
     const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
-    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kBootTitleFrames) + " frames shown; quitting"),
+    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kBootMenuFrames) + " frames shown; quitting"),
               std::string::npos)
         << out;
+
     // Nothing sounds before the logo; the greeting over it is the first
     // stream heard, then the title's own stream (the sample disc's tones:
     // 523 Hz, then 330 Hz, played at 32000 of the DSP's 32028.5 a second).
@@ -275,6 +304,28 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_NE(out.find("GameFlow::createSection flag=22"), std::string::npos) << out;
     EXPECT_NE(out.find("[PC Port] Title heap before titleMgr"), std::string::npos) << out;
     EXPECT_EQ(lines_with(out, "PANIC"), "");
+    // The menu's options, high-score and extras rows each started the title
+    // scene's extra music for their screen: the options' stream (C0011011),
+    // the high-score sequence (archive entry 5 of the sample disc's
+    // sequences) and the extras' stream (C0011010), in that order.
+    EXPECT_EQ(lines_with(out, "Title menu selected"),
+              "[PC Port] Title menu selected id=3 (Story=0 Challenge=1)\n"
+              "[PC Port] Title menu selected id=4 (Story=0 Challenge=1)\n"
+              "[PC Port] Title menu selected id=5 (Story=0 Challenge=1)\n");
+    const std::string& err = run.result.err;
+    const auto hiscore = std::find(sample_music_names().begin(), sample_music_names().end(), "hiscore.bms");
+    ASSERT_NE(hiscore, sample_music_names().end());
+    char hiscoreId[16];
+    std::snprintf(hiscoreId, sizeof hiscoreId, "%08x", 0x80000001u + unsigned(hiscore - sample_music_names().begin()));
+    const size_t optionsStream = err.find("[qaudio] startSound id=c0011011 ");
+    const size_t highScores = err.find(std::string("[qaudio] storeSeqBuffer id=") + hiscoreId + " ");
+    const size_t extras = err.find("[qaudio] startSound id=c0011010 ");
+    ASSERT_NE(optionsStream, std::string::npos) << "the options' stream";
+    ASSERT_NE(highScores, std::string::npos) << "the high-score sequence";
+    ASSERT_NE(extras, std::string::npos) << "the extras' stream";
+    EXPECT_LT(optionsStream, highScores);
+    EXPECT_LT(highScores, extras);
+    EXPECT_NE(err.find("[qaudio] startSeq track=", highScores), std::string::npos) << "the high-score sequence starts";
     // The run's log lies beside the game, every line stamped, the player's
     // home folder taken out.
     const std::string log = TempDir::read(inst / "game-log.txt");

@@ -22,6 +22,8 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiState.h"
 #include "Game/hooks/settings.h"
+#include "ZSM/ActorSound.h"
+#include "hooks/modes.h"
 #include "naviPeers.h"
 #include "naviTime.h"
 #include "pc_port/host/hooks/settings.h"
@@ -372,9 +374,22 @@ void Navi::controlFormation(bool suppress) {
     swarmStick = s.input;
 }
 
+namespace {
+
+// In story play outside a co-op stage only the captain the player steers
+// makes the swarm sound; a captain acting in a cutscene makes none.
+bool naviControlHearsSwarm(Navi& navi) {
+    if (navi.isMovieActor()) return false;
+    const bool story = gameSystem && gameSystem->mMode == GAME_MODE_STORY;
+    return !story || rules_coop_story_stage() || (naviMgr && naviMgr->getActiveNavi() == &navi);
+}
+
+} // namespace
+
 void Navi::control() {
     controlMove();
     controlFormation(false);
+    if (soundObj && naviControlHearsSwarm(*this)) soundObj->updateSwarm(swarmDir.x, swarmDir.z);
 }
 
 void Navi::chooseNextThrowZibbi() {

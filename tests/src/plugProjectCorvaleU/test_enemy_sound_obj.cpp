@@ -2,10 +2,14 @@
 // the enemy's position; its landing sounds are picked by the size factor and
 // pitched by it. Run in a child: the audio kernel makes heaps.
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Game/EnemySoundObj.h"
+#include "ZSM/EnemySound.h"
+#include "ZSM/ObjMgr.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/test_enemy.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
@@ -140,6 +144,54 @@ TEST(EnemySoundObjQuiet, APetrifiedEnemyMakesOnlyItsStoneSounds) {
         HCHECK(sound.startSound(22708) != nullptr);
         HCHECK(sound.startLandingSound(false, 0.5f) != nullptr);
     }));
+}
+
+// Where the creature sound object manager exists, the enemy's sound object
+// plays through the sound layer's object of its kind, registered with the
+// manager; a boss's death reaches its boss object, and the objects leave
+// the manager's list as the enemies go (a pool torn down with its enemies
+// leaves nothing behind in the list).
+TEST(EnemySoundObjLayer, WithACreatureSoundManagerEachKindPlaysThroughItsSoundLayerObject) {
+    ZSM::ObjMgr objects;
+    ZSM::objMgr = &objects;
+    struct Case {
+        Game::EnemySoundObj::Kind kind;
+        int castType;
+    } cases[] = {
+        {Game::EnemySoundObj::kHekoi, ZSM::kCastHekoi},
+        {Game::EnemySoundObj::kBase, ZSM::kCastEnemy},
+        {Game::EnemySoundObj::kBig, ZSM::kCastBig},
+        {Game::EnemySoundObj::kNotAggressive, ZSM::kCastNotAggressive},
+        {Game::EnemySoundObj::kBoss, ZSM::kCastMidBoss},
+        {Game::EnemySoundObj::kBigBoss, ZSM::kCastBigBoss},
+        {Game::EnemySoundObj::kSpecialDerede, ZSM::kCastBig},
+    };
+    {
+        std::vector<std::unique_ptr<zbtest::TestEnemy>> pool;
+        std::vector<std::unique_ptr<Game::EnemySoundObj>> sounds;
+        for (const Case& c : cases) {
+            pool.push_back(std::make_unique<zbtest::TestEnemy>(20));
+            sounds.push_back(std::make_unique<Game::EnemySoundObj>(c.kind, &pool.back()->position));
+            Game::EnemySoundObj& sound = *sounds.back();
+            sound.attach(pool.back().get());
+            ASSERT_NE(sound.sound(), nullptr) << c.kind;
+            EXPECT_EQ(int(sound.sound()->getCastType()), c.castType) << c.kind;
+            EXPECT_TRUE(objects.contains(sound.sound())) << c.kind;
+            EXPECT_EQ(sound.directorLinks, nullptr) << "the sound layer's object keeps the links";
+            EXPECT_EQ(sound.isBoss(), c.kind == Game::EnemySoundObj::kBoss || c.kind == Game::EnemySoundObj::kBigBoss);
+            if (sound.isBoss()) {
+                auto& boss = static_cast<ZSM::EnemyBoss&>(*sound.sound());
+                EXPECT_EQ(boss.battleCount, ZSM::EnemyBoss::kBattleIdle);
+                sound.deathHook();
+                EXPECT_EQ(boss.battleCount, 0) << "the death starts the battle's end";
+            }
+        }
+        EXPECT_EQ(objects.count(), int(std::size(cases)));
+        sounds.clear();
+        pool.clear();
+    }
+    EXPECT_EQ(objects.count(), 0);
+    ZSM::objMgr = nullptr;
 }
 
 } // namespace

@@ -22,12 +22,14 @@
 #include "ZSM/ObjCalc.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/PelletSound.h"
+#include "ZSM/SoundSingletons.h"
 #include "ZSM/Tsuyukusa.h"
 #include "ZSM/WorkItem.h"
 #include "ZSSystem/BgmTrack.h"
 #include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/SysIF.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
+#include "tests/src/plugProjectFenmoreU/boss_sound_rig.h"
 #include "tests/support/child_process.h"
 #include "tests/support/directed_scene.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
@@ -566,6 +568,45 @@ TEST_F(GameDirectors, TheBossDirectorsMoveUpWhileABigBossIsPresent) {
     ZSSystem::sceneMgr = &mgr;
 }
 
+// A boss music built while bosses are registered with the fader hands the
+// fader a vote of one member per boss on its attack director; the bosses
+// vote through it; the music that goes takes the vote with it.
+TEST_F(GameDirectors, TheBossMusicHandsTheFaderAVoteOfItsRegisteredBosses) {
+    BigBossAnswer answers;
+    ZSSystem::sceneMgr = &answers;
+    ZSM::BossBgmFader::mgr = new ZSM::BossBgmFader::Mgr;
+    {
+        ZSM::DirectorMgr_Battle directors;
+        DirectorTestMusic m(&directors, "m_boss.bms");
+        directors.buildDirectors(m.music);
+        EXPECT_EQ(ZSM::BossBgmFader::mgr->vote, nullptr) << "no boss registered";
+    }
+    {
+        zbtest::BossSoundRig bosses;
+        ZSM::EnemyMidBoss& first = bosses.middle();
+        ZSM::EnemyMidBoss& second = bosses.middle();
+        {
+            ZSM::DirectorMgr_Battle directors;
+            DirectorTestMusic m(&directors, "m_boss.bms");
+            directors.buildDirectors(m.music);
+            ZSM::TrackVote* vote = ZSM::BossBgmFader::mgr->vote;
+            ASSERT_NE(vote, nullptr);
+            EXPECT_EQ(vote->memberCount, 2);
+            EXPECT_EQ(vote->mode, ZSM::TrackVote::kAny);
+            EXPECT_EQ(vote->director, directors.getDirector(0));
+            second.setFaderVote(true);
+            first.setFaderVote(false);
+            EXPECT_EQ(vote->onMask, 1u << 1);
+            EXPECT_EQ(vote->votedMask, (1u << 0) | (1u << 1));
+        }
+        EXPECT_EQ(ZSM::BossBgmFader::mgr->vote, nullptr) << "gone with its music";
+        first.setFaderVote(true); // no vote: nothing to cast
+    }
+    delete ZSM::BossBgmFader::mgr;
+    ZSM::BossBgmFader::mgr = nullptr;
+    ZSSystem::sceneMgr = &mgr;
+}
+
 TEST(TrackMaps, BadEntriesAndCountsStopTheProgram) {
     struct Case {
         const char* name;
@@ -682,6 +723,77 @@ TEST_F(GameDirectors, EnemiesJoinThePresenceAndBattleListsByDistanceAndState) {
                          {ZSM::kCastHekoi, {199, -199, 199}, true}};
     for (const Near& n : near)
         EXPECT_EQ(ZSM::presenceNear(n.kind, n.at, pc_vec3{}), n.near) << n.kind << " " << n.at.y << " " << n.at.z;
+}
+
+// The enemy's own sound object keeps the same lists from the state its
+// framework tells it: a fight that calms leaves at the next frame, a dead
+// enemy leaves whatever its state, an enemy that leaves view leaves both
+// lists (once), and one that does not fight never joins.
+TEST_F(GameDirectors, AnEnemysSoundObjectKeepsItsListsByItsStateAndItsView) {
+    HeldTrackMap map(zbtest::trackMapText({{"forest.bms", {2, 1, 1, 1, 1, 1}, {0}, {}}}));
+    auto* directors = new ZSM::DirectorMgr_Scene(nullptr, ZSM::DirectorMgr_Scene::kDirectors);
+    std::unique_ptr<ZSM::DirectorMgr_Scene> owner(directors);
+    DirectorTestMusic m(directors);
+    directors->trackMap = map.file.findEntry("forest.bms");
+    directors->buildDirectors(m.music);
+    scene(2, m.release());
+    ZSM::ObjMgr objects;
+    ZSM::objMgr = &objects;
+    auto* enemy = reinterpret_cast<Game::Creature*>(0x3100);
+    auto* calm = reinterpret_cast<Game::Creature*>(0x3200);
+    auto& fake = zbtest::fake::sound::game();
+    fake.captains = {{true, true, 0.0f, 0.0f, 0.0f}};
+    fake.creaturePositions = {{enemy, pc_vec3{10, 0, 0}}, {calm, pc_vec3{10, 0, 0}}};
+    Vector3f where;
+    {
+        std::unique_ptr<ZSM::EnemyBase> sound(ZSM::newEnemySound(ZSM::EnemySoundKind::Plain, enemy, &where));
+        std::unique_ptr<ZSM::EnemyBase> quiet(ZSM::newEnemySound(ZSM::EnemySoundKind::NotAggressive, calm, &where));
+        struct Step {
+            const char* name;
+            bool alive;
+            uint8_t battleState;
+            bool culled;
+            bool inPresence, inBattle;
+        };
+        const Step steps[] = {
+            {"near, calm", true, 0, false, true, false},
+            {"fighting", true, 2, false, true, true},
+            {"calm again", true, 0, false, true, false},
+            {"fighting again", true, 2, false, true, true},
+            {"dead while fighting", false, 2, false, false, false},
+            {"alive, fighting", true, 2, false, true, true},
+            {"out of view", true, 2, true, false, false},
+        };
+        for (const Step& s : steps) {
+            ZSM::EnemyOwnerState state;
+            state.alive = s.alive;
+            state.battleState = s.battleState;
+            sound->setOwnerState(state);
+            quiet->setOwnerState(state);
+            fake.culledCreatures.clear();
+            if (s.culled) fake.culledCreatures = {enemy, calm};
+            sound->frameWork();
+            quiet->frameWork();
+            EXPECT_EQ(sound->inPresenceList(), s.inPresence) << s.name;
+            EXPECT_EQ(sound->inBattleList(), s.inBattle) << s.name;
+            EXPECT_FALSE(quiet->inPresenceList() || quiet->inBattleList()) << s.name << ": never for the calm kind";
+        }
+        EXPECT_EQ(sound->getCastType(), ZSM::Creature::CastType(ZSM::kCastEnemy));
+        EXPECT_EQ(quiet->getCastType(), ZSM::Creature::CastType(ZSM::kCastNotAggressive));
+        // The battle state's change acts at once, without waiting a frame.
+        fake.culledCreatures.clear();
+        sound->frameWork();
+        sound->onBattleState(2);
+        EXPECT_TRUE(sound->inBattleList());
+        sound->onBattleState(0);
+        EXPECT_FALSE(sound->inBattleList());
+        sound->onBattleState(2);
+    }
+    auto* battle = static_cast<ZSM::ListDirectorActor*>(directors->actors[ZSM::DirectorMgr_Scene::kBattle]);
+    EXPECT_EQ(battle->getNumLinks(), 0u) << "a deleted object leaves its lists";
+    EXPECT_EQ(objects.count(), 0);
+    ZSM::objMgr = nullptr;
+    fake = {};
 }
 
 } // namespace

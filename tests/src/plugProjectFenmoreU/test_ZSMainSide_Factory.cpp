@@ -12,6 +12,7 @@
 
 #include "ZSGame/SysFactory.h"
 #include "ZSM/BossSeq.h"
+#include "tests/src/plugProjectFenmoreU/boss_sound_rig.h"
 #include "ZSM/EnvSeSetup.h"
 #include "ZSM/SceneMgr.h"
 #include "ZSM/Scenes.h"
@@ -41,9 +42,10 @@ void expectSceneFactoryStop(const std::function<void()>& act, const char* file, 
 // A boss music outside any scene: its port is all the filters read.
 template <typename Music>
 struct BossMusic {
-    BossMusic() : music("m_boss.bms", QAISoundInfo{}, nullptr) { music.boss = &boss; }
+    BossMusic() : boss(rig.middle()), music("m_boss.bms", QAISoundInfo{}, nullptr) { music.boss = &boss; }
+    zbtest::BossSoundRig rig;
+    ZSM::EnemyBoss& boss;
     Music music;
-    ZSM::EnemyBoss boss;
 };
 
 TEST(BossSeq, RequestThreeCyclesThroughTheBattlePhrasesEvenWhileTheHoldIgnoresIt) {
@@ -93,7 +95,8 @@ TEST(BossSeq, TheFiltersBySectionAnswerRefuseAndClearTheHold) {
         {true, 3, 4, 0xFFFF, 0, false},
     };
     for (const Case& c : cases) {
-        ZSM::EnemyBoss boss;
+        zbtest::BossSoundRig rig;
+        ZSM::EnemyBoss& boss = rig.middle();
         ZSM::BigBossSeq big("l_boss.bms", QAISoundInfo{}, nullptr);
         ZSM::MiddleBossSeq middle("m_boss.bms", QAISoundInfo{}, nullptr);
         ZSM::MiddleBossSeq& music = c.big ? big : middle;

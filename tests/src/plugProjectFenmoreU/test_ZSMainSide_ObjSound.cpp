@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QSystem/QAudio/QAIObject.h"
+#include "ZSM/EnemySound.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SceneMgr.h"
 #include "ZSM/Scenes.h"
@@ -111,6 +112,36 @@ TEST_F(CreatureSounds, OutOfViewOrVetoedNothingStarts) {
     object.audio.stopAll();
     root.child = nullptr;
     tree.endScene = &root;
+}
+
+// A quiet (petrified) enemy starts only its stone sounds, here the ids of
+// the 0x2xxx group: an id of the table outside it is refused until the
+// enemy is itself again.
+TEST_F(CreatureSounds, AQuietEnemyStartsNothingButItsStoneSounds) {
+    ZSM::EnemyBase enemy(objSoundOwner(0), &where, 3);
+    ZSM::EnemyOwnerState quiet;
+    quiet.quiet = true;
+    enemy.setOwnerState(quiet);
+    EXPECT_EQ(enemy.getSoundObject().startSound(objSoundId(0), 0), nullptr);
+    enemy.setOwnerState(ZSM::EnemyOwnerState{});
+    EXPECT_NE(enemy.getSoundObject().startSound(objSoundId(0), 0), nullptr);
+    EXPECT_EQ(enemy.getCastType(), ZSM::Creature::CastType(ZSM::kCastEnemy));
+    enemy.audio.stopAll();
+}
+
+// Near for an enemy is the box of its outer radius alone; the big enemies
+// (and every other creature) also need one axis within the inner radius.
+TEST_F(CreatureSounds, AnEnemyIsNearInsideTheOuterBoxABigOneAlsoWithinTheInnerRadius) {
+    ZSM::EnemyBase enemy(objSoundOwner(0), &where, 3);
+    ZSM::EnemyBig big(objSoundOwner(1), &where);
+    struct Case {
+        pc_vec3 other;
+        bool enemyNear, bigNear;
+    } cases[] = {{{250, 250, 250}, true, false}, {{250, 250, 100}, true, true}, {{300, 0, 0}, false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(enemy.isNear(pc_vec3{}, c.other, 300.0f, 234.0f), c.enemyNear) << c.other.z;
+        EXPECT_EQ(big.isNear(pc_vec3{}, c.other, 300.0f, 234.0f), c.bigNear) << c.other.z;
+    }
 }
 
 TEST_F(CreatureSounds, WithoutASoundSystemAStartAnswersNull) {

@@ -19,6 +19,7 @@
 #include "ZSM/SoundSingletons.h"
 #include "ZSSystem/BgmTrack.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
+#include "tests/src/plugProjectFenmoreU/boss_sound_rig.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/fakes.h"
@@ -241,9 +242,12 @@ TEST_F(GameScenes, ABattlesEndAsksForPartOneOrStopsTheBossFloorsMusic) {
         floor.appendSeq(new SceneSeq("caveconc.bms", ZSSystem::SeqBase::kAuto));
         floor.appendSeq(music);
         music->port.lastTaken = c.section;
-        ZSM::EnemyBoss other, ending;
+        // Both registered with the fader; the ending one's battle is over.
+        zbtest::BossSoundRig bosses;
+        ZSM::EnemyBoss& other = bosses.middle();
+        ZSM::EnemyBoss& ending = bosses.middle();
         other.battleActive = c.fighting;
-        floor.addEndingBoss(&other);
+        ending.battleActive = false;
         floor.addEndingBoss(&ending);
         floor.bossBattleEnd(&ending);
         const std::string what = std::string(c.bossFloor ? "boss floor" : "floor") + (c.fighting ? ", fighting" : "") +
@@ -477,6 +481,139 @@ TEST_F(GameScenes, APlacedSoundStartsOnlyAmongTheNearestAndTakesItsRing) {
     nearest->play();
     EXPECT_FLOAT_EQ(nearest->position.y, 450.0f) << "the captain's height and 400";
     EXPECT_NEAR(nearest->volume, 0.0f, 1e-5f) << "25 away: inside the ring, clamped";
+    fake = {};
+}
+
+// ---- the bosses' sound objects
+
+// A field scene of play with a main music and the middle (or big) boss's
+// music second, as the factory lays them out.
+struct BossField {
+    enum class Music { Middle, Big };
+    explicit BossField(ZSGame::ZibScene* made, Music kind = Music::Middle)
+        : scene(made), field(dynamic_cast<ZSM::Scene_Game&>(*made)) {
+        field.appendSeq(new SceneSeq("forest.bms", ZSSystem::SeqBase::kBgm));
+        music = kind == Music::Big ? new ZSM::BigBossSeq("l_boss.bms", QAISoundInfo{}, nullptr)
+                                   : new ZSM::MiddleBossSeq("m_boss.bms", QAISoundInfo{}, nullptr);
+        field.appendSeq(music);
+    }
+    std::unique_ptr<ZSGame::ZibScene> scene;
+    ZSM::Scene_Game& field;
+    ZSM::MiddleBossSeq* music;
+};
+
+// The bosses register with the stage's fader in the order they are built;
+// the first of two middle bosses to die only starts its battle's end, the
+// second asks the boss music for the victory part.
+TEST_F(GameScenes, TheSecondOfTwoMiddleBossesToDieAsksForTheVictoryPart) {
+    BossField f(make(ground(2)));
+    f.music->port.lastTaken = 8;
+    zbtest::BossSoundRig bosses;
+    ZSM::EnemyMidBoss& first = bosses.middle();
+    ZSM::EnemyMidBoss& second = bosses.middle();
+    EXPECT_EQ(first.voteIndex, 0);
+    EXPECT_EQ(second.voteIndex, 1);
+    EXPECT_EQ(ZSM::BossBgmFader::mgr->bossCount(), 2);
+    first.onBossDead();
+    EXPECT_EQ(first.battleCount, 0);
+    EXPECT_EQ(f.music->port.requestB, ZSSystem::JumpBgmPort::kNone) << "one middle boss still fights";
+    second.onBossDead();
+    EXPECT_EQ(f.music->port.requestB, ZSM::EnemyMidBoss::kVictoryPart);
+    EXPECT_EQ(f.field.bossList.getNumLinks(), 2u) << "both battles are ending";
+}
+
+// The big boss asks for its own victory part at once; while its object
+// exists the scene manager knows a big boss is there.
+TEST_F(GameScenes, TheBigBossAsksForItsVictoryPartAtItsDeath) {
+    BossField f(make(ground(2)), BossField::Music::Big);
+    f.music->port.lastTaken = 5;
+    EXPECT_FALSE(factory.isBigBoss());
+    {
+        zbtest::BossSoundRig bosses;
+        ZSM::EnemyBigBoss& big = bosses.big();
+        EXPECT_TRUE(factory.isBigBoss()) << "while the big boss's object exists";
+        big.onBossDead();
+        EXPECT_EQ(big.battleCount, 0);
+        EXPECT_EQ(f.music->port.requestB, ZSM::EnemyBigBoss::kVictoryPart);
+    }
+    EXPECT_FALSE(factory.isBigBoss());
+}
+
+// After the death the first end call marks the count; the scene's step
+// ends the battle once the marked count passes 179 frames; the end count
+// then runs 120 frames.
+TEST_F(GameScenes, ABossBattleEndsWhenItsMarkedCountRunsOutAndItsEndCountFollows) {
+    BossField f(make(ground(2)));
+    zbtest::BossSoundRig bosses;
+    ZSM::EnemyMidBoss& boss = bosses.middle();
+    boss.appeared = true;
+    boss.onBossDead();
+    boss.onBattleCountOver();
+    EXPECT_EQ(boss.battleCount, ZSM::EnemyBoss::kBattleEnding) << "marked, nothing ended";
+    EXPECT_TRUE(boss.battleActive);
+    for (int i = 0; i < 179; ++i) boss.stepBattleCount();
+    EXPECT_TRUE(boss.battleActive) << "179 frames";
+    EXPECT_EQ(f.field.bossList.getNumLinks(), 1u);
+    boss.stepBattleCount();
+    EXPECT_FALSE(boss.battleActive);
+    EXPECT_FALSE(boss.appeared);
+    EXPECT_EQ(boss.battleCount, ZSM::EnemyBoss::kBattleIdle);
+    EXPECT_EQ(f.field.bossList.getNumLinks(), 0u) << "out of the scene's list";
+    EXPECT_EQ(boss.endCount, 0);
+
+    struct Case {
+        uint16_t from, to;
+    } cases[] = {{0, 1}, {119, 120}, {120, 0xFFFF}, {0xFFFF, 0xFFFF}};
+    for (const Case& c : cases) {
+        boss.endCount = c.from;
+        EXPECT_EQ(boss.stepEndCount(), c.to) << c.from;
+        EXPECT_EQ(boss.isEndCounting(), c.to != 0xFFFF) << c.from;
+    }
+}
+
+// A boss that shows itself before the scene's object sounds start is
+// refused by the scene: no music. Once they have, its first showing starts
+// the boss music at its part (9 for a middle boss), a later one does not.
+TEST_F(GameScenes, ABossFirstShowingStartsItsMusicOnceWhereTheSceneAllowsIt) {
+    BossField f(make(ground(2)));
+    zbtest::BossSoundRig bosses;
+    ZSM::EnemyMidBoss& boss = bosses.middle();
+    ZSM::setEnemyAppear(&boss, true);
+    EXPECT_TRUE(boss.appeared);
+    EXPECT_FALSE(boss.firstAppearDone) << "vetoed before the object sounds start";
+    EXPECT_EQ(f.music->port.requestB, ZSSystem::JumpBgmPort::kNone);
+    f.field.startObjectSounds();
+    ZSM::setEnemyAppear(&boss, true);
+    EXPECT_TRUE(boss.firstAppearDone);
+    EXPECT_EQ(f.music->port.requestB, ZSM::EnemyMidBoss::kStartPart);
+    f.music->port.requestB = ZSSystem::JumpBgmPort::kNone;
+    ZSM::setEnemyAppear(&boss, false);
+    EXPECT_FALSE(boss.appeared);
+    ZSM::setEnemyAppear(&boss, true);
+    EXPECT_EQ(f.music->port.requestB, ZSSystem::JumpBgmPort::kNone) << "only the first showing";
+}
+
+// An armed boss shows itself to the first captain within 500 units.
+TEST_F(GameScenes, AnArmedMiddleBossAppearsWhenACaptainComesWithinFiveHundredUnits) {
+    BossField f(make(ground(2)));
+    f.field.startObjectSounds();
+    zbtest::BossSoundRig bosses;
+    ZSM::EnemyMidBoss& boss = bosses.middle();
+    auto& fake = zbtest::fake::sound::game();
+    fake.creaturePositions = {{bosses.ownerAt(0), pc_vec3{0.0f, 0.0f, 0.0f}}};
+    ZSM::setEnemyAppear(&boss, false);
+    boss.autoAppear = true;
+    for (float x : {600.0f, 500.0f}) {
+        fake.captains = {{true, true, x, 0.0f, 0.0f}};
+        boss.exec();
+        EXPECT_FALSE(boss.appeared) << x;
+    }
+    fake.captains = {{true, true, 499.0f, 0.0f, 0.0f}};
+    boss.exec();
+    EXPECT_FLOAT_EQ(boss.nearestNaviDist, 499.0f);
+    EXPECT_TRUE(boss.appeared);
+    EXPECT_FALSE(boss.autoAppear);
+    EXPECT_EQ(f.music->port.requestB, ZSM::EnemyMidBoss::kStartPart);
     fake = {};
 }
 

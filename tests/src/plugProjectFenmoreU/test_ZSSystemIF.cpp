@@ -7,6 +7,7 @@
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QASBank.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "ZSM/ObjMgr.h"
 #include "ZSSystem/BankMgr.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
@@ -92,6 +93,30 @@ TEST(SoundSystemBanks, TheBankManagerMakesTheSoundDatasBanksAsTheSystemIsBuilt) 
         return QASBankMgr::getBank(0) ? 0 : 5;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+}
+
+} // namespace
+
+namespace {
+
+// The creature sound object manager is made without any sound system (a
+// silent run needs it as much) and forgotten again; a second one while the
+// first lives stops the program.
+TEST(CreatureSoundManager, IsMadeWithoutASoundSystemOnceAndForgottenAgain) {
+    ASSERT_EQ(ZSM::objMgr, nullptr);
+    zs_create_obj_mgr();
+    EXPECT_NE(ZSM::objMgr, nullptr);
+    const zbtest::ChildResult twice = zbtest::run_forked([] {
+        zs_create_obj_mgr();
+        return 0;
+    });
+    EXPECT_FALSE(twice.exited_with(0));
+    EXPECT_NE((twice.out + twice.err).find("in \"include/ZSSystem/ZSCommon\" on line 118"), std::string::npos)
+        << twice.err;
+    zs_delete_obj_mgr();
+    EXPECT_EQ(ZSM::objMgr, nullptr);
+    zs_delete_obj_mgr();
+    EXPECT_EQ(ZSM::objMgr, nullptr) << "nothing to forget";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "Game/NaviLockOn.h"
 #include "Game/NaviState.h"
+#include "ZSM/ActorSound.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/navi_pad_feed.h"
@@ -312,6 +313,26 @@ TEST_F(NaviControlLocked, ARunningChargeSwarmsTheSquadToTheTargetAndLaysItsTrail
     record().chargeTimer = 0.0f;
     formationFrame();
     EXPECT_FALSE(first->isSwarming());
+}
+
+// The control step hands the swarm to his swarm sound every frame: the
+// charge's swarm (0.8 on its longer axis) sets its level between 3 at full
+// deflection and 16 near the middle; without a swarm it keeps the last.
+TEST_F(NaviControlLocked, TheControlStepGivesTheSwarmToTheSwarmSound) {
+    ASSERT_NE(first->soundObj, nullptr);
+    const ZSGame::Rappa& swarm = first->soundObj->rappa;
+    EXPECT_EQ(swarm.getLevel(), 0);
+    record().chargeTimer = 1.0f;
+    readPads();
+    first->control();
+    ASSERT_TRUE(first->isSwarming());
+    const uint16_t level = swarm.getLevel();
+    EXPECT_GE(level, 5);
+    EXPECT_LE(level, 6);
+    record().chargeTimer = 0.0f;
+    readPads();
+    first->control();
+    EXPECT_EQ(swarm.getLevel(), level) << "no swarm: nothing starts, the level stays";
 }
 
 TEST_F(NaviControlLocked, AThrowFliesToTheTargetWithoutTheCaptainsOwnWalk) {

@@ -51,6 +51,7 @@ void zs_demo_on_end() { sound().log.add("demo_end"); }
 void zs_demo_on_unsuspend(int count) { sound().log.add("demo_unsuspend %d", count); }
 void zs_reset_scene_seq_state() { sound().log.add("demo_reset_seq"); }
 void zs_create_obj_mgr() { sound().log.add("obj_mgr"); }
+void zs_delete_obj_mgr() { sound().log.add("obj_mgr deleted"); }
 float zs_music_volume() { return sound().musicVolume; }
 bool zs_game_scene_exists() { return sound().gameScene; }
 void zs_change_main_bgm_volume(float volume, int frames, int mode) {
