@@ -55,19 +55,19 @@ struct PushShare {
 struct Kind {
     int typeID;
     const char* mgrName;
-    const char* logName;         // the species in its log lines
-    const char* parmsGroup;      // the name of its own parameter group
-    const char* mgrSource;       // where the manager's assertions name their source
-    const char* texAnimPath;     // the material animations the manager binds
+    const char* logName;     // the species in its log lines
+    const char* parmsGroup;  // the name of its own parameter group
+    const char* mgrSource;   // where the manager's assertions name their source
+    const char* texAnimPath; // the material animations the manager binds
     const char* colourAnimPath;
     int stateCount;
-    bool laughs;                 // a blow that sent a Zibbi flying ends in the laugh
-    bool stripsFlowers;          // the Zibbis get the flower-stripping wind
-    bool shadowBetweenChestHead; // the shadow's place: between "mune" and "head", or "mune"
+    bool laughs;                   // a blow that sent a Zibbi flying ends in the laugh
+    bool stripsFlowers;            // the Zibbis get the flower-stripping wind
+    bool shadowBetweenChestHead;   // the shadow's place: between "mune" and "head", or "mune"
     float shadowAir, shadowGround; // the shadow's height offset in the air and on the ground
     float shadowSize;
-    float shadowShrink;            // a step of the dead balloon's shrinking shadow
-    float deadShrinkFrom[2];       // the death animation's frame (in the air, on the ground) it starts after
+    float shadowShrink;      // a step of the dead balloon's shrinking shadow
+    float deadShrinkFrom[2]; // the death animation's frame (in the air, on the ground) it starts after
     float downSmoke;
     PushShare captainPush;
     PushShare zibbiPush;

@@ -110,11 +110,11 @@ TEST(Balloon, TheFallStateComesFromTheClingersTheirColourAndTheirTime) {
             int want;
         };
         const Case cases[] = {
-            {9, 0, 2.9f, -1},                // nine, not for long: it stays up
+            {9, 0, 2.9f, -1},                  // nine, not for long: it stays up
             {9, 0, 3.01f, Balloon::kFlyFlick}, // nine for over fp04: shaken off in the air
-            {10, 0, 0.0f, Balloon::kFall},   // the tenth sinks it at once
+            {10, 0, 0.0f, Balloon::kFall},     // the tenth sinks it at once
             {10, 0, 3.5f, Balloon::kFall},
-            {1, 1, 0.0f, Balloon::kFall},    // one purple
+            {1, 1, 0.0f, Balloon::kFall}, // one purple
         };
         for (const Case& c : cases) {
             b.stuckZibbiCount = c.stuck;

@@ -267,8 +267,8 @@ void Obj::clearTargetVelocity() {
 // A balloon whose stone ends in the air flies on from the take-off.
 void Obj::doFinishStoneState() {
     const StateID id = getStateID();
-    const bool airborne = (id >= kWait && id <= kFall) || id == kTakeOff || id == kFlyFlick ||
-                          (kind.laughs && id == kLaugh);
+    const bool airborne =
+        (id >= kWait && id <= kFall) || id == kTakeOff || id == kFlyFlick || (kind.laughs && id == kLaugh);
     if (airborne) transitTo(kTakeOff);
 }
 
@@ -417,8 +417,7 @@ bool Obj::isTargetLost() {
 // the mouth; no height or ground test.
 Creature* Obj::searchTargetInFront() {
     const EnemyParmsBase::Parms& p = common(*this);
-    const Vector3f front =
-        position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * p.fp20.value;
+    const Vector3f front = position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * p.fp20.value;
     const float radius2 = p.fp21.value * p.fp21.value;
     gatherZibbis(scratch);
     for (Creature* c : scratch) {

@@ -443,9 +443,9 @@ struct StateLaugh : State {
 
 FSM::FSM(const Kind& kind) {
     machineName = kind.laughs ? "Hanachirashi::FSM" : "Mar::FSM";
-    owned = {new StateDead,  new StateWait, new StateMove,    new StateChase,   new StateChaseInside,
-             new StateAttack, new StateFall, new StateLand,    new StateGround,  new StateTakeOff,
-             new StateFlyFlick, new StateGroundFlick};
+    owned = {new StateDead,        new StateWait,    new StateMove,     new StateChase,
+             new StateChaseInside, new StateAttack,  new StateFall,     new StateLand,
+             new StateGround,      new StateTakeOff, new StateFlyFlick, new StateGroundFlick};
     if (kind.laughs) owned.push_back(new StateLaugh);
 }
 
