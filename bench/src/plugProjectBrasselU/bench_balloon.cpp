@@ -71,8 +71,8 @@ struct BalloonField {
             zibbis.push_back(bodies.back().get());
         }
         for (int i = 0; i < kFieldCaptains; ++i) {
-            bodies.push_back(std::make_unique<zbtest::Body>(Game::Creature::kTypeNavi,
-                                                            Vector3f(float(i) * 30.0f, 0.0f, 100.0f)));
+            bodies.push_back(
+                std::make_unique<zbtest::Body>(Game::Creature::kTypeNavi, Vector3f(float(i) * 30.0f, 0.0f, 100.0f)));
             captains.push_back(bodies.back().get());
         }
         balloons = std::make_unique<BenchBalloon[]>(size_t(howMany));
