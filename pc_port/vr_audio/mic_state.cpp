@@ -221,7 +221,41 @@ void bw_audio_mic_state_reset_for_tests() {
     s.unplugState = 0;
     s.source = 0;
     s.inputLevel = s.hopLevel = kSilence;
-    s.whistlePitch = 0.0f;
+    s.whistlePitch = s.whistleLevel = 0.0f;
+    s.stopping = s.bleedOn = false;
+    for (std::atomic<float>& v : s.bleedRing) v.store(0.0f, std::memory_order_relaxed);
+    s.bleedWritten = 0;
+    s.bleedTime = 0.0;
     s.hops = s.hopNanos = s.bleedHops = s.whistles = 0;
     bw_audio_mic_set_device_name("");
+}
+
+namespace {
+constexpr uint64_t kBleedRingMask = 65535;
+constexpr double kBleedRate = 32000.0;
+constexpr double kBleedReach = 61440.0; // a little short of the ring, so the writer never meets the reader
+} // namespace
+
+void bw_audio_bleed_feed(const int16_t* block, uint32_t frames, int rate, int64_t queuedFrames) {
+    MicState& s = state();
+    if (!s.bleedOn.load() || rate != 32000 || frames == 0 || !block) return;
+    const uint64_t written = s.bleedWritten.load(std::memory_order_relaxed);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const float mono = float(int32_t(block[2 * i]) + int32_t(block[2 * i + 1])) / 65536.0f;
+        s.bleedRing[(written + i) & kBleedRingMask].store(mono, std::memory_order_relaxed);
+    }
+    const double ahead = double(frames) + double(queuedFrames < 0 ? 0 : queuedFrames);
+    s.bleedTime.store(bw_audio_now() + ahead / kBleedRate);
+    s.bleedWritten.store(written + frames);
+}
+
+bool bw_audio_bleed_ready(const MicState& s) { return s.bleedWritten.load() > 0 && s.bleedTime.load() > 0.0; }
+
+float bw_audio_bleed_heard_at(const MicState& s, double t) {
+    const double r = (s.bleedTime.load(std::memory_order_relaxed) - t) * kBleedRate;
+    if (!(r >= 0.0) || r >= kBleedReach) return 0.0f;
+    const uint64_t back = uint64_t(r) + 1;
+    const uint64_t written = s.bleedWritten.load(std::memory_order_relaxed);
+    if (written < back) return 0.0f;
+    return s.bleedRing[(written - back) & kBleedRingMask].load(std::memory_order_relaxed);
 }
