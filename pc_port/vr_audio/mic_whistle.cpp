@@ -19,9 +19,9 @@ using pcvr::audio::WhistleFrame;
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr int kLowBin = 16;    // 500 Hz
-constexpr int kHighBin = 128;  // 4000 Hz
-constexpr int kTotalLo = 3;    // the band the purity is measured against
+constexpr int kLowBin = 16;   // 500 Hz
+constexpr int kHighBin = 128; // 4000 Hz
+constexpr int kTotalLo = 3;   // the band the purity is measured against
 constexpr int kTotalHi = 224;
 constexpr float kBinHz = 31.25f;
 // Summed squared magnitudes of a 512-point Hann-windowed transform to a
@@ -354,11 +354,12 @@ void bw_audio_whistle_report(const WhistleFrame& f) {
     if (s.trace) {
         char pitch[32] = "";
         if (f.whistling) std::snprintf(pitch, sizeof pitch, " pitch %.0f Hz", double(f.whistlePitch));
-        std::printf("[VR audio] mic hop %.3f s: %6.0f Hz %6.1f dBFS floor %6.1f purity %.2f flat %.3f iso %5.1f "
-                    "%s%s%s%s\n",
-                    double(f.time), double(f.pitch), double(f.level), double(f.floorLevel), double(f.purity),
-                    double(f.flatness), double(f.isolation), f.tonal ? "tonal" : "-", f.bleed ? " bleed" : "",
-                    f.whistling ? " WHISTLING" : "", pitch);
+        std::printf(
+            "[VR audio] mic hop %.3f s: %6.0f Hz %6.1f dBFS floor %6.1f purity %.2f flat %.3f iso %5.1f "
+            "%s%s%s%s\n",
+            double(f.time), double(f.pitch), double(f.level), double(f.floorLevel), double(f.purity),
+            double(f.flatness), double(f.isolation), f.tonal ? "tonal" : "-", f.bleed ? " bleed" : "",
+            f.whistling ? " WHISTLING" : "", pitch);
     }
     if (f.whistling && !was) {
         s.whistleStart = f.time;
