@@ -47,8 +47,11 @@ struct MicInputState {
 };
 
 MicInputState& micInputState() {
-    static MicInputState s;
-    return s;
+    static MicInputState* s = [] {
+        PcHostHeapScope heap;
+        return new MicInputState;
+    }(); // never destroyed, as the worker may outlive exit
+    return *s;
 }
 
 double besselI0(double x) {
@@ -149,7 +152,8 @@ std::vector<float> monoFrames(const uint8_t* b, const WavFormat& f) {
     for (uint64_t i = 0; i < frames; ++i) {
         double sum = 0.0;
         for (uint16_t c = 0; c < f.channels; ++c, p += bytesPer) {
-            if (f.bits == 16) sum += double(int16_t(pcplat::read_le16(p))) / 32768.0;
+            if (f.bits == 16)
+                sum += double(int16_t(pcplat::read_le16(p))) / 32768.0;
             else {
                 float v;
                 const uint32_t u = pcplat::read_le32(p);
@@ -288,8 +292,7 @@ void bw_audio_resampler_init(Resampler& r, int up, int down, int taps, float cut
     r.coefficients = new float[size_t(n)];
     r.history = new float[size_t(2 * r.taps)];
     for (int p = 0; p < r.up; ++p)
-        for (int t = 0; t < r.taps; ++t)
-            r.coefficients[p * r.taps + t] = float(h[size_t(t * r.up + p)] * r.up / sum);
+        for (int t = 0; t < r.taps; ++t) r.coefficients[p * r.taps + t] = float(h[size_t(t * r.up + p)] * r.up / sum);
     bw_audio_resampler_reset(r);
 }
 
@@ -391,8 +394,10 @@ void bw_audio_capture_callback(void*, uint8_t* stream, int bytes) {
     float chunk[kCallbackChunk];
     for (int at = 0; at < n; at += kCallbackChunk) {
         const int count = std::min(kCallbackChunk, n - at);
-        if (silent) std::fill(chunk, chunk + count, 0.0f);
-        else std::memcpy(chunk, stream + size_t(at) * 4, size_t(count) * 4);
+        if (silent)
+            std::fill(chunk, chunk + count, 0.0f);
+        else
+            std::memcpy(chunk, stream + size_t(at) * 4, size_t(count) * 4);
         analyseCaptured(chunk, count, now - double(n - at) / kCaptureRate);
     }
 }

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/mic_choice.h"
+#include "pc_port/vr_audio/mic_input.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_status.h"
+#include "pc_port/vr_audio/mic_worker.h"
 
 namespace {
 
@@ -19,8 +22,13 @@ constexpr double kFreshSeconds = 1.0;
 constexpr float kSilence = -120.0f;
 
 MicState& state() {
-    static MicState s;
-    return s;
+    // Never destroyed: the capture worker may still read it while the
+    // program exits without an audio shutdown (tests).
+    static MicState* s = [] {
+        PcHostHeapScope heap;
+        return new MicState;
+    }();
+    return *s;
 }
 
 bool fresh(const MicState& s) { return bw_audio_now() - s.tickTime.load() < kFreshSeconds; }
@@ -140,6 +148,8 @@ void bw_audio_mic_update(const MicWishes& w) {
     s.sensitivity = w.sensitivity;
     s.tickTime = bw_audio_now();
     if (s.playStart.load() < 0.0 && w.mainPlay) s.playStart = bw_audio_now();
+    // A running worker reads the wishes itself; the first live feature starts it.
+    if ((w.whistle || w.hear || w.parrot) && !s.stopping.load()) bw_audio_mic_worker().ensure();
 }
 
 void bw_audio_mic_set_live(bool whistle, bool hear, bool parrot) {
@@ -211,6 +221,8 @@ int bw_audio_mic_badge_poke() {
 }
 
 void bw_audio_mic_state_reset_for_tests() {
+    bw_audio_mic_worker_reset_for_tests();
+    bw_audio_mic_input_reset_for_tests();
     MicState& s = state();
     s.wantWhistle = s.wantVoice = s.wantParrot = s.deviceAllowed = false;
     s.whistleLive = s.hearLive = s.parrotLive = false;

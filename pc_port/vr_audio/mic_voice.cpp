@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr_audio/mic_input.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_voice.h"
@@ -55,8 +56,11 @@ struct MicVoiceState {
 };
 
 MicVoiceState& micVoiceState() {
-    static MicVoiceState s;
-    return s;
+    static MicVoiceState* s = [] {
+        PcHostHeapScope heap;
+        return new MicVoiceState;
+    }(); // never destroyed, as the worker may outlive exit
+    return *s;
 }
 
 float biquadStep(Biquad& f, float x) {
@@ -77,8 +81,13 @@ Biquad highPass(double hz, double rate) {
     const double w = 2.0 * M_PI * hz / rate;
     const double alpha = std::sin(w) / 1.4142;
     const double c = std::cos(w), a0 = 1.0 + alpha;
-    return Biquad{float((1.0 + c) / 2.0 / a0), float(-(1.0 + c) / a0), float((1.0 + c) / 2.0 / a0),
-                  float(-2.0 * c / a0),        float((1.0 - alpha) / a0), 0.0f, 0.0f};
+    return Biquad{float((1.0 + c) / 2.0 / a0),
+                  float(-(1.0 + c) / a0),
+                  float((1.0 + c) / 2.0 / a0),
+                  float(-2.0 * c / a0),
+                  float((1.0 - alpha) / a0),
+                  0.0f,
+                  0.0f};
 }
 
 float smallestOf(const float* v, int n, float also) {
@@ -126,7 +135,8 @@ void speechTest(LevelResult& out, LevelStage& s, float level) {
     if (passes) {
         out.active = 1;
         ++s.activeRun;
-        if (s.inSpeech) s.speechHold = 20;
+        if (s.inSpeech)
+            s.speechHold = 20;
         else if (s.activeRun >= 2) {
             s.inSpeech = 1;
             s.speechHold = 20;
@@ -262,8 +272,10 @@ void pitchlessHop(VoiceAnalysis& v, bool active, float level, double high, doubl
         countDown(v.shoutHold, v.shout);
     }
     ++v.gapRun;
-    if (v.gapRun <= 2 && v.steadyRun > 19) songHolds(v);
-    else if (v.gapRun <= 2) singCountDown(v);
+    if (v.gapRun <= 2 && v.steadyRun > 19)
+        songHolds(v);
+    else if (v.gapRun <= 2)
+        singCountDown(v);
     else {
         v.steadyRun = 0;
         v.lastPitch = 0.0f;
@@ -317,8 +329,10 @@ void voiceHops(MicVoiceState& s, const MicState& m, const float* samples, int co
         const double t = startTime + double(i + 1) / 16000.0;
         if (s.hopObserver) s.hopObserver(t);
         bw_audio_voice_analyze_hop(v, s.hop, bw_audio_mic_bleed_level(t));
-        if (m.wantParrot.load()) bw_audio_parrot_hear(s.hop, kVoiceHop, v.voice != 0);
-        else bw_audio_parrot_idle();
+        if (m.wantParrot.load())
+            bw_audio_parrot_hear(s.hop, kVoiceHop, v.voice != 0);
+        else
+            bw_audio_parrot_idle();
         publish(s, v, m.whistling.load());
         traceVoice(s, v, t);
     }
@@ -514,8 +528,10 @@ uint64_t bw_audio_mic_analyze_block(const float* samples, int count, double star
         bw_audio_whistle_set_reference(d, bw_audio_bleed_spectrum());
     }
     meter(s, m, samples, count);
-    if (whistle) bw_audio_whistle_feed(d, samples, count);
-    else if (m.whistling.load()) dropWhistle(m);
+    if (whistle)
+        bw_audio_whistle_feed(d, samples, count);
+    else if (m.whistling.load())
+        dropWhistle(m);
     const uint64_t nanos = nanosSince(t0);
     bw_audio_mic_count_block(nanos);
     return nanos;

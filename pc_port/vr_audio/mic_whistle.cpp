@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_whistle.h"
 
@@ -41,8 +42,11 @@ struct MicWhistleState {
 };
 
 MicWhistleState& micWhistleState() {
-    static MicWhistleState s;
-    return s;
+    static MicWhistleState* s = [] {
+        PcHostHeapScope heap;
+        return new MicWhistleState;
+    }(); // never destroyed, as the worker may outlive exit
+    return *s;
 }
 
 double bandLevel(double sum) { return 10.0 * std::log10(std::max(1e-14, sum * kBandScale)); }

@@ -74,8 +74,11 @@ struct ParrotFileState {
 };
 
 ParrotFileState& parrotState() {
-    static ParrotFileState s;
-    return s;
+    static ParrotFileState* s = [] {
+        PcHostHeapScope heap;
+        return new ParrotFileState;
+    }(); // never destroyed, as the worker may outlive exit
+    return *s;
 }
 
 double uniformDraw(std::mt19937& g) {
@@ -155,8 +158,7 @@ void analysePhrase(ParrotFileState& s, double m) {
     const size_t keptSamples = kept * kParrotHop;
     r.phraseLength = double(keptSamples) / 16000.0;
     if (double(keptSamples) <= kPhraseMin || loudest < 0.0001) return;
-    const size_t length =
-        size_t(((std::min(r.phraseLength, 1.5) - 0.6) * m + 0.6) * 16000.0);
+    const size_t length = size_t(((std::min(r.phraseLength, 1.5) - 0.6) * m + 0.6) * 16000.0);
     r.pieceStart = double(keptSamples - length) / 16000.0;
     const float* from = r.buffer.data() + (keptSamples - length);
     r.tonality = pieceTonality(r, from, length);
@@ -196,8 +198,10 @@ bool pickCreature(ParrotTickState& t, float u, ParrotPick& pick) {
     for (int i = 0; i < n; ++i) {
         const ParrotCreature& c = found[i];
         if (!(c.available[0] || c.available[1]) || std::fabs(c.pos[1] - captain[1]) > 3.0f * u) continue;
-        if (c.role == 2) idle.push_back(i);
-        else if (c.role == 1) squad.push_back(i);
+        if (c.role == 2)
+            idle.push_back(i);
+        else if (c.role == 1)
+            squad.push_back(i);
     }
     const std::vector<int>& from = idle.empty() ? squad : idle;
     if (from.empty()) return false;
@@ -287,18 +291,18 @@ void logSqueak(const ParrotTickState& t, const ParrotPick& pick, const BwParrotP
     const char* name = colour >= 0 && colour < 7 ? kParrotColours[colour] : "?";
     const double piece = double(pieceLength) / 16000.0;
     const double azimuth = std::fabs(std::atan2(h.dir.x, -h.dir.z)) * 180.0 / M_PI;
-    std::printf("[VR audio] parrot %u at %.1f s: a %s Zibbet (%s) %.1f m from your captain squeaks %.2f s of your "
-                "%.2f s phrase back (from %.2f s), x%.2f pace, +%.1f semitones (%.2f s long); %s %.1f m from your "
-                "head, %.0f deg %s; the next one not before %.0f s from now\n",
-                t.squeakCount, now - t.parrotStart, name, pick.idle ? "idle" : "of your squad",
-                double(pick.fromCaptain), piece, phrase.length, phrase.start, double(pace),
-                12.0 * std::log2(double(pace) * kShiftRatio), piece / pace, placed ? "3D:" : "centred:",
-                double(h.distance / u), azimuth, h.dir.x >= 0.0f ? "right" : "left", t.nextAllowed - now);
+    std::printf(
+        "[VR audio] parrot %u at %.1f s: a %s Zibbet (%s) %.1f m from your captain squeaks %.2f s of your "
+        "%.2f s phrase back (from %.2f s), x%.2f pace, +%.1f semitones (%.2f s long); %s %.1f m from your "
+        "head, %.0f deg %s; the next one not before %.0f s from now\n",
+        t.squeakCount, now - t.parrotStart, name, pick.idle ? "idle" : "of your squad", double(pick.fromCaptain), piece,
+        phrase.length, phrase.start, double(pace), 12.0 * std::log2(double(pace) * kShiftRatio), piece / pace,
+        placed ? "3D:" : "centred:", double(h.distance / u), azimuth, h.dir.x >= 0.0f ? "right" : "left",
+        t.nextAllowed - now);
     std::fflush(stdout);
 }
 
-void startSqueak(ParrotTickState& t, BwParrotPhrase& phrase, const ParrotPick& pick, bool place, float u,
-                 double now) {
+void startSqueak(ParrotTickState& t, BwParrotPhrase& phrase, const ParrotPick& pick, bool place, float u, double now) {
     const pcvr::Vec3 source{pick.creature.head[0], pick.creature.head[1] - 2.0f, pick.creature.head[2]};
     const HeadRelative h = fromHead(source);
     if (h.distance / u > 25.0f) return;
@@ -356,8 +360,7 @@ int resampleChunk(ParrotPlayer& p, float* out, int frames) {
 
 int32_t roundToInt(float v) { return int32_t(std::lround(v)); }
 
-void spatialLanes(ParrotPlayer& p, const float* mono, int frames, float g0, float g1, int32_t* left,
-                  int32_t* right) {
+void spatialLanes(ParrotPlayer& p, const float* mono, int frames, float g0, float g1, int32_t* left, int32_t* right) {
     const pcvr::audio::SpatialParams params =
         bw_audio_spatial_params(p.direction[0], p.direction[1], p.direction[2], p.direction[3]);
     int32_t ints[kMixChunk];
@@ -367,14 +370,12 @@ void spatialLanes(ParrotPlayer& p, const float* mono, int frames, float g0, floa
         const float a = g0 + (g1 - g0) * float(at) / float(frames);
         const float b = g0 + (g1 - g0) * float(at + n) / float(frames);
         bw_audio_spatialize_block_s16(p.state, ints + at, n, params, a * kMinus3dB, b * kMinus3dB,
-                                      p.resetKernel ? BwResetBlock::Reset : BwResetBlock::Keep, left + at,
-                                      right + at);
+                                      p.resetKernel ? BwResetBlock::Reset : BwResetBlock::Keep, left + at, right + at);
         p.resetKernel = 0;
     }
 }
 
-void centredLanes(ParrotPlayer& p, const float* mono, int frames, float g0, float g1, int32_t* left,
-                  int32_t* right) {
+void centredLanes(ParrotPlayer& p, const float* mono, int frames, float g0, float g1, int32_t* left, int32_t* right) {
     for (int i = 0; i < frames; ++i) {
         const float g = g0 + (g1 - g0) * float(i + 1) / float(frames);
         left[i] = right[i] = roundToInt(mono[i] * 32767.0f * kMinus3dB * g);
@@ -390,8 +391,10 @@ void mixChunk(ParrotPlayer& p, int16_t* block, int frames) {
     const float g0 = p.gain, g1 = p.targetGain;
     p.gain = p.targetGain;
     int32_t left[kMixChunk] = {}, right[kMixChunk] = {};
-    if (p.spatial) spatialLanes(p, mono, frames, g0, g1, left, right);
-    else centredLanes(p, mono, frames, g0, g1, left, right);
+    if (p.spatial)
+        spatialLanes(p, mono, frames, g0, g1, left, right);
+    else
+        centredLanes(p, mono, frames, g0, g1, left, right);
     int32_t most = 0;
     for (int i = 0; i < frames; ++i) {
         block[2 * i] = saturate(block[2 * i] + left[i]);

@@ -17,6 +17,7 @@
 #include "pc_port/vr_audio/mic_choice.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_status.h"
+#include "pc_port/vr_audio/mic_worker.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
 namespace {
@@ -240,7 +241,7 @@ void bw_audio_tick(int32_t vrMode) {
     bw_audio_stats_tick(vrOn, spatial);
 }
 
-void bw_audio_shutdown() {}
+void bw_audio_shutdown() { bw_audio_mic_stop(); }
 
 void bw_audio_reset_for_tests() {
     TickState& s = tick();

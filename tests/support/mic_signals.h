@@ -12,8 +12,7 @@ namespace zbtest {
 
 inline std::vector<float> micSilence(int count) { return std::vector<float>(size_t(count), 0.0f); }
 
-inline std::vector<float> micSine(double hz, double amplitude, int count, double rate = 16000.0,
-                                  double phase = 0.0) {
+inline std::vector<float> micSine(double hz, double amplitude, int count, double rate = 16000.0, double phase = 0.0) {
     std::vector<float> v(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) v[size_t(i)] = float(amplitude * std::sin(phase + 2.0 * M_PI * hz * i / rate));
     return v;

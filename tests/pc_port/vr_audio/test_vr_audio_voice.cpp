@@ -49,8 +49,8 @@ struct VoiceFixture : ::testing::Test {
 };
 
 TEST_F(VoiceFixture, NothingIsActiveDuringTheWarmUp) {
-    const std::vector<float> s = zbtest::micJoin(zbtest::micSilence(5 * kVoiceHop),
-                                                 zbtest::micPulseVoice(150.0, 0.3, 20 * kVoiceHop));
+    const std::vector<float> s =
+        zbtest::micJoin(zbtest::micSilence(5 * kVoiceHop), zbtest::micPulseVoice(150.0, 0.3, 20 * kVoiceHop));
     for (int h = 0; h < 14; ++h) {
         hops(s, h, 1);
         EXPECT_EQ(v.voice, 0) << "hop " << h + 1;
@@ -86,8 +86,8 @@ TEST_F(VoiceFixture, ASteadyToneSingsAndAWhistleHidesTheSong) {
 
 TEST_F(VoiceFixture, ThreeLoudHopsAreOneShoutHeldTwentyFiveHops) {
     // Quiet voice, loud voice (above -14 dB) for five hops, then silence.
-    std::vector<float> s = zbtest::micJoin(zbtest::micSilence(20 * kVoiceHop),
-                                           zbtest::micPulseVoice(150.0, 1.0, 10 * kVoiceHop));
+    std::vector<float> s =
+        zbtest::micJoin(zbtest::micSilence(20 * kVoiceHop), zbtest::micPulseVoice(150.0, 1.0, 10 * kVoiceHop));
     for (int i = 20 * kVoiceHop; i < 25 * kVoiceHop; ++i) s[size_t(i)] *= 0.03f;
     s = zbtest::micJoin(s, zbtest::micSilence(30 * kVoiceHop));
     hops(s, 0, 25);
