@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/vr/hooks/vr_quirks.h"
 #include "pc_port/vr_audio/mic_input.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_voice.h"
@@ -557,4 +558,10 @@ VoiceReport bw_audio_mic_voice_report() {
     r.songs = p.songs.load(std::memory_order_relaxed);
     r.whispers = p.whispers.load(std::memory_order_relaxed);
     return r;
+}
+
+void bw_audio_mic_hand_over(bool hear, bool whistle) {
+    const VoiceReport r = hear ? bw_audio_mic_voice_report() : VoiceReport{};
+    bw_quirks_hear_voice(r.fresh, r.shouts, r.sing, r.whisper);
+    bw_quirks_hear_whistle(whistle && bw_audio_mic_whistle_now() ? bw_audio_mic_whistle_pitch() : 0.0f);
 }

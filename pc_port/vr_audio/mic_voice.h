@@ -86,3 +86,6 @@ float bw_audio_mic_bleed_level(double t);
 void bw_audio_mic_set_hop_observer(void (*observer)(double hopEnd));
 // The tick's reading of the last published hop.
 pcvr::audio::VoiceReport bw_audio_mic_voice_report();
+// The tick's hand-over to the creature quirks: the voice while Zibbet Hear
+// You is live, the whistle's pitch while Mic Whistle is.
+void bw_audio_mic_hand_over(bool hear, bool whistle);

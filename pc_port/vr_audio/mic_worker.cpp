@@ -91,8 +91,7 @@ std::vector<UnplugWindow> bw_audio_parse_unplug(const char* text) {
 }
 
 int bw_audio_mic_device_watch(void*, SDL_Event* e) {
-    if (!e || (e->type != SDL_AUDIODEVICEADDED && e->type != SDL_AUDIODEVICEREMOVED) || !e->adevice.iscapture)
-        return 0;
+    if (!e || (e->type != SDL_AUDIODEVICEADDED && e->type != SDL_AUDIODEVICEREMOVED) || !e->adevice.iscapture) return 0;
     BwCaptureShared& shared = bw_audio_capture_shared();
     if (e->type == SDL_AUDIODEVICEREMOVED && e->adevice.which != 0) shared.removedDeviceId = e->adevice.which;
     shared.deviceEventCount.fetch_add(1);
@@ -178,8 +177,8 @@ void Worker::run() {
         double wait = kPoll;
         lock.unlock();
         MicState& m = bw_audio_mic_state();
-        const bool wanted = (m.wantWhistle.load() || m.wantVoice.load()) &&
-                            bw_audio_now() - m.tickTime.load() < kWorkerFresh;
+        const bool wanted =
+            (m.wantWhistle.load() || m.wantVoice.load()) && bw_audio_now() - m.tickTime.load() < kWorkerFresh;
         const bool feeding = wanted && bw_audio_test_wav_loaded() && !bw_audio_test_input().viaDevice;
         if (!wanted || feeding || forbidDevice) {
             m.bleedOn = wanted && !forbidDevice;
@@ -251,10 +250,12 @@ void Worker::deviceOpenStep(double now) {
         lastDelivery = now;
     }
     const char* reason = nullptr;
-    if (removed == device) reason = "it was removed";
+    if (removed == device)
+        reason = "it was removed";
     else if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED || bw_audio_mic_state().unplugState.load() == 1)
         reason = "it stopped";
-    else if (now - lastDelivery > (delivered ? 1.5 : 10.0)) reason = "it stopped delivering sound";
+    else if (now - lastDelivery > (delivered ? 1.5 : 10.0))
+        reason = "it stopped delivering sound";
     if (reason) {
         workerLog("[VR audio] mic: %s went away (%s); no microphone until one is back", openName, reason);
         closeDevice();

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_voice.h"
 #include "pc_port/vr_audio/parrot.h"
 #include "pc_port/vr_audio/vr_audio.h"
+#include "tests/support/fakes/fakes.h"
 #include "tests/support/mic_signals.h"
 
 using pcvr::audio::kVoiceHop;
@@ -141,6 +143,22 @@ TEST_F(VoiceFixture, NotANumberNeverSticksInTheFilters) {
     EXPECT_TRUE(std::isfinite(v.level));
     EXPECT_TRUE(std::isfinite(v.stage.section[1].z1));
     EXPECT_TRUE(std::isfinite(v.lowB.z1));
+}
+
+TEST_F(VoiceFixture, TheTickHandsTheVoiceAndTheWhistleToTheQuirksEachFrame) {
+    bw_audio_mic_state().stopping = true; // no capture worker in this case
+    zbtest::fake::CallLog& log = zbtest::fake::call_log();
+    log.calls.clear();
+    log.record = true;
+    testing::internal::CaptureStdout();
+    bw_audio_tick(2);
+    testing::internal::GetCapturedStdout();
+    log.record = false;
+    const std::vector<std::string> want = {"bw_quirks_hear_voice", "bw_quirks_hear_whistle"};
+    EXPECT_EQ(log.calls, want);
+    const pcvr::audio::VoiceReport empty = bw_audio_mic_voice_report();
+    EXPECT_EQ(empty.fresh, 0);
+    EXPECT_EQ(empty.level, -120.0f);
 }
 
 } // namespace
