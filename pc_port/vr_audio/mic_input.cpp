@@ -27,6 +27,7 @@ constexpr int kCaptureRate = 48000;
 constexpr int kPumpBlock = 480;
 constexpr int kCallbackChunk = 1024;
 constexpr int kViaDeviceChunk = 960;
+constexpr uint64_t kTestWavLongest = uint64_t(kCaptureRate) * 600;
 constexpr const char* kTestWavLabel = "test WAV (ZIBBET_VR_MIC_WAV)";
 
 struct MicInputState {
@@ -336,6 +337,12 @@ bool bw_audio_decode_test_wav(const uint8_t* b, size_t size, std::vector<float>&
     const bool pcm16 = f.tag == 1 && f.bits == 16, float32 = f.tag == 3 && f.bits == 32;
     if (!f.haveFormat || !f.haveData || f.channels == 0 || f.rate == 0 || !(pcm16 || float32)) {
         error = "needs PCM16 or float32";
+        return false;
+    }
+    // A tiny rate in the header would otherwise ask for billions of samples.
+    const uint64_t frames = f.dataSize / (uint64_t(f.channels) * (f.bits / 8));
+    if (frames * kCaptureRate / f.rate > kTestWavLongest) {
+        error = "longer than ten minutes";
         return false;
     }
     out = toCaptureRate(monoFrames(b, f), f.rate);

@@ -44,7 +44,8 @@ pcvr::audio::Resampler& bw_audio_capture_resampler();
 void bw_audio_capture_resampler_clear();
 
 // Loads a WAV as mono 48 kHz floats; false with "cannot open", "not a
-// RIFF/WAVE file" or "needs PCM16 or float32", the samples untouched.
+// RIFF/WAVE file", "needs PCM16 or float32" or "longer than ten minutes",
+// the samples untouched.
 bool bw_audio_load_test_wav(const char* path, std::string& error);
 // The same over bytes already in memory (the fuzz target's entry).
 bool bw_audio_decode_test_wav(const uint8_t* bytes, size_t size, std::vector<float>& out, std::string& error);

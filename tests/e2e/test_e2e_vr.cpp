@@ -19,7 +19,9 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/mic_signals.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_writer.h"
 
 using namespace zbtest;
 using namespace zbtest::e2e;
@@ -189,6 +191,10 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     // below read shares and colours at fractions of the picture; at half the
     // size each way the welcome card's gold title blurs into its panel.
     writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.75\n");
+    // The microphone's test input: a second of silence, then a second of a
+    // 1000 Hz whistle, pumped once the microphone question is answered.
+    const fs::path whistleWav = tmp / "whistle.wav";
+    writeWav(whistleWav.string(), {1, 1, 16000, 16}, micJoin(micSilence(16000), micSine(1000.0, 0.1, 16000)));
     PlayOptions options;
     options.frames = kVrFrames;
     options.padScript = "";
@@ -202,7 +208,9 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_WELCOME", "1"},
                    {"ZIBBET_VR_MIC_QUESTION", "1"},
                    {"ZIBBET_VR_QUIRKS_LOG", "2"},
-                   {"ZIBBET_VR_QUIRKS_SEED", "41"}};
+                   {"ZIBBET_VR_QUIRKS_SEED", "41"},
+                   {"ZIBBET_VR_MIC_USE", "ask"},
+                   {"ZIBBET_VR_MIC_WAV", whistleWav.string()}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -227,6 +235,13 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
               std::string::npos)
         << quirks;
     EXPECT_NE(quirks.find("census: near you "), std::string::npos) << quirks;
+
+    // The test WAV's whistle is heard a second into the input, and the
+    // captain whistles with it.
+    const std::string mic = lines_with(out, "[VR audio] mic");
+    EXPECT_NE(mic.find("[VR audio] mic: test input starts (input time 0 = now)\n"), std::string::npos) << mic;
+    EXPECT_NE(mic.find("[VR audio] mic whistle ON  at 1.1"), std::string::npos) << mic;
+    EXPECT_NE(out.find("[VR] mic whistle: "), std::string::npos) << lines_with(out, "[VR] mic");
 
     // The world is mapped around the captain: the head stands over him at
     // his eye's height (some 20 units), not at the room's 1.6 m.

@@ -102,6 +102,7 @@ TEST_F(WavFixture, UnusableFilesSayWhyAndLeaveTheSamples) {
         {"short.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0}, "needs PCM16 or float32"},
         {"text.wav", {'h', 'e', 'l', 'l', 'o'}, "not a RIFF/WAVE file"},
         {"wraps.wav", wraps, "needs PCM16 or float32"},
+        {"one-hertz.wav", zbtest::wavBytes({1, 1, 1, 16}, zbtest::micSilence(20000)), "longer than ten minutes"},
     };
     for (const Case& c : cases) {
         zbtest::writeBytes(path(c.name), c.bytes);
@@ -172,6 +173,26 @@ TEST_F(PumpFixture, AHalfSecondWavPumpsFiftyBlocksThenEnds) {
     EXPECT_NE(out.find("[VR audio] mic: test input ended at 0.50 s (0 whistle(s) detected)\n"), std::string::npos);
     EXPECT_FALSE(m.deviceOpen.load());
     EXPECT_EQ(bw_audio_test_wav_pump(), 0);
+}
+
+TEST_F(PumpFixture, AWhistleInTheWavIsHeardAtItsPlaceInTheFile) {
+    const std::vector<float> wav = zbtest::micJoin(zbtest::micSilence(16000), zbtest::micSine(1000.0, 0.1, 16000));
+    zbtest::writeWav(path("whistle.wav"), {1, 1, 16000, 16}, wav);
+    std::string error;
+    ASSERT_TRUE(bw_audio_load_test_wav(path("whistle.wav").c_str(), error));
+    MicState& m = bw_audio_mic_state();
+    m.playStart = 0.0;
+    m.wantWhistle = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bw_audio_test_wav_pump(), 1);
+    g_inputClock = 12.5;
+    m.tickTime = g_inputClock;
+    EXPECT_EQ(bw_audio_test_wav_pump(), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[VR audio] mic whistle ON  at 1.1"), std::string::npos) << out;
+    EXPECT_NE(out.find("[VR audio] mic: test input ended at 2.00 s (1 whistle(s) detected)\n"), std::string::npos)
+        << out;
+    EXPECT_FALSE(m.whistling.load());
 }
 
 } // namespace
