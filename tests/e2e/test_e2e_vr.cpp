@@ -192,7 +192,9 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     // size each way the welcome card's gold title blurs into its panel.
     writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.75\n");
     // The microphone's test input: a second of silence, then a second of a
-    // 1000 Hz whistle, pumped once the microphone question is answered.
+    // 1000 Hz whistle, pumped once the microphone question is answered and
+    // played again and again: the input runs on the clock, and a frame of
+    // a loaded sanitizer run may take longer than the whistle.
     const fs::path whistleWav = tmp / "whistle.wav";
     writeWav(whistleWav.string(), {1, 1, 16000, 16}, micJoin(micSilence(16000), micSine(1000.0, 0.1, 16000)));
     PlayOptions options;
@@ -210,7 +212,8 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_QUIRKS_LOG", "2"},
                    {"ZIBBET_VR_QUIRKS_SEED", "41"},
                    {"ZIBBET_VR_MIC_USE", "ask"},
-                   {"ZIBBET_VR_MIC_WAV", whistleWav.string()}};
+                   {"ZIBBET_VR_MIC_WAV", whistleWav.string()},
+                   {"ZIBBET_VR_MIC_WAV_LOOP", "1"}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -236,11 +239,10 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
         << quirks;
     EXPECT_NE(quirks.find("census: near you "), std::string::npos) << quirks;
 
-    // The test WAV's whistle is heard a second into the input, and the
-    // captain whistles with it.
+    // The test WAV's whistle is heard, and the captain whistles with it.
     const std::string mic = lines_with(out, "[VR audio] mic");
     EXPECT_NE(mic.find("[VR audio] mic: test input starts (input time 0 = now)\n"), std::string::npos) << mic;
-    EXPECT_NE(mic.find("[VR audio] mic whistle ON  at 1.1"), std::string::npos) << mic;
+    EXPECT_NE(mic.find("[VR audio] mic whistle ON  at "), std::string::npos) << mic;
     EXPECT_NE(out.find("[VR] mic whistle: "), std::string::npos) << lines_with(out, "[VR] mic");
 
     // The world is mapped around the captain: the head stands over him at
