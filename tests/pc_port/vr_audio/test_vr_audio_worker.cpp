@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -14,7 +15,10 @@
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_worker.h"
 #include "pc_port/vr_audio/vr_audio.h"
+#include "tests/support/mic_signals.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_writer.h"
 
 namespace {
 
@@ -152,6 +156,31 @@ TEST_F(WorkerFixture, AStalledDeviceIsFoundByTheDeliveryTimeout) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("went away (it stopped delivering sound)"), std::string::npos) << out;
+}
+
+TEST_F(WorkerFixture, AWhistleFromTheDiskDriversCaptureFileIsHeard) {
+    // The disk driver plays its capture file in real time as the device's
+    // 48 kHz float samples.
+    zbtest::TempDir dir;
+    const std::vector<float> whistle =
+        zbtest::micJoin(zbtest::micSilence(14400), zbtest::micSine(1000.0, 0.1, 48000, 48000.0));
+    std::vector<uint8_t> raw(whistle.size() * 4);
+    std::memcpy(raw.data(), whistle.data(), raw.size());
+    const std::string file = (dir.path() / "capture.raw").string();
+    zbtest::writeBytes(file, raw);
+    zbtest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    zbtest::ScopedEnv in("SDL_DISKAUDIOFILEIN", file.c_str());
+    zbtest::ScopedEnv out("SDL_DISKAUDIOFILE", (dir.path() / "out.raw").string().c_str());
+    zbtest::ScopedEnv mode("ZIBBET_VR_MIC", "device");
+    MicState& m = bw_audio_mic_state();
+    capture();
+    wish();
+    bw_audio_mic_worker().ensure();
+    ASSERT_TRUE(waitUntil([&] { return m.whistles.load() > 0; }));
+    const std::string text = stopAndRead();
+    // 0.3 s of silence, then the seventh 16 ms frame of the tone.
+    EXPECT_NE(text.find("[VR audio] mic whistle ON  at 0.4"), std::string::npos) << text;
+    EXPECT_NE(text.find(": 1000 Hz, -19.9 dBFS"), std::string::npos) << text;
 }
 
 TEST(MicUnplugSwitch, BadItemsAreSkippedAndStallIsFiveLetters) {
