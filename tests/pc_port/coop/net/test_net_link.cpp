@@ -63,7 +63,8 @@ ConfigOutcome configureWith(const char* net, const char* sendHz = nullptr, doubl
 
 const char* const kNotUnderstood =
     "BRIMWATER_NET not understood (host:<port> or join:127.0.0.1:<port>, ports 1024-65535): online stays off";
-const char* const kRefused = "BRIMWATER_NET's address refused: this build only joins 127.0.0.1 (a second game on this PC)";
+const char* const kRefused =
+    "BRIMWATER_NET's address refused: this build only joins 127.0.0.1 (a second game on this PC)";
 
 std::string sessionOf(const std::string& line) {
     const std::size_t at = line.find("(session ");

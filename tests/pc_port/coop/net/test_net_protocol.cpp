@@ -140,9 +140,8 @@ TEST(NetProtocol, Ipv4TextsAreExact) {
         bool ok;
         std::uint32_t address;
     };
-    const Case cases[] = {{"127.0.0.1", true, 0x7F000001u}, {"127.0.0.2", true, 0x7F000002u},
-                          {"localhost", false, 0},          {"127.0.0.256", false, 0},
-                          {"127.0.0.1x", false, 0},         {"127.0.1", false, 0}};
+    const Case cases[] = {{"127.0.0.1", true, 0x7F000001u}, {"127.0.0.2", true, 0x7F000002u}, {"localhost", false, 0},
+                          {"127.0.0.256", false, 0},        {"127.0.0.1x", false, 0},         {"127.0.1", false, 0}};
     for (const Case& c : cases) {
         std::uint32_t a = 0;
         EXPECT_EQ(bw_coop_net_parse_ipv4(c.text, a), c.ok) << c.text;
