@@ -100,11 +100,11 @@ TEST(NetStream, OutOfOrderSamplesAndClockRestarts) {
     StreamFixture f;
     f.stream(5, 90);
     const double newest = f.link.ring[f.link.newest].pose.senderTime;
-    bw_coop_net_receive_pose(f.link, f.now, StreamFixture::friendAt(newest, {}));       // same time
-    bw_coop_net_receive_pose(f.link, f.now, StreamFixture::friendAt(newest - 1, {}));   // 1 s back
-    bw_coop_net_receive_pose(f.link, f.now, StreamFixture::friendAt(newest + 16, {}));  // 16 s ahead
+    bw_coop_net_receive_pose(f.link, f.now, StreamFixture::friendAt(newest, {}));      // same time
+    bw_coop_net_receive_pose(f.link, f.now, StreamFixture::friendAt(newest - 1, {}));  // 1 s back
+    bw_coop_net_receive_pose(f.link, f.now, StreamFixture::friendAt(newest + 16, {})); // 16 s ahead
     EXPECT_EQ(f.link.ringCount, 5);
-    bw_coop_net_receive_pose(f.link, f.now, StreamFixture::friendAt(newest - 6, {}));   // a restart
+    bw_coop_net_receive_pose(f.link, f.now, StreamFixture::friendAt(newest - 6, {})); // a restart
     EXPECT_EQ(f.link.ringCount, 1);
 }
 
