@@ -356,3 +356,6 @@ zb_fuzz_target(vr_audio_switches LIBS vr_audio vr QAudio bramlow_stubs hook_fake
 # The watch art's reader over cut, damaged and oversized layout archives: Yaz0,
 # the file table walk and each entry's texture header and image.
 zb_fuzz_target(watch_art LIBS watch vr_cards QKernel texture gx bramlow_stubs platform vr_runtime_fake hook_fakes RUN_SECONDS 5)
+# The friend link's datagram checks, handshake and pose reader; the harness
+# signs a datagram when its first byte says so, to reach past the MAC.
+zb_fuzz_target(net_datagram LIBS coop_net RUN_SECONDS 5)
