@@ -171,16 +171,14 @@ void build_glove(NetAvatarHand& hand, int index, const bw_coop_net_friend_view& 
 
 } // namespace
 
-float bw_coop_net_avatar_scale(float unitsPerMetre) {
-    return std::max(0.5f, unitsPerMetre / kNetAvatarUnitsPerMetre);
-}
+float bw_coop_net_avatar_scale(float unitsPerMetre) { return std::max(0.5f, unitsPerMetre / kNetAvatarUnitsPerMetre); }
 
 std::uint32_t bw_coop_net_avatar_body_colour(std::int32_t captainModel) {
     return kBodies[std::clamp(captainModel, 0, 2)];
 }
 
-void bw_coop_net_avatar_add_sphere(std::vector<NetAvatarVertex>& list, Vec3 centre, float radius,
-                                   std::uint32_t colour, float strength, float exponent, int segments, int rings) {
+void bw_coop_net_avatar_add_sphere(std::vector<NetAvatarVertex>& list, Vec3 centre, float radius, std::uint32_t colour,
+                                   float strength, float exponent, int segments, int rings) {
     auto normal = [&](int p, int q) {
         const float theta = p * pcvr::kPi / rings, phi = q * 2 * pcvr::kPi / segments;
         return Vec3{std::cos(phi) * std::sin(theta), std::cos(theta), std::sin(phi) * std::sin(theta)};

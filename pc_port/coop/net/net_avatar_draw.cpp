@@ -11,39 +11,39 @@
 
 namespace {
 
-#define NET_AVATAR_GL_ENTRY_POINTS(X)                                                                \
-    X(GLuint, glCreateShader, (GLenum))                                                              \
-    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))                   \
-    X(void, glCompileShader, (GLuint))                                                               \
-    X(void, glGetShaderiv, (GLuint, GLenum, GLint*))                                                 \
-    X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*))                                \
-    X(GLuint, glCreateProgram, ())                                                                   \
-    X(void, glAttachShader, (GLuint, GLuint))                                                        \
-    X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*))                                   \
-    X(void, glLinkProgram, (GLuint))                                                                 \
-    X(void, glGetProgramiv, (GLuint, GLenum, GLint*))                                                \
-    X(void, glUseProgram, (GLuint))                                                                  \
-    X(GLint, glGetUniformLocation, (GLuint, const GLchar*))                                          \
-    X(void, glUniform1f, (GLint, GLfloat))                                                           \
-    X(void, glUniform3f, (GLint, GLfloat, GLfloat, GLfloat))                                         \
-    X(void, glUniformMatrix3fv, (GLint, GLsizei, GLboolean, const GLfloat*))                         \
-    X(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))                         \
-    X(void, glGenVertexArrays, (GLsizei, GLuint*))                                                   \
-    X(void, glBindVertexArray, (GLuint))                                                             \
-    X(void, glGenBuffers, (GLsizei, GLuint*))                                                        \
-    X(void, glBindBuffer, (GLenum, GLuint))                                                          \
-    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                                 \
-    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))         \
-    X(void, glEnableVertexAttribArray, (GLuint))                                                     \
-    X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum))                                   \
-    X(void, glBlendEquation, (GLenum))                                                               \
-    X(void, glEnable, (GLenum))                                                                      \
-    X(void, glDisable, (GLenum))                                                                     \
-    X(GLboolean, glIsEnabled, (GLenum))                                                              \
-    X(void, glGetBooleanv, (GLenum, GLboolean*))                                                     \
-    X(void, glDepthFunc, (GLenum))                                                                   \
-    X(void, glDepthMask, (GLboolean))                                                                \
-    X(void, glDrawArrays, (GLenum, GLint, GLsizei))                                                  \
+#define NET_AVATAR_GL_ENTRY_POINTS(X)                                                        \
+    X(GLuint, glCreateShader, (GLenum))                                                      \
+    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))           \
+    X(void, glCompileShader, (GLuint))                                                       \
+    X(void, glGetShaderiv, (GLuint, GLenum, GLint*))                                         \
+    X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*))                        \
+    X(GLuint, glCreateProgram, ())                                                           \
+    X(void, glAttachShader, (GLuint, GLuint))                                                \
+    X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*))                           \
+    X(void, glLinkProgram, (GLuint))                                                         \
+    X(void, glGetProgramiv, (GLuint, GLenum, GLint*))                                        \
+    X(void, glUseProgram, (GLuint))                                                          \
+    X(GLint, glGetUniformLocation, (GLuint, const GLchar*))                                  \
+    X(void, glUniform1f, (GLint, GLfloat))                                                   \
+    X(void, glUniform3f, (GLint, GLfloat, GLfloat, GLfloat))                                 \
+    X(void, glUniformMatrix3fv, (GLint, GLsizei, GLboolean, const GLfloat*))                 \
+    X(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))                 \
+    X(void, glGenVertexArrays, (GLsizei, GLuint*))                                           \
+    X(void, glBindVertexArray, (GLuint))                                                     \
+    X(void, glGenBuffers, (GLsizei, GLuint*))                                                \
+    X(void, glBindBuffer, (GLenum, GLuint))                                                  \
+    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                         \
+    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)) \
+    X(void, glEnableVertexAttribArray, (GLuint))                                             \
+    X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum))                           \
+    X(void, glBlendEquation, (GLenum))                                                       \
+    X(void, glEnable, (GLenum))                                                              \
+    X(void, glDisable, (GLenum))                                                             \
+    X(GLboolean, glIsEnabled, (GLenum))                                                      \
+    X(void, glGetBooleanv, (GLenum, GLboolean*))                                             \
+    X(void, glDepthFunc, (GLenum))                                                           \
+    X(void, glDepthMask, (GLboolean))                                                        \
+    X(void, glDrawArrays, (GLenum, GLint, GLsizei))                                          \
     X(void, glDrawElements, (GLenum, GLsizei, GLenum, const void*))
 
 struct NetAvatarGl {
@@ -107,11 +107,11 @@ void main() {
 
 bool fetch_entry_points(NetAvatarGl& gl) {
     bool all = true;
-#define NET_AVATAR_GL_FETCH(ret, name, params)                                        \
+#define NET_AVATAR_GL_FETCH(ret, name, params)                                       \
     gl.name = reinterpret_cast<ret(APIENTRY*) params>(SDL_GL_GetProcAddress(#name)); \
-    if (!gl.name) {                                                                   \
-        std::printf("[Net] avatar: missing gl%s\n", &#name[2]);                       \
-        all = false;                                                                  \
+    if (!gl.name) {                                                                  \
+        std::printf("[Net] avatar: missing gl%s\n", &#name[2]);                      \
+        all = false;                                                                 \
     }
     NET_AVATAR_GL_ENTRY_POINTS(NET_AVATAR_GL_FETCH)
 #undef NET_AVATAR_GL_FETCH
@@ -205,8 +205,8 @@ void draw_glove(NetAvatarProgram& p, NetAvatarHand& hand, const float vp[16]) {
     if (!hand.indicesUploaded) {
         gl.glGenBuffers(1, &hand.elementBuffer);
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, hand.elementBuffer);
-        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(hand.indices.size() * 2),
-                        hand.indices.data(), GL_STATIC_DRAW);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(hand.indices.size() * 2), hand.indices.data(),
+                        GL_STATIC_DRAW);
         hand.indicesUploaded = true;
     }
     upload(p, hand.vertices);
@@ -214,7 +214,7 @@ void draw_glove(NetAvatarProgram& p, NetAvatarHand& hand, const float vp[16]) {
     set_matrices(p, vp, hand.model, hand.world);
     for (std::uint32_t r = 0; r < hand.ranges; ++r)
         gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(hand.rangeCount[r]), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(hand.rangeFirst[r]) * 2));
+                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(hand.rangeFirst[r]) * 2));
 }
 
 struct NetAvatarSavedState {

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-
 namespace {
 
 double performance_clock() {
@@ -21,7 +20,8 @@ bool no_glove_model() { return false; }
 bool no_glove(std::uint32_t, int, const pcvr::Mat34&, float, const GlovePose&, GloveMesh*) { return false; }
 
 NetGameCalls default_calls() {
-    return {performance_clock, no_own_frame, no_heap_flag, environment_switch, no_settings_key, {no_glove_model, no_glove}};
+    return {performance_clock,  no_own_frame,    no_heap_flag,
+            environment_switch, no_settings_key, {no_glove_model, no_glove}};
 }
 
 struct NetGameState {

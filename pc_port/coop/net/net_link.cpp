@@ -324,13 +324,15 @@ bool bw_coop_net_configure(CoopNetLink& link, const NetConfigInput& in, double n
     NetEndpoint target;
     const NetParse parsed = parse_net(in.net, target);
     if (parsed == NetParse::notUnderstood) {
-        bw_coop_net_log(link, "BRIMWATER_NET not understood (host:<port> or join:127.0.0.1:<port>, ports "
-                              "1024-65535): online stays off");
+        bw_coop_net_log(link,
+                        "BRIMWATER_NET not understood (host:<port> or join:127.0.0.1:<port>, ports "
+                        "1024-65535): online stays off");
         return false;
     }
     if (parsed == NetParse::refused) {
-        bw_coop_net_log(link, "BRIMWATER_NET's address refused: this build only joins 127.0.0.1 (a second game on "
-                              "this PC)");
+        bw_coop_net_log(link,
+                        "BRIMWATER_NET's address refused: this build only joins 127.0.0.1 (a second game on "
+                        "this PC)");
         return false;
     }
     read_room_key(link, in);

@@ -22,12 +22,12 @@ inline constexpr int kNetReceivesPerFrame = 256;
 // The switches a link is configured from (the environment and the settings
 // store in the game; a test's own values).
 struct NetConfigInput {
-    const char* net = nullptr;        // BRIMWATER_NET
-    const char* key = nullptr;        // BRIMWATER_NET_KEY
+    const char* net = nullptr;         // BRIMWATER_NET
+    const char* key = nullptr;         // BRIMWATER_NET_KEY
     const char* settingsKey = nullptr; // the settings store's room key; null or empty: the default
-    const char* sendHz = nullptr;     // BRIMWATER_NET_SEND_HZ
-    const char* vanish = nullptr;     // BRIMWATER_NET_TEST_VANISH
-    const char* trace = nullptr;      // BRIMWATER_NET_TRACE
+    const char* sendHz = nullptr;      // BRIMWATER_NET_SEND_HZ
+    const char* vanish = nullptr;      // BRIMWATER_NET_TEST_VANISH
+    const char* trace = nullptr;       // BRIMWATER_NET_TRACE
 };
 
 // What the VR layer and the game tell the own sample each frame.

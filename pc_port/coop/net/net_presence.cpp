@@ -115,12 +115,13 @@ void trace(CoopNetLink& link, double now, const NetDisplay& display, bool publis
     const float fy = -2 * (q[1] * q[2] - q[3] * q[0]);
     const float fz = -(1 - 2 * (q[0] * q[0] + q[1] * q[1]));
     const char* mode = !published ? "held" : (display.depth == -1 ? "extrapolated" : "between");
-    std::printf("[Net] trace frame %u t %.4f head %.2f %.2f %.2f yaw %.2f pitch %.2f right %.2f %.2f %.2f %s %d u "
-                "%.2f delay %.1f ms alpha %.2f\n",
-                static_cast<unsigned>(v.frameNumber), now, v.headPosition[0], v.headPosition[1], v.headPosition[2],
-                std::atan2(-fx, -fz) * 57.29578, std::asin(std::clamp(fy, -1.0f, 1.0f)) * 57.29578,
-                v.hands[1].position[0], v.hands[1].position[1], v.hands[1].position[2], mode, display.depth,
-                display.fraction, link.delay * 1000.0, v.alpha);
+    std::printf(
+        "[Net] trace frame %u t %.4f head %.2f %.2f %.2f yaw %.2f pitch %.2f right %.2f %.2f %.2f %s %d u "
+        "%.2f delay %.1f ms alpha %.2f\n",
+        static_cast<unsigned>(v.frameNumber), now, v.headPosition[0], v.headPosition[1], v.headPosition[2],
+        std::atan2(-fx, -fz) * 57.29578, std::asin(std::clamp(fy, -1.0f, 1.0f)) * 57.29578, v.hands[1].position[0],
+        v.hands[1].position[1], v.hands[1].position[2], mode, display.depth, display.fraction, link.delay * 1000.0,
+        v.alpha);
     std::fflush(stdout);
     ++link.traceLines;
 }

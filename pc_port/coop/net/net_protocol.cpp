@@ -18,22 +18,39 @@ constexpr std::uint8_t kNetMagic[4] = {'B', '2', 'N', 'P'};
 
 // One fetched MAC and one context, re-keyed per call: the receive loop checks
 // up to 256 datagrams a frame and must not allocate for each.
+// Re-keying is the costly step, so a context keyed with the same key as the
+// call before restarts from its kept keyed state instead.
 struct NetMacState {
     EVP_MAC* mac = nullptr;
     EVP_MAC_CTX* ctx = nullptr;
+    bool keyed = false;
+    std::uint64_t k0 = 0, k1 = 0;
     ~NetMacState() {
         EVP_MAC_CTX_free(ctx);
         EVP_MAC_free(mac);
     }
 };
 
-EVP_MAC_CTX* mac_context() {
+NetMacState& mac_state() {
     thread_local NetMacState state;
     if (!state.ctx) {
         state.mac = EVP_MAC_fetch(nullptr, "SIPHASH", nullptr);
         if (state.mac) state.ctx = EVP_MAC_CTX_new(state.mac);
     }
-    return state.ctx;
+    return state;
+}
+
+bool start_mac(NetMacState& state, std::uint64_t k0, std::uint64_t k1) {
+    if (state.keyed && state.k0 == k0 && state.k1 == k1) return EVP_MAC_init(state.ctx, nullptr, 0, nullptr) == 1;
+    std::uint8_t key[16];
+    bw_coop_net_put_u64(key, k0);
+    bw_coop_net_put_u64(key + 8, k1);
+    unsigned int size = 8;
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_uint(OSSL_MAC_PARAM_SIZE, &size), OSSL_PARAM_construct_end()};
+    state.keyed = EVP_MAC_init(state.ctx, key, sizeof key, params) == 1;
+    state.k0 = k0;
+    state.k1 = k1;
+    return state.keyed;
 }
 
 bool finite_all(const float* v, int n) {
@@ -104,17 +121,12 @@ bool pose_acceptable(const bw_coop_net_pose& p) {
 } // namespace
 
 std::uint64_t bw_coop_net_siphash(std::uint64_t k0, std::uint64_t k1, const void* bytes, std::size_t length) {
-    EVP_MAC_CTX* ctx = mac_context();
-    if (!ctx) return 0;
-    std::uint8_t key[16];
-    bw_coop_net_put_u64(key, k0);
-    bw_coop_net_put_u64(key + 8, k1);
-    unsigned int size = 8;
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_uint(OSSL_MAC_PARAM_SIZE, &size), OSSL_PARAM_construct_end()};
+    NetMacState& state = mac_state();
+    if (!state.ctx) return 0;
+    EVP_MAC_CTX* ctx = state.ctx;
     std::uint8_t out[8] = {};
     std::size_t written = 0;
-    if (EVP_MAC_init(ctx, key, sizeof key, params) != 1 ||
-        EVP_MAC_update(ctx, static_cast<const unsigned char*>(bytes), length) != 1 ||
+    if (!start_mac(state, k0, k1) || EVP_MAC_update(ctx, static_cast<const unsigned char*>(bytes), length) != 1 ||
         EVP_MAC_final(ctx, out, &written, sizeof out) != 1 || written != 8)
         return 0;
     NetReader r{out, sizeof out};
@@ -266,8 +278,7 @@ bool bw_coop_net_is_loopback(std::uint32_t address) { return (address >> 24) == 
 bool bw_coop_net_parse_ipv4(const char* text, std::uint32_t& address) {
     unsigned part[4];
     char after;
-    if (!text || std::sscanf(text, "%u.%u.%u.%u%c", &part[0], &part[1], &part[2], &part[3], &after) != 4)
-        return false;
+    if (!text || std::sscanf(text, "%u.%u.%u.%u%c", &part[0], &part[1], &part[2], &part[3], &after) != 4) return false;
     std::uint32_t value = 0;
     for (unsigned p : part) {
         if (p > 255) return false;

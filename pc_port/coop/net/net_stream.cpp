@@ -72,9 +72,7 @@ void to_world(const NetOwnInput& own, const pcvr::Mat34& room, float position[3]
     (own.origin + own.unitsPerMetre * pcvr::position(world)).store(position);
 }
 
-std::uint32_t own_colour(std::int32_t activeCaptain) {
-    return activeCaptain == 1 ? 0x1C48CCFFu : 0xC2180EFFu;
-}
+std::uint32_t own_colour(std::int32_t activeCaptain) { return activeCaptain == 1 ? 0x1C48CCFFu : 0xC2180EFFu; }
 
 bool viewing_from_above(CoopNetLink& link, const NetOwnInput& own) {
     const bool now = own.tabletop || own.peek || own.napLift > 0;
@@ -312,8 +310,8 @@ void bw_coop_net_slerp(const float a[4], const float b[4], float f, float out[4]
         wa = std::sin((1 - f) * theta) / std::sin(theta);
         wb = std::sin(f * theta) / std::sin(theta);
     }
-    const NetQuat q = bw_coop_net_normalize_quat(a[0] * wa + c[0] * wb, a[1] * wa + c[1] * wb,
-                                                 a[2] * wa + c[2] * wb, a[3] * wa + c[3] * wb);
+    const NetQuat q = bw_coop_net_normalize_quat(a[0] * wa + c[0] * wb, a[1] * wa + c[1] * wb, a[2] * wa + c[2] * wb,
+                                                 a[3] * wa + c[3] * wb);
     out[0] = q.x;
     out[1] = q.y;
     out[2] = q.z;

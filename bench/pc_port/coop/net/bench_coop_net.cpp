@@ -3,32 +3,16 @@
 // finds the one of this frame, and the avatar's figure build. The friend's
 // datagrams are sent from a second link's socket over 127.0.0.1 while the
 // timer is paused.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "pc_port/coop/net/net_avatar.h"
 #include "pc_port/coop/net/net_link.h"
 #include "tests/support/bench_ratios.h"
+#include "tests/support/loopback_port.h"
 
 namespace {
 
 void benchQuiet(void*, const char*) {}
-
-unsigned benchFreePort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(0x7F000001u);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 // A host and a joiner linked over loopback, on a clock of their own.
 struct BenchPair {
@@ -38,7 +22,7 @@ struct BenchPair {
 
     BenchPair() {
         host.log = joiner.log = benchQuiet;
-        const unsigned port = benchFreePort();
+        const unsigned port = zbtest::freeLoopbackPort();
         const std::string h = "host:" + std::to_string(port), j = "join:127.0.0.1:" + std::to_string(port);
         NetConfigInput in;
         in.net = h.c_str();

@@ -2,15 +2,11 @@
 // free loopback port and links on an injected clock.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "pc_port/coop/net/net_link.h"
+#include "tests/support/loopback_port.h"
 
 namespace zbtest {
 
@@ -29,19 +25,6 @@ struct NetLog {
         return {};
     }
 };
-
-// A port nobody holds right now (the system's pick, given back at once).
-inline unsigned freeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(0x7F000001u);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 inline void attachLog(CoopNetLink& link, NetLog& log) {
     link.log = NetLog::sink;
