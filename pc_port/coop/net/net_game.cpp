@@ -100,7 +100,7 @@ void bw_coop_net_game_frame() {
 
 void bw_coop_net_game_leave() { bw_coop_net_link_leave(game_net().link); }
 
-void bw_coop_net_game_draw_friend(int, const float* viewProjection) {
+void bw_coop_net_draw_friend(int, const float* viewProjection) {
     NetGameState& s = game_net();
     const bw_coop_net_friend_view& view = s.link.view;
     if (!view.drawn || view.alpha < 0.01f || !viewProjection) return;

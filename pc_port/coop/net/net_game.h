@@ -27,6 +27,6 @@ void bw_coop_net_set_game_calls(const NetGameCalls* calls);
 
 void bw_coop_net_game_frame();
 void bw_coop_net_game_leave();
-void bw_coop_net_game_draw_friend(int eye, const float* viewProjection);
+void bw_coop_net_draw_friend(int eye, const float* viewProjection);
 const bw_coop_net_friend_view& bw_coop_net_get_friend_view();
 CoopNetLink& bw_coop_net_game_link();

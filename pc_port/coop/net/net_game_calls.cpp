@@ -88,7 +88,7 @@ NetFriendLayer g_netFriendLayer;
 
 void draw_friend_layer(int layer, int eye, const float* viewProjection) {
     if (layer == kLayerFriend) {
-        bw_coop_net_game_draw_friend(eye, viewProjection);
+        bw_coop_net_draw_friend(eye, viewProjection);
         return;
     }
     if (g_netFriendLayer.previous) g_netFriendLayer.previous(layer, eye, viewProjection);

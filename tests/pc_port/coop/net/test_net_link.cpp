@@ -16,7 +16,9 @@ struct LinkPair {
     unsigned port = zbtest::freeLoopbackPort();
     double now = 100.0;
 
-    LinkPair(const char* hostKey = nullptr, const char* joinKey = nullptr) {
+    pcvr::Vec3 joinerHead{0, 1.6f, 0}; // room metres
+
+    explicit LinkPair(const char* hostKey = nullptr, const char* joinKey = nullptr, const char* joinVanish = nullptr) {
         zbtest::attachLog(host, hostLog);
         zbtest::attachLog(joiner, joinerLog);
         const std::string h = "host:" + std::to_string(port), j = "join:127.0.0.1:" + std::to_string(port);
@@ -25,6 +27,7 @@ struct LinkPair {
         hin.key = hostKey;
         jin.net = j.c_str();
         jin.key = joinKey;
+        jin.vanish = joinVanish;
         EXPECT_TRUE(bw_coop_net_configure(host, hin, now));
         EXPECT_TRUE(bw_coop_net_configure(joiner, jin, now));
     }
@@ -35,9 +38,9 @@ struct LinkPair {
     // One frame of each at the same moment, then the clock moves on.
     void frames(int n, double step = 1.0 / 90.0) {
         for (int i = 0; i < n; ++i) {
-            const NetOwnInput own = zbtest::inPlayAt(0, {0, 1.6f, 0}, static_cast<std::uint64_t>(now * 90));
-            bw_coop_net_link_frame(joiner, now, own);
-            bw_coop_net_link_frame(host, now, own);
+            const auto frame = static_cast<std::uint64_t>(now * 90);
+            bw_coop_net_link_frame(joiner, now, zbtest::inPlayAt(0, joinerHead, frame));
+            bw_coop_net_link_frame(host, now, zbtest::inPlayAt(0, {0, 1.6f, 0}, frame));
             now += step;
         }
     }
@@ -131,6 +134,7 @@ TEST(NetLinkConfig, TheRoomKeyIsDescribedNeverLogged) {
 
 TEST(NetLink, TwoCopiesLinkStreamAndSayGoodbye) {
     LinkPair pair;
+    pair.joinerHead = {2, 1.6f, 0}; // two metres aside
     pair.frames(3);
     ASSERT_EQ(pair.host.state, NetLinkState::linked);
     ASSERT_EQ(pair.joiner.state, NetLinkState::linked);
@@ -146,7 +150,9 @@ TEST(NetLink, TwoCopiesLinkStreamAndSayGoodbye) {
     EXPECT_GT(pair.joiner.counters.got, 400u);
     const std::string status = pair.hostLog.find("link: rtt ");
     EXPECT_NE(status.find("poses in 90/s"), std::string::npos) << status;
-    EXPECT_NE(status.find("the friend not drawn"), std::string::npos) << status; // both stand in one place
+    EXPECT_NE(status.find("the friend drawn 2.0 m away (alpha 1.00)"), std::string::npos) << status;
+    EXPECT_TRUE(pair.host.view.drawn);
+    EXPECT_NEAR(pair.host.view.headPosition[0], 2 * 12.4f, 0.01f);
     EXPECT_GE(pair.host.roundTrip, 0.0);
 
     bw_coop_net_link_leave(pair.joiner);
@@ -239,12 +245,16 @@ TEST(NetLink, AnotherProtocolIsLoggedOnce) {
 }
 
 TEST(NetLink, AFriendWhoVanishesTimesOut) {
-    LinkPair pair;
+    LinkPair pair(nullptr, nullptr, "2");
     pair.frames(2);
     ASSERT_EQ(pair.host.state, NetLinkState::linked);
-    bw_coop_net_close_socket(pair.joiner.socket);
-    pair.joiner.vanished = true;
+    pair.frames(5, 0.5);
+    EXPECT_EQ(pair.joinerLog.count("(test) going silent without a goodbye, 2 s into play (BRIMWATER_NET_TEST_VANISH)"),
+              1);
+    EXPECT_TRUE(pair.joiner.vanished);
     pair.frames(21, 0.5);
     EXPECT_EQ(pair.hostLog.count("the friend timed out (nothing for 10 s)"), 1);
     EXPECT_EQ(pair.host.state, NetLinkState::waiting);
+    bw_coop_net_link_leave(pair.joiner);
+    EXPECT_EQ(pair.joinerLog.count("leaving"), 0); // no goodbye after going silent
 }
