@@ -258,3 +258,22 @@ TEST(NetLink, AFriendWhoVanishesTimesOut) {
     bw_coop_net_link_leave(pair.joiner);
     EXPECT_EQ(pair.joinerLog.count("leaving"), 0); // no goodbye after going silent
 }
+
+TEST(NetLink, AKnockRepeatedByTheLinkedJoinerGetsTheSameSession) {
+    LinkPair pair;
+    pair.frames(2);
+    ASSERT_EQ(pair.host.state, NetLinkState::linked);
+    const std::uint64_t session = pair.host.session;
+    const std::uint32_t sentBefore = pair.host.counters.sent;
+    std::uint8_t b[kNetOverheadBytes + kNetNonceBytes];
+    bw_coop_net_put_u64(b + kNetHeaderBytes, pair.joiner.knockNonce);
+    const std::size_t n = bw_coop_net_build_packet(b, NetKind::knock, kNetNonceBytes, 0, 1, pair.host.key);
+    bw_coop_net_handle_datagram(pair.host, pair.now, {0x7F000001u, pair.joiner.boundPort}, b, n);
+    EXPECT_EQ(pair.host.session, session);
+    EXPECT_EQ(pair.host.state, NetLinkState::linked);
+    EXPECT_EQ(pair.host.counters.sent, sentBefore + 1); // the welcome again
+    EXPECT_EQ(pair.hostLog.count("a friend joined"), 1);
+    pair.frames(2);
+    EXPECT_EQ(pair.joiner.state, NetLinkState::linked); // the duplicate welcome changes nothing
+    EXPECT_EQ(pair.joiner.session, session);
+}
