@@ -22,6 +22,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/audio_capture.h"
 #include "tests/support/files.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/mic_signals.h"
 #include "tests/support/temp_dir.h"
@@ -467,8 +468,11 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     PlayOptions options;
     options.frames = kVrFrames;
     options.padScript = "";
+    const std::string friendPort = std::to_string(freeLoopbackPort());
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"ZIBBET_VR", "emulate"},
+                   // The friend link hosts a room nobody joins.
+                   {"BRIMWATER_NET", "host:" + friendPort},
                    {"ZIBBET_VR_SCRIPT", script.string()},
                    {"ZIBBET_VR_CAPTURE_DIR", captures.string()},
                    {"ZIBBET_FRAME_DUMP_EVERY", "100000"},
@@ -511,6 +515,10 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
               "surface)\n");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
+    // The friend link opened its room on loopback at the first VR frame.
+    EXPECT_EQ(lines_with(out, "[Net]"), "[Net] hosting on 127.0.0.1:" + friendPort +
+                                            " (loopback only), protocol 1, room key the built-in loopback test key "
+                                            "(set BRIMWATER_NET_KEY for a private room), up to 90 poses/s\n");
     // The script saw play and did not give up waiting for it.
     EXPECT_NE(out.find("[VR script 0.00s] sync: the world shown after "), std::string::npos)
         << lines_with(out, "[VR script");

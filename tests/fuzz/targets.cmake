@@ -365,3 +365,6 @@ zb_fuzz_target(hd_xml LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(hd_collada LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(hd_texpack_install LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
 target_link_libraries(fuzz_seeds PRIVATE PkgConfig::STB)
+# The friend link's datagram checks, handshake and pose reader; the harness
+# signs a datagram when its first byte says so, to reach past the MAC.
+zb_fuzz_target(net_datagram LIBS coop_net RUN_SECONDS 5)
