@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace pcplat {
@@ -20,6 +21,16 @@ std::filesystem::path local_data_dir();
 std::filesystem::path roaming_data_dir();
 // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache.
 std::filesystem::path cache_dir();
+// The user's Pictures folder as the desktop's user-dirs file names it
+// (XDG_PICTURES_DIR in $XDG_CONFIG_HOME/user-dirs.dirs, else
+// ~/.config/user-dirs.dirs); empty when the file names none, or names the
+// home folder itself (the desktop's way of saying "no such folder").
+std::filesystem::path pictures_dir();
+// One entry of a user-dirs file's text (`key` such as "XDG_PICTURES_DIR"):
+// lines KEY="$HOME/sub" or KEY="/absolute"; a later line wins. Empty when
+// the text names none, the value is not quoted or not one of those forms,
+// or it is the home folder itself. Pure: `home` stands for $HOME.
+std::filesystem::path parse_user_dir(std::string_view text, std::string_view key, const std::filesystem::path& home);
 // The folder for temporary files: $TMPDIR, else /tmp.
 std::filesystem::path temp_dir();
 // The running program's own file, from /proc/self/exe; empty if unknown.
