@@ -21,16 +21,17 @@ std::filesystem::path local_data_dir();
 std::filesystem::path roaming_data_dir();
 // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache.
 std::filesystem::path cache_dir();
+// The value of `key` in an XDG user-dirs file: enclosing quotes and backslash
+// escapes removed, "$HOME" taken as the home folder, trailing slashes
+// removed; empty when the key is absent or its value is neither below $HOME
+// nor absolute.
+std::filesystem::path xdg_user_dir(const std::filesystem::path& user_dirs_file, const std::filesystem::path& home,
+                                   std::string_view key);
 // The user's Pictures folder as the desktop's user-dirs file names it
-// (XDG_PICTURES_DIR in $XDG_CONFIG_HOME/user-dirs.dirs, else
-// ~/.config/user-dirs.dirs); empty when the file names none, or names the
-// home folder itself (the desktop's way of saying "no such folder").
+// (XDG_PICTURES_DIR in the roaming data folder's user-dirs.dirs); empty when
+// the file names none, or names the home folder itself (a folder the user
+// turned off).
 std::filesystem::path pictures_dir();
-// One entry of a user-dirs file's text (`key` such as "XDG_PICTURES_DIR"):
-// lines KEY="$HOME/sub" or KEY="/absolute"; a later line wins. Empty when
-// the text names none, the value is not quoted or not one of those forms,
-// or it is the home folder itself. Pure: `home` stands for $HOME.
-std::filesystem::path parse_user_dir(std::string_view text, std::string_view key, const std::filesystem::path& home);
 // The folder for temporary files: $TMPDIR, else /tmp.
 std::filesystem::path temp_dir();
 // The running program's own file, from /proc/self/exe; empty if unknown.

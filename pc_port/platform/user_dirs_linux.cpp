@@ -1,8 +1,7 @@
-// The desktop's named user folders (Pictures and the like), read from its
-// user-dirs file the way the desktop's own tools read it.
-#include <cstdlib>
+// The desktop's named user folders (Desktop, Pictures, ...), read from its
+// user-dirs file the way the desktop's own tools read it. The launcher and
+// the game share this one reader.
 #include <fstream>
-#include <sstream>
 
 #include "pc_port/platform/platform.h"
 
@@ -10,76 +9,59 @@ namespace pcplat {
 
 namespace {
 
-std::string_view userDirsTrim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-// The quoted value of one line, backslash escapes undone; false when the
-// line's value is not a complete quoted string.
-bool userDirsUnquote(std::string_view value, std::string& out) {
-    if (value.size() < 2 || value.front() != '"') return false;
-    out.clear();
-    for (size_t i = 1; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '"') return userDirsTrim(value.substr(i + 1)).empty();
-        if (c == '\\') {
-            if (++i == value.size()) return false;
-            out.push_back(value[i]);
-            continue;
-        }
-        out.push_back(c);
-    }
-    return false;
-}
-
-// "$HOME/sub" or "/absolute" as a path; empty for any other form.
-std::filesystem::path userDirsResolve(const std::string& raw, const std::filesystem::path& home) {
-    constexpr std::string_view kHome = "$HOME";
-    if (raw.compare(0, kHome.size(), kHome) == 0) {
-        if (home.empty()) return {};
-        std::string_view rest = std::string_view(raw).substr(kHome.size());
-        if (!rest.empty() && rest.front() != '/') return {};
-        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-        if (rest.empty()) return {};
-        return home / std::filesystem::path(std::string(rest));
-    }
-    if (raw.empty() || raw.front() != '/') return {};
-    std::filesystem::path p(raw);
-    if (!home.empty() && p.lexically_normal() == home.lexically_normal()) return {};
-    return p;
+std::string userDirsTrim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
 }
 
 } // namespace
 
-std::filesystem::path parse_user_dir(std::string_view text, std::string_view key, const std::filesystem::path& home) {
-    std::filesystem::path found;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = userDirsTrim(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos || userDirsTrim(line.substr(0, eq)) != key) continue;
-        std::string raw;
-        if (!userDirsUnquote(userDirsTrim(line.substr(eq + 1)), raw)) {
-            found.clear();
-            continue;
+std::filesystem::path xdg_user_dir(const std::filesystem::path& user_dirs_file, const std::filesystem::path& home,
+                                   std::string_view key) {
+    std::ifstream in(user_dirs_file, std::ios::binary);
+    if (!in) return {};
+    std::string found;
+    bool have = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string t = userDirsTrim(line);
+        if (t.size() <= key.size() || t.compare(0, key.size(), key) != 0 || t[key.size()] != '=') continue;
+        std::string_view raw = std::string_view(t).substr(key.size() + 1);
+        if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
+        std::string value;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+            value += raw[i];
         }
-        found = userDirsResolve(raw, home);
+        // The file is a list of shell assignments: a later line wins.
+        found = std::move(value);
+        have = true;
     }
-    return found;
+    if (!have) return {};
+    std::string result;
+    if (found == "$HOME" || found.starts_with("$HOME/")) {
+        if (home.empty()) return {};
+        result = home.native() + found.substr(5);
+    } else if (found.starts_with("/")) {
+        result = found;
+    } else {
+        return {};
+    }
+    while (result.size() > 1 && result.back() == '/') result.pop_back();
+    return result;
 }
 
 std::filesystem::path pictures_dir() {
     const std::filesystem::path config = roaming_data_dir();
     if (config.empty()) return {};
-    std::ifstream in(config / "user-dirs.dirs", std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_user_dir(text.str(), "XDG_PICTURES_DIR", home_dir());
+    const std::filesystem::path home = home_dir();
+    std::filesystem::path found = xdg_user_dir(config / "user-dirs.dirs", home, "XDG_PICTURES_DIR");
+    // The desktop names the home folder itself for a folder the user turned off.
+    if (!home.empty() && found.lexically_normal() == home.lexically_normal()) return {};
+    return found;
 }
 
 } // namespace pcplat
