@@ -153,8 +153,8 @@ Note photoWriterNote(const Job& job, const std::string& name, bool saved) {
     note.third = name;
     note.pictureWidth = kNoteCardWidth;
     note.pictureHeight = kNoteCardHeight;
-    note.picture =
-        bw_photo_draw_note_card(saved ? NoteOutcome::Saved : NoteOutcome::NotSaved, note.title, note.second, note.third);
+    note.picture = bw_photo_draw_note_card(saved ? NoteOutcome::Saved : NoteOutcome::NotSaved, note.title, note.second,
+                                           note.third);
     return note;
 }
 
@@ -188,8 +188,7 @@ void photoWriterFailed(const Job& job) {
     try {
         photoWriterReport(job, "", false, 0, 0.0);
         photoWriterQueueNote(photoWriterNote(job, "", false));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void photoWriterThread(std::shared_ptr<Job> job) {

@@ -16,9 +16,9 @@ TEST(NoteCard, CaptionLayoutScalesToFitAndCentres) {
         float scale;
         int cellWidth, cellHeight, penX;
     } cases[] = {
-        {11, 2.5f, 2.5f, 30, 40, 195},  // "Photo saved": 660 / 132 = 5, held at 2.5
-        {100, 1.5f, 0.55f, 7, 9, 10},   // lroundf of 6.6 and 8.8
-        {0, 2.5f, 0.0f, 0, 0, 0},       // an empty line has no layout
+        {11, 2.5f, 2.5f, 30, 40, 195}, // "Photo saved": 660 / 132 = 5, held at 2.5
+        {100, 1.5f, 0.55f, 7, 9, 10},  // lroundf of 6.6 and 8.8
+        {0, 2.5f, 0.0f, 0, 0, 0},      // an empty line has no layout
     };
     for (const Case& c : cases) {
         const CaptionLayout l = bw_photo_caption_layout(c.length, c.maxScale);
@@ -63,8 +63,8 @@ TEST(NoteCard, SavedTitleInkStartsAtItsFirstCell) {
 }
 
 TEST(NoteCard, PictureIsBottomRowFirstWithClearCorners) {
-    const std::vector<uint8_t> picture = bw_photo_draw_note_card(NoteOutcome::Saved, "Photo saved", "BRIMWATER_PHOTO_DIR",
-                                                                 "brimwater2_20270101_000000.png");
+    const std::vector<uint8_t> picture = bw_photo_draw_note_card(
+        NoteOutcome::Saved, "Photo saved", "BRIMWATER_PHOTO_DIR", "brimwater2_20270101_000000.png");
     ASSERT_EQ(picture.size(), 587520u);
     auto alphaAt = [&](int x, int canvasRow) { return picture[(size_t(203 - canvasRow) * 720 + size_t(x)) * 4 + 3]; };
     // The four corners beyond the radius stay clear in all four channels.

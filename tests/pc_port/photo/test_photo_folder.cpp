@@ -73,8 +73,9 @@ TEST_F(PhotoFolder, ProbeLooksAtThePicturesCaseOnce) {
     bw_photo_resolve_folder();
     bw_photo_resolve_folder();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "[VR photo] probe: a player's photos go to Pictures\\Project Brimwater 2 (its Pictures folder is "
-                   "there; this folder would be made at the first photo)\n");
+    EXPECT_EQ(out,
+              "[VR photo] probe: a player's photos go to Pictures\\Project Brimwater 2 (its Pictures folder is "
+              "there; this folder would be made at the first photo)\n");
     EXPECT_STREQ(bw_photo_folder_name(), "BRIMWATER_PHOTO_DIR");
 }
 

@@ -18,7 +18,9 @@ using pcvr::photo::savePhoto;
 std::time_t photoWriterTestNow() { return 1798804800; }
 constexpr const char* kPhotoWriterTestStamp = "20270101_120000";
 
-std::string stampedName(const char* suffix) { return std::string("brimwater2_") + kPhotoWriterTestStamp + suffix + ".png"; }
+std::string stampedName(const char* suffix) {
+    return std::string("brimwater2_") + kPhotoWriterTestStamp + suffix + ".png";
+}
 
 // RGBA rows bottom first whose pixel (x, row-from-bottom) is known.
 std::vector<unsigned char> photoRgba(int w, int h) {
@@ -45,8 +47,7 @@ protected:
     void TearDown() override {
         bw_photo_testing_hold_writers(false);
         bw_photo_wait_for_writers();
-        while (bw_photo_pop_note(nullptr)) {
-        }
+        while (bw_photo_pop_note(nullptr)) {}
         bw_photo_testing_set_clock(nullptr);
         bw_photo_folder_reset_for_tests();
     }
@@ -92,7 +93,8 @@ TEST_F(PhotoWriter, AFourthInFlightIsRefusedAndOneSecondNumbersItsNames) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(bw_photo_writers_in_flight(), 0);
     EXPECT_EQ(bw_photo_saved_count(), savedBefore + 3);
-    EXPECT_EQ(zbtest::listTree(tmp.path()), (std::vector<std::string>{stampedName(""), stampedName("_2"), stampedName("_3")}));
+    EXPECT_EQ(zbtest::listTree(tmp.path()),
+              (std::vector<std::string>{stampedName(""), stampedName("_2"), stampedName("_3")}));
     EXPECT_NE(log.find(" saved: BRIMWATER_PHOTO_DIR\\brimwater2_"), std::string::npos) << log;
     EXPECT_NE(log.find(" (8x6, "), std::string::npos) << log;
     // Once a writer is done the next is taken.
@@ -118,7 +120,8 @@ TEST_F(PhotoWriter, TheFileReadsBackTopRowFirst) {
     bw_photo_wait_for_writers();
     const std::string file = zbtest::TempDir::read(tmp / stampedName(""));
     int rw = 0, rh = 0, n = 0;
-    stbi_uc* back = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), int(file.size()), &rw, &rh, &n, 3);
+    stbi_uc* back =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), int(file.size()), &rw, &rh, &n, 3);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(rw, w);
     ASSERT_EQ(rh, h);
