@@ -86,8 +86,15 @@ std::string photoWriterClaimName(const Job& job, const std::string& stamp) {
     std::lock_guard<std::mutex> lock(s.photoLock);
     std::string suffix;
     for (int k = 1;; ++k) {
-        if (k > 1) suffix = "_" + std::to_string(k);
-        std::string name = "brimwater2_" + stamp + suffix + ".png";
+        if (k > 1) {
+            char number[16];
+            std::snprintf(number, sizeof number, "_%d", k);
+            suffix = number;
+        }
+        std::string name = "brimwater2_";
+        name += stamp;
+        name += suffix;
+        name += ".png";
         if (s.claimed.count(name) || photoWriterExists(job.folder / name)) continue;
         s.claimed.insert(name);
         return name;
@@ -149,7 +156,12 @@ Note photoWriterNote(const Job& job, const std::string& name, bool saved) {
     note.saved = saved;
     note.number = job.number;
     note.title = saved ? "Photo saved" : "Photo not saved";
-    note.second = saved ? job.folderName : "Could not write to " + job.folderName;
+    if (saved) {
+        note.second = job.folderName;
+    } else {
+        note.second = "Could not write to ";
+        note.second += job.folderName;
+    }
     note.third = name;
     note.pictureWidth = kNoteCardWidth;
     note.pictureHeight = kNoteCardHeight;

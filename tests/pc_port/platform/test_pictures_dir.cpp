@@ -25,7 +25,8 @@ TEST_F(PicturesDir, ComesFromTheUserDirsFileUnlessItIsTheHomeFolder) {
     for (const Case& c : cases) {
         std::filesystem::remove_all(tmp / "config");
         if (c.file) tmp.write("config/user-dirs.dirs", c.file);
-        const std::filesystem::path expect = c.expectBelowHome ? tmp / "home" / c.expectBelowHome : std::filesystem::path();
+        const std::filesystem::path expect =
+            c.expectBelowHome ? tmp / "home" / c.expectBelowHome : std::filesystem::path();
         EXPECT_EQ(pcplat::pictures_dir(), expect) << (c.file ? c.file : "(no file)");
     }
 }
