@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr float kHandCameraTakeReach = 0.15f;  // a grip within this takes the camera
-constexpr float kHandCameraTickReset = 0.2f;   // the tick again only after this far away
-constexpr float kHandCameraHintReach = 0.35f;  // a squeeze within this prints the distance
-constexpr float kHandCameraStick = 1.2f;       // the selfie stick
+constexpr float kHandCameraTakeReach = 0.15f; // a grip within this takes the camera
+constexpr float kHandCameraTickReset = 0.2f;  // the tick again only after this far away
+constexpr float kHandCameraHintReach = 0.35f; // a squeeze within this prints the distance
+constexpr float kHandCameraStick = 1.2f;      // the selfie stick
 constexpr float kHandCameraCos55 = 0.57357645f;
 constexpr float kHandCameraTurnStart = 0.61086524f; // 35 degrees
 constexpr float kHandCameraTurnEnd = 0.08726646f;   // 5 degrees
@@ -178,8 +178,7 @@ HandCameraReach handCameraReach(const pcvr::FrameState& f, int hand, const float
 }
 
 bool handCameraSelfieTest(const HandCameraReach& r) {
-    return bw_photo_lens_sees_point(r.camera, r.head) &&
-           pcvr::dot(pcvr::position(r.camera) - r.head, r.forward) > 0.1f;
+    return bw_photo_lens_sees_point(r.camera, r.head) && pcvr::dot(pcvr::position(r.camera) - r.head, r.forward) > 0.1f;
 }
 
 const char* handCameraSide(int hand) { return hand == 1 ? "right" : "left"; }
@@ -210,10 +209,10 @@ void handCameraUnavailable(const pcvr::FrameState& f, int hand, bool cameraOn) {
     HandCameraFile& g = g_hand_camera;
     const bool changed = g.throwingHand >= 0 && g.throwingHand != hand;
     if (g.held) {
-        const char* reason = changed                 ? "the throwing hand changed"
-                             : g.calls.tabletop()    ? "the tabletop is on"
-                             : !cameraOn             ? "the VR tab's Hand Camera is off"
-                                                     : "play stopped: a cutscene, a menu or a load";
+        const char* reason = changed              ? "the throwing hand changed"
+                             : g.calls.tabletop() ? "the tabletop is on"
+                             : !cameraOn          ? "the VR tab's Hand Camera is off"
+                                                  : "play stopped: a cutscene, a menu or a load";
         handCameraLog("[VR camera] back in its holster (%s)\n", reason);
     }
     g.throwingHand = hand;
@@ -263,17 +262,19 @@ void handCameraTake(int hand, const HandCameraReach& r, const HandCameraPresses&
         g.held = g.busy = true;
         g.selfieState = Tri::Unknown;
         g.calls.haptic(hand, 0.04f, 160, 0.4f);
-        handCameraLog("[VR camera] taken from the shoulder holster (%.1f cm away; the holster at (%.2f %.2f %.2f) m "
-                      "tracking, the body's heading %.0f deg)\n",
-                      r.dist * 100, r.holster.x, r.holster.y, r.holster.z, handCameraDegrees());
+        handCameraLog(
+            "[VR camera] taken from the shoulder holster (%.1f cm away; the holster at (%.2f %.2f %.2f) m "
+            "tracking, the body's heading %.0f deg)\n",
+            r.dist * 100, r.holster.x, r.holster.y, r.holster.z, handCameraDegrees());
         return;
     }
     if (r.dist > kHandCameraTickReset) g.tickLatch = false;
     if (p.grip && r.dist < kHandCameraHintReach) {
-        handCameraLog("[VR camera] the %s grip is %.1f cm from the shoulder holster (within %.0f cm takes the camera); "
-                      "holster (%.3f %.3f %.3f), fist (%.3f %.3f %.3f) m (tracking)\n",
-                      handCameraSide(hand), r.dist * 100, kHandCameraTakeReach * 100, r.holster.x, r.holster.y,
-                      r.holster.z, r.fist.x, r.fist.y, r.fist.z);
+        handCameraLog(
+            "[VR camera] the %s grip is %.1f cm from the shoulder holster (within %.0f cm takes the camera); "
+            "holster (%.3f %.3f %.3f), fist (%.3f %.3f %.3f) m (tracking)\n",
+            handCameraSide(hand), r.dist * 100, kHandCameraTakeReach * 100, r.holster.x, r.holster.y, r.holster.z,
+            r.fist.x, r.fist.y, r.fist.z);
     }
 }
 
@@ -297,18 +298,20 @@ bool handCameraPutBack(const pcvr::FrameState& f, int hand, const HandCameraReac
     if (!zone) {
         if (f.time - g.lastHint > 2.0) {
             g.lastHint = f.time;
-            handCameraLog("[VR camera] a squeeze %.0f cm from the holster: the camera stays in your hand (put it back "
-                          "over your %s shoulder)\n",
-                          r.dist * 100, handCameraSide(hand));
+            handCameraLog(
+                "[VR camera] a squeeze %.0f cm from the holster: the camera stays in your hand (put it back "
+                "over your %s shoulder)\n",
+                r.dist * 100, handCameraSide(hand));
         }
         return false;
     }
     g.held = false;
     g.busy = true;
     g.calls.haptic(hand, 0.04f, 160, 0.4f);
-    handCameraLog("[VR camera] put back (%s: %.1f cm from the holster; the fist at (%.3f %.3f %.3f) m tracking, the "
-                  "body's heading %.0f deg)\n",
-                  zone, r.dist * 100, r.fist.x, r.fist.y, r.fist.z, handCameraDegrees());
+    handCameraLog(
+        "[VR camera] put back (%s: %.1f cm from the holster; the fist at (%.3f %.3f %.3f) m tracking, the "
+        "body's heading %.0f deg)\n",
+        zone, r.dist * 100, r.fist.x, r.fist.y, r.fist.z, handCameraDegrees());
     return true;
 }
 
@@ -352,10 +355,11 @@ void handCameraRing(const HandCameraReach& r, bool handBusy) {
         next = r.dist <= 0.25f && r.front <= -0.07f && r.rise >= -0.1f ? Tri::Yes : Tri::No;
     }
     if (g.ring != Tri::Unknown && next != g.ring) {
-        handCameraLog("[VR camera] the holster %s (the hand %.2f m from it, %.2f m %s the front of the head; the fist "
-                      "at (%.2f %.2f %.2f) m tracking)\n",
-                      next == Tri::Yes ? "shows (the throwing hand reaches for it)" : "is hidden again", r.dist,
-                      std::fabs(r.front), r.front > 0 ? "in front of" : "behind", r.fist.x, r.fist.y, r.fist.z);
+        handCameraLog(
+            "[VR camera] the holster %s (the hand %.2f m from it, %.2f m %s the front of the head; the fist "
+            "at (%.2f %.2f %.2f) m tracking)\n",
+            next == Tri::Yes ? "shows (the throwing hand reaches for it)" : "is hidden again", r.dist,
+            std::fabs(r.front), r.front > 0 ? "in front of" : "behind", r.fist.x, r.fist.y, r.fist.z);
     }
     g.ring = next;
 }
@@ -381,10 +385,11 @@ void handCameraTestLine(const pcvr::FrameState& f, int hand, const HandCameraRea
     HandCameraFile& g = g_hand_camera;
     if (!g_hand_camera_log.on() || mode != kHandCameraModePlay || f.time - g.lastTestLine < 0.5) return;
     g.lastTestLine = f.time;
-    handCameraLog("[VR camera] test: the %s fist (%.3f %.3f %.3f) m, the holster (%.3f %.3f %.3f): %.2f m off, %.2f m "
-                  "behind the head's front, %.2f m over it; held %d, busy %d, ring at the palm %d\n",
-                  handCameraSide(hand), r.fist.x, r.fist.y, r.fist.z, r.holster.x, r.holster.y, r.holster.z, r.dist,
-                  -r.front, r.rise, int(g.held), int(handBusy), int(r.targetAtPalm));
+    handCameraLog(
+        "[VR camera] test: the %s fist (%.3f %.3f %.3f) m, the holster (%.3f %.3f %.3f): %.2f m off, %.2f m "
+        "behind the head's front, %.2f m over it; held %d, busy %d, ring at the palm %d\n",
+        handCameraSide(hand), r.fist.x, r.fist.y, r.fist.z, r.holster.x, r.holster.y, r.holster.z, r.dist, -r.front,
+        r.rise, int(g.held), int(handBusy), int(r.targetAtPalm));
 }
 
 void handCameraRecord(const pcvr::FrameState& f, int hand, const HandCameraReach& r) {
@@ -560,8 +565,8 @@ bool bw_photo_camera_in_world(pcvr::Mat34* pose, float* lensDegrees, uint8_t* se
     const HandCameraFile& g = g_hand_camera;
     const pcvr::FrameState* f = g.calls.frame();
     const pcvr::WorldMapping* w = g.calls.mapping();
-    if (!g.calls.vrActive() || !g.state.valid || !g.state.inHand || !f || g.state.frameNumber != f->frameNumber ||
-        !w || !w->mapped) {
+    if (!g.calls.vrActive() || !g.state.valid || !g.state.inHand || !f || g.state.frameNumber != f->frameNumber || !w ||
+        !w->mapped) {
         return false;
     }
     const bool isSelfie = g.state.selfie != 0;

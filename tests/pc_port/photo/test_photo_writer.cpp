@@ -2,10 +2,12 @@
 
 #include <stb_image.h>
 
+#include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/photo/photo_folder.h"
 #include "pc_port/photo/photo_testing.h"
 #include "pc_port/photo/photo_writer.h"
 #include "tests/pc_port/photo/photo_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -174,6 +176,30 @@ TEST_F(PhotoWriter, AnUnwritableFolderSaysSoAndLeavesNoFile) {
     EXPECT_EQ(notes[0].second, "Could not write to BRIMWATER_PHOTO_DIR");
     EXPECT_EQ(notes[0].third, stampedName(""));
     EXPECT_EQ(zbtest::listTree(tmp.path()), (std::vector<std::string>{"blocked"}));
+}
+
+TEST_F(PhotoWriter, AQuitDuringAWriteLeavesTheWholeFile) {
+    // The quit path ends the process without its exit handlers: it must wait
+    // for the writer itself.
+    zbtest::ChildOptions opt;
+    opt.env["BRIMWATER_PHOTO_DIR"] = tmp.path().string();
+    const zbtest::ChildResult r = zbtest::run_forked(
+        [] {
+            bw_photo_testing_set_clock(photoWriterTestNow);
+            if (!savePhoto(photoRgba(512, 384), 512, 384, 1)) return 3;
+            pc_os_quit_now();
+        },
+        opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_EQ(zbtest::listTree(tmp.path()), (std::vector<std::string>{stampedName("")}));
+    const std::string file = zbtest::TempDir::read(tmp / stampedName(""));
+    int w = 0, h = 0, n = 0;
+    stbi_uc* back =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), int(file.size()), &w, &h, &n, 3);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, 384);
+    stbi_image_free(back);
 }
 
 } // namespace
