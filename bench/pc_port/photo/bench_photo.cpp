@@ -47,10 +47,10 @@ void SavePhotoHandOver(benchmark::State& state) {
         state.PauseTiming();
         bw_photo_testing_hold_writers(false);
         bw_photo_wait_for_writers();
-        while (bw_photo_pop_note(nullptr)) {
-        }
+        while (bw_photo_pop_note(nullptr)) {}
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(benchPhotoFolder(), ec)) std::filesystem::remove(e.path(), ec);
+        for (const auto& e : std::filesystem::directory_iterator(benchPhotoFolder(), ec))
+            std::filesystem::remove(e.path(), ec);
         bw_photo_testing_forget();
         state.ResumeTiming();
     }
