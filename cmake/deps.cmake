@@ -2,6 +2,8 @@
 # for the fuzz build below tests/fuzz.
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
+# libpng writes the hand camera's photos.
+find_package(PNG REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)

@@ -3,7 +3,7 @@ ZB_PACKAGES=(
   build-essential cmake ninja-build pkgconf ccache git
   libsdl2-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev zlib1g-dev libxxhash-dev liblz4-dev
+  libssl-dev zlib1g-dev libpng-dev libxxhash-dev liblz4-dev
   clang libclang-rt-14-dev clang-format lld
   libarchive-tools libarchive-dev libzip-dev libpugixml-dev curl
   python3 python3-vdf

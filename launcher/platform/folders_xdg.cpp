@@ -9,7 +9,6 @@
 #include "pc_port/platform/platform.h"
 
 #include <cstdlib>
-#include <fstream>
 
 namespace zibbet::launcher {
 namespace fs = std::filesystem;
@@ -81,37 +80,7 @@ fs::path defaultInstallFolder() {
 }
 
 fs::path xdgUserDir(const fs::path& userDirsFile, const fs::path& home, std::string_view key) {
-    std::ifstream in(userDirsFile, std::ios::binary);
-    if (!in) return {};
-    std::string found;
-    bool have = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::string t = trimBlanks(line);
-        if (t.size() <= key.size() || t.compare(0, key.size(), key) != 0 || t[key.size()] != '=') continue;
-        std::string_view raw = std::string_view(t).substr(key.size() + 1);
-        if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
-        std::string value;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
-            value += raw[i];
-        }
-        // The file is a list of shell assignments: a later line wins.
-        found = std::move(value);
-        have = true;
-    }
-    if (!have) return {};
-    std::string result;
-    if (found == "$HOME" || found.starts_with("$HOME/")) {
-        if (home.empty()) return {};
-        result = home.native() + found.substr(5);
-    } else if (found.starts_with("/")) {
-        result = found;
-    } else {
-        return {};
-    }
-    while (result.size() > 1 && result.back() == '/') result.pop_back();
-    return result;
+    return pcplat::xdg_user_dir(userDirsFile, home, key);
 }
 
 } // namespace zibbet::launcher

@@ -10,6 +10,7 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/coop.h"
+#include "pc_port/bramlow_stubs/hooks/photo.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 
 namespace {
@@ -46,6 +47,8 @@ void pc_os_reset_system() { pc_os_quit_now(); }
 void pc_os_quit_now() {
     PcHostHeapScope host_heap;
     bw_coop_net_leave();
+    // The exit below skips the exit handlers, the photo writers' wait among them.
+    bw_photo_wait_for_writers();
     // Taken first, so a note that quits again cannot run twice.
     if (void (*note)() = g_quit_note.exchange(nullptr)) note();
     std::fflush(nullptr);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace pcplat {
@@ -20,6 +21,17 @@ std::filesystem::path local_data_dir();
 std::filesystem::path roaming_data_dir();
 // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache.
 std::filesystem::path cache_dir();
+// The value of `key` in an XDG user-dirs file: enclosing quotes and backslash
+// escapes removed, "$HOME" taken as the home folder, trailing slashes
+// removed; empty when the key is absent or its value is neither below $HOME
+// nor absolute.
+std::filesystem::path xdg_user_dir(const std::filesystem::path& user_dirs_file, const std::filesystem::path& home,
+                                   std::string_view key);
+// The user's Pictures folder as the desktop's user-dirs file names it
+// (XDG_PICTURES_DIR in the roaming data folder's user-dirs.dirs); empty when
+// the file names none, or names the home folder itself (a folder the user
+// turned off).
+std::filesystem::path pictures_dir();
 // The folder for temporary files: $TMPDIR, else /tmp.
 std::filesystem::path temp_dir();
 // The running program's own file, from /proc/self/exe; empty if unknown.

@@ -62,4 +62,22 @@ inline void set_column(Mat34& m, int c, Vec3 v) {
     m.m[2][c] = v.z;
 }
 
+// a followed by b's frame inside it: a point p maps to a (b p).
+inline Mat34 pose_multiply(const Mat34& a, const Mat34& b) {
+    Mat34 r{};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            r.m[i][j] =
+                a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + (j == 3 ? a.m[i][3] : 0.0f);
+        }
+    }
+    return r;
+}
+// The point p carried by the pose.
+inline Vec3 pose_apply(const Mat34& m, Vec3 p) {
+    return {m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
+            m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
+            m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
+}
+
 } // namespace pcvr

@@ -78,6 +78,10 @@ constexpr int kGazePitch = -25;
 // the button), and the hand back where it idles.
 constexpr const char* kRightHandOnSpicy = "right pose -0.078 1.662 -0.429 0 -30 0";
 constexpr const char* kRightHandIdle = "right pose 0.22 1.05 -0.28 0 -30 0";
+// The right hand behind its shoulder at the camera's holster (the head stands
+// at 1.65 m), and before the chest holding the camera out.
+constexpr const char* kRightHandAtHolster = "right pose 0.17 1.41 0.2 0 -30 0";
+constexpr const char* kRightHandCameraAhead = "right pose 0.15 1.35 -0.35 0 -30 0";
 
 // 3D Sound's orbit self-test: the test sound circles the head once, a
 // second after the world is first shown round it. A turn of 12 s: a loaded
@@ -238,6 +242,30 @@ std::string headset_script() {
                                  "frames 1\n" + radarPose,
                                  kLeftHandIdle};
     for (const std::string& step : wrist) add(step);
+    // The hand camera: the right hand reaches back over its shoulder to the
+    // holster and squeezes, brings the camera before the chest and pulls the
+    // trigger, then squeezes again at the shoulder to put it back. The idle
+    // pose first, so that the hand holds still through the radar's wait
+    // before (the script blends a hand's poses between their times).
+    const std::string holster = kRightHandAtHolster, chest = kRightHandCameraAhead;
+    const std::string camera[] = {kRightHandIdle,
+                                  holster,
+                                  "frames 8\n" + holster,
+                                  "right grip 1\n" + holster,
+                                  "frames 3\n" + holster,
+                                  "right grip 0\n" + holster,
+                                  chest,
+                                  "frames 6\n" + chest,
+                                  "right trigger 1\n" + chest,
+                                  "frames 3\n" + chest,
+                                  "right trigger 0\n" + chest,
+                                  holster,
+                                  "frames 8\n" + holster,
+                                  "right grip 1\n" + holster,
+                                  "frames 3\n" + holster,
+                                  "right grip 0\n" + holster,
+                                  kRightHandIdle};
+    for (const std::string& step : camera) add(step);
     // The gaze brought onto the squad: each turn held through its headset
     // frame, then the head back as it was.
     add(kHeadIdle);
@@ -713,6 +741,16 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_GT(balance.rightAbove, 2.0);
     EXPECT_GT(balance.leftAbove, 2.0);
     expect_settings_page(out, captures, w, inst);
+
+    // The hand camera: taken from the holster over the shoulder, its shutter
+    // fired, the photo ended, and the camera put back at the shoulder.
+    const std::string camera = lines_with(out, "[VR camera]");
+    EXPECT_NE(camera.find("[VR camera] taken from the shoulder holster ("), std::string::npos) << camera;
+    EXPECT_NE(camera.find("[VR camera] photo 1: the shutter (facing away from you, a 60 deg lens; 0 saved so far)\n"),
+              std::string::npos)
+        << camera;
+    EXPECT_NE(camera.find("[VR camera] photo 1: not taken ("), std::string::npos) << camera;
+    EXPECT_NE(camera.find("[VR camera] put back ("), std::string::npos) << camera;
 
     const std::vector<RenderCpu> reports = render_reports(out);
     ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR render]");

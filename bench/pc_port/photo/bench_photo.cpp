@@ -1,0 +1,116 @@
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <zlib.h>
+
+#include "pc_port/photo/photo_folder.h"
+#include "pc_port/photo/photo_testing.h"
+#include "pc_port/photo/photo_writer.h"
+#include "pc_port/photo/png_encoder.h"
+#include "tests/pc_port/photo/photo_test_support.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+// A photo at a headset's eye width, 4:3.
+constexpr int kPhotoW = 2016;
+constexpr int kPhotoH = 1512;
+
+// The encode's picture: a full photo where figures are taken, a token one in
+// a sanitizer tree.
+int encodeHeight() { return std::max(8, zbbench::scaledWork(kPhotoH)); }
+
+const std::filesystem::path& benchPhotoFolder() {
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path p = std::filesystem::temp_directory_path() / "bench_photo_writer";
+        std::filesystem::create_directories(p);
+        setenv("BRIMWATER_PHOTO_DIR", p.c_str(), 1);
+        return p;
+    }();
+    return folder;
+}
+
+// The main thread's part of a photo: checks, the move into the job, starting
+// its thread. The writers are held while it is timed and let go outside it.
+void SavePhotoHandOver(benchmark::State& state) {
+    benchPhotoFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<unsigned char> px(size_t(kPhotoW) * kPhotoH * 4, 0x55);
+        bw_photo_testing_hold_writers(true);
+        state.ResumeTiming();
+        const bool taken = pcvr::photo::savePhoto(std::move(px), kPhotoW, kPhotoH, 1);
+        benchmark::DoNotOptimize(taken);
+        state.PauseTiming();
+        bw_photo_testing_hold_writers(false);
+        bw_photo_wait_for_writers();
+        while (bw_photo_pop_note(nullptr)) {}
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(benchPhotoFolder(), ec))
+            std::filesystem::remove(e.path(), ec);
+        bw_photo_testing_forget();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SavePhotoHandOver)->UseRealTime()->Iterations(zbbench::iterations(12))->Repetitions(zbbench::repetitions(5));
+
+// The peer: one copy of the same pixels.
+void CopyPhotoPixels(benchmark::State& state) {
+    std::vector<unsigned char> src(size_t(kPhotoW) * kPhotoH * 4, 0x55), dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(CopyPhotoPixels)->UseRealTime()->Repetitions(zbbench::repetitions(5));
+
+const std::vector<uint8_t>& encodePicture() {
+    static const std::vector<uint8_t> rgb = zbtest::photoTestRgb(kPhotoW, encodeHeight());
+    return rgb;
+}
+
+void PhotoPngEncode(benchmark::State& state) {
+    const std::vector<uint8_t>& rgb = encodePicture();
+    for (auto _ : state) {
+        std::string error;
+        std::vector<uint8_t> file = pcvr::photo::encodePng(rgb, kPhotoW, encodeHeight(), error);
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rgb.size()));
+}
+BENCHMARK(PhotoPngEncode)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+
+// The peer: zlib's fastest level over the same raw bytes, no filtering.
+void ZlibLevel1Raw(benchmark::State& state) {
+    const std::vector<uint8_t>& rgb = encodePicture();
+    std::vector<uint8_t> out(compressBound(uLong(rgb.size())));
+    for (auto _ : state) {
+        uLongf len = uLongf(out.size());
+        compress2(out.data(), &len, rgb.data(), uLong(rgb.size()), 1);
+        benchmark::DoNotOptimize(len);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rgb.size()));
+}
+BENCHMARK(ZlibLevel1Raw)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"a photo's hand-over against a copy of its pixels", "SavePhotoHandOver", "CopyPhotoPixels", 0},
+                {"the PNG encode against zlib level 1 on the raw bytes", "PhotoPngEncode", "ZlibLevel1Raw", 2.0},
+            };
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"a full-size photo's hand-over on the main thread", "SavePhotoHandOver", 0.0001},
+            };
+        });
+}

@@ -1,0 +1,13 @@
+// What the writer's tests replace: the clock of the file names' stamps and a
+// gate that holds every writer before its work, so a test can keep three in
+// flight without waiting on the clock.
+#pragma once
+
+#include <ctime>
+
+// Null puts the system clock back.
+void bw_photo_testing_set_clock(std::time_t (*now)());
+// While held, a started writer waits before it does anything.
+void bw_photo_testing_hold_writers(bool hold);
+// Forgets the names claimed and the notes queued (between cases).
+void bw_photo_testing_forget();
