@@ -155,7 +155,11 @@ void bw_quirks_end_all(const char* reason) {
     }
     bw_quirks_game().releaseAllHolds();
     bw_anims_stop_all(reason);
-    for (int h = 0; h < 2; ++h) resetHighFive(h);
+    for (int h = 0; h < 2; ++h) {
+        resetHighFive(h);
+        st.hands[h].swingDirection = st.hands[h].swingCount = 0;
+    }
+    bw_quirks_forget_waves();
     for (QuirkCatch& c : st.catches) c.creature = -1;
     for (QuirkVoiceRequest& v : st.voices) v.creature = -1;
     if (ended > 0) {

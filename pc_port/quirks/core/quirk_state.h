@@ -183,6 +183,28 @@ struct QuirkTouchTrack {
     float pendingPoint[3], pendingDirection[3];
 };
 
+// A wave the detector saw, waiting a moment before it is answered so that a
+// two-arm wave, a dance step or a clap can claim it.
+struct QuirkWaveEvent {
+    int32_t hand;                   // 0 left, 1 right
+    int32_t gazeTarget, handTarget; // -1 none
+    uint8_t quickCheer;
+};
+
+// The waves: the one pending, the counter, the last answer and the creature
+// that gave up on a wave it took for someone else's (quirk clock).
+struct QuirkWaves {
+    QuirkWaveEvent pending;
+    uint8_t isPending;
+    double detectedAt;
+    int32_t waveNumber;
+    double lastWaveEvent, lastAnswerTime;
+    int32_t waveAnswerer;
+    int32_t gaveUpCreature;
+    double gaveUpUntil;
+    int32_t recruitedTotal;
+};
+
 // One hand as the quirks keep it ("world" points in game units, "room"
 // values in metres of the tracking space).
 struct QuirkHand {
@@ -328,6 +350,12 @@ struct QuirksGame {
     int (*dayNumber)();
     // The stage is a cave.
     bool (*inCave)();
+    // Calls the idle Zibbi into the captain's squad as a whistle would;
+    // true when it joined.
+    bool (*recruit)(int creature);
+    // Walks the creature up to a stop point before the hand (go set): 0 when
+    // it cannot, 1 while walking, 2 when there; creature -1 releases.
+    int (*walkUpToHand)(int hand, int creature, bool go, float stopX, float stopZ, float headX, float headZ);
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -420,6 +448,13 @@ struct QuirkState {
     double lastBowTime;
     QuirkBowDetector bowDetector;
     QuirkArmsUp armsUp;
+    QuirkWaves waves;
+    // The last clap heard (kept by the clap watcher) and the Tambrel party's
+    // dancers and last step (kept by the party): a wave seen with them is
+    // not a wave.
+    double lastClapTime;
+    int32_t tambrelDancers;
+    double tambrelLastStep;
     QuirkHurt hurt;
     // Per hand, the last plant brushed and punched (quirk clock).
     double lastBrush[2], lastPunch[2];
@@ -581,6 +616,15 @@ void bw_quirks_hurt_watch();
 void bw_quirks_rustle_plants(const QuirkSettings& settings);
 // The yawns and hums whose catching is due.
 void bw_quirks_play_due_catches();
+
+// --- waves: the detector once a frame, the answer to one wave, and the
+// answers of single creatures
+void bw_quirks_wave_watch(const QuirkVrFrame& frame);
+void bw_quirks_wave_answer(const QuirkWaveEvent& wave);
+bool bw_quirks_wave_back(int creature, const char* reason);
+bool bw_quirks_cheer_up(int creature);
+// The wave state as at start (everything ended).
+void bw_quirks_forget_waves();
 
 // --- reach: creatures a hand is at and the captain stop pushing each other
 void bw_quirks_reach();

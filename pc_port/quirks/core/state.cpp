@@ -69,6 +69,8 @@ void setDefaults(QuirkState& st) {
     st.armsUp.start = st.armsUp.heldHighStart = -1.0;
     st.armsUp.lastArmsCheer = st.armsUp.lastHeldCheer = -100.0;
     for (double& t : st.armsUp.swingTimes) t = -100.0;
+    st.lastClapTime = st.tambrelLastStep = -10.0;
+    bw_quirks_forget_waves();
     st.hurt.lastCaptain = -1;
     st.hurt.baseline = -1.0f;
     st.hurt.lastReaction = -100.0;
