@@ -105,8 +105,8 @@ void bw_quirks_give_back_cooldowns(int creature, QuirkRecord& r) {
     if (ran >= 0.75 * planned) return;
     r.cooldownUntil = st.clock > r.savedCooldown ? st.clock : r.savedCooldown;
     if (r.kind == kQuirkHighFive) r.nextHighFiveTime = st.clock;
-    // The wave answer's timers belong to the wave quirks, not built yet:
-    // the flag alone goes.
+    // The answer was cut short: the next wave is answered at once.
+    if (r.answeredWave && st.waves.waveAnswerer == creature) st.waves.lastAnswerTime = st.waves.lastWaveEvent = -10.0;
     r.answeredWave = 0;
     ++st.counters.cutShort;
     if (st.log)

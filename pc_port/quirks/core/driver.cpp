@@ -230,6 +230,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
         bw_quirks_notice_watch();
         bw_quirks_stare_watch();
         bw_quirks_wave_watch(f);
+        bw_quirks_high_fives();
         if (st.quirksSeen) {
             bw_quirks_arms_up(f);
             bw_quirks_held_high();

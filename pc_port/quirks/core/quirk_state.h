@@ -224,6 +224,22 @@ struct QuirkHand {
     int32_t highFiveState; // 0 none
     int32_t highFiveTarget, leaping;
     uint8_t walkUp, offered;
+    // When the target was chosen, the hand last counted as held out, the
+    // target raised its hand and a target was last picked (quirk clock).
+    double offerStart, lastOfferSeen, offerTaken, lastPointed;
+    uint8_t slapped;
+    // No new target before this time.
+    double nextOfferTime;
+};
+
+// The slaps of both hands: the last three for the cheer, the last of each
+// colour for the rainbow (-100 after a full set), and the rainbows asked.
+struct QuirkHighFives {
+    int32_t slaps;
+    double lastThree[3];
+    int32_t ringNext;
+    double colourTimes[5];
+    int32_t rainbowsAsked;
 };
 
 // The radar's wrist look of one hand.
@@ -449,6 +465,7 @@ struct QuirkState {
     QuirkBowDetector bowDetector;
     QuirkArmsUp armsUp;
     QuirkWaves waves;
+    QuirkHighFives highFives;
     // The last clap heard (kept by the clap watcher) and the Tambrel party's
     // dancers and last step (kept by the party): a wave seen with them is
     // not a wave.
@@ -522,6 +539,24 @@ const QuirkCensusEntry* bw_quirks_entry(int creature);
 bool bw_quirks_under_hand(int creature);
 // Horizontal distance in game units.
 float bw_quirks_flat_distance(const float a[3], const float b[3]);
+// A creature the player gives attention to does not turn shy for a while:
+// its stare is forgotten and its next shy reaction waits 6 s.
+void bw_quirks_calm_stare(int creature);
+
+// The relaxing flags a caller holds set around one start, put back when the
+// scope ends.
+enum QuirkRelax : unsigned {
+    kRelaxUnderHand = 1u,
+    kRelaxClose = 2u,
+    kRelaxTest = 4u,
+};
+struct QuirkRelaxScope {
+    explicit QuirkRelaxScope(unsigned relax);
+    ~QuirkRelaxScope();
+    QuirkRelaxScope(const QuirkRelaxScope&) = delete;
+    QuirkRelaxScope& operator=(const QuirkRelaxScope&) = delete;
+    uint8_t testMode, underHand, close;
+};
 
 // --- the census, ends, catches and voices
 void bw_quirks_census();
@@ -632,6 +667,13 @@ void bw_quirks_reach();
 void bw_quirks_release_reach(const char* reason);
 // The hand's high-five offer withdrawn.
 void bw_quirks_high_five_off(int hand, const char* reason);
+
+// --- high fives: the creature a hand is offered to, and the offers, walk-ups,
+// leaps and slaps of both hands once a frame
+int bw_quirks_five_target(int hand, int previous);
+void bw_quirks_high_fives();
+// The rainbow dance asked for with its reason.
+void bw_quirks_rainbow_egg(const char* reason);
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

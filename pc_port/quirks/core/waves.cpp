@@ -69,29 +69,6 @@ bool fromHead(const QuirkState& st, const float point[3], float out[3]) {
 
 float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// A creature the player gave attention to does not turn shy for a while.
-void notShyNow(QuirkRecord& r, double now) {
-    r.stareTime = 0.0f;
-    r.nextShyTime = std::fmax(r.nextShyTime, now + 6.0);
-}
-
-// The relaxing flags a caller holds around one start, put back after.
-struct StartFlags {
-    uint8_t underHand, close;
-    StartFlags(bool allowClose) {
-        QuirkState& st = bw_quirks_state();
-        underHand = st.allowUnderHand;
-        close = st.allowClose;
-        st.allowUnderHand = 1;
-        if (allowClose) st.allowClose = 1;
-    }
-    ~StartFlags() {
-        QuirkState& st = bw_quirks_state();
-        st.allowUnderHand = underHand;
-        st.allowClose = close;
-    }
-};
-
 // --- the detector
 
 bool palmLookedAt(const QuirkState& st, const QuirkHand& h) {
@@ -186,7 +163,7 @@ void watchHand(QuirkState& st, int hand, const float axis[2], float headHeight) 
     if (h.swingCount < 2 || recentSwings(h, st.clock) < 2 || st.clock - st.waves.lastWaveEvent < kWaveGap) return;
     const int gaze = bw_quirks_gaze_pick();
     makePending(st, hand, gaze, bw_quirks_hand_pick(hand), false);
-    if (gaze >= 0) notShyNow(st.records[gaze], st.clock);
+    if (gaze >= 0) bw_quirks_calm_stare(gaze);
 }
 
 // A pending wave, once it waited long enough: claimed by a two-arm wave, a
@@ -198,8 +175,8 @@ void settlePending(QuirkState& st, float headHeight) {
     w.isPending = 0;
     const QuirkHand& l = st.hands[0];
     const QuirkHand& r = st.hands[1];
-    const bool bothUp = l.tracked && r.tracked && l.roomPosition[1] > headHeight + 0.05f &&
-                        r.roomPosition[1] > headHeight + 0.05f;
+    const bool bothUp =
+        l.tracked && r.tracked && l.roomPosition[1] > headHeight + 0.05f && r.roomPosition[1] > headHeight + 0.05f;
     if (bothUp || st.clock - st.armsUp.lastArmsCheer < 1.0) {
         bw_quirks_log("wave #%d: part of a two-arm wave", w.waveNumber);
     } else if (st.tambrelDancers > 0 && st.clock - st.tambrelLastStep < 1.0) {
@@ -278,14 +255,14 @@ bool halfWave(QuirkState& st, int creature) {
     if (st.clock < r.cooldownUntil) return false;
     bool started = false;
     {
-        const StartFlags flags(false);
+        const QuirkRelaxScope relax(kRelaxUnderHand);
         started = bw_quirks_start(creature, kMoveHalfwave, 0.0f, kQuirkHalfWave);
     }
     if (!started) return false;
     bw_anims_look_at(creature, st.headPosition);
     r.savedCooldown = r.cooldownUntil;
     r.cooldownUntil = st.clock + 4.0;
-    notShyNow(r, st.clock);
+    bw_quirks_calm_stare(creature);
     bw_quirks_queue_voice(creature, kVoiceHappy, 0.12f);
     bw_quirks_queue_voice(creature, kVoiceSigh, 1.2f);
     st.waves.gaveUpCreature = creature;
@@ -399,14 +376,14 @@ bool bw_quirks_wave_back(int creature, const char* reason) {
     if (st.clock < r.cooldownUntil) return false;
     bool started = false;
     {
-        const StartFlags flags(false);
+        const QuirkRelaxScope relax(kRelaxUnderHand);
         started = bw_quirks_start(creature, kMoveWave, 2.5f, kQuirkWaveBack);
     }
     if (!started) return false;
     bw_anims_look_at(creature, st.headPosition);
     r.savedCooldown = r.cooldownUntil;
     r.cooldownUntil = st.clock + 3.0;
-    notShyNow(r, st.clock);
+    bw_quirks_calm_stare(creature);
     const float u = bw_quirks_uniform();
     const int sound = bw_quirks_uniform() < 0.5f ? kVoiceCheer : kVoiceHappy;
     bw_quirks_queue_voice(creature, sound, 0.05f + 0.2f * u);
@@ -420,7 +397,7 @@ bool bw_quirks_cheer_up(int creature) {
     if (!inCensus(creature)) return false;
     bool started = false;
     {
-        const StartFlags flags(true);
+        const QuirkRelaxScope relax(kRelaxUnderHand | kRelaxClose);
         started = bw_quirks_start(creature, kMoveCheerup, 0.0f, kQuirkCheerUp);
     }
     if (!started) return false;
@@ -428,12 +405,13 @@ bool bw_quirks_cheer_up(int creature) {
     bw_anims_look_at(creature, st.headPosition);
     r.savedCooldown = r.cooldownUntil;
     r.cooldownUntil = st.clock + 3.0;
-    notShyNow(r, st.clock);
+    bw_quirks_calm_stare(creature);
     bw_quirks_queue_voice(creature, kVoiceHappy, 0.02f);
     bw_quirks_queue_voice(creature, kVoiceCheer, 0.45f);
     ++st.counters.cheeredUp;
-    bw_quirks_log("wave: Zibbet %d, which gave up on your last wave, sees this one is for it: it cheers up and waves "
-                  "back",
-                  creature);
+    bw_quirks_log(
+        "wave: Zibbet %d, which gave up on your last wave, sees this one is for it: it cheers up and waves "
+        "back",
+        creature);
     return true;
 }

@@ -146,8 +146,8 @@ TEST(QuirkWaves, RecruitingCountsIdleOnesAndCallsThoseInFront) {
         size_t called;
     };
     const Case cases[] = {
-        {"Wave to Recruit off", false, 3.0f, 0.0f, "0 idle Zibbet join your squad (0 idle within 6 m) (Wave to Recruit is off)",
-         0},
+        {"Wave to Recruit off", false, 3.0f, 0.0f,
+         "0 idle Zibbet join your squad (0 idle within 6 m) (Wave to Recruit is off)", 0},
         {"5 m away at 80 degrees", true, 5.0f, 80.0f, "0 idle Zibbet join your squad (1 idle within 6 m);", 0},
         {"3 m straight ahead", true, 3.0f, 0.0f, "1 idle Zibbet join your squad (1 idle within 6 m);", 1},
     };
