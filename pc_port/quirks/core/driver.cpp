@@ -234,6 +234,8 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
         if (st.quirksSeen) {
             bw_quirks_arms_up(f);
             bw_quirks_held_high();
+            bw_quirks_clap_watch(f);
+            bw_quirks_peekaboo_watch(f);
             bw_quirks_hurt_watch();
         }
         bw_quirks_play_due_catches();

@@ -23,11 +23,11 @@ constexpr float kMinHeadUnits = 6.0f;
 constexpr float kTargetSlack = 0.1f;
 constexpr float kTargetReach = 2.5f;
 constexpr float kTargetClose = 0.35f;
-constexpr float kReachCos = 0.8660254f;        // 30 degrees
-constexpr float kReachCosKept = 0.76604444f;   // 40 degrees
-constexpr float kPalmCos = 0.70710678f;        // 45 degrees
-constexpr float kPalmCosKept = 0.60710675f;    // about 52.6 degrees
-constexpr float kLookedAtCos = 0.9396926f;     // 20 degrees
+constexpr float kReachCos = 0.8660254f;      // 30 degrees
+constexpr float kReachCosKept = 0.76604444f; // 40 degrees
+constexpr float kPalmCos = 0.70710678f;      // 45 degrees
+constexpr float kPalmCosKept = 0.60710675f;  // about 52.6 degrees
+constexpr float kLookedAtCos = 0.9396926f;   // 20 degrees
 constexpr float kPalmFacesSideways = 0.35f;
 // The hand held out.
 constexpr float kOfferSpeed = 0.7f;
@@ -124,15 +124,13 @@ bool directionTerm(const QuirkState& st, const QuirkHand& h, const QuirkCensusEn
         return true;
     }
     float toCreature[2];
-    const float reachCos = flatUnit(st.headPosition, e.pos, toCreature)
-                               ? toCreature[0] * reach[0] + toCreature[1] * reach[1]
-                               : -1.0f;
+    const float reachCos =
+        flatUnit(st.headPosition, e.pos, toCreature) ? toCreature[0] * reach[0] + toCreature[1] * reach[1] : -1.0f;
     float fromPalm[2];
-    const float palmCos = palmDir && flatUnit(h.palmPoint, e.pos, fromPalm)
-                              ? fromPalm[0] * palmDir[0] + fromPalm[1] * palmDir[1]
-                              : -1.0f;
-    const bool passes = reachCos >= (kept ? kReachCosKept : kReachCos) ||
-                        (palmDir && palmCos >= (kept ? kPalmCosKept : kPalmCos));
+    const float palmCos =
+        palmDir && flatUnit(h.palmPoint, e.pos, fromPalm) ? fromPalm[0] * palmDir[0] + fromPalm[1] * palmDir[1] : -1.0f;
+    const bool passes =
+        reachCos >= (kept ? kReachCosKept : kReachCos) || (palmDir && palmCos >= (kept ? kPalmCosKept : kPalmCos));
     if (!passes) return false;
     term = palmDir ? std::fmax(reachCos, palmCos) : reachCos;
     return true;
@@ -188,9 +186,9 @@ bool heldOut(const QuirkState& st, const QuirkSettings& s, int hand) {
         return false;
     const QuirkHand& other = st.hands[1 - hand];
     if (other.tracked && fiveMetres(dist3(other.palmPoint, h.palmPoint)) < 0.3f) return false;
-    if (st.statusValid && st.status.holding && fiveMetres(dist3(st.status.heldHead, h.palmPoint)) < 0.35f)
-        return false;
+    if (st.statusValid && st.status.holding && fiveMetres(dist3(st.status.heldHead, h.palmPoint)) < 0.35f) return false;
     if (st.clock - h.track.lastPatTime < 1.0 || (h.touchTracked >= 0 && h.palmNormal[1] < -0.3f)) return false;
+    if (bw_quirks_peekaboo_recent(1.5)) return false;
     return !palmLookedAt(st, h);
 }
 
@@ -317,8 +315,7 @@ void raisedStep(QuirkState& st, int hand, QuirkHand& h) {
                        h.palmPoint[1] - e->pos[1] <= headUnits(*e) + units(kLeapAbove);
     lookAtPalm(c, h);
     if (bw_anims_current_move(c) == kMoveNone) {
-        if ((e->quirkFree && (e->role == kFiveRoleSquad || e->role == kFiveRoleIdle)) || e->handWalker)
-            startReady(c);
+        if ((e->quirkFree && (e->role == kFiveRoleSquad || e->role == kFiveRoleIdle)) || e->handWalker) startReady(c);
         if (bw_anims_current_move(c) != kMoveNone) bw_quirks_look_at_point(c, h.palmPoint, 0.5f);
     }
     const bool calledLeft = st.handCreature[0] == c;

@@ -205,6 +205,28 @@ struct QuirkWaves {
     int32_t recruitedTotal;
 };
 
+// Both hands over the eyes, then opened (quirk clock; -1 none).
+struct QuirkPeekaboo {
+    double coverStart, coverLastSeen;
+    uint8_t armed;
+    double uncoverStart, lastPeekaboo;
+};
+
+// The hands clapping: their gap and closing speeds (room metres), the clap
+// waiting for a second one, and the last clap and clap clap.
+constexpr int kQuirkClapRing = 8;
+struct QuirkClaps {
+    float handGap; // -1 not measured
+    double handGapTime;
+    float closing[kQuirkClapRing];
+    double closingTime[kQuirkClapRing];
+    int32_t ringNext;
+    uint8_t armed;
+    double lastClapTime;
+    int32_t pending;
+    double firstClapTime, lastClapClap;
+};
+
 // One hand as the quirks keep it ("world" points in game units, "room"
 // values in metres of the tracking space).
 struct QuirkHand {
@@ -466,10 +488,10 @@ struct QuirkState {
     QuirkArmsUp armsUp;
     QuirkWaves waves;
     QuirkHighFives highFives;
-    // The last clap heard (kept by the clap watcher) and the Tambrel party's
-    // dancers and last step (kept by the party): a wave seen with them is
-    // not a wave.
-    double lastClapTime;
+    QuirkPeekaboo peekaboo;
+    QuirkClaps claps;
+    // The Tambrel party's dancers and last step (kept by the party): a wave
+    // seen with them is not a wave.
     int32_t tambrelDancers;
     double tambrelLastStep;
     QuirkHurt hurt;
@@ -660,6 +682,15 @@ bool bw_quirks_wave_back(int creature, const char* reason);
 bool bw_quirks_cheer_up(int creature);
 // The wave state as at start (everything ended).
 void bw_quirks_forget_waves();
+
+// --- peekaboo and claps, once a frame while Zibbet Quirks is on, and their
+// reactions (each gives how many answered)
+void bw_quirks_peekaboo_watch(const QuirkVrFrame& frame);
+int bw_quirks_peekaboo_delight();
+void bw_quirks_clap_watch(const QuirkVrFrame& frame);
+int bw_quirks_clap_clap();
+// A peekaboo covers the eyes now or ended less than `seconds` ago.
+bool bw_quirks_peekaboo_recent(double seconds);
 
 // --- reach: creatures a hand is at and the captain stop pushing each other
 void bw_quirks_reach();

@@ -181,7 +181,7 @@ void settlePending(QuirkState& st, float headHeight) {
         bw_quirks_log("wave #%d: part of a two-arm wave", w.waveNumber);
     } else if (st.tambrelDancers > 0 && st.clock - st.tambrelLastStep < 1.0) {
         bw_quirks_log("wave #%d: part of a Tambrel", w.waveNumber);
-    } else if (std::fabs(st.lastClapTime - w.detectedAt) <= 1.0 || st.clock - st.lastClapTime < 0.5) {
+    } else if (std::fabs(st.claps.lastClapTime - w.detectedAt) <= 1.0 || st.clock - st.claps.lastClapTime < 0.5) {
         bw_quirks_log("wave #%d: hands clapping, not a wave", w.waveNumber);
     } else {
         bw_quirks_wave_answer(w.pending);
