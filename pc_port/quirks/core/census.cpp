@@ -160,6 +160,7 @@ void bw_quirks_end_all(const char* reason) {
         st.hands[h].swingDirection = st.hands[h].swingCount = 0;
     }
     bw_quirks_forget_waves();
+    bw_quirks_forget_tambrel();
     for (QuirkCatch& c : st.catches) c.creature = -1;
     for (QuirkVoiceRequest& v : st.voices) v.creature = -1;
     if (ended > 0) {

@@ -236,6 +236,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
             bw_quirks_held_high();
             bw_quirks_clap_watch(f);
             bw_quirks_peekaboo_watch(f);
+            bw_quirks_tambrel_watch(f);
             bw_quirks_hurt_watch();
         }
         bw_quirks_play_due_catches();

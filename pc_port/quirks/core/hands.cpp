@@ -97,6 +97,8 @@ const char* wristReason(const QuirkState& st, int hand) {
     const double now = st.frameTime;
     if (now - st.claps.lastClapTime < 1.0 || now - st.armsUp.lastArmsCheer < 1.0 || now - st.waves.lastWaveEvent < 1.0)
         return "just after a gesture";
+    if (st.tambrel.partyOn || (st.tambrel.swingCount > 0 && st.frameTime - st.tambrel.lastSwingTime < 1.0))
+        return "the Tambrel";
     if (l.tracked && r.tracked && l.roomPosition[1] > st.headRoomHeight + 0.05f &&
         r.roomPosition[1] > st.headRoomHeight + 0.05f)
         return "arms up";
@@ -147,6 +149,7 @@ const char* bw_quirks_hold_off_reason() {
         if (waving(st, h)) return "waving";
     }
     if (st.peekaboo.coverStart >= 0.0) return "covering your eyes";
+    if (st.tambrel.partyOn) return "a Tambrel party";
     return nullptr;
 }
 

@@ -163,7 +163,8 @@ void bw_quirks_peekaboo_watch(const QuirkVrFrame& frame) {
     if (st.clock - p.coverLastSeen > kCoverDropOut) p.coverStart = -1.0;
     if (!p.armed) return;
     if (p.uncoverStart < 0.0) p.uncoverStart = st.clock;
-    if (both && roomGap(l.roomPosition, frame.headRoom) > kEyesOpen && roomGap(r.roomPosition, frame.headRoom) > kEyesOpen)
+    if (both && roomGap(l.roomPosition, frame.headRoom) > kEyesOpen &&
+        roomGap(r.roomPosition, frame.headRoom) > kEyesOpen)
         return openedEyes(st);
     if (st.clock - p.uncoverStart > kOpenWithin) p.armed = 0;
 }

@@ -227,6 +227,20 @@ struct QuirkClaps {
     double firstClapTime, lastClapClap;
 };
 
+// The player's Tambrel (both arms swinging together) and the party it
+// starts, phrase by phrase (quirk clock).
+constexpr int kQuirkTambrelRing = 8;
+struct QuirkTambrel {
+    int32_t swingDirection;
+    double lastSwingTime;
+    int32_t swingCount;
+    double swingTimes[kQuirkTambrelRing];
+    uint8_t partyOn;
+    double partyDanceTime, nextPhraseTime;
+    int32_t phraseCount;
+    double nextPartyTime;
+};
+
 // One hand as the quirks keep it ("world" points in game units, "room"
 // values in metres of the tracking space).
 struct QuirkHand {
@@ -490,10 +504,7 @@ struct QuirkState {
     QuirkHighFives highFives;
     QuirkPeekaboo peekaboo;
     QuirkClaps claps;
-    // The Tambrel party's dancers and last step (kept by the party): a wave
-    // seen with them is not a wave.
-    int32_t tambrelDancers;
-    double tambrelLastStep;
+    QuirkTambrel tambrel;
     QuirkHurt hurt;
     // Per hand, the last plant brushed and punched (quirk clock).
     double lastBrush[2], lastPunch[2];
@@ -689,6 +700,10 @@ void bw_quirks_peekaboo_watch(const QuirkVrFrame& frame);
 int bw_quirks_peekaboo_delight();
 void bw_quirks_clap_watch(const QuirkVrFrame& frame);
 int bw_quirks_clap_clap();
+void bw_quirks_tambrel_watch(const QuirkVrFrame& frame);
+int bw_quirks_tambrel_party_start();
+// The party off and the swings forgotten (everything ended).
+void bw_quirks_forget_tambrel();
 // A peekaboo covers the eyes now or ended less than `seconds` ago.
 bool bw_quirks_peekaboo_recent(double seconds);
 

@@ -69,7 +69,7 @@ void setDefaults(QuirkState& st) {
     st.armsUp.start = st.armsUp.heldHighStart = -1.0;
     st.armsUp.lastArmsCheer = st.armsUp.lastHeldCheer = -100.0;
     for (double& t : st.armsUp.swingTimes) t = -100.0;
-    st.tambrelLastStep = -10.0;
+    bw_quirks_forget_tambrel();
     st.peekaboo.coverStart = st.peekaboo.uncoverStart = -1.0;
     st.peekaboo.coverLastSeen = st.peekaboo.lastPeekaboo = -100.0;
     st.claps.handGap = -1.0f;

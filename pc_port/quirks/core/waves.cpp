@@ -179,7 +179,7 @@ void settlePending(QuirkState& st, float headHeight) {
         l.tracked && r.tracked && l.roomPosition[1] > headHeight + 0.05f && r.roomPosition[1] > headHeight + 0.05f;
     if (bothUp || st.clock - st.armsUp.lastArmsCheer < 1.0) {
         bw_quirks_log("wave #%d: part of a two-arm wave", w.waveNumber);
-    } else if (st.tambrelDancers > 0 && st.clock - st.tambrelLastStep < 1.0) {
+    } else if ((st.tambrel.partyOn || st.tambrel.swingCount > 0) && st.clock - st.tambrel.lastSwingTime < 1.0) {
         bw_quirks_log("wave #%d: part of a Tambrel", w.waveNumber);
     } else if (std::fabs(st.claps.lastClapTime - w.detectedAt) <= 1.0 || st.clock - st.claps.lastClapTime < 0.5) {
         bw_quirks_log("wave #%d: hands clapping, not a wave", w.waveNumber);

@@ -74,7 +74,7 @@ TEST(QuirkPeekClaps, PeekabooNeedsACoverOfAMomentAndOpenEyes) {
         peekWorld();
         const std::string out = peekaboo(1.3, c.cover, c.between);
         EXPECT_EQ(peekCount(out, "peekaboo! 1 of your squad in front are delighted"), c.delighted) << c.what << "\n"
-                                                                                                     << out;
+                                                                                                   << out;
     }
     peekWorld();
     std::string out = peekaboo(1.3, 1.0, 0.0);
