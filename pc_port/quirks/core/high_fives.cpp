@@ -17,7 +17,7 @@ constexpr int kFiveRoleSquad = 1;
 constexpr int kFiveRoleIdle = 2;
 constexpr int kFiveGloamlet = 5;
 constexpr int kFiveColours = 5;
-constexpr float kFaceDropUnits = 2.0f;
+constexpr float kFiveFaceDrop = 2.0f;
 constexpr float kMinHeadUnits = 6.0f;
 // Target picking (metres, cosines).
 constexpr float kTargetSlack = 0.1f;
@@ -137,7 +137,7 @@ bool directionTerm(const QuirkState& st, const QuirkHand& h, const QuirkCensusEn
 }
 
 bool lookedAt(const QuirkState& st, const QuirkCensusEntry& e) {
-    const float face[3] = {e.head[0], e.head[1] - kFaceDropUnits, e.head[2]};
+    const float face[3] = {e.head[0], e.head[1] - kFiveFaceDrop, e.head[2]};
     const float l = dist3(face, st.headPosition);
     if (l <= 1e-6f) return false;
     float c = 0.0f;
@@ -164,7 +164,7 @@ bool facesAway(const QuirkState& st, const QuirkHand& h) {
     return (n[0] * out[0] + n[2] * out[1]) / flat >= 0.4f || n[1] >= 0.6f;
 }
 
-bool palmLookedAt(const QuirkState& st, const QuirkHand& h) {
+bool fivePalmLookedAt(const QuirkState& st, const QuirkHand& h) {
     const float l = dist3(h.palmPoint, st.headPosition);
     if (fiveMetres(l) > 0.55f || l <= 1e-6f) return false;
     float toHead = 0.0f, gaze = 0.0f;
@@ -189,7 +189,7 @@ bool heldOut(const QuirkState& st, const QuirkSettings& s, int hand) {
     if (st.statusValid && st.status.holding && fiveMetres(dist3(st.status.heldHead, h.palmPoint)) < 0.35f) return false;
     if (st.clock - h.track.lastPatTime < 1.0 || (h.touchTracked >= 0 && h.palmNormal[1] < -0.3f)) return false;
     if (bw_quirks_peekaboo_recent(1.5)) return false;
-    return !palmLookedAt(st, h);
+    return !fivePalmLookedAt(st, h);
 }
 
 // --- raising, walking up and leaping

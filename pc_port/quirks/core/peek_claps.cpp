@@ -19,7 +19,7 @@ constexpr double kOpenWithin = 0.7;
 constexpr double kPeekabooRest = 10.0;
 constexpr float kDelightMetres = 3.5f;
 constexpr int kDelightMost = 4;
-constexpr float kFrontCos = 0.34202015f; // 70 degrees
+constexpr float kPeekFrontCos = 0.34202015f; // 70 degrees
 // Clapping (room metres, m/s, seconds).
 constexpr float kClapTrigger = 0.25f;
 constexpr float kClapArm = 0.26f;
@@ -36,9 +36,9 @@ constexpr int kGlanceMost = 3;
 constexpr int kClapClapAsked = 24;
 constexpr int kClapClapMost = 10;
 constexpr float kJigNotCloser = 0.9f;
-constexpr int kVoiceHappy = 10288;
-constexpr int kVoiceCheer = 10289;
-constexpr int kVoiceGiggle = 10306;
+constexpr int kPeekVoiceHappy = 10288;
+constexpr int kPeekVoiceCheer = 10289;
+constexpr int kPeekVoiceGiggle = 10306;
 
 float roomGap(const float a[3], const float b[3]) {
     const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -65,7 +65,7 @@ void openedEyes(QuirkState& st) {
     bw_quirks_log("peekaboo! %d of your squad in front are delighted", n);
 }
 
-int giggleOrCheer() { return bw_quirks_uniform() < 0.5f ? kVoiceGiggle : kVoiceCheer; }
+int giggleOrCheer() { return bw_quirks_uniform() < 0.5f ? kPeekVoiceGiggle : kPeekVoiceCheer; }
 
 // The fastest closing of the hands in the last moment (never below 0).
 float closingSpeed(const QuirkClaps& c, double now) {
@@ -173,7 +173,7 @@ int bw_quirks_peekaboo_delight() {
     QuirkState& st = bw_quirks_state();
     int list[kDelightMost];
     const int n = bw_quirks_nearest(list, kDelightMost, st.headPosition[0], st.headPosition[2],
-                                    kDelightMetres * st.unitsPerMetre, st.facing, kFrontCos, false, true);
+                                    kDelightMetres * st.unitsPerMetre, st.facing, kPeekFrontCos, false, true);
     int started = 0;
     for (int i = 0; i < n; ++i) {
         const int c = list[i];
@@ -184,7 +184,7 @@ int bw_quirks_peekaboo_delight() {
         }
         if (!ok) continue;
         bw_anims_look_at(c, st.headPosition);
-        bw_quirks_queue_voice(c, kVoiceHappy, 0.03f);
+        bw_quirks_queue_voice(c, kPeekVoiceHappy, 0.03f);
         const float u = bw_quirks_uniform();
         bw_quirks_queue_voice(c, giggleOrCheer(), 0.55f + 0.3f * u);
         QuirkRecord& r = st.records[c];

@@ -23,14 +23,14 @@ constexpr double kPartyRest = 3.0;
 // overlapping the next by half a second).
 constexpr float kPartyMetres = 9.0f;
 constexpr int kPartyMost = 40;
-constexpr double kTouchRest = 1.5;
+constexpr double kTambrelTouchRest = 1.5;
 constexpr float kOpeningSeconds = 8.7f;
 constexpr double kPhrase = 8.727273;
 constexpr float kPhraseMove = 9.227273f;
 constexpr double kWindDown = 2.5;
 constexpr int kPhraseMoves[4] = {kMoveJig, kMoveSway, kMoveTambrel, kMoveSpin};
-constexpr int kVoiceFirst = 10370;
-constexpr int kVoiceSecond = 10371;
+constexpr int kTambrelVoiceFirst = 10370;
+constexpr int kTambrelVoiceSecond = 10371;
 
 bool armLow(const QuirkHand& h, float headHeight) {
     const float below = headHeight - h.roomPosition[1];
@@ -149,11 +149,13 @@ int bw_quirks_tambrel_party_start() {
     int joined = 0;
     for (int i = 0; i < n; ++i) {
         const int c = list[i];
-        if (st.clock - st.records[c].lastTouchTime < kTouchRest) continue;
+        if (st.clock - st.records[c].lastTouchTime < kTambrelTouchRest) continue;
         if (!bw_quirks_start(c, kMoveTambrel, kOpeningSeconds, kQuirkTambrelParty)) continue;
         bw_anims_look_at(c, st.headPosition);
         if (joined % 2 == 1) bw_anims_set_mirrored(c, 1);
-        if (joined < 2) bw_quirks_queue_voice(c, joined == 0 ? kVoiceFirst : kVoiceSecond, 0.2f + 0.4f * bw_quirks_uniform());
+        if (joined < 2)
+            bw_quirks_queue_voice(c, joined == 0 ? kTambrelVoiceFirst : kTambrelVoiceSecond,
+                                  0.2f + 0.4f * bw_quirks_uniform());
         ++joined;
     }
     if (joined == 0) return 0;

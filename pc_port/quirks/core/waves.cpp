@@ -13,7 +13,7 @@ namespace {
 constexpr int kWaveRoleSquad = 1;
 constexpr int kWaveRoleIdle = 2;
 // A swing counts from this sideways speed (m/s).
-constexpr float kSwingSpeed = 0.6f;
+constexpr float kWaveSwingSpeed = 0.6f;
 constexpr double kSwingWindow = 1.5;
 constexpr double kWaveGap = 1.0;
 constexpr double kSettleAfter = 0.3;
@@ -23,17 +23,17 @@ constexpr float kHandsApart = 0.3f;
 constexpr float kLookAtPalm = 0.6f; // metres
 constexpr float kFacingCos = 0.5f;
 constexpr float kQuickCheerCos = 0.95105654f; // 18 degrees
-constexpr float kFrontCos = 0.34202015f;      // 70 degrees
+constexpr float kWaveFrontCos = 0.34202015f;  // 70 degrees
 constexpr float kRecruitMetres = 6.0f;
 constexpr float kNearestMetres = 4.0f;
 constexpr float kGagDegrees = 9.0f;
 constexpr double kAnswerGap = 3.0;
 constexpr double kGiveUpWindow = 7.0;
 constexpr double kQuickFrom = 0.6; // seconds after the give-up
-constexpr float kFaceDropUnits = 2.0f;
-constexpr int kVoiceHappy = 10288;
-constexpr int kVoiceCheer = 10289;
-constexpr int kVoiceSigh = 10300;
+constexpr float kWaveFaceDrop = 2.0f;
+constexpr int kWaveVoiceHappy = 10288;
+constexpr int kWaveVoiceCheer = 10289;
+constexpr int kWaveVoiceSigh = 10300;
 constexpr int kHandNames = 2;
 constexpr const char* kWaveHandNames[kHandNames] = {"left", "right"};
 
@@ -50,7 +50,7 @@ bool inCensus(int creature) { return creature >= 0 && creature < kQuirkRecords &
 
 void faceOf(const QuirkCensusEntry& e, float out[3]) {
     out[0] = e.head[0];
-    out[1] = e.head[1] - kFaceDropUnits;
+    out[1] = e.head[1] - kWaveFaceDrop;
     out[2] = e.head[2];
 }
 
@@ -71,7 +71,7 @@ float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1
 
 // --- the detector
 
-bool palmLookedAt(const QuirkState& st, const QuirkHand& h) {
+bool wavePalmLookedAt(const QuirkState& st, const QuirkHand& h) {
     float toHead[3];
     for (int k = 0; k < 3; ++k) toHead[k] = st.headPosition[k] - h.palmPoint[k];
     const float l = std::sqrt(dot3(toHead, toHead));
@@ -104,7 +104,7 @@ bool reversalSpoilt(const QuirkState& st, const QuirkHand& h, const QuirkHand& o
     return roomApart(h, other) < kHandsApart;
 }
 
-int recentSwings(const QuirkHand& h, double now) {
+int recentWaveSwings(const QuirkHand& h, double now) {
     const int filled = h.swingCount < 4 ? h.swingCount : 4;
     int recent = 0;
     for (int i = 0; i < filled; ++i)
@@ -112,7 +112,7 @@ int recentSwings(const QuirkHand& h, double now) {
     return recent;
 }
 
-void makePending(QuirkState& st, int hand, int gazeTarget, int handTarget, bool quick) {
+void makePendingWave(QuirkState& st, int hand, int gazeTarget, int handTarget, bool quick) {
     QuirkWaves& w = st.waves;
     w.lastWaveEvent = st.clock;
     st.hands[hand].swingCount = 0;
@@ -134,7 +134,7 @@ bool quickCheerFor(QuirkState& st, int hand) {
     float face[3], dir[3];
     faceOf(*e, face);
     if (!fromHead(st, face, dir) || dot3(dir, st.gazeDirection) < kQuickCheerCos) return false;
-    makePending(st, hand, c, -1, true);
+    makePendingWave(st, hand, c, -1, true);
     return true;
 }
 
@@ -146,23 +146,23 @@ void watchHand(QuirkState& st, int hand, const float axis[2], float headHeight) 
         return;
     }
     const float f = sideways(h, axis);
-    if (std::fabs(f) < kSwingSpeed) return;
+    if (std::fabs(f) < kWaveSwingSpeed) return;
     const int d = f > 0.0f ? 1 : -1;
     if (d == h.swingDirection) return;
     if (reversalSpoilt(st, h, other, f, axis, headHeight)) {
         h.swingDirection = h.swingCount = 0;
         return;
     }
-    if (h.swingDirection != 0 && !palmLookedAt(st, h)) {
+    if (h.swingDirection != 0 && !wavePalmLookedAt(st, h)) {
         h.swingTimes[h.swingCount % 4] = st.clock;
         ++h.swingCount;
         h.lastWaveTime = st.clock;
     }
     h.swingDirection = d;
     if (h.swingCount <= 0 || quickCheerFor(st, hand)) return;
-    if (h.swingCount < 2 || recentSwings(h, st.clock) < 2 || st.clock - st.waves.lastWaveEvent < kWaveGap) return;
+    if (h.swingCount < 2 || recentWaveSwings(h, st.clock) < 2 || st.clock - st.waves.lastWaveEvent < kWaveGap) return;
     const int gaze = bw_quirks_gaze_pick();
-    makePending(st, hand, gaze, bw_quirks_hand_pick(hand), false);
+    makePendingWave(st, hand, gaze, bw_quirks_hand_pick(hand), false);
     if (gaze >= 0) bw_quirks_calm_stare(gaze);
 }
 
@@ -204,11 +204,11 @@ Recruits recruitInFront(QuirkState& st) {
         const float d = std::sqrt(dx * dx + dz * dz);
         if (d > reach) continue;
         ++out.idle;
-        if (d > 0.001f * st.unitsPerMetre && (dx * st.facing[0] + dz * st.facing[2]) / d < kFrontCos) continue;
+        if (d > 0.001f * st.unitsPerMetre && (dx * st.facing[0] + dz * st.facing[2]) / d < kWaveFrontCos) continue;
         const int c = e.index;
         bw_quirks_end(c, "called by a wave");
         if (!bw_quirks_game().recruit || !bw_quirks_game().recruit(c)) continue;
-        if (out.joined < 2) bw_quirks_queue_voice(c, kVoiceHappy, 0.2f * bw_quirks_uniform());
+        if (out.joined < 2) bw_quirks_queue_voice(c, kWaveVoiceHappy, 0.2f * bw_quirks_uniform());
         ++out.joined;
     }
     st.waves.recruitedTotal += out.joined;
@@ -229,7 +229,7 @@ float facesApart(const QuirkState& st, const QuirkCensusEntry& a, const QuirkCen
 WaveOutcome nearestInFront(QuirkState& st) {
     int list[3];
     const int n = bw_quirks_nearest(list, 3, st.headPosition[0], st.headPosition[2], kNearestMetres * st.unitsPerMetre,
-                                    st.facing, kFrontCos, true, true);
+                                    st.facing, kWaveFrontCos, true, true);
     WaveOutcome o{"nobody", 0, -1, false};
     for (int i = 0; i < n; ++i) {
         if (!bw_quirks_wave_back(list[i], "the nearest in front")) continue;
@@ -263,8 +263,8 @@ bool halfWave(QuirkState& st, int creature) {
     r.savedCooldown = r.cooldownUntil;
     r.cooldownUntil = st.clock + 4.0;
     bw_quirks_calm_stare(creature);
-    bw_quirks_queue_voice(creature, kVoiceHappy, 0.12f);
-    bw_quirks_queue_voice(creature, kVoiceSigh, 1.2f);
+    bw_quirks_queue_voice(creature, kWaveVoiceHappy, 0.12f);
+    bw_quirks_queue_voice(creature, kWaveVoiceSigh, 1.2f);
     st.waves.gaveUpCreature = creature;
     st.waves.gaveUpUntil = st.clock + kGiveUpWindow;
     ++st.counters.halfWaves;
@@ -385,7 +385,7 @@ bool bw_quirks_wave_back(int creature, const char* reason) {
     r.cooldownUntil = st.clock + 3.0;
     bw_quirks_calm_stare(creature);
     const float u = bw_quirks_uniform();
-    const int sound = bw_quirks_uniform() < 0.5f ? kVoiceCheer : kVoiceHappy;
+    const int sound = bw_quirks_uniform() < 0.5f ? kWaveVoiceCheer : kWaveVoiceHappy;
     bw_quirks_queue_voice(creature, sound, 0.05f + 0.2f * u);
     ++st.counters.answers;
     if (st.log) bw_quirks_log("wave: Zibbet %d waves back (%s)", creature, reason ? reason : "");
@@ -406,8 +406,8 @@ bool bw_quirks_cheer_up(int creature) {
     r.savedCooldown = r.cooldownUntil;
     r.cooldownUntil = st.clock + 3.0;
     bw_quirks_calm_stare(creature);
-    bw_quirks_queue_voice(creature, kVoiceHappy, 0.02f);
-    bw_quirks_queue_voice(creature, kVoiceCheer, 0.45f);
+    bw_quirks_queue_voice(creature, kWaveVoiceHappy, 0.02f);
+    bw_quirks_queue_voice(creature, kWaveVoiceCheer, 0.45f);
     ++st.counters.cheeredUp;
     bw_quirks_log(
         "wave: Zibbet %d, which gave up on your last wave, sees this one is for it: it cheers up and waves "

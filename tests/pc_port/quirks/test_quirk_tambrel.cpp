@@ -83,7 +83,9 @@ TEST(QuirkTambrel, OnlyBothArmsTogetherWithoutAPauseStartAParty) {
         }
         out += swingArms(t, 3, 0.4, c.left, c.right);
         EXPECT_EQ(danceCount(out, "you dance the Tambrel"), c.line ? 1 : 0) << c.what << "\n" << out;
-        if (c.line) EXPECT_EQ(danceCount(out, c.line), 1) << out;
+        if (c.line) {
+            EXPECT_EQ(danceCount(out, c.line), 1) << out;
+        }
     }
 }
 

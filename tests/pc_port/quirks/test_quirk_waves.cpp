@@ -115,7 +115,9 @@ TEST(QuirkWaves, SwingsMakeAWaveOnlyWhenTheyAreOne) {
         }
         out += waveFrames(t, 0.4);
         EXPECT_EQ(waveHas(out, "wave #1 (right hand)"), c.answered) << c.what << "\n" << out;
-        if (c.bothUp && waveHas(out, "wave #1")) EXPECT_TRUE(waveHas(out, "part of a two-arm wave")) << out;
+        if (c.bothUp && waveHas(out, "wave #1")) {
+            EXPECT_TRUE(waveHas(out, "part of a two-arm wave")) << out;
+        }
     }
 }
 
