@@ -268,14 +268,13 @@ struct QuirkHand {
     double nextOfferTime;
 };
 
-// The slaps of both hands: the last three for the cheer, the last of each
-// colour for the rainbow (-100 after a full set), and the rainbows asked.
+// The slaps of both hands: the last three for the cheer and the last of each
+// colour for the rainbow (-100 after a full set).
 struct QuirkHighFives {
     int32_t slaps;
     double lastThree[3];
     int32_t ringNext;
     double colourTimes[5];
-    int32_t rainbowsAsked;
 };
 
 // The radar's wrist look of one hand.
@@ -505,6 +504,8 @@ struct QuirkState {
     QuirkPeekaboo peekaboo;
     QuirkClaps claps;
     QuirkTambrel tambrel;
+    // When the tune and code eggs last made the squad dance (quirk clock).
+    double tuneEggTime, codeEggTime;
     QuirkHurt hurt;
     // Per hand, the last plant brushed and punched (quirk clock).
     double lastBrush[2], lastPunch[2];
@@ -720,6 +721,15 @@ int bw_quirks_five_target(int hand, int previous);
 void bw_quirks_high_fives();
 // The rainbow dance asked for with its reason.
 void bw_quirks_rainbow_egg(const char* reason);
+
+// --- group celebrations: the nearest suitable creatures start one move
+// together; each prints its line, with 0 when nobody is near
+void bw_quirks_treasure_jig(int treasures, const char* reason);
+void bw_quirks_egg_tune(const char* trigger);
+void bw_quirks_egg_code(const char* trigger);
+void bw_quirks_egg_leaf(int creature, const char* trigger);
+// Jigs 3.3 s as the kind on the listed creatures in order; how many started.
+int bw_quirks_jig_list(const int* creatures, int count, int kind);
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

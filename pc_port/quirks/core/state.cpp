@@ -70,6 +70,7 @@ void setDefaults(QuirkState& st) {
     st.armsUp.lastArmsCheer = st.armsUp.lastHeldCheer = -100.0;
     for (double& t : st.armsUp.swingTimes) t = -100.0;
     bw_quirks_forget_tambrel();
+    st.tuneEggTime = st.codeEggTime = -100.0;
     st.peekaboo.coverStart = st.peekaboo.uncoverStart = -1.0;
     st.peekaboo.coverLastSeen = st.peekaboo.lastPeekaboo = -100.0;
     st.claps.handGap = -1.0f;

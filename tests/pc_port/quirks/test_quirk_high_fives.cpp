@@ -189,7 +189,7 @@ TEST(QuirkHighFives, OneThatCannotComeIsWithdrawnAndACutLeapIsLogged) {
     EXPECT_TRUE(fiveHas(out, "high five: Zibbet 3's jump for your right hand stopped before the slap")) << out;
 }
 
-TEST(QuirkHighFives, ThreeSlapsCheerOnceAndEveryColourAsksTheRainbowOnce) {
+TEST(QuirkHighFives, ThreeSlapsCheerOnceAndEveryColourRunsTheRainbowOnce) {
     freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "5"}});
     const QuirkCensusEntry bystander = addQuirkZibbi(9, 2.0f, 90.0f);
     fiveFrames(1.0, 0.3);
@@ -205,5 +205,5 @@ TEST(QuirkHighFives, ThreeSlapsCheerOnceAndEveryColourAsksTheRainbowOnce) {
     EXPECT_EQ(fiveCount(out, "high five! a "), 5) << out;
     EXPECT_TRUE(fiveHas(out, "high five! a white Zibbet slaps your right hand (5 so far)")) << out;
     EXPECT_EQ(fiveCount(out, "high fives: three in a row! 1 of your squad cheer"), 1) << out;
-    EXPECT_EQ(bw_quirks_state().highFives.rainbowsAsked, 1);
+    EXPECT_EQ(fiveCount(out, "egg rainbow: you high-fived every colour in 11 s; "), 1) << out;
 }
