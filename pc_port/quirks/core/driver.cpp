@@ -239,6 +239,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
             bw_quirks_tambrel_watch(f);
             bw_quirks_hurt_watch();
         }
+        bw_quirks_crouch_watch(f, s);
         bw_quirks_play_due_catches();
         if (st.quirksSeen) bw_quirks_bow_watch(f);
         if (st.quirksSeen && !bw_quirks_game().tabletopOn()) bw_quirks_rustle_plants(s);

@@ -176,6 +176,10 @@ int walkUpToHand(int hand, int creature, bool go, float stopX, float stopZ, floa
     return Game::ZibbiMgr::setHighFiveWalkUp(hand, creature, go ? 1 : 0, stopX, stopZ, headX, headZ);
 }
 
+bool playGameAnimation(int creature, int animation) {
+    return Game::ZibbiMgr::startQuirkMotion(creature, animation, -1, 0);
+}
+
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
                                         frame,
@@ -210,7 +214,8 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         dayNumber,
                                         inCave,
                                         recruit,
-                                        walkUpToHand};
+                                        walkUpToHand,
+                                        playGameAnimation};
 
 } // namespace
 

@@ -102,6 +102,7 @@ const char* wristReason(const QuirkState& st, int hand) {
     if (l.tracked && r.tracked && l.roomPosition[1] > st.headRoomHeight + 0.05f &&
         r.roomPosition[1] > st.headRoomHeight + 0.05f)
         return "arms up";
+    if (st.crouch.start >= 0.0) return "crouched";
     if (heldOneNearHand(st, self)) return "a Zibbet in that hand";
     if (lookingAtHeldOne(st)) return "looking at the one you hold";
     return nullptr;
@@ -148,6 +149,7 @@ const char* bw_quirks_hold_off_reason() {
         if (petting(st, h)) return "petting";
         if (waving(st, h)) return "waving";
     }
+    if (st.crouch.start >= 0.0) return "crouched";
     if (st.peekaboo.coverStart >= 0.0) return "covering your eyes";
     if (st.tambrel.partyOn) return "a Tambrel party";
     return nullptr;

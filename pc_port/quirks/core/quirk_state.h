@@ -146,6 +146,13 @@ struct QuirkArmsUp {
     double lastArmsCheer, lastHeldCheer, heldHighStart;
 };
 
+// The head's height as the crouch detector follows it (room metres; quirk
+// clock, -1 none).
+struct QuirkCrouch {
+    float standingHeight;
+    double start, lastReaction;
+};
+
 // The captain's health as the hurt reaction follows it.
 struct QuirkHurt {
     int32_t lastCaptain;
@@ -407,6 +414,9 @@ struct QuirksGame {
     // Walks the creature up to a stop point before the hand (go set): 0 when
     // it cannot, 1 while walking, 2 when there; creature -1 releases.
     int (*walkUpToHand)(int hand, int creature, bool go, float stopX, float stopZ, float headX, float headZ);
+    // Plays one of the game's own animations on the creature as a quirk's,
+    // with no follow-up; false when it does not take it.
+    bool (*playGameAnimation)(int creature, int animation);
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -507,6 +517,7 @@ struct QuirkState {
     // When the tune and code eggs last made the squad dance (quirk clock).
     double tuneEggTime, codeEggTime;
     QuirkHurt hurt;
+    QuirkCrouch crouch;
     // Per hand, the last plant brushed and punched (quirk clock).
     double lastBrush[2], lastPunch[2];
     // The sneeze egg and the lucky creature.
@@ -683,6 +694,8 @@ void bw_quirks_held_high();
 void bw_quirks_hurt_watch();
 // Plants a moving hand brushes or punches rustle.
 void bw_quirks_rustle_plants(const QuirkSettings& settings);
+// A player crouching down to the squad's level: a few in front notice.
+void bw_quirks_crouch_watch(const QuirkVrFrame& frame, const QuirkSettings& settings);
 // The yawns and hums whose catching is due.
 void bw_quirks_play_due_catches();
 

@@ -82,6 +82,8 @@ void setDefaults(QuirkState& st) {
     st.hurt.lastCaptain = -1;
     st.hurt.baseline = -1.0f;
     st.hurt.lastReaction = -100.0;
+    st.crouch.start = -1.0;
+    st.crouch.lastReaction = -100.0;
     for (int h = 0; h < 2; ++h) st.lastBrush[h] = st.lastPunch[h] = -100.0;
     for (QuirkTwinkle& t : st.twinkles) t.start = -1.0;
     for (int16_t& row : st.censusRow) row = -1;

@@ -67,6 +67,9 @@ struct FakeQuirkWorld {
     };
     std::vector<WalkUp> walkUps;
     int walkUpAnswer = 1;
+    // The game's own animations asked for, and whether the creature takes one.
+    std::vector<std::pair<int, int>> gameAnimations;
+    bool gameAnimationTaken = false;
 };
 
 FakeQuirkWorld& fakeQuirkWorld();
