@@ -1,5 +1,5 @@
-// The friend link between two copies of the game. No link is ever opened yet,
-// so leaving has nobody to say goodbye to.
+// The quit path's goodbye to the friend link's friend.
 #include "pc_port/bramlow_stubs/hooks/coop.h"
+#include "pc_port/coop/net/net_game.h"
 
-void bw_coop_net_leave() {}
+void bw_coop_net_leave() { bw_coop_net_game_leave(); }

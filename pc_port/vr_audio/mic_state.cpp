@@ -8,10 +8,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/mic_choice.h"
+#include "pc_port/vr_audio/mic_input.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_status.h"
+#include "pc_port/vr_audio/mic_worker.h"
 
 namespace {
 
@@ -19,8 +22,13 @@ constexpr double kFreshSeconds = 1.0;
 constexpr float kSilence = -120.0f;
 
 MicState& state() {
-    static MicState s;
-    return s;
+    // Never destroyed: the capture worker may still read it while the
+    // program exits without an audio shutdown (tests).
+    static MicState* s = [] {
+        PcHostHeapScope heap;
+        return new MicState;
+    }();
+    return *s;
 }
 
 bool fresh(const MicState& s) { return bw_audio_now() - s.tickTime.load() < kFreshSeconds; }
@@ -140,6 +148,8 @@ void bw_audio_mic_update(const MicWishes& w) {
     s.sensitivity = w.sensitivity;
     s.tickTime = bw_audio_now();
     if (s.playStart.load() < 0.0 && w.mainPlay) s.playStart = bw_audio_now();
+    // A running worker reads the wishes itself; the first live feature starts it.
+    if ((w.whistle || w.hear || w.parrot) && !s.stopping.load()) bw_audio_mic_worker().ensure();
 }
 
 void bw_audio_mic_set_live(bool whistle, bool hear, bool parrot) {
@@ -211,6 +221,8 @@ int bw_audio_mic_badge_poke() {
 }
 
 void bw_audio_mic_state_reset_for_tests() {
+    bw_audio_mic_worker_reset_for_tests();
+    bw_audio_mic_input_reset_for_tests();
     MicState& s = state();
     s.wantWhistle = s.wantVoice = s.wantParrot = s.deviceAllowed = false;
     s.whistleLive = s.hearLive = s.parrotLive = false;
@@ -221,7 +233,41 @@ void bw_audio_mic_state_reset_for_tests() {
     s.unplugState = 0;
     s.source = 0;
     s.inputLevel = s.hopLevel = kSilence;
-    s.whistlePitch = 0.0f;
+    s.whistlePitch = s.whistleLevel = 0.0f;
+    s.stopping = s.bleedOn = false;
+    for (std::atomic<float>& v : s.bleedRing) v.store(0.0f, std::memory_order_relaxed);
+    s.bleedWritten = 0;
+    s.bleedTime = 0.0;
     s.hops = s.hopNanos = s.bleedHops = s.whistles = 0;
     bw_audio_mic_set_device_name("");
+}
+
+namespace {
+constexpr uint64_t kBleedRingMask = 65535;
+constexpr double kBleedRate = 32000.0;
+constexpr double kBleedReach = 61440.0; // a little short of the ring, so the writer never meets the reader
+} // namespace
+
+void bw_audio_bleed_feed(const int16_t* block, uint32_t frames, int rate, int64_t queuedFrames) {
+    MicState& s = state();
+    if (!s.bleedOn.load() || rate != 32000 || frames == 0 || !block) return;
+    const uint64_t written = s.bleedWritten.load(std::memory_order_relaxed);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const float mono = float(int32_t(block[2 * i]) + int32_t(block[2 * i + 1])) / 65536.0f;
+        s.bleedRing[(written + i) & kBleedRingMask].store(mono, std::memory_order_relaxed);
+    }
+    const double ahead = double(frames) + double(queuedFrames < 0 ? 0 : queuedFrames);
+    s.bleedTime.store(bw_audio_now() + ahead / kBleedRate);
+    s.bleedWritten.store(written + frames);
+}
+
+bool bw_audio_bleed_ready(const MicState& s) { return s.bleedWritten.load() > 0 && s.bleedTime.load() > 0.0; }
+
+float bw_audio_bleed_heard_at(const MicState& s, double t) {
+    const double r = (s.bleedTime.load(std::memory_order_relaxed) - t) * kBleedRate;
+    if (!(r >= 0.0) || r >= kBleedReach) return 0.0f;
+    const uint64_t back = uint64_t(r) + 1;
+    const uint64_t written = s.bleedWritten.load(std::memory_order_relaxed);
+    if (written < back) return 0.0f;
+    return s.bleedRing[(written - back) & kBleedRingMask].load(std::memory_order_relaxed);
 }

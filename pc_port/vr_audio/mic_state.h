@@ -24,7 +24,15 @@ struct MicState {
     std::atomic<int32_t> source{0}; // 0 waiting, 1 a device, 2 the test WAV
     std::mutex nameMutex;
     char deviceName[64] = {};
-    std::atomic<float> inputLevel{-120.0f}, hopLevel{-120.0f}, whistlePitch{0.0f};
+    std::atomic<float> inputLevel{-120.0f}, hopLevel{-120.0f}, whistlePitch{0.0f}, whistleLevel{0.0f};
+    std::atomic<bool> stopping{false};
+    // The game's mixed output at 32000 Hz, mono, for the microphone's bleed
+    // tests: the ring is indexed by the low 16 bits of the running count,
+    // and `bleedTime` is when the newest sample reaches the speaker.
+    std::atomic<bool> bleedOn{false};
+    std::atomic<float> bleedRing[65536] = {};
+    std::atomic<uint64_t> bleedWritten{0};
+    std::atomic<double> bleedTime{0.0};
     // hops: every block analysed; hopNanos: the capture thread's time on them.
     std::atomic<uint64_t> hops{0}, hopNanos{0}, bleedHops{0}, whistles{0};
 };
@@ -53,3 +61,11 @@ int bw_audio_mic_badge_state();
 int bw_audio_mic_badge_poke();
 void bw_audio_mic_toggle_mute();
 void bw_audio_mic_state_reset_for_tests();
+
+// The output block's mono copy into the bleed ring (audio thread, only while
+// `bleedOn`).
+void bw_audio_bleed_feed(const int16_t* block, uint32_t frames, int rate, int64_t queuedFrames);
+// The ring's sample heard at audio-clock time `t`: 0 outside what it holds.
+float bw_audio_bleed_heard_at(const MicState& s, double t);
+// Whether the ring holds anything to read.
+bool bw_audio_bleed_ready(const MicState& s);

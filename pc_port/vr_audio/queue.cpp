@@ -13,6 +13,7 @@
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/mic_state.h"
+#include "pc_port/vr_audio/parrot.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
 namespace {
@@ -195,9 +196,11 @@ void bw_audio_stats_tick(bool vrOn, bool spatial) {
 
 int bw_audio_queue_target(int minimum) { return std::max(minimum, int(queue().queueTarget.load())); }
 
-void bw_audio_after_output_push(const int16_t*, uint32_t frames, int rate, uint32_t queuedFrames) {
+void bw_audio_after_output_push(int16_t* block, uint32_t frames, int rate, uint32_t queuedFrames) {
     QueueState& q = queue();
     writePerfEntry(q, frames, rate);
+    bw_audio_parrot_mix(block, frames, rate);
+    bw_audio_bleed_feed(block, frames, rate, int64_t(queuedFrames));
     if (rate <= 0 || bw_audio_now() - q.lastVrTick.load(std::memory_order_relaxed) >= kTickStale) return;
     countQueued(q, queuedFrames, rate);
     const bool empty = queuedFrames == 0;

@@ -17,6 +17,9 @@
 #include "pc_port/vr_audio/mic_choice.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_status.h"
+#include "pc_port/vr_audio/mic_voice.h"
+#include "pc_port/vr_audio/mic_worker.h"
+#include "pc_port/vr_audio/parrot.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
 namespace {
@@ -230,18 +233,20 @@ void bw_audio_tick(int32_t vrMode) {
     const MicWishes w = decideWishes(vrOn, mainPlay);
     bw_audio_mic_set_live(w.whistle, w.hear, w.parrot);
     bw_audio_mic_update(w);
+    bw_audio_mic_hand_over(w.hear, w.whistle);
     logStatus(s);
     logFeatures(s);
     const bool spatial = bw_vr_settings()->spatialAudio;
     if (vrOn && spatial) bw_audio_stamp_3d_live();
     bw_audio_mono_note(vrOn && spatial);
     bw_audio_place_sounds(inPlay && spatial);
+    bw_audio_parrot_tick(mainPlay && w.parrot, inPlay && spatial);
     bw_audio_queue_tick(vrOn, inPlay);
     bw_audio_stats_tick(vrOn, spatial);
     if (vrOn) bw_audio_test_orbit();
 }
 
-void bw_audio_shutdown() {}
+void bw_audio_shutdown() { bw_audio_mic_stop(); }
 
 void bw_audio_reset_for_tests() {
     TickState& s = tick();

@@ -19,6 +19,7 @@
 #include "pc_port/vr_render/view_calls.h"
 #include "pc_port/vr_render/world_hooks.h"
 #include "pc_port/vr_audio/mic_choice.h"
+#include "pc_port/vr_audio/parrot.h"
 #include "pc_port/vr_audio/vr_audio.h"
 #include "pc_port/vr_render/world_pass.h"
 
@@ -27,6 +28,34 @@ namespace {
 int32_t contextAction() {
     GameHeapCall heaps;
     return Game::Navi::getContextAction();
+}
+
+bool parrotCaptain(float pos[3]) {
+    GameHeapCall heaps;
+    Game::BwPlayerStatus status;
+    if (!Game::ZibbiMgr::getPlayerStatus(&status)) return false;
+    for (int i = 0; i < 3; ++i) pos[i] = status.pos[i];
+    return true;
+}
+
+// The creature manager's nearby records as the parrot reads them: its colour
+// is the kind, and a creature free for a quirk or driven by one may squeak.
+int parrotNearby(float x, float z, float radius, pcvr::audio::ParrotCreature* out, int capacity) {
+    GameHeapCall heaps;
+    Game::BwNearbyZibbi found[64];
+    const int n = Game::ZibbiMgr::collectNearbyZibbis(x, z, radius, found, capacity < 64 ? capacity : 64);
+    for (int i = 0; i < n; ++i) {
+        pcvr::audio::ParrotCreature& c = out[i];
+        for (int k = 0; k < 3; ++k) {
+            c.pos[k] = found[i].pos[k];
+            c.head[k] = found[i].head[k];
+        }
+        c.colour = found[i].kind;
+        c.role = found[i].role;
+        c.available[0] = found[i].quirkFree != 0;
+        c.available[1] = found[i].quirkDriven != 0;
+    }
+    return n;
 }
 
 void holdUpkeep(float frameTime) {
@@ -258,6 +287,7 @@ const bool g_installed = [] {
     t.micHeard = bw_audio_mic_whistling;
     t.micChoice = bw_audio_mic_choice;
     bw_play_set_neighbours(&t);
+    bw_audio_parrot_set_world({parrotCaptain, parrotNearby});
     // The glove fit's calls (its save and its prompt card) are installed by
     // the cards' game calls, which reach both.
     // The headset's culling and shoulder view take "in play" from the hand

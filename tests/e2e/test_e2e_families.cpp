@@ -10,7 +10,16 @@
 // own colour, a blue Pom behind them in its petals' colour, which the
 // flower paints itself, and where he stops a falling rock notices him,
 // comes into view above him, falls on him and his squad, pressing them (its
-// "first attack" line), and breaks (its "first death").
+// "first attack" line), and breaks (its "first death"). On his way a
+// bomb-carrying treasure bug sees him, runs at him and lights its bomb,
+// which is gone the frame after, and so is the bug (a treasure bug's "first
+// death"). Behind the start, out of every picture, a tadpole swims in the
+// course's one pond. Beside the walk hover a Hanachirashi and a Mar in
+// their colours; each blows its wind at the Zibbis that follow the captain
+// by (their "first attack" lines), and the squad is smaller after the
+// Mar's blow.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,11 +60,26 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"Ftank", sample_colours::kFtank},
                                    {"Wtank", sample_colours::kWtank},
                                    {"ElecBug", sample_colours::kElecBug},
-                                   {"BluePom", sample_colours::kBluePom}};
+                                   {"BluePom", sample_colours::kBluePom},
+                                   {"BombZudarur", sample_colours::kBombZudarur},
+                                   {"Hanachirashi", sample_colours::kHanachirashi},
+                                   {"Mar", sample_colours::kMar}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
 constexpr double kLeastKindShare = 0.0005;
+
+// The test boot's squad, and the least it counted after `from` in the
+// squad's log lines (all of it when none came after).
+constexpr int kSquadAtStart = 20;
+int squad_after(const std::string& out, size_t from) {
+    int least = kSquadAtStart;
+    if (from == std::string::npos) return least;
+    const std::string mark = "[Brimwater] squad: ";
+    for (size_t at = out.find(mark, from); at != std::string::npos; at = out.find(mark, at + 1))
+        least = std::min(least, std::atoi(out.c_str() + at + mark.size()));
+    return least;
+}
 
 class SampleDiscFamilies : public TempDirTest {};
 
@@ -71,7 +95,7 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     options.frames = kFamiliesFrames;
     options.padScript = walk_right_script();
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}};
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_LOG_SQUAD", "1"}};
     const GameRun run = play(tmp, inst, "families", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -82,6 +106,15 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         << "the falling rock presses the squad it falls on, through their bodies' collision trees"
         << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] Rock (19): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    EXPECT_NE(out.find("[Enemy] BombZudarur (93): first death\n"), std::string::npos)
+        << "the bomb bug dies with its bomb" << lines_with(out, "[Enemy]");
+    EXPECT_EQ(lines_with(out, "[Water]"), "") << "the pond's box is read";
+    // The balloons blow at the Zibbis that follow the captain by: the Mar's
+    // wind sends some far off, and the squad is smaller after it.
+    for (const char* blow : {"[Enemy] Hanachirashi (55): first attack\n", "[Enemy] Mar (29): first attack\n"})
+        EXPECT_NE(out.find(blow), std::string::npos) << blow << lines_with(out, "[Enemy]");
+    EXPECT_LT(squad_after(out, out.find("[Enemy] Mar (29): first attack\n")), kSquadAtStart)
+        << lines_with(out, "[Brimwater] squad");
 
     // Each kind's body in its own colour: the one shared model of its family
     // drawn with the kind's texture.
@@ -96,14 +129,26 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
 
     // The shared models, the kinds' textures and their parameters came from
     // the disc; nothing more is missing than the first area lacks by design.
-    for (const char* found :
-         {"found /enemy/data/FireZudarur/model.szs\n", "found /enemy/data/Tank/model.szs\n",
-          "found /enemy/data/FireZudarur/zudarur_red_s3tc.bti\n",
-          "found /enemy/data/ElecZudarur/zudarur_yellow_s3tc.bti\n",
-          "found /enemy/data/Tank/fire_butadokkuri_main_s3tc.bti\n",
-          "found /enemy/data/Wtank/mizu_butadokkuri_main_s3tc.bti\n", "found /enemy/data/ElecBug/model.szs\n",
-          "found /enemy/data/Rock/model.szs\n", "found /enemy/data/Pom/model.szs\n",
-          "found /enemy/data/Baby/model.szs\n", "found /enemy/data/Qurione/model.szs\n"})
+    for (const char* found : {"found /enemy/data/FireZudarur/model.szs\n",
+                              "found /enemy/data/Tank/model.szs\n",
+                              "found /enemy/data/FireZudarur/zudarur_red_s3tc.bti\n",
+                              "found /enemy/data/ElecZudarur/zudarur_yellow_s3tc.bti\n",
+                              "found /enemy/data/Tank/fire_butadokkuri_main_s3tc.bti\n",
+                              "found /enemy/data/Wtank/mizu_butadokkuri_main_s3tc.bti\n",
+                              "found /enemy/data/ElecBug/model.szs\n",
+                              "found /enemy/data/Rock/model.szs\n",
+                              "found /enemy/data/Pom/model.szs\n",
+                              "found /enemy/data/Baby/model.szs\n",
+                              "found /enemy/data/Qurione/model.szs\n",
+                              "found /enemy/data/Tadpole/model.szs\n",
+                              "found /enemy/data/BombZudarur/zudarur_bomb_s3tc.bti\n",
+                              "found /enemy/data/Bomb/model.szs\n",
+                              "found /enemy/data/Hanachirashi/model.szs\n",
+                              "found /enemy/data/Hanachirashi/hanachirashi_model.btk\n",
+                              "found /enemy/data/Hanachirashi/hanachirashi_model.brk\n",
+                              "found /enemy/data/Mar/model.szs\n",
+                              "found /enemy/data/Mar/fuusen_model.btk\n",
+                              "found /enemy/data/Mar/fuusen_model.brk\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

@@ -22,8 +22,11 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/audio_capture.h"
 #include "tests/support/files.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/mic_signals.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_writer.h"
 
 using namespace zbtest;
 using namespace zbtest::e2e;
@@ -453,11 +456,23 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     // below read shares and colours at fractions of the picture; at half the
     // size each way the welcome card's gold title blurs into its panel.
     writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.75\n");
+    // The microphone's test input: a second of silence, a second of a 1000 Hz
+    // whistle, then a voiced phrase of 1.2 s for the parrot, pumped once the
+    // microphone question is answered and played again and again: the input
+    // runs on the clock, and a frame of a loaded sanitizer run may take
+    // longer than the whistle.
+    const fs::path whistleWav = tmp / "whistle.wav";
+    writeWav(whistleWav.string(), {1, 1, 16000, 16},
+             micJoin(micJoin(micJoin(micSilence(16000), micSine(1000.0, 0.1, 16000)), micSilence(8000)),
+                     micJoin(micPulseVoice(150.0, 0.3, 19200), micSilence(8000))));
     PlayOptions options;
     options.frames = kVrFrames;
     options.padScript = "";
+    const std::string friendPort = std::to_string(freeLoopbackPort());
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"ZIBBET_VR", "emulate"},
+                   // The friend link hosts a room nobody joins.
+                   {"BRIMWATER_NET", "host:" + friendPort},
                    {"ZIBBET_VR_SCRIPT", script.string()},
                    {"ZIBBET_VR_CAPTURE_DIR", captures.string()},
                    {"ZIBBET_FRAME_DUMP_EVERY", "100000"},
@@ -484,7 +499,10 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_AUDIO_OWNLOG", "1"},
                    {"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", sound.string()},
-                   {"ZIBBET_F1_AT", std::to_string(settings_page_retrace(steps))}};
+                   {"ZIBBET_F1_AT", std::to_string(settings_page_retrace(steps))},
+                   {"ZIBBET_VR_MIC_USE", "ask"},
+                   {"ZIBBET_VR_MIC_WAV", whistleWav.string()},
+                   {"ZIBBET_VR_MIC_WAV_LOOP", "1"}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -497,6 +515,10 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
               "surface)\n");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
+    // The friend link opened its room on loopback at the first VR frame.
+    EXPECT_EQ(lines_with(out, "[Net]"), "[Net] hosting on 127.0.0.1:" + friendPort +
+                                            " (loopback only), protocol 1, room key the built-in loopback test key "
+                                            "(set BRIMWATER_NET_KEY for a private room), up to 90 poses/s\n");
     // The script saw play and did not give up waiting for it.
     EXPECT_NE(out.find("[VR script 0.00s] sync: the world shown after "), std::string::npos)
         << lines_with(out, "[VR script");
@@ -520,6 +542,20 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
         << quirks;
     EXPECT_GE(noticed, 0) << notice;
     EXPECT_LE(noticedAt, 3.0f) << notice;
+
+    // The test WAV's whistle is heard, and the captain whistles with it.
+    const std::string mic = lines_with(out, "[VR audio] mic");
+    EXPECT_NE(mic.find("[VR audio] mic: test input starts (input time 0 = now)\n"), std::string::npos) << mic;
+    EXPECT_NE(mic.find("[VR audio] mic whistle ON  at "), std::string::npos) << mic;
+    EXPECT_NE(out.find("[VR] mic whistle: "), std::string::npos) << lines_with(out, "[VR] mic");
+    // The parrot takes the whistle for what it is; whether a creature
+    // squeaks the voiced phrase back within the run depends on the run's
+    // length in seconds and on where the squad stands, so it is only shown.
+    const std::string parrot = lines_with(out, "[VR audio] parrot");
+    EXPECT_NE(parrot.find("[VR audio] parrot: a whistle, not talk (1.00 of it one tone): nobody parrots it\n"),
+              std::string::npos)
+        << parrot;
+    std::printf("%s", lines_with(parrot, "[VR audio] parrot 1").c_str());
 
     // The world is mapped around the captain: the head stands over him at
     // his eye's height (some 20 units), not at the room's 1.6 m.

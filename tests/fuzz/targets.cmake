@@ -353,6 +353,8 @@ zb_fuzz_target(quirks_test_list LIBS quirks RUN_SECONDS 3)
 # The VR audio unit's switch texts (the stand-in for SteamVR's devices, the 3D
 # Sound self-tests' keys).
 zb_fuzz_target(vr_audio_switches LIBS vr_audio vr QAudio bramlow_stubs hook_fakes RUN_SECONDS 3)
+# The microphone's test WAV reader over cut, damaged and oversized files.
+zb_fuzz_target(mic_test_wav LIBS vr_audio vr QAudio bramlow_stubs hook_fakes RUN_SECONDS 3)
 # The watch art's reader over cut, damaged and oversized layout archives: Yaz0,
 # the file table walk and each entry's texture header and image.
 zb_fuzz_target(watch_art LIBS watch vr_cards QKernel texture gx bramlow_stubs platform vr_runtime_fake hook_fakes RUN_SECONDS 5)
@@ -363,3 +365,6 @@ zb_fuzz_target(hd_xml LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(hd_collada LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(hd_texpack_install LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)
 target_link_libraries(fuzz_seeds PRIVATE PkgConfig::STB)
+# The friend link's datagram checks, handshake and pose reader; the harness
+# signs a datagram when its first byte says so, to reach past the MAC.
+zb_fuzz_target(net_datagram LIBS coop_net RUN_SECONDS 5)

@@ -4,7 +4,8 @@
 // holding the ground grid ("grid.bin": the ground square as two upward
 // triangles in one cell), and the surface water every course shares
 // ("user/Tervane/map/waterbox.szs": a square water model and a looping
-// texture animation), each archive compressed as on the disc. Written by
+// texture animation), each archive compressed as on the disc. A course with
+// water boxes of its own carries them as "waterbox.txt" in its text archive. Written by
 // the fixture writers from the formats' descriptions; the sample disc and
 // the story section's draw run use the same files.
 #pragma once
@@ -19,6 +20,7 @@
 #include "tests/support/collision_files.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/waterbox_writer.h"
 #include "tests/support/yaz_writer.h"
 
 namespace zbtest {
@@ -30,6 +32,7 @@ struct CourseMapLook {
     std::array<uint8_t, 4> backdrop{120, 60, 200, 255};
     std::array<uint8_t, 4> water{30, 60, 200, 255};
     const char* backdropMaterial = "tex_back_v";
+    std::vector<WaterBoxRec> waterBoxes; // none: the text archive holds no water-box text
 };
 
 namespace coursemap {
@@ -67,6 +70,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> courseMapFiles(
                                      .bytes);
     RarcWriter texts("texts");
     texts.root().file("grid.bin", coursemap::groundGrid(look.half));
+    if (!look.waterBoxes.empty()) texts.root().file("waterbox.txt", writeWaterBoxes(look.waterBoxes));
     RarcWriter water("waterbox");
     auto& box = water.root().dir("100x100", "100X");
     box.file("mizu100x100.bmd", coursemap::squareModel(50.0f, look.water));

@@ -25,6 +25,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_cave.h"
 #include "tests/support/sample_disc_enemy.h"
+#include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_sound.h"
@@ -493,6 +494,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     CourseMapLook look;
     look.ground = opaque(sample_colours::kGround);
     look.backdrop = opaque(sample_colours::kBackdrop);
+    look.waterBoxes = {sample_families::kPond};
     for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/sample", look))
         files.push_back({path, std::move(bytes)});
     files.push_back({"user/Tervane/onyon/arc.szs", onion_archive()});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/collpart_file_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
@@ -23,7 +24,14 @@ struct FamilyLook {
     const char* material;
     const char* textureName;
     const char* properGroup;
-    const char* mouthJoint; // a joint at the front of the box, where a stream starts; none when null
+    // Childless joints below the root the family's code asks for: where a
+    // stream starts, where a held treasure sits; by name, height and depth
+    // as shares of the box's height and width.
+    struct JointAt {
+        const char* name;
+        float up, forward;
+    };
+    std::vector<JointAt> joints;
     float width, height;
     std::vector<const char*> motions;
     int deadMotion;
@@ -34,7 +42,7 @@ const FamilyLook kZudarurLook = {"FireZudarur",
                                  "mat_body",
                                  "zudarur_red_s3tc",
                                  "ZudarurBaseParms",
-                                 nullptr,
+                                 {{"zudarur", 1.0f, 0.0f}, {"center", 0.5f, 0.0f}},
                                  20.0f,
                                  14.0f,
                                  {"wait", "move", "turn", "flick", "take", "itemwait", "itemmove", "itemturn",
@@ -45,7 +53,7 @@ const FamilyLook kTankLook = {"Tank",
                               "mat_dokkuri_main",
                               "fire_butadokkuri_main_s3tc",
                               "TankParms",
-                              "hoppe",
+                              {{"hoppe", 0.5f, 0.5f}},
                               32.0f,
                               24.0f,
                               {"dead", "move", "flick", "attack", "turn", "wait", "carcass"},
@@ -53,7 +61,7 @@ const FamilyLook kTankLook = {"Tank",
 // The beetles' shared model; the Wealthy borrows all but its texture and
 // parameters from the beetle's folders.
 const FamilyLook kKoganeLook = {
-    "Kogane", "kogane", "karada", "oogane_s3tc", "KoganeParms", nullptr, 16.0f, 10.0f, {"move", "wait", "press"}, 0};
+    "Kogane", "kogane", "karada", "oogane_s3tc", "KoganeParms", {}, 16.0f, 10.0f, {"move", "wait", "press"}, 0};
 
 // One kind: its enemy type, its data folder (where its texture lies), the
 // texture's file name as its manager loads it, its colour and its place.
@@ -74,6 +82,8 @@ const KindLook kKinds[] = {
      sample_families::kElecZudarurAt, 90},
     {&kTankLook, "Tank", 24, "fire_butadokkuri_main_s3tc.bti", sample_colours::kFtank, sample_families::kFtankAt, 90},
     {&kTankLook, "Wtank", 25, "mizu_butadokkuri_main_s3tc.bti", sample_colours::kWtank, sample_families::kWtankAt, 90},
+    {&kZudarurLook, "BombZudarur", 93, "zudarur_bomb_s3tc.bti", sample_colours::kBombZudarur,
+     sample_families::kBombZudarurAt, 0},
 };
 
 // The kinds the cave's floors place (the cave's own lists put them, not the
@@ -111,10 +121,77 @@ const SingleLook kBabyLook = {"Baby", 31,   sample_colours::kBaby,
                               12.0f,  8.0f, {"dead", "press", "move", "attack", "attack_empty", "born"}};
 const SingleLook kQurioneLook = {"Qurione", 16,    sample_colours::kQurione,
                                  14.0f,     14.0f, {"move", "drop", "dead", "appear", "disappear"}};
-const SingleLook* const kSingleLooks[] = {&kElecBugLook, &kRockLook, &kPomLook, &kBabyLook, &kQurioneLook};
-// The kinds the Qurione and the young bring along (the Qurione's egg, the
-// young's nest), whose models the enemy managers load with theirs.
-const char* const kBroughtAlong[] = {"Egg", "TamagoMushi"};
+const SingleLook kTadpoleLook = {"Tadpole", 27,   sample_colours::kTadpole,
+                                 10.0f,     6.0f, {"dead", "wait", "move", "amaze", "escape", "leap"}};
+const SingleLook* const kSingleLooks[] = {&kElecBugLook, &kRockLook,    &kPomLook,
+                                          &kBabyLook,    &kQurioneLook, &kTadpoleLook};
+// The kinds the Qurione, the young and the bomb bug bring along (the
+// Qurione's egg, the young's nest, the bug's bomb), whose models the enemy
+// managers load with theirs.
+struct BroughtAlong {
+    const char* name;
+    sample_colours::Rgb colour;
+};
+const BroughtAlong kBroughtAlong[] = {
+    {"Egg", sample_colours::kQurione}, {"TamagoMushi", sample_colours::kQurione}, {"Bomb", sample_colours::kBomb}};
+
+// The balloon blowers: a box in the air of its own colour whose mouth,
+// chest and head joints the species asks for, on the motions by index
+// (the Mar has no laugh), with the material animations its manager binds.
+struct BalloonLook {
+    const char* name; // the enemy info table's name: its data and parameter folders
+    int type;
+    sample_colours::Rgb colour;
+    const float* at;
+    const char* animStem; // its material animations' file name before ".btk" and ".brk"
+    int motionCount;
+};
+const char* const kBalloonMotions[] = {"dead", "deadground", "flyflick", "groundflick", "ground", "wait",
+                                       "land", "takeoff",    "fall",     "attack",      "laugh"};
+const BalloonLook kBalloons[] = {
+    {"Hanachirashi", 55, sample_colours::kHanachirashi, sample_families::kHanachirashiAt, "hanachirashi_model", 11},
+    {"Mar", 29, sample_colours::kMar, sample_families::kMarAt, "fuusen_model", 10},
+};
+constexpr float kBalloonWidth = 24.0f;
+constexpr float kBalloonHeight = 24.0f;
+// The wind's reach: longer than the hover's drop to the ground.
+constexpr float kBalloonHitRange = 150.0f;
+
+// The box with three childless joints below its root: the mouth at the
+// middle of its front, the chest at its middle, the head on top.
+std::vector<uint8_t> balloon_model(sample_colours::Rgb c) {
+    ModelFileContents s = boxModel({c[0], c[1], c[2], 255}, kBalloonWidth, kBalloonHeight);
+    s.materials.names = {"mat1"};
+    const float places[3][3] = {
+        {0, kBalloonHeight / 2, kBalloonWidth / 2}, {0, kBalloonHeight / 2, 0}, {0, kBalloonHeight, 0}};
+    s.hierarchy.pop_back(); // the root's end
+    for (uint16_t i = 1; i <= 3; ++i) {
+        ModelJoint j;
+        for (int k = 0; k < 3; ++k) j.translation[k] = places[i - 1][k];
+        s.joints.push_back(j);
+        s.hierarchy.push_back({0x10, i});
+        s.drawMatrices.push_back({0, i});
+    }
+    s.hierarchy.push_back({2, 0});
+    s.jointNames = {"root", "hana3", "mune", "head"};
+    return buildModelFile(s).bytes;
+}
+
+// It sees kBalloonSight ahead and blows kBalloonHitRange far.
+std::string balloon_parameters(const BalloonLook& look) {
+    ParamTextWriter p;
+    p.begin("Creature::Property").end();
+    p.begin("EnemyParmsBase")
+        .entry("fp27", 4, fixed(kBalloonHeight + 8.0f), "life gauge height")
+        .entry("fp01", 4, fixed(kBalloonWidth / 2), "map collision")
+        .entry("fp34", 4, fixed(kBalloonWidth / 2), "Zibbi collision")
+        .entry("fp32", 4, fixed(kBalloonWidth), "level-of-detail radius")
+        .entry("fp12", 4, fixed(sample_families::kBalloonSight), "sight")
+        .entry("fp22", 4, fixed(kBalloonHitRange), "wind reach")
+        .end();
+    p.begin(std::string(look.name) + "Parms").entry("fp01", 4, fixed(sample_families::kBalloonHover), "hover").end();
+    return p.str();
+}
 
 // A kind's texture file: 4 x 4 RGB565 of one colour, in the console's 4 x 4
 // tile (16 big-endian texels), its image right behind the header.
@@ -130,20 +207,25 @@ std::vector<uint8_t> kind_texture(sample_colours::Rgb c) {
     return write_timg(f, image);
 }
 
-// The family's box; a family that breathes a stream has its mouth joint, a
-// childless joint below the root at the middle of the box's front (+z).
+// The family's box with its joints: a family that breathes a stream has
+// its mouth at the middle of the box's front (+z), the treasure bugs the
+// joint on their back where a treasure sits and their centre.
 ModelFileContents family_model(const FamilyLook& look) {
     ModelFileContents s = texturedBoxModel(look.material, look.textureName, look.width, look.height);
-    if (!look.mouthJoint) return s;
-    ModelJoint mouth;
-    mouth.translation[1] = look.height / 2;
-    mouth.translation[2] = look.width / 2;
-    s.joints.push_back(mouth);
+    if (look.joints.empty()) return s;
     s.hierarchy.pop_back(); // the root's end
-    s.hierarchy.push_back({0x10, 1});
+    s.jointNames = {"root"};
+    for (const FamilyLook::JointAt& at : look.joints) {
+        ModelJoint j;
+        j.translation[1] = look.height * at.up;
+        j.translation[2] = look.width * at.forward;
+        const uint16_t index = uint16_t(s.joints.size());
+        s.joints.push_back(j);
+        s.hierarchy.push_back({0x10, index});
+        s.drawMatrices.push_back({0, index});
+        s.jointNames.push_back(at.name);
+    }
     s.hierarchy.push_back({2, 0});
-    s.drawMatrices.push_back({0, 1});
-    s.jointNames = {"root", look.mouthJoint};
     return s;
 }
 
@@ -174,6 +256,7 @@ const char* proper_group(const SingleLook& look) {
     if (&look == &kPomLook) return "PomParms";
     if (&look == &kBabyLook) return "BabyParms";
     if (&look == &kQurioneLook) return "QurioneParms";
+    if (&look == &kTadpoleLook) return "TadpoleParms";
     return "ElecBugParms";
 }
 
@@ -298,11 +381,19 @@ std::vector<SampleDiscFile> sample_family_files() {
         files.push_back({data_folder(look->name) + "model.szs", single_model_archive(*look)});
         files.push_back({data_folder(look->name) + "anim.szs", enemy_motion_archive()});
     }
-    for (const char* name : kBroughtAlong) {
+    for (const BalloonLook& look : kBalloons) {
         RarcWriter w("model");
-        w.root().file("enemy.bmd", box_model(sample_colours::kQurione, 8.0f, 8.0f));
-        files.push_back({data_folder(name) + "model.szs", compressed_archive(w)});
-        files.push_back({data_folder(name) + "anim.szs", enemy_motion_archive()});
+        w.root().file("enemy.bmd", balloon_model(look.colour));
+        files.push_back({data_folder(look.name) + "model.szs", compressed_archive(w)});
+        files.push_back({data_folder(look.name) + "anim.szs", enemy_motion_archive()});
+        files.push_back({data_folder(look.name) + look.animStem + ".btk", loopingTexMtxAnimation()});
+        files.push_back({data_folder(look.name) + look.animStem + ".brk", still_look()});
+    }
+    for (const BroughtAlong& along : kBroughtAlong) {
+        RarcWriter w("model");
+        w.root().file("enemy.bmd", box_model(along.colour, 8.0f, 8.0f));
+        files.push_back({data_folder(along.name) + "model.szs", compressed_archive(w)});
+        files.push_back({data_folder(along.name) + "anim.szs", enemy_motion_archive()});
     }
     return files;
 }
@@ -321,6 +412,13 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
     }
     for (const KindLook& kind : kCaveKinds)
         root.dir(lower(kind.name), folder_type(kind.name)).file("enemyparm.txt", kind_parameters(*kind.family));
+    for (const BalloonLook& look : kBalloons) {
+        const std::vector<const char*> motions(kBalloonMotions, kBalloonMotions + look.motionCount);
+        root.dir(lower(look.name), folder_type(look.name))
+            .file("enemyparm.txt", balloon_parameters(look))
+            .file("enemyanimmgr.txt", enemy_motion_list(motions, 0, MotionEnds::Every))
+            .file("enemycoll.txt", enemy_body_collision(kBalloonWidth / 2, kBalloonHeight / 2));
+    }
     for (const SingleLook* look : kSingleLooks) {
         const float reach = look == &kRockLook ? kRockReach : look->width / 2;
         const bool pom = look == &kPomLook;
@@ -343,6 +441,10 @@ std::vector<GeneratorRecord> sample_family_generators() {
     records.push_back(
         enemy_generator("baby", kBabyLook.type, sample_families::kBabyAt[0], sample_families::kBabyAt[1], 0));
     records.push_back(qurione_generator());
+    for (const BalloonLook& look : kBalloons)
+        records.push_back(enemy_generator(lower(look.name), look.type, look.at[0], look.at[1], 0));
+    records.push_back(enemy_generator("tadpole", kTadpoleLook.type, sample_families::kTadpoleAt[0],
+                                      sample_families::kTadpoleAt[1], 0));
     return records;
 }
 

@@ -8,7 +8,9 @@
 // The four stand on the first area's course on the -x side of the captain's
 // start (to the right of his camera's view), well away from where the
 // scripted runs take him: their sight is short (80 units, all round), so
-// only a captain who walks up to them stirs them. The Wealthy, on the
+// only a captain who walks up to them stirs them. A bomb-carrying bug of the
+// same model stands beside his walk, and the Hanachirashi and the Mar hover
+// there (sample_families below). The Wealthy, on the
 // beetles' shared model ("Kogane") in its own texture, lies under the
 // cave's first floor (sample_disc_cave.cpp places it).
 #pragma once
@@ -18,6 +20,7 @@
 #include "tests/support/course_files.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/waterbox_writer.h"
 
 namespace zbtest {
 
@@ -44,6 +47,13 @@ inline constexpr Rgb kRock = {120, 120, 120};
 inline constexpr Rgb kBluePom = {50, 50, 255};
 inline constexpr Rgb kBaby = {200, 120, 60};
 inline constexpr Rgb kQurione = {150, 230, 250};
+inline constexpr Rgb kTadpole = {60, 60, 90};
+// The bomb-carrying treasure bug (RGB565's own values) and its bomb.
+inline constexpr Rgb kBombZudarur = {255, 130, 0};
+inline constexpr Rgb kBomb = {20, 20, 20};
+// The balloon blowers hovering beside the walk.
+inline constexpr Rgb kHanachirashi = {250, 140, 170};
+inline constexpr Rgb kMar = {100, 255, 200};
 // The Wealthy on the cave's first floor (RGB565's own values).
 inline constexpr Rgb kWealthy = {231, 190, 41};
 } // namespace sample_colours
@@ -70,6 +80,23 @@ inline constexpr float kBluePomAt[2] = {-100, 300};
 // Qurione with its record, shuttling along x.
 inline constexpr float kBabyAt[2] = {-340, 330};
 inline constexpr float kQurioneAt[2] = {-40, 330};
+// The bomb-carrying treasure bug beside the captain's walk: it sees him go
+// by, runs at him and lights its bomb, which is gone the frame after; so is
+// the bug.
+inline constexpr float kBombZudarurAt[2] = {-200, -60};
+// The course's one pond, behind the captain's start and far to the side
+// (out of the pictures of the runs on the first area), and a tadpole in it,
+// whose small home keeps it in the water.
+// The balloon blowers beside the walk, facing it: they see the Zibbis that
+// follow the captain by (but not those round his start), chase them and
+// blow; the Mar first, well before the captain's stop. They hover
+// kBalloonHover above the ground.
+inline constexpr float kHanachirashiAt[2] = {-220, -70};
+inline constexpr float kMarAt[2] = {-140, -70};
+inline constexpr float kBalloonSight = 80.0f;
+inline constexpr float kBalloonHover = 90.0f;
+inline constexpr WaterBoxRec kPond = {-395, -10, -395, -335, 10, -335};
+inline constexpr float kTadpoleAt[2] = {-365, -365};
 } // namespace sample_families
 
 } // namespace zbtest

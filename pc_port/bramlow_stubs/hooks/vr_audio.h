@@ -19,8 +19,9 @@ int bw_audio_voice_begin(uint32_t voice, int started, uint32_t frames, int32_t**
 void bw_audio_center_pan(int32_t* left_start, int32_t* left_end, int32_t* right_start, int32_t* right_end);
 // Adds the voice's 3D buffers into the main accumulators.
 void bw_audio_voice_spatialize(uint32_t voice, uint32_t frames, int32_t* main_left, int32_t* main_right);
-// The output buffer just handed to the device, and what was queued before it.
-void bw_audio_after_output_push(const int16_t* buffer, uint32_t frames, int rate, uint32_t queued_before);
+// The output buffer about to be queued on the device, and what was queued
+// before it; the layer may still add to it (the parrot's squeak).
+void bw_audio_after_output_push(int16_t* buffer, uint32_t frames, int rate, uint32_t queued_before);
 // Stops the microphone capture worker.
 void bw_audio_shutdown();
 // True while 3D Sound placed a voice less than one second ago: the audio

@@ -1,6 +1,7 @@
 #include "Game/EnemyMgrCreators.h"
 
 #include "Game/Baby.h"
+#include "Game/Balloon.h"
 #include "Game/Bomb.h"
 #include "Game/BossMgrs.h"
 #include "Game/ElecBug.h"
@@ -34,6 +35,7 @@ void registerEnemyMgrCreators() {
     Tadpole::registerCreators();
     Baby::registerCreators();
     Pom::registerCreators();
+    Balloon::registerCreators();
 }
 
 namespace {

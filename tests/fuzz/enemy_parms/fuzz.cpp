@@ -1,12 +1,13 @@
 // Fuzz target of the general enemy parameters as a species file is read,
 // text and binary; the same input through the treasure bugs', the Tanks',
 // the rocks', the electric beetles', the Qurione's, the tadpole's, the
-// Queen's young's and the Pom's sets, which add their own groups after the
-// general one.
+// Queen's young's, the Pom's and the balloon blowers' sets, which add their
+// own groups after the general one.
 #include <cstddef>
 #include <cstdint>
 
 #include "Game/Baby.h"
+#include "Game/Balloon.h"
 #include "Game/ElecBug.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/Pom.h"
@@ -26,5 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::Tadpole::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Baby::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Pom::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Hanachirashi::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Mar::Parms>(data, size);
     return zbfuzz::fuzzParamSet<Game::EnemyParmsBase>(data, size);
 }

@@ -26,6 +26,8 @@ struct MicFixture : ::testing::Test {
         bw_audio_set_clock_for_tests(micClock);
         bw_vr_settings()->micUse = 1;
         bw_vr_set_backend(pcvr::Backend::Emulated);
+        // The cases set the capture worker's flags themselves: no worker runs.
+        bw_audio_mic_state().stopping = true;
     }
     void TearDown() override {
         bw_audio_set_clock_for_tests(nullptr);

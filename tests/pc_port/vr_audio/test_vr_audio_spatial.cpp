@@ -158,7 +158,7 @@ TEST_F(SpatialFixture, TheAudioThreadAndTheTickShareTheirStateSafely) {
     bw_vr_set_backend(pcvr::Backend::Emulated);
     std::thread audio([] {
         int32_t mainL[80] = {}, mainR[80] = {};
-        const int16_t block[2 * 560] = {};
+        int16_t block[2 * 560] = {};
         for (int pass = 0; pass < 400; ++pass) {
             bw_audio_mix_begin(80);
             bw_audio_voice_set_slot(1, 5);

@@ -377,6 +377,14 @@ TEST(BombZudarur, ItsHitsLightItsBombOrAreRefused) {
     EXPECT_FALSE(bug.damageCallBack(&zibbi, 5.0f, &part));
 }
 
+// A bomb goes in its blast: a new one leaves no carcass when it dies.
+TEST(BombZudarur, ABombLeavesNoCarcass) {
+    BossWorld world(kFrame30);
+    TestBomb bomb;
+    bomb.onInit(nullptr);
+    EXPECT_EQ(bomb.statusFlags & EnemyBase::LeaveCarcass, 0u);
+}
+
 // A pooled bomb reborn for another carrier is not the old carrier's: it is
 // not lit by it, and the old carrier dies without its bomb. A bomb a Zibbi
 // picked up is let go and the carrier dies as well.
@@ -444,8 +452,13 @@ TEST(BombZudarur, TheFuseLightsAfterASecondAndAHalfOfRunningAtATarget) {
         bug.transitTo(ZudarurBase::kBombWait);
         EXPECT_EQ(bug.catchTimer, 0.0f);
         bomb.flags &= ~uint32_t(Creature::kFlagAlive);
+        EnemyFunc::resetFirstNotesForTest();
+        testing::internal::CaptureStdout();
         bug.frame();
+        const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(bug.isAlive()) << "gone with its bomb, without the dead state";
+        EXPECT_NE(said.find("[Enemy] BombZudarur (93): first death\n"), std::string::npos)
+            << "a death all the same: " << said;
     }
 }
 

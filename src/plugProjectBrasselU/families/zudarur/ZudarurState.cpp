@@ -306,9 +306,11 @@ struct StateItemDrop : State {
     }
 };
 
-// The bomb kind dies the moment its bomb is gone, without the dead state.
+// The bomb kind dies the moment its bomb is gone, without the dead state;
+// that is its death all the same.
 bool bombGone(Obj& o) {
     if (o.heldBomb()) return false;
+    EnemyFunc::noteFirstDeath(&o);
     o.kill(nullptr);
     return true;
 }

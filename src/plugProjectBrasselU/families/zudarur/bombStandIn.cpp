@@ -12,6 +12,8 @@ EnemyMgrBase* createBombMgr(int typeID, int count, uint8_t views) {
 
 void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
+    // A bomb goes in its blast: nothing of it is left to carry home.
+    statusFlags &= ~uint32_t(LeaveCarcass);
     carrier = nullptr;
     lit = false;
 }

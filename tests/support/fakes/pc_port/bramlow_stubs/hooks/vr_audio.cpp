@@ -45,6 +45,6 @@ void bw_audio_center_pan(int32_t* ls, int32_t* le, int32_t* rs, int32_t* re) {
     *le = *re = e;
 }
 void bw_audio_voice_spatialize(uint32_t, uint32_t, int32_t*, int32_t*) { ++vr_audio().spatialized; }
-void bw_audio_after_output_push(const int16_t*, uint32_t, int, uint32_t) { ++vr_audio().pushes; }
+void bw_audio_after_output_push(int16_t*, uint32_t, int, uint32_t) { ++vr_audio().pushes; }
 void bw_audio_shutdown() { ++vr_audio().shutdowns; }
 bool bw_audio_3d_live() { return vr_audio().spatial_live; }
