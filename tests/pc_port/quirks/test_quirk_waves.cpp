@@ -227,3 +227,24 @@ TEST(QuirkWaves, AGloamletAnswersWithAHop) {
     EXPECT_TRUE(waveHas(out, "1 answer (the one you look at)")) << out;
     EXPECT_EQ(bw_anims_current_move(4), kMoveHop);
 }
+
+TEST(QuirkWaves, AnAnswerCutShortLetsTheNextWaveBeAnsweredAtOnce) {
+    waveWorld({{"ZIBBET_VR_QUIRKS_SEED", "3"}});
+    const QuirkCensusEntry a = addQuirkZibbi(1, 2.0f, 0.0f);
+    waveFrames(1.0, 0.5);
+    lookAtZibbi(a);
+    testing::internal::CaptureStdout();
+    bw_quirks_wave_answer({1, 1, -1, 0});
+    testing::internal::GetCapturedStdout();
+    waveFrames(1.5, 0.5);
+    bw_quirks_end(1, "the game needs it");
+    waveFrames(2.0, 0.1);
+    testing::internal::CaptureStdout();
+    bw_quirks_wave_answer({1, 1, -1, 0});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("an answer came less than 3 s ago"), std::string::npos) << out;
+    EXPECT_NE(out.find("wave #0 (right hand): 0 idle Zibbet join your squad (0 idle within 6 m); 1 answer (the one you "
+                       "look at)"),
+              std::string::npos)
+        << out;
+}
