@@ -1,6 +1,7 @@
 // Reactions to the player's whole body: both arms up (or waved) cheers the
 // squad in front, a held creature lifted high cheers those about, and the
-// captain getting hurt makes the nearest of the squad look up, worried.
+// captain getting hurt makes the nearest of the squad look up, worried, and
+// crouching down to their level makes a few in front notice.
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -188,4 +189,60 @@ void bw_quirks_hurt_watch() {
     }
     ++st.counters.hurts;
     bw_quirks_log("you got hurt: %d of your squad look up at you, worried", reacted);
+}
+
+namespace {
+
+constexpr float kCrouchSinkPerSecond = 0.01f; // metres
+constexpr float kCrouchTallEnough = 1.0f;     // metres
+constexpr float kCrouchBelow = 0.65f;         // of the standing height
+constexpr double kCrouchLongEnough = 0.5;
+constexpr double kCrouchRest = 20.0;
+constexpr int kCrouchNoticersMax = 4;
+constexpr float kCrouchReach = 2.6f;         // metres
+constexpr float kCrouchCone = 0.49999997f;   // 60 degrees of the facing
+constexpr int kCrouchStartledAnimation = 32; // the game's own startle
+constexpr float kCrouchLook = 3.0f;
+
+// One of those in front notices the crouch: the first the game's own
+// startle, the others a wave back (or a look up).
+bool noticeCrouch(QuirkState& st, int creature, bool quirksOn, bool firstToReact) {
+    if (quirksOn && firstToReact && bw_quirks_game().playGameAnimation &&
+        bw_quirks_game().playGameAnimation(creature, kCrouchStartledAnimation)) {
+        QuirkRecord& r = st.records[creature];
+        r.kind = kQuirkStartled;
+        r.startTime = st.clock;
+        r.gameHeld = 1;
+        r.savedCooldown = r.cooldownUntil;
+        r.cooldownUntil = st.clock + 4.0;
+        return true;
+    }
+    if (quirksOn && bw_quirks_wave_back(creature, "you crouched")) return true;
+    return bw_quirks_look_up(creature, kCrouchLook);
+}
+
+} // namespace
+
+void bw_quirks_crouch_watch(const QuirkVrFrame& frame, const QuirkSettings& settings) {
+    QuirkState& st = bw_quirks_state();
+    QuirkCrouch& c = st.crouch;
+    const float head = frame.headRoom[1];
+    c.standingHeight = std::fmax(c.standingHeight - kCrouchSinkPerSecond * st.dt, head);
+    const bool crouched = c.standingHeight > kCrouchTallEnough && head < kCrouchBelow * c.standingHeight;
+    if (!crouched) {
+        c.start = -1.0;
+        return;
+    }
+    if (c.start < 0.0) c.start = st.clock;
+    if ((st.skipMask & kSkipCrouch) || !settings.noticeYou || st.clock - c.start < kCrouchLongEnough) return;
+    if (st.clock - c.lastReaction < kCrouchRest || st.travelling || st.whistling) return;
+    c.lastReaction = st.clock;
+    int list[kCrouchNoticersMax];
+    const int n = bw_quirks_nearest(list, kCrouchNoticersMax, st.headPosition[0], st.headPosition[2],
+                                    kCrouchReach * st.unitsPerMetre, st.facing, kCrouchCone, true, true);
+    int noticed = 0;
+    for (int i = 0; i < n; ++i)
+        if (noticeCrouch(st, list[i], settings.quirks, noticed == 0)) ++noticed;
+    st.counters.crouches += noticed > 0 ? 1 : 0;
+    if (noticed > 0) bw_quirks_log("you crouch down to their level: %d of your squad notice you", noticed);
 }

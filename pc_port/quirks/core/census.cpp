@@ -105,8 +105,8 @@ void bw_quirks_give_back_cooldowns(int creature, QuirkRecord& r) {
     if (ran >= 0.75 * planned) return;
     r.cooldownUntil = st.clock > r.savedCooldown ? st.clock : r.savedCooldown;
     if (r.kind == kQuirkHighFive) r.nextHighFiveTime = st.clock;
-    // The wave answer's timers belong to the wave quirks, not built yet:
-    // the flag alone goes.
+    // The answer was cut short: the next wave is answered at once.
+    if (r.answeredWave && st.waves.waveAnswerer == creature) st.waves.lastAnswerTime = st.waves.lastWaveEvent = -10.0;
     r.answeredWave = 0;
     ++st.counters.cutShort;
     if (st.log)
@@ -155,7 +155,12 @@ void bw_quirks_end_all(const char* reason) {
     }
     bw_quirks_game().releaseAllHolds();
     bw_anims_stop_all(reason);
-    for (int h = 0; h < 2; ++h) resetHighFive(h);
+    for (int h = 0; h < 2; ++h) {
+        resetHighFive(h);
+        st.hands[h].swingDirection = st.hands[h].swingCount = 0;
+    }
+    bw_quirks_forget_waves();
+    bw_quirks_forget_tambrel();
     for (QuirkCatch& c : st.catches) c.creature = -1;
     for (QuirkVoiceRequest& v : st.voices) v.creature = -1;
     if (ended > 0) {

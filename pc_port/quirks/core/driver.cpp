@@ -229,11 +229,17 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
         bw_quirks_hand_look();
         bw_quirks_notice_watch();
         bw_quirks_stare_watch();
+        bw_quirks_wave_watch(f);
+        bw_quirks_high_fives();
         if (st.quirksSeen) {
             bw_quirks_arms_up(f);
             bw_quirks_held_high();
+            bw_quirks_clap_watch(f);
+            bw_quirks_peekaboo_watch(f);
+            bw_quirks_tambrel_watch(f);
             bw_quirks_hurt_watch();
         }
+        bw_quirks_crouch_watch(f, s);
         bw_quirks_play_due_catches();
         if (st.quirksSeen) bw_quirks_bow_watch(f);
         if (st.quirksSeen && !bw_quirks_game().tabletopOn()) bw_quirks_rustle_plants(s);

@@ -171,6 +171,15 @@ const char* rustlePlantAt(float x, float y, float z, float radius, bool punch) {
     return bw_zibbi_touch_plant(x, y, z, radius, punch ? 1 : 0);
 }
 
+bool recruit(int creature) { return Game::ZibbiMgr::recruitZibbi(creature); }
+int walkUpToHand(int hand, int creature, bool go, float stopX, float stopZ, float headX, float headZ) {
+    return Game::ZibbiMgr::setHighFiveWalkUp(hand, creature, go ? 1 : 0, stopX, stopZ, headX, headZ);
+}
+
+bool playGameAnimation(int creature, int animation) {
+    return Game::ZibbiMgr::startQuirkMotion(creature, animation, -1, 0);
+}
+
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
                                         frame,
@@ -203,7 +212,10 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         playSoundAt,
                                         playEffectAt,
                                         dayNumber,
-                                        inCave};
+                                        inCave,
+                                        recruit,
+                                        walkUpToHand,
+                                        playGameAnimation};
 
 } // namespace
 

@@ -93,9 +93,16 @@ const char* wristReason(const QuirkState& st, int hand) {
         if (const char* r = handReason(st, h)) return r;
     const QuirkHand& l = st.hands[0];
     const QuirkHand& r = st.hands[1];
+    if (bw_quirks_peekaboo_recent(1.5)) return "peekaboo";
+    const double now = st.frameTime;
+    if (now - st.claps.lastClapTime < 1.0 || now - st.armsUp.lastArmsCheer < 1.0 || now - st.waves.lastWaveEvent < 1.0)
+        return "just after a gesture";
+    if (st.tambrel.partyOn || (st.tambrel.swingCount > 0 && st.frameTime - st.tambrel.lastSwingTime < 1.0))
+        return "the Tambrel";
     if (l.tracked && r.tracked && l.roomPosition[1] > st.headRoomHeight + 0.05f &&
         r.roomPosition[1] > st.headRoomHeight + 0.05f)
         return "arms up";
+    if (st.crouch.start >= 0.0) return "crouched";
     if (heldOneNearHand(st, self)) return "a Zibbet in that hand";
     if (lookingAtHeldOne(st)) return "looking at the one you hold";
     return nullptr;
@@ -142,6 +149,9 @@ const char* bw_quirks_hold_off_reason() {
         if (petting(st, h)) return "petting";
         if (waving(st, h)) return "waving";
     }
+    if (st.crouch.start >= 0.0) return "crouched";
+    if (st.peekaboo.coverStart >= 0.0) return "covering your eyes";
+    if (st.tambrel.partyOn) return "a Tambrel party";
     return nullptr;
 }
 

@@ -146,6 +146,13 @@ struct QuirkArmsUp {
     double lastArmsCheer, lastHeldCheer, heldHighStart;
 };
 
+// The head's height as the crouch detector follows it (room metres; quirk
+// clock, -1 none).
+struct QuirkCrouch {
+    float standingHeight;
+    double start, lastReaction;
+};
+
 // The captain's health as the hurt reaction follows it.
 struct QuirkHurt {
     int32_t lastCaptain;
@@ -183,6 +190,64 @@ struct QuirkTouchTrack {
     float pendingPoint[3], pendingDirection[3];
 };
 
+// A wave the detector saw, waiting a moment before it is answered so that a
+// two-arm wave, a dance step or a clap can claim it.
+struct QuirkWaveEvent {
+    int32_t hand;                   // 0 left, 1 right
+    int32_t gazeTarget, handTarget; // -1 none
+    uint8_t quickCheer;
+};
+
+// The waves: the one pending, the counter, the last answer and the creature
+// that gave up on a wave it took for someone else's (quirk clock).
+struct QuirkWaves {
+    QuirkWaveEvent pending;
+    uint8_t isPending;
+    double detectedAt;
+    int32_t waveNumber;
+    double lastWaveEvent, lastAnswerTime;
+    int32_t waveAnswerer;
+    int32_t gaveUpCreature;
+    double gaveUpUntil;
+    int32_t recruitedTotal;
+};
+
+// Both hands over the eyes, then opened (quirk clock; -1 none).
+struct QuirkPeekaboo {
+    double coverStart, coverLastSeen;
+    uint8_t armed;
+    double uncoverStart, lastPeekaboo;
+};
+
+// The hands clapping: their gap and closing speeds (room metres), the clap
+// waiting for a second one, and the last clap and clap clap.
+constexpr int kQuirkClapRing = 8;
+struct QuirkClaps {
+    float handGap; // -1 not measured
+    double handGapTime;
+    float closing[kQuirkClapRing];
+    double closingTime[kQuirkClapRing];
+    int32_t ringNext;
+    uint8_t armed;
+    double lastClapTime;
+    int32_t pending;
+    double firstClapTime, lastClapClap;
+};
+
+// The player's Tambrel (both arms swinging together) and the party it
+// starts, phrase by phrase (quirk clock).
+constexpr int kQuirkTambrelRing = 8;
+struct QuirkTambrel {
+    int32_t swingDirection;
+    double lastSwingTime;
+    int32_t swingCount;
+    double swingTimes[kQuirkTambrelRing];
+    uint8_t partyOn;
+    double partyDanceTime, nextPhraseTime;
+    int32_t phraseCount;
+    double nextPartyTime;
+};
+
 // One hand as the quirks keep it ("world" points in game units, "room"
 // values in metres of the tracking space).
 struct QuirkHand {
@@ -202,6 +267,21 @@ struct QuirkHand {
     int32_t highFiveState; // 0 none
     int32_t highFiveTarget, leaping;
     uint8_t walkUp, offered;
+    // When the target was chosen, the hand last counted as held out, the
+    // target raised its hand and a target was last picked (quirk clock).
+    double offerStart, lastOfferSeen, offerTaken, lastPointed;
+    uint8_t slapped;
+    // No new target before this time.
+    double nextOfferTime;
+};
+
+// The slaps of both hands: the last three for the cheer and the last of each
+// colour for the rainbow (-100 after a full set).
+struct QuirkHighFives {
+    int32_t slaps;
+    double lastThree[3];
+    int32_t ringNext;
+    double colourTimes[5];
 };
 
 // The radar's wrist look of one hand.
@@ -328,6 +408,15 @@ struct QuirksGame {
     int (*dayNumber)();
     // The stage is a cave.
     bool (*inCave)();
+    // Calls the idle Zibbi into the captain's squad as a whistle would;
+    // true when it joined.
+    bool (*recruit)(int creature);
+    // Walks the creature up to a stop point before the hand (go set): 0 when
+    // it cannot, 1 while walking, 2 when there; creature -1 releases.
+    int (*walkUpToHand)(int hand, int creature, bool go, float stopX, float stopZ, float headX, float headZ);
+    // Plays one of the game's own animations on the creature as a quirk's,
+    // with no follow-up; false when it does not take it.
+    bool (*playGameAnimation)(int creature, int animation);
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -420,7 +509,15 @@ struct QuirkState {
     double lastBowTime;
     QuirkBowDetector bowDetector;
     QuirkArmsUp armsUp;
+    QuirkWaves waves;
+    QuirkHighFives highFives;
+    QuirkPeekaboo peekaboo;
+    QuirkClaps claps;
+    QuirkTambrel tambrel;
+    // When the tune and code eggs last made the squad dance (quirk clock).
+    double tuneEggTime, codeEggTime;
     QuirkHurt hurt;
+    QuirkCrouch crouch;
     // Per hand, the last plant brushed and punched (quirk clock).
     double lastBrush[2], lastPunch[2];
     // The sneeze egg and the lucky creature.
@@ -487,6 +584,24 @@ const QuirkCensusEntry* bw_quirks_entry(int creature);
 bool bw_quirks_under_hand(int creature);
 // Horizontal distance in game units.
 float bw_quirks_flat_distance(const float a[3], const float b[3]);
+// A creature the player gives attention to does not turn shy for a while:
+// its stare is forgotten and its next shy reaction waits 6 s.
+void bw_quirks_calm_stare(int creature);
+
+// The relaxing flags a caller holds set around one start, put back when the
+// scope ends.
+enum QuirkRelax : unsigned {
+    kRelaxUnderHand = 1u,
+    kRelaxClose = 2u,
+    kRelaxTest = 4u,
+};
+struct QuirkRelaxScope {
+    explicit QuirkRelaxScope(unsigned relax);
+    ~QuirkRelaxScope();
+    QuirkRelaxScope(const QuirkRelaxScope&) = delete;
+    QuirkRelaxScope& operator=(const QuirkRelaxScope&) = delete;
+    uint8_t testMode, underHand, close;
+};
 
 // --- the census, ends, catches and voices
 void bw_quirks_census();
@@ -579,8 +694,32 @@ void bw_quirks_held_high();
 void bw_quirks_hurt_watch();
 // Plants a moving hand brushes or punches rustle.
 void bw_quirks_rustle_plants(const QuirkSettings& settings);
+// A player crouching down to the squad's level: a few in front notice.
+void bw_quirks_crouch_watch(const QuirkVrFrame& frame, const QuirkSettings& settings);
 // The yawns and hums whose catching is due.
 void bw_quirks_play_due_catches();
+
+// --- waves: the detector once a frame, the answer to one wave, and the
+// answers of single creatures
+void bw_quirks_wave_watch(const QuirkVrFrame& frame);
+void bw_quirks_wave_answer(const QuirkWaveEvent& wave);
+bool bw_quirks_wave_back(int creature, const char* reason);
+bool bw_quirks_cheer_up(int creature);
+// The wave state as at start (everything ended).
+void bw_quirks_forget_waves();
+
+// --- peekaboo and claps, once a frame while Zibbet Quirks is on, and their
+// reactions (each gives how many answered)
+void bw_quirks_peekaboo_watch(const QuirkVrFrame& frame);
+int bw_quirks_peekaboo_delight();
+void bw_quirks_clap_watch(const QuirkVrFrame& frame);
+int bw_quirks_clap_clap();
+void bw_quirks_tambrel_watch(const QuirkVrFrame& frame);
+int bw_quirks_tambrel_party_start();
+// The party off and the swings forgotten (everything ended).
+void bw_quirks_forget_tambrel();
+// A peekaboo covers the eyes now or ended less than `seconds` ago.
+bool bw_quirks_peekaboo_recent(double seconds);
 
 // --- reach: creatures a hand is at and the captain stop pushing each other
 void bw_quirks_reach();
@@ -588,6 +727,22 @@ void bw_quirks_reach();
 void bw_quirks_release_reach(const char* reason);
 // The hand's high-five offer withdrawn.
 void bw_quirks_high_five_off(int hand, const char* reason);
+
+// --- high fives: the creature a hand is offered to, and the offers, walk-ups,
+// leaps and slaps of both hands once a frame
+int bw_quirks_five_target(int hand, int previous);
+void bw_quirks_high_fives();
+// The rainbow dance asked for with its reason.
+void bw_quirks_rainbow_egg(const char* reason);
+
+// --- group celebrations: the nearest suitable creatures start one move
+// together; each prints its line, with 0 when nobody is near
+void bw_quirks_treasure_jig(int treasures, const char* reason);
+void bw_quirks_egg_tune(const char* trigger);
+void bw_quirks_egg_code(const char* trigger);
+void bw_quirks_egg_leaf(int creature, const char* trigger);
+// Jigs 3.3 s as the kind on the listed creatures in order; how many started.
+int bw_quirks_jig_list(const int* creatures, int count, int kind);
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

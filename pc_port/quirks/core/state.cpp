@@ -69,9 +69,21 @@ void setDefaults(QuirkState& st) {
     st.armsUp.start = st.armsUp.heldHighStart = -1.0;
     st.armsUp.lastArmsCheer = st.armsUp.lastHeldCheer = -100.0;
     for (double& t : st.armsUp.swingTimes) t = -100.0;
+    bw_quirks_forget_tambrel();
+    st.tuneEggTime = st.codeEggTime = -100.0;
+    st.peekaboo.coverStart = st.peekaboo.uncoverStart = -1.0;
+    st.peekaboo.coverLastSeen = st.peekaboo.lastPeekaboo = -100.0;
+    st.claps.handGap = -1.0f;
+    st.claps.lastClapTime = st.claps.firstClapTime = st.claps.lastClapClap = -100.0;
+    for (double& t : st.claps.closingTime) t = -100.0;
+    for (double& t : st.highFives.lastThree) t = -100.0;
+    for (double& t : st.highFives.colourTimes) t = -100.0;
+    bw_quirks_forget_waves();
     st.hurt.lastCaptain = -1;
     st.hurt.baseline = -1.0f;
     st.hurt.lastReaction = -100.0;
+    st.crouch.start = -1.0;
+    st.crouch.lastReaction = -100.0;
     for (int h = 0; h < 2; ++h) st.lastBrush[h] = st.lastPunch[h] = -100.0;
     for (QuirkTwinkle& t : st.twinkles) t.start = -1.0;
     for (int16_t& row : st.censusRow) row = -1;
@@ -91,6 +103,7 @@ void setDefaults(QuirkState& st) {
     for (int h = 0; h < 2; ++h) {
         QuirkHand& hand = st.hands[h];
         hand.highFiveTarget = hand.leaping = -1;
+        hand.offerStart = hand.lastOfferSeen = hand.offerTaken = hand.lastPointed = -10.0;
         hand.lastTouchTime = hand.lastWaveTime = hand.lastTouchEvent = hand.lastPatAnswered = -10.0;
         hand.touchCandidate = hand.touchTracked = hand.pendingKind = -1;
         hand.track.pendingCreature = -1;
@@ -151,6 +164,26 @@ const QuirkCensusEntry* bw_quirks_entry(int creature) {
 
 bool bw_quirks_under_hand(int creature) {
     return creature >= 0 && (g_quirkState.handCreature[0] == creature || g_quirkState.handCreature[1] == creature);
+}
+
+void bw_quirks_calm_stare(int creature) {
+    if (creature < 0 || creature >= kQuirkRecords) return;
+    QuirkRecord& r = g_quirkState.records[creature];
+    r.stareTime = 0.0f;
+    r.nextShyTime = std::fmax(r.nextShyTime, g_quirkState.clock + 6.0);
+}
+
+QuirkRelaxScope::QuirkRelaxScope(unsigned relax)
+    : testMode(g_quirkState.testMode), underHand(g_quirkState.allowUnderHand), close(g_quirkState.allowClose) {
+    if (relax & kRelaxTest) g_quirkState.testMode = 1;
+    if (relax & kRelaxUnderHand) g_quirkState.allowUnderHand = 1;
+    if (relax & kRelaxClose) g_quirkState.allowClose = 1;
+}
+
+QuirkRelaxScope::~QuirkRelaxScope() {
+    g_quirkState.testMode = testMode;
+    g_quirkState.allowUnderHand = underHand;
+    g_quirkState.allowClose = close;
 }
 
 float bw_quirks_flat_distance(const float a[3], const float b[3]) {

@@ -86,13 +86,33 @@ void fqSoundAt(float x, float y, float z, uint32_t sound) { w().soundsAt.push_ba
 void fqEffectAt(float x, float y, float z, int kind) { w().effectsAt.push_back({x, y, z, kind}); }
 int fqDay() { return w().day; }
 bool fqCave() { return w().cave; }
+bool fqRecruit(int creature) {
+    w().recruited.push_back(creature);
+    return w().recruitWorks;
+}
+bool fqGameAnimation(int creature, int animation) {
+    w().gameAnimations.emplace_back(creature, animation);
+    if (!w().gameAnimationTaken) return false;
+    // The game now drives it for the quirks.
+    for (QuirkCensusEntry& e : w().zibbis)
+        if (e.index == creature) {
+            e.quirkFree = 0;
+            e.quirkDriven = 1;
+        }
+    return true;
+}
+int fqWalkUp(int hand, int creature, bool go, float stopX, float stopZ, float, float) {
+    w().walkUps.push_back({hand, creature, go, stopX, stopZ});
+    return go && creature >= 0 ? w().walkUpAnswer : 0;
+}
 
 constexpr QuirksGame kFakeQuirksLink = {
-    fqVrActive, fqInPlay,         fqFrame,        fqUnits,      fqMenuOpen,     fqSettings, fqFade,          fqStatus,
-    fqNearby,   fqInHand,         fqReleaseHold,  fqReleaseAll, fqLook,         fqSound,    fqStopWalkUp,    fqRefusal,
-    fqWarp,     fqClock,          fqStage,        fqMalloc,     nullptr,        fqHaptic,   fqActiveCaptain, fqTabletop,
-    fqRustle,   fqSkipCollisions, fqCaptainSkips, fqPushes,     fqPullOutSkips, fqSoundAt,  fqEffectAt,      fqDay,
-    fqCave};
+    fqVrActive,     fqInPlay,        fqFrame,    fqUnits,       fqMenuOpen,       fqSettings,     fqFade,
+    fqStatus,       fqNearby,        fqInHand,   fqReleaseHold, fqReleaseAll,     fqLook,         fqSound,
+    fqStopWalkUp,   fqRefusal,       fqWarp,     fqClock,       fqStage,          fqMalloc,       nullptr,
+    fqHaptic,       fqActiveCaptain, fqTabletop, fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
+    fqPullOutSkips, fqSoundAt,       fqEffectAt, fqDay,         fqCave,           fqRecruit,      fqWalkUp,
+    fqGameAnimation};
 
 } // namespace
 

@@ -55,6 +55,21 @@ struct FakeQuirkWorld {
     // (`what` 1 for a punch).
     const char* plantName = nullptr;
     std::vector<PointEvent> rustles;
+    // The Zibbis called into the squad, and whether they join.
+    std::vector<int> recruited;
+    bool recruitWorks = true;
+    // Each walk-up to a hand asked for, and the game's answer to one asked
+    // to go (0 cannot, 1 walking, 2 there).
+    struct WalkUp {
+        int hand, creature;
+        bool go;
+        float x, z;
+    };
+    std::vector<WalkUp> walkUps;
+    int walkUpAnswer = 1;
+    // The game's own animations asked for, and whether the creature takes one.
+    std::vector<std::pair<int, int>> gameAnimations;
+    bool gameAnimationTaken = false;
 };
 
 FakeQuirkWorld& fakeQuirkWorld();
