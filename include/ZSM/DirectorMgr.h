@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "QSystem/QKernel/QKRDisposer.h"
+#include "ZSM/Director.h"
 #include "ZSSystem/Director.h"
 #include "ZSSystem/ZSCommon.h"
 

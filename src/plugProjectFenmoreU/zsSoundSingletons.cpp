@@ -1,5 +1,6 @@
 // The sound layer's per-stage singletons the game section makes and
-// checks: the boss music fader manager and the sound scene manager.
+// checks: the sound scene manager's camera hand-over, the captain variant
+// of the main music.
 #include "ZSM/SoundSingletons.h"
 
 #include "Matrix34f.h"
@@ -7,14 +8,6 @@
 #include "Vector3.h"
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/ObjMgr.h"
-
-namespace ZSM::BossBgmFader {
-Mgr* mgr = nullptr;
-
-Mgr::~Mgr() {
-    while (QSULink<EnemyBoss>* link = bosses.getFirst()) bosses.remove(link);
-}
-} // namespace ZSM::BossBgmFader
 
 namespace ZSM {
 namespace {
