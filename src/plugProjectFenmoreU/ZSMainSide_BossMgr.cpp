@@ -46,7 +46,7 @@ struct FadedMusic {
     ZSSystem::JumpBgmSeq* bossSeq = nullptr;
 };
 
-ZSSystem::Scene& currentSoundScene() {
+ZSSystem::Scene& faderCurrentScene() {
     ZSSystem::SceneMgr* scenes = ZSSystem::sceneMgr;
     bossMgrNeed(scenes != nullptr, kZSMainSide_BossMgrGameHeader, 467);
     bossMgrNeed(scenes->root != nullptr, kZSMainSide_BossMgrSceneHeader, 199);
@@ -55,9 +55,9 @@ ZSSystem::Scene& currentSoundScene() {
     return *current;
 }
 
-FadedMusic findFadedMusic() {
+FadedMusic faderFindMusic() {
     FadedMusic music;
-    ZSSystem::Scene& current = currentSoundScene();
+    ZSSystem::Scene& current = faderCurrentScene();
     // The area's music is the scene's first. A directed one is checked as
     // such; the caves' music stays a plain sequence until the automatic
     // music plays there, and is faded all the same.
@@ -77,12 +77,12 @@ FadedMusic findFadedMusic() {
     return music;
 }
 
-void moveFaderVolume(QAISound* sound, float value) {
+void faderMoveVolume(QAISound* sound, float value) {
     if (sound) sound->setVolume(value, ZSM::BossBgmFader::Mgr::kFadeFrames, uint8_t(kFaderVolumeSlot));
 }
 
-bool isClose(int32_t state) { return state == ZSM::BossBgmFader::kNear || state == ZSM::BossBgmFader::kBattle; }
-bool isFar(int32_t state) { return state == ZSM::BossBgmFader::kIdle || state == ZSM::BossBgmFader::kApproach; }
+bool faderIsClose(int32_t state) { return state == ZSM::BossBgmFader::kNear || state == ZSM::BossBgmFader::kBattle; }
+bool faderIsFar(int32_t state) { return state == ZSM::BossBgmFader::kIdle || state == ZSM::BossBgmFader::kApproach; }
 
 } // namespace
 
@@ -167,7 +167,7 @@ Mgr::~Mgr() {
 
 namespace {
 
-void switchTension(const TypedProc& proc) {
+void faderSwitchTension(const TypedProc& proc) {
     const bool now = proc.state == kBattle;
     const bool before = proc.prevState == kBattle;
     if (now == before) return;
@@ -181,15 +181,15 @@ void switchTension(const TypedProc& proc) {
 
 // Into the battle part on the way in, back to the waiting part on leaving,
 // each only when the music is not there already.
-void requestParts(const TypedProc& proc, ZSSystem::JumpBgmSeq* boss) {
+void faderRequestParts(const TypedProc& proc, ZSSystem::JumpBgmSeq* boss) {
     if (!boss) return;
-    if (isClose(proc.state) && isFar(proc.prevState) && boss->port.lastTaken == kWaitingPart)
+    if (faderIsClose(proc.state) && faderIsFar(proc.prevState) && boss->port.lastTaken == kWaitingPart)
         boss->requestOnFlaggedBeat(kBattlePart);
     else if (proc.state == kIdle && proc.prevState != kIdle && boss->port.lastTaken != kWaitingPart)
         boss->requestOnFlaggedBeat(kWaitingPart);
 }
 
-void moveVolumes(const TypedProc& proc, const FadedMusic& music) {
+void faderMoveVolumes(const TypedProc& proc, const FadedMusic& music) {
     float area = 1.0f;
     float boss = 0.0f;
     switch (proc.state) {
@@ -205,23 +205,23 @@ void moveVolumes(const TypedProc& proc, const FadedMusic& music) {
     case kAfter: area = 0.0f; break;
     default: break;
     }
-    moveFaderVolume(music.main, area);
-    moveFaderVolume(music.extra, area);
-    moveFaderVolume(music.boss, boss);
+    faderMoveVolume(music.main, area);
+    faderMoveVolume(music.extra, area);
+    faderMoveVolume(music.boss, boss);
 }
 
 } // namespace
 
 void Mgr::exec() {
     proc.update();
-    const FadedMusic music = findFadedMusic();
+    const FadedMusic music = faderFindMusic();
     // Staying in battle changes nothing but the volumes; a battle started
     // this frame leaves the parts to the boss's own request.
     if (!(proc.state == kBattle && proc.prevState == kBattle)) {
-        switchTension(proc);
-        if (!battleStarted) requestParts(proc, music.bossSeq);
+        faderSwitchTension(proc);
+        if (!battleStarted) faderRequestParts(proc, music.bossSeq);
     }
-    moveVolumes(proc, music);
+    faderMoveVolumes(proc, music);
     proc.prevState = proc.state;
     battleStarted = 0;
 }

@@ -89,9 +89,9 @@ TEST_F(BossFader, TheNearestShownBossSetsTheStateAndTheBlend) {
         float area;
         float boss;
     } cases[] = {
-        {800.0f, Fader::kApproach, 0.5f, 0.5f}, {600.0f, Fader::kApproach, 0.0f, 1.0f},
-        {599.9f, Fader::kNear, 0.0f, 1.0f},     {300.0f, Fader::kNear, 0.0f, 1.0f},
-        {299.0f, Fader::kBattle, 0.0f, 1.0f},   {1000.0f, Fader::kIdle, 1.0f, 0.0f},
+        {800.0f, Fader::kApproach, 0.5f, 0.5f},       {600.0f, Fader::kApproach, 0.0f, 1.0f},
+        {599.9f, Fader::kNear, 0.0f, 1.0f},           {300.0f, Fader::kNear, 0.0f, 1.0f},
+        {299.0f, Fader::kBattle, 0.0f, 1.0f},         {1000.0f, Fader::kIdle, 1.0f, 0.0f},
         {999.0f, Fader::kApproach, 0.9975f, 0.0025f},
     };
     ZSM::EnemyBoss& shown = bossAt(0.0f);
