@@ -124,8 +124,7 @@ void playResultStream() {
 
 void setVsMarbleDirector(VsMarble which, LayerSwitch on) {
     ctrlSceneMgr();
-    ZSSystem::DirectorBase* layer =
-        which == VsMarble::First ? findVsMarbleDirector1() : findVsMarbleDirector2();
+    ZSSystem::DirectorBase* layer = which == VsMarble::First ? findVsMarbleDirector1() : findVsMarbleDirector2();
     if (!layer) return;
     if (on == LayerSwitch::On)
         layer->turnOn();

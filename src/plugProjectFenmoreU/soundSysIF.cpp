@@ -7,6 +7,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/ObjCalc.h"
+#include "ZSM/SceneCtrl.h"
 #include "ZSM/SceneMgr.h"
 #include "ZSM/Scenes.h"
 #include "ZSM/SeSound.h"
@@ -149,6 +150,12 @@ void zs_delete_obj_mgr() {
 bool zs_game_scene_exists() { return ZSM::currentGameScene() != nullptr; }
 void zs_change_main_bgm_volume(float volume, int frames, int mode) {
     if (ZSM::Scene_Game* scene = ZSM::currentGameScene()) scene->fadeForSunset(volume, frames, mode);
+}
+void zs_scene_pause_on() {
+    if (ZSSystem::sceneMgr) ZSM::scenePauseOn();
+}
+void zs_scene_pause_off() {
+    if (ZSSystem::sceneMgr) ZSM::scenePauseOff();
 }
 void zs_switch_jump_bgm(int part) {
     if (ZSM::Scene_Game* scene = ZSM::currentGameScene()) scene->enterHurryUp(uint8_t(part));

@@ -243,3 +243,34 @@ TEST_F(SceneControls, TheResultStreamStopsThePlaysMusicAndMutesTheEffects) {
 }
 
 } // namespace
+
+namespace {
+
+// The scene of play steps its fader each frame, and a battle's start asks
+// for the boss's part only while no boss is faded in, marking the frame.
+TEST_F(SceneControls, ASceneOfPlayStepsItsFaderAndMarksABattlesStart) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    ASSERT_NE(field.fader, nullptr);
+    field.appendSeq(new ZSSystem::JumpBgmSeq("n_forest.bms", QAISoundInfo{}, nullptr));
+    auto* music = new ZSSystem::JumpBgmSeq("m_boss.bms", QAISoundInfo{}, nullptr);
+    field.appendSeq(music);
+    ZSM::ObjMgr objects;
+    ZSM::ObjMgr* previous = ZSM::objMgr;
+    ZSM::objMgr = &objects;
+    field.attachObjMgr();
+    field.fader->proc.prevState = ZSM::BossBgmFader::kNear;
+    field.fader->battleStarted = 1;
+    field.exec();
+    EXPECT_EQ(field.fader->proc.prevState, ZSM::BossBgmFader::kIdle) << "stepped: no boss";
+    EXPECT_EQ(field.fader->battleStarted, 0);
+    field.bossBattleStart(nullptr, 9);
+    EXPECT_EQ(field.fader->battleStarted, 1);
+    field.fader->battleStarted = 0;
+    field.fader->proc.state = ZSM::BossBgmFader::kApproach;
+    field.bossBattleStart(nullptr, 9);
+    EXPECT_EQ(field.fader->battleStarted, 0) << "a boss already faded in keeps its part";
+    field.detachObjMgr();
+    ZSM::objMgr = previous;
+}
+
+} // namespace
