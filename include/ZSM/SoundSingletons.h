@@ -11,7 +11,8 @@
 
 namespace ZSM {
 
-// The cave scene's pair of system sounds faded in, counted.
+// The cave scene's pair of system sounds swept into the surround (on a
+// cave floor's scene only), counted.
 void startFadeInPairSe();
 int pairSeFadeIns();
 

@@ -17,7 +17,17 @@ struct Marks {
 };
 Marks g_marks;
 } // namespace
-void startFadeInPairSe() { ++g_marks.pairSeFadeIns; }
+// Only a cave floor sweeps its pair of sounds.
+void startFadeInPairSe() {
+    ++g_marks.pairSeFadeIns;
+    // The scene of play the caller found; a tree without its root (a scene
+    // made on its own) has no current scene to sweep in.
+    ZSSystem::SceneMgr* scenes = ZSSystem::sceneMgr;
+    ZSSystem::Scene* current = scenes && scenes->root ? scenes->root->child : nullptr;
+    SceneBase* scene = current ? current->asGameSoundScene() : nullptr;
+    if (scene && scene->isGameScene() && static_cast<Scene_Game*>(scene)->isCave())
+        static_cast<Scene_Cave*>(scene)->startPairSePanMove();
+}
 int pairSeFadeIns() { return g_marks.pairSeFadeIns; }
 void setMainBgmFirstCaptain() {
     g_marks.bgmCaptain = 0;

@@ -274,3 +274,19 @@ TEST_F(SceneControls, ASceneOfPlayStepsItsFaderAndMarksABattlesStart) {
 }
 
 } // namespace
+
+namespace {
+
+// The pellet goal's call reaches the cave's sweep, which waits for the
+// object sounds' eleventh frame (no sound system here: nothing plays).
+TEST_F(SceneControls, ThePairSweepIsCountedOnACaveAndWaitsForTheObjectSounds) {
+    auto& floor = dynamic_cast<ZSM::Scene_Cave&>(make(ctrlCave()));
+    const int before = ZSM::pairSeFadeIns();
+    for (int32_t frames : {ZSM::Scene_Objects::kNotStarted, 10, 11}) {
+        floor.objectFrames = frames;
+        ZSM::startFadeInPairSe();
+    }
+    EXPECT_EQ(ZSM::pairSeFadeIns() - before, 3);
+}
+
+} // namespace
