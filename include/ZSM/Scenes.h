@@ -160,6 +160,19 @@ public:
     virtual bool isPlayCounting() { return false; }
     virtual int32_t getPlayCount() { return kNotCounting; }
 
+    // The day's end: the music's day-end slot moved to `volume` (mode 0;
+    // a fade to silence over `frames`, any other over three times that,
+    // the environment sounds over `frames`), or every music stopped
+    // (mode 1).
+    enum SunsetMode : int32_t { kSunsetFade = 0, kSunsetStop = 1 };
+    void fadeForSunset(float volume, int32_t frames, int32_t mode);
+    // The jump music asked for the hurry-up part; the ambient sounds swap
+    // to their hurry-up kinds and fall silent on their day-end slot.
+    void enterHurryUp(uint8_t jumpValue);
+    // The ambient sounds' second set.
+    void switchEnvSeSet();
+    // The hurry-up kind of an ambient sound id.
+    static uint32_t hurryUpEnvSeId(uint32_t id);
     // The environment builder hands its list over; null stops the program.
     void setEnvSeList(ZSSystem::EnvSeMgr* list);
     // A boss whose battle ends joins the scene's list (once).
@@ -179,6 +192,9 @@ public:
     ZibbiChorus* chorus;
     EnvSeNearestSet* extraEnv = nullptr;
 
+    // The captains' held voice lines stopped.
+    void stopHeldVoices();
+
 protected:
     // What a pause or a cutscene stops at once: the captains' two loops,
     // their held voice lines, the Zibbis' nine loops.
@@ -187,7 +203,6 @@ protected:
     template <class F>
     void forEachOfCast(Creature::CastType cast, F&& step);
     void stopCaptainLoops();
-    void stopHeldVoices();
     void stopZibbiLoops();
     void decideFader(bool keep);
     void releaseEnvSounds();
@@ -226,6 +241,11 @@ public:
     bool isIdleVoiceAllowed() override;
     bool isPlayCounting() override { return playCount != kNotCounting; }
     int32_t getPlayCount() override { return playCount; }
+    // The floor's pair of ambient sounds off, and the play count started.
+    void offPairEnvSeAndStartPlayCount();
+    // The pair of system sounds that sweep left and right into the
+    // surround, once the object sounds have run for more than 10 frames.
+    void startPairSePanMove();
 
     // The echo of a floor's ground material (its map value 0 to 5).
     static float echoOfMapValue(int32_t mapValue);

@@ -90,6 +90,11 @@ void zs_start_se_at(std::uint32_t id, const float* position);
 // frames, in the first or second fade mode), and a switch of its jump music
 // to a part.
 bool zs_game_scene_exists();
+// A 2D menu over play: the current sound scene paused (music dipped, its
+// ambient held, the captains' held voices stopped) and let go again.
+// Nothing in a silent run.
+void zs_scene_pause_on();
+void zs_scene_pause_off();
 void zs_change_main_bgm_volume(float volume, int frames, int mode);
 void zs_switch_jump_bgm(int part);
 // The battle HUD's music once a player is decided: a part of the current

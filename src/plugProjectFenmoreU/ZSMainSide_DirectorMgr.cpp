@@ -156,7 +156,7 @@ void loadTrackMap(DirectorMgr_Scene* manager, ZSSystem::DirectedBgm* music) {
 // ------------------------------------------------------------------- bosses
 
 DirectorMgr_Battle::~DirectorMgr_Battle() {
-    if (BossBgmFader::mgr && BossBgmFader::mgr->vote == vote.get()) BossBgmFader::mgr->vote = nullptr;
+    if (BossBgmFader::mgr && BossBgmFader::mgr->proc.vote == vote.get()) BossBgmFader::mgr->proc.vote = nullptr;
 }
 
 // Each boss registered with the fader is one member of the vote, any one
@@ -166,7 +166,7 @@ void DirectorMgr_Battle::handVoteToFader(ZSSystem::DirectorBase* attack) {
     if (!fader || fader->bossCount() == 0) return;
     vote = std::make_unique<TrackVote>();
     vote->init(fader->bossCount(), TrackVote::kAny, attack);
-    fader->vote = vote.get();
+    fader->proc.vote = vote.get();
 }
 
 ZSSystem::DirectorBase* DirectorMgr_Battle::createDirector(int index, ZSSystem::DirectedBgm* music) {

@@ -242,11 +242,11 @@ void EnemyMidBoss::appearWhenNear() {
 
 void EnemyMidBoss::setFaderVote(bool on) {
     BossBgmFader::Mgr* fader = BossBgmFader::mgr;
-    if (!fader || !fader->vote) return;
+    if (!fader || !fader->proc.vote) return;
     if (on)
-        fader->vote->voteOn(voteIndex);
+        fader->proc.vote->voteOn(voteIndex);
     else
-        fader->vote->voteOff(voteIndex);
+        fader->proc.vote->voteOff(voteIndex);
 }
 
 void EnemyMidBoss::onFirstAppear() {
@@ -262,7 +262,7 @@ void EnemyMidBoss::onBossDead() {
     if (enemySoundIsGameScene(scene)) static_cast<Scene_Game*>(scene)->addEndingBoss(this);
     BossBgmFader::Mgr* fader = BossBgmFader::mgr;
     if (!fader) enemySoundStop(kZSMainSide_EnemySoundHeader, 1203);
-    for (QSULink<EnemyBoss>* link = fader->bosses.getFirst(); link; link = link->getNext()) {
+    for (QSULink<EnemyBoss>* link = fader->proc.getFirst(); link; link = link->getNext()) {
         const EnemyBoss& boss = *link->getObject();
         if (boss.battleActive && boss.battleCount == kBattleIdle) return;
     }

@@ -313,6 +313,7 @@ void Scene_Game::afterConstruct() {
 
 void Scene_Game::exec() {
     chorus->exec();
+    if (fader) fader->exec();
     if (extraEnv) extraEnv->update();
     if (envSeList) envSeList->exec();
     Scene_Objects::exec();
@@ -452,14 +453,16 @@ void Scene_Game::stopZibbiLoops() {
 void Scene_Game::bossBattleStart(EnemyBoss* boss, int16_t part) {
     needRoot();
     if (!currentBossSeq()) return;
+    // A boss already faded in keeps the part the fader gave it.
+    if (fader && fader->proc.state != BossBgmFader::kIdle) return;
     if (boss) boss->requestBossBgm(part);
-    if (fader && boss) boss->battleActive = true;
+    if (fader) fader->battleStarted = 1;
 }
 
 bool Scene_Game::anyBossFighting() const {
     const BossBgmFader::Mgr* instance = BossBgmFader::mgr;
     if (!instance) return false;
-    for (QSULink<EnemyBoss>* link = instance->bosses.getFirst(); link; link = link->getNext())
+    for (QSULink<EnemyBoss>* link = instance->proc.getFirst(); link; link = link->getNext())
         if (link->getObject()->battleActive) return true;
     return false;
 }

@@ -7,7 +7,9 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/ObjCalc.h"
+#include "ZSM/SceneCtrl.h"
 #include "ZSM/SceneMgr.h"
+#include "ZSM/Scenes.h"
 #include "ZSM/SeSound.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
@@ -143,10 +145,21 @@ void zs_delete_obj_mgr() {
     ZSM::objMgr = nullptr;
 }
 
-// No game scene: the HUD's music steps are skipped.
-bool zs_game_scene_exists() { return false; }
-void zs_change_main_bgm_volume(float, int, int) {}
-void zs_switch_jump_bgm(int) {}
+// The surface HUD's day-end countdown steers the current game scene's
+// music; with none (a silent run, a 2D scene) its music steps are skipped.
+bool zs_game_scene_exists() { return ZSM::currentGameScene() != nullptr; }
+void zs_change_main_bgm_volume(float volume, int frames, int mode) {
+    if (ZSM::Scene_Game* scene = ZSM::currentGameScene()) scene->fadeForSunset(volume, frames, mode);
+}
+void zs_scene_pause_on() {
+    if (ZSSystem::sceneMgr) ZSM::scenePauseOn();
+}
+void zs_scene_pause_off() {
+    if (ZSSystem::sceneMgr) ZSM::scenePauseOff();
+}
+void zs_switch_jump_bgm(int part) {
+    if (ZSM::Scene_Game* scene = ZSM::currentGameScene()) scene->enterHurryUp(uint8_t(part));
+}
 void zs_play_scene_sub_seq(std::uint32_t) {}
 void zs_stop_all_seq(int) {}
 void zs_mute_scene_main_bgm() {}

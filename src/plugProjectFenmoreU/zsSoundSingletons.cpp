@@ -1,5 +1,6 @@
 // The sound layer's per-stage singletons the game section makes and
-// checks: the boss music fader manager and the sound scene manager.
+// checks: the sound scene manager's camera hand-over, the captain variant
+// of the main music.
 #include "ZSM/SoundSingletons.h"
 
 #include "Matrix34f.h"
@@ -7,14 +8,6 @@
 #include "Vector3.h"
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/ObjMgr.h"
-
-namespace ZSM::BossBgmFader {
-Mgr* mgr = nullptr;
-
-Mgr::~Mgr() {
-    while (QSULink<EnemyBoss>* link = bosses.getFirst()) bosses.remove(link);
-}
-} // namespace ZSM::BossBgmFader
 
 namespace ZSM {
 namespace {
@@ -24,7 +17,17 @@ struct Marks {
 };
 Marks g_marks;
 } // namespace
-void startFadeInPairSe() { ++g_marks.pairSeFadeIns; }
+// Only a cave floor sweeps its pair of sounds.
+void startFadeInPairSe() {
+    ++g_marks.pairSeFadeIns;
+    // The scene of play the caller found; a tree without its root (a scene
+    // made on its own) has no current scene to sweep in.
+    ZSSystem::SceneMgr* scenes = ZSSystem::sceneMgr;
+    ZSSystem::Scene* current = scenes && scenes->root ? scenes->root->child : nullptr;
+    SceneBase* scene = current ? current->asGameSoundScene() : nullptr;
+    if (scene && scene->isGameScene() && static_cast<Scene_Game*>(scene)->isCave())
+        static_cast<Scene_Cave*>(scene)->startPairSePanMove();
+}
 int pairSeFadeIns() { return g_marks.pairSeFadeIns; }
 void setMainBgmFirstCaptain() {
     g_marks.bgmCaptain = 0;

@@ -11,6 +11,7 @@
 #include "dr/newScreen.h"
 #include "hooks/game.h"
 #include "hooks/game2d.h"
+#include "hooks/sound.h"
 #include "newScreen/Facade.h"
 
 namespace newScreen {
@@ -320,8 +321,13 @@ int Facade::openSMenu(const dr::Screen::DispMemberSMenuAll& member) {
     menu.pauseDoukutu.debtOpen = menu.pauseDoukutu.money < kDebtLine ? 1 : 0;
     menu.map.inCave = mgr->inCave;
     dr::Screen::se6147();
+    zs_scene_pause_on();
     sMenuAnswered = false;
-    return open(page, ::Screen::SwitchTiming::AfterEnd, &menu);
+    // A refused menu would leave the play's music dipped with nothing to
+    // answer and let it go.
+    const int opened = open(page, ::Screen::SwitchTiming::AfterEnd, &menu);
+    if (!opened) zs_scene_pause_off();
+    return opened;
 }
 
 int Facade::openSMenuIfAllowed(const dr::Screen::DispMemberSMenuAll& member) {
@@ -342,6 +348,7 @@ int Facade::checkSMenu() {
     const int answer = sMenuAnswer(mgr->getFinishState());
     if (answer == kSMenuOpen) return kSMenuOpen;
     sMenuAnswered = true;
+    zs_scene_pause_off();
     if (!mgr->isSceneChangePending() && mgr->setBackupScene()) mgr->startScene(nullptr);
     return answer;
 }

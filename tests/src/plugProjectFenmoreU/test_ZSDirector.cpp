@@ -579,7 +579,7 @@ TEST_F(GameDirectors, TheBossMusicHandsTheFaderAVoteOfItsRegisteredBosses) {
         ZSM::DirectorMgr_Battle directors;
         DirectorTestMusic m(&directors, "m_boss.bms");
         directors.buildDirectors(m.music);
-        EXPECT_EQ(ZSM::BossBgmFader::mgr->vote, nullptr) << "no boss registered";
+        EXPECT_EQ(ZSM::BossBgmFader::mgr->proc.vote, nullptr) << "no boss registered";
     }
     {
         zbtest::BossSoundRig bosses;
@@ -589,7 +589,7 @@ TEST_F(GameDirectors, TheBossMusicHandsTheFaderAVoteOfItsRegisteredBosses) {
             ZSM::DirectorMgr_Battle directors;
             DirectorTestMusic m(&directors, "m_boss.bms");
             directors.buildDirectors(m.music);
-            ZSM::TrackVote* vote = ZSM::BossBgmFader::mgr->vote;
+            ZSM::TrackVote* vote = ZSM::BossBgmFader::mgr->proc.vote;
             ASSERT_NE(vote, nullptr);
             EXPECT_EQ(vote->memberCount, 2);
             EXPECT_EQ(vote->mode, ZSM::TrackVote::kAny);
@@ -599,7 +599,7 @@ TEST_F(GameDirectors, TheBossMusicHandsTheFaderAVoteOfItsRegisteredBosses) {
             EXPECT_EQ(vote->onMask, 1u << 1);
             EXPECT_EQ(vote->votedMask, (1u << 0) | (1u << 1));
         }
-        EXPECT_EQ(ZSM::BossBgmFader::mgr->vote, nullptr) << "gone with its music";
+        EXPECT_EQ(ZSM::BossBgmFader::mgr->proc.vote, nullptr) << "gone with its music";
         first.setFaderVote(true); // no vote: nothing to cast
     }
     delete ZSM::BossBgmFader::mgr;

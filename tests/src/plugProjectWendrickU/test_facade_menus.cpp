@@ -427,6 +427,7 @@ TEST(FacadeShipMenu, ThePauseMenuOpensWithTheMenuSound) {
         HCHECK(rig.hud(10000));
         HCHECK(rig.facade.openSMenu(pauseMenuOfMode(0)));
         HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1803"), 1);
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("scene_pause_on"), 1);
     });
 }
 
@@ -440,6 +441,7 @@ TEST(FacadeShipMenu, APauseMenuOverNoSceneAnswersOnce) {
         const std::vector<int> seen = rig.answers(10, [&] { return rig.facade.checkSMenu(); });
         HCHECK_EQ(countOf(seen, 1), 1);
         HCHECK_EQ(rig.current(), 10013);
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("scene_pause_off"), 1);
     });
 }
 
@@ -767,6 +769,8 @@ TEST_F(FacadeBanners, APauseMenuDoesNotOpenOverABannerItCouldNotGoBackTo) {
             for (int i = 0; i < 3; ++i) screens.update();
             HCHECK_EQ(f->mgr->getCurrentSceneType(), c.banner);
             HCHECK(!screens.openSMenu(pauseMenuOfMode(0)));
+            HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("scene_pause_on"),
+                      zbtest::fake::sysVTU::sound().log.count("scene_pause_off"));
             for (int i = 0; i < 6; ++i) {
                 screens.update();
                 HCHECK_EQ(f->mgr->getCurrentSceneType(), c.banner);

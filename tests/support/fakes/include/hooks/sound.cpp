@@ -58,6 +58,8 @@ void zs_change_main_bgm_volume(float volume, int frames, int mode) {
     sound().log.add("main_bgm %g %d %d", double(volume), frames, mode);
 }
 void zs_switch_jump_bgm(int part) { sound().log.add("jump_bgm %d", part); }
+void zs_scene_pause_on() { sound().log.add("scene_pause_on"); }
+void zs_scene_pause_off() { sound().log.add("scene_pause_off"); }
 void zs_play_scene_sub_seq(std::uint32_t part) { sound().log.add("sub_seq 0x%X", unsigned(part)); }
 void zs_stop_all_seq(int frames) { sound().log.add("stop_all_seq %d", frames); }
 void zs_mute_scene_main_bgm() { sound().log.add("mute_main_bgm"); }

@@ -1,0 +1,292 @@
+// The sound scenes' control operations: the hurry-up's ambient swap and
+// jump, the sunset fade's spans, the cave's pair ambient and play count, a
+// menu's pause twice over, the global stream slot and effect mute, and the
+// result stream.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+#include <string>
+
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SceneCtrl.h"
+#include "ZSM/SceneMgr.h"
+#include "ZSM/Scenes.h"
+#include "ZSM/SoundSingletons.h"
+#include "ZSSystem/DirectedSeq.h"
+#include "ZSSystem/EnvSe.h"
+#include "ZSSystem/Scene.h"
+#include "tests/src/plugProjectFenmoreU/recording_sound.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using zbtest::sound::RecordingSound;
+
+// A music of the tests' scenes, sounding through the test's sound.
+class CtrlSeq : public ZSSystem::SeqBase {
+public:
+    CtrlSeq(const char* seqName, int type_) : SeqBase(seqName, QAISoundInfo{}), type(type_) {}
+    int getSeqType() override { return type; }
+    uint32_t getIdKindBits() override { return 0x80000000u; }
+    QAISound** getHandle() override { return &handle; }
+    void setStartVolume() override {}
+    void loadSeqAsync(ZSSystem::LoadCounter*) override {}
+    bool isPlaying() override { return handle != nullptr; }
+    void startSeq() override { ++starts; }
+    void stopSeq(uint32_t frames) override { stops.push_back(int(frames)); }
+    QAISound* handle = nullptr;
+    int type;
+    int starts = 0;
+    std::vector<int> stops;
+};
+
+// A root (the global scene) with its effect sequence, and the current
+// scene of play made by the factory below it.
+class SceneControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZSSystem::resetLiveScenesForTests();
+        auto* globalInfo = new ZSGame::SceneInfo;
+        globalInfo->kind = ZSGame::ZibSceneMgr::kGlobal;
+        root = std::make_unique<ZSM::Scene_NoObjects>(ZSSystem::Scene::kNoWaveScene, globalInfo);
+        globalSe = new CtrlSeq("se.bms", ZSSystem::SeqBase::kSe);
+        globalSe->handle = &globalSeSound;
+        root->appendSeq(globalSe);
+        mgr.root = root.get();
+        mgr.endScene = root.get();
+        ZSSystem::sceneMgr = &mgr;
+    }
+    void TearDown() override {
+        globalSe->handle = nullptr;
+        root->child = nullptr;
+        scene.reset();
+        ZSSystem::sceneMgr = nullptr;
+        delete ZSM::BossBgmFader::mgr;
+        ZSM::BossBgmFader::mgr = nullptr;
+        root.reset();
+        ZSSystem::resetLiveScenesForTests();
+    }
+    ZSM::Scene_Game& make(ZSGame::SceneInfo* info) {
+        if (!ZSM::BossBgmFader::mgr) ZSM::BossBgmFader::mgr = new ZSM::BossBgmFader::Mgr;
+        scene.reset(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, info));
+        root->child = scene.get();
+        mgr.endScene = scene.get();
+        return dynamic_cast<ZSM::Scene_Game&>(*scene);
+    }
+    static ZSGame::SceneInfo* ctrlGround() {
+        auto* info = new ZSGame::SceneInfo;
+        info->kind = 2;
+        info->boxMax[0] = 2500.0f;
+        info->boxMax[2] = 1000.0f;
+        return info;
+    }
+    static ZSGame::CaveFloorInfo* ctrlCave() {
+        auto* info = new ZSGame::CaveFloorInfo;
+        info->kind = 2;
+        info->caveId = ZSSystem::envSeTag("frs1");
+        info->boxMax[0] = 2000.0f;
+        info->boxMax[2] = 1000.0f;
+        return info;
+    }
+    // The scene's ambient sounds replaced by these ids.
+    static void ctrlAmbient(ZSM::Scene_Game& game, std::initializer_list<uint32_t> ids) {
+        delete game.envSeList;
+        game.envSeList = new ZSSystem::EnvSeMgr;
+        for (uint32_t id : ids) game.envSeList->append(new ZSSystem::EnvSeBase(id, 1.0f));
+    }
+    static std::vector<ZSSystem::EnvSeBase*> ambientOf(ZSM::Scene_Game& game) {
+        std::vector<ZSSystem::EnvSeBase*> out;
+        for (QSULink<ZSSystem::EnvSeBase>* l = game.envSeList->list.getFirst(); l; l = l->getNext())
+            out.push_back(l->getObject());
+        return out;
+    }
+
+    std::unique_ptr<ZSM::Scene_NoObjects> root;
+    std::unique_ptr<ZSGame::ZibScene> scene;
+    CtrlSeq* globalSe = nullptr;
+    RecordingSound globalSeSound;
+    ZSSystem::SceneMgr mgr;
+    ZSM::SceneMgr factory;
+};
+
+TEST_F(SceneControls, HurryUpAsksForItsPartAndSwapsTheAmbientIds) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    auto* music = new ZSSystem::JumpBgmSeq("n_forest.bms", QAISoundInfo{}, nullptr);
+    field.appendSeq(music);
+    ctrlAmbient(field, {16437, 16440, 16433, 16439, 16436, 12000});
+    field.enterHurryUp(1);
+    EXPECT_EQ(music->port.requestB, 1);
+    const uint32_t expected[] = {16433, 16404, 16433, 16405, 16434, 12000};
+    const std::vector<ZSSystem::EnvSeBase*> sounds = ambientOf(field);
+    ASSERT_EQ(sounds.size(), std::size(expected));
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        EXPECT_EQ(sounds[i]->id, expected[i]) << "sound " << i;
+        EXPECT_EQ(sounds[i]->moveKind, ZSSystem::EnvSeBase::MoveKind::Volume);
+        EXPECT_EQ(sounds[i]->moveValue, 0.0f);
+        EXPECT_EQ(sounds[i]->moveIndex, 2);
+    }
+}
+
+TEST_F(SceneControls, HurryUpNeedsAJumpMusicFirst) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    field.appendSeq(new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kDirected));
+    const zbtest::ChildResult r = zbtest::run_forked([&] {
+        field.enterHurryUp(1);
+        return 0;
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE((r.out + r.err).find("on line 847"), std::string::npos) << r.err;
+}
+
+TEST_F(SceneControls, TheSunsetFadeTakesThreeTimesAsLongForALevel) {
+    struct Case {
+        float volume;
+        int32_t frames;
+        uint32_t musicFrames;
+    } cases[] = {{0.0f, 20, 20}, {0.5f, 20, 60}};
+    for (const Case& c : cases) {
+        ZSM::Scene_Game& field = make(ctrlGround());
+        auto* music = new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kJump);
+        RecordingSound sound;
+        music->handle = &sound;
+        field.appendSeq(music);
+        ctrlAmbient(field, {16431});
+        field.fadeForSunset(c.volume, c.frames, ZSM::Scene_Game::kSunsetFade);
+        const zbtest::sound::Move* move = sound.lastMove("volume", 2);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->value, c.volume);
+        EXPECT_EQ(move->frames, c.musicFrames) << "to " << c.volume;
+        EXPECT_EQ(ambientOf(field)[0]->moveFrames, 20u) << "the ambient at the countdown's pace";
+        EXPECT_EQ(ambientOf(field)[0]->moveIndex, 2);
+        field.fadeForSunset(0.0f, 20, ZSM::Scene_Game::kSunsetStop);
+        ASSERT_EQ(music->stops.size(), 1u);
+        EXPECT_EQ(music->stops[0], 60);
+        music->handle = nullptr;
+    }
+}
+
+TEST_F(SceneControls, TheCavesPairAmbientGoesOffAsItsPlayCountStarts) {
+    auto& floor = dynamic_cast<ZSM::Scene_Cave&>(make(ctrlCave()));
+    ctrlAmbient(floor, {12409, 12410, 12411});
+    for (ZSSystem::EnvSeBase* s : ambientOf(floor)) s->on = 1;
+    floor.offPairEnvSeAndStartPlayCount();
+    EXPECT_EQ(floor.playCount, 0);
+    const std::vector<ZSSystem::EnvSeBase*> sounds = ambientOf(floor);
+    EXPECT_EQ(sounds[0]->on, 0);
+    EXPECT_EQ(sounds[1]->on, 0);
+    EXPECT_EQ(sounds[2]->on, 1);
+    EXPECT_FALSE(floor.isPlayCounting() && floor.getPlayCount() != 0);
+}
+
+TEST_F(SceneControls, ASecondPauseLeavesTheDippedMusicAlone) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    auto* music = new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kJump);
+    RecordingSound sound;
+    music->handle = &sound;
+    field.appendSeq(music);
+    ZSM::ObjMgr objects;
+    ZSM::ObjMgr* previous = ZSM::objMgr;
+    ZSM::objMgr = &objects;
+    field.attachObjMgr();
+    ZSM::scenePauseOn();
+    EXPECT_EQ(music->pauseState, ZSSystem::SeqBase::kDipped);
+    const size_t moves = sound.moves.size();
+    ZSM::scenePauseOn();
+    EXPECT_EQ(sound.moves.size(), moves) << "already dipped";
+    ZSM::scenePauseOff();
+    EXPECT_EQ(music->pauseState, ZSSystem::SeqBase::kNoPause);
+    music->handle = nullptr;
+    field.detachObjMgr();
+    ZSM::objMgr = previous;
+}
+
+TEST_F(SceneControls, APauseWithoutACurrentSceneStops) {
+    const zbtest::ChildResult r = zbtest::run_forked([] {
+        ZSM::scenePauseOn();
+        return 0;
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE((r.out + r.err).find("get sound scene at\ninvalid timming\n"), std::string::npos) << r.err;
+}
+
+// The global stream slot, its starts counted.
+class CtrlStream : public ZSSystem::StreamBgm {
+public:
+    CtrlStream() : StreamBgm(0, QAISoundInfo{}) {}
+    void startSeq() override { ++starts; }
+    void stopSeq(uint32_t frames) override { stops.push_back(int(frames)); }
+    int starts = 0;
+    std::vector<int> stops;
+};
+
+TEST_F(SceneControls, TheResultStreamStopsThePlaysMusicAndMutesTheEffects) {
+    auto* stream = new CtrlStream;
+    root->appendSeq(stream);
+    ZSM::Scene_Game& field = make(ctrlGround());
+    auto* music = new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kJump);
+    field.appendSeq(music);
+    ZSM::playResultStream();
+    EXPECT_EQ(stream->streamId, 0xC0011016u);
+    EXPECT_EQ(stream->starts, 1);
+    ASSERT_EQ(music->stops.size(), 1u);
+    EXPECT_EQ(music->stops[0], 2);
+    EXPECT_EQ(globalSeSound.last("volume", 0), 0.0f);
+    ZSM::unmuteGlobalSeSeq();
+    EXPECT_EQ(globalSeSound.last("volume", 0), 1.0f);
+    ZSM::playSceneSubSeq(0xC0011043u);
+    EXPECT_EQ(stream->streamId, 0xC0011043u);
+    ZSM::stopSceneSubSeq();
+    ASSERT_EQ(stream->stops.size(), 1u);
+    EXPECT_EQ(stream->stops[0], 30);
+    EXPECT_EQ(ZSM::getFarmSoundRange(), 300.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The scene of play steps its fader each frame, and a battle's start asks
+// for the boss's part only while no boss is faded in, marking the frame.
+TEST_F(SceneControls, ASceneOfPlayStepsItsFaderAndMarksABattlesStart) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    ASSERT_NE(field.fader, nullptr);
+    field.appendSeq(new ZSSystem::JumpBgmSeq("n_forest.bms", QAISoundInfo{}, nullptr));
+    auto* music = new ZSSystem::JumpBgmSeq("m_boss.bms", QAISoundInfo{}, nullptr);
+    field.appendSeq(music);
+    ZSM::ObjMgr objects;
+    ZSM::ObjMgr* previous = ZSM::objMgr;
+    ZSM::objMgr = &objects;
+    field.attachObjMgr();
+    field.fader->proc.prevState = ZSM::BossBgmFader::kNear;
+    field.fader->battleStarted = 1;
+    field.exec();
+    EXPECT_EQ(field.fader->proc.prevState, ZSM::BossBgmFader::kIdle) << "stepped: no boss";
+    EXPECT_EQ(field.fader->battleStarted, 0);
+    field.bossBattleStart(nullptr, 9);
+    EXPECT_EQ(field.fader->battleStarted, 1);
+    field.fader->battleStarted = 0;
+    field.fader->proc.state = ZSM::BossBgmFader::kApproach;
+    field.bossBattleStart(nullptr, 9);
+    EXPECT_EQ(field.fader->battleStarted, 0) << "a boss already faded in keeps its part";
+    field.detachObjMgr();
+    ZSM::objMgr = previous;
+}
+
+} // namespace
+
+namespace {
+
+// The pellet goal's call reaches the cave's sweep, which waits for the
+// object sounds' eleventh frame (no sound system here: nothing plays).
+TEST_F(SceneControls, ThePairSweepIsCountedOnACaveAndWaitsForTheObjectSounds) {
+    auto& floor = dynamic_cast<ZSM::Scene_Cave&>(make(ctrlCave()));
+    const int before = ZSM::pairSeFadeIns();
+    for (int32_t frames : {ZSM::Scene_Objects::kNotStarted, 10, 11}) {
+        floor.objectFrames = frames;
+        ZSM::startFadeInPairSe();
+    }
+    EXPECT_EQ(ZSM::pairSeFadeIns() - before, 3);
+}
+
+} // namespace
