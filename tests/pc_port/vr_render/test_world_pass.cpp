@@ -9,13 +9,16 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/vr_render.h"
+#include "pc_port/present/overlay.h"
 #include "pc_port/present/present.h"
+#include "pc_port/present/screen_map.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/neighbours.h"
@@ -215,6 +218,31 @@ TEST_F(WorldPassTest, BeginAndEndMoveTheTranslatorsTarget) {
     bw_render_clear_frame_flags();
     EXPECT_FALSE(bw_render_world_pass_this_frame());
     EXPECT_FALSE(bw_render_hud_canvas_stage());
+}
+
+// The host's overlays (the F1 page among them) draw after the game's frame.
+// When the game drew no 2D of its own, the pass is still open: the overlay
+// ends it and draws on the flat picture, not into the eye image (where the
+// late sky would cover it wherever the world left no depth).
+TEST_F(WorldPassTest, TheUiOverlayEndsAnOpenPassAndKeepsOutOfTheEyeImage) {
+    PcGxScreenState& screen = pc_gx_screen();
+    const PcGxScreenState kept = screen;
+    screen.drawable_w = 64;
+    screen.drawable_h = 48;
+    open_pass();
+    const float corners[6][2] = {{0, 0}, {64, 0}, {64, 48}, {0, 0}, {64, 48}, {0, 48}};
+    std::vector<PcGxUiVertex> page;
+    for (const auto& c : corners) page.push_back({c[0], c[1], 0.0f, 0.0f, {255, 0, 0, 255}, 0.0f});
+    pc_gx_draw_ui_overlay(page.data(), static_cast<int32_t>(page.size()), 64, 48, nullptr, 0, 0);
+    EXPECT_FALSE(bw_render_in_world_pass());
+    EXPECT_TRUE(bw_render_hud_canvas_stage());
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, bw_render_targets().worldFramebuffer);
+    GLubyte px[4] = {};
+    gl.glReadPixels(32, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_NEAR(px[0], 26, 1) << "the eye image keeps the pass's clear";
+    EXPECT_NEAR(px[2], 38, 1);
+    screen = kept;
 }
 
 TEST_F(WorldPassTest, NoPassWithoutVrOrAnEyeFramebuffer) {
