@@ -188,9 +188,17 @@ TEST_F(WorldPassTest, DetailTextureMadeOnceForPassesWithDetail) {
 // colour; its end goes back to the frame target cleared to transparent black.
 TEST_F(WorldPassTest, BeginAndEndMoveTheTranslatorsTarget) {
     g_gx_backend.render_target_framebuffer = 0;
+    PcGxScreenState& screen = pc_gx_screen();
+    const PcGxScreenState kept = screen;
+    screen.render_w = 160; // the flat picture's size and shape
+    screen.render_h = 90;
+    screen.display_aspect = 1.7777778f;
     open_pass();
     const EyeTargets& t = bw_render_targets();
     EXPECT_EQ(g_gx_backend.render_target_framebuffer, t.worldFramebuffer);
+    EXPECT_EQ(screen.render_w, t.width) << "inside the pass the translator maps to the eye image";
+    EXPECT_EQ(screen.render_h, t.height);
+    EXPECT_FLOAT_EQ(screen.display_aspect, static_cast<float>(t.width) / static_cast<float>(t.height));
     EXPECT_TRUE(bw_render_world_pass_this_frame());
     EXPECT_FALSE(bw_render_hud_canvas_stage());
     EXPECT_FALSE(bw_render_stereo_world_pass_on()) << "mono here: no multiview programs";
@@ -211,6 +219,10 @@ TEST_F(WorldPassTest, BeginAndEndMoveTheTranslatorsTarget) {
     bw_render_end_world_pass();
     EXPECT_FALSE(bw_render_in_world_pass());
     EXPECT_EQ(g_gx_backend.render_target_framebuffer, 0u);
+    EXPECT_EQ(screen.render_w, 160) << "the flat picture's size again";
+    EXPECT_EQ(screen.render_h, 90);
+    EXPECT_FLOAT_EQ(screen.display_aspect, 1.7777778f);
+    screen = kept;
     EXPECT_TRUE(bw_render_hud_canvas_stage());
     EXPECT_TRUE(bw_render_world_pass_this_frame());
     bw_render_end_world_pass_if_open(); // nothing open: nothing happens
