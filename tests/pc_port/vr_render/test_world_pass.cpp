@@ -27,6 +27,10 @@
 #include "pc_port/vr_render/world_pass.h"
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
 
+// The section draw's hook at the end of its 3D frame (its header's gauge
+// hook would make this file's gauge calls ambiguous).
+void bw_render_section_3d_done();
+
 namespace {
 
 namespace vrfake = zbtest::vrfake;
@@ -502,6 +506,21 @@ TEST_F(WorldPassTest, NameScreenBlackInTheCanvasStage) {
     EXPECT_FLOAT_EQ(bw_render_name_screen_black_amount(), 0.25f);
     bw_render_clear_frame_flags();
     EXPECT_FALSE(bw_render_name_screen_black(0.25f)) << "after the frame end";
+}
+
+// A day's name screen asks for its black before it sets a port of its own:
+// the section's end of the 3D frame has ended the pass by then, so the
+// headset takes the black instead of the name screen drawing it flat.
+TEST_F(WorldPassTest, TheSectionsEndOfThe3dEndsThePassBeforeTheNameScreenAsks) {
+    open_pass();
+    EXPECT_FALSE(bw_render_name_screen_black(1.0f)) << "the world is still being drawn";
+    bw_render_section_3d_done();
+    EXPECT_FALSE(bw_render_in_world_pass());
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(bw_render_name_screen_black(1.0f));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[VR] a name screen's black"), std::string::npos);
+    bw_render_section_3d_done(); // a second end of the 3D: nothing open, nothing happens
+    EXPECT_TRUE(bw_render_hud_canvas_stage());
 }
 
 int g_loading_submits = 0;
