@@ -34,6 +34,7 @@ const PcEnvSwitch kPerfStats("ZIBBET_PERF_STATS", PcEnvRule::Present);
 const PcEnvSwitch kProjDebug("ZIBBET_PROJ_DEBUG", PcEnvRule::Present);
 
 constexpr uint64_t kOneSecondNs = 1000000000ull;
+constexpr int32_t kFlatWidth = 1600, kFlatHeight = 900;
 
 uint64_t steady_ns() {
     return static_cast<uint64_t>(
@@ -125,14 +126,16 @@ void choose_render_size() {
     }
     float scale = s.render_scale;
     if (bw_render_eye_targets_ready()) {
-        int32_t ew = 1600, eh = 900;
-        bw_render_eye_size(&ew, &eh);
-        if (ew <= 0 || eh <= 0) {
-            ew = 1600;
-            eh = 900;
+        // The world goes to the eye targets (the pass switches the size); the
+        // frame target is the flat picture the headset lays over it.
+        int32_t fw = kFlatWidth, fh = kFlatHeight;
+        bw_render_flat_target_size(&fw, &fh);
+        if (fw <= 0 || fh <= 0) {
+            fw = kFlatWidth;
+            fh = kFlatHeight;
         }
-        width = static_cast<float>(ew);
-        height = static_cast<float>(eh);
+        width = static_cast<float>(fw);
+        height = static_cast<float>(fh);
         s.display_aspect = width / height;
         scale = 1.0f;
     } else if (s.requested_w > 0 && s.requested_h > 0) {

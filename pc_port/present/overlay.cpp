@@ -416,8 +416,13 @@ void pc_gx_set_ui_atlas(const uint8_t* pixels, int32_t width, int32_t height, in
 void pc_gx_draw_ui_overlay(const PcGxUiVertex* vertices, int32_t count, int32_t canvas_width, int32_t canvas_height,
                            const uint8_t* mask, int32_t mask_width, int32_t mask_height) {
     int32_t tw, th;
-    if (!vertices || count <= 0 || canvas_width <= 0 || canvas_height <= 0 || !target_size(&tw, &th)) return;
-    if (!pc_gx_ui_overlay_program()) return;
+    if (!vertices || count <= 0 || canvas_width <= 0 || canvas_height <= 0) return;
+    // The overlays belong to the flat picture. A world pass the game left
+    // open (no 2D of its own this frame) still has the eye image as the
+    // target; drawn there, the late sky would cover them wherever the world
+    // left no depth.
+    pc_gx_end_headset_scene();
+    if (!target_size(&tw, &th) || !pc_gx_ui_overlay_program()) return;
     pc_gx_post_begin_foreign_gl();
     pc_gx_mark_drawn();
     bind_scene_if_ready();

@@ -723,12 +723,15 @@ void pc_gx_post_on_2d_begin() {
     if (!g_post.done) pc_gx_post_scene_end();
 }
 
+bool pc_gx_end_headset_scene() {
+    if (!bw_render_eye_targets_ready()) return false;
+    if (bw_render_coop_target_bound()) bw_render_coop_unbind();
+    if (bw_render_in_world_pass()) bw_render_end_world_pass();
+    return true;
+}
+
 void pc_gx_post_scene_end() {
-    if (bw_render_eye_targets_ready()) {
-        if (bw_render_coop_target_bound()) bw_render_coop_unbind();
-        if (bw_render_in_world_pass()) bw_render_end_world_pass();
-        return;
-    }
+    if (pc_gx_end_headset_scene()) return;
     if (!take_frame_projection()) return;
     if (post_late()) return;
     if (!hook_may_post()) return;

@@ -68,6 +68,10 @@ float pc_gx_post_focus();
 
 // The scene-end hook: game sections call it when their 3D is drawn.
 void pc_gx_post_scene_end();
+// In the headset (eye targets ready) the 3D is over once the flat picture is
+// drawn on: the co-op monitor target is let go and an open world pass ends,
+// so the frame target is the translator's again. False outside the headset.
+bool pc_gx_end_headset_scene();
 // Runs the passes (with depth of field when asked) and answers the
 // framebuffer that holds the picture: the output's when the composite ran,
 // else the scene target's.

@@ -23,3 +23,11 @@ void bw_render_section_post() {
     if (bw_vr_active() || pc_gx_post_ran()) return;
     pc_gx_post_scene_end();
 }
+
+// The viewports' post draws stay inside the world pass (above); once the
+// whole 3D frame is drawn the pass ends, before the section's 2D asks the
+// renderer anything (a name screen's black is taken only after it).
+void bw_render_section_3d_done() {
+    if (pc_gx_post_ran()) return;
+    pc_gx_post_scene_end();
+}

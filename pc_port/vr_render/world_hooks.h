@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/vr/vr_vec3.h"
 
 class Q3DModel;
@@ -29,10 +30,6 @@ const float* bw_render_last_eye_views();
 constexpr int32_t kVrLineLimit = 16384;
 void bw_render_add_line(pcvr::Vec3 from, pcvr::Vec3 to, uint32_t colour, float width);
 int32_t bw_render_queued_lines();
-
-// In VR the game's flat picture is 1600 x 900, 2048 x 1152 (answering true)
-// while the settings menu has its own panel.
-bool bw_render_flat_target_size(int32_t* width, int32_t* height);
 
 bool bw_render_name_screen_black(float amount);
 // The strongest black asked for in this headset frame (0 none).

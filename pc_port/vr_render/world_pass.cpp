@@ -17,6 +17,7 @@
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"
+#include "pc_port/present/screen_map.h"
 #include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/player_shadow_map.h"
 
@@ -41,6 +42,7 @@ struct WorldPassState {
     bool hudCanvasStage = false;
     uint32_t savedFramebuffer = 0;
     int32_t savedWidth = 0, savedHeight = 0;
+    float savedAspect = 0.0f;
     VrShadingFlags flags;
     uint32_t detailTexture = 0;
     ColumnSlot columns[kColumnSlots];
@@ -137,6 +139,21 @@ void bind_detail_texture(WorldPassState& s) {
     pc_gl.glActiveTexture(static_cast<GLenum>(active));
 }
 
+// The size and aspect the translator maps its viewports, scissors and copies
+// to: the eye image's inside a pass, the flat picture's outside it.
+void set_translator_size(int32_t w, int32_t h, float aspect) {
+    PcGxScreenState& screen = pc_gx_screen();
+    screen.render_w = w;
+    screen.render_h = h;
+    screen.display_aspect = aspect;
+    pc_gx_bump_mapping_generation();
+}
+
+void restore_frame_target(const WorldPassState& s) {
+    g_gx_backend.render_target_framebuffer = s.savedFramebuffer;
+    set_translator_size(s.savedWidth, s.savedHeight, s.savedAspect);
+}
+
 // Binds a target and clears it whole: the scissor off, the masks on.
 void clear_target(uint32_t framebuffer, int32_t w, int32_t h, float r, float g, float b, float a) {
     pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -158,7 +175,11 @@ void bw_render_gx_begin_world_pass(const VrWorldPass& pass) {
     s.pass = pass;
     s.savedFramebuffer = g_gx_backend.render_target_framebuffer;
     pc_gx_get_render_size(&s.savedWidth, &s.savedHeight);
+    s.savedAspect = pc_gx_screen().display_aspect;
     g_gx_backend.render_target_framebuffer = pass.eyeFramebuffer;
+    if (pass.eyeWidth > 0 && pass.eyeHeight > 0)
+        set_translator_size(pass.eyeWidth, pass.eyeHeight,
+                            static_cast<float>(pass.eyeWidth) / static_cast<float>(pass.eyeHeight));
     s.inWorldPass = s.worldPassThisFrame = true;
     s.stereoMultiview = pass.multiview != 0 && bw_render_multiview_ready();
     bw_render_reset_shadow_capture();
@@ -176,7 +197,7 @@ void bw_render_end_world_pass() {
     bw_render_end_shadow_capture();
     pc_gx_flush_batch();
     bw_render_draw_player_shadow_map();
-    g_gx_backend.render_target_framebuffer = s.savedFramebuffer;
+    restore_frame_target(s);
     s.flags.groundDetail = false;
     s.inWorldPass = s.stereoMultiview = false;
     clear_target(s.savedFramebuffer, s.savedWidth, s.savedHeight, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -295,6 +316,6 @@ void bw_render_world_pass_frame_end() {
 
 void bw_render_world_pass_reset_for_tests() {
     WorldPassState& s = worldPassState();
-    if (s.inWorldPass) g_gx_backend.render_target_framebuffer = s.savedFramebuffer;
+    if (s.inWorldPass) restore_frame_target(s);
     s = WorldPassState{};
 }

@@ -402,11 +402,18 @@ int vr_most_voices_round_the_head(const std::string& out) {
 // is lighter).
 bool page_navy(const Px& c) { return near(c, {10, 14, 28}, 5); }
 
-// The box of eye 0 ahead of the head and below the horizon where the page's
-// list ends.
+// The box of eye 0 ahead of the head and just below the horizon, inside the
+// page's list where its last rows are.
 template <class Test>
 double in_page_box(const Picture& p, Test test) {
-    return share_in(p, int(0.05 * p.width), int(0.5 * p.height), int(0.3 * p.width), int(0.6 * p.height), test);
+    return share_in(p, int(0.15 * p.width), int(0.49 * p.height), int(0.3 * p.width), int(0.545 * p.height), test);
+}
+
+// The same columns above the horizon: the page's upper rows, where the sky
+// once showed through when the page went into the eye image.
+template <class Test>
+double above_horizon_in_page(const Picture& p, Test test) {
+    return share_in(p, int(0.15 * p.width), int(0.4 * p.height), int(0.3 * p.width), int(0.46 * p.height), test);
 }
 
 // The keep question's two buttons (from x 195 and 361, y 220..249 of the
@@ -414,7 +421,7 @@ double in_page_box(const Picture& p, Test test) {
 bool keep_button(const Px& c) { return near(c, {60, 80, 140}, 14); }
 template <class Test>
 double in_keep_buttons(const Picture& p, Test test) {
-    return share_in(p, int(0.15 * p.width), int(0.52 * p.height), int(0.23 * p.width), int(0.55 * p.height), test);
+    return share_in(p, int(0.2 * p.width), int(0.493 * p.height), int(0.34 * p.width), int(0.516 * p.height), test);
 }
 
 // The quick bar's Turning entry on the page's canvas (fifth of eight).
@@ -435,6 +442,7 @@ void expect_settings_page(const std::string& out, const fs::path& captures, cons
     ASSERT_TRUE(readPpm(captures / "f1_page.ppm", page.picture)) << lines_with(out, "[VR] capture");
     keep_png(page, "headset_f1_page");
     EXPECT_GT(in_page_box(page.picture, page_navy), 0.35) << "the page's body ahead";
+    EXPECT_GT(above_horizon_in_page(page.picture, page_navy), 0.3) << "the page above the horizon too";
     EXPECT_LT(in_page_box(before, page_navy), 0.15) << "no page before it opened";
     Shot turning;
     if (readPpm(captures / "f1_turning.ppm", turning.picture)) keep_png(turning, "headset_f1_turning");
@@ -447,7 +455,7 @@ void expect_settings_page(const std::string& out, const fs::path& captures, cons
     EXPECT_TRUE(pullX >= kTurningLeft && pullX <= kTurningRight && pullY >= kQuickBarTop && pullY <= kQuickBarBottom)
         << pullX << ", " << pullY;
     EXPECT_NE(settings.find("[PC Settings] quick bar: Turning\n"), std::string::npos) << settings;
-    // The keep question over the page (its buttons below the horizon), and
+    // The keep question over the page (its buttons at the horizon), and
     // its answer by itself after 10 s.
     Shot keep;
     ASSERT_TRUE(readPpm(captures / "f1_keep.ppm", keep.picture)) << lines_with(out, "[VR] capture");
@@ -547,6 +555,13 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_EQ(lines_with(out, "[Net]"), "[Net] hosting on 127.0.0.1:" + friendPort +
                                             " (loopback only), protocol 1, room key the built-in loopback test key "
                                             "(set BRIMWATER_NET_KEY for a private room), up to 90 poses/s\n");
+    // The day's name screen: its black across the whole view, taken by the
+    // headset once the section's 3D frame has ended the world pass.
+    EXPECT_EQ(count_of(out,
+                       "[VR] a name screen's black (an area's, a cave floor's): across the whole view under the "
+                       "HUD canvas ("),
+              1u)
+        << lines_with(out, "[VR] a name screen");
     // The script saw play and did not give up waiting for it.
     EXPECT_NE(out.find("[VR script 0.00s] sync: the world shown after "), std::string::npos)
         << lines_with(out, "[VR script");

@@ -65,6 +65,10 @@ int bw_render_section_viewport_stage(int viewport, int stage);
 // this frame (in the headset the world pass ends on its own: nothing).
 void bw_render_section_focus(float distance);
 void bw_render_section_post();
+// The section's 3D is complete (its draw's step after the 3D frame): the
+// post-processing passes unless they ran this frame; in the headset the world
+// pass ends here, so the 2D that follows is drawn on the flat picture.
+void bw_render_section_3d_done();
 
 // The treasure zoom's two "2d" buffer draws: 1 before the opaque one, 2
 // before the translucent one, 0 after both; the headset's HUD canvas keeps

@@ -65,6 +65,10 @@ bool bw_render_stereo_program_available();
 void bw_render_eye_targets(PcVrEyeTargets* out);
 // The eye image size for the render size (1600 x 900 without a quality).
 void bw_render_eye_size(int32_t* width, int32_t* height);
+// In VR the game's flat picture (the frame target the world pass hands back)
+// is 1600 x 900, 2048 x 1152 (answering true) while the settings menu has its
+// own panel; both outputs are written even when VR is off.
+bool bw_render_flat_target_size(int32_t* width, int32_t* height);
 // The co-op monitor target is bound; unbinds it; the frame end's check, which
 // unbinds a target still bound with a line.
 bool bw_render_coop_target_bound();

@@ -6,6 +6,7 @@
 #include "Controller.h"
 #include "Game/GameMessage.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
+#include "Game/hooks/vr_render.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
@@ -304,6 +305,7 @@ void BaseGameSection::doDraw(Graphics& g) {
     updateCameras();
     updateCoopMergedCamera();
     draw3D(g);
+    bw_render_section_3d_done();
     onDraw3DDone(g);
     draw2D(g);
     if (mZoomTarget) drawZoom(g);

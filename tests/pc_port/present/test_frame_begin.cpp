@@ -67,20 +67,30 @@ TEST_F(FrameBegin, RequestedResolutionAndTheHeadset) {
     pc_gx_get_render_size(&w, &h);
     EXPECT_EQ(w, 1000) << "the width cap";
     EXPECT_EQ(h, static_cast<int>(std::roundf(1000.0f / 1.7777778f)));
+    // In the headset the frame target is the flat picture, whatever the eye
+    // images measure (the world pass switches to their size).
     zbtest::fake::texture::vr_render().eye_targets_ready = true;
     zbtest::fake::present::vr_render().eye_w = 1512;
     zbtest::fake::present::vr_render().eye_h = 1680;
     pc_gx_frame_begin();
+    pc_gx_get_render_size(&w, &h);
+    EXPECT_EQ(w, 1600);
+    EXPECT_EQ(h, 900);
+    zbtest::fake::present::vr_render().flat_w = 2048; // the settings page's panel
+    zbtest::fake::present::vr_render().flat_h = 1152;
+    pc_gx_frame_begin();
     const std::string out = testing::internal::GetCapturedStdout();
     pc_gx_get_render_size(&w, &h);
-    EXPECT_EQ(w, 1512);
-    EXPECT_EQ(h, 1680);
-    EXPECT_NE(out.find("[PC Port] Internal render resolution: 1512x1680 (aspect 0.900)\n"), std::string::npos) << out;
+    EXPECT_EQ(w, 2048);
+    EXPECT_EQ(h, 1152);
+    EXPECT_NE(out.find("[PC Port] Internal render resolution: 1600x900 (aspect 1.778)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[PC Port] Internal render resolution: 2048x1152 (aspect 1.778)\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("1512x1680"), std::string::npos) << out;
     zbtest::fake::present::vr_render().coop_target_bound = true;
-    zbtest::fake::present::vr_render().eye_w = 100;
+    zbtest::fake::present::vr_render().flat_w = 100;
     pc_gx_frame_begin();
     pc_gx_get_render_size(&w, &h);
-    EXPECT_EQ(w, 1512) << "left alone while the co-op target is bound";
+    EXPECT_EQ(w, 2048) << "left alone while the co-op target is bound";
 }
 
 TEST_F(FrameBegin, FrameCountersAndNoQueriesWithoutTiming) {

@@ -9,13 +9,16 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/vr_render.h"
+#include "pc_port/present/overlay.h"
 #include "pc_port/present/present.h"
+#include "pc_port/present/screen_map.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/neighbours.h"
@@ -23,6 +26,10 @@
 #include "pc_port/vr_render/world_hooks.h"
 #include "pc_port/vr_render/world_pass.h"
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
+
+// The section draw's hook at the end of its 3D frame (its header's gauge
+// hook would make this file's gauge calls ambiguous).
+void bw_render_section_3d_done();
 
 namespace {
 
@@ -185,9 +192,17 @@ TEST_F(WorldPassTest, DetailTextureMadeOnceForPassesWithDetail) {
 // colour; its end goes back to the frame target cleared to transparent black.
 TEST_F(WorldPassTest, BeginAndEndMoveTheTranslatorsTarget) {
     g_gx_backend.render_target_framebuffer = 0;
+    PcGxScreenState& screen = pc_gx_screen();
+    const PcGxScreenState kept = screen;
+    screen.render_w = 160; // the flat picture's size and shape
+    screen.render_h = 90;
+    screen.display_aspect = 1.7777778f;
     open_pass();
     const EyeTargets& t = bw_render_targets();
     EXPECT_EQ(g_gx_backend.render_target_framebuffer, t.worldFramebuffer);
+    EXPECT_EQ(screen.render_w, t.width) << "inside the pass the translator maps to the eye image";
+    EXPECT_EQ(screen.render_h, t.height);
+    EXPECT_FLOAT_EQ(screen.display_aspect, static_cast<float>(t.width) / static_cast<float>(t.height));
     EXPECT_TRUE(bw_render_world_pass_this_frame());
     EXPECT_FALSE(bw_render_hud_canvas_stage());
     EXPECT_FALSE(bw_render_stereo_world_pass_on()) << "mono here: no multiview programs";
@@ -208,6 +223,10 @@ TEST_F(WorldPassTest, BeginAndEndMoveTheTranslatorsTarget) {
     bw_render_end_world_pass();
     EXPECT_FALSE(bw_render_in_world_pass());
     EXPECT_EQ(g_gx_backend.render_target_framebuffer, 0u);
+    EXPECT_EQ(screen.render_w, 160) << "the flat picture's size again";
+    EXPECT_EQ(screen.render_h, 90);
+    EXPECT_FLOAT_EQ(screen.display_aspect, 1.7777778f);
+    screen = kept;
     EXPECT_TRUE(bw_render_hud_canvas_stage());
     EXPECT_TRUE(bw_render_world_pass_this_frame());
     bw_render_end_world_pass_if_open(); // nothing open: nothing happens
@@ -215,6 +234,31 @@ TEST_F(WorldPassTest, BeginAndEndMoveTheTranslatorsTarget) {
     bw_render_clear_frame_flags();
     EXPECT_FALSE(bw_render_world_pass_this_frame());
     EXPECT_FALSE(bw_render_hud_canvas_stage());
+}
+
+// The host's overlays (the F1 page among them) draw after the game's frame.
+// When the game drew no 2D of its own, the pass is still open: the overlay
+// ends it and draws on the flat picture, not into the eye image (where the
+// late sky would cover it wherever the world left no depth).
+TEST_F(WorldPassTest, TheUiOverlayEndsAnOpenPassAndKeepsOutOfTheEyeImage) {
+    PcGxScreenState& screen = pc_gx_screen();
+    const PcGxScreenState kept = screen;
+    screen.drawable_w = 64;
+    screen.drawable_h = 48;
+    open_pass();
+    const float corners[6][2] = {{0, 0}, {64, 0}, {64, 48}, {0, 0}, {64, 48}, {0, 48}};
+    std::vector<PcGxUiVertex> page;
+    for (const auto& c : corners) page.push_back({c[0], c[1], 0.0f, 0.0f, {255, 0, 0, 255}, 0.0f});
+    pc_gx_draw_ui_overlay(page.data(), static_cast<int32_t>(page.size()), 64, 48, nullptr, 0, 0);
+    EXPECT_FALSE(bw_render_in_world_pass());
+    EXPECT_TRUE(bw_render_hud_canvas_stage());
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, bw_render_targets().worldFramebuffer);
+    GLubyte px[4] = {};
+    gl.glReadPixels(32, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_NEAR(px[0], 26, 1) << "the eye image keeps the pass's clear";
+    EXPECT_NEAR(px[2], 38, 1);
+    screen = kept;
 }
 
 TEST_F(WorldPassTest, NoPassWithoutVrOrAnEyeFramebuffer) {
@@ -462,6 +506,21 @@ TEST_F(WorldPassTest, NameScreenBlackInTheCanvasStage) {
     EXPECT_FLOAT_EQ(bw_render_name_screen_black_amount(), 0.25f);
     bw_render_clear_frame_flags();
     EXPECT_FALSE(bw_render_name_screen_black(0.25f)) << "after the frame end";
+}
+
+// A day's name screen asks for its black before it sets a port of its own:
+// the section's end of the 3D frame has ended the pass by then, so the
+// headset takes the black instead of the name screen drawing it flat.
+TEST_F(WorldPassTest, TheSectionsEndOfThe3dEndsThePassBeforeTheNameScreenAsks) {
+    open_pass();
+    EXPECT_FALSE(bw_render_name_screen_black(1.0f)) << "the world is still being drawn";
+    bw_render_section_3d_done();
+    EXPECT_FALSE(bw_render_in_world_pass());
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(bw_render_name_screen_black(1.0f));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[VR] a name screen's black"), std::string::npos);
+    bw_render_section_3d_done(); // a second end of the 3D: nothing open, nothing happens
+    EXPECT_TRUE(bw_render_hud_canvas_stage());
 }
 
 int g_loading_submits = 0;

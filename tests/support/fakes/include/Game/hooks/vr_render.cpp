@@ -68,6 +68,7 @@ void bw_render_section_mark(int mark) {
 }
 void bw_render_section_focus(float distance) { zbtest::fake::game::gameVr().focus.push_back(distance); }
 void bw_render_section_post() { zbtest::fake::game::gameVr().passCalls.push_back("post"); }
+void bw_render_section_3d_done() { zbtest::fake::game::gameVr().passCalls.push_back("3d done"); }
 int bw_render_section_viewport_stage(int viewport, int stage) {
     auto& vr = zbtest::fake::game::gameVr();
     vr.passCalls.push_back("stage " + std::to_string(viewport) + " " + std::to_string(stage));

@@ -21,6 +21,11 @@ void bw_render_eye_size(int32_t* width, int32_t* height) {
     if (width) *width = vr_render().eye_w;
     if (height) *height = vr_render().eye_h;
 }
+bool bw_render_flat_target_size(int32_t* width, int32_t* height) {
+    if (width) *width = vr_render().flat_w;
+    if (height) *height = vr_render().flat_h;
+    return vr_render().flat_w != 1600 || vr_render().flat_h != 900;
+}
 bool bw_render_coop_target_bound() { return vr_render().coop_target_bound; }
 void bw_render_coop_unbind() {
     ++vr_render().coop_unbinds;

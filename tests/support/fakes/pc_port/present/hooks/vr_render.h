@@ -15,6 +15,7 @@ struct VrRender {
     bool stereo_program_available = false;
     PcVrEyeTargets eyes;
     int32_t eye_w = 1600, eye_h = 900;
+    int32_t flat_w = 1600, flat_h = 900;
     bool coop_target_bound = false;
     bool shadow_test = false;
     int shadow_test_mask = 0; // bit i: switch i on (beside shadow_test, which turns every one on)
