@@ -21,6 +21,7 @@ set(ZB_DOWNLOAD_LICENSES
     xxHash libxxhash0
     libzip libzip4
     pugixml libpugixml1v5
+    libpng libpng16-16
     DejaVu-fonts fonts-dejavu-core)
 set(ZB_DOWNLOAD_DOCS ${ZB_ROOT}/packaging/README.txt ${ZB_ROOT}/packaging/LEGAL.txt
                      ${ZB_ROOT}/packaging/THIRD-PARTY-NOTICES.txt)
