@@ -12,6 +12,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "ID32.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
