@@ -199,7 +199,8 @@ using Printer = std::function<void(const std::string&)>;
 void frame(Probe& probe, SoundList& sounds, const FrameFacts& facts, const std::function<const World&()>& world,
            const std::function<void(Probe&)>& experiments, const Printer& print);
 
-// The statistics of one frame of play (the Part's per-frame update).
+// The statistics of one frame of play: every tracked creature, pellet and
+// emitter, then the second's line and the five seconds' table when due.
 void update(Probe& probe, double dt, const World& world, const Printer& print);
 
 void recordState(Probe& probe, CreatureRecord& record, Kind kind, std::uint64_t state, bool first);

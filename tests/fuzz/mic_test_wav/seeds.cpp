@@ -21,7 +21,7 @@ ZB_SEED_WRITER(mic_test_wav, int argc, char** argv) {
     put("float-48k-stereo.wav", wavBytes({3, 2, 48000, 32}, tone));
     put("extensible.wav", wavBytes({65534, 1, 48000, 16}, tone));
     put("pcm24.wav", wavBytes({1, 1, 48000, 24}, tone));
-    WavSpec big{1, 1, 48000, 16};
+    WavFormat big{1, 1, 48000, 16};
     big.claimedDataSize = 0x7FFFFFF0u;
     put("oversize.wav", wavBytes(big, tone));
     std::vector<uint8_t> cut = wavBytes({1, 1, 16000, 16}, tone);
@@ -30,7 +30,7 @@ ZB_SEED_WRITER(mic_test_wav, int argc, char** argv) {
     std::vector<uint8_t> wraps = wavBytes({1, 1, 48000, 16}, tone);
     wraps.insert(wraps.begin() + 12, {'J', 'U', 'N', 'K', 0xF8, 0xFF, 0xFF, 0xFF});
     put("wraps.wav", wraps);
-    WavSpec junk{1, 1, 22050, 16};
+    WavFormat junk{1, 1, 22050, 16};
     junk.leadingJunk = true;
     put("junk-first.wav", wavBytes(junk, tone));
     return 0;

@@ -76,7 +76,7 @@ TEST_F(WavFixture, RatesAndChannelsBecomeMonoAtFortyEightKilohertz) {
     ASSERT_TRUE(bw_audio_load_test_wav(path("b.wav").c_str(), error)) << error;
     EXPECT_EQ(bw_audio_test_wav_samples().size(), 48000u);
 
-    zbtest::WavSpec stereo{3, 2, 48000, 32};
+    zbtest::WavFormat stereo{3, 2, 48000, 32};
     stereo.leadingJunk = true;
     zbtest::writeWav(path("c.wav"), stereo, {0.5f, -0.25f, 1.0f, 0.0f});
     ASSERT_TRUE(bw_audio_load_test_wav(path("c.wav").c_str(), error)) << error;
@@ -115,9 +115,9 @@ TEST_F(WavFixture, UnusableFilesSayWhyAndLeaveTheSamples) {
 }
 
 TEST_F(WavFixture, AnOversizeDataChunkIsCutToTheFile) {
-    zbtest::WavSpec spec{1, 1, 48000, 16};
-    spec.claimedDataSize = 1000000;
-    zbtest::writeWav(path("big.wav"), spec, zbtest::micSilence(101));
+    zbtest::WavFormat format{1, 1, 48000, 16};
+    format.claimedDataSize = 1000000;
+    zbtest::writeWav(path("big.wav"), format, zbtest::micSilence(101));
     std::string error;
     ASSERT_TRUE(bw_audio_load_test_wav(path("big.wav").c_str(), error)) << error;
     EXPECT_EQ(bw_audio_test_wav_samples().size(), 101u);
