@@ -3,12 +3,12 @@
 // treasure run and exit ("[cavetest]").
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "pc_port/automation/cavetest_world.h"
+#include "pc_port/automation/test_boot.h"
+#include "pc_port/bramlow_stubs/env_switch.h"
 
 namespace cavetest {
 
@@ -31,24 +31,6 @@ constexpr int kTreasureRunAfter = 6;
 constexpr float kStartupSeconds = 3.0f;
 
 const char* const kWeaponNames[] = {"elec", "fire", "gas", "water"};
-
-std::string caveFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string caveFormat(const char* fmt, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, fmt);
-    const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
-    va_end(args);
-    return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(std::size_t(n), sizeof buffer - 1));
-}
-
-float caveEnvNumber(const char* name, float fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    char* end = nullptr;
-    const float f = std::strtof(v, &end);
-    return end != v && std::isfinite(f) ? f : fallback;
-}
 
 float flat(const Place& a, const Place& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -110,10 +92,12 @@ void census(const CaveFloor& f, CaveActions& act, int floorNo) {
     for (const Geyser& g : f.geysers) running += g.open;
     std::string list;
     for (const Boss& b : f.bosses)
-        appendEntry(list, caveFormat("%stype %d (health %.0f)", list.empty() ? "" : ", ", b.type, double(b.health)));
-    act.log(caveFormat("[caves] floor %d: holes %d (open %d), geysers %d (open %d), bosses %d%s%s, other enemies %d%c",
-                       floorNo, int(f.holes.size()), open, int(f.geysers.size()), running, int(f.bosses.size()),
-                       f.bosses.empty() ? "" : ": ", list.c_str(), f.otherEnemies, '\n'));
+        appendEntry(list,
+                    test_boot_format("%stype %d (health %.0f)", list.empty() ? "" : ", ", b.type, double(b.health)));
+    act.log(test_boot_format(
+        "[caves] floor %d: holes %d (open %d), geysers %d (open %d), bosses %d%s%s, other enemies %d%c", floorNo,
+        int(f.holes.size()), open, int(f.geysers.size()), running, int(f.bosses.size()), f.bosses.empty() ? "" : ": ",
+        list.c_str(), f.otherEnemies, '\n'));
 }
 
 void rewarp(const CaveFloor& f, CaveActions& act, int floorNo) {
@@ -134,12 +118,12 @@ void rewarp(const CaveFloor& f, CaveActions& act, int floorNo) {
         }
     }
     if (!best) {
-        act.log(caveFormat("[caves] rewarp: no open hole or geyser on floor %d%c", floorNo, '\n'));
+        act.log(test_boot_format("[caves] rewarp: no open hole or geyser on floor %d%c", floorNo, '\n'));
         return;
     }
     act.placeCaptain(*best, standOff);
-    act.log(caveFormat("[caves] rewarp: the captain stands %.0f units from the way on (%.0f %.0f %.0f)%c",
-                       double(standOff), double(best->x), double(best->y), double(best->z), '\n'));
+    act.log(test_boot_format("[caves] rewarp: the captain stands %.0f units from the way on (%.0f %.0f %.0f)%c",
+                             double(standOff), double(best->x), double(best->y), double(best->z), '\n'));
 }
 
 void volleys(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float clock, int floorNo) {
@@ -156,9 +140,9 @@ void volleys(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float 
                     continue;
                 }
                 const float damage = kKillingBlowExtra + b.health;
-                act.log(caveFormat("[caves] boss blow %d: type %d, health %.0f of %.0f, state %d, %.0f damage%c",
-                                   st.volleys + 1, b.type, double(b.health), double(b.maxHealth), b.state,
-                                   double(damage), '\n'));
+                act.log(test_boot_format("[caves] boss blow %d: type %d, health %.0f of %.0f, state %d, %.0f damage%c",
+                                         st.volleys + 1, b.type, double(b.health), double(b.maxHealth), b.state,
+                                         double(damage), '\n'));
                 act.damageBoss(b.id, damage);
                 hit = true;
             }
@@ -169,9 +153,9 @@ void volleys(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float 
                 st.nextWaitLine = clock + kWaitLineEvery;
                 act.placeCaptain(passed->at, kBossStandOff);
                 act.log(
-                    caveFormat("[caves] boss blow waits: type %d cannot be hurt now (state %d) - the captain "
-                               "stands 60 units from it%c",
-                               passed->type, passed->state, '\n'));
+                    test_boot_format("[caves] boss blow waits: type %d cannot be hurt now (state %d) - the captain "
+                                     "stands 60 units from it%c",
+                                     passed->type, passed->state, '\n'));
             }
         }
         return;
@@ -180,8 +164,8 @@ void volleys(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float 
     if (!st.downLogged) {
         st.downLogged = true;
         st.downAt = clock;
-        act.log(caveFormat("[caves] boss down: every boss on floor %d has fallen (%.1f s into play)%c", floorNo,
-                           double(clock), '\n'));
+        act.log(test_boot_format("[caves] boss down: every boss on floor %d has fallen (%.1f s into play)%c", floorNo,
+                                 double(clock), '\n'));
     }
     if (st.exitDone || s.bossExit < 0.0f || clock < st.downAt + s.bossExit || !f.geyserMgr || !f.captainMgr ||
         !f.captain)
@@ -190,8 +174,8 @@ void volleys(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float 
         if (!g.open) continue;
         st.exitDone = true;
         act.placeCaptain(g.at, kGeyserStandOff);
-        act.log(caveFormat("[caves] boss exit: the captain stands 50 units from the geyser (%.0f %.0f %.0f)%c",
-                           double(g.at.x), double(g.at.y), double(g.at.z), '\n'));
+        act.log(test_boot_format("[caves] boss exit: the captain stands 50 units from the geyser (%.0f %.0f %.0f)%c",
+                                 double(g.at.x), double(g.at.y), double(g.at.z), '\n'));
         return;
     }
 }
@@ -249,9 +233,9 @@ void floorClock(CaveActions& act, float driverClock, int floorNo) {
         st.approachDone = false;
         st.exitDone = false;
         act.log(
-            caveFormat("[cavetest] floor %d: the test boot's count restarted after a stall (%d); this floor's "
-                       "clock goes on at %.1f s%c",
-                       floorNo, st.stalls, double(st.clock), '\n'));
+            test_boot_format("[cavetest] floor %d: the test boot's count restarted after a stall (%d); this floor's "
+                             "clock goes on at %.1f s%c",
+                             floorNo, st.stalls, double(st.clock), '\n'));
     }
     st.accumulated = st.clock;
     st.last = driverClock;
@@ -265,9 +249,9 @@ void breakRocks(const CaveFloor& f, CaveActions& act, const std::string& cave, i
         if (h.rock && h.rockAlive && act.attackRock(h.id)) ++st.rocks;
     if (st.rocks > 0)
         act.log(
-            caveFormat("[cavetest] floor %d of %s: %d rock(s) over the hole broken (a Zibbet's attack, 100000 "
-                       "damage)%c",
-                       floorNo, cave.c_str(), st.rocks, '\n'));
+            test_boot_format("[cavetest] floor %d of %s: %d rock(s) over the hole broken (a Zibbet's attack, 100000 "
+                             "damage)%c",
+                             floorNo, cave.c_str(), st.rocks, '\n'));
 }
 
 void holeStep(const CaveFloor& f, CaveActions& act, const std::string& cave, int floorNo) {
@@ -284,10 +268,10 @@ void holeStep(const CaveFloor& f, CaveActions& act, const std::string& cave, int
     ++st.holePlacements;
     act.placeCaptain(best->at, 30.0f);
     act.log(
-        caveFormat("[cavetest] floor %d of %s: the captain stood 30 units from the open hole (%.0f %.0f %.0f; he "
-                   "was %.0f away) at %.1f s%c",
-                   floorNo, cave.c_str(), double(best->at.x), double(best->at.y), double(best->at.z), double(d),
-                   double(st.clock), '\n'));
+        test_boot_format("[cavetest] floor %d of %s: the captain stood 30 units from the open hole (%.0f %.0f %.0f; he "
+                         "was %.0f away) at %.1f s%c",
+                         floorNo, cave.c_str(), double(best->at.x), double(best->at.y), double(best->at.z), double(d),
+                         double(st.clock), '\n'));
 }
 
 void floorLog(const CaveFloor& f, CaveActions& act, const std::string& cave, int floorNo) {
@@ -305,16 +289,17 @@ void floorLog(const CaveFloor& f, CaveActions& act, const std::string& cave, int
     for (const Geyser& g : f.geysers) running += g.open;
     std::string bosses;
     for (const Boss& b : f.bosses)
-        appendEntry(bosses, caveFormat("%s%s (health %.0f, %.0f units away)", bosses.empty() ? "" : ", ",
-                                       cavetest_boss_name(b.type), double(b.health), double(flat(f.captainAt, b.at))));
+        appendEntry(bosses,
+                    test_boot_format("%s%s (health %.0f, %.0f units away)", bosses.empty() ? "" : ", ",
+                                     cavetest_boss_name(b.type), double(b.health), double(flat(f.captainAt, b.at))));
     if (f.bosses.empty()) bosses = "none";
-    act.log(
-        caveFormat("[cavetest] floor %d of %s: holes %d (open %d, under a rock %d; the nearest %.0f units away), "
-                   "geysers %d (running %d), bosses: %s; treasures %d; the captain at (%.0f %.0f %.0f), health "
-                   "%.0f; squad %d (Zibbet on the floor %d)%c",
-                   floorNo, cave.c_str(), int(f.holes.size()), open, underRock, double(nearest), int(f.geysers.size()),
-                   running, bosses.c_str(), int(f.treasures.size()), double(f.captainAt.x), double(f.captainAt.y),
-                   double(f.captainAt.z), double(f.captainHealth), f.squad, f.zibbis, '\n'));
+    act.log(test_boot_format(
+        "[cavetest] floor %d of %s: holes %d (open %d, under a rock %d; the nearest %.0f units away), "
+        "geysers %d (running %d), bosses: %s; treasures %d; the captain at (%.0f %.0f %.0f), health "
+        "%.0f; squad %d (Zibbet on the floor %d)%c",
+        floorNo, cave.c_str(), int(f.holes.size()), open, underRock, double(nearest), int(f.geysers.size()), running,
+        bosses.c_str(), int(f.treasures.size()), double(f.captainAt.x), double(f.captainAt.y), double(f.captainAt.z),
+        double(f.captainHealth), f.squad, f.zibbis, '\n'));
 }
 
 void bossBlow(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, const Boss& b) {
@@ -327,19 +312,19 @@ void bossBlow(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, const
         st.nextBlow = t + interval;
         ++st.weaponBlows;
         const bool zibbi = f.zibbis > 0 && act.attackWeapon(b.id, b.weapon);
-        act.log(
-            caveFormat("[cavetest] boss %s: the test's blow %d knocks off its %s weapon (a Zibbet's attack on "
-                       "it%s; weapon health now %.0f, state %d, t %.1f s)%c",
-                       name, st.blows + st.weaponBlows, kWeaponNames[b.weapon], zibbi ? "" : " - no Zibbet alive, none",
-                       double(b.weaponHealth), b.state, double(t), '\n'));
+        act.log(test_boot_format(
+            "[cavetest] boss %s: the test's blow %d knocks off its %s weapon (a Zibbet's attack on "
+            "it%s; weapon health now %.0f, state %d, t %.1f s)%c",
+            name, st.blows + st.weaponBlows, kWeaponNames[b.weapon], zibbi ? "" : " - no Zibbet alive, none",
+            double(b.weaponHealth), b.state, double(t), '\n'));
         return;
     }
     if (!b.invincible) {
         st.waitLine = false;
         st.nextBlow = t + interval;
         const float damage = s.bossStep > 0.0f ? s.bossStep * b.maxHealth : kKillingBlowExtra + b.health;
-        act.log(caveFormat("[cavetest] boss %s: the test's blow %d, %.0f damage (state %d, t %.1f s)%c", name,
-                           st.blows + st.weaponBlows + 1, double(damage), b.state, double(t), '\n'));
+        act.log(test_boot_format("[cavetest] boss %s: the test's blow %d, %.0f damage (state %d, t %.1f s)%c", name,
+                                 st.blows + st.weaponBlows + 1, double(damage), b.state, double(t), '\n'));
         act.damageBoss(b.id, damage);
         ++st.blows;
         return;
@@ -348,16 +333,10 @@ void bossBlow(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, const
     if (!st.waitLine) {
         st.waitLine = true;
         act.log(
-            caveFormat("[cavetest] boss %s: the test's blow %d waits - it cannot be hurt now (state %d, t %.1f "
-                       "s)%c",
-                       name, st.blows + st.weaponBlows + 1, b.state, double(t), '\n'));
+            test_boot_format("[cavetest] boss %s: the test's blow %d waits - it cannot be hurt now (state %d, t %.1f "
+                             "s)%c",
+                             name, st.blows + st.weaponBlows + 1, b.state, double(t), '\n'));
     }
-}
-
-const Treasure* findTreasure(const CaveFloor& f, const void* id) {
-    for (const Treasure& t : f.treasures)
-        if (t.id == id) return &t;
-    return nullptr;
 }
 
 void treasureSearch(const CaveFloor& f, CaveActions& act) {
@@ -374,26 +353,27 @@ void treasureSearch(const CaveFloor& f, CaveActions& act) {
         }
         if (best) {
             st.treasure = best->id;
+            st.treasureMin = best->min;
             st.foundAt = t;
-            act.log(
-                caveFormat("[cavetest] the boss's treasure lies loose: %s, needs %d Zibbet, %.0f units from where "
-                           "the boss fell (%.0f %.0f %.0f)%c",
-                           treasureName(*best).c_str(), best->min, double(d), double(best->at.x), double(best->at.y),
-                           double(best->at.z), '\n'));
+            act.log(test_boot_format(
+                "[cavetest] the boss's treasure lies loose: %s, needs %d Zibbet, %.0f units from where "
+                "the boss fell (%.0f %.0f %.0f)%c",
+                treasureName(*best).c_str(), best->min, double(d), double(best->at.x), double(best->at.y),
+                double(best->at.z), '\n'));
             return;
         }
     }
     if (st.treasure || st.gaveUp) return;
     if (t - st.downAt > 30.0f) {
         st.gaveUp = true;
-        act.log(caveFormat("[cavetest] no loose treasure within 400 units of the fallen boss 30 s on%c", '\n'));
+        act.log(test_boot_format("[cavetest] no loose treasure within 400 units of the fallen boss 30 s on%c", '\n'));
     } else if (t - st.downAt > 10.0f && !st.listed) {
         st.listed = true;
         for (const Treasure& tr : f.treasures)
-            act.log(caveFormat("[cavetest]   a treasure %s: %.0f units from where the boss fell, %s%s%s%c",
-                               treasureName(tr).c_str(), double(flat(st.bossFell, tr.at)),
-                               tr.held ? "held by something " : "", tr.letGo ? "let go by a hold " : "",
-                               tr.buried && !tr.letGo ? "buried" : "", '\n'));
+            act.log(test_boot_format("[cavetest]   a treasure %s: %.0f units from where the boss fell, %s%s%s%c",
+                                     treasureName(tr).c_str(), double(flat(st.bossFell, tr.at)),
+                                     tr.held ? "held by something " : "", tr.letGo ? "let go by a hold " : "",
+                                     tr.buried && !tr.letGo ? "buried" : "", '\n'));
     }
 }
 
@@ -404,19 +384,19 @@ void treasureRun(CaveActions& act, const CaveSwitches& s) {
         st.runStarted = true;
         const int carriers = act.treasureAlive(st.treasure) ? act.treasureRun(st.treasure) : -1;
         if (carriers < 0) {
-            act.log(caveFormat("[cavetest] the treasure run: no pod or no treasure%c", '\n'));
+            act.log(test_boot_format("[cavetest] the treasure run: no pod or no treasure%c", '\n'));
             return;
         }
         act.log(
-            caveFormat("[cavetest] the treasure run: the boss's treasure beside the pod (needs %d), %d Zibbet "
-                       "carry it%c",
-                       st.treasureMin, carriers, '\n'));
+            test_boot_format("[cavetest] the treasure run: the boss's treasure beside the pod (needs %d), %d Zibbet "
+                             "carry it%c",
+                             st.treasureMin, carriers, '\n'));
         return;
     }
     if (st.runStarted && !st.inPod && !act.treasureAlive(st.treasure)) {
         st.inPod = true;
         st.inPodAt = st.clock;
-        act.log(caveFormat("[cavetest] the boss's treasure is in the pod at %.1f s%c", double(st.clock), '\n'));
+        act.log(test_boot_format("[cavetest] the boss's treasure is in the pod at %.1f s%c", double(st.clock), '\n'));
     }
 }
 
@@ -435,14 +415,14 @@ void exitStep(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, float
         st.exitDone = true;
         act.placeCaptain(g.at, kGeyserStandOff);
         act.log(
-            caveFormat("[cavetest] exit: the captain stands 50 units from the running geyser (%.0f %.0f %.0f) at "
-                       "%.1f s%c",
-                       double(g.at.x), double(g.at.y), double(g.at.z), double(t), '\n'));
+            test_boot_format("[cavetest] exit: the captain stands 50 units from the running geyser (%.0f %.0f %.0f) at "
+                             "%.1f s%c",
+                             double(g.at.x), double(g.at.y), double(g.at.z), double(t), '\n'));
         return;
     }
     if (!st.waitingLogged) {
         st.waitingLogged = true;
-        act.log(caveFormat("[cavetest] exit: no running geyser yet (waiting)%c", '\n'));
+        act.log(test_boot_format("[cavetest] exit: no running geyser yet (waiting)%c", '\n'));
     }
 }
 
@@ -455,14 +435,13 @@ void bossEnd(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, const 
     if (st.bossesSeen && f.bosses.empty() && !st.downLogged) {
         st.downLogged = true;
         st.downAt = st.clock;
-        act.log(
-            caveFormat("[cavetest] floor %d of %s: the last boss is down at %.1f s (%d blow(s) by the test, %d of "
-                       "them at weapons)%c",
-                       floorNo, cave.c_str(), double(st.clock), st.blows + st.weaponBlows, st.weaponBlows, '\n'));
+        act.log(test_boot_format(
+            "[cavetest] floor %d of %s: the last boss is down at %.1f s (%d blow(s) by the test, %d of "
+            "them at weapons)%c",
+            floorNo, cave.c_str(), double(st.clock), st.blows + st.weaponBlows, st.weaponBlows, '\n'));
     }
     if (st.downLogged) {
         treasureSearch(f, act);
-        if (const Treasure* t = findTreasure(f, st.treasure)) st.treasureMin = t->min;
         treasureRun(act, s);
     }
     exitStep(f, act, s, driverClock);
@@ -470,22 +449,22 @@ void bossEnd(const CaveFloor& f, CaveActions& act, const CaveSwitches& s, const 
 
 } // namespace
 
-bool caveSwitchOn(const char* value) { return value && *value && value[0] != '0'; }
+bool caveSwitchOn(const char* value) { return pc_env_rule_holds(PcEnvRule::NonEmptyFirstNotZero, value); }
 
 CaveSwitches readCaveSwitches() {
     CaveSwitches s;
-    s.census = std::getenv("BRIMWATER_CAVE_CENSUS") != nullptr;
-    s.rewarp = caveEnvNumber("BRIMWATER_CAVE_REWARP", -1.0f);
-    s.bossBlow = caveEnvNumber("BRIMWATER_BOSS_BLOW", -1.0f);
-    s.bossExit = caveEnvNumber("BRIMWATER_BOSS_EXIT", -1.0f);
+    s.census = pc_env_switch_now("BRIMWATER_CAVE_CENSUS", PcEnvRule::Present);
+    s.rewarp = test_boot_env_decimal("BRIMWATER_CAVE_REWARP", -1.0f);
+    s.bossBlow = test_boot_env_decimal("BRIMWATER_BOSS_BLOW", -1.0f);
+    s.bossExit = test_boot_env_decimal("BRIMWATER_BOSS_EXIT", -1.0f);
     s.log = caveSwitchOn(std::getenv("BRIMWATER_CAVE_LOG"));
     s.rocks = caveSwitchOn(std::getenv("BRIMWATER_CAVE_ROCKS"));
     s.hole = caveSwitchOn(std::getenv("BRIMWATER_CAVE_HOLE"));
-    s.bossNear = caveEnvNumber("BRIMWATER_BOSS_NEAR", -1.0f);
-    s.bossKill = caveEnvNumber("BRIMWATER_BOSS_KILL", -1.0f);
+    s.bossNear = test_boot_env_decimal("BRIMWATER_BOSS_NEAR", -1.0f);
+    s.bossKill = test_boot_env_decimal("BRIMWATER_BOSS_KILL", -1.0f);
     s.bossTreasure = caveSwitchOn(std::getenv("BRIMWATER_BOSS_TREASURE"));
-    s.bossGeyser = caveEnvNumber("BRIMWATER_BOSS_GEYSER", -1.0f);
-    s.bossStep = caveEnvNumber("BRIMWATER_BOSS_STEP", 0.0f);
+    s.bossGeyser = test_boot_env_decimal("BRIMWATER_BOSS_GEYSER", -1.0f);
+    s.bossStep = test_boot_env_decimal("BRIMWATER_BOSS_STEP", 0.0f);
     return s;
 }
 
@@ -537,9 +516,10 @@ void floorTestUpdate(const CaveFloor& f, CaveActions& act, const CaveSwitches& s
     if (s.bossNear > 0.0f && boss && !st.approachDone && driverClock >= kStartupSeconds) {
         st.approachDone = true;
         act.placeCaptain(boss->at, s.bossNear);
-        act.log(caveFormat("[cavetest] boss %s: the captain stands %.0f units from it (%.0f %.0f %.0f) at %.1f s%c",
-                           cavetest_boss_name(boss->type), double(s.bossNear), double(boss->at.x), double(boss->at.y),
-                           double(boss->at.z), double(st.clock), '\n'));
+        act.log(
+            test_boot_format("[cavetest] boss %s: the captain stands %.0f units from it (%.0f %.0f %.0f) at %.1f s%c",
+                             cavetest_boss_name(boss->type), double(s.bossNear), double(boss->at.x), double(boss->at.y),
+                             double(boss->at.z), double(st.clock), '\n'));
     }
     if (s.rocks && !st.rocksDone && st.clock >= 1.0f) breakRocks(f, act, cave, floorNo);
     if (s.hole && driverClock >= kStartupSeconds && st.clock >= st.nextHole && st.holePlacements < kMaxHolePlacements &&
@@ -552,10 +532,10 @@ void floorTestUpdate(const CaveFloor& f, CaveActions& act, const CaveSwitches& s
     if (s.log && boss && st.clock >= st.nextStatus) {
         st.nextStatus = st.clock + 10.0f;
         act.log(
-            caveFormat("[cavetest] boss %s: health %.0f of %.0f, state %d; %d Zibbet attacking, squad %d, the "
-                       "captain's health %.0f (t %.0f s)%c",
-                       cavetest_boss_name(boss->type), double(boss->health), double(boss->maxHealth), boss->state,
-                       f.attacking, f.squad, double(f.captainHealth), double(st.clock), '\n'));
+            test_boot_format("[cavetest] boss %s: health %.0f of %.0f, state %d; %d Zibbet attacking, squad %d, the "
+                             "captain's health %.0f (t %.0f s)%c",
+                             cavetest_boss_name(boss->type), double(boss->health), double(boss->maxHealth), boss->state,
+                             f.attacking, f.squad, double(f.captainHealth), double(st.clock), '\n'));
     }
     bossEnd(f, act, s, boss, cave, floorNo, driverClock);
 }

@@ -26,6 +26,7 @@
 #include "hooks/automation.h"
 #include "pc_port/automation/cavetest.h"
 #include "pc_port/automation/cavetest_world.h"
+#include "pc_port/automation/test_boot.h"
 #include "pc_port/automation/test_boot_warp.h"
 
 namespace {
@@ -168,10 +169,7 @@ Game::Zibbi* firstLiveZibbi() {
 
 class GameActions : public CaveActions {
 public:
-    void log(const std::string& line) override {
-        std::fputs(line.c_str(), stdout);
-        std::fflush(stdout);
-    }
+    void log(const std::string& line) override { test_boot_log("%s", line.c_str()); }
     void placeCaptain(const Place& target, float distance) override {
         if (Game::Navi* captain = caveCaptain())
             test_boot_place_captain(captain, Vector3f(target.x, target.y, target.z), distance);

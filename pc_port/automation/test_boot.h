@@ -3,6 +3,8 @@
 // way every unit reads its switches and prints its lines.
 #pragma once
 
+#include <string>
+
 // Set once the captain's squad question has its final answer (the squad size
 // is known and room was made); the carry warps wait for it.
 bool test_boot_squad_resolved();
@@ -33,6 +35,9 @@ int test_boot_env_integer(const char* name, int fallback);
 // A switch's decimal number (seconds, hours), or `fallback` when it is unset
 // or empty; a text that starts with no number reads as 0.
 float test_boot_env_decimal(const char* name, float fallback);
+// printf into a string (a line of at most 511 bytes), for the units that
+// hand their lines on rather than print them.
+std::string test_boot_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // One line to standard output, flushed at once so that a test run's log
 // shows it even if the game stops right after.
 void test_boot_log(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "test_boot.h"
 
@@ -28,6 +29,16 @@ int test_boot_env_integer(const char* name, int fallback) {
 float test_boot_env_decimal(const char* name, float fallback) {
     const char* text = test_boot_env_text(name);
     return text ? std::strtof(text, nullptr) : fallback;
+}
+
+std::string test_boot_format(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n < 0) return std::string();
+    return std::string(buffer, n < int(sizeof buffer) ? std::size_t(n) : sizeof buffer - 1);
 }
 
 void test_boot_log(const char* format, ...) {

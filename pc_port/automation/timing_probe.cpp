@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
+
+#include "pc_port/automation/test_boot.h"
+#include "pc_port/bramlow_stubs/env_switch.h"
 
 namespace timing_probe {
 
@@ -22,14 +23,6 @@ constexpr std::size_t kFewSamples = 7;
 constexpr float kCreatureThreshold = 3.0f;
 constexpr float kPelletThreshold = 1.0f;
 constexpr std::uint64_t kAnimBase2 = 256;
-
-float probeEnvFloat(const char* name, float fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    char* end = nullptr;
-    const float f = std::strtof(v, &end);
-    return end != v && std::isfinite(f) ? f : fallback;
-}
 
 std::uint32_t keyKind(std::uint64_t k) { return std::uint32_t(k >> 24); }
 long keySub(std::uint64_t k) { return long(k & 0xffffff); }
@@ -51,9 +44,9 @@ void probeOutOfPlay(Probe& p, const FrameFacts& f, const Printer& print) {
     }
     const double span = f.wallSeconds - p.windowStart;
     if (span >= 1.0) {
-        print(format("[rate] mode=%d passes=%.1f/s updates=%.1f/s orig=%.1f/s game=%.3f s/s\n", f.mode,
-                     double(p.windowCalls) / span, double(p.windowUpdates) / span, double(p.windowTicks) / span,
-                     p.windowGame / span));
+        print(test_boot_format("[rate] mode=%d passes=%.1f/s updates=%.1f/s orig=%.1f/s game=%.3f s/s\n", f.mode,
+                               double(p.windowCalls) / span, double(p.windowUpdates) / span,
+                               double(p.windowTicks) / span, p.windowGame / span));
         p.windowStart = f.wallSeconds;
         p.windowCalls = p.windowUpdates = p.windowTicks = 0;
         p.windowGame = 0.0;
@@ -153,36 +146,25 @@ void probeEmitters(Probe& p, const World& w) {
 }
 
 void printRateLine(Probe& p, const World& w, const Printer& print) {
-    print(format("[rate] t=%.3f w=%.3f upd=%d orig=%d hour=%.4f em=%d pt=%d se=%d nav=%.1f,%.1f\n", p.t, p.lineWall,
-                 p.lineUpdates, p.lineTicks, double(w.hour), p.emittersNow, p.particlesNow, p.lineSounds,
-                 double(p.captainX), double(p.captainZ)));
+    print(test_boot_format("[rate] t=%.3f w=%.3f upd=%d orig=%d hour=%.4f em=%d pt=%d se=%d nav=%.1f,%.1f\n", p.t,
+                           p.lineWall, p.lineUpdates, p.lineTicks, double(w.hour), p.emittersNow, p.particlesNow,
+                           p.lineSounds, double(p.captainX), double(p.captainZ)));
     p.lineUpdates = p.lineTicks = p.lineSounds = 0;
     p.nextLine += 1.0;
 }
 
 } // namespace
 
-std::string format(const char* fmt, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, fmt);
-    const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
-    va_end(args);
-    return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(std::size_t(n), sizeof buffer - 1));
-}
-
-bool flagOn(const char* value) { return value && value[0] == '1'; }
+bool flagOn(const char* value) { return pc_env_rule_holds(PcEnvRule::FirstIsOne, value); }
 
 Switches readSwitches() {
     Switches s;
-    s.on = flagOn(std::getenv("BRIMWATER_TIMING"));
-    s.flickAt = probeEnvFloat("BRIMWATER_TIMING_FLICK", -1.0f);
-    s.slopeAt = probeEnvFloat("BRIMWATER_TIMING_SLOPE", -1.0f);
-    const char* slip = std::getenv("BRIMWATER_TIMING_SLOPE_SLIP");
-    s.slopeSlipGiven = slip && *slip;
-    s.slopeSlip = s.slopeSlipGiven ? std::atoi(slip) : 0;
+    s.flickAt = test_boot_env_decimal("BRIMWATER_TIMING_FLICK", -1.0f);
+    s.slopeAt = test_boot_env_decimal("BRIMWATER_TIMING_SLOPE", -1.0f);
+    s.slopeSlipGiven = test_boot_env_text("BRIMWATER_TIMING_SLOPE_SLIP") != nullptr;
+    s.slopeSlip = test_boot_env_integer("BRIMWATER_TIMING_SLOPE_SLIP", 0);
     s.slopeIdle = flagOn(std::getenv("BRIMWATER_TIMING_SLOPE_IDLE"));
-    s.carryAt = probeEnvFloat("BRIMWATER_TIMING_CARRY", -1.0f);
+    s.carryAt = test_boot_env_decimal("BRIMWATER_TIMING_CARRY", -1.0f);
     return s;
 }
 
@@ -288,43 +270,44 @@ void update(Probe& p, double dt, const World& w, const Printer& print) {
 }
 
 void printTable(const Probe& p, const Printer& print) {
-    print(format("[rate-table] begin t=%.2f updates=%ld orig=%ld\n", p.t, p.runUpdates, p.runTicks));
+    print(test_boot_format("[rate-table] begin t=%.2f updates=%ld orig=%ld\n", p.t, p.runUpdates, p.runTicks));
     const double span = p.spanLastT - p.spanFirstT;
     if (p.spanFirstT >= 0.0 && span > 0.0)
-        print(
-            format("[rate-table] clock %.6f h/s over %.1f s\n", double(p.spanLastHour - p.spanFirstHour) / span, span));
+        print(test_boot_format("[rate-table] clock %.6f h/s over %.1f s\n",
+                               double(p.spanLastHour - p.spanFirstHour) / span, span));
     for (const auto& [k, c] : p.states)
-        print(format("[rate-table] state %u %ld n=%ld mean=%.4f\n", keyKind(k), keySub(k), c.n,
-                     c.n ? c.seconds / double(c.n) : 0.0));
+        print(test_boot_format("[rate-table] state %u %ld n=%ld mean=%.4f\n", keyKind(k), keySub(k), c.n,
+                               c.n ? c.seconds / double(c.n) : 0.0));
     for (const auto& [k, m] : p.moves)
         if (m.seconds >= kRowSeconds)
-            print(format("[rate-table] move %u %ld speed=%.3f time=%.2f\n", keyKind(k), keySub(k), m.amount / m.seconds,
-                         m.seconds));
+            print(test_boot_format("[rate-table] move %u %ld speed=%.3f time=%.2f\n", keyKind(k), keySub(k),
+                                   m.amount / m.seconds, m.seconds));
     for (const auto& [k, samples] : p.walkSpeeds) {
         if (samples.size() <= kFewSamples) continue;
         std::vector<float> sorted = samples;
         std::sort(sorted.begin(), sorted.end());
         const std::size_t n = sorted.size();
-        print(format("[rate-table] wspeed %u %ld p50=%.3f p90=%.3f p98=%.3f n=%d\n", keyKind(k), keySub(k),
-                     double(sorted[n / 2]), double(sorted[n * 9 / 10]), double(sorted[n * 49 / 50]), int(n)));
+        print(test_boot_format("[rate-table] wspeed %u %ld p50=%.3f p90=%.3f p98=%.3f n=%d\n", keyKind(k), keySub(k),
+                               double(sorted[n / 2]), double(sorted[n * 9 / 10]), double(sorted[n * 49 / 50]), int(n)));
     }
     for (const auto& [k, a] : p.playback)
         if (a.seconds >= kRowSeconds)
-            print(format("[rate-table] fps %u %ld fps=%.3f time=%.2f\n", keyKind(k), keySub(k), a.amount / a.seconds,
-                         a.seconds));
+            print(test_boot_format("[rate-table] fps %u %ld fps=%.3f time=%.2f\n", keyKind(k), keySub(k),
+                                   a.amount / a.seconds, a.seconds));
     for (const auto& [k, s] : p.segments)
-        print(format("[rate-table] seg %u %ld n=%ld mean=%.4f\n", keyKind(k), keySub(k), s.n,
-                     s.n ? s.seconds / double(s.n) : 0.0));
+        print(test_boot_format("[rate-table] seg %u %ld n=%ld mean=%.4f\n", keyKind(k), keySub(k), s.n,
+                               s.n ? s.seconds / double(s.n) : 0.0));
     for (const auto& [res, l] : p.lives) {
         const auto t = p.ticks.find(res);
         const double ticks = t == p.ticks.end() || t->second.amount <= 0.0 ? 0.0 : t->second.seconds / t->second.amount;
-        print(format("[rate-table] emitter %ld n=%ld life=%.4f ticks=%.2f\n", long(res), l.n,
-                     l.n ? l.seconds / double(l.n) : 0.0, ticks));
+        print(test_boot_format("[rate-table] emitter %ld n=%ld life=%.4f ticks=%.2f\n", long(res), l.n,
+                               l.n ? l.seconds / double(l.n) : 0.0, ticks));
     }
-    for (const auto& [id, n] : p.sounds) print(format("[rate-table] se 0x%04lx n=%ld\n", (unsigned long)id, n));
+    for (const auto& [id, n] : p.sounds)
+        print(test_boot_format("[rate-table] se 0x%04lx n=%ld\n", (unsigned long)id, n));
     if (p.slope.creep >= 0.0f)
-        print(format("[rate-table] slope creep=%.4f time=%.2f grade=%.3f slide=%.4f\n", double(p.slope.creep),
-                     p.slope.creepTime, double(p.slope.grade), double(std::max(p.slope.slide, 0.0f))));
+        print(test_boot_format("[rate-table] slope creep=%.4f time=%.2f grade=%.3f slide=%.4f\n", double(p.slope.creep),
+                               p.slope.creepTime, double(p.slope.grade), double(std::max(p.slope.slide, 0.0f))));
     print("[rate-table] end\n");
 }
 
@@ -337,7 +320,7 @@ void frame(Probe& p, SoundList& s, const FrameFacts& f, const std::function<cons
     }
     if (p.wallStart < 0.0) p.wallStart = f.wallSeconds;
     const bool firstOfStretch = !p.playing;
-    if (firstOfStretch) print(format("[rate] play at retrace %u, game %.3f s\n", f.retrace, p.t));
+    if (firstOfStretch) print(test_boot_format("[rate] play at retrace %u, game %.3f s\n", f.retrace, p.t));
     probeTallySounds(p, s, firstOfStretch);
     if (experiments) experiments(p);
     if (!f.counted) return;

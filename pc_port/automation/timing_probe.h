@@ -33,8 +33,8 @@ constexpr std::uint64_t key(Kind kind, std::uint64_t sub) { return (std::uint64_
 constexpr std::uint32_t kSoundListSize = 2048;
 
 // The switches, read once.
+// (BRIMWATER_TIMING itself is read by the entry points.)
 struct Switches {
-    bool on = false;
     float flickAt = -1.0f; // BRIMWATER_TIMING_FLICK
     float slopeAt = -1.0f; // BRIMWATER_TIMING_SLOPE
     int slopeSlip = 0;     // BRIMWATER_TIMING_SLOPE_SLIP
@@ -252,9 +252,6 @@ void forEachLiveEnemy(const std::function<void(float x, float z)>& visit);
 // last frame (their count; the ids the list holds into `ids`), taken away.
 void setOnForTest(bool on);
 std::uint32_t takeSoundsForTest(std::vector<std::uint32_t>& ids);
-
-// printf into a string.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace timing_probe
 

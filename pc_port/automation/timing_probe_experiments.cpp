@@ -18,6 +18,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "Sys/Triangle.h"
+#include "pc_port/automation/test_boot.h"
 #include "pc_port/automation/timing_probe.h"
 
 namespace timing_probe {
@@ -89,8 +90,8 @@ void slopeSearch(Probe& p, const Switches& s, Game::Navi& captain, const Printer
     SlopeTest& t = p.slope;
     float grade = 0.0f;
     if (!findSlope(q, t.x, t.z, grade)) {
-        print(
-            format("[rate] slope: no even, quiet slope within 1600 units of %.1f,%.1f\n", double(at.x), double(at.z)));
+        print(test_boot_format("[rate] slope: no even, quiet slope within 1600 units of %.1f,%.1f\n", double(at.x),
+                               double(at.z)));
         t.state = 3;
         return;
     }
@@ -98,24 +99,24 @@ void slopeSearch(Probe& p, const Switches& s, Game::Navi& captain, const Printer
     t.grade = grade;
     t.placedAt = p.t;
     t.state = 1;
-    print(
-        format("[rate] slope: the captain put at %.1f,%.1f (grade %.3f, %.1f deg, slip code %d) at t=%.3f, still "
-               "from here\n",
-               double(t.x), double(t.z), double(grade), std::atan(double(grade)) * 180.0 / std::numbers::pi,
-               q.slipGiven ? q.slip : 0, p.t));
+    print(test_boot_format(
+        "[rate] slope: the captain put at %.1f,%.1f (grade %.3f, %.1f deg, slip code %d) at t=%.3f, still "
+        "from here\n",
+        double(t.x), double(t.z), double(grade), std::atan(double(grade)) * 180.0 / std::numbers::pi,
+        q.slipGiven ? q.slip : 0, p.t));
 }
 
 void slopeTrace(Probe& p, Game::Navi& captain, const Printer& print) {
     const Vector3f at = captain.getPosition();
     const Sys::Triangle* ground = captain.groundTriangle;
     const Vector3f normal = ground ? ground->trianglePlane.normal : Vector3f(0.0f, 1.0f, 0.0f);
-    print(
-        format("[rate] slope trace t=%.2f at %.1f,%.1f,%.1f vel %.2f,%.2f,%.2f target %.2f,%.2f,%.2f slip %d "
-               "normal %.3f,%.3f,%.3f state %d\n",
-               p.t, double(at.x), double(at.y), double(at.z), double(captain.velocity.x), double(captain.velocity.y),
-               double(captain.velocity.z), double(captain.targetVelocity.x), double(captain.targetVelocity.y),
-               double(captain.targetVelocity.z), ground ? ground->code.getSlipCode() : -1, double(normal.x),
-               double(normal.y), double(normal.z), int(captain.getStateID())));
+    print(test_boot_format(
+        "[rate] slope trace t=%.2f at %.1f,%.1f,%.1f vel %.2f,%.2f,%.2f target %.2f,%.2f,%.2f slip %d "
+        "normal %.3f,%.3f,%.3f state %d\n",
+        p.t, double(at.x), double(at.y), double(at.z), double(captain.velocity.x), double(captain.velocity.y),
+        double(captain.velocity.z), double(captain.targetVelocity.x), double(captain.targetVelocity.y),
+        double(captain.targetVelocity.z), ground ? ground->code.getSlipCode() : -1, double(normal.x), double(normal.y),
+        double(normal.z), int(captain.getStateID())));
 }
 
 void slopeMeasure(Probe& p, Game::Navi& captain, const Printer& print) {
@@ -127,8 +128,8 @@ void slopeMeasure(Probe& p, Game::Navi& captain, const Printer& print) {
             t.markX = at.x, t.markZ = at.z, t.markTaken = true;
         } else if (t.markTaken && t.slide < 0.0f && since >= kSlopeSlideTo) {
             t.slide = 2.0f * probeFlat(t.markX, t.markZ, at.x, at.z);
-            print(format("[rate] slope: slide %.3f units/s in the first half second (0.2-0.7 s after)\n",
-                         double(t.slide)));
+            print(test_boot_format("[rate] slope: slide %.3f units/s in the first half second (0.2-0.7 s after)\n",
+                                   double(t.slide)));
         }
         if (since >= kSlopeSettled) {
             t.markX = at.x, t.markZ = at.z, t.markT = p.t, t.nextTrace = p.t;
@@ -146,8 +147,9 @@ void slopeMeasure(Probe& p, Game::Navi& captain, const Printer& print) {
         t.creep = float(moved / elapsed);
         t.creepTime = elapsed;
         t.state = 3;
-        print(format("[rate] slope: creep %.4f units/s over %.2f s (moved %.2f units; state %d; grade %.3f)\n",
-                     double(t.creep), elapsed, double(moved), int(captain.getStateID()), double(t.grade)));
+        print(
+            test_boot_format("[rate] slope: creep %.4f units/s over %.2f s (moved %.2f units; state %d; grade %.3f)\n",
+                             double(t.creep), elapsed, double(moved), int(captain.getStateID()), double(t.grade)));
     }
 }
 
@@ -175,7 +177,7 @@ void carryTest(Probe& p, Game::Navi& captain, Game::Onyon& ship, const Printer& 
     }
     const int pick = pickTreasure(candidates, int(squad.size()));
     if (pick < 0) {
-        print(format("[rate] carry: no loose treasure for a squad of %d\n", int(squad.size())));
+        print(test_boot_format("[rate] carry: no loose treasure for a squad of %d\n", int(squad.size())));
         return;
     }
     const Vector3f home = ship.getPosition();
@@ -198,11 +200,11 @@ void carryTest(Probe& p, Game::Navi& captain, Game::Onyon& ship, const Printer& 
         arg.pellet = &treasure;
         if (carrier.mBrain) carrier.mBrain->start(ZibbiAI::ACT_Transport, &arg);
     }
-    print(
-        format("[rate] carry: %s (needs %d) set down %.0f units from the ship at %.1f,%.1f; %d of the squad of %d "
-               "carry it, t=%.3f\n",
-               candidates[std::size_t(pick)].name.c_str(), needs, double(probeFlat(x, z, home.x, home.z)), double(x),
-               double(z), sent, int(squad.size()), p.t));
+    print(test_boot_format(
+        "[rate] carry: %s (needs %d) set down %.0f units from the ship at %.1f,%.1f; %d of the squad of %d "
+        "carry it, t=%.3f\n",
+        candidates[std::size_t(pick)].name.c_str(), needs, double(probeFlat(x, z, home.x, home.z)), double(x),
+        double(z), sent, int(squad.size()), p.t));
 }
 
 } // namespace

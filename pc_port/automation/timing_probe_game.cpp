@@ -29,6 +29,7 @@
 #include "Section.h"
 #include "System.h"
 #include "hooks/automation.h"
+#include "pc_port/automation/test_boot.h"
 #include "pc_port/automation/timing_probe.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/host/pc_vi.h"
@@ -68,10 +69,7 @@ ProbeGlobals& globals() {
     return *g_probe;
 }
 
-void printProbeLine(const std::string& line) {
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
-}
+void printProbeLine(const std::string& line) { test_boot_log("%s", line.c_str()); }
 
 double wallSeconds() {
     const std::uint64_t f = SDL_GetPerformanceFrequency();
@@ -193,8 +191,8 @@ const World& readWorld() {
 void flick(Probe& p, const Switches& s) {
     if (s.flickAt < 0.0f || p.flickDone || p.t < double(s.flickAt)) return;
     p.flickDone = true;
-    printProbeLine(
-        format("[rate] test knock-back at t=%.3f from %.1f,%.1f\n", p.t, double(p.captainX), double(p.captainZ)));
+    printProbeLine(test_boot_format("[rate] test knock-back at t=%.3f from %.1f,%.1f\n", p.t, double(p.captainX),
+                                    double(p.captainZ)));
     bw_view_knock_back(200.0f);
 }
 
