@@ -111,21 +111,9 @@ int hurtLookers(const QuirkState& st, int* out) {
             continue;
         const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
         if (d > kHurtReach * st.unitsPerMetre) continue;
-        int at = kept < kHurtLookersMax ? kept++ : -1;
-        if (at < 0) {
-            at = 0;
-            for (int k = 1; k < kept; ++k)
-                if (distances[k] > distances[at]) at = k;
-            if (distances[at] <= d) continue;
-        }
-        out[at] = e.index;
-        distances[at] = d;
+        bw_quirks_keep_nearest(out, distances, kept, kHurtLookersMax, e.index, d);
     }
-    for (int a = 1; a < kept; ++a)
-        for (int b = a; b > 0 && distances[b] < distances[b - 1]; --b) {
-            std::swap(distances[b], distances[b - 1]);
-            std::swap(out[b], out[b - 1]);
-        }
+    bw_quirks_sort_nearest(out, distances, kept);
     return kept;
 }
 

@@ -584,6 +584,12 @@ const QuirkCensusEntry* bw_quirks_entry(int creature);
 bool bw_quirks_under_hand(int creature);
 // Horizontal distance in game units.
 float bw_quirks_flat_distance(const float a[3], const float b[3]);
+// The nearest few of the creatures offered one by one: `values` and
+// `distances` hold at most `capacity`, `kept` how many; when full, one
+// nearer than the farthest kept takes its place (a tie keeps the earlier).
+void bw_quirks_keep_nearest(int* values, float* distances, int& kept, int capacity, int value, float distance);
+// The kept list ordered nearest first (a tie keeps its order).
+void bw_quirks_sort_nearest(int* values, float* distances, int kept);
 // A creature the player gives attention to does not turn shy for a while:
 // its stare is forgotten and its next shy reaction waits 6 s.
 void bw_quirks_calm_stare(int creature);

@@ -35,15 +35,7 @@ int turnToLook(const QuirkState& st, int* lookers) {
         const QuirkCensusEntry& e = st.census[i];
         const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
         if (d > kSneezeReach * st.unitsPerMetre || !mayTurnToLook(st, e)) continue;
-        int at = kept < kSneezeLookersMax ? kept++ : -1;
-        if (at < 0) {
-            at = 0;
-            for (int k = 1; k < kept; ++k)
-                if (distances[k] > distances[at]) at = k;
-            if (distances[at] <= d) continue;
-        }
-        near[at] = e.index;
-        distances[at] = d;
+        bw_quirks_keep_nearest(near, distances, kept, kSneezeLookersMax, e.index, d);
     }
     int looked = 0;
     for (int i = 0; i < kept; ++i)

@@ -170,23 +170,9 @@ int bw_quirks_nearest(int* list, int count, float x, float z, float radius, cons
             const float dl = std::hypot(direction[0], direction[2]);
             if (dl <= 0.0f || (direction[0] * dx + direction[2] * dz) / (dl * d) < minCos) continue;
         }
-        int at = kept;
-        if (kept == count) {
-            at = 0;
-            for (int k = 1; k < kept; ++k)
-                if (distances[k] > distances[at]) at = k;
-            if (distances[at] <= d) continue;
-        } else {
-            ++kept;
-        }
-        list[at] = e.index;
-        distances[at] = d;
+        bw_quirks_keep_nearest(list, distances, kept, count, e.index, d);
     }
-    for (int a = 1; a < kept; ++a)
-        for (int b = a; b > 0 && distances[b] < distances[b - 1]; --b) {
-            std::swap(distances[b], distances[b - 1]);
-            std::swap(list[b], list[b - 1]);
-        }
+    bw_quirks_sort_nearest(list, distances, kept);
     return kept;
 }
 

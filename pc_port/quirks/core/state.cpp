@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "pc_port/quirks/core/quirk_state.h"
 
@@ -189,6 +190,28 @@ QuirkRelaxScope::~QuirkRelaxScope() {
 float bw_quirks_flat_distance(const float a[3], const float b[3]) {
     const float dx = a[0] - b[0], dz = a[2] - b[2];
     return std::sqrt(dx * dx + dz * dz);
+}
+
+void bw_quirks_keep_nearest(int* values, float* distances, int& kept, int capacity, int value, float distance) {
+    int at = kept;
+    if (kept == capacity) {
+        at = 0;
+        for (int k = 1; k < kept; ++k)
+            if (distances[k] > distances[at]) at = k;
+        if (distances[at] <= distance) return;
+    } else {
+        ++kept;
+    }
+    values[at] = value;
+    distances[at] = distance;
+}
+
+void bw_quirks_sort_nearest(int* values, float* distances, int kept) {
+    for (int a = 1; a < kept; ++a)
+        for (int b = a; b > 0 && distances[b] < distances[b - 1]; --b) {
+            std::swap(distances[b], distances[b - 1]);
+            std::swap(values[b], values[b - 1]);
+        }
 }
 
 void bw_quirks_reset_for_test(const QuirksGame* game) {
