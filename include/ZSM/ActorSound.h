@@ -74,9 +74,6 @@ public:
     // Once a frame from his control step: the swarm sound follows the
     // stick's two values (nothing near the middle) and sets its level.
     QAISound* updateSwarm(float x, float y) { return rappa.update(true, x, y, &audio); }
-    // Whether his rappa has its sound: set with his index (or a voice set);
-    // a captain made without one (a test's) has no swarm sound to follow.
-    bool hasSwarm() const { return rappa.soundNo != ZSGame::Rappa::kNoSound; }
 
     int captainIndex = 0;
     int voiceSet = kVoiceFirst;

@@ -389,7 +389,7 @@ bool naviControlHearsSwarm(Navi& navi) {
 void Navi::control() {
     controlMove();
     controlFormation(false);
-    if (soundObj && soundObj->hasSwarm() && naviControlHearsSwarm(*this)) soundObj->updateSwarm(swarmDir.x, swarmDir.z);
+    if (soundObj && naviControlHearsSwarm(*this)) soundObj->updateSwarm(swarmDir.x, swarmDir.z);
 }
 
 void Navi::chooseNextThrowZibbi() {

@@ -14,6 +14,7 @@
 #include "Controller.h"
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
+#include "ZSM/ActorSound.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -81,6 +82,9 @@ TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
 
         Game::Navi captain;
         captain.parms = &world.captainParms;
+        // The first captain, as the captain manager's birth makes him: his
+        // sound object knows its index (his swarm sound follows his stick).
+        if (captain.soundObj) captain.soundObj->setIndex(0);
         zbtest::giveMotions(captain, Game::FakeZibbi::animMgr);
         captain.init(nullptr);
         Controller pad(0); // no button down all the way: A is let go at once
