@@ -43,6 +43,7 @@ const PcEnvSwitch kFbInvalidate("ZIBBET_FB_INVALIDATE", PcEnvRule::FirstNotZero)
 const PcEnvSwitch kVerbose("ZIBBET_VERBOSE", PcEnvRule::Present);
 const PcEnvValue kFrameDump("ZIBBET_FRAME_DUMP");
 const PcEnvValue kFrameDumpMovie("ZIBBET_FRAME_DUMP_MOVIE");
+const PcEnvValue kFrameDumpWindow("ZIBBET_FRAME_DUMP_WINDOW");
 const PcEnvValue kDumpEvery("ZIBBET_FRAME_DUMP_EVERY");
 const PcEnvValue kDumpFrom("ZIBBET_FRAME_DUMP_FROM");
 const PcEnvValue kDumpTo("ZIBBET_FRAME_DUMP_TO");
@@ -56,6 +57,7 @@ struct DumpState {
     uint32_t movie_dumps = 0;
     bool announced = false;
     bool open_failure_reported = false;
+    bool dumped_this_frame = false; // the window's dump follows the picture's
 };
 
 struct Warmup {
@@ -160,19 +162,10 @@ bool dump_this_frame(uint32_t counter) {
     return counter >= from && (!limited || counter <= to) && counter % every == 0;
 }
 
-void frame_dump(uint32_t framebuffer, int32_t w, int32_t h) {
-    const char* folder = kFrameDump.text();
-    if (!folder) return;
+// One picture as a PPM file, its rows top first; the first failure to open
+// a file is reported once.
+void write_ppm(const char* path, uint32_t framebuffer, int32_t w, int32_t h) {
     DumpState& d = g_present.dumps;
-    if (!d.announced) {
-        d.announced = true;
-        std::printf("[PC Port] ZIBBET_FRAME_DUMP=%s render=%dx%d\n", folder, w, h);
-        std::fflush(stdout);
-    }
-    ++d.counter;
-    if (!dump_this_frame(d.counter) || w < 1 || h < 1) return;
-    char path[4096];
-    std::snprintf(path, sizeof path, "%s/frame_%05u.ppm", folder, d.counter);
     std::FILE* f = std::fopen(path, "wb");
     if (!f) {
         if (!d.open_failure_reported) {
@@ -188,6 +181,36 @@ void frame_dump(uint32_t framebuffer, int32_t w, int32_t h) {
         for (int32_t col = 0; col < w; ++col)
             write_rgb(f, &px[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4]);
     std::fclose(f);
+}
+
+void frame_dump(uint32_t framebuffer, int32_t w, int32_t h) {
+    DumpState& d = g_present.dumps;
+    d.dumped_this_frame = false;
+    const char* folder = kFrameDump.text();
+    if (!folder) return;
+    if (!d.announced) {
+        d.announced = true;
+        std::printf("[PC Port] ZIBBET_FRAME_DUMP=%s render=%dx%d\n", folder, w, h);
+        std::fflush(stdout);
+    }
+    ++d.counter;
+    if (!dump_this_frame(d.counter) || w < 1 || h < 1) return;
+    d.dumped_this_frame = true;
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/frame_%05u.ppm", folder, d.counter);
+    write_ppm(path, framebuffer, w, h);
+}
+
+// The window as the player sees it (the picture between its bars), for the
+// frames whose picture was dumped; read from the back buffer before the swap.
+void window_dump() {
+    const char* folder = kFrameDumpWindow.text();
+    const DumpState& d = g_present.dumps;
+    if (!folder || !d.dumped_this_frame) return;
+    const PcGxScreenState& s = pc_gx_screen();
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/window_%05u.ppm", folder, d.counter);
+    write_ppm(path, 0, s.drawable_w, s.drawable_h);
 }
 
 // ---- Monitor path ----
@@ -280,6 +303,7 @@ void monitor_path() {
     pc_gx_flat_stats(produced);
     invalidate(GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT, pc_gx_depth_with_stencil() ? 2 : 1);
     blit_to_window(produced);
+    window_dump();
     if (timed) {
         pc_gl.glEndQuery(GL_TIME_ELAPSED);
         t.slots[t.current].pending = true;

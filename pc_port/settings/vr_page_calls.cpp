@@ -4,10 +4,10 @@
 // over a cutscene and its large picture; the composed eye's HUD claim and
 // watch side; the cards' pointer beams. The program keeps this unit whole;
 // tests, which link the module alone, keep the tables' stand-ins.
+#include "pc_port/settings/vr_page_cards.h"
 #include "pc_port/settings/vr_page_frame.h"
 #include "pc_port/settings/vr_page_quality.h"
 #include "pc_port/vr_cards/card_neighbours.h"
-#include "pc_port/vr_cards/cards.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_cards/control_chips.h"
 #include "pc_port/vr_controls/controller_names.h"
@@ -59,6 +59,7 @@ void install_render() {
     n.largeCanvas = page_large_canvas;
     bw_render_set_neighbours(&n);
     VrEyeNeighbours eye = bw_render_eye_neighbours();
+    eye.hideHud = vr_page_hide_hud;
     eye.hudOverride = page_hud_override;
     eye.watchInside = vr_page_watch_inside;
     bw_render_set_eye_neighbours(&eye);

@@ -14,7 +14,6 @@
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_audio/mic_choice.h"
 #include "pc_port/vr_cards/card_neighbours.h"
-#include "pc_port/vr_cards/cards.h"
 
 namespace {
 
@@ -671,8 +670,3 @@ void bw_comfort_show_fit_prompt(int32_t state, const char* message, float progre
 float bw_comfort_hud_follow_angle(float degrees) {
     return bw_comfort_state().peek > 0.0f ? std::max(degrees, 60.0f) : degrees;
 }
-
-// What the VR view and the settings page ask of the cards.
-bool vr_page_card_showing() { return bw_comfort_button_card_active(); }
-bool vr_page_card_uses_hand(int hand) { return bw_comfort_card_takes_trigger(hand); }
-bool vr_page_hide_hud() { return stateSettings().hideHud; }

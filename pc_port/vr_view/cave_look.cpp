@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "pc_port/vr/vr_input.h"
-#include "pc_port/vr_cards/cards.h"
 #include "Game/hooks/vr_view.h"
 #include "pc_port/vr_view/table_switches.h"
 #include "pc_port/vr_view/tabletop_state.h"
@@ -277,8 +276,8 @@ bool bw_view_cave_look(int kind, bool handBusy) {
         return false;
     }
     const TableSwitches& sw = bw_table_switches();
-    const bool enabled = bw_vr_settings()->caveLook && (!sw.script || sw.scriptCaveLook) && !vr_page_card_showing() &&
-                         !bw_view_tabletop_on();
+    const bool enabled = bw_vr_settings()->caveLook && (!sw.script || sw.scriptCaveLook) &&
+                         !bw_view_game().cardShowing() && !bw_view_tabletop_on();
     meet(kind, r, enabled);
     const bool tracked = bw_vr_frame()->head.tracked;
     if (enabled && c.armed && !handBusy) {

@@ -31,6 +31,7 @@
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/vr_gl.h"
@@ -224,6 +225,9 @@ bool placeCaptain(const float position[3], float facing) {
 
 bool inputCaptured() { return bw_play_neighbours().overlayTookInput(); }
 bool settingsOpen() { return bw_play_neighbours().settingsOpen(); }
+bool cardShowing() { return bw_play_neighbours().cardShowing(); }
+bool cardUsesHand(int hand) { return bw_play_neighbours().cardUsesHand(hand); }
+bool eyeHidesHud() { return bw_render_eye_neighbours().hideHud(); }
 
 void enterPlay() { bw_view_reset(); }
 
@@ -471,6 +475,9 @@ const bool g_installed = [] {
     t.settingsOpen = settingsOpen;
     t.handsTaken = bw_play_hands_taken;
     t.wheelOpenOneHanded = bw_play_wheel_open_one_handed;
+    t.hideHud = eyeHidesHud;
+    t.cardShowing = cardShowing;
+    t.cardUsesHand = cardUsesHand;
     bw_view_set_game(&t);
     installSteps();
     installCutsceneCalls();

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "Game/hooks/vr_view.h"
-#include "pc_port/vr_cards/cards.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/table_switches.h"
 #include "pc_port/vr_view/tabletop_state.h"
 #include "pc_port/vr_view/view.h"
+#include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
 
 namespace {
@@ -242,7 +242,7 @@ void fillRecord(const pcvr::WorldMapping& m, const float view[3][4]) {
     r.caveCeiling = bw_table_game().inCave() ? t.focus.y + 5.0f * playUnits() / worldScale() : 0.0f;
     bool shown = false, ring = false;
     bw_table_laser(&shown, &r.laserStart, &r.laserEnd, &ring);
-    r.laserShown = shown && bw_view_state().mode == 2 && !vr_page_hide_hud();
+    r.laserShown = shown && bw_view_state().mode == 2 && !bw_view_game().hideHud();
     r.ringShown = ring;
 }
 

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "pc_port/vr/vr_input.h"
-#include "pc_port/vr_cards/cards.h"
 #include "pc_port/vr_view/tabletop_state.h"
 #include "pc_port/vr_view/view.h"
+#include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
 
 namespace {
@@ -54,12 +54,16 @@ bool usable(int hand) {
     return h.grip.tracked;
 }
 bool gripHeld(int hand) { return bw_table_hand(hand).gripButton.down != 0; }
+// The information cards' hold on the buttons (the headset page's answers in
+// the game program).
+bool cardShowing() { return bw_view_game().cardShowing(); }
+bool cardTakes(int hand) { return bw_view_game().cardUsesHand(hand); }
 
 float toDegrees(float r) { return r * 180.0f / kViewPi; }
 
 void captainState(int* state) { *state = bw_table_state().captainState; }
 
-bool triggerBlocked() { return vr_page_card_uses_hand(throwing()) && !g_c.aHeld && g_c.swarmStart < 0.0; }
+bool triggerBlocked() { return cardTakes(throwing()) && !g_c.aHeld && g_c.swarmStart < 0.0; }
 
 void logA(bool down) {
     int state = -1;
@@ -93,14 +97,14 @@ void walkingTrigger() {
     const pcvr::HandState& h = bw_table_hand(hand);
     if (!usable(hand)) {
         g_c.whistleHeld = false;
-    } else if (!(vr_page_card_uses_hand(hand) && !g_c.whistleHeld)) {
+    } else if (!(cardTakes(hand) && !g_c.whistleHeld)) {
         if (!g_c.whistleHeld && h.trigger > 0.6f)
             g_c.whistleHeld = true;
         else if (g_c.whistleHeld && h.trigger <= 0.4f)
             g_c.whistleHeld = false;
     }
     const bool secondary = h.secondary.down != 0;
-    if (!vr_page_card_showing() && secondary && !g_c.secondaryBefore) g_c.xFrames = 3;
+    if (!cardShowing() && secondary && !g_c.secondaryBefore) g_c.xFrames = 3;
     g_c.secondaryBefore = secondary;
 }
 
@@ -275,7 +279,7 @@ void cursor() {
 void bw_table_pinch() {
     TableState& t = bw_table_state();
     const bool hands = usable(0) && usable(1) && gripHeld(0) && gripHeld(1);
-    const bool cards = t.pinching || !(vr_page_card_uses_hand(0) || vr_page_card_uses_hand(1));
+    const bool cards = t.pinching || !(cardTakes(0) || cardTakes(1));
     const bool ok = playFrame() && focus() && hands && cards;
     const float d = pcvr::length(gripPosition(0) - gripPosition(1));
     if (ok && !t.pinching) {
@@ -313,8 +317,7 @@ void bw_table_grab() {
     TableState& t = bw_table_state();
     if (t.pinching || !t.placed || !t.centred) return;
     const int hand = walking();
-    const bool ok =
-        playFrame() && focus() && usable(hand) && gripHeld(hand) && (t.grabbing || !vr_page_card_uses_hand(hand));
+    const bool ok = playFrame() && focus() && usable(hand) && gripHeld(hand) && (t.grabbing || !cardTakes(hand));
     const pcvr::Vec3 h = bw_table_tilt_point(gripPosition(hand), true);
     if (!ok) {
         if (!t.grabbing) return;
@@ -379,7 +382,7 @@ void bw_table_fill_pad(uint16_t* buttons) {
     uint16_t b = static_cast<uint16_t>(*buttons & ~kPadA);
     const pcvr::HandState& h = bw_table_hand(throwing());
     if (h.grip.tracked && h.secondary.down && focus()) {
-        if (vr_page_card_showing()) g_c.cardLatch = true;
+        if (cardShowing()) g_c.cardLatch = true;
         if (!g_c.cardLatch && (bw_table_game().contextAction() != 0 || bw_view_nap_state(nullptr) == 1)) b |= kPadA;
     } else {
         g_c.cardLatch = false;

@@ -13,7 +13,6 @@
 
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_input.h"
-#include "pc_port/vr_cards/cards.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/view.h"

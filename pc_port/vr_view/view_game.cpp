@@ -4,6 +4,8 @@
 #include "pc_port/vr_view/view_game.h"
 
 #include "Game/hooks/vr_view.h"
+#include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/tabletop.h"
 
 namespace {
@@ -23,6 +25,10 @@ bool noCopy(int, const float*, const float (*)[4], float*) { return false; }
 void noKnock(float, float) {}
 bool noPlace(const float*, float) { return false; }
 void noLine(pcvr::Vec3, pcvr::Vec3, uint32_t, float) {}
+// Without the headset page the cards' own state answers.
+bool settingsHideHud() { return bw_vr_settings()->hideHud; }
+bool cardsShowing() { return bw_comfort_button_card_active(); }
+bool cardsTakeTrigger(int hand) { return bw_comfort_card_takes_trigger(hand); }
 
 ViewGame viewGameStandins() {
     ViewGame t{};
@@ -51,6 +57,9 @@ ViewGame viewGameStandins() {
     t.handsTaken = viewGameNo;
     t.wheelOpenOneHanded = viewGameNo;
     t.stageHeld = viewGameNo;
+    t.hideHud = settingsHideHud;
+    t.cardShowing = cardsShowing;
+    t.cardUsesHand = cardsTakeTrigger;
     return t;
 }
 
@@ -91,4 +100,7 @@ void bw_view_set_game(const ViewGame* given) {
     bw_view_keep_entry(t.handsTaken, given->handsTaken);
     bw_view_keep_entry(t.wheelOpenOneHanded, given->wheelOpenOneHanded);
     bw_view_keep_entry(t.stageHeld, given->stageHeld);
+    bw_view_keep_entry(t.hideHud, given->hideHud);
+    bw_view_keep_entry(t.cardShowing, given->cardShowing);
+    bw_view_keep_entry(t.cardUsesHand, given->cardUsesHand);
 }

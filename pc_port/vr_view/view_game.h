@@ -67,6 +67,12 @@ struct ViewGame {
     bool (*handsTaken)();    // the colour wheel or the tabletop
     bool (*wheelOpenOneHanded)();
     bool (*stageHeld)(); // the headset hold
+    // The headset page's answers: Hide HUD (the tabletop's laser hides too),
+    // an information card shown (it owns the A / X button) and a card taking
+    // a hand's trigger.
+    bool (*hideHud)();
+    bool (*cardShowing)();
+    bool (*cardUsesHand)(int hand);
 };
 
 // A table's entry replaced only by a given one: every table of the view

@@ -12,7 +12,6 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr/hooks/watch.h"
-#include "pc_port/vr_cards/cards.h"
 #include "pc_port/vr_render/eye_math.h"
 #include "pc_port/watch/watch_radar.h"
 
@@ -127,7 +126,7 @@ RadarState& radar() {
 RadarRead noMarks(RadarMarks&) { return RadarRead::nothing; }
 bool lookAsAsked(int, bool looking) { return looking; }
 void identityGlove(int, pcvr::Mat34* out) { *out = pcvr::kIdentity34; }
-bool settingsHideHud() { return vr_page_hide_hud(); }
+bool settingsHideHud() { return bw_vr_settings()->hideHud; }
 bool settingsWatchInside() { return bw_vr_settings()->watchSide == 1; }
 
 RadarNeighbours defaultRadarNeighbours() {

@@ -621,6 +621,25 @@ void set_four_by_three(const TempDir& tmp, const fs::path& inst) {
     }
 }
 
+// The window at the frame of `shot`: the 4:3 picture fills its height in the
+// middle, black bars fill the sides.
+void expect_picture_between_bars(const fs::path& window, const Shot& shot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "window_%05d.ppm", shot.frame);
+    Shot whole;
+    whole.frame = shot.frame;
+    ASSERT_TRUE(readPpm(window / name, whole.picture)) << "no window dump " << name;
+    keep_png(whole, "play_four_by_three_window");
+    const Picture& w = whole.picture;
+    const int inner = w.height * 4 / 3;
+    const int bar = (w.width - inner) / 2;
+    ASSERT_GT(bar, 8) << w.width << " x " << w.height;
+    const auto black = [](const Px& c) { return c[0] < 8 && c[1] < 8 && c[2] < 8; };
+    EXPECT_GT(share_in(w, 0, 0, bar - 3, w.height - 1, black), 0.99) << "the left bar";
+    EXPECT_GT(share_in(w, w.width - bar + 2, 0, w.width - 1, w.height - 1, black), 0.99) << "the right bar";
+    EXPECT_LT(share_in(w, bar + 2, 0, w.width - bar - 3, w.height - 1, black), 0.5) << "the picture between";
+}
+
 // The command-line installs, run as the settings tool runs: a texture pack
 // zip into Load/Textures (then made the active pack), and the creature's HD
 // model archive converted into its six mesh files under Load/Models.
@@ -684,6 +703,8 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
 
     constexpr int kInstaKillFrames = 1040;
     constexpr int kFirstLetGo = 890; // A held from 860 for thirty retraces, then let go
+    const fs::path window = tmp / "insta-kill-window";
+    fs::create_directories(window);
     PlayOptions options;
     options.frames = kInstaKillFrames;
     options.padScript = "800:A" + throw_from(860);
@@ -691,6 +712,7 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
                    {"BRIMWATER_LOG_SQUAD", "1"},
                    {"BRIMWATER_LOG_ENEMY_LIFE", "1"},
                    {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kBeforePluck)},
+                   {"ZIBBET_FRAME_DUMP_WINDOW", window.string()},
                    {"ZIBBET_F1_AT", std::to_string(kSettingsMenuAt)}};
     const GameRun run = play(tmp, inst, "insta-kill", options);
     const std::string& out = run.result.out;
@@ -725,6 +747,7 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     const Picture& firstPlay = shots.front().picture;
     keep_png(shots.front(), "play_four_by_three");
     EXPECT_EQ(firstPlay.width * 3, firstPlay.height * 4) << firstPlay.width << " x " << firstPlay.height;
+    expect_picture_between_bars(window, shots.front());
     EXPECT_NE(out.find("[PC Settings] Loaded zibbet_settings.conf: "), std::string::npos);
 
     expect_settings_menu_over_play(run, shots);

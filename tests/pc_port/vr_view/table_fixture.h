@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "Game/hooks/vr_view.h"
-#include "pc_port/vr_cards/cards.h"
 #include "pc_port/vr_view/tabletop.h"
 #include "tests/pc_port/vr_view/view_fixture.h"
 

@@ -1,5 +1,4 @@
 // The lessons and tips against a scripted squad and the cards' recorder.
-#include "pc_port/vr_cards/cards.h"
 #include "pc_port/vr_view/tutorial.h"
 #include "tests/pc_port/vr_view/view_fixture.h"
 
