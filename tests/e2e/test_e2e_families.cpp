@@ -17,7 +17,8 @@
 // course's one pond. Beside the walk hover a Hanachirashi and a Mar in
 // their colours; each blows its wind at the Zibbis that follow the captain
 // by (their "first attack" lines), and the squad is smaller after the
-// Mar's blow.
+// Mar's blow. Beside the fire treasure bug lies a treasure in its colour,
+// its shadow a soft disc under it: the course's ground keeps its green.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -28,6 +29,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_families.h"
+#include "tests/support/sample_disc_pellets.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -63,7 +65,8 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"BluePom", sample_colours::kBluePom},
                                    {"BombZudarur", sample_colours::kBombZudarur},
                                    {"Hanachirashi", sample_colours::kHanachirashi},
-                                   {"Mar", sample_colours::kMar}};
+                                   {"Mar", sample_colours::kMar},
+                                   {"Treasure", sample_colours::kTreasure}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -126,6 +129,11 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         EXPECT_NE(seen, nullptr) << kind.name << " never shows in its colour";
         if (seen) keep_png(*seen, std::string("families-") + kind.name);
     }
+    // The treasure's shadow darkens only the ground under it: most of every
+    // picture in play is the course's own green.
+    const auto ground = [](const Px& c) { return near(c, sample_colours::kGround, kKindTolerance); };
+    for (const Shot& s : shots)
+        if (s.frame > kInPlayFrom) EXPECT_GT(share(s.picture, ground), 0.3) << "frame " << s.frame;
 
     // The shared models, the kinds' textures and their parameters came from
     // the disc; nothing more is missing than the first area lacks by design.
@@ -148,7 +156,8 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Hanachirashi/hanachirashi_model.brk\n",
                               "found /enemy/data/Mar/model.szs\n",
                               "found /enemy/data/Mar/fuusen_model.btk\n",
-                              "found /enemy/data/Mar/fuusen_model.brk\n"})
+                              "found /enemy/data/Mar/fuusen_model.brk\n",
+                              "found /user/Yovan/Pellet/us/zudarur/arc.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

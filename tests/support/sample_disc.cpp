@@ -341,21 +341,33 @@ std::vector<zbtest::MovieRecord> sample_start_movies() {
     return records;
 }
 
-// The projected shadows' texture: mid grey.
+// The projected shadows' texture: a soft dark disc in a clear square. The
+// ground under a caster reaches past the texture's square, where the clamped
+// edge texels show: they are clear, so only the disc darkens the ground.
 std::vector<uint8_t> shadow_texture_archive() {
+    constexpr uint32_t kSize = 16;
+    constexpr float kRadius = 6.0f;
+    Canvas c(kSize, kSize, kClear);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const float dx = float(x) + 0.5f - kSize / 2.0f, dy = float(y) + 0.5f - kSize / 2.0f;
+            if (dx * dx + dy * dy <= kRadius * kRadius) c.put(x, y, {0, 0, 0, 160});
+        }
     RarcWriter w("texCaster");
-    w.root().file("tex.bti", write_timg({}, std::vector<uint8_t>(64, 0x80)));
+    w.root().file("tex.bti", rgba8_picture_file(c));
     return compressed_archive(w);
 }
 
 // The course's own generators: the three Onions (blue, red, yellow, booted)
 // in a row before the captain's start, each an item entry of kind "onyn",
-// the ship beside them, and the frog and the sprouts.
+// the ship beside them, the treasure by the fire treasure bug, and the
+// creatures.
 std::string course_generators() {
     std::vector<GeneratorRecord> onyons;
     for (int colour = 0; colour < 3; ++colour)
         onyons.push_back(onyon_generator(colour, sample_onions::kAt[colour][0], sample_onions::kAt[colour][1]));
     onyons.push_back(sample_ship_generator());
+    onyons.push_back(sample_treasure_generator());
     for (GeneratorRecord& creature : sample_creature_generators()) onyons.push_back(std::move(creature));
     return generatorFileText("v0.1", onyons);
 }
@@ -374,7 +386,8 @@ std::string empty_parameter_groups(int groups) {
 std::vector<uint8_t> pellet_archive() {
     RarcWriter w("pelletlist");
     w.root().file("numberpellet_config.txt", sample_number_pellet_configs());
-    for (const char* name : {"carcass_config.txt", "fruit_config.txt", "zudarur_config.txt", "item_config.txt"})
+    w.root().file("zudarur_config.txt", sample_treasure_configs());
+    for (const char* name : {"carcass_config.txt", "fruit_config.txt", "item_config.txt"})
         w.root().file(name, std::string_view("0 # configs\n"));
     return compressed_archive(w);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "tests/support/param_file_writer.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/route_file_writer.h"
@@ -15,6 +16,11 @@ namespace {
 // default, English).
 constexpr std::string_view kPelletFolder = "user/Yovan/Pellet/us/";
 constexpr std::string_view kNumberArchive = "number/arc.szs";
+constexpr std::string_view kTreasureArchive = "zudarur/arc.szs";
+constexpr const char* kTreasureModel = "sample_cup.bmd";
+constexpr float kTreasureSize = 12.0f;
+// The treasure kind's manager id among the pellet kinds.
+constexpr int kTreasureMgrId = 3;
 // The ship's entry type among the onion entries.
 constexpr int kShipEntryType = 4;
 
@@ -48,6 +54,12 @@ std::vector<uint8_t> number_archive() {
     return compressed_archive(w);
 }
 
+std::vector<uint8_t> treasure_archive() {
+    RarcWriter w("arc");
+    w.root().file(kTreasureModel, box_model(sample_colours::kTreasure, kTreasureSize, kTreasureSize));
+    return compressed_archive(w);
+}
+
 // The course's route, which carriers follow home: from beside the ship
 // west, passing in front of the Yellow Onion, to the Red Onion (sample_onions).
 std::vector<uint8_t> course_route() {
@@ -67,6 +79,7 @@ std::vector<SampleDiscFile> sample_pellet_files() {
     return {
         {"user/Tervane/ufo/arc.szs", ship_archive()},
         {folder + std::string(kNumberArchive), number_archive()},
+        {folder + std::string(kTreasureArchive), treasure_archive()},
         {"user/Yovan/sample/route.txt", course_route()},
     };
 }
@@ -82,6 +95,33 @@ std::string sample_number_pellet_configs() {
         blocks.push_back(b);
     }
     return pelletConfigText(blocks);
+}
+
+std::string sample_treasure_configs() {
+    PelletConfigBlock b("sample_cup");
+    b.set("archive", kTreasureArchive).set("bmd", kTreasureModel);
+    b.set("radius", kTreasureSize / 2).set("p_radius", kTreasureSize / 2 + 2).set("height", kTreasureSize);
+    b.set("min", 2).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
+    b.set("money", 10);
+    return pelletConfigText({b});
+}
+
+// The pellet generator's entry: the treasure manager, no turn, the entry's
+// own version and the config index.
+GeneratorRecord sample_treasure_generator() {
+    GeneratorRecord g;
+    g.kind = "pelt";
+    g.payloadVersion = "0000";
+    g.name = "treasure";
+    g.position[0] = sample_treasure::kAt[0];
+    g.position[2] = sample_treasure::kAt[1];
+    TextFileWriter entry;
+    entry.num(kTreasureMgrId).comment("mgr id");
+    entry.real(0).real(0).real(0).comment("rotation");
+    entry.id("0000").comment("pellet local version");
+    entry.num(0).comment("config index");
+    g.params = entry.str() + ParamTextWriter().begin("object type").end().str();
+    return g;
 }
 
 GeneratorRecord sample_ship_generator() {

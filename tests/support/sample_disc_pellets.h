@@ -2,7 +2,9 @@
 // the number pellets its Zibbis take to the Onions. Flat colours each:
 //  - the ship: a wide, low box of light grey beside the Onions;
 //  - the number pellets "1", "5", "10" and "20": dark red boxes, larger by
-//    their value, over one material named as the pellets' paint expects.
+//    their value, over one material named as the pellets' paint expects;
+//  - one treasure, "sample_cup": a bronze box beside the fire treasure bug,
+//    which the first area's generators place.
 #pragma once
 
 #include <string>
@@ -21,12 +23,17 @@ std::vector<SampleDiscFile> sample_pellet_files();
 // The pellet list's "numberpellet_config.txt": the four values' configs.
 std::string sample_number_pellet_configs();
 
-// The course generators' entry of the ship.
+// The pellet list's "zudarur_config.txt": the one treasure's config.
+std::string sample_treasure_configs();
+
+// The course generators' entry of the ship, and of the treasure.
 GeneratorRecord sample_ship_generator();
+GeneratorRecord sample_treasure_generator();
 
 namespace sample_colours {
 inline constexpr Rgb kShip = {200, 200, 210};
 inline constexpr Rgb kNumberPellet = {150, 0, 0};
+inline constexpr Rgb kTreasure = {180, 120, 40};
 } // namespace sample_colours
 
 // Where the ship stands on the course (x, z; on the ground): right of the
@@ -34,5 +41,11 @@ inline constexpr Rgb kNumberPellet = {150, 0, 0};
 namespace sample_ship {
 inline constexpr float kAt[2] = {120, 0};
 } // namespace sample_ship
+
+// Where the treasure lies (x, z): beside the fire treasure bug
+// (sample_disc_families.h), which carries a free treasure off.
+namespace sample_treasure {
+inline constexpr float kAt[2] = {-170, 150};
+} // namespace sample_treasure
 
 } // namespace zbtest

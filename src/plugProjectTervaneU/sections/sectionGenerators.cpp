@@ -6,6 +6,7 @@
 
 #include "BitFlagArray.h"
 #include "Game/GeneratorCache.h"
+#include "Game/PelletMgr.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Stream.h"
@@ -132,6 +133,9 @@ void SectionGenerators::startCourse(GeneratorCache& cache, CourseInfo& course, u
     // before, it would hold no species manager for the course's enemies, and
     // their generators would birth nothing.
     game_stage_enemy_heap_create(enemyViews);
+    // The treasures and equipment the entries marked load now, before any
+    // of them is born.
+    if (pelletMgr) pelletMgr->loadResources();
     generate();
     cache.reviveGenerators();
     cache.loadCreatures(course.courseIndex);
