@@ -1385,3 +1385,69 @@ TEST(FacadeResults, AResultPageWithoutTheSharedRecordStops) {
         },
         "disp member err"));
 }
+
+// The play's sound scene pauses while a question, an Onion's container, the
+// ship's choice menu or a zoom screen is up, and goes on with the answer the
+// game reads or the close it asks for.
+TEST(FacadePauses, EachScreenPausesThePlayUntilItsAnswerOrClose) {
+    using Step = std::function<void(MenuRig&)>;
+    // Reads the screen's answer each frame, B pressed every other frame,
+    // until it gives one.
+    const auto answered = [](std::function<int(newScreen::Facade&)> check) {
+        return Step([check](MenuRig& rig) {
+            for (int i = 0; i < kQuestionFrames && check(rig.facade) <= 0; ++i) {
+                rig.player.frame(i);
+                rig.facade.update();
+            }
+        });
+    };
+    const auto closed = [](int scene, std::function<void(newScreen::Facade&)> close) {
+        return Step([scene, close](MenuRig& rig) {
+            HCHECK(rig.framesUntil(scene, SceneBase::kActive));
+            close(rig.facade);
+        });
+    };
+    struct Case {
+        const char* name;
+        int hud;
+        Step open;
+        Step answer;
+    };
+    const Case cases[] = {
+        {"enter-cave question", 10000,
+         [](MenuRig& rig) { HCHECK(rig.facade.openAnaDemo(dr::Screen::DispMemberAnaDemo())); },
+         answered([](newScreen::Facade& f) { return f.checkAnaDemo(); })},
+        {"Onion container", 10000,
+         [](MenuRig& rig) {
+             dr::Screen::DispMemberContena onion;
+             onion.kind = 0;
+             HCHECK(rig.facade.openContena(onion));
+         },
+         answered([](newScreen::Facade& f) { return f.checkContena(); })},
+        {"ship's choice menu", 10000,
+         [](MenuRig& rig) {
+             dr::Screen::DispMemberUfoGroup ship;
+             ship.hasContenaA = ship.hasContenaB = 1;
+             HCHECK(rig.facade.openUfoMenu(ship));
+         },
+         answered([](newScreen::Facade& f) { return f.checkUfoMenu(); })},
+        {"appraisal", 10001, [](MenuRig& rig) { rig.facade.openKantei(dr::Screen::DispMemberKantei()); },
+         closed(10018, [](newScreen::Facade& f) { f.closeKantei(); })},
+        {"special item", 10000, [](MenuRig& rig) { rig.facade.openSpecialItem(dr::Screen::DispMemberSpecialItem()); },
+         closed(10019, [](newScreen::Facade& f) { f.closeSpecialItem(); })},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            MenuRig rig;
+            auto& log = zbtest::fake::sysVTU::sound().log;
+            HCHECK(rig.hud(c.hud));
+            const int on = log.count("scene_pause_on");
+            const int off = log.count("scene_pause_off");
+            c.open(rig);
+            HCHECK_EQ(log.count("scene_pause_on") - on, 1);
+            HCHECK_EQ(log.count("scene_pause_off") - off, 0);
+            c.answer(rig);
+            HCHECK(log.count("scene_pause_off") - off >= 1);
+        });
+    }
+}
