@@ -14,6 +14,7 @@ template <typename T>
 struct Rect;
 template <typename A>
 class IDelegate1;
+class QKRArchive;
 class QKRHeap;
 
 namespace dr::Screen {
@@ -390,6 +391,20 @@ public:
 };
 
 } // namespace dr::Screen
+
+namespace Halvick {
+
+// The high-score list over the challenge records: the archive of its
+// pictures, and `flag`, set once the list has closed (the facade reads and
+// clears it).
+class DispMemberHighScore final
+    : public dr::Screen::DispMember<DispMemberHighScore, dr::Screen::kHvhvOwner, ::Screen::tag("HISC")> {
+public:
+    QKRArchive* archive = nullptr;
+    std::uint8_t flag = 0;
+};
+
+} // namespace Halvick
 
 namespace wn::Screen {
 

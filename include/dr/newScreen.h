@@ -67,8 +67,8 @@ void setObjMaker(ObjMaker maker);
 // Writes the answer the player's cancel gives into a member the stand-ins
 // know (a question's No, a container's cancel, the ship menu closed, the
 // appraisal done, the final message's No, a window's cancel row, a result
-// screen closed, the day-end result's mail read and play going on); other
-// members are left as they are.
+// screen or the high-score list closed, the day-end result's mail read and
+// play going on); other members are left as they are.
 void writeCancelAnswer(::dr::Screen::DispMemberBase& member);
 
 // Which scenes may replace a scene (when the request is not immediate).

@@ -43,7 +43,8 @@ void game2d_create();
 void game2d_set_game_pad(QUTGamePad* pad);
 void game2d_update();
 void game2d_draw_screen(Graphics& gfx);
-// The high-score scene over the challenge records (textures from `archive`).
+// The high-score scene over the challenge records (textures from `archive`);
+// nothing without a facade.
 void game2d_open_high_score(QKRArchive* archive);
 // True once, when the high-score scene has finished.
 bool game2d_is_high_score_done();

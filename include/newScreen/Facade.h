@@ -47,6 +47,9 @@ class DispCaveResult;
 class DispDayEndResult;
 class DispFinalResult;
 } // namespace wn::Screen
+namespace Halvick {
+class DispMemberHighScore;
+}
 
 namespace newScreen {
 
@@ -193,6 +196,12 @@ public:
     bool openFinalResult(const wn::Screen::DispFinalResult& member);
     int getFinalResultState();
 
+    // The title's high-score list: its flag, read and cleared while it is
+    // current (0 otherwise), and whether it has finished (true once).
+    bool openHighScore(const Halvick::DispMemberHighScore& member);
+    int takeHighScoreFlag();
+    bool isHighScoreDone();
+
     // The day is so nearly over that the container menus stay shut.
     static bool isDayNearlyOver();
 
@@ -201,6 +210,8 @@ public:
 private:
     // The open pause menu has given its answer.
     bool sMenuAnswered = false;
+    // The open high-score list has reported its end.
+    bool highScoreDone = false;
     // The current scene the log last named (0 none).
     int loggedScene = 0;
 

@@ -539,6 +539,8 @@ void writeCancelAnswer(::dr::Screen::DispMemberBase& member) {
         finalResult->result = wn::Screen::kResultClosed;
     } else if (auto* dayEnd = memberAs<wn::Screen::DispDayEndResult>(member)) {
         dayEnd->mail.result = wn::Screen::DispDayEndResultMail::kGoOn;
+    } else if (auto* highScores = memberAs<Halvick::DispMemberHighScore>(member)) {
+        highScores->flag = 1;
     }
 }
 

@@ -364,18 +364,6 @@ void game2d_draw_screen(Graphics& gfx) {
     if (facade) facade->drawScreen(gfx);
 }
 
-// The high-score scene comes with its screen: until then it finishes as
-// soon as it opens.
-namespace {
-bool gHighScoreOpen = false;
-}
-void game2d_open_high_score(QKRArchive*) { gHighScoreOpen = true; }
-bool game2d_is_high_score_done() {
-    const bool done = gHighScoreOpen;
-    gHighScoreOpen = false;
-    return done;
-}
-
 bool game2d_reset() { return !facade || facade->mgr->reset(); }
 int game2d_current_scene() { return facade ? facade->mgr->getCurrentSceneType() : 0; }
 void game2d_open_ground(const dr::Screen::DispMemberGround& member) {

@@ -1,6 +1,6 @@
 // The facade's result screens: the cave result, the day-end result with its
-// pages and the ending's final result, and the hooks through which the story
-// states open and read them.
+// pages and the ending's final result, the title's high-score list, and the
+// hooks through which the story states and the title open and read them.
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
 #include "hooks/game2d.h"
@@ -15,6 +15,7 @@ constexpr int kDayEndResultItem = 20003;
 constexpr int kDayEndResultMail = 20005;
 constexpr int kFinalResult = 20006;
 constexpr int kDayEndResultTitle = 20010;
+constexpr int kHighScore = 10038;
 constexpr int kNoResult = -1;
 
 } // namespace
@@ -50,9 +51,38 @@ int Facade::getFinalResultState() {
     return resultMemberOf<wn::Screen::DispFinalResult>(__LINE__)->result;
 }
 
+bool Facade::openHighScore(const Halvick::DispMemberHighScore& member) {
+    highScoreDone = false;
+    return open(kHighScore, ::Screen::SwitchTiming::AfterEnd, &member);
+}
+
+int Facade::takeHighScoreFlag() {
+    if (!isCurrent(kHighScore)) return 0;
+    auto* list = static_cast<Halvick::DispMemberHighScore*>(
+        currentMember(dr::Screen::kHvhvOwner, Halvick::DispMemberHighScore::kMember));
+    if (!list) return 0;
+    const int flag = list->flag;
+    list->flag = 0;
+    return flag;
+}
+
+bool Facade::isHighScoreDone() {
+    if (highScoreDone || !isCurrent(kHighScore) || !mgr->isCurrentSceneFinished()) return false;
+    highScoreDone = true;
+    return true;
+}
+
 } // namespace newScreen
 
 using newScreen::facade;
+
+void game2d_open_high_score(QKRArchive* archive) {
+    if (!facade) return;
+    Halvick::DispMemberHighScore list;
+    list.archive = archive;
+    facade->openHighScore(list);
+}
+bool game2d_is_high_score_done() { return facade && facade->isHighScoreDone(); }
 
 bool game2d_open_cave_result(const wn::Screen::DispCaveResult& member) {
     return facade && facade->openCaveResult(member);

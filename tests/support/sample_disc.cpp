@@ -493,6 +493,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/res_final_message.szs", empty_screen_archive("res_final_message")},
         {"new_screen/eng/res_kantei.szs", empty_screen_archive("res_kantei")},
         {"new_screen/eng/res_special_item.szs", empty_screen_archive("res_special_item")},
+        {"new_screen/eng/res_hiscore.szs", empty_screen_archive("res_hiscore")},
     };
     for (auto& [path, bytes] : sample_sound_files()) files.push_back({path, bytes});
     // The stage's camera and rumble parameters, at their built-in values.

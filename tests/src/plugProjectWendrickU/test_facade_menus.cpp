@@ -1451,3 +1451,27 @@ TEST(FacadePauses, EachScreenPausesThePlayUntilItsAnswerOrClose) {
         });
     }
 }
+
+// The title's high-score list: its flag is read once and cleared, and its
+// end is told once, after the list has finished.
+TEST(FacadeResults, TheHighScoreListClosesOnce) {
+    inMenuChild([] {
+        MenuRig rig;
+        newScreen::Facade& f = rig.facade;
+        HCHECK_EQ(f.takeHighScoreFlag(), 0);
+        HCHECK(!f.isHighScoreDone());
+        Halvick::DispMemberHighScore list;
+        HCHECK(f.openHighScore(list));
+        HCHECK_EQ(rig.current(), 10038);
+        std::vector<int> flags;
+        int done = 0;
+        for (int i = 0; i < 12; ++i) {
+            rig.frames(1);
+            flags.push_back(f.takeHighScoreFlag());
+            done += f.isHighScoreDone();
+        }
+        HCHECK_EQ(countOf(flags, 1), 1);
+        HCHECK_EQ(done, 1);
+        HCHECK(rig.mgr->isCurrentSceneFinished());
+    });
+}
