@@ -18,6 +18,9 @@ class Q2DPicture;
 class QPAEmitterManager;
 class QPAResourceManager;
 class QUTTexture;
+namespace Screen {
+class Game2DMgr;
+}
 
 namespace Game {
 
@@ -372,6 +375,8 @@ public:
 private:
     void playMovie(int index, uint8_t next);
     bool movieEnded();
+    void openFinalResult(Screen::Game2DMgr* screens, bool complete);
+    void openFinalMessage(Screen::Game2DMgr* screens);
 };
 
 } // namespace SingleGame

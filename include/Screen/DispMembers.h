@@ -14,6 +14,8 @@ template <typename T>
 struct Rect;
 template <typename A>
 class IDelegate1;
+class QKRArchive;
+class QKRHeap;
 
 namespace dr::Screen {
 
@@ -390,6 +392,20 @@ public:
 
 } // namespace dr::Screen
 
+namespace Halvick {
+
+// The high-score list over the challenge records: the archive of its
+// pictures, and `flag`, set once the list has closed (the facade reads and
+// clears it).
+class DispMemberHighScore final
+    : public dr::Screen::DispMember<DispMemberHighScore, dr::Screen::kHvhvOwner, ::Screen::tag("HISC")> {
+public:
+    QKRArchive* archive = nullptr;
+    std::uint8_t flag = 0;
+};
+
+} // namespace Halvick
+
 namespace wn::Screen {
 
 inline constexpr std::uint32_t kWnOwner = ::Screen::ownerTag("WN");
@@ -435,6 +451,88 @@ class DispWinLoseReason final : public dr::Screen::DispMember<DispWinLoseReason,
 public:
     std::int32_t reason1 = -1;
     std::int32_t reason2 = -1;
+};
+
+// The result screens' answer once the player has closed them.
+inline constexpr std::int32_t kResultClosed = 1;
+
+// The cave result: what an expedition brought back and the cave's counts.
+// The list's rows stand for the result list, whose pictures come with the
+// result textures. `result` is `kResultClosed` once the player closed it.
+class DispCaveResult final : public dr::Screen::DispMember<DispCaveResult, kWnOwner, ::Screen::tag("C_RSLT")> {
+public:
+    std::int32_t rows = 0;
+    std::int32_t deaths = 0;
+    std::int32_t collected = 0;   // the cave's treasures collected so far
+    std::int32_t collectable = 0; // and its treasure total
+    std::int32_t money = 0;
+    std::uint8_t debtRepaid = 0;
+    std::uint8_t complete = 0;
+    QKRHeap* heap = nullptr;
+    std::int32_t result = 0;
+};
+
+// The day-end result's pages, one scene each (title, treasures, creatures
+// gained and lost, mail), found inside the one record they share.
+class DispDayEndResultTitl final
+    : public dr::Screen::DispMember<DispDayEndResultTitl, kWnOwner, ::Screen::tag("DER_TITL")> {
+public:
+    std::int32_t rows = 0;
+    std::int32_t piecesToday = 0;
+    std::int32_t money = 0;
+    std::uint8_t debtRepaid = 0;
+};
+
+class DispDayEndResultItem final
+    : public dr::Screen::DispMember<DispDayEndResultItem, kWnOwner, ::Screen::tag("DER_ITEM")> {
+public:
+    const void* list = nullptr;
+    std::int32_t value = 0;
+};
+
+class DispDayEndResultIncP final
+    : public dr::Screen::DispMember<DispDayEndResultIncP, kWnOwner, ::Screen::tag("DER_INCP")> {
+public:
+    const void* income = nullptr;
+    std::int16_t value = 0;
+};
+
+// The mail page's `result`: 0 open, 1 the results cutscene goes on, 2 quit
+// to the file select.
+class DispDayEndResultMail final
+    : public dr::Screen::DispMember<DispDayEndResultMail, kWnOwner, ::Screen::tag("DER_MAIL")> {
+public:
+    static constexpr std::int32_t kGoOn = 1;
+    static constexpr std::int32_t kQuit = 2;
+
+    QKRHeap* heap = nullptr;
+    std::int32_t mail = -1;
+    std::int32_t money = 0;
+    std::int32_t result = 0;
+};
+
+class DispDayEndResult final : public dr::Screen::DispMember<DispDayEndResult, kWnOwner, ::Screen::tag("DE_RSLT")> {
+public:
+    void doSetSubMember() override {
+        addSubMember(&title);
+        addSubMember(&item);
+        addSubMember(&incP);
+        addSubMember(&mail);
+    }
+
+    DispDayEndResultTitl title;
+    DispDayEndResultItem item;
+    DispDayEndResultIncP incP;
+    DispDayEndResultMail mail;
+};
+
+// The ending's final result (`complete` for the complete ending); `result`
+// is `kResultClosed` once the player closed it.
+class DispFinalResult final : public dr::Screen::DispMember<DispFinalResult, kWnOwner, ::Screen::tag("F_RSLT")> {
+public:
+    const void* records = nullptr; // the high-score records, once entered
+    std::int32_t result = 0;
+    std::uint8_t complete = 0;
 };
 
 } // namespace wn::Screen

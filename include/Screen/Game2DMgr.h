@@ -5,7 +5,7 @@
 // with their members, the notices, the game-over screens and the pause menu
 // go on to the game's 2D facade (include/hooks/game2d.h), whose scenes run
 // in play; where no facade answers (the menus, questions and zoom screens
-// without one, the story flow's screens not wired yet) the manager opens
+// without one, the story flow's screens not on the facade) the manager opens
 // them unless told to refuse, keeps the last record of each kind, and
 // answers what it was told to (the front end and tests set the answers).
 #pragma once
@@ -246,17 +246,24 @@ public:
     void openFloor(const dr::Screen::DispMemberFloor& record) { game2d_open_floor(record); }
     void setFloorReady() { game2d_set_floor_ready(); }
     void openCourseName(const dr::Screen::DispMemberCourseName& record) { game2d_open_course_name(record); }
-    // The day-end result: 0 open, 1 the cutscene goes on, 2 quit.
-    int dayEndResultOpens = 0;
-    int dayEndMail = -1;
-    int dayEndMoney = 0;
-    int dayEndAnswer = 0;
-    // The cave result: refuses to open when told; 1 once it finished.
-    bool caveResultRefuses = false;
-    int caveResultOpens = 0;
-    int caveResultRows = 0;
-    bool caveResultComplete = false;
-    int caveResultDone = 0;
+    // The result screens of the story, answered by the facade's scenes: the
+    // cave result, the day-end result and the ending's final result (false
+    // when they did not open); their states are -1 while not shown, else 1
+    // once closed (the day-end result: 0 open, 1 the cutscene goes on,
+    // 2 quit). The final message: -10 while not shown, 0 open, 1 go on
+    // playing, 2 quit.
+    static constexpr int kResultClosed = 1;
+    static constexpr int kDayEndQuit = 2;
+    static constexpr int kFinalMessageGoOn = 1;
+    static constexpr int kFinalMessageQuit = 2;
+    bool openCaveResult(const wn::Screen::DispCaveResult& record) { return game2d_open_cave_result(record); }
+    int getCaveResultState() const { return game2d_get_cave_result_state(); }
+    bool openDayEndResult(const wn::Screen::DispDayEndResult& record) { return game2d_open_day_end_result(record); }
+    int getDayEndResultState() const { return game2d_get_day_end_result_state(); }
+    bool openFinalResult(const wn::Screen::DispFinalResult& record) { return game2d_open_final_result(record); }
+    int getFinalResultState() const { return game2d_get_final_result_state(); }
+    void openFinalMessage(const dr::Screen::DispMemberFinalMessage& record) { game2d_open_final_message(record); }
+    int getFinalMessageState() const { return game2d_get_final_message_state(); }
     // The world map: started with the course it shows first; each update
     // answers the code and course set (then code 0 again).
     int worldMapStarts = 0;
@@ -272,13 +279,6 @@ public:
         worldMapCode = 0;
         return code;
     }
-    // The ending's final result (closed once the test says) and message
-    // (0 open, 1 go on playing, 2 quit).
-    int finalResultOpens = 0;
-    bool finalResultComplete = false;
-    bool finalResultClosed = false;
-    int finalMessageOpens = 0;
-    int finalMessageAnswer = 0;
 
     Controller* gamePad = nullptr;
     bool refuses = false; // another screen is open, or the day clock refuses

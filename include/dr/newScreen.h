@@ -50,8 +50,10 @@ enum SceneId : int {
 // and run on until the game closes them.
 // The ready / go notice answers that the "go" came and then returns to the
 // HUD below it (or leads to the last-floor notice when its member asks); the
-// last-floor notice returns to the HUD a frame after it started.
-enum class StandInEnd : std::uint8_t { RunsOn, Cancels, CancelsBack, ClosesPage, Answers, ReadyGo, Back };
+// last-floor notice returns to the HUD a frame after it started. A page of
+// the day-end result before the last turns to the next page with the record
+// they share, as the player's A would.
+enum class StandInEnd : std::uint8_t { RunsOn, Cancels, CancelsBack, ClosesPage, Answers, ReadyGo, Back, NextPage };
 
 // What a scene makes for each of its objects: the HUD objects built so far
 // and a stand-in for every other. The tests of the framework and the facade,
@@ -64,8 +66,9 @@ void setObjMaker(ObjMaker maker);
 
 // Writes the answer the player's cancel gives into a member the stand-ins
 // know (a question's No, a container's cancel, the ship menu closed, the
-// appraisal done, the final message's No, a window's cancel row); other
-// members are left as they are.
+// appraisal done, the final message's No, a window's cancel row, a result
+// screen or the high-score list closed, the day-end result's mail read and
+// play going on); other members are left as they are.
 void writeCancelAnswer(::dr::Screen::DispMemberBase& member);
 
 // Which scenes may replace a scene (when the request is not immediate).
@@ -280,6 +283,7 @@ public:
 
 private:
     bool readyGoFrame(::Screen::SceneBase& scene);
+    bool turnPage(::Screen::SceneBase& scene);
 };
 
 } // namespace dr::newScreen

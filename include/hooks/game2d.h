@@ -26,11 +26,15 @@ class DispMemberSpecialItem;
 class DispMemberSave;
 class DispMemberFloor;
 class DispMemberCourseName;
+class DispMemberFinalMessage;
 } // namespace dr::Screen
 namespace wn::Screen {
 class DispPayDept;
 class DispWinLose;
 class DispWinLoseReason;
+class DispCaveResult;
+class DispDayEndResult;
+class DispFinalResult;
 } // namespace wn::Screen
 
 // Makes the facade with its scene manager in the current heap (the section's);
@@ -39,7 +43,8 @@ void game2d_create();
 void game2d_set_game_pad(QUTGamePad* pad);
 void game2d_update();
 void game2d_draw_screen(Graphics& gfx);
-// The high-score scene over the challenge records (textures from `archive`).
+// The high-score scene over the challenge records (textures from `archive`);
+// nothing without a facade.
 void game2d_open_high_score(QKRArchive* archive);
 // True once, when the high-score scene has finished.
 bool game2d_is_high_score_done();
@@ -141,3 +146,17 @@ void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member);
 // black are marked; the course-in cutscene's end closes it.
 void game2d_hold_course_name();
 void game2d_close_course_name();
+// The story's result screens: the cave result, the day-end result (its
+// title, then its pages) and the ending's final result, false when they did
+// not open; their states are -1 while not current, else the member's
+// `result` (1 closed; the day-end result's mail page: 1 go on, 2 quit).
+bool game2d_open_cave_result(const wn::Screen::DispCaveResult& member);
+int game2d_get_cave_result_state();
+bool game2d_open_day_end_result(const wn::Screen::DispDayEndResult& member);
+int game2d_get_day_end_result_state();
+bool game2d_open_final_result(const wn::Screen::DispFinalResult& member);
+int game2d_get_final_result_state();
+// The ending's final message and its answer: -10 while not current, 0 open,
+// 1 go on playing, 2 quit.
+void game2d_open_final_message(const dr::Screen::DispMemberFinalMessage& member);
+int game2d_get_final_message_state();

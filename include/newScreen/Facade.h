@@ -43,7 +43,13 @@ namespace wn::Screen {
 class DispPayDept;
 class DispWinLose;
 class DispWinLoseReason;
+class DispCaveResult;
+class DispDayEndResult;
+class DispFinalResult;
 } // namespace wn::Screen
+namespace Halvick {
+class DispMemberHighScore;
+}
 
 namespace newScreen {
 
@@ -64,6 +70,8 @@ public:
     // another scene has become current.
     void update();
     void drawScreen(Graphics& gfx) { mgr->draw(gfx); }
+    // After the 2D layer is drawn: nothing of the facade's own.
+    void drawAfter(Graphics&) {}
     void setGamePad(QUTGamePad* pad) { mgr->setGamePad(pad); }
 
     // The surface HUD's once-a-day jingle may play again.
@@ -176,6 +184,24 @@ public:
     int checkWorldMapInfoWin0() const;
     int checkWorldMapInfoWin1() const;
 
+    // The result screens: the cave result, the day-end result (its title
+    // first, then its pages), the ending's final result. Each state is the
+    // member's `result` while its scene is current (the day-end result's
+    // while one of its pages after the title is: the mail page's), else -1;
+    // a current scene with another member stops the program.
+    bool openCaveResult(const wn::Screen::DispCaveResult& member);
+    int getCaveResultState();
+    bool openDayEndResult(const wn::Screen::DispDayEndResult& member);
+    int getDayEndResultState();
+    bool openFinalResult(const wn::Screen::DispFinalResult& member);
+    int getFinalResultState();
+
+    // The title's high-score list: its flag, read and cleared while it is
+    // current (0 otherwise), and whether it has finished (true once).
+    bool openHighScore(const Halvick::DispMemberHighScore& member);
+    int takeHighScoreFlag();
+    bool isHighScoreDone();
+
     // The day is so nearly over that the container menus stay shut.
     static bool isDayNearlyOver();
 
@@ -184,6 +210,8 @@ public:
 private:
     // The open pause menu has given its answer.
     bool sMenuAnswered = false;
+    // The open high-score list has reported its end.
+    bool highScoreDone = false;
     // The current scene the log last named (0 none).
     int loggedScene = 0;
 
@@ -209,6 +237,13 @@ private:
     int checkWindow(int sceneType) const;
     // Returns to the scene below `sceneType` when it is current.
     void closeToBackup(int sceneType);
+    // The current result scene's member, which must carry the tags ("disp
+    // member err" otherwise; `line` is the caller's).
+    dr::Screen::DispMemberBase* resultMember(std::uint32_t owner, std::uint64_t member, int line) const;
+    template <typename Member>
+    Member* resultMemberOf(int line) const {
+        return static_cast<Member*>(resultMember(Member::kOwner, Member::kMember, line));
+    }
     // The current scene's member when it carries the tags, else null.
     dr::Screen::DispMemberBase* currentMember(std::uint32_t owner, std::uint64_t member) const;
     bool isCurrent(int sceneType) const;

@@ -533,6 +533,14 @@ void writeCancelAnswer(::dr::Screen::DispMemberBase& member) {
         window1->result = 1;
     } else if (auto* winLose = memberAs<wn::Screen::DispWinLose>(member)) {
         winLose->result = kWinLoseClosed;
+    } else if (auto* caveResult = memberAs<wn::Screen::DispCaveResult>(member)) {
+        caveResult->result = wn::Screen::kResultClosed;
+    } else if (auto* finalResult = memberAs<wn::Screen::DispFinalResult>(member)) {
+        finalResult->result = wn::Screen::kResultClosed;
+    } else if (auto* dayEnd = memberAs<wn::Screen::DispDayEndResult>(member)) {
+        dayEnd->mail.result = wn::Screen::DispDayEndResultMail::kGoOn;
+    } else if (auto* highScores = memberAs<Halvick::DispMemberHighScore>(member)) {
+        highScores->flag = 1;
     }
 }
 
@@ -540,6 +548,26 @@ StandInObj::StandInObj(const char* name_, StandInEnd end_) : ::Screen::ObjBase(n
 
 namespace {
 constexpr int kFinalFloorNotice = 20002;
+
+// The day-end result's pages in the order the player turns them: the title,
+// the treasures, the creatures gained and lost, the mail (0 after the last).
+int nextDayEndPage(int page) {
+    switch (page) {
+    case 20010: return 20003;
+    case 20003: return 20004;
+    case 20004: return 20005;
+    default: return 0;
+    }
+}
+} // namespace
+
+// The next page takes the record the pages share, from this page's copy.
+bool StandInObj::turnPage(::Screen::SceneBase& scene) {
+    const int next = nextDayEndPage(scene.getSceneType());
+    if (next && scene.setScene(::Screen::SetSceneArg(next, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Drop,
+                                                     scene.getDispMember())))
+        scene.startScene(nullptr);
+    return true;
 }
 
 // The "go" comes at the first frame; a frame later the notice returns to the
@@ -581,6 +609,7 @@ bool StandInObj::doUpdate() {
         if (scene->setBackupScene()) scene->startScene(nullptr);
         return true;
     case StandInEnd::ReadyGo: return readyGoFrame(*scene);
+    case StandInEnd::NextPage: return turnPage(*scene);
     case StandInEnd::Back:
         if (updates == 1) return false;
         if (scene->setBackupScene()) scene->startScene(nullptr);

@@ -11,6 +11,7 @@
 #include "dr/ScreenSound.h"
 #include "dr/newScreen.h"
 #include "hooks/game.h"
+#include "hooks/sound.h"
 #include "newScreen/Facade.h"
 
 namespace newScreen {
@@ -26,6 +27,8 @@ using wn::Screen::DispPayDept;
 // The container scene of each kind: the two ship containers swapped
 // against the order of the kinds.
 constexpr int kContenaScenes[] = {10004, 10005, 10006, 10008, 10007};
+// Kinds 0-2 are the Onions' containers, 3 and 4 the ship's.
+constexpr int kLastOnionKind = 2;
 constexpr int kShipContenaA = 10007;
 constexpr int kShipContenaB = 10008;
 constexpr int kPayDept = 20007;
@@ -70,9 +73,13 @@ DispMemberBase* Facade::currentMember(std::uint32_t owner, std::uint64_t member)
     return current && current->isID(owner, member) ? current : nullptr;
 }
 
+// The play's sound scene pauses while a question, a container, the ship's
+// menu or a zoom screen is up, and goes on with its answer or close.
 int Facade::openQuestion(int sceneType, const DispMemberAnaDemo& member, std::initializer_list<int> over) {
     if (mgr->isSceneChangePending() || !isOneOf(mgr->getCurrentSceneType(), over)) return 0;
-    return open(sceneType, SwitchTiming::AfterEnd, &member);
+    const int started = open(sceneType, SwitchTiming::AfterEnd, &member);
+    if (started) zs_scene_pause_on();
+    return started;
 }
 
 int Facade::openAnaDemo(const DispMemberAnaDemo& member) {
@@ -102,6 +109,7 @@ int Facade::checkQuestion(std::uint64_t memberTag) {
     if (!current->isID(kDrmOwner, memberTag)) return -1;
     const auto* question = static_cast<const DispMemberAnaDemo*>(current);
     if (question->open || mgr->isCurrentSceneLoading()) return 0;
+    zs_scene_pause_off();
     return question->answerYes ? 1 : 2;
 }
 
@@ -125,14 +133,19 @@ bool Facade::isDayNearlyOver() {
 int Facade::openContena(const DispMemberContena& member) {
     if (mgr->isSceneChangePending() || isDayNearlyOver()) return 0;
     const bool known = member.kind >= 0 && member.kind < int(std::size(kContenaScenes));
-    return open(known ? kContenaScenes[member.kind] : 0, SwitchTiming::AfterEnd, &member);
+    const int started = open(known ? kContenaScenes[member.kind] : 0, SwitchTiming::AfterEnd, &member);
+    // The Onions' containers; the ship's pause with its menu.
+    if (started && known && member.kind <= kLastOnionKind) zs_scene_pause_on();
+    return started;
 }
 
 int Facade::checkContena() {
     if (!isContenaScene(mgr->getCurrentSceneType())) return -1;
     auto* contena = static_cast<DispMemberContena*>(currentMember(kDrmOwner, DispMemberContena::kMember));
     if (!contena) return -1;
-    return contenaAnswer(*contena, false);
+    const int answer = contenaAnswer(*contena, false);
+    if (answer != 0) zs_scene_pause_off();
+    return answer;
 }
 
 int Facade::getContenaCount() {
@@ -149,7 +162,10 @@ int Facade::openUfoMenu(const DispMemberUfoGroup& member) {
         group.contenaA.inGroup = 1;
         group.contenaB.inGroup = 1;
         const bool started = open(dr::newScreen::kUfoMenu, SwitchTiming::AfterEnd, &group);
-        if (started) dr::Screen::se6147();
+        if (started) {
+            zs_scene_pause_on();
+            dr::Screen::se6147();
+        }
         return started;
     }
     if (group.hasContenaA) {
@@ -170,12 +186,15 @@ int Facade::openUfoMenu(const DispMemberUfoGroup& member) {
 int Facade::checkUfoMenu() {
     auto* group = static_cast<DispMemberUfoGroup*>(currentMember(kDrmOwner, DispMemberUfoGroup::kMember));
     if (!group) return 0;
+    int answer = 0;
     switch (mgr->getCurrentSceneType()) {
-    case kShipContenaA: return contenaAnswer(group->contenaA, group->contenaA.inGroup);
-    case kShipContenaB: return contenaAnswer(group->contenaB, group->contenaB.inGroup);
-    case dr::newScreen::kUfoMenu: return group->ufoMenu.choice != 0 || mgr->isCurrentSceneLoading() ? 0 : 1;
-    default: return 0;
+    case kShipContenaA: answer = contenaAnswer(group->contenaA, group->contenaA.inGroup); break;
+    case kShipContenaB: answer = contenaAnswer(group->contenaB, group->contenaB.inGroup); break;
+    case dr::newScreen::kUfoMenu: answer = group->ufoMenu.choice != 0 || mgr->isCurrentSceneLoading() ? 0 : 1; break;
+    default: break;
     }
+    if (answer != 0) zs_scene_pause_off();
+    return answer;
 }
 
 void Facade::getUfoMenuCounts(int& countA, int& countB) {
@@ -195,12 +214,14 @@ void Facade::openKantei(const DispMemberKantei& member) {
     kantei.windowKind = large ? 1 : 0;
     if (!open(dr::newScreen::kKantei, SwitchTiming::AfterEnd, &kantei))
         QUTException::panic(kNewGame2DMenusSource, __LINE__, "fail to open Kantei!\n");
+    zs_scene_pause_on();
 }
 
 void Facade::closeToBackup(int sceneType) {
     if (mgr->getCurrentSceneType() != sceneType) return;
     if (!mgr->setBackupScene()) QUTException::panic(kNewGame2DMenusSource, __LINE__, "call to DR san");
     mgr->startScene(nullptr);
+    zs_scene_pause_off();
 }
 
 void Facade::closeKantei() { closeToBackup(dr::newScreen::kKantei); }
@@ -214,6 +235,7 @@ void Facade::openSpecialItem(const DispMemberSpecialItem& member) {
     mgr->setScene(::Screen::SetSceneArg(dr::newScreen::kSpecialItem, SwitchTiming::AfterEnd, ::Screen::Backup::Keep,
                                         const_cast<DispMemberSpecialItem*>(&member)));
     mgr->startScene(nullptr);
+    zs_scene_pause_on();
 }
 
 void Facade::closeSpecialItem() { closeToBackup(dr::newScreen::kSpecialItem); }

@@ -205,21 +205,15 @@ int Facade::openChallenge1P(const dr::Screen::DispMemberChallenge1P& member, int
     return openChallenge<dr::newScreen::SArgChallenge1P>(dr::newScreen::kChallenge1P, member, mode, false);
 }
 
-namespace {
-// A result scene's member, stopping the program when the current scene
-// carries another.
-template <typename Member>
-Member* resultMember(::Screen::Mgr& mgr, const char* source, int line) {
-    dr::Screen::DispMemberBase* current = mgr.getDispMember();
-    if (!current || !current->isID(Member::kOwner, Member::kMember))
-        QUTException::panic(source, line, "disp member err");
-    return static_cast<Member*>(current);
+dr::Screen::DispMemberBase* Facade::resultMember(std::uint32_t owner, std::uint64_t member, int line) const {
+    dr::Screen::DispMemberBase* current = mgr->getDispMember();
+    if (!current || !current->isID(owner, member)) QUTException::panic(kNewGame2DMgrSource, line, "disp member err");
+    return current;
 }
-} // namespace
 
 int Facade::getReadyGoResult() {
     if (!isCurrent(kReadyGo)) return kNotCurrent;
-    return resultMember<wn::Screen::DispReadyGo>(*mgr, kNewGame2DMgrSource, __LINE__)->result;
+    return resultMemberOf<wn::Screen::DispReadyGo>(__LINE__)->result;
 }
 
 void Facade::openWinLose(const wn::Screen::DispWinLose& member) {
@@ -230,7 +224,7 @@ void Facade::openWinLoseKind5() { openWinLose(wn::Screen::DispWinLose(5, 1)); }
 
 int Facade::getWinLoseResult() {
     if (!isCurrent(kWinLose)) return kNotCurrent;
-    return resultMember<wn::Screen::DispWinLose>(*mgr, kNewGame2DMgrSource, __LINE__)->result;
+    return resultMemberOf<wn::Screen::DispWinLose>(__LINE__)->result;
 }
 
 void Facade::openWinLoseReason(const wn::Screen::DispWinLoseReason& member) {
@@ -368,18 +362,6 @@ void game2d_update() {
 }
 void game2d_draw_screen(Graphics& gfx) {
     if (facade) facade->drawScreen(gfx);
-}
-
-// The high-score scene comes with its screen: until then it finishes as
-// soon as it opens.
-namespace {
-bool gHighScoreOpen = false;
-}
-void game2d_open_high_score(QKRArchive*) { gHighScoreOpen = true; }
-bool game2d_is_high_score_done() {
-    const bool done = gHighScoreOpen;
-    gHighScoreOpen = false;
-    return done;
 }
 
 bool game2d_reset() { return !facade || facade->mgr->reset(); }

@@ -17,6 +17,8 @@ constexpr std::uint32_t kHvhv = ::Screen::ownerTag("HVHV");
 constexpr std::uint32_t kWn = ::Screen::ownerTag("WN");
 constexpr dr::newScreen::SceneAccepts kAny{};
 constexpr StandInEnd kCancels = StandInEnd::Cancels;
+// The day-end result's pages before the mail turn to the next one.
+constexpr StandInEnd kNextPage = StandInEnd::NextPage;
 // The game-over notices run until the game closes them.
 constexpr StandInEnd kRunsOn = StandInEnd::RunsOn;
 
@@ -65,14 +67,16 @@ const SceneRow kResultRows[] = {
      kWn},
     {20002, tag("FIN_FLR"), "final_floor.szs", true, true, kResultObjs, nullptr, -1, kAny, false, StandInEnd::Back,
      kWn},
-    {20003, tag("DER_ITEM"), "result_item.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20004, tag("DER_INCP"), "result_fuetaheta.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20003, tag("DER_ITEM"), "result_item.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage, kWn},
+    {20004, tag("DER_INCP"), "result_fuetaheta.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage,
+     kWn},
     {20005, tag("DER_MAIL"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20006, tag("F_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20007, tag("PAY_DEPT"), "", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20008, tag("WIN_LOSE"), "win_lose.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20009, tag("WL_RSN"), "win_lose_reason.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20010, tag("DER_TITL"), "result_title_new.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
+    {20010, tag("DER_TITL"), "result_title_new.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage,
+     kWn},
 };
 
 template <std::size_t N>

@@ -3,6 +3,7 @@
 // game's scene manager with the synchronous loader: the scenes they open,
 // what they copy into the members, and the answers the stand-in screens
 // give (the player's cancel).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1288,5 +1289,189 @@ TEST(FacadeMapPage, TheSaveQuestionMakesItsObjectAfterItsLoad) {
         HCHECK(rig.framesUntil(10021, SceneBase::kActive) || rig.current() == 10021);
         HCHECK(dynamic_cast<dr::newScreen::Save*>(rig.mgr->getCurrentScene()) != nullptr);
         HCHECK(rig.mgr->getCurrentScene()->findObj("save menu") != nullptr);
+    });
+}
+
+// The cave result and the final result open with their records; each
+// state is -1 until its scene is current, 0 while it is up and 1 once the
+// stand-in closed it as the player would.
+TEST(FacadeResults, TheCaveAndFinalResultsAnswerOnceClosed) {
+    struct Case {
+        int scene;
+        std::function<bool(newScreen::Facade&)> open;
+        std::function<int(newScreen::Facade&)> state;
+    };
+    const Case cases[] = {
+        {20000,
+         [](newScreen::Facade& f) {
+             wn::Screen::DispCaveResult record;
+             record.rows = 3;
+             record.complete = 1;
+             return f.openCaveResult(record);
+         },
+         [](newScreen::Facade& f) { return f.getCaveResultState(); }},
+        {20006,
+         [](newScreen::Facade& f) {
+             wn::Screen::DispFinalResult record;
+             record.complete = 1;
+             return f.openFinalResult(record);
+         },
+         [](newScreen::Facade& f) { return f.getFinalResultState(); }},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            MenuRig rig;
+            HCHECK(rig.hud(10000));
+            HCHECK_EQ(c.state(rig.facade), -1);
+            HCHECK(c.open(rig.facade));
+            std::vector<int> seen;
+            for (int i = 0; i < 6; ++i) {
+                rig.frames(1);
+                seen.push_back(c.state(rig.facade));
+                if (rig.current() == 20000) HCHECK(rig.member<wn::Screen::DispCaveResult>()->rows == 3);
+                if (rig.current() == 20006) HCHECK(rig.member<wn::Screen::DispFinalResult>()->complete == 1);
+            }
+            HCHECK_EQ(rig.current(), c.scene);
+            // Not current (the cave result waits for the HUD's end), up,
+            // then closed, never back.
+            HCHECK(std::is_sorted(seen.begin(), seen.end()) && seen.back() == 1 && countOf(seen, 0) > 0);
+        });
+    }
+}
+
+// The day-end result comes at once with its title; the title and the pages
+// after it take the one record, and the answer is the mail page's, read
+// only once a page after the title is current.
+TEST(FacadeResults, TheDayEndResultTurnsItsPagesToTheMail) {
+    inMenuChild([] {
+        newScreen::Facade* f = newScreen::Facade::create();
+        MenuTestMgr* mgr = new MenuTestMgr();
+        f->mgr = mgr;
+        Screen::Game2DMgr screens;
+        HCHECK_EQ(screens.getDayEndResultState(), -1);
+        wn::Screen::DispDayEndResult record;
+        record.title.money = 5000;
+        record.mail.mail = 51;
+        HCHECK(screens.openDayEndResult(record));
+        HCHECK_EQ(f->mgr->getCurrentSceneType(), 20010);
+        std::vector<int> pages;
+        std::vector<int> seen;
+        for (int i = 0; i < 20; ++i) {
+            screens.update();
+            const int current = f->mgr->getCurrentSceneType();
+            if (pages.empty() || pages.back() != current) pages.push_back(current);
+            seen.push_back(screens.getDayEndResultState());
+            const auto* shared = static_cast<wn::Screen::DispDayEndResult*>(f->mgr->getDispMember());
+            HCHECK(shared && shared->title.money == 5000 && shared->mail.mail == 51);
+        }
+        HCHECK(pages == (std::vector<int>{20010, 20003, 20004, 20005}));
+        HCHECK_EQ(seen.back(), wn::Screen::DispDayEndResultMail::kGoOn);
+        HCHECK_EQ(countOf(seen, 2), 0);
+        delete f;
+    });
+}
+
+TEST(FacadeResults, AResultPageWithoutTheSharedRecordStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            makeRoot(2u << 20);
+            MenuRig rig;
+            dr::Screen::DispMemberBase* none = nullptr;
+            rig.facade.mgr->setScene(
+                ::Screen::SetSceneArg(20005, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop, none));
+            rig.facade.mgr->startScene(nullptr);
+            rig.framesUntil(20005, SceneBase::kActive);
+            rig.facade.getDayEndResultState();
+        },
+        "disp member err"));
+}
+
+// The play's sound scene pauses while a question, an Onion's container, the
+// ship's choice menu or a zoom screen is up, and goes on with the answer the
+// game reads or the close it asks for.
+TEST(FacadePauses, EachScreenPausesThePlayUntilItsAnswerOrClose) {
+    using Step = std::function<void(MenuRig&)>;
+    // Reads the screen's answer each frame, B pressed every other frame,
+    // until it gives one.
+    const auto answered = [](std::function<int(newScreen::Facade&)> check) {
+        return Step([check](MenuRig& rig) {
+            for (int i = 0; i < kQuestionFrames && check(rig.facade) <= 0; ++i) {
+                rig.player.frame(i);
+                rig.facade.update();
+            }
+        });
+    };
+    const auto closed = [](int scene, std::function<void(newScreen::Facade&)> close) {
+        return Step([scene, close](MenuRig& rig) {
+            HCHECK(rig.framesUntil(scene, SceneBase::kActive));
+            close(rig.facade);
+        });
+    };
+    struct Case {
+        const char* name;
+        int hud;
+        Step open;
+        Step answer;
+    };
+    const Case cases[] = {
+        {"enter-cave question", 10000,
+         [](MenuRig& rig) { HCHECK(rig.facade.openAnaDemo(dr::Screen::DispMemberAnaDemo())); },
+         answered([](newScreen::Facade& f) { return f.checkAnaDemo(); })},
+        {"Onion container", 10000,
+         [](MenuRig& rig) {
+             dr::Screen::DispMemberContena onion;
+             onion.kind = 0;
+             HCHECK(rig.facade.openContena(onion));
+         },
+         answered([](newScreen::Facade& f) { return f.checkContena(); })},
+        {"ship's choice menu", 10000,
+         [](MenuRig& rig) {
+             dr::Screen::DispMemberUfoGroup ship;
+             ship.hasContenaA = ship.hasContenaB = 1;
+             HCHECK(rig.facade.openUfoMenu(ship));
+         },
+         answered([](newScreen::Facade& f) { return f.checkUfoMenu(); })},
+        {"appraisal", 10001, [](MenuRig& rig) { rig.facade.openKantei(dr::Screen::DispMemberKantei()); },
+         closed(10018, [](newScreen::Facade& f) { f.closeKantei(); })},
+        {"special item", 10000, [](MenuRig& rig) { rig.facade.openSpecialItem(dr::Screen::DispMemberSpecialItem()); },
+         closed(10019, [](newScreen::Facade& f) { f.closeSpecialItem(); })},
+    };
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            MenuRig rig;
+            auto& log = zbtest::fake::sysVTU::sound().log;
+            HCHECK(rig.hud(c.hud));
+            const int on = log.count("scene_pause_on");
+            const int off = log.count("scene_pause_off");
+            c.open(rig);
+            HCHECK_EQ(log.count("scene_pause_on") - on, 1);
+            HCHECK_EQ(log.count("scene_pause_off") - off, 0);
+            c.answer(rig);
+            HCHECK(log.count("scene_pause_off") - off >= 1);
+        });
+    }
+}
+
+// The title's high-score list: its flag is read once and cleared, and its
+// end is told once, after the list has finished.
+TEST(FacadeResults, TheHighScoreListClosesOnce) {
+    inMenuChild([] {
+        MenuRig rig;
+        newScreen::Facade& f = rig.facade;
+        HCHECK_EQ(f.takeHighScoreFlag(), 0);
+        HCHECK(!f.isHighScoreDone());
+        Halvick::DispMemberHighScore list;
+        HCHECK(f.openHighScore(list));
+        HCHECK_EQ(rig.current(), 10038);
+        std::vector<int> flags;
+        int done = 0;
+        for (int i = 0; i < 12; ++i) {
+            rig.frames(1);
+            flags.push_back(f.takeHighScoreFlag());
+            done += f.isHighScoreDone();
+        }
+        HCHECK_EQ(countOf(flags, 1), 1);
+        HCHECK_EQ(done, 1);
+        HCHECK(rig.mgr->isCurrentSceneFinished());
     });
 }

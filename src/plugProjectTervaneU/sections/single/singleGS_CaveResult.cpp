@@ -64,7 +64,7 @@ void CaveResultState::exec(SingleGameSection* section) {
         if (mTimer < 0.0f) mPhase = 3;
         break;
     default:
-        if (Screen::game2DMgr && Screen::game2DMgr->caveResultDone == 1) {
+        if (Screen::game2DMgr && Screen::game2DMgr->getCaveResultState() == Screen::Game2DMgr::kResultClosed) {
             restoreDayClock();
             LoadArg next = makeLoadArg(0, 1, 0, uint16_t(mCause));
             transit(section, SGS_Load, &next);
@@ -118,12 +118,16 @@ void CaveResultState::openScreen() {
     const int got = known ? data.getZudarurNum_Cave(course, mSection->mCaveId) : 0;
     const int max = known ? data.getZudarurMax_Cave(course, mSection->mCaveId) : 0;
     mComplete = mListedAny && got >= max;
+    wn::Screen::DispCaveResult record;
+    record.rows = mRows;
+    record.collected = got;
+    record.collectable = max;
+    record.money = data.mMoney;
+    record.debtRepaid = (data.mClearFlags & PlayData::kDebtRepaid) ? 1 : 0;
+    record.complete = mComplete ? 1 : 0;
     Screen::Game2DMgr* screens = Screen::game2DMgr;
-    if (!screens || screens->caveResultRefuses)
+    if (!screens || !screens->openCaveResult(record))
         QUTException::panic(kSingleGS_CaveResultSourceFile, __LINE__, "cannot open caveresult\n");
-    ++screens->caveResultOpens;
-    screens->caveResultRows = mRows;
-    screens->caveResultComplete = mComplete;
 }
 
 void CaveResultState::cleanup(SingleGameSection* section) {

@@ -87,8 +87,8 @@ void MainResultState::exec(SingleGameSection* section) {
         if (mTickCount > kCutsceneTicks || mController.getTrigger()) openScreen();
         break;
     case 3: {
-        const int answer = Screen::game2DMgr ? Screen::game2DMgr->dayEndAnswer : 0;
-        if (answer == 2) {
+        const int answer = Screen::game2DMgr ? Screen::game2DMgr->getDayEndResultState() : 0;
+        if (answer == Screen::Game2DMgr::kDayEndQuit) {
             if (moviePlayer) moviePlayer->stop();
             if (section->mFloatHeap) section->clearHeap();
             transit(section, SGS_File, nullptr);
@@ -122,11 +122,13 @@ void MainResultState::openScreen() {
         speedrun_write_practice_point(int(Play::day()) + 1, point.data(), int(point.size()));
     }
     const int mail = resultMail(data.mMoney, data.mClearFlags);
-    if (Screen::Game2DMgr* screens = Screen::game2DMgr) {
-        ++screens->dayEndResultOpens;
-        screens->dayEndMail = mail;
-        screens->dayEndMoney = data.mMoney;
-    }
+    wn::Screen::DispDayEndResult record;
+    record.title.rows = mListed;
+    record.title.money = data.mMoney;
+    record.title.debtRepaid = (data.mClearFlags & PlayData::kDebtRepaid) ? 1 : 0;
+    record.mail.mail = mail;
+    record.mail.money = data.mMoney;
+    if (Screen::Game2DMgr* screens = Screen::game2DMgr) screens->openDayEndResult(record);
 }
 
 void MainResultState::onMovieDone(SingleGameSection*, MovieConfig*, uint32_t, uint32_t) {

@@ -131,6 +131,19 @@ bool EndingState::movieEnded() {
     return true;
 }
 
+// The final result and message open over whatever the ending showed.
+void EndingState::openFinalResult(Screen::Game2DMgr* screens, bool complete) {
+    if (!screens) return;
+    wn::Screen::DispFinalResult record;
+    record.complete = complete ? 1 : 0;
+    screens->setGamePad(&mController);
+    screens->openFinalResult(record);
+}
+
+void EndingState::openFinalMessage(Screen::Game2DMgr* screens) {
+    if (screens) screens->openFinalMessage(dr::Screen::DispMemberFinalMessage{});
+}
+
 void EndingState::exec(SingleGameSection* section) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (screens) screens->update();
@@ -151,7 +164,7 @@ void EndingState::exec(SingleGameSection* section) {
     case 1:
         if (!stateJobDone(section)) return;
         if (mFlags & kEndingPlayed) {
-            if (screens) ++screens->finalMessageOpens;
+            openFinalMessage(screens);
             mPhase = 6;
         } else {
             mPhase = 2;
@@ -168,10 +181,7 @@ void EndingState::exec(SingleGameSection* section) {
         return;
     case 4:
         if (!movieEnded()) return;
-        if (screens) {
-            ++screens->finalResultOpens;
-            screens->finalResultComplete = false;
-        }
+        openFinalResult(screens, false);
         if (data.courseCount() > 3 && data.courseOpen(2)) data.openCourse(3);
         data.mClearFlags |= PlayData::kDebtRepaid;
         data.mSaved = 4;
@@ -179,16 +189,16 @@ void EndingState::exec(SingleGameSection* section) {
         mPhase = 5;
         return;
     case 5:
-        if (screens && screens->finalResultClosed) {
-            ++screens->finalMessageOpens;
+        if (screens && screens->getFinalResultState() == Screen::Game2DMgr::kResultClosed) {
+            openFinalMessage(screens);
             mPhase = 6;
         }
         return;
     case 6: {
-        const int answer = screens ? screens->finalMessageAnswer : 0;
-        if (answer == 1) {
+        const int answer = screens ? screens->getFinalMessageState() : 0;
+        if (answer == Screen::Game2DMgr::kFinalMessageGoOn) {
             playMovie(kClosing, 7);
-        } else if (answer == 2) {
+        } else if (answer == Screen::Game2DMgr::kFinalMessageQuit) {
             mPhase = 11;
             section->requestExit();
         }
@@ -199,17 +209,15 @@ void EndingState::exec(SingleGameSection* section) {
         return;
     case 8:
         if (!movieEnded()) return;
-        if (screens) {
-            ++screens->finalResultOpens;
-            screens->finalResultComplete = true;
-        }
+        openFinalResult(screens, true);
         data.mClearFlags |= PlayData::kFinalEnding;
         data.mSaved = 1;
         clearCavePosition(data);
         mPhase = 10;
         return;
     case 10:
-        if (screens && screens->finalResultClosed) transit(section, SGS_Select, nullptr);
+        if (screens && screens->getFinalResultState() == Screen::Game2DMgr::kResultClosed)
+            transit(section, SGS_Select, nullptr);
         return;
     default: return;
     }

@@ -36,6 +36,7 @@
 #include "tests/support/fakes/include/Game/hooks/plugProjectDremmetU.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/support/fakes/include/hooks/automation.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/fakes/pc_port/host/hooks/modes.h"
@@ -51,6 +52,9 @@ using heaptest::inChild;
 using storytest::StoryTest;
 
 namespace {
+
+// The story's result screens as the facade's fake keeps them.
+zbtest::fake::sysVTU::Game2D& results() { return zbtest::fake::sysVTU::game2d(); }
 
 // Keeps what a state was entered with; the records live on the caller's
 // stack, so each is copied at init.
@@ -798,12 +802,13 @@ TEST_F(StoryStates, AnEmptyDayStillOpensItsResultAndQuittingGoesToFileSelect) {
         HCHECK(std::strcmp(movies.mLastName, "s02_dayend_result") == 0);
         HCHECK_EQ(stateOf<MainResultState>(SGS_MainResult).mListed, 0);
         frames(198);
-        HCHECK_EQ(screens.dayEndResultOpens, 0);
+        HCHECK_EQ(results().dayEndResultOpens, 0);
         frames(1);
-        HCHECK_EQ(screens.dayEndResultOpens, 1);
-        HCHECK_EQ(screens.dayEndMail, 51);
+        HCHECK_EQ(results().dayEndResultOpens, 1);
+        HCHECK_EQ(results().dayEndResult.mail.mail, 51);
+        HCHECK_EQ(results().dayEndResult.title.money, 5000);
         HCHECK_EQ(int(playData().mSaved), 1);
-        screens.dayEndAnswer = 2;
+        results().dayEndResultState = 2;
         frames(1);
         HCHECK_EQ(stateId(), SGS_File);
         HCHECK_EQ(file.inits, 1);
@@ -1229,15 +1234,16 @@ TEST_F(StoryStates, TheLoadAfterACaveResultStartsWithItsCause) {
         Capture& load = captureAt(SGS_Load);
         for (int cause : {1, 2, 3, 4}) {
             screens = Screen::Game2DMgr{};
+            results() = zbtest::fake::sysVTU::Game2D{};
             fillCaveHaul(1, 0);
             CaveResultArg arg{int16_t(cause)};
             enter(SGS_CaveResult, &arg);
             frames(2);
-            HCHECK_EQ(screens.caveResultOpens, 1);
+            HCHECK_EQ(results().caveResultOpens, 1);
             HCHECK_EQ(int(playData().mSaved), 2);
             frames(70);
             HCHECK_EQ(stateId(), SGS_CaveResult);
-            screens.caveResultDone = 1;
+            results().caveResultState = 1;
             frames(1);
             HCHECK_EQ(stateId(), SGS_Load);
             HCHECK(load.load.inCave == 0 && load.load.skip == 1 && load.load.nextFloor == 0);
@@ -1256,8 +1262,8 @@ TEST_F(StoryStates, AnExpeditionThatBroughtAndLostNothingListsNothing) {
         CaveResultArg arg(1);
         enter(SGS_CaveResult, &arg);
         frames(2);
-        HCHECK_EQ(screens.caveResultRows, 0);
-        HCHECK(!screens.caveResultComplete);
+        HCHECK_EQ(results().caveResult.rows, 0);
+        HCHECK(!results().caveResult.complete);
         // Lost kinds list beside nothing brought out.
         enter(SGS_Cave);
         CaveResultArg again(2);
@@ -1266,13 +1272,13 @@ TEST_F(StoryStates, AnExpeditionThatBroughtAndLostNothingListsNothing) {
         section.mCaveZudarurCounts(1) = 1;
         enter(SGS_CaveResult, &again);
         frames(2);
-        HCHECK_EQ(screens.caveResultRows, 1);
+        HCHECK_EQ(results().caveResult.rows, 1);
     });
     EXPECT_CHILD_OK(r);
     EXPECT_DEATH(
         {
             giveHeap();
-            screens.caveResultRefuses = true;
+            results().caveResultRefuses = true;
             CaveResultArg arg(1);
             enter(SGS_CaveResult, &arg);
             frames(2);
@@ -1313,11 +1319,11 @@ TEST_F(StoryStates, AnEndingSavedAfterwardsGoesStraightToTheFinalMessage) {
         EndingArg arg(kEndingPlayed);
         enter(SGS_Ending, &arg);
         frames(3);
-        HCHECK_EQ(screens.finalMessageOpens, 1);
+        HCHECK_EQ(results().finalMessageOpens, 1);
         HCHECK(ScriptedMovie::loads.empty());
         HCHECK_EQ(playData().mTodayMemory->mTreasure(0), 3); // nothing banked
         // Going on plays the closing movie, then the world map.
-        screens.finalMessageAnswer = 1;
+        results().finalMessageState = 1;
         frames(2);
         HCHECK(ScriptedMovie::loads == std::vector<int>{1});
         ScriptedMovie::ended = true;
@@ -1339,13 +1345,13 @@ TEST_F(StoryStates, TheOrdinaryEndingPlaysItsMoviesAndQuittingEndsTheStory) {
         frames(2);
         HCHECK(ScriptedMovie::loads == (std::vector<int>{2, 4}));
         frames(2);
-        HCHECK_EQ(screens.finalResultOpens, 1);
+        HCHECK_EQ(results().finalResultOpens, 1);
         HCHECK_EQ(int(playData().mSaved), 4);
         HCHECK(playData().mClearFlags & PlayData::kDebtRepaid);
-        screens.finalResultClosed = true;
+        results().finalResultState = 1;
         frames(1);
-        HCHECK_EQ(screens.finalMessageOpens, 1);
-        screens.finalMessageAnswer = 2;
+        HCHECK_EQ(results().finalMessageOpens, 1);
+        results().finalMessageState = 2;
         frames(1);
         HCHECK(section.mExitRequested);
     });
@@ -1363,14 +1369,14 @@ TEST_F(StoryStates, TheCompleteEndingGoesOnToTheWorldMap) {
         HCHECK(ScriptedMovie::loads == std::vector<int>{3});
         ScriptedMovie::ended = true;
         frames(2);
-        HCHECK_EQ(screens.finalResultOpens, 1);
-        HCHECK(screens.finalResultComplete);
+        HCHECK_EQ(results().finalResultOpens, 1);
+        HCHECK(results().finalResult.complete);
         HCHECK(playData().mClearFlags & PlayData::kFinalEnding);
         HCHECK_EQ(int(playData().mSaved), 1);
         HCHECK_EQ(playData().mMoney, 800); // the day was banked without new money
         frames(2);
         HCHECK_EQ(stateId(), SGS_Ending);
-        screens.finalResultClosed = true;
+        results().finalResultState = 1;
         frames(1);
         HCHECK_EQ(stateId(), SGS_Select);
         HCHECK_EQ(select.inits, 1);

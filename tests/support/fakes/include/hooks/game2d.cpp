@@ -123,3 +123,24 @@ void game2d_set_floor_ready() { ++game2d().titleMayClose; }
 void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member) { game2d().courseTitle = member.course; }
 void game2d_hold_course_name() {}
 void game2d_close_course_name() {}
+bool game2d_open_cave_result(const wn::Screen::DispCaveResult& member) {
+    if (game2d().caveResultRefuses) return false;
+    ++game2d().caveResultOpens;
+    game2d().caveResult = member;
+    return true;
+}
+int game2d_get_cave_result_state() { return game2d().caveResultState; }
+bool game2d_open_day_end_result(const wn::Screen::DispDayEndResult& member) {
+    ++game2d().dayEndResultOpens;
+    game2d().dayEndResult = member;
+    return true;
+}
+int game2d_get_day_end_result_state() { return game2d().dayEndResultState; }
+bool game2d_open_final_result(const wn::Screen::DispFinalResult& member) {
+    ++game2d().finalResultOpens;
+    game2d().finalResult = member;
+    return true;
+}
+int game2d_get_final_result_state() { return game2d().finalResultState; }
+void game2d_open_final_message(const dr::Screen::DispMemberFinalMessage&) { ++game2d().finalMessageOpens; }
+int game2d_get_final_message_state() { return game2d().finalMessageState; }

@@ -39,6 +39,21 @@ struct Game2D {
     std::uint32_t floorTitleCave = 0;
     int courseTitle = -1;
     int titleMayClose = 0;
+    // The story's result screens: opens counted with the last record; each
+    // state answers what the test set (-1 while none is shown); the cave
+    // result refuses to open when told.
+    int caveResultOpens = 0;
+    bool caveResultRefuses = false;
+    wn::Screen::DispCaveResult caveResult;
+    int caveResultState = -1;
+    int dayEndResultOpens = 0;
+    wn::Screen::DispDayEndResult dayEndResult;
+    int dayEndResultState = -1;
+    int finalResultOpens = 0;
+    wn::Screen::DispFinalResult finalResult;
+    int finalResultState = -1;
+    int finalMessageOpens = 0;
+    int finalMessageState = -10;
 };
 Game2D& game2d();
 
