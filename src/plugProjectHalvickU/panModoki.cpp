@@ -414,8 +414,7 @@ void Obj::releasePellet() {
             pellet->setVelocity(Vector3f(-v.x, v.y, -v.z));
         } else if (pellet->captureMatrix) {
             pellet->endCapture();
-            pellet->setVelocity(
-                Vector3f(kThrowSpeed * tableSin(faceDir), kThrowRise, kThrowSpeed * tableCos(faceDir)));
+            pellet->setVelocity(Vector3f(kThrowSpeed * tableSin(faceDir), kThrowRise, kThrowSpeed * tableCos(faceDir)));
         }
         if (stickTarget) endStick();
         pellet->mCarryTarget.release(kThiefSide);
@@ -908,7 +907,6 @@ bool OoPanModoki::Obj::hurtsByPress(Creature* source) {
 void OoPanModoki::Obj::startAppearRumble() { RumbleMgr::startRumbleAt(11, position, RumbleMgr::kBothPlayers); }
 
 void OoPanModoki::Obj::startHideRumble() { RumbleMgr::startRumbleAt(10, position, RumbleMgr::kBothPlayers); }
-
 
 PanModoki::Mgr::Mgr(int count, uint8_t viewCount_) : EnemyMgrBase(count, viewCount_) { name = "パンモドキマネージャ"; }
 PanModoki::Mgr::~Mgr() {}

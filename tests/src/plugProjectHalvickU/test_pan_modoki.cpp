@@ -150,8 +150,8 @@ TEST(PanModoki, EachKindTakesItsSizeOfPelletLevelAndAheadOnly) {
             bool smallTakes, largeTakes;
         };
         const Case cases[] = {
-            {{0, 0, 50}, Pellet::KindNumber, 4, true, false}, {{0, 0, 50}, Pellet::KindNumber, 5, false, true},
-            {{0, 10, 50}, Pellet::KindFruit, 1, true, false}, {{0, 11, 50}, Pellet::KindFruit, 1, false, false},
+            {{0, 0, 50}, Pellet::KindNumber, 4, true, false},  {{0, 0, 50}, Pellet::KindNumber, 5, false, true},
+            {{0, 10, 50}, Pellet::KindFruit, 1, true, false},  {{0, 11, 50}, Pellet::KindFruit, 1, false, false},
             {{0, 0, -50}, Pellet::KindFruit, 1, false, false}, {{0, 0, 50}, Pellet::KindItem, 1, false, false},
         };
         for (const Case& c : cases) {
@@ -219,7 +219,8 @@ namespace {
 // A thief at the origin dragging a pellet 30 ahead of it along a straight route.
 struct DragRig {
     explicit DragRig(Q3DModelData* data)
-        : route(carrytest::straightRoute()), thief(data),
+        : route(carrytest::straightRoute()),
+          thief(data),
           pellet(pelletAt(Vector3f(0, 0, 30), Pellet::KindNumber, 1, 4)) {
         thief.walking();
         thief.targetCreature = pellet;
@@ -298,10 +299,8 @@ TEST(PanModoki, DraggedIntoAnOnionItIsSuckedAndTakesTheContainerDamage) {
 TEST(PanModoki, AFailedRouteSearchIsRetriedWithAnimationEight) {
     EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
         // Two routes that never meet: home on the first, the thief near the second.
-        carrytest::RouteWorld route({{0, {1}, 0, 0, 0, 40},
-                                     {1, {0}, 0, 0, 200, 40},
-                                     {2, {3}, 1000, 0, 0, 40},
-                                     {3, {2}, 1000, 0, 200, 40}});
+        carrytest::RouteWorld route(
+            {{0, {1}, 0, 0, 0, 40}, {1, {0}, 0, 0, 200, 40}, {2, {3}, 1000, 0, 0, 40}, {3, {2}, 1000, 0, 200, 40}});
         HCHECK(route.loaded);
         Small thief(data);
         thief.walking();
