@@ -191,12 +191,9 @@ struct StateBack : State {
             o.dragPellet(1.0f);
         }
         if (!o.isWinningTug()) {
-            if (o.getHeldPellet()) {
-                o.transitTo(kPulled);
-                return;
-            }
+            // The Zibbis are stronger: once this stride ends it is pulled.
+            o.nextState = o.getHeldPellet() ? kPulled : kWalk;
             o.stopMotion();
-            o.nextState = kWalk;
             return;
         }
         if (o.followRouteHome()) {
@@ -242,8 +239,8 @@ struct StatePulled : State {
                         return;
                     }
                 } else if (pellet->getStateID() != PelletStateID::Goal && pellet->isAlive()) {
-                    o.transitTo(kBack);
-                    return;
+                    o.nextState = kBack;
+                    o.stopMotion();
                 }
             } else {
                 o.stopMotion();

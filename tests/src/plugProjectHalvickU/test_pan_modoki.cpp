@@ -248,12 +248,14 @@ TEST(PanModoki, TheTugOfWarTurnsBackIntoPulledAndBack) {
         HCHECK(rig.thief.tugPower == 2.5f);
         rig.pellet->mCarryTarget.claim(0, Vector3f(10, 0, 0), 3.0f);
         rig.thief.frame();
+        HCHECK_EQ(rig.thief.state(), PM::kBack); // the stride ends first
+        rig.thief.frame(kEnd);
         HCHECK_EQ(rig.thief.state(), PM::kPulled);
         rig.thief.frame();
         HCHECK_EQ(rig.thief.state(), PM::kPulled);
         HCHECK(rig.thief.getHeldPellet() == rig.pellet);
         rig.pellet->mCarryTarget.release(0);
-        rig.thief.frame();
+        rig.thief.frame(kEnd);
         HCHECK_EQ(rig.thief.state(), PM::kBack);
         HCHECK(rig.thief.getHeldPellet() == rig.pellet);
     }));
@@ -378,4 +380,41 @@ void bearWithJoints(std::vector<const char*> names) {
 TEST(PanModokiDeathTest, AModelWithoutItsJointsStopsAtTheirLines) {
     EXPECT_DEATH(bearWithJoints({"kamu"}), "Z2Assert.*plugProjectHalvickU/panModoki.*137");
     EXPECT_DEATH(bearWithJoints({"body"}), "Z2Assert.*plugProjectHalvickU/panModoki.*140");
+}
+
+namespace {
+
+// A creature of a given kind that presses or hip-drops the thief.
+struct Presser : Game::Creature {
+    explicit Presser(int type) {
+        typeID = decltype(typeID)(type);
+        flags = kFlagsAtBirth;
+    }
+};
+
+} // namespace
+
+// A press or a hip drop by a Zibbi hurts the small thief with the press
+// damage (fp06); a captain's does nothing, nor anything's to the large one
+// but a purple Zibbi's.
+TEST(PanModoki, PressesAndHipDropsHurtOnlyAsTheKindSays) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        Presser zibbi(Creature::kTypeZibbi), captain(Creature::kTypeNavi);
+        {
+            Small thief(data);
+            thief.parmSet.proper.fp06.value = 7.0f;
+            thief.walking();
+            HCHECK(!thief.pressCallBack(&captain, 1.0f, nullptr));
+            HCHECK_EQ(thief.state(), PM::kWalk);
+            HCHECK(thief.hipdropCallBack(&zibbi, 1.0f, nullptr));
+            HCHECK_EQ(thief.state(), PM::kDamage);
+            HCHECK(thief.frameDamage == 7.0f);
+        }
+        {
+            Large thief(data);
+            thief.walking();
+            HCHECK(!thief.pressCallBack(&captain, 1.0f, nullptr));
+            HCHECK_EQ(thief.state(), PM::kWalk);
+        }
+    }));
 }
