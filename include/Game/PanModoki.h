@@ -12,11 +12,13 @@
 
 #include <cstdint>
 
+#include "CollInfo.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyStateMachine.h"
+#include "Game/WalkSmokeEffect.h"
 #include "Game/pathfinder.h"
 #include "Matrix34f.h"
 #include "Parameters.h"
@@ -176,6 +178,11 @@ public:
     float getDownSmokeScale() override { return kind.downSmokeScale; }
     void doStartMovie() override;
     void doEndMovie() override;
+    // One mouth slot on "kamu"; dust from the feet "asiL" and "asiR".
+    void initMouthSlots() override;
+    MouthSlots* getMouthSlots() override { return &mouths; }
+    void initWalkSmokeEffect() override;
+    WalkSmokeEffect::Mgr* getWalkSmokeEffectMgr() override { return &walkSmoke; }
 
     // --- the kinds' operations ---
     virtual void startAppearRumble() {}
@@ -296,6 +303,8 @@ public:
     // A treasure that reached a full nest is dropped there.
     int refusedTreasures = 0;
 
+    MouthSlots mouths;
+    WalkSmokeEffect::Mgr walkSmoke;
     efx::TPanHide hideEffect;
     efx::TPanSmoke smokeEffect;
     Matrix34f mouthMatrix;

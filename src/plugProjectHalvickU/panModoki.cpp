@@ -70,6 +70,11 @@ constexpr uint8_t kRetryFlags = 0xC2;
 constexpr uint32_t kRespawnSound = 22544;
 constexpr int kNestOwnerHidden = 63;
 constexpr uint32_t kBodyTag = 0x626f6479; // 'body'
+constexpr float kMouthRadius = 30.0f;
+constexpr const char* kSmokeFeet[] = {"asiL", "asiR"};
+// The soles lie at the foot joints. (The feet's dust is asked at size 2.0,
+// which the walk smoke's puffs do not take: they keep their own size.)
+constexpr float kSmokeSole = 0.0f;
 
 float dt() { return Creature::frameTime(); }
 EnemyParmsBase::Parms& general(const Obj& o) { return o.enemyParms()->general; }
@@ -142,11 +147,27 @@ Obj::Obj(const KindConstants& kind_) : kind(kind_) {
     animator = &properAnimator;
     fsm = new FSM;
     setFSM(fsm);
+    mouths.alloc(1);
 }
 
 Obj::~Obj() {
     delete fsm;
+    delete[] mouths.slots;
     animator = nullptr;
+}
+
+void Obj::initMouthSlots() {
+    if (model && model->getJoint("kamu")) mouths.setup(0, model, "kamu");
+    if (MouthCollPart* part = mouths.getSlot(0)) part->radius = part->baseRadius = kMouthRadius;
+}
+
+// A model without both feet raises no dust rather than following a missing joint.
+void Obj::initWalkSmokeEffect() {
+    if (!model || walkSmoke.effects) return;
+    for (const char* foot : kSmokeFeet)
+        if (!model->getJoint(foot)) return;
+    walkSmoke.alloc(int(std::size(kSmokeFeet)));
+    for (int i = 0; i < walkSmoke.count; ++i) walkSmoke.setup(i, model, kSmokeFeet[i], kSmokeSole);
 }
 
 void Obj::setFSM(FSM* machine) {
