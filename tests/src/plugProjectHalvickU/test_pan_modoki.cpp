@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "FrameTiming.h"
@@ -24,6 +25,7 @@
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
@@ -202,6 +204,30 @@ TEST(PanModoki, TreasuresComeBackOutEvenlyRoundTheThief) {
         const float turn = std::acos((a.x * b.x + a.z * b.z) / 2500.0f) * 180.0f / kPi;
         EXPECT_NEAR(turn, 72.0f, 0.5f) << i;
     }
+}
+
+// At its death the stashed treasures are born again above it and thrown out
+// round it, each of its own kind; the stash is empty after.
+TEST(PanModoki, ItsDeathGivesTheStashedTreasuresBack) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        pellettest::ScopedPelletMgrs pellets;
+        Small thief(data);
+        thief.walking();
+        thief.position = Vector3f(10, 0, 20);
+        for (int i = 0; i < 5; ++i) thief.stashNames[i] = "be_dama_yellow_l";
+        thief.stashedCount = 5;
+        thief.releaseStolenPellets();
+        HCHECK_EQ(thief.stashCount(), 0);
+        int born = 0;
+        for (PelletIterator it; !it.isDone(); it.next()) {
+            Pellet* p = *it;
+            HCHECK(std::strcmp(p->getConfigName(), "be_dama_yellow_l") == 0);
+            HCHECK(p->getPosition().y == 10.0f);
+            HCHECK(p->getVelocity().y == 200.0f);
+            ++born;
+        }
+        HCHECK_EQ(born, 5);
+    }));
 }
 
 // Over ground higher than the grab point it hangs halfway between them;
