@@ -399,6 +399,18 @@ public:
     float mPower;
 };
 
+// A pellet has gone into its goal: every creature stuck to it hears it. A
+// pellet thief holding it is dragged in with it: the thieves' module sets
+// the enemy handler; without one (or for any other enemy) it passes by.
+class InteractSuckFinish : public Interaction {
+public:
+    using EnemyHandler = bool (*)(EnemyBase* enemy, InteractSuckFinish& message);
+    static EnemyHandler enemyHandler;
+
+    using Interaction::Interaction;
+    bool actEnemy(EnemyBase* enemy) override { return enemyHandler ? enemyHandler(enemy, *this) : false; }
+};
+
 // Messages whose only reactions are other creatures' own.
 #define ZB_PLAIN_INTERACTION(name)      \
     class name : public Interaction {   \
@@ -407,7 +419,6 @@ public:
     }
 ZB_PLAIN_INTERACTION(InteractSuck);
 ZB_PLAIN_INTERACTION(InteractSuckArrive);
-ZB_PLAIN_INTERACTION(InteractSuckFinish);
 ZB_PLAIN_INTERACTION(InteractMattuan);
 ZB_PLAIN_INTERACTION(InteractFuefukiTimerReset);
 #undef ZB_PLAIN_INTERACTION

@@ -30,6 +30,7 @@
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_thieves.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -66,7 +67,8 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"BombZudarur", sample_colours::kBombZudarur},
                                    {"Hanachirashi", sample_colours::kHanachirashi},
                                    {"Mar", sample_colours::kMar},
-                                   {"Treasure", sample_colours::kTreasure}};
+                                   {"Treasure", sample_colours::kTreasure},
+                                   {"PanModoki", sample_colours::kPanModoki}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -82,6 +84,36 @@ int squad_after(const std::string& out, size_t from) {
     for (size_t at = out.find(mark, from); at != std::string::npos; at = out.find(mark, at + 1))
         least = std::min(least, std::atoi(out.c_str() + at + mark.size()));
     return least;
+}
+
+// The mean x of the picture's pixels of a colour, and how many there are.
+struct ThiefSpot {
+    double x = 0.0;
+    int count = 0;
+};
+ThiefSpot thief_spot_of(const Picture& p, const sample_colours::Rgb& colour) {
+    ThiefSpot s;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(p.at(x, y), colour, kKindTolerance)) {
+                s.x += x;
+                ++s.count;
+            }
+    if (s.count) s.x /= s.count;
+    return s;
+}
+
+// The pellet's distance across the picture from the thief's nest, in each
+// frame that shows both (the thief takes it home before the squad stands
+// round the captain); the camera's moves shift both alike.
+std::vector<std::pair<int, double>> pellet_from_nest(const std::vector<Shot>& shots) {
+    std::vector<std::pair<int, double>> out;
+    for (const Shot& s : shots) {
+        const ThiefSpot pellet = thief_spot_of(s.picture, sample_colours::kNumberPellet);
+        const ThiefSpot nest = thief_spot_of(s.picture, sample_colours::kPanHouse);
+        if (pellet.count > 0 && nest.count > 0) out.emplace_back(s.frame, std::abs(pellet.x - nest.x));
+    }
+    return out;
 }
 
 class SampleDiscFamilies : public TempDirTest {};
@@ -112,6 +144,9 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     EXPECT_NE(out.find("[Enemy] BombZudarur (93): first death\n"), std::string::npos)
         << "the bomb bug dies with its bomb" << lines_with(out, "[Enemy]");
     EXPECT_EQ(lines_with(out, "[Water]"), "") << "the pond's box is read";
+    // The pellet thief grabs the number pellet ahead of it on the route.
+    EXPECT_NE(out.find("[Enemy] PanModoki (38): first attack\n"), std::string::npos)
+        << "the thief grabs its pellet" << lines_with(out, "[Enemy]");
     // The balloons blow at the Zibbis that follow the captain by: the Mar's
     // wind sends some far off, and the squad is smaller after it.
     for (const char* blow : {"[Enemy] Hanachirashi (55): first attack\n", "[Enemy] Mar (29): first attack\n"})
@@ -135,6 +170,21 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     for (const Shot& s : shots)
         if (s.frame > kInPlayFrom) EXPECT_GT(share(s.picture, ground), 0.3) << "frame " << s.frame;
 
+    // The thief drags its pellet back along the route: in a later picture the
+    // pellet lies nearer its nest than in the first that shows both.
+    const std::vector<std::pair<int, double>> dragged = pellet_from_nest(shots);
+    std::string track;
+    for (const auto& [frame, dx] : dragged) track += std::to_string(frame) + ":" + std::to_string(int(dx)) + " ";
+    ASSERT_FALSE(dragged.empty()) << "the pellet and the nest never show together";
+    std::pair<int, double> nearest = dragged.front();
+    for (const auto& step : dragged)
+        if (step.second < nearest.second) nearest = step;
+    EXPECT_LT(nearest.second, dragged.front().second - 5.0) << "the pellet never comes nearer the nest: " << track;
+    for (const Shot& s : shots) {
+        if (s.frame == dragged.front().first) keep_png(s, "families-PanModoki-grab");
+        if (s.frame == nearest.first) keep_png(s, "families-PanModoki-home");
+    }
+
     // The shared models, the kinds' textures and their parameters came from
     // the disc; nothing more is missing than the first area lacks by design.
     for (const char* found : {"found /enemy/data/FireZudarur/model.szs\n",
@@ -157,7 +207,9 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Mar/model.szs\n",
                               "found /enemy/data/Mar/fuusen_model.btk\n",
                               "found /enemy/data/Mar/fuusen_model.brk\n",
-                              "found /user/Yovan/Pellet/us/zudarur/arc.szs\n"})
+                              "found /user/Yovan/Pellet/us/zudarur/arc.szs\n",
+                              "found /enemy/data/PanModoki/model.szs\n",
+                              "found /enemy/data/PanHouse/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

@@ -5,6 +5,8 @@
 
 namespace Game {
 
+constinit InteractSuckFinish::EnemyHandler InteractSuckFinish::enemyHandler = nullptr;
+
 bool InteractAttack::actEnemy(EnemyBase* enemy) { return game_enemy_act_attack(*enemy, *this); }
 
 bool InteractHipdrop::actEnemy(EnemyBase* enemy) { return game_enemy_act_hipdrop(*enemy, *this); }

@@ -1,0 +1,13 @@
+// The species of this module enter their managers' creators with the general
+// enemy manager before main(), as the families' creators do: the game
+// program links every unit whole, and the creator table is
+// constant-initialised, so no order among initialisers matters.
+#include "Game/PanModoki.h"
+
+namespace Game {
+namespace {
+
+[[maybe_unused]] const bool kHalvickCreatorsEntered = (PanModokiBase::registerCreators(), true);
+
+} // namespace
+} // namespace Game

@@ -1,0 +1,446 @@
+// The pellet thieves: which pellets each kind takes, the full nest, the loot
+// coming back out, hanging from a pellet over higher ground, the tug of war
+// against the Zibbis' side of the carry arbitration, being dragged into an
+// Onion, another enemy on the pellet, the route search's retry, the stuck
+// thief's detour, and the stops for a model without its joints. A thief
+// runs on a model of the model-file writer in a child process's heap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "FrameTiming.h"
+#include "Game/EnemyFunc.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/Interaction.h"
+#include "Game/MapMgr.h"
+#include "Game/PanModoki.h"
+#include "Game/Pellet.h"
+#include "Game/PlatMgr.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/pellet_fixture.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/null_map.h"
+#include "tests/support/stand_in_system.h"
+
+using namespace Game;
+namespace PM = Game::PanModokiBase;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int kEnd = 1000;
+
+// A root drawing one triangle, with the joints the thief asks for below it.
+Q3DModelData* thiefModel(std::vector<const char*> names) {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
+    s.jointNames = {"root"};
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
+    for (size_t i = 0; i < names.size(); ++i) {
+        s.jointNames.push_back(names[i]);
+        s.hierarchy.push_back({0x10, uint16_t(1 + i)});
+        s.hierarchy.push_back({1, 0});
+        s.drawMatrices.push_back({0, uint16_t(1 + i)});
+    }
+    for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
+    s.hierarchy.push_back({2, 0});
+    auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(s).bytes);
+    return Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x20000);
+}
+
+// Every world the thief reaches: the system's frame, a flat map, and (when
+// given) a route and its path finder.
+struct World {
+    World() {
+        sys = zbtest::standInSystem(kFrame);
+        Game::mapMgr = &map;
+        frame_timing::setForTest(1.0f, true);
+        pc_srand(1);
+        EnemyFunc::resetFirstNotesForTest();
+    }
+    ~World() {
+        Game::mapMgr = nullptr;
+        frame_timing::resetForTest();
+    }
+    zbtest::NullMap map;
+};
+
+// A thief of either kind with its parameter set, long animations and the model.
+template <class Kind>
+struct Thief : Kind {
+    explicit Thief(Q3DModelData* data) : shape(data, 0x20000, 1) {
+        for (int i = 0; i < 12; ++i) anims.add(130);
+        this->parms = &parmSet;
+        this->properAnimator.getAnimator().manager = &anims.mgr;
+        this->model = &shape;
+    }
+    ~Thief() override { this->model = nullptr; }
+    void bear(const Vector3f& at = Vector3f()) {
+        this->onBirth(at, 0.0f);
+        this->init(nullptr);
+    }
+    void frame(int key = -1) {
+        if (key >= 0) this->onKeyEvent(zbtest::keyEvent(key));
+        this->doUpdate();
+        this->animKeyEvent->pending = 0;
+    }
+    // Out of "appear" into "walk".
+    void walking() {
+        bear();
+        frame(kEnd);
+    }
+    int state() { return this->getStateID(); }
+
+    PM::Parms parmSet;
+    zbtest::Anims anims;
+    SysShape::Model shape;
+};
+
+using Small = Thief<PanModoki::Obj>;
+using Large = Thief<OoPanModoki::Obj>;
+
+// A plain enemy that can cling to a pellet.
+struct OtherEnemy : EnemyBase {
+    void setInitialSetting(void*) override {}
+    void doUpdate() override {}
+    int getEnemyTypeID() override { return 28; }
+};
+
+carrytest::FakePellet* pelletAt(const Vector3f& at, int kind, int min = 1, int max = 4) {
+    auto* p = new carrytest::FakePellet;
+    p->mKind = kind;
+    p->mConfigMin = min;
+    p->mConfigMax = max;
+    p->place(at);
+    return p;
+}
+
+template <class F>
+zbtest::ChildResult withModel(F body) {
+    return heaptest::inChild([body] {
+        heaptest::makeRoot(8u << 20);
+        World world;
+        Q3DModelData* data = thiefModel({"body", "kamu"});
+        HCHECK(data != nullptr);
+        body(data);
+    });
+}
+
+} // namespace
+
+// The small thief takes pellets whose "min" is below the boundary (5), the
+// large one the rest; neither takes one more than 10 off its height, one
+// behind it, or an item.
+TEST(PanModoki, EachKindTakesItsSizeOfPelletLevelAndAheadOnly) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        Small small(data);
+        Large large(data);
+        small.walking();
+        large.walking();
+        struct Case {
+            Vector3f at;
+            int kind, min;
+            bool smallTakes, largeTakes;
+        };
+        const Case cases[] = {
+            {{0, 0, 50}, Pellet::KindNumber, 4, true, false},  {{0, 0, 50}, Pellet::KindNumber, 5, false, true},
+            {{0, 10, 50}, Pellet::KindFruit, 1, true, false},  {{0, 11, 50}, Pellet::KindFruit, 1, false, false},
+            {{0, 0, -50}, Pellet::KindFruit, 1, false, false}, {{0, 0, 50}, Pellet::KindItem, 1, false, false},
+        };
+        for (const Case& c : cases) {
+            carrytest::FakePellet* p = pelletAt(c.at, c.kind, c.min, c.min + 2);
+            HCHECK_EQ(small.isTargetCandidate(*p), c.smallTakes);
+            HCHECK_EQ(large.isTargetCandidate(*p), c.largeTakes);
+            delete p;
+        }
+    }));
+}
+
+// With 14 treasures in the nest no further treasure is grabbed while other
+// pellets still are; a treasure that reaches a full nest is left there and
+// the stash is never written past its end.
+TEST(PanModoki, AFullNestRefusesTreasuresAndOtherPelletsAreStillTaken) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        World world;
+        Small thief(thiefModel({"body", "kamu"}));
+        thief.walking();
+        carrytest::FakePellet* treasure = pelletAt(Vector3f(0, 0, 30), Pellet::KindTreasure);
+        carrytest::FakePellet* number = pelletAt(Vector3f(0, 0, 30), Pellet::KindNumber);
+        thief.stashedCount = PM::kStashSize - 1;
+        HCHECK(thief.canGrab(treasure));
+        thief.stashedCount = PM::kStashSize;
+        HCHECK(!thief.canGrab(treasure));
+        HCHECK(thief.canGrab(number));
+        // The fifteenth treasure brought home anyway stays at the nest.
+        thief.targetCreature = treasure;
+        thief.stashPellet();
+        HCHECK_EQ(thief.stashCount(), PM::kStashSize);
+        HCHECK_EQ(thief.refusedTreasures, 1);
+        HCHECK(treasure->isAlive());
+        thief.stashedCount = 0;
+    }));
+}
+
+// At death five treasures come out 72 degrees apart, a single one straight up.
+TEST(PanModoki, TreasuresComeBackOutEvenlyRoundTheThief) {
+    const Vector3f one = PM::Obj::respawnVelocity(0, 1);
+    EXPECT_EQ(one.x, 0.0f);
+    EXPECT_EQ(one.y, 200.0f);
+    EXPECT_EQ(one.z, 0.0f);
+    for (int i = 0; i < 5; ++i) {
+        const Vector3f a = PM::Obj::respawnVelocity(i, 5), b = PM::Obj::respawnVelocity((i + 1) % 5, 5);
+        EXPECT_EQ(a.y, 200.0f);
+        EXPECT_NEAR(std::hypot(a.x, a.z), 50.0f, 0.1f);
+        const float turn = std::acos((a.x * b.x + a.z * b.z) / 2500.0f) * 180.0f / kPi;
+        EXPECT_NEAR(turn, 72.0f, 0.5f) << i;
+    }
+}
+
+// At its death the stashed treasures are born again above it and thrown out
+// round it, each of its own kind; the stash is empty after.
+TEST(PanModoki, ItsDeathGivesTheStashedTreasuresBack) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        pellettest::ScopedPelletMgrs pellets;
+        Small thief(data);
+        thief.walking();
+        thief.position = Vector3f(10, 0, 20);
+        for (int i = 0; i < 5; ++i) thief.stashNames[i] = "be_dama_yellow_l";
+        thief.stashedCount = 5;
+        thief.releaseStolenPellets();
+        HCHECK_EQ(thief.stashCount(), 0);
+        int born = 0;
+        for (PelletIterator it; !it.isDone(); it.next()) {
+            Pellet* p = *it;
+            HCHECK(std::strcmp(p->getConfigName(), "be_dama_yellow_l") == 0);
+            HCHECK(p->getPosition().y == 10.0f);
+            HCHECK(p->getVelocity().y == 200.0f);
+            ++born;
+        }
+        HCHECK_EQ(born, 5);
+    }));
+}
+
+// Over ground higher than the grab point it hangs halfway between them;
+// else 20 below the grab point, never under the ground.
+TEST(PanModoki, ItHangsHalfwayOverHigherGround) {
+    struct Case {
+        float ground, grab, expected;
+    };
+    for (const Case& c : {Case{40, 20, 30}, Case{0, 50, 30}, Case{40, 50, 40}})
+        EXPECT_EQ(PM::Obj::hangHeight(c.ground, c.grab, 20.0f), c.expected) << c.ground << " " << c.grab;
+}
+
+namespace {
+
+// A thief at the origin dragging a pellet 30 ahead of it along a straight route.
+struct DragRig {
+    explicit DragRig(Q3DModelData* data)
+        : route(carrytest::straightRoute()),
+          thief(data),
+          pellet(pelletAt(Vector3f(0, 0, 30), Pellet::KindNumber, 1, 4)) {
+        thief.walking();
+        thief.targetCreature = pellet;
+        thief.startStickSlot(pellet, PM::kThiefSlot);
+        thief.setupGrab(false);
+        thief.transitTo(PM::kBack);
+    }
+    ~DragRig() {
+        thief.dropHold();
+        delete pellet;
+    }
+    carrytest::RouteWorld route;
+    Small thief;
+    carrytest::FakePellet* pellet;
+};
+
+} // namespace
+
+// Stronger Zibbis turn "back" into "pulled"; once they weaken it is "back"
+// again, still holding the pellet.
+TEST(PanModoki, TheTugOfWarTurnsBackIntoPulledAndBack) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        DragRig rig(data);
+        HCHECK_EQ(rig.thief.state(), PM::kBack);
+        HCHECK(rig.thief.tugPower == 2.5f);
+        rig.pellet->mCarryTarget.claim(0, Vector3f(10, 0, 0), 3.0f);
+        rig.thief.frame();
+        HCHECK_EQ(rig.thief.state(), PM::kBack); // the stride ends first
+        rig.thief.frame(kEnd);
+        HCHECK_EQ(rig.thief.state(), PM::kPulled);
+        rig.thief.frame();
+        HCHECK_EQ(rig.thief.state(), PM::kPulled);
+        HCHECK(rig.thief.getHeldPellet() == rig.pellet);
+        rig.pellet->mCarryTarget.release(0);
+        rig.thief.frame(kEnd);
+        HCHECK_EQ(rig.thief.state(), PM::kBack);
+        HCHECK(rig.thief.getHeldPellet() == rig.pellet);
+    }));
+}
+
+// A second enemy on the same pellet makes the dragging thief let go and wait.
+TEST(PanModoki, TwoEnemiesOnOnePelletMakeItLetGo) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        DragRig rig(data);
+        OtherEnemy other;
+        other.startStickSlot(rig.pellet, Pellet::kAnySlot);
+        rig.thief.frame();
+        HCHECK_EQ(rig.thief.state(), PM::kWait);
+        HCHECK(rig.thief.getHeldPellet() == nullptr);
+        HCHECK(rig.thief.stickTarget == nullptr);
+        other.endStick();
+    }));
+}
+
+// Held into an Onion the thief is "sucked"; touching the Onion it takes the
+// container damage (fp04), not the press damage.
+TEST(PanModoki, DraggedIntoAnOnionItIsSuckedAndTakesTheContainerDamage) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        PM::registerCreators();
+        DragRig rig(data);
+        rig.thief.parmSet.proper.fp04.value = 33.0f;
+        rig.thief.parmSet.proper.fp06.value = 7.0f;
+        InteractSuckFinish finished(rig.pellet);
+        HCHECK(rig.thief.stimulate(finished));
+        HCHECK_EQ(rig.thief.state(), PM::kSucked);
+        HCHECK(rig.thief.stickTarget == nullptr);
+        OtherEnemy notAThief;
+        HCHECK(!PM::hearSuckFinish(&notAThief, finished));
+        PlatEvent onion;
+        rig.thief.platCallback(onion);
+        HCHECK_EQ(rig.thief.state(), PM::kDamage);
+        HCHECK(rig.thief.frameDamage == 33.0f);
+    }));
+}
+
+// A route search that fails is started again with the retry flags (0xC2)
+// while animation 8 plays.
+TEST(PanModoki, AFailedRouteSearchIsRetriedWithAnimationEight) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        // Two routes that never meet: home on the first, the thief near the second.
+        carrytest::RouteWorld route(
+            {{0, {1}, 0, 0, 0, 40}, {1, {0}, 0, 0, 200, 40}, {2, {3}, 1000, 0, 0, 40}, {3, {2}, 1000, 0, 200, 40}});
+        HCHECK(route.loaded);
+        Small thief(data);
+        thief.walking();
+        thief.position = Vector3f(1000, 0, 100);
+        carrytest::FakePellet* pellet = pelletAt(Vector3f(1000, 0, 130), Pellet::KindNumber);
+        thief.targetCreature = pellet;
+        thief.startStickSlot(pellet, PM::kThiefSlot);
+        thief.transitTo(PM::kBack);
+        HCHECK_EQ(route.flagsOf(int32_t(thief.routeHandle)), 0xC3);
+        bool retried = false;
+        for (int i = 0; i < 20 && !retried; ++i) {
+            route.finder.update();
+            thief.frame();
+            retried = route.flagsOf(int32_t(thief.routeHandle)) == 0xC2;
+        }
+        HCHECK(retried);
+        HCHECK_EQ(thief.getCurrAnimIndex(), PM::Motion::kWait);
+        thief.dropHold();
+        delete pellet;
+    }));
+}
+
+// Stuck for 61 ticks, it gives up and takes 120 ticks of detour.
+TEST(PanModoki, AStuckThiefTakesADetourAfterSixtyOneTicks) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        carrytest::RouteWorld route(carrytest::straightRoute());
+        Small thief(data);
+        thief.walking();
+        thief.walkTarget = Vector3f(0, 0, 500);
+        for (int i = 0; i < 60; ++i) thief.frame();
+        HCHECK_EQ(thief.retryTimer, 0);
+        thief.frame();
+        HCHECK_EQ(thief.retryTimer, 120);
+        HCHECK(thief.targetCreature == nullptr);
+    }));
+}
+
+// Without a nest manager no nest is born and the thief still comes out and walks.
+TEST(PanModoki, WithoutANestManagerItStillWorks) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        HCHECK(Game::generalEnemyMgr == nullptr);
+        Small thief(data);
+        thief.bear();
+        HCHECK(thief.nest == nullptr);
+        HCHECK_EQ(thief.state(), PM::kAppear);
+        thief.frame(kEnd);
+        HCHECK_EQ(thief.state(), PM::kWalk);
+    }));
+}
+
+// Attacks do nothing unless it is petrified.
+TEST(PanModoki, AttacksHurtItOnlyWhilePetrified) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        Small thief(data);
+        thief.walking();
+        HCHECK(!thief.damageCallBack(nullptr, 10.0f, nullptr));
+        HCHECK(thief.frameDamage == 0.0f);
+        thief.statusFlags |= EnemyBase::Petrified;
+        thief.damageCallBack(nullptr, 10.0f, nullptr);
+        HCHECK(thief.frameDamage > 0.0f);
+    }));
+}
+
+namespace {
+
+void bearWithJoints(std::vector<const char*> names) {
+    heaptest::makeRoot(8u << 20);
+    World world;
+    Small thief(thiefModel(names));
+    thief.bear();
+}
+
+} // namespace
+
+TEST(PanModokiDeathTest, AModelWithoutItsJointsStopsAtTheirLines) {
+    EXPECT_DEATH(bearWithJoints({"kamu"}), "Z2Assert.*plugProjectHalvickU/panModoki.*137");
+    EXPECT_DEATH(bearWithJoints({"body"}), "Z2Assert.*plugProjectHalvickU/panModoki.*140");
+}
+
+namespace {
+
+// A creature of a given kind that presses or hip-drops the thief.
+struct Presser : Game::Creature {
+    explicit Presser(int type) {
+        typeID = decltype(typeID)(type);
+        flags = kFlagsAtBirth;
+    }
+};
+
+} // namespace
+
+// A press or a hip drop by a Zibbi hurts the small thief with the press
+// damage (fp06); a captain's does nothing, nor anything's to the large one
+// but a purple Zibbi's.
+TEST(PanModoki, PressesAndHipDropsHurtOnlyAsTheKindSays) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        Presser zibbi(Creature::kTypeZibbi), captain(Creature::kTypeNavi);
+        {
+            Small thief(data);
+            thief.parmSet.proper.fp06.value = 7.0f;
+            thief.walking();
+            HCHECK(!thief.pressCallBack(&captain, 1.0f, nullptr));
+            HCHECK_EQ(thief.state(), PM::kWalk);
+            HCHECK(thief.hipdropCallBack(&zibbi, 1.0f, nullptr));
+            HCHECK_EQ(thief.state(), PM::kDamage);
+            HCHECK(thief.frameDamage == 7.0f);
+        }
+        {
+            Large thief(data);
+            thief.walking();
+            HCHECK(!thief.pressCallBack(&captain, 1.0f, nullptr));
+            HCHECK_EQ(thief.state(), PM::kWalk);
+        }
+    }));
+}

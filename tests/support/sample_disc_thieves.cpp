@@ -1,0 +1,110 @@
+#include "tests/support/sample_disc_thieves.h"
+
+#include <string>
+
+#include "tests/support/model_file_writer.h"
+#include "tests/support/param_file_writer.h"
+#include "tests/support/sample_disc_enemy.h"
+#include "tests/support/sample_disc_parts.h"
+
+namespace zbtest {
+
+namespace {
+
+constexpr int kThiefType = 38;
+constexpr float kThiefWidth = 20.0f;
+constexpr float kThiefHeight = 14.0f;
+constexpr float kNestWidth = 30.0f;
+constexpr float kNestHeight = 2.0f;
+// The species' motions by index: the states start them by number.
+const std::vector<const char*> kThiefMotions = {"dead", "walk",   "back",    "pulled", "appear",
+                                                "hide", "damage", "special", "wait"};
+// The number pellet's manager id and its value and colour.
+constexpr int kNumberMgr = 0;
+constexpr int kPelletValue = 1;
+constexpr int kPelletColour = 0;
+
+// The box with the mouth at the middle of its front and the body at its middle.
+std::vector<uint8_t> thief_model() {
+    const sample_colours::Rgb c = sample_colours::kPanModoki;
+    ModelFileContents s = boxModel({c[0], c[1], c[2], 255}, kThiefWidth, kThiefHeight);
+    const float places[2][3] = {{0, kThiefHeight / 2, 0}, {0, kThiefHeight / 2, kThiefWidth / 2}};
+    s.hierarchy.pop_back(); // the root's end
+    for (uint16_t i = 1; i <= 2; ++i) {
+        ModelJoint j;
+        for (int k = 0; k < 3; ++k) j.translation[k] = places[i - 1][k];
+        s.joints.push_back(j);
+        s.hierarchy.push_back({0x10, i});
+        s.drawMatrices.push_back({0, i});
+    }
+    s.hierarchy.push_back({2, 0});
+    s.jointNames = {"root", "body", "kamu"};
+    return buildModelFile(s).bytes;
+}
+
+std::vector<uint8_t> model_archive(std::vector<uint8_t> model) {
+    RarcWriter w("model");
+    w.root().file("enemy.bmd", std::move(model));
+    return compressed_archive(w);
+}
+
+std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
+
+std::string thief_parameters() {
+    ParamTextWriter p;
+    p.begin("Creature::Property").end();
+    p.begin("EnemyParmsBase")
+        .entry("fp27", 4, fixed(kThiefHeight + 8.0f), "life gauge height")
+        .entry("fp01", 4, fixed(kThiefWidth / 2), "map collision")
+        .entry("fp34", 4, fixed(kThiefWidth / 2), "Zibbi collision")
+        .entry("fp32", 4, fixed(kThiefWidth), "level-of-detail radius")
+        .end();
+    p.begin("PanModokiBaseParms").end();
+    return p.str();
+}
+
+// A number pellet lying on the course: manager, rotation, local version,
+// colour and value, and the object's empty parameter list.
+GeneratorRecord pellet_generator() {
+    GeneratorRecord g;
+    g.kind = "pelt";
+    g.payloadVersion = "0000";
+    g.name = "thiefpellet";
+    g.position[0] = sample_thieves::kPelletAt[0];
+    g.position[2] = sample_thieves::kPelletAt[1];
+    TextFileWriter entry;
+    entry.num(kNumberMgr).comment("mgr id");
+    entry.real(0).real(0).real(0).comment("rotation");
+    entry.id("0000").comment("pellet local version");
+    entry.num(kPelletColour).comment("colour");
+    entry.num(kPelletValue).comment("value");
+    g.params = entry.str() + ParamTextWriter().begin("object type").end().str();
+    return g;
+}
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_thief_files() {
+    return {
+        {data_folder("PanModoki") + "model.szs", model_archive(thief_model())},
+        {data_folder("PanModoki") + "anim.szs", enemy_motion_archive()},
+        {data_folder("PanHouse") + "model.szs",
+         model_archive(box_model(sample_colours::kPanHouse, kNestWidth, kNestHeight))},
+        {data_folder("PanHouse") + "anim.szs", enemy_motion_archive()},
+    };
+}
+
+void add_thief_parameter_folders(RarcWriter::Dir& root) {
+    root.dir("panmodoki", "PANM")
+        .file("enemyparm.txt", thief_parameters())
+        .file("enemyanimmgr.txt", enemy_motion_list(kThiefMotions, 0, MotionEnds::Every))
+        .file("enemycoll.txt", enemy_body_collision(kThiefWidth / 2, kThiefHeight / 2));
+}
+
+std::vector<GeneratorRecord> sample_thief_generators() {
+    // Facing west, along the route towards the pellet.
+    return {enemy_generator("panmodoki", kThiefType, sample_thieves::kThiefAt[0], sample_thieves::kThiefAt[1], -90),
+            pellet_generator()};
+}
+
+} // namespace zbtest
