@@ -41,6 +41,18 @@ TEST_F(NaviDamage, LeavingTheDamagedStateGivesSixtyTicksOfInvincibility) {
     EXPECT_FLOAT_EQ(first->health, 90.0f);
 }
 
+// The hurt effect stands on his head's frame; a model without a head joint
+// has it on the antenna's.
+TEST_F(NaviDamage, TheHurtEffectStandsOnHisHead) {
+    first->transit(NSID_Follow, nullptr);
+    first->takeHit(10.0f);
+    EXPECT_EQ(first->effects->mDamage.mItems[0].mMtx, &first->headMtx);
+    EXPECT_EQ(first->effects->mHeadMtx, &first->headMtx);
+    first->antennaMtx.setTranslation(Vector3f(3.0f, 24.0f, -7.0f));
+    first->updateHeadMtx();
+    EXPECT_EQ(first->headMtx.getTranslation().y, 24.0f);
+}
+
 // Hard mode, as a loaded save sets it, makes every hit half as much again.
 TEST_F(NaviDamage, InHardModeAHitTakesHalfAsMuchAgain) {
     struct Case {
