@@ -371,13 +371,16 @@ public:
     // The antenna light's point: (5, 0, 0) in the frame of the "happajnt3"
     // joint.
     void updateAntennaTip();
+    // The "headjnt" joint's frame; the antenna's where his model has none.
+    void updateHeadMtx();
     // His antenna light on, on the antenna's matrix.
     void lightAntenna();
     Cursor cursor;
     Vector3f antennaTip;
-    // The "happajnt3" joint's frame at the tip: where his lights, whistle
-    // and hurt effect stand.
+    // The "happajnt3" joint's frame at the tip: where his lights stand.
     Matrix34f antennaMtx;
+    // His head's frame: where his whistle and hurt effect stand.
+    Matrix34f headMtx;
     // The cursor ring's colour animation plays back and forth; the arrow's
     // is applied without moving on.
     Sys::MatRepeatAnimator* ringAnim;

@@ -128,8 +128,9 @@ int buriedSprouts() {
     return sum;
 }
 
-// A sprout of the Zibbi's colour in the ground where it stands; false when
-// no sprout object is free (the Zibbi then stays).
+// A sprout of the Zibbi's colour in the ground where it stands, coming up
+// in its appear puff; false when no sprout object is free (the Zibbi then
+// stays).
 bool plantSprout(Zibbi* zibbi) {
     if (!ItemZibbihead::mgr) return false;
     Vector3f at = zibbi->getPosition();
@@ -139,6 +140,7 @@ bool plantSprout(Zibbi* zibbi) {
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
     const bool born = ItemZibbihead::mgr->birth(arg) != nullptr;
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+    if (born) efx::createSimpleZbkAp(at);
     return born;
 }
 

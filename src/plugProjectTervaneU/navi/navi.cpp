@@ -42,8 +42,10 @@ Navi::Navi(int16_t index)
       arrowAnim(new Sys::MatLoopAnimator) {
     typeID = kTypeNavi;
     antennaMtx.makeIdentity();
+    headMtx.makeIdentity();
     effects->init(nullptr, nullptr, nullptr, 0);
     effects->mPosition = &position;
+    effects->mHeadMtx = &headMtx;
     // A new pool of captains starts with no headset view in any of them.
     firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
     // Nor a lock held over from the pool before.

@@ -40,10 +40,10 @@ float Navi::damageAmount(float raw) {
     return damage;
 }
 
-// The hurt effect at his antenna and the sound; the sound scene's reaction
-// has no maker yet.
+// The hurt effect at his head and the sound; the sound scene's reaction has
+// no maker yet.
 void Navi::hurtShow() {
-    effects->createDamage(&antennaMtx);
+    effects->createDamage(&headMtx);
     if (soundObj) soundObj->startSound(kSoundHurt, 0);
 }
 

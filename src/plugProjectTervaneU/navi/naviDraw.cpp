@@ -79,6 +79,7 @@ void Navi::doAnimation() {
     }
     FakeZibbi::doAnimation();
     updateAntennaTip();
+    updateHeadMtx();
     placeCursorModels();
 }
 
@@ -111,6 +112,15 @@ void Navi::updateAntennaTip() {
         Vector3f(m[0][0] * kTipOffset + m[0][3], m[1][0] * kTipOffset + m[1][3], m[2][0] * kTipOffset + m[2][3]);
     pc_mtx_copy(m, antennaMtx.m);
     antennaMtx.setTranslation(antennaTip);
+}
+
+void Navi::updateHeadMtx() {
+    SysShape::Joint* head = model ? model->getJoint("headjnt") : nullptr;
+    if (!head) {
+        headMtx = antennaMtx;
+        return;
+    }
+    pc_mtx_copy(*head->getWorldMatrix(), headMtx.m);
 }
 
 void Navi::placeCursorModels() {

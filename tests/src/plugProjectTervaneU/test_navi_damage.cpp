@@ -9,6 +9,7 @@
 #include "hooks/modes.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
+#include "tests/support/live_emitters.h"
 #include "pc_port/modes/rules.h"
 
 namespace {
@@ -38,6 +39,18 @@ TEST_F(NaviDamage, LeavingTheDamagedStateGivesSixtyTicksOfInvincibility) {
     first->addDamage(50.0f, true);
     first->takeHit(50.0f);
     EXPECT_FLOAT_EQ(first->health, 90.0f);
+}
+
+// The hurt effect stands on his head's frame; a model without a head joint
+// has it on the antenna's.
+TEST_F(NaviDamage, TheHurtEffectStandsOnHisHead) {
+    first->transit(NSID_Follow, nullptr);
+    first->takeHit(10.0f);
+    EXPECT_EQ(first->effects->mDamage.mItems[0].mMtx, &first->headMtx);
+    EXPECT_EQ(first->effects->mHeadMtx, &first->headMtx);
+    first->antennaMtx.setTranslation(Vector3f(3.0f, 24.0f, -7.0f));
+    first->updateHeadMtx();
+    EXPECT_EQ(first->headMtx.getTranslation().y, 24.0f);
 }
 
 // Hard mode, as a loaded save sets it, makes every hit half as much again.
@@ -319,6 +332,39 @@ TEST_F(NaviDamage, AFallEndsByItsDamage) {
     step(first);
     EXPECT_EQ(first->getStateID(), NSID_Walk);
     EXPECT_FLOAT_EQ(first->health, 75.0f);
+}
+
+// Water whose surface stands where the test puts it.
+struct FallLandingPool final : Game::WaterBox {
+    float getSeaLevel() override { return surface; }
+    float* getSeaHeightPtr() override { return &surface; }
+    bool update() override { return false; }
+    float surface = 6.0f;
+};
+
+// Landing from a fall raises the dust (83) where he lands, at half size; in
+// water the splash (84-86) stands on the surface above him instead.
+TEST_F(NaviDamage, AFallLandsInDustOrInASplashOnTheWater) {
+    Sys::Triangle ground;
+    FallLandingPool water;
+    FallLandingPool* pool = &water;
+    for (bool inWater : {false, true}) {
+        SCOPED_TRACE(inWater);
+        zbtest::effects::TestWorldEffects world;
+        first->position = Vector3f(12.0f, -4.0f, 30.0f);
+        first->waterBox = inWater ? pool : nullptr;
+        NaviFallMeckArg harmless(0.0f);
+        first->transit(NSID_FallMeck, &harmless);
+        first->bounceCallback(&ground);
+        EXPECT_EQ(zbtest::effects::liveWithId(83), inWater ? 0 : 1);
+        for (uint16_t id : {84, 85, 86}) EXPECT_EQ(zbtest::effects::liveWithId(id), inWater ? 1 : 0) << id;
+        const zbtest::effects::LiveEmitter shown = zbtest::effects::liveOfId(inWater ? 84 : 83);
+        EXPECT_FLOAT_EQ(shown.position.x, 12.0f);
+        EXPECT_FLOAT_EQ(shown.position.y, inWater ? 6.0f : -4.0f);
+        EXPECT_FLOAT_EQ(shown.position.z, 30.0f);
+        EXPECT_FLOAT_EQ(shown.scale.x, 0.5f);
+        first->waterBox = nullptr;
+    }
 }
 
 // --- pressed ----------------------------------------------------------------------

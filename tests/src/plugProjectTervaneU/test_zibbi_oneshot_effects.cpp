@@ -256,4 +256,25 @@ TEST_F(BurialTest, ABurialPuffsOnLandAndSplashesInWater) {
     }
 }
 
+// A Zibbi put back into the ground by a bite comes up as a sprout in the
+// appear puff where it stood; one the ground refuses walks on without one.
+TEST_F(BurialTest, ABiteBuriesAZibbiInItsPuffOnlyWhereTheGroundTakesIt) {
+    for (bool withFloor : {true, false}) {
+        SCOPED_TRACE(withFloor);
+        zbtest::effects::TestWorldEffects world;
+        sprouts.clear();
+        Game::GameStat::mBuriedSprouts.clear();
+        zibbi.mCurrentState = nullptr;
+        zibbi.init(nullptr);
+        zibbi.mFsm->start(&zibbi, Zibbi::kStateWalk, nullptr);
+        zibbi.position = {14.0f, 0.0f, -33.0f};
+        zibbi.groundTriangle = withFloor ? &ground : nullptr;
+        const Vector3f at = zibbi.position;
+        Game::InteractBury bite(nullptr, 0.0f);
+        EXPECT_EQ(zibbi.stimulate(bite), withFloor);
+        for (uint16_t id : kAppearIds) EXPECT_EQ(liveAt(id, at), withFloor) << id;
+        zibbi.groundTriangle = nullptr;
+    }
+}
+
 } // namespace

@@ -7,10 +7,12 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/RumbleMgr.h"
+#include "Game/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
 #include "System.h"
 #include "src/plugProjectTervaneU/navi/naviTime.h"
+#include "efx/TEnemyGeneral.h"
 #include "sysMath.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
@@ -31,6 +33,8 @@ constexpr int kLandRumble = 2;
 constexpr int kDownRumble = 1;
 constexpr uint8_t kInvincibleAfterHurt = 60;
 constexpr float kLieTime = 1.0f;
+// A fall's landing splash or dust is made at half its size.
+constexpr float kLandingEffectScale = 0.5f;
 // A fall that hurts comes down four times as fast as one that does not.
 constexpr float kHurtingFallSpeed = -400.0f;
 constexpr float kFallSpeed = -100.0f;
@@ -57,6 +61,20 @@ void holdStill(Navi* navi) { navi->velocity = navi->targetVelocity = Vector3f();
 // The flat body's transform, written by the state while the mover keeps it.
 void writeTransform(Navi* navi) {
     navi->baseMatrix.makeSRT(navi->scale, Vector3f(0.0f, navi->faceDir, 0.0f), navi->position + kPressedLift);
+}
+
+// A fall's landing: in water the splash stands on the surface above him;
+// elsewhere the dust rises where he lands.
+void showFallLanding(Navi& navi) {
+    if (navi.inWater()) {
+        Vector3f surface = navi.position;
+        surface.y = *navi.waterBox->getSeaHeightPtr();
+        efx::ArgScale splash(surface, kLandingEffectScale);
+        efx::TEnemyDownWat().create(&splash);
+        return;
+    }
+    efx::ArgScale dust(navi.position, kLandingEffectScale);
+    efx::TEnemyDownSmoke(kLandingEffectScale).create(&dust);
 }
 
 } // namespace
@@ -147,8 +165,8 @@ void NaviFallMeckState::exec(Navi* navi) {
     if (!navi->isMotion(kMotionFalling)) naviStateDamageBackToWalk(navi);
 }
 
-// The landing's splash or dust has no maker yet.
 void NaviFallMeckState::onGroundHit(Navi* navi, Sys::Triangle*) {
+    showFallLanding(*navi);
     if (damage > 0.0f) {
         // The reaction without damage: the damage comes once he is down.
         navi->addDamage(0.0f, true);

@@ -16,7 +16,7 @@ void NaviGatherState::init(Navi* navi, StateArg*) {
     RumbleMgr::startRumble(kRumbleWhistle, navi_peers::playerOf(*navi));
     // The whistle runs from his antenna to the whistle's point, its ring of
     // dots at its radius.
-    navi->effects->createFueact(&navi->antennaMtx, &navi->whistle.worldPos);
+    navi->effects->createFueact(&navi->headMtx, &navi->whistle.worldPos);
     navi->effects->createLightAct(&navi->antennaMtx);
     navi->effects->createCursor(navi->whistle.worldPos, navi->whistle.radius);
 }

@@ -142,6 +142,19 @@ TEST_F(NaviWhistleTest, ABornCaptainsCursorLiesHalfItsRadiusAheadOnTheGroundNorm
     EXPECT_EQ(first->whistle.radius, NaviWhistle::kIdleRadius);
 }
 
+// The whistle's circle and sparks run from his head to the whistle's point;
+// his active light shines on his antenna.
+TEST_F(NaviWhistleTest, TheWhistleRunsFromHisHeadAndTheActiveLightFromHisAntenna) {
+    first->transit(NSID_Gather, nullptr);
+    const efx::TFueact& whistle = first->effects->mFueact;
+    for (const Matrix34f* from : {whistle.mCircle.mMtx, whistle.mBiri1.mMtx, whistle.mBiri2.mMtx}) {
+        EXPECT_EQ(from, &first->headMtx);
+    }
+    EXPECT_EQ(whistle.mCircle.mPoint, &first->whistle.worldPos);
+    EXPECT_EQ(first->effects->mLightAct.mItems[0].mMtx, &first->antennaMtx);
+    first->transit(NSID_Walk, nullptr);
+}
+
 TEST_F(NaviWhistleTest, ReleasingBStopsTheWhistleAndHeAndTheRumbleGoBackToWalking) {
     first->transit(NSID_Gather, nullptr);
     EXPECT_EQ(rumble.last.type, 3);
