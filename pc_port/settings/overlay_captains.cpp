@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "Game/hooks/overlays.h"
 #include "pc_port/host/hooks/settings.h"

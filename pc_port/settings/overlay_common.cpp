@@ -6,9 +6,6 @@
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/host/hooks/modes.h"
-#include "pc_port/modes/achievements.h"
-#include "pc_port/modes/randomizer.h"
-#include "pc_port/modes/rules.h"
 #include "pc_port/settings/captain_preview.h"
 #include "pc_port/settings/glass_text.h"
 #include "pc_port/settings/menu_input.h"
@@ -17,25 +14,35 @@
 
 namespace {
 
-const char* achievement_name(int id) {
-    const AchEntry* e = ach_entry(id);
-    return e ? e->name : nullptr;
-}
 bool take_device_event(int* kind, int* id) { return pc_input_take_last_device_event(kind, id); }
 
-OverlayCalls real_overlay_calls() {
+// Until the game program puts in the game modes (overlay_game_calls.cpp):
+// the randomizer off with a seed and flags of its own, no share code, every
+// world complete; no co-op, no captain told; no speedrun records; the play
+// tick's checks idle; no pop-up.
+struct StandInModes {
+    uint32_t flags = 0;
+    uint64_t seed = 0;
+};
+StandInModes g_standIn;
+
+OverlayCalls stand_in_calls() {
     OverlayCalls c{};
-    c.rndEnabled = rnd_enabled;
-    c.rndFlags = rnd_flags;
-    c.rndSetFlags = rnd_set_flags;
-    c.rndSeed = rnd_seed;
-    c.rndSetSeed = rnd_set_seed;
-    c.rndNewSeed = rnd_new_seed;
-    c.rndFormatShareCode = rnd_format_share_code;
-    c.rndParseShareCode = rnd_parse_share_code;
-    c.rndCheckSeed = rnd_check_seed;
-    c.rndRunningShareCode = rnd_running_share_code;
-    c.rndDebugText = rnd_debug_text;
+    c.rndEnabled = [] { return false; };
+    c.rndFlags = [] { return g_standIn.flags; };
+    c.rndSetFlags = [](uint32_t flags) { g_standIn.flags = flags; };
+    c.rndSeed = [] { return g_standIn.seed; };
+    c.rndSetSeed = [](uint64_t seed) { g_standIn.seed = seed; };
+    c.rndNewSeed = [] { ++g_standIn.seed; };
+    c.rndFormatShareCode = [](uint64_t, uint32_t, char* buffer, int size) {
+        if (buffer && size > 0) buffer[0] = 0;
+    };
+    c.rndParseShareCode = [](const char*, uint64_t*, uint32_t*) { return false; };
+    c.rndCheckSeed = [](uint64_t, uint32_t) { return true; };
+    c.rndRunningShareCode = [](char*, int) { return false; };
+    c.rndDebugText = []() -> const char* { return nullptr; };
+    c.rndOptionGet = [](int) { return 0; };
+    c.rndOptionSet = [](int, int) {};
     c.takeDeviceEvent = take_device_event;
     c.forgetDeviceEvents = pc_input_clear_last_device_event;
     c.assignPlayerDevice = pc_input_assign_player_device;
@@ -45,56 +52,55 @@ OverlayCalls real_overlay_calls() {
     c.player1Pad = pc_input_get_player1_pad;
     c.player2Pad = pc_input_get_player2_pad;
     c.player2OnKeyboard = pc_input_is_player2_on_keyboard;
-    c.coopStage = rules_coop_stage;
-    c.setCaptainModel = captains_set_model;
+    c.coopStage = [] { return false; };
+    c.setCaptainModel = [](int, int) {};
     c.modelIsCreature = captains_model_is_creature;
     c.previewBegin = captain_preview_begin;
     c.previewDraw = captain_preview_draw;
     c.previewEnd = captain_preview_end;
     c.practiceDay = speedrun_practice_day;
     c.setPracticeDay = speedrun_set_practice_day;
-    c.stepPracticeDay = speedrun_step_practice_day;
-    c.categoryName = speedrun_category_name;
-    c.categoryIsChallenge = speedrun_category_is_challenge;
-    c.liveSplitConnected = speedrun_livesplit_connected;
-    c.hasPersonalBest = speedrun_has_personal_best;
-    c.personalBest = speedrun_personal_best;
-    c.splitCount = speedrun_split_count;
-    c.split = speedrun_split;
-    c.sumOfBestMs = speedrun_sum_of_best_ms;
-    c.recentCount = speedrun_recent_count;
-    c.recent = speedrun_recent;
-    c.exportLss = speedrun_export_lss;
-    c.eraseRecords = speedrun_erase_records;
+    c.stepPracticeDay = [](int day, int step) { return day + step < 0 ? 0 : day + step; };
+    c.categoryName = [](int) { return ""; };
+    c.categoryIsChallenge = [](int) { return false; };
+    c.liveSplitConnected = [] { return false; };
+    c.hasPersonalBest = [] { return false; };
+    c.personalBest = [](SpeedrunRun*) { return false; };
+    c.splitCount = [] { return 0; };
+    c.split = [](int, SpeedrunSplit*) { return false; };
+    c.sumOfBestMs = [] { return uint32_t(0); };
+    c.recentCount = [] { return 0; };
+    c.recent = [](int, SpeedrunRun*) { return false; };
+    c.exportLss = [](char*, int) { return false; };
+    c.eraseRecords = [] {};
     c.speedrunActive = speedrun_active;
-    c.noteInPlay = rules_note_in_play;
-    c.updateIdleCount = rules_update_idle_count;
-    c.idleCount = rules_idle_count;
-    c.traceCreatures = rules_trace_creatures;
-    c.achCheckProgress = ach_check_progress;
-    c.achNextPopup = ach_next_popup;
-    c.achCheatsNotice = ach_cheats_notice;
-    c.achName = achievement_name;
+    c.noteInPlay = [] {};
+    c.updateIdleCount = [] {};
+    c.idleCount = [] { return 0; };
+    c.traceCreatures = [] {};
+    c.achCheckProgress = [] {};
+    c.achNextPopup = [](float*) { return -1; };
+    c.achCheatsNotice = [](float*) -> const char* { return nullptr; };
+    c.achName = [](int) -> const char* { return nullptr; };
     return c;
 }
 
-OverlayCalls& calls_in_use() {
-    static OverlayCalls c = real_overlay_calls();
-    return c;
+struct CallTables {
+    OverlayCalls installed = stand_in_calls();
+    OverlayCalls inUse = installed;
+};
+CallTables& tables() {
+    static CallTables t;
+    return t;
 }
 
-// Every entry of `given` that is set replaces the real one.
+// Every entry of `given` that is set replaces the one in `into`.
 template <typename T>
 void take(T& into, T given) {
     if (given) into = given;
 }
 
-} // namespace
-
-void overlay_set_calls(const OverlayCalls* g) {
-    OverlayCalls& c = calls_in_use();
-    c = real_overlay_calls();
-    if (!g) return;
+void merge(OverlayCalls& c, const OverlayCalls* g) {
     take(c.rndEnabled, g->rndEnabled);
     take(c.rndFlags, g->rndFlags);
     take(c.rndSetFlags, g->rndSetFlags);
@@ -106,6 +112,8 @@ void overlay_set_calls(const OverlayCalls* g) {
     take(c.rndCheckSeed, g->rndCheckSeed);
     take(c.rndRunningShareCode, g->rndRunningShareCode);
     take(c.rndDebugText, g->rndDebugText);
+    take(c.rndOptionGet, g->rndOptionGet);
+    take(c.rndOptionSet, g->rndOptionSet);
     take(c.takeDeviceEvent, g->takeDeviceEvent);
     take(c.forgetDeviceEvents, g->forgetDeviceEvents);
     take(c.assignPlayerDevice, g->assignPlayerDevice);
@@ -147,7 +155,21 @@ void overlay_set_calls(const OverlayCalls* g) {
     take(c.achName, g->achName);
 }
 
-const OverlayCalls& overlay_calls() { return calls_in_use(); }
+} // namespace
+
+void overlay_install_calls(const OverlayCalls* calls) {
+    CallTables& t = tables();
+    if (calls) merge(t.installed, calls);
+    t.inUse = t.installed;
+}
+
+void overlay_set_calls(const OverlayCalls* calls) {
+    CallTables& t = tables();
+    t.inUse = t.installed;
+    if (calls) merge(t.inUse, calls);
+}
+
+const OverlayCalls& overlay_calls() { return tables().inUse; }
 
 void overlay_layout_size(int32_t* w, int32_t* h) {
     const GlassCanvas& canvas = glass_canvas();

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/modes/randomizer.h"
 #include "pc_port/settings/glass_text.h"
-#include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/overlay_screens.h"
 #include "pc_port/settings/overlay_widgets.h"
@@ -124,7 +124,7 @@ void plain_step(const NewGameInput& in) {
 int row_value(int row) {
     if (row == 0) return st().hard ? 1 : 0;
     if (row == 1) return st().permadeath ? 1 : 0;
-    return f1menu_rnd_option_get(row);
+    return calls().rndOptionGet(row);
 }
 
 void set_row_value(int row, int value) {
@@ -133,7 +133,7 @@ void set_row_value(int row, int value) {
     else if (row == 1)
         st().permadeath = value != 0;
     else
-        f1menu_rnd_option_set(row, value);
+        calls().rndOptionSet(row, value);
 }
 
 void step_row(int row, int step) {

@@ -31,6 +31,8 @@ struct OverlayCalls {
     bool (*rndCheckSeed)(uint64_t seed, uint32_t flags);
     bool (*rndRunningShareCode)(char* buffer, int size);
     const char* (*rndDebugText)();
+    int (*rndOptionGet)(int row); // a Randomizer Settings row's value, rows 2..11
+    void (*rndOptionSet)(int row, int value);
     // The input devices.
     bool (*takeDeviceEvent)(int* kind, int* id);
     void (*forgetDeviceEvents)();
@@ -76,7 +78,11 @@ struct OverlayCalls {
     const char* (*achCheatsNotice)(float* age);
     const char* (*achName)(int id);
 };
-// Replaces the table (null entries keep the real calls); null restores it.
+// The game program's table (overlay_game_calls.cpp), over the stand-ins a
+// module linked alone keeps; null entries keep what was there.
+void overlay_install_calls(const OverlayCalls* calls);
+// Replaces entries of the installed table (null entries keep them); null
+// restores it.
 void overlay_set_calls(const OverlayCalls* calls);
 const OverlayCalls& overlay_calls();
 

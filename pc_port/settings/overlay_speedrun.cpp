@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "Game/hooks/overlays.h"
 #include "pc_port/host/hooks/settings.h"

@@ -10,6 +10,7 @@
 
 #include "Game/hooks/overlays.h"
 #include "pc_port/modes/randomizer.h"
+#include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/overlay_screens.h"
 #include "tests/pc_port/settings/menu/menu_input_fixture.h"
 
@@ -48,6 +49,16 @@ OverlayWorld g_overlay;
 
 OverlayCalls overlay_fakes() {
     OverlayCalls c{};
+    // The randomizer's own seed, flags, share code and option rows.
+    c.rndFlags = rnd_flags;
+    c.rndSetFlags = rnd_set_flags;
+    c.rndSeed = rnd_seed;
+    c.rndSetSeed = rnd_set_seed;
+    c.rndNewSeed = rnd_new_seed;
+    c.rndFormatShareCode = rnd_format_share_code;
+    c.rndParseShareCode = rnd_parse_share_code;
+    c.rndOptionGet = f1menu_rnd_option_get;
+    c.rndOptionSet = f1menu_rnd_option_set;
     c.rndEnabled = [] { return g_overlay.rndOn; };
     c.rndCheckSeed = [](uint64_t, uint32_t) { return g_overlay.seedCompletable; };
     c.rndRunningShareCode = [](char* buffer, int size) {

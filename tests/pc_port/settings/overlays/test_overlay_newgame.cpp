@@ -101,6 +101,32 @@ TEST_F(NewGameTest, StartGivesTheRunsResultAndEscapeBacksOut) {
     EXPECT_EQ(overlay_newgame_result(), 0);
 }
 
+// The console pad (the input script's buttons) as the next step sees it: a
+// press once, the D-pad again on the menu's repeat while held.
+TEST_F(NewGameTest, ConsolePadPressesCountOncePerPressAndTheDPadRepeats) {
+    openArmed();
+    g_world.nowMs = 1000;
+    f1menu_note_console_pad(kMenuVirtualDown);
+    step();
+    EXPECT_EQ(overlay_newgame_state().focusRow, 1);
+    g_world.nowMs = 1449;
+    step();
+    EXPECT_EQ(overlay_newgame_state().focusRow, 1) << "held: no repeat before 450 ms";
+    g_world.nowMs = 1450;
+    step();
+    EXPECT_EQ(overlay_newgame_state().focusRow, 2);
+    g_world.nowMs = 1625;
+    step();
+    EXPECT_EQ(overlay_newgame_state().focusRow, 0) << "then every 175 ms";
+    f1menu_note_console_pad(0);
+    step();
+    f1menu_note_console_pad(kMenuVirtualUp);
+    step();
+    f1menu_note_console_pad(kMenuVirtualUp | kMenuVirtualAccept);
+    step();
+    EXPECT_EQ(overlay_newgame_result(), 1) << "Up to Start, then A";
+}
+
 TEST_F(NewGameTest, RandomizerStartChecksTheSeed) {
     g_overlay.seedCompletable = false;
     openSettingsPage(14);
