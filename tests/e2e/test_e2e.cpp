@@ -418,30 +418,31 @@ namespace {
 // its waiting state decides its first row, the story.
 //
 // The story section starts about frame 840, after the title's fade-out and
-// the section's set-up, and its file state opens the Captains screen (Start
-// its target); A at 900 starts with the stored choices. The file select
-// finds the empty card folder and asks (about frame 930) whether to make the
-// save file. Left held from 1030 and A at 1062 answer Yes: the file is made
-// under its message (3.5 s), A every 30 frames closes the message that it is
-// done, and the file select shows its three new plates (about frame 1370)
-// until the next A takes file 1 (about frame 1480). The file select closes
-// and the New Game screen opens on Difficulty (about frame 1580; an A press
-// left stores Normal again); Up at 1650 goes to Start and A at 1680 begins
-// the run: the new game's one-second opening movie plays (about frames 1680
-// to 1710); the run ends some 90 frames later.
-constexpr int kMenuFrames = 1800;
-constexpr int kCaptainsFrom = 845, kCaptainsStart = 900;
-constexpr int kPlatesFrom = 1310;
-constexpr int kQuestionFrom = 920;
-constexpr int kYesFrame = 1062;
-constexpr int kNewGameUp = 1650, kNewGameStart = 1680;
+// the section's set-up (on a busy machine some 60 frames later), and its
+// file state opens the Captains screen (Start its target); A at 960 starts
+// with the stored choices. The file select finds the empty card folder and
+// asks (about frame 990) whether to make the save file. Left held from 1090
+// and A at 1122 answer Yes: the file is made under its message (3.5 s), A
+// every 30 frames closes the message that it is done, and the file select
+// shows its three new plates (about frame 1430) until the next A takes file
+// 1 (about frame 1540). The file select closes and the New Game screen opens
+// on Difficulty (about frame 1640; an A press left stores Normal again); Up
+// at 1730 goes to Start and A at 1760 begins the run: the new game's
+// one-second opening movie plays (about frames 1760 to 1790); the run ends
+// some 90 frames later.
+constexpr int kMenuFrames = 1880;
+constexpr int kCaptainsFrom = 845, kCaptainsStart = 960;
+constexpr int kPlatesFrom = 1370;
+constexpr int kQuestionFrom = 980;
+constexpr int kYesFrame = 1122;
+constexpr int kNewGameUp = 1730, kNewGameStart = 1760;
 
 std::string menuScript() {
     std::string script = kPadScript;
     for (int frame = 560; frame <= 1160; frame += 40) script += "," + std::to_string(frame) + ":S";
     script += "," + std::to_string(kCaptainsStart) + ":A";
-    for (int frame = 1030; frame < 1060; frame += 6) script += "," + std::to_string(frame) + ":<";
-    for (int frame = kYesFrame; frame <= 1542; frame += 30) script += "," + std::to_string(frame) + ":A";
+    for (int frame = kYesFrame - 32; frame < kYesFrame - 2; frame += 6) script += "," + std::to_string(frame) + ":<";
+    for (int frame = kYesFrame; frame <= kYesFrame + 480; frame += 30) script += "," + std::to_string(frame) + ":A";
     script += "," + std::to_string(kNewGameUp) + ":U," + std::to_string(kNewGameStart) + ":A";
     return script;
 }

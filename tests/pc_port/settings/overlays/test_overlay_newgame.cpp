@@ -297,3 +297,25 @@ TEST(ShareCode, RefusesAWrongDigitACutCodeAndOtherCharacters) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OverlayPadTest, NewGameWaitsUntilPlayer1sAAndBAreUp) {
+    for (SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B}) {
+        SCOPED_TRACE(int(button));
+        pads[0]->set_button(button, true);
+        step();
+        overlay_newgame_open();
+        step();
+        step();
+        EXPECT_FALSE(overlay_newgame_state().armed);
+        EXPECT_EQ(overlay_newgame_result(), -1);
+        pads[0]->set_button(button, false);
+        step();
+        EXPECT_TRUE(overlay_newgame_state().armed);
+        press(0, SDL_CONTROLLER_BUTTON_B);
+        EXPECT_EQ(overlay_newgame_result(), 0) << "the back binding backs out once armed";
+    }
+}
+
+} // namespace
