@@ -109,7 +109,9 @@ protected:
         settings_store.z2Captain2 = second;
         overlay_captains_open();
         step();
-        if (!g_overlay.coop) ASSERT_TRUE(overlay_captains_state().armed);
+        if (!g_overlay.coop) {
+            ASSERT_TRUE(overlay_captains_state().armed);
+        }
     }
     const CaptainsState& s() { return overlay_captains_state(); }
 };
