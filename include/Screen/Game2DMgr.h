@@ -239,9 +239,6 @@ public:
 
     // ---- the story flow's screens: front end, load titles, results, world
     // map, ending. Opens are counted; every answer is what the test set.
-    // The "Expedition Lost" notice before the file select holds the story
-    // while this flag is set.
-    bool expeditionLostShowing = false;
     // The load state's titles, which the facade shows.
     void openFloor(const dr::Screen::DispMemberFloor& record) { game2d_open_floor(record); }
     void setFloorReady() { game2d_set_floor_ready(); }

@@ -146,19 +146,21 @@ void rate_log(uint32_t n, int64_t now) {
 void run_frame_hooks() {
     speedrun_hotkeys_frame();
     overlay_set_view_size();
-    overlay_idle_counter_frame();
+    overlay_idle_counter_draw();
     speedrun_timer_frame();
+    overlay_share_code_draw();
+    overlay_rnd_debug_draw();
     overlay_crash_copy_frame();
     overlay_notice_frame();
-    overlay_new_game_frame();
-    overlay_controllers_frame();
-    overlay_captains_frame();
-    overlay_speedrun_settings_frame();
-    overlay_expedition_lost_frame();
+    overlay_newgame_draw();
+    overlay_controllers_draw();
+    overlay_captains_draw();
+    overlay_speedrun_draw();
+    overlay_expedition_lost_draw();
     f1menu_frame();
-    overlay_achievement_frame();
+    overlay_achievement_draw();
     glass_flush();
-    overlay_captain_icons_frame();
+    overlay_captains_draw_models();
 }
 
 void vr_pacing(const pc_host_seams& seams) {

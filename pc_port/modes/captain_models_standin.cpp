@@ -1,9 +1,11 @@
-// The captains' model table without the settings keys and the environment:
-// no captain has a stored choice, so the first captain takes his own model
-// and the second his own before the debt is paid and the president's after.
+// The captains' model table without the environment: a captain takes the
+// choice stored for him (the Captains screen, the settings file); without
+// one the first captain takes his own model and the second his own before
+// the debt is paid and the president's after.
 #include <cstdint>
 
 #include "Game/hooks/modes.h"
+#include "pc_port/modes/rules.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ constexpr ModelRow kModels[kRows] = {
 struct CaptainModels {
     unsigned current[2] = {0, 1};
     const Q3DModel* remembered[2][3] = {};
+    int chosen[2] = {-1, -1}; // by captain 1 and 2; -1 none
 };
 CaptainModels g_models;
 
@@ -34,7 +37,16 @@ unsigned captainSlot(int captain) { return captain == 1 ? 1u : 0u; }
 
 } // namespace
 
-int captains_model_choice(int captain, int fallback) { return captain == 1 ? int(uint8_t(fallback)) + 1 : 0; }
+int captains_model_choice(int captain, int fallback) {
+    const int chosen = g_models.chosen[captainSlot(captain)];
+    if (known(unsigned(chosen))) return chosen;
+    return captain == 1 ? int(uint8_t(fallback)) + 1 : 0;
+}
+
+void captains_set_model(int captain, int model) {
+    if (captain != 1 && captain != 2) return;
+    g_models.chosen[captain - 1] = known(unsigned(model)) ? model : -1;
+}
 
 int captains_current_model(int captain) { return int(g_models.current[captainSlot(captain)]); }
 

@@ -15,3 +15,17 @@ bool rules_hard_flag();
 // speedrun runs (a speedrun plays by its own rules).
 bool rules_hard_active();
 bool rules_permadeath_flag();
+
+// Co-op play is set for the current stage (both players choose at once on
+// the Captains screen).
+bool rules_coop_stage();
+// The play tick's periodic checks, each called at most as often as its own
+// clock allows: the "in play" presence note, the idle creature count (kept
+// for the idle counter), the creature trace (its switch).
+void rules_note_in_play();
+void rules_update_idle_count();
+int rules_idle_count();
+void rules_trace_creatures(); // only with its environment switch
+// The model 0..8 chosen for captain 1 or 2 (else none, -1): the captains
+// take it at their next load.
+void captains_set_model(int captain, int model);

@@ -20,6 +20,7 @@
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/menu_values.h"
 #include "pc_port/settings/menu_video_confirm.h"
+#include "pc_port/settings/overlay_screens.h"
 #include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
@@ -120,6 +121,26 @@ void read_vr_buttons() {
     f1menu_virtual_buttons() = s.menuBits;
 }
 
+// The console pad's presses of this step: every button on the step it goes
+// down, the D-pad's again on the menu's repeat while held.
+void read_console_pad() {
+    MenuInputState& s = st();
+    const uint64_t now = now_ms();
+    uint16_t fired = uint16_t(s.consoleHeld & ~s.consolePrev);
+    for (int i = 0; i < 4; ++i) {
+        const uint16_t bit = kVrDirectionBits[i];
+        if (!(s.consoleHeld & bit)) continue;
+        if (!(s.consolePrev & bit)) {
+            s.consoleRepeatDue[i] = now + kVrRepeatFirstMs;
+        } else if (now >= s.consoleRepeatDue[i]) {
+            fired |= bit;
+            s.consoleRepeatDue[i] = now + kVrRepeatNextMs;
+        }
+    }
+    s.consolePressed = fired;
+    s.consolePrev = s.consoleHeld;
+}
+
 SDL_GameController* menu_controller() {
     SDL_GameController* p2 = calls().player2Pad();
     if (f1menu_is_open() && st().owner == MenuOwner::Player2 && p2) return p2;
@@ -166,11 +187,26 @@ BackPress read_back_buttons() {
     return b;
 }
 
-bool blocking_screen_shown() { return overlay_controllers_is_open(); }
+// The New Game and Controllers screens hold the game's pads; the others let
+// them through.
+bool blocking_screen_shown() { return overlay_newgame_is_open() || overlay_controllers_is_open(); }
 
-bool overlay_screen_shown() {
-    return overlay_expedition_lost_is_open() || overlay_controllers_is_open() || overlay_captains_is_open() ||
-           overlay_speedrun_is_open();
+// The shown overlay screen takes the step, the first of them in this order.
+bool overlay_screen_step() {
+    if (overlay_expedition_lost_is_open()) {
+        overlay_expedition_lost_input();
+    } else if (overlay_newgame_is_open()) {
+        overlay_newgame_input();
+    } else if (overlay_captains_is_open()) {
+        overlay_captains_input();
+    } else if (overlay_speedrun_is_open()) {
+        overlay_speedrun_input();
+    } else if (overlay_controllers_is_open()) {
+        overlay_controllers_input();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void close_menu() {
@@ -424,6 +460,10 @@ void f1menu_set_input_calls(const MenuInputCalls* given) {
 
 MenuInputState& f1menu_input_state() { return st(); }
 
+uint16_t f1menu_console_pad_pressed() { return st().consolePressed; }
+
+void f1menu_note_console_pad(uint16_t buttons) { st().consoleHeld = buttons; }
+
 void f1menu_request_open() { st().openRequest = true; }
 
 bool f1menu_script_take(const std::string& script, std::size_t* cursor, double seconds, std::string* name) {
@@ -444,13 +484,13 @@ void f1menu_input_step() {
     if (f1menu_model_install_poll(now_ms())) f1menu_pages_state().hdRestartPrompt = true;
     run_test_script();
     read_vr_buttons();
+    read_console_pad();
     SDL_GameController* pad = menu_controller();
     if (!pad) release_idle_slots();
     const bool request = st().openRequest;
     st().openRequest = false;
     const BackPress back = read_back_buttons();
-    // The overlay screens take their own input once they are shown.
-    if (overlay_screen_shown()) return;
+    if (overlay_screen_step()) return;
     menu_step(request, back, pad);
 }
 

@@ -42,6 +42,10 @@ struct MenuInputState {
     bool backPrev[2] = {};
     bool shoulderLatchL = false, shoulderLatchR = false;
     bool vrALatch = false;
+    // The console pad of the overlay screens: its buttons as last noted, as
+    // at the previous step, and this step's presses (D-pad with repeat).
+    uint16_t consoleHeld = 0, consolePrev = 0, consolePressed = 0;
+    uint64_t consoleRepeatDue[4] = {}; // Left, Right, Up, Down
     int pickerIndex = 0;
     // The test script, read once on the first step.
     bool scriptRead = false;
@@ -49,6 +53,9 @@ struct MenuInputState {
     std::size_t scriptCursor = 0;
 };
 MenuInputState& f1menu_input_state();
+// The console pad's buttons newly pressed at this step (D-pad directions
+// repeating after 450 ms every 175 ms while held).
+uint16_t f1menu_console_pad_pressed();
 
 // Toggles the menu on the next step (the headset's held settings button,
 // the retrace at `ZIBBET_F1_AT`, the test script).

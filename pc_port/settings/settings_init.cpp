@@ -5,6 +5,7 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/host/hooks/settings.h"
+#include "pc_port/settings/overlay_screens.h"
 #include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/settings_data.h"
 #include "pc_port/settings/settings_file.h"
@@ -36,6 +37,9 @@ void activate_texture_pack(const SettingsRecord& r) {
 void settings_init() {
     PcHostHeapScope heap;
     settings_load();
+    // The captains take the models the file holds at their first load.
+    overlay_calls().setCaptainModel(1, settings_store.z2Captain1);
+    overlay_calls().setCaptainModel(2, settings_store.z2Captain2);
     settings_menu_copy = settings_store;
     f1menu_enumerate_display_modes();
     settings_choose_start_resolution();

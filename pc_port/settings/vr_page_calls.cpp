@@ -1,9 +1,10 @@
 // The headset page's answers put into the VR layer's tables when the game
-// program starts: the hand play's frame filter, menu flag, skip hold and the
-// cards' hold on the buttons; the headset frame's eye size, the page shown
+// program starts: the hand play's frame filter, menu flag, skip hold, the
+// cards' hold on the buttons and the co-op Captains screen; the headset frame's eye size, the page shown
 // over a cutscene and its large picture; the composed eye's HUD claim and
 // watch side; the cards' pointer beams. The program keeps this unit whole;
 // tests, which link the module alone, keep the tables' stand-ins.
+#include "pc_port/settings/overlay_screens.h"
 #include "pc_port/settings/vr_page_cards.h"
 #include "pc_port/settings/vr_page_frame.h"
 #include "pc_port/settings/vr_page_quality.h"
@@ -42,6 +43,9 @@ bool page_hud_override(HudPlacement* placement) {
 
 bool page_large_canvas(std::int32_t* width, std::int32_t* height) { return vr_page_picture_size(width, height); }
 
+// The co-op Captains screen: both players' controllers choose there.
+bool coop_captains_open() { return overlay_captains_is_open() && overlay_captains_state().twoDevices; }
+
 void install_play() {
     PlayNeighbours t = bw_play_neighbours();
     t.modeFilter = vr_page_frame;
@@ -49,6 +53,7 @@ void install_play() {
     t.skipHold = vr_page_skip_hold;
     t.cardShowing = vr_page_card_showing;
     t.cardUsesHand = vr_page_card_uses_hand;
+    t.captainsScreenOpen = coop_captains_open;
     bw_play_set_neighbours(&t);
 }
 

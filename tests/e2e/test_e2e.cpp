@@ -418,26 +418,63 @@ namespace {
 // its waiting state decides its first row, the story.
 //
 // The story section starts about frame 840, after the title's fade-out and
-// the section's set-up; the file select finds the empty card folder and asks
-// (about frame 870) whether to make the save file. Left held from frame 970
-// and A at 1002 answer Yes: the file is made under its message (3.5 s), A
+// the section's set-up (on a busy machine some 60 frames later), and its
+// file state opens the Captains screen (Start its target); A at 960 starts
+// with the stored choices. The file select finds the empty card folder and
+// asks (about frame 990) whether to make the save file. Left held from 1090
+// and A at 1122 answer Yes: the file is made under its message (3.5 s), A
 // every 30 frames closes the message that it is done, and the file select
-// shows its three new plates (about frame 1310) until the next A takes file
-// 1 (about frame 1420). The file select closes, the New Game screen (a
-// stand-in) answers at once, and the new game's one-second opening movie
-// plays (about frames 1530 to 1560); the run ends some 90 frames later, room
-// for a file select that takes file 1 two presses late.
-constexpr int kMenuFrames = 1650;
-constexpr int kPlatesFrom = 1250;
-constexpr int kQuestionFrom = 860;
-constexpr int kYesFrame = 1002;
+// shows its three new plates (about frame 1430) until the next A takes file
+// 1 (about frame 1540). The file select closes and the New Game screen opens
+// on Difficulty (about frame 1640; an A press left stores Normal again); Up
+// at 1730 goes to Start and A at 1760 begins the run: the new game's
+// one-second opening movie plays (about frames 1760 to 1790); the run ends
+// some 90 frames later.
+constexpr int kMenuFrames = 1880;
+constexpr int kCaptainsFrom = 845, kCaptainsStart = 960;
+constexpr int kPlatesFrom = 1370;
+constexpr int kQuestionFrom = 980;
+constexpr int kYesFrame = 1122;
+constexpr int kNewGameUp = 1730, kNewGameStart = 1760;
 
 std::string menuScript() {
     std::string script = kPadScript;
     for (int frame = 560; frame <= 1160; frame += 40) script += "," + std::to_string(frame) + ":S";
-    for (int frame = 970; frame < 1000; frame += 6) script += "," + std::to_string(frame) + ":<";
-    for (int frame = kYesFrame; frame <= 1482; frame += 30) script += "," + std::to_string(frame) + ":A";
+    script += "," + std::to_string(kCaptainsStart) + ":A";
+    for (int frame = kYesFrame - 32; frame < kYesFrame - 2; frame += 6) script += "," + std::to_string(frame) + ":<";
+    for (int frame = kYesFrame; frame <= kYesFrame + 480; frame += 30) script += "," + std::to_string(frame) + ":A";
+    script += "," + std::to_string(kNewGameUp) + ":U," + std::to_string(kNewGameStart) + ":A";
     return script;
+}
+
+// The overlay screens in the overlay's 640 x 480 space: the Captains screen's
+// window, its two captain panels at the sides and its 3 x 3 grid between them
+// (captain 1's cell 0 tinted red, captain 2's default cell 1 blue); the New
+// Game window with its two rows of two buttons and Start.
+bool window_blue(const Px& c) { return c[2] > 130 && c[2] > c[0] + 70 && c[2] > c[1] + 40; }
+bool cell_red(const Px& c) { return c[0] > 170 && c[0] > c[2] + 60 && c[0] > c[1] + 60; }
+bool cell_blue(const Px& c) { return c[2] > 200 && c[1] > 120 && c[0] < 130; }
+bool panel_red(const Px& c) { return c[0] > c[1] + 10 && c[0] > 80; }
+bool gold_body(const Px& c) { return c[0] > 200 && c[1] > 140 && c[2] < 110; }
+bool captains_screen(const Picture& p) {
+    return share_in_2d_box(p, 188, 95, 258, 130, cell_red) > 0.6 &&     // cell 0
+           share_in_2d_box(p, 284, 95, 354, 130, cell_blue) > 0.6 &&    // cell 1
+           share_in_2d_box(p, 380, 95, 450, 130, cell_red) < 0.05 &&    // cell 2, nobody's
+           share_in_2d_box(p, 380, 280, 450, 320, window_blue) > 0.5 && // cell 8 shows the window
+           share_in_2d_box(p, 30, 150, 150, 300, panel_red) > 0.6 &&    // captain 1's panel
+           share_in_2d_box(p, 490, 150, 610, 300, window_blue) > 0.6 && // captain 2's panel
+           share_in_2d_box(p, 166, 150, 174, 300, panel_red) < 0.05 &&  // between panel and grid
+           share_in_2d_box(p, 220, 372, 420, 402, gold_body) > 0.5;     // Start, the target
+}
+bool new_game_screen(const Picture& p) {
+    // Row 0: Normal (stored, gold) and Hard; row 1: Standard (stored, gold)
+    // and Permadeath; Start below them.
+    return share_in_2d_box(p, 95, 132, 160, 166, gold_body) > 0.5 &&
+           share_in_2d_box(p, 335, 132, 400, 166, gold_body) < 0.05 &&
+           share_in_2d_box(p, 95, 212, 160, 246, gold_body) > 0.5 &&
+           share_in_2d_box(p, 335, 212, 400, 246, gold_body) < 0.05 &&
+           share_in_2d_box(p, 215, 292, 290, 326, gold_body) < 0.05 && // Start, not focused
+           share_in_2d_box(p, 55, 180, 80, 400, window_blue) > 0.6;
 }
 
 // The plate picture of a new file at each plate's place (looked for inside
@@ -507,9 +544,13 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
               "[PC Port] GameFlow::createSection flag=22 (SingleGame=2 Challenge=3 Vs=30)\n"
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
-    // The screens before the file select go on at once: the story's own
-    // file select starts.
+    // The Captains screen before the file select: its window, the two
+    // captain panels and the grid at their places; A on its Start starts the
+    // story's own file select and writes both choices into the settings.
     EXPECT_EQ(lines_with(out, "File select:"), "[PC Port] File select: flow started\n") << out;
+    const std::string settingsFile = TempDir::read(inst / "zibbet_settings.conf");
+    EXPECT_NE(settingsFile.find("z2Captain1 = 0\n"), std::string::npos) << settingsFile;
+    EXPECT_NE(settingsFile.find("z2Captain2 = -1\n"), std::string::npos) << settingsFile;
     for (const char* asked :
          {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n",
           "found /new_screen/eng/file_select.szs\n", "found user/Quillory/effect/eff2d_file_select.qpc\n"})
@@ -519,12 +560,23 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     const std::string missing = lines_with(run.disc_log, "missing ");
     for (const char* ours : {"file_select", "memory_card", "memoryCard"})
         EXPECT_EQ(missing.find(ours), std::string::npos) << missing;
+    // And the overlay screens' font and panel art.
+    for (const char* art : {"font_foreign", "res_s_menu_pause", "res_ufo"}) {
+        EXPECT_EQ(missing.find(art), std::string::npos) << missing;
+        EXPECT_NE(run.disc_log.find(art), std::string::npos) << art;
+    }
     // Yes to the question made the save file in the empty card folder.
     const fs::path saved = tmp / "menu-save/card0/Zibbet2_SaveData";
     ASSERT_TRUE(fs::exists(saved)) << out;
     EXPECT_EQ(fs::file_size(saved), 221184u);
     // The file select's three new plates, each at its place.
     const std::vector<Shot> later = read_shots(run.dumps, kMenuFrames);
+    const Shot* captains = nullptr;
+    for (const Shot& s : later)
+        if (s.frame >= kCaptainsFrom && s.frame < kCaptainsStart && !captains && captains_screen(s.picture))
+            captains = &s;
+    ASSERT_TRUE(captains) << "no frame before its Start shows the Captains screen";
+    keep_png(*captains, "captains_screen");
     const Shot* plates = nullptr;
     for (const Shot& s : later)
         if (s.frame >= kPlatesFrom && !plates && file_select_plates(s.picture)) plates = &s;
@@ -545,9 +597,14 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
         if (s.frame > kYesFrame && s.frame < plates->frame && !creating && card_dialog_window(s.picture)) creating = &s;
     EXPECT_TRUE(creating) << "no frame between the Yes and the plates shows the card dialog's window";
     EXPECT_EQ(share(plates->picture, card_window), 0.0) << "the dialog has closed over the plates";
-    // A on file 1, an empty file: the New Game screen (a stand-in that
-    // answers a standard run at once) and the story leaves its file state
-    // for the new game's opening movie.
+    // A on file 1, an empty file: the New Game screen with its window and
+    // both rows of buttons; Up and A on its Start, and the story leaves its
+    // file state for the new game's opening movie.
+    const Shot* newGame = nullptr;
+    for (const Shot& s : later)
+        if (s.frame > plates->frame && s.frame < kNewGameStart && !newGame && new_game_screen(s.picture)) newGame = &s;
+    ASSERT_TRUE(newGame) << "no frame between the plates and Start shows the New Game screen";
+    keep_png(*newGame, "new_game_screen");
     EXPECT_EQ(lines_with(out, "Filedecide id="), lines_with(out, "Filedecide id=0 ")) << out;
     EXPECT_NE(out.find("[PC Port] Filedecide id=0 "), std::string::npos) << out;
     const size_t decided = out.find("[PC Port] Filedecide id=0 ");

@@ -368,3 +368,6 @@ target_link_libraries(fuzz_seeds PRIVATE PkgConfig::STB)
 # The friend link's datagram checks, handshake and pose reader; the harness
 # signs a datagram when its first byte says so, to reach past the MAC.
 zb_fuzz_target(net_datagram LIBS coop_net RUN_SECONDS 5)
+# The New Game screen's seed field over typed and pasted text, and the share
+# code reader and writer.
+zb_fuzz_target(seed_field LIBS settings modes hook_providers RUN_SECONDS 3)

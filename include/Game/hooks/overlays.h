@@ -1,6 +1,6 @@
 // The PC screens the story and two-player sections open before their own
 // menus (pc_port/settings): the co-op controller assignment, the captain
-// choice and the speedrun settings. Each opens, tells whether it is still
+// choice, the speedrun settings, and the Expedition Lost notice. Each opens, tells whether it is still
 // shown, and then gives its result: -1 while open, 0 backed out, 1 go on
 // (the choices made on it are stored by then).
 #pragma once
@@ -23,3 +23,9 @@ int overlay_captains_result();
 void overlay_speedrun_settings_open();
 bool overlay_speedrun_is_open();
 int overlay_speedrun_result();
+
+// The Expedition Lost notice a lost Permadeath run left pending: the pending
+// request opens it (true once per request); it is shown until the player
+// dismisses it.
+bool overlay_expedition_lost_open_pending();
+bool overlay_expedition_lost_is_open();

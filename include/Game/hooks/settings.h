@@ -36,11 +36,12 @@ int settings_get_onionStep10();
 int settings_get_shadows();
 
 // The developer keys of the captain's frame and what they switch: the keys'
-// setting, the console-look graphics record toggle, and the overlay screens'
-// per-frame key poll.
+// setting and the console-look graphics record toggle.
 bool settings_get_debugKeys();
 void settings_set_original_graphics(bool on);
-void overlay_poll_hooks();
+// Once per update of the controlled captain: a game is being played (the
+// in-play overlays show), and the game modes' periodic checks run.
+void overlay_play_tick();
 
 // The captain's health in percent: below 0 he cannot be hurt, 0 and 100 leave
 // the damage as it is, any other value divides it by value / 100.

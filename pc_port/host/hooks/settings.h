@@ -3,23 +3,31 @@
 // frames the retrace wait runs, and the values input and gyro read.
 #pragma once
 
+#include <cstdint>
+
 void settings_init();                         // reads and applies the settings file
 int settings_cli_main(int argc, char** argv); // >= 0: the settings tool ran with that status
 void f1menu_request_open();
 bool f1menu_poll_keyboard(); // the menu's input step; true while an overlay holds the keyboard
+// The first pad port's buttons that came from elsewhere than the keyboard and
+// controllers the menu reads itself (the input script, the headset's hand
+// play): the overlay screens' console pad, seen by the next input step.
+void f1menu_note_console_pad(uint16_t buttons);
 void glass_flush();
 void overlay_set_view_size();
-void overlay_idle_counter_frame();
+void overlay_idle_counter_draw();
+void overlay_share_code_draw();
+void overlay_rnd_debug_draw();
 void overlay_crash_copy_frame();
 void overlay_notice_frame();
-void overlay_new_game_frame();
-void overlay_controllers_frame();
-void overlay_captains_frame();
-void overlay_speedrun_settings_frame();
-void overlay_expedition_lost_frame();
+void overlay_newgame_draw();
+void overlay_controllers_draw();
+void overlay_captains_draw();
+void overlay_speedrun_draw();
+void overlay_expedition_lost_draw();
 void f1menu_frame();
-void overlay_achievement_frame();
-void overlay_captain_icons_frame();
+void overlay_achievement_draw();
+void overlay_captains_draw_models();
 void overlay_seed_text_input(const char* utf8_text);
 void settings_toggle_first_person(int player);
 bool settings_first_person_active(int player);

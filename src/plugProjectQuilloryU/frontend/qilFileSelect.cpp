@@ -123,14 +123,14 @@ void FSMState_ScreenFileSelect::doInit(TMgr* mgr, Game::StateArg*) {
 }
 
 void FSMState_ScreenFileSelect::waitForNewGame(TMgr* mgr) {
-    const int answer = overlay_new_game_result();
+    const int answer = overlay_newgame_result();
     if (answer == kNewGameOpen) return;
     newGamePending = false;
     if (answer == kNewGameBackedOut) {
         transit(mgr, kScreenFileSelect, nullptr);
         return;
     }
-    rules_request_next_run(answer == kNewGamePermadeath, overlay_new_game_hard());
+    rules_request_next_run(answer == kNewGamePermadeath, overlay_newgame_hard());
     mgr->endWithResult(kNewGame);
 }
 
@@ -145,7 +145,7 @@ void FSMState_ScreenFileSelect::doExec(TMgr* mgr) {
     case FS::kCardFailed: transit(mgr, kMountCheck, nullptr); return;
     case FS::kExistingFile: mgr->endWithResult(kContinue); return;
     case FS::kEmptyFile:
-        overlay_new_game_open();
+        overlay_newgame_open();
         newGamePending = true;
         return;
     case FS::kBackedOut: mgr->endWithResult(kBackToTitle); return;

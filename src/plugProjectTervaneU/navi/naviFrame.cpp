@@ -193,7 +193,7 @@ void chooseFirstPerson(Navi& navi) {
 }
 
 void controlledCaptainStep(Navi& navi) {
-    overlay_poll_hooks();
+    overlay_play_tick();
     sendPresence();
     serveDeveloperKeys(navi);
     g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + 1;

@@ -67,14 +67,15 @@ TEST_F(Retrace, FrameWorkRunsInOrder) {
     pc_vi_wait_retrace();
     EXPECT_EQ(pc_vi_get_retrace_count(), 1u);
     EXPECT_EQ(g_callbacks, (std::vector<std::string>{"pre 1", "post 1"}));
-    const std::vector<std::string> flat = {"speedrun_hotkeys_frame",        "overlay_set_view_size",
-                                           "overlay_idle_counter_frame",    "speedrun_timer_frame",
-                                           "overlay_crash_copy_frame",      "overlay_notice_frame",
-                                           "overlay_new_game_frame",        "overlay_controllers_frame",
-                                           "overlay_captains_frame",        "overlay_speedrun_settings_frame",
-                                           "overlay_expedition_lost_frame", "f1menu_frame",
-                                           "overlay_achievement_frame",     "glass_flush",
-                                           "overlay_captain_icons_frame",   "pc_gx_present"};
+    const std::vector<std::string> flat = {"speedrun_hotkeys_frame",       "overlay_set_view_size",
+                                           "overlay_idle_counter_draw",    "speedrun_timer_frame",
+                                           "overlay_share_code_draw",      "overlay_rnd_debug_draw",
+                                           "overlay_crash_copy_frame",     "overlay_notice_frame",
+                                           "overlay_newgame_draw",         "overlay_controllers_draw",
+                                           "overlay_captains_draw",        "overlay_speedrun_draw",
+                                           "overlay_expedition_lost_draw", "f1menu_frame",
+                                           "overlay_achievement_draw",     "glass_flush",
+                                           "overlay_captains_draw_models", "pc_gx_present"};
     EXPECT_EQ(fake::call_log().calls, flat);
     EXPECT_EQ(fake_host().swaps, 1);
 

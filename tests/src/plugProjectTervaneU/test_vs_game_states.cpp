@@ -48,7 +48,7 @@ TEST_F(VsStates, AChosenChallengeStageLoadsAndPlayStartsWhenLoadingEnds) {
     Game::playData().setDopeCount(0, 9); // the story's, or a stage before
     startIn(section);
     EXPECT_EQ(Game::playData().getDopeCount(0), 0);
-    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    passTitle(section);
     VsScreens& vs = Game::VsGame::vsScreens();
     ASSERT_EQ(vs.selectOpens, 1);
     vs.selectStage = 2;
@@ -70,7 +70,7 @@ TEST_F(VsStates, AStageIndexWithoutARecordStops) {
     VsGameSection section(false);
     addChallengeStages(section, 1);
     startIn(section);
-    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    passTitle(section);
     Game::VsGame::vsScreens().selectStage = 4;
     Game::VsGame::vsScreens().selectResult = 3;
     EXPECT_TRUE(panicsWith([&] { section.fsm->exec(&section); }, "illegal stage index 4"));
@@ -679,7 +679,7 @@ TEST_F(VsStates, TheSelectScreensListsShowEachNewsOnce) {
     section.challengeStages->getStageData(1)->timeLimit = 90.0f;
     common.setCleared(0);
     startIn(section);
-    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    passTitle(section);
     VsScreens& vs = Game::VsGame::vsScreens();
     ASSERT_NE(vs.selectChallenges, nullptr);
     using Game::VsGame::Challenge2DStage;
@@ -694,7 +694,7 @@ TEST_F(VsStates, TheSelectScreensListsShowEachNewsOnce) {
     EXPECT_EQ(vs.selectChallenges->stages[29].flags, 0u);
     section.mCurrentState->cleanup(&section);
     section.fsm->start(&section, FSM::kTitle, nullptr);
-    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    passTitle(section);
     EXPECT_EQ(vs.selectChallenges->stages[0].flags, Challenge2DStage::kOpen | Challenge2DStage::kCleared);
 
     setMode(Game::GAME_MODE_VERSUS);
@@ -704,7 +704,7 @@ TEST_F(VsStates, TheSelectScreensListsShowEachNewsOnce) {
     battle.lastWinner = 1;
     Game::VsGame::GameState::winTallies[1] = 4;
     startIn(battle);
-    for (int i = 0; i < 3; ++i) battle.fsm->exec(&battle);
+    passTitle(battle);
     ASSERT_NE(vs.selectBattles, nullptr);
     EXPECT_EQ(vs.selectBattles->count, 3);
     EXPECT_EQ(vs.selectBattles->numbers[2], 2);
@@ -832,7 +832,7 @@ TEST_F(VsStates, TheScreenStatesRunTheir2DParticlesAndResetTheScenes) {
     startIn(section);
     EXPECT_FALSE(pc_gx_post_allowed());
     EXPECT_EQ(screens.sceneResets, 1);
-    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    passTitle(section);
     ASSERT_EQ(Game::VsGame::vsScreens().selectOpens, 1);
     EXPECT_EQ(particles.updates, 0); // nothing shown before the select
     section.fsm->exec(&section);

@@ -12,6 +12,8 @@
 #include "Game/ZibbiMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
+#include "Game/hooks/overlays.h"
+#include "pc_port/settings/overlay_screens.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
@@ -88,6 +90,18 @@ protected:
         section.fsm->start(&section, FSM::kTitle, nullptr);
     }
     int stateOf(VsGameSection& section) { return section.mCurrentState ? section.mCurrentState->mId : -1; }
+    // The title state's three steps to the stage select. The Captains screen
+    // it opens on the way is the settings' own (this program links the hook
+    // providers); the player leaves it with Start and the stored choices.
+    void passTitle(VsGameSection& section) {
+        for (int i = 0; i < 3; ++i) {
+            section.fsm->exec(&section);
+            if (!overlay_captains_is_open()) continue;
+            CaptainsState& captains = overlay_captains_state();
+            captains.open = false;
+            captains.result = kOverlayGoOn;
+        }
+    }
     // Stage records for the lists: `count` of them, stage numbers from 1.
     void addChallengeStages(VsGameSection& section, int count) {
         section.challengeStages = new Game::ChallengeGame::StageList;

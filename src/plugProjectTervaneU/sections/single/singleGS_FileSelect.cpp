@@ -14,7 +14,6 @@
 #include "Game/hooks/modes.h"
 #include "Game/hooks/overlays.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "Screen/Game2DMgr.h"
 #include "Stream.h"
 #include "System.h"
 #include "hooks/automation.h"
@@ -28,8 +27,6 @@ constexpr const char* kSingleGS_FileSelectSourceFile = "plugProjectTervaneU/sing
 constexpr int kPointSize = PlayData::kStreamSize;
 
 FileOverlays overlays;
-
-Screen::Game2DMgr* screens() { return Screen::game2DMgr; }
 
 // A new game in save slot 0 on day 0.
 void startNewGame() {
@@ -87,8 +84,8 @@ void FileState::exec(SingleGameSection* section) {
     }
     if (!mHeap) return;
     if (runTestBoot(section)) return;
-    Screen::Game2DMgr* s = screens();
-    if (s && s->expeditionLostShowing) return;
+    // The notice of a lost Permadeath run holds the story until dismissed.
+    if (overlay_expedition_lost_is_open()) return;
     if (!runOverlays(section)) return;
     if (speedrun_active()) {
         runSpeedrun(section);
@@ -126,6 +123,7 @@ void FileState::firstFrame(SingleGameSection* section) {
     mHeap.take(section->heap);
     queueStateJob(section, &mLoadJob);
     overlays.challengeStart = speedrun_active() && speedrun_take_challenge_start();
+    overlay_expedition_lost_open_pending();
     if (test_boot_get_area() < 0) {
         if (speedrun_active() && !overlays.challengeStart) {
             overlay_speedrun_settings_open();

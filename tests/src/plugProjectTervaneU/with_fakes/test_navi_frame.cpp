@@ -203,17 +203,17 @@ TEST_F(NaviFrame, UncontrolledOrBattleCaptainSkipsTheControlledStep) {
     zbtest::fake::host::settings().first_person[0] = true;
     navi->mController = nullptr;
     frame();
-    EXPECT_EQ(zbtest::fake::game::devKeySettings().overlayPolls, 0);
+    EXPECT_EQ(zbtest::fake::game::devKeySettings().playTicks, 0);
     EXPECT_EQ(firstPersonCaptain[0], nullptr);
     EXPECT_EQ(counting.runs, 1);
 
     navi->mController = &pad;
     system->mMode = GAME_MODE_VERSUS;
     frame();
-    EXPECT_EQ(zbtest::fake::game::devKeySettings().overlayPolls, 0);
+    EXPECT_EQ(zbtest::fake::game::devKeySettings().playTicks, 0);
     system->mMode = GAME_MODE_STORY;
     frame();
-    EXPECT_EQ(zbtest::fake::game::devKeySettings().overlayPolls, 1);
+    EXPECT_EQ(zbtest::fake::game::devKeySettings().playTicks, 1);
     EXPECT_EQ(firstPersonCaptain[0], navi);
     EXPECT_EQ(nf::state().playFrames, 1);
 }

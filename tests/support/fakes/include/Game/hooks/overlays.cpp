@@ -24,3 +24,12 @@ int overlay_captains_result() { return overlayScreens().captains.result; }
 void overlay_speedrun_settings_open() { ++overlayScreens().speedrun.opens; }
 bool overlay_speedrun_is_open() { return overlayScreens().speedrun.open; }
 int overlay_speedrun_result() { return overlayScreens().speedrun.result; }
+
+bool overlay_expedition_lost_open_pending() {
+    ++overlayScreens().expeditionLostTakes;
+    if (!overlayScreens().expeditionLostPending) return false;
+    overlayScreens().expeditionLostPending = false;
+    overlayScreens().expeditionLostOpen = true;
+    return true;
+}
+bool overlay_expedition_lost_is_open() { return overlayScreens().expeditionLostOpen; }

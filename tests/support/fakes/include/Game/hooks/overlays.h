@@ -13,6 +13,10 @@ struct OverlayScreens {
     OverlayScreen controllers;
     OverlayScreen captains;
     OverlayScreen speedrun;
+    // The Expedition Lost notice: a pending request (taken once) opens it.
+    bool expeditionLostPending = false;
+    bool expeditionLostOpen = false;
+    int expeditionLostTakes = 0;
 };
 OverlayScreens& overlayScreens();
 

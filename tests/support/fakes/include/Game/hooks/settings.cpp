@@ -48,7 +48,7 @@ void settings_set_original_graphics(bool on) {
     ++keys.graphicsRecords;
     keys.lastGraphics = on;
 }
-void overlay_poll_hooks() { ++zbtest::fake::game::devKeySettings().overlayPolls; }
+void overlay_play_tick() { ++zbtest::fake::game::devKeySettings().playTicks; }
 int settings_get_naviHealthPct() { return zbtest::fake::game::captainHealthSetting().naviHealthPct; }
 int settings_get_whistleRadiusPct() { return zbtest::fake::game::naviSettings().whistleRadiusPct; }
 float settings_factor_naviSpeedPct() { return float(zbtest::fake::game::naviSettings().naviSpeedPct) / 100.0f; }

@@ -32,7 +32,7 @@ struct DevKeySettings {
     bool debugKeys = false;
     int graphicsRecords = 0; // calls of the record toggle
     bool lastGraphics = false;
-    int overlayPolls = 0;
+    int playTicks = 0;
 };
 DevKeySettings& devKeySettings();
 

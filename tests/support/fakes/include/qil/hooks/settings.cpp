@@ -11,6 +11,6 @@ const ResetRegistration g_reset([] { g_newGame = NewGame{}; });
 NewGame& newGame() { return g_newGame; }
 } // namespace zbtest::fake::qil
 
-void overlay_new_game_open() { ++zbtest::fake::qil::newGame().opens; }
-int overlay_new_game_result() { return zbtest::fake::qil::newGame().result; }
-bool overlay_new_game_hard() { return zbtest::fake::qil::newGame().hard; }
+void overlay_newgame_open() { ++zbtest::fake::qil::newGame().opens; }
+int overlay_newgame_result() { return zbtest::fake::qil::newGame().result; }
+bool overlay_newgame_hard() { return zbtest::fake::qil::newGame().hard; }

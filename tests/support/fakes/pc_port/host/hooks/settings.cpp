@@ -21,19 +21,22 @@ void f1menu_request_open() {
     note_call("f1menu_request_open");
 }
 bool f1menu_poll_keyboard() { return settings().menu_captures; }
+void f1menu_note_console_pad(uint16_t buttons) { settings().console_pad = buttons; }
 void glass_flush() { note_call("glass_flush"); }
 void overlay_set_view_size() { note_call("overlay_set_view_size"); }
-void overlay_idle_counter_frame() { note_call("overlay_idle_counter_frame"); }
+void overlay_idle_counter_draw() { note_call("overlay_idle_counter_draw"); }
+void overlay_share_code_draw() { note_call("overlay_share_code_draw"); }
+void overlay_rnd_debug_draw() { note_call("overlay_rnd_debug_draw"); }
 void overlay_crash_copy_frame() { note_call("overlay_crash_copy_frame"); }
 void overlay_notice_frame() { note_call("overlay_notice_frame"); }
-void overlay_new_game_frame() { note_call("overlay_new_game_frame"); }
-void overlay_controllers_frame() { note_call("overlay_controllers_frame"); }
-void overlay_captains_frame() { note_call("overlay_captains_frame"); }
-void overlay_speedrun_settings_frame() { note_call("overlay_speedrun_settings_frame"); }
-void overlay_expedition_lost_frame() { note_call("overlay_expedition_lost_frame"); }
+void overlay_newgame_draw() { note_call("overlay_newgame_draw"); }
+void overlay_controllers_draw() { note_call("overlay_controllers_draw"); }
+void overlay_captains_draw() { note_call("overlay_captains_draw"); }
+void overlay_speedrun_draw() { note_call("overlay_speedrun_draw"); }
+void overlay_expedition_lost_draw() { note_call("overlay_expedition_lost_draw"); }
 void f1menu_frame() { note_call("f1menu_frame"); }
-void overlay_achievement_frame() { note_call("overlay_achievement_frame"); }
-void overlay_captain_icons_frame() { note_call("overlay_captain_icons_frame"); }
+void overlay_achievement_draw() { note_call("overlay_achievement_draw"); }
+void overlay_captains_draw_models() { note_call("overlay_captains_draw_models"); }
 void overlay_seed_text_input(const char* text) { settings().seed_text += text ? text : ""; }
 void settings_toggle_first_person(int player) {
     if (player < 0 || player > 1) return;

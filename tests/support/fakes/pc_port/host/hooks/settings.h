@@ -2,6 +2,7 @@
 // host reads, and what it asked of them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zbtest::fake::host {
@@ -9,6 +10,7 @@ namespace zbtest::fake::host {
 struct Settings {
     int tool_status = -1;       // settings_cli_main's answer
     bool menu_captures = false; // f1menu_poll_keyboard's answer
+    uint16_t console_pad = 0;   // the last f1menu_note_console_pad
     int f1_requests = 0;
     int settings_init_calls = 0;
     bool first_person[2] = {false, false};

@@ -1,0 +1,68 @@
+// The game modes' answers put into the overlay screens' table when the game
+// program starts: the randomizer's seed, flags, share code and solver, the
+// option rows, the captains' model choice, co-op on the stage, the speedrun's
+// categories and records, the play tick's checks and the achievement
+// pop-ups. The program keeps this unit whole; tests, which link the module
+// alone, keep the table's stand-ins.
+#include "pc_port/modes/achievements.h"
+#include "pc_port/modes/randomizer.h"
+#include "pc_port/modes/rules.h"
+#include "pc_port/modes/speedrun.h"
+#include "pc_port/settings/menu_rows.h"
+#include "pc_port/settings/overlay_screens.h"
+
+namespace {
+
+const char* achievement_name(int id) {
+    const AchEntry* e = ach_entry(id);
+    return e ? e->name : nullptr;
+}
+
+OverlayCalls game_modes() {
+    OverlayCalls c{};
+    c.rndEnabled = rnd_enabled;
+    c.rndFlags = rnd_flags;
+    c.rndSetFlags = rnd_set_flags;
+    c.rndSeed = rnd_seed;
+    c.rndSetSeed = rnd_set_seed;
+    c.rndNewSeed = rnd_new_seed;
+    c.rndFormatShareCode = rnd_format_share_code;
+    c.rndParseShareCode = rnd_parse_share_code;
+    c.rndCheckSeed = rnd_check_seed;
+    c.rndRunningShareCode = rnd_running_share_code;
+    c.rndDebugText = rnd_debug_text;
+    c.rndOptionGet = f1menu_rnd_option_get;
+    c.rndOptionSet = f1menu_rnd_option_set;
+    c.coopStage = rules_coop_stage;
+    c.setCaptainModel = captains_set_model;
+    c.stepPracticeDay = speedrun_step_practice_day;
+    c.categoryName = speedrun_category_name;
+    c.categoryIsChallenge = speedrun_category_is_challenge;
+    c.liveSplitConnected = speedrun_livesplit_connected;
+    c.hasPersonalBest = speedrun_has_personal_best;
+    c.personalBest = speedrun_personal_best;
+    c.splitCount = speedrun_split_count;
+    c.split = speedrun_split;
+    c.sumOfBestMs = speedrun_sum_of_best_ms;
+    c.recentCount = speedrun_recent_count;
+    c.recent = speedrun_recent;
+    c.exportLss = speedrun_export_lss;
+    c.eraseRecords = speedrun_erase_records;
+    c.noteInPlay = rules_note_in_play;
+    c.updateIdleCount = rules_update_idle_count;
+    c.idleCount = rules_idle_count;
+    c.traceCreatures = rules_trace_creatures;
+    c.achCheckProgress = ach_check_progress;
+    c.achNextPopup = ach_next_popup;
+    c.achCheatsNotice = ach_cheats_notice;
+    c.achName = achievement_name;
+    return c;
+}
+
+const bool g_overlay_game_calls_installed = [] {
+    const OverlayCalls c = game_modes();
+    overlay_install_calls(&c);
+    return true;
+}();
+
+} // namespace
