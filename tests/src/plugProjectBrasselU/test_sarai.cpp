@@ -317,6 +317,25 @@ TEST(Sarai, TheSlamDrivesTheHeldDownAndRestartsTheDemonsHoldOff) {
     clinger.endStick();
 }
 
+// The slam walks a snapshot of the stickers: a real Zibbi's reaction to it
+// (its slammed state, letting go of the mouth) takes no snapshot of its own.
+TEST(Sarai, ARealZibbisSlamTakesNoSecondSnapshot) {
+    BossWorld world(kFrame30);
+    TestSarai s;
+    s.bear();
+    Zibbis zibbis(2);
+    ASSERT_TRUE(zibbis[0]->startStickMouth(&s, s.mouths.getSlot(0)));
+    ASSERT_TRUE(zibbis[1]->startStickMouth(&s, s.mouths.getSlot(1)));
+    s.transitTo(Sarai::kFallMeck);
+    s.frame(3);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(zibbis[i]->getStateID(), Zibbi::kStateFallMeck) << i;
+        EXPECT_EQ(zibbis[i]->getVelocity().y, -200.0f) << i;
+    }
+    for (Zibbi* z : zibbis.all)
+        if (z->isStickTo()) z->endStick();
+}
+
 // The fall spins 0.275 rad a base frame: the same turn a second at 30 and
 // 90 frames a second; it releases what it held.
 TEST(Sarai, TheFallSpinsTheSameASecondAtAnyRate) {

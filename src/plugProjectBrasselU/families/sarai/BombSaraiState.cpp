@@ -103,6 +103,7 @@ struct StateDead : State {
         o.statusFlags &= ~uint32_t(EnemyBase::Underground | EnemyBase::ViewCulling);
         if (o.soundObj) o.soundObj->startSound(kDeathSound);
         enter(o, false, false, true);
+        EnemyFunc::noteFirstDeath(&o);
     }
     void exec(EnemyBase* e) override {
         Obj& o = flyer(e);

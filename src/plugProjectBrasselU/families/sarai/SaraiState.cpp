@@ -86,6 +86,7 @@ struct StateDead : State {
         stopStill(o);
         o.releaseHeld();
         o.startMotion(SaraiMotion::kDead, nullptr);
+        EnemyFunc::noteFirstDeath(&o);
     }
     void exec(EnemyBase* e) override {
         if (sarai(e).endEvent()) e->kill(nullptr);

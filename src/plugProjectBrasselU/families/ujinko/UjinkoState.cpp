@@ -49,6 +49,7 @@ struct StateDead : State {
         b.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         standStill(b);
         b.startMotion(motion, nullptr);
+        EnemyFunc::noteFirstDeath(&b);
     }
     void exec(EnemyBase* e) override {
         if (uji(e).endEvent()) e->kill(nullptr);
