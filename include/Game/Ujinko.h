@@ -112,10 +112,10 @@ public:
     Creature* findInCone(float angle, float range);
     // Whether this kind comes up now (the target is set as it says).
     bool appearTest();
-    void createAppearEffect() { startOnMatrix(appearEffect, kBodyJoint); }
-    void createHideEffect() { startOnMatrix(hideEffect, kBodyJoint); }
-    void createEatEffect() { startOnMatrix(eatEffect, kMouthJoint); }
-    void createPkateEffect() { startOnMatrix(zbkateEffect, kMouthJoint); }
+    void createAppearEffect() { startOnBody(appearEffect); }
+    void createHideEffect() { startOnBody(hideEffect); }
+    void createEatEffect() { startAtMouth(eatEffect); }
+    void createPkateEffect() { startAtMouth(zbkateEffect); }
     float distanceFromHome();
     float groundHeight();
     Matrix34f* jointMatrix(const char* name);
@@ -145,15 +145,17 @@ public:
     efx::TUjinkoZbkate zbkateEffect;
 
 private:
-    template <class Effect>
-    void startOnMatrix(Effect& effect, const char* joint);
+    // On the body joint's matrix; turned at the body without the joint.
+    void startOnBody(efx::TSimpleMtxN<2>& effect);
+    // Where the mouth joint is; at the body without the joint.
+    void startAtMouth(efx::TSimple1& effect);
 };
 
 // The manager of either kind over its object and parameter classes.
 template <class ObjType, class ParmsType>
 class MgrOf : public EnemyMgrBase {
 public:
-    MgrOf(int count, uint8_t viewCount, const char* mgrName, int type) : EnemyMgrBase(count, viewCount), mgrType(type) {
+    MgrOf(int count, uint8_t views, const char* mgrName, int type) : EnemyMgrBase(count, views), mgrType(type) {
         name = mgrName;
     }
     ~MgrOf() override {}

@@ -344,18 +344,18 @@ struct TBsaraiDead : TSimple2 {
 };
 
 // The burrowing pair: coming up and digging in on the body joint's matrix,
-// chewing and the male's eating on the mouth joint's.
+// chewing and the male's eating where its mouth joint is.
 struct TUjinkoAp : TSimpleMtx2 {
     TUjinkoAp() : TSimpleMtx2(462, 463) {}
 };
 struct TUjinkoHd : TSimpleMtx2 {
     TUjinkoHd() : TSimpleMtx2(465, 466) {}
 };
-struct TUjinkoEat : TSimpleMtx1 {
-    TUjinkoEat() : TSimpleMtx1(464) {}
+struct TUjinkoEat : TSimple1 {
+    TUjinkoEat() : TSimple1(464) {}
 };
-struct TUjinkoZbkate : TSimpleMtx1 {
-    TUjinkoZbkate() : TSimpleMtx1(606) {}
+struct TUjinkoZbkate : TSimple1 {
+    TUjinkoZbkate() : TSimple1(606) {}
 };
 
 } // namespace efx

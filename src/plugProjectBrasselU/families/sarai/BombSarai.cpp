@@ -4,6 +4,7 @@
 #include "Game/Bomb.h"
 #include "Game/CameraMgr.h"
 #include "Game/EnemyFunc.h"
+#include "Game/EnemySoundObj.h"
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/MapMgr.h"

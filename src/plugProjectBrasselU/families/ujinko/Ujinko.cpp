@@ -52,14 +52,19 @@ Matrix34f* Body::jointMatrix(const char* name) {
     return joint ? reinterpret_cast<Matrix34f*>(joint->getWorldMatrix()) : nullptr;
 }
 
-template <class Effect>
-void Body::startOnMatrix(Effect& effect, const char* joint) {
-    if (Matrix34f* at = jointMatrix(joint)) {
+void Body::startOnBody(efx::TSimpleMtxN<2>& effect) {
+    if (Matrix34f* at = jointMatrix(kBodyJoint)) {
         effect.mMtx = at;
         effect.create(nullptr);
         return;
     }
     efx::createTurnedAt(effect, position, faceDir);
+}
+
+void Body::startAtMouth(efx::TSimple1& effect) {
+    Matrix34f* mouth = jointMatrix(kMouthJoint);
+    efx::Arg at(mouth ? mouth->getTranslation() : position);
+    effect.create(&at);
 }
 
 void Body::onInit(CreatureInitArg* arg) {
