@@ -123,6 +123,11 @@ public:
     bool keyEvent(int type) const { return animKeyEvent->pending && int(animKeyEvent->type) == type; }
     bool endEvent() const { return keyEvent(1000); }
     void finishWith(StateID next);
+    // At an animation's end: the next state chosen, if any (an end that
+    // comes with none chosen keeps the state).
+    void transitToNext() {
+        if (nextState != noStateId<StateID>()) transitTo(nextState);
+    }
     void transitTo(StateID id) { fsm->transit(this, id, nullptr); }
     StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     const EnemyParmsBase::Parms& general() const { return enemyParms()->general; }

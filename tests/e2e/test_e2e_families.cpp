@@ -17,7 +17,9 @@
 // course's one pond. Beside the walk hover a Hanachirashi and a Mar in
 // their colours; each blows its wind at the Zibbis that follow the captain
 // by (their "first attack" lines), and the squad is smaller after the
-// Mar's blow.
+// Mar's blow. Over the walk hovers a Sarai in its colour; a male and a
+// female Ujinko buried beside the walk come up for the squad going by, and
+// a BombSarai hovers farther on, each in its colour.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -28,6 +30,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_families.h"
+#include "tests/support/sample_disc_grabbers.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -63,7 +66,11 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"BluePom", sample_colours::kBluePom},
                                    {"BombZudarur", sample_colours::kBombZudarur},
                                    {"Hanachirashi", sample_colours::kHanachirashi},
-                                   {"Mar", sample_colours::kMar}};
+                                   {"Mar", sample_colours::kMar},
+                                   {"Sarai", sample_colours::kSarai},
+                                   {"BombSarai", sample_colours::kBombSarai},
+                                   {"UjiA", sample_colours::kUjia},
+                                   {"UjiB", sample_colours::kUjib}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -116,6 +123,8 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     EXPECT_LT(squad_after(out, out.find("[Enemy] Mar (29): first attack\n")), kSquadAtStart)
         << lines_with(out, "[Brimwater] squad");
 
+    EXPECT_EQ(lines_with(out, "transit to no state"), "") << "the grabbers end their motions into a state";
+
     // Each kind's body in its own colour: the one shared model of its family
     // drawn with the kind's texture.
     const std::vector<Shot> shots = read_shots(run.dumps, kFamiliesFrames);
@@ -148,7 +157,11 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Hanachirashi/hanachirashi_model.brk\n",
                               "found /enemy/data/Mar/model.szs\n",
                               "found /enemy/data/Mar/fuusen_model.btk\n",
-                              "found /enemy/data/Mar/fuusen_model.brk\n"})
+                              "found /enemy/data/Mar/fuusen_model.brk\n",
+                              "found /enemy/data/Sarai/model.szs\n",
+                              "found /enemy/data/BombSarai/model.szs\n",
+                              "found /enemy/data/UjiA/model.szs\n",
+                              "found /enemy/data/UjiB/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

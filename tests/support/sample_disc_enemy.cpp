@@ -10,6 +10,7 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_families.h"
+#include "tests/support/sample_disc_grabbers.h"
 #include "tests/support/sample_disc_parts.h"
 
 namespace zbtest {
@@ -85,6 +86,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
         .file("enemyanimmgr.txt", frog_motion_list())
         .file("enemycoll.txt", enemy_body_collision(kFrogWidth / 2, kFrogHeight / 2));
     add_family_parameter_folders(w.root());
+    add_grabber_parameter_folders(w.root());
     return compressed_archive(w);
 }
 
@@ -220,12 +222,14 @@ std::vector<SampleDiscFile> sample_enemy_files() {
         {std::string(kSproutFolder) + "texts.szs", sprout_texts_archive()},
     };
     for (SampleDiscFile& f : sample_family_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
     return files;
 }
 
 std::vector<GeneratorRecord> sample_creature_generators() {
     std::vector<GeneratorRecord> records = {frog_generator()};
     for (GeneratorRecord& g : sample_family_generators()) records.push_back(std::move(g));
+    for (GeneratorRecord& g : sample_grabber_generators()) records.push_back(std::move(g));
     for (int i = 0; i < int(std::size(sample_creatures::kSproutsAt)); ++i) records.push_back(sprout_generator(i));
     return records;
 }

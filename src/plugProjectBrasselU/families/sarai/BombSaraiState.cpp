@@ -170,7 +170,7 @@ struct StateWait : State {
         }
         if (reactWhileFlying(o, height)) return;
         o.stateTimer += step();
-        if (o.endEvent()) o.transitTo(o.nextState);
+        if (o.endEvent()) o.transitToNext();
     }
     void cleanup(EnemyBase*) override {}
 };
@@ -197,7 +197,7 @@ struct StateMove : State {
         }
         if (reactWhileFlying(o, height)) return;
         o.stateTimer += step();
-        if (o.endEvent()) o.transitTo(o.nextState);
+        if (o.endEvent()) o.transitToNext();
     }
     void cleanup(EnemyBase*) override {}
 };
@@ -228,7 +228,7 @@ struct BombCarryState : State {
         if (reactWhileFlying(o, height)) return;
         o.stateTimer += step();
         o.bombTimer += step();
-        if (o.endEvent()) o.transitTo(o.nextState);
+        if (o.endEvent()) o.transitToNext();
     }
     void cleanup(EnemyBase* e) override {
         e->statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);

@@ -162,7 +162,7 @@ struct WalkingState : State {
             b.transitTo(kDead);
             return;
         }
-        if (b.endEvent()) b.transitTo(b.nextState);
+        if (b.endEvent()) b.transitToNext();
     }
     virtual void decide(Body& b) = 0;
     bool wet;
