@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Game/Bomb.h"
@@ -396,7 +397,10 @@ TEST(Demon, TwoFreeMouthsAndTwoCaptainsInReachCatchTwo) {
     captains.second->setPosition(Vector3f(-12.0f, 0.0f, 0.0f), false);
     EXPECT_EQ(d.catchTarget(), 2);
     captains.second->setPosition(Vector3f(-40.0f, 0.0f, 0.0f), false);
+    EnemyFunc::resetFirstNotesForTest();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(d.catchTarget(), 1) << "out of every mouth's reach";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Enemy] Demon (32): first attack\n");
 
     d.stuckZibbiCount = 3;
     Body held(Creature::kTypeZibbi);

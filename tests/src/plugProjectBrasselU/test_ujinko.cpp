@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "FrameTiming.h"
 #include "Game/EnemyFunc.h"
@@ -372,4 +373,21 @@ TEST(Ujinko, TheMalesHomeSearchAndABiteWithoutACatch) {
     m.position = Vector3f(0.0f, 0.0f, m.general().fp09.value + 10.0f);
     m.frame(kUjinkoEnd);
     EXPECT_EQ(m.state(), Ujinko::kGoHome);
+}
+
+// The grabbers' catches and the male's bite say the type's "first attack".
+TEST(Ujinko, TheMalesBiteAndTheDemonsSeizeSayFirstAttack) {
+    BossWorld world(kFrame30);
+    zbtest::Captains captains;
+    captains.second->setPosition(Vector3f(0.0f, 0.0f, 9000.0f), false);
+    EnemyFunc::resetFirstNotesForTest();
+    testing::internal::CaptureStdout();
+    Male m;
+    m.bear(Vector3f(0.0f, 0.0f, 0.0f));
+    m.transitTo(Ujinko::kAttack2);
+    m.faceDir = 0.0f;
+    captains.first->setPosition(Vector3f(0.0f, 0.0f, 30.0f), false);
+    m.frame(4);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Enemy] UjiB (13): first attack\n"), std::string::npos) << out;
 }
