@@ -334,4 +334,28 @@ struct TBabyBecha : TSimple1 {
     TBabyBecha() : TSimple1(3) {}
 };
 
+// The bomb-dropping flyer: fetching a bomb follows its mouth joint; a
+// balloon bursting stands where the balloon was.
+struct TBsaraiSupli : TChaseMtx {
+    explicit TBsaraiSupli(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 20) {}
+};
+struct TBsaraiDead : TSimple2 {
+    TBsaraiDead() : TSimple2(18, 19) {}
+};
+
+// The burrowing pair: coming up and digging in on the body joint's matrix,
+// chewing and the male's eating where its mouth joint is.
+struct TUjinkoAp : TSimpleMtx2 {
+    TUjinkoAp() : TSimpleMtx2(462, 463) {}
+};
+struct TUjinkoHd : TSimpleMtx2 {
+    TUjinkoHd() : TSimpleMtx2(465, 466) {}
+};
+struct TUjinkoEat : TSimple1 {
+    TUjinkoEat() : TSimple1(464) {}
+};
+struct TUjinkoZbkate : TSimple1 {
+    TUjinkoZbkate() : TSimple1(606) {}
+};
+
 } // namespace efx

@@ -17,8 +17,11 @@
 // course's one pond. Beside the walk hover a Hanachirashi and a Mar in
 // their colours; each blows its wind at the Zibbis that follow the captain
 // by (their "first attack" lines), and the squad is smaller after the
-// Mar's blow. Beside the fire treasure bug lies a treasure in its colour,
-// its shadow a soft disc under it: the course's ground keeps its green.
+// Mar's blow. Over the walk hovers a Sarai in its colour; a male and a
+// female Ujinko buried beside the walk come up for the squad going by, and
+// a BombSarai hovers farther on, each in its colour. Beside the fire
+// treasure bug lies a treasure in its colour, its shadow a soft disc under
+// it: the course's ground keeps its green.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -31,6 +34,7 @@
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_thieves.h"
+#include "tests/support/sample_disc_grabbers.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -68,7 +72,11 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"Hanachirashi", sample_colours::kHanachirashi},
                                    {"Mar", sample_colours::kMar},
                                    {"Treasure", sample_colours::kTreasure},
-                                   {"PanModoki", sample_colours::kPanModoki}};
+                                   {"PanModoki", sample_colours::kPanModoki},
+                                   {"Sarai", sample_colours::kSarai},
+                                   {"BombSarai", sample_colours::kBombSarai},
+                                   {"UjiA", sample_colours::kUjia},
+                                   {"UjiB", sample_colours::kUjib}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -154,6 +162,8 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     EXPECT_LT(squad_after(out, out.find("[Enemy] Mar (29): first attack\n")), kSquadAtStart)
         << lines_with(out, "[Brimwater] squad");
 
+    EXPECT_EQ(lines_with(out, "transit to no state"), "") << "the grabbers end their motions into a state";
+
     // Each kind's body in its own colour: the one shared model of its family
     // drawn with the kind's texture.
     const std::vector<Shot> shots = read_shots(run.dumps, kFamiliesFrames);
@@ -209,7 +219,11 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Mar/fuusen_model.brk\n",
                               "found /user/Yovan/Pellet/us/zudarur/arc.szs\n",
                               "found /enemy/data/PanModoki/model.szs\n",
-                              "found /enemy/data/PanHouse/model.szs\n"})
+                              "found /enemy/data/PanHouse/model.szs\n",
+                              "found /enemy/data/Sarai/model.szs\n",
+                              "found /enemy/data/BombSarai/model.szs\n",
+                              "found /enemy/data/UjiA/model.szs\n",
+                              "found /enemy/data/UjiB/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

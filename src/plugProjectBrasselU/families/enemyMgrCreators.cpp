@@ -14,7 +14,9 @@
 #include "Game/Qurione.h"
 #include "Game/Tadpole.h"
 #include "Game/Rock.h"
+#include "Game/Sarai.h"
 #include "Game/Tank.h"
+#include "Game/Ujinko.h"
 #include "Game/Zudarur.h"
 
 namespace Game {
@@ -36,6 +38,8 @@ void registerEnemyMgrCreators() {
     Baby::registerCreators();
     Pom::registerCreators();
     Balloon::registerCreators();
+    Sarai::registerCreators();
+    Ujinko::registerCreators();
 }
 
 namespace {

@@ -1,8 +1,8 @@
 // Fuzz target of the general enemy parameters as a species file is read,
 // text and binary; the same input through the treasure bugs', the Tanks',
 // the rocks', the electric beetles', the Qurione's, the tadpole's, the
-// Queen's young's, the Pom's and the balloon blowers' sets, which add their
-// own groups after the general one.
+// Queen's young's, the Pom's, the balloon blowers', the flying grabbers' and
+// the Ujinko's sets, which add their own groups after the general one.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,8 +13,10 @@
 #include "Game/Pom.h"
 #include "Game/Qurione.h"
 #include "Game/Rock.h"
+#include "Game/Sarai.h"
 #include "Game/Tadpole.h"
 #include "Game/Tank.h"
+#include "Game/Ujinko.h"
 #include "Game/Zudarur.h"
 #include "tests/support/fuzz_param_set.h"
 
@@ -29,5 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::Pom::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Hanachirashi::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Mar::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Sarai::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::BombSarai::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Ujia::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Ujib::Parms>(data, size);
     return zbfuzz::fuzzParamSet<Game::EnemyParmsBase>(data, size);
 }

@@ -293,6 +293,12 @@ const BuiltClass kBuilt[] = {
     {"TQuriHit", atPoint<efx::TQuriHit>},
     {"TBabyBorn", following<efx::TBabyBorn>},
     {"TBabyBecha", atPoint<efx::TBabyBecha>},
+    {"TBsaraiSupli", onMatrixKept<efx::TBsaraiSupli>},
+    {"TBsaraiDead", atPoint<efx::TBsaraiDead>},
+    {"TUjinkoAp", onMatrix<efx::TUjinkoAp>},
+    {"TUjinkoHd", onMatrix<efx::TUjinkoHd>},
+    {"TUjinkoEat", atPoint<efx::TUjinkoEat>},
+    {"TUjinkoZbkate", atPoint<efx::TUjinkoZbkate>},
 };
 
 std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {

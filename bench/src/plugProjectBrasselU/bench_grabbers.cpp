@@ -1,0 +1,134 @@
+// The flying grabbers' and the male Ujinko's frame costs: 10 and 100 of
+// each over 100 Zibbis, every one looking each frame (the Sarais waiting in
+// the air, the Ujinko following), against a plain loop that makes the same
+// searches in the same order through the same calls.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "Game/EnemyFunc.h"
+#include "Game/Sarai.h"
+#include "Game/Ujinko.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Sys/Triangle.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/floater_fixture.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+constexpr int kFew = 10;
+constexpr int kMany = 100;
+constexpr int kFieldZibbis = 100;
+
+QKRHeap* grabberBenchHeap() {
+    static QKRHeap* heap = [] {
+        QKRHeap* h = heaptest::makeRoot(64u << 20);
+        h->becomeCurrentHeap();
+        return h;
+    }();
+    return heap;
+}
+
+// One animation set for every object, as a species manager shares its own.
+zbtest::FloaterAnims& sharedAnims() {
+    static zbtest::FloaterAnims anims;
+    return anims;
+}
+
+template <class Species, class ParmSet>
+struct Bench : Species {
+    Bench() {
+        this->parms = &parmSet;
+        this->soundObj = &sound;
+        this->properAnimator.getAnimator().manager = &sharedAnims().anims.mgr;
+        this->initMouthSlots();
+    }
+    ~Bench() override { this->soundObj = nullptr; }
+    ParmSet parmSet;
+    Game::EnemySoundObj sound{Game::EnemySoundObj::kBase, nullptr};
+};
+
+using BenchSarai = Bench<Game::Sarai::Obj, Game::Sarai::Parms>;
+using BenchUjinko = Bench<Game::Ujib::Obj, Game::Ujib::Parms>;
+
+// The Zibbis on the ground behind every searcher (out of its view cone, so
+// that each search walks all of them); the searchers in a row facing +z.
+struct GrabberField {
+    explicit GrabberField(int each) : world(zbtest::kFrame30), zibbis(kFieldZibbis), count(each) {
+        grabberBenchHeap();
+        Game::zibbiMgr = &zibbis;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        for (int i = 0; i < kFieldZibbis; ++i)
+            if (Game::Zibbi* z = zibbis.birth(nullptr)) {
+                z->init(nullptr);
+                z->floorTriangle = &floor;
+                z->setPosition(Vector3f(float(i % 10) * 10.0f, 0.0f, -100.0f - float(i / 10) * 10.0f), false);
+            }
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        sarais = std::make_unique<BenchSarai[]>(size_t(each));
+        ujinko = std::make_unique<BenchUjinko[]>(size_t(each));
+        for (int i = 0; i < each; ++i) {
+            const Vector3f at(float(i % 10) * 10.0f, 100.0f, float(i / 10) * 5.0f);
+            sarais[i].onBirth(at, 0.0f);
+            sarais[i].init(nullptr);
+            sarais[i].transitTo(Game::Sarai::kWait);
+            ujinko[i].onBirth(Vector3f(at.x, 0.0f, at.z), 0.0f);
+            ujinko[i].init(nullptr);
+            ujinko[i].transitTo(Game::Ujinko::kMove);
+        }
+    }
+    ~GrabberField() {
+        sarais.reset();
+        ujinko.reset();
+        Game::zibbiMgr = nullptr;
+    }
+    // Every frame a waiting or following one's: the timers held.
+    void frame() {
+        for (int i = 0; i < count; ++i) {
+            sarais[i].stateTimer = 0.0f;
+            sarais[i].doUpdate();
+            ujinko[i].doUpdate();
+        }
+    }
+    zbtest::BossWorld world;
+    Game::ZibbiMgr zibbis;
+    Sys::Triangle floor;
+    int count;
+    std::unique_ptr<BenchSarai[]> sarais;
+    std::unique_ptr<BenchUjinko[]> ujinko;
+};
+
+void BM_GrabbersFrame(benchmark::State& state) {
+    GrabberField field(int(state.range(0)));
+    for (auto _ : state) field.frame();
+    state.counters["sarai_state"] = double(field.sarais[0].getStateID());
+    state.counters["ujinko_state"] = double(field.ujinko[0].getStateID());
+}
+BENCHMARK(BM_GrabbersFrame)->Arg(kFew)->Arg(kMany)->Repetitions(zbbench::repetitions(7));
+
+// The same searches, one Sarai's and one Ujinko's after the other.
+void BM_PlainGrabberSearches(benchmark::State& state) {
+    GrabberField field(int(state.range(0)));
+    for (auto _ : state) {
+        for (int i = 0; i < field.count; ++i) {
+            benchmark::DoNotOptimize(field.sarais[i].searchTarget());
+            benchmark::DoNotOptimize(field.ujinko[i].findInView());
+        }
+    }
+}
+BENCHMARK(BM_PlainGrabberSearches)->Arg(kFew)->Repetitions(zbbench::repetitions(7));
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"10 Sarais and 10 male Ujinko over 100 Zibbis against the same searches in a plain loop",
+             "BM_GrabbersFrame/10", "BM_PlainGrabberSearches/10", 3.0},
+            {"100 of each against 10 times 10 of each (the cost each)", "BM_GrabbersFrame/100", "BM_GrabbersFrame/10",
+             15.0}};
+    });
+}
