@@ -13,6 +13,7 @@
 #include "hooks/game2d.h"
 #include "hooks/sound.h"
 #include "newScreen/Facade.h"
+#include "wn/PayDept.h"
 
 namespace newScreen {
 
@@ -60,6 +61,7 @@ Facade::~Facade() {
 
 void Facade::update() {
     mgr->update();
+    if (mgr->getCurrentSceneType() == wn::Screen::ScenePayDept::kSceneType) payDeptShown = true;
     logCurrentScene();
 }
 

@@ -1317,6 +1317,7 @@ bool showsPicture(Z2DScreen::Mgr* screen, const char* tag, const char* picture) 
 // pane "7_48.bti"; it plays its sound and music part, ends on the update in
 // which the shorter (colour) animation reaches its frame count, stops the
 // music and goes back to the scene below. The other kinds end and stay.
+// A new notice is not finished before it has been shown.
 TEST_F(FacadePayDept, EachKindPlaysOnceAndOnlyTheShareGoesBack) {
     struct Case {
         int kind;
@@ -1354,12 +1355,12 @@ TEST_F(FacadePayDept, EachKindPlaysOnceAndOnlyTheShareGoesBack) {
             HCHECK(int(notice->transformFrame) < zbtest::result_layout::kTransformFrames);
             rig.frames(4);
             HCHECK(zbtest::fake::sysVTU::sound().log.has("stop_sub_seq"));
-            if (c.goesBack) {
-                HCHECK_EQ(rig.current(), 10000);
-            } else {
-                HCHECK_EQ(rig.current(), 20007);
-                HCHECK(f.isPayDeptFinished());
-            }
+            // The game learns the end either way.
+            HCHECK_EQ(rig.current(), c.goesBack ? 10000 : 20007);
+            HCHECK(f.isPayDeptFinished());
+            if (!c.goesBack) return;
+            f.openPayDept(wn::Screen::DispPayDept(1, 0));
+            HCHECK(!f.isPayDeptFinished());
         });
     }
 }
