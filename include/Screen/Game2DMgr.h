@@ -279,6 +279,16 @@ public:
     bool finalResultClosed = false;
     int finalMessageOpens = 0;
     int finalMessageAnswer = 0;
+    // The final question on its scene; its answer, or the one a test set
+    // where no scene answers.
+    void openFinalMessage(const dr::Screen::DispMemberFinalMessage& record) {
+        ++finalMessageOpens;
+        game2d_open_final_message(record);
+    }
+    int getFinalMessageAnswer() const {
+        const int state = game2d_final_message_state();
+        return state > 0 ? state : finalMessageAnswer;
+    }
 
     Controller* gamePad = nullptr;
     bool refuses = false; // another screen is open, or the day clock refuses

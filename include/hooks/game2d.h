@@ -24,6 +24,7 @@ class DispMemberUfoGroup;
 class DispMemberKantei;
 class DispMemberSpecialItem;
 class DispMemberSave;
+class DispMemberFinalMessage;
 class DispMemberFloor;
 class DispMemberCourseName;
 } // namespace dr::Screen
@@ -132,6 +133,10 @@ void game2d_open_save(const dr::Screen::DispMemberSave& member);
 bool game2d_is_save_finished();
 void game2d_open_pay_dept(const wn::Screen::DispPayDept& member);
 bool game2d_is_pay_dept_finished();
+// The story's final question; its scene's finish state (0 until answered,
+// 1 yes, 2 no), -10 while it is not current.
+void game2d_open_final_message(const dr::Screen::DispMemberFinalMessage& member);
+int game2d_final_message_state();
 // The load's banners: the cave floor's title and the course's name, and the
 // floor title's ready mark (it may close).
 void game2d_open_floor(const dr::Screen::DispMemberFloor& member);

@@ -13,8 +13,10 @@
 #include "Screen/ScreenMgr.h"
 #include "dr/AnaDemo.h"
 #include "dr/ObjCave.h"
+#include "dr/ObjChallenge.h"
 #include "dr/ObjContena.h"
 #include "dr/ObjCourseName.h"
+#include "dr/ObjFinalMsg.h"
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
 #include "dr/ObjSMenu.h"
@@ -79,9 +81,11 @@ const char* const kAnaObjs[] = {"ana demo screen", nullptr};
 const char* const kKanteiObjs[] = {"kantei screen", nullptr};
 const char* const kSpecialObjs[] = {"special item screen", nullptr};
 const char* const kChal2Objs[] = {"challenge2P screen", "challengeEndCount1p", "challengeEndCount2p", nullptr};
-const char* const kChal1Objs[] = {"challenge1P screen", "challengeEndCount", nullptr};
+constexpr const char* kChal1Name = "challenge1P screen";
+const char* const kChal1Objs[] = {kChal1Name, "challengeEndCount", nullptr};
 const char* const kSaveObjs[] = {"save menu", nullptr};
-const char* const kFinalObjs[] = {"ObjFinalMessage screen", nullptr};
+constexpr const char* kFinalMsgName = "ObjFinalMessage screen";
+const char* const kFinalObjs[] = {kFinalMsgName, nullptr};
 const char* const kPauseVsObjs[] = {kPauseVsName, nullptr};
 constexpr const char* kWin0Name = "WorldMapInfoWindow0 screen";
 constexpr const char* kWin1Name = "WorldMapInfoWindow1 screen";
@@ -228,6 +232,8 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kUfoName) == 0) return new ObjUfoMenu(objName);
     if (std::strcmp(objName, kWin0Name) == 0) return new ObjWorldMapInfoWindow0(objName);
     if (std::strcmp(objName, kWin1Name) == 0) return new ObjWorldMapInfoWindow1(objName);
+    if (std::strcmp(objName, kFinalMsgName) == 0) return new ObjFinalMsg(objName);
+    if (std::strcmp(objName, kChal1Name) == 0) return new ObjChallenge1P(objName);
     return makeStandInObj(objName, end);
 }
 

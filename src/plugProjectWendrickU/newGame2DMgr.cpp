@@ -22,6 +22,8 @@ Facade* facade = nullptr;
 namespace {
 
 const char* const kNewGame2DMgrSource = "newGame2DMgr";
+// The final question's state while it is not current.
+constexpr int kNoFinalMessageScene = -10;
 
 // The pause pages and the answers their finish states give.
 bool isPausePage(int sceneType) {
@@ -493,6 +495,10 @@ void game2d_open_pay_dept(const wn::Screen::DispPayDept& member) {
     if (facade) facade->openPayDept(member);
 }
 bool game2d_is_pay_dept_finished() { return facade && facade->isPayDeptFinished(); }
+void game2d_open_final_message(const dr::Screen::DispMemberFinalMessage& member) {
+    if (facade) facade->openFinalMessage(member);
+}
+int game2d_final_message_state() { return facade ? facade->getFinalMessageState() : newScreen::kNoFinalMessageScene; }
 void game2d_open_floor(const dr::Screen::DispMemberFloor& member) {
     if (facade) facade->openFloor(member);
 }

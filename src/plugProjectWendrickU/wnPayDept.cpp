@@ -24,12 +24,12 @@ constexpr std::uint32_t kLoadFlags = 0x40000;
 constexpr int kShareRepaid = 0;
 
 const PayDeptKind kPayDeptKinds[] = {
-    {"hensai_demo_parsent.szs", "hensai_demo_parsent.blo", "hensai_demo_parsent.bck", "hensai_demo_parsent.bpk",
-     0x1825, 0xC0011021},
+    {"hensai_demo_parsent.szs", "hensai_demo_parsent.blo", "hensai_demo_parsent.bck", "hensai_demo_parsent.bpk", 0x1825,
+     0xC0011021},
     {"hensai_demo_kanryo.szs", "hensai_demo_kanryo.blo", "hensai_demo_kanryo.bck", "hensai_demo_kanryo.bpk", 0x1844,
      0xC0011020},
-    {"hensai_demo_zudarur.szs", "hensai_demo_zudarur.blo", "hensai_demo_zudarur.bck", "hensai_demo_zudarur.bpk",
-     0x1845, 0xC0011020},
+    {"hensai_demo_zudarur.szs", "hensai_demo_zudarur.blo", "hensai_demo_zudarur.bck", "hensai_demo_zudarur.bpk", 0x1845,
+     0xC0011020},
 };
 
 // The digits' pictures of the share.

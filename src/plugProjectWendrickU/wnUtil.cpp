@@ -32,8 +32,7 @@ wnUtilColorAnm::wnUtilColorAnm(Z2DScreen::Mgr* screen, std::uint64_t tag, int co
     // Fewer than two colours would read past the table, no frames divide by
     // zero.
     if (count < 2 || frameCount < 1)
-        QUTException::panic(kWnUtilSource, __LINE__, "colour cycle of %d colours over %d frames\n", count,
-                            frameCount);
+        QUTException::panic(kWnUtilSource, __LINE__, "colour cycle of %d colours over %d frames\n", count, frameCount);
     table = new Color4[std::size_t(count)];
     std::memset(static_cast<void*>(table), 0, sizeof(Color4) * std::size_t(count));
     if (screen) screen->addCallBack(tag, this);
@@ -49,7 +48,8 @@ void wnUtilColorAnm::update() {
         const float f = t - float(i);
         const Color4& a = table[i];
         const Color4& b = table[i + 1];
-        current = Color4(wnUtilMix(a.r, b.r, f), wnUtilMix(a.g, b.g, f), wnUtilMix(a.b, b.b, f), wnUtilMix(a.a, b.a, f));
+        current =
+            Color4(wnUtilMix(a.r, b.r, f), wnUtilMix(a.g, b.g, f), wnUtilMix(a.b, b.b, f), wnUtilMix(a.a, b.a, f));
         if (::dr::Screen::frameClock().tick && ++frame >= frameCount) frame = 0;
     } else {
         current = defaultColor;
@@ -121,7 +121,9 @@ void wnUtilFadePane::update() {
     applyAlpha();
 }
 
-std::uint64_t wnUtilTagNumber(std::uint64_t tag, int n) { return tag + std::uint64_t(n / 10) * 256 + std::uint64_t(n % 10); }
+std::uint64_t wnUtilTagNumber(std::uint64_t tag, int n) {
+    return tag + std::uint64_t(n / 10) * 256 + std::uint64_t(n % 10);
+}
 
 void wnUtilSetTexture(Q2DPane* screen, std::uint64_t tag, QUTTexture* texture) {
     Q2DPicture* picture = wnUtilPicture(screen, tag);

@@ -266,7 +266,41 @@ std::vector<uint8_t> ruleWindowLayout() {
     return layout(panes);
 }
 
+// The challenge HUD's money panel: the money, the creatures lost and the
+// seconds left, each a row of pictures the counters give their digits; the
+// money and time groups are moved aside by the HUD.
+std::vector<uint8_t> challengeMoneyLayout() {
+    using namespace challenge_layout;
+    auto row = [](const std::string& pattern, float x, float y) {
+        std::vector<LayoutPane> places;
+        for (int i = 0; i < 2; ++i) {
+            LayoutPane place = picture(pattern + std::to_string(i + 1), x - 16.0f * i);
+            place.y = y;
+            place.width = kDigitWidth, place.height = kDigitHeight;
+            places.push_back(place);
+        }
+        return places;
+    };
+    return layout({
+        group("Nmenu00", 0.0f, 0.0f, 640.0f, 480.0f, row("Pbrask", kMoneyX - kMoneyGroup0X, kMoneyY - kMoneyGroup0Y)),
+        group("Nmenu01", 0.0f, 0.0f, 640.0f, 480.0f, row("PdeadP", kLostX, kLostY)),
+        group("Nmenu02", 0.0f, 0.0f, 640.0f, 480.0f, row("Ptime", kTimeX - kTimeGroupX, kTimeY - kTimeGroupY)),
+    });
+}
+
 } // namespace
+
+std::vector<uint8_t> hud_challenge_1p_rarc() {
+    RarcWriter w("res_challenge_1p");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("cave_zibbet.blo", counterLayout(true));
+    // The archive's lookup lowers the name it is asked for.
+    scrn.file("2p_challenge_brask.blo", challengeMoneyLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    commonHud(scrn, timg);
+    timg.file("cave_mark.bti", solidPicture(sample_colours::kHudCaveMark));
+    return w.build();
+}
 
 std::vector<uint8_t> hud_course_name_rarc(int course) {
     const std::string name = "course_name0" + std::to_string(course);
@@ -337,6 +371,7 @@ std::vector<SampleDiscFile> sample_hud_files() {
     return {
         {"new_screen/eng/res_ground.szs", hud_ground_archive()},
         {"new_screen/eng/res_cave.szs", hud_cave_archive()},
+        {"new_screen/eng/res_challenge_1p.szs", yaz0_compress(hud_challenge_1p_rarc())},
         {"new_screen/eng/res_course_name00.szs", yaz0_compress(hud_course_name_rarc())},
         {"new_screen/eng/res_floor_name_eng_pal.szs", yaz0_compress(hud_floor_name_rarc())},
     };

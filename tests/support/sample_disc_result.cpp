@@ -85,8 +85,8 @@ std::vector<uint8_t> result_pay_dept_rarc(int kind) {
 std::vector<SampleDiscFile> sample_result_files() {
     std::vector<SampleDiscFile> files;
     for (int kind = 0; kind < 3; ++kind)
-        files.push_back({"new_screen/eng/" + std::string(kPayDeptNames[kind]) + ".szs",
-                         yaz0_compress(result_pay_dept_rarc(kind))});
+        files.push_back(
+            {"new_screen/eng/" + std::string(kPayDeptNames[kind]) + ".szs", yaz0_compress(result_pay_dept_rarc(kind))});
     return files;
 }
 

@@ -31,8 +31,11 @@ TEST(WnUtilColorAnm, ItWalksItsTableOverTheFrames) {
             int frame;
             Color4 colour;
         };
-        const Seen seen[] = {{0, {0, 0, 0, 255}},  {25, {100, 50, 25, 255}}, {50, {200, 100, 50, 255}},
-                             {75, {100, 50, 25, 127}}, {100, {0, 0, 0, 255}}};
+        const Seen seen[] = {{0, {0, 0, 0, 255}},
+                             {25, {100, 50, 25, 255}},
+                             {50, {200, 100, 50, 255}},
+                             {75, {100, 50, 25, 127}},
+                             {100, {0, 0, 0, 255}}};
         int at = 0;
         for (const Seen& s : seen) {
             while (at < s.frame) {

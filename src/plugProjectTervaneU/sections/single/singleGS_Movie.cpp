@@ -151,7 +151,7 @@ void EndingState::exec(SingleGameSection* section) {
     case 1:
         if (!stateJobDone(section)) return;
         if (mFlags & kEndingPlayed) {
-            if (screens) ++screens->finalMessageOpens;
+            if (screens) screens->openFinalMessage(dr::Screen::DispMemberFinalMessage());
             mPhase = 6;
         } else {
             mPhase = 2;
@@ -180,12 +180,12 @@ void EndingState::exec(SingleGameSection* section) {
         return;
     case 5:
         if (screens && screens->finalResultClosed) {
-            ++screens->finalMessageOpens;
+            screens->openFinalMessage(dr::Screen::DispMemberFinalMessage());
             mPhase = 6;
         }
         return;
     case 6: {
-        const int answer = screens ? screens->finalMessageAnswer : 0;
+        const int answer = screens ? screens->getFinalMessageAnswer() : 0;
         if (answer == 1) {
             playMovie(kClosing, 7);
         } else if (answer == 2) {

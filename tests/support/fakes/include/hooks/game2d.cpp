@@ -115,6 +115,8 @@ void game2d_open_pay_dept(const wn::Screen::DispPayDept& member) {
     game2d().payPercent = member.percent;
 }
 bool game2d_is_pay_dept_finished() { return game2d().payFinished; }
+void game2d_open_final_message(const dr::Screen::DispMemberFinalMessage&) { ++game2d().finalMessageOpens; }
+int game2d_final_message_state() { return game2d().finalMessageState; }
 void game2d_open_floor(const dr::Screen::DispMemberFloor& member) {
     game2d().floorTitle = member.floor;
     game2d().floorTitleCave = member.caveId;

@@ -33,6 +33,9 @@ struct Game2D {
     bool payFinished = false;
     int saveOpens = 0;
     bool saveFinished = false;
+    // The final question's opens and the finish state its scene reports.
+    int finalMessageOpens = 0;
+    int finalMessageState = -10;
     // The load's titles as last opened (-1 none) and the floor title's ready
     // marks.
     int floorTitle = -1;
