@@ -17,6 +17,7 @@
 #include "dr/ObjContena.h"
 #include "dr/ObjCourseName.h"
 #include "dr/ObjFinalMsg.h"
+#include "dr/ObjKantei.h"
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
 #include "dr/ObjSMenu.h"
@@ -78,7 +79,8 @@ const char* const kMapObjs[] = {kMapName, nullptr};
 const char* const kContObjs[] = {kContName, nullptr};
 const char* const kCourseObjs[] = {kCourseNameName, nullptr};
 const char* const kAnaObjs[] = {"ana demo screen", nullptr};
-const char* const kKanteiObjs[] = {"kantei screen", nullptr};
+constexpr const char* kKanteiName = "kantei screen";
+const char* const kKanteiObjs[] = {kKanteiName, nullptr};
 const char* const kSpecialObjs[] = {"special item screen", nullptr};
 const char* const kChal2Objs[] = {"challenge2P screen", "challengeEndCount1p", "challengeEndCount2p", nullptr};
 constexpr const char* kChal1Name = "challenge1P screen";
@@ -234,6 +236,7 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kWin1Name) == 0) return new ObjWorldMapInfoWindow1(objName);
     if (std::strcmp(objName, kFinalMsgName) == 0) return new ObjFinalMsg(objName);
     if (std::strcmp(objName, kChal1Name) == 0) return new ObjChallenge1P(objName);
+    if (std::strcmp(objName, kKanteiName) == 0) return new ObjKantei(objName);
     return makeStandInObj(objName, end);
 }
 

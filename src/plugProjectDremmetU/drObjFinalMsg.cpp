@@ -112,7 +112,8 @@ bool ObjFinalMsg::doUpdate() {
     choice.updateHighlight();
     QUTGamePad* pad = getGamePad();
     const std::uint32_t pressed = pad ? pad->getTrigger() : 0;
-    if (pressed & kFinalMsgUp) moveCursor(kYes);
+    if (pressed & kFinalMsgUp)
+        moveCursor(kYes);
     else if (pressed & kFinalMsgDown)
         moveCursor(kNo);
     if (pressed & kFinalMsgA) {

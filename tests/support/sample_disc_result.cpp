@@ -63,7 +63,72 @@ std::vector<uint8_t> stillColours(int frames) {
     return anmFile("bpk1", {block.bytes()});
 }
 
+// A row of two digit pictures the counters copy, the ones at x.
+void kanteiDigits(ScrnWriter& w, const std::string& pattern, float x, float y) {
+    for (int i = 0; i < 2; ++i) {
+        Pic2Fields f;
+        f.pane.tag = pattern + std::to_string(i + 1);
+        f.pane.x = x - 16.0f * float(i), f.pane.y = y;
+        f.pane.width = kKanteiDigitWidth, f.pane.height = kKanteiDigitHeight;
+        w.block(write_pic2(f));
+    }
+}
+
+std::vector<uint8_t> kanteiWindowLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    kanteiDigits(w, "PSota", kValueX, kValueY);
+    kanteiDigits(w, "PSsha", kTotalX, kTotalY);
+    w.block(plain_text("Tzukan", 120.0f, 380.0f));
+    w.block(plain_pane("NMzukan", 120.0f, 380.0f, 200.0f, 24.0f));
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> kanteiBackdropLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    writePane(w, plate("Pbg", "kantei_bg.bti", kKanteiBgX, kKanteiBgY, kKanteiBgWidth, kKanteiBgHeight));
+    w.block(plain_pane("Notestp", kFrameX, kFrameY, kFrameSize, kFrameSize));
+    w.block(plain_pane("item", kFrameX, kFrameY, kFrameSize, kFrameSize));
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> kanteiNameLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(plain_text("ItemName", 300.0f, 120.0f));
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> kanteiButtonLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(plain_pane("Ncstick", 500.0f, 420.0f, 24.0f, 24.0f));
+    w.mark("EXT1");
+    return w.build();
+}
+
 } // namespace
+
+std::vector<uint8_t> result_kantei_rarc() {
+    RarcWriter w("res_kantei");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("ok_message_window.blo", kanteiWindowLayout());
+    scrn.file("ok_message_window2.blo", kanteiWindowLayout());
+    scrn.file("ok_bg_normal.blo", kanteiBackdropLayout());
+    scrn.file("item_name.blo", kanteiNameLayout());
+    scrn.file("zudarur_kantei_button.blo", kanteiButtonLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("kantei_bg.bti", solidPicture(sample_colours::kKanteiBackdrop));
+    for (int d = 0; d <= 10; ++d) {
+        const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
+        timg.file(name, solidPicture(sample_colours::kanteiDigit(d < 10 ? d : 0)));
+    }
+    return w.build();
+}
 
 std::vector<uint8_t> result_pay_dept_rarc(int kind) {
     const std::string name = kPayDeptNames[kind];
@@ -84,6 +149,7 @@ std::vector<uint8_t> result_pay_dept_rarc(int kind) {
 
 std::vector<SampleDiscFile> sample_result_files() {
     std::vector<SampleDiscFile> files;
+    files.push_back({"new_screen/eng/res_kantei.szs", yaz0_compress(result_kantei_rarc())});
     for (int kind = 0; kind < 3; ++kind)
         files.push_back(
             {"new_screen/eng/" + std::string(kPayDeptNames[kind]) + ".szs", yaz0_compress(result_pay_dept_rarc(kind))});

@@ -181,7 +181,8 @@ TEST(FinalMessage, WithoutTheMemberTheAnswerStaysInItsOwnRecord) {
         FinalMsgRig rig(1.0f / 30.0f);
         HCHECK(rig.hud());
         dr::Screen::DispMemberDummy dummy;
-        rig.mgr->setScene(::Screen::SetSceneArg(10022, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Drop, &dummy));
+        rig.mgr->setScene(
+            ::Screen::SetSceneArg(10022, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Drop, &dummy));
         rig.mgr->startScene(nullptr);
         ObjFinalMsg* w = rig.untilActive();
         HCHECK(w != nullptr);
