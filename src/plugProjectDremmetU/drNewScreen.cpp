@@ -18,6 +18,7 @@
 #include "dr/ObjCourseName.h"
 #include "dr/ObjFinalMsg.h"
 #include "dr/ObjKantei.h"
+#include "dr/ObjVs.h"
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
 #include "dr/ObjSMenu.h"
@@ -58,7 +59,8 @@ constexpr const char* kGroundHudName = "ground screen";
 constexpr const char* kCaveHudName = "cave screen";
 const char* const kGroundObjs[] = {kGroundHudName, "HurryUp2D", "DayEndCount", nullptr};
 const char* const kCaveObjs[] = {kCaveHudName, nullptr};
-const char* const kVsObjs[] = {"Vs screen", nullptr};
+constexpr const char* kVsName = "Vs screen";
+const char* const kVsObjs[] = {kVsName, nullptr};
 constexpr const char* kFloorName = "floor screen";
 constexpr const char* kCourseNameName = "course name screen";
 const char* const kFloorObjs[] = {kFloorName, nullptr};
@@ -237,6 +239,7 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kFinalMsgName) == 0) return new ObjFinalMsg(objName);
     if (std::strcmp(objName, kChal1Name) == 0) return new ObjChallenge1P(objName);
     if (std::strcmp(objName, kKanteiName) == 0) return new ObjKantei(objName);
+    if (std::strcmp(objName, kVsName) == 0) return new ObjVs(objName);
     return makeStandInObj(objName, end);
 }
 

@@ -35,8 +35,8 @@ constexpr std::uint16_t kTotalPlaces = 9;
 constexpr std::uint16_t kValuePlaces = 4;
 constexpr int kLastNameIndex = 999;
 
-using ::Screen::tag;
 using ::dr::Screen::DispMemberKantei;
+using ::Screen::tag;
 
 // The record of a scene opened without a treasure.
 void fillDummyKantei(DispMemberKantei& m) {
@@ -101,8 +101,8 @@ void ObjKantei::doCreate(QKRArchive* archive) {
     member->total = startTotal;
     member->caveMoney = startCaveMoney;
     loadScreens(archive);
-    totalCounter = CallBack_CounterRV::init(windowScreen, tag("PSsha1"), kanteiWord(member->total), kTotalPlaces,
-                                            false, CallBack_CounterRV::kCopyAll, archive);
+    totalCounter = CallBack_CounterRV::init(windowScreen, tag("PSsha1"), kanteiWord(member->total), kTotalPlaces, false,
+                                            CallBack_CounterRV::kCopyAll, archive);
     searchPane(windowScreen, tag("Tzukan"))->setUserInfo(tag(member->inCave ? "8551_00" : "8550_00"));
     nameMessage = nameTag(member->itemIndex);
     namePane = searchPane(nameScreen, tag("ItemName"));

@@ -93,6 +93,9 @@ std::vector<uint8_t> hud_cave_rarc();
 
 // The one-player challenge HUD's "res_challenge_1p.szs" (uncompressed).
 std::vector<uint8_t> hud_challenge_1p_rarc();
+// The battle HUD's "res_vs.szs" (uncompressed): both players' panels, the
+// marbles' and the 'obake' icon's source pictures.
+std::vector<uint8_t> hud_vs_rarc();
 
 std::vector<SampleDiscFile> sample_hud_files();
 

@@ -65,9 +65,8 @@ struct KanteiRig {
     }
     ObjKantei* screen() {
         ::Screen::SceneBase* scene = mgr->getCurrentScene();
-        return scene && mgr->getCurrentSceneType() == 10018
-                   ? static_cast<ObjKantei*>(scene->findObj("kantei screen"))
-                   : nullptr;
+        return scene && mgr->getCurrentSceneType() == 10018 ? static_cast<ObjKantei*>(scene->findObj("kantei screen"))
+                                                            : nullptr;
     }
     ObjKantei* untilActive() {
         for (int i = 0; i < 100; ++i) {
@@ -189,7 +188,8 @@ TEST(Kantei, TheDummyAddsItsValueAndAnUnknownWindowStops) {
     inKanteiChild([] {
         KanteiRig rig(1.0f / 30.0f);
         dr::Screen::DispMemberDummy dummy;
-        rig.mgr->setScene(::Screen::SetSceneArg(10018, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep, &dummy));
+        rig.mgr->setScene(
+            ::Screen::SetSceneArg(10018, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep, &dummy));
         rig.mgr->startScene(nullptr);
         ObjKantei* k = rig.untilActive();
         HCHECK(k != nullptr);
@@ -205,7 +205,8 @@ TEST(Kantei, TheDummyAddsItsValueAndAnUnknownWindowStops) {
             KanteiRig rig(1.0f / 30.0f);
             DispMemberKantei m = treasure(1, 2);
             m.windowKind = 2;
-            rig.mgr->setScene(::Screen::SetSceneArg(10018, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep, &m));
+            rig.mgr->setScene(
+                ::Screen::SetSceneArg(10018, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Keep, &m));
             rig.mgr->startScene(nullptr);
             for (int i = 0; i < 10; ++i) rig.frame();
         },
