@@ -14,6 +14,7 @@
 #include "dr/DopingScreen.h"
 #include "dr/HudSupport.h"
 #include "dr/NaviLifeGauge.h"
+#include "dr/ObjVs.h"
 #include "dr/ZibbetCounter.h"
 #include "pc_port/gx/gx.h"
 
@@ -57,6 +58,10 @@ public:
     bool coloursBound = false;
     bool red = false;
     std::int32_t bonusMode = 0;
+    // What the money panel's counters read.
+    std::uint32_t moneyShown = 0;
+    std::uint32_t lostShown = 0;
+    std::uint32_t secondsShown = 0;
 
 protected:
     bool doStart(const ::Screen::StartSceneArg*) override;
@@ -70,6 +75,11 @@ protected:
     }
     // The fade's step over `duration`; true once past it.
     bool stepFade(float duration, bool in);
+    // The money panel's counters of the money, the creatures lost and the
+    // seconds shown (the time's pictures), and their figures each frame.
+    void makeMoneyCounters(Z2DScreen::Mgr_tuning* money, std::int32_t moneyValue, std::int32_t lost,
+                           QKRArchive* archive);
+    void showFigures(std::int32_t moneyValue, std::int32_t lost);
 
 private:
     void colourTime(bool inRed);
@@ -101,10 +111,6 @@ public:
     ::dr::Screen::NaviLifeGauge* gauge2 = nullptr;
     ::dr::Screen::ZibbetCounterChallenge1P* counter = nullptr;
     Z2DScreen::Mgr_tuning* money = nullptr;
-    // What the money panel's counters read.
-    std::uint32_t moneyShown = 0;
-    std::uint32_t lostShown = 0;
-    std::uint32_t secondsShown = 0;
 
 protected:
     bool doStart(const ::Screen::StartSceneArg* arg) override;
@@ -117,7 +123,40 @@ protected:
 private:
     void takeMember(::dr::Screen::DispMemberBase* given);
     void loadScreens(QKRArchive* archive);
-    void makeMoneyCounters(QKRArchive* archive);
+    void updateCommon();
+};
+
+// The two-player challenge HUD, the object "challenge2P screen" of scene
+// 10020: a panel per player on the split screen (sliding in from above and
+// below) and the money panel (from the right), over the divider band.
+class ObjChallenge2P : public ObjChallengeBase {
+public:
+    static constexpr float kFadeIn = 0.6f;
+    static constexpr float kFadeOut = 0.2f;
+    static constexpr float kSlide = 300.0f;
+    static constexpr std::uint8_t kDividerAlpha = 200;
+
+    explicit ObjChallenge2P(const char* name_ = "challenge2P screen") : ObjChallengeBase(name_) {}
+
+    void createWith(::dr::Screen::DispMemberBase* given, QKRArchive* archive);
+    // The panels' slide while the HUD is `ratio` faded in.
+    static float slideOffset(float ratio);
+
+    ::dr::Screen::DispMemberChallenge2P* member = nullptr;
+    ::dr::Screen::ScreenList* screens = nullptr;
+    PlayerPanel panels[2];
+    Z2DScreen::Mgr_tuning* money = nullptr;
+
+protected:
+    bool doStart(const ::Screen::StartSceneArg* arg) override;
+    void doCreate(QKRArchive* archive) override { createWith(getDispMember(), archive); }
+    bool doFadeIn() override;
+    bool doUpdate() override;
+    bool doFadeOut() override;
+    void doDraw(Graphics& gfx) override;
+
+private:
+    void takeMember(::dr::Screen::DispMemberBase* given);
     void updateCommon();
 };
 

@@ -84,7 +84,8 @@ const char* const kAnaObjs[] = {"ana demo screen", nullptr};
 constexpr const char* kKanteiName = "kantei screen";
 const char* const kKanteiObjs[] = {kKanteiName, nullptr};
 const char* const kSpecialObjs[] = {"special item screen", nullptr};
-const char* const kChal2Objs[] = {"challenge2P screen", "challengeEndCount1p", "challengeEndCount2p", nullptr};
+constexpr const char* kChal2Name = "challenge2P screen";
+const char* const kChal2Objs[] = {kChal2Name, "challengeEndCount1p", "challengeEndCount2p", nullptr};
 constexpr const char* kChal1Name = "challenge1P screen";
 const char* const kChal1Objs[] = {kChal1Name, "challengeEndCount", nullptr};
 const char* const kSaveObjs[] = {"save menu", nullptr};
@@ -240,6 +241,7 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kChal1Name) == 0) return new ObjChallenge1P(objName);
     if (std::strcmp(objName, kKanteiName) == 0) return new ObjKantei(objName);
     if (std::strcmp(objName, kVsName) == 0) return new ObjVs(objName);
+    if (std::strcmp(objName, kChal2Name) == 0) return new ObjChallenge2P(objName);
     return makeStandInObj(objName, end);
 }
 

@@ -10,6 +10,7 @@
 #include "dr/ObjGround.h"
 #include "dr/ScreenSound.h"
 #include "dr/ScreenUtil.h"
+#include "dr/hooks/coop.h"
 #include "dr/newScreen.h"
 #include "pc_port/present/present_2d.h"
 #include "sysMath.h"
@@ -143,13 +144,18 @@ void ObjChallenge1P::loadScreens(QKRArchive* archive) {
     screens->add("2P_challenge_brask.blo", money, kLoadFlags, archive);
 }
 
-void ObjChallenge1P::makeMoneyCounters(QKRArchive* archive) {
-    moneyShown = counterWord(member->money);
-    lostShown = counterWord(member->lost);
+void ObjChallengeBase::showFigures(std::int32_t moneyValue, std::int32_t lost) {
+    moneyShown = counterWord(moneyValue);
+    lostShown = counterWord(lost);
     secondsShown = counterWord(shownSeconds);
+}
+
+void ObjChallengeBase::makeMoneyCounters(Z2DScreen::Mgr_tuning* money, std::int32_t moneyValue, std::int32_t lost,
+                                         QKRArchive* archive) {
+    showFigures(moneyValue, lost);
     auto* moneyCounter = CallBack_CounterRV::init(money, ::Screen::tag("Pbrask1"), &moneyShown, kMoneyPlaces, false,
                                                   CallBack_CounterRV::kCopyAll, archive);
-    moneyCounter->riseSound = kMoneyRiseSound;
+    moneyCounter->riseSound = ObjChallenge1P::kMoneyRiseSound;
     CallBack_CounterRV::init(money, ::Screen::tag("PdeadP1"), &lostShown, kMoneyPlaces, false,
                              CallBack_CounterRV::kCopyAll, archive);
     auto* seconds = CallBack_CounterRV::init(money, ::Screen::tag("Ptime1"), &secondsShown, kMoneyPlaces, false,
@@ -169,7 +175,7 @@ void ObjChallenge1P::createWith(::dr::Screen::DispMemberBase* given, QKRArchive*
     counter->setup(archive);
     shownTime = member->timeLeft;
     shownSeconds = std::int32_t(shownTime);
-    makeMoneyCounters(archive);
+    makeMoneyCounters(money, member->money, member->lost, archive);
     ::dr::Screen::searchPane(money, ::Screen::tag("Nmenu00"))->addTranslation(kMoneyGroup0X, kMoneyGroup0Y);
     ::dr::Screen::searchPane(money, ::Screen::tag("Nmenu02"))->addTranslation(kMoneyGroup2X, kMoneyGroup2Y);
     bonusMode = member->counts.count1;
@@ -177,9 +183,7 @@ void ObjChallenge1P::createWith(::dr::Screen::DispMemberBase* given, QKRArchive*
 
 void ObjChallenge1P::updateCommon() {
     updateTimer(member->timeLeft, member->timeBonus);
-    moneyShown = counterWord(member->money);
-    lostShown = counterWord(member->lost);
-    secondsShown = counterWord(shownSeconds);
+    showFigures(member->money, member->lost);
     doping->setData({member->captain1, member->captain1Current});
     const ::dr::Screen::HudCaptainRecord current =
         member->captain1Current ? ::dr::Screen::HudCaptainRecord{member->captain1, member->captain1Current}
@@ -213,6 +217,95 @@ void ObjChallenge1P::doDraw(Graphics& gfx) {
     pc_gx_hold_full_scissor(true);
     if (screens) ObjGround::drawScreens(gfx, *screens, {gauge1, counter}, {gauge2, nullptr});
     pc_gx_hold_full_scissor(false);
+}
+
+namespace {
+using ::dr::Screen::DispMemberChallenge2P;
+
+DispMemberChallenge2P* makeDefaultChallenge2P() {
+    auto* m = new DispMemberChallenge2P();
+    m->counts.count1 = 1234;
+    m->counts.count3 = 50;
+    for (::dr::Screen::HudCaptain* c : {&m->captain1, &m->captain2}) *c = {1.0f, 1, 2, 10, 10};
+    m->captain1Current = m->captain2Current = 1;
+    m->money = 2540;
+    m->timeLeft = 2469.0f;
+    m->lost = 4242;
+    return m;
+}
+} // namespace
+
+float ObjChallenge2P::slideOffset(float ratio) { return (1.0f + tableCos(kChallengePi * ratio)) * 0.5f * -kSlide; }
+
+bool ObjChallenge2P::doStart(const ::Screen::StartSceneArg* arg) {
+    ObjChallengeBase::doStart(arg);
+    takeBonusDelay<SArgChallenge2P>(arg);
+    return true;
+}
+
+void ObjChallenge2P::takeMember(::dr::Screen::DispMemberBase* given) {
+    if (given && given->isID(DispMemberChallenge2P::kOwner, DispMemberChallenge2P::kMember)) {
+        member = static_cast<DispMemberChallenge2P*>(given);
+    } else if (given && given->isID(::dr::Screen::DispMemberDummy::kOwner, ::dr::Screen::DispMemberDummy::kMember)) {
+        member = makeDefaultChallenge2P();
+    } else {
+        QUTException::panic(kDrObjChallengeSource, __LINE__, "ERR! in ObjChallenge2P Create失敗！\n");
+    }
+}
+
+void ObjChallenge2P::createWith(::dr::Screen::DispMemberBase* given, QKRArchive* archive) {
+    for (PlayerPanel& panel : panels) panel.screen = new Z2DScreen::Mgr_tuning();
+    takeMember(given);
+    money = new Z2DScreen::Mgr_tuning();
+    screens = new ::dr::Screen::ScreenList(3);
+    screens->add("challenge_1P.blo", panels[0].screen, kLoadFlags, archive);
+    screens->add("challenge_2P.blo", panels[1].screen, kLoadFlags, archive);
+    screens->add("2P_challenge_brask.blo", money, kLoadFlags, archive);
+    panels[0].setup(archive, &member->captain1, &member->captain1Current, &member->counts.count3);
+    panels[1].setup(archive, &member->captain2, &member->captain2Current, &member->counts.count3);
+    shownTime = member->timeLeft;
+    shownSeconds = std::int32_t(shownTime);
+    makeMoneyCounters(money, member->money, member->lost, archive);
+    bonusMode = member->counts.count1;
+}
+
+void ObjChallenge2P::updateCommon() {
+    for (int p = 0; p < 2; ++p) panels[p].update(p);
+    const float p = slideOffset(fadeRatio);
+    panels[0].screen->offsetX = kChallengeInset;
+    panels[0].screen->offsetY = kChallengeInset + p;
+    panels[1].screen->offsetX = kChallengeInset;
+    panels[1].screen->offsetY = kChallengeInset - p;
+    money->offsetX = kChallengeInset - p;
+    money->offsetY = kChallengeInset;
+    updateTimer(member->timeLeft, member->timeBonus);
+    showFigures(member->money, member->lost);
+    screens->update();
+}
+
+bool ObjChallenge2P::doFadeIn() {
+    const bool done = stepFade(kFadeIn, true);
+    updateCommon();
+    return done;
+}
+
+bool ObjChallenge2P::doUpdate() {
+    updateCommon();
+    return false;
+}
+
+bool ObjChallenge2P::doFadeOut() {
+    const bool done = stepFade(kFadeOut, false);
+    updateCommon();
+    return done;
+}
+
+void ObjChallenge2P::doDraw(Graphics& gfx) {
+    if (bw_coop_draw_split_hud(panels[0].screen, panels[1].screen, money, &gfx)) return;
+    gfx.orthoGraph.setPort();
+    gfx.orthoGraph.setColor(GXColor{0, 0, 0, std::uint8_t(float(kDividerAlpha) * fadeRatio)});
+    gfx.orthoGraph.fillBox(Q2DBox{0.0f, 223.0f, 640.0f, 226.0f});
+    screens->draw(gfx.orthoGraph);
 }
 
 } // namespace dr::newScreen

@@ -104,8 +104,8 @@ void PlayerPanel::setup(QKRArchive* archive, ::dr::Screen::HudCaptain* captain_,
     };
     const SprayRow rows[] = {{"dr_r", "dr_c", "dr_l", &spray1}, {"dy_r", "dy_c", "dy_l", &spray2}};
     for (const SprayRow& row : rows) {
-        CallBack_CounterRV* spray =
-            setCallBack_CounterRV(screen, tag(row.ones), tag(row.middle), tag(row.last), row.watched, 3, 2, false, archive);
+        CallBack_CounterRV* spray = setCallBack_CounterRV(screen, tag(row.ones), tag(row.middle), tag(row.last),
+                                                          row.watched, 3, 2, false, archive);
         spray->setCenteringMode(CallBack_CounterRV::kCentred);
         searchPane(screen, tag(row.middle))->hide();
     }
@@ -267,8 +267,10 @@ void ObjVs::updateMarbles(bool effects) {
     if (musicStarted) return;
     if (decided[1]) {
         musicStarted = true;
-        if (decided[0]) ::dr::Screen::startVsSubSeq3();
-        else ::dr::Screen::startVsSubSeq2();
+        if (decided[0])
+            ::dr::Screen::startVsSubSeq3();
+        else
+            ::dr::Screen::startVsSubSeq2();
     } else if (decided[0]) {
         musicStarted = true;
         ::dr::Screen::startVsSubSeq1();

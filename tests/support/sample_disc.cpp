@@ -525,10 +525,12 @@ std::vector<SampleDiscFile> sample_disc_files() {
     // The message manager's font and tables, loaded by every start-up.
     for (auto& [path, bytes] : message_files::englishFiles()) files.push_back({path, std::move(bytes)});
     // The overlay's menu pictures (its font is the message manager's).
-    // (the pause page's and the ship menu's archives, which also hold the
-    // page and the menu, come with the pause menu's and the Onion's files)
+    // (the pause page's, the ship menu's and the paid-off notice's archives,
+    // which also hold the page, the menu and the notice, come with the pause
+    // menu's, the Onion's and the result screens' files)
     for (auto& a : glass::menuArchives())
-        if (a.path != "new_screen/eng/res_s_menu_pause.szs" && a.path != "new_screen/eng/res_ufo.szs")
+        if (a.path != "new_screen/eng/res_s_menu_pause.szs" && a.path != "new_screen/eng/res_ufo.szs" &&
+            a.path != "new_screen/eng/hensai_demo_kanryo.szs")
             files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));

@@ -349,6 +349,18 @@ std::vector<uint8_t> hud_vs_rarc() {
     return w.build();
 }
 
+std::vector<uint8_t> hud_challenge_2p_rarc() {
+    RarcWriter w("res_challenge_2p");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    // The archive's lookup lowers the name it is asked for.
+    scrn.file("challenge_1p.blo", vsPanelLayout(0));
+    scrn.file("challenge_2p.blo", vsPanelLayout(1));
+    scrn.file("2p_challenge_brask.blo", challengeMoneyLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    hudPictures(timg);
+    return w.build();
+}
+
 std::vector<uint8_t> hud_challenge_1p_rarc() {
     RarcWriter w("res_challenge_1p");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
@@ -432,6 +444,7 @@ std::vector<SampleDiscFile> sample_hud_files() {
         {"new_screen/eng/res_cave.szs", hud_cave_archive()},
         {"new_screen/eng/res_challenge_1p.szs", yaz0_compress(hud_challenge_1p_rarc())},
         {"new_screen/eng/res_vs.szs", yaz0_compress(hud_vs_rarc())},
+        {"new_screen/eng/res_challenge_2p.szs", yaz0_compress(hud_challenge_2p_rarc())},
         {"new_screen/eng/res_course_name00.szs", yaz0_compress(hud_course_name_rarc())},
         {"new_screen/eng/res_floor_name_eng_pal.szs", yaz0_compress(hud_floor_name_rarc())},
     };

@@ -96,6 +96,8 @@ std::vector<uint8_t> hud_challenge_1p_rarc();
 // The battle HUD's "res_vs.szs" (uncompressed): both players' panels, the
 // marbles' and the 'obake' icon's source pictures.
 std::vector<uint8_t> hud_vs_rarc();
+// The two-player challenge HUD's "res_challenge_2p.szs" (uncompressed).
+std::vector<uint8_t> hud_challenge_2p_rarc();
 
 std::vector<SampleDiscFile> sample_hud_files();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/anm_file_writer.h"
+#include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/screen_layout_writer.h"
@@ -144,6 +145,8 @@ std::vector<uint8_t> result_pay_dept_rarc(int kind) {
     if (kind == 0)
         for (int d = 0; d < 10; ++d)
             timg.file(std::to_string(d) + "_48.bti", solidPicture(sample_colours::payDeptDigit(d)));
+    if (kind == 1)
+        for (const auto& [pictureName, bytes] : glass::payDeptArchivePictures()) timg.file(pictureName, bytes);
     return w.build();
 }
 

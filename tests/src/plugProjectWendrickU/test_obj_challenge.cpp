@@ -182,3 +182,64 @@ TEST(ObjChallenge1P, AForeignMemberStopsAndTheDummyShowsItsRecord) {
 }
 
 } // namespace
+
+namespace {
+
+using dr::newScreen::ObjChallenge2P;
+using dr::Screen::DispMemberChallenge2P;
+
+template <class Body>
+void withChallenge2P(float frameTime, const DispMemberChallenge2P& member, Body body) {
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        sys = zbtest::standInSystem(frameTime);
+        const std::vector<uint8_t> bytes = zbtest::hud_challenge_2p_rarc();
+        void* image = std::malloc(bytes.size());
+        std::memcpy(image, bytes.data(), bytes.size());
+        QKRArchive* archive = QKRArchive::mount(image, std::uint32_t(bytes.size()), root, 1);
+        HCHECK(archive != nullptr);
+        if (!archive) return;
+        auto* held = new DispMemberChallenge2P(member);
+        auto* hud = new ObjChallenge2P();
+        hud->createWith(held, archive);
+        body(*hud, *held);
+    }));
+}
+
+// The two-player HUD: player 1's panel comes from above, player 2's from
+// below, over 0.6 s; the time turns red at 10 with its warning; the bonus
+// waits for the two-player argument only.
+TEST(ObjChallenge2P, ThePanelsSlideInAndTheTimeWarns) {
+    EXPECT_NEAR(ObjChallenge2P::slideOffset(0.0f), -300.0f, 0.5f);
+    EXPECT_NEAR(ObjChallenge2P::slideOffset(1.0f), 0.0f, 0.5f);
+    for (float rate : kRates) {
+        DispMemberChallenge2P m;
+        m.captain1 = m.captain2 = {1.0f, 5, 3, 1, 2};
+        m.captain1Current = m.captain2Current = 1;
+        m.counts.count1 = 1;
+        m.timeLeft = 40.0f;
+        m.timeBonus = 5.0f;
+        withChallenge2P(rate, m, [&](ObjChallenge2P& hud, DispMemberChallenge2P& held) {
+            dr::newScreen::SArgChallenge1P otherArg;
+            hud.start(&otherArg);
+            hud.update();
+            HCHECK(hud.panels[0].screen->offsetY < -200.0f);
+            HCHECK(hud.panels[1].screen->offsetY > 200.0f);
+            HCHECK_EQ(hud.shownSeconds, 40);
+            int frames = 0;
+            while (hud.state == ::Screen::ObjBase::kFadingIn && frames < 100) {
+                hud.update();
+                ++frames;
+            }
+            HCHECK(std::abs(frames - int(0.6f / rate)) <= 2);
+            HCHECK(std::abs(hud.panels[0].screen->offsetY + 15.2f) < 0.5f);
+            held.timeLeft = 10.5f;
+            hud.update();
+            HCHECK(hud.red);
+            HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1815"), 1);
+            HCHECK(!zbtest::fake::sysVTU::sound().log.has("se 0x1829"));
+        });
+    }
+}
+
+} // namespace
