@@ -24,6 +24,7 @@ class DispMemberUfoGroup;
 class DispMemberKantei;
 class DispMemberSpecialItem;
 class DispMemberSave;
+class DispMemberFinalMessage;
 class DispMemberFloor;
 class DispMemberCourseName;
 class DispMemberFinalMessage;

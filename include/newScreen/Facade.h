@@ -174,6 +174,8 @@ public:
     void openSave(const dr::Screen::DispMemberSave& member);
     bool isSaveFinished() const;
     void openPayDept(const wn::Screen::DispPayDept& member);
+    // The notice current and finished, or (the share notice, which goes
+    // back to the scene below by itself) current once and gone again.
     bool isPayDeptFinished() const;
     void openFinalMessage(const dr::Screen::DispMemberFinalMessage& member);
     // The scene's finish state; -10 while it is not current.
@@ -214,6 +216,8 @@ private:
     bool highScoreDone = false;
     // The current scene the log last named (0 none).
     int loggedScene = 0;
+    // The debt notice opened last has been current.
+    bool payDeptShown = false;
 
     void logCurrentScene();
     // The pause page of a menu mode; stops the program on another mode.

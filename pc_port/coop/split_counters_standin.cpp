@@ -5,3 +5,7 @@
 bool bw_coop_draw_split_counters(int, Z2DScreen::Mgr_tuning*, Z2DScreen::Mgr_tuning*, Graphics&, Q2DGrafContext&) {
     return false;
 }
+
+bool bw_coop_draw_split_hud(Z2DScreen::Mgr_tuning*, Z2DScreen::Mgr_tuning*, Z2DScreen::Mgr_tuning*, Graphics*) {
+    return false;
+}

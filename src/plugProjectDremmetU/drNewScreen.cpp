@@ -13,8 +13,12 @@
 #include "Screen/ScreenMgr.h"
 #include "dr/AnaDemo.h"
 #include "dr/ObjCave.h"
+#include "dr/ObjChallenge.h"
 #include "dr/ObjContena.h"
 #include "dr/ObjCourseName.h"
+#include "dr/ObjFinalMsg.h"
+#include "dr/ObjKantei.h"
+#include "dr/ObjVs.h"
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
 #include "dr/ObjSMenu.h"
@@ -55,7 +59,8 @@ constexpr const char* kGroundHudName = "ground screen";
 constexpr const char* kCaveHudName = "cave screen";
 const char* const kGroundObjs[] = {kGroundHudName, "HurryUp2D", "DayEndCount", nullptr};
 const char* const kCaveObjs[] = {kCaveHudName, nullptr};
-const char* const kVsObjs[] = {"Vs screen", nullptr};
+constexpr const char* kVsName = "Vs screen";
+const char* const kVsObjs[] = {kVsName, nullptr};
 constexpr const char* kFloorName = "floor screen";
 constexpr const char* kCourseNameName = "course name screen";
 const char* const kFloorObjs[] = {kFloorName, nullptr};
@@ -76,12 +81,16 @@ const char* const kMapObjs[] = {kMapName, nullptr};
 const char* const kContObjs[] = {kContName, nullptr};
 const char* const kCourseObjs[] = {kCourseNameName, nullptr};
 const char* const kAnaObjs[] = {"ana demo screen", nullptr};
-const char* const kKanteiObjs[] = {"kantei screen", nullptr};
+constexpr const char* kKanteiName = "kantei screen";
+const char* const kKanteiObjs[] = {kKanteiName, nullptr};
 const char* const kSpecialObjs[] = {"special item screen", nullptr};
-const char* const kChal2Objs[] = {"challenge2P screen", "challengeEndCount1p", "challengeEndCount2p", nullptr};
-const char* const kChal1Objs[] = {"challenge1P screen", "challengeEndCount", nullptr};
+constexpr const char* kChal2Name = "challenge2P screen";
+const char* const kChal2Objs[] = {kChal2Name, "challengeEndCount1p", "challengeEndCount2p", nullptr};
+constexpr const char* kChal1Name = "challenge1P screen";
+const char* const kChal1Objs[] = {kChal1Name, "challengeEndCount", nullptr};
 const char* const kSaveObjs[] = {"save menu", nullptr};
-const char* const kFinalObjs[] = {"ObjFinalMessage screen", nullptr};
+constexpr const char* kFinalMsgName = "ObjFinalMessage screen";
+const char* const kFinalObjs[] = {kFinalMsgName, nullptr};
 const char* const kPauseVsObjs[] = {kPauseVsName, nullptr};
 constexpr const char* kWin0Name = "WorldMapInfoWindow0 screen";
 constexpr const char* kWin1Name = "WorldMapInfoWindow1 screen";
@@ -228,6 +237,11 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kUfoName) == 0) return new ObjUfoMenu(objName);
     if (std::strcmp(objName, kWin0Name) == 0) return new ObjWorldMapInfoWindow0(objName);
     if (std::strcmp(objName, kWin1Name) == 0) return new ObjWorldMapInfoWindow1(objName);
+    if (std::strcmp(objName, kFinalMsgName) == 0) return new ObjFinalMsg(objName);
+    if (std::strcmp(objName, kChal1Name) == 0) return new ObjChallenge1P(objName);
+    if (std::strcmp(objName, kKanteiName) == 0) return new ObjKantei(objName);
+    if (std::strcmp(objName, kVsName) == 0) return new ObjVs(objName);
+    if (std::strcmp(objName, kChal2Name) == 0) return new ObjChallenge2P(objName);
     return makeStandInObj(objName, end);
 }
 

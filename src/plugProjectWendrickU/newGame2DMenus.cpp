@@ -290,9 +290,15 @@ void Facade::openSave(const DispMemberSave& member) { open(dr::newScreen::kSave,
 
 bool Facade::isSaveFinished() const { return isCurrent(dr::newScreen::kSave) && mgr->isCurrentSceneFinished(); }
 
-void Facade::openPayDept(const DispPayDept& member) { open(kPayDept, SwitchTiming::AfterEnd, &member); }
+void Facade::openPayDept(const DispPayDept& member) {
+    payDeptShown = false;
+    open(kPayDept, SwitchTiming::AfterEnd, &member);
+}
 
-bool Facade::isPayDeptFinished() const { return isCurrent(kPayDept) && mgr->isCurrentSceneFinished(); }
+bool Facade::isPayDeptFinished() const {
+    if (isCurrent(kPayDept)) return mgr->isCurrentSceneFinished();
+    return payDeptShown;
+}
 
 void Facade::openFinalMessage(const DispMemberFinalMessage& member) {
     open(dr::newScreen::kFinalMsg, SwitchTiming::AfterEnd, &member);

@@ -7,12 +7,14 @@
 #include "Screen/SceneBase.h"
 #include "System.h"
 #include "dr/Lib2D.h"
+#include "dr/ObjKantei.h"
 #include "dr/ScreenSound.h"
 #include "dr/newScreen.h"
 #include "hooks/game.h"
 #include "hooks/game2d.h"
 #include "hooks/sound.h"
 #include "newScreen/Facade.h"
+#include "wn/PayDept.h"
 
 namespace newScreen {
 
@@ -60,6 +62,7 @@ Facade::~Facade() {
 
 void Facade::update() {
     mgr->update();
+    if (mgr->getCurrentSceneType() == wn::Screen::ScenePayDept::kSceneType) payDeptShown = true;
     logCurrentScene();
 }
 
@@ -95,7 +98,14 @@ void Facade::clearBackColor() {
 
 // The appraisal's message is drawn by its object in its last step; until the
 // appraisal screen comes its stand-in has no message of its own.
-int Facade::drawKantei(Graphics&) { return isCurrent(dr::newScreen::kKantei) ? 1 : 0; }
+// The appraisal's description window, drawn by the game over its 3D view.
+int Facade::drawKantei(Graphics& gfx) {
+    if (!isCurrent(dr::newScreen::kKantei)) return 0;
+    ::Screen::SceneBase* scene = mgr->getCurrentScene();
+    if (auto* kantei = dynamic_cast<dr::newScreen::ObjKantei*>(scene ? scene->findObj("kantei screen") : nullptr))
+        kantei->drawMessage(gfx);
+    return 1;
+}
 
 namespace {
 

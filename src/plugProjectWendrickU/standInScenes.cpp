@@ -1,12 +1,16 @@
 // The scenes of the count-down, game-over, encyclopedia, high-score and
-// selection family (10029-10041) and of the result family (20000-20010),
-// until their screens come: each scene reports its identifier, member tags,
+// selection family (10029-10041) and of the result family (20000-20010; the
+// debt notice 20007 is its own, include/wn/PayDept.h), until their screens
+// come: each scene reports its identifier, member tags,
 // archive and back-up answer, and one object that shows its name and ends
 // the scene as the player's cancel would (the game-over notices run until
 // the game closes them).
 #include "Screen/DispMember.h"
 #include "dr/newScreen.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
+#include "Screen/ScreenMgr.h"
 #include "newScreen/Mgr.h"
+#include "wn/PayDept.h"
 
 namespace {
 
@@ -72,7 +76,6 @@ const SceneRow kResultRows[] = {
      kWn},
     {20005, tag("DER_MAIL"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20006, tag("F_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20007, tag("PAY_DEPT"), "", true, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20008, tag("WIN_LOSE"), "win_lose.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20009, tag("WL_RSN"), "win_lose_reason.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20010, tag("DER_TITL"), "result_title_new.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage,
@@ -94,5 +97,10 @@ namespace Halvick {
 } // namespace Halvick
 
 namespace wn::Screen {
-::Screen::SceneBase* createScene(int id) { return makeFromRows(kResultRows, id); }
+// The debt notice is built; the other result scenes stand in.
+static_assert(sizeof(ScenePayDept) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
+::Screen::SceneBase* createScene(int id) {
+    if (id == ScenePayDept::kSceneType) return new ScenePayDept();
+    return makeFromRows(kResultRows, id);
+}
 } // namespace wn::Screen

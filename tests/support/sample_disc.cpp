@@ -36,6 +36,7 @@
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_result.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/thp_writer.h"
@@ -546,10 +547,12 @@ std::vector<SampleDiscFile> sample_disc_files() {
     // The message manager's font and tables, loaded by every start-up.
     for (auto& [path, bytes] : message_files::englishFiles()) files.push_back({path, std::move(bytes)});
     // The overlay's menu pictures (its font is the message manager's).
-    // (the pause page's and the ship menu's archives, which also hold the
-    // page and the menu, come with the pause menu's and the Onion's files)
+    // (the pause page's, the ship menu's and the paid-off notice's archives,
+    // which also hold the page, the menu and the notice, come with the pause
+    // menu's, the Onion's and the result screens' files)
     for (auto& a : glass::menuArchives())
-        if (a.path != "new_screen/eng/res_s_menu_pause.szs" && a.path != "new_screen/eng/res_ufo.szs")
+        if (a.path != "new_screen/eng/res_s_menu_pause.szs" && a.path != "new_screen/eng/res_ufo.szs" &&
+            a.path != "new_screen/eng/hensai_demo_kanryo.szs")
             files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
@@ -562,6 +565,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_smenu_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_contena_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_result_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});

@@ -130,8 +130,19 @@ std::vector<uint8_t> ana_demo_rarc() {
     return w.build();
 }
 
+// The story's final question: the question window with its animated texts.
+std::vector<uint8_t> final_message_rarc() {
+    RarcWriter w("res_final_message");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("info_window.blo", questionLayout());
+    scrn.file("anim_text.blo", anim_text_layout());
+    w.root().dir("anim", "ANIM").file("anim_text.bck", anim_text_opening());
+    return w.build();
+}
+
 std::vector<SampleDiscFile> sample_ana_demo_files() {
-    return {{"new_screen/eng/res_ana_demo.szs", yaz0_compress(ana_demo_rarc())}};
+    return {{"new_screen/eng/res_ana_demo.szs", yaz0_compress(ana_demo_rarc())},
+            {"new_screen/eng/res_final_message.szs", yaz0_compress(final_message_rarc())}};
 }
 
 } // namespace zbtest

@@ -31,6 +31,8 @@ std::vector<uint8_t> anim_text_layout();
 std::vector<uint8_t> anim_text_opening();
 
 std::vector<uint8_t> ana_demo_rarc();
+// "res_final_message.szs": the final question's window.
+std::vector<uint8_t> final_message_rarc();
 std::vector<SampleDiscFile> sample_ana_demo_files();
 
 } // namespace zbtest

@@ -266,7 +266,112 @@ std::vector<uint8_t> ruleWindowLayout() {
     return layout(panes);
 }
 
+// The challenge HUD's money panel: the money, the creatures lost and the
+// seconds left, each a row of pictures the counters give their digits; the
+// money and time groups are moved aside by the HUD.
+std::vector<uint8_t> challengeMoneyLayout() {
+    using namespace challenge_layout;
+    auto row = [](const std::string& pattern, float x, float y) {
+        std::vector<LayoutPane> places;
+        for (int i = 0; i < 2; ++i) {
+            LayoutPane place = picture(pattern + std::to_string(i + 1), x - 16.0f * i);
+            place.y = y;
+            place.width = kDigitWidth, place.height = kDigitHeight;
+            places.push_back(place);
+        }
+        return places;
+    };
+    return layout({
+        group("Nmenu00", 0.0f, 0.0f, 640.0f, 480.0f, row("Pbrask", kMoneyX - kMoneyGroup0X, kMoneyY - kMoneyGroup0Y)),
+        group("Nmenu01", 0.0f, 0.0f, 640.0f, 480.0f, row("PdeadP", kLostX, kLostY)),
+        group("Nmenu02", 0.0f, 0.0f, 640.0f, 480.0f, row("Ptime", kTimeX - kTimeGroupX, kTimeY - kTimeGroupY)),
+    });
+}
+
+// A player's panel of the two-player HUDs: the gauge's panes, the held
+// kind, the squad, the panel's count and the two sprays' counts with their
+// icons, the second player's 215 lower.
+std::vector<uint8_t> vsPanelLayout(int player) {
+    const float top = player == 0 ? 0.0f : 215.0f;
+    std::vector<LayoutPane> panes;
+    panes.push_back(group("na_i", kGaugeX - 40.0f, top + 20.0f, 32.0f, 32.0f,
+                          {plate("navi", "face_back.bti", 0.0f, 0.0f, 32.0f, 32.0f)}));
+    panes.push_back(group("li_i", kGaugeX, top + 20.0f, kGaugeSize, kGaugeSize,
+                          {at(plain("back"), 0.0f, 0.0f, kGaugeSize, kGaugeSize),
+                           plate("pin1", "ring.bti", 0.0f, 0.0f, kGaugeSize, kGaugeSize),
+                           plate("pin2", "ring.bti", 0.0f, 0.0f, kGaugeSize, kGaugeSize)}));
+    panes.push_back(plate("mete", "face_back.bti", kGaugeX + kGaugeSize + 4.0f, top + 56.0f, 4.0f, 4.0f));
+    panes.push_back(plate("zibi", "bp_b64.bti", 200.0f, top + 20.0f, 24.0f, 24.0f));
+    const auto row = [&](const char* a, const char* b, const char* c, float x, float y) {
+        panes.push_back(plate(a, "0_32.bti", x, y, kDigitWidth, kDigitHeight));
+        panes.push_back(plate(b, "0_32.bti", x - 16.0f, y, kDigitWidth, kDigitHeight));
+        panes.push_back(plate(c, "0_32.bti", x - 32.0f, y, kDigitWidth, kDigitHeight));
+    };
+    row("c_mr", "c_mc", "c_ml", 280.0f, top + 20.0f);
+    row("c_lr", "c_lc", "c_ll", 380.0f, top + 20.0f);
+    row("dr_r", "dr_c", "dr_l", 280.0f, top + 60.0f);
+    row("dy_r", "dy_c", "dy_l", 380.0f, top + 60.0f);
+    panes.push_back(named("toyo_01", "spray.bti", 230.0f, top + 60.0f, 16.0f, 20.0f));
+    panes.push_back(named("toyo_00", "spray.bti", 330.0f, top + 60.0f, 16.0f, 20.0f));
+    return layout(panes);
+}
+
+// The marbles' and the 'obake' icon's source pictures (the HUD copies them
+// into the panels).
+std::vector<uint8_t> vsMarbleLayout() {
+    std::vector<LayoutPane> panes;
+    for (const char* t : {"Pb_red", "Pb_yello", "Pb_blue", "Pcup"}) {
+        LayoutPane p = picture(t, 0.0f);
+        p.width = p.height = 24.0f;
+        panes.push_back(p);
+    }
+    return layout(panes);
+}
+
+std::vector<uint8_t> vsObakeLayout() {
+    LayoutPane p = picture("obake", 0.0f);
+    p.width = p.height = 32.0f;
+    return layout({p});
+}
+
 } // namespace
+
+std::vector<uint8_t> hud_vs_rarc() {
+    RarcWriter w("res_vs");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    // The archive's lookup lowers the name it is asked for.
+    scrn.file("challenge_1p.blo", vsPanelLayout(0));
+    scrn.file("challenge_2p.blo", vsPanelLayout(1));
+    scrn.file("b_dama.blo", vsMarbleLayout());
+    scrn.file("obake_icon.blo", vsObakeLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    hudPictures(timg);
+    return w.build();
+}
+
+std::vector<uint8_t> hud_challenge_2p_rarc() {
+    RarcWriter w("res_challenge_2p");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    // The archive's lookup lowers the name it is asked for.
+    scrn.file("challenge_1p.blo", vsPanelLayout(0));
+    scrn.file("challenge_2p.blo", vsPanelLayout(1));
+    scrn.file("2p_challenge_brask.blo", challengeMoneyLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    hudPictures(timg);
+    return w.build();
+}
+
+std::vector<uint8_t> hud_challenge_1p_rarc() {
+    RarcWriter w("res_challenge_1p");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("cave_zibbet.blo", counterLayout(true));
+    // The archive's lookup lowers the name it is asked for.
+    scrn.file("2p_challenge_brask.blo", challengeMoneyLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    commonHud(scrn, timg);
+    timg.file("cave_mark.bti", solidPicture(sample_colours::kHudCaveMark));
+    return w.build();
+}
 
 std::vector<uint8_t> hud_course_name_rarc(int course) {
     const std::string name = "course_name0" + std::to_string(course);
@@ -337,6 +442,9 @@ std::vector<SampleDiscFile> sample_hud_files() {
     return {
         {"new_screen/eng/res_ground.szs", hud_ground_archive()},
         {"new_screen/eng/res_cave.szs", hud_cave_archive()},
+        {"new_screen/eng/res_challenge_1p.szs", yaz0_compress(hud_challenge_1p_rarc())},
+        {"new_screen/eng/res_vs.szs", yaz0_compress(hud_vs_rarc())},
+        {"new_screen/eng/res_challenge_2p.szs", yaz0_compress(hud_challenge_2p_rarc())},
         {"new_screen/eng/res_course_name00.szs", yaz0_compress(hud_course_name_rarc())},
         {"new_screen/eng/res_floor_name_eng_pal.szs", yaz0_compress(hud_floor_name_rarc())},
     };

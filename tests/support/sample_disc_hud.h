@@ -68,6 +68,17 @@ inline constexpr float kFloorPlateX = 260.0f, kFloorPlateY = 280.0f, kFloorPlate
 inline constexpr float kFloorPlateHeight = 40.0f;
 } // namespace hud_layout
 
+// Where the challenge HUD's money panel shows its three figures (the ones
+// digit's left edge), once the HUD has moved the money and time groups by
+// its offsets.
+namespace challenge_layout {
+inline constexpr float kMoneyX = 200.0f, kMoneyY = 40.0f;
+inline constexpr float kLostX = 560.0f, kLostY = 40.0f;
+inline constexpr float kTimeX = 330.0f, kTimeY = 20.0f;
+inline constexpr float kMoneyGroup0X = -293.0f, kMoneyGroup0Y = -165.0f;
+inline constexpr float kTimeGroupX = -160.0f, kTimeGroupY = -200.0f;
+} // namespace challenge_layout
+
 // The banners' archives (uncompressed): an area's name (the disc holds the
 // first's) and the floor names with their font layout.
 std::vector<uint8_t> hud_course_name_rarc(int course = 0);
@@ -79,6 +90,14 @@ std::vector<uint8_t> hud_cave_archive();
 // The same uncompressed, for tests that mount them directly.
 std::vector<uint8_t> hud_ground_rarc();
 std::vector<uint8_t> hud_cave_rarc();
+
+// The one-player challenge HUD's "res_challenge_1p.szs" (uncompressed).
+std::vector<uint8_t> hud_challenge_1p_rarc();
+// The battle HUD's "res_vs.szs" (uncompressed): both players' panels, the
+// marbles' and the 'obake' icon's source pictures.
+std::vector<uint8_t> hud_vs_rarc();
+// The two-player challenge HUD's "res_challenge_2p.szs" (uncompressed).
+std::vector<uint8_t> hud_challenge_2p_rarc();
 
 std::vector<SampleDiscFile> sample_hud_files();
 

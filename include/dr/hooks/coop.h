@@ -12,3 +12,7 @@ class Mgr_tuning;
 
 bool bw_coop_draw_split_counters(int pass, Z2DScreen::Mgr_tuning* left, Z2DScreen::Mgr_tuning* right, Graphics& gfx,
                                  Q2DGrafContext& context);
+// The two-player HUDs' panels (and a third screen or none): true when the
+// unit drew the two halves itself, and the HUD draws nothing else.
+bool bw_coop_draw_split_hud(Z2DScreen::Mgr_tuning* first, Z2DScreen::Mgr_tuning* second, Z2DScreen::Mgr_tuning* third,
+                            Graphics* gfx);

@@ -37,8 +37,9 @@ struct BackupState {
 };
 BackupState g_backup;
 
-void writeTable(Stream& stream, const std::int32_t (&table)[GamePlayCommonData::kTableSize]) {
-    for (std::int32_t score : table) stream.writeInt(score);
+// A table's places as the score tables write and read them.
+void writeTable(Stream& stream, std::int32_t (&table)[GamePlayCommonData::kTableSize]) {
+    Highscore(table, GamePlayCommonData::kTableSize).write(stream);
 }
 
 // Reads are checked value by value: a stream cut anywhere stops the read
@@ -56,13 +57,11 @@ bool readByte(Stream& stream, std::uint8_t& out) {
 }
 
 bool readTable(Stream& stream, std::int32_t (&table)[GamePlayCommonData::kTableSize]) {
-    for (std::int32_t& score : table)
-        if (!readInt(stream, score)) return false;
-    return true;
+    return Highscore(table, GamePlayCommonData::kTableSize).read(stream);
 }
 
 // The flags' two bytes go low byte first whatever the host's order.
-void writeStage(Stream& stream, const ChallengeStageRecord& stage) {
+void writeStage(Stream& stream, ChallengeStageRecord& stage) {
     stream.writeByte(std::uint8_t(stage.flags & 0xff));
     stream.writeByte(std::uint8_t(stage.flags >> 8));
     writeTable(stream, stage.scores[0]);
@@ -142,7 +141,7 @@ void GamePlayCommonData::enterEndingRecords(bool complete, int days, int values[
     for (int i = 0; i < kEndingTables; ++i) {
         values[i] = endingValue(i, days);
         Lowscore table = complete ? getEndingTableB(i) : getEndingTableA(i);
-        ranks[i] = table.insertScore(values[i]);
+        ranks[i] = table.entryScore(values[i]);
     }
 }
 
@@ -205,7 +204,7 @@ Highscore GamePlayCommonData::getScoreTable(int i, int twoPlayer) {
 
 void GamePlayCommonData::writeChallenge(Stream& stream) {
     stream.writeByte(challengeMarks);
-    for (const ChallengeStageRecord& stage : stages) writeStage(stream, stage);
+    for (ChallengeStageRecord& stage : stages) writeStage(stream, stage);
 }
 
 bool GamePlayCommonData::readChallenge(Stream& stream) {
@@ -239,7 +238,7 @@ void game_play_common_write(Game::GamePlayCommonData& data, Stream& stream) {
         Game::writeTable(stream, data.endingB[i]);
     }
     stream.writeByte(data.challengeMarks);
-    for (const Game::ChallengeStageRecord& stage : data.stages) Game::writeStage(stream, stage);
+    for (Game::ChallengeStageRecord& stage : data.stages) Game::writeStage(stream, stage);
 }
 
 // A cut save never yields mixed records: the stream is read into a scratch

@@ -104,17 +104,17 @@ TEST(ChallengeRecords, AStreamCutAnywhereLeavesNewRecordsNotMixedOnes) {
 TEST(ChallengeRecords, ScoreTablesRankTiesBelowAndRefuseWhatDoesNotBeatTheThird) {
     GamePlayCommonData data;
     Game::Highscore table = data.getScoreTable(3, 0);
-    EXPECT_EQ(table.insertScore(500), 0);
-    EXPECT_EQ(table.insertScore(300), 1);
-    EXPECT_EQ(table.insertScore(500), 1);
+    EXPECT_EQ(table.entryScore(500), 0);
+    EXPECT_EQ(table.entryScore(300), 1);
+    EXPECT_EQ(table.entryScore(500), 1);
     EXPECT_EQ(data.getStage(3).scores[0][0], 500);
     EXPECT_EQ(data.getStage(3).scores[0][1], 500);
     EXPECT_EQ(data.getStage(3).scores[0][2], 300);
-    EXPECT_EQ(data.getScoreTable(3, 0).insertScore(300), -1);
+    EXPECT_EQ(data.getScoreTable(3, 0).entryScore(300), -1);
     EXPECT_EQ(data.getStage(3).scores[0][2], 300);
     Game::Lowscore days = data.getEndingTableA(0);
-    EXPECT_EQ(days.insertScore(30), 0);
-    EXPECT_EQ(days.insertScore(20), 0);
+    EXPECT_EQ(days.entryScore(30), 0);
+    EXPECT_EQ(days.entryScore(20), 0);
     EXPECT_EQ(data.endingA[0][1], 30);
 }
 

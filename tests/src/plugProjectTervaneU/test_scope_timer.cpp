@@ -5,6 +5,7 @@
 
 #include "Game/Highscore.h"
 #include "Game/ScopeTimer.h"
+#include "Stream.h"
 
 namespace {
 
@@ -85,15 +86,89 @@ TEST(ScoreOrder, LowScoresEnterInOrderAndAnEqualOneRanksAfter) {
     for (const Case& c : cases) {
         int32_t scores[3] = {c.before[0], c.before[1], c.before[2]};
         Game::Lowscore table(scores, 3);
-        EXPECT_EQ(table.insertScore(c.score), c.rank) << c.score;
+        EXPECT_EQ(table.entryScore(c.score), c.rank) << c.score;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(scores[i], c.after[i]) << c.score << " entry " << i;
     }
     Game::Lowscore none;
-    EXPECT_EQ(none.insertScore(1), -1);
+    EXPECT_EQ(none.entryScore(1), -1);
     int32_t high[3] = {9, 7, -1};
-    EXPECT_EQ(Game::Highscore(high, 3).insertScore(8), 1);
+    EXPECT_EQ(Game::Highscore(high, 3).entryScore(8), 1);
     EXPECT_EQ(high[1], 8);
     EXPECT_EQ(high[2], 7);
+}
+
+} // namespace
+
+namespace {
+
+// The ranking cases of the records: ties go below, -1 only finds the first
+// empty place, a full table of better scores takes nothing.
+TEST(ScoreOrder, EntryScorePlacesAsTheRecordsRank) {
+    struct Case {
+        bool low;
+        int32_t before[3];
+        int32_t score;
+        int place;
+        int32_t after[3];
+    } cases[] = {
+        {false, {500, 300, -1}, 300, 2, {500, 300, 300}},   {false, {500, 300, 300}, 600, 0, {600, 500, 300}},
+        {false, {600, 500, 300}, 100, -1, {600, 500, 300}}, {true, {40, 55, 70}, 55, 2, {40, 55, 55}},
+        {true, {40, 55, 70}, 70, -1, {40, 55, 70}},         {false, {500, -1, -1}, -1, 1, {500, -1, -1}},
+        {false, {500, 400, 300}, -1, -1, {500, 400, 300}},  {true, {-1, -1, -1}, -1, 0, {-1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        int32_t scores[3] = {c.before[0], c.before[1], c.before[2]};
+        Game::Highscore high(scores, 3);
+        Game::Lowscore low(scores, 3);
+        Game::Highscore& table = c.low ? static_cast<Game::Highscore&>(low) : high;
+        EXPECT_EQ(table.entryScore(c.score), c.place) << c.score;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(scores[i], c.after[i]) << c.score << " place " << i;
+    }
+}
+
+TEST(ScoreOrder, CompareRanksEmptyPlacesLast) {
+    Game::Highscore high;
+    Game::Lowscore low;
+    EXPECT_TRUE(high.compare(5, -1));
+    EXPECT_TRUE(high.compare(-1, -1));
+    EXPECT_FALSE(high.compare(-1, 5));
+    EXPECT_TRUE(high.compare(6, 5));
+    EXPECT_FALSE(high.compare(5, 5));
+    EXPECT_TRUE(low.compare(4, 5));
+    EXPECT_FALSE(low.compare(6, 5));
+}
+
+// A cleared table writes its count of -1; a table reads back what it wrote,
+// and a stream cut inside it keeps the places read so far.
+TEST(ScoreOrder, ClearWriteAndReadKeepThePlaces) {
+    int32_t scores[3] = {7, 8, 9};
+    Game::Highscore table(scores, 3);
+    table.clear();
+    uint8_t bytes[12] = {};
+    RamStream out(bytes, 12);
+    table.write(out);
+    EXPECT_EQ(out.position, 12);
+    for (uint8_t b : bytes) EXPECT_EQ(b, 0xff);
+
+    int32_t written[3] = {900, 450, -1};
+    RamStream out2(bytes, 12);
+    Game::Highscore(written, 3).write(out2);
+    RamStream in(bytes, 12);
+    EXPECT_TRUE(table.read(in));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scores[i], written[i]);
+
+    int32_t cut[3] = {1, 2, 3};
+    RamStream shortIn(bytes, 6);
+    EXPECT_FALSE(Game::Highscore(cut, 3).read(shortIn));
+    EXPECT_EQ(cut[0], 900);
+    EXPECT_EQ(cut[1], 2);
+}
+
+TEST(ScoreOrderDeath, ReadingATableWithoutPlacesStops) {
+    uint8_t bytes[4] = {};
+    RamStream in(bytes, 4);
+    Game::Highscore none;
+    EXPECT_DEATH(none.read(in), "Z2Assert");
 }
 
 } // namespace

@@ -27,6 +27,11 @@
 #include "newScreen/Facade.h"
 #include "hooks/game2d.h"
 #include "newScreen/Mgr.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QKernel/QKRFileLoader.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "Z2DScreen/Z2DScreen.h"
+#include "wn/PayDept.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/fakes/include/hooks/game.h"
@@ -37,6 +42,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_result.h"
 #include "tests/support/screen_loader.h"
 
 using heaptest::inChild;
@@ -516,8 +522,7 @@ TEST(FacadeZoom, TheSpecialItemRunsUntilClosed) {
     });
 }
 
-// The save question, the payment notice, the final message and the
-// world-map windows: what each answers before, while and after its
+// The save question, the final message and the world-map windows: what each answers before, while and after its
 // stand-in ran.
 TEST(FacadeNotices, EachAnswersWhatItsScreenLeft) {
     inMenuChild([] {
@@ -527,11 +532,6 @@ TEST(FacadeNotices, EachAnswersWhatItsScreenLeft) {
         f.openSave(dr::Screen::DispMemberSave());
         HCHECK(rig.framesUntil(10021, SceneBase::kFinished));
         HCHECK(f.isSaveFinished());
-
-        HCHECK(!f.isPayDeptFinished());
-        f.openPayDept(wn::Screen::DispPayDept(0, 40));
-        HCHECK(rig.framesUntil(20007, SceneBase::kFinished));
-        HCHECK(f.isPayDeptFinished());
 
         HCHECK_EQ(f.getFinalMessageState(), -10);
         f.openFinalMessage(dr::Screen::DispMemberFinalMessage());
@@ -1474,4 +1474,93 @@ TEST(FacadeResults, TheHighScoreListClosesOnce) {
         HCHECK_EQ(done, 1);
         HCHECK(rig.mgr->isCurrentSceneFinished());
     });
+}
+
+namespace {
+
+class FacadePayDept : public zbtest::AssetsTreeTest {
+protected:
+    void SetUp() override {
+        const char* const names[] = {"hensai_demo_parsent", "hensai_demo_kanryo", "hensai_demo_zudarur"};
+        for (int kind = 0; kind < 3; ++kind)
+            tree.write(std::string("new_screen/eng/") + names[kind] + ".szs", zbtest::result_pay_dept_rarc(kind));
+    }
+};
+
+// The picture a pane of the notice shows, and whether it is the archive's
+// picture of the name.
+bool showsPicture(Z2DScreen::Mgr* screen, const char* tag, const char* picture) {
+    auto* pane = static_cast<Q2DPicture*>(screen->search(::Screen::tag(tag)));
+    if (!pane || pane->getTypeID() != Q2DPane::TypePicture || !pane->getTexture(0)) return false;
+    const void* wanted = QKRFileLoader::getGlobalResource(picture, nullptr);
+    return wanted && pane->getTexture(0)->getHeader() == wanted;
+}
+
+} // namespace
+
+// The share notice at 7 %: its tens pane shows "0_48.bti" and its ones
+// pane "7_48.bti"; it plays its sound and music part, ends on the update in
+// which the shorter (colour) animation reaches its frame count, stops the
+// music and goes back to the scene below. The other kinds end and stay.
+// A new notice is not finished before it has been shown.
+TEST_F(FacadePayDept, EachKindPlaysOnceAndOnlyTheShareGoesBack) {
+    struct Case {
+        int kind;
+        const char* sound;
+        const char* music;
+        bool goesBack;
+    } cases[] = {{0, "se 0x1825", "sub_seq 0xC0011021", true},
+                 {1, "se 0x1844", "sub_seq 0xC0011020", false},
+                 {2, "se 0x1845", "sub_seq 0xC0011020", false}};
+    for (const Case& c : cases) {
+        inMenuChild([&] {
+            LoadResource::Mgr::create();
+            MenuRig rig;
+            newScreen::Facade& f = rig.facade;
+            HCHECK(rig.hud(10000));
+            zbtest::fake::sysVTU::sound().log = {};
+            HCHECK(!f.isPayDeptFinished());
+            f.openPayDept(wn::Screen::DispPayDept(c.kind, 7));
+            HCHECK(rig.framesUntil(20007, SceneBase::kActive));
+            auto* notice = static_cast<wn::Screen::ObjPayDept*>(rig.mgr->getCurrentScene()->findObj("ObjPayDept"));
+            HCHECK(notice != nullptr);
+            if (!notice) return;
+            if (c.kind == 0) {
+                HCHECK(showsPicture(notice->screen, "Pten", "0_48.bti"));
+                HCHECK(showsPicture(notice->screen, "Pone", "7_48.bti"));
+            }
+            HCHECK(zbtest::fake::sysVTU::sound().log.has(c.music));
+            int updates = 0;
+            while (notice->state != ::Screen::ObjBase::kFadingOut && updates < 100) {
+                rig.frames(1);
+                ++updates;
+            }
+            HCHECK(zbtest::fake::sysVTU::sound().log.has(c.sound));
+            HCHECK_EQ(int(notice->colourFrame), zbtest::result_layout::kColourFrames);
+            HCHECK(int(notice->transformFrame) < zbtest::result_layout::kTransformFrames);
+            rig.frames(4);
+            HCHECK(zbtest::fake::sysVTU::sound().log.has("stop_sub_seq"));
+            // The game learns the end either way.
+            HCHECK_EQ(rig.current(), c.goesBack ? 10000 : 20007);
+            HCHECK(f.isPayDeptFinished());
+            if (!c.goesBack) return;
+            f.openPayDept(wn::Screen::DispPayDept(1, 0));
+            HCHECK(!f.isPayDeptFinished());
+        });
+    }
+}
+
+TEST_F(FacadePayDept, AKindOrShareWithoutPicturesStops) {
+    for (wn::Screen::DispPayDept member : {wn::Screen::DispPayDept(3, 0), wn::Screen::DispPayDept(0, 100)}) {
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                makeRoot(2u << 20);
+                LoadResource::Mgr::create();
+                MenuRig rig;
+                HCHECK(rig.hud(10000));
+                rig.facade.openPayDept(member);
+                rig.frames(6);
+            },
+            "pay dept"));
+    }
 }
