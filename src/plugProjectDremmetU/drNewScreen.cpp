@@ -17,12 +17,13 @@
 #include "dr/ObjCourseName.h"
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
+#include "dr/ObjSave.h"
 #include "dr/ObjSMenu.h"
 #include "dr/ObjUfoMenu.h"
 #include "dr/ScreenUtil.h"
+#include "dr/hooks/frontend.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
-#include "Game/MemoryCard.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "System.h"
 
@@ -77,10 +78,12 @@ const char* const kContObjs[] = {kContName, nullptr};
 const char* const kCourseObjs[] = {kCourseNameName, nullptr};
 const char* const kAnaObjs[] = {"ana demo screen", nullptr};
 const char* const kKanteiObjs[] = {"kantei screen", nullptr};
-const char* const kSpecialObjs[] = {"special item screen", nullptr};
+constexpr const char* kSpecialName = "special item screen";
+const char* const kSpecialObjs[] = {kSpecialName, nullptr};
 const char* const kChal2Objs[] = {"challenge2P screen", "challengeEndCount1p", "challengeEndCount2p", nullptr};
 const char* const kChal1Objs[] = {"challenge1P screen", "challengeEndCount", nullptr};
-const char* const kSaveObjs[] = {"save menu", nullptr};
+constexpr const char* kSaveName = "save menu";
+const char* const kSaveObjs[] = {kSaveName, nullptr};
 const char* const kFinalObjs[] = {"ObjFinalMessage screen", nullptr};
 const char* const kPauseVsObjs[] = {kPauseVsName, nullptr};
 constexpr const char* kWin0Name = "WorldMapInfoWindow0 screen";
@@ -228,6 +231,8 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kUfoName) == 0) return new ObjUfoMenu(objName);
     if (std::strcmp(objName, kWin0Name) == 0) return new ObjWorldMapInfoWindow0(objName);
     if (std::strcmp(objName, kWin1Name) == 0) return new ObjWorldMapInfoWindow1(objName);
+    if (std::strcmp(objName, kSaveName) == 0) return new ObjSave(objName);
+    if (std::strcmp(objName, kSpecialName) == 0) return new ObjSpecialItem(objName);
     return makeStandInObj(objName, end);
 }
 
@@ -473,8 +478,10 @@ void SMenuMap::doAfterLoad(Resource::MgrCommand*) {
 
 // The save question's own resources: the save headers' pictures go into the
 // scene's heap; its object is made without an archive.
+// The save flow is made on the scene's heap, with its window's and card
+// dialog's archives, before its object.
 void Save::doAfterLoad(Resource::MgrCommand*) {
-    if (sys && sys->cardMgr) sys->cardMgr->loadHeaderResources(QKRHeap::getCurrentHeap());
+    fe_save_prepare(QKRHeap::getCurrentHeap());
     createObjects(nullptr);
 }
 

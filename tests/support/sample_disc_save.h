@@ -1,0 +1,37 @@
+// The sample disc's saving, options and extras screens: the save window
+// "new_screen/eng/info_window.szs" (its plate, the two question lines, the
+// single message, the cursor anchors and the pendulum, with the animated
+// texts' screen) and the special item's backdrop
+// "new_screen/eng/res_special_item.szs" (its plate and the item's frame).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+namespace save_layout {
+// The save window's plate: a picture of its own colour, so that a
+// screenshot finds the window at its place once it has slid in.
+inline constexpr float kWindowX = 120.0f;
+inline constexpr float kWindowY = 150.0f;
+inline constexpr float kWindowWidth = 400.0f;
+inline constexpr float kWindowHeight = 180.0f;
+inline constexpr sample_colours::Rgb kWindowColour = {150, 90, 30};
+inline constexpr float kUpperY = 230.0f;
+inline constexpr float kLowerY = 270.0f;
+// The special item's frame, on a plate of its own colour.
+inline constexpr float kFrameX = 200.0f;
+inline constexpr float kFrameY = 120.0f;
+inline constexpr float kFrameWidth = 240.0f;
+inline constexpr float kFrameHeight = 180.0f;
+inline constexpr sample_colours::Rgb kBackdropColour = {40, 120, 60};
+} // namespace save_layout
+
+std::vector<uint8_t> save_window_rarc();
+std::vector<uint8_t> special_item_rarc();
+std::vector<SampleDiscFile> sample_save_files();
+
+} // namespace zbtest
