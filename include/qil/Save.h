@@ -35,7 +35,7 @@ enum StateID : std::int32_t {
 
 enum Result : std::int32_t {
     kSaved = 0,
-    kBackedOut = 1,     // B at the save question
+    kBackedOut = 1,      // B at the save question
     kNotSavedPlayOn = 2, // No with the no-continue flag, Yes to going on, or saving unavailable
     kNotSavedStop = 3,   // No to going on
     kCardTrouble = 4,    // the card-error flow gave up, the back-to-question flag clear

@@ -176,9 +176,9 @@ TEST(SaveFlow, TheSavingMessageClosesOnItsTime) {
         int workerFrom; // the frame of NowSave from which the worker runs
         int closesFrom, closesBy;
     } rows[] = {
-        {false, 0, 59, 61},  // the whole second
-        {true, 0, 48, 50},   // A once the message has opened
-        {true, 55, 56, 58},  // A once the save is done
+        {false, 0, 59, 61}, // the whole second
+        {true, 0, 48, 50},  // A once the message has opened
+        {true, 55, 56, 58}, // A once the save is done
     };
     for (const auto& row : rows) {
         EXPECT_CHILD_OK(withSave([&](SaveRig& rig) {
