@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
@@ -48,7 +49,98 @@ std::vector<uint8_t> backdropLayout() {
     return w.build();
 }
 
+// The options screen: each row's group holds its frame window and its
+// choices or gauge.
+std::vector<uint8_t> optionLayout() {
+    using namespace option_layout;
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    screen_layout::writePane(w, screen_layout::plate("Pbgpanel", "option_panel.bti", 40, 60, 560, 360));
+    const char* groups[7] = {"Ngrpfri", "Ngrpsin", "Ngrpsou", "Ngrpbgm", "Ngrpse", "Ngrpdef", "Ngrpsav"};
+    const char* windows[7] = {"Wsetfri", "Wsetsin", "Wsetsro", "Wsetbgm", "Wsetse", "Wsetdef", "Wsetsav"};
+    w.block(plain_pane("Ngrpwset", 0, 0, 640, 480));
+    w.mark("BGN1");
+    for (int r = 0; r < 7; ++r) w.block(plain_pane(windows[r], kRowX, rowY(r), 480, 40));
+    w.mark("END1");
+    const auto choice = [&](const char* text, const char* picture, float x, float y) {
+        w.block(plain_text(text, x, y));
+        w.block(plain_pane(picture, x, y, 60, 24));
+    };
+    for (int r = 0; r < 7; ++r) {
+        w.block(plain_pane(groups[r], 0, 0, 640, 480));
+        w.mark("BGN1");
+        const float y = rowY(r);
+        switch (r) {
+        case 1:
+            choice("Tsin_y", "Psin_yc", kSegmentX, y);
+            choice("Tsin_n", "Psin_nc", kSegmentX + 120, y);
+            break;
+        case 2:
+            choice("Tmon", "Pmonc", kSegmentX, y);
+            choice("Tste", "Pstec", kSegmentX + 80, y);
+            choice("Tsro", "Psroc", kSegmentX + 160, y);
+            break;
+        case 3:
+        case 4:
+            for (int k = 0; k < 10; ++k) {
+                const std::string stem = std::string(r == 3 ? "Pbgmm" : "Psem") + "0" + std::to_string(k);
+                const float x = kSegmentX + kSegmentStep * float(k);
+                // A picture pane of this kind keeps four letters of its tag:
+                // the segment is a named pane over its plate.
+                w.block(plain_pane(stem, x, y, kSegmentWidth, kSegmentHeight));
+                w.mark("BGN1");
+                screen_layout::writePane(
+                    w, screen_layout::plate("seg", "option_segment.bti", 0, 0, kSegmentWidth, kSegmentHeight));
+                w.mark("END1");
+                w.block(plain_pane(stem + "c", x, y, kSegmentWidth, kSegmentHeight));
+            }
+            break;
+        case 5:
+            choice("Tdef_y", "Pdef_yc", kSegmentX, y);
+            choice("Tdef_n", "Pdef_nc", kSegmentX + 120, y);
+            break;
+        default: break;
+        }
+        w.mark("END1");
+    }
+    w.block(plain_pane("Nbotn", kSegmentX, rowY(6), 120, 32));
+    w.block(plain_pane("NDEF", kRowX, kRowTop, 480, 200));
+    w.mark("BGN1");
+    w.block(plain_text("Tdefmg0", kRowX + 20, kRowTop + 20));
+    w.block(plain_text("Tdefmg0s", kRowX + 22, kRowTop + 22));
+    w.mark("END1");
+    w.block(plain_pane("Wselctw", kRowX, rowY(1), 480, 40));
+    w.block(plain_pane("DATA", 0, 0, 8, 8));
+    w.mark("BGN1");
+    w.block(plain_text("Thscolor", 0, 0));
+    w.block(plain_text("Tscolor", 0, 0));
+    w.mark("END1");
+    w.mark("EXT1");
+    return w.build();
+}
+
+// The options' opening: frames 20..41 of a still animation.
+std::vector<uint8_t> optionOpening() {
+    AnkBlock block;
+    block.frames = 42;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0};
+    block.table.assign(9, {1, 0, 0});
+    return anmFile("bck1", {block.bytes()});
+}
+
 } // namespace
+
+std::vector<uint8_t> option_rarc() {
+    RarcWriter w("option_us");
+    w.root().dir("scrn", "SCRN").file("option.blo", optionLayout());
+    w.root().dir("anim", "ANIM").file("option.bck", optionOpening());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("option_segment.bti", screen_layout::solidPicture(option_layout::kSegmentColour));
+    timg.file("option_panel.bti", screen_layout::solidPicture(option_layout::kPanelColour));
+    return w.build();
+}
 
 std::vector<uint8_t> save_window_rarc() {
     RarcWriter w("info_window");
@@ -69,7 +161,8 @@ std::vector<uint8_t> special_item_rarc() {
 
 std::vector<SampleDiscFile> sample_save_files() {
     return {{"new_screen/eng/info_window.szs", yaz0_compress(save_window_rarc())},
-            {"new_screen/eng/res_special_item.szs", yaz0_compress(special_item_rarc())}};
+            {"new_screen/eng/res_special_item.szs", yaz0_compress(special_item_rarc())},
+            {"new_screen/eng/option_us.szs", yaz0_compress(option_rarc())}};
 }
 
 } // namespace zbtest

@@ -1,8 +1,11 @@
 // The sample disc's saving, options and extras screens: the save window
 // "new_screen/eng/info_window.szs" (its plate, the two question lines, the
 // single message, the cursor anchors and the pendulum, with the animated
-// texts' screen) and the special item's backdrop
-// "new_screen/eng/res_special_item.szs" (its plate and the item's frame).
+// texts' screen), the special item's backdrop
+// "new_screen/eng/res_special_item.szs" (its plate and the item's frame), and
+// the options screen "new_screen/eng/option_us.szs" (its rows, choices, two
+// gauges of ten segments, row windows and cursor, the deflicker panel and
+// the save button, with its opening animation).
 #pragma once
 
 #include <cstdint>
@@ -30,8 +33,26 @@ inline constexpr float kFrameHeight = 180.0f;
 inline constexpr sample_colours::Rgb kBackdropColour = {40, 120, 60};
 } // namespace save_layout
 
+// The options screen's layout: its rows from y = kRowTop, kRowStep apart;
+// the music gauge's segments (plates of kSegmentColour, kSegmentWidth wide,
+// kSegmentStep apart from kSegmentX) on the music row, the effect gauge's on
+// the effects row.
+namespace option_layout {
+inline constexpr float kRowTop = 80.0f;
+inline constexpr float kRowStep = 48.0f;
+inline constexpr float kRowX = 80.0f;
+inline constexpr float kSegmentX = 300.0f;
+inline constexpr float kSegmentStep = 24.0f;
+inline constexpr float kSegmentWidth = 16.0f;
+inline constexpr float kSegmentHeight = 24.0f;
+inline constexpr sample_colours::Rgb kSegmentColour = {230, 200, 20};
+inline constexpr sample_colours::Rgb kPanelColour = {30, 60, 120};
+inline float rowY(int row) { return kRowTop + kRowStep * float(row); }
+} // namespace option_layout
+
 std::vector<uint8_t> save_window_rarc();
 std::vector<uint8_t> special_item_rarc();
+std::vector<uint8_t> option_rarc();
 std::vector<SampleDiscFile> sample_save_files();
 
 } // namespace zbtest

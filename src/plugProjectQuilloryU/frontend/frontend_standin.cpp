@@ -1,7 +1,7 @@
-// The front end's options and extras managers and the progressive-scan
-// prompt, until they are built (the title's calls are titleHooks.cpp): the
-// options and extras finish at once; the prompt answers no as soon as it is
-// opened.
+// The front end's extras manager and the progressive-scan prompt, until
+// they are built (the title's calls are titleHooks.cpp, the options'
+// optionHooks.cpp): the extras finish at once; the prompt answers no as soon
+// as it is opened.
 #include <cstdio>
 
 #include "hooks/frontend.h"
@@ -24,15 +24,6 @@ bool fe_progre_close(int) { return gPrompt.decided; }
 bool fe_progre_is_finished() { return true; }
 bool fe_progre_choice_yes() { return false; }
 bool fe_progre_is_decided() { return gPrompt.decided; }
-
-void fe_option_load_resource() {}
-void fe_option_set_controller(QUTGamePad*) {}
-void fe_option_start() {}
-void fe_option_update() {}
-bool fe_option_music_stop_requested() { return false; }
-bool fe_option_is_finished() { return true; }
-void fe_option_draw() {}
-void fe_option_destroy() {}
 
 void fe_omake_init_card() {}
 void fe_omake_load_resource() {}
