@@ -130,7 +130,33 @@ std::vector<uint8_t> optionOpening() {
     return anmFile("bck1", {block.bytes()});
 }
 
+std::vector<uint8_t> progreLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(plain_pane("win_00", 120, 160, 400, 160));
+    w.block(plain_pane("mg_00", 120, 160, 400, 160));
+    w.mark("BGN1");
+    w.block(plain_text("yes", 60, 100));
+    w.block(plain_text("no", 220, 100));
+    w.block(plain_pane("il00", 40, 110));
+    w.block(plain_pane("ir00", 190, 110));
+    w.block(plain_pane("il01", 200, 110));
+    w.block(plain_pane("ir01", 360, 110));
+    w.mark("END1");
+    w.block(plain_pane("mg_01", 120, 160, 400, 160));
+    w.block(plain_pane("mg_02", 120, 160, 400, 160));
+    w.block(plain_text("s_color", 0, 0));
+    w.mark("EXT1");
+    return w.build();
+}
+
 } // namespace
+
+std::vector<uint8_t> progre_rarc() {
+    RarcWriter w("progre");
+    w.root().dir("scrn", "SCRN").file("progre.blo", progreLayout());
+    return w.build();
+}
 
 std::vector<uint8_t> option_rarc() {
     RarcWriter w("option_us");
@@ -162,7 +188,8 @@ std::vector<uint8_t> special_item_rarc() {
 std::vector<SampleDiscFile> sample_save_files() {
     return {{"new_screen/eng/info_window.szs", yaz0_compress(save_window_rarc())},
             {"new_screen/eng/res_special_item.szs", yaz0_compress(special_item_rarc())},
-            {"new_screen/eng/option_us.szs", yaz0_compress(option_rarc())}};
+            {"new_screen/eng/option_us.szs", yaz0_compress(option_rarc())},
+            {"new_screen/eng/progre.szs", yaz0_compress(progre_rarc())}};
 }
 
 } // namespace zbtest

@@ -53,6 +53,10 @@ inline float rowY(int row) { return kRowTop + kRowStep * float(row); }
 std::vector<uint8_t> save_window_rarc();
 std::vector<uint8_t> special_item_rarc();
 std::vector<uint8_t> option_rarc();
+// The boot's progressive-scan prompt "new_screen/eng/progre.szs": the
+// question's group with its window, answers and cursor anchors, and the two
+// messages' groups.
+std::vector<uint8_t> progre_rarc();
 std::vector<SampleDiscFile> sample_save_files();
 
 } // namespace zbtest
