@@ -29,6 +29,7 @@
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
@@ -189,20 +190,26 @@ namespace {
 constexpr int kBootTitleFrames = kFrames + 60;
 // Then Start closes press start once the title takes keys (the first of
 // the two presses may come before) and the menu plays its intro. Its
-// options, high-score and extras rows each open their screen (stand-ins
-// that finish at once, back on the menu at the row) and start the title
-// scene's extra music for it: down three rows (the closed challenge row is
-// passed over) to the options, A; once the menu is back, down to the high
-// scores, A; down to the extras, A. Each choice waits for the menu's
-// one-second fade-out.
-constexpr int kBootMenuFrames = 1420;
+// options, high-score and extras rows each open their screen and start the
+// title scene's extra music for it: down three rows (the closed challenge
+// row is passed over) to the options, A. On the options screen (its cursor
+// on the rumble row) down twice to the music row, one step left (nine
+// segments lit), B, and A on the leaving question's second row, where it
+// starts: the volume goes back to ten and the screen closes. Once the menu
+// is back, down to the high scores, A; down to the extras (a stand-in that
+// finishes at once), A. Each choice waits for the menu's one-second
+// fade-out.
+constexpr int kBootMenuFrames = 1710;
+constexpr int kOptionsOpenFrame = 950;
+constexpr int kOptionsNineFrame = 1020;
+constexpr int kOptionsLeftFrame = 1160;
 struct BootMenuPress {
     int frame;
     const char* keys;
 };
 constexpr BootMenuPress kBootMenuPresses[] = {
-    {640, "S"}, {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},
-    {850, "A"}, {1040, "D"}, {1070, "A"}, {1260, "D"}, {1290, "A"},
+    {640, "S"},  {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},  {850, "A"},  {970, "D"},  {990, "D"},
+    {1010, "<"}, {1040, "B"}, {1120, "A"}, {1135, "A"}, {1330, "D"}, {1360, "A"}, {1550, "D"}, {1580, "A"},
 };
 std::string bootMenuScript() {
     std::string script = kPadScript;
@@ -256,6 +263,24 @@ size_t first_steady_sound_of(const std::vector<int16_t>& stereo, double hz, size
     return total;
 }
 
+// The most separate runs of pixels that pass the test along any one row of
+// the picture: the lit segments of a gauge.
+template <class Test>
+int lit_runs(const Picture& p, Test test) {
+    int most = 0;
+    for (int y = 0; y < p.height; y += 2) {
+        int runs = 0;
+        bool inside = false;
+        for (int x = 0; x < p.width; ++x) {
+            const bool lit = test(p.at(x, y));
+            if (lit && !inside) ++runs;
+            inside = lit;
+        }
+        most = runs > most ? runs : most;
+    }
+    return most;
+}
+
 } // namespace
 
 TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
@@ -274,7 +299,7 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     // The pictures up to press start; the menu's visits are heard.
     options.env = {{"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},
-                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kBootTitleFrames)},
+                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kOptionsLeftFrame)},
                    {"ZIBBET_AUDIO_LOG", "1"}};
     const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
@@ -375,6 +400,25 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     // The title: its 3D scene with the creatures flying in, and press start.
     expect_title_scene(title.picture);
     EXPECT_TRUE(near(at_2d(title.picture, 320, title_layout::kPressStartY + 20), sample_colours::kTitlePressStart, 12));
+
+    // The options screen: ten lit segments on both gauges, then nine on the
+    // music gauge after the step left (the selected row's group is drawn a
+    // little larger, so segments are counted, not pixels).
+    const std::vector<Shot> optionShots = read_shots(run.dumps, kOptionsLeftFrame);
+    const auto musicLit = [](const Px& c) { return near(c, option_layout::kSegmentColour, 12); };
+    const auto effectLit = [](const Px& c) { return near(c, option_layout::kEffectSegmentColour, 12); };
+    const Shot* ten = nullptr;
+    const Shot* nine = nullptr;
+    for (const Shot& s : optionShots) {
+        if (s.frame < kOptionsOpenFrame || s.frame >= kOptionsLeftFrame) continue;
+        const int music = lit_runs(s.picture, musicLit), effects = lit_runs(s.picture, effectLit);
+        if (s.frame < kOptionsNineFrame && music == 10 && effects == 10 && !ten) ten = &s;
+        if (s.frame >= kOptionsNineFrame && music == 9 && effects == 10) nine = &s;
+    }
+    ASSERT_TRUE(ten) << "no frame shows the options screen's gauges with ten segments lit";
+    ASSERT_TRUE(nine) << "no frame shows nine music segments after the step left";
+    keep_png(*ten, "options_ten");
+    keep_png(*nine, "options_nine");
 }
 
 TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {

@@ -537,6 +537,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_title_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_memory_card_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_save_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_card_tessel_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_file_select_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_ana_demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_smenu_files()) files.push_back(std::move(f));

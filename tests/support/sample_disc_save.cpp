@@ -90,7 +90,8 @@ std::vector<uint8_t> optionLayout() {
                 w.block(plain_pane(stem, x, y, kSegmentWidth, kSegmentHeight));
                 w.mark("BGN1");
                 screen_layout::writePane(
-                    w, screen_layout::plate("seg", "option_segment.bti", 0, 0, kSegmentWidth, kSegmentHeight));
+                    w, screen_layout::plate("seg", r == 3 ? "option_segment.bti" : "option_segment_se.bti", 0, 0,
+                                            kSegmentWidth, kSegmentHeight));
                 w.mark("END1");
                 w.block(plain_pane(stem + "c", x, y, kSegmentWidth, kSegmentHeight));
             }
@@ -150,7 +151,136 @@ std::vector<uint8_t> progreLayout() {
     return w.build();
 }
 
+std::vector<uint8_t> coloured_text(const std::string& tag, float x, float y, const uint8_t colour[4]) {
+    Tbx2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = 240, f.pane.height = 24;
+    f.charColor = f.gradColor = {colour[0], colour[1], colour[2], colour[3]};
+    f.text = "";
+    return write_tbx2(f);
+}
+
+std::vector<uint8_t> omakeLayout() {
+    using namespace omake_layout;
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    w.block(plain_pane("Nwin0", 100, 60, 440, 360));
+    w.mark("BGN1");
+    screen_layout::writePane(w, screen_layout::plate("Pwin", "omake_menu.bti", 0, 0, 440, 360));
+    w.mark("END1");
+    w.block(plain_pane("Ntitl0", 120, 70, 200, 24));
+    w.block(plain_pane("Nabtn", 120, 400, 80, 16));
+    w.block(plain_pane("Nbbtn", 220, 400, 80, 16));
+    for (int k = 0; k < 7; ++k) {
+        const std::string n = std::to_string(k);
+        w.block(plain_pane("Nn0" + n, kEntryX, entryY(k), 300, 32));
+        w.mark("BGN1");
+        w.block(plain_pane("Ww0" + n, 0, 0, 300, 32));
+        w.block(coloured_text("Tt0" + n, 10, 4, kEntryText));
+        w.block(coloured_text("Tts0" + n, 12, 6, kEntryText));
+        w.mark("END1");
+    }
+    w.block(plain_pane("Wselctw", kEntryX, entryY(0), 300, 32));
+    w.block(plain_pane("DATA", 0, 0, 8, 8));
+    w.mark("BGN1");
+    w.block(coloured_text("Tscolor", 0, 0, kEntryText));
+    w.block(coloured_text("Thscolor", 0, 0, kLockedText));
+    w.mark("END1");
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> connectLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    screen_layout::writePane(w, screen_layout::plate("Ptun", "omake_connect.bti", 100, 60, 440, 360));
+    w.block(plain_text("Tset", 120, 100));
+    w.block(plain_text("Tset_s", 122, 102));
+    w.block(plain_pane("yaji01", 300, 80, 16, 16));
+    w.block(plain_pane("yaji02", 300, 380, 16, 16));
+    w.block(plain_pane("P3dsa", 480, 80, 32, 32));
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> gameLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    for (int k = 1; k <= 3; ++k) {
+        const std::string n = std::to_string(k);
+        const float y = 100.0f + 60.0f * float(k);
+        w.block(plain_pane("Ngrpgam" + n, 120, y, 240, 40));
+        w.mark("BGN1");
+        w.block(plain_pane("Wsetga" + n, 0, 0, 240, 40));
+        w.block(plain_text("Tgame" + n, 10, 8));
+        w.block(plain_text("Tgame_s" + n, 12, 10));
+        w.mark("END1");
+        w.block(plain_pane("Pmlo0" + n, 400, 160, 120, 120));
+    }
+    w.block(plain_pane("picwin", 400, 160, 120, 120));
+    w.block(plain_text("Tset", 120, 380));
+    w.block(plain_text("Tset_s", 122, 382));
+    w.block(plain_pane("Wselctw", 120, 160, 240, 40));
+    w.block(plain_pane("DATA", 0, 0, 8, 8));
+    w.mark("BGN1");
+    w.block(plain_text("Tscolor", 0, 0));
+    w.mark("END1");
+    w.mark("EXT1");
+    return w.build();
+}
+
+std::vector<uint8_t> iconLayout() {
+    ScrnWriter w;
+    w.inf1(32, 32, {0, 0, 0, 0});
+    w.block(plain_pane("Nroot", 0, 0, 32, 32));
+    w.block(plain_pane("ota3dl", 0, 0, 32, 32));
+    w.mark("EXT1");
+    return w.build();
+}
+
+// A still animation of the frames.
+std::vector<uint8_t> stillFrames(int16_t frames) {
+    AnkBlock block;
+    block.frames = frames;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0};
+    block.table.assign(9, {1, 0, 0});
+    return anmFile("bck1", {block.bytes()});
+}
+
 } // namespace
+
+std::vector<uint8_t> omake_rarc() {
+    RarcWriter w("omake");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("omake.blo", omakeLayout());
+    scrn.file("omake_tunagu.blo", connectLayout());
+    scrn.file("omake_game.blo", gameLayout());
+    scrn.file("tga_3d_anim_otah.blo", iconLayout());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("omake.bck", stillFrames(41));
+    anim.file("omake_tunagu.bck", stillFrames(600));
+    anim.file("omake_tunagu.bpk", stillFrames(101));
+    anim.file("omake_game.bck", stillFrames(101));
+    anim.file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("omake_menu.bti", screen_layout::solidPicture(omake_layout::kMenuColour));
+    timg.file("omake_connect.bti", screen_layout::solidPicture(omake_layout::kConnectColour));
+    timg.file("back_pattern00.bti", screen_layout::solidPicture({60, 50, 20}));
+    return w.build();
+}
+
+std::vector<SampleDiscFile> sample_card_tessel_files() {
+    const auto program = [](size_t n, uint8_t seed) {
+        std::vector<uint8_t> bytes(n);
+        for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(seed + i * 5);
+        return bytes;
+    };
+    return {{"user/Quillory/card_tessel/pp1.dwn", program(64, 1)},
+            {"user/Quillory/card_tessel/pp2.dwn", program(37, 2)},
+            {"user/Quillory/card_tessel/pp3.dwn", program(48, 3)}};
+}
 
 std::vector<uint8_t> progre_rarc() {
     RarcWriter w("progre");
@@ -164,6 +294,7 @@ std::vector<uint8_t> option_rarc() {
     w.root().dir("anim", "ANIM").file("option.bck", optionOpening());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("option_segment.bti", screen_layout::solidPicture(option_layout::kSegmentColour));
+    timg.file("option_segment_se.bti", screen_layout::solidPicture(option_layout::kEffectSegmentColour));
     timg.file("option_panel.bti", screen_layout::solidPicture(option_layout::kPanelColour));
     return w.build();
 }
@@ -189,7 +320,8 @@ std::vector<SampleDiscFile> sample_save_files() {
     return {{"new_screen/eng/info_window.szs", yaz0_compress(save_window_rarc())},
             {"new_screen/eng/res_special_item.szs", yaz0_compress(special_item_rarc())},
             {"new_screen/eng/option_us.szs", yaz0_compress(option_rarc())},
-            {"new_screen/eng/progre.szs", yaz0_compress(progre_rarc())}};
+            {"new_screen/eng/progre.szs", yaz0_compress(progre_rarc())},
+            {"new_screen/eng/omake.szs", yaz0_compress(omake_rarc())}};
 }
 
 } // namespace zbtest

@@ -35,8 +35,8 @@ inline constexpr sample_colours::Rgb kBackdropColour = {40, 120, 60};
 
 // The options screen's layout: its rows from y = kRowTop, kRowStep apart;
 // the music gauge's segments (plates of kSegmentColour, kSegmentWidth wide,
-// kSegmentStep apart from kSegmentX) on the music row, the effect gauge's on
-// the effects row.
+// kSegmentStep apart from kSegmentX) on the music row, the effect gauge's
+// (of kEffectSegmentColour) on the effects row.
 namespace option_layout {
 inline constexpr float kRowTop = 80.0f;
 inline constexpr float kRowStep = 48.0f;
@@ -46,9 +46,25 @@ inline constexpr float kSegmentStep = 24.0f;
 inline constexpr float kSegmentWidth = 16.0f;
 inline constexpr float kSegmentHeight = 24.0f;
 inline constexpr sample_colours::Rgb kSegmentColour = {230, 200, 20};
+inline constexpr sample_colours::Rgb kEffectSegmentColour = {200, 60, 200};
 inline constexpr sample_colours::Rgb kPanelColour = {30, 60, 120};
 inline float rowY(int row) { return kRowTop + kRowStep * float(row); }
 } // namespace option_layout
+
+namespace omake_layout {
+inline constexpr float kEntryX = 160.0f;
+inline constexpr float kEntryTop = 100.0f;
+inline constexpr float kEntryStep = 40.0f;
+inline float entryY(int k) { return kEntryTop + kEntryStep * float(k); }
+// The menu's frame and the connect screen's panel, each a plate of its own
+// colour.
+inline constexpr sample_colours::Rgb kMenuColour = {120, 40, 40};
+inline constexpr sample_colours::Rgb kConnectColour = {40, 110, 110};
+// The locked entries' colours (the 'Thscolor' sample text's) and the
+// available ones' ('Tt00').
+inline constexpr uint8_t kEntryText[4] = {240, 240, 240, 255};
+inline constexpr uint8_t kLockedText[4] = {90, 90, 90, 255};
+} // namespace omake_layout
 
 std::vector<uint8_t> save_window_rarc();
 std::vector<uint8_t> special_item_rarc();
@@ -57,6 +73,14 @@ std::vector<uint8_t> option_rarc();
 // question's group with its window, answers and cursor anchors, and the two
 // messages' groups.
 std::vector<uint8_t> progre_rarc();
+// The extras "new_screen/eng/omake.szs": the menu's frame, title, button
+// prompts and seven entries (each on its plate at kEntryY(k), locked ones
+// greyed by the screen), the connect screen, the game screen, the animated
+// icon's screen, their animations, and the world map's side-bar pattern.
+std::vector<uint8_t> omake_rarc();
+// The card-reader programs "user/Quillory/card_tessel/pp1.dwn" to
+// "pp3.dwn", the second of an odd length.
+std::vector<SampleDiscFile> sample_card_tessel_files();
 std::vector<SampleDiscFile> sample_save_files();
 
 } // namespace zbtest

@@ -18,9 +18,8 @@ namespace qil::CardTessel {
 namespace {
 
 constexpr const char* kQilCardTesselSource = "qilCardTessel";
-constexpr const char* kProgramPaths[TMgr::kPrograms] = {"user/Quillory/card_tessel/pp1.dwn",
-                                                    "user/Quillory/card_tessel/pp2.dwn",
-                                                    "user/Quillory/card_tessel/pp3.dwn"};
+constexpr const char* kProgramPaths[TMgr::kPrograms] = {
+    "user/Quillory/card_tessel/pp1.dwn", "user/Quillory/card_tessel/pp2.dwn", "user/Quillory/card_tessel/pp3.dwn"};
 constexpr std::int32_t kFirstPort = 1;
 constexpr std::int32_t kLastPort = 3;
 constexpr std::int32_t kLinkReady = 0;
