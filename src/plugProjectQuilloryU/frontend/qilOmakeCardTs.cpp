@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Graphics.h"
+#include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMember.h"
@@ -63,6 +64,9 @@ void TOmakeCardTs::doSetup(QKRArchive* archive_) {
     screen->set("omake_tunagu.blo", kLayoutFlags, archive_);
     arrows[0] = E2DSearchPane(screen, tag("yaji01"));
     arrows[1] = E2DSearchPane(screen, tag("yaji02"));
+    // The colour loop animates the materials.
+    for (std::uint16_t m = 0; m < screen->getMaterialCount(); ++m)
+        if (Q2DMaterial* material = screen->getMaterial(m)) material->makeAnmRecord();
     Q2DPane* text = E2DSearchPane(screen, tag("Tset"));
     Q2DPane* shadow = E2DSearchPane(screen, tag("Tset_s"));
     const std::uint64_t kept = text->getUserInfo();

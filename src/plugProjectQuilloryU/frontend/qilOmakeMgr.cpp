@@ -60,8 +60,10 @@ void FSMState_OmakeScreen::doExec(TMgr* mgr) {
         transit(mgr, kStandby, nullptr);
         return;
     }
-    if (mgr->menu.subState == Screen::TOmake::kHiddenBehindConnect) transit(mgr, kCardTsScreen, nullptr);
-    else if (mgr->menu.subState == Screen::TOmake::kFadedForMovie) transit(mgr, kMovie, nullptr);
+    if (mgr->menu.subState == Screen::TOmake::kHiddenBehindConnect)
+        transit(mgr, kCardTsScreen, nullptr);
+    else if (mgr->menu.subState == Screen::TOmake::kFadedForMovie)
+        transit(mgr, kMovie, nullptr);
 }
 
 void FSMState_CardTsScreen::doInit(TMgr* mgr) { mgr->connect.open(nullptr); }

@@ -2,7 +2,8 @@
 // handheld ends a probe with result 1 on the second tick; a handheld that
 // answers the probe and the handshake takes every word of the program
 // (an odd-length program padded with zeros); one that fails the handshake
-// ends with result 2; a missing program stops naming its file.
+// ends with result 2; a missing program stops naming its file, and so does
+// a missing screen archive of the saving, options and extras screens.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +16,10 @@
 #include "QSystem/QKernel/QKRThread.h"
 #include "System.h"
 #include "qil/CardTessel.h"
+#include "qil/Omake.h"
+#include "qil/Option.h"
+#include "qil/SaveMenu.h"
+#include "qil/ScreenProgre.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/fakes/fakes.h"
@@ -164,4 +169,28 @@ TEST(CardTessel, AMissingProgramIsToldToThePlayer) {
     });
     EXPECT_FALSE(r.exited_with(0));
     EXPECT_NE(r.err.find("pp3.dwn"), std::string::npos) << r.err;
+}
+
+// Each screen's archive missing from the disc stops the program with the
+// line that names it to the player.
+TEST(FrontEndArchives, AMissingArchiveIsToldToThePlayer) {
+    const struct {
+        const char* file;
+        void (*load)(QKRHeap* heap);
+    } rows[] = {
+        {"info_window.szs", [](QKRHeap* heap) { (new qil::Screen::TSaveMenu)->loadResource(heap); }},
+        {"option_us.szs", [](QKRHeap*) { (new qil::Screen::TOption)->loadResource(); }},
+        {"progre.szs", [](QKRHeap*) { (new qil::TScreenProgre)->loadResource(); }},
+        {"omake.szs", [](QKRHeap*) { (new qil::Omake::TMgr)->loadResource(); }},
+    };
+    const auto empty = std::make_unique<zbtest::AssetsTree>();
+    for (const auto& row : rows) {
+        const zbtest::ChildResult r = heaptest::inChild([&] {
+            QKRHeap* root = heaptest::makeRoot(8u << 20);
+            sys = zbtest::standInSystem(1.0f / 60.0f);
+            row.load(root);
+        });
+        EXPECT_FALSE(r.exited_with(0)) << row.file;
+        EXPECT_NE(r.err.find(row.file), std::string::npos) << row.file << r.err;
+    }
 }
