@@ -1,5 +1,6 @@
 // The card-reader's two screens: the connect screen with its explanation
 // and help page, and the game choice with the transfer's messages.
+#include <cstdio>
 #include <cstring>
 
 #include "Graphics.h"

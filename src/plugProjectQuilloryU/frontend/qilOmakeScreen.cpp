@@ -1,6 +1,9 @@
 // The extras menu: seven entries, the locked ones greyed and skipped by the
 // cursor, the fade out for a movie and back, and the leave animation
 // towards the card-reader's connect screen.
+#include <cstdio>
+#include <cstring>
+
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTException.h"

@@ -1,5 +1,7 @@
 // The options screen: its rows and choices, the two volume gauges, the row
 // cursor's slide, the deflicker explanation, and the event of each change.
+#include <cstdio>
+
 #include "Game/CommonSaveData.h"
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DPane.h"
