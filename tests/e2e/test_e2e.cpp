@@ -196,20 +196,27 @@ constexpr int kBootTitleFrames = kFrames + 60;
 // on the rumble row) down twice to the music row, one step left (nine
 // segments lit), B, and A on the leaving question's second row, where it
 // starts: the volume goes back to ten and the screen closes. Once the menu
-// is back, down to the high scores, A; down to the extras (a stand-in that
-// finishes at once), A. Each choice waits for the menu's one-second
-// fade-out.
-constexpr int kBootMenuFrames = 1710;
+// is back on the options row, A again, down five rows to the save row, A:
+// the empty card folder asks to make the save file (left to Yes, A), the
+// file is made and its message closed (X, which nothing else here takes),
+// and the saving message shows while the options are written. Then down to
+// the high scores, A; down to the extras, A. Each choice waits for the
+// menu's one-second fade-out.
+constexpr int kBootMenuFrames = 2610;
 constexpr int kOptionsOpenFrame = 950;
 constexpr int kOptionsNineFrame = 1020;
 constexpr int kOptionsLeftFrame = 1160;
+constexpr int kSavingFrom = 1850;
+constexpr int kSavingTo = 2080;
 struct BootMenuPress {
     int frame;
     const char* keys;
 };
 constexpr BootMenuPress kBootMenuPresses[] = {
     {640, "S"},  {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},  {850, "A"},  {970, "D"},  {990, "D"},
-    {1010, "<"}, {1040, "B"}, {1120, "A"}, {1135, "A"}, {1330, "D"}, {1360, "A"}, {1550, "D"}, {1580, "A"},
+    {1010, "<"}, {1040, "B"}, {1120, "A"}, {1135, "A"}, {1330, "A"}, {1450, "D"}, {1470, "D"}, {1490, "D"},
+    {1510, "D"}, {1530, "D"}, {1560, "A"}, {1600, "<"}, {1620, "A"}, {1650, "A"}, {1840, "X"}, {1870, "X"},
+    {1900, "X"}, {2230, "D"}, {2260, "A"}, {2450, "D"}, {2480, "A"},
 };
 std::string bootMenuScript() {
     std::string script = kPadScript;
@@ -299,7 +306,7 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     // The pictures up to press start; the menu's visits are heard.
     options.env = {{"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},
-                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kOptionsLeftFrame)},
+                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kSavingTo)},
                    {"ZIBBET_AUDIO_LOG", "1"}};
     const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
@@ -329,11 +336,12 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_NE(out.find("GameFlow::createSection flag=22"), std::string::npos) << out;
     EXPECT_NE(out.find("[PC Port] Title heap before titleMgr"), std::string::npos) << out;
     EXPECT_EQ(lines_with(out, "PANIC"), "");
-    // The menu's options, high-score and extras rows each started the title
-    // scene's extra music for their screen: the options' stream (C0011011),
-    // the high-score sequence (archive entry 5 of the sample disc's
-    // sequences) and the extras' stream (C0011010), in that order.
+    // The menu's options (twice), high-score and extras rows each started
+    // the title scene's extra music for their screen: the options' stream
+    // (C0011011), the high-score sequence (archive entry 5 of the sample
+    // disc's sequences) and the extras' stream (C0011010), in that order.
     EXPECT_EQ(lines_with(out, "Title menu selected"),
+              "[PC Port] Title menu selected id=3 (Story=0 Challenge=1)\n"
               "[PC Port] Title menu selected id=3 (Story=0 Challenge=1)\n"
               "[PC Port] Title menu selected id=4 (Story=0 Challenge=1)\n"
               "[PC Port] Title menu selected id=5 (Story=0 Challenge=1)\n");
@@ -419,6 +427,25 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     ASSERT_TRUE(nine) << "no frame shows nine music segments after the step left";
     keep_png(*ten, "options_ten");
     keep_png(*nine, "options_nine");
+
+    // The save row: the save window's plate in its place while saving, and
+    // the save file made with a valid options block.
+    const std::vector<Shot> savingShots = read_shots(run.dumps, kSavingTo);
+    const auto savePlate = [](const Px& c) { return near(c, save_layout::kWindowColour, 12); };
+    const Shot* saving = nullptr;
+    double savingShare = 0.0;
+    for (const Shot& s : savingShots) {
+        const double plate = share(s.picture, savePlate);
+        if (s.frame >= kSavingFrom && plate > savingShare) saving = &s, savingShare = plate;
+    }
+    ASSERT_TRUE(saving && savingShare > 0.1) << "no frame shows the save window slid in";
+    keep_png(*saving, "options_saving");
+    const fs::path saved = tmp / "sample-save/card0/Zibbet2_SaveData";
+    ASSERT_TRUE(fs::exists(saved)) << out;
+    const std::string file = TempDir::read(saved);
+    ASSERT_EQ(file.size(), 221184u);
+    const auto optionsValid = [&](size_t at) { return file.compare(at, 4, "aVpO") == 0; };
+    EXPECT_TRUE(optionsValid(0x2000) || optionsValid(0x4000)) << "no valid options block in the save file";
 }
 
 TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
