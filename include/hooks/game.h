@@ -43,6 +43,9 @@ void game_play_data_reset();
 void game_play_common_write(Game::GamePlayCommonData& data, Stream& stream);
 void game_play_common_read(Game::GamePlayCommonData& data, Stream& stream);
 void game_play_common_reset(Game::GamePlayCommonData& data);
+// Every challenge stage complete (the mark is kept once seen): the extras'
+// third unlock.
+bool game_play_common_all_complete(Game::GamePlayCommonData& data);
 
 // The start-up loader job's share of the game core: the course list, the
 // pellet lists, the play data and the movie list. The main thread reads them only once the job has completed.

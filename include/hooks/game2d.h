@@ -25,6 +25,7 @@ class DispMemberKantei;
 class DispMemberSpecialItem;
 class DispMemberSave;
 class DispMemberFinalMessage;
+class DispMemberWorldMapInfoWin0;
 class DispMemberFloor;
 class DispMemberCourseName;
 class DispMemberFinalMessage;
@@ -135,6 +136,11 @@ void game2d_open_special_item(const dr::Screen::DispMemberSpecialItem& member);
 void game2d_close_special_item();
 // The save question and the debt-payment notice.
 void game2d_open_save(const dr::Screen::DispMemberSave& member);
+// The world map's first information window, as the options screen asks
+// whether to leave: opened (false when refused), then 0 the first row or B,
+// 1 the second row, 2 not the current scene, 3 not finished yet.
+bool game2d_open_world_map_info_win0(const dr::Screen::DispMemberWorldMapInfoWin0& member);
+int game2d_check_world_map_info_win0();
 bool game2d_is_save_finished();
 void game2d_open_pay_dept(const wn::Screen::DispPayDept& member);
 bool game2d_is_pay_dept_finished();

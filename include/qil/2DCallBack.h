@@ -107,6 +107,11 @@ public:
     BlinkStep blink;
 };
 
+// A text box's four colours, and the same written onto one (the defaults,
+// and nothing written, for a pane that is no text box).
+E2DCallBack_BlinkFontColor::Colours E2DGetTextColours(Q2DPane* pane);
+void E2DSetTextColours(Q2DPane* pane, const E2DCallBack_BlinkFontColor::Colours& colours);
+
 class E2DCallBack_Purupuru : public E2DCallBack_Base {
 public:
     void doUpdate() override;

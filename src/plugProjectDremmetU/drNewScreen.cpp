@@ -21,12 +21,13 @@
 #include "dr/ObjVs.h"
 #include "dr/ObjFloor.h"
 #include "dr/ObjGround.h"
+#include "dr/ObjSave.h"
 #include "dr/ObjSMenu.h"
 #include "dr/ObjUfoMenu.h"
 #include "dr/ScreenUtil.h"
+#include "dr/hooks/frontend.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
-#include "Game/MemoryCard.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "System.h"
 
@@ -83,12 +84,14 @@ const char* const kCourseObjs[] = {kCourseNameName, nullptr};
 const char* const kAnaObjs[] = {"ana demo screen", nullptr};
 constexpr const char* kKanteiName = "kantei screen";
 const char* const kKanteiObjs[] = {kKanteiName, nullptr};
-const char* const kSpecialObjs[] = {"special item screen", nullptr};
+constexpr const char* kSpecialName = "special item screen";
+const char* const kSpecialObjs[] = {kSpecialName, nullptr};
 constexpr const char* kChal2Name = "challenge2P screen";
 const char* const kChal2Objs[] = {kChal2Name, "challengeEndCount1p", "challengeEndCount2p", nullptr};
 constexpr const char* kChal1Name = "challenge1P screen";
 const char* const kChal1Objs[] = {kChal1Name, "challengeEndCount", nullptr};
-const char* const kSaveObjs[] = {"save menu", nullptr};
+constexpr const char* kSaveName = "save menu";
+const char* const kSaveObjs[] = {kSaveName, nullptr};
 constexpr const char* kFinalMsgName = "ObjFinalMessage screen";
 const char* const kFinalObjs[] = {kFinalMsgName, nullptr};
 const char* const kPauseVsObjs[] = {kPauseVsName, nullptr};
@@ -242,6 +245,8 @@ const SceneRow* findSceneRow(int id) {
     if (std::strcmp(objName, kKanteiName) == 0) return new ObjKantei(objName);
     if (std::strcmp(objName, kVsName) == 0) return new ObjVs(objName);
     if (std::strcmp(objName, kChal2Name) == 0) return new ObjChallenge2P(objName);
+    if (std::strcmp(objName, kSaveName) == 0) return new ObjSave(objName);
+    if (std::strcmp(objName, kSpecialName) == 0) return new ObjSpecialItem(objName);
     return makeStandInObj(objName, end);
 }
 
@@ -487,8 +492,10 @@ void SMenuMap::doAfterLoad(Resource::MgrCommand*) {
 
 // The save question's own resources: the save headers' pictures go into the
 // scene's heap; its object is made without an archive.
+// The save flow is made on the scene's heap, with its window's and card
+// dialog's archives, before its object.
 void Save::doAfterLoad(Resource::MgrCommand*) {
-    if (sys && sys->cardMgr) sys->cardMgr->loadHeaderResources(QKRHeap::getCurrentHeap());
+    fe_save_prepare(QKRHeap::getCurrentHeap());
     createObjects(nullptr);
 }
 

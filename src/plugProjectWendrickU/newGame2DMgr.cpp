@@ -479,6 +479,10 @@ void game2d_open_save(const dr::Screen::DispMemberSave& member) {
     if (facade) facade->openSave(member);
 }
 bool game2d_is_save_finished() { return facade && facade->isSaveFinished(); }
+bool game2d_open_world_map_info_win0(const dr::Screen::DispMemberWorldMapInfoWin0& member) {
+    return facade && facade->openWorldMapInfoWin0(member) != 0;
+}
+int game2d_check_world_map_info_win0() { return facade ? facade->checkWorldMapInfoWin0() : 2; }
 void game2d_open_pay_dept(const wn::Screen::DispPayDept& member) {
     if (facade) facade->openPayDept(member);
 }

@@ -29,6 +29,7 @@
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
@@ -189,20 +190,33 @@ namespace {
 constexpr int kBootTitleFrames = kFrames + 60;
 // Then Start closes press start once the title takes keys (the first of
 // the two presses may come before) and the menu plays its intro. Its
-// options, high-score and extras rows each open their screen (stand-ins
-// that finish at once, back on the menu at the row) and start the title
-// scene's extra music for it: down three rows (the closed challenge row is
-// passed over) to the options, A; once the menu is back, down to the high
-// scores, A; down to the extras, A. Each choice waits for the menu's
-// one-second fade-out.
-constexpr int kBootMenuFrames = 1420;
+// options, high-score and extras rows each open their screen and start the
+// title scene's extra music for it: down three rows (the closed challenge
+// row is passed over) to the options, A. On the options screen (its cursor
+// on the rumble row) down twice to the music row, one step left (nine
+// segments lit), B, and A on the leaving question's second row, where it
+// starts: the volume goes back to ten and the screen closes. Once the menu
+// is back on the options row, A again, down five rows to the save row, A:
+// the empty card folder asks to make the save file (left to Yes, A), the
+// file is made and its message closed (X, which nothing else here takes),
+// and the saving message shows while the options are written. Then down to
+// the high scores, A; down to the extras, A. Each choice waits for the
+// menu's one-second fade-out.
+constexpr int kBootMenuFrames = 2610;
+constexpr int kOptionsOpenFrame = 950;
+constexpr int kOptionsNineFrame = 1020;
+constexpr int kOptionsLeftFrame = 1160;
+constexpr int kSavingFrom = 1850;
+constexpr int kSavingTo = 2080;
 struct BootMenuPress {
     int frame;
     const char* keys;
 };
 constexpr BootMenuPress kBootMenuPresses[] = {
-    {640, "S"}, {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},
-    {850, "A"}, {1040, "D"}, {1070, "A"}, {1260, "D"}, {1290, "A"},
+    {640, "S"},  {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},  {850, "A"},  {970, "D"},  {990, "D"},
+    {1010, "<"}, {1040, "B"}, {1120, "A"}, {1135, "A"}, {1330, "A"}, {1450, "D"}, {1470, "D"}, {1490, "D"},
+    {1510, "D"}, {1530, "D"}, {1560, "A"}, {1600, "<"}, {1620, "A"}, {1650, "A"}, {1840, "X"}, {1870, "X"},
+    {1900, "X"}, {2230, "D"}, {2260, "A"}, {2450, "D"}, {2480, "A"},
 };
 std::string bootMenuScript() {
     std::string script = kPadScript;
@@ -256,6 +270,24 @@ size_t first_steady_sound_of(const std::vector<int16_t>& stereo, double hz, size
     return total;
 }
 
+// The most separate runs of pixels that pass the test along any one row of
+// the picture: the lit segments of a gauge.
+template <class Test>
+int lit_runs(const Picture& p, Test test) {
+    int most = 0;
+    for (int y = 0; y < p.height; y += 2) {
+        int runs = 0;
+        bool inside = false;
+        for (int x = 0; x < p.width; ++x) {
+            const bool lit = test(p.at(x, y));
+            if (lit && !inside) ++runs;
+            inside = lit;
+        }
+        most = runs > most ? runs : most;
+    }
+    return most;
+}
+
 } // namespace
 
 TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
@@ -274,7 +306,7 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     // The pictures up to press start; the menu's visits are heard.
     options.env = {{"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},
-                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kBootTitleFrames)},
+                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kSavingTo)},
                    {"ZIBBET_AUDIO_LOG", "1"}};
     const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
@@ -304,11 +336,12 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_NE(out.find("GameFlow::createSection flag=22"), std::string::npos) << out;
     EXPECT_NE(out.find("[PC Port] Title heap before titleMgr"), std::string::npos) << out;
     EXPECT_EQ(lines_with(out, "PANIC"), "");
-    // The menu's options, high-score and extras rows each started the title
-    // scene's extra music for their screen: the options' stream (C0011011),
-    // the high-score sequence (archive entry 5 of the sample disc's
-    // sequences) and the extras' stream (C0011010), in that order.
+    // The menu's options (twice), high-score and extras rows each started
+    // the title scene's extra music for their screen: the options' stream
+    // (C0011011), the high-score sequence (archive entry 5 of the sample
+    // disc's sequences) and the extras' stream (C0011010), in that order.
     EXPECT_EQ(lines_with(out, "Title menu selected"),
+              "[PC Port] Title menu selected id=3 (Story=0 Challenge=1)\n"
               "[PC Port] Title menu selected id=3 (Story=0 Challenge=1)\n"
               "[PC Port] Title menu selected id=4 (Story=0 Challenge=1)\n"
               "[PC Port] Title menu selected id=5 (Story=0 Challenge=1)\n");
@@ -375,6 +408,44 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     // The title: its 3D scene with the creatures flying in, and press start.
     expect_title_scene(title.picture);
     EXPECT_TRUE(near(at_2d(title.picture, 320, title_layout::kPressStartY + 20), sample_colours::kTitlePressStart, 12));
+
+    // The options screen: ten lit segments on both gauges, then nine on the
+    // music gauge after the step left (the selected row's group is drawn a
+    // little larger, so segments are counted, not pixels).
+    const std::vector<Shot> optionShots = read_shots(run.dumps, kOptionsLeftFrame);
+    const auto musicLit = [](const Px& c) { return near(c, option_layout::kSegmentColour, 12); };
+    const auto effectLit = [](const Px& c) { return near(c, option_layout::kEffectSegmentColour, 12); };
+    const Shot* ten = nullptr;
+    const Shot* nine = nullptr;
+    for (const Shot& s : optionShots) {
+        if (s.frame < kOptionsOpenFrame || s.frame >= kOptionsLeftFrame) continue;
+        const int music = lit_runs(s.picture, musicLit), effects = lit_runs(s.picture, effectLit);
+        if (s.frame < kOptionsNineFrame && music == 10 && effects == 10 && !ten) ten = &s;
+        if (s.frame >= kOptionsNineFrame && music == 9 && effects == 10) nine = &s;
+    }
+    ASSERT_TRUE(ten) << "no frame shows the options screen's gauges with ten segments lit";
+    ASSERT_TRUE(nine) << "no frame shows nine music segments after the step left";
+    keep_png(*ten, "options_ten");
+    keep_png(*nine, "options_nine");
+
+    // The save row: the save window's plate in its place while saving, and
+    // the save file made with a valid options block.
+    const std::vector<Shot> savingShots = read_shots(run.dumps, kSavingTo);
+    const auto savePlate = [](const Px& c) { return near(c, save_layout::kWindowColour, 12); };
+    const Shot* saving = nullptr;
+    double savingShare = 0.0;
+    for (const Shot& s : savingShots) {
+        const double plate = share(s.picture, savePlate);
+        if (s.frame >= kSavingFrom && plate > savingShare) saving = &s, savingShare = plate;
+    }
+    ASSERT_TRUE(saving && savingShare > 0.1) << "no frame shows the save window slid in";
+    keep_png(*saving, "options_saving");
+    const fs::path saved = tmp / "sample-save/card0/Zibbet2_SaveData";
+    ASSERT_TRUE(fs::exists(saved)) << out;
+    const std::string file = TempDir::read(saved);
+    ASSERT_EQ(file.size(), 221184u);
+    const auto optionsValid = [&](size_t at) { return file.compare(at, 4, "aVpO") == 0; };
+    EXPECT_TRUE(optionsValid(0x2000) || optionsValid(0x4000)) << "no valid options block in the save file";
 }
 
 TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {

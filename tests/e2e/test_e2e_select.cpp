@@ -25,7 +25,6 @@ constexpr int kSelectFrames = 700;
 const std::map<std::string, std::string> kSelectLacks = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
     {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
-    {"/new_screen/eng/omake.szs", "the world map's side bars stay empty"},
 };
 
 class SampleDiscAreaSelect : public TempDirTest {};
@@ -51,10 +50,9 @@ TEST_F(SampleDiscAreaSelect, BootFourStartsTheStoryInTheAreaSelect) {
     // The game flow starts the story game, not the title.
     EXPECT_EQ(lines_with(out, "GameFlow::createSection"),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
-    // The area select's state set itself up, without its side bars' pattern.
-    EXPECT_EQ(lines_with(out, "[Brimwater] world map"),
-              "[Brimwater] world map: /new_screen/eng/omake.szs is missing or not an archive; the side bars stay "
-              "empty\n");
+    // The area select's state set itself up, with its side bars' pattern
+    // from the extras archive.
+    EXPECT_EQ(lines_with(out, "[Brimwater] world map"), "");
     // Nothing chose a course: no course was loaded and no squad came.
     EXPECT_EQ(run.disc_log.find("user/Yovan/sample/defaultgen.txt"), std::string::npos) << run.disc_log;
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "");

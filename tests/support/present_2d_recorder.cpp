@@ -1,6 +1,7 @@
 #include "tests/support/present_2d_recorder.h"
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/present/overlay.h"
 #include "pc_port/present/post.h"
 #include "pc_port/present/present_2d.h"
 #include "pc_port/present/projection_offset.h"
@@ -29,6 +30,7 @@ float pc_gx_get_aspect() { return present2drec::record().aspect; }
 
 float pc_gx_get_display_aspect() { return present2drec::record().displayAspect; }
 void pc_gx_hud_split_begin(int32_t, int32_t) { ++present2drec::record().splitBegins; }
+void pc_gx_extend_side_bars(float, float, float) { ++present2drec::record().sideBarExtends; }
 void pc_gx_hud_split_place(float x0, float y0, float x1, float y1, float aspect) {
     PcHostHeapScope host;
     present2drec::record().splitPlaces.push_back({x0, y0, x1, y1, aspect});

@@ -31,6 +31,8 @@ struct Record {
         float x0, y0, x1, y1, aspect;
     };
     std::vector<SplitPlace> splitPlaces;
+    // The front end's side bars of a wide target (pc_port/present/overlay.h).
+    int sideBarExtends = 0;
 };
 Record& record();
 // Back to a 4:3 target with nothing asked.

@@ -34,6 +34,7 @@
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
+#include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_result.h"
@@ -560,6 +561,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_title_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_memory_card_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_save_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_card_tessel_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_file_select_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_ana_demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_smenu_files()) files.push_back(std::move(f));

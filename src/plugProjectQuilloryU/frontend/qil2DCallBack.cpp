@@ -149,6 +149,25 @@ void E2DCallBack_BlinkFontColor::doUpdate() {
     box->setWhite(E2DMixColor(a.tint2, b.tint2, wa, wb));
 }
 
+E2DCallBack_BlinkFontColor::Colours E2DGetTextColours(Q2DPane* pane) {
+    E2DCallBack_BlinkFontColor::Colours colours;
+    if (!pane || pane->getTypeID() != Q2DPane::TypeTextBox) return colours;
+    auto* box = static_cast<Q2DTextBox*>(pane);
+    colours.character = box->getCharColor();
+    colours.gradient = box->getGradColor();
+    colours.tint1 = box->getBlack();
+    colours.tint2 = box->getWhite();
+    return colours;
+}
+
+void E2DSetTextColours(Q2DPane* pane, const E2DCallBack_BlinkFontColor::Colours& colours) {
+    if (!pane || pane->getTypeID() != Q2DPane::TypeTextBox) return;
+    auto* box = static_cast<Q2DTextBox*>(pane);
+    box->setCharColor(colours.character);
+    box->setGradColor(colours.gradient);
+    box->setBlackWhite(colours.tint1, colours.tint2);
+}
+
 // ---- scale and cursor ----
 
 namespace {

@@ -96,25 +96,6 @@ void setAlpha(Q2DPane* pane, std::uint8_t alpha) {
     if (pane) pane->setAlpha(alpha);
 }
 
-E2DCallBack_BlinkFontColor::Colours coloursOf(Q2DPane* pane) {
-    E2DCallBack_BlinkFontColor::Colours colours;
-    if (!pane || pane->getTypeID() != Q2DPane::TypeTextBox) return colours;
-    auto* box = static_cast<Q2DTextBox*>(pane);
-    colours.character = box->getCharColor();
-    colours.gradient = box->getGradColor();
-    colours.tint1 = box->getBlack();
-    colours.tint2 = box->getWhite();
-    return colours;
-}
-
-void applyColours(Q2DPane* pane, const E2DCallBack_BlinkFontColor::Colours& colours) {
-    if (!pane || pane->getTypeID() != Q2DPane::TypeTextBox) return;
-    auto* box = static_cast<Q2DTextBox*>(pane);
-    box->setCharColor(colours.character);
-    box->setGradColor(colours.gradient);
-    box->setBlackWhite(colours.tint1, colours.tint2);
-}
-
 float systemFrameTime() { return dr::Screen::frameTime(); }
 
 } // namespace
@@ -199,8 +180,8 @@ void TMemoryCard::bindAnimations(QKRArchive* archive) {
 void TMemoryCard::takeColours() {
     Q2DPane* selected = E2DSearchPane(screen, ::Screen::tag("s_color"));
     selected->hide();
-    const E2DCallBack_BlinkFontColor::Colours normal = coloursOf(texts[kNoText]);
-    const E2DCallBack_BlinkFontColor::Colours chosen = coloursOf(selected);
+    const E2DCallBack_BlinkFontColor::Colours normal = E2DGetTextColours(texts[kNoText]);
+    const E2DCallBack_BlinkFontColor::Colours chosen = E2DGetTextColours(selected);
     for (E2DCallBack_BlinkFontColor& pulse : pulses) {
         pulse.a = normal;
         pulse.b = chosen;
@@ -261,7 +242,7 @@ void TMemoryCard::setCursor(Answer answer_) {
     answer = answer_;
     for (int i = 0; i < 2; ++i) {
         pulses[i].active = false;
-        applyColours(texts[i == kYes ? kYesText : kNoText], pulses[i].a);
+        E2DSetTextColours(texts[i == kYes ? kYesText : kNoText], pulses[i].a);
     }
     left.jumpTo(answer == kYes);
     right.jumpTo(answer == kYes);
@@ -282,7 +263,7 @@ void TMemoryCard::startPulse(std::uint8_t chosen) {
     pulse.blink.step = 3.3333333f * systemFrameTime();
     E2DCallBack_BlinkFontColor& other = pulses[chosen == kYes ? kNo : kYes];
     other.active = false;
-    applyColours(texts[chosen == kYes ? kNoText : kYesText], other.a);
+    E2DSetTextColours(texts[chosen == kYes ? kNoText : kYesText], other.a);
 }
 
 void TMemoryCard::playOpening() {
@@ -360,7 +341,7 @@ void TMemoryCard::showChoice(std::uint8_t chosen) {
     for (int i = 0; i < 2; ++i) {
         pulses[i].active = false;
         const TextPane text = i == kYes ? kYesText : kNoText;
-        applyColours(texts[text], i == chosen ? pulses[i].b : pulses[i].a);
+        E2DSetTextColours(texts[text], i == chosen ? pulses[i].b : pulses[i].a);
     }
     left.jumpTo(chosen == kYes);
     right.jumpTo(chosen == kYes);

@@ -256,6 +256,7 @@ void game_play_common_read(Game::GamePlayCommonData& data, Stream& stream) {
 }
 
 void game_play_common_reset(Game::GamePlayCommonData& data) { data.clearAll(); }
+bool game_play_common_all_complete(Game::GamePlayCommonData& data) { return data.isAllComplete(); }
 
 // The title section's start gives back what a challenge speedrun set aside.
 void game_restore_pending_play_common_data() {

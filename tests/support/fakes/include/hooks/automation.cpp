@@ -17,6 +17,7 @@ int test_boot_get_area() { return automation().testBootArea; }
 int test_boot_get_kind() { return automation().testBootArea < 0 ? -1 : automation().testBootKind; }
 std::uint32_t test_boot_get_cave_id() { return automation().testBootCaveId; }
 int test_boot_get_sublevel() { return automation().testBootSublevel; }
+bool test_boot_forbids_saving() { return automation().forbidsSaving; }
 bool test_boot_take_start() {
     if (automation().startTaken || automation().testBootArea < 0) return false;
     return automation().startTaken = true;

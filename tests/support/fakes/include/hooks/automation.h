@@ -17,7 +17,8 @@ struct Automation {
     // The frame steps the story's main play state runs, counted.
     int storyFrames = 0;
     int testBootFrames = 0;
-    int timingFrames = 0; // the timing probe's frames
+    int timingFrames = 0;       // the timing probe's frames
+    bool forbidsSaving = false; // test_boot_forbids_saving's answer
 };
 Automation& automation();
 

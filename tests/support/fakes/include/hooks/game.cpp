@@ -32,6 +32,7 @@ void game_play_data_reset() { game().resets++; }
 void game_play_common_write(Game::GamePlayCommonData&, Stream& stream) { stream.writeInt(2); }
 void game_play_common_read(Game::GamePlayCommonData&, Stream& stream) { stream.readInt(); }
 void game_play_common_reset(Game::GamePlayCommonData& data) { data.clearAll(); }
+bool game_play_common_all_complete(Game::GamePlayCommonData&) { return game().allStagesComplete; }
 
 void game_restore_pending_play_common_data() { game().restores++; }
 void game_load_startup_lists() { game().startupLoads++; }

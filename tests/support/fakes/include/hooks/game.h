@@ -11,6 +11,7 @@ namespace zbtest::fake::game {
 struct Figures {
     bool gameSystem = true; // a game system exists (game_system_exists)
     GameSaveValues values;
+    bool allStagesComplete = false; // game_play_common_all_complete's answer
     int writes = 0;
     int reads = 0;
     bool readAnswer = true; // what a play-data read answers

@@ -109,6 +109,12 @@ void game2d_open_special_item(const dr::Screen::DispMemberSpecialItem& member) {
 void game2d_close_special_item() { fakeCloseZoomScreen(kGame2DFakeSpecialItemScene); }
 void game2d_open_save(const dr::Screen::DispMemberSave&) { ++game2d().saveOpens; }
 bool game2d_is_save_finished() { return game2d().saveFinished; }
+bool game2d_open_world_map_info_win0(const dr::Screen::DispMemberWorldMapInfoWin0& member) {
+    ++game2d().window0Opens;
+    game2d().window0StartRow = member.startRow;
+    return true;
+}
+int game2d_check_world_map_info_win0() { return game2d().window0Check; }
 void game2d_open_pay_dept(const wn::Screen::DispPayDept& member) {
     ++game2d().payOpens;
     game2d().payKind = member.kind;

@@ -33,6 +33,11 @@ struct Game2D {
     bool payFinished = false;
     int saveOpens = 0;
     bool saveFinished = false;
+    // The world map's first window: how often opened, its last record's
+    // starting row, and what its check answers.
+    int window0Opens = 0;
+    int window0StartRow = -1;
+    int window0Check = 3;
     // The load's titles as last opened (-1 none) and the floor title's ready
     // marks.
     int floorTitle = -1;
