@@ -234,15 +234,6 @@ OneDeviceInput gather_one_device() {
     return in;
 }
 
-bool ready_to_arm() {
-    SDL_GameController* pad = calls().player1Pad();
-    const bool padHeld = pad && (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) ||
-                                 SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B));
-    const bool keysHeld = overlay_key_down(SDL_SCANCODE_RETURN) || overlay_key_down(SDL_SCANCODE_SPACE) ||
-                          overlay_key_down(SDL_SCANCODE_ESCAPE);
-    return !padHeld && !keysHeld && overlay_menu_bits() == 0;
-}
-
 void edit_captain(int captain) {
     CaptainsState& s = st();
     s.editing = captain;
@@ -445,7 +436,7 @@ void overlay_captains_input() {
         return;
     }
     if (!s.armed) {
-        if (!ready_to_arm()) return;
+        if (!overlay_ready_to_arm()) return;
         s.armed = true;
         f1menu_reset_key_repeat();
         return;

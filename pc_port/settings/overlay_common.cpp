@@ -188,6 +188,15 @@ bool overlay_control_held() { return overlay_key_down(SDL_SCANCODE_LCTRL) || ove
 
 uint16_t overlay_menu_bits() { return uint16_t(f1menu_input_state().menuBits | f1menu_console_pad_pressed()); }
 
+bool overlay_ready_to_arm() {
+    SDL_GameController* pad = overlay_calls().player1Pad();
+    const bool padHeld = pad && (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) ||
+                                 SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B));
+    const bool keysHeld = overlay_key_down(SDL_SCANCODE_RETURN) || overlay_key_down(SDL_SCANCODE_SPACE) ||
+                          overlay_key_down(SDL_SCANCODE_ESCAPE);
+    return !padHeld && !keysHeld && overlay_menu_bits() == 0;
+}
+
 int32_t overlay_text_width(const char* text, int32_t size) { return text ? f1menu_text_width(text, size) : 0; }
 
 void overlay_text_at(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t size, int32_t line) {

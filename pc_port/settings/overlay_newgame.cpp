@@ -82,16 +82,6 @@ NewGameInput gather_input() {
     return in;
 }
 
-// The screen arms once everything that could have opened it is up.
-bool ready_to_arm() {
-    SDL_GameController* pad = calls().player1Pad();
-    const bool padHeld = pad && (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) ||
-                                 SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B));
-    const bool keysHeld = overlay_key_down(SDL_SCANCODE_RETURN) || overlay_key_down(SDL_SCANCODE_SPACE) ||
-                          overlay_key_down(SDL_SCANCODE_ESCAPE);
-    return !padHeld && !keysHeld && overlay_menu_bits() == 0;
-}
-
 // ---- the plain page ----
 
 bool* plain_value(int row) { return row == 0 ? &st().hard : &st().permadeath; }
@@ -547,7 +537,7 @@ void overlay_newgame_input() {
     NewGameState& s = st();
     if (!s.open) return;
     if (!s.armed) {
-        if (!ready_to_arm()) return;
+        if (!overlay_ready_to_arm()) return;
         s.armed = true;
         f1menu_reset_key_repeat();
         return;

@@ -96,6 +96,9 @@ bool overlay_control_held();
 // The console pad's buttons the menu's input step found newly pressed (D-pad
 // directions with repeat).
 uint16_t overlay_menu_bits();
+// A screen arms once everything that could have opened it is up: player 1's
+// A and B, Return, Space and Escape, and the menu's buttons.
+bool overlay_ready_to_arm();
 // A centred line of skinned or outlined text.
 void overlay_text_centred(int32_t cx, int32_t y, const char* text, uint32_t colour, int32_t size, int32_t line);
 void overlay_text_at(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t size, int32_t line);

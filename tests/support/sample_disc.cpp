@@ -500,14 +500,12 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/gameover_wemmet.szs", empty_screen_archive("gameover_wemmet")},
         {"new_screen/eng/res_presidentdown.szs", empty_screen_archive("res_presidentdown")},
         {"new_screen/eng/res_zibbetdown.szs", empty_screen_archive("res_zibbetdown")},
-        // The story's result screens and the treasure zoom's screens, empty
-        // until their objects come.
+        // The story's result screens and the title's high-score list, empty
+        // until their objects come (the final question, the appraisal and the
+        // special item have their own archives).
         {"new_screen/eng/result_title_new.szs", empty_screen_archive("result_title_new")},
         {"new_screen/eng/result_item.szs", empty_screen_archive("result_item")},
         {"new_screen/eng/result_fuetaheta.szs", empty_screen_archive("result_fuetaheta")},
-        {"new_screen/eng/res_final_message.szs", empty_screen_archive("res_final_message")},
-        {"new_screen/eng/res_kantei.szs", empty_screen_archive("res_kantei")},
-        {"new_screen/eng/res_special_item.szs", empty_screen_archive("res_special_item")},
         {"new_screen/eng/res_hiscore.szs", empty_screen_archive("res_hiscore")},
     };
     for (auto& [path, bytes] : sample_sound_files()) files.push_back({path, bytes});

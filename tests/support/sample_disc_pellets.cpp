@@ -106,22 +106,26 @@ std::string sample_treasure_configs() {
     return pelletConfigText({b});
 }
 
-// The pellet generator's entry: the treasure manager, no turn, the entry's
-// own version and the config index.
-GeneratorRecord sample_treasure_generator() {
+GeneratorRecord pellet_generator(const std::string& name, float x, float z, int mgrId, const std::string& fields) {
     GeneratorRecord g;
     g.kind = "pelt";
     g.payloadVersion = "0000";
-    g.name = "treasure";
-    g.position[0] = sample_treasure::kAt[0];
-    g.position[2] = sample_treasure::kAt[1];
+    g.name = name;
+    g.position[0] = x;
+    g.position[2] = z;
     TextFileWriter entry;
-    entry.num(kTreasureMgrId).comment("mgr id");
+    entry.num(mgrId).comment("mgr id");
     entry.real(0).real(0).real(0).comment("rotation");
     entry.id("0000").comment("pellet local version");
-    entry.num(0).comment("config index");
-    g.params = entry.str() + ParamTextWriter().begin("object type").end().str();
+    g.params = entry.str() + fields + ParamTextWriter().begin("object type").end().str();
     return g;
+}
+
+// The treasure's entry: its config index.
+GeneratorRecord sample_treasure_generator() {
+    TextFileWriter fields;
+    fields.num(0).comment("config index");
+    return pellet_generator("treasure", sample_treasure::kAt[0], sample_treasure::kAt[1], kTreasureMgrId, fields.str());
 }
 
 GeneratorRecord sample_ship_generator() {

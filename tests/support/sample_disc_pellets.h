@@ -26,6 +26,11 @@ std::string sample_number_pellet_configs();
 // The pellet list's "zudarur_config.txt": the one treasure's config.
 std::string sample_treasure_configs();
 
+// A pellet generator's entry at (x, z): the kind manager's id, no turn, the
+// entry's own version, then the kind's own fields (`fields`, as its
+// generator read takes them) and the object's empty parameter list.
+GeneratorRecord pellet_generator(const std::string& name, float x, float z, int mgrId, const std::string& fields);
+
 // The course generators' entry of the ship, and of the treasure.
 GeneratorRecord sample_ship_generator();
 GeneratorRecord sample_treasure_generator();

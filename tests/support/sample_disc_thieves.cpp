@@ -6,6 +6,7 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_parts.h"
+#include "tests/support/sample_disc_pellets.h"
 
 namespace zbtest {
 
@@ -63,23 +64,13 @@ std::string thief_parameters() {
     return p.str();
 }
 
-// A number pellet lying on the course: manager, rotation, local version,
-// colour and value, and the object's empty parameter list.
-GeneratorRecord pellet_generator() {
-    GeneratorRecord g;
-    g.kind = "pelt";
-    g.payloadVersion = "0000";
-    g.name = "thiefpellet";
-    g.position[0] = sample_thieves::kPelletAt[0];
-    g.position[2] = sample_thieves::kPelletAt[1];
-    TextFileWriter entry;
-    entry.num(kNumberMgr).comment("mgr id");
-    entry.real(0).real(0).real(0).comment("rotation");
-    entry.id("0000").comment("pellet local version");
-    entry.num(kPelletColour).comment("colour");
-    entry.num(kPelletValue).comment("value");
-    g.params = entry.str() + ParamTextWriter().begin("object type").end().str();
-    return g;
+// A number pellet lying on the course: its colour and value.
+GeneratorRecord thief_pellet_generator() {
+    TextFileWriter fields;
+    fields.num(kPelletColour).comment("colour");
+    fields.num(kPelletValue).comment("value");
+    return pellet_generator("thiefpellet", sample_thieves::kPelletAt[0], sample_thieves::kPelletAt[1], kNumberMgr,
+                            fields.str());
 }
 
 } // namespace
@@ -104,7 +95,7 @@ void add_thief_parameter_folders(RarcWriter::Dir& root) {
 std::vector<GeneratorRecord> sample_thief_generators() {
     // Facing west, along the route towards the pellet.
     return {enemy_generator("panmodoki", kThiefType, sample_thieves::kThiefAt[0], sample_thieves::kThiefAt[1], -90),
-            pellet_generator()};
+            thief_pellet_generator()};
 }
 
 } // namespace zbtest
