@@ -62,6 +62,39 @@ const FamilyLook kTankLook = {"Tank",
 // parameters from the beetle's folders.
 const FamilyLook kKoganeLook = {
     "Kogane", "kogane", "karada", "oogane_s3tc", "KoganeParms", {}, 16.0f, 10.0f, {"move", "wait", "press"}, 0};
+// The Deredes' shared model: the body material its colours rewrite, the jaw
+// and the five bite joints at the front, the feet, the head and the body;
+// the motions by the index its states start them with.
+const FamilyLook kDeredeLook = {"Derede",
+                                "derede",
+                                "osiri_1_2",
+                                "moyou_565",
+                                "DeredeParms",
+                                {{"ago", 0.3f, 0.5f},
+                                 {"kamu1", 0.3f, 0.5f},
+                                 {"kamu2", 0.4f, 0.5f},
+                                 {"kamu3", 0.5f, 0.5f},
+                                 {"kamu4", 0.4f, 0.4f},
+                                 {"kamu5", 0.3f, 0.4f},
+                                 {"asiL", 0.0f, 0.2f},
+                                 {"asiR", 0.0f, -0.2f},
+                                 {"head", 1.0f, 0.3f},
+                                 {"body", 0.5f, 0.0f}},
+                                40.0f,
+                                30.0f,
+                                {"attack", "dead", "flick", "walk", "sleep", "carcass", "lie", "turn", "miss"},
+                                1};
+// The small Deredes' shared model: one mouth joint at the front.
+const FamilyLook kKoderedeLook = {"Koderede",
+                                  "koderede",
+                                  "lambert4",
+                                  "koderede_body_s3tc",
+                                  "EnemyParmsBase",
+                                  {{"ago", 0.3f, 0.5f}, {"kamu", 0.4f, 0.5f}},
+                                  16.0f,
+                                  12.0f,
+                                  {"attack", "dead", "flick", "walk", "press", "carcass", "wait", "turn", "miss"},
+                                  1};
 
 // One kind: its enemy type, its data folder (where its texture lies), the
 // texture's file name as its manager loads it, its colour and its place.
@@ -84,14 +117,28 @@ const KindLook kKinds[] = {
     {&kTankLook, "Wtank", 25, "mizu_butadokkuri_main_s3tc.bti", sample_colours::kWtank, sample_families::kWtankAt, 90},
     {&kZudarurLook, "BombZudarur", 93, "zudarur_bomb_s3tc.bti", sample_colours::kBombZudarur,
      sample_families::kBombZudarurAt, 0},
+    {&kDeredeLook, "Derede", 2, "moyou_565.1.bti", sample_colours::kDerede, sample_families::kDeredeAt, 180},
+    {&kKoderedeLook, "Koderede", 1, "koderede_body_s3tc.1.bti", sample_colours::kKoderede,
+     sample_families::kKoderedeAt, 180},
 };
+// The red Derede's mouth, which its manager loads beside its body.
+struct ExtraTexture {
+    const char* name;
+    const char* texture;
+    sample_colours::Rgb colour;
+};
+const ExtraTexture kExtraTextures[] = {{"Derede", "swallow_565.1.bti", sample_colours::kDeredeMouth}};
 
 // The kinds the cave's floors place (the cave's own lists put them, not the
 // course's generators).
 const KindLook kCaveKinds[] = {
     {&kKoganeLook, "Wealthy", 10, "oogane_s3tc.bti", sample_colours::kWealthy, nullptr, 0},
 };
-const FamilyLook* const kFamilyLooks[] = {&kZudarurLook, &kTankLook, &kKoganeLook};
+const FamilyLook* const kFamilyLooks[] = {&kZudarurLook, &kTankLook, &kKoganeLook, &kDeredeLook, &kKoderedeLook};
+// The families whose first kind's parameters lie in the shared folder.
+bool parametersInSharedFolder(const FamilyLook* look) {
+    return look == &kTankLook || look == &kDeredeLook || look == &kKoderedeLook;
+}
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
 
@@ -377,6 +424,8 @@ std::vector<SampleDiscFile> sample_family_files() {
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
     for (const KindLook& kind : kCaveKinds)
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
+    for (const ExtraTexture& extra : kExtraTextures)
+        files.push_back({data_folder(extra.name) + extra.texture, kind_texture(extra.colour)});
     for (const SingleLook* look : kSingleLooks) {
         files.push_back({data_folder(look->name) + "model.szs", single_model_archive(*look)});
         files.push_back({data_folder(look->name) + "anim.szs", enemy_motion_archive()});
@@ -403,8 +452,9 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
         RarcWriter::Dir& shared = root.dir(look->parmFolder, folder_type(look->parmFolder));
         shared.file("enemyanimmgr.txt", enemy_motion_list(look->motions, look->deadMotion, MotionEnds::Every))
             .file("enemycoll.txt", enemy_body_collision(look->width / 2, look->height / 2));
-        // The fire tank's own parameters lie in the shared folder too.
-        if (look == &kTankLook) shared.file("enemyparm.txt", kind_parameters(*look));
+        // The fire tank's and the red Deredes' own parameters lie in the
+        // shared folder too.
+        if (parametersInSharedFolder(look)) shared.file("enemyparm.txt", kind_parameters(*look));
     }
     for (const KindLook& kind : kKinds) {
         if (lower(kind.name) == kind.family->parmFolder) continue;

@@ -110,10 +110,9 @@ struct StateWait : State {
         if (o.getStateID() == kWait) lifeCheck(o);
     }
     static void faceTarget(Obj& o) {
-        if (!o.targetCreature) {
-            o.transitTo(kTurn);
-            return;
-        }
+        // The wait loops; an end event without a target (no stop was asked
+        // for) keeps it waiting.
+        if (!o.targetCreature) return;
         const float difference = o.turnStep(o.targetCreature->getPosition());
         const float turnEnd = toRadians(o.koderedeParms().proper.turnEnd.value);
         o.transitTo(std::fabs(difference) <= turnEnd ? kWalk : kTurn);
