@@ -141,8 +141,8 @@ public:
     SysShape::Joint* jaw = nullptr;
     float cautionTimer = 0.0f;
     WalkSmokeEffect::Mgr walkSmoke;
-    float searchAngle = 0.0f;  // degrees, this frame
-    float giveUpAngle = 0.0f;  // degrees, this frame
+    float searchAngle = 0.0f; // degrees, this frame
+    float giveUpAngle = 0.0f; // degrees, this frame
     StateID nextState = noStateId<StateID>();
 };
 

@@ -118,8 +118,8 @@ const KindLook kKinds[] = {
     {&kZudarurLook, "BombZudarur", 93, "zudarur_bomb_s3tc.bti", sample_colours::kBombZudarur,
      sample_families::kBombZudarurAt, 0},
     {&kDeredeLook, "Derede", 2, "moyou_565.1.bti", sample_colours::kDerede, sample_families::kDeredeAt, 180},
-    {&kKoderedeLook, "Koderede", 1, "koderede_body_s3tc.1.bti", sample_colours::kKoderede,
-     sample_families::kKoderedeAt, 180},
+    {&kKoderedeLook, "Koderede", 1, "koderede_body_s3tc.1.bti", sample_colours::kKoderede, sample_families::kKoderedeAt,
+     180},
 };
 // The red Derede's mouth, which its manager loads beside its body.
 struct ExtraTexture {

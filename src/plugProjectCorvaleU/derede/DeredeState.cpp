@@ -71,7 +71,6 @@ void transitOnEnd(Obj& o) {
     noStateSaid() = o.fsm->reportedNoState;
 }
 
-
 void lifeCheck(Obj& o) {
     if (o.life <= 0.0f) o.transitTo(kDead);
 }

@@ -178,7 +178,8 @@ struct StateWalk : State {
                 decideOn(o, kAttack);
                 standStill(o);
                 o.setAnimationSpeed(kKoderedeHurrySpeed);
-            } else if (o.isTargetOutOfSight() || std::fabs(o.angleTo(target->getPosition())) > toRadians(p.fp13.value)) {
+            } else if (o.isTargetOutOfSight() ||
+                       std::fabs(o.angleTo(target->getPosition())) > toRadians(p.fp13.value)) {
                 decideOn(o, kTurnToHome);
                 standStill(o);
             } else {

@@ -346,10 +346,10 @@ TEST(Derede, TheYellowGlowFallsBelowHalfLifeClimbsAboveAndRearmsFrom246) {
         bool burst;
     };
     const Case cases[] = {
-        {255, false, true, true, 205, false, true},   {205, false, true, false, 155, false, false},
-        {30, false, true, false, 0, false, false},    {100, false, false, false, 110, false, false},
+        {255, false, true, true, 205, false, true},    {205, false, true, false, 155, false, false},
+        {30, false, true, false, 0, false, false},     {100, false, false, false, 110, false, false},
         {245, false, false, false, 255, false, false}, {246, false, false, false, 255, true, false},
-        {255, true, true, true, 245, true, false},    {5, true, false, false, 0, false, false},
+        {255, true, true, true, 245, true, false},     {5, true, false, false, 0, false, false},
     };
     for (const Case& c : cases) {
         bool armed = c.armedBefore;
