@@ -1,0 +1,137 @@
+// The Derede families' frame: 20 Deredes and 20 small Deredes among 100
+// Zibbis (and 200 and 200 among them, for the growth) run their states, which
+// look round them (the caution's captain and Zibbi proximity tests) and
+// search for prey; against a plain loop making the same searches for each
+// beast through the same calls.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Game/EnemyFunc.h"
+#include "Game/ZibbiMgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/boss_harness.h"
+
+namespace {
+
+QKRHeap* deredeBenchHeap() {
+    static QKRHeap* heap = [] {
+        QKRHeap* h = heaptest::makeRoot(64u << 20);
+        h->becomeCurrentHeap();
+        return h;
+    }();
+    return heap;
+}
+
+// A beast of the bench: a state waiting for its animation's end gets it, as
+// the animator would deliver it, and one that fell asleep or went back to
+// waiting is roused, so that every beast searches each frame.
+template <class Beast, class StateID>
+void benchFrame(Beast& b, StateID rouseFrom, StateID rouseTo) {
+    if (b.isStopMotion()) b.onKeyEvent(zbtest::keyEvent(1000));
+    b.doUpdate();
+    b.animKeyEvent->pending = 0;
+    if (b.getStateID() == rouseFrom) b.transitTo(rouseTo);
+}
+
+// The beasts on a grid 100 apart (the Deredes on one row, the small ones on
+// the next), the Zibbis scattered among them.
+struct Herd {
+    Herd(int beasts, int zibbiCount) : world(zbtest::kFrame30), zibbis(zibbiCount), count(beasts) {
+        deredeBenchHeap();
+        Game::zibbiMgr = &zibbis;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        const int width = beasts < 10 ? beasts : 10;
+        const float spanX = float(width) * 100.0f;
+        const float spanZ = float(2 * ((beasts + width - 1) / width)) * 100.0f;
+        for (int i = 0; i < zibbiCount; ++i)
+            if (Game::Zibbi* z = zibbis.birth(nullptr))
+                z->position = Vector3f(float(pc_rand() % int(spanX)), 0.0f, float(pc_rand() % int(spanZ)));
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        big = std::make_unique<deredetest::TestRed[]>(size_t(beasts));
+        small = std::make_unique<deredetest::TestSmall[]>(size_t(beasts));
+        for (int i = 0; i < beasts; ++i) {
+            const float x = float(i % width) * 100.0f;
+            const float z = float(2 * (i / width)) * 100.0f;
+            big[i].bear(Vector3f(x, 0.0f, z));
+            big[i].transitTo(Game::DeredeBase::kTurn);
+            small[i].bear(Vector3f(x, 0.0f, z + 100.0f));
+        }
+    }
+    ~Herd() {
+        big.reset();
+        small.reset();
+        Game::zibbiMgr = nullptr;
+    }
+    void frame() {
+        for (int i = 0; i < count; ++i) {
+            benchFrame(big[i], Game::DeredeBase::kSleep, Game::DeredeBase::kTurn);
+            benchFrame(small[i], Game::KoderedeBase::kDemo, Game::KoderedeBase::kWait);
+        }
+    }
+    // The searches of that frame made bare: for each beast the caution's
+    // captain and Zibbi tests within its private distance and the prey
+    // search in its angle and distance.
+    void bareSearches() {
+        for (int i = 0; i < count; ++i) {
+            bare(big[i], big[i].searchAngle);
+            bare(small[i], small[i].searchAngle);
+        }
+    }
+    template <class Beast>
+    static void bare(Beast& b, float angle) {
+        const Game::EnemyParmsBase::Parms& p = b.parmSet.general;
+        const bool near = Game::EnemyFunc::isThereNavi(&b, p.fp11.value) || Game::EnemyFunc::isThereZibbi(&b, p.fp11.value);
+        Game::Creature* prey = Game::EnemyFunc::getNearestZibbiOrNavi(&b, angle, p.fp14.value);
+        benchmark::DoNotOptimize(near);
+        benchmark::DoNotOptimize(prey);
+    }
+
+    zbtest::BossWorld world;
+    Game::ZibbiMgr zibbis;
+    int count;
+    std::unique_ptr<deredetest::TestRed[]> big;
+    std::unique_ptr<deredetest::TestSmall[]> small;
+};
+
+void herdCounters(benchmark::State& state, Herd& herd) {
+    int searching = 0;
+    for (int i = 0; i < herd.count; ++i) searching += herd.big[i].getStateID() != Game::DeredeBase::kSleep;
+    state.counters["deredes_awake"] = double(searching);
+}
+
+void BM_DeredesFrame(benchmark::State& state) {
+    Herd herd(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) herd.frame();
+    herdCounters(state, herd);
+}
+BENCHMARK(BM_DeredesFrame)->Args({20, 100})->Args({200, 100})->Repetitions(zbbench::repetitions(7));
+
+void BM_DeredesBareSearches(benchmark::State& state) {
+    Herd herd(int(state.range(0)), int(state.range(1)));
+    herd.frame();
+    for (auto _ : state) herd.bareSearches();
+}
+BENCHMARK(BM_DeredesBareSearches)->Args({20, 100})->Args({200, 100})->Repetitions(zbbench::repetitions(7));
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"20 Deredes and 20 small Deredes among 100 Zibbis against their bare searches",
+                 "BM_DeredesFrame/20/100", "BM_DeredesBareSearches/20/100", 1.5},
+                {"200 and 200 among 100 Zibbis against their bare searches", "BM_DeredesFrame/200/100",
+                 "BM_DeredesBareSearches/200/100", 1.5},
+                {"200 and 200 against 20 and 20, among 100 Zibbis (linear: 10)", "BM_DeredesFrame/200/100",
+                 "BM_DeredesFrame/20/100", 10.0}};
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"20 Deredes and 20 small Deredes among 100 Zibbis, per frame", "BM_DeredesFrame/20/100", 0.5e-3}};
+        });
+}
