@@ -109,6 +109,8 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         << "the falling rock presses the squad it falls on, through their bodies' collision trees"
         << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] Rock (19): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    EXPECT_NE(out.find("[Enemy] Derede (2): first attack\n"), std::string::npos)
+        << "the squad bumping into the sleeping Derede wakes it, and it bites them" << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] BombZudarur (93): first death\n"), std::string::npos)
         << "the bomb bug dies with its bomb" << lines_with(out, "[Enemy]");
     EXPECT_EQ(lines_with(out, "[Water]"), "") << "the pond's box is read";

@@ -117,7 +117,7 @@ const KindLook kKinds[] = {
     {&kTankLook, "Wtank", 25, "mizu_butadokkuri_main_s3tc.bti", sample_colours::kWtank, sample_families::kWtankAt, 90},
     {&kZudarurLook, "BombZudarur", 93, "zudarur_bomb_s3tc.bti", sample_colours::kBombZudarur,
      sample_families::kBombZudarurAt, 0},
-    {&kDeredeLook, "Derede", 2, "moyou_565.1.bti", sample_colours::kDerede, sample_families::kDeredeAt, 180},
+    {&kDeredeLook, "Derede", 2, "moyou_565.1.bti", sample_colours::kDerede, sample_families::kDeredeAt, 90},
     {&kKoderedeLook, "Koderede", 1, "koderede_body_s3tc.1.bti", sample_colours::kKoderede, sample_families::kKoderedeAt,
      180},
 };
@@ -135,6 +135,16 @@ const KindLook kCaveKinds[] = {
     {&kKoganeLook, "Wealthy", 10, "oogane_s3tc.bti", sample_colours::kWealthy, nullptr, 0},
 };
 const FamilyLook* const kFamilyLooks[] = {&kZudarurLook, &kTankLook, &kKoganeLook, &kDeredeLook, &kKoderedeLook};
+// The Derede families' idle motions loop (sleep, walk, lying down, turn; the
+// small one's walk, wait and turn).
+const std::vector<int>* loopingMotions(const FamilyLook* look) {
+    static const std::vector<int> derede = {3, 4, 6, 7};
+    static const std::vector<int> koderede = {3, 6, 7};
+    if (look == &kDeredeLook) return &derede;
+    if (look == &kKoderedeLook) return &koderede;
+    return nullptr;
+}
+
 // The families whose first kind's parameters lie in the shared folder.
 bool parametersInSharedFolder(const FamilyLook* look) {
     return look == &kTankLook || look == &kDeredeLook || look == &kKoderedeLook;
@@ -293,8 +303,10 @@ std::string kind_parameters(const FamilyLook& look) {
         .entry("fp34", 4, fixed(look.width / 2), "Zibbi collision")
         .entry("fp32", 4, fixed(look.width), "level-of-detail radius")
         .entry("fp12", 4, fixed(sample_families::kSight), "sight")
-        .entry("fp13", 4, fixed(180), "view angle")
-        .end();
+        .entry("fp13", 4, fixed(180), "view angle");
+    // The Derede's bite barely hurts the captain it reaches.
+    if (&look == &kDeredeLook) p.entry("fp24", 4, fixed(1), "attack power");
+    p.end();
     p.begin(look.properGroup).end();
     return p.str();
 }
@@ -418,7 +430,8 @@ std::vector<SampleDiscFile> sample_family_files() {
     std::vector<SampleDiscFile> files;
     for (const FamilyLook* look : kFamilyLooks) {
         files.push_back({data_folder(look->folder) + "model.szs", family_model_archive(*look)});
-        files.push_back({data_folder(look->folder) + "anim.szs", enemy_motion_archive()});
+        files.push_back({data_folder(look->folder) + "anim.szs",
+                         loopingMotions(look) ? enemy_looping_motion_archive() : enemy_motion_archive()});
     }
     for (const KindLook& kind : kKinds)
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
@@ -450,7 +463,10 @@ std::vector<SampleDiscFile> sample_family_files() {
 void add_family_parameter_folders(RarcWriter::Dir& root) {
     for (const FamilyLook* look : kFamilyLooks) {
         RarcWriter::Dir& shared = root.dir(look->parmFolder, folder_type(look->parmFolder));
-        shared.file("enemyanimmgr.txt", enemy_motion_list(look->motions, look->deadMotion, MotionEnds::Every))
+        const std::vector<int>* looping = loopingMotions(look);
+        shared
+            .file("enemyanimmgr.txt", looping ? enemy_looping_motion_list(look->motions, *looping)
+                                              : enemy_motion_list(look->motions, look->deadMotion, MotionEnds::Every))
             .file("enemycoll.txt", enemy_body_collision(look->width / 2, look->height / 2));
         // The fire tank's and the red Deredes' own parameters lie in the
         // shared folder too.

@@ -102,11 +102,13 @@ inline constexpr float kBalloonSight = 80.0f;
 inline constexpr float kBalloonHover = 90.0f;
 inline constexpr WaterBoxRec kPond = {-395, -10, -395, -335, 10, -335};
 inline constexpr float kTadpoleAt[2] = {-365, -365};
-// Ahead of the captain's start, left of his view and clear of the walks and
-// throws of the runs on the first area: a red Derede asleep at home and a
-// red small Derede before it, both facing the start. Their sight is
-// kSight; the small one does not walk before the story lets it.
-inline constexpr float kDeredeAt[2] = {40, 230};
+// A red Derede asleep at home just beside the captain's walk to the right:
+// the squad that follows him bumps into it, which wakes it; it turns on
+// them and bites (its bite barely hurts the captain). Ahead of the start,
+// left of his view and clear of the walks and throws of the runs on the
+// first area, a red small Derede facing the start; its sight is kSight and
+// it does not walk before the story lets it.
+inline constexpr float kDeredeAt[2] = {-120, 10};
 inline constexpr float kKoderedeAt[2] = {-10, 175};
 } // namespace sample_families
 
