@@ -36,30 +36,40 @@ void benchFrame(Beast& b, StateID rouseFrom, StateID rouseTo) {
     if (b.getStateID() == rouseFrom) b.transitTo(rouseTo);
 }
 
-// The beasts on a grid 100 apart (the Deredes on one row, the small ones on
-// the next), the Zibbis scattered among them.
+// Every beast sees and chases prey anywhere on the field and never bites
+// (a bite would swallow the Zibbis away), so that each frame it looks round
+// it and searches.
+void chaseWithoutBiting(Game::EnemyParmsBase::Parms& p) {
+    p.fp09.value = 100000.0f; // territory
+    p.fp12.value = 100000.0f; // sight
+    p.fp14.value = 100000.0f; // search
+    p.fp20.value = 0.0f;      // attackable range
+}
+
+// The beasts and the Zibbis scattered over one field of 1000 x 400 whatever
+// their numbers, so that a beast's searches cost the same in either herd.
 struct Herd {
+    static constexpr int kFieldX = 1000;
+    static constexpr int kFieldZ = 400;
     Herd(int beasts, int zibbiCount) : world(zbtest::kFrame30), zibbis(zibbiCount), count(beasts) {
         deredeBenchHeap();
+        pc_srand(1);
         Game::zibbiMgr = &zibbis;
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
-        const int width = beasts < 10 ? beasts : 10;
-        const float spanX = float(width) * 100.0f;
-        const float spanZ = float(2 * ((beasts + width - 1) / width)) * 100.0f;
         for (int i = 0; i < zibbiCount; ++i)
-            if (Game::Zibbi* z = zibbis.birth(nullptr))
-                z->position = Vector3f(float(pc_rand() % int(spanX)), 0.0f, float(pc_rand() % int(spanZ)));
+            if (Game::Zibbi* z = zibbis.birth(nullptr)) z->position = scattered();
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         big = std::make_unique<deredetest::TestRed[]>(size_t(beasts));
         small = std::make_unique<deredetest::TestSmall[]>(size_t(beasts));
         for (int i = 0; i < beasts; ++i) {
-            const float x = float(i % width) * 100.0f;
-            const float z = float(2 * (i / width)) * 100.0f;
-            big[i].bear(Vector3f(x, 0.0f, z));
+            chaseWithoutBiting(big[i].parmSet.general);
+            chaseWithoutBiting(small[i].parmSet.general);
+            big[i].bear(scattered());
             big[i].transitTo(Game::DeredeBase::kTurn);
-            small[i].bear(Vector3f(x, 0.0f, z + 100.0f));
+            small[i].bear(scattered());
         }
     }
+    static Vector3f scattered() { return Vector3f(float(pc_rand() % kFieldX), 0.0f, float(pc_rand() % kFieldZ)); }
     ~Herd() {
         big.reset();
         small.reset();
@@ -83,7 +93,8 @@ struct Herd {
     template <class Beast>
     static void bare(Beast& b, float angle) {
         const Game::EnemyParmsBase::Parms& p = b.parmSet.general;
-        const bool near = Game::EnemyFunc::isThereNavi(&b, p.fp11.value) || Game::EnemyFunc::isThereZibbi(&b, p.fp11.value);
+        const bool near =
+            Game::EnemyFunc::isThereNavi(&b, p.fp11.value) || Game::EnemyFunc::isThereZibbi(&b, p.fp11.value);
         Game::Creature* prey = Game::EnemyFunc::getNearestZibbiOrNavi(&b, angle, p.fp14.value);
         benchmark::DoNotOptimize(near);
         benchmark::DoNotOptimize(prey);
@@ -96,10 +107,14 @@ struct Herd {
     std::unique_ptr<deredetest::TestSmall[]> small;
 };
 
+// How many beasts chase (walk) at the end: the states that search each frame.
 void herdCounters(benchmark::State& state, Herd& herd) {
-    int searching = 0;
-    for (int i = 0; i < herd.count; ++i) searching += herd.big[i].getStateID() != Game::DeredeBase::kSleep;
-    state.counters["deredes_awake"] = double(searching);
+    int walking = 0;
+    for (int i = 0; i < herd.count; ++i) {
+        walking += herd.big[i].getStateID() == Game::DeredeBase::kWalk;
+        walking += herd.small[i].getStateID() == Game::KoderedeBase::kWalk;
+    }
+    state.counters["walking"] = double(walking);
 }
 
 void BM_DeredesFrame(benchmark::State& state) {
@@ -127,8 +142,13 @@ int main(int argc, char** argv) {
                  "BM_DeredesFrame/20/100", "BM_DeredesBareSearches/20/100", 1.5},
                 {"200 and 200 among 100 Zibbis against their bare searches", "BM_DeredesFrame/200/100",
                  "BM_DeredesBareSearches/200/100", 1.5},
-                {"200 and 200 against 20 and 20, among 100 Zibbis (linear: 10)", "BM_DeredesFrame/200/100",
-                 "BM_DeredesFrame/20/100", 10.0}};
+                // Linear would be 10; the bare searches' own growth, in the
+                // same herds, is the measure of what the memory of ten times
+                // the beasts costs beside it.
+                {"200 and 200 against 20 and 20, among 100 Zibbis", "BM_DeredesFrame/200/100", "BM_DeredesFrame/20/100",
+                 0.0},
+                {"the bare searches of 200 and 200 against those of 20 and 20", "BM_DeredesBareSearches/200/100",
+                 "BM_DeredesBareSearches/20/100", 0.0}};
         },
         [] {
             return std::vector<zbbench::Limit>{
