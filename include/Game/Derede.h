@@ -102,8 +102,6 @@ public:
     // The colour's body and swallow textures over the shared model, once
     // the model took its pose.
     void onEnterDrawLists() override;
-    // The ripple, then the sleep bubble.
-    void createEffects() override;
 
     // --- the family's hooks ---
     void setFSM(FSM* machine);
@@ -165,6 +163,7 @@ public:
     SysShape::Joint* jaw = nullptr;
     float cautionTimer = 0.0f;
     WalkSmokeEffect::Mgr walkSmoke;
+    // Made with the beast; its emitters while it sleeps.
     EnemyEffectRecord sleepBubble{"THanachoN", 139};
     float sightAngle = 0.0f;  // degrees either side, this frame
     float searchAngle = 0.0f; // degrees either side, this frame
@@ -258,7 +257,6 @@ public:
     void doStartDrop() override;
     void startStationaryMode() override;
     void doStartMovie() override { glowAlpha = 0; }
-    void createEffects() override;
     void setupEffects() override;
 
     // One frame of the glow: the new alpha from the old, the life and the

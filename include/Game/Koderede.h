@@ -109,6 +109,9 @@ public:
 
     void setFSM(FSM* machine);
     virtual void setAnimationSpeed(float speed) { setAnimSpeed(speed); }
+    // The joint the shadow and the map collision follow: the jaw, the
+    // catfish's waist.
+    virtual const char* jawJointName() { return "ago"; }
     virtual void onFlickLand() {}
     virtual void onFlickBlow() {}
 
@@ -223,7 +226,7 @@ public:
     // waits.
     static constexpr uint32_t kFlickJump = StoneDeferred;
 
-    void onInit(CreatureInitArg* arg) override;
+    const char* jawJointName() override { return "kosi"; }
     void inWaterCallback(WaterBox*) override {}
     void outWaterCallback() override {}
     void getShadowParam(ShadowParam& out) override;

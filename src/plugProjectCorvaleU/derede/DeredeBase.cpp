@@ -143,11 +143,6 @@ void Obj::onInit(CreatureInitArg* arg) {
 
 void Obj::doUpdate() { fsm->exec(this); }
 
-void Obj::createEffects() {
-    EnemyBase::createEffects();
-    sleepBubble.forceKill();
-}
-
 void Obj::setupEffects() { sleepBubble.setMtxPtr(jointMatrix("head")); }
 
 void Obj::initMouthSlots() {

@@ -123,11 +123,6 @@ void Mgr::loadAnimData() {
     effectAnimations.create();
 }
 
-void Obj::createEffects() {
-    ColourObj::createEffects();
-    glow.forceKill();
-}
-
 void Obj::setupEffects() {
     ColourObj::setupEffects();
     glow.setMtxPtr(glowBodyMatrix(*this, kBindJointLine, kBindMatrixLine));

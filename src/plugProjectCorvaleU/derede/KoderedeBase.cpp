@@ -71,13 +71,13 @@ void Obj::setFSM(FSM* machine) {
 void Obj::onBirth(const Vector3f& birthPosition, float birthFaceDir) {
     EnemyBase::onBirth(birthPosition, birthFaceDir);
     startWaiting(*this);
-    jaw = DeredeBase::findJaw(*this, "ago");
+    jaw = DeredeBase::findJaw(*this, jawJointName());
     cautionTimer = 0.0f;
 }
 
 void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
-    jaw = DeredeBase::findJaw(*this, "ago");
+    jaw = DeredeBase::findJaw(*this, jawJointName());
     cautionTimer = 0.0f;
     startWaiting(*this);
 }
@@ -206,11 +206,6 @@ constexpr float kCatfishMouthRadius = 20.0f;
 constexpr float kSplashScale = 0.5f;
 
 } // namespace
-
-void Obj::onInit(CreatureInitArg* arg) {
-    KoderedeBase::Obj::onInit(arg);
-    jaw = DeredeBase::findJaw(*this, "kosi");
-}
 
 void Obj::getShadowParam(ShadowParam& out) {
     const Vector3f waist = jawPosition();

@@ -511,3 +511,37 @@ TEST(LifeGaugeRecord, AGaugeStartsFullOf32AndInitFillsTheCountGiven) {
     EXPECT_EQ(gauge.total, 128);
     EXPECT_EQ(gauge.accumulator, 0.0f);
 }
+
+// Home again it lies down (6); hurt while lying down it turns at the end of
+// it, else it falls asleep (4).
+TEST(Derede, AtHomeItLiesDownAndWhenHurtMeanwhileTurnsAtTheEndOfIt) {
+    for (bool hurt : {false, true}) {
+        elifetest::World world(1.0f / 30.0f);
+        TestRed d;
+        d.bear();
+        d.transitTo(DeredeBase::kTurnToHome);
+        EXPECT_EQ(d.state(), DeredeBase::kSleep);
+        EXPECT_EQ(d.getCurrAnimIndex(), 6);
+        if (hurt) d.statusFlags |= EnemyBase::Damaged;
+        d.frame(1000);
+        EXPECT_EQ(d.state(), hurt ? DeredeBase::kTurn : DeredeBase::kSleep) << hurt;
+        if (!hurt) EXPECT_EQ(d.getCurrAnimIndex(), 4);
+    }
+}
+
+// Walking home it sees prey out of reach: it chases it (Walk), not turn.
+TEST(Derede, GoingHomeItWalksAfterPreyItSeesOutOfBiteRange) {
+    elifetest::World world(1.0f / 30.0f);
+    zbtest::Captains captains;
+    TestRed d;
+    d.bear();
+    d.position = Vector3f(0.0f, 0.0f, 150.0f);
+    captains.first->position = Vector3f(0.0f, 0.0f, 300.0f);
+    captains.second->position = Vector3f(0.0f, 0.0f, 5000.0f);
+    d.transitTo(DeredeBase::kGoHome);
+    d.cautionTimer = 0.0f;
+    d.frame();
+    EXPECT_TRUE(d.isStopMotion());
+    d.frame(1000);
+    EXPECT_EQ(d.state(), DeredeBase::kWalk);
+}

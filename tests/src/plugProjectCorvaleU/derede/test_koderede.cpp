@@ -14,6 +14,7 @@
 #include "Game/Interaction.h"
 #include "Game/Koderede.h"
 #include "Game/PlayData.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"
 #include "tests/src/plugProjectCorvaleU/enemy_move_fixture.h"
 
@@ -281,4 +282,32 @@ TEST(Koderede, AnEndEventWithNoNextStateKeepsTheStateSaidOnceForTheFamily) {
     const std::string line = "KoderedeBase::FSM: transit to no state";
     ASSERT_NE(out.find(line), std::string::npos) << out;
     EXPECT_EQ(out.find(line), out.rfind(line)) << out;
+}
+
+// The catfish follows its waist: the shadow 10 below it, reaching 15 past
+// the ground (50 while the quake bounces it); its two mouths of 20.
+TEST(Koderede, ACatfishsShadowAndMapCollisionFollowItsWaistAndItHasTwoMouths) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        StoryWorld world;
+        deredetest::JointedModel body;
+        TestCatfish c;
+        c.model = body.model.get();
+        c.initMouthSlots();
+        HCHECK_EQ(c.mouthSlots.count, 2);
+        HCHECK(c.mouthSlots.getSlot(1)->joint == body.model->getJoint("kamu2"));
+        HCHECK(c.mouthSlots.getSlot(0)->radius == 20.0f);
+        c.bear();
+        HCHECK(c.jaw == body.model->getJoint("kosi"));
+        body.place("kosi", Vector3f(5.0f, 30.0f, 8.0f));
+        ShadowParam shadow;
+        c.getShadowParam(shadow);
+        HCHECK(shadow.position.y == 20.0f);
+        HCHECK(shadow.height == 35.0f);
+        HCHECK(shadow.radius == 15.0f);
+        c.physicsFlags |= EnemyBase::EarthquakeStun;
+        c.getShadowParam(shadow);
+        HCHECK(shadow.height == 70.0f);
+        HCHECK(c.getCollisionOffset().z == 8.0f);
+    }));
 }
