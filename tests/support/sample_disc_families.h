@@ -108,7 +108,7 @@ inline constexpr float kTadpoleAt[2] = {-365, -365};
 // left of his view and clear of the walks and throws of the runs on the
 // first area, a red small Derede facing the start; its sight is kSight and
 // it does not walk before the story lets it.
-inline constexpr float kDeredeAt[2] = {-120, 10};
+inline constexpr float kDeredeAt[2] = {-145, 10};
 inline constexpr float kKoderedeAt[2] = {-10, 175};
 } // namespace sample_families
 
