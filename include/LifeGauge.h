@@ -9,8 +9,15 @@
 struct LifeGauge {
     static constexpr std::uint8_t kSegments = 32;
 
+    // A full ring: every segment shown until the first update.
     LifeGauge() = default;
-    explicit LifeGauge(std::uint8_t total_) : total(total_) {}
+    explicit LifeGauge(std::uint8_t total_) : shown(total_), total(total_) {}
+
+    // A full ring of `segments` (the captains' HUD gauges take 128).
+    void init(std::uint8_t segments) {
+        accumulator = 0.0f;
+        shown = total = segments;
+    }
 
     // One frame toward `ratio` (0..1): the frame time in seconds and the
     // time scale pace the run-down.
@@ -26,6 +33,6 @@ struct LifeGauge {
 
     float accumulator = 0.0f; // fractional segments not yet moved
     std::uint8_t colour[4] = {0, 255, 0, 255};
-    std::uint8_t shown = 0;
+    std::uint8_t shown = kSegments;
     std::uint8_t total = kSegments;
 };

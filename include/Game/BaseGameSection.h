@@ -139,6 +139,8 @@ public:
     virtual void onZibbiFirstPluck(Zibbi*) {}
     // The type of a timer already running (nothing changed), else 0.
     virtual uint32_t enableTimer(float, uint32_t) { return 0; }
+    // The type of the pending story timer; 0 with none.
+    virtual uint32_t getCurrTimer() { return 0; }
     virtual void disableTimer(uint32_t) {}
     virtual uint32_t getTimerEvent() { return 0; }
     virtual void onMovieStart(MovieConfig*, uint32_t, uint32_t) {}

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/BossFrame.h"
+#include "Game/ModelSetUp.h"
 #include "Sys/MatAnimation.h"
 
 namespace SysShape {
@@ -26,11 +27,6 @@ void loadBossMatAnimation(Q3DModelData* data, const char* path, Sys::MatBaseAnim
                           int line);
 // A model over the data with these flags and no further set-up.
 SysShape::Model* createPlainBossModel(Q3DModelData* data, uint32_t flags, uint8_t viewCount);
-// Every material of the model's data named `material` has the first shape
-// packet of its draw packet make display lists of its own, with `flags`, so
-// that each model can rewrite that material's list alone. Before the model's
-// lists are made; a model without the material is left as it is.
-void createOwnMaterialLists(SysShape::Model& model, const char* material, uint32_t flags);
 
 // Whether a treasure code is empty or names a treasure already collected.
 bool isBossTreasureCollected(uint16_t code);

@@ -308,6 +308,9 @@ public:
     // no target; a species may let other creatures pass through it.
     virtual bool isHidingUnderground() { return false; }
     virtual bool ignoreCollisionWith(Creature*) { return false; }
+    // Asked by another enemy's collision filter (with that enemy's type):
+    // false keeps that enemy from reacting to this one at all.
+    virtual bool acceptsCollision(int) { return true; }
 
     // --- what the Zibbis and captains ask (neutral until the species say) ---
     // A whistling enemy that has let its followers go.
@@ -343,6 +346,8 @@ public:
     float getMotionFrame();
     float getMotionFrameMax();
     int getMotionKeyEventCount();
+    // The frame of the current animation's first key event; 0 without one.
+    float getFirstKeyEventFrame();
     void finishMotion();
     bool isStopMotion();
     bool isFinishMotion();

@@ -1,9 +1,9 @@
 // The families that share one model across kinds (the beetles, the treasure
-// bugs, the tanks) lay each kind's texture over image 0 of the shared model
-// data every frame it is drawn: the kind's 32-byte image header is copied
-// over image 0's and its data and palette offsets are rebased so that image 0
-// reads the kind's pixels. Each header is brought to host order once and
-// marked in byte 25.
+// bugs, the tanks, the Deredes) lay each kind's texture over an image of the
+// shared model data every frame it is drawn: the kind's 32-byte image header
+// is copied over the image's and its data and palette offsets are rebased so
+// that the image reads the kind's pixels. Each header is brought to host
+// order once and marked in byte 25.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +36,16 @@ uint8_t* loadKindFile(const char* path);
 // `assertLine`.
 uint8_t* loadKindTexture(const char* path, const char* source, int assertLine);
 
+// A kind's texture file checked as loaded: null, with "[Enemy] missing/bad
+// texture <path>", when no volume and no disc holds it, or when its image
+// or palette does not lie inside the file (the entry it would cover then
+// keeps the model's own image). Prepared like `loadKindTexture`'s.
+uint8_t* loadCheckedTexture(const char* path);
+
+// Whether a texture file of `size` bytes, header in file order, holds its
+// whole image (of the header's format, size and block layout) and palette.
+bool textureFits(const uint8_t* file, int64_t size);
+
 // Byte order of a file header to host order, once: false when it was marked
 // already (nothing changed).
 bool convertHeader(uint8_t* header);
@@ -55,10 +65,14 @@ bool overlayHeader(uint8_t* target, const uint8_t* kind);
 // rewrite it from the current image table; the locked shared lists stay.
 void rewriteOwnLists(Q3DModel& model);
 
-// The whole frame's step for a model: converts both headers when needed,
-// lays `kindHeader` over image 0 of `data` and lets the materials of `model`
-// with lists of their own rewrite them. False when the model data has no image 0
-// or the overlay does not fit.
+// Converts both headers when needed and lays `kindHeader` over image
+// `entry` of `data`. False when the model data has no such image or the
+// overlay does not fit.
+bool overlayEntry(Q3DModelData& data, int entry, uint8_t* kindHeader);
+
+// The whole frame's step for a model: `kindHeader` over image 0 of `data`,
+// then the materials of `model` with lists of their own rewrite them. False
+// when the model data has no image 0 or the overlay does not fit.
 bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader);
 
 } // namespace Game::FamilyTexOverlay

@@ -398,6 +398,9 @@ public:
     // Carrying starts only in the normal state; a pellet not born yet (no
     // state) answers by the flag alone.
     bool isPickable() const;
+    // Whether an enemy that a pellet bumps may take notice: not while a
+    // captain holds it up or a creature carries it on its body.
+    bool isTouchable() const { return !mHolder && !captureMatrix; }
     // Whose body the pellet is: 0 the second captain's, 1 the first's, 2 no
     // captain's.
     uint8_t mCaptainBody = 2;

@@ -200,6 +200,7 @@ public:
     void onOnyonBoot(BaseItem* onyon) override;
     void onZibbiFirstPluck(Zibbi* zibbi) override;
     uint32_t enableTimer(float seconds, uint32_t type) override;
+    uint32_t getCurrTimer() override { return mTimerActive ? mTimerType : 0; }
     void disableTimer(uint32_t type) override;
     uint32_t getTimerEvent() override { return mTimerType; }
     // The play objects' hints are the story timer: the hint shown now is the

@@ -236,6 +236,12 @@ int EnemyBase::getMotionKeyEventCount() {
     return info ? info->getChildCount() : 0;
 }
 
+float EnemyBase::getFirstKeyEventFrame() {
+    SysShape::AnimInfo* info = animator ? animator->getAnimator().animation : nullptr;
+    SysShape::KeyEvent* first = info ? info->firstKey() : nullptr;
+    return first ? float(first->frame) : 0.0f;
+}
+
 void EnemyBase::finishMotion() {
     if (!animator) return;
     animator->freeze();

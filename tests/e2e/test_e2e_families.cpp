@@ -76,7 +76,9 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"Sarai", sample_colours::kSarai},
                                    {"BombSarai", sample_colours::kBombSarai},
                                    {"UjiA", sample_colours::kUjia},
-                                   {"UjiB", sample_colours::kUjib}};
+                                   {"UjiB", sample_colours::kUjib},
+                                   {"Derede", sample_colours::kDerede},
+                                   {"Koderede", sample_colours::kKoderede}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -144,11 +146,14 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "Z2Assert"), "") << "every kind found its texture";
+    EXPECT_EQ(lines_with(out, "missing/bad texture"), "") << "the Deredes' textures are whole";
     EXPECT_NE(out.find("[Enemy] Tank (24): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] Rock (19): first attack\n"), std::string::npos)
         << "the falling rock presses the squad it falls on, through their bodies' collision trees"
         << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] Rock (19): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    EXPECT_NE(out.find("[Enemy] Derede (2): first attack\n"), std::string::npos)
+        << "the squad bumping into the sleeping Derede wakes it, and it bites them" << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] BombZudarur (93): first death\n"), std::string::npos)
         << "the bomb bug dies with its bomb" << lines_with(out, "[Enemy]");
     EXPECT_EQ(lines_with(out, "[Water]"), "") << "the pond's box is read";
@@ -223,7 +228,12 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Sarai/model.szs\n",
                               "found /enemy/data/BombSarai/model.szs\n",
                               "found /enemy/data/UjiA/model.szs\n",
-                              "found /enemy/data/UjiB/model.szs\n"})
+                              "found /enemy/data/UjiB/model.szs\n",
+                              "found /enemy/data/Derede/model.szs\n",
+                              "found /enemy/data/Derede/moyou_565.1.bti\n",
+                              "found /enemy/data/Derede/swallow_565.1.bti\n",
+                              "found /enemy/data/Koderede/model.szs\n",
+                              "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

@@ -173,6 +173,28 @@ std::string enemy_motion_list(const std::vector<const char*>& tokens, int deadIn
     return animListText(entries);
 }
 
+constexpr const char* kLoopingMotionFile = "still_loop.bck";
+constexpr int kLoopStartKey = 0, kLoopEndKey = 1;
+
+std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping) {
+    std::vector<AnimListEntry> entries;
+    for (const char* token : tokens)
+        entries.push_back(
+            {token, kLoopingMotionFile, {{kFirstEventFrame, kFirstEventKey}, {kSecondEventFrame, kSecondEventKey}}});
+    for (int index : looping) {
+        std::vector<std::pair<int, int>>& keys = entries[size_t(index)].keys;
+        keys.insert(keys.begin(), {0, kLoopStartKey});
+        keys.push_back({kLoopingMotionFrames - 2, kLoopEndKey});
+    }
+    return animListText(entries);
+}
+
+std::vector<uint8_t> enemy_looping_motion_archive() {
+    RarcWriter w("anim");
+    w.root().file(kLoopingMotionFile, still_key_animation(kLoopingMotionFrames));
+    return compressed_archive(w);
+}
+
 std::string enemy_body_collision(float radius, float middle) {
     CollPartRecord body;
     body.tag = "body";

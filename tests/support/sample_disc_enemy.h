@@ -44,6 +44,15 @@ std::string enemy_motion_list(const std::vector<const char*>& tokens, int deadIn
 std::string enemy_body_collision(float radius, float middle);
 // The motion archive holding the still motions the lists name.
 std::vector<uint8_t> enemy_motion_archive();
+// A motion list for a species whose idle motions loop (the Deredes' sleep,
+// walk and turn): every motion kLoopingMotionFrames long with the key
+// events 2 and 3 early on; those at `looping` run from a loop start at their
+// first frame to a loop end at their last, so that they end (the
+// animator's end event) only once asked to stop, the others end at their
+// last frame. Its motions are in `enemy_looping_motion_archive`.
+inline constexpr int kLoopingMotionFrames = 80;
+std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping);
+std::vector<uint8_t> enemy_looping_motion_archive();
 // An enemy generator entry of the latest layout: one enemy of `type` on the
 // point (x, z), facing `face` degrees, carrying nothing, dropping no pellet.
 GeneratorRecord enemy_generator(const std::string& name, int type, float x, float z, float face);

@@ -62,6 +62,39 @@ const FamilyLook kTankLook = {"Tank",
 // parameters from the beetle's folders.
 const FamilyLook kKoganeLook = {
     "Kogane", "kogane", "karada", "oogane_s3tc", "KoganeParms", {}, 16.0f, 10.0f, {"move", "wait", "press"}, 0};
+// The Deredes' shared model: the body material its colours rewrite, the jaw
+// and the five bite joints at the front, the feet, the head and the body;
+// the motions by the index its states start them with.
+const FamilyLook kDeredeLook = {"Derede",
+                                "derede",
+                                "osiri_1_2",
+                                "moyou_565",
+                                "DeredeParms",
+                                {{"ago", 0.3f, 0.5f},
+                                 {"kamu1", 0.3f, 0.5f},
+                                 {"kamu2", 0.4f, 0.5f},
+                                 {"kamu3", 0.5f, 0.5f},
+                                 {"kamu4", 0.4f, 0.4f},
+                                 {"kamu5", 0.3f, 0.4f},
+                                 {"asiL", 0.0f, 0.2f},
+                                 {"asiR", 0.0f, -0.2f},
+                                 {"head", 1.0f, 0.3f},
+                                 {"body", 0.5f, 0.0f}},
+                                40.0f,
+                                30.0f,
+                                {"attack", "dead", "flick", "walk", "sleep", "carcass", "lie", "turn", "miss"},
+                                1};
+// The small Deredes' shared model: one mouth joint at the front.
+const FamilyLook kKoderedeLook = {"Koderede",
+                                  "koderede",
+                                  "lambert4",
+                                  "koderede_body_s3tc",
+                                  "EnemyParmsBase",
+                                  {{"ago", 0.3f, 0.5f}, {"kamu", 0.4f, 0.5f}},
+                                  16.0f,
+                                  12.0f,
+                                  {"attack", "dead", "flick", "walk", "press", "carcass", "wait", "turn", "miss"},
+                                  1};
 
 // One kind: its enemy type, its data folder (where its texture lies), the
 // texture's file name as its manager loads it, its colour and its place.
@@ -84,14 +117,38 @@ const KindLook kKinds[] = {
     {&kTankLook, "Wtank", 25, "mizu_butadokkuri_main_s3tc.bti", sample_colours::kWtank, sample_families::kWtankAt, 90},
     {&kZudarurLook, "BombZudarur", 93, "zudarur_bomb_s3tc.bti", sample_colours::kBombZudarur,
      sample_families::kBombZudarurAt, 0},
+    {&kDeredeLook, "Derede", 2, "moyou_565.1.bti", sample_colours::kDerede, sample_families::kDeredeAt, 90},
+    {&kKoderedeLook, "Koderede", 1, "koderede_body_s3tc.1.bti", sample_colours::kKoderede, sample_families::kKoderedeAt,
+     180},
 };
+// The red Derede's mouth, which its manager loads beside its body.
+struct ExtraTexture {
+    const char* name;
+    const char* texture;
+    sample_colours::Rgb colour;
+};
+const ExtraTexture kExtraTextures[] = {{"Derede", "swallow_565.1.bti", sample_colours::kDeredeMouth}};
 
 // The kinds the cave's floors place (the cave's own lists put them, not the
 // course's generators).
 const KindLook kCaveKinds[] = {
     {&kKoganeLook, "Wealthy", 10, "oogane_s3tc.bti", sample_colours::kWealthy, nullptr, 0},
 };
-const FamilyLook* const kFamilyLooks[] = {&kZudarurLook, &kTankLook, &kKoganeLook};
+const FamilyLook* const kFamilyLooks[] = {&kZudarurLook, &kTankLook, &kKoganeLook, &kDeredeLook, &kKoderedeLook};
+// The Derede families' idle motions loop (sleep, walk, lying down, turn; the
+// small one's walk, wait and turn).
+const std::vector<int>* loopingMotions(const FamilyLook* look) {
+    static const std::vector<int> derede = {3, 4, 6, 7};
+    static const std::vector<int> koderede = {3, 6, 7};
+    if (look == &kDeredeLook) return &derede;
+    if (look == &kKoderedeLook) return &koderede;
+    return nullptr;
+}
+
+// The families whose first kind's parameters lie in the shared folder.
+bool parametersInSharedFolder(const FamilyLook* look) {
+    return look == &kTankLook || look == &kDeredeLook || look == &kKoderedeLook;
+}
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
 
@@ -246,8 +303,10 @@ std::string kind_parameters(const FamilyLook& look) {
         .entry("fp34", 4, fixed(look.width / 2), "Zibbi collision")
         .entry("fp32", 4, fixed(look.width), "level-of-detail radius")
         .entry("fp12", 4, fixed(sample_families::kSight), "sight")
-        .entry("fp13", 4, fixed(180), "view angle")
-        .end();
+        .entry("fp13", 4, fixed(180), "view angle");
+    // The Derede's bite barely hurts the captain it reaches.
+    if (&look == &kDeredeLook) p.entry("fp24", 4, fixed(1), "attack power");
+    p.end();
     p.begin(look.properGroup).end();
     return p.str();
 }
@@ -371,12 +430,15 @@ std::vector<SampleDiscFile> sample_family_files() {
     std::vector<SampleDiscFile> files;
     for (const FamilyLook* look : kFamilyLooks) {
         files.push_back({data_folder(look->folder) + "model.szs", family_model_archive(*look)});
-        files.push_back({data_folder(look->folder) + "anim.szs", enemy_motion_archive()});
+        files.push_back({data_folder(look->folder) + "anim.szs",
+                         loopingMotions(look) ? enemy_looping_motion_archive() : enemy_motion_archive()});
     }
     for (const KindLook& kind : kKinds)
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
     for (const KindLook& kind : kCaveKinds)
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
+    for (const ExtraTexture& extra : kExtraTextures)
+        files.push_back({data_folder(extra.name) + extra.texture, kind_texture(extra.colour)});
     for (const SingleLook* look : kSingleLooks) {
         files.push_back({data_folder(look->name) + "model.szs", single_model_archive(*look)});
         files.push_back({data_folder(look->name) + "anim.szs", enemy_motion_archive()});
@@ -401,10 +463,14 @@ std::vector<SampleDiscFile> sample_family_files() {
 void add_family_parameter_folders(RarcWriter::Dir& root) {
     for (const FamilyLook* look : kFamilyLooks) {
         RarcWriter::Dir& shared = root.dir(look->parmFolder, folder_type(look->parmFolder));
-        shared.file("enemyanimmgr.txt", enemy_motion_list(look->motions, look->deadMotion, MotionEnds::Every))
+        const std::vector<int>* looping = loopingMotions(look);
+        shared
+            .file("enemyanimmgr.txt", looping ? enemy_looping_motion_list(look->motions, *looping)
+                                              : enemy_motion_list(look->motions, look->deadMotion, MotionEnds::Every))
             .file("enemycoll.txt", enemy_body_collision(look->width / 2, look->height / 2));
-        // The fire tank's own parameters lie in the shared folder too.
-        if (look == &kTankLook) shared.file("enemyparm.txt", kind_parameters(*look));
+        // The fire tank's and the red Deredes' own parameters lie in the
+        // shared folder too.
+        if (parametersInSharedFolder(look)) shared.file("enemyparm.txt", kind_parameters(*look));
     }
     for (const KindLook& kind : kKinds) {
         if (lower(kind.name) == kind.family->parmFolder) continue;

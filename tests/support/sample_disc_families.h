@@ -56,6 +56,11 @@ inline constexpr Rgb kHanachirashi = {250, 140, 170};
 inline constexpr Rgb kMar = {100, 255, 200};
 // The Wealthy on the cave's first floor (RGB565's own values).
 inline constexpr Rgb kWealthy = {231, 190, 41};
+// The red Derede's body and mouth and the red small Derede's body (RGB565's
+// own values).
+inline constexpr Rgb kDerede = {206, 0, 99};
+inline constexpr Rgb kDeredeMouth = {255, 255, 0};
+inline constexpr Rgb kKoderede = {123, 0, 41};
 } // namespace sample_colours
 
 // Where the course's generators put them (x, z; on the ground). The camera
@@ -97,6 +102,14 @@ inline constexpr float kBalloonSight = 80.0f;
 inline constexpr float kBalloonHover = 90.0f;
 inline constexpr WaterBoxRec kPond = {-395, -10, -395, -335, 10, -335};
 inline constexpr float kTadpoleAt[2] = {-365, -365};
+// A red Derede asleep at home just beside the captain's walk to the right:
+// the squad that follows him bumps into it, which wakes it; it turns on
+// them and bites (its bite barely hurts the captain). Ahead of the start,
+// left of his view and clear of the walks and throws of the runs on the
+// first area, a red small Derede facing the start; its sight is kSight and
+// it does not walk before the story lets it.
+inline constexpr float kDeredeAt[2] = {-145, 10};
+inline constexpr float kKoderedeAt[2] = {-10, 175};
 } // namespace sample_families
 
 } // namespace zbtest

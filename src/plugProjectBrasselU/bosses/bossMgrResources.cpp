@@ -59,20 +59,6 @@ SysShape::Model* createPlainBossModel(Q3DModelData* data, uint32_t flags, uint8_
     return new SysShape::Model(data, flags, viewCount);
 }
 
-void createOwnMaterialLists(SysShape::Model& model, const char* material, uint32_t flags) {
-    Q3DModel* q3d = model.q3dModel;
-    const Q3DMaterialTable& table = q3d->modelData->materialTable;
-    if (!table.names) return;
-    const QUTNameTab names(table.names);
-    for (uint16_t i = 0; i < table.count; ++i) {
-        const char* name = names.getName(i);
-        if (!name || std::strcmp(name, material) != 0) continue;
-        Q3DMatPacket& packet = q3d->matPackets[i];
-        Q3DShapePacket* first = packet.initShapePacket ? packet.initShapePacket : packet.shapePackets;
-        if (first) first->createDisplayLists(flags);
-    }
-}
-
 void registerBossMgrCreators() {
     GeneralEnemyMgr::registerMgrCreator(69, makeMgr<BigFoot::Mgr>);
     GeneralEnemyMgr::registerMgrCreator(73, makeMgr<BigTreasure::Mgr>);

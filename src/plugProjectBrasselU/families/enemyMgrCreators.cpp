@@ -3,11 +3,13 @@
 #include "Game/Baby.h"
 #include "Game/Balloon.h"
 #include "Game/Bomb.h"
+#include "Game/Derede.h"
 #include "Game/BossMgrs.h"
 #include "Game/ElecBug.h"
 #include "Game/Frog.h"
 #include "Game/Hiba.h"
 #include "Game/Kabuto.h"
+#include "Game/Koderede.h"
 #include "Game/Kogane.h"
 #include "Game/Kurage.h"
 #include "Game/Pom.h"
@@ -40,6 +42,8 @@ void registerEnemyMgrCreators() {
     Balloon::registerCreators();
     Sarai::registerCreators();
     Ujinko::registerCreators();
+    DeredeBase::registerCreators();
+    KoderedeBase::registerCreators();
 }
 
 namespace {

@@ -1,8 +1,10 @@
 // Fuzz target of the kinds' texture headers as the families that share one
-// model read them (the beetles, gold beetles, treasure bugs and Tanks):
-// the fuzzed buffer holds one 32-byte header per kind; each is checked and
-// converted as loaded, then laid over image 0 of a model's header, and the
-// rebased offsets are followed only where they land inside the buffer.
+// model read them (the beetles, gold beetles, treasure bugs, Tanks and
+// Deredes): the fuzzed buffer holds one 32-byte header per kind; each is
+// first measured against the rest of the buffer as a loaded file is (its
+// image and palette inside), then checked and converted as loaded, laid
+// over image 0 of a model's header, and the rebased offsets are followed
+// only where they land inside the buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned sink = 0;
     for (size_t at = kHeaderSize; at + kHeaderSize <= arena.size(); at += kHeaderSize) {
         uint8_t* kind = arena.data() + at;
+        // A file that fits has every texel of its image and palette inside.
+        if (textureFits(kind, int64_t(arena.size() - at))) sink += kind[arena.size() - at - 1];
         prepareLoadedHeader(kind, "fuzz.bti");
         if (!overlayHeader(image0, kind)) continue;
         sink += follow(arena, image0, 28) + follow(arena, image0, 12);

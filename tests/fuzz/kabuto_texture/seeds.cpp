@@ -1,6 +1,7 @@
 // Writes the seed corpus of the kinds' texture header harness into the folder
 // given as the only argument: two kinds' headers in file order (a 4x4 image
-// right behind its header), one already marked, and one cut short.
+// right behind its header), one already marked, one cut short, a flat kind
+// and a file shorter than a header.
 #include <cstdint>
 #include <vector>
 
@@ -42,5 +43,7 @@ ZB_SEED_WRITER(kabuto_texture, int argc, char** argv) {
     flat[0] = 14;
     flat.resize(32 + 32, 0x55);
     folder.put("flat_kind", flat);
+    // A file shorter than its header, as a cut-off colour texture is.
+    folder.put("short", std::vector<uint8_t>{4, 0, 0, 4, 0, 4, 0, 0});
     return 0;
 }

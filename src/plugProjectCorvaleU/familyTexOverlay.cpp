@@ -66,6 +66,99 @@ uint8_t* loadKindFile(const char* path) {
     return node ? static_cast<uint8_t*>(node->data) : nullptr;
 }
 
+namespace {
+
+constexpr size_t kFormatAt = 0;
+constexpr size_t kWidthAt = 2;
+constexpr size_t kHeightAt = 4;
+constexpr size_t kPaletteCountAt = 10;
+
+uint32_t readBig(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The block of the console's texture formats: width and height in texels
+// and its bytes; none (0) for a format no kind file uses.
+struct Block {
+    int width;
+    int height;
+    int bytes;
+};
+
+Block blockOf(uint8_t format) {
+    switch (format) {
+    case 0:  // I4
+    case 8:  // C4
+    case 14: // compressed
+        return {8, 8, 32};
+    case 1: // I8
+    case 2: // IA4
+    case 9: // C8
+        return {8, 4, 32};
+    case 3:  // IA8
+    case 4:  // RGB565
+    case 5:  // RGB5A3
+    case 10: // C14X2
+        return {4, 4, 32};
+    case 6: // RGBA8
+        return {4, 4, 64};
+    default: return {0, 0, 0};
+    }
+}
+
+// A span of `length` bytes at `offset` within a file of `size`.
+bool spanInside(int64_t offset, int64_t length, int64_t size) {
+    return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
+}
+
+// The file's length as whichever source gave it knows it; -1 unknown.
+uint8_t* loadWithSize(const char* path, int64_t& size) {
+    size = -1;
+    if (auto* mounted = static_cast<uint8_t*>(QKRFileLoader::getGlobalResource(path))) {
+        size = QKRFileLoader::getGlobalResSize(mounted);
+        return mounted;
+    }
+    if (!LoadResource::mgr) return nullptr;
+    uint32_t length = 0;
+    LoadResource::Arg arg(path);
+    arg.size = &length;
+    LoadResource::Node* node = LoadResource::mgr->load(arg);
+    if (!node) return nullptr;
+    size = int64_t(length);
+    return static_cast<uint8_t*>(node->data);
+}
+
+} // namespace
+
+bool textureFits(const uint8_t* file, int64_t size) {
+    if (!file || size < int64_t(kHeaderSize)) return false;
+    const Block block = blockOf(file[kFormatAt]);
+    if (block.bytes == 0) return false;
+    const int64_t width = readBig(file + kWidthAt, 2);
+    const int64_t height = readBig(file + kHeightAt, 2);
+    const int64_t blocks = ((width + block.width - 1) / block.width) * ((height + block.height - 1) / block.height);
+    const int64_t image = int64_t(int32_t(readBig(file + kImageOffsetAt, 4)));
+    if (!spanInside(image, blocks * block.bytes, size)) return false;
+    const int64_t colours = readBig(file + kPaletteCountAt, 2);
+    if (colours == 0) return true;
+    const int64_t palette = int64_t(int32_t(readBig(file + kPaletteOffsetAt, 4)));
+    return spanInside(palette, colours * 2, size);
+}
+
+uint8_t* loadCheckedTexture(const char* path) {
+    int64_t size = -1;
+    uint8_t* texture = loadWithSize(path, size);
+    // A file whose length no source knows is taken on trust, as before.
+    if (!texture || (size >= 0 && !textureFits(texture, size))) {
+        std::printf("[Enemy] missing/bad texture %s\n", path ? path : "");
+        return nullptr;
+    }
+    prepareLoadedHeader(texture, path);
+    return texture;
+}
+
 uint8_t* loadKindTexture(const char* path, const char* source, int assertLine) {
     uint8_t* texture = loadKindFile(path);
     if (!texture) QUTException::panic(source, assertLine, "Z2Assert");
@@ -124,16 +217,21 @@ void rewriteOwnLists(Q3DModel& model) {
     }
 }
 
-bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader) {
+bool overlayEntry(Q3DModelData& data, int entry, uint8_t* kindHeader) {
     Q3DTexture* table = data.materialTable.texture;
-    const Q3DTexHeader* first = table ? table->getHeader(0) : nullptr;
-    if (!first || !kindHeader) return false;
-    // Image 0 lies in the model data the manager loaded; the table hands it
-    // out read-only for drawing, the overlay is its one writer.
-    auto* target = reinterpret_cast<uint8_t*>(const_cast<Q3DTexHeader*>(first));
+    if (!table || !kindHeader || entry < 0) return false;
+    const Q3DTexHeader* image = table->getHeader(uint32_t(entry));
+    if (!image) return false;
+    // The image lies in the model data the manager loaded; the table hands
+    // it out read-only for drawing, the overlay is its one writer.
+    auto* target = reinterpret_cast<uint8_t*>(const_cast<Q3DTexHeader*>(image));
     convertHeader(kindHeader);
     convertHeader(target);
-    if (!overlayHeader(target, kindHeader)) return false;
+    return overlayHeader(target, kindHeader);
+}
+
+bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader) {
+    if (!overlayEntry(data, 0, kindHeader)) return false;
     // Each material rewrites its list with its packet of this model current.
     if (model) rewriteOwnLists(*model);
     return true;

@@ -1,0 +1,157 @@
+// The Derede families' frame: 20 Deredes and 20 small Deredes among 100
+// Zibbis (and 200 and 200 among them, for the growth) run their states, which
+// look round them (the caution's captain and Zibbi proximity tests) and
+// search for prey; against a plain loop making the same searches for each
+// beast through the same calls.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Game/EnemyFunc.h"
+#include "Game/ZibbiMgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/boss_harness.h"
+
+namespace {
+
+QKRHeap* deredeBenchHeap() {
+    static QKRHeap* heap = [] {
+        QKRHeap* h = heaptest::makeRoot(64u << 20);
+        h->becomeCurrentHeap();
+        return h;
+    }();
+    return heap;
+}
+
+// A beast of the bench: a state waiting for its animation's end gets it, as
+// the animator would deliver it, and one that fell asleep or went back to
+// waiting is roused, so that every beast searches each frame.
+template <class Beast, class StateID>
+void benchFrame(Beast& b, StateID rouseFrom, StateID rouseTo) {
+    if (b.isStopMotion()) b.onKeyEvent(zbtest::keyEvent(1000));
+    b.doUpdate();
+    b.animKeyEvent->pending = 0;
+    if (b.getStateID() == rouseFrom) b.transitTo(rouseTo);
+}
+
+// Every beast sees and chases prey anywhere on the field and never bites
+// (a bite would swallow the Zibbis away), so that each frame it looks round
+// it and searches.
+void chaseWithoutBiting(Game::EnemyParmsBase::Parms& p) {
+    p.fp09.value = 100000.0f; // territory
+    p.fp12.value = 100000.0f; // sight
+    p.fp14.value = 100000.0f; // search
+    p.fp20.value = 0.0f;      // attackable range
+}
+
+// The beasts and the Zibbis scattered over one field of 1000 x 400 whatever
+// their numbers, so that a beast's searches cost the same in either herd.
+struct Herd {
+    static constexpr int kFieldX = 1000;
+    static constexpr int kFieldZ = 400;
+    Herd(int beasts, int zibbiCount) : world(zbtest::kFrame30), zibbis(zibbiCount), count(beasts) {
+        deredeBenchHeap();
+        pc_srand(1);
+        Game::zibbiMgr = &zibbis;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        for (int i = 0; i < zibbiCount; ++i)
+            if (Game::Zibbi* z = zibbis.birth(nullptr)) z->position = scattered();
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        big = std::make_unique<deredetest::TestRed[]>(size_t(beasts));
+        small = std::make_unique<deredetest::TestSmall[]>(size_t(beasts));
+        for (int i = 0; i < beasts; ++i) {
+            chaseWithoutBiting(big[i].parmSet.general);
+            chaseWithoutBiting(small[i].parmSet.general);
+            big[i].bear(scattered());
+            big[i].transitTo(Game::DeredeBase::kTurn);
+            small[i].bear(scattered());
+        }
+    }
+    static Vector3f scattered() { return Vector3f(float(pc_rand() % kFieldX), 0.0f, float(pc_rand() % kFieldZ)); }
+    ~Herd() {
+        big.reset();
+        small.reset();
+        Game::zibbiMgr = nullptr;
+    }
+    void frame() {
+        for (int i = 0; i < count; ++i) {
+            benchFrame(big[i], Game::DeredeBase::kSleep, Game::DeredeBase::kTurn);
+            benchFrame(small[i], Game::KoderedeBase::kDemo, Game::KoderedeBase::kWait);
+        }
+    }
+    // The searches of that frame made bare: for each beast the caution's
+    // captain and Zibbi tests within its private distance and the prey
+    // search in its angle and distance.
+    void bareSearches() {
+        for (int i = 0; i < count; ++i) {
+            bare(big[i], big[i].searchAngle);
+            bare(small[i], small[i].searchAngle);
+        }
+    }
+    template <class Beast>
+    static void bare(Beast& b, float angle) {
+        const Game::EnemyParmsBase::Parms& p = b.parmSet.general;
+        const bool near =
+            Game::EnemyFunc::isThereNavi(&b, p.fp11.value) || Game::EnemyFunc::isThereZibbi(&b, p.fp11.value);
+        Game::Creature* prey = Game::EnemyFunc::getNearestZibbiOrNavi(&b, angle, p.fp14.value);
+        benchmark::DoNotOptimize(near);
+        benchmark::DoNotOptimize(prey);
+    }
+
+    zbtest::BossWorld world;
+    Game::ZibbiMgr zibbis;
+    int count;
+    std::unique_ptr<deredetest::TestRed[]> big;
+    std::unique_ptr<deredetest::TestSmall[]> small;
+};
+
+// How many beasts chase (walk) at the end: the states that search each frame.
+void herdCounters(benchmark::State& state, Herd& herd) {
+    int walking = 0;
+    for (int i = 0; i < herd.count; ++i) {
+        walking += herd.big[i].getStateID() == Game::DeredeBase::kWalk;
+        walking += herd.small[i].getStateID() == Game::KoderedeBase::kWalk;
+    }
+    state.counters["walking"] = double(walking);
+}
+
+void BM_DeredesFrame(benchmark::State& state) {
+    Herd herd(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) herd.frame();
+    herdCounters(state, herd);
+}
+BENCHMARK(BM_DeredesFrame)->Args({20, 100})->Args({200, 100})->Repetitions(zbbench::repetitions(7));
+
+void BM_DeredesBareSearches(benchmark::State& state) {
+    Herd herd(int(state.range(0)), int(state.range(1)));
+    herd.frame();
+    for (auto _ : state) herd.bareSearches();
+}
+BENCHMARK(BM_DeredesBareSearches)->Args({20, 100})->Args({200, 100})->Repetitions(zbbench::repetitions(7));
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"20 Deredes and 20 small Deredes among 100 Zibbis against their bare searches",
+                 "BM_DeredesFrame/20/100", "BM_DeredesBareSearches/20/100", 1.5},
+                {"200 and 200 among 100 Zibbis against their bare searches", "BM_DeredesFrame/200/100",
+                 "BM_DeredesBareSearches/200/100", 1.5},
+                // Linear would be 10; the bare searches' own growth, in the
+                // same herds, is the measure of what the memory of ten times
+                // the beasts costs beside it.
+                {"200 and 200 against 20 and 20, among 100 Zibbis", "BM_DeredesFrame/200/100", "BM_DeredesFrame/20/100",
+                 0.0},
+                {"the bare searches of 200 and 200 against those of 20 and 20", "BM_DeredesBareSearches/200/100",
+                 "BM_DeredesBareSearches/20/100", 0.0}};
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"20 Deredes and 20 small Deredes among 100 Zibbis, per frame", "BM_DeredesFrame/20/100", 0.5e-3}};
+        });
+}
