@@ -58,7 +58,7 @@ public:
     static wnUtilFadePane* create(Z2DScreen::Mgr* screen, std::uint64_t tag, std::uint8_t step);
 
     // Lists the pane, its whole tree taking its alpha; false for none.
-    bool addPane(Q2DPane* pane);
+    bool addPane(Q2DPane* added);
     // A fade-out turns round at the alpha it reached; shown stays shown.
     void fadeIn();
     void fadeOut();

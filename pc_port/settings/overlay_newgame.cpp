@@ -409,9 +409,12 @@ void draw_seed_box(int32_t cx, int32_t y, bool focused) {
     const NewGameState& s = st();
     overlay_draw_box(cx + 30, y - 2, cx + 280, y + 20, focused ? OverlayBox::Gold : OverlayBox::Frame,
                      focused ? kOverlayFocusFill : kOverlayIdleFill);
-    char text[64];
+    char text[sizeof s.seedText + 2]; // the field and its cursor
     if (s.editing) {
-        std::snprintf(text, sizeof text, "%s|", s.seedText);
+        const size_t n = std::strlen(s.seedText);
+        std::memcpy(text, s.seedText, n);
+        text[n] = '|';
+        text[n + 1] = '\0';
     } else {
         calls().rndFormatShareCode(calls().rndSeed(), calls().rndFlags(), text, int(sizeof text));
     }

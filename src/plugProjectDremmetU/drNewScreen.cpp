@@ -584,8 +584,8 @@ int nextDayEndPage(int page) {
 
 // The next page takes the record the pages share, from this page's copy.
 bool StandInObj::turnPage(::Screen::SceneBase& scene) {
-    const int next = nextDayEndPage(scene.getSceneType());
-    if (next && scene.setScene(::Screen::SetSceneArg(next, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Drop,
+    const int page = nextDayEndPage(scene.getSceneType());
+    if (page && scene.setScene(::Screen::SetSceneArg(page, ::Screen::SwitchTiming::AfterEnd, ::Screen::Backup::Drop,
                                                      scene.getDispMember())))
         scene.startScene(nullptr);
     return true;

@@ -159,13 +159,13 @@ void ObjVs::makeMarbles(QKRArchive* archive) {
     const char* capturedSource[2] = {"Pb_blue", "Pb_red"};
     const char* prefixes[2][3] = {{"bd1P_000", "nd1P_000", "wd1P_000"}, {"bd2P_000", "nd2P_000", "wd2P_000"}};
     for (int p = 0; p < 2; ++p) {
-        Q2DPane* parent = panels[p].root();
+        Q2DPane* panel = panels[p].root();
         for (int k = 0; k < kSlots; ++k) {
             const float x = kSlotX + kSlotStep * float(k), y = kSlotY[p];
-            yellow[p][k] = marbleCopy(marbleSource, "Pb_yello", tag(prefixes[p][0]) + std::uint64_t(k), parent, x, y);
-            cups[p][k] = marbleCopy(marbleSource, "Pcup", tag(prefixes[p][1]) + std::uint64_t(k), parent, x, y);
+            yellow[p][k] = marbleCopy(marbleSource, "Pb_yello", tag(prefixes[p][0]) + std::uint64_t(k), panel, x, y);
+            cups[p][k] = marbleCopy(marbleSource, "Pcup", tag(prefixes[p][1]) + std::uint64_t(k), panel, x, y);
             captured[p][k] =
-                marbleCopy(marbleSource, capturedSource[p], tag(prefixes[p][2]) + std::uint64_t(k), parent, x, y);
+                marbleCopy(marbleSource, capturedSource[p], tag(prefixes[p][2]) + std::uint64_t(k), panel, x, y);
             captured[p][k]->hide();
         }
     }

@@ -67,13 +67,13 @@ wnUtilFadePane* wnUtilFadePane::create(Z2DScreen::Mgr* screen, std::uint64_t tag
     return fade;
 }
 
-bool wnUtilFadePane::addPane(Q2DPane* pane) {
-    if (!pane) return false;
+bool wnUtilFadePane::addPane(Q2DPane* added) {
+    if (!added) return false;
     wnPaneNode* last = &head;
     while (last->next) last = last->next;
     last->next = new wnPaneNode();
-    last->next->pane = pane;
-    wnUtilSetAlphaInheritedAll(pane);
+    last->next->pane = added;
+    wnUtilSetAlphaInheritedAll(added);
     return true;
 }
 
