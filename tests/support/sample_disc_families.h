@@ -104,12 +104,12 @@ inline constexpr WaterBoxRec kPond = {-395, -10, -395, -335, 10, -335};
 inline constexpr float kTadpoleAt[2] = {-365, -365};
 // A red Derede asleep at home just beside the captain's walk to the right:
 // the squad that follows him bumps into it, which wakes it; it turns on
-// them and bites (its bite barely hurts the captain). Ahead of the start,
-// left of his view and clear of the walks and throws of the runs on the
-// first area, a red small Derede facing the start; its sight is kSight and
-// it does not walk before the story lets it.
+// them and bites (its bite barely hurts the captain). Far ahead of the
+// start, beside the blue Pom and well behind the Onions (whose runs walk
+// the squad up to them), a red small Derede facing the start; its sight is
+// kSight and it does not walk before the story lets it.
 inline constexpr float kDeredeAt[2] = {-145, 10};
-inline constexpr float kKoderedeAt[2] = {-10, 175};
+inline constexpr float kKoderedeAt[2] = {-170, 320};
 } // namespace sample_families
 
 } // namespace zbtest
