@@ -25,10 +25,8 @@ bool noCopy(int, const float*, const float (*)[4], float*) { return false; }
 void noKnock(float, float) {}
 bool noPlace(const float*, float) { return false; }
 void noLine(pcvr::Vec3, pcvr::Vec3, uint32_t, float) {}
-// Without the headset page the cards' own state answers.
+// Without the headset page the VR tab's setting answers.
 bool settingsHideHud() { return bw_vr_settings()->hideHud; }
-bool cardsShowing() { return bw_comfort_button_card_active(); }
-bool cardsTakeTrigger(int hand) { return bw_comfort_card_takes_trigger(hand); }
 
 ViewGame viewGameStandins() {
     ViewGame t{};
@@ -58,8 +56,9 @@ ViewGame viewGameStandins() {
     t.wheelOpenOneHanded = viewGameNo;
     t.stageHeld = viewGameNo;
     t.hideHud = settingsHideHud;
-    t.cardShowing = cardsShowing;
-    t.cardUsesHand = cardsTakeTrigger;
+    // Without the headset page the cards' own state answers.
+    t.cardShowing = bw_comfort_button_card_active;
+    t.cardUsesHand = bw_comfort_card_takes_trigger;
     return t;
 }
 
