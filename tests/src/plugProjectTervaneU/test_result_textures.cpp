@@ -11,6 +11,9 @@
 
 #include "Game/IconTexture.h"
 #include "Game/PelletConfig.h"
+#include "Game/PelletList.h"
+#include "Game/PlayData.h"
+#include "Game/ResultRows.h"
 #include "Game/ResultTexMgr.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -305,6 +308,51 @@ TEST(ResultRows, ChildrenLinkAndUnlink) {
             "DNode add err count 2"))
             << last;
     }
+}
+
+// The rows of a haul as the result states build them: the items, then the
+// treasures, each with its picture, count, value and lost count; the
+// remains lumped into one row with the remains' picture and value -1.
+TEST_F(ResultTextures, AHaulsRowsTakeTheirPicturesAndValues) {
+    writeArchive({{"cup", sc::kResultCup}, {"teki_carcass", sc::kResultRemains}, {"ahiru", sc::kResultFallback}});
+    inTexChild([] {
+        System* saved = sys;
+        sys = zbtest::standInSystem(1.0f / 60.0f);
+        Game::PelletList::mgr = new Game::PelletList::Mgr(Game::PelletList::Mgr::Empty{});
+        auto& lists = Game::PelletList::mgr->lists;
+        lists[Game::PelletList::kTreasure] = pelletList({"vase", "cup"});
+        lists[Game::PelletList::kTreasure].configs[1].money = 30;
+        lists[Game::PelletList::kItem] = pelletList({"spray"});
+        lists[Game::PelletList::kCarcass] = pelletList({"bug"});
+        lists[Game::PelletList::kCarcass].configs[0].money = 2;
+        Game::KindCounter treasures, items, lostItems, carcasses;
+        treasures.alloc(2);
+        items.alloc(1);
+        lostItems.alloc(1);
+        carcasses.alloc(1);
+        treasures(1) = 2;
+        lostItems(0) = 1;
+        carcasses(0) = 3;
+        Game::ResultRows rows;
+        rows.make();
+        HCHECK(rows.textures != nullptr);
+        HCHECK_EQ(rows.addKinds(Game::PelletList::kItem, items, &lostItems), 1);
+        HCHECK_EQ(rows.addKinds(Game::PelletList::kTreasure, treasures, nullptr), 1);
+        HCHECK_EQ(rows.addRemains(carcasses, true), 1);
+        HCHECK_EQ(rows.root.getChildCount(), 3);
+        auto* item = static_cast<Game::Result::TNode*>(rows.root.firstChild);
+        auto* cup = static_cast<Game::Result::TNode*>(item->next);
+        auto* remains = static_cast<Game::Result::TNode*>(cup->next);
+        // The spray, lost: its name after the two treasures' in the numbering.
+        HCHECK(item->count == 0 && item->mark == 1 && item->nameTag == Game::Result::makeNameTag(2));
+        HCHECK(showsColour(item->texture, sc::kResultFallback));
+        HCHECK(cup->count == 2 && cup->value == 30 && cup->total == 60 && cup->mark == 0);
+        HCHECK(cup->nameTag == Game::Result::makeNameTag(1) && showsColour(cup->texture, sc::kResultCup));
+        HCHECK(remains->count == 3 && remains->total == 6 && remains->value == -1 && remains->nameTag == 0);
+        HCHECK(remains->mark == 1 && showsColour(remains->texture, sc::kResultRemains));
+        Game::PelletList::mgr = nullptr;
+        sys = saved;
+    });
 }
 
 TEST(ResultRows, NameTagsAreNumberedFromTheIndex) {

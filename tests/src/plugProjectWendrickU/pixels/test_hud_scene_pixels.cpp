@@ -1,5 +1,5 @@
-// The challenge HUDs, the battle HUD and the final question run as the game
-// runs them: opened through the 2D facade over the scene manager on the
+// The challenge HUDs, the battle HUD, the debt notice and the final
+// question run as the game runs them: opened through the 2D facade over the scene manager on the
 // sample disc's archives, driven frame by frame with a test pad, drawn by
 // the manager through the real graphics translator and read back from a GL
 // context on a hidden window (under xvfb-run). Each picture of the sample
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Graphics.h"
+#include "LoadResource.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTGamePad.h"
@@ -27,6 +28,7 @@
 #include "dr/newScreen.h"
 #include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
+#include "wn/PayDept.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
@@ -36,9 +38,11 @@
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_result.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/screen_loader.h"
 #include "tests/support/stand_in_system.h"
@@ -286,6 +290,29 @@ TEST(HudScenePixels, TheFinalQuestionShowsItsWindow) {
     run.frame(PC_PAD_A);
     run.frames(30);
     EXPECT_EQ(run.facade.getFinalMessageState(), 1) << "yes";
+}
+
+// The debt notice at 7 %, opened from the disc through the resource manager
+// over the one-player challenge: its plate and the share's two digits.
+TEST(HudScenePixels, TheDebtNoticeShowsTheShareOnItsPlate) {
+    ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    zbtest::AssetsTree tree;
+    tree.write("new_screen/eng/hensai_demo_parsent.szs", zbtest::result_pay_dept_rarc(0));
+    SceneRun run;
+    if (!LoadResource::mgr) LoadResource::Mgr::create();
+    auto hud = challengeRecord<dr::Screen::DispMemberChallenge1P>(47.5f);
+    ASSERT_TRUE(run.facade.openChallenge1P(hud, 0));
+    run.frames(30);
+    run.facade.openPayDept(wn::Screen::DispPayDept(0, 7));
+    for (int i = 0; i < 60 && run.mgr->getCurrentSceneType() != 20007; ++i) run.frame();
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 20007);
+    run.frames(10);
+    run.draw();
+    namespace rl = zbtest::result_layout;
+    EXPECT_TRUE(boxShows(rl::kTensX, rl::kDigitY, rl::kDigitSize, rl::kDigitSize, sc::payDeptDigit(0))) << "the tens";
+    EXPECT_TRUE(boxShows(rl::kOnesX, rl::kDigitY, rl::kDigitSize, rl::kDigitSize, sc::payDeptDigit(7))) << "the ones";
+    EXPECT_TRUE(boxShows(rl::kPlateX, rl::kPlateY + rl::kPlateHeight - 30.0f, 40.0f, 30.0f, sc::kPayDeptPlate))
+        << "the plate";
 }
 
 } // namespace
