@@ -38,6 +38,9 @@ public:
     ~Node() override;
 
     void* data = nullptr;
+    // The bytes loaded (0 when the source did not say), which bound an
+    // archive mounted from them.
+    std::uint32_t size = 0;
     QKRArchive* archive = nullptr;
     // A buffer the caller gave stays the caller's.
     bool ownsData = false;

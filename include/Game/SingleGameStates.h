@@ -10,6 +10,7 @@
 #include "Controller.h"
 #include "Delegate.h"
 #include "Game/PlayData.h"
+#include "Game/ResultRows.h"
 #include "Game/ZibbiContainer.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Game/SingleGameSection.h"
@@ -284,6 +285,7 @@ public:
     Delegate<MainResultState> mLoadJob{this, &MainResultState::loadJob};
     int mListed = 0;
     SingleGameSection* mSection = nullptr;
+    ResultRows mResultRows;
 
 private:
     void openScreen();
@@ -311,9 +313,11 @@ public:
     // The rows listed: brought out and lost per kind; the carcasses in one.
     int mRows = 0;
     bool mComplete = false;
+    ResultRows mResultRows;
 
 private:
     void buildList();
+    void buildRows(const PelletCropMemory& brought, const SingleGameSection& section);
     void openScreen();
 };
 

@@ -26,6 +26,11 @@ constexpr std::uint32_t ownerTag(const char* text) { return static_cast<std::uin
 // holds at least 9 characters.
 void tagText(std::uint64_t value, char* out);
 
+// A seven-letter message tag of the kind "0100_00" numbered by `number`: its
+// decimal digits raise the fourth letter (ones), the third (tens) and the
+// second (hundreds). A number outside 0..999 stops the program.
+std::uint64_t numberedTag(const char* base, int number);
+
 // The room of every copy of a member, and its alignment.
 inline constexpr std::size_t kDispMemberRoom = 1024;
 inline constexpr std::size_t kDispMemberAlign = alignof(std::max_align_t);

@@ -461,6 +461,9 @@ inline constexpr std::int32_t kResultClosed = 1;
 // result textures. `result` is `kResultClosed` once the player closed it.
 class DispCaveResult final : public dr::Screen::DispMember<DispCaveResult, kWnOwner, ::Screen::tag("C_RSLT")> {
 public:
+    // The result list (a `Game::DNode` whose children are the rows) and
+    // their number.
+    const void* rowList = nullptr;
     std::int32_t rows = 0;
     std::int32_t deaths = 0;
     std::int32_t collected = 0;   // the cave's treasures collected so far

@@ -9,6 +9,7 @@
 
 #include "Screen/DispMembers.h"
 #include "Screen/ObjBase.h"
+#include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 
 class Q2DPane;
@@ -25,6 +26,10 @@ namespace dr::Screen {
 class CallBack_CounterRV;
 class CallBack_CounterSlot;
 } // namespace dr::Screen
+
+namespace efx2d {
+class T2DOtakantei;
+}
 
 namespace dr::newScreen {
 
@@ -57,6 +62,9 @@ public:
     static constexpr float kPopDelaySeconds = 0.8f;
     static constexpr float kNameStep = 0.3f;
     static constexpr float kNameHold = 0.7f;
+    // Where the sparkle starts.
+    static constexpr float kSparkleX = 304.0f;
+    static constexpr float kSparkleY = 194.0f;
 
     explicit ObjKantei(const char* name_ = "kantei screen") : ObjBase(name_) {}
 
@@ -88,6 +96,9 @@ public:
     ::dr::Screen::CallBack_CounterSlot* slotCounter = nullptr;
     ::dr::Screen::CallBack_CounterRV* totalCounter = nullptr;
     std::int32_t savedValue = 0, savedTotal = 0, savedCaveMoney = 0, startTotal = 0, startCaveMoney = 0;
+    ::dr::Screen::IconAnimCtrl iconControl;
+    // The sparkle of a treasure with a description; null for one without.
+    efx2d::T2DOtakantei* effect = nullptr;
     Q2DPane* namePane = nullptr;
     ::dr::Screen::ScaleMgr nameScaler;
     float nameSize = 0.0f;

@@ -1,4 +1,5 @@
 // The encyclopedia's creature icons, named by the enemy info table.
+#include <cstdint>
 #include <cstdio>
 
 #include "Game/EnemyInfo.h"
@@ -16,18 +17,23 @@ constexpr const char* kSingleGS_ZukanIconsSource = "singleGS_Zukan";
 
 void EnemyTexMgr::loadIcons() {
     create(kSlots);
-    loader.mount(kArchive);
-    void* fallback = loader.getImage(kFallback);
+    loader.load(kArchive);
+    std::uint32_t fallbackSize = 0;
+    const QUTImageHeader* fallback = loader.getResource(kFallback, &fallbackSize);
     if (!fallback) QUTException::panic(kSingleGS_ZukanIconsSource, __LINE__, "P2Assert");
     for (int id = 0; id < kSlots; id++) {
         const char* name = EnemyInfoFunc::getEnemyNameById(id, kEnemyInfoAny);
-        void* image = nullptr;
+        const QUTImageHeader* image = nullptr;
+        std::uint32_t size = 0;
         if (name) {
             char path[64];
             std::snprintf(path, sizeof(path), "%s/texture.bti", name);
-            image = loader.getImage(path);
+            image = loader.getResource(path, &size);
         }
-        setTexture(id, image ? image : fallback);
+        if (image)
+            setTexture(id, image, size);
+        else
+            setTexture(id, fallback, fallbackSize);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Delegate.h"
 #include "Game/GameConfig.h"
 #include "Graphics.h"
+#include "ParticleMgr.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
@@ -18,6 +19,7 @@
 #include "dr/Counter.h"
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenSound.h"
+#include "efx/T2DOtakantei.h"
 #include "hooks/sound.h"
 
 namespace dr::newScreen {
@@ -33,7 +35,6 @@ constexpr std::uint32_t kSeNameIn = 0x1846;
 constexpr std::uint32_t kSeReveal = 6174;
 constexpr std::uint16_t kTotalPlaces = 9;
 constexpr std::uint16_t kValuePlaces = 4;
-constexpr int kLastNameIndex = 999;
 
 using ::dr::Screen::DispMemberKantei;
 using ::Screen::tag;
@@ -51,17 +52,7 @@ std::uint32_t* kanteiWord(std::int32_t& value) { return reinterpret_cast<std::ui
 
 } // namespace
 
-std::uint64_t ObjKantei::nameTag(int itemIndex) {
-    const int k = itemIndex + 1;
-    if (k > kLastNameIndex || k < 0) QUTException::panic("hvkUtil", 91, "Z2Assert");
-    // The characters of "0100_01", the last in the lowest byte: the fourth
-    // character is the fourth byte from the top of seven.
-    std::uint64_t t = tag("0100_01");
-    t += std::uint64_t(k % 10) << 24;
-    t += std::uint64_t((k / 10) % 10) << 32;
-    t += std::uint64_t(k / 100) << 40;
-    return t;
-}
+std::uint64_t ObjKantei::nameTag(int itemIndex) { return ::Screen::numberedTag("0100_01", itemIndex + 1); }
 
 void ObjKantei::takeMember() {
     ::dr::Screen::DispMemberBase* given = getDispMember();
@@ -132,8 +123,16 @@ void ObjKantei::doCreate(QKRArchive* archive) {
         messageControl->init();
     }
     messageOpen = false;
-    if (buttonScreen->search(tag("ld3ato"))) setAnim3DIcon(archive, buttonScreen, tag("ld3ato"));
+    if (buttonScreen->search(tag("ld3ato"))) {
+        iconControl.set(setAnim3DIcon(archive, buttonScreen, tag("ld3ato")));
+        iconControl.setState3();
+    }
     if (Q2DPane* stick = buttonScreen->search(tag("Ncstick"))) stick->hide();
+    if (member->messageTag != 0) {
+        effect = new efx2d::T2DOtakantei();
+        efx2d::Arg at(Vector2<float>(kSparkleX, kSparkleY));
+        effect->create(&at);
+    }
     updateCommon();
 }
 
@@ -171,7 +170,10 @@ bool ObjKantei::doFadeOut() {
     return done;
 }
 
-void ObjKantei::doActiveDone() { fadeTime = 0.0f; }
+void ObjKantei::doActiveDone() {
+    fadeTime = 0.0f;
+    if (effect) effect->fade();
+}
 
 bool ObjKantei::pressedA() {
     QUTGamePad* pad = getGamePad();
@@ -333,6 +335,10 @@ void ObjKantei::drawScreen(Graphics& gfx, Z2DScreen::Mgr_tuning* screen, std::ui
 void ObjKantei::doDraw(Graphics& gfx) {
     const auto alpha = std::uint8_t(255.0f * fadeRatio);
     drawScreen(gfx, bgScreen, alpha);
+    if (effect && particle2dMgr) {
+        gfx.orthoGraph.setPort();
+        particle2dMgr->draw(efx2d::T2DOtakantei::kGroup);
+    }
     if (step != kMessage) {
         drawScreen(gfx, windowScreen, alpha);
         drawScreen(gfx, buttonScreen, alpha);

@@ -73,6 +73,7 @@ Node* Mgr::load(Arg& arg) {
                                               arg.bufferSize, arg.heap, arg.direction, arg.aramId, arg.size);
         if (node->data) {
             node->ownsData = node->data != arg.buffer;
+            node->size = *arg.size;
             aramRoot.add(node);
             return node;
         }
@@ -82,6 +83,7 @@ Node* Mgr::load(Arg& arg) {
                                                  arg.direction, arg.offset, arg.compression, arg.size);
         if (node->data) {
             node->ownsData = node->data != arg.buffer;
+            node->size = *arg.size;
             dvdRoot.add(node);
             return node;
         }
@@ -93,7 +95,11 @@ Node* Mgr::load(Arg& arg) {
 Node* Mgr::mountArchive(Arg& arg) {
     Node* node = load(arg);
     if (!node) return nullptr;
-    node->archive = QKRArchive::mount(node->data, arg.heap, arg.direction == 1 ? 1 : 2);
+    // Bounded by what was loaded: a file cut short must not send lookups past
+    // its end.
+    const int direction = arg.direction == 1 ? 1 : 2;
+    node->archive = node->size ? QKRArchive::mount(node->data, node->size, arg.heap, direction)
+                               : QKRArchive::mount(node->data, arg.heap, direction);
     if (!node->archive) QUTException::panic(kLoadResourceSource, __LINE__, "mount arc failure");
     return node;
 }

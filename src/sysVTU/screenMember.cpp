@@ -1,6 +1,19 @@
 #include "Screen/DispMember.h"
 
+#include "QSystem/QUtility/QUTException.h"
+
 namespace Screen {
+
+std::uint64_t numberedTag(const char* base, int number) {
+    if (number < 0 || number > 999) QUTException::panic("hvkUtil", 91, "Z2Assert");
+    // With the last letter in the lowest byte, the fourth of seven letters
+    // is the fourth byte from the top.
+    std::uint64_t t = tag(base);
+    t += std::uint64_t(number % 10) << 24;
+    t += std::uint64_t((number / 10) % 10) << 32;
+    t += std::uint64_t(number / 100) << 40;
+    return t;
+}
 
 void tagText(std::uint64_t value, char* out) {
     int length = 0;

@@ -274,6 +274,9 @@ zb_fuzz_target(vs_card_pictures LIBS plugProjectTervaneU hook_providers RUN_SECO
 # loading beside a sound model archive, the way born on its platforms and
 # entered once.
 zb_fuzz_target(cave_way_resources LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The result screens' picture archive mounted from the disc, a picture made
+# for each treasure, item and the remains.
+zb_fuzz_target(result_textures LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The save header's banner and icon, mounted from the disc and copied into a
 # header block.
 zb_fuzz_target(memory_card_header LIBS sysVTU gx hook_providers RUN_SECONDS 5)

@@ -340,6 +340,7 @@ std::vector<zbtest::MovieRecord> sample_start_movies() {
     }
     records.push_back(sample_cutscene_record());
     records.push_back(sample_supply_record());
+    records.push_back(sample_treasure_cutscene_record());
     return records;
 }
 

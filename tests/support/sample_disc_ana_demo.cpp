@@ -130,13 +130,38 @@ std::vector<uint8_t> ana_demo_rarc() {
     return w.build();
 }
 
+namespace {
+
+// The final question's window: the question's panes over a plate of its
+// own colour.
+std::vector<uint8_t> finalQuestionLayout() {
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    screen_layout::writePane(
+        w, screen_layout::plate("Pfin", "final_window.bti", kWindowX, kWindowY, kWindowWidth, kWindowHeight));
+    w.block(pane("Nmenu00", kWindowX, kWindowY, 440, 200));
+    w.block(pane("Nmenu01", kWindowX, kWindowY, 440, 200));
+    w.block(pane("Nmenu02", kWindowX, kWindowY, 440, 200));
+    w.block(text("T_title1", kWindowX + 20, kWindowY + 10));
+    w.block(text("Tm00q", kWindowX + 20, kWindowY + 40));
+    choiceItem(w, "Nm00y", "Tm00y", "Pm00y_il", "Pm00y_ir", kYesY);
+    choiceItem(w, "Nm00n", "Tm00n", "Pm00n_il", "Pm00n_ir", kNoY);
+    w.block(pane("Nerror", kWindowX, kWindowY + 160, 440, 40));
+    w.mark("EXT1");
+    return w.build();
+}
+
+} // namespace
+
 // The story's final question: the question window with its animated texts.
 std::vector<uint8_t> final_message_rarc() {
     RarcWriter w("res_final_message");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
-    scrn.file("info_window.blo", questionLayout());
+    scrn.file("info_window.blo", finalQuestionLayout());
     scrn.file("anim_text.blo", anim_text_layout());
     w.root().dir("anim", "ANIM").file("anim_text.bck", anim_text_opening());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("final_window.bti", screen_layout::solidPicture(kFinalWindowColour));
     return w.build();
 }
 

@@ -23,6 +23,8 @@ inline constexpr float kNoY = 280.0f;
 inline constexpr float kWindowWidth = 440.0f;
 inline constexpr float kWindowHeight = 200.0f;
 inline constexpr sample_colours::Rgb kWindowColour = {30, 110, 150};
+// The final question's plate, under the window's panes.
+inline constexpr sample_colours::Rgb kFinalWindowColour = {60, 30, 120};
 } // namespace ana_demo_layout
 
 // The animated text's screen (its joint and two text layers) and its

@@ -319,13 +319,16 @@ std::vector<uint8_t> vsPanelLayout(int player) {
 // The marbles' and the 'obake' icon's source pictures (the HUD copies them
 // into the panels).
 std::vector<uint8_t> vsMarbleLayout() {
-    std::vector<LayoutPane> panes;
-    for (const char* t : {"Pb_red", "Pb_yello", "Pb_blue", "Pcup"}) {
-        LayoutPane p = picture(t, 0.0f);
-        p.width = p.height = 24.0f;
-        panes.push_back(p);
-    }
-    return layout(panes);
+    const std::vector<TexturedPicture> marbles = {{"Pb_red", "marble_red.bti", 0.0f, 0.0f, 24.0f, 24.0f},
+                                                  {"Pb_yello", "marble_yellow.bti", 0.0f, 0.0f, 24.0f, 24.0f},
+                                                  {"Pb_blue", "marble_blue.bti", 0.0f, 0.0f, 24.0f, 24.0f},
+                                                  {"Pcup", "marble_cup.bti", 0.0f, 0.0f, 24.0f, 24.0f}};
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    writeTexturedMaterials(w, marbles);
+    for (size_t i = 0; i < marbles.size(); ++i) w.block(texturedPicture(marbles[i], i));
+    w.mark("EXT1");
+    return w.build();
 }
 
 std::vector<uint8_t> vsObakeLayout() {
@@ -346,6 +349,10 @@ std::vector<uint8_t> hud_vs_rarc() {
     scrn.file("obake_icon.blo", vsObakeLayout());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     hudPictures(timg);
+    timg.file("marble_red.bti", solidPicture(sample_colours::kVsMarbleRed));
+    timg.file("marble_yellow.bti", solidPicture(sample_colours::kVsMarbleYellow));
+    timg.file("marble_blue.bti", solidPicture(sample_colours::kVsMarbleBlue));
+    timg.file("marble_cup.bti", solidPicture(sample_colours::kVsCup));
     return w.build();
 }
 

@@ -29,6 +29,11 @@ inline constexpr Rgb kHudSensor = {120, 120, 120};
 inline constexpr Rgb kHudHeldKind = {0, 120, 255};
 inline constexpr Rgb kHudCaveMark = {160, 80, 0};
 inline constexpr Rgb kHudMoney = {255, 215, 0};
+// The battle HUD's marbles and the empty slot's cup.
+inline constexpr Rgb kVsMarbleRed = {230, 30, 30};
+inline constexpr Rgb kVsMarbleYellow = {250, 240, 20};
+inline constexpr Rgb kVsMarbleBlue = {30, 60, 240};
+inline constexpr Rgb kVsCup = {110, 70, 40};
 // The banners: the area's title picture and its cut-out, the floor banner's
 // plate behind its number, and the font's letter pictures.
 inline constexpr Rgb kBannerTitle = {90, 0, 40};
@@ -94,7 +99,8 @@ std::vector<uint8_t> hud_cave_rarc();
 // The one-player challenge HUD's "res_challenge_1p.szs" (uncompressed).
 std::vector<uint8_t> hud_challenge_1p_rarc();
 // The battle HUD's "res_vs.szs" (uncompressed): both players' panels, the
-// marbles' and the 'obake' icon's source pictures.
+// marbles' and the 'obake' icon's source pictures (the marbles and the cup
+// flat colours of their own).
 std::vector<uint8_t> hud_vs_rarc();
 // The two-player challenge HUD's "res_challenge_2p.szs" (uncompressed).
 std::vector<uint8_t> hud_challenge_2p_rarc();

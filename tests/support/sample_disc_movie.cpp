@@ -27,6 +27,8 @@ constexpr int kPanSteps = 9;
 // supplies a seed while the colour has no Zibbi but the generators').
 constexpr uint32_t kActorCommand = 58 * 32 + 0x19;
 constexpr uint32_t kSupplySeed = 100;
+// The game's command channel's ask for the appraisal screen.
+constexpr uint32_t kAppraisalCommand = 201;
 
 StbParagraphs cameraTargetAt(float x) {
     StbParagraphs p;
@@ -181,11 +183,36 @@ std::vector<uint8_t> sample_supply_script() {
         .build();
 }
 
+MovieRecord sample_treasure_cutscene_record() {
+    MovieRecord r;
+    r.folder = sample_treasure_cutscene::kFolder;
+    r.originMode = 4; // at the ship, where the game asks for it
+    r.skipFlags = 0;  // A answers the appraisal
+    r.mapName = "sample";
+    return r;
+}
+
+std::vector<uint8_t> sample_treasure_cutscene_script() {
+    namespace tc = sample_treasure_cutscene;
+    const auto rest = uint32_t(tc::kScriptFrames - tc::kAppraisalFrame);
+    return StbWriter()
+        .control(StbSequence().wait(tc::kAppraisalFrame).suspend(1).wait(rest).end())
+        .object("QACT", tc::kCommandActor,
+                StbSequence()
+                    .wait(tc::kAppraisalFrame - 1)
+                    .paragraphs(StbParagraphs().u32s(kActorCommand, {kAppraisalCommand}))
+                    .wait(rest + 1)
+                    .end())
+        .build();
+}
+
 std::vector<SampleDiscFile> sample_cutscene_files() {
     RarcWriter demo("demo");
     demo.root().file("demo.stb", sample_cutscene_script());
     RarcWriter supply("demo");
     supply.root().file("demo.stb", sample_supply_script());
+    RarcWriter treasure("demo");
+    treasure.root().file("demo.stb", sample_treasure_cutscene_script());
     const std::vector<uint8_t> pod = podArchive();
     return {
         {"new_screen/cmn/gold_pod_for_message_window.szs", pod},
@@ -193,6 +220,8 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
         {"new_screen/cmn/pod_for_message_window.szs", pod},
         {std::string("user/Dorrit/movie/") + kFolder + "/demo.szs", yaz0_compress(demo.build())},
         {std::string("user/Dorrit/movie/") + sample_supply::kFolder + "/demo.szs", yaz0_compress(supply.build())},
+        {std::string("user/Dorrit/movie/") + sample_treasure_cutscene::kFolder + "/demo.szs",
+         yaz0_compress(treasure.build())},
     };
 }
 

@@ -48,6 +48,18 @@ inline constexpr const char* kOnion = "*onyon_R";
 inline constexpr int kScriptFrames = 2;
 } // namespace sample_supply
 
+// A treasure's first delivery to the ship: a second in, the script asks
+// the game for the appraisal and holds until the appraisal has ended, then
+// ends a second later.
+namespace sample_treasure_cutscene {
+inline constexpr const char* kFolder = "s10_suck_treasure";
+inline constexpr const char* kCommandActor = "+system";
+inline constexpr int kAppraisalFrame = 30;
+inline constexpr int kScriptFrames = 60;
+} // namespace sample_treasure_cutscene
+
+MovieRecord sample_treasure_cutscene_record();
+std::vector<uint8_t> sample_treasure_cutscene_script();
 MovieRecord sample_cutscene_record();
 std::vector<uint8_t> sample_cutscene_script();
 MovieRecord sample_supply_record();

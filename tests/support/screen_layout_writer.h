@@ -78,6 +78,40 @@ inline void writePane(ScrnWriter& w, const LayoutPane& p) {
     w.mark("END1");
 }
 
+// Pictures with tags of more than four letters that draw an image of the
+// archive: each takes a material of its own naming its image. The
+// materials and their images' table go before the panes
+// (writeTexturedMaterials); each picture's block names its material by its
+// place in the list (texturedPicture).
+struct TexturedPicture {
+    std::string tag;
+    std::string image;
+    float x = 0, y = 0, width = 16, height = 16;
+};
+
+inline void writeTexturedMaterials(ScrnWriter& w, const std::vector<TexturedPicture>& pictures) {
+    std::vector<ResourceEntry> images;
+    Mat1Writer materials;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        images.push_back({2, pictures[i].image});
+        Mat1Record record;
+        record.u16(mat1::kTexture, uint16_t(i), 0);
+        materials.records.push_back(record);
+        materials.names.push_back(pictures[i].tag);
+        materials.u16s(mat1::TexNumbers, {uint16_t(i)});
+    }
+    w.resources("TEX1", images);
+    w.block(materials.build());
+}
+
+inline std::vector<uint8_t> texturedPicture(const TexturedPicture& p, size_t material) {
+    Pic2Fields f;
+    f.pane.tag = p.tag;
+    f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
+    f.material = uint16_t(material);
+    return write_pic2(f);
+}
+
 // A layout over the 640 x 480 screen, clear, holding the panes.
 inline std::vector<uint8_t> layout(const std::vector<LayoutPane>& panes) {
     ScrnWriter w;

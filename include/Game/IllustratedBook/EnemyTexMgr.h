@@ -3,7 +3,7 @@
 // icon for a kind without a name or an image of its own.
 #pragma once
 
-#include "Screen/IconTexture.h"
+#include "Game/IconTexture.h"
 
 namespace Game::IllustratedBook {
 
@@ -15,6 +15,7 @@ public:
 
     void loadIcons();
 
+    // A member: it goes before the store, as it should.
     IconTexture::Loader loader;
 };
 

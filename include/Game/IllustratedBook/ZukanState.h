@@ -17,7 +17,7 @@
 #include "Delegate.h"
 #include "Game/IllustratedBook/ZukanView.h"
 #include "Game/SingleGameSection.h"
-#include "Screen/IconTexture.h"
+#include "Game/ResultTexMgr.h"
 
 namespace ZSGame {
 struct SceneInfo;

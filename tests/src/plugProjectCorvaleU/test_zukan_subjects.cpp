@@ -10,6 +10,9 @@
 #include "Game/EnemyInfo.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/IllustratedBook/EnemyTexMgr.h"
+#include "LoadResource.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "tests/support/screen_layout_writer.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/ShijimiChou.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
@@ -129,16 +132,23 @@ TEST(ZukanSubjects, TheManagerIsOpenedExactlyOnce) {
     }
 }
 
+constexpr zbtest::sample_colours::Rgb kDummyIcon = {40, 40, 40};
+constexpr zbtest::sample_colours::Rgb kDeredeIcon = {200, 10, 10};
+
 // The icon archive (its member names lower-cased, as archives keep them):
 // Derede's own icon, and the dummy unless `withDummy` is clear.
 void writeIcons(zbtest::AssetsTree& tree, bool withDummy) {
     zbtest::RarcWriter arc("arc");
-    if (withDummy) arc.root().dir("zzdummy", "ZZDU").file("texture.bti", std::string(32, 'd'));
-    arc.root().dir("derede", "DERE").file("texture.bti", std::string(32, 'e'));
+    if (withDummy)
+        arc.root().dir("zzdummy", "ZZDU").file("texture.bti", zbtest::screen_layout::solidPicture(kDummyIcon));
+    arc.root().dir("derede", "DERE").file("texture.bti", zbtest::screen_layout::solidPicture(kDeredeIcon));
     tree.write("user/Corvale/enemyTex/arc.szs", zbtest::yaz0_compress(arc.build()));
 }
 
-bool filledWith(void* image, char c) { return image && static_cast<const char*>(image)[0] == c; }
+// The first texel's red, as a flat picture's image keeps it.
+bool filledWith(const QUTTexture* texture, const zbtest::sample_colours::Rgb& c) {
+    return texture && texture->getImage() && static_cast<const uint8_t*>(texture->getImage())[1] == c[0];
+}
 
 // Every kind id has an icon: its own where the archive has one under its
 // name, the dummy for the others and for ids the table has no name for.
@@ -148,21 +158,23 @@ TEST_F(ZukanIcons, EveryKindGetsItsOwnIconOrTheDummy) {
     writeIcons(tree, true);
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
+        LoadResource::Mgr::create();
         Game::IllustratedBook::EnemyTexMgr* icons = game_zukan_load_creature_icons();
         HCHECK(icons != nullptr);
         if (!icons) return;
-        HCHECK_EQ(icons->count(), 102);
-        HCHECK(filledWith(icons->getTexture(2), 'e'));
-        HCHECK(filledWith(icons->getTexture(0), 'd')); // Pelplant has none of its own
+        HCHECK_EQ(icons->count, 102);
+        HCHECK(filledWith(icons->getTexture(2), kDeredeIcon));
+        HCHECK(filledWith(icons->getTexture(0), kDummyIcon)); // Pelplant has none of its own
         HCHECK(Game::EnemyInfoFunc::getEnemyNameById(39, Game::kEnemyInfoAny) == nullptr);
-        HCHECK(filledWith(icons->getTexture(39), 'd'));
-        HCHECK(filledWith(icons->getTexture(101), 'd'));
+        HCHECK(filledWith(icons->getTexture(39), kDummyIcon));
+        HCHECK(filledWith(icons->getTexture(101), kDummyIcon));
     }));
 }
 
 TEST_F(ZukanIcons, AMissingArchiveOrDummyStopsTheGame) {
     const zbtest::ChildResult noArchive = heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
+        LoadResource::Mgr::create();
         game_zukan_load_creature_icons();
     });
     EXPECT_NE((noArchive.out + noArchive.err).find("failed to open [/user/Corvale/enemyTex/arc.szs]"),
@@ -171,6 +183,7 @@ TEST_F(ZukanIcons, AMissingArchiveOrDummyStopsTheGame) {
     writeIcons(tree, false);
     const zbtest::ChildResult noDummy = heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
+        LoadResource::Mgr::create();
         game_zukan_load_creature_icons();
     });
     EXPECT_TRUE(noDummy.aborted()) << noDummy.out << noDummy.err;

@@ -25,6 +25,7 @@
 #include "Game/IllustratedBook/ZukanState.h"
 #include "Game/SingleGameSection.h"
 #include "Graphics.h"
+#include "LoadResource.h"
 #include "Viewport.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -37,6 +38,7 @@
 #include "ZSM/WorkItem.h"
 #include "efx/TZbkEffectMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/result_texture_archive.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
@@ -85,8 +87,9 @@ void writeWorldFiles(zbtest::AssetsTree& tree) {
     tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(split.build()));
     zbtest::writeShortCameraAndRumbleFiles(tree);
     zbtest::RarcWriter icons("arc");
-    icons.root().dir("zzdummy", "ZZDU").file("texture.bti", std::string(32, 'd'));
+    icons.root().dir("zzdummy", "ZZDU").file("texture.bti", zbtest::screen_layout::solidPicture({1, 2, 3}));
     tree.write("user/Corvale/enemyTex/arc.szs", zbtest::yaz0_compress(icons.build()));
+    tree.write("user/Selwick/resulttex/us/arc.szs", zbtest::yaz0_compress(zbtest::sample_result_texture_rarc()));
 }
 
 std::string areaCourse() {
@@ -119,6 +122,7 @@ Game::EnemyMgrBase* testSpecies(int type, int count, uint8_t) { return new enemy
 // The section heap the viewer takes its heaps from, after the system heap
 // (the first child of the root) that the disc layer reads through.
 QKRHeap* sectionHeap(QKRHeap* root, uint32_t size = 6u << 20) {
+    if (!LoadResource::mgr) LoadResource::Mgr::create(); // the icon archives come through it
     QKRExpHeap::create(1u << 20, root, false);
     QKRHeap* heap = QKRExpHeap::create(size, root, false);
     heap->becomeCurrentHeap();
@@ -397,8 +401,8 @@ TEST_F(ZukanStateTest, TheWorldJobBuildsTheAreaWorldAndLeavingTakesItAway) {
             HCHECK(Game::cellPyramid != nullptr);
             HCHECK(Game::Farm::farmMgr != nullptr); // the map's, in the world heap
             // The lists are handed both icon sets.
-            HCHECK(z.creatureIcons && z.creatureIcons->count() == 102);
-            HCHECK(z.treasureIcons && z.treasureIcons->loads == 1);
+            HCHECK(z.creatureIcons && z.creatureIcons->count == 102);
+            HCHECK(z.treasureIcons && z.treasureIcons->resource && z.treasureIcons->remainsCount == 1);
             v.frame();
             HCHECK(v.screens.enemyMember.creatureIcons == z.creatureIcons);
             HCHECK(v.screens.enemyMember.treasureIcons == z.treasureIcons);

@@ -14,6 +14,7 @@
 #include "System.h"
 #include "dr/ObjKantei.h"
 #include "dr/newScreen.h"
+#include "efx/T2DOtakantei.h"
 #include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -211,6 +212,33 @@ TEST(Kantei, TheDummyAddsItsValueAndAnUnknownWindowStops) {
             for (int i = 0; i < 10; ++i) rig.frame();
         },
         "ERR! UNKNOWN KANTEI_TYPE!!"));
+}
+
+// Only a treasure with a description sparkles: five emitters of the
+// appraisal's effects in its draw group.
+TEST(Kantei, ATreasureWithADescriptionSparkles) {
+    inKanteiChild([] {
+        KanteiRig rig(1.0f / 30.0f);
+        rig.facade.openKantei(treasure(50, 300));
+        ObjKantei* plain = rig.untilActive();
+        HCHECK(plain != nullptr);
+        if (!plain) return;
+        HCHECK(plain->effect == nullptr);
+    });
+    inKanteiChild([] {
+        KanteiRig rig(1.0f / 30.0f);
+        DispMemberKantei m = treasure(50, 300);
+        m.messageTag = ::Screen::tag("8557_00");
+        rig.facade.openKantei(m);
+        ObjKantei* k = rig.untilActive();
+        HCHECK(k != nullptr && k->effect != nullptr);
+        if (!k || !k->effect) return;
+        HCHECK_EQ(int(k->effect->mCount), 5);
+        for (int i = 0; i < 5; ++i) {
+            HCHECK_EQ(int(k->effect->mItems[i].mEffectID), 29 + i);
+            HCHECK_EQ(int(k->effect->mItems[i].mGroup), 2);
+        }
+    });
 }
 
 TEST(Kantei, TreasureNamesAreNumberedTags) {

@@ -2,10 +2,13 @@
 // goes, the list of treasures (with what the captains lost) shows on the
 // cave result screen, and the surface course loads with the same cause.
 #include "Game/GameSystem.h"
+#include "Game/PelletList.h"
+#include "Game/ResultTexMgr.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "singleGameStory.h"
@@ -75,8 +78,8 @@ void CaveResultState::exec(SingleGameSection* section) {
     if (Screen::game2DMgr) Screen::game2DMgr->update();
 }
 
-// The result textures and the capture texture come with the result screens;
-// the job builds the list.
+// The capture texture comes with the result screen; the job builds the
+// list with its result pictures.
 void CaveResultState::loadJob() { buildList(); }
 
 void CaveResultState::buildList() {
@@ -100,7 +103,19 @@ void CaveResultState::buildList() {
     for (int i = 0; i < brought->mCarcass.length(); ++i) carcasses += brought->mCarcass(i);
     if (carcasses > 0) ++mRows;
     mListedAny = mRows > 0;
+    buildRows(*brought, section);
     section.clearCaveCounters();
+}
+
+// The screen's rows and their pictures, on the scratch heap.
+void CaveResultState::buildRows(const PelletCropMemory& brought, const SingleGameSection& section) {
+    QKRHeap* previous = QKRHeap::getCurrentHeap();
+    if (mHeap.heap) mHeap.heap->becomeCurrentHeap();
+    mResultRows.make();
+    mResultRows.addKinds(PelletList::kItem, brought.mItem, &section.mCaveItemCounts);
+    mResultRows.addKinds(PelletList::kTreasure, brought.mTreasure, &section.mCaveZudarurCounts);
+    mResultRows.addRemains(brought.mCarcass, section.mCaveHaulFlag);
+    if (previous) previous->becomeCurrentHeap();
 }
 
 void CaveResultState::openScreen() {
@@ -120,6 +135,7 @@ void CaveResultState::openScreen() {
     mComplete = mListedAny && got >= max;
     wn::Screen::DispCaveResult record;
     record.rows = mRows;
+    record.rowList = &mResultRows.root;
     record.collected = got;
     record.collectable = max;
     record.money = data.mMoney;
@@ -133,6 +149,7 @@ void CaveResultState::openScreen() {
 void CaveResultState::cleanup(SingleGameSection* section) {
     if (PelletCropMemory* cave = playData().mCaveMemory.get()) cave->clear();
     section->mExtraCaptureTexture = nullptr;
+    mResultRows.reset(); // they go with the scratch heap
     mHeap.giveBack();
 }
 

@@ -5,6 +5,7 @@
 
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
+#include "Game/PelletList.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameStates.h"
 #include "Game/ZibSceneMgr.h"
@@ -59,8 +60,8 @@ void MainResultState::init(SingleGameSection* section, StateArg*) {
     queueStateJob(section, &mLoadJob);
 }
 
-// The result textures come with the result screens; the job lists the
-// kinds of the day and empties the day's memory.
+// The job lists the kinds of the day with their result pictures and
+// empties the day's memory.
 void MainResultState::loadJob() {
     PlayData& data = playData();
     PelletCropMemory* today = data.mTodayMemory.get();
@@ -69,6 +70,11 @@ void MainResultState::loadJob() {
     int carcasses = 0;
     for (int i = 0; i < today->mCarcass.length(); ++i) carcasses += today->mCarcass(i);
     if (carcasses > 0) ++mListed;
+    // The screen's rows and their pictures, on the job's heap.
+    mResultRows.make();
+    mResultRows.addKinds(PelletList::kItem, today->mItem, nullptr);
+    mResultRows.addKinds(PelletList::kTreasure, today->mTreasure, nullptr);
+    mResultRows.addRemains(today->mCarcass, false);
     today->clear();
     if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&mController);
 }
@@ -124,6 +130,7 @@ void MainResultState::openScreen() {
     const int mail = resultMail(data.mMoney, data.mClearFlags);
     wn::Screen::DispDayEndResult record;
     record.title.rows = mListed;
+    record.item.list = &mResultRows.root;
     record.title.money = data.mMoney;
     record.title.debtRepaid = (data.mClearFlags & PlayData::kDebtRepaid) ? 1 : 0;
     record.mail.mail = mail;
@@ -140,6 +147,7 @@ void MainResultState::onMovieDone(SingleGameSection*, MovieConfig*, uint32_t, ui
 void MainResultState::cleanup(SingleGameSection* section) {
     if (PelletCropMemory* today = playData().mTodayMemory.get()) today->clear();
     section->mExtraCaptureTexture = nullptr;
+    mResultRows.reset(); // they go with the section's heap
     if (gameSystem) gameSystem->mFlags &= ~GAMESYS_DAY_END_RESULTS;
 }
 

@@ -572,13 +572,13 @@ void ZukanState::loadWorld() {
 
 void ZukanState::loadIcons() {
     treasureIcons = new ResultTexMgr::Mgr();
-    ResultTexMgr::Arg arg;
+    ResultTexMgr::CreateArg arg;
     if (PelletList::mgr) {
-        arg.treasures = PelletList::mgr->getConfigList(PelletList::kTreasure);
-        arg.items = PelletList::mgr->getConfigList(PelletList::kItem);
+        arg.treasureList = PelletList::mgr->getConfigList(PelletList::kTreasure);
+        arg.itemList = PelletList::mgr->getConfigList(PelletList::kItem);
     }
     arg.heap = QKRHeap::getCurrentHeap();
-    treasureIcons->load(arg);
+    treasureIcons->create(arg);
     creatureIcons = game_zukan_load_creature_icons();
 }
 

@@ -1,0 +1,31 @@
+// The rows the day and cave result screens list: the result pictures of the
+// treasure and item lists and one result entry per kind, the creature
+// remains lumped into one, on the heap current when they are made.
+#pragma once
+
+#include "Game/ResultTexMgr.h"
+
+namespace Game {
+
+class KindCounter;
+
+struct ResultRows {
+    // The pictures, on the current heap, and an empty list. Without the
+    // resource manager (the tools) there are no pictures and the rows take
+    // none.
+    void make();
+    // The rows and pictures forgotten: they go with the heap they were made
+    // on.
+    void reset();
+    // One row per kind of the list (treasures or items, a pellet list kind)
+    // brought (`counts`) or lost (`lost`, may be null); the rows added.
+    int addKinds(int listKind, const KindCounter& counts, const KindCounter* lost);
+    // One row for all remains when any were brought: the remains' picture,
+    // no name, the value of one -1; `lost` is passed on as its mark.
+    int addRemains(const KindCounter& carcasses, bool lost);
+
+    ResultTexMgr::Mgr* textures = nullptr;
+    DNode root;
+};
+
+} // namespace Game

@@ -1,0 +1,315 @@
+// The challenge HUDs, the battle HUD, the debt notice and the final
+// question run as the game runs them: opened through the 2D facade over the scene manager on the
+// sample disc's archives, driven frame by frame with a test pad, drawn by
+// the manager through the real graphics translator and read back from a GL
+// context on a hidden window (under xvfb-run). Each picture of the sample
+// archives is a flat colour of its own, so a pixel at a layout's place says
+// what shows there. The 2D port is 640 x 480 over the whole window.
+#include <gtest/gtest.h>
+
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "Graphics.h"
+#include "LoadResource.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/DispMembers.h"
+#include "Screen/SceneBase.h"
+#include "dr/ObjVs.h"
+#include "dr/newScreen.h"
+#include "newScreen/Facade.h"
+#include "newScreen/Mgr.h"
+#include "wn/PayDept.h"
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_state.h"
+#include "pc_port/gx/gx_uniforms.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/present_2d_recorder.h"
+#include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_result.h"
+#include "tests/support/screen_layout_writer.h"
+#include "tests/support/screen_loader.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+namespace sc = zbtest::sample_colours;
+namespace cl = zbtest::challenge_layout;
+namespace hl = zbtest::hud_layout;
+namespace al = zbtest::ana_demo_layout;
+
+pc_pad_status gScenePad;
+
+class SceneRunMgr final : public newScreen::Mgr {
+public:
+    SceneRunMgr() {
+        setLoader(loader);
+        loader.serve("res_challenge_1p.szs", zbtest::hud_challenge_1p_rarc());
+        loader.serve("res_challenge_2p.szs", zbtest::hud_challenge_2p_rarc());
+        loader.serve("res_vs.szs", zbtest::hud_vs_rarc());
+        loader.serve("res_final_message.szs", zbtest::final_message_rarc());
+        createSceneHeap();
+    }
+    zbtest::SyncSceneLoader loader;
+};
+
+// A heap of the run's own in the program's root heap (made once: the GL
+// context stays in this process), current while the run lasts. It is kept
+// afterwards: what the fakes took from it while it was current lives on.
+QKRHeap* sceneRunHeap() {
+    static QKRExpHeap* root = heaptest::makeRoot(128u << 20);
+    QKRHeap* heap = QKRExpHeap::create(24u << 20, root, false);
+    heap->becomeCurrentHeap();
+    return heap;
+}
+
+// The game's facade over the manager, its pad read from the test's.
+struct SceneRun {
+    SceneRun() : heap(sceneRunHeap()), mgr(new SceneRunMgr()) {
+        sys = zbtest::standInSystem(1.0f / 60.0f);
+        // Every scene's objects are the game's own.
+        dr::newScreen::setObjMaker(dr::newScreen::makeSceneObj);
+        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = gScenePad; };
+        facade.mgr = mgr;
+        facade.setGamePad(&pad);
+    }
+    ~SceneRun() {
+        sys = nullptr;
+        QKRHeap::getRootHeap()->becomeCurrentHeap();
+    }
+    void frame(std::uint16_t pressed = 0) {
+        gScenePad.buttons = pressed;
+        QUTGamePad::read();
+        facade.update();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // The current scene drawn by the manager into a cleared frame.
+    void draw() {
+        pc_gl.glClearColor(0, 0, 0, 0);
+        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Graphics g;
+        facade.drawScreen(g);
+        pc_gx_flush_batch();
+        pc_gl.glFinish();
+    }
+
+    QKRHeap* heap;
+    QUTGamePad pad{0};
+    newScreen::Facade facade;
+    SceneRunMgr* mgr;
+};
+
+bool translatorReady() {
+    if (!zbtest::gl_context()) return false;
+    if (!g_gx_backend.started) GXInit(nullptr, 0);
+    if (!g_gx_backend.started) return false;
+    pc_gx_reset_state();
+    g_gx.bound_program = g_gx_backend.ubershader_program;
+    g_gx_current_locations = pc_gx_ubershader_locations();
+    pc_gx_set_checked_program(g_gx_backend.ubershader_program);
+    pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+    zbtest::fake::reset_all();
+    present2drec::reset();
+    return true;
+}
+
+// The frame's pixel whose middle lies inside the box of the 640 x 480
+// layout (at least a unit in from its edges) nearest the box's middle: the
+// hidden window is small, so a small pane covers only a pixel or two.
+bool pixelInBox(float x0, float y0, float w, float h, std::array<uint8_t, 4>& seen) {
+    const float sx = 640.0f / float(zbtest::gl_width()), sy = 480.0f / float(zbtest::gl_height());
+    const auto nearest = [](float from, float size, float step, int count, int& out) {
+        int best = -1;
+        float bestGap = 1e9f;
+        for (int i = 0; i < count; ++i) {
+            const float middle = (float(i) + 0.5f) * step;
+            if (middle < from + 1.0f || middle > from + size - 1.0f) continue;
+            const float gap = std::abs(middle - (from + size / 2.0f));
+            if (gap < bestGap) bestGap = gap, best = i;
+        }
+        out = best;
+        return best >= 0;
+    };
+    int column = 0, row = 0;
+    if (!nearest(x0, w, sx, zbtest::gl_width(), column) || !nearest(y0, h, sy, zbtest::gl_height(), row)) return false;
+    seen = zbtest::gl_read_pixel(column, zbtest::gl_height() - 1 - row);
+    return true;
+}
+
+// The colour inside a box of the layout, within a few steps.
+::testing::AssertionResult boxShows(float x0, float y0, float w, float h, const sc::Rgb& wanted) {
+    std::array<uint8_t, 4> seen{};
+    if (!pixelInBox(x0, y0, w, h, seen))
+        return ::testing::AssertionFailure() << "no pixel inside (" << x0 << ", " << y0 << ") " << w << " x " << h;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(int(seen[size_t(i)]) - int(wanted[size_t(i)])) > 4)
+            return ::testing::AssertionFailure()
+                   << "inside (" << x0 << ", " << y0 << ") " << int(seen[0]) << " " << int(seen[1]) << " "
+                   << int(seen[2]) << ", not " << int(wanted[0]) << " " << int(wanted[1]) << " " << int(wanted[2]);
+    return ::testing::AssertionSuccess();
+}
+
+// A box of 20 x 20 round a point.
+::testing::AssertionResult shows(float x, float y, const sc::Rgb& wanted) {
+    return boxShows(x - 10.0f, y - 10.0f, 20.0f, 20.0f, wanted);
+}
+
+// A digit place: the ones place's left edge at x, the others 16 apart to
+// the left.
+::testing::AssertionResult digitShows(float onesX, float y, int place, int digit) {
+    return boxShows(onesX - 16.0f * float(place), y, hl::kDigitWidth, hl::kDigitHeight, sc::hudDigit(digit));
+}
+
+template <typename Member>
+Member challengeRecord(float timeLeft) {
+    Member m;
+    m.captain1 = m.captain2 = {1.0f, 20, 4, 3, 2};
+    m.captain1Current = m.captain2Current = 1;
+    m.money = 120;
+    m.lost = 3;
+    m.timeLeft = timeLeft;
+    return m;
+}
+
+// The one-player challenge: the seconds left and the money at their places,
+// and the seconds counting down as the member changes.
+TEST(HudScenePixels, TheOnePlayerChallengeShowsItsTimeAndMoney) {
+    ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    SceneRun run;
+    auto m = challengeRecord<dr::Screen::DispMemberChallenge1P>(47.5f);
+    ASSERT_TRUE(run.facade.openChallenge1P(m, 0));
+    run.frames(60);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 10023);
+    run.draw();
+    EXPECT_TRUE(digitShows(cl::kTimeX, cl::kTimeY, 0, 7)) << "the seconds' ones";
+    EXPECT_TRUE(digitShows(cl::kTimeX, cl::kTimeY, 1, 4)) << "the seconds' tens";
+    EXPECT_TRUE(digitShows(cl::kMoneyX, cl::kMoneyY, 0, 0)) << "the money's ones";
+    EXPECT_TRUE(digitShows(cl::kMoneyX, cl::kMoneyY, 1, 2)) << "the money's tens";
+    EXPECT_TRUE(digitShows(cl::kLostX, cl::kLostY, 0, 3)) << "the creatures lost";
+    m.timeLeft = 12.2f;
+    run.facade.setDispMember(m);
+    run.frames(2);
+    run.draw();
+    EXPECT_TRUE(digitShows(cl::kTimeX, cl::kTimeY, 0, 2)) << "the seconds' ones later";
+    EXPECT_TRUE(digitShows(cl::kTimeX, cl::kTimeY, 1, 1)) << "the seconds' tens later";
+}
+
+// The two-player challenge: the shared time and money panel, both players'
+// panels slid in.
+TEST(HudScenePixels, TheTwoPlayerChallengeShowsTheSharedPanel) {
+    ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    SceneRun run;
+    auto m = challengeRecord<dr::Screen::DispMemberChallenge2P>(63.0f);
+    ASSERT_TRUE(run.facade.openChallenge2P(m, 0));
+    run.frames(90);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 10020);
+    run.draw();
+    // Two players keep the panel's groups where the layout has them.
+    const float timeX = cl::kTimeX - cl::kTimeGroupX, timeY = cl::kTimeY - cl::kTimeGroupY;
+    EXPECT_TRUE(digitShows(timeX, timeY, 0, 3)) << "the seconds' ones";
+    EXPECT_TRUE(digitShows(timeX, timeY, 1, 6)) << "the seconds' tens";
+    // Each player's spray icons, the panels slid home.
+    for (float top : {0.0f, 215.0f}) {
+        EXPECT_TRUE(boxShows(230.0f, top + 60.0f, 16.0f, 20.0f, sc::kHudSpray)) << top;
+        EXPECT_TRUE(boxShows(330.0f, top + 60.0f, 16.0f, 20.0f, sc::kHudSpray)) << top;
+    }
+}
+
+// The battle: a fourth yellow marble fills the first player's last slot;
+// the second player's empty slots keep their cups.
+TEST(HudScenePixels, TheBattleShowsFourMarblesAfterTheFourth) {
+    ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    SceneRun run;
+    dr::Screen::DispMemberVs m;
+    m.captain1 = m.captain2 = {1.0f, 3, 2, 1, 1};
+    m.captain1Current = m.captain2Current = 1;
+    m.yellowMarbles1 = 3;
+    m.yellowMarbles2 = 1;
+    m.obakeTime1 = m.obakeTime2 = 99999.0f;
+    ASSERT_TRUE(run.facade.openVs(m, 0));
+    run.frames(60);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 10002);
+    using dr::newScreen::ObjVs;
+    run.draw();
+    EXPECT_TRUE(shows(ObjVs::kSlotX + 3 * ObjVs::kSlotStep, ObjVs::kSlotY[0], sc::kVsCup)) << "the fourth before";
+    m.yellowMarbles1 = 4;
+    run.facade.setDispMember(m);
+    // Past the pop of the decision (its 0.05 s and half a second of pop).
+    run.frames(60);
+    run.draw();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(shows(ObjVs::kSlotX + float(k) * ObjVs::kSlotStep, ObjVs::kSlotY[0], sc::kVsMarbleYellow))
+            << "the first player's slot " << k;
+    EXPECT_TRUE(shows(ObjVs::kSlotX, ObjVs::kSlotY[1], sc::kVsMarbleYellow)) << "the second player's marble";
+    for (int k = 1; k < 4; ++k)
+        EXPECT_TRUE(shows(ObjVs::kSlotX + float(k) * ObjVs::kSlotStep, ObjVs::kSlotY[1], sc::kVsCup))
+            << "the second player's slot " << k;
+}
+
+// The final question slides in over the frame and keeps its window while
+// the cursor moves; A answers yes and the scene finishes.
+TEST(HudScenePixels, TheFinalQuestionShowsItsWindow) {
+    ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    SceneRun run;
+    dr::Screen::DispMemberFinalMessage m;
+    run.facade.openFinalMessage(m);
+    run.frame();
+    run.draw();
+    EXPECT_TRUE(shows(al::kWindowX + 20.0f, al::kWindowY + 20.0f, {0, 0, 0})) << "still off the frame";
+    run.frames(60);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 10022);
+    run.draw();
+    EXPECT_TRUE(shows(al::kWindowX + 20.0f, al::kWindowY + 20.0f, al::kFinalWindowColour)) << "the window";
+    EXPECT_TRUE(shows(al::kWindowX + al::kWindowWidth - 20.0f, al::kWindowY + al::kWindowHeight - 20.0f,
+                      al::kFinalWindowColour))
+        << "the window's far corner";
+    EXPECT_TRUE(shows(al::kWindowX - 40.0f, al::kWindowY + 20.0f, {0, 0, 0})) << "left of the window";
+    run.frame(PC_PAD_DOWN);
+    run.frames(10);
+    run.draw();
+    EXPECT_TRUE(shows(al::kWindowX + 20.0f, al::kWindowY + 20.0f, al::kFinalWindowColour)) << "after the cursor moved";
+    run.frame(PC_PAD_UP);
+    run.frame(PC_PAD_A);
+    run.frames(30);
+    EXPECT_EQ(run.facade.getFinalMessageState(), 1) << "yes";
+}
+
+// The debt notice at 7 %, opened from the disc through the resource manager
+// over the one-player challenge: its plate and the share's two digits.
+TEST(HudScenePixels, TheDebtNoticeShowsTheShareOnItsPlate) {
+    ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    zbtest::AssetsTree tree;
+    tree.write("new_screen/eng/hensai_demo_parsent.szs", zbtest::result_pay_dept_rarc(0));
+    SceneRun run;
+    if (!LoadResource::mgr) LoadResource::Mgr::create();
+    auto hud = challengeRecord<dr::Screen::DispMemberChallenge1P>(47.5f);
+    ASSERT_TRUE(run.facade.openChallenge1P(hud, 0));
+    run.frames(30);
+    run.facade.openPayDept(wn::Screen::DispPayDept(0, 7));
+    for (int i = 0; i < 60 && run.mgr->getCurrentSceneType() != 20007; ++i) run.frame();
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 20007);
+    run.frames(10);
+    run.draw();
+    namespace rl = zbtest::result_layout;
+    EXPECT_TRUE(boxShows(rl::kTensX, rl::kDigitY, rl::kDigitSize, rl::kDigitSize, sc::payDeptDigit(0))) << "the tens";
+    EXPECT_TRUE(boxShows(rl::kOnesX, rl::kDigitY, rl::kDigitSize, rl::kDigitSize, sc::payDeptDigit(7))) << "the ones";
+    EXPECT_TRUE(boxShows(rl::kPlateX, rl::kPlateY + rl::kPlateHeight - 30.0f, 40.0f, 30.0f, sc::kPayDeptPlate))
+        << "the plate";
+}
+
+} // namespace
