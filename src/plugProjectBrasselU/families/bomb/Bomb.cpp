@@ -92,11 +92,11 @@ struct StateBomb : EnemyState<StateID> {
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("EnemyParmsBase")
-    , fp01(this, makeID32("fp01"), "敵へのダメージ", 250.0f, 0.0f, 2000.0f)
-    , fp02(this, makeID32("fp02"), "爆発の高さ範囲", 50.0f, 0.0f, 50.0f)
-    , ip01(this, makeID32("ip01"), "点火までの攻撃回数", 2, 1, 10)
-    , ip02(this, makeID32("ip02"), "誘爆までの時間", 50, 0, 100) {}
+    : Parameters("EnemyParmsBase"),
+      fp01(this, makeID32("fp01"), "敵へのダメージ", 250.0f, 0.0f, 2000.0f),
+      fp02(this, makeID32("fp02"), "爆発の高さ範囲", 50.0f, 0.0f, 50.0f),
+      ip01(this, makeID32("ip01"), "点火までの攻撃回数", 2, 1, 10),
+      ip02(this, makeID32("ip02"), "誘爆までの時間", 50, 0, 100) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
