@@ -380,3 +380,37 @@ TEST(KingDerede, RequestsRaiseAHiddenGiantAndRouseAWalkingOne) {
     EXPECT_EQ(made->getEnemyTypeID(), 53);
     EXPECT_EQ(kd::createMgr(36, 1, 1), nullptr);
 }
+
+namespace {
+// The map meeting the tongue: every trace reports a wall.
+struct WallEverywhere : zbtest::BossMap {
+    int traceMove(MoveInfo& info, float) override {
+        info.wallTriangle = &plain;
+        return 1;
+    }
+};
+} // namespace
+
+// A captain inside a mouth part is hit once a frame for each part reaching
+// him; a tongue meeting a wall ends the lash that frame, before any hit.
+TEST(KingDerede, ATongueMeetingAWallEndsTheLashBeforeItsHits) {
+    for (const bool wall : {false, true}) {
+        BossWorld world(kFrame30);
+        WallEverywhere walls;
+        if (wall) mapMgr = &walls;
+        TestKing k;
+        k.bear();
+        k.transitTo(kd::kAttack);
+        Near captain(Creature::kTypeNavi, Vector3f(0.0f, 0.0f, 30.0f));
+        k.captains.push_back(&captain);
+        for (int i = 0; i < 2; ++i) {
+            MouthCollPart* part = k.mouths.getSlot(i);
+            part->radius = 25.0f;
+            part->center = Vector3f(0.0f, 0.0f, 20.0f);
+        }
+        k.frame();
+        EXPECT_EQ(captain.count(), wall ? 0 : 2) << wall;
+        EXPECT_EQ(k.state(), wall ? kd::kWalk : kd::kAttack) << wall;
+        mapMgr = &world.map;
+    }
+}

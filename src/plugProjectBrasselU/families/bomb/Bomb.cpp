@@ -1,7 +1,9 @@
 #include "Game/Bomb.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "CollInfo.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
 #include "Game/EnemyFunc.h"
@@ -12,7 +14,11 @@
 #include "Game/MapMgr.h"
 #include "Game/RumbleMgr.h"
 #include "ID32.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "SysShape/Model.h"
+#include "Sys/Sphere.h"
 #include "efx/Arg.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game::Bomb {
 
@@ -161,7 +167,8 @@ void Obj::onInit(CreatureInitArg* arg) {
         model->q3dModel->calc();
     }
     SysShape::Joint* core = model ? model->getJoint("core1") : nullptr;
-    fuseLight.setMtxPtr(core ? reinterpret_cast<Matrix34f*>(core->getWorldMatrix()) : nullptr);
+    // A model without the joint carries the light on the bomb itself.
+    fuseLight.setMtxPtr(core ? reinterpret_cast<Matrix34f*>(core->getWorldMatrix()) : &baseMatrix);
 }
 
 void Obj::onKill(CreatureKillArg* arg) {
@@ -413,13 +420,26 @@ void Obj::blast() {
     Sys::Sphere reach;
     reach.center = position;
     reach.radius = common.fp22.value;
+    // The cells' creatures, each tested here once for its reach (its
+    // horizontal distance within the radius and its own bounding radius),
+    // its place read once.
     CellIteratorArg arg(reach);
+    arg.mSkipDistance = true;
     CellIterator it(arg);
     for (it.first(); !it.isDone(); it.next()) {
         auto* c = static_cast<Creature*>(*it);
         if (c == this || !c->isAlive()) continue;
         const Vector3f p = c->getPosition();
         if (p.y > position.y + own.fp02.value || p.y < position.y - own.fp02.value) continue;
+        const float dx = p.x - position.x;
+        const float dz = p.z - position.z;
+        if (dx * dx + dz * dz > reach.radius * reach.radius) {
+            // Beyond the radius only its own size may bring it in reach.
+            Sys::Sphere bound;
+            c->getBoundingSphere(bound);
+            const float within = reach.radius + bound.radius;
+            if (dx * dx + dz * dz > within * within) continue;
+        }
         if (c->isLivingThing()) {
             InteractBomb hit(this, own.fp01.value, Vector3f(0.0f, 0.0f, 0.0f));
             c->stimulate(hit);
