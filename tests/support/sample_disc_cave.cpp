@@ -29,7 +29,7 @@ constexpr float kBackdropDepth = -400.0f; // well below the floor, seen past its
 constexpr int kFloors = 2;
 constexpr int kRoomsPerFloor = 2;
 constexpr const char* kFloorEnemy = "Wealthy"; // its files are the families' (sample_disc_families.cpp)
-// The giant Derede, buried in the other room's corner (sample_disc_king_derede.cpp).
+// The giant Derede, buried in a room corner of its own (sample_disc_king_derede.cpp).
 constexpr const char* kFloorBoss = "KingDerede";
 
 enum UnitKind { kCap = 0, kRoom = 1, kCorridor = 2 };

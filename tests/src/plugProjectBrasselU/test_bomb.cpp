@@ -56,7 +56,8 @@ void tick(Bomb::Obj& b, int key = -1) {
 }
 
 void bearBomb(TestBombRock& b, const Vector3f& at, float life) {
-    zbtest::bearAt(b, at);
+    b.onBirth(at, 0.0f);
+    b.init(nullptr);
     b.life = life;
     b.boundingSphere.center = at;
     b.boundingSphere.radius = 5.0f;
