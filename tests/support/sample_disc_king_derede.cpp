@@ -21,8 +21,8 @@ constexpr int kMotionFrames = 30;
 constexpr int kLoopFrames = 60;
 // The buried wait loops; every other motion ends with its end event.
 constexpr int kHiddenWait = 10;
-constexpr const char* kMotions[] = {"attack", "warcry", "damage", "dead",    "hide", "flick",   "walk",
-                                    "swallow", "eat",   "appear", "hidewait", "turn", "caution", "carcass"};
+constexpr const char* kMotions[] = {"attack",  "warcry", "damage", "dead",     "hide", "flick",   "walk",
+                                    "swallow", "eat",    "appear", "hidewait", "turn", "caution", "carcass"};
 
 struct JointAt {
     const char* name;
@@ -68,7 +68,8 @@ std::string king_motion_list() {
             entries.push_back({kMotions[i], kLoopFile, {{0, 0}, {kLoopFrames - 2, 1}}});
             continue;
         }
-        entries.push_back({kMotions[i], kMotionFile, {{5, 2}, {8, 3}, {11, 4}, {14, 5}, {17, 6}, {kMotionFrames - 1, 1000}}});
+        entries.push_back(
+            {kMotions[i], kMotionFile, {{5, 2}, {8, 3}, {11, 4}, {14, 5}, {17, 6}, {kMotionFrames - 1, 1000}}});
     }
     return animListText(entries);
 }

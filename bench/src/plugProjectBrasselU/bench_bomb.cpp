@@ -59,7 +59,7 @@ struct BlastField {
         bomb.init(nullptr);
         for (int i = 0; i < count; ++i) {
             const int k = i % kFewInBlast;
-            const int kind = k < kZibbis              ? Game::Creature::kTypeZibbi
+            const int kind = k < kZibbis               ? Game::Creature::kTypeZibbi
                              : k < kZibbis + kCaptains ? Game::Creature::kTypeNavi
                                                        : Game::Creature::kTypeTeki;
             const float a = float(i) * 2.4f;
@@ -122,8 +122,8 @@ BENCHMARK(BM_PlainBlastLoop)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(z
 int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {
         return std::vector<zbbench::Ratio>{
-            {"a blast over 100 Zibbis, 2 captains and 10 enemies against the plain loop over them",
-             "BM_BombBlast/112", "BM_PlainBlastLoop/112", 1.5},
+            {"a blast over 100 Zibbis, 2 captains and 10 enemies against the plain loop over them", "BM_BombBlast/112",
+             "BM_PlainBlastLoop/112", 1.5},
             {"1,100 creatures in the blast against 112 (no worse than linear: 9.8 times)", "BM_BombBlast/1100",
              "BM_BombBlast/112", 9.8},
             {"the plain loop over 1,100 against 112, for scale", "BM_PlainBlastLoop/1100", "BM_PlainBlastLoop/112",
