@@ -414,3 +414,32 @@ TEST(KingDerede, ATongueMeetingAWallEndsTheLashBeforeItsHits) {
         mapMgr = &world.map;
     }
 }
+
+// Without prey for ip01 game ticks it walks home and, there, hides at the
+// end of its walk; risen again it shows its life gauge and moves freely.
+TEST(KingDerede, WithoutPreyItHidesAtHomeAndRisenItIsFreeAgain) {
+    BossWorld world(kFrame30);
+    TestKing k;
+    k.parmSet.proper.ip01.value = 5;
+    k.parmSet.proper.fp01.value = 180.0f; // it never stops to turn
+    k.bear();
+    k.transitTo(kd::kWalk);
+    for (int i = 0; i < 5; ++i) k.frame();
+    EXPECT_EQ(k.pendingWalkExit, noStateId<kd::StateID>()) << "not before ip01 ticks";
+    k.frame();
+    EXPECT_EQ(k.pendingWalkExit, kd::kHide);
+    EXPECT_EQ(k.targetPosition, k.homePosition);
+    k.frame(kEndKey);
+    ASSERT_EQ(k.state(), kd::kHide);
+    EXPECT_NE(k.statusFlags & EnemyBase::Constrained, 0u);
+    k.frame(kEndKey);
+    ASSERT_EQ(k.state(), kd::kHideWait);
+    EXPECT_FALSE(k.signals.appear.back());
+    EXPECT_EQ(k.statusFlags & EnemyBase::LifeGauge, 0u);
+    ASSERT_TRUE(k.requestState(kd::kAppear));
+    k.frame(kEndKey);
+    EXPECT_EQ(k.state(), kd::kCaution);
+    EXPECT_NE(k.statusFlags & EnemyBase::LifeGauge, 0u);
+    EXPECT_EQ(k.statusFlags & EnemyBase::Constrained, 0u);
+    EXPECT_EQ(k.statusFlags & EnemyBase::StoneDeferred, 0u);
+}
