@@ -18,6 +18,7 @@
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyStateMachine.h"
+#include "Game/WalkSmokeEffect.h"
 #include "Parameters.h"
 #include "Vector3.h"
 
@@ -163,6 +164,8 @@ public:
     void setParameters() override;
     void initMouthSlots() override;
     MouthSlots* getMouthSlots() override { return &mouths; }
+    void initWalkSmokeEffect() override;
+    WalkSmokeEffect::Mgr* getWalkSmokeEffectMgr() override { return &walkSmoke; }
     void startWaterEffect() override;
     int getEnemyTypeID() override { return kType; }
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
@@ -253,6 +256,7 @@ public:
     Foot rightFoot;
     bool bombContact = false;
     WaterBox* waterAround = nullptr;
+    WalkSmokeEffect::Mgr walkSmoke;
     Vector3f ripplePositions[2];
     bool big = false;
     BossSignals signals;

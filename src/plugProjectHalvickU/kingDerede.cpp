@@ -55,8 +55,7 @@ constexpr int kFootRumble = 11;
 constexpr float kFootHitHeight = 5.0f;
 constexpr float kFootHitRange = 40.0f;
 constexpr float kBigMapRadius = 60.0f;
-constexpr float kNoWater = -1000.0f;
-constexpr int kRippleType = 27;
+constexpr float kWalkSmokeSize = 2.0f;
 
 float kdTick() { return EnemyFunc::frameRatio(); }
 float kdDegrees(float d) { return d * 0.0055555557f * 3.1415927f; }
@@ -223,6 +222,13 @@ void Obj::initMouthSlots() {
         MouthCollPart* part = mouths.getSlot(i);
         part->radius = part->baseRadius = kMouthRadius * scaleFactor;
     }
+}
+
+// The dust under each foot, the right one first.
+void Obj::initWalkSmokeEffect() {
+    walkSmoke.alloc(2);
+    walkSmoke.setup(0, model, "asiR", kWalkSmokeSize);
+    walkSmoke.setup(1, model, "asiL", kWalkSmokeSize);
 }
 
 // --- per frame ---------------------------------------------------------------------------
