@@ -358,4 +358,25 @@ struct TUjinkoZbkate : TSimple1 {
     TUjinkoZbkate() : TSimple1(606) {}
 };
 
+// The bomb rock: its fuse light on the joint that carries it, and its blast,
+// whose second half is made only when the first could be.
+struct TBombrockLight : TChaseMtx {
+    TBombrockLight() : TChaseMtx(nullptr, 608) {}
+};
+struct TBombrockABCD : TSimple4 {
+    TBombrockABCD() : TSimple4(8, 9, 10, 11) {}
+};
+struct TBombrockEFGH : TSimple4 {
+    TBombrockEFGH() : TSimple4(12, 13, 14, 15) {}
+};
+class TBombrock : public TBase {
+public:
+    bool create(Arg* arg) override { return first.create(arg) && second.create(arg); }
+    void forceKill() override {}
+    void fade() override {}
+
+    TBombrockABCD first;
+    TBombrockEFGH second;
+};
+
 } // namespace efx

@@ -2,12 +2,14 @@
 // enemy manager before main(), as the families' creators do: the game
 // program links every unit whole, and the creator table is
 // constant-initialised, so no order among initialisers matters.
+#include "Game/KingDerede.h"
 #include "Game/PanModoki.h"
 
 namespace Game {
 namespace {
 
-[[maybe_unused]] const bool kHalvickCreatorsEntered = (PanModokiBase::registerCreators(), true);
+[[maybe_unused]] const bool kHalvickCreatorsEntered =
+    (PanModokiBase::registerCreators(), KingDerede::registerCreators(), true);
 
 } // namespace
 } // namespace Game

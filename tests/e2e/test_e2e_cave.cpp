@@ -1,7 +1,8 @@
 // The cave boot on the sample disc: BRIMWATER_BOOT=10 goes from the boot
 // into the story and straight down to the first floor of the first area's
 // cave, "t_01", which the game generates from the disc's map units. The
-// captains and the test squad of twenty Zibbis drop onto it.
+// captains and the test squad of twenty Zibbis drop onto it, far from the
+// giant Derede buried in a room corner of its own.
 #include <map>
 #include <string>
 #include <vector>
@@ -178,7 +179,9 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     EXPECT_EQ(count_of(census, "[caves] floor 1: holes "), 1u) << census;
     const std::string floorLog = lines_with(out, "[cavetest] ");
     EXPECT_EQ(count_of(floorLog, "[cavetest] floor 1 of t_01: holes "), 1u) << floorLog;
-    EXPECT_NE(floorLog.find("bosses: none; "), std::string::npos) << floorLog;
+    // The floor's one boss, the giant Derede, lies buried far from where the
+    // squad lands and keeps its whole life.
+    EXPECT_NE(floorLog.find("bosses: Sovereign Gulpmaw (health 600, "), std::string::npos) << floorLog;
     EXPECT_NE(floorLog.find("(Zibbet on the floor 20)"), std::string::npos) << floorLog;
     // The floor's sound scene plays the music its conductor list names for
     // the cave's first floor.
@@ -204,8 +207,10 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     EXPECT_NE(run.disc_log.find("found user/Dorrit/mapunits/arc/room_"), std::string::npos) << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
     // The first floor's Wealthy: its manager mounted the beetles' shared
-    // model and laid its own texture over it.
-    for (const char* file : {"enemy/data/Kogane/model.szs", "enemy/data/Wealthy/oogane_s3tc.bti"}) {
+    // model and laid its own texture over it; and the giant Derede buried
+    // in a corner of its own: its model and motions.
+    for (const char* file : {"enemy/data/Kogane/model.szs", "enemy/data/Wealthy/oogane_s3tc.bti",
+                             "enemy/data/KingDerede/model.szs", "enemy/data/KingDerede/anim.szs"}) {
         const std::string line = lines_with(run.disc_log, file);
         EXPECT_EQ(line.rfind("found ", 0), 0u) << file << "\n" << run.disc_log;
     }

@@ -12,8 +12,8 @@
 // comes into view above him, falls on him and his squad, pressing them (its
 // "first attack" line), and breaks (its "first death"). On his way a
 // bomb-carrying treasure bug sees him, runs at him and lights its bomb,
-// which is gone the frame after, and so is the bug (a treasure bug's "first
-// death"). Behind the start, out of every picture, a tadpole swims in the
+// which burns down and explodes (the bomb rock's "first death"), and the
+// bug dies with it (a treasure bug's "first death"). Behind the start, out of every picture, a tadpole swims in the
 // course's one pond. Beside the walk hover a Hanachirashi and a Mar in
 // their colours; each blows its wind at the Zibbis that follow the captain
 // by (their "first attack" lines), and the squad is smaller after the
@@ -156,6 +156,8 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         << "the squad bumping into the sleeping Derede wakes it, and it bites them" << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] BombZudarur (93): first death\n"), std::string::npos)
         << "the bomb bug dies with its bomb" << lines_with(out, "[Enemy]");
+    EXPECT_NE(out.find("[Enemy] Bomb (36): first death\n"), std::string::npos)
+        << "the bug's bomb burns down and explodes" << lines_with(out, "[Enemy]");
     EXPECT_EQ(lines_with(out, "[Water]"), "") << "the pond's box is read";
     // The pellet thief grabs the number pellet ahead of it on the route.
     EXPECT_NE(out.find("[Enemy] PanModoki (38): first attack\n"), std::string::npos)

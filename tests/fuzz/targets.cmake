@@ -175,7 +175,7 @@ zb_fuzz_target(navi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(camera_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(enemy_parms LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # A boss's three parameter groups in their file order.
-zb_fuzz_target(boss_parms LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+zb_fuzz_target(boss_parms LIBS plugProjectHalvickU plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The platform attacher reader of the bridges, and the platform queries over
 # what it accepted.
 zb_fuzz_target(platform_attacher LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

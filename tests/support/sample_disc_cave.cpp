@@ -29,6 +29,8 @@ constexpr float kBackdropDepth = -400.0f; // well below the floor, seen past its
 constexpr int kFloors = 2;
 constexpr int kRoomsPerFloor = 2;
 constexpr const char* kFloorEnemy = "Wealthy"; // its files are the families' (sample_disc_families.cpp)
+// The giant Derede, buried in a room corner of its own (sample_disc_king_derede.cpp).
+constexpr const char* kFloorBoss = "KingDerede";
 
 enum UnitKind { kCap = 0, kRoom = 1, kCorridor = 2 };
 
@@ -65,10 +67,10 @@ struct SampleUnit {
 // the cap.
 std::vector<SampleUnit> sampleUnits() {
     // The enemy's spot lies in the room's far corner from the start, out of
-    // the way of the squad that lands there.
-    const std::vector<SpawnPointRec> roomSpots = {spawnAt(BaseGen::kStart, -90.0f, -90.0f),
-                                                  spawnAt(BaseGen::kExit, 90.0f, 90.0f),
-                                                  spawnAt(BaseGen::kEasy, 90.0f, -90.0f)};
+    // the way of the squad that lands there; the boss's in another corner.
+    const std::vector<SpawnPointRec> roomSpots = {
+        spawnAt(BaseGen::kStart, -90.0f, -90.0f), spawnAt(BaseGen::kExit, 90.0f, 90.0f),
+        spawnAt(BaseGen::kEasy, 90.0f, -90.0f), spawnAt(BaseGen::kSpecial, -90.0f, 90.0f)};
     return {
         {unitOf("room_east", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
         {unitOf("room_west", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
@@ -90,7 +92,7 @@ std::string caveDefinition() {
         CaveFloorRec floor;
         floor.ints = {{"f000", f},
                       {"f001", f},
-                      {"f002", f == 0 ? 1 : 0},
+                      {"f002", f == 0 ? 2 : 0},
                       {"f003", 0},
                       {"f004", 0},
                       {"f005", kRoomsPerFloor},
@@ -98,7 +100,9 @@ std::string caveDefinition() {
                       {"f014", 40}};
         floor.floats = {{"f006", 0.3f}};
         floor.strings = {{"f008", kUnitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
-        if (f == 0) floor.enemies = {{kFloorEnemy, 10, Game::Cave::TekiInfo::kSpawnEasy}};
+        if (f == 0)
+            floor.enemies = {{kFloorEnemy, 10, Game::Cave::TekiInfo::kSpawnEasy},
+                             {kFloorBoss, 10, Game::Cave::TekiInfo::kSpawnSpecial}};
         floors.push_back(floor);
     }
     return writeCaveInfo(kFloors, floors);

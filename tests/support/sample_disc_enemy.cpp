@@ -10,6 +10,7 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_families.h"
+#include "tests/support/sample_disc_king_derede.h"
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_grabbers.h"
 #include "tests/support/sample_disc_parts.h"
@@ -89,6 +90,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_family_parameter_folders(w.root());
     add_thief_parameter_folders(w.root());
     add_grabber_parameter_folders(w.root());
+    add_king_derede_parameter_folder(w.root());
     return compressed_archive(w);
 }
 
@@ -248,6 +250,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_family_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_thief_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_king_derede_files()) files.push_back(std::move(f));
     return files;
 }
 

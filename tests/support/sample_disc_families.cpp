@@ -460,6 +460,35 @@ std::vector<SampleDiscFile> sample_family_files() {
     return files;
 }
 
+namespace {
+
+// The bomb rock the bomb bug and the BombSarai carry: its frozen fuse and
+// its blast; a lit bomb burns for a second, and its blast reaches a bomb
+// 40 away.
+std::string bomb_parameters() {
+    ParamTextWriter p;
+    p.begin("Creature::Property").end();
+    p.begin("EnemyParmsBase")
+        .entry("fp00", 4, fixed(1), "fuse time")
+        .entry("fp01", 4, fixed(4), "map collision")
+        .entry("fp34", 4, fixed(4), "Zibbi collision")
+        .entry("fp32", 4, fixed(8), "level-of-detail radius")
+        .entry("fp22", 4, fixed(sample_families::kBombBlast), "blast radius")
+        .entry("fp24", 4, fixed(1), "blast damage")
+        .end();
+    p.begin("EnemyParmsBase").end();
+    return p.str();
+}
+
+void add_bomb_parameter_folder(RarcWriter::Dir& root) {
+    root.dir("bomb", folder_type("Bomb"))
+        .file("enemyparm.txt", bomb_parameters())
+        .file("enemyanimmgr.txt", enemy_motion_list({"wait", "bomb"}, 1, MotionEnds::Every))
+        .file("enemycoll.txt", enemy_body_collision(4.0f, 4.0f));
+}
+
+} // namespace
+
 void add_family_parameter_folders(RarcWriter::Dir& root) {
     for (const FamilyLook* look : kFamilyLooks) {
         RarcWriter::Dir& shared = root.dir(look->parmFolder, folder_type(look->parmFolder));
@@ -493,6 +522,7 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
             .file("enemyanimmgr.txt", enemy_motion_list(look->motions, pom ? kPomDeadMotion : 0, MotionEnds::Every))
             .file("enemycoll.txt", pom ? pom_collision() : enemy_body_collision(reach, look->height / 2));
     }
+    add_bomb_parameter_folder(root);
 }
 
 std::vector<GeneratorRecord> sample_family_generators() {

@@ -86,9 +86,11 @@ inline constexpr float kBluePomAt[2] = {-100, 300};
 inline constexpr float kBabyAt[2] = {-340, 330};
 inline constexpr float kQurioneAt[2] = {-40, 330};
 // The bomb-carrying treasure bug beside the captain's walk: it sees him go
-// by, runs at him and lights its bomb, which is gone the frame after; so is
-// the bug.
+// by, runs at him and lights its bomb, which burns down for a second and
+// explodes; the bug dies with it.
 inline constexpr float kBombZudarurAt[2] = {-200, -60};
+// The reach of a bomb's blast.
+inline constexpr float kBombBlast = 45.0f;
 // The course's one pond, behind the captain's start and far to the side
 // (out of the pictures of the runs on the first area), and a tadpole in it,
 // whose small home keeps it in the water.

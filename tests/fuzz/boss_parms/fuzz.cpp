@@ -1,13 +1,14 @@
 // Fuzz target of a boss's parameter set as its species file is read: the
 // creature group, the common enemy group and the species' own, text and
 // binary; the same input through every boss species' set and the
-// MiniHoudai's, which is built the same way.
+// MiniHoudai's, which is built the same way, and the giant Derede's.
 #include <cstddef>
 #include <cstdint>
 
 #include "Game/BigFoot.h"
 #include "Game/BigTreasure.h"
 #include "Game/BossMgrs.h"
+#include "Game/KingDerede.h"
 #include "Game/MiniHoudai.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/fuzz_param_set.h"
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::Damagumo::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::DangoMushi::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Houdai::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::KingDerede::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::MiniHoudai::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Queen::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::SnakeCrow::Parms>(data, size);

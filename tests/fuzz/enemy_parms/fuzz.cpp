@@ -8,6 +8,7 @@
 
 #include "Game/Baby.h"
 #include "Game/Balloon.h"
+#include "Game/Bomb.h"
 #include "Game/ElecBug.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/Pom.h"
@@ -35,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::BombSarai::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Ujia::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Ujib::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::Bomb::Parms>(data, size);
     return zbfuzz::fuzzParamSet<Game::EnemyParmsBase>(data, size);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Game/Bomb.h"
+#include "tests/src/plugProjectBrasselU/bomb_fixture.h"
 #include "Game/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
@@ -419,9 +420,7 @@ TEST(Demon, TwoFreeMouthsAndTwoCaptainsInReachCatchTwo) {
 
 namespace {
 
-struct CarriedBomb : Bomb::Obj {
-    CarriedBomb() { flags |= kFlagAlive; }
-};
+using CarriedBomb = zbtest::TestBombRock;
 
 void carry(BombSarai::Obj& flyer, CarriedBomb& bomb) {
     bomb.carrier = &flyer;

@@ -20,6 +20,7 @@
 #include "Game/Zudarur.h"
 #include "SysShape/AnimMgr.h"
 #include "sysMath.h"
+#include "tests/src/plugProjectBrasselU/bomb_fixture.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 
@@ -78,11 +79,10 @@ using ElecBug = TestBug<ElecZudarur::Obj>;
 using BombBug = TestBug<BombZudarur::Obj>;
 
 // The bomb the bomb kind carries, keeping what reached it.
-struct TestBomb : Bomb::Obj {
-    TestBomb() { flags |= kFlagAlive; }
+struct TestBomb : zbtest::TestBombRock {
     bool damageCallBack(Creature* source, float damage, CollPart* part) override {
         ++hits;
-        return Bomb::Obj::damageCallBack(source, damage, part);
+        return zbtest::TestBombRock::damageCallBack(source, damage, part);
     }
     int hits = 0;
 };
@@ -361,15 +361,15 @@ TEST(BombZudarur, ItsHitsLightItsBombOrAreRefused) {
     EXPECT_TRUE(bug.damageCallBack(&zibbi, 5.0f, &part));
     EXPECT_FALSE(bomb.isIdle());
     EXPECT_EQ(bomb.hits, 0);
-    bomb.lit = false;
+    bomb.rewait();
     bug.statusFlags |= EnemyBase::Petrified;
     EXPECT_TRUE(bug.hipdropCallBack(&zibbi, 5.0f, &part));
     EXPECT_EQ(bomb.hits, 1) << "petrified: the hit reaches the bomb";
     bug.statusFlags &= ~uint32_t(EnemyBase::Petrified);
-    bomb.lit = false;
+    bomb.rewait();
     EXPECT_TRUE(bug.bombCallBack(&zibbi, Vector3f(), 5.0f));
     EXPECT_FALSE(bomb.isIdle());
-    bomb.lit = false;
+    bomb.rewait();
     bug.earthquakeCallBack(&zibbi, 1.0f);
     EXPECT_FALSE(bomb.isIdle()) << "an earthquake sets it off";
     EXPECT_EQ(bug.frameDamage, 0.0f) << "the carrier itself takes nothing";
@@ -448,7 +448,7 @@ TEST(BombZudarur, TheFuseLightsAfterASecondAndAHalfOfRunningAtATarget) {
         }
         for (int i = 0; i < 3; ++i) bug.frame();
         EXPECT_FALSE(bomb.isIdle());
-        bomb.lit = false;
+        bomb.rewait();
         bug.transitTo(ZudarurBase::kBombWait);
         EXPECT_EQ(bug.catchTimer, 0.0f);
         bomb.flags &= ~uint32_t(Creature::kFlagAlive);

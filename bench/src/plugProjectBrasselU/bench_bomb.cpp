@@ -1,0 +1,132 @@
+// A bomb rock's blast: the cell pyramid's query round the bomb yields 100
+// Zibbis, 2 captains and 10 enemies, each tested by kind and height and
+// sent its blast; against a plain loop over the same creatures with the
+// same tests and the same interactions; and 1,100 creatures in the blast
+// against 112 (the cost a creature).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Game/Bomb.h"
+#include "Game/Interaction.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/bomb_fixture.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/boss_harness.h"
+#include "tests/support/cell_filing.h"
+
+namespace {
+
+constexpr int kZibbis = 100;
+constexpr int kCaptains = 2;
+constexpr int kEnemies = 10;
+constexpr int kFewInBlast = kZibbis + kCaptains + kEnemies;
+constexpr int kManyInBlast = 1100;
+
+QKRHeap* bombBenchHeap() {
+    static QKRHeap* heap = [] {
+        QKRHeap* h = heaptest::makeRoot(64u << 20);
+        h->becomeCurrentHeap();
+        return h;
+    }();
+    return heap;
+}
+
+// A creature in the blast that counts what reached it.
+struct Caught : Game::Creature {
+    Caught(int kind, const Vector3f& at_) : at(at_) {
+        typeID = int16_t(kind);
+        flags |= kFlagAlive;
+    }
+    Vector3f getPosition() override { return at; }
+    bool stimulate(Game::Interaction&) override {
+        ++hits;
+        return true;
+    }
+    Vector3f at;
+    int hits = 0;
+};
+
+// The creatures on a spiral inside the blast, a twelfth of them above its
+// height range; of each 112, 100 Zibbis, 2 captains and 10 enemies.
+struct BlastField {
+    explicit BlastField(int count) : world(zbtest::kFrame30) {
+        bombBenchHeap();
+        bomb.parmSet.general.fp22.value = 70.0f;
+        bomb.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+        bomb.init(nullptr);
+        for (int i = 0; i < count; ++i) {
+            const int k = i % kFewInBlast;
+            const int kind = k < kZibbis               ? Game::Creature::kTypeZibbi
+                             : k < kZibbis + kCaptains ? Game::Creature::kTypeNavi
+                                                       : Game::Creature::kTypeTeki;
+            const float a = float(i) * 2.4f;
+            const float r = 60.0f * std::sqrt(float(i + 1) / float(count));
+            const float y = i % 12 == 0 ? 80.0f : 0.0f;
+            creatures.push_back(std::make_unique<Caught>(kind, Vector3f(r * std::sin(a), y, r * std::cos(a))));
+            zbtest::fileInPyramid(cells.pyramid, *creatures.back(), 1.0f);
+            plain.push_back(creatures.back().get());
+        }
+    }
+    zbtest::BossWorld world;
+    zbtest::InstalledPyramid cells;
+    zbtest::TestBombRock bomb;
+    std::vector<std::unique_ptr<Caught>> creatures;
+    std::vector<Game::Creature*> plain;
+};
+
+void BM_BombBlast(benchmark::State& state) {
+    BlastField field(int(state.range(0)));
+    for (auto _ : state) field.bomb.blast();
+    state.counters["hits_of_first"] = double(field.creatures[1]->hits);
+}
+BENCHMARK(BM_BombBlast)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbench::repetitions(7));
+
+// The blast's tests and interactions over the same creatures in a plain
+// loop: no cell query.
+void BM_PlainBlastLoop(benchmark::State& state) {
+    BlastField field(int(state.range(0)));
+    Game::Bomb::Obj& b = field.bomb;
+    const float range = b.proper().fp02.value;
+    const float radius = b.general().fp22.value;
+    for (auto _ : state) {
+        for (Game::Creature* c : field.plain) {
+            if (!c->isAlive()) continue;
+            const Vector3f p = c->getPosition();
+            const float dx = p.x - b.position.x;
+            const float dz = p.z - b.position.z;
+            if (dx * dx + dz * dz > radius * radius) continue;
+            if (p.y > b.position.y + range || p.y < b.position.y - range) continue;
+            if (c->isLivingThing()) {
+                Game::InteractBomb hit(&b, b.proper().fp01.value, Vector3f(0.0f, 0.0f, 0.0f));
+                c->stimulate(hit);
+                continue;
+            }
+            const bool zibbi = c->isZibbi();
+            if (!zibbi && !c->isNavi()) continue;
+            Vector3f away(dx, 0.0f, dz);
+            const float distance = (p - b.position).length();
+            if (distance > 0.0f) away = away * (1.0f / distance);
+            const float push = zibbi ? 200.0f : 100.0f;
+            Game::InteractBomb hit(&b, b.general().fp24.value, Vector3f(away.x * push, push, away.z * push));
+            c->stimulate(hit);
+        }
+    }
+}
+BENCHMARK(BM_PlainBlastLoop)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbench::repetitions(7));
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"a blast over 100 Zibbis, 2 captains and 10 enemies against the plain loop over them", "BM_BombBlast/112",
+             "BM_PlainBlastLoop/112", 1.5},
+            {"1,100 creatures in the blast against 112 (no worse than linear: 9.8 times)", "BM_BombBlast/1100",
+             "BM_BombBlast/112", 9.8},
+            {"the plain loop over 1,100 against 112, for scale", "BM_PlainBlastLoop/1100", "BM_PlainBlastLoop/112",
+             9.8}};
+    });
+}
