@@ -258,9 +258,7 @@ void Obj::dropItem() {
         return;
     }
     case kPelletOne:
-    case kPelletFive:
-        throwNumberPellet(content == kPelletOne ? 1 : 5, int(rnd() * 3.0f), at, launch);
-        return;
+    case kPelletFive: throwNumberPellet(content == kPelletOne ? 1 : 5, int(rnd() * 3.0f), at, launch); return;
     default: return;
     }
 }

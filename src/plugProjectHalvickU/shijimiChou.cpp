@@ -275,7 +275,8 @@ void Obj::wallCallback(const MoveInfo& info) {
         wallHitFalling = true;
         return;
     }
-    target = Vector3f(position.x + kWallAway * info.wallNormal.x, position.y, position.z + kWallAway * info.wallNormal.z);
+    target =
+        Vector3f(position.x + kWallAway * info.wallNormal.x, position.y, position.z + kWallAway * info.wallNormal.z);
 }
 
 void Obj::doUpdate() {

@@ -366,9 +366,8 @@ bool Obj::isNearTarget(float radius) const {
 
 void Obj::createSurfaceEffect() {
     efx::TTamagoAp effect;
-    Matrix34f* first = model && model->jointCount > 0
-                           ? reinterpret_cast<Matrix34f*>(model->joints[0].getWorldMatrix())
-                           : nullptr;
+    Matrix34f* first =
+        model && model->jointCount > 0 ? reinterpret_cast<Matrix34f*>(model->joints[0].getWorldMatrix()) : nullptr;
     if (!first) return;
     effect.mMtx = first;
     effect.create(nullptr);
@@ -376,9 +375,8 @@ void Obj::createSurfaceEffect() {
 
 void Obj::createBurrowEffect() {
     efx::TUjinkoHd effect;
-    Matrix34f* first = model && model->jointCount > 0
-                           ? reinterpret_cast<Matrix34f*>(model->joints[0].getWorldMatrix())
-                           : nullptr;
+    Matrix34f* first =
+        model && model->jointCount > 0 ? reinterpret_cast<Matrix34f*>(model->joints[0].getWorldMatrix()) : nullptr;
     if (!first) return;
     effect.mMtx = first;
     effect.create(nullptr);

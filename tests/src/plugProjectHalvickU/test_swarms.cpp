@@ -201,7 +201,7 @@ TEST(ShijimiChou, TheAskedSwarmsStartOnOnePoint) {
     EXPECT_CHILD_OK(inSwarmWorld([](Q3DModelData* data) {
         struct Case {
             int kind, count, pool, alive, followers;
-        } cases[] = {{SC::kReleased, 25, 30, 25, 24}, {SC::kPlant, 5, 8, 5, 4},   {SC::kResting, 5, 8, 5, 4},
+        } cases[] = {{SC::kReleased, 25, 30, 25, 24}, {SC::kPlant, 5, 8, 5, 4},    {SC::kResting, 5, 8, 5, 4},
                      {SC::kReleased, 1, 4, 1, 0},     {SC::kReleased, 0, 4, 1, 0}, {SC::kReleased, 10, 4, 4, 3}};
         for (const Case& c : cases) {
             Butterflies pool(c.pool, data);
@@ -337,7 +337,8 @@ TEST(ShijimiChou, HoneyFollowsTheColourAndItsStoryFlag) {
             int colour;
             int flag;
             size_t drops;
-        } cases[] = {{SC::kNormal, -1, 1}, {SC::kRed, -1, 0}, {SC::kRed, 29, 1}, {SC::kBlack, 29, 0}, {SC::kBlack, 30, 1}};
+        } cases[] = {
+            {SC::kNormal, -1, 1}, {SC::kRed, -1, 0}, {SC::kRed, 29, 1}, {SC::kBlack, 29, 0}, {SC::kBlack, 30, 1}};
         for (const Case& c : cases) {
             enemyDropRecord().drops.clear();
             playData().reset();
@@ -611,9 +612,10 @@ TEST(Egg, WhatABrokenEggLeaves) {
             bool hard;
             size_t drops;
             int kind;
-        } cases[] = {{Egg::kDrawn, false, 1, 0},      {Egg::kDoubleHoney, true, 1, 0}, {Egg::kDoubleHoney, false, 2, 0},
-                     {Egg::kInsects, false, 1, 0},    {Egg::kRedSpray, false, 1, 0},   {Egg::kBlackSpray, false, 1, 0},
-                     {Egg::kPelletFive, false, 1, 5}, {8, false, 0, 0}};
+        } cases[] = {{Egg::kDrawn, false, 1, 0},       {Egg::kDoubleHoney, true, 1, 0},
+                     {Egg::kDoubleHoney, false, 2, 0}, {Egg::kInsects, false, 1, 0},
+                     {Egg::kRedSpray, false, 1, 0},    {Egg::kBlackSpray, false, 1, 0},
+                     {Egg::kPelletFive, false, 1, 5},  {8, false, 0, 0}};
         for (const Case& c : cases) {
             enemyDropRecord().drops.clear();
             pool.set.forcedContent = c.forced;
