@@ -21,10 +21,9 @@
 // female Ujinko buried beside the walk come up for the squad going by, and
 // a BombSarai hovers farther on, each in its colour. Beside the fire
 // treasure bug lies a treasure in its colour, its shadow a soft disc under
-// it: the course's ground keeps its green. At the walk's far end a
-// butterfly swarm hovers in its wings' colour and an egg lies in its own;
-// egg insects hidden there surface round their leader as the captain stops
-// near them.
+// it: the course's ground keeps its green. At the walk's far end an egg
+// lies in its colour, and egg insects hidden there surface round their
+// leader as the captain stops near them.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -83,7 +82,6 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"UjiB", sample_colours::kUjib},
                                    {"Derede", sample_colours::kDerede},
                                    {"Koderede", sample_colours::kKoderede},
-                                   {"ShijimiChou", sample_colours::kShijimiWing},
                                    {"Egg", sample_colours::kEgg}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
@@ -252,7 +250,6 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Derede/swallow_565.1.bti\n",
                               "found /enemy/data/Koderede/model.szs\n",
                               "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n",
-                              "found /enemy/data/ShijimiChou/model.szs\n",
                               "found /enemy/data/Egg/model.szs\n",
                               "found /enemy/data/TamagoMushi/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;

@@ -11,7 +11,6 @@ namespace zbtest {
 
 namespace {
 
-constexpr int kSwarmType = 77;
 constexpr int kEggType = 37;
 constexpr int kInsectType = 68;
 constexpr float kWingSize = 8.0f;
@@ -117,11 +116,13 @@ void add_swarm_parameter_folders(RarcWriter::Dir& root) {
         .file("enemycoll.txt", enemy_body_collision(kInsectWidth / 2, kInsectHeight / 2));
 }
 
+// The egg and the insects. The swarm is not placed: its flying members draw
+// on the game's one random sequence every frame, which shifts what the other
+// runs on this area see; its files are on the disc for the species that
+// release or carry swarms.
 std::vector<GeneratorRecord> sample_swarm_generators() {
-    return {enemy_generator("shijimichou", kSwarmType, sample_swarms::kSwarmAt[0], sample_swarms::kSwarmAt[1], 0),
-            enemy_generator("egg", kEggType, sample_swarms::kEggAt[0], sample_swarms::kEggAt[1], 0),
-            enemy_generator("tamagomushi", kInsectType, sample_swarms::kInsectsAt[0], sample_swarms::kInsectsAt[1],
-                            0)};
+    return {enemy_generator("egg", kEggType, sample_swarms::kEggAt[0], sample_swarms::kEggAt[1], 0),
+            enemy_generator("tamagomushi", kInsectType, sample_swarms::kInsectsAt[0], sample_swarms::kInsectsAt[1], 0)};
 }
 
 } // namespace zbtest

@@ -1,13 +1,13 @@
-// The sample disc's butterfly swarm, egg and egg insects on the first area,
-// at the far end of the captain's walk to the right (sample_families), away
-// from the other runs' walks. The butterflies are small boxes whose one
-// material, the wings' "mat_shijimi_hane_v", shows its TEV colour register
-// 0, which each butterfly paints in its colour: the normal ones' pale
-// yellow. A generator swarm hovers 100 above its point until a Zibbi comes
-// within 150. The egg is a box of its own colour lying on the ground; the
-// insects' generator insect lies hidden at its point until the captain or
-// a Zibbi comes within its appear range, when a group of ten surfaces
-// round it, each after a wait of its own.
+// The sample disc's butterflies, egg and egg insects. The butterflies'
+// files: small boxes whose one material, the wings' "mat_shijimi_hane_v",
+// shows its TEV colour register 0, which each butterfly paints in its
+// colour (the normal ones' pale yellow); no swarm is placed on the first
+// area (sample_disc_swarms.cpp says why). The egg and the insects lie at
+// the far end of the captain's walk to the right (sample_families), away
+// from the other runs' walks: the egg a box of its own colour on the
+// ground, the insects' generator insect hidden at its point until the
+// captain or a Zibbi comes within its appear range, when a group of ten
+// surfaces round it, each after a wait of its own.
 #pragma once
 
 #include <vector>
@@ -24,7 +24,7 @@ std::vector<SampleDiscFile> sample_swarm_files();
 // Their folders of the enemies' parameter archive.
 void add_swarm_parameter_folders(RarcWriter::Dir& root);
 
-// The course generators' entries of the swarm, the egg and the insects.
+// The course generators' entries of the egg and the insects.
 std::vector<GeneratorRecord> sample_swarm_generators();
 
 namespace sample_colours {
@@ -35,7 +35,6 @@ inline constexpr Rgb kTamagoMushi = {170, 60, 20};
 } // namespace sample_colours
 
 namespace sample_swarms {
-inline constexpr float kSwarmAt[2] = {-400, 60};
 inline constexpr float kEggAt[2] = {-370, 150};
 inline constexpr float kInsectsAt[2] = {-350, 30};
 // The insects surface when one is this near (their appear range, fp02).

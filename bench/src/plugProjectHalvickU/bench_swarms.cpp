@@ -75,10 +75,14 @@ struct BenchPool : MgrType {
 // The Zibbis stand far behind the swarms, beyond every range; the swarms'
 // members fly and walk toward targets far ahead, so that every frame costs
 // the same.
+// Everything of the field lives in the benchmark's heap, made current first.
+struct SwarmHeapFirst {
+    SwarmHeapFirst() { swarmBenchHeap(); }
+};
+
 struct SwarmField {
     SwarmField(int butterflyCount, int insectCount)
         : zibbis(kFieldZibbis), butterflies(butterflyCount), insects(insectCount) {
-        swarmBenchHeap();
         sys = zbtest::standInSystem(1.0f / 30.0f);
         Game::mapMgr = &map;
         frame_timing::setForTest(1.0f, true);
@@ -148,14 +152,17 @@ struct SwarmField {
         aimAhead();
         const Game::EnemyParmsBase::Parms& g = butterflies.set.general;
         for (SC::Obj* b : leaders) benchmark::DoNotOptimize(Game::EnemyFunc::getNearestZibbi(b, 180.0f, 150.0f));
-        for (SC::Obj* b : flying) Game::EnemyFunc::walkToPosition(b, b->target, g.fp06.value, g.fp08.value, g.fp28.value);
+        for (SC::Obj* b : flying)
+            Game::EnemyFunc::walkToPosition(b, b->target, g.fp06.value, g.fp08.value, g.fp28.value);
         for (TM::Obj* t : hidden) {
             benchmark::DoNotOptimize(Game::EnemyFunc::getNearestZibbi(t, 180.0f, 80.0f));
             benchmark::DoNotOptimize(Game::EnemyFunc::getNearestNavi(t, 180.0f, 80.0f));
         }
         const Game::EnemyParmsBase::Parms& ig = insects.set.general;
-        for (TM::Obj* t : walking) Game::EnemyFunc::walkToPosition(t, t->walkTarget, ig.fp06.value, ig.fp08.value, ig.fp28.value);
+        for (TM::Obj* t : walking)
+            Game::EnemyFunc::walkToPosition(t, t->walkTarget, ig.fp06.value, ig.fp08.value, ig.fp28.value);
     }
+    SwarmHeapFirst heapFirst;
     zbtest::NullMap map;
     Game::ZibbiMgr zibbis;
     Sys::Triangle floor;

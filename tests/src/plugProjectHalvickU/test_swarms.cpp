@@ -443,6 +443,46 @@ TEST(ShijimiChou, ARestingFollowerWithoutALivingHostFlies) {
     }));
 }
 
+// A resting follower lands only after 20 ticks and only within 1.2 host
+// radii; its first rest lasts 50 to 100 ticks, then it steps off.
+TEST(ShijimiChou, ARestingFollowerLandsOnItsHostAndRests) {
+    EXPECT_CHILD_OK(inSwarmWorld([](Q3DModelData* data) {
+        struct Case {
+            float away; // from the host's centre, in radii
+            bool lands;
+        } cases[] = {{0.5f, true}, {1.13f, true}, {1.3f, false}};
+        for (const Case& c : cases) {
+            Butterflies pool(3, data);
+            PlainHost host;
+            host.setAlive(true);
+            host.statusFlags |= EnemyBase::HoldStill; // held: no flight toward it
+            host.boundingSphere = Sys::Sphere(Vector3f(0.0f, 20.0f, 0.0f), 20.0f);
+            EnemyBirthArg arg = birthAt(Vector3f(0.0f, 20.0f + 20.0f * c.away, 0.0f));
+            pool.createRestingFlock(arg, &host, 2, SC::Placement::Exact);
+            SC::Obj& f = pool.at(1);
+            runFrames(f, 11);
+            HCHECK_EQ(f.getStateID(), SC::kRest);
+            f.position = Vector3f(0.0f, 20.0f + 20.0f * c.away, 0.0f);
+            runFrames(f, 20);
+            HCHECK(!(f.statusFlags & EnemyBase::Constrained)); // not before 20 ticks
+            int landedAfter = -1;
+            for (int i = 0; i < 60 && landedAfter < 0; ++i) {
+                runFrames(f, 1);
+                if (f.statusFlags & EnemyBase::Constrained) landedAfter = i;
+            }
+            HCHECK_EQ(landedAfter >= 0, c.lands);
+            if (landedAfter < 0) continue;
+            // Rests 50 to 100 ticks before it starts to step off.
+            int restedFor = 0;
+            while ((f.statusFlags & EnemyBase::Constrained) && restedFor < 300) {
+                runFrames(f, 1);
+                ++restedFor;
+            }
+            HCHECK(restedFor >= 50 && restedFor <= 130); // with the settling and the step off
+        }
+    }));
+}
+
 // A follower of a leader whose object lives a new life leaves the new
 // swarm's count alone; the count never goes below 0.
 TEST(ShijimiChou, AFollowerOfAnOldLeaderDoesNotCountDownTheNewSwarm) {
