@@ -1,8 +1,7 @@
-// What the bosses and the Qurione bring into play until its species comes:
-// the falling and carried egg (type 37). Its manager hands out the next
-// free object of a small pool of its own and keeps every birth's argument,
-// so the births can be seen; the eggs do nothing. The boss tests meet the
-// Queen's young through the same recording pool.
+// A recording pool of plain enemies of one type: its manager hands out the
+// next free object of a small pool of its own and keeps every birth's
+// argument, so the births can be seen; the enemies do nothing. The boss
+// tests meet the Queen's young and the egg through it.
 #pragma once
 
 #include <vector>
@@ -46,10 +45,5 @@ public:
     BroodStandInObj<kType>* pool = nullptr;
     std::vector<EnemyBirthArg> births;
 };
-
-namespace Egg {
-inline constexpr int kType = 37;
-using Mgr = BroodStandInMgr<kType>;
-} // namespace Egg
 
 } // namespace Game

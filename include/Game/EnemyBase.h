@@ -453,6 +453,9 @@ public:
     uint8_t battleState = kBattleAggressive;
     uint8_t poolIndex = 255;
     uint8_t countsInStats = 0;
+    // Counts the lives the pool gave this object: a link kept to an enemy
+    // with its serial sees that the object lives a new life.
+    uint32_t birthSerial = 0;
     int32_t stuckZibbiCount = 0;
     float scaleFactor = 1.0f;
     float faceDir = 0.0f;

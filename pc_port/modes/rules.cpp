@@ -41,4 +41,5 @@ int rules_hard_scale_count(int count) { return g_rules.hard ? count * 2 : count;
 // Hard mode's captains take half as much again of every hit; like the other
 // multipliers it follows the stored flag, so it holds in a speedrun too.
 float rules_hard_captain_damage(float damage) { return g_rules.hard ? damage * 1.5f : damage; }
+bool rules_hard_on() { return g_rules.hard; }
 bool rules_permadeath_flag() { return g_rules.permadeath; }

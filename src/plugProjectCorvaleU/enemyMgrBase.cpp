@@ -152,6 +152,7 @@ EnemyBase* EnemyMgrBase::birth(EnemyBirthArg& arg) {
     }
     if (!enemy) return nullptr;
     ++numObjects;
+    ++enemy->birthSerial;
     enemy->onBirth(arg.position, arg.faceDir);
     enemy->lifetime = arg.lifetime;
     enemy->setTreasureCode(arg.treasureCode);

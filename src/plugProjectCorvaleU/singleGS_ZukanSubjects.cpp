@@ -12,6 +12,7 @@
 #include "Game/MapMgr.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
+#include "Game/hooks/plugProjectHalvickU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "sysMath.h"
 
@@ -67,7 +68,7 @@ Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& b) {
         EnemyBirthArg arg;
         arg.position = first->getPosition() + Vector3f(0.0f, kSwarmLift, 0.0f);
         arg.faceDir = IllustratedBook::random() * kTwoPi;
-        game_shijimi_create_swarm(butterflies, arg, IllustratedBook::kSwarmSize);
+        game_shijimi_rest_flock(butterflies, arg, static_cast<EnemyBase*>(first), IllustratedBook::kSwarmSize, false);
     }
     return first;
 }

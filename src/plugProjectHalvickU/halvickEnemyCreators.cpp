@@ -2,14 +2,18 @@
 // enemy manager before main(), as the families' creators do: the game
 // program links every unit whole, and the creator table is
 // constant-initialised, so no order among initialisers matters.
+#include "Game/Egg.h"
 #include "Game/KingDerede.h"
 #include "Game/PanModoki.h"
+#include "Game/ShijimiChou.h"
+#include "Game/TamagoMushi.h"
 
 namespace Game {
 namespace {
 
 [[maybe_unused]] const bool kHalvickCreatorsEntered =
-    (PanModokiBase::registerCreators(), KingDerede::registerCreators(), true);
+    (PanModokiBase::registerCreators(), KingDerede::registerCreators(), ShijimiChou::registerCreators(),
+     TamagoMushi::registerCreators(), Egg::registerCreators(), true);
 
 } // namespace
 } // namespace Game

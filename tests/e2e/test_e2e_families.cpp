@@ -21,7 +21,9 @@
 // female Ujinko buried beside the walk come up for the squad going by, and
 // a BombSarai hovers farther on, each in its colour. Beside the fire
 // treasure bug lies a treasure in its colour, its shadow a soft disc under
-// it: the course's ground keeps its green.
+// it: the course's ground keeps its green. At the walk's far end an egg
+// lies in its colour, and egg insects hidden there surface round their
+// leader as the captain stops near them.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -35,6 +37,7 @@
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_grabbers.h"
+#include "tests/support/sample_disc_swarms.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -78,7 +81,8 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"UjiA", sample_colours::kUjia},
                                    {"UjiB", sample_colours::kUjib},
                                    {"Derede", sample_colours::kDerede},
-                                   {"Koderede", sample_colours::kKoderede}};
+                                   {"Koderede", sample_colours::kKoderede},
+                                   {"Egg", sample_colours::kEgg}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -181,6 +185,18 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         EXPECT_NE(seen, nullptr) << kind.name << " never shows in its colour";
         if (seen) keep_png(*seen, std::string("families-") + kind.name);
     }
+    // The egg insects surface round their hidden leader as the captain stops
+    // near them: later pictures show more of them than the first in play.
+    int firstInsects = -1, mostInsects = 0;
+    for (const Shot& s : shots) {
+        if (s.frame <= kInPlayFrom) continue;
+        const int count = thief_spot_of(s.picture, sample_colours::kTamagoMushi).count;
+        if (firstInsects < 0) firstInsects = count;
+        mostInsects = std::max(mostInsects, count);
+        if (count == mostInsects && count > 0) keep_png(s, "families-TamagoMushi");
+    }
+    EXPECT_GT(mostInsects, 2 * std::max(firstInsects, 0)) << "the egg insects never surface";
+
     // The treasure's shadow darkens only the ground under it: most of every
     // picture in play is the course's own green.
     const auto ground = [](const Px& c) { return near(c, sample_colours::kGround, kKindTolerance); };
@@ -235,7 +251,9 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Derede/moyou_565.1.bti\n",
                               "found /enemy/data/Derede/swallow_565.1.bti\n",
                               "found /enemy/data/Koderede/model.szs\n",
-                              "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n"})
+                              "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n",
+                              "found /enemy/data/Egg/model.szs\n",
+                              "found /enemy/data/TamagoMushi/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

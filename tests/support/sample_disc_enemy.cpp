@@ -13,6 +13,7 @@
 #include "tests/support/sample_disc_king_derede.h"
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_grabbers.h"
+#include "tests/support/sample_disc_swarms.h"
 #include "tests/support/sample_disc_parts.h"
 
 namespace zbtest {
@@ -91,6 +92,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_thief_parameter_folders(w.root());
     add_grabber_parameter_folders(w.root());
     add_king_derede_parameter_folder(w.root());
+    add_swarm_parameter_folders(w.root());
     return compressed_archive(w);
 }
 
@@ -251,6 +253,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_thief_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_king_derede_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_swarm_files()) files.push_back(std::move(f));
     return files;
 }
 
@@ -259,6 +262,7 @@ std::vector<GeneratorRecord> sample_creature_generators() {
     for (GeneratorRecord& g : sample_family_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_thief_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_grabber_generators()) records.push_back(std::move(g));
+    for (GeneratorRecord& g : sample_swarm_generators()) records.push_back(std::move(g));
     for (int i = 0; i < int(std::size(sample_creatures::kSproutsAt)); ++i) records.push_back(sprout_generator(i));
     return records;
 }

@@ -182,15 +182,14 @@ const SingleLook kTadpoleLook = {"Tadpole", 27,   sample_colours::kTadpole,
                                  10.0f,     6.0f, {"dead", "wait", "move", "amaze", "escape", "leap"}};
 const SingleLook* const kSingleLooks[] = {&kElecBugLook, &kRockLook,    &kPomLook,
                                           &kBabyLook,    &kQurioneLook, &kTadpoleLook};
-// The kinds the Qurione, the young and the bomb bug bring along (the
-// Qurione's egg, the young's nest, the bug's bomb), whose models the enemy
-// managers load with theirs.
+// The kinds the young and the bomb bug bring along (the young's nest, the
+// bug's bomb), whose models the enemy managers load with theirs; the
+// Qurione's egg is the egg of sample_disc_swarms.
 struct BroughtAlong {
     const char* name;
     sample_colours::Rgb colour;
 };
-const BroughtAlong kBroughtAlong[] = {
-    {"Egg", sample_colours::kQurione}, {"TamagoMushi", sample_colours::kQurione}, {"Bomb", sample_colours::kBomb}};
+const BroughtAlong kBroughtAlong[] = {{"Bomb", sample_colours::kBomb}};
 
 // The balloon blowers: a box in the air of its own colour whose mouth,
 // chest and head joints the species asks for, on the motions by index

@@ -43,6 +43,8 @@ void captains_forget_models();
 
 // The captain's damage under the Hard rule (x 1.5 in Hard mode).
 float rules_hard_captain_damage(float damage);
+// Whether the Hard rule of the current run is on.
+bool rules_hard_on();
 // The colour that marks the captain (0 or 1): his lock-on ring's.
 void captains_marker_colour(int captain, unsigned char rgb[3]);
 

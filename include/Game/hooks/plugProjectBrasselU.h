@@ -125,14 +125,6 @@ class Creature;
 void game_timed_enemy_set_timer(Game::Creature& enemy, float seconds);
 float game_timed_enemy_timer(Game::Creature& enemy);
 
-// What the encyclopedia's creature specimens (src/plugProjectCorvaleU) ask of
-// the butterflies: a swarm of `count` round the birth argument's place.
-namespace Game {
-class EnemyMgrBase;
-struct EnemyBirthArg;
-} // namespace Game
-void game_shijimi_create_swarm(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count);
-
 // The camera takes parameter set 0 (the near one) or the fixed set 1 (the
 // zoom view) for a while, its own setting kept; and back to the goals of its
 // current zoom.

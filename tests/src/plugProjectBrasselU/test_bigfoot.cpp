@@ -329,30 +329,49 @@ TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
     }));
 }
 
-// With no treasure held the death's key event 2 births the brood under the
-// body; without an egg-bug manager in the stage nothing is born.
+namespace {
+
+// The egg insects' manager, hearing the broods it is asked for.
+struct HeardBroods : Game::TamagoMushi::Mgr {
+    HeardBroods() : Game::TamagoMushi::Mgr(1, 1) {}
+    struct Ask {
+        Vector3f position;
+        float faceDir;
+        int count;
+        Vector3f velocity;
+        float spread;
+    };
+    Game::EnemyBase* birthScatteredBrood(Game::EnemyBirthArg& arg, int count, const Vector3f& velocity,
+                                         float spread) override {
+        asked.push_back({arg.position, arg.faceDir, count, velocity, spread});
+        return nullptr;
+    }
+    std::vector<Ask> asked;
+};
+
+} // namespace
+
+// With no treasure held the death's key event 2 scatters the brood under
+// the body.
 TEST(BigFoot, TheDeathKeyBirthsThirtyEggBugsWhenNoTreasureIsHeld) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(4u << 20);
-        Game::TamagoMushi::Mgr::births().clear();
         Rig rig;
         rig.bear();
         rig.boss.faceDir = 1.25f;
         rig.boss.machine.transit(&rig.boss, bf::kDead, nullptr);
         rig.key(2);
         rig.boss.machine.exec(&rig.boss);
-        HCHECK(Game::TamagoMushi::Mgr::births().empty());
 
         Game::GeneralEnemyMgr general;
-        zbtest::testboss::Mgr eggBugs(zbtest::testboss::kInfo, 1, 1);
+        HeardBroods eggBugs;
         general.mgrNodes.add(new Game::EnemyMgrNode(68, "TamagoMushi", &eggBugs));
         Game::generalEnemyMgr = &general;
         rig.key(2);
         rig.boss.machine.exec(&rig.boss);
         Game::generalEnemyMgr = nullptr;
-        HCHECK_EQ(Game::TamagoMushi::Mgr::births().size(), size_t(1));
-        const Game::TamagoMushi::GroupBirth& b = Game::TamagoMushi::Mgr::births()[0];
-        HCHECK(b.mgr == &eggBugs);
+        HCHECK_EQ(eggBugs.asked.size(), size_t(1));
+        const HeardBroods::Ask& b = eggBugs.asked[0];
         HCHECK_EQ(b.count, 30);
         HCHECK_EQ(b.spread, 100.0f);
         HCHECK_EQ(b.faceDir, 1.25f);
@@ -583,9 +602,8 @@ TEST_F(BigFootTreasure, TheDeathKeyBirthsTheBroodOnlyWhenNoUncollectedTreasureIs
         if (c.collected) bftest::collectTreasure(c.code & 0xFF);
         EXPECT_CHILD_OK(heaptest::inChild([c] {
             heaptest::makeRoot(4u << 20);
-            Game::TamagoMushi::Mgr::births().clear();
             Game::GeneralEnemyMgr general;
-            zbtest::testboss::Mgr eggBugs(zbtest::testboss::kInfo, 1, 1);
+            HeardBroods eggBugs;
             general.mgrNodes.add(new Game::EnemyMgrNode(68, "TamagoMushi", &eggBugs));
             Rig rig;
             rig.bear();
@@ -595,7 +613,7 @@ TEST_F(BigFootTreasure, TheDeathKeyBirthsTheBroodOnlyWhenNoUncollectedTreasureIs
             rig.key(2);
             rig.boss.machine.exec(&rig.boss);
             Game::generalEnemyMgr = nullptr;
-            HCHECK_EQ(Game::TamagoMushi::Mgr::births().size(), c.births);
+            HCHECK_EQ(eggBugs.asked.size(), c.births);
         })) << std::hex
             << c.code << " collected " << c.collected;
     }

@@ -246,12 +246,29 @@ TEST(Damagumo, AFootLandsWithSplashOrDust) {
     for (Game::BossEffect* e : rig.boss.legFragment[1]) EXPECT_TRUE(e->running);
 }
 
-// The death's key 2 with no treasure births 25 butterflies at the waist
+namespace {
+
+// The butterflies' manager, hearing the flocks it is asked for.
+struct HeardFlocks : Game::ShijimiChou::Mgr {
+    HeardFlocks() : Game::ShijimiChou::Mgr(1, 1) {}
+    struct Ask {
+        Vector3f position;
+        float faceDir;
+        int count;
+    };
+    void createReleasedFlock(Game::EnemyBirthArg& arg, int count) override {
+        asked.push_back({arg.position, arg.faceDir, count});
+    }
+    std::vector<Ask> asked;
+};
+
+} // namespace
+
+// The death's key 2 with no treasure releases 25 butterflies at the waist
 // joint lowered by 30, facing as the boss; without their manager, none.
 TEST(Damagumo, TheDeathReleasesAFlockOfTwentyFiveButterflies) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        Game::ShijimiChou::Mgr::births().clear();
         Q3DModelData* data = bftest::loadBigFootModel();
         SysShape::Model model(data, 0x40000, 1);
         Rig rig;
@@ -262,18 +279,16 @@ TEST(Damagumo, TheDeathReleasesAFlockOfTwentyFiveButterflies) {
         rig.boss.machine.transit(&rig.boss, dg::kDead, nullptr);
         rig.key(2);
         rig.exec();
-        HCHECK(Game::ShijimiChou::Mgr::births().empty());
 
         Game::GeneralEnemyMgr general;
-        zbtest::testboss::Mgr butterflies(zbtest::testboss::kInfo, 1, 1);
+        HeardFlocks butterflies;
         general.mgrNodes.add(new Game::EnemyMgrNode(77, "ShijimiChou", &butterflies));
         Game::generalEnemyMgr = &general;
         rig.key(2);
         rig.exec();
         Game::generalEnemyMgr = nullptr;
-        HCHECK_EQ(Game::ShijimiChou::Mgr::births().size(), size_t(1));
-        const Game::ShijimiChou::FlockBirth& b = Game::ShijimiChou::Mgr::births()[0];
-        HCHECK(b.mgr == &butterflies);
+        HCHECK_EQ(butterflies.asked.size(), size_t(1));
+        const HeardFlocks::Ask& b = butterflies.asked[0];
         HCHECK_EQ(b.count, 25);
         HCHECK_EQ(b.faceDir, 1.25f);
         Vector3f waist = Game::jointOrigin(model.getJoint("kosi"));

@@ -160,9 +160,9 @@ TEST(DangoMushi, RocksFallOnTheNearCaptainOrRoundHomeAndTheEggByFollowers) {
         Game::zibbiMgr = &zibbis;
         zbtest::EnemyMgrs mgrs;
         zbtest::RockRecorder rockMgr(20);
-        Game::Egg::Mgr eggMgr(4);
+        Game::BroodStandInMgr<37> eggMgr(4);
         zbtest::RockRecorder* rocks = &rockMgr;
-        Game::Egg::Mgr* eggs = &eggMgr;
+        Game::BroodStandInMgr<37>* eggs = &eggMgr;
         mgrs.add(19, rocks);
         mgrs.add(37, eggs);
         rig.bear(Vector3f(1000.0f, 0.0f, 0.0f));

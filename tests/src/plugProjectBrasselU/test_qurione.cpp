@@ -133,7 +133,7 @@ TEST(Qurione, OnlyItsDriftReactsToAThrownZibbi) {
 TEST(Qurione, TheEggIsLetGoAtKeyEventTwoOfTheDrop) {
     BossWorld world(kFrame30);
     zbtest::EnemyMgrs mgrs;
-    Egg::Mgr eggs(2);
+    BroodStandInMgr<37> eggs(2);
     mgrs.add(Qurione::kEggType, &eggs);
     TestQurione q;
     q.bear();

@@ -29,8 +29,31 @@ using Mgr = enemymgrtest::NoFilesMgr;
 
 bool g_refuse = false;
 
+// The butterflies' manager, hearing the resting swarms it is asked for; it
+// holds no butterflies and loads nothing.
+struct HeardRests : Game::ShijimiChou::Mgr {
+    HeardRests() : Game::ShijimiChou::Mgr(0, 1) { last = this; }
+    ~HeardRests() override { last = nullptr; }
+    void alloc() override {}
+    struct Ask {
+        Vector3f position;
+        Game::EnemyBase* host;
+        int count;
+        Game::ShijimiChou::Placement placement;
+    };
+    Game::EnemyBase* createRestingFlock(Game::EnemyBirthArg& arg, Game::EnemyBase* host, int count,
+                                        Game::ShijimiChou::Placement placement) override {
+        asked.push_back({arg.position, host, count, placement});
+        return nullptr;
+    }
+    std::vector<Ask> asked;
+    static HeardRests* last;
+};
+HeardRests* HeardRests::last = nullptr;
+
 Game::EnemyMgrBase* testFactory(int type, int count, uint8_t) {
     if (g_refuse) return nullptr;
+    if (type == Game::ShijimiChou::kType) return new HeardRests;
     return new Mgr(count, type);
 }
 
@@ -74,7 +97,6 @@ TEST(ZukanSubjects, OneCreatureStandsOnItsPositionAndClearingTakesTheManager) {
 TEST(ZukanSubjects, AGroupIsBornInItsDiscWithButterfliesWhenAsked) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         setUp();
-        Game::ShijimiChou::Mgr::births().reserve(4);
         GameZukanBirth b = group(2, 4, 200.0f);
         b.swarm = true;
         game_zukan_open_creatures();
@@ -82,9 +104,16 @@ TEST(ZukanSubjects, AGroupIsBornInItsDiscWithButterfliesWhenAsked) {
         Mgr* dereds = static_cast<Mgr*>(Game::generalEnemyMgr->getEnemyMgr(2));
         HCHECK(dereds != nullptr);
         HCHECK(Game::generalEnemyMgr->getEnemyMgr(77) != nullptr);
-        HCHECK_EQ(Game::ShijimiChou::Mgr::births().size(), size_t(1));
-        HCHECK_EQ(Game::ShijimiChou::Mgr::births()[0].count, 5);
-        HCHECK(Game::ShijimiChou::Mgr::births()[0].position.y == 45.0f);
+        HeardRests* rests = HeardRests::last;
+        HCHECK(rests != nullptr);
+        HCHECK(rests && rests->asked.size() == 1);
+        if (rests && rests->asked.size() == 1) {
+            // On the first creature, 45 above it, behind it rather than exactly there.
+            HCHECK_EQ(rests->asked[0].count, 5);
+            HCHECK(rests->asked[0].position.y == 45.0f);
+            HCHECK(rests->asked[0].host != nullptr);
+            HCHECK(rests->asked[0].placement == Game::ShijimiChou::Placement::BehindHost);
+        }
         int alive = 0;
         for (int i = 0; dereds && i < dereds->getMaxObjects(); i++) {
             const Vector3f at = dereds->at(i).bornAt;

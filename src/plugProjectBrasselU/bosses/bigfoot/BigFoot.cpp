@@ -13,7 +13,7 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/ShadowMgr.h"
-#include "Game/TamagoMushi.h"
+#include "Game/hooks/plugProjectHalvickU.h"
 #include "Game/ZibbiConditions.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
@@ -248,7 +248,7 @@ void Obj::birthEggBugs() {
     EnemyBirthArg arg;
     getThrowupItemPosition(arg.position);
     arg.faceDir = faceDir;
-    TamagoMushi::Mgr::birthGroup(eggBugs, arg, kEggBugCount, Vector3f(0.0f, 0.0f, 0.0f), kEggBugSpread);
+    game_tamago_scatter_brood(eggBugs, arg, kEggBugCount, Vector3f(0.0f, 0.0f, 0.0f), kEggBugSpread);
 }
 
 // Boss kinds of sound object: 5, 6 and 7.

@@ -10,7 +10,7 @@
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/ShadowMgr.h"
-#include "Game/ShijimiChou.h"
+#include "Game/hooks/plugProjectHalvickU.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -158,7 +158,7 @@ void Obj::releaseShijimiChou() {
     EnemyBirthArg arg;
     getThrowupItemPosition(arg.position);
     arg.faceDir = faceDir;
-    ShijimiChou::Mgr::createGroup(butterflies, arg, kButterflyCount);
+    game_shijimi_release_flock(butterflies, arg, kButterflyCount);
 }
 
 void Obj::startFlickBossBgm() { requestBossBgm(4); }

@@ -78,6 +78,7 @@ void captains_forget_models() {
     ++captainModels().forgets;
 }
 
+bool rules_hard_on() { return zbtest::fake::game::captainDamageRule().hard; }
 float rules_hard_captain_damage(float damage) {
     return zbtest::fake::game::captainDamageRule().hard ? damage * 1.5f : damage;
 }

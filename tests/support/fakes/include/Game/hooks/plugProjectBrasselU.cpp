@@ -93,7 +93,6 @@ void game_play_camera_set_angle(Game::PlayCamera* camera, float angle) { fakeOf(
 // The fakes' sections have no generated floor.
 bool game_cave_drop_position(Vector3f&, float, float) { return false; }
 bool game_cave_drop_positions(Vector3f*, int, float, float) { return false; }
-void game_shijimi_create_swarm(Game::EnemyMgrBase*, Game::EnemyBirthArg&, int) {}
 void game_play_camera_set_parm_set(Game::PlayCamera* camera, int set) { fakeOf(camera)->parmSet = set; }
 void game_play_camera_restore_parms(Game::PlayCamera* camera) { fakeOf(camera)->restores++; }
 void game_play_camera_reset(Game::PlayCamera* camera) { fakeOf(camera)->resets++; }

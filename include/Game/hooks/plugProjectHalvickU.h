@@ -1,0 +1,27 @@
+// What the species below src/plugProjectHalvickU ask of its swarms and
+// broods: the boss that releases butterflies, the boss that scatters egg
+// insects and the encyclopedia's specimens that carry resting butterflies.
+// Each takes the manager the caller found for the type; a manager of
+// another kind (or none) makes nothing.
+#pragma once
+
+#include "Vector3.h"
+
+namespace Game {
+class EnemyBase;
+class EnemyMgrBase;
+struct EnemyBirthArg;
+} // namespace Game
+
+// A swarm of `count` butterflies (leader included) all at the argument's
+// point, flying off at once.
+void game_shijimi_release_flock(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count);
+// A swarm of `count` resting on `host` (may be null): `exact` places it at
+// the argument's point, else 75 behind the host.
+void game_shijimi_rest_flock(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, Game::EnemyBase* host, int count,
+                             bool exact);
+// `count` egg insects thrown from the argument's point with `velocity`, each
+// third one up and the others down by a random part of `spread`; the first
+// insect, or null when none was made.
+Game::EnemyBase* game_tamago_scatter_brood(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count,
+                                           const Vector3f& velocity, float spread);

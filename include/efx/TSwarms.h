@@ -1,0 +1,42 @@
+// The effects of the small swarming creatures and the egg: the falling
+// butterfly's trail (its emitter by the butterfly's colour) and the flash of
+// a Zibbi latching on, the egg's breaking, the egg insects coming up out of
+// the ground (they burrow away with the Ujinko's effect).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "efx/Arg.h"
+#include "efx/TEnemy.h"
+#include "efx/TSimple.h"
+#include "efx/TSync.h"
+
+namespace efx {
+
+// Follows the butterfly; normal 23, red 22, black 21.
+struct TChouDown : TChasePos {
+    static constexpr std::uint16_t kUnmade = 690;
+    explicit TChouDown(const Vector3f* position = nullptr) : TChasePos(position, kUnmade) {}
+    static std::uint16_t emitterFor(std::int32_t colour) {
+        if (colour == 1) return 22;
+        if (colour == 2) return 21;
+        return 23;
+    }
+    bool create(Arg* arg) override {
+        if (arg && std::string_view(arg->getName()) == "ArgChou")
+            mEffectID = emitterFor(static_cast<ArgChou*>(arg)->kind);
+        return TChasePos::create(arg);
+    }
+};
+struct TChouHit : TSimple1 {
+    TChouHit() : TSimple1(24) {}
+};
+struct TEggdown : TSimple1 {
+    TEggdown() : TSimple1(73) {}
+};
+struct TTamagoAp : TSimpleMtx2 {
+    TTamagoAp() : TSimpleMtx2(575, 576) {}
+};
+
+} // namespace efx

@@ -1,0 +1,128 @@
+#include "tests/support/sample_disc_swarms.h"
+
+#include <string>
+
+#include "tests/support/model_file_writer.h"
+#include "tests/support/param_file_writer.h"
+#include "tests/support/sample_disc_enemy.h"
+#include "tests/support/sample_disc_parts.h"
+
+namespace zbtest {
+
+namespace {
+
+constexpr int kEggType = 37;
+constexpr int kInsectType = 68;
+constexpr float kWingSize = 8.0f;
+constexpr float kEggWidth = 12.0f;
+constexpr float kEggHeight = 16.0f;
+constexpr float kInsectWidth = 8.0f;
+constexpr float kInsectHeight = 5.0f;
+// The species' motions by index, as their states start them.
+const std::vector<const char*> kSwarmMotions = {"carcass", "dead", "fly"};
+const std::vector<const char*> kEggMotions = {"wait"};
+const std::vector<const char*> kInsectMotions = {"dead", "hide", "walk", "appear", "wait", "carcass"};
+
+std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
+
+std::vector<uint8_t> model_archive(std::vector<uint8_t> model) {
+    RarcWriter w("model");
+    w.root().file("enemy.bmd", std::move(model));
+    return compressed_archive(w);
+}
+
+// The wings' box: its one material draws its TEV colour register 0 (black
+// in the file; the butterfly writes its colour there).
+std::vector<uint8_t> butterfly_model() {
+    ModelFileContents s = boxModel({0, 0, 0, 255}, kWingSize, kWingSize);
+    giveTevColourRegisters(s, 0);
+    MaterialTables& t = s.materials;
+    t.names = {"mat_shijimi_hane_v"};
+    t.tevStages[0][3] = 2; // colour: 0 + 0 * (0 - 0) + register 0
+    t.tevColors = {{0, 0, 0, 255}};
+    return buildModelFile(s).bytes;
+}
+
+// The insect's box, its root the hip joint the species asks for.
+std::vector<uint8_t> insect_model() {
+    const sample_colours::Rgb c = sample_colours::kTamagoMushi;
+    ModelFileContents s = boxModel({c[0], c[1], c[2], 255}, kInsectWidth, kInsectHeight);
+    s.jointNames = {"koshijnt"};
+    return buildModelFile(s).bytes;
+}
+
+// The property group and the common group with the body's sizes.
+void body_parameters(float width, float height, ParamTextWriter& p) {
+    p.begin("Creature::Property").end();
+    p.begin("EnemyParmsBase")
+        .entry("fp27", 4, fixed(height + 8.0f), "life gauge height")
+        .entry("fp01", 4, fixed(width / 2), "map collision")
+        .entry("fp34", 4, fixed(width / 2), "Zibbi collision")
+        .entry("fp32", 4, fixed(width), "level-of-detail radius")
+        .end();
+}
+
+std::string swarm_parameters() {
+    ParamTextWriter p;
+    body_parameters(kWingSize, kWingSize, p);
+    p.begin("EnemyParmsBase").end();
+    return p.str();
+}
+
+std::string egg_parameters() {
+    ParamTextWriter p;
+    body_parameters(kEggWidth, kEggHeight, p);
+    p.begin("EnemyParmsBase").end();
+    return p.str();
+}
+
+// They wait two to three seconds before they surface.
+std::string insect_parameters() {
+    ParamTextWriter p;
+    body_parameters(kInsectWidth, kInsectHeight, p);
+    p.begin("EnemyParmsBase")
+        .entry("fp02", 4, fixed(sample_swarms::kAppearRange), "appear range")
+        .entry("ip03", 4, "60", "shortest wait before surfacing")
+        .entry("ip04", 4, "90", "longest wait before surfacing")
+        .end();
+    return p.str();
+}
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_swarm_files() {
+    return {
+        {data_folder("ShijimiChou") + "model.szs", model_archive(butterfly_model())},
+        {data_folder("ShijimiChou") + "anim.szs", enemy_motion_archive()},
+        {data_folder("Egg") + "model.szs", model_archive(box_model(sample_colours::kEgg, kEggWidth, kEggHeight))},
+        {data_folder("Egg") + "anim.szs", enemy_motion_archive()},
+        {data_folder("TamagoMushi") + "model.szs", model_archive(insect_model())},
+        {data_folder("TamagoMushi") + "anim.szs", enemy_motion_archive()},
+    };
+}
+
+void add_swarm_parameter_folders(RarcWriter::Dir& root) {
+    root.dir("shijimichou", "SHIJ")
+        .file("enemyparm.txt", swarm_parameters())
+        .file("enemyanimmgr.txt", enemy_motion_list(kSwarmMotions, 1, MotionEnds::Every))
+        .file("enemycoll.txt", enemy_body_collision(kWingSize / 2, kWingSize / 2));
+    root.dir("egg", "EGG ")
+        .file("enemyparm.txt", egg_parameters())
+        .file("enemyanimmgr.txt", enemy_motion_list(kEggMotions, 0, MotionEnds::Every))
+        .file("enemycoll.txt", enemy_body_collision(kEggWidth / 2, kEggHeight / 2));
+    root.dir("tamagomushi", "TAMA")
+        .file("enemyparm.txt", insect_parameters())
+        .file("enemyanimmgr.txt", enemy_motion_list(kInsectMotions, 0, MotionEnds::Every))
+        .file("enemycoll.txt", enemy_body_collision(kInsectWidth / 2, kInsectHeight / 2));
+}
+
+// The egg and the insects. The swarm is not placed: its flying members draw
+// on the game's one random sequence every frame, which shifts what the other
+// runs on this area see; its files are on the disc for the species that
+// release or carry swarms.
+std::vector<GeneratorRecord> sample_swarm_generators() {
+    return {enemy_generator("egg", kEggType, sample_swarms::kEggAt[0], sample_swarms::kEggAt[1], 0),
+            enemy_generator("tamagomushi", kInsectType, sample_swarms::kInsectsAt[0], sample_swarms::kInsectsAt[1], 0)};
+}
+
+} // namespace zbtest
