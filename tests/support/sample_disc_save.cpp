@@ -134,7 +134,12 @@ std::vector<uint8_t> optionOpening() {
 std::vector<uint8_t> progreLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
-    w.block(plain_pane("win_00", 120, 160, 400, 160));
+    namespace pl = progre_layout;
+    w.block(plain_pane("win_00", pl::kWindowX, pl::kWindowY, pl::kWindowWidth, pl::kWindowHeight));
+    w.mark("BGN1");
+    screen_layout::writePane(
+        w, screen_layout::plate("Pwin", "progre_window.bti", 0, 0, pl::kWindowWidth, pl::kWindowHeight));
+    w.mark("END1");
     w.block(plain_pane("mg_00", 120, 160, 400, 160));
     w.mark("BGN1");
     w.block(plain_text("yes", 60, 100));
@@ -151,9 +156,11 @@ std::vector<uint8_t> progreLayout() {
     return w.build();
 }
 
-std::vector<uint8_t> coloured_text(const std::string& tag, float x, float y, const uint8_t colour[4]) {
+std::vector<uint8_t> coloured_text(const std::string& tag, float x, float y, const uint8_t colour[4],
+                                   uint64_t message = 0) {
     Tbx2Fields f;
     f.pane.tag = tag;
+    f.pane.userInfo = message;
     f.pane.x = x, f.pane.y = y, f.pane.width = 240, f.pane.height = 24;
     f.charColor = f.gradColor = {colour[0], colour[1], colour[2], colour[3]};
     f.text = "";
@@ -176,8 +183,8 @@ std::vector<uint8_t> omakeLayout() {
         w.block(plain_pane("Nn0" + n, kEntryX, entryY(k), 300, 32));
         w.mark("BGN1");
         w.block(plain_pane("Ww0" + n, 0, 0, 300, 32));
-        w.block(coloured_text("Tt0" + n, 10, 4, kEntryText));
         w.block(coloured_text("Tts0" + n, 12, 6, kEntryText));
+        w.block(coloured_text("Tt0" + n, 10, 4, kEntryText, kEntryMessage));
         w.mark("END1");
     }
     w.block(plain_pane("Wselctw", kEntryX, entryY(0), 300, 32));
@@ -285,6 +292,7 @@ std::vector<SampleDiscFile> sample_card_tessel_files() {
 std::vector<uint8_t> progre_rarc() {
     RarcWriter w("progre");
     w.root().dir("scrn", "SCRN").file("progre.blo", progreLayout());
+    w.root().dir("timg", "TIMG").file("progre_window.bti", screen_layout::solidPicture(progre_layout::kWindowColour));
     return w.build();
 }
 
