@@ -61,11 +61,9 @@ inline float entryY(int k) { return kEntryTop + kEntryStep * float(k); }
 inline constexpr sample_colours::Rgb kMenuColour = {120, 40, 40};
 inline constexpr sample_colours::Rgb kConnectColour = {40, 110, 110};
 // The locked entries' colours (the 'Thscolor' sample text's) and the
-// available ones' ('Tt00'). Each entry's text names the sample message
-// "0001_00" (its shadow none), as the disc's own texts name theirs.
+// available ones' ('Tt00').
 inline constexpr uint8_t kEntryText[4] = {240, 240, 240, 255};
 inline constexpr uint8_t kLockedText[4] = {90, 90, 90, 255};
-inline constexpr uint64_t kEntryMessage = 0x303030315F3030ull; // "0001_00", right-aligned
 } // namespace omake_layout
 
 // The progressive-scan prompt's window: a plate of its own colour, which no
