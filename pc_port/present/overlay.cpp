@@ -10,6 +10,7 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
@@ -226,6 +227,9 @@ bool picture_column(float top, float bottom, float strip_width, Column* c) {
     const PcGxScreenState& s = pc_gx_screen();
     const float g = s.persp2d;
     if (!(g > 1.0f) || !pc_gx_scene_ready() || !pc_gl.glBindFramebuffer) return false;
+    // The column is read from the target and the bars painted on it straight
+    // through GL: draws still waiting in the batch go first.
+    pc_gx_flush_batch();
     const float lw = s.efb_w;
     const PcGxPixelRect r = pc_gx_map_rect(lw / 2.0f - lw / (2.0f * g), top, lw / g, bottom - top);
     c->left = r.x;

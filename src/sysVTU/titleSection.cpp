@@ -324,7 +324,9 @@ void Section::extrasStep() {
             seqStop(3, 0);
             movieIndex = extrasMovie(fe_omake_get_movie_selection());
             moviePlayer->load(movieIndex);
-        } else if (moviePlayer->isLoaded()) {
+        } else if (moviePlayer->isLoaded() && !moviePlayer->isEnd()) {
+            // Asked again once it has ended, the player would start the movie
+            // over from its last picture, and it would never be seen to end.
             moviePlayer->play();
         }
         moviePlayer->update();

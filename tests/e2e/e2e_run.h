@@ -349,10 +349,11 @@ inline bool near(const Px& c, const sample_colours::Rgb& want, int tolerance) {
     return true;
 }
 
-// Every dumped frame of a run of `frames`, in order.
-inline std::vector<Shot> read_shots(const fs::path& dumps, int frames = kFrames) {
+// Every dumped frame of a run of `frames`, in order (from frame `from` on).
+inline std::vector<Shot> read_shots(const fs::path& dumps, int frames = kFrames, int from = kDumpEvery) {
     std::vector<Shot> shots;
-    for (int frame = kDumpEvery; frame <= frames; frame += kDumpEvery) {
+    for (int frame = (std::max(from, kDumpEvery) + kDumpEvery - 1) / kDumpEvery * kDumpEvery; frame <= frames;
+         frame += kDumpEvery) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%05d.ppm", frame);
         Shot s;

@@ -21,6 +21,7 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/audio_capture.h"
+#include "tests/support/card_sidecar.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
@@ -33,6 +34,7 @@
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_title.h"
+#include "tests/support/save_image.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -196,33 +198,56 @@ constexpr int kBootTitleFrames = kFrames + 60;
 // on the rumble row) down twice to the music row, one step left (nine
 // segments lit), B, and A on the leaving question's second row, where it
 // starts: the volume goes back to ten and the screen closes. Once the menu
-// is back on the options row, A again, down five rows to the save row, A:
-// the empty card folder asks to make the save file (left to Yes, A), the
-// file is made and its message closed (X, which nothing else here takes),
-// and the saving message shows while the options are written. Then down to
-// the high scores, A; down to the extras, A. Each choice waits for the
-// menu's one-second fade-out.
-constexpr int kBootMenuFrames = 2610;
+// is back on the options row, A again, down twice and one step left on the
+// music row (nine again), down three rows to the save row, A: the card
+// holds the save file a new game's file select made, so the saving message
+// shows at once while the options are written, then the saved message, and
+// the screen closes. Then down to the high scores, A; down to the extras, A:
+// the extras menu, its first entry (the opening movie, the one open on a new
+// save) chosen with A, the one-second movie, the menu back on that entry, B,
+// and the title menu again. Each choice waits for the menu's one-second
+// fade-out.
+constexpr int kBootMenuFrames = 2600;
 constexpr int kOptionsOpenFrame = 950;
 constexpr int kOptionsNineFrame = 1020;
 constexpr int kOptionsLeftFrame = 1160;
-constexpr int kSavingFrom = 1850;
-constexpr int kSavingTo = 2080;
+constexpr int kSavingFrom = 1580;
+constexpr int kSavingTo = 1800;
+constexpr int kExtrasFrom = 2100;
+constexpr int kExtrasMovieFrame = 2240; // A on the first entry
+constexpr int kExtrasBackFrame = 2480;  // B on the menu
 struct BootMenuPress {
     int frame;
     const char* keys;
 };
 constexpr BootMenuPress kBootMenuPresses[] = {
-    {640, "S"},  {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},  {850, "A"},  {970, "D"},  {990, "D"},
-    {1010, "<"}, {1040, "B"}, {1120, "A"}, {1135, "A"}, {1330, "A"}, {1450, "D"}, {1470, "D"}, {1490, "D"},
-    {1510, "D"}, {1530, "D"}, {1560, "A"}, {1600, "<"}, {1620, "A"}, {1650, "A"}, {1840, "X"}, {1870, "X"},
-    {1900, "X"}, {2230, "D"}, {2260, "A"}, {2450, "D"}, {2480, "A"},
+    {640, "S"},  {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},  {850, "A"},  {970, "D"},  {990, "D"},  {1010, "<"},
+    {1040, "B"}, {1120, "A"}, {1135, "A"}, {1330, "A"}, {1450, "D"}, {1470, "D"}, {1490, "<"}, {1510, "D"}, {1530, "D"},
+    {1550, "D"}, {1580, "A"}, {1850, "D"}, {1880, "A"}, {2070, "D"}, {2100, "A"}, {2240, "A"}, {2480, "B"},
 };
 std::string bootMenuScript() {
     std::string script = kPadScript;
     for (const BootMenuPress& p : kBootMenuPresses) script += "," + std::to_string(p.frame) + ":" + p.keys;
     return script;
 }
+// A card file in the emulated card's folder: the file and its status
+// sidecar as the game writes them, for the sample disc's game code.
+void put_card_file(const fs::path& file, const SaveImage& image) {
+    writeFile(file, image.str());
+    SidecarFields status;
+    status.name = file.filename().string();
+    status.length = status.defaultLength = SaveImage::kSize;
+    status.time = 852076800; // 2027-01-01, in seconds from 2000
+    status.game = "KRWE";
+    status.maker = "5Q";
+    status.banner = 5;
+    status.iconAddr = 0;
+    status.iconFormat = 5;
+    status.iconSpeed = 15;
+    status.commentAddr = 6144;
+    writeFile(file.parent_path() / (".meta_" + status.name), sidecar_bytes(status));
+}
+
 // A tenth of a second of the tone, inside the half second an effect plays.
 constexpr size_t kSteadyFrames = 3200;
 // The sample disc's greeting lasts a fifth of a second; the music, two
@@ -300,14 +325,16 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
 
     fs::create_directories(kOutput);
     const fs::path capture = kOutput / "title-capture.raw";
+    const fs::path saved = tmp / "sample-save/card0/Zibbet2_SaveData";
+    // The card as a new game's file select leaves it: the save file made,
+    // its options written once (stereo, both volumes at ten), no game saved.
+    const SaveImage card = SaveImage::valid();
+    put_card_file(saved, card);
     PlayOptions options;
     options.frames = kBootMenuFrames;
     options.padScript = bootMenuScript();
-    // The pictures up to press start; the menu's visits are heard.
-    options.env = {{"SDL_AUDIODRIVER", "disk"},
-                   {"SDL_DISKAUDIOFILE", capture.string()},
-                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kSavingTo)},
-                   {"ZIBBET_AUDIO_LOG", "1"}};
+    // The pictures of the whole run; the menu's visits are heard.
+    options.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()}, {"ZIBBET_AUDIO_LOG", "1"}};
     const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -428,24 +455,68 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     keep_png(*ten, "options_ten");
     keep_png(*nine, "options_nine");
 
-    // The save row: the save window's plate in its place while saving, and
-    // the save file made with a valid options block.
-    const std::vector<Shot> savingShots = read_shots(run.dumps, kSavingTo);
+    // The save row: the save window's plate in its place while saving; the
+    // card's file then holds the options with the music a step down in the
+    // copy the save wrote, beside the copy it left, and nothing else of the
+    // options changed.
+    const std::vector<Shot> savingShots = read_shots(run.dumps, kSavingTo, kSavingFrom);
     const auto savePlate = [](const Px& c) { return near(c, save_layout::kWindowColour, 12); };
     const Shot* saving = nullptr;
     double savingShare = 0.0;
     for (const Shot& s : savingShots) {
         const double plate = share(s.picture, savePlate);
-        if (s.frame >= kSavingFrom && plate > savingShare) saving = &s, savingShare = plate;
+        if (plate > savingShare) saving = &s, savingShare = plate;
     }
     ASSERT_TRUE(saving && savingShare > 0.1) << "no frame shows the save window slid in";
     keep_png(*saving, "options_saving");
-    const fs::path saved = tmp / "sample-save/card0/Zibbet2_SaveData";
     ASSERT_TRUE(fs::exists(saved)) << out;
     const std::string file = TempDir::read(saved);
-    ASSERT_EQ(file.size(), 221184u);
-    const auto optionsValid = [&](size_t at) { return file.compare(at, 4, "aVpO") == 0; };
-    EXPECT_TRUE(optionsValid(0x2000) || optionsValid(0x4000)) << "no valid options block in the save file";
+    ASSERT_EQ(file.size(), size_t(SaveImage::kSize));
+    const std::string before = card.str();
+    EXPECT_TRUE(file.compare(SaveImage::kOptionsAt[1], std::string::npos, before, SaveImage::kOptionsAt[1]) == 0)
+        << "the copy of the earlier options and the player blocks are left alone";
+    SaveImage after;
+    after.bytes().assign(file.begin(), file.end());
+    const uint32_t written = SaveImage::kOptionsAt[0];
+    EXPECT_EQ(after.le32(written), SaveImage::kOptionsValid);
+    EXPECT_EQ(after.le32(written + 8), 2u) << "one save after the file select's";
+    EXPECT_EQ(after.le32(written + 8188), SaveImage::checksum(&after.bytes()[written], 8188));
+    std::string stream = file.substr(written + 12, 8188 - 12);
+    const std::string earlier = before.substr(SaveImage::kOptionsAt[1] + 12, 8188 - 12);
+    EXPECT_EQ(uint8_t(stream[1]), 230) << "the music volume, a step below ten";
+    stream[1] = earlier[1];
+    EXPECT_TRUE(stream == earlier) << "the options but the music as they were";
+
+    // The extras menu: its frame; after A on the first entry (the opening
+    // movie, open on a new save) its movie plays and ends by itself, the menu
+    // comes back before B, and B returns to the title menu.
+    const std::vector<Shot> extrasShots = read_shots(run.dumps, kBootMenuFrames, kExtrasFrom);
+    const auto menuPlate = [](const Px& c) { return near(c, omake_layout::kMenuColour, 12); };
+    const Shot* extrasMenu = nullptr;
+    for (const Shot& s : extrasShots)
+        if (s.frame < kExtrasMovieFrame && share(s.picture, menuPlate) > 0.2) extrasMenu = &s;
+    ASSERT_TRUE(extrasMenu) << "no frame before the movie shows the extras menu";
+    keep_png(*extrasMenu, "extras_menu");
+    const Shot* movie = best_shot(extrasShots, kExtrasMovieFrame, demo_magenta, 0.08);
+    ASSERT_TRUE(movie) << "no frame after A on the first entry shows its movie";
+    keep_png(*movie, "extras_movie");
+    EXPECT_EQ(count_of(out, "opening1.thp: 320x240, 30 frames"), 1u) << lines_with(out, "[PC THP] ");
+    const Shot* again = nullptr;
+    for (const Shot& s : extrasShots)
+        if (s.frame > movie->frame && s.frame < kExtrasBackFrame && share(s.picture, menuPlate) > 0.2 && !again)
+            again = &s;
+    ASSERT_TRUE(again) << "no frame between the movie and B shows the extras menu again";
+    EXPECT_EQ(share(again->picture, demo_magenta), 0.0) << "the movie ended by itself";
+    const Shot& last = extrasShots.back();
+    keep_png(last, "extras_left");
+    EXPECT_EQ(share(last.picture, menuPlate), 0.0) << "the extras menu has closed";
+    EXPECT_EQ(menu_rows_shown(last.picture), 8) << "the title menu is back";
+
+    // No frame of the boot shows the progressive-scan prompt: the window
+    // has no progressive output to offer.
+    const auto promptPlate = [](const Px& c) { return near(c, progre_layout::kWindowColour, 12); };
+    for (const Shot& s : shots) // the boot's and the title's first
+        EXPECT_EQ(share(s.picture, promptPlate), 0.0) << "frame " << s.frame;
 }
 
 TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {

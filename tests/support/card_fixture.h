@@ -1,7 +1,6 @@
 // Fixture for tests of the memory cards: one save folder for the whole test
 // process (SAPPHEL_SAVE_DIR is set before the first card call), emptied before
-// every test, and a writer for the 108-byte status sidecar built from its
-// description (integers little-endian, as on the PC).
+// every test; the status sidecar's writer is in card_sidecar.h.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,7 @@
 
 #include "pc_port/bramlow_stubs/pc_card.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
-#include "tests/support/be_writer.h"
+#include "tests/support/card_sidecar.h"
 #include "tests/support/fakes/pc_port/bramlow_stubs/hooks/modes.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -33,30 +32,6 @@ inline const std::filesystem::path& card_save_root() {
 }
 
 inline std::string read_bytes(const std::filesystem::path& file) { return TempDir::read(file); }
-
-// A sidecar laid out field by field.
-struct SidecarFields {
-    std::string name;
-    std::uint32_t length = 0;
-    std::uint32_t time = 0;
-    std::string game = "KRWP";
-    std::string maker = "5Q";
-    std::uint8_t banner = 0;
-    std::uint32_t iconAddr = 0xFFFFFFFF;
-    std::uint16_t iconFormat = 0;
-    std::uint16_t iconSpeed = 0;
-    std::uint32_t commentAddr = 0xFFFFFFFF;
-    std::uint8_t unusedFill = 0;
-    std::uint32_t defaultLength = 0;
-};
-
-inline std::string sidecar_bytes(const SidecarFields& f) {
-    LeWriter b;
-    b.text(f.name, 31).u8(0).u32(f.length).u32(f.time).text(f.game, 4).text(f.maker, 2);
-    b.u8(f.banner).u8(0).u32(f.iconAddr).u16(f.iconFormat).u16(f.iconSpeed).u32(f.commentAddr);
-    b.fill(44, f.unusedFill).u32(f.defaultLength);
-    return b.str();
-}
 
 class CardTest : public ::testing::Test {
 protected:

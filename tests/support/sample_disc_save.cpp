@@ -134,7 +134,12 @@ std::vector<uint8_t> optionOpening() {
 std::vector<uint8_t> progreLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
-    w.block(plain_pane("win_00", 120, 160, 400, 160));
+    namespace pl = progre_layout;
+    w.block(plain_pane("win_00", pl::kWindowX, pl::kWindowY, pl::kWindowWidth, pl::kWindowHeight));
+    w.mark("BGN1");
+    screen_layout::writePane(
+        w, screen_layout::plate("Pwin", "progre_window.bti", 0, 0, pl::kWindowWidth, pl::kWindowHeight));
+    w.mark("END1");
     w.block(plain_pane("mg_00", 120, 160, 400, 160));
     w.mark("BGN1");
     w.block(plain_text("yes", 60, 100));
@@ -285,6 +290,7 @@ std::vector<SampleDiscFile> sample_card_tessel_files() {
 std::vector<uint8_t> progre_rarc() {
     RarcWriter w("progre");
     w.root().dir("scrn", "SCRN").file("progre.blo", progreLayout());
+    w.root().dir("timg", "TIMG").file("progre_window.bti", screen_layout::solidPicture(progre_layout::kWindowColour));
     return w.build();
 }
 

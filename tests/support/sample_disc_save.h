@@ -66,12 +66,22 @@ inline constexpr uint8_t kEntryText[4] = {240, 240, 240, 255};
 inline constexpr uint8_t kLockedText[4] = {90, 90, 90, 255};
 } // namespace omake_layout
 
+// The progressive-scan prompt's window: a plate of its own colour, which no
+// frame shows while the prompt stays hidden.
+namespace progre_layout {
+inline constexpr float kWindowX = 120.0f;
+inline constexpr float kWindowY = 160.0f;
+inline constexpr float kWindowWidth = 400.0f;
+inline constexpr float kWindowHeight = 160.0f;
+inline constexpr sample_colours::Rgb kWindowColour = {180, 100, 230};
+} // namespace progre_layout
+
 std::vector<uint8_t> save_window_rarc();
 std::vector<uint8_t> special_item_rarc();
 std::vector<uint8_t> option_rarc();
 // The boot's progressive-scan prompt "new_screen/eng/progre.szs": the
-// question's group with its window, answers and cursor anchors, and the two
-// messages' groups.
+// window's plate, the question's group with its answers and cursor anchors,
+// and the two messages' groups.
 std::vector<uint8_t> progre_rarc();
 // The extras "new_screen/eng/omake.szs": the menu's frame, title, button
 // prompts and seven entries (each on its plate at kEntryY(k), locked ones

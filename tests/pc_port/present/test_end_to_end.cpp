@@ -12,6 +12,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/host/hooks/present.h"
+#include "pc_port/present/overlay.h"
 #include "pc_port/present/present.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/texture/texture_registry.h"
@@ -22,6 +23,22 @@
 #include "tests/support/gl_fixture.h"
 
 namespace {
+
+// A quad over clip-space x from x0 to x1 left in the open batch.
+void batched_quad(GXColor c, float x0, float x1) {
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
+    GXBegin(GX_PRIM_QUADS, 0, 4);
+    const float corners[4][2] = {{x0, -1}, {x1, -1}, {x1, 1}, {x0, 1}};
+    for (const auto& p : corners) {
+        GXPosition3f(p[0], p[1], 0.0f);
+        GXColor4u8(c.r, c.g, c.b, c.a);
+    }
+    GXEnd();
+}
 
 void quad(GXColor c, bool textured) {
     GXClearVertexDesc();
@@ -44,11 +61,11 @@ void quad(GXColor c, bool textured) {
     pc_gx_flush_batch();
 }
 
-std::array<uint8_t, 4> scene_pixel() {
+std::array<uint8_t, 4> scene_pixel(int x = 320, int y = 240) {
     pc_gl.glFinish();
     uint8_t px[4] = {};
     pc_gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);
-    pc_gl.glReadPixels(320, 240, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    pc_gl.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     return std::array<uint8_t, 4>{px[0], px[1], px[2], px[3]};
 }
 
@@ -131,6 +148,31 @@ TEST(EndToEnd, TheFirstDrawAfterAHeadsetPresentMakesItsProgramCurrent) {
         EXPECT_EQ(px[2], 0) << "frame " << frame;
     }
     EXPECT_EQ(zbtest::fake::present::vr_render().records.size(), 2u) << "both frames went to the headset";
+    pc_gx_reset_backend();
+    zbtest::resetPresentState();
+}
+
+// A wide 2D screen's bars are painted from the picture's edges straight
+// through GL: the screen's draws still waiting in the batch go first, so the
+// bars take the picture's colour and the picture is not drawn over them later.
+TEST(EndToEnd, SideBarsFollowTheDrawsStillInTheBatch) {
+    ASSERT_TRUE(zbtest::gl_context());
+    start_translator();
+    ASSERT_TRUE(g_gx_backend.render_target_active) << "the scene target";
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);
+    pc_gl.glDisable(GL_SCISSOR_TEST);
+    pc_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    pc_gl.glClear(GL_COLOR_BUFFER_BIT);
+    pc_gl.glEnable(GL_SCISSOR_TEST);
+    pc_gx_screen().persp2d = 2.0f; // the picture is the middle half
+    batched_quad({255, 0, 0, 255}, -0.5f, 0.5f);
+    ASSERT_TRUE(pc_gx_batch().open);
+    pc_gx_fill_side_bars(0, 480, 64);
+    pc_gx_flush_batch();
+    EXPECT_EQ(scene_pixel(320, 240)[0], 255) << "the picture";
+    EXPECT_EQ(scene_pixel(20, 240)[0], 255) << "the left bar takes the picture's edge";
+    EXPECT_EQ(scene_pixel(620, 240)[0], 255) << "the right bar";
+    pc_gx_screen().persp2d = 1.0f;
     pc_gx_reset_backend();
     zbtest::resetPresentState();
 }

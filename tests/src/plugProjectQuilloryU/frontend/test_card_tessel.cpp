@@ -105,8 +105,9 @@ zbtest::ChildResult withCardTessel(Body body) {
 }
 
 // Frames until the manager is idle (the transfer thread ends a transfer on
-// its own time); whether it came.
-bool untilIdle(ct::TMgr& mgr, int limit = 100000) {
+// its own time); whether it came. The bound is far above what a transfer
+// takes: on a loaded machine the new thread may wait long for its first turn.
+bool untilIdle(ct::TMgr& mgr, int limit = 20000000) {
     for (int i = 0; i < limit && !mgr.isIdle(); ++i) {
         mgr.update();
         std::this_thread::yield();

@@ -13,6 +13,7 @@
 
 #include "FrameTiming.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRThread.h"
 #include "QSystem/QUtility/QUTGamePad.h"
@@ -139,6 +140,12 @@ TEST(ExtrasMenu, TheCardReaderEntryOnlyInJapanese) {
             HCHECK(rig.flow->menu.isLocked(TOmake::kCardReaderEntry) == !japanese);
             HCHECK(rig.flow->menu.groups[TOmake::kCardReaderEntry]->isVisible() == japanese);
             HCHECK(rig.flow->menu.texts[1]->getUserInfo() == ::Screen::tag("4844_00"));
+            // Greyed in the locked look, the open entry in its own.
+            const GXColor locked = static_cast<Q2DTextBox*>(rig.flow->menu.texts[1])->getCharColor();
+            const GXColor open = static_cast<Q2DTextBox*>(rig.flow->menu.texts[0])->getCharColor();
+            HCHECK(locked.r == zbtest::omake_layout::kLockedText[0] &&
+                   locked.g == zbtest::omake_layout::kLockedText[1]);
+            HCHECK(open.r == zbtest::omake_layout::kEntryText[0] && open.b == zbtest::omake_layout::kEntryText[2]);
         }));
     }
 }

@@ -28,6 +28,7 @@
 #include "tests/support/memory_card_image.h"
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_save.h"
+#include "tests/support/save_image.h"
 #include "tests/support/stand_in_system.h"
 
 namespace {
@@ -89,6 +90,23 @@ struct SaveRig {
         cards.savePlayer(slot);
         cards.runQueued();
     }
+    // Every valid player block's mark damaged: the slots it held read back
+    // broken.
+    void breakSavedBlocks() {
+        for (int k = 0; k < 4; ++k) {
+            const std::uint32_t at = zbtest::SaveImage::playerAt(k);
+            const std::uint8_t* b = &card.file[at];
+            const std::uint32_t magic =
+                std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+            if (magic == zbtest::SaveImage::kPlayerValid) card.file[at] ^= 0x5A;
+        }
+    }
+    bool slotBroken(int slot) {
+        Game::MemoryCard::PlayerInfoHeader headers[3];
+        cards.getPlayerHeaders(headers);
+        cards.runQueued();
+        return headers[slot].broken != 0;
+    }
 };
 
 enum class Card { kInMemory, kHostFolder };
@@ -141,17 +159,22 @@ TEST(SaveFlow, SavingOffForTheRunEndsAtOnceWithoutTheCard) {
     }
 }
 
-// A card whose three slots are empty is written plainly; one valid save
-// brings in the check before saving.
+// A card whose three slots are empty or broken is written plainly; one
+// valid save brings in the check before saving.
 TEST(SaveFlow, TheCheckBeforeSavingOnlyWithAValidSave) {
     const struct {
         int savedSlot; // -1 none
+        bool broken;   // the saved slot's block damaged afterwards
         bool checks;
-    } rows[] = {{-1, false}, {2, true}};
+    } rows[] = {{-1, false, false}, {1, true, false}, {2, false, true}};
     for (const auto& row : rows) {
         EXPECT_CHILD_OK(withSave([&](SaveRig& rig) {
             rig.makeFile();
             if (row.savedSlot >= 0) rig.saveSlot(row.savedSlot);
+            if (row.broken) {
+                rig.breakSavedBlocks();
+                HCHECK(rig.slotBroken(row.savedSlot));
+            }
             rig.flow->skipQuestion = true;
             rig.flow->start();
             HCHECK(rig.flow->getStateID() == sv::kMountCheck);

@@ -207,6 +207,34 @@ TEST(Title, ExtrasMovieCancelledByB) {
     EXPECT_CHILD_OK(r);
 }
 
+// An extras movie that has played to its end goes back to the extras
+// without being asked to play again: the host would start an ended movie
+// over from its last picture, and the end would never be seen.
+TEST(Title, ExtrasMovieEndsByItself) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        sectiontest::useMovieHost();
+        Title::Section* title = titleOnMenu();
+        frontend().titleClosed = true;
+        frontend().titleSelected = 5;
+        title->doUpdate();
+        frontend().omakeMovie = true;
+        frontend().omakeSelection = 4; // the second ending, without captions
+        title->doUpdate();
+        sectiontest::waitForLoader();
+        title->doUpdate();
+        title->doUpdate();
+        HCHECK(title->movieIndex >= 0 && sectiontest::movieHost().log.has("play"));
+        const int plays = sectiontest::movieHost().log.count("play");
+        sectiontest::movieHost().state = 3; // played to its end
+        title->doUpdate();
+        HCHECK_EQ(sectiontest::movieHost().log.count("play"), plays);
+        HCHECK_EQ(title->movieIndex, -1);
+        HCHECK(frontend().log.has("omake_end_movie"));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // An archive of the high-score pictures as the disc holds it: one picture
 // file whose bytes the test reads back through the mounted archive.
 std::vector<uint8_t> hiscoreArchive() {
