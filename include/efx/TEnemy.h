@@ -358,4 +358,23 @@ struct TUjinkoZbkate : TSimple1 {
     TUjinkoZbkate() : TSimple1(606) {}
 };
 
+// The armoured bridge-eater: coming up and digging in on its body joint's
+// matrix, the bite's flash chasing its mouth joint, each bitten Zibbi's hit
+// where the Zibbi is, and chewing a bridge where its mouth joint is.
+struct TYoroiAp : TSimpleMtx2 {
+    TYoroiAp() : TSimpleMtx2(490, 491) {}
+};
+struct TYoroiHd : TSimpleMtx2 {
+    TYoroiHd() : TSimpleMtx2(494, 495) {}
+};
+struct TYoroiAttack : TChaseMtx {
+    explicit TYoroiAttack(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 492) {}
+};
+struct TYoroiAttackhit : TSimple1 {
+    TYoroiAttackhit() : TSimple1(493) {}
+};
+struct TYoroiEat : TSimple1 {
+    TYoroiEat() : TSimple1(607) {}
+};
+
 } // namespace efx

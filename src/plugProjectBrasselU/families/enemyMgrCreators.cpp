@@ -1,5 +1,6 @@
 #include "Game/EnemyMgrCreators.h"
 
+#include "Game/Armor.h"
 #include "Game/Baby.h"
 #include "Game/Balloon.h"
 #include "Game/Bomb.h"
@@ -44,6 +45,7 @@ void registerEnemyMgrCreators() {
     Ujinko::registerCreators();
     DeredeBase::registerCreators();
     KoderedeBase::registerCreators();
+    BridgeEater::registerCreators();
 }
 
 namespace {
