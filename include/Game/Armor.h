@@ -171,11 +171,11 @@ enum StateID : int {
 };
 
 // The Armor's walk onto bridges: wider margins than the small burrowers'.
-inline constexpr BridgeWalk::Constants kBridgeWalk{50.0f, 50.0f, 50.0f, 50.0f, 25.0f, 750.0f,
-                                                   kMoveSide, kMoveCentre, kMoveTop};
+inline constexpr BridgeWalk::Constants kBridgeWalk{50.0f,  50.0f,     50.0f,       50.0f,   25.0f,
+                                                   750.0f, kMoveSide, kMoveCentre, kMoveTop};
 inline constexpr BridgeEater::Kind kKind{
-    kType, "yoroimushi", 25.0f, 0.9f, kBridgeWalk,
-    {kDead, kStay, kAppear, kDive, kMove, kGoHome, kAttack1, kAttack2, kEat}};
+    kType, "yoroimushi", 25.0f,
+    0.9f,  kBridgeWalk,  {kDead, kStay, kAppear, kDive, kMove, kGoHome, kAttack1, kAttack2, kEat}};
 // "attack2" bites into its mouth on the frames strictly between these.
 inline constexpr float kBiteFrameFirst = 17.0f;
 inline constexpr float kBiteFrameLast = 27.0f;
@@ -266,9 +266,12 @@ enum StateID : int {
     kStateCount = 14,
 };
 
-inline constexpr BridgeEater::Kind kKind{
-    kType, "tobinnko", 15.0f, 0.35f, BridgeWalk::kSmallBurrower,
-    {kDead, kStay, kAppear, kDive, kMove, kGoHome, kAttack1, kAttack2, kEat}};
+inline constexpr BridgeEater::Kind kKind{kType,
+                                         "tobinnko",
+                                         15.0f,
+                                         0.35f,
+                                         BridgeWalk::kSmallBurrower,
+                                         {kDead, kStay, kAppear, kDive, kMove, kGoHome, kAttack1, kAttack2, kEat}};
 inline constexpr float kWaterDamage = 2.5f;
 // In the creature viewer the burrowers of a pool come up one after another.
 inline constexpr float kAppearSpread = 30.0f;

@@ -377,4 +377,9 @@ struct TYoroiEat : TSimple1 {
     TYoroiEat() : TSimple1(607) {}
 };
 
+// The whistling insect's notes, following where it stands.
+struct TFuebugOnpa : TChasePos {
+    explicit TFuebugOnpa(const Vector3f* at = nullptr) : TChasePos(at, 107) {}
+};
+
 } // namespace efx

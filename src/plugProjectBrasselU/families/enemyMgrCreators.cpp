@@ -8,6 +8,7 @@
 #include "Game/BossMgrs.h"
 #include "Game/ElecBug.h"
 #include "Game/Frog.h"
+#include "Game/Fuefuki.h"
 #include "Game/Hiba.h"
 #include "Game/Kabuto.h"
 #include "Game/Koderede.h"
@@ -46,6 +47,7 @@ void registerEnemyMgrCreators() {
     DeredeBase::registerCreators();
     KoderedeBase::registerCreators();
     BridgeEater::registerCreators();
+    Fuefuki::registerCreators();
 }
 
 namespace {

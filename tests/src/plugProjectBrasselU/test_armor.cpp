@@ -19,7 +19,7 @@
 #include "Game/ZibbiMgr.h"
 #include "ZSM/ObjMgr.h"
 #include "sysMath.h"
-#include "tests/src/plugProjectBrasselU/floater_fixture.h"
+#include "tests/src/plugProjectBrasselU/burrower_fixture.h"
 #include "tests/support/bridge_writer.h"
 #include "tests/support/captain_pool.h"
 
@@ -32,26 +32,8 @@ namespace {
 
 constexpr int kEaterEnd = 1000;
 
-template <class Species, class ParmSet>
-struct TestEater : zbtest::FloaterAnims, Species {
-    TestEater() {
-        this->parms = &parmSet;
-        this->soundObj = &sound;
-        this->properAnimator.getAnimator().manager = &anims.mgr;
-        this->initMouthSlots();
-    }
-    ~TestEater() override { this->soundObj = nullptr; }
-    void bear(const Vector3f& at = Vector3f(0.0f, 0.0f, 0.0f)) { zbtest::bearAt(*this, at); }
-    void frame(int key = -1) { zbtest::step(*this, key); }
-    int state() { return this->getStateID(); }
-    EnemyParmsBase::Parms& general() { return parmSet.general; }
-
-    ParmSet parmSet;
-    EnemySoundObj sound{EnemySoundObj::kBase, nullptr};
-};
-
-using TestArmor = TestEater<Armor::Obj, Armor::Parms>;
-using TestTobi = TestEater<Tobi::Obj, Tobi::Parms>;
+using TestArmor = zbtest::TestBurrower<Armor::Obj, Armor::Parms>;
+using TestTobi = zbtest::TestBurrower<Tobi::Obj, Tobi::Parms>;
 
 // A section's bridges (three stages each), put back afterwards.
 struct EaterBridges {
@@ -84,50 +66,6 @@ struct EaterBridges {
     }
     ZSM::ObjMgr sounds;
     ItemBridge::Mgr mgr;
-};
-
-// Captains out of everyone's sight unless a test brings them near.
-struct EaterCaptains : zbtest::Captains {
-    EaterCaptains() {
-        first->setPosition(Vector3f(0.0f, 0.0f, 9000.0f), false);
-        second->setPosition(Vector3f(0.0f, 0.0f, 9000.0f), false);
-    }
-};
-
-// Zibbis of the game's Zibbi manager, standing on a floor, in a game where
-// bites take Zibbis in (demo flag 39) rather than knock them away.
-struct EaterZibbis {
-    explicit EaterZibbis(int n) : pool(n) {
-        PlayData::destroyGlobalForTest();
-        playData().setDemoFlag(39);
-        // Motions for whatever state a bite hands them.
-        for (int i = 0; i < 120; ++i) motions.add(30);
-        zibbiMgr = &pool;
-        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
-        for (int i = 0; i < n; ++i) {
-            Zibbi* z = pool.birth(nullptr);
-            z->init(nullptr);
-            z->floorTriangle = &floor;
-            zbtest::giveMotions(*z, &motions.mgr);
-            z->setPosition(Vector3f(0.0f, 0.0f, 9000.0f), false);
-            all.push_back(z);
-        }
-        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
-    }
-    ~EaterZibbis() {
-        for (Zibbi* z : all)
-            if (z->isStickTo()) z->endStick();
-        zibbiMgr = nullptr;
-        PlayData::destroyGlobalForTest();
-    }
-    EaterZibbis(const EaterZibbis&) = delete;
-    EaterZibbis& operator=(const EaterZibbis&) = delete;
-    Zibbi* operator[](int i) { return all[size_t(i)]; }
-
-    zbtest::Anims motions;
-    ZibbiMgr pool;
-    Sys::Triangle floor;
-    std::vector<Zibbi*> all;
 };
 
 struct EaterGameScope {
@@ -173,7 +111,7 @@ TEST(BridgeEater, TheManagersAnswerTheirTypesNamesAndSets) {
 // The first three rows take their ids from the order they are registered.
 TEST(BridgeEater, TheFirstRowsTakeTheirIdsFromTheOrder) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     TestArmor a;
     TestTobi t;
     a.bear();
@@ -183,7 +121,7 @@ TEST(BridgeEater, TheFirstRowsTakeTheirIdsFromTheOrder) {
         const char* armor;
         const char* tobi;
     };
-    const Row rows[] = {{0, "dead", "dead"}, {1, "stay", "press"}, {2, "appear", "stay"},
+    const Row rows[] = {{0, "dead", "dead"},   {1, "stay", "press"},   {2, "appear", "stay"},
                         {3, "dive", "appear"}, {10, "attack2", "fly"}, {13, "fail", "eat"}};
     for (const Row& r : rows) {
         TestArmor ax;
@@ -202,7 +140,7 @@ TEST(BridgeEater, TheFirstRowsTakeTheirIdsFromTheOrder) {
 // An end while no next state was chosen keeps the state, in either species.
 TEST(BridgeEater, AnEndWithNoNextStateKeepsTheState) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     TestArmor a;
     TestTobi t;
     a.bear();
@@ -221,7 +159,7 @@ TEST(BridgeEater, AnEndWithNoNextStateKeepsTheState) {
 // a hip drop there is taken and adds nothing.
 TEST(Armor, TheShellTurnsEveryHitOffItsWeakPart) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     CollPart weak, shell;
     weak.tag = ID32(makeID32("dmg1"));
     shell.tag = ID32(makeID32("body"));
@@ -257,7 +195,7 @@ TEST(Armor, TheShellTurnsEveryHitOffItsWeakPart) {
 // The start exactly at fp09 is out; the search runs once a life.
 TEST(Armor, BridgesAreSearchedOnceALifeStrictlyInsideTheTerritory) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     EaterBridges bridges;
     TestArmor a;
     a.general().fp09.value = 200.0f;
@@ -283,7 +221,7 @@ TEST(Armor, BridgesAreSearchedOnceALifeStrictlyInsideTheTerritory) {
 // mid-bite leads home.
 TEST(BridgeEater, TheBridgeBiteAndTheLastStageGone) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     EaterBridges bridges;
     ItemBridge::Item& bridge = bridges.make(Vector3f(0.0f, 0.0f, 100.0f), 2);
     TestArmor a;
@@ -312,7 +250,7 @@ TEST(BridgeEater, TheBridgeBiteAndTheLastStageGone) {
 // Seen on the bridge walk, a target sends it to "move" at the walk's end.
 TEST(BridgeEater, ATargetSeenOnTheBridgeWalkLeadsToTheChase) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     EaterBridges bridges;
     bridges.make(Vector3f(0.0f, 0.0f, 300.0f), 2);
     for (int side : {Armor::kMoveSide, Armor::kMoveCentre, Armor::kMoveTop}) {
@@ -336,7 +274,7 @@ TEST(BridgeEater, ATargetSeenOnTheBridgeWalkLeadsToTheChase) {
 // species' 750 or 250.
 TEST(BridgeEater, TheTopWalkStopsNearAndArrivesByTheSpeciesDistance) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     EaterBridges bridges;
     ItemBridge::Item& bridge = bridges.make(Vector3f(0.0f, 0.0f, 500.0f), 2);
     struct Case {
@@ -346,8 +284,8 @@ TEST(BridgeEater, TheTopWalkStopsNearAndArrivesByTheSpeciesDistance) {
         bool stopped;
     };
     const Case cases[] = {
-        {true, 49.0f, true, true},    {true, 51.0f, true, false},  {true, 749.0f, true, false},
-        {true, 751.0f, false, false}, {false, 49.0f, true, true},  {false, 249.0f, true, false},
+        {true, 49.0f, true, true},     {true, 51.0f, true, false}, {true, 749.0f, true, false},
+        {true, 751.0f, false, false},  {false, 49.0f, true, true}, {false, 249.0f, true, false},
         {false, 251.0f, false, false},
     };
     for (const Case& c : cases) {
@@ -370,7 +308,7 @@ TEST(BridgeEater, TheTopWalkStopsNearAndArrivesByTheSpeciesDistance) {
 // nobody in view and no bridge, home.
 TEST(Armor, TheChaseDecidesBiteOrHome) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     TestArmor a;
     a.bear();
     a.general().fp20.value = 50.0f;
@@ -396,10 +334,10 @@ TEST(Armor, TheChaseDecidesBiteOrHome) {
 TEST(Armor, TheBiteIntoTheMouthHasItsWindowAndPlaysOnce) {
     for (float rate : {kFrame30, kFrame90}) {
         BossWorld world(rate);
-        EaterCaptains captains;
+        zbtest::FarCaptains captains;
         // Made before the Zibbis, so that they let go of it first.
         TestArmor a;
-        EaterZibbis zibbis(1);
+        zbtest::LiveZibbis zibbis(1);
         a.bear();
         a.transitTo(Armor::kAttack2);
         MouthCollPart* mouth = a.mouths.getSlot(0);
@@ -432,9 +370,9 @@ TEST(Armor, TheBiteIntoTheMouthHasItsWindowAndPlaysOnce) {
 // A bite and a catch say the type's "first attack" once.
 TEST(Armor, TheBiteSaysFirstAttack) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     TestArmor a;
-    EaterZibbis zibbis(1);
+    zbtest::LiveZibbis zibbis(1);
     EnemyFunc::resetFirstNotesForTest();
     testing::internal::CaptureStdout();
     a.bear();
@@ -452,7 +390,7 @@ TEST(Armor, TheBiteSaysFirstAttack) {
 // 1.33 x fp00: off at 37.6 %).
 TEST(Tobi, ItTakesOffBelowHalfAndLandsAboveSeventyOfFp00) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     struct Case {
         float maxShare;
         float lifeShare;
@@ -519,7 +457,7 @@ TEST(Tobi, TheFlightHealsByTheSecondNotTheFrame) {
 // crushes it, and only while it walks, bites or eats.
 TEST(Tobi, ShotDownInFlightAndCrushedOnlyByAZibbiOnTheGround) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     zbtest::InteractionStub zibbi = zbtest::zibbiStub();
     zbtest::InteractionStub captain = zbtest::captainStub();
     {
@@ -542,9 +480,9 @@ TEST(Tobi, ShotDownInFlightAndCrushedOnlyByAZibbiOnTheGround) {
         bool crushed;
     };
     const Case cases[] = {
-        {Tobi::kDead, false},      {Tobi::kPress, false},   {Tobi::kStay, false},    {Tobi::kAppear, false},
-        {Tobi::kDive, false},      {Tobi::kFly, false},     {Tobi::kMove, true},     {Tobi::kMoveSide, true},
-        {Tobi::kMoveCentre, true}, {Tobi::kMoveTop, true},  {Tobi::kGoHome, true},   {Tobi::kAttack1, true},
+        {Tobi::kDead, false},      {Tobi::kPress, false},  {Tobi::kStay, false},  {Tobi::kAppear, false},
+        {Tobi::kDive, false},      {Tobi::kFly, false},    {Tobi::kMove, true},   {Tobi::kMoveSide, true},
+        {Tobi::kMoveCentre, true}, {Tobi::kMoveTop, true}, {Tobi::kGoHome, true}, {Tobi::kAttack1, true},
         {Tobi::kAttack2, true},    {Tobi::kEat, true},
     };
     for (const Case& c : cases) {
@@ -563,7 +501,7 @@ TEST(Tobi, WaterHurtsItEveryFrame) {
     for (float rate : {kFrame30, kFrame90}) {
         for (Tobi::StateID id : {Tobi::kMove, Tobi::kGoHome, Tobi::kAttack2, Tobi::kEat}) {
             BossWorld world(rate);
-            EaterCaptains captains;
+            zbtest::FarCaptains captains;
             TestTobi t;
             t.bear();
             t.transitTo(id);
@@ -580,7 +518,7 @@ TEST(Tobi, WaterHurtsItEveryFrame) {
 // viewer the delay counts only frames that have one.
 TEST(Tobi, TheViewersDelayCountsOnlyFramesWithAReason) {
     BossWorld world(kFrame30);
-    EaterCaptains captains;
+    zbtest::FarCaptains captains;
     {
         TestTobi t;
         t.bear();

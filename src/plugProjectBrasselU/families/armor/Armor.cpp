@@ -120,7 +120,8 @@ int Obj::biteZibbis() {
 void Obj::eatHeldZibbis() { EnemyFunc::eatZibbi(this, whiteZibbiDamage()); }
 
 ProperParms::ProperParms()
-    : Parameters("EnemyParmsBase"), whiteDamage(this, makeID32("fp01"), "白ジベット", 300.0f, 0.0f, 10000.0f),
+    : Parameters("EnemyParmsBase"),
+      whiteDamage(this, makeID32("fp01"), "白ジベット", 300.0f, 0.0f, 10000.0f),
       attackLoop(this, makeID32("fp11"), "攻撃ループ時間", 0.0f, 0.0f, 10.0f),
       bitePower(this, makeID32("fp12"), "橋食いパワー", 100.0f, 0.0f, 100.0f) {}
 

@@ -26,10 +26,8 @@ bool crushableIn(StateID state) {
     case kGoHome:
     case kAttack1:
     case kAttack2:
-    case kEat:
-        return true;
-    default:
-        return false;
+    case kEat: return true;
+    default: return false;
     }
 }
 
@@ -157,7 +155,8 @@ void Obj::updateFlyTarget() {
 }
 
 ProperParms::ProperParms()
-    : Parameters("EnemyParmsBase"), takeOffLife(this, makeID32("fp01"), "離陸ライフ", 0.5f, 0.0f, 1.0f),
+    : Parameters("EnemyParmsBase"),
+      takeOffLife(this, makeID32("fp01"), "離陸ライフ", 0.5f, 0.0f, 1.0f),
       landingLife(this, makeID32("fp02"), "着陸ライフ", 0.7f, 0.0f, 1.0f),
       flightHeight(this, makeID32("fp03"), "飛行オフセット", 60.0f, 0.0f, 300.0f),
       whiteDamage(this, makeID32("fp11"), "白ジベット", 300.0f, 0.0f, 10000.0f),

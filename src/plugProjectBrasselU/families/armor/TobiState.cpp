@@ -205,9 +205,7 @@ struct StateFly : State {
         }
         if (t.endEvent()) t.transitTo(kMove);
     }
-    void cleanup(EnemyBase* e) override {
-        e->statusFlags &= ~uint32_t(EnemyBase::Invincible | EnemyBase::Underground);
-    }
+    void cleanup(EnemyBase* e) override { e->statusFlags &= ~uint32_t(EnemyBase::Invincible | EnemyBase::Underground); }
 };
 
 struct StateAttack1 : State {
