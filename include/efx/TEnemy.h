@@ -382,4 +382,9 @@ struct TFuebugOnpa : TChasePos {
     explicit TFuebugOnpa(const Vector3f* at = nullptr) : TChasePos(at, 107) {}
 };
 
+// A bubble rising where something dives under the water.
+struct TJgmBubble : TSimple1 {
+    TJgmBubble() : TSimple1(193) {}
+};
+
 } // namespace efx

@@ -19,6 +19,7 @@
 #include "Game/Tadpole.h"
 #include "Game/Rock.h"
 #include "Game/Sarai.h"
+#include "Game/Sokkuri.h"
 #include "Game/Tank.h"
 #include "Game/Ujinko.h"
 #include "Game/Zudarur.h"
@@ -48,6 +49,7 @@ void registerEnemyMgrCreators() {
     KoderedeBase::registerCreators();
     BridgeEater::registerCreators();
     Fuefuki::registerCreators();
+    Sokkuri::registerCreators();
 }
 
 namespace {

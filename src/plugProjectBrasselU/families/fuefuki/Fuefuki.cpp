@@ -162,7 +162,8 @@ bool Obj::shouldEscape() {
     for (it.first(); !it.isDone(); it.next()) {
         auto* creature = static_cast<Creature*>(*it);
         if (creature == this || !creature->isAlive()) continue;
-        const bool intruder = creature->isNavi() || (creature->isZibbi() && isFreeZibbi(*static_cast<Zibbi*>(creature)));
+        const bool intruder =
+            creature->isNavi() || (creature->isZibbi() && isFreeZibbi(*static_cast<Zibbi*>(creature)));
         if (!intruder || !(groundDistance2(creature->getPosition(), position) < reach * reach)) continue;
         appearTimer = most;
         return true;
@@ -240,7 +241,8 @@ void Obj::chooseWanderTarget() {
 bool Obj::isTargetReached() { return wallTriangle != nullptr || groundDistance2(position, target) < kReached2; }
 
 ProperParms::ProperParms()
-    : Parameters("EnemyParmsBase"), appearMax(this, makeID32("fp01"), "出現時間(Max)", 30.0f, 0.0f, 100.0f),
+    : Parameters("EnemyParmsBase"),
+      appearMax(this, makeID32("fp01"), "出現時間(Max)", 30.0f, 0.0f, 100.0f),
       appearMin(this, makeID32("fp02"), "出現時間(Min)", 20.0f, 0.0f, 100.0f),
       hiddenTime(this, makeID32("fp03"), "出現間隔", 3.0f, 0.0f, 100.0f),
       firstWhistle(this, makeID32("fp11"), "フエ間隔(1)", 0.0f, 0.0f, 5.0f),
