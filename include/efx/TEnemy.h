@@ -387,4 +387,20 @@ struct TJgmBubble : TSimple1 {
     TJgmBubble() : TSimple1(193) {}
 };
 
+// The caterpillar: eating on its head joint's matrix, the crawl's smoke
+// following where it is, and coming up and digging in on its body joint's
+// matrix with the burrowers' emitters.
+struct TImoEat : TChaseMtx {
+    explicit TImoEat(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 182) {}
+};
+struct TImoSmoke : TChasePos {
+    explicit TImoSmoke(const Vector3f* at = nullptr) : TChasePos(at, 184) {}
+};
+struct TUjinkoAp_Imo : TSimpleMtx2 {
+    TUjinkoAp_Imo() : TSimpleMtx2(462, 463) {}
+};
+struct TUjinkoHd_Imo : TSimpleMtx2 {
+    TUjinkoHd_Imo() : TSimpleMtx2(465, 466) {}
+};
+
 } // namespace efx

@@ -10,6 +10,7 @@
 #include "Game/Frog.h"
 #include "Game/Fuefuki.h"
 #include "Game/Hiba.h"
+#include "Game/Imomushi.h"
 #include "Game/Kabuto.h"
 #include "Game/Koderede.h"
 #include "Game/Kogane.h"
@@ -50,6 +51,7 @@ void registerEnemyMgrCreators() {
     BridgeEater::registerCreators();
     Fuefuki::registerCreators();
     Sokkuri::registerCreators();
+    Imomushi::registerCreators();
 }
 
 namespace {

@@ -107,8 +107,8 @@ void Obj::chooseMoveTarget() {
     timer = pc_rand_fraction() * (p.legMax.value - p.legMin.value);
     const float turn = (pc_rand_fraction() * (p.turnMax.value - p.turnMin.value) + p.turnMin.value) * kPi / 180.0f;
     const float heading = pc_rand_fraction() < 0.5f ? faceDir + turn : faceDir - turn;
-    moveTarget = Vector3f(position.x + kLegReach * tableSin(heading), position.y,
-                          position.z + kLegReach * tableCos(heading));
+    moveTarget =
+        Vector3f(position.x + kLegReach * tableSin(heading), position.y, position.z + kLegReach * tableCos(heading));
 }
 
 void Obj::updateMoveSpeed() {
@@ -172,7 +172,8 @@ void Obj::finishWith(StateID next) {
 }
 
 ProperParms::ProperParms()
-    : Parameters("EnemyParmsBase"), legMax(this, makeID32("fp01"), "移動時間最大", 1.0f, 0.0f, 10.0f),
+    : Parameters("EnemyParmsBase"),
+      legMax(this, makeID32("fp01"), "移動時間最大", 1.0f, 0.0f, 10.0f),
       legMin(this, makeID32("fp02"), "移動時間最小", 0.0f, 0.0f, 10.0f),
       turnMax(this, makeID32("fp03"), "移動角度最大", 90.0f, 0.0f, 180.0f),
       turnMin(this, makeID32("fp04"), "移動角度最小", 45.0f, 0.0f, 180.0f),
