@@ -102,8 +102,10 @@ public:
     void decideBridgeBite();
     // On the bite's key, while a built stage is left.
     void biteBridgeOnKey();
-    // The next state chosen; -1 keeps the state, as the machine rules.
-    void transitToNext() { transitTo(nextState); }
+    // The next state chosen; with none chosen (-1) the state stays.
+    void transitToNext() {
+        if (nextState != -1) transitTo(nextState);
+    }
     virtual void transitTo(int id) = 0;
     virtual int getStateNumber() = 0;
     const EnemyParmsBase::Parms& general() const { return enemyParms()->general; }

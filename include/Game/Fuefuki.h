@@ -129,7 +129,10 @@ public:
     bool endEvent() const { return keyEvent(kEndEvent); }
     void finishWith(StateID next);
     void transitTo(StateID id) { fsm->transit(this, id, nullptr); }
-    void transitToNext() { transitTo(nextState); }
+    // The next state chosen; with none chosen (-1) the state stays.
+    void transitToNext() {
+        if (nextState != noStateId<StateID>()) transitTo(nextState);
+    }
     StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     const EnemyParmsBase::Parms& general() const { return enemyParms()->general; }
     const ProperParms& proper() const { return static_cast<const Parms*>(parms)->proper; }

@@ -57,11 +57,11 @@ public:
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> climbSpeed;      // fp01: along a stem tube
-    Parm<float> circleSpeed;     // fp02: round the plant's top
-    Parm<float> biteInterval;    // fp11: seconds between two bites
-    Parm<float> placementLimit;  // fp90: drawn x, z within this of the climb's start
-    Parm<float> upTurnShare;     // fp91: share a 1/30 s frame the drawn up turns to its goal
+    Parm<float> climbSpeed;     // fp01: along a stem tube
+    Parm<float> circleSpeed;    // fp02: round the plant's top
+    Parm<float> biteInterval;   // fp11: seconds between two bites
+    Parm<float> placementLimit; // fp90: drawn x, z within this of the climb's start
+    Parm<float> upTurnShare;    // fp91: share a 1/30 s frame the drawn up turns to its goal
 };
 
 class Parms : public EnemyParmsBase {
@@ -130,7 +130,10 @@ public:
     bool endEvent() const { return keyEvent(kEndEvent); }
     void finishWith(StateID next);
     void transitTo(StateID id) { fsm->transit(this, id, nullptr); }
-    void transitToNext() { transitTo(nextState); }
+    // The next state chosen; with none chosen (-1) the state stays.
+    void transitToNext() {
+        if (nextState != noStateId<StateID>()) transitTo(nextState);
+    }
     StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
     const EnemyParmsBase::Parms& general() const { return enemyParms()->general; }
     const ProperParms& proper() const { return static_cast<const Parms*>(parms)->proper; }

@@ -294,7 +294,8 @@ void Obj::calcBaseMatrix() {
 }
 
 ProperParms::ProperParms()
-    : Parameters("EnemyParmsBase"), climbSpeed(this, makeID32("fp01"), "草登り速度", 2.0f, 0.0f, 10.0f),
+    : Parameters("EnemyParmsBase"),
+      climbSpeed(this, makeID32("fp01"), "草登り速度", 2.0f, 0.0f, 10.0f),
       circleSpeed(this, makeID32("fp02"), "種周回速度", 0.3f, 0.0f, 10.0f),
       biteInterval(this, makeID32("fp11"), "実食い時間", 10.0f, 0.0f, 100.0f),
       placementLimit(this, makeID32("fp90"), "Translate補正", 0.75f, 0.0f, 10.0f),

@@ -77,8 +77,7 @@ struct StateStay : State {
         o.setCollisionActive(false);
         o.hidden = true;
         o.statusFlags &= ~uint32_t(EnemyBase::LifeGauge | EnemyBase::CalcModelMatrix);
-        o.statusFlags |= EnemyBase::Invincible | EnemyBase::NoInterrupt | EnemyBase::CullWhenUnseen |
-                         EnemyBase::NoDraw;
+        o.statusFlags |= EnemyBase::Invincible | EnemyBase::NoInterrupt | EnemyBase::CullWhenUnseen | EnemyBase::NoDraw;
         o.constraintOn();
         o.stateTimer = 0.0f;
         standStill(o);
@@ -95,8 +94,8 @@ struct StateStay : State {
         Obj& o = imo(e);
         o.setCollisionActive(true);
         o.hidden = false;
-        o.statusFlags &= ~uint32_t(EnemyBase::Invincible | EnemyBase::CullWhenUnseen | EnemyBase::NoInterrupt |
-                                   EnemyBase::NoDraw);
+        o.statusFlags &=
+            ~uint32_t(EnemyBase::Invincible | EnemyBase::CullWhenUnseen | EnemyBase::NoInterrupt | EnemyBase::NoDraw);
         o.statusFlags |= EnemyBase::CalcModelMatrix;
         o.constraintOff();
     }
