@@ -5,7 +5,8 @@
 // parameters. They lie on the far side of the families' walk on the first
 // area (z below the walk, away from the Onions' runs) with short sight: the
 // Armor, the Tobi and the Sokkuri come up for the captain walking by with
-// his squad; the Fuefuki stands by the spot where he stops and whistles at
+// his squad (none of them within sight of his start); the Fuefuki stands
+// by the spot where he stops and whistles at
 // his squad there; the Imomushi lies by its home, the course having no
 // berry plant for it to climb.
 #pragma once
@@ -39,7 +40,7 @@ inline constexpr Rgb kImomushi = {250, 60, 60};
 namespace sample_burrowers {
 inline constexpr float kArmorAt[2] = {-255, -45};
 inline constexpr float kTobiAt[2] = {-110, -40};
-inline constexpr float kSokkuriAt[2] = {-70, -45};
+inline constexpr float kSokkuriAt[2] = {-130, -50};
 inline constexpr float kImomushiAt[2] = {-330, -200};
 // Beside the captain's stop: its ring reaches the near side of his squad.
 inline constexpr float kFuefukiAt[2] = {-300, -55};

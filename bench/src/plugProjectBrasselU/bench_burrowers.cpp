@@ -140,9 +140,9 @@ BENCHMARK(BM_PlainBurrowerTests)->Arg(kFew)->Repetitions(zbbench::repetitions(7)
 int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {
         return std::vector<zbbench::Ratio>{
-            {"10 Armors and 10 Fuefukis over 100 Zibbis against the same tests in a plain loop",
-             "BM_BurrowersFrame/10", "BM_PlainBurrowerTests/10", 3.0},
-            {"100 of each against 10 times 10 of each (the cost each)", "BM_BurrowersFrame/100",
-             "BM_BurrowersFrame/10", 15.0}};
+            {"10 Armors and 10 Fuefukis over 100 Zibbis against the same tests in a plain loop", "BM_BurrowersFrame/10",
+             "BM_PlainBurrowerTests/10", 3.0},
+            {"100 of each against 10 times 10 of each (the cost each)", "BM_BurrowersFrame/100", "BM_BurrowersFrame/10",
+             15.0}};
     });
 }
