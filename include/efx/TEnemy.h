@@ -379,4 +379,49 @@ public:
     TBombrockEFGH second;
 };
 
+// The armoured bridge-eater: coming up and digging in on its body joint's
+// matrix, the bite's flash chasing its mouth joint, each bitten Zibbi's hit
+// where the Zibbi is, and chewing a bridge where its mouth joint is.
+struct TYoroiAp : TSimpleMtx2 {
+    TYoroiAp() : TSimpleMtx2(490, 491) {}
+};
+struct TYoroiHd : TSimpleMtx2 {
+    TYoroiHd() : TSimpleMtx2(494, 495) {}
+};
+struct TYoroiAttack : TChaseMtx {
+    explicit TYoroiAttack(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 492) {}
+};
+struct TYoroiAttackhit : TSimple1 {
+    TYoroiAttackhit() : TSimple1(493) {}
+};
+struct TYoroiEat : TSimple1 {
+    TYoroiEat() : TSimple1(607) {}
+};
+
+// The whistling insect's notes, following where it stands.
+struct TFuebugOnpa : TChasePos {
+    explicit TFuebugOnpa(const Vector3f* at = nullptr) : TChasePos(at, 107) {}
+};
+
+// A bubble rising where something dives under the water.
+struct TJgmBubble : TSimple1 {
+    TJgmBubble() : TSimple1(193) {}
+};
+
+// The caterpillar: eating on its head joint's matrix, the crawl's smoke
+// following where it is, and coming up and digging in on its body joint's
+// matrix with the burrowers' emitters.
+struct TImoEat : TChaseMtx {
+    explicit TImoEat(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 182) {}
+};
+struct TImoSmoke : TChasePos {
+    explicit TImoSmoke(const Vector3f* at = nullptr) : TChasePos(at, 184) {}
+};
+struct TUjinkoAp_Imo : TSimpleMtx2 {
+    TUjinkoAp_Imo() : TSimpleMtx2(462, 463) {}
+};
+struct TUjinkoHd_Imo : TSimpleMtx2 {
+    TUjinkoHd_Imo() : TSimpleMtx2(465, 466) {}
+};
+
 } // namespace efx

@@ -19,7 +19,10 @@
 // by (their "first attack" lines), and the squad is smaller after the
 // Mar's blow. Over the walk hovers a Sarai in its colour; a male and a
 // female Ujinko buried beside the walk come up for the squad going by, and
-// a BombSarai hovers farther on, each in its colour. Beside the fire
+// a BombSarai hovers farther on, each in its colour. Beyond the walk an
+// Armor, a Tobi and a Sokkuri come up for the captain going by, each in its
+// colour; by his stop a Fuefuki whistles at his squad (its "first attack")
+// and a Zibbi leaves the squad to follow it. Beside the fire
 // treasure bug lies a treasure in its colour, its shadow a soft disc under
 // it: the course's ground keeps its green. At the walk's far end an egg
 // lies in its colour, and egg insects hidden there surface round their
@@ -37,6 +40,7 @@
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_grabbers.h"
+#include "tests/support/sample_disc_burrowers.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,7 +86,11 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"UjiB", sample_colours::kUjib},
                                    {"Derede", sample_colours::kDerede},
                                    {"Koderede", sample_colours::kKoderede},
-                                   {"Egg", sample_colours::kEgg}};
+                                   {"Egg", sample_colours::kEgg},
+                                   {"Armor", sample_colours::kArmor},
+                                   {"Tobi", sample_colours::kTobi},
+                                   {"Fuefuki", sample_colours::kFuefuki},
+                                   {"Sokkuri", sample_colours::kSokkuri}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -98,6 +106,13 @@ int squad_after(const std::string& out, size_t from) {
     for (size_t at = out.find(mark, from); at != std::string::npos; at = out.find(mark, at + 1))
         least = std::min(least, std::atoi(out.c_str() + at + mark.size()));
     return least;
+}
+
+// The squad's count in the last of its log lines before `at`.
+int squad_before(const std::string& out, size_t at) {
+    const std::string mark = "[Brimwater] squad: ";
+    const size_t last = at == std::string::npos ? std::string::npos : out.rfind(mark, at);
+    return last == std::string::npos ? kSquadAtStart : std::atoi(out.c_str() + last + mark.size());
 }
 
 // The mean x of the picture's pixels of a colour, and how many there are.
@@ -174,6 +189,11 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         << lines_with(out, "[Brimwater] squad");
 
     EXPECT_EQ(lines_with(out, "transit to no state"), "") << "the grabbers end their motions into a state";
+    // The Fuefuki by the captain's stop whistles at his squad: its call is its
+    // "first attack", and a Zibbi leaves the squad to follow it.
+    const size_t called = out.find("[Enemy] Fuefuki (41): first attack\n");
+    EXPECT_NE(called, std::string::npos) << lines_with(out, "[Enemy]");
+    EXPECT_LT(squad_after(out, called), squad_before(out, called)) << lines_with(out, "[Brimwater] squad");
 
     // Each kind's body in its own colour: the one shared model of its family
     // drawn with the kind's texture.
@@ -253,7 +273,12 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Koderede/model.szs\n",
                               "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n",
                               "found /enemy/data/Egg/model.szs\n",
-                              "found /enemy/data/TamagoMushi/model.szs\n"})
+                              "found /enemy/data/TamagoMushi/model.szs\n",
+                              "found /enemy/data/Armor/model.szs\n",
+                              "found /enemy/data/Tobi/model.szs\n",
+                              "found /enemy/data/Fuefuki/model.szs\n",
+                              "found /enemy/data/Sokkuri/model.szs\n",
+                              "found /enemy/data/Imomushi/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

@@ -12,6 +12,7 @@
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_king_derede.h"
 #include "tests/support/sample_disc_thieves.h"
+#include "tests/support/sample_disc_burrowers.h"
 #include "tests/support/sample_disc_grabbers.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/sample_disc_parts.h"
@@ -93,6 +94,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_grabber_parameter_folders(w.root());
     add_king_derede_parameter_folder(w.root());
     add_swarm_parameter_folders(w.root());
+    add_burrower_parameter_folders(w.root());
     return compressed_archive(w);
 }
 
@@ -254,6 +256,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_king_derede_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_swarm_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_burrower_files()) files.push_back(std::move(f));
     return files;
 }
 
@@ -263,6 +266,7 @@ std::vector<GeneratorRecord> sample_creature_generators() {
     for (GeneratorRecord& g : sample_thief_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_grabber_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_swarm_generators()) records.push_back(std::move(g));
+    for (GeneratorRecord& g : sample_burrower_generators()) records.push_back(std::move(g));
     for (int i = 0; i < int(std::size(sample_creatures::kSproutsAt)); ++i) records.push_back(sprout_generator(i));
     return records;
 }

@@ -1,5 +1,6 @@
 #include "Game/EnemyMgrCreators.h"
 
+#include "Game/Armor.h"
 #include "Game/Baby.h"
 #include "Game/Balloon.h"
 #include "Game/Bomb.h"
@@ -7,7 +8,9 @@
 #include "Game/BossMgrs.h"
 #include "Game/ElecBug.h"
 #include "Game/Frog.h"
+#include "Game/Fuefuki.h"
 #include "Game/Hiba.h"
+#include "Game/Imomushi.h"
 #include "Game/Kabuto.h"
 #include "Game/Koderede.h"
 #include "Game/Kogane.h"
@@ -17,6 +20,7 @@
 #include "Game/Tadpole.h"
 #include "Game/Rock.h"
 #include "Game/Sarai.h"
+#include "Game/Sokkuri.h"
 #include "Game/Tank.h"
 #include "Game/Ujinko.h"
 #include "Game/Zudarur.h"
@@ -44,6 +48,10 @@ void registerEnemyMgrCreators() {
     Ujinko::registerCreators();
     DeredeBase::registerCreators();
     KoderedeBase::registerCreators();
+    BridgeEater::registerCreators();
+    Fuefuki::registerCreators();
+    Sokkuri::registerCreators();
+    Imomushi::registerCreators();
 }
 
 namespace {

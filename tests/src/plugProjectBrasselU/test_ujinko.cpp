@@ -94,9 +94,9 @@ struct FarCaptains : zbtest::Captains {
     }
 };
 
-struct GameSystemScope {
-    GameSystemScope() { gameSystem = &system; }
-    ~GameSystemScope() { gameSystem = nullptr; }
+struct UjinkoGameScope {
+    UjinkoGameScope() { gameSystem = &system; }
+    ~UjinkoGameScope() { gameSystem = nullptr; }
     GameSystem system{nullptr};
 };
 
@@ -262,7 +262,7 @@ TEST(Ujinko, TheAppearDelayOnlyInTheEncyclopediaAndHeldToAByte) {
     f.bear();
     EXPECT_EQ(f.appearDelay, 0);
     EXPECT_TRUE(f.isAppearDelayOver());
-    GameSystemScope game;
+    UjinkoGameScope game;
     game.system.mMode = GAME_MODE_ENCYCLOPEDIA;
     f.poolIndex = 50;
     f.setAppearDelay();

@@ -1,0 +1,52 @@
+// The sample disc's buried burrowers and hiders: the armoured Armor, the
+// flying Tobi, the whistling Fuefuki, the hiding Sokkuri and the caterpillar
+// Imomushi, each a box of its own colour with the joints its code asks for,
+// their motions by index with the key events the states read, and their
+// parameters. They lie on the far side of the families' walk on the first
+// area (z below the walk, away from the Onions' runs) with short sight: the
+// Armor, the Tobi and the Sokkuri come up for the captain walking by with
+// his squad (none of them within sight of his start); the Fuefuki stands
+// by the spot where he stops and whistles at
+// his squad there; the Imomushi lies by its home, the course having no
+// berry plant for it to climb.
+#pragma once
+
+#include <vector>
+
+#include "tests/support/course_files.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+// Models and motions by path below the disc root.
+std::vector<SampleDiscFile> sample_burrower_files();
+
+// Their folders of the enemies' parameter archive: parameters, motion
+// lists, collision.
+void add_burrower_parameter_folders(RarcWriter::Dir& root);
+
+// The course generators' entries.
+std::vector<GeneratorRecord> sample_burrower_generators();
+
+namespace sample_colours {
+inline constexpr Rgb kArmor = {70, 40, 140};
+inline constexpr Rgb kTobi = {40, 200, 120};
+inline constexpr Rgb kFuefuki = {160, 220, 60};
+inline constexpr Rgb kSokkuri = {0, 60, 200};
+inline constexpr Rgb kImomushi = {250, 60, 60};
+} // namespace sample_colours
+
+namespace sample_burrowers {
+inline constexpr float kArmorAt[2] = {-255, -45};
+inline constexpr float kTobiAt[2] = {-110, -40};
+inline constexpr float kSokkuriAt[2] = {-130, -50};
+inline constexpr float kImomushiAt[2] = {-330, -200};
+// Beside the captain's stop: its ring reaches the near side of his squad.
+inline constexpr float kFuefukiAt[2] = {-300, -55};
+inline constexpr float kFuefukiRing = 60.0f;
+inline constexpr float kSight = 60.0f;
+inline constexpr float kTerritory = 40.0f;
+} // namespace sample_burrowers
+
+} // namespace zbtest
