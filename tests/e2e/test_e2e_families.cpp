@@ -17,11 +17,17 @@
 // course's one pond. Beside the walk hover a Hanachirashi and a Mar in
 // their colours; each blows its wind at the Zibbis that follow the captain
 // by (their "first attack" lines), and the squad is smaller after the
-// Mar's blow. Over the walk hovers a Sarai in its colour; a male and a
-// female Ujinko buried beside the walk come up for the squad going by, and
-// a BombSarai hovers farther on, each in its colour. Beside the fire
-// treasure bug lies a treasure in its colour, its shadow a soft disc under
-// it: the course's ground keeps its green.
+// Mar's blow. A female Ujinko buried beside the walk comes up for the
+// squad going by, and a BombSarai hovers farther on, each in its colour.
+// Beside the fire treasure bug lies a treasure in its colour, its shadow a
+// soft disc under it: the course's ground keeps its green.
+// A red Derede sleeps beside the walk: the squad bumps into it, and it
+// wakes and bites them (its "first attack"). At his stop he throws a Zibbi
+// at his cursor, where a small Derede stands: the Zibbi's blows kill it
+// (its "first death"). Off every walk a Sarai hovers at its flight height
+// (plain ground between its body and its shadow in a picture). The Derede
+// families' other colours and the catfish stand in a row far ahead of the
+// start, each in its colour.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -50,11 +56,23 @@ constexpr int kInPlayFrom = 680;
 constexpr int kWalkFrom = 690;
 constexpr int kWalkRetraces = 48;
 
+// Standing at his stop he throws a Zibbi at his cursor, on the small
+// Derede beyond it.
+constexpr int kThrowAtKoderede = 780;
+
+// A held for a few entries from `from`, let go after it: a Zibbi taken in
+// the captain's hand and thrown at the cursor.
+std::string throw_at_cursor_from(int from) {
+    std::string held;
+    for (int at = from; at < from + 24; at += 6) held += "," + std::to_string(at) + ":A";
+    return held;
+}
+
 std::string walk_right_script() {
     std::string script;
     for (int frame = kWalkFrom; frame < kWalkFrom + kWalkRetraces; frame += 6)
         script += (script.empty() ? "" : ",") + std::to_string(frame) + ":>";
-    return script;
+    return script + throw_at_cursor_from(kThrowAtKoderede);
 }
 
 // A kind's body: its texture's one colour, unlit.
@@ -78,7 +96,12 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"UjiA", sample_colours::kUjia},
                                    {"UjiB", sample_colours::kUjib},
                                    {"Derede", sample_colours::kDerede},
-                                   {"Koderede", sample_colours::kKoderede}};
+                                   {"Koderede", sample_colours::kKoderede},
+                                   {"BlueDerede", sample_colours::kBlueDerede},
+                                   {"YellowDerede", sample_colours::kYellowDerede},
+                                   {"BlueKoderede", sample_colours::kBlueKoderede},
+                                   {"YellowKoderede", sample_colours::kYellowKoderede},
+                                   {"Catfish", sample_colours::kCatfish}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -126,6 +149,47 @@ std::vector<std::pair<int, double>> pellet_from_nest(const std::vector<Shot>& sh
     return out;
 }
 
+// The ground under a creature's shadow (the shadow texture's darkening of
+// the course's green).
+constexpr sample_colours::Rgb kShadowedGround = {46, 96, 46};
+constexpr int kShadowTolerance = 6;
+// The least plain ground between a hovering flier and its shadow: rows no
+// creature standing on the ground leaves.
+constexpr int kLeastHoverRows = 8;
+
+// How a flier stands over its shadow in a picture: the rows its body covers
+// on screen and the plain ground between its lowest row and the top of the
+// shadow in the column under its middle (0 where no shadow lies under it
+// within the picture, or something else stands between).
+struct Hover {
+    int bodyRows = 0;
+    int gapRows = 0;
+};
+Hover hover_of(const Picture& p, const sample_colours::Rgb& body) {
+    int left = p.width, right = -1, top = p.height, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(p.at(x, y), body, kKindTolerance)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    Hover h;
+    if (right < 0) return h;
+    h.bodyRows = bottom - top + 1;
+    const int middle = (left + right) / 2;
+    for (int y = bottom + 1; y < p.height; ++y) {
+        const Px& c = p.at(middle, y);
+        if (near(c, kShadowedGround, kShadowTolerance)) {
+            h.gapRows = y - bottom - 1;
+            return h;
+        }
+        if (!near(c, sample_colours::kGround, kKindTolerance)) return h;
+    }
+    return h;
+}
+
 class SampleDiscFamilies : public TempDirTest {};
 
 } // namespace
@@ -154,6 +218,11 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     EXPECT_NE(out.find("[Enemy] Rock (19): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] Derede (2): first attack\n"), std::string::npos)
         << "the squad bumping into the sleeping Derede wakes it, and it bites them" << lines_with(out, "[Enemy]");
+    // The Zibbi thrown on the small Derede kills it.
+    const size_t thrown = out.find("[Brimwater] throw: ");
+    const size_t smallDies = out.find("[Enemy] Koderede (1): first death\n");
+    EXPECT_NE(smallDies, std::string::npos) << lines_with(out, "[Brimwater] throw") << lines_with(out, "[Enemy]");
+    EXPECT_LT(thrown, smallDies) << "the small Derede dies of the Zibbi thrown on it";
     EXPECT_NE(out.find("[Enemy] BombZudarur (93): first death\n"), std::string::npos)
         << "the bomb bug dies with its bomb" << lines_with(out, "[Enemy]");
     EXPECT_EQ(lines_with(out, "[Water]"), "") << "the pond's box is read";
@@ -179,6 +248,21 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         EXPECT_NE(seen, nullptr) << kind.name << " never shows in its colour";
         if (seen) keep_png(*seen, std::string("families-") + kind.name);
     }
+    // The Sarai hovers at its flight height: in some picture plain ground
+    // lies between its body and its shadow, at least half as tall on screen
+    // as the body (and kLeastHoverRows).
+    const Shot* hovering = nullptr;
+    std::string hovers;
+    for (const Shot& s : shots) {
+        const Hover h = hover_of(s.picture, sample_colours::kSarai);
+        if (h.bodyRows > 0)
+            hovers +=
+                std::to_string(s.frame) + ":" + std::to_string(h.bodyRows) + "/" + std::to_string(h.gapRows) + " ";
+        if (h.bodyRows > 0 && h.gapRows >= std::max(kLeastHoverRows, h.bodyRows / 2) && !hovering) hovering = &s;
+    }
+    EXPECT_NE(hovering, nullptr) << "the Sarai's body (rows/gap to its shadow): " << hovers;
+    if (hovering) keep_png(*hovering, "families-Sarai-hovering");
+
     // The treasure's shadow darkens only the ground under it: most of every
     // picture in play is the course's own green.
     const auto ground = [](const Px& c) { return near(c, sample_colours::kGround, kKindTolerance); };
@@ -233,7 +317,14 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Derede/moyou_565.1.bti\n",
                               "found /enemy/data/Derede/swallow_565.1.bti\n",
                               "found /enemy/data/Koderede/model.szs\n",
-                              "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n"})
+                              "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n",
+                              "found /enemy/data/BlueDerede/moyou_565.3.bti\n",
+                              "found /enemy/data/BlueDerede/swallow_565.3.bti\n",
+                              "found /enemy/data/YellowDerede/moyou_565.2.bti\n",
+                              "found /enemy/data/YellowDerede/swallow_565.2.bti\n",
+                              "found /enemy/data/BlueKoderede/koderede_body_s3tc.3.bti\n",
+                              "found /enemy/data/YellowKoderede/koderede_body_s3tc.2.bti\n",
+                              "found /enemy/data/Catfish/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
