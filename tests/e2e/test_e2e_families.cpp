@@ -17,16 +17,22 @@
 // course's one pond. Beside the walk hover a Hanachirashi and a Mar in
 // their colours; each blows its wind at the Zibbis that follow the captain
 // by (their "first attack" lines), and the squad is smaller after the
-// Mar's blow. Over the walk hovers a Sarai in its colour; a male and a
-// female Ujinko buried beside the walk come up for the squad going by, and
-// a BombSarai hovers farther on, each in its colour. Beyond the walk an
-// Armor, a Tobi and a Sokkuri come up for the captain going by, each in its
-// colour; by his stop a Fuefuki whistles at his squad (its "first attack")
-// and a Zibbi leaves the squad to follow it. Beside the fire
-// treasure bug lies a treasure in its colour, its shadow a soft disc under
-// it: the course's ground keeps its green. At the walk's far end an egg
-// lies in its colour, and egg insects hidden there surface round their
-// leader as the captain stops near them.
+// Mar's blow. A female Ujinko buried beside the walk comes up for the
+// squad going by, and a BombSarai hovers farther on, each in its colour.
+// Beside the fire treasure bug lies a treasure in its colour, its shadow a
+// soft disc under it: the course's ground keeps its green.
+// A red Derede sleeps beside the walk: the squad bumps into it, and it
+// wakes and bites them (its "first attack"). At his stop he throws a Zibbi
+// at his cursor, where a small Derede stands: the Zibbi's blows kill it
+// (its "first death"). Off every walk a Sarai hovers at its flight height
+// (plain ground between its body and its shadow in a picture). The Derede
+// families' other colours and the catfish stand in a row far ahead of the
+// start, each in its colour.
+// Beyond the walk an Armor, a Tobi and a Sokkuri come up for the captain
+// going by, each in its colour; by his stop a Fuefuki whistles at his squad
+// (its "first attack") and a Zibbi leaves the squad to follow it. At the
+// walk's far end an egg lies in its colour, and egg insects hidden there
+// surface round their leader as the captain stops near them.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -57,11 +63,23 @@ constexpr int kInPlayFrom = 680;
 constexpr int kWalkFrom = 690;
 constexpr int kWalkRetraces = 48;
 
+// Standing at his stop he throws a Zibbi at his cursor, on the small
+// Derede beyond it.
+constexpr int kThrowAtKoderede = 780;
+
+// A held for a few entries from `from`, let go after it: a Zibbi taken in
+// the captain's hand and thrown at the cursor.
+std::string throw_at_cursor_from(int from) {
+    std::string held;
+    for (int at = from; at < from + 24; at += 6) held += "," + std::to_string(at) + ":A";
+    return held;
+}
+
 std::string walk_right_script() {
     std::string script;
     for (int frame = kWalkFrom; frame < kWalkFrom + kWalkRetraces; frame += 6)
         script += (script.empty() ? "" : ",") + std::to_string(frame) + ":>";
-    return script;
+    return script + throw_at_cursor_from(kThrowAtKoderede);
 }
 
 // A kind's body: its texture's one colour, unlit.
@@ -90,7 +108,12 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"Armor", sample_colours::kArmor},
                                    {"Tobi", sample_colours::kTobi},
                                    {"Fuefuki", sample_colours::kFuefuki},
-                                   {"Sokkuri", sample_colours::kSokkuri}};
+                                   {"Sokkuri", sample_colours::kSokkuri},
+                                   {"BlueDerede", sample_colours::kBlueDerede},
+                                   {"YellowDerede", sample_colours::kYellowDerede},
+                                   {"BlueKoderede", sample_colours::kBlueKoderede},
+                                   {"YellowKoderede", sample_colours::kYellowKoderede},
+                                   {"Catfish", sample_colours::kCatfish}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -145,6 +168,47 @@ std::vector<std::pair<int, double>> pellet_from_nest(const std::vector<Shot>& sh
     return out;
 }
 
+// The ground under a creature's shadow (the shadow texture's darkening of
+// the course's green).
+constexpr sample_colours::Rgb kShadowedGround = {46, 96, 46};
+constexpr int kShadowTolerance = 6;
+// The least plain ground between a hovering flier and its shadow: rows no
+// creature standing on the ground leaves.
+constexpr int kLeastHoverRows = 8;
+
+// How a flier stands over its shadow in a picture: the rows its body covers
+// on screen and the plain ground between its lowest row and the top of the
+// shadow in the column under its middle (0 where no shadow lies under it
+// within the picture, or something else stands between).
+struct Hover {
+    int bodyRows = 0;
+    int gapRows = 0;
+};
+Hover hover_of(const Picture& p, const sample_colours::Rgb& body) {
+    int left = p.width, right = -1, top = p.height, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(p.at(x, y), body, kKindTolerance)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    Hover h;
+    if (right < 0) return h;
+    h.bodyRows = bottom - top + 1;
+    const int middle = (left + right) / 2;
+    for (int y = bottom + 1; y < p.height; ++y) {
+        const Px& c = p.at(middle, y);
+        if (near(c, kShadowedGround, kShadowTolerance)) {
+            h.gapRows = y - bottom - 1;
+            return h;
+        }
+        if (!near(c, sample_colours::kGround, kKindTolerance)) return h;
+    }
+    return h;
+}
+
 class SampleDiscFamilies : public TempDirTest {};
 
 } // namespace
@@ -173,6 +237,11 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     EXPECT_NE(out.find("[Enemy] Rock (19): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] Derede (2): first attack\n"), std::string::npos)
         << "the squad bumping into the sleeping Derede wakes it, and it bites them" << lines_with(out, "[Enemy]");
+    // The Zibbi thrown on the small Derede kills it.
+    const size_t thrown = out.find("[Brimwater] throw: ");
+    const size_t smallDies = out.find("[Enemy] Koderede (1): first death\n");
+    EXPECT_NE(smallDies, std::string::npos) << lines_with(out, "[Brimwater] throw") << lines_with(out, "[Enemy]");
+    EXPECT_LT(thrown, smallDies) << "the small Derede dies of the Zibbi thrown on it";
     EXPECT_NE(out.find("[Enemy] BombZudarur (93): first death\n"), std::string::npos)
         << "the bomb bug dies with its bomb" << lines_with(out, "[Enemy]");
     EXPECT_NE(out.find("[Enemy] Bomb (36): first death\n"), std::string::npos)
@@ -216,6 +285,21 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         if (count == mostInsects && count > 0) keep_png(s, "families-TamagoMushi");
     }
     EXPECT_GT(mostInsects, 2 * std::max(firstInsects, 0)) << "the egg insects never surface";
+
+    // The Sarai hovers at its flight height: in some picture plain ground
+    // lies between its body and its shadow, at least half as tall on screen
+    // as the body (and kLeastHoverRows).
+    const Shot* hovering = nullptr;
+    std::string hovers;
+    for (const Shot& s : shots) {
+        const Hover h = hover_of(s.picture, sample_colours::kSarai);
+        if (h.bodyRows > 0)
+            hovers +=
+                std::to_string(s.frame) + ":" + std::to_string(h.bodyRows) + "/" + std::to_string(h.gapRows) + " ";
+        if (h.bodyRows > 0 && h.gapRows >= std::max(kLeastHoverRows, h.bodyRows / 2) && !hovering) hovering = &s;
+    }
+    EXPECT_NE(hovering, nullptr) << "the Sarai's body (rows/gap to its shadow): " << hovers;
+    if (hovering) keep_png(*hovering, "families-Sarai-hovering");
 
     // The treasure's shadow darkens only the ground under it: most of every
     // picture in play is the course's own green.
@@ -278,7 +362,14 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Tobi/model.szs\n",
                               "found /enemy/data/Fuefuki/model.szs\n",
                               "found /enemy/data/Sokkuri/model.szs\n",
-                              "found /enemy/data/Imomushi/model.szs\n"})
+                              "found /enemy/data/Imomushi/model.szs\n",
+                              "found /enemy/data/BlueDerede/moyou_565.3.bti\n",
+                              "found /enemy/data/BlueDerede/swallow_565.3.bti\n",
+                              "found /enemy/data/YellowDerede/moyou_565.2.bti\n",
+                              "found /enemy/data/YellowDerede/swallow_565.2.bti\n",
+                              "found /enemy/data/BlueKoderede/koderede_body_s3tc.3.bti\n",
+                              "found /enemy/data/YellowKoderede/koderede_body_s3tc.2.bti\n",
+                              "found /enemy/data/Catfish/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

@@ -35,6 +35,9 @@ struct FamilyLook {
     float width, height;
     std::vector<const char*> motions;
     int deadMotion;
+    // A family of one kind drawn in its own colour, with no texture of its
+    // kinds over it.
+    const sample_colours::Rgb* flat = nullptr;
 };
 
 const FamilyLook kZudarurLook = {"FireZudarur",
@@ -95,6 +98,19 @@ const FamilyLook kKoderedeLook = {"Koderede",
                                   12.0f,
                                   {"attack", "dead", "flick", "walk", "press", "carcass", "wait", "turn", "miss"},
                                   1};
+// The catfish: its own model in its own folder, on the small Deredes'
+// motions, its jaw at the waist and two mouths.
+const FamilyLook kCatfishLook = {"Catfish",
+                                 "catfish",
+                                 "mat_body",
+                                 "",
+                                 "EnemyParmsBase",
+                                 {{"kosi", 0.3f, 0.0f}, {"kamu1", 0.4f, 0.5f}, {"kamu2", 0.4f, 0.4f}},
+                                 20.0f,
+                                 10.0f,
+                                 kKoderedeLook.motions,
+                                 1,
+                                 &sample_colours::kCatfish};
 
 // One kind: its enemy type, its data folder (where its texture lies), the
 // texture's file name as its manager loads it, its colour and its place.
@@ -119,7 +135,15 @@ const KindLook kKinds[] = {
      sample_families::kBombZudarurAt, 0},
     {&kDeredeLook, "Derede", 2, "moyou_565.1.bti", sample_colours::kDerede, sample_families::kDeredeAt, 90},
     {&kKoderedeLook, "Koderede", 1, "koderede_body_s3tc.1.bti", sample_colours::kKoderede, sample_families::kKoderedeAt,
+     0},
+    {&kDeredeLook, "BlueDerede", 42, "moyou_565.3.bti", sample_colours::kBlueDerede, sample_families::kBlueDeredeAt,
      180},
+    {&kDeredeLook, "YellowDerede", 43, "moyou_565.2.bti", sample_colours::kYellowDerede,
+     sample_families::kYellowDeredeAt, 180},
+    {&kKoderedeLook, "BlueKoderede", 44, "koderede_body_s3tc.3.bti", sample_colours::kBlueKoderede,
+     sample_families::kBlueKoderedeAt, 180},
+    {&kKoderedeLook, "YellowKoderede", 45, "koderede_body_s3tc.2.bti", sample_colours::kYellowKoderede,
+     sample_families::kYellowKoderedeAt, 180},
 };
 // The red Derede's mouth, which its manager loads beside its body.
 struct ExtraTexture {
@@ -127,27 +151,31 @@ struct ExtraTexture {
     const char* texture;
     sample_colours::Rgb colour;
 };
-const ExtraTexture kExtraTextures[] = {{"Derede", "swallow_565.1.bti", sample_colours::kDeredeMouth}};
+const ExtraTexture kExtraTextures[] = {{"Derede", "swallow_565.1.bti", sample_colours::kDeredeMouth},
+                                       {"BlueDerede", "swallow_565.3.bti", sample_colours::kDeredeMouth},
+                                       {"YellowDerede", "swallow_565.2.bti", sample_colours::kDeredeMouth}};
 
 // The kinds the cave's floors place (the cave's own lists put them, not the
 // course's generators).
 const KindLook kCaveKinds[] = {
     {&kKoganeLook, "Wealthy", 10, "oogane_s3tc.bti", sample_colours::kWealthy, nullptr, 0},
 };
-const FamilyLook* const kFamilyLooks[] = {&kZudarurLook, &kTankLook, &kKoganeLook, &kDeredeLook, &kKoderedeLook};
+const FamilyLook* const kFamilyLooks[] = {&kZudarurLook, &kTankLook,     &kKoganeLook,
+                                          &kDeredeLook,  &kKoderedeLook, &kCatfishLook};
+constexpr int kCatfishType = 26;
 // The Derede families' idle motions loop (sleep, walk, lying down, turn; the
 // small one's walk, wait and turn).
 const std::vector<int>* loopingMotions(const FamilyLook* look) {
     static const std::vector<int> derede = {3, 4, 6, 7};
     static const std::vector<int> koderede = {3, 6, 7};
     if (look == &kDeredeLook) return &derede;
-    if (look == &kKoderedeLook) return &koderede;
+    if (look == &kKoderedeLook || look == &kCatfishLook) return &koderede;
     return nullptr;
 }
 
 // The families whose first kind's parameters lie in the shared folder.
 bool parametersInSharedFolder(const FamilyLook* look) {
-    return look == &kTankLook || look == &kDeredeLook || look == &kKoderedeLook;
+    return look == &kTankLook || look == &kDeredeLook || look == &kKoderedeLook || look == &kCatfishLook;
 }
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
@@ -267,7 +295,9 @@ std::vector<uint8_t> kind_texture(sample_colours::Rgb c) {
 // its mouth at the middle of the box's front (+z), the treasure bugs the
 // joint on their back where a treasure sits and their centre.
 ModelFileContents family_model(const FamilyLook& look) {
-    ModelFileContents s = texturedBoxModel(look.material, look.textureName, look.width, look.height);
+    ModelFileContents s =
+        look.flat ? boxModel({(*look.flat)[0], (*look.flat)[1], (*look.flat)[2], 255}, look.width, look.height)
+                  : texturedBoxModel(look.material, look.textureName, look.width, look.height);
     if (look.joints.empty()) return s;
     s.hierarchy.pop_back(); // the root's end
     s.jointNames = {"root"};
@@ -303,10 +333,14 @@ std::string kind_parameters(const FamilyLook& look) {
         .entry("fp32", 4, fixed(look.width), "level-of-detail radius")
         .entry("fp12", 4, fixed(sample_families::kSight), "sight")
         .entry("fp13", 4, fixed(180), "view angle");
-    // The Derede's bite barely hurts the captain it reaches.
+    // The Derede's bite barely hurts the captain it reaches; the small
+    // Derede dies of a Zibbi's first blows.
     if (&look == &kDeredeLook) p.entry("fp24", 4, fixed(1), "attack power");
+    if (&look == &kKoderedeLook) p.entry("fp00", 4, fixed(sample_families::kKoderedeLife), "life");
     p.end();
-    p.begin(look.properGroup).end();
+    p.begin(look.properGroup);
+    if (&look == &kDeredeLook) p.entry("fp03", 4, fixed(sample_families::kBlueWakeRange), "wake range");
+    p.end();
     return p.str();
 }
 
@@ -540,6 +574,8 @@ std::vector<GeneratorRecord> sample_family_generators() {
         records.push_back(enemy_generator(lower(look.name), look.type, look.at[0], look.at[1], 0));
     records.push_back(enemy_generator("tadpole", kTadpoleLook.type, sample_families::kTadpoleAt[0],
                                       sample_families::kTadpoleAt[1], 0));
+    records.push_back(
+        enemy_generator("catfish", kCatfishType, sample_families::kCatfishAt[0], sample_families::kCatfishAt[1], 180));
     return records;
 }
 

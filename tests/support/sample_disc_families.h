@@ -61,6 +61,13 @@ inline constexpr Rgb kWealthy = {231, 190, 41};
 inline constexpr Rgb kDerede = {206, 0, 99};
 inline constexpr Rgb kDeredeMouth = {255, 255, 0};
 inline constexpr Rgb kKoderede = {123, 0, 41};
+// The other colours of both families on their shared models (RGB565's own
+// values) and the catfish, a box of its own colour.
+inline constexpr Rgb kBlueDerede = {99, 178, 255};
+inline constexpr Rgb kYellowDerede = {255, 195, 0};
+inline constexpr Rgb kBlueKoderede = {66, 65, 165};
+inline constexpr Rgb kYellowKoderede = {165, 161, 0};
+inline constexpr Rgb kCatfish = {110, 20, 175};
 } // namespace sample_colours
 
 // Where the course's generators put them (x, z; on the ground). The camera
@@ -106,12 +113,22 @@ inline constexpr WaterBoxRec kPond = {-395, -10, -395, -335, 10, -335};
 inline constexpr float kTadpoleAt[2] = {-365, -365};
 // A red Derede asleep at home just beside the captain's walk to the right:
 // the squad that follows him bumps into it, which wakes it; it turns on
-// them and bites (its bite barely hurts the captain). Far ahead of the
-// start, beside the blue Pom and well behind the Onions (whose runs walk
-// the squad up to them), a red small Derede facing the start; its sight is
+// them and bites (its bite barely hurts the captain). Beyond his stop,
+// where his cursor rests when he stands there, a red small Derede with
+// little life facing him: the Zibbi he throws there kills it. Its sight is
 // kSight and it does not walk before the story lets it.
 inline constexpr float kDeredeAt[2] = {-145, 10};
-inline constexpr float kKoderedeAt[2] = {-170, 320};
+inline constexpr float kKoderedeAt[2] = {-385, 3};
+inline constexpr float kKoderedeLife = 5.0f;
+// The other colours of both families and the catfish in a row far ahead of
+// the start, behind the blue Pom, out of every squad's way; the blue one
+// wakes only for prey within kBlueWakeRange.
+inline constexpr float kBlueDeredeAt[2] = {-130, 370};
+inline constexpr float kYellowDeredeAt[2] = {-200, 370};
+inline constexpr float kBlueKoderedeAt[2] = {-250, 370};
+inline constexpr float kYellowKoderedeAt[2] = {-285, 370};
+inline constexpr float kCatfishAt[2] = {-320, 370};
+inline constexpr float kBlueWakeRange = 40.0f;
 } // namespace sample_families
 
 } // namespace zbtest

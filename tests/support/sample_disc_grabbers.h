@@ -7,8 +7,9 @@
 // They stand beside the families' walk on the first area (to the right of
 // the captain's view at the start) with short sight and small territories,
 // so that only a captain who walks past them with his squad stirs them: the
-// Sarai hovers over the walk, the male Ujinko lies buried by it, the female
-// and the BombSarai a little farther off.
+// male Ujinko lies buried by the walk, the female and the BombSarai a
+// little farther off. The Sarai hovers towards the camera from the walk's
+// end, off every walk of the runs on the first area.
 #pragma once
 
 #include <vector>
@@ -37,7 +38,7 @@ inline constexpr Rgb kUjib = {180, 90, 20};
 } // namespace sample_colours
 
 namespace sample_grabbers {
-inline constexpr float kSaraiAt[2] = {-300, 260};
+inline constexpr float kSaraiAt[2] = {-330, -120};
 inline constexpr float kUjibAt[2] = {-200, -15};
 inline constexpr float kUjiaAt[2] = {-185, -55};
 inline constexpr float kBombSaraiAt[2] = {-100, -150};

@@ -3,6 +3,11 @@
 // look round them (the caution's captain and Zibbi proximity tests) and
 // search for prey; against a plain loop making the same searches for each
 // beast through the same calls.
+// The growth is measured against 20 and 20 taken in turn from the herd of
+// 200 and 200: the same 40 beasts run again and again, frame after frame,
+// cost less a beast than 40 that differ from the last frame's (their
+// searches' branches and lines are the ones just run), which is what ten
+// times the beasts in one frame amounts to.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -75,8 +80,13 @@ struct Herd {
         small.reset();
         Game::zibbiMgr = nullptr;
     }
-    void frame() {
-        for (int i = 0; i < count; ++i) {
+    void frame() { frameOf(Turn{0, count}); }
+    // The beasts from `from` up to `to`: one turn of the herd.
+    struct Turn {
+        int from, to;
+    };
+    void frameOf(Turn turn) {
+        for (int i = turn.from; i < turn.to; ++i) {
             benchFrame(big[i], Game::DeredeBase::kSleep, Game::DeredeBase::kTurn);
             benchFrame(small[i], Game::KoderedeBase::kDemo, Game::KoderedeBase::kWait);
         }
@@ -84,11 +94,18 @@ struct Herd {
     // The searches of that frame made bare: for each beast the caution's
     // captain and Zibbi tests within its private distance and the prey
     // search in its angle and distance.
-    void bareSearches() {
-        for (int i = 0; i < count; ++i) {
+    void bareSearches() { bareSearchesOf(Turn{0, count}); }
+    void bareSearchesOf(Turn turn) {
+        for (int i = turn.from; i < turn.to; ++i) {
             bare(big[i], big[i].searchAngle);
             bare(small[i], small[i].searchAngle);
         }
+    }
+    // The next `size` beasts after the last turn's, round the herd.
+    Turn nextTurn(int size) {
+        const Turn turn{nextFrom, nextFrom + size};
+        nextFrom = turn.to % count;
+        return turn;
     }
     template <class Beast>
     static void bare(Beast& b, float angle) {
@@ -103,6 +120,7 @@ struct Herd {
     zbtest::BossWorld world;
     Game::ZibbiMgr zibbis;
     int count;
+    int nextFrom = 0;
     std::unique_ptr<deredetest::TestRed[]> big;
     std::unique_ptr<deredetest::TestSmall[]> small;
 };
@@ -131,6 +149,26 @@ void BM_DeredesBareSearches(benchmark::State& state) {
 }
 BENCHMARK(BM_DeredesBareSearches)->Args({20, 100})->Args({200, 100})->Repetitions(zbbench::repetitions(7));
 
+// 20 and 20 a frame, taken in turn from a herd of 200 and 200 (range 0), so
+// that no frame runs the beasts the one before it ran.
+constexpr int kTurnSize = 20;
+// Ten times the beasts, and a tenth for the noise of one run.
+constexpr double kLinearGrowth = 11.0;
+
+void BM_DeredesFrameInTurn(benchmark::State& state) {
+    Herd herd(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) herd.frameOf(herd.nextTurn(kTurnSize));
+    herdCounters(state, herd);
+}
+BENCHMARK(BM_DeredesFrameInTurn)->Args({200, 100})->Repetitions(zbbench::repetitions(7));
+
+void BM_DeredesBareSearchesInTurn(benchmark::State& state) {
+    Herd herd(int(state.range(0)), int(state.range(1)));
+    herd.frame();
+    for (auto _ : state) herd.bareSearchesOf(herd.nextTurn(kTurnSize));
+}
+BENCHMARK(BM_DeredesBareSearchesInTurn)->Args({200, 100})->Repetitions(zbbench::repetitions(7));
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,13 +180,19 @@ int main(int argc, char** argv) {
                  "BM_DeredesFrame/20/100", "BM_DeredesBareSearches/20/100", 1.5},
                 {"200 and 200 among 100 Zibbis against their bare searches", "BM_DeredesFrame/200/100",
                  "BM_DeredesBareSearches/200/100", 1.5},
-                // Linear would be 10; the bare searches' own growth, in the
-                // same herds, is the measure of what the memory of ten times
-                // the beasts costs beside it.
-                {"200 and 200 against 20 and 20, among 100 Zibbis", "BM_DeredesFrame/200/100", "BM_DeredesFrame/20/100",
-                 0.0},
-                {"the bare searches of 200 and 200 against those of 20 and 20", "BM_DeredesBareSearches/200/100",
-                 "BM_DeredesBareSearches/20/100", 0.0}};
+                {"20 and 20 taken in turn from 200 and 200 against their bare searches",
+                 "BM_DeredesFrameInTurn/200/100", "BM_DeredesBareSearchesInTurn/200/100", 1.5},
+                // Linear is 10 against 20 and 20 taken in turn from the same
+                // herd; against the same 40 run again and again it is more,
+                // and so it is for their bare searches.
+                {"200 and 200 against 20 and 20 taken in turn from them, among 100 Zibbis", "BM_DeredesFrame/200/100",
+                 "BM_DeredesFrameInTurn/200/100", kLinearGrowth},
+                {"the bare searches of 200 and 200 against those of 20 and 20 taken in turn",
+                 "BM_DeredesBareSearches/200/100", "BM_DeredesBareSearchesInTurn/200/100", 0.0},
+                {"200 and 200 against the same 20 and 20 run again and again", "BM_DeredesFrame/200/100",
+                 "BM_DeredesFrame/20/100", 0.0},
+                {"the bare searches of 200 and 200 against those of the same 20 and 20 run again and again",
+                 "BM_DeredesBareSearches/200/100", "BM_DeredesBareSearches/20/100", 0.0}};
         },
         [] {
             return std::vector<zbbench::Limit>{
