@@ -6,11 +6,15 @@
 #include "Game/Derede.h"
 #include "Game/BossMgrs.h"
 #include "Game/ElecBug.h"
+#include "Game/FireDerede.h"
 #include "Game/Frog.h"
+#include "Game/Hana.h"
 #include "Game/Hiba.h"
 #include "Game/Kabuto.h"
 #include "Game/Koderede.h"
 #include "Game/Kogane.h"
+#include "Game/KumaDerede.h"
+#include "Game/KumaKoderede.h"
 #include "Game/Kurage.h"
 #include "Game/Pom.h"
 #include "Game/Qurione.h"
@@ -44,6 +48,10 @@ void registerEnemyMgrCreators() {
     Ujinko::registerCreators();
     DeredeBase::registerCreators();
     KoderedeBase::registerCreators();
+    FireDerede::registerCreators();
+    Hana::registerCreators();
+    KumaDerede::registerCreators();
+    KumaKoderede::registerCreators();
 }
 
 namespace {
