@@ -38,7 +38,8 @@ int rankOf(DeredeRelation* record) {
 
 } // namespace
 
-ProperParms::ProperParms() : Parameters("EnemyParmsBase"), fp01(this, makeID32("fp01"), "白ジビ", 300.0f, 0.0f, 10000.0f) {}
+ProperParms::ProperParms()
+    : Parameters("EnemyParmsBase"), fp01(this, makeID32("fp01"), "白ジビ", 300.0f, 0.0f, 10000.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -139,9 +140,7 @@ Creature* Obj::findTarget() {
 
 // The search angle is the common fp15, given in degrees, against a
 // difference in radians: with the usual 120 no leader is ever passed over.
-bool Obj::withinLeaderAngle(float difference) const {
-    return std::fabs(difference) <= koGeneral(*this).fp15.value;
-}
+bool Obj::withinLeaderAngle(float difference) const { return std::fabs(difference) <= koGeneral(*this).fp15.value; }
 
 void Obj::findLeader() {
     EnemyMgrBase* leaders = generalEnemyMgr ? generalEnemyMgr->getEnemyMgr(KumaDerede::kType) : nullptr;
