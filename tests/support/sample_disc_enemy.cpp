@@ -12,6 +12,7 @@
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_grabbers.h"
+#include "tests/support/sample_disc_route_deredes.h"
 #include "tests/support/sample_disc_parts.h"
 
 namespace zbtest {
@@ -89,6 +90,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_family_parameter_folders(w.root());
     add_thief_parameter_folders(w.root());
     add_grabber_parameter_folders(w.root());
+    add_route_derede_parameter_folders(w.root());
     return compressed_archive(w);
 }
 
@@ -248,6 +250,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_family_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_thief_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_route_derede_files()) files.push_back(std::move(f));
     return files;
 }
 
@@ -256,6 +259,7 @@ std::vector<GeneratorRecord> sample_creature_generators() {
     for (GeneratorRecord& g : sample_family_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_thief_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_grabber_generators()) records.push_back(std::move(g));
+    for (GeneratorRecord& g : sample_route_derede_generators()) records.push_back(std::move(g));
     for (int i = 0; i < int(std::size(sample_creatures::kSproutsAt)); ++i) records.push_back(sprout_generator(i));
     return records;
 }

@@ -4,6 +4,7 @@
 #include "Game/BossMgrs.h"
 #include "Game/FireDerede.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/ModelSetUp.h"
 
 namespace Game::FireDerede {
 
@@ -16,7 +17,11 @@ constexpr const char* kFlameColour = "/enemy/data/FireDerede/yakiderede.brk";
 
 Mgr::Mgr(int count, uint8_t viewCount_) : EnemyMgrBase(count, viewCount_) { name = "焼きデレデマネージャ"; }
 
-SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kFireModelFlags, viewCount); }
+// Calculated and locked as every enemy's model is, so that its lists exist
+// before the flame's first frame re-issues its materials.
+SysShape::Model* Mgr::createModel() {
+    return calcAndLockModel(createPlainBossModel(modelData, kFireModelFlags, viewCount));
+}
 
 void Mgr::loadModelData() {
     EnemyMgrBase::loadModelData();

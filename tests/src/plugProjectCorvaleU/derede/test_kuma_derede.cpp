@@ -575,3 +575,50 @@ TEST(RouteDerede, AnEndKeyWithoutANextStateKeepsTheStateAndIsSaidOnce) {
         EXPECT_EQ(first, out.rfind(machine)) << out;
     }
 }
+
+// The own group read after the common one, whose ids it repeats; a file cut
+// short inside the own group keeps the built-in values of what it lost.
+TEST(RouteDeredeParms, TheOwnGroupIsReadAfterTheCommonOneAndACutFileKeepsTheRest) {
+    {
+        KumaDerede::Parms parms;
+        std::string text =
+            zbtest::bossParmText({{"fp11", "70.0"}}, {{"fp01", "9.0"}, {"fp11", "45.0"}, {"fp12", "12.5"}});
+        zbtest::TextStream stream(text);
+        EXPECT_TRUE(parms.readChecked(stream));
+        EXPECT_EQ(parms.general.fp11.value, 70.0f) << "the common group's own fp11";
+        EXPECT_EQ(parms.proper.fp01.value, 9.0f);
+        EXPECT_EQ(parms.proper.fp11.value, 45.0f);
+        EXPECT_EQ(parms.proper.fp12.value, 12.5f);
+    }
+    {
+        KumaDerede::Parms parms;
+        std::string text = zbtest::bossParmText({}, {{"fp11", "45.0"}, {"fp12", "12.5"}});
+        text.resize(text.rfind("fp12"));
+        zbtest::TextStream stream(text);
+        parms.readChecked(stream);
+        EXPECT_EQ(parms.proper.fp12.value, 10.0f);
+    }
+    KumaKoderede::Parms ko;
+    std::string text = zbtest::bossParmText({{"fp15", "30.0"}}, {{"fp01", "5.0"}});
+    text.resize(text.size() / 2);
+    zbtest::TextStream stream(text);
+    ko.readChecked(stream);
+    EXPECT_EQ(ko.proper.fp01.value, 300.0f) << "cut before the own group";
+}
+
+// With a target behind it, "turnpath" turns at most fp28 degrees in a frame
+// of 1/30 s, a third of that in a frame of 1/90 s.
+TEST(KumaDerede, ItsTurnIsCappedByTheFrameTime) {
+    for (const float rate : kKumaRates) {
+        elifetest::World world(rate);
+        TestKuma k;
+        k.bear();
+        k.faceDir = 0.0f;
+        k.targetPosition = Vector3f(0.0f, 0.0f, -500.0f);
+        k.transitTo(KumaDerede::kTurnPath);
+        k.fsm->exec(&k);
+        const float cap = 10.0f * kPi / 180.0f * rate * 30.0f;
+        EXPECT_NEAR(std::fabs(k.faceDir > kPi ? k.faceDir - 2.0f * kPi : k.faceDir), cap, 1e-4f) << rate;
+        EXPECT_EQ(k.rotation.y, k.faceDir);
+    }
+}
