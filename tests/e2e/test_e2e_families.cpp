@@ -180,7 +180,7 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     for (const KindColour& kind : kKindColours) {
         const auto body = [want = kind.colour](const Px& c) { return near(c, want, kKindTolerance); };
         const Shot* seen = best_shot(shots, kInPlayFrom, body, kLeastKindShare);
-        EXPECT_NE(seen, nullptr) << kind.name << " never shows in its colour";
+        EXPECT_NE(seen, nullptr) << kind.name << " never shows in its colour" << lines_with(out, kind.name);
         if (seen) keep_png(*seen, std::string("families-") + kind.name);
     }
     // The treasure's shadow darkens only the ground under it: most of every

@@ -107,7 +107,7 @@ std::string route_kind_parameters(const RouteKind& kind) {
         .entry("fp12", 4, fixed(sample_route_deredes::kSight), "sight")
         .entry("fp13", 4, fixed(30), "view angle")
         .entry("fp29", 4, fixed(0), "alert time")
-        .entry("fp06", 4, fixed(30), "walking speed")
+        .entry("fp06", 4, fixed(kind.type == 35 ? sample_route_deredes::kKumaPace : 30.0f), "walking speed")
         .entry("fp24", 4, fixed(1), "attack power")
         .end();
     p.begin(kind.properGroup).end();

@@ -4,9 +4,9 @@
 // the ground beyond, and the LeafDerede's files. Each is a box of its own
 // colour (unlit) with the joints its code asks for, on the looping motions
 // of the Derede families. They stand far behind the Onions and the first
-// area's walks (z 400 to 480 on the course, in the view of the captain's
-// start camera, which looks along +z), and they see little (kSight), so
-// that no squad of the scripted runs meets them.
+// area's walks, by the ground's far edge (z 355 to 390 on the course, in
+// the view of the captain's start camera, which looks along +z), and they
+// see little (kSight), so that no squad of the scripted runs meets them.
 #pragma once
 
 #include <vector>
@@ -41,11 +41,15 @@ inline constexpr Rgb kLeafDerede = {8, 100, 24};
 } // namespace sample_colours
 
 namespace sample_route_deredes {
-inline constexpr float kLoop[3][2] = {{-150, 420}, {-230, 440}, {-190, 480}};
-inline constexpr float kKumaAt[2] = {-150, 420};
-inline constexpr float kFollowersAt[2][2] = {{-130, 400}, {-170, 400}};
-inline constexpr float kFireAt[2] = {-290, 430};
-inline constexpr float kHanaAt[2] = {-60, 450};
+inline constexpr float kLoop[3][2] = {{-140, 365}, {-220, 375}, {-180, 390}};
+// The KumaDerede stands off its loop and walks slowly (kKumaPace a second):
+// within a run it never reaches a waypoint, whose choice would draw on the
+// random numbers the other creatures' runs depend on.
+inline constexpr float kKumaAt[2] = {-120, 330};
+inline constexpr float kKumaPace = 1.0f;
+inline constexpr float kFollowersAt[2][2] = {{-100, 320}, {-140, 320}};
+inline constexpr float kFireAt[2] = {-280, 375};
+inline constexpr float kHanaAt[2] = {-50, 385};
 inline constexpr float kSight = 40.0f;
 } // namespace sample_route_deredes
 

@@ -151,17 +151,18 @@ void Obj::findLeader() {
     const float reach = koGeneral(*this).fp14.value;
     EnemyBase* best = nullptr;
     float bestD = reach * reach;
+    // The distance is tested before the angle: the same choice, without an
+    // arc tangent for every leader out of reach.
     leaders->visitAlive([&](EnemyBase& leader) {
         const Vector3f at = leader.position;
-        const float a = normalizeAngle(tableAtan2(at.x - position.x, at.z - position.z));
-        if (!withinLeaderAngle(angleDifference(a, faceDir))) return true;
         const float dx = at.x - position.x;
         const float dz = at.z - position.z;
         const float d = dx * dx + dz * dz;
-        if (d < bestD) {
-            best = &leader;
-            bestD = d;
-        }
+        if (!(d < bestD)) return true;
+        const float a = normalizeAngle(tableAtan2(dx, dz));
+        if (!withinLeaderAngle(angleDifference(a, faceDir))) return true;
+        best = &leader;
+        bestD = d;
         return true;
     });
     setLeader(best);

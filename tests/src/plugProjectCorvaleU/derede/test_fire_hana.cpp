@@ -109,7 +109,9 @@ TEST(FireDerede, ABurningBodySetsZibbisAndCaptainsOnFireUntilWaterPutsItOut) {
         }
         rig.touch(other);
         ASSERT_EQ(other.fireDamage.size(), c.burns ? 1u : 0u) << c.kind << (c.doused ? " doused" : "");
-        if (c.burns) EXPECT_EQ(other.fireDamage[0], 17.0f);
+        if (c.burns) {
+            EXPECT_EQ(other.fireDamage[0], 17.0f);
+        }
     }
 }
 
