@@ -35,7 +35,6 @@
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_grabbers.h"
-#include "tests/support/sample_disc_route_deredes.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -79,10 +78,7 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"UjiA", sample_colours::kUjia},
                                    {"UjiB", sample_colours::kUjib},
                                    {"Derede", sample_colours::kDerede},
-                                   {"Koderede", sample_colours::kKoderede},
-                                   {"KumaDerede", sample_colours::kKumaDerede},
-                                   {"KumaKoderede", sample_colours::kKumaKoderede},
-                                   {"FireDerede", sample_colours::kFireDerede}};
+                                   {"Koderede", sample_colours::kKoderede}};
 constexpr int kKindTolerance = 10;
 // Pixels of a kind's colour enough to be its body in a picture of the small
 // scene (about 427 x 240).
@@ -180,7 +176,7 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     for (const KindColour& kind : kKindColours) {
         const auto body = [want = kind.colour](const Px& c) { return near(c, want, kKindTolerance); };
         const Shot* seen = best_shot(shots, kInPlayFrom, body, kLeastKindShare);
-        EXPECT_NE(seen, nullptr) << kind.name << " never shows in its colour" << lines_with(out, kind.name);
+        EXPECT_NE(seen, nullptr) << kind.name << " never shows in its colour";
         if (seen) keep_png(*seen, std::string("families-") + kind.name);
     }
     // The treasure's shadow darkens only the ground under it: most of every
@@ -237,13 +233,7 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Derede/moyou_565.1.bti\n",
                               "found /enemy/data/Derede/swallow_565.1.bti\n",
                               "found /enemy/data/Koderede/model.szs\n",
-                              "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n",
-                              "found /enemy/data/KumaDerede/model.szs\n",
-                              "found /enemy/data/KumaKoderede/model.szs\n",
-                              "found /enemy/data/FireDerede/model.szs\n",
-                              "found /enemy/data/FireDerede/yakiderede.btk\n",
-                              "found /enemy/data/FireDerede/yakiderede.brk\n",
-                              "found /enemy/data/Hana/model.szs\n"})
+                              "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

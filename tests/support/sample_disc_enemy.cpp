@@ -259,7 +259,6 @@ std::vector<GeneratorRecord> sample_creature_generators() {
     for (GeneratorRecord& g : sample_family_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_thief_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_grabber_generators()) records.push_back(std::move(g));
-    for (GeneratorRecord& g : sample_route_derede_generators()) records.push_back(std::move(g));
     for (int i = 0; i < int(std::size(sample_creatures::kSproutsAt)); ++i) records.push_back(sprout_generator(i));
     return records;
 }

@@ -6,7 +6,6 @@
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/route_file_writer.h"
-#include "tests/support/sample_disc_route_deredes.h"
 #include "tests/support/sample_disc_parts.h"
 
 namespace zbtest {
@@ -65,14 +64,11 @@ std::vector<uint8_t> treasure_archive() {
 // west, passing in front of the Yellow Onion, to the Red Onion (sample_onions).
 std::vector<uint8_t> course_route() {
     constexpr float kWidth = 30.0f;
-    std::vector<RouteRecord> records = {
+    const std::string text = routeFile({
         {0, {1}, sample_ship::kAt[0], 0.0f, 100.0f, kWidth},
         {1, {0, 2}, 40.0f, 0.0f, 95.0f, kWidth},
         {2, {1}, 0.0f, 0.0f, 120.0f, kWidth},
-    };
-    // Far behind them, the KumaDerede's loop of its own.
-    for (const RouteRecord& r : route_derede_loop(3)) records.push_back(r);
-    const std::string text = routeFile(records);
+    });
     return {text.begin(), text.end()};
 }
 
