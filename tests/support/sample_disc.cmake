@@ -12,7 +12,6 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_pellets.cpp ${sample_dir}/sample_disc_enemy.cpp ${sample_dir}/sample_disc_families.cpp
   ${sample_dir}/sample_disc_thieves.cpp
   ${sample_dir}/sample_disc_grabbers.cpp
-  ${sample_dir}/sample_disc_route_deredes.cpp
   ${sample_dir}/sample_disc_title.cpp
   ${sample_dir}/sample_disc_memory_card.cpp ${sample_dir}/sample_disc_file_select.cpp
   ${sample_dir}/sample_disc_ana_demo.cpp ${sample_dir}/sample_disc_smenu.cpp ${sample_dir}/sample_disc_contena.cpp ${sample_dir}/sample_disc_hud.cpp ${sample_dir}/sample_disc_movie.cpp

@@ -12,7 +12,6 @@
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_grabbers.h"
-#include "tests/support/sample_disc_route_deredes.h"
 #include "tests/support/sample_disc_parts.h"
 
 namespace zbtest {
@@ -90,7 +89,6 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_family_parameter_folders(w.root());
     add_thief_parameter_folders(w.root());
     add_grabber_parameter_folders(w.root());
-    add_route_derede_parameter_folders(w.root());
     return compressed_archive(w);
 }
 
@@ -250,7 +248,6 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_family_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_thief_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
-    for (SampleDiscFile& f : sample_route_derede_files()) files.push_back(std::move(f));
     return files;
 }
 
