@@ -7,13 +7,17 @@
 #include "Game/Derede.h"
 #include "Game/BossMgrs.h"
 #include "Game/ElecBug.h"
+#include "Game/FireDerede.h"
 #include "Game/Frog.h"
 #include "Game/Fuefuki.h"
+#include "Game/Hana.h"
 #include "Game/Hiba.h"
 #include "Game/Imomushi.h"
 #include "Game/Kabuto.h"
 #include "Game/Koderede.h"
 #include "Game/Kogane.h"
+#include "Game/KumaDerede.h"
+#include "Game/KumaKoderede.h"
 #include "Game/Kurage.h"
 #include "Game/Pom.h"
 #include "Game/Qurione.h"
@@ -52,6 +56,10 @@ void registerEnemyMgrCreators() {
     Fuefuki::registerCreators();
     Sokkuri::registerCreators();
     Imomushi::registerCreators();
+    FireDerede::registerCreators();
+    Hana::registerCreators();
+    KumaDerede::registerCreators();
+    KumaKoderede::registerCreators();
 }
 
 namespace {

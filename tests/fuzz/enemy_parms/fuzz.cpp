@@ -1,8 +1,9 @@
 // Fuzz target of the general enemy parameters as a species file is read,
 // text and binary; the same input through the treasure bugs', the Tanks',
 // the rocks', the electric beetles', the Qurione's, the tadpole's, the
-// Queen's young's, the Pom's, the balloon blowers', the flying grabbers' and
-// the Ujinko's sets, which add their own groups after the general one.
+// Queen's young's, the Pom's, the balloon blowers', the flying grabbers',
+// the Ujinko's and the route Deredes' sets, which add their own groups after
+// the general one.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,8 @@
 #include "Game/Bomb.h"
 #include "Game/ElecBug.h"
 #include "Game/EnemyParmsBase.h"
+#include "Game/KumaDerede.h"
+#include "Game/KumaKoderede.h"
 #include "Game/Pom.h"
 #include "Game/Qurione.h"
 #include "Game/Rock.h"
@@ -37,5 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::Ujia::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Ujib::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Bomb::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::KumaDerede::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::KumaKoderede::Parms>(data, size);
     return zbfuzz::fuzzParamSet<Game::EnemyParmsBase>(data, size);
 }
