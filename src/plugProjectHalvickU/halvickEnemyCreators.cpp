@@ -2,12 +2,16 @@
 // enemy manager before main(), as the families' creators do: the game
 // program links every unit whole, and the creator table is
 // constant-initialised, so no order among initialisers matters.
+#include "Game/Jigumo.h"
+#include "Game/Nest.h"
 #include "Game/PanModoki.h"
 
 namespace Game {
 namespace {
 
 [[maybe_unused]] const bool kHalvickCreatorsEntered = (PanModokiBase::registerCreators(), true);
+[[maybe_unused]] const bool kNestCreatorsEntered = (Nest::registerCreators(), true);
+[[maybe_unused]] const bool kJigumoCreatorsEntered = (Jigumo::registerCreators(), true);
 
 } // namespace
 } // namespace Game

@@ -1,0 +1,186 @@
+// The nest's manager and object: the two models (the nest type's own and the
+// spider's house), one shared model and collision template for the pool,
+// and the draw that fades a nest out and removes it.
+#include "Game/Nest.h"
+
+#include "CollInfo.h"
+#include "FrameTiming.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/ShadowMgr.h"
+#include "LoadResource.h"
+#include "Matrix34f.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DShape.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "SysShape/Model.h"
+#include "Viewport.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "pc_port/gx/gx.h"
+
+namespace Game::Nest {
+
+namespace {
+
+constexpr uint32_t kNestLoaderFlags = 0x20240010u;
+constexpr uint32_t kNestSharedListFlags = 0x40000u;
+constexpr const char* kHouseArchive = "/enemy/data/JigumoHouse/model.szs";
+constexpr const char* kNestCollision = "JigumoHouse/enemyColl.txt";
+// The flags a nest's life starts without: no damage wobble, no carcass, no
+// death pop, no platform tracing.
+constexpr uint32_t kNestClearedFlags = EnemyBase::DamageWobble | EnemyBase::LeaveCarcass | EnemyBase::DeathPop |
+                                       EnemyBase::PlatformTrace;
+
+// The data of a model file loaded and prepared for the shared display lists.
+Q3DModelData* prepareModel(QKRArchive* archive) {
+    void* bmd = QKRFileLoader::getGlobalResource("enemy.bmd", archive);
+    if (!bmd) return nullptr;
+    const int32_t length = QKRFileLoader::getGlobalResSize(bmd);
+    Q3DModelData* data = length > 0 ? Q3DModelLoader::load(bmd, uint32_t(length), kNestLoaderFlags) : nullptr;
+    if (!data) return nullptr;
+    const Matrix34f identity;
+    data->createSharedDisplayLists(kNestSharedListFlags);
+    data->calcJointMaterials(0, identity.m);
+    data->makeSharedDisplayLists();
+    return data;
+}
+
+// The model's first joint with its materials, drawn under `placed` with the
+// alpha in colour register 1.
+void drawShape(Q3DModelData& data, const Matrix34f& viewModel, const Matrix34f& model, int16_t alpha) {
+    if (data.jointTree.jointCount == 0 || !data.jointTree.joints[0]) QUTException::panic(kSource, 134, "Z2Assert");
+    Q3DMaterial* first = data.jointTree.joints[0]->materials;
+    if (!first) QUTException::panic(kSource, 137, "Z2Assert");
+    GXLoadPositionMatrix(viewModel.m, 0);
+    GXLoadNormalMatrix(viewModel.m, 0);
+    data.applySysFlags();
+    q3dSys.textureTable = data.materialTable.texture;
+    q3dSys.currentModel = nullptr;
+    for (Q3DMaterial* material = first; material; material = material->next) {
+        if (!material->shape) continue;
+        material->loadSharedDisplayList();
+        material->shape->loadVertexSetup();
+        material->calc(model.m);
+        GXSetTevColorSigned(GX_TEVREG1, GXColorS10{255, 255, 255, alpha});
+        material->shape->drawWithoutMatrices();
+    }
+}
+
+} // namespace
+
+// --- the nest ----------------------------------------------------------------------------
+
+Obj::Obj() { useOwnModel = 1; }
+
+void Obj::onBirth(const Vector3f& birthPosition, float birthFaceDir) {
+    EnemyBase::onBirth(birthPosition, birthFaceDir);
+    useOwnModel = 1;
+}
+
+void Obj::onInit(CreatureInitArg* arg) {
+    EnemyBase::onInit(arg);
+    alpha = 255;
+    fadeCounter = 0;
+    homePosition = position;
+    statusFlags &= ~kNestClearedFlags;
+    statusFlags |= StoneDeferred;
+    setBattleStateCalm();
+    if (shadowMgr) shadowMgr->destroyShadow(this);
+}
+
+void Obj::doAnimation() {
+    // Nothing animates; the cell and what the views see are kept, since the
+    // draw takes only nests in view.
+    if (statusFlags & Alive) doCommonUpdate();
+}
+
+int16_t Obj::stepFade(bool tickFrame) {
+    int16_t r = int16_t(alpha - kFadeStep);
+    if (r < kFadeFloor) {
+        kill(nullptr);
+        setAlive(false);
+        setCollisionActive(false);
+        r = kFadeFloor;
+    }
+    if (fadeCounter > 0) {
+        if (tickFrame) ++fadeCounter;
+        if (fadeCounter > kSolidTicks) {
+            alpha = r;
+            setCollisionActive(false);
+        }
+    }
+    return r;
+}
+
+// --- the manager -------------------------------------------------------------------------
+
+Mgr::Mgr(int count, uint8_t viewCount_) : EnemyMgrBase(count, viewCount_) { name = "巣マネージャ"; }
+
+Mgr::~Mgr() {}
+
+void Mgr::doAlloc() { init(new EnemyParmsBase); }
+
+void Mgr::makeModelData(QKRArchive* archive) {
+    modelData = prepareModel(archive);
+    if (!LoadResource::mgr) QUTException::panic(kSource, 73, "Z2Assert");
+    LoadResource::Arg arg(kHouseArchive);
+    LoadResource::Node* node = LoadResource::mgr->mountArchive(arg);
+    if (!node) QUTException::panic(kSource, 73, "Z2Assert");
+    if (!node->archive) QUTException::panic(kSource, 75, "Z2Assert");
+    houseModelData = prepareModel(node->archive);
+}
+
+void Mgr::initObjects() {
+    if (!isTypeValid()) return;
+    SysShape::Model* shared = modelData ? createModel() : nullptr;
+    for (int i = 0; i < maxObjects; ++i) {
+        EnemyBase* nest = getEnemy(i);
+        if (!nest) QUTException::panic(kSource, 201, "Z2Assert");
+        nest->manager = this;
+        nest->model = shared;
+        nest->poolIndex = uint8_t(i);
+    }
+    collPartFactory = enemyParmArchive ? CollPartFactory::load(enemyParmArchive, kNestCollision) : nullptr;
+    if (!collPartFactory) QUTException::panic(kSource, 220, "Z2Assert");
+    for (int i = 0; i < maxObjects; ++i) {
+        EnemyBase* nest = getEnemy(i);
+        if (!nest) QUTException::panic(kSource, 224, "Z2Assert");
+        auto* tree = new CollTree;
+        nest->collTree = tree;
+        tree->createFromFactory(nest->model, collPartFactory, nullptr);
+        if (nest->model) tree->attachModel(nest->model);
+    }
+}
+
+void Mgr::doViewportDraw(Viewport* viewport) {
+    if (viewport) drawNests(*viewport->getMatrix(true));
+}
+
+void Mgr::drawNests(const Matrix34f& view) {
+    const bool tickFrame = frame_timing::tickDue();
+    for (int i = 0; i < maxObjects; ++i) {
+        Obj* nest = static_cast<Obj*>(getEnemy(i));
+        if (!nest) QUTException::panic(kSource, 111, "Z2Assert");
+        if (!nest->isAlive() || !nest->isViewCalcNeeded()) continue;
+        Matrix34f model;
+        model.makeSR(nest->scale, Vector3f());
+        model.setTranslation(nest->homePosition);
+        Matrix34f viewModel;
+        pc_mtx_concat(view.m, model.m, viewModel.m);
+        const int16_t alpha = nest->stepFade(tickFrame);
+        if (Q3DModelData* data = modelFor(*nest)) drawShape(*data, viewModel, model, alpha);
+    }
+}
+
+EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
+    return typeID == kType ? new Mgr(count, views) : nullptr;
+}
+
+void registerCreators() { GeneralEnemyMgr::registerMgrCreator(kType, createMgr); }
+
+} // namespace Game::Nest
