@@ -3,6 +3,7 @@
 // runs over, its effects and the rules of what may hurt it.
 #include "Game/Jigumo.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "FrameTiming.h"
@@ -64,6 +65,15 @@ float seaLevelOr(Obj& o, float otherwise) { return o.waterBox ? o.waterBox->getS
 float distance2XZ(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return dx * dx + dz * dz;
+}
+
+// A steep wall tilts the body no further than an up component of `minY`:
+// the horizontal part is scaled so that the normal stays of unit length.
+void limitTilt(Vector3f& normal, float minY) {
+    const float horizontal = std::sqrt(normal.x * normal.x + normal.z * normal.z);
+    const float wanted = std::sqrt(1.0f - minY * minY);
+    const float k = horizontal > 0.0f ? wanted / horizontal : 0.0f;
+    normal = Vector3f(normal.x * k, horizontal > 0.0f ? minY : 1.0f, normal.z * k);
 }
 
 bool hiddenState(StateID id) { return id == kWait || id == kAppear || id == kHide || id == kSearch; }
@@ -237,10 +247,7 @@ void Obj::updateSurfaceNormal(const Vector3f* wallNormal, const Vector3f* floorN
     }
     if (!floorRule) {
         if (!(targetSurfaceNormal == surfaceNormal)) orientationBlend = 0.0f;
-        if (targetSurfaceNormal.y < p.minSurfaceNormalY) {
-            targetSurfaceNormal.y = p.minSurfaceNormalY;
-            targetSurfaceNormal.normalise();
-        }
+        if (targetSurfaceNormal.y < p.minSurfaceNormalY) limitTilt(targetSurfaceNormal, p.minSurfaceNormalY);
         surfaceNormal = targetSurfaceNormal;
         if (!isStationaryOrConstrained()) position.y += p.surfaceLift * liftFactor;
     } else {
@@ -465,8 +472,9 @@ void Obj::boostStartVelocity() {
 }
 
 Creature* Obj::findTarget(float angleDegrees, float range) {
-    float zibbiDistance2 = 0.0f;
-    float naviDistance2 = 0.0f;
+    // The distances bound the searches as well: each starts unbounded.
+    float zibbiDistance2 = FLT_MAX;
+    float naviDistance2 = FLT_MAX;
     Zibbi* zibbi = EnemyFunc::getNearestZibbi(this, angleDegrees, range, &zibbiDistance2);
     Navi* navi = EnemyFunc::getNearestNavi(this, angleDegrees, range, &naviDistance2);
     if (zibbi && (!navi || naviDistance2 > zibbiDistance2)) return zibbi;
