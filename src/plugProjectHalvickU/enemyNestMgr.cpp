@@ -33,8 +33,8 @@ constexpr const char* kHouseArchive = "/enemy/data/JigumoHouse/model.szs";
 constexpr const char* kNestCollision = "JigumoHouse/enemyColl.txt";
 // The flags a nest's life starts without: no damage wobble, no carcass, no
 // death pop, no platform tracing.
-constexpr uint32_t kNestClearedFlags = EnemyBase::DamageWobble | EnemyBase::LeaveCarcass | EnemyBase::DeathPop |
-                                       EnemyBase::PlatformTrace;
+constexpr uint32_t kNestClearedFlags =
+    EnemyBase::DamageWobble | EnemyBase::LeaveCarcass | EnemyBase::DeathPop | EnemyBase::PlatformTrace;
 
 // The data of a model file loaded and prepared for the shared display lists.
 Q3DModelData* prepareModel(QKRArchive* archive) {

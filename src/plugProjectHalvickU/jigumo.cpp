@@ -86,7 +86,8 @@ Vector3f partCentre(Obj& o, uint32_t tag) {
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("JigumoParms"), fp01(this, makeID32("fp01"), "運搬速度", 100.0f, 0.0f, 300.0f),
+    : Parameters("JigumoParms"),
+      fp01(this, makeID32("fp01"), "運搬速度", 100.0f, 0.0f, 300.0f),
       fp02(this, makeID32("fp02"), "帰還速度", 100.0f, 0.0f, 300.0f),
       fp03(this, makeID32("fp03"), "最小スケール", 1.0f, 0.0f, 3.0f),
       fp04(this, makeID32("fp04"), "最大スケール", 1.2f, 0.0f, 3.0f),
@@ -333,9 +334,8 @@ void Obj::biteJointCallback(Q3DJoint* joint, int pass) {
     const float s = biteOwner->biteJointFactor();
     pc_mtx34& world = Q3DMtxCalc::sMtxBuffer->jointMatrices[joint->index];
     for (int column = 0; column < 3; ++column) {
-        const float length =
-            std::sqrt(world[0][column] * world[0][column] + world[1][column] * world[1][column] +
-                      world[2][column] * world[2][column]);
+        const float length = std::sqrt(world[0][column] * world[0][column] + world[1][column] * world[1][column] +
+                                       world[2][column] * world[2][column]);
         const float k = length > 0.0f ? s / length : 0.0f;
         for (int row = 0; row < 3; ++row) world[row][column] *= k;
     }
@@ -407,8 +407,7 @@ void Obj::moveStep() {
     const float ratio = EnemyFunc::frameRatio();
     const float d = std::sqrt(distance2XZ(position, goalPos));
     float w = 0.0f;
-    if (p.headingWobble)
-        w = std::sin(360.0f * d * p.wobbleFrequency / g.fp09.value + 180.0f) * p.wobbleAmplitude;
+    if (p.headingWobble) w = std::sin(360.0f * d * p.wobbleFrequency / g.fp09.value + 180.0f) * p.wobbleAmplitude;
     const float r = wobbleRamp;
     wobbleRamp = std::fmin(1.0f, wobbleRamp + kBlendStep * ratio);
     if (id == kCarry && p.carryPause) {
@@ -450,8 +449,8 @@ void Obj::moveStep() {
         checkpointTimer = 0;
     }
     const float angle = tableAtan2(goalPos.x - position.x, goalPos.z - position.z);
-    const float turn = EnemyFunc::frameTurn(angleDifference(angle, faceDir), g.fp08.value, g.fp28.value * kJgmDegToRad,
-                                            ratio);
+    const float turn =
+        EnemyFunc::frameTurn(angleDifference(angle, faceDir), g.fp08.value, g.fp28.value * kJgmDegToRad, ratio);
     faceDir = normalizeAngle(faceDir + turn);
     const float sway = r * w * kJgmDegToRad;
     targetVelocity.x = speed * tableSin(faceDir + sway);
@@ -516,8 +515,7 @@ void Obj::startStateEffects() {
             smokeEffect.create(&smoke);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -558,9 +556,7 @@ void Obj::inWaterCallback(WaterBox* box) {
     EnemyBase::inWaterCallback(box);
     efx::ArgScale arg(position, scaleFactor);
     switch (getStateID()) {
-    case kReturn:
-        smokeEffect.fade();
-        break;
+    case kReturn: smokeEffect.fade(); break;
     case kCarry:
         backWaterEffect.create(&arg);
         backEffect.fade();
@@ -571,8 +567,7 @@ void Obj::inWaterCallback(WaterBox* box) {
         attackWaterEffect.create(&arg);
         attackEffect.fade();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -584,15 +579,12 @@ void Obj::outWaterCallback() {
         attackEffect.create(&arg);
         attackWaterEffect.fade();
         break;
-    case kReturn:
-        smokeEffect.create(&arg);
-        break;
+    case kReturn: smokeEffect.create(&arg); break;
     case kCarry:
         backEffect.create(&arg);
         backWaterEffect.fade();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -688,8 +680,7 @@ void Obj::getShadowParam(ShadowParam& out) {
 }
 
 void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
-    out.position = Vector3f(position.x,
-                            position.y + general().fp27.value + spiderParms().lifeGaugeHeight * scaleFactor,
+    out.position = Vector3f(position.x, position.y + general().fp27.value + spiderParms().lifeGaugeHeight * scaleFactor,
                             position.z);
     out.ratio = maxLife > 0.0f ? life / maxLife : 0.0f;
     out.radius = kGaugeRadius;

@@ -229,7 +229,8 @@ TEST(Jigumo, AMissedLungeWalksHomeAndSlidesIn) {
         s.frame(kAnimEnd);
         HCHECK_EQ(s.state(), int(JG::kReturn));
         s.frame();
-        const float speed = std::sqrt(s.targetVelocity.x * s.targetVelocity.x + s.targetVelocity.z * s.targetVelocity.z);
+        const float speed =
+            std::sqrt(s.targetVelocity.x * s.targetVelocity.x + s.targetVelocity.z * s.targetVelocity.z);
         HCHECK(std::fabs(speed - 77.0f) < 0.01f);
         // It turns home at most fp28 (10 degrees) a tick.
         for (int i = 0; i < 20; ++i) s.frame();
