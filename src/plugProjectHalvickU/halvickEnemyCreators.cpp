@@ -3,8 +3,10 @@
 // program links every unit whole, and the creator table is
 // constant-initialised, so no order among initialisers matters.
 #include "Game/Jigumo.h"
+#include "Game/Miulin.h"
 #include "Game/Nest.h"
 #include "Game/PanModoki.h"
+#include "Game/plantsMgr.h"
 
 namespace Game {
 namespace {
@@ -12,6 +14,8 @@ namespace {
 [[maybe_unused]] const bool kHalvickCreatorsEntered = (PanModokiBase::registerCreators(), true);
 [[maybe_unused]] const bool kNestCreatorsEntered = (Nest::registerCreators(), true);
 [[maybe_unused]] const bool kJigumoCreatorsEntered = (Jigumo::registerCreators(), true);
+[[maybe_unused]] const bool kMiulinCreatorsEntered = (Miulin::registerCreators(), true);
+[[maybe_unused]] const bool kPlantCreatorsEntered = (Plants::registerCreators(), true);
 
 } // namespace
 } // namespace Game

@@ -13,4 +13,12 @@ void Mgr::createGroup(EnemyMgrBase* mgr, EnemyBirthArg& arg, int count) {
     births().push_back({mgr, arg.position, arg.faceDir, count});
 }
 
+void Mgr::createPlantFlock(EnemyMgrBase* mgr, EnemyBirthArg& arg, int count) {
+    births().push_back({mgr, arg.position, arg.faceDir, count, FlockKind::Plant});
+}
+
+void Mgr::createRestingFlock(EnemyMgrBase* mgr, EnemyBirthArg& arg, EnemyBase* host, int count, bool exactPlace) {
+    births().push_back({mgr, arg.position, arg.faceDir, count, FlockKind::Resting, host, exactPlace});
+}
+
 } // namespace Game::ShijimiChou
