@@ -133,6 +133,13 @@ public:
     void createDownEffect() { createBounceEffect(position, 0.9f); }
     // The bite at key event 2: Zibbis inside are buried, captains hurt.
     void bite();
+    // The creatures the bite reaches: the Zibbis alive and not clinging to
+    // it, then the captains alive, inside the height band and the radius.
+    int collectBitten(Creature** out, int capacity);
+    bool insideBite(const Vector3f& at) const;
+    // A captain takes 5; a Zibbi none: it is buried.
+    static float buryDamage(Creature& victim);
+    static constexpr int kMaxBitten = 128;
     void flickAll();
     bool inBiteReach(Creature& creature);
 

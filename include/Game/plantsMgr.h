@@ -31,6 +31,8 @@ public:
     void doAnimation() override;
     void loadModelData() override;
     Q3DModelData* loadBmd(void* resource) override;
+    // The diodes' materials: every one loads its matrices in mode 2.
+    static void loadMatricesInModeTwo(Q3DModelData* data, const Kind& plantKind);
 
     const Kind& kind;
 };
@@ -52,11 +54,11 @@ void registerCreators();
 } // namespace Plants
 
 // The kinds by their names.
-#define ZB_PLANT_KIND(name, row)            \
-    namespace name {                        \
-    using Obj = Plants::KindObj<row>;       \
-    using Mgr = Plants::KindMgr<row>;       \
-    inline constexpr int kRow = row;        \
+#define ZB_PLANT_KIND(name, row)      \
+    namespace name {                  \
+    using Obj = Plants::KindObj<row>; \
+    using Mgr = Plants::KindMgr<row>; \
+    inline constexpr int kRow = row;  \
     }
 ZB_PLANT_KIND(Tanpopo, 0)
 ZB_PLANT_KIND(Clover, 1)

@@ -73,7 +73,8 @@ void eachLive(MonoObjectMgr<T>* mgr, Visit visit) {
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("EnemyParmsBase"), ip01(this, makeID32("ip01"), "リターンカウンター", 100, 0, 1000),
+    : Parameters("EnemyParmsBase"),
+      ip01(this, makeID32("ip01"), "リターンカウンター", 100, 0, 1000),
       fp03(this, makeID32("fp03"), "連続プレス角度", 20.0f, 0.0f, 180.0f),
       fp04(this, makeID32("fp04"), "ダッシュ速度係数", 2.0f, 0.0f, 10.0f),
       fp05(this, makeID32("fp05"), "ダッシュアニメ係数", 2.0f, 0.0f, 10.0f),
@@ -277,9 +278,8 @@ void Obj::walkForward() {
     const ProperParms& p = own();
     float speedFactor = 1.0f;
     float animFactor = 1.0f;
-    if (targetCreature &&
-        std::fabs(angleDifference(directionTo(position, targetCreature->getPosition()), faceDir)) <
-            p.fp07.value * kMiuDegToRad) {
+    if (targetCreature && std::fabs(angleDifference(directionTo(position, targetCreature->getPosition()), faceDir)) <
+                              p.fp07.value * kMiuDegToRad) {
         speedFactor = p.fp04.value;
         animFactor = p.fp05.value;
         setBattleStateCautious();
@@ -382,30 +382,39 @@ void Obj::flickAll() {
     shakeHitCount = 0.0f;
 }
 
-void Obj::bite() {
-    isTurning = false;
+bool Obj::insideBite(const Vector3f& at) const {
     const Vector3f centre = position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * own().fp08.value;
     const float radius = general().fp22.value;
-    auto inside = [&](Creature& c) {
-        const Vector3f at = c.getPosition();
-        return std::fabs(at.y - position.y) < kBiteBand && groundDistance2To(at, centre) < radius * radius;
-    };
+    return std::fabs(at.y - position.y) < kBiteBand && groundDistance2To(at, centre) < radius * radius;
+}
+
+int Obj::collectBitten(Creature** out, int capacity) {
+    int count = 0;
     eachLive<Zibbi>(zibbiMgr, [&](Zibbi& z) {
-        if (!z.isAlive() || z.stickTarget == this || !inside(z)) return true;
-        if (targetCreature == &z) targetCreature = nullptr;
-        InteractBury bury(this, kZibbiBuryDamage);
-        z.stimulate(bury);
-        return true;
+        if (z.isAlive() && z.stickTarget != this && insideBite(z.getPosition())) out[count++] = &z;
+        return count < capacity;
     });
     eachLive<Navi>(naviMgr, [&](Navi& n) {
-        if (!n.isAlive() || !inside(n)) return true;
-        if (targetCreature == &n) targetCreature = nullptr;
-        InteractBury bury(this, kCaptainBiteDamage);
-        n.stimulate(bury);
-        return true;
+        if (count < capacity && n.isAlive() && insideBite(n.getPosition())) out[count++] = &n;
+        return count < capacity;
     });
+    return count;
+}
+
+float Obj::buryDamage(Creature& victim) { return victim.isNavi() ? kCaptainBiteDamage : kZibbiBuryDamage; }
+
+void Obj::bite() {
+    isTurning = false;
+    Creature* bitten[kMaxBitten];
+    const int count = collectBitten(bitten, kMaxBitten);
+    for (int i = 0; i < count; ++i) {
+        if (targetCreature == bitten[i]) targetCreature = nullptr;
+        InteractBury bury(this, buryDamage(*bitten[i]));
+        bitten[i]->stimulate(bury);
+    }
     flickAll();
     createAttackEffect(Vector3f(-20.0f, 0.0f, 31.0f));
+    const Vector3f centre = position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * own().fp08.value;
     RumbleMgr::startRumbleAt(kBiteRumble, centre, RumbleMgr::kBothPlayers);
 }
 

@@ -236,12 +236,15 @@ Q3DModelData* Mgr::loadBmd(void* resource) { return loadModelFile(resource, kind
 
 void Mgr::loadModelData() {
     EnemyMgrBase::loadModelData();
-    if (!kind.modeTwoMaterials) return;
-    if (!modelData) QUTException::panic(kMgrSource, kind.missingModelLine, "Z2Assert");
-    Q3DMaterialTable& table = modelData->materialTable;
+    if (kind.modeTwoMaterials) loadMatricesInModeTwo(modelData, kind);
+}
+
+void Mgr::loadMatricesInModeTwo(Q3DModelData* data, const Kind& plantKind) {
+    if (!data) QUTException::panic(kMgrSource, plantKind.missingModelLine, "Z2Assert");
+    Q3DMaterialTable& table = data->materialTable;
     for (uint16_t i = 0; i < table.count; ++i) {
         Q3DMaterial* m = table.getMaterial(i);
-        if (!m) QUTException::panic(kMgrSource, kind.missingMaterialLine, "Z2Assert");
+        if (!m) QUTException::panic(kMgrSource, plantKind.missingMaterialLine, "Z2Assert");
         m->materialMode = (m->materialMode & ~kPlantMtxMask) | kPlantMtxMode2;
     }
 }

@@ -18,15 +18,14 @@
 #include "Game/ZibbiMgr.h"
 #include "Matrix34f.h"
 #include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/captain_pool.h"
-#include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
 
@@ -38,24 +37,7 @@ namespace {
 constexpr float kSpiderFrame = 1.0f / 30.0f;
 constexpr int kAnimEnd = 1000;
 
-// A root drawing one triangle with the spider's two joints below it.
-Q3DModelData* spiderModel() {
-    const std::vector<const char*> names = {"body_joint1", "kamu_joint1"};
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
-    s.jointNames = {"root"};
-    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    for (size_t i = 0; i < names.size(); ++i) {
-        s.jointNames.push_back(names[i]);
-        s.hierarchy.push_back({0x10, uint16_t(1 + i)});
-        s.hierarchy.push_back({1, 0});
-        s.drawMatrices.push_back({0, uint16_t(1 + i)});
-    }
-    for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
-    s.hierarchy.push_back({2, 0});
-    auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(s).bytes);
-    return Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x20000);
-}
+Q3DModelData* spiderModel() { return halvicktest::jointModel({"body_joint1", "kamu_joint1"}); }
 
 struct SpiderWorld {
     SpiderWorld() {
