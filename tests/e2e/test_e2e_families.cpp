@@ -233,7 +233,12 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Derede/moyou_565.1.bti\n",
                               "found /enemy/data/Derede/swallow_565.1.bti\n",
                               "found /enemy/data/Koderede/model.szs\n",
-                              "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n"})
+                              "found /enemy/data/Koderede/koderede_body_s3tc.1.bti\n",
+                              "found /enemy/data/JigumoHouse/model.szs\n",
+                              "found /enemy/data/Miulin/model.szs\n",
+                              "found /enemy/data/Tanpopo/model.szs\n",
+                              "found /enemy/data/Clover/model.szs\n",
+                              "found /enemy/data/Magaret/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

@@ -10,6 +10,7 @@
 #include "tests/support/course_map_files.h"
 #include "tests/support/light_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_spider.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/yaz_writer.h"
@@ -29,6 +30,7 @@ constexpr float kBackdropDepth = -400.0f; // well below the floor, seen past its
 constexpr int kFloors = 2;
 constexpr int kRoomsPerFloor = 2;
 constexpr const char* kFloorEnemy = "Wealthy"; // its files are the families' (sample_disc_families.cpp)
+constexpr const char* kFloorSpider = "Jigumo"; // its files are sample_disc_spider.cpp's
 
 enum UnitKind { kCap = 0, kRoom = 1, kCorridor = 2 };
 
@@ -66,9 +68,10 @@ struct SampleUnit {
 std::vector<SampleUnit> sampleUnits() {
     // The enemy's spot lies in the room's far corner from the start, out of
     // the way of the squad that lands there.
-    const std::vector<SpawnPointRec> roomSpots = {spawnAt(BaseGen::kStart, -90.0f, -90.0f),
-                                                  spawnAt(BaseGen::kExit, 90.0f, 90.0f),
-                                                  spawnAt(BaseGen::kEasy, 90.0f, -90.0f)};
+    const std::vector<SpawnPointRec> roomSpots = {
+        spawnAt(BaseGen::kStart, -90.0f, -90.0f), spawnAt(BaseGen::kExit, 90.0f, 90.0f),
+        spawnAt(BaseGen::kEasy, 90.0f, -90.0f),
+        spawnAt(BaseGen::kHard, sample_spider::kSpiderSpot[0], sample_spider::kSpiderSpot[1])};
     return {
         {unitOf("room_east", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
         {unitOf("room_west", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
@@ -82,15 +85,15 @@ std::vector<SampleUnit> sampleUnits() {
 
 // Both floors alike: two rooms, corridors for about a third of the joins,
 // caps enough for every open door, no items or gates; the first floor holds
-// one Wealthy, placed for certain (a weight of ten), the last none; the last
-// floor's way out is a geyser.
+// one Wealthy and one spider (at a hard spot), each placed for certain (a
+// weight of ten), the last none; the last floor's way out is a geyser.
 std::string caveDefinition() {
     std::vector<CaveFloorRec> floors;
     for (int f = 0; f < kFloors; ++f) {
         CaveFloorRec floor;
         floor.ints = {{"f000", f},
                       {"f001", f},
-                      {"f002", f == 0 ? 1 : 0},
+                      {"f002", f == 0 ? 2 : 0},
                       {"f003", 0},
                       {"f004", 0},
                       {"f005", kRoomsPerFloor},
@@ -98,7 +101,9 @@ std::string caveDefinition() {
                       {"f014", 40}};
         floor.floats = {{"f006", 0.3f}};
         floor.strings = {{"f008", kUnitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
-        if (f == 0) floor.enemies = {{kFloorEnemy, 10, Game::Cave::TekiInfo::kSpawnEasy}};
+        if (f == 0)
+            floor.enemies = {{kFloorEnemy, 10, Game::Cave::TekiInfo::kSpawnEasy},
+                             {kFloorSpider, 10, Game::Cave::TekiInfo::kSpawnHard}};
         floors.push_back(floor);
     }
     return writeCaveInfo(kFloors, floors);

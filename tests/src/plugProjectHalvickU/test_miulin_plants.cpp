@@ -198,8 +198,11 @@ TEST(Miulin, TheBiteBuriesZibbisHurtsCaptainsAndSparesClingers) {
         TestMiulin m(data);
         m.bear();
         // The bite's centre lies fp08 (25) ahead, radius fp22 (70).
-        StandingZibbis zibbis({{0.0f, 0.0f, 30.0f}, {0.0f, 20.0f, 30.0f}, {0.0f, -19.0f, 30.0f},
-                               {0.0f, 0.0f, 200.0f}, {5.0f, 0.0f, 20.0f}});
+        StandingZibbis zibbis({{0.0f, 0.0f, 30.0f},
+                               {0.0f, 20.0f, 30.0f},
+                               {0.0f, -19.0f, 30.0f},
+                               {0.0f, 0.0f, 200.0f},
+                               {5.0f, 0.0f, 20.0f}});
         zibbis.all[4]->stickTarget = &m;
         zbtest::Captains captains;
         captains.first->setPosition(Vector3f(10.0f, 0.0f, 40.0f), false);
@@ -375,7 +378,8 @@ TEST(Plants, ButterfliesComeOutAtTheFirstShakeOnly) {
             int type;
             uint32_t sound;
         };
-        for (const Sound& s : {Sound{46, 0x80A}, Sound{48, 0x81A}, Sound{85, 0x819}, Sound{86, 0x819}, Sound{92, 0x80A}})
+        for (const Sound& s :
+             {Sound{46, 0x80A}, Sound{48, 0x81A}, Sound{85, 0x819}, Sound{86, 0x819}, Sound{92, 0x80A}})
             HCHECK_EQ(Plants::kindOf(s.type)->captainSound, s.sound);
         HCHECK(Plants::kindOf(53) == nullptr);
     }));
