@@ -56,6 +56,10 @@ public:
     // One draw's step of the fade; answers the alpha to draw with. Past the
     // floor the nest is killed (the draw still goes ahead with the floor).
     int16_t stepFade(bool tickFrame);
+    // Its model matrix (scale at home) into `out`, its base matrix and its
+    // collision parts' places.
+    void place(Matrix34f& out);
+    static constexpr int kMaxParts = 16;
 
     uint8_t useOwnModel = 1;
     int16_t alpha = 255;

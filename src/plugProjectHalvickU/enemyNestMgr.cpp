@@ -90,6 +90,8 @@ void Obj::onInit(CreatureInitArg* arg) {
     statusFlags &= ~kNestClearedFlags;
     statusFlags |= StoneDeferred;
     setBattleStateCalm();
+    Matrix34f placed;
+    place(placed);
     if (shadowMgr) shadowMgr->destroyShadow(this);
 }
 
@@ -97,6 +99,19 @@ void Obj::doAnimation() {
     // Nothing animates; the cell and what the views see are kept, since the
     // draw takes only nests in view.
     if (statusFlags & Alive) doCommonUpdate();
+}
+
+// The nest never moves: its matrix is its scale at its home, and its
+// collision parts stand there (the pool's one shared model is never
+// calculated, so the parts cannot follow its joints).
+void Obj::place(Matrix34f& out) {
+    out.makeSR(scale, Vector3f());
+    out.setTranslation(homePosition);
+    baseMatrix = out;
+    if (!collTree) return;
+    CollPart* parts[kMaxParts];
+    const int count = collTree->getParts(parts, kMaxParts);
+    for (int i = 0; i < count; ++i) parts[i]->center = out.mtxMult(parts[i]->offset);
 }
 
 int16_t Obj::stepFade(bool tickFrame) {
@@ -168,8 +183,7 @@ void Mgr::drawNests(const Matrix34f& view) {
         if (!nest) QUTException::panic(kSource, 111, "Z2Assert");
         if (!nest->isAlive() || !nest->isViewCalcNeeded()) continue;
         Matrix34f model;
-        model.makeSR(nest->scale, Vector3f());
-        model.setTranslation(nest->homePosition);
+        nest->place(model);
         Matrix34f viewModel;
         pc_mtx_concat(view.m, model.m, viewModel.m);
         const int16_t alpha = nest->stepFade(tickFrame);

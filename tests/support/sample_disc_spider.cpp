@@ -23,11 +23,11 @@ constexpr float kPlantWidth = 10.0f;
 constexpr float kPlantHeight = 20.0f;
 
 // The spider's motions by index, as its states start them.
-const std::vector<const char*> kSpiderMotions = {"appear", "attack", "carry", "carrywait", "dead", "eat",
-                                                 "flick",  "hide",   "hideslide", "flick2", "return", "sattack",
-                                                 "smiss",  "turn",   "carcass",   "wait",   "miss"};
-const std::vector<const char*> kMiulinMotions = {"attackstart", "attack", "attackend", "dead", "flick",
-                                                 "walk",        "carcass", "wait",     "turn"};
+const std::vector<const char*> kSpiderMotions = {"appear", "attack", "carry",     "carrywait", "dead",   "eat",
+                                                 "flick",  "hide",   "hideslide", "flick2",    "return", "sattack",
+                                                 "smiss",  "turn",   "carcass",   "wait",      "miss"};
+const std::vector<const char*> kMiulinMotions = {"attackstart", "attack",  "attackend", "dead", "flick",
+                                                 "walk",        "carcass", "wait",      "turn"};
 const std::vector<const char*> kPlantMotions = {"shake"};
 
 struct JointAt {
@@ -160,7 +160,8 @@ std::vector<SampleDiscFile> sample_spider_files() {
         {folder("Miulin") + "anim.szs", enemy_motion_archive()},
     };
     for (const PlantKind& k : kPlantKinds) {
-        files.push_back({folder(k.dataName) + "model.szs", model_archive_of(box_model(k.colour, kPlantWidth, kPlantHeight))});
+        files.push_back(
+            {folder(k.dataName) + "model.szs", model_archive_of(box_model(k.colour, kPlantWidth, kPlantHeight))});
         files.push_back({folder(k.dataName) + "anim.szs", enemy_motion_archive()});
     }
     return files;
