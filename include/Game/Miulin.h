@@ -129,7 +129,8 @@ public:
     bool isReachedDestination(float radius);
     void setRandomDestination();
     bool chooseDestination();
-    void createAttackEffect(const Vector3f& offset);
+    // The bite's dust at the offset turned by the facing; answers its place.
+    Vector3f createAttackEffect(const Vector3f& offset);
     void createDownEffect() { createBounceEffect(position, 0.9f); }
     // The bite at key event 2: Zibbis inside are buried, captains hurt.
     void bite();

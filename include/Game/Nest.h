@@ -2,9 +2,9 @@
 // enemy of its own, with its pool and collision, but inert: it neither
 // animates, thinks, moves nor casts a shadow. Its owner births it at its own
 // place and tells it its type, which picks one of the manager's two models.
-// The manager draws every nest itself through the graphics interface, once
-// per viewport, with an alpha that fades a nest out once its owner started
-// the fade: it stays solid 80 ticks, then fades draw by draw and is killed.
+// Every nest is drawn through its model; the manager steps the fade once per
+// viewport drawn, once its owner started it: the nest stays solid 80 ticks,
+// then loses alpha draw by draw and is killed.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@
 struct Matrix34f;
 class Q3DModelData;
 class Viewport;
+
+namespace SysShape {
+class Model;
+}
 
 namespace Game::Nest {
 
@@ -35,9 +39,6 @@ public:
 
     void onInit(CreatureInitArg* arg) override;
     void doAnimation() override;
-    // The manager draws the nests itself: no model enters the draw lists.
-    void enterDrawLists() override {}
-    void calcViewMatrices() override {}
     void simulate(float) override {}
     bool acceptsCollision(int) override { return false; }
     bool needShadow() override { return false; }
@@ -49,8 +50,9 @@ public:
     void calcModelMatrix() override {}
     int getEnemyTypeID() override { return kType; }
 
-    // The owner's enemy type: every owner but the spider shows the primary model.
-    void setOwnerType(int ownerType) { useOwnModel = ownerType != kHouseOwnerType ? 1 : 0; }
+    // The owner's enemy type: every owner but the spider shows the primary
+    // model, the spider's nest the house.
+    void setOwnerType(int ownerType);
     // The owner's hand on the fade: from 1 on it counts ticks while drawn.
     void startFade() { fadeCounter = 1; }
     // One draw's step of the fade; answers the alpha to draw with. Past the
@@ -62,6 +64,9 @@ public:
     static constexpr int kMaxParts = 16;
 
     uint8_t useOwnModel = 1;
+    // The nest's model over each of the manager's two model data.
+    SysShape::Model* ownModel = nullptr;
+    SysShape::Model* houseModel = nullptr;
     int16_t alpha = 255;
     int fadeCounter = 0;
 };
@@ -80,8 +85,8 @@ public:
     void makeModelData(QKRArchive* archive) override;
     void loadAnimData() override {}
 
-    // Every nest alive and seen, stepped and drawn once under this view.
-    // The pool is walked by index: a draw may kill the nest it draws.
+    // Every nest alive and seen, its fade stepped once for this view. The
+    // pool is walked by index: a step may kill the nest it steps.
     void drawNests(const Matrix34f& view);
     Q3DModelData* modelFor(const Obj& nest) const { return nest.useOwnModel ? modelData : houseModelData; }
 

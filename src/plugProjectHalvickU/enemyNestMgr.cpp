@@ -7,11 +7,13 @@
 #include "FrameTiming.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/ModelSetUp.h"
 #include "Game/ShadowMgr.h"
 #include "LoadResource.h"
 #include "Matrix34f.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/Q3D/Q3DShape.h"
@@ -50,25 +52,10 @@ Q3DModelData* prepareModel(QKRArchive* archive) {
     return data;
 }
 
-// The model's first joint with its materials, drawn under `placed` with the
-// alpha in colour register 1.
-void drawShape(Q3DModelData& data, const Matrix34f& viewModel, const Matrix34f& model, int16_t alpha) {
+// A model whose first joint has no material cannot show a nest.
+void checkModel(const Q3DModelData& data) {
     if (data.jointTree.jointCount == 0 || !data.jointTree.joints[0]) QUTException::panic(kSource, 134, "Z2Assert");
-    Q3DMaterial* first = data.jointTree.joints[0]->materials;
-    if (!first) QUTException::panic(kSource, 137, "Z2Assert");
-    GXLoadPositionMatrix(viewModel.m, 0);
-    GXLoadNormalMatrix(viewModel.m, 0);
-    data.applySysFlags();
-    q3dSys.textureTable = data.materialTable.texture;
-    q3dSys.currentModel = nullptr;
-    for (Q3DMaterial* material = first; material; material = material->next) {
-        if (!material->shape) continue;
-        material->loadSharedDisplayList();
-        material->shape->loadVertexSetup();
-        material->calc(model.m);
-        GXSetTevColorSigned(GX_TEVREG1, GXColorS10{255, 255, 255, alpha});
-        material->shape->drawWithoutMatrices();
-    }
+    if (!data.jointTree.joints[0]->materials) QUTException::panic(kSource, 137, "Z2Assert");
 }
 
 } // namespace
@@ -80,6 +67,13 @@ Obj::Obj() { useOwnModel = 1; }
 void Obj::onBirth(const Vector3f& birthPosition, float birthFaceDir) {
     EnemyBase::onBirth(birthPosition, birthFaceDir);
     useOwnModel = 1;
+    if (ownModel) model = ownModel;
+}
+
+void Obj::setOwnerType(int ownerType) {
+    useOwnModel = ownerType != kHouseOwnerType ? 1 : 0;
+    SysShape::Model* shown = useOwnModel ? ownModel : houseModel;
+    if (shown) model = shown;
 }
 
 void Obj::onInit(CreatureInitArg* arg) {
@@ -108,6 +102,10 @@ void Obj::place(Matrix34f& out) {
     out.makeSR(scale, Vector3f());
     out.setTranslation(homePosition);
     baseMatrix = out;
+    if (model && model->q3dModel) {
+        pc_mtx_copy(out.m, model->q3dModel->baseMatrix);
+        model->q3dModel->calc();
+    }
     if (!collTree) return;
     CollPart* parts[kMaxParts];
     const int count = collTree->getParts(parts, kMaxParts);
@@ -152,13 +150,15 @@ void Mgr::makeModelData(QKRArchive* archive) {
 
 void Mgr::initObjects() {
     if (!isTypeValid()) return;
-    SysShape::Model* shared = modelData ? createModel() : nullptr;
     for (int i = 0; i < maxObjects; ++i) {
         EnemyBase* nest = getEnemy(i);
         if (!nest) QUTException::panic(kSource, 201, "Z2Assert");
-        nest->manager = this;
-        nest->model = shared;
-        nest->poolIndex = uint8_t(i);
+        auto* n = static_cast<Obj*>(nest);
+        n->manager = this;
+        n->ownModel = modelData ? createModel() : nullptr;
+        if (houseModelData) n->houseModel = calcAndLockModel(new SysShape::Model(houseModelData, 0x20000, viewCount));
+        n->model = n->ownModel;
+        n->poolIndex = uint8_t(i);
     }
     collPartFactory = enemyParmArchive ? CollPartFactory::load(enemyParmArchive, kNestCollision) : nullptr;
     if (!collPartFactory) QUTException::panic(kSource, 220, "Z2Assert");
@@ -176,18 +176,14 @@ void Mgr::doViewportDraw(Viewport* viewport) {
     if (viewport) drawNests(*viewport->getMatrix(true));
 }
 
-void Mgr::drawNests(const Matrix34f& view) {
+void Mgr::drawNests(const Matrix34f&) {
     const bool tickFrame = frame_timing::tickDue();
     for (int i = 0; i < maxObjects; ++i) {
         Obj* nest = static_cast<Obj*>(getEnemy(i));
         if (!nest) QUTException::panic(kSource, 111, "Z2Assert");
         if (!nest->isAlive() || !nest->isViewCalcNeeded()) continue;
-        Matrix34f model;
-        nest->place(model);
-        Matrix34f viewModel;
-        pc_mtx_concat(view.m, model.m, viewModel.m);
-        const int16_t alpha = nest->stepFade(tickFrame);
-        if (Q3DModelData* data = modelFor(*nest)) drawShape(*data, viewModel, model, alpha);
+        if (const Q3DModelData* data = modelFor(*nest)) checkModel(*data);
+        nest->stepFade(tickFrame);
     }
 }
 

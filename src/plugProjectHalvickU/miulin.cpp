@@ -365,13 +365,14 @@ bool Obj::chooseDestination() {
 
 // --- the bite ----------------------------------------------------------------------------
 
-void Obj::createAttackEffect(const Vector3f& offset) {
+Vector3f Obj::createAttackEffect(const Vector3f& offset) {
     Matrix34f turn;
     turn.makeTR(Vector3f(), Vector3f(0.0f, faceDir, 0.0f));
-    const Vector3f rotated = turn.mtxMult(offset);
-    efx::Arg at(position + rotated);
+    const Vector3f point = position + turn.mtxMult(offset);
+    efx::Arg at(point);
     efx::TMiuAttack().create(&at);
     if (waterBox) createBounceEffect(position, kWaterBounceScale);
+    return point;
 }
 
 void Obj::flickAll() {
@@ -560,11 +561,9 @@ struct StateAttacking : MiuState {
         Obj& o = miulin(e);
         if (o.isTurning) o.turnToTarget(0.5f);
         if (o.keyEvent(3)) {
-            o.createAttackEffect(Vector3f(11.0f, 0.0f, 56.0f));
-            // The rumble where the bite will land.
-            const Vector3f ahead =
-                o.position + Vector3f(tableSin(o.faceDir), 0.0f, tableCos(o.faceDir)) * o.own().fp08.value;
-            RumbleMgr::startRumbleAt(kBiteRumble, ahead, RumbleMgr::kBothPlayers);
+            // The rumble where this key's dust rises.
+            const Vector3f dust = o.createAttackEffect(Vector3f(11.0f, 0.0f, 56.0f));
+            RumbleMgr::startRumbleAt(kBiteRumble, dust, RumbleMgr::kBothPlayers);
         }
         if (o.keyEvent(2)) {
             EnemyFunc::noteFirstAttack(&o);

@@ -104,7 +104,10 @@ void BM_PlainPlantQuestions(benchmark::State& state) {
         benchmark::DoNotOptimize(field.mgr.objects[0].isShaking);
     }
 }
-BENCHMARK(BM_PlainPlantQuestions)->Arg(kSomePlants)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(7));
+BENCHMARK(BM_PlainPlantQuestions)
+    ->Arg(kSomePlants)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 
