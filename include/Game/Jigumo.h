@@ -219,7 +219,7 @@ public:
     void createMouthDiveEffect();
     void createBounceEffectHere() { createBounceEffect(position, 0.75f * scaleFactor); }
     // The up direction of the body from the last trace's wall and floor.
-    void updateSurfaceNormal(const Vector3f* wallNormal, const Vector3f* floorNormal);
+    void updateSurfaceNormal(const Vector3f* wallContact, const Vector3f* floorContact);
     void updateBodyOrientation();
     void setTags(uint32_t body, uint32_t head);
     void scaleNest();

@@ -24,7 +24,7 @@ public:
 // The manager of every plant kind: the table row tells it apart.
 class Mgr : public EnemyMgrBaseAlwaysMovieActor {
 public:
-    Mgr(const Kind& kind_, int count, uint8_t viewCount);
+    Mgr(const Kind& kind_, int count, uint8_t views);
     ~Mgr() override;
     void doAlloc() override;
     int getEnemyTypeID() override { return kind.type; }
@@ -40,7 +40,7 @@ public:
 template <int Row>
 class KindMgr final : public Mgr {
 public:
-    KindMgr(int count, uint8_t viewCount) : Mgr(kKinds[Row], count, viewCount) {}
+    KindMgr(int count, uint8_t views) : Mgr(kKinds[Row], count, views) {}
     ~KindMgr() override { delete[] objects; }
     void createObj(int count) override { objects = new KindObj<Row>[count]; }
     EnemyBase* getEnemy(int index) override { return &objects[index]; }

@@ -234,13 +234,13 @@ Vector3f Obj::getCollisionOffset() {
     return Vector3f(tableSin(faceDir) * sign, 0.0f, tableCos(faceDir) * sign);
 }
 
-void Obj::updateSurfaceNormal(const Vector3f* wallNormal, const Vector3f* floorNormal) {
+void Obj::updateSurfaceNormal(const Vector3f* wallContact, const Vector3f* floorContact) {
     const Parms& p = spiderParms();
     const bool attacking = getStateID() == kAttack;
     bool floorRule = attacking || airborneTimer > 0;
     if (!floorRule) {
-        if (wallNormal && (wallNormal->x != 0.0f || wallNormal->y != 0.0f || wallNormal->z != 0.0f)) {
-            targetSurfaceNormal = *wallNormal;
+        if (wallContact && (wallContact->x != 0.0f || wallContact->y != 0.0f || wallContact->z != 0.0f)) {
+            targetSurfaceNormal = *wallContact;
             surfaceHoldTimer = p.surfaceHoldFrames;
         } else if (surfaceHoldTimer == 0) {
             floorRule = true;
@@ -252,7 +252,7 @@ void Obj::updateSurfaceNormal(const Vector3f* wallNormal, const Vector3f* floorN
         surfaceNormal = targetSurfaceNormal;
         if (!isStationaryOrConstrained()) position.y += p.surfaceLift * liftFactor;
     } else {
-        Vector3f wanted = floorNormal ? *floorNormal : targetSurfaceNormal;
+        Vector3f wanted = floorContact ? *floorContact : targetSurfaceNormal;
         if (isStationaryOrConstrained()) wanted = Vector3f(0.0f, 1.0f, 0.0f);
         if (!(wanted == targetSurfaceNormal)) orientationBlend = 0.0f;
         targetSurfaceNormal = wanted;

@@ -106,6 +106,7 @@ void BM_PlainPlantQuestions(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPlantQuestions)
     ->Arg(kSomePlants)
+    ->Arg(kManyPlants)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(zbbench::repetitions(7));
 
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
             {"200 plants at rest through their manager's frame against the plain loop of the same calls",
              "BM_PlantManagerFrame/200", "BM_PlainPlantQuestions/200", 2.0},
             {"2,000 plants' frame against 10 times 200 plants' (the cost per plant)", "BM_PlantManagerFrame/2000",
-             "BM_PlantManagerFrame/200", 12.0}};
+             "BM_PlantManagerFrame/200", 12.0},
+            {"2,000 plants' frame against the plain loop over the same 2,000 (the memory they span alike)",
+             "BM_PlantManagerFrame/2000", "BM_PlainPlantQuestions/2000", 2.0}};
     });
 }
