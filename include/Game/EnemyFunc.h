@@ -37,6 +37,8 @@ float turnToward(EnemyBase* enemy, const Vector3f& target, float rate, float max
 // the first time one of the type dies. Later calls say nothing.
 void noteFirstAttack(EnemyBase* enemy);
 void noteFirstDeath(EnemyBase* enemy);
+// The same once per plant type for its first shake (plants neither attack nor die).
+void noteFirstShake(EnemyBase* enemy);
 // Test-only: every type's first attack and death are said again.
 void resetFirstNotesForTest();
 

@@ -1,7 +1,7 @@
-// What the headset quirks ask of the plant species: whether a plant is
-// already rustling, and its touch reaction to a creature brushing it. The
-// plant species are not built yet: a touched plant is marked as reacting
-// for the rest of the stage, and the touches are counted.
+// What the headset quirks ask of the decorative plants: whether a plant is
+// already shaking, and its shake as the player's hand brushes it. The plant
+// species answer through the two calls they install when they enter their
+// managers; until then (a program without them) no plant answers.
 #pragma once
 
 namespace Game {
@@ -10,12 +10,17 @@ class Creature;
 
 namespace plantReaction {
 
+using IsShakingCall = bool (*)(const Creature* plant);
+using ShakeCall = void (*)(Creature* plant, Creature* by);
+
+// The plants' answers; null leaves that question unanswered.
+void install(IsShakingCall isShaking, ShakeCall shake);
 bool isReacting(const Creature* plant);
-// The plant's reaction to `by` (the player's captain).
+// The plant's shake as `by` (the player's captain) brushes it.
 void react(Creature* plant, Creature* by);
-// Reactions started so far.
+// Reactions asked for so far.
 int count();
-// No plant reacting. Tests only.
+// The count from 0 again. Tests only.
 void resetForTest();
 
 } // namespace plantReaction

@@ -299,6 +299,7 @@ constexpr int kNotedTypes = 256;
 struct FirstNotes {
     bool attack[kNotedTypes] = {};
     bool death[kNotedTypes] = {};
+    bool shake[kNotedTypes] = {};
 };
 FirstNotes& firstNotes() {
     static FirstNotes notes;
@@ -317,6 +318,7 @@ void noteOnce(EnemyBase* enemy, bool (&said)[kNotedTypes], const char* what) {
 
 void noteFirstAttack(EnemyBase* enemy) { noteOnce(enemy, firstNotes().attack, "attack"); }
 void noteFirstDeath(EnemyBase* enemy) { noteOnce(enemy, firstNotes().death, "death"); }
+void noteFirstShake(EnemyBase* enemy) { noteOnce(enemy, firstNotes().shake, "shake"); }
 void resetFirstNotesForTest() { firstNotes() = FirstNotes(); }
 
 float walkToPosition(EnemyBase* enemy, const Vector3f& target, float speed, float turnRate, float maxTurn) {

@@ -3,8 +3,12 @@
 // program links every unit whole, and the creator table is
 // constant-initialised, so no order among initialisers matters.
 #include "Game/Egg.h"
+#include "Game/Jigumo.h"
 #include "Game/KingDerede.h"
+#include "Game/Miulin.h"
+#include "Game/Nest.h"
 #include "Game/PanModoki.h"
+#include "Game/plantsMgr.h"
 #include "Game/ShijimiChou.h"
 #include "Game/TamagoMushi.h"
 
@@ -14,6 +18,10 @@ namespace {
 [[maybe_unused]] const bool kHalvickCreatorsEntered =
     (PanModokiBase::registerCreators(), KingDerede::registerCreators(), ShijimiChou::registerCreators(),
      TamagoMushi::registerCreators(), Egg::registerCreators(), true);
+[[maybe_unused]] const bool kNestCreatorsEntered = (Nest::registerCreators(), true);
+[[maybe_unused]] const bool kJigumoCreatorsEntered = (Jigumo::registerCreators(), true);
+[[maybe_unused]] const bool kMiulinCreatorsEntered = (Miulin::registerCreators(), true);
+[[maybe_unused]] const bool kPlantCreatorsEntered = (Plants::registerCreators(), true);
 
 } // namespace
 } // namespace Game

@@ -15,6 +15,7 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/MapMgr.h"
+#include "Game/Nest.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
@@ -68,7 +69,6 @@ constexpr int kNearFar = 100;
 constexpr uint8_t kSearchFlags = 0xC3;
 constexpr uint8_t kRetryFlags = 0xC2;
 constexpr uint32_t kRespawnSound = 22544;
-constexpr int kNestOwnerHidden = 63;
 constexpr uint32_t kBodyTag = 0x626f6479; // 'body'
 constexpr float kMouthRadius = 30.0f;
 constexpr const char* kSmokeFeet[] = {"asiL", "asiR"};
@@ -228,7 +228,7 @@ void Obj::onBirth(const Vector3f& birthPosition, float birthFaceDir) {
     nest = generalEnemyMgr->birth(kNestType, at);
     if (!nest) QUTException::panic(kPanSource, 89, "Z2Assert");
     nest->init(nullptr);
-    (void)kNestOwnerHidden; // the nest shows for every owner but type 63: a thief's always shows
+    static_cast<Nest::Obj*>(nest)->setOwnerType(getEnemyTypeID());
     const float s = own().fp00.value;
     nest->scale = Vector3f(s, s, s);
     nest->scaleFactor = s;

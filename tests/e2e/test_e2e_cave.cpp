@@ -13,6 +13,7 @@
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_cave.h"
 #include "tests/support/sample_disc_smenu.h"
+#include "tests/support/sample_disc_spider.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -177,6 +178,7 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     EXPECT_EQ(lines_with(out, "Zibbet drop in"), "[Brimwater] test boot: 20 Zibbet drop in with the captains\n");
     const std::string census = lines_with(out, "[caves] ");
     EXPECT_EQ(count_of(census, "[caves] floor 1: holes "), 1u) << census;
+    EXPECT_NE(census.find("other enemies 3"), std::string::npos) << "the Wealthy, the spider and its nest: " << census;
     const std::string floorLog = lines_with(out, "[cavetest] ");
     EXPECT_EQ(count_of(floorLog, "[cavetest] floor 1 of t_01: holes "), 1u) << floorLog;
     // The floor's one boss, the giant Derede, lies buried far from where the
@@ -214,6 +216,16 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
         const std::string line = lines_with(run.disc_log, file);
         EXPECT_EQ(line.rfind("found ", 0), 0u) << file << "\n" << run.disc_log;
     }
+
+    // The first floor's spider: its nest from the house model and the
+    // collision every nest shares; the squad landing near its hole makes it
+    // surface and lunge at them.
+    for (const char* file :
+         {"enemy/data/Jigumo/model.szs", "enemy/data/JigumoHouse/model.szs", "enemy/data/PanHouse/model.szs"}) {
+        const std::string line = lines_with(run.disc_log, file);
+        EXPECT_EQ(line.rfind("found ", 0), 0u) << file << "\n" << run.disc_log;
+    }
+    EXPECT_NE(out.find("[Enemy] Jigumo (63): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
 
     // The last frame: the room the captains start in fills much of the
     // picture, with corridors or caps beside it; the captains stand in the

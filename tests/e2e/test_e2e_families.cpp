@@ -369,7 +369,12 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/YellowDerede/swallow_565.2.bti\n",
                               "found /enemy/data/BlueKoderede/koderede_body_s3tc.3.bti\n",
                               "found /enemy/data/YellowKoderede/koderede_body_s3tc.2.bti\n",
-                              "found /enemy/data/Catfish/model.szs\n"})
+                              "found /enemy/data/Catfish/model.szs\n",
+                              "found /enemy/data/JigumoHouse/model.szs\n",
+                              "found /enemy/data/Miulin/model.szs\n",
+                              "found /enemy/data/Tanpopo/model.szs\n",
+                              "found /enemy/data/Clover/model.szs\n",
+                              "found /enemy/data/Magaret/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

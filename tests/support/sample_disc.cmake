@@ -11,6 +11,7 @@ set(sample_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}/sample_disc_cave.cpp
   ${sample_dir}/sample_disc_pellets.cpp ${sample_dir}/sample_disc_enemy.cpp ${sample_dir}/sample_disc_families.cpp
   ${sample_dir}/sample_disc_thieves.cpp
+  ${sample_dir}/sample_disc_spider.cpp
   ${sample_dir}/sample_disc_grabbers.cpp
   ${sample_dir}/sample_disc_king_derede.cpp
   ${sample_dir}/sample_disc_swarms.cpp

@@ -10,6 +10,7 @@
 #include "tests/support/course_map_files.h"
 #include "tests/support/light_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_spider.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/yaz_writer.h"
@@ -31,6 +32,7 @@ constexpr int kRoomsPerFloor = 2;
 constexpr const char* kFloorEnemy = "Wealthy"; // its files are the families' (sample_disc_families.cpp)
 // The giant Derede, buried in a room corner of its own (sample_disc_king_derede.cpp).
 constexpr const char* kFloorBoss = "KingDerede";
+constexpr const char* kFloorSpider = "Jigumo"; // its files are sample_disc_spider.cpp's
 
 enum UnitKind { kCap = 0, kRoom = 1, kCorridor = 2 };
 
@@ -70,7 +72,8 @@ std::vector<SampleUnit> sampleUnits() {
     // the way of the squad that lands there; the boss's in another corner.
     const std::vector<SpawnPointRec> roomSpots = {
         spawnAt(BaseGen::kStart, -90.0f, -90.0f), spawnAt(BaseGen::kExit, 90.0f, 90.0f),
-        spawnAt(BaseGen::kEasy, 90.0f, -90.0f), spawnAt(BaseGen::kSpecial, -90.0f, 90.0f)};
+        spawnAt(BaseGen::kEasy, 90.0f, -90.0f), spawnAt(BaseGen::kSpecial, -90.0f, 90.0f),
+        spawnAt(BaseGen::kHard, sample_spider::kSpiderSpot[0], sample_spider::kSpiderSpot[1])};
     return {
         {unitOf("room_east", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
         {unitOf("room_west", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
@@ -84,8 +87,8 @@ std::vector<SampleUnit> sampleUnits() {
 
 // Both floors alike: two rooms, corridors for about a third of the joins,
 // caps enough for every open door, no items or gates; the first floor holds
-// one Wealthy, placed for certain (a weight of ten), the last none; the last
-// floor's way out is a geyser.
+// one Wealthy and one spider (at a hard spot), each placed for certain (a
+// weight of ten), the last none; the last floor's way out is a geyser.
 std::string caveDefinition() {
     std::vector<CaveFloorRec> floors;
     for (int f = 0; f < kFloors; ++f) {
@@ -102,7 +105,8 @@ std::string caveDefinition() {
         floor.strings = {{"f008", kUnitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
         if (f == 0)
             floor.enemies = {{kFloorEnemy, 10, Game::Cave::TekiInfo::kSpawnEasy},
-                             {kFloorBoss, 10, Game::Cave::TekiInfo::kSpawnSpecial}};
+                             {kFloorBoss, 10, Game::Cave::TekiInfo::kSpawnSpecial},
+                             {kFloorSpider, 10, Game::Cave::TekiInfo::kSpawnHard}};
         floors.push_back(floor);
     }
     return writeCaveInfo(kFloors, floors);

@@ -11,6 +11,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_king_derede.h"
+#include "tests/support/sample_disc_spider.h"
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_burrowers.h"
 #include "tests/support/sample_disc_grabbers.h"
@@ -91,6 +92,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
         .file("enemycoll.txt", enemy_body_collision(kFrogWidth / 2, kFrogHeight / 2));
     add_family_parameter_folders(w.root());
     add_thief_parameter_folders(w.root());
+    add_spider_parameter_folders(w.root());
     add_grabber_parameter_folders(w.root());
     add_king_derede_parameter_folder(w.root());
     add_swarm_parameter_folders(w.root());
@@ -218,7 +220,7 @@ std::vector<uint8_t> enemy_motion_archive() {
 }
 
 // The enemy generator entry of the latest layout.
-GeneratorRecord enemy_generator(const std::string& name, int type, float x, float z, float face) {
+GeneratorRecord enemy_generator(const std::string& name, int type, float x, float z, float face, int pelletSize) {
     GeneratorRecord g;
     g.kind = "teki";
     g.payloadVersion = "0005";
@@ -234,7 +236,7 @@ GeneratorRecord enemy_generator(const std::string& name, int type, float x, floa
     entry.real(0).comment("appear radius");
     entry.real(0).comment("enemy size");
     entry.num(0).comment("treasure");
-    entry.num(0).num(0).num(0).num(0).real(0).comment("pellet colour, size, fewest, most, chance");
+    entry.num(0).num(pelletSize).num(0).num(0).real(0).comment("pellet colour, size, fewest, most, chance");
     // The species data of every kind placed here is the plain kind, which
     // reads nothing past its version; an enemy entry has no parameter list
     // of its own.
@@ -253,6 +255,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     };
     for (SampleDiscFile& f : sample_family_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_thief_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_spider_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_king_derede_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_swarm_files()) files.push_back(std::move(f));
@@ -264,6 +267,7 @@ std::vector<GeneratorRecord> sample_creature_generators() {
     std::vector<GeneratorRecord> records = {frog_generator()};
     for (GeneratorRecord& g : sample_family_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_thief_generators()) records.push_back(std::move(g));
+    for (GeneratorRecord& g : sample_spider_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_grabber_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_swarm_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_burrower_generators()) records.push_back(std::move(g));

@@ -54,8 +54,9 @@ inline constexpr int kLoopingMotionFrames = 80;
 std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping);
 std::vector<uint8_t> enemy_looping_motion_archive();
 // An enemy generator entry of the latest layout: one enemy of `type` on the
-// point (x, z), facing `face` degrees, carrying nothing, dropping no pellet.
-GeneratorRecord enemy_generator(const std::string& name, int type, float x, float z, float face);
+// point (x, z), facing `face` degrees, carrying nothing, dropping no pellet
+// (its pellet information: colour 0 and the size given).
+GeneratorRecord enemy_generator(const std::string& name, int type, float x, float z, float face, int pelletSize = 0);
 
 namespace sample_colours {
 inline constexpr Rgb kFrog = {0, 96, 112};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "CollInfo.h"
 #include "Game/EnemyBase.h"
@@ -92,13 +93,31 @@ TEST_F(ZibbiVrTest, APlacedZibbiFacesThePointAndStandsStill) {
 
 // --- plants ----------------------------------------------------------------------
 
+// The plants' answers as the plant species give them: a brushed plant
+// shakes from then on.
+std::vector<const Game::Creature*>& shakingPlants() {
+    static std::vector<const Game::Creature*> shaking;
+    return shaking;
+}
+bool plantShakes(const Game::Creature* plant) {
+    for (const Game::Creature* p : shakingPlants())
+        if (p == plant) return true;
+    return false;
+}
+void shakePlant(Game::Creature* plant, Game::Creature*) {
+    if (!plantShakes(plant)) shakingPlants().push_back(plant);
+}
+
 class PlantTest : public ZibbiVrTest {
 protected:
     void SetUp() override {
         ZibbiVrTest::SetUp();
         Game::generalEnemyMgr = &enemies.general();
+        shakingPlants().clear();
+        Game::plantReaction::install(plantShakes, shakePlant);
     }
     void TearDown() override {
+        Game::plantReaction::install(nullptr, nullptr);
         for (zbtest::TestEnemy& p : plants) p.collTree = nullptr;
         ZibbiVrTest::TearDown();
     }

@@ -1,0 +1,54 @@
+// The sample disc's spider, Miulin and decorative plants:
+//  - on the cave's first floor a spider waits hidden in its nest at a
+//    room's hard spot (which the cave keeps 300 from the start and 200 from
+//    the hole); its territory and sight reach the squad where it lands,
+//    which makes it surface, turn to them and lunge (its "first attack"
+//    line);
+//  - its nest, the house model "JigumoHouse/model.szs" with the collision
+//    every nest shares ("JigumoHouse/enemyColl.txt"; the pellet thieves'
+//    nests use it too);
+//  - on the first area, in the corner behind the start and away from every
+//    run's walk, a Miulin at home and three plants of three kinds beside
+//    it, the clover hiding butterflies.
+// Flat colours each; every body a box with the joints its species asks for.
+#pragma once
+
+#include <vector>
+
+#include "tests/support/course_files.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+// Their models and motions, by path below the disc root.
+std::vector<SampleDiscFile> sample_spider_files();
+
+// Their folders of the enemies' parameter archive.
+void add_spider_parameter_folders(RarcWriter::Dir& root);
+
+// The first area's generators of the Miulin and the plants.
+std::vector<GeneratorRecord> sample_spider_generators();
+
+namespace sample_colours {
+inline constexpr Rgb kJigumo = {100, 0, 60};
+inline constexpr Rgb kJigumoHouse = {60, 30, 0};
+inline constexpr Rgb kMiulin = {150, 80, 255};
+inline constexpr Rgb kTanpopo = {255, 250, 60};
+inline constexpr Rgb kClover = {0, 255, 0};
+inline constexpr Rgb kMargaret = {255, 180, 255};
+} // namespace sample_colours
+
+namespace sample_spider {
+// The cave rooms' hard spot (x, z in the room), where the spider lives,
+// and how far it sees and reaches from there.
+inline constexpr float kSpiderSpot[2] = {-90.0f, -30.0f};
+inline constexpr float kSpiderReach = 600.0f;
+// The first area's far corner behind the start (x, z).
+inline constexpr float kMiulinAt[2] = {330.0f, -330.0f};
+inline constexpr float kPlantsAt[3][2] = {{290.0f, -300.0f}, {300.0f, -345.0f}, {350.0f, -290.0f}};
+// The clover (the second plant) hides butterflies.
+inline constexpr int kHidingPlant = 1;
+} // namespace sample_spider
+
+} // namespace zbtest
