@@ -2,7 +2,9 @@
 // into the story and straight down to the first floor of the first area's
 // cave, "t_01", which the game generates from the disc's map units. The
 // captains and the test squad of twenty Zibbis drop onto it, far from the
-// giant Derede buried in a room corner of its own.
+// giant Derede buried in a room corner of its own. After the pause menu the
+// boss warp puts the captain beside the giant, within the distance it rises
+// for.
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_cave.h"
+#include "tests/support/sample_disc_king_derede.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_spider.h"
 #include "tests/support/temp_dir.h"
@@ -32,7 +35,13 @@ constexpr int kItemsSlide = 730;
 constexpr int kItemsShown = 780;
 constexpr int kMenuCloses = 790;
 constexpr int kHudBack = 840;
-constexpr int kCaveRunFrames = 850;
+// Seven seconds of the floor's clock (about frame 865) the boss warp puts
+// the captain 110 units from the giant Derede; until then its corner is out
+// of the picture, after it the giant stands before the camera.
+constexpr const char* kBossWarpAt = "7";
+constexpr int kBeforeBossWarp = 860;
+constexpr int kBesideTheGiant = 900;
+constexpr int kCaveRunFrames = kBesideTheGiant + 10;
 
 // The files the cave's floor asks for and the disc does not hold, each with
 // the reason the game goes on without it.
@@ -58,6 +67,7 @@ bool room_teal(const Px& c) { return near(c, sample_colours::kCaveRoom, 8); }
 bool corridor_blue(const Px& c) { return near(c, sample_colours::kCaveCorridor, 8); }
 bool cap_red(const Px& c) { return near(c, sample_colours::kCaveCap, 8); }
 bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
+bool giant_violet(const Px& c) { return near(c, sample_colours::kKingDerede, 8); }
 
 // The share of the pixels in the middle of the picture (a third of it each
 // way) that `test` accepts.
@@ -151,6 +161,22 @@ void checkCavePauseMenu(const std::vector<Shot>& shots) {
     EXPECT_GT(hud::pie_share(hudBack->picture), 0.2) << "no cave HUD after the menu closed";
 }
 
+// The boss warp takes the giant Derede (the floor's one boss) and puts the
+// captain beside it: before, none of its colour in the picture; after, its
+// body before the camera.
+void checkBossWarp(const std::string& out, const std::vector<Shot>& shots) {
+    EXPECT_EQ(lines_with(out, "[Brimwater] warp: boss"), "[Brimwater] warp: boss (type 53, 60 units across)\n");
+    EXPECT_NE(out.find("[Brimwater] warp: the captain stands 110 units from it ("), std::string::npos)
+        << lines_with(out, "[Brimwater] warp");
+    const Shot* before = caveShotAt(shots, kBeforeBossWarp);
+    const Shot* beside = caveShotAt(shots, kBesideTheGiant);
+    ASSERT_TRUE(before && beside);
+    keep_png(*beside, "cave_beside_the_giant");
+    EXPECT_EQ(share(before->picture, giant_violet), 0.0) << "the giant in the picture before the warp";
+    EXPECT_GT(share(beside->picture, giant_violet), 0.03) << "no giant Derede beside the captain";
+    EXPECT_GT(middle_share(beside->picture, giant_violet), 0.03) << "the giant is not before the camera";
+}
+
 class SampleDiscCave : public TempDirTest {};
 
 } // namespace
@@ -167,8 +193,9 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
         std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," + std::to_string(kMenuCloses) + ":B";
     // The map page's debug line tells which map it took.
     // The cave automation's census and floor log say what the floor holds.
-    options.env = {{"BRIMWATER_BOOT", "10"},  {"BRIMWATER_LOG_SCENES", "1"},  {"ZIBBET_MAPDBG", "1"},
-                   {"ZIBBET_AUDIO_LOG", "1"}, {"BRIMWATER_CAVE_CENSUS", "1"}, {"BRIMWATER_CAVE_LOG", "1"}};
+    options.env = {{"BRIMWATER_BOOT", "10"},   {"BRIMWATER_LOG_SCENES", "1"},     {"ZIBBET_MAPDBG", "1"},
+                   {"ZIBBET_AUDIO_LOG", "1"},  {"BRIMWATER_CAVE_CENSUS", "1"},    {"BRIMWATER_CAVE_LOG", "1"},
+                   {"BRIMWATER_WARP", "boss"}, {"BRIMWATER_WARP_AT", kBossWarpAt}};
     const GameRun run = play(tmp, inst, "cave", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -268,4 +295,5 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     EXPECT_EQ(mapLine.find(" 256x256 "), std::string::npos) << "the area's picture in the cave\n" << mapLine;
     checkFloorBanner(shots, p);
     checkCavePauseMenu(shots);
+    checkBossWarp(out, shots);
 }

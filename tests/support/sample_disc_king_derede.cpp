@@ -81,29 +81,35 @@ std::vector<uint8_t> king_motion_archive() {
 }
 
 // The body, and below it the back and rear that a petrified giant lets
-// Zibbis cling to and the mouth.
+// Zibbis cling to and the mouth, all on the root joint: a part on no joint
+// stays at the world's origin, and so does the giant's view sphere, which
+// keeps it unseen and never updated.
 std::string king_collision() {
     CollPartRecord body;
     body.tag = "body";
     body.special = "st__";
     body.radius = kWidth / 2;
     body.offset[1] = kHeight / 2;
+    body.joint = 0;
     CollPartRecord back;
     back.tag = "back";
     back.special = "_ta_";
     back.radius = 15.0f;
     back.offset[1] = kHeight;
+    back.joint = 0;
     CollPartRecord rear;
     rear.tag = "ketu";
     rear.special = "_ta_";
     rear.radius = 15.0f;
     rear.offset[1] = kHeight / 2;
     rear.offset[2] = -kWidth / 2;
+    rear.joint = 0;
     CollPartRecord mouth;
     mouth.tag = "kuti";
     mouth.radius = 15.0f;
     mouth.offset[1] = kHeight / 2;
     mouth.offset[2] = kWidth / 2;
+    mouth.joint = 0;
     body.add(back);
     body.add(rear);
     body.add(mouth);

@@ -1,15 +1,17 @@
 // A bomb rock's blast: the cell pyramid's query round the bomb yields 100
 // Zibbis, 2 captains and 10 enemies, each tested by kind and height and
 // sent its blast; against a plain loop over the same creatures with the
-// same tests and the same interactions; and 1,100 creatures in the blast
+// same tests and the same interactions; and 1,120 creatures in the blast
 // against 112 (the cost a creature).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "Game/Bomb.h"
+#include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/bomb_fixture.h"
@@ -23,7 +25,11 @@ constexpr int kZibbis = 100;
 constexpr int kCaptains = 2;
 constexpr int kEnemies = 10;
 constexpr int kFewInBlast = kZibbis + kCaptains + kEnemies;
-constexpr int kManyInBlast = 1100;
+// Ten whole groups of the few: the same mix of kinds and the same share
+// spared by height, so that the many do ten times the few's work.
+constexpr int kGroups = 10;
+constexpr int kManyInBlast = kGroups * kFewInBlast;
+constexpr double kLinear = kGroups;
 
 QKRHeap* bombBenchHeap() {
     static QKRHeap* heap = [] {
@@ -50,7 +56,8 @@ struct Caught : Game::Creature {
 };
 
 // The creatures on a spiral inside the blast, a twelfth of them above its
-// height range; of each 112, 100 Zibbis, 2 captains and 10 enemies.
+// height range; of each 112, 100 Zibbis, 2 captains and 10 enemies (the
+// same ten of each 112 above).
 struct BlastField {
     explicit BlastField(int count) : world(zbtest::kFrame30) {
         bombBenchHeap();
@@ -64,7 +71,7 @@ struct BlastField {
                                                        : Game::Creature::kTypeTeki;
             const float a = float(i) * 2.4f;
             const float r = 60.0f * std::sqrt(float(i + 1) / float(count));
-            const float y = i % 12 == 0 ? 80.0f : 0.0f;
+            const float y = k % 12 == 0 ? 80.0f : 0.0f;
             creatures.push_back(std::make_unique<Caught>(kind, Vector3f(r * std::sin(a), y, r * std::cos(a))));
             zbtest::fileInPyramid(cells.pyramid, *creatures.back(), 1.0f);
             plain.push_back(creatures.back().get());
@@ -79,8 +86,12 @@ struct BlastField {
 
 void BM_BombBlast(benchmark::State& state) {
     BlastField field(int(state.range(0)));
+    const uint64_t before = Game::cellPyramidWork().queryLegs;
     for (auto _ : state) field.bomb.blast();
     state.counters["hits_of_first"] = double(field.creatures[1]->hits);
+    // The query's own work: the cell legs it looked at in one blast. It
+    // grows with the creatures, whatever the caches make of the time.
+    state.counters["legs_a_blast"] = double(Game::cellPyramidWork().queryLegs - before) / double(state.iterations());
 }
 BENCHMARK(BM_BombBlast)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbench::repetitions(7));
 
@@ -124,9 +135,9 @@ int main(int argc, char** argv) {
         return std::vector<zbbench::Ratio>{
             {"a blast over 100 Zibbis, 2 captains and 10 enemies against the plain loop over them", "BM_BombBlast/112",
              "BM_PlainBlastLoop/112", 1.5},
-            {"1,100 creatures in the blast against 112 (no worse than linear: 9.8 times)", "BM_BombBlast/1100",
-             "BM_BombBlast/112", 9.8},
-            {"the plain loop over 1,100 against 112, for scale", "BM_PlainBlastLoop/1100", "BM_PlainBlastLoop/112",
-             9.8}};
+            {"1,120 creatures in the blast against 112 (no worse than linear: 10 times)", "BM_BombBlast/1120",
+             "BM_BombBlast/112", kLinear},
+            {"the plain loop over 1,120 against 112, for scale", "BM_PlainBlastLoop/1120", "BM_PlainBlastLoop/112",
+             kLinear}};
     });
 }
