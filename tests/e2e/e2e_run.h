@@ -287,7 +287,6 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the course"},
     {"user/Tervane/objects/weed/arc.szs", "no weed on the course"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
-    {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
     {"/user/Yovan/sample/plantsgen.txt", "the course grows no plants"},
     {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},

@@ -15,6 +15,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_result.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -193,6 +194,145 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
     EXPECT_NE(run.disc_log.find("route.txt"), std::string::npos) << run.disc_log;
     // The first area's files, the ship's and the pellets' among them, are
     // on the disc but those it lacks by design.
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
+// The treasure warp on the same area: the loose "sample_bell" in the far
+// corner is brought beside the ship and carried in, and the ship's pod takes
+// it up. The ship's treasure cutscene opens the appraisal: the backdrop, the
+// value rolled up to the bell's 10 at its digits, then the money total, 0 on
+// a new game, taking it. A, pressed over and over once the appraisal is
+// open, is taken when the wait for it has run out and the appraisal closes
+// (the bell has no description to show).
+namespace {
+
+constexpr int kAppraisalFrames = 1500;
+// The appraisal opens some 880 frames into the run; A before it would
+// call at the ship instead.
+constexpr int kAppraisalFirstA = 1000;
+constexpr int kAppraisalPressEvery = 20;
+constexpr int kTreasureValue = sample_treasure::kMoney;
+constexpr int kMoneyBefore = 0;
+
+constexpr const char* kTreasureWarpLine =
+    "[Brimwater] warp treasure: a treasure (needs 2) beside the ship, 2 Zibbet carry it\n";
+constexpr const char* kTakenIn = "[Onyon] the ship took in treasure \"sample_bell\"\n";
+
+std::string appraisal_press_a() {
+    std::string script;
+    for (int at = kAppraisalFirstA; at < kAppraisalFrames; at += kAppraisalPressEvery)
+        script += (script.empty() ? "" : ",") + std::to_string(at) + ":A";
+    return script;
+}
+
+// The appraisal's pictures are flat: their colours within a few steps.
+constexpr int kAppraisalTolerance = 12;
+constexpr double kLeastBackdropShare = 0.5;
+constexpr double kLeastDigitShare = 0.3;
+// The digits pop as they change: looked for a little beyond their boxes.
+constexpr double kDigitMargin = 1.0;
+constexpr double kDigitStep = 16.0; // from a place to the next left of it
+
+double backdrop_share(const Picture& p) {
+    using namespace result_layout;
+    return share_in_2d_box(p, kKanteiBgX, kKanteiBgY, kKanteiBgX + kKanteiBgWidth, kKanteiBgY + kKanteiBgHeight,
+                           [](const Px& c) { return near(c, sample_colours::kKanteiBackdrop, kAppraisalTolerance); });
+}
+
+// The digit a place of a row shows (place 0 the ones at x, place 1 the tens
+// left of them): the digit whose colour covers most of its box, or -1 when
+// none covers enough of it (a blank place).
+int digit_at(const Picture& p, float x, float y, int place) {
+    using namespace result_layout;
+    const double left = x - kDigitStep * place;
+    int best = -1;
+    double most = kLeastDigitShare;
+    for (int d = 0; d < 10; ++d) {
+        const double got =
+            share_in_2d_box(p, left - kDigitMargin, y - kDigitMargin, left + kKanteiDigitWidth + kDigitMargin,
+                            y + kKanteiDigitHeight + kDigitMargin,
+                            [d](const Px& c) { return near(c, sample_colours::kanteiDigit(d), kAppraisalTolerance); });
+        if (got >= most) most = got, best = d;
+    }
+    return best;
+}
+
+// The number a row of two places shows, -1 when its ones are blank.
+int row_number(const Picture& p, float x, float y) {
+    const int ones = digit_at(p, x, y, 0), tens = digit_at(p, x, y, 1);
+    if (ones < 0) return -1;
+    return (tens < 0 ? 0 : tens) * 10 + ones;
+}
+
+bool appraising(const Shot& s) { return backdrop_share(s.picture) >= kLeastBackdropShare; }
+
+int value_of(const Shot& s) { return row_number(s.picture, result_layout::kValueX, result_layout::kValueY); }
+int total_of(const Shot& s) { return row_number(s.picture, result_layout::kTotalX, result_layout::kTotalY); }
+
+std::string rows_report(const std::vector<Shot>& shots, int from) {
+    std::string r;
+    for (const Shot& s : shots)
+        if (s.frame >= from)
+            r += "frame " + std::to_string(s.frame) + ": value " + std::to_string(value_of(s)) + ", total " +
+                 std::to_string(total_of(s)) + (appraising(s) ? "" : " (closed)") + "\n";
+    return r;
+}
+
+} // namespace
+
+TEST_F(SampleDiscCarry, ATreasureWarpEndsInTheShipsAppraisalWithTheValueAndTheTotal) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kAppraisalFrames;
+    options.padScript = appraisal_press_a();
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "treasure"}};
+    const GameRun run = play(tmp, inst, "appraisal", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    // The loose bell, not the cup the fire treasure bug holds, is carried.
+    EXPECT_EQ(lines_with(out, "[Brimwater] warp treasure").rfind(kTreasureWarpLine, 0), 0u) << out;
+    EXPECT_EQ(lines_with(out, "[Onyon]"), kTakenIn);
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kAppraisalFrames);
+    ASSERT_FALSE(shots.empty());
+    const auto opened = std::find_if(shots.begin(), shots.end(), appraising);
+    ASSERT_NE(opened, shots.end()) << "no picture shows the appraisal\n" << lines_with(run.result.err, "[MoviePlayer]");
+    keep_png(*opened, "appraisal-opens");
+    ASSERT_LT(opened->frame, kAppraisalFirstA) << "the appraisal opened only after A was pressed";
+
+    // The value rolls up to the bell's; the total shows the money before it,
+    // then takes it, while the appraisal waits for A.
+    const std::string rows = rows_report(shots, opened->frame);
+    const auto valued = std::find_if(opened, shots.end(), [](const Shot& s) { return value_of(s) == kTreasureValue; });
+    ASSERT_NE(valued, shots.end()) << "no picture shows the value " << kTreasureValue << "\n" << rows;
+    keep_png(*valued, "appraisal-value");
+    EXPECT_NE(std::find_if(opened, valued + 1, [](const Shot& s) { return total_of(s) == kMoneyBefore; }), valued + 1)
+        << "the total did not show the money before the treasure\n"
+        << rows;
+    const auto totalled = std::find_if(valued, shots.end(), [](const Shot& s) {
+        return appraising(s) && value_of(s) == kTreasureValue && total_of(s) == kMoneyBefore + kTreasureValue;
+    });
+    ASSERT_NE(totalled, shots.end()) << "no picture shows the total with the treasure\n" << rows;
+    keep_png(*totalled, "appraisal-total");
+
+    // A ends it: the appraisal is gone after the presses began, and not before.
+    const auto closed = std::find_if(totalled, shots.end(), [](const Shot& s) { return !appraising(s); });
+    ASSERT_NE(closed, shots.end()) << "the appraisal stayed open through A\n" << rows;
+    EXPECT_GT(closed->frame, kAppraisalFirstA) << rows;
+    EXPECT_TRUE(std::all_of(opened, totalled + 1, appraising)) << rows;
+    keep_png(*closed, "appraisal-closed");
+
+    for (const char* found :
+         {"found /new_screen/eng/res_kantei.szs\n", "found /user/Dorrit/movie/s10_suck_treasure/demo.szs\n",
+          "found user/Tervane/ufo/texts.szs\n"})
+        EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

@@ -46,6 +46,12 @@ inline constexpr EffectId kActiveLightColumns[3][2] = {{{248, 0, 0, 0, 200}, {24
                                                        {{250, 0, 255, 40, 160}, {251, 0, 255, 40, 160}},
                                                        {{252, 0, 200, 255, 120}, {253, 0, 200, 255, 120}}};
 
+// The appraisal's sparkle behind a treasure with a description: five ids
+// from 29, one colour.
+inline constexpr uint16_t kAppraisalSparkleFirst = 29;
+inline constexpr int kAppraisalSparkles = 5;
+inline constexpr uint8_t kAppraisalSparkle[3] = {255, 200, 255};
+
 // The creatures' other effect ids; each gets a flat colour made from its id.
 inline constexpr uint16_t kCreatureIds[] = {
     362, 363, 365, 361, 364, 641, 347, 375, 368, 369, 338, 380, 381, 353, 354, 366, 376, 340, 341, 343, 339,
@@ -84,9 +90,15 @@ inline const std::vector<EffectId>& gameIds() {
 }
 
 inline const std::vector<EffectId>& screenIds() {
-    // The cursor sparkles (0, 1) and the battle's spray set (34, 35).
-    static const std::vector<EffectId> ids = {
-        {0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}, {34, 0, 255, 120, 80}, {35, 0, 255, 60, 60}};
+    // The cursor sparkles (0, 1), the battle's spray set (34, 35) and the
+    // appraisal's sparkle (29-33).
+    static const std::vector<EffectId> ids = [] {
+        std::vector<EffectId> all = {
+            {0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}, {34, 0, 255, 120, 80}, {35, 0, 255, 60, 60}};
+        for (uint16_t id = kAppraisalSparkleFirst; id < kAppraisalSparkleFirst + kAppraisalSparkles; ++id)
+            all.push_back({id, 0, kAppraisalSparkle[0], kAppraisalSparkle[1], kAppraisalSparkle[2]});
+        return all;
+    }();
     return ids;
 }
 

@@ -363,14 +363,15 @@ std::vector<uint8_t> shadow_texture_archive() {
 
 // The course's own generators: the three Onions (blue, red, yellow, booted)
 // in a row before the captain's start, each an item entry of kind "onyn",
-// the ship beside them, the treasure by the fire treasure bug, and the
-// creatures.
+// the ship beside them, the treasure by the fire treasure bug, a loose one
+// far off, and the creatures.
 std::string course_generators() {
     std::vector<GeneratorRecord> onyons;
     for (int colour = 0; colour < 3; ++colour)
         onyons.push_back(onyon_generator(colour, sample_onions::kAt[colour][0], sample_onions::kAt[colour][1]));
     onyons.push_back(sample_ship_generator());
     onyons.push_back(sample_treasure_generator());
+    onyons.push_back(sample_loose_treasure_generator());
     for (GeneratorRecord& creature : sample_creature_generators()) onyons.push_back(std::move(creature));
     return generatorFileText("v0.1", onyons);
 }

@@ -54,8 +54,8 @@ inline constexpr int kScriptFrames = 2;
 namespace sample_treasure_cutscene {
 inline constexpr const char* kFolder = "s10_suck_treasure";
 inline constexpr const char* kCommandActor = "+system";
-inline constexpr int kAppraisalFrame = 30;
-inline constexpr int kScriptFrames = 60;
+inline constexpr int kAppraisalFrame = 150;
+inline constexpr int kScriptFrames = 180;
 } // namespace sample_treasure_cutscene
 
 MovieRecord sample_treasure_cutscene_record();

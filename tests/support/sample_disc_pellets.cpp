@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "tests/support/anim_list_writer.h"
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/rarc_writer.h"
@@ -39,11 +42,58 @@ constexpr NumberPellet kNumbers[] = {
     {20, "number20", "number20.bmd", 20.0f},
 };
 
-// The ship: its model and its two looks, which the onion manager requires.
+// The ship's pod animation: it opens at its first key, holds what it took
+// in at its second and is closed at its end.
+constexpr const char* kShipPodAnim = "ufo_pod.bck";
+constexpr int16_t kShipPodFrames = 40;
+constexpr int kPodOpenKey = 10, kPodHoldKey = 25;
+
+// The ship's body: the box on its root, and the three propellers' joints
+// below it (the last also the pod's), which the ship looks up by name.
+constexpr uint16_t kShipJoints = 4;
+std::vector<uint8_t> ship_model() {
+    ModelFileContents s =
+        boxModel({sample_colours::kShip[0], sample_colours::kShip[1], sample_colours::kShip[2], 255}, 30.0f, 12.0f);
+    s.joints.assign(kShipJoints, ModelJoint{});
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
+    for (uint16_t i = 1; i < kShipJoints; i++) s.hierarchy.push_back({0x10, i});
+    s.hierarchy.push_back({2, 0});
+    for (uint16_t i = 1; i < kShipJoints; i++) s.drawMatrices.push_back({0, i});
+    s.jointNames = {"root", "pmotion1", "pmotion2", "pmotion3"};
+    return buildModelFile(s).bytes;
+}
+
+// A still animation of every joint of the ship, `frames` long.
+std::vector<uint8_t> ship_animation(int16_t frames) {
+    AnkBlock b;
+    b.frames = frames;
+    b.joints = kShipJoints;
+    b.table = std::vector<AnmTrack>(9 * kShipJoints, AnmTrack{0, 0, 0});
+    b.scales = {1.0f};
+    b.rotations = {0};
+    b.translations = {0.0f};
+    return anmFile("bck1", {b.bytes()});
+}
+
+// The ship: its model, its two looks, which the onion manager requires, and
+// its pod animation.
 std::vector<uint8_t> ship_archive() {
     RarcWriter w("arc");
-    w.root().file("ufo.bmd", box_model(sample_colours::kShip, 30.0f, 12.0f));
+    w.root().file("ufo.bmd", ship_model());
     for (const char* look : {"ufo.brk", "ufo_2.brk"}) w.root().file(look, still_look());
+    w.root().file(kShipPodAnim, ship_animation(kShipPodFrames));
+    return compressed_archive(w);
+}
+
+// The ship's animation list: the pod's animation with its three keys, then
+// one for each of the three propellers (the pod's, looped).
+std::vector<uint8_t> ship_texts_archive() {
+    RarcWriter w("texts");
+    std::vector<AnimListEntry> list = {
+        {"anim", kShipPodAnim, {{kPodOpenKey, 0}, {kPodHoldKey, 1}, {kShipPodFrames - 1, 1000}}}};
+    for (int propeller = 0; propeller < 3; ++propeller)
+        list.push_back({"anim", kShipPodAnim, {{0, 0}, {kShipPodFrames - 1, 1}}});
+    w.root().file("animmgr.txt", animListText(list));
     return compressed_archive(w);
 }
 
@@ -78,6 +128,7 @@ std::vector<SampleDiscFile> sample_pellet_files() {
     const std::string folder(kPelletFolder);
     return {
         {"user/Tervane/ufo/arc.szs", ship_archive()},
+        {"user/Tervane/ufo/texts.szs", ship_texts_archive()},
         {folder + std::string(kNumberArchive), number_archive()},
         {folder + std::string(kTreasureArchive), treasure_archive()},
         {"user/Yovan/sample/route.txt", course_route()},
@@ -97,13 +148,19 @@ std::string sample_number_pellet_configs() {
     return pelletConfigText(blocks);
 }
 
+// Two treasures of one look: the cup the fire treasure bug holds and the
+// bell lying loose (so that bringing one home is not every treasure yet).
 std::string sample_treasure_configs() {
-    PelletConfigBlock b("sample_cup");
-    b.set("archive", kTreasureArchive).set("bmd", kTreasureModel);
-    b.set("radius", kTreasureSize / 2).set("p_radius", kTreasureSize / 2 + 2).set("height", kTreasureSize);
-    b.set("min", 2).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
-    b.set("money", 10);
-    return pelletConfigText({b});
+    std::vector<PelletConfigBlock> blocks;
+    for (const char* name : {"sample_cup", "sample_bell"}) {
+        PelletConfigBlock b(name);
+        b.set("archive", kTreasureArchive).set("bmd", kTreasureModel);
+        b.set("radius", kTreasureSize / 2).set("p_radius", kTreasureSize / 2 + 2).set("height", kTreasureSize);
+        b.set("min", 2).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
+        b.set("money", sample_treasure::kMoney);
+        blocks.push_back(b);
+    }
+    return pelletConfigText(blocks);
 }
 
 GeneratorRecord pellet_generator(const std::string& name, float x, float z, int mgrId, const std::string& fields) {
@@ -126,6 +183,14 @@ GeneratorRecord sample_treasure_generator() {
     TextFileWriter fields;
     fields.num(0).comment("config index");
     return pellet_generator("treasure", sample_treasure::kAt[0], sample_treasure::kAt[1], kTreasureMgrId, fields.str());
+}
+
+// The loose treasure's entry: the bell, far from the bugs.
+GeneratorRecord sample_loose_treasure_generator() {
+    TextFileWriter fields;
+    fields.num(1).comment("config index");
+    return pellet_generator("loose treasure", sample_loose_treasure::kAt[0], sample_loose_treasure::kAt[1],
+                            kTreasureMgrId, fields.str());
 }
 
 GeneratorRecord sample_ship_generator() {

@@ -3,8 +3,9 @@
 //  - the ship: a wide, low box of light grey beside the Onions;
 //  - the number pellets "1", "5", "10" and "20": dark red boxes, larger by
 //    their value, over one material named as the pellets' paint expects;
-//  - one treasure, "sample_cup": a bronze box beside the fire treasure bug,
-//    which the first area's generators place.
+//  - the treasures "sample_cup", a bronze box beside the fire treasure bug,
+//    which the first area's generators place, and "sample_bell", one like it
+//    lying loose in the far corner, for the carry warp to bring to the ship.
 #pragma once
 
 #include <string>
@@ -23,7 +24,7 @@ std::vector<SampleDiscFile> sample_pellet_files();
 // The pellet list's "numberpellet_config.txt": the four values' configs.
 std::string sample_number_pellet_configs();
 
-// The pellet list's "zudarur_config.txt": the one treasure's config.
+// The pellet list's "zudarur_config.txt": the two treasures' configs.
 std::string sample_treasure_configs();
 
 // A pellet generator's entry at (x, z): the kind manager's id, no turn, the
@@ -34,6 +35,7 @@ GeneratorRecord pellet_generator(const std::string& name, float x, float z, int 
 // The course generators' entry of the ship, and of the treasure.
 GeneratorRecord sample_ship_generator();
 GeneratorRecord sample_treasure_generator();
+GeneratorRecord sample_loose_treasure_generator();
 
 namespace sample_colours {
 inline constexpr Rgb kShip = {200, 200, 210};
@@ -51,6 +53,13 @@ inline constexpr float kAt[2] = {120, 0};
 // (sample_disc_families.h), which carries a free treasure off.
 namespace sample_treasure {
 inline constexpr float kAt[2] = {-170, 150};
+inline constexpr int kMoney = 10; // each treasure's value
 } // namespace sample_treasure
+
+// Where the loose treasure lies (x, z): in the corner away from the
+// creatures, the Onions and the squads' walks, out of the bugs' reach.
+namespace sample_loose_treasure {
+inline constexpr float kAt[2] = {320, -320};
+} // namespace sample_loose_treasure
 
 } // namespace zbtest

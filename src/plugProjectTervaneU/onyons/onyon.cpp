@@ -501,10 +501,11 @@ bool Onyon::takeIn(InteractSuckDone& interaction, Pellet& pellet) {
     if (deliverInBattle(interaction, pellet)) return true;
 
     if (mode() != GAME_MODE_VERSUS) {
-        if (gameSystemInCave())
-            playData().mCaveMoney += money;
-        else
-            playData().mMoney += money;
+        // In a cave the haul is counted apart until it is banked. Above ground
+        // the play data's money grows only by the ship's record below (it was
+        // counted twice when it also grew here); the section keeps no running
+        // count of its own yet.
+        if (gameSystemInCave()) playData().mCaveMoney += money;
         if (mode() == GAME_MODE_CHALLENGE_1P || mode() == GAME_MODE_CHALLENGE_2P) {
             return true;
         }

@@ -39,6 +39,7 @@
 #include "efx/TSimple.h"
 #include "SysShape/Model.h"
 #include "tests/src/sysGCU/model_data.h"
+#include "tests/src/plugProjectTervaneU/play_data_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/assets_tree.h"
@@ -207,6 +208,30 @@ TEST_F(OnyonTest, AWorthyDeliveryShowsItsWorthOverThePodAndTheShip) {
         EXPECT_NEAR(shown->position.z, want.z, 1e-3f);
         p.mConfig = nullptr;
     }
+}
+
+// Above ground a worthy delivery to the ship is recorded once: its money
+// joins the play data's total by that record alone, not a second time.
+TEST_F(OnyonTest, AWorthyDeliveryToTheShipAddsItsMoneyToTheTotalOnce) {
+    playtest::resetWorld();
+    Game::playDataShape() = playtest::smallShape();
+    struct Case {
+        int kind;
+        int money;
+    } cases[] = {{Pellet::KindTreasure, 40}, {Pellet::KindItem, 70}, {Pellet::KindCarcass, 15}};
+    for (const Case& c : cases) {
+        Game::PelletConfig config;
+        config.money = c.money;
+        Onyon& ship = onyonOf(Onyon::kKindShip);
+        KindPellet& p = pelletOf(c.kind, 0);
+        p.mConfig = &config;
+        const int before = Game::playData().mMoney;
+        deliver(ship, p);
+        EXPECT_EQ(Game::playData().mMoney - before, c.money) << "kind " << c.kind;
+        EXPECT_EQ(Game::playData().mCaveMoney, 0);
+        p.mConfig = nullptr;
+    }
+    playtest::resetWorld();
 }
 
 TEST_F(OnyonTest, FiveWaitingSeedsLeaveAsTwoOneOneOneThenTheAnimationStops) {
