@@ -18,6 +18,7 @@
 #include "Game/Zibbi.h"
 #include "Parameters.h"
 #include "Quat.h"
+#include "efx/TEnemy.h"
 #include "efx/TSync.h"
 
 class Q3DJoint;
@@ -46,11 +47,7 @@ class TJgmBackW : public TChasePosYRot2 {
 public:
     TJgmBackW() : TChasePosYRot2(nullptr, nullptr, {191, 192}) {}
 };
-// The smoke of the walk home.
-class TImoSmoke : public TChasePos {
-public:
-    TImoSmoke() : TChasePos(nullptr, 184) {}
-};
+// The smoke of the walk home is the caterpillar's (efx::TImoSmoke).
 
 } // namespace efx
 

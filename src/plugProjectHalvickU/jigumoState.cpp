@@ -13,18 +13,9 @@
 #include "Game/Jigumo.h"
 #include "Game/RumbleMgr.h"
 #include "efx/Arg.h"
+#include "efx/TEnemy.h"
 #include "efx/TSimple.h"
 #include "sysMath.h"
-
-namespace efx {
-
-// The bubbles of a spider going down into a nest under water.
-class TJgmBubble : public TSimple1 {
-public:
-    TJgmBubble() : TSimple1(193) {}
-};
-
-} // namespace efx
 
 namespace Game::Jigumo {
 

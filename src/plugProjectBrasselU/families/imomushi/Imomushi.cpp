@@ -5,6 +5,7 @@
 
 #include "CollInfo.h"
 #include "Game/EnemyFunc.h"
+#include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/ItemPlant.h"
