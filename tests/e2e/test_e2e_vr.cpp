@@ -721,7 +721,7 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     // The other hand's fingertip on the raised watch's spicy button uses one
     // of the three sprays the test gave.
     EXPECT_NE(out.find("[VR] watch: the spicy button poked (sprays)\n"), std::string::npos)
-        << lines_with(out, "[VR] watch");
+        << lines_with(out, "[VR] watch") << lines_with(out, "[VR] spray") << lines_with(out, "[Enemy]");
     Shot spray;
     if (readPpm(captures / "wrist_spray.ppm", spray.picture)) keep_png(spray, "headset_wrist_spray");
 

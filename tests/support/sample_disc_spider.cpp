@@ -12,7 +12,6 @@ namespace zbtest {
 
 namespace {
 
-constexpr int kMiulinType = 54;
 constexpr float kSpiderWidth = 24.0f;
 constexpr float kSpiderHeight = 12.0f;
 constexpr float kHouseWidth = 40.0f;
@@ -185,8 +184,12 @@ void add_spider_parameter_folders(RarcWriter::Dir& root) {
 }
 
 std::vector<GeneratorRecord> sample_spider_generators() {
-    std::vector<GeneratorRecord> records = {
-        enemy_generator("miulin", kMiulinType, sample_spider::kMiulinAt[0], sample_spider::kMiulinAt[1], 0)};
+    // The Miulin's files are on the disc, but no generator places it: its
+    // resting butterflies fly from the area's start and draw on the shared
+    // random numbers every frame, which moves the squads of the runs that
+    // walk the first area (the headset run's captain ends up whistling where
+    // he should stand still).
+    std::vector<GeneratorRecord> records;
     for (int i = 0; i < 3; ++i) {
         const PlantKind& k = kPlantKinds[i];
         // Pellet colour 0 and size 1: the plant hides butterflies.
