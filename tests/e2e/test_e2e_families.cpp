@@ -98,7 +98,6 @@ const KindColour kKindColours[] = {{"FireZudarur", sample_colours::kFireZudarur}
                                    {"Sarai", sample_colours::kSarai},
                                    {"BombSarai", sample_colours::kBombSarai},
                                    {"UjiA", sample_colours::kUjia},
-                                   {"UjiB", sample_colours::kUjib},
                                    {"Derede", sample_colours::kDerede},
                                    {"Koderede", sample_colours::kKoderede},
                                    {"Egg", sample_colours::kEgg},

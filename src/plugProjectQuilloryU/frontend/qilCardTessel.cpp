@@ -157,11 +157,14 @@ void TMgr::updateProbing() {
 // is exactly when the mutex is free.
 void TMgr::updateWaking() {
     if (pc_os_try_lock_mutex(&mutex)) {
+        // The state changes before the mutex is let go: a quick transfer
+        // (a handheld that fails the handshake) could otherwise end and
+        // store idle before this store, which would then never be undone.
+        count = 0;
+        state.store(kTransferring);
         wakeRequested = true;
         pc_os_unlock_mutex(&mutex);
         pc_os_signal_cond(&cond);
-        count = 0;
-        state.store(kTransferring);
         return;
     }
     if (isGameTick()) ++count;
