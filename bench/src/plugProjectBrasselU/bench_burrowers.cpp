@@ -13,8 +13,8 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Sys/Triangle.h"
-#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
+#include "bench/src/plugProjectBrasselU/mouth_enemy_bench.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {
@@ -23,52 +23,15 @@ constexpr int kFew = 10;
 constexpr int kMany = 100;
 constexpr int kFieldZibbis = 100;
 
-QKRHeap* burrowerBenchHeap() {
-    static QKRHeap* heap = [] {
-        QKRHeap* h = heaptest::makeRoot(64u << 20);
-        h->becomeCurrentHeap();
-        return h;
-    }();
-    return heap;
-}
-
-// One animation set for every object, as a species manager shares its own.
-zbtest::FloaterAnims& burrowerAnims() {
-    static zbtest::FloaterAnims anims;
-    return anims;
-}
-
-template <class Species, class ParmSet>
-struct Burrower : Species {
-    Burrower() {
-        this->parms = &parmSet;
-        this->soundObj = &sound;
-        this->properAnimator.getAnimator().manager = &burrowerAnims().anims.mgr;
-        this->initMouthSlots();
-    }
-    ~Burrower() override { this->soundObj = nullptr; }
-    ParmSet parmSet;
-    Game::EnemySoundObj sound{Game::EnemySoundObj::kBase, nullptr};
-};
-
-using BenchArmor = Burrower<Game::Armor::Obj, Game::Armor::Parms>;
-using BenchFuefuki = Burrower<Game::Fuefuki::Obj, Game::Fuefuki::Parms>;
+using BenchArmor = zbbench::MouthEnemy<Game::Armor::Obj, Game::Armor::Parms>;
+using BenchFuefuki = zbbench::MouthEnemy<Game::Fuefuki::Obj, Game::Fuefuki::Parms>;
 
 // The Zibbis behind every searcher (out of the Armors' view and outside the
 // Fuefukis' full ring, so that each search and each ring walks all of them
 // and calls none); the searchers in a row facing +z.
 struct BurrowerField {
     explicit BurrowerField(int each) : world(zbtest::kFrame30), zibbis(kFieldZibbis), count(each) {
-        burrowerBenchHeap();
-        Game::zibbiMgr = &zibbis;
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
-        for (int i = 0; i < kFieldZibbis; ++i)
-            if (Game::Zibbi* z = zibbis.birth(nullptr)) {
-                z->init(nullptr);
-                z->floorTriangle = &floor;
-                z->setPosition(Vector3f(float(i % 10) * 10.0f, 0.0f, -100.0f - float(i / 10) * 10.0f), false);
-            }
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        zbbench::layZibbisBehind(zibbis, floor, kFieldZibbis);
         armors = std::make_unique<BenchArmor[]>(size_t(each));
         fuefukis = std::make_unique<BenchFuefuki[]>(size_t(each));
         for (int i = 0; i < each; ++i) {

@@ -13,8 +13,8 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Sys/Triangle.h"
-#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
+#include "bench/src/plugProjectBrasselU/mouth_enemy_bench.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {
@@ -23,51 +23,14 @@ constexpr int kFew = 10;
 constexpr int kMany = 100;
 constexpr int kFieldZibbis = 100;
 
-QKRHeap* grabberBenchHeap() {
-    static QKRHeap* heap = [] {
-        QKRHeap* h = heaptest::makeRoot(64u << 20);
-        h->becomeCurrentHeap();
-        return h;
-    }();
-    return heap;
-}
-
-// One animation set for every object, as a species manager shares its own.
-zbtest::FloaterAnims& sharedAnims() {
-    static zbtest::FloaterAnims anims;
-    return anims;
-}
-
-template <class Species, class ParmSet>
-struct Bench : Species {
-    Bench() {
-        this->parms = &parmSet;
-        this->soundObj = &sound;
-        this->properAnimator.getAnimator().manager = &sharedAnims().anims.mgr;
-        this->initMouthSlots();
-    }
-    ~Bench() override { this->soundObj = nullptr; }
-    ParmSet parmSet;
-    Game::EnemySoundObj sound{Game::EnemySoundObj::kBase, nullptr};
-};
-
-using BenchSarai = Bench<Game::Sarai::Obj, Game::Sarai::Parms>;
-using BenchUjinko = Bench<Game::Ujib::Obj, Game::Ujib::Parms>;
+using BenchSarai = zbbench::MouthEnemy<Game::Sarai::Obj, Game::Sarai::Parms>;
+using BenchUjinko = zbbench::MouthEnemy<Game::Ujib::Obj, Game::Ujib::Parms>;
 
 // The Zibbis on the ground behind every searcher (out of its view cone, so
 // that each search walks all of them); the searchers in a row facing +z.
 struct GrabberField {
     explicit GrabberField(int each) : world(zbtest::kFrame30), zibbis(kFieldZibbis), count(each) {
-        grabberBenchHeap();
-        Game::zibbiMgr = &zibbis;
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
-        for (int i = 0; i < kFieldZibbis; ++i)
-            if (Game::Zibbi* z = zibbis.birth(nullptr)) {
-                z->init(nullptr);
-                z->floorTriangle = &floor;
-                z->setPosition(Vector3f(float(i % 10) * 10.0f, 0.0f, -100.0f - float(i / 10) * 10.0f), false);
-            }
-        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        zbbench::layZibbisBehind(zibbis, floor, kFieldZibbis);
         sarais = std::make_unique<BenchSarai[]>(size_t(each));
         ujinko = std::make_unique<BenchUjinko[]>(size_t(each));
         for (int i = 0; i < each; ++i) {
