@@ -72,6 +72,7 @@ public:
 private:
     void runCommand(DvdThreadCommand* command);
     static void waitDone(DvdThreadCommand* command);
+    static bool waitsForItsLoads(const DvdThread* loader);
 
     // Both threads change `pending`: the sender appends, the loader removes.
     pc_os_mutex_record mPendingLock;

@@ -8,6 +8,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 
 namespace {
 
@@ -87,6 +88,16 @@ void DvdThread::sendCommand(DvdThreadCommand* command) {
     pc_os_unlock_mutex(&mPendingLock);
     // A full queue empties as the loader works: give it the processor.
     while (!sendMessage(command)) pc_os_yield_thread();
+    if (waitsForItsLoads(this)) waitDone(command);
+}
+
+// A run whose game time goes by frames (a scripted test run) shows no frame
+// while a load runs: how many frames a load took would depend on the
+// machine's speed and load, and with it every later frame of the script and
+// the order of the random draws the loader and the frames share. The loader
+// itself never waits for its own commands.
+bool DvdThread::waitsForItsLoads(const DvdThread* loader) {
+    return pc_os_play_clock_by_frames() && pc_os_get_current_thread() != loader->getThreadRecord();
 }
 
 // The loader posts the message just before it lets go of the command, and

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -218,6 +219,19 @@ struct PlayOptions {
     std::map<std::string, std::string> env;
 };
 
+// A run's text kept in the e2e output folder as <name>.txt (written to a
+// temporary name first, so a half-written file never stands as the run's).
+inline void keep_text(const std::string& text, const std::string& name) {
+    fs::create_directories(kOutput);
+    const fs::path file = kOutput / (name + ".txt");
+    const fs::path temp = kOutput / (name + ".txt.partial");
+    {
+        std::ofstream o(temp, std::ios::binary);
+        o << text;
+    }
+    fs::rename(temp, file);
+}
+
 // The installation's launcher plays the game; the game quits after the
 // run's frames.
 inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string& name,
@@ -254,6 +268,9 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     o.timeout_ms = 1200000;
     run.result = run_program({(inst / "ProjectBrimwater2").string(), "--play"}, o);
     run.disc_log = TempDir::read(log);
+    // The run's own lines stay beside its kept pictures: a run that failed
+    // on a busy machine can be read line by line afterwards.
+    keep_text(run.result.out, name + "-out");
     // Every run leaves its log beside the game, headed by the banner.
     const std::string gameLog = TempDir::read(inst / "game-log.txt");
     EXPECT_NE(gameLog.find("[game-log] Project Brimwater 2 "), std::string::npos) << name << ": " << gameLog;

@@ -193,9 +193,19 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
         std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," + std::to_string(kMenuCloses) + ":B";
     // The map page's debug line tells which map it took.
     // The cave automation's census and floor log say what the floor holds.
-    options.env = {{"BRIMWATER_BOOT", "10"},   {"BRIMWATER_LOG_SCENES", "1"},     {"ZIBBET_MAPDBG", "1"},
-                   {"ZIBBET_AUDIO_LOG", "1"},  {"BRIMWATER_CAVE_CENSUS", "1"},    {"BRIMWATER_CAVE_LOG", "1"},
-                   {"BRIMWATER_WARP", "boss"}, {"BRIMWATER_WARP_AT", kBossWarpAt}};
+    options.env = {{"BRIMWATER_BOOT", "10"},
+                   {"BRIMWATER_LOG_SCENES", "1"},
+                   {"ZIBBET_MAPDBG", "1"},
+                   {"ZIBBET_AUDIO_LOG", "1"},
+                   {"BRIMWATER_CAVE_CENSUS", "1"},
+                   {"BRIMWATER_CAVE_LOG", "1"},
+                   {"BRIMWATER_WARP", "boss"},
+                   {"BRIMWATER_WARP_AT", kBossWarpAt},
+                   // The floor is drawn from the run's random sequence, the
+                   // same in every run: under this seed its rooms hold the
+                   // giant's, the Wealthy's and the spider's places (under
+                   // the runs' shared seed the floor's layout has no boss).
+                   {"ZIBBET_TEST_SEED", "2"}};
     const GameRun run = play(tmp, inst, "cave", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -216,11 +226,12 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     // the cave's first floor.
     EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[Brimwater] test boot: the floor's music started (cavesoil.bms;"), std::string::npos) << out;
-    // With the music the floor's environment comes on: the placed sounds of
-    // the first floor's set (16408 and 16410) nearest the captain, and the
+    // With the music the floor's environment comes on: the placed sound of
+    // the first floor's set nearest the captain (16408; the small floor's
+    // grid puts the set's second, 16410, in no cell near him), and the
     // underground's pollution pair (12409, 12410).
     const std::string starts = lines_with(run.result.err, "[qaudio] startSound");
-    for (const char* id : {"id=00004018 ", "id=0000401a ", "id=00003079 ", "id=0000307a "})
+    for (const char* id : {"id=00004018 ", "id=00003079 ", "id=0000307a "})
         EXPECT_GE(count_of(starts, id), 1u) << id << "\n" << starts;
     EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kCaveRunFrames) + " frames shown; quitting"),
               std::string::npos)
