@@ -15,7 +15,7 @@
 // which burns down and explodes (the bomb rock's "first death"), and the
 // bug dies with it (a treasure bug's "first death"). Behind the start, out of every picture, a tadpole swims in the
 // course's one pond. Beside the walk hover a Hanachirashi and a Mar in
-// their colours; each blows its wind at the Zibbis that follow the captain
+// their colours, plain ground between each and its shadow; each blows its wind at the Zibbis that follow the captain
 // by (their "first attack" lines), and the squad is smaller after the
 // Mar's blow. A female Ujinko buried beside the walk comes up for the
 // squad going by, and a BombSarai hovers farther on, each in its colour.
@@ -27,7 +27,8 @@
 // in its colour. The Derede families' other colours and the catfish stand in
 // a row far ahead of the start, each in its colour.
 // Beyond the walk an Armor, a Tobi and a Sokkuri come up for the captain
-// going by, each in its colour; by his stop stands a Fuefuki. At the
+// going by, each in its colour; by his stop a Fuefuki whistles at his squad
+// (its "first attack") and a Zibbi leaves the squad to follow it. At the
 // walk's far end an egg lies in its colour, and egg insects hidden there
 // surface round their leader as the captain stops near them.
 #include <algorithm>
@@ -157,6 +158,57 @@ std::vector<std::pair<int, double>> pellet_from_nest(const std::vector<Shot>& sh
     return out;
 }
 
+// The squad's count in the last of its log lines before `at`.
+int squad_before(const std::string& out, size_t at) {
+    const std::string mark = "[Brimwater] squad: ";
+    const size_t last = at == std::string::npos ? std::string::npos : out.rfind(mark, at);
+    return last == std::string::npos ? kSquadAtStart : std::atoi(out.c_str() + last + mark.size());
+}
+
+// The ground under a creature's shadow (the shadow texture's darkening of
+// the course's green).
+constexpr sample_colours::Rgb kShadowedGround = {46, 96, 46};
+constexpr int kShadowTolerance = 6;
+// The least plain ground between a hovering flier and its shadow: rows no
+// creature standing on the ground leaves.
+constexpr int kLeastHoverRows = 8;
+
+// How a flier stands over its shadow in a picture: the rows its body covers
+// on screen and the plain ground between its lowest row and the top of the
+// shadow in the column under its middle (0 where no shadow lies under it
+// within the picture, or something else stands between).
+struct Hover {
+    int bodyRows = 0;
+    int gapRows = 0;
+};
+Hover hover_of(const Picture& p, const sample_colours::Rgb& body) {
+    int left = p.width, right = -1, top = p.height, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(p.at(x, y), body, kKindTolerance)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    Hover h;
+    if (right < 0) return h;
+    h.bodyRows = bottom - top + 1;
+    const int middle = (left + right) / 2;
+    for (int y = bottom + 1; y < p.height; ++y) {
+        const Px& c = p.at(middle, y);
+        if (near(c, kShadowedGround, kShadowTolerance)) {
+            h.gapRows = y - bottom - 1;
+            return h;
+        }
+        if (!near(c, sample_colours::kGround, kKindTolerance)) return h;
+    }
+    return h;
+}
+
+// The balloons that hover over their shadows beside the walk.
+const KindColour kFliers[] = {{"Hanachirashi", sample_colours::kHanachirashi}, {"Mar", sample_colours::kMar}};
+
 class SampleDiscFamilies : public TempDirTest {};
 
 } // namespace
@@ -201,6 +253,11 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         << lines_with(out, "[Brimwater] squad");
 
     EXPECT_EQ(lines_with(out, "transit to no state"), "") << "the grabbers end their motions into a state";
+    // The Fuefuki by the captain's stop whistles at his squad: its call is its
+    // "first attack", and a Zibbi leaves the squad to follow it.
+    const size_t called = out.find("[Enemy] Fuefuki (41): first attack\n");
+    EXPECT_NE(called, std::string::npos) << lines_with(out, "[Enemy]");
+    EXPECT_LT(squad_after(out, called), squad_before(out, called)) << lines_with(out, "[Brimwater] squad");
 
     // Each kind's body in its own colour: the one shared model of its family
     // drawn with the kind's texture.
@@ -223,6 +280,23 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         if (count == mostInsects && count > 0) keep_png(s, "families-TamagoMushi");
     }
     EXPECT_GT(mostInsects, 2 * std::max(firstInsects, 0)) << "the egg insects never surface";
+
+    // Each balloon hovers at its flight height: in some picture plain ground
+    // lies between its body and its shadow, at least half as tall on screen
+    // as the body (and kLeastHoverRows).
+    for (const KindColour& flier : kFliers) {
+        const Shot* hovering = nullptr;
+        std::string hovers;
+        for (const Shot& s : shots) {
+            const Hover h = hover_of(s.picture, flier.colour);
+            if (h.bodyRows > 0)
+                hovers +=
+                    std::to_string(s.frame) + ":" + std::to_string(h.bodyRows) + "/" + std::to_string(h.gapRows) + " ";
+            if (h.bodyRows > 0 && h.gapRows >= std::max(kLeastHoverRows, h.bodyRows / 2) && !hovering) hovering = &s;
+        }
+        EXPECT_NE(hovering, nullptr) << flier.name << "'s body (rows/gap to its shadow): " << hovers;
+        if (hovering) keep_png(*hovering, std::string("families-") + flier.name + "-hovering");
+    }
 
     // The treasure's shadow darkens only the ground under it: most of every
     // picture in play is the course's own green.
