@@ -14,6 +14,7 @@
 
 #include "pc_port/vr/vr_frame.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_status.h"
 
@@ -89,6 +90,18 @@ double seconds_since_start(std::uint64_t now) {
 
 float pacing_hz() { return pcvr::display_rate(bw_vr_frame()->refreshHz); }
 
+// An unpaced run (its game time goes by frames) starts each VR frame the
+// longest step after the last, as a frame of a slow machine is held to it,
+// however long this machine took: the game's step then goes the same way on
+// any machine, and a scripted run reaches play in as few frames as it can.
+// The frame's time stays the clock's (the script's timed steps and the
+// reports read it). A played session measures its frame starts.
+bool frames_make_the_step() { return pc_os_play_clock_by_frames(); }
+double frame_start_seconds(std::uint64_t counter) {
+    if (frames_make_the_step()) return double(bw_vr_frame()->frameNumber) * pcvr::kSlowestStep;
+    return seconds_since_start(counter);
+}
+
 // A frame's budget: one display period, at most 1/30 s.
 double budget_ms() {
     const float hz = bw_vr_frame()->refreshHz;
@@ -159,8 +172,9 @@ void count_frame_start(const pcvr::FrameStart& s) {
 
 void time_frame_start() {
     pcvr::FrameState* frame = bw_vr_frame();
-    const pcvr::FrameStart s = pcvr::frame_start(bw_vr_frame_timing(), seconds_since_start(g_rt.lastFrameStart),
-                                                 frame->refreshHz, g_rt.displayCounter);
+    const std::optional<std::uint64_t> counter = frames_make_the_step() ? std::nullopt : g_rt.displayCounter;
+    const pcvr::FrameStart s =
+        pcvr::frame_start(bw_vr_frame_timing(), frame_start_seconds(g_rt.lastFrameStart), frame->refreshHz, counter);
     frame->dt = s.dt;
     if (s.counted) count_frame_start(s);
 }

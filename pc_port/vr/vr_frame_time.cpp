@@ -17,7 +17,6 @@ namespace pcvr {
 namespace {
 
 constexpr double kFastestStep = 1.0 / 240.0;
-constexpr double kSlowestStep = 0.05;
 // Frame starts further apart than this are loads or stalls: they neither
 // enter the statistics nor leave periods to repay.
 constexpr double kCatchUpInterval = 0.25;

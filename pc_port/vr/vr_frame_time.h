@@ -13,6 +13,10 @@
 
 namespace pcvr {
 
+// The longest step the game takes in one frame (twenty a second): a slower
+// frame's step is held to it.
+inline constexpr double kSlowestStep = 0.05;
+
 // The display period and the most periods one frame may count.
 struct DisplayPeriods {
     double period;
