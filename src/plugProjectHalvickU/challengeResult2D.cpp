@@ -246,8 +246,7 @@ void ChallengeResultLogic::stepPhases(FrameStep step) {
         if (step.gameTick) ++iconTimer;
         fillIcons();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

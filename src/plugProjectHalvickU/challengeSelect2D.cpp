@@ -174,8 +174,7 @@ void ChallengeDive::update(int& enteredCount) {
                 l.state = 0;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -203,8 +202,7 @@ void ChallengeSelectLogic::open(DispMemberChallengeSelect& m, bool secondPad) {
     cursor.last = lastSelectableStage(findFirstLocked(*m.stageList));
     info = readStageInfo(m.stageList->stages[cursor.index()]);
     for (int i = 0; i <= cursor.last; ++i) {
-        panels[i].revealPending =
-            hasNewMark(m.stageList->stages[i].flags) && static_cast<int>(panels[i].shown) <= 2;
+        panels[i].revealPending = hasNewMark(m.stageList->stages[i].flags) && static_cast<int>(panels[i].shown) <= 2;
     }
     onePlayer = true;
     secondController = secondPad;
@@ -275,10 +273,14 @@ void ChallengeSelectLogic::quitConfirmed() {
 bool ChallengeSelectLogic::moveCursor(const PadWords& p, FrameStep step) {
     ChallengeCursor& c = cursor;
     SlideDirection held = SlideDirection::Rest;
-    if (p.holdsDirection(pad::kDown)) held = SlideDirection::Down;
-    else if (p.holdsDirection(pad::kUp)) held = SlideDirection::Up;
-    else if (p.holdsDirection(pad::kRight)) held = SlideDirection::Right;
-    else if (p.holdsDirection(pad::kLeft)) held = SlideDirection::Left;
+    if (p.holdsDirection(pad::kDown))
+        held = SlideDirection::Down;
+    else if (p.holdsDirection(pad::kUp))
+        held = SlideDirection::Up;
+    else if (p.holdsDirection(pad::kRight))
+        held = SlideDirection::Right;
+    else if (p.holdsDirection(pad::kLeft))
+        held = SlideDirection::Left;
     if (held == SlideDirection::Rest) {
         c.repeatCounter = 0;
         c.repeatInterval = std::min(2.0f, std::max(1.0f, c.repeatInterval) + 0.2f * step.timeScale);
@@ -286,13 +288,16 @@ bool ChallengeSelectLogic::moveCursor(const PadWords& p, FrameStep step) {
         return false;
     }
     // A new press or a reversed direction waits the full interval again.
-    if (held != c.held) {
+    const bool newPress = held != c.held;
+    if (newPress) {
         c.repeatCounter = 0;
         c.repeatInterval = 2.0f;
     }
     c.held = held;
     const int before = c.index();
-    const bool attempted = c.repeatCounter == 0;
+    // A press moves at once; a repeat waits for a tick, so that above 30
+    // frames per second the frames between two ticks do not move again.
+    const bool attempted = c.repeatCounter == 0 && (newPress || step.gameTick);
     if (attempted) {
         if (c.slide == SlideDirection::Rest) c.slide = held;
         const int last = c.last;
@@ -301,15 +306,13 @@ bool ChallengeSelectLogic::moveCursor(const PadWords& p, FrameStep step) {
             c.row = (c.row >= last / 5 || last < (c.row + 1) * 5 + c.column) ? 0 : c.row + 1;
             break;
         case SlideDirection::Up:
-            if (c.row == 0) c.row = last / 5 - ((last < (last / 5) * 5 + c.column) ? 1 : 0);
-            else --c.row;
+            if (c.row == 0)
+                c.row = last / 5 - ((last < (last / 5) * 5 + c.column) ? 1 : 0);
+            else
+                --c.row;
             break;
-        case SlideDirection::Right:
-            c.column = (c.column > 3 || c.row * 5 + c.column >= last) ? 0 : c.column + 1;
-            break;
-        default:
-            c.column = c.column == 0 ? 4 : c.column - 1;
-            break;
+        case SlideDirection::Right: c.column = (c.column > 3 || c.row * 5 + c.column >= last) ? 0 : c.column + 1; break;
+        default: c.column = c.column == 0 ? 4 : c.column - 1; break;
         }
     }
     if (step.gameTick) ++c.repeatCounter;
@@ -384,12 +387,17 @@ void ChallengeSelectLogic::frame(const PadWords& p, bool secondPad, FrameStep st
         const bool confirmPressed = p.pressedAny(pad::kA | pad::kStart);
         const bool shown = playMode != PlayModeState::Hidden;
         if (p.pressedAny(pad::kZ) && shown) {
-            if (confirmPressed) confirm();
-            else if (!p.pressedAny(pad::kB)) choiceByDirection(p);
-            else backOutOfPlayMode();
+            if (confirmPressed)
+                confirm();
+            else if (!p.pressedAny(pad::kB))
+                choiceByDirection(p);
+            else
+                backOutOfPlayMode();
         } else if (confirmPressed) {
-            if (!shown) openPlayMode();
-            else confirm();
+            if (!shown)
+                openPlayMode();
+            else
+                confirm();
         } else if (p.pressedAny(pad::kB)) {
             // Without the play-mode panel B asks the quit question, which the
             // scene's end window answers through quitConfirmed.

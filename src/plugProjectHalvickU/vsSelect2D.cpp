@@ -45,8 +45,8 @@ int checkedVsStageCount(int count) {
 
 const char* vsStagePictureName(int stageNo) {
     static const char* const kPictures[kMaxVsStages] = {
-        "timg/otegaru.bti", "timg/ujyaujya.bti", "timg/hirobiro.bti", "timg/karakuchi.bti", "timg/semai.bti",
-        "timg/hiyahiya.bti", "timg/nobinobi.bti", "timg/kakukaku.bti", "timg/meiro.bti", "timg/tile.bti"};
+        "timg/otegaru.bti",  "timg/ujyaujya.bti", "timg/hirobiro.bti", "timg/karakuchi.bti", "timg/semai.bti",
+        "timg/hiyahiya.bti", "timg/nobinobi.bti", "timg/kakukaku.bti", "timg/meiro.bti",     "timg/tile.bti"};
     if (stageNo < 0 || stageNo >= kMaxVsStages) return kVsMissingPicture;
     return kPictures[stageNo];
 }
@@ -74,8 +74,8 @@ const char* vsKestoPortrait(int e) {
 }
 
 const char* vsWemmuPortrait(int e) {
-    static const char* const kNames[] = {"timg/wemi001.bti", "timg/wemi002.bti", "timg/wemi003.bti",
-                                         "timg/wemi004.bti", "timg/wemi005.bti"};
+    static const char* const kNames[] = {"timg/wemi001.bti", "timg/wemi002.bti", "timg/wemi003.bti", "timg/wemi004.bti",
+                                         "timg/wemi005.bti"};
     return kNames[std::clamp(e, 0, 4)];
 }
 
@@ -130,12 +130,8 @@ void VsHandicapColumn::update(int handicap, FrameStep frame) {
                 s.angle = 0.0f;
             }
             break;
-        case kDropping:
-            dropStep(s, step);
-            break;
-        case kRising:
-            riseStep(s, step);
-            break;
+        case kDropping: dropStep(s, step); break;
+        case kRising: riseStep(s, step); break;
         default:
             if (!wanted) {
                 s.state = kRising;
@@ -173,8 +169,10 @@ float VsPod::turnAngle() const {
 void VsPod::update(float f, FrameStep step) {
     if (step.gameTick) ++delay;
     if (delay > 0) {
-        if (f == 1.0f) power = std::min(1.0f, power + 0.03f);
-        else power = std::max(0.0f, power - 0.03f);
+        if (f == 1.0f)
+            power = std::min(1.0f, power + 0.03f);
+        else
+            power = std::max(0.0f, power - 0.03f);
     }
     const float turn = std::clamp(turnAngle() * power, -kVsTwoPi, kVsTwoPi);
     heading = vsWrapAngle(heading + turn);
@@ -304,8 +302,10 @@ void VsSelectLogic::updateZoom() {
 void VsSelectLogic::updateDiveEnd() {
     diveFrames += 0.3f;
     if (diveFrames > kVsTwoPi) diveFrames -= kVsTwoPi;
-    if (pods[0].landedTimer >= 2.0f && pods[1].landedTimer >= 2.0f) bothLandedFrames += 1.0f;
-    else bothLandedFrames = 0.0f;
+    if (pods[0].landedTimer >= 2.0f && pods[1].landedTimer >= 2.0f)
+        bothLandedFrames += 1.0f;
+    else
+        bothLandedFrames = 0.0f;
     if (bothLandedFrames > 15.0f) {
         dive = VsDiveState::Selecting;
         member->result = 1;

@@ -100,31 +100,38 @@ TEST_F(SelectScreens, ChallengeCursorWithOnlyTheFirstStageStaysSilent) {
 }
 
 // The first repeat after 16 ticks, then each 0.7 times the last, down to
-// the shortest; letting go and pressing again waits the full time again.
+// the shortest; letting go and pressing again waits the full time again. At
+// 60 Hz a tick falls on every other frame, so the waits count the same ticks.
 TEST_F(SelectScreens, ChallengeCursorRepeatSpeedsUpWhileHeld) {
-    StageFixture f(30);
-    ChallengeSelectLogic select;
-    select.open(f.member, false);
-    int gaps[8] = {};
-    int found = 0, last = 0;
-    for (int frame = 1; frame <= 80 && found < 8; ++frame) {
-        const int before = sounds(challenge_select_se::kMove);
-        select.frame(held(pad::kDown), false, k30Hz);
-        if (sounds(challenge_select_se::kMove) != before) {
-            if (last) gaps[found++] = frame - last;
-            last = frame;
+    for (float timeScale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(timeScale);
+        zbtest::fake::reset_all();
+        StageFixture f(30);
+        ChallengeSelectLogic select;
+        select.open(f.member, false);
+        int gaps[12] = {};
+        int found = 0, ticks = 0, lastMove = -1;
+        for (int frame = 0; frame < 400 && found < 12; ++frame) {
+            // At 60 Hz the tick falls on every other frame.
+            const FrameStep step{timeScale, timeScale == 1.0f || frame % 2 == 0};
+            const int before = sounds(challenge_select_se::kMove);
+            select.frame(held(pad::kDown), false, step);
+            if (sounds(challenge_select_se::kMove) != before) {
+                if (lastMove >= 0) gaps[found++] = ticks - lastMove;
+                lastMove = ticks;
+            }
+            if (step.gameTick) ++ticks;
         }
+        ASSERT_EQ(found, 12);
+        EXPECT_EQ(gaps[0], 17);
+        EXPECT_LT(gaps[1], gaps[0]);
+        for (int i = 1; i < 12; ++i) EXPECT_LE(gaps[i], gaps[i - 1]);
+        EXPECT_EQ(gaps[11], 3);
+        select.frame(PadWords{}, false, k30Hz);
+        const int before = sounds(challenge_select_se::kMove);
+        for (int i = 0; i < 16; ++i) select.frame(held(pad::kDown), false, k30Hz);
+        EXPECT_EQ(sounds(challenge_select_se::kMove), before + 1);
     }
-    ASSERT_EQ(found, 8);
-    EXPECT_EQ(gaps[0], 17);
-    for (int i = 1; i < 8; ++i) EXPECT_LE(gaps[i], gaps[i - 1]);
-    EXPECT_LT(gaps[1], gaps[0]);
-    EXPECT_EQ(gaps[7], 3);
-    EXPECT_EQ(gaps[6], 3);
-    select.frame(PadWords{}, false, k30Hz);
-    const int before = sounds(challenge_select_se::kMove);
-    for (int i = 0; i < 16; ++i) select.frame(held(pad::kDown), false, k30Hz);
-    EXPECT_EQ(sounds(challenge_select_se::kMove), before + 1);
 }
 
 TEST_F(SelectScreens, ChallengeNewMarksRevealTheEarnedFlower) {
