@@ -107,6 +107,9 @@ inline constexpr std::uint32_t kReveal = 6192;
 // The play-mode panel: 0 hidden, 1 sliding in, 2 open, 3 sliding out.
 enum class PlayModeState : std::int32_t { Hidden = 0, SlidingIn = 1, Open = 2, SlidingOut = 3 };
 
+// The message of a stage's name: '49nn_00' for name number nn.
+std::uint64_t challengeStageNameTag(int nameNumber);
+
 // The squad leaping into the chosen panel: at most 50 creatures a colour.
 inline constexpr int kLeapersPerColour = 50;
 int leapersOfColour(int count);
@@ -149,8 +152,15 @@ public:
     void onClosed();
     // The dive is over: the scene ends.
     bool leapDone() const { return leapFinished; }
-    // A quit through the end window.
-    void quitConfirmed();
+    // The end window's answer to the quit question: 1 leaves.
+    void answerQuit(int answer);
+    // The message of the cursor stage's name.
+    std::uint64_t cursorNameTag() const;
+    // B asked the quit question; the scene is to end.
+    bool quitAsked = false;
+    bool endRequested = false;
+    // The rules window over the grid.
+    SlideWindow rules;
 
     DispMemberChallengeSelect* member = nullptr;
     ChallengeCursor cursor;
@@ -172,6 +182,9 @@ public:
     int entered = 0;
 
 private:
+    void input(const PadWords& pad, FrameStep step);
+    void toggleRuleWindow();
+    void closeRuleWindow();
     void openPlayMode();
     void confirm();
     void backOutOfPlayMode();

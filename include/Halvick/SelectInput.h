@@ -40,4 +40,18 @@ struct FrameStep {
     float seconds() const { return timeScale / 30.0f; }
 };
 
+// A window that slides in over the screen and out again: hidden, opening,
+// shown, closing.
+// (The rules windows of both selects.)
+struct SlideWindow {
+    enum State : std::int32_t { kHidden = 0, kOpening = 1, kShown = 2, kClosing = 3 };
+    static constexpr float kSlideSeconds = 0.3f;
+    void open();
+    void close();
+    void update(FrameStep step);
+    bool hidden() const { return state == kHidden; }
+    std::int32_t state = kHidden;
+    float progress = 0.0f;
+};
+
 } // namespace Halvick

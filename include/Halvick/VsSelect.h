@@ -154,11 +154,21 @@ public:
     float spinAngle = 0.0f;
     // Textures shown: indexes of the five faces of each captain.
     int portraits[2] = {2, 2};
+    // The two-page rules window and its page flip.
+    SlideWindow rules;
+    int rulePage = 0;
+    bool flipping = false;
+    bool flipSwapPending = true;
+    float flipAngle = 0.0f;
+    float pageOffset = 0.0f;
     // The picture of each row's stage.
     const char* pictureOf(int index) const { return vsStagePictureName(stageNo(index)); }
 
 private:
     void handicapInput(int player, const PadWords& pad);
+    void rulesInput(const PadWords& pad);
+    void toggleRules();
+    void updatePageFlip();
     void updateDetail();
     void startDive();
     void updateZoom();

@@ -103,6 +103,33 @@ ChallengeStageInfo readStageInfo(const Stage& stage) {
 bool stageInfoClampLogged() { return gSelectClampLog.logged; }
 void resetStageInfoClampLog() { gSelectClampLog.logged = false; }
 
+void SlideWindow::open() {
+    if (state == kHidden || state == kClosing) state = kOpening;
+}
+
+void SlideWindow::close() {
+    if (state == kOpening || state == kShown) state = kClosing;
+}
+
+void SlideWindow::update(FrameStep step) {
+    const float delta = step.seconds() / kSlideSeconds;
+    if (state == kOpening) {
+        progress = std::min(1.0f, progress + delta);
+        if (progress >= 1.0f) state = kShown;
+    } else if (state == kClosing) {
+        progress = std::max(0.0f, progress - delta);
+        if (progress <= 0.0f) state = kHidden;
+    }
+}
+
+std::uint64_t challengeStageNameTag(int nameNumber) {
+    char text[8] = "4900_00";
+    const int n = std::clamp(nameNumber, 0, 99);
+    text[2] = char('0' + n / 10);
+    text[3] = char('0' + n % 10);
+    return ::Screen::tag(text);
+}
+
 void ChallengeCursor::placeAt(int stageIndex) {
     row = stageIndex / kChallengeColumns;
     column = stageIndex % kChallengeColumns;
@@ -212,6 +239,9 @@ void ChallengeSelectLogic::open(DispMemberChallengeSelect& m, bool secondPad) {
     leavingWithStage = true;
     diving = false;
     leapFinished = false;
+    quitAsked = false;
+    endRequested = false;
+    rules = SlideWindow{};
     entered = 0;
 }
 
@@ -263,11 +293,6 @@ void ChallengeSelectLogic::choiceByDirection(const PadWords& p) {
         onePlayer = true;
         warning = false;
     }
-}
-
-void ChallengeSelectLogic::quitConfirmed() {
-    leavingWithStage = false;
-    member->state = 1;
 }
 
 bool ChallengeSelectLogic::moveCursor(const PadWords& p, FrameStep step) {
@@ -374,6 +399,63 @@ void ChallengeSelectLogic::updateLeap() {
     if (done) {
         diving = false;
         leapFinished = true;
+        endRequested = true;
+    }
+}
+
+void ChallengeSelectLogic::toggleRuleWindow() {
+    if (rules.progress > 0.0f)
+        rules.close();
+    else
+        rules.open();
+    zs_play_system_se(challenge_select_se::kWindow);
+}
+
+void ChallengeSelectLogic::closeRuleWindow() {
+    rules.close();
+    zs_play_system_se(challenge_select_se::kWindow);
+}
+
+// One case a frame, in the order the buttons are tested.
+void ChallengeSelectLogic::input(const PadWords& p, FrameStep step) {
+    const bool confirmPressed = p.pressedAny(pad::kA | pad::kStart);
+    const bool playShown = playMode != PlayModeState::Hidden;
+    const bool rulesShown = !rules.hidden();
+    if (p.pressedAny(pad::kZ)) {
+        if (!playShown)
+            toggleRuleWindow();
+        else if (confirmPressed && !rulesShown)
+            confirm();
+        else if (!p.pressedAny(pad::kB))
+            choiceByDirection(p);
+        else
+            backOutOfPlayMode();
+    } else if (confirmPressed) {
+        if (rulesShown) {
+            if (!p.pressedAny(pad::kB)) {
+                if (playShown) choiceByDirection(p);
+            } else if (playShown) {
+                backOutOfPlayMode();
+            } else {
+                closeRuleWindow();
+            }
+        } else if (!playShown) {
+            openPlayMode();
+        } else {
+            confirm();
+        }
+    } else if (p.pressedAny(pad::kB)) {
+        if (playShown)
+            backOutOfPlayMode();
+        else if (rulesShown)
+            closeRuleWindow();
+        // The quit question, which the scene's end window answers.
+        else
+            quitAsked = true;
+    } else if (playShown) {
+        choiceByDirection(p);
+    } else if (!rulesShown) {
+        moveCursor(p, step);
     }
 }
 
@@ -383,34 +465,23 @@ void ChallengeSelectLogic::frame(const PadWords& p, bool secondPad, FrameStep st
         if (secondPad && !secondController) warning = false;
         secondController = secondPad;
     }
-    if (member->state == 0) {
-        const bool confirmPressed = p.pressedAny(pad::kA | pad::kStart);
-        const bool shown = playMode != PlayModeState::Hidden;
-        if (p.pressedAny(pad::kZ) && shown) {
-            if (confirmPressed)
-                confirm();
-            else if (!p.pressedAny(pad::kB))
-                choiceByDirection(p);
-            else
-                backOutOfPlayMode();
-        } else if (confirmPressed) {
-            if (!shown)
-                openPlayMode();
-            else
-                confirm();
-        } else if (p.pressedAny(pad::kB)) {
-            // Without the play-mode panel B asks the quit question, which the
-            // scene's end window answers through quitConfirmed.
-            if (shown) backOutOfPlayMode();
-        } else if (shown) {
-            choiceByDirection(p);
-        } else {
-            moveCursor(p, step);
-        }
-    }
+    if (member->state == 0 && !quitAsked) input(p, step);
+    rules.update(step);
     updatePlayMode(step);
     updatePanels(step);
     updateLeap();
+}
+
+void ChallengeSelectLogic::answerQuit(int answer) {
+    quitAsked = false;
+    if (answer != 1 || member->state != 0) return;
+    leavingWithStage = false;
+    member->state = 1;
+    endRequested = true;
+}
+
+std::uint64_t ChallengeSelectLogic::cursorNameTag() const {
+    return challengeStageNameTag(member->stageList->getStage(cursor.index()).number);
 }
 
 void ChallengeSelectLogic::onClosed() {

@@ -221,6 +221,10 @@ void VsSelectLogic::open(DispMemberVsSelect& m) {
     motionFrames = 0;
     expression = -1;
     spinAngle = 0.0f;
+    rules = SlideWindow{};
+    rulePage = 0;
+    flipping = false;
+    pageOffset = 0.0f;
     updateDetail();
     setPortraits();
 }
@@ -240,6 +244,49 @@ void VsSelectLogic::handicapInput(int player, const PadWords& p) {
     if (p.pressedAny(pad::kL) && h > 1) {
         --h;
         zs_play_system_se(vs_select_se::kHandicapDown);
+    }
+}
+
+void VsSelectLogic::toggleRules() {
+    if (rules.progress > 0.0f)
+        rules.close();
+    else
+        rules.open();
+    zs_play_system_se(vs_select_se::kRules);
+}
+
+void VsSelectLogic::rulesInput(const PadWords& p) {
+    // Right and left take the pad, the C stick and the shoulder buttons.
+    constexpr std::uint32_t kRightBits = 0x2020022, kLeftBits = 0x1010041;
+    const bool turns = rulePage == 0 ? p.pressedAny(kRightBits) : p.pressedAny(kLeftBits);
+    if (turns && !flipping) {
+        zs_play_system_se(vs_select_se::kRules);
+        flipping = true;
+        flipSwapPending = true;
+        flipAngle = 0.0f;
+    }
+    if (p.pressedAny(pad::kB)) {
+        rules.close();
+        zs_play_system_se(vs_select_se::kRules);
+    } else if (p.pressedAny(pad::kZ)) {
+        toggleRules();
+    }
+}
+
+// The old page slides out to one side while the new one comes in from the
+// other; the texts change at the quarter turn.
+void VsSelectLogic::updatePageFlip() {
+    if (!flipping) return;
+    flipAngle += 0.25f;
+    pageOffset = (rulePage == 0 ? -600.0f : 600.0f) * std::sin(flipAngle);
+    if (flipSwapPending && flipAngle > kVsPi / 2) {
+        flipSwapPending = false;
+        rulePage = 1 - rulePage;
+    }
+    if (flipAngle > kVsPi) {
+        flipping = false;
+        flipAngle = 0.0f;
+        pageOffset = 0.0f;
     }
 }
 
@@ -364,12 +411,16 @@ void VsSelectLogic::frame(const PadWords& p1, const PadWords& p2, FrameStep step
                     pod.targetY = pod.y + 400.0f * std::cos(pod.heading);
                 }
             }
+        } else if (!rules.hidden()) {
+            rulesInput(p1);
         } else {
             handicapInput(0, p1);
             handicapInput(1, p2);
             constexpr std::uint32_t kUp = 0x8000008, kDown = 0x4000004;
             if (p1.pressedAny(pad::kB)) {
                 quitAsked = true;
+            } else if (p1.pressedAny(pad::kZ)) {
+                toggleRules();
             } else if (p1.pressedAny(pad::kA | pad::kStart)) {
                 decided = true;
                 startDive();
@@ -390,6 +441,8 @@ void VsSelectLogic::frame(const PadWords& p1, const PadWords& p2, FrameStep step
             }
         }
     }
+    rules.update(step);
+    updatePageFlip();
     for (int p = 0; p < 2; ++p) creatureCounts[p] = handicaps[p] * 5;
     if (endBuzz != 0 && ++endBuzz == 16) endBuzz = 0;
     if (motionFrames > 0) --motionFrames;

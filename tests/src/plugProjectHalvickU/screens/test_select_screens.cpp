@@ -134,6 +134,32 @@ TEST_F(SelectScreens, ChallengeCursorRepeatSpeedsUpWhileHeld) {
     }
 }
 
+// Z opens and closes the rules; while they are up the cursor stays, A does
+// not open the play-mode panel, and B closes them.
+TEST_F(SelectScreens, ChallengeRulesWindowHoldsTheGrid) {
+    StageFixture f(10);
+    f.list.stages[0].number = 7;
+    ChallengeSelectLogic select;
+    select.open(f.member, false);
+    EXPECT_EQ(select.cursorNameTag(), ::Screen::tag("4907_00"));
+    select.frame(pressed(pad::kZ), false, k30Hz);
+    EXPECT_EQ(select.rules.state, SlideWindow::kOpening);
+    for (int i = 0; i < 12; ++i) select.frame(held(pad::kRight), false, k30Hz);
+    EXPECT_EQ(select.rules.state, SlideWindow::kShown);
+    EXPECT_EQ(select.cursor.index(), 0);
+    select.frame(pressed(pad::kA), false, k30Hz);
+    EXPECT_EQ(select.playMode, PlayModeState::Hidden);
+    select.frame(pressed(pad::kB), false, k30Hz);
+    EXPECT_EQ(select.rules.state, SlideWindow::kClosing);
+    EXPECT_EQ(sounds(challenge_select_se::kWindow), 2);
+    EXPECT_FALSE(select.quitAsked);
+    for (int i = 0; i < 12; ++i) select.frame(PadWords{}, false, k30Hz);
+    EXPECT_TRUE(select.rules.hidden());
+    select.frame(held(pad::kRight), false, k30Hz);
+    EXPECT_EQ(select.cursor.index(), 1);
+    EXPECT_EQ(challengeStageNameTag(12), ::Screen::tag("4912_00"));
+}
+
 TEST_F(SelectScreens, ChallengeNewMarksRevealTheEarnedFlower) {
     StageFixture f(2);
     f.list.stages[1].flags = Challenge2DStage::kOpen | Challenge2DStage::kCleared | Challenge2DStage::kComplete |
@@ -212,8 +238,17 @@ TEST_F(SelectScreens, ChallengeTwoPlayersNeedASecondControllerThenTheSquadLeaps)
     StageFixture g(5);
     ChallengeSelectLogic quit;
     quit.open(g.member, true);
-    quit.quitConfirmed();
+    quit.frame(pressed(pad::kB), true, k30Hz);
+    ASSERT_TRUE(quit.quitAsked);
+    // While the question is up the grid takes no input.
+    quit.frame(held(pad::kRight), true, k30Hz);
+    EXPECT_EQ(quit.cursor.index(), 0);
+    quit.answerQuit(0);
+    EXPECT_EQ(g.member.state, 0);
+    quit.frame(pressed(pad::kB), true, k30Hz);
+    quit.answerQuit(1);
     EXPECT_EQ(g.member.state, 1);
+    EXPECT_TRUE(quit.endRequested);
     quit.onClosed();
     EXPECT_EQ(g.member.state, 2);
     EXPECT_EQ(g.member.stage, -1);
@@ -466,6 +501,32 @@ TEST_F(SelectScreens, VsBCancelsOnlyWhileZoomingIn) {
     EXPECT_EQ(sounds(vs_select_se::kPodLands), 2);
     EXPECT_EQ(f.member.result, 1);
     EXPECT_EQ(vs.onClosed(), 3);
+}
+
+// Z opens the rules; right turns to the second page at the quarter turn,
+// R there changes no handicap, B closes them.
+TEST_F(SelectScreens, VsRulesTurnTheirPageAndHoldTheHandicaps) {
+    VsFixture f;
+    VsSelectLogic vs;
+    vs.open(f.member);
+    vs.frame(pressed(pad::kZ), PadWords{}, k30Hz);
+    EXPECT_FALSE(vs.rules.hidden());
+    vs.frame(pressed(pad::kR), PadWords{}, k30Hz);
+    EXPECT_EQ(vs.handicaps[0], 3);
+    EXPECT_TRUE(vs.flipping);
+    int frames = 1;
+    while (vs.rulePage == 0 && frames < 20) {
+        vs.frame(PadWords{}, PadWords{}, k30Hz);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 7);
+    for (int i = 0; i < 10; ++i) vs.frame(PadWords{}, PadWords{}, k30Hz);
+    EXPECT_FALSE(vs.flipping);
+    EXPECT_EQ(vs.pageOffset, 0.0f);
+    vs.frame(pressed(pad::kB), PadWords{}, k30Hz);
+    EXPECT_EQ(vs.rules.state, SlideWindow::kClosing);
+    EXPECT_FALSE(vs.quitAsked);
+    EXPECT_EQ(sounds(vs_select_se::kRules), 3);
 }
 
 TEST_F(SelectScreens, VsLeavingWritesOneThenTwoWithIndexAndHandicaps) {
