@@ -89,8 +89,12 @@ public:
     std::int32_t oldScores[3] = {-1, -1, -1};
     // The rank the total entered, -1 none.
     std::int32_t enteredRank = -1;
+    // The headline's message; the ribbons say '4872_00' with the
+    // celebration, else '4871_00'.
+    std::uint64_t headline = 0;
     bool iconPhase = false;
     bool celebration = false;
+    std::uint64_t ribbonTag() const { return ::Screen::tag(celebration ? "4872_00" : "4871_00"); }
     ResultIcon icons[5] = {};
     int iconsFilled = 0;
     std::int32_t phase = 0;

@@ -123,6 +123,7 @@ void ChallengeResultLogic::prepare(DispMemberChallengeResult& m) {
     checkComputed(money, 99999, "money = %d\n");
     checkComputed(creatures, 9999, "creatures = %d\n");
 
+    headline = ::Screen::tag((flags & Record::kOnePlayer) ? "4861_00" : "4870_00");
     iconPhase = false;
     celebration = false;
     for (ResultIcon& icon : icons) icon = ResultIcon::Leaf;

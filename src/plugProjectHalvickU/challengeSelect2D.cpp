@@ -368,7 +368,7 @@ void ChallengeSelectLogic::updatePanels(FrameStep step) {
                 panel.highlight = 1.0f;
                 if (panel.revealPending) {
                     panel.revealPending = false;
-                    if (static_cast<int>(panel.shown) <= 2 && panel.shown != panel.earned) {
+                    if (static_cast<int>(panel.shown) <= 2) {
                         panel.shown = panel.earned;
                         zs_play_system_se(challenge_select_se::kReveal);
                     }

@@ -317,15 +317,18 @@ TEST_F(SelectScreens, ResultFlagsChooseTheIconsAndAZeroRollsOneDigit) {
     result.prepare(f.member);
     EXPECT_FALSE(result.iconPhase);
     for (ResultIcon icon : result.icons) EXPECT_EQ(icon, ResultIcon::Completed);
+    EXPECT_EQ(result.headline, ::Screen::tag("4870_00"));
+    EXPECT_EQ(result.ribbonTag(), ::Screen::tag("4871_00"));
     EXPECT_EQ(result.rolls[ChallengeResultLogic::kMoney].digits, 1);
     runToPhase(result, 6);
     EXPECT_EQ(result.money, 0);
     EXPECT_EQ(sounds(challenge_result_se::kFlower), 0);
 
-    ResultFixture g(100, Game::VsGame::ChallengeResult::kCleared);
+    ResultFixture g(100, Game::VsGame::ChallengeResult::kCleared | Game::VsGame::ChallengeResult::kOnePlayer);
     ChallengeResultLogic cleared;
     cleared.prepare(g.member);
     EXPECT_TRUE(cleared.iconPhase);
+    EXPECT_EQ(cleared.headline, ::Screen::tag("4861_00"));
     runToPhase(cleared, 6);
     for (ResultIcon icon : cleared.icons) EXPECT_EQ(icon, ResultIcon::Flower);
     EXPECT_EQ(sounds(challenge_result_se::kFlower), 5);
