@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class QUTGamePad;
+
 namespace Halvick {
 
 namespace pad {
@@ -42,6 +44,11 @@ struct FrameStep {
 
 // A window that slides in over the screen and out again: hidden, opening,
 // shown, closing.
+// A pad's words of this frame.
+PadWords padWords(const QUTGamePad& pad);
+// The system's frame timing of this frame.
+FrameStep currentFrameStep();
+
 // (The rules windows of both selects.)
 struct SlideWindow {
     enum State : std::int32_t { kHidden = 0, kOpening = 1, kShown = 2, kClosing = 3 };

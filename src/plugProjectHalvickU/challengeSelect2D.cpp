@@ -103,25 +103,6 @@ ChallengeStageInfo readStageInfo(const Stage& stage) {
 bool stageInfoClampLogged() { return gSelectClampLog.logged; }
 void resetStageInfoClampLog() { gSelectClampLog.logged = false; }
 
-void SlideWindow::open() {
-    if (state == kHidden || state == kClosing) state = kOpening;
-}
-
-void SlideWindow::close() {
-    if (state == kOpening || state == kShown) state = kClosing;
-}
-
-void SlideWindow::update(FrameStep step) {
-    const float delta = step.seconds() / kSlideSeconds;
-    if (state == kOpening) {
-        progress = std::min(1.0f, progress + delta);
-        if (progress >= 1.0f) state = kShown;
-    } else if (state == kClosing) {
-        progress = std::max(0.0f, progress - delta);
-        if (progress <= 0.0f) state = kHidden;
-    }
-}
-
 std::uint64_t challengeStageNameTag(int nameNumber) {
     char text[8] = "4900_00";
     const int n = std::clamp(nameNumber, 0, 99);

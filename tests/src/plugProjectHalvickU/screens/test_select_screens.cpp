@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "FrameTiming.h"
 #include "Game/GameConfig.h"
 #include "Game/VsGameStates.h"
 #include "Halvick/ChallengeResult.h"
@@ -64,6 +65,19 @@ protected:
 };
 
 // ---- challenge stage select ----------------------------------------------
+
+// The screens step by the system's frame timing of the frame.
+TEST_F(SelectScreens, FrameStepComesFromTheSystemsTiming) {
+    frame_timing::setForTest(0.5f, false);
+    FrameStep step = currentFrameStep();
+    EXPECT_EQ(step.timeScale, 0.5f);
+    EXPECT_FALSE(step.gameTick);
+    frame_timing::setForTest(1.0f, true);
+    step = currentFrameStep();
+    EXPECT_EQ(step.timeScale, 1.0f);
+    EXPECT_TRUE(step.gameTick);
+    frame_timing::resetForTest();
+}
 
 TEST_F(SelectScreens, ChallengeCursorWrapsAndClampsAtTheLastOpenStage) {
     struct Case {
