@@ -33,6 +33,7 @@ inline constexpr std::uint32_t kCarrierPulls = 6190;
 inline constexpr std::uint32_t kRowArrives = 6191;
 inline constexpr std::uint32_t kTotalTaken = 6184;
 inline constexpr std::uint32_t kFlower = 6192;
+inline constexpr std::uint32_t kDrop = 6189;
 inline constexpr std::uint32_t kCelebration = 6197;
 inline constexpr std::uint32_t kRibbon = 6196;
 } // namespace challenge_result_se
@@ -59,6 +60,35 @@ struct ChallengeResultDigitRoll {
     std::int32_t interval = 0;
     std::int32_t countdown = 0;
     std::int32_t buffer[6] = {};
+};
+
+// A little carrier creature: it flies to a point, turns to face one,
+// settles there upright, rides on a pane or spins away.
+struct ChallengeResultCarrier {
+    enum State : std::int32_t { kIdle = 0, kFly = 1, kTurn = 2, kArrive = 3, kStuck = 4, kSpin = 5 };
+    void reset(float atX, float atY);
+    void flyTo(float toX, float toY);
+    // Turns (timer from 1) to face the point.
+    void turnTo(float toX, float toY);
+    void stickTo(float paneX, float paneY);
+    // One frame at the count's speed; a stuck carrier follows its pane.
+    void update(float speed, FrameStep step, float paneX, float paneY);
+    bool faces(float tolerance) const;
+    bool atRest() const { return state == kIdle; }
+
+    std::int32_t state = kIdle;
+    float x = 0.0f, y = 0.0f;
+    float targetX = 0.0f, targetY = 0.0f;
+    float vx = 0.0f, vy = 0.0f;
+    float angle = 0.0f;
+    float stickX = 0.0f, stickY = 0.0f;
+    std::int32_t timer = 0;
+    // The icon slot it fills (-1 none) and the counter it pulls (-1 none).
+    std::int32_t slot = -1;
+    std::int32_t counter = -1;
+
+private:
+    void turn(float speed);
 };
 
 // What the stage's five progress icons show.
@@ -108,12 +138,22 @@ public:
     float copyOffsets[3] = {400.0f, 400.0f, 400.0f};
     float rowDrops[3] = {};
     bool flashOn = false;
+    bool ridingCopy = false;
     float flashTimer = 0.0f;
     // 0 white to 1 yellow.
     float flashLevel = 0.0f;
     float promptFade = 0.0f;
     bool saveRunning = false;
-    int iconTimer = 0;
+    // The carriers red, yellow, blue and the order they take the total in.
+    ChallengeResultCarrier carriers[3];
+    int order[3] = {0, 1, 2};
+    bool slotTaken[5] = {};
+    // Where the layout puts the carriers, the carried total, the rank
+    // copies and the icons.
+    float carrierHomes[3][2] = {{120, 420}, {320, 420}, {520, 420}};
+    float totalBase[2] = {200, 170};
+    float rankBases[3][2] = {{360, 300}, {360, 340}, {360, 380}};
+    float iconBases[5][2] = {{80, 110}, {130, 110}, {180, 110}, {230, 110}, {280, 110}};
     // The pad the save flow answers to.
     QUTGamePad* gamePad = nullptr;
 
@@ -122,7 +162,9 @@ private:
     void startInsertion();
     void updateInsertion();
     void finishShow();
-    void fillIcons();
+    void countStep(FrameStep step);
+    void iconStep(FrameStep step);
+    void carrierPane(int i, float& px, float& py) const;
 };
 
 // Whether a clamped save-data score was logged since the last reset.

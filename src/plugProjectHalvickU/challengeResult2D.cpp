@@ -19,11 +19,24 @@ const char* const kChallengeResultSource = "challengeResult2D";
 constexpr float kResultPi = 3.14159265f;
 // The carriers set off at these ticks, in turn, to the three counters.
 constexpr int kCarrierStarts[3] = {10, 30, 50};
-// Ticks a carrier takes to reach its counter and face along its lane
-// before it pulls the number (the turn lasts 60 / speed ticks more).
-constexpr int kCarrierFlight = 20;
-// A carrier's trip to an icon and its drop there: 50 / speed ticks more.
-constexpr int kIconFlight = 20;
+constexpr float kResultTwoPi = 2.0f * kResultPi;
+// The lanes of money, creatures, time bonus and total: start and end.
+constexpr float kLanes[4][4] = {{225, 250, 40, 250}, {405, 250, 240, 250}, {585, 250, 430, 250}, {440, 170, 200, 170}};
+// The carriers' orders for the total, one row drawn at random.
+constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 1, 0}, {2, 0, 1}};
+
+float resultWrap(float a) {
+    a = std::fmod(a, kResultTwoPi);
+    return a < 0.0f ? a + kResultTwoPi : a;
+}
+
+float resultAngleDifference(float to, float from) {
+    const float d = resultWrap(to - from);
+    return d > kResultPi ? d - kResultTwoPi : d;
+}
+
+// The angle of a heading towards (dx, dy) in screen space, 0 up.
+float headingTowards(float dx, float dy) { return resultWrap(std::atan2(dx, -dy)); }
 
 struct ResultClampLog {
     bool logged = false;
@@ -102,6 +115,94 @@ float ChallengeResultDigitRoll::lift() const {
     return std::min(1.0f, l);
 }
 
+void ChallengeResultCarrier::reset(float atX, float atY) {
+    state = kIdle;
+    vx = vy = 0.0f;
+    angle = 0.0f;
+    x = targetX = atX;
+    y = targetY = atY;
+    timer = 0;
+    slot = -1;
+    counter = -1;
+}
+
+void ChallengeResultCarrier::flyTo(float toX, float toY) {
+    targetX = toX;
+    targetY = toY;
+    state = kFly;
+}
+
+void ChallengeResultCarrier::turnTo(float toX, float toY) {
+    targetX = toX;
+    targetY = toY;
+    state = kTurn;
+    timer = 1;
+}
+
+void ChallengeResultCarrier::stickTo(float paneX, float paneY) {
+    state = kStuck;
+    stickX = x - paneX;
+    stickY = y - paneY;
+}
+
+bool ChallengeResultCarrier::faces(float tolerance) const {
+    const float dx = targetX - x, dy = targetY - y;
+    if (dx == 0.0f && dy == 0.0f) return true;
+    return std::fabs(resultAngleDifference(headingTowards(dx, dy), angle)) <= tolerance;
+}
+
+void ChallengeResultCarrier::turn(float speed) {
+    const float dx = targetX - x, dy = targetY - y;
+    if (dx == 0.0f && dy == 0.0f) return;
+    const float limit = 20.0f * speed * kResultPi / 180.0f;
+    const float step = std::clamp(resultAngleDifference(headingTowards(dx, dy), angle) * 0.3f * speed, -limit, limit);
+    angle = resultWrap(angle + step);
+}
+
+void ChallengeResultCarrier::update(float speed, FrameStep step, float paneX, float paneY) {
+    switch (state) {
+    case kFly: {
+        turn(speed);
+        const float wishX = std::sin(angle) * 12.0f * speed;
+        const float wishY = -std::cos(angle) * 12.0f * speed;
+        vx += (wishX - vx) * 0.1f * speed;
+        vy += (wishY - vy) * 0.1f * speed;
+        x += vx;
+        y += vy;
+        const float dx = targetX - x, dy = targetY - y;
+        if (dx * dx + dy * dy < 600.0f) state = kArrive;
+        break;
+    }
+    case kTurn: turn(speed); break;
+    case kArrive: {
+        const float sx = (targetX - x) * 0.05f * speed;
+        const float sy = (targetY - y) * 0.05f * speed;
+        const bool snapped = std::fabs(sx) < 0.05f && std::fabs(sy) < 0.05f;
+        if (snapped) {
+            x = targetX;
+            y = targetY;
+        } else {
+            x += sx;
+            y += sy;
+        }
+        // Upright again.
+        const float limit = 20.0f * speed * kResultPi / 180.0f;
+        angle = resultWrap(angle + std::clamp(resultAngleDifference(0.0f, angle) * 0.3f * speed, -limit, limit));
+        vx = vy = 0.0f;
+        if (snapped && std::fabs(resultAngleDifference(0.0f, angle)) <= 0.01f) state = kIdle;
+        break;
+    }
+    case kStuck:
+        x = paneX + stickX;
+        y = paneY + stickY;
+        turn(speed);
+        break;
+    case kSpin: angle = resultWrap(angle + 0.5f * speed); break;
+    default: break;
+    }
+    if (step.gameTick && timer > 0) ++timer;
+}
+
 void ChallengeResultLogic::prepare(DispMemberChallengeResult& m) {
     member = &m;
     if (!m.record) QUTException::panic(kChallengeResultSource, __LINE__, "disp member err");
@@ -148,15 +249,21 @@ void ChallengeResultLogic::prepare(DispMemberChallengeResult& m) {
     rolls[kCreatures].bind(&creatures, 4, 3);
     rolls[kTimeBonus].bind(&timeBonus, 5, 3);
     rolls[kTotal].bind(&total, 5, 5);
+    const int row = std::min(5, int(float(pc_rand()) / 32768.0f * 6.0f));
+    for (int i = 0; i < 3; ++i) {
+        order[i] = kOrders[row][i];
+        carriers[i].reset(carrierHomes[i][0], carrierHomes[i][1]);
+    }
+    for (bool& taken : slotTaken) taken = false;
     slideOffset = 0.0f;
     for (int r = 0; r < 3; ++r) {
         copyOffsets[r] = 400.0f;
         rowDrops[r] = 0.0f;
     }
     flashOn = false;
+    ridingCopy = false;
     flashTimer = 0.0f;
     promptFade = 0.0f;
-    iconTimer = 0;
     speed = normalSpeed;
     phase = 1;
     for (ChallengeResultDigitRoll& roll : rolls) roll.start();
@@ -190,64 +297,164 @@ void ChallengeResultLogic::finishShow() {
     if (iconPhase) {
         phase = 4;
         zs_play_system_se(celebration ? challenge_result_se::kCelebration : challenge_result_se::kRibbon);
-        iconTimer = 0;
+        for (int n = 0; n < 3; ++n) {
+            ChallengeResultCarrier& c = carriers[order[n]];
+            c.slot = n;
+            slotTaken[n] = true;
+            c.counter = -1;
+            c.timer = 0;
+            c.flyTo(iconBases[n][0], iconBases[n][1]);
+        }
         return;
     }
     if (celebration) zs_play_system_se(challenge_result_se::kCelebration);
     phase = 6;
+    for (ChallengeResultCarrier& c : carriers) c.state = ChallengeResultCarrier::kSpin;
 }
 
-void ChallengeResultLogic::fillIcons() {
-    if (iconsFilled >= 5) {
-        phase = 6;
+// Where the pane a carrier rides on stands: the carried total, or the
+// copy of the entered rank.
+void ChallengeResultLogic::carrierPane(int, float& px, float& py) const {
+    if (phase == 3 && slideOffset > 550.0f && enteredRank >= 0) {
+        px = rankBases[enteredRank][0] + copyOffsets[enteredRank];
+        py = rankBases[enteredRank][1];
         return;
     }
-    if (float(iconTimer) <= float(kIconFlight) + 50.0f / speed) return;
-    iconTimer = 0;
-    icons[iconsFilled++] = (flags & Record::kNoLoss) ? ResultIcon::Completed : ResultIcon::Flower;
-    zs_play_system_se(challenge_result_se::kFlower);
+    px = totalBase[0] + slideOffset;
+    py = totalBase[1];
+}
+
+// The count: each carrier drops in under its counter, faces along its lane
+// and pulls the number there, and the digits settle one by one while it
+// does; the money carrier then takes the total.
+void ChallengeResultLogic::countStep(FrameStep step) {
+    for (int i = 0; i < 3; ++i) {
+        ChallengeResultCarrier& c = carriers[i];
+        if (step.gameTick && ticks == kCarrierStarts[i]) {
+            c.counter = i;
+            c.flyTo(kLanes[i][0], kLanes[i][1]);
+            zs_play_system_se(challenge_result_se::kCarrierOff);
+        }
+        if (c.counter < 0) continue;
+        ChallengeResultDigitRoll& roll = rolls[c.counter];
+        if (roll.state == ChallengeResultDigitRoll::kDone) continue;
+        const float* lane = kLanes[c.counter];
+        const float lift = roll.lift();
+        const float toX = lane[0] + lift * (lane[2] - lane[0]);
+        const float toY = lane[1] + lift * (lane[3] - lane[1]);
+        if (c.atRest()) c.turnTo(toX, toY);
+        if (c.state == ChallengeResultCarrier::kTurn && c.faces(0.05f) && float(c.timer) > 60.0f / speed) {
+            zs_play_system_se(challenge_result_se::kCarrierPulls);
+            c.timer = 0;
+            c.flyTo(toX, toY);
+            if (roll.interval == 0) roll.setInterval(int(6.0f / speed));
+        }
+    }
+    // The money carrier (the first) takes the total once its roll is done.
+    ChallengeResultCarrier& taker = carriers[0];
+    if (rolls[kMoney].state == ChallengeResultDigitRoll::kDone && taker.counter == kMoney) {
+        taker.counter = kTotal;
+        taker.flyTo(kLanes[kTotal][0], kLanes[kTotal][1]);
+        zs_play_system_se(challenge_result_se::kRowArrives);
+        zs_play_system_se(challenge_result_se::kTotalTaken);
+    }
+    bool done = true;
+    for (const ChallengeResultDigitRoll& roll : rolls) done = done && roll.state == ChallengeResultDigitRoll::kDone;
+    if (!done) return;
+    if (enteredRank < 0) {
+        finishShow();
+        return;
+    }
+    phase = 2;
+    // Every carrier turns anew once at rest; the third stays where it is.
+    for (ChallengeResultCarrier& c : carriers) {
+        if (c.state == ChallengeResultCarrier::kTurn) c.state = ChallengeResultCarrier::kIdle;
+    }
+    const float lift = rolls[kTotal].lift();
+    carriers[order[0]].flyTo(kLanes[kTotal][0], kLanes[kTotal][1]);
+    carriers[order[1]].flyTo(kLanes[kTotal][0] + lift * (kLanes[kTotal][2] - kLanes[kTotal][0]), kLanes[kTotal][1]);
+    for (ChallengeResultCarrier& c : carriers) c.counter = -1;
+}
+
+// The icons: each carrier drops a flower on its slot, then takes the next
+// free one, and flies home when all five are taken.
+void ChallengeResultLogic::iconStep(FrameStep) {
+    bool busy = false;
+    for (int i = 0; i < 3; ++i) {
+        ChallengeResultCarrier& c = carriers[i];
+        if (c.slot < 0) {
+            busy = busy || c.state == ChallengeResultCarrier::kFly || c.state == ChallengeResultCarrier::kArrive;
+            continue;
+        }
+        busy = true;
+        if (c.atRest()) {
+            zs_play_system_se(challenge_result_se::kDrop);
+            c.state = ChallengeResultCarrier::kSpin;
+            c.timer = 1;
+            continue;
+        }
+        if (c.state != ChallengeResultCarrier::kSpin || float(c.timer) <= 50.0f / speed) continue;
+        icons[c.slot] = (flags & Record::kNoLoss) ? ResultIcon::Completed : ResultIcon::Flower;
+        ++iconsFilled;
+        zs_play_system_se(challenge_result_se::kFlower);
+        c.slot = -1;
+        c.timer = 0;
+        int next = -1;
+        for (int s = 3; s < 5 && next < 0; ++s) {
+            if (!slotTaken[s]) next = s;
+        }
+        if (next >= 0 && phase == 4) {
+            slotTaken[next] = true;
+            c.slot = next;
+            c.flyTo(iconBases[next][0], iconBases[next][1]);
+        } else {
+            if (next < 0) phase = 5;
+            c.flyTo(kLanes[i][0], kLanes[i][1]);
+        }
+    }
+    if (phase == 5 && !busy) phase = 6;
 }
 
 void ChallengeResultLogic::stepPhases(FrameStep step) {
     if (step.gameTick) ++ticks;
     switch (phase) {
-    case 1: {
-        for (int i = 0; i < 3; ++i) {
-            if (step.gameTick && ticks == kCarrierStarts[i]) zs_play_system_se(challenge_result_se::kCarrierOff);
-            ChallengeResultDigitRoll& roll = rolls[i];
-            const bool pulls = float(ticks - kCarrierStarts[i]) > float(kCarrierFlight) + 60.0f / speed;
-            if (roll.state == ChallengeResultDigitRoll::kRolling && roll.interval == 0 && pulls) {
-                zs_play_system_se(challenge_result_se::kCarrierPulls);
-                roll.setInterval(int(6.0f / speed));
-            }
+    case 1: countStep(step); break;
+    case 2: {
+        bool facing = true;
+        for (ChallengeResultCarrier& c : carriers) {
+            if (c.atRest()) c.turnTo(kLanes[kTotal][0] + 300.0f, kLanes[kTotal][1]);
+            facing = facing && c.state == ChallengeResultCarrier::kTurn && c.faces(0.01f);
         }
-        ChallengeResultDigitRoll& totalRoll = rolls[kTotal];
-        if (rolls[kMoney].state == ChallengeResultDigitRoll::kDone && totalRoll.interval == 0) {
-            zs_play_system_se(challenge_result_se::kRowArrives);
-            zs_play_system_se(challenge_result_se::kTotalTaken);
-            totalRoll.setInterval(int(6.0f / speed));
-        }
-        bool done = true;
-        for (const ChallengeResultDigitRoll& roll : rolls) done = done && roll.state == ChallengeResultDigitRoll::kDone;
-        if (!done) break;
-        if (enteredRank < 0) {
-            finishShow();
-        } else {
-            phase = 3;
-            zs_play_system_se(challenge_result_se::kCarrierOff);
-            startInsertion();
-        }
+        if (!facing) break;
+        for (ChallengeResultCarrier& c : carriers) c.stickTo(totalBase[0], totalBase[1]);
+        zs_play_system_se(challenge_result_se::kCarrierOff);
+        phase = 3;
+        startInsertion();
         break;
     }
     case 3:
+        if (slideOffset > 550.0f && !ridingCopy) {
+            // The carriers move over to the entered rank's copy and ride in
+            // with it.
+            ridingCopy = true;
+            const float lift = rolls[kTotal].lift();
+            for (int n = 0; n < 3; ++n) {
+                ChallengeResultCarrier& c = carriers[order[n]];
+                c.state = ChallengeResultCarrier::kStuck;
+                c.stickX = n == 0 ? 70.0f : lift * -115.0f;
+                c.stickY = 30.0f;
+            }
+        }
         if (flashOn) finishShow();
         break;
     case 4:
-    case 5:
-        if (step.gameTick) ++iconTimer;
-        fillIcons();
-        break;
+    case 5: iconStep(step); break;
     default: break;
+    }
+    for (int i = 0; i < 3; ++i) {
+        float px = 0.0f, py = 0.0f;
+        carrierPane(i, px, py);
+        carriers[i].update(speed, step, px, py);
     }
 }
 

@@ -311,6 +311,64 @@ TEST_F(SelectScreens, ResultTotalEntersItsRankAndTheRowsBelowMakeRoom) {
     }
 }
 
+// A carrier flies to its point, settles there upright and rests; holding A
+// gets it there sooner.
+TEST_F(SelectScreens, ResultCarrierFliesSettlesUprightAndRests) {
+    int framesAt[2] = {};
+    const float speeds[2] = {2.0f, 3.0f};
+    for (int k = 0; k < 2; ++k) {
+        ChallengeResultCarrier c;
+        c.reset(120, 420);
+        c.flyTo(585, 250);
+        int frames = 0;
+        while (!c.atRest() && frames < 500) {
+            c.update(speeds[k], k30Hz, 0, 0);
+            ++frames;
+        }
+        ASSERT_TRUE(c.atRest());
+        EXPECT_EQ(c.x, 585.0f);
+        EXPECT_EQ(c.y, 250.0f);
+        EXPECT_LE(std::fabs(std::remainder(c.angle, 6.2831853f)), 0.011f);
+        framesAt[k] = frames;
+    }
+    EXPECT_LT(framesAt[1], framesAt[0]);
+    ChallengeResultCarrier c;
+    c.reset(100, 100);
+    c.turnTo(100, 400); // straight down: half a turn
+    for (int i = 0; i < 40 && !c.faces(0.01f); ++i) c.update(2.0f, k30Hz, 0, 0);
+    EXPECT_TRUE(c.faces(0.01f));
+    EXPECT_EQ(c.x, 100.0f);
+}
+
+// The count runs on the carriers: three set off, each pulls its number,
+// the total is carried into its rank, and the icons are filled one by one.
+TEST_F(SelectScreens, ResultShowRunsOnTheCarriers) {
+    ResultFixture f(900, Game::VsGame::ChallengeResult::kCleared);
+    ChallengeResultLogic result;
+    result.prepare(f.member);
+    int seen[7] = {};
+    int frames = 0;
+    while (result.phase != 6 && frames < 3000) {
+        result.frame(PadWords{}, k30Hz);
+        seen[result.phase] = 1;
+        ++frames;
+        if (result.phase == 3 && result.slideOffset > 700.0f) {
+            // Riding in on the new row's copy.
+            const ChallengeResultCarrier& c = result.carriers[result.order[0]];
+            EXPECT_EQ(c.state, ChallengeResultCarrier::kStuck);
+            EXPECT_EQ(c.x, result.rankBases[0][0] + result.copyOffsets[0] + 70.0f);
+        }
+    }
+    ASSERT_EQ(result.phase, 6);
+    for (int p = 1; p <= 6; ++p) EXPECT_EQ(seen[p], 1) << p;
+    EXPECT_EQ(sounds(challenge_result_se::kCarrierOff), 4);
+    EXPECT_GE(sounds(challenge_result_se::kCarrierPulls), 4);
+    EXPECT_EQ(sounds(challenge_result_se::kTotalTaken), 1);
+    EXPECT_EQ(sounds(challenge_result_se::kFlower), 5);
+    EXPECT_EQ(sounds(challenge_result_se::kDrop), 5);
+    EXPECT_EQ(result.iconsFilled, 5);
+}
+
 TEST_F(SelectScreens, ResultHoldingASettlesEveryDigitInTwoTicks) {
     ResultFixture f(900);
     ChallengeResultLogic result;
