@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class QKRHeap;
 class QUTGamePad;
 
 namespace Halvick {
@@ -44,6 +45,14 @@ struct FrameStep {
 
 // A window that slides in over the screen and out again: hidden, opening,
 // shown, closing.
+// Test mode: a screen opened on a member of another kind shows test
+// values on a debug heap of its own, made in the parent a test sets; the
+// game never sets one, so play never reaches it. A null heap stops the
+// program.
+extern bool gTestMode;
+void setDebugHeapParent(QKRHeap* heap);
+QKRHeap* debugHeapParent();
+
 // A pad's words of this frame.
 PadWords padWords(const QUTGamePad& pad);
 // The system's frame timing of this frame.

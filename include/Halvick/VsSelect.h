@@ -113,7 +113,15 @@ enum class VsDiveState : std::int32_t { Selecting = 0, ZoomingIn = 1, ZoomingOut
 
 class VsSelectLogic {
 public:
+    VsSelectLogic() = default;
+    VsSelectLogic(const VsSelectLogic&) = delete;
+    VsSelectLogic& operator=(const VsSelectLogic&) = delete;
+    ~VsSelectLogic();
     void open(DispMemberVsSelect& member);
+    // Opened on a member of another kind: a default member of its own on a
+    // 2 MiB heap in the debug heap parent (none set stops the program); A
+    // and Start only sound, and nothing ends the scene.
+    void openTestMode();
     // One frame: player 1's and player 2's pads.
     void frame(const PadWords& pad1, const PadWords& pad2, FrameStep step);
     // The confirmation window's answer: 1 leaves.
@@ -128,6 +136,9 @@ public:
     bool quitAsked = false;
 
     DispMemberVsSelect* member = nullptr;
+    DispMemberVsSelect testMember;
+    QKRHeap* testHeap = nullptr;
+    bool testMode = false;
     int stageCount = 0;
     int cursor = 0;
     int handicaps[2] = {1, 1};

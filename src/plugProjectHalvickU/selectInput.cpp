@@ -3,9 +3,26 @@
 #include <algorithm>
 
 #include "FrameTiming.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 
 namespace Halvick {
+
+namespace {
+struct DebugHeaps {
+    QKRHeap* parent = nullptr;
+};
+DebugHeaps gDebugHeaps;
+} // namespace
+
+bool gTestMode = false;
+
+void setDebugHeapParent(QKRHeap* heap) {
+    if (!heap) QUTException::panic("plugProjectHalvickU/vsSelect2D", __LINE__, "Z2Assert");
+    gDebugHeaps.parent = heap;
+}
+
+QKRHeap* debugHeapParent() { return gDebugHeaps.parent; }
 
 PadWords padWords(const QUTGamePad& pad) { return PadWords{pad.getButton(), pad.getTrigger()}; }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Game/VsGameStates.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -195,6 +196,33 @@ int VsSelectLogic::stageNo(int index) const {
     return vsStageNo(*member->stageList, index);
 }
 
+VsSelectLogic::~VsSelectLogic() {
+    if (testHeap) {
+        testHeap->freeTail();
+        testHeap->destroy();
+    }
+}
+
+void VsSelectLogic::openTestMode() {
+    QKRHeap* parent = debugHeapParent();
+    if (!parent) QUTException::panic(kVsSelectSource, __LINE__, "Z2Assert");
+    gTestMode = true;
+    testMode = true;
+    testHeap = QKRExpHeap::create(0x200000, parent, false);
+    testMember.stageList = nullptr;
+    testMember.heap = testHeap;
+    testMember.chosenIndex = -1;
+    testMember.initialIndex = int(10.0f * vsFraction());
+    testMember.handicap1 = 3;
+    testMember.handicap2 = 3;
+    testMember.wins1 = 2;
+    testMember.wins2 = 0;
+    testMember.lastWinner = 0;
+    testMember.stageCount = 10;
+    testMember.result = 0;
+    open(testMember);
+}
+
 void VsSelectLogic::open(DispMemberVsSelect& m) {
     member = &m;
     stageCount = checkedVsStageCount(m.stageCount);
@@ -353,7 +381,7 @@ void VsSelectLogic::updateDiveEnd() {
         bothLandedFrames += 1.0f;
     else
         bothLandedFrames = 0.0f;
-    if (bothLandedFrames > 15.0f) {
+    if (bothLandedFrames > 15.0f && !testMode) {
         dive = VsDiveState::Selecting;
         member->result = 1;
         endRequested = true;
@@ -390,7 +418,7 @@ void VsSelectLogic::updatePortraitSpin() {
 
 void VsSelectLogic::answerQuit(int answer) {
     quitAsked = false;
-    if (member->result == 1 || answer != 1) return;
+    if (member->result == 1 || answer != 1 || testMode) return;
     decided = false;
     member->result = 1;
     endRequested = true;
@@ -422,8 +450,10 @@ void VsSelectLogic::frame(const PadWords& p1, const PadWords& p2, FrameStep step
             } else if (p1.pressedAny(pad::kZ)) {
                 toggleRules();
             } else if (p1.pressedAny(pad::kA | pad::kStart)) {
-                decided = true;
-                startDive();
+                if (!testMode) {
+                    decided = true;
+                    startDive();
+                }
                 zs_play_system_se(vs_select_se::kDecide);
             } else if ((p1.held & kUp) || (p1.held & kDown)) {
                 const bool up = (p1.held & kUp) != 0;

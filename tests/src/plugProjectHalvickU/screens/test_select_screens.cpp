@@ -12,6 +12,7 @@
 #include "Halvick/ChallengeResult.h"
 #include "Halvick/ChallengeSelect.h"
 #include "Halvick/VsSelect.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/dr/hooks/frontend.h"
@@ -642,6 +643,37 @@ TEST_F(SelectScreens, VsStagePicturesByNumberAndTheCountChecked) {
     EXPECT_TRUE(panicsWith([] { checkedVsStageCount(4); }, "stage count = 4"));
     EXPECT_TRUE(panicsWith([] { checkedVsStageCount(11); }, "stage count = 11"));
     EXPECT_TRUE(panicsWith([&] { f.list.getStageNo(6); }, "ZANNEN"));
+}
+
+// Test mode needs the debug heap parent a test sets; it shows its own
+// member, and A only sounds.
+TEST_F(SelectScreens, VsTestModeOnlyWithADebugHeapParent) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            VsSelectLogic vs;
+            vs.openTestMode();
+        },
+        "Z2Assert"));
+    EXPECT_TRUE(panicsWith([] { setDebugHeapParent(nullptr); }, "Z2Assert"));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        QKRExpHeap* root = heaptest::makeRoot(4u << 20);
+        setDebugHeapParent(root);
+        {
+            VsSelectLogic vs;
+            vs.openTestMode();
+            HCHECK(gTestMode);
+            HCHECK(vs.testHeap != nullptr);
+            HCHECK_EQ(vs.stageCount, 10);
+            HCHECK_EQ(vs.handicaps[0], 3);
+            HCHECK_EQ(vs.shownWins[0], 1);
+            HCHECK_EQ(vs.stageNo(7), 7);
+            vs.frame(pressed(pad::kA), PadWords{}, k30Hz);
+            HCHECK(vs.dive == VsDiveState::Selecting);
+            HCHECK_EQ(sounds(vs_select_se::kDecide), 1);
+            vs.answerQuit(1);
+            HCHECK_EQ(vs.member->result, 0);
+        }
+    }));
 }
 
 // At 60 Hz an icon drops 20 units in 8 frames; the bounce takes 10 frames at
