@@ -107,6 +107,16 @@ inline constexpr std::uint32_t kReveal = 6192;
 // The play-mode panel: 0 hidden, 1 sliding in, 2 open, 3 sliding out.
 enum class PlayModeState : std::int32_t { Hidden = 0, SlidingIn = 1, Open = 2, SlidingOut = 3 };
 
+// A spray count's gauge: its bar grows to count / 3 of its height and its
+// three pips light as it passes each third.
+struct ChallengeSprayGauge {
+    void setValue(int count);
+    void update();
+    float current = 0.0f;
+    float target = 0.0f;
+    bool pips[3] = {};
+};
+
 // The message of a stage's name: '49nn_00' for name number nn.
 std::uint64_t challengeStageNameTag(int nameNumber);
 
@@ -166,6 +176,14 @@ public:
     ChallengeCursor cursor;
     ChallengePanel panels[kChallengeStages];
     ChallengeStageInfo info;
+    ChallengeSprayGauge gauges[2];
+    // The stage name slides out the way the cursor went and the new one in
+    // from the other side; the name changes when the old one is out.
+    bool infoSlide = false;
+    float infoProgress = 1.0f;
+    std::uint64_t shownName = 0;
+    // The names' offset from their place, for a box of this size.
+    void nameOffset(float width, float height, float& dx, float& dy) const;
     PlayModeState playMode = PlayModeState::Hidden;
     float playModeTimer = 0.0f;
     bool onePlayer = true;
@@ -191,6 +209,8 @@ private:
     void choiceByDirection(const PadWords& pad);
     bool moveCursor(const PadWords& pad, FrameStep step);
     void updatePanels(FrameStep step);
+    void showStageInfo(int index);
+    void updateInfoSlide(FrameStep step);
     void updatePlayMode(FrameStep step);
     void updateLeap();
 };

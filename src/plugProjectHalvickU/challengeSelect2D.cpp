@@ -103,6 +103,22 @@ ChallengeStageInfo readStageInfo(const Stage& stage) {
 bool stageInfoClampLogged() { return gSelectClampLog.logged; }
 void resetStageInfoClampLog() { gSelectClampLog.logged = false; }
 
+void ChallengeSprayGauge::setValue(int count) {
+    current = target;
+    for (bool& pip : pips) pip = false;
+    target = std::min(1.0f, float(count) / 3.0f);
+}
+
+void ChallengeSprayGauge::update() {
+    const float difference = target - current;
+    if (std::fabs(difference) > 0.05f)
+        current += difference * 0.1f;
+    else
+        current = target;
+    current = std::clamp(current, 0.0f, 1.0f);
+    for (int i = 0; i < 3; ++i) pips[i] = current * 3.0f >= float(i + 1);
+}
+
 std::uint64_t challengeStageNameTag(int nameNumber) {
     char text[8] = "4900_00";
     const int n = std::clamp(nameNumber, 0, 99);
@@ -208,7 +224,10 @@ void ChallengeSelectLogic::open(DispMemberChallengeSelect& m, bool secondPad) {
         panels[i].earned = earnedPanelState(flags);
     }
     cursor.last = lastSelectableStage(findFirstLocked(*m.stageList));
-    info = readStageInfo(m.stageList->stages[cursor.index()]);
+    showStageInfo(cursor.index());
+    infoSlide = false;
+    infoProgress = 1.0f;
+    shownName = challengeStageNameTag(m.stageList->stages[cursor.index()].number);
     for (int i = 0; i <= cursor.last; ++i) {
         panels[i].revealPending = hasNewMark(m.stageList->stages[i].flags) && static_cast<int>(panels[i].shown) <= 2;
     }
@@ -333,9 +352,47 @@ bool ChallengeSelectLogic::moveCursor(const PadWords& p, FrameStep step) {
         c.repeatInterval = 2.0f;
         return false;
     }
-    info = readStageInfo(member->stageList->stages[c.index()]);
+    infoSlide = true;
+    showStageInfo(c.index());
     zs_play_system_se(challenge_select_se::kMove);
     return true;
+}
+
+void ChallengeSelectLogic::showStageInfo(int index) {
+    info = readStageInfo(member->stageList->getStage(index));
+    gauges[0].setValue(info.sprayA);
+    gauges[1].setValue(info.sprayB);
+}
+
+void ChallengeSelectLogic::updateInfoSlide(FrameStep step) {
+    SlideDirection& d = cursor.slide;
+    if (infoSlide) {
+        infoProgress *= std::pow(0.65f, step.timeScale);
+        if (infoProgress < 0.2f) {
+            infoSlide = false;
+            shownName = cursorNameTag();
+            // The new name comes in from the other side.
+            static const SlideDirection kFlipped[] = {SlideDirection::Down, SlideDirection::Up, SlideDirection::Right,
+                                                      SlideDirection::Left};
+            if (d != SlideDirection::Rest) d = kFlipped[static_cast<int>(d)];
+        }
+    } else if (cursor.repeatCounter == 0 && cursor.repeatInterval == 2.0f) {
+        const bool sideways = d == SlideDirection::Left || d == SlideDirection::Right;
+        infoProgress += (0.25f + (sideways ? 0.15f : 0.0f)) * step.timeScale;
+        if (infoProgress > 1.0f) {
+            infoProgress = 1.0f;
+            d = SlideDirection::Rest;
+        }
+    }
+}
+
+void ChallengeSelectLogic::nameOffset(float width, float height, float& dx, float& dy) const {
+    static const float kFactors[4][2] = {{0.0f, 1.3f}, {0.0f, -1.3f}, {1.25f, 0.0f}, {-1.25f, 0.0f}};
+    dx = dy = 0.0f;
+    if (cursor.slide == SlideDirection::Rest) return;
+    const float* f = kFactors[static_cast<int>(cursor.slide)];
+    dx = width * f[0] * (1.0f - infoProgress);
+    dy = height * f[1] * (1.0f - infoProgress);
 }
 
 void ChallengeSelectLogic::updatePanels(FrameStep step) {
@@ -451,6 +508,8 @@ void ChallengeSelectLogic::frame(const PadWords& p, bool secondPad, FrameStep st
     updatePlayMode(step);
     updatePanels(step);
     updateLeap();
+    updateInfoSlide(step);
+    for (ChallengeSprayGauge& gauge : gauges) gauge.update();
 }
 
 void ChallengeSelectLogic::answerQuit(int answer) {

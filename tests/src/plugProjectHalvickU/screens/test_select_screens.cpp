@@ -175,6 +175,40 @@ TEST_F(SelectScreens, ChallengeRulesWindowHoldsTheGrid) {
     EXPECT_EQ(challengeStageNameTag(12), ::Screen::tag("4912_00"));
 }
 
+// A move right slides the old name out to the left; the name changes once
+// it is out and the new one comes in from the right. The spray gauges grow
+// to the stage's counts with their pips.
+TEST_F(SelectScreens, ChallengeStageNameSlidesAndTheGaugesFill) {
+    StageFixture f(5);
+    f.list.stages[0].number = 1;
+    f.list.stages[1].number = 2;
+    f.list.stages[1].sprays[1] = 2;
+    f.list.stages[1].sprays[0] = 5;
+    ChallengeSelectLogic select;
+    select.open(f.member, false);
+    EXPECT_EQ(select.shownName, ::Screen::tag("4901_00"));
+    select.frame(held(pad::kRight), false, k30Hz);
+    ASSERT_EQ(select.cursor.index(), 1);
+    EXPECT_EQ(select.cursor.slide, SlideDirection::Right);
+    float dx = 0, dy = 0;
+    select.nameOffset(100, 20, dx, dy);
+    EXPECT_LT(dx, 0.0f);
+    EXPECT_EQ(select.shownName, ::Screen::tag("4901_00"));
+    for (int i = 0; i < 3; ++i) select.frame(PadWords{}, false, k30Hz);
+    EXPECT_EQ(select.shownName, ::Screen::tag("4902_00"));
+    EXPECT_EQ(select.cursor.slide, SlideDirection::Left);
+    select.nameOffset(100, 20, dx, dy);
+    EXPECT_GT(dx, 0.0f);
+    for (int i = 0; i < 40; ++i) select.frame(PadWords{}, false, k30Hz);
+    EXPECT_EQ(select.cursor.slide, SlideDirection::Rest);
+    EXPECT_EQ(select.infoProgress, 1.0f);
+    EXPECT_NEAR(select.gauges[0].current, 2.0f / 3.0f, 0.06f);
+    EXPECT_TRUE(select.gauges[0].pips[1]);
+    EXPECT_FALSE(select.gauges[0].pips[2]);
+    EXPECT_EQ(select.gauges[1].current, 1.0f);
+    EXPECT_TRUE(select.gauges[1].pips[2]);
+}
+
 TEST_F(SelectScreens, ChallengeNewMarksRevealTheEarnedFlower) {
     StageFixture f(2);
     f.list.stages[1].flags = Challenge2DStage::kOpen | Challenge2DStage::kCleared | Challenge2DStage::kComplete |
