@@ -189,6 +189,11 @@ public:
     bool onePlayer = true;
     bool secondController = false;
     bool warning = false;
+    // The play-mode panel's fades: the one- and two-player pictures and the
+    // warning text, which takes the place of the hint.
+    float onePlayerFade = 0.0f;
+    float twoPlayerFade = 0.0f;
+    float warningFade = 0.0f;
     bool leavingWithStage = true;
     bool diving = false;
     bool leapFinished = false;

@@ -109,6 +109,23 @@ struct VsPod {
     bool visible = false;
 };
 
+// How the screens stand during the dive's zoom: their scale and offset,
+// and the spot light over the picture.
+struct VsZoomView {
+    float screenScale = 0.95f;
+    float offsetX = -15.2f, offsetY = -15.2f;
+    float spotScale = 1.0f;
+    float spotX = 324.0f, spotY = 243.0f;
+};
+
+// Where a landed pod's silhouette goes in the 336 x 240 dive picture: its
+// top-left corner and size.
+struct VsSilhouette {
+    float x = 0.0f, y = 0.0f, size = 0.0f;
+};
+
+VsSilhouette vsPodSilhouette(const VsPod& pod);
+
 enum class VsDiveState : std::int32_t { Selecting = 0, ZoomingIn = 1, ZoomingOut = 2, Decided = 3 };
 
 class VsSelectLogic {
@@ -165,6 +182,13 @@ public:
     float spinAngle = 0.0f;
     // Textures shown: indexes of the five faces of each captain.
     int portraits[2] = {2, 2};
+    VsZoomView zoomView() const;
+    // The stage name's slide: it follows the list's turn and comes back.
+    float nameSlide = 0.0f;
+    bool lastMoveForward = true;
+    // The rows' brightness and the decoration's fade, which dim in a dive.
+    float brightness = 1.0f;
+    float diveFade = 1.0f;
     // The two-page rules window and its page flip.
     SlideWindow rules;
     int rulePage = 0;

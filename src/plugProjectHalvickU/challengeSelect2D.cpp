@@ -422,6 +422,11 @@ void ChallengeSelectLogic::updatePanels(FrameStep step) {
 void ChallengeSelectLogic::updatePlayMode(FrameStep step) {
     // Sliding in takes 0.3 s, then the texts open over 0.5 s; sliding out
     // takes 0.3 s.
+    const float fade = 0.1f * step.timeScale;
+    const bool twoShown = !onePlayer && secondController;
+    onePlayerFade = std::clamp(onePlayerFade + (onePlayer ? fade : -fade), 0.0f, 1.0f);
+    twoPlayerFade = std::clamp(twoPlayerFade + (twoShown ? fade : -fade), 0.0f, 1.0f);
+    warningFade = std::clamp(warningFade + (warning ? 0.2f : -0.2f) * step.timeScale, 0.0f, 1.0f);
     playModeTimer += step.seconds();
     if (playMode == PlayModeState::SlidingIn && playModeTimer >= 0.8f) playMode = PlayModeState::Open;
     if (playMode == PlayModeState::SlidingOut && playModeTimer >= 0.3f) playMode = PlayModeState::Hidden;

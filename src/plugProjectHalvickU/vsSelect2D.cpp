@@ -190,6 +190,26 @@ void VsPod::update(float f, FrameStep step) {
     visible = scale() > 0.4f;
 }
 
+VsSilhouette vsPodSilhouette(const VsPod& pod) {
+    constexpr float kArea[2] = {336.0f, 240.0f};
+    VsSilhouette s;
+    s.size = 25.0f * pod.landedTimer;
+    s.x = (pod.x - kFrameLeft - 15.0f) / (kFrameRight - kFrameLeft) * kArea[0] - s.size * 0.5f;
+    s.y = (pod.y - kFrameTop - 15.0f) / (kFrameBottom - kFrameTop) * kArea[1] - s.size * 0.5f;
+    return s;
+}
+
+VsZoomView VsSelectLogic::zoomView() const {
+    VsZoomView v;
+    v.screenScale = 0.95f * zoom;
+    v.offsetX = shift - 15.2f;
+    v.offsetY = -15.2f;
+    v.spotScale = 1.0f / zoom;
+    v.spotX = 324.0f - shift / zoom * 1.1f;
+    v.spotY = 243.0f - (1.0f - 1.0f / zoom) * 40.0f;
+    return v;
+}
+
 int VsSelectLogic::stageNo(int index) const {
     // Without a list (a test-mode member) the index is the stage number.
     if (!member || !member->stageList) return index;
@@ -250,6 +270,9 @@ void VsSelectLogic::open(DispMemberVsSelect& m) {
     expression = -1;
     spinAngle = 0.0f;
     rules = SlideWindow{};
+    nameSlide = 0.0f;
+    brightness = 1.0f;
+    diveFade = 1.0f;
     rulePage = 0;
     flipping = false;
     pageOffset = 0.0f;
@@ -259,6 +282,8 @@ void VsSelectLogic::open(DispMemberVsSelect& m) {
 
 void VsSelectLogic::updateDetail() {
     listEnd = cursor == 0 ? 1 : (cursor == stageCount - 1 ? 2 : 0);
+    // The new name comes in from the other side.
+    nameSlide = -nameSlide;
     // At an end the buzz waits for its counter to come round.
     endBuzz = listEnd != 0 ? 1 : 0;
 }
@@ -464,6 +489,7 @@ void VsSelectLogic::frame(const PadWords& p1, const PadWords& p2, FrameStep step
                     }
                 } else if (motionFrames == 0) {
                     cursor += up ? -1 : 1;
+                    lastMoveForward = !up;
                     motionFrames = kListMoveFrames;
                     updateDetail();
                     zs_play_system_se(vs_select_se::kRow);
@@ -495,6 +521,16 @@ void VsSelectLogic::frame(const PadWords& p1, const PadWords& p2, FrameStep step
         break;
     }
     for (int p = 0; p < 2; ++p) columns[p].update(handicaps[p], step);
+    const float slideTarget = motionFrames > 0 ? (lastMoveForward ? 30.0f : -30.0f) : 0.0f;
+    nameSlide += (slideTarget - nameSlide) * 0.3f;
+    if (std::fabs(slideTarget - nameSlide) < 0.1f) nameSlide = slideTarget;
+    if (dive == VsDiveState::Selecting) {
+        diveFade = 1.0f;
+        brightness = std::min(1.0f, brightness + 0.2f * step.timeScale);
+    } else {
+        diveFade *= std::pow(0.9f, step.timeScale);
+        brightness = std::max(0.0f, brightness - 0.1f * step.timeScale);
+    }
     // A landed pod shows its light, which grows for a second.
     if (dive == VsDiveState::Decided) {
         for (VsPod& pod : pods) {

@@ -263,6 +263,9 @@ TEST_F(SelectScreens, ChallengeTwoPlayersNeedASecondControllerThenTheSquadLeaps)
     select.frame(pressed(pad::kA), false, k30Hz);
     EXPECT_TRUE(select.warning);
     EXPECT_EQ(sounds(challenge_select_se::kRefused), 1);
+    for (int i = 0; i < 10; ++i) select.frame(PadWords{}, false, k30Hz);
+    EXPECT_EQ(select.warningFade, 1.0f);
+    EXPECT_EQ(select.twoPlayerFade, 0.0f);
     EXPECT_EQ(f.member.state, 0);
     // The second pad plugged in while the panel is open clears the warning.
     select.frame(PadWords{}, true, k30Hz);
@@ -603,12 +606,26 @@ TEST_F(SelectScreens, VsBCancelsOnlyWhileZoomingIn) {
     for (int i = 0; i < 30 && vs.dive != VsDiveState::Decided; ++i) vs.frame(PadWords{}, PadWords{}, k30Hz);
     ASSERT_EQ(vs.dive, VsDiveState::Decided);
     EXPECT_EQ(vs.zoom, 2.2f);
+    const VsZoomView view = vs.zoomView();
+    EXPECT_FLOAT_EQ(view.screenScale, 0.95f * 2.2f);
+    EXPECT_FLOAT_EQ(view.offsetX, 290.0f - 15.2f);
+    EXPECT_FLOAT_EQ(view.spotScale, 1.0f / 2.2f);
+    EXPECT_LT(vs.brightness, 1.0f);
     vs.frame(pressed(pad::kB), PadWords{}, k30Hz);
     EXPECT_EQ(vs.dive, VsDiveState::Decided);
     EXPECT_EQ(sounds(vs_select_se::kCancel), 1);
     for (int i = 0; i < 300 && !vs.endRequested; ++i) vs.frame(PadWords{}, PadWords{}, k30Hz);
     ASSERT_TRUE(vs.endRequested);
     EXPECT_EQ(sounds(vs_select_se::kPodLands), 2);
+    // Both silhouettes at full size inside the dive picture.
+    for (const VsPod& pod : vs.pods) {
+        const VsSilhouette s = vsPodSilhouette(pod);
+        EXPECT_EQ(s.size, 50.0f);
+        EXPECT_GT(s.x + s.size, 0.0f);
+        EXPECT_LT(s.x, 336.0f);
+        EXPECT_GT(s.y + s.size, 0.0f);
+        EXPECT_LT(s.y, 240.0f);
+    }
     EXPECT_EQ(f.member.result, 1);
     EXPECT_EQ(vs.onClosed(), 3);
 }
