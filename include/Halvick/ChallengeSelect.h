@@ -88,6 +88,10 @@ struct ChallengeCursor {
 };
 
 struct ChallengePanel {
+    // The wobble that runs through the cursor's row and column.
+    void wobble(int self, int cursorIndex, bool moved, FrameStep step);
+    float wobbleX = 0.0f, wobbleY = 0.0f;
+    float phase = 0.0f;
     PanelState shown = PanelState::Seed;
     PanelState earned = PanelState::Seed;
     bool revealPending = false;
@@ -203,6 +207,8 @@ public:
     float counterPositions[5][2] = {{60, 400}, {130, 400}, {200, 400}, {270, 400}, {340, 400}};
     float panelPositions[kChallengeStages][2] = {};
     int entered = 0;
+    // The chosen panel tips over as the squad dives in: degrees about X.
+    float diveAngle = 0.0f;
 
 private:
     void input(const PadWords& pad, FrameStep step);

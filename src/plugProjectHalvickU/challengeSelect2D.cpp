@@ -127,6 +127,30 @@ std::uint64_t challengeStageNameTag(int nameNumber) {
     return ::Screen::tag(text);
 }
 
+void ChallengePanel::wobble(int self, int cursorIndex, bool moved, FrameStep step) {
+    constexpr float kTwoPi = 2.0f * kSelectPi;
+    if (moved) phase = 0.0f;
+    phase += 0.25f;
+    if (phase > kTwoPi) phase -= kTwoPi;
+    const float decay = std::pow(0.9f, step.timeScale);
+    const int row = self / kChallengeColumns, column = self % kChallengeColumns;
+    const int cursorRow = cursorIndex / kChallengeColumns, cursorColumn = cursorIndex % kChallengeColumns;
+    const float swing = std::fabs(std::sin(phase));
+    if (self == cursorIndex) {
+        wobbleX *= decay;
+        wobbleY *= decay;
+    } else if (column == cursorColumn) {
+        wobbleY += (swing * (cursorRow < row ? -1.0f : 1.0f) - wobbleY) * 0.2f;
+        wobbleX *= decay;
+    } else if (row == cursorRow) {
+        wobbleX += (swing * (cursorColumn < column ? -1.0f : 1.0f) - wobbleX) * 0.2f;
+        wobbleY *= decay;
+    } else {
+        wobbleX *= decay;
+        wobbleY *= decay;
+    }
+}
+
 void ChallengeCursor::placeAt(int stageIndex) {
     row = stageIndex / kChallengeColumns;
     column = stageIndex % kChallengeColumns;
@@ -275,6 +299,7 @@ void ChallengeSelectLogic::confirm() {
     // The squad leaps from its colour counters into the chosen panel; the
     // later colours wait half a hop each.
     diving = true;
+    diveAngle = 0.0f;
     entered = 0;
     const float* panel = panelPositions[cursor.index()];
     for (int i = 0; i < 5; ++i) {
@@ -508,7 +533,11 @@ void ChallengeSelectLogic::frame(const PadWords& p, bool secondPad, FrameStep st
         if (secondPad && !secondController) warning = false;
         secondController = secondPad;
     }
+    const int before = cursor.index();
     if (member->state == 0 && !quitAsked) input(p, step);
+    const bool moved = cursor.index() != before;
+    for (int i = 0; i < kChallengeStages; ++i) panels[i].wobble(i, cursor.index(), moved, step);
+    if (diving) diveAngle = std::min(diveAngle + 5.0f * step.timeScale, 90.0f - 5.0f * float(cursor.row));
     rules.update(step);
     updatePlayMode(step);
     updatePanels(step);

@@ -276,6 +276,12 @@ TEST_F(SelectScreens, ChallengeTwoPlayersNeedASecondControllerThenTheSquadLeaps)
     EXPECT_EQ(f.member.players, 1);
     EXPECT_EQ(sounds(challenge_select_se::kConfirm), 1);
     EXPECT_EQ(select.dives[0].count, kLeapersPerColour);
+    // The panels beside the cursor's in its row and column sway, the others
+    // rest.
+    EXPECT_NE(select.panels[3].wobbleX, 0.0f);
+    EXPECT_NE(select.panels[7].wobbleY, 0.0f);
+    EXPECT_EQ(select.panels[8].wobbleX, 0.0f);
+    EXPECT_EQ(select.panels[8].wobbleY, 0.0f);
     EXPECT_EQ(select.dives[1].count, 7);
     int frames = 0;
     while (!select.leapDone() && frames < 600) {
@@ -283,6 +289,7 @@ TEST_F(SelectScreens, ChallengeTwoPlayersNeedASecondControllerThenTheSquadLeaps)
         ++frames;
     }
     ASSERT_TRUE(select.leapDone());
+    EXPECT_EQ(select.diveAngle, 90.0f);
     EXPECT_EQ(select.entered, kLeapersPerColour + 7);
     select.onClosed();
     EXPECT_EQ(f.member.state, 3);
