@@ -33,6 +33,9 @@ public:
     void write(Stream& stream) const;
     // Every place empty.
     void clear();
+    // The score at a rank (-1 empty); a rank outside the table stops the
+    // program.
+    int32_t getScore(int rank) const;
 
     int32_t* scores = nullptr;
     int32_t count = 0;

@@ -70,13 +70,19 @@ struct Challenge2DStage {
     Highscore scores[2];
     int stageNumber = 0;
     uint32_t flags = 0;
+    // The stage's cave floors.
+    int floors = 0;
 };
 struct Challenge2DStageList {
     static constexpr int kStages = 30;
+    // An index outside the list stops the program.
+    const Challenge2DStage& getStage(int index) const;
     Challenge2DStage stages[kStages];
 };
 // The battle stages: their numbers.
 struct Vs2DStageList {
+    // An index outside the list stops the program.
+    int getStageNo(int index) const;
     int count = 0;
     int numbers[StageText::kMaxRecords] = {};
 };

@@ -25,6 +25,11 @@ int Highscore::entryScore(int32_t score) {
     return place;
 }
 
+int32_t Highscore::getScore(int rank) const {
+    if (!scores || rank < 0 || rank >= count) QUTException::panic(kGameHighscoreSource, __LINE__, "Z2Assert");
+    return scores[rank];
+}
+
 bool Highscore::compare(int32_t a, int32_t b) const {
     if (b == kEmpty) return true;
     if (a == kEmpty) return false;

@@ -164,6 +164,7 @@ void TitleState::fillStageLists() {
             shown.sprays[1] = stage->sprayCount1;
             shown.zibbis = stage->startZibbis;
             shown.stageNumber = stage->stageNumber;
+            shown.floors = stage->floorCount;
         }
         if (!common) continue;
         shown.scores[0] = common->getScoreTable(i, 0);
