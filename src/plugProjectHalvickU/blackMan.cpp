@@ -38,9 +38,10 @@
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "pc_port/gx/gx_phantom.h"
+#include "pc_port/texture/texture_registry.h"
 #include "sysMath.h"
 
 namespace Game::BlackMan {
@@ -75,8 +76,6 @@ constexpr const char* kJointNames[6] = {"waist", "chest", "handLend", "handRend"
 constexpr const char* kTyreJointNames[4] = {"tyreFL", "TyreFR", "TyreBL", "tyreBR"};
 const uint32_t kBodyParts[3] = {makeID32("kosi"), makeID32("mune"), makeID32("head")};
 
-const PcEnvSwitch kPhantomDebug("ZIBBET_PHANTOM_DEBUG", PcEnvRule::Present);
-
 float distanceXZ(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
@@ -103,9 +102,7 @@ bool inCave(uint32_t id) {
 
 EnemyParmsBase::Parms& general(const Obj& o) { return o.enemyParms()->general; }
 
-Vector3f jointTranslation(const Matrix34f* m) {
-    return m ? Vector3f(m->m[0][3], m->m[1][3], m->m[2][3]) : Vector3f();
-}
+Vector3f jointTranslation(const Matrix34f* m) { return m ? Vector3f(m->m[0][3], m->m[1][3], m->m[2][3]) : Vector3f(); }
 
 pc_mtx34* worldOf(int16_t index) {
     if (index < 0 || !Q3DMtxCalc::sMtxBuffer) return nullptr;
@@ -145,9 +142,7 @@ void chestCallback(Q3DJoint*, int pass) {
 }
 
 uint16_t swap16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
-uint32_t swap32(uint32_t v) {
-    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
+uint32_t swap32(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
 
 } // namespace
 
@@ -283,10 +278,10 @@ void Obj::onInit(CreatureInitArg* arg) {
             tyreJoints[i] = j ? reinterpret_cast<Matrix34f*>(j->getWorldMatrix()) : nullptr;
         }
         const std::pair<const char*, Q3DJoint::Callback> callbacks[] = {{"handLend", handLCallback},
-                                                                         {"handRend", handRCallback},
-                                                                         {"footL", footLCallback},
-                                                                         {"footR", footRCallback},
-                                                                         {"chest", chestCallback}};
+                                                                        {"handRend", handRCallback},
+                                                                        {"footL", footLCallback},
+                                                                        {"footR", footRCallback},
+                                                                        {"chest", chestCallback}};
         for (const auto& [name, callback] : callbacks)
             if (SysShape::Joint* j = model->getJoint(name); j && j->q3dJoint) j->q3dJoint->callback = callback;
         statusFlags |= NoDraw;
@@ -476,12 +471,14 @@ void Obj::onEnterDrawLists() {
     if (matAnimator.animation && matAnimator.animation->getAnimation()) matAnimator.animate(30.0f);
     QUTTexture* copy = gameSystem ? gameSystem->mFrameBufferTexture : nullptr;
     if (copy && copy->getHeader()) convertImageHeaderOnce(*const_cast<QUTImageHeader*>(copy->getHeader()));
-    if (trace.due(kPhantomDebug.on())) {
+    if (trace.due(pc_gx_phantom_debug())) {
         const QUTImageHeader* h = copy ? copy->getHeader() : nullptr;
-        std::printf("[PHANTOM] xfb=%p data=%p %ux%u fmt=%u | mat0=%s\n", static_cast<const void*>(h),
-                    copy ? static_cast<const void*>(copy->getImage()) : nullptr, h ? unsigned(h->width) : 0u,
-                    h ? unsigned(h->height) : 0u, h ? unsigned(h->format) : 0u,
-                    kageMaterial >= 0 ? "kage_mat" : "(none)");
+        const void* pixels = copy ? static_cast<const void*>(copy->getImage()) : nullptr;
+        uint32_t hits = 0;
+        const int efbCopy = pixels ? pc_gx_find_efb_copy(uint64_t(reinterpret_cast<uintptr_t>(pixels)), &hits) : 0;
+        std::printf("[PHANTOM] xfb=%p data=%p %ux%u fmt=%u | efbCopy=%d hits=%u | mat0=%s\n",
+                    static_cast<const void*>(h), pixels, h ? unsigned(h->width) : 0u, h ? unsigned(h->height) : 0u,
+                    h ? unsigned(h->format) : 0u, efbCopy, unsigned(hits), kageMaterial >= 0 ? "kage_mat" : "(none)");
         std::fflush(stdout);
     }
 }
@@ -491,8 +488,7 @@ void Obj::onEnterDrawLists() {
 bool Obj::damageCallBack(Creature* source, float damage, CollPart* part) {
     const StateID id = getStateID();
     if (id == kTired) {
-        if (!source || !source->isZibbi() || static_cast<Zibbi*>(source)->mKind != kPurple ||
-            source->floorTriangle)
+        if (!source || !source->isZibbi() || static_cast<Zibbi*>(source)->mKind != kPurple || source->floorTriangle)
             return false;
         stateTicks = 0;
         transitTo(kFreeze);
@@ -712,8 +708,10 @@ void Obj::walkUpdate() {
                 chaseTicks = 0;
                 const int wanted = d > kFarCaptain ? Motion::kIdle : Motion::kSlowWalk;
                 if (anim != wanted) {
-                    if (endEvent()) startMotion(wanted, nullptr);
-                    else letMotionEnd();
+                    if (endEvent())
+                        startMotion(wanted, nullptr);
+                    else
+                        letMotionEnd();
                 }
             } else {
                 if (tickNow()) ++chaseTicks;

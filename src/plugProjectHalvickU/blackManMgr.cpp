@@ -36,9 +36,7 @@ void Mgr::loadModelData() {
 
 void Mgr::loadTexData() { loadBossMatAnimation(modelData, kBodyAnimation, texAnimation, kManMgrSource, 83); }
 
-SysShape::Model* Mgr::createModel() {
-    return calcAndLockModel(new SysShape::Model(modelData, kModelFlags, viewCount));
-}
+SysShape::Model* Mgr::createModel() { return calcAndLockModel(new SysShape::Model(modelData, kModelFlags, viewCount)); }
 
 EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
     return typeID == kType ? new Mgr(count, views) : nullptr;

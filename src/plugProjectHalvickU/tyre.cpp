@@ -108,9 +108,7 @@ struct CurrentTyreScope {
 
 // --- the tube shadows --------------------------------------------------------------------
 
-TyreTubeShadowNode::TyreTubeShadowNode(int viewCount) : JointShadowNode(viewCount) {
-    mShapeIndex = kShape;
-}
+TyreTubeShadowNode::TyreTubeShadowNode(int viewCount) : JointShadowNode(viewCount) { mShapeIndex = kShape; }
 
 void TyreTubeShadowNode::makeShadowSRT(const Tube& tube, const Matrix34f& m, float floorY) {
     Vector3f axis(m.m[0][0], m.m[1][0], m.m[2][0]);
@@ -265,7 +263,8 @@ void Obj::setClingable(bool on) {
     if (!collTree) return;
     for (char n = '1'; n <= '6'; ++n) {
         const char tag[5] = {'t', 'y', 'r', n, 0};
-        if (CollPart* part = collTree->getCollPart(makeID32(tag))) part->specialTag = on ? makeID32("st__") : makeID32("____");
+        if (CollPart* part = collTree->getCollPart(makeID32(tag)))
+            part->specialTag = on ? makeID32("st__") : makeID32("____");
     }
 }
 

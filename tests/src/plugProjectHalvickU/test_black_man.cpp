@@ -115,9 +115,9 @@ TEST(BlackMan, ItComesDownWhereTheLandingRuleSays) {
         BM::Landing expected;
     };
     const Case cases[] = {
-        {false, 50.0f, BM::Landing::Hold},  {false, 100.0f, BM::Landing::Hold}, {false, 101.0f, BM::Landing::Land},
-        {true, 299.0f, BM::Landing::Land},  {true, 300.0f, BM::Landing::Hold},  {true, 1000.0f, BM::Landing::Hold},
-        {false, -1.0f, BM::Landing::Land},  {true, -1.0f, BM::Landing::Hold},
+        {false, 50.0f, BM::Landing::Hold}, {false, 100.0f, BM::Landing::Hold}, {false, 101.0f, BM::Landing::Land},
+        {true, 299.0f, BM::Landing::Land}, {true, 300.0f, BM::Landing::Hold},  {true, 1000.0f, BM::Landing::Hold},
+        {false, -1.0f, BM::Landing::Land}, {true, -1.0f, BM::Landing::Hold},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BM::landingRule(c.boss, c.captain, 300.0f), c.expected) << c.boss << " " << c.captain;
@@ -156,8 +156,8 @@ TEST(BlackMan, TheColourFadeReachesTheFrozenLookAfterTwelveAndAHalfFactors) {
 // game system's host-order copy) is never swapped.
 TEST(BlackMan, TheScreenCopyHeaderIsBroughtToHostOrderOnce) {
     QUTImageHeader h{};
-    h.width = 0x8002;   // 640 in the console's order
-    h.height = 0xE001;  // 480
+    h.width = 0x8002;  // 640 in the console's order
+    h.height = 0xE001; // 480
     h.imageOffset = 0x20000000u;
     BM::convertImageHeaderOnce(h);
     EXPECT_EQ(h.width, 640);
@@ -192,7 +192,7 @@ TEST(Tyre, TheSteeringFollowsTheFacingChangeWithinItsLimit) {
         float steering, change, expected;
     };
     const Case cases[] = {
-        {0.3f, 0.02f, 0.25f}, {-0.3f, 0.02f, -0.25f}, {0.03f, 0.0f, 0.0f},   {0.0f, 0.1f, 0.075f},
+        {0.3f, 0.02f, 0.25f}, {-0.3f, 0.02f, -0.25f}, {0.03f, 0.0f, 0.0f},    {0.0f, 0.1f, 0.075f},
         {0.45f, 0.1f, 0.5f},  {-0.45f, -0.1f, -0.5f}, {0.0f, -0.1f, -0.075f},
     };
     for (const Case& c : cases)
@@ -238,7 +238,8 @@ TEST(Tyre, TheTubeShadowsAreSizedAndPlacedUnderTheFloor) {
         HCHECK(closeTo(node.world().m[2][3], -3.0f, 1e-4f));
         node.makeShadowSRT(at, tube, 30.0f);
         HCHECK(closeTo(node.world().m[1][1], 10.0f, 1e-4f));
-        const TyreTubeShadowNode::Tube small{Vector3f(), Vector3f(0.0f, 1.0f, 0.0f), 31.5f * 0.01f, 17.5f * 0.01f, -17.5f};
+        const TyreTubeShadowNode::Tube small{Vector3f(), Vector3f(0.0f, 1.0f, 0.0f), 31.5f * 0.01f, 17.5f * 0.01f,
+                                             -17.5f};
         node.makeShadowSRT(small, tube, 0.0f);
         HCHECK(closeTo(node.world().m[0][0], 0.315f, 1e-5f));
     }));
@@ -322,5 +323,6 @@ TEST(BlackManDeathTest, TheWayHomeStopsWithoutRoutes) {
             GameRouteMgr empty;
             goHomeWithRoutes(&empty);
         },
-        "Z2Assert: BlackMan \\(type 99\\) finds no route edge at \\(0, 0, 0\\) in .plugProjectHalvickU/blackMan. on line 1934");
+        "Z2Assert: BlackMan \\(type 99\\) finds no route edge at \\(0, 0, 0\\) in .plugProjectHalvickU/blackMan. on "
+        "line 1934");
 }
