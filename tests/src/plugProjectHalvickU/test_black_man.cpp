@@ -12,6 +12,7 @@
 #include "FrameTiming.h"
 #include "Game/BlackMan.h"
 #include "Game/EnemyFunc.h"
+#include "Game/Interaction.h"
 #include "Game/Tyre.h"
 #include "Game/WayPoint.h"
 #include "Game/pathfinder.h"
@@ -325,4 +326,132 @@ TEST(BlackManDeathTest, TheWayHomeStopsWithoutRoutes) {
         },
         "Z2Assert: BlackMan \\(type 99\\) finds no route edge at \\(0, 0, 0\\) in .plugProjectHalvickU/blackMan. on "
         "line 1934");
+}
+
+namespace {
+
+// A tyre born on its own model: the two tubes and the four grip joints.
+struct BornTyre : Tyre::Obj {
+    explicit BornTyre(Q3DModelData* data) : shape(data, 0x20000, 1) {
+        for (int i = 0; i < 2; ++i) anims.add(60);
+        parms = &parmSet;
+        properAnimator.getAnimator().manager = &anims.mgr;
+        model = &shape;
+    }
+    ~BornTyre() override { model = nullptr; }
+    void bear() {
+        onBirth(Vector3f(), 0.0f);
+        init(nullptr);
+    }
+    Tyre::Parms parmSet;
+    zbtest::Anims anims;
+    SysShape::Model shape;
+};
+
+// An enemy of some type that hears what the tyre sends it.
+struct Bystander : EnemyBase {
+    explicit Bystander(int type_) : type(type_) {}
+    void setInitialSetting(void*) override {}
+    void doUpdate() override {}
+    int getEnemyTypeID() override { return type; }
+    bool stimulate(Interaction& interaction) override {
+        bombed = dynamic_cast<InteractBomb*>(&interaction) != nullptr;
+        return bombed;
+    }
+    int type;
+    bool bombed = false;
+};
+
+const std::vector<const char*> kTyreJoints = {"tyrefront", "tyreback", "tyreFL", "TyreFR", "TyreBL", "tyreBR"};
+
+} // namespace
+
+// Born, the tyre waits to land; an earthquake stops it rolling and
+// `startMoving` rolls it again; attacks count only while it is stopped and
+// once the rider has enabled damage.
+TEST(Tyre, AnEarthquakeFreezesItAndStartMovingRollsItAgain) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        BornTyre tyre(manModel(kTyreJoints));
+        tyre.bear();
+        HCHECK(tyre.getStateID() == Tyre::kLand);
+        tyre.transitTo(Tyre::kFreeze);
+        HCHECK(tyre.isStopped());
+        HCHECK(!tyre.damageCallBack(nullptr, 10.0f, nullptr));
+        tyre.startMoving();
+        HCHECK(tyre.getStateID() == Tyre::kMove);
+        HCHECK(tyre.damageEnabled == 1);
+        HCHECK(!tyre.damageCallBack(nullptr, 10.0f, nullptr));
+        HCHECK(!tyre.earthquakeCallBack(nullptr, 1.0f));
+        HCHECK(tyre.getStateID() == Tyre::kFreeze);
+        HCHECK(tyre.damageCallBack(nullptr, 10.0f, nullptr));
+        tyre.startMoving();
+        HCHECK(tyre.getStateID() == Tyre::kMove);
+    }));
+}
+
+// Rolling, it bombs an enemy it touches with strength 10000, but never its
+// rider's kind.
+TEST(Tyre, ItBombsTheEnemiesItRunsOverButNotItsRidersKind) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        BornTyre tyre(manModel(kTyreJoints));
+        tyre.bear();
+        tyre.transitTo(Tyre::kMove);
+        for (const int type : {28, 99}) {
+            Bystander other(type);
+            CollEvent event;
+            event.other = &other;
+            tyre.collisionCallback(event);
+            HCHECK_EQ(other.bombed, type != 99);
+        }
+        // Stopped, it sends nothing.
+        tyre.transitTo(Tyre::kFreeze);
+        Bystander other(28);
+        CollEvent event;
+        event.other = &other;
+        tyre.collisionCallback(event);
+        HCHECK(!other.bombed);
+    }));
+}
+
+// Standing still it picks a new waypoint after 61 ticks and does not check
+// again for 120.
+TEST(BlackMan, StuckItChecksAgainOnlyAfterACooldown) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        man.transitTo(BM::kWalk);
+        man.routeTarget = man.position;
+        for (int i = 0; i < 60; ++i) man.walkUpdate();
+        HCHECK_EQ(man.stuckCooldown, 0);
+        man.walkUpdate();
+        HCHECK_EQ(man.stuckCooldown, 120);
+        HCHECK_EQ(man.stuckCheckTicks, 0);
+        for (int i = 0; i < 100; ++i) man.walkUpdate();
+        HCHECK_EQ(man.stuckCheckTicks, 0);
+    }));
+}
+
+// Tired, it lets its animation end after 200 ticks and walks on at the end.
+TEST(BlackMan, TiredItRestsTwoHundredTicksThenWalksOn) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        man.transitTo(BM::kTired);
+        for (int i = 0; i < 200; ++i) man.frame();
+        HCHECK(!man.isStopMotion());
+        man.frame();
+        HCHECK(man.isStopMotion());
+        man.frame(1000);
+        HCHECK(man.state() == BM::kWalk);
+        // A purple Zibbi's hit freezes it only while it is tired.
+        HCHECK(!man.damageCallBack(nullptr, 10.0f, nullptr));
+    }));
 }
