@@ -210,6 +210,9 @@ public:
     // --- appearance ---
     void updateAppearance();
     void releaseTyre();
+    // Rides `ridden`: its grip joints are looked up and the pose callbacks
+    // are installed on its own joints.
+    void attachTyre(Tyre::Obj* ridden);
 
     // --- the walking controller and the route ---
     void walkUpdate();

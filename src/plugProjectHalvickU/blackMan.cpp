@@ -273,17 +273,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     landed = musicStarted = cutscenePending = cutscenePlayed = false;
     for (int i = 0; i < 6; ++i) joints[i] = int16_t(model->getJointIndex(kJointNames[i]));
     if (tyre) {
-        for (int i = 0; i < 4; ++i) {
-            SysShape::Joint* j = tyre->model ? tyre->model->getJoint(kTyreJointNames[i]) : nullptr;
-            tyreJoints[i] = j ? reinterpret_cast<Matrix34f*>(j->getWorldMatrix()) : nullptr;
-        }
-        const std::pair<const char*, Q3DJoint::Callback> callbacks[] = {{"handLend", handLCallback},
-                                                                        {"handRend", handRCallback},
-                                                                        {"footL", footLCallback},
-                                                                        {"footR", footRCallback},
-                                                                        {"chest", chestCallback}};
-        for (const auto& [name, callback] : callbacks)
-            if (SysShape::Joint* j = model->getJoint(name); j && j->q3dJoint) j->q3dJoint->callback = callback;
+        attachTyre(tyre);
         statusFlags |= NoDraw;
         tyre->statusFlags |= NoDraw;
         position.y += manParms().dropHeight;
@@ -300,6 +290,23 @@ void Obj::onInit(CreatureInitArg* arg) {
     kageMaterial = data->materialTable.names ? QUTNameTab(data->materialTable.names).getIndex("kage_mat") : -1;
     if (encyclopedia()) appearTimer = 0.0f;
     fsm->start(this, first, nullptr);
+}
+
+void Obj::attachTyre(Tyre::Obj* ridden) {
+    tyre = ridden;
+    if (!tyre || !model) return;
+    tyre->rider = this;
+    for (int i = 0; i < 4; ++i) {
+        SysShape::Joint* j = tyre->model ? tyre->model->getJoint(kTyreJointNames[i]) : nullptr;
+        tyreJoints[i] = j ? reinterpret_cast<Matrix34f*>(j->getWorldMatrix()) : nullptr;
+    }
+    const std::pair<const char*, Q3DJoint::Callback> callbacks[] = {{"handLend", handLCallback},
+                                                                    {"handRend", handRCallback},
+                                                                    {"footL", footLCallback},
+                                                                    {"footR", footRCallback},
+                                                                    {"chest", chestCallback}};
+    for (const auto& [name, callback] : callbacks)
+        if (SysShape::Joint* j = model->getJoint(name); j && j->q3dJoint) j->q3dJoint->callback = callback;
 }
 
 void Obj::onKill(CreatureKillArg* arg) {

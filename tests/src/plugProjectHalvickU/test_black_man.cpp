@@ -455,3 +455,32 @@ TEST(BlackMan, TiredItRestsTwoHundredTicksThenWalksOn) {
         HCHECK(!man.damageCallBack(nullptr, 10.0f, nullptr));
     }));
 }
+
+// On its tyre the feet stand on the back tyre joints, 15 to either side in
+// stage 2; without a tyre no pose callback is installed.
+TEST(BlackMan, OnItsTyreTheFeetStandOnTheBackTyreJoints) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        const std::vector<const char*> body = {"waist", "chest", "handLend", "handRend", "footL",
+                                               "footR", "legBL", "legBR",    "legTL",    "legTR"};
+        TestMan man(manModel(body));
+        man.bear();
+        HCHECK(man.model->getJoint("footL")->q3dJoint->callback == nullptr);
+        BornTyre tyre(manModel(kTyreJoints));
+        tyre.bear();
+        tyre.calcModelMatrix();
+        man.attachTyre(&tyre);
+        HCHECK(man.model->getJoint("footL")->q3dJoint->callback != nullptr);
+        man.transitTo(BM::kWalk);
+        man.stage2 = 1;
+        man.calcModelMatrix();
+        HCHECK(BM::Obj::current == nullptr);
+        const pc_mtx34& left = *man.model->getJoint("footL")->getWorldMatrix();
+        const pc_mtx34& right = *man.model->getJoint("footR")->getWorldMatrix();
+        const pc_mtx34& back = *tyre.model->getJoint("TyreBL")->getWorldMatrix();
+        HCHECK(closeTo(left[1][3], back[1][3] + 15.0f, 1e-4f));
+        HCHECK(closeTo(right[1][3], back[1][3] - 15.0f, 1e-4f));
+        man.tyre = nullptr;
+    }));
+}
