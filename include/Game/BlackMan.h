@@ -296,6 +296,10 @@ public:
     PathNode* path = nullptr;
     Tyre::Obj* tyre = nullptr;
     int16_t joints[6] = {-1, -1, -1, -1, -1, -1}; // waist, chest, handLend, handRend, footL, footR
+    // Legs (left, right: lower, upper, hip) then arms (left, right: hand,
+    // arm, shoulder), looked up when it takes its tyre.
+    static constexpr int kLimbCount = 12;
+    int16_t limbJoints[kLimbCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     float smoothedSpeed = 0.0f;
     float colourFade = 1.0f;
     int kageMaterial = -1;

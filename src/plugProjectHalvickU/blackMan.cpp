@@ -6,6 +6,8 @@
 #include "Game/BlackMan.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 #include <cstdio>
 
 #include "FrameTiming.h"
@@ -73,6 +75,11 @@ constexpr int kStoryFlagCutscene = 50;
 constexpr int kPurple = 3;
 constexpr const char* kCutscene = "x20_blackman";
 constexpr const char* kJointNames[6] = {"waist", "chest", "handLend", "handRend", "footL", "footR"};
+// The limbs that follow a hand or a foot, in the order of `Limb`.
+constexpr const char* kLimbNames[] = {"legBL", "legTL", "clouchL",   "legBR", "legTR", "clouchR",
+                                      "handL", "armBL", "shoulderL", "handR", "armBR", "shoulderR"};
+constexpr int kLimbCount = int(std::size(kLimbNames));
+static_assert(kLimbCount == Obj::kLimbCount);
 constexpr const char* kTyreJointNames[4] = {"tyreFL", "TyreFR", "TyreBL", "tyreBR"};
 const uint32_t kBodyParts[3] = {makeID32("kosi"), makeID32("mune"), makeID32("head")};
 
@@ -109,9 +116,8 @@ pc_mtx34* worldOf(int16_t index) {
     return &Q3DMtxCalc::sMtxBuffer->jointMatrices[index];
 }
 
-void moveJoint(SysShape::Model* model, const char* name, const Vector3f& by) {
-    const int index = model ? model->getJointIndex(name) : -1;
-    pc_mtx34* m = worldOf(int16_t(index));
+void moveJoint(int16_t index, const Vector3f& by) {
+    pc_mtx34* m = worldOf(index);
     if (!m) return;
     (*m)[0][3] += by.x, (*m)[1][3] += by.y, (*m)[2][3] += by.z;
 }
@@ -296,6 +302,7 @@ void Obj::attachTyre(Tyre::Obj* ridden) {
     tyre = ridden;
     if (!tyre || !model) return;
     tyre->rider = this;
+    for (int i = 0; i < kLimbCount; ++i) limbJoints[i] = int16_t(model->getJointIndex(kLimbNames[i]));
     for (int i = 0; i < 4; ++i) {
         SysShape::Joint* j = tyre->model ? tyre->model->getJoint(kTyreJointNames[i]) : nullptr;
         tyreJoints[i] = j ? reinterpret_cast<Matrix34f*>(j->getWorldMatrix()) : nullptr;
@@ -943,9 +950,10 @@ void Obj::placeFoot(int side) {
     const Vector3f d = to - from;
     (*foot)[0][3] = to.x, (*foot)[1][3] = to.y, (*foot)[2][3] = to.z;
     const Parms& p = manParms();
-    moveJoint(model, side == 0 ? "legBL" : "legBR", d * p.firstLinkFollow);
-    moveJoint(model, side == 0 ? "legTL" : "legTR", d * p.secondLinkFollow);
-    moveJoint(model, side == 0 ? "clouchL" : "clouchR", d * p.rootFollow);
+    const int16_t* leg = &limbJoints[side == 0 ? 0 : 3];
+    moveJoint(leg[0], d * p.firstLinkFollow);
+    moveJoint(leg[1], d * p.secondLinkFollow);
+    moveJoint(leg[2], d * p.rootFollow);
     pc_mtx_copy(*foot, Q3DMtxCalc::sCurrentMtx);
 }
 
@@ -961,7 +969,8 @@ void Obj::reachForTyre(int hand) {
     (*end)[0][3] = to.x, (*end)[1][3] = to.y, (*end)[2][3] = to.z;
     (hand == 0 ? leftHand : rightHand) = to;
     const Parms& p = manParms();
-    moveJoint(model, hand == 0 ? "handL" : "handR", d * p.firstLinkFollow);
+    const int16_t* arm = &limbJoints[hand == 0 ? 6 : 9];
+    moveJoint(arm[0], d * p.firstLinkFollow);
     Vector3f swing = d * 0.1f;
     if (p.steeringPoseOn) {
         const float s = std::fabs(tableSin(tyre->steering));
@@ -969,8 +978,8 @@ void Obj::reachForTyre(int hand) {
         const float k = hand == 0 ? p.handSwing * s : -(p.handSwing * s);
         swing = swings ? Vector3f(k * grip->m[0][0], p.handSwingHeight * s, k * grip->m[2][0]) : Vector3f();
     }
-    moveJoint(model, hand == 0 ? "armBL" : "armBR", swing);
-    moveJoint(model, hand == 0 ? "shoulderL" : "shoulderR", swing * p.rootFollow);
+    moveJoint(arm[1], swing);
+    moveJoint(arm[2], swing * p.rootFollow);
     pc_mtx_copy(*end, Q3DMtxCalc::sCurrentMtx);
 }
 

@@ -1,6 +1,8 @@
 // The BlackMan's nine states. A state decides while its animation plays and
 // moves on at the animation's end (key event 1000); a later test in a
 // state's exec overrides an earlier one.
+#include <initializer_list>
+
 #include "FrameTiming.h"
 #include "Game/BlackMan.h"
 #include "Game/EnemyFunc.h"

@@ -4,6 +4,8 @@
 #include "Game/Tyre.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "FrameTiming.h"
 #include "Game/CameraMgr.h"

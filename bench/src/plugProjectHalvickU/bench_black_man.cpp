@@ -52,9 +52,9 @@ Q3DModelData* jointModel(const std::vector<const char*>& names) {
     return Q3DModelLoader::load(bytes.data(), uint32_t(bytes.size()), 0x20000);
 }
 
-const std::vector<const char*> kBodyJoints = {"waist",   "chest",  "handLend",  "handRend",  "handL",  "handR",
-                                              "armBL",   "armBR",  "shoulderL", "shoulderR", "footL",  "footR",
-                                              "legBL",   "legBR",  "legTL",     "legTR",     "clouchL", "clouchR"};
+const std::vector<const char*> kBodyJoints = {"waist", "chest", "handLend",  "handRend",  "handL",   "handR",
+                                              "armBL", "armBR", "shoulderL", "shoulderR", "footL",   "footR",
+                                              "legBL", "legBR", "legTL",     "legTR",     "clouchL", "clouchR"};
 const std::vector<const char*> kTyreJoints = {"tyrefront", "tyreback", "tyreFL", "TyreFR", "TyreBL", "tyreBR"};
 
 Q3DModelData* tyreModel() {

@@ -484,3 +484,24 @@ TEST(BlackMan, OnItsTyreTheFeetStandOnTheBackTyreJoints) {
         man.tyre = nullptr;
     }));
 }
+
+// Falling without a tyre its constraint ends at once; it waits for its timer
+// to pass the reveal time and then, with no captain on the floor, comes
+// down away from the boss floor.
+TEST(BlackMan, ItComesDownOnceItsTimerPassesTheRevealTime) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        HCHECK(man.state() == BM::kFall);
+        HCHECK(man.statusFlags & EnemyBase::Constrained);
+        man.setAppearTimer(1.5f);
+        man.frame();
+        HCHECK(!(man.statusFlags & EnemyBase::Constrained));
+        HCHECK(!man.landed);
+        for (int i = 0; i < 20 && !man.landed; ++i) man.frame();
+        HCHECK(man.landed);
+        HCHECK(man.getAppearTimer() < 1.0f);
+    }));
+}
