@@ -21,6 +21,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/model_file_writer.h"
@@ -481,6 +482,21 @@ TEST(BlackMan, OnItsTyreTheFeetStandOnTheBackTyreJoints) {
         const pc_mtx34& back = *tyre.model->getJoint("TyreBL")->getWorldMatrix();
         HCHECK(closeTo(left[1][3], back[1][3] + 15.0f, 1e-4f));
         HCHECK(closeTo(right[1][3], back[1][3] - 15.0f, 1e-4f));
+        // With the steering at 0 the chest neither moves nor turns.
+        tyre.steering = 0.0f;
+        man.parmSet.jointCallbacksOn = false;
+        man.calcModelMatrix();
+        pc_mtx34 plain;
+        pc_mtx_copy(*man.model->getJoint("chest")->getWorldMatrix(), plain);
+        man.parmSet.jointCallbacksOn = true;
+        man.calcModelMatrix();
+        const pc_mtx34& chest = *man.model->getJoint("chest")->getWorldMatrix();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) HCHECK(closeTo(chest[r][c], plain[r][c], 1e-5f));
+        // Steering, it leans.
+        tyre.steering = 0.3f;
+        man.calcModelMatrix();
+        HCHECK(!closeTo(man.model->getJoint("chest")->getWorldMatrix()[0][0][0], plain[0][0], 1e-3f));
         man.tyre = nullptr;
     }));
 }
