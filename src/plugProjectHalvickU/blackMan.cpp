@@ -655,9 +655,8 @@ void Obj::startTyreLandEffect() {
     if (tyre) tyre->createLandingEffect(handsMidpoint);
 }
 
-void Obj::startDeathEffects() {
-    if (soundObj) soundObj->startSound(0x5018);
-}
+// Its treasure comes out here, not when it is killed.
+void Obj::startDeathEffects() { EnemyBase::throwupItem(); }
 
 void Obj::shake(int cameraType, int rumbleType) {
     CameraMgr::startVibration(cameraType, position, 2);
