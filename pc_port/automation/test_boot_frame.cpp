@@ -7,7 +7,6 @@
 
 #include "CNode.h"
 #include "Game/BaseGameSection.h"
-#include "Game/BlackMan.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/GameLightMgr.h"
@@ -16,6 +15,7 @@
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/hooks/plugProjectHalvickU.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
@@ -45,6 +45,7 @@ constexpr float kMusicAfter = 0.5f;     // seconds into a stage
 constexpr float kTimeLogEvery = 20.0f;  // seconds of a stage between clock lines
 constexpr float kBeforeSundown = 0.05f; // hours: the preset never ends the day
 constexpr float kDayEndLead = 12.0f;    // seconds of play left after the day-end jump
+constexpr int kPhantomType = 99;        // the BlackMan's enemy type
 constexpr float kPhantomAhead = 140.0f; // units ahead of the captain
 constexpr int kPhantomDemoFlag = 50;    // the Drench Phantom's first-time scene
 
@@ -220,7 +221,7 @@ Game::EnemyBase* firstLivePhantom() {
     Game::EnemyBase* found = nullptr;
     for (CNode* node = Game::generalEnemyMgr->mgrNodes.child; node && !found; node = node->next) {
         static_cast<Game::EnemyMgrNode*>(node)->mgr->visitAlive([&](Game::EnemyBase& enemy) {
-            if (enemy.getEnemyTypeID() != Game::BlackMan::Obj::kTypeID) return true;
+            if (enemy.getEnemyTypeID() != kPhantomType) return true;
             found = &enemy;
             return false;
         });
@@ -231,7 +232,7 @@ Game::EnemyBase* firstLivePhantom() {
 // The Phantom hangs 140 units ahead of the captain, as high over the
 // ground there as it was over the ground below it; its companion moves with
 // it.
-void hangPhantomAhead(Game::BlackMan::Obj& phantom, Game::Navi& captain) {
+void hangPhantomAhead(Game::EnemyBase& phantom, Game::Navi& captain) {
     float hx = 0.0f, hz = 0.0f;
     test_boot_heading(&hx, &hz);
     const Vector3f was = phantom.getPosition();
@@ -240,7 +241,7 @@ void hangPhantomAhead(Game::BlackMan::Obj& phantom, Game::Navi& captain) {
     Vector3f to(c.x + kPhantomAhead * hx, 0.0f, c.z + kPhantomAhead * hz);
     to.y = Game::mapMgr->getMinY(to) + over;
     phantom.setPosition(to, false);
-    if (Game::EnemyBase* companion = phantom.mCompanion) {
+    if (Game::EnemyBase* companion = game_timed_enemy_companion(phantom)) {
         const Vector3f moved = to - was;
         companion->setPosition(companion->getPosition() + moved, false);
     }
@@ -254,12 +255,12 @@ void phantomStep(bool inCave) {
     if (!enemy) {
         test_boot_log("[Brimwater] test Drench Phantom: none on this floor%c", '\n');
     } else {
-        auto& phantom = static_cast<Game::BlackMan::Obj&>(*enemy);
+        Game::EnemyBase& phantom = *enemy;
         test_boot_log("[Brimwater] test Drench Phantom: drops in %.0f s (the floor's timer had %.0f s left)%c",
-                      double(g_settings.phantom), double(phantom.getFallTimer()), '\n');
-        phantom.setFallTimer(g_settings.phantom);
+                      double(g_settings.phantom), double(game_timed_enemy_timer(phantom)), '\n');
+        game_timed_enemy_set_timer(phantom, g_settings.phantom);
         Game::Navi* captain = activeCaptain();
-        if (captain && !Game::BlackMan::isFinalFloor() && Game::mapMgr) hangPhantomAhead(phantom, *captain);
+        if (captain && !game_timed_enemy_final_floor() && Game::mapMgr) hangPhantomAhead(phantom, *captain);
     }
     Game::playData().setDemoFlag(kPhantomDemoFlag);
 }

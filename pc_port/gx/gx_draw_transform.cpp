@@ -7,6 +7,7 @@
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_draw.h"
+#include "pc_port/gx/gx_phantom.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_shadow.h"
@@ -274,3 +275,5 @@ int pc_gx_palette_size() { return g_transform.palette_size; }
 uint64_t pc_gx_palette_uploads() { return g_transform.palette_uploads; }
 
 void pc_gx_reset_transform_uniforms() { g_transform = TransformState{}; }
+
+bool pc_gx_phantom_debug() { return kPhantomDebug.on(); }

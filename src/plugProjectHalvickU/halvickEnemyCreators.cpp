@@ -2,6 +2,7 @@
 // enemy manager before main(), as the families' creators do: the game
 // program links every unit whole, and the creator table is
 // constant-initialised, so no order among initialisers matters.
+#include "Game/BlackMan.h"
 #include "Game/Egg.h"
 #include "Game/Jigumo.h"
 #include "Game/KingDerede.h"
@@ -11,6 +12,7 @@
 #include "Game/plantsMgr.h"
 #include "Game/ShijimiChou.h"
 #include "Game/TamagoMushi.h"
+#include "Game/Tyre.h"
 
 namespace Game {
 namespace {
@@ -22,6 +24,7 @@ namespace {
 [[maybe_unused]] const bool kJigumoCreatorsEntered = (Jigumo::registerCreators(), true);
 [[maybe_unused]] const bool kMiulinCreatorsEntered = (Miulin::registerCreators(), true);
 [[maybe_unused]] const bool kPlantCreatorsEntered = (Plants::registerCreators(), true);
+[[maybe_unused]] const bool kRiderCreatorsEntered = (BlackMan::registerCreators(), Tyre::registerCreators(), true);
 
 } // namespace
 } // namespace Game

@@ -1,7 +1,11 @@
-// The swarms and broods as the species below this module ask for them.
+// The swarms and broods as the species below this module ask for them, and
+// the floor's BlackMan as the cave rooms, the cave state and the test boot
+// see it.
 #include "Game/hooks/plugProjectHalvickU.h"
 
+#include "Game/BlackMan.h"
 #include "Game/ShijimiChou.h"
+#include "Game/Tyre.h"
 #include "Game/TamagoMushi.h"
 
 void game_shijimi_release_flock(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count) {
@@ -20,3 +24,19 @@ Game::EnemyBase* game_tamago_scatter_brood(Game::EnemyMgrBase* mgr, Game::EnemyB
     auto* insects = dynamic_cast<Game::TamagoMushi::Mgr*>(mgr);
     return insects ? insects->birthScatteredBrood(arg, count, velocity, spread) : nullptr;
 }
+
+void game_timed_enemy_set_timer(Game::Creature& enemy, float seconds) {
+    if (auto* man = dynamic_cast<Game::BlackMan::Obj*>(&enemy)) man->setAppearTimer(seconds);
+}
+
+float game_timed_enemy_timer(Game::Creature& enemy) {
+    auto* man = dynamic_cast<Game::BlackMan::Obj*>(&enemy);
+    return man ? man->getAppearTimer() : 0.0f;
+}
+
+Game::EnemyBase* game_timed_enemy_companion(Game::Creature& enemy) {
+    auto* man = dynamic_cast<Game::BlackMan::Obj*>(&enemy);
+    return man ? man->getTyre() : nullptr;
+}
+
+bool game_timed_enemy_final_floor() { return Game::BlackMan::isBossFloor(); }

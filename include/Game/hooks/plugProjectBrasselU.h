@@ -115,16 +115,6 @@ void game_play_camera_set_angle(Game::PlayCamera* camera, float angle);
 bool game_cave_drop_position(Vector3f& out, float lo, float hi);
 bool game_cave_drop_positions(Vector3f* out, int n, float lo, float hi);
 
-// What the cave rooms and the cave state ask of the floor's timed enemy (the
-// Drench Phantom, enemy type 99): its drop timer in seconds, set at its
-// birth and kept across a hole. Another kind of creature has no timer: 0,
-// and setting changes nothing.
-namespace Game {
-class Creature;
-}
-void game_timed_enemy_set_timer(Game::Creature& enemy, float seconds);
-float game_timed_enemy_timer(Game::Creature& enemy);
-
 // The camera takes parameter set 0 (the near one) or the fixed set 1 (the
 // zoom view) for a while, its own setting kept; and back to the goals of its
 // current zoom.

@@ -25,3 +25,16 @@ void game_shijimi_rest_flock(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, 
 // insect, or null when none was made.
 Game::EnemyBase* game_tamago_scatter_brood(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count,
                                            const Vector3f& velocity, float spread);
+
+// What the cave rooms, the cave state and the test boot ask of the floor's
+// BlackMan (enemy type 99): its appearance timer in seconds, set at its birth
+// and kept across a hole; its tyre; whether this is the boss floor. Another
+// kind of creature has no timer: 0, and setting changes nothing.
+namespace Game {
+class Creature;
+}
+void game_timed_enemy_set_timer(Game::Creature& enemy, float seconds);
+float game_timed_enemy_timer(Game::Creature& enemy);
+// Its tyre, none without one (or for another creature).
+Game::EnemyBase* game_timed_enemy_companion(Game::Creature& enemy);
+bool game_timed_enemy_final_floor();

@@ -20,6 +20,7 @@
 #include "Game/RoomMapMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/hooks/plugProjectBrasselU.h"
+#include "Game/hooks/plugProjectHalvickU.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Matrix34f.h"
 #include "pc_port/bramlow_stubs/os_time.h"

@@ -241,16 +241,15 @@ TEST_F(TestBootFrame, WithoutAWarpThePhantomStepStillRunsAtTheWarpTimeOncePerSta
 }
 
 // One Drench Phantom, alive, as its species' only pool entry.
+constexpr int kPhantomType = Game::BlackMan::kType;
 struct Phantom : Game::BlackMan::Obj {
-    void setInitialSetting(void*) override {}
     void doUpdate() override {}
-    int getEnemyTypeID() override { return kTypeID; }
 };
 struct PhantomMgr : Game::EnemyMgrBase {
     PhantomMgr() : EnemyMgrBase(1, 1) { phantom.statusFlags |= Game::EnemyBase::Alive; }
     void createObj(int) override {}
     Game::EnemyBase* getEnemy(int) override { return &phantom; }
-    int getEnemyTypeID() override { return Game::BlackMan::Obj::kTypeID; }
+    int getEnemyTypeID() override { return kPhantomType; }
     Phantom phantom;
 };
 
@@ -258,14 +257,14 @@ TEST_F(TestBootFrame, ThePhantomsDropTimerIsSetAtTheWarpTime) {
     zbtest::ScopedEnv drop("BRIMWATER_PHANTOM", "20");
     Game::GeneralEnemyMgr enemies;
     PhantomMgr species;
-    species.phantom.setFallTimer(90.0f);
-    Game::EnemyMgrNode node(Game::BlackMan::Obj::kTypeID, "phantom", &species);
+    species.phantom.setAppearTimer(90.0f);
+    Game::EnemyMgrNode node(kPhantomType, "phantom", &species);
     enemies.mgrNodes.add(&node);
     Game::generalEnemyMgr = &enemies;
     enterCave(0);
     // Without a map it is not moved.
     EXPECT_EQ(framesLogged(5), "[Brimwater] test Drench Phantom: drops in 20 s (the floor's timer had 90 s left)\n");
-    EXPECT_FLOAT_EQ(species.phantom.getFallTimer(), 20.0f);
+    EXPECT_FLOAT_EQ(species.phantom.getAppearTimer(), 20.0f);
     EXPECT_TRUE(Game::playData().isDemoFlag(50));
     node.removeFromParent();
     Game::generalEnemyMgr = nullptr;

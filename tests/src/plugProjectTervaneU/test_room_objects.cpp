@@ -47,6 +47,9 @@ public:
         bornAt = at;
     }
     void onKill(Game::CreatureKillArg*) override { manager->kill(this); }
+    // Its own start (model, tyre, route) is the species' business.
+    void onInit(Game::CreatureInitArg*) override {}
+    void setParameters() override {}
     void initMouthSlots() override {}
     Vector3f bornAt{0, 0, 0};
 };
@@ -63,7 +66,7 @@ public:
     }
     Game::EnemyBase* getEnemy(int index) override { return &pool[index]; }
     int getEnemyTypeID() override { return kPhantomType; }
-    void doAlloc() override { init(new Game::EnemyParmsBase); }
+    void doAlloc() override { init(new Game::BlackMan::Parms); }
     void loadResource() override {}
     void initObjects() override {}
     Phantom* pool = nullptr;
@@ -180,7 +183,7 @@ TEST_F(RoomObjects, TheTimedEnemyIsBornOnlyWhileThePlayDataSaysItLives) {
             if (alive && mgr) {
                 auto& phantom = static_cast<PhantomMgr*>(mgr)->pool[0];
                 HCHECK(floor.map->mTimedEnemy == &phantom);
-                HCHECK(phantom.getFallTimer() == 240.0f);
+                HCHECK(phantom.getAppearTimer() == 240.0f);
                 // It stands on the room's ground.
                 HCHECK(phantom.bornAt.y == 15.0f);
             }

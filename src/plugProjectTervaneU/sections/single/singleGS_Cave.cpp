@@ -20,6 +20,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
+#include "Game/hooks/plugProjectHalvickU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "hooks/automation.h"

@@ -96,6 +96,3 @@ bool game_cave_drop_positions(Vector3f*, int, float, float) { return false; }
 void game_play_camera_set_parm_set(Game::PlayCamera* camera, int set) { fakeOf(camera)->parmSet = set; }
 void game_play_camera_restore_parms(Game::PlayCamera* camera) { fakeOf(camera)->restores++; }
 void game_play_camera_reset(Game::PlayCamera* camera) { fakeOf(camera)->resets++; }
-
-void game_timed_enemy_set_timer(Game::Creature&, float) {}
-float game_timed_enemy_timer(Game::Creature&) { return 0.0f; }

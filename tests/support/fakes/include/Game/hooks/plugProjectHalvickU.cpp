@@ -7,9 +7,14 @@
 namespace zbtest::fake::game {
 namespace {
 std::vector<SwarmRequest> g_requests;
-const ResetRegistration g_reset([] { g_requests.clear(); });
+TimedEnemies g_timed;
+const ResetRegistration g_reset([] {
+    g_requests.clear();
+    g_timed = TimedEnemies{};
+});
 } // namespace
 std::vector<SwarmRequest>& swarmRequests() { return g_requests; }
+TimedEnemies& timedEnemies() { return g_timed; }
 } // namespace zbtest::fake::game
 
 using zbtest::fake::game::SwarmRequest;
@@ -32,3 +37,18 @@ Game::EnemyBase* game_tamago_scatter_brood(Game::EnemyMgrBase* mgr, Game::EnemyB
         {SwarmRequest::Scattered, mgr, arg.position, arg.faceDir, count, nullptr, false, velocity, spread});
     return nullptr;
 }
+
+void game_timed_enemy_set_timer(Game::Creature& enemy, float seconds) {
+    zbtest::fake::game::timedEnemies().timers[&enemy] = seconds;
+}
+float game_timed_enemy_timer(Game::Creature& enemy) {
+    const auto& timers = zbtest::fake::game::timedEnemies().timers;
+    const auto it = timers.find(&enemy);
+    return it == timers.end() ? 0.0f : it->second;
+}
+Game::EnemyBase* game_timed_enemy_companion(Game::Creature& enemy) {
+    const auto& companions = zbtest::fake::game::timedEnemies().companions;
+    const auto it = companions.find(&enemy);
+    return it == companions.end() ? nullptr : it->second;
+}
+bool game_timed_enemy_final_floor() { return zbtest::fake::game::timedEnemies().finalFloor; }

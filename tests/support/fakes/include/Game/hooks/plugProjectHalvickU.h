@@ -2,6 +2,7 @@
 // asked for, with its manager, place, facing and numbers; nothing is born.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "Vector3.h"
@@ -9,6 +10,7 @@
 namespace Game {
 class EnemyBase;
 class EnemyMgrBase;
+class Creature;
 } // namespace Game
 
 namespace zbtest::fake::game {
@@ -25,5 +27,14 @@ struct SwarmRequest {
     float spread;
 };
 std::vector<SwarmRequest>& swarmRequests();
+
+// The floor's timed enemy: the timers set per creature, its tyre, and
+// whether this is the boss floor.
+struct TimedEnemies {
+    std::map<const Game::Creature*, float> timers;
+    std::map<const Game::Creature*, Game::EnemyBase*> companions;
+    bool finalFloor = false;
+};
+TimedEnemies& timedEnemies();
 
 } // namespace zbtest::fake::game

@@ -1,0 +1,147 @@
+// The BlackMan's matrix calculation on its tyre: its model's joints with the
+// pose callbacks (feet on the back tyre joints, hands on the front ones, the
+// chest leaning into the steering) against the same model's calculation with
+// the callbacks switched off.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "FrameTiming.h"
+#include "Game/BlackMan.h"
+#include "Game/EnemyFunc.h"
+#include "Game/Tyre.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/null_map.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+QKRHeap* benchHeap() {
+    static QKRHeap* heap = [] {
+        QKRHeap* h = heaptest::makeRoot(64u << 20);
+        h->becomeCurrentHeap();
+        return h;
+    }();
+    return heap;
+}
+
+// A root drawing one triangle with the named joints below it.
+Q3DModelData* jointModel(const std::vector<const char*>& names) {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
+    s.jointNames = {"root"};
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
+    for (size_t i = 0; i < names.size(); ++i) {
+        s.jointNames.push_back(names[i]);
+        s.hierarchy.push_back({0x10, uint16_t(1 + i)});
+        s.hierarchy.push_back({1, 0});
+        s.drawMatrices.push_back({0, uint16_t(1 + i)});
+    }
+    for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
+    s.hierarchy.push_back({2, 0});
+    // The model data reads its file in place: the bytes live for the program.
+    static std::vector<std::vector<uint8_t>> files;
+    files.reserve(2);
+    std::vector<uint8_t>& bytes = files.emplace_back(zbtest::buildModelFile(s).bytes);
+    return Q3DModelLoader::load(bytes.data(), uint32_t(bytes.size()), 0x20000);
+}
+
+const std::vector<const char*> kBodyJoints = {"waist", "chest", "handLend",  "handRend",  "handL",   "handR",
+                                              "armBL", "armBR", "shoulderL", "shoulderR", "footL",   "footR",
+                                              "legBL", "legBR", "legTL",     "legTR",     "clouchL", "clouchR"};
+const std::vector<const char*> kTyreJoints = {"tyrefront", "tyreback", "tyreFL", "TyreFR", "TyreBL", "tyreBR"};
+
+Q3DModelData* tyreModel() {
+    static Q3DModelData* data = jointModel(kTyreJoints);
+    return data;
+}
+
+Q3DModelData* bodyModel() {
+    static Q3DModelData* data = jointModel(kBodyJoints);
+    return data;
+}
+
+struct BenchTyre : Game::Tyre::Obj {
+    BenchTyre() : shape(tyreModel(), 0x20000, 1) {
+        for (int i = 0; i < 2; ++i) anims.add(60);
+        parms = &parmSet;
+        properAnimator.getAnimator().manager = &anims.mgr;
+        model = &shape;
+    }
+    ~BenchTyre() override { model = nullptr; }
+    Game::Tyre::Parms parmSet;
+    zbtest::Anims anims;
+    SysShape::Model shape;
+};
+
+struct BenchMan : Game::BlackMan::Obj {
+    BenchMan() : shape(bodyModel(), 0x20000, 1) {
+        for (int i = 0; i < Game::BlackMan::Motion::kCount; ++i) anims.add(130);
+        parms = &parmSet;
+        properAnimator.getAnimator().manager = &anims.mgr;
+        model = &shape;
+    }
+    ~BenchMan() override { model = nullptr; }
+    Game::BlackMan::Parms parmSet;
+    zbtest::Anims anims;
+    SysShape::Model shape;
+};
+
+// A BlackMan riding a steering tyre in its walk.
+struct Rider {
+    explicit Rider(bool callbacks) {
+        benchHeap();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Game::mapMgr = &map;
+        frame_timing::setForTest(1.0f, true);
+        tyre.onBirth(Vector3f(), 0.0f);
+        tyre.init(nullptr);
+        man.onBirth(Vector3f(), 0.0f);
+        man.init(nullptr);
+        // Born without a tyre manager it has none: it is given this one.
+        man.attachTyre(&tyre);
+        man.parmSet.jointCallbacksOn = callbacks;
+        man.transitTo(Game::BlackMan::kWalk);
+        tyre.steering = 0.3f;
+        tyre.calcModelMatrix();
+    }
+    zbtest::NullMap map;
+    BenchTyre tyre;
+    BenchMan man;
+};
+
+// The riders live for the program, as the game's live in the section's heap.
+Rider& riderFor(bool callbacks) {
+    static Rider* withPose = new Rider(true);
+    static Rider* plain = new Rider(false);
+    return callbacks ? *withPose : *plain;
+}
+
+void calcFrames(benchmark::State& state, bool callbacks) {
+    Rider& rider = riderFor(callbacks);
+    Game::mapMgr = &rider.map;
+    for (auto _ : state) {
+        rider.man.calcModelMatrix();
+        benchmark::DoNotOptimize(rider.man.chestPosition);
+    }
+}
+
+void BM_RiderMatricesWithPose(benchmark::State& state) { calcFrames(state, true); }
+void BM_RiderMatricesPlain(benchmark::State& state) { calcFrames(state, false); }
+BENCHMARK(BM_RiderMatricesWithPose)->Repetitions(zbbench::repetitions(7));
+BENCHMARK(BM_RiderMatricesPlain)->Repetitions(zbbench::repetitions(7));
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{{"the BlackMan's matrices with its pose callbacks against without them",
+                                            "BM_RiderMatricesWithPose", "BM_RiderMatricesPlain", 1.5}};
+    });
+}

@@ -1,0 +1,523 @@
+// The BlackMan and its tyre: where it may come down, the speed smoothing at
+// any frame time, the colour fade, the screen copy's header brought to host
+// order once, the trace's rhythm, the tyre's steering and hop, the tube
+// shadows, the damage rules (only the stopped tyre takes harm), the two
+// stages and the stops for a model without its parts. A BlackMan runs on a
+// model of the model-file writer in a child process's heap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "FrameTiming.h"
+#include "Game/BlackMan.h"
+#include "Game/EnemyFunc.h"
+#include "Game/Interaction.h"
+#include "Game/Tyre.h"
+#include "Game/WayPoint.h"
+#include "Game/pathfinder.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/null_map.h"
+#include "tests/support/stand_in_system.h"
+
+using namespace Game;
+namespace BM = Game::BlackMan;
+
+namespace {
+
+constexpr float kManFrame = 1.0f / 30.0f;
+
+// A root drawing one triangle, with the BlackMan's joints below it.
+Q3DModelData* manModel(std::vector<const char*> names) {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
+    s.jointNames = {"root"};
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
+    for (size_t i = 0; i < names.size(); ++i) {
+        s.jointNames.push_back(names[i]);
+        s.hierarchy.push_back({0x10, uint16_t(1 + i)});
+        s.hierarchy.push_back({1, 0});
+        s.drawMatrices.push_back({0, uint16_t(1 + i)});
+    }
+    for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
+    s.hierarchy.push_back({2, 0});
+    auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(s).bytes);
+    return Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x20000);
+}
+
+struct ManWorld {
+    ManWorld() {
+        sys = zbtest::standInSystem(kManFrame);
+        Game::mapMgr = &map;
+        frame_timing::setForTest(1.0f, true);
+        pc_srand(1);
+        EnemyFunc::resetFirstNotesForTest();
+    }
+    ~ManWorld() {
+        Game::mapMgr = nullptr;
+        frame_timing::resetForTest();
+    }
+    zbtest::NullMap map;
+};
+
+struct TestMan : BM::Obj {
+    explicit TestMan(Q3DModelData* data) : shape(data, 0x20000, 1) {
+        for (int i = 0; i < BM::Motion::kCount; ++i) anims.add(130);
+        parms = &parmSet;
+        properAnimator.getAnimator().manager = &anims.mgr;
+        model = &shape;
+    }
+    ~TestMan() override { model = nullptr; }
+    void bear(const Vector3f& at = Vector3f()) {
+        onBirth(at, 0.0f);
+        init(nullptr);
+    }
+    void frame(int key = -1) {
+        if (key >= 0) onKeyEvent(zbtest::keyEvent(key));
+        doUpdate();
+        animKeyEvent->pending = 0;
+    }
+    int state() { return getStateID(); }
+    BM::Parms parmSet;
+    zbtest::Anims anims;
+    SysShape::Model shape;
+};
+
+// A tyre that has not been born: its life and damage are the ones the
+// BlackMan hands it.
+struct LooseTyre : Tyre::Obj {
+    LooseTyre() {
+        parms = &parmSet;
+        life = maxLife = 100.0f;
+    }
+    Tyre::Parms parmSet;
+};
+
+bool closeTo(float a, float b, float eps) { return std::fabs(a - b) < eps; }
+
+const std::vector<const char*> kJoints = {"waist", "chest", "handLend", "handRend", "footL", "footR"};
+
+} // namespace
+
+// Away from the boss floor it comes down once the captain is farther than
+// 100; on the boss floor once one comes within 300. With no captain at all
+// it comes down elsewhere and keeps waiting on the boss floor.
+TEST(BlackMan, ItComesDownWhereTheLandingRuleSays) {
+    struct Case {
+        bool boss;
+        float captain;
+        BM::Landing expected;
+    };
+    const Case cases[] = {
+        {false, 50.0f, BM::Landing::Hold}, {false, 100.0f, BM::Landing::Hold}, {false, 101.0f, BM::Landing::Land},
+        {true, 299.0f, BM::Landing::Land}, {true, 300.0f, BM::Landing::Hold},  {true, 1000.0f, BM::Landing::Hold},
+        {false, -1.0f, BM::Landing::Land}, {true, -1.0f, BM::Landing::Hold},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BM::landingRule(c.boss, c.captain, 300.0f), c.expected) << c.boss << " " << c.captain;
+}
+
+// The speed on foot moves a fifth of the way per nominal frame, and as far
+// in two half-frames as in one whole.
+TEST(BlackMan, TheSpeedOnFootSmoothsAlikeAtAnyFrameTime) {
+    EXPECT_FLOAT_EQ(BM::Obj::smoothSpeed(0.0f, 100.0f, 1.0f), 20.0f);
+    const float half = BM::Obj::smoothSpeed(BM::Obj::smoothSpeed(0.0f, 100.0f, 0.5f), 100.0f, 0.5f);
+    EXPECT_NEAR(half, 20.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(BM::Obj::smoothSpeed(20.0f, 100.0f, 2.0f), 20.0f + 80.0f * 0.36f);
+}
+
+// Frozen (its waist clingable) the alpha rises with the fade and is full
+// after 1 / 0.08 = 12.5 frame factors; thawing, colour A moves to colour B
+// and colour C's alpha fades out.
+TEST(BlackMan, TheColourFadeReachesTheFrozenLookAfterTwelveAndAHalfFactors) {
+    float fade = 0.0f;
+    BM::RGBA8 a{0xB5, 0xC0, 0xAE, 0xFF}, b{0x10, 0x20, 0x30, 0xFF}, c{0x30, 0x3F, 0x57, 0x00};
+    for (int i = 0; i < 12; ++i) BM::stepColourFade(fade, a, b, c, true, 0.08f, 1.0f);
+    EXPECT_LT(fade, 1.0f);
+    EXPECT_EQ(c.a, uint8_t(255.0f * 0.96f));
+    BM::stepColourFade(fade, a, b, c, true, 0.08f, 1.0f);
+    EXPECT_EQ(fade, 1.0f);
+    EXPECT_EQ(c.a, 255);
+    EXPECT_EQ(a.r, 0xB5) << "frozen, colour A stays";
+    fade = 0.0f;
+    for (int i = 0; i < 13; ++i) BM::stepColourFade(fade, a, b, c, false, 0.08f, 1.0f);
+    EXPECT_EQ(a.r, 0x10);
+    EXPECT_EQ(a.g, 0x20);
+    EXPECT_EQ(c.a, 0);
+}
+
+// The screen copy's header is swapped once and marked; a marked header (the
+// game system's host-order copy) is never swapped.
+TEST(BlackMan, TheScreenCopyHeaderIsBroughtToHostOrderOnce) {
+    QUTImageHeader h{};
+    h.width = 0x8002;  // 640 in the console's order
+    h.height = 0xE001; // 480
+    h.imageOffset = 0x20000000u;
+    BM::convertImageHeaderOnce(h);
+    EXPECT_EQ(h.width, 640);
+    EXPECT_EQ(h.height, 480);
+    EXPECT_EQ(h.imageOffset, 32u);
+    EXPECT_EQ(h.mark, QUTImageHeader::kConverted);
+    BM::convertImageHeaderOnce(h);
+    EXPECT_EQ(h.width, 640) << "a marked header is left alone";
+    QUTImageHeader host{};
+    host.width = 640;
+    host.mark = QUTImageHeader::kConverted;
+    BM::convertImageHeaderOnce(host);
+    EXPECT_EQ(host.width, 640);
+}
+
+// The trace prints on the first call and every 60th, and only when on.
+TEST(BlackMan, TheTracePrintsOnTheFirstCallAndEverySixtiethOnlyWhenOn) {
+    BM::PhantomTrace off;
+    for (int i = 0; i < 120; ++i) EXPECT_FALSE(off.due(false));
+    BM::PhantomTrace on;
+    std::vector<int> printed;
+    for (int i = 0; i < 121; ++i)
+        if (on.due(true)) printed.push_back(i);
+    EXPECT_EQ(printed, (std::vector<int>{0, 60, 120}));
+}
+
+// A facing change of 0.02 lets the steering return toward 0 by 0.05; one
+// of 0.1 adds 0.075; the angle stops at 0.5.
+TEST(Tyre, TheSteeringFollowsTheFacingChangeWithinItsLimit) {
+    const Tyre::Parms p;
+    struct Case {
+        float steering, change, expected;
+    };
+    const Case cases[] = {
+        {0.3f, 0.02f, 0.25f}, {-0.3f, 0.02f, -0.25f}, {0.03f, 0.0f, 0.0f},    {0.0f, 0.1f, 0.075f},
+        {0.45f, 0.1f, 0.5f},  {-0.45f, -0.1f, -0.5f}, {0.0f, -0.1f, -0.075f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Tyre::steerStep(p, c.steering, c.change), c.expected, 1e-6f) << c.steering << " " << c.change;
+    Tyre::Parms fixed;
+    fixed.fixedSteer = 0.2f;
+    EXPECT_EQ(Tyre::steerStep(fixed, 0.0f, 0.3f), 0.2f);
+}
+
+// A pellet 20 high lifts the tyre 24 in its ten ticks, at 30 and at 60 frames
+// a second alike.
+TEST(Tyre, AHopOverAPelletIsAsHighAtAnyFrameRate) {
+    for (const bool sixty : {false, true}) {
+        LooseTyre t;
+        t.startHop(20.0f);
+        EXPECT_FLOAT_EQ(t.bounceSpeed, 2.4f);
+        EXPECT_TRUE(t.statusFlags & EnemyBase::Underground);
+        const float ratio = sixty ? 0.5f : 1.0f;
+        for (int frame = 0; frame < 40; ++frame) t.stepHop(!sixty || frame % 2 == 1, ratio);
+        EXPECT_NEAR(t.position.y, 24.0f, 1e-4f) << (sixty ? "60 Hz" : "30 Hz");
+        EXPECT_FALSE(t.statusFlags & EnemyBase::Underground);
+        EXPECT_TRUE(t.bouncing) << "the rider reads it";
+    }
+}
+
+// Each tube shadow is 31.5 long and 17.5 wide at scale 1, placed at the
+// tube's top; its height reaches the floor 5 times over, or is 10 when the
+// tube lies below the floor.
+TEST(Tyre, TheTubeShadowsAreSizedAndPlacedUnderTheFloor) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        TyreTubeShadowNode node(2);
+        HCHECK_EQ(node.mShapeIndex, 2);
+        Matrix34f tube;
+        tube.m[0][3] = 5.0f, tube.m[1][3] = 40.0f, tube.m[2][3] = -3.0f;
+        const TyreTubeShadowNode::Tube at{Vector3f(), Vector3f(0.0f, 1.0f, 0.0f), 31.5f, 17.5f, -17.5f};
+        node.makeShadowSRT(at, tube, 0.0f);
+        HCHECK(closeTo(node.world().m[0][0], 31.5f, 1e-4f));
+        HCHECK(closeTo(std::fabs(node.world().m[2][2]), 17.5f, 1e-4f));
+        HCHECK(closeTo(node.world().m[1][3], 22.5f, 1e-4f));
+        HCHECK(closeTo(node.world().m[1][1], 5.0f * 22.5f, 1e-4f));
+        HCHECK(closeTo(node.world().m[0][3], 5.0f, 1e-4f));
+        HCHECK(closeTo(node.world().m[2][3], -3.0f, 1e-4f));
+        node.makeShadowSRT(at, tube, 30.0f);
+        HCHECK(closeTo(node.world().m[1][1], 10.0f, 1e-4f));
+        const TyreTubeShadowNode::Tube small{Vector3f(), Vector3f(0.0f, 1.0f, 0.0f), 31.5f * 0.01f, 17.5f * 0.01f,
+                                             -17.5f};
+        node.makeShadowSRT(small, tube, 0.0f);
+        HCHECK(closeTo(node.world().m[0][0], 0.315f, 1e-5f));
+    }));
+}
+
+// Walking it takes no harm and bombs never hurt it; frozen or bent the tyre
+// takes the whole damage; petrified in freeze it passes 0.1 of a hip drop
+// to the tyre, nothing while the tyre's life is below 1.
+TEST(BlackMan, OnlyTheStoppedTyreTakesHarm) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        man.transitTo(BM::kWalk);
+        HCHECK(!man.damageCallBack(nullptr, 10.0f, nullptr));
+        HCHECK(!man.bombCallBack(nullptr, Vector3f(), 100.0f));
+        HCHECK(man.frameDamage == 0.0f);
+        LooseTyre tyre;
+        man.tyre = &tyre;
+        man.transitTo(BM::kFreeze);
+        HCHECK(man.damageCallBack(nullptr, 10.0f, nullptr));
+        HCHECK(tyre.frameDamage == 10.0f);
+        HCHECK(man.frameDamage == 0.0f);
+        tyre.frameDamage = 0.0f;
+        man.statusFlags |= EnemyBase::Petrified;
+        HCHECK(man.hipdropCallBack(nullptr, 50.0f, nullptr));
+        HCHECK(std::fabs(tyre.frameDamage - 0.1f) < 1e-6f);
+        tyre.frameDamage = 0.0f;
+        tyre.life = 0.5f;
+        man.hipdropCallBack(nullptr, 50.0f, nullptr);
+        HCHECK(tyre.frameDamage == 0.0f);
+        man.tyre = nullptr;
+    }));
+}
+
+// After 300 ticks of stage 1 it goes to stage 2 and the colour fade restarts.
+TEST(BlackMan, StageTwoFollowsThreeHundredTicks) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        man.transitTo(BM::kWalk);
+        for (int i = 0; i < 300; ++i) man.walkUpdate();
+        HCHECK(man.stage2 == 0);
+        man.walkUpdate();
+        HCHECK(man.stage2 == 1);
+        HCHECK(man.colourFade == 0.0f);
+    }));
+}
+
+// Without a tyre manager it has no tyre; it walks in its walk mode.
+TEST(BlackMan, WithoutATyreManagerItHasNoTyre) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        HCHECK(man.getTyre() == nullptr);
+        HCHECK(man.state() == BM::kFall);
+        HCHECK(man.walkMode == BM::kModeNearPrey);
+    }));
+}
+
+void goHomeWithRoutes(RouteMgr* routes) {
+    heaptest::makeRoot(8u << 20);
+    ManWorld world;
+    TestMan man(manModel(kJoints));
+    man.bear();
+    Pathfinder::routeMgr = routes;
+    man.startPathToHome(false);
+}
+
+// The way home stops without a route manager, and without a route edge
+// with a line naming the species and its place.
+TEST(BlackManDeathTest, TheWayHomeStopsWithoutRoutes) {
+    EXPECT_DEATH(goHomeWithRoutes(nullptr), "Z2Assert in .plugProjectHalvickU/blackMan. on line 1893");
+    EXPECT_DEATH(
+        {
+            GameRouteMgr empty;
+            goHomeWithRoutes(&empty);
+        },
+        "Z2Assert: BlackMan \\(type 99\\) finds no route edge at \\(0, 0, 0\\) in .plugProjectHalvickU/blackMan. on "
+        "line 1934");
+}
+
+namespace {
+
+// A tyre born on its own model: the two tubes and the four grip joints.
+struct BornTyre : Tyre::Obj {
+    explicit BornTyre(Q3DModelData* data) : shape(data, 0x20000, 1) {
+        for (int i = 0; i < 2; ++i) anims.add(60);
+        parms = &parmSet;
+        properAnimator.getAnimator().manager = &anims.mgr;
+        model = &shape;
+    }
+    ~BornTyre() override { model = nullptr; }
+    void bear() {
+        onBirth(Vector3f(), 0.0f);
+        init(nullptr);
+    }
+    Tyre::Parms parmSet;
+    zbtest::Anims anims;
+    SysShape::Model shape;
+};
+
+// An enemy of some type that hears what the tyre sends it.
+struct Bystander : EnemyBase {
+    explicit Bystander(int type_) : type(type_) {}
+    void setInitialSetting(void*) override {}
+    void doUpdate() override {}
+    int getEnemyTypeID() override { return type; }
+    bool stimulate(Interaction& interaction) override {
+        bombed = dynamic_cast<InteractBomb*>(&interaction) != nullptr;
+        return bombed;
+    }
+    int type;
+    bool bombed = false;
+};
+
+const std::vector<const char*> kTyreJoints = {"tyrefront", "tyreback", "tyreFL", "TyreFR", "TyreBL", "tyreBR"};
+
+} // namespace
+
+// Born, the tyre waits to land; an earthquake stops it rolling and
+// `startMoving` rolls it again; attacks count only while it is stopped and
+// once the rider has enabled damage.
+TEST(Tyre, AnEarthquakeFreezesItAndStartMovingRollsItAgain) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        BornTyre tyre(manModel(kTyreJoints));
+        tyre.bear();
+        HCHECK(tyre.getStateID() == Tyre::kLand);
+        tyre.transitTo(Tyre::kFreeze);
+        HCHECK(tyre.isStopped());
+        HCHECK(!tyre.damageCallBack(nullptr, 10.0f, nullptr));
+        tyre.startMoving();
+        HCHECK(tyre.getStateID() == Tyre::kMove);
+        HCHECK(tyre.damageEnabled == 1);
+        HCHECK(!tyre.damageCallBack(nullptr, 10.0f, nullptr));
+        HCHECK(!tyre.earthquakeCallBack(nullptr, 1.0f));
+        HCHECK(tyre.getStateID() == Tyre::kFreeze);
+        HCHECK(tyre.damageCallBack(nullptr, 10.0f, nullptr));
+        tyre.startMoving();
+        HCHECK(tyre.getStateID() == Tyre::kMove);
+    }));
+}
+
+// Rolling, it bombs an enemy it touches with strength 10000, but never its
+// rider's kind.
+TEST(Tyre, ItBombsTheEnemiesItRunsOverButNotItsRidersKind) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        BornTyre tyre(manModel(kTyreJoints));
+        tyre.bear();
+        tyre.transitTo(Tyre::kMove);
+        for (const int type : {28, 99}) {
+            Bystander other(type);
+            CollEvent event;
+            event.other = &other;
+            tyre.collisionCallback(event);
+            HCHECK_EQ(other.bombed, type != 99);
+        }
+        // Stopped, it sends nothing.
+        tyre.transitTo(Tyre::kFreeze);
+        Bystander other(28);
+        CollEvent event;
+        event.other = &other;
+        tyre.collisionCallback(event);
+        HCHECK(!other.bombed);
+    }));
+}
+
+// Standing still it picks a new waypoint after 61 ticks and does not check
+// again for 120.
+TEST(BlackMan, StuckItChecksAgainOnlyAfterACooldown) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        man.transitTo(BM::kWalk);
+        man.routeTarget = man.position;
+        for (int i = 0; i < 60; ++i) man.walkUpdate();
+        HCHECK_EQ(man.stuckCooldown, 0);
+        man.walkUpdate();
+        HCHECK_EQ(man.stuckCooldown, 120);
+        HCHECK_EQ(man.stuckCheckTicks, 0);
+        for (int i = 0; i < 100; ++i) man.walkUpdate();
+        HCHECK_EQ(man.stuckCheckTicks, 0);
+    }));
+}
+
+// Tired, it lets its animation end after 200 ticks and walks on at the end.
+TEST(BlackMan, TiredItRestsTwoHundredTicksThenWalksOn) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        man.transitTo(BM::kTired);
+        for (int i = 0; i < 200; ++i) man.frame();
+        HCHECK(!man.isStopMotion());
+        man.frame();
+        HCHECK(man.isStopMotion());
+        man.frame(1000);
+        HCHECK(man.state() == BM::kWalk);
+        // A purple Zibbi's hit freezes it only while it is tired.
+        HCHECK(!man.damageCallBack(nullptr, 10.0f, nullptr));
+    }));
+}
+
+// On its tyre the feet stand on the back tyre joints, 15 to either side in
+// stage 2; without a tyre no pose callback is installed.
+TEST(BlackMan, OnItsTyreTheFeetStandOnTheBackTyreJoints) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        const std::vector<const char*> body = {"waist", "chest", "handLend", "handRend", "footL",
+                                               "footR", "legBL", "legBR",    "legTL",    "legTR"};
+        TestMan man(manModel(body));
+        man.bear();
+        HCHECK(man.model->getJoint("footL")->q3dJoint->callback == nullptr);
+        BornTyre tyre(manModel(kTyreJoints));
+        tyre.bear();
+        tyre.calcModelMatrix();
+        man.attachTyre(&tyre);
+        HCHECK(man.model->getJoint("footL")->q3dJoint->callback != nullptr);
+        man.transitTo(BM::kWalk);
+        man.stage2 = 1;
+        man.calcModelMatrix();
+        HCHECK(BM::Obj::current == nullptr);
+        const pc_mtx34& left = *man.model->getJoint("footL")->getWorldMatrix();
+        const pc_mtx34& right = *man.model->getJoint("footR")->getWorldMatrix();
+        const pc_mtx34& back = *tyre.model->getJoint("TyreBL")->getWorldMatrix();
+        HCHECK(closeTo(left[1][3], back[1][3] + 15.0f, 1e-4f));
+        HCHECK(closeTo(right[1][3], back[1][3] - 15.0f, 1e-4f));
+        // With the steering at 0 the chest neither moves nor turns.
+        tyre.steering = 0.0f;
+        man.parmSet.jointCallbacksOn = false;
+        man.calcModelMatrix();
+        pc_mtx34 plain;
+        pc_mtx_copy(*man.model->getJoint("chest")->getWorldMatrix(), plain);
+        man.parmSet.jointCallbacksOn = true;
+        man.calcModelMatrix();
+        const pc_mtx34& chest = *man.model->getJoint("chest")->getWorldMatrix();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) HCHECK(closeTo(chest[r][c], plain[r][c], 1e-5f));
+        // Steering, it leans.
+        tyre.steering = 0.3f;
+        man.calcModelMatrix();
+        HCHECK(!closeTo(man.model->getJoint("chest")->getWorldMatrix()[0][0][0], plain[0][0], 1e-3f));
+        man.tyre = nullptr;
+    }));
+}
+
+// Falling without a tyre its constraint ends at once; it waits for its timer
+// to pass the reveal time and then, with no captain on the floor, comes
+// down away from the boss floor.
+TEST(BlackMan, ItComesDownOnceItsTimerPassesTheRevealTime) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        HCHECK(man.state() == BM::kFall);
+        HCHECK(man.statusFlags & EnemyBase::Constrained);
+        man.setAppearTimer(1.5f);
+        man.frame();
+        HCHECK(!(man.statusFlags & EnemyBase::Constrained));
+        HCHECK(!man.landed);
+        for (int i = 0; i < 20 && !man.landed; ++i) man.frame();
+        HCHECK(man.landed);
+        HCHECK(man.getAppearTimer() < 1.0f);
+    }));
+}
