@@ -9,6 +9,7 @@
 
 #include "efx/Arg.h"
 #include "efx/TEnemyGeneral.h"
+#include "efx/TOneEmitter.h"
 #include "efx/TSimple.h"
 #include "efx/TSync.h"
 
@@ -239,33 +240,101 @@ struct TOtaPartsoff : TSimple1 {
 };
 
 // The Tanks' streams from the mouth joint: the fire's three jets and its
-// glow, the water's four jets, the splash or blaze where the stream ends
-// (following the end point), and the drool after a stream. `length` is
-// where the stream's particles stop; 1000 lets them run out.
-struct TTankStreamLength {
+// glow, the water's four jets, and the drool after a stream. A stream
+// particle that has gone farther than the callback's maximum distance from
+// its emitter's point ends there and queues one burst of the hit effect at
+// that place (at most `kHitCapacity` between two passes of the hit's
+// emitter). The creates set the distance back to `kUnbounded` (1000, so
+// the particles run out); the beast shortens it as its breath grows.
+class TParticleCallBack_TankFire : public QPAParticleCallBack {
+public:
     static constexpr float kUnbounded = 1000.0f;
-    float length = kUnbounded;
+    explicit TParticleCallBack_TankFire(TOneEmitterSimple* hit = nullptr) : mHitEffect(hit) {}
+    void execute(QPABaseEmitter* emitter, QPABaseParticle* particle) override;
+
+    float mMaxDistance = kUnbounded;
+    TOneEmitterSimple* mHitEffect;
 };
-struct TTankFireABC : TChaseMtx3, TTankStreamLength {
-    explicit TTankFireABC(const Matrix34f* mtx = nullptr) : TChaseMtx3(mtx, {432, 433, 434}) {}
+
+constexpr std::int32_t kHitCapacity = 10;
+
+// The blaze and the splash the stream's ended particles burst into, over
+// the position list the owning stream keeps.
+struct TTankFireHit : TOneEmitterSimple {
+    explicit TTankFireHit(Vector3f* positions) : TOneEmitterSimple(435, positions, kHitCapacity) {}
 };
-struct TTankFireHit : TChasePos {
-    explicit TTankFireHit(const Vector3f* at = nullptr) : TChasePos(at, 435) {}
+struct TTankWatHit : TOneEmitterSimple {
+    explicit TTankWatHit(Vector3f* positions) : TOneEmitterSimple(442, positions, kHitCapacity) {}
 };
-struct TTankFireIND : TChaseMtx, TTankStreamLength {
+
+// A group of jets whose particles end at the callback's distance. Not to
+// be copied: the callback points at the group's own hit effect.
+template <class Group, class Hit>
+class TTankStream : public Group {
+public:
+    template <class Ids>
+    TTankStream(const Matrix34f* mtx, const Ids& ids) : Group(mtx, ids), mHitEffect(mHitPositions) {}
+    TTankStream(const TTankStream&) = delete;
+    TTankStream& operator=(const TTankStream&) = delete;
+    // Makes the hit effect's kept emitter, sets the distance back and gives
+    // the jets the callback once they are all made; true always.
+    bool create(Arg* arg) override;
+    // The jets' kill or fade, then the hit effect's.
+    void forceKill() override;
+    void fade() override;
+    // The jets' hidden bit, and the hit emitter's no-draw bit.
+    void hide() override;
+    void show() override;
+
+    TParticleCallBack_TankFire mCallBack{&mHitEffect};
+    Vector3f mHitPositions[kHitCapacity];
+    Hit mHitEffect;
+};
+
+struct TTankFireABC : TTankStream<TChaseMtx3, TTankFireHit> {
+    explicit TTankFireABC(const Matrix34f* mtx = nullptr) : TTankStream(mtx, kIds) {}
+    static constexpr std::uint16_t kIds[3] = {432, 433, 434};
+};
+struct TTankWat : TTankStream<TChaseMtx4, TTankWatHit> {
+    explicit TTankWat(const Matrix34f* mtx = nullptr) : TTankStream(mtx, kIds) {}
+    static constexpr std::uint16_t kIds[4] = {438, 439, 440, 441};
+};
+
+// The fire's glow: its particles end at the distance too, with no burst.
+struct TTankFireIND : TChaseMtx {
     explicit TTankFireIND(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 436) {}
+    TTankFireIND(const TTankFireIND&) = delete;
+    TTankFireIND& operator=(const TTankFireIND&) = delete;
+    // The kept create; the made emitter gets the callback. True always.
+    bool create(Arg* arg) override;
+
+    TParticleCallBack_TankFire mCallBack;
 };
+
+// The drool after a stream; its owner creates and fades it itself.
 struct TTankFireYodare : TChaseMtx {
     explicit TTankFireYodare(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 437) {}
 };
-struct TTankWat : TChaseMtx4, TTankStreamLength {
-    explicit TTankWat(const Matrix34f* mtx = nullptr) : TChaseMtx4(mtx, {438, 439, 440, 441}) {}
-};
-struct TTankWatHit : TChasePos {
-    explicit TTankWatHit(const Vector3f* at = nullptr) : TChasePos(at, 442) {}
-};
 struct TTankWatYodare : TChaseMtx {
     explicit TTankWatYodare(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 443) {}
+};
+
+// The fire tank's whole breath: the jets with their blaze, and the glow.
+// Its operations leave the drool to the owner.
+class TTankFire : public TBase {
+public:
+    // The jets' create (the distance back to 1000), then the glow's (which
+    // keeps the distance the beast gave it). True always.
+    bool create(Arg* arg) override;
+    void forceKill() override;
+    void fade() override;
+    void hide();
+    void show();
+    void setMtxPtr(const Matrix34f* mtx);
+
+    TTankFireABC mTankFireABC;
+    TTankFireIND mTankFireIND;
+    TTankFireYodare mTankFireYodare;
 };
 
 // The Wealthy's sparkle, following its "body" joint.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "efx/TEnemy.h"
 #include "tests/support/effect_archives.h"
@@ -123,6 +124,22 @@ TEST(EfxEnemy, TheVentsRatesByLevel) {
     gas.setRateLevel(1);
     EXPECT_FLOAT_EQ(gas.mItems[0].mEmitter->mRate, 0.4f);
     EXPECT_FLOAT_EQ(gas.mItems[1].mEmitter->mRate, 0.2f);
+}
+
+// A level 3 (the flag's two bits allow it) takes the last column and says
+// so once for the class.
+TEST(EfxEnemy, ARateLevelPastTheTableTakesTheLastAndSaysItOnce) {
+    TestWorldEffects world;
+    efx::TGasuHiba gas;
+    efx::ArgGasuHiba outdoor(kSpeciesAt, 1);
+    ASSERT_TRUE(gas.create(&outdoor));
+    testing::internal::CaptureStderr();
+    gas.setRateLevel(3);
+    gas.setRateLevel(3);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_FLOAT_EQ(gas.mItems[0].mEmitter->mRate, 0.25f);
+    EXPECT_FLOAT_EQ(gas.mItems[1].mEmitter->mRate, 0.1f);
+    EXPECT_EQ(told, "[efx] TGasuHiba: rate level 3 has no rates, level 2 used\n");
 }
 
 TEST(EfxEnemy, TheWireStretchesBetweenThePolesInItsColour) {
