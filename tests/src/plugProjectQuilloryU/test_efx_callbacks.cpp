@@ -80,7 +80,8 @@ TEST(EfxTankStream, TheStreamsMakeTheListsEmittersAndGiveTheJetsTheCallBack) {
         efx::Arg arg(kMouth);
         EXPECT_TRUE(fire.create(&arg));
         EXPECT_EQ(liveIds(), listedIds("TTankFire"));
-        for (auto& jet : fire.mTankFireABC.mItems) EXPECT_EQ(jet.mEmitter->mParticleCallBack, &fire.mTankFireABC.mCallBack);
+        for (auto& jet : fire.mTankFireABC.mItems)
+            EXPECT_EQ(jet.mEmitter->mParticleCallBack, &fire.mTankFireABC.mCallBack);
         EXPECT_EQ(fire.mTankFireIND.mEmitter->mParticleCallBack, &fire.mTankFireIND.mCallBack);
         EXPECT_EQ(fire.mTankFireIND.mCallBack.mHitEffect, nullptr) << "the glow bursts into nothing";
         EXPECT_EQ(fire.mTankFireYodare.mEmitter, nullptr) << "the drool is the beast's to start";
