@@ -15,6 +15,27 @@
 
 namespace efx {
 
+// A kept effect, or a group of them, whose create takes an `ArgScale` and,
+// once made, gives the scale to its emitters. A second create while they
+// live makes nothing and leaves the scale. `kLine` is the check's line, as
+// the crash reports name it.
+template <class Base, int kLine>
+class TScaledKept : public Base {
+public:
+    using Base::Base;
+    bool create(Arg* arg) override {
+        checkArg(arg, "ArgScale", "src/plugProjectQuilloryU/efxEnemy", kLine);
+        if (!Base::create(arg)) return false;
+        const float k = static_cast<ArgScale*>(arg)->scale;
+        if constexpr (requires { this->mItems; }) {
+            for (auto& item : this->mItems) applyScale(item.mEmitter, k);
+        } else {
+            applyScale(this->mEmitter, k);
+        }
+        return true;
+    }
+};
+
 // The drip under a frog in the air, following the frog.
 struct TFrogPota : TChasePos {
     explicit TFrogPota(const Vector3f* position = nullptr) : TChasePos(position, 98) {}
@@ -480,11 +501,30 @@ struct TJgmBubble : TSimple1 {
 // The caterpillar: eating on its head joint's matrix, the crawl's smoke
 // following where it is, and coming up and digging in on its body joint's
 // matrix with the burrowers' emitters.
+// The eating by the fruit's ripeness: an unripe one (kind 0) 183, a ripe
+// one (1) 182, another kind keeps the id.
 struct TImoEat : TChaseMtx {
     explicit TImoEat(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 182) {}
+    bool create(Arg* arg) override;
 };
-struct TImoSmoke : TChasePos {
-    explicit TImoSmoke(const Vector3f* at = nullptr) : TChasePos(at, 184) {}
+struct TImoSmoke : TScaledKept<TChasePos, 263> {
+    explicit TImoSmoke(const Vector3f* at = nullptr) : TScaledKept(at, 184) {}
+};
+
+// The spider: the lunge's dust on land and its spray in water, the trail
+// while it drags prey home on land and in water. The smoke of the walk home
+// is the caterpillar's.
+struct TJgmAttack : TScaledKept<TChasePos2, 153> {
+    TJgmAttack() : TScaledKept(nullptr, {185, 186}) {}
+};
+struct TJgmAttackW : TScaledKept<TChasePosYRot3, 169> {
+    TJgmAttackW() : TScaledKept(nullptr, nullptr, {187, 188, 189}) {}
+};
+struct TJgmBack : TScaledKept<TChasePos, 185> {
+    TJgmBack() : TScaledKept(nullptr, 190) {}
+};
+struct TJgmBackW : TScaledKept<TChasePosYRot2, 199> {
+    TJgmBackW() : TScaledKept(nullptr, nullptr, {191, 192}) {}
 };
 struct TUjinkoAp_Imo : TSimpleMtx2 {
     TUjinkoAp_Imo() : TSimpleMtx2(462, 463) {}

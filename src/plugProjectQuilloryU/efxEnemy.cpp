@@ -7,6 +7,7 @@
 
 #include "QSystem/QUtility/QUTException.h"
 #include "efx/TEnemy.h"
+#include "efx/TSwarms.h"
 
 namespace efx {
 
@@ -19,6 +20,8 @@ constexpr const char* kEfxEnemySource = "src/plugProjectQuilloryU/efxEnemy";
 constexpr int kGasuHibaArgLine = 714;
 constexpr int kHebiAphdArgLine = 358;
 constexpr int kDenkiHibaMgrArgLine = 832;
+constexpr int kImoEatArgLine = 217;
+constexpr int kChouDownArgLine = 43;
 
 void requireSpeciesArg(const Arg* arg, const char* kind, int line) { checkArg(arg, kind, kEfxEnemySource, line); }
 
@@ -219,6 +222,24 @@ bool THebiAphd_base::create(Arg* arg) {
     if (!TSimpleN<4>::create(arg)) return false;
     for (QPABaseEmitter* emitter : mEmitters) emitter->mMaxFrame = mMaxFrame;
     return true;
+}
+
+// --- the caterpillar and the butterflies ----------------------------------------------
+
+bool TImoEat::create(Arg* arg) {
+    static constexpr std::uint16_t kByRipeness[2] = {183, 182};
+    requireSpeciesArg(arg, "ArgImoEat", kImoEatArgLine);
+    const std::int32_t kind = static_cast<ArgImoEat*>(arg)->kind;
+    if (kind == 0 || kind == 1) mEffectID = kByRipeness[kind];
+    return TSync::create(arg);
+}
+
+bool TChouDown::create(Arg* arg) {
+    static constexpr std::uint16_t kByKind[3] = {23, 22, 21};
+    requireSpeciesArg(arg, "ArgChou", kChouDownArgLine);
+    const std::int32_t kind = static_cast<ArgChou*>(arg)->kind;
+    if (kind >= 0 && kind < 3) mEffectID = kByKind[kind];
+    return TSync::create(arg);
 }
 
 // --- the Tanks' streams --------------------------------------------------------------

@@ -112,14 +112,18 @@ TEST(EfxObject, TheOnionsBeamFollowsItsBodyAndSaysItsState) {
     efx::onyonBeamFollow(yellow, false);
     const std::string said = testing::internal::GetCapturedStdout();
     const std::string blueLine = "[VR onion] blue Onion: idle animation 2 (breathing), 12 Zibbet inside\n";
-    EXPECT_EQ(said, blueLine + blueLine + blueLine + "[VR onion] yellow Onion: idle animation -1 (still), 0 Zibbet inside\n");
+    EXPECT_EQ(said,
+              blueLine + blueLine + blueLine + "[VR onion] yellow Onion: idle animation -1 (still), 0 Zibbet inside\n");
     unsetenv("BRIMWATER_DEBUG_ONION");
 
     const struct {
         bool vr, joint;
         float height, scale;
-    } cases[] = {{true, true, 57.0f, 0.95f},  {true, true, 120.0f, 1.15f}, {true, true, 10.0f, 0.85f},
-                 {false, true, 57.0f, 1.0f},  {true, false, 57.0f, 1.0f}};
+    } cases[] = {{true, true, 57.0f, 0.95f},
+                 {true, true, 120.0f, 1.15f},
+                 {true, true, 10.0f, 0.85f},
+                 {false, true, 57.0f, 1.0f},
+                 {true, false, 57.0f, 1.0f}};
     testing::internal::CaptureStdout();
     for (const auto& c : cases) {
         efx::OnyonVrView red;
