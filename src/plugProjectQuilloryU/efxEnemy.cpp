@@ -245,8 +245,8 @@ bool TChouDown::create(Arg* arg) {
 // --- the Tanks' streams --------------------------------------------------------------
 
 void TParticleCallBack_TankFire::execute(QPABaseEmitter* emitter, QPABaseParticle* particle) {
-    const Vector3f at(particle->getWorldPosX(emitter), particle->getWorldPosY(emitter),
-                      particle->getWorldPosZ(emitter));
+    const pc_vec3 w = particle->getWorldPos(emitter);
+    const Vector3f at(w.x, w.y, w.z);
     const pc_vec3& origin = emitter->mGlobalTranslation;
     if (speciesDistance(Vector3f(origin.x, origin.y, origin.z), at) <= mMaxDistance) return;
     particle->mStatus |= QPABaseParticle::kDeleteNext;

@@ -23,7 +23,8 @@ void setDrawn(TOneEmitterSimple& splash, bool drawn) {
 } // namespace
 
 void TParticleCallBack_KchYodare::execute(QPABaseEmitter* emitter, QPABaseParticle* particle) {
-    Vector3f at(particle->getWorldPosX(emitter), particle->getWorldPosY(emitter), particle->getWorldPosZ(emitter));
+    const pc_vec3 w = particle->getWorldPos(emitter);
+    Vector3f at(w.x, w.y, w.z);
     float ground = 0.0f;
     efx_ground_height(at.x, at.z, &ground);
     if (ground > at.y) {
