@@ -240,6 +240,7 @@ private:
     void createSpot();
     void placeSpot();
     void puff();
+    void readBodyHeight(efx::OnyonVrView& view);
     void turnPropellers();
     void playAmbience();
     bool deliverInBattle(InteractSuckDone& interaction, Pellet& pellet);

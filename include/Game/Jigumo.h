@@ -27,30 +27,6 @@ namespace SysShape {
 struct Joint;
 }
 
-namespace efx {
-
-// The lunge's dust on land and its spray in water.
-class TJgmAttack : public TChasePos2 {
-public:
-    TJgmAttack() : TChasePos2(nullptr, {185, 186}) {}
-};
-class TJgmAttackW : public TChasePosYRot3 {
-public:
-    TJgmAttackW() : TChasePosYRot3(nullptr, nullptr, {187, 188, 189}) {}
-};
-// The trail while it drags prey home, on land and in water.
-class TJgmBack : public TChasePos {
-public:
-    TJgmBack() : TChasePos(nullptr, 190) {}
-};
-class TJgmBackW : public TChasePosYRot2 {
-public:
-    TJgmBackW() : TChasePosYRot2(nullptr, nullptr, {191, 192}) {}
-};
-// The smoke of the walk home is the caterpillar's (efx::TImoSmoke).
-
-} // namespace efx
-
 namespace Game {
 
 namespace Nest {

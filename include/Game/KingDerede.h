@@ -21,6 +21,7 @@
 #include "Game/WalkSmokeEffect.h"
 #include "Parameters.h"
 #include "Vector3.h"
+#include "efx/TEnemyBoss.h"
 
 class Q3DJoint;
 
@@ -263,6 +264,12 @@ public:
     // Each index of the effect set: one effect, or its two (the dive in water
     // and on ground, the death drool and nose, the two eye ripples).
     BossEffect* effects[kEffectCount][2] = {};
+    // The drools whose drops splash where they land, on the ground and on
+    // the water the beast stands in: the mouth's, the tongue's, the death's.
+    efx::TKchYodare drool;
+    efx::TKchAttackYodare tongueDrool;
+    efx::TKchDeadYodare deathDrool;
+    efx::TKchYodareBaseChaseMtx* droolOf(EffectIndex index);
     ProperAnimator blendAnimator;
     FSM machine;
 };

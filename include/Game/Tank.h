@@ -226,10 +226,9 @@ public:
     void playAttackStartSound() override;
     void playStreamSound() override;
 
-    efx::TTankFireABC fire;
-    efx::TTankFireHit hit{&streamEnd};
-    efx::TTankFireIND glow;
-    efx::TTankFireYodare drool;
+    // The jets and their blaze, the glow, and the drool the beast starts
+    // and fades itself.
+    efx::TTankFire fire;
     bool effectsHidden = false;
 };
 
@@ -253,7 +252,6 @@ public:
     void playStreamSound() override;
 
     efx::TTankWat water;
-    efx::TTankWatHit hit{&streamEnd};
     efx::TTankWatYodare drool;
     bool effectsHidden = false;
 };

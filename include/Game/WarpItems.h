@@ -1,12 +1,13 @@
 // What the ways between floors share: the cave entrance, the hole and the
 // geyser. A living barrel standing on one is its lid; the warp zone is the
-// swirl drawn over an open way (no effect is made yet: what it was asked for
-// is kept); a way that opens under pellets lifts them clear of it.
+// swirl drawn over an open way (what it was asked for is kept beside it); a
+// way that opens under pellets lifts them clear of it.
 #pragma once
 
 #include <cstdint>
 
 #include "Vector3.h"
+#include "efx/TObject.h"
 
 class Platform;
 class QKRFileLoader;
@@ -95,14 +96,22 @@ void loadDungeonHole(BaseItemMgr& mgr, bool sharedLists, int sideSlip, CapAndSid
 void placeCapAndSide(BaseItem& way, const CapAndSide& platforms, PlacedCapAndSide& placed);
 
 // The swirl over an open way: created with the way's placement, started at
-// the way, given its visibility bits every frame.
+// the way (a start while it swirls makes nothing new), given its visibility
+// bits every frame. Its emitters end with the way.
 struct WarpZone {
+    WarpZone() = default;
+    WarpZone(const WarpZone&) = delete;
+    WarpZone& operator=(const WarpZone&) = delete;
+    ~WarpZone() { swirl.forceKill(); }
     void create() { created = true; }
     void start(const Vector3f& at) {
         running = true;
         origin = at;
         ++starts;
+        efx::Arg arg(at);
+        swirl.create(&arg);
     }
+    efx::WarpZone swirl;
     bool created = false;
     bool running = false;
     int starts = 0;

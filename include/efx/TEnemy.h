@@ -9,10 +9,32 @@
 
 #include "efx/Arg.h"
 #include "efx/TEnemyGeneral.h"
+#include "efx/TOneEmitter.h"
 #include "efx/TSimple.h"
 #include "efx/TSync.h"
 
 namespace efx {
+
+// A kept effect, or a group of them, whose create takes an `ArgScale` and,
+// once made, gives the scale to its emitters. A second create while they
+// live makes nothing and leaves the scale. `kLine` is the check's line, as
+// the crash reports name it.
+template <class Base, int kLine>
+class TScaledKept : public Base {
+public:
+    using Base::Base;
+    bool create(Arg* arg) override {
+        checkArg(arg, "ArgScale", "src/plugProjectQuilloryU/efxEnemy", kLine);
+        if (!Base::create(arg)) return false;
+        const float k = static_cast<ArgScale*>(arg)->scale;
+        if constexpr (requires { this->mItems; }) {
+            for (auto& item : this->mItems) applyScale(item.mEmitter, k);
+        } else {
+            applyScale(this->mEmitter, k);
+        }
+        return true;
+    }
+};
 
 // The drip under a frog in the air, following the frog.
 struct TFrogPota : TChasePos {
@@ -239,33 +261,101 @@ struct TOtaPartsoff : TSimple1 {
 };
 
 // The Tanks' streams from the mouth joint: the fire's three jets and its
-// glow, the water's four jets, the splash or blaze where the stream ends
-// (following the end point), and the drool after a stream. `length` is
-// where the stream's particles stop; 1000 lets them run out.
-struct TTankStreamLength {
+// glow, the water's four jets, and the drool after a stream. A stream
+// particle that has gone farther than the callback's maximum distance from
+// its emitter's point ends there and queues one burst of the hit effect at
+// that place (at most `kHitCapacity` between two passes of the hit's
+// emitter). The creates set the distance back to `kUnbounded` (1000, so
+// the particles run out); the beast shortens it as its breath grows.
+class TParticleCallBack_TankFire : public QPAParticleCallBack {
+public:
     static constexpr float kUnbounded = 1000.0f;
-    float length = kUnbounded;
+    explicit TParticleCallBack_TankFire(TOneEmitterSimple* hit = nullptr) : mHitEffect(hit) {}
+    void execute(QPABaseEmitter* emitter, QPABaseParticle* particle) override;
+
+    float mMaxDistance = kUnbounded;
+    TOneEmitterSimple* mHitEffect;
 };
-struct TTankFireABC : TChaseMtx3, TTankStreamLength {
-    explicit TTankFireABC(const Matrix34f* mtx = nullptr) : TChaseMtx3(mtx, {432, 433, 434}) {}
+
+constexpr std::int32_t kHitCapacity = 10;
+
+// The blaze and the splash the stream's ended particles burst into, over
+// the position list the owning stream keeps.
+struct TTankFireHit : TOneEmitterSimple {
+    explicit TTankFireHit(Vector3f* positions) : TOneEmitterSimple(435, positions, kHitCapacity) {}
 };
-struct TTankFireHit : TChasePos {
-    explicit TTankFireHit(const Vector3f* at = nullptr) : TChasePos(at, 435) {}
+struct TTankWatHit : TOneEmitterSimple {
+    explicit TTankWatHit(Vector3f* positions) : TOneEmitterSimple(442, positions, kHitCapacity) {}
 };
-struct TTankFireIND : TChaseMtx, TTankStreamLength {
+
+// A group of jets whose particles end at the callback's distance. Not to
+// be copied: the callback points at the group's own hit effect.
+template <class Group, class Hit>
+class TTankStream : public Group {
+public:
+    template <class Ids>
+    TTankStream(const Matrix34f* mtx, const Ids& ids) : Group(mtx, ids), mHitEffect(mHitPositions) {}
+    TTankStream(const TTankStream&) = delete;
+    TTankStream& operator=(const TTankStream&) = delete;
+    // Makes the hit effect's kept emitter, sets the distance back and gives
+    // the jets the callback once they are all made; true always.
+    bool create(Arg* arg) override;
+    // The jets' kill or fade, then the hit effect's.
+    void forceKill() override;
+    void fade() override;
+    // The jets' hidden bit, and the hit emitter's no-draw bit.
+    void hide() override;
+    void show() override;
+
+    TParticleCallBack_TankFire mCallBack{&mHitEffect};
+    Vector3f mHitPositions[kHitCapacity];
+    Hit mHitEffect;
+};
+
+struct TTankFireABC : TTankStream<TChaseMtx3, TTankFireHit> {
+    explicit TTankFireABC(const Matrix34f* mtx = nullptr) : TTankStream(mtx, kIds) {}
+    static constexpr std::uint16_t kIds[3] = {432, 433, 434};
+};
+struct TTankWat : TTankStream<TChaseMtx4, TTankWatHit> {
+    explicit TTankWat(const Matrix34f* mtx = nullptr) : TTankStream(mtx, kIds) {}
+    static constexpr std::uint16_t kIds[4] = {438, 439, 440, 441};
+};
+
+// The fire's glow: its particles end at the distance too, with no burst.
+struct TTankFireIND : TChaseMtx {
     explicit TTankFireIND(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 436) {}
+    TTankFireIND(const TTankFireIND&) = delete;
+    TTankFireIND& operator=(const TTankFireIND&) = delete;
+    // The kept create; the made emitter gets the callback. True always.
+    bool create(Arg* arg) override;
+
+    TParticleCallBack_TankFire mCallBack;
 };
+
+// The drool after a stream; its owner creates and fades it itself.
 struct TTankFireYodare : TChaseMtx {
     explicit TTankFireYodare(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 437) {}
 };
-struct TTankWat : TChaseMtx4, TTankStreamLength {
-    explicit TTankWat(const Matrix34f* mtx = nullptr) : TChaseMtx4(mtx, {438, 439, 440, 441}) {}
-};
-struct TTankWatHit : TChasePos {
-    explicit TTankWatHit(const Vector3f* at = nullptr) : TChasePos(at, 442) {}
-};
 struct TTankWatYodare : TChaseMtx {
     explicit TTankWatYodare(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 443) {}
+};
+
+// The fire tank's whole breath: the jets with their blaze, and the glow.
+// Its operations leave the drool to the owner.
+class TTankFire : public TBase {
+public:
+    // The jets' create (the distance back to 1000), then the glow's (which
+    // keeps the distance the beast gave it). True always.
+    bool create(Arg* arg) override;
+    void forceKill() override;
+    void fade() override;
+    void hide();
+    void show();
+    void setMtxPtr(const Matrix34f* mtx);
+
+    TTankFireABC mTankFireABC;
+    TTankFireIND mTankFireIND;
+    TTankFireYodare mTankFireYodare;
 };
 
 // The Wealthy's sparkle, following its "body" joint.
@@ -411,11 +501,30 @@ struct TJgmBubble : TSimple1 {
 // The caterpillar: eating on its head joint's matrix, the crawl's smoke
 // following where it is, and coming up and digging in on its body joint's
 // matrix with the burrowers' emitters.
+// The eating by the fruit's ripeness: an unripe one (kind 0) 183, a ripe
+// one (1) 182, another kind keeps the id.
 struct TImoEat : TChaseMtx {
     explicit TImoEat(const Matrix34f* mtx = nullptr) : TChaseMtx(mtx, 182) {}
+    bool create(Arg* arg) override;
 };
-struct TImoSmoke : TChasePos {
-    explicit TImoSmoke(const Vector3f* at = nullptr) : TChasePos(at, 184) {}
+struct TImoSmoke : TScaledKept<TChasePos, 263> {
+    explicit TImoSmoke(const Vector3f* at = nullptr) : TScaledKept(at, 184) {}
+};
+
+// The spider: the lunge's dust on land and its spray in water, the trail
+// while it drags prey home on land and in water. The smoke of the walk home
+// is the caterpillar's.
+struct TJgmAttack : TScaledKept<TChasePos2, 153> {
+    TJgmAttack() : TScaledKept(nullptr, {185, 186}) {}
+};
+struct TJgmAttackW : TScaledKept<TChasePosYRot3, 169> {
+    TJgmAttackW() : TScaledKept(nullptr, nullptr, {187, 188, 189}) {}
+};
+struct TJgmBack : TScaledKept<TChasePos, 185> {
+    TJgmBack() : TScaledKept(nullptr, 190) {}
+};
+struct TJgmBackW : TScaledKept<TChasePosYRot2, 199> {
+    TJgmBackW() : TScaledKept(nullptr, nullptr, {191, 192}) {}
 };
 struct TUjinkoAp_Imo : TSimpleMtx2 {
     TUjinkoAp_Imo() : TSimpleMtx2(462, 463) {}

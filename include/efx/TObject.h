@@ -115,6 +115,17 @@ public:
     bool create(Arg* arg) override; // an ArgRotY
 };
 
+// The swirl over a cave entrance or a hole: four kept emitters where it
+// was made. The way sets their rates by an index 0-2 (near to far, say);
+// with the switch on the third member makes nothing.
+class WarpZone : public TForever4 {
+public:
+    enum class Switch : bool { Off = false, On = true };
+    static constexpr int kRateIndices = 3;
+    WarpZone() : TForever4({175, 176, 177, 178}) {}
+    void setRate(int index, Switch onOff);
+};
+
 // A bridge's stage built, at the stage's point turned to the bridge's face.
 struct TBridgeSet : TSimpleMtx1 {
     TBridgeSet() : TSimpleMtx1(17) {}

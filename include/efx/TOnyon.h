@@ -143,9 +143,13 @@ struct OnyonVrView {
     float bodyHeight = 0.0f;
     float spotHeightScale = 1.0f;
 };
-// Once per onion per frame: with BRIMWATER_DEBUG_ONION every 200th call per
-// colour logs the onion's idle state; in VR (and without
-// BRIMWATER_TEST_NO_BEAM_FOLLOW) the spot's height follows the body.
-void onyonVrHook(OnyonVrView& view, bool vrActive);
+// The point of the "body_1" joint whose height above the onion the beam
+// follows.
+inline constexpr float kBeamBodyPointY = -49.804f;
+// Once per onion per frame: with BRIMWATER_DEBUG_ONION the 1st, 201st,
+// 401st... call per colour logs the onion's idle state; in VR (and without
+// BRIMWATER_TEST_NO_BEAM_FOLLOW) the beam's height follows the body, from
+// 85 to 115 percent.
+void onyonBeamFollow(OnyonVrView& view, bool vrActive);
 
 } // namespace efx

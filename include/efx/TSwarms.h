@@ -14,20 +14,12 @@
 
 namespace efx {
 
-// Follows the butterfly; normal 23, red 22, black 21.
+// Follows the butterfly; by its kind normal (0) 23, red (1) 22, black (2)
+// 21; another kind keeps the id.
 struct TChouDown : TChasePos {
     static constexpr std::uint16_t kUnmade = 690;
     explicit TChouDown(const Vector3f* position = nullptr) : TChasePos(position, kUnmade) {}
-    static std::uint16_t emitterFor(std::int32_t colour) {
-        if (colour == 1) return 22;
-        if (colour == 2) return 21;
-        return 23;
-    }
-    bool create(Arg* arg) override {
-        if (arg && std::string_view(arg->getName()) == "ArgChou")
-            mEffectID = emitterFor(static_cast<ArgChou*>(arg)->kind);
-        return TChasePos::create(arg);
-    }
+    bool create(Arg* arg) override;
 };
 struct TChouHit : TSimple1 {
     TChouHit() : TSimple1(24) {}

@@ -144,7 +144,12 @@ Obj::Obj() {
     currentFootOwner = nullptr;
 }
 
+// Destroying the drools ends no emitter: a beast freed while drooling
+// takes its drops with it.
 Obj::~Obj() {
+    drool.forceKill();
+    tongueDrool.forceKill();
+    deathDrool.forceKill();
     delete[] mouths.slots;
     animator = nullptr;
 }
@@ -185,6 +190,10 @@ void Obj::onInit(CreatureInitArg* arg) {
     effects[kDeathDrool][1]->chaseMtx = effects[kNoseSmoke][0]->chaseMtx;
     effects[kDeathDrool][0]->chaseMtx = effects[kDrool][0]->chaseMtx;
     effects[kTongueDrool][0]->chaseMtx = tongueBack ? tongueBack->getWorldMatrix() : nullptr;
+    const auto* mouth = reinterpret_cast<const Matrix34f*>(effects[kDrool][0]->chaseMtx);
+    drool.setMtxPtr(mouth);
+    deathDrool.setMtxPtr(mouth);
+    tongueDrool.setMtxPtr(reinterpret_cast<const Matrix34f*>(effects[kTongueDrool][0]->chaseMtx));
     requireBossSound(soundObj, kSpecies);
     setEnemyAppear(false);
     big = parmSet().forceBig || inBigCave();
@@ -485,11 +494,30 @@ void Obj::createEffect(EffectIndex index) {
     }
     default: start(effects[index][0]); start(effects[index][1]);
     }
+    efx::TKchYodareBaseChaseMtx* d = droolOf(index);
+    // A beast without the joint to follow drools nothing; the drops splash
+    // on the water it stands in, else nowhere.
+    if (d && d->mMtx) {
+        const float surface = waterBox ? waterBox->getSeaLevel() : efx::TParticleCallBack_KchYodare::kNoWater;
+        efx::ArgKchYodare arg(position, surface);
+        d->create(&arg);
+        d->setParticleScale(scaleFactor);
+    }
+}
+
+efx::TKchYodareBaseChaseMtx* Obj::droolOf(EffectIndex index) {
+    switch (index) {
+    case kDrool: return &drool;
+    case kTongueDrool: return &tongueDrool;
+    case kDeathDrool: return &deathDrool;
+    default: return nullptr;
+    }
 }
 
 void Obj::fadeEffect(EffectIndex index) {
     for (BossEffect* effect : effects[index])
         if (effect) effect->fade();
+    if (efx::TKchYodareBaseChaseMtx* d = droolOf(index)) d->fade();
 }
 
 void Obj::fadeAllEffects() {

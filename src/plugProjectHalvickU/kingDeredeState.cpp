@@ -46,14 +46,23 @@ bool endsBlend(Obj& o) {
     o.endBlend();
     return true;
 }
+// The first emitter of the flop's sand, which sounds nothing of its own.
+constexpr int kFlopSandId = 552;
+
 // The landing splash or sand of a rise and a flop, turned to its facing.
 void groundBurst(Obj& o, const char* sand, int sandId) {
+    efx::ArgRotYScale turned(o.position, o.faceDir, o.scaleFactor);
     if (o.waterBox) {
         o.oneShot("efx::TKchApWat", 529, o.position);
+        efx::TKchApWat().create(&turned);
         sound(o, kWaterSound);
+    } else if (sandId == kFlopSandId) {
+        o.oneShot(sand, sandId, o.position);
+        efx::TKchFlickSand().create(&turned);
     } else {
         o.oneShot(sand, sandId, o.position);
-        if (sandId != 552) sound(o, kGroundSound);
+        efx::TKchApSand().create(&turned);
+        sound(o, kGroundSound);
     }
 }
 

@@ -3,15 +3,25 @@
 // between its poles, the ground breaking of the buried creatures.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "QSystem/QUtility/QUTException.h"
 #include "efx/TEnemy.h"
+#include "efx/TSwarms.h"
 
 namespace efx {
 
 namespace {
 
-constexpr const char* kEfxEnemySource = "plugProjectQuilloryU/efxEnemy";
+constexpr const char* kEfxEnemySource = "src/plugProjectQuilloryU/efxEnemy";
+
+// The lines the argument checks report, as the crash reports of the game
+// have always named them.
+constexpr int kGasuHibaArgLine = 714;
+constexpr int kHebiAphdArgLine = 358;
+constexpr int kDenkiHibaMgrArgLine = 832;
+constexpr int kImoEatArgLine = 217;
+constexpr int kChouDownArgLine = 43;
 
 void requireSpeciesArg(const Arg* arg, const char* kind, int line) { checkArg(arg, kind, kEfxEnemySource, line); }
 
@@ -27,11 +37,29 @@ void scaleSpeciesShot(TSimpleN<N>& effect, float s) {
 // The rates of each member by level (near, middle, far).
 using SpeciesRateRow = float[kRateLevels];
 
-int clampSpeciesLevel(int level) { return std::clamp(level, 0, kRateLevels - 1); }
+// The classes that have said their rate level was past their table.
+struct RateTold {
+    bool hibaFire = false;
+    bool gasuHiba = false;
+    bool denkiHibaMgr = false;
+};
+RateTold g_rateTold;
+
+// The flag's two bits allow a level 3 the tables have no column for: it is
+// taken as the last, and said once per class.
+int clampSpeciesLevel(int level, const char* className, bool& told) {
+    const int at = std::clamp(level, 0, kRateLevels - 1);
+    if (at != level && !told) {
+        told = true;
+        std::fprintf(stderr, "[efx] %s: rate level %d has no rates, level %d used\n", className, level, at);
+    }
+    return at;
+}
 
 template <class T, int N>
-void setSpeciesRates(TSyncGroupN<T, N>& group, const SpeciesRateRow (&rows)[N], int level) {
-    const int at = clampSpeciesLevel(level);
+void setSpeciesRates(TSyncGroupN<T, N>& group, const SpeciesRateRow (&rows)[N], int level, const char* className,
+                     bool& told) {
+    const int at = clampSpeciesLevel(level, className, told);
     for (int i = 0; i < N; ++i)
         if (QPABaseEmitter* emitter = group.mItems[i].mEmitter) emitter->mRate = rows[i][at];
 }
@@ -104,15 +132,19 @@ bool TBabaHe::create(Arg* arg) {
 
 // --- the vents ------------------------------------------------------------------------
 
-void THibaFire::setRateLevel(int level) { setSpeciesRates(*this, kHibaFireRates, level); }
+void THibaFire::setRateLevel(int level) {
+    setSpeciesRates(*this, kHibaFireRates, level, "THibaFire", g_rateTold.hibaFire);
+}
 
 bool TGasuHiba::create(Arg* arg) {
-    requireSpeciesArg(arg, "ArgGasuHiba", __LINE__);
+    requireSpeciesArg(arg, "ArgGasuHiba", kGasuHibaArgLine);
     setIds(static_cast<ArgGasuHiba*>(arg)->outdoor ? kGasuHibaOutdoorIds : kGasuHibaIndoorIds);
     return TForever2::create(arg);
 }
 
-void TGasuHiba::setRateLevel(int level) { setSpeciesRates(*this, kGasuHibaRates, level); }
+void TGasuHiba::setRateLevel(int level) {
+    setSpeciesRates(*this, kGasuHibaRates, level, "TGasuHiba", g_rateTold.gasuHiba);
+}
 
 bool TDenkiHiba::create(Arg* arg) {
     requireSpeciesArg(arg, "ArgDenkiHiba", __LINE__);
@@ -140,7 +172,7 @@ bool TDenkiHiba::create(Arg* arg) {
 }
 
 bool TDenkiHibaMgr::create(Arg* arg) {
-    requireSpeciesArg(arg, "ArgDenkiHiba", __LINE__);
+    requireSpeciesArg(arg, "ArgDenkiHiba", kDenkiHibaMgrArgLine);
     const auto* poles = static_cast<ArgDenkiHiba*>(arg);
     mPointA = poles->pointA;
     mPointB = poles->pointB;
@@ -179,15 +211,138 @@ bool TDenkiHibaMgr::createHiba(std::int32_t colorKind) {
     return true;
 }
 
-void TDenkiHibaMgr::setRateLevel(int level) { setSpeciesRates(mHiba, kDenkiHibaRates, level); }
+void TDenkiHibaMgr::setRateLevel(int level) {
+    setSpeciesRates(mHiba, kDenkiHibaRates, level, "TDenkiHibaMgr", g_rateTold.denkiHibaMgr);
+}
 
 // --- the buried creatures --------------------------------------------------------------
 
 bool THebiAphd_base::create(Arg* arg) {
-    requireSpeciesPointer(arg, __LINE__);
+    requireSpeciesPointer(arg, kHebiAphdArgLine);
     if (!TSimpleN<4>::create(arg)) return false;
     for (QPABaseEmitter* emitter : mEmitters) emitter->mMaxFrame = mMaxFrame;
     return true;
+}
+
+// --- the caterpillar and the butterflies ----------------------------------------------
+
+bool TImoEat::create(Arg* arg) {
+    static constexpr std::uint16_t kByRipeness[2] = {183, 182};
+    requireSpeciesArg(arg, "ArgImoEat", kImoEatArgLine);
+    const std::int32_t kind = static_cast<ArgImoEat*>(arg)->kind;
+    if (kind == 0 || kind == 1) mEffectID = kByRipeness[kind];
+    return TSync::create(arg);
+}
+
+bool TChouDown::create(Arg* arg) {
+    static constexpr std::uint16_t kByKind[3] = {23, 22, 21};
+    requireSpeciesArg(arg, "ArgChou", kChouDownArgLine);
+    const std::int32_t kind = static_cast<ArgChou*>(arg)->kind;
+    if (kind >= 0 && kind < 3) mEffectID = kByKind[kind];
+    return TSync::create(arg);
+}
+
+// --- the Tanks' streams --------------------------------------------------------------
+
+void TParticleCallBack_TankFire::execute(QPABaseEmitter* emitter, QPABaseParticle* particle) {
+    const pc_vec3 w = particle->getWorldPos(emitter);
+    const Vector3f at(w.x, w.y, w.z);
+    const pc_vec3& origin = emitter->mGlobalTranslation;
+    if (speciesDistance(Vector3f(origin.x, origin.y, origin.z), at) <= mMaxDistance) return;
+    particle->mStatus |= QPABaseParticle::kDeleteNext;
+    // A full list drops the burst; the particle ends all the same.
+    if (mHitEffect) mHitEffect->push(at);
+}
+
+namespace {
+
+// Gives every made member of a group the callback.
+template <class Group>
+void giveTankCallBack(Group& group, QPAParticleCallBack* callBack) {
+    for (auto& item : group.mItems)
+        if (QPABaseEmitter* emitter = item.mEmitter) emitter->mParticleCallBack = callBack;
+}
+
+void setHitDrawn(TOneEmitterSimple& hit, bool drawn) {
+    if (drawn)
+        hit.show();
+    else
+        hit.hide();
+}
+
+} // namespace
+
+template <class Group, class Hit>
+bool TTankStream<Group, Hit>::create(Arg* arg) {
+    mCallBack.mHitEffect = &mHitEffect;
+    mHitEffect.create(arg);
+    mCallBack.mMaxDistance = TParticleCallBack_TankFire::kUnbounded;
+    if (Group::create(arg)) giveTankCallBack(*this, &mCallBack);
+    return true;
+}
+
+template <class Group, class Hit>
+void TTankStream<Group, Hit>::forceKill() {
+    Group::forceKill();
+    if (mCallBack.mHitEffect) mCallBack.mHitEffect->forceKill();
+}
+
+template <class Group, class Hit>
+void TTankStream<Group, Hit>::fade() {
+    Group::fade();
+    if (mCallBack.mHitEffect) mCallBack.mHitEffect->fade();
+}
+
+template <class Group, class Hit>
+void TTankStream<Group, Hit>::hide() {
+    Group::hide();
+    setHitDrawn(mHitEffect, false);
+}
+
+template <class Group, class Hit>
+void TTankStream<Group, Hit>::show() {
+    Group::show();
+    setHitDrawn(mHitEffect, true);
+}
+
+template class TTankStream<TChaseMtx3, TTankFireHit>;
+template class TTankStream<TChaseMtx4, TTankWatHit>;
+
+bool TTankFireIND::create(Arg* arg) {
+    if (TSync::create(arg) && mEmitter) mEmitter->mParticleCallBack = &mCallBack;
+    return true;
+}
+
+bool TTankFire::create(Arg* arg) {
+    mTankFireABC.create(arg);
+    mTankFireIND.create(arg);
+    return true;
+}
+
+void TTankFire::forceKill() {
+    mTankFireABC.forceKill();
+    mTankFireIND.forceKill();
+}
+
+void TTankFire::fade() {
+    mTankFireABC.fade();
+    mTankFireIND.fade();
+}
+
+void TTankFire::hide() {
+    mTankFireABC.hide();
+    mTankFireIND.hide();
+}
+
+void TTankFire::show() {
+    mTankFireABC.show();
+    mTankFireIND.show();
+}
+
+void TTankFire::setMtxPtr(const Matrix34f* mtx) {
+    mTankFireABC.setMtxPtr(mtx);
+    mTankFireIND.setMtxPtr(mtx);
+    mTankFireYodare.setMtxPtr(mtx);
 }
 
 } // namespace efx

@@ -1,5 +1,8 @@
 // The object effects with a create of their own: the treasure's appearance
 // by size and the rock's hit by the rock's size.
+#include <algorithm>
+#include <cstdio>
+
 #include "efx/TObject.h"
 #include "efx/TPelkira.h"
 
@@ -7,7 +10,7 @@ namespace efx {
 
 namespace {
 
-constexpr const char* kEfxObjectSource = "efxObject";
+constexpr const char* kEfxObjectSource = "src/plugProjectQuilloryU/efxObject";
 
 template <int N>
 void scaleAll(QPABaseEmitter* (&emitters)[N], float scale) {
@@ -51,13 +54,50 @@ bool TZudarurDive::create(Arg* arg) {
     return true;
 }
 
+namespace {
+
+// The classes that have said an index was past their table.
+struct PastTableTold {
+    bool kouhaiDamage = false;
+    bool warpZone = false;
+};
+PastTableTold g_told;
+
+// An index the table has no entry for is taken as its last, said once for
+// the class.
+std::uint32_t clampToTable(std::uint32_t index, std::uint32_t last, const char* className, const char* what,
+                           bool& told) {
+    if (index <= last) return index;
+    if (!told) {
+        told = true;
+        std::fprintf(stderr, "[efx] %s: %s %u has no entry, %u used\n", className, what, index, last);
+    }
+    return last;
+}
+
+} // namespace
+
 bool TKouhaiDamage::create(Arg* arg) {
     static constexpr float kScaleOfSize[] = {0.35f, 0.6f, 1.0f};
     checkArg(arg, "ArgKouhai", kEfxObjectSource, __LINE__);
     if (!TSimple1::create(arg)) return false;
-    const std::uint32_t size = static_cast<ArgKouhai*>(arg)->size;
-    scaleEmitter(mEmitters[0], kScaleOfSize[size < 2 ? size : 2]);
+    const std::uint32_t size =
+        clampToTable(static_cast<ArgKouhai*>(arg)->size, 2, "TKouhaiDamage", "kind", g_told.kouhaiDamage);
+    scaleEmitter(mEmitters[0], kScaleOfSize[size]);
     return true;
+}
+
+// Member k takes entry index + 3k of the switch's row.
+void WarpZone::setRate(int index, Switch onOff) {
+    static constexpr float kRates[2][12] = {
+        {0.3f, 0.25f, 0.15f, 0.06f, 0.05f, 0.04f, 0.225f, 0.2f, 0.15f, 0.1f, 0.08f, 0.06f},
+        {0.3f, 0.25f, 0.15f, 0.06f, 0.05f, 0.04f, 0.0f, 0.0f, 0.0f, 0.1f, 0.08f, 0.06f},
+    };
+    const std::uint32_t at =
+        clampToTable(std::uint32_t(std::max(index, 0)), kRateIndices - 1, "WarpZone", "rate index", g_told.warpZone);
+    const float* row = kRates[onOff == Switch::On ? 1 : 0];
+    for (int k = 0; k < 4; ++k)
+        if (QPABaseEmitter* emitter = mItems[k].mEmitter) emitter->mRate = row[at + std::uint32_t(kRateIndices * k)];
 }
 
 namespace {

@@ -8,7 +8,7 @@
 namespace efx {
 
 namespace {
-constexpr const char* kOnyonEffectsSource = "onyonEffects";
+constexpr const char* kOnyonEffectsSource = "src/plugProjectQuilloryU/efxObject";
 } // namespace
 
 bool Container::create(Arg* arg) {
@@ -33,30 +33,37 @@ void OnyonEffects::killAll() {
 
 namespace {
 
-struct VrHookState {
+// The switches, read once, and the calls counted per onion colour.
+struct BeamFollowState {
     bool read = false;
     bool debug = false;
     bool noBeamFollow = false;
     int calls[3] = {};
 };
-VrHookState g_vr;
+BeamFollowState g_beam;
 
-const char* const kColourNames[] = {"Blue", "Red", "Yellow"};
+const char* const kColourNames[] = {"blue", "red", "yellow"};
+constexpr float kBeamBodyHeight = 60.0f;
+constexpr float kBeamLeast = 0.85f;
+constexpr float kBeamMost = 1.15f;
 
 } // namespace
 
-void onyonVrHook(OnyonVrView& view, bool vrActive) {
-    if (!g_vr.read) {
-        g_vr.read = true;
-        g_vr.debug = std::getenv("BRIMWATER_DEBUG_ONION") != nullptr;
-        g_vr.noBeamFollow = std::getenv("BRIMWATER_TEST_NO_BEAM_FOLLOW") != nullptr;
+void onyonBeamFollow(OnyonVrView& view, bool vrActive) {
+    if (!g_beam.read) {
+        g_beam.read = true;
+        g_beam.debug = std::getenv("BRIMWATER_DEBUG_ONION") != nullptr;
+        g_beam.noBeamFollow = std::getenv("BRIMWATER_TEST_NO_BEAM_FOLLOW") != nullptr;
     }
     if (view.colour < 0 || view.colour > 2) return;
-    if (g_vr.debug && ++g_vr.calls[view.colour] % 200 == 0)
+    // The count before this call: the 1st, 201st, 401st... call logs.
+    if (g_beam.debug && g_beam.calls[view.colour]++ % 200 == 0) {
         std::printf("[VR onion] %s Onion: idle animation %d (%s), %d Zibbet inside\n", kColourNames[view.colour],
                     view.animation, view.animation == 2 ? "breathing" : "still", view.stored);
-    if (!vrActive || g_vr.noBeamFollow || !view.hasBodyJoint) return;
-    view.spotHeightScale = std::clamp(view.bodyHeight / 60.0f, 0.85f, 1.15f);
+        std::fflush(stdout);
+    }
+    if (!vrActive || g_beam.noBeamFollow || !view.hasBodyJoint) return;
+    view.spotHeightScale = std::clamp(view.bodyHeight / kBeamBodyHeight, kBeamLeast, kBeamMost);
 }
 
 } // namespace efx

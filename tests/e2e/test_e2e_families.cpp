@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_pellets.h"
@@ -209,6 +210,25 @@ Hover hover_of(const Picture& p, const sample_colours::Rgb& body) {
 // The balloons that hover over their shadows beside the walk.
 const KindColour kFliers[] = {{"Hanachirashi", sample_colours::kHanachirashi}, {"Mar", sample_colours::kMar}};
 
+// The pixels `fire` accepts within the fire tank's body box widened by its
+// size on each side (where its mouth breathes).
+template <class Test>
+int fire_beside_tank(const Picture& p, Test fire) {
+    int left = p.width, right = -1, top = p.height, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(p.at(x, y), sample_colours::kFtank, kKindTolerance)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return 0;
+    const int w = right - left + 1, h = bottom - top + 1;
+    int hits = 0;
+    for (int y = std::max(top - h, 0); y <= std::min(bottom + h, p.height - 1); ++y)
+        for (int x = std::max(left - w, 0); x <= std::min(right + w, p.width - 1); ++x) hits += fire(p.at(x, y));
+    return hits;
+}
+
 class SampleDiscFamilies : public TempDirTest {};
 
 } // namespace
@@ -268,6 +288,17 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
         const Shot* seen = best_shot(shots, kInPlayFrom, body, kLeastKindShare);
         EXPECT_NE(seen, nullptr) << kind.name << " never shows in its colour";
         if (seen) keep_png(*seen, std::string("families-") + kind.name);
+    }
+    // The fire tank breathes at the captain who walked up: its jets' flat
+    // colour of the sample disc shows round its body in some later picture.
+    {
+        const auto& jet = effects::kTankFire[0];
+        const sample_colours::Rgb fireColour{jet.r, jet.g, jet.b};
+        auto fire = [&](const Px& c) { return near(c, fireColour, kKindTolerance); };
+        const Shot* breathing = best_shot(shots, kWalkFrom, fire, 0.0);
+        ASSERT_NE(breathing, nullptr) << "the fire tank's breath never shows";
+        keep_png(*breathing, "families-Ftank-fire");
+        EXPECT_GT(fire_beside_tank(breathing->picture, fire), 0) << "the breath is not at the tank";
     }
     // The egg insects surface round their hidden leader as the captain stops
     // near them: later pictures show more of them than the first in play.

@@ -46,6 +46,15 @@ inline constexpr EffectId kActiveLightColumns[3][2] = {{{248, 0, 0, 0, 200}, {24
                                                        {{250, 0, 255, 40, 160}, {251, 0, 255, 40, 160}},
                                                        {{252, 0, 200, 255, 120}, {253, 0, 200, 255, 120}}};
 
+// The fire tank's breath (its three jets and its glow, and the blaze its
+// ended particles burst into), in one colour of its own; its emitters stay
+// alive while the beast breathes (no last frame).
+inline constexpr EffectId kTankFire[5] = {{432, 0, 90, 255, 255},
+                                          {433, 0, 90, 255, 255},
+                                          {434, 0, 90, 255, 255},
+                                          {435, 0, 90, 255, 255},
+                                          {436, 0, 90, 255, 255}};
+
 // The appraisal's sparkle behind a treasure with a description: five ids
 // from 29, one colour.
 inline constexpr uint16_t kAppraisalSparkleFirst = 29;
@@ -82,6 +91,7 @@ inline const std::vector<EffectId>& gameIds() {
         all.push_back(kEnemyDeadBurst);
         all.insert(all.end(), std::begin(kWhistleRing), std::end(kWhistleRing));
         all.insert(all.end(), std::begin(kShipSpotActivity), std::end(kShipSpotActivity));
+        all.insert(all.end(), std::begin(kTankFire), std::end(kTankFire));
         for (const auto& onion : kActiveLightColumns) all.insert(all.end(), std::begin(onion), std::end(onion));
         for (uint16_t id : kCreatureIds) all.push_back(creatureColour(id));
         return all;
@@ -118,9 +128,19 @@ inline qpc::Resource flatBillboard(const EffectId& e) {
     return r;
 }
 
+// Those that emit for as long as their effect keeps them.
+inline bool emitsWhileKept(uint16_t id) {
+    for (const EffectId& e : kTankFire)
+        if (e.id == id) return true;
+    return false;
+}
+
 inline std::vector<uint8_t> archive(const std::vector<EffectId>& ids) {
     std::vector<qpc::Resource> resources;
-    for (const EffectId& e : ids) resources.push_back(flatBillboard(e));
+    for (const EffectId& e : ids) {
+        resources.push_back(flatBillboard(e));
+        if (emitsWhileKept(e.id)) resources.back().blocks[0].s16(qpc::kMaxFrame, 0);
+    }
     return qpc::write(resources, {qpc::Texture{"flat"}});
 }
 

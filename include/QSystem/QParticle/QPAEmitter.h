@@ -36,6 +36,9 @@ public:
     float getWorldPosX(const QPABaseEmitter* emitter) const;
     float getWorldPosY(const QPABaseEmitter* emitter) const;
     float getWorldPosZ(const QPABaseEmitter* emitter) const;
+    // The three at once, for the callbacks that read every particle on
+    // every tick (defined below, with the manager's work record).
+    pc_vec3 getWorldPos(const QPABaseEmitter* emitter) const;
     float getWidth(const QPABaseEmitter* emitter) const;
     float getHeight(const QPABaseEmitter* emitter) const;
 
@@ -370,3 +373,12 @@ void qpaRotationMatrix(std::uint16_t x, std::uint16_t y, std::uint16_t z, pc_mtx
 void qpaDirectionMatrix(const pc_vec3& direction, pc_mtx34 out);
 // v normalised when its squared length is above 2^-18; else left as it is.
 bool qpaNormalize(pc_vec3& v);
+
+// Where the particle stands after this tick's move: its local position and
+// velocity at the emitter's scale of the tick, from its base.
+inline pc_vec3 QPABaseParticle::getWorldPos(const QPABaseEmitter* emitter) const {
+    const pc_vec3& s = emitter->mManager->getWorkRecord()->mGlobalScale;
+    return {(mLocalPosition.x + mVelocity.x) * s.x + mBasePosition.x,
+            (mLocalPosition.y + mVelocity.y) * s.y + mBasePosition.y,
+            (mLocalPosition.z + mVelocity.z) * s.z + mBasePosition.z};
+}

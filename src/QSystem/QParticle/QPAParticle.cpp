@@ -275,16 +275,9 @@ void qpaCalcChildren(QPAWorkRecord* work, QPAParticleList& list, QPAParticleList
     calcList<true>(work, list, pool);
 }
 
-namespace {
-pc_vec3 nextWorldPosition(const QPABaseParticle* p, const QPABaseEmitter* e) {
-    const pc_vec3& s = e->mManager->mWork->mGlobalScale;
-    return qPAParticleAdd(mulEach(qPAParticleAdd(p->mLocalPosition, p->mVelocity), s), p->mBasePosition);
-}
-} // namespace
-
-float QPABaseParticle::getWorldPosX(const QPABaseEmitter* e) const { return nextWorldPosition(this, e).x; }
-float QPABaseParticle::getWorldPosY(const QPABaseEmitter* e) const { return nextWorldPosition(this, e).y; }
-float QPABaseParticle::getWorldPosZ(const QPABaseEmitter* e) const { return nextWorldPosition(this, e).z; }
+float QPABaseParticle::getWorldPosX(const QPABaseEmitter* e) const { return getWorldPos(e).x; }
+float QPABaseParticle::getWorldPosY(const QPABaseEmitter* e) const { return getWorldPos(e).y; }
+float QPABaseParticle::getWorldPosZ(const QPABaseEmitter* e) const { return getWorldPos(e).z; }
 
 float QPABaseParticle::getWidth(const QPABaseEmitter*) const {
     QKRUnimplemented("f32 QPABaseParticle::getWidth(const QPABaseEmitter*) const");

@@ -726,11 +726,24 @@ void Onyon::doAI() {
         view.animation = currentAnim;
         view.stored = getStoredCount();
         view.spotHeightScale = spotHeightScale;
-        efx::onyonVrHook(view, bw_vr_active());
+        readBodyHeight(view);
+        efx::onyonBeamFollow(view, bw_vr_active());
         spotHeightScale = view.spotHeightScale;
         placeSpot();
     }
     if (isShip()) stepShip();
+}
+
+// Where the body's point stands above the onion, for the beam that follows
+// the body's breathing in VR; nothing without the "body_1" joint.
+void Onyon::readBodyHeight(efx::OnyonVrView& view) {
+    SysShape::Joint* body = model ? model->getJoint("body_1") : nullptr;
+    if (!body || !spot) return;
+    pc_vec3 point{0.0f, efx::kBeamBodyPointY, 0.0f};
+    pc_vec3 world;
+    pc_mtx_mult_vec(*body->getWorldMatrix(), &point, &world);
+    view.hasBodyJoint = true;
+    view.bodyHeight = world.y - position.y;
 }
 
 // Now and then, on a game tick, a puff from one of the onion's three vents.

@@ -154,7 +154,8 @@ TEST(Tank, AStreamStopsAtAWallForTheRestOfTheAttack) {
         const size_t traces = w.heads.size();
         w.updateStreamLength(d, Vector3f(), full);
         EXPECT_EQ(w.heads.size(), traces) << "held at the wall: no more traces";
-        EXPECT_NEAR(w.fire.length, b + 5.0f, 1e-3f) << "the fire's particles stop there";
+        EXPECT_NEAR(w.fire.mTankFireABC.mCallBack.mMaxDistance, b + 5.0f, 1e-3f) << "the fire's particles stop there";
+        EXPECT_NEAR(w.fire.mTankFireIND.mCallBack.mMaxDistance, b + 5.0f, 1e-3f);
     }
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "efx/TEnemy.h"
+#include "efx/TSwarms.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/live_emitters.h"
 
@@ -125,6 +127,22 @@ TEST(EfxEnemy, TheVentsRatesByLevel) {
     EXPECT_FLOAT_EQ(gas.mItems[1].mEmitter->mRate, 0.2f);
 }
 
+// A level 3 (the flag's two bits allow it) takes the last column and says
+// so once for the class.
+TEST(EfxEnemy, ARateLevelPastTheTableTakesTheLastAndSaysItOnce) {
+    TestWorldEffects world;
+    efx::TGasuHiba gas;
+    efx::ArgGasuHiba outdoor(kSpeciesAt, 1);
+    ASSERT_TRUE(gas.create(&outdoor));
+    testing::internal::CaptureStderr();
+    gas.setRateLevel(3);
+    gas.setRateLevel(3);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_FLOAT_EQ(gas.mItems[0].mEmitter->mRate, 0.25f);
+    EXPECT_FLOAT_EQ(gas.mItems[1].mEmitter->mRate, 0.1f);
+    EXPECT_EQ(told, "[efx] TGasuHiba: rate level 3 has no rates, level 2 used\n");
+}
+
 TEST(EfxEnemy, TheWireStretchesBetweenThePolesInItsColour) {
     const struct {
         Vector3f b;
@@ -201,4 +219,75 @@ TEST(EfxEnemy, TheGroundBreakingEndsAfterItsKindsFrames) {
         for (const QPABaseEmitter* e : c.effect.mEmitters) EXPECT_EQ(e->mMaxFrame, c.frames);
     }
     EXPECT_DEATH(efx::THebiAphd_kkabuto_dive().create(nullptr), "Z2Assert");
+}
+
+// The caterpillar's eating by ripeness and the butterfly's fall by kind;
+// another kind keeps the id the effect holds.
+TEST(EfxEnemy, TheEatingAndTheFallChooseTheirEmitterByKind) {
+    const Matrix34f head = [] {
+        Matrix34f m;
+        m.makeT(kSpeciesAt);
+        return m;
+    }();
+    const struct {
+        int32_t kind;
+        uint16_t id;
+    } eats[] = {{0, 183}, {1, 182}, {2, 182}};
+    for (const auto& c : eats) {
+        TestWorldEffects world;
+        efx::TImoEat eat(&head);
+        efx::ArgImoEat arg(kSpeciesAt, c.kind);
+        ASSERT_TRUE(eat.create(&arg));
+        EXPECT_EQ(liveIds(), std::vector<uint16_t>{c.id}) << c.kind;
+    }
+    const struct {
+        int32_t kind;
+        uint16_t id;
+    } falls[] = {{0, 23}, {1, 22}, {2, 21}, {3, 690}};
+    for (const auto& c : falls) {
+        TestWorldEffects world;
+        efx::TChouDown down(&kSpeciesAt);
+        efx::ArgChou arg(kSpeciesAt, c.kind);
+        ASSERT_TRUE(down.create(&arg));
+        EXPECT_EQ(down.mEffectID, c.id) << c.kind;
+        EXPECT_EQ(liveWithId(c.id), 1) << c.kind;
+    }
+}
+
+// The spider's kept effects take the scale once: a second create while they
+// live is refused and leaves it.
+TEST(EfxEnemy, TheSpidersTrailKeepsItsFirstScale) {
+    TestWorldEffects world;
+    efx::TJgmBack trail;
+    trail.setPosPtr(&kSpeciesAt);
+    efx::ArgScale first(kSpeciesAt, 0.7f);
+    efx::ArgScale second(kSpeciesAt, 1.4f);
+    ASSERT_TRUE(trail.create(&first));
+    EXPECT_FALSE(trail.create(&second));
+    EXPECT_TRUE(speciesScaledBy(trail.mEmitter, 0.7f));
+    efx::TJgmAttack dust;
+    dust.setPosPtr(&kSpeciesAt);
+    ASSERT_TRUE(dust.create(&second));
+    for (const auto& member : dust.mItems) EXPECT_TRUE(speciesScaledBy(member.mEmitter, 1.4f));
+}
+
+// The bomb rock's blast: when its first half cannot be made the second is
+// not tried.
+TEST(EfxEnemy, TheBlastsSecondHalfWaitsForTheFirst) {
+    TestWorldEffects world;
+    efx::TBombrock blast;
+    blast.first.mEffectIds[3] = 9999; // no resource: the first half fails
+    efx::Arg at(kSpeciesAt);
+    EXPECT_FALSE(blast.create(&at));
+    for (QPABaseEmitter* e : blast.second.mEmitters) EXPECT_EQ(e, nullptr);
+    EXPECT_EQ(liveWithId(12), 0);
+}
+
+TEST(EfxEnemyDeathTest, TheSpeciesChecksNameTheirLines) {
+    TestWorldEffects world;
+    efx::Arg plain(kSpeciesAt);
+    EXPECT_DEATH(efx::TImoEat().create(&plain), "efxEnemy\" on line 217");
+    EXPECT_DEATH(efx::TChouDown().create(&plain), "efxEnemy\" on line 43");
+    EXPECT_DEATH(efx::TJgmBack().create(&plain), "efxEnemy\" on line 185");
+    EXPECT_DEATH(efx::TJgmBackW().create(&plain), "efxEnemy\" on line 199");
 }

@@ -24,6 +24,7 @@
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
+#include "efx/TEnemyBoss.h"
 
 namespace Game::DangoMushi {
 
@@ -231,7 +232,11 @@ void Obj::hitWall(const Vector3f& normal) {
     if (s <= 100.0f) return;
     const float along = (savedVelocity.x * normal.x + savedVelocity.y * normal.y + savedVelocity.z * normal.z) / s;
     if (along >= -0.5f) return;
-    oneShot("TDangoCrash", 675, Vector3f(position.x - 60.0f * normal.x, position.y, position.z - 60.0f * normal.z));
+    const Vector3f at(position.x - 60.0f * normal.x, position.y, position.z - 60.0f * normal.z);
+    oneShot("TDangoCrash", 675, at);
+    // The crash faces the wall it hit.
+    efx::ArgDir crash(at, normal);
+    efx::TDangoCrash().create(&crash);
     machine.transit(this, kTurn, nullptr);
 }
 

@@ -21,6 +21,8 @@ namespace Game::Imomushi {
 
 namespace {
 
+// The eating effect's kind for a ripe fruit.
+constexpr std::int32_t kRipeFruit = 1;
 constexpr float kWanderNear = 50.0f;
 constexpr float kWanderSpread = 150.0f;
 
@@ -128,8 +130,9 @@ void Obj::restartSmokeIfCrawling() {
     if (s == kMove || s == kGoHome) startSmoke();
 }
 
+// The crawl's smoke at its full size.
 void Obj::startSmoke() {
-    efx::Arg at(position);
+    efx::ArgScale at(position, 1.0f);
     smokeEffect.create(&at);
 }
 
@@ -216,7 +219,8 @@ void Obj::eat() {
     if (!plantEdible()) return;
     ItemPlant::Plant* plant = targetPlant();
     if (plant->getNearestFruit(position)) {
-        efx::Arg at(position);
+        // The plants tell no ripeness yet: a fruit on offer is taken as ripe.
+        efx::ArgImoEat at(position, kRipeFruit);
         eatEffect.create(&at);
     }
     if (stateTimer <= proper().biteInterval.value) return;

@@ -31,54 +31,38 @@ void startKept(Effect& effect, bool hidden, const Matrix34f* mouth) {
 // A beast freed while breathing takes its emitters with it.
 Ftank::Obj::~Obj() {
     fire.forceKill();
-    hit.forceKill();
-    glow.forceKill();
-    drool.forceKill();
+    fire.mTankFireYodare.forceKill();
 }
 
-void Ftank::Obj::setupEffect() {
-    const Matrix34f* mouth = mouthMatrix;
-    fire.setMtxPtr(mouth);
-    glow.setMtxPtr(mouth);
-    drool.setMtxPtr(mouth);
-}
+void Ftank::Obj::setupEffect() { fire.setMtxPtr(mouthMatrix); }
 
+// The jets start at the full distance (their create sets it); the glow is
+// given it here, as the last breath may have shortened it.
 void Ftank::Obj::startStreamEffect() {
-    startKept(hit, effectsHidden, mouthMatrix);
-    fire.length = efx::TTankStreamLength::kUnbounded;
-    glow.length = efx::TTankStreamLength::kUnbounded;
+    fire.mTankFireIND.mCallBack.mMaxDistance = efx::TParticleCallBack_TankFire::kUnbounded;
     startKept(fire, effectsHidden, mouthMatrix);
-    startKept(glow, effectsHidden, mouthMatrix);
 }
 
 void Ftank::Obj::finishStreamEffect() {
     fire.fade();
-    hit.forceKill();
-    glow.fade();
-    startKept(drool, effectsHidden, mouthMatrix);
+    startKept(fire.mTankFireYodare, effectsHidden, mouthMatrix);
 }
 
 void Ftank::Obj::stopEffects() {
     fire.fade();
-    hit.forceKill();
-    glow.fade();
-    drool.fade();
+    fire.mTankFireYodare.fade();
 }
 
 void Ftank::Obj::showEffect() {
     effectsHidden = false;
     fire.show();
-    hit.show();
-    glow.show();
-    drool.show();
+    fire.mTankFireYodare.show();
 }
 
 void Ftank::Obj::hideEffect() {
     effectsHidden = true;
     fire.hide();
-    hit.hide();
-    glow.hide();
-    drool.hide();
+    fire.mTankFireYodare.hide();
 }
 
 void Ftank::Obj::interactCreature(Creature* creature, float) {
@@ -87,8 +71,8 @@ void Ftank::Obj::interactCreature(Creature* creature, float) {
 }
 
 void Ftank::Obj::setStreamLength(float length) {
-    fire.length = length;
-    glow.length = length;
+    fire.mTankFireABC.mCallBack.mMaxDistance = length;
+    fire.mTankFireIND.mCallBack.mMaxDistance = length;
 }
 
 void Ftank::Obj::playAttackStartSound() { playTankSound(*this, kFireStartSound); }
@@ -98,7 +82,6 @@ void Ftank::Obj::playStreamSound() { playTankSound(*this, kFireStreamSound); }
 
 Wtank::Obj::~Obj() {
     water.forceKill();
-    hit.forceKill();
     drool.forceKill();
 }
 
@@ -108,35 +91,27 @@ void Wtank::Obj::setupEffect() {
     drool.setMtxPtr(mouth);
 }
 
-void Wtank::Obj::startStreamEffect() {
-    startKept(hit, effectsHidden, mouthMatrix);
-    startKept(water, effectsHidden, mouthMatrix);
-    water.length = efx::TTankStreamLength::kUnbounded;
-}
+void Wtank::Obj::startStreamEffect() { startKept(water, effectsHidden, mouthMatrix); }
 
 void Wtank::Obj::finishStreamEffect() {
     water.fade();
-    hit.fade();
     startKept(drool, effectsHidden, mouthMatrix);
 }
 
 void Wtank::Obj::stopEffects() {
     water.fade();
-    hit.fade();
     drool.fade();
 }
 
 void Wtank::Obj::showEffect() {
     effectsHidden = false;
     water.show();
-    hit.show();
     drool.show();
 }
 
 void Wtank::Obj::hideEffect() {
     effectsHidden = true;
     water.hide();
-    hit.hide();
     drool.hide();
 }
 
@@ -145,7 +120,7 @@ void Wtank::Obj::interactCreature(Creature* creature, float) {
     creature->stimulate(bubble);
 }
 
-void Wtank::Obj::setStreamLength(float length) { water.length = length; }
+void Wtank::Obj::setStreamLength(float length) { water.mCallBack.mMaxDistance = length; }
 
 void Wtank::Obj::playAttackStartSound() { playTankSound(*this, kWaterStartSound); }
 void Wtank::Obj::playStreamSound() { playTankSound(*this, kWaterStreamSound); }
