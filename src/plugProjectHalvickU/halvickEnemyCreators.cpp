@@ -11,6 +11,7 @@
 #include "Game/plantsMgr.h"
 #include "Game/ShijimiChou.h"
 #include "Game/TamagoMushi.h"
+#include "Game/UmiMushi.h"
 
 namespace Game {
 namespace {
@@ -22,6 +23,7 @@ namespace {
 [[maybe_unused]] const bool kJigumoCreatorsEntered = (Jigumo::registerCreators(), true);
 [[maybe_unused]] const bool kMiulinCreatorsEntered = (Miulin::registerCreators(), true);
 [[maybe_unused]] const bool kPlantCreatorsEntered = (Plants::registerCreators(), true);
+[[maybe_unused]] const bool kUmiMushiCreatorsEntered = (UmiMushi::registerCreators(), true);
 
 } // namespace
 } // namespace Game
