@@ -362,6 +362,10 @@ void Obj::onEnterDrawLists() {
     if (bodyMaterial && bodyMaterial->tevBlock)
         bodyMaterial->tevBlock->setColor(0, GXColorS10{current.r, current.g, current.b, current.a});
     materialAnimator->animate(30.0f);
+    if (Q3DModel* q3d = model ? model->q3dModel : nullptr) {
+        q3d->calcMaterial();
+        q3d->updateDisplayLists();
+    }
 }
 
 void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
