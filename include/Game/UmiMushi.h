@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "CollInfo.h"
 #include "Game/BossFrame.h"
 #include "Game/BossSignals.h"
 #include "Game/EnemyAnimatorBase.h"
@@ -18,6 +19,7 @@
 #include "Game/EnemyStateMachine.h"
 #include "Game/ShadowMgr.h"
 #include "Parameters.h"
+#include "SysShape/Model.h"
 #include "Vector3.h"
 
 class Q3DJoint;

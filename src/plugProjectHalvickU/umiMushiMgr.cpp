@@ -45,10 +45,10 @@ Mgr::~Mgr() { delete texAnimation; }
 
 void Mgr::createObj(int count) {
     objects = new Obj[count];
-    int next = 0;
+    int stamped = 0;
     for (int type : {kNormalType, kBlindType}) {
         const uint32_t reserved = generalEnemyMgr ? generalEnemyMgr->getEnemyNum(type, false) : 0;
-        for (uint32_t i = 0; i < reserved && next < count; ++i) objects[next++].enemyType = type;
+        for (uint32_t i = 0; i < reserved && stamped < count; ++i) objects[stamped++].enemyType = type;
     }
 }
 

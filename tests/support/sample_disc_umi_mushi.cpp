@@ -19,8 +19,8 @@ constexpr float kSlugHeight = 20.0f;
 constexpr const char* kSlugMotionFile = "um_motion.bck";
 constexpr int kSlugMotionFrames = 60;
 // By index, as its states start them.
-constexpr const char* kSlugMotions[] = {"attack", "dead",  "eat",     "flick", "walk",    "find",
-                                        "wait",   "turn",  "carcass", "lost",  "findcalm"};
+constexpr const char* kSlugMotions[] = {"attack", "dead", "eat",     "flick", "walk",    "find",
+                                        "wait",   "turn", "carcass", "lost",  "findcalm"};
 // The wait, the walk and the turn loop until the slug stops them.
 constexpr int kSlugLooping[] = {4, 6, 7};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Game/EnemyFunc.h"
@@ -12,11 +13,18 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Navi.h"
 #include "Game/UmiMushi.h"
+#include "Game/Pellet.h"
 #include "Game/Zibbi.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "SysShape/Model.h"
 #include "sysMath.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/captain_pool.h"
+#include "tests/support/model_file_writer.h"
 
 using namespace Game;
 using zbtest::BossWorld;
@@ -239,8 +247,11 @@ TEST(UmiMushi, ACaptainHeldStaysTargetedUpTo1Point2TimesTheSearchDistance) {
         bool changed;
         bool held;
     };
-    const Step steps[] = {{210.0f, false, false}, {190.0f, true, true}, {190.0f, false, true},
-                          {230.0f, false, true},  {250.0f, true, false}};
+    const Step steps[] = {{210.0f, false, false},
+                          {190.0f, true, true},
+                          {190.0f, false, true},
+                          {230.0f, false, true},
+                          {250.0f, true, false}};
     for (const Step& s : steps) {
         captains.first->setPosition(Vector3f(0.0f, 0.0f, s.z), false);
         EXPECT_EQ(slug.updateCaptainTarget(), s.changed) << "at " << s.z;
@@ -269,9 +280,8 @@ TEST(UmiMushi, TheBlindKindWalksFp14TicksThenStandsFp13) {
     }
     // Seven frames walking (the counter passes 6 on the seventh), then
     // standing until the pause counter (from 1) passes 4: four frames.
-    const std::vector<bool> expected = {true,  true,  true,  true,  true,  true, true, false,
-                                        false, false, false, true,  true,  true, true, true,
-                                        true,  true,  false, false, false, false, true, true};
+    const std::vector<bool> expected = {true, true, true, true, true, true, true,  false, false, false, false, true,
+                                        true, true, true, true, true, true, false, false, false, false, true,  true};
     EXPECT_EQ(moving, expected);
     EXPECT_EQ(blind.state(), um::kWalk);
 }
@@ -410,4 +420,112 @@ TEST(UmiMushi, AMissedLungeWaitsAndASwallowEats) {
     slug.frame(kSlugEnd);
     EXPECT_EQ(slug.state(), um::kWait) << "nothing swallowed";
     EXPECT_EQ(flatDistance(slug.position, slug.homePosition), 0.0f);
+}
+
+// Its file holds the creature group, the common group, then its own; a file
+// cut short or garbled keeps what it lost at the built-in values.
+TEST(UmiMushi, ItsParametersReadInOrderAndACutOrGarbledFileKeepsTheDefaults) {
+    std::string text =
+        zbtest::bossParmText({{"fp14", "150.0"}, {"fp09", "40.0"}}, {{"fp12", "800.0"}, {"fp13", "30.0"}});
+    um::Parms parms;
+    zbtest::TextStream stream(text);
+    EXPECT_TRUE(parms.readChecked(stream));
+    EXPECT_EQ(parms.general.fp14.value, 150.0f);
+    EXPECT_EQ(parms.general.fp09.value, 40.0f);
+    EXPECT_EQ(parms.proper.fp12.value, 800.0f);
+    EXPECT_EQ(parms.proper.fp13.value, 30.0f);
+
+    um::Parms cut;
+    std::string shortText = text.substr(0, text.rfind("{fp13}"));
+    zbtest::TextStream shortStream(shortText);
+    EXPECT_FALSE(cut.readChecked(shortStream)) << "its own group cut short";
+    EXPECT_EQ(cut.proper.fp12.value, 800.0f);
+    EXPECT_EQ(cut.proper.fp13.value, 200.0f) << "what the file lost stays built in";
+
+    um::Parms garbled;
+    std::string bad = text;
+    bad.replace(bad.rfind("30.0"), 4, "\x01\xff?x");
+    zbtest::TextStream badStream(bad);
+    garbled.readChecked(badStream);
+    EXPECT_TRUE(std::isfinite(garbled.proper.fp13.value)) << "a garbled value is still a number";
+    EXPECT_EQ(garbled.proper.fp12.value, 800.0f) << "what came before it is kept";
+    EXPECT_TRUE(garbled.wobbleOn) << "the fixed members are read from no file";
+}
+
+namespace {
+
+// A model of the model-file writer with the body material and the joints
+// the slug asks for.
+Q3DModelData* slugModel() {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    s.materials.names = {"cc_mat1_v"};
+    const std::vector<const char*> names = {"head_joint1", "weak_joint1", "weak_joint2"};
+    s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
+    s.joints[2].translation[2] = -10.0f;
+    s.joints[3].translation[2] = -20.0f;
+    s.jointNames = {"root"};
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
+    for (size_t i = 0; i < names.size(); ++i) {
+        s.jointNames.push_back(names[i]);
+        s.hierarchy.push_back({0x10, uint16_t(1 + i)});
+        s.hierarchy.push_back({1, 0});
+        s.drawMatrices.push_back({0, uint16_t(1 + i)});
+    }
+    for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
+    s.hierarchy.push_back({2, 0});
+    auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(s).bytes);
+    return Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x20000);
+}
+
+} // namespace
+
+// The tube between the weak-point joints leaves while its carcass is carried
+// and comes back when it is put down; the sphere stays.
+TEST(UmiMushi, NoTubeShadowWhileTheCarcassIsCarried) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        BossWorld world(kFrame30);
+        Q3DModelData* data = slugModel();
+        HCHECK(data != nullptr);
+        SysShape::Model shape(data, 0x20000, 1);
+        TestSlug slug;
+        slug.model = &shape;
+        slug.bear();
+        HCHECK(slug.bodyMaterial != nullptr);
+        HCHECK(slug.shadows.tubeAttached());
+        carrytest::FakePellet carcass;
+        slug.carrier = &carcass;
+        carcass.mLiftFlags = Pellet::LiftNow;
+        slug.shadows.update();
+        HCHECK(!slug.shadows.tubeAttached());
+        HCHECK(slug.shadows.sphere.parent == slug.shadows.root);
+        carcass.mLiftFlags = 0;
+        slug.shadows.update();
+        HCHECK(slug.shadows.tubeAttached());
+        HCHECK(slug.shadows.root->child == &slug.shadows.tube); // at the head of the root's children
+        slug.carrier = nullptr;
+        slug.model = nullptr;
+    }));
+}
+
+// A find animation too short to pulse (one frame: N - 1 = 0) gives the
+// full colour instead of a division by zero.
+TEST(UmiMushi, AOneFrameFindAnimationGivesTheFullColour) {
+    BossWorld world(kFrame30);
+    zbtest::Captains captains;
+    TestSlug slug;
+    zbtest::Anims oneFrame;
+    for (int i = 0; i < 11; ++i) oneFrame.add(1)->calc = nullptr;
+    slug.properAnimator.setAnimMgr(&oneFrame.mgr);
+    slug.bear();
+    slug.target = captains.first;
+    slug.transitTo(um::kFind);
+    ASSERT_EQ(slug.getCurrAnimIndex(), um::Motion::kFindFromCalm);
+    slug.setMotionFrame(0.0f);
+    slug.updateAngryColour();
+    EXPECT_EQ(slug.current, um::kRedHigh);
+    slug.transitTo(um::kLost);
+    slug.saved = um::kRedHigh;
+    slug.updateCalmColour();
+    EXPECT_EQ(slug.current, um::kCalm);
 }
