@@ -164,6 +164,9 @@ public:
     void getShadowParam(ShadowParam& out) override;
     bool needShadow() override;
     bool ignoreCollisionWith(Creature* other) override { return other && other == targetCreature; }
+    // Out of reach of the squad and of other enemies unless it is petrified.
+    bool isHidingUnderground() override { return (statusFlags & Petrified) == 0; }
+    bool acceptsCollision(int) override { return (statusFlags & Petrified) != 0; }
     void onBirth(const Vector3f& birthPosition, float birthFaceDir) override;
     void setInitialSetting(void*) override {}
     void doUpdate() override { fsm->exec(this); }

@@ -13,6 +13,7 @@
 #include "Game/ShijimiChou.h"
 #include "Game/TamagoMushi.h"
 #include "Game/Tyre.h"
+#include "Game/UmiMushi.h"
 
 namespace Game {
 namespace {
@@ -25,6 +26,7 @@ namespace {
 [[maybe_unused]] const bool kMiulinCreatorsEntered = (Miulin::registerCreators(), true);
 [[maybe_unused]] const bool kPlantCreatorsEntered = (Plants::registerCreators(), true);
 [[maybe_unused]] const bool kRiderCreatorsEntered = (BlackMan::registerCreators(), Tyre::registerCreators(), true);
+[[maybe_unused]] const bool kUmiMushiCreatorsEntered = (UmiMushi::registerCreators(), true);
 
 } // namespace
 } // namespace Game

@@ -47,6 +47,7 @@
 #include "tests/support/sample_disc_grabbers.h"
 #include "tests/support/sample_disc_burrowers.h"
 #include "tests/support/sample_disc_swarms.h"
+#include "tests/support/sample_disc_umi_mushi.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -403,6 +404,79 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
                               "found /enemy/data/Clover/model.szs\n",
                               "found /enemy/data/Magaret/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
+// The first area with BRIMWATER_WARP=boss: a few seconds in, the captain
+// and his squad stand 110 units before the sea slug in the pond, beyond its
+// reach (sample_umi_mushi::kSearchDistance), where it shows in its calm
+// colour. He walks toward it; within its reach it turns red (its find),
+// turns to him and lunges (its "first attack").
+namespace {
+
+constexpr int kSlugFrames = 1100;
+constexpr int kSlugWalkFrom = 720;
+constexpr int kSlugWalkRetraces = 12;
+// The slug stands near the camera: a good share of the picture is its body
+// (other creatures' reds make far less).
+constexpr double kSlugLeastShare = 0.01;
+
+std::string walk_to_slug_script() {
+    std::string script;
+    for (int frame = kSlugWalkFrom; frame < kSlugWalkFrom + kSlugWalkRetraces; frame += 6)
+        script += (script.empty() ? "" : ",") + std::to_string(frame) + ":D";
+    return script;
+}
+
+bool slug_calm(const Px& c) { return near(c, sample_umi_mushi::kCalm, kKindTolerance); }
+// White plus a red of the slug's: full red, green and blue alike, far
+// below the calm colour's green.
+bool slug_angry(const Px& c) {
+    return c[0] >= 245 && c[1] >= 60 && c[1] <= sample_umi_mushi::kMostAngryGreen && std::abs(c[1] - c[2]) <= 4;
+}
+
+// The first picture after `after` with that much of the colour.
+template <class Test>
+const Shot* first_shot(const std::vector<Shot>& shots, int after, Test test, double least) {
+    for (const Shot& s : shots)
+        if (s.frame > after && share(s.picture, test) > least) return &s;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(SampleDiscFamilies, TheSeaSlugInThePondTurnsRedAtTheCaptainWithinReachAndLunges) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kSlugFrames;
+    options.padScript = walk_to_slug_script();
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "boss"}};
+    const GameRun run = play(tmp, inst, "sea-slug", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: boss (type 71"), std::string::npos) << lines_with(out, "[Brimwater] warp");
+    EXPECT_NE(out.find("[Enemy] UmiMushi (71): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kSlugFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot* calm = first_shot(shots, kInPlayFrom, slug_calm, kSlugLeastShare);
+    ASSERT_NE(calm, nullptr) << "the sea slug never shows in its calm colour";
+    keep_png(*calm, "sea-slug-calm");
+    const Shot* angry = first_shot(shots, calm->frame, slug_angry, kSlugLeastShare);
+    ASSERT_NE(angry, nullptr) << "the sea slug never turns red";
+    keep_png(*angry, "sea-slug-red");
+    EXPECT_GT(angry->frame, kSlugWalkFrom) << "red only once he walked within its reach";
+    for (const char* found : {"found /enemy/data/UmiMushi/model.szs\n", "found /enemy/data/UmiMushi/anim.szs\n",
+                              "found /enemy/data/UmiMushi/umimusi_model1.btk\n"})
+        EXPECT_NE(run.disc_log.find(found), std::string::npos) << found;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

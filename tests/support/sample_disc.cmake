@@ -15,6 +15,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_grabbers.cpp
   ${sample_dir}/sample_disc_king_derede.cpp
   ${sample_dir}/sample_disc_swarms.cpp
+  ${sample_dir}/sample_disc_umi_mushi.cpp
   ${sample_dir}/sample_disc_burrowers.cpp
   ${sample_dir}/sample_disc_title.cpp
   ${sample_dir}/sample_disc_memory_card.cpp ${sample_dir}/sample_disc_file_select.cpp

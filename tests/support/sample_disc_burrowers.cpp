@@ -67,7 +67,8 @@ const BurrowerLook kLooks[] = {
      0,
      {}},
     // It whistles as soon as it surfaces, hides only from a captain right
-    // by it, and its ring reaches the squad round the stopped captain.
+    // by it, and its ring reaches the squad round the stopped captain; the
+    // falling rock's strike (250) by the captain's stop leaves it standing.
     {"Fuefuki",
      41,
      sample_colours::kFuefuki,
@@ -77,7 +78,9 @@ const BurrowerLook kLooks[] = {
      10,
      sample_burrowers::kFuefukiAt,
      0,
-     {{"fp11", 20.0f, "private distance"}, {"fp22", sample_burrowers::kFuefukiRing, "whistle ring"}}},
+     {{"fp11", 20.0f, "private distance"},
+      {"fp22", sample_burrowers::kFuefukiRing, "whistle ring"},
+      {"fp00", 400.0f, "life"}}},
     {"Sokkuri",
      79,
      sample_colours::kSokkuri,

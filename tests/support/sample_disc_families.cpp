@@ -10,6 +10,7 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_parts.h"
+#include "tests/support/sample_disc_umi_mushi.h"
 #include "tests/support/timg_writer.h"
 
 namespace zbtest {
@@ -574,6 +575,7 @@ std::vector<GeneratorRecord> sample_family_generators() {
         records.push_back(enemy_generator(lower(look.name), look.type, look.at[0], look.at[1], 0));
     records.push_back(enemy_generator("tadpole", kTadpoleLook.type, sample_families::kTadpoleAt[0],
                                       sample_families::kTadpoleAt[1], 0));
+    records.push_back(enemy_generator("umimushi", 71, sample_umi_mushi::kAt[0], sample_umi_mushi::kAt[1], 0));
     records.push_back(
         enemy_generator("catfish", kCatfishType, sample_families::kCatfishAt[0], sample_families::kCatfishAt[1], 180));
     return records;

@@ -1,7 +1,8 @@
 // Fuzz target of a boss's parameter set as its species file is read: the
 // creature group, the common enemy group and the species' own, text and
 // binary; the same input through every boss species' set and the
-// MiniHoudai's, which is built the same way, and the giant Derede's.
+// MiniHoudai's, which is built the same way, the giant Derede's and the
+// sea slug's.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "Game/BossMgrs.h"
 #include "Game/KingDerede.h"
 #include "Game/MiniHoudai.h"
+#include "Game/UmiMushi.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/fuzz_param_set.h"
 
@@ -24,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::MiniHoudai::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Queen::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::SnakeCrow::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::UmiMushi::Parms>(data, size);
     return zbfuzz::fuzzParamSet<Game::SnakeWhole::Parms>(data, size);
 }

@@ -12,11 +12,14 @@
 
 #include "FrameTiming.h"
 #include "Game/EnemyFunc.h"
+#include "Game/EnemySoundObj.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/MapMgr.h"
 #include "Game/PanModoki.h"
 #include "Game/Pellet.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/PlatMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
@@ -27,6 +30,7 @@
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/boss_harness.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
@@ -298,6 +302,78 @@ TEST(PanModoki, TwoEnemiesOnOnePelletMakeItLetGo) {
         HCHECK(rig.thief.getHeldPellet() == nullptr);
         HCHECK(rig.thief.stickTarget == nullptr);
         other.endStick();
+    }));
+}
+
+// A pellet more than 50 above or below the dragging thief is let go; one
+// within 50 is kept.
+TEST(PanModoki, APelletOver50AboveOrBelowIsLetGo) {
+    struct Case {
+        float height;
+        int state;
+    };
+    for (const Case c : {Case{60.0f, PM::kWait}, Case{-60.0f, PM::kWait}, Case{40.0f, PM::kBack}}) {
+        EXPECT_CHILD_OK(withModel([c](Q3DModelData* data) {
+            DragRig rig(data);
+            rig.pellet->place(Vector3f(0, c.height, 30));
+            rig.thief.frame();
+            HCHECK_EQ(rig.thief.state(), c.state);
+            HCHECK_EQ(rig.thief.getHeldPellet() == rig.pellet, c.state == PM::kBack);
+        }));
+    }
+}
+
+// The Zibbis carrying the pellet never make the thief let go: only the tug
+// of war decides between them.
+TEST(PanModoki, CarryingZibbisNeverMakeItLetGo) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        DragRig rig(data);
+        ZibbiMgr pool(1);
+        zibbiMgr = &pool;
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+        Zibbi* carrier = pool.birth(nullptr);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+        HCHECK(carrier != nullptr);
+        carrier->init(nullptr);
+        HCHECK(carrier->startStickSlot(rig.pellet, Pellet::kAnySlot));
+        for (int i = 0; i < 3; ++i) rig.thief.frame();
+        HCHECK_EQ(rig.thief.state(), PM::kBack);
+        HCHECK(rig.thief.getHeldPellet() == rig.pellet);
+        carrier->endStick();
+        zibbiMgr = nullptr;
+    }));
+}
+
+// The large thief being pulled cries out on key event 0 only.
+TEST(PanModoki, ThePulledLargeThiefCriesOnlyAtKeyZero) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        carrytest::RouteWorld route(carrytest::straightRoute());
+        Large thief(data);
+        EnemySoundObj sound(EnemySoundObj::kBig, nullptr);
+        thief.walking();
+        thief.soundObj = &sound;
+        thief.transitTo(PM::kPulled);
+        sound.lastSound = 0;
+        thief.frame(2);
+        HCHECK_EQ(sound.lastSound, 0u);
+        thief.frame(0);
+        HCHECK_EQ(sound.lastSound, 0x598Bu);
+        thief.soundObj = nullptr;
+    }));
+}
+
+// A petrified thief is in reach again; otherwise the squad and other
+// enemies pass it by.
+TEST(PanModoki, OnlyAPetrifiedThiefIsInReach) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        Small thief(data);
+        thief.walking();
+        HCHECK(thief.isHidingUnderground());
+        HCHECK(!thief.acceptsCollision(28));
+        thief.statusFlags |= EnemyBase::Petrified;
+        HCHECK(!thief.isHidingUnderground());
+        HCHECK(thief.acceptsCollision(28));
+        thief.statusFlags &= ~uint32_t(EnemyBase::Petrified);
     }));
 }
 
