@@ -120,4 +120,13 @@ std::vector<uint8_t> result_cave_rarc() {
     return w.build();
 }
 
+// The last floor's notice opens over the cave HUD before the cave result can
+// come; until its screen has its own pictures, its archive holds an empty
+// layout.
+std::vector<uint8_t> final_floor_rarc() {
+    RarcWriter w("final_floor");
+    w.root().dir("scrn", "SCRN").file("final_floor.blo", layout({}));
+    return w.build();
+}
+
 } // namespace zbtest

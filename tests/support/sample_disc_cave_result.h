@@ -34,5 +34,7 @@ inline constexpr Rgb caveResultDigit(int d) { return {uint8_t(240), uint8_t(30 +
 } // namespace sample_colours
 
 std::vector<uint8_t> result_cave_rarc();
+// The last floor's notice "final_floor.szs", an empty layout.
+std::vector<uint8_t> final_floor_rarc();
 
 } // namespace zbtest
