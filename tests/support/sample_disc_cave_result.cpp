@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/anm_file_writer.h"
+#include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/screen_layout_writer.h"
 
@@ -127,6 +128,14 @@ std::vector<uint8_t> final_floor_rarc() {
     RarcWriter w("final_floor");
     w.root().dir("scrn", "SCRN").file("final_floor.blo", layout({}));
     return w.build();
+}
+
+// The geysers' own parameters: a life of 0, so that a floor's geyser stands
+// open from the start and the squad need not break it.
+std::string sample_fountain_parms() {
+    ParamTextWriter w;
+    w.begin("parms").entry("p000", 4, "0.000000", "life").end();
+    return w.str();
 }
 
 } // namespace zbtest

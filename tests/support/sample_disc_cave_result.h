@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/support/sample_disc.h"
@@ -36,5 +37,7 @@ inline constexpr Rgb caveResultDigit(int d) { return {uint8_t(240), uint8_t(30 +
 std::vector<uint8_t> result_cave_rarc();
 // The last floor's notice "final_floor.szs", an empty layout.
 std::vector<uint8_t> final_floor_rarc();
+// "user/Yovan/item/fountainParms.txt": geysers of no life, open at once.
+std::string sample_fountain_parms();
 
 } // namespace zbtest
