@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Controller.h"
 #include "Delegate.h"
@@ -13,6 +14,7 @@
 #include "Game/ResultRows.h"
 #include "Game/ZibbiContainer.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "Screen/DispMembers.h"
 #include "Game/SingleGameSection.h"
 
 class Q2DPicture;
@@ -314,6 +316,8 @@ public:
     int mRows = 0;
     bool mComplete = false;
     ResultRows mResultRows;
+    // The rows as the screen reads them, in the list's order.
+    std::vector<wn::Screen::CaveResultRow> mScreenRows;
 
 private:
     void buildList();

@@ -456,22 +456,47 @@ public:
 // The result screens' answer once the player has closed them.
 inline constexpr std::int32_t kResultClosed = 1;
 
+// One row of the cave result: a kind brought out or lost (or the creature
+// remains lumped together, unit value -1). `nameTag` 0 shows no name.
+struct CaveResultRow {
+    std::uint64_t nameTag = 0;
+    const void* texture = nullptr; // the kind's result picture (a QUTTexture), not owned
+    std::int32_t kept = 0;         // brought out
+    std::int32_t lost = 0;         // lost on the way
+    std::int32_t value = 0;        // kept x unit
+    std::int32_t unit = 0;         // -1 where the row lumps kinds of different values
+};
+
 // The cave result: what an expedition brought back and the cave's counts.
-// The list's rows stand for the result list, whose pictures come with the
-// result textures. `result` is `kResultClosed` once the player closed it.
+// `rowList` points at `rows` rows; `summarise` fills the three sums from
+// them. `result` is `kResultClosed` once the player has been through the save
+// flow.
 class DispCaveResult final : public dr::Screen::DispMember<DispCaveResult, kWnOwner, ::Screen::tag("C_RSLT")> {
 public:
-    // The result list (a `Game::DNode` whose children are the rows) and
-    // their number.
-    const void* rowList = nullptr;
-    std::int32_t rows = 0;
-    std::int32_t deaths = 0;
-    std::int32_t collected = 0;   // the cave's treasures collected so far
-    std::int32_t collectable = 0; // and its treasure total
-    std::int32_t money = 0;
-    std::uint8_t debtRepaid = 0;
-    std::uint8_t complete = 0;
+    // Counted rows: a unit value above 0 or a loss; the value total: the rows
+    // of a unit value above 0 or without a loss; the lost total: every loss.
+    void summarise() {
+        countedRows = lostTotal = valueTotal = 0;
+        for (std::int32_t i = 0; rowList && i < rows; ++i) {
+            const CaveResultRow& row = rowList[i];
+            if (row.unit > 0 || row.lost != 0) ++countedRows;
+            lostTotal += row.lost;
+            if (row.unit > 0 || row.lost == 0) valueTotal += row.value;
+        }
+    }
+
     QKRHeap* heap = nullptr;
+    const CaveResultRow* rowList = nullptr;
+    std::int32_t rows = 0;
+    std::int32_t countedRows = 0;
+    std::int32_t lostTotal = 0;
+    std::int32_t collected = 0;   // the cave's treasures the player owns now
+    std::int32_t collectable = 0; // and its treasure total
+    std::int32_t valueTotal = 0;
+    std::int32_t money = 0;
+    std::int32_t deaths = 0; // creatures lost in the cave today
+    std::uint8_t debtRepaid = 0;
+    std::uint8_t complete = 0; // the first completion of the cave
     std::int32_t result = 0;
 };
 

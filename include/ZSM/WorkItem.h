@@ -21,7 +21,10 @@ class WorkItem : public CreatureObj {
 public:
     static constexpr int kSoundKind = 10;
 
-    explicit WorkItem(Game::Creature* owner_) : CreatureObj(owner_, kSoundKind), eventLink(owner_, kSoundKind) {}
+    // The sounds come from the owner's sound position: without one the
+    // listener's distance cannot be taken and the sound layer stops.
+    WorkItem(Game::Creature* owner_, const Vector3f* position)
+        : CreatureObj(owner_, kSoundKind, position), eventLink(owner_, kSoundKind) {}
 
     // The item stands in the event music's creature list while worked on.
     void joinWorkEvent() {

@@ -1,6 +1,7 @@
 // The scenes of the count-down, game-over, encyclopedia, high-score and
-// selection family (10029-10041) and of the result family (20000-20010; the
-// debt notice 20007 is its own, include/wn/PayDept.h), until their screens
+// selection family (10029-10041) and of the result family (20001-20010; the
+// debt notice 20007 and the cave result 20000 are their own,
+// include/wn/PayDept.h and include/wn/CaveResult.h), until their screens
 // come: each scene reports its identifier, member tags,
 // archive and back-up answer, and one object that shows its name and ends
 // the scene as the player's cancel would (the game-over notices run until
@@ -10,6 +11,7 @@
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "Screen/ScreenMgr.h"
 #include "newScreen/Mgr.h"
+#include "wn/CaveResult.h"
 #include "wn/PayDept.h"
 
 namespace {
@@ -66,7 +68,6 @@ const SceneRow kHalvickRows[] = {
 };
 
 const SceneRow kResultRows[] = {
-    {20000, tag("C_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20001, tag("READY_GO"), "ready_go.szs", true, true, kResultObjs, nullptr, -1, kAny, false, StandInEnd::ReadyGo,
      kWn},
     {20002, tag("FIN_FLR"), "final_floor.szs", true, true, kResultObjs, nullptr, -1, kAny, false, StandInEnd::Back,
@@ -97,10 +98,13 @@ namespace Halvick {
 } // namespace Halvick
 
 namespace wn::Screen {
-// The debt notice is built; the other result scenes stand in.
+// The debt notice and the cave result are built; the other result scenes
+// stand in.
 static_assert(sizeof(ScenePayDept) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
+static_assert(sizeof(SceneCaveResult) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 ::Screen::SceneBase* createScene(int id) {
     if (id == ScenePayDept::kSceneType) return new ScenePayDept();
+    if (id == SceneCaveResult::kSceneType) return new SceneCaveResult();
     return makeFromRows(kResultRows, id);
 }
 } // namespace wn::Screen

@@ -49,7 +49,6 @@ const std::map<std::string, std::string> kCaveLacks = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
     {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
     {"user/Tervane/mizu.bti", "the water draws without its texture"},
-    {"user/Yovan/item/fountainParms.txt", "the geyser keeps its built-in parameters"},
     {"user/Tervane/objects/barrel/arc.szs", "no barrel on the floor"},
     {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},
     {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},

@@ -325,6 +325,10 @@ zb_fuzz_target(game_messages LIBS sysVTU Q2D QUtility texture present gx hook_fa
 zb_fuzz_target(cutscene_script LIBS QStudio QMessage QParticle QUtility QKernel gx_recorder hook_fakes RUN_SECONDS 5)
 # The story save's mail record from a bounded stream, text and binary.
 zb_fuzz_target(mail_save_data LIBS plugProjectQuilloryU hook_providers RUN_SECONDS 5)
+# The day-end mail table after a mail record: read, each category's mail
+# chosen and remembered, the history paged.
+zb_fuzz_target(mail_table LIBS plugProjectWendrickU plugProjectDremmetU sysVTU Q2D QUtility gx_recorder present_2d_recorder
+               hook_fakes RUN_SECONDS 5)
 # The sound layer's music lists, with a throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(music_lists LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The sound data image's bank tables as the sound layer copies them.

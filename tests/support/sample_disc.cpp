@@ -37,6 +37,7 @@
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
@@ -528,6 +529,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/Pellet/us/pelletlist_us.szs", pellet_archive()},
              {"user/Yovan/sample/defaultgen.txt", bytes_of(course_generators())},
              {"user/Yovan/item/barrelParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/fountainParms.txt", bytes_of(sample_fountain_parms())},
              {"user/Yovan/item/bridgeParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/plantParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},

@@ -5,6 +5,7 @@
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/result_texture_archive.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/screen_layout_writer.h"
@@ -155,6 +156,8 @@ std::vector<SampleDiscFile> sample_result_files() {
     std::vector<SampleDiscFile> files;
     files.push_back({"user/Selwick/resulttex/us/arc.szs", yaz0_compress(sample_result_texture_rarc())});
     files.push_back({"new_screen/eng/res_kantei.szs", yaz0_compress(result_kantei_rarc())});
+    files.push_back({"new_screen/eng/result_doukutu.szs", yaz0_compress(result_cave_rarc())});
+    files.push_back({"new_screen/eng/final_floor.szs", yaz0_compress(final_floor_rarc())});
     for (int kind = 0; kind < 3; ++kind)
         files.push_back(
             {"new_screen/eng/" + std::string(kPayDeptNames[kind]) + ".szs", yaz0_compress(result_pay_dept_rarc(kind))});

@@ -95,7 +95,7 @@ void FSM::init(Item*) {
 
 Item::Item() : WorkItem(kTypeBarrel) { mFsm->init(this); }
 
-void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
+void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this, getSoundPosition()); }
 
 void Item::onInit(CreatureInitArg*) {
     static const BarrelParms defaults;

@@ -136,7 +136,7 @@ void FSM::init(Item*) {
 
 Item::Item() : WorkItem(kTypeBigFountain) { mFsm->init(this); }
 
-void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
+void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this, getSoundPosition()); }
 
 // The model, its one collision sphere and its motions, when the kind has
 // its files; a kind that has its model and no motions cannot shake.

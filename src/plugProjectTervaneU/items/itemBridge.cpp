@@ -129,7 +129,7 @@ void FSM::init(Item*) {
 
 Item::Item() : WorkItem(kTypeBridge) { mFsm->init(this); }
 
-void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
+void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this, getSoundPosition()); }
 
 const StageTable& Item::table() {
     static const StageTable none;

@@ -161,7 +161,7 @@ Item::Item() : FSMItem(kTypeDownFloor) {
     id.setID(makeID32("none"));
 }
 
-void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
+void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this, getSoundPosition()); }
 
 void Item::onInit(CreatureInitArg* arg) {
     if (!model) model = makeKindModel(mMgr, kind >= 0 && kind < kKindCount ? kind : 0);

@@ -174,7 +174,7 @@ ItemGate::ItemGate() : WorkItem(kTypeGate) {
     mBoundingSphere.radius = kBoundingRadius;
 }
 
-void ItemGate::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
+void ItemGate::postConstruct() { mSoundCreature = new ZSM::WorkItem(this, getSoundPosition()); }
 
 void ItemGate::onInit(CreatureInitArg* arg) {
     if (!model) model = makeKindModel(mMgr, 0);

@@ -155,7 +155,7 @@ Item::Item() : WorkItem(kTypeRock) {
     setUpLevels(defaults);
 }
 
-void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
+void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this, getSoundPosition()); }
 
 void Item::setUpLevels(const RockParms& given) {
     level = 0;

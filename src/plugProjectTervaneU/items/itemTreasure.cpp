@@ -96,7 +96,7 @@ void Item::makeCollision() {
     collTree->createSingleSphere(&mDummyShape, 0, mBoundingSphere, nullptr);
 }
 
-void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
+void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this, getSoundPosition()); }
 
 void Item::onInit(CreatureInitArg*) {
     model = nullptr;

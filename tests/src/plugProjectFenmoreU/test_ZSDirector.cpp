@@ -811,7 +811,7 @@ TEST(DirectorLists, WorkedItemsAndPlantsJoinTheEventAndGroundMusic) {
     auto* event = static_cast<ZSM::ListDirectorActor*>(music.directors->actors[ZSM::DirectorMgr_Scene::kEvent]);
     auto* ground = static_cast<ZSM::ListDirectorActor*>(music.directors->actors[ZSM::DirectorMgr_Scene::kGround]);
     {
-        ZSM::WorkItem item(owner);
+        ZSM::WorkItem item(owner, nullptr);
         ZSM::Tsuyukusa plant(owner, 0);
         item.joinWorkEvent();
         plant.setActive(true);

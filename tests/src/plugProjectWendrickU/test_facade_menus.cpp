@@ -1292,24 +1292,16 @@ TEST(FacadeMapPage, TheSaveQuestionMakesItsObjectAfterItsLoad) {
     });
 }
 
-// The cave result and the final result open with their records; each
-// state is -1 until its scene is current, 0 while it is up and 1 once the
-// stand-in closed it as the player would.
-TEST(FacadeResults, TheCaveAndFinalResultsAnswerOnceClosed) {
+// The final result opens with its record; its state is -1 until its scene
+// is current, 0 while it is up and 1 once the stand-in closed it as the
+// player would. (The cave result's screen is built: test_cave_result.cpp.)
+TEST(FacadeResults, TheFinalResultAnswersOnceClosed) {
     struct Case {
         int scene;
         std::function<bool(newScreen::Facade&)> open;
         std::function<int(newScreen::Facade&)> state;
     };
     const Case cases[] = {
-        {20000,
-         [](newScreen::Facade& f) {
-             wn::Screen::DispCaveResult record;
-             record.rows = 3;
-             record.complete = 1;
-             return f.openCaveResult(record);
-         },
-         [](newScreen::Facade& f) { return f.getCaveResultState(); }},
         {20006,
          [](newScreen::Facade& f) {
              wn::Screen::DispFinalResult record;
@@ -1328,12 +1320,10 @@ TEST(FacadeResults, TheCaveAndFinalResultsAnswerOnceClosed) {
             for (int i = 0; i < 6; ++i) {
                 rig.frames(1);
                 seen.push_back(c.state(rig.facade));
-                if (rig.current() == 20000) HCHECK(rig.member<wn::Screen::DispCaveResult>()->rows == 3);
                 if (rig.current() == 20006) HCHECK(rig.member<wn::Screen::DispFinalResult>()->complete == 1);
             }
             HCHECK_EQ(rig.current(), c.scene);
-            // Not current (the cave result waits for the HUD's end), up,
-            // then closed, never back.
+            // Not current, up, then closed, never back.
             HCHECK(std::is_sorted(seen.begin(), seen.end()) && seen.back() == 1 && countOf(seen, 0) > 0);
         });
     }

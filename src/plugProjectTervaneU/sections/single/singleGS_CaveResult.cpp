@@ -1,6 +1,7 @@
 // The end of a cave expedition: what came out is banked, the cave world
 // goes, the list of treasures (with what the captains lost) shows on the
 // cave result screen, and the surface course loads with the same cause.
+#include "Game/BirthDeathMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/PelletList.h"
 #include "Game/ResultTexMgr.h"
@@ -26,6 +27,23 @@ int listRows(const KindCounter& brought, const KindCounter& lost) {
     for (int i = 0; i < brought.length(); ++i) {
         const int lostCount = i < lost.length() ? lost(i) : 0;
         rows += brought(i) > 0 || lostCount > 0;
+    }
+    return rows;
+}
+
+// The screen's copy of the result list, in its order.
+std::vector<wn::Screen::CaveResultRow> screenRows(const DNode& root) {
+    std::vector<wn::Screen::CaveResultRow> rows;
+    for (const DNode* node = root.firstChild; node; node = node->next) {
+        const auto& entry = static_cast<const Result::TNode&>(*node);
+        wn::Screen::CaveResultRow row;
+        row.nameTag = entry.nameTag;
+        row.texture = entry.texture;
+        row.kept = entry.count;
+        row.lost = entry.mark;
+        row.value = entry.total;
+        row.unit = entry.value;
+        rows.push_back(row);
     }
     return rows;
 }
@@ -115,6 +133,7 @@ void CaveResultState::buildRows(const PelletCropMemory& brought, const SingleGam
     mResultRows.addKinds(PelletList::kItem, brought.mItem, &section.mCaveItemCounts);
     mResultRows.addKinds(PelletList::kTreasure, brought.mTreasure, &section.mCaveZudarurCounts);
     mResultRows.addRemains(brought.mCarcass, section.mCaveHaulFlag);
+    mScreenRows = screenRows(mResultRows.root);
     if (previous) previous->becomeCurrentHeap();
 }
 
@@ -134,13 +153,17 @@ void CaveResultState::openScreen() {
     const int max = known ? data.getZudarurMax_Cave(course, mSection->mCaveId) : 0;
     mComplete = mListedAny && got >= max;
     wn::Screen::DispCaveResult record;
+    // Without the pellet lists (the tools) the kinds are counted but not
+    // listed: the screen then shows no rows.
     record.rows = mRows;
-    record.rowList = &mResultRows.root;
+    record.rowList = int(mScreenRows.size()) == mRows ? mScreenRows.data() : nullptr;
+    record.deaths = DeathMgr::getCave(DeathMgr::TotalSlot);
     record.collected = got;
     record.collectable = max;
     record.money = data.mMoney;
     record.debtRepaid = (data.mClearFlags & PlayData::kDebtRepaid) ? 1 : 0;
     record.complete = mComplete ? 1 : 0;
+    record.summarise();
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!screens || !screens->openCaveResult(record))
         QUTException::panic(kSingleGS_CaveResultSourceFile, __LINE__, "cannot open caveresult\n");
@@ -150,6 +173,7 @@ void CaveResultState::cleanup(SingleGameSection* section) {
     if (PelletCropMemory* cave = playData().mCaveMemory.get()) cave->clear();
     section->mExtraCaptureTexture = nullptr;
     mResultRows.reset(); // they go with the scratch heap
+    mScreenRows.clear();
     mHeap.giveBack();
 }
 
