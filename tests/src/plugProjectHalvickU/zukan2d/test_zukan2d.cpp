@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/GameStat.h"
+#include "Game/PlayData.h"
+#include "newScreen/hooks/plugProjectHalvickU.h"
 #include "Halvick/Zukan2D.h"
+#include "Screen/Game2DZukan.h"
+#include "Screen/ObjBase.h"
+#include "Screen/SceneBase.h"
 #include "Screen/DispMember.h"
 #include "ZSM/WorkItem.h"
 #include "Z2QME/illustratedBookMessage.h"
@@ -593,3 +599,58 @@ TEST_F(ZukanWindow, AShortTextDoesNotScroll) {
 }
 
 } // namespace
+
+// ---- the scene and the 2D manager's queries --------------------------------
+
+namespace scene {
+
+// The creature book's scene made by the scene factory's hook from the
+// viewer's member: its book answers the viewer through the 2D manager.
+TEST(ZukanScene, TheViewerReadsTheCurrentBookThroughTheManager) {
+    zbtest::standInSystem(1.0f / 30.0f);
+    Game::playData().reset();
+    Game::playData().mTekiStatMgr.getTekiInfo(TEnemyZukan::typeAt(0))->flags = Game::TekiStat::Info::kMet;
+    Screen::Game2DZukan lists;
+    int remembered = -1;
+    Halvick::DispMemberZukanEnemy member;
+    member.lastEntry = &remembered;
+    ASSERT_TRUE(lists.openZukanEnemy(member));
+
+    Screen::SceneBase* book = game_halvick_create_zukan_scene(Screen::Game2DZukan::kEnemyScene);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(game_halvick_create_zukan_scene(10038), nullptr);
+    EXPECT_EQ(book->getSceneType(), 10036);
+    EXPECT_EQ(std::string(book->getArchiveName()), "res_enemyZukan.szs");
+    book->copyDispMember(lists.enemyMember);
+    book->doCreateObjects(nullptr);
+    ASSERT_NE(Screen::currentZukanBook, nullptr);
+    Screen::ObjBase* obj = book->findObj("enemyZukan");
+    ASSERT_NE(obj, nullptr);
+    EXPECT_NE(static_cast<Halvick::DispMemberZukanBase*>(book->getDispMember())->reserved, nullptr)
+        << "the quit question's member";
+
+    obj->start(nullptr);
+    int entry = -2;
+    int frames = 0;
+    while (lists.getZukanEnemySelection(entry) != Screen::Game2DZukan::kPicked && frames < 200) {
+        obj->update();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 8 + 61) << "a quarter second's fade, then the first dwell";
+    EXPECT_EQ(entry, 2) << "the Derede's enemy type";
+    EXPECT_EQ(lists.getZukanEnemyCursorEntry(), 2);
+    EXPECT_EQ(lists.getZukanItemCursorEntry(), -1) << "the treasure book is not current";
+    EXPECT_EQ(remembered, 0) << "the list position goes back to the viewer";
+    lists.setZukanFlag();
+    obj->update();
+    EXPECT_EQ(lists.getZukanEnemySelection(entry), Screen::Game2DZukan::kNothing) << "the model is on screen";
+    lists.resetZukanFlags();
+    obj->update();
+    EXPECT_EQ(lists.getZukanEnemySelection(entry), Screen::Game2DZukan::kPicked) << "a reload asks again";
+    EXPECT_FALSE(lists.isZukanSubActive());
+    EXPECT_FALSE(lists.isZukanDetailOpen());
+    delete obj;
+    EXPECT_EQ(Screen::currentZukanBook, nullptr);
+}
+
+} // namespace scene
