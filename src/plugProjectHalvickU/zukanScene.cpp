@@ -143,17 +143,17 @@ protected:
         book->frame(pad);
         if (!book->endRequested) return false;
         book->endRequested = false;
-        book->opened = false;
-        return true;
+        // The scene's end fades the book out; without a manager it fades
+        // out by itself.
+        ::Screen::SceneBase* scene = getOwner();
+        return !(scene && scene->manager && scene->endScene(nullptr));
     }
     bool doFadeOut() override {
+        book->opened = false;
         fade = std::max(fade - dr::Screen::frameTime() / kFadeSeconds, 0.0f);
         return fade <= 0.0f;
     }
-    void doFadeOutDone() override {
-        book->onClosed();
-        if (::Screen::SceneBase* scene = getOwner()) scene->endScene(nullptr);
-    }
+    void doFadeOutDone() override { book->onClosed(); }
     // The screens come with the books' layouts; until then the book draws
     // nothing of its own.
     void doDraw(Graphics&) override {}
