@@ -249,7 +249,9 @@ public:
     std::uint64_t getItemMessage(int position) override;
     std::uint64_t getPage1Message(int position) override;
     std::uint64_t getPage2Message(int position) override;
-    bool hasPage2() override { return true; }
+    // The second page tells of the whole category: it opens once the
+    // category is complete (during a show, once the window stands open).
+    bool hasPage2() override;
     void showPage1Look() override;
     void showPage2Look() override;
     void updateInfo() override;

@@ -487,6 +487,12 @@ std::uint64_t TItemZukan::getItemMessage(int position) { return nameTags.getTag(
 std::uint64_t TItemZukan::getPage1Message(int position) { return page1Tags.getTag(getEntryId(position) + 1); }
 std::uint64_t TItemZukan::getPage2Message(int position) { return page2Tags.getTag(getEntryId(position) + 1); }
 
+bool TItemZukan::hasPage2() {
+    const int position = selectedPosition();
+    if (position < 0 || !complete[categoryOf(position)]) return false;
+    return !show.running || window.state == TZukanWindow::kOpen;
+}
+
 void TItemZukan::showPage1Look() {
     playSe(ZukanSe::kPage1);
     window.showIcon(captainIndex);

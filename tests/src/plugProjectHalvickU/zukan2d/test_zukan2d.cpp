@@ -312,6 +312,23 @@ TEST_F(Zukan, YAndXSwapThePagesThroughAClose) {
     EXPECT_FALSE(book.isQuitWindowOpen());
 }
 
+// A treasure's second page opens once its whole category is found.
+TEST_F(Zukan, ATreasuresSecondPageWaitsForItsCategory) {
+    records.find({0, 1, 2, 3, 4, 5, 7});
+    TItemZukan book(&records, false);
+    open(book, 7);
+    press(book, TZukanBase::kButtonY);
+    EXPECT_TRUE(book.window.isClosed()) << "category 1 lacks entries 8 to 15";
+    open(book, 0);
+    press(book, TZukanBase::kButtonY);
+    EXPECT_TRUE(book.window.isClosed()) << "category 0 lacks entry 6";
+    records.find({6});
+    TItemZukan complete(&records, false);
+    open(complete, 0);
+    press(complete, TZukanBase::kButtonY);
+    EXPECT_EQ(complete.window.state, TZukanWindow::kOpening);
+}
+
 TEST_F(Zukan, TheCreaturesSecondPageWaitsForTheRescue) {
     records.repaid = true;
     records.meet(0);
