@@ -23,6 +23,14 @@ namespace Halvick {
 // The source unit named by the books' layout and range assertions.
 inline constexpr const char* kZukanSource = "zukan2D";
 
+// Sets the scissor to its rectangle (640 x 480 space) when its pane draws,
+// for the panes drawn after it.
+class TCallbackScissor : public Z2DScreen::CallBackNode {
+public:
+    void draw(Graphics& gfx, Q2DGrafContext& context) override;
+    float rect[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+};
+
 // A message callback whose text is longer than its box: the whole message
 // laid out by the encyclopedia's message control, scrolled line by line.
 class TCallbackScrollMsg : public dr::Screen::CallBack_Message {
@@ -87,6 +95,9 @@ public:
     // stops on a missing one), binding the clip, the scroll message and the
     // clip's restore to the text pane 'mg_demo'.
     void create(QKRArchive* archive, const char* layoutName);
+    // The same on a screen the caller has: the panes found, the callbacks
+    // bound; the scroll message takes `control` (null: one of its own).
+    void bindPanes(Z2DScreen::Mgr* screen_, Z2QME::IllustratedBook::TControl* control = nullptr);
     // Without a layout: the scroll message alone (the window's states, icon
     // and scrolling run; nothing is drawn).
     void createWithoutLayout(TCallbackScrollMsg* message);
@@ -127,8 +138,10 @@ public:
     Color4 windowColor;
     Color4 iconColor0;
     Color4 iconColor1;
-    // The text's clip, from the text frame's corners.
-    float clip[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+    // The text's clip, from the text frame's corners, and the full screen
+    // put back after the text.
+    TCallbackScissor messageClip;
+    TCallbackScissor clipRestore;
     std::uint64_t messageId = 0;
     dr::Screen::ScaleMgr iconPop;
     TCallbackScrollMsg* scrollMessage = nullptr;

@@ -28,20 +28,8 @@ Q2DPane* requirePane(Z2DScreen::Mgr* screen, const char* name, int line) {
     return pane;
 }
 
-// The scissor a pane callback sets around the panes drawn after it.
-class TCallbackScissor : public Z2DScreen::CallBackNode {
-public:
-    explicit TCallbackScissor(const float* rect_) : rect(rect_) {}
-    void draw(Graphics&, Q2DGrafContext&) override {
-        const float x = std::max(rect[0], 0.0f);
-        const float y = std::max(rect[1], 0.0f);
-        GXSetScissor(std::uint32_t(x), std::uint32_t(y), std::uint32_t(std::max(rect[2] - x, 0.0f)),
-                     std::uint32_t(std::max(rect[3] - y, 0.0f)));
-    }
-    const float* rect;
-};
-
-constexpr float kFullScreen[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+// The screens' layout load flags.
+constexpr std::uint32_t kLayoutFlags = 0x40000;
 // The icon's bob reaches this far while it is not leaning.
 constexpr float kBobReach = 15.0f;
 
@@ -55,6 +43,13 @@ void setTevColour(Q2DPane* pane, std::uint32_t reg, const Color4& colour) {
 }
 
 } // namespace
+
+void TCallbackScissor::draw(Graphics&, Q2DGrafContext&) {
+    const float x = std::max(rect[0], 0.0f);
+    const float y = std::max(rect[1], 0.0f);
+    GXSetScissor(std::uint32_t(x), std::uint32_t(y), std::uint32_t(std::max(rect[2] - x, 0.0f)),
+                 std::uint32_t(std::max(rect[3] - y, 0.0f)));
+}
 
 float TCallbackScrollMsg::sCharSize = TCallbackScrollMsg::kCharSize;
 float TCallbackScrollMsg::sLineSpacing = TCallbackScrollMsg::kLineSpacing;
@@ -113,17 +108,21 @@ TZukanWindow::~TZukanWindow() {
 
 void TZukanWindow::create(QKRArchive* archive, const char* layoutName) {
     auto* mgr = new Z2DScreen::Mgr_tuning;
-    if (!mgr->set(layoutName, 0x100000, archive)) layoutError(__LINE__);
-    screen = mgr;
+    if (!mgr->set(layoutName, kLayoutFlags, archive)) layoutError(__LINE__);
+    bindPanes(mgr);
+}
+
+void TZukanWindow::bindPanes(Z2DScreen::Mgr* screen_, Z2QME::IllustratedBook::TControl* control) {
+    screen = screen_;
     textFrame = requirePane(screen, "Wwincap", __LINE__);
     textPane = requirePane(screen, "mg_demo", __LINE__);
-    screen->addCallBackPane(textPane, new TCallbackScissor(clip));
-    scrollMessage = new TCallbackScrollMsg;
+    screen->addCallBackPane(textPane, &messageClip);
+    scrollMessage = control ? new TCallbackScrollMsg(control) : new TCallbackScrollMsg;
     ownsMessage = true;
     screen->addCallBackPane(textPane, scrollMessage);
     scrollMessage->setTextBox();
     scrollMessage->reset();
-    screen->addCallBackPane(textPane, new TCallbackScissor(kFullScreen));
+    screen->addCallBackPane(textPane, &clipRestore);
     iconPane = requirePane(screen, "Nicon", __LINE__);
     windowPicture = requirePane(screen, "Pwinmap", __LINE__);
     iconPicture = requirePane(screen, "P_icon_l", __LINE__);
@@ -199,10 +198,10 @@ void TZukanWindow::takeClip() {
     pc_vec3 topLeft{}, bottomRight{};
     textFrame->getGlobalCorner(&topLeft, 0);
     textFrame->getGlobalCorner(&bottomRight, 3);
-    clip[0] = topLeft.x + 10.0f;
-    clip[1] = topLeft.y + 5.0f;
-    clip[2] = bottomRight.x - 10.0f;
-    clip[3] = bottomRight.y - 10.0f;
+    messageClip.rect[0] = topLeft.x + 10.0f;
+    messageClip.rect[1] = topLeft.y + 5.0f;
+    messageClip.rect[2] = bottomRight.x - 10.0f;
+    messageClip.rect[3] = bottomRight.y - 10.0f;
 }
 
 void TZukanWindow::update() {

@@ -13,6 +13,8 @@
 #include "Game/PlayData.h"
 #include "newScreen/hooks/plugProjectHalvickU.h"
 #include "Halvick/Zukan2D.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "Screen/Game2DZukan.h"
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
@@ -613,6 +615,74 @@ TEST_F(ZukanWindow, AShortTextDoesNotScroll) {
     for (int i = 0; i < 20; ++i) window.scroll(-1.0f);
     EXPECT_GT(window.getScrollRatio(), 0.0f);
     EXPECT_LE(window.getScrollRatio(), 1.0f);
+}
+
+// The window's panes, as its layout has them; `leaveOut` names one the
+// layout lacks, `plainText` makes the text pane a plain pane.
+struct WindowPanes {
+    explicit WindowPanes(const std::string& leaveOut = "", bool plainText = false) {
+        add(new Q2DPane(tag("Wwincap"), Q2DBox{100.0f, 100.0f, 400.0f, 300.0f}), "Wwincap", leaveOut);
+        if (plainText)
+            add(new Q2DPane(tag("mg_demo"), Q2DBox{110.0f, 110.0f, 390.0f, 290.0f}), "mg_demo", leaveOut);
+        else
+            add(new Q2DTextBox(tag("mg_demo"), Q2DBox{110.0f, 110.0f, 390.0f, 290.0f}, nullptr, "", 0xFFFF, 0, 0),
+                "mg_demo", leaveOut);
+        add(new Q2DPane(tag("Nicon"), Q2DBox{0.0f, 0.0f, 64.0f, 64.0f}), "Nicon", leaveOut);
+        for (const char* name : {"Pwinmap", "P_icon_l", "P_icon_a", "P_icon_b"})
+            add(new Q2DPicture(tag(name), Q2DBox{0.0f, 0.0f, 32.0f, 32.0f}), name, leaveOut);
+    }
+    void add(Q2DPane* pane, const std::string& name, const std::string& leaveOut) {
+        if (name == leaveOut) {
+            delete pane;
+            return;
+        }
+        screen.appendChild(pane);
+    }
+    Z2DScreen::Mgr screen;
+};
+
+TEST_F(ZukanWindow, ItsPanesComeFromTheLayout) {
+    msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+    WindowPanes panes;
+    TZukanWindow window;
+    window.bindPanes(&panes.screen, new BookText(&tables));
+    ASSERT_NE(window.scrollMessage, nullptr);
+    EXPECT_EQ(window.scrollMessage->pane, panes.screen.search(tag("mg_demo")));
+    EXPECT_EQ(window.scrollMessage->control->textBox, window.scrollMessage->pane);
+    window.showIcon(0);
+    EXPECT_TRUE(window.captainIcons[0]->isVisible());
+    EXPECT_FALSE(window.captainIcons[1]->isVisible());
+    window.showIcon(1);
+    EXPECT_FALSE(window.captainIcons[0]->isVisible());
+    EXPECT_TRUE(window.captainIcons[1]->isVisible());
+    window.setMessage(tag("1801_00"));
+    EXPECT_EQ(window.textPane->getUserInfo(), tag("1801_00"));
+    window.open();
+    for (int i = 0; i < 30; ++i) window.update();
+    EXPECT_EQ(window.state, TZukanWindow::kOpen);
+}
+
+TEST_F(ZukanWindow, AMissingPaneStops) {
+    for (const char* name : {"Wwincap", "mg_demo", "Nicon", "Pwinmap", "P_icon_l"}) {
+        EXPECT_DEATH(
+            {
+                msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+                WindowPanes panes(name);
+                TZukanWindow window;
+                window.bindPanes(&panes.screen, new BookText(&tables));
+            },
+            "zukan2D")
+            << name;
+    }
+    EXPECT_DEATH(
+        {
+            msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+            WindowPanes panes("", true);
+            TZukanWindow window;
+            window.bindPanes(&panes.screen, new BookText(&tables));
+        },
+        "zukan2D")
+        << "the text pane must be a text box";
 }
 
 } // namespace
