@@ -200,6 +200,20 @@ public:
     bool nameRefresh = false;
     float nameAlpha = 0.0f;
     std::uint64_t shownName = 0;
+    // What the screens are drawn at this frame (alphas 0 to 255): the model
+    // frame's cover and the model, the window's scroll arrows and hints,
+    // the two button hints and the name.
+    struct DrawAlphas {
+        std::uint8_t cover = 255;
+        std::uint8_t model = 0;
+        std::uint8_t windowArrows = 0;
+        std::uint8_t hintPage1 = 0;
+        std::uint8_t hintPage2 = 0;
+        std::uint8_t name = 0;
+    };
+    DrawAlphas alphas;
+    float hint2Alpha = 0.0f;
+    float hint0Alpha = 0.0f;
     Counter value;
     Counter counts[2];
     Counter number;
@@ -220,6 +234,7 @@ protected:
     void stepCover(float factor);
     void stepDim();
     void stepName(float factor);
+    void stepAlphas(float factor);
     void endZoom();
     void listHook1();
     void listHook2();

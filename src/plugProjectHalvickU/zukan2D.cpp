@@ -365,6 +365,24 @@ void TZukanBase::stepName(float factor) {
     }
 }
 
+// The hints show while the entry is found (the second page's while it has
+// one); the cover hides the model; the window's arrows fade out over the
+// last fifth of the text.
+void TZukanBase::stepAlphas(float factor) {
+    const float step = kFadeStep * factor;
+    const bool busyShow = isShowRunning();
+    hint2Alpha = std::clamp(hint2Alpha + (selectedFound ? step : -step), 0.0f, 1.0f);
+    hint0Alpha = std::clamp(hint0Alpha + (selectedFound && hasPage2() ? step : -step), 0.0f, 1.0f);
+    if (busyShow) hint2Alpha = nameAlpha = 0.0f;
+    const auto byte = [](float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    alphas.cover = byte(cover);
+    alphas.model = byte(1.0f - cover);
+    alphas.windowArrows = window.isClosed() ? 0 : byte(std::min(1.0f, 5.0f * window.getScrollRest()));
+    alphas.hintPage1 = byte(hint2Alpha);
+    alphas.hintPage2 = byte(hint0Alpha);
+    alphas.name = byte(nameAlpha);
+}
+
 void TZukanBase::stepBump() {
     if (bump == 0) return;
     bump = bump >= kBumpWrap ? 0 : std::uint8_t(bump + 1);
@@ -406,6 +424,7 @@ void TZukanBase::frame(const Pad& pad) {
     stepCover(factor);
     stepDim();
     stepName(factor);
+    stepAlphas(factor);
     if (request == kRequestModel) requestedId = selectedFound ? getEntryId(selectedPosition()) : -1;
     if (bumpCounting) stepBump();
     if (cursorEntry && opened) *cursorEntry = selectedPosition();

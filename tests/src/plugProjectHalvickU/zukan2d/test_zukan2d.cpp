@@ -234,6 +234,9 @@ TEST_F(Zukan, ZoomWaitsForTheModelToShow) {
 
     showModel(book);
     ASSERT_LT(book.cover, 0.5f);
+    EXPECT_GT(book.alphas.model, 127) << "the model shows through the falling cover";
+    EXPECT_EQ(book.alphas.hintPage1, 255) << "the found entry's page-1 hint";
+    EXPECT_EQ(book.alphas.hintPage2, 0) << "its category is not complete: no page-2 hint";
     press(book, TZukanBase::kButtonA);
     EXPECT_TRUE(book.zoomed);
     EXPECT_TRUE(book.isBusy());
@@ -291,6 +294,7 @@ TEST_F(Zukan, YAndXSwapThePagesThroughAClose) {
     EXPECT_EQ(countOf(Halvick::ZukanSe::kPage1), 1);
     ASSERT_TRUE(runUntil(book, TZukanWindow::kOpen));
     EXPECT_EQ(book.dimAlpha, 200);
+    EXPECT_EQ(book.alphas.windowArrows, 0) << "a text that fits has no arrows";
 
     press(book, TZukanBase::kButtonY);
     EXPECT_EQ(book.window.state, TZukanWindow::kClosing);
