@@ -178,6 +178,24 @@ TEST_F(Zukan, FiveTreasuresMakeACompactListThatStopsAtItsEnds) {
     EXPECT_EQ(book.selectedPosition(), 150) << "nothing right of the last entry";
 }
 
+// Nothing found yet: an empty list with nothing selected, no request for a
+// model; the stick bumps and B still asks whether to leave.
+TEST_F(Zukan, AnEmptyCompactListSelectsNothing) {
+    TItemZukan book(&records, false);
+    open(book);
+    EXPECT_TRUE(book.listed.empty());
+    EXPECT_FALSE(book.isTall());
+    EXPECT_EQ(book.selectedPosition(), -1);
+    EXPECT_EQ(book.getSelectedId(), -1);
+    EXPECT_EQ(framesToRequest(book, 80), 0);
+    book.frame(Pad{TZukanBase::kStickDown, 0, 0.0f});
+    EXPECT_EQ(book.rowIndex, 0);
+    book.frame(Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+    EXPECT_EQ(book.column, 0);
+    press(book, TZukanBase::kButtonB);
+    EXPECT_TRUE(book.isQuitWindowOpen());
+}
+
 // The remembered cursor entry is a list position: a compact list finds it
 // among its listed entries, and the book writes the selection back.
 TEST_F(Zukan, TheCursorEntryComesBackInACompactList) {
