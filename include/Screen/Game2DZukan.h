@@ -1,12 +1,16 @@
-// The encyclopedia's two list screens (the creature list, scene 10036, and
-// the treasure list, scene 10037) as the viewer state asks the 2D manager
-// about them. No screen is drawn yet: opening one makes its scene current and
-// keeps the display member; the entry reports, the current entries and the
-// three queries (quit window, panning, detail page) answer what the front end
-// or a test set.
+// The encyclopedia's two books (the creature book, scene 10036, and the
+// treasure book, scene 10037) as the viewer state asks the 2D manager about
+// them. Opening one sets and starts its scene with the display member; while
+// a book's scene object lives, the reports, the cursor entries and the
+// queries are the book's. Without one (no 2D facade, or a test of the
+// viewer alone) they answer what the test set, and the model flags are
+// counted.
 #pragma once
 
 #include <cstdint>
+
+#include "Screen/DispMember.h"
+#include "hooks/game2d.h"
 
 class QKRHeap;
 class QUTTexture;
@@ -20,33 +24,53 @@ class Mgr;
 
 namespace Halvick {
 
-// What a list screen is handed: its 2D heap, the captured picture, both icon
-// managers and the list position it remembers between openings.
-struct DispMemberZukanBase {
-    virtual ~DispMemberZukanBase() = default;
-    virtual uint32_t getSize() { return 64; }
-    virtual uint32_t getOwnerID() { return 0x48564856; } // 'HVHV'
-    virtual uint64_t getMemberID() = 0;
+// What a book is handed: the resource heap its screens are made on, the view
+// whose texture shows the model, both icon managers, the quit question's
+// member (the book's own) and the list position it remembers between
+// openings.
+class DispMemberZukanBase : public dr::Screen::DispMemberBase {
+public:
+    static constexpr std::uint32_t kOwner = ::Screen::ownerTag("HVHV");
 
-    void* subMember = nullptr;
+    std::uint64_t reservedWord = 0;
     QKRHeap* heap2D = nullptr;
     QUTTexture* captureTexture = nullptr;
     Game::ResultTexMgr::Mgr* treasureIcons = nullptr;
     Game::IllustratedBook::EnemyTexMgr* creatureIcons = nullptr;
-    void* reserved = nullptr;
+    dr::Screen::DispMemberBase* reserved = nullptr;
     int* lastEntry = nullptr;
 };
 
-struct DispMemberZukanEnemy : DispMemberZukanBase {
-    uint64_t getMemberID() override { return 0x44454E454D59ull; } // 'DENEMY'
-};
-struct DispMemberZukanItem : DispMemberZukanBase {
-    uint64_t getMemberID() override { return 0x444954454Dull; } // 'DITEM'
-};
+class DispMemberZukanEnemy final : public dr::Screen::DispMember<DispMemberZukanEnemy, DispMemberZukanBase::kOwner,
+                                                                 ::Screen::tag("DENEMY"), DispMemberZukanBase> {};
+class DispMemberZukanItem final : public dr::Screen::DispMember<DispMemberZukanItem, DispMemberZukanBase::kOwner,
+                                                                ::Screen::tag("DITEM"), DispMemberZukanBase> {};
 
 } // namespace Halvick
 
 namespace Screen {
+
+// The book of the encyclopedia scene that is current, as the viewer asks it
+// (its scene object registers itself while it lives).
+class ZukanBookLink {
+public:
+    // 0 nothing, 1 show the entry's model (-1: none to show), 2 leaving, 3 left.
+    virtual int getRequest(int& identifier) = 0;
+    // The entry under the cursor when it is found, else -1.
+    virtual int getSelectedId() = 0;
+    virtual void restartModel() = 0;
+    virtual void setModelReady() = 0;
+    virtual bool isBusy() = 0;
+    virtual bool isWindowOpen() = 0;
+    virtual bool isQuitWindowOpen() = 0;
+    virtual int getSceneType() = 0;
+
+protected:
+    ~ZukanBookLink() = default;
+};
+inline ZukanBookLink* currentZukanBook = nullptr;
+// The scene whose book has left and gone (0: none since the last opening).
+inline int leftZukanScene = 0;
 
 class Game2DZukan {
 public:
@@ -62,39 +86,53 @@ public:
         enemyMember = member;
         zukanScene = kEnemyScene;
         ++enemyOpens;
+        leftZukanScene = 0;
+        if (game2d_exists()) return game2d_open_zukan(kEnemyScene, member);
         return true;
     }
     bool openZukanItem(const Halvick::DispMemberZukanItem& member) {
         itemMember = member;
         zukanScene = kItemScene;
         ++itemOpens;
+        leftZukanScene = 0;
+        if (game2d_exists()) return game2d_open_zukan(kItemScene, member);
         return true;
     }
     bool isZukanEnemy() const { return zukanScene == kEnemyScene; }
     bool isZukanItem() const { return zukanScene == kItemScene; }
-    // The list's report and, with it, its entry; while the list is not
+    // The book's request and, with it, its entry; while the book is not
     // current: nothing, and the entry is left as it was.
-    int getZukanEnemySelection(int& entry) const {
-        if (!isZukanEnemy()) return kNothing;
-        entry = enemyEntry;
-        return enemyReport;
+    int getZukanEnemySelection(int& entry) const { return selection(kEnemyScene, enemyReport, enemyEntry, entry); }
+    int getZukanItemSelection(int& entry) const { return selection(kItemScene, itemReport, itemEntry, entry); }
+    // The found entry under the book's cursor; -1 while the book is not
+    // current.
+    int getZukanEnemyCursorEntry() const { return cursorEntry(kEnemyScene, enemyEntry); }
+    int getZukanItemCursorEntry() const { return cursorEntry(kItemScene, itemEntry); }
+    // The 3D view shows the book's entry (the model is ready), or starts
+    // another (the book asks again).
+    void setZukanFlag() {
+        ++flagSets;
+        if (ZukanBookLink* book = currentBook()) book->setModelReady();
     }
-    int getZukanItemSelection(int& entry) const {
-        if (!isZukanItem()) return kNothing;
-        entry = itemEntry;
-        return itemReport;
+    void resetZukanFlags() {
+        ++flagResets;
+        if (ZukanBookLink* book = currentBook()) book->restartModel();
     }
-    // The entry under the list's cursor; -1 while the list is not current.
-    int getZukanEnemyCursorEntry() const { return isZukanEnemy() ? enemyEntry : -1; }
-    int getZukanItemCursorEntry() const { return isZukanItem() ? itemEntry : -1; }
-    // The 3D view shows the list's entry (the list's flag), or does not (the
-    // flag reset: the list sends its entry again).
-    void setZukanFlag() { ++flagSets; }
-    void resetZukanFlags() { ++flagResets; }
-    // The quit-confirmation window is up.
-    bool isZukanSubActive() const { return endWindowOpen; }
-    bool isZukanPanning() const { return panning; }
-    bool isZukanDetailOpen() const { return detailOpen; }
+    // The description window is open.
+    bool isZukanSubActive() const {
+        ZukanBookLink* book = currentBook();
+        return book ? book->isWindowOpen() : endWindowOpen;
+    }
+    // The model is zoomed or a completion show runs.
+    bool isZukanPanning() const {
+        ZukanBookLink* book = currentBook();
+        return book ? book->isBusy() : panning;
+    }
+    // The quit question is up.
+    bool isZukanDetailOpen() const {
+        ZukanBookLink* book = currentBook();
+        return book ? book->isQuitWindowOpen() : detailOpen;
+    }
 
     int zukanScene = 0;
     int enemyReport = kNothing;
@@ -110,6 +148,25 @@ public:
     int flagResets = 0;
     Halvick::DispMemberZukanEnemy enemyMember;
     Halvick::DispMemberZukanItem itemMember;
+
+private:
+    // The living book of the scene this manager opened last.
+    ZukanBookLink* currentBook() const {
+        ZukanBookLink* book = currentZukanBook;
+        return book && book->getSceneType() == zukanScene ? book : nullptr;
+    }
+    int selection(int scene, int report, int recorded, int& entry) const {
+        if (zukanScene != scene) return kNothing;
+        if (ZukanBookLink* book = currentBook()) return book->getRequest(entry);
+        if (leftZukanScene == scene) return kClosed;
+        entry = recorded;
+        return report;
+    }
+    int cursorEntry(int scene, int recorded) const {
+        if (zukanScene != scene) return -1;
+        ZukanBookLink* book = currentBook();
+        return book ? book->getSelectedId() : recorded;
+    }
 };
 
 } // namespace Screen

@@ -123,6 +123,8 @@ int game2d_check_cave_more_menu();
 // An Onion's container and the ship's menu: 0 open, 1 cancelled,
 // 2 confirmed (-1 no container, for the Onion's), and the numbers moved.
 bool game2d_open_contena(const dr::Screen::DispMemberContena& member);
+// Sets and starts an encyclopedia book's scene (10036, 10037) with its member.
+bool game2d_open_zukan(int sceneType, const dr::Screen::DispMemberBase& member);
 int game2d_check_contena();
 int game2d_get_contena_count();
 bool game2d_open_ufo_menu(const dr::Screen::DispMemberUfoGroup& member);

@@ -143,6 +143,8 @@ public:
     // The Onion containers by the member's kind; -1 no container, 0 open,
     // 1 cancelled, 2 confirmed.
     int openContena(const dr::Screen::DispMemberContena& member);
+    // An encyclopedia book's scene with its member.
+    bool openZukan(int sceneType, const dr::Screen::DispMemberBase& member);
     int checkContena();
     // The creatures moved: positive put in, negative taken out.
     int getContenaCount();

@@ -86,6 +86,10 @@ bool Facade::open(int sceneType, ::Screen::SwitchTiming timing, const dr::Screen
     return mgr->startScene(nullptr);
 }
 
+bool Facade::openZukan(int sceneType, const dr::Screen::DispMemberBase& member) {
+    return open(sceneType, ::Screen::SwitchTiming::AfterEnd, &member);
+}
+
 void Facade::resetHurryUpJingle() { dr::newScreen::hurryUpJinglePlayed = false; }
 
 bool Facade::setDispMember(const dr::Screen::DispMemberBase& member) { return mgr && mgr->setDispMember(member); }
@@ -452,6 +456,9 @@ int game2d_check_ana_demo() { return facade ? facade->checkAnaDemo() : -2; }
 int game2d_check_kanketu_menu() { return facade ? facade->checkKanketuMenu() : -2; }
 int game2d_check_cave_more_menu() { return facade ? facade->checkCaveMoreMenu() : -2; }
 bool game2d_open_contena(const dr::Screen::DispMemberContena& member) { return facade && facade->openContena(member); }
+bool game2d_open_zukan(int sceneType, const dr::Screen::DispMemberBase& member) {
+    return facade && facade->openZukan(sceneType, member);
+}
 int game2d_check_contena() { return facade ? facade->checkContena() : -1; }
 int game2d_get_contena_count() { return facade ? facade->getContenaCount() : 0; }
 bool game2d_open_ufo_menu(const dr::Screen::DispMemberUfoGroup& member) {

@@ -6,6 +6,7 @@
 // archive and back-up answer, and one object that shows its name and ends
 // the scene as the player's cancel would (the game-over notices run until
 // the game closes them).
+#include "newScreen/hooks/plugProjectHalvickU.h"
 #include "Screen/DispMember.h"
 #include "dr/newScreen.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
@@ -35,8 +36,6 @@ const char* const kKestoObjs[] = {"KestoDown", nullptr};
 const char* const kWemmuObjs[] = {"WemmuDown", nullptr};
 const char* const kPresidentObjs[] = {"PresidentDown", nullptr};
 const char* const kZibbetObjs[] = {"ZibbetDown", nullptr};
-const char* const kZukanEnemyObjs[] = {"enemy zukan", nullptr};
-const char* const kZukanItemObjs[] = {"item zukan", nullptr};
 const char* const kHiScoreObjs[] = {"hiscore", nullptr};
 const char* const kChallengeSelectObjs[] = {"challenge select", nullptr};
 const char* const kChallengeResultObjs[] = {"challenge result", nullptr};
@@ -57,9 +56,6 @@ const SceneRow kHalvickRows[] = {
      kHvhv},
     {10035, tag("GOVER2D"), "res_zibbetdown.szs", false, true, kZibbetObjs, nullptr, -1, kAny, false, kRunsOn, kHvhv,
      10031},
-    {10036, tag("DENEMY"), "res_enemyZukan.szs", false, true, kZukanEnemyObjs, nullptr, -1, kAny, false, kCancels,
-     kHvhv},
-    {10037, tag("DITEM"), "res_itemZukan.szs", false, true, kZukanItemObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
     {10038, tag("HISC"), "res_hiscore.szs", false, true, kHiScoreObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
     {10039, tag("CHSELECT"), "res_challengeSelect.szs", false, true, kChallengeSelectObjs, nullptr, -1, kAny, false,
      kCancels, kHvhv},
@@ -94,7 +90,10 @@ template <std::size_t N>
 } // namespace
 
 namespace Halvick {
-::Screen::SceneBase* createScene(int id) { return makeFromRows(kHalvickRows, id); }
+::Screen::SceneBase* createScene(int id) {
+    if (::Screen::SceneBase* book = game_halvick_create_zukan_scene(id)) return book;
+    return makeFromRows(kHalvickRows, id);
+}
 } // namespace Halvick
 
 namespace wn::Screen {

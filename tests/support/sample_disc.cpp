@@ -510,6 +510,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/result_item.szs", empty_screen_archive("result_item")},
         {"new_screen/eng/result_fuetaheta.szs", empty_screen_archive("result_fuetaheta")},
         {"new_screen/eng/res_hiscore.szs", empty_screen_archive("res_hiscore")},
+        // The creature book (its layouts are not on the disc yet).
+        {"new_screen/eng/res_enemyZukan.szs", empty_screen_archive("res_enemyZukan")},
     };
     for (auto& [path, bytes] : sample_sound_files()) files.push_back({path, bytes});
     // The stage's camera and rumble parameters, at their built-in values.

@@ -244,10 +244,12 @@ TEST_F(ZukanStateTest, PicksSwitchesAndLeaving) {
             v.frame();
             HCHECK_EQ(v.state->mode, 3);
             // Another entry loads and comes back to browsing, the camera on
-            // its position.
+            // its position; the book is told once that a new model comes.
+            const int resets = v.screens.flagResets;
             v.screens.enemyEntry = 1;
             v.frame();
             HCHECK_EQ(v.state->mode, 4);
+            HCHECK_EQ(v.screens.flagResets, resets + 1);
             HCHECK_EQ(v.state->creatureId, 1);
             v.screens.enemyReport = Game2DZukan::kNothing;
             for (int i = 0; i < 5; i++) v.frame();

@@ -364,11 +364,9 @@ void ZukanState::syncScreen() {
     const bool treasureInStep = mode == 6 && treasureIndex >= 0 &&
                                 treasureIndex < IllustratedBook::getTreasureEntryCount() && ready &&
                                 treasureIndex == screens->getZukanItemCursorEntry();
-    if ((debugParms.flags & kHoldSpecimen) || creatureInStep || treasureInStep) {
-        screens->setZukanFlag();
-    } else {
-        screens->resetZukanFlags();
-    }
+    // The book uncovers the model once it is on screen; it asks again by
+    // itself when its cursor moves on.
+    if ((debugParms.flags & kHoldSpecimen) || creatureInStep || treasureInStep) screens->setZukanFlag();
 }
 
 void ZukanState::switchLists() {
@@ -473,6 +471,8 @@ void ZukanState::updateCreatureView(SingleGameSection* section_) {
     if (report == Screen::Game2DZukan::kPicked && entry != creatureId && !(debugParms.flags & kHoldSpecimen) &&
         mode == 3) {
         creatureId = entry;
+        // A new specimen loads: the book covers its frame until it shows.
+        if (screens) screens->resetZukanFlags();
         mode = 4;
         step = 0;
         timer = delay = 0.0f;
@@ -491,6 +491,7 @@ void ZukanState::updateTreasureView(SingleGameSection* section_) {
     if (report == Screen::Game2DZukan::kPicked && entry != treasureIndex && !(debugParms.flags & kHoldSpecimen) &&
         mode == 6) {
         treasureIndex = entry;
+        if (screens) screens->resetZukanFlags();
         mode = 7;
         step = 0;
         timer = delay = 0.0f;

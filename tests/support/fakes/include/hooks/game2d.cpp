@@ -88,6 +88,7 @@ int game2d_check_ana_demo() { return -2; }
 int game2d_check_kanketu_menu() { return -2; }
 int game2d_check_cave_more_menu() { return -2; }
 bool game2d_open_contena(const dr::Screen::DispMemberContena&) { return false; }
+bool game2d_open_zukan(int, const dr::Screen::DispMemberBase&) { return false; }
 int game2d_check_contena() { return -1; }
 int game2d_get_contena_count() { return 0; }
 bool game2d_open_ufo_menu(const dr::Screen::DispMemberUfoGroup&) { return false; }

@@ -1,0 +1,342 @@
+// The encyclopedia's two books, treasures and creatures: which entries are
+// listed and where the cursor is, the name and counters of the selected
+// entry, the model frame with its cover, zoom and dwell timer, the
+// description window with its two pages, the quit confirmation, and the
+// requests the 3D viewer reads each frame (show this entry's model, or
+// leave). The books answer from the play data through `ZukanRecords`.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Color4.h"
+#include "Halvick/ZukanWindow.h"
+
+namespace Halvick {
+
+// A message id by number: the number's digits (units, tens, hundreds) are
+// added to the base tag's characters where each place's tag differs from the
+// base ('0100_00' with the places '0101_00', '0110_00', '0200_00' gives
+// '0123_00' for 23).
+struct TTagTable {
+    std::uint64_t base = 0;
+    std::uint64_t places[3] = {0, 0, 0};
+    int placeCount = 0;
+
+    std::uint64_t getTag(int number) const;
+};
+
+// The system sounds of the books.
+namespace ZukanSe {
+inline constexpr std::uint32_t kMove = 0x1802;
+inline constexpr std::uint32_t kBump = 0x1807;
+inline constexpr std::uint32_t kZoom = 0x180F;
+inline constexpr std::uint32_t kWindowClose = 0x1811;
+inline constexpr std::uint32_t kScroll = 0x1075;
+inline constexpr std::uint32_t kPage1 = 0x1836;
+inline constexpr std::uint32_t kCreaturePage2 = 0x1837;
+inline constexpr std::uint32_t kTreasurePage2 = 0x1838;
+inline constexpr std::uint32_t kPuffs = 0x187F;
+} // namespace ZukanSe
+
+// What the books read of play. The game's reads the play data and the pellet
+// lists; without records every entry counts as found and nothing is new.
+class ZukanRecords {
+public:
+    struct Creature {
+        bool met = false;
+        bool viewed = false;
+        int defeated = 0;
+        int zibbisLost = 0;
+    };
+
+    virtual ~ZukanRecords() = default;
+    virtual bool debtRepaid() = 0;
+    virtual bool secondCaptainRescued() = 0;
+    // Treasures and items by dictionary number (0 to count - 1).
+    virtual int treasureCount() = 0;
+    virtual bool treasureGot(int number) = 0;
+    virtual bool treasureNew(int number) = 0;
+    // The place among the treasures, else the treasure count plus the place
+    // among the items: what picks the messages, icon and model.
+    virtual int dictionaryIndex(int number) = 0;
+    virtual int treasureMoney(int number) = 0;
+    // The carriers the pellet needs ("min").
+    virtual int treasureCarriers(int number) = 0;
+    // Creatures by enemy type id.
+    virtual Creature creature(int enemyType) = 0;
+    virtual int carcassMoney(int enemyType) = 0;
+};
+
+class TZukanBase {
+public:
+    enum Request : std::int32_t { kRequestNone = 0, kRequestModel = 1, kRequestLeave = 2, kRequestLeft = 3 };
+    enum class ListMode : std::int32_t { kFull = 0, kCompact = 1 };
+    // Row kinds: three cells, and the two rows of a large entry (a spacer and
+    // the picture row below or above it).
+    enum RowKind : std::int32_t { kRowCells = 0, kRowSpacer = 1, kRowPictureAbove = 2, kRowPictureBelow = 3 };
+
+    // Pad bits as the books read them.
+    static constexpr std::uint32_t kButtonA = 0x100;
+    static constexpr std::uint32_t kButtonB = 0x200;
+    static constexpr std::uint32_t kButtonX = 0x400;
+    static constexpr std::uint32_t kButtonY = 0x800;
+    static constexpr std::uint32_t kButtonL = 0x40;
+    static constexpr std::uint32_t kButtonR = 0x20;
+    static constexpr std::uint32_t kStickUp = 0x08000000;
+    static constexpr std::uint32_t kStickDown = 0x04000000;
+    static constexpr std::uint32_t kStickRight = 0x02000000;
+    static constexpr std::uint32_t kStickLeft = 0x01000000;
+
+    // The first request comes 61 frames after opening, later ones after 11
+    // frames resting on a found entry.
+    static constexpr int kFirstDwell = -50;
+    static constexpr int kDwellFrames = 10;
+    // A list move plays for this many frames before buttons count again.
+    static constexpr int kMoveFrames = 4;
+    static constexpr std::uint8_t kDimStep = 20;
+    static constexpr std::uint8_t kDimTop = 200;
+    static constexpr int kCounterLimit = 9999;
+
+    // A pad's frame as the book reads it.
+    struct Pad {
+        std::uint32_t held = 0;
+        std::uint32_t pressed = 0;
+        float stickY = 0.0f;
+    };
+    // A counter of the selected entry: its value and whether it shows.
+    struct Counter {
+        int value = 0;
+        bool shown = false;
+        int bounces = 0;
+    };
+
+    // `rows`: the list layout's rows (a compact list longer than one screen
+    // of them, less a row, is tall).
+    TZukanBase(ZukanRecords* records_, int rows_) : records(records_), rows(rows_) {}
+    virtual ~TZukanBase() = default;
+    TZukanBase(const TZukanBase&) = delete;
+    TZukanBase& operator=(const TZukanBase&) = delete;
+
+    // What a book supplies.
+    virtual int getItemCount() = 0;
+    virtual bool isItemOpen(int position) = 0;
+    virtual bool isEntryNew(int position) = 0;
+    virtual int getEntryId(int position) = 0;
+    virtual std::uint64_t getItemMessage(int position) = 0;
+    virtual std::uint64_t getPage1Message(int position) = 0;
+    virtual std::uint64_t getPage2Message(int position) = 0;
+    virtual bool hasPage2() = 0;
+    virtual void showPage1Look() = 0;
+    virtual void showPage2Look() = 0;
+    virtual void updateInfo() = 0;
+    virtual bool canMoveRight() = 0;
+    // The first list index of the row after (down) or before the row that
+    // starts at `index`.
+    virtual int stepIndex(int index, bool down);
+    // Whether the list index is a large entry (two rows, middle column).
+    virtual bool isLargeIndex(int) { return false; }
+    // True while a completion show takes the frame (treasures).
+    virtual bool runCompletionShow(const Pad&) { return false; }
+    virtual bool isShowRunning() const { return false; }
+
+    // Queries the 2D manager forwards for the 3D viewer.
+    int getRequest(int& identifier) const {
+        identifier = requestedId;
+        return request;
+    }
+    int getSelectedId();
+    void restartModel();
+    void setModelReady() { dwellDone = true; }
+    bool isBusy() const { return isShowRunning() || zoomed; }
+    bool isWindowOpen() const { return !window.isClosed(); }
+    bool isQuitWindowOpen() const { return quitWindowOpen; }
+
+    // Life cycle: the start entry once the book has its list; opened when
+    // the fade-in ends; closed when the fade-out ends.
+    void startAt(int cursorEntry);
+    void onOpened() { opened = true; }
+    void onClosed();
+    // One active frame.
+    void frame(const Pad& pad);
+    // The quit window's answer: 1 leave.
+    void answerQuit(int answer);
+
+    // The list index under the cursor and the entry it holds (-1: an empty
+    // cell).
+    int selectedIndex() const;
+    int selectedPosition() const;
+    int listedCount() const { return mode == ListMode::kCompact ? int(listed.size()) : getCount(); }
+    bool isTall() const { return tall; }
+    bool isCompact() const { return mode == ListMode::kCompact; }
+    // The entry of a list index: its position (compact: the listed entry).
+    int entryOf(int index) const;
+
+    ZukanRecords* records;
+    int rows;
+    ListMode mode = ListMode::kFull;
+    std::vector<int> listed;
+    bool tall = true;
+    int rowIndex = 0;
+    int column = 0;
+    int moving = 0;
+    bool opened = false;
+    bool selectedFound = false;
+    int lastSelected = -1;
+    int dwell = kFirstDwell;
+    bool dwellDone = false;
+    bool refresh = false;
+    std::int32_t request = kRequestNone;
+    int requestedId = -1;
+    float cover = 1.0f;
+    bool forcedCover = false;
+    float zoom = 1.0f;
+    bool zoomed = false;
+    std::uint8_t bump = 0;
+    bool page2 = false;
+    std::uint8_t dimAlpha = 0;
+    bool quitWindowOpen = false;
+    int quitAnswer = 0;
+    bool nameRefresh = false;
+    float nameAlpha = 0.0f;
+    std::uint64_t shownName = 0;
+    // What the screens are drawn at this frame (alphas 0 to 255): the model
+    // frame's cover and the model, the window's scroll arrows and hints,
+    // the two button hints and the name.
+    struct DrawAlphas {
+        std::uint8_t cover = 255;
+        std::uint8_t model = 0;
+        std::uint8_t windowArrows = 0;
+        std::uint8_t hintPage1 = 0;
+        std::uint8_t hintPage2 = 0;
+        std::uint8_t name = 0;
+    };
+    DrawAlphas alphas;
+    float hint2Alpha = 0.0f;
+    float hint0Alpha = 0.0f;
+    Counter value;
+    Counter counts[2];
+    Counter number;
+    int* cursorEntry = nullptr;
+    bool endRequested = false;
+    TZukanWindow window;
+
+protected:
+    int getCount() const { return const_cast<TZukanBase*>(this)->getItemCount(); }
+    void updateDetail();
+    void openPage1();
+    void openPage2();
+    void takeInput(const Pad& pad);
+    void stepStick(const Pad& pad);
+    void stepBump();
+    void stepDwell();
+    void stepZoom(float factor);
+    void stepCover(float factor);
+    void stepDim();
+    void stepName(float factor);
+    void stepAlphas(float factor);
+    void endZoom();
+    void listHook1();
+    void listHook2();
+    void moveBy(bool down);
+    void bumpAtEnd();
+    void scrollText(const Pad& pad);
+
+    bool moved = false;
+};
+
+// The treasure book: every treasure and item by dictionary number.
+class TItemZukan : public TZukanBase {
+public:
+    static constexpr int kCategories = 25;
+    static const int kCategoryEnds[kCategories];
+    static constexpr int kLargeWeight = 128;
+    static constexpr int kLargeWeightShown = 1000;
+
+    // Compact (only found entries) until the debt is repaid; `armShow` when
+    // the book was entered without a cursor entry.
+    TItemZukan(ZukanRecords* records_, bool armShow);
+
+    int getItemCount() override;
+    bool isItemOpen(int position) override;
+    bool isEntryNew(int position) override;
+    int getEntryId(int position) override;
+    std::uint64_t getItemMessage(int position) override;
+    std::uint64_t getPage1Message(int position) override;
+    std::uint64_t getPage2Message(int position) override;
+    // The second page tells of the whole category: it opens once the
+    // category is complete (during a show, once the window stands open).
+    bool hasPage2() override;
+    void showPage1Look() override;
+    void showPage2Look() override;
+    void updateInfo() override;
+    bool canMoveRight() override;
+    bool runCompletionShow(const Pad& pad) override;
+    bool isShowRunning() const override { return show.running; }
+
+    static int categoryOf(int number);
+    static std::uint64_t categoryMessage(int category);
+    static int shownWeight(int stored) { return stored == kLargeWeight ? kLargeWeightShown : stored; }
+
+    struct Show {
+        bool running = false;
+        int state = 0;
+        int category = -1;
+        int target = -1;
+        int frames = 0;
+        int puffs = 0;
+    };
+
+    int complete[kCategories] = {};
+    int showFlags[kCategories] = {};
+    int shade[kCategories] = {};
+    int shadedCount = 0;
+    Show show;
+    int captainIndex = 1;
+    Counter& weight = counts[0];
+    TTagTable nameTags, page1Tags, page2Tags, categoryTags;
+
+private:
+    void computeCategories(bool armShow);
+    bool nextShowCategory();
+    void stepShow(const Pad& pad);
+};
+
+// The creature book: 81 creatures and plants; the last 12 take two rows.
+class TEnemyZukan : public TZukanBase {
+public:
+    static constexpr int kEntries = 81;
+    static constexpr int kFirstLarge = 69;
+    static const int kEnemyTypes[kEntries];
+    // Which counters stay blank for a found creature.
+    enum Blank : std::uint8_t { kBlankValue = 1, kBlankLost = 2, kBlankDefeated = 4 };
+
+    TEnemyZukan(ZukanRecords* records_);
+
+    int getItemCount() override { return kEntries; }
+    bool isItemOpen(int position) override;
+    bool isEntryNew(int position) override;
+    int getEntryId(int position) override { return typeAt(position); }
+    std::uint64_t getItemMessage(int position) override { return nameTags.getTag(position + 1); }
+    std::uint64_t getPage1Message(int position) override { return page1Tags.getTag(position + 1); }
+    std::uint64_t getPage2Message(int position) override { return page2Tags.getTag(position + 1); }
+    bool hasPage2() override { return secondPage; }
+    void showPage1Look() override;
+    void showPage2Look() override;
+    void updateInfo() override;
+    bool canMoveRight() override;
+    int stepIndex(int index, bool down) override;
+    bool isLargeIndex(int index) override;
+
+    static int typeAt(int position);
+    static bool isLarge(int position) { return position >= kFirstLarge && position < kEntries; }
+    static std::uint8_t blanksOf(int position);
+
+    bool secondPage = false;
+    int firstLargeListed = -1;
+    Counter& zibbisLost = counts[0];
+    Counter& defeated = counts[1];
+    TTagTable nameTags, page1Tags, page2Tags;
+};
+
+} // namespace Halvick

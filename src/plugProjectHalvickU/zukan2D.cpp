@@ -1,0 +1,774 @@
+#include "Halvick/Zukan2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/DispMember.h"
+#include "ZSM/WorkItem.h"
+#include "dr/ScreenUtil.h"
+
+namespace Halvick {
+
+using ::Screen::tag;
+
+namespace {
+
+constexpr float kCoverRise = 0.3f;
+constexpr float kCoverFall = 0.6f;
+constexpr float kCoverSnap = 0.05f;
+constexpr float kZoomIn = 1.2f;
+constexpr float kZoomOut = 0.9f;
+constexpr float kZoomTop = 2.0f;
+constexpr float kFadeStep = 0.2f;
+constexpr float kStickScroll = 0.5f;
+constexpr std::uint8_t kBumpWrap = 15;
+// A completion show waits this long after its puffs.
+constexpr int kShowPause = 30;
+
+void playSe(std::uint32_t id) { ZSM::playSystemSe(id); }
+
+std::uint8_t dimUp(std::uint8_t alpha) {
+    return std::uint8_t(std::min<int>(alpha + TZukanBase::kDimStep, TZukanBase::kDimTop));
+}
+std::uint8_t dimDown(std::uint8_t alpha) {
+    return alpha <= TZukanBase::kDimStep ? 0 : std::uint8_t(alpha - TZukanBase::kDimStep);
+}
+
+// The last row's first index of a list of `count` three-cell rows.
+int lastRowStart(int count) {
+    if (count < 3) return 0;
+    return count % 3 == 0 ? count - 3 : count / 3 * 3;
+}
+
+void checkCounter(const char* format, int position, int value) {
+    if (value > TZukanBase::kCounterLimit) QUTException::panic(kZukanSource, __LINE__, format, position, value);
+}
+
+void showCounter(TZukanBase::Counter& counter, int value) {
+    counter.value = value;
+    counter.shown = true;
+}
+void blankCounter(TZukanBase::Counter& counter) {
+    counter.value = 0;
+    counter.shown = false;
+}
+
+TTagTable tagTable(const char* base, const char* units, const char* tens, const char* hundreds = nullptr) {
+    TTagTable table;
+    table.base = tag(base);
+    table.places[0] = tag(units);
+    table.places[1] = tag(tens);
+    table.placeCount = 2;
+    if (hundreds) {
+        table.places[2] = tag(hundreds);
+        table.placeCount = 3;
+    }
+    return table;
+}
+
+[[noreturn]] void noRecords(int line) { QUTException::panic(kZukanSource, line, "disp member err"); }
+
+} // namespace
+
+std::uint64_t TTagTable::getTag(int number) const {
+    std::uint64_t id = base;
+    int rest = number;
+    for (int i = 0; i < placeCount; ++i) {
+        const std::uint64_t step = places[i] - base;
+        const int digit = i + 1 < placeCount ? rest % 10 : rest;
+        id += step * std::uint64_t(digit);
+        rest /= 10;
+    }
+    return id;
+}
+
+// ---- the shared book -------------------------------------------------------
+
+int TZukanBase::stepIndex(int index, bool down) {
+    const int count = listedCount();
+    if (down) return index + 3 >= count ? 0 : index + 3;
+    return index - 3 < 0 ? lastRowStart(count) : index - 3;
+}
+
+int TZukanBase::entryOf(int index) const {
+    if (index < 0) return -1;
+    if (mode == ListMode::kCompact) return index < int(listed.size()) ? listed[std::size_t(index)] : -1;
+    return index < getCount() ? index : -1;
+}
+
+int TZukanBase::selectedIndex() const {
+    if (const_cast<TZukanBase*>(this)->isLargeIndex(rowIndex)) return rowIndex;
+    return rowIndex + column;
+}
+
+int TZukanBase::selectedPosition() const { return entryOf(selectedIndex()); }
+
+int TZukanBase::getSelectedId() {
+    const int position = selectedPosition();
+    return position >= 0 && isItemOpen(position) ? getEntryId(position) : -1;
+}
+
+void TZukanBase::restartModel() {
+    dwell = 0;
+    dwellDone = false;
+    refresh = true;
+}
+
+void TZukanBase::onClosed() {
+    opened = false;
+    if (request == kRequestLeave) request = kRequestLeft;
+}
+
+void TZukanBase::answerQuit(int answer) {
+    quitAnswer = answer;
+    quitWindowOpen = false;
+}
+
+// The start entry: the remembered one (a list position, looked up among the
+// listed entries of a compact list), else the first new entry, else the
+// first; the rows turn forward from the top until one holds it.
+void TZukanBase::startAt(int entry) {
+    const int count = listedCount();
+    int index = -1;
+    for (int i = 0; entry >= 0 && i < count; ++i)
+        if (entryOf(i) == entry) index = i;
+    for (int i = 0; index < 0 && i < count; ++i)
+        if (isEntryNew(entryOf(i))) index = i;
+    if (index < 0) index = 0;
+    rowIndex = 0;
+    column = 0;
+    for (int turns = 0; turns < count; ++turns) {
+        if (isLargeIndex(rowIndex) ? rowIndex == index : index >= rowIndex && index < rowIndex + 3) break;
+        const int next = stepIndex(rowIndex, true);
+        if (next <= rowIndex) break;
+        rowIndex = next;
+    }
+    if (isLargeIndex(rowIndex)) {
+        column = 1;
+    } else {
+        column = index - rowIndex;
+        if (column < 0 || column >= 3) QUTException::panic(kZukanSource, __LINE__, "Z2Assert");
+    }
+    lastSelected = selectedPosition();
+    updateDetail();
+    const int position = selectedPosition();
+    window.setMessage(getPage1Message(std::max(position, 0)));
+}
+
+void TZukanBase::updateDetail() {
+    bump = 1;
+    nameRefresh = true;
+    const int position = selectedPosition();
+    number.value = position + 1;
+    number.shown = position >= 0;
+    updateInfo();
+    for (Counter* counter : {&value, &counts[0], &counts[1], &number}) ++counter->bounces;
+}
+
+void TZukanBase::endZoom() {
+    if (zoomed) playSe(ZukanSe::kZoom);
+    zoomed = false;
+}
+
+void TZukanBase::openPage1() {
+    endZoom();
+    if (window.isClosed()) {
+        if (!selectedFound) return;
+        page2 = false;
+        window.setMessage(getPage1Message(selectedPosition()));
+        dimAlpha = 0;
+        window.open();
+        showPage1Look();
+    } else if (window.state != TZukanWindow::kClosing) {
+        playSe(ZukanSe::kWindowClose);
+        window.close();
+        if (page2) window.reopenPending = true;
+    }
+}
+
+void TZukanBase::openPage2() {
+    if (!selectedFound || !hasPage2()) return;
+    endZoom();
+    if (window.isClosed()) {
+        page2 = true;
+        window.setMessage(getPage2Message(selectedPosition()));
+        dimAlpha = 0;
+        window.open();
+        showPage2Look();
+    } else if (window.state != TZukanWindow::kClosing) {
+        playSe(ZukanSe::kWindowClose);
+        window.close();
+        if (!page2) window.reopenPending = true;
+    }
+}
+
+void TZukanBase::listHook1() {
+    if (!window.isClosed() || !window.reopenPending) return;
+    window.reopenPending = false;
+    if (page2)
+        openPage1();
+    else
+        openPage2();
+}
+
+void TZukanBase::stepDwell() {
+    request = kRequestNone;
+    if (refresh) {
+        request = kRequestModel;
+        dwellDone = false;
+        refresh = false;
+        endZoom();
+        dwell = 0;
+        return;
+    }
+    const int position = selectedPosition();
+    if (selectedFound && position == lastSelected) {
+        if (!dwellDone && ++dwell > kDwellFrames) request = kRequestModel;
+        return;
+    }
+    dwellDone = false;
+    lastSelected = position;
+    endZoom();
+    dwell = 0;
+}
+
+void TZukanBase::stepZoom(float factor) {
+    if (zoomed)
+        zoom = std::min(zoom * kZoomIn, kZoomTop);
+    else
+        zoom = std::max(zoom * std::pow(kZoomOut, factor), 1.0f);
+}
+
+void TZukanBase::bumpAtEnd() {
+    if (bump != 0) return;
+    playSe(ZukanSe::kBump);
+    bump = 1;
+}
+
+void TZukanBase::moveBy(bool down) {
+    const bool fromLarge = isLargeIndex(rowIndex);
+    const int next = stepIndex(rowIndex, down);
+    // Past the last large entry the list starts again at its first entry.
+    if (fromLarge && down && next < rowIndex) column = 0;
+    rowIndex = next;
+    if (isLargeIndex(rowIndex)) column = 1;
+    moving = kMoveFrames;
+    moved = true;
+}
+
+void TZukanBase::stepStick(const Pad& pad) {
+    const bool fixed = isCompact() && !tall;
+    if (pad.held & kStickUp) {
+        if (fixed && rowIndex == 0)
+            bumpAtEnd();
+        else if (!moving)
+            moveBy(false);
+    } else if (pad.held & kStickDown) {
+        const int next = stepIndex(rowIndex, true);
+        if (fixed && next <= rowIndex)
+            bumpAtEnd();
+        else if (!moving)
+            moveBy(true);
+    } else if ((pad.pressed & kStickRight) && !isLargeIndex(rowIndex)) {
+        if (canMoveRight() && column < 2) {
+            ++column;
+            moved = true;
+        }
+    } else if ((pad.pressed & kStickLeft) && !isLargeIndex(rowIndex)) {
+        if (column > 0) {
+            --column;
+            moved = true;
+        }
+    }
+}
+
+void TZukanBase::scrollText(const Pad& pad) {
+    float direction = 0.0f;
+    if (pad.stickY >= kStickScroll) direction = 1.0f;
+    if (pad.stickY <= -kStickScroll) direction = -1.0f;
+    window.scroll(direction);
+    const float ratio = window.getScrollRatio();
+    const bool moving_ = direction != 0.0f && ratio > 0.0f && ratio < 1.0f;
+    if (moving_) playSe(ZukanSe::kScroll);
+    window.nudgeIcon(moving_ ? direction : 0.0f);
+}
+
+void TZukanBase::takeInput(const Pad& pad) {
+    if (!opened) {
+        forcedCover = true;
+        return;
+    }
+    if (request >= kRequestLeave || quitWindowOpen) return;
+    forcedCover = false;
+    const bool stickFree = !zoomed && window.isClosed();
+    const std::uint32_t sticks = kStickUp | kStickDown;
+    if (stickFree && ((pad.held & sticks) || (pad.pressed & (kStickLeft | kStickRight)))) {
+        stepStick(pad);
+        return;
+    }
+    if (moving) return;
+    if (pad.pressed & kButtonX) {
+        request = kRequestModel;
+        openPage1();
+    } else if (pad.pressed & kButtonY) {
+        request = kRequestModel;
+        openPage2();
+    } else if (pad.pressed & (kButtonL | kButtonR)) {
+        if (zoomed) endZoom();
+        if (!window.isClosed() && window.state != TZukanWindow::kClosing) {
+            playSe(ZukanSe::kWindowClose);
+            window.close();
+        }
+    } else if (pad.pressed & kButtonB) {
+        if (!window.isClosed())
+            openPage1();
+        else {
+            dimAlpha = 0;
+            quitWindowOpen = true;
+        }
+    } else if (pad.pressed & kButtonA) {
+        request = kRequestModel;
+        if (!window.isClosed()) {
+            openPage1();
+        } else if (cover < 0.5f && !zoomed) {
+            playSe(ZukanSe::kZoom);
+            zoomed = true;
+        }
+    } else if (!window.isClosed()) {
+        scrollText(pad);
+    }
+}
+
+void TZukanBase::stepCover(float factor) {
+    if (!dwellDone) {
+        cover = std::min(cover + kCoverRise * factor, 1.0f);
+    } else {
+        cover *= std::pow(kCoverFall, factor);
+        if (cover < kCoverSnap) cover = 0.0f;
+    }
+    if (forcedCover) cover = 1.0f;
+}
+
+void TZukanBase::stepDim() {
+    const bool rising = quitWindowOpen || window.state == TZukanWindow::kOpening || window.state == TZukanWindow::kOpen;
+    dimAlpha = rising ? dimUp(dimAlpha) : dimDown(dimAlpha);
+}
+
+void TZukanBase::stepName(float factor) {
+    const bool falling = nameRefresh || !selectedFound;
+    nameAlpha = std::clamp(nameAlpha + (falling ? -kFadeStep : kFadeStep) * factor, 0.0f, 1.0f);
+    if (nameAlpha <= 0.0f && nameRefresh) {
+        const int position = selectedPosition();
+        shownName = position >= 0 ? getItemMessage(position) : 0;
+        nameRefresh = false;
+    }
+}
+
+// The hints show while the entry is found (the second page's while it has
+// one); the cover hides the model; the window's arrows fade out over the
+// last fifth of the text.
+void TZukanBase::stepAlphas(float factor) {
+    const float step = kFadeStep * factor;
+    const bool busyShow = isShowRunning();
+    hint2Alpha = std::clamp(hint2Alpha + (selectedFound ? step : -step), 0.0f, 1.0f);
+    hint0Alpha = std::clamp(hint0Alpha + (selectedFound && hasPage2() ? step : -step), 0.0f, 1.0f);
+    if (busyShow) hint2Alpha = nameAlpha = 0.0f;
+    const auto byte = [](float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    alphas.cover = byte(cover);
+    alphas.model = byte(1.0f - cover);
+    alphas.windowArrows = window.isClosed() ? 0 : byte(std::min(1.0f, 5.0f * window.getScrollRest()));
+    alphas.hintPage1 = byte(hint2Alpha);
+    alphas.hintPage2 = byte(hint0Alpha);
+    alphas.name = byte(nameAlpha);
+}
+
+void TZukanBase::stepBump() {
+    if (bump == 0) return;
+    bump = bump >= kBumpWrap ? 0 : std::uint8_t(bump + 1);
+}
+
+// In a compact list the cursor never rests on an empty cell: it goes back
+// to the last entry's column.
+void TZukanBase::listHook2() {
+    if (!isCompact() || listed.empty() || isLargeIndex(rowIndex) || selectedPosition() >= 0) return;
+    const int count = listedCount();
+    column = std::max(count % 3 - 1, 0);
+    playSe(ZukanSe::kMove);
+    moved = true;
+}
+
+void TZukanBase::frame(const Pad& pad) {
+    const float factor = dr::Screen::frameClock().factor;
+    const bool bumpCounting = bump != 0;
+    moved = false;
+    const bool show_ = runCompletionShow(pad);
+    if (!show_) {
+        listHook1();
+        if (request < kRequestLeave) stepDwell();
+    }
+    stepZoom(factor);
+    if (!show_) takeInput(pad);
+    if (quitAnswer == 1 && request < kRequestLeave) {
+        request = kRequestLeave;
+        endRequested = true;
+    }
+    quitAnswer = 0;
+    window.update();
+    if (moving > 0 && !moved) --moving;
+    listHook2();
+    if (moved) {
+        updateDetail();
+        playSe(ZukanSe::kMove);
+    }
+    stepCover(factor);
+    stepDim();
+    stepName(factor);
+    stepAlphas(factor);
+    if (request == kRequestModel) requestedId = selectedFound ? getEntryId(selectedPosition()) : -1;
+    if (bumpCounting) stepBump();
+    if (cursorEntry && opened) *cursorEntry = selectedPosition();
+}
+
+// ---- treasures -------------------------------------------------------------
+
+const int TItemZukan::kCategoryEnds[kCategories] = {7,   16,  22,  27,  42,  51,  57,  63,  71,  79,  86,  94, 103,
+                                                    109, 120, 126, 146, 156, 160, 166, 168, 176, 183, 196, 201};
+
+namespace {
+constexpr int kItemRows = 10;
+constexpr int kEnemyRows = 14;
+} // namespace
+
+TItemZukan::TItemZukan(ZukanRecords* records_, bool armShow) : TZukanBase(records_, kItemRows) {
+    if (!records) noRecords(__LINE__);
+    nameTags = tagTable("0100_00", "0101_00", "0110_00", "0200_00");
+    page1Tags = tagTable("0400_00", "0401_00", "0410_00", "0500_00");
+    page2Tags = tagTable("0700_00", "0701_00", "0710_00", "0800_00");
+    categoryTags = tagTable("1430_00", "1431_00", "1440_00");
+    if (records->debtRepaid()) {
+        mode = ListMode::kFull;
+        captainIndex = 0;
+    } else {
+        mode = ListMode::kCompact;
+        for (int i = 0; i < getItemCount(); ++i)
+            if (isItemOpen(i)) listed.push_back(i);
+        tall = int(listed.size()) > rows * 3 - 3;
+    }
+    computeCategories(armShow);
+}
+
+int TItemZukan::categoryOf(int number) {
+    for (int c = 0; c < kCategories; ++c)
+        if (number < kCategoryEnds[c]) return c;
+    return kCategories - 1;
+}
+
+std::uint64_t TItemZukan::categoryMessage(int category) {
+    static const TTagTable table = tagTable("1430_00", "1431_00", "1440_00");
+    return table.getTag(category + 1);
+}
+
+void TItemZukan::computeCategories(bool armShow) {
+    const int count = getItemCount();
+    const int lastListed = isCompact() ? (listed.empty() ? -1 : listed.back()) : count - 1;
+    int nextShade = 0;
+    shadedCount = 0;
+    for (int c = 0; c < kCategories; ++c) {
+        const int first = c == 0 ? 0 : kCategoryEnds[c - 1];
+        const int end = std::min(kCategoryEnds[c], count);
+        bool all = first < end, anyNew = false, anyFound = false;
+        for (int i = first; i < end; ++i) {
+            const bool found = isItemOpen(i);
+            all = all && found;
+            anyFound = anyFound || (found && i <= lastListed);
+            anyNew = anyNew || isEntryNew(i);
+        }
+        complete[c] = all ? 1 : 0;
+        showFlags[c] = all && anyNew && armShow ? 1 : 0;
+        shade[c] = -1;
+        if (anyFound) {
+            shade[c] = nextShade;
+            nextShade ^= 1;
+            ++shadedCount;
+        }
+    }
+    show = Show{};
+    for (int flag : showFlags) show.running = show.running || flag != 0;
+    show.category = 0;
+}
+
+int TItemZukan::getItemCount() { return records->treasureCount(); }
+bool TItemZukan::isItemOpen(int position) { return position >= 0 && records->treasureGot(position); }
+bool TItemZukan::isEntryNew(int position) { return position >= 0 && records->treasureNew(position); }
+int TItemZukan::getEntryId(int position) { return position < 0 ? -1 : records->dictionaryIndex(position); }
+std::uint64_t TItemZukan::getItemMessage(int position) { return nameTags.getTag(getEntryId(position) + 1); }
+std::uint64_t TItemZukan::getPage1Message(int position) { return page1Tags.getTag(getEntryId(position) + 1); }
+std::uint64_t TItemZukan::getPage2Message(int position) { return page2Tags.getTag(getEntryId(position) + 1); }
+
+bool TItemZukan::hasPage2() {
+    const int position = selectedPosition();
+    if (position < 0 || !complete[categoryOf(position)]) return false;
+    return !show.running || window.state == TZukanWindow::kOpen;
+}
+
+void TItemZukan::showPage1Look() {
+    playSe(ZukanSe::kPage1);
+    window.showIcon(captainIndex);
+    window.setWindowColor(Color4(165, 0, 0, 255));
+    window.setIconColors(Color4(255, 40, 40, 0), Color4(255, 200, 200, 255));
+    window.iconSlide = 0.0f;
+}
+
+void TItemZukan::showPage2Look() {
+    playSe(ZukanSe::kTreasurePage2);
+    window.showIcon(captainIndex == 1 ? 0 : 1);
+    window.setWindowColor(Color4(120, 120, 120, 255));
+    window.setIconColors(captainIndex == 1 ? Color4(255, 255, 0, 0) : Color4(255, 40, 40, 0),
+                         Color4(255, 200, 200, 255));
+    window.iconSlide = show.running ? 480.0f : 0.0f;
+}
+
+void TItemZukan::updateInfo() {
+    const int position = selectedPosition();
+    selectedFound = position >= 0 && isItemOpen(position);
+    if (!selectedFound) {
+        blankCounter(value);
+        blankCounter(weight);
+        blankCounter(counts[1]);
+        return;
+    }
+    const int money = records->treasureMoney(position);
+    const int carried = shownWeight(records->treasureCarriers(position));
+    checkCounter("price (%d) = %d\n", position, money);
+    checkCounter("weight (%d) = %d\n", position, carried);
+    showCounter(value, money);
+    showCounter(weight, carried);
+    blankCounter(counts[1]);
+}
+
+bool TItemZukan::canMoveRight() {
+    const int index = selectedIndex();
+    if (index < 0 || listedCount() == 0) return false;
+    return index + 1 < listedCount();
+}
+
+bool TItemZukan::nextShowCategory() {
+    show.state = 0;
+    show.frames = 0;
+    if (++show.category < kCategories) return true;
+    show.running = false;
+    return false;
+}
+
+void TItemZukan::stepShow(const Pad& pad) {
+    switch (show.state) {
+    case 0:
+        if (!showFlags[show.category]) {
+            nextShowCategory();
+            break;
+        }
+        show.frames = 0;
+        show.state = 1;
+        show.target = kCategoryEnds[show.category] - 1;
+        {
+            int index = show.target;
+            if (isCompact())
+                for (std::size_t i = 0; i < listed.size(); ++i)
+                    if (listed[i] == show.target) index = int(i);
+            column = index % 3;
+        }
+        moved = true;
+        break;
+    case 1:
+        if (selectedPosition() != show.target) {
+            if (!moving) moveBy(true);
+        } else if (window.isClosed()) {
+            window.setMessage(categoryMessage(show.category));
+            dimAlpha = 0;
+            window.open();
+            showPage2Look();
+            show.state = 3;
+        }
+        break;
+    case 3:
+        if (pad.pressed & (kButtonA | kButtonB)) {
+            show.frames = 0;
+            show.state = 4;
+            playSe(ZukanSe::kWindowClose);
+            window.close();
+        } else {
+            scrollText(pad);
+        }
+        break;
+    case 4:
+        if (!window.isClosed()) break;
+        if (show.frames++ == 0) {
+            playSe(ZukanSe::kPuffs);
+            show.puffs += 5;
+        }
+        if (show.frames > kShowPause) nextShowCategory();
+        break;
+    default: break;
+    }
+}
+
+bool TItemZukan::runCompletionShow(const Pad& pad) {
+    if (!show.running || !opened) return false;
+    stepShow(pad);
+    return true;
+}
+
+// ---- creatures -------------------------------------------------------------
+
+const int TEnemyZukan::kEnemyTypes[kEntries] = {
+    2,  43,  42, 1,  45, 44, 35, 76, 31, 33,    // 0-9
+    26, 67,  24, 25, 75, 95, 29, 55, 78, 9,     // 10-19
+    10, 11,  12, 13, 14, 15, 65, 28, 68, 63,    // 20-29
+    23, 32,  58, 41, 57, 72, 59, 62, 60, 61,    // 30-39
+    93, 101, 17, 18, 27, 3,  4,  5,  6,  7,     // 40-49
+    8,  84,  79, 77, 16, 54, 38, 0,  48, 47,    // 50-59
+    50, 46,  81, 80, 88, 85, 87, 90, 52, 30,    // 60-69
+    34, 56,  53, 40, 70, 66, 71, 99, 94, 69, 73 // 70-80
+};
+
+TEnemyZukan::TEnemyZukan(ZukanRecords* records_) : TZukanBase(records_, kEnemyRows) {
+    if (!records) noRecords(__LINE__);
+    nameTags = tagTable("1300_00", "1301_00", "1310_00");
+    page1Tags = tagTable("1800_00", "1801_00", "1810_00");
+    page2Tags = tagTable("1700_00", "1701_00", "1710_00");
+    secondPage = records->secondCaptainRescued();
+    if (records->debtRepaid()) {
+        mode = ListMode::kFull;
+        return;
+    }
+    mode = ListMode::kCompact;
+    int cells = 0;
+    for (int p = 0; p < kEntries; ++p) {
+        if (!isItemOpen(p)) continue;
+        if (isLarge(p) && firstLargeListed < 0) firstLargeListed = int(listed.size());
+        listed.push_back(p);
+        cells += isLarge(p) ? 6 : 1;
+    }
+    tall = cells > rows * 3 - 3;
+}
+
+int TEnemyZukan::typeAt(int position) {
+    return position >= 0 && position < kEntries ? kEnemyTypes[position] : kEnemyTypes[0];
+}
+
+std::uint8_t TEnemyZukan::blanksOf(int position) {
+    switch (position) {
+    case 8:
+    case 21:
+    case 34:
+    case 35:
+    case 71:
+    case 75:
+    case 77:
+    case 79:
+    case 80: return kBlankValue;
+    case 16:
+    case 17:
+    case 19:
+    case 20:
+    case 54:
+    case 57: return kBlankValue | kBlankLost;
+    case 22:
+    case 26:
+    case 28:
+    case 30:
+    case 31:
+    case 33:
+    case 44:
+    case 52:
+    case 53:
+    case 55: return kBlankLost;
+    default: break;
+    }
+    if ((position >= 45 && position <= 50) || (position >= 58 && position <= 68))
+        return kBlankValue | kBlankLost | kBlankDefeated;
+    return 0;
+}
+
+bool TEnemyZukan::isItemOpen(int position) { return position >= 0 && records->creature(typeAt(position)).met; }
+
+bool TEnemyZukan::isEntryNew(int position) {
+    if (position < 0) return false;
+    const ZukanRecords::Creature c = records->creature(typeAt(position));
+    return c.met && !c.viewed;
+}
+
+bool TEnemyZukan::isLargeIndex(int index) {
+    if (isCompact()) return firstLargeListed >= 0 && index >= firstLargeListed && index < listedCount();
+    return isLarge(index);
+}
+
+// Large creatures take one step each (two rows); the rows of three before
+// them step by three.
+int TEnemyZukan::stepIndex(int index, bool down) {
+    const int count = listedCount();
+    const int firstLarge = isCompact() ? firstLargeListed : kFirstLarge;
+    if (down) {
+        int next = index + 3;
+        if (firstLarge >= 0 && index >= firstLarge)
+            next = index + 1;
+        else if (firstLarge > index && firstLarge < index + 3)
+            next = firstLarge;
+        return next >= count ? 0 : next;
+    }
+    if (index <= 0) {
+        if (firstLarge >= 0) return count - 1;
+        return lastRowStart(count);
+    }
+    if (firstLarge >= 0 && index > firstLarge) return index - 1;
+    if (firstLarge >= 0 && index == firstLarge) return std::max(index % 3 != 0 ? index / 3 * 3 : index - 3, 0);
+    return std::max(index - 3, 0);
+}
+
+void TEnemyZukan::showPage1Look() {
+    playSe(ZukanSe::kPage1);
+    window.showIcon(0);
+    window.setWindowColor(Color4(165, 0, 0, 255));
+    window.setIconColors(Color4(255, 40, 40, 0), Color4(255, 200, 200, 255));
+}
+
+void TEnemyZukan::showPage2Look() {
+    playSe(ZukanSe::kCreaturePage2);
+    window.showIcon(1);
+    window.setWindowColor(Color4(0, 195, 213, 255));
+    window.setIconColors(Color4(40, 40, 255, 0), Color4(200, 200, 255, 255));
+}
+
+void TEnemyZukan::updateInfo() {
+    const int position = selectedPosition();
+    selectedFound = position >= 0 && isItemOpen(position);
+    if (!selectedFound) {
+        blankCounter(value);
+        blankCounter(zibbisLost);
+        blankCounter(defeated);
+        return;
+    }
+    const int type = typeAt(position);
+    const ZukanRecords::Creature c = records->creature(type);
+    const int money = records->carcassMoney(type);
+    checkCounter("price (%d) = %d\n", position, money);
+    showCounter(value, money);
+    showCounter(zibbisLost, c.zibbisLost);
+    showCounter(defeated, c.defeated);
+    const std::uint8_t blanks = blanksOf(position);
+    if (blanks & kBlankValue) blankCounter(value);
+    if (blanks & kBlankLost) blankCounter(zibbisLost);
+    if (blanks & kBlankDefeated) blankCounter(defeated);
+}
+
+bool TEnemyZukan::canMoveRight() {
+    const int index = selectedIndex();
+    const int count = listedCount();
+    if (index < 0 || count == 0) return false;
+    if (!isCompact()) return index != kEntries - 1;
+    if (firstLargeListed >= 0 && index < firstLargeListed) return index != firstLargeListed - 1;
+    return index != count - 1;
+}
+
+} // namespace Halvick

@@ -1,0 +1,222 @@
+// The encyclopedia's two scenes (10036 creatures, 10037 treasures): each
+// makes its book from the display member the viewer state hands it, runs
+// the book on the player's pad, asks its quit question, and answers the
+// viewer's queries through the 2D manager.
+#include <algorithm>
+#include <cstring>
+
+#include "Game/EnemyInfo.h"
+#include "Game/GameStat.h"
+#include "Game/PelletList.h"
+#include "Game/PlayData.h"
+#include "newScreen/hooks/plugProjectHalvickU.h"
+#include "Halvick/Zukan2D.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/DispMembers.h"
+#include "Screen/Game2DZukan.h"
+#include "Screen/ObjBase.h"
+#include "Screen/SceneBase.h"
+#include "dr/ScreenUtil.h"
+
+namespace Halvick {
+
+namespace {
+
+constexpr float kFadeSeconds = 0.25f;
+constexpr std::uint32_t kStart = 0x1000;
+constexpr std::uint32_t kPadLeft = 0x1;
+constexpr std::uint32_t kPadRight = 0x2;
+
+// The records of the running game: the play data's treasure memory and
+// creature statistics, the pellet lists' dictionary and configs.
+class PlayZukanRecords final : public ZukanRecords {
+public:
+    bool debtRepaid() override { return (Game::playData().mClearFlags & Game::PlayData::kDebtRepaid) != 0; }
+    // The ship's record of the rescued second captain's delivery.
+    bool secondCaptainRescued() override { return (Game::playData().mShipFlags & kSecondCaptainDelivered) != 0; }
+    int treasureCount() override { return lists() ? lists()->getDictionaryNum() : 0; }
+    bool treasureGot(int number) override {
+        const Game::PelletConfig* config = configOf(number);
+        return config && Game::playData().isCollectedById(config->name.c_str());
+    }
+    bool treasureNew(int number) override {
+        const Game::PelletConfig* config = configOf(number);
+        return config && Game::playData().isNewInEncyclopedia(config->name.c_str());
+    }
+    int dictionaryIndex(int number) override { return lists() ? lists()->getDictionaryIndex(number) : number; }
+    int treasureMoney(int number) override {
+        const Game::PelletConfig* config = configOf(number);
+        return config ? config->money : 0;
+    }
+    int treasureCarriers(int number) override {
+        const Game::PelletConfig* config = configOf(number);
+        return config ? config->min : 0;
+    }
+    Creature creature(int enemyType) override {
+        Game::TekiStat::Mgr& stats = Game::playData().mTekiStatMgr;
+        if (enemyType < 0 || enemyType >= stats.mCount) return {};
+        const Game::TekiStat::Info* info = stats.getTekiInfo(enemyType);
+        return {(info->flags & Game::TekiStat::Info::kMet) != 0, (info->flags & Game::TekiStat::Info::kShown) != 0,
+                info->defeated, info->zibbiLost};
+    }
+    int carcassMoney(int enemyType) override {
+        const char* name = Game::EnemyInfoFunc::getEnemyNameById(enemyType, 0xFFFF);
+        Game::PelletConfigList* carcasses = lists() ? lists()->getConfigList(Game::PelletList::kCarcass) : nullptr;
+        const Game::PelletConfig* config = carcasses && name ? carcasses->getPelletConfig(name) : nullptr;
+        return config ? config->money : 0;
+    }
+
+private:
+    static constexpr std::uint8_t kSecondCaptainDelivered = 4;
+    static Game::PelletList::Mgr* lists() { return Game::PelletList::mgr; }
+    static const Game::PelletConfig* configOf(int number) {
+        if (!lists() || number < 0 || number >= lists()->getDictionaryNum()) return nullptr;
+        return lists()->getConfigByDictNo(number);
+    }
+};
+
+PlayZukanRecords& playRecords() {
+    static PlayZukanRecords records;
+    return records;
+}
+
+// The book as the scene's one working object: it fades in and out over a
+// quarter second, reads player 1's pad and asks the quit question itself
+// (the answer starts on leaving; A takes the choice, B or Start stays).
+class TZukanObj final : public ::Screen::ObjBase, public ::Screen::ZukanBookLink {
+public:
+    TZukanObj(const char* name_, int sceneType_) : ObjBase(name_), sceneType(sceneType_) {}
+    ~TZukanObj() override {
+        if (::Screen::currentZukanBook == this) ::Screen::currentZukanBook = nullptr;
+        if (book && book->request >= TZukanBase::kRequestLeave) ::Screen::leftZukanScene = sceneType;
+        delete book;
+    }
+
+    int getRequest(int& identifier) override { return book ? book->getRequest(identifier) : 0; }
+    int getSelectedId() override { return book ? book->getSelectedId() : -1; }
+    void restartModel() override {
+        if (book) book->restartModel();
+    }
+    void setModelReady() override {
+        if (book) book->setModelReady();
+    }
+    bool isBusy() override { return book && book->isBusy(); }
+    bool isWindowOpen() override { return book && book->isWindowOpen(); }
+    bool isQuitWindowOpen() override { return book && book->isQuitWindowOpen(); }
+    int getSceneType() override { return sceneType; }
+
+protected:
+    void doCreate(QKRArchive*) override {
+        dr::Screen::DispMemberBase* member = getDispMember();
+        auto* zukan = dynamic_cast<DispMemberZukanBase*>(member);
+        const bool fits = zukan && member->getMemberID() == (sceneType == ::Screen::Game2DZukan::kEnemyScene
+                                                                 ? DispMemberZukanEnemy::kMember
+                                                                 : DispMemberZukanItem::kMember);
+        // The books have no test mode: the viewer always hands its member.
+        if (!fits) QUTException::panic(kZukanSource, __LINE__, "disp member err");
+        zukan->reserved = &quitMember;
+        quitMember.textYes = ::Screen::tag("4710_00");
+        quitMember.textNo = ::Screen::tag("4711_00");
+        const int entry = zukan->lastEntry ? *zukan->lastEntry : -1;
+        if (sceneType == ::Screen::Game2DZukan::kEnemyScene)
+            book = new TEnemyZukan(&playRecords());
+        else
+            book = new TItemZukan(&playRecords(), entry < 0);
+        book->cursorEntry = zukan->lastEntry;
+        book->startAt(entry);
+        ::Screen::currentZukanBook = this;
+    }
+    bool doStart(const ::Screen::StartSceneArg*) override {
+        fade = 0.0f;
+        return true;
+    }
+    bool doFadeIn() override {
+        fade = std::min(fade + dr::Screen::frameTime() / kFadeSeconds, 1.0f);
+        if (fade < 1.0f) return false;
+        book->onOpened();
+        return true;
+    }
+    bool doUpdate() override {
+        TZukanBase::Pad pad = readPad();
+        if (book->isQuitWindowOpen()) askQuit(pad);
+        book->frame(pad);
+        if (!book->endRequested) return false;
+        book->endRequested = false;
+        // The scene's end fades the book out; without a manager it fades
+        // out by itself.
+        ::Screen::SceneBase* scene = getOwner();
+        return !(scene && scene->manager && scene->endScene(nullptr));
+    }
+    bool doFadeOut() override {
+        book->opened = false;
+        fade = std::max(fade - dr::Screen::frameTime() / kFadeSeconds, 0.0f);
+        return fade <= 0.0f;
+    }
+    void doFadeOutDone() override { book->onClosed(); }
+    // The screens come with the books' layouts; until then the book draws
+    // nothing of its own.
+    void doDraw(Graphics&) override {}
+
+private:
+    TZukanBase::Pad readPad() {
+        // The scene manager's controller (none before a manager takes the scene).
+        QUTGamePad* gamePad = owner && owner->manager ? getGamePad() : nullptr;
+        if (!gamePad) return {};
+        return {gamePad->getButton(), gamePad->getTrigger(), gamePad->getMainStick().y};
+    }
+    // Left and right pick a choice; A answers it, B or Start answer "stay".
+    // The book sees no input while the question is up.
+    void askQuit(TZukanBase::Pad& pad) {
+        if (pad.pressed & (kPadLeft | kPadRight | TZukanBase::kStickLeft | TZukanBase::kStickRight))
+            quitMember.result = quitMember.result ? 0 : 1;
+        if (pad.pressed & TZukanBase::kButtonA)
+            book->answerQuit(quitMember.result);
+        else if (pad.pressed & (TZukanBase::kButtonB | kStart))
+            book->answerQuit(0);
+        pad = {};
+    }
+
+    int sceneType;
+    TZukanBase* book = nullptr;
+    float fade = 0.0f;
+    // The question's member: its second choice (leave) first.
+    dr::Screen::DispMemberWorldMapInfoWin0 quitMember = [] {
+        dr::Screen::DispMemberWorldMapInfoWin0 m;
+        m.bgAlpha = 180;
+        m.startRow = 0;
+        m.result = 1;
+        return m;
+    }();
+};
+
+class TZukanScene : public ::Screen::SceneBase {
+public:
+    TZukanScene(int sceneType_, const char* archive_, const char* objName_)
+        : sceneType(sceneType_), archive(archive_), objName(objName_) {}
+    int getSceneType() override { return sceneType; }
+    std::uint32_t getOwnerID() override { return DispMemberZukanBase::kOwner; }
+    std::uint64_t getMemberID() override {
+        return sceneType == ::Screen::Game2DZukan::kEnemyScene ? DispMemberZukanEnemy::kMember
+                                                               : DispMemberZukanItem::kMember;
+    }
+    const char* getArchiveName() override { return archive; }
+    void doCreateObjects(QKRArchive* resources) override { registObj(new TZukanObj(objName, sceneType), resources); }
+
+private:
+    int sceneType;
+    const char* archive;
+    const char* objName;
+};
+
+} // namespace
+
+} // namespace Halvick
+
+::Screen::SceneBase* game_halvick_create_zukan_scene(int sceneType) {
+    if (sceneType == ::Screen::Game2DZukan::kEnemyScene)
+        return new Halvick::TZukanScene(sceneType, "res_enemyZukan.szs", "enemyZukan");
+    if (sceneType == ::Screen::Game2DZukan::kItemScene)
+        return new Halvick::TZukanScene(sceneType, "res_itemZukan.szs", "itemZukan");
+    return nullptr;
+}

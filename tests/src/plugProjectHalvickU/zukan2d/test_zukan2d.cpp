@@ -1,0 +1,765 @@
+// The encyclopedia's books: the compact list before the debt is repaid and
+// its ends, the model requests and the cover, the two description pages,
+// the counters of the selected entry, the creature table with its large
+// entries, the treasure categories' completion show; and the description
+// window's states, scrolling and icons.
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Game/GameStat.h"
+#include "Game/PlayData.h"
+#include "newScreen/hooks/plugProjectHalvickU.h"
+#include "Halvick/Zukan2D.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
+#include "Screen/Game2DZukan.h"
+#include "Screen/ObjBase.h"
+#include "Screen/SceneBase.h"
+#include "Screen/DispMember.h"
+#include "ZSM/WorkItem.h"
+#include "Z2QME/illustratedBookMessage.h"
+#include "tests/src/sysVTU/message/message_fixture.h"
+#include "tests/support/bmg_writer.h"
+#include "tests/support/stand_in_system.h"
+
+using Halvick::TEnemyZukan;
+using Halvick::TItemZukan;
+using Halvick::TZukanBase;
+using Halvick::TZukanWindow;
+using Pad = TZukanBase::Pad;
+using ::Screen::tag;
+
+namespace {
+
+constexpr int kDictionary = 201;
+constexpr int kEnemyKinds = 100;
+
+// The play data's records as tables: treasures by dictionary number,
+// creatures by enemy type.
+struct Records : Halvick::ZukanRecords {
+    Records() : got(kDictionary), fresh(kDictionary), money(kDictionary, 10), carriers(kDictionary, 1) {
+        creatures.resize(kEnemyKinds);
+        carcass.resize(kEnemyKinds, 5);
+    }
+    bool debtRepaid() override { return repaid; }
+    bool secondCaptainRescued() override { return rescued; }
+    int treasureCount() override { return kDictionary; }
+    bool treasureGot(int n) override { return got[std::size_t(n)]; }
+    bool treasureNew(int n) override { return got[std::size_t(n)] && fresh[std::size_t(n)]; }
+    int dictionaryIndex(int n) override { return n; }
+    int treasureMoney(int n) override { return money[std::size_t(n)]; }
+    int treasureCarriers(int n) override { return carriers[std::size_t(n)]; }
+    // A type past the kinds has no record (never met), as in the play data.
+    Creature creature(int type) override { return known(type) ? creatures[std::size_t(type)] : Creature{}; }
+    int carcassMoney(int type) override { return known(type) ? carcass[std::size_t(type)] : 0; }
+    static bool known(int type) { return type >= 0 && type < kEnemyKinds; }
+
+    void find(std::initializer_list<int> numbers) {
+        for (int n : numbers) got[std::size_t(n)] = true;
+    }
+    void meet(int position, int defeated = 3, int lost = 2) {
+        creatures[std::size_t(TEnemyZukan::typeAt(position))] = {true, true, defeated, lost};
+    }
+
+    bool repaid = false;
+    bool rescued = false;
+    std::vector<bool> got, fresh;
+    std::vector<int> money, carriers;
+    std::vector<Creature> creatures;
+    std::vector<int> carcass;
+};
+
+std::string text(std::uint64_t id) {
+    char out[9] = {};
+    for (int i = 0; i < 8; ++i) out[i] = char((id >> (8 * (7 - i))) & 0xFF);
+    std::string s(out, 8);
+    return s.substr(s.find_first_not_of('\0'));
+}
+
+int countOf(std::uint32_t se) {
+    int n = 0;
+    for (std::uint32_t id : ZSM::systemSeLog()) n += id == se;
+    return n;
+}
+
+class Zukan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        ZSM::systemSeLog().clear();
+    }
+    void TearDown() override { sys = nullptr; }
+    // Opens the book on its start entry and runs `frames` frames of `pad`.
+    static void open(TZukanBase& book, int entry = -1) {
+        book.startAt(entry);
+        book.onOpened();
+    }
+    static void run(TZukanBase& book, int frames, Pad pad = {}) {
+        for (int i = 0; i < frames; ++i) book.frame(pad);
+    }
+    static void press(TZukanBase& book, std::uint32_t buttons) { book.frame(Pad{buttons, buttons, 0.0f}); }
+    // Frames until the model request comes (0: none within `limit`).
+    static int framesToRequest(TZukanBase& book, int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            book.frame({});
+            int id = 0;
+            if (book.getRequest(id) == TZukanBase::kRequestModel) return i;
+        }
+        return 0;
+    }
+    // Shows the model: the request comes, the viewer says it is on screen,
+    // and the cover falls.
+    static void showModel(TZukanBase& book) {
+        ASSERT_NE(framesToRequest(book, 70), 0);
+        book.setModelReady();
+        run(book, 10);
+    }
+    Records records;
+};
+
+// ---- message ids and tables --------------------------------------------
+
+TEST_F(Zukan, MessageIdsCountFromOneByPlaces) {
+    TItemZukan items(&records, false);
+    TEnemyZukan creatures(&records);
+    struct Case {
+        std::uint64_t id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {items.nameTags.getTag(1), "0101_00"},       {items.nameTags.getTag(23), "0123_00"},
+        {items.page1Tags.getTag(100), "0500_00"},    {items.page2Tags.getTag(201), "0901_00"},
+        {TItemZukan::categoryMessage(0), "1431_00"}, {TItemZukan::categoryMessage(24), "1455_00"},
+        {creatures.getItemMessage(0), "1301_00"},    {creatures.getItemMessage(80), "1381_00"},
+        {creatures.getPage1Message(9), "1810_00"},   {creatures.getPage2Message(80), "1781_00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text(c.id), c.expected);
+}
+
+TEST_F(Zukan, TreasureCategoriesFollowTheirEndBounds) {
+    EXPECT_EQ(TItemZukan::categoryOf(0), 0);
+    EXPECT_EQ(TItemZukan::categoryOf(6), 0);
+    EXPECT_EQ(TItemZukan::categoryOf(7), 1);
+    EXPECT_EQ(TItemZukan::categoryOf(195), 23);
+    EXPECT_EQ(TItemZukan::categoryOf(200), 24);
+}
+
+// ---- the compact list ----------------------------------------------------
+
+// Five treasures before the debt is repaid: five cells on two rows, a list
+// that does not scroll; held against an end the bump repeats every 16
+// frames.
+TEST_F(Zukan, FiveTreasuresMakeACompactListThatStopsAtItsEnds) {
+    records.find({3, 20, 21, 90, 150});
+    TItemZukan book(&records, false);
+    open(book);
+    ASSERT_TRUE(book.isCompact());
+    EXPECT_FALSE(book.isTall());
+    EXPECT_EQ(book.listed, (std::vector<int>{3, 20, 21, 90, 150}));
+    EXPECT_EQ(book.selectedPosition(), 3);
+
+    run(book, 20); // the bump counter of the start's detail runs out
+    ZSM::systemSeLog().clear();
+    run(book, 33, Pad{TZukanBase::kStickUp, 0, 0.0f});
+    EXPECT_EQ(book.rowIndex, 0) << "the first row does not scroll up";
+    EXPECT_EQ(countOf(Halvick::ZukanSe::kBump), 3) << "frames 1, 17 and 33";
+
+    run(book, 8, Pad{TZukanBase::kStickDown, 0, 0.0f});
+    EXPECT_EQ(book.rowIndex, 3) << "the second row";
+    EXPECT_EQ(book.selectedPosition(), 90);
+    run(book, 40, Pad{TZukanBase::kStickDown, 0, 0.0f});
+    EXPECT_EQ(book.rowIndex, 3) << "and no further";
+    book.frame(Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+    EXPECT_EQ(book.selectedPosition(), 150);
+    book.frame(Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+    EXPECT_EQ(book.selectedPosition(), 150) << "nothing right of the last entry";
+}
+
+// Nothing found yet: an empty list with nothing selected, no request for a
+// model; the stick bumps and B still asks whether to leave.
+TEST_F(Zukan, AnEmptyCompactListSelectsNothing) {
+    TItemZukan book(&records, false);
+    open(book);
+    EXPECT_TRUE(book.listed.empty());
+    EXPECT_FALSE(book.isTall());
+    EXPECT_EQ(book.selectedPosition(), -1);
+    EXPECT_EQ(book.getSelectedId(), -1);
+    EXPECT_EQ(framesToRequest(book, 80), 0);
+    book.frame(Pad{TZukanBase::kStickDown, 0, 0.0f});
+    EXPECT_EQ(book.rowIndex, 0);
+    book.frame(Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+    EXPECT_EQ(book.column, 0);
+    press(book, TZukanBase::kButtonB);
+    EXPECT_TRUE(book.isQuitWindowOpen());
+}
+
+// The remembered cursor entry is a list position: a compact list finds it
+// among its listed entries, and the book writes the selection back.
+TEST_F(Zukan, TheCursorEntryComesBackInACompactList) {
+    records.find({3, 20, 21, 90, 150});
+    TItemZukan book(&records, false);
+    int remembered = -1;
+    book.cursorEntry = &remembered;
+    open(book, 90);
+    EXPECT_EQ(book.selectedPosition(), 90);
+    book.frame({});
+    EXPECT_EQ(remembered, 90);
+}
+
+// ---- requests, cover and zoom ----------------------------------------------
+
+TEST_F(Zukan, TheModelIsAskedForAfterADwell) {
+    records.find({0, 1, 2, 3});
+    TItemZukan book(&records, false);
+    open(book);
+    EXPECT_EQ(framesToRequest(book, 100), 61) << "the first after 61 frames";
+    int id = -2;
+    EXPECT_EQ(book.getRequest(id), TZukanBase::kRequestModel);
+    EXPECT_EQ(id, 0);
+    book.setModelReady();
+    run(book, 3);
+    EXPECT_EQ(book.getRequest(id), TZukanBase::kRequestNone) << "asked no more once on screen";
+
+    // The move is seen on the next frame; 11 frames of rest follow.
+    book.frame(Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+    EXPECT_EQ(framesToRequest(book, 100), 12) << "later after 11 frames on a found entry";
+    EXPECT_EQ(book.getRequest(id), TZukanBase::kRequestModel);
+    EXPECT_EQ(id, 1);
+    book.frame(Pad{TZukanBase::kStickLeft, TZukanBase::kStickLeft, 0.0f});
+    run(book, 5);
+    book.frame(Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+    EXPECT_EQ(framesToRequest(book, 100), 12) << "moving away and back counts again";
+
+    book.setModelReady();
+    run(book, 2);
+    book.restartModel();
+    book.frame({});
+    EXPECT_EQ(book.getRequest(id), TZukanBase::kRequestModel) << "a restart asks on the next frame";
+}
+
+TEST_F(Zukan, ZoomWaitsForTheModelToShow) {
+    records.find({0, 1, 2});
+    TItemZukan book(&records, false);
+    open(book);
+    run(book, 5);
+    ASSERT_GE(book.cover, 0.5f);
+    press(book, TZukanBase::kButtonA);
+    EXPECT_FALSE(book.zoomed) << "refused under the cover";
+    EXPECT_EQ(countOf(Halvick::ZukanSe::kZoom), 0);
+
+    showModel(book);
+    ASSERT_LT(book.cover, 0.5f);
+    EXPECT_GT(book.alphas.model, 127) << "the model shows through the falling cover";
+    EXPECT_EQ(book.alphas.hintPage1, 255) << "the found entry's page-1 hint";
+    EXPECT_EQ(book.alphas.hintPage2, 0) << "its category is not complete: no page-2 hint";
+    press(book, TZukanBase::kButtonA);
+    EXPECT_TRUE(book.zoomed);
+    EXPECT_TRUE(book.isBusy());
+    EXPECT_EQ(countOf(Halvick::ZukanSe::kZoom), 1);
+    run(book, 10);
+    EXPECT_FLOAT_EQ(book.zoom, 2.0f);
+    press(book, TZukanBase::kButtonL);
+    EXPECT_FALSE(book.zoomed);
+    EXPECT_EQ(countOf(Halvick::ZukanSe::kZoom), 2);
+    run(book, 30);
+    EXPECT_FLOAT_EQ(book.zoom, 1.0f);
+}
+
+// After the debt the list is full: an entry not found has no window, no
+// model and blank counters.
+TEST_F(Zukan, AnEntryNotFoundOpensNothing) {
+    records.repaid = true;
+    records.find({0});
+    TItemZukan book(&records, false);
+    open(book);
+    ASSERT_FALSE(book.isCompact());
+    book.frame(Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+    ASSERT_EQ(book.selectedPosition(), 1);
+    EXPECT_FALSE(book.selectedFound);
+    EXPECT_FALSE(book.value.shown);
+    EXPECT_FALSE(book.weight.shown);
+    for (std::uint32_t button : {TZukanBase::kButtonX, TZukanBase::kButtonY, TZukanBase::kButtonA}) {
+        press(book, button);
+        EXPECT_TRUE(book.window.isClosed());
+        EXPECT_FALSE(book.zoomed);
+        int id = 0;
+        EXPECT_EQ(book.getRequest(id), TZukanBase::kRequestModel);
+        EXPECT_EQ(id, -1);
+    }
+    EXPECT_EQ(book.getSelectedId(), -1);
+}
+
+// ---- the description window's pages -----------------------------------
+
+// Runs frames until the window reaches `state` (false after 60).
+bool runUntil(TZukanBase& book, int state) {
+    for (int i = 0; i < 60; ++i) {
+        if (book.window.state == state) return true;
+        book.frame({});
+    }
+    return book.window.state == state;
+}
+
+TEST_F(Zukan, YAndXSwapThePagesThroughAClose) {
+    records.find({0, 1, 2, 3, 4, 5, 6}); // category 0 complete: page 2 opens
+    TItemZukan book(&records, false);
+    open(book);
+    press(book, TZukanBase::kButtonX);
+    EXPECT_EQ(text(book.window.messageId), "0401_00");
+    EXPECT_EQ(countOf(Halvick::ZukanSe::kPage1), 1);
+    ASSERT_TRUE(runUntil(book, TZukanWindow::kOpen));
+    EXPECT_EQ(book.dimAlpha, 200);
+    EXPECT_EQ(book.alphas.windowArrows, 0) << "a text that fits has no arrows";
+
+    press(book, TZukanBase::kButtonY);
+    EXPECT_EQ(book.window.state, TZukanWindow::kClosing);
+    EXPECT_EQ(countOf(Halvick::ZukanSe::kWindowClose), 1);
+    ASSERT_TRUE(runUntil(book, TZukanWindow::kOpening)) << "it reopens by itself";
+    EXPECT_TRUE(book.page2);
+    EXPECT_EQ(text(book.window.messageId), "0701_00");
+    EXPECT_EQ(countOf(Halvick::ZukanSe::kTreasurePage2), 1);
+    EXPECT_EQ(book.window.windowColor, Color4(120, 120, 120, 255));
+
+    ASSERT_TRUE(runUntil(book, TZukanWindow::kOpen));
+    press(book, TZukanBase::kButtonX);
+    ASSERT_TRUE(runUntil(book, TZukanWindow::kOpening));
+    EXPECT_FALSE(book.page2);
+    EXPECT_EQ(text(book.window.messageId), "0401_00");
+
+    press(book, TZukanBase::kButtonB);
+    EXPECT_EQ(book.window.state, TZukanWindow::kClosed) << "B closes the window (at once while it opens)";
+    run(book, 3);
+    EXPECT_TRUE(book.window.isClosed()) << "and it stays closed";
+    EXPECT_FALSE(book.isQuitWindowOpen());
+}
+
+// A treasure's second page opens once its whole category is found.
+TEST_F(Zukan, ATreasuresSecondPageWaitsForItsCategory) {
+    records.find({0, 1, 2, 3, 4, 5, 7});
+    TItemZukan book(&records, false);
+    open(book, 7);
+    press(book, TZukanBase::kButtonY);
+    EXPECT_TRUE(book.window.isClosed()) << "category 1 lacks entries 8 to 15";
+    open(book, 0);
+    press(book, TZukanBase::kButtonY);
+    EXPECT_TRUE(book.window.isClosed()) << "category 0 lacks entry 6";
+    records.find({6});
+    TItemZukan complete(&records, false);
+    open(complete, 0);
+    press(complete, TZukanBase::kButtonY);
+    EXPECT_EQ(complete.window.state, TZukanWindow::kOpening);
+}
+
+TEST_F(Zukan, TheCreaturesSecondPageWaitsForTheRescue) {
+    records.repaid = true;
+    records.meet(0);
+    {
+        TEnemyZukan book(&records);
+        open(book);
+        press(book, TZukanBase::kButtonY);
+        EXPECT_TRUE(book.window.isClosed()) << "no page 2 before the rescue";
+    }
+    records.rescued = true;
+    TEnemyZukan book(&records);
+    open(book);
+    ZSM::systemSeLog().clear();
+    press(book, TZukanBase::kButtonY);
+    EXPECT_EQ(book.window.state, TZukanWindow::kOpening);
+    EXPECT_EQ(book.window.windowColor, Color4(0, 195, 213, 255));
+    EXPECT_EQ(book.window.shownIcon, 1) << "'P_icon_b'";
+    EXPECT_EQ(countOf(Halvick::ZukanSe::kCreaturePage2), 1);
+    EXPECT_EQ(text(book.window.messageId), "1701_00");
+}
+
+// B asks whether to leave; Yes asks the scene to end and the request reads
+// 2, then 3 once the book has closed.
+TEST_F(Zukan, BAndYesLeaveTheBook) {
+    records.find({0});
+    TItemZukan book(&records, false);
+    open(book);
+    press(book, TZukanBase::kButtonB);
+    ASSERT_TRUE(book.isQuitWindowOpen());
+    run(book, 12, Pad{TZukanBase::kStickDown, 0, 0.0f});
+    EXPECT_EQ(book.rowIndex, 0) << "no input while the question is up";
+    EXPECT_EQ(book.dimAlpha, 200);
+    book.answerQuit(1);
+    book.frame({});
+    int id = 0;
+    EXPECT_EQ(book.getRequest(id), TZukanBase::kRequestLeave);
+    EXPECT_TRUE(book.endRequested);
+    book.onClosed();
+    EXPECT_EQ(book.getRequest(id), TZukanBase::kRequestLeft);
+}
+
+// ---- counters -------------------------------------------------------------
+
+TEST_F(Zukan, ACarryWeightOf128Shows1000) {
+    records.find({4});
+    records.carriers[4] = 128;
+    records.money[4] = 250;
+    TItemZukan book(&records, false);
+    open(book);
+    EXPECT_EQ(book.weight.value, 1000);
+    EXPECT_TRUE(book.weight.shown);
+    EXPECT_EQ(book.value.value, 250);
+    EXPECT_EQ(book.number.value, 5);
+}
+
+TEST_F(Zukan, AValueAbove9999Stops) {
+    records.find({3});
+    records.money[3] = 10000;
+    EXPECT_DEATH(
+        {
+            TItemZukan book(&records, false);
+            open(book);
+        },
+        "price \\(3\\) = 10000");
+}
+
+// ---- the creature book -----------------------------------------------------
+
+TEST_F(Zukan, CreaturePositionsAreNotEnemyTypes) {
+    EXPECT_EQ(TEnemyZukan::typeAt(3), 1);
+    EXPECT_EQ(TEnemyZukan::typeAt(57), 0);
+    EXPECT_EQ(TEnemyZukan::typeAt(80), 73);
+    EXPECT_EQ(TEnemyZukan::typeAt(200), 2) << "outside the table: the first pair's type";
+    std::set<int> types(std::begin(TEnemyZukan::kEnemyTypes), std::end(TEnemyZukan::kEnemyTypes));
+    EXPECT_EQ(types.size(), std::size_t(TEnemyZukan::kEntries)) << "every type once";
+    for (int p = 0; p < TEnemyZukan::kEntries; ++p) EXPECT_EQ(TEnemyZukan::isLarge(p), p >= 69) << p;
+}
+
+TEST_F(Zukan, SomeCreaturesKeepCountersBlank) {
+    records.repaid = true;
+    struct Case {
+        int position;
+        bool value, lost, defeated;
+    };
+    const Case cases[] = {
+        {0, true, true, true},    // Derede
+        {8, false, true, true},   // Baby
+        {57, false, false, true}, // Pelplant: its defeats alone
+        {22, true, false, true},  // UjiA
+        {47, false, false, false} // a Pom
+    };
+    for (const Case& c : cases) {
+        records.meet(c.position);
+        TEnemyZukan book(&records);
+        open(book, c.position);
+        ASSERT_EQ(book.selectedPosition(), c.position);
+        EXPECT_EQ(book.value.shown, c.value) << c.position;
+        EXPECT_EQ(book.zibbisLost.shown, c.lost) << c.position;
+        EXPECT_EQ(book.defeated.shown, c.defeated) << c.position;
+    }
+    records.meet(1, 0, 0);
+    TEnemyZukan book(&records);
+    open(book, 1);
+    EXPECT_TRUE(book.defeated.shown);
+    EXPECT_EQ(book.defeated.value, 0) << "met but never defeated";
+}
+
+// The full list: rows of three up to 68, then one step per large creature,
+// the cursor in the middle column; down from 80 wraps to 0.
+TEST_F(Zukan, LargeCreaturesTakeOneStepEach) {
+    records.repaid = true;
+    TEnemyZukan book(&records);
+    open(book, 68);
+    EXPECT_EQ(book.rowIndex, 66);
+    EXPECT_EQ(book.column, 2);
+    std::vector<int> seen;
+    for (int i = 0; i < 13; ++i) {
+        book.frame(Pad{TZukanBase::kStickDown, 0, 0.0f});
+        run(book, TZukanBase::kMoveFrames);
+        seen.push_back(book.selectedPosition());
+    }
+    const std::vector<int> expected = {69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 0};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(book.stepIndex(69, false), 66);
+    EXPECT_EQ(book.stepIndex(0, false), 80);
+
+    open(book, 75);
+    EXPECT_EQ(book.column, 1);
+    book.frame(Pad{TZukanBase::kStickLeft, TZukanBase::kStickLeft, 0.0f});
+    EXPECT_EQ(book.selectedPosition(), 75) << "left does nothing on a large entry";
+}
+
+// A compact list of met creatures: normal ones by rows, large ones one pair
+// each after them.
+TEST_F(Zukan, ACompactCreatureListStepsOntoItsLargeOnes) {
+    for (int p : {0, 3, 10, 40, 70, 80}) records.meet(p);
+    TEnemyZukan book(&records);
+    ASSERT_TRUE(book.isCompact());
+    EXPECT_EQ(book.firstLargeListed, 4);
+    EXPECT_FALSE(book.isTall()) << "4 + 2 x 6 cells";
+    EXPECT_EQ(book.stepIndex(0, true), 3);
+    EXPECT_EQ(book.stepIndex(3, true), 4) << "to the first large one";
+    EXPECT_EQ(book.stepIndex(4, true), 5);
+    EXPECT_EQ(book.stepIndex(5, true), 0);
+    EXPECT_EQ(book.stepIndex(4, false), 3);
+    EXPECT_EQ(book.stepIndex(0, false), 5);
+    open(book, 40);
+    EXPECT_FALSE(book.canMoveRight()) << "the last normal creature before the large ones";
+}
+
+// ---- the treasure completion show -----------------------------------------
+
+TEST_F(Zukan, ACompletedCategoryIsCelebrated) {
+    records.find({0, 1, 2, 3, 4, 5, 6, 30});
+    records.fresh[6] = true; // the last missing treasure, not yet viewed
+    TItemZukan book(&records, true);
+    open(book);
+    ASSERT_TRUE(book.show.running);
+    EXPECT_TRUE(book.isBusy());
+    for (int i = 0; i < 40 && book.window.isClosed(); ++i) book.frame({});
+    EXPECT_EQ(book.selectedPosition(), 6) << "the list runs to the category's last entry";
+    EXPECT_EQ(text(book.window.messageId), "1431_00");
+    EXPECT_EQ(book.window.iconSlide, 480.0f);
+    ASSERT_TRUE(runUntil(book, TZukanWindow::kOpen));
+
+    press(book, TZukanBase::kButtonA);
+    EXPECT_EQ(book.window.state, TZukanWindow::kClosing);
+    ASSERT_TRUE(runUntil(book, TZukanWindow::kClosed));
+    book.frame({});
+    EXPECT_EQ(countOf(Halvick::ZukanSe::kPuffs), 1);
+    EXPECT_EQ(book.show.puffs, 5);
+    const int category = book.show.category;
+    run(book, 29);
+    EXPECT_EQ(book.show.category, category) << "the next waits until the count passes 30";
+    book.frame({});
+    EXPECT_EQ(book.show.category, category + 1);
+    run(book, 30);
+    EXPECT_FALSE(book.show.running) << "no other category to show";
+    EXPECT_FALSE(book.isBusy());
+}
+
+TEST_F(Zukan, AShowIsNotArmedWithACursorEntry) {
+    records.find({0, 1, 2, 3, 4, 5, 6});
+    records.fresh[6] = true;
+    TItemZukan book(&records, false);
+    EXPECT_FALSE(book.show.running);
+    EXPECT_EQ(book.complete[0], 1);
+    EXPECT_EQ(book.shade[0], 0);
+    EXPECT_EQ(book.shade[1], -1);
+}
+
+// ---- the description window -----------------------------------------------
+
+class ZukanWindow : public Zukan {};
+
+TEST_F(ZukanWindow, CloseRightAfterOpenClosesOnTheNextFrame) {
+    TZukanWindow window;
+    window.open();
+    window.close();
+    EXPECT_EQ(window.state, TZukanWindow::kClosing);
+    window.update();
+    EXPECT_EQ(window.state, TZukanWindow::kClosed);
+}
+
+TEST_F(ZukanWindow, OpensPastFrame12AndHoldsThere) {
+    TZukanWindow window;
+    window.open();
+    int frames = 0;
+    while (window.state == TZukanWindow::kOpening && frames < 100) {
+        window.update();
+        ++frames;
+    }
+    EXPECT_EQ(window.state, TZukanWindow::kOpen);
+    EXPECT_EQ(frames, 26) << "frame 12.5 at half speed, then the state step";
+    window.update();
+    EXPECT_FLOAT_EQ(window.opening.frame, 12.0f);
+}
+
+TEST_F(ZukanWindow, TheArrowsLoopOverTheirMiddle) {
+    TZukanWindow window;
+    window.open();
+    float lowest = 1000.0f, highest = 0.0f;
+    for (int i = 0; i < 400; ++i) {
+        window.update();
+        if (i > 100) {
+            lowest = std::min(lowest, window.arrows.frame);
+            highest = std::max(highest, window.arrows.frame);
+        }
+        EXPECT_LE(window.iconAnim.frame, 100.0f);
+    }
+    EXPECT_GE(lowest, 13.0f);
+    EXPECT_LE(highest, 86.0f);
+    EXPECT_LT(lowest, 14.0f);
+    EXPECT_GT(highest, 85.0f);
+}
+
+TEST_F(ZukanWindow, TheIconLeansWithThePushAndRelaxes) {
+    TZukanWindow window;
+    for (int i = 0; i < 60; ++i) window.nudgeIcon(-1.0f);
+    EXPECT_NEAR(window.iconNudge, -5.0f, 0.1f);
+    EXPECT_GE(window.iconNudge, -5.0f);
+    for (int i = 0; i < 30; ++i) window.nudgeIcon(0.0f);
+    EXPECT_EQ(window.iconNudge, 0.0f);
+}
+
+TEST_F(ZukanWindow, ShowIconTwoStops) {
+    TZukanWindow window;
+    window.showIcon(1);
+    EXPECT_EQ(window.shownIcon, 1);
+    EXPECT_DEATH(window.showIcon(2), "zukan2D");
+}
+
+// The scroll message over the message layer's tables: a text that fits has
+// ratio 1 and does not move; a long one scrolls toward its end.
+struct BookText : Z2QME::IllustratedBook::TControl {
+    explicit BookText(msgtest::Tables* t) : tables(t) { init(); }
+    Z2QME::TReference* getReference() override { return &tables->reference; }
+    QMessage::TResourceContainer* getContainer() override { return &tables->container; }
+    msgtest::Tables* tables;
+};
+
+TEST_F(ZukanWindow, AShortTextDoesNotScroll) {
+    msgtest::Tables tables{{zbtest::BmgWriter().message("one\ntwo").message("a\nb\nc\nd\ne\nf\ng\nh\ni\nj").build()}};
+    auto* control = new BookText(&tables);
+    Halvick::TCallbackScrollMsg message(control);
+    EXPECT_FLOAT_EQ(control->scrollSpeed, 3.5f);
+    EXPECT_FLOAT_EQ(control->followRate, 0.08f);
+    control->rendering()->setTextBox(400.0f, 10.0f * control->rendering()->defaultLineSpacing);
+    control->setMessageCode(0, 0);
+    message.update();
+    TZukanWindow window;
+    window.createWithoutLayout(&message);
+    EXPECT_FLOAT_EQ(window.getScrollRatio(), 1.0f);
+    EXPECT_FLOAT_EQ(window.getScrollRest(), 0.0f);
+    window.scroll(-1.0f);
+    EXPECT_FLOAT_EQ(control->snappedScroll, 0.0f) << "the text stays at its top";
+    EXPECT_FLOAT_EQ(window.getScrollRatio(), 1.0f);
+
+    control->rendering()->setTextBox(400.0f, 3.0f * control->rendering()->defaultLineSpacing);
+    control->setMessageCode(0, 1);
+    message.update();
+    for (int i = 0; i < 20; ++i) window.scroll(-1.0f);
+    EXPECT_GT(window.getScrollRatio(), 0.0f);
+    EXPECT_LE(window.getScrollRatio(), 1.0f);
+}
+
+// The window's panes, as its layout has them; `leaveOut` names one the
+// layout lacks, `plainText` makes the text pane a plain pane.
+struct WindowPanes {
+    explicit WindowPanes(const std::string& leaveOut = "", bool plainText = false) {
+        add(new Q2DPane(tag("Wwincap"), Q2DBox{100.0f, 100.0f, 400.0f, 300.0f}), "Wwincap", leaveOut);
+        if (plainText)
+            add(new Q2DPane(tag("mg_demo"), Q2DBox{110.0f, 110.0f, 390.0f, 290.0f}), "mg_demo", leaveOut);
+        else
+            add(new Q2DTextBox(tag("mg_demo"), Q2DBox{110.0f, 110.0f, 390.0f, 290.0f}, nullptr, "", 0xFFFF, 0, 0),
+                "mg_demo", leaveOut);
+        add(new Q2DPane(tag("Nicon"), Q2DBox{0.0f, 0.0f, 64.0f, 64.0f}), "Nicon", leaveOut);
+        for (const char* name : {"Pwinmap", "P_icon_l", "P_icon_a", "P_icon_b"})
+            add(new Q2DPicture(tag(name), Q2DBox{0.0f, 0.0f, 32.0f, 32.0f}), name, leaveOut);
+    }
+    void add(Q2DPane* pane, const std::string& name, const std::string& leaveOut) {
+        if (name == leaveOut) {
+            delete pane;
+            return;
+        }
+        screen.appendChild(pane);
+    }
+    Z2DScreen::Mgr screen;
+};
+
+TEST_F(ZukanWindow, ItsPanesComeFromTheLayout) {
+    msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+    WindowPanes panes;
+    TZukanWindow window;
+    window.bindPanes(&panes.screen, new BookText(&tables));
+    ASSERT_NE(window.scrollMessage, nullptr);
+    EXPECT_EQ(window.scrollMessage->pane, panes.screen.search(tag("mg_demo")));
+    EXPECT_EQ(window.scrollMessage->control->textBox, window.scrollMessage->pane);
+    window.showIcon(0);
+    EXPECT_TRUE(window.captainIcons[0]->isVisible());
+    EXPECT_FALSE(window.captainIcons[1]->isVisible());
+    window.showIcon(1);
+    EXPECT_FALSE(window.captainIcons[0]->isVisible());
+    EXPECT_TRUE(window.captainIcons[1]->isVisible());
+    window.setMessage(tag("1801_00"));
+    EXPECT_EQ(window.textPane->getUserInfo(), tag("1801_00"));
+    window.open();
+    for (int i = 0; i < 30; ++i) window.update();
+    EXPECT_EQ(window.state, TZukanWindow::kOpen);
+}
+
+TEST_F(ZukanWindow, AMissingPaneStops) {
+    for (const char* name : {"Wwincap", "mg_demo", "Nicon", "Pwinmap", "P_icon_l"}) {
+        EXPECT_DEATH(
+            {
+                msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+                WindowPanes panes(name);
+                TZukanWindow window;
+                window.bindPanes(&panes.screen, new BookText(&tables));
+            },
+            "zukan2D")
+            << name;
+    }
+    EXPECT_DEATH(
+        {
+            msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+            WindowPanes panes("", true);
+            TZukanWindow window;
+            window.bindPanes(&panes.screen, new BookText(&tables));
+        },
+        "zukan2D")
+        << "the text pane must be a text box";
+}
+
+} // namespace
+
+// ---- the scene and the 2D manager's queries --------------------------------
+
+namespace scene {
+
+// The creature book's scene made by the scene factory's hook from the
+// viewer's member: its book answers the viewer through the 2D manager.
+TEST(ZukanScene, TheViewerReadsTheCurrentBookThroughTheManager) {
+    zbtest::standInSystem(1.0f / 30.0f);
+    Game::playData().reset();
+    Game::playData().mTekiStatMgr.getTekiInfo(TEnemyZukan::typeAt(0))->flags = Game::TekiStat::Info::kMet;
+    Screen::Game2DZukan lists;
+    int remembered = -1;
+    Halvick::DispMemberZukanEnemy member;
+    member.lastEntry = &remembered;
+    ASSERT_TRUE(lists.openZukanEnemy(member));
+
+    Screen::SceneBase* book = game_halvick_create_zukan_scene(Screen::Game2DZukan::kEnemyScene);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(game_halvick_create_zukan_scene(10038), nullptr);
+    EXPECT_EQ(book->getSceneType(), 10036);
+    EXPECT_EQ(std::string(book->getArchiveName()), "res_enemyZukan.szs");
+    book->copyDispMember(lists.enemyMember);
+    book->doCreateObjects(nullptr);
+    ASSERT_NE(Screen::currentZukanBook, nullptr);
+    Screen::ObjBase* obj = book->findObj("enemyZukan");
+    ASSERT_NE(obj, nullptr);
+    EXPECT_NE(static_cast<Halvick::DispMemberZukanBase*>(book->getDispMember())->reserved, nullptr)
+        << "the quit question's member";
+
+    obj->start(nullptr);
+    int entry = -2;
+    int frames = 0;
+    while (lists.getZukanEnemySelection(entry) != Screen::Game2DZukan::kPicked && frames < 200) {
+        obj->update();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 8 + 61) << "a quarter second's fade, then the first dwell";
+    EXPECT_EQ(entry, 2) << "the Derede's enemy type";
+    EXPECT_EQ(lists.getZukanEnemyCursorEntry(), 2);
+    EXPECT_EQ(lists.getZukanItemCursorEntry(), -1) << "the treasure book is not current";
+    EXPECT_EQ(remembered, 0) << "the list position goes back to the viewer";
+    lists.setZukanFlag();
+    obj->update();
+    EXPECT_EQ(lists.getZukanEnemySelection(entry), Screen::Game2DZukan::kNothing) << "the model is on screen";
+    lists.resetZukanFlags();
+    obj->update();
+    EXPECT_EQ(lists.getZukanEnemySelection(entry), Screen::Game2DZukan::kPicked) << "a reload asks again";
+    EXPECT_FALSE(lists.isZukanSubActive());
+    EXPECT_FALSE(lists.isZukanDetailOpen());
+    delete obj;
+    EXPECT_EQ(Screen::currentZukanBook, nullptr);
+}
+
+} // namespace scene
