@@ -6,6 +6,7 @@
 // the scene as the player's cancel would (the game-over notices run until
 // the game closes them).
 #include "Screen/DispMember.h"
+#include "dr/hooks/halvick.h"
 #include "dr/newScreen.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "Screen/ScreenMgr.h"
@@ -93,7 +94,11 @@ template <std::size_t N>
 } // namespace
 
 namespace Halvick {
-::Screen::SceneBase* createScene(int id) { return makeFromRows(kHalvickRows, id); }
+// The scenes the screens module has built; the others stand in.
+::Screen::SceneBase* createScene(int id) {
+    if (::Screen::SceneBase* built = hvk_create_scene(id)) return built;
+    return makeFromRows(kHalvickRows, id);
+}
 } // namespace Halvick
 
 namespace wn::Screen {

@@ -1,0 +1,35 @@
+// The HUD objects and scenes of this module as the HUD scenes and the scene
+// factory below it ask for them.
+#include <cstring>
+
+#include "Halvick/DayEndCount.h"
+#include "Halvick/HurryUp2D.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
+#include "Screen/ScreenMgr.h"
+#include "dr/hooks/halvick.h"
+
+namespace {
+constexpr std::uint32_t kSceneRoom = ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize;
+static_assert(sizeof(Halvick::TCountDownScene) <= kSceneRoom);
+static_assert(sizeof(Halvick::THurryUpScene) <= kSceneRoom);
+
+bool named(const char* objName, const Halvick::CountDownLook& look) { return std::strcmp(objName, look.objName) == 0; }
+} // namespace
+
+::Screen::ObjBase* hvk_make_hud_obj(const char* objName) {
+    using namespace Halvick;
+    if (std::strcmp(objName, "HurryUp2D") == 0) return new THurryUp2D();
+    if (named(objName, TDayEndCount::kLook)) return new TDayEndCount();
+    if (named(objName, TChallengeEndCount::kLook)) return new TChallengeEndCount();
+    if (named(objName, TChallengeEndCount1p::kLook)) return new TChallengeEndCount1p();
+    if (named(objName, TChallengeEndCount2p::kLook)) return new TChallengeEndCount2p();
+    return nullptr;
+}
+
+::Screen::SceneBase* hvk_create_scene(int id) {
+    switch (id) {
+    case Halvick::TCountDownScene::kSceneType: return new Halvick::TCountDownScene();
+    case Halvick::THurryUpScene::kSceneType: return new Halvick::THurryUpScene();
+    default: return nullptr;
+    }
+}
