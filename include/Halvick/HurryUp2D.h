@@ -55,10 +55,10 @@ public:
     ::dr::Screen::DispMemberHurryUp* record = nullptr;
     ::dr::Screen::DispMemberHurryUp ownRecord;
     Z2DScreen::Mgr_tuning* screen = nullptr;
-    Q2DPane* word = nullptr;   // 'hurr'
-    Q2DPane* sun = nullptr;    // 'sund'
-    Q2DPane* glow = nullptr;   // 'sunl'
-    Q2DPane* white = nullptr;  // 'sunw'
+    Q2DPane* word = nullptr;     // 'hurr'
+    Q2DPane* sun = nullptr;      // 'sund'
+    Q2DPane* glow = nullptr;     // 'sunl'
+    Q2DPane* white = nullptr;    // 'sunw'
     Q2DPane* wordEcho = nullptr; // 'hur2'
     Q2DPane* sunEcho = nullptr;  // 'sun2'
     float wordX = 0.0f, wordY = 0.0f, sunX = 0.0f, sunY = 0.0f;

@@ -110,3 +110,5 @@ bool game_system_exists();
 // player or without a live captain; else the flag is set and the cutscene
 // requested. True when it was requested.
 bool game_play_story_cutscene_once(int storyFlag, const char* movieName);
+// A captain lives, or there is no captain manager (no play to judge).
+bool game_captain_alive();

@@ -497,11 +497,14 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
-        {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},
-        {"new_screen/eng/res_kestodown.szs", empty_screen_archive("res_kestodown")},
-        {"new_screen/eng/gameover_wemmet.szs", empty_screen_archive("gameover_wemmet")},
-        {"new_screen/eng/res_presidentdown.szs", empty_screen_archive("res_presidentdown")},
-        {"new_screen/eng/res_zibbetdown.szs", empty_screen_archive("res_zibbetdown")},
+        {"new_screen/eng/res_gameover.szs", yaz0_compress(hud_game_over_rarc("res_gameover", "gameover_gameover.blo"))},
+        {"new_screen/eng/res_kestodown.szs", yaz0_compress(hud_game_over_rarc("res_kestodown", "gameover_kesto.blo"))},
+        {"new_screen/eng/gameover_wemmet.szs",
+         yaz0_compress(hud_game_over_rarc("gameover_wemmet", "gameover_wemmet.blo"))},
+        {"new_screen/eng/res_presidentdown.szs",
+         yaz0_compress(hud_game_over_rarc("res_presidentdown", "gameover_president.blo"))},
+        {"new_screen/eng/res_zibbetdown.szs",
+         yaz0_compress(hud_game_over_rarc("res_zibbetdown", "gameover_zibbet.blo"))},
         // The story's result screens and the title's high-score list, empty
         // until their objects come (the final question, the appraisal and the
         // special item have their own archives).

@@ -436,6 +436,33 @@ std::vector<uint8_t> hurryUpLayout() {
     });
 }
 
+// The black frame round the opening, the revealed pictures and the capsule
+// in the middle.
+std::vector<uint8_t> gameOverLayout() {
+    return layout({
+        plate("back", "go_back.bti", 0.0f, 0.0f, 640.0f, 480.0f),
+        named("efect_00", "go_effect.bti", 120.0f, 140.0f, 160.0f, 200.0f),
+        named("efect_01", "go_effect.bti", 360.0f, 140.0f, 160.0f, 200.0f),
+        named("kuronuki", "go_black.bti", 0.0f, 0.0f, 640.0f, 40.0f),
+        plate("kuro_u", "go_black.bti", 0.0f, 0.0f, 640.0f, 20.0f),
+        plate("kuro_d", "go_black.bti", 0.0f, 460.0f, 640.0f, 20.0f),
+        plate("kuro_l", "go_black.bti", 0.0f, 0.0f, 20.0f, 480.0f),
+        plate("kuro_r", "go_black.bti", 620.0f, 0.0f, 20.0f, 480.0f),
+        named("capsule", "go_capsule.bti", 280.0f, 200.0f, 80.0f, 80.0f),
+    });
+}
+
+std::vector<uint8_t> hud_game_over_rarc(const char* root, const char* layoutName) {
+    RarcWriter w(root);
+    w.root().dir("scrn", "SCRN").file(layoutName, gameOverLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("go_back.bti", solidPicture(sample_colours::kGameOverBack));
+    timg.file("go_effect.bti", solidPicture(sample_colours::kGameOverEffect));
+    timg.file("go_black.bti", solidPicture({0, 0, 0}));
+    timg.file("go_capsule.bti", solidPicture(sample_colours::kGameOverCapsule));
+    return w.build();
+}
+
 std::vector<uint8_t> hud_ground_rarc() {
     RarcWriter w("res_ground");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");

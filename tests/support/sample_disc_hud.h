@@ -47,6 +47,11 @@ inline constexpr Rgb kHurrySun = {255, 120, 0};
 inline constexpr Rgb kHurryGlow = {255, 250, 180};
 inline constexpr Rgb kHurryWhite = {250, 250, 250};
 inline constexpr Rgb kCountGlow = {40, 200, 120};
+// The game-over screens' revealed back picture, the two effect pictures
+// and the capsule.
+inline constexpr Rgb kGameOverBack = {120, 0, 160};
+inline constexpr Rgb kGameOverEffect = {0, 160, 200};
+inline constexpr Rgb kGameOverCapsule = {230, 200, 40};
 // Digit d's picture: a colour of its own for each digit.
 inline constexpr Rgb hudDigit(int d) { return {uint8_t(200), uint8_t(20 + 23 * d), uint8_t(250 - 23 * d)}; }
 } // namespace sample_colours
@@ -111,6 +116,10 @@ std::vector<uint8_t> hud_ground_archive();
 std::vector<uint8_t> hud_cave_archive();
 // The same uncompressed, for tests that mount them directly.
 std::vector<uint8_t> hud_ground_rarc();
+// A game-over screen's archive (game over, a captain or the president down,
+// the creatures lost): its layout's revealed pictures, black frame and
+// capsule, each a flat colour of its own.
+std::vector<uint8_t> hud_game_over_rarc(const char* root, const char* layoutName);
 std::vector<uint8_t> hud_cave_rarc();
 
 // The one-player challenge HUD's "res_challenge_1p.szs" (uncompressed).

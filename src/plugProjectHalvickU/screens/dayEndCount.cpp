@@ -54,11 +54,9 @@ GXColor bandColour(int digit) {
     return {255, 100, 0, 255};
 }
 
-
 void tint(Q2DPane* pane, GXColor colour) {
     if (pane->getTypeID() == Q2DPane::TypePicture) static_cast<Q2DPicture*>(pane)->setWhite(colour);
 }
-
 
 } // namespace
 

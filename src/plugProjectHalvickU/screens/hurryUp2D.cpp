@@ -41,11 +41,9 @@ constexpr int kWhiteFrames = 64;
 constexpr int kFinalFrames = 6;
 
 constexpr THurryUp2D::PhaseRecord kResetRecords[THurryUp2D::kPhaseRecords] = {
-    {0, 255, 0.0f, 1.0f},    {100, 255, 0.5f, 1.0f}, {100, 255, 0.9f, 1.05f},
-    {0, 255, 0.0f, 1.0f},    {255, 0, 1.0f, 2.0f},   {0, 255, 0.0f, 1.0f},
+    {0, 255, 0.0f, 1.0f}, {100, 255, 0.5f, 1.0f}, {100, 255, 0.9f, 1.05f},
+    {0, 255, 0.0f, 1.0f}, {255, 0, 1.0f, 2.0f},   {0, 255, 0.0f, 1.0f},
 };
-
-
 
 void restLook(Q2DPane* pane, float scale, std::uint8_t alpha, bool shown) {
     pane->setAlphaInherited(false, false);

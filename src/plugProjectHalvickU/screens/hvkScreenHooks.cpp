@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Halvick/DayEndCount.h"
+#include "Halvick/GameOver2D.h"
 #include "Halvick/HurryUp2D.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "Screen/ScreenMgr.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr std::uint32_t kSceneRoom = ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize;
 static_assert(sizeof(Halvick::TCountDownScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::THurryUpScene) <= kSceneRoom);
+static_assert(sizeof(Halvick::TGameOverScene2D) <= kSceneRoom);
 
 bool named(const char* objName, const Halvick::CountDownLook& look) { return std::strcmp(objName, look.objName) == 0; }
 } // namespace
@@ -30,6 +32,11 @@ bool named(const char* objName, const Halvick::CountDownLook& look) { return std
     switch (id) {
     case Halvick::TCountDownScene::kSceneType: return new Halvick::TCountDownScene();
     case Halvick::THurryUpScene::kSceneType: return new Halvick::THurryUpScene();
+    case Halvick::TGameOverScene2D::kSceneType: return new Halvick::TGameOverScene2D("res_gameover.szs");
+    case Halvick::TKestoDownScene::kSceneType: return new Halvick::TKestoDownScene("res_kestodown.szs");
+    case Halvick::TWemmuDownScene::kSceneType: return new Halvick::TWemmuDownScene("gameover_wemmet.szs");
+    case Halvick::TPresidentDownScene::kSceneType: return new Halvick::TPresidentDownScene("res_presidentdown.szs");
+    case Halvick::TZibbetDownScene::kSceneType: return new Halvick::TZibbetDownScene("res_zibbetdown.szs");
     default: return nullptr;
     }
 }

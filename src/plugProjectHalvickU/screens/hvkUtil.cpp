@@ -61,8 +61,8 @@ void TTagTable::init(const std::uint64_t* tags, std::uint64_t base, int count) {
     initWithBuffers(tags, base, count, ownOffsets, ownDigits);
 }
 
-void TTagTable::initWithBuffers(const std::uint64_t* tags, std::uint64_t base, int count,
-                                std::uint64_t* offsetBuffer, int* digitBuffer) {
+void TTagTable::initWithBuffers(const std::uint64_t* tags, std::uint64_t base, int count, std::uint64_t* offsetBuffer,
+                                int* digitBuffer) {
     baseTag = base;
     placeCount = count;
     placeOffsets = offsetBuffer;

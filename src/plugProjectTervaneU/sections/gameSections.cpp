@@ -56,6 +56,8 @@ bool game_captain_controlled() { return Game::naviMgr && Game::naviMgr->getActiv
 
 bool game_system_exists() { return Game::gameSystem != nullptr; }
 
+bool game_captain_alive() { return !Game::naviMgr || Game::naviMgr->getAliveCount() > 0; }
+
 bool game_play_story_cutscene_once(int storyFlag, const char* movieName) {
     if (!Game::gameSystemInPlay() || !Game::PlayData::hasGlobal()) return false;
     Game::PlayData& data = Game::playData();

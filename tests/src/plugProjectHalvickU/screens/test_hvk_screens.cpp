@@ -89,31 +89,33 @@ DispMemberGround dayAt(float countDownPoint, float now) {
 // opening refuses an end, and the closing fade takes its half second.
 TEST(HalvickScreens, TheFadeOpensInOneLongFrameAndRefusesAnEndWhileOpening) {
     const DispMemberGround day = dayAt(0.8f, 0.5f);
-    EXPECT_CHILD_OK(withHudObj<Halvick::TDayEndCount>(
-        "DayEndCount", 0.6f, &day, [](Halvick::TDayEndCount& count, DispMemberGround*) {
-            count.start(nullptr);
-            HCHECK(count.fadeAlphaByte == 0);
-            frame(count);
-            HCHECK(count.state == ObjBase::kActive);
-            HCHECK(count.fadeAlphaByte == 255);
-            HCHECK(count.opened);
-        }));
-    EXPECT_CHILD_OK(withHudObj<Halvick::TDayEndCount>(
-        "DayEndCount", 1.0f / 60.0f, &day, [](Halvick::TDayEndCount& count, DispMemberGround*) {
-            count.start(nullptr);
-            frame(count);
-            HCHECK(count.state == ObjBase::kFadingIn);
-            HCHECK(!count.end(nullptr));
-            int frames = 1;
-            while (count.state == ObjBase::kFadingIn && frames < 100) frame(count), ++frames;
-            // 30 frames of 1/60 s add up to the half second, give or take a float.
-            HCHECK(std::abs(frames - 30) <= 1);
-            HCHECK(count.end(nullptr));
-            HCHECK(count.state == ObjBase::kFadingOut);
-            for (int i = 0; i < 31 && count.state != ObjBase::kIdle; ++i) frame(count);
-            HCHECK(count.state == ObjBase::kIdle);
-            HCHECK(count.fadeAlphaByte == 0);
-        }));
+    EXPECT_CHILD_OK(withHudObj<Halvick::TDayEndCount>("DayEndCount", 0.6f, &day,
+                                                      [](Halvick::TDayEndCount& count, DispMemberGround*) {
+                                                          count.start(nullptr);
+                                                          HCHECK(count.fadeAlphaByte == 0);
+                                                          frame(count);
+                                                          HCHECK(count.state == ObjBase::kActive);
+                                                          HCHECK(count.fadeAlphaByte == 255);
+                                                          HCHECK(count.opened);
+                                                      }));
+    EXPECT_CHILD_OK(withHudObj<Halvick::TDayEndCount>("DayEndCount", 1.0f / 60.0f, &day,
+                                                      [](Halvick::TDayEndCount& count, DispMemberGround*) {
+                                                          count.start(nullptr);
+                                                          frame(count);
+                                                          HCHECK(count.state == ObjBase::kFadingIn);
+                                                          HCHECK(!count.end(nullptr));
+                                                          int frames = 1;
+                                                          while (count.state == ObjBase::kFadingIn && frames < 100)
+                                                              frame(count), ++frames;
+                                                          // 30 frames of 1/60 s add up to the half second, give or take a float.
+                                                          HCHECK(std::abs(frames - 30) <= 1);
+                                                          HCHECK(count.end(nullptr));
+                                                          HCHECK(count.state == ObjBase::kFadingOut);
+                                                          for (int i = 0; i < 31 && count.state != ObjBase::kIdle; ++i)
+                                                              frame(count);
+                                                          HCHECK(count.state == ObjBase::kIdle);
+                                                          HCHECK(count.fadeAlphaByte == 0);
+                                                      }));
 }
 
 // The test mode is the object's own: one made over a foreign member shows
@@ -128,11 +130,11 @@ TEST(HalvickScreens, TestModeBelongsToTheObjectThatLacksItsMember) {
                                                           HCHECK(!next->testMode);
                                                       }));
     const DispMemberGround day = dayAt(0.8f, 0.5f);
-    EXPECT_CHILD_OK(withHudObj<Halvick::TDayEndCount>(
-        "DayEndCount", 1.0f / 30.0f, &day, [](Halvick::TDayEndCount& count, DispMemberGround* held) {
-            HCHECK(!count.testMode);
-            HCHECK(count.record == &held->dayEndCount);
-        }));
+    EXPECT_CHILD_OK(withHudObj<Halvick::TDayEndCount>("DayEndCount", 1.0f / 30.0f, &day,
+                                                      [](Halvick::TDayEndCount& count, DispMemberGround* held) {
+                                                          HCHECK(!count.testMode);
+                                                          HCHECK(count.record == &held->dayEndCount);
+                                                      }));
 }
 
 // Indexes turn into the numbered tags; a number longer than the places

@@ -39,6 +39,7 @@ struct Figures {
     // once) and the cutscenes it requested, one line each.
     std::vector<int> storyFlags;
     std::vector<std::string> storyCutscenes;
+    bool captainAlive = true; // what game_captain_alive answers
 };
 Figures& game();
 
