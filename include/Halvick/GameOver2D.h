@@ -66,11 +66,11 @@ private:
     GameOverLook look;
 };
 
-#define HVK_GAME_OVER_CLASS(Class, ObjName, Layout)                  \
-    class Class final : public TGameOverBase {                        \
-    public:                                                           \
-        static constexpr GameOverLook kLook = {ObjName, Layout};      \
-        Class() : TGameOverBase(kLook) {}                             \
+#define HVK_GAME_OVER_CLASS(Class, ObjName, Layout)              \
+    class Class final : public TGameOverBase {                   \
+    public:                                                      \
+        static constexpr GameOverLook kLook = {ObjName, Layout}; \
+        Class() : TGameOverBase(kLook) {}                        \
     };
 HVK_GAME_OVER_CLASS(TGameOver2D, "GameOver", "gameover_gameover.blo")
 HVK_GAME_OVER_CLASS(TKestoDown2D, "KestoDown", "gameover_kesto.blo")

@@ -30,7 +30,7 @@ constexpr double kSunsetPaneShare = 0.5;
 double sunset_share(const Picture& p, float left, float width, const sample_colours::Rgb& colour) {
     using namespace hud_layout;
     return share_in_2d_box(p, left + 4.0f, kHurryY + 4.0f, left + width - 4.0f, kHurryY + kHurrySize - 4.0f,
-                                [&](const Px& c) { return near(c, colour, 12); });
+                           [&](const Px& c) { return near(c, colour, 12); });
 }
 
 class SampleDiscSunset : public TempDirTest {};

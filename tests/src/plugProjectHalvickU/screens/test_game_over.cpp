@@ -110,7 +110,8 @@ TEST(GameOverScreens, TheTopHalfWritesAndClipsOnlyTheTopHalf) {
         // then the whole frame again.
         int topHalf = 0;
         for (const gxrec::Call& c : gxrec::calls())
-            if (c.fn == gxrec::Fn::GXSetScissor && c.i[0] == 0 && c.i[1] == 0 && c.i[2] == width && c.i[3] == height / 2)
+            if (c.fn == gxrec::Fn::GXSetScissor && c.i[0] == 0 && c.i[1] == 0 && c.i[2] == width &&
+                c.i[3] == height / 2)
                 ++topHalf;
         HCHECK(topHalf == 2);
         const gxrec::Call* whole = gxrec::last(gxrec::Fn::GXSetScissor);
@@ -129,8 +130,8 @@ TEST(GameOverScreens, TheScenesByKindAndTheirBackUpAnswers) {
         int reports;
         bool keepsWhileAlive;
     };
-    const Row rows[] = {{10031, 10031, false}, {10032, 10032, true}, {10033, 10033, true},
-                        {10034, 10034, true},  {10035, 10031, false}};
+    const Row rows[] = {
+        {10031, 10031, false}, {10032, 10032, true}, {10033, 10033, true}, {10034, 10034, true}, {10035, 10031, false}};
     for (const Row& row : rows) {
         EXPECT_CHILD_OK(heaptest::inChild([&] {
             heaptest::makeRoot(1u << 20);

@@ -18,6 +18,7 @@
 #include "dr/hooks/halvick.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/stand_in_system.h"
@@ -276,4 +277,29 @@ TEST(HalvickScreens, TheWipeEndsAtAnyDisplayRate) {
                 HCHECK(hurry.phase == Halvick::THurryUp2D::kPhaseFinal);
             }));
     }
+}
+
+// The whole warning at 60 Hz with the day moving: it ends by asking for the
+// first-sunset cutscene once (the game core plays it once per save); a test
+// record's warning never asks.
+TEST(HalvickScreens, TheWarningEndsWithTheFirstSunsetOnce) {
+    const DispMemberGround day = dayAt(0.8f, 0.5f);
+    EXPECT_CHILD_OK(withHudObj<Halvick::THurryUp2D>("HurryUp2D", 1.0f / 60.0f, &day,
+                                                    [](Halvick::THurryUp2D& hurry, DispMemberGround* held) {
+                                                        hurry.start(nullptr);
+                                                        for (int i = 0; i < 1600; ++i) {
+                                                            held->hurryUp.ratio += 0.00001f;
+                                                            frame(hurry, i % 2 == 1);
+                                                        }
+                                                        HCHECK(hurry.phase == Halvick::THurryUp2D::kPhaseFinal);
+                                                        HCHECK(hurry.glow->getScaleX() == 2.0f);
+                                                        const auto& asked = zbtest::fake::game::game().storyCutscenes;
+                                                        HCHECK(asked.size() == 1 && asked[0] == "g09_first_sunset");
+                                                    }));
+    EXPECT_CHILD_OK(withHudObj<Halvick::THurryUp2D>("HurryUp2D", 1.0f / 60.0f, nullptr,
+                                                    [](Halvick::THurryUp2D& hurry, DispMemberGround*) {
+                                                        hurry.start(nullptr);
+                                                        for (int i = 0; i < 1600; ++i) frame(hurry, i % 2 == 1);
+                                                        HCHECK(zbtest::fake::game::game().storyCutscenes.empty());
+                                                    }));
 }
