@@ -105,3 +105,10 @@ bool game_play_money(GamePlayMoney* out);
 bool game_captain_controlled();
 // A game system exists (a game section runs).
 bool game_system_exists();
+// Plays a story cutscene once per save for the first live captain: nothing
+// outside active play, once the story flag is set, without a cutscene
+// player or without a live captain; else the flag is set and the cutscene
+// requested. True when it was requested.
+bool game_play_story_cutscene_once(int storyFlag, const char* movieName);
+// A captain lives, or there is no captain manager (no play to judge).
+bool game_captain_alive();

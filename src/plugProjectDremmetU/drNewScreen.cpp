@@ -26,6 +26,7 @@
 #include "dr/ObjUfoMenu.h"
 #include "dr/ScreenUtil.h"
 #include "dr/hooks/frontend.h"
+#include "dr/hooks/halvick.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -226,6 +227,9 @@ const SceneRow* findSceneRow(int id) {
 }
 
 ::Screen::ObjBase* makeSceneObj(const char* objName, StandInEnd end) {
+    // The count-down and warning objects the HUDs register are the screens
+    // module's.
+    if (::Screen::ObjBase* obj = hvk_make_hud_obj(objName)) return obj;
     if (std::strcmp(objName, kGroundHudName) == 0) return new ObjGround(objName);
     if (std::strcmp(objName, kCaveHudName) == 0) return new ObjCave(objName);
     if (std::strcmp(objName, kFloorName) == 0) return new ObjFloor(objName);

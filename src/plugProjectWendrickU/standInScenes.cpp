@@ -8,6 +8,7 @@
 // the game closes them).
 #include "newScreen/hooks/plugProjectHalvickU.h"
 #include "Screen/DispMember.h"
+#include "dr/hooks/halvick.h"
 #include "dr/newScreen.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "Screen/ScreenMgr.h"
@@ -90,8 +91,11 @@ template <std::size_t N>
 } // namespace
 
 namespace Halvick {
+// The scenes the screens module and the encyclopedia have built; the others
+// stand in.
 ::Screen::SceneBase* createScene(int id) {
     if (::Screen::SceneBase* book = game_halvick_create_zukan_scene(id)) return book;
+    if (::Screen::SceneBase* built = hvk_create_scene(id)) return built;
     return makeFromRows(kHalvickRows, id);
 }
 } // namespace Halvick

@@ -328,11 +328,12 @@ constexpr std::string_view kCourseList =
 // The cutscenes the test boots' area day and cave floor start with, on the
 // sample course: the area's course-in and the floor's (and the new game's
 // opening cutscene and the Zibbi supply that follows the area's course-in,
-// sample_disc_movie.cpp). The two course-ins do not fade out before their
+// sample_disc_movie.cpp), and the first sunset the HUD's warning asks for
+// as it ends. The course-ins and the sunset do not fade out before their
 // load, so play is not held up by them.
 std::vector<zbtest::MovieRecord> sample_start_movies() {
     std::vector<zbtest::MovieRecord> records;
-    for (const char* folder : {"s00_coursein", "s0B_cv_coursein"}) {
+    for (const char* folder : {"s00_coursein", "s0B_cv_coursein", "g09_first_sunset"}) {
         zbtest::MovieRecord r;
         r.folder = folder;
         r.fadeFlags = 0;
@@ -498,11 +499,14 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"data/timg/warning_pstart.bti", press_start_picture()},
         {"gameConfig.ini", bytes_of(kGameConfig)},
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
-        {"new_screen/eng/res_gameover.szs", empty_screen_archive("res_gameover")},
-        {"new_screen/eng/res_kestodown.szs", empty_screen_archive("res_kestodown")},
-        {"new_screen/eng/gameover_wemmet.szs", empty_screen_archive("gameover_wemmet")},
-        {"new_screen/eng/res_presidentdown.szs", empty_screen_archive("res_presidentdown")},
-        {"new_screen/eng/res_zibbetdown.szs", empty_screen_archive("res_zibbetdown")},
+        {"new_screen/eng/res_gameover.szs", yaz0_compress(hud_game_over_rarc("res_gameover", "gameover_gameover.blo"))},
+        {"new_screen/eng/res_kestodown.szs", yaz0_compress(hud_game_over_rarc("res_kestodown", "gameover_kesto.blo"))},
+        {"new_screen/eng/gameover_wemmet.szs",
+         yaz0_compress(hud_game_over_rarc("gameover_wemmet", "gameover_wemmet.blo"))},
+        {"new_screen/eng/res_presidentdown.szs",
+         yaz0_compress(hud_game_over_rarc("res_presidentdown", "gameover_president.blo"))},
+        {"new_screen/eng/res_zibbetdown.szs",
+         yaz0_compress(hud_game_over_rarc("res_zibbetdown", "gameover_zibbet.blo"))},
         // The story's result screens and the title's high-score list, empty
         // until their objects come (the final question, the appraisal and the
         // special item have their own archives).

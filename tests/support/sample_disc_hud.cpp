@@ -411,13 +411,71 @@ std::vector<uint8_t> hud_floor_name_rarc() {
     return w.build();
 }
 
+// The count-down's glow and its eleven digits, all at the place of digit 10.
+std::vector<uint8_t> countDownLayout() {
+    std::vector<LayoutPane> panes;
+    panes.push_back(
+        plate("gath", "count_glow.bti", kCountX - 40.0f, kCountY - 20.0f, kCountWidth + 80.0f, kCountHeight + 40.0f));
+    for (int d = 0; d <= 10; ++d) {
+        const std::string tag = std::string("cd") + char('0' + d / 10) + char('0' + d % 10);
+        panes.push_back(plate(tag, kDigitNames[d < 10 ? d : 10], kCountX, kCountY, kCountWidth, kCountHeight));
+    }
+    return layout(panes);
+}
+
+// The sunset warning: the word and the sun, the glow group with the white
+// box, and the echo copies at the word's and the sun's place.
+std::vector<uint8_t> hurryUpLayout() {
+    return layout({
+        plate("sun2", "hurry_sun.bti", kHurrySunX, kHurryY, kHurrySize, kHurrySize),
+        plate("hur2", "hurry_word.bti", kHurryWordX, kHurryY, kHurryWordWidth, kHurrySize),
+        group("sunl", kHurrySunX, kHurryY, kHurrySize, kHurrySize,
+              {plate("sunw", "sunh_w.bti", 0.0f, 0.0f, kHurrySize, kHurrySize)}),
+        plate("sund", "hurry_sun.bti", kHurrySunX, kHurryY, kHurrySize, kHurrySize),
+        plate("hurr", "hurry_word.bti", kHurryWordX, kHurryY, kHurryWordWidth, kHurrySize),
+    });
+}
+
+// The black frame round the opening, the revealed pictures and the capsule
+// in the middle.
+std::vector<uint8_t> gameOverLayout() {
+    return layout({
+        plate("back", "go_back.bti", 0.0f, 0.0f, 640.0f, 480.0f),
+        named("efect_00", "go_effect.bti", 120.0f, 140.0f, 160.0f, 200.0f),
+        named("efect_01", "go_effect.bti", 360.0f, 140.0f, 160.0f, 200.0f),
+        named("kuronuki", "go_black.bti", 0.0f, 0.0f, 640.0f, 40.0f),
+        plate("kuro_u", "go_black.bti", 0.0f, 0.0f, 640.0f, 20.0f),
+        plate("kuro_d", "go_black.bti", 0.0f, 460.0f, 640.0f, 20.0f),
+        plate("kuro_l", "go_black.bti", 0.0f, 0.0f, 20.0f, 480.0f),
+        plate("kuro_r", "go_black.bti", 620.0f, 0.0f, 20.0f, 480.0f),
+        named("capsule", "go_capsule.bti", 280.0f, 200.0f, 80.0f, 80.0f),
+    });
+}
+
+std::vector<uint8_t> hud_game_over_rarc(const char* root, const char* layoutName) {
+    RarcWriter w(root);
+    w.root().dir("scrn", "SCRN").file(layoutName, gameOverLayout());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("go_back.bti", solidPicture(sample_colours::kGameOverBack));
+    timg.file("go_effect.bti", solidPicture(sample_colours::kGameOverEffect));
+    timg.file("go_black.bti", solidPicture({0, 0, 0}));
+    timg.file("go_capsule.bti", solidPicture(sample_colours::kGameOverCapsule));
+    return w.build();
+}
+
 std::vector<uint8_t> hud_ground_rarc() {
     RarcWriter w("res_ground");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file("sun_meter.blo", sunMeterLayout());
     scrn.file("gr_zibbet.blo", counterLayout(false));
+    scrn.file("count.blo", countDownLayout());
+    scrn.file("sund.blo", hurryUpLayout());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     commonHud(scrn, timg);
+    timg.file("count_glow.bti", solidPicture(sample_colours::kCountGlow));
+    timg.file("hurry_word.bti", solidPicture(sample_colours::kHurryWord));
+    timg.file("hurry_sun.bti", solidPicture(sample_colours::kHurrySun));
+    timg.file("sunh_w.bti", solidPicture(sample_colours::kHurryWhite));
     timg.file("sun_bar.bti", solidPicture(sample_colours::kHudSunBar));
     timg.file("sun_rays.bti", solidPicture(sample_colours::kHudSunRays));
     timg.file("sun_disc.bti", solidPicture(sample_colours::kHudSunDisc));

@@ -40,12 +40,34 @@ inline constexpr Rgb kBannerTitle = {90, 0, 40};
 inline constexpr Rgb kBannerCutOut = {0, 90, 90};
 inline constexpr Rgb kBannerFloorPlate = {220, 60, 160};
 inline constexpr Rgb kBannerGlyph = {230, 230, 230};
+// The sunset warning's word, sun, glow and white box, and the day-end
+// count-down's glow behind its digits (the digits are hudDigit's).
+inline constexpr Rgb kHurryWord = {240, 40, 200};
+inline constexpr Rgb kHurrySun = {255, 120, 0};
+inline constexpr Rgb kHurryGlow = {255, 250, 180};
+inline constexpr Rgb kHurryWhite = {250, 250, 250};
+inline constexpr Rgb kCountGlow = {40, 200, 120};
+// The game-over screens' revealed back picture, the two effect pictures
+// and the capsule.
+inline constexpr Rgb kGameOverBack = {120, 0, 160};
+inline constexpr Rgb kGameOverEffect = {0, 160, 200};
+inline constexpr Rgb kGameOverCapsule = {230, 200, 40};
 // Digit d's picture: a colour of its own for each digit.
 inline constexpr Rgb hudDigit(int d) { return {uint8_t(200), uint8_t(20 + 23 * d), uint8_t(250 - 23 * d)}; }
 } // namespace sample_colours
 
 // Where the sample HUD's parts stand on the 640 x 480 layout.
 namespace hud_layout {
+// The sunset warning's word and sun at rest, and the count-down's digits.
+inline constexpr float kHurryWordX = 360.0f;
+inline constexpr float kHurrySunX = 140.0f;
+inline constexpr float kHurryY = 200.0f;
+inline constexpr float kHurryWordWidth = 160.0f;
+inline constexpr float kHurrySize = 80.0f;
+inline constexpr float kCountX = 280.0f;
+inline constexpr float kCountY = 160.0f;
+inline constexpr float kCountWidth = 80.0f;
+inline constexpr float kCountHeight = 100.0f;
 // The sun meter's bar and its start and goal marks' left edges.
 inline constexpr float kSunBarY = 30.0f;
 inline constexpr float kSunStartX = 380.0f;
@@ -94,6 +116,10 @@ std::vector<uint8_t> hud_ground_archive();
 std::vector<uint8_t> hud_cave_archive();
 // The same uncompressed, for tests that mount them directly.
 std::vector<uint8_t> hud_ground_rarc();
+// A game-over screen's archive (game over, a captain or the president down,
+// the creatures lost): its layout's revealed pictures, black frame and
+// capsule, each a flat colour of its own.
+std::vector<uint8_t> hud_game_over_rarc(const char* root, const char* layoutName);
 std::vector<uint8_t> hud_cave_rarc();
 
 // The one-player challenge HUD's "res_challenge_1p.szs" (uncompressed).

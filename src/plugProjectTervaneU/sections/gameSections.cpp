@@ -2,6 +2,7 @@
 #include "Game/SingleGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
@@ -54,3 +55,16 @@ bool game_play_money(GamePlayMoney* out) {
 bool game_captain_controlled() { return Game::naviMgr && Game::naviMgr->getActiveNavi(); }
 
 bool game_system_exists() { return Game::gameSystem != nullptr; }
+
+bool game_captain_alive() { return !Game::naviMgr || Game::naviMgr->getAliveCount() > 0; }
+
+bool game_play_story_cutscene_once(int storyFlag, const char* movieName) {
+    if (!Game::gameSystemInPlay() || !Game::PlayData::hasGlobal()) return false;
+    Game::PlayData& data = Game::playData();
+    if (data.isDemoFlag(storyFlag) || !Game::moviePlayer || !Game::naviMgr) return false;
+    Game::Navi* captain = Game::naviMgr->getAliveNavi();
+    if (!captain) return false;
+    data.setDemoFlag(storyFlag);
+    Game::moviePlayer->play(Game::MoviePlayArg(movieName, captain->getPosition(), captain->getFaceDir()));
+    return true;
+}

@@ -62,3 +62,11 @@ bool game_play_money(GamePlayMoney* out) {
 }
 bool game_captain_controlled() { return game().captainControlled; }
 bool game_system_exists() { return game().gameSystem; }
+bool game_captain_alive() { return game().captainAlive; }
+bool game_play_story_cutscene_once(int storyFlag, const char* movieName) {
+    for (int set : game().storyFlags)
+        if (set == storyFlag) return false;
+    game().storyFlags.push_back(storyFlag);
+    game().storyCutscenes.emplace_back(movieName);
+    return true;
+}

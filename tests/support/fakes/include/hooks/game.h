@@ -2,6 +2,7 @@
 // the play-data calls.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "hooks/game.h"
@@ -34,6 +35,11 @@ struct Figures {
     bool hasPlayMoney = false; // game_play_money answers `playMoney`
     GamePlayMoney playMoney;
     bool captainControlled = true; // what game_captain_controlled answers
+    // game_play_story_cutscene_once: the story flags it set (each plays
+    // once) and the cutscenes it requested, one line each.
+    std::vector<int> storyFlags;
+    std::vector<std::string> storyCutscenes;
+    bool captainAlive = true; // what game_captain_alive answers
 };
 Figures& game();
 

@@ -1,0 +1,42 @@
+// The HUD objects and scenes of this module as the HUD scenes and the scene
+// factory below it ask for them.
+#include <cstring>
+
+#include "Halvick/DayEndCount.h"
+#include "Halvick/GameOver2D.h"
+#include "Halvick/HurryUp2D.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
+#include "Screen/ScreenMgr.h"
+#include "dr/hooks/halvick.h"
+
+namespace {
+constexpr std::uint32_t kSceneRoom = ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize;
+static_assert(sizeof(Halvick::TCountDownScene) <= kSceneRoom);
+static_assert(sizeof(Halvick::THurryUpScene) <= kSceneRoom);
+static_assert(sizeof(Halvick::TGameOverScene2D) <= kSceneRoom);
+
+bool named(const char* objName, const Halvick::CountDownLook& look) { return std::strcmp(objName, look.objName) == 0; }
+} // namespace
+
+::Screen::ObjBase* hvk_make_hud_obj(const char* objName) {
+    using namespace Halvick;
+    if (std::strcmp(objName, "HurryUp2D") == 0) return new THurryUp2D();
+    if (named(objName, TDayEndCount::kLook)) return new TDayEndCount();
+    if (named(objName, TChallengeEndCount::kLook)) return new TChallengeEndCount();
+    if (named(objName, TChallengeEndCount1p::kLook)) return new TChallengeEndCount1p();
+    if (named(objName, TChallengeEndCount2p::kLook)) return new TChallengeEndCount2p();
+    return nullptr;
+}
+
+::Screen::SceneBase* hvk_create_scene(int id) {
+    switch (id) {
+    case Halvick::TCountDownScene::kSceneType: return new Halvick::TCountDownScene();
+    case Halvick::THurryUpScene::kSceneType: return new Halvick::THurryUpScene();
+    case Halvick::TGameOverScene2D::kSceneType: return new Halvick::TGameOverScene2D("res_gameover.szs");
+    case Halvick::TKestoDownScene::kSceneType: return new Halvick::TKestoDownScene("res_kestodown.szs");
+    case Halvick::TWemmuDownScene::kSceneType: return new Halvick::TWemmuDownScene("gameover_wemmet.szs");
+    case Halvick::TPresidentDownScene::kSceneType: return new Halvick::TPresidentDownScene("res_presidentdown.szs");
+    case Halvick::TZibbetDownScene::kSceneType: return new Halvick::TZibbetDownScene("res_zibbetdown.szs");
+    default: return nullptr;
+    }
+}
