@@ -22,6 +22,13 @@ namespace Game {
 
 class Creature;
 
+// The sound keys of an animation (the ".bas" data in host order), none by
+// default.
+struct EnemyAnimKeys {
+    const void* data = nullptr;
+    uint32_t size = 0;
+};
+
 class EnemySoundObj {
 public:
     // The sound object of an enemy type, by the type's size class.
@@ -57,13 +64,14 @@ public:
     // the battle list while it fights and in the presence list while a
     // captain is near.
     virtual void frameWork();
-    // -1 for a blend or a species' own animation, 0 for none.
-    virtual void setAnimSound(int animID, int frame1, int frame2) {
-        animSoundID = animID;
-        animFrame1 = frame1;
-        animFrame2 = frame2;
-    }
-    virtual void resetAnimSound() { animSoundID = 0; }
+    using AnimKeys = EnemyAnimKeys;
+    // -1 for a blend or a species' own animation, 0 for none. The sound
+    // layer's object plays the keys forward over the frame range.
+    virtual void setAnimSound(int animID, int frame1, int frame2, AnimKeys keys = {});
+    virtual void resetAnimSound();
+    // The owner's current animation handed over again (the sound layer's
+    // object asks as it comes into view).
+    void resyncAnimKeys();
     // The battle link re-evaluated with the enemy's battle state.
     virtual void battleLink(uint8_t state);
 
@@ -108,6 +116,7 @@ public:
     int animSoundID = 0;
     int animFrame1 = 0;
     int animFrame2 = 0;
+    AnimKeys animKeys;
     int battleLinkCalls = 0;
     uint8_t lastBattleState = 0;
     QAInter::Object audio;

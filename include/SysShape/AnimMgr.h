@@ -66,8 +66,9 @@ struct AnimInfo : public CNode {
     Q3DAnmTransform* animation = nullptr;
     Q3DMtxCalc* calc = nullptr;
     uint16_t id = 0xFFFF;
-    void* soundData = nullptr; // the ".bas" resource, host order
-    KeyEvent keys;             // root: its children are the key events
+    void* soundData = nullptr;  // the ".bas" resource, host order
+    uint32_t soundDataSize = 0; // its bytes
+    KeyEvent keys;              // root: its children are the key events
     char* firstToken = nullptr;
     char* fileName = nullptr; // the node's name once read
     AnimMgr* manager = nullptr;

@@ -51,7 +51,15 @@ public:
     QAISound* startAnimSound(uint32_t id, QAISound** slot, const pc_vec3* position, uint8_t listener) override;
     // The box test with the outer radius alone.
     bool isNear(const pc_vec3& at, const pc_vec3& other, float outer, float inner) override;
-    void onBecomeVisible() override { updateKehai(); }
+    // The owner hands over its animation's sound keys again.
+    void onBecomeVisible() override;
+    // How the owner does that (its enemy sound object sets it); nothing
+    // without one.
+    using KeysResync = void (*)(void* context);
+    void setKeysResync(KeysResync resync, void* context) {
+        keysResync = resync;
+        keysResyncContext = context;
+    }
     void onBecomeHidden() override;
 
     // Out of the battle list; the presence list is decided again.
@@ -71,6 +79,10 @@ public:
 
     EnemyOwnerState state;
     EnemyDirectorLinks links;
+
+private:
+    KeysResync keysResync = nullptr;
+    void* keysResyncContext = nullptr;
 };
 
 // The small enemies, heard within 200 units.

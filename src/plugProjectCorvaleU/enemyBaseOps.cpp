@@ -274,10 +274,12 @@ void EnemyBase::syncAnimSound() {
         SysShape::AnimInfo* info = animator ? animator->getAnimator().animation : nullptr;
         auto* first = info ? static_cast<SysShape::KeyEvent*>(info->child) : nullptr;
         auto* second = first ? static_cast<SysShape::KeyEvent*>(first->next) : nullptr;
+        const EnemySoundObj::AnimKeys keys =
+            info ? EnemySoundObj::AnimKeys{info->soundData, info->soundDataSize} : EnemySoundObj::AnimKeys{};
         if (first && second)
-            soundObj->setAnimSound(id, first->frame, second->frame);
+            soundObj->setAnimSound(id, first->frame, second->frame, keys);
         else
-            soundObj->setAnimSound(id, 0, 0);
+            soundObj->setAnimSound(id, 0, 0, keys);
         break;
     }
     case kAnimOther:

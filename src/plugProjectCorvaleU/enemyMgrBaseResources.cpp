@@ -21,6 +21,7 @@
 #include "Stream.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
+#include "ZSGame/SysFactory.h"
 
 namespace Game {
 
@@ -109,11 +110,16 @@ void EnemyMgrBase::loadAnimData() {
 // The base changes no texture; the name is resolved as the species do.
 void EnemyMgrBase::loadTexData() { (void)sourceName(kEnemyFileTexture); }
 
-// The animation sounds come from the sound layer's archive manager, which
-// the game does not have yet: no sound data is attached.
+// The animation sounds come from the sound system's key archive, in the
+// type's sound folder. A silent run has no sound system and so no archive:
+// its enemies keep no sound data rather than stopping the game.
 void EnemyMgrBase::setupTypeResources() {
     if (!isTypeValid() || !animMgr) return;
-    (void)EnemyInfoFunc::getEnemyResName(getEnemyTypeID(), kEnemyInfoAny);
+    const char* folder = EnemyInfoFunc::getEnemyResName(getEnemyTypeID(), kEnemyInfoAny);
+    ZSGame::KeyArcMgr* keys = ZSGame::KeyArcMgr::getInstance();
+    if (!keys || !keys->archive) return;
+    animMgr->loadSoundData(folder, keys->archive);
+    animMgr->registerSounds(nullptr);
 }
 
 void EnemyMgrBase::readStoneFile(const char* path) {

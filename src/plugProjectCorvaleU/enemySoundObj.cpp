@@ -62,6 +62,7 @@ void EnemySoundObj::attach(Creature* owner_) {
     owner = owner_;
     if (ZSM::objMgr) {
         object.reset(ZSM::newEnemySound(enemySoundKind(kind), owner_, position));
+        object->setKeysResync([](void* self) { static_cast<EnemySoundObj*>(self)->resyncAnimKeys(); }, this);
         return;
     }
     directorLinks = std::make_unique<ZSM::EnemyDirectorLinks>(owner_, enemyCastType(kind));
@@ -90,6 +91,23 @@ void EnemySoundObj::frameWork() {
     }
     directorLinks->updateBattle(owner->isAlive(), lastBattleState);
     directorLinks->updateKehai(owner->isAlive());
+}
+
+void EnemySoundObj::setAnimSound(int animID, int frame1, int frame2, AnimKeys keys) {
+    animSoundID = animID;
+    animFrame1 = frame1;
+    animFrame2 = frame2;
+    animKeys = keys;
+    if (object) object->setAnimSound(keys.data, keys.size, QAIAnimeSound::kForward, float(frame1), float(frame2));
+}
+
+// Only the enemy base attaches an owner.
+void EnemySoundObj::resyncAnimKeys() { static_cast<EnemyBase*>(owner)->syncAnimSound(); }
+
+void EnemySoundObj::resetAnimSound() {
+    animSoundID = 0;
+    animKeys = {};
+    if (object) object->setAnimSound(nullptr, 0, QAIAnimeSound::kForward, 0.0f, 0.0f);
 }
 
 void EnemySoundObj::battleLink(uint8_t state) {

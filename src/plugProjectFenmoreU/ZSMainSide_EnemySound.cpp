@@ -107,6 +107,11 @@ bool EnemyBase::isNear(const pc_vec3& at, const pc_vec3& other, float outer, flo
     return std::fabs(at.x - other.x) < outer && std::fabs(at.y - other.y) < outer && std::fabs(at.z - other.z) < outer;
 }
 
+void EnemyBase::onBecomeVisible() {
+    if (keysResync) keysResync(keysResyncContext);
+    updateKehai();
+}
+
 void EnemyBase::onBecomeHidden() {
     leaveBattle();
     leaveRoleList(links.kehai);

@@ -3,6 +3,7 @@
 // least important sound), the listener that hears it, the animation-frame
 // sounds, and the once-a-frame listener step the manager runs.
 #include <cmath>
+#include <cstdio>
 
 #include "QSystem/QAudio/QAIBasic.h"
 #include "QSystem/QAudio/QAISoundTable.h"
@@ -14,6 +15,7 @@
 #include "ZSM/SeSound.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/hooks/game.h"
+#include "pc_port/bramlow_stubs/env_switch.h"
 
 namespace ZSM {
 
@@ -37,6 +39,15 @@ SceneBase* endSoundScene() {
     if (!mgr) objSoundStop(kZsmObjMgrGameHeader, 467);
     if (!mgr->endScene) objSoundStop(kZsmObjMgrSceneHeader, 161);
     return mgr->endScene->asGameSoundScene();
+}
+
+// With the audio log on, each start an object's rules let through is a
+// line: the id, the object's kind, the listener and whether it sounds.
+void objectStartLog(const Creature& object, uint32_t id, uint8_t listener, const QAISound* sound) {
+    static const PcEnvSwitch audioLog{"ZIBBET_AUDIO_LOG", PcEnvRule::Present};
+    if (audioLog.on())
+        std::fprintf(stderr, "[qaudio] object sound id=%08x cast=%d listener=%u started=%d\n", id,
+                     int(object.getCastType()), unsigned(listener), sound ? 1 : 0);
 }
 
 uint8_t priorityOf(uint32_t id) {
@@ -113,6 +124,7 @@ QAISound* Creature::startInto(QAISound** slot, const SoundStartArg& arg) {
         const QAIPositionRecord record = positionRecord();
         basic->startSound(arg.id, slot, &record, arg.info, listener, info);
     }
+    objectStartLog(*this, arg.id, listener, *slot);
     onPlayingSe(arg.id, *slot);
     return *slot;
 }
@@ -235,7 +247,9 @@ void CreatureAnime::exec() {
 QAISound* CreatureAnime::startAnimSound(uint32_t id, QAISound** slot, const pc_vec3* position, uint8_t) {
     if (!ZSSystem::sceneMgr || isOutOfView() || !sceneAllows(id)) return nullptr;
     if (!slot) objSoundStop(kZsmObjMgrSource, 441);
-    QAISound* sound = audio.startLibraryAnimSound(id, slot, position, listenerOf(*this));
+    const uint8_t listener = listenerOf(*this);
+    QAISound* sound = audio.startLibraryAnimSound(id, slot, position, listener);
+    objectStartLog(*this, id, listener, sound);
     onPlayingSe(id, sound);
     return sound;
 }

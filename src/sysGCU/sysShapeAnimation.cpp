@@ -139,10 +139,11 @@ void AnimMgr::loadSoundData(const char* folder, QKRFileLoader* archive) {
         const std::string path = soundPath(folder, info->name);
         void* resource = archive->getResource(path.c_str());
         if (!resource) continue;
+        const int32_t size = archive->getResSize(resource);
         bool converted;
         {
             std::lock_guard<std::mutex> hold(soundDataMutex());
-            converted = convertSoundData(resource, archive->getResSize(resource));
+            converted = convertSoundData(resource, size);
         }
         if (!converted) {
             std::fprintf(stderr,
@@ -151,6 +152,7 @@ void AnimMgr::loadSoundData(const char* folder, QKRFileLoader* archive) {
             continue;
         }
         info->soundData = resource;
+        info->soundDataSize = uint32_t(size);
     }
 }
 

@@ -279,7 +279,8 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
 
 // How a run that should have quit by itself ended instead, with its output.
 inline std::string exit_report(const ChildResult& r) {
-    return "signal " + std::to_string(r.signal) + (r.timed_out ? " (timed out)" : "") + "\n" + r.out + r.err;
+    return "signal " + std::to_string(r.signal) + (r.timed_out ? " (timed out)" : "") +
+           (r.exited ? ", exit status " + std::to_string(r.status) : "") + "\n" + r.out + r.err;
 }
 
 // The files the story section asks for in the first area and the disc does

@@ -240,6 +240,8 @@ size_t first_steady_stretch(const std::vector<int16_t>& stereo, size_t from, siz
 }
 
 constexpr unsigned kThrowSound = 2054;
+// A whistled Zibbi's answer as it looks up.
+constexpr unsigned kWhistledAnswer = 10241;
 constexpr double kCaptureRate = 32000.0;
 // Fifty milliseconds of the tone; the most the device's clock may drift
 // from the game's between two sounds (seconds).
@@ -266,6 +268,7 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
                    {"BRIMWATER_LOG_SQUAD", "1"},
                    {"BRIMWATER_LOG_ENEMY_LIFE", "1"},
                    {"BRIMWATER_LOG_WHISTLE", "1"},
+                   {"ZIBBET_AUDIO_LOG", "1"},
                    // The checks read the frames from the one before the pluck on.
                    {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kBeforePluck)}};
     const GameRun run = play(tmp, inst, "play", options);
@@ -310,6 +313,31 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     const double heard = kSampleToneHz * 32000.0 / 32028.5;
     const double hz = zero_crossing_hz(samples, throwHeard + 100, kToneFrames - 200);
     EXPECT_NEAR(hz, heard, heard * 0.05) << hz << " at frame " << throwHeard;
+
+    // The creatures sound where they are: the captain's throw, the Zibbis'
+    // answer to the whistle and the frog's key sounds (its motions' sound
+    // keys from the key archive) start on their own sound objects, for the
+    // one listener; the whistled Zibbis' answer is heard.
+    const std::string objectStarts = lines_with(run.result.err, "[qaudio] object sound ");
+    EXPECT_NE(objectStarts.find("id=00000806 cast=15 listener=0 started=1\n"), std::string::npos) << objectStarts;
+    EXPECT_NE(objectStarts.find("id=00002801 cast=14 listener=0 started=1\n"), std::string::npos) << objectStarts;
+    // (the frog's object is of the big enemies' kind, 8)
+    EXPECT_NE(objectStarts.find("id=0000040a cast=8 listener=0 started=1\n"), std::string::npos) << objectStarts;
+    EXPECT_NE(run.disc_log.find("AudioRes/Key.arc\n"), std::string::npos) << run.disc_log;
+    const auto answerStart =
+        std::find_if(starts.begin(), starts.end(), [](const TracedStart& t) { return t.id == kWhistledAnswer; });
+    ASSERT_NE(answerStart, starts.end()) << trace;
+    const double answerAt = double(firstHeard) + (answerStart->seconds - starts.front().seconds) * kCaptureRate;
+    const size_t answerHeard =
+        first_steady_stretch(samples, size_t(std::max(0.0, answerAt - kDrift * kCaptureRate)), kToneFrames);
+    ASSERT_LT(answerHeard, samples.size()) << "the capture is silent over the whistle\n" << trace;
+    EXPECT_LT(double(answerHeard) - answerAt, kDrift * kCaptureRate)
+        << "silent over the whistle: frame " << answerHeard << " for " << answerAt << "\n"
+        << trace;
+    // The thrown Zibbis fight the frog: the area music's battle director
+    // switches its tracks on.
+    EXPECT_NE(run.result.err.find("[qaudio] director \"battleD  \" tracks on\n"), std::string::npos)
+        << lines_with(run.result.err, "[qaudio] director ");
 
     // The log: the squad of twenty, one more with the plucked Zibbi, one
     // fewer with the thrown one, and all back after the whistle; then the

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace zbtest {
@@ -41,6 +42,21 @@ inline std::vector<uint8_t> anim_sound_data(const std::vector<AnimSoundEntry>& e
         p[23] = e.pan;
         p[24] = uint8_t(e.volumeChange);
     }
+    return out;
+}
+
+// The same data as a disc file holds it (the ".bas" files of the sound
+// keys' archive): the header's two 16-bit words and each entry's first five
+// 32-bit words big-endian.
+inline std::vector<uint8_t> anim_sound_file(const std::vector<AnimSoundEntry>& entries) {
+    std::vector<uint8_t> out = anim_sound_data(entries);
+    auto swap = [&](size_t at, size_t width) {
+        for (size_t i = 0; i < width / 2; ++i) std::swap(out[at + i], out[at + width - 1 - i]);
+    };
+    swap(0, 2);
+    swap(2, 2);
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (size_t word = 0; word < 5; ++word) swap(8 + 32 * i + 4 * word, 4);
     return out;
 }
 

@@ -7,12 +7,14 @@
 // the music and conductor lists, and the conductor and key archives.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/anim_sound_data_writer.h"
 #include "tests/support/audio_init_data_writer.h"
 #include "tests/support/bank_file_writer.h"
 #include "tests/support/music_list_writer.h"
@@ -108,6 +110,14 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         r.volume = 110;
         r.dataNumber = uint16_t(i);
         table.slots[1].push_back(r);
+    }
+    // Category 2: the Zibbis' voices, up to the kind-5 Zibbis' last
+    // (0x287B).
+    for (int i = 0; i < 128; ++i) {
+        SoundInfoRecord r;
+        r.priority = 50;
+        r.volume = 100;
+        table.slots[2].push_back(r);
     }
     // Category 4: the areas' environment sounds, up to the first area's
     // sweeping pair (0x402D).
@@ -234,10 +244,50 @@ inline std::vector<uint8_t> sample_music_sequence(uint8_t key) {
     return s.data();
 }
 
+// The areas' musics have their directors (the track map below): the root
+// track binds itself, then opens one silent child per track of the map,
+// each binding itself so that the directors may switch it; the root plays
+// the tone on as the plain musics do.
+inline const std::vector<std::string>& sample_directed_music_names() {
+    static const std::vector<std::string> names = {"n_tutorial.bms", "forest.bms", "yakushima.bms", "last.bms"};
+    return names;
+}
+inline constexpr int kSampleDirectedTracks = 7; // 2 basic, then 1 per director group
+inline constexpr uint16_t kSampleBindRootCode = 0xE00;
+inline constexpr uint16_t kSampleBindChildCode = 0xF00;
+
+inline std::vector<uint8_t> sample_directed_music_sequence(uint8_t key) {
+    constexpr uint8_t kRegInstrument = 6;
+    constexpr uint8_t kSyncCpu = 0xe7;
+    SeqBuilder s;
+    s.u8(kSyncCpu).u16(kSampleBindRootCode);
+    std::vector<uint32_t> childAt;
+    for (int i = 0; i < kSampleDirectedTracks; ++i) childAt.push_back(s.openChild(uint8_t(i), 0));
+    s.loadReg(kRegInstrument, 0x0000);
+    const uint32_t loop = s.here();
+    s.note(key, 110, 100, 96);
+    s.jump(0, loop);
+    s.end();
+    for (uint32_t at : childAt) {
+        s.patch_u24(at, s.here());
+        s.u8(kSyncCpu).u16(kSampleBindChildCode);
+        const uint32_t idle = s.here();
+        s.wait(96);
+        s.jump(0, idle);
+        s.end();
+    }
+    return s.data();
+}
+
 inline std::vector<uint8_t> sample_sequence_archive() {
     RarcWriter w("Seq");
     w.root().file("se.bms", sample_se_sequence());
-    for (const std::string& name : sample_music_names()) w.root().file(name, sample_music_sequence(kSampleEffectKey));
+    const std::vector<std::string>& directed = sample_directed_music_names();
+    for (const std::string& name : sample_music_names()) {
+        const bool hasDirectors = std::find(directed.begin(), directed.end(), name) != directed.end();
+        w.root().file(name, hasDirectors ? sample_directed_music_sequence(kSampleEffectKey)
+                                         : sample_music_sequence(kSampleEffectKey));
+    }
     return w.build();
 }
 
@@ -259,6 +309,22 @@ inline std::vector<uint8_t> sample_sound_archive(const char* root, const char* f
     return w.build();
 }
 
+// The sound keys of the creatures' animations: every motion of the frog
+// (one motion file, so one set of keys for all) starts the frog's key sound
+// on its first frame, each time a motion starts over. The id's start option
+// lets it play out.
+inline constexpr uint32_t kSampleFrogKeySound = 0x040A;
+inline std::vector<uint8_t> sample_key_archive() {
+    AnimSoundEntry key;
+    key.id = kSampleFrogKeySound;
+    key.startFrame = 0.0f;
+    key.endFrame = 0.0f;
+    RarcWriter w("Key");
+    w.root().file("keys.bas", std::vector<uint8_t>(32, 0));
+    w.root().dir("frog", "FROG").file("still.bas", anim_sound_file({key})); // names kept in lower case
+    return w.build();
+}
+
 // The sound files beside the init data, the sequence archive and the wave
 // archive, with their disc paths.
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sample_sound_files() {
@@ -277,7 +343,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sample_sound_fi
         {"user/Brannoc/BgmList.txt", bytesOf(bgmListText(volumes))},
         {"user/Brannoc/StreamList.txt", bytesOf(streamListText(streams))},
         {"AudioRes/Conductor.arc", sample_sound_archive("Conductor", "caveconc_00_0.cnd")},
-        {"AudioRes/Key.arc", sample_sound_archive("Key", "keys.bas")},
+        {"AudioRes/Key.arc", sample_key_archive()},
         {"AudioRes/Stream/title.strm", sample_stream_tone(330.0)},
         {"AudioRes/Stream/extra_a.strm", sample_stream_tone(392.0)},
         {"AudioRes/Stream/extra_b.strm", sample_stream_tone(494.0)},
@@ -286,7 +352,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sample_sound_fi
     // The areas' musics: two basic tracks, then one track per director
     // group; the squad director cuts the basic tracks' first voice.
     std::vector<TrackMapEntry> areaMaps;
-    for (const char* music : {"n_tutorial.bms", "forest.bms", "yakushima.bms", "last.bms"})
+    for (const std::string& music : sample_directed_music_names())
         areaMaps.push_back({music, {2, 1, 1, 1, 1, 1}, {0, 1}, {0}});
     files.push_back({"user/Pomfrey/trackMap_Seq_W.txt", bytesOf(trackMapText(areaMaps))});
     for (const char* list : {"BgmList_Tutorial.txt", "BgmList_Forest.txt", "BgmList_Yakushima.txt", "BgmList_Last.txt",

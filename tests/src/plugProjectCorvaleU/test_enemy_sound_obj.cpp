@@ -10,6 +10,7 @@
 #include "Game/EnemySoundObj.h"
 #include "ZSM/EnemySound.h"
 #include "ZSM/ObjMgr.h"
+#include "tests/support/anim_sound_data_writer.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/test_enemy.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
@@ -191,6 +192,34 @@ TEST(EnemySoundObjLayer, WithACreatureSoundManagerEachKindPlaysThroughItsSoundLa
         pool.clear();
     }
     EXPECT_EQ(objects.count(), 0);
+    ZSM::objMgr = nullptr;
+}
+
+// The animation's sound keys reach the sound layer's object, played forward
+// from the first key inside the motion's frame range.
+TEST(EnemySoundObjLayer, TheAnimationsSoundKeysReachTheSoundLayersObject) {
+    ZSM::ObjMgr objects;
+    ZSM::objMgr = &objects;
+    {
+        zbtest::TestEnemy enemy(20);
+        Game::EnemySoundObj sound(Game::EnemySoundObj::kBase, &enemy.position);
+        sound.attach(&enemy);
+        zbtest::AnimSoundEntry first, second;
+        first.id = 0x1000;
+        first.startFrame = 2.0f;
+        second.id = 0x1001;
+        second.startFrame = 5.0f;
+        const std::vector<uint8_t> keys = zbtest::anim_sound_data({first, second});
+        sound.setAnimSound(3, 3, 6, {keys.data(), uint32_t(keys.size())});
+        ASSERT_NE(sound.sound(), nullptr);
+        QAIAnimeSound& layer = sound.sound()->audio;
+        EXPECT_EQ(sound.animSoundID, 3);
+        EXPECT_EQ(sound.animKeys.data, keys.data());
+        EXPECT_EQ(layer.getStartIndex(), 1) << "the first key at or after frame 3";
+        EXPECT_EQ(layer.getEndIndex(), 2);
+        sound.resetAnimSound();
+        EXPECT_EQ(sound.animKeys.data, nullptr);
+    }
     ZSM::objMgr = nullptr;
 }
 

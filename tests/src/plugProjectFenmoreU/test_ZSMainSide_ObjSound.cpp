@@ -165,6 +165,23 @@ TEST_F(CreatureSounds, AnAnimatedCreatureLeavingViewIsHiddenOnce) {
     EXPECT_EQ(object.shown, 2);
 }
 
+// An enemy's object that comes into view has its owner hand over its
+// animation's sound keys again: once each time, not while it stays in view.
+TEST_F(CreatureSounds, AnEnemyComingIntoViewHasItsOwnerHandOverItsKeysAgain) {
+    auto& fake = zbtest::fake::sound::game();
+    ZSM::EnemyBase enemy(objSoundOwner(1), &where, 3);
+    int resyncs = 0;
+    enemy.setKeysResync([](void* count) { ++*static_cast<int*>(count); }, &resyncs);
+    enemy.frameWork();
+    enemy.frameWork();
+    EXPECT_EQ(resyncs, 1);
+    fake.culledCreatures = {objSoundOwner(1)};
+    enemy.frameWork();
+    fake.culledCreatures.clear();
+    enemy.frameWork();
+    EXPECT_EQ(resyncs, 2);
+}
+
 // The owner's animation frame plays the entry through the animated kind's
 // own checks: in view it starts, out of view or vetoed it does not; the
 // same data again changes nothing.

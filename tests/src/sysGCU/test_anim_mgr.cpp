@@ -110,6 +110,8 @@ TEST(AnimMgr, ListsLoadInFileOrderWithTheirKeysAndCalculators) {
         mgr->loadSoundData("/anims", arc);
         HCHECK(walk->soundData != nullptr);
         HCHECK(run->soundData == nullptr); // three entries counted, one there
+        HCHECK_EQ(walk->soundDataSize, uint32_t(arc->getResSize(walk->soundData)));
+        HCHECK_EQ(run->soundDataSize, 0u);
         const auto* bas = static_cast<const uint8_t*>(walk->soundData);
         uint16_t count;
         uint32_t word;
