@@ -23,6 +23,9 @@ namespace Halvick {
 // The source unit named by the books' layout and range assertions.
 inline constexpr const char* kZukanSource = "zukan2D";
 
+// The scissor to a rectangle of the 640 x 480 space (x0, y0, x1, y1).
+void setLayoutScissor(const float rect[4]);
+
 // Sets the scissor to its rectangle (640 x 480 space) when its pane draws,
 // for the panes drawn after it.
 class TCallbackScissor : public Z2DScreen::CallBackNode {

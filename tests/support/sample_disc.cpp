@@ -39,6 +39,7 @@
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_result.h"
+#include "tests/support/sample_disc_zukan.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/thp_writer.h"
@@ -514,8 +515,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/result_item.szs", empty_screen_archive("result_item")},
         {"new_screen/eng/result_fuetaheta.szs", empty_screen_archive("result_fuetaheta")},
         {"new_screen/eng/res_hiscore.szs", empty_screen_archive("res_hiscore")},
-        // The creature book (its layouts are not on the disc yet).
-        {"new_screen/eng/res_enemyZukan.szs", empty_screen_archive("res_enemyZukan")},
     };
     for (auto& [path, bytes] : sample_sound_files()) files.push_back({path, bytes});
     // The stage's camera and rumble parameters, at their built-in values.
@@ -556,12 +555,13 @@ std::vector<SampleDiscFile> sample_disc_files() {
     // The message manager's font and tables, loaded by every start-up.
     for (auto& [path, bytes] : message_files::englishFiles()) files.push_back({path, std::move(bytes)});
     // The overlay's menu pictures (its font is the message manager's).
-    // (the pause page's, the ship menu's and the paid-off notice's archives,
-    // which also hold the page, the menu and the notice, come with the pause
-    // menu's, the Onion's and the result screens' files)
+    // (the pause page's, the ship menu's, the paid-off notice's and the
+    // treasure book's archives, which also hold the page, the menu, the
+    // notice and the book, come with the pause menu's, the Onion's, the
+    // result screens' and the encyclopedia's files)
     for (auto& a : glass::menuArchives())
         if (a.path != "new_screen/eng/res_s_menu_pause.szs" && a.path != "new_screen/eng/res_ufo.szs" &&
-            a.path != "new_screen/eng/hensai_demo_kanryo.szs")
+            a.path != "new_screen/eng/hensai_demo_kanryo.szs" && a.path != "new_screen/eng/res_itemZukan.szs")
             files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
@@ -577,6 +577,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_contena_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_result_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_zukan_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});

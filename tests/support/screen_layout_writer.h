@@ -19,6 +19,7 @@ namespace zbtest::screen_layout {
 // One pane of a layout and the panes below it.
 struct LayoutPane {
     bool picture = false;
+    bool text = false; // an empty text box
     std::string tag;
     // A picture with an image draws it (the layout's own picture record
     // naming the archive's image); one without waits for the screen to give
@@ -53,8 +54,23 @@ inline LayoutPane plate(const std::string& tag, const std::string& image, float 
     return p;
 }
 
+// An empty text box for the screen's message.
+inline LayoutPane textBox(const std::string& tag, float x, float y, float width, float height) {
+    LayoutPane p;
+    p.text = true;
+    p.tag = tag;
+    p.x = x, p.y = y, p.width = width, p.height = height;
+    return p;
+}
+
 inline void writePane(ScrnWriter& w, const LayoutPane& p) {
-    if (p.picture && !p.image.empty()) {
+    if (p.text) {
+        Tbx2Fields f;
+        f.pane.tag = p.tag;
+        f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
+        f.text = "";
+        w.block(write_tbx2(f));
+    } else if (p.picture && !p.image.empty()) {
         Pic1Fields f;
         f.pane.tag = p.tag;
         f.pane.x = int16_t(p.x), f.pane.y = int16_t(p.y);
@@ -110,6 +126,42 @@ inline std::vector<uint8_t> texturedPicture(const TexturedPicture& p, size_t mat
     f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
     f.material = uint16_t(material);
     return write_pic2(f);
+}
+
+// The plates of the tree in order, each drawing its image by a material of
+// its own, so that their tags may be longer than four letters.
+inline void collectPlates(const LayoutPane& p, std::vector<TexturedPicture>& into) {
+    if (p.picture && !p.image.empty()) into.push_back({p.tag, p.image, p.x, p.y, p.width, p.height});
+    for (const LayoutPane& c : p.children) collectPlates(c, into);
+}
+
+inline void writeTexturedPane(ScrnWriter& w, const LayoutPane& p, const std::vector<TexturedPicture>& plates,
+                              size_t& next) {
+    if (p.picture && !p.image.empty()) {
+        w.block(texturedPicture(plates[next], next));
+        ++next;
+    } else {
+        LayoutPane alone = p;
+        alone.children.clear();
+        writePane(w, alone);
+    }
+    if (p.children.empty()) return;
+    w.mark("BGN1");
+    for (const LayoutPane& c : p.children) writeTexturedPane(w, c, plates, next);
+    w.mark("END1");
+}
+
+// A layout as `layout` below whose plates may have tags of any length.
+inline std::vector<uint8_t> texturedLayout(const std::vector<LayoutPane>& panes) {
+    std::vector<TexturedPicture> plates;
+    for (const LayoutPane& p : panes) collectPlates(p, plates);
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    writeTexturedMaterials(w, plates);
+    size_t next = 0;
+    for (const LayoutPane& p : panes) writeTexturedPane(w, p, plates, next);
+    w.mark("EXT1");
+    return w.build();
 }
 
 // A layout over the 640 x 480 screen, clear, holding the panes.
