@@ -82,31 +82,52 @@ void fullBookScissor() {
 
 void drawBookVeil(Graphics& gfx, std::uint8_t alpha) {
     if (alpha == 0) return;
-    gfx.orthoGraph.setPort();
-    gfx.orthoGraph.setColor(GXColor{0, 0, 0, alpha});
-    gfx.orthoGraph.fillBox(Q2DBox{0.0f, 0.0f, kBookWidth, kBookHeight});
+    gfx.perspGraph.setPort();
+    gfx.perspGraph.setColor(GXColor{0, 0, 0, alpha});
+    gfx.perspGraph.fillBox(Q2DBox{0.0f, 0.0f, kBookWidth, kBookHeight});
 }
 
 void drawBookScreen(Graphics& gfx, Z2DScreen::Mgr* screen) {
     if (!screen) return;
-    gfx.orthoGraph.setPort();
-    screen->draw(gfx, gfx.orthoGraph);
+    gfx.perspGraph.setPort();
+    screen->draw(gfx, gfx.perspGraph);
+}
+
+// The picture a pane shows: the pane itself, or the first picture it holds
+// (a layout may name a plain pane round its picture).
+Q2DPicture* pictureOf(Q2DPane* pane) {
+    if (auto* picture = dynamic_cast<Q2DPicture*>(pane)) return picture;
+    for (Q2DPane* child = pane ? pane->getFirstChild() : nullptr; child; child = child->getNextSibling())
+        if (auto* picture = dynamic_cast<Q2DPicture*>(child)) return picture;
+    return nullptr;
 }
 
 void setBookPicture(Q2DPane* pane, QUTTexture* texture) {
-    auto* picture = dynamic_cast<Q2DPicture*>(pane);
+    Q2DPicture* picture = pictureOf(pane);
     if (picture && texture) picture->replaceTexture(texture->getHeader(), 0);
 }
 
 // The model frame draws the viewer's texture itself, which the viewer
-// renders anew every frame (a copy of its image would keep the first).
-// (its material's first texture becomes the viewer's object, borrowed)
+// renders anew every frame (a copy of its image would keep the first): a
+// material's first texture becomes the viewer's object, borrowed; a picture
+// without one takes it in front of its own picture, which then goes.
 void showLiveTexture(Q2DPane* pane, QUTTexture* texture) {
-    auto* picture = dynamic_cast<Q2DPicture*>(pane);
-    Q2DMaterial* material = picture ? picture->getMaterial() : nullptr;
-    Q2DTevBlock* tev = material ? material->getTevBlock() : nullptr;
     if (!texture) return;
-    if (!tev || !tev->setTexture(0, texture)) bookLayoutError(__LINE__);
+    Q2DPicture* picture = pictureOf(pane);
+    if (!picture) bookLayoutError(__LINE__);
+    Q2DMaterial* material = picture->getMaterial();
+    if (Q2DTevBlock* tev = material ? material->getTevBlock() : nullptr) {
+        if (!tev->setTexture(0, texture)) bookLayoutError(__LINE__);
+        return;
+    }
+    if (!picture->insertTexture(texture, 0, 1.0f)) bookLayoutError(__LINE__);
+    while (picture->getTextureCount() > 1) picture->removeTexture(uint8_t(picture->getTextureCount() - 1));
+}
+
+// A screen's alpha on its top panes, which hand it down to theirs.
+void setScreenAlpha(Z2DScreen::Mgr* screen, std::uint8_t alpha) {
+    screen->setAlpha(alpha);
+    for (Q2DPane* pane = screen->getFirstChild(); pane; pane = pane->getNextSibling()) pane->setAlpha(alpha);
 }
 
 // The veils rise by 20 a frame to 200 and fall by 20 to 0.
@@ -256,7 +277,7 @@ void TZukanScreens::update(TZukanBase& book) {
     hints[0]->setAlpha(book.alphas.hintPage2);
     hints[1]->setAlpha(book.alphas.hintPage1);
     hints[2]->setAlpha(book.alphas.model);
-    effect->setAlpha(book.alphas.cover);
+    setScreenAlpha(effect, book.alphas.cover);
     for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
         if (screen) screen->update();
 }
@@ -337,14 +358,14 @@ void TZukanScreens::drawWindowLayer(Graphics& gfx, TZukanBase& book) {
     if (book.isShowRunning()) {
         drawBookScreen(gfx, effect);
         if (!book.window.isClosed()) drawBookVeil(gfx, book.dimAlpha);
-        gfx.orthoGraph.setPort();
-        book.window.draw(gfx, gfx.orthoGraph);
+        gfx.perspGraph.setPort();
+        book.window.draw(gfx, gfx.perspGraph);
         return;
     }
     if (!book.window.isClosed()) {
         drawBookVeil(gfx, book.dimAlpha);
-        gfx.orthoGraph.setPort();
-        book.window.draw(gfx, gfx.orthoGraph);
+        gfx.perspGraph.setPort();
+        book.window.draw(gfx, gfx.perspGraph);
     }
     drawBookScreen(gfx, effect);
 }

@@ -19,6 +19,15 @@ LayoutPane box(LayoutPane p, float x, float y, float width, float height) {
     return p;
 }
 
+// A flat picture under the tag. The picture records hold four-letter tags,
+// so a longer name is a plain pane holding the picture.
+LayoutPane flat(const std::string& tag, const std::string& image, float x, float y, float width, float height) {
+    if (tag.size() <= 4) return plate(tag, image, x, y, width, height);
+    LayoutPane p = box(plain(tag), x, y, width, height);
+    p.children = {plate("Pimg", image, 0.0f, 0.0f, width, height)};
+    return p;
+}
+
 // Where the books' layouts name a cell's frame or icon otherwise.
 std::string cellPane(const std::string& kind, const std::string& digits, int cell) {
     if (kind == "Pme" && digits == "08" && cell == 2) return "Pme07_05";
@@ -33,9 +42,9 @@ LayoutPane row(const std::string& digits, float y, float pitch) {
     LayoutPane r = box(plain("Tmenu" + digits), kListX, y, 3.0f * kCellPitch, pitch);
     for (int c = 0; c < 3; ++c) {
         const float x = kCellPitch * float(c);
-        r.children.push_back(plate(cellPane("Pme", digits, c), "zk_frame.bti", x, 2.0f, kCellWidth, pitch - 4.0f));
+        r.children.push_back(flat(cellPane("Pme", digits, c), "zk_frame.bti", x, 2.0f, kCellWidth, pitch - 4.0f));
         r.children.push_back(
-            plate(cellPane("Pim", digits, c), "zk_icon.bti", x + 8.0f, 6.0f, kCellWidth - 16.0f, pitch - 12.0f));
+            flat(cellPane("Pim", digits, c), "zk_icon.bti", x + 8.0f, 6.0f, kCellWidth - 16.0f, pitch - 12.0f));
         for (int d = 1; d <= 2; ++d)
             r.children.push_back(box(picture("Pn" + digits + "_" + std::to_string(c) + "_" + std::to_string(d)),
                                      x + 4.0f + 8.0f * float(d), 4.0f, 8.0f, 10.0f));
@@ -50,23 +59,23 @@ std::vector<uint8_t> listLayout(const std::vector<std::string>& ring, float pitc
     panes.push_back(box(plain("Nlist"), kListX, kListY, 3.0f * kCellPitch, pitch * float(ring.size())));
     for (size_t i = 0; i < ring.size(); ++i) panes.push_back(row(ring[i], kListY + pitch * float(i), pitch));
     LayoutPane cursor = box(plain("Nselicon"), kListX, kListY + pitch * float(cursorRow), kCellWidth, pitch);
-    const float corner = 8.0f;
+    const float corner = kCorner;
     cursor.children = {
-        plate("Psel_lu", "zk_cursor.bti", -2.0f, -2.0f, corner, corner),
-        plate("Psel_ru", "zk_cursor.bti", kCellWidth - corner + 2.0f, -2.0f, corner, corner),
-        plate("Psel_ll", "zk_cursor.bti", -2.0f, pitch - corner + 2.0f, corner, corner),
-        plate("Psel_rl", "zk_cursor.bti", kCellWidth - corner + 2.0f, pitch - corner + 2.0f, corner, corner)};
+        flat("Psel_lu", "zk_cursor.bti", -2.0f, -2.0f, corner, corner),
+        flat("Psel_ru", "zk_cursor.bti", kCellWidth - corner + 2.0f, -2.0f, corner, corner),
+        flat("Psel_ll", "zk_cursor.bti", -2.0f, pitch - corner + 2.0f, corner, corner),
+        flat("Psel_rl", "zk_cursor.bti", kCellWidth - corner + 2.0f, pitch - corner + 2.0f, corner, corner)};
     panes.push_back(cursor);
-    return texturedLayout(panes);
+    return layout(panes);
 }
 
 // The name, the hints, the model's backdrop and its frame; the large
 // rectangle the zoom grows it to.
 std::vector<uint8_t> mainLayout() {
-    return texturedLayout({
-        plate("Pwinback", "zk_model_back.bti", kModelX - 10.0f, kModelY - 10.0f, kModelWidth + 20.0f,
-              kModelHeight + 20.0f),
-        plate("Pmodel_s", "zk_model.bti", kModelX, kModelY, kModelWidth, kModelHeight),
+    return layout({
+        flat("Pwinback", "zk_model_back.bti", kModelX - 10.0f, kModelY - 10.0f, kModelWidth + 20.0f,
+             kModelHeight + 20.0f),
+        flat("Pmodel_s", "zk_model.bti", kModelX, kModelY, kModelWidth, kModelHeight),
         box(plain("Pmodel_l"), 40.0f, 40.0f, 560.0f, 400.0f),
         box(plain("Ttekinam"), kModelX, kModelY + kModelHeight + 20.0f, kModelWidth, 24.0f),
         box(plain("Tlmenu1"), kModelX, 420.0f, kModelWidth, 24.0f),
@@ -79,8 +88,8 @@ std::vector<uint8_t> mainLayout() {
 
 // The cover the effect screen lays over the model while it loads.
 std::vector<uint8_t> effectLayout() {
-    return texturedLayout({
-        plate("Pcover", "zk_cover.bti", kModelX, kModelY, kModelWidth, kModelHeight),
+    return layout({
+        flat("Pcover", "zk_cover.bti", kModelX, kModelY, kModelWidth, kModelHeight),
         box(plain("Nbigwin"), 40.0f, 40.0f, 560.0f, 400.0f),
     });
 }
@@ -90,12 +99,12 @@ std::vector<uint8_t> numbersLayout() {
     for (const char* digit : {"Pgisei00", "Pgisei01", "Pgisei02", "Pgisei03", "Pgisei12", "Pgisei13", "Pgisei14",
                               "Pgisei15", "Ptaosi00", "Ptaosi01", "Ptaosi02", "Ptaosi03", "Ptekino1"})
         panes.push_back(box(picture(digit), kModelX, 320.0f, 12.0f, 16.0f));
-    return texturedLayout(panes);
+    return layout(panes);
 }
 
 std::vector<uint8_t> arrowLayout() {
-    return texturedLayout({plate("Pyaji_u", "zk_arrow.bti", kListX + 80.0f, kListY - 16.0f, 24.0f, 12.0f),
-                           plate("Pyaji_d", "zk_arrow.bti", kListX + 80.0f, kListY + 404.0f, 24.0f, 12.0f)});
+    return layout({flat("Pyaji_u", "zk_arrow.bti", kListX + 80.0f, kListY - 16.0f, 24.0f, 12.0f),
+                   flat("Pyaji_d", "zk_arrow.bti", kListX + 80.0f, kListY + 404.0f, 24.0f, 12.0f)});
 }
 
 // The window's picture, its text frame with the text box, the icon group
@@ -107,11 +116,11 @@ std::vector<uint8_t> windowLayout() {
     icon.children = {box(picture("P_icon_l"), 0.0f, 0.0f, 48.0f, 48.0f),
                      box(picture("P_icon_a"), 0.0f, 0.0f, 48.0f, 48.0f),
                      box(picture("P_icon_b"), 0.0f, 0.0f, 48.0f, 48.0f)};
-    std::vector<LayoutPane> panes = {plate("Pwinmap", "zk_window.bti", kWindowX, kWindowY, kWindowWidth, kWindowHeight),
+    std::vector<LayoutPane> panes = {flat("Pwinmap", "zk_window.bti", kWindowX, kWindowY, kWindowWidth, kWindowHeight),
                                      frame, icon};
     for (const char* hint : {"mg_yaji", "Pbtn_cu1", "Pbtn_cup", "P3dcap", "ota3ds"})
         panes.push_back(box(picture(hint), kWindowX + 20.0f, kWindowY + kWindowHeight - 20.0f, 16.0f, 16.0f));
-    return texturedLayout(panes);
+    return layout(panes);
 }
 
 using Pictures = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
@@ -123,13 +132,13 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
                                  int cursorRow, const Pictures& extra = {}) {
     RarcWriter w(root);
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
-    scrn.file(stem + "_bg.blo", texturedLayout({plate("Pbg", "zk_backdrop.bti", 0.0f, 0.0f, 640.0f, 480.0f)}));
+    scrn.file(stem + "_bg.blo", layout({flat("Pbg", "zk_backdrop.bti", 0.0f, 0.0f, 640.0f, 480.0f)}));
     scrn.file(stem + "_list.blo", listLayout(ring, pitch, cursorRow));
     scrn.file(stem + "_main.blo", mainLayout());
     scrn.file(stem + "_effect.blo", effectLayout());
     scrn.file(numbers, numbersLayout());
     scrn.file(arrows, arrowLayout());
-    scrn.file("newicon.blo", texturedLayout({plate("Pnew", "zk_new.bti", 0.0f, 0.0f, 20.0f, 10.0f)}));
+    scrn.file("newicon.blo", layout({flat("Pnew", "zk_new.bti", 0.0f, 0.0f, 20.0f, 10.0f)}));
     scrn.file("zukan_mess_window.blo", windowLayout());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("zk_backdrop.bti", solidPicture(sample_colours::kZukanBackdrop));

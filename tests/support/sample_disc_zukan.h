@@ -21,6 +21,8 @@ inline constexpr float kListX = 40.0f, kListY = 40.0f, kCellPitch = 62.0f, kCell
 inline constexpr float kItemRowPitch = 40.0f, kEnemyRowPitch = 28.0f;
 inline constexpr int kItemRows = 10, kItemCursorRow = 4;
 inline constexpr int kEnemyRows = 14, kEnemyCursorRow = 6;
+// The cursor frame's corners, 2 units out from its cell's corners.
+inline constexpr float kCorner = 16.0f;
 // The model frame (its backdrop round it) and the window's box.
 inline constexpr float kModelX = 330.0f, kModelY = 80.0f, kModelWidth = 260.0f, kModelHeight = 200.0f;
 inline constexpr float kWindowX = 60.0f, kWindowY = 120.0f, kWindowWidth = 520.0f, kWindowHeight = 240.0f;

@@ -128,42 +128,6 @@ inline std::vector<uint8_t> texturedPicture(const TexturedPicture& p, size_t mat
     return write_pic2(f);
 }
 
-// The plates of the tree in order, each drawing its image by a material of
-// its own, so that their tags may be longer than four letters.
-inline void collectPlates(const LayoutPane& p, std::vector<TexturedPicture>& into) {
-    if (p.picture && !p.image.empty()) into.push_back({p.tag, p.image, p.x, p.y, p.width, p.height});
-    for (const LayoutPane& c : p.children) collectPlates(c, into);
-}
-
-inline void writeTexturedPane(ScrnWriter& w, const LayoutPane& p, const std::vector<TexturedPicture>& plates,
-                              size_t& next) {
-    if (p.picture && !p.image.empty()) {
-        w.block(texturedPicture(plates[next], next));
-        ++next;
-    } else {
-        LayoutPane alone = p;
-        alone.children.clear();
-        writePane(w, alone);
-    }
-    if (p.children.empty()) return;
-    w.mark("BGN1");
-    for (const LayoutPane& c : p.children) writeTexturedPane(w, c, plates, next);
-    w.mark("END1");
-}
-
-// A layout as `layout` below whose plates may have tags of any length.
-inline std::vector<uint8_t> texturedLayout(const std::vector<LayoutPane>& panes) {
-    std::vector<TexturedPicture> plates;
-    for (const LayoutPane& p : panes) collectPlates(p, plates);
-    ScrnWriter w;
-    w.inf1(640, 480, {0, 0, 0, 0});
-    writeTexturedMaterials(w, plates);
-    size_t next = 0;
-    for (const LayoutPane& p : panes) writeTexturedPane(w, p, plates, next);
-    w.mark("EXT1");
-    return w.build();
-}
-
 // A layout over the 640 x 480 screen, clear, holding the panes.
 inline std::vector<uint8_t> layout(const std::vector<LayoutPane>& panes) {
     ScrnWriter w;

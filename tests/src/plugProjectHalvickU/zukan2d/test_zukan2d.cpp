@@ -19,9 +19,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTTexture.h"
-#include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DPicture.h"
-#include "QSystem/Q2D/Q2DTevBlock.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "Screen/Game2DZukan.h"
 #include "Screen/ObjBase.h"
@@ -727,7 +725,8 @@ namespace screens {
 using Halvick::TZukanScreens;
 
 QKRArchive* mountBytes(const std::vector<std::uint8_t>& bytes, QKRHeap* heap) {
-    void* image = std::malloc(bytes.size());
+    // (the archive's pictures are read in place, aligned as on the disc)
+    void* image = std::aligned_alloc(32, (bytes.size() + 31) / 32 * 32);
     std::memcpy(image, bytes.data(), bytes.size());
     return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
 }
@@ -800,8 +799,9 @@ TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
         shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
         shown.run(1);
         HCHECK_EQ(s.cursorFrame->getTranslateX(), x + TZukanScreens::kColumnStep);
-        auto* model = dynamic_cast<Q2DPicture*>(s.modelSmall);
-        HCHECK(model && model->getMaterial() && model->getMaterial()->getTevBlock()->getTexture(0) == &shown.model);
+        // (the disc's model frame is a plain pane round its picture)
+        auto* model = dynamic_cast<Q2DPicture*>(s.modelSmall->getFirstChild());
+        HCHECK(model && model->getTextureCount() == 1 && model->getTexture(0) == &shown.model);
         HCHECK_EQ(s.smallRect[2] - s.smallRect[0], zbtest::zukan_layout::kModelWidth);
         HCHECK_EQ(int(s.modelSmall->getAlpha()), 0);
         shown.run(70);
