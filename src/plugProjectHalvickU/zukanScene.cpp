@@ -163,6 +163,7 @@ protected:
     }
     bool doFadeIn() override {
         fade = std::min(fade + dr::Screen::frameTime() / kFadeSeconds, 1.0f);
+        followBook();
         if (fade < 1.0f) return false;
         book->onOpened();
         return true;
@@ -171,7 +172,7 @@ protected:
         TZukanBase::Pad pad = readPad();
         if (book->isQuitWindowOpen()) askQuit(pad);
         book->frame(pad);
-        if (screens) screens->update(*book);
+        followBook();
         if (!book->endRequested) return false;
         book->endRequested = false;
         // The scene's end fades the book out; without a manager it fades
@@ -182,6 +183,7 @@ protected:
     bool doFadeOut() override {
         book->opened = false;
         fade = std::max(fade - dr::Screen::frameTime() / kFadeSeconds, 0.0f);
+        followBook();
         return fade <= 0.0f;
     }
     void doFadeOutDone() override { book->onClosed(); }
@@ -202,6 +204,12 @@ private:
         screens->create(archive, creatures ? kEnemyZukanLayouts : kItemZukanLayouts, *book, zukan.captureTexture,
                         icons);
         if (previous) previous->becomeCurrentHeap();
+    }
+
+    // The panes follow the book on every frame the scene shows, its fades
+    // included.
+    void followBook() {
+        if (screens) screens->update(*book);
     }
 
     TZukanBase::Pad readPad() {
