@@ -101,6 +101,9 @@ public:
     // The same on a screen the caller has: the panes found, the callbacks
     // bound; the scroll message takes `control` (null: one of its own).
     void bindPanes(Z2DScreen::Mgr* screen_, Z2QME::IllustratedBook::TControl* control = nullptr);
+    // The panes and the scroll message let go before their screen goes; the
+    // states run on without them.
+    void unbind();
     // Without a layout: the scroll message alone (the window's states, icon
     // and scrolling run; nothing is drawn).
     void createWithoutLayout(TCallbackScrollMsg* message);

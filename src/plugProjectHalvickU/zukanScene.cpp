@@ -49,7 +49,8 @@ public:
         const Game::PelletConfig* config = configOf(number);
         return config && Game::playData().isNewInEncyclopedia(config->name.c_str());
     }
-    int dictionaryIndex(int number) override { return lists() ? lists()->getDictionaryIndex(number) : number; }
+    // A number no pellet carries (the lists may leave gaps) keeps its own.
+    int dictionaryIndex(int number) override { return configOf(number) ? lists()->getDictionaryIndex(number) : number; }
     int treasureMoney(int number) override {
         const Game::PelletConfig* config = configOf(number);
         return config ? config->money : 0;
@@ -115,11 +116,8 @@ public:
     ~TZukanObj() override {
         if (::Screen::currentZukanBook == this) ::Screen::currentZukanBook = nullptr;
         if (book && book->request >= TZukanBase::kRequestLeave) ::Screen::leftZukanScene = sceneType;
-        delete screens;
+        releaseScreens();
         delete book;
-        delete icons;
-        // What the screens left in the member's heap goes with the book.
-        if (resourceHeap) resourceHeap->freeAll();
     }
 
     int getRequest(int& identifier) override { return book ? book->getRequest(identifier) : 0; }
@@ -186,7 +184,13 @@ protected:
         followBook();
         return fade <= 0.0f;
     }
-    void doFadeOutDone() override { book->onClosed(); }
+    // The screens go before the book reads closed: the viewer then takes the
+    // member's heap away, while the scene's object lives on to the next
+    // scene.
+    void doFadeOutDone() override {
+        releaseScreens();
+        book->onClosed();
+    }
     // A scene made without its archive (tools, tests) draws nothing.
     void doDraw(Graphics& gfx) override {
         if (screens) screens->draw(gfx, *book, std::uint8_t(fade * 255.0f));
@@ -204,6 +208,17 @@ private:
         screens->create(archive, creatures ? kEnemyZukanLayouts : kItemZukanLayouts, *book, zukan.captureTexture,
                         icons);
         if (previous) previous->becomeCurrentHeap();
+    }
+
+    // What the screens left in the member's heap goes with them.
+    void releaseScreens() {
+        if (screens) book->window.unbind();
+        delete screens;
+        delete icons;
+        screens = nullptr;
+        icons = nullptr;
+        if (resourceHeap) resourceHeap->freeAll();
+        resourceHeap = nullptr;
     }
 
     // The panes follow the book on every frame the scene shows, its fades

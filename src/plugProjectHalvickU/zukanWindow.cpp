@@ -134,6 +134,15 @@ void TZukanWindow::bindPanes(Z2DScreen::Mgr* screen_, Z2QME::IllustratedBook::TC
     iconPop = dr::Screen::ScaleMgr{};
 }
 
+void TZukanWindow::unbind() {
+    if (ownsMessage) delete scrollMessage;
+    scrollMessage = nullptr;
+    ownsMessage = false;
+    screen = nullptr;
+    textPane = textFrame = iconPane = windowPicture = iconPicture = nullptr;
+    captainIcons[0] = captainIcons[1] = nullptr;
+}
+
 void TZukanWindow::createWithoutLayout(TCallbackScrollMsg* message) {
     scrollMessage = message;
     ownsMessage = false;

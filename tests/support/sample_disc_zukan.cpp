@@ -6,6 +6,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/yaz_writer.h"
+#include "tests/support/zukan_setting_writer.h"
 
 namespace zbtest {
 
@@ -172,9 +173,34 @@ std::vector<uint8_t> enemy_zukan_rarc() {
                        kEnemyRowPitch, kEnemyCursorRow);
 }
 
+// An encyclopedia area: its settings (one creature place, the treasures'
+// three) and its course, the sample map.
+std::vector<uint8_t> zukan_area_rarc() {
+    ZukanSettingWriter setting;
+    setting.colours(ZukanSettingWriter::someColours()).positions().count(1).entry(0, {}, {});
+    for (int i = 0; i < 3; ++i) setting.entry(0, {}, {});
+    RarcWriter w("arc");
+    w.root().file("setting.ini", setting.str());
+    w.root().file("course.txt", std::string("name sample folder user/Tervane/map/sample yovan_folder "
+                                            "user/Yovan/sample end\n0 0 0 0\n"));
+    return w.build();
+}
+
+// The creature icons: every creature shows the stand-in picture.
+std::vector<uint8_t> creature_icons_rarc() {
+    RarcWriter w("arc");
+    // (the archive's names are lower case; paths are looked up so)
+    w.root().dir("zzdummy", "ZZDU").file("texture.bti", solidPicture(sample_colours::kZukanIcon));
+    return w.build();
+}
+
 std::vector<SampleDiscFile> sample_zukan_files() {
-    return {{"new_screen/eng/res_itemZukan.szs", yaz0_compress(item_zukan_rarc())},
-            {"new_screen/eng/res_enemyZukan.szs", yaz0_compress(enemy_zukan_rarc())}};
+    std::vector<SampleDiscFile> files = {{"new_screen/eng/res_itemZukan.szs", yaz0_compress(item_zukan_rarc())},
+                                         {"new_screen/eng/res_enemyZukan.szs", yaz0_compress(enemy_zukan_rarc())}};
+    files.push_back({"user/Corvale/enemyTex/arc.szs", yaz0_compress(creature_icons_rarc())});
+    for (const char* area : {"tutorial", "forest", "yakushima", "last"})
+        files.push_back({std::string("user/Corvale/zukan/us/") + area + "/arc.szs", yaz0_compress(zukan_area_rarc())});
+    return files;
 }
 
 } // namespace zbtest
