@@ -34,7 +34,6 @@ constexpr int kZukanFrames = 1500;
 const std::map<std::string, std::string> kZukanLacks = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
     {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
-    {"/user/Corvale/arc/gameTex.szs", "the viewer's game textures are not on the disc"},
     {"/user/Brassel/Shadow/shadowParms.txt", "the viewer's shadows keep their built-in parameters"},
     {"user/Yovan/sample/light.ini", "the viewer's lights keep their built-in settings"},
 };

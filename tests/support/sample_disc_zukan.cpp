@@ -194,12 +194,14 @@ std::vector<uint8_t> creature_icons_rarc() {
     return w.build();
 }
 
+// (the disc spells the programmer's folder in lower case, as its other files
+// there)
 std::vector<SampleDiscFile> sample_zukan_files() {
     std::vector<SampleDiscFile> files = {{"new_screen/eng/res_itemZukan.szs", yaz0_compress(item_zukan_rarc())},
                                          {"new_screen/eng/res_enemyZukan.szs", yaz0_compress(enemy_zukan_rarc())}};
-    files.push_back({"user/Corvale/enemyTex/arc.szs", yaz0_compress(creature_icons_rarc())});
+    files.push_back({"user/corvale/enemyTex/arc.szs", yaz0_compress(creature_icons_rarc())});
     for (const char* area : {"tutorial", "forest", "yakushima", "last"})
-        files.push_back({std::string("user/Corvale/zukan/us/") + area + "/arc.szs", yaz0_compress(zukan_area_rarc())});
+        files.push_back({std::string("user/corvale/zukan/us/") + area + "/arc.szs", yaz0_compress(zukan_area_rarc())});
     return files;
 }
 
