@@ -24,6 +24,7 @@
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/captain_pool.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
@@ -519,5 +520,29 @@ TEST(BlackMan, ItComesDownOnceItsTimerPassesTheRevealTime) {
         for (int i = 0; i < 20 && !man.landed; ++i) man.frame();
         HCHECK(man.landed);
         HCHECK(man.getAppearTimer() < 1.0f);
+    }));
+}
+
+// Its timer past the reveal time, it looks for the nearest captain anywhere
+// on the floor: one within 100 keeps it waiting (its timer back at the
+// reveal time), and once the nearest is farther it comes down. A second
+// captain far off does not count while the first is near.
+TEST(BlackMan, ANearCaptainKeepsItWaitingAndAFarOneLetsItDown) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        zbtest::Captains captains;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        captains.first->position = Vector3f(60.0f, 0.0f, 0.0f);
+        captains.second->position = Vector3f(0.0f, 0.0f, 900.0f);
+        HCHECK(closeTo(man.captainDistance(), 60.0f, 0.5f));
+        man.setAppearTimer(0.5f);
+        for (int i = 0; i < 5; ++i) man.frame();
+        HCHECK(!man.landed);
+        HCHECK(man.getAppearTimer() > 0.8f);
+        captains.first->position = Vector3f(150.0f, 0.0f, 0.0f);
+        for (int i = 0; i < 20 && !man.landed; ++i) man.frame();
+        HCHECK(man.landed);
     }));
 }
