@@ -546,3 +546,36 @@ TEST(BlackMan, ANearCaptainKeepsItWaitingAndAFarOneLetsItDown) {
         HCHECK(man.landed);
     }));
 }
+
+// Born without a model, the BlackMan and the tyre stop at their lines; the
+// manager stops naming the body's texture animation it cannot load.
+TEST(BlackManDeathTest, AMissingModelOrBodyAnimationStopsAtItsLine) {
+    const auto bornWithoutModel = [](auto& enemy) {
+        enemy.model = nullptr;
+        enemy.bear();
+    };
+    EXPECT_DEATH(
+        {
+            heaptest::makeRoot(8u << 20);
+            ManWorld world;
+            TestMan man(manModel(kJoints));
+            bornWithoutModel(man);
+        },
+        "Z2Assert in .plugProjectHalvickU/blackMan. on line 209");
+    EXPECT_DEATH(
+        {
+            heaptest::makeRoot(8u << 20);
+            ManWorld world;
+            BornTyre tyre(manModel(kTyreJoints));
+            bornWithoutModel(tyre);
+        },
+        "Z2Assert in .plugProjectHalvickU/tyre. on line 96");
+    EXPECT_DEATH(
+        {
+            ManWorld world;
+            BM::Mgr mgr(1, 1);
+            mgr.loadTexData();
+        },
+        "Z2Assert: /enemy/data/BlackMan/kagebozu_model.btk cannot be loaded.*plugProjectHalvickU/blackManMgr. on line "
+        "83");
+}
