@@ -579,3 +579,34 @@ TEST(BlackManDeathTest, AMissingModelOrBodyAnimationStopsAtItsLine) {
         "Z2Assert: /enemy/data/BlackMan/kagebozu_model.btk cannot be loaded.*plugProjectHalvickU/blackManMgr. on line "
         "83");
 }
+
+// On foot it stands still while the nearest captain is beyond 800, walks
+// slowly from 400 to 800 and runs nearer; each new motion starts at the end
+// of the one before. Running after the captain for over 200 ticks tires it.
+TEST(BlackMan, OnFootItsPaceGoesByTheCaptainsDistance) {
+    struct Case {
+        float captain;
+        int motion;
+    };
+    const Case cases[] = {{900.0f, BM::Motion::kIdle}, {600.0f, BM::Motion::kSlowWalk}, {300.0f, BM::Motion::kRun}};
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(heaptest::inChild([c] {
+            heaptest::makeRoot(8u << 20);
+            ManWorld world;
+            zbtest::Captains captains;
+            TestMan man(manModel(kJoints));
+            man.bear();
+            captains.first->position = Vector3f(c.captain, 0.0f, 0.0f);
+            captains.second->position = Vector3f(0.0f, 0.0f, 5000.0f);
+            man.walkMode = BM::kModeOnFoot;
+            man.transitTo(BM::kWalk);
+            man.frame();
+            man.frame(1000);
+            HCHECK_EQ(man.getCurrAnimIndex(), c.motion);
+            if (c.motion != BM::Motion::kRun) return;
+            for (int i = 0; i < 200; ++i) man.frame();
+            HCHECK(man.state() == BM::kWalk);
+            man.frame(1000);
+            HCHECK(man.state() == BM::kTired);
+        }));
+}
