@@ -10,6 +10,7 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_families.h"
+#include "tests/support/sample_disc_black_man.h"
 #include "tests/support/sample_disc_king_derede.h"
 #include "tests/support/sample_disc_umi_mushi.h"
 #include "tests/support/sample_disc_spider.h"
@@ -97,6 +98,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_grabber_parameter_folders(w.root());
     add_king_derede_parameter_folder(w.root());
     add_umi_mushi_parameter_folder(w.root());
+    add_black_man_parameter_folders(w.root());
     add_swarm_parameter_folders(w.root());
     add_burrower_parameter_folders(w.root());
     return compressed_archive(w);
@@ -261,6 +263,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_king_derede_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_umi_mushi_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_black_man_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_swarm_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_burrower_files()) files.push_back(std::move(f));
     return files;
