@@ -697,16 +697,13 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
          {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n",
           "found /new_screen/eng/file_select.szs\n", "found user/Quillory/effect/eff2d_file_select.qpc\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
-    // The file select's and the card dialog's files are all there (the
-    // story's own set-up asks for some the sample disc leaves out).
-    const std::string missing = lines_with(run.disc_log, "missing ");
-    for (const char* ours : {"file_select", "memory_card", "memoryCard"})
-        EXPECT_EQ(missing.find(ours), std::string::npos) << missing;
-    // And the overlay screens' font and panel art.
-    for (const char* art : {"font_foreign", "res_s_menu_pause", "res_ufo"}) {
-        EXPECT_EQ(missing.find(art), std::string::npos) << missing;
+    // Every file asked for is on the disc (the overlay screens' font and
+    // panel art among them) but those the first area's set-up, which the
+    // story starts, may go without.
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    for (const char* art : {"font_foreign", "res_s_menu_pause", "res_ufo"})
         EXPECT_NE(run.disc_log.find(art), std::string::npos) << art;
-    }
     // Yes to the question made the save file in the empty card folder.
     const fs::path saved = tmp / "menu-save/card0/Zibbet2_SaveData";
     ASSERT_TRUE(fs::exists(saved)) << out;
