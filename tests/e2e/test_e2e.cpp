@@ -497,6 +497,21 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
         if (s.frame < kExtrasMovieFrame && share(s.picture, menuPlate) > 0.2) extrasMenu = &s;
     ASSERT_TRUE(extrasMenu) << "no frame before the movie shows the extras menu";
     keep_png(*extrasMenu, "extras_menu");
+    // On a new save only the first entry is open: its name in the entries'
+    // colour, the next five greyed, the card reader's hidden in English.
+    const auto nameIn = [](const Picture& p, int entry, const uint8_t colour[4]) {
+        using namespace omake_layout;
+        const sample_colours::Rgb want = {colour[0], colour[1], colour[2]};
+        const double top = entryY(entry) + kEntryTextY + 3.0;
+        return share_in_2d_box(p, kEntryTextX + 4.0, top, kEntryTextX + 150.0, top + 9.0,
+                               [&](const Px& c) { return near(c, want, 12); });
+    };
+    EXPECT_GT(nameIn(extrasMenu->picture, 0, omake_layout::kEntryText), 0.9) << "the open entry";
+    for (int entry = 1; entry <= 5; ++entry) {
+        EXPECT_GT(nameIn(extrasMenu->picture, entry, omake_layout::kLockedText), 0.9) << "locked entry " << entry;
+        EXPECT_EQ(nameIn(extrasMenu->picture, entry, omake_layout::kEntryText), 0.0) << "locked entry " << entry;
+    }
+    EXPECT_EQ(nameIn(extrasMenu->picture, 6, omake_layout::kLockedText), 0.0) << "the card reader's entry";
     const Shot* movie = best_shot(extrasShots, kExtrasMovieFrame, demo_magenta, 0.08);
     ASSERT_TRUE(movie) << "no frame after A on the first entry shows its movie";
     keep_png(*movie, "extras_movie");
