@@ -574,7 +574,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
          })
         files.push_back(std::move(f));
     // The message manager's font and tables, loaded by every start-up.
-    for (auto& [path, bytes] : message_files::englishFiles()) files.push_back({path, std::move(bytes)});
+    for (auto& [path, bytes] : message_files::englishFiles(message_files::kDiscGroup))
+        files.push_back({path, std::move(bytes)});
     // The overlay's menu pictures (its font is the message manager's).
     // (the pause page's, the ship menu's and the paid-off notice's archives,
     // which also hold the page, the menu and the notice, come with the pause
