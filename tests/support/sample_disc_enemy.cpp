@@ -34,10 +34,6 @@ constexpr float kFrogWidth = 24.0f;
 constexpr float kFrogHeight = 12.0f;
 constexpr const char* kMotionFile = "still.bck";
 
-// The frog's motions by the index its states start them with.
-constexpr const char* kFrogMotions[] = {"dead",     "wait", "wait_look", "walk", "turn",   "jump",
-                                        "jumpwait", "fall", "attack",    "fail", "carcass"};
-
 std::string frog_folder(std::string_view below) {
     return "enemy/data/" + std::string(kFrogName) + "/" + std::string(below);
 }
@@ -72,9 +68,21 @@ std::string frog_parameters() {
 // frog whose life is gone is killed and bursts.
 constexpr int kMotionEndKey = 1000;
 
+std::string frog_motion_file(const char* motion) { return std::string(motion) + ".bck"; }
+
+// Like enemy_motion_list's still motions, each under its own file name.
 std::string frog_motion_list() {
-    return enemy_motion_list(std::vector<const char*>(std::begin(kFrogMotions), std::end(kFrogMotions)), 0,
-                             MotionEnds::DeadOnly);
+    std::vector<AnimListEntry> entries;
+    for (const char* motion : sample_creatures::kFrogMotions) entries.push_back({motion, frog_motion_file(motion), {}});
+    entries.front().keys = {{1, kMotionEndKey}};
+    return animListText(entries);
+}
+
+std::vector<uint8_t> frog_motion_archive() {
+    RarcWriter w("anim");
+    for (const char* motion : sample_creatures::kFrogMotions)
+        w.root().file(frog_motion_file(motion), still_key_animation());
+    return compressed_archive(w);
 }
 
 std::vector<uint8_t> frog_model_archive() {
@@ -252,7 +260,7 @@ GeneratorRecord enemy_generator(const std::string& name, int type, float x, floa
 std::vector<SampleDiscFile> sample_enemy_files() {
     std::vector<SampleDiscFile> files = {
         {frog_folder("model.szs"), frog_model_archive()},
-        {frog_folder("anim.szs"), enemy_motion_archive()},
+        {frog_folder("anim.szs"), frog_motion_archive()},
         {"enemy/parm/enemyParms.szs", enemy_parameter_archive()},
         {std::string(kSproutFolder) + "arc.szs", sprout_archive()},
         {std::string(kSproutFolder) + "texts.szs", sprout_texts_archive()},
