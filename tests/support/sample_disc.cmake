@@ -14,6 +14,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_spider.cpp
   ${sample_dir}/sample_disc_grabbers.cpp
   ${sample_dir}/sample_disc_king_derede.cpp
+  ${sample_dir}/sample_disc_black_man.cpp
   ${sample_dir}/sample_disc_swarms.cpp
   ${sample_dir}/sample_disc_umi_mushi.cpp
   ${sample_dir}/sample_disc_burrowers.cpp

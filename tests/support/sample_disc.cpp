@@ -476,6 +476,26 @@ std::vector<uint8_t> box_model(sample_colours::Rgb colour, float width, float he
     return buildModelFile(boxModel({colour[0], colour[1], colour[2], 255}, width, height)).bytes;
 }
 
+std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, float height,
+                                       const std::vector<BoxJoint>& joints) {
+    ModelFileContents s = boxModel({colour[0], colour[1], colour[2], 255}, width, height);
+    s.hierarchy.pop_back(); // the root's end
+    s.jointNames = {"root"};
+    for (const BoxJoint& at : joints) {
+        ModelJoint j;
+        j.translation[0] = at.x;
+        j.translation[1] = at.y;
+        j.translation[2] = at.z;
+        const uint16_t index = uint16_t(s.joints.size());
+        s.joints.push_back(j);
+        s.hierarchy.push_back({0x10, index});
+        s.drawMatrices.push_back({0, index});
+        s.jointNames.push_back(at.name);
+    }
+    s.hierarchy.push_back({2, 0});
+    return buildModelFile(s).bytes;
+}
+
 GeneratorRecord onyon_generator(int type, float x, float z) {
     GeneratorRecord g;
     g.kind = "item";
@@ -553,7 +573,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
          })
         files.push_back(std::move(f));
     // The message manager's font and tables, loaded by every start-up.
-    for (auto& [path, bytes] : message_files::englishFiles()) files.push_back({path, std::move(bytes)});
+    for (auto& [path, bytes] : message_files::englishFiles(message_files::kDiscGroup))
+        files.push_back({path, std::move(bytes)});
     // The overlay's menu pictures (its font is the message manager's).
     // (the pause page's, the ship menu's, the paid-off notice's and the
     // treasure book's archives, which also hold the page, the menu, the
