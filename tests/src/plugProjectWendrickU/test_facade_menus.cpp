@@ -234,6 +234,37 @@ TEST(FacadeQuestions, EachOpensOverItsHudsAndBAnswersNo) {
     }
 }
 
+// A question nobody answers stays open from its first frame on: the game
+// asks every frame, and a record as the game makes it must not read as
+// answered no before the window has run.
+TEST(FacadeQuestions, AQuestionNobodyAnswersStaysOpen) {
+    using Open = std::function<int(newScreen::Facade&)>;
+    using Check = std::function<int(newScreen::Facade&)>;
+    const struct {
+        int hud;
+        Open open;
+        Check check;
+        int scene;
+    } cases[] = {
+        {10000, [](newScreen::Facade& f) { return f.openAnaDemo(dr::Screen::DispMemberAnaDemo()); },
+         [](newScreen::Facade& f) { return f.checkAnaDemo(); }, 10015},
+        {10001, [](newScreen::Facade& f) { return f.openKanketuMenu(dr::Screen::DispMemberKanketuMenu()); },
+         [](newScreen::Facade& f) { return f.checkKanketuMenu(); }, 10016},
+        {10001, [](newScreen::Facade& f) { return f.openCaveMoreMenu(dr::Screen::DispMemberCaveMore()); },
+         [](newScreen::Facade& f) { return f.checkCaveMoreMenu(); }, 10017},
+    };
+    for (const auto& c : cases) {
+        inMenuChild([&] {
+            MenuRig rig;
+            HCHECK(rig.hud(c.hud));
+            HCHECK(c.open(rig.facade) != 0);
+            const std::vector<int> seen = rig.answers(kQuestionFrames, [&] { return c.check(rig.facade); });
+            HCHECK_EQ(countOf(seen, 1) + countOf(seen, 2), 0);
+            HCHECK_EQ(rig.current(), c.scene);
+        });
+    }
+}
+
 // The challenge kind of the leave-cave question carries its mark into the
 // scene's copy; the caller's record is left as it was.
 TEST(FacadeQuestions, TheChallengeKindMarksTheScenesCopy) {
