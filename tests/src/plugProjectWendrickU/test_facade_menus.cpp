@@ -41,6 +41,7 @@
 #include "tests/support/map_picture_disc.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/screen_loader.h"
@@ -78,6 +79,7 @@ public:
     MenuTestMgr() {
         setLoader(loader);
         loader.serve("res_ana_demo.szs", zbtest::ana_demo_rarc());
+        loader.serve("result_title_new.szs", zbtest::result_title_rarc());
         createSceneHeap();
     }
     ::Screen::SceneBase* createScene(int id) override {
@@ -1368,6 +1370,8 @@ TEST(FacadeResults, TheDayEndResultTurnsItsPagesToTheMail) {
         newScreen::Facade* f = newScreen::Facade::create();
         MenuTestMgr* mgr = new MenuTestMgr();
         f->mgr = mgr;
+        QUTGamePad pad{0}; // the title reads A
+        f->setGamePad(&pad);
         Screen::Game2DMgr screens;
         HCHECK_EQ(screens.getDayEndResultState(), -1);
         wn::Screen::DispDayEndResult record;
@@ -1377,7 +1381,8 @@ TEST(FacadeResults, TheDayEndResultTurnsItsPagesToTheMail) {
         HCHECK_EQ(f->mgr->getCurrentSceneType(), 20010);
         std::vector<int> pages;
         std::vector<int> seen;
-        for (int i = 0; i < 20; ++i) {
+        // The title stands 90 ticks between its fades.
+        for (int i = 0; i < 200; ++i) {
             screens.update();
             const int current = f->mgr->getCurrentSceneType();
             if (pages.empty() || pages.back() != current) pages.push_back(current);
