@@ -173,6 +173,9 @@ public:
     static constexpr std::uint8_t kCourseOpen = 1;
     static constexpr std::uint8_t kCourseVisited = 2;
     static constexpr std::uint8_t kCourseInitialGenerators = 4;
+    // The world map has announced the course as opened; apart from the
+    // visited bit, which the course's first-visit generators take.
+    static constexpr std::uint8_t kCourseNewsTaken = 8;
 
     // Sized from playDataShape().
     PlayData();
@@ -221,6 +224,8 @@ public:
     bool courseOpen(int course) const;
     bool visitCourse(int course);
     bool isCourseNewlyOpen(int course) const;
+    // True once for an open course: the world map shows it as new.
+    bool takeCourseOpenNews(int course);
     void setInitialGeneratorsDone(int course);
     bool initialGeneratorsDone(int course) const;
     void setAllCourses(bool open);
@@ -270,6 +275,9 @@ public:
     int getPlayMinutes() const;
     void computeDayEndResult();
     void shiftDayEndResult();
+    // The mail history gets the mail (or the final result's marker, -2) at
+    // its front; the oldest entry goes.
+    void pushMailHistory(int mail) { mMailSaveData.pushHistory(std::uint8_t(mail)); }
     int getDayEndCurrent(int index) const;
     int getDayEndPrevious(int index) const;
 

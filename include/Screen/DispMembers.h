@@ -322,7 +322,9 @@ public:
     std::uint8_t textsStill = 0;
     std::uint8_t totalKnown = 0;
     std::uint8_t answerYes = 0;
-    std::uint8_t open = 0; // set while the question is shown
+    // Set from the opening until the window has closed: a question the game
+    // asks about before its window has run must not read as answered no.
+    std::uint8_t open = 1;
     std::int32_t spare = 0;
     std::uint8_t warning = 0;
     std::uint8_t strongWarning = 0;

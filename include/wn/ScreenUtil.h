@@ -14,6 +14,7 @@
 
 class Q2DAnmBase;
 class Q2DPane;
+class QKRArchive;
 class QUTTexture;
 
 namespace wn::Screen {
@@ -91,6 +92,13 @@ void wnUtilSetAnimationAll(Q2DPane* pane, Q2DAnmBase* animation);
 // Alpha inheritance on for the pane and every pane below it, their own
 // alphas kept.
 void wnUtilSetAlphaInheritedAll(Q2DPane* pane);
+// A screen's layout or animation from its archive (an animation also from
+// the global resources); a missing one stops the program with "no exist"
+// and the name, from the source given.
+Z2DScreen::Mgr_tuning* wnUtilLoadLayout(QKRArchive* archive, const char* name, std::uint32_t flags, const char* source);
+Q2DAnmBase* wnUtilLoadAnimation(QKRArchive* archive, const char* name, const char* source);
+// The same animation, null when it is in neither place.
+Q2DAnmBase* wnUtilFindAnimation(QKRArchive* archive, const char* name);
 // The mean of the pane's four global corners.
 float wnUtilGetPaneCenterX(const Q2DPane* pane);
 float wnUtilGetPaneCenterY(const Q2DPane* pane);

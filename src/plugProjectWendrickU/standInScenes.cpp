@@ -1,7 +1,8 @@
 // The scenes of the count-down, game-over, encyclopedia, high-score and
-// selection family (10029-10041) and of the result family (20001-20010; the
-// debt notice 20007 and the cave result 20000 are their own,
-// include/wn/PayDept.h and include/wn/CaveResult.h), until their screens
+// selection family (10029-10041) and of the result family (20001-20009; the
+// debt notice 20007, the cave result 20000 and the day-end title 20010 are
+// their own, include/wn/PayDept.h, CaveResult.h and DayEndResult.h), until
+// their screens
 // come: each scene reports its identifier, member tags,
 // archive and back-up answer, and one object that shows its name and ends
 // the scene as the player's cancel would (the game-over notices run until
@@ -14,6 +15,7 @@
 #include "Screen/ScreenMgr.h"
 #include "newScreen/Mgr.h"
 #include "wn/CaveResult.h"
+#include "wn/DayEndResult.h"
 #include "wn/PayDept.h"
 
 namespace {
@@ -76,8 +78,6 @@ const SceneRow kResultRows[] = {
     {20006, tag("F_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20008, tag("WIN_LOSE"), "win_lose.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20009, tag("WL_RSN"), "win_lose_reason.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20010, tag("DER_TITL"), "result_title_new.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage,
-     kWn},
 };
 
 template <std::size_t N>
@@ -101,13 +101,15 @@ namespace Halvick {
 } // namespace Halvick
 
 namespace wn::Screen {
-// The debt notice and the cave result are built; the other result scenes
-// stand in.
+// The debt notice, the cave result and the day-end title are built; the
+// other result scenes stand in.
 static_assert(sizeof(ScenePayDept) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneCaveResult) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
+static_assert(sizeof(SceneDayEndResultTitl) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 ::Screen::SceneBase* createScene(int id) {
     if (id == ScenePayDept::kSceneType) return new ScenePayDept();
     if (id == SceneCaveResult::kSceneType) return new SceneCaveResult();
+    if (id == SceneDayEndResultTitl::kSceneType) return new SceneDayEndResultTitl();
     return makeFromRows(kResultRows, id);
 }
 } // namespace wn::Screen

@@ -5,9 +5,7 @@
 #include "Graphics.h"
 #include "LoadResource.h"
 #include "QSystem/Q2D/Q2DAnimation.h"
-#include "QSystem/Q2D/Q2DAnmLoader.h"
 #include "QSystem/QKernel/QKRArchive.h"
-#include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/DispMembers.h"
 #include "Z2DScreen/Z2DScreen.h"
@@ -46,13 +44,7 @@ DispPayDept* payDeptMember(::Screen::SceneBase* scene, int line) {
 }
 
 Q2DAnmBase* loadAnimation(QKRArchive* archive, const char* name) {
-    void* data = archive ? archive->getResource(name) : nullptr;
-    std::int32_t size = data ? archive->getResSize(data) : -1;
-    if (!data) {
-        data = QKRFileLoader::getGlobalResource(name, nullptr);
-        size = data ? QKRFileLoader::getGlobalResSize(data) : -1;
-    }
-    Q2DAnmBase* animation = size > 0 ? Q2DAnmLoader::load(data, std::uint32_t(size)) : nullptr;
+    Q2DAnmBase* animation = wnUtilFindAnimation(archive, name);
     if (!animation) QUTException::panic(kWnPayDeptSource, __LINE__, "no name resource (%s) \n", name);
     return animation;
 }

@@ -531,7 +531,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         // The story's result screens and the title's high-score list, empty
         // until their objects come (the final question, the appraisal and the
         // special item have their own archives).
-        {"new_screen/eng/result_title_new.szs", empty_screen_archive("result_title_new")},
         {"new_screen/eng/result_item.szs", empty_screen_archive("result_item")},
         {"new_screen/eng/result_fuetaheta.szs", empty_screen_archive("result_fuetaheta")},
         {"new_screen/eng/res_hiscore.szs", empty_screen_archive("res_hiscore")},

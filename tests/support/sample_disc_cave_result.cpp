@@ -121,6 +121,25 @@ std::vector<uint8_t> result_cave_rarc() {
     return w.build();
 }
 
+// The day-end title: a plate of the title's colour with the glow picture
+// over it, and the two looping animations.
+std::vector<uint8_t> result_title_rarc() {
+    using namespace day_end_title_layout;
+    RarcWriter w("result_title_new");
+    w.root()
+        .dir("scrn", "SCRN")
+        .file("result_title_new.blo",
+              layout({plate("Ptitle", "det_title.bti", kTitleX, kTitleY, kTitleWidth, kTitleHeight),
+                      plate("nuki_tex", "det_glow.bti", kTitleX, kTitleY + kTitleHeight, kTitleWidth, 20)}));
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("result_title_new.bck", stillTransform(kTitleFrames));
+    anim.file("result_title_new.btk", loopingTexMtxAnimation());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("det_title.bti", solidPicture(sample_colours::kDayEndTitle));
+    timg.file("det_glow.bti", solidPicture(sample_colours::kDayEndTitleGlow));
+    return w.build();
+}
+
 // The last floor's notice opens over the cave HUD before the cave result can
 // come; until its screen has its own pictures, its archive holds an empty
 // layout.

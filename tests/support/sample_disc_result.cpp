@@ -157,6 +157,7 @@ std::vector<SampleDiscFile> sample_result_files() {
     files.push_back({"user/Selwick/resulttex/us/arc.szs", yaz0_compress(sample_result_texture_rarc())});
     files.push_back({"new_screen/eng/res_kantei.szs", yaz0_compress(result_kantei_rarc())});
     files.push_back({"new_screen/eng/result_doukutu.szs", yaz0_compress(result_cave_rarc())});
+    files.push_back({"new_screen/eng/result_title_new.szs", yaz0_compress(result_title_rarc())});
     files.push_back({"new_screen/eng/final_floor.szs", yaz0_compress(final_floor_rarc())});
     for (int kind = 0; kind < 3; ++kind)
         files.push_back(

@@ -461,6 +461,14 @@ bool PlayData::isCourseNewlyOpen(int course) const {
     return courseOpen(course) && !(mCourseFlags[std::size_t(course)] & kCourseVisited);
 }
 
+bool PlayData::takeCourseOpenNews(int course) {
+    if (!courseOpen(course)) return false;
+    std::uint8_t& flags = mCourseFlags[std::size_t(course)];
+    if (flags & kCourseNewsTaken) return false;
+    flags |= kCourseNewsTaken;
+    return true;
+}
+
 void PlayData::setInitialGeneratorsDone(int course) {
     checkCourse(course);
     mCourseFlags[std::size_t(course)] |= kCourseInitialGenerators;

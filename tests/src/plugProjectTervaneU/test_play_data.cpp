@@ -79,6 +79,39 @@ TEST_F(PlayDataTest, OpenCourseKeepsAnOpenCourseAndSetsExactlyOneOnAClosedOne) {
     EXPECT_FALSE(play().isCourseNewlyOpen(2));
 }
 
+// The world map's news of an opened course comes once, whether or not the
+// course was visited, and never for a closed one; the bit is saved with the
+// course's flags.
+TEST_F(PlayDataTest, TheNewsOfAnOpenedCourseIsTakenOnceApartFromTheVisit) {
+    EXPECT_TRUE(play().takeCourseOpenNews(0)); // open and visited from the start
+    EXPECT_FALSE(play().takeCourseOpenNews(0));
+    EXPECT_FALSE(play().takeCourseOpenNews(1));
+    EXPECT_EQ(play().mCourseFlags[1], 0);
+    play().openCourse(1);
+    EXPECT_TRUE(play().takeCourseOpenNews(1));
+    EXPECT_FALSE(play().takeCourseOpenNews(1));
+    EXPECT_TRUE(play().isCourseNewlyOpen(1)) << "the news is not the visit";
+    EXPECT_TRUE(play().visitCourse(1));
+    EXPECT_EQ(play().mCourseFlags[1],
+              Game::PlayData::kCourseOpen | Game::PlayData::kCourseVisited | Game::PlayData::kCourseNewsTaken);
+    EXPECT_TRUE(stopsWith([&] { play().takeCourseOpenNews(3); }, "Z2Assert"));
+    EXPECT_TRUE(stopsWith([&] { play().takeCourseOpenNews(-1); }, "Z2Assert"));
+}
+
+// A pushed mail goes to the front of the history, the marker as -2, and
+// the oldest of the twenty entries drops out.
+TEST_F(PlayDataTest, PushingAMailShiftsTheHistoryDownByOne) {
+    MailSaveData& mail = play().mMailSaveData;
+    for (int i = 0; i < MailSaveData::kHistorySize; ++i) play().pushMailHistory(i);
+    play().pushMailHistory(-2);
+    play().pushMailHistory(77);
+    EXPECT_EQ(mail.mHistory[0], 77);
+    EXPECT_EQ(mail.mHistory[1], MailSaveData::kFinalMail);
+    EXPECT_EQ(mail.mHistory[2], 19);
+    EXPECT_EQ(mail.mHistory[MailSaveData::kHistorySize - 1], 2) << "0 and 1 dropped out";
+    EXPECT_FALSE(mail.isShown(77)) << "pushing is not reading";
+}
+
 TEST_F(PlayDataTest, VisitingAClosedCourseAnswersFalseAndChangesNothing) {
     EXPECT_FALSE(play().visitCourse(1));
     EXPECT_EQ(play().mCourseFlags[1], 0);

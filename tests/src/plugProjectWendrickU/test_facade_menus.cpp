@@ -41,6 +41,7 @@
 #include "tests/support/map_picture_disc.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/screen_loader.h"
@@ -78,6 +79,7 @@ public:
     MenuTestMgr() {
         setLoader(loader);
         loader.serve("res_ana_demo.szs", zbtest::ana_demo_rarc());
+        loader.serve("result_title_new.szs", zbtest::result_title_rarc());
         createSceneHeap();
     }
     ::Screen::SceneBase* createScene(int id) override {
@@ -230,6 +232,37 @@ TEST(FacadeQuestions, EachOpensOverItsHudsAndBAnswersNo) {
             HCHECK_EQ(countOf(seen, 1), 0);
             HCHECK(rig.framesUntil(c.hud, SceneBase::kActive));
             HCHECK_EQ(rig.mgr->madeAt(-1), c.hud);
+        });
+    }
+}
+
+// A question nobody answers stays open from its first frame on: the game
+// asks every frame, and a record as the game makes it must not read as
+// answered no before the window has run.
+TEST(FacadeQuestions, AQuestionNobodyAnswersStaysOpen) {
+    using Open = std::function<int(newScreen::Facade&)>;
+    using Check = std::function<int(newScreen::Facade&)>;
+    const struct {
+        int hud;
+        Open open;
+        Check check;
+        int scene;
+    } cases[] = {
+        {10000, [](newScreen::Facade& f) { return f.openAnaDemo(dr::Screen::DispMemberAnaDemo()); },
+         [](newScreen::Facade& f) { return f.checkAnaDemo(); }, 10015},
+        {10001, [](newScreen::Facade& f) { return f.openKanketuMenu(dr::Screen::DispMemberKanketuMenu()); },
+         [](newScreen::Facade& f) { return f.checkKanketuMenu(); }, 10016},
+        {10001, [](newScreen::Facade& f) { return f.openCaveMoreMenu(dr::Screen::DispMemberCaveMore()); },
+         [](newScreen::Facade& f) { return f.checkCaveMoreMenu(); }, 10017},
+    };
+    for (const auto& c : cases) {
+        inMenuChild([&] {
+            MenuRig rig;
+            HCHECK(rig.hud(c.hud));
+            HCHECK(c.open(rig.facade) != 0);
+            const std::vector<int> seen = rig.answers(kQuestionFrames, [&] { return c.check(rig.facade); });
+            HCHECK_EQ(countOf(seen, 1) + countOf(seen, 2), 0);
+            HCHECK_EQ(rig.current(), c.scene);
         });
     }
 }
@@ -1337,6 +1370,8 @@ TEST(FacadeResults, TheDayEndResultTurnsItsPagesToTheMail) {
         newScreen::Facade* f = newScreen::Facade::create();
         MenuTestMgr* mgr = new MenuTestMgr();
         f->mgr = mgr;
+        QUTGamePad pad{0}; // the title reads A
+        f->setGamePad(&pad);
         Screen::Game2DMgr screens;
         HCHECK_EQ(screens.getDayEndResultState(), -1);
         wn::Screen::DispDayEndResult record;
@@ -1346,7 +1381,8 @@ TEST(FacadeResults, TheDayEndResultTurnsItsPagesToTheMail) {
         HCHECK_EQ(f->mgr->getCurrentSceneType(), 20010);
         std::vector<int> pages;
         std::vector<int> seen;
-        for (int i = 0; i < 20; ++i) {
+        // The title stands 90 ticks between its fades.
+        for (int i = 0; i < 200; ++i) {
             screens.update();
             const int current = f->mgr->getCurrentSceneType();
             if (pages.empty() || pages.back() != current) pages.push_back(current);

@@ -20,6 +20,7 @@
 #include "tests/support/gx_recorder.h"
 #include "tests/support/map_picture_disc.h"
 #include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/screen_loader.h"
 
 using heaptest::inChild;
@@ -43,6 +44,7 @@ public:
     NewScreenTestMgr() {
         setLoader(loader);
         loader.serve("res_ana_demo.szs", zbtest::ana_demo_rarc());
+        loader.serve("result_title_new.szs", zbtest::result_title_rarc());
     }
     zbtest::SyncSceneLoader loader;
 };
