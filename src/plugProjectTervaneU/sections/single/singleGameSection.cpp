@@ -302,7 +302,7 @@ bool SingleGameSection::doUpdate() {
         return false;
     }
     // A speedrun's reset starts a fresh story section.
-    if (speedrun_take_request(kSpeedrunReset)) {
+    if (speedrun_take_reset()) {
         mExitRequested = true;
         GameFlow::sectionFlag = GameFlow::SingleGame;
         running = 0;
