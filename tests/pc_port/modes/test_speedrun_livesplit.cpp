@@ -1,13 +1,12 @@
 // The LiveSplit Server link against a listener of the test's own on
 // 127.0.0.1: the client thread's loop is stepped by the test on the test's
 // clock, so nothing waits for time to pass.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "tests/pc_port/modes/speedrun_fixture.h"
+#include "tests/support/loopback_listener.h"
 
 namespace {
 
@@ -23,17 +22,7 @@ LinkClock& linkClock() {
 
 class Listener {
 public:
-    Listener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 4);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-    }
+    Listener() { fd_ = zbtest::listenOnLoopback(&port_); }
     ~Listener() {
         if (peer_ >= 0) ::close(peer_);
         ::close(fd_);
