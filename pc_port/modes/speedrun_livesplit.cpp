@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "QSystem/QKernel/QKRHeap.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/modes/hooks/settings.h"
 #include "pc_port/modes/speedrun.h"
 #include "pc_port/modes/speedrun_livesplit.h"
@@ -41,13 +42,6 @@ struct LinkFile {
     LsClient* client = nullptr; // created once, never freed: the thread holds it
 };
 LinkFile g_ls;
-
-// The game thread's allocations come from the C heap while it works here.
-struct MallocScope {
-    bool old = QKRHeap::getThreadUsesMalloc();
-    MallocScope() { QKRHeap::setThreadUsesMalloc(true); }
-    ~MallocScope() { QKRHeap::setThreadUsesMalloc(old); }
-};
 
 void send_lines(std::initializer_list<std::string> lines) {
     LsClient* c = g_ls.client;
@@ -190,7 +184,7 @@ void speedrun_ls_format_time(uint64_t ms, char* buffer, int size) {
 
 void speedrun_ls_frame(bool enabled, bool running, uint64_t ms) {
     if (!g_ls.client && !enabled) return;
-    MallocScope heap;
+    PcHostHeapScope heap; // the queue's lines come from the C heap
     if (!g_ls.client) {
         g_ls.client = new LsClient;
         g_ls.client->nextAttempt = g_ls.clock.now();
@@ -215,15 +209,15 @@ void speedrun_ls_frame(bool enabled, bool running, uint64_t ms) {
 }
 
 void speedrun_ls_start_run() {
-    MallocScope heap;
+    PcHostHeapScope heap; // the queue's lines come from the C heap
     send_lines({"reset", "starttimer", "initgametime", "setgametime 0:00:00.000"});
 }
 void speedrun_ls_split(uint64_t ms) {
-    MallocScope heap;
+    PcHostHeapScope heap; // the queue's lines come from the C heap
     send_lines({game_time_line(ms), "split"});
 }
 void speedrun_ls_reset() {
-    MallocScope heap;
+    PcHostHeapScope heap; // the queue's lines come from the C heap
     send_lines({"reset"});
 }
 bool speedrun_ls_linked() {

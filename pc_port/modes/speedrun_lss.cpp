@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/modes/speedrun.h"
 
 std::string speedrun_lss_time(uint64_t ms) {
@@ -72,6 +73,7 @@ std::string speedrun_lss_text() {
 }
 
 bool speedrun_export_lss(char* name, int size) {
+    PcHostHeapScope heap; // the file's text comes from the C heap
     const std::string text = speedrun_lss_text();
     if (text.empty()) return false;
     const char* file = speedrun_category_row().splitsFile;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Game/hooks/modes.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
 #include "pc_port/modes/speedrun.h"
 #include "pc_port/platform/platform.h"
@@ -84,6 +85,7 @@ bool read_file(const std::string& path, std::vector<uint8_t>* out) {
 }
 
 void load_now() {
+    PcHostHeapScope heap; // its path and bytes come from the C heap
     g_rec.loaded = true;
     g_rec.loadedCategory = speedrun_category();
     rec() = SpeedrunRecords{};
@@ -251,6 +253,7 @@ void speedrun_forget_records() {
 // ---- completing a run and the log ----
 
 void speedrun_complete_run(int days) {
+    PcHostHeapScope heap;
     speedrun_load_records();
     const SpeedrunRunState& run = speedrun_run();
     update_bests(run);
@@ -356,6 +359,7 @@ void speedrun_format_diff(int64_t d, char* buffer, int size) {
 }
 
 void speedrun_delete_records() {
+    PcHostHeapScope heap;
     rec() = SpeedrunRecords{};
     g_rec.loaded = true;
     g_rec.loadedCategory = speedrun_category();
@@ -369,6 +373,7 @@ std::string speedrun_practice_point_path(int day) {
 }
 
 void speedrun_save_practice_point(unsigned day, const void* data, int size) {
+    PcHostHeapScope heap;
     if (day < 2 || day >= unsigned(kSpeedrunPracticeDays) || !data || size <= 0) return;
     make_folder(speedrun_folder() + "/practice");
     make_folder(speedrun_folder() + "/practice/" + speedrun_category_row().fileStem);
@@ -396,6 +401,7 @@ bool speedrun_practice_point_decode(const uint8_t* file, std::size_t fileSize, v
 }
 
 bool speedrun_load_practice_point(int day, void* buffer, int size) {
+    PcHostHeapScope heap;
     if (!buffer || size <= 0 || day <= 1) return false;
     std::vector<uint8_t> file;
     if (!read_file(speedrun_practice_point_path(day), &file)) return false;
@@ -403,6 +409,7 @@ bool speedrun_load_practice_point(int day, void* buffer, int size) {
 }
 
 int speedrun_next_practice_day(int day, int direction) {
+    PcHostHeapScope heap;
     if (speedrun_category_is_challenge(speedrun_category())) return 0;
     const int step = direction < 0 ? kSpeedrunPracticeDays - 1 : 1;
     int d = day;

@@ -87,7 +87,10 @@ bool key_down(const SpeedrunInputView& in, int scancode) {
     return in.keys && scancode > 0 && scancode < in.keyCount && in.keys[scancode] != 0;
 }
 
-void draw_key(float x, float y, float w, float h, const Key& key, const SpeedrunInputView& in, float labelY) {
+// One key cap, lit while its key is down, and its label centred on it (at
+// y + 2.5 on a cap 9 high: halfway down less 2 on any).
+void speedrun_draw_key_tall(float x, float y, float w, float h, const Key& key, const SpeedrunInputView& in) {
+    const float labelY = y + h / 2 - 2;
     speedrun_fill_round_rect(x, y, w, h, 1.5f, key_down(in, key.scancode) ? kSrActive : kSrIdle);
     char label[16] = {};
     if (key.label)
@@ -96,6 +99,9 @@ void draw_key(float x, float y, float w, float h, const Key& key, const Speedrun
         speedrun_key_label(in.keyName(key.scancode), label, int(sizeof label));
     if (label[0]) speedrun_overlay_text_centred(x + w / 2, labelY, label, kSrText, 3.2f, 5);
 }
+void speedrun_draw_key(float x, float y, float w, const Key& key, const SpeedrunInputView& in) {
+    speedrun_draw_key_tall(x, y, w, 9, key, in);
+}
 
 void draw_keyboard(float t, const SpeedrunInputView& in) {
     speedrun_fill_round_rect(10, t - 4, 273, 72, 4, kSrPanel);
@@ -103,13 +109,13 @@ void draw_keyboard(float t, const SpeedrunInputView& in) {
         float x = row.x;
         for (int i = 0; i < row.count; ++i) {
             const Key& key = row.keys[i];
-            if (key.scancode != 0) draw_key(x, t + row.y, 10 * key.width - 1, 9, key, in, t + row.y + 2.5f);
+            if (key.scancode != 0) speedrun_draw_key(x, t + row.y, 10 * key.width - 1, key, in);
             x += 10 * key.width;
         }
     }
     const Key plus{87, 1, "+"}, enter{88, 1, "Ent"};
-    draw_key(235, t + 23, 9, 19, plus, in, t + 23 + 19.0f / 2 - 2);
-    draw_key(235, t + 43, 9, 19, enter, in, t + 43 + 19.0f / 2 - 2);
+    speedrun_draw_key_tall(235, t + 23, 9, 19, plus, in);
+    speedrun_draw_key_tall(235, t + 43, 9, 19, enter, in);
     speedrun_fill_round_rect(253, t + 23, 24, 36, 11, kSrIdle);
     speedrun_fill_round_rect(253, t + 23, 11.5f, 14, 5, in.mouseButtons & 1 ? kSrActive : kMouseButtonIdle);
     speedrun_fill_round_rect(265.5f, t + 23, 11.5f, 14, 5, in.mouseButtons & 4 ? kSrActive : kMouseButtonIdle);
