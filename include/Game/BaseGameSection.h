@@ -444,6 +444,8 @@ private:
     void setupScreenParticles();
     void setupFixManagers();
     void forgetFixManagers();
+    // The generator cache lets go of the stage's generators, which go with its heap.
+    static void releaseCachedGenerators();
     // The sound scene manager must be there at a stage's or the section's
     // end; its current scene goes.
     static void endSoundScene();

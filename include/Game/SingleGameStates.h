@@ -124,6 +124,7 @@ struct FileOverlays {
     bool controllersOpen = false;
     bool captainsOpen = false;
     bool challengeStart = false;
+    bool restart = false; // a speedrun reset was taken: the next run starts at once
 };
 FileOverlays& fileOverlays();
 

@@ -1,5 +1,6 @@
 #include "pc_port/host/pc_pad.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
@@ -97,6 +98,21 @@ void pc_pad_apply_script(const std::vector<pc_pad_script_entry>& script, uint32_
     }
 }
 
+bool pc_pad_script_holds_key(const std::vector<pc_pad_script_entry>& script, uint32_t retrace, int scancode) {
+    for (const pc_pad_script_entry& e : script) {
+        if (retrace < e.frame || retrace > e.frame + 5) continue;
+        for (size_t at = e.keys.find('k'); at != std::string::npos; at = e.keys.find('k', at + 1)) {
+            // Saturates past every scancode: a long number holds no key.
+            int code = 0;
+            size_t digit = at + 1;
+            for (; digit < e.keys.size() && e.keys[digit] >= '0' && e.keys[digit] <= '9'; ++digit)
+                code = std::min(code * 10 + (e.keys[digit] - '0'), 0x10000);
+            if (digit > at + 1 && code == scancode) return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 const std::vector<pc_pad_script_entry>& input_script() {
@@ -109,6 +125,11 @@ const std::vector<pc_pad_script_entry>& input_script() {
 }
 
 } // namespace
+
+bool pc_pad_script_key_down(int scancode) {
+    const auto& script = input_script();
+    return !script.empty() && pc_pad_script_holds_key(script, pc_vi_get_retrace_count(), scancode);
+}
 
 uint32_t pc_pad_read(pc_pad_status status[PC_PAD_CHANNELS]) {
     PcHostHeapScope host_heap;

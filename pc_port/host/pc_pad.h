@@ -69,3 +69,9 @@ struct pc_pad_script_entry {
 std::vector<pc_pad_script_entry> pc_pad_parse_script(std::string_view text);
 // Adds every entry that holds at this retrace into the channel-0 record.
 void pc_pad_apply_script(const std::vector<pc_pad_script_entry>& script, uint32_t retrace, pc_pad_status* channel0);
+// Whether an entry holding at this retrace holds a keyboard key: "k" and the
+// key's SDL scancode in decimal among its letters ("3000:k62" holds F5).
+// Keys stand beside the pad: they never reach the channel-0 record.
+bool pc_pad_script_holds_key(const std::vector<pc_pad_script_entry>& script, uint32_t retrace, int scancode);
+// The same for the game's own input script at the current retrace.
+bool pc_pad_script_key_down(int scancode);

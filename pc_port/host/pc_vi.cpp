@@ -144,10 +144,10 @@ void rate_log(uint32_t n, int64_t now) {
 }
 
 void run_frame_hooks() {
-    speedrun_hotkeys_frame();
+    speedrun_frame_tick();
     overlay_set_view_size();
     overlay_idle_counter_draw();
-    speedrun_timer_frame();
+    speedrun_draw_overlay();
     overlay_share_code_draw();
     overlay_rnd_debug_draw();
     overlay_crash_copy_frame();

@@ -35,10 +35,10 @@ OverlayCalls game_modes() {
     c.rndOptionSet = f1menu_rnd_option_set;
     c.coopStage = rules_coop_stage;
     c.setCaptainModel = captains_set_model;
-    c.stepPracticeDay = speedrun_step_practice_day;
+    c.stepPracticeDay = speedrun_next_practice_day;
     c.categoryName = speedrun_category_name;
     c.categoryIsChallenge = speedrun_category_is_challenge;
-    c.liveSplitConnected = speedrun_livesplit_connected;
+    c.liveSplitConnected = speedrun_ls_linked;
     c.hasPersonalBest = speedrun_has_personal_best;
     c.personalBest = speedrun_personal_best;
     c.splitCount = speedrun_split_count;
@@ -47,7 +47,7 @@ OverlayCalls game_modes() {
     c.recentCount = speedrun_recent_count;
     c.recent = speedrun_recent;
     c.exportLss = speedrun_export_lss;
-    c.eraseRecords = speedrun_erase_records;
+    c.eraseRecords = speedrun_delete_records;
     c.noteInPlay = rules_note_in_play;
     c.updateIdleCount = rules_update_idle_count;
     c.idleCount = rules_idle_count;

@@ -7,6 +7,7 @@
 #include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/modes.h"
 #include "pc_port/host/hooks/settings.h"
+#include "pc_port/modes/hooks/settings.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/settings/settings_accessors.h"
 #include "pc_port/settings/settings_store.h"

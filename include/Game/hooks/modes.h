@@ -48,18 +48,21 @@ bool rules_hard_on();
 // The colour that marks the captain (0 or 1): his lock-on ring's.
 void captains_marker_colour(int captain, unsigned char rgb[3]);
 
-// The speedrun's requests to the story section, each true when it was made
-// within the last 500 ms and taken once.
-enum SpeedrunRequest : int {
-    kSpeedrunReset = 0,  // a fresh story section
-    kSpeedrunFinish = 1, // the run's ending event
-    kSpeedrunWarp = 2,   // the captain to a cave entrance
-    kSpeedrunDayEnd = 3, // the day ends
-};
-bool speedrun_take_request(int request);
-// The run's ending event: category 0 the debt repaid, 1 every treasure, -1
-// any (a debug finish), with the day counter; nothing unless a run is timed.
-void speedrun_on_ending(int category, int day);
+// The speedrun's requests to the story and challenge sections, each true
+// when it was made within the last 500 ms and taken once: a reset held a
+// second (a fresh section), and the test keys' finish, jump to a cave
+// entrance, day end and cave exit.
+bool speedrun_take_reset();
+bool speedrun_debug_finish_requested();
+bool speedrun_debug_to_cave_requested();
+bool speedrun_debug_day_end_requested();
+bool speedrun_debug_cave_exit_requested();
+// A reset was taken since the file select last asked: the next run starts
+// at once.
+bool speedrun_reset_was_taken();
+// The run's goal: 0 the debt repaid, 1 every treasure, -1 any (a test key's
+// finish), with the story's day count; nothing unless a run is timed.
+void speedrun_finish(int goal, int days);
 // The randomizer's per-frame debug keys (0: the surface); nothing unless its
 // debug switch is on.
 void rnd_debug_keys(int where);
@@ -75,30 +78,31 @@ bool speedrun_active();
 bool speedrun_take_challenge_start();
 // The run's category is one of the two Challenge categories.
 bool speedrun_is_challenge_category();
-void speedrun_reset_run();
-// The practice day of the run (0 or 1: a fresh game).
+// A speedrun game starts (after its practice point, if any, was loaded).
+void speedrun_begin_run();
+// The practice day of the run (0 a full run, 1 the first day from a new game).
 int speedrun_practice_day();
 void speedrun_set_practice_day(int day);
-bool speedrun_practice_points_on();
-// The stored practice point of a day into `buffer`: the bytes read (at most
-// `capacity`), -1 when there is none or it cannot be read.
-int speedrun_read_practice_point(int day, void* buffer, int capacity);
-void speedrun_write_practice_point(int day, const void* buffer, int size);
-// The splits at the end of a cave expedition and of a surface day.
+// A full run is timed: the day's result saves the next day's start state.
+bool speedrun_wants_practice_point();
+// A day's start state: saved (day 2..99) and read back whole into `buffer`
+// of `size` bytes; false when there is none or it is not that size.
+void speedrun_save_practice_point(unsigned day, const void* data, int size);
+bool speedrun_load_practice_point(int day, void* buffer, int size);
+// The splits at the end of a cave expedition and of a surface day (the
+// area's index; any other value names it "Area").
 void speedrun_split_cave(unsigned caveId);
-void speedrun_split_day_end(int course);
-// The speedrun test key for leaving a cave, pressed within 500 ms (taken once).
-bool speedrun_take_leave_cave_key();
+void speedrun_split_day_end(unsigned area);
 // What the two-player and challenge section's states tell the speedrun: a
-// challenge-category run is armed and has not started its first level; a
-// level starts (stage index); a level ended (stage index, displayed stage
-// number, cleared, number of stages), split once per stage; the treasures
-// left on the radar as a floor is left (a positive count spoils the
-// all-treasures category's level).
-bool speedrun_challenge_armed();
-void speedrun_start_challenge_level(int stage);
-void speedrun_challenge_level_done(int stage, int number, bool cleared, int stages);
-void speedrun_floor_treasures_left(int count);
+// challenge-category run is armed and waits for its first level; a level
+// starts (its index); a level ended (index, displayed number less one,
+// cleared, the list's level count), split once per level; the treasures
+// left as a floor is left (a positive count spoils the all-treasures
+// category's level).
+bool speedrun_waiting_for_first_level();
+void speedrun_start_challenge_level(int level);
+void speedrun_split_challenge_level(unsigned level, unsigned display, bool cleared, int levelCount);
+void speedrun_note_treasures_left(int count);
 // A Permadeath run: its save slot goes when both captains fall in a cave.
 bool rules_permadeath_active();
 void rules_permadeath_delete_save();

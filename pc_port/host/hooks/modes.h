@@ -1,7 +1,7 @@
 // What the host asks of the game modes (pc_port/modes): whether a speedrun is
-// on, and its per-frame hotkeys and timer.
+// on, and the run's step each frame (its reset hold, test keys and LiveSplit
+// link).
 #pragma once
 
 bool speedrun_active();
-void speedrun_hotkeys_frame();
-void speedrun_timer_frame();
+void speedrun_frame_tick();

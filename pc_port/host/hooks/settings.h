@@ -24,6 +24,8 @@ void overlay_newgame_draw();
 void overlay_controllers_draw();
 void overlay_captains_draw();
 void overlay_speedrun_draw();
+// The speedrun's on-screen timer and input display.
+void speedrun_draw_overlay();
 void overlay_expedition_lost_draw();
 void f1menu_frame();
 void overlay_achievement_draw();

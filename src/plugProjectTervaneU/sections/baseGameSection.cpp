@@ -1,3 +1,5 @@
+#include "Game/AIConstants.h"
+#include "Game/DynParticle.h"
 #include "Game/BaseGameSection.h"
 
 #include <cstdio>
@@ -128,8 +130,17 @@ BaseGameSection::~BaseGameSection() {
     if (particleMgr) particleMgr->deleteZbkEffectMgr();
     ParticleMgr::deleteInstance();
     forgetFixManagers();
-    // The rest lived in the section's heap, which the game flow destroys.
-    if (gameSystem && gameSystem->mSection == this) gameSystem = nullptr;
+    // A section left in the middle of a stage (a speedrun's reset) never
+    // cleared it: the cache must not keep the stage's generators.
+    releaseCachedGenerators();
+    // The rest lived in the section's heap, which the game flow destroys;
+    // the game system's particle manager and constants went with it, so the
+    // next section's start must not free them again.
+    if (gameSystem && gameSystem->mSection == this) {
+        dynParticleMgr = nullptr;
+        aiConstants = nullptr;
+        gameSystem = nullptr;
+    }
     moviePlayer = nullptr;
     Screen::game2DMgr = nullptr;
 }

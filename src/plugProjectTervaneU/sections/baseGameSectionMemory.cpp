@@ -451,9 +451,7 @@ void BaseGameSection::clearHeap() {
         particleMgr->killAll();
         particleMgr->resetScene();
     }
-    // The stage's generators go with its heap; the cache only lets go of them.
-    if (generatorCache)
-        while (CNode* node = generatorCache->generatorList.child) node->removeFromParent();
+    releaseCachedGenerators();
     onClearHeap();
     platMgr = nullptr;
     shadowMgr = nullptr;
@@ -563,6 +561,11 @@ void BaseGameSection::setupFixManagers() {
 
 // The section heap goes without its objects' destructors: the fixed
 // managers' pointers are forgotten first.
+void BaseGameSection::releaseCachedGenerators() {
+    if (!generatorCache) return;
+    while (CNode* node = generatorCache->generatorList.child) node->removeFromParent();
+}
+
 void BaseGameSection::forgetFixManagers() {
     naviMgr = nullptr;
     zibbiMgr = nullptr;

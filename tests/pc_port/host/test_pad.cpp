@@ -60,6 +60,27 @@ TEST(InputScript, EveryLetterAndIgnoredCharacters) {
     EXPECT_EQ(p.trigger_right, 255);
 }
 
+TEST(InputScript, KeyboardKeysHoldBesideThePad) {
+    auto script = pc_pad_parse_script("10:k62A,20:k7k225,30:k,40:k99999");
+    struct Case {
+        uint32_t retrace;
+        int scancode;
+        bool held;
+    } cases[] = {
+        {10, 62, true},     {15, 62, true},   {16, 62, false}, {10, 6, false}, // its six retraces only
+        {20, 7, true},      {20, 225, true},  {20, 22, false},                 // two keys in one entry
+        {30, 0, false},                                                        // "k" without a number
+        {40, 99999, false}, {40, 999, false},                                  // past every scancode
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.retrace) + " " + std::to_string(c.scancode));
+        EXPECT_EQ(pc_pad_script_holds_key(script, c.retrace, c.scancode), c.held);
+    }
+    pc_pad_status p{};
+    pc_pad_apply_script(script, 20, &p);
+    EXPECT_EQ(p.buttons, 0); // keys never reach the pad record
+}
+
 TEST(InputScript, ParsingStopsAtTheFirstMalformedEntry) {
     EXPECT_EQ(pc_pad_parse_script("5:A,x:B,9:Y").size(), 1u);
     EXPECT_EQ(pc_pad_parse_script("5A,9:Y").size(), 0u);

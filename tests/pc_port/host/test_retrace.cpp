@@ -67,8 +67,8 @@ TEST_F(Retrace, FrameWorkRunsInOrder) {
     pc_vi_wait_retrace();
     EXPECT_EQ(pc_vi_get_retrace_count(), 1u);
     EXPECT_EQ(g_callbacks, (std::vector<std::string>{"pre 1", "post 1"}));
-    const std::vector<std::string> flat = {"speedrun_hotkeys_frame",       "overlay_set_view_size",
-                                           "overlay_idle_counter_draw",    "speedrun_timer_frame",
+    const std::vector<std::string> flat = {"speedrun_frame_tick",          "overlay_set_view_size",
+                                           "overlay_idle_counter_draw",    "speedrun_draw_overlay",
                                            "overlay_share_code_draw",      "overlay_rnd_debug_draw",
                                            "overlay_crash_copy_frame",     "overlay_notice_frame",
                                            "overlay_newgame_draw",         "overlay_controllers_draw",

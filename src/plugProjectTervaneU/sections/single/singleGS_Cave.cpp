@@ -164,7 +164,7 @@ void CaveState::exec(SingleGameSection* section) {
     revealCaptainsRooms();
     test_boot_frame();
     storytest_frame();
-    if (speedrun_take_leave_cave_key()) {
+    if (speedrun_debug_cave_exit_requested()) {
         resetSoundMarks();
         if (moviePlayer) moviePlayer->clearQueue();
         storeCreatures();

@@ -93,7 +93,7 @@ void DayEndState::init(SingleGameSection* section, StateArg* arg) {
     }
     if (!arg) QUTException::panic(kSingleGS_DayEndSourceFile, __LINE__, "Z2Assert");
     mCause = int16_t(static_cast<DayEndArg*>(arg)->cause);
-    speedrun_split_day_end(section->mCurrentCourse ? section->courseIndex() : -1);
+    speedrun_split_day_end(section->mCurrentCourse ? unsigned(section->courseIndex()) : ~0u);
     mTimer = 0.0f;
     setSoftPause(true, "dayend");
     mPhase = 0;

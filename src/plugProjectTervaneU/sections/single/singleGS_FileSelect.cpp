@@ -123,9 +123,10 @@ void FileState::firstFrame(SingleGameSection* section) {
     mHeap.take(section->heap);
     queueStateJob(section, &mLoadJob);
     overlays.challengeStart = speedrun_active() && speedrun_take_challenge_start();
+    overlays.restart = speedrun_reset_was_taken();
     overlay_expedition_lost_open_pending();
     if (test_boot_get_area() < 0) {
-        if (speedrun_active() && !overlays.challengeStart) {
+        if (speedrun_active() && !overlays.challengeStart && !overlays.restart) {
             overlay_speedrun_settings_open();
         } else if (rules_coop_story_stage() && !bw_coop_title_coop()) {
             overlay_controllers_open();
@@ -206,31 +207,34 @@ bool FileState::runOverlays(SingleGameSection* section) {
 }
 
 void FileState::runSpeedrun(SingleGameSection* section) {
-    const bool closed = !overlay_speedrun_is_open();
-    const bool challenge = closed && overlay_speedrun_result() == kOverlayGoOn && speedrun_is_challenge_category();
+    const bool restart = overlays.restart;
+    overlays.restart = false;
+    const bool closed = restart || !overlay_speedrun_is_open();
+    const bool goOn = restart || overlay_speedrun_result() == kOverlayGoOn;
+    const bool challenge = closed && goOn && speedrun_is_challenge_category();
     if (overlays.challengeStart || challenge) {
         overlays.challengeStart = false;
-        speedrun_reset_run();
+        speedrun_begin_run();
         section->requestExit();
         return;
     }
     if (!closed) return;
-    if (overlay_speedrun_result() != kOverlayGoOn) {
+    if (!goOn) {
         section->requestExit();
         return;
     }
     startNewGame();
     const int day = speedrun_practice_day();
     if (day > 1) {
-        std::vector<uint8_t> point(kPointSize + 1, 0);
-        const int got = speedrun_read_practice_point(day, point.data(), int(point.size()));
-        if (got < 0 || !applyPracticePoint(point.data(), size_t(got))) speedrun_set_practice_day(1);
+        std::vector<uint8_t> point(kPointSize, 0);
+        const bool read = speedrun_load_practice_point(day, point.data(), int(point.size()));
+        if (!read || !applyPracticePoint(point.data(), point.size())) speedrun_set_practice_day(1);
     }
     startNewRun(section);
 }
 
 void FileState::startNewRun(SingleGameSection* section) {
-    speedrun_reset_run();
+    speedrun_begin_run();
     decideBySaveFlag(section);
 }
 

@@ -243,10 +243,10 @@ void GameState::toDayEnd(SingleGameSection* section, uint16_t cause) {
 
 // The speedrun's debug requests; false when the day ended on one.
 bool GameState::takeSpeedrunRequests(SingleGameSection* section) {
-    if (speedrun_take_request(kSpeedrunFinish)) speedrun_on_ending(kAnyEnding, Play::day());
-    if (speedrun_take_request(kSpeedrunWarp)) warpToCave();
+    if (speedrun_debug_finish_requested()) speedrun_finish(kAnyEnding, Play::day());
+    if (speedrun_debug_to_cave_requested()) warpToCave();
     rnd_debug_keys(0);
-    if (!speedrun_take_request(kSpeedrunDayEnd)) return true;
+    if (!speedrun_debug_day_end_requested()) return true;
     clearPlayFlag();
     toDayEnd(section, 0);
     return false;
@@ -407,7 +407,7 @@ void GameState::finishRepay(SingleGameSection* section, int result) {
     if (result == 3) playData().markRepayLevels();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
     section->advanceDay();
-    speedrun_on_ending(result == 4 ? kEveryTreasureEnding : kDebtEnding, Play::day());
+    speedrun_finish(result == 4 ? kEveryTreasureEnding : kDebtEnding, Play::day());
     setSoftPause(false, "repay-done");
     EndingArg arg(result == 4 ? 2 : 0);
     transit(section, SGS_Ending, &arg);

@@ -121,11 +121,11 @@ void MainResultState::openScreen() {
     PlayData& data = playData();
     data.leaveCave();
     data.mSaved = 1;
-    if (speedrun_practice_points_on()) {
+    if (speedrun_wants_practice_point()) {
         std::vector<uint8_t> point(PlayData::kStreamSize, 0);
         RamStream out(point.data(), PlayData::kStreamSize);
         data.write(out);
-        speedrun_write_practice_point(int(Play::day()) + 1, point.data(), int(point.size()));
+        speedrun_save_practice_point(unsigned(Play::day()) + 1, point.data(), int(point.size()));
     }
     const int mail = resultMail(data.mMoney, data.mClearFlags);
     wn::Screen::DispDayEndResult record;

@@ -301,8 +301,12 @@ bool SingleGameSection::doUpdate() {
         running = 0;
         return false;
     }
-    // A speedrun's reset starts a fresh story section.
-    if (speedrun_take_request(kSpeedrunReset)) {
+    // A speedrun's reset starts a fresh story section. The running state is
+    // left as any state is left, so that what it set up outside the
+    // section's heap (the world map's background, ...) does not outlive it.
+    if (speedrun_take_reset()) {
+        if (SingleGame::State* state = currState()) state->cleanup(this);
+        mCurrentState = nullptr;
         mExitRequested = true;
         GameFlow::sectionFlag = GameFlow::SingleGame;
         running = 0;

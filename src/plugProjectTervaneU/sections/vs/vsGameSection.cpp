@@ -307,7 +307,7 @@ bool VsGameSection::doUpdate() {
         running = 0;
         return false;
     }
-    if (speedrun_take_request(kSpeedrunReset)) {
+    if (speedrun_take_reset()) {
         leaving = true;
         GameFlow::sectionFlag = GameFlow::SingleGame;
         running = 0;

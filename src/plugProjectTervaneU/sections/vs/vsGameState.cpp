@@ -155,7 +155,7 @@ void updateNumberMusic() {
 
 // The speedrun hears of the treasures left as a challenge floor is left.
 void tellTreasuresLeft() {
-    if (challenge()) speedrun_floor_treasures_left(Radar::mgr ? Radar::mgr->getNumZudarur() : 0);
+    if (challenge()) speedrun_note_treasures_left(Radar::mgr ? Radar::mgr->getNumZudarur() : 0);
 }
 
 // A captain's HUD panel: his squad, the Zibbi he holds (colour x 3 + 1, 0

@@ -137,7 +137,7 @@ void TitleState::init(VsGameSection* s, StateArg* argument) {
     playData().setDopeCount(1, 0);
     phase = 0;
     // A challenge run's records start fresh; the copy comes back at the title.
-    if (speedrun_challenge_armed())
+    if (speedrun_waiting_for_first_level())
         if (GamePlayCommonData* common = records()) common->backupChallengeForRun();
 }
 
@@ -390,8 +390,8 @@ void ResultState::fillResult(VsGameSection* s) {
         if (s->noLoss) common->setComplete(index);
     }
     if (gameSystem && gameSystem->isChallengeMode())
-        speedrun_challenge_level_done(index, result.stageNumber, cleared != 0,
-                                      s->challengeStages ? s->challengeStages->count() : 0);
+        speedrun_split_challenge_level(unsigned(index), unsigned(result.stageNumber), cleared != 0,
+                                       s->challengeStages ? s->challengeStages->count() : 0);
 }
 
 void ResultState::loadJob() { ZSGame::ZibSceneMgr::createScene(kChallengeResultScene); }

@@ -31,8 +31,10 @@ struct RecordingState : Game::SingleGame::State {
     }
     void onEventTimer(Game::SingleGameSection*, uint32_t type) override { timers.push_back(type); }
     void onEnterCave(Game::SingleGameSection*, Game::ItemCave::Item*) override { ++caves; }
+    void cleanup(Game::SingleGameSection*) override { ++cleanups; }
     std::vector<uint32_t> timers;
     int inits = 0;
+    int cleanups = 0;
     int caves = 0;
     int lastCause = -1;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
 #include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
@@ -621,8 +622,13 @@ TEST(BaseGameSection, InitWaitsForTheGameSystem) {
         // gives the loop its services back.
         HCHECK(sectionFrameLoopServices().heldFrame == &Game::BaseGameSection::entryCurrentIfNewFrame);
         HCHECK(sectionFrameLoopServices().vrOn == sectionFrameLoopStandIns().vrOn);
+        HCHECK(Game::dynParticleMgr != nullptr && Game::aiConstants != nullptr);
         delete section;
         HCHECK(&sectionFrameLoopServices() == &sectionFrameLoopStandIns());
+        // The game system's particles and constants lived in the section's
+        // heap: the next section's start must not free them again.
+        HCHECK(Game::gameSystem == nullptr);
+        HCHECK(Game::dynParticleMgr == nullptr && Game::aiConstants == nullptr);
     });
     EXPECT_CHILD_OK(r);
 }

@@ -100,13 +100,19 @@ TEST_F(StoryTest, TimerRunsOnlyInFreePlayAndAsksEveryFrameOnceRunOut) {
 
 // ---- the speedrun's requests ----
 
+// The state it was in is left as any state is left: what it set up outside
+// the section's heap must not outlive the section.
 TEST_F(StoryTest, SpeedrunResetEndsTheSectionForAFreshOne) {
+    RecordingState& state = recordAt(SGS_Cave);
+    section.mFsm->transit(&section, SGS_Cave, nullptr);
     GameFlow::sectionFlag = GameFlow::RootMenu;
     section.running = 1;
     zbtest::fake::game::speedrunRequests().pending[kSpeedrunReset] = true;
     EXPECT_FALSE(section.doUpdate());
     EXPECT_EQ(GameFlow::sectionFlag, GameFlow::SingleGame);
     EXPECT_TRUE(section.mExitRequested);
+    EXPECT_EQ(state.cleanups, 1);
+    EXPECT_EQ(section.currState(), nullptr);
     EXPECT_FALSE(section.doUpdate());
     GameFlow::sectionFlag = GameFlow::RootMenu;
 }

@@ -32,15 +32,26 @@ StoryRun& storyRun() { return g_storyRun; }
 VsRun& vsRun() { return g_vsRun; }
 } // namespace zbtest::fake::game
 
-bool speedrun_take_request(int request) {
-    if (request < 0 || request > 3) return false;
+namespace {
+bool take_request(SpeedrunRequest request) {
     bool& pending = zbtest::fake::game::speedrunRequests().pending[request];
     const bool was = pending;
     pending = false;
     return was;
 }
+} // namespace
+bool speedrun_take_reset() { return take_request(kSpeedrunReset); }
+bool speedrun_debug_finish_requested() { return take_request(kSpeedrunFinish); }
+bool speedrun_debug_to_cave_requested() { return take_request(kSpeedrunWarp); }
+bool speedrun_debug_day_end_requested() { return take_request(kSpeedrunDayEnd); }
+bool speedrun_reset_was_taken() {
+    bool& taken = zbtest::fake::game::speedrunRequests().resetTaken;
+    const bool was = taken;
+    taken = false;
+    return was;
+}
 
-void speedrun_on_ending(int category, int day) {
+void speedrun_finish(int category, int day) {
     zbtest::fake::game::speedrunRequests().endings.emplace_back(category, day);
 }
 
@@ -93,26 +104,25 @@ bool speedrun_take_challenge_start() {
     return was;
 }
 bool speedrun_is_challenge_category() { return storyRun().challengeCategory; }
-void speedrun_reset_run() { ++storyRun().resets; }
+void speedrun_begin_run() { ++storyRun().resets; }
 int speedrun_practice_day() { return storyRun().practiceDay; }
 void speedrun_set_practice_day(int day) { storyRun().practiceDay = day; }
-bool speedrun_practice_points_on() { return storyRun().pointsOn; }
-int speedrun_read_practice_point(int, void* buffer, int capacity) {
-    if (!storyRun().hasPoint) return -1;
-    const int n = std::min(capacity, int(storyRun().point.size()));
-    if (n > 0) std::memcpy(buffer, storyRun().point.data(), std::size_t(n));
-    return n;
+bool speedrun_wants_practice_point() { return storyRun().pointsOn; }
+bool speedrun_load_practice_point(int, void* buffer, int size) {
+    if (!storyRun().hasPoint || size != int(storyRun().point.size())) return false;
+    std::memcpy(buffer, storyRun().point.data(), std::size_t(size));
+    return true;
 }
-void speedrun_write_practice_point(int day, const void*, int size) {
-    storyRun().writtenDay = day;
+void speedrun_save_practice_point(unsigned day, const void*, int size) {
+    storyRun().writtenDay = int(day);
     storyRun().writtenSize = size;
 }
 void speedrun_split_cave(unsigned caveId) { storyRun().cavesSplit = caveId; }
-void speedrun_split_day_end(int course) {
+void speedrun_split_day_end(unsigned area) {
     ++storyRun().dayEndSplits;
-    storyRun().dayEndCourse = course;
+    storyRun().dayEndCourse = int(area);
 }
-bool speedrun_take_leave_cave_key() {
+bool speedrun_debug_cave_exit_requested() {
     const bool was = storyRun().leaveCaveKey;
     storyRun().leaveCaveKey = false;
     return was;
@@ -121,9 +131,9 @@ bool rules_permadeath_active() { return storyRun().permadeath; }
 void rules_permadeath_delete_save() { ++storyRun().saveDeletes; }
 
 using zbtest::fake::game::vsRun;
-bool speedrun_challenge_armed() { return vsRun().armed; }
+bool speedrun_waiting_for_first_level() { return vsRun().armed; }
 void speedrun_start_challenge_level(int stage) { vsRun().levelsStarted.push_back(stage); }
-void speedrun_challenge_level_done(int stage, int number, bool cleared, int stages) {
-    vsRun().levelsDone.push_back({stage, number, cleared ? 1 : 0, stages});
+void speedrun_split_challenge_level(unsigned stage, unsigned number, bool cleared, int stages) {
+    vsRun().levelsDone.push_back({int(stage), int(number), cleared ? 1 : 0, stages});
 }
-void speedrun_floor_treasures_left(int count) { vsRun().treasuresLeft.push_back(count); }
+void speedrun_note_treasures_left(int count) { vsRun().treasuresLeft.push_back(count); }

@@ -5,6 +5,14 @@
 #include <utility>
 #include <vector>
 
+// The speedrun's requests the fake answers, by their index in `pending`.
+enum SpeedrunRequest : int {
+    kSpeedrunReset = 0,  // speedrun_take_reset
+    kSpeedrunFinish = 1, // speedrun_debug_finish_requested
+    kSpeedrunWarp = 2,   // speedrun_debug_to_cave_requested
+    kSpeedrunDayEnd = 3, // speedrun_debug_day_end_requested
+};
+
 namespace zbtest::fake::game {
 
 struct RecordKeys {
@@ -41,7 +49,8 @@ CaptainDamageRule& captainDamageRule();
 
 // The speedrun's requests a test makes; each is taken once.
 struct SpeedrunRequests {
-    bool pending[4] = {};
+    bool pending[4] = {}; // by SpeedrunRequest
+    bool resetTaken = false;
     // The ending events as (category, day), and the debug keys' frames.
     std::vector<std::pair<int, int>> endings;
     int debugKeyFrames = 0;

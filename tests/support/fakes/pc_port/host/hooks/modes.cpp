@@ -12,5 +12,4 @@ Modes& modes() { return g_modes; }
 } // namespace zbtest::fake::host
 
 bool speedrun_active() { return zbtest::fake::host::modes().speedrun; }
-void speedrun_hotkeys_frame() { zbtest::fake::note_call("speedrun_hotkeys_frame"); }
-void speedrun_timer_frame() { zbtest::fake::note_call("speedrun_timer_frame"); }
+void speedrun_frame_tick() { zbtest::fake::note_call("speedrun_frame_tick"); }

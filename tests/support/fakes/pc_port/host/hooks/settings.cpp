@@ -33,6 +33,7 @@ void overlay_newgame_draw() { note_call("overlay_newgame_draw"); }
 void overlay_controllers_draw() { note_call("overlay_controllers_draw"); }
 void overlay_captains_draw() { note_call("overlay_captains_draw"); }
 void overlay_speedrun_draw() { note_call("overlay_speedrun_draw"); }
+void speedrun_draw_overlay() { note_call("speedrun_draw_overlay"); }
 void overlay_expedition_lost_draw() { note_call("overlay_expedition_lost_draw"); }
 void f1menu_frame() { note_call("f1menu_frame"); }
 void overlay_achievement_draw() { note_call("overlay_achievement_draw"); }
