@@ -64,6 +64,12 @@ inline constexpr sample_colours::Rgb kConnectColour = {40, 110, 110};
 // available ones' ('Tt00').
 inline constexpr uint8_t kEntryText[4] = {240, 240, 240, 255};
 inline constexpr uint8_t kLockedText[4] = {90, 90, 90, 255};
+// The card reader's game choice: its message box, whose text (light grey
+// blocks of the sample font, 16 wide a letter) is the game's description or
+// the transfer's answer.
+inline constexpr float kMessageX = 120.0f;
+inline constexpr float kMessageY = 380.0f;
+inline constexpr float kLetterWidth = 16.0f;
 } // namespace omake_layout
 
 // The progressive-scan prompt's window: a plate of its own colour, which no
