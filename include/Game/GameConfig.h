@@ -17,7 +17,8 @@ struct GameConfig {
         constexpr Parms();
 
         // The file name is not read. Sets the system's language from the
-        // "language" key when the system object exists.
+        // "language" key when the system object exists; a test run's
+        // ZIBBET_TEST_LANGUAGE, when set, stands for the key's text.
         void apply(const char* fileName);
 
         // The language index of a "language" value: "eng" 0, "fra" 1,

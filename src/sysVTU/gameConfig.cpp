@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "System.h"
+#include "pc_port/bramlow_stubs/env_switch.h"
 
 namespace Game {
 
@@ -20,6 +21,10 @@ struct LanguageCode {
 constexpr LanguageCode kLanguages[] = {
     {"eng", 0}, {"fra", 1}, {"ger", 2}, {"hol", 0}, {"ita", 4}, {"jpn", 5}, {"spa", 6},
 };
+
+// No configuration file is read, so every run would be English: a test run
+// names the configuration's language text here to play in another.
+constinit PcEnvValue sTestLanguage("ZIBBET_TEST_LANGUAGE");
 
 } // namespace
 
@@ -114,7 +119,9 @@ int GameConfig::Parms::languageIndex(const char* code, int current) {
 }
 
 void GameConfig::Parms::apply(const char*) {
-    if (sys) sys->language = languageIndex(language.value, sys->language);
+    if (!sys) return;
+    const char* code = sTestLanguage.set() ? sTestLanguage.text() : language.value;
+    sys->language = languageIndex(code, sys->language);
 }
 
 } // namespace Game

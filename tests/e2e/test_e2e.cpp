@@ -24,6 +24,7 @@
 #include "tests/support/card_sidecar.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/files.h"
+#include "tests/support/message_files.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_contena.h"
 #include "tests/support/sample_disc_file_select.h"
@@ -225,11 +226,14 @@ constexpr BootMenuPress kBootMenuPresses[] = {
     {1040, "B"}, {1120, "A"}, {1135, "A"}, {1330, "A"}, {1450, "D"}, {1470, "D"}, {1490, "<"}, {1510, "D"}, {1530, "D"},
     {1550, "D"}, {1580, "A"}, {1850, "D"}, {1880, "A"}, {2070, "D"}, {2100, "A"}, {2240, "A"}, {2480, "B"},
 };
-std::string bootMenuScript() {
+// The warning's presses, then these.
+template <size_t N>
+std::string scriptWith(const BootMenuPress (&presses)[N]) {
     std::string script = kPadScript;
-    for (const BootMenuPress& p : kBootMenuPresses) script += "," + std::to_string(p.frame) + ":" + p.keys;
+    for (const BootMenuPress& p : presses) script += "," + std::to_string(p.frame) + ":" + p.keys;
     return script;
 }
+std::string bootMenuScript() { return scriptWith(kBootMenuPresses); }
 // A card file in the emulated card's folder: the file and its status
 // sidecar as the game writes them, for the sample disc's game code.
 void put_card_file(const fs::path& file, const SaveImage& image) {
@@ -532,6 +536,109 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     const auto promptPlate = [](const Px& c) { return near(c, progre_layout::kWindowColour, 12); };
     for (const Shot& s : shots) // the boot's and the title's first
         EXPECT_EQ(share(s.picture, promptPlate), 0.0) << "frame " << s.frame;
+}
+
+namespace {
+
+// In Japanese the extras menu has the card-reader entry: press start and the
+// menu as in the English run, down five rows (past the closed challenge row)
+// to the extras, A; down once (past the locked movies) to the card reader,
+// A: the connect screen; A: the game choice, A on its first game: no
+// handheld answers, for five seconds; then B back to the connect screen and
+// B to the extras menu.
+constexpr int kCardReaderFrames = 1800;
+constexpr int kCardReaderMenuFrame = 960;      // the extras menu open
+constexpr int kCardReaderEntryFrame = 1040;    // A on the card-reader entry
+constexpr int kCardReaderChoiceFrame = 1180;   // A on the first game
+constexpr int kCardReaderAnswerTo = 1470;      // the answer still up, five seconds on
+constexpr int kCardReaderAnswerGone = 1500;    // and gone
+constexpr int kCardReaderBackFrame = 1560;     // B on the choice
+constexpr int kCardReaderMenuBackFrame = 1640; // B on the connect screen
+constexpr BootMenuPress kCardReaderPresses[] = {
+    {640, "S"}, {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},  {840, "D"},  {860, "D"},
+    {880, "A"}, {1000, "D"}, {1040, "A"}, {1120, "A"}, {1180, "A"}, {1560, "B"}, {1640, "B"},
+};
+
+// The share of the game choice's message box (one line of the answer's
+// letters) that the sample font's light grey blocks fill.
+double answer_share(const Picture& p) {
+    using namespace omake_layout;
+    const double right = kMessageX + kLetterWidth * double(message_files::kNoHandheldText.size());
+    return share_in_2d_box(p, kMessageX + 2, kMessageY + 2, right - 2, kMessageY + kLetterWidth - 2, [](const Px& c) {
+        return near(c, {240, 240, 240}, 24);
+    });
+}
+
+} // namespace
+
+// The card-reader entry shows only in Japanese: a run in Japanese reaches it
+// from the real start, its transfer finds no handheld and says so, and B
+// goes back to the extras menu. The title and extras open their Japanese
+// archives, all on the disc.
+TEST_F(SampleDiscGame, InJapaneseTheCardReaderEntryFindsNoHandheld) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kCardReaderFrames;
+    options.padScript = scriptWith(kCardReaderPresses);
+    options.env = {{"ZIBBET_TEST_LANGUAGE", "jpn"},
+                   {"ZIBBET_NO_AUDIO", "1"},
+                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kCardReaderMenuFrame)}};
+    const GameRun run = play(tmp, inst, "card-reader", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "Title menu selected"), "[PC Port] Title menu selected id=5 (Story=0 Challenge=1)\n");
+    EXPECT_EQ(lines_with(run.disc_log, "missing "), "") << "the sample disc lacks these files";
+    for (const char* asked : {"found /message/mesRes_jpn.szs\n", "found /message/font_jpn.szs\n",
+                              "found /new_screen/jpn/title.szs\n", "found /new_screen/jpn/omake.szs\n"})
+        EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kCardReaderFrames, kCardReaderMenuFrame);
+    const auto menuPlate = [](const Px& c) { return near(c, omake_layout::kMenuColour, 12); };
+    const auto connectPlate = [](const Px& c) { return near(c, omake_layout::kConnectColour, 12); };
+    const auto shotAt = [&shots](int frame) -> const Shot* {
+        for (const Shot& s : shots)
+            if (s.frame == frame) return &s;
+        return nullptr;
+    };
+    const auto firstConnect = [&shots, &connectPlate](int after) -> const Shot* {
+        for (const Shot& s : shots)
+            if (s.frame > after && share(s.picture, connectPlate) > 0.2) return &s;
+        return nullptr;
+    };
+    // The menu, then A on its card-reader entry (the cursor passed the
+    // locked movies) opens the connect screen.
+    const Shot* menu = shotAt(kCardReaderEntryFrame - 10);
+    ASSERT_TRUE(menu);
+    EXPECT_GT(share(menu->picture, menuPlate), 0.2) << "the extras menu before A";
+    const Shot* connect = firstConnect(kCardReaderEntryFrame);
+    ASSERT_TRUE(connect && connect->frame < kCardReaderChoiceFrame) << "no frame after A shows the connect screen";
+    keep_png(*connect, "card_reader_connect");
+    // The game choice: the message box empty on the description, then the
+    // answer from A on for five seconds, then the description again.
+    const Shot* choice = shotAt(kCardReaderChoiceFrame - 10);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(share(choice->picture, connectPlate), 0.0) << "the connect screen has closed";
+    EXPECT_LT(answer_share(choice->picture), 0.05) << "no answer before A";
+    for (const Shot& s : shots)
+        if (s.frame >= kCardReaderChoiceFrame + 10 && s.frame <= kCardReaderAnswerTo)
+            EXPECT_GT(answer_share(s.picture), 0.6) << "frame " << s.frame << " lacks the no-handheld answer";
+    const Shot* answer = shotAt(kCardReaderChoiceFrame + 60);
+    ASSERT_TRUE(answer);
+    keep_png(*answer, "card_reader_no_handheld");
+    for (const Shot& s : shots)
+        if (s.frame >= kCardReaderAnswerGone && s.frame < kCardReaderBackFrame)
+            EXPECT_LT(answer_share(s.picture), 0.05) << "frame " << s.frame << " still shows the answer";
+    // B goes back to the connect screen, and B there to the extras menu.
+    const Shot* connectAgain = firstConnect(kCardReaderBackFrame);
+    ASSERT_TRUE(connectAgain && connectAgain->frame < kCardReaderMenuBackFrame) << "B on the choice";
+    const Shot& last = shots.back();
+    keep_png(last, "card_reader_back");
+    EXPECT_GT(share(last.picture, menuPlate), 0.2) << "B on the connect screen: the extras menu is back";
+    EXPECT_EQ(share(last.picture, connectPlate), 0.0);
 }
 
 TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/be_writer.h"
@@ -285,13 +286,22 @@ inline std::vector<uint8_t> plain_pane(const std::string& tag, float x, float y,
     return write_pan2(f);
 }
 
-inline std::vector<uint8_t> plain_text(const std::string& tag, float x, float y) {
+inline std::vector<uint8_t> plain_text(const std::string& tag, float x, float y, uint64_t userInfo = 0) {
     Tbx2Fields f;
     f.pane.tag = tag;
+    f.pane.userInfo = userInfo;
     f.pane.x = x, f.pane.y = y, f.pane.width = 240, f.pane.height = 24;
     f.charColor = f.gradColor = {240, 240, 240, 255};
     f.text = "";
     return write_tbx2(f);
+}
+
+// A pane's user info holding a word, its first letter in the highest byte:
+// how a layout names the message a text box shows ("4800_00").
+inline uint64_t user_info_word(std::string_view word) {
+    uint64_t info = 0;
+    for (char c : word) info = (info << 8) | uint8_t(c);
+    return info;
 }
 
 } // namespace zbtest

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,20 @@ inline std::vector<uint8_t> sampleTable(uint16_t group = kGroup) {
         .build();
 }
 
+// The Japanese table: what the card reader answers when no handheld is on
+// the link ("4825_00": a pane names its message by group and index, and the
+// table is the one group). The game's description ("4800_00") has no group
+// here and draws nothing, so the answer shows alone in the message box.
+constexpr uint16_t kNoHandheldGroup = 4825;
+inline constexpr std::string_view kNoHandheldText = "No handheld";
+inline std::vector<uint8_t> japaneseTable() {
+    return BmgWriter()
+        .group(kNoHandheldGroup)
+        .message(std::string(kNoHandheldText), 0, uint32_t(kNoHandheldGroup) << 8)
+        .ids(0, 1)
+        .build();
+}
+
 inline std::vector<uint8_t> sampleColours() {
     return bmcFile({{0, 0, 0, 0}, {255, 255, 255, 255}, kColour2, {20, 50, 120, 255}});
 }
@@ -120,6 +135,21 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> buttonPictures(
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> englishFiles(uint16_t group = kGroup) {
     return {{"message/mesRes_eng.szs", messageArchive(sampleTable(group), sampleColours())},
             {"message/font_foreign.szs", fontArchive(blockFont())}};
+}
+
+// The block font as the Japanese font archive holds it: its INF1 block (at
+// byte 32) keeps its encoding at byte 8, here Shift-JIS, so the manager takes
+// it as a cache font.
+inline std::vector<uint8_t> japaneseFont() {
+    std::vector<uint8_t> font = blockFont();
+    font[41] = 2;
+    return font;
+}
+
+// The Japanese files of the manager: the Japanese table and font.
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> japaneseFiles() {
+    return {{"message/mesRes_jpn.szs", messageArchive(japaneseTable(), sampleColours())},
+            {"message/font_jpn.szs", fontArchive(japaneseFont())}};
 }
 
 // A texture archive holding the button pictures alone.

@@ -444,6 +444,33 @@ std::vector<SampleDiscFile> demo_files() {
     return files;
 }
 
+// ---- Japanese ----
+
+// A run in Japanese (a test run's language switch) opens these files under
+// their Japanese names as it boots, shows the title and the extras menu with
+// its card-reader entry: the English files' bytes, copied, so the disc grows
+// only by what that run opens. The message manager's Japanese files are its
+// own (message_files.h).
+constexpr std::pair<std::string_view, std::string_view> kJapaneseCopies[] = {
+    {"user/Yovan/Pellet/us/pelletlist_us.szs", "user/Yovan/Pellet/jpn/pelletlist_jpn.szs"},
+    {"new_screen/eng/res_hiscoreTexture.szs", "new_screen/jpn/res_hiscoreTexture.szs"},
+    {"new_screen/eng/title.szs", "new_screen/jpn/title.szs"},
+    {"new_screen/eng/omake.szs", "new_screen/jpn/omake.szs"},
+    {"new_screen/eng/option_us.szs", "new_screen/jpn/option_us.szs"},
+    {"new_screen/eng/info_window.szs", "new_screen/jpn/info_window.szs"},
+    {"new_screen/eng/memory_card.szs", "new_screen/jpn/memory_card.szs"},
+};
+
+void add_japanese_files(std::vector<SampleDiscFile>& files) {
+    for (const auto& copy : kJapaneseCopies) {
+        const auto found =
+            std::find_if(files.begin(), files.end(), [&copy](const auto& f) { return f.path == copy.first; });
+        if (found == files.end()) throw std::logic_error("no English file to copy: " + std::string(copy.first));
+        files.push_back({std::string(copy.second), found->bytes});
+    }
+    for (auto& [path, bytes] : message_files::japaneseFiles()) files.push_back({path, std::move(bytes)});
+}
+
 // ---- Writing ----
 
 void write_replacing(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -601,6 +628,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
+    add_japanese_files(files);
     // The file table's order, in which each folder's files stand together.
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;

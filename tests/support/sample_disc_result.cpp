@@ -26,8 +26,7 @@ void digitPane(ScrnWriter& w, const char* tag, const char* word, float x, uint16
     Pic2Fields f;
     f.material = material;
     f.pane.tag = tag;
-    f.pane.userInfo = 0;
-    for (const char* c = word; *c; ++c) f.pane.userInfo = (f.pane.userInfo << 8) | uint8_t(*c);
+    f.pane.userInfo = user_info_word(word);
     f.pane.x = x, f.pane.y = kDigitY, f.pane.width = kDigitSize, f.pane.height = kDigitSize;
     w.block(write_pic2(f));
 }

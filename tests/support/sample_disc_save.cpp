@@ -213,6 +213,7 @@ std::vector<uint8_t> connectLayout() {
 }
 
 std::vector<uint8_t> gameLayout() {
+    using namespace omake_layout;
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
     for (int k = 1; k <= 3; ++k) {
@@ -227,8 +228,10 @@ std::vector<uint8_t> gameLayout() {
         w.block(plain_pane("Pmlo0" + n, 400, 160, 120, 120));
     }
     w.block(plain_pane("picwin", 400, 160, 120, 120));
-    w.block(plain_text("Tset", 120, 380));
-    w.block(plain_text("Tset_s", 122, 382));
+    // The message box names the first game's description, as the screen
+    // opens on it; the screen then changes the message it shows.
+    w.block(plain_text("Tset", kMessageX, kMessageY, user_info_word("4800_00")));
+    w.block(plain_text("Tset_s", kMessageX + 2, kMessageY + 2, user_info_word("4800_00")));
     w.block(plain_pane("Wselctw", 120, 160, 240, 40));
     w.block(plain_pane("DATA", 0, 0, 8, 8));
     w.mark("BGN1");

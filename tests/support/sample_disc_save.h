@@ -69,6 +69,12 @@ inline constexpr uint8_t kLockedText[4] = {90, 90, 90, 255};
 // 4 px down on its entry, its letters 16 px high.
 inline constexpr const char* kEntryMessage = "4844_00";
 inline constexpr float kEntryTextX = kEntryX + 10.0f, kEntryTextY = 4.0f;
+// The card reader's game choice: its message box, whose text (light grey
+// blocks of the sample font, 16 wide a letter) is the game's description or
+// the transfer's answer.
+inline constexpr float kMessageX = 120.0f;
+inline constexpr float kMessageY = 380.0f;
+inline constexpr float kLetterWidth = 16.0f;
 } // namespace omake_layout
 
 // The progressive-scan prompt's window: a plate of its own colour, which no

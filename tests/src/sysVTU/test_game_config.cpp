@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +160,37 @@ TEST_F(GameConfigTest, ApplySetsTheSystemLanguageFromTheLanguageKey) {
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << r.err;
+}
+
+// A test run's language switch stands for the key's text, whatever the key
+// holds, under the key's own rule; the switch is read once, so each case
+// runs in a child of its own.
+TEST_F(GameConfigTest, TheTestLanguageSwitchStandsForTheKey) {
+    struct Case {
+        const char* switchText;
+        const char* key;
+        int language;
+    };
+    const Case cases[] = {
+        {"jpn", "", 5},    // the runs' Japanese on a configuration that names none
+        {"jpn", "ita", 5}, // the switch wins over the key
+        {"fra", "jpn", 1}, // and names any language
+        {"Jpn", "ita", 0}, // not a code: the language stays as it was
+        {"", "ita", 0},    // set but empty counts as set, and names no language
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.switchText) + " over " + c.key);
+        auto r = zbtest::run_forked([&c] {
+            heaptest::makeRoot(48u << 20);
+            System system;
+            ::setenv("ZIBBET_TEST_LANGUAGE", c.switchText, 1);
+            std::string key = c.key;
+            gameConfig.parms.language.value = key.data();
+            gameConfig.parms.apply("gameConfig.ini");
+            return system.language == c.language ? 0 : 10 + system.language;
+        });
+        EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << r.err;
+    }
 }
 
 TEST_F(GameConfigTest, ApplyWithoutASystemChangesNothing) {

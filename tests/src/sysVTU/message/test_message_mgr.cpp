@@ -83,9 +83,8 @@ TEST(MessageManager, EnglishFontTablesAndButtonsInOrder) {
 
 TEST(MessageManager, JapaneseTakesAPreloadedCacheFont) {
     zbtest::AssetsTree tree;
-    std::vector<uint8_t> font = mf::blockFont();
-    ASSERT_EQ(font[32], 'I');
-    font[41] = 2; // INF1 (at 32) keeps its encoding at 8: Shift-JIS
+    const std::vector<uint8_t> font = mf::japaneseFont();
+    ASSERT_EQ(font[32], 'I'); // the INF1 block the encoding byte lies in
     tree.write("message/font_jpn.szs", mf::fontArchive(font));
     tree.write("message/mesRes_jpn.szs", mf::messageArchive(mf::sampleTable(), mf::sampleColours()));
     writeButtons(tree);
@@ -105,8 +104,7 @@ TEST(MessageManager, JapaneseTakesAPreloadedCacheFont) {
 // past the file's end: here the archive's next file holds the rest of the
 // font, which a reader trusting the header would take as the font's own.
 TEST(MessageManager, JapaneseFontFaultsStopTheProgram) {
-    std::vector<uint8_t> font = mf::blockFont();
-    font[41] = 2;                 // Shift-JIS
+    const std::vector<uint8_t> font = mf::japaneseFont();
     constexpr size_t kCut = 1024; // inside the glyph sheet, on the archive's 32-byte file alignment
     ASSERT_GT(font.size(), kCut);
     zbtest::RarcWriter cutFile("font");
