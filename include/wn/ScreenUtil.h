@@ -13,6 +13,7 @@
 #include "Z2DScreen/Z2DScreen.h"
 
 class Q2DAnmBase;
+class QKRArchive;
 class Q2DPane;
 class QUTTexture;
 
@@ -94,5 +95,9 @@ void wnUtilSetAlphaInheritedAll(Q2DPane* pane);
 // The mean of the pane's four global corners.
 float wnUtilGetPaneCenterX(const Q2DPane* pane);
 float wnUtilGetPaneCenterY(const Q2DPane* pane);
+// The animation file of the archive (or the globally loaded one of the
+// name); a missing or unreadable file stops the program ("no exist")
+// naming the caller's source and line.
+Q2DAnmBase* wnUtilLoadAnimation(QKRArchive* archive, const char* name, const char* source, int line);
 
 } // namespace wn::Screen

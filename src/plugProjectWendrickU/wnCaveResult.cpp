@@ -6,7 +6,6 @@
 #include "Graphics.h"
 #include "LoadResource.h"
 #include "QSystem/Q2D/Q2DAnimation.h"
-#include "QSystem/Q2D/Q2DAnmLoader.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
@@ -81,15 +80,7 @@ Q2DPane* cavePane(Z2DScreen::Mgr_tuning* screen, std::uint64_t paneTag) {
 }
 
 Q2DAnmBase* loadCaveAnimation(QKRArchive* archive, const char* name) {
-    void* data = archive ? archive->getResource(name) : nullptr;
-    std::int32_t size = data ? archive->getResSize(data) : -1;
-    if (!data) {
-        data = QKRFileLoader::getGlobalResource(name, nullptr);
-        size = data ? QKRFileLoader::getGlobalResSize(data) : -1;
-    }
-    Q2DAnmBase* animation = size > 0 ? Q2DAnmLoader::load(data, std::uint32_t(size)) : nullptr;
-    if (!animation) QUTException::panic(kWnCaveResultSource, __LINE__, "no exist: %s\n", name);
-    return animation;
+    return wnUtilLoadAnimation(archive, name, kWnCaveResultSource, __LINE__);
 }
 
 Z2DScreen::Mgr_tuning* loadCaveLayout(QKRArchive* archive, const char* name, std::uint32_t flags) {

@@ -5,7 +5,6 @@
 #include "Graphics.h"
 #include "LoadResource.h"
 #include "QSystem/Q2D/Q2DAnimation.h"
-#include "QSystem/Q2D/Q2DAnmLoader.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -46,15 +45,7 @@ DispPayDept* payDeptMember(::Screen::SceneBase* scene, int line) {
 }
 
 Q2DAnmBase* loadAnimation(QKRArchive* archive, const char* name) {
-    void* data = archive ? archive->getResource(name) : nullptr;
-    std::int32_t size = data ? archive->getResSize(data) : -1;
-    if (!data) {
-        data = QKRFileLoader::getGlobalResource(name, nullptr);
-        size = data ? QKRFileLoader::getGlobalResSize(data) : -1;
-    }
-    Q2DAnmBase* animation = size > 0 ? Q2DAnmLoader::load(data, std::uint32_t(size)) : nullptr;
-    if (!animation) QUTException::panic(kWnPayDeptSource, __LINE__, "no name resource (%s) \n", name);
-    return animation;
+    return wnUtilLoadAnimation(archive, name, kWnPayDeptSource, __LINE__);
 }
 
 // Every pane whose message-id word is the word shows the picture.

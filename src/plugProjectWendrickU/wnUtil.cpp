@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "QSystem/Q2D/Q2DAnmLoader.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "dr/ScreenUtil.h"
@@ -160,5 +163,17 @@ float wnUtilCornerMean(const Q2DPane* pane, bool y) {
 
 float wnUtilGetPaneCenterX(const Q2DPane* pane) { return wnUtilCornerMean(pane, false); }
 float wnUtilGetPaneCenterY(const Q2DPane* pane) { return wnUtilCornerMean(pane, true); }
+
+Q2DAnmBase* wnUtilLoadAnimation(QKRArchive* archive, const char* name, const char* source, int line) {
+    void* data = archive ? archive->getResource(name) : nullptr;
+    std::int32_t size = data ? archive->getResSize(data) : -1;
+    if (!data) {
+        data = QKRFileLoader::getGlobalResource(name, nullptr);
+        size = data ? QKRFileLoader::getGlobalResSize(data) : -1;
+    }
+    Q2DAnmBase* animation = size > 0 ? Q2DAnmLoader::load(data, std::uint32_t(size)) : nullptr;
+    if (!animation) QUTException::panic(source, line, "no exist: %s\n", name);
+    return animation;
+}
 
 } // namespace wn::Screen

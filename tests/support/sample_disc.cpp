@@ -36,6 +36,7 @@
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_movie.h"
+#include "tests/support/sample_disc_banners.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_result.h"
@@ -577,6 +578,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_contena_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_result_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_banner_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});

@@ -25,7 +25,18 @@ bool named(const char* objName, const Halvick::CountDownLook& look) { return std
     if (named(objName, TChallengeEndCount::kLook)) return new TChallengeEndCount();
     if (named(objName, TChallengeEndCount1p::kLook)) return new TChallengeEndCount1p();
     if (named(objName, TChallengeEndCount2p::kLook)) return new TChallengeEndCount2p();
+    if (std::strcmp(objName, TKestoDown2D::kLook.objName) == 0) return new TKestoDown2D();
+    if (std::strcmp(objName, TWemmuDown2D::kLook.objName) == 0) return new TWemmuDown2D();
+    if (std::strcmp(objName, TZibbetDown2D::kLook.objName) == 0) return new TZibbetDown2D();
     return nullptr;
+}
+
+void hvk_set_reason_half(::Screen::ObjBase* picture, int player, float offsetY, int step) {
+    auto* gameOver = dynamic_cast<Halvick::TGameOverBase*>(picture);
+    if (!gameOver) return;
+    gameOver->screenPart = player == 1 ? Halvick::TGameOverBase::kTopHalf : Halvick::TGameOverBase::kBottomHalf;
+    gameOver->setScreenOffsetY(offsetY);
+    gameOver->step = std::int16_t(step);
 }
 
 ::Screen::SceneBase* hvk_create_scene(int id) {
