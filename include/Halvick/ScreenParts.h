@@ -8,6 +8,7 @@
 
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/Counter.h"
+#include "dr/ObjSMenu.h"
 #include "dr/ScreenUtil.h"
 
 class Graphics;
@@ -82,6 +83,31 @@ public:
 
 private:
     void place();
+};
+
+// The selection screens' yes/no question on the world map's window: it
+// starts on the second answer, opens its two choice texts one after the
+// other, and draws only from its second frame (the first would show the
+// window before its texts are laid out).
+class TConfirmEndWindow : public dr::newScreen::ObjWorldMapInfoWindow0 {
+public:
+    static constexpr float kFirstTextDelay = 0.05f;
+    static constexpr float kSecondTextDelay = 0.1f;
+
+    explicit TConfirmEndWindow(const char* objName) : ObjWorldMapInfoWindow0(objName) {}
+
+    // The second choice's message.
+    void setText(std::uint64_t messageId);
+
+    bool drawnOnce = false;
+    bool mayClose = false;
+
+protected:
+    bool doStart(const ::Screen::StartSceneArg* arg) override;
+    void doFadeInDone() override;
+    bool doFadeOut() override;
+    void doFadeOutDone() override;
+    void doDraw(Graphics& gfx) override;
 };
 
 // A digit counter whose next lay-out plays its rise (or fall) bounce once

@@ -262,4 +262,43 @@ TScaleUpCounter* setScaleUpCounter2(Z2DScreen::Mgr* screen, std::uint64_t firstT
     return bindCounter(screen, firstTag, firstTag, secondTag, secondTag, value, placeCount, 2, archive);
 }
 
+// ---- The yes/no question --------------------------------------------------
+
+bool TConfirmEndWindow::doStart(const ::Screen::StartSceneArg* arg) {
+    drawnOnce = false;
+    mayClose = true;
+    if (member) member->startRow = 1;
+    return ObjWorldMapInfoWindow0::doStart(arg);
+}
+
+void TConfirmEndWindow::doFadeInDone() {
+    if (textYes) textYes->open(kFirstTextDelay);
+    if (textNo) textNo->open(kSecondTextDelay);
+    rowHighlight();
+    ObjWorldMapInfoWindow0::doFadeInDone();
+}
+
+bool TConfirmEndWindow::doFadeOut() {
+    mayClose = false;
+    return ObjWorldMapInfoWindow0::doFadeOut();
+}
+
+void TConfirmEndWindow::doFadeOutDone() {
+    drawnOnce = mayClose = false;
+    if (textYes) textYes->stop();
+    if (textNo) textNo->stop();
+}
+
+void TConfirmEndWindow::doDraw(Graphics& gfx) {
+    if (!drawnOnce) {
+        drawnOnce = true;
+        return;
+    }
+    ObjWorldMapInfoWindow0::doDraw(gfx);
+}
+
+void TConfirmEndWindow::setText(std::uint64_t messageId) {
+    if (textNo) textNo->setText(messageId);
+}
+
 } // namespace Halvick

@@ -13,6 +13,14 @@
 #include "Halvick/ScreenParts.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/DispMembers.h"
+#include "Screen/SceneArg.h"
+#include "Screen/SceneBase.h"
+#include "newScreen/Facade.h"
+#include "dr/ScreenAnime.h"
+#include "dr/ScreenCallBack.h"
+#include "newScreen/Mgr.h"
 #include "System.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -20,6 +28,8 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_parts.h"
+#include "tests/support/sample_disc_smenu.h"
+#include "tests/support/screen_loader.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/stand_in_system.h"
 
@@ -173,5 +183,81 @@ TEST(ScreenParts, TheCounterBouncesOnceAfterStartScaleUp) {
         counter->startScaleUp(true);
         counter->setValue(false, false);
         HCHECK(counter->bouncePending); // the suppressed lay-out took none
+    }));
+}
+
+namespace {
+
+// A scene of the question alone over the world map window's sample
+// archive, made by the game's manager for a test identifier.
+class ConfirmScene final : public ::Screen::SceneBase {
+public:
+    static constexpr int kId = 19001;
+    int getSceneType() override { return kId; }
+    std::uint32_t getOwnerID() override { return dr::Screen::kDrmOwner; }
+    std::uint64_t getMemberID() override { return dr::Screen::DispMemberWorldMapInfoWin0::kMember; }
+    const char* getArchiveName() override { return "res_world_map_info_window0.szs"; }
+    void doCreateObjects(QKRArchive* archive) override {
+        registObj(new Halvick::TConfirmEndWindow("confirm"), archive);
+    }
+};
+
+class ConfirmMgr final : public newScreen::Mgr {
+public:
+    ConfirmMgr() {
+        setLoader(loader);
+        loader.serve("res_world_map_info_window0.szs", zbtest::smenu_info_window_rarc("res_world_map_info_window0"));
+        createSceneHeap();
+    }
+    ::Screen::SceneBase* createScene(int id) override {
+        return id == ConfirmScene::kId ? new ConfirmScene() : newScreen::Mgr::createScene(id);
+    }
+    zbtest::SyncSceneLoader loader;
+};
+
+} // namespace
+
+// The question starts on its second answer whatever its record asks, draws
+// nothing on its first frame, and once open has opened both choice texts;
+// closed, its flags are down and its texts stopped.
+TEST(ScreenParts, TheConfirmWindowStartsOnTheSecondAnswer) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(16u << 20);
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        zbtest::fake::reset_all();
+        auto* mgr = new ConfirmMgr();
+        QUTGamePad pad(0);
+        newScreen::Facade facade;
+        facade.mgr = mgr;
+        facade.setGamePad(&pad);
+        dr::Screen::DispMemberWorldMapInfoWin0 record;
+        record.startRow = 0;
+        mgr->setScene(::Screen::SetSceneArg(ConfirmScene::kId, ::Screen::SwitchTiming::Immediate,
+                                            ::Screen::Backup::Drop, &record));
+        mgr->startScene(nullptr);
+        Halvick::TConfirmEndWindow* window = nullptr;
+        for (int i = 0; i < 10 && !(window && window->state != ::Screen::ObjBase::kIdle); ++i) {
+            facade.update();
+            if (::Screen::SceneBase* scene = mgr->getCurrentScene())
+                window = dynamic_cast<Halvick::TConfirmEndWindow*>(scene->findObj("confirm"));
+        }
+        HCHECK(window != nullptr);
+        if (!window) return;
+        const auto textSpeed = [](dr::Screen::AnimText_Screen* text) {
+            return text && text->animation ? text->animation->speed : -9.0f;
+        };
+        HCHECK(window->mayClose && !window->drawnOnce);
+        HCHECK_EQ(window->row, 1);
+        Graphics gfx;
+        window->draw(gfx);
+        HCHECK(window->drawnOnce);
+        for (int i = 0; i < 60 && window->state != ::Screen::ObjBase::kActive; ++i) facade.update();
+        HCHECK(window->state == ::Screen::ObjBase::kActive);
+        HCHECK(textSpeed(window->textYes) == 1.0f && textSpeed(window->textNo) == 1.0f);
+        window->end(nullptr);
+        for (int i = 0; i < 60 && window->state != ::Screen::ObjBase::kIdle; ++i) facade.update();
+        HCHECK(window->state == ::Screen::ObjBase::kIdle);
+        HCHECK(!window->mayClose && !window->drawnOnce);
+        HCHECK(textSpeed(window->textYes) == 0.0f && textSpeed(window->textNo) == 0.0f);
     }));
 }
