@@ -21,6 +21,11 @@ float frameFactor();
 // The species' frame-time ratio: the frame time against the 1/30 s of a
 // game section's frame, at which their parameters are tuned.
 float frameRatio();
+// The damage of an element that strikes each frame it lasts (a discharge, a
+// stream), `perFrame` a frame of 1/30 s. A Zibbi is struck every frame, so
+// its share follows the frame time; a captain takes one hit and his hurt
+// state then shields him, so his hit stays whole at any frame rate.
+float elementFrameDamage(float perFrame, Creature& target);
 
 // The frame-rate turn every species shares: of the angle `difference`, the
 // share `rate` tuned for one base frame, at a frame of `ratio` base frames

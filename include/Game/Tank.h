@@ -138,8 +138,8 @@ public:
     float turnToPoint(const Vector3f& p);
     // The flick check or the stream area finding someone.
     bool isAlarmed();
-    // The interaction's damage for this frame: fp24 a frame of 1/30 s.
-    float elementDamage() const;
+    // The interaction's damage to `target` this frame: fp24 a frame of 1/30 s.
+    float elementDamage(Creature& target) const;
 
     bool keyEvent(int type) const { return animKeyEvent->pending && int(animKeyEvent->type) == type; }
     bool endEvent() const { return keyEvent(1000); }

@@ -177,9 +177,9 @@ public:
     // between `below` under and `above` over its height, and nearer than
     // `radius` on the ground.
     static bool inDischargeArea(const Vector3f& at, const Vector3f& point, float radius, float above, float below);
-    // The element's damage for this frame: fp24 a frame of 1/30 s, so a
-    // second of the window costs the same at any frame rate.
-    float elementDamage() const;
+    // The element's damage to `target` this frame (fp24 a frame of 1/30 s),
+    // so a second of the window costs the same at any frame rate.
+    float elementDamage(Creature& target) const;
     void startDischarge();
 
     // --- the bomb kind ---

@@ -274,6 +274,10 @@ bool shouldFlick(EnemyBase* enemy, bool reset) {
 
 float frameRatio() { return Creature::frameTime() * 30.0f; }
 
+float elementFrameDamage(float perFrame, Creature& target) {
+    return target.isNavi() ? perFrame : perFrame * frameRatio();
+}
+
 float frameTurn(float difference, float rate, float maxTurn, float ratio) {
     // The share of the gap closed per second stays the same at any rate.
     if (ratio != 1.0f) {

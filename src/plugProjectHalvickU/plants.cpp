@@ -26,19 +26,9 @@
 #include "SysShape/Model.h"
 #include "ZSM/ActorSound.h"
 #include "efx/Arg.h"
-#include "efx/TSimple.h"
+#include "efx/TWeedPull.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "sysMath.h"
-
-namespace efx {
-
-// The seed fluff blown off at every shake.
-class TWatage : public TSimple1 {
-public:
-    TWatage() : TSimple1(0x1E4) {}
-};
-
-} // namespace efx
 
 namespace Game::Plants {
 

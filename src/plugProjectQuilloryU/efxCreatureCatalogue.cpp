@@ -65,7 +65,7 @@ constexpr CreatureEffectEntry kEntries[] = {
     {"TFueactCircle", "TBase", {105}, 1, "Arg"},
     {"TFueactBiri1", "TSync", {103}, 1, "Arg"},
     {"TFueactBiri2", "TSync", {104}, 1, "Arg"},
-    {"TCursor", "TOneEmitter", {25, 26, 27, 106}, 4, "ArgCursor"},
+    {"TCursor", "TBase", {25, 26, 27, 106}, 4, "ArgCursor"},
     {"TKestoLight", "TChaseMtx2", {291, 294, 222, 225}, 4, "Arg"},
     {"TKestoLightAct", "TChaseMtx2", {292, 293, 223, 224}, 4, "Arg"},
     {"TKestodamage", "TChaseMtxT2", {289, 290}, 2, "Arg"},

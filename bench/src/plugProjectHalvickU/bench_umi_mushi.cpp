@@ -136,13 +136,11 @@ BENCHMARK(BM_PlainSeaSlugChecks)->Arg(kSlugPool)->Repetitions(zbbench::repetitio
 } // namespace
 
 int main(int argc, char** argv) {
-    return zbbench::run_and_print_ratios(
-        argc, argv,
-        [] {
-            return std::vector<zbbench::Ratio>{
-                {"3 walking sea slugs among 100 Zibbis and 2 captains against the same searches and checks in a "
-                 "plain loop",
-                 "BM_SeaSlugWalkFrame/3", "BM_PlainSeaSlugChecks/3", 1.5},
-                {"30 against 3 (no worse than linear)", "BM_SeaSlugWalkFrame/30", "BM_SeaSlugWalkFrame/3", 10.0}};
-        });
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"3 walking sea slugs among 100 Zibbis and 2 captains against the same searches and checks in a "
+             "plain loop",
+             "BM_SeaSlugWalkFrame/3", "BM_PlainSeaSlugChecks/3", 1.5},
+            {"30 against 3 (no worse than linear)", "BM_SeaSlugWalkFrame/30", "BM_SeaSlugWalkFrame/3", 10.0}};
+    });
 }

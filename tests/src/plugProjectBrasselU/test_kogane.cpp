@@ -11,9 +11,17 @@
 #include "Game/EnemyDrops.h"
 #include "Game/Kogane.h"
 #include "Game/PlayData.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DTevBlock.h"
+#include "SysShape/Model.h"
 #include "sysMath.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
+#include "tests/src/plugProjectBrasselU/draw_runs/family_model.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
+#include "tests/support/boss_harness.h"
 #include "tests/support/live_emitters.h"
 
 using namespace Game;
@@ -502,4 +510,59 @@ TEST(Wealthy, ItsColourAndItsSparkle) {
     EXPECT_FALSE(w.sparkle.mFlags & efx::TSync::kHidden);
     w.transitTo(Kogane::kDisappear);
     EXPECT_EQ(zbtest::effects::keptWithId(602), 0);
+}
+
+namespace {
+
+// The "karada" material's colour 0 in the family's one model data.
+GXColorS10 bodyColour(const Q3DModelData& data) {
+    Q3DMaterial* material = data.materialTable.getMaterial(0);
+    GXColorS10* colour = material && material->tevBlock ? material->tevBlock->getColor(0) : nullptr;
+    return colour ? *colour : GXColorS10{-1, -1, -1, -1};
+}
+
+bool isGrey(const GXColorS10& c, int16_t grey) { return c.r == grey && c.g == grey && c.b == grey && c.a == 255; }
+
+} // namespace
+
+// The kinds share one model data, so the Koganemushi's grey 60 is in its
+// body material whenever the Wealthy comes to be drawn: each frame the
+// Wealthy writes its own grey 100 back before it is drawn.
+TEST(Wealthy, EveryDrawnFrameWritesItsGreyIntoTheSharedBody) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1 << 24)->becomeCurrentHeap();
+        zbtest::EnemyMgrs mgrs;
+        std::unique_ptr<EnemyMgrBase> beetles(Kogane::createMgr(Kogane::kKoganemushiType, 1, 1));
+        std::unique_ptr<EnemyMgrBase> wealthies(Kogane::createMgr(Kogane::kWealthyType, 1, 1));
+        auto& beetleMgr = static_cast<Kogane::Mgr&>(*beetles);
+        auto& wealthyMgr = static_cast<Kogane::Mgr&>(*wealthies);
+        mgrs.add(Kogane::kKoganemushiType, beetles.get());
+        mgrs.add(Kogane::kWealthyType, wealthies.get());
+        // Two stages, as the family's body has: a single-stage material
+        // keeps no colour registers.
+        zbtest::ModelFileContents body = familydraw::familyModel("karada", "kogane");
+        zbtest::giveTevColourRegisters(body, 0);
+        wealthyMgr.makeModelData(familydraw::familyArchive(body));
+        HCHECK(wealthyMgr.modelData != nullptr);
+        if (!wealthyMgr.modelData) return;
+        beetleMgr.loadModelData();
+        HCHECK_EQ(beetleMgr.modelData, wealthyMgr.modelData);
+        familydraw::giveKindTexture(beetleMgr, familydraw::kindTexture(0xFFE0), "/enemy/data/Kogane/kogane_s3tc.bti");
+        familydraw::giveKindTexture(wealthyMgr, familydraw::kindTexture(0x07FF), "/enemy/data/Wealthy/oogane_s3tc.bti");
+        Koganemushi::Obj beetle;
+        Wealthy::Obj wealthy;
+        beetle.manager = &beetleMgr;
+        wealthy.manager = &wealthyMgr;
+        beetle.model = beetleMgr.createModel();
+        wealthy.model = wealthyMgr.createModel();
+        for (int drawnFrame = 0; drawnFrame < 2; ++drawnFrame) {
+            beetle.onEnterDrawLists();
+            HCHECK(isGrey(bodyColour(*wealthyMgr.modelData), 60));
+            wealthy.onEnterDrawLists();
+            HCHECK(isGrey(bodyColour(*wealthyMgr.modelData), 100));
+        }
+        beetle.model = wealthy.model = nullptr;
+        beetle.manager = wealthy.manager = nullptr;
+        beetleMgr.modelData = wealthyMgr.modelData = nullptr;
+    }));
 }

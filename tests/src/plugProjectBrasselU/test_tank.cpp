@@ -14,6 +14,7 @@
 #include "Game/Tank.h"
 #include "SysShape/AnimMgr.h"
 #include "sysMath.h"
+#include "tests/src/plugProjectBrasselU/captains_in_play.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/support/live_emitters.h"
 
@@ -47,7 +48,7 @@ struct TestTank : zbtest::FloaterAnims, Species {
     ~TestTank() override { this->soundObj = nullptr; }
     Creature* findCreatureInView() override { return seen; }
     void gatherStreamCandidates(const Vector3f&, float) override {
-        for (Body* b : around) this->addCandidate(b);
+        for (Creature* c : around) this->addCandidate(c);
     }
     bool streamBlocked(const Vector3f& head, const Vector3f&) override {
         heads.push_back(head);
@@ -64,7 +65,7 @@ struct TestTank : zbtest::FloaterAnims, Species {
     Tank::Parms parmSet;
     EnemySoundObj sound{EnemySoundObj::kBase, nullptr};
     Creature* seen = nullptr;
-    std::vector<Body*> around;
+    std::vector<Creature*> around;
     float wallAt = -1.0f;
     std::vector<Vector3f> heads;
     std::vector<float> lengths;
@@ -190,6 +191,24 @@ TEST(Tank, EveryCreatureInTheStreamIsHitOnceAFrameWithTheSameDamageASecond) {
     // The stream grows out over the first half second at either rate; the
     // damage of the frames it reaches is alike.
     EXPECT_NEAR(perSecond[0], perSecond[1], perSecond[0] * 0.1f);
+}
+
+// A captain in the stream loses the same life in a second at 30 and 90
+// frames a second: one whole hit, after which his hurt state shields him.
+TEST(Tank, TheStreamCostsACaptainTheSameLifeInASecondAtAnyRate) {
+    float lost[2] = {};
+    for (int r = 0; r < 2; ++r)
+        lost[r] = zbtest::captainLifeLostInASecond(kTankRates[r], Vector3f(0.0f, -10.0f, 30.0f),
+                                                   [](Navi& captain, int frames) {
+                                                       WaterTank t;
+                                                       t.bear();
+                                                       t.around = {&captain};
+                                                       t.streamOrigin = Vector3f(0.0f, -10.0f, 0.0f);
+                                                       for (int i = 0; i < frames; ++i)
+                                                           t.searchStreamArea(Tank::StreamPass::Hit);
+                                                   });
+    EXPECT_GT(lost[0], 0.0f);
+    EXPECT_FLOAT_EQ(lost[0], lost[1]);
 }
 
 TEST(Tank, AHitTankSeesAllRoundForFp29Seconds) {

@@ -21,6 +21,7 @@
 #include "SysShape/AnimMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/bomb_fixture.h"
+#include "tests/src/plugProjectBrasselU/captains_in_play.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 
@@ -62,7 +63,7 @@ struct TestBug : zbtest::FloaterAnims, Species {
     Creature* searchBombTarget() override { return threat; }
     void gatherNearby(const Vector3f&, float) override {
         this->nearbyCount = 0;
-        for (Body* b : around) this->nearby[this->nearbyCount++] = b;
+        for (Creature* c : around) this->nearby[this->nearbyCount++] = c;
     }
     void bear(const Vector3f& at = Vector3f(0.0f, 0.0f, 0.0f)) { zbtest::bearAt(*this, at); }
     void frame(int key = -1) { zbtest::step(*this, key); }
@@ -71,7 +72,7 @@ struct TestBug : zbtest::FloaterAnims, Species {
     ZudarurBase::Parms parmSet;
     EnemySoundObj sound{EnemySoundObj::kBase, nullptr};
     Creature* threat = nullptr;
-    std::vector<Body*> around;
+    std::vector<Creature*> around;
 };
 
 using FireBug = TestBug<FireZudarur::Obj>;
@@ -330,6 +331,24 @@ TEST(Zudarur, TheDischargeStrikesEveryFrameOfItsSecondWithTheSameDamageAtAnyRate
     EXPECT_NEAR(frames[0], 30, 1);
     EXPECT_NEAR(frames[1], 90, 1);
     EXPECT_NEAR(perSecond[0], perSecond[1], perSecond[0] * 0.04f);
+}
+
+// A captain in the area loses the same life in its second at 30 and 90
+// frames a second: his hurt state shields him after the first strike, so
+// the strike is not divided among the frames as a Zibbi's is.
+TEST(Zudarur, TheDischargeCostsACaptainTheSameLifeInItsSecondAtAnyRate) {
+    float lost[2] = {};
+    for (int r = 0; r < 2; ++r)
+        lost[r] = zbtest::captainLifeLostInASecond(kZudarurRates[r], Vector3f(10.0f, 5.0f, 0.0f),
+                                                   [](Navi& captain, int frames) {
+                                                       FireBug bug;
+                                                       bug.bear();
+                                                       bug.around = {&captain};
+                                                       bug.startDischarge();
+                                                       for (int i = 0; i < frames; ++i) bug.updateDamageAnimation();
+                                                   });
+    EXPECT_GT(lost[0], 0.0f);
+    EXPECT_FLOAT_EQ(lost[0], lost[1]);
 }
 
 TEST(Zudarur, TheElectricStrikeKnocksZibbisUpAndCaptainsOnlyAway) {

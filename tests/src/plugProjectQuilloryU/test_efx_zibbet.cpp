@@ -3,7 +3,10 @@
 // creature effect classes against the classes themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "efx/TEnemyGeneral.h"
 #include "efx/TNaviEffect.h"
@@ -11,6 +14,7 @@
 #include "efx/TZbkEffect.h"
 #include "efx/WalkDust.h"
 #include "tests/src/plugProjectQuilloryU/creature_effects_fixture.h"
+#include "tests/support/effect_id_list.h"
 
 namespace {
 
@@ -193,13 +197,18 @@ TEST(EfxZibbet, TheSproutsGlowsFollowItsLeafAndItsColour) {
 
 namespace {
 
+// The entry's ids from `first` on are these.
+bool catalogueHoldsAt(const char* name, int first, const std::uint16_t* ids, int count) {
+    const efx::CreatureEffectEntry* entry = efx::findCreatureEffect(name);
+    if (!entry || entry->idCount < first + count) return false;
+    for (int i = 0; i < count; ++i)
+        if (entry->ids[first + i] != ids[i]) return false;
+    return true;
+}
+
 template <class Effect>
 bool catalogueMatches(const char* name, const std::uint16_t* ids, int count) {
-    const efx::CreatureEffectEntry* entry = efx::findCreatureEffect(name);
-    if (!entry || entry->idCount < count) return false;
-    for (int i = 0; i < count; ++i)
-        if (entry->ids[i] != ids[i]) return false;
-    return true;
+    return catalogueHoldsAt(name, 0, ids, count);
 }
 
 template <class Effect>
@@ -212,6 +221,37 @@ template <class Effect>
 bool keptMatches(const char* name) {
     Effect e;
     return catalogueMatches<Effect>(name, &e.mEffectID, 1);
+}
+
+// A group's members' ids sit in its entry from `first` on.
+template <class Group>
+bool groupHoldsAt(const char* name, const Group& group, int first) {
+    constexpr int kCount = int(sizeof group.mItems / sizeof group.mItems[0]);
+    std::uint16_t ids[kCount];
+    for (int i = 0; i < kCount; ++i) ids[i] = group.mItems[i].mEffectID;
+    return catalogueHoldsAt(name, first, ids, kCount);
+}
+
+// The antenna lights name light set 0's pair, then set 1's.
+template <class Light>
+bool lightSetsMatch(const char* name) {
+    Light light;
+    for (int set = 0; set < 2; ++set) {
+        light.setLightSet(set);
+        if (!groupHoldsAt(name, light, 2 * set)) return false;
+    }
+    return true;
+}
+
+// The ring's kinds 0, 2, 1 and 3 in the order of its entry.
+bool cursorKindsMatch() {
+    const int byEntry[4] = {0, 2, 1, 3};
+    for (int i = 0; i < 4; ++i) {
+        efx::TCursor cursor;
+        cursor.init(byEntry[i], efx::TCursor::kMaxDots);
+        if (!catalogueHoldsAt("TCursor", i, &cursor.mOneEmitter.mEffectID, 1)) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -261,6 +301,71 @@ TEST(EfxCatalogue, TheClassesAreBuiltWithTheIdsOfTheirEntries) {
     EXPECT_TRUE(keptMatches<efx::TEnemyHamonMInd>("TEnemyHamonMInd"));
     EXPECT_TRUE(keptMatches<efx::TFueactBiri1>("TFueactBiri1"));
     EXPECT_TRUE(keptMatches<efx::TFueactBiri2>("TFueactBiri2"));
+    EXPECT_TRUE(catalogueMatches<efx::TFueactCircle>("TFueactCircle", &efx::TFueactCircle::kId, 1));
+    const efx::TCursor cursor;
+    EXPECT_TRUE(catalogueMatches<efx::TCursor>("TCursor", &cursor.mOneEmitter.mEffectID, 1));
+    EXPECT_TRUE(cursorKindsMatch());
+    EXPECT_TRUE(lightSetsMatch<efx::TKestoLight>("TKestoLight"));
+    EXPECT_TRUE(lightSetsMatch<efx::TKestoLightAct>("TKestoLightAct"));
+    EXPECT_TRUE(groupHoldsAt("TKestodamage", efx::TKestodamage(), 0));
     EXPECT_TRUE(catalogueMatches<void>("TZbkEffectMgr chase", efx::TZbkEffectMgr::kChaseIds, 17));
     EXPECT_TRUE(catalogueMatches<void>("TZbkEffectMgr queued", efx::TZbkEffectMgr::kQueuedIds, 27));
+}
+
+// The spray's cloud takes its id by spray kind: 0, 1 and any other in the
+// order of its entry; kind 0 also blows the entry's last.
+TEST(EfxCatalogue, TheSpraysCloudTakesTheIdsOfItsEntryByKind) {
+    EXPECT_CHILD_OK(withCreatureEffects([] {
+        const efx::CreatureEffectEntry* entry = efx::findCreatureEffect("TDopingSmoke");
+        HCHECK(entry && entry->idCount == 4);
+        const std::int16_t kinds[3] = {0, 1, 7};
+        for (int i = 0; i < 3; ++i) {
+            efx::TDopingSmoke smoke;
+            efx::ArgDopingSmoke arg(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.0f, 0.0f, 2.0f), kinds[i]);
+            HCHECK(smoke.create(&arg));
+            HCHECK_EQ(smoke.mEffectIds[0], entry->ids[i]);
+            QPABaseEmitter* second = liveEmitter(entry->ids[3]);
+            HCHECK_EQ(second != nullptr, kinds[i] == 0);
+            if (second) particleMgr->forceKill(second);
+            smoke.forceKill();
+        }
+    }));
+}
+
+namespace {
+
+// The manager's entries are its chase emitters, then its queued ones: the
+// id list names them all under the manager's one name, in that order.
+std::vector<std::uint16_t> catalogueIdsOf(std::string_view name) {
+    std::vector<std::uint16_t> ids;
+    for (const efx::CreatureEffectEntry& e : efx::creatureEffectCatalogue())
+        if (std::string_view(e.name).substr(0, std::string_view(e.name).find(' ')) == name)
+            ids.insert(ids.end(), e.ids, e.ids + e.idCount);
+    return ids;
+}
+
+// The list's ids and the ids its create picks, each once, in order.
+std::vector<std::uint16_t> listedIds(const zbtest::effects::EffectClass& c) {
+    std::vector<std::uint16_t> ids;
+    for (const std::vector<std::uint16_t>* part : {&c.ids, &c.also})
+        for (std::uint16_t id : *part)
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    return ids;
+}
+
+} // namespace
+
+// The catalogue and the effect id list that the sample archive is made of
+// agree on every class: its base and its ids.
+TEST(EfxCatalogue, EveryEntryAgreesWithTheEffectIdList) {
+    for (const efx::CreatureEffectEntry& entry : efx::creatureEffectCatalogue()) {
+        const std::string_view name(entry.name);
+        const std::string_view className = name.substr(0, name.find(' '));
+        const zbtest::effects::EffectClass* listed = zbtest::effects::effectClass(className);
+        ASSERT_NE(listed, nullptr) << name;
+        EXPECT_EQ(listedIds(*listed), catalogueIdsOf(className)) << name;
+        // The manager is no effect class: the list gives it no base.
+        if (className != name) continue;
+        EXPECT_EQ(listed->base, entry.base) << name;
+    }
 }

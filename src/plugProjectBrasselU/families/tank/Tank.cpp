@@ -299,7 +299,9 @@ float Obj::turnToPoint(const Vector3f& p) {
 
 bool Obj::isAlarmed() { return EnemyFunc::shouldFlick(this, false) || searchStreamArea(StreamPass::Search); }
 
-float Obj::elementDamage() const { return general(*this).fp24.value * EnemyFunc::frameRatio(); }
+float Obj::elementDamage(Creature& target) const {
+    return EnemyFunc::elementFrameDamage(general(*this).fp24.value, target);
+}
 
 // --- the states -------------------------------------------------------------------------
 

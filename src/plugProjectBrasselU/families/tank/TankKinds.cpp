@@ -66,7 +66,7 @@ void Ftank::Obj::hideEffect() {
 }
 
 void Ftank::Obj::interactCreature(Creature* creature, float) {
-    InteractFire burn(this, elementDamage());
+    InteractFire burn(this, elementDamage(*creature));
     creature->stimulate(burn);
 }
 
@@ -116,7 +116,7 @@ void Wtank::Obj::hideEffect() {
 }
 
 void Wtank::Obj::interactCreature(Creature* creature, float) {
-    InteractBubble bubble(this, elementDamage());
+    InteractBubble bubble(this, elementDamage(*creature));
     creature->stimulate(bubble);
 }
 

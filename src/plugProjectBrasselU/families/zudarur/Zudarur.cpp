@@ -398,7 +398,9 @@ bool Obj::inDischargeArea(const Vector3f& at, const Vector3f& p, float radius, f
     return distanceXZ(p, at) < radius;
 }
 
-float Obj::elementDamage() const { return general(*this).fp24.value * EnemyFunc::frameRatio(); }
+float Obj::elementDamage(Creature& target) const {
+    return EnemyFunc::elementFrameDamage(general(*this).fp24.value, target);
+}
 
 void Obj::gatherNearby(const Vector3f& centre, float radius) {
     nearbyCount = 0;
@@ -556,19 +558,19 @@ void playKindSound(EnemyBase& e, uint32_t id) {
 } // namespace
 
 void FireZudarur::Obj::interactCreature(Creature* c) {
-    InteractFire fire(this, elementDamage());
+    InteractFire fire(this, elementDamage(*c));
     c->stimulate(fire);
 }
 void FireZudarur::Obj::playDischargeSound() { playKindSound(*this, kFireDischargeSound); }
 
 void WaterZudarur::Obj::interactCreature(Creature* c) {
-    InteractBubble bubble(this, elementDamage());
+    InteractBubble bubble(this, elementDamage(*c));
     c->stimulate(bubble);
 }
 void WaterZudarur::Obj::playDischargeSound() { playKindSound(*this, kWaterDischargeSound); }
 
 void GasZudarur::Obj::interactCreature(Creature* c) {
-    InteractGas gas(this, elementDamage());
+    InteractGas gas(this, elementDamage(*c));
     c->stimulate(gas);
 }
 void GasZudarur::Obj::playDischargeSound() { playKindSound(*this, kGasDischargeSound); }
@@ -587,7 +589,7 @@ Vector3f ElecZudarur::Obj::knockBack(const Vector3f& from, const Vector3f& to, f
 void ElecZudarur::Obj::interactCreature(Creature* c) {
     const EnemyParmsBase::Parms& p = enemyParms()->general;
     const float up = c->isZibbi() ? p.fp26.value : 0.0f;
-    InteractDenki denki(this, elementDamage(), knockBack(position, c->getPosition(), p.fp14.value, up));
+    InteractDenki denki(this, elementDamage(*c), knockBack(position, c->getPosition(), p.fp14.value, up));
     c->stimulate(denki);
 }
 void ElecZudarur::Obj::playDischargeSound() { playKindSound(*this, kElecDischargeSound); }
