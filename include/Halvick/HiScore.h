@@ -7,9 +7,16 @@
 
 #include <cstdint>
 
+#include "Halvick/ScreenBase.h"
+#include "Halvick/ScreenParts.h"
+#include "Halvick/ScrollList.h"
+#include "Screen/DispMembers.h"
+
 namespace Game {
 class GamePlayCommonData;
 }
+class Q2DPicture;
+struct QUTImageHeader;
 
 namespace Halvick {
 
@@ -53,6 +60,75 @@ struct THiScoreBuzzer {
     void frame(bool gameTick);
 
     std::uint8_t count = 0;
+};
+
+// The list: five rows over the 16 categories, the cursor row in the
+// middle; the cursor category's picture and its six values (as minutes and
+// seconds in the last category). Up and down move it, B ends the scene
+// (not in a test run, which shows random values).
+class THiScore final : public TScrollList {
+public:
+    static constexpr int kRowCount = 5;
+    static constexpr int kCursorRow = 2;
+    static constexpr std::uint32_t kLoadFlags = 0x20000;
+
+    THiScore();
+
+    void setupRows() override;
+    void updateDetail() override;
+    int getItemCount() override { return kHiScoreCategories; }
+    std::uint64_t getItemMessage(int index) override { return hiScoreLabel(index); }
+    void onRowRefilled(int row, int index) override;
+
+    // The value source of this run.
+    HiScoreSource source() const { return testMode ? HiScoreSource::Test : HiScoreSource::Records; }
+
+    DispMemberHighScore* member = nullptr;
+    DispMemberHighScore ownMember;
+    TScreenBase* mainScreen = nullptr;
+    TListScreen* listScreen = nullptr;
+    Q2DPicture* bigPicture = nullptr;
+    float bigPictureY = 0.0f;
+    Q2DPane* timeGroups[2] = {}; // 'Nheten', 'Notten'
+    const QUTImageHeader* pictures[kHiScoreCategories] = {};
+    // 0 inside the list, 1 at the first category, 2 at the last.
+    int endState = 0;
+    THiScoreBuzzer buzzer;
+    float detailAlpha = 1.0f;
+    std::uint32_t values[kHiScoreValues] = {};
+    std::uint32_t minutes[kHiScoreValues] = {};
+    std::uint32_t seconds[kHiScoreValues] = {};
+    TScaleUpCounter* valueCounters[kHiScoreValues] = {};
+    TScaleUpCounter* minuteCounters[kHiScoreValues] = {};
+    TScaleUpCounter* secondCounters[kHiScoreValues] = {};
+    TScrollRow ringRows[kRowCount];
+    TScrollMotion ownMotion;
+    dr::Screen::ScaleMgr pops[kRowCount];
+
+protected:
+    void doCreate(QKRArchive* archive) override;
+    void doFadeInDone() override { opened = true; }
+    bool doUpdate() override;
+    void doFadeOutDone() override;
+    void doDraw(Graphics& gfx) override;
+
+private:
+    void loadPictures(QKRArchive* archive);
+    void buildRows();
+    void buildCounters(QKRArchive* archive);
+    void showValues(int entry);
+    void hideWrappedRows(int entry);
+    void readPad();
+    void fadeDetail();
+};
+
+class THiScoreScene final : public THIOScene {
+public:
+    static constexpr int kSceneType = 10038;
+    int getSceneType() override { return kSceneType; }
+    std::uint64_t getMemberID() override { return DispMemberHighScore::kMember; }
+    const char* getArchiveName() override { return "res_hiscore.szs"; }
+    void doCreateObjects(QKRArchive* archive) override { addObj(new THiScore(), archive); }
 };
 
 } // namespace Halvick

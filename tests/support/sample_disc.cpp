@@ -37,6 +37,8 @@
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_banners.h"
+#include "tests/support/sample_disc_hiscore.h"
+#include "tests/support/screen_layout_writer.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_result.h"
@@ -226,7 +228,14 @@ std::vector<uint8_t> hiscore_archive() {
     RarcWriter w("res_hiscoreTexture");
     Canvas back(32, 32, opaque({255, 140, 0}));
     back.text("S", 3, 5, opaque({255, 255, 255}));
-    w.root().dir("timg", "TIMG").file("hiscore_back.bti", picture_file(back));
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("hiscore_back.bti", picture_file(back));
+    // The high-score list's category pictures, which the title hands it.
+    for (int n = 0; n < 16; ++n) {
+        char name[24];
+        std::snprintf(name, sizeof name, "hi_score_%02d.bti", n);
+        timg.file(name, screen_layout::solidPicture(sample_colours::hiScoreCategory(n)));
+    }
     return compressed_archive(w);
 }
 
@@ -514,7 +523,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/result_title_new.szs", empty_screen_archive("result_title_new")},
         {"new_screen/eng/result_item.szs", empty_screen_archive("result_item")},
         {"new_screen/eng/result_fuetaheta.szs", empty_screen_archive("result_fuetaheta")},
-        {"new_screen/eng/res_hiscore.szs", empty_screen_archive("res_hiscore")},
+        {"new_screen/eng/res_hiscore.szs", yaz0_compress(hiscore_rarc())},
         // The creature book (its layouts are not on the disc yet).
         {"new_screen/eng/res_enemyZukan.szs", empty_screen_archive("res_enemyZukan")},
     };

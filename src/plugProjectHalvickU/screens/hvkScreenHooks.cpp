@@ -4,6 +4,7 @@
 
 #include "Halvick/DayEndCount.h"
 #include "Halvick/GameOver2D.h"
+#include "Halvick/HiScore.h"
 #include "Halvick/HurryUp2D.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "Screen/ScreenMgr.h"
@@ -14,6 +15,7 @@ constexpr std::uint32_t kSceneRoom = ::Screen::Mgr::kSceneHeapSize - QKRSolidHea
 static_assert(sizeof(Halvick::TCountDownScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::THurryUpScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::TGameOverScene2D) <= kSceneRoom);
+static_assert(sizeof(Halvick::THiScoreScene) <= kSceneRoom);
 
 bool named(const char* objName, const Halvick::CountDownLook& look) { return std::strcmp(objName, look.objName) == 0; }
 } // namespace
@@ -48,6 +50,7 @@ void hvk_set_reason_half(::Screen::ObjBase* picture, int player, float offsetY, 
     case Halvick::TWemmuDownScene::kSceneType: return new Halvick::TWemmuDownScene("gameover_wemmet.szs");
     case Halvick::TPresidentDownScene::kSceneType: return new Halvick::TPresidentDownScene("res_presidentdown.szs");
     case Halvick::TZibbetDownScene::kSceneType: return new Halvick::TZibbetDownScene("res_zibbetdown.szs");
+    case Halvick::THiScoreScene::kSceneType: return new Halvick::THiScoreScene();
     default: return nullptr;
     }
 }

@@ -9,7 +9,19 @@
 #include "Game/GamePlayCommonData.h"
 #include "Halvick/HiScore.h"
 #include "Screen/DispMember.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/DispMembers.h"
+#include "Screen/SceneArg.h"
+#include "Screen/SceneBase.h"
+#include "dr/hooks/halvick.h"
+#include "newScreen/Facade.h"
+#include "newScreen/Mgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/sample_disc_hiscore.h"
+#include "tests/support/screen_loader.h"
+#include "tests/support/stand_in_system.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 
@@ -106,4 +118,102 @@ TEST(HiScoreRecords, TheBuzzerSoundsAtMostOnceIn31Ticks) {
     slow.push(true);
     for (int i = 0; i < 100; ++i) slow.frame(false);
     EXPECT_FALSE(slow.push(true));
+}
+
+namespace {
+
+// The high-score scene on the sample disc's archive, made by the game's
+// manager through the module's factory, with a pad the test presses.
+class HiScoreMgr final : public newScreen::Mgr {
+public:
+    HiScoreMgr() {
+        setLoader(loader);
+        loader.serve("res_hiscore.szs", zbtest::hiscore_rarc());
+        createSceneHeap();
+    }
+    ::Screen::SceneBase* createScene(int id) override {
+        if (::Screen::SceneBase* built = hvk_create_scene(id)) return built;
+        return newScreen::Mgr::createScene(id);
+    }
+    zbtest::SyncSceneLoader loader;
+};
+
+pc_pad_status gHiScorePad;
+
+struct HiScoreRig {
+    HiScoreRig() : mgr(new HiScoreMgr()) {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = gHiScorePad; };
+        facade.mgr = mgr;
+        facade.setGamePad(&pad);
+        Halvick::DispMemberHighScore member;
+        mgr->setScene(::Screen::SetSceneArg(Halvick::THiScoreScene::kSceneType, ::Screen::SwitchTiming::Immediate,
+                                            ::Screen::Backup::Drop, &member));
+        mgr->startScene(nullptr);
+        for (int i = 0; i < 60 && !(list && list->opened); ++i) {
+            frame();
+            if (::Screen::SceneBase* scene = mgr->getCurrentScene())
+                list = dynamic_cast<Halvick::THiScore*>(scene->findObj("hiscore"));
+        }
+    }
+    ~HiScoreRig() { sys = nullptr; }
+    void frame(std::uint16_t pressed = 0) {
+        gHiScorePad.buttons = pressed;
+        QUTGamePad::read();
+        facade.update();
+    }
+    int cursorEntry() const { return list->rows[list->cursor].index; }
+
+    QUTGamePad pad{0};
+    newScreen::Facade facade;
+    HiScoreMgr* mgr;
+    Halvick::THiScore* list = nullptr;
+};
+
+template <typename Body>
+void inHiScoreChild(Body body) {
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        heaptest::makeRoot(16u << 20);
+        zbtest::fake::reset_all();
+        body();
+    }));
+}
+
+int sounds(const char* line) { return zbtest::fake::sysVTU::sound().log.count(line); }
+
+} // namespace
+
+// The list opens on the first category in the middle row with the last
+// two categories hidden above it; without records every value is blank.
+// Up there buzzes; down moves to the second category with its sound; B
+// ends the scene and, once closed, the record is marked.
+TEST(HiScoreList, OpensOnTheFirstCategoryAndLeavesWithB) {
+    inHiScoreChild([] {
+        HiScoreRig rig;
+        HCHECK(rig.list && rig.list->opened);
+        if (!rig.list) return;
+        Halvick::THiScore& list = *rig.list;
+        HCHECK(!list.testMode);
+        HCHECK_EQ(rig.cursorEntry(), 0);
+        HCHECK_EQ(list.endState, 1);
+        for (int r = 0; r < list.rowCount; ++r) {
+            const int index = list.rows[r].index;
+            HCHECK_EQ(list.rows[r].pane->isVisible(), index <= 2);
+        }
+        for (Halvick::TScaleUpCounter* counter : list.valueCounters) HCHECK(counter->blank);
+        rig.frame(PC_PAD_UP);
+        HCHECK_EQ(sounds("se 0x1807"), 0); // its count is 1 as the list opens at an end
+        for (int i = 0; i < 40; ++i) rig.frame();
+        rig.frame(PC_PAD_UP);
+        HCHECK_EQ(sounds("se 0x1807"), 1);
+        rig.frame(PC_PAD_DOWN);
+        for (int i = 0; i < 40 && rig.cursorEntry() == 0; ++i) rig.frame();
+        HCHECK_EQ(rig.cursorEntry(), 1);
+        HCHECK_EQ(sounds("se 0x1802"), 1);
+        HCHECK_EQ(list.endState, 0);
+        rig.frame(PC_PAD_B);
+        HCHECK_EQ(sounds("se 0x1801"), 1);
+        for (int i = 0; i < 40 && list.state != ::Screen::ObjBase::kIdle; ++i) rig.frame();
+        HCHECK_EQ(int(list.member->flag), 1);
+    });
 }
