@@ -140,15 +140,18 @@ public:
 
 pc_pad_status gHiScorePad;
 
+enum class HiScoreRecord : std::uint8_t { Given, None };
+
 struct HiScoreRig {
-    HiScoreRig() : mgr(new HiScoreMgr()) {
+    explicit HiScoreRig(HiScoreRecord record = HiScoreRecord::Given) : mgr(new HiScoreMgr()) {
         sys = zbtest::standInSystem(1.0f / 30.0f);
         zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = gHiScorePad; };
         facade.mgr = mgr;
         facade.setGamePad(&pad);
         Halvick::DispMemberHighScore member;
         mgr->setScene(::Screen::SetSceneArg(Halvick::THiScoreScene::kSceneType, ::Screen::SwitchTiming::Immediate,
-                                            ::Screen::Backup::Drop, &member));
+                                            ::Screen::Backup::Drop,
+                                            record == HiScoreRecord::Given ? &member : nullptr));
         mgr->startScene(nullptr);
         for (int i = 0; i < 60 && !(list && list->opened); ++i) {
             frame();
@@ -215,5 +218,21 @@ TEST(HiScoreList, OpensOnTheFirstCategoryAndLeavesWithB) {
         HCHECK_EQ(sounds("se 0x1801"), 1);
         for (int i = 0; i < 40 && list.state != ::Screen::ObjBase::kIdle; ++i) rig.frame();
         HCHECK_EQ(int(list.member->flag), 1);
+    });
+}
+
+// Opened without its record the list is a test run: random values, and B
+// neither ends the scene nor marks anything.
+TEST(HiScoreList, ATestRunNeverEndsOnB) {
+    inHiScoreChild([] {
+        HiScoreRig rig(HiScoreRecord::None);
+        HCHECK(rig.list && rig.list->testMode);
+        if (!rig.list) return;
+        rig.frame(PC_PAD_B);
+        HCHECK_EQ(sounds("se 0x1801"), 1);
+        for (int i = 0; i < 40; ++i) rig.frame();
+        HCHECK(rig.list->state == ::Screen::ObjBase::kActive);
+        HCHECK(rig.list->opened);
+        HCHECK_EQ(int(rig.list->ownMember.flag), 0);
     });
 }
